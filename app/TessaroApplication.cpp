@@ -1,0 +1,42 @@
+#include "app/TessaroApplication.h"
+
+TessaroApplication::~TessaroApplication()
+{
+    mainWindow.reset();
+}
+
+void TessaroApplication::initialise(const juce::String&)
+{
+    mainWindow = std::make_unique<MainWindow>(getApplicationName());
+}
+
+void TessaroApplication::shutdown()
+{
+    quitting = true;
+    mainWindow.reset();
+}
+
+void TessaroApplication::anotherInstanceStarted(const juce::String&)
+{
+    if (mainWindow != nullptr)
+        mainWindow->toFront(true);
+}
+
+void TessaroApplication::systemRequestedQuit()
+{
+    quit();
+}
+
+TessaroApplication::MainWindow::MainWindow(const juce::String& name)
+    : juce::DocumentWindow(name, juce::Colours::black, juce::DocumentWindow::allButtons)
+{
+    setUsingNativeTitleBar(true);
+    setResizable(true, true);
+    centreWithSize(1400, 800);
+    setVisible(true);
+}
+
+void TessaroApplication::MainWindow::closeButtonPressed()
+{
+    juce::JUCEApplication::getInstance()->systemRequestedQuit();
+}

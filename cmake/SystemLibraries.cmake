@@ -1,0 +1,6 @@
+# Debian libraries behind the platform layer and the subsystems.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+add_library(tessaro_system_libs INTERFACE)
+target_link_libraries(tessaro_system_libs INTERFACE Threads::Threads)
