@@ -1,0 +1,142 @@
+#include "effects/framework/InsertEffect.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <cmath>
+
+namespace
+{
+float blockPeak(const float* data, int n) noexcept
+{
+    if (data == nullptr || n <= 0)
+        return 0.0f;
+    auto range = juce::FloatVectorOperations::findMinAndMax(data, n);
+    return juce::jmax(-range.getStart(), range.getEnd());
+}
+} // namespace
+
+InsertEffect::InsertEffect()
+{
+    for (auto& k : extraKeySources)
+        k.store(-1, std::memory_order_relaxed);
+    for (int ring = 0; ring < 4; ++ring)
+        for (auto& v : history[ring])
+            v.store(ring < 3 ? -100.0f : 0.0f, std::memory_order_relaxed);
+    for (auto& p : params)
+        p.store(0.0f, std::memory_order_relaxed);
+}
+
+InsertEffect::~InsertEffect() = default;
+
+float InsertEffect::toDb(float linear) noexcept
+{
+    if (!(linear > 0.0f))
+        return -100.0f;
+    return juce::jmax(20.0f * std::log10(linear), -100.0f);
+}
+
+void InsertEffect::processWithKey(float* left, float* right, const float*, const float*, int numSamples)
+{
+    process(left, right, numSamples);
+}
+
+void InsertEffect::run(float* left, float* right, const float* keyLeft, const float* keyRight, int numSamples)
+{
+    const float inPeak = juce::jmax(blockPeak(left, numSamples), blockPeak(right, numSamples));
+    float keyPeak = inPeak;
+    if (keyLeft != nullptr && keyRight != nullptr)
+        keyPeak = juce::jmax(blockPeak(keyLeft, numSamples), blockPeak(keyRight, numSamples));
+
+    processWithKey(left, right, keyLeft, keyRight, numSamples);
+
+    const float outLeft = blockPeak(left, numSamples);
+    const float outRight = blockPeak(right, numSamples);
+    if (outLeft > outPeakHoldLeft.load(std::memory_order_relaxed))
+        outPeakHoldLeft.store(outLeft, std::memory_order_relaxed);
+    if (outRight > outPeakHoldRight.load(std::memory_order_relaxed))
+        outPeakHoldRight.store(outRight, std::memory_order_relaxed);
+    const float outPeak = juce::jmax(outLeft, outRight);
+
+    inputLevelDb.store(toDb(inPeak), std::memory_order_relaxed);
+    outputLevelDb.store(toDb(outPeak), std::memory_order_relaxed);
+
+    blockInPeak = juce::jmax(blockInPeak, inPeak);
+    blockOutPeak = juce::jmax(blockOutPeak, outPeak);
+    blockKeyPeak = juce::jmax(blockKeyPeak, keyPeak);
+    blockMinGr = juce::jmin(blockMinGr, juce::jmin(gainReductionDb.load(std::memory_order_relaxed), 0.0f));
+    blockSamples += numSamples;
+
+    if (blockSamples >= historyPointSamples)
+    {
+        const int index = historyWrite.load(std::memory_order_relaxed) & (historyLength - 1);
+        history[0][index].store(toDb(blockInPeak), std::memory_order_relaxed);
+        history[1][index].store(toDb(blockOutPeak), std::memory_order_relaxed);
+        history[2][index].store(toDb(blockKeyPeak), std::memory_order_relaxed);
+        history[3][index].store(blockMinGr, std::memory_order_relaxed);
+        historyWrite.fetch_add(1, std::memory_order_release);
+        blockInPeak = blockOutPeak = blockKeyPeak = blockMinGr = 0.0f;
+        blockSamples = 0;
+    }
+}
+
+const ParamInfo& InsertEffect::setParam(int index, float value)
+{
+    const auto& info = paramInfo(index);
+    params[index].store(juce::jlimit(info.min, info.max, value), std::memory_order_relaxed);
+    return info;
+}
+
+void InsertEffect::loadDefaults()
+{
+    for (int i = 0; i < numParams(); ++i)
+        params[i].exchange(paramInfo(i).defaultValue);
+}
+
+int InsertEffect::collectKeySources(int* out) const
+{
+    const int keyIndex = keySourceParamIndex();
+    if (keyIndex < 0)
+        return 0;
+    int count = 0;
+    out[count++] = (int) std::lround(getParam(keyIndex));
+    for (const auto& k : extraKeySources)
+    {
+        const int id = k.load(std::memory_order_relaxed);
+        if (id >= 0)
+            out[count++] = id;
+    }
+    return count;
+}
+
+int InsertEffect::toolbarParamIndex() const
+{
+    for (int i = 0; i < numParams(); ++i)
+        if (std::strcmp(paramInfo(i).name, "Toolbar") == 0)
+            return i;
+    return -1;
+}
+
+void InsertEffect::allocateCapture()
+{
+    if ((int) capture.size() != captureLength)
+        capture.assign((size_t) captureLength, 0.0f);
+}
+
+bool InsertEffect::readCapture(float* destination, int count) const
+{
+    if ((int) capture.size() != captureLength)
+        return false;
+    const int write = captureWrite.load(std::memory_order_acquire);
+    for (int i = 0; i < count; ++i)
+        destination[i] = capture[(size_t) ((write - count + i) & (captureLength - 1))];
+    return true;
+}
+
+void InsertEffect::pushCapture(const float* left, const float* right, int numSamples)
+{
+    if ((int) capture.size() != captureLength)
+        return;
+    const int write = captureWrite.load(std::memory_order_relaxed);
+    for (int i = 0; i < numSamples; ++i)
+        capture[(size_t) ((write + i) & (captureLength - 1))] = (left[i] + right[i]) * 0.5f;
+    captureWrite.store(write + numSamples, std::memory_order_release);
+}

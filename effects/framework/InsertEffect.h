@@ -1,0 +1,124 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <atomic>
+#include <functional>
+#include <vector>
+
+#include "effects/framework/ParamInfo.h"
+
+/** One entry of a key-source choice list. */
+struct KeyOption
+{
+    int id = 0;
+    juce::String label;
+    bool enabled = true;
+};
+
+/** The base of every insert effect: built-in effects, the FX Chain, placeholders and hosted plug-ins.
+
+    Parameter values live here as one array of atomic floats, so engine, editors, presets, scenes, undo
+    and learn can read and write any effect's parameters by index. The engine calls `run` once per
+    block; `run` measures levels, calls the kernel through `processWithKey` and keeps the live meters
+    that the message thread reads without locks.
+*/
+class InsertEffect
+{
+public:
+    static constexpr int maxParams = 1500;
+    static constexpr int historyLength = 1024;
+    static constexpr int historyPointSamples = 480;
+    static constexpr int captureLength = 8192;
+    static constexpr int numExtraKeySources = 7;
+
+    InsertEffect();
+    virtual ~InsertEffect();
+
+    virtual int typeId() const = 0;
+    virtual juce::String name() const = 0;
+    virtual int numParams() const = 0;
+    virtual const ParamInfo& paramInfo(int index) const = 0;
+    /** Allocates what the effect needs for blocks up to maxBlock, then resets. Thread: message. */
+    virtual void prepare(double sampleRate, int maxBlock) = 0;
+    /** Clears the signal state. */
+    virtual void reset() = 0;
+    /** Processes a stereo block in place. Thread: audio (no locks, no allocation). */
+    virtual void process(float* left, float* right, int numSamples) = 0;
+    virtual int latencySamples() const { return 0; }
+    /** Housekeeping on the message thread. Thread: message. */
+    virtual void maintainBuffers() {}
+    virtual int extraStateSize() const { return 0; }
+    virtual double getExtraState(int index) const { return 0.0; }
+    virtual void setExtraState(int index, double value) {}
+    virtual int keySourceParamIndex() const { return -1; }
+    virtual int numInnerSlots() const { return 0; }
+    virtual int innerKeySource(int slot) const { return 0; }
+    virtual void setInnerKeyInput(int slot, const float* keyLeft, const float* keyRight) {}
+    virtual void remapKeySources(const std::function<int(int)>& remap) {}
+    virtual int innerExtraKeySource(int slot, int index) const { return 0; }
+    virtual void forEachInnerEffect(
+        const std::function<void(InsertEffect&, const std::function<void(int, float)>&)>& visit)
+    {
+    }
+    virtual int storedParamCount(int storedSize) const { return numParams(); }
+    virtual int mapStoredParamIndex(int storedIndex, int storedParamCount) const { return storedIndex; }
+    virtual bool makesSound() const { return false; }
+    /** The kernel with its side-chain; either key pointer may be null. Thread: audio. */
+    virtual void processWithKey(float* left, float* right, const float* keyLeft, const float* keyRight,
+                                int numSamples);
+    virtual int maxExtraKeySources() const { return 2; }
+    virtual float meterRangeDb() const { return 24.0f; }
+    virtual bool hasGainReduction() const { return true; }
+    virtual int gainReductionMeterCount() const { return hasGainReduction() ? 1 : 0; }
+
+    /** The per-block entry. A null key pair keys the effect on its own input.
+        Thread: audio (no locks, no allocation). */
+    void run(float* left, float* right, const float* keyLeft, const float* keyRight, int numSamples);
+
+    /** Stores the value clamped to the parameter's range. The caller passes a valid index. */
+    const ParamInfo& setParam(int index, float value);
+    float getParam(int index) const noexcept { return params[index].load(std::memory_order_relaxed); }
+    void loadDefaults();
+    /** Writes the key-source ids (the rounded key parameter first, then the extra sources >= 0) into
+        at least 8 entries and returns their count. */
+    int collectKeySources(int* out) const;
+    int toolbarParamIndex() const;
+    /** Copies the newest count capture samples, oldest first; false when no ring is allocated. */
+    bool readCapture(float* destination, int count) const;
+    /** Thread: audio. */
+    void pushCapture(const float* left, const float* right, int numSamples);
+
+    /** Takes the held output peak and puts 0 back, so no peak is lost between two reads. */
+    float takeOutPeakLeft() noexcept { return outPeakHoldLeft.exchange(0.0f); }
+    float takeOutPeakRight() noexcept { return outPeakHoldRight.exchange(0.0f); }
+
+    /** Allocates the 8192-sample capture ring; for effects that feed a spectrum display. */
+    void allocateCapture();
+
+    static float toDb(float linear) noexcept;
+
+    /** Name of the preset last applied or saved; empty when none. Thread: message. */
+    juce::String presetName;
+    // Members below are read across threads without locks; the kernels write the meters.
+    std::atomic<int> extraKeySources[numExtraKeySources];
+    std::function<std::vector<KeyOption>()> keyOptions;
+    std::function<juce::String(int)> keySourceName;
+    std::atomic<float> gainReductionDb{0.0f};
+    std::atomic<float> meterValue1{0.0f}, meterValue2{0.0f}, meterValue3{0.0f};
+    std::atomic<float> outPeakHoldLeft{0.0f}, outPeakHoldRight{0.0f};
+    std::atomic<float> inputLevelDb{-100.0f}, outputLevelDb{-100.0f};
+    std::atomic<float> history[4][historyLength];
+    std::atomic<int> historyWrite{0};
+    std::vector<float> capture;
+    std::atomic<int> captureWrite{0};
+    std::atomic<double> sampleRate{48000.0};
+    std::atomic<float> params[maxParams];
+    /** Processing time of the last run in microseconds; written by the engine. */
+    std::atomic<float> processingUs{0.0f};
+
+private:
+    float blockInPeak = 0.0f, blockOutPeak = 0.0f, blockKeyPeak = 0.0f, blockMinGr = 0.0f;
+    int blockSamples = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(InsertEffect)
+};
