@@ -48,8 +48,6 @@ private:
     };
 
     static constexpr size_t maxQueued = 16;
-    // A missing speech service is asked again at most this often.
-    static constexpr juce::uint32 reconnectIntervalMs = 3000;
 
     void run() override
     {
@@ -83,22 +81,29 @@ private:
         return true;
     }
 
+    // Connecting to a socket nobody listens on costs next to nothing, so every text simply tries; a
+    // connection that broke (the service was restarted) is replaced once.
     void say(const Item& item)
     {
-        if (connection == nullptr && !connect())
+        const bool wasConnected = connection != nullptr;
+        if (!wasConnected && !connect())
             return;
 
-        if (spd_say(connection, item.urgent ? SPD_IMPORTANT : SPD_MESSAGE, item.text.toRawUTF8()) < 0)
+        if (send(item))
+            return;
+
+        disconnect();
+        if (wasConnected && connect() && !send(item))
             disconnect();
+    }
+
+    bool send(const Item& item)
+    {
+        return spd_say(connection, item.urgent ? SPD_IMPORTANT : SPD_MESSAGE, item.text.toRawUTF8()) >= 0;
     }
 
     bool connect()
     {
-        const auto now = juce::Time::getMillisecondCounter();
-        if (lastAttempt != 0 && now - lastAttempt < reconnectIntervalMs)
-            return false;
-        lastAttempt = now == 0 ? 1 : now;
-
         // No autospawn: where the desktop runs no speech service, the mixer does not start one.
         char* error = nullptr;
         connection = spd_open2("Tessaro Nomi", "announcements", nullptr, SPD_MODE_SINGLE, nullptr, 0, &error);
@@ -118,7 +123,6 @@ private:
     std::deque<Item> queue;
     juce::WaitableEvent wakeUp;
     SPDConnection* connection = nullptr;
-    juce::uint32 lastAttempt = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SpeechWorker)
 };
