@@ -4,3 +4,7 @@ find_package(Threads REQUIRED)
 
 add_library(tessaro_system_libs INTERFACE)
 target_link_libraries(tessaro_system_libs INTERFACE Threads::Threads)
+
+# The sound server's client library: the list of playing applications and per-application capture.
+pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
+target_link_libraries(tessaro_system_libs INTERFACE PkgConfig::PULSE)
