@@ -491,10 +491,10 @@ private:
 
     void attach(juce::uint32 sinkInput)
     {
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, (juce::uint32) captureRate, captureChannels};
+        const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, (juce::uint32) captureRate, captureChannels};
         pa_channel_map map;
         pa_channel_map_init_stereo(&map);
-        auto* s = pa_stream_new(ctx, "Tessaro Nomi capture", &spec, &map);
+        auto* s = pa_stream_new(ctx, "Tessaro Nomi capture", &format, &map);
         if (s == nullptr)
         {
             log << " stream=" << pa_strerror(pa_context_errno(ctx));
