@@ -1,5 +1,7 @@
 #include "app/TessaroApplication.h"
 
+#include "mainwindow/MainComponent.h"
+
 TessaroApplication::~TessaroApplication()
 {
     mainWindow.reset();
@@ -31,8 +33,9 @@ TessaroApplication::MainWindow::MainWindow(const juce::String& name)
     : juce::DocumentWindow(name, juce::Colours::black, juce::DocumentWindow::allButtons)
 {
     setUsingNativeTitleBar(true);
+    setContentOwned(new MainComponent(), true);
     setResizable(true, true);
-    centreWithSize(1400, 800);
+    centreWithSize(getWidth(), getHeight());
     setVisible(true);
 }
 

@@ -1,0 +1,279 @@
+#include "engine/AudioEngine.h"
+
+#include "effects/framework/InsertEffect.h"
+
+#include <juce_events/juce_events.h>
+
+std::atomic<AudioEngine*> AudioEngine::processInstance{nullptr};
+
+AudioEngine::AudioEngine()
+{
+    channels.reserve(1024);
+    orderList.reserve(1024);
+    levels.reserve(1024);
+    jobSlots.reserve(1024);
+    jobPermutation.reserve(1024);
+    inputMap.fill(-1);
+    outputMap.fill(-1);
+}
+
+AudioEngine::~AudioEngine()
+{
+    AudioEngine* self = this;
+    processInstance.compare_exchange_strong(self, nullptr);
+    monitorEffect.reset();
+    // Released last: an order-update message still queued finds the engine gone.
+    aliveToken.reset();
+}
+
+void AudioEngine::setInstance(AudioEngine* engine) noexcept
+{
+    processInstance.store(engine);
+}
+
+AudioEngine* AudioEngine::instance() noexcept
+{
+    return processInstance.load();
+}
+
+void AudioEngine::addChannel(Channel& channel)
+{
+    if (auto* engine = instance())
+        engine->addChannelToEngine(channel);
+}
+
+void AudioEngine::removeChannel(Channel& channel)
+{
+    if (auto* engine = instance())
+        engine->removeChannelFromEngine(channel);
+}
+
+void AudioEngine::addChannelToEngine(Channel& channel)
+{
+    // Allocate before the lock: every block that finds the lock taken is silent.
+    const int blockSize = maxBlock;
+    channel.sizeBlockBuffers(blockSize);
+    channel.sizeDelayRings();
+    {
+        const LockHolder hold(*this, "addChannel");
+        if (maxBlock != blockSize) // a device start ran in between
+            channel.sizeBlockBuffers(maxBlock);
+
+        channels.push_back(&channel);
+        if (channel.type.load() == 4)
+        {
+            orderList.push_back(&channel);
+        }
+        else
+        {
+            orderList.insert(orderList.begin() + nonMasterCount, &channel);
+            levels.push_back({nonMasterCount, nonMasterCount + 1});
+            ++nonMasterCount;
+        }
+        jobSlots.assign(orderList.size(), 0);
+        jobPermutation.assign(orderList.size(), 0);
+        orderSignature.clear();
+    }
+    requestOrderUpdate();
+}
+
+void AudioEngine::removeChannelFromEngine(Channel& channel)
+{
+    {
+        const LockHolder hold(*this, "removeChannel");
+        channels.erase(std::remove(channels.begin(), channels.end(), &channel), channels.end());
+        Channel* expected = &channel;
+        monitorChannel.compare_exchange_strong(expected, nullptr);
+
+        auto it = std::find(orderList.begin(), orderList.end(), &channel);
+        if (it != orderList.end())
+        {
+            const int c = (int) std::distance(orderList.begin(), it);
+            orderList.erase(it);
+            if (c < nonMasterCount)
+            {
+                for (auto& level : levels)
+                {
+                    if (c < level.begin)
+                        --level.begin;
+                    if (c < level.end)
+                        --level.end;
+                }
+                levels.erase(std::remove_if(levels.begin(), levels.end(),
+                                            [](const Level& l) { return l.begin >= l.end; }),
+                             levels.end());
+                --nonMasterCount;
+            }
+        }
+        orderSignature.clear();
+    }
+    requestOrderUpdate();
+}
+
+void AudioEngine::setMonitorChannel(Channel* channel)
+{
+    if (monitorChannel.load() == channel)
+        return;
+    monitorChannel.store(channel);
+    if (monitorEffect != nullptr)
+    {
+        const LockHolder hold(*this, "setMonitorChannel");
+        monitorEffect->reset();
+    }
+}
+
+void AudioEngine::setMonitorEffect(std::unique_ptr<InsertEffect> effect)
+{
+    const int n = juce::jmax(minMaxBlock, deviceMaxBlock.load());
+    if (effect != nullptr)
+    {
+        const double rate = deviceRate.load();
+        effect->prepare(rate > 0.0 ? rate : 48000.0, n);
+    }
+    std::vector<float> newLeft((size_t) n, 0.0f), newRight((size_t) n, 0.0f);
+    {
+        const LockHolder hold(*this, "setMonitorEffect");
+        std::swap(effect, monitorEffect);
+        monitorEffectActive = monitorEffect.get();
+        if (monitorLeft.size() < (size_t) n)
+        {
+            std::swap(newLeft, monitorLeft);
+            std::swap(newRight, monitorRight);
+        }
+    }
+    // The previous effect and the swapped-out vectors are freed here, outside the lock.
+}
+
+void AudioEngine::requestOrderUpdate()
+{
+    if (orderUpdatePending.exchange(true))
+        return;
+    std::weak_ptr<bool> alive = aliveToken;
+    juce::MessageManager::callAsync([alive, this] {
+        if (alive.lock() == nullptr)
+            return;
+        orderUpdatePending.store(false);
+        updateOrder();
+        updatePdc();
+    });
+}
+
+std::vector<BlockStats> AudioEngine::recentBlockStats() const
+{
+    const int count = blockStatsCount.load(std::memory_order_acquire);
+    std::vector<BlockStats> result;
+    result.reserve((size_t) juce::jmin(count, statsRingSize));
+    for (int i = juce::jmax(0, count - statsRingSize); i < count; ++i)
+        result.push_back(blockStats[(size_t) (i % statsRingSize)]);
+    return result;
+}
+
+void AudioEngine::pushBlockStats(BlockStats stats) noexcept
+{
+    const int count = blockStatsCount.load(std::memory_order_relaxed);
+    stats.sequence = count + 1;
+    stats.wallClockSeconds = (double) juce::Time::currentTimeMillis() * 0.001;
+    blockStats[(size_t) (count % statsRingSize)] = stats;
+    blockStatsCount.store(count + 1, std::memory_order_release);
+}
+
+void AudioEngine::setDeviceOut(int index, const juce::String& deviceName)
+{
+    auto& out = deviceOuts[(size_t) juce::jlimit(0, numDeviceOuts - 1, index)];
+    out.deviceName = deviceName;
+    out.enabled = deviceName.isNotEmpty();
+}
+
+void AudioEngine::setPlayerOutIds(const std::vector<int>& ids)
+{
+    for (int i = 0; i < numPlayerOuts; ++i)
+        playerOutIdSlots[i] = i < (int) ids.size() ? ids[(size_t) i] : 0;
+}
+
+std::vector<int> AudioEngine::playerOutIds() const
+{
+    std::vector<int> result;
+    for (int id : playerOutIdSlots)
+        if (id > 0)
+            result.push_back(id);
+    return result;
+}
+
+int AudioEngine::defaultWorkerCountFor(int logicalProcessors) noexcept
+{
+    return juce::jlimit(1, 255, logicalProcessors - 1);
+}
+
+int AudioEngine::defaultWorkerCount()
+{
+    return defaultWorkerCountFor(juce::SystemStats::getNumCpus());
+}
+
+void AudioEngine::audioDeviceAboutToStart(juce::AudioIODevice* device)
+{
+    overruns.store(0);
+    skippedLockBlocks.store(0);
+    peakLoad.store(0.0f);
+    lastCallbackTicks.store(0);
+
+    const LockHolder hold(*this, "audioDeviceAboutToStart");
+    const int deviceBlock = device != nullptr ? device->getCurrentBufferSizeSamples() : 0;
+    maxBlock = juce::jmax(minMaxBlock, 2 * deviceBlock);
+    sampleRate = device != nullptr ? device->getCurrentSampleRate() : 48000.0;
+    pads.setSampleRate(sampleRate);
+    deviceRate.store(sampleRate);
+    deviceMaxBlock.store(maxBlock);
+    const int outputLatency = device != nullptr ? device->getOutputLatencyInSamples() : 0;
+    playerOutputLatency.store(juce::jmax(0, deviceBlock) + juce::jmax(0, outputLatency));
+
+    inputMap.fill(-1);
+    outputMap.fill(-1);
+    if (device != nullptr)
+    {
+        auto mapActive = [](const juce::BigInteger& active, std::array<int, maxHardwareChannels>& map) {
+            int position = 0;
+            for (int ch = 0; ch < maxHardwareChannels; ++ch)
+                if (active[ch])
+                    map[(size_t) ch] = position++;
+        };
+        mapActive(device->getActiveInputChannels(), inputMap);
+        mapActive(device->getActiveOutputChannels(), outputMap);
+    }
+
+    prepareBlockBuffers();
+}
+
+void AudioEngine::prepareBlockBuffers()
+{
+    for (auto* channel : channels)
+    {
+        channel->lastInputId = -1;
+        for (auto& g : channel->sendGainState)
+            g = 0.0f;
+        channel->sizeBlockBuffers(maxBlock);
+        for (auto& slot : channel->inserts)
+            if (auto* fx = slot.load())
+                fx->prepare(sampleRate, maxBlock);
+    }
+    if (monitorEffect != nullptr)
+        monitorEffect->prepare(sampleRate, maxBlock);
+    if (monitorLeft.size() < (size_t) maxBlock)
+    {
+        monitorLeft.assign((size_t) maxBlock, 0.0f);
+        monitorRight.assign((size_t) maxBlock, 0.0f);
+    }
+}
+
+void AudioEngine::audioDeviceIOCallbackWithContext(const float* const*, int, float* const* outputChannelData,
+                                                   int numOutputChannels, int numSamples,
+                                                   const juce::AudioIODeviceCallbackContext&)
+{
+    callbackCount.fetch_add(1, std::memory_order_relaxed);
+    for (int ch = 0; ch < numOutputChannels; ++ch)
+        if (outputChannelData[ch] != nullptr)
+            juce::FloatVectorOperations::clear(outputChannelData[ch], numSamples);
+}
+
+void AudioEngine::updateOrder() {}
+
+void AudioEngine::updatePdc() {}

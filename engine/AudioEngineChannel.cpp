@@ -1,0 +1,47 @@
+#include "engine/AudioEngineChannel.h"
+
+AudioEngine::Channel::Channel()
+{
+    for (auto& v : extraOutputIds)
+        v.store(0, std::memory_order_relaxed);
+    for (auto& v : extraAppCodes)
+        v.store(-1, std::memory_order_relaxed);
+    for (auto& v : extraInputIds)
+        v.store(0, std::memory_order_relaxed);
+    for (int i = 0; i < numSends; ++i)
+    {
+        sendTargets[(size_t) i].store(0, std::memory_order_relaxed);
+        sendGains[(size_t) i].store(0.0f, std::memory_order_relaxed);
+        sendPre[(size_t) i].store(false, std::memory_order_relaxed);
+        sendMuted[(size_t) i].store(false, std::memory_order_relaxed);
+        sendDelay[(size_t) i].store(0, std::memory_order_relaxed);
+    }
+    const float identity[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        panMatrixA[i].store(identity[i], std::memory_order_relaxed);
+        panMatrixB[i].store(identity[i], std::memory_order_relaxed);
+    }
+    for (int i = 0; i < numInserts; ++i)
+    {
+        inserts[(size_t) i].store(nullptr, std::memory_order_relaxed);
+        insertBypassed[(size_t) i].store(false, std::memory_order_relaxed);
+    }
+}
+
+void AudioEngine::Channel::sizeBlockBuffers(int maxBlock)
+{
+    const auto n = (size_t) juce::jmax(0, maxBlock);
+    for (auto* v : {&postLeft, &postRight, &auxLeft, &auxRight, &workLeft, &workRight})
+        v->assign(n, 0.0f);
+}
+
+void AudioEngine::Channel::sizeDelayRings()
+{
+    inputDelayLeft.assign((size_t) inputDelayRingLength, 0.0f);
+    inputDelayRight.assign((size_t) inputDelayRingLength, 0.0f);
+    sendDelayLeft.assign((size_t) (sendDelayRingLength * numSends), 0.0f);
+    sendDelayRight.assign((size_t) (sendDelayRingLength * numSends), 0.0f);
+    outputDelayLeft.assign((size_t) outputDelayRingLength, 0.0f);
+    outputDelayRight.assign((size_t) outputDelayRingLength, 0.0f);
+}

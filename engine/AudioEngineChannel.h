@@ -1,0 +1,156 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+#include <juce_core/juce_core.h>
+
+#include "engine/AudioEngine.h"
+
+class InsertEffect;
+
+/** One side-chain filter of a channel: the strip writes the settings, the block writes back the run
+    state for the strip's display. Active when sourceId > 0 and amount is not 0. */
+struct FilterSc
+{
+    std::atomic<int> sourceId{0};
+    std::atomic<float> amount{0.0f};
+    std::atomic<float> range{3.0f};
+    std::atomic<float> thresholdDb{-34.0f};
+    std::atomic<float> attackMs{15.0f};
+    std::atomic<float> releaseMs{400.0f};
+    std::atomic<float> cutoffHz{0.0f};
+    std::atomic<float> keyDb{-120.0f};
+    std::atomic<float> envelope{0.0f};
+
+    bool isActive() const noexcept
+    {
+        return sourceId.load(std::memory_order_relaxed) > 0 && amount.load(std::memory_order_relaxed) != 0.0f;
+    }
+};
+
+/** State of one biquad section of an input filter: coefficients and state in double precision, the
+    cutoff and rate it was designed for (-1 = never designed). */
+struct EngineBiquadState
+{
+    double b0 = 1.0;
+    double b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0, z1 = 0.0, z2 = 0.0;
+    float designedCutoff = -1.0f;
+    float designedRate = -1.0f;
+};
+
+/** The engine's record of one mixer channel, owned by its strip.
+
+    The strip publishes its controls here as targets from its user-interface timer, without a lock;
+    the block reads them with atomic loads, keeps its run state in the same record and writes back the
+    meters. Fields marked "run state" belong to the audio thread; the latency fields are written by the
+    message thread's latency compensation. Buffers are sized on the message thread only.
+*/
+struct AudioEngine::Channel
+{
+    static constexpr int numExtraOutputs = 7;
+    static constexpr int numExtraAppCodes = 7;
+    static constexpr int numExtraInputs = 15;
+    static constexpr int numSends = 8;
+    static constexpr int numInserts = 8;
+    static constexpr int inputDelayRingLength = 32768;
+    static constexpr int sendDelayRingLength = 4096;
+    static constexpr int outputDelayRingLength = 8192;
+
+    Channel();
+
+    /** Sizes the six block buffers (work, post-insert and aux pairs) to maxBlock zeros. Thread: message. */
+    void sizeBlockBuffers(int maxBlock);
+    /** Sizes the compensation delay rings. Thread: message. */
+    void sizeDelayRings();
+
+    // Targets written by the strip.
+    std::atomic<int> type{0};
+    std::atomic<int> number{1};
+    std::atomic<int> inputId{17};
+    std::atomic<int> outputId{1};
+    std::array<std::atomic<int>, numExtraOutputs> extraOutputIds;
+    std::array<std::atomic<int>, numExtraAppCodes> extraAppCodes;
+    std::array<std::atomic<int>, numExtraInputs> extraInputIds;
+    std::atomic<bool> appMono{false};
+    std::atomic<bool> ready{false};
+
+    // Worker-pool weights.
+    std::atomic<float> costUs{1000.0f};
+    std::atomic<float> lastCostUs{0.0f};
+
+    // Side-chain loop cut, given by the processing order.
+    std::atomic<int> keyLoop{0};
+    std::vector<float> keyDelayLeft, keyDelayRight;
+    int lane = -1;
+
+    std::atomic<bool> polarity{false};
+    std::atomic<bool> mute{false};
+    std::atomic<bool> solo{false};
+    std::atomic<bool> soloSafe{false};
+    std::atomic<bool> monoMaster{false};
+    std::atomic<bool> removing{false};
+    std::atomic<float> fadeTarget{1.0f};
+    float fadeLevel = 1.0f;
+    int lastOutputId = 0;
+
+    std::atomic<float> inputGainTarget{1.0f};
+    std::atomic<float> highPassHz{20.0f};
+    std::atomic<float> lowPassHz{20000.0f};
+    FilterSc sidechainFilters[2];
+
+    std::array<std::atomic<int>, numSends> sendTargets;
+    std::array<std::atomic<float>, numSends> sendGains;
+    std::array<std::atomic<bool>, numSends> sendPre;
+    std::array<std::atomic<bool>, numSends> sendMuted;
+    std::atomic<float> faderGain{1.0f};
+    std::array<std::atomic<float>, 4> panMatrixA;
+    std::array<std::atomic<float>, 4> panMatrixB;
+    std::array<std::atomic<InsertEffect*>, numInserts> inserts;
+    std::atomic<bool> generatesSound{false};
+    std::array<std::atomic<bool>, numInserts> insertBypassed;
+
+    // Peaks held by the audio thread, read and cleared by the strip.
+    std::atomic<float> inPeakLeft{0.0f}, inPeakRight{0.0f};
+    std::atomic<float> postPeakLeft{0.0f}, postPeakRight{0.0f};
+    std::atomic<float> outPeakLeft{0.0f}, outPeakRight{0.0f};
+
+    // Block buffers, maxBlock samples each.
+    std::vector<float> postLeft, postRight;
+    std::vector<float> auxLeft, auxRight;
+    std::atomic<juce::int64> lastProcessedBlock{0};
+    std::vector<float> workLeft, workRight;
+
+    // Run state of the block.
+    bool noInput = true;
+    bool insertsActive = false;
+    bool hasSignal = false, stereo = false, monoSource = false;
+    float panState[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float lastFaderGain = 0.0f;
+    bool panStateValid = false;
+    EngineBiquadState filterStates[8];
+    float inputGain = 1.0f;
+    float sendGainState[numSends] = {};
+    int sendTargetState[numSends] = {};
+    InsertEffect* previousInserts[numInserts] = {};
+    int lastInputId = -1;
+
+    // Latency compensation, written by the message thread.
+    std::atomic<int> insertLatency{0};
+    std::atomic<int> inputDelay{0};
+    std::vector<float> inputDelayLeft, inputDelayRight;
+    int inputDelayWrite = 0;
+    bool inputDelayCleared = false;
+    std::array<std::atomic<int>, numSends> sendDelay;
+    std::vector<float> sendDelayLeft, sendDelayRight;
+    int sendDelayWrite[numSends] = {};
+    std::atomic<int> outputDelay{0};
+    std::vector<float> outputDelayLeft, outputDelayRight;
+    int outputDelayWrite = 0;
+
+    bool highPassOn = false, lowPassOn = false;
+    float lastHighPassHz = 20.0f, lastLowPassHz = 20000.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Channel)
+};

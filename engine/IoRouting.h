@@ -1,0 +1,106 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <set>
+
+/** Source, destination and send ids: plain integers whose ranges name their kind.
+
+    They are stored in scenes, presets and settings and decoded wherever a kind or an index is needed.
+    Nothing here allocates or locks (but `addSourceInputs`, which fills a set), so the audio thread may
+    decode ids. Thread: any.
+*/
+namespace IoRouting
+{
+enum class SourceKind
+{
+    none = 0,
+    inputMono = 1,
+    inputPair = 2,
+    bus = 3,
+    samplePads = 4,
+    application = 5,
+    mediaPlayer = 6,
+    auxChannel = 7,
+    jamPeer = 9
+};
+
+enum class DestinationKind
+{
+    master = 0,
+    group = 1,
+    outputMono = 2,
+    outputPair = 3,
+    bus = 4,
+    none = 5,
+    jamSend = 6,
+    outputRouter = 7
+};
+
+static constexpr int noInputId = 17;
+static constexpr int noOutputId = 26;
+static constexpr int samplePadsId = 9001;
+static constexpr int mediaPlayerId = 9002;
+static constexpr int jamSendId = 9400;
+static constexpr int applicationBase = 0x50000000;
+static constexpr int jamPeerBase = 0x58000000;
+static constexpr int jamRoomId = 0x58000010;
+static constexpr int auxBase = 0x61000000;
+static constexpr int extraCodeSamplePads = 0x0FFFFFF1;
+static constexpr int extraCodeMediaPlayer = 0x0FFFFFF2;
+static constexpr int numUserBuses = 256;
+static constexpr int numBuses = 384;
+
+SourceKind decodeSource(int id, int& index) noexcept;
+DestinationKind decodeDestination(int id, int& index) noexcept;
+
+int inputMonoId(int n) noexcept;
+int inputPairId(int n) noexcept;
+int busSourceId(int n) noexcept;
+int applicationSourceId(int code) noexcept;
+int jamPeerId(int slot) noexcept;
+int auxSourceId(int n) noexcept;
+
+int masterId(int n) noexcept;
+int groupId(int n) noexcept;
+int outputMonoId(int n) noexcept;
+int outputPairId(int n) noexcept;
+int busDestinationId(int n) noexcept;
+int outputRouterId(int n) noexcept;
+
+/** The send id that feeds bus n (1..999). */
+int sendIdForBus(int bus) noexcept;
+
+int busOfSource(int id) noexcept;
+int busOfDestination(int id) noexcept;
+int busOfSend(int id) noexcept;
+int auxOfSource(int id) noexcept;
+
+/** Adds the hardware inputs that a source id reads: mono n adds n, pair n adds 2n-1 and 2n. */
+void addSourceInputs(int id, std::set<int>& inputs);
+
+/** Source id of a compact extra-source code: -1 (negative) none, pads, media player or an application. */
+int extraInputSource(int code) noexcept;
+
+/** The 28-bit code of an application, from its key (the lower-case executable file name). */
+int applicationCode(const juce::String& key) noexcept;
+
+/** Process-wide default output of master 1 (initially hardware output pair 1). Thread: message. */
+int& defaultMasterOut();
+} // namespace IoRouting
+
+/** Process-wide depth of operations that change many strips at once. Thread: message. */
+namespace BulkChange
+{
+void begin();
+void end();
+bool active();
+
+/** Raises the depth for its lifetime, so an exception still lowers it. */
+struct Scope
+{
+    Scope() { begin(); }
+    ~Scope() { end(); }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+};
+} // namespace BulkChange

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "engine/AudioEngine.h"
+
+/** The main window's content: owns the one audio engine and the audio device manager. */
+class MainComponent : public juce::Component
+{
+public:
+    /** Thread: message. */
+    MainComponent();
+    ~MainComponent() override;
+
+    void paint(juce::Graphics&) override;
+
+    AudioEngine& getEngine() noexcept { return engine; }
+    juce::AudioDeviceManager& getDeviceManager() noexcept { return deviceManager; }
+
+    /** Class-specific allocation keeps the engine on its 128-byte boundary. */
+    static void* operator new(size_t size) { return ::operator new(size, std::align_val_t(128)); }
+    static void operator delete(void* p) { ::operator delete(p, std::align_val_t(128)); }
+
+private:
+    juce::AudioDeviceManager deviceManager;
+    AudioEngine engine;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
+};

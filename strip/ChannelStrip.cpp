@@ -1,0 +1,20 @@
+#include "strip/ChannelStrip.h"
+
+int ChannelStrip::stripWidth = 100;
+
+ChannelStrip::ChannelStrip(ChannelType type, int number)
+{
+    channel.type.store((int) type);
+    channel.number.store(number);
+    AudioEngine::addChannel(channel);
+}
+
+ChannelStrip::~ChannelStrip()
+{
+    AudioEngine::removeChannel(channel);
+}
+
+void ChannelStrip::setStripWidth(int newWidth) noexcept
+{
+    stripWidth = juce::jlimit(52, 180, newWidth);
+}

@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include "effects/framework/InsertEffect.h"
+#include "engine/AudioEngine.h"
+#include "support/FakeAudioDevice.h"
+#include "support/MessagePump.h"
+
+namespace
+{
+using Channel = AudioEngine::Channel;
+
+/** An effect that records whether the engine lock was free when it was destroyed. */
+class ProbeEffect : public InsertEffect
+{
+public:
+    ProbeEffect(AudioEngine& e, bool& freedOutsideLock, double& preparedRate, int& preparedBlock)
+        : engine(e), freed(freedOutsideLock), rate(preparedRate), block(preparedBlock)
+    {
+    }
+    ~ProbeEffect() override { freed = engine.engineLockIsFree(); }
+    int typeId() const override { return 9999; }
+    juce::String name() const override { return "Probe"; }
+    int numParams() const override { return 0; }
+    const ParamInfo& paramInfo(int) const override
+    {
+        static const ParamInfo none{};
+        return none;
+    }
+    void prepare(double sr, int maxBlock) override
+    {
+        rate = sr;
+        block = maxBlock;
+    }
+    void reset() override { ++resets; }
+    void process(float*, float*, int) override {}
+
+    int resets = 0;
+
+private:
+    AudioEngine& engine;
+    bool& freed;
+    double& rate;
+    int& block;
+};
+
+class AudioEngineFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override { AudioEngine::setInstance(&engine); }
+    void TearDown() override
+    {
+        for (auto& c : owned)
+            AudioEngine::removeChannel(*c);
+        AudioEngine::setInstance(nullptr);
+    }
+
+    Channel& add(int type, int number = 1)
+    {
+        owned.push_back(std::make_unique<Channel>());
+        auto& c = *owned.back();
+        c.type = type;
+        c.number = number;
+        AudioEngine::addChannel(c);
+        return c;
+    }
+
+    void remove(Channel& c)
+    {
+        AudioEngine::removeChannel(c);
+        owned.erase(std::find_if(owned.begin(), owned.end(), [&](auto& p) { return p.get() == &c; }));
+    }
+
+    std::vector<std::pair<int, int>> levelRanges() const
+    {
+        std::vector<std::pair<int, int>> result;
+        for (auto& l : engine.getLevels())
+            result.emplace_back(l.begin, l.end);
+        return result;
+    }
+
+    AudioEngine engine;
+    std::vector<std::unique_ptr<Channel>> owned;
+};
+} // namespace
+
+TEST_F(AudioEngineFixture, MastersGoLastAndOtherChannelsGetALevelOfTheirOwn)
+{
+    auto& master = add(4);
+    auto& a = add(0, 1);
+    auto& b = add(0, 2);
+    auto& master2 = add(4, 2);
+    auto& group = add(3, 1);
+
+    const std::vector<Channel*> expectedOrder{&a, &b, &group, &master, &master2};
+    EXPECT_EQ(engine.getOrderList(), expectedOrder);
+    EXPECT_EQ(engine.getNonMasterCount(), 3);
+    EXPECT_EQ(levelRanges(), (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 3}}));
+    EXPECT_EQ(engine.getChannels(), (std::vector<Channel*>{&master, &a, &b, &master2, &group}));
+    EXPECT_TRUE(engine.orderSignature.empty());
+}
+
+TEST_F(AudioEngineFixture, RemovingTheOnlyChannelOfALevelDropsItAndShiftsTheRest)
+{
+    auto& a = add(0, 1);
+    auto& b = add(0, 2);
+    auto& c = add(0, 3);
+    auto& master = add(4);
+
+    remove(b);
+    EXPECT_EQ(engine.getOrderList(), (std::vector<Channel*>{&a, &c, &master}));
+    EXPECT_EQ(levelRanges(), (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}}));
+    EXPECT_EQ(engine.getNonMasterCount(), 2);
+
+    remove(master);
+    EXPECT_EQ(engine.getNonMasterCount(), 2);
+    EXPECT_EQ(levelRanges(), (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}}));
+
+    // A channel that was never registered changes nothing.
+    Channel stranger;
+    AudioEngine::removeChannel(stranger);
+    EXPECT_EQ(engine.getOrderList(), (std::vector<Channel*>{&a, &c}));
+}
+
+TEST_F(AudioEngineFixture, OperationsNameThemselvesAsLockHolder)
+{
+    add(0);
+    EXPECT_STREQ(engine.getLockHolder(), "addChannel");
+    FakeAudioDevice device(128, 48000.0);
+    engine.audioDeviceAboutToStart(&device);
+    EXPECT_STREQ(engine.getLockHolder(), "audioDeviceAboutToStart");
+    remove(*owned.front());
+    EXPECT_STREQ(engine.getLockHolder(), "removeChannel");
+    EXPECT_TRUE(engine.engineLockIsFree());
+}
+
+TEST_F(AudioEngineFixture, RemovingTheMonitorChannelClearsIt)
+{
+    auto& a = add(0);
+    engine.setMonitorChannel(&a);
+    EXPECT_EQ(engine.getMonitorChannel(), &a);
+    remove(a);
+    EXPECT_EQ(engine.getMonitorChannel(), nullptr);
+}
+
+TEST_F(AudioEngineFixture, DeviceStartSizesBuffersFromTheDeviceBlock)
+{
+    auto& early = add(0);
+    EXPECT_TRUE(early.workLeft.empty()); // no device known yet
+
+    const std::pair<int, int> cases[] = {{64, 512}, {480, 960}, {1024, 2048}};
+    for (auto [block, expected] : cases)
+    {
+        FakeAudioDevice device(block, 44100.0);
+        device.outputLatency = 32;
+        engine.audioDeviceAboutToStart(&device);
+        EXPECT_EQ(engine.getMaxBlock(), expected);
+        EXPECT_EQ(engine.deviceMaxBlock.load(), expected);
+        EXPECT_EQ(engine.deviceRate.load(), 44100.0);
+        EXPECT_EQ(engine.playerOutputLatency.load(), block + 32);
+        EXPECT_EQ((int) early.workLeft.size(), expected);
+        EXPECT_EQ((int) early.postRight.size(), expected);
+        EXPECT_EQ((int) early.auxLeft.size(), expected);
+        EXPECT_EQ(early.lastInputId, -1);
+    }
+
+    // A channel added later gets buffers and delay rings straight away.
+    auto& late = add(0);
+    EXPECT_EQ((int) late.workRight.size(), 2048);
+    EXPECT_EQ((int) late.inputDelayLeft.size(), 32768);
+    EXPECT_EQ((int) late.sendDelayRight.size(), 32768);
+    EXPECT_EQ((int) late.outputDelayLeft.size(), 8192);
+}
+
+TEST_F(AudioEngineFixture, DeviceStartMapsOnlyActiveChannels)
+{
+    FakeAudioDevice device(256, 48000.0, 0, 0);
+    device.activeInputs.setBit(1);
+    device.activeInputs.setBit(3);
+    device.activeOutputs.setBit(0);
+    device.activeOutputs.setBit(5);
+    engine.audioDeviceAboutToStart(&device);
+    EXPECT_EQ(engine.inputMapAt(0), -1);
+    EXPECT_EQ(engine.inputMapAt(1), 0);
+    EXPECT_EQ(engine.inputMapAt(2), -1);
+    EXPECT_EQ(engine.inputMapAt(3), 1);
+    EXPECT_EQ(engine.outputMapAt(0), 0);
+    EXPECT_EQ(engine.outputMapAt(5), 1);
+    EXPECT_EQ(engine.outputMapAt(6), -1);
+}
+
+TEST_F(AudioEngineFixture, DeviceStartResetsCountersAndPreparesInserts)
+{
+    engine.overruns = 3;
+    engine.skippedLockBlocks = 4;
+    engine.peakLoad = 1.5f;
+    bool freed = false;
+    double rate = 0;
+    int block = 0;
+    auto fx = std::make_unique<ProbeEffect>(engine, freed, rate, block);
+    auto& c = add(0);
+    c.inserts[2] = fx.get();
+
+    FakeAudioDevice device(300, 96000.0);
+    engine.audioDeviceAboutToStart(&device);
+    EXPECT_EQ(engine.overruns.load(), 0);
+    EXPECT_EQ(engine.skippedLockBlocks.load(), 0);
+    EXPECT_EQ(engine.peakLoad.load(), 0.0f);
+    EXPECT_EQ(rate, 96000.0);
+    EXPECT_EQ(block, 600);
+    EXPECT_EQ(engine.samplePads().getSampleRate(), 96000.0);
+    c.inserts[2] = nullptr;
+}
+
+TEST_F(AudioEngineFixture, MonitorEffectIsPreparedAndTheOldOneFreedOutsideTheLock)
+{
+    bool firstFreedOutside = false, secondFreedOutside = false;
+    double rate1 = 0, rate2 = 0;
+    int block1 = 0, block2 = 0;
+    engine.setMonitorEffect(std::make_unique<ProbeEffect>(engine, firstFreedOutside, rate1, block1));
+    EXPECT_EQ(rate1, 48000.0);
+    EXPECT_EQ(block1, 512);
+    EXPECT_STREQ(engine.getLockHolder(), "setMonitorEffect");
+
+    engine.setMonitorEffect(std::make_unique<ProbeEffect>(engine, secondFreedOutside, rate2, block2));
+    EXPECT_TRUE(firstFreedOutside);
+
+    auto& c = add(0);
+    engine.setMonitorChannel(&c);
+    EXPECT_EQ(static_cast<ProbeEffect*>(engine.getMonitorEffect())->resets, 1);
+
+    engine.setMonitorEffect(nullptr);
+    EXPECT_EQ(engine.getMonitorEffect(), nullptr);
+    EXPECT_TRUE(secondFreedOutside);
+}
+
+TEST_F(AudioEngineFixture, DeviceOutIndexIsClampedAndAnEmptyNameDisables)
+{
+    engine.setDeviceOut(7, "Speakers");
+    EXPECT_EQ(engine.deviceOut(3).deviceName, "Speakers");
+    EXPECT_TRUE(engine.deviceOut(3).enabled);
+    engine.setDeviceOut(-2, "Phones");
+    EXPECT_EQ(engine.deviceOut(0).deviceName, "Phones");
+    engine.setDeviceOut(3, "");
+    EXPECT_FALSE(engine.deviceOut(3).enabled);
+    EXPECT_TRUE(engine.deviceOut(0).enabled);
+}
+
+TEST_F(AudioEngineFixture, PlayerOutIdsFillSlotsAndSkipEmptyOnes)
+{
+    engine.setPlayerOutIds({10, 0, 11, -4, 7001});
+    EXPECT_EQ(engine.playerOutIds(), (std::vector<int>{10, 11, 7001}));
+    engine.setPlayerOutIds({12});
+    EXPECT_EQ(engine.playerOutIds(), (std::vector<int>{12}));
+    EXPECT_FLOAT_EQ(engine.playerGain(), 1.0f);
+}
+
+TEST_F(AudioEngineFixture, StatisticsRingKeepsTheNewest128OldestFirst)
+{
+    for (int i = 1; i <= 5; ++i)
+    {
+        BlockStats s;
+        s.kind = BlockStats::late;
+        s.blockUs = (float) i;
+        engine.pushBlockStats(s);
+    }
+    auto five = engine.recentBlockStats();
+    ASSERT_EQ(five.size(), 5u);
+    EXPECT_EQ(five.front().sequence, 1);
+    EXPECT_GT(five.front().wallClockSeconds, 1.0e9);
+
+    for (int i = 6; i <= 300; ++i)
+    {
+        BlockStats s;
+        s.blockUs = (float) i;
+        engine.pushBlockStats(s);
+    }
+    auto all = engine.recentBlockStats();
+    ASSERT_EQ(all.size(), 128u);
+    for (size_t i = 0; i < all.size(); ++i)
+    {
+        EXPECT_EQ(all[i].sequence, 173 + (int) i);
+        EXPECT_EQ(all[i].blockUs, (float) (173 + i));
+    }
+}
+
+TEST(AudioEngineStatic, DefaultWorkerCountIsProcessorsMinusOneWithinLimits)
+{
+    EXPECT_EQ(AudioEngine::defaultWorkerCountFor(1), 1);
+    EXPECT_EQ(AudioEngine::defaultWorkerCountFor(2), 1);
+    EXPECT_EQ(AudioEngine::defaultWorkerCountFor(8), 7);
+    EXPECT_EQ(AudioEngine::defaultWorkerCountFor(300), 255);
+    EXPECT_GE(AudioEngine::defaultWorkerCount(), 1);
+}
+
+TEST(AudioEngineStatic, EngineIsAlignedFor128ByteLaneRecords)
+{
+    auto engine = std::make_unique<AudioEngine>();
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(engine.get()) % 128, 0u);
+}
+
+TEST(AudioEngineStatic, OrderUpdateRequestPostsOneMessageThatClearsThePendingFlag)
+{
+    AudioEngine engine;
+    engine.requestOrderUpdate();
+    EXPECT_TRUE(engine.orderUpdatePending.load());
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !engine.orderUpdatePending.load(); }));
+}
+
+// Guards against a use-after-free when the engine dies with an order update still queued.
+TEST(AudioEngineStatic, OrderUpdateMessageDoesNothingOnceTheEngineIsGone)
+{
+    auto engine = std::make_unique<AudioEngine>();
+    engine->requestOrderUpdate();
+    EXPECT_TRUE(engine->orderUpdatePending.load());
+    engine->requestOrderUpdate(); // one message at a time
+    engine.reset();
+    // Deliver the queued message: it must find the engine gone and not touch it.
+    pumpMessages(50);
+    SUCCEED();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+namespace juce
+{
+// The framework's own dispatcher; its public loop is compiled out while modal loops are off.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+/** Delivers posted messages on the calling (message) thread for the given time, or until the
+    condition holds. */
+template <typename Condition>
+inline bool pumpMessagesUntil(Condition condition, int timeoutMs = 2000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            juce::Thread::sleep(1);
+    }
+    return true;
+}
+
+inline void pumpMessages(int milliseconds)
+{
+    pumpMessagesUntil([] { return false; }, milliseconds);
+}
