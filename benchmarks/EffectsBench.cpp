@@ -128,7 +128,7 @@ struct JuceEightSections
     using Filter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
     Filter sections[8];
 
-    void prepare(const juce::dsp::ProcessSpec& spec)
+    void prepare(const juce::dsp::ProcessSpec& setup)
     {
         using C = juce::dsp::IIR::Coefficients<float>;
         const float freqs[6] = {80.0f, 250.0f, 800.0f, 2500.0f, 6000.0f, 12000.0f};
@@ -138,7 +138,7 @@ struct JuceEightSections
             *sections[b + 1].state = *C::makePeakFilter(rate, freqs[b], 1.0f, juce::Decibels::decibelsToGain(gains[b]));
         *sections[7].state = *C::makeLowPass(rate, 16000.0f);
         for (auto& s : sections)
-            s.prepare(spec);
+            s.prepare(setup);
     }
 
     void process(const juce::dsp::ProcessContextReplacing<float>& context)
