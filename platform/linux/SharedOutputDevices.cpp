@@ -1,11 +1,46 @@
 #include "platform/SharedOutputDevices.h"
 
+#include <alsa/asoundlib.h>
+
 namespace
 {
+juce::String hintText(const void* hint, const char* key)
+{
+    char* text = snd_device_name_get_hint(hint, key);
+    const auto result = juce::String::fromUTF8(text);
+    ::free(text);
+    return result;
+}
+
+/** The names under which the framework's ALSA type lists the PCMs that mix several programs: the
+    default device, PulseAudio, PipeWire and dmix. Plug-ins, converters and direct hardware are left
+    out: they are not outputs of their own, or opening one would take the card from its program. */
+juce::StringArray sharedAlsaOutputNames()
+{
+    juce::StringArray names;
+    void** hints = nullptr;
+    if (snd_device_name_hint(-1, "pcm", &hints) == 0 && hints != nullptr)
+    {
+        for (void** h = hints; *h != nullptr; ++h)
+        {
+            const auto id = hintText(*h, "NAME");
+            if (hintText(*h, "IOID") == "Input")
+                continue;
+            if (id != "default" && id != "pulse" && id != "pipewire" && !id.startsWith("dmix"))
+                continue;
+            const auto description = hintText(*h, "DESC").replace("\n", "; ");
+            names.add(description.isEmpty() ? id : description);
+        }
+        snd_device_name_free_hint(hints);
+    }
+    // The framework adds these two itself when the hints do not list them.
+    names.add("Default ALSA Output");
+    names.add("Pulseaudio output");
+    return names;
+}
+
 /** The sound server's outputs: every JACK client that takes sound (PipeWire's JACK lists each sink),
-    then the ALSA outputs that go through a server or mixing plug-in ("default", PulseAudio,
-    PipeWire). ALSA's direct hardware devices are left out: they are not shared, and opening one would
-    take the card from the program that plays on it. */
+    then the ALSA outputs that mix several programs. */
 class SoundServerOutputType : public juce::AudioIODeviceType
 {
 public:
@@ -20,6 +55,7 @@ public:
     {
         names.clear();
         owners.clear();
+        const auto sharedAlsa = sharedAlsaOutputNames();
         for (auto* type : {jack.get(), alsa.get()})
         {
             if (type == nullptr)
@@ -27,7 +63,7 @@ public:
             type->scanForDevices();
             for (const auto& name : type->getDeviceNames(false))
             {
-                if (type == alsa.get() && name.contains("Direct hardware device"))
+                if (type == alsa.get() && !sharedAlsa.contains(name))
                     continue;
                 if (names.contains(name))
                     continue;
