@@ -79,8 +79,8 @@ public:
     /** Clears every slot holding the route. Thread: message. */
     void removeUser(Route& route);
 
-    /** Mixes every registered route into the outputs. Thread: audio (no locks, no allocation; only the
-        short slot lock that connect and disconnect take to change a slot). */
+    /** Mixes every registered route into the outputs; beyond the device's own thread it only meets the
+        short slot lock that connect and disconnect take. Thread: audio (no locks, no allocation) */
     void audioDeviceIOCallbackWithContext(const float* const* inputChannelData, int numInputChannels,
                                           float* const* outputChannelData, int numOutputChannels,
                                           int numSamples,
