@@ -345,6 +345,327 @@ constexpr Pair table2[] = {
     { " In", " In" },
     { " Out", " Out" },
     { " Mix", " Mix" },
+    { "Veyra notification sound on", "Suara notifikasi Veyra nyala" },
+    { "Veyra notification sound off", "Suara notifikasi Veyra mati" },
+    { "Still here?", "Masih di sini?" },
+    { " is helping", " sedang membantu" },
+    {
+        "Audio Device (driver, device, sample rate, buffer)",
+        "Audio Device (driver, device, sample rate, buffer)",
+    },
+    { "Sort plug-ins in the menu", "Urutkan plug-in di menu" },
+    { "Knob Direction", "Arah Knob" },
+    { "Veyra notification sound", "Suara notifikasi Veyra" },
+    { "Pan Law (mono pan + Stereo Pan)", "Pan Law (pan mono + Stereo Pan)" },
+    { "Check for updates automatically", "Periksa update secara otomatis" },
+    { "Make karaoke lyrics", "Buat lirik karaoke" },
+    { "Show Audio Glitch Log (clicks / pops)", "Tampilkan Log Gangguan Audio (klik / pop)" },
+    { "Knobs: drag up and down", "Knob: seret ke atas dan ke bawah" },
+    { "Knobs: drag left and right", "Knob: seret ke kiri dan ke kanan" },
+    { "Karaoke lyrics on", "Lirik karaoke nyala" },
+    { "Karaoke lyrics off", "Lirik karaoke mati" },
+    {
+        "32-bit processing starts after a restart. Restart now?",
+        "Pemrosesan 32-bit dimulai setelah restart. Restart sekarang?",
+    },
+    {
+        "Everything below at once, as if Tessaro was just installed.",
+        "Semua yang di bawah sekaligus, seolah Tessaro baru dipasang.",
+    },
+    {
+        "App settings, window sizes, theme, language, MIDI Learn.",
+        "Pengaturan aplikasi, ukuran jendela, tema, bahasa, MIDI Learn.",
+    },
+    {
+        "Audio device, sample rate, buffer, input and output names.",
+        "Audio device, sample rate, buffer, nama input dan output.",
+    },
+    { "All shortcuts back to the defaults.", "Semua pintasan kembali ke bawaan." },
+    { "Plug-In Scanner", "Pemindai Plug-In" },
+    {
+        "The list of scanned plug-ins. They are scanned again at the next start.",
+        "Daftar plug-in yang sudah dipindai. Plug-in dipindai lagi pada start berikutnya.",
+    },
+    { "Your channel presets and plug-in presets.", "Preset channel dan preset plug-in Anda." },
+    { "Your scene files and scene templates.", "File scene dan template scene Anda." },
+    { "Sample Pad Kits", "Kit Sample Pad" },
+    { "The saved pad kits.", "Kit pad yang disimpan." },
+    {
+        "The recorded files. Not part of Reset All: tick it on its own.",
+        "File rekaman. Tidak termasuk Reset All: centang tersendiri.",
+    },
+    { "part of Reset All", "bagian dari Reset All" },
+    {
+        "What you tick moves to the folder \"Tessaro Reset (date)\", nothing is deleted. Tessaro "
+        "closes after Reset; open it again.",
+        "Yang Anda centang dipindahkan ke folder \"Tessaro Reset (tanggal)\", tidak ada yang dihapus. "
+        "Tessaro ditutup setelah Reset; buka lagi.",
+    },
+    { "Moves what is ticked away and closes Tessaro.", "Memindahkan yang dicentang dan menutup Tessaro." },
+    { "Reset these now?\n\n", "Reset ini sekarang?\n\n" },
+    {
+        "\n\nTessaro closes. They are moved to the folder \"Tessaro Reset (date)\" when you open "
+        "it again.",
+        "\n\nTessaro ditutup. Semuanya dipindahkan ke folder \"Tessaro Reset (tanggal)\" saat Anda "
+        "membukanya lagi.",
+    },
+    { "Only through a channel", "Hanya lewat channel" },
+    { "Could not change the sample rate: ", "Sample rate tidak dapat diubah: " },
+    { "Could not change the buffer size: ", "Buffer size tidak dapat diubah: " },
+    { "\nRound trip = 2 x buffer + device latency (", "\nRound trip = 2 x buffer + latensi device (" },
+    { " samples).", " sampel)." },
+    { "No Device | --- samples | --- ms", "Tidak Ada Device | --- sampel | --- ms" },
+    { "Internal clock (no sync)", "Clock internal (tanpa sync)" },
+    { "MIDI Clock: all ports", "MIDI Clock: semua port" },
+    { "MTC: all ports", "MTC: semua port" },
+    { "Refresh Devices", "Segarkan Device" },
+    { "Output Router: ", "Output Router: " },
+    { " is not available", " tidak tersedia" },
+    { "Output Router off", "Output Router mati" },
+    { "Gain in dB (-60 to +12)", "Gain dalam dB (-60 sampai +12)" },
+    { "Delay in ms (0 to 1000)", "Delay dalam ms (0 sampai 1000)" },
+    { "Create all outputs as stereo Aux (3/4 - ", "Buat semua output sebagai Aux stereo (3/4 - " },
+    { "Create all outputs as mono Aux (3 - ", "Buat semua output sebagai Aux mono (3 - " },
+    { "Create stereo Aux for output", "Buat Aux stereo untuk output" },
+    { "Create mono Aux for output", "Buat Aux mono untuk output" },
+    { "Select an Aux made from this instrument", "Pilih Aux yang dibuat dari instrumen ini" },
+    { "Delete the Aux made from this instrument", "Hapus Aux yang dibuat dari instrumen ini" },
+    { "Choose at least one device", "Pilih setidaknya satu device" },
+    { "Audio Hardware", "Hardware Audio" },
+    { "   (not connected)", "   (tidak tersambung)" },
+    { "Vell virtual cable", "Kabel virtual Vell" },
+    { "Audio device", "Audio device" },
+    { "Clock master", "Clock master" },
+    {
+        "Drag to change the order of the devices (this is the order of the channels). Several selected "
+        "rows move together.",
+        "Seret untuk mengubah urutan device (ini urutan channelnya). Beberapa baris terpilih bergerak "
+        "bersama.",
+    },
+    {
+        "Use this device. On a selected row it switches every selected row.",
+        "Pakai device ini. Pada baris terpilih, semua baris terpilih ikut berubah.",
+    },
+    {
+        "Clock master: the other devices follow the clock of this one.",
+        "Clock master: device lain mengikuti clock device ini.",
+    },
+    { "Move the selected device(s) up one step.", "Pindahkan device yang dipilih satu langkah ke atas." },
+    { "Move the selected device(s) down one step.", "Pindahkan device yang dipilih satu langkah ke bawah." },
+    {
+        "Apply: switch the audio to the devices ticked here.",
+        "Terapkan: pindahkan audio ke device yang dicentang di sini.",
+    },
+    {
+        "Tick the devices to use together. Click a row to select it (Cmd = add, Shift = range), then "
+        "drag the selection by the bars on the left (or use Move up / Move down): that is the channel "
+        "order. Your routing and I/O names follow their hardware.",
+        "Centang device yang dipakai bersama. Klik baris untuk memilihnya (Cmd = tambah, Shift = "
+        "rentang), lalu seret pilihan lewat bilah di kiri (atau pakai Move up / Move down): itulah "
+        "urutan channel. Routing dan nama I/O Anda mengikuti hardware-nya.",
+    },
+    { " inputs  /  ", " input  /  " },
+    { "   (clock: ", "   (clock: " },
+    { " (not connected)", " (tidak tersambung)" },
+    { ", virtual cable", ", kabel virtual" },
+    {
+        "Select this device (for moving it with Move up / Move down)",
+        "Pilih device ini (untuk memindahkannya dengan Move up / Move down)",
+    },
+    { "Clock master ", "Clock master " },
+    { "Inputs in use", "Input yang dipakai" },
+    { "Outputs in use", "Output yang dipakai" },
+    { "Default Master output", "Output Master bawaan" },
+    { "Sample rate of the audio device.", "Sample rate audio device." },
+    {
+        "Buffer size: smaller = less delay but more CPU load and a higher risk of clicks.",
+        "Buffer size: lebih kecil = delay lebih sedikit tetapi beban CPU lebih besar dan risiko klik "
+        "lebih tinggi.",
+    },
+    { "Which input channels Tessaro uses.", "Channel input mana yang dipakai Tessaro." },
+    { "Which output channels Tessaro uses.", "Channel output mana yang dipakai Tessaro." },
+    {
+        "Default Master output: the output pair a new Master channel plays to.",
+        "Output Master bawaan: pasangan output yang dipakai channel Master baru.",
+    },
+    { "Round trip about ", "Round trip sekitar " },
+    { " ms  (2 x buffer + device latency of ", " ms  (2 x buffer + latensi device " },
+    { "Audio Settings", "Pengaturan Audio" },
+    {
+        "Sample rate and buffer size apply to every device of the setup. They are stored in the scene "
+        "(Store the scene to keep them).",
+        "Sample rate dan buffer size berlaku untuk semua device dalam pengaturan. Keduanya disimpan "
+        "di scene (Store scene untuk menyimpannya).",
+    },
+    {
+        "The Master channel of a new scene (and a new Master) sends to this output. Existing Masters "
+        "keep their own output.",
+        "Channel Master scene baru (dan Master baru) mengirim ke output ini. Master yang sudah ada "
+        "tetap memakai outputnya sendiri.",
+    },
+    {
+        "Switch this MIDI input port on or off. A port that is off is not opened at all.",
+        "Nyalakan atau matikan port input MIDI ini. Port yang mati sama sekali tidak dibuka.",
+    },
+    { "MIDI INPUTS", "INPUT MIDI" },
+    { "MIDI OUTPUTS", "OUTPUT MIDI" },
+    { "Reset names", "Reset nama" },
+    { "Names follow hardware", "Nama mengikuti hardware" },
+    { "Custom name (empty = default)", "Nama khusus (kosong = bawaan)" },
+    {
+        "Back to the default names for every port of this tab",
+        "Kembali ke nama bawaan untuk semua port di tab ini",
+    },
+    {
+        "On: ports without a custom name use the channel labels the hardware shows in Audio MIDI "
+        "Setup",
+        "Nyala: port tanpa nama khusus memakai label channel yang ditampilkan hardware di Audio MIDI "
+        "Setup",
+    },
+    { "Reset all names in this tab to the default names?", "Reset semua nama di tab ini ke nama bawaan?" },
+    { "Undo (mixer, or the Player songs)", "Batalkan (mixer, atau lagu Pemutar)" },
+    { "Redo (mixer, or the Player songs)", "Ulangi (mixer, atau lagu Pemutar)" },
+    { "Redo (alternative)", "Ulangi (alternatif)" },
+    { "Select All (channels, or the Player songs)", "Pilih Semua (channel, atau lagu Pemutar)" },
+    { "Find Channel", "Cari Channel" },
+    { "Channels Sidebar (show / hide)", "Sidebar Channel (tampilkan / sembunyikan)" },
+    { "UI Zoom In (the whole app)", "Perbesar UI (seluruh aplikasi)" },
+    { "UI Zoom Out (the whole app)", "Perkecil UI (seluruh aplikasi)" },
+    { "UI Zoom 100 %", "Zoom UI 100 %" },
+    {
+        "Delete Selected Channel (in the Player: Remove the song)",
+        "Hapus Channel Terpilih (di Pemutar: Hapus lagu)",
+    },
+    { "Deselect Channels", "Batalkan Pilihan Channel" },
+    { "Select Previous Channel", "Pilih Channel Sebelumnya" },
+    { "Select Next Channel", "Pilih Channel Berikutnya" },
+    { "Extend Selection to the Left", "Perluas Pilihan ke Kiri" },
+    { "Extend Selection to the Right", "Perluas Pilihan ke Kanan" },
+    { "Previous Preset (selected)", "Preset Sebelumnya (terpilih)" },
+    { "Next Preset (selected)", "Preset Berikutnya (terpilih)" },
+    { "Strip Zoom In", "Perbesar Strip" },
+    { "Strip Zoom Out", "Perkecil Strip" },
+    { "Strip Zoom Default", "Zoom Strip Bawaan" },
+    { "Strip Zoom Smallest", "Zoom Strip Terkecil" },
+    { "Strip Zoom Largest", "Zoom Strip Terbesar" },
+    { "Focused Channel Zoom (on / off)", "Zoom Channel Fokus (nyala / mati)" },
+    { "Previous Scene", "Scene Sebelumnya" },
+    { "Next Scene", "Scene Berikutnya" },
+    { "Retrospective Record (on / off)", "Retrospective Record (nyala / mati)" },
+    { "Save the Last 5 Minutes", "Simpan 5 Menit Terakhir" },
+    { "Play / Pause", "Putar / Jeda" },
+    { "Loop playback (on / off)", "Putar berulang (nyala / mati)" },
+    { "Shuffle (on / off)", "Acak (nyala / mati)" },
+    { "Sample Pad ", "Sample Pad " },
+    { "Move all Inserts to the next channel", "Pindahkan semua Insert ke channel berikutnya" },
+    { "Copy all Inserts to the next channel", "Salin semua Insert ke channel berikutnya" },
+    { "Move all Sends to the next channel", "Pindahkan semua Send ke channel berikutnya" },
+    { "Copy all Sends to the next channel", "Salin semua Send ke channel berikutnya" },
+    { "Reset all keys", "Reset semua tombol" },
+    { "Transpose up", "Transpose naik" },
+    { "Transpose down", "Transpose turun" },
+    { "Stop all Sample Pads", "Hentikan semua Sample Pad" },
+    { "Player previous song", "Pemutar lagu sebelumnya" },
+    { "Player play", "Pemutar putar" },
+    { "Player stop", "Pemutar stop" },
+    { "Player record", "Pemutar rekam" },
+    { "Player next song", "Pemutar lagu berikutnya" },
+    { "Player loop", "Pemutar berulang" },
+    { "Player shuffle", "Pemutar acak" },
+    { "high pass sidechain amount", "jumlah sidechain high pass" },
+    { "low pass sidechain amount", "jumlah sidechain low pass" },
+    { "phase invert", "balik fase" },
+    { ": MIDI mapping cleared", ": pemetaan MIDI dihapus" },
+    { ": key shortcut cleared", ": pintasan tombol dihapus" },
+    { "Press another key, or Esc to cancel.", "Tekan tombol lain, atau Esc untuk membatalkan." },
+    { "Conflict: \"", "Bentrok: \"" },
+    { "\" is used by more than one command.", "\" dipakai oleh lebih dari satu perintah." },
+    {
+        "Click a key (or press Return on a row), then press the new keys.",
+        "Klik tombol (atau tekan Return pada baris), lalu tekan tombol barunya.",
+    },
+    { "press the new keys", "tekan tombol barunya" },
+    { "Press the new keys for \"", "Tekan tombol baru untuk \"" },
+    { "\" (Esc = cancel).", "\" (Esc = batal)." },
+    { "Press the new keys for ", "Tekan tombol baru untuk " },
+    { ". Escape cancels.", ". Escape membatalkan." },
+    { "Cancelled. ", "Dibatalkan. " },
+    {
+        "A pad key is a single key without Shift, Command, Control or Option. ",
+        "Tombol pad adalah satu tombol tanpa Shift, Command, Control atau Option. ",
+    },
+    { " is already used by \"", " sudah dipakai oleh \"" },
+    { "\".\nReplace it with \"", "\".\nGanti dengan \"" },
+    { ". The other command has no key.", ". Perintah yang lain tidak punya tombol." },
+    { ": key removed.", ": tombol dihapus." },
+    {
+        "Put every command back to its default key? Keys you changed are lost.",
+        "Kembalikan semua perintah ke tombol bawaannya? Tombol yang Anda ubah akan hilang.",
+    },
+    { "All keys are back to their defaults.", "Semua tombol kembali ke bawaannya." },
+    { "Cancelled. The keys are unchanged.", "Dibatalkan. Tombol tidak berubah." },
+    { "Armed channels", "Channel yang di-arm" },
+    { "Recording format", "Format rekaman" },
+    { "Maximum record time", "Waktu rekam maksimum" },
+    { "Recording folder", "Folder rekaman" },
+    { "Keep the last 5 minutes", "Simpan 5 menit terakhir" },
+    { "Media output", "Output media" },
+    {
+        "Always listening. Save it with a right-click on REC in the Media window.",
+        "Selalu mendengarkan. Simpan dengan klik kanan pada REC di jendela Media.",
+    },
+    { "Where the recordings are saved.", "Tempat rekaman disimpan." },
+    { "One file per channel", "Satu file per channel" },
+    { "Armed channels: one file per channel", "Channel yang di-arm: satu file per channel" },
+    {
+        "Every armed channel (REC key of the channel) is recorded to its own file, named after the "
+        "channel.",
+        "Setiap channel yang di-arm (tombol REC channel) direkam ke filenya sendiri, dinamai sesuai "
+        "channel.",
+    },
+    { "One stereo file", "Satu file stereo" },
+    { "Armed channels: one stereo file", "Channel yang di-arm: satu file stereo" },
+    {
+        "The armed channels are mixed into one stereo file. Nothing armed = the Master is recorded.",
+        "Channel yang di-arm dicampur menjadi satu file stereo. Tidak ada yang di-arm = Master yang "
+        "direkam.",
+    },
+    { "Recording format WAV 32 bit float", "Format rekaman WAV 32 bit float" },
+    {
+        "Record to a WAV file, 32 bit float (retrospective takes and Sample Pads).",
+        "Rekam ke file WAV, 32 bit float (take retrospektif dan Sample Pads).",
+    },
+    { "Recording format WAV 24 bit", "Format rekaman WAV 24 bit" },
+    { "Record to a WAV file, 24 bit.", "Rekam ke file WAV, 24 bit." },
+    { "Recording format AIFF 24 bit", "Format rekaman AIFF 24 bit" },
+    { "Record to an AIFF file, 24 bit.", "Rekam ke file AIFF, 24 bit." },
+    {
+        "The longest take of the Recorder. The disk keeps 20 GB free in any case.",
+        "Take terpanjang Perekam. Disk tetap menyisakan 20 GB kosong dalam keadaan apa pun.",
+    },
+    { "Choose the recording folder", "Pilih folder rekaman" },
+    { "Choose another folder for the recordings.", "Pilih folder lain untuk rekaman." },
+    { "Show Recording Folder", "Tampilkan Folder Rekaman" },
+    { "Show the recording folder", "Tampilkan folder rekaman" },
+    {
+        "Opens the recording folder in the Finder / Explorer.",
+        "Membuka folder rekaman di Finder / Explorer.",
+    },
+    { "Retrospective Record, keeps the last 5 minutes", "Retrospective Record, menyimpan 5 menit terakhir" },
+    {
+        "Always listening: the last 5 minutes can be saved after they happened.",
+        "Selalu mendengarkan: 5 menit terakhir bisa disimpan setelah terjadi.",
+    },
+    { "Choose the outputs", "Pilih output" },
+    {
+        "Where the Media plays: only through a channel (INPUT Media), or also to hardware outputs.",
+        "Tempat Media diputar: hanya lewat channel (INPUT Media), atau juga ke output hardware.",
+    },
+    { "No limit (until the disk is down to 20 GB free)", "Tanpa batas (sampai disk tersisa 20 GB kosong)" },
+    {
+        "The signal the Recorder and Retrospective Record listen to: the Master, or one channel.",
+        "Sinyal yang didengar Perekam dan Retrospective Record: Master, atau satu channel.",
+    },
 };
 
 // Effect framework and effects.
@@ -2651,6 +2972,321 @@ constexpr Pair table8[] = {
     { "Song list columns scroll bar", "Bilah gulir kolom daftar lagu" },
     { "Song list scroll bar", "Bilah gulir daftar lagu" },
     { " songs", " lagu" },
+    {
+        "Drag a point: frequency and gain (Shift: fine). Shift + wheel: Q. Double-click a point: "
+        "type its values. Option + click: back to default.",
+        "Seret titik: frekuensi dan gain (Shift: halus). Shift + roda: Q. Klik ganda titik: ketik "
+        "nilainya. Option + klik: kembali ke bawaan.",
+    },
+    {
+        "Select this band. Toggle switches it on or off.",
+        "Pilih band ini. Toggle menyalakan atau mematikannya.",
+    },
+    { "Selected band on or off", "Band terpilih nyala atau mati" },
+    { "Band shape, click to change it", "Bentuk band, klik untuk menggantinya" },
+    { "double-click = on/off", "klik ganda = nyala/mati" },
+    { " beats per minute, ", " ketukan per menit, " },
+    { "No tempo detected yet", "Belum ada tempo yang terdeteksi" },
+    {
+        "Input level below which the voice is treated as silence (no harmony).",
+        "Level input yang di bawahnya suara dianggap hening (tanpa harmoni).",
+    },
+    {
+        "0 % = harmony follows the singer's intonation and vibrato. 100 % = harmony notes are exactly "
+        "in tune.",
+        "0 % = harmoni mengikuti intonasi dan vibrato penyanyi. 100 % = nada harmoni tepat sesuai "
+        "nada.",
+    },
+    {
+        "How smoothly the harmony voices slide between notes.",
+        "Seberapa halus suara harmoni meluncur antarnada.",
+    },
+    {
+        "Small random timing and tuning differences between the voices (sounds like a real choir).",
+        "Perbedaan acak kecil pada waktu dan nada antarsuara (terdengar seperti paduan suara sungguhan).",
+    },
+    {
+        "Shift the vocal character of the harmony voices (lower = bigger, higher = smaller).",
+        "Geser karakter vokal suara harmoni (lebih rendah = lebih besar, lebih tinggi = lebih kecil).",
+    },
+    { "Level of s / t / f sounds in the harmony voices.", "Level bunyi s / t / f pada suara harmoni." },
+    {
+        "Level of the original (delayed) signal. Turn it all the way down for Off = harmony only.",
+        "Level sinyal asli (tertunda). Putar sampai habis ke bawah untuk Off = hanya harmoni.",
+    },
+    {
+        "Overall level of all harmony voices. All the way down = Off.",
+        "Level keseluruhan semua suara harmoni. Habis ke bawah = Off.",
+    },
+    {
+        "How long a new chord must be heard before the harmony follows it.",
+        "Berapa lama akor baru harus terdengar sebelum harmoni mengikutinya.",
+    },
+    {
+        "Low voice / bass (65 Hz and up). Longest latency.",
+        "Suara rendah / bass (65 Hz ke atas). Latensi terpanjang.",
+    },
+    { "Normal voices (90 Hz and up).", "Suara normal (90 Hz ke atas)." },
+    { "High voices (140 Hz and up). Shortest latency.", "Suara tinggi (140 Hz ke atas). Latensi terpendek." },
+    {
+        "Voices follow the key / scale (interval in scale steps).",
+        "Suara mengikuti kunci / tangga nada (interval dalam langkah tangga nada).",
+    },
+    {
+        "Voices sing chord tones of the detected chord (from the chord source).",
+        "Suara menyanyikan nada akor dari akor yang terdeteksi (dari sumber akor).",
+    },
+    {
+        "Voices are fixed semitone intervals from the sung note.",
+        "Suara berjarak semitone tetap dari nada yang dinyanyikan.",
+    },
+    { "Number of harmony voices", "Jumlah suara harmoni" },
+    { "Use the Key and Scale below.", "Gunakan Key dan Scale di bawah." },
+    {
+        "The harmony uses the Key and Scale chosen below.",
+        "Harmoni memakai Key dan Scale yang dipilih di bawah.",
+    },
+    {
+        "Detect the key automatically (from the sung notes and the chord source).",
+        "Deteksi kunci secara otomatis (dari nada yang dinyanyikan dan sumber akor).",
+    },
+    {
+        "The key is detected from the sung notes and the chord source.",
+        "Kunci dideteksi dari nada yang dinyanyikan dan sumber akor.",
+    },
+    { " (only the soloed voices are heard)", " (hanya suara yang di-solo yang terdengar)" },
+    { "Note this voice is singing now", "Nada yang sedang dinyanyikan suara ini" },
+    {
+        "Not used while the key is AUTO; choosing one switches to MANUAL.",
+        "Tidak dipakai selama kunci AUTO; memilih salah satu beralih ke MANUAL.",
+    },
+    {
+        "Stops the sound like a turntable switched off. With the mouse in Hold mode the sound stops "
+        "while you hold the button, otherwise the button switches on and off.",
+        "Menghentikan suara seperti turntable yang dimatikan. Dengan mouse dalam mode Hold, suara "
+        "berhenti selama Anda menahan tombol, selain itu tombol menyala dan mati bergantian.",
+    },
+    { " decibels of gain reduction", " desibel reduksi gain" },
+    { "Key and reduction", "Kunci dan reduksi" },
+    { "Decay per frequency", "Decay per frekuensi" },
+    { "CLICKS REPAIRED", "KLIK DIPERBAIKI" },
+    { " notches. Newest: ", " notch. Terbaru: " },
+    { "no Key Source: scale only", "tanpa Key Source: hanya tangga nada" },
+    { " cents, corrected to ", " cent, dikoreksi ke " },
+    { "No pitch detected. ", "Tidak ada pitch yang terdeteksi. " },
+    { "stereo (both the same)", "stereo (keduanya sama)" },
+    { " samples, right ", " sampel, kanan " },
+    { "without the gate", "tanpa gate" },
+    {
+        "The level in dBFS that reads 0 VU. -18 dBFS is +4 dBu on a studio converter.",
+        "Level dalam dBFS yang terbaca 0 VU. -18 dBFS adalah +4 dBu pada konverter studio.",
+    },
+    { "The classic VU time: about 300 milliseconds.", "Waktu VU klasik: sekitar 300 milidetik." },
+    { "A fast peak meter: quick attack, slow fall.", "Meter peak cepat: naik cepat, turun lambat." },
+    { "A warm light behind the faces of the meters.", "Cahaya hangat di balik muka meter." },
+    { "Needle reading in VU.", "Bacaan jarum dalam VU." },
+    { "Reset Integrated / LRA / max values / true peak", "Reset Integrated / LRA / nilai maks / true peak" },
+    { " LUFS, momentary ", " LUFS, momentary " },
+    {
+        "Colour of the curve: Classic, Rainbow (by frequency), Heat (by level) or Neon. Click = next, "
+        "right-click = previous.",
+        "Warna kurva: Classic, Rainbow (menurut frekuensi), Heat (menurut level) atau Neon. Klik "
+        "= berikutnya, klik kanan = sebelumnya.",
+    },
+    { "Spectrum colour", "Warna spektrum" },
+    { "Meter Suite (pinned)", "Meter Suite (disematkan)" },
+    { "Speed: Fast", "Kecepatan: Cepat" },
+    { "Speed: Slow", "Kecepatan: Lambat" },
+    { "All parts hidden", "Semua bagian disembunyikan" },
+    { "All parts shown", "Semua bagian ditampilkan" },
+    { "Meter part changed", "Bagian meter diubah" },
+    { "Meter Suite: ", "Meter Suite: " },
+    { " LUFS short term, true peak ", " LUFS jangka pendek, true peak " },
+    { ", correlation ", ", korelasi " },
+    {
+        "Loudness, level, spectrum and stereo field of the pinned Meter Suite. Unpin it with Pin "
+        "to sidebar in its window.",
+        "Loudness, level, spektrum dan medan stereo dari Meter Suite yang disematkan. Lepas sematannya "
+        "dengan Pin to sidebar di jendelanya.",
+    },
+    { "SPECTRUM ANALYZER", "PENGANALISIS SPEKTRUM" },
+    { "SPECTROGRAM (10 s, newest on top)", "SPEKTROGRAM (10 s, terbaru di atas)" },
+    { "Spectrum and spectrogram height", "Tinggi spektrum dan spektrogram" },
+    { "Spectrum analyzer and spectrogram", "Penganalisis spektrum dan spektrogram" },
+    {
+        "Large view of the Meter Suite input: the spectrum with its peak hold on top, the spectrogram "
+        "of the last 10 seconds below.",
+        "Tampilan besar input Meter Suite: spektrum dengan peak hold di atas, spektrogram 10 detik "
+        "terakhir di bawah.",
+    },
+    {
+        "Spectrum analyzer (yellow = peak hold) and spectrogram of the last 10 seconds (newest on "
+        "top)",
+        "Penganalisis spektrum (kuning = peak hold) dan spektrogram 10 detik terakhir (terbaru di "
+        "atas)",
+    },
+    { "Click to show it", "Klik untuk menampilkannya" },
+    { "Click to fold it away", "Klik untuk melipatnya" },
+    { "CHANNEL METERS", "METER CHANNEL" },
+    {
+        "Drag left or right, or use the Left and Right arrow keys, to change the width; double-click "
+        "= the size it had at first",
+        "Seret ke kiri atau kanan, atau gunakan tombol panah Kiri dan Kanan, untuk mengubah lebar; "
+        "klik ganda = ukuran awalnya",
+    },
+    {
+        "Drag to change the width (double-click = the size it had at first)",
+        "Seret untuk mengubah lebar (klik ganda = ukuran awalnya)",
+    },
+    {
+        "Drag up or down, or use the Up and Down arrow keys, to change the height; double-click = "
+        "the size it had at first",
+        "Seret ke atas atau ke bawah, atau gunakan tombol panah Atas dan Bawah, untuk mengubah tinggi; "
+        "klik ganda = ukuran awalnya",
+    },
+    {
+        "Drag to change the height (double-click = the size it had at first)",
+        "Seret untuk mengubah tinggi (klik ganda = ukuran awalnya)",
+    },
+    { "Channel meters, folded", "Meter channel, dilipat" },
+    { "Fold the channel meters", "Lipat meter channel" },
+    { "Click to show the channel meters", "Klik untuk menampilkan meter channel" },
+    { "Click to fold the channel meters up", "Klik untuk melipat meter channel" },
+    { "Large view height", "Tinggi tampilan besar" },
+    { "Spectrum height", "Tinggi spektrum" },
+    { "Spectrum width", "Lebar spektrum" },
+    { "Level meter width", "Lebar meter level" },
+    {
+        "One meter for every channel of the mixer, in the same order. Right-click a meter, or press "
+        "Return on it, to choose Input, Pre fader or Post fader.",
+        "Satu meter untuk setiap channel mixer, dengan urutan yang sama. Klik kanan meter, atau tekan "
+        "Return padanya, untuk memilih Input, Pre fader atau Post fader.",
+    },
+    {
+        "On: the Meter Strip stays above the mixer. Off: it is a normal window.",
+        "Nyala: Meter Strip selalu di atas mixer. Mati: jendela biasa.",
+    },
+    { "Pin to the bottom of the mixer", "Sematkan di bawah mixer" },
+    {
+        "Pins the Meter Strip to the bottom of the mixer window (split view: drag the line above "
+        "it to change the height). Click again for a floating window.",
+        "Menyematkan Meter Strip di bawah jendela mixer (tampilan terbagi: seret garis di atasnya "
+        "untuk mengubah tinggi). Klik lagi untuk jendela mengambang.",
+    },
+    {
+        "Shows the wide Spectrum analyzer and the Spectrogram under the meters. Click again for the "
+        "compact view.",
+        "Menampilkan penganalisis Spektrum lebar dan Spektrogram di bawah meter. Klik lagi untuk "
+        "tampilan ringkas.",
+    },
+    {
+        "Which meters the column at the right shows: Loudness, Level / VU, Stereo Field (and a small "
+        "Spectrum when Large is off).",
+        "Meter yang ditampilkan kolom di kanan: Loudness, Level / VU, Stereo Field (dan Spektrum "
+        "kecil saat Large mati).",
+    },
+    {
+        "Which channel the Meter Suite panels and the Large view measure, after its fader.",
+        "Channel yang diukur panel Meter Suite dan tampilan Large, setelah fadernya.",
+    },
+    { "Narrower meters", "Meter lebih sempit" },
+    { "Narrower meters (Cmd -)", "Meter lebih sempit (Cmd -)" },
+    { "Wider meters", "Meter lebih lebar" },
+    { "Wider meters (Cmd +)", "Meter lebih lebar (Cmd +)" },
+    { "Cmd + / Cmd - = meter width", "Cmd + / Cmd - = lebar meter" },
+    { "Meter width ", "Lebar meter " },
+    { "Large view on", "Tampilan besar nyala" },
+    { "Large view off", "Tampilan besar mati" },
+    { "Meter Suite input: ", "Input Meter Suite: " },
+    { "Channel meters folded", "Meter channel dilipat" },
+    { "Channel meters shown", "Meter channel ditampilkan" },
+    { "Spectrum (small)", "Spektrum (kecil)" },
+    { " moved down", " dipindahkan ke bawah" },
+    { "Selection cleared", "Pilihan dihapus" },
+    { "Level in dB, peak ", "Level dalam dB, peak " },
+    {
+        ". Press Return, or right-click, to choose Input, Pre fader or Post fader.",
+        ". Tekan Return, atau klik kanan, untuk memilih Input, Pre fader atau Post fader.",
+    },
+    { "Meter Source - all channels", "Sumber Meter - semua channel" },
+    { "Meter Source - selected channels", "Sumber Meter - channel terpilih" },
+    { "Meter Source - ", "Sumber Meter - " },
+    { ", move down", ", pindah ke bawah" },
+    { "Move this meter down, next to the spectrum", "Pindahkan meter ini ke bawah, di sebelah spektrum" },
+    {
+        "Move this meter up, next to the channel meters",
+        "Pindahkan meter ini ke atas, di sebelah meter channel",
+    },
+    {
+        "No Meter Suite yet. Add the effect Meter Suite from the INSERT menu of a channel or the "
+        "Master.",
+        "Belum ada Meter Suite. Tambahkan efek Meter Suite dari menu INSERT sebuah channel atau Master.",
+    },
+    { "Height between ", "Tinggi antara " },
+    { "Visualiser picture", "Gambar Visualiser" },
+    {
+        "Moving pictures that follow the sound of the chosen input.",
+        "Gambar bergerak yang mengikuti suara input yang dipilih.",
+    },
+    {
+        "The Visualiser follows the input chosen at the top (after its fader)",
+        "Visualiser mengikuti input yang dipilih di atas (setelah fadernya)",
+    },
+    { " - No input", " - Tanpa input" },
+    { "Full screen", "Layar penuh" },
+    { " - Visualiser", " - Visualiser" },
+    { "Visualiser mode", "Mode Visualiser" },
+    {
+        "Visualiser mode. Auto-cycle changes the mode by itself.",
+        "Mode Visualiser. Auto-cycle mengganti mode dengan sendirinya.",
+    },
+    { "Previous Visualiser mode", "Mode Visualiser sebelumnya" },
+    { "Next Visualiser mode", "Mode Visualiser berikutnya" },
+    { "Auto-cycle: the mode changes by itself", "Auto-cycle: mode berganti dengan sendirinya" },
+    { "Every 16 beats", "Setiap 16 ketukan" },
+    { "Auto-cycle interval", "Interval auto-cycle" },
+    { "How often Auto-cycle changes the mode", "Seberapa sering Auto-cycle mengganti mode" },
+    { "Visualiser source", "Sumber Visualiser" },
+    {
+        "Which channel the Visualiser follows, after its fader (the same input as the Meter Strip "
+        "panels).",
+        "Channel yang diikuti Visualiser, setelah fadernya (input yang sama dengan panel Meter Strip).",
+    },
+    { "Visualiser source: ", "Sumber Visualiser: " },
+    {
+        "On: the picture pulses on the tempo of Tessaro. Off: it pulses on the beats it hears.",
+        "Nyala: gambar berdenyut mengikuti tempo Tessaro. Mati: berdenyut mengikuti ketukan yang "
+        "didengarnya.",
+    },
+    { "Follow BPM on", "Ikuti BPM nyala" },
+    { "Follow BPM off", "Ikuti BPM mati" },
+    {
+        "Shows the Visualiser on the whole screen. Click again or press Esc to go back.",
+        "Menampilkan Visualiser di seluruh layar. Klik lagi atau tekan Esc untuk kembali.",
+    },
+    {
+        "Pin: the Visualiser goes to the right sidebar (Visualiser tab under the Media player). Press "
+        "again for a window.",
+        "Sematkan: Visualiser pindah ke sidebar kanan (tab Visualiser di bawah Media player). Tekan "
+        "lagi untuk jendela.",
+    },
+    { "Tempo: Tessaro", "Tempo: Tessaro" },
+    { "Tempo: from source", "Tempo: dari sumber" },
+    { "Visualiser tempo source", "Sumber tempo Visualiser" },
+    {
+        "Tessaro: the tempo of Tessaro (Tap, Tempo Detect, MIDI Clock). From source: the tempo is "
+        "found in the chosen channel itself, also while Tessaro follows an external clock.",
+        "Tessaro: tempo Tessaro (Tap, Tempo Detect, MIDI Clock). Dari sumber: tempo dicari di channel "
+        "yang dipilih itu sendiri, juga selama Tessaro mengikuti clock eksternal.",
+    },
+    { "Tempo of the Visualiser", "Tempo Visualiser" },
+    { "Beat intensity", "Intensitas ketukan" },
+    {
+        "How strongly the picture reacts to the beat (double-click = normal)",
+        "Seberapa kuat gambar bereaksi terhadap ketukan (klik ganda = normal)",
+    },
+    { "Auto-cycle on", "Auto-cycle nyala" },
+    { "Auto-cycle off", "Auto-cycle mati" },
 };
 
 } // namespace
