@@ -17,7 +17,7 @@ class CableOutTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FakeAudioDevice::resetCounts();
+        PumpedOutputDevice::resetCounts();
         const std::vector<FakeDeviceSetup> setups = {
             {"Cable A", 2, {44100.0, 48000.0}, 256},
             {"Cable B", 2, {44100.0}, 256},
@@ -58,27 +58,27 @@ TEST_F(CableOutTest, RoutesNamingOneDeviceShareItUntilTheLastLeaves)
     ASSERT_TRUE(first.connect("Cable A"));
     ASSERT_TRUE(second.connect("Cable A"));
     EXPECT_EQ(first.getDevice(), second.getDevice());
-    EXPECT_EQ(FakeAudioDevice::numOpen("Cable A"), 1);
-    EXPECT_EQ(FakeAudioDevice::timesOpened("Cable A"), 1);
-    EXPECT_TRUE(FakeAudioDevice::findOpen("Cable A")->isPlaying());
+    EXPECT_EQ(PumpedOutputDevice::numOpen("Cable A"), 1);
+    EXPECT_EQ(PumpedOutputDevice::timesOpened("Cable A"), 1);
+    EXPECT_TRUE(PumpedOutputDevice::findOpen("Cable A")->isPlaying());
 
     first.disconnect();
     EXPECT_FALSE(first.isConnected());
     EXPECT_TRUE(first.getDeviceName().isEmpty());
-    EXPECT_EQ(FakeAudioDevice::numOpen("Cable A"), 1) << "the second route keeps the device running";
+    EXPECT_EQ(PumpedOutputDevice::numOpen("Cable A"), 1) << "the second route keeps the device running";
 
     second.disconnect();
-    EXPECT_EQ(FakeAudioDevice::numOpen("Cable A"), 0) << "the last route to leave closes it";
+    EXPECT_EQ(PumpedOutputDevice::numOpen("Cable A"), 0) << "the last route to leave closes it";
 
     ASSERT_TRUE(first.connect("Cable A"));
-    EXPECT_EQ(FakeAudioDevice::numOpen("Cable A"), 1);
-    EXPECT_EQ(FakeAudioDevice::timesOpened("Cable A"), 2) << "connecting again opens it anew";
+    EXPECT_EQ(PumpedOutputDevice::numOpen("Cable A"), 1);
+    EXPECT_EQ(PumpedOutputDevice::timesOpened("Cable A"), 2) << "connecting again opens it anew";
     EXPECT_EQ(first.getDeviceName(), "Cable A");
 
     // Moving to another name leaves the old device.
     ASSERT_TRUE(first.connect("Cable B"));
-    EXPECT_EQ(FakeAudioDevice::numOpen("Cable A"), 0);
-    EXPECT_EQ(FakeAudioDevice::numOpen("Cable B"), 1);
+    EXPECT_EQ(PumpedOutputDevice::numOpen("Cable A"), 0);
+    EXPECT_EQ(PumpedOutputDevice::numOpen("Cable B"), 1);
 }
 
 TEST_F(CableOutTest, RouteDestroyedWhileConnectedLeavesTheDevice)
@@ -88,12 +88,12 @@ TEST_F(CableOutTest, RouteDestroyedWhileConnectedLeavesTheDevice)
     CableOut::Route other;
     ASSERT_TRUE(other.connect("Cable A"));
     writeConstant(*route, 0.5f, 0.5f, 4096);
-    FakeAudioDevice::findOpen("Cable A")->pump(4);
+    PumpedOutputDevice::findOpen("Cable A")->pump(4);
 
     route.reset();
-    FakeAudioDevice::findOpen("Cable A")->pump(4); // must not read the freed FIFO
+    PumpedOutputDevice::findOpen("Cable A")->pump(4); // must not read the freed FIFO
     other.disconnect();
-    EXPECT_EQ(FakeAudioDevice::numOpen("Cable A"), 0);
+    EXPECT_EQ(PumpedOutputDevice::numOpen("Cable A"), 0);
 }
 
 TEST_F(CableOutTest, DeviceOpensAt48kHzWhenOfferedElseAtItsFirstRate)
@@ -108,7 +108,7 @@ TEST_F(CableOutTest, DeviceOpensAt48kHzWhenOfferedElseAtItsFirstRate)
     {
         CableOut::Route route;
         ASSERT_TRUE(route.connect(c.name)) << c.name;
-        EXPECT_EQ(FakeAudioDevice::findOpen(c.name)->getCurrentSampleRate(), c.rate) << c.name;
+        EXPECT_EQ(PumpedOutputDevice::findOpen(c.name)->getCurrentSampleRate(), c.rate) << c.name;
         EXPECT_EQ(route.getDevice()->getRate(), c.rate) << c.name;
     }
 }
@@ -126,7 +126,7 @@ TEST_F(CableOutTest, StreamIsResampledToTheDeviceRateAndClock)
         CableOut::Route route;
         route.fifo.startStream(48000.0);
         ASSERT_TRUE(route.connect(c.name));
-        auto* device = FakeAudioDevice::findOpen(c.name);
+        auto* device = PumpedOutputDevice::findOpen(c.name);
 
         // The engine writes 10 ms blocks at 48 kHz; the device plays its 256-frame blocks in between.
         std::vector<float> block(480 * 2);
@@ -173,7 +173,7 @@ TEST_F(CableOutTest, DeviceChannelsTakeTheLeftAndRightStreams)
     {
         CableOut::Route route;
         ASSERT_TRUE(route.connect(c.name));
-        auto* device = FakeAudioDevice::findOpen(c.name);
+        auto* device = PumpedOutputDevice::findOpen(c.name);
         ASSERT_EQ(device->numActiveOutputs(), (int)c.expected.size()) << c.name;
 
         writeConstant(route, 0.25f, -0.5f, 4096);
@@ -192,9 +192,9 @@ TEST_F(CableOutTest, RoutesOnOneDeviceAreSummedButA33rdIsNeverMixed)
         ASSERT_TRUE(routes.back()->connect("Cable A")) << "route " << i + 1 << " is accepted";
         writeConstant(*routes.back(), 0.01f, 0.0f, 8192);
     }
-    EXPECT_EQ(FakeAudioDevice::numOpen("Cable A"), 1);
+    EXPECT_EQ(PumpedOutputDevice::numOpen("Cable A"), 1);
 
-    auto* device = FakeAudioDevice::findOpen("Cable A");
+    auto* device = PumpedOutputDevice::findOpen("Cable A");
     device->pump(2);
     EXPECT_NEAR(device->recorded(0)[300], 0.32f, 1e-4f);
 
@@ -223,12 +223,12 @@ TEST_F(CableOutTest, ConnectRefusesUnlistedAndUnopenableDevices)
         EXPECT_FALSE(route.isConnected()) << c.name;
         EXPECT_TRUE(route.getDeviceName().isEmpty()) << c.name;
         EXPECT_EQ(route.getDeviceError().isNotEmpty(), !c.result) << c.name;
-        EXPECT_EQ(FakeAudioDevice::numOpen("Cable A"), 0) << "connecting leaves the old device first";
+        EXPECT_EQ(PumpedOutputDevice::numOpen("Cable A"), 0) << "connecting leaves the old device first";
 
         // The producer may keep writing into a FIFO that nobody reads.
         writeConstant(route, 0.1f, 0.1f, 40000);
     }
-    EXPECT_EQ(FakeAudioDevice::numOpen("Busy"), 0);
+    EXPECT_EQ(PumpedOutputDevice::numOpen("Busy"), 0);
 }
 
 /** Limits this process's address space for a while, so that a large allocation fails. */
@@ -264,7 +264,7 @@ TEST_F(CableOutTest, ScratchThatCannotBeAllocatedAtDeviceStartLeavesTheDeviceSil
     ASSERT_TRUE(route.isConnected());
     EXPECT_TRUE(route.getDeviceError().contains("memory")) << route.getDeviceError();
 
-    auto* device = FakeAudioDevice::findOpen("Huge Buffer");
+    auto* device = PumpedOutputDevice::findOpen("Huge Buffer");
     ASSERT_NE(device, nullptr);
     EXPECT_TRUE(device->isPlaying());
     writeConstant(route, 0.5f, 0.5f, 8192);

@@ -5,18 +5,18 @@
 namespace
 {
 std::mutex registryMutex;
-std::map<juce::String, std::vector<FakeAudioDevice*>> openDevices;
+std::map<juce::String, std::vector<PumpedOutputDevice*>> openDevices;
 std::map<juce::String, int> openings;
 } // namespace
 
-FakeAudioDevice::FakeAudioDevice(const FakeDeviceSetup& s) : juce::AudioIODevice(s.name, "Fake"), setup(s) {}
+PumpedOutputDevice::PumpedOutputDevice(const FakeDeviceSetup& s) : juce::AudioIODevice(s.name, "Fake"), setup(s) {}
 
-FakeAudioDevice::~FakeAudioDevice()
+PumpedOutputDevice::~PumpedOutputDevice()
 {
     close();
 }
 
-juce::StringArray FakeAudioDevice::getOutputChannelNames()
+juce::StringArray PumpedOutputDevice::getOutputChannelNames()
 {
     juce::StringArray names;
     for (int i = 0; i < setup.outputs; ++i)
@@ -24,7 +24,7 @@ juce::StringArray FakeAudioDevice::getOutputChannelNames()
     return names;
 }
 
-juce::String FakeAudioDevice::open(const juce::BigInteger&, const juce::BigInteger& outputs, double newRate,
+juce::String PumpedOutputDevice::open(const juce::BigInteger&, const juce::BigInteger& outputs, double newRate,
                                    int newBufferSize)
 {
     close();
@@ -44,7 +44,7 @@ juce::String FakeAudioDevice::open(const juce::BigInteger&, const juce::BigInteg
     return {};
 }
 
-void FakeAudioDevice::close()
+void PumpedOutputDevice::close()
 {
     stop();
     if (!opened)
@@ -55,7 +55,7 @@ void FakeAudioDevice::close()
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
-void FakeAudioDevice::start(juce::AudioIODeviceCallback* newCallback)
+void PumpedOutputDevice::start(juce::AudioIODeviceCallback* newCallback)
 {
     if (!opened || newCallback == nullptr || callback != nullptr)
         return;
@@ -71,7 +71,7 @@ void FakeAudioDevice::start(juce::AudioIODeviceCallback* newCallback)
     thread = std::thread([this] { run(); });
 }
 
-void FakeAudioDevice::stop()
+void PumpedOutputDevice::stop()
 {
     if (!thread.joinable())
         return;
@@ -91,7 +91,7 @@ void FakeAudioDevice::stop()
         stopped->audioDeviceStopped();
 }
 
-void FakeAudioDevice::pump(int blocks)
+void PumpedOutputDevice::pump(int blocks)
 {
     std::unique_lock<std::mutex> hold(mutex);
     if (callback == nullptr)
@@ -101,7 +101,7 @@ void FakeAudioDevice::pump(int blocks)
     done.wait(hold, [this] { return pendingBlocks == 0 || quit; });
 }
 
-void FakeAudioDevice::run()
+void PumpedOutputDevice::run()
 {
     const int channels = numActiveOutputs();
     const int frames = setup.callbackFrames > 0 ? setup.callbackFrames : bufferSize;
@@ -136,40 +136,40 @@ void FakeAudioDevice::run()
     done.notify_all();
 }
 
-std::vector<float> FakeAudioDevice::recorded(int activeChannel) const
+std::vector<float> PumpedOutputDevice::recorded(int activeChannel) const
 {
     const std::lock_guard<std::mutex> hold(mutex);
     return activeChannel < (int)recording.size() ? recording[(size_t)activeChannel] : std::vector<float>();
 }
 
-void FakeAudioDevice::clearRecording()
+void PumpedOutputDevice::clearRecording()
 {
     const std::lock_guard<std::mutex> hold(mutex);
     for (auto& r : recording)
         r.clear();
 }
 
-FakeAudioDevice* FakeAudioDevice::findOpen(const juce::String& name)
+PumpedOutputDevice* PumpedOutputDevice::findOpen(const juce::String& name)
 {
     const std::lock_guard<std::mutex> hold(registryMutex);
     auto found = openDevices.find(name);
     return found == openDevices.end() || found->second.empty() ? nullptr : found->second.front();
 }
 
-int FakeAudioDevice::numOpen(const juce::String& name)
+int PumpedOutputDevice::numOpen(const juce::String& name)
 {
     const std::lock_guard<std::mutex> hold(registryMutex);
     auto found = openDevices.find(name);
     return found == openDevices.end() ? 0 : (int)found->second.size();
 }
 
-int FakeAudioDevice::timesOpened(const juce::String& name)
+int PumpedOutputDevice::timesOpened(const juce::String& name)
 {
     const std::lock_guard<std::mutex> hold(registryMutex);
     return openings[name];
 }
 
-void FakeAudioDevice::resetCounts()
+void PumpedOutputDevice::resetCounts()
 {
     const std::lock_guard<std::mutex> hold(registryMutex);
     openings.clear();
@@ -199,6 +199,6 @@ juce::AudioIODevice* FakeAudioDeviceType::createDevice(const juce::String& outpu
 {
     for (const auto& s : setups)
         if (s.name == outputName)
-            return new FakeAudioDevice(s);
+            return new PumpedOutputDevice(s);
     return nullptr;
 }

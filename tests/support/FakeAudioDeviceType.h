@@ -20,11 +20,11 @@ struct FakeDeviceSetup
 
 /** An output device without hardware: once started, its callback runs on a thread of its own, one
     block each time the test pumps it, and everything it plays is recorded per channel. */
-class FakeAudioDevice : public juce::AudioIODevice
+class PumpedOutputDevice : public juce::AudioIODevice
 {
 public:
-    explicit FakeAudioDevice(const FakeDeviceSetup& setup);
-    ~FakeAudioDevice() override;
+    explicit PumpedOutputDevice(const FakeDeviceSetup& setup);
+    ~PumpedOutputDevice() override;
 
     juce::StringArray getOutputChannelNames() override;
     juce::StringArray getInputChannelNames() override { return {}; }
@@ -55,7 +55,7 @@ public:
     int numActiveOutputs() const { return activeOutputs.countNumberOfSetBits(); }
 
     /** The open fake device of that name, or null. */
-    static FakeAudioDevice* findOpen(const juce::String& name);
+    static PumpedOutputDevice* findOpen(const juce::String& name);
     static int numOpen(const juce::String& name);
     /** How many devices of that name were opened since the last reset. */
     static int timesOpened(const juce::String& name);
