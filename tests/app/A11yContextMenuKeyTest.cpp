@@ -129,7 +129,8 @@ TEST_F(ContextMenuKeyTest, ShiftF10RightClicksTheControlAndThePopupOpensThereUnt
     EXPECT_TRUE(modifiersAfter.isShiftDown()) << "the held Shift was not given back";
 
     const auto& click = target.clicks[0];
-    EXPECT_TRUE(target.getScreenBounds().toFloat().contains(click.screenPosition)) << click.screenPosition.toString();
+    EXPECT_TRUE(target.getScreenBounds().toFloat().contains(click.screenPosition))
+        << click.screenPosition.toString();
     EXPECT_TRUE(click.mods.isRightButtonDown());
     EXPECT_FALSE(click.mods.isShiftDown()) << "the Shift of Shift+F10 reached the control";
     EXPECT_EQ(click.popupPointThen, click.screenPosition);
