@@ -10,6 +10,7 @@
 #include <juce_core/juce_core.h>
 
 #include "engine/BlockStats.h"
+#include "engine/ResamplingFifo.h"
 #include "pads/SamplePads.h"
 
 class InsertEffect;
@@ -181,6 +182,8 @@ public:
     float& playerGain() noexcept { return playerGains[0]; }
 
     SamplePads& samplePads() noexcept { return pads; }
+    /** The eight application-capture streams; a slot whose tag is not 0 carries that application. */
+    std::array<ResamplingFifo, numCaptures>& appCaptures() noexcept { return captures; }
 
     /** The number of logical processors minus one, limited to 1..255. */
     static int defaultWorkerCount();
@@ -398,6 +401,7 @@ private:
     bool jamSendWritten = false, peersPulled = false;
     float jamPeerGains[numJamPeerBuses] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
                                           1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    std::array<ResamplingFifo, numCaptures> captures;
     juce::AudioBuffer<float> captureBuffers{2 * numCaptures, 0};
     juce::AudioBuffer<float> silentPair{2, 0};
     juce::AudioBuffer<float> sendDelayScratch{2, 0};
