@@ -273,7 +273,14 @@ private:
     };
 
     void retireObject(std::shared_ptr<void> object);
+    /** Sizes every buffer the block uses for maxBlock; runs under the engine lock at device start.
+        Thread: message. */
     void prepareBlockBuffers();
+    /** Prepares the four device outputs for the rate. Thread: message. */
+    void prepareDeviceOuts(double rate);
+
+    // Everything below up to the end of the block helpers runs inside the device callback.
+    // Thread: audio (no locks, no allocation); tails grow their scratch pair once.
 
     // The block's stages.
     void runChannelLevels(LaneScratch& lane);
@@ -291,7 +298,6 @@ private:
     void writeMultitrackRings(int numSamples) noexcept;
     void pushJamSend(int numSamples) noexcept;
     void renderDeviceOuts(int numSamples) noexcept;
-    void prepareDeviceOuts(double rate);
     void analyseMonitorTempo(const float* left, const float* right, int numSamples) noexcept;
 
     // The parallel part of a channel: input stage and inserts.
