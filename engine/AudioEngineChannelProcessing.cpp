@@ -349,6 +349,8 @@ float AudioEngine::filterScCutoff(const Channel& channel, FilterSc& settings, fl
 void AudioEngine::processInputAndInserts(Channel& channel, const float* left, const float* right, int n,
                                          LaneScratch& lane) noexcept
 {
+    if ((int) channel.workLeft.size() < n || (int) channel.workRight.size() < n)
+        left = nullptr; // buffers not sized for this block yet: the channel stays silent
     channel.noInput = left == nullptr;
     if (left == nullptr)
         right = nullptr;

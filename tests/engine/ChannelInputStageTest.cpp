@@ -19,6 +19,11 @@ constexpr double toneHz = 750.0;
 
 double level(const Signal& x, int start = 2048, int length = 1536, double hz = toneHz)
 {
+    if (start + length > (int) x.size())
+    {
+        ADD_FAILURE() << "measuring past the end of the signal";
+        return -1.0;
+    }
     return Signals::amplitudeAt(x, hz, rate, start, length);
 }
 
