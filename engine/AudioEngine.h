@@ -138,7 +138,8 @@ public:
     void requestOrderUpdate();
     /** Rebuilds the processing order when the channel graph changed. Thread: message. */
     void updateOrder();
-    /** Recomputes latency compensation. Thread: message. */
+    /** Recomputes every channel's insert latency and, while compensation is on, the compensation delays
+        that line parallel paths up; also the media player's latency to the outputs. Thread: message. */
     void updatePdc();
     /** The performance report's line on channels that run serially; also kept in serialReport.
         Thread: message. */
@@ -236,6 +237,8 @@ public:
     std::atomic<double> deviceRate{48000.0};
     std::atomic<int> deviceMaxBlock{minMaxBlock};
     std::atomic<int> playerOutputLatency{0};
+    /** Samples from the media player to the outputs, set by updatePdc. */
+    std::atomic<int> playerPathLatency{0};
     int workerCount = 0;
     bool poolRunning = false;
 
