@@ -39,8 +39,8 @@ public:
         ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
         ::listen(listener, 4);
 
-        const auto address = "unix_socket:" + socketPath;
-        environment = std::make_unique<ScopedEnvironment>("SPEECHD_ADDRESS", address.c_str());
+        const auto speechdAddress = "unix_socket:" + socketPath;
+        environment = std::make_unique<ScopedEnvironment>("SPEECHD_ADDRESS", speechdAddress.c_str());
 
         worker = std::thread([this] { serve(); });
     }
