@@ -48,6 +48,10 @@ public:
         with fixed keys, a blue default and red destructive buttons. The caller owns the result. */
     juce::AlertWindow* createAlertWindow(const juce::MessageBoxOptions& options);
 
+    /** Height of an alert's title and message laid out for a window of the given width
+        (at max(200, width - 60), centred, wrapped by word). */
+    int alertTextHeight(const juce::String& title, const juce::String& message, int windowWidth);
+
     // Scroll bars
     int getDefaultScrollbarWidth() override;
 

@@ -1,6 +1,7 @@
 // The look-and-feel's alert windows and pop-up menus.
 #include "app/TessaroLookAndFeel.h"
 
+#include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
 
@@ -10,6 +11,11 @@ namespace
 {
 constexpr int headerHeight = 28;
 constexpr int buttonBottomGap = 18;
+constexpr juce::uint32 repeatSilenceMs = 2500;
+
+// The menu item spoken last: repainting the same highlight must not repeat it.
+juce::String lastSpokenItem;
+juce::uint32 lastSpokenAt = 0;
 
 juce::KeyPress letterKey(const juce::String& text)
 {
@@ -36,19 +42,10 @@ void layOut(juce::AlertWindow& window, const juce::String& title, const juce::St
                 button->getProperties().set("alertDefault", true);
         }
 
-    if (! window.containsAnyExtraComponents())
+    auto* lf = dynamic_cast<TessaroLookAndFeel*>(&window.getLookAndFeel());
+    if (lf != nullptr && ! window.containsAnyExtraComponents())
     {
-        auto& lf = window.getLookAndFeel();
-        juce::AttributedString text;
-        text.append(title, lf.getAlertWindowTitleFont());
-        if (message.isNotEmpty())
-            text.append("\n\n" + message, lf.getAlertWindowMessageFont());
-        text.setJustification(juce::Justification::centredTop);
-        text.setWordWrap(juce::AttributedString::byWord);
-
-        juce::TextLayout layout;
-        layout.createLayout(text, (float) juce::jmax(200, window.getWidth() - 60), 10000000.0f);
-        const int textHeight = (int) std::ceil(layout.getHeight());
+        const int textHeight = lf->alertTextHeight(title, message, window.getWidth());
         const int height = textHeight + 30 + 92;
         window.setBounds(window.getX(), window.getY(), window.getWidth(), height);
 
@@ -92,6 +89,20 @@ private:
 } // namespace
 
 //==============================================================================
+int TessaroLookAndFeel::alertTextHeight(const juce::String& title, const juce::String& message, int windowWidth)
+{
+    juce::AttributedString text;
+    text.append(title, getAlertWindowTitleFont());
+    if (message.isNotEmpty())
+        text.append("\n\n" + message, getAlertWindowMessageFont());
+    text.setJustification(juce::Justification::centredTop);
+    text.setWordWrap(juce::AttributedString::byWord);
+
+    juce::TextLayout layout;
+    layout.createLayout(text, (float) juce::jmax(200, windowWidth - 60), 10000000.0f);
+    return (int) std::ceil(layout.getHeight());
+}
+
 bool TessaroLookAndFeel::isDangerText(const juce::String& text)
 {
     const auto t = text.trim().toLowerCase();
@@ -108,6 +119,9 @@ juce::AlertWindow* TessaroLookAndFeel::createAlertWindow(const juce::MessageBoxO
     const int count = options.getNumButtons();
 
     auto window = std::make_unique<TessaroAlertWindow>(title, message, options.getAssociatedComponent());
+    // Its buttons, fonts and painting come from the look-and-feel that made it, not from whichever
+    // is the default.
+    window->setLookAndFeel(this);
 
     const auto letter1 = letterKey(b1);
     auto letter2 = letterKey(b2);
@@ -288,4 +302,26 @@ void TessaroLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectan
 {
     juce::LookAndFeel_V4::drawPopupMenuItem(g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu,
                                             text, shortcutKeyText, icon, textColour);
+
+    if (! isHighlighted || isSeparator || text.isEmpty() || ! A11y::screenReaderActive())
+        return;
+
+    const auto now = juce::Time::getMillisecondCounter();
+    if (text == lastSpokenItem && now - lastSpokenAt <= repeatSilenceMs)
+        return;
+    lastSpokenItem = text;
+    lastSpokenAt = now;
+
+    auto spoken = text;
+    if (shortcutKeyText.isNotEmpty())
+        spoken << ", " << shortcutKeyText;
+    if (isTicked)
+        spoken << ", checked";
+    if (hasSubMenu)
+        spoken << ", submenu";
+    if (! isActive)
+        spoken << ", unavailable";
+    // The framework's own announcements do nothing on this platform; A11y speaks through the
+    // speech service.
+    A11y::announce(spoken, false);
 }
