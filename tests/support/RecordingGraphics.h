@@ -20,7 +20,9 @@ public:
 
     void drawGlyph(int glyphNumber, const juce::AffineTransform& t) override
     {
-        glyphs.push_back({ { t.mat02, t.mat12 }, stack->font, stack->fillType.colour });
+        // Device coordinates, so glyphs of child components land where they show.
+        const auto device = stack->transform.getTransformWith(t);
+        glyphs.push_back({ { device.getTranslationX(), device.getTranslationY() }, stack->font, stack->fillType.colour });
         juce::LowLevelGraphicsSoftwareRenderer::drawGlyph(glyphNumber, t);
     }
 
