@@ -257,6 +257,22 @@ Values fromJson(const juce::String& text, juce::String* name, juce::String* prob
     return values;
 }
 
+juce::String applyStored(const juce::String& storedText)
+{
+    if (storedText.trim().isEmpty())
+    {
+        apply(defaultColours());
+        return {};
+    }
+
+    apply(fromJson(storedText, nullptr));
+    if (! matchesCurrent(retiredColours()))
+        return {};
+
+    apply(defaultColours());
+    return toJson(capture(), {});
+}
+
 juce::File themesFolder()
 {
     // The edition data folder: $XDG_CONFIG_HOME when it names a folder, else the framework's

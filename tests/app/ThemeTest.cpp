@@ -456,6 +456,39 @@ TEST(Theme, IndexOfCurrentPrefersTheChosenNameAndIgnoresBrokenEntries)
     EXPECT_EQ(Theme::indexOfCurrent(list), -1);
 }
 
+TEST(Theme, StoredThemeAtStartAndTheRetiredOneReplaced)
+{
+    ThemeGuard guard;
+    struct Case
+    {
+        const char* what;
+        juce::String stored;
+        Theme::Values expected;
+        bool rewritten;
+    };
+    const Case cases[] = {
+        { "nothing stored", "  \n", Theme::defaultColours(), false },
+        { "a stored preset", Theme::toJson(presetByName("Arctic"), {}), [] {
+              auto v = Theme::baseValues();
+              for (auto& [k, x] : presetByName("Arctic"))
+                  v[k] = x;
+              return v;
+          }(), false },
+        { "unreadable text", "{ broken", Theme::baseValues(), false },
+        { "the retired theme", Theme::toJson(Theme::retiredColours(), {}), Theme::defaultColours(), true },
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Theme::apply(presetByName("Light"));
+        const auto rewrite = Theme::applyStored(c.stored);
+        EXPECT_EQ(Theme::capture(), c.expected);
+        EXPECT_EQ(rewrite.isNotEmpty(), c.rewritten);
+        if (c.rewritten)
+            EXPECT_EQ(rewrite, Theme::toJson(Theme::defaultColours(), {}));
+    }
+}
+
 TEST(ThemeUtil, ContrastTextAndLightnessFollowTheTheme)
 {
     ThemeGuard guard;
