@@ -14,7 +14,7 @@ constexpr int screenMargin = 8;
 // Halves to even, the way the pop-up point's coordinates are rounded.
 int roundHalfEven(float v)
 {
-    return (int) std::nearbyint(v);
+    return (int)std::nearbyint(v);
 }
 
 juce::AlertWindow* makeAlertWindow(juce::LookAndFeel& lf, const juce::MessageBoxOptions& options)
@@ -39,10 +39,10 @@ juce::Point<int> anchorPoint()
     {
         const auto r = window->getScreenBounds();
         if (r.getWidth() > 0 && r.getHeight() > 0)
-            return { r.getX() + r.getWidth() / 2, r.getY() + r.getHeight() / 2 };
+            return {r.getX() + r.getWidth() / 2, r.getY() + r.getHeight() / 2};
     }
     const auto p = A11y::popupPoint();
-    return { roundHalfEven(p.x), roundHalfEven(p.y) };
+    return {roundHalfEven(p.x), roundHalfEven(p.y)};
 }
 
 void centreAt(juce::Component& component, juce::Point<int> point)
@@ -75,16 +75,19 @@ void placeNearMouseSoon(juce::Component& component)
 {
     centreAt(component, anchorPoint());
     juce::Component::SafePointer<juce::Component> target(&component);
-    juce::MessageManager::callAsync([target] {
-        if (auto* c = target.getComponent())
-            centreAt(*c, anchorPoint());
-    });
+    juce::MessageManager::callAsync(
+        [target]
+        {
+            if (auto* c = target.getComponent())
+                centreAt(*c, anchorPoint());
+        });
 }
 
 void showAsync(const juce::MessageBoxOptions& options, std::function<void(int)> continuation)
 {
     auto* associated = options.getAssociatedComponent();
-    auto& lf = associated != nullptr ? associated->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
+    auto& lf =
+        associated != nullptr ? associated->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
 
     std::unique_ptr<juce::AlertWindow> window(makeAlertWindow(lf, options));
     if (window == nullptr)

@@ -40,9 +40,9 @@ public:
 
     /** Paints one knob. Angles are radians clockwise from 12 o'clock; an arc origin below 0 starts
         the value arc at the start angle. */
-    static void paintKnob(juce::Graphics& g, float cx, float cy, float radius, float startAngle, float endAngle,
-                          float proportion, float arcOrigin, juce::Colour arcColour, bool enabled, bool hover,
-                          bool muted);
+    static void paintKnob(juce::Graphics& g, float cx, float cy, float radius, float startAngle,
+                          float endAngle, float proportion, float arcOrigin, juce::Colour arcColour,
+                          bool enabled, bool hover, bool muted);
 
     /** Builds the alert window for the options: header bar, measured layout, buttons right to left
         with fixed keys, a blue default and red destructive buttons. The caller owns the result. */
@@ -96,8 +96,9 @@ public:
     juce::Font getLabelFont(juce::Label&) override;
 
     // Sliders
-    void drawLinearSlider(juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
-                          float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
+    void drawLinearSlider(juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+                          float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle,
+                          juce::Slider&) override;
     int getSliderThumbRadius(juce::Slider&) override;
     void drawRotarySlider(juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
@@ -124,7 +125,7 @@ private:
 
     void armBigMenu();
 
-    BigMenuTimer bigMenuTimer { *this };
+    BigMenuTimer bigMenuTimer{*this};
     bool bigMenu = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TessaroLookAndFeel)

@@ -19,7 +19,7 @@ juce::uint32 lastSpokenAt = 0;
 
 juce::KeyPress letterKey(const juce::String& text)
 {
-    return juce::KeyPress((int) juce::CharacterFunctions::toLowerCase(text[0]), 0, 0);
+    return juce::KeyPress((int)juce::CharacterFunctions::toLowerCase(text[0]), 0, 0);
 }
 
 /** Header bar, button colours and the measured size. Applied when the window is made and again
@@ -43,7 +43,7 @@ void layOut(juce::AlertWindow& window, const juce::String& title, const juce::St
         }
 
     auto* lf = dynamic_cast<TessaroLookAndFeel*>(&window.getLookAndFeel());
-    if (lf != nullptr && ! window.containsAnyExtraComponents())
+    if (lf != nullptr && !window.containsAnyExtraComponents())
     {
         const int textHeight = lf->alertTextHeight(title, message, window.getWidth());
         const int height = textHeight + 30 + 92;
@@ -89,7 +89,8 @@ private:
 } // namespace
 
 //==============================================================================
-int TessaroLookAndFeel::alertTextHeight(const juce::String& title, const juce::String& message, int windowWidth)
+int TessaroLookAndFeel::alertTextHeight(const juce::String& title, const juce::String& message,
+                                        int windowWidth)
 {
     juce::AttributedString text;
     text.append(title, getAlertWindowTitleFont());
@@ -99,14 +100,14 @@ int TessaroLookAndFeel::alertTextHeight(const juce::String& title, const juce::S
     text.setWordWrap(juce::AttributedString::byWord);
 
     juce::TextLayout layout;
-    layout.createLayout(text, (float) juce::jmax(200, windowWidth - 60), 10000000.0f);
-    return (int) std::ceil(layout.getHeight());
+    layout.createLayout(text, (float)juce::jmax(200, windowWidth - 60), 10000000.0f);
+    return (int)std::ceil(layout.getHeight());
 }
 
 bool TessaroLookAndFeel::isDangerText(const juce::String& text)
 {
     const auto t = text.trim().toLowerCase();
-    for (auto* word : { "Delete", "Reset", "Remove" })
+    for (auto* word : {"Delete", "Reset", "Remove"})
         if (t.startsWith(juce::String(word).toLowerCase()) || t.startsWith(Lang::tr(word).toLowerCase()))
             return true;
     return false;
@@ -149,16 +150,15 @@ juce::AlertWindow* TessaroLookAndFeel::createAlertWindow(const juce::MessageBoxO
     return window.release();
 }
 
-juce::AlertWindow* TessaroLookAndFeel::createAlertWindow(const juce::String& title, const juce::String& message,
-                                                         const juce::String& button1, const juce::String& button2,
-                                                         const juce::String& button3, juce::MessageBoxIconType,
-                                                         int numButtons, juce::Component* associatedComponent)
+juce::AlertWindow*
+TessaroLookAndFeel::createAlertWindow(const juce::String& title, const juce::String& message,
+                                      const juce::String& button1, const juce::String& button2,
+                                      const juce::String& button3, juce::MessageBoxIconType, int numButtons,
+                                      juce::Component* associatedComponent)
 {
-    auto options = juce::MessageBoxOptions()
-                       .withTitle(title)
-                       .withMessage(message)
-                       .withAssociatedComponent(associatedComponent);
-    const juce::String texts[] = { button1, button2, button3 };
+    auto options = juce::MessageBoxOptions().withTitle(title).withMessage(message).withAssociatedComponent(
+        associatedComponent);
+    const juce::String texts[] = {button1, button2, button3};
     for (int i = 0; i < juce::jmin(numButtons, 3); ++i)
         options = options.withButton(texts[i]);
     return createAlertWindow(options);
@@ -169,11 +169,11 @@ void TessaroLookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& aler
 {
     const int width = alert.getWidth(), height = alert.getHeight();
     g.fillAll(Theme::bodyBg);
-    Theme::paintPanel(g, { 0, 0, width, height }, 9.0f);
+    Theme::paintPanel(g, {0, 0, width, height}, 9.0f);
     g.setColour(juce::Colour(0xff0c0d0fu));
-    g.drawRoundedRectangle(0.5f, 0.5f, (float) width - 1.0f, (float) height - 1.0f, 9.0f, 1.0f);
+    g.drawRoundedRectangle(0.5f, 0.5f, (float)width - 1.0f, (float)height - 1.0f, 9.0f, 1.0f);
 
-    const bool bar = (bool) alert.getProperties()["vellAlertBar"];
+    const bool bar = (bool)alert.getProperties()["vellAlertBar"];
     int h = 0;
     if (bar)
     {
@@ -184,7 +184,7 @@ void TessaroLookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& aler
                    juce::Rectangle<int>(0, 0, width, headerHeight), juce::Justification::centred, true);
         g.setColour(juce::Colour(0xff0c0d0fu));
         g.fillRect(1, 27, width - 2, 1);
-        g.setColour(juce::Colours::white.withAlpha((juce::uint8) 0x0f));
+        g.setColour(juce::Colours::white.withAlpha((juce::uint8)0x0f));
         g.fillRect(1, 28, width - 2, 1);
         h = headerHeight;
     }
@@ -196,19 +196,19 @@ void TessaroLookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& aler
         const juce::Colour colour(warning ? 0xfff2b632u : question ? 0xff8a7dffu : 0xff3b9cffu);
         const juce::String glyph = warning ? "!" : question ? "?" : "i";
 
-        g.setColour(juce::Colours::black.withAlpha((juce::uint8) 0x80));
-        g.fillEllipse(20.0f, (float) h + 20.0f, 40.0f, 40.0f);
-        const juce::Rectangle<float> badge(20.0f, (float) h + 18.0f, 40.0f, 40.0f);
-        g.setGradientFill(juce::ColourGradient(colour.brighter(0.25f).withAlpha((juce::uint8) 0xff), 0.0f, badge.getY(),
-                                               colour.darker(0.25f).withAlpha((juce::uint8) 0xff), 0.0f,
-                                               badge.getBottom(), false));
+        g.setColour(juce::Colours::black.withAlpha((juce::uint8)0x80));
+        g.fillEllipse(20.0f, (float)h + 20.0f, 40.0f, 40.0f);
+        const juce::Rectangle<float> badge(20.0f, (float)h + 18.0f, 40.0f, 40.0f);
+        g.setGradientFill(juce::ColourGradient(
+            colour.brighter(0.25f).withAlpha((juce::uint8)0xff), 0.0f, badge.getY(),
+            colour.darker(0.25f).withAlpha((juce::uint8)0xff), 0.0f, badge.getBottom(), false));
         g.fillEllipse(badge);
         g.setColour(warning ? juce::Colour(0xff111111u) : juce::Colours::white);
         g.setFont(uiFont("Bold", 21.0f));
         g.drawText(glyph, badge, juce::Justification::centred, false);
     }
 
-    if (bar && ! alert.containsAnyExtraComponents())
+    if (bar && !alert.containsAnyExtraComponents())
     {
         int buttonTop = height;
         for (auto* child : alert.getChildren())
@@ -216,9 +216,9 @@ void TessaroLookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& aler
                 buttonTop = juce::jmin(buttonTop, child->getY());
 
         const float lw = textLayout.getWidth(), lh = textLayout.getHeight();
-        const float gap = ((float) (buttonTop - h) - lh) / 2.0f;
-        const float top = (float) h + juce::jmax(gap, 8.0f);
-        textLayout.draw(g, { ((float) width - lw) / 2.0f, top, lw, lh });
+        const float gap = ((float)(buttonTop - h) - lh) / 2.0f;
+        const float top = (float)h + juce::jmax(gap, 8.0f);
+        textLayout.draw(g, {((float)width - lw) / 2.0f, top, lw, lh});
     }
     else
     {
@@ -275,11 +275,12 @@ juce::Font TessaroLookAndFeel::getPopupMenuFont()
 }
 
 void TessaroLookAndFeel::getIdealPopupMenuItemSize(const juce::String& text, bool isSeparator,
-                                                   int standardMenuItemHeight, int& idealWidth, int& idealHeight)
+                                                   int standardMenuItemHeight, int& idealWidth,
+                                                   int& idealHeight)
 {
     juce::LookAndFeel_V4::getIdealPopupMenuItemSize(text, isSeparator, standardMenuItemHeight, idealWidth,
                                                     idealHeight);
-    if (bigMenu && ! isSeparator)
+    if (bigMenu && !isSeparator)
         idealHeight = juce::jmax(idealHeight, 30);
 }
 
@@ -291,19 +292,20 @@ int TessaroLookAndFeel::getPopupMenuBorderSize()
 void TessaroLookAndFeel::drawPopupMenuBackground(juce::Graphics& g, int width, int height)
 {
     g.fillAll(findColour(juce::PopupMenu::backgroundColourId));
-    g.setColour(findColour(juce::PopupMenu::textColourId).withAlpha((juce::uint8) 0x99));
-    g.drawRect(juce::Rectangle<float>(0.0f, 0.0f, (float) width, (float) height), 1.0f);
+    g.setColour(findColour(juce::PopupMenu::textColourId).withAlpha((juce::uint8)0x99));
+    g.drawRect(juce::Rectangle<float>(0.0f, 0.0f, (float)width, (float)height), 1.0f);
 }
 
-void TessaroLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
-                                           bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
-                                           const juce::String& text, const juce::String& shortcutKeyText,
-                                           const juce::Drawable* icon, const juce::Colour* textColour)
+void TessaroLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle<int>& area,
+                                           bool isSeparator, bool isActive, bool isHighlighted, bool isTicked,
+                                           bool hasSubMenu, const juce::String& text,
+                                           const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                                           const juce::Colour* textColour)
 {
-    juce::LookAndFeel_V4::drawPopupMenuItem(g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu,
-                                            text, shortcutKeyText, icon, textColour);
+    juce::LookAndFeel_V4::drawPopupMenuItem(g, area, isSeparator, isActive, isHighlighted, isTicked,
+                                            hasSubMenu, text, shortcutKeyText, icon, textColour);
 
-    if (! isHighlighted || isSeparator || text.isEmpty() || ! A11y::screenReaderActive())
+    if (!isHighlighted || isSeparator || text.isEmpty() || !A11y::screenReaderActive())
         return;
 
     const auto now = juce::Time::getMillisecondCounter();
@@ -319,7 +321,7 @@ void TessaroLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectan
         spoken << ", checked";
     if (hasSubMenu)
         spoken << ", submenu";
-    if (! isActive)
+    if (!isActive)
         spoken << ", unavailable";
     // The framework's own announcements do nothing on this platform; A11y speaks through the
     // speech service.

@@ -59,8 +59,8 @@ struct DialogFixture : testing::Test
 struct NoAlertsLookAndFeel : juce::LookAndFeel_V4
 {
     juce::AlertWindow* createAlertWindow(const juce::String&, const juce::String&, const juce::String&,
-                                         const juce::String&, const juce::String&, juce::MessageBoxIconType, int,
-                                         juce::Component*) override
+                                         const juce::String&, const juce::String&, juce::MessageBoxIconType,
+                                         int, juce::Component*) override
     {
         return nullptr;
     }
@@ -71,7 +71,7 @@ using DialogUtilPlacement = DialogFixture;
 
 TEST_F(DialogUtilPlacement, AnchorIsTheMainWindowCentreElseThePopupPoint)
 {
-    A11y::setPopupPoint({ 300.5f, 201.5f }); // the mouse stays put, so the recorded point holds
+    A11y::setPopupPoint({300.5f, 201.5f}); // the mouse stays put, so the recorded point holds
     EXPECT_EQ(DialogUtil::anchorPoint(), juce::Point<int>(300, 202)) << "no main window yet; halves to even";
 
     auto window = std::make_unique<juce::DocumentWindow>("main", juce::Colours::black, 0);
@@ -107,15 +107,24 @@ TEST_F(DialogUtilPlacement, CentresInsideTheUserAreaAndShrinksWhatDoesNotFit)
         juce::Rectangle<int> expected;
     };
     const Case cases[] = {
-        { "centred", a.getCentre(), 301, 201, { a.getCentreX() - 150, a.getCentreY() - 100, 301, 201 } },
-        { "near the top-left edge", a.getTopLeft(), 300, 200, { a.getX() + 8, a.getY() + 8, 300, 200 } },
-        { "near the bottom-right edge", a.getBottomRight(), 300, 200,
-          { a.getRight() - 8 - 300, a.getBottom() - 8 - 200, 300, 200 } },
-        { "far outside every display", { -50000, -50000 }, 300, 200, { a.getX() + 8, a.getY() + 8, 300, 200 } },
-        { "taller than the area", a.getCentre(), 300, a.getHeight() + 100,
-          { a.getCentreX() - 150, a.getY() + 8, 300, a.getHeight() - 16 } },
-        { "wider than the area", a.getCentre(), a.getWidth(), 100,
-          { a.getX() + 8, a.getCentreY() - 50, a.getWidth() - 16, 100 } },
+        {"centred", a.getCentre(), 301, 201, {a.getCentreX() - 150, a.getCentreY() - 100, 301, 201}},
+        {"near the top-left edge", a.getTopLeft(), 300, 200, {a.getX() + 8, a.getY() + 8, 300, 200}},
+        {"near the bottom-right edge",
+         a.getBottomRight(),
+         300,
+         200,
+         {a.getRight() - 8 - 300, a.getBottom() - 8 - 200, 300, 200}},
+        {"far outside every display", {-50000, -50000}, 300, 200, {a.getX() + 8, a.getY() + 8, 300, 200}},
+        {"taller than the area",
+         a.getCentre(),
+         300,
+         a.getHeight() + 100,
+         {a.getCentreX() - 150, a.getY() + 8, 300, a.getHeight() - 16}},
+        {"wider than the area",
+         a.getCentre(),
+         a.getWidth(),
+         100,
+         {a.getX() + 8, a.getCentreY() - 50, a.getWidth() - 16, 100}},
     };
     for (auto& c : cases)
     {
@@ -157,23 +166,25 @@ TEST_F(DialogUtilAlerts, OpensCentredOverTheMainWindowAndAnswersInTheContinuatio
     main.setBounds(300, 200, 900, 700);
     main.setVisible(true);
     DialogUtil::mainWindow() = &main;
-    A11y::setPopupPoint({ 5.0f, 5.0f }); // wherever the mouse is, the main window wins
+    A11y::setPopupPoint({5.0f, 5.0f}); // wherever the mouse is, the main window wins
 
     struct Case
     {
         const char* press; // a button text, or "Escape"
         int expected;
     };
-    for (auto c : { Case { "Apply", 1 }, Case { "Cancel", 0 }, Case { "Escape", 0 } })
+    for (auto c : {Case{"Apply", 1}, Case{"Cancel", 0}, Case{"Escape", 0}})
     {
         SCOPED_TRACE(c.press);
         std::optional<int> answer;
         int calls = 0;
-        DialogUtil::showAsync(juce::MessageBoxOptions().withTitle("Apply changes?").withButton("Apply").withButton("Cancel"),
-                              [&](int result) {
-                                  answer = result;
-                                  ++calls;
-                              });
+        DialogUtil::showAsync(
+            juce::MessageBoxOptions().withTitle("Apply changes?").withButton("Apply").withButton("Cancel"),
+            [&](int result)
+            {
+                answer = result;
+                ++calls;
+            });
         EXPECT_FALSE(answer.has_value()) << "never answers before the user does";
         auto* alert = openAlert();
         ASSERT_NE(alert, nullptr);
@@ -194,7 +205,7 @@ TEST_F(DialogUtilAlerts, OpensCentredOverTheMainWindowAndAnswersInTheContinuatio
 
 TEST_F(DialogUtilAlerts, ThreeButtonsAnswerOneTwoZero)
 {
-    for (auto [press, expected] : { std::pair { "Save", 1 }, std::pair { "Don't Save", 2 }, std::pair { "Cancel", 0 } })
+    for (auto [press, expected] : {std::pair{"Save", 1}, std::pair{"Don't Save", 2}, std::pair{"Cancel", 0}})
     {
         std::optional<int> answer;
         DialogUtil::showAsync(juce::MessageBoxOptions()
@@ -226,8 +237,9 @@ TEST_F(DialogUtilAlerts, NoWindowMeansTheCancelAnswerAtOnce)
     owner.setLookAndFeel(&none);
 
     std::optional<int> answer;
-    DialogUtil::showAsync(juce::MessageBoxOptions().withTitle("x").withButton("OK").withAssociatedComponent(&owner),
-                          [&](int r) { answer = r; });
+    DialogUtil::showAsync(
+        juce::MessageBoxOptions().withTitle("x").withButton("OK").withAssociatedComponent(&owner),
+        [&](int r) { answer = r; });
     ASSERT_TRUE(answer.has_value()) << "called before showAsync returns";
     EXPECT_EQ(*answer, 0);
     EXPECT_EQ(modalCount(), 0);

@@ -33,11 +33,13 @@ struct AlertFixture : testing::Test
     ~AlertFixture() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessagesUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 1000);
+        pumpMessagesUntil(
+            [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 1000);
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
-    std::unique_ptr<juce::AlertWindow> make(const juce::StringArray& buttons, const juce::String& message = "Message",
+    std::unique_ptr<juce::AlertWindow> make(const juce::StringArray& buttons,
+                                            const juce::String& message = "Message",
                                             const juce::String& title = "Title")
     {
         auto options = juce::MessageBoxOptions().withTitle(title).withMessage(message);
@@ -63,7 +65,7 @@ juce::KeyPress key(const char* name)
         return juce::KeyPress(juce::KeyPress::escapeKey);
     if (juce::String(name) == "Return")
         return juce::KeyPress(juce::KeyPress::returnKey);
-    return juce::KeyPress((int) name[0], 0, 0);
+    return juce::KeyPress((int)name[0], 0, 0);
 }
 
 int layoutHeight(juce::LookAndFeel& lf, const juce::String& title, const juce::String& message, float width)
@@ -76,11 +78,12 @@ int layoutHeight(juce::LookAndFeel& lf, const juce::String& title, const juce::S
     s.setWordWrap(juce::AttributedString::byWord);
     juce::TextLayout layout;
     layout.createLayout(s, width, 1.0e7f);
-    return (int) std::ceil(layout.getHeight());
+    return (int)std::ceil(layout.getHeight());
 }
 
-const juce::String longMessage = "The selected channels and their inserts will be removed from the mix. "
-                                 "Their recordings stay on disk and can be loaded again from the media window.";
+const juce::String longMessage =
+    "The selected channels and their inserts will be removed from the mix. "
+    "Their recordings stay on disk and can be loaded again from the media window.";
 } // namespace
 
 using TessaroLookAndFeelAlerts = AlertFixture;
@@ -100,15 +103,15 @@ TEST_F(TessaroLookAndFeelAlerts, ButtonsRunRightToLeftWithFixedKeysAndColours)
         std::vector<Button> leftToRight;
     };
     const Case cases[] = {
-        { { "Delete", "Cancel" },
-          { { "Cancel", 0, { "Escape", "c" }, { "Return" }, "" }, { "Delete", 1, { "Return", "d" }, { "Escape" }, "red" } } },
-        { { "OK" }, { { "OK", 0, { "Escape", "Return" }, { "o" }, "blue" } } },
-        { { "Yes", "No", "Cancel" },
-          { { "Cancel", 0, { "Escape" }, { "Return", "c" }, "" },
-            { "No", 2, { "n" }, { "Return", "Escape" }, "" },
-            { "Yes", 1, { "y" }, { "Return" }, "blue" } } },
-        { { "Save", "Skip" }, { { "Skip", 0, { "Escape" }, { "s" }, "" }, { "Save", 1, { "Return", "s" }, {}, "blue" } } },
-        { {}, {} },
+        {{"Delete", "Cancel"},
+         {{"Cancel", 0, {"Escape", "c"}, {"Return"}, ""}, {"Delete", 1, {"Return", "d"}, {"Escape"}, "red"}}},
+        {{"OK"}, {{"OK", 0, {"Escape", "Return"}, {"o"}, "blue"}}},
+        {{"Yes", "No", "Cancel"},
+         {{"Cancel", 0, {"Escape"}, {"Return", "c"}, ""},
+          {"No", 2, {"n"}, {"Return", "Escape"}, ""},
+          {"Yes", 1, {"y"}, {"Return"}, "blue"}}},
+        {{"Save", "Skip"}, {{"Skip", 0, {"Escape"}, {"s"}, ""}, {"Save", 1, {"Return", "s"}, {}, "blue"}}},
+        {{}, {}},
     };
 
     for (auto& c : cases)
@@ -127,12 +130,15 @@ TEST_F(TessaroLookAndFeelAlerts, ButtonsRunRightToLeftWithFixedKeysAndColours)
                 EXPECT_TRUE(b->isRegisteredForShortcut(key(k))) << want.text << " " << k;
             for (auto* k : want.notKeys)
                 EXPECT_FALSE(b->isRegisteredForShortcut(key(k))) << want.text << " " << k;
-            EXPECT_EQ(b->getProperties().contains("alertRed"), juce::String(want.colour) == "red") << want.text;
-            EXPECT_EQ(b->getProperties().contains("alertDefault"), juce::String(want.colour) == "blue") << want.text;
+            EXPECT_EQ(b->getProperties().contains("alertRed"), juce::String(want.colour) == "red")
+                << want.text;
+            EXPECT_EQ(b->getProperties().contains("alertDefault"), juce::String(want.colour) == "blue")
+                << want.text;
             EXPECT_EQ(b->getHeight(), 30);
         }
         if (c.texts.size() == 3)
-            EXPECT_FALSE(static_cast<juce::Component&>(*window).keyPressed(key("Return"))) << "Return presses none of three";
+            EXPECT_FALSE(static_cast<juce::Component&>(*window).keyPressed(key("Return")))
+                << "Return presses none of three";
         EXPECT_EQ(window->getAlertType(), juce::MessageBoxIconType::NoIcon);
     }
 }
@@ -147,10 +153,12 @@ TEST_F(TessaroLookAndFeelAlerts, DestructiveTextsAreThoseThatBeginWithTheWord)
         bool danger;
     };
     const Case cases[] = {
-        { 0, "Delete", true },          { 0, "  DELETE all takes ", true }, { 0, "Reset Settings", true },
-        { 0, "remove channel", true },  { 0, "Don't delete", false },       { 0, "Cancel", false },
-        { 0, "Hapus", false },          { 1, "Hapus saluran", true },      { 1, "Remove", true },
-        { 1, "Atur Ulang Semua", true }, { 1, "Batal", false },
+        {0, "Delete", true},         {0, "  DELETE all takes ", true},
+        {0, "Reset Settings", true}, {0, "remove channel", true},
+        {0, "Don't delete", false},  {0, "Cancel", false},
+        {0, "Hapus", false},         {1, "Hapus saluran", true},
+        {1, "Remove", true},         {1, "Atur Ulang Semua", true},
+        {1, "Batal", false},
     };
     for (auto& c : cases)
     {
@@ -162,10 +170,11 @@ TEST_F(TessaroLookAndFeelAlerts, DestructiveTextsAreThoseThatBeginWithTheWord)
 
 TEST_F(TessaroLookAndFeelAlerts, WindowIsMeasuredToItsTextUnderAHeaderBar)
 {
-    auto window = make({ "Remove", "Cancel" }, longMessage, "Remove channels");
-    EXPECT_TRUE((bool) window->getProperties()["vellAlertBar"]);
+    auto window = make({"Remove", "Cancel"}, longMessage, "Remove channels");
+    EXPECT_TRUE((bool)window->getProperties()["vellAlertBar"]);
 
-    const int expected = layoutHeight(lf, "Remove channels", longMessage, (float) std::max(200, window->getWidth() - 60));
+    const int expected =
+        layoutHeight(lf, "Remove channels", longMessage, (float)std::max(200, window->getWidth() - 60));
     EXPECT_EQ(window->getHeight(), expected + 30 + 92);
     for (auto* b : buttonsLeftToRight(*window))
         EXPECT_EQ(b->getY(), window->getHeight() - 30 - 18);
@@ -174,18 +183,22 @@ TEST_F(TessaroLookAndFeelAlerts, WindowIsMeasuredToItsTextUnderAHeaderBar)
     EXPECT_EQ(window->getDescription(), longMessage);
 
     // The text is laid out 60 px narrower than the window, never narrower than 200 px.
-    EXPECT_EQ(lf.alertTextHeight("Remove channels", longMessage, 260), layoutHeight(lf, "Remove channels", longMessage, 200));
-    EXPECT_EQ(lf.alertTextHeight("Remove channels", longMessage, 500), layoutHeight(lf, "Remove channels", longMessage, 440));
-    EXPECT_GT(lf.alertTextHeight("Remove channels", longMessage, 260), lf.alertTextHeight("Remove channels", longMessage, 500));
+    EXPECT_EQ(lf.alertTextHeight("Remove channels", longMessage, 260),
+              layoutHeight(lf, "Remove channels", longMessage, 200));
+    EXPECT_EQ(lf.alertTextHeight("Remove channels", longMessage, 500),
+              layoutHeight(lf, "Remove channels", longMessage, 440));
+    EXPECT_GT(lf.alertTextHeight("Remove channels", longMessage, 260),
+              lf.alertTextHeight("Remove channels", longMessage, 500));
     EXPECT_EQ(lf.alertTextHeight("Remove channels", "", 500), layoutHeight(lf, "Remove channels", "", 440))
         << "an empty message is measured with the title alone";
-    EXPECT_LT(lf.alertTextHeight("Remove channels", "", 500), lf.alertTextHeight("Remove channels", "x", 500));
+    EXPECT_LT(lf.alertTextHeight("Remove channels", "", 500),
+              lf.alertTextHeight("Remove channels", "x", 500));
 }
 
 TEST_F(TessaroLookAndFeelAlerts, KeepsItsLayoutWhenTheLookAndFeelChanges)
 {
     // Guards against the framework's re-layout on a theme change dropping the header bar and measure.
-    auto window = make({ "OK" }, longMessage);
+    auto window = make({"OK"}, longMessage);
     const auto bounds = window->getBounds();
     const auto button = buttonsLeftToRight(*window)[0]->getBounds();
     window->sendLookAndFeelChange();
@@ -195,9 +208,9 @@ TEST_F(TessaroLookAndFeelAlerts, KeepsItsLayoutWhenTheLookAndFeelChanges)
 
 TEST_F(TessaroLookAndFeelAlerts, PaintsHeaderBarAndCentresTheMessage)
 {
-    Theme::apply({ { "textDim", (int) 0xff778899u }, { "textNormal", (int) 0xffddeeffu } });
+    Theme::apply({{"textDim", (int)0xff778899u}, {"textNormal", (int)0xffddeeffu}});
     lf.applyThemeColours();
-    auto window = make({ "OK", "Cancel" }, "Short message", "Title");
+    auto window = make({"OK", "Cancel"}, "Short message", "Title");
 
     RecordedImage out(window->getWidth(), window->getHeight());
     window->paintEntireComponent(out.g, false);
@@ -217,13 +230,13 @@ TEST_F(TessaroLookAndFeelAlerts, PaintsHeaderBarAndCentresTheMessage)
             EXPECT_FLOAT_EQ(height, 12.0f);
             EXPECT_EQ(glyph.colour, juce::Colour(0xff778899u));
         }
-        else if (glyph.at.y < (float) buttonTop && height == 15.0f)
+        else if (glyph.at.y < (float)buttonTop && height == 15.0f)
         {
             sawTitle = true;
             EXPECT_EQ(style, "Bold");
             EXPECT_GT(glyph.at.y, 28.0f + 8.0f);
         }
-        else if (glyph.at.y < (float) buttonTop && height == 14.0f && style == "Regular")
+        else if (glyph.at.y < (float)buttonTop && height == 14.0f && style == "Regular")
             sawMessage = true;
     }
     EXPECT_TRUE(sawName && sawTitle && sawMessage);
@@ -240,9 +253,9 @@ TEST_F(TessaroLookAndFeelAlerts, HandBuiltWindowsWithAnIconGetABadge)
         juce::uint32 badge, glyphColour;
     };
     const Case cases[] = {
-        { juce::MessageBoxIconType::WarningIcon, "!", 0xfff2b632u, 0xff111111u },
-        { juce::MessageBoxIconType::QuestionIcon, "?", 0xff8a7dffu, 0xffffffffu },
-        { juce::MessageBoxIconType::InfoIcon, "i", 0xff3b9cffu, 0xffffffffu },
+        {juce::MessageBoxIconType::WarningIcon, "!", 0xfff2b632u, 0xff111111u},
+        {juce::MessageBoxIconType::QuestionIcon, "?", 0xff8a7dffu, 0xffffffffu},
+        {juce::MessageBoxIconType::InfoIcon, "i", 0xff3b9cffu, 0xffffffffu},
     };
     for (auto& c : cases)
     {
@@ -291,28 +304,30 @@ TEST_F(TessaroLookAndFeelMenus, BigMenuModeHoldsWhileAMenuIsOpen)
     juce::PopupMenu menu;
     menu.addItem(1, "First");
     menu.addItem(2, "Second");
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea({ 150, 150, 1, 1 }).withStandardItemHeight(30));
+    menu.showMenuAsync(
+        juce::PopupMenu::Options().withTargetScreenArea({150, 150, 1, 1}).withStandardItemHeight(30));
     pumpMessages(350);
     EXPECT_TRUE(lf.isBigMenu()) << "held while the menu is open";
 
     juce::PopupMenu::dismissAllActiveMenus();
     const auto closed = juce::Time::getMillisecondCounter();
-    ASSERT_TRUE(pumpMessagesUntil([&] { return ! lf.isBigMenu(); }, 1000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !lf.isBigMenu(); }, 1000));
     EXPECT_LT(juce::Time::getMillisecondCounter() - closed, 400u);
     EXPECT_FLOAT_EQ(lf.getPopupMenuFont().getHeight(), 11.0f);
 
     TessaroLookAndFeel::bigMenuItemHeight(); // armed, but no menu follows
-    EXPECT_TRUE(pumpMessagesUntil([&] { return ! lf.isBigMenu(); }, 400));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !lf.isBigMenu(); }, 400));
 }
 
 TEST_F(TessaroLookAndFeelMenus, BackgroundIsTheToolbarColourWithAFaintOutline)
 {
-    Theme::apply({ { "topbarBg", (int) 0xff202428u }, { "textNormal", (int) 0xffe0e0e0u } });
+    Theme::apply({{"topbarBg", (int)0xff202428u}, {"textNormal", (int)0xffe0e0e0u}});
     lf.applyThemeColours();
     RecordedImage out(100, 60);
     lf.drawPopupMenuBackground(out.g, 100, 60);
     EXPECT_EQ(out.at(50, 30), juce::Colour(0xff202428u));
-    EXPECT_TRUE(coloursNear(out.at(0, 30), juce::Colour(0xff202428u).overlaidWith(juce::Colour(0x99e0e0e0u)), 2));
+    EXPECT_TRUE(
+        coloursNear(out.at(0, 30), juce::Colour(0xff202428u).overlaidWith(juce::Colour(0x99e0e0e0u)), 2));
     EXPECT_EQ(lf.getPopupMenuBorderSize(), 2);
 }
 
@@ -320,10 +335,11 @@ TEST_F(TessaroLookAndFeelMenus, HighlightedItemIsSpokenOnceWhileAScreenReaderRun
 {
     FakeSpeechServer speech;
     auto draw = [&](const char* text, bool highlighted, bool separator = false, const char* shortcut = "",
-                    bool ticked = false, bool sub = false, bool active = true) {
+                    bool ticked = false, bool sub = false, bool active = true)
+    {
         RecordedImage out(200, 30);
-        lf.drawPopupMenuItem(out.g, { 0, 0, 200, 30 }, separator, active, highlighted, ticked, sub, text, shortcut,
-                             nullptr, nullptr);
+        lf.drawPopupMenuItem(out.g, {0, 0, 200, 30}, separator, active, highlighted, ticked, sub, text,
+                             shortcut, nullptr, nullptr);
     };
 
     A11y::screenReaderCache().invalidate();

@@ -50,7 +50,7 @@ TEST(TessaroLookAndFeelScreenshots, AlertAndMenuInTwoThemes)
     DialogUtil::mainWindow() = &main;
 
     std::map<juce::String, juce::Colour> alertPanel;
-    for (const juce::String themeName : { "Tessaro Classic", "Light" })
+    for (const juce::String themeName : {"Tessaro Classic", "Light"})
     {
         SCOPED_TRACE(themeName.toStdString());
         Theme::apply(preset(themeName));
@@ -58,19 +58,21 @@ TEST(TessaroLookAndFeelScreenshots, AlertAndMenuInTwoThemes)
         main.setBackgroundColour(Theme::bodyBg);
         const auto slug = themeName.replace(" ", "-").toLowerCase();
 
-        DialogUtil::showAsync(juce::MessageBoxOptions()
-                                  .withTitle("Delete 3 channels?")
-                                  .withMessage("The channels and their inserts leave the mix. Recordings stay on disk.")
-                                  .withButton("Delete")
-                                  .withButton("Cancel"),
-                              nullptr);
+        DialogUtil::showAsync(
+            juce::MessageBoxOptions()
+                .withTitle("Delete 3 channels?")
+                .withMessage("The channels and their inserts leave the mix. Recordings stay on disk.")
+                .withButton("Delete")
+                .withButton("Cancel"),
+            nullptr);
         pumpMessages(150);
         auto* alert = dynamic_cast<juce::AlertWindow*>(topModal());
         ASSERT_NE(alert, nullptr);
         ASSERT_TRUE(alert->isShowing());
         const auto alertShot = alert->createComponentSnapshot(alert->getLocalBounds());
         EXPECT_TRUE(save(alertShot, "alert-" + slug).existsAsFile());
-        EXPECT_EQ(alertShot.getPixelAt(alertShot.getWidth() / 2, 27), juce::Colour(0xff0c0d0fu)) << "header rule";
+        EXPECT_EQ(alertShot.getPixelAt(alertShot.getWidth() / 2, 27), juce::Colour(0xff0c0d0fu))
+            << "header rule";
         alertPanel[themeName] = alertShot.getPixelAt(12, alertShot.getHeight() / 2);
         alert->exitModalState(0);
         ASSERT_TRUE(pumpMessagesUntil([] { return topModal() == nullptr; }));
@@ -88,7 +90,7 @@ TEST(TessaroLookAndFeelScreenshots, AlertAndMenuInTwoThemes)
         menu.addSubMenu("Meter source", sub);
         menu.addItem(juce::PopupMenu::Item("Remove channel").setID(3).setEnabled(false));
         menu.showMenuAsync(juce::PopupMenu::Options()
-                               .withTargetScreenArea({ 400, 300, 1, 1 })
+                               .withTargetScreenArea({400, 300, 1, 1})
                                .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight()));
         pumpMessages(150);
         auto* menuWindow = topModal();
@@ -96,13 +98,15 @@ TEST(TessaroLookAndFeelScreenshots, AlertAndMenuInTwoThemes)
         ASSERT_TRUE(menuWindow->isShowing());
         const auto menuShot = menuWindow->createComponentSnapshot(menuWindow->getLocalBounds());
         EXPECT_TRUE(save(menuShot, "menu-" + slug).existsAsFile());
-        EXPECT_TRUE(coloursNear(menuShot.getPixelAt(menuShot.getWidth() - 4, menuShot.getHeight() / 2), Theme::topbarBg, 2));
+        EXPECT_TRUE(coloursNear(menuShot.getPixelAt(menuShot.getWidth() - 4, menuShot.getHeight() / 2),
+                                Theme::topbarBg, 2));
         EXPECT_GE(menuWindow->getHeight(), 5 * 30) << "touch-sized items";
         juce::PopupMenu::dismissAllActiveMenus();
         ASSERT_TRUE(pumpMessagesUntil([] { return topModal() == nullptr; }));
     }
 
-    EXPECT_FALSE(coloursNear(alertPanel["Tessaro Classic"], alertPanel["Light"], 20)) << "the themes look different";
+    EXPECT_FALSE(coloursNear(alertPanel["Tessaro Classic"], alertPanel["Light"], 20))
+        << "the themes look different";
     DialogUtil::mainWindow() = nullptr;
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }

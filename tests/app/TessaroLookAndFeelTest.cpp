@@ -47,7 +47,7 @@ int countRuns(const juce::Image& image, int x, int y0, int y1, std::function<boo
     for (int y = y0; y < y1; ++y)
     {
         const bool m = matches(image.getPixelAt(x, y));
-        runs += (m && ! inside) ? 1 : 0;
+        runs += (m && !inside) ? 1 : 0;
         inside = m;
     }
     return runs;
@@ -70,31 +70,32 @@ TEST_F(TessaroLookAndFeelColours, ThemeReachesFrameworkIdsOnlyWhenApplied)
 {
     useTheme(preset("Light"));
     const std::pair<int, juce::Colour> table[] = {
-        { juce::ResizableWindow::backgroundColourId, Theme::bodyBg },
-        { juce::DocumentWindow::textColourId, Theme::textNormal },
-        { juce::Label::backgroundColourId, juce::Colour(0x00000000u) },
-        { juce::TextButton::buttonOnColourId, Theme::buttonDown },
-        { juce::TextButton::textColourOnId, Theme::textBright },
-        { juce::ComboBox::outlineColourId, Theme::buttonBorder },
-        { juce::TooltipWindow::backgroundColourId, Theme::topbarBg },
-        { juce::PopupMenu::highlightedBackgroundColourId, Theme::buttonHover },
-        { juce::PopupMenu::highlightedTextColourId, Theme::textBright },
-        { juce::AlertWindow::backgroundColourId, Theme::bodyBg },
-        { juce::ListBox::outlineColourId, Theme::sectionBorder },
-        { juce::TableHeaderComponent::outlineColourId, Theme::separator },
-        { juce::TextEditor::backgroundColourId, Theme::topbarBg },
-        { juce::TextEditor::textColourId, Theme::textBright },
-        { juce::TextEditor::focusedOutlineColourId, Theme::accentBlue },
-        { juce::TextEditor::highlightColourId, Theme::accentBlue.withAlpha((juce::uint8) 0x59) },
-        { juce::BooleanPropertyComponent::backgroundColourId, Theme::topbarBg },
-        { juce::ProgressBar::foregroundColourId, Theme::accentBlue },
-        { juce::Slider::textBoxOutlineColourId, juce::Colour(0x00000000u) },
+        {juce::ResizableWindow::backgroundColourId, Theme::bodyBg},
+        {juce::DocumentWindow::textColourId, Theme::textNormal},
+        {juce::Label::backgroundColourId, juce::Colour(0x00000000u)},
+        {juce::TextButton::buttonOnColourId, Theme::buttonDown},
+        {juce::TextButton::textColourOnId, Theme::textBright},
+        {juce::ComboBox::outlineColourId, Theme::buttonBorder},
+        {juce::TooltipWindow::backgroundColourId, Theme::topbarBg},
+        {juce::PopupMenu::highlightedBackgroundColourId, Theme::buttonHover},
+        {juce::PopupMenu::highlightedTextColourId, Theme::textBright},
+        {juce::AlertWindow::backgroundColourId, Theme::bodyBg},
+        {juce::ListBox::outlineColourId, Theme::sectionBorder},
+        {juce::TableHeaderComponent::outlineColourId, Theme::separator},
+        {juce::TextEditor::backgroundColourId, Theme::topbarBg},
+        {juce::TextEditor::textColourId, Theme::textBright},
+        {juce::TextEditor::focusedOutlineColourId, Theme::accentBlue},
+        {juce::TextEditor::highlightColourId, Theme::accentBlue.withAlpha((juce::uint8)0x59)},
+        {juce::BooleanPropertyComponent::backgroundColourId, Theme::topbarBg},
+        {juce::ProgressBar::foregroundColourId, Theme::accentBlue},
+        {juce::Slider::textBoxOutlineColourId, juce::Colour(0x00000000u)},
     };
     for (auto [id, colour] : table)
         EXPECT_EQ(lf.findColour(id), colour) << std::hex << id;
 
     Theme::apply(preset("Midnight Blue"));
-    EXPECT_EQ(lf.findColour(juce::ResizableWindow::backgroundColourId), juce::Colour(0xffd9dadeu)) << "still Light";
+    EXPECT_EQ(lf.findColour(juce::ResizableWindow::backgroundColourId), juce::Colour(0xffd9dadeu))
+        << "still Light";
     TessaroLookAndFeel::setGlassMode(2); // not the default look-and-feel: nothing re-coloured
     EXPECT_EQ(lf.findColour(juce::ResizableWindow::backgroundColourId), juce::Colour(0xffd9dadeu));
     EXPECT_EQ(TessaroLookAndFeel::glassMode(), 2);
@@ -113,14 +114,15 @@ TEST_F(TessaroLookAndFeelColours, ClearScrollColoursAreDerivedFromThePanels)
         juce::uint32 wantThumb, wantTrack, wantBackground;
     };
     const Case cases[] = {
-        { 0xffeef2f6u, 0x00000000u, 0x00000000u, 0xff20242eu, 0x2e20242eu, 0x1a20242eu }, // light panels
-        { 0xff333338u, 0x00000000u, 0x00000000u, 0xff8b8f9bu, 0x2e8b8f9bu, 0x1a8b8f9bu }, // dark panels
-        { 0xff333338u, 0x00123456u, 0x00ffffffu, 0xff8b8f9bu, 0x2e8b8f9bu, 0x1a8b8f9bu }, // alpha 0: automatic
-        { 0xff333338u, 0x80102030u, 0x01000000u, 0x80102030u, 0x01000000u, 0x1a102030u }, // own colours
+        {0xffeef2f6u, 0x00000000u, 0x00000000u, 0xff20242eu, 0x2e20242eu, 0x1a20242eu}, // light panels
+        {0xff333338u, 0x00000000u, 0x00000000u, 0xff8b8f9bu, 0x2e8b8f9bu, 0x1a8b8f9bu}, // dark panels
+        {0xff333338u, 0x00123456u, 0x00ffffffu, 0xff8b8f9bu, 0x2e8b8f9bu, 0x1a8b8f9bu}, // alpha 0: automatic
+        {0xff333338u, 0x80102030u, 0x01000000u, 0x80102030u, 0x01000000u, 0x1a102030u}, // own colours
     };
     for (auto& c : cases)
     {
-        useTheme({ { "sectionBg", (int) c.section }, { "scrollThumb", (int) c.thumb }, { "scrollTrack", (int) c.track } });
+        useTheme(
+            {{"sectionBg", (int)c.section}, {"scrollThumb", (int)c.thumb}, {"scrollTrack", (int)c.track}});
         EXPECT_EQ(lf.findColour(juce::ScrollBar::thumbColourId).getARGB(), c.wantThumb);
         EXPECT_EQ(lf.findColour(juce::ScrollBar::trackColourId).getARGB(), c.wantTrack);
         EXPECT_EQ(lf.findColour(juce::ScrollBar::backgroundColourId).getARGB(), c.wantBackground);
@@ -142,20 +144,32 @@ TEST_F(TessaroLookAndFeelButtons, FaceFollowsStateThemeAndAlertProperties)
     };
     const juce::Colour ownOn(0xff00aa00u);
     const Case cases[] = {
-        { "plain", {}, false, false, false, [] { return Theme::buttonBg; } },
-        { "hover", {}, false, true, false, [] { return Theme::buttonHover; } },
-        { "toggled on: the lit face", {}, true, false, false, [] { return juce::Colour(0xff8a8a8eu); } },
-        { "held down is lit too", {}, false, false, true, [] { return juce::Colour(0xff8a8a8eu); } },
-        { "lit and hovered", {}, true, true, false, [] { return juce::Colour(0xff8a8a8eu).brighter(0.08f); } },
-        { "kept colours, on", { "keepColours" }, true, false, false, [=] { return ownOn; } },
-        { "kept colours, down", { "keepColours" }, false, false, true, [] { return Theme::buttonDown; } },
-        { "alert default", { "alertDefault" }, false, false, false, [] { return juce::Colour(0xff2f86e6u); } },
-        { "alert default hovered", { "alertDefault" }, false, true, false,
-          [] { return juce::Colour(0xff2f86e6u).brighter(0.12f); } },
-        { "red wins over default", { "alertDefault", "alertRed" }, false, false, false,
-          [] { return juce::Colour(0xffc8352cu); } },
-        { "red pressed", { "alertDefault", "alertRed" }, false, true, true,
-          [] { return juce::Colour(0xffc8352cu).darker(0.2f); } },
+        {"plain", {}, false, false, false, [] { return Theme::buttonBg; }},
+        {"hover", {}, false, true, false, [] { return Theme::buttonHover; }},
+        {"toggled on: the lit face", {}, true, false, false, [] { return juce::Colour(0xff8a8a8eu); }},
+        {"held down is lit too", {}, false, false, true, [] { return juce::Colour(0xff8a8a8eu); }},
+        {"lit and hovered", {}, true, true, false, [] { return juce::Colour(0xff8a8a8eu).brighter(0.08f); }},
+        {"kept colours, on", {"keepColours"}, true, false, false, [=] { return ownOn; }},
+        {"kept colours, down", {"keepColours"}, false, false, true, [] { return Theme::buttonDown; }},
+        {"alert default", {"alertDefault"}, false, false, false, [] { return juce::Colour(0xff2f86e6u); }},
+        {"alert default hovered",
+         {"alertDefault"},
+         false,
+         true,
+         false,
+         [] { return juce::Colour(0xff2f86e6u).brighter(0.12f); }},
+        {"red wins over default",
+         {"alertDefault", "alertRed"},
+         false,
+         false,
+         false,
+         [] { return juce::Colour(0xffc8352cu); }},
+        {"red pressed",
+         {"alertDefault", "alertRed"},
+         false,
+         true,
+         true,
+         [] { return juce::Colour(0xffc8352cu).darker(0.2f); }},
     };
 
     for (auto& c : cases)
@@ -197,21 +211,55 @@ TEST_F(TessaroLookAndFeelButtons, TextFontAndColourFollowPropertiesAndState)
         std::function<juce::Colour()> colour;
     };
     const Case cases[] = {
-        { "plain", {}, false, false, true, "Semibold", 11.0f, [] { return Theme::textNormal; } },
-        { "menu font", { "menuFont" }, false, false, true, "Semibold", 14.0f, [] { return Theme::textNormal; } },
-        { "tiny wins", { "menuFont", "tinyText" }, false, false, true, "Semibold", 8.0f, [] { return Theme::textNormal; } },
-        { "pill", { "pillFont", "tinyText" }, false, false, true, "Bold", 10.0f, [] { return Theme::textNormal; } },
-        { "lit, built-in theme", {}, false, true, true, "Semibold", 11.0f, [] { return juce::Colour(0xffffffffu); } },
-        { "lit, Light theme", {}, true, true, true, "Semibold", 11.0f, [] { return juce::Colour(0xff15161au); } },
-        { "kept colours keep their own", { "keepColours" }, false, true, true, "Semibold", 11.0f,
-          [] { return juce::Colour(0xff00ccffu); } },
-        { "disabled", {}, false, true, false, "Semibold", 11.0f, [] { return Theme::textDim; } },
+        {"plain", {}, false, false, true, "Semibold", 11.0f, [] { return Theme::textNormal; }},
+        {"menu font", {"menuFont"}, false, false, true, "Semibold", 14.0f, [] { return Theme::textNormal; }},
+        {"tiny wins",
+         {"menuFont", "tinyText"},
+         false,
+         false,
+         true,
+         "Semibold",
+         8.0f,
+         [] { return Theme::textNormal; }},
+        {"pill",
+         {"pillFont", "tinyText"},
+         false,
+         false,
+         true,
+         "Bold",
+         10.0f,
+         [] { return Theme::textNormal; }},
+        {"lit, built-in theme",
+         {},
+         false,
+         true,
+         true,
+         "Semibold",
+         11.0f,
+         [] { return juce::Colour(0xffffffffu); }},
+        {"lit, Light theme",
+         {},
+         true,
+         true,
+         true,
+         "Semibold",
+         11.0f,
+         [] { return juce::Colour(0xff15161au); }},
+        {"kept colours keep their own",
+         {"keepColours"},
+         false,
+         true,
+         true,
+         "Semibold",
+         11.0f,
+         [] { return juce::Colour(0xff00ccffu); }},
+        {"disabled", {}, false, true, false, "Semibold", 11.0f, [] { return Theme::textDim; }},
     };
 
     for (auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        useTheme(c.light ? preset("Light") : Theme::Values {});
+        useTheme(c.light ? preset("Light") : Theme::Values{});
         juce::Component parent;
         juce::TextButton button("Wide enough text");
         parent.addAndMakeVisible(button);
@@ -262,7 +310,7 @@ TEST_F(TessaroLookAndFeelLabels, SemiboldAtOwnHeightAndHalfAlphaWhenDisabled)
     label.setSize(80, 24);
     label.setColour(juce::Label::textColourId, juce::Colour(0xff336699u));
 
-    for (bool enabled : { true, false })
+    for (bool enabled : {true, false})
     {
         label.setEnabled(enabled);
         RecordedImage out(80, 24);
@@ -270,7 +318,8 @@ TEST_F(TessaroLookAndFeelLabels, SemiboldAtOwnHeightAndHalfAlphaWhenDisabled)
         ASSERT_FALSE(out.glyphs().empty());
         EXPECT_EQ(out.glyphs()[0].font.getTypefaceStyle(), "Semibold");
         EXPECT_FLOAT_EQ(out.glyphs()[0].font.getHeight(), 17.0f);
-        EXPECT_EQ(out.glyphs()[0].colour, juce::Colour(0xff336699u).withMultipliedAlpha(enabled ? 1.0f : 0.5f));
+        EXPECT_EQ(out.glyphs()[0].colour,
+                  juce::Colour(0xff336699u).withMultipliedAlpha(enabled ? 1.0f : 0.5f));
     }
 
     label.setEnabled(true);
@@ -323,16 +372,21 @@ TEST_F(TessaroLookAndFeelComboBoxes, ItsMenuIsTouchSized)
 
 TEST_F(TessaroLookAndFeelComboBoxes, FaceVariantsFromProperties)
 {
-    useTheme({ { "buttonBg", (int) 0xff4a4a50u }, { "selection", (int) 0xff2060c0u }, { "textNormal", (int) 0xffe0e0e0u },
-               { "textDim", (int) 0xff707070u } });
+    useTheme({{"buttonBg", (int)0xff4a4a50u},
+              {"selection", (int)0xff2060c0u},
+              {"textNormal", (int)0xffe0e0e0u},
+              {"textDim", (int)0xff707070u}});
     const juce::Colour selection(0xff2060c0u);
 
-    auto draw = [&](juce::ComboBox& box, juce::uint32 area) {
-        Theme::apply([&] {
-            auto v = Theme::capture();
-            v["stripAreaBg"] = (int) area;
-            return v;
-        }());
+    auto draw = [&](juce::ComboBox& box, juce::uint32 area)
+    {
+        Theme::apply(
+            [&]
+            {
+                auto v = Theme::capture();
+                v["stripAreaBg"] = (int)area;
+                return v;
+            }());
         auto out = std::make_unique<RecordedImage>(120, 41);
         lf.drawComboBox(out->g, 120, 41, false, 0, 0, 0, 0, box);
         return out;
@@ -351,20 +405,22 @@ TEST_F(TessaroLookAndFeelComboBoxes, FaceVariantsFromProperties)
     EXPECT_EQ(r->at(30, 20), juce::Colour(0xff101114u));
     EXPECT_EQ(r->at(30, 0), juce::Colour(0xff000000u)) << "black outline";
     auto rLight = draw(recessed, light);
-    EXPECT_TRUE(coloursNear(rLight->at(30, 2), Theme::buttonBg.brighter(0.06f))) << "only while the mixer is dark";
+    EXPECT_TRUE(coloursNear(rLight->at(30, 2), Theme::buttonBg.brighter(0.06f)))
+        << "only while the mixer is dark";
 
     juce::ComboBox open;
     open.getProperties().set("fxOpen", true);
     auto o = draw(open, light);
-    EXPECT_TRUE(coloursNear(o->at(30, 2), mix(Theme::buttonBg.brighter(0.06f), selection.withAlpha((juce::uint8) 0x8c)), 3));
+    EXPECT_TRUE(coloursNear(o->at(30, 2),
+                            mix(Theme::buttonBg.brighter(0.06f), selection.withAlpha((juce::uint8)0x8c)), 3));
     EXPECT_TRUE(coloursNear(o->at(30, 0), selection.brighter(0.2f), 30)) << "brighter, thicker outline";
 
     juce::ComboBox slot;
     slot.getProperties().set("slotSel", true);
     slot.getProperties().set("slotOff", 2);
     auto s = draw(slot, light);
-    const auto under = mix(mix(face->at(30, 20), selection.withAlpha((juce::uint8) 0x73)),
-                           juce::Colours::black.withAlpha((juce::uint8) 0x66));
+    const auto under = mix(mix(face->at(30, 20), selection.withAlpha((juce::uint8)0x73)),
+                           juce::Colours::black.withAlpha((juce::uint8)0x66));
     EXPECT_TRUE(coloursNear(s->at(30, 20), under, 3)) << "selection overlay under a 40% veil";
 
     juce::ComboBox picker;
@@ -396,11 +452,15 @@ TEST_F(TessaroLookAndFeelSliders, ThumbRadiusByStyle)
         int expected;
     };
     const Case cases[] = {
-        { juce::Slider::LinearVertical, 40, 200, -1, 23 },  { juce::Slider::LinearVertical, 40, 200, 36, 18 },
-        { juce::Slider::LinearVertical, 40, 200, 37, 18 },  { juce::Slider::LinearHorizontal, 200, 40, -1, 11 },
-        { juce::Slider::LinearBar, 200, 30, -1, 12 },       { juce::Slider::LinearBar, 200, 17, -1, 8 },
-        { juce::Slider::TwoValueHorizontal, 200, 10, -1, 5 }, { juce::Slider::RotaryVerticalDrag, 20, 60, -1, 10 },
-        { juce::Slider::RotaryVerticalDrag, 40, 60, -1, 12 },
+        {juce::Slider::LinearVertical, 40, 200, -1, 23},
+        {juce::Slider::LinearVertical, 40, 200, 36, 18},
+        {juce::Slider::LinearVertical, 40, 200, 37, 18},
+        {juce::Slider::LinearHorizontal, 200, 40, -1, 11},
+        {juce::Slider::LinearBar, 200, 30, -1, 12},
+        {juce::Slider::LinearBar, 200, 17, -1, 8},
+        {juce::Slider::TwoValueHorizontal, 200, 10, -1, 5},
+        {juce::Slider::RotaryVerticalDrag, 20, 60, -1, 10},
+        {juce::Slider::RotaryVerticalDrag, 40, 60, -1, 12},
     };
     for (auto& c : cases)
     {
@@ -414,10 +474,14 @@ TEST_F(TessaroLookAndFeelSliders, ThumbRadiusByStyle)
 
 TEST_F(TessaroLookAndFeelSliders, VerticalFaderTrackHandleAndGrooves)
 {
-    useTheme({ { "faderTrack", (int) 0xff0000ffu }, { "faderCap", (int) 0xff101010u }, { "faderGroove", (int) 0xffff0000u },
-               { "faderLine", (int) 0xff00ff00u }, { "faderEdge", (int) 0xff101010u }, { "separator", (int) 0xff0000ffu } });
+    useTheme({{"faderTrack", (int)0xff0000ffu},
+              {"faderCap", (int)0xff101010u},
+              {"faderGroove", (int)0xffff0000u},
+              {"faderLine", (int)0xff00ff00u},
+              {"faderEdge", (int)0xff101010u},
+              {"separator", (int)0xff0000ffu}});
 
-    for (double handleH : { 46.0, 36.0 })
+    for (double handleH : {46.0, 36.0})
     {
         SCOPED_TRACE(handleH);
         juce::Slider fader(juce::Slider::LinearVertical, juce::Slider::NoTextBox);
@@ -433,30 +497,31 @@ TEST_F(TessaroLookAndFeelSliders, VerticalFaderTrackHandleAndGrooves)
         EXPECT_EQ(out.at(cx, 10 + 195).getAlpha(), 0);
 
         // 29 px wide, centred on the track; H - 1 tall, centred on the position.
-        const int half = (int) (handleH / 2.0);
-        EXPECT_GT(out.at(cx - 14, (int) pos).getAlpha(), 200);
-        EXPECT_GT(out.at(cx + 13, (int) pos).getAlpha(), 200);
-        EXPECT_EQ(out.at(cx - 16, (int) pos).getAlpha(), 0);
-        EXPECT_EQ(out.at(cx + 16, (int) pos).getAlpha(), 0);
-        EXPECT_GT(out.at(cx - 8, (int) pos - half + 1).getAlpha(), 200);
-        EXPECT_NE(out.at(cx - 8, (int) pos - half - 2), juce::Colour(0xff101010u));
+        const int half = (int)(handleH / 2.0);
+        EXPECT_GT(out.at(cx - 14, (int)pos).getAlpha(), 200);
+        EXPECT_GT(out.at(cx + 13, (int)pos).getAlpha(), 200);
+        EXPECT_EQ(out.at(cx - 16, (int)pos).getAlpha(), 0);
+        EXPECT_EQ(out.at(cx + 16, (int)pos).getAlpha(), 0);
+        EXPECT_GT(out.at(cx - 8, (int)pos - half + 1).getAlpha(), 200);
+        EXPECT_NE(out.at(cx - 8, (int)pos - half - 2), juce::Colour(0xff101010u));
 
-        const int pairs = countRuns(out.image, cx - 6, (int) pos - half, (int) pos + half, reddish) / 2;
+        const int pairs = countRuns(out.image, cx - 6, (int)pos - half, (int)pos + half, reddish) / 2;
         EXPECT_EQ(pairs, handleH < 40.0 ? 2 : 3);
-        EXPECT_TRUE(greenish(out.at(cx - 6, (int) pos))) << "centre line";
+        EXPECT_TRUE(greenish(out.at(cx - 6, (int)pos))) << "centre line";
     }
 
     juce::Slider fader(juce::Slider::LinearVertical, juce::Slider::NoTextBox);
     RecordedImage none(60, 20);
     lf.drawLinearSlider(none.g, 0, 0, 60, 12, 6.0f, 6.0f, 6.0f, juce::Slider::LinearVertical, fader);
-    lf.drawLinearSlider(none.g, 0, 0, 60, 200, std::nanf(""), 6.0f, 6.0f, juce::Slider::LinearVertical, fader);
+    lf.drawLinearSlider(none.g, 0, 0, 60, 200, std::nanf(""), 6.0f, 6.0f, juce::Slider::LinearVertical,
+                        fader);
     for (int y = 0; y < 20; ++y)
         ASSERT_EQ(none.at(30, y).getAlpha(), 0) << "too short a track, or no position: nothing drawn";
 }
 
 TEST_F(TessaroLookAndFeelSliders, HorizontalFaderHandleIsCentredOnThePosition)
 {
-    useTheme({ { "faderCap", (int) 0xff202020u }, { "faderTrack", (int) 0xff0000ffu } });
+    useTheme({{"faderCap", (int)0xff202020u}, {"faderTrack", (int)0xff0000ffu}});
     juce::Slider fader(juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
     RecordedImage out(200, 40);
     lf.drawLinearSlider(out.g, 0, 0, 200, 40, 100.0f, 0.0f, 200.0f, juce::Slider::LinearHorizontal, fader);
@@ -472,13 +537,13 @@ namespace
 {
 struct KnobRender
 {
-    juce::Image image { juce::Image::ARGB, 80, 80, true, juce::SoftwareImageType() };
+    juce::Image image{juce::Image::ARGB, 80, 80, true, juce::SoftwareImageType()};
     float cx = 40.0f, cy = 40.0f;
 
     juce::Colour at(float radius, float angle) const
     {
-        return image.getPixelAt((int) std::floor(cx + std::sin(angle) * radius),
-                                (int) std::floor(cy - std::cos(angle) * radius));
+        return image.getPixelAt((int)std::floor(cx + std::sin(angle) * radius),
+                                (int)std::floor(cy - std::cos(angle) * radius));
     }
 
     int count(std::function<bool(juce::Colour)> f, std::function<bool(int, int)> where = nullptr) const
@@ -486,7 +551,7 @@ struct KnobRender
         int n = 0;
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
-                if ((! where || where(x, y)) && f(image.getPixelAt(x, y)))
+                if ((!where || where(x, y)) && f(image.getPixelAt(x, y)))
                     ++n;
         return n;
     }
@@ -497,7 +562,7 @@ struct KnobRender
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
                 if (where(x, y))
-                    sum += (float) image.getPixelAt(x, y).getAlpha() / 255.0f;
+                    sum += (float)image.getPixelAt(x, y).getAlpha() / 255.0f;
         return sum;
     }
 };
@@ -507,25 +572,27 @@ constexpr float knobStart = -2.5f, knobEnd = 2.5f;
 
 TEST_F(TessaroLookAndFeelSliders, BipolarKnobArcStartsAtZero)
 {
-    useTheme({ { "knobArc", (int) 0xff00ff00u }, { "knobTrack", (int) 0xff0000ffu } });
+    useTheme({{"knobArc", (int)0xff00ff00u}, {"knobTrack", (int)0xff0000ffu}});
     juce::Slider knob(juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox);
     knob.setRange(-12.0, 12.0);
     knob.setRotaryParameters(knobStart, knobEnd, true);
 
-    for (double value : { 0.0, 6.0 })
+    for (double value : {0.0, 6.0})
     {
         SCOPED_TRACE(value);
         knob.setValue(value);
         KnobRender k;
         juce::Graphics g(k.image);
-        lf.drawRotarySlider(g, 0, 0, 80, 80, (float) knob.valueToProportionOfLength(value), knobStart, knobEnd, knob);
+        lf.drawRotarySlider(g, 0, 0, 80, 80, (float)knob.valueToProportionOfLength(value), knobStart, knobEnd,
+                            knob);
         const int green = k.count(greenish);
         if (value == 0.0)
             EXPECT_EQ(green, 0) << "no value arc at zero";
         else
         {
             EXPECT_GT(green, 20);
-            EXPECT_EQ(k.count(greenish, [](int x, int) { return x < 37; }), 0) << "runs clockwise from 12 o'clock";
+            EXPECT_EQ(k.count(greenish, [](int x, int) { return x < 37; }), 0)
+                << "runs clockwise from 12 o'clock";
             EXPECT_TRUE(greenish(k.at(34.5f, 0.6f)));
         }
     }
@@ -533,7 +600,7 @@ TEST_F(TessaroLookAndFeelSliders, BipolarKnobArcStartsAtZero)
 
 TEST_F(TessaroLookAndFeelSliders, ArcFromEndAndLiveDot)
 {
-    useTheme({ { "knobArc", (int) 0xff00ff00u }, { "knobTrack", (int) 0xff0000ffu } });
+    useTheme({{"knobArc", (int)0xff00ff00u}, {"knobTrack", (int)0xff0000ffu}});
     juce::Slider knob(juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox);
     knob.setRange(0.0, 1.0);
     knob.getProperties().set("arcFromEnd", true);
@@ -547,7 +614,8 @@ TEST_F(TessaroLookAndFeelSliders, ArcFromEndAndLiveDot)
     const float ra = 39.0f - 39.0f * 0.12f / 2.0f - 0.5f;
     EXPECT_TRUE(greenish(k.at(ra, 2.3f))) << "arc near the end";
     EXPECT_FALSE(greenish(k.at(ra, -2.3f))) << "none near the start";
-    auto orange = [](juce::Colour c) { return c.getRed() > 200 && c.getGreen() > 120 && c.getGreen() < 190 && c.getBlue() < 80; };
+    auto orange = [](juce::Colour c)
+    { return c.getRed() > 200 && c.getGreen() > 120 && c.getGreen() < 190 && c.getBlue() < 80; };
     EXPECT_TRUE(orange(k.at(ra, knobStart))) << "live dot at proportion 0";
 
     knob.getProperties().remove("liveProp");
@@ -562,20 +630,23 @@ TEST_F(TessaroLookAndFeelSliders, ArcFromEndAndLiveDot)
 TEST_F(TessaroLookAndFeelSliders, EndDotsAndPointerWidthChangeAtRadiusFourteen)
 {
     // Only the pointer and the end dots are visible.
-    useTheme({ { "knobArc", 0 }, { "knobTrack", 0 }, { "knobFlat", 0 }, { "buttonBorder", 0 },
-               { "knobIndicator", (int) 0xffffffffu } });
-    for (float r : { 13.0f, 14.0f })
+    useTheme({{"knobArc", 0},
+              {"knobTrack", 0},
+              {"knobFlat", 0},
+              {"buttonBorder", 0},
+              {"knobIndicator", (int)0xffffffffu}});
+    for (float r : {13.0f, 14.0f})
     {
         SCOPED_TRACE(r);
         KnobRender k;
         {
             juce::Graphics g(k.image);
-            TessaroLookAndFeel::paintKnob(g, k.cx, k.cy, r, knobStart, knobEnd, 0.5f, -1.0f, juce::Colour(0x00000000u), true,
-                                          false, false);
+            TessaroLookAndFeel::paintKnob(g, k.cx, k.cy, r, knobStart, knobEnd, 0.5f, -1.0f,
+                                          juce::Colour(0x00000000u), true, false, false);
         }
         const float u = std::max(0.12f * r, 2.0f), ra = r - u / 2.0f - 0.5f, rb = 0.86f * ra;
         auto inBody = [&](int x, int y) { return std::hypot(x + 0.5f - k.cx, y + 0.5f - k.cy) < 0.9f * rb; };
-        auto outside = [&](int x, int y) { return ! inBody(x, y); };
+        auto outside = [&](int x, int y) { return !inBody(x, y); };
         const float pointer = k.alphaSum(inBody) / (0.48f * rb);
         EXPECT_NEAR(pointer, r >= 14.0f ? 2.0f : 1.6f, 0.25f) << "pointer line width";
         EXPECT_EQ(k.alphaSum(outside) > 1.0f, r >= 14.0f) << "end dots";
@@ -585,23 +656,24 @@ TEST_F(TessaroLookAndFeelSliders, EndDotsAndPointerWidthChangeAtRadiusFourteen)
 TEST_F(TessaroLookAndFeelSliders, DisabledMutedKnobFadesToTwentyTwoPercent)
 {
     // Track alone, then the end dots alone: read their strongest alpha.
-    auto strongest = [&](const Theme::Values& values, float r) {
+    auto strongest = [&](const Theme::Values& values, float r)
+    {
         useTheme(values);
         KnobRender k;
         {
             juce::Graphics g(k.image);
-            TessaroLookAndFeel::paintKnob(g, k.cx, k.cy, r, knobStart, knobEnd, 0.0f, -1.0f, juce::Colour(0x00000000u),
-                                          false, false, true);
+            TessaroLookAndFeel::paintKnob(g, k.cx, k.cy, r, knobStart, knobEnd, 0.0f, -1.0f,
+                                          juce::Colour(0x00000000u), false, false, true);
         }
         int best = 0;
         for (int y = 0; y < 80; ++y)
             for (int x = 0; x < 80; ++x)
-                best = std::max(best, (int) k.image.getPixelAt(x, y).getAlpha());
+                best = std::max(best, (int)k.image.getPixelAt(x, y).getAlpha());
         return best;
     };
-    const Theme::Values hidden { { "knobFlat", 0 }, { "buttonBorder", 0 }, { "knobIndicator", 0 } };
+    const Theme::Values hidden{{"knobFlat", 0}, {"buttonBorder", 0}, {"knobIndicator", 0}};
     auto trackOnly = hidden;
-    trackOnly["knobTrack"] = (int) 0xff0000ffu;
+    trackOnly["knobTrack"] = (int)0xff0000ffu;
     auto dotsOnly = hidden;
     dotsOnly["knobTrack"] = 0;
     EXPECT_NEAR(strongest(trackOnly, 13.0f), 56, 2); // 0.22, below the radius that has end dots
@@ -623,23 +695,23 @@ using TessaroLookAndFeelOthers = LookAndFeelFixture;
 TEST_F(TessaroLookAndFeelOthers, TooltipSitsCentredAboveTheMouseInsideTheParent)
 {
     const juce::Rectangle<int> screen(0, 0, 1000, 800);
-    const auto middle = lf.getTooltipBounds("Gain", { 500, 400 }, screen);
+    const auto middle = lf.getTooltipBounds("Gain", {500, 400}, screen);
     EXPECT_EQ(middle.getX(), 500 - middle.getWidth() / 2);
     EXPECT_EQ(middle.getBottom(), 400 - 14);
 
-    const auto corner = lf.getTooltipBounds("Gain", { 3, 5 }, screen);
+    const auto corner = lf.getTooltipBounds("Gain", {3, 5}, screen);
     EXPECT_EQ(corner.getPosition(), juce::Point<int>(0, 0));
     EXPECT_EQ(corner.withZeroOrigin(), middle.withZeroOrigin());
 
-    const auto narrow = lf.getTooltipBounds("A tooltip that is a good deal wider than its parent area", { 50, 300 },
-                                            { 20, 0, 60, 800 });
+    const auto narrow = lf.getTooltipBounds("A tooltip that is a good deal wider than its parent area",
+                                            {50, 300}, {20, 0, 60, 800});
     EXPECT_EQ(narrow.getX(), 20);
     EXPECT_EQ(narrow.getWidth(), 60);
 }
 
 TEST_F(TessaroLookAndFeelOthers, TableHeaderHasDividersAfterEachVisibleColumn)
 {
-    useTheme({ { "topbarBg", (int) 0xff202020u }, { "separator", (int) 0xffff0000u } });
+    useTheme({{"topbarBg", (int)0xff202020u}, {"separator", (int)0xffff0000u}});
     juce::TableHeaderComponent header;
     header.addColumn("A", 1, 50);
     header.addColumn("B", 2, 70);
@@ -651,7 +723,7 @@ TEST_F(TessaroLookAndFeelOthers, TableHeaderHasDividersAfterEachVisibleColumn)
     lf.drawTableHeaderBackground(out.g, header);
     EXPECT_EQ(out.at(10, 10), juce::Colour(0xff202020u));
     EXPECT_EQ(out.at(10, 23), juce::Colour(0xffff0000u));
-    for (int x : { 49, 119 })
+    for (int x : {49, 119})
     {
         EXPECT_EQ(out.at(x, 3), juce::Colour(0xffff0000u)) << x;
         EXPECT_EQ(out.at(x, 20), juce::Colour(0xffff0000u)) << x;
@@ -663,17 +735,19 @@ TEST_F(TessaroLookAndFeelOthers, TableHeaderHasDividersAfterEachVisibleColumn)
 
 TEST_F(TessaroLookAndFeelOthers, ProgressBarShowsASquareAtZeroAndSweepsWhenBusy)
 {
-    useTheme({ { "sectionBg", (int) 0xff000000u }, { "accentBlue", (int) 0xff0080ffu } });
+    useTheme({{"sectionBg", (int)0xff000000u}, {"accentBlue", (int)0xff0080ffu}});
     double value = 0.0;
     juce::ProgressBar bar(value);
     auto fill = juce::Colour(0xff000000u).overlaidWith(juce::Colour(0xd90080ffu));
 
-    auto render = [&](double progress, int h) {
+    auto render = [&](double progress, int h)
+    {
         auto out = std::make_unique<RecordedImage>(200, h);
         lf.drawProgressBar(out->g, bar, 200, h, progress, {});
         return out;
     };
-    auto filled = [&](const RecordedImage& out, int row) {
+    auto filled = [&](const RecordedImage& out, int row)
+    {
         int n = 0;
         for (int x = 0; x < 200; ++x)
             n += coloursNear(out.at(x, row), fill, 6) ? 1 : 0;
@@ -687,7 +761,7 @@ TEST_F(TessaroLookAndFeelOthers, ProgressBarShowsASquareAtZeroAndSweepsWhenBusy)
     auto busy = render(-1.0, 20);
     EXPECT_NEAR(filled(*busy, 10), 195 / 4, 2);
 
-    for (auto [h, fontHeight] : { std::pair { 20, 13.0f }, std::pair { 10, 7.0f } })
+    for (auto [h, fontHeight] : {std::pair{20, 13.0f}, std::pair{10, 7.0f}})
     {
         auto out = std::make_unique<RecordedImage>(200, h);
         lf.drawProgressBar(out->g, bar, 200, h, 0.3, "42%");

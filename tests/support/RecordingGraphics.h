@@ -22,7 +22,8 @@ public:
     {
         // Device coordinates, so glyphs of child components land where they show.
         const auto device = stack->transform.getTransformWith(t);
-        glyphs.push_back({ { device.getTranslationX(), device.getTranslationY() }, stack->font, stack->fillType.colour });
+        glyphs.push_back(
+            {{device.getTranslationX(), device.getTranslationY()}, stack->font, stack->fillType.colour});
         juce::LowLevelGraphicsSoftwareRenderer::drawGlyph(glyphNumber, t);
     }
 
@@ -32,7 +33,10 @@ public:
 /** An image with a renderer and a Graphics over it. */
 struct RecordedImage
 {
-    RecordedImage(int w, int h) : image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType()), renderer(image), g(renderer) {}
+    RecordedImage(int w, int h)
+        : image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType()), renderer(image), g(renderer)
+    {
+    }
 
     juce::Colour at(int x, int y) const { return image.getPixelAt(x, y); }
     const std::vector<RecordingRenderer::Glyph>& glyphs() const { return renderer.glyphs; }
