@@ -77,9 +77,15 @@ public:
 
     void lookAndFeelChanged() override
     {
+        // The framework's layout keeps the centre of its own, shorter size; a shown box stays put.
+        const auto position = getPosition();
         juce::AlertWindow::lookAndFeelChanged();
         if (laidOut)
+        {
             layOut(*this, title, message, first);
+            if (isVisible())
+                setTopLeftPosition(position);
+        }
     }
 
 private:

@@ -199,10 +199,11 @@ TEST_F(TessaroLookAndFeelAlerts, KeepsItsLayoutWhenTheLookAndFeelChanges)
 {
     // Guards against the framework's re-layout on a theme change dropping the header bar and measure.
     auto window = make({"OK"}, longMessage);
+    window->setVisible(true);
     const auto bounds = window->getBounds();
     const auto button = buttonsLeftToRight(*window)[0]->getBounds();
     window->sendLookAndFeelChange();
-    EXPECT_EQ(window->getBounds().withZeroOrigin(), bounds.withZeroOrigin());
+    EXPECT_EQ(window->getBounds(), bounds);
     EXPECT_EQ(buttonsLeftToRight(*window)[0]->getBounds(), button);
 }
 
