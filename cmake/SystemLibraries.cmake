@@ -2,5 +2,8 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
+# FFmpeg decodes the media files that the framework's own formats do not read.
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libavutil)
+
 add_library(tessaro_system_libs INTERFACE)
-target_link_libraries(tessaro_system_libs INTERFACE Threads::Threads)
+target_link_libraries(tessaro_system_libs INTERFACE Threads::Threads PkgConfig::FFMPEG)
