@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 extern "C"
@@ -398,6 +399,9 @@ std::unique_ptr<juce::AudioFormatReader> MFReader::open(const juce::File& file)
 {
     if (!file.existsAsFile())
         return nullptr;
+    // The library's notes about damaged frames would otherwise go to the console on every file.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
     auto decoder = std::make_unique<Decoder>();
     if (!decoder->openFile(file))
         return nullptr;
