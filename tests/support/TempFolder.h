@@ -7,8 +7,10 @@ class TempFolder
 {
 public:
     TempFolder()
+        // A unique name: tests run as parallel processes, and a shared name would let one delete
+        // another's files.
         : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("tessaro-test", "", false))
+                     .getChildFile("tessaro-test-" + juce::Uuid().toString()))
     {
         folder.createDirectory();
     }
