@@ -346,7 +346,8 @@ PlayerStream::PlayerStream(const juce::String& filePath) : path(filePath), produ
         c.left.assign((size_t) chunkSamples, 0.0f);
         c.right.assign((size_t) chunkSamples, 0.0f);
     }
-    producer.startThread(juce::Thread::Priority::high);
+    if (!producer.startThread(juce::Thread::Priority::high))
+        failed.store(true);
 }
 
 PlayerStream::~PlayerStream()

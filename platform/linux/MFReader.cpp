@@ -369,18 +369,25 @@ struct MFReader::Decoder
         return result >= 0;
     }
 
-    /** Makes `pending` hold `sample`, or the first frame after it. False when decoding has ended. */
-    bool reach(juce::int64 sample)
+    enum class Reached
+    {
+        yes,
+        decodingEnded,
+        seekFailed
+    };
+
+    /** Makes `pending` hold `sample`, or the first frame after it. */
+    Reached reach(juce::int64 sample)
     {
         if (pendingCount > 0 && sample >= pendingStart && sample < pendingEnd())
-            return true;
+            return Reached::yes;
         const bool ahead = pendingCount > 0 && sample >= pendingEnd() && sample - pendingEnd() < decodeThroughLimit;
         if (!ahead && !seekToRaw(sample + priming - seekPreRoll))
-            return false;
+            return Reached::seekFailed;
         while (pendingCount == 0 || pendingEnd() <= sample)
             if (!decodeFrame())
-                return false;
-        return true;
+                return Reached::decodingEnded;
+        return Reached::yes;
     }
 };
 
@@ -442,12 +449,13 @@ bool MFReader::readSamples(int* const* destChannels, int numDestChannels, int st
             done += n;
             continue;
         }
-        if (position >= lengthInSamples || !d.reach(position))
+        const auto reached = position < lengthInSamples ? d.reach(position) : Decoder::Reached::decodingEnded;
+        if (reached != Decoder::Reached::yes)
         {
-            if (position < lengthInSamples)
+            if (reached == Decoder::Reached::decodingEnded && position < lengthInSamples)
                 lengthInSamples = juce::jmax<juce::int64>(0, position); // the file ended early
             fill(done, remaining, nullptr, nullptr);
-            break;
+            return reached != Decoder::Reached::seekFailed;
         }
         if (position < d.pendingStart) // a gap in the time stamps reads as silence
         {
