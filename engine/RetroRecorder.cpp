@@ -113,7 +113,7 @@ void RetroRecorder::write(const float* left, const float* right, int numSamples)
     const juce::int64 count = r->writeCount.load(std::memory_order_relaxed);
     const int capacity = r->capacity;
     int done = 0;
-    // A block longer than the ring keeps only its newest part.
+    // A block longer than the ring keeps only its newest samples.
     if (numSamples > capacity)
         done = numSamples - capacity;
     while (done < numSamples)
@@ -141,7 +141,7 @@ std::shared_ptr<const RetroRecorder::Take> RetroRecorder::takeNewest(juce::int64
     take->sampleRate = r->sampleRate;
     take->audio.setSize(2, n);
     const int end = (int) (written % r->capacity);
-    const int first = juce::jmin(n, end); // the part that ends at the write position
+    const int first = juce::jmin(n, end); // the newest, ending at the write position
     const int older = n - first;          // the rest, at the end of the buffer
     for (int ch = 0; ch < 2; ++ch)
     {

@@ -79,7 +79,7 @@ TEST_P(MFReaderEncoded, PrimingIsTrimmedSoTheSoundStartsWhereItWasEncoded)
     EXPECT_NEAR(decodedOnset, wavOnset, 3);
     EXPECT_NEAR(bestLag(original.getReadPointer(0), decoded.getReadPointer(0), 5000, 40000, 64), 0, 2);
 
-    // Level of the sine in the steady part, against the 0.5 that was encoded.
+    // Level of the steady sine, against the 0.5 that was encoded.
     const float level = decoded.getMagnitude(0, 5000, 30000);
     EXPECT_NEAR(level, 0.5f, 0.05f);
 }
@@ -97,13 +97,13 @@ TEST_P(MFReaderEncoded, ReadsAtAnyPositionEqualTheReadFromTheStart)
     for (auto [start, count] : reads)
     {
         const int n = juce::jmin(count, (int) jumping->lengthInSamples - start);
-        juce::AudioBuffer<float> part(2, n);
-        part.clear();
-        jumping->read(&part, 0, n, start, true, true);
+        juce::AudioBuffer<float> slice(2, n);
+        slice.clear();
+        jumping->read(&slice, 0, n, start, true, true);
         float worst = 0.0f;
         for (int ch = 0; ch < (int) jumping->numChannels; ++ch)
             for (int i = 0; i < n; ++i)
-                worst = juce::jmax(worst, std::abs(part.getSample(ch, i) - whole.getSample(ch, start + i)));
+                worst = juce::jmax(worst, std::abs(slice.getSample(ch, i) - whole.getSample(ch, start + i)));
         EXPECT_LE(worst, 1.0e-6f) << "read of " << count << " at " << start;
     }
 }
