@@ -152,6 +152,11 @@ struct MFReader::Decoder
         const juce::int64 bound = juce::jmax<juce::int64>(0, file.getSize()) * maxSamplesPerFileByte;
         if (timestampMode ? !measureFromContainer() : !scanPackets())
             return false;
+        if (priming == 0 && stream->codecpar->initial_padding > 0) // a delay stated only in the codec record
+        {
+            priming = stream->codecpar->initial_padding;
+            length -= priming;
+        }
         length = juce::jlimit<juce::int64>(0, bound, length);
         return length > 0 && decodeFirstFrame();
     }
