@@ -5,6 +5,10 @@ find_package(Threads REQUIRED)
 add_library(tessaro_system_libs INTERFACE)
 target_link_libraries(tessaro_system_libs INTERFACE Threads::Threads)
 
+# Accessibility: the desktop's screen-reader status over D-Bus, spoken announcements.
+pkg_check_modules(TESSARO_A11Y REQUIRED IMPORTED_TARGET dbus-1 speech-dispatcher)
+target_link_libraries(tessaro_system_libs INTERFACE PkgConfig::TESSARO_A11Y)
+
 # The sound server's client library: the list of playing applications and per-application capture.
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 target_link_libraries(tessaro_system_libs INTERFACE PkgConfig::PULSE)

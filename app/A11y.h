@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/** Accessibility support shared by every window: the cached screen-reader answer, spoken announcements,
+    and the point where keyboard-opened pop-ups appear.
+
+    Thread: message (the cache, the pop-up point and the time of the last simulated click are plain
+    process-wide values without locks).
+*/
+namespace A11y
+{
+/** The remembered answer to "does a screen reader run?": asked of the system at most once per
+    refreshIntervalMs, because several hundred places ask on every repaint or rebuild. */
+class ScreenReaderCache
+{
+public:
+    static constexpr juce::uint32 refreshIntervalMs = 2000;
+
+    /** The cached answer, or a fresh one from query when none exists or it is older than
+        refreshIntervalMs at the millisecond-counter time now. */
+    bool get(juce::uint32 now, const std::function<bool()>& query);
+
+    /** Makes the next question ask the system again. */
+    void invalidate() noexcept { answeredAt = 0; }
+
+private:
+    bool answer = false;
+    // 0 means no answer yet, so an answer made at counter time 0 is stored as 1.
+    juce::uint32 answeredAt = 0;
+};
+
+/** The process-wide cache behind screenReaderActive. */
+ScreenReaderCache& screenReaderCache() noexcept;
+
+/** True while a screen reader (or other assistive technology that reads the interface) runs. Cheap. */
+bool screenReaderActive();
+
+/** Speaks a short text when a screen reader runs and the text is not empty; urgent texts interrupt.
+    Never waits for the speech service. */
+void announce(const juce::String& text, bool urgent);
+
+/** Records the point (logical desktop pixels) where the next pop-up should open, together with the
+    current mouse position. */
+void setPopupPoint(juce::Point<float> point);
+
+/** Where pop-up menus and dialogs should open: the recorded point while the mouse stays within 2 pixels
+    of where it was when the point was recorded, otherwise the mouse position. */
+juce::Point<float> popupPoint();
+
+/** The part of the component's screen bounds that all its parents also cover; empty when nothing of it
+    is left. */
+juce::Rectangle<int> visibleScreenArea(const juce::Component& component);
+} // namespace A11y

@@ -1,0 +1,12 @@
+#pragma once
+
+/** Asks the desktop whether a screen reader is running.
+
+    Thread: any (it blocks the caller for at most a fraction of a second; callers cache the answer)
+*/
+namespace ScreenReaderStatus
+{
+/** True when the desktop reports a running screen reader or switched-on assistive technology. Any
+    failure to ask (no session bus, no accessibility service, a broken reply) counts as false. */
+bool query();
+} // namespace ScreenReaderStatus

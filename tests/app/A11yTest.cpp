@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "app/A11y.h"
+#include "platform/ScreenReaderStatus.h"
+#include "support/FakeSessionBus.h"
+#include "support/FakeSpeechServer.h"
+#include "support/MessagePump.h"
+
+namespace
+{
+juce::int64 millisecondsTaken(const std::function<void()>& f)
+{
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    f();
+    return (juce::int64) (juce::Time::getMillisecondCounterHiRes() - start);
+}
+
+/** A session bus whose accessibility service reports a running screen reader, and a fresh answer. */
+struct ScreenReaderRunning
+{
+    FakeSessionBus bus;
+    FakeA11yStatusService status{bus.getAddress(), false, true};
+    ScreenReaderRunning() { A11y::screenReaderCache().invalidate(); }
+    ~ScreenReaderRunning() { A11y::screenReaderCache().invalidate(); }
+};
+} // namespace
+
+TEST(ScreenReaderCache, AsksTheSystemAgainOnlyAfterTwoSeconds)
+{
+    struct Question
+    {
+        juce::uint32 at;
+        bool asksSystem;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Question> questions;
+    };
+    const std::vector<Case> cases{
+        {"2000 ms apart share an answer, 2001 ms asks again", {{1000, true}, {3000, false}, {3001, true}}},
+        {"an answer at counter time 0 still counts as an answer", {{0, true}, {1, false}, {2001, false}, {2002, true}}},
+        {"the counter wrapping round keeps the answer", {{0xffffff00u, true}, {0x100u, false}, {0x800u, true}}},
+    };
+
+    for (const auto& c : cases)
+    {
+        A11y::ScreenReaderCache cache;
+        int asked = 0;
+        for (const auto& q : c.questions)
+        {
+            const int before = asked;
+            // Alternating answers show which call produced the result.
+            const bool result = cache.get(q.at, [&] { return ++asked % 2 == 1; });
+            EXPECT_EQ(asked > before, q.asksSystem) << c.name << " at " << q.at;
+            EXPECT_EQ(result, asked % 2 == 1) << c.name << " at " << q.at;
+        }
+    }
+}
+
+TEST(ScreenReaderStatus, FollowsTheDesktopAccessibilityFlags)
+{
+    FakeSessionBus bus;
+    ASSERT_TRUE(bus.isRunning()) << "dbus-daemon did not start";
+
+    struct Case
+    {
+        bool isEnabled, screenReaderEnabled, expected;
+    };
+    for (const auto c : {Case{false, false, false}, Case{true, false, true}, Case{false, true, true},
+                         Case{true, true, true}})
+    {
+        FakeA11yStatusService service(bus.getAddress(), c.isEnabled, c.screenReaderEnabled);
+        ASSERT_TRUE(service.ownsName());
+        EXPECT_EQ(ScreenReaderStatus::query(), c.expected)
+            << "IsEnabled " << c.isEnabled << ", ScreenReaderEnabled " << c.screenReaderEnabled;
+    }
+}
+
+TEST(ScreenReaderStatus, MissingBusOrServiceMeansNoScreenReader)
+{
+    juce::TemporaryFile emptyRuntime;
+    ASSERT_TRUE(emptyRuntime.getFile().createDirectory());
+    const auto runtimePath = emptyRuntime.getFile().getFullPathName();
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", runtimePath.toRawUTF8());
+
+    {
+        ScopedEnvironment noBus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+        EXPECT_FALSE(ScreenReaderStatus::query()) << "no session bus at all";
+    }
+    {
+        // Guards against libdbus starting a bus daemon of its own from inside the mixer.
+        ScopedEnvironment autolaunch("DBUS_SESSION_BUS_ADDRESS", "autolaunch:");
+        EXPECT_FALSE(ScreenReaderStatus::query()) << "an autolaunch address";
+        EXPECT_FALSE(juce::File(runtimePath).getChildFile("bus").exists());
+    }
+    {
+        ScopedEnvironment deadBus("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + runtimePath + "/gone").toRawUTF8());
+        EXPECT_FALSE(ScreenReaderStatus::query()) << "a bus address nobody listens on";
+    }
+
+    FakeSessionBus bus;
+    ASSERT_TRUE(bus.isRunning());
+    // The real accessibility service may be installed here; it must not be started on demand.
+    EXPECT_FALSE(ScreenReaderStatus::query()) << "a bus without the accessibility service";
+}
+
+TEST(ScreenReaderStatus, HungAccessibilityServiceCostsAFractionOfASecond)
+{
+    // Guards against the 25-second default reply timeout freezing the message thread.
+    FakeSessionBus bus;
+    ASSERT_TRUE(bus.isRunning());
+    FakeA11yStatusService hung(bus.getAddress(), true, true, false);
+    ASSERT_TRUE(hung.ownsName());
+
+    bool answer = true;
+    EXPECT_LT(millisecondsTaken([&] { answer = ScreenReaderStatus::query(); }), 1000);
+    EXPECT_FALSE(answer);
+}
+
+TEST(A11yAnnounce, SpeaksOnlyNonEmptyTextsWhileAScreenReaderRuns)
+{
+    FakeSpeechServer speech;
+    {
+        ScreenReaderRunning reader;
+        A11y::announce("Fader at minus six", false);
+        A11y::announce("", true);
+        A11y::announce("Recording stopped", true);
+        ASSERT_TRUE(pumpMessagesUntil([&] { return speech.spoken().size() >= 2; }, 3000));
+    }
+
+    {
+        FakeSessionBus bus;
+        FakeA11yStatusService noReader(bus.getAddress(), false, false);
+        A11y::screenReaderCache().invalidate();
+        A11y::announce("Nobody listens", false);
+        pumpMessages(300);
+        A11y::screenReaderCache().invalidate();
+    }
+
+    const auto spoken = speech.spoken();
+    ASSERT_EQ(spoken.size(), 2u);
+    EXPECT_EQ(spoken[0].text, "Fader at minus six");
+    EXPECT_EQ(spoken[0].priority, "message");
+    EXPECT_EQ(spoken[1].text, "Recording stopped");
+    EXPECT_EQ(spoken[1].priority, "important");
+}
+
+TEST(A11yAnnounce, NeverWaitsForAMissingOrHungSpeechService)
+{
+    ScreenReaderRunning reader;
+    {
+        juce::TemporaryFile nothingThere;
+        ScopedEnvironment missing("SPEECHD_ADDRESS", ("unix_socket:" + nothingThere.getFile().getFullPathName()).toRawUTF8());
+        EXPECT_LT(millisecondsTaken([] { A11y::announce("Into the void", false); }), 100);
+        pumpMessages(100);
+    }
+
+    FakeSpeechServer hung(false);
+    EXPECT_LT(millisecondsTaken([] {
+                  for (int i = 0; i < 40; ++i)
+                      A11y::announce("Channel " + juce::String(i), false);
+              }),
+              100);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return hung.connections() > 0; }, 2000));
+    EXPECT_TRUE(hung.spoken().empty());
+}
+
+TEST(A11yVisibleScreenArea, IsTheScreenAreaThatEveryParentCovers)
+{
+    juce::Component outer, middle, inner;
+    outer.setBounds(0, 0, 200, 100);
+    middle.setBounds(50, 10, 100, 50);
+    outer.addAndMakeVisible(middle);
+    middle.addAndMakeVisible(inner);
+
+    struct Case
+    {
+        juce::Rectangle<int> innerBounds, expected;
+    };
+    for (const auto c : {Case{{10, 10, 20, 20}, {60, 20, 20, 20}},  // inside everything
+                         Case{{80, 40, 40, 40}, {130, 50, 20, 10}}, // cut by the middle parent
+                         Case{{-30, 5, 20, 10}, {}},                // left of the middle parent
+                         Case{{90, 0, 0, 10}, {}}})                 // no width
+    {
+        inner.setBounds(c.innerBounds);
+        EXPECT_EQ(A11y::visibleScreenArea(inner), c.expected) << c.innerBounds.toString();
+    }
+
+    // Cut away by the outermost parent while the middle one still covers it.
+    middle.setBounds(180, 10, 100, 50);
+    inner.setBounds(30, 10, 20, 20);
+    EXPECT_EQ(A11y::visibleScreenArea(inner), juce::Rectangle<int>());
+}
