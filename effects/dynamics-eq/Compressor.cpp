@@ -1,5 +1,6 @@
 #include "effects/dynamics-eq/Compressor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace

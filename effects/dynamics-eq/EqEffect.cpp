@@ -49,20 +49,28 @@ const ParamInfo eqParams[EqEffect::numEqParams] = {
     {"RTA", 0.0f, 1.0f, 1.0f, 0.0f, "", 0.0f, 0, "OUTPUT", 1.0f, nullptr, -1, 0},
 };
 
-void runStage(const EqStage& st, double& s1, double& s2, float* data, int numSamples) noexcept
+/** Runs one stage over both channels; the two recursions are independent, so interleaving them lets
+    the processor overlap their latencies while each channel sees exactly its own filter. */
+void runStage(const EqStage& st, double* state, float* left, float* right, int numSamples) noexcept
 {
     const double b0 = st.b0, b1 = st.b1, b2 = st.b2, a1 = st.a1, a2 = st.a2;
-    double z1 = s1, z2 = s2;
+    double l1 = state[0], l2 = state[1], r1 = state[2], r2 = state[3];
     for (int i = 0; i < numSamples; ++i)
     {
-        const double x = data[i];
-        const double y = b0 * x + z1;
-        z1 = b1 * x - a1 * y + z2;
-        z2 = b2 * x - a2 * y;
-        data[i] = (float) y;
+        const double xl = left[i], xr = right[i];
+        const double yl = b0 * xl + l1;
+        const double yr = b0 * xr + r1;
+        l1 = b1 * xl - a1 * yl + l2;
+        r1 = b1 * xr - a1 * yr + r2;
+        l2 = b2 * xl - a2 * yl;
+        r2 = b2 * xr - a2 * yr;
+        left[i] = (float) yl;
+        right[i] = (float) yr;
     }
-    s1 = z1;
-    s2 = z2;
+    state[0] = l1;
+    state[1] = l2;
+    state[2] = r1;
+    state[3] = r2;
 }
 } // namespace
 
@@ -105,8 +113,7 @@ void EqEffect::process(float* left, float* right, int numSamples)
             state[0] = state[1] = state[2] = state[3] = 0.0;
             continue;
         }
-        runStage(stages[s], state[0], state[1], left, numSamples);
-        runStage(stages[s], state[2], state[3], right, numSamples);
+        runStage(stages[s], state, left, right, numSamples);
     }
 
     const float g = std::pow(10.0f, getParam(EqLayout::outGainIndex) / 20.0f);

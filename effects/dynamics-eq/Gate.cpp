@@ -2,6 +2,7 @@
 
 #include "app/MixSwitches.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
