@@ -13,11 +13,12 @@ AppCaptureManager::Backend AppCaptureManager::Backend::system()
     b.listApplications = [sessions] { return appcap::listAudioProcesses(*sessions); };
     b.startStream = [](int pid, AppAudioCapture::FrameSink sink, std::function<void()> changed)
     { return AppAudioCapture::startStream(pid, std::move(sink), std::move(changed)); };
-    b.milliseconds = [] { return (juce::int64) juce::Time::getMillisecondCounterHiRes(); };
+    b.milliseconds = [] { return (juce::int64)juce::Time::getMillisecondCounterHiRes(); };
     return b;
 }
 
-AppCaptureManager::AppCaptureManager(std::span<ResamplingFifo, numSlots> s) : AppCaptureManager(s, Backend::system())
+AppCaptureManager::AppCaptureManager(std::span<ResamplingFifo, numSlots> s)
+    : AppCaptureManager(s, Backend::system())
 {
 }
 
@@ -66,7 +67,7 @@ void AppCaptureManager::release(ActiveCapture& c)
 {
     // The engine stops reading the slot before its writer goes.
     if (c.published)
-        slots[(size_t) c.slot].tag.store(0);
+        slots[(size_t)c.slot].tag.store(0);
     c.capture.reset();
 }
 
@@ -118,7 +119,8 @@ bool AppCaptureManager::sync(const std::set<int>& wanted)
     {
         auto& c = *it;
         const auto listed = currentPids.find(c.code);
-        bool stop = wanted.count(c.code) == 0 || listed == currentPids.end() || c.startedMuted != muteCaptured;
+        bool stop =
+            wanted.count(c.code) == 0 || listed == currentPids.end() || c.startedMuted != muteCaptured;
         if (!stop)
         {
             if (c.pids == listed->second)
@@ -146,7 +148,8 @@ bool AppCaptureManager::sync(const std::set<int>& wanted)
         const auto listed = currentPids.find(code);
         if (listed == currentPids.end())
             continue;
-        if (std::any_of(captures.begin(), captures.end(), [code](const ActiveCapture& c) { return c.code == code; }))
+        if (std::any_of(captures.begin(), captures.end(),
+                        [code](const ActiveCapture& c) { return c.code == code; }))
             continue;
         const auto failed = lastFailure.find(code);
         if (failed == lastFailure.end() || now - failed->second >= retryDelayMs)
@@ -160,9 +163,9 @@ void AppCaptureManager::startCapture(int code, const std::vector<int>& pids)
     int slot = -1;
     for (int i = 0; i < numSlots && slot < 0; ++i)
     {
-        const bool reserved =
-            std::any_of(captures.begin(), captures.end(), [i](const ActiveCapture& c) { return c.slot == i; });
-        if (slots[(size_t) i].tag.load() == 0 && !reserved)
+        const bool reserved = std::any_of(captures.begin(), captures.end(),
+                                          [i](const ActiveCapture& c) { return c.slot == i; });
+        if (slots[(size_t)i].tag.load() == 0 && !reserved)
             slot = i;
     }
     if (slot < 0)
@@ -173,8 +176,9 @@ void AppCaptureManager::startCapture(int code, const std::vector<int>& pids)
         return;
     }
 
-    auto& fifo = slots[(size_t) slot];
-    AppAudioCapture::FrameSink sink = [&fifo](const float* frames, int count) { fifo.write(frames, count, 2); };
+    auto& fifo = slots[(size_t)slot];
+    AppAudioCapture::FrameSink sink = [&fifo](const float* frames, int count)
+    { fifo.write(frames, count, 2); };
     auto stateChanged = [weak = juce::WeakReference<AppCaptureManager>(this)]
     {
         juce::MessageManager::callAsync(
@@ -216,7 +220,7 @@ void AppCaptureManager::checkStarts()
         const auto state = c.capture->state();
         if (state == AppAudioCapture::Stream::State::running)
         {
-            auto& fifo = slots[(size_t) c.slot];
+            auto& fifo = slots[(size_t)c.slot];
             fifo.startStream(c.capture->rate());
             fifo.tag.store(c.code);
             c.published = true;
@@ -225,7 +229,8 @@ void AppCaptureManager::checkStarts()
         else if (state == AppAudioCapture::Stream::State::failed || now - c.startedAt >= startTimeoutMs)
         {
             const int code = c.code;
-            const auto error = state == AppAudioCapture::Stream::State::failed ? c.capture->error() : juce::String();
+            const auto error =
+                state == AppAudioCapture::Stream::State::failed ? c.capture->error() : juce::String();
             release(c);
             it = captures.erase(it);
             startFailed(code, error);
@@ -251,10 +256,10 @@ juce::String fileNameOf(const juce::String& path)
     return path.substring(cut + 1);
 }
 
-std::vector<AppCaptureManager::AppEntry> groupApplications(
-    const std::vector<AppAudioCapture::PlayingProcess>& playing, const AppAudioCapture::ProcessTable& table,
-    int ownPid, const juce::String& ownExe, const juce::String& ownFriendlyName,
-    const std::function<juce::String(int pid)>& imagePath)
+std::vector<AppCaptureManager::AppEntry>
+groupApplications(const std::vector<AppAudioCapture::PlayingProcess>& playing,
+                  const AppAudioCapture::ProcessTable& table, int ownPid, const juce::String& ownExe,
+                  const juce::String& ownFriendlyName, const std::function<juce::String(int pid)>& imagePath)
 {
     static constexpr int maxClimb = 16;
     std::map<int, juce::String> streamNames;
@@ -303,7 +308,8 @@ std::vector<AppCaptureManager::AppEntry> groupApplications(
             continue;
         entries.push_back({exe, name, std::vector<int>(app.roots.begin(), app.roots.end())});
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b)
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b)
                      { return std::strcmp(a.name.toRawUTF8(), b.name.toRawUTF8()) < 0; });
     return entries;
 }
@@ -315,7 +321,8 @@ std::vector<AppCaptureManager::AppEntry> listAudioProcesses(AppAudioCapture::Ses
         return {};
     const int ownPid = AppAudioCapture::ownProcessId();
     const auto ownPath = AppAudioCapture::processImagePath(ownPid);
-    return groupApplications(playing, AppAudioCapture::processTable(), ownPid, fileNameOf(ownPath).toLowerCase(),
-                             AppAudioCapture::friendlyAppName(ownPath, {}), AppAudioCapture::processImagePath);
+    return groupApplications(playing, AppAudioCapture::processTable(), ownPid,
+                             fileNameOf(ownPath).toLowerCase(), AppAudioCapture::friendlyAppName(ownPath, {}),
+                             AppAudioCapture::processImagePath);
 }
 } // namespace appcap

@@ -138,11 +138,12 @@ std::vector<AppCaptureManager::AppEntry> listAudioProcesses(AppAudioCapture::Ses
 
 /** Groups playing processes into applications: each process climbs (at most 16 steps) to its top-most
     ancestor of the same executable; an application is listed once with those root ids, under the
-    name one of its streams carries (else its executable's file name); this program (by executable or friendly name) is left out; sorted by name. */
-std::vector<AppCaptureManager::AppEntry> groupApplications(
-    const std::vector<AppAudioCapture::PlayingProcess>& playing, const AppAudioCapture::ProcessTable& table,
-    int ownPid, const juce::String& ownExe, const juce::String& ownFriendlyName,
-    const std::function<juce::String(int pid)>& imagePath);
+    name one of its streams carries (else its executable's file name); this program (by executable or friendly
+   name) is left out; sorted by name. */
+std::vector<AppCaptureManager::AppEntry>
+groupApplications(const std::vector<AppAudioCapture::PlayingProcess>& playing,
+                  const AppAudioCapture::ProcessTable& table, int ownPid, const juce::String& ownExe,
+                  const juce::String& ownFriendlyName, const std::function<juce::String(int pid)>& imagePath);
 
 /** The part of a path after its last "\" or "/". */
 juce::String fileNameOf(const juce::String& path);

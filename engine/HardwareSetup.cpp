@@ -13,7 +13,7 @@ juce::String cableOf(const juce::String& name)
     for (const char* ending : {" In", " Out", " Mix"})
         if (name.endsWith(ending))
         {
-            const auto shorter = name.dropLastCharacters((int) strlen(ending));
+            const auto shorter = name.dropLastCharacters((int)strlen(ending));
             return VellCables::isVirtualCable(shorter) ? shorter : juce::String();
         }
     return {};
@@ -42,7 +42,8 @@ HardwareSetup HardwareSetup::fromVar(const juce::var& stored)
     HardwareSetup read;
     if (const auto* list = stored["devices"].getArray())
         for (const auto& e : *list)
-            read.devices.push_back({VellCables::currentName(e["name"].toString()), (int) e["ins"], (int) e["outs"]});
+            read.devices.push_back(
+                {VellCables::currentName(e["name"].toString()), (int)e["ins"], (int)e["outs"]});
     read.master = VellCables::currentName(stored["master"].toString());
 
     HardwareSetup merged;

@@ -18,15 +18,15 @@ juce::String pairName(int kind, int n)
     const auto left = hardwareChannelName(isInput, 2 * n - 1);
     const auto right = hardwareChannelName(isInput, 2 * n);
     if (left.isEmpty() || right.isEmpty())
-        return (isInput ? juce::String("In ") : Lang::tr("Out ")) + juce::String(2 * n - 1) + "-"
-               + juce::String(2 * n);
+        return (isInput ? juce::String("In ") : Lang::tr("Out ")) + juce::String(2 * n - 1) + "-" +
+               juce::String(2 * n);
     if (left == right)
         return left;
 
     juce::String stemL, stemR;
     int numberL = 0, numberR = 0;
-    if (trailingNumber(left, stemL, numberL) && trailingNumber(right, stemR, numberR) && stemL == stemR
-        && numberR == numberL + 1)
+    if (trailingNumber(left, stemL, numberL) && trailingNumber(right, stemR, numberR) && stemL == stemR &&
+        numberR == numberL + 1)
         return stemL + juce::String(numberL) + "-" + juce::String(numberR);
 
     const auto sideL = sideStem(left, "L");
@@ -95,7 +95,8 @@ void rename(int kind, int n, const juce::String& name)
         {
             if (base.isNotEmpty())
                 setName(monoKind, m, base + suffix);
-            else if (old.isNotEmpty() && customName(monoKind, m) == old.substring(0, maxPairBaseLength) + suffix)
+            else if (old.isNotEmpty() &&
+                     customName(monoKind, m) == old.substring(0, maxPairBaseLength) + suffix)
                 setName(monoKind, m, {});
         }
     }
@@ -165,7 +166,8 @@ juce::String busName(int n)
         const auto custom = customName(bus, n);
         return custom.isNotEmpty() ? custom : Lang::tr("Bus ") + juce::String(n);
     }
-    for (const auto& [number, name] : sumBusesHook ? sumBusesHook() : std::vector<std::pair<int, juce::String>>{})
+    for (const auto& [number, name] :
+         sumBusesHook ? sumBusesHook() : std::vector<std::pair<int, juce::String>>{})
         if (number == n)
             return name;
     return "Sum " + juce::String(n - IoRouting::numUserBuses);
@@ -234,7 +236,8 @@ juce::String sourceName(int id)
             if (i >= 16)
                 return Lang::tr("Veyra: Everyone");
             const auto peer = jamPeerNameHook ? jamPeerNameHook(i) : juce::String();
-            return Lang::tr("Veyra: ") + (peer.isNotEmpty() ? peer : Lang::tr("person ") + juce::String(i + 1));
+            return Lang::tr("Veyra: ") +
+                   (peer.isNotEmpty() ? peer : Lang::tr("person ") + juce::String(i + 1));
         }
         case IoRouting::SourceKind::none:
             break;

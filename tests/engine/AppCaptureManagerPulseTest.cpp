@@ -27,8 +27,7 @@ struct EngineSide
     double started = juce::Time::getMillisecondCounterHiRes();
     double lastSync = 0.0;
 
-    template <typename Condition>
-    bool runUntil(Condition done, int timeoutMs)
+    template <typename Condition> bool runUntil(Condition done, int timeoutMs)
     {
         const double end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
         std::vector<float> left(256), right(256);
@@ -69,12 +68,12 @@ struct EngineSide
             const auto& h = heard[code];
             // Leave out the silence before the slot primed.
             auto first = std::find_if(h.begin(), h.end(), [](float v) { return std::abs(v) > 1e-3f; });
-            return h.end() - first >= (std::ptrdiff_t) (1.2 * engineRate);
+            return h.end() - first >= (std::ptrdiff_t)(1.2 * engineRate);
         };
         if (!runUntil(playing, timeoutMs))
             return {};
         const auto& h = heard[code];
-        return {h.end() - (std::ptrdiff_t) engineRate, h.end()};
+        return {h.end() - (std::ptrdiff_t)engineRate, h.end()};
     }
 };
 
@@ -89,7 +88,8 @@ TEST(AppCaptureManagerOnSoundServer, EachApplicationGetsItsOwnSlotWithItsToneAnd
     TESSARO_REQUIRE_PULSE_SERVER(server);
     IoNames::appInputs.clear();
     auto* first = server.play(server.writeTone("first.wav", 1000.0, 0.5f, 30.0));
-    auto* second = server.play(server.writeTone("second.wav", 440.0, 0.25f, 30.0), server.playerCopy("otherplay"));
+    auto* second =
+        server.play(server.writeTone("second.wav", 440.0, 0.25f, 30.0), server.playerCopy("otherplay"));
     ASSERT_TRUE(first != nullptr && second != nullptr);
 
     std::array<ResamplingFifo, 8> slots;
@@ -100,8 +100,8 @@ TEST(AppCaptureManagerOnSoundServer, EachApplicationGetsItsOwnSlotWithItsToneAnd
     const int firstCode = IoRouting::applicationCode("pacat"); // paplay is the player's other name
     const int secondCode = IoRouting::applicationCode("otherplay");
     EngineSide engine{slots, manager, {firstCode, secondCode}};
-    ASSERT_TRUE(engine.runUntil([&] { return manager.slotOf(firstCode) >= 0 && manager.slotOf(secondCode) >= 0; },
-                                8000))
+    ASSERT_TRUE(engine.runUntil(
+        [&] { return manager.slotOf(firstCode) >= 0 && manager.slotOf(secondCode) >= 0; }, 8000))
         << errors.joinIntoString("\n");
     EXPECT_NE(manager.slotOf(firstCode), manager.slotOf(secondCode));
     EXPECT_TRUE(IoNames::appInputs[firstCode].running);
@@ -119,7 +119,7 @@ TEST(AppCaptureManagerOnSoundServer, EachApplicationGetsItsOwnSlotWithItsToneAnd
     const int secondSlot = manager.slotOf(secondCode);
     second->stop();
     EXPECT_TRUE(engine.runUntil([&] { return manager.slotOf(secondCode) < 0; }, 5000));
-    EXPECT_EQ(slots[(size_t) secondSlot].tag.load(), 0);
+    EXPECT_EQ(slots[(size_t)secondSlot].tag.load(), 0);
     EXPECT_FALSE(IoNames::appInputs[secondCode].running);
     EXPECT_TRUE(IoNames::sourceName(IoRouting::applicationSourceId(secondCode)).endsWith(" (not running)"));
     EXPECT_GE(manager.slotOf(firstCode), 0);

@@ -229,7 +229,8 @@ TEST_F(AppCaptureManagerTest, ANinthApplicationWaitsForAFreeSlot)
     EXPECT_EQ(tags.size(), 8u);
     EXPECT_EQ(tags.count(0), 0u);
 
-    const int waiting = *std::find_if(wanted.begin(), wanted.end(), [&](int c) { return tags.count(c) == 0; });
+    const int waiting =
+        *std::find_if(wanted.begin(), wanted.end(), [&](int c) { return tags.count(c) == 0; });
     const int freed = *tags.begin();
     const int freedSlot = m->slotOf(freed);
     wanted.erase(freed);
@@ -359,13 +360,12 @@ TEST(AppCaptureGrouping, ProcessesAreGroupedUnderTheirTopMostSameNamedAncestor)
     // 1 init, 10 shell; a browser 100 with tabs 101, 102 (and 103 below 102); a second browser
     // instance 200 started from the shell; a helper of another name below the browser; ourselves.
     const AppAudioCapture::ProcessTable table{
-        {1, {0, "init"}},          {10, {1, "bash"}},         {100, {10, "browser"}},
-        {101, {100, "browser"}},   {102, {100, "browser"}},   {103, {102, "browser"}},
-        {110, {100, "helper"}},    {200, {10, "browser"}},    {300, {10, "tessaronomi"}},
-        {400, {10, "zed"}},        {500, {10, "acme"}},
+        {1, {0, "init"}},           {10, {1, "bash"}},       {100, {10, "browser"}}, {101, {100, "browser"}},
+        {102, {100, "browser"}},    {103, {102, "browser"}}, {110, {100, "helper"}}, {200, {10, "browser"}},
+        {300, {10, "tessaronomi"}}, {400, {10, "zed"}},      {500, {10, "acme"}},
     };
     const std::vector<AppAudioCapture::PlayingProcess> playing{
-        {103, "Browser"}, {101, ""}, {200, "Browser"}, {110, "Helper App"}, {300, "Tessaro"},
+        {103, "Browser"}, {101, ""},     {200, "Browser"},  {110, "Helper App"},   {300, "Tessaro"},
         {400, ""},        {0, "System"}, {999, "Vanished"}, {500, "Tessaro Nomi"}, {42, "Self"},
     };
     const auto paths = [](int pid) { return pid == 400 ? juce::String("/opt/zed/Zed.exe") : juce::String(); };

@@ -64,7 +64,8 @@ TEST_F(IoNamesTest, PairsAreNamedFromTheDeviceChannelNames)
     {
         IoNames::hardwareInputNames = {c.left, c.right};
         IoNames::hardwareOutputNames = {c.left, c.right};
-        EXPECT_EQ(IoNames::portName(IoNames::inputPair, 1), juce::String(c.pair)) << c.left << " | " << c.right;
+        EXPECT_EQ(IoNames::portName(IoNames::inputPair, 1), juce::String(c.pair))
+            << c.left << " | " << c.right;
         const auto outputExpected = juce::String(c.pair).replace("In 1-2", "Out 1-2");
         EXPECT_EQ(IoNames::portName(IoNames::outputPair, 1), outputExpected) << c.left << " | " << c.right;
     }
@@ -200,9 +201,23 @@ TEST_F(IoNamesTest, DestinationsAreNamed)
         const char* name;
     };
     const Case plain[] = {
-        {26, "- None -"}, {1, "Master"}, {0, "Master"}, {9301, "Master"}, {9302, "Master 2"},
-        {9332, "Master 32"}, {5, "Group 4"}, {14, "Choir"}, {6, "Out 1"}, {11, "Phones"}, {10, "Out 1-2"},
-        {3005, "Out 5"}, {7003, "Bus 3"}, {7200, "Last"}, {7257, "Sum 1"}, {9400, "Veyra"}, {9453, "Output Router 3"},
+        {26, "- None -"},
+        {1, "Master"},
+        {0, "Master"},
+        {9301, "Master"},
+        {9302, "Master 2"},
+        {9332, "Master 32"},
+        {5, "Group 4"},
+        {14, "Choir"},
+        {6, "Out 1"},
+        {11, "Phones"},
+        {10, "Out 1-2"},
+        {3005, "Out 5"},
+        {7003, "Bus 3"},
+        {7200, "Last"},
+        {7257, "Sum 1"},
+        {9400, "Veyra"},
+        {9453, "Output Router 3"},
     };
     for (const auto& c : plain)
         EXPECT_EQ(IoNames::destinationName(c.id), juce::String(c.name)) << c.id;
@@ -227,12 +242,24 @@ TEST_F(IoNamesTest, SourcesAreNamed)
         const char* name;
     };
     const Case cases[] = {
-        {1, "Mic L"},          {2, "Vocal"},          {9, "Mic"},
-        {10, "Line 3-4"},      {1009, "In 9"},        {2005, "In 9-10"},
-        {13, "Bus 1"},         {5300, "Sum 44"},      {9001, "Sample Pads"},
-        {9002, "Media"},       {0x58000010, "Veyra: Everyone"}, {0x58000002, "Veyra: person 3"},
-        {0x61000004, "Aux 4"}, {0x5000004D, "Player"}, {0x5000004E, "Chat (not running)"},
-        {0x5000004F, "Application (unknown)"}, {17, "None"}, {0, "None"},
+        {1, "Mic L"},
+        {2, "Vocal"},
+        {9, "Mic"},
+        {10, "Line 3-4"},
+        {1009, "In 9"},
+        {2005, "In 9-10"},
+        {13, "Bus 1"},
+        {5300, "Sum 44"},
+        {9001, "Sample Pads"},
+        {9002, "Media"},
+        {0x58000010, "Veyra: Everyone"},
+        {0x58000002, "Veyra: person 3"},
+        {0x61000004, "Aux 4"},
+        {0x5000004D, "Player"},
+        {0x5000004E, "Chat (not running)"},
+        {0x5000004F, "Application (unknown)"},
+        {17, "None"},
+        {0, "None"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IoNames::sourceName(c.id), juce::String::fromUTF8(c.name)) << std::hex << c.id;
@@ -248,8 +275,9 @@ TEST_F(IoNamesTest, SumBusesTakeTheirNamesFromTheMixer)
 {
     EXPECT_EQ(IoNames::busName(257), "Sum 1");
     EXPECT_EQ(IoNames::busName(3), "Bus 3");
-    IoNames::sumBusesHook = []
-    { return std::vector<std::pair<int, juce::String>>{{258, "Drum Sum"}, {259, ""}, {258, "Second"}}; };
+    IoNames::sumBusesHook = [] {
+        return std::vector<std::pair<int, juce::String>>{{258, "Drum Sum"}, {259, ""}, {258, "Second"}};
+    };
     EXPECT_EQ(IoNames::busName(258), "Drum Sum");
     EXPECT_EQ(IoNames::busName(259), "");
     EXPECT_EQ(IoNames::busName(260), "Sum 4");

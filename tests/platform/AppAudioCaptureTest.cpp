@@ -34,20 +34,19 @@ struct Recorder
     /** The last `frames` frames, once that many have arrived. */
     std::vector<float> last(size_t frames, int timeoutMs)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
         while (size() < frames && juce::Time::getMillisecondCounter() < end)
             juce::Thread::sleep(10);
         const std::lock_guard<std::mutex> g(lock);
         if (left.size() < frames)
             return {};
-        return {left.end() - (std::ptrdiff_t) frames, left.end()};
+        return {left.end() - (std::ptrdiff_t)frames, left.end()};
     }
 };
 
-template <typename Condition>
-bool waitUntil(Condition c, int timeoutMs)
+template <typename Condition> bool waitUntil(Condition c, int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
     while (!c())
     {
         if (juce::Time::getMillisecondCounter() >= end)
@@ -92,12 +91,14 @@ TEST(AppAudioCapture, CapturesTheToneOfTheTargetProcessTreeOnly)
     // The first application plays from below a shell, so only its process tree leads to it.
     ChildProgram shell;
     const auto toneA = server.writeTone("a.wav", 1000.0, 0.5f, 20.0);
-    ASSERT_TRUE(shell.start({"/bin/sh", "-c", "\"" + findProgram("paplay").getFullPathName() + "\" \""
-                                                   + toneA.getFullPathName() + "\"; true"}));
-    auto* playerB = server.play(server.writeTone("b.wav", 440.0, 0.25f, 20.0), server.playerCopy("otherplay"));
+    ASSERT_TRUE(shell.start(
+        {"/bin/sh", "-c",
+         "\"" + findProgram("paplay").getFullPathName() + "\" \"" + toneA.getFullPathName() + "\"; true"}));
+    auto* playerB =
+        server.play(server.writeTone("b.wav", 440.0, 0.25f, 20.0), server.playerCopy("otherplay"));
     ASSERT_NE(playerB, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return lists(lister, playerB->processId()) && lister.list(1000).size() == 2; },
-                          5000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return lists(lister, playerB->processId()) && lister.list(1000).size() == 2; }, 5000));
 
     Recorder a, b;
     auto captureA = startRunning(shell.processId(), a);
