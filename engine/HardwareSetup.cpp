@@ -5,6 +5,15 @@
 
 namespace
 {
+/** Hardware ids reach channel 999 at most; a broken file's negative or huge counts must not make the
+    channel sums overflow. */
+constexpr int maxChannelsPerDevice = 999;
+
+int channelCount(const juce::var& v)
+{
+    return juce::jlimit(0, maxChannelsPerDevice, (int)v);
+}
+
 /** The cable a device belongs to: its own name, or its name without " In", " Out" or " Mix". */
 juce::String cableOf(const juce::String& name)
 {
@@ -42,8 +51,8 @@ HardwareSetup HardwareSetup::fromVar(const juce::var& stored)
     HardwareSetup read;
     if (const auto* list = stored["devices"].getArray())
         for (const auto& e : *list)
-            read.devices.push_back(
-                {VellCables::currentName(e["name"].toString()), (int)e["ins"], (int)e["outs"]});
+            read.devices.push_back({VellCables::currentName(e["name"].toString()), channelCount(e["ins"]),
+                                    channelCount(e["outs"])});
     read.master = VellCables::currentName(stored["master"].toString());
 
     HardwareSetup merged;

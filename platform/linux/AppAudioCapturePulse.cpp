@@ -475,18 +475,32 @@ private:
             finishStart(false, code);
             return;
         }
-        const auto tree = processTree(targetPid);
         for (const auto& s : scanned)
         {
             const bool known = std::any_of(monitors.begin(), monitors.end(),
                                            [&](const Monitor& m) { return m.sinkInput == s.index; });
-            if (!known && tree.count(s.pid) > 0)
+            if (!known && belongsToTree(s.pid))
                 attach(s.index);
         }
         if (scanAgain)
             scan();
         else
             checkStarted();
+    }
+
+    /** Reads /proc only for a process not seen before: volume changes and the like on the server
+        come as a stream of events, and each one rescans. A process outside the tree stays outside
+        (a process is only ever moved to a new parent when its own parent ends). */
+    bool belongsToTree(int pid)
+    {
+        if (pid <= 0 || outsideTree.count(pid) > 0)
+            return false;
+        if (tree.count(pid) == 0)
+            tree = processTree(targetPid);
+        if (tree.count(pid) > 0)
+            return true;
+        outsideTree.insert(pid);
+        return false;
     }
 
     void attach(juce::uint32 sinkInput)
@@ -640,6 +654,7 @@ private:
     pa_context* ctx = nullptr;
     std::vector<Monitor> monitors;
     std::vector<SinkInput> scanned;
+    std::set<int> tree, outsideTree;
     std::vector<float> mix;
     bool scanning = false, scanAgain = false;
     int attachedEver = 0, readyEver = 0;

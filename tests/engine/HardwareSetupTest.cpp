@@ -60,6 +60,10 @@ TEST(HardwareSetup, ReadingRenamesOldCablesMergesTheirHalvesAndFixesTheMaster)
          {{"Vell-Zoom out", 1, 1}, {"Mic In", 1, 0}},
          "Vell-Zoom out"},
         {R"({"devices": [], "master": "Vell 2"})", {}, "Vell-Discord"},
+        // Guards against broken counts overflowing the channel sums.
+        {R"({"devices": [{"name": "X", "ins": -4, "outs": 99999999999}, {"ins": "2"}], "master": "X"})",
+         {{"X", 0, 999}, {"", 2, 0}},
+         "X"},
         {R"({"devices": "nonsense", "master": "Kept"})", {}, "Kept"},
         {R"([1, 2])", {}, ""},
     };
