@@ -49,7 +49,7 @@ public:
     /** What the manager needs of the system; tests put in their own. */
     struct Backend
     {
-        /** Thread: the lister's. */
+        /** Called on the lister's own thread. Thread: any. */
         std::function<std::vector<AppEntry>()> listApplications;
         std::function<std::unique_ptr<AppAudioCapture::Stream>(int pid, AppAudioCapture::FrameSink sink,
                                                                std::function<void()> stateChanged)>
