@@ -12,3 +12,7 @@ target_link_libraries(tessaro_system_libs INTERFACE PkgConfig::TESSARO_A11Y)
 # The sound server's client library: the list of playing applications and per-application capture.
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 target_link_libraries(tessaro_system_libs INTERFACE PkgConfig::PULSE)
+
+# ALSA's device hints tell the shared outputs from the direct hardware ones.
+pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
+target_link_libraries(tessaro_system_libs INTERFACE PkgConfig::ALSA)

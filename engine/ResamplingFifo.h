@@ -51,27 +51,30 @@ public:
     std::atomic<int32_t> tag{0};
 
     /** Stores count frames of channels interleaved floats (one channel feeds both sides, channels beyond
-        the second are ignored) and publishes the new write count, which it returns.
-        Thread: the producer (no locks, no allocation). */
+        the second are ignored) and publishes the new write count, which it returns. Only the one
+        producer calls it. Thread: audio (no locks, no allocation) */
     uint64_t write(const float* samples, int count, int channels) noexcept;
 
     /** Fills count frames of both outputs with the stream resampled to destinationRate, or silence while
-        not enough has been buffered. Thread: the consumer, audio (no locks, no allocation). */
+        not enough has been buffered. Only the one consumer calls it. Thread: audio (no locks, no allocation)
+     */
     void read(float* left, float* right, int count, double destinationRate) noexcept;
 
     /** Starts a new stream at the producer's rate: sets the source rate, then bumps the generation, so
-        the consumer buffers afresh. Thread: the producer. */
+        the consumer buffers afresh. Only the producer calls it. Thread: any */
     void startStream(double producerRate) noexcept;
 
     /** Frames written since construction. Thread: any. */
     uint64_t writeCount() const noexcept { return written.load(std::memory_order_acquire); }
-    /** Frames between the newest written frame and the consumer's position. Thread: the consumer. */
+    /** Frames between the newest written frame and the consumer's position; for the consumer.
+        Thread: audio (no locks, no allocation) */
     double bufferedFrames() const noexcept { return (double)writeCount() - readPos; }
-    /** Whether the consumer is playing rather than waiting for frames. Thread: the consumer. */
+    /** Whether the consumer is playing rather than waiting for frames; for the consumer.
+        Thread: audio (no locks, no allocation) */
     bool isPrimed() const noexcept { return primed; }
 
     /** The table for a source-to-destination ratio: 16 taps up to 1, 24 up to 1.2, 48 above; builds
-        all three on first use. Thread: any (call prepareTables before audio runs). */
+        all three on first use, so prepareTables must run before any audio does. Thread: any */
     static const SincTable& sincTable(double ratio);
     /** Builds every table, so that no audio thread ever does. Thread: message. */
     static void prepareTables();
