@@ -17,7 +17,7 @@ inline double frequency(const std::vector<float>& x, double rate)
     {
         if (x[i - 1] < 0.0f && x[i] >= 0.0f)
         {
-            const double t = (double) (i - 1) + x[i - 1] / (double) (x[i - 1] - x[i]);
+            const double t = (double)(i - 1) + x[i - 1] / (double)(x[i - 1] - x[i]);
             if (first < 0.0)
                 first = t;
             last = t;
@@ -31,8 +31,8 @@ inline double rmsDb(const std::vector<float>& x)
 {
     double sum = 0.0;
     for (float v : x)
-        sum += (double) v * v;
-    const double rms = x.empty() ? 0.0 : std::sqrt(sum / (double) x.size());
+        sum += (double)v * v;
+    const double rms = x.empty() ? 0.0 : std::sqrt(sum / (double)x.size());
     return 20.0 * std::log10(std::max(rms, 1e-12));
 }
 } // namespace ToneMeasure
