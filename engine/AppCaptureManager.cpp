@@ -49,6 +49,8 @@ void AppCaptureManager::AppLister::run()
 
 void AppCaptureManager::listNow()
 {
+    // One listing at a time (the lister's and a caller's); sync only ever waits for the copy below.
+    const juce::ScopedLock listing(listingLock);
     auto fresh = backend.listApplications ? backend.listApplications() : std::vector<AppEntry>{};
     const juce::ScopedLock sl(listLock);
     list = std::move(fresh);

@@ -121,6 +121,7 @@ private:
     std::set<int> reportedFailures;
     std::map<int, juce::int64> lastFailure;
 
+    juce::CriticalSection listingLock;
     juce::CriticalSection listLock;
     std::vector<AppEntry> list;
     bool listReady = false;

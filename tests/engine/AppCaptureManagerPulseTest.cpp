@@ -111,9 +111,10 @@ TEST(AppCaptureManagerOnSoundServer, EachApplicationGetsItsOwnSlotWithItsToneAnd
     const auto heardSecond = engine.lastSecondOf(secondCode, 8000);
     ASSERT_FALSE(heardFirst.empty());
     ASSERT_FALSE(heardSecond.empty());
-    EXPECT_NEAR(ToneMeasure::frequency(heardFirst, engineRate), 1000.0, 2.0);
+    // The slot's drift correction may pull the pitch by up to 0.4 % while the reader settles.
+    EXPECT_NEAR(ToneMeasure::frequency(heardFirst, engineRate), 1000.0, 5.0);
     EXPECT_NEAR(ToneMeasure::rmsDb(heardFirst), rmsOfSineDb(0.5), 0.5);
-    EXPECT_NEAR(ToneMeasure::frequency(heardSecond, engineRate), 440.0, 1.0);
+    EXPECT_NEAR(ToneMeasure::frequency(heardSecond, engineRate), 440.0, 2.2);
     EXPECT_NEAR(ToneMeasure::rmsDb(heardSecond), rmsOfSineDb(0.25), 0.5);
 
     const int secondSlot = manager.slotOf(secondCode);

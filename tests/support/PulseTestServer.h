@@ -26,8 +26,13 @@ public:
 
     PulseTestServer()
     {
-        folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("tessaro-pulse-", "", false);
+        // Made atomically: tests run in parallel processes, and two servers must never share a folder.
+        auto pattern = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                           .getChildFile("tessaro-pulse-XXXXXX")
+                           .getFullPathName()
+                           .toStdString();
+        if (mkdtemp(pattern.data()) != nullptr)
+            folder = juce::File(pattern);
         runtime = folder.getChildFile("runtime");
         home = folder.getChildFile("home");
         runtime.createDirectory();
@@ -56,12 +61,18 @@ public:
             else
                 unsetenv(saved.name);
         }
-        folder.deleteRecursively();
+        if (folder != juce::File())
+            folder.deleteRecursively();
     }
 
     /** Starts the server and waits until it answers; false (with the reason in problem) otherwise. */
     bool start()
     {
+        if (folder == juce::File())
+        {
+            problem = "no private temporary folder could be made";
+            return false;
+        }
         const auto script = folder.getChildFile("server.pa");
         script.replaceWithText("load-module module-null-sink sink_name=tessaro_test rate=48000 channels=2\n"
                                "load-module module-native-protocol-unix auth-anonymous=1 socket=" +
