@@ -4,6 +4,7 @@
 #include "platform/PrivateTempFolder.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 namespace

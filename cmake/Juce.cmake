@@ -1,7 +1,7 @@
 # JUCE from Debian's juce-modules-source, compiled once into one static library.
 find_package(JUCE CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(JUCE_SYSTEM_CODECS REQUIRED IMPORTED_TARGET flac vorbisfile vorbisenc ogg libpng libjpeg libcurl)
+pkg_check_modules(JUCE_SYSTEM_CODECS REQUIRED IMPORTED_TARGET flac vorbisfile vorbisenc vorbis ogg libpng libjpeg libcurl)
 
 # Every JUCE switch in one place.
 add_library(tessaro_juce_options INTERFACE)

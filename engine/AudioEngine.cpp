@@ -13,8 +13,19 @@ AudioEngine::AudioEngine()
     levels.reserve(1024);
     jobSlots.reserve(1024);
     jobPermutation.reserve(1024);
+    pendingTails.reserve(maxPendingTails);
+    pendingTailGains.reserve(maxPendingTails);
+    pendingTailBlocks.reserve(maxPendingTails);
+    pendingTailProcessed.reserve(maxPendingTails);
+    activeTails.reserve(maxActiveTails);
+    finishedTails.reserve(maxFinishedTails);
+    laneScratch.reserve(256);
     inputMap.fill(-1);
     outputMap.fill(-1);
+    for (auto& clear : masterClear)
+        clear = true;
+    for (auto& clear : groupClear)
+        clear = true;
 }
 
 AudioEngine::~AudioEngine()
@@ -22,6 +33,7 @@ AudioEngine::~AudioEngine()
     AudioEngine* self = this;
     processInstance.compare_exchange_strong(self, nullptr);
     monitorEffect.reset();
+    // Tails and retired objects go with their members; nothing runs them any more.
     // Released last: an order-update message still queued finds the engine gone.
     aliveToken.reset();
 }
@@ -230,50 +242,20 @@ void AudioEngine::audioDeviceAboutToStart(juce::AudioIODevice* device)
     outputMap.fill(-1);
     if (device != nullptr)
     {
-        auto mapActive = [](const juce::BigInteger& active, std::array<int, maxHardwareChannels>& map) {
-            int position = 0;
-            for (int ch = 0; ch < maxHardwareChannels; ++ch)
-                if (active[ch])
-                    map[(size_t) ch] = position++;
-        };
-        mapActive(device->getActiveInputChannels(), inputMap);
-        mapActive(device->getActiveOutputChannels(), outputMap);
+        buildChannelMap(device->getActiveInputChannels(), inputMap);
+        buildChannelMap(device->getActiveOutputChannels(), outputMap);
     }
 
     prepareBlockBuffers();
 }
 
-void AudioEngine::prepareBlockBuffers()
+int AudioEngine::buildChannelMap(const juce::BigInteger& active, std::array<int, maxHardwareChannels>& map)
 {
-    for (auto* channel : channels)
-    {
-        channel->lastInputId = -1;
-        for (auto& g : channel->sendGainState)
-            g = 0.0f;
-        channel->sizeBlockBuffers(maxBlock);
-        for (auto& slot : channel->inserts)
-            if (auto* fx = slot.load())
-                fx->prepare(sampleRate, maxBlock);
-    }
-    if (monitorEffect != nullptr)
-        monitorEffect->prepare(sampleRate, maxBlock);
-    if (monitorLeft.size() < (size_t) maxBlock)
-    {
-        monitorLeft.assign((size_t) maxBlock, 0.0f);
-        monitorRight.assign((size_t) maxBlock, 0.0f);
-    }
+    map.fill(-1);
+    const int highest = active.getHighestBit();
+    int count = 0;
+    for (int i = 0; i < maxHardwareChannels && i <= highest; ++i)
+        if (active[i])
+            map[(size_t) i] = count++;
+    return count;
 }
-
-void AudioEngine::audioDeviceIOCallbackWithContext(const float* const*, int, float* const* outputChannelData,
-                                                   int numOutputChannels, int numSamples,
-                                                   const juce::AudioIODeviceCallbackContext&)
-{
-    callbackCount.fetch_add(1, std::memory_order_relaxed);
-    for (int ch = 0; ch < numOutputChannels; ++ch)
-        if (outputChannelData[ch] != nullptr)
-            juce::FloatVectorOperations::clear(outputChannelData[ch], numSamples);
-}
-
-void AudioEngine::updateOrder() {}
-
-void AudioEngine::updatePdc() {}

@@ -13,6 +13,8 @@
 #include "pads/SamplePads.h"
 
 class InsertEffect;
+struct FilterSc;
+struct Biquad;
 
 /** The one object that the audio device calls once per block.
 
@@ -32,6 +34,8 @@ public:
     {
         int begin = 0;
         int end = 0;
+
+        bool operator==(const Level&) const = default;
     };
 
     /** One of the four Output Router device outputs of the master section. */
@@ -47,7 +51,51 @@ public:
         int ringWrite = 0;
     };
 
+    /** The work buffers of one lane (lane 0 is the audio thread): the inner keys of an FX Chain (8 pairs)
+        and seven stereo pairs, all sized to the engine's maximum block. */
+    struct LaneScratch
+    {
+        juce::AudioBuffer<float> innerKeys{16, 0};
+        juce::AudioBuffer<float> key{2, 0};
+        juce::AudioBuffer<float> extraSum{2, 0};
+        juce::AudioBuffer<float> insertA{2, 0};
+        juce::AudioBuffer<float> insertB{2, 0};
+        juce::AudioBuffer<float> inputFade{2, 0};
+        juce::AudioBuffer<float> delayed{2, 0};
+        juce::AudioBuffer<float> filterFade{2, 0};
+
+        /** Thread: message. */
+        void setSize(int numSamples);
+    };
+
+    /** What the block hands to the beat-clock step. */
+    struct BlockInfo
+    {
+        AudioEngine* engine = nullptr;
+        int numSamples = 0;
+        juce::int64 startTicks = 0;
+        double intervalUs = 0.0;
+    };
+
+    /** A left and right buffer as the block sees a source: right == left is a mono source, a null right
+        is a missing right side, a null left is no signal at all. */
+    struct SignalPair
+    {
+        const float* left = nullptr;
+        const float* right = nullptr;
+    };
+
     static constexpr int statsRingSize = 128;
+    static constexpr int numMasters = 32;
+    static constexpr int numGroups = 16;
+    static constexpr int numBuses = 384;
+    static constexpr int numDoubleSlots = 64;
+    static constexpr int numJamPeerBuses = 17;
+    static constexpr int numCaptures = 8;
+    static constexpr int numDoneFlags = 8192;
+    static constexpr int maxPendingTails = 32;
+    static constexpr int maxActiveTails = 16;
+    static constexpr int maxFinishedTails = 32;
     static constexpr int numDeviceOuts = 4;
     static constexpr int numPlayerOuts = 8;
     static constexpr int maxHardwareChannels = 512;
@@ -91,6 +139,32 @@ public:
     void updateOrder();
     /** Recomputes latency compensation. Thread: message. */
     void updatePdc();
+    /** The performance report's line on channels that run serially; also kept in serialReport.
+        Thread: message. */
+    juce::String describeSerialChannels();
+
+    /** Hands a removed time-based insert to the process-wide engine to ring out at the given linear
+        gain (the channel's output gain, 0 when muted). Thread: message. */
+    static void addTail(std::unique_ptr<InsertEffect> effect, float gain);
+    void addTailToEngine(std::unique_ptr<InsertEffect> effect, float gain);
+    /** Moves finished and surplus tails to the retire list. Thread: message. */
+    void collectTails();
+    /** Queues an object for deletion once the audio thread can no longer hold it. Thread: message. */
+    template <typename Object>
+    void retire(std::unique_ptr<Object> object)
+    {
+        if (object != nullptr)
+            retireObject(std::shared_ptr<void>(std::move(object)));
+    }
+    /** Deletes the retired objects that are old enough in time and in audio blocks. Thread: message. */
+    void deleteRetired();
+    int retiredCount() const noexcept { return (int) retireList.size(); }
+    int pendingTailCount() const noexcept { return (int) pendingTails.size(); }
+    int activeTailCount() const noexcept { return (int) activeTails.size(); }
+    int finishedTailCount() const noexcept { return (int) finishedTails.size(); }
+
+    /** The monotonic millisecond clock of the retire list (replaceable by tests). */
+    juce::uint32 (*millisecondClock)() = &juce::Time::getMillisecondCounter;
 
     /** Copies of the newest statistics records, oldest first. Thread: message. */
     std::vector<BlockStats> recentBlockStats() const;
@@ -132,6 +206,13 @@ public:
     }
     int inputMapAt(int index) const noexcept { return inputMap[(size_t) index]; }
     int outputMapAt(int index) const noexcept { return outputMap[(size_t) index]; }
+    int getMasterCount() const noexcept { return masterCount; }
+    const juce::AudioBuffer<float>& getBusBuffer() const noexcept { return busBuffer; }
+    int laneScratchCount() const noexcept { return (int) laneScratch.size(); }
+
+    /** Fills map[i] with the position of device channel i among the active ones, -1 when inactive;
+        returns the number of active channels. */
+    static int buildChannelMap(const juce::BigInteger& active, std::array<int, maxHardwareChannels>& map);
 
     std::atomic<bool> orderUpdatePending{false};
     std::shared_ptr<bool> aliveToken = std::make_shared<bool>(true);
@@ -172,7 +253,78 @@ public:
     };
 
 private:
+    struct ActiveTail
+    {
+        std::unique_ptr<InsertEffect> effect;
+        float gain = 0.0f;
+        int blocks = 0;
+        int quietBlocks = 0;
+    };
+
+    struct RetiredEntry
+    {
+        std::shared_ptr<void> object;
+        juce::uint32 stampMs = 0;
+        juce::int64 callbacks = 0;
+        juce::int64 blocks = 0;
+    };
+
+    void retireObject(std::shared_ptr<void> object);
     void prepareBlockBuffers();
+
+    // The block's stages.
+    void runChannelLevels(LaneScratch& lane);
+    void runMasters(LaneScratch& lane);
+    void renderTails(float* const* outputs, int numOutputs, int numSamples) noexcept;
+    void advanceBeatClock(const BlockInfo& info) noexcept;
+
+    // Engine sources and sinks of the block.
+    void renderPadVoices(int numSamples) noexcept;
+    void pullJamPeers(int numSamples) noexcept;
+    void renderPlayer(int numSamples) noexcept;
+    void readAppCaptures(int numSamples) noexcept;
+    void capturePadRecording(int numSamples) noexcept;
+    void writeRetroRing(int numSamples) noexcept;
+    void writeMultitrackRings(int numSamples) noexcept;
+    void pushJamSend(int numSamples) noexcept;
+    void renderDeviceOuts(int numSamples) noexcept;
+    void prepareDeviceOuts(double rate);
+    void analyseMonitorTempo(const float* left, const float* right, int numSamples) noexcept;
+
+    // The parallel part of a channel: input stage and inserts.
+    SignalPair resolveSource(int sourceId) const noexcept;
+    SignalPair resolveKeySource(const Channel& asking, int keyId) const noexcept;
+    void processChannel(Channel& channel, LaneScratch& lane) noexcept;
+    void processChannelTimed(Channel& channel, LaneScratch& lane) noexcept;
+    void processInputAndInserts(Channel& channel, const float* left, const float* right, int numSamples,
+                                LaneScratch& lane) noexcept;
+    void runInsert(Channel& channel, InsertEffect& effect, float* left, float* right,
+                   LaneScratch& lane) noexcept;
+    float filterScCutoff(const Channel& channel, FilterSc& settings, float baseHz) const noexcept;
+
+    // The serial part of a channel: output stage, sends and routing.
+    void finishChannel(Channel& channel) noexcept;
+    void renderChannelOutput(Channel& channel, int numSamples, bool muted, int sendMode,
+                             float* const* outputs, int numOutputs) noexcept;
+    void delayChannel(Channel& channel, int numSamples) noexcept;
+    void routeMainOutput(Channel& channel, bool groupMode, int numSamples, float* const* outputs,
+                         int numOutputs, int ownNumber) noexcept;
+    void routeExtraOutputs(Channel& channel, bool groupMode, int numSamples, float* const* outputs,
+                           int numOutputs) noexcept;
+    void mixIntoDestination(int destinationId, bool groupMode, int numSamples, float* const* outputs,
+                            int numOutputs, int ownNumber, float startGain, float endGain) noexcept;
+    void addToBus(int bus, const float* left, const float* right, int numSamples, float startGain,
+                  float endGain) noexcept;
+    void addToOutputChannel(int outputNumber, const float* source, int numSamples, float startGain,
+                            float endGain, float* const* outputs, int numOutputs) const noexcept;
+    void flushDoubleBuses() noexcept;
+    static void addDoubleBus(juce::AudioBuffer<double>& doubleBus, bool& written, juce::AudioBuffer<float>& bus,
+                             bool& busClear, int numSamples) noexcept;
+    void runInputFilter(Biquad* sections, bool highPass, float cutoffHz, float* data, int numSamples) const noexcept;
+    static void addRamp(float* destination, const float* source, int numSamples, float startGain,
+                        float endGain) noexcept;
+    static void addRampToDouble(double* destination, const float* source, int numSamples, float startGain,
+                                float endGain) noexcept;
 
     std::array<BlockStats, statsRingSize> blockStats{};
     std::atomic<int> blockStatsCount{0};
@@ -191,16 +343,77 @@ private:
     std::atomic<Channel*> monitorChannel{nullptr};
     std::vector<float> monitorLeft, monitorRight;
 
+    double panCoeffRate = 0.0;
+    float panCoeff = 0.0f;
+    juce::int64 finishTicks = 0, maxFinishTicks = 0;
+    int maxFinishType = -1, maxFinishNumber = 0;
+    juce::int64 forkedTicks = 0;
+
+    std::vector<RetiredEntry> retireList;
+
+    juce::SpinLock tailLock;
+    std::vector<std::unique_ptr<InsertEffect>> pendingTails;
+    std::vector<float> pendingTailGains;
+    std::vector<juce::int64> pendingTailBlocks;
+    std::vector<juce::int64> pendingTailProcessed;
+    std::vector<ActiveTail> activeTails;
+    std::vector<std::unique_ptr<InsertEffect>> finishedTails;
+    juce::AudioBuffer<float> tailScratch{2, 0};
+
+    juce::AudioBuffer<float> busBuffer{2 * numBuses, 0};
+    bool busUsed[numBuses + 1] = {};
+    juce::AudioBuffer<float> masterBuffers[numMasters];
+    bool masterClear[numMasters] = {};
+    int masterCount = 1;
+    juce::AudioBuffer<float> groupBuffers[numGroups];
+    bool groupClear[numGroups] = {};
+    juce::AudioBuffer<double> masterBuffers64[numMasters];
+    juce::AudioBuffer<double> groupBuffers64[numGroups];
+    bool masterWritten64[numMasters] = {};
+    bool groupWritten64[numGroups] = {};
+    bool doubleSumming = true;
+    juce::AudioBuffer<double> busSlots64{2 * numDoubleSlots, 0};
+    juce::int16 busSlotOf[numBuses + 1] = {};
+    juce::int16 slotBus[numDoubleSlots] = {};
+    int slotCount = 0;
+    int slotBlockLength = 0;
+    juce::AudioBuffer<float> channelOut{2, 0};
+    std::vector<std::unique_ptr<LaneScratch>> laneScratch;
+    std::array<juce::uint8, numDoneFlags> doneFlags{};
+
     SamplePads pads;
 
     float playerGains[2] = {1.0f, 1.0f};
     int playerOutIdSlots[numPlayerOuts] = {};
+    juce::AudioBuffer<float> playerBuffer{2, 0};
+    bool playerBufferClear = true;
+    juce::AudioBuffer<float> padBuffer{2, 0};
+    juce::AudioBuffer<float> routerBuses{2 * numDeviceOuts, 0};
+    bool routerWritten[numDeviceOuts] = {};
     std::array<DeviceOut, numDeviceOuts> deviceOuts;
+    double deviceOutRate = 48000.0;
+    juce::AudioBuffer<float> jamPeers{2 * numJamPeerBuses, 0};
+    std::vector<float> jamSendInterleaved;
+    juce::AudioBuffer<float> jamSend{2, 0};
+    bool jamSendWritten = false, peersPulled = false;
+    float jamPeerGains[numJamPeerBuses] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+                                          1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    juce::AudioBuffer<float> captureBuffers{2 * numCaptures, 0};
+    juce::AudioBuffer<float> silentPair{2, 0};
+    juce::AudioBuffer<float> sendDelayScratch{2, 0};
 
     double sampleRate = 48000.0;
     std::array<int, maxHardwareChannels> inputMap;
     std::array<int, maxHardwareChannels> outputMap;
     int maxBlock = 0;
+
+    // Valid during one block only.
+    const float* const* blockInputs = nullptr;
+    int blockNumInputs = 0;
+    float* const* blockOutputs = nullptr;
+    int blockNumOutputs = 0;
+    int blockSamples = 0;
+    bool anySolo = false;
 
     static std::atomic<AudioEngine*> processInstance;
 

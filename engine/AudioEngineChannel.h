@@ -6,6 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "effects/framework/Biquad.h"
 #include "engine/AudioEngine.h"
 
 class InsertEffect;
@@ -28,16 +29,6 @@ struct FilterSc
     {
         return sourceId.load(std::memory_order_relaxed) > 0 && amount.load(std::memory_order_relaxed) != 0.0f;
     }
-};
-
-/** State of one biquad section of an input filter: coefficients and state in double precision, the
-    cutoff and rate it was designed for (-1 = never designed). */
-struct EngineBiquadState
-{
-    double b0 = 1.0;
-    double b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0, z1 = 0.0, z2 = 0.0;
-    float designedCutoff = -1.0f;
-    float designedRate = -1.0f;
 };
 
 /** The engine's record of one mixer channel, owned by its strip.
@@ -129,7 +120,8 @@ struct AudioEngine::Channel
     float panState[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float lastFaderGain = 0.0f;
     bool panStateValid = false;
-    EngineBiquadState filterStates[8];
+    /** Two sections each: high-pass left, high-pass right, low-pass left, low-pass right. */
+    Biquad filterStates[8];
     float inputGain = 1.0f;
     float sendGainState[numSends] = {};
     int sendTargetState[numSends] = {};

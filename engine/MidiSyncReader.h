@@ -40,7 +40,7 @@ public:
     juce::String getPortName() const;
 
     /** One message of the chosen port with its arrival time in milliseconds of the high-resolution
-        counter. Thread: the MIDI input thread. */
+        counter; called from the MIDI input thread, one caller at a time. Thread: any */
     void handleMessage(const juce::MidiMessage& message, double arrivalMs);
 
     /** Whether a clock tick or quarter frame came recently (500 ms for clock, 250 ms for time code).

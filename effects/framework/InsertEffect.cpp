@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -81,7 +82,8 @@ void InsertEffect::run(float* left, float* right, const float* keyLeft, const fl
 const ParamInfo& InsertEffect::setParam(int index, float value)
 {
     const auto& info = paramInfo(index);
-    params[index].store(juce::jlimit(info.min, info.max, value), std::memory_order_relaxed);
+    const float stored = std::isnan(value) ? info.defaultValue : juce::jlimit(info.min, info.max, value);
+    params[index].store(stored, std::memory_order_relaxed);
     return info;
 }
 
@@ -127,7 +129,10 @@ bool InsertEffect::readCapture(float* destination, int count) const
         return false;
     const int write = captureWrite.load(std::memory_order_acquire);
     for (int i = 0; i < count; ++i)
-        destination[i] = capture[(size_t) ((write - count + i) & (captureLength - 1))];
+    {
+        auto& sample = const_cast<float&>(capture[(size_t) ((write - count + i) & (captureLength - 1))]);
+        destination[i] = std::atomic_ref<float>(sample).load(std::memory_order_relaxed);
+    }
     return true;
 }
 
@@ -137,6 +142,7 @@ void InsertEffect::pushCapture(const float* left, const float* right, int numSam
         return;
     const int write = captureWrite.load(std::memory_order_relaxed);
     for (int i = 0; i < numSamples; ++i)
-        capture[(size_t) ((write + i) & (captureLength - 1))] = (left[i] + right[i]) * 0.5f;
+        std::atomic_ref<float>(capture[(size_t) ((write + i) & (captureLength - 1))])
+            .store((left[i] + right[i]) * 0.5f, std::memory_order_relaxed);
     captureWrite.store(write + numSamples, std::memory_order_release);
 }

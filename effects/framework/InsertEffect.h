@@ -75,7 +75,8 @@ public:
         Thread: audio (no locks, no allocation). */
     void run(float* left, float* right, const float* keyLeft, const float* keyRight, int numSamples);
 
-    /** Stores the value clamped to the parameter's range. The caller passes a valid index. */
+    /** Stores the value clamped to the parameter's range; a NaN stores the default, so a broken preset
+        or remote value can never reach a kernel. The caller passes a valid index. Thread: any. */
     const ParamInfo& setParam(int index, float value);
     float getParam(int index) const noexcept { return params[index].load(std::memory_order_relaxed); }
     void loadDefaults();
@@ -105,10 +106,16 @@ public:
     std::function<juce::String(int)> keySourceName;
     std::atomic<float> gainReductionDb{0.0f};
     std::atomic<float> meterValue1{0.0f}, meterValue2{0.0f}, meterValue3{0.0f};
+    /** The same three live values under the letters the effect families use. */
+    std::atomic<float>& meterValueA = meterValue1;
+    std::atomic<float>& meterValueB = meterValue2;
+    std::atomic<float>& meterValueC = meterValue3;
     std::atomic<float> outPeakHoldLeft{0.0f}, outPeakHoldRight{0.0f};
     std::atomic<float> inputLevelDb{-100.0f}, outputLevelDb{-100.0f};
     std::atomic<float> history[4][historyLength];
     std::atomic<int> historyWrite{0};
+    /** Mono ring for analysers, empty or 8192 samples; its samples are accessed through atomic
+        references so a reader never sees a torn value. */
     std::vector<float> capture;
     std::atomic<int> captureWrite{0};
     std::atomic<double> sampleRate{48000.0};

@@ -6,6 +6,7 @@
 #include "app/A11yContextMenuKey.h"
 #include "app/A11yProxy.h"
 #include "app/A11yWindowFocusForwarder.h"
+#include "support/DisplayLock.h"
 #include "support/FakeSessionBus.h"
 #include "support/FakeSpeechServer.h"
 #include "support/MessagePump.h"
@@ -110,6 +111,8 @@ protected:
 
     static constexpr juce::Point<int> farMouse{5, 5};
 
+    // First, so that it is released after the window has gone.
+    DisplayLock displayLock;
     A11y::ContextMenuKey key;
     TopWindow window;
     RightClickTarget target;
@@ -366,6 +369,7 @@ TEST(A11yWindowFocusForwarder, FocusOnAWindowFrameMovesIntoItsContent)
         GTEST_SKIP() << "no display (ctest runs under xvfb-run)";
 
     X11Support::tolerateXErrors();
+    DisplayLock displayLock;
     A11y::WindowFocusForwarder forwarder;
     juce::Desktop::getInstance().addFocusChangeListener(&forwarder);
 

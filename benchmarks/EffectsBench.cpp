@@ -1,0 +1,173 @@
+// The Gate, EQ and Compressor on a stereo 128-sample block at 48 kHz, each beside the framework's own
+// processor doing the nearest equivalent work, all reported as nanoseconds per sample (frame).
+#include <benchmark/benchmark.h>
+
+#include "effects/dynamics-eq/Compressor.h"
+#include "effects/dynamics-eq/EqEffect.h"
+#include "effects/dynamics-eq/Gate.h"
+#include "effects/framework/EqSectionDesign.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <chrono>
+#include <cmath>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 128;
+
+/** Times the benchmark loop itself and reports nanoseconds per processed sample (stereo frame). */
+struct PerSampleTimer
+{
+    benchmark::State& state;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+
+    ~PerSampleTimer()
+    {
+        const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        const double samples = (double) state.iterations() * block;
+        state.counters["ns_per_sample"] = samples > 0 ? ns / samples : 0.0;
+    }
+};
+
+/** A programme-like test signal: a tone that swells above and dips below the dynamics thresholds, with
+    a little noise. */
+struct Input
+{
+    juce::AudioBuffer<float> source{2, block * 64};
+    juce::AudioBuffer<float> work{2, block};
+    int position = 0;
+
+    Input()
+    {
+        juce::Random random(7);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < source.getNumSamples(); ++i)
+            {
+                const double envelope = 0.5 + 0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * i / 4096.0);
+                source.setSample(ch, i,
+                                 (float) (0.5 * envelope * std::sin(0.06 * i) + 0.001 * (random.nextFloat() - 0.5f)));
+            }
+    }
+
+    /** Copies the next block into the work buffer. */
+    void next()
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            work.copyFrom(ch, 0, source, ch, position, block);
+        position = (position + block) % source.getNumSamples();
+    }
+};
+
+void runEffect(benchmark::State& state, InsertEffect& fx)
+{
+    fx.prepare(rate, block);
+    Input in;
+    PerSampleTimer timer{state};
+    for (auto _ : state)
+    {
+        in.next();
+        fx.run(in.work.getWritePointer(0), in.work.getWritePointer(1), nullptr, nullptr, block);
+        benchmark::DoNotOptimize(in.work.getReadPointer(0));
+    }
+}
+
+void BM_Gate(benchmark::State& state)
+{
+    auto fx = makeGate();
+    fx->setParam(Gate::threshold, -20.0f);
+    runEffect(state, *fx);
+}
+
+void BM_EqAllBands(benchmark::State& state)
+{
+    auto fx = makeEqEffect();
+    const float gains[6] = {4.0f, -3.0f, 6.0f, -2.0f, 3.0f, -4.0f};
+    for (int b = 0; b < 6; ++b)
+        fx->setParam(EqLayout::bandBase[b] + 2, gains[b]);
+    fx->setParam(0, 1.0f); // high-pass on, 12 dB/oct
+    fx->setParam(3, 1.0f); // low-pass on, 12 dB/oct
+    runEffect(state, *fx);
+}
+
+void BM_Compressor(benchmark::State& state)
+{
+    auto fx = makeCompressor();
+    runEffect(state, *fx);
+}
+
+template <typename Processor>
+void runJuce(benchmark::State& state, Processor& processor)
+{
+    processor.prepare({rate, (juce::uint32) block, 2});
+    Input in;
+    PerSampleTimer timer{state};
+    for (auto _ : state)
+    {
+        in.next();
+        juce::dsp::AudioBlock<float> audio(in.work);
+        processor.process(juce::dsp::ProcessContextReplacing<float>(audio));
+        benchmark::DoNotOptimize(in.work.getReadPointer(0));
+    }
+}
+
+void BM_JuceNoiseGate(benchmark::State& state)
+{
+    juce::dsp::NoiseGate<float> gate;
+    gate.setThreshold(-20.0f);
+    gate.setRatio(10.0f);
+    gate.setAttack(0.5f);
+    gate.setRelease(150.0f);
+    runJuce(state, gate);
+}
+
+/** Eight second-order sections per channel: the EQ's six bells with a 12 dB/oct high- and low-pass. */
+struct JuceEightSections
+{
+    using Filter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
+    Filter sections[8];
+
+    void prepare(const juce::dsp::ProcessSpec& setup)
+    {
+        using C = juce::dsp::IIR::Coefficients<float>;
+        const float freqs[6] = {80.0f, 250.0f, 800.0f, 2500.0f, 6000.0f, 12000.0f};
+        const float gains[6] = {4.0f, -3.0f, 6.0f, -2.0f, 3.0f, -4.0f};
+        *sections[0].state = *C::makeHighPass(rate, 30.0f);
+        for (int b = 0; b < 6; ++b)
+            *sections[b + 1].state = *C::makePeakFilter(rate, freqs[b], 1.0f, juce::Decibels::decibelsToGain(gains[b]));
+        *sections[7].state = *C::makeLowPass(rate, 16000.0f);
+        for (auto& s : sections)
+            s.prepare(setup);
+    }
+
+    void process(const juce::dsp::ProcessContextReplacing<float>& context)
+    {
+        for (auto& s : sections)
+            s.process(context);
+    }
+};
+
+void BM_JuceIirEightSections(benchmark::State& state)
+{
+    JuceEightSections eq;
+    runJuce(state, eq);
+}
+
+void BM_JuceCompressor(benchmark::State& state)
+{
+    juce::dsp::Compressor<float> comp;
+    comp.setThreshold(-18.0f);
+    comp.setRatio(4.0f);
+    comp.setAttack(10.0f);
+    comp.setRelease(120.0f);
+    runJuce(state, comp);
+}
+} // namespace
+
+BENCHMARK(BM_Gate);
+BENCHMARK(BM_JuceNoiseGate);
+BENCHMARK(BM_EqAllBands);
+BENCHMARK(BM_JuceIirEightSections);
+BENCHMARK(BM_Compressor);
+BENCHMARK(BM_JuceCompressor);

@@ -1,0 +1,92 @@
+#pragma once
+
+/** Normalised coefficients of one second-order section (a0 already divided out). */
+struct BiquadCoefficients
+{
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+};
+
+/** One second-order filter section in transposed direct form II, coefficients and state in double
+    precision; only the samples are floats.
+
+    A new section is the identity. The frequency cache lets owners call the low/high-pass design every
+    block for the price of one comparison; a reset sets it back to -1 so that the next block designs
+    again, which is how a new sample rate reaches the coefficients.
+*/
+struct Biquad
+{
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0;
+    double a1 = 0.0, a2 = 0.0;
+    double z1 = 0.0, z2 = 0.0;
+    /** Frequency of the last design; -1 for a section never designed. */
+    float cachedFrequency = -1.0f;
+    /** Q of the last design where the design caches it; -1 for a new section. */
+    float cachedQ = -1.0f;
+
+    /** Clears the state and both caches, keeping the coefficients. */
+    void reset() noexcept
+    {
+        z1 = z2 = 0.0;
+        cachedFrequency = cachedQ = -1.0f;
+    }
+
+    void setCoefficients(const BiquadCoefficients& c) noexcept
+    {
+        b0 = c.b0;
+        b1 = c.b1;
+        b2 = c.b2;
+        a1 = c.a1;
+        a2 = c.a2;
+    }
+
+    /** One sample through the section; the result is narrowed to float. Thread: any. */
+    float processSample(float input) noexcept
+    {
+        const double x = input;
+        const double y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return (float) y;
+    }
+
+    /** Filters one channel's block in place. Thread: audio (no locks, no allocation). */
+    static void processBlock(Biquad& section, float* data, int numSamples) noexcept;
+    /** The same block routine under the name the engine's input filters use. */
+    static void processBuffer(Biquad& section, float* data, int numSamples) noexcept
+    {
+        processBlock(section, data, numSamples);
+    }
+};
+
+/** Audio-EQ-cookbook designs for `Biquad` sections.
+
+    Frequencies at or above half the sample rate (possible with the 20 kHz parameter ceilings at low
+    device rates) would put the poles outside the unit circle; the designs limit them to just below
+    Nyquist, and keep frequency and Q above zero, so every section stays stable.
+*/
+namespace BiquadDesign
+{
+/** Highest frequency a design uses, as a fraction of the sample rate. */
+static constexpr double maxFrequencyRatio = 0.49;
+
+/** Frequency actually designed for a requested one: limited to 1 Hz .. 0.49 x rate. */
+double limitFrequency(double frequency, double sampleRate) noexcept;
+
+/** Second-order low-pass (highPass false) or high-pass section. Skipped when the frequency equals the
+    section's cached frequency (a change of Q or rate alone does not redesign); the states are kept. */
+void lowHighPass(Biquad& section, bool highPass, float frequency, double sampleRate, double q) noexcept;
+
+/** Peaking (bell) filter. */
+BiquadCoefficients& peaking(BiquadCoefficients& out, double frequency, double gainDb, double q,
+                            double sampleRate) noexcept;
+
+/** Low shelf (highShelf false) or high shelf. */
+BiquadCoefficients& shelf(BiquadCoefficients& out, bool highShelf, double frequency, double gainDb, double q,
+                          double sampleRate) noexcept;
+} // namespace BiquadDesign
+
+/** The peaking design returning its record, as the effects of the dynamics family call it. */
+BiquadCoefficients designPeakingBiquad(double frequency, double gainDb, double q, double sampleRate) noexcept;
+/** The shelf design returning its record. */
+BiquadCoefficients designShelfBiquad(bool high, double frequency, double gainDb, double q,
+                                     double sampleRate) noexcept;

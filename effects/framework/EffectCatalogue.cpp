@@ -1,0 +1,178 @@
+#include "effects/framework/EffectCatalogue.h"
+
+#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/ReservedEffect.h"
+#include "effects/framework/Retired.h"
+
+namespace
+{
+enum class Kind
+{
+    real,
+    placeholder,
+    retired
+};
+
+struct Entry
+{
+    Kind kind;
+    int typeId;
+    const char* placeholderName = nullptr;
+    int numParams = 0;
+    int keyIndex = -1;
+};
+
+constexpr Entry real(int typeId)
+{
+    return {Kind::real, typeId};
+}
+
+constexpr Entry reserved(int typeId, const char* name, int numParams, int keyIndex)
+{
+    return {Kind::placeholder, typeId, name, numParams, keyIndex};
+}
+
+constexpr Entry entries[EffectCatalogue::numKinds] = {
+    real(30),                                     // 0 Voice Denoise
+    real(2),                                      // 1 Gate
+    real(16),                                     // 2 Expander
+    real(11),                                     // 3 De-esser
+    real(4),                                      // 4 Compressor
+    real(3),                                      // 5 EQ
+    real(24),                                     // 6 Saturator
+    real(25),                                     // 7 Analog Warmer
+    real(9),                                      // 8 Limiter
+    real(10),                                     // 9 Compander
+    real(28),                                     // 10 Multiband Compressor
+    real(29),                                     // 11 Ducking
+    real(20),                                     // 12 Envelope Shaper
+    real(33),                                     // 13 EQ 32
+    real(7),                                      // 14 Chorus
+    real(21),                                     // 15 Phaser
+    real(22),                                     // 16 Flanger
+    real(23),                                     // 17 Distortion
+    real(17),                                     // 18 Harmonizer
+    real(32),                                     // 19 Transposer
+    real(6),                                      // 20 Delay
+    real(18),                                     // 21 Auto Pan
+    real(26),                                     // 22 Tremolo
+    real(5),                                      // 23 Reverb
+    reserved(38, "Gate Reverb", 13, 12),          // 24
+    reserved(39, "Non-Lin Reverb", 8, -1),        // 25
+    real(40),                                     // 26 Vocal Reverb
+    reserved(41, "Studio Vocal Reverb", 19, -1),  // 27
+    real(12),                                     // 28 Tempo Detector
+    real(13),                                     // 29 Meter
+    real(14),                                     // 30 Spectrum
+    real(27),                                     // 31 Test Tone
+    reserved(36, "Stereo Image", 30, -1),         // 32
+    real(44),                                     // 33 Dezedu Rer-o
+    real(43),                                     // 34 VU Meter
+    real(45),                                     // 35 Vinyl Noise
+    real(46),                                     // 36 Tape Stop
+    reserved(47, "Opto Comp", 7, -1),             // 37
+    reserved(48, "FET Comp", 10, -1),             // 38
+    real(49),                                     // 39 Utility
+    {Kind::retired, 50},                          // 40 (unused)
+    real(51),                                     // 41 Hum Remover
+    real(52),                                     // 42 Loudness Target
+    reserved(53, "De-plosive + De-click", 8, -1), // 43
+    real(54),                                     // 44 Feedback Killer
+    real(55),                                     // 45 Voice Changer
+    real(56),                                     // 46 Pitch Corrector
+    real(57),                                     // 47 Passive EQ
+    reserved(58, "Tape Machine", 8, -1),          // 48
+    reserved(59, "Tube Comp", 8, -1),             // 49
+    real(60),                                     // 50 Sample Delay
+    reserved(61, "Bass Mono", 3, -1),             // 51
+    reserved(62, "M/S EQ", 27, -1),               // 52
+    reserved(63, "Exciter", 5, -1),               // 53
+    reserved(64, "Vocal Rider", 9, -1),           // 54
+    reserved(65, "Spectral Ducking", 7, 6),       // 55
+    real(66),                                     // 56 Auto Wah
+    real(67),                                     // 57 Bitcrusher
+    real(68),                                     // 58 Sub Booster
+    real(69),                                     // 59 Megaphone
+    reserved(70, "Convolution", 7, -1),           // 60
+    reserved(71, "VCA Comp", 4, -1),              // 61
+    real(72),                                     // 62 Console EQ
+    real(73),                                     // 63 Plate Reverb
+    real(74),                                     // 64 Bass Contour
+    reserved(75, "Spectral Exciter", 12, -1),     // 65
+    reserved(76, "Thrust Comp", 10, -1),          // 66
+    reserved(77, "Character Comp", 8, -1),        // 67
+    reserved(78, "Space Echo", 8, -1),            // 68
+    real(79),                                     // 69 Sibilance Control
+    real(80),                                     // 70 Dimension Chorus
+    real(81),                                     // 71 Digital Hall
+};
+
+bool validIndex(int index) noexcept
+{
+    return index >= 0 && index < EffectCatalogue::numKinds;
+}
+} // namespace
+
+namespace EffectCatalogue
+{
+int typeIdAt(int index) noexcept
+{
+    return validIndex(index) ? entries[index].typeId : 0;
+}
+
+juce::String nameAt(int index)
+{
+    if (!validIndex(index))
+        return {};
+    const auto& e = entries[index];
+    switch (e.kind)
+    {
+        case Kind::placeholder:
+            return e.placeholderName;
+        case Kind::retired:
+            return "(unused)";
+        case Kind::real:
+            break;
+    }
+    return index == 10 ? juce::String("Multiband Comp") : effectTypeName(e.typeId);
+}
+} // namespace EffectCatalogue
+
+std::unique_ptr<InsertEffect> createCatalogueEffect(int index)
+{
+    if (!validIndex(index))
+        return {};
+    const auto& e = entries[index];
+    switch (e.kind)
+    {
+        case Kind::placeholder:
+            return std::make_unique<ReservedEffect>(e.typeId, e.placeholderName, e.numParams, e.keyIndex);
+        case Kind::retired:
+            return std::make_unique<Retired>();
+        case Kind::real:
+            break;
+    }
+    return createEffect(e.typeId);
+}
+
+std::unique_ptr<InsertEffect> duplicateEffect(const InsertEffect& source, double sampleRate, int maxBlock)
+{
+    auto copy = createEffect(source.typeId());
+    if (copy == nullptr)
+        return copy;
+
+    for (int i = 0; i < copy->numParams(); ++i)
+        copy->setParam(i, source.getParam(i));
+
+    for (int i = 0; i < InsertEffect::numExtraKeySources; ++i)
+    {
+        const int id = source.extraKeySources[i].load(std::memory_order_relaxed);
+        copy->extraKeySources[i].store(id < 0 ? -1 : juce::jmin(id, 6000), std::memory_order_relaxed);
+    }
+
+    for (int i = 0; i < source.extraStateSize(); ++i)
+        copy->setExtraState(i, source.getExtraState(i));
+
+    copy->prepare(sampleRate, maxBlock);
+    return copy;
+}

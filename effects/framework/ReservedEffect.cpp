@@ -1,0 +1,15 @@
+#include "effects/framework/ReservedEffect.h"
+
+ReservedEffect::ReservedEffect(int typeId, const juce::String& name, int numParameters, int keyIndex)
+    : storedTypeId(typeId), storedName(name), storedKeyIndex(keyIndex)
+{
+    const int count = juce::jlimit(0, maxParams, numParameters);
+    paramNames.reserve((size_t) count);
+    for (int i = 0; i < count; ++i)
+        paramNames.push_back("Reserved " + juce::String(i + 1));
+    // The records point into paramNames, which no longer grows.
+    paramTable.reserve((size_t) count);
+    for (const auto& n : paramNames)
+        paramTable.push_back({n.toRawUTF8(), 0.0f, 1.0f, 0.0f, 0.0f, "", 0.0f, 0, "RESERVED", 0.0f, nullptr, -1, 0});
+    loadDefaults();
+}

@@ -1,0 +1,384 @@
+// The device callback: one audio block from the device inputs to the device outputs.
+
+#include "engine/AudioEngine.h"
+
+#include "app/MixSwitches.h"
+#include "effects/framework/InsertEffect.h"
+#include "engine/IoRouting.h"
+
+namespace
+{
+double ticksToUs(juce::int64 ticks) noexcept
+{
+    return (double) ticks * 1.0e6 / (double) juce::Time::getHighResolutionTicksPerSecond();
+}
+
+bool levelsAreContiguous(const std::vector<AudioEngine::Level>& levels, int nonMasterCount) noexcept
+{
+    int expected = 0;
+    for (const auto& level : levels)
+    {
+        if (level.begin != expected || level.end < level.begin)
+            return false;
+        expected = level.end;
+    }
+    return expected == nonMasterCount;
+}
+} // namespace
+
+void AudioEngine::LaneScratch::setSize(int numSamples)
+{
+    const int n = juce::jmax(0, numSamples);
+    innerKeys.setSize(16, n);
+    innerKeys.clear();
+    for (auto* pair : {&key, &extraSum, &insertA, &insertB, &inputFade, &delayed, &filterFade})
+    {
+        pair->setSize(2, n);
+        pair->clear();
+    }
+}
+
+void AudioEngine::prepareBlockBuffers()
+{
+    const int n = maxBlock;
+    for (auto* channel : channels)
+    {
+        for (auto& state : channel->filterStates)
+            state = Biquad{};
+        channel->lastInputId = -1;
+        channel->lastOutputId = 0;
+        for (int s = 0; s < Channel::numSends; ++s)
+        {
+            channel->sendGainState[s] = 0.0f;
+            channel->sendTargetState[s] = 0;
+        }
+        channel->sizeBlockBuffers(n);
+        if (!channel->keyDelayLeft.empty())
+        {
+            channel->keyDelayLeft.assign((size_t) juce::jmax(minMaxBlock, n), 0.0f);
+            channel->keyDelayRight.assign((size_t) juce::jmax(minMaxBlock, n), 0.0f);
+        }
+        for (auto& slot : channel->inserts)
+            if (auto* fx = slot.load())
+                fx->prepare(sampleRate, n);
+    }
+
+    if (laneScratch.empty())
+        laneScratch.push_back(std::make_unique<LaneScratch>());
+    for (auto& lane : laneScratch)
+        lane->setSize(n);
+
+    for (auto* pair : {&silentPair, &padBuffer, &jamSend, &playerBuffer, &sendDelayScratch, &channelOut})
+    {
+        pair->setSize(2, n);
+        pair->clear();
+    }
+    playerBufferClear = true;
+    routerBuses.setSize(2 * numDeviceOuts, n);
+    routerBuses.clear();
+    jamPeers.setSize(2 * numJamPeerBuses, n);
+    jamPeers.clear();
+    jamSendInterleaved.assign((size_t) (2 * n), 0.0f);
+    captureBuffers.setSize(2 * numCaptures, n);
+    captureBuffers.clear();
+    prepareDeviceOuts(sampleRate);
+
+    if (monitorEffect != nullptr)
+        monitorEffect->prepare(sampleRate, n);
+    if (monitorLeft.size() < (size_t) n)
+    {
+        monitorLeft.assign((size_t) n, 0.0f);
+        monitorRight.assign((size_t) n, 0.0f);
+    }
+
+    busBuffer.setSize(2 * numBuses, n);
+    busBuffer.clear();
+    for (int m = 0; m < numMasters; ++m)
+    {
+        masterBuffers[m].setSize(2, n);
+        masterBuffers[m].clear();
+        masterClear[m] = true;
+        masterBuffers64[m].setSize(2, n);
+        masterBuffers64[m].clear();
+        masterWritten64[m] = false;
+    }
+    for (int g = 0; g < numGroups; ++g)
+    {
+        groupBuffers[g].setSize(2, n);
+        groupBuffers[g].clear();
+        groupClear[g] = true;
+        groupBuffers64[g].setSize(2, n);
+        groupBuffers64[g].clear();
+        groupWritten64[g] = false;
+    }
+    busSlots64.setSize(2 * numDoubleSlots, n);
+    busSlots64.clear();
+    for (auto& used : busUsed)
+        used = false;
+    for (auto& slot : busSlotOf)
+        slot = 0;
+    slotCount = 0;
+    slotBlockLength = 0;
+}
+
+void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChannelData, int numInputChannels,
+                                                   float* const* outputChannelData, int numOutputChannels,
+                                                   int numSamples, const juce::AudioIODeviceCallbackContext&)
+{
+    // Flush-to-zero and denormals-are-zero for the whole call; the saved control word comes back last.
+    const juce::ScopedNoDenormals noDenormals;
+
+    callbackCount.fetch_add(1, std::memory_order_relaxed);
+    forkedTicks = 0;
+    finishTicks = 0;
+    maxFinishTicks = 0;
+    maxFinishType = -1;
+
+    BlockInfo info;
+    info.engine = this;
+    info.numSamples = numSamples;
+    info.startTicks = juce::Time::getHighResolutionTicks();
+    const auto previousStart = lastCallbackTicks.exchange(info.startTicks, std::memory_order_relaxed);
+    info.intervalUs = previousStart != 0 ? ticksToUs(info.startTicks - previousStart) : 0.0;
+
+    for (int ch = 0; ch < numOutputChannels; ++ch)
+        if (outputChannelData[ch] != nullptr)
+            juce::FloatVectorOperations::clear(outputChannelData[ch], juce::jmax(0, numSamples));
+
+    if (!engineLock.tryEnter())
+    {
+        skippedLockBlocks.fetch_add(1, std::memory_order_relaxed);
+        BlockStats stats;
+        stats.kind = BlockStats::skipped;
+        stats.budgetUs = sampleRate > 0.0 ? (float) (numSamples * 1.0e6 / sampleRate) : 0.0f;
+        stats.intervalUs = (float) info.intervalUs;
+        stats.text = lockHolder.load(std::memory_order_relaxed);
+        pushBlockStats(stats);
+        advanceBeatClock(info);
+        return;
+    }
+
+    if (numSamples >= 1 && numSamples <= maxBlock)
+    {
+        blockInputs = inputChannelData;
+        blockNumInputs = numInputChannels;
+        blockOutputs = outputChannelData;
+        blockNumOutputs = numOutputChannels;
+        blockSamples = numSamples;
+        const int n = numSamples;
+        auto& lane0 = *laneScratch.front();
+
+        const auto sourcesStart = juce::Time::getHighResolutionTicks();
+
+        renderPadVoices(n);
+        for (auto& written : routerWritten)
+            written = false;
+        jamSendWritten = false;
+        pullJamPeers(n);
+        renderPlayer(n);
+        readAppCaptures(n);
+
+        // Buses: only what can be read this block is cleared.
+        masterCount = 1;
+        for (auto* channel : channels)
+            if (channel->type.load(std::memory_order_relaxed) == 4)
+                masterCount = juce::jmax(masterCount,
+                                         juce::jlimit(1, numMasters, channel->number.load(std::memory_order_relaxed)));
+        for (int m = 0; m < masterCount; ++m)
+            if (!masterClear[m])
+            {
+                masterBuffers[m].clear(0, n);
+                masterClear[m] = true;
+            }
+        for (int g = 0; g < numGroups; ++g)
+            if (!groupClear[g])
+            {
+                groupBuffers[g].clear(0, n);
+                groupClear[g] = true;
+            }
+        doubleSumming = MixSwitches::processing64().load(std::memory_order_relaxed);
+        for (auto& written : masterWritten64)
+            written = false;
+        for (auto& written : groupWritten64)
+            written = false;
+        for (int s = 0; s < slotCount; ++s)
+            busSlotOf[slotBus[s]] = 0;
+        slotCount = 0;
+        slotBlockLength = n;
+        for (int bus = 1; bus <= numBuses; ++bus)
+            if (busUsed[bus])
+            {
+                busBuffer.clear(2 * bus - 2, 0, n);
+                busBuffer.clear(2 * bus - 1, 0, n);
+                busUsed[bus] = false;
+            }
+
+        // The media player's own destinations inside the mixer.
+        for (int slot = 0; slot < numPlayerOuts; ++slot)
+        {
+            const int id = playerOutIdSlots[slot];
+            if (id < 1)
+                continue;
+            int index = 0;
+            const auto kind = IoRouting::decodeDestination(id, index);
+            if (kind != IoRouting::DestinationKind::master && kind != IoRouting::DestinationKind::group
+                && kind != IoRouting::DestinationKind::bus)
+                continue;
+            if (playerBufferClear)
+                channelOut.clear(0, n);
+            else
+                for (int side = 0; side < 2; ++side)
+                    channelOut.copyFrom(side, 0, playerBuffer, side, 0, n);
+            mixIntoDestination(id, false, n, outputChannelData, numOutputChannels, 0, 1.0f, 1.0f);
+        }
+
+        anySolo = false;
+        bool hasMaster = false;
+        for (auto* channel : channels)
+        {
+            anySolo = anySolo || channel->solo.load(std::memory_order_relaxed);
+            hasMaster = hasMaster || channel->type.load(std::memory_order_relaxed) == 4;
+        }
+        processedBlocks.fetch_add(1, std::memory_order_relaxed);
+        const auto channelsStart = juce::Time::getHighResolutionTicks();
+        preChannelsUs = (float) ticksToUs(channelsStart - sourcesStart);
+
+        runChannelLevels(lane0);
+        if (slotCount > 0)
+            flushDoubleBuses();
+        const auto channelsEnd = juce::Time::getHighResolutionTicks();
+        channelsUs = (float) ticksToUs(channelsEnd - channelsStart);
+
+        if (hasMaster)
+        {
+            runMasters(lane0);
+        }
+        else
+        {
+            addDoubleBus(masterBuffers64[0], masterWritten64[0], masterBuffers[0], masterClear[0], n);
+            for (int side = 0; side < 2; ++side)
+                channelOut.copyFrom(side, 0, masterBuffers[0], side, 0, n);
+            mixIntoDestination(IoRouting::outputPairId(1), false, n, outputChannelData, numOutputChannels, 0,
+                               1.0f, 1.0f);
+        }
+
+        // The media player's hardware outputs.
+        if (!playerBufferClear)
+            for (int slot = 0; slot < numPlayerOuts; ++slot)
+            {
+                int index = 0;
+                const auto kind = IoRouting::decodeDestination(playerOutIdSlots[slot], index);
+                if (playerOutIdSlots[slot] < 1)
+                    continue;
+                if (kind == IoRouting::DestinationKind::outputPair && index <= maxHardwareChannels / 2)
+                {
+                    addToOutputChannel(2 * index - 1, playerBuffer.getReadPointer(0), n, 1.0f, 1.0f,
+                                       outputChannelData, numOutputChannels);
+                    addToOutputChannel(2 * index, playerBuffer.getReadPointer(1), n, 1.0f, 1.0f,
+                                       outputChannelData, numOutputChannels);
+                }
+                else if (kind == IoRouting::DestinationKind::outputMono && index <= maxHardwareChannels)
+                {
+                    addToOutputChannel(index, playerBuffer.getReadPointer(0), n, 0.5f, 0.5f, outputChannelData,
+                                       numOutputChannels);
+                    addToOutputChannel(index, playerBuffer.getReadPointer(1), n, 0.5f, 0.5f, outputChannelData,
+                                       numOutputChannels);
+                }
+            }
+
+        capturePadRecording(n);
+        writeRetroRing(n);
+        writeMultitrackRings(n);
+        pushJamSend(n);
+        renderDeviceOuts(n);
+
+        // Copies for side-chain readers that take this channel one block late.
+        for (auto* channel : orderList)
+            if (channel->keyLoop.load(std::memory_order_acquire) != 0
+                && (int) channel->keyDelayLeft.size() >= n && (int) channel->keyDelayRight.size() >= n
+                && (int) channel->postLeft.size() >= n && (int) channel->postRight.size() >= n)
+            {
+                std::copy_n(channel->postLeft.data(), n, channel->keyDelayLeft.data());
+                std::copy_n(channel->postRight.data(), n, channel->keyDelayRight.data());
+            }
+
+        renderTails(outputChannelData, numOutputChannels, n);
+
+        postChannelsUs = (float) ticksToUs(juce::Time::getHighResolutionTicks() - channelsEnd);
+        blockInputs = nullptr;
+        blockOutputs = nullptr;
+        blockNumInputs = blockNumOutputs = 0;
+    }
+
+    engineLock.exit();
+    advanceBeatClock(info);
+}
+
+void AudioEngine::runChannelLevels(LaneScratch& lane)
+{
+    // Without a running worker pool every level runs here, one channel after the other.
+    if (levelsAreContiguous(levels, nonMasterCount))
+    {
+        for (const auto& level : levels)
+        {
+            if (slotCount > 0)
+                flushDoubleBuses();
+            for (int i = level.begin; i < level.end; ++i)
+            {
+                processChannelTimed(*orderList[(size_t) i], lane);
+                finishChannel(*orderList[(size_t) i]);
+            }
+        }
+        return;
+    }
+
+    // Between a change of the channel list and the next processing order.
+    const int count = juce::jmin(nonMasterCount, (int) orderList.size());
+    for (int i = 0; i < count; ++i)
+    {
+        if (slotCount > 0)
+            flushDoubleBuses();
+        processChannelTimed(*orderList[(size_t) i], lane);
+        finishChannel(*orderList[(size_t) i]);
+    }
+}
+
+void AudioEngine::runMasters(LaneScratch& lane)
+{
+    const int n = blockSamples;
+    for (auto* channel : channels)
+    {
+        auto& ch = *channel;
+        if (ch.type.load(std::memory_order_relaxed) != 4 || !ch.ready.load(std::memory_order_acquire)
+            || ch.removing.load(std::memory_order_relaxed))
+            continue;
+        const int m = juce::jlimit(1, numMasters, ch.number.load(std::memory_order_relaxed));
+        auto& bus = masterBuffers[m - 1];
+        addDoubleBus(masterBuffers64[m - 1], masterWritten64[m - 1], bus, masterClear[m - 1], n);
+        processInputAndInserts(ch, bus.getReadPointer(0), bus.getReadPointer(1), n, lane);
+        renderChannelOutput(ch, n, ch.mute.load(std::memory_order_relaxed), 1, blockOutputs, blockNumOutputs);
+
+        if (ch.monoMaster.load(std::memory_order_relaxed))
+        {
+            auto* left = channelOut.getWritePointer(0);
+            auto* right = channelOut.getWritePointer(1);
+            for (int i = 0; i < n; ++i)
+                left[i] = right[i] = (left[i] + right[i]) * 0.5f;
+        }
+
+        const int outputId = ch.outputId.load(std::memory_order_relaxed);
+        int index = 0;
+        const auto kind = IoRouting::decodeDestination(outputId, index);
+        if (kind == IoRouting::DestinationKind::outputMono || kind == IoRouting::DestinationKind::outputPair)
+            mixIntoDestination(outputId, true, n, blockOutputs, blockNumOutputs, m, 1.0f, 1.0f);
+        else if (kind != IoRouting::DestinationKind::none)
+            mixIntoDestination(IoRouting::outputPairId(1), true, n, blockOutputs, blockNumOutputs, m, 1.0f, 1.0f);
+        routeExtraOutputs(ch, true, n, blockOutputs, blockNumOutputs);
+    }
+}
+
+void AudioEngine::advanceBeatClock(const BlockInfo&) noexcept
+{
+    // The beat clock and the load measurement come with the beat-clock step; with nothing to follow
+    // the block leaves the clock alone.
+}

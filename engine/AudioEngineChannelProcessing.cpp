@@ -1,0 +1,734 @@
+// The parallel part of a channel: its input, input delay, gain, filters and insert chain.
+
+#include "engine/AudioEngine.h"
+
+#include "effects/framework/InsertEffect.h"
+#include "engine/IoRouting.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int inputFadeInSamples = 10;
+constexpr int changeFadeSamples = 256;
+constexpr int typeIdCompressor = 4;
+constexpr int typeIdDucking = 29;
+constexpr float highPassOffBelowHz = 20.5f;
+constexpr float lowPassOffAboveHz = 19950.0f;
+// Two cascaded sections with these Q values make a 4th-order Butterworth response.
+constexpr double butterworthQ[2] = {0.5411961, 1.3065630};
+
+float peakOf(const float* data, int n) noexcept
+{
+    if (data == nullptr || n <= 0)
+        return 0.0f;
+    const auto range = juce::FloatVectorOperations::findMinAndMax(data, n);
+    return juce::jmax(std::abs(range.getStart()), std::abs(range.getEnd()));
+}
+
+bool allFinite(const float* data, int n) noexcept
+{
+    if (data == nullptr)
+        return true;
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(data[i]))
+            return false;
+    return true;
+}
+
+void raiseTo(std::atomic<float>& held, float value) noexcept
+{
+    if (value > held.load(std::memory_order_relaxed))
+        held.store(value, std::memory_order_relaxed);
+}
+
+/** Crossfades from `from` to `to` over the first fadeLength samples into destination (which may be either
+    of them); afterwards destination carries `to`. */
+void crossfade(float* destination, const float* from, const float* to, int n, int fadeLength) noexcept
+{
+    const int m = juce::jmin(n, fadeLength);
+    for (int i = 0; i < m; ++i)
+    {
+        const float h = (float) (i + 1) / (float) m;
+        destination[i] = (1.0f - h) * (from != nullptr ? from[i] : 0.0f) + h * (to != nullptr ? to[i] : 0.0f);
+    }
+    if (destination != to)
+    {
+        if (to != nullptr)
+            std::copy(to + m, to + n, destination + m);
+        else
+            std::fill(destination + m, destination + n, 0.0f);
+    }
+}
+
+void copyOrClear(float* destination, const float* source, int n) noexcept
+{
+    if (source == nullptr)
+        juce::FloatVectorOperations::clear(destination, n);
+    else if (source != destination)
+        juce::FloatVectorOperations::copy(destination, source, n);
+}
+} // namespace
+
+void AudioEngine::runInputFilter(Biquad* sections, bool highPass, float cutoffHz, float* data,
+                                 int numSamples) const noexcept
+{
+    for (int s = 0; s < 2; ++s)
+    {
+        BiquadDesign::lowHighPass(sections[s], highPass, cutoffHz, sampleRate, butterworthQ[s]);
+        Biquad::processBuffer(sections[s], data, numSamples);
+    }
+}
+
+AudioEngine::SignalPair AudioEngine::resolveSource(int sourceId) const noexcept
+{
+    const int n = blockSamples;
+    if (sourceId == -2)
+        return {silentPair.getReadPointer(0), silentPair.getReadPointer(1)};
+
+    auto deviceInput = [this](int hardwareNumber) -> const float* {
+        if (hardwareNumber < 1 || hardwareNumber > maxHardwareChannels || blockInputs == nullptr)
+            return nullptr;
+        const int index = inputMap[(size_t) (hardwareNumber - 1)];
+        return index >= 0 && index < blockNumInputs ? blockInputs[index] : nullptr;
+    };
+
+    int index = 0;
+    switch (IoRouting::decodeSource(sourceId, index))
+    {
+        case IoRouting::SourceKind::inputMono:
+        {
+            const float* p = deviceInput(index);
+            return {p, p};
+        }
+        case IoRouting::SourceKind::inputPair:
+            if (2 * index > maxHardwareChannels)
+                return {};
+            return {deviceInput(2 * index - 1), deviceInput(2 * index)};
+        case IoRouting::SourceKind::bus:
+            if (index < 1 || index > numBuses)
+                return {};
+            return {busBuffer.getReadPointer(2 * index - 2), busBuffer.getReadPointer(2 * index - 1)};
+        case IoRouting::SourceKind::samplePads:
+            return {padBuffer.getReadPointer(0), padBuffer.getReadPointer(1)};
+        case IoRouting::SourceKind::mediaPlayer:
+            return {playerBuffer.getReadPointer(0), playerBuffer.getReadPointer(1)};
+        case IoRouting::SourceKind::jamPeer:
+            return {jamPeers.getReadPointer(2 * index), jamPeers.getReadPointer(2 * index + 1)};
+        case IoRouting::SourceKind::auxChannel:
+        {
+            const auto block = processedBlocks.load(std::memory_order_relaxed);
+            for (auto* channel : channels)
+                if (channel->type.load(std::memory_order_relaxed) == 2
+                    && channel->number.load(std::memory_order_relaxed) == index)
+                {
+                    if (channel->lastProcessedBlock.load(std::memory_order_relaxed) != block
+                        || (int) channel->auxLeft.size() < n || (int) channel->auxRight.size() < n)
+                        return {};
+                    return {channel->auxLeft.data(), channel->auxRight.data()};
+                }
+            return {};
+        }
+        case IoRouting::SourceKind::application: // no capture slot carries an application yet
+        case IoRouting::SourceKind::none:
+        default:
+            return {};
+    }
+}
+
+AudioEngine::SignalPair AudioEngine::resolveKeySource(const Channel& asking, int keyId) const noexcept
+{
+    const int n = blockSamples;
+    if (keyId <= 0)
+        return {};
+    if (keyId <= 4999)
+    {
+        const int type = (keyId - 1) / 100;
+        const int number = (keyId - 1) % 100;
+        for (auto* channel : channels)
+        {
+            if (channel == &asking || channel->type.load(std::memory_order_relaxed) != type
+                || channel->number.load(std::memory_order_relaxed) != number)
+                continue;
+            if ((int) channel->postLeft.size() < n || (int) channel->postRight.size() < n)
+                return {};
+            const int loop = asking.keyLoop.load(std::memory_order_acquire);
+            if (loop != 0 && channel->keyLoop.load(std::memory_order_acquire) == loop
+                && (int) channel->keyDelayLeft.size() >= n && (int) channel->keyDelayRight.size() >= n)
+                return {channel->keyDelayLeft.data(), channel->keyDelayRight.data()};
+            return {channel->postLeft.data(), channel->postRight.data()};
+        }
+        return {};
+    }
+    if (keyId >= 5001 && keyId <= 5000 + numBuses)
+    {
+        const int bus = keyId - 5000;
+        return {busBuffer.getReadPointer(2 * bus - 2), busBuffer.getReadPointer(2 * bus - 1)};
+    }
+    return {};
+}
+
+void AudioEngine::processChannelTimed(Channel& channel, LaneScratch& lane) noexcept
+{
+    const auto start = juce::Time::getHighResolutionTicks();
+    processChannel(channel, lane);
+    const float us = (float) ((double) (juce::Time::getHighResolutionTicks() - start) * 1.0e6
+                              / (double) juce::Time::getHighResolutionTicksPerSecond());
+    channel.lastCostUs.store(us, std::memory_order_relaxed);
+    const float cost = channel.costUs.load(std::memory_order_relaxed);
+    channel.costUs.store(cost + 0.25f * (us - cost), std::memory_order_relaxed);
+}
+
+void AudioEngine::processChannel(Channel& channel, LaneScratch& lane) noexcept
+{
+    if (!channel.ready.load(std::memory_order_acquire))
+        return;
+    const int n = blockSamples;
+
+    if (channel.type.load(std::memory_order_relaxed) == 3)
+    {
+        const int number = channel.number.load(std::memory_order_relaxed);
+        if (number >= 1 && number <= numGroups)
+        {
+            auto& bus = groupBuffers[number - 1];
+            addDoubleBus(groupBuffers64[number - 1], groupWritten64[number - 1], bus, groupClear[number - 1], n);
+            processInputAndInserts(channel, bus.getReadPointer(0), bus.getReadPointer(1), n, lane);
+        }
+        else
+        {
+            processInputAndInserts(channel, nullptr, nullptr, n, lane);
+        }
+        return;
+    }
+
+    const int inputId = channel.inputId.load(std::memory_order_relaxed);
+    const bool silenced = channel.removing.load(std::memory_order_relaxed)
+                          || channel.mute.load(std::memory_order_relaxed);
+    const int effectiveId = silenced ? -2 : inputId;
+    SignalPair in = resolveSource(effectiveId);
+
+    // Extra inputs are summed onto the main input.
+    if (effectiveId != -2)
+    {
+        bool anyExtra = false;
+        for (auto& code : channel.extraAppCodes)
+            anyExtra = anyExtra || code.load(std::memory_order_relaxed) >= 0;
+        for (auto& id : channel.extraInputIds)
+            anyExtra = anyExtra || id.load(std::memory_order_relaxed) != 0;
+        if (anyExtra)
+        {
+            float* sumLeft = lane.extraSum.getWritePointer(0);
+            float* sumRight = lane.extraSum.getWritePointer(1);
+            copyOrClear(sumLeft, in.left, n);
+            copyOrClear(sumRight, in.right, n);
+            auto addSource = [&](int sourceId) {
+                const auto extra = resolveSource(sourceId);
+                if (extra.left == nullptr)
+                    return;
+                juce::FloatVectorOperations::add(sumLeft, extra.left, n);
+                if (extra.right != nullptr)
+                    juce::FloatVectorOperations::add(sumRight, extra.right, n);
+            };
+            for (auto& code : channel.extraAppCodes)
+            {
+                const int c = code.load(std::memory_order_relaxed);
+                if (c >= 0)
+                    addSource(IoRouting::extraInputSource(c));
+            }
+            for (auto& id : channel.extraInputIds)
+            {
+                const int extraId = id.load(std::memory_order_relaxed);
+                if (extraId != 0)
+                    addSource(extraId);
+            }
+            in = {sumLeft, sumRight};
+        }
+    }
+
+    int kindIndex = 0;
+    if (channel.appMono.load(std::memory_order_relaxed) && in.left != nullptr && in.right != nullptr
+        && in.left != in.right
+        && IoRouting::decodeSource(inputId, kindIndex) == IoRouting::SourceKind::application)
+    {
+        float* mono = lane.extraSum.getWritePointer(0);
+        const float* right = in.right;
+        for (int i = 0; i < n; ++i)
+            mono[i] = (in.left[i] + right[i]) * 0.5f;
+        in = {mono, mono};
+    }
+
+    if (in.left == nullptr && channel.generatesSound.load(std::memory_order_relaxed))
+        in = {silentPair.getReadPointer(0), silentPair.getReadPointer(1)};
+
+    // A change of input glides instead of clicking.
+    if (channel.lastInputId < 0)
+    {
+        if (in.left != nullptr)
+        {
+            const int m = juce::jmin(n, inputFadeInSamples);
+            const bool mono = in.left == in.right;
+            float* left = lane.inputFade.getWritePointer(0);
+            float* right = lane.inputFade.getWritePointer(1);
+            juce::FloatVectorOperations::copy(left, in.left, n);
+            if (!mono && in.right != nullptr)
+                juce::FloatVectorOperations::copy(right, in.right, n);
+            for (int i = 0; i < m; ++i)
+            {
+                const float g = (float) (i + 1) / (float) m;
+                left[i] *= g;
+                if (!mono && in.right != nullptr)
+                    right[i] *= g;
+            }
+            in = {left, mono ? left : (in.right != nullptr ? right : nullptr)};
+        }
+    }
+    else if (effectiveId != channel.lastInputId)
+    {
+        const SignalPair old = resolveSource(channel.lastInputId);
+        if (old.left != nullptr || in.left != nullptr)
+        {
+            const bool bothMono = old.left != nullptr && old.left == old.right && in.left != nullptr
+                                  && in.left == in.right;
+            float* left = lane.inputFade.getWritePointer(0);
+            float* right = lane.inputFade.getWritePointer(1);
+            crossfade(left, old.left, in.left, n, changeFadeSamples);
+            if (bothMono)
+            {
+                in = {left, left};
+            }
+            else
+            {
+                const float* oldRight = old.right != nullptr ? old.right : nullptr;
+                const float* newRight = in.right;
+                crossfade(right, oldRight, newRight, n, changeFadeSamples);
+                in = {left, right};
+            }
+        }
+    }
+    channel.lastInputId = effectiveId;
+
+    processInputAndInserts(channel, in.left, in.right, n, lane);
+}
+
+float AudioEngine::filterScCutoff(const Channel& channel, FilterSc& settings, float baseHz) const noexcept
+{
+    const int sourceId = settings.sourceId.load(std::memory_order_relaxed);
+    const float amount = settings.amount.load(std::memory_order_relaxed);
+    if (sourceId <= 0 || amount == 0.0f)
+    {
+        settings.envelope.store(0.0f, std::memory_order_relaxed);
+        settings.cutoffHz.store(0.0f, std::memory_order_relaxed);
+        return baseHz;
+    }
+    const int n = blockSamples;
+    const auto key = resolveKeySource(channel, sourceId);
+    const float level = juce::jmax(peakOf(key.left, n), peakOf(key.right, n));
+    const float keyDb = level > 1.0e-6f ? 20.0f * std::log10(level) : -120.0f;
+    settings.keyDb.store(keyDb, std::memory_order_relaxed);
+
+    const float g = juce::jlimit(0.0f, 1.0f, (keyDb - settings.thresholdDb.load(std::memory_order_relaxed)) / 12.0f);
+    float envelope = settings.envelope.load(std::memory_order_relaxed);
+    const float timeMs = g > envelope ? settings.attackMs.load(std::memory_order_relaxed)
+                                      : settings.releaseMs.load(std::memory_order_relaxed);
+    const double rate = sampleRate > 0.0 ? sampleRate : 48000.0;
+    envelope += (g - envelope) * (float) (1.0 - std::exp(-(double) n / (rate * 0.001 * juce::jmax(timeMs, 0.5f))));
+    settings.envelope.store(envelope, std::memory_order_relaxed);
+
+    const float cutoff = juce::jlimit(
+        20.0f, 20000.0f,
+        juce::jmax(baseHz, 20.0f)
+            * std::pow(2.0f, amount * settings.range.load(std::memory_order_relaxed) * envelope));
+    settings.cutoffHz.store(cutoff, std::memory_order_relaxed);
+    return cutoff;
+}
+
+void AudioEngine::processInputAndInserts(Channel& channel, const float* left, const float* right, int n,
+                                         LaneScratch& lane) noexcept
+{
+    channel.noInput = left == nullptr;
+    if (left == nullptr)
+        right = nullptr;
+
+    InsertEffect* active[Channel::numInserts];
+    bool anyActive = false, anyChanged = false;
+    for (int i = 0; i < Channel::numInserts; ++i)
+    {
+        auto* effect = channel.inserts[(size_t) i].load(std::memory_order_acquire);
+        active[i] = effect != nullptr && !channel.insertBypassed[(size_t) i].load(std::memory_order_relaxed)
+                        ? effect
+                        : nullptr;
+        anyActive = anyActive || active[i] != nullptr;
+        anyChanged = anyChanged || active[i] != channel.previousInserts[i];
+    }
+    channel.insertsActive = anyActive || anyChanged;
+
+    // Latency compensation at the input.
+    const int inputDelay = channel.inputDelay.load(std::memory_order_relaxed);
+    constexpr int ringLength = Channel::inputDelayRingLength;
+    if (inputDelay > 0 && left != nullptr && (int) channel.inputDelayLeft.size() == ringLength
+        && (int) channel.inputDelayRight.size() == ringLength)
+    {
+        if (!channel.inputDelayCleared)
+        {
+            std::fill(channel.inputDelayLeft.begin(), channel.inputDelayLeft.end(), 0.0f);
+            std::fill(channel.inputDelayRight.begin(), channel.inputDelayRight.end(), 0.0f);
+            channel.inputDelayCleared = true;
+        }
+        const int d = juce::jmin(inputDelay, ringLength - 1);
+        const bool separateRight = right != nullptr && right != left;
+        float* outLeft = lane.delayed.getWritePointer(0);
+        float* outRight = lane.delayed.getWritePointer(1);
+        int w = channel.inputDelayWrite;
+        for (int i = 0; i < n; ++i)
+        {
+            const int r = (w - d) & (ringLength - 1);
+            channel.inputDelayLeft[(size_t) w] = left[i];
+            outLeft[i] = channel.inputDelayLeft[(size_t) r];
+            if (separateRight)
+            {
+                channel.inputDelayRight[(size_t) w] = right[i];
+                outRight[i] = channel.inputDelayRight[(size_t) r];
+            }
+            w = (w + 1) & (ringLength - 1);
+        }
+        channel.inputDelayWrite = w;
+        right = separateRight ? outRight : (right != nullptr ? outLeft : nullptr);
+        left = outLeft;
+    }
+    else
+    {
+        channel.inputDelayCleared = false;
+    }
+
+    const float gainTarget = channel.inputGainTarget.load(std::memory_order_relaxed);
+    float peakLeft = peakOf(left, n);
+    float peakRight = right == left ? peakLeft : peakOf(right, n);
+    raiseTo(channel.inPeakLeft, peakLeft * gainTarget);
+    raiseTo(channel.inPeakRight, peakRight * gainTarget);
+
+    // Input gain and the two input filters.
+    const float highCut = filterScCutoff(channel, channel.sidechainFilters[0],
+                                         channel.highPassHz.load(std::memory_order_relaxed));
+    const float lowCut = filterScCutoff(channel, channel.sidechainFilters[1],
+                                        channel.lowPassHz.load(std::memory_order_relaxed));
+    const bool highOn = highCut > highPassOffBelowHz;
+    const bool lowOn = lowCut < lowPassOffAboveHz;
+    if (!channel.highPassOn && !highOn)
+        for (int s = 0; s < 4; ++s)
+            channel.filterStates[s] = Biquad{};
+    if (!channel.lowPassOn && !lowOn)
+        for (int s = 4; s < 8; ++s)
+            channel.filterStates[s] = Biquad{};
+    const bool highChanged = highOn != channel.highPassOn;
+    const bool lowChanged = lowOn != channel.lowPassOn;
+
+    if (left != nullptr
+        && (lowOn || highOn || gainTarget != 1.0f || channel.inputGain != 1.0f || highChanged || lowChanged))
+    {
+        const bool mono = right == left;
+        const bool hasRight = right != nullptr && !mono;
+        float* workLeft = channel.workLeft.data();
+        float* workRight = channel.workRight.data();
+        copyOrClear(workLeft, left, n);
+        if (hasRight)
+            copyOrClear(workRight, right, n);
+
+        const float g0 = channel.inputGain;
+        const float step = (gainTarget - g0) / (float) n;
+        if (step == 0.0f)
+        {
+            juce::FloatVectorOperations::multiply(workLeft, g0, n);
+            if (hasRight)
+                juce::FloatVectorOperations::multiply(workRight, g0, n);
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const float g = g0 + (float) i * step;
+                workLeft[i] *= g;
+                if (hasRight)
+                    workRight[i] *= g;
+            }
+        }
+
+        auto runFilter = [&](bool high, float cutoff, float* l, float* r) {
+            Biquad* states = channel.filterStates + (high ? 0 : 4);
+            runInputFilter(states, high, cutoff, l, n);
+            if (r != nullptr)
+                runInputFilter(states + 2, high, cutoff, r, n);
+        };
+        float* rightOrNull = hasRight ? workRight : nullptr;
+        if (highOn && channel.highPassOn)
+            runFilter(true, highCut, workLeft, rightOrNull);
+        if (lowOn && channel.lowPassOn)
+            runFilter(false, lowCut, workLeft, rightOrNull);
+        if (highChanged || lowChanged)
+        {
+            float* oldLeft = lane.filterFade.getWritePointer(0);
+            float* oldRight = lane.filterFade.getWritePointer(1);
+            juce::FloatVectorOperations::copy(oldLeft, workLeft, n);
+            if (hasRight)
+                juce::FloatVectorOperations::copy(oldRight, workRight, n);
+            float* oldRightOrNull = hasRight ? oldRight : nullptr;
+            if (highChanged)
+            {
+                if (highOn)
+                    runFilter(true, highCut, workLeft, rightOrNull);
+                else
+                    runFilter(true, channel.lastHighPassHz, oldLeft, oldRightOrNull);
+            }
+            if (lowChanged)
+            {
+                if (lowOn)
+                    runFilter(false, lowCut, workLeft, rightOrNull);
+                else
+                    runFilter(false, channel.lastLowPassHz, oldLeft, oldRightOrNull);
+            }
+            crossfade(workLeft, oldLeft, workLeft, n, changeFadeSamples);
+            if (hasRight)
+                crossfade(workRight, oldRight, workRight, n, changeFadeSamples);
+        }
+        channel.inputGain = gainTarget;
+        left = workLeft;
+        right = hasRight ? workRight : (mono ? workLeft : nullptr);
+        peakLeft = peakOf(left, n);
+        peakRight = right == left ? peakLeft : peakOf(right, n);
+    }
+    channel.highPassOn = highOn;
+    channel.lowPassOn = lowOn;
+    if (highOn)
+        channel.lastHighPassHz = highCut;
+    if (lowOn)
+        channel.lastLowPassHz = lowCut;
+
+    // The insert chain, with crossfades wherever a slot changed since the last block.
+    if (left != nullptr && channel.insertsActive)
+    {
+        float* workLeft = channel.workLeft.data();
+        float* workRight = channel.workRight.data();
+        const float* rightSource = right != nullptr ? right : nullptr;
+        if (rightSource == left)
+            copyOrClear(workRight, left, n);
+        else
+            copyOrClear(workRight, rightSource, n);
+        copyOrClear(workLeft, left, n);
+
+        float* aLeft = lane.insertA.getWritePointer(0);
+        float* aRight = lane.insertA.getWritePointer(1);
+        float* bLeft = lane.insertB.getWritePointer(0);
+        float* bRight = lane.insertB.getWritePointer(1);
+        for (int i = 0; i < Channel::numInserts; ++i)
+        {
+            auto* current = active[i];
+            auto* previous = channel.previousInserts[i];
+            if (current == nullptr && previous == nullptr)
+                continue;
+            if (current == previous)
+            {
+                runInsert(channel, *current, workLeft, workRight, lane);
+            }
+            else if (previous == nullptr)
+            {
+                current->reset();
+                juce::FloatVectorOperations::copy(aLeft, workLeft, n);
+                juce::FloatVectorOperations::copy(aRight, workRight, n);
+                runInsert(channel, *current, aLeft, aRight, lane);
+                crossfade(workLeft, workLeft, aLeft, n, changeFadeSamples);
+                crossfade(workRight, workRight, aRight, n, changeFadeSamples);
+            }
+            else if (current == nullptr)
+            {
+                juce::FloatVectorOperations::copy(aLeft, workLeft, n);
+                juce::FloatVectorOperations::copy(aRight, workRight, n);
+                runInsert(channel, *previous, aLeft, aRight, lane);
+                crossfade(workLeft, aLeft, workLeft, n, changeFadeSamples);
+                crossfade(workRight, aRight, workRight, n, changeFadeSamples);
+            }
+            else
+            {
+                juce::FloatVectorOperations::copy(aLeft, workLeft, n);
+                juce::FloatVectorOperations::copy(aRight, workRight, n);
+                juce::FloatVectorOperations::copy(bLeft, workLeft, n);
+                juce::FloatVectorOperations::copy(bRight, workRight, n);
+                runInsert(channel, *previous, aLeft, aRight, lane);
+                runInsert(channel, *current, bLeft, bRight, lane);
+                crossfade(workLeft, aLeft, bLeft, n, changeFadeSamples);
+                crossfade(workRight, aRight, bRight, n, changeFadeSamples);
+            }
+        }
+        left = workLeft;
+        right = workRight;
+        peakLeft = peakOf(left, n);
+        peakRight = peakOf(right, n);
+    }
+    for (int i = 0; i < Channel::numInserts; ++i)
+        channel.previousInserts[i] = active[i];
+
+    raiseTo(channel.postPeakLeft, peakLeft);
+    raiseTo(channel.postPeakRight, peakRight);
+
+    const bool holdsBlock = (int) channel.postLeft.size() >= n && (int) channel.postRight.size() >= n
+                            && (int) channel.workLeft.size() >= n && (int) channel.workRight.size() >= n;
+    if (!holdsBlock)
+    {
+        channel.hasSignal = channel.stereo = channel.monoSource = false;
+        return;
+    }
+    if (left != nullptr && !channel.mute.load(std::memory_order_relaxed))
+    {
+        juce::FloatVectorOperations::copy(channel.postLeft.data(), left, n);
+        juce::FloatVectorOperations::copy(channel.postRight.data(), right != nullptr ? right : left, n);
+    }
+    else
+    {
+        juce::FloatVectorOperations::clear(channel.postLeft.data(), n);
+        juce::FloatVectorOperations::clear(channel.postRight.data(), n);
+    }
+    channel.hasSignal = left != nullptr;
+    channel.stereo = right != nullptr && right != left;
+    channel.monoSource = left != nullptr && right == left;
+    if (left != nullptr)
+        copyOrClear(channel.workLeft.data(), left, n);
+    if (channel.stereo)
+        copyOrClear(channel.workRight.data(), right, n);
+}
+
+void AudioEngine::runInsert(Channel& channel, InsertEffect& effect, float* left, float* right,
+                            LaneScratch& lane) noexcept
+{
+    const int n = blockSamples;
+    const float* keyLeft = nullptr;
+    const float* keyRight = nullptr;
+
+    auto sanitiseInto = [&](float* outLeft, float* outRight) {
+        // A key with a non-finite sample is copied with those samples replaced by 0.
+        if (allFinite(keyLeft, n) && allFinite(keyRight, n))
+            return;
+        for (int i = 0; i < n; ++i)
+        {
+            const float l = keyLeft[i];
+            const float r = keyRight[i];
+            outLeft[i] = std::isfinite(l) ? l : 0.0f;
+            outRight[i] = std::isfinite(r) ? r : 0.0f;
+        }
+        keyLeft = outLeft;
+        keyRight = outRight;
+    };
+
+    const int keyParam = effect.keySourceParamIndex();
+    if (keyParam >= 0)
+    {
+        bool anyExtra = false;
+        for (auto& extra : effect.extraKeySources)
+            anyExtra = anyExtra || extra.load(std::memory_order_relaxed) >= 0;
+        const int mainKey = (int) std::lround(effect.getParam(keyParam));
+        float* sumLeft = lane.key.getWritePointer(0);
+        float* sumRight = lane.key.getWritePointer(1);
+        if (anyExtra)
+        {
+            juce::FloatVectorOperations::clear(sumLeft, n);
+            juce::FloatVectorOperations::clear(sumRight, n);
+            auto addKey = [&](int id) {
+                if (id > 0)
+                {
+                    const auto key = resolveKeySource(channel, id);
+                    if (key.left != nullptr)
+                        juce::FloatVectorOperations::add(sumLeft, key.left, n);
+                    if (key.right != nullptr)
+                        juce::FloatVectorOperations::add(sumRight, key.right, n);
+                }
+                else
+                {
+                    juce::FloatVectorOperations::add(sumLeft, left, n);
+                    juce::FloatVectorOperations::add(sumRight, right, n);
+                }
+            };
+            addKey(mainKey);
+            for (auto& extra : effect.extraKeySources)
+            {
+                const int id = extra.load(std::memory_order_relaxed);
+                if (id >= 0)
+                    addKey(id);
+            }
+            keyLeft = sumLeft;
+            keyRight = sumRight;
+        }
+        else if (mainKey > 0)
+        {
+            const auto key = resolveKeySource(channel, mainKey);
+            if (key.left != nullptr && key.right != nullptr)
+            {
+                keyLeft = key.left;
+                keyRight = key.right;
+            }
+            else if (effect.typeId() == typeIdCompressor || effect.typeId() == typeIdDucking)
+            {
+                // A missing key channel means silence to duck on, not the effect's own input.
+                keyLeft = silentPair.getReadPointer(0);
+                keyRight = silentPair.getReadPointer(1);
+            }
+        }
+        if (keyLeft != nullptr)
+            sanitiseInto(sumLeft, sumRight);
+    }
+
+    const int innerSlots = effect.numInnerSlots();
+    for (int s = 0; s < innerSlots; ++s)
+    {
+        int extras[InsertEffect::numExtraKeySources];
+        int extraCount = 0;
+        for (int j = 0; j < InsertEffect::numExtraKeySources; ++j)
+        {
+            const int id = effect.innerExtraKeySource(s, j);
+            if (id > 1)
+                extras[extraCount++] = id;
+        }
+        const int innerKey = effect.innerKeySource(s);
+        if (extraCount == 0 || s > 7)
+        {
+            SignalPair key;
+            if (innerKey >= 2)
+                key = resolveKeySource(channel, innerKey);
+            if (!allFinite(key.left, n) || !allFinite(key.right, n))
+                key = {};
+            effect.setInnerKeyInput(s, key.left, key.right);
+            continue;
+        }
+        float* sumLeft = lane.innerKeys.getWritePointer(2 * s);
+        float* sumRight = lane.innerKeys.getWritePointer(2 * s + 1);
+        juce::FloatVectorOperations::clear(sumLeft, n);
+        juce::FloatVectorOperations::clear(sumRight, n);
+        auto addKey = [&](int id) {
+            const auto key = resolveKeySource(channel, id);
+            if (key.left != nullptr)
+                juce::FloatVectorOperations::add(sumLeft, key.left, n);
+            if (key.right != nullptr)
+                juce::FloatVectorOperations::add(sumRight, key.right, n);
+        };
+        if (innerKey > 1)
+            addKey(innerKey);
+        for (int j = 0; j < extraCount; ++j)
+            addKey(extras[j]);
+        if (!allFinite(sumLeft, n) || !allFinite(sumRight, n))
+        {
+            juce::FloatVectorOperations::clear(sumLeft, n);
+            juce::FloatVectorOperations::clear(sumRight, n);
+        }
+        effect.setInnerKeyInput(s, sumLeft, sumRight);
+    }
+
+    const auto start = juce::Time::getHighResolutionTicks();
+    effect.run(left, right, keyLeft, keyRight, n);
+    effect.processingUs.store((float) ((double) (juce::Time::getHighResolutionTicks() - start) * 1.0e6
+                                       / (double) juce::Time::getHighResolutionTicksPerSecond()),
+                              std::memory_order_relaxed);
+
+    if (!allFinite(left, n) || !allFinite(right, n))
+    {
+        juce::FloatVectorOperations::clear(left, n);
+        juce::FloatVectorOperations::clear(right, n);
+        effect.reset();
+        nanResets.fetch_add(1, std::memory_order_relaxed);
+    }
+}

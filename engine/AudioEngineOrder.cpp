@@ -1,0 +1,146 @@
+// Swapping a new processing order into the engine, and the report lines that describe it.
+
+#include "engine/AudioEngine.h"
+
+#include "engine/ProcessingOrder.h"
+
+namespace
+{
+constexpr float forkWorthUs = 60.0f;
+constexpr float reportedCostUs = 5.0f;
+
+const char* typeName(int type) noexcept
+{
+    static const char* const names[] = {"Audio", "Instrument", "Aux", "Group", "Master"};
+    return names[juce::jlimit(0, 4, type)];
+}
+} // namespace
+
+void AudioEngine::updateOrder()
+{
+    collectTails();
+    deleteRetired();
+
+    const std::vector<Channel*> all = channels; // only the message thread changes the list
+    std::vector<Channel*> nonMasters, masters;
+    for (auto* channel : all)
+        (channel->type.load() == 4 ? masters : nonMasters).push_back(channel);
+
+    std::vector<ProcessingOrder::Node> nodes;
+    nodes.reserve(nonMasters.size());
+    for (auto* channel : nonMasters)
+        nodes.push_back(ProcessingOrder::describe(*channel));
+
+    auto signature = ProcessingOrder::signature(all, nodes);
+    if (signature == orderSignature)
+        return;
+    orderSignature = std::move(signature);
+
+    const auto result = ProcessingOrder::build(nodes);
+    loopReport = result.loopReport;
+
+    // Loop copies are sized before the flag tells the audio thread to use them.
+    const int copyLength = juce::jmax(minMaxBlock, maxBlock);
+    for (size_t i = 0; i < nonMasters.size(); ++i)
+    {
+        auto& channel = *nonMasters[i];
+        const int loop = result.loopNumbers[i];
+        if (loop != 0)
+        {
+            if (channel.keyLoop.load(std::memory_order_acquire) == 0
+                && ((int) channel.keyDelayLeft.size() < juce::jmax(1, maxBlock)
+                    || (int) channel.keyDelayRight.size() < juce::jmax(1, maxBlock)))
+            {
+                channel.keyDelayLeft.assign((size_t) copyLength, 0.0f);
+                channel.keyDelayRight.assign((size_t) copyLength, 0.0f);
+            }
+            channel.keyLoop.store(loop, std::memory_order_release);
+        }
+        else if (channel.keyLoop.load(std::memory_order_acquire) != 0)
+        {
+            channel.keyLoop.store(0, std::memory_order_release);
+        }
+    }
+
+    std::vector<Channel*> newOrder;
+    newOrder.reserve(juce::jmax((size_t) 1024, all.size()));
+    for (int index : result.order)
+        newOrder.push_back(nonMasters[(size_t) index]);
+    newOrder.insert(newOrder.end(), masters.begin(), masters.end());
+    if (newOrder == orderList && result.levels == levels)
+        return;
+
+    std::vector<Level> newLevels;
+    newLevels.reserve(juce::jmax((size_t) 1024, result.levels.size()));
+    newLevels = result.levels;
+    std::vector<int> newPermutation, newSlots;
+    newPermutation.reserve(juce::jmax((size_t) 1024, newOrder.size()));
+    newSlots.reserve(juce::jmax((size_t) 1024, newOrder.size()));
+    newPermutation.assign(newOrder.size(), 0);
+    newSlots.assign(newOrder.size(), 0);
+    {
+        const LockHolder hold(*this, "updateOrder");
+        std::swap(orderList, newOrder);
+        std::swap(levels, newLevels);
+        std::swap(jobPermutation, newPermutation);
+        std::swap(jobSlots, newSlots);
+        nonMasterCount = (int) nonMasters.size();
+    }
+    // The old vectors are freed here, after the lock.
+}
+
+juce::String AudioEngine::describeSerialChannels()
+{
+    int count = 0;
+    float sum = 0.0f;
+    Channel* top[3] = {};
+    float topCost[3] = {-1.0f, -1.0f, -1.0f};
+    for (const auto& level : levels)
+    {
+        float levelCost = 0.0f;
+        for (int i = level.begin; i < level.end; ++i)
+            levelCost += orderList[(size_t) i]->costUs.load();
+        if (level.end - level.begin >= 2 && levelCost >= forkWorthUs)
+            continue;
+        for (int i = level.begin; i < level.end; ++i)
+        {
+            auto* channel = orderList[(size_t) i];
+            const float cost = channel->costUs.load();
+            ++count;
+            sum += cost;
+            for (int k = 0; k < 3; ++k)
+                if (cost > topCost[k]) // ties keep the earlier channel
+                {
+                    for (int j = 2; j > k; --j)
+                    {
+                        top[j] = top[j - 1];
+                        topCost[j] = topCost[j - 1];
+                    }
+                    top[k] = channel;
+                    topCost[k] = cost;
+                    break;
+                }
+        }
+    }
+
+    juce::String text;
+    text << "Serial channels: " << count << ", " << juce::String(sum / 1000.0f, 2) << " ms";
+    bool first = true;
+    for (int k = 0; k < 3; ++k)
+    {
+        if (top[k] == nullptr || topCost[k] < reportedCostUs)
+            continue;
+        text << (first ? "  (" : ", ") << typeName(top[k]->type.load()) << " " << top[k]->number.load() << " "
+             << juce::String(topCost[k] / 1000.0f, 2);
+        first = false;
+    }
+    if (top[0] != nullptr && topCost[0] >= reportedCostUs)
+        text << " ms)";
+    serialReport = text;
+    return text;
+}
+
+void AudioEngine::updatePdc()
+{
+    // Latency compensation is not computed yet: no channel gets a compensation delay.
+}

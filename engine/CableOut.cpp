@@ -1,0 +1,272 @@
+#include "engine/CableOut.h"
+
+#include "platform/SharedOutputDevices.h"
+
+#include <map>
+
+namespace CableOut
+{
+namespace
+{
+juce::CriticalSection& factoryLock()
+{
+    static juce::CriticalSection lock;
+    return lock;
+}
+
+DeviceTypeFactory& factory()
+{
+    static DeviceTypeFactory current;
+    return current;
+}
+
+/** Device name to the shared device of that name. Entries outlive their devices; an expired one is
+    replaced when the name is opened again. */
+std::map<juce::String, std::weak_ptr<SharedDevice>>& devices()
+{
+    static std::map<juce::String, std::weak_ptr<SharedDevice>> map;
+    return map;
+}
+
+juce::CriticalSection& devicesLock()
+{
+    static juce::CriticalSection lock;
+    return lock;
+}
+} // namespace
+
+//==============================================================================
+Route::~Route()
+{
+    disconnect();
+}
+
+bool Route::connect(const juce::String& name)
+{
+    disconnect();
+    if (name.isEmpty())
+        return true;
+
+    std::shared_ptr<SharedDevice> shared;
+    {
+        const juce::ScopedLock hold(devicesLock());
+        auto found = devices().find(name);
+        if (found != devices().end())
+            shared = found->second.lock();
+    }
+
+    if (shared == nullptr)
+    {
+        shared = std::make_shared<SharedDevice>();
+        if (!shared->open(name))
+        {
+            connectError = shared->getLastError();
+            return false;
+        }
+
+        const juce::ScopedLock hold(devicesLock());
+        devices()[name] = shared;
+    }
+
+    // A route beyond the 32 slots still holds the device but is never mixed.
+    shared->addUser(*this);
+    device = shared.get();
+    holder = std::move(shared);
+    deviceName = name;
+    return true;
+}
+
+void Route::disconnect()
+{
+    if (device != nullptr)
+    {
+        device->removeUser(*this);
+        device = nullptr;
+        holder.reset();
+    }
+    deviceName = {};
+    connectError = {};
+}
+
+juce::String Route::getDeviceError() const
+{
+    return holder != nullptr ? holder->getLastError() : connectError;
+}
+
+//==============================================================================
+SharedDevice::~SharedDevice()
+{
+    closeDevice();
+}
+
+void SharedDevice::closeDevice()
+{
+    if (device != nullptr)
+    {
+        device->stop();
+        device->close();
+        device.reset();
+    }
+}
+
+bool SharedDevice::open(const juce::String& name)
+{
+    auto newType = createDeviceType();
+    if (newType == nullptr)
+    {
+        openError = "No shared output devices on this system";
+        return false;
+    }
+
+    newType->scanForDevices();
+    if (!newType->getDeviceNames(false).contains(name))
+    {
+        openError = "The device \"" + name + "\" is not present";
+        return false;
+    }
+
+    std::unique_ptr<juce::AudioIODevice> opened(newType->createDevice(name, {}));
+    if (opened == nullptr)
+    {
+        openError = "The device \"" + name + "\" could not be created";
+        return false;
+    }
+
+    const auto rates = opened->getAvailableSampleRates();
+    const double sampleRate =
+        rates.contains(preferredRate) ? preferredRate : (rates.isEmpty() ? preferredRate : rates.getFirst());
+    juce::BigInteger outputs;
+    outputs.setRange(0, 2, true);
+
+    const auto error = opened->open({}, outputs, sampleRate, opened->getDefaultBufferSize());
+    if (error.isNotEmpty())
+    {
+        openError = error;
+        return false;
+    }
+
+    closeDevice();
+    type = std::move(newType);
+    device = std::move(opened);
+    openError = {};
+    device->start(this);
+    return true;
+}
+
+bool SharedDevice::addUser(Route& route)
+{
+    const juce::SpinLock::ScopedLockType hold(lock);
+    for (auto*& slot : users)
+    {
+        if (slot == nullptr)
+        {
+            slot = &route;
+            return true;
+        }
+    }
+    return false;
+}
+
+void SharedDevice::removeUser(Route& route)
+{
+    const juce::SpinLock::ScopedLockType hold(lock);
+    for (auto*& slot : users)
+        if (slot == &route)
+            slot = nullptr;
+}
+
+void SharedDevice::audioDeviceAboutToStart(juce::AudioIODevice* startingDevice)
+{
+    const double deviceRate = startingDevice != nullptr ? startingDevice->getCurrentSampleRate() : 0.0;
+    rate.store(deviceRate > 0.0 ? deviceRate : preferredRate);
+
+    const int wanted = juce::jmax(
+        minScratchFrames, startingDevice != nullptr ? startingDevice->getCurrentBufferSizeSamples() : 0);
+    try
+    {
+        left.assign((size_t)wanted, 0.0f);
+        right.assign((size_t)wanted, 0.0f);
+        scratchFrames = wanted;
+        failedScratchFrames.store(0);
+    }
+    catch (const std::exception&)
+    {
+        // Runs without scratch, that is in silence. The text is made later: it would need memory too.
+        std::vector<float>().swap(left);
+        std::vector<float>().swap(right);
+        scratchFrames = 0;
+        failedScratchFrames.store(wanted);
+    }
+}
+
+void SharedDevice::audioDeviceIOCallbackWithContext(const float* const*, int, float* const* outputChannelData,
+                                                    int numOutputChannels, int numSamples,
+                                                    const juce::AudioIODeviceCallbackContext&)
+{
+    if (numOutputChannels <= 0 || outputChannelData == nullptr || numSamples <= 0)
+        return;
+
+    for (int ch = 0; ch < numOutputChannels; ++ch)
+        if (outputChannelData[ch] != nullptr)
+            juce::FloatVectorOperations::clear(outputChannelData[ch], numSamples);
+
+    if (scratchFrames <= 0)
+        return;
+
+    float* outLeft = outputChannelData[0];
+    float* outRight = numOutputChannels >= 2 ? outputChannelData[1] : nullptr;
+    const double deviceRate = rate.load();
+
+    const juce::SpinLock::ScopedLockType hold(lock);
+    for (auto* user : users)
+    {
+        if (user == nullptr)
+            continue;
+
+        for (int done = 0; done < numSamples;)
+        {
+            const int chunk = juce::jmin(scratchFrames, numSamples - done);
+            user->fifo.read(left.data(), right.data(), chunk, deviceRate);
+            if (outLeft != nullptr)
+                juce::FloatVectorOperations::add(outLeft + done, left.data(), chunk);
+            if (outRight != nullptr)
+                juce::FloatVectorOperations::add(outRight + done, right.data(), chunk);
+            done += chunk;
+        }
+    }
+}
+
+juce::String SharedDevice::getLastError() const
+{
+    if (const int frames = failedScratchFrames.load(); frames > 0)
+        return "Not enough memory for the output buffers (" + juce::String(frames) +
+               " frames); the device plays silence";
+    return openError;
+}
+
+//==============================================================================
+juce::StringArray listOutputDevices()
+{
+    auto type = createDeviceType();
+    if (type == nullptr)
+        return {};
+    type->scanForDevices();
+    return type->getDeviceNames(false);
+}
+
+void setDeviceTypeFactory(DeviceTypeFactory newFactory)
+{
+    const juce::ScopedLock hold(factoryLock());
+    factory() = std::move(newFactory);
+}
+
+std::unique_ptr<juce::AudioIODeviceType> createDeviceType()
+{
+    DeviceTypeFactory current;
+    {
+        const juce::ScopedLock hold(factoryLock());
+        current = factory();
+    }
+    return current ? current() : SharedOutputDevices::createDeviceType();
+}
+} // namespace CableOut

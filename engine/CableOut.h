@@ -1,0 +1,130 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_core/juce_core.h>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/ResamplingFifo.h"
+
+/** Extra output devices of the Output Router: streams that go to further output devices of the computer,
+    each device opened once in the system's shared mode and shared by every stream that names it.
+*/
+namespace CableOut
+{
+class SharedDevice;
+
+/** One stream into one named shared output device.
+
+    The owner writes the FIFO on the engine's audio thread (setting its source rate and starting a new
+    stream when it prepares for a rate); the device's own callback thread reads it at the device's rate.
+    Connecting and disconnecting happen on the message thread.
+*/
+class Route
+{
+public:
+    Route() = default;
+    /** Disconnects first, so the device never reads a FIFO that is gone. */
+    ~Route();
+
+    ResamplingFifo fifo;
+
+    /** Connects to the named device, opening it when no route holds it yet. An empty name only
+        disconnects and returns true; a name that is not listed, or a device that will not open, returns
+        false and leaves the route unconnected. Thread: message. */
+    bool connect(const juce::String& name);
+    /** Leaves the device (the last route to leave closes it) and clears the name. Thread: message. */
+    void disconnect();
+
+    bool isConnected() const noexcept { return device != nullptr; }
+    /** The name the route is connected to; empty when not connected. Thread: message. */
+    const juce::String& getDeviceName() const noexcept { return deviceName; }
+    /** The shared device this route is registered with, or null. Thread: message. */
+    SharedDevice* getDevice() const noexcept { return device; }
+    /** Why the last connection failed or the connected device plays nothing; empty while it works.
+        Thread: message. */
+    juce::String getDeviceError() const;
+
+private:
+    SharedDevice* device = nullptr;
+    std::shared_ptr<SharedDevice> holder;
+    juce::String deviceName;
+    juce::String connectError;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Route)
+};
+
+/** One opened output device that mixes the streams of up to 32 routes, each read through its own
+    resampling FIFO at the device's rate and clock. It lives as long as some route holds it.
+*/
+class SharedDevice : public juce::AudioIODeviceCallback
+{
+public:
+    static constexpr int maxUsers = 32;
+    static constexpr int minScratchFrames = 512;
+    static constexpr double preferredRate = 48000.0;
+
+    SharedDevice() = default;
+    /** Stops and closes the output device. Thread: message. */
+    ~SharedDevice() override;
+
+    /** Opens the named shared-mode output on channels 1 and 2 at 48000 Hz when offered (else its first
+        rate) with its default buffer size, and starts it with this as its callback. Thread: message. */
+    bool open(const juce::String& name);
+
+    /** Puts the route into the first free slot; false when all 32 are taken. Thread: message. */
+    bool addUser(Route& route);
+    /** Clears every slot holding the route. Thread: message. */
+    void removeUser(Route& route);
+
+    /** Mixes every registered route into the outputs; beyond the device's own thread it only meets the
+        short slot lock that connect and disconnect take. Thread: audio (no locks, no allocation) */
+    void audioDeviceIOCallbackWithContext(const float* const* inputChannelData, int numInputChannels,
+                                          float* const* outputChannelData, int numOutputChannels,
+                                          int numSamples,
+                                          const juce::AudioIODeviceCallbackContext& context) override;
+    /** Takes the device rate and sizes the scratch buffers. When they cannot be had, the device runs on
+        in silence and getLastError says why; nothing is thrown into the device's thread. */
+    void audioDeviceAboutToStart(juce::AudioIODevice* device) override;
+    void audioDeviceStopped() override {}
+    void audioDeviceError(const juce::String&) override {}
+
+    /** The device's current rate; 48000 until it starts. Thread: any. */
+    double getRate() const noexcept { return rate.load(); }
+    /** The opened output device, or null. Thread: message. */
+    juce::AudioIODevice* getAudioDevice() const noexcept { return device.get(); }
+    /** Why the device plays nothing, or empty. Thread: message. */
+    juce::String getLastError() const;
+
+private:
+    void closeDevice();
+
+    // The type stays while its device lives: some device types call back into their type.
+    std::unique_ptr<juce::AudioIODeviceType> type;
+    std::unique_ptr<juce::AudioIODevice> device;
+    std::vector<float> left, right;
+    int scratchFrames = 0;
+    std::atomic<double> rate{preferredRate};
+    juce::SpinLock lock;
+    Route* users[maxUsers] = {};
+    std::atomic<int> failedScratchFrames{0};
+    juce::String openError;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SharedDevice)
+};
+
+/** The output device names of the system's shared-mode device type, after a fresh scan. Thread: message. */
+juce::StringArray listOutputDevices();
+
+/** Makes the device type that lists and opens shared devices. */
+using DeviceTypeFactory = std::function<std::unique_ptr<juce::AudioIODeviceType>()>;
+
+/** Replaces the system's shared-mode device type (tests use devices of their own); an empty factory
+    restores the system's. Thread: message. */
+void setDeviceTypeFactory(DeviceTypeFactory factory);
+
+/** A new device type from the current factory. Thread: message. */
+std::unique_ptr<juce::AudioIODeviceType> createDeviceType();
+} // namespace CableOut

@@ -1,0 +1,228 @@
+#include "engine/ResamplingFifo.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace
+{
+constexpr double kaiserBeta = 9.0;
+constexpr double passFraction = 0.47;
+
+struct TableChoice
+{
+    int taps;
+    double cutoff;
+};
+
+constexpr TableChoice upToUnity{16, passFraction};
+constexpr TableChoice upTo1_2{24, passFraction / 1.2};
+constexpr TableChoice above1_2{48, passFraction / 2.2};
+
+double besselI0(double z)
+{
+    double sum = 1.0, term = 1.0;
+    for (int m = 1; m <= 39; ++m)
+    {
+        const double f = z / (2.0 * m);
+        term *= f * f;
+        sum += term;
+    }
+    return sum;
+}
+
+const std::array<ResamplingFifo::SincTable, 3>& allTables()
+{
+    // Built once, thread-safely, by whoever asks first.
+    static const auto tables = []
+    {
+        std::array<ResamplingFifo::SincTable, 3> t;
+        t[0].build(upToUnity.taps, upToUnity.cutoff);
+        t[1].build(upTo1_2.taps, upTo1_2.cutoff);
+        t[2].build(above1_2.taps, above1_2.cutoff);
+        return t;
+    }();
+    return tables;
+}
+} // namespace
+
+void ResamplingFifo::SincTable::build(int numTaps, double cutoffFraction)
+{
+    taps = numTaps;
+    cutoff = cutoffFraction;
+    coefficients.assign((size_t)rows * (size_t)taps, 0.0f);
+
+    const int half = taps / 2;
+    const double i0Beta = besselI0(kaiserBeta);
+    std::vector<double> row((size_t)taps);
+
+    for (int k = 0; k < rows; ++k)
+    {
+        double sum = 0.0;
+        for (int j = 0; j < taps; ++j)
+        {
+            const double t = j - half + 1 - k / (double)phases;
+            const double x = t / half;
+            const double window =
+                std::abs(x) < 1.0 ? besselI0(kaiserBeta * std::sqrt(1.0 - x * x)) / i0Beta : 0.0;
+            const double arg = 2.0 * juce::MathConstants<double>::pi * cutoff * t;
+            const double sinc = std::abs(t) < 1e-12 ? 1.0 : std::sin(arg) / arg;
+            row[(size_t)j] = 2.0 * cutoff * sinc * window;
+            sum += row[(size_t)j];
+        }
+        for (int j = 0; j < taps; ++j)
+            coefficients[(size_t)k * (size_t)taps + (size_t)j] = (float)(row[(size_t)j] / sum);
+    }
+}
+
+ResamplingFifo::ResamplingFifo()
+{
+    constexpr size_t bytes = (size_t)ringFrames * 2 * sizeof(float);
+    ring.reset(static_cast<float*>(std::aligned_alloc(32, bytes)));
+    if (ring == nullptr)
+        throw std::bad_alloc();
+    std::memset(ring.get(), 0, bytes);
+}
+
+ResamplingFifo::~ResamplingFifo() = default;
+
+uint64_t ResamplingFifo::write(const float* samples, int count, int channels) noexcept
+{
+    const uint64_t w = written.load(std::memory_order_relaxed);
+    if (samples == nullptr || count <= 0)
+        return w;
+
+    const int stride = juce::jmax(1, channels);
+    const bool mono = channels < 2;
+    // Frames older than the ring would be overwritten within this same call anyway.
+    const int skip = juce::jmax(0, count - ringFrames);
+
+    for (int i = skip; i < count; ++i)
+    {
+        const float* frame = samples + (size_t)i * (size_t)stride;
+        float* slot = ring.get() + ((w + (uint64_t)i) & ringMask) * 2;
+        slot[0] = frame[0];
+        slot[1] = mono ? frame[0] : frame[1];
+    }
+
+    const uint64_t next = w + (uint64_t)count;
+    written.store(next, std::memory_order_release);
+    return next;
+}
+
+void ResamplingFifo::startStream(double producerRate) noexcept
+{
+    sourceRate.store(producerRate);
+    generation.fetch_add(1);
+}
+
+void ResamplingFifo::read(float* left, float* right, int count, double destinationRate) noexcept
+{
+    if (count <= 0)
+        return;
+
+    const uint64_t w = written.load(std::memory_order_acquire);
+    const double target = (double)juce::jmax(3 * count, minTargetFrames);
+
+    const int32_t gen = generation.load();
+    if (gen != seenGeneration)
+    {
+        seenGeneration = gen;
+        primed = false;
+    }
+
+    if (!primed)
+    {
+        if ((double)w < (double)refillMark + target)
+        {
+            zeroFill(left, right, 0, count);
+            return;
+        }
+        primed = true;
+        readPos = (double)w - target;
+    }
+
+    double distance = (double)w - readPos;
+    if (distance > maxDistanceFrames || distance < 0.0)
+    {
+        readPos = (double)w - target;
+        distance = target;
+    }
+
+    const double correction =
+        juce::jlimit(-maxCorrection, maxCorrection, (distance - target) * correctionPerFrame);
+    const double ratio = sourceRate.load() / (destinationRate > 1.0 ? destinationRate : 1.0);
+
+    // A producer that never said its rate cannot be resampled; silence beats a stuck or runaway reader.
+    if (!(ratio > 0.0) || !std::isfinite(ratio))
+    {
+        zeroFill(left, right, 0, count);
+        return;
+    }
+
+    const SincTable& table = sincTable(ratio);
+    const int taps = table.taps;
+    const int half = taps / 2;
+    const double step = (1.0 + correction) * ratio;
+    const float* frames = ring.get();
+
+    for (int i = 0; i < count; ++i)
+    {
+        const double whole = std::floor(readPos);
+        const int64_t base = (int64_t)whole;
+
+        if (base + half + 1 > (int64_t)w)
+        {
+            zeroFill(left, right, i, count);
+            primed = false;
+            refillMark = w;
+            return;
+        }
+
+        const int64_t first = base - half + 1;
+        const double f = (readPos - whole) * SincTable::phases;
+        const int rowIndex = juce::jmin((int)f, SincTable::phases - 1);
+        const float mix = (float)(f - rowIndex);
+        const float* row0 = table.row(rowIndex);
+        const float* row1 = table.row(rowIndex + 1);
+
+        float l = 0.0f, r = 0.0f;
+        for (int j = 0; j < taps; ++j)
+        {
+            const float c = row0[j] + (row1[j] - row0[j]) * mix;
+            const float* frame = frames + (((uint64_t)(first + j)) & ringMask) * 2;
+            l += c * frame[0];
+            r += c * frame[1];
+        }
+
+        left[i] = l;
+        right[i] = r;
+        readPos += step;
+    }
+}
+
+const ResamplingFifo::SincTable& ResamplingFifo::sincTable(double ratio)
+{
+    const auto& tables = allTables();
+    if (ratio <= 1.0)
+        return tables[0];
+    if (ratio <= 1.2)
+        return tables[1];
+    return tables[2];
+}
+
+void ResamplingFifo::prepareTables()
+{
+    sincTable(0.5);
+    sincTable(1.1);
+    sincTable(2.0);
+}
+
+void ResamplingFifo::zeroFill(float* left, float* right, int from, int to) noexcept
+{
+    if (to <= from)
+        return;
+    std::fill(left + from, left + to, 0.0f);
+    std::fill(right + from, right + to, 0.0f);
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+/** A lock-free stereo FIFO between two clocks: one producer writes frames at its own rate, one consumer
+    reads them at another rate through a windowed-sinc resampler that slowly corrects the drift between
+    the clocks, so that the fill level stays near a target and neither side ever waits.
+
+    The producer only ever overwrites old frames and never looks at the consumer; the consumer falls
+    silent while too little is buffered and starts again once a target distance has built up.
+*/
+class ResamplingFifo
+{
+public:
+    static constexpr int ringFrames = 32768;
+    static constexpr uint64_t ringMask = (uint64_t)ringFrames - 1;
+    static constexpr int minTargetFrames = 1024;
+    /** Beyond this distance the consumer has stalled and jumps back to the target. */
+    static constexpr int maxDistanceFrames = 24576;
+    static constexpr double correctionPerFrame = 2e-6;
+    static constexpr double maxCorrection = 0.004;
+
+    /** Kaiser-windowed sinc taps for 256 fractional read positions (257 rows, so that the row after the
+        last position can be interpolated towards). */
+    struct SincTable
+    {
+        static constexpr int phases = 256;
+        static constexpr int rows = phases + 1;
+
+        int taps = 0;
+        double cutoff = 0.0;
+        std::vector<float> coefficients; // rows x taps
+
+        /** Fills the rows for taps and a cutoff given as a fraction of the source rate; each row is
+            normalised to unit gain for a constant signal. */
+        void build(int numTaps, double cutoffFraction);
+        const float* row(int index) const noexcept
+        {
+            return coefficients.data() + (size_t)index * (size_t)taps;
+        }
+    };
+
+    ResamplingFifo();
+    ~ResamplingFifo();
+
+    /** The application code an application-capture slot carries; 0 = free. Routes leave it 0. */
+    std::atomic<int32_t> tag{0};
+
+    /** Stores count frames of channels interleaved floats (one channel feeds both sides, channels beyond
+        the second are ignored) and publishes the new write count, which it returns. Only the one
+        producer calls it. Thread: audio (no locks, no allocation) */
+    uint64_t write(const float* samples, int count, int channels) noexcept;
+
+    /** Fills count frames of both outputs with the stream resampled to destinationRate, or silence while
+        not enough has been buffered. Only the one consumer calls it. Thread: audio (no locks, no allocation)
+     */
+    void read(float* left, float* right, int count, double destinationRate) noexcept;
+
+    /** Starts a new stream at the producer's rate: sets the source rate, then bumps the generation, so
+        the consumer buffers afresh. Only the producer calls it. Thread: any */
+    void startStream(double producerRate) noexcept;
+
+    /** Frames written since construction. Thread: any. */
+    uint64_t writeCount() const noexcept { return written.load(std::memory_order_acquire); }
+    /** Frames between the newest written frame and the consumer's position; for the consumer.
+        Thread: audio (no locks, no allocation) */
+    double bufferedFrames() const noexcept { return (double)writeCount() - readPos; }
+    /** Whether the consumer is playing rather than waiting for frames; for the consumer.
+        Thread: audio (no locks, no allocation) */
+    bool isPrimed() const noexcept { return primed; }
+
+    /** The table for a source-to-destination ratio: 16 taps up to 1, 24 up to 1.2, 48 above; builds
+        all three on first use, so prepareTables must run before any audio does. Thread: any */
+    static const SincTable& sincTable(double ratio);
+    /** Builds every table, so that no audio thread ever does. Thread: message. */
+    static void prepareTables();
+    /** Writes silence into frames from .. to - 1 of both outputs. */
+    static void zeroFill(float* left, float* right, int from, int to) noexcept;
+
+private:
+    struct FreeDeleter
+    {
+        void operator()(float* p) const noexcept { std::free(p); }
+    };
+
+    std::atomic<uint64_t> written{0};
+
+public:
+    /** The producer's sample rate in Hz; set by the producer before it bumps the generation. */
+    std::atomic<double> sourceRate{48000.0};
+    /** Bumped by the producer when it starts a new stream. */
+    std::atomic<int32_t> generation{0};
+
+private:
+    std::unique_ptr<float[], FreeDeleter> ring; // interleaved left, right; frame k at k & ringMask
+    double readPos = 0.0;
+    uint64_t refillMark = 0;
+    bool primed = false;
+    int32_t seenGeneration = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ResamplingFifo)
+};

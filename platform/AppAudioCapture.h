@@ -1,0 +1,101 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+/** The system's services for taking the sound of one running application: the list of processes
+    whose sound is playing, one capture stream per application (the application's whole process tree)
+    and the process table with executable names.
+
+    On Linux it talks to the sound server (PulseAudio, or PipeWire's PulseAudio service) and reads /proc.
+*/
+namespace AppAudioCapture
+{
+/** One process that has a sound stream playing at this moment. */
+struct PlayingProcess
+{
+    int pid = 0;
+    /** The name the application gives its sound stream ("Firefox"); may be empty. */
+    juce::String streamName;
+};
+
+/** Keeps one connection to the sound server and lists the processes that play sound. Reconnects on
+    the next call when the server went away or was not there.
+
+    Thread: any, one at a time (the application lister uses it from its own thread).
+*/
+class SessionLister
+{
+public:
+    SessionLister();
+    ~SessionLister();
+
+    /** Every process with a playing (not paused) stream, each once, ascending by pid; system event
+        sounds and streams without a process id are left out. Empty when the server cannot be reached
+        within timeoutMs. */
+    std::vector<PlayingProcess> list(int timeoutMs);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SessionLister)
+};
+
+/** One process: its parent and its lower-case executable file name. */
+struct ProcessEntry
+{
+    int parent = 0;
+    juce::String exeName;
+};
+
+using ProcessTable = std::map<int, ProcessEntry>;
+
+/** A snapshot of all processes. Thread: any. */
+ProcessTable processTable();
+
+/** The full path of a process's executable, empty when it cannot be read. Thread: any. */
+juce::String processImagePath(int pid);
+
+/** The name to show for an application: the name its sound stream carries when there is one, else
+    the file name of its executable (without a final ".exe" when the file name is long enough). */
+juce::String friendlyAppName(const juce::String& imagePath, const juce::String& streamName);
+
+int ownProcessId();
+
+/** Receives captured sound: interleaved stereo floats, called on the capture's own thread. Thread: any. */
+using FrameSink = std::function<void(const float* interleaved, int frames)>;
+
+/** A running capture of one process tree. Destroying it stops it (quickly; it waits for nothing but
+    its own thread).
+
+    Thread: any.
+*/
+class Stream
+{
+public:
+    enum class State
+    {
+        starting,
+        running,
+        failed
+    };
+
+    virtual ~Stream() = default;
+
+    virtual State state() const = 0;
+    /** The reason of a failed start; empty otherwise. Read it once state() is failed. */
+    virtual juce::String error() const = 0;
+    /** The sample rate of the frames handed to the sink. */
+    virtual double rate() const = 0;
+};
+
+/** Begins capturing the sound of targetPid and every process below it, without waiting: the stream
+    starts out `starting` and turns `running` or `failed` on its own thread, which then calls
+    stateChanged once. */
+std::unique_ptr<Stream> startStream(int targetPid, FrameSink sink, std::function<void()> stateChanged);
+} // namespace AppAudioCapture

@@ -1,0 +1,7 @@
+#include "remotehelp/RemoteGuard.h"
+
+RemoteGuard& RemoteGuard::get()
+{
+    static RemoteGuard guard;
+    return guard;
+}

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "effects/framework/Biquad.h"
+#include "support/Signals.h"
+
+#include <algorithm>
+
+namespace
+{
+/** Runs a steady sine through a copy of the section and returns its gain in dB, measured after the
+    filter has settled. */
+double measuredGainDb(Biquad section, double frequency, double sampleRate)
+{
+    const int n = (int) sampleRate; // one second
+    auto x = Signals::sine(frequency, sampleRate, n, 0.5f);
+    Biquad::processBlock(section, x.data(), n);
+    const int start = n / 2;
+    return Signals::db(Signals::amplitudeAt(x, frequency, sampleRate, start, n - start) / 0.5);
+}
+
+Biquad fromCoefficients(const BiquadCoefficients& c)
+{
+    Biquad b;
+    b.setCoefficients(c);
+    return b;
+}
+} // namespace
+
+TEST(BiquadDesign, LowPassAt1kHzHasTheCookbookCoefficientsAndPassesDc)
+{
+    Biquad b;
+    BiquadDesign::lowHighPass(b, false, 1000.0f, 48000.0, 0.70710678);
+    EXPECT_NEAR(b.b0, 0.0039161267, 1e-10);
+    EXPECT_NEAR(b.b2, 0.0039161267, 1e-10);
+    EXPECT_NEAR(b.b1, 0.0078322533, 1e-10);
+    EXPECT_NEAR(b.a1, -1.8153410824, 1e-10);
+    EXPECT_NEAR(b.a2, 0.8310055891, 1e-10);
+
+    std::vector<float> dc(4800, 0.25f);
+    Biquad::processBuffer(b, dc.data(), (int) dc.size());
+    EXPECT_NEAR(dc.back(), 0.25f, 1e-5f);
+}
+
+TEST(BiquadDesign, SecondDesignAtTheSameFrequencyIsSkippedEvenWithAnotherQ)
+{
+    Biquad b;
+    BiquadDesign::lowHighPass(b, true, 1000.0f, 48000.0, 0.70710678);
+    const Biquad first = b;
+    BiquadDesign::lowHighPass(b, true, 1000.0f, 48000.0, 4.0);
+    EXPECT_EQ(b.b0, first.b0);
+    EXPECT_EQ(b.a1, first.a1);
+    EXPECT_EQ(b.a2, first.a2);
+
+    // A reset forgets the cache, so the next call designs with the new Q.
+    b.reset();
+    BiquadDesign::lowHighPass(b, true, 1000.0f, 48000.0, 4.0);
+    EXPECT_NE(b.a2, first.a2);
+}
+
+TEST(BiquadDesign, PassFiltersAreThreeDecibelsDownAtTheCornerAndTwelveAnOctaveBeyond)
+{
+    struct Case
+    {
+        bool highPass;
+        double corner, beyond;
+    };
+    for (const Case c : {Case{false, 1000.0, 2000.0}, Case{true, 1000.0, 500.0}, Case{false, 5000.0, 10000.0}})
+    {
+        SCOPED_TRACE(c.highPass ? "high-pass" : "low-pass");
+        Biquad b;
+        BiquadDesign::lowHighPass(b, c.highPass, (float) c.corner, 48000.0, 0.70710678);
+        EXPECT_NEAR(measuredGainDb(b, c.corner, 48000.0), -3.01, 0.05);
+        // Second-order Butterworth an octave beyond: 10 log10(1 + r^4) down, r the octave ratio after the
+        // bilinear transform's frequency warping (12.3 dB at low corners, more near Nyquist).
+        const double warped = std::tan(std::numbers::pi * c.beyond / 48000.0) /
+                              std::tan(std::numbers::pi * c.corner / 48000.0);
+        const double r = c.highPass ? 1.0 / warped : warped;
+        EXPECT_NEAR(measuredGainDb(b, c.beyond, 48000.0), -10.0 * std::log10(1.0 + std::pow(r, 4.0)), 0.05);
+        const double pass = c.highPass ? c.corner * 8.0 : c.corner / 8.0;
+        EXPECT_NEAR(measuredGainDb(b, pass, 48000.0), 0.0, 0.05);
+    }
+}
+
+TEST(BiquadDesign, PeakingAndShelvesReachTheirGain)
+{
+    EXPECT_NEAR(measuredGainDb(fromCoefficients(designPeakingBiquad(1000.0, 9.0, 1.0, 48000.0)), 1000.0, 48000.0),
+                9.0, 0.02);
+    EXPECT_NEAR(measuredGainDb(fromCoefficients(designPeakingBiquad(1000.0, -12.0, 4.0, 48000.0)), 1000.0,
+                               48000.0),
+                -12.0, 0.02);
+    EXPECT_NEAR(measuredGainDb(fromCoefficients(designShelfBiquad(false, 200.0, 6.0, 0.71, 48000.0)), 30.0,
+                               48000.0),
+                6.0, 0.1);
+    EXPECT_NEAR(measuredGainDb(fromCoefficients(designShelfBiquad(false, 200.0, 6.0, 0.71, 48000.0)), 8000.0,
+                               48000.0),
+                0.0, 0.1);
+    EXPECT_NEAR(measuredGainDb(fromCoefficients(designShelfBiquad(true, 4000.0, -8.0, 0.71, 48000.0)), 18000.0,
+                               48000.0),
+                -8.0, 0.2);
+}
+
+TEST(BiquadDesign, PeakingWithZeroGainIsFlat)
+{
+    const auto c = designPeakingBiquad(1234.0, 0.0, 2.0, 44100.0);
+    EXPECT_DOUBLE_EQ(c.b0, 1.0);
+    EXPECT_DOUBLE_EQ(c.b1, c.a1);
+    EXPECT_DOUBLE_EQ(c.b2, c.a2);
+}
+
+/** Designs asked for frequencies at or beyond Nyquist must not turn unstable at any device rate. */
+class BiquadAboveNyquist : public ::testing::TestWithParam<double>
+{
+};
+
+TEST_P(BiquadAboveNyquist, DesignsStayStableOnNoise)
+{
+    const double rate = GetParam();
+    for (const double f : {rate * 0.5, rate * 0.7, 96000.0})
+    {
+        SCOPED_TRACE(f);
+        Biquad pass, bell, high;
+        BiquadDesign::lowHighPass(pass, false, (float) f, rate, 0.70710678);
+        bell.setCoefficients(designPeakingBiquad(f, 18.0, 10.0, rate));
+        high.setCoefficients(designShelfBiquad(true, f, 18.0, 10.0, rate));
+        for (Biquad* s : {&pass, &bell, &high})
+        {
+            auto x = Signals::noise((int) rate, 0.5f);
+            Biquad::processBlock(*s, x.data(), (int) x.size());
+            ASSERT_TRUE(Signals::allFinite(x));
+            // A bounded response: the last quarter is no louder than +18 dB on the input's peak.
+            EXPECT_LT(Signals::peak(x, (int) x.size() * 3 / 4, (int) x.size() / 4), 0.5f * 8.0f * 4.0f);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DeviceRates, BiquadAboveNyquist,
+                         ::testing::Values(44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0));

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include "effects/dynamics-eq/Compressor.h"
+#include "support/Signals.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 128;
+
+/** Runs the compressor over stereo copies of the signal in blocks; returns the left output. */
+std::vector<float> runBlocks(InsertEffect& fx, std::vector<float> left, const std::vector<float>* keyLeft = nullptr,
+                             const std::vector<float>* keyRight = nullptr)
+{
+    auto right = left;
+    for (int i = 0; i < (int) left.size(); i += block)
+    {
+        const int n = std::min(block, (int) left.size() - i);
+        fx.run(left.data() + i, right.data() + i, keyLeft ? keyLeft->data() + i : nullptr,
+               keyRight ? keyRight->data() + i : nullptr, n);
+    }
+    return left;
+}
+
+std::unique_ptr<InsertEffect> prepared()
+{
+    auto fx = makeCompressor();
+    fx->prepare(rate, block);
+    return fx;
+}
+
+double levelDb(float x) { return Signals::db(std::abs(x)); }
+
+/** Textbook soft-knee feed-forward curve: gain change in dB for an input level. */
+double expectedChangeDb(double inDb, double t, double r, double k)
+{
+    const double over = inDb - t;
+    if (k > 0 && std::abs(over) < k / 2)
+        return (1 / r - 1) * (over + k / 2) * (over + k / 2) / (2 * k);
+    return over > 0 ? (1 / r - 1) * over : 0.0;
+}
+} // namespace
+
+TEST(Compressor, StaticCurveMatchesThresholdRatioAndKnee)
+{
+    struct Setting
+    {
+        float threshold, ratio, knee;
+    };
+    for (const Setting s : {Setting{-18, 4, 6}, Setting{-30, 20, 0}, Setting{-10, 2, 24}, Setting{-18, 1, 6}})
+        for (const double inDb : {-48.0, -24.0, -21.0, -19.0, -18.0, -15.0, -6.0, 0.0})
+        {
+            SCOPED_TRACE(testing::Message() << "T " << s.threshold << " R " << s.ratio << " K " << s.knee
+                                            << " in " << inDb);
+            auto fx = prepared();
+            fx->setParam(Compressor::threshold, s.threshold);
+            fx->setParam(Compressor::ratio, s.ratio);
+            fx->setParam(Compressor::knee, s.knee);
+            const float level = (float) std::pow(10.0, inDb / 20.0);
+            const auto out = runBlocks(*fx, std::vector<float>(96000, level)); // two seconds of a steady level
+            EXPECT_NEAR(levelDb(out.back()) - inDb, expectedChangeDb(inDb, s.threshold, s.ratio, s.knee), 0.02);
+        }
+}
+
+TEST(Compressor, DefaultsSettleAtMinus13Point5DbOnFullScaleAndTheMeterShowsIt)
+{
+    auto fx = prepared();
+    const auto out = runBlocks(*fx, std::vector<float>(48000, 1.0f));
+    EXPECT_NEAR(levelDb(out.back()), -13.5, 0.01);
+    EXPECT_NEAR(fx->gainReductionDb.load(), -13.5f, 0.01f);
+
+    // A sine of the same peak is compressed less: the detector follows the instantaneous magnitude.
+    auto sineFx = prepared();
+    const auto sineOut = runBlocks(*sineFx, Signals::sine(1000.0, rate, 48000));
+    EXPECT_GT(Signals::db(Signals::peak(sineOut, 24000, 24000)), -13.4);
+    EXPECT_LT(Signals::db(Signals::peak(sineOut, 24000, 24000)), 0.0);
+}
+
+TEST(Compressor, AttackAndReleaseFollowTheirTimeConstantsOnALevelStep)
+{
+    struct Case
+    {
+        float attackMs, releaseMs;
+    };
+    for (const Case c : {Case{10, 120}, Case{1, 500}, Case{50, 40}})
+    {
+        SCOPED_TRACE(testing::Message() << "attack " << c.attackMs << " release " << c.releaseMs);
+        auto fx = prepared();
+        fx->setParam(Compressor::attack, c.attackMs);
+        fx->setParam(Compressor::release, c.releaseMs);
+        const int stepUp = 4800, stepDown = 4800 + 96000;
+        std::vector<float> x(stepDown + 144000, 0.01f); // -40 dB: below the knee
+        std::fill(x.begin() + stepUp, x.begin() + stepDown, 1.0f);
+        const auto out = runBlocks(*fx, x);
+
+        // Gain change relative to the input, in dB, sample by sample.
+        auto changeAt = [&](int i) { return levelDb(out[(size_t) i]) - levelDb(x[(size_t) i]); };
+        const double full = changeAt(stepDown - 1);
+        ASSERT_NEAR(full, -13.5, 0.01);
+        int attackEnd = stepUp;
+        while (changeAt(attackEnd) > full * (1.0 - std::exp(-1.0)))
+            ++attackEnd;
+        EXPECT_NEAR((attackEnd - stepUp) / rate * 1000.0, c.attackMs, c.attackMs * 0.02 + 0.05);
+
+        // On the way back the reduction shrinks by 1/e per release time.
+        const double startDb = changeAt(stepDown);
+        int releaseEnd = stepDown;
+        while (changeAt(releaseEnd) < startDb * std::exp(-1.0))
+            ++releaseEnd;
+        EXPECT_NEAR((releaseEnd - stepDown) / rate * 1000.0, c.releaseMs, c.releaseMs * 0.02 + 0.05);
+    }
+}
+
+TEST(Compressor, MixZeroAndRatioOneLeaveTheLevelToTheMakeup)
+{
+    auto dry = prepared();
+    dry->setParam(Compressor::mix, 0.0f);
+    dry->setParam(Compressor::makeup, 12.0f);
+    const auto tone = Signals::sine(440.0, rate, 9600, 0.9f);
+    EXPECT_EQ(runBlocks(*dry, tone), tone) << "makeup acts only through the wet part";
+
+    auto linear = prepared();
+    linear->setParam(Compressor::ratio, 1.0f);
+    linear->setParam(Compressor::makeup, 6.0f);
+    const auto out = runBlocks(*linear, tone);
+    EXPECT_NEAR(Signals::db(Signals::peak(out, 4800, 4800) / Signals::peak(tone, 4800, 4800)), 6.0, 0.01);
+}
+
+TEST(Compressor, SideChainKeyDrivesTheDetectorChannelByChannel)
+{
+    const std::vector<float> quiet(48000, 0.01f), loud(48000, 1.0f), silent(48000, 0.0f);
+    struct Case
+    {
+        const char* what;
+        const std::vector<float>& input;
+        const std::vector<float>* keyLeft;
+        const std::vector<float>* keyRight;
+        double expectedChangeDb;
+    };
+    for (const Case c : {Case{"loud key on a quiet input", quiet, &loud, &loud, -13.5},
+                         Case{"silent key on a loud input", loud, &silent, &silent, 0.0},
+                         Case{"left key alone falls back to the right input", loud, &silent, nullptr, -13.5}})
+    {
+        SCOPED_TRACE(c.what);
+        auto fx = prepared();
+        const auto out = runBlocks(*fx, c.input, c.keyLeft, c.keyRight);
+        EXPECT_NEAR(levelDb(out.back()) - levelDb(c.input.back()), c.expectedChangeDb, 0.01);
+    }
+}
+
+TEST(Compressor, KeyHighPassLetsLowNotesThroughUncompressedAndListenPlaysTheKey)
+{
+    const auto bass = Signals::sine(60.0, rate, 48000, 0.9f);
+    auto plain = prepared();
+    runBlocks(*plain, bass);
+    auto filtered = prepared();
+    filtered->setParam(Compressor::keyHp, 2000.0f);
+    runBlocks(*filtered, bass);
+    EXPECT_LT(plain->gainReductionDb.load(), -6.0f);
+    EXPECT_GT(filtered->gainReductionDb.load(), -0.01f);
+
+    // Listening to the filtered key: the 60 Hz tone is about 60 dB down (second order, 5 octaves).
+    filtered->setParam(Compressor::keyListen, 1.0f);
+    const auto heard = runBlocks(*filtered, bass);
+    EXPECT_NEAR(Signals::db(Signals::amplitudeAt(heard, 60.0, rate, 24000, 24000) / 0.9), -60.0, 2.0);
+
+    // A chosen source the engine cannot find arrives as a silent key: listening then gives silence.
+    const std::vector<float> silent(4800, 0.0f);
+    auto lost = prepared();
+    lost->setParam(Compressor::keyListen, 1.0f);
+    const auto none = runBlocks(*lost, Signals::sine(440.0, rate, 4800), &silent, &silent);
+    EXPECT_EQ(Signals::peak(none, 0, 4800), 0.0f);
+}
+
+TEST(Compressor, EmptyBlockWritesAZeroMeterAndKeepsTheGain)
+{
+    auto fx = prepared();
+    runBlocks(*fx, std::vector<float>(24000, 1.0f));
+    ASSERT_LT(fx->gainReductionDb.load(), -13.0f);
+    float l = 0, r = 0;
+    fx->run(&l, &r, nullptr, nullptr, 0);
+    EXPECT_EQ(fx->gainReductionDb.load(), 0.0f);
+    const auto out = runBlocks(*fx, std::vector<float>(1, 1.0f));
+    EXPECT_NEAR(levelDb(out[0]), -13.5, 0.01) << "the gain state survived the empty block";
+}
+
+// Guards against one broken key block silencing the channel for good.
+TEST(Compressor, NonFiniteKeyBlockDoesNotPoisonTheGain)
+{
+    auto fx = prepared();
+    auto l = Signals::sine(440.0, rate, block, 0.01f), r = l;
+    std::vector<float> badKey(block, std::numeric_limits<float>::infinity());
+    badKey[3] = std::nanf("");
+    fx->run(l.data(), r.data(), badKey.data(), badKey.data(), block);
+    const auto after = Signals::sine(440.0, rate, 4800, 0.01f);
+    const auto out = runBlocks(*fx, after);
+    ASSERT_TRUE(Signals::allFinite(out));
+    EXPECT_EQ(out, after) << "a quiet tone below the knee passes unchanged again";
+}

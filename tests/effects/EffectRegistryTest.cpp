@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "effects/dynamics-eq/EffectRegistry.h"
+
+TEST(EffectRegistry, BuiltTypesComeWithTheirIdNameAndDefaults)
+{
+    struct Case
+    {
+        int typeId;
+        const char* name;
+        int numParams;
+    };
+    for (const Case c : {Case{2, "Gate", 12}, Case{3, "EQ", 38}, Case{4, "Compressor", 10}})
+    {
+        SCOPED_TRACE(c.name);
+        auto fx = createEffect(c.typeId);
+        ASSERT_NE(fx, nullptr);
+        EXPECT_EQ(fx->typeId(), c.typeId);
+        EXPECT_EQ(fx->name(), c.name);
+        EXPECT_EQ(effectTypeName(c.typeId), c.name);
+        ASSERT_EQ(fx->numParams(), c.numParams);
+        for (int i = 0; i < fx->numParams(); ++i)
+            EXPECT_EQ(fx->getParam(i), fx->paramInfo(i).defaultValue) << fx->paramInfo(i).name;
+    }
+}
+
+TEST(EffectRegistry, RetiredReservedUnknownAndUnavailableIdsGiveNoEffect)
+{
+    for (int id : {8, 35, 50, 53, 0, -1, 15, 36, 0x40000000, 0x40000123})
+        EXPECT_EQ(createEffect(id), nullptr) << id;
+}
+
+TEST(EffectRegistry, TypeNamesKeepRetiredRowsAndFallBackToEmpty)
+{
+    struct Case
+    {
+        int typeId;
+        const char* name;
+    };
+    for (const Case c : {Case{8, "Distortion"}, Case{23, "Distortion"}, Case{35, "- Empty -"},
+                         Case{50, "- Empty -"}, Case{36, "- Empty -"}, Case{-1, "- Empty -"},
+                         Case{80, "Dimension Chorus"}, Case{44, "Dezedu Rer-o"}, Case{53, "De-plosive + De-click"},
+                         Case{121, "Studio Preamp"}, Case{0x40000000, "Plug-In"}})
+        EXPECT_EQ(effectTypeName(c.typeId), c.name) << c.typeId;
+}

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include "effects/dynamics-eq/EqEffect.h"
+#include "effects/framework/EqSectionDesign.h"
+#include "support/Signals.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int block = 128;
+
+std::vector<float> runBlocks(InsertEffect& fx, std::vector<float> left)
+{
+    auto right = left;
+    for (int i = 0; i < (int) left.size(); i += block)
+        fx.run(left.data() + i, right.data() + i, nullptr, nullptr, std::min(block, (int) left.size() - i));
+    return left;
+}
+
+std::unique_ptr<InsertEffect> preparedEq(double rate = 48000.0)
+{
+    auto fx = makeEqEffect();
+    fx->prepare(rate, block);
+    return fx;
+}
+
+/** Gain in dB that the EQ applies to a steady sine, measured after it settled. */
+double measuredGainDb(InsertEffect& fx, double frequency, double rate = 48000.0)
+{
+    fx.reset();
+    const int n = (int) rate; // one second
+    const auto out = runBlocks(fx, Signals::sine(frequency, rate, n, 0.25f));
+    return Signals::db(Signals::amplitudeAt(out, frequency, rate, n / 2, n / 2) / 0.25);
+}
+
+void setBand(InsertEffect& fx, int band, float frequency, float gainDb, float q, float shape)
+{
+    const int base = EqLayout::bandBase[band];
+    fx.setParam(base, 1.0f);
+    fx.setParam(base + 1, frequency);
+    fx.setParam(base + 2, gainDb);
+    fx.setParam(base + 3, q);
+    fx.setParam(EqLayout::shapeIndex[band], shape);
+}
+
+void allBandsFlat(InsertEffect& fx)
+{
+    for (int band = 0; band < 6; ++band)
+        fx.setParam(EqLayout::bandBase[band] + 2, 0.0f);
+}
+} // namespace
+
+TEST(EqEffect, DefaultsAreTransparentAndStillFeedTheAnalyser)
+{
+    auto fx = preparedEq();
+    const auto noise = Signals::noise(4096, 0.5f);
+    EXPECT_EQ(runBlocks(*fx, noise), noise);
+    float captured[256];
+    ASSERT_TRUE(fx->readCapture(captured, 256));
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(captured[i], noise[(size_t) (4096 - 256 + i)]);
+}
+
+TEST(EqEffect, EachBandReachesItsGainAtItsCentre)
+{
+    struct Case
+    {
+        int band;
+        float frequency, gainDb, q;
+    };
+    for (const Case c : {Case{0, 100, 12, 1}, Case{1, 250, -9, 0.7f}, Case{2, 1000, 18, 4}, Case{3, 2500, -18, 10},
+                         Case{4, 6000, 6, 0.3f}, Case{5, 12000, -12, 2}, Case{2, 40, 9, 0.1f}})
+        for (const double rate : {44100.0, 48000.0, 96000.0})
+        {
+            SCOPED_TRACE(testing::Message() << "band " << c.band + 1 << " " << c.frequency << " Hz "
+                                            << c.gainDb << " dB at " << rate);
+            auto fx = preparedEq(rate);
+            setBand(*fx, c.band, c.frequency, c.gainDb, c.q, 0.0f);
+            EXPECT_NEAR(measuredGainDb(*fx, c.frequency, rate), c.gainDb, 0.1);
+        }
+}
+
+TEST(EqEffect, ShelvesReachTheirGainBeyondTheirCorner)
+{
+    struct Case
+    {
+        int band;
+        float corner, gainDb, shape, measuredAt, elsewhere;
+    };
+    for (const Case c : {Case{0, 150, 9, 1, 20, 5000}, Case{5, 5000, -8, 2, 20000, 100},
+                         Case{2, 300, -12, 1, 25, 10000}})
+    {
+        SCOPED_TRACE(testing::Message() << "band " << c.band + 1 << " shape " << c.shape);
+        auto fx = preparedEq();
+        setBand(*fx, c.band, c.corner, c.gainDb, 0.71f, c.shape);
+        EXPECT_NEAR(measuredGainDb(*fx, c.measuredAt), c.gainDb, 0.1);
+        EXPECT_NEAR(measuredGainDb(*fx, c.elsewhere), 0.0, 0.1);
+    }
+}
+
+TEST(EqEffect, PassSlopesMeasuredAnOctaveBeyondTheCorner)
+{
+    // Butterworth of order N: 3.01 dB down at the corner, 10 log10(1 + 2^(2N)) an octave beyond.
+    struct Case
+    {
+        float slopeValue;
+        int order;
+    };
+    for (const Case c : {Case{0, 2}, Case{1, 4}, Case{2, 6}, Case{3, 8}, Case{2.5f, 8}})
+        for (const bool highPass : {true, false})
+        {
+            SCOPED_TRACE(testing::Message() << (highPass ? "high-pass" : "low-pass") << " slope " << c.slopeValue);
+            auto fx = preparedEq();
+            allBandsFlat(*fx);
+            const int on = highPass ? 0 : 3;
+            fx->setParam(on, 1.0f);
+            fx->setParam(on + 1, 1000.0f);
+            fx->params[on + 2].store(c.slopeValue); // stored values may lie between the steps
+            const double beyond = highPass ? 500.0 : 2000.0;
+            const double expected = -10.0 * std::log10(1.0 + std::pow(2.0, 2.0 * c.order));
+            EXPECT_NEAR(measuredGainDb(*fx, 1000.0), -3.01, 0.1);
+            EXPECT_NEAR(measuredGainDb(*fx, beyond), expected, 0.3);
+            EXPECT_NEAR(measuredGainDb(*fx, highPass ? 16000.0 : 62.5), 0.0, 0.05);
+        }
+}
+
+TEST(EqEffect, BandThatIsOffOrNearlyFlatIsTransparent)
+{
+    const auto noise = Signals::noise(9600, 0.5f);
+    struct Case
+    {
+        const char* what;
+        float on, gainDb;
+        bool transparent;
+    };
+    for (const Case c : {Case{"switched off", 0.0f, 12.0f, true}, Case{"0.004 dB", 1.0f, 0.004f, true},
+                         Case{"-0.006 dB", 1.0f, -0.006f, false}})
+    {
+        SCOPED_TRACE(c.what);
+        auto fx = preparedEq();
+        fx->setParam(14, c.on);
+        fx->setParam(16, c.gainDb);
+        EXPECT_EQ(runBlocks(*fx, noise) == noise, c.transparent);
+    }
+}
+
+TEST(EqEffect, ChangedGainIsHeardFromTheNextBlockAndARestartedBandStartsClean)
+{
+    auto fx = preparedEq();
+    setBand(*fx, 2, 1000.0f, 12.0f, 1.0f, 0.0f);
+    auto tone = Signals::sine(1000.0, 48000.0, 48000, 0.25f);
+    EXPECT_NEAR(measuredGainDb(*fx, 1000.0), 12.0, 0.1);
+
+    // Switched off, the band passes the next block untouched; switched on again it starts from a
+    // cleared state, exactly as a freshly reset EQ would.
+    fx->setParam(14, 0.0f);
+    auto off = std::vector<float>(tone.begin(), tone.begin() + block);
+    EXPECT_EQ(runBlocks(*fx, off), off);
+    fx->setParam(14, 1.0f);
+    auto fresh = preparedEq();
+    setBand(*fresh, 2, 1000.0f, 12.0f, 1.0f, 0.0f);
+    EXPECT_EQ(runBlocks(*fx, tone), runBlocks(*fresh, tone));
+}
+
+TEST(EqEffect, OutGainScalesAfterTheFiltersAndShapesOutsideTheChoicesAreBells)
+{
+    auto fx = preparedEq();
+    fx->setParam(EqLayout::outGainIndex, -6.0f);
+    EXPECT_NEAR(measuredGainDb(*fx, 440.0), -6.0, 0.01);
+
+    auto bell = preparedEq();
+    setBand(*bell, 2, 1000.0f, 9.0f, 2.0f, 0.0f);
+    bell->params[EqLayout::shapeIndex[2]].store(7.0f);
+    EXPECT_NEAR(measuredGainDb(*bell, 1000.0), 9.0, 0.1);
+    EXPECT_NEAR(measuredGainDb(*bell, 50.0), 0.0, 0.1) << "a shelf would lift the low end too";
+}
+
+/** Every device rate: the most extreme settings stay finite and bounded; at low rates the bands set
+    above Nyquist are limited instead of turning unstable. */
+class EqEffectAtRate : public ::testing::TestWithParam<double>
+{
+};
+
+TEST_P(EqEffectAtRate, ExtremeSettingsStayStable)
+{
+    const double rate = GetParam();
+    auto fx = preparedEq(rate);
+    for (int band = 0; band < 6; ++band)
+        setBand(*fx, band, 20000.0f, 18.0f, 10.0f, (float) (band % 3));
+    for (int on : {0, 3})
+    {
+        fx->setParam(on, 1.0f);
+        fx->setParam(on + 1, 20000.0f);
+        fx->setParam(on + 2, 3.0f);
+    }
+    // A quarter second of noise, then silence: a stable cascade rings out (slowest where six Q-10 bells
+    // pile up just below Nyquist), an unstable one grows without bound.
+    const int noiseLength = (int) rate / 4, n = (int) rate * 3;
+    auto in = Signals::noise(noiseLength, 0.25f);
+    in.resize((size_t) n, 0.0f);
+    const auto out = runBlocks(*fx, in);
+    ASSERT_TRUE(Signals::allFinite(out));
+    EXPECT_GT(Signals::rms(out, noiseLength / 2, noiseLength / 2), 1e-3) << "the noise still comes through";
+    EXPECT_LT(Signals::peak(out, n - (int) rate / 4, (int) rate / 4), 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(DeviceRates, EqEffectAtRate,
+                         ::testing::Values(22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0,
+                                           192000.0));

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include "app/MixSwitches.h"
+#include "effects/dynamics-eq/Gate.h"
+#include "support/Signals.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int block = 128;
+
+struct Output
+{
+    std::vector<float> left, right;
+    std::vector<float> meter; // gainReductionDb after each block
+};
+
+Output runBlocks(InsertEffect& fx, std::vector<float> left, std::vector<float> right,
+                 const std::vector<float>* key = nullptr)
+{
+    Output out;
+    for (int i = 0; i < (int) left.size(); i += block)
+    {
+        const int n = std::min(block, (int) left.size() - i);
+        fx.run(left.data() + i, right.data() + i, key ? key->data() + i : nullptr, key ? key->data() + i : nullptr,
+               n);
+        out.meter.push_back(fx.gainReductionDb.load());
+    }
+    out.left = std::move(left);
+    out.right = std::move(right);
+    return out;
+}
+
+Output runBlocks(InsertEffect& fx, const std::vector<float>& mono, const std::vector<float>* key = nullptr)
+{
+    return runBlocks(fx, mono, mono, key);
+}
+
+std::unique_ptr<InsertEffect> preparedGate(double rate)
+{
+    auto fx = makeGate();
+    fx->prepare(rate, block);
+    return fx;
+}
+
+/** Live mode is process-wide: each test that switches it puts it back. */
+struct LiveModeScope
+{
+    explicit LiveModeScope(bool on) : before(MixSwitches::liveMode().load()) { MixSwitches::liveMode() = on; }
+    ~LiveModeScope() { MixSwitches::liveMode() = before; }
+    bool before;
+};
+
+/** Gain of the gate per one-cycle window of a 1 kHz tone of known amplitude at 48 kHz. */
+std::vector<double> gainPerMillisecond(const std::vector<float>& out, float amplitude, int from, int to)
+{
+    std::vector<double> g;
+    for (int i = from; i + 48 <= to; i += 48)
+        g.push_back(Signals::amplitudeAt(out, 1000.0, 48000.0, i, 48) / amplitude);
+    return g;
+}
+} // namespace
+
+TEST(Gate, UnpreparedGatePassesAudioAndReportsNoLatency)
+{
+    auto fx = makeGate();
+    EXPECT_EQ(fx->latencySamples(), 0);
+    const auto tone = Signals::sine(1000.0, 48000.0, 512, 0.001f); // far below the threshold
+    const auto out = runBlocks(*fx, tone);
+    EXPECT_EQ(out.left, tone);
+}
+
+TEST(Gate, OpenGateDelaysTheSignalByExactlyItsLookAhead)
+{
+    struct Case
+    {
+        double rate;
+        float lookaheadMs;
+        bool liveMode;
+        float liveModeParam;
+        int expectedDelay;
+    };
+    for (const Case c : {Case{48000, 1, false, 0, 48}, Case{48000, 0, false, 0, 0}, Case{48000, 10, false, 0, 480},
+                         Case{44100, 1, false, 0, 44}, Case{192000, 10, false, 0, 1920},
+                         Case{48000, 10, true, 0, 0}, Case{48000, 10, true, 1, 480}})
+    {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.lookaheadMs << " ms, live mode " << c.liveMode
+                                        << ", param " << c.liveModeParam);
+        LiveModeScope live(c.liveMode);
+        auto fx = preparedGate(c.rate);
+        fx->setParam(Gate::lookahead, c.lookaheadMs);
+        fx->setParam(Gate::liveMode, c.liveModeParam);
+        EXPECT_EQ(fx->latencySamples(), c.expectedDelay);
+
+        // Noise at -12 dB keeps the gate open; once the attack has settled the output is the input
+        // delayed by the look-ahead, sample for sample.
+        const int n = (int) c.rate / 2;
+        const auto in = Signals::noise(n, 0.25f);
+        const auto out = runBlocks(*fx, in);
+        int worstDelayMatch = 0;
+        for (int i = n / 2; i < n; ++i)
+            if (std::abs(out.left[(size_t) i] - in[(size_t) (i - c.expectedDelay)]) > 1e-5f)
+                ++worstDelayMatch;
+        EXPECT_EQ(worstDelayMatch, 0);
+    }
+}
+
+TEST(Gate, ClosesAfterItsHoldToTheRangeWithItsRelease)
+{
+    struct Case
+    {
+        float holdMs, releaseMs, rangeDb;
+    };
+    for (const Case c : {Case{50, 150, -30}, Case{0, 50, -20}, Case{200, 300, -40}})
+    {
+        SCOPED_TRACE(testing::Message() << "hold " << c.holdMs << " release " << c.releaseMs << " range "
+                                        << c.rangeDb);
+        auto fx = preparedGate(48000.0);
+        fx->setParam(Gate::lookahead, 0.0f);
+        fx->setParam(Gate::hold, c.holdMs);
+        fx->setParam(Gate::release, c.releaseMs);
+        fx->setParam(Gate::range, c.rangeDb);
+
+        // 300 ms at -20 dB opens the gate, then a -60 dB tone sits below the close level (-44 dB).
+        const int drop = 14400, n = drop + 48000 * 4;
+        auto tone = Signals::sine(1000.0, 48000.0, n, 1.0f);
+        for (int i = 0; i < n; ++i)
+            tone[(size_t) i] *= i < drop ? 0.1f : 0.001f;
+        const auto out = runBlocks(*fx, tone);
+
+        const double floorGain = std::pow(10.0, c.rangeDb / 20.0);
+        const auto g = gainPerMillisecond(out.left, 0.001f, drop, n);
+        auto normalised = [&](size_t ms) { return (g[ms] - floorGain) / (1.0 - floorGain); };
+        size_t closing = 0;
+        while (normalised(closing) > 0.9)
+            ++closing;
+        size_t released = closing;
+        while (normalised(released) > 0.9 * std::exp(-1.0))
+            ++released;
+
+        // The 5 ms detector needs about 14 ms to fall from -20 to -44 dB; then the hold runs, then
+        // the release takes 10 % off in 0.105 release times and 1/e of the rest in one more.
+        const double detectorFallMs = 5.0 * std::log(0.1 / std::pow(10.0, -44.0 / 20.0));
+        EXPECT_NEAR((double) closing, detectorFallMs + c.holdMs + 0.105 * c.releaseMs, 2.5);
+        EXPECT_NEAR((double) (released - closing), c.releaseMs, c.releaseMs * 0.02 + 1.5);
+        EXPECT_NEAR(Signals::db(g.back()), c.rangeDb, 0.1) << "closed to the depth of the range";
+
+        // The meter follows: 0 dB while open, down to the range once closed.
+        EXPECT_GT(out.meter[drop / block - 2], -0.01f);
+        EXPECT_NEAR(out.meter.back(), c.rangeDb, 0.1f);
+        for (size_t b = (size_t) drop / block + 1; b < out.meter.size(); ++b)
+            ASSERT_LE(out.meter[b], out.meter[b - 1] + 1e-6f) << "falls steadily while closing";
+    }
+}
+
+TEST(Gate, FullRangeClosesToSilenceWhileJustAboveKeepsAFloor)
+{
+    struct Case
+    {
+        float rangeDb;
+        double maxGainDb, minGainDb;
+    };
+    for (const Case c : {Case{-80.0f, -140.0, -1000.0}, Case{-79.8f, -79.7, -79.9}})
+    {
+        SCOPED_TRACE(c.rangeDb);
+        auto fx = preparedGate(48000.0);
+        fx->setParam(Gate::range, c.rangeDb);
+        fx->setParam(Gate::release, 5.0f);
+        fx->setParam(Gate::hold, 0.0f);
+        const auto tone = Signals::sine(1000.0, 48000.0, 48000, 0.001f);
+        const auto out = runBlocks(*fx, tone);
+        const double gain = Signals::amplitudeAt(out.left, 1000.0, 48000.0, 24000, 24000) / 0.001;
+        const double gainDb = gain > 0.0 ? Signals::db(gain) : -1000.0;
+        EXPECT_LE(gainDb, c.maxGainDb);
+        EXPECT_GE(gainDb, c.minGainDb);
+    }
+}
+
+TEST(Gate, FadesInWithItsAttackAfterAReset)
+{
+    for (const float attackMs : {5.0f, 20.0f})
+    {
+        SCOPED_TRACE(attackMs);
+        auto fx = preparedGate(48000.0);
+        fx->setParam(Gate::lookahead, 0.0f);
+        fx->setParam(Gate::attack, attackMs);
+        runBlocks(*fx, Signals::sine(1000.0, 48000.0, 4800, 0.5f));
+        fx->reset();
+        const auto out = runBlocks(*fx, Signals::sine(1000.0, 48000.0, 9600, 0.5f));
+        const auto g = gainPerMillisecond(out.left, 0.5f, 0, 9600);
+        // Gain over the window of millisecond k is the mean of 1 - exp(-t / attack) over it.
+        size_t k = 0;
+        while (g[k] < 1.0 - std::exp(-1.0))
+            ++k;
+        EXPECT_NEAR((double) k + 0.5, attackMs, 1.0);
+    }
+}
+
+TEST(Gate, SideChainKeyOpensAndClosesTheGate)
+{
+    const auto quietInput = Signals::sine(1000.0, 48000.0, 24000, 0.001f);
+    const auto loudKey = Signals::sine(200.0, 48000.0, 24000, 0.5f);
+    auto keyed = preparedGate(48000.0);
+    keyed->setParam(Gate::lookahead, 0.0f);
+    const auto opened = runBlocks(*keyed, quietInput, &loudKey);
+    EXPECT_NEAR(Signals::amplitudeAt(opened.left, 1000.0, 48000.0, 12000, 12000), 0.001, 1e-5);
+
+    const auto loudInput = Signals::sine(1000.0, 48000.0, 24000, 0.5f);
+    const std::vector<float> silentKey(24000, 0.0f);
+    auto closed = preparedGate(48000.0);
+    const auto shut = runBlocks(*closed, loudInput, &silentKey);
+    EXPECT_LT(Signals::peak(shut.left, 12000, 12000), 1e-6f);
+}
+
+TEST(Gate, KeyListenPlaysTheKeyThroughItsFilters)
+{
+    // Second-order Butterworth after the bilinear transform: 10 log10(1 + r^4) down, r the warped
+    // frequency ratio beyond the corner.
+    auto butterworthDb = [](double f, double corner, bool highPass) {
+        const double ratio = std::tan(std::numbers::pi * f / 48000.0) / std::tan(std::numbers::pi * corner / 48000.0);
+        const double r = highPass ? 1.0 / ratio : ratio;
+        return -10.0 * std::log10(1.0 + std::pow(r, 4.0));
+    };
+    struct Case
+    {
+        float hp, lp;
+        double frequency, expectedDb, tolerance;
+    };
+    for (const Case c : {Case{20, 20000, 30, 0.0, 1e-6}, Case{20, 20000, 18000, 0.0, 1e-6},
+                         Case{1000, 20000, 100, butterworthDb(100, 1000, true), 0.05},
+                         Case{20, 1000, 10000, butterworthDb(10000, 1000, false), 0.05},
+                         Case{21, 20000, 21, -3.01, 0.05}, Case{20, 19949, 19949, -3.01, 0.1}})
+    {
+        SCOPED_TRACE(testing::Message() << "HP " << c.hp << " LP " << c.lp << " at " << c.frequency);
+        auto fx = preparedGate(48000.0);
+        fx->setParam(Gate::keyListen, 1.0f);
+        fx->setParam(Gate::keyHp, c.hp);
+        fx->setParam(Gate::keyLp, c.lp);
+        const auto in = Signals::sine(c.frequency, 48000.0, 96000, 0.5f);
+        const auto out = runBlocks(*fx, in);
+        EXPECT_NEAR(Signals::db(Signals::amplitudeAt(out.left, c.frequency, 48000.0, 48000, 48000) / 0.5),
+                    c.expectedDb, c.tolerance);
+    }
+}
+
+TEST(Gate, EmptyBlockWritesAZeroMeter)
+{
+    auto fx = preparedGate(48000.0);
+    runBlocks(*fx, Signals::sine(1000.0, 48000.0, 4800, 0.0001f));
+    ASSERT_LT(fx->gainReductionDb.load(), -60.0f);
+    float l = 0, r = 0;
+    fx->run(&l, &r, nullptr, nullptr, 0);
+    EXPECT_EQ(fx->gainReductionDb.load(), 0.0f);
+}

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "effects/framework/InsertEffect.h"
+#include "support/Signals.h"
+
+#include <cmath>
+
+namespace
+{
+/** A small effect for exercising the base: one gain parameter, one key parameter, a "Toolbar"-like name. */
+class ScaleEffect : public InsertEffect
+{
+public:
+    static inline const ParamInfo table[] = {
+        {"Gain", 0.0f, 2.0f, 1.0f, 0.0f, "x", 0.0f, 2, "OUTPUT", 0.0f, nullptr, -1, 0},
+        {"Key Source", 0.0f, 6000.0f, 0.0f, 0.0f, "", 0.0f, 0, "KEY", 1.0f, "@key", -1, 0},
+        {"Toolbars", 0.0f, 1.0f, 0.0f, 0.0f, "", 0.0f, 0, "KEY", 1.0f, "Off|On", -1, 0},
+        {"toolbar", 0.0f, 1.0f, 0.0f, 0.0f, "", 0.0f, 0, "KEY", 1.0f, "Off|On", -1, 0},
+        {"Toolbar", 0.0f, 1.0f, 0.0f, 0.0f, "", 0.0f, 0, "KEY", 1.0f, "Off|On", -1, 0},
+    };
+    int typeId() const override { return 999; }
+    juce::String name() const override { return "Scale"; }
+    int numParams() const override { return 5; }
+    const ParamInfo& paramInfo(int i) const override { return table[i]; }
+    void prepare(double, int) override { reset(); }
+    void reset() override {}
+    void process(float* l, float* r, int n) override
+    {
+        const float g = getParam(0);
+        for (int i = 0; i < n; ++i)
+        {
+            l[i] *= g;
+            r[i] *= g;
+        }
+        gainReductionDb.store(-3.0f);
+    }
+    int keySourceParamIndex() const override { return withKey ? 1 : -1; }
+    bool withKey = true;
+};
+
+struct Block
+{
+    std::vector<float> left, right;
+    explicit Block(int n, float value = 0.0f) : left((size_t) n, value), right((size_t) n, value) {}
+};
+} // namespace
+
+TEST(InsertEffect, FreshEffectStartsAtMinus100WithEmptyKeysAndDefaultRate)
+{
+    ScaleEffect fx;
+    EXPECT_EQ(fx.inputLevelDb.load(), -100.0f);
+    EXPECT_EQ(fx.outputLevelDb.load(), -100.0f);
+    for (int i = 0; i < InsertEffect::historyLength; ++i)
+    {
+        ASSERT_EQ(fx.history[0][i].load(), -100.0f);
+        ASSERT_EQ(fx.history[2][i].load(), -100.0f);
+        ASSERT_EQ(fx.history[3][i].load(), 0.0f);
+    }
+    for (auto& k : fx.extraKeySources)
+        EXPECT_EQ(k.load(), -1);
+    EXPECT_EQ(fx.sampleRate.load(), 48000.0);
+}
+
+TEST(InsertEffect, RunMeasuresLevelsAndSilenceIsExactlyMinus100)
+{
+    ScaleEffect fx;
+    fx.loadDefaults();
+    fx.setParam(0, 0.5f);
+    Block b(256);
+    auto s = Signals::sine(1000.0, 48000.0, 256, 0.8f);
+    b.left = s;
+    fx.run(b.left.data(), b.right.data(), nullptr, nullptr, 256);
+    EXPECT_NEAR(fx.inputLevelDb.load(), Signals::db(Signals::peak(s, 0, 256)), 1e-4);
+    EXPECT_NEAR(fx.outputLevelDb.load(), Signals::db(Signals::peak(s, 0, 256) * 0.5), 1e-4);
+
+    Block silent(256);
+    fx.run(silent.left.data(), silent.right.data(), nullptr, nullptr, 256);
+    EXPECT_EQ(fx.inputLevelDb.load(), -100.0f);
+    EXPECT_EQ(fx.outputLevelDb.load(), -100.0f);
+}
+
+TEST(InsertEffect, HistoryPointEvery480SamplesAndKeyRingFollowsInputWithoutBothKeys)
+{
+    struct Case
+    {
+        int blockSize, blocks, expectedPoints;
+    };
+    for (const Case c : {Case{256, 2, 1}, Case{256, 4, 2}, Case{480, 3, 3}, Case{512, 2, 2}})
+    {
+        SCOPED_TRACE(c.blockSize);
+        ScaleEffect fx;
+        fx.loadDefaults();
+        Block b(c.blockSize, 0.5f);
+        Block keyOnly(c.blockSize, 0.01f);
+        for (int i = 0; i < c.blocks; ++i)
+            fx.run(b.left.data(), b.right.data(), keyOnly.left.data(), nullptr, c.blockSize);
+        EXPECT_EQ(fx.historyWrite.load(), c.expectedPoints);
+        EXPECT_NEAR(fx.history[0][0].load(), Signals::db(0.5), 1e-4);
+        EXPECT_NEAR(fx.history[2][0].load(), Signals::db(0.5), 1e-4) << "one key pointer alone is no key";
+        EXPECT_EQ(fx.history[3][0].load(), -3.0f);
+    }
+
+    ScaleEffect fx;
+    fx.loadDefaults();
+    Block b(480, 0.5f), key(480, 0.125f);
+    fx.run(b.left.data(), b.right.data(), key.left.data(), key.right.data(), 480);
+    EXPECT_NEAR(fx.history[2][0].load(), Signals::db(0.125), 1e-4);
+}
+
+TEST(InsertEffect, PeakHoldIsTakenOnce)
+{
+    ScaleEffect fx;
+    fx.loadDefaults();
+    Block b(64, 0.25f);
+    b.right[10] = -0.75f;
+    fx.run(b.left.data(), b.right.data(), nullptr, nullptr, 64);
+    EXPECT_FLOAT_EQ(fx.takeOutPeakLeft(), 0.25f);
+    EXPECT_FLOAT_EQ(fx.takeOutPeakRight(), 0.75f);
+    EXPECT_EQ(fx.takeOutPeakLeft(), 0.0f);
+    EXPECT_EQ(fx.takeOutPeakRight(), 0.0f);
+}
+
+TEST(InsertEffect, SetParamClampsToTheRange)
+{
+    ScaleEffect fx;
+    fx.loadDefaults();
+    struct Case
+    {
+        float in, stored;
+    };
+    for (const Case c : {Case{-1.0f, 0.0f}, Case{5.0f, 2.0f}, Case{1.5f, 1.5f}, Case{INFINITY, 2.0f},
+                         Case{-INFINITY, 0.0f}})
+    {
+        fx.setParam(0, c.in);
+        EXPECT_EQ(fx.getParam(0), c.stored) << c.in;
+    }
+}
+
+// Guards against a NaN from a broken preset or a remote command reaching the kernels.
+TEST(InsertEffect, SetParamWithNaNStoresTheDefault)
+{
+    ScaleEffect fx;
+    fx.setParam(0, 1.7f);
+    fx.setParam(0, std::nanf(""));
+    EXPECT_EQ(fx.getParam(0), 1.0f);
+}
+
+TEST(InsertEffect, CollectKeySourcesRoundsTheKeyAndAddsTheSetExtras)
+{
+    ScaleEffect fx;
+    fx.loadDefaults();
+    fx.params[1].store(3.6f);
+    const int extras[7] = {-1, 12, -1, 0, -1, -1, -1};
+    for (int i = 0; i < 7; ++i)
+        fx.extraKeySources[i].store(extras[i]);
+    int out[8] = {};
+    ASSERT_EQ(fx.collectKeySources(out), 3);
+    EXPECT_EQ(out[0], 4);
+    EXPECT_EQ(out[1], 12);
+    EXPECT_EQ(out[2], 0);
+
+    fx.withKey = false;
+    int untouched[8] = {-7, -7, -7, -7, -7, -7, -7, -7};
+    EXPECT_EQ(fx.collectKeySources(untouched), 0);
+    EXPECT_EQ(untouched[0], -7);
+}
+
+TEST(InsertEffect, ToolbarIndexMatchesOnlyTheExactName)
+{
+    ScaleEffect fx;
+    EXPECT_EQ(fx.toolbarParamIndex(), 4);
+}
+
+TEST(InsertEffect, CaptureReadsNewestSamplesOldestFirst)
+{
+    ScaleEffect fx;
+    float dest[100];
+    EXPECT_FALSE(fx.readCapture(dest, 100));
+
+    fx.allocateCapture();
+    std::vector<float> l(50), r(50);
+    for (int i = 0; i < 50; ++i)
+    {
+        l[(size_t) i] = (float) (i + 1);
+        r[(size_t) i] = (float) (i + 1) * 3.0f;
+    }
+    fx.pushCapture(l.data(), r.data(), 50);
+    ASSERT_TRUE(fx.readCapture(dest, 100));
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(dest[i], 0.0f);
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(dest[50 + i], 2.0f * (float) (i + 1)) << "mono mix of left and right";
+}

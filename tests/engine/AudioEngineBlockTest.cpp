@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include "app/MixSwitches.h"
+#include "engine/IoRouting.h"
+#include "support/AllocationCounter.h"
+#include "support/EngineRig.h"
+#include "support/Signals.h"
+#include "support/TestEffects.h"
+
+namespace
+{
+using Channel = AudioEngine::Channel;
+constexpr double rate = 48000.0;
+constexpr double toneHz = 750.0; // 64 samples a cycle: whole cycles in every 128-sample block
+
+double level(const std::vector<float>& x, int start = 1024, int length = 1536)
+{
+    return Signals::amplitudeAt(x, toneHz, rate, start, length);
+}
+
+std::vector<float> tone(float amplitude, int n = 4096)
+{
+    return Signals::sine(toneHz, rate, n, amplitude);
+}
+} // namespace
+
+TEST(AudioEngineBlock, BusyLockLeavesTheBlockSilentAndRecordsTheHolder)
+{
+    EngineRig rig;
+    rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    rig.order();
+    auto played = rig.render({tone(0.5f)}, 1024);
+    ASSERT_NEAR(level(played[0], 512, 512), 0.5, 1e-3);
+
+    const auto skippedBefore = rig.engine.skippedLockBlocks.load();
+    const auto processedBefore = rig.engine.processedBlocks.load();
+    std::vector<std::vector<float>> out;
+    {
+        const AudioEngine::LockHolder hold(rig.engine, "sceneChange");
+        for (int b = 0; b < 3; ++b)
+            rig.runBlock(128, {tone(0.5f)}, 0, &out);
+    }
+    for (auto& o : out)
+        EXPECT_EQ(Signals::peak(o, 0, (int) o.size()), 0.0f);
+    EXPECT_EQ(rig.engine.skippedLockBlocks.load(), skippedBefore + 3);
+    EXPECT_EQ(rig.engine.processedBlocks.load(), processedBefore);
+
+    const auto stats = rig.engine.recentBlockStats();
+    ASSERT_EQ(stats.size(), 3u);
+    for (const auto& s : stats)
+    {
+        EXPECT_EQ(s.kind, BlockStats::skipped);
+        EXPECT_STREQ(s.text, "sceneChange");
+        EXPECT_EQ(s.blockUs, 0.0f);
+        EXPECT_NEAR(s.budgetUs, 128.0e6 / rate, 0.01);
+        EXPECT_EQ(s.slowestType, -1);
+        EXPECT_EQ(s.slowestInsertTypeId, -1);
+    }
+
+    // Sound resumes with the next block once the lock is free.
+    auto after = rig.render({tone(0.5f)}, 1024);
+    EXPECT_NEAR(level(after[0], 512, 512), 0.5, 1e-3);
+}
+
+TEST(AudioEngineBlock, BlocksOutsideTheBufferSizeAreSilentAndNotCounted)
+{
+    EngineRig rig; // 128-sample device: buffers hold 512
+    rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    rig.order();
+
+    struct Case
+    {
+        int samples;
+        bool sounds;
+    };
+    for (auto [samples, sounds] : {Case{512, true}, Case{513, false}, Case{0, false}})
+    {
+        const auto processed = rig.engine.processedBlocks.load();
+        const auto callbacks = rig.engine.callbackCount.load();
+        std::vector<std::vector<float>> out;
+        rig.runBlock(samples, {Signals::sine(toneHz, rate, 1024, 0.5f)}, 0, &out);
+        EXPECT_EQ(rig.engine.callbackCount.load(), callbacks + 1);
+        EXPECT_EQ(rig.engine.processedBlocks.load(), processed + (sounds ? 1 : 0)) << samples;
+        EXPECT_EQ(rig.engine.skippedLockBlocks.load(), 0);
+        if (samples > 0)
+            EXPECT_EQ(Signals::peak(out[0], 0, samples) > 0.1f, sounds) << samples;
+    }
+    EXPECT_TRUE(rig.engine.engineLockIsFree());
+}
+
+TEST(AudioEngineBlock, CallbackAllocatesNothingOnABusyGraph)
+{
+    EngineRig rig(128, rate, 4, 4);
+    auto& mic = rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::groupId(1));
+    auto& keys = rig.add(0, 2, IoRouting::inputPairId(1), IoRouting::busDestinationId(1));
+    auto& aux = rig.add(2, 1, IoRouting::busSourceId(1), 1);
+    auto& group = rig.add(3, 1, IoRouting::noInputId, 1);
+    auto& master = rig.add(4, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+    keys.sendTargets[0] = IoRouting::sendIdForBus(2);
+    keys.sendGains[0] = 0.5f;
+    keys.sendPre[0] = true;
+    keys.sendTargets[1] = 11; // hardware pair 2
+    keys.sendGains[1] = 0.7f;
+    keys.sendDelay[1] = 100;
+    keys.outputDelay = 20;
+    mic.inputDelay = 30;
+    mic.extraOutputIds[0] = IoRouting::jamSendId;
+    mic.extraOutputIds[1] = IoRouting::outputRouterId(1);
+    mic.highPassHz = 120.0f;
+    mic.lowPassHz = 9000.0f;
+    mic.inputGainTarget = 1.5f;
+    group.extraOutputIds[0] = IoRouting::outputPairId(2);
+
+    TestEffects::Gain gain(0.8f), keyed(1.0f, true, 4), chained(1.2f);
+    keyed.setParam(TestEffects::Gain::keyParam, 2.0f); // keyed by audio 1
+    master.inserts[0] = &gain;
+    keys.inserts[2] = &keyed;
+    aux.inserts[1] = &chained;
+    rig.order();
+
+    const auto noise = Signals::noise(4096, 0.3f);
+    const std::vector<std::vector<float>> signals{noise, noise, noise};
+    auto runSome = [&](int blocks) {
+        for (int b = 0; b < blocks; ++b)
+            rig.runBlock(128, signals, (b % 30) * 128);
+    };
+
+    // A removed echo becomes a tail: its scratch pair grows once, on the tail's first block.
+    AudioEngine::addTail(std::make_unique<TestEffects::Echo>(), 1.0f);
+    runSome(12);
+
+    for (bool summing64 : {true, false})
+    {
+        MixSwitches::processing64() = summing64;
+        runSome(2);
+        AllocationCounter counter;
+        for (int b = 0; b < 30; ++b)
+        {
+            // Targets change between blocks as the strips publish them.
+            mic.faderGain = b % 2 == 0 ? 0.5f : 1.0f;
+            keys.panMatrixB[1] = b % 3 == 0 ? 0.3f : 0.0f;
+            mic.inputId = b % 10 < 5 ? IoRouting::inputMonoId(1) : IoRouting::inputMonoId(2);
+            keys.outputId = b % 7 == 0 ? IoRouting::busDestinationId(3) : IoRouting::busDestinationId(1);
+            mic.insertBypassed[0] = b % 4 == 0;
+            mic.inserts[0] = b % 5 == 0 ? &gain : nullptr;
+            rig.runBlock(128, signals, b * 128);
+        }
+        {
+            const AudioEngine::LockHolder hold(rig.engine, "updateOrder");
+            rig.runBlock(128, signals, 0);
+        }
+        EXPECT_EQ(counter.count(), 0) << "processing64 " << summing64;
+    }
+    MixSwitches::processing64() = true;
+    mic.inserts[0] = nullptr;
+}
+
+TEST(AudioEngineBlock, WithoutAMasterChannelMasterBusOneReachesOutputsOneAndTwo)
+{
+    EngineRig rig;
+    rig.add(0, 1, IoRouting::inputPairId(1), 1);
+    rig.order();
+    auto out = rig.render({tone(0.5f), tone(0.25f)}, 4096);
+    EXPECT_NEAR(level(out[0]), 0.5, 1e-4);
+    EXPECT_NEAR(level(out[1]), 0.25, 1e-4);
+    EXPECT_EQ(Signals::peak(out[2], 0, 4096), 0.0f);
+    EXPECT_EQ(Signals::peak(out[3], 0, 4096), 0.0f);
+}
+
+TEST(AudioEngineBlock, MasterMainOutputGoesToHardwareOrPairOne)
+{
+    struct Case
+    {
+        const char* what;
+        int masterOut;
+        int extraOut;
+        double expected[4];
+    };
+    // A channel feeds 0.5 on the left and 0.25 on the right into master 1.
+    const Case cases[] = {
+        {"hardware pair 2", IoRouting::outputPairId(2), 0, {0, 0, 0.5, 0.25}},
+        {"a bus", IoRouting::busDestinationId(1), 0, {0.5, 0.25, 0, 0}},
+        {"a group", IoRouting::groupId(1), 0, {0.5, 0.25, 0, 0}},
+        {"none, with an extra output", IoRouting::noOutputId, IoRouting::outputPairId(2), {0, 0, 0.5, 0.25}},
+        {"mono output 3", IoRouting::outputMonoId(3), 0, {0, 0, 0.375, 0}},
+        {"pair 1 with an extra output to master 2 (ignored)", IoRouting::outputPairId(1), IoRouting::masterId(2),
+         {0.5, 0.25, 0, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        EngineRig rig;
+        rig.add(0, 1, IoRouting::inputPairId(1), 1);
+        auto& master = rig.add(4, 1, IoRouting::noInputId, c.masterOut);
+        master.extraOutputIds[0] = c.extraOut;
+        rig.add(4, 2, IoRouting::noInputId, IoRouting::outputPairId(2)); // would sound on 3/4 if fed
+        rig.order();
+        auto out = rig.render({tone(0.5f), tone(0.25f)}, 4096);
+        for (int o = 0; o < 4; ++o)
+            EXPECT_NEAR(level(out[(size_t) o]), c.expected[o], 1e-4) << c.what << ", output " << o + 1;
+    }
+}
+
+TEST(AudioEngineBlock, MonoMasterSumsBothSidesToTheMiddle)
+{
+    EngineRig rig;
+    rig.add(0, 1, IoRouting::inputPairId(1), 1);
+    auto& master = rig.add(4, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+    master.monoMaster = true;
+    rig.order();
+    auto out = rig.render({tone(0.6f), std::vector<float>(4096, 0.0f)}, 4096);
+    EXPECT_NEAR(level(out[0]), 0.3, 1e-4);
+    EXPECT_NEAR(level(out[1]), 0.3, 1e-4);
+    EXPECT_NEAR(master.outPeakLeft.load(), 0.3f, 1e-3f);
+    EXPECT_NEAR(master.outPeakRight.load(), 0.3f, 1e-3f);
+}
+
+TEST(AudioEngineBlock, ChannelsRoutedPastTheLiveMastersUseTheHighestOne)
+{
+    EngineRig rig;
+    rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::masterId(5));
+    rig.add(4, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+    rig.add(4, 3, IoRouting::noInputId, IoRouting::outputPairId(2));
+    rig.order();
+    auto out = rig.render({tone(0.5f)}, 4096);
+    EXPECT_EQ(rig.engine.getMasterCount(), 3);
+    EXPECT_NEAR(level(out[0]), 0.0, 1e-6);
+    EXPECT_NEAR(level(out[2]), 0.5, 1e-4);
+    EXPECT_NEAR(level(out[3]), 0.5, 1e-4);
+}
+
+TEST(AudioEngineBlock, DoubleAndSinglePrecisionSumsAgree)
+{
+    auto mix = [](bool summing64) {
+        MixSwitches::processing64() = summing64;
+        EngineRig rig;
+        for (int i = 1; i <= 6; ++i)
+        {
+            auto& c = rig.add(0, i, IoRouting::inputMonoId(1 + i % 3),
+                              i % 2 == 0 ? IoRouting::busDestinationId(1) : IoRouting::groupId(1));
+            c.faderGain = 0.1f * (float) i;
+        }
+        rig.add(2, 1, IoRouting::busSourceId(1), 1);
+        rig.add(3, 1, IoRouting::noInputId, 1);
+        rig.order();
+        const auto noise = Signals::noise(2048, 0.5f);
+        return rig.render({noise, tone(0.3f), Signals::noise(2048, 0.4f, 7)}, 2048);
+    };
+    const auto a = mix(true);
+    const auto b = mix(false);
+    MixSwitches::processing64() = true;
+    double worst = 0.0;
+    for (size_t i = 0; i < a[0].size(); ++i)
+        worst = std::max(worst, (double) std::abs(a[0][i] - b[0][i]));
+    EXPECT_LT(worst, 1e-6);
+    EXPECT_GT(Signals::rms(a[0], 0, 2048), 0.1);
+}
+
+// Guards against buses beyond the 64 double-precision slots losing their sound.
+TEST(AudioEngineBlock, BusesBeyondTheDoubleSlotsAreSummedInSinglePrecision)
+{
+    EngineRig rig(128, rate, 2, 2);
+    constexpr int buses = 70;
+    for (int b = 1; b <= buses; ++b)
+    {
+        auto& c = rig.add(0, b, IoRouting::inputMonoId(1), IoRouting::busDestinationId(b));
+        c.faderGain = 1.0f / buses;
+        rig.add(2, b, IoRouting::busSourceId(b), 1);
+    }
+    rig.order();
+    auto out = rig.render({tone(0.5f)}, 4096);
+    EXPECT_NEAR(level(out[0]), 0.5, 1e-4);
+}

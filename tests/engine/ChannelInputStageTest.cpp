@@ -1,0 +1,421 @@
+#include <gtest/gtest.h>
+
+#include "effects/dynamics-eq/Compressor.h"
+#include "engine/IoRouting.h"
+#include "support/EngineRig.h"
+#include "support/Signals.h"
+#include "support/TestEffects.h"
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+namespace
+{
+using Channel = AudioEngine::Channel;
+using Signal = std::vector<float>;
+constexpr double rate = 48000.0;
+constexpr double toneHz = 750.0;
+
+double level(const Signal& x, int start = 2048, int length = 1536, double hz = toneHz)
+{
+    return Signals::amplitudeAt(x, hz, rate, start, length);
+}
+
+Signal tone(float amplitude, int n = 4096, double hz = toneHz, double phase = 0.0)
+{
+    return Signals::sine(hz, rate, n, amplitude, phase);
+}
+
+/** Output over input, sample by sample, where the input is clearly away from zero (NaN elsewhere). */
+std::vector<double> gainCurve(const Signal& out, const Signal& in, int start, int length)
+{
+    std::vector<double> g((size_t) length, std::nan(""));
+    for (int i = 0; i < length; ++i)
+        if (std::abs(in[(size_t) (start + i)]) > 0.05f)
+            g[(size_t) i] = out[(size_t) (start + i)] / in[(size_t) (start + i)];
+    return g;
+}
+
+/** Checks a measured gain curve against the expected shape wherever it was measurable. */
+void expectCurve(const std::vector<double>& measured, const std::function<double(int)>& expected, double tolerance,
+                 const char* what)
+{
+    int checked = 0;
+    for (int i = 0; i < (int) measured.size(); ++i)
+        if (!std::isnan(measured[(size_t) i]))
+        {
+            EXPECT_NEAR(measured[(size_t) i], expected(i), tolerance) << what << ", sample " << i;
+            ++checked;
+        }
+    EXPECT_GT(checked, (int) measured.size() / 2) << what;
+}
+
+constexpr int keyOf(int type, int number)
+{
+    return type * 100 + number + 1;
+}
+} // namespace
+
+TEST(ChannelInputStage, InputChangesGlideInsteadOfClicking)
+{
+    // 256-sample blocks show the whole 256-sample crossfade within one block.
+    struct Case
+    {
+        const char* what;
+        std::function<void(Channel&)> change;
+        std::function<double(int)> curve; // gain on input 1 during the change block
+    };
+    const Case cases[] = {
+        {"to a silent input", [](Channel& c) { c.inputId = IoRouting::inputMonoId(2); },
+         [](int i) { return 1.0 - (i + 1) / 256.0; }},
+        {"muted", [](Channel& c) { c.mute = true; }, [](int i) { return 1.0 - (i + 1) / 256.0; }},
+    };
+    for (const auto& k : cases)
+    {
+        EngineRig rig(256);
+        auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+        rig.order();
+        const auto in = tone(0.8f, 4096, toneHz, std::numbers::pi / 2);
+        std::vector<Signal> out;
+        rig.runBlock(256, {in}, 0, &out);
+        // A new channel fades its input in over 10 samples while its fader comes up across the block.
+        expectCurve(gainCurve(out[0], in, 0, 64), [](int i) { return std::min(1.0, (i + 1) / 10.0) * i / 256.0; },
+                    1e-5, "first block");
+        for (int b = 1; b < 4; ++b)
+            rig.runBlock(256, {in}, b * 256, &out);
+        k.change(c);
+        for (int b = 4; b < 6; ++b)
+            rig.runBlock(256, {in}, b * 256, &out);
+        expectCurve(gainCurve(out[0], in, 1024, 256), k.curve, 1e-5, k.what);
+        EXPECT_EQ(Signals::peak(out[0], 1280, 256), 0.0f) << k.what;
+    }
+}
+
+TEST(ChannelInputStage, UnmutingFadesInOverTenSamples)
+{
+    EngineRig rig;
+    auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    c.mute = true;
+    rig.order();
+    const auto in = tone(0.8f, 4096, toneHz, std::numbers::pi / 2);
+    std::vector<Signal> out;
+    for (int b = 0; b < 4; ++b)
+        rig.runBlock(128, {in}, b * 128, &out);
+    EXPECT_EQ(Signals::peak(out[0], 0, 512), 0.0f);
+    c.mute = false;
+    rig.runBlock(128, {in}, 512, &out);
+    expectCurve(gainCurve(out[0], in, 512, 64), [](int i) { return std::min(1.0, (i + 1) / 10.0); }, 1e-5,
+                "unmuted");
+}
+
+TEST(ChannelInputStage, InputGainRampsAcrossOneBlock)
+{
+    EngineRig rig;
+    auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    rig.order();
+    const auto in = tone(0.25f);
+    std::vector<Signal> out;
+    for (int b = 0; b < 4; ++b)
+        rig.runBlock(128, {in}, b * 128, &out);
+    c.inputGainTarget = 2.0f;
+    for (int b = 4; b < 6; ++b)
+        rig.runBlock(128, {in}, b * 128, &out);
+    expectCurve(gainCurve(out[0], in, 512, 128), [](int i) { return 1.0 + i / 128.0; }, 1e-5, "ramp");
+    expectCurve(gainCurve(out[0], in, 640, 128), [](int) { return 2.0; }, 1e-5, "after");
+    EXPECT_NEAR(c.inPeakLeft.load(), 0.5f, 1e-3f);
+}
+
+TEST(ChannelInputStage, InputFiltersAreFourthOrderButterworth)
+{
+    struct Case
+    {
+        const char* what;
+        float highPassHz, lowPassHz;
+        double toneHz, expectedDb;
+    };
+    const Case cases[] = {
+        {"high-pass at its cutoff", 1000.0f, 20000.0f, 1000.0, -3.01},
+        {"high-pass an octave below", 1000.0f, 20000.0f, 500.0, -24.1},
+        {"high-pass two octaves above", 1000.0f, 20000.0f, 4000.0, 0.0},
+        {"low-pass at its cutoff", 20.0f, 2000.0f, 2000.0, -3.01},
+        {"low-pass an octave above", 20.0f, 2000.0f, 4000.0, -24.7}, // bilinear: steeper towards Nyquist
+        {"low-pass two octaves below", 20.0f, 2000.0f, 500.0, 0.0},
+        {"both off at their limits", 20.0f, 20000.0f, 40.0, 0.0},
+    };
+    for (const auto& k : cases)
+    {
+        EngineRig rig;
+        auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+        c.highPassHz = k.highPassHz;
+        c.lowPassHz = k.lowPassHz;
+        rig.order();
+        const auto in = tone(0.5f, 4096 * 3, k.toneHz);
+        auto out = rig.render({in}, (int) in.size());
+        const double measured = Signals::db(level(out[0], 4800, 7200, k.toneHz) / 0.5);
+        EXPECT_NEAR(measured, k.expectedDb, 0.15) << k.what;
+        EXPECT_NEAR(Signals::db(level(out[1], 4800, 7200, k.toneHz) / 0.5), measured, 1e-3) << k.what;
+    }
+}
+
+TEST(ChannelInputStage, SwitchingAFilterCrossfadesInsteadOfStepping)
+{
+    EngineRig rig(256);
+    auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    rig.order();
+    // A 200 Hz tone is all but gone behind a 5 kHz high-pass.
+    const auto in = tone(0.5f, 4096, 200.0, std::numbers::pi / 2);
+    std::vector<Signal> out;
+    for (int b = 0; b < 4; ++b)
+        rig.runBlock(256, {in}, b * 256, &out);
+    c.highPassHz = 5000.0f;
+    for (int b = 4; b < 8; ++b)
+        rig.runBlock(256, {in}, b * 256, &out);
+    expectCurve(gainCurve(out[0], in, 1024, 256), [](int i) { return 1.0 - (i + 1) / 256.0; }, 0.01, "on");
+    EXPECT_LT(Signals::peak(out[0], 1536, 512), 1e-3f);
+
+    c.highPassHz = 20.0f;
+    for (int b = 8; b < 12; ++b)
+        rig.runBlock(256, {in}, b * 256, &out);
+    expectCurve(gainCurve(out[0], in, 2048, 256), [](int i) { return (i + 1) / 256.0; }, 0.01, "off");
+}
+
+TEST(ChannelInputStage, FilterSideChainMovesTheCutoffWithTheKey)
+{
+    struct Case
+    {
+        const char* what;
+        float amount, range, baseHz;
+        float expectedCutoff; // 0: the side chain is off
+    };
+    // The key channel plays at -6 dBFS, 28 dB above the threshold: the envelope goes all the way.
+    const Case cases[] = {
+        {"amount 0 leaves the base", 0.0f, 6.0f, 100.0f, 0.0f},
+        {"six octaves up", 1.0f, 6.0f, 100.0f, 6400.0f},
+        {"limited to 20 kHz", 1.0f, 6.0f, 1000.0f, 20000.0f},
+        {"two octaves down", -1.0f, 2.0f, 400.0f, 100.0f},
+    };
+    for (const auto& k : cases)
+    {
+        EngineRig rig;
+        rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
+        auto& filtered = rig.add(0, 2, IoRouting::inputMonoId(2), 1);
+        filtered.highPassHz = k.baseHz;
+        auto& sc = filtered.sidechainFilters[0];
+        sc.sourceId = keyOf(0, 1);
+        sc.amount = k.amount;
+        sc.range = k.range;
+        rig.order();
+        auto out = rig.render({tone(0.5f, 4096 * 3, 2000.0), tone(0.5f, 4096 * 3)}, 4096 * 3);
+        EXPECT_NEAR(sc.cutoffHz.load(), k.expectedCutoff, k.expectedCutoff * 0.01f) << k.what;
+        if (k.amount == 0.0f)
+            EXPECT_NEAR(level(out[0], 8192, 1536), 0.5, 0.01) << k.what;
+        if (k.expectedCutoff > 5000.0f)
+            EXPECT_LT(level(out[0], 8192, 1536), 1e-3) << k.what;
+        if (k.amount != 0.0f)
+            EXPECT_NEAR(sc.keyDb.load(), -6.02f, 0.05f) << k.what;
+    }
+}
+
+TEST(ChannelInputStage, InsertChangesTheSoundAndEmptyOrBypassedSlotsAreTransparent)
+{
+    struct Case
+    {
+        const char* what;
+        bool installed, bypassed;
+        double gain;
+    };
+    for (auto k : {Case{"halving insert", true, false, 0.5}, Case{"bypassed", true, true, 1.0},
+                   Case{"empty slot", false, false, 1.0}})
+    {
+        EngineRig rig;
+        auto& c = rig.add(0, 1, IoRouting::inputPairId(1), 1);
+        TestEffects::Gain half(0.5f);
+        if (k.installed)
+            c.inserts[3] = &half;
+        c.insertBypassed[3] = k.bypassed;
+        rig.order();
+        auto out = rig.render({tone(0.4f), tone(0.2f)}, 4096);
+        EXPECT_NEAR(level(out[0]), 0.4 * k.gain, 1e-4) << k.what;
+        EXPECT_NEAR(level(out[1]), 0.2 * k.gain, 1e-4) << k.what;
+        EXPECT_EQ(half.runs > 0, k.installed && !k.bypassed) << k.what;
+        c.inserts[3] = nullptr;
+    }
+}
+
+TEST(ChannelInputStage, InsertsFadeInAndOutOver256Samples)
+{
+    EngineRig rig(256);
+    auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    rig.order();
+    TestEffects::Gain half(0.5f);
+    const auto in = tone(0.8f, 4096, toneHz, std::numbers::pi / 2);
+    std::vector<Signal> out;
+    for (int b = 0; b < 2; ++b)
+        rig.runBlock(256, {in}, b * 256, &out);
+    c.inserts[0] = &half;
+    for (int b = 2; b < 4; ++b)
+        rig.runBlock(256, {in}, b * 256, &out);
+    EXPECT_EQ(half.resets, 1); // a newly inserted effect starts clean
+    expectCurve(gainCurve(out[0], in, 512, 256), [](int i) { return 1.0 - 0.5 * (i + 1) / 256.0; }, 1e-5, "in");
+
+    c.insertBypassed[0] = true;
+    for (int b = 4; b < 6; ++b)
+        rig.runBlock(256, {in}, b * 256, &out);
+    expectCurve(gainCurve(out[0], in, 1024, 256), [](int i) { return 0.5 + 0.5 * (i + 1) / 256.0; }, 1e-5, "out");
+    const int runsAfterFade = half.runs;
+    rig.runBlock(256, {in}, 1536, &out);
+    EXPECT_EQ(half.runs, runsAfterFade); // a bypassed insert stops running once faded out
+    c.inserts[0] = nullptr;
+}
+
+TEST(ChannelInputStage, CompressorKeyedByAnotherChannelDucksIt)
+{
+    struct Case
+    {
+        const char* what;
+        int key;
+        double expectedDb;
+    };
+    // At 4:1 above -18 dB: the channel itself at -10 dBFS is turned down by 6 dB, the key at -3 dBFS turns
+    // it down by 11.25 dB, and a key channel that does not exist gives silence, so nothing at all.
+    for (auto k : {Case{"no key", 0, -6.0}, Case{"keyed by audio 1", keyOf(0, 1), -11.25},
+                   Case{"keyed by a channel that does not exist", keyOf(0, 9), 0.0}})
+    {
+        EngineRig rig;
+        rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
+        auto& quiet = rig.add(0, 2, IoRouting::inputMonoId(2), 1);
+        auto compressor = makeCompressor();
+        compressor->prepare(rate, rig.engine.getMaxBlock());
+        compressor->setParam(Compressor::knee, 0.0f);
+        compressor->setParam(Compressor::keySource, (float) k.key);
+        quiet.inserts[0] = compressor.get();
+        rig.order();
+        const float quietAmp = 0.316f;
+        auto out = rig.render({tone(0.708f, 4096 * 3, 2000.0), tone(quietAmp, 4096 * 3)}, 4096 * 3);
+        const double measuredDb = Signals::db(level(out[0], 8192, 3072) / quietAmp);
+        // The detector follows the waveform, so the reduction sits a little short of the static curve.
+        EXPECT_NEAR(measuredDb, k.expectedDb, 1.5) << k.what;
+        quiet.inserts[0] = nullptr;
+    }
+}
+
+TEST(ChannelInputStage, NonFiniteInsertOutputIsSilencedResetAndCounted)
+{
+    EngineRig rig;
+    auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    TestEffects::Nan broken;
+    TestEffects::Gain after(1.0f);
+    c.inserts[0] = &broken;
+    c.inserts[1] = &after;
+    rig.order();
+    const auto in = tone(0.5f);
+    std::vector<Signal> out;
+    for (int b = 0; b < 4; ++b)
+        rig.runBlock(128, {in}, b * 128, &out);
+    const int resetsBefore = broken.resets;
+    broken.breakNext = true;
+    for (int b = 4; b < 8; ++b)
+        rig.runBlock(128, {in}, b * 128, &out);
+
+    EXPECT_EQ(rig.engine.nanResets.load(), 1);
+    EXPECT_EQ(broken.resets, resetsBefore + 1);
+    EXPECT_TRUE(Signals::allFinite(out[0]) && Signals::allFinite(out[1]));
+    EXPECT_EQ(Signals::peak(out[0], 512, 128), 0.0f);
+    EXPECT_EQ(Signals::peak(out[1], 512, 128), 0.0f);
+    EXPECT_NEAR(level(out[0], 640, 384), 0.5, 1e-4);
+    c.inserts[0] = c.inserts[1] = nullptr;
+}
+
+TEST(ChannelInputStage, MissingKeyGivesDuckingSilenceAndOthersTheirOwnInput)
+{
+    struct Case
+    {
+        const char* what;
+        int typeId;
+        bool keyGiven;
+    };
+    for (auto k : {Case{"ducking", 29, true}, Case{"compressor", 4, true}, Case{"other keyed effect", 990, false}})
+    {
+        EngineRig rig;
+        auto& gone = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+        auto& c = rig.add(0, 2, IoRouting::inputMonoId(2), 1);
+        TestEffects::Gain keyed(1.0f, true, k.typeId);
+        keyed.setParam(TestEffects::Gain::keyParam, (float) keyOf(0, 1));
+        c.inserts[0] = &keyed;
+        rig.order();
+        rig.render({tone(0.5f), tone(0.5f)}, 512);
+        EXPECT_TRUE(keyed.keyGiven) << k.what;
+        EXPECT_GT(keyed.keyPeak, 0.4f) << k.what;
+
+        rig.remove(gone);
+        rig.order();
+        rig.render({tone(0.5f), tone(0.5f)}, 512);
+        EXPECT_EQ(keyed.keyGiven, k.keyGiven) << k.what;
+        EXPECT_EQ(keyed.keyPeak, 0.0f) << k.what;
+        c.inserts[0] = nullptr;
+    }
+}
+
+TEST(ChannelInputStage, KeysArriveInTheSameBlockUnlessTheyFormALoop)
+{
+    for (bool loop : {false, true})
+    {
+        EngineRig rig;
+        auto& a = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+        auto& b = rig.add(0, 2, IoRouting::noInputId, 1);
+        b.generatesSound = true; // runs its insert without an input of its own
+        TestEffects::Gain onA(1.0f, true), onB(1.0f, true);
+        onB.setParam(TestEffects::Gain::keyParam, (float) keyOf(0, 1));
+        b.inserts[0] = &onB;
+        if (loop)
+        {
+            onA.setParam(TestEffects::Gain::keyParam, (float) keyOf(0, 2));
+            a.inserts[0] = &onA;
+        }
+        rig.order();
+        EXPECT_EQ(a.keyLoop.load() != 0, loop);
+        EXPECT_EQ(a.keyLoop.load(), b.keyLoop.load());
+        EXPECT_TRUE(rig.engine.loopReport.isEmpty());
+
+        const auto click = Signals::impulse(4096, 300);
+        const int seenAt = loop ? 3 : 2; // block that delivers the click to b's key
+        for (int block = 0; block < 5; ++block)
+        {
+            rig.runBlock(128, {click}, block * 128);
+            const int position = Signals::firstAbove(onB.keyFirst, 0.5f);
+            EXPECT_EQ(position, block == seenAt ? 300 - 256 : -1) << "loop " << loop << ", block " << block;
+        }
+        a.inserts[0] = b.inserts[0] = nullptr;
+    }
+}
+
+TEST(ChannelInputStage, ExtraInputsAreSummedOntoTheMainInput)
+{
+    EngineRig rig;
+    auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    c.extraInputIds[4] = IoRouting::inputPairId(2);
+    c.extraInputIds[9] = IoRouting::inputMonoId(2);
+    rig.order();
+    auto out = rig.render({tone(0.1f), tone(0.05f), tone(0.2f), tone(0.3f)}, 4096);
+    EXPECT_NEAR(level(out[0]), 0.1 + 0.2 + 0.05, 1e-4);
+    EXPECT_NEAR(level(out[1]), 0.1 + 0.3 + 0.05, 1e-4);
+}
+
+TEST(ChannelInputStage, MonoInputStaysMonoUntilAnInsertMakesItStereo)
+{
+    EngineRig rig;
+    auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    rig.order();
+    rig.render({tone(0.5f)}, 256);
+    EXPECT_TRUE(c.monoSource);
+    EXPECT_FALSE(c.stereo);
+
+    TestEffects::Gain unity(1.0f);
+    c.inserts[0] = &unity;
+    auto out = rig.render({tone(0.5f)}, 1024);
+    EXPECT_FALSE(c.monoSource);
+    EXPECT_TRUE(c.stereo);
+    EXPECT_NEAR(level(out[1], 256, 768), 0.5, 1e-4);
+    c.inserts[0] = nullptr;
+}

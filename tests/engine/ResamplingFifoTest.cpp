@@ -1,0 +1,404 @@
+#include <gtest/gtest.h>
+
+#include "engine/ResamplingFifo.h"
+#include "support/SignalMeasure.h"
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace
+{
+constexpr double twoPi = 6.283185307179586;
+
+/** Writes a stereo sine (the same on both sides) in blocks, continuing its phase from block to block. */
+struct SineProducer
+{
+    double rate, hz;
+    float amplitude = 0.5f;
+    double phase = 0.0;
+    std::vector<float> block;
+
+    void writeBlock(ResamplingFifo& fifo, int frames)
+    {
+        block.resize((size_t)frames * 2);
+        for (int i = 0; i < frames; ++i)
+        {
+            const float v = amplitude * (float)std::sin(phase);
+            block[(size_t)i * 2] = block[(size_t)i * 2 + 1] = v;
+            phase = std::fmod(phase + twoPi * hz / rate, twoPi);
+        }
+        fifo.write(block.data(), frames, 2);
+    }
+};
+
+/** Writes frame numbers on the left (a ramp shows which source frame the consumer plays) and a
+    constant on the right. */
+struct RampProducer
+{
+    double next = 0.0;
+    float constant = 0.25f;
+    std::vector<float> block;
+
+    void writeBlock(ResamplingFifo& fifo, int frames)
+    {
+        block.resize((size_t)frames * 2);
+        for (int i = 0; i < frames; ++i)
+        {
+            block[(size_t)i * 2] = (float)next;
+            block[(size_t)i * 2 + 1] = constant;
+            next += 1.0;
+        }
+        fifo.write(block.data(), frames, 2);
+    }
+};
+
+struct Reader
+{
+    std::vector<float> left, right;
+    explicit Reader(int frames) : left((size_t)frames), right((size_t)frames) {}
+    void read(ResamplingFifo& fifo, double rate = 48000.0)
+    {
+        fifo.read(left.data(), right.data(), (int)left.size(), rate);
+    }
+    int size() const { return (int)left.size(); }
+};
+
+/** A producer and a consumer on two independent clocks, interleaved by their block times. */
+struct TwoClocks
+{
+    double writerRate = 48000.0;
+    int writerBlock = 480;
+    double readerClock = 48000.0;   // how fast the consumer's device really runs
+    double readerNominal = 48000.0; // the rate the consumer believes it runs at
+    int readerBlock = 512;
+    double toneHz = 1000.0;
+
+    /** Runs for the given seconds; calls afterRead with the consumer's block after every read. */
+    void run(ResamplingFifo& fifo, double seconds, const std::function<void(const Reader&)>& afterRead) const
+    {
+        fifo.sourceRate = writerRate;
+        SineProducer producer{writerRate, toneHz};
+        Reader reader(readerBlock);
+        const double writePeriod = writerBlock / writerRate, readPeriod = readerBlock / readerClock;
+        double nextWrite = 0.0, nextRead = 0.0;
+        while (nextRead < seconds)
+        {
+            if (nextWrite <= nextRead)
+            {
+                producer.writeBlock(fifo, writerBlock);
+                nextWrite += writePeriod;
+            }
+            else
+            {
+                reader.read(fifo, readerNominal);
+                afterRead(reader);
+                nextRead += readPeriod;
+            }
+        }
+    }
+};
+
+TEST(ResamplingFifo, ReadsSilenceUntilTheTargetIsBuffered)
+{
+    struct Case
+    {
+        int readFrames, target;
+    };
+    for (const auto& c : {Case{64, 1024}, Case{256, 1024}, Case{512, 1536}, Case{1000, 3000}})
+    {
+        ResamplingFifo fifo;
+        const std::vector<float> ones((size_t)c.target * 2, 1.0f);
+        Reader reader(c.readFrames);
+
+        fifo.write(ones.data(), c.target - 1, 2);
+        reader.read(fifo);
+        EXPECT_EQ(SignalMeasure::rms(reader.left.data(), reader.size()), 0.0) << c.readFrames;
+        EXPECT_FALSE(fifo.isPrimed());
+
+        fifo.write(ones.data(), 1, 2);
+        reader.read(fifo);
+        EXPECT_TRUE(fifo.isPrimed()) << c.readFrames;
+        EXPECT_NEAR(reader.left[(size_t)reader.size() - 1], 1.0f, 1e-5f);
+    }
+}
+
+TEST(ResamplingFifo, EqualRatesDelayByTheTargetWithUnitGain)
+{
+    ResamplingFifo fifo;
+    RampProducer producer;
+    Reader reader(256);
+    int outputFrame = 0, checked = 0;
+    for (int block = 0; block < 200; ++block)
+    {
+        reader.read(fifo);
+        producer.writeBlock(fifo, 256);
+        for (int i = 0; i < reader.size(); ++i, ++outputFrame)
+        {
+            if (outputFrame < 1024)
+            {
+                ASSERT_EQ(reader.left[(size_t)i], 0.0f);
+                continue;
+            }
+            if (outputFrame < 1024 + 8)
+                continue; // the filter still reaches back before the first written frame
+            // The filter passes a ramp unchanged, so the value names the source frame being played.
+            ASSERT_NEAR(reader.left[(size_t)i], outputFrame - 1024.0f, 0.02f) << outputFrame;
+            ASSERT_NEAR(reader.right[(size_t)i], 0.25f, 1e-6f) << outputFrame;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 40000);
+}
+
+TEST(ResamplingFifo, DriftingClocksKeepTheFillBoundedAndTheToneInTune)
+{
+    struct Case
+    {
+        const char* what;
+        double writerRate, readerClock, readerNominal;
+    };
+    const Case cases[] = {
+        {"consumer clock 0.05 % fast", 48000.0, 48000.0 * 1.0005, 48000.0},
+        {"consumer clock 0.05 % slow", 48000.0, 48000.0 / 1.0005, 48000.0},
+        {"known rates 48000 to 48024", 48000.0, 48000.0 * 1.0005, 48000.0 * 1.0005},
+        {"44100 into a fast 48000 clock", 44100.0, 48000.0 * 1.0005, 48000.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ResamplingFifo fifo;
+        TwoClocks clocks;
+        clocks.writerRate = c.writerRate;
+        clocks.writerBlock = (int)std::round(c.writerRate / 100.0);
+        clocks.readerClock = c.readerClock;
+        clocks.readerNominal = c.readerNominal;
+
+        const double target = 3.0 * clocks.readerBlock;
+        std::vector<float> out;
+        std::vector<double> fill;
+        bool dropped = false;
+        clocks.run(fifo, 60.0,
+                   [&](const Reader& r)
+                   {
+                       if (!fill.empty() && !fifo.isPrimed())
+                           dropped = true;
+                       if (fifo.isPrimed())
+                       {
+                           fill.push_back(fifo.bufferedFrames());
+                           out.insert(out.end(), r.left.begin(), r.left.end());
+                       }
+                   });
+
+        ASSERT_FALSE(dropped) << "the consumer ran dry";
+        ASSERT_GT(out.size(), (size_t)(59.0 * c.readerClock));
+
+        double worst = 0.0;
+        for (double f : fill)
+            worst = std::max(worst, std::abs(f - target));
+        EXPECT_LT(worst, 1200.0) << "the fill level wandered from the target";
+
+        // Settled: the last two ten-second spans hold the same average fill.
+        auto meanFill = [&](size_t from, size_t to)
+        {
+            double s = 0.0;
+            for (size_t i = from; i < to; ++i)
+                s += fill[i];
+            return s / (double)(to - from);
+        };
+        const size_t n = fill.size(), span = n / 6;
+        EXPECT_NEAR(meanFill(n - 2 * span, n - span), meanFill(n - span, n), 20.0);
+
+        // The tone measured in the consumer's real time, in five-second windows.
+        const size_t window = (size_t)(5.0 * c.readerClock);
+        for (size_t from = 0; from + window <= out.size(); from += window)
+        {
+            const double hz = SignalMeasure::frequency(out, from, from + window, c.readerClock);
+            EXPECT_NEAR(hz, 1000.0, 1.0) << "window at " << from / c.readerClock << " s";
+        }
+        EXPECT_NEAR(SignalMeasure::toDb(SignalMeasure::rms(out, 0, out.size()) / (0.5 / std::sqrt(2.0))), 0.0,
+                    0.05);
+    }
+}
+
+TEST(ResamplingFifo, ConversionKeepsThePassbandAndRemovesAliases)
+{
+    struct Case
+    {
+        double writerRate, readerRate, toneHz;
+        double minGainDb, maxGainDb; // output level against the input's
+    };
+    const Case cases[] = {
+        {44100.0, 48000.0, 1000.0, -0.05, 0.05},    {44100.0, 48000.0, 10000.0, -0.1, 0.05},
+        {52800.0, 48000.0, 1000.0, -0.05, 0.05},    {96000.0, 48000.0, 1000.0, -0.05, 0.05},
+        {96000.0, 48000.0, 30000.0, -300.0, -80.0}, {96000.0, 48000.0, 40000.0, -300.0, -80.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << c.writerRate << " -> " << c.readerRate << " at " << c.toneHz << " Hz");
+        ResamplingFifo fifo;
+        TwoClocks clocks;
+        clocks.writerRate = c.writerRate;
+        clocks.writerBlock = (int)std::round(c.writerRate / 100.0);
+        clocks.readerClock = clocks.readerNominal = c.readerRate;
+        clocks.toneHz = c.toneHz;
+
+        std::vector<float> out;
+        clocks.run(fifo, 3.0,
+                   [&](const Reader& r)
+                   {
+                       if (fifo.isPrimed())
+                           out.insert(out.end(), r.left.begin(), r.left.end());
+                   });
+        const size_t settle = (size_t)(0.5 * c.readerRate);
+        const double gainDb =
+            SignalMeasure::toDb(SignalMeasure::rms(out, settle, out.size()) / (0.5 / std::sqrt(2.0)));
+        EXPECT_GE(gainDb, c.minGainDb);
+        EXPECT_LE(gainDb, c.maxGainDb);
+        if (c.maxGainDb > -1.0)
+            EXPECT_NEAR(SignalMeasure::frequency(out, settle, out.size(), c.readerRate), c.toneHz,
+                        c.toneHz * 1e-3);
+    }
+}
+
+TEST(ResamplingFifo, StoppedProducerIsPlayedOutThenSilenceMidBlock)
+{
+    ResamplingFifo fifo;
+    const std::vector<float> ones(4096 * 2, 1.0f);
+    fifo.write(ones.data(), 2048, 2);
+
+    Reader reader(256);
+    int played = 0, blocksWithSilenceStart = 0;
+    bool silent = false;
+    for (int block = 0; block < 8; ++block)
+    {
+        reader.read(fifo);
+        for (int i = 0; i < reader.size(); ++i)
+        {
+            if (!silent && reader.left[(size_t)i] == 0.0f)
+            {
+                silent = true;
+                if (i > 0)
+                    ++blocksWithSilenceStart;
+            }
+            if (silent)
+                ASSERT_EQ(reader.left[(size_t)i], 0.0f) << "silence stays once the buffer ran dry";
+            else
+            {
+                ASSERT_NEAR(reader.left[(size_t)i], 1.0f, 1e-5f);
+                ++played;
+            }
+        }
+    }
+    EXPECT_EQ(blocksWithSilenceStart, 1) << "the silence begins inside a block";
+    EXPECT_GE(played, 1024 - 16) << "the buffered frames are played out, bar the filter's reach";
+    EXPECT_LE(played, 1024);
+    EXPECT_FALSE(fifo.isPrimed());
+
+    // It starts again only once a full target has arrived after it ran dry.
+    fifo.write(ones.data(), 1023, 2);
+    reader.read(fifo);
+    EXPECT_EQ(SignalMeasure::rms(reader.left.data(), reader.size()), 0.0);
+    fifo.write(ones.data(), 1, 2);
+    reader.read(fifo);
+    EXPECT_TRUE(fifo.isPrimed());
+    EXPECT_NEAR(reader.left[0], 1.0f, 1e-5f);
+}
+
+TEST(ResamplingFifo, StalledConsumerJumpsBackBehindTheNewestFrame)
+{
+    struct Case
+    {
+        int stalledFrames;
+        bool jumps;
+    };
+    for (const auto& c : {Case{30000, true}, Case{20000, false}})
+    {
+        ResamplingFifo fifo;
+        RampProducer producer;
+        Reader reader(256);
+        for (int block = 0; block < 10; ++block)
+        {
+            reader.read(fifo);
+            producer.writeBlock(fifo, 256);
+        }
+        const float lastPlayed = reader.left[255];
+
+        producer.writeBlock(fifo, c.stalledFrames);
+        reader.read(fifo);
+        const float expected = c.jumps ? (float)fifo.writeCount() - 1024.0f : lastPlayed + 1.0f;
+        // A stall shorter than the limit is caught up by the drift correction, slowly.
+        EXPECT_NEAR(reader.left[0], expected, c.jumps ? 0.05f : 0.5f) << c.stalledFrames;
+    }
+}
+
+TEST(ResamplingFifo, NewGenerationBuffersAgainFromTheTarget)
+{
+    ResamplingFifo fifo;
+    RampProducer producer;
+    Reader reader(256);
+    for (int block = 0; block < 10; ++block)
+    {
+        reader.read(fifo);
+        producer.writeBlock(fifo, 256);
+    }
+    producer.writeBlock(fifo, 5000); // the consumer now lags well beyond its target
+    reader.read(fifo);
+    EXPECT_LT(reader.left[0], (float)fifo.writeCount() - 5000.0f)
+        << "without a new stream it keeps its place";
+
+    fifo.startStream(48000.0);
+    producer.writeBlock(fifo, 256);
+    reader.read(fifo);
+    EXPECT_NEAR(reader.left[0], (float)fifo.writeCount() - 1024.0f, 0.05f);
+}
+
+TEST(ResamplingFifo, WriteTakesBothSidesFromMonoAndTheFirstTwoOfMoreChannels)
+{
+    // Channel c of frame i holds 1000 c + i, so the sides show both the channel and the frame they took.
+    struct Case
+    {
+        int channels;
+        float rightMinusLeft;
+    };
+    for (const auto& c : {Case{1, 0.0f}, Case{2, 1000.0f}, Case{6, 1000.0f}})
+    {
+        ResamplingFifo fifo;
+        std::vector<float> samples;
+        for (int i = 0; i < 2048; ++i)
+            for (int ch = 0; ch < c.channels; ++ch)
+                samples.push_back(1000.0f * ch + (float)i);
+        EXPECT_EQ(fifo.write(samples.data(), 2048, c.channels), 2048u);
+
+        Reader reader(256);
+        reader.read(fifo);
+        EXPECT_NEAR(reader.left[100], 1024.0f + 100.0f, 0.01f) << c.channels;
+        EXPECT_NEAR(reader.right[100] - reader.left[100], c.rightMinusLeft, 0.01f) << c.channels;
+    }
+}
+
+TEST(ResamplingFifo, TableTapsFollowTheRatioBounds)
+{
+    struct Case
+    {
+        double ratio;
+        int taps;
+    };
+    for (const auto& c : {Case{0.5, 16}, Case{1.0, 16}, Case{1.0001, 24}, Case{1.1, 24}, Case{1.2, 24},
+                          Case{1.2001, 48}, Case{2.0, 48}, Case{8.0, 48}})
+        EXPECT_EQ(ResamplingFifo::sincTable(c.ratio).taps, c.taps) << c.ratio;
+}
+
+TEST(ResamplingFifo, ProducerWithoutARateGivesSilence)
+{
+    // Guards against a zero source rate freezing the consumer on one frame.
+    ResamplingFifo fifo;
+    fifo.sourceRate = 0.0;
+    const std::vector<float> ones(4096 * 2, 1.0f);
+    fifo.write(ones.data(), 4096, 2);
+    Reader reader(256);
+    reader.read(fifo);
+    EXPECT_EQ(SignalMeasure::rms(reader.left.data(), reader.size()), 0.0);
+}
+} // namespace

@@ -1,0 +1,84 @@
+#include "support/AllocationCounter.h"
+
+#include <cerrno>
+#include <cstddef>
+
+// The C library's own allocator, under the names it exports for allocators that wrap it.
+extern "C"
+{
+    void* __libc_malloc(std::size_t size);
+    void* __libc_calloc(std::size_t count, std::size_t size);
+    void* __libc_realloc(void* p, std::size_t size);
+    void* __libc_memalign(std::size_t alignment, std::size_t size);
+}
+
+namespace
+{
+thread_local int armedDepth = 0;
+thread_local long allocations = 0;
+
+inline void note() noexcept
+{
+    if (armedDepth > 0)
+        ++allocations;
+}
+} // namespace
+
+AllocationCounter::AllocationCounter() : start(allocations)
+{
+    ++armedDepth;
+}
+
+AllocationCounter::~AllocationCounter()
+{
+    --armedDepth;
+}
+
+long AllocationCounter::count() const noexcept
+{
+    return allocations - start;
+}
+
+// Every operator new of the standard library ends up in these.
+extern "C"
+{
+    void* malloc(std::size_t size)
+    {
+        note();
+        return __libc_malloc(size);
+    }
+
+    void* calloc(std::size_t count, std::size_t size)
+    {
+        note();
+        return __libc_calloc(count, size);
+    }
+
+    void* realloc(void* p, std::size_t size)
+    {
+        note();
+        return __libc_realloc(p, size);
+    }
+
+    void* memalign(std::size_t alignment, std::size_t size)
+    {
+        note();
+        return __libc_memalign(alignment, size);
+    }
+
+    void* aligned_alloc(std::size_t alignment, std::size_t size)
+    {
+        note();
+        return __libc_memalign(alignment, size);
+    }
+
+    int posix_memalign(void** out, std::size_t alignment, std::size_t size)
+    {
+        note();
+        void* p = __libc_memalign(alignment, size);
+        if (p == nullptr)
+            return ENOMEM;
+        *out = p;
+        return 0;
+    }
+}

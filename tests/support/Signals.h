@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+/** Test signals and measurements for the DSP tests: sines, noise, impulses, and levels read back from
+    real output (amplitude at one frequency, RMS, peaks, first crossing). */
+namespace Signals
+{
+inline std::vector<float> sine(double frequency, double sampleRate, int numSamples, float amplitude = 1.0f,
+                               double phase = 0.0)
+{
+    std::vector<float> out((size_t) numSamples);
+    for (int i = 0; i < numSamples; ++i)
+        out[(size_t) i] = amplitude * (float) std::sin(2.0 * std::numbers::pi * frequency * i / sampleRate + phase);
+    return out;
+}
+
+/** Uniform white noise in -amplitude..amplitude from a fixed seed, so every run sees the same samples. */
+inline std::vector<float> noise(int numSamples, float amplitude = 1.0f, uint32_t seed = 12345u)
+{
+    std::vector<float> out((size_t) numSamples);
+    uint32_t x = seed;
+    for (auto& v : out)
+    {
+        x = x * 1664525u + 1013904223u;
+        v = amplitude * ((float) (x >> 8) / 8388608.0f - 1.0f);
+    }
+    return out;
+}
+
+inline std::vector<float> impulse(int numSamples, int position = 0, float height = 1.0f)
+{
+    std::vector<float> out((size_t) numSamples, 0.0f);
+    out[(size_t) position] = height;
+    return out;
+}
+
+/** Amplitude of the component at one frequency, by correlation with a sine and a cosine over
+    [start, start + length). Exact for a steady sine when the window holds whole cycles; long windows
+    keep the error far below 0.01 dB otherwise. */
+inline double amplitudeAt(const std::vector<float>& x, double frequency, double sampleRate, int start, int length)
+{
+    double s = 0.0, c = 0.0;
+    for (int i = start; i < start + length; ++i)
+    {
+        const double w = 2.0 * std::numbers::pi * frequency * i / sampleRate;
+        s += x[(size_t) i] * std::sin(w);
+        c += x[(size_t) i] * std::cos(w);
+    }
+    return 2.0 * std::sqrt(s * s + c * c) / length;
+}
+
+inline double db(double linear) { return 20.0 * std::log10(linear); }
+
+inline double rms(const std::vector<float>& x, int start, int length)
+{
+    double sum = 0.0;
+    for (int i = start; i < start + length; ++i)
+        sum += (double) x[(size_t) i] * x[(size_t) i];
+    return std::sqrt(sum / length);
+}
+
+inline float peak(const std::vector<float>& x, int start, int length)
+{
+    float p = 0.0f;
+    for (int i = start; i < start + length; ++i)
+        p = std::max(p, std::abs(x[(size_t) i]));
+    return p;
+}
+
+/** Index of the first sample whose magnitude exceeds the threshold, or -1. */
+inline int firstAbove(const std::vector<float>& x, float threshold, int from = 0)
+{
+    for (int i = from; i < (int) x.size(); ++i)
+        if (std::abs(x[(size_t) i]) > threshold)
+            return i;
+    return -1;
+}
+
+inline bool allFinite(const std::vector<float>& x)
+{
+    for (float v : x)
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+} // namespace Signals
