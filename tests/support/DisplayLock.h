@@ -6,9 +6,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-/** Holds the display's keyboard focus for one test at a time. ctest runs tests in parallel processes
-    on one X server, and a window that takes the focus takes it from every other test's window, which
-    then loses its focused component. Tests that need keyboard focus hold this lock while they run. */
+/** Holds the display's keyboard focus for one test at a time. Tests normally get a display of their
+    own process; when they share one X server (TESSARO_TEST_SHARED_DISPLAY), a window that takes the
+    focus takes it from every other test's window. The lock is per display. */
 class DisplayLock
 {
 public:
@@ -16,7 +16,8 @@ public:
     {
         const auto folder = juce::File(TESSARO_ARTEFACT_DIR);
         folder.createDirectory();
-        const auto path = folder.getChildFile("display-focus.lock").getFullPathName();
+        const auto display = juce::SystemStats::getEnvironmentVariable("DISPLAY", "none").retainCharacters("0123456789.");
+        const auto path = folder.getChildFile("display-focus-" + display + ".lock").getFullPathName();
         fd = ::open(path.toRawUTF8(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0)
             ::flock(fd, LOCK_EX);
