@@ -1,5 +1,6 @@
 #include "app/TessaroApplication.h"
 
+#include "app/DialogUtil.h"
 #include "mainwindow/MainComponent.h"
 
 TessaroApplication::~TessaroApplication()
@@ -10,6 +11,7 @@ TessaroApplication::~TessaroApplication()
 void TessaroApplication::initialise(const juce::String&)
 {
     mainWindow = std::make_unique<MainWindow>(getApplicationName());
+    DialogUtil::mainWindow() = mainWindow.get();
 }
 
 void TessaroApplication::shutdown()

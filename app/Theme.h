@@ -83,6 +83,12 @@ Values defaultColours();
 /** The start-up theme of earlier versions, replaced wherever it is found stored. */
 Values retiredColours();
 
+/** Applies the theme stored in the settings at start: the first-start theme when nothing is stored,
+    else the stored text (unreadable text gives the built-in values). A stored copy of the retired
+    theme gives way to the first-start theme; the text to store in its place is returned then, and an
+    empty text otherwise. */
+juce::String applyStored(const juce::String& storedText);
+
 /** The eight presets, "Tessaro Classic" (an empty map) second. */
 std::vector<Entry> builtInPresets();
 
@@ -109,7 +115,7 @@ std::function<void()>& onChanged();
 void notifyChanged();
 
 /** Makes an entry the current theme: its name, its values, then the change notification.
-    An entry with an error changes nothing; the error is shown to the user and returned. */
+    An entry with an error changes nothing; the error is shown to the user in an alert and returned. */
 juce::Result choose(const Entry& entry);
 
 /** True when the mixer area is so dark that panels get square corners. */

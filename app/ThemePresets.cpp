@@ -82,7 +82,7 @@ Values column(Column c)
     Values v;
     for (auto& row : rows)
         if (row.values[c] != no)
-            v[row.key] = (int) (juce::uint32) row.values[c];
+            v[row.key] = (int)(juce::uint32)row.values[c];
     return v;
 }
 } // namespace
@@ -100,14 +100,10 @@ Values retiredColours()
 std::vector<Entry> builtInPresets()
 {
     return {
-        { "Sorrel", column(sorrel), {} },
-        { "Tessaro Classic", {}, {} },
-        { "Studio Teal", column(studioTeal), {} },
-        { "Light", column(light), {} },
-        { "Titanium", column(titanium), {} },
-        { "Midnight Blue", column(midnightBlue), {} },
-        { "Arctic", column(arctic), {} },
-        { "Studio Dark", column(studioDark), {} },
+        {"Sorrel", column(sorrel), {}},          {"Tessaro Classic", {}, {}},
+        {"Studio Teal", column(studioTeal), {}}, {"Light", column(light), {}},
+        {"Titanium", column(titanium), {}},      {"Midnight Blue", column(midnightBlue), {}},
+        {"Arctic", column(arctic), {}},          {"Studio Dark", column(studioDark), {}},
     };
 }
 } // namespace Theme

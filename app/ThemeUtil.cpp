@@ -20,7 +20,7 @@ bool isLightTheme()
 juce::Colour contrastText()
 {
     return perceivedBrightness(Theme::buttonBg.brighter(0.55f)) > 0.62f ? juce::Colour(0xff15161au)
-                                                                       : juce::Colour(0xffffffffu);
+                                                                        : juce::Colour(0xffffffffu);
 }
 
 void paintHeader(juce::Graphics& g, juce::Rectangle<int> area, int inset)

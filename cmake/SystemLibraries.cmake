@@ -1,9 +1,13 @@
-# Debian libraries behind the platform layer and the subsystems.
+# Debian libraries behind the platform layer and the subsystems, one block per service.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
 add_library(tessaro_system_libs INTERFACE)
 target_link_libraries(tessaro_system_libs INTERFACE Threads::Threads)
+
+# FFmpeg decodes the media files that the framework's own formats do not read.
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libavutil)
+target_link_libraries(tessaro_system_libs INTERFACE PkgConfig::FFMPEG)
 
 # Accessibility: the desktop's screen-reader status over D-Bus, spoken announcements.
 pkg_check_modules(TESSARO_A11Y REQUIRED IMPORTED_TARGET dbus-1 speech-dispatcher)

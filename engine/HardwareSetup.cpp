@@ -5,6 +5,15 @@
 
 namespace
 {
+/** Hardware ids reach channel 999 at most; a broken file's negative or huge counts must not make the
+    channel sums overflow. */
+constexpr int maxChannelsPerDevice = 999;
+
+int channelCount(const juce::var& v)
+{
+    return juce::jlimit(0, maxChannelsPerDevice, (int)v);
+}
+
 /** The cable a device belongs to: its own name, or its name without " In", " Out" or " Mix". */
 juce::String cableOf(const juce::String& name)
 {
@@ -13,7 +22,7 @@ juce::String cableOf(const juce::String& name)
     for (const char* ending : {" In", " Out", " Mix"})
         if (name.endsWith(ending))
         {
-            const auto shorter = name.dropLastCharacters((int) strlen(ending));
+            const auto shorter = name.dropLastCharacters((int)strlen(ending));
             return VellCables::isVirtualCable(shorter) ? shorter : juce::String();
         }
     return {};
@@ -42,7 +51,8 @@ HardwareSetup HardwareSetup::fromVar(const juce::var& stored)
     HardwareSetup read;
     if (const auto* list = stored["devices"].getArray())
         for (const auto& e : *list)
-            read.devices.push_back({VellCables::currentName(e["name"].toString()), (int) e["ins"], (int) e["outs"]});
+            read.devices.push_back({VellCables::currentName(e["name"].toString()), channelCount(e["ins"]),
+                                    channelCount(e["outs"])});
     read.master = VellCables::currentName(stored["master"].toString());
 
     HardwareSetup merged;

@@ -17,8 +17,8 @@ juce::String shownName(const Device& d)
 
 bool isVirtualCable(const juce::String& name)
 {
-    static const juce::StringArray cables{"Vell-Music", "Vell-Discord", "Vell-Whatsapp", "Vell-Zoom",
-                                          "Vell-Browser", "Vell-Game", "Vell-TTS", "Vell-Stream"};
+    static const juce::StringArray cables{"Vell-Music",   "Vell-Discord", "Vell-Whatsapp", "Vell-Zoom",
+                                          "Vell-Browser", "Vell-Game",    "Vell-TTS",      "Vell-Stream"};
     return cables.contains(name);
 }
 
@@ -28,7 +28,7 @@ bool isNumberedCable(const juce::String& name)
     {
         if (name.startsWith(prefix))
         {
-            const auto rest = name.substring((int) strlen(prefix));
+            const auto rest = name.substring((int)strlen(prefix));
             return rest.isNotEmpty() && rest.containsOnly("0123456789");
         }
     }

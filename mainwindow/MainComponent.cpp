@@ -2,6 +2,8 @@
 
 MainComponent::MainComponent()
 {
+    setLookAndFeel(&lookAndFeel);
+    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
     AudioEngine::setInstance(&engine);
     // A machine without audio hardware still runs the mixer; the device error is not fatal here.
     deviceManager.initialiseWithDefaultDevices(2, 2);
@@ -14,6 +16,8 @@ MainComponent::~MainComponent()
     deviceManager.removeAudioCallback(&engine);
     deviceManager.closeAudioDevice();
     AudioEngine::setInstance(nullptr);
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    setLookAndFeel(nullptr);
 }
 
 void MainComponent::paint(juce::Graphics& g)

@@ -3,6 +3,7 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/TessaroLookAndFeel.h"
 #include "engine/AudioEngine.h"
 
 /** The main window's content: owns the one audio engine and the audio device manager. */
@@ -23,6 +24,8 @@ public:
     static void operator delete(void* p) { ::operator delete(p, std::align_val_t(128)); }
 
 private:
+    // First, so every window made while the rest is built already draws through it.
+    TessaroLookAndFeel lookAndFeel;
     juce::AudioDeviceManager deviceManager;
     AudioEngine engine;
 

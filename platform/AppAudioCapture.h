@@ -67,7 +67,7 @@ juce::String friendlyAppName(const juce::String& imagePath, const juce::String& 
 
 int ownProcessId();
 
-/** Receives captured sound: interleaved stereo floats. Thread: the capture's own thread. */
+/** Receives captured sound: interleaved stereo floats, called on the capture's own thread. Thread: any. */
 using FrameSink = std::function<void(const float* interleaved, int frames)>;
 
 /** A running capture of one process tree. Destroying it stops it (quickly; it waits for nothing but

@@ -16,7 +16,7 @@ packages=(
     libssl-dev
     libpulse-dev pulseaudio pulseaudio-utils
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libswscale-dev libmp3lame-dev
-    libdbus-1-dev libspeechd-dev
+    libdbus-1-dev libspeechd-dev dbus-daemon
 )
 
 missing=()

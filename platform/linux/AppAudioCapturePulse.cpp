@@ -32,7 +32,7 @@ juce::String propertyOf(const pa_proplist* props, const char* key)
 
 juce::String hexCode(int code)
 {
-    return "0x" + juce::String::toHexString((juce::uint32) code).paddedLeft('0', 8).toUpperCase();
+    return "0x" + juce::String::toHexString((juce::uint32)code).paddedLeft('0', 8).toUpperCase();
 }
 
 /** A sound stream that the server plays, as the listing needs it. */
@@ -133,8 +133,7 @@ struct SessionLister::Impl
     }
 
     /** With the loop locked: lets the loop run until ready() holds or the deadline passes. */
-    template <typename Ready>
-    bool waitFor(Ready ready, juce::uint32 deadline)
+    template <typename Ready> bool waitFor(Ready ready, juce::uint32 deadline)
     {
         while (!ready())
         {
@@ -142,7 +141,7 @@ struct SessionLister::Impl
             if (now >= deadline)
                 return false;
             pa_threaded_mainloop_unlock(loop);
-            wake.wait((int) std::min<juce::uint32>(deadline - now, 20));
+            wake.wait((int)std::min<juce::uint32>(deadline - now, 20));
             pa_threaded_mainloop_lock(loop);
         }
         return true;
@@ -152,7 +151,7 @@ struct SessionLister::Impl
     {
         if (loop == nullptr)
             return {};
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) std::max(timeoutMs, 1);
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)std::max(timeoutMs, 1);
         pa_threaded_mainloop_lock(loop);
 
         if (ctx != nullptr && contextGone(ctx))
@@ -293,7 +292,7 @@ juce::String friendlyAppName(const juce::String& imagePath, const juce::String& 
 
 int ownProcessId()
 {
-    return (int) getpid();
+    return (int)getpid();
 }
 
 //==============================================================================
@@ -389,10 +388,11 @@ private:
         if (!ok)
         {
             const juce::ScopedLock sl(errorLock);
-            errorText = "Application capture could not start (" + hexCode(code) + ";" + log + "; sound server "
-                        + (serverName.isNotEmpty() ? serverName : juce::String("not reached"))
-                        + "). A PulseAudio or PipeWire sound server is needed; if it still fails, play the "
-                          "application into a virtual cable and use that cable as the INPUT.";
+            errorText = "Application capture could not start (" + hexCode(code) + ";" + log +
+                        "; sound server " +
+                        (serverName.isNotEmpty() ? serverName : juce::String("not reached")) +
+                        "). A PulseAudio or PipeWire sound server is needed; if it still fails, play the "
+                        "application into a virtual cable and use that cable as the INPUT.";
         }
         currentState.store(ok ? State::running : State::failed, std::memory_order_release);
         if (stateChanged)
@@ -406,8 +406,8 @@ private:
             case PA_CONTEXT_READY:
             {
                 const char* name = pa_context_get_server(ctx);
-                serverName = juce::String(name != nullptr ? name : "") + " (protocol "
-                             + juce::String((int) pa_context_get_server_protocol_version(ctx)) + ")";
+                serverName = juce::String(name != nullptr ? name : "") + " (protocol " +
+                             juce::String((int)pa_context_get_server_protocol_version(ctx)) + ")";
                 pa_context_set_subscribe_callback(
                     ctx,
                     [](pa_context*, pa_subscription_event_type_t, juce::uint32, void* self)
@@ -475,12 +475,11 @@ private:
             finishStart(false, code);
             return;
         }
-        const auto tree = processTree(targetPid);
         for (const auto& s : scanned)
         {
             const bool known = std::any_of(monitors.begin(), monitors.end(),
                                            [&](const Monitor& m) { return m.sinkInput == s.index; });
-            if (!known && tree.count(s.pid) > 0)
+            if (!known && belongsToTree(s.pid))
                 attach(s.index);
         }
         if (scanAgain)
@@ -489,9 +488,24 @@ private:
             checkStarted();
     }
 
+    /** Reads /proc only for a process not seen before: volume changes and the like on the server
+        come as a stream of events, and each one rescans. A process outside the tree stays outside
+        (a process is only ever moved to a new parent when its own parent ends). */
+    bool belongsToTree(int pid)
+    {
+        if (pid <= 0 || outsideTree.count(pid) > 0)
+            return false;
+        if (tree.count(pid) == 0)
+            tree = processTree(targetPid);
+        if (tree.count(pid) > 0)
+            return true;
+        outsideTree.insert(pid);
+        return false;
+    }
+
     void attach(juce::uint32 sinkInput)
     {
-        const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, (juce::uint32) captureRate, captureChannels};
+        const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, (juce::uint32)captureRate, captureChannels};
         pa_channel_map map;
         pa_channel_map_init_stereo(&map);
         auto* s = pa_stream_new(ctx, "Tessaro Nomi capture", &format, &map);
@@ -507,18 +521,17 @@ private:
             s, [](pa_stream* st, void* self) { static_cast<PulseStream*>(self)->onStreamState(st); }, this);
 
         pa_buffer_attr attr;
-        attr.maxlength = (juce::uint32) -1;
-        attr.tlength = (juce::uint32) -1;
-        attr.prebuf = (juce::uint32) -1;
-        attr.minreq = (juce::uint32) -1;
-        attr.fragsize = (juce::uint32) (captureRate / 100) * captureChannels * sizeof(float); // 10 ms
+        attr.maxlength = (juce::uint32)-1;
+        attr.tlength = (juce::uint32)-1;
+        attr.prebuf = (juce::uint32)-1;
+        attr.minreq = (juce::uint32)-1;
+        attr.fragsize = (juce::uint32)(captureRate / 100) * captureChannels * sizeof(float); // 10 ms
         monitors.push_back(Monitor{s, sinkInput, {}});
         ++attachedEver;
         if (pa_stream_connect_record(s, nullptr, &attr,
-                                     (pa_stream_flags_t) (PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE))
-            < 0)
+                                     (pa_stream_flags_t)(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE)) < 0)
         {
-            log << " record(" << (int) sinkInput << ")=" << pa_strerror(pa_context_errno(ctx));
+            log << " record(" << (int)sinkInput << ")=" << pa_strerror(pa_context_errno(ctx));
             removeMonitor(s);
         }
     }
@@ -565,7 +578,8 @@ private:
 
     void removeMonitor(pa_stream* s)
     {
-        auto it = std::find_if(monitors.begin(), monitors.end(), [s](const Monitor& m) { return m.stream == s; });
+        auto it =
+            std::find_if(monitors.begin(), monitors.end(), [s](const Monitor& m) { return m.stream == s; });
         if (it == monitors.end())
             return;
         dropMonitor(s);
@@ -575,7 +589,8 @@ private:
 
     void onRead(pa_stream* s)
     {
-        auto it = std::find_if(monitors.begin(), monitors.end(), [s](const Monitor& m) { return m.stream == s; });
+        auto it =
+            std::find_if(monitors.begin(), monitors.end(), [s](const Monitor& m) { return m.stream == s; });
         if (it == monitors.end())
             return;
         for (;;)
@@ -616,8 +631,8 @@ private:
         if (monitors.size() == 1)
         {
             auto& pending = monitors.front().pending;
-            sink(pending.data(), (int) frames);
-            pending.erase(pending.begin(), pending.begin() + (std::ptrdiff_t) values);
+            sink(pending.data(), (int)frames);
+            pending.erase(pending.begin(), pending.begin() + (std::ptrdiff_t)values);
             return;
         }
         mix.assign(values, 0.0f);
@@ -626,9 +641,9 @@ private:
             const size_t n = std::min(values, m.pending.size());
             for (size_t i = 0; i < n; ++i)
                 mix[i] += m.pending[i];
-            m.pending.erase(m.pending.begin(), m.pending.begin() + (std::ptrdiff_t) n);
+            m.pending.erase(m.pending.begin(), m.pending.begin() + (std::ptrdiff_t)n);
         }
-        sink(mix.data(), (int) frames);
+        sink(mix.data(), (int)frames);
     }
 
     const int targetPid;
@@ -639,6 +654,7 @@ private:
     pa_context* ctx = nullptr;
     std::vector<Monitor> monitors;
     std::vector<SinkInput> scanned;
+    std::set<int> tree, outsideTree;
     std::vector<float> mix;
     bool scanning = false, scanAgain = false;
     int attachedEver = 0, readyEver = 0;

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "support/DisplayLock.h"
+
 #include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -24,6 +26,8 @@ TEST(ApplicationStart, OpensItsWindowUnderTheDisplayAndQuitsCleanly)
     if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "no display (ctest runs under xvfb-run)";
 
+    // The window takes the keyboard focus from other tests' windows.
+    DisplayLock displayLock;
     juce::TemporaryFile home;
     ASSERT_TRUE(home.getFile().createDirectory());
     const auto homePath = home.getFile().getFullPathName().toStdString();

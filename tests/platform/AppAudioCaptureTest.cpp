@@ -1,6 +1,7 @@
 #include "platform/AppAudioCapture.h"
 
 #include "support/PulseTestServer.h"
+#include "support/Signals.h"
 #include "support/ToneMeasure.h"
 
 #include <gtest/gtest.h>
@@ -31,23 +32,23 @@ struct Recorder
         return left.size();
     }
 
-    /** The last `frames` frames, once that many have arrived. */
-    std::vector<float> last(size_t frames, int timeoutMs)
+    /** The last `frames` frames, once `atLeast` frames in all (at least that many) have arrived. */
+    std::vector<float> last(size_t frames, size_t atLeast, int timeoutMs)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (size() < frames && juce::Time::getMillisecondCounter() < end)
+        atLeast = std::max(atLeast, frames);
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
+        while (size() < atLeast && juce::Time::getMillisecondCounter() < end)
             juce::Thread::sleep(10);
         const std::lock_guard<std::mutex> g(lock);
-        if (left.size() < frames)
+        if (left.size() < atLeast)
             return {};
-        return {left.end() - (std::ptrdiff_t) frames, left.end()};
+        return {left.end() - (std::ptrdiff_t)frames, left.end()};
     }
 };
 
-template <typename Condition>
-bool waitUntil(Condition c, int timeoutMs)
+template <typename Condition> bool waitUntil(Condition c, int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
     while (!c())
     {
         if (juce::Time::getMillisecondCounter() >= end)
@@ -92,12 +93,14 @@ TEST(AppAudioCapture, CapturesTheToneOfTheTargetProcessTreeOnly)
     // The first application plays from below a shell, so only its process tree leads to it.
     ChildProgram shell;
     const auto toneA = server.writeTone("a.wav", 1000.0, 0.5f, 20.0);
-    ASSERT_TRUE(shell.start({"/bin/sh", "-c", "\"" + findProgram("paplay").getFullPathName() + "\" \""
-                                                   + toneA.getFullPathName() + "\"; true"}));
-    auto* playerB = server.play(server.writeTone("b.wav", 440.0, 0.25f, 20.0), server.playerCopy("otherplay"));
+    ASSERT_TRUE(shell.start(
+        {"/bin/sh", "-c",
+         "\"" + findProgram("paplay").getFullPathName() + "\" \"" + toneA.getFullPathName() + "\"; true"}));
+    auto* playerB =
+        server.play(server.writeTone("b.wav", 440.0, 0.25f, 20.0), server.playerCopy("otherplay"));
     ASSERT_NE(playerB, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return lists(lister, playerB->processId()) && lister.list(1000).size() == 2; },
-                          5000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return lists(lister, playerB->processId()) && lister.list(1000).size() == 2; }, 5000));
 
     Recorder a, b;
     auto captureA = startRunning(shell.processId(), a);
@@ -106,8 +109,8 @@ TEST(AppAudioCapture, CapturesTheToneOfTheTargetProcessTreeOnly)
     ASSERT_EQ(captureB->state(), AppAudioCapture::Stream::State::running) << captureB->error();
     EXPECT_EQ(captureA->rate(), 48000.0);
 
-    const auto heardA = a.last(48000, 8000);
-    const auto heardB = b.last(48000, 8000);
+    const auto heardA = a.last(48000, 0, 8000);
+    const auto heardB = b.last(48000, 0, 8000);
     ASSERT_FALSE(heardA.empty());
     ASSERT_FALSE(heardB.empty());
     EXPECT_NEAR(ToneMeasure::frequency(heardA, 48000.0), 1000.0, 2.0);
@@ -140,4 +143,69 @@ TEST(AppAudioCapture, AbsentServerFailsAtOnceWithAReason)
         setenv("PULSE_SERVER", saved.c_str(), 1);
     else
         unsetenv("PULSE_SERVER");
+}
+
+namespace
+{
+juce::String pactl(const juce::StringArray& arguments)
+{
+    juce::ChildProcess p;
+    juce::StringArray all{findProgram("pactl").getFullPathName()};
+    all.addArray(arguments);
+    if (!p.start(all))
+        return {};
+    auto out = p.readAllProcessOutput();
+    p.waitForProcessToFinish(3000);
+    return out;
+}
+
+/** Moves every playing stream of the server to the named device. */
+void moveAllStreamsTo(const juce::String& sink)
+{
+    for (const auto& line : juce::StringArray::fromLines(pactl({"list", "short", "sink-inputs"})))
+        if (line.trim().isNotEmpty())
+            pactl({"move-sink-input", line.upToFirstOccurrenceOf("\t", false, false).trim(), sink});
+}
+} // namespace
+
+TEST(AppAudioCapture, MixesEveryStreamOfTheTreeIncludingLaterAndMovedOnes)
+{
+    TESSARO_REQUIRE_PULSE_SERVER(server);
+    const auto player = findProgram("paplay").getFullPathName();
+    const auto high = server.writeTone("high.wav", 1000.0, 0.3f, 30.0);
+    const auto low = server.writeTone("low.wav", 600.0, 0.2f, 30.0);
+    auto* outsider = server.play(server.writeTone("outsider.wav", 440.0, 0.3f, 30.0));
+    ASSERT_NE(outsider, nullptr);
+
+    // The second stream of the tree starts only after the capture runs.
+    ChildProgram shell;
+    ASSERT_TRUE(shell.start({"/bin/sh", "-c",
+                             "\"" + player + "\" \"" + high.getFullPathName() + "\" & sleep 0.7; \"" +
+                                 player + "\" \"" + low.getFullPathName() + "\"; wait"}));
+    Recorder r;
+    auto capture = startRunning(shell.processId(), r);
+    ASSERT_EQ(capture->state(), AppAudioCapture::Stream::State::running) << capture->error();
+
+    // The last second of 1.5 s heard from now on.
+    const auto measure = [&](const char* when)
+    {
+        const auto heard = r.last(48000, r.size() + 72000, 8000);
+        ASSERT_FALSE(heard.empty()) << when;
+        EXPECT_NEAR(Signals::db(Signals::amplitudeAt(heard, 1000.0, 48000.0, 0, 48000)), Signals::db(0.3),
+                    0.5)
+            << when;
+        EXPECT_NEAR(Signals::db(Signals::amplitudeAt(heard, 600.0, 48000.0, 0, 48000)), Signals::db(0.2), 0.5)
+            << when;
+        EXPECT_LT(Signals::db(Signals::amplitudeAt(heard, 440.0, 48000.0, 0, 48000)), -50.0) << when;
+    };
+    measure("both streams playing");
+
+    // Moving a stream to another device ends its monitor on the server; the capture takes it again.
+    pactl({"load-module", "module-null-sink", "sink_name=tessaro_other", "rate=44100"});
+    moveAllStreamsTo("tessaro_other");
+    for (const auto& line : juce::StringArray::fromLines(pactl({"list", "short", "sink-inputs"})))
+        if (line.trim().isNotEmpty())
+            ASSERT_NE(juce::StringArray::fromTokens(line, "\t", "")[1], "0")
+                << line; // all left the first device
+    measure("after the move");
 }

@@ -20,14 +20,19 @@ public:
     /** True when the server and its players are installed; tests skip otherwise. */
     static bool installed()
     {
-        return findProgram("pulseaudio").existsAsFile() && findProgram("paplay").existsAsFile()
-               && findProgram("pactl").existsAsFile();
+        return findProgram("pulseaudio").existsAsFile() && findProgram("paplay").existsAsFile() &&
+               findProgram("pactl").existsAsFile();
     }
 
     PulseTestServer()
     {
-        folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("tessaro-pulse-", "", false);
+        // Made atomically: tests run in parallel processes, and two servers must never share a folder.
+        auto pattern = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                           .getChildFile("tessaro-pulse-XXXXXX")
+                           .getFullPathName()
+                           .toStdString();
+        if (mkdtemp(pattern.data()) != nullptr)
+            folder = juce::File(pattern);
         runtime = folder.getChildFile("runtime");
         home = folder.getChildFile("home");
         runtime.createDirectory();
@@ -56,18 +61,24 @@ public:
             else
                 unsetenv(saved.name);
         }
-        folder.deleteRecursively();
+        if (folder != juce::File())
+            folder.deleteRecursively();
     }
 
     /** Starts the server and waits until it answers; false (with the reason in problem) otherwise. */
     bool start()
     {
+        if (folder == juce::File())
+        {
+            problem = "no private temporary folder could be made";
+            return false;
+        }
         const auto script = folder.getChildFile("server.pa");
         script.replaceWithText("load-module module-null-sink sink_name=tessaro_test rate=48000 channels=2\n"
-                               "load-module module-native-protocol-unix auth-anonymous=1 socket="
-                               + socket().getFullPathName()
-                               + "\n"
-                                 "set-default-sink tessaro_test\n");
+                               "load-module module-native-protocol-unix auth-anonymous=1 socket=" +
+                               socket().getFullPathName() +
+                               "\n"
+                               "set-default-sink tessaro_test\n");
         if (!server.start({findProgram("pulseaudio").getFullPathName(), "-n", "--daemonize=no",
                            "--exit-idle-time=-1", "--system=no", "--use-pid-file=no", "--disable-shm=yes",
                            "-F", script.getFullPathName()}))
@@ -81,7 +92,8 @@ public:
             if (socket().exists())
             {
                 ChildProgram info;
-                if (info.start({findProgram("pactl").getFullPathName(), "info"}) && info.waitForExit(2000) == 0)
+                if (info.start({findProgram("pactl").getFullPathName(), "info"}) &&
+                    info.waitForExit(2000) == 0)
                     return true;
             }
             juce::Thread::sleep(20);
@@ -125,11 +137,12 @@ public:
             wav.createWriterFor(new juce::FileOutputStream(file), rate, 2, 16, {}, 0));
         if (writer == nullptr)
             return {};
-        const int frames = (int) (seconds * rate);
+        const int frames = (int)(seconds * rate);
         juce::AudioBuffer<float> buffer(2, frames);
         for (int i = 0; i < frames; ++i)
         {
-            const auto v = amplitude * (float) std::sin(2.0 * juce::MathConstants<double>::pi * frequency * i / rate);
+            const auto v =
+                amplitude * (float)std::sin(2.0 * juce::MathConstants<double>::pi * frequency * i / rate);
             buffer.setSample(0, i, v);
             buffer.setSample(1, i, v);
         }
@@ -155,8 +168,8 @@ private:
     std::vector<Saved> savedEnvironment;
 };
 
-#define TESSARO_REQUIRE_PULSE_SERVER(server)                                                              \
-    if (!PulseTestServer::installed())                                                                    \
-        GTEST_SKIP() << "pulseaudio, paplay or pactl is not installed";                                   \
-    PulseTestServer server;                                                                               \
+#define TESSARO_REQUIRE_PULSE_SERVER(server)                                                                 \
+    if (!PulseTestServer::installed())                                                                       \
+        GTEST_SKIP() << "pulseaudio, paplay or pactl is not installed";                                      \
+    PulseTestServer server;                                                                                  \
     ASSERT_TRUE(server.start()) << server.problem.toStdString()

@@ -1,0 +1,310 @@
+#include "engine/IoNames.h"
+
+#include "app/Lang.h"
+#include "engine/IoRouting.h"
+
+namespace IoNames
+{
+namespace
+{
+juce::String cut(const juce::String& name, int length)
+{
+    return name.trim().substring(0, length);
+}
+
+juce::String pairName(int kind, int n)
+{
+    const bool isInput = kind == inputPair;
+    const auto left = hardwareChannelName(isInput, 2 * n - 1);
+    const auto right = hardwareChannelName(isInput, 2 * n);
+    if (left.isEmpty() || right.isEmpty())
+        return (isInput ? juce::String("In ") : Lang::tr("Out ")) + juce::String(2 * n - 1) + "-" +
+               juce::String(2 * n);
+    if (left == right)
+        return left;
+
+    juce::String stemL, stemR;
+    int numberL = 0, numberR = 0;
+    if (trailingNumber(left, stemL, numberL) && trailingNumber(right, stemR, numberR) && stemL == stemR &&
+        numberR == numberL + 1)
+        return stemL + juce::String(numberL) + "-" + juce::String(numberR);
+
+    const auto sideL = sideStem(left, "L");
+    const auto sideR = sideStem(right, "R");
+    if (sideL.isNotEmpty() && sideL == sideR && sideL != left)
+        return sideL;
+    return left + " / " + right;
+}
+
+/** Custom name, else the default name of the port. */
+juce::String namedPort(int kind, int n, int defaultKind)
+{
+    const auto custom = customName(kind, n);
+    return custom.isNotEmpty() ? custom : portName(defaultKind, n);
+}
+} // namespace
+
+juce::String key(int kind, int n)
+{
+    static const char* const prefixes[] = {"im", "ip", "om", "op", "b", "g"};
+    if (kind < 0 || kind > 5)
+        return {};
+    return juce::String(prefixes[kind]) + ":" + juce::String(n);
+}
+
+juce::String customName(int kind, int n)
+{
+    const auto it = portNames.find(key(kind, n));
+    return it != portNames.end() ? it->second : juce::String();
+}
+
+void setName(int kind, int n, const juce::String& name)
+{
+    const auto k = key(kind, n);
+    const auto v = cut(name, maxNameLength);
+    if (v.isNotEmpty())
+        portNames[k] = v;
+    else
+        portNames.erase(k);
+    if (changedHook)
+        changedHook();
+}
+
+void rename(int kind, int n, const juce::String& name)
+{
+    if (kind != inputPair && kind != outputPair)
+    {
+        setName(kind, n, name);
+        return;
+    }
+
+    const auto old = customName(kind, n);
+    const auto base = cut(name, maxPairBaseLength);
+    {
+        // The hook runs once, after the pair and both its halves are named.
+        struct HookAside
+        {
+            std::function<void()> hook = std::exchange(changedHook, nullptr);
+            ~HookAside() { changedHook = std::move(hook); }
+        } aside;
+
+        setName(kind, n, name);
+        const int monoKind = kind == inputPair ? inputMono : outputMono;
+        const std::pair<int, const char*> halves[] = {{2 * n - 1, " L"}, {2 * n, " R"}};
+        for (const auto& [m, suffix] : halves)
+        {
+            if (base.isNotEmpty())
+                setName(monoKind, m, base + suffix);
+            else if (old.isNotEmpty() &&
+                     customName(monoKind, m) == old.substring(0, maxPairBaseLength) + suffix)
+                setName(monoKind, m, {});
+        }
+    }
+    if (changedHook)
+        changedHook();
+}
+
+juce::String toJson()
+{
+    auto* o = new juce::DynamicObject();
+    for (const auto& [k, v] : portNames)
+        o->setProperty(k, v);
+    return juce::JSON::toString(juce::var(o), true);
+}
+
+void fromJson(const juce::String& text)
+{
+    portNames.clear();
+    const auto parsed = juce::JSON::parse(text);
+    if (auto* o = parsed.getDynamicObject())
+        for (const auto& p : o->getProperties())
+        {
+            const auto value = p.value.toString();
+            if (value.isNotEmpty())
+                portNames[p.name.toString()] = value;
+        }
+}
+
+juce::String hardwareChannelName(bool isInput, int n)
+{
+    const auto& names = isInput ? hardwareInputNames : hardwareOutputNames;
+    if (!namesFollowHardware || n < 1 || n > names.size())
+        return {};
+    return names[n - 1];
+}
+
+juce::String portName(int kind, int n)
+{
+    switch (kind)
+    {
+        case inputMono:
+        {
+            const auto device = hardwareChannelName(true, n);
+            return device.isNotEmpty() ? device : "In " + juce::String(n);
+        }
+        case outputMono:
+        {
+            const auto device = hardwareChannelName(false, n);
+            return device.isNotEmpty() ? device : Lang::tr("Out ") + juce::String(n);
+        }
+        case inputPair:
+        case outputPair:
+            return pairName(kind, n);
+        case bus:
+            return "Bus " + juce::String(n);
+        case group:
+            return "Group " + juce::String(n);
+        default:
+            return {};
+    }
+}
+
+juce::String busName(int n)
+{
+    if (n <= IoRouting::numUserBuses)
+    {
+        const auto custom = customName(bus, n);
+        return custom.isNotEmpty() ? custom : Lang::tr("Bus ") + juce::String(n);
+    }
+    for (const auto& [number, name] :
+         sumBusesHook ? sumBusesHook() : std::vector<std::pair<int, juce::String>>{})
+        if (number == n)
+            return name;
+    return "Sum " + juce::String(n - IoRouting::numUserBuses);
+}
+
+juce::String destinationName(int id)
+{
+    int i = 0;
+    switch (IoRouting::decodeDestination(id, i))
+    {
+        case IoRouting::DestinationKind::master:
+        {
+            const auto hooked = masterNameHook ? masterNameHook(i) : juce::String();
+            if (hooked.isNotEmpty())
+                return hooked;
+            return i == 1 ? Lang::tr("Master") : Lang::tr("Master ") + juce::String(i);
+        }
+        case IoRouting::DestinationKind::group:
+        {
+            const auto custom = customName(group, i);
+            return custom.isNotEmpty() ? custom : "Group " + juce::String(i);
+        }
+        case IoRouting::DestinationKind::outputMono:
+            return namedPort(outputMono, i, outputMono);
+        case IoRouting::DestinationKind::outputPair:
+            return namedPort(outputPair, i, outputPair);
+        case IoRouting::DestinationKind::bus:
+            return busName(i);
+        case IoRouting::DestinationKind::none:
+            return "- None -";
+        case IoRouting::DestinationKind::jamSend:
+            return jamSendName;
+        case IoRouting::DestinationKind::outputRouter:
+        {
+            auto name = Lang::tr("Output Router ") + juce::String(i);
+            const auto device = deviceOutNameHook ? deviceOutNameHook(i) : juce::String();
+            if (device.isNotEmpty())
+                name << ": " << device;
+            return name;
+        }
+    }
+    return {};
+}
+
+juce::String sourceName(int id)
+{
+    int i = 0;
+    switch (IoRouting::decodeSource(id, i))
+    {
+        case IoRouting::SourceKind::inputMono:
+            return namedPort(inputMono, i, inputMono);
+        case IoRouting::SourceKind::inputPair:
+            return namedPort(inputPair, i, inputPair);
+        case IoRouting::SourceKind::bus:
+            return busName(i);
+        case IoRouting::SourceKind::samplePads:
+            return "Sample Pads";
+        case IoRouting::SourceKind::mediaPlayer:
+            return "Media";
+        case IoRouting::SourceKind::application:
+            return appSourceName(i);
+        case IoRouting::SourceKind::auxChannel:
+            return auxNameHook ? auxNameHook(i) : "Aux " + juce::String(i);
+        case IoRouting::SourceKind::jamPeer:
+        {
+            if (i >= 16)
+                return Lang::tr("Veyra: Everyone");
+            const auto peer = jamPeerNameHook ? jamPeerNameHook(i) : juce::String();
+            return Lang::tr("Veyra: ") +
+                   (peer.isNotEmpty() ? peer : Lang::tr("person ") + juce::String(i + 1));
+        }
+        case IoRouting::SourceKind::none:
+            break;
+    }
+    return Lang::tr("None");
+}
+
+juce::String appSourceName(int code)
+{
+    const auto it = appInputs.find(code);
+    if (it == appInputs.end())
+        return Lang::tr("Application (unknown)");
+    return it->second.running ? it->second.name : it->second.name + Lang::tr(" (not running)");
+}
+
+juce::String appInputsToJson()
+{
+    auto* o = new juce::DynamicObject();
+    for (const auto& [code, app] : appInputs)
+    {
+        auto* entry = new juce::DynamicObject();
+        entry->setProperty("key", app.key);
+        entry->setProperty("name", app.name);
+        o->setProperty(juce::String(code), juce::var(entry));
+    }
+    return juce::JSON::toString(juce::var(o), true);
+}
+
+void appInputsFromJson(const juce::String& text)
+{
+    const auto parsed = juce::JSON::parse(text);
+    auto* o = parsed.getDynamicObject();
+    if (o == nullptr)
+        return;
+    for (const auto& p : o->getProperties())
+    {
+        const auto appKey = p.value["key"].toString();
+        if (appKey.isEmpty())
+            continue;
+        auto& entry = appInputs[IoRouting::applicationCode(appKey)];
+        entry.key = appKey;
+        entry.name = p.value["name"].toString();
+        entry.running = false;
+    }
+}
+
+bool trailingNumber(const juce::String& name, juce::String& stem, int& number)
+{
+    int digits = 0;
+    const int length = name.length();
+    while (digits < length && name[length - 1 - digits] >= '0' && name[length - 1 - digits] <= '9')
+        ++digits;
+    if (digits < 1 || digits > 4)
+        return false;
+    stem = name.dropLastCharacters(digits);
+    number = name.getLastCharacters(digits).getIntValue();
+    return true;
+}
+
+juce::String sideStem(const juce::String& name, const juce::String& side)
+{
+    for (const char* separator : {" ", "-", "_", ""})
+    {
+        const auto ending = juce::String(separator) + side;
+        if (name.endsWithIgnoreCase(ending) && name.length() > ending.length())
+            return name.dropLastCharacters(ending.length()).trim();
+    }
+    return name;
+}
+} // namespace IoNames

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace juce
+{
+class PopupMenu; // only named by the strips' output-menu hook; the engine never builds a menu
+}
+
+/** Display names of every source and destination id, and the keeper of the user's custom port names,
+    the device's channel names, the known applications and the hooks through which the main window
+    answers for the mixer, the jam room and the extra output devices.
+
+    Thread: message (nothing here is locked; the audio thread never asks for names).
+*/
+namespace IoNames
+{
+/** Port kinds, with the key prefixes "im", "ip", "om", "op", "b" and "g". */
+enum PortKind
+{
+    inputMono = 0,
+    inputPair = 1,
+    outputMono = 2,
+    outputPair = 3,
+    bus = 4,
+    group = 5
+};
+
+static constexpr int maxNameLength = 24;
+static constexpr int maxPairBaseLength = 22;
+inline constexpr const char* jamSendName = "Veyra";
+
+/** One application that has played sound: its key (lower-case executable file name), its display
+    name, and whether the latest application list holds it. */
+struct AppInput
+{
+    juce::String key;
+    juce::String name;
+    bool running = false;
+};
+
+/** Custom names by key («ip:3», «b:12»); a stored name is never empty. */
+inline std::map<juce::String, juce::String> portNames;
+/** When set, hardware ports take the names the device gives its channels. */
+inline bool namesFollowHardware = true;
+/** The channel names of the open hardware set, in channel order. */
+inline juce::StringArray hardwareInputNames, hardwareOutputNames;
+/** Known applications by application code; entries are never removed. */
+inline std::map<int, AppInput> appInputs;
+
+inline std::function<void()> changedHook;
+inline std::function<juce::String(int master)> masterNameHook;
+inline std::function<juce::String(int aux)> auxNameHook;
+inline std::function<std::vector<std::pair<int, juce::String>>()> sumBusesHook;
+inline std::function<juce::String(int slot)> jamPeerNameHook;
+inline std::function<std::vector<int>()> jamPeersHook;
+inline std::function<juce::String(bool isInput, int channel)> deviceNameForChannelHook;
+inline std::function<juce::String(int output)> deviceOutNameHook;
+inline std::function<void(int output, std::function<void()> done)> deviceOutChooseHook;
+inline std::function<juce::PopupMenu(int outputId, int)> deviceOutMenuHook;
+inline std::function<void(int outputId, int item, std::function<void()> done)> deviceOutActionHook;
+
+juce::String key(int kind, int n);
+juce::String customName(int kind, int n);
+
+/** Stores a custom name (trimmed, at most 24 characters; empty erases it) and calls the changed hook. */
+void setName(int kind, int n, const juce::String& name);
+/** Like setName; a pair also names its two mono ports «name L» and «name R», and un-names them again
+    when its name is cleared unless the user renamed them since. The changed hook runs once. */
+void rename(int kind, int n, const juce::String& name);
+
+/** The custom names as single-line JSON, keys in order. */
+juce::String toJson();
+/** Replaces the custom names; anything but a JSON object leaves none. Does not call the changed hook. */
+void fromJson(const juce::String& text);
+
+/** The device's name of hardware channel n (may be empty), when names follow the hardware. */
+juce::String hardwareChannelName(bool isInput, int n);
+/** The name a port shows when it has no custom name. */
+juce::String portName(int kind, int n);
+
+juce::String busName(int n);
+juce::String destinationName(int destinationId);
+juce::String sourceName(int sourceId);
+juce::String appSourceName(int applicationCode);
+
+/** {"<code>": {"key", "name"}} on one line; running is not stored. */
+juce::String appInputsToJson();
+/** Adds or updates the applications named in the text, marked not running; keeps the others. */
+void appInputsFromJson(const juce::String& text);
+
+/** Splits a name ending in 1 to 4 decimal digits into the text before them and their value. */
+bool trailingNumber(const juce::String& name, juce::String& stem, int& number);
+/** The name without a final side letter ("Mic L", "Mic-L", "Mic_L", "MicL" give «Mic»), else the name. */
+juce::String sideStem(const juce::String& name, const juce::String& side);
+} // namespace IoNames

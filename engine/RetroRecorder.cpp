@@ -1,0 +1,153 @@
+#include "engine/RetroRecorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+
+#include <juce_events/juce_events.h>
+
+RetroRecorder::~RetroRecorder()
+{
+    delete ring.exchange(nullptr);
+}
+
+int RetroRecorder::capacityFor(double rate) noexcept
+{
+    if (!(rate > minSampleRate))
+        return 0;
+    const double samples = std::ceil(rate * ringSeconds);
+    // A rate this high is no device's; an int ring cannot hold it.
+    if (!(samples <= (double) std::numeric_limits<int>::max()))
+        return 0;
+    return (int) samples;
+}
+
+std::unique_ptr<RetroRecorder::Ring> RetroRecorder::makeRing(double rate)
+{
+    const int capacity = capacityFor(rate);
+    if (capacity <= 0)
+        throw std::bad_alloc();
+    auto made = std::make_unique<Ring>();
+    made->sampleRate = rate;
+    made->capacity = capacity;
+    // Left uncleared: only written samples are ever read, and untouched pages cost no memory.
+    made->audio.setSize(2, capacity, false, false, false);
+    return made;
+}
+
+void RetroRecorder::releaseLater(Ring* old)
+{
+    if (old == nullptr)
+        return;
+    std::shared_ptr<Ring> holder(old);
+    auto schedule = [holder] { juce::Timer::callAfterDelay(releaseDelayMs, [holder] {}); };
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm != nullptr && mm->isThisTheMessageThread())
+        schedule();
+    else if (mm != nullptr)
+        juce::MessageManager::callAsync(schedule);
+    // Without a message loop nothing runs the block either, so the ring goes with `holder`.
+}
+
+void RetroRecorder::rebuild()
+{
+    const double rate = sampleRate.load();
+    std::unique_ptr<Ring> fresh;
+    if (enabled.load() && rate > minSampleRate)
+        fresh = makeRing(rate);
+    releaseLater(ring.exchange(fresh.release(), std::memory_order_acq_rel));
+}
+
+bool RetroRecorder::prepare(double deviceSampleRate) noexcept
+{
+    sampleRate.store(deviceSampleRate);
+    try
+    {
+        rebuild();
+        lastBuildFailed.store(false);
+        return true;
+    }
+    catch (...)
+    {
+        // The old ring holds another rate's material; recording goes on without a ring.
+        try
+        {
+            releaseLater(ring.exchange(nullptr, std::memory_order_acq_rel));
+        }
+        catch (...)
+        {
+        }
+        lastBuildFailed.store(true);
+        return false;
+    }
+}
+
+void RetroRecorder::setEnabled(bool on)
+{
+    if (enabled.load() == on)
+        return;
+    enabled.store(on);
+    rebuild();
+}
+
+void RetroRecorder::setSource(int sourceId)
+{
+    if (source.exchange(sourceId) != sourceId)
+        rebuild();
+}
+
+void RetroRecorder::resetSource()
+{
+    setSource(0);
+}
+
+void RetroRecorder::write(const float* left, const float* right, int numSamples) noexcept
+{
+    Ring* r = ring.load(std::memory_order_acquire);
+    if (r == nullptr || left == nullptr || numSamples < 1)
+        return;
+    if (right == nullptr)
+        right = left;
+
+    const juce::int64 count = r->writeCount.load(std::memory_order_relaxed);
+    const int capacity = r->capacity;
+    int done = 0;
+    // A block longer than the ring keeps only its newest samples.
+    if (numSamples > capacity)
+        done = numSamples - capacity;
+    while (done < numSamples)
+    {
+        const int at = (int) ((count + done) % capacity);
+        const int n = juce::jmin(numSamples - done, capacity - at);
+        r->audio.copyFrom(0, at, left + done, n);
+        r->audio.copyFrom(1, at, right + done, n);
+        done += n;
+    }
+    r->writeCount.store(count + numSamples, std::memory_order_release);
+}
+
+std::shared_ptr<const RetroRecorder::Take> RetroRecorder::takeNewest(juce::int64 maxSamples) const
+{
+    const Ring* r = ring.load(std::memory_order_acquire);
+    if (r == nullptr)
+        return nullptr;
+    const juce::int64 written = r->writeCount.load(std::memory_order_acquire);
+    const int n = (int) std::min({juce::jmax<juce::int64>(0, maxSamples), written, (juce::int64) r->capacity});
+    if (n <= 0)
+        return nullptr;
+
+    auto take = std::make_shared<Take>();
+    take->sampleRate = r->sampleRate;
+    take->audio.setSize(2, n);
+    const int end = (int) (written % r->capacity);
+    const int first = juce::jmin(n, end); // the newest, ending at the write position
+    const int older = n - first;          // the rest, at the end of the buffer
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        if (older > 0)
+            take->audio.copyFrom(ch, 0, r->audio, ch, r->capacity - older, older);
+        take->audio.copyFrom(ch, older, r->audio, ch, end - first, first);
+    }
+    return take;
+}

@@ -1,0 +1,338 @@
+#include "engine/IoNames.h"
+
+#include "app/Lang.h"
+#include "engine/IoRouting.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** Every test starts from empty process-wide name state and leaves it so. */
+class IoNamesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { clear(); }
+    void TearDown() override { clear(); }
+
+    static void clear()
+    {
+        IoNames::portNames.clear();
+        IoNames::namesFollowHardware = true;
+        IoNames::hardwareInputNames.clear();
+        IoNames::hardwareOutputNames.clear();
+        IoNames::appInputs.clear();
+        IoNames::changedHook = nullptr;
+        IoNames::masterNameHook = nullptr;
+        IoNames::auxNameHook = nullptr;
+        IoNames::sumBusesHook = nullptr;
+        IoNames::jamPeerNameHook = nullptr;
+        IoNames::deviceOutNameHook = nullptr;
+        Lang::uiLanguage = 0;
+    }
+};
+} // namespace
+
+TEST_F(IoNamesTest, PairsAreNamedFromTheDeviceChannelNames)
+{
+    struct Case
+    {
+        const char* left;
+        const char* right;
+        const char* pair;
+    };
+    const Case cases[] = {
+        {"Mic 1", "Mic 2", "Mic 1-2"},
+        {"Ch 01", "Ch 02", "Ch 1-2"},
+        {"Mic 7", "Mic 8", "Mic 7-8"},
+        {"In9999", "In10000", "In9999 / In10000"}, // the right run has five digits
+        {"Mic 1", "Mic 3", "Mic 1 / Mic 3"},
+        {"Mic 2", "Mic 1", "Mic 2 / Mic 1"},
+        {"Mic 1", "Line 2", "Mic 1 / Line 2"},
+        {"Line 12345", "Line 12346", "Line 12345 / Line 12346"},
+        {"Guitar L", "Guitar R", "Guitar"},
+        {"Guitar-l", "Guitar-r", "Guitar"},
+        {"GuitarL", "GuitarR", "Guitar"},
+        {"Keys_L", "Keys_R", "Keys"},
+        {"Drum L", "Bass R", "Drum L / Bass R"},
+        {"L", "R", "L / R"},
+        {"Left", "Right", "Left / Right"},
+        {"Stereo", "Stereo", "Stereo"},
+        {"", "Mic 2", "In 1-2"},
+        {"Mic 1", "", "In 1-2"},
+    };
+    for (const auto& c : cases)
+    {
+        IoNames::hardwareInputNames = {c.left, c.right};
+        IoNames::hardwareOutputNames = {c.left, c.right};
+        EXPECT_EQ(IoNames::portName(IoNames::inputPair, 1), juce::String(c.pair))
+            << c.left << " | " << c.right;
+        const auto outputExpected = juce::String(c.pair).replace("In 1-2", "Out 1-2");
+        EXPECT_EQ(IoNames::portName(IoNames::outputPair, 1), outputExpected) << c.left << " | " << c.right;
+    }
+}
+
+TEST_F(IoNamesTest, PortsWithoutDeviceNamesUseNumberedDefaults)
+{
+    IoNames::hardwareInputNames = {"Mic", "Guitar"};
+    IoNames::hardwareOutputNames = {"Main L", "Main R", "Phones L", "Phones R"};
+    struct Case
+    {
+        int kind, n;
+        const char* followed;
+        const char* plain;
+    };
+    const Case cases[] = {
+        {IoNames::inputPair, 1, "Mic / Guitar", "In 1-2"},
+        {IoNames::inputMono, 2, "Guitar", "In 2"},
+        {IoNames::inputMono, 9, "In 9", "In 9"},
+        {IoNames::inputMono, 0, "In 0", "In 0"},
+        {IoNames::outputPair, 2, "Phones", "Out 3-4"},
+        {IoNames::outputPair, 3, "Out 5-6", "Out 5-6"},
+        {IoNames::outputMono, 1, "Main L", "Out 1"},
+        {IoNames::bus, 3, "Bus 3", "Bus 3"},
+        {IoNames::group, 2, "Group 2", "Group 2"},
+        {6, 1, "", ""},
+        {-1, 1, "", ""},
+    };
+    for (const auto& c : cases)
+    {
+        IoNames::namesFollowHardware = true;
+        EXPECT_EQ(IoNames::portName(c.kind, c.n), juce::String(c.followed)) << c.kind << ":" << c.n;
+        IoNames::namesFollowHardware = false;
+        EXPECT_EQ(IoNames::portName(c.kind, c.n), juce::String(c.plain)) << c.kind << ":" << c.n;
+    }
+}
+
+TEST_F(IoNamesTest, SettingANameTrimsCutsOrErases)
+{
+    int changes = 0;
+    IoNames::changedHook = [&] { ++changes; };
+
+    IoNames::setName(IoNames::bus, 12, "  Drums  ");
+    EXPECT_EQ(IoNames::customName(IoNames::bus, 12), "Drums");
+    EXPECT_EQ(IoNames::key(IoNames::bus, 12), "b:12");
+    EXPECT_EQ(IoNames::key(IoNames::inputPair, 3), "ip:3");
+
+    IoNames::setName(IoNames::inputMono, 1, "abcdefghijklmnopqrstuvwxyz1234");
+    EXPECT_EQ(IoNames::customName(IoNames::inputMono, 1), "abcdefghijklmnopqrstuvwx");
+
+    IoNames::setName(IoNames::bus, 12, "   ");
+    EXPECT_EQ(IoNames::portNames.count("b:12"), 0u);
+    EXPECT_EQ(changes, 3);
+}
+
+TEST_F(IoNamesTest, RenamingAPairNamesItsHalvesAndUnnamesOnlyUntouchedOnes)
+{
+    int changes = 0;
+    IoNames::changedHook = [&] { ++changes; };
+
+    IoNames::rename(IoNames::inputPair, 2, "Keys");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(IoNames::customName(IoNames::inputPair, 2), "Keys");
+    EXPECT_EQ(IoNames::customName(IoNames::inputMono, 3), "Keys L");
+    EXPECT_EQ(IoNames::customName(IoNames::inputMono, 4), "Keys R");
+    EXPECT_TRUE(static_cast<bool>(IoNames::changedHook)); // the hook is back in its slot
+
+    IoNames::setName(IoNames::inputMono, 4, "Keys Right");
+    changes = 0;
+    IoNames::rename(IoNames::inputPair, 2, "");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(IoNames::customName(IoNames::inputPair, 2), "");
+    EXPECT_EQ(IoNames::customName(IoNames::inputMono, 3), "");
+    EXPECT_EQ(IoNames::customName(IoNames::inputMono, 4), "Keys Right");
+
+    // A long pair name keeps 24 characters; its halves take 22 and the side.
+    IoNames::rename(IoNames::outputPair, 1, "A very long output pair name");
+    EXPECT_EQ(IoNames::customName(IoNames::outputPair, 1), "A very long output pair ");
+    EXPECT_EQ(IoNames::customName(IoNames::outputMono, 1), "A very long output pai L");
+    EXPECT_EQ(IoNames::customName(IoNames::outputMono, 2), "A very long output pai R");
+    IoNames::rename(IoNames::outputPair, 1, " ");
+    EXPECT_EQ(IoNames::toJson(), "{\"im:4\": \"Keys Right\"}");
+
+    // Mono ports and buses are named as they are.
+    IoNames::rename(IoNames::bus, 1, "Verb");
+    EXPECT_EQ(IoNames::customName(IoNames::bus, 1), "Verb");
+    EXPECT_EQ(IoNames::portNames.size(), 2u);
+}
+
+TEST_F(IoNamesTest, RenamingWithoutAHookStillNamesTheHalves)
+{
+    IoNames::rename(IoNames::inputPair, 1, "Vox");
+    EXPECT_EQ(IoNames::customName(IoNames::inputMono, 2), "Vox R");
+    EXPECT_FALSE(static_cast<bool>(IoNames::changedHook));
+}
+
+TEST_F(IoNamesTest, CustomNamesSurviveAJsonRoundTrip)
+{
+    IoNames::setName(IoNames::bus, 1, "Drums");
+    IoNames::setName(IoNames::inputPair, 3, "Guitar «Strat» \"62\"");
+    IoNames::setName(IoNames::group, 16, "Ünïcödé ✓");
+    const auto saved = IoNames::portNames;
+    const auto text = IoNames::toJson();
+    EXPECT_FALSE(text.containsChar('\n'));
+    EXPECT_TRUE(text.startsWith("{\"b:1\": \"Drums\"")) << text;
+
+    IoNames::portNames.clear();
+    IoNames::fromJson(text);
+    EXPECT_EQ(IoNames::portNames, saved);
+
+    // Values are taken as they are stored; empty ones are dropped.
+    IoNames::fromJson(R"({"b:2": "  Spaced  ", "b:3": "", "ip:1": 42})");
+    EXPECT_EQ(IoNames::customName(IoNames::bus, 2), "  Spaced  ");
+    EXPECT_EQ(IoNames::portNames.count("b:3"), 0u);
+    EXPECT_EQ(IoNames::customName(IoNames::inputPair, 1), "42");
+
+    for (const char* bad : {"[\"b:1\", \"x\"]", "not json", "", "\"text\"", "12"})
+    {
+        IoNames::setName(IoNames::bus, 1, "Drums");
+        IoNames::fromJson(bad);
+        EXPECT_TRUE(IoNames::portNames.empty()) << bad;
+    }
+}
+
+TEST_F(IoNamesTest, DestinationsAreNamed)
+{
+    IoNames::setName(IoNames::group, 5, "Choir");
+    IoNames::setName(IoNames::outputPair, 2, "Phones");
+    IoNames::setName(IoNames::bus, 200, "Last");
+    struct Case
+    {
+        int id;
+        const char* name;
+    };
+    const Case plain[] = {
+        {26, "- None -"},
+        {1, "Master"},
+        {0, "Master"},
+        {9301, "Master"},
+        {9302, "Master 2"},
+        {9332, "Master 32"},
+        {5, "Group 4"},
+        {14, "Choir"},
+        {6, "Out 1"},
+        {11, "Phones"},
+        {10, "Out 1-2"},
+        {3005, "Out 5"},
+        {7003, "Bus 3"},
+        {7200, "Last"},
+        {7257, "Sum 1"},
+        {9400, "Veyra"},
+        {9453, "Output Router 3"},
+    };
+    for (const auto& c : plain)
+        EXPECT_EQ(IoNames::destinationName(c.id), juce::String(c.name)) << c.id;
+
+    IoNames::deviceOutNameHook = [](int n) { return n == 3 ? juce::String("Speakers") : juce::String(); };
+    IoNames::masterNameHook = [](int n) { return n == 2 ? juce::String("Stream Mix") : juce::String(); };
+    EXPECT_EQ(IoNames::destinationName(9453), "Output Router 3: Speakers");
+    EXPECT_EQ(IoNames::destinationName(9454), "Output Router 4");
+    EXPECT_EQ(IoNames::destinationName(9302), "Stream Mix");
+    EXPECT_EQ(IoNames::destinationName(1), "Master");
+}
+
+TEST_F(IoNamesTest, SourcesAreNamed)
+{
+    IoNames::setName(IoNames::inputMono, 2, "Vocal");
+    IoNames::hardwareInputNames = {"Mic L", "Mic R", "Line 3", "Line 4"};
+    IoNames::appInputs[77] = {"player", "Player", true};
+    IoNames::appInputs[78] = {"chat", "Chat", false};
+    struct Case
+    {
+        int id;
+        const char* name;
+    };
+    const Case cases[] = {
+        {1, "Mic L"},
+        {2, "Vocal"},
+        {9, "Mic"},
+        {10, "Line 3-4"},
+        {1009, "In 9"},
+        {2005, "In 9-10"},
+        {13, "Bus 1"},
+        {5300, "Sum 44"},
+        {9001, "Sample Pads"},
+        {9002, "Media"},
+        {0x58000010, "Veyra: Everyone"},
+        {0x58000002, "Veyra: person 3"},
+        {0x61000004, "Aux 4"},
+        {0x5000004D, "Player"},
+        {0x5000004E, "Chat (not running)"},
+        {0x5000004F, "Application (unknown)"},
+        {17, "None"},
+        {0, "None"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IoNames::sourceName(c.id), juce::String::fromUTF8(c.name)) << std::hex << c.id;
+
+    IoNames::jamPeerNameHook = [](int slot) { return slot == 0 ? juce::String("Rina") : juce::String(); };
+    IoNames::auxNameHook = [](int) { return juce::String(); };
+    EXPECT_EQ(IoNames::sourceName(0x58000000), "Veyra: Rina");
+    EXPECT_EQ(IoNames::sourceName(0x58000001), "Veyra: person 2");
+    EXPECT_EQ(IoNames::sourceName(0x61000004), ""); // the hook's answer stands even when empty
+}
+
+TEST_F(IoNamesTest, SumBusesTakeTheirNamesFromTheMixer)
+{
+    EXPECT_EQ(IoNames::busName(257), "Sum 1");
+    EXPECT_EQ(IoNames::busName(3), "Bus 3");
+    IoNames::sumBusesHook = [] {
+        return std::vector<std::pair<int, juce::String>>{{258, "Drum Sum"}, {259, ""}, {258, "Second"}};
+    };
+    EXPECT_EQ(IoNames::busName(258), "Drum Sum");
+    EXPECT_EQ(IoNames::busName(259), "");
+    EXPECT_EQ(IoNames::busName(260), "Sum 4");
+    IoNames::setName(IoNames::bus, 257, "Ignored");
+    EXPECT_EQ(IoNames::busName(257), "Sum 1"); // custom names reach the user's buses only
+}
+
+TEST_F(IoNamesTest, TranslatedDefaultsFollowTheLanguage)
+{
+    Lang::uiLanguage = 1;
+    EXPECT_EQ(IoNames::destinationName(6), Lang::tr("Out ") + "1");
+    EXPECT_EQ(IoNames::sourceName(17), Lang::tr("None"));
+    EXPECT_NE(IoNames::sourceName(17), "None");
+    EXPECT_EQ(IoNames::sourceName(0x58000010), Lang::tr("Veyra: Everyone"));
+    EXPECT_EQ(IoNames::sourceName(1), "In 1"); // "In " is never translated
+    EXPECT_EQ(IoNames::portName(IoNames::group, 2), "Group 2");
+}
+
+TEST_F(IoNamesTest, ApplicationsRoundTripWithoutTheirRunningState)
+{
+    const int code = IoRouting::applicationCode("player.exe");
+    IoNames::appInputs[code] = {"player.exe", "Media Player", true};
+    const auto text = IoNames::appInputsToJson();
+    EXPECT_FALSE(text.contains("running"));
+
+    IoNames::appInputs.clear();
+    IoNames::appInputs[5] = {"kept", "Kept", true};
+    IoNames::appInputsFromJson(text);
+    ASSERT_EQ(IoNames::appInputs.count(code), 1u);
+    EXPECT_EQ(IoNames::appInputs[code].name, "Media Player");
+    EXPECT_FALSE(IoNames::appInputs[code].running);
+    EXPECT_EQ(IoNames::appInputs.count(5), 1u);
+
+    // The code comes from the key, not from the property name; entries without a key are skipped.
+    IoNames::appInputsFromJson(R"({"1": {"key": "chat", "name": "Chat"}, "2": {"name": "No key"}, "3": 7})");
+    EXPECT_EQ(IoNames::appInputs.count(1), 0u);
+    EXPECT_EQ(IoNames::appInputs[IoRouting::applicationCode("chat")].name, "Chat");
+    EXPECT_EQ(IoNames::appInputs.size(), 3u);
+}
+
+TEST_F(IoNamesTest, SideStemsAndTrailingNumbers)
+{
+    EXPECT_EQ(IoNames::sideStem("Mic L", "L"), "Mic");
+    EXPECT_EQ(IoNames::sideStem("mic l", "L"), "mic");
+    EXPECT_EQ(IoNames::sideStem(" Mic  -L", "L"), "Mic");
+    EXPECT_EQ(IoNames::sideStem("L", "L"), "L");
+    EXPECT_EQ(IoNames::sideStem("Left", "L"), "Left");
+
+    juce::String stem;
+    int number = 0;
+    EXPECT_TRUE(IoNames::trailingNumber("Ch 0007", stem, number));
+    EXPECT_EQ(stem, "Ch ");
+    EXPECT_EQ(number, 7);
+    EXPECT_FALSE(IoNames::trailingNumber("Ch 00007", stem, number));
+    EXPECT_FALSE(IoNames::trailingNumber("Ch", stem, number));
+    EXPECT_TRUE(IoNames::trailingNumber("12", stem, number));
+    EXPECT_EQ(stem, "");
+}

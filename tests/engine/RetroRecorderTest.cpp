@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "engine/RetroRecorder.h"
+
+namespace
+{
+/** Writes `total` samples in blocks, sample i holding the value i (left) and -i (right). */
+void writeCounter(RetroRecorder& recorder, juce::int64 total, int block = 512, juce::int64 from = 0)
+{
+    std::vector<float> left((size_t) block), right((size_t) block);
+    for (juce::int64 done = 0; done < total;)
+    {
+        const int n = (int) juce::jmin<juce::int64>(block, total - done);
+        for (int i = 0; i < n; ++i)
+        {
+            left[(size_t) i] = (float) (from + done + i);
+            right[(size_t) i] = -(float) (from + done + i);
+        }
+        recorder.write(left.data(), right.data(), n);
+        done += n;
+    }
+}
+
+TEST(RetroRecorder, CapacityIsThreeHundredAndFourSecondsAtTheRate)
+{
+    const std::pair<double, int> cases[] = {{44100.0, 13406400}, {48000.0, 14592000}, {96000.0, 29184000},
+                                            {1000.0, 0},         {0.0, 0},           {1.0e7, 0}};
+    for (auto [rate, capacity] : cases)
+        EXPECT_EQ(RetroRecorder::capacityFor(rate), capacity) << rate;
+}
+
+TEST(RetroRecorder, HoldsExactlyTheLastThreeHundredAndFourSeconds)
+{
+    RetroRecorder recorder;
+    ASSERT_TRUE(recorder.prepare(48000.0));
+    const juce::int64 written = 305 * 48000;
+    writeCounter(recorder, written);
+
+    auto take = recorder.takeNewest(1LL << 40);
+    ASSERT_NE(take, nullptr);
+    EXPECT_EQ(take->sampleRate, 48000.0);
+    ASSERT_EQ(take->audio.getNumSamples(), 14592000);
+    // The oldest sample kept is the one written one second in; the newest is the last one.
+    EXPECT_EQ(take->audio.getSample(0, 0), 48000.0f);
+    EXPECT_EQ(take->audio.getSample(1, 0), -48000.0f);
+    EXPECT_EQ(take->audio.getSample(0, take->audio.getNumSamples() - 1), (float) (written - 1));
+    bool continuous = true;
+    for (int i = 1; i < take->audio.getNumSamples() && continuous; ++i)
+        continuous = take->audio.getSample(0, i) == take->audio.getSample(0, i - 1) + 1.0f;
+    EXPECT_TRUE(continuous);
+
+    auto lastSecond = recorder.takeNewest(48000);
+    ASSERT_NE(lastSecond, nullptr);
+    EXPECT_EQ(lastSecond->audio.getSample(0, 0), (float) (written - 48000));
+}
+
+TEST(RetroRecorder, AWriteAcrossTheEndSplitsBetweenTheEndAndTheStart)
+{
+    RetroRecorder recorder;
+    ASSERT_TRUE(recorder.prepare(1001.0));
+    const auto* ring = recorder.currentRing();
+    ASSERT_NE(ring, nullptr);
+    const int capacity = ring->capacity;
+    ASSERT_EQ(capacity, 304304);
+
+    writeCounter(recorder, capacity - 100, 4096);
+    writeCounter(recorder, 512, 512, capacity - 100);
+    EXPECT_EQ(ring->writeCount.load(), (juce::int64) capacity + 412);
+    // 100 samples at the end of the buffer, 412 at its start.
+    EXPECT_EQ(ring->audio.getSample(0, capacity - 100), (float) (capacity - 100));
+    EXPECT_EQ(ring->audio.getSample(0, capacity - 1), (float) (capacity - 1));
+    EXPECT_EQ(ring->audio.getSample(0, 0), (float) capacity);
+    EXPECT_EQ(ring->audio.getSample(0, 411), (float) (capacity + 411));
+    EXPECT_EQ(ring->audio.getSample(1, 411), -(float) (capacity + 411));
+    EXPECT_EQ(ring->audio.getSample(0, 412), 412.0f); // older material beyond the write position
+
+    auto take = recorder.takeNewest(1000);
+    ASSERT_NE(take, nullptr);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(take->audio.getSample(0, i), (float) (capacity + 412 - 1000 + i)) << i;
+}
+
+TEST(RetroRecorder, WritesWithoutRightSignalStoreTheLeftInBoth)
+{
+    RetroRecorder recorder;
+    ASSERT_TRUE(recorder.prepare(8000.0));
+    std::vector<float> left(300);
+    std::iota(left.begin(), left.end(), 1.0f);
+    recorder.write(left.data(), nullptr, 300);
+    recorder.write(nullptr, left.data(), 300); // no left signal: nothing
+    recorder.write(left.data(), left.data(), 0);
+
+    auto take = recorder.takeNewest(1000);
+    ASSERT_NE(take, nullptr);
+    ASSERT_EQ(take->audio.getNumSamples(), 300);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(take->audio.getSample(1, i), left[(size_t) i]);
+}
+
+TEST(RetroRecorder, RingIsRebuiltOnlyWhenSwitchOrSourceChanges)
+{
+    RetroRecorder recorder;
+    ASSERT_TRUE(recorder.prepare(8000.0));
+    const auto* first = recorder.currentRing();
+    ASSERT_NE(first, nullptr);
+
+    recorder.setEnabled(true);
+    recorder.resetSource(); // already master 1
+    EXPECT_EQ(recorder.currentRing(), first);
+
+    recorder.setSource(205);
+    const auto* second = recorder.currentRing();
+    EXPECT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    recorder.resetSource();
+    EXPECT_NE(recorder.currentRing(), second);
+    EXPECT_EQ(recorder.source.load(), 0);
+
+    recorder.setEnabled(false);
+    EXPECT_EQ(recorder.currentRing(), nullptr);
+    std::vector<float> block(64, 1.0f);
+    recorder.write(block.data(), block.data(), 64); // no ring: nothing happens
+    EXPECT_EQ(recorder.takeNewest(64), nullptr);
+    recorder.setEnabled(true);
+    EXPECT_NE(recorder.currentRing(), nullptr);
+}
+
+TEST(RetroRecorder, ARingThatCannotBeMadeAtDeviceStartLeavesRecordingOffWithoutThrowing)
+{
+    // Guards against an allocation failure escaping the device's start callback.
+    RetroRecorder recorder;
+    ASSERT_TRUE(recorder.prepare(8000.0));
+    bool result = true;
+    EXPECT_NO_THROW(result = recorder.prepare(1.0e7));
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(recorder.lastBuildFailed.load());
+    // The old ring held another rate's material: it is not written on.
+    EXPECT_EQ(recorder.currentRing(), nullptr);
+
+    EXPECT_TRUE(recorder.prepare(500.0)); // no ring at this rate is not a failure
+    EXPECT_EQ(recorder.currentRing(), nullptr);
+    EXPECT_TRUE(recorder.prepare(8000.0));
+    EXPECT_FALSE(recorder.lastBuildFailed.load());
+    EXPECT_NE(recorder.currentRing(), nullptr);
+}
+
+TEST(RetroRecorder, AFailedRebuildKeepsTheOldRing)
+{
+    RetroRecorder recorder;
+    ASSERT_TRUE(recorder.prepare(8000.0));
+    const auto* before = recorder.currentRing();
+    recorder.sampleRate.store(1.0e7);
+    EXPECT_THROW(recorder.rebuild(), std::bad_alloc);
+    EXPECT_EQ(recorder.currentRing(), before);
+}
+} // namespace
