@@ -6,27 +6,10 @@
 #include <vector>
 
 #include "engine/WorkerPool.h"
+#include "support/ProcessThreads.h"
 
 namespace
 {
-int countProcessThreads()
-{
-    return juce::File("/proc/self/task").getNumberOfChildFiles(juce::File::findDirectories);
-}
-
-/** Waits up to two seconds for the process to reach the expected number of threads (an ended thread
-    leaves the task list a moment after it has told the framework it is done). */
-int settleThreadCount(int expected)
-{
-    int count = countProcessThreads();
-    for (int i = 0; i < 200 && count != expected; ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        count = countProcessThreads();
-    }
-    return count;
-}
-
 juce::String kernelThreadNames()
 {
     juce::String names;
@@ -126,14 +109,14 @@ TEST(WorkerPool, OneLaneOrNoneIsTreatedAsOne)
 
 TEST(WorkerPool, StartsAndStopsManyTimesWithoutLeavingThreads)
 {
-    const int baseline = countProcessThreads();
+    const int baseline = ProcessThreads::settled();
     WorkerPool pool;
     pool.stop(); // stopping a pool that never ran is harmless
     for (int round = 0; round < 25; ++round)
     {
         const int workers = 1 + round % 7;
         pool.start(workers, 5.33);
-        EXPECT_EQ(settleThreadCount(baseline + workers), baseline + workers) << "round " << round;
+        EXPECT_EQ(ProcessThreads::settleAt(baseline + workers), baseline + workers) << "round " << round;
         if (round % 3 == 0)
         {
             LevelJobs jobs(16);
@@ -146,7 +129,7 @@ TEST(WorkerPool, StartsAndStopsManyTimesWithoutLeavingThreads)
     pool.stop();
     pool.stop();
     EXPECT_EQ(pool.numWorkers(), 0);
-    EXPECT_EQ(settleThreadCount(baseline), baseline);
+    EXPECT_EQ(ProcessThreads::settleAt(baseline), baseline);
 }
 
 TEST(WorkerPool, WorkersAreNamedAfterTheirLanes)
