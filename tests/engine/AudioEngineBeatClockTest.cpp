@@ -190,7 +190,7 @@ TEST(AudioEngineBeatClock, OverrunRecordNamesTheSlowestChannelAndInsert)
     EXPECT_FLOAT_EQ(s.slowestInsertUs, 650.0f);
     EXPECT_EQ(s.poolWorkers, 0);
     EXPECT_STREQ(s.text, "");
-    EXPECT_EQ(s.sequence, (int) stats.size());
+    EXPECT_EQ(s.sequence, (int)stats.size());
 
     // The lock busy at that moment: the record names no channel rather than walk a changing list.
     {
@@ -211,9 +211,9 @@ TEST(AudioEngineBeatClock, LateCallbacksAreRecordedUnlessTheyAlsoOverran)
         int expectedKind; // 0: no record
     };
     const Case cases[] = {
-        {500.0, 20000.0, BlockStats::late},     // 20 ms after a 10 ms block
-        {500.0, 15000.0, 0},                    // within 1.6 block durations
-        {500.0, 0.0, 0},                        // the first call
+        {500.0, 20000.0, BlockStats::late},      // 20 ms after a 10 ms block
+        {500.0, 15000.0, 0},                     // within 1.6 block durations
+        {500.0, 0.0, 0},                         // the first call
         {12000.0, 20000.0, BlockStats::overrun}, // late and overran: one record, the overrun
     };
     for (const auto& c : cases)
@@ -229,7 +229,7 @@ TEST(AudioEngineBeatClock, LateCallbacksAreRecordedUnlessTheyAlsoOverran)
         }
         ASSERT_EQ(stats.size(), 1u) << c.intervalUs;
         EXPECT_EQ(stats[0].kind, c.expectedKind);
-        EXPECT_FLOAT_EQ(stats[0].intervalUs, (float) c.intervalUs);
+        EXPECT_FLOAT_EQ(stats[0].intervalUs, (float)c.intervalUs);
         if (c.expectedKind == BlockStats::late)
         {
             EXPECT_NEAR(stats[0].blockUs, 500.0f, 100.0f);

@@ -56,13 +56,14 @@ struct MixGraph
         for (int i = 0; i < 16; ++i)
         {
             const int output = i % 4 == 0 ? IoRouting::groupId(1) : i % 4 == 1 ? IoRouting::groupId(2) : 1;
-            auto& c = rig.add(0, i + 1, i % 2 == 0 ? IoRouting::inputMonoId(1 + i % 4) : IoRouting::inputPairId(1 + i % 2),
-                              output);
-            c.faderGain = 0.3f + 0.04f * (float) i;
-            c.panMatrixA[1] = 0.1f * (float) (i % 5);
+            auto& c = rig.add(
+                0, i + 1, i % 2 == 0 ? IoRouting::inputMonoId(1 + i % 4) : IoRouting::inputPairId(1 + i % 2),
+                output);
+            c.faderGain = 0.3f + 0.04f * (float)i;
+            c.panMatrixA[1] = 0.1f * (float)(i % 5);
             c.sendTargets[0] = IoRouting::sendIdForBus(1 + i % 2);
-            c.sendGains[0] = 0.25f + 0.01f * (float) i;
-            effects.push_back(std::make_unique<CostlyGain>(0.9f - 0.01f * (float) i, 25));
+            c.sendGains[0] = 0.25f + 0.01f * (float)i;
+            effects.push_back(std::make_unique<CostlyGain>(0.9f - 0.01f * (float)i, 25));
             c.inserts[0] = effects.back().get();
         }
         rig.add(2, 1, IoRouting::busSourceId(1), IoRouting::groupId(1)).faderGain = 0.7f;
@@ -83,8 +84,8 @@ std::vector<std::vector<float>> renderMix(int workers, bool rotate, juce::int64*
     rig.engine.setMultiCore(workers);
     rig.engine.rotateLanes = rotate;
     const std::vector<std::vector<float>> inputs = {
-        Signals::noise(4096, 0.5f, 11u), Signals::noise(4096, 0.5f, 22u), Signals::sine(440.0, 48000.0, 4096, 0.4f),
-        Signals::noise(4096, 0.3f, 33u)};
+        Signals::noise(4096, 0.5f, 11u), Signals::noise(4096, 0.5f, 22u),
+        Signals::sine(440.0, 48000.0, 4096, 0.4f), Signals::noise(4096, 0.3f, 33u)};
     auto out = rig.render(inputs, 4096);
     if (forked != nullptr)
         *forked = rig.engine.forkedLevels.load();
@@ -152,11 +153,10 @@ TEST(AudioEngineMultiCore, WorkerCountIsClampedAndLaneScratchSetsAreKept)
         int asked, workers, scratchSets;
     };
     const Case cases[] = {
-        {-3, 0, 1},  // single-core still has the audio thread's set
-        {8, 8, 9},   //
-        {2, 2, 9},   // lowering keeps the sets
-        {300, 255, 256},
-        {0, 0, 256},
+        {-3, 0, 1}, // single-core still has the audio thread's set
+        {8, 8, 9},  //
+        {2, 2, 9},  // lowering keeps the sets
+        {300, 255, 256}, {0, 0, 256},
     };
     for (const auto& c : cases)
     {
@@ -207,21 +207,24 @@ TEST(AudioEngineMultiCore, DescribePoolReportsTheOrderAndThePool)
     rig.add(4, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
     rig.order();
     // Fresh channels are costed at 1000 us each; the group's level of one channel is not worth a fork.
-    EXPECT_EQ(rig.engine.describePool(),
-              "loop: none\npool: mcActive 0, workers 0, works 1, jobPerm 5 / order 5, levels 2, widest level 3 "
-              "(3000 us), levels worth a fork 1, levels run on the pool 0");
+    EXPECT_EQ(
+        rig.engine.describePool(),
+        "loop: none\npool: mcActive 0, workers 0, works 1, jobPerm 5 / order 5, levels 2, widest level 3 "
+        "(3000 us), levels worth a fork 1, levels run on the pool 0");
 
     rig.engine.setMultiCore(2);
     rig.runBlock(128);
     const float costs[] = {100.2f, 20.4f, 5.3f};
     for (int i = 0; i < 3; ++i)
-        rig.engine.getOrderList()[(size_t) i]->costUs = costs[i];
-    EXPECT_EQ(rig.engine.describePool(),
-              "loop: none\npool: mcActive 1, workers 2, works 3, jobPerm 5 / order 5, levels 2, widest level 3 "
-              "(126 us), levels worth a fork 1, levels run on the pool 1");
+        rig.engine.getOrderList()[(size_t)i]->costUs = costs[i];
+    EXPECT_EQ(
+        rig.engine.describePool(),
+        "loop: none\npool: mcActive 1, workers 2, works 3, jobPerm 5 / order 5, levels 2, widest level 3 "
+        "(126 us), levels worth a fork 1, levels run on the pool 1");
     for (int i = 0; i < 3; ++i)
-        rig.engine.getOrderList()[(size_t) i]->costUs = 19.0f; // 57 us: below the 60 us a fork is worth
-    EXPECT_TRUE(rig.engine.describePool().endsWith("(57 us), levels worth a fork 0, levels run on the pool 1"));
+        rig.engine.getOrderList()[(size_t)i]->costUs = 19.0f; // 57 us: below the 60 us a fork is worth
+    EXPECT_TRUE(
+        rig.engine.describePool().endsWith("(57 us), levels worth a fork 0, levels run on the pool 1"));
 
     // Two channels feeding each other's buses: the loop report comes first.
     auto& a = rig.add(0, 4, IoRouting::busSourceId(6), 1);
@@ -231,7 +234,8 @@ TEST(AudioEngineMultiCore, DescribePoolReportsTheOrderAndThePool)
     b.sendTargets[0] = IoRouting::sendIdForBus(6);
     b.sendGains[0] = 1.0f;
     rig.order();
-    EXPECT_TRUE(rig.engine.describePool().startsWith("loop: 2 channels in a loop; first ones: [type 0 idx 4 in 5006"))
+    EXPECT_TRUE(
+        rig.engine.describePool().startsWith("loop: 2 channels in a loop; first ones: [type 0 idx 4 in 5006"))
         << rig.engine.describePool();
     rig.engine.setMultiCore(0);
 }

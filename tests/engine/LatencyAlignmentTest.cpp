@@ -14,7 +14,7 @@ std::vector<std::pair<int, float>> nonSilent(const std::vector<float>& x)
     std::vector<std::pair<int, float>> found;
     for (size_t i = 0; i < x.size(); ++i)
         if (std::abs(x[i]) > 1.0e-6f)
-            found.emplace_back((int) i, x[i]);
+            found.emplace_back((int)i, x[i]);
     return found;
 }
 } // namespace
@@ -29,7 +29,7 @@ TEST(LatencyCompensation, ImpulseThroughInsertsSendsAndAnAuxArrivesAtTheMasterIn
         std::vector<std::pair<int, float>> expected;
     };
     const Case cases[] = {
-        {true, {{1640, 2.5f}}},                             // 1000 + 128 + 512, all three paths together
+        {true, {{1640, 2.5f}}},                              // 1000 + 128 + 512, all three paths together
         {false, {{1000, 1.0f}, {1128, 1.0f}, {1640, 0.5f}}}, // each path at its own latency
     };
     for (const auto& c : cases)
