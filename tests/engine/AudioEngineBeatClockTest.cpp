@@ -69,8 +69,8 @@ void playTimecode(MidiSyncReader& sync, int seconds, int frames)
 {
     const int values[8] = {frames & 15, frames >> 4, seconds & 15, seconds >> 4, 0, 0, 0, 1 << 1};
     const double now = MidiSyncReader::nowMs();
-    for (int piece = 0; piece < 8; ++piece)
-        sync.handleMessage(juce::MidiMessage::quarterFrame(piece, values[piece]), now);
+    for (int quarter = 0; quarter < 8; ++quarter)
+        sync.handleMessage(juce::MidiMessage::quarterFrame(quarter, values[quarter]), now);
 }
 } // namespace
 
