@@ -5,11 +5,53 @@
 #include <thread>
 #include <vector>
 
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "engine/WorkerPool.h"
 #include "support/ProcessThreads.h"
 
 namespace
 {
+/** Takes away this thread's right to real-time scheduling for its lifetime: CAP_SYS_NICE leaves the
+    effective set (capabilities are per thread) and the soft real-time priority limit drops to 0. */
+class NoRealtimeRights
+{
+public:
+    NoRealtimeRights()
+    {
+        syscall(SYS_capget, &header, saved);
+        __user_cap_data_struct reduced[2] = {saved[0], saved[1]};
+        reduced[0].effective &= ~(1u << CAP_SYS_NICE);
+        syscall(SYS_capset, &header, reduced);
+        getrlimit(RLIMIT_RTPRIO, &savedLimit);
+        rlimit none = savedLimit;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_RTPRIO, &none);
+    }
+    ~NoRealtimeRights()
+    {
+        syscall(SYS_capset, &header, saved);
+        setrlimit(RLIMIT_RTPRIO, &savedLimit);
+    }
+
+private:
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved[2] = {};
+    rlimit savedLimit{};
+};
+
+/** Collects what is written to the log while it is the current logger. */
+struct LogCapture : juce::Logger
+{
+    LogCapture() { juce::Logger::setCurrentLogger(this); }
+    ~LogCapture() override { juce::Logger::setCurrentLogger(nullptr); }
+    void logMessage(const juce::String& message) override { text << message << "\n"; }
+    juce::String text;
+};
+
 juce::String kernelThreadNames()
 {
     juce::String names;
@@ -242,4 +284,38 @@ TEST(WorkerPool, EveryWorkerTakesUpANewWorkgroup)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_EQ(worker.joinedWorkgroupGeneration(), before + 1) << "worker " << i + 1;
     }
+}
+
+TEST(WorkerPool, WithoutRealTimeRightsWorkersRunAtNormalPriorityWithANoteInTheLog)
+{
+    WorkerPool pool;
+    {
+        const LogCapture log;
+        const NoRealtimeRights noRights;
+        pool.start(2, 5.0);
+        EXPECT_TRUE(log.text.contains("refused real-time priority, 2 of 2 workers run at normal priority"))
+            << log.text;
+    }
+    ASSERT_EQ(pool.numWorkers(), 2);
+    EXPECT_EQ(pool.numRealtimeWorkers(), 0);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_FALSE(pool.getWorker(i).isRealtime());
+        EXPECT_TRUE(pool.getWorker(i).isThreadRunning());
+    }
+    LevelJobs jobs(24);
+    jobs.spinUs = 300;
+    runLevel(pool, jobs, 2);
+    for (auto& hit : jobs.hits)
+        EXPECT_EQ(hit.load(), 1);
+    EXPECT_GT(pool.laneBusyTicks(1) + pool.laneBusyTicks(2), 0);
+
+    // Where the system grants it, the same start is real-time and says nothing.
+    const LogCapture log;
+    pool.start(2, 5.0);
+    if (pool.numRealtimeWorkers() == 0)
+        GTEST_SKIP() << "this system grants no real-time scheduling";
+    EXPECT_EQ(pool.numRealtimeWorkers(), 2);
+    EXPECT_TRUE(pool.getWorker(0).isRealtime());
+    EXPECT_TRUE(log.text.isEmpty()) << log.text;
 }
