@@ -227,6 +227,7 @@ void AudioEngine::audioDeviceAboutToStart(juce::AudioIODevice* device)
     skippedLockBlocks.store(0);
     peakLoad.store(0.0f);
     lastCallbackTicks.store(0);
+    ResamplingFifo::prepareTables(); // the capture readers must never build them on the audio thread
 
     const LockHolder hold(*this, "audioDeviceAboutToStart");
     const int deviceBlock = device != nullptr ? device->getCurrentBufferSizeSamples() : 0;

@@ -10,6 +10,7 @@
 #include <juce_core/juce_core.h>
 
 #include "engine/BlockStats.h"
+#include "engine/ResamplingFifo.h"
 #include "pads/SamplePads.h"
 
 class InsertEffect;
@@ -137,7 +138,8 @@ public:
     void requestOrderUpdate();
     /** Rebuilds the processing order when the channel graph changed. Thread: message. */
     void updateOrder();
-    /** Recomputes latency compensation. Thread: message. */
+    /** Recomputes every channel's insert latency and, while compensation is on, the compensation delays
+        that line parallel paths up; also the media player's latency to the outputs. Thread: message. */
     void updatePdc();
     /** The performance report's line on channels that run serially; also kept in serialReport.
         Thread: message. */
@@ -181,6 +183,8 @@ public:
     float& playerGain() noexcept { return playerGains[0]; }
 
     SamplePads& samplePads() noexcept { return pads; }
+    /** The eight application-capture streams; a slot whose tag is not 0 carries that application. */
+    std::array<ResamplingFifo, numCaptures>& appCaptures() noexcept { return captures; }
 
     /** The number of logical processors minus one, limited to 1..255. */
     static int defaultWorkerCount();
@@ -233,6 +237,8 @@ public:
     std::atomic<double> deviceRate{48000.0};
     std::atomic<int> deviceMaxBlock{minMaxBlock};
     std::atomic<int> playerOutputLatency{0};
+    /** Samples from the media player to the outputs, set by updatePdc. */
+    std::atomic<int> playerPathLatency{0};
     int workerCount = 0;
     bool poolRunning = false;
 
@@ -270,7 +276,14 @@ private:
     };
 
     void retireObject(std::shared_ptr<void> object);
+    /** Sizes every buffer the block uses for maxBlock; runs under the engine lock at device start.
+        Thread: message. */
     void prepareBlockBuffers();
+    /** Prepares the four device outputs for the rate. Thread: message. */
+    void prepareDeviceOuts(double rate);
+
+    // Everything below up to the end of the block helpers runs inside the device callback.
+    // Thread: audio (no locks, no allocation); tails grow their scratch pair once.
 
     // The block's stages.
     void runChannelLevels(LaneScratch& lane);
@@ -288,7 +301,6 @@ private:
     void writeMultitrackRings(int numSamples) noexcept;
     void pushJamSend(int numSamples) noexcept;
     void renderDeviceOuts(int numSamples) noexcept;
-    void prepareDeviceOuts(double rate);
     void analyseMonitorTempo(const float* left, const float* right, int numSamples) noexcept;
 
     // The parallel part of a channel: input stage and inserts.
@@ -398,6 +410,7 @@ private:
     bool jamSendWritten = false, peersPulled = false;
     float jamPeerGains[numJamPeerBuses] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
                                           1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    std::array<ResamplingFifo, numCaptures> captures;
     juce::AudioBuffer<float> captureBuffers{2 * numCaptures, 0};
     juce::AudioBuffer<float> silentPair{2, 0};
     juce::AudioBuffer<float> sendDelayScratch{2, 0};

@@ -129,7 +129,11 @@ AudioEngine::SignalPair AudioEngine::resolveSource(int sourceId) const noexcept
                 }
             return {};
         }
-        case IoRouting::SourceKind::application: // no capture slot carries an application yet
+        case IoRouting::SourceKind::application:
+            for (int slot = 0; slot < numCaptures; ++slot)
+                if (captures[(size_t) slot].tag.load(std::memory_order_acquire) == index)
+                    return {captureBuffers.getReadPointer(2 * slot), captureBuffers.getReadPointer(2 * slot + 1)};
+            return {};
         case IoRouting::SourceKind::none:
         default:
             return {};
@@ -345,6 +349,8 @@ float AudioEngine::filterScCutoff(const Channel& channel, FilterSc& settings, fl
 void AudioEngine::processInputAndInserts(Channel& channel, const float* left, const float* right, int n,
                                          LaneScratch& lane) noexcept
 {
+    if ((int) channel.workLeft.size() < n || (int) channel.workRight.size() < n)
+        left = nullptr; // buffers not sized for this block yet: the channel stays silent
     channel.noInput = left == nullptr;
     if (left == nullptr)
         right = nullptr;

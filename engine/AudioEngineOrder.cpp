@@ -139,8 +139,3 @@ juce::String AudioEngine::describeSerialChannels()
     serialReport = text;
     return text;
 }
-
-void AudioEngine::updatePdc()
-{
-    // Latency compensation is not computed yet: no channel gets a compensation delay.
-}

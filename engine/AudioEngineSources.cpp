@@ -28,7 +28,10 @@ void AudioEngine::renderPlayer(int numSamples) noexcept
     }
 }
 
-void AudioEngine::readAppCaptures(int) noexcept
+void AudioEngine::readAppCaptures(int numSamples) noexcept
 {
-    // No capture slot carries an application.
+    for (int slot = 0; slot < numCaptures; ++slot)
+        if (captures[(size_t) slot].tag.load(std::memory_order_acquire) != 0)
+            captures[(size_t) slot].read(captureBuffers.getWritePointer(2 * slot),
+                                         captureBuffers.getWritePointer(2 * slot + 1), numSamples, sampleRate);
 }

@@ -15,6 +15,11 @@ constexpr double toneHz = 750.0; // 64 samples a cycle: whole cycles in every 12
 
 double level(const std::vector<float>& x, int start = 1024, int length = 1536)
 {
+    if (start + length > (int) x.size())
+    {
+        ADD_FAILURE() << "measuring past the end of the signal";
+        return -1.0;
+    }
     return Signals::amplitudeAt(x, toneHz, rate, start, length);
 }
 
@@ -269,4 +274,22 @@ TEST(AudioEngineBlock, BusesBeyondTheDoubleSlotsAreSummedInSinglePrecision)
     rig.order();
     auto out = rig.render({tone(0.5f)}, 4096);
     EXPECT_NEAR(level(out[0]), 0.5, 1e-4);
+}
+
+TEST(AudioEngineBlock, MissingDeviceChannelsAreSkipped)
+{
+    EngineRig rig(128, rate, 2, 4);
+    auto& c = rig.add(0, 1, IoRouting::inputPairId(1), IoRouting::outputPairId(1));
+    c.sendTargets[0] = 11; // hardware pair 2
+    c.sendGains[0] = 1.0f;
+    rig.order();
+    rig.outputPointers[1] = nullptr; // the device hands no buffer for output 2
+    rig.inputPointers[1] = nullptr;  // nor for input 2
+    std::vector<std::vector<float>> out;
+    const auto in = tone(0.5f);
+    for (int b = 0; b < 32; ++b)
+        rig.runBlock(128, {in, in}, b * 128, &out);
+    EXPECT_NEAR(level(out[0]), 0.5, 1e-4);
+    EXPECT_NEAR(level(out[2]), 0.5, 1e-4);
+    EXPECT_EQ(Signals::peak(out[3], 1024, 1024), 0.0f); // its right side had no input
 }

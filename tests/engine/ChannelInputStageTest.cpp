@@ -19,6 +19,11 @@ constexpr double toneHz = 750.0;
 
 double level(const Signal& x, int start = 2048, int length = 1536, double hz = toneHz)
 {
+    if (start + length > (int) x.size())
+    {
+        ADD_FAILURE() << "measuring past the end of the signal";
+        return -1.0;
+    }
     return Signals::amplitudeAt(x, hz, rate, start, length);
 }
 
@@ -418,4 +423,41 @@ TEST(ChannelInputStage, MonoInputStaysMonoUntilAnInsertMakesItStereo)
     EXPECT_TRUE(c.stereo);
     EXPECT_NEAR(level(out[1], 256, 768), 0.5, 1e-4);
     c.inserts[0] = nullptr;
+}
+
+TEST(ChannelInputStage, ApplicationCaptureFeedsItsChannelAndCanBeFoldedToMono)
+{
+    constexpr int code = 0x0123456;
+    for (bool mono : {false, true})
+    {
+        EngineRig rig;
+        auto& c = rig.add(0, 1, IoRouting::applicationSourceId(code), 1);
+        c.appMono = mono;
+        auto& capture = rig.engine.appCaptures()[3];
+        capture.startStream(rate);
+        capture.tag = code;
+        rig.order();
+
+        const auto left = tone(0.4f, 48000), right = tone(0.2f, 48000);
+        std::vector<float> interleaved(256);
+        std::vector<Signal> out;
+        for (int b = 0; b < 300; ++b)
+        {
+            for (int i = 0; i < 128; ++i)
+            {
+                interleaved[(size_t) (2 * i)] = left[(size_t) (b * 128 + i)];
+                interleaved[(size_t) (2 * i + 1)] = right[(size_t) (b * 128 + i)];
+            }
+            capture.write(interleaved.data(), 128, 2);
+            rig.runBlock(128, {}, 0, &out);
+        }
+        EXPECT_NEAR(level(out[0], 30000, 7680), mono ? 0.3 : 0.4, 0.01) << "mono " << mono;
+        EXPECT_NEAR(level(out[1], 30000, 7680), mono ? 0.3 : 0.2, 0.01) << "mono " << mono;
+
+        capture.tag = 0; // the slot freed: the channel has no input any more
+        out.clear();
+        for (int b = 0; b < 8; ++b)
+            rig.runBlock(128, {}, 0, &out);
+        EXPECT_EQ(Signals::peak(out[0], 512, 512), 0.0f);
+    }
 }

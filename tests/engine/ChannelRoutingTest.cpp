@@ -15,6 +15,11 @@ constexpr double toneHz = 750.0; // whole cycles in every 128-sample block
 
 double level(const Signal& x, int start = 1024, int length = 1536)
 {
+    if (start + length > (int) x.size())
+    {
+        ADD_FAILURE() << "measuring past the end of the signal";
+        return -1.0;
+    }
     return Signals::amplitudeAt(x, toneHz, rate, start, length);
 }
 

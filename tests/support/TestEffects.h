@@ -151,3 +151,45 @@ public:
     std::vector<float> ringLeft, ringRight;
 };
 } // namespace TestEffects
+
+namespace TestEffects
+{
+/** Delays its input by a fixed number of samples and reports that as its latency, like a look-ahead. */
+class Latency : public InsertEffect
+{
+public:
+    explicit Latency(int samples) : delay(samples), ringLeft((size_t) samples + 1), ringRight((size_t) samples + 1) {}
+    int typeId() const override { return 992; }
+    juce::String name() const override { return "Test Latency"; }
+    int numParams() const override { return 0; }
+    const ParamInfo& paramInfo(int) const override
+    {
+        static const ParamInfo none{};
+        return none;
+    }
+    void prepare(double, int) override { reset(); }
+    void reset() override
+    {
+        std::fill(ringLeft.begin(), ringLeft.end(), 0.0f);
+        std::fill(ringRight.begin(), ringRight.end(), 0.0f);
+    }
+    void process(float* l, float* r, int n) override
+    {
+        const int size = (int) ringLeft.size();
+        for (int i = 0; i < n; ++i)
+        {
+            ringLeft[(size_t) pos] = l[i];
+            ringRight[(size_t) pos] = r[i];
+            const int read = (pos + 1) % size;
+            l[i] = ringLeft[(size_t) read];
+            r[i] = ringRight[(size_t) read];
+            pos = read;
+        }
+    }
+    int latencySamples() const override { return delay; }
+
+    int delay;
+    int pos = 0;
+    std::vector<float> ringLeft, ringRight;
+};
+} // namespace TestEffects

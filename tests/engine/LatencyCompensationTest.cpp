@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "app/MixSwitches.h"
+#include "engine/IoRouting.h"
+#include "support/EngineRig.h"
+#include "support/Signals.h"
+#include "support/TestEffects.h"
+
+namespace
+{
+using Channel = AudioEngine::Channel;
+
+/** Compensation on for one test, off again afterwards (as at every program start). */
+struct CompensationOn
+{
+    CompensationOn() { MixSwitches::pdcEnabled() = true; }
+    ~CompensationOn() { MixSwitches::pdcEnabled() = false; }
+};
+
+struct Delays
+{
+    int input, output, send0;
+};
+
+Delays delaysOf(const Channel& c)
+{
+    return {c.inputDelay.load(), c.outputDelay.load(), c.sendDelay[0].load()};
+}
+
+void expectDelays(const Channel& c, Delays expected, const char* what)
+{
+    const auto d = delaysOf(c);
+    EXPECT_EQ(d.input, expected.input) << what << ": input delay";
+    EXPECT_EQ(d.output, expected.output) << what << ": output delay";
+    EXPECT_EQ(d.send0, expected.send0) << what << ": send delay";
+}
+} // namespace
+
+TEST(LatencyCompensation, ParallelLiveInputsAreLinedUp)
+{
+    const CompensationOn on;
+    EngineRig rig;
+    TestEffects::Latency lookAhead(256);
+    auto& slow = rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::outputMonoId(1));
+    auto& fast = rig.add(0, 2, IoRouting::inputMonoId(2), IoRouting::outputMonoId(2));
+    auto& quiet = rig.add(0, 3, IoRouting::inputMonoId(3), IoRouting::outputMonoId(3));
+    slow.inserts[2] = &lookAhead;
+    rig.order();
+    rig.engine.updatePdc();
+    expectDelays(slow, {0, 0, 0}, "with the insert");
+    expectDelays(fast, {256, 0, 0}, "without");
+    EXPECT_EQ(slow.insertLatency.load(), 256);
+
+    // Measured: the same click on both inputs leaves both outputs at the same sample.
+    const auto click = Signals::impulse(4096, 1000);
+    auto out = rig.render({click, click}, 4096);
+    EXPECT_EQ(Signals::firstAbove(out[0], 0.5f), 1256);
+    EXPECT_EQ(Signals::firstAbove(out[1], 0.5f), 1256);
+
+    // A muted live channel does not raise the target but is still delayed toward it.
+    slow.mute = true;
+    rig.engine.updatePdc();
+    expectDelays(fast, {0, 0, 0}, "the slow one muted");
+    expectDelays(slow, {0, 0, 0}, "muted itself");
+    quiet.mute = true;
+    slow.mute = false;
+    rig.engine.updatePdc();
+    expectDelays(quiet, {256, 0, 0}, "muted, delayed toward the others");
+    slow.inserts[2] = nullptr;
+}
+
+TEST(LatencyCompensation, SendsAndMainPathsMeetTheSlowestOfTheChannelsOwnPaths)
+{
+    const CompensationOn on;
+    struct Case
+    {
+        const char* what;
+        bool live;
+        int channelLatency, mainChain, sendChain;
+        Delays expected;
+    };
+    // The main output goes to bus 1 (read by an aux with mainChain samples), send 0 to bus 2 (an aux
+    // with sendChain samples).
+    const Case cases[] = {
+        {"no inserts anywhere", true, 0, 0, 0, {0, 0, 0}},
+        {"live, the send's path is longer", true, 128, 0, 512, {0, 512, 0}},
+        {"not live, the main path is longer", false, 0, 300, 100, {0, 0, 200}},
+        {"not live, the send's path is longer", false, 0, 100, 300, {0, 200, 0}},
+    };
+    for (const auto& k : cases)
+    {
+        EngineRig rig;
+        TestEffects::Latency own(k.channelLatency), onMain(k.mainChain), onSend(k.sendChain);
+        auto& c = rig.add(0, 1, k.live ? IoRouting::inputMonoId(1) : IoRouting::mediaPlayerId,
+                          IoRouting::busDestinationId(1));
+        c.sendTargets[0] = IoRouting::sendIdForBus(2);
+        c.sendGains[0] = 0.5f;
+        if (k.channelLatency > 0)
+            c.inserts[0] = &own;
+        auto& mainAux = rig.add(2, 1, IoRouting::busSourceId(1), 1);
+        auto& sendAux = rig.add(2, 2, IoRouting::busSourceId(2), 1);
+        if (k.mainChain > 0)
+            mainAux.inserts[0] = &onMain;
+        if (k.sendChain > 0)
+            sendAux.inserts[0] = &onSend;
+        rig.order();
+        rig.engine.updatePdc();
+        expectDelays(c, k.expected, k.what);
+        for (auto& owned : rig.owned)
+            owned->inserts[0] = nullptr;
+    }
+}
+
+TEST(LatencyCompensation, OffMeansNoDelaysButLatenciesAreStillShown)
+{
+    EngineRig rig;
+    TestEffects::Latency lookAhead(300);
+    auto& a = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    auto& b = rig.add(0, 2, IoRouting::inputMonoId(2), 1);
+    a.inserts[0] = &lookAhead;
+    b.inputDelay = 77; // left from an earlier run with compensation on
+    rig.engine.updatePdc();
+    EXPECT_EQ(a.insertLatency.load(), 300);
+    expectDelays(b, {0, 0, 0}, "compensation off");
+
+    lookAhead.delay = 40000; // beyond what the input ring holds
+    {
+        const CompensationOn on;
+        rig.engine.updatePdc();
+        EXPECT_EQ(b.inputDelay.load(), 32767);
+    }
+    a.insertBypassed[0] = true;
+    rig.engine.updatePdc();
+    EXPECT_EQ(a.insertLatency.load(), 0);
+    a.inserts[0] = nullptr;
+}
+
+TEST(LatencyCompensation, PlayerLatencyCountsTheChannelsThatPlayIt)
+{
+    const CompensationOn on;
+    EngineRig rig;
+    TestEffects::Latency onMedia(64), onMaster(32), onGroup(16);
+    auto& media = rig.add(0, 1, IoRouting::mediaPlayerId, 1);
+    media.inserts[0] = &onMedia;
+    auto& group = rig.add(3, 2, IoRouting::noInputId, 1);
+    group.inserts[0] = &onGroup;
+    auto& master = rig.add(4, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+    master.inserts[0] = &onMaster;
+    rig.engine.setPlayerOutIds({IoRouting::groupId(2)});
+    rig.engine.updatePdc();
+    EXPECT_EQ(rig.engine.playerPathLatency.load(), 32 + 64);
+
+    onGroup.delay = 100;
+    rig.engine.updatePdc();
+    EXPECT_EQ(rig.engine.playerPathLatency.load(), 32 + 100);
+    for (auto& c : rig.owned)
+        c->inserts[0] = nullptr;
+}
