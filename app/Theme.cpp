@@ -1,5 +1,7 @@
 #include "app/Theme.h"
 
+#include "app/DialogUtil.h"
+#include "app/Lang.h"
 #include "app/ThemeUtil.h"
 
 #include <juce_core/juce_core.h>
@@ -231,11 +233,11 @@ Values fromJson(const juce::String& text, juce::String* name, juce::String* prob
         if (problem != nullptr)
         {
             if (text.trim().isEmpty())
-                *problem = "the file is empty";
+                *problem = Lang::tr("the file is empty");
             else if (result.failed())
                 *problem = result.getErrorMessage();
             else
-                *problem = "the text is not a JSON object";
+                *problem = Lang::tr("the text is not a JSON object");
         }
         return {};
     }
@@ -280,7 +282,8 @@ std::vector<Entry> userThemesIn(const juce::File& folder)
         if (entry.name.isEmpty())
             entry.name = file.getFileNameWithoutExtension();
         if (problem.isNotEmpty())
-            entry.error = "The theme file \"" + file.getFileName() + "\" could not be used: " + problem + ".";
+            entry.error = Lang::tr("This theme file could not be used, so nothing was changed.") + "\n"
+                          + file.getFileName() + ": " + problem;
         list.push_back(std::move(entry));
     }
 
@@ -346,7 +349,15 @@ juce::Result choose(const Entry& entry)
 {
     // A theme file that cannot be read must not silently turn every colour back to the built-in ones.
     if (entry.error.isNotEmpty())
+    {
+        DialogUtil::showAsync(juce::MessageBoxOptions()
+                                  .withIconType(juce::MessageBoxIconType::WarningIcon)
+                                  .withTitle(Lang::tr("Theme"))
+                                  .withMessage(entry.error)
+                                  .withButton(Lang::tr("OK")),
+                              nullptr);
         return juce::Result::fail(entry.error);
+    }
 
     currentName() = entry.name;
     apply(entry.values);

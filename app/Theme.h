@@ -109,7 +109,7 @@ std::function<void()>& onChanged();
 void notifyChanged();
 
 /** Makes an entry the current theme: its name, its values, then the change notification.
-    An entry with an error changes nothing; the error is shown to the user and returned. */
+    An entry with an error changes nothing; the error is shown to the user in an alert and returned. */
 juce::Result choose(const Entry& entry);
 
 /** True when the mixer area is so dark that panels get square corners. */

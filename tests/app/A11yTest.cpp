@@ -41,7 +41,8 @@ TEST(ScreenReaderCache, AsksTheSystemAgainOnlyAfterTwoSeconds)
     };
     const std::vector<Case> cases{
         {"2000 ms apart share an answer, 2001 ms asks again", {{1000, true}, {3000, false}, {3001, true}}},
-        {"an answer at counter time 0 still counts as an answer", {{0, true}, {1, false}, {2001, false}, {2002, true}}},
+        {"an answer at counter time 0 still counts as an answer",
+         {{0, true}, {1, false}, {2001, false}, {2002, true}}},
         {"the counter wrapping round keeps the answer", {{0xffffff00u, true}, {0x100u, false}, {0x800u, true}}},
     };
 
@@ -153,7 +154,8 @@ TEST(A11yAnnounce, NeverWaitsForAMissingOrHungSpeechService)
     ScreenReaderRunning reader;
     {
         juce::TemporaryFile nothingThere;
-        ScopedEnvironment missing("SPEECHD_ADDRESS", ("unix_socket:" + nothingThere.getFile().getFullPathName()).toRawUTF8());
+        const auto address = "unix_socket:" + nothingThere.getFile().getFullPathName();
+        ScopedEnvironment missing("SPEECHD_ADDRESS", address.toRawUTF8());
         EXPECT_LT(millisecondsTaken([] { A11y::announce("Into the void", false); }), 100);
         pumpMessages(100);
     }

@@ -1,9 +1,12 @@
 #include "app/Theme.h"
 
 #include "app/ThemeUtil.h"
+#include "support/MessagePump.h"
 #include "support/ThemeGuard.h"
+#include "support/X11Support.h"
 
 #include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
 
@@ -374,6 +377,7 @@ TEST(Theme, MissingThemesFolderGivesNoUserThemes)
 
 TEST(Theme, BrokenThemeFileIsListedWithItsErrorAndChoosingItChangesNothing)
 {
+    X11Support::tolerateXErrors();
     ThemeGuard guard;
     TempConfigHome home;
     home.write("Broken.tessarotheme", "{\"name\": \"Broken\", \"bodyBg\": ");
@@ -400,6 +404,14 @@ TEST(Theme, BrokenThemeFileIsListedWithItsErrorAndChoosingItChangesNothing)
     EXPECT_EQ(Theme::capture(), before);
     EXPECT_EQ(Theme::currentName(), "Midnight Blue");
     EXPECT_EQ(notified, 0);
+
+    // The user is told, in an alert that carries the reason.
+    auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent(0);
+    auto* alert = dynamic_cast<juce::AlertWindow*>(modal);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->getDescription().contains("Broken.tessarotheme")) << alert->getDescription();
+    alert->exitModalState(0);
+    EXPECT_TRUE(pumpMessagesUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
 }
 
 TEST(Theme, ChoosingAnEntrySetsNameAndValuesThenNotifiesOnce)

@@ -39,7 +39,8 @@ public:
         ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
         ::listen(listener, 4);
 
-        environment = std::make_unique<ScopedEnvironment>("SPEECHD_ADDRESS", ("unix_socket:" + socketPath).c_str());
+        const auto speechdAddress = "unix_socket:" + socketPath;
+        environment = std::make_unique<ScopedEnvironment>("SPEECHD_ADDRESS", speechdAddress.c_str());
 
         worker = std::thread([this] { serve(); });
     }
@@ -127,7 +128,8 @@ private:
                 }
                 else if (upper.rfind("SET SELF PRIORITY ", 0) == 0)
                 {
-                    priority = juce::String(line).fromLastOccurrenceOf(" ", false, false).toLowerCase().toStdString();
+                    const auto word = juce::String(line).fromLastOccurrenceOf(" ", false, false);
+                    priority = word.toLowerCase().toStdString();
                     reply(client, "202 OK PRIORITY SET\r\n");
                 }
                 else if (upper == "HISTORY GET CLIENT_ID")

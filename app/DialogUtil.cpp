@@ -1,0 +1,103 @@
+#include "app/DialogUtil.h"
+
+#include "app/A11y.h"
+#include "app/TessaroLookAndFeel.h"
+
+#include <cmath>
+
+namespace DialogUtil
+{
+namespace
+{
+constexpr int screenMargin = 8;
+
+// Halves to even, the way the pop-up point's coordinates are rounded.
+int roundHalfEven(float v)
+{
+    return (int) std::nearbyint(v);
+}
+
+juce::AlertWindow* makeAlertWindow(juce::LookAndFeel& lf, const juce::MessageBoxOptions& options)
+{
+    if (auto* ours = dynamic_cast<TessaroLookAndFeel*>(&lf))
+        return ours->createAlertWindow(options);
+    return lf.createAlertWindow(options.getTitle(), options.getMessage(), options.getButtonText(0),
+                                options.getButtonText(1), options.getButtonText(2), options.getIconType(),
+                                options.getNumButtons(), options.getAssociatedComponent());
+}
+} // namespace
+
+juce::Component::SafePointer<juce::Component>& mainWindow()
+{
+    static juce::Component::SafePointer<juce::Component> window;
+    return window;
+}
+
+juce::Point<int> anchorPoint()
+{
+    if (auto* window = mainWindow().getComponent(); window != nullptr && window->isShowing())
+    {
+        const auto r = window->getScreenBounds();
+        if (r.getWidth() > 0 && r.getHeight() > 0)
+            return { r.getX() + r.getWidth() / 2, r.getY() + r.getHeight() / 2 };
+    }
+    const auto p = A11y::popupPoint();
+    return { roundHalfEven(p.x), roundHalfEven(p.y) };
+}
+
+void centreAt(juce::Component& component, juce::Point<int> point)
+{
+    const int w = component.getWidth(), h = component.getHeight();
+    int x = point.x - w / 2, y = point.y - h / 2;
+
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = displays.getDisplayForPoint(point);
+    if (display == nullptr)
+        display = displays.getPrimaryDisplay();
+    if (display == nullptr)
+    {
+        // No display known at all: centre on the point and leave the size alone.
+        component.setBounds(x, y, w, h);
+        return;
+    }
+
+    const auto area = display->userArea;
+    const int left = area.getX() + screenMargin, top = area.getY() + screenMargin;
+    const int usableW = juce::jmax(0, area.getWidth() - 2 * screenMargin);
+    const int usableH = juce::jmax(0, area.getHeight() - 2 * screenMargin);
+
+    x = x < left ? left : juce::jmin(x, left + juce::jmax(0, usableW - w));
+    y = y < top ? top : juce::jmin(y, top + juce::jmax(0, usableH - h));
+    component.setBounds(x, y, juce::jmin(usableW, w), juce::jmin(usableH, h));
+}
+
+void placeNearMouseSoon(juce::Component& component)
+{
+    centreAt(component, anchorPoint());
+    juce::Component::SafePointer<juce::Component> target(&component);
+    juce::MessageManager::callAsync([target] {
+        if (auto* c = target.getComponent())
+            centreAt(*c, anchorPoint());
+    });
+}
+
+void showAsync(const juce::MessageBoxOptions& options, std::function<void(int)> continuation)
+{
+    auto* associated = options.getAssociatedComponent();
+    auto& lf = associated != nullptr ? associated->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
+
+    std::unique_ptr<juce::AlertWindow> window(makeAlertWindow(lf, options));
+    if (window == nullptr)
+    {
+        if (continuation)
+            continuation(0);
+        return;
+    }
+
+    centreAt(*window, anchorPoint());
+    auto* callback = continuation ? juce::ModalCallbackFunction::create(std::move(continuation)) : nullptr;
+    auto* shown = window.release();
+    shown->enterModalState(true, callback, true);
+    placeNearMouseSoon(*shown);
+}
+} // namespace DialogUtil

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/** Where and how the program puts its modal boxes on the screen: over the centre of the main window
+    while it shows, otherwise at the accessibility pop-up point. Never blocks; answers arrive in
+    continuations.
+    Thread: message
+*/
+namespace DialogUtil
+{
+/** The main document window, stored by the application right after it made the window. Turns null
+    when the window is deleted. */
+juce::Component::SafePointer<juce::Component>& mainWindow();
+
+/** The centre of the showing main window, else the accessibility pop-up point (screen coordinates). */
+juce::Point<int> anchorPoint();
+
+/** Moves the component so its centre is at the point, kept 8 px inside the display's user area and
+    shrunk (never enlarged) to fit it. */
+void centreAt(juce::Component& component, juce::Point<int> point);
+
+/** Centres the component on the anchor point now, and once more after the current message, since the
+    framework's layout of a window just shown may move it. */
+void placeNearMouseSoon(juce::Component& component);
+
+/** Shows the alert box for the options, modal and asynchronous, and calls the continuation once with
+    the pressed button's result (1 first, 2 second, 0 last or Escape); 0 at once when no window could
+    be made. An empty continuation is allowed. */
+void showAsync(const juce::MessageBoxOptions& options, std::function<void(int)> continuation);
+} // namespace DialogUtil

@@ -1,0 +1,49 @@
+#include "support/X11Support.h"
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace
+{
+int ignoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+Display* testDisplay()
+{
+    static Display* display = XOpenDisplay(nullptr);
+    return display;
+}
+} // namespace
+
+void X11Support::tolerateXErrors()
+{
+    XSetErrorHandler(ignoreError);
+}
+
+bool X11Support::sendMenuKey(void* nativeWindow, bool press, unsigned long time)
+{
+    auto* display = testDisplay();
+    if (display == nullptr || nativeWindow == nullptr)
+        return false;
+
+    const auto keycode = XKeysymToKeycode(display, XK_Menu);
+    if (keycode == 0)
+        return false;
+
+    const auto window = (Window) nativeWindow;
+    XEvent event{};
+    event.xkey.type = press ? KeyPress : KeyRelease;
+    event.xkey.display = display;
+    event.xkey.window = window;
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.subwindow = None;
+    event.xkey.time = time;
+    event.xkey.same_screen = True;
+    event.xkey.keycode = keycode;
+
+    const bool sent = XSendEvent(display, window, False, press ? KeyPressMask : KeyReleaseMask, &event) != 0;
+    XFlush(display);
+    return sent;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+/** Direct X11 help for user-interface tests, kept apart from the framework's headers, which clash with
+    Xlib's names. */
+namespace X11Support
+{
+/** Treats X protocol errors the way the framework does inside a real application (ignored), instead of
+    Xlib's default of ending the process. The framework installs its handler only for an application
+    object, which the test binary does not have; without a window manager some of its window hints
+    fail. */
+void tolerateXErrors();
+
+/** Sends a press or release of the Menu (Applications) key to the native window; the time tells a
+    held key's repeats from a new press. False when the display or the key is missing. */
+bool sendMenuKey(void* nativeWindow, bool press, unsigned long time);
+} // namespace X11Support
