@@ -45,7 +45,7 @@ std::vector<EffectWindow*>& EffectWindow::openWindows()
 EffectWindow::EffectWindow(const juce::String& title, juce::Component* editor, std::function<void()> close,
                            std::function<bool()> isBypassed, std::function<void(bool)> setBypassed,
                            juce::Component* anchor, InsertEffect* effect)
-    : juce::DocumentWindow(title, Theme::bodyBg, juce::DocumentWindow::closeButton, true), onClose(std::move(close))
+    : juce::DocumentWindow(title, Theme::bodyBg, juce::DocumentWindow::closeButton, false), onClose(std::move(close))
 {
     constructing = true;
     openWindows().push_back(this);
@@ -98,15 +98,51 @@ EffectWindow::EffectWindow(const juce::String& title, juce::Component* editor, s
     const int y = area.getY() + area.getHeight() / 2 - getHeight() / 2;
     setBounds(keptInside({x, y, getWidth(), getHeight()}, area));
 
+    // The native window is made only now, at its final size: a size requested earlier could arrive
+    // back from the window system after this one and undo it.
+    addToDesktop();
     setVisible(true);
     toFront(true);
     defaultWidth = getWidth();
     defaultHeight = getHeight();
     constructing = false;
+
+    // The window system adds its frame only once the window is shown; the window is then fitted
+    // again, frame included. Twice, as the frame's size may be reported a little later.
+    juce::Component::SafePointer<EffectWindow> safe(this);
+    auto refit = [safe]
+    {
+        if (safe != nullptr)
+            safe->keepFrameOnWorkArea();
+    };
+    juce::MessageManager::callAsync(refit);
+    juce::Timer::callAfterDelay(200, refit);
+}
+
+void EffectWindow::keepFrameOnWorkArea()
+{
+    const auto kept = keptInside(getBounds(), usableArea());
+    if (kept == getBounds())
+        return;
+    const bool was = constructing, wasResizing = resizeInProgress;
+    constructing = resizeInProgress = true;
+    const bool opening = getWidth() == defaultWidth && getHeight() == defaultHeight;
+    setBounds(kept);
+    if (opening)
+    {
+        defaultWidth = getWidth();
+        defaultHeight = getHeight();
+    }
+    constructing = was;
+    resizeInProgress = wasResizing;
 }
 
 EffectWindow::~EffectWindow()
 {
+    // Taking the content and the constrainer away lays the window out again; the owner, which is
+    // deleting it, must not hear of that.
+    constructing = true;
+    onResized = nullptr;
     auto& list = openWindows();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     clearContentComponent();
@@ -259,8 +295,11 @@ void ScaledFrameConstrainer::checkBounds(juce::Rectangle<int>& bounds, const juc
         juce::ComponentBoundsConstrainer::checkBounds(bounds, previous, limits, top, left, bottom, right);
         return;
     }
-    const int chromeW = window.getWidth() - f->getWidth();
-    const int chromeH = window.getHeight() - f->getHeight();
+    // The framework hands the bounds over with the native frame around them, so its borders count
+    // as chrome too.
+    const auto border = window.getPeer() != nullptr ? window.getPeer()->getFrameSize() : juce::BorderSize<int>();
+    const int chromeW = window.getWidth() - f->getWidth() + border.getLeftAndRight();
+    const int chromeH = window.getHeight() - f->getHeight() + border.getTopAndBottom();
     const float nw = f->naturalWidth(), nh = f->naturalHeight();
     const int bars = BypassFrame::barsHeight();
 
@@ -272,10 +311,8 @@ void ScaledFrameConstrainer::checkBounds(juce::Rectangle<int>& bounds, const juc
     const float t = heightDriven ? (bounds.getHeight() - bars - chromeH) / nh : (bounds.getWidth() - chromeW) / nw;
     const int u = (int) std::lround(t * nw), v = (int) std::lround(t * nh);
 
-    if (!heightDriven)
-        if (auto* peer = window.getPeer())
+    if (!heightDriven && window.getPeer() != nullptr)
         {
-            const auto border = peer->getFrameSize();
             const int h = bounds.getHeight();
             if (std::abs(bounds.getWidth() - chromeW - u) <= 2 && chromeH + bars + v - 2 <= h
                 && h <= chromeH + bars + v + 2 + border.getTop() + border.getBottom())

@@ -61,6 +61,9 @@ public:
     int defaultWidth = 0, defaultHeight = 0;
     bool constructing = true;
 
+    /** Moves and shrinks the window so that it fits the work area together with its native frame. */
+    void keepFrameOnWorkArea();
+
 private:
     juce::Rectangle<int> usableArea() const;
 
