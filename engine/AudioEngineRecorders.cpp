@@ -31,8 +31,3 @@ void AudioEngine::prepareDeviceOuts(double rate)
 {
     deviceOutRate = rate > 0.0 ? rate : 48000.0;
 }
-
-void AudioEngine::analyseMonitorTempo(const float*, const float*, int) noexcept
-{
-    // The monitor's tempo analysis is not running.
-}
