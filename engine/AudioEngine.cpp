@@ -256,6 +256,8 @@ void AudioEngine::audioDeviceAboutToStart(juce::AudioIODevice* device)
     try
     {
         prepareBlockBuffers();
+        // The capture readers' filter tables, built here rather than by the first block that reads.
+        ResamplingFifo::prepareTables();
         blockBuffersFailed.store(false);
     }
     catch (const std::bad_alloc&)
