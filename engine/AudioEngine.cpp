@@ -4,6 +4,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <new>
+
 std::atomic<AudioEngine*> AudioEngine::processInstance{nullptr};
 
 AudioEngine::AudioEngine()
@@ -201,6 +203,7 @@ void AudioEngine::setDeviceOut(int index, const juce::String& deviceName)
     auto& out = deviceOuts[(size_t) juce::jlimit(0, numDeviceOuts - 1, index)];
     out.deviceName = deviceName;
     out.enabled = deviceName.isNotEmpty();
+    out.route.connect(deviceName);
 }
 
 void AudioEngine::setPlayerOutIds(const std::vector<int>& ids)
@@ -241,6 +244,9 @@ void AudioEngine::audioDeviceAboutToStart(juce::AudioIODevice* device)
     maxBlock = juce::jmax(minMaxBlock, 2 * deviceBlock);
     sampleRate = device != nullptr ? device->getCurrentSampleRate() : 48000.0;
     pads.setSampleRate(sampleRate);
+    // Never throws: without memory for the ring, recording runs without one and says so.
+    retro.prepare(sampleRate);
+    multitrack.rate.store(sampleRate);
     deviceRate.store(sampleRate);
     deviceMaxBlock.store(maxBlock);
     const int outputLatency = device != nullptr ? device->getOutputLatencyInSamples() : 0;
@@ -254,7 +260,20 @@ void AudioEngine::audioDeviceAboutToStart(juce::AudioIODevice* device)
         buildChannelMap(device->getActiveOutputChannels(), outputMap);
     }
 
-    prepareBlockBuffers();
+    try
+    {
+        prepareBlockBuffers();
+        // The capture readers' filter tables, built here rather than by the first block that reads.
+        ResamplingFifo::prepareTables();
+        blockBuffersFailed.store(false);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Nothing may be thrown into the device's start: every block stays silent (larger than the
+        // buffers) until a later start finds the memory.
+        maxBlock = 0;
+        blockBuffersFailed.store(true);
+    }
 
     if (workerCount > 0 && maxBlock > 0 && sampleRate > 0.0)
     {

@@ -368,6 +368,8 @@ void AudioEngine::runMasters(LaneScratch& lane)
         addDoubleBus(masterBuffers64[m - 1], masterWritten64[m - 1], bus, masterClear[m - 1], n);
         processInputAndInserts(ch, bus.getReadPointer(0), bus.getReadPointer(1), n, lane);
         renderChannelOutput(ch, n, ch.mute.load(std::memory_order_relaxed), 1, blockOutputs, blockNumOutputs);
+        if (ch.number.load(std::memory_order_relaxed) < 2 && retro.source.load(std::memory_order_relaxed) == 0)
+            recordMasterOne(channelOut.getReadPointer(0), channelOut.getReadPointer(1), n);
 
         if (ch.monoMaster.load(std::memory_order_relaxed))
         {
