@@ -1,18 +1,28 @@
 #include "mainwindow/MainComponent.h"
 
+#include "app/MixSwitches.h"
+#include "engine/ResamplingFifo.h"
+
 MainComponent::MainComponent()
 {
     setLookAndFeel(&lookAndFeel);
     juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
     AudioEngine::setInstance(&engine);
+    ResamplingFifo::prepareTables();
+    // Every start is single-core and without latency compensation; the Setup menu's later choices
+    // are stored but not read back at start.
+    engine.setMultiCore(0);
+    MixSwitches::pdcEnabled().store(false);
     // A machine without audio hardware still runs the mixer; the device error is not fatal here.
     deviceManager.initialiseWithDefaultDevices(2, 2);
     deviceManager.addAudioCallback(&engine);
     setSize(1400, 800);
+    startTimerHz(timerHz);
 }
 
 MainComponent::~MainComponent()
 {
+    stopTimer();
     deviceManager.removeAudioCallback(&engine);
     deviceManager.closeAudioDevice();
     AudioEngine::setInstance(nullptr);
@@ -23,4 +33,10 @@ MainComponent::~MainComponent()
 void MainComponent::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colours::black);
+}
+
+void MainComponent::timerCallback()
+{
+    engine.updateOrder();
+    engine.updatePdc();
 }

@@ -7,7 +7,7 @@
 #include "engine/AudioEngine.h"
 
 /** The main window's content: owns the one audio engine and the audio device manager. */
-class MainComponent : public juce::Component
+class MainComponent : public juce::Component, private juce::Timer
 {
 public:
     /** Thread: message. */
@@ -23,7 +23,13 @@ public:
     static void* operator new(size_t size) { return ::operator new(size, std::align_val_t(128)); }
     static void operator delete(void* p) { ::operator delete(p, std::align_val_t(128)); }
 
+    static constexpr int timerHz = 30;
+
 private:
+    /** The user-interface tick: rebuilds the processing order and latency compensation when the
+        channel graph changed. Thread: message. */
+    void timerCallback() override;
+
     // First, so every window made while the rest is built already draws through it.
     TessaroLookAndFeel lookAndFeel;
     juce::AudioDeviceManager deviceManager;
