@@ -1,5 +1,7 @@
 #include "mainwindow/MainComponent.h"
 
+#include "effects/framework/EffectWindow.h"
+
 MainComponent::MainComponent()
 {
     setLookAndFeel(&lookAndFeel);
@@ -8,11 +10,15 @@ MainComponent::MainComponent()
     // A machine without audio hardware still runs the mixer; the device error is not fatal here.
     deviceManager.initialiseWithDefaultDevices(2, 2);
     deviceManager.addAudioCallback(&engine);
+    // Keys an effect window does not use reach the mixer's own shortcuts.
+    EffectWindow::forwardKey = [this](const juce::KeyPress& key) { return keyPressed(key); };
     setSize(1400, 800);
 }
 
 MainComponent::~MainComponent()
 {
+    EffectWindow::forwardKey = nullptr;
+    EffectWindow::onTopChanged = nullptr;
     deviceManager.removeAudioCallback(&engine);
     deviceManager.closeAudioDevice();
     AudioEngine::setInstance(nullptr);
