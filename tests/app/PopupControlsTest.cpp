@@ -35,7 +35,8 @@ TEST(GlassPopup, OpensUnderTheTargetOrAboveItAndOnlyOneAtATime)
     GlassPopup::launch(box(84, 28), target);
     juce::Component::SafePointer<GlassPopup> first(GlassPopup::current());
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->getBounds(), juce::Rectangle<int>(target.getCentreX() - 48, target.getBottom() + 2, 96, 40));
+    EXPECT_EQ(first->getBounds(),
+              juce::Rectangle<int>(target.getCentreX() - 48, target.getBottom() + 2, 96, 40));
     EXPECT_EQ(first->getContent()->getBounds(), juce::Rectangle<int>(6, 6, 84, 28));
 
     const juce::Rectangle<int> low(area.getX() + 400, area.getBottom() - 25, 100, 20);
@@ -54,8 +55,8 @@ TEST(KnobSteps, SnapClampsAndRoundsToTheStep)
     {
         double v, min, max, step, result;
     };
-    const Case cases[] = {{5.04, 0, 10, 0.1, 5.0}, {-1, 0, 10, 1, 0},       {11, 0, 10, 1, 10},
-                          {2.5, 0, 10, 1, 3},      {-2.5, -10, 10, 1, -3},  {3.3, 0, 10, 0, 3.3},
+    const Case cases[] = {{5.04, 0, 10, 0.1, 5.0}, {-1, 0, 10, 1, 0},      {11, 0, 10, 1, 10},
+                          {2.5, 0, 10, 1, 3},      {-2.5, -10, 10, 1, -3}, {3.3, 0, 10, 0, 3.3},
                           {9.8, 0, 9.9, 0.5, 9.9}};
     for (const auto& c : cases)
         EXPECT_NEAR(KnobSteps::snap(c.v, c.min, c.max, c.step), c.result, 1e-12) << c.v << " step " << c.step;

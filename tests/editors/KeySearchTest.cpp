@@ -18,7 +18,10 @@ TableEffect keyedEffect()
 
 std::vector<KeyOption> channels()
 {
-    return {{0, "Internal (input)", true}, {3, "Vocal 1", true}, {4, "Vocal 2", true}, {5, "Bass", true},
+    return {{0, "Internal (input)", true},
+            {3, "Vocal 1", true},
+            {4, "Vocal 2", true},
+            {5, "Bass", true},
             {6, "Keys", false}};
 }
 
@@ -77,8 +80,10 @@ TEST(KeySearch, WithoutOptionsTheListOffersTheOwnInputOnly)
 
 TEST(KeySearch, SearchWordsMatchInAnyOrderAndCase)
 {
-    std::vector<KeySearch::Row> rows{{1, "Internal (input)", true, false}, {4, "Vocal 1", true, false},
-                                     {5, "Vocal 2", false, false}, {6, "Bass", true, false}};
+    std::vector<KeySearch::Row> rows{{1, "Internal (input)", true, false},
+                                     {4, "Vocal 1", true, false},
+                                     {5, "Vocal 2", false, false},
+                                     {6, "Bass", true, false}};
     KeySearch::Content content(nullptr, rows, nullptr, nullptr);
     struct Case
     {

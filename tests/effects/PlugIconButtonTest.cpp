@@ -14,8 +14,9 @@ int countNear(const juce::Image& image, juce::Colour colour, int fromX, int toX)
         for (int x = fromX; x < toX; ++x)
         {
             const auto p = image.getPixelAt(x, y);
-            n += std::abs(p.getRed() - colour.getRed()) < 12 && std::abs(p.getGreen() - colour.getGreen()) < 12
-                         && std::abs(p.getBlue() - colour.getBlue()) < 12
+            n += std::abs(p.getRed() - colour.getRed()) < 12 &&
+                         std::abs(p.getGreen() - colour.getGreen()) < 12 &&
+                         std::abs(p.getBlue() - colour.getBlue()) < 12
                      ? 1
                      : 0;
         }
