@@ -4,6 +4,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <new>
+
 std::atomic<AudioEngine*> AudioEngine::processInstance{nullptr};
 
 AudioEngine::AudioEngine()
@@ -32,6 +34,7 @@ AudioEngine::~AudioEngine()
 {
     AudioEngine* self = this;
     processInstance.compare_exchange_strong(self, nullptr);
+    pool.stop(); // before anything a worker's job could touch goes
     monitorEffect.reset();
     // Tails and retired objects go with their members; nothing runs them any more.
     // Released last: an order-update message still queued finds the engine gone.
@@ -131,6 +134,8 @@ void AudioEngine::setMonitorChannel(Channel* channel)
     {
         const LockHolder hold(*this, "setMonitorChannel");
         monitorEffect->reset();
+        monitorTempo.reset();
+        publishedOnsetCount = 0;
     }
 }
 
@@ -143,8 +148,12 @@ void AudioEngine::setMonitorEffect(std::unique_ptr<InsertEffect> effect)
         effect->prepare(rate > 0.0 ? rate : 48000.0, n);
     }
     std::vector<float> newLeft((size_t) n, 0.0f), newRight((size_t) n, 0.0f);
+    // Without a spectrum the block leaves the tempo analysis alone, so it is prepared here, unlocked.
+    auto spectrum = monitorSpectrum == nullptr ? makeMonitorAnalysis(deviceRate.load()) : nullptr;
     {
         const LockHolder hold(*this, "setMonitorEffect");
+        if (spectrum != nullptr)
+            std::swap(spectrum, monitorSpectrum);
         std::swap(effect, monitorEffect);
         monitorEffectActive = monitorEffect.get();
         if (monitorLeft.size() < (size_t) n)
@@ -194,6 +203,7 @@ void AudioEngine::setDeviceOut(int index, const juce::String& deviceName)
     auto& out = deviceOuts[(size_t) juce::jlimit(0, numDeviceOuts - 1, index)];
     out.deviceName = deviceName;
     out.enabled = deviceName.isNotEmpty();
+    out.route.connect(deviceName);
 }
 
 void AudioEngine::setPlayerOutIds(const std::vector<int>& ids)
@@ -234,6 +244,9 @@ void AudioEngine::audioDeviceAboutToStart(juce::AudioIODevice* device)
     maxBlock = juce::jmax(minMaxBlock, 2 * deviceBlock);
     sampleRate = device != nullptr ? device->getCurrentSampleRate() : 48000.0;
     pads.setSampleRate(sampleRate);
+    // Never throws: without memory for the ring, recording runs without one and says so.
+    retro.prepare(sampleRate);
+    multitrack.rate.store(sampleRate);
     deviceRate.store(sampleRate);
     deviceMaxBlock.store(maxBlock);
     const int outputLatency = device != nullptr ? device->getOutputLatencyInSamples() : 0;
@@ -247,7 +260,29 @@ void AudioEngine::audioDeviceAboutToStart(juce::AudioIODevice* device)
         buildChannelMap(device->getActiveOutputChannels(), outputMap);
     }
 
-    prepareBlockBuffers();
+    try
+    {
+        prepareBlockBuffers();
+        // The capture readers' filter tables, built here rather than by the first block that reads.
+        ResamplingFifo::prepareTables();
+        blockBuffersFailed.store(false);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Nothing may be thrown into the device's start: every block stays silent (larger than the
+        // buffers) until a later start finds the memory.
+        maxBlock = 0;
+        blockBuffersFailed.store(true);
+    }
+
+    if (workerCount > 0 && maxBlock > 0 && sampleRate > 0.0)
+    {
+        poolRunning.store(false);
+        pool.start(workerCount, WorkerPool::periodForBlock(maxBlock, sampleRate));
+        poolRunning.store(true);
+    }
+    // JUCE 7 devices offer no audio workgroup; the hand-over still tells every worker to look again.
+    pool.setWorkgroup({});
 }
 
 int AudioEngine::buildChannelMap(const juce::BigInteger& active, std::array<int, maxHardwareChannels>& map)

@@ -10,7 +10,14 @@
 #include <juce_core/juce_core.h>
 
 #include "engine/BlockStats.h"
+#include "engine/CableOut.h"
+#include "engine/MidiSyncReader.h"
+#include "engine/MultitrackRings.h"
 #include "engine/ResamplingFifo.h"
+#include "engine/RetroPlayer.h"
+#include "engine/RetroRecorder.h"
+#include "engine/TempoTracker.h"
+#include "engine/WorkerPool.h"
 #include "pads/SamplePads.h"
 
 class InsertEffect;
@@ -39,17 +46,23 @@ public:
         bool operator==(const Level&) const = default;
     };
 
-    /** One of the four Output Router device outputs of the master section. */
+    /** One of the four Output Router device outputs of the master section: its route into a shared
+        output device, with a gain that glides over 10 ms and a delay of up to one second. The message
+        thread names the device and sets gain and delay; the block reads them at its next run. */
     struct DeviceOut
     {
+        CableOut::Route route;
         juce::String deviceName;
-        float gainDb = 0.0f;
-        float delayMs = 0.0f;
-        bool enabled = false;
+        std::atomic<float> gainDb{0.0f};
+        std::atomic<float> delayMs{0.0f};
+        std::atomic<bool> enabled{false};
         float gainReached = 1.0f;
+        /** Interleaved stereo frames; empty when it could not be allocated at device start. */
         std::vector<float> delayRing;
         int ringLength = 0;
         int ringWrite = 0;
+        /** The delay ring could not be had at the last device start: the output stays silent. */
+        std::atomic<bool> ringFailed{false};
     };
 
     /** The work buffers of one lane (lane 0 is the audio thread): the inner keys of an FX Chain (8 pairs)
@@ -67,6 +80,18 @@ public:
 
         /** Thread: message. */
         void setSize(int numSamples);
+    };
+
+    /** The monitor channel's tempo as the visualiser reads it. */
+    struct MonitorTempo
+    {
+        /** Folded into 75..170 BPM; 0 when there is none. */
+        float bpm = 0.0f;
+        float confidence = 0.0f;
+        bool locked = false;
+        int onsetCount = 0;
+        /** High-resolution milliseconds at the block that found the latest onset. */
+        double lastOnsetMs = 0.0;
     };
 
     /** What the block hands to the beat-clock step. */
@@ -98,6 +123,8 @@ public:
     static constexpr int maxActiveTails = 16;
     static constexpr int maxFinishedTails = 32;
     static constexpr int numDeviceOuts = 4;
+    /** Frames per piece in which device outputs are glided, delayed and handed to their FIFOs. */
+    static constexpr int deviceOutChunk = 256;
     static constexpr int numPlayerOuts = 8;
     static constexpr int maxHardwareChannels = 512;
     static constexpr int minMaxBlock = 512;
@@ -173,18 +200,47 @@ public:
     /** Thread: audio (no locks, no allocation). */
     void pushBlockStats(BlockStats stats) noexcept;
 
-    /** Names one of the four device outputs (index clamped to 0..3); empty disables it. Thread: message. */
+    /** Names one of the four device outputs (index clamped to 0..3) and connects its route to the shared
+        device of that name; empty disables and disconnects it. A device that cannot be had leaves the
+        output enabled but unheard (its route says why). Thread: message. */
     void setDeviceOut(int index, const juce::String& deviceName);
+    DeviceOut& deviceOut(int index) noexcept { return deviceOuts[(size_t) juce::jlimit(0, 3, index)]; }
     const DeviceOut& deviceOut(int index) const noexcept { return deviceOuts[(size_t) juce::jlimit(0, 3, index)]; }
 
     void setPlayerOutIds(const std::vector<int>& ids);
     std::vector<int> playerOutIds() const;
     /** The media player's linear output gain, followed by a second gain factor. */
-    float& playerGain() noexcept { return playerGains[0]; }
+    float& playerGain() noexcept { return player.gain(); }
+    RetroPlayer& retroPlayer() noexcept { return player; }
 
     SamplePads& samplePads() noexcept { return pads; }
+    RetroRecorder& retroRecorder() noexcept { return retro; }
+    /** The multitrack ring slots that the media window's recorder fills. */
+    MultitrackRings& multitrackRings() noexcept { return multitrack; }
+    /** What could not be had at the last device start and now runs without (the retrospective ring, a
+        device output's delay ring), one line each; empty when everything was made. Thread: message. */
+    juce::StringArray deviceStartProblems() const;
     /** The eight application-capture streams; a slot whose tag is not 0 carries that application. */
     std::array<ResamplingFifo, numCaptures>& appCaptures() noexcept { return captures; }
+
+    /** Chooses the number of multi-core workers (clamped to 0..255; 0 is single-core), stops the pool
+        and, for a count above 0, starts it again with that many workers. Thread: message. */
+    void setMultiCore(int count);
+    /** The pool's lines of the performance report. Thread: message. */
+    juce::String describePool() const;
+    const WorkerPool& workerPool() const noexcept { return pool; }
+
+    /** The beat-clock step and load measurement at the end of every callback.
+        Thread: audio (no locks, no allocation). */
+    void advanceBeatClock(const BlockInfo& info) noexcept;
+    /** External MIDI clock and time code, followed by the beat-clock step. */
+    MidiSyncReader& midiSync() noexcept { return sync; }
+
+    /** The latest monitor tempo. Thread: any. */
+    MonitorTempo getMonitorTempo() const noexcept;
+    /** Prepares the monitor tempo analysis and its FFT for a rate (48000 when not above 0).
+        Thread: message (under the engine lock while the device runs). */
+    void prepareMonitorAnalysis(double rate);
 
     /** The number of logical processors minus one, limited to 1..255. */
     static int defaultWorkerCount();
@@ -237,10 +293,13 @@ public:
     std::atomic<double> deviceRate{48000.0};
     std::atomic<int> deviceMaxBlock{minMaxBlock};
     std::atomic<int> playerOutputLatency{0};
+    /** The block buffers could not be had at the last device start: every block is silent. */
+    std::atomic<bool> blockBuffersFailed{false};
     /** Samples from the media player to the outputs, set by updatePdc. */
     std::atomic<int> playerPathLatency{0};
     int workerCount = 0;
-    bool poolRunning = false;
+    /** Changed only under the engine lock; read by the block before it takes the lock. */
+    std::atomic<bool> poolRunning{false};
 
     /** Scope guard for message-thread holders of the engine lock: records the holder's name first. */
     class LockHolder
@@ -289,15 +348,22 @@ private:
     void runChannelLevels(LaneScratch& lane);
     void runMasters(LaneScratch& lane);
     void renderTails(float* const* outputs, int numOutputs, int numSamples) noexcept;
-    void advanceBeatClock(const BlockInfo& info) noexcept;
+    /** Prepares the tempo tracker and its FFT buffer and returns a new FFT of the tracker's size. */
+    std::unique_ptr<juce::dsp::FFT> makeMonitorAnalysis(double rate);
+    bool poolCanFork() const noexcept;
+    void runLevelOnPool(const Level& level, LaneScratch& lane) noexcept;
+    static void runChannelJob(void* engine, int jobIndex, int lane) noexcept;
 
     // Engine sources and sinks of the block.
     void renderPadVoices(int numSamples) noexcept;
     void pullJamPeers(int numSamples) noexcept;
     void renderPlayer(int numSamples) noexcept;
     void readAppCaptures(int numSamples) noexcept;
+    SignalPair resolveCapture(int code) const noexcept;
     void capturePadRecording(int numSamples) noexcept;
     void writeRetroRing(int numSamples) noexcept;
+    void recordMasterOne(const float* left, const float* right, int numSamples) noexcept;
+    SignalPair resolveRecordingSource(int sourceId) const noexcept;
     void writeMultitrackRings(int numSamples) noexcept;
     void pushJamSend(int numSamples) noexcept;
     void renderDeviceOuts(int numSamples) noexcept;
@@ -391,11 +457,15 @@ private:
     int slotBlockLength = 0;
     juce::AudioBuffer<float> channelOut{2, 0};
     std::vector<std::unique_ptr<LaneScratch>> laneScratch;
-    std::array<juce::uint8, numDoneFlags> doneFlags{};
+    std::array<std::atomic<juce::uint8>, numDoneFlags> doneFlags{};
+    WorkerPool pool;
+    int forkedLevelBegin = 0;
 
     SamplePads pads;
+    RetroRecorder retro;
+    MultitrackRings multitrack;
+    RetroPlayer player;
 
-    float playerGains[2] = {1.0f, 1.0f};
     int playerOutIdSlots[numPlayerOuts] = {};
     juce::AudioBuffer<float> playerBuffer{2, 0};
     bool playerBufferClear = true;
@@ -412,8 +482,21 @@ private:
                                           1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     std::array<ResamplingFifo, numCaptures> captures;
     juce::AudioBuffer<float> captureBuffers{2 * numCaptures, 0};
+    /** The application code each capture slot carried when this block read it; 0 = not read. */
+    int captureCodeRead[numCaptures] = {};
     juce::AudioBuffer<float> silentPair{2, 0};
     juce::AudioBuffer<float> sendDelayScratch{2, 0};
+
+    MidiSyncReader sync;
+
+    TempoTracker monitorTempo;
+    std::unique_ptr<juce::dsp::FFT> monitorSpectrum;
+    std::vector<float> monitorSpectrumBuffer;
+    int publishedOnsetCount = 0;
+    std::atomic<float> monitorTempoBpm{0.0f}, monitorTempoConfidence{0.0f};
+    std::atomic<bool> monitorTempoLocked{false};
+    std::atomic<int> monitorTempoOnsets{0};
+    std::atomic<double> monitorTempoLastOnsetMs{0.0};
 
     double sampleRate = 48000.0;
     std::array<int, maxHardwareChannels> inputMap;

@@ -130,10 +130,7 @@ AudioEngine::SignalPair AudioEngine::resolveSource(int sourceId) const noexcept
             return {};
         }
         case IoRouting::SourceKind::application:
-            for (int slot = 0; slot < numCaptures; ++slot)
-                if (captures[(size_t) slot].tag.load(std::memory_order_acquire) == index)
-                    return {captureBuffers.getReadPointer(2 * slot), captureBuffers.getReadPointer(2 * slot + 1)};
-            return {};
+            return resolveCapture(index);
         case IoRouting::SourceKind::none:
         default:
             return {};

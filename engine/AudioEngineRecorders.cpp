@@ -1,38 +1,245 @@
-// What the block feeds after the masters: recorders, the jam-room send and the device outputs.
+// What the block feeds after the masters: the pad recorder, the retrospective and multitrack rings,
+// the jam-room send and the four Output Router device outputs.
 
 #include "engine/AudioEngine.h"
 
-void AudioEngine::capturePadRecording(int) noexcept
+#include <cmath>
+#include <limits>
+#include <new>
+
+#include "jamroom/client/VeyraAudioBridge.h"
+
+namespace
 {
-    // No pad recording is armed.
+float deviceOutTarget(float gainDb) noexcept
+{
+    return gainDb > -60.0f ? std::pow(10.0f, 0.05f * gainDb) : 0.0f;
 }
 
-void AudioEngine::writeRetroRing(int) noexcept
+/** Appends a block to a ring of `length` frames at `writeCount`, in at most two pieces. */
+void writeWrapped(float* ring, int length, juce::int64 writeCount, const float* source, int numSamples) noexcept
 {
-    // The retrospective recorder holds no ring.
+    int done = juce::jmax(0, numSamples - length); // a block longer than the ring keeps its newest frames
+    while (done < numSamples)
+    {
+        const int at = (int) ((writeCount + done) % length);
+        const int piece = juce::jmin(numSamples - done, length - at);
+        std::copy_n(source + done, piece, ring + at);
+        done += piece;
+    }
+}
+} // namespace
+
+AudioEngine::SignalPair AudioEngine::resolveRecordingSource(int sourceId) const noexcept
+{
+    const int n = blockSamples;
+    if (sourceId >= 1 && sourceId <= 4999)
+    {
+        const int type = (sourceId - 1) / 100;
+        const int number = (sourceId - 1) % 100;
+        for (auto* channel : channels)
+            if (channel->type.load(std::memory_order_relaxed) == type
+                && channel->number.load(std::memory_order_relaxed) == number)
+            {
+                if ((int) channel->postLeft.size() < n || (int) channel->postRight.size() < n)
+                    return {};
+                return {channel->postLeft.data(), channel->postRight.data()};
+            }
+        return {};
+    }
+    if (sourceId >= 5001 && sourceId <= 5000 + numBuses)
+    {
+        const int bus = sourceId - 5000;
+        return {busBuffer.getReadPointer(2 * bus - 2), busBuffer.getReadPointer(2 * bus - 1)};
+    }
+    return {};
 }
 
-void AudioEngine::writeMultitrackRings(int) noexcept
+void AudioEngine::capturePadRecording(int numSamples) noexcept
 {
-    // No multitrack take has installed rings.
+    SignalPair source;
+    if (pads.recordState.load(std::memory_order_acquire) == SamplePads::recordRunning)
+        source = resolveRecordingSource(pads.recordSource.load(std::memory_order_relaxed));
+    pads.captureRecording(source.left, source.right, numSamples);
 }
 
-void AudioEngine::pushJamSend(int) noexcept
+void AudioEngine::recordMasterOne(const float* left, const float* right, int numSamples) noexcept
 {
-    // No jam-room bridge takes the send.
+    if (VeyraAudioBridge::get().privateRoom.load(std::memory_order_relaxed))
+        retro.write(silentPair.getReadPointer(0), silentPair.getReadPointer(1), numSamples);
+    else
+        retro.write(left, right, numSamples);
 }
 
-void AudioEngine::renderDeviceOuts(int) noexcept
+void AudioEngine::writeRetroRing(int numSamples) noexcept
 {
-    // No shared output device is connected to the four device outputs.
+    const int sourceId = retro.source.load(std::memory_order_relaxed);
+    if (sourceId < 1)
+        return; // the master was recorded in the masters step
+    SignalPair source;
+    if (!VeyraAudioBridge::get().privateRoom.load(std::memory_order_relaxed))
+        source = resolveRecordingSource(sourceId);
+    const float* left = source.left != nullptr ? source.left : silentPair.getReadPointer(0);
+    const float* right = source.left != nullptr && source.right != nullptr ? source.right : silentPair.getReadPointer(1);
+    retro.write(left, right, numSamples);
+}
+
+void AudioEngine::writeMultitrackRings(int numSamples) noexcept
+{
+    if (numSamples < 1)
+        return;
+    const bool silent = VeyraAudioBridge::get().privateRoom.load(std::memory_order_relaxed);
+    const int count = juce::jlimit(0, MultitrackRings::maxSlots, multitrack.count.load(std::memory_order_acquire));
+    for (int i = 0; i < count; ++i)
+    {
+        auto& slot = multitrack.slots[(size_t) i];
+        auto* ring = slot.ring.load(std::memory_order_acquire);
+        if (ring == nullptr)
+            continue;
+        const int length = ring->audio.getNumSamples();
+        if (length < 1 || ring->audio.getNumChannels() < 2)
+            continue;
+        SignalPair source;
+        if (!silent)
+            source = resolveRecordingSource(slot.source.load(std::memory_order_relaxed));
+        const float* left = source.left != nullptr ? source.left : silentPair.getReadPointer(0);
+        const float* right = source.left != nullptr && source.right != nullptr ? source.right : silentPair.getReadPointer(1);
+        const auto written = ring->writeCount.load(std::memory_order_relaxed);
+        writeWrapped(ring->audio.getWritePointer(0), length, written, left, numSamples);
+        writeWrapped(ring->audio.getWritePointer(1), length, written, right, numSamples);
+        ring->writeCount.store(written + numSamples, std::memory_order_release);
+    }
+}
+
+void AudioEngine::pushJamSend(int numSamples) noexcept
+{
+    auto& bridge = VeyraAudioBridge::get();
+    const auto push = bridge.push.load(std::memory_order_acquire);
+    auto* client = bridge.client.load(std::memory_order_acquire);
+    const int n = numSamples;
+    if (push == nullptr || jamSend.getNumSamples() < n || (int) jamSendInterleaved.size() < 2 * n)
+        return;
+
+    float* interleaved = jamSendInterleaved.data();
+    float peak = 0.0f;
+    if (jamSendWritten)
+    {
+        const float* left = jamSend.getReadPointer(0);
+        const float* right = jamSend.getReadPointer(1);
+        for (int i = 0; i < n; ++i)
+        {
+            interleaved[2 * i] = left[i];
+            interleaved[2 * i + 1] = right[i];
+            peak = juce::jmax(peak, std::abs(left[i]), std::abs(right[i]));
+        }
+    }
+    else
+    {
+        // The room hears this computer's silence too: the send goes out every block.
+        std::fill_n(interleaved, 2 * n, 0.0f);
+    }
+    push(client, interleaved, n, sampleRate);
+    VeyraAudioBridge::raisePeak(bridge.sendPeak, peak);
+}
+
+void AudioEngine::renderDeviceOuts(int numSamples) noexcept
+{
+    const int n = numSamples;
+    if (routerBuses.getNumSamples() < n || silentPair.getNumSamples() < n)
+        return;
+    const float smoothing = (float) (1.0 - std::exp(-1.0 / (0.01 * deviceOutRate)));
+
+    for (int j = 0; j < numDeviceOuts; ++j)
+    {
+        auto& out = deviceOuts[(size_t) j];
+        if (!out.enabled.load(std::memory_order_relaxed) || out.ringLength < 2
+            || (int) out.delayRing.size() < 2 * out.ringLength)
+            continue;
+
+        const float* left = routerWritten[j] ? routerBuses.getReadPointer(2 * j) : silentPair.getReadPointer(0);
+        const float* right = routerWritten[j] ? routerBuses.getReadPointer(2 * j + 1) : silentPair.getReadPointer(1);
+        const float target = deviceOutTarget(out.gainDb.load(std::memory_order_relaxed));
+        double delayFrames = 0.001 * (double) out.delayMs.load(std::memory_order_relaxed) * deviceOutRate;
+        if (!(delayFrames >= 0.0))
+            delayFrames = 0.0;
+        const int delay = (int) juce::jlimit<long>(0L, (long) (out.ringLength - 2),
+                                                   std::lround(juce::jmin(delayFrames, (double) out.ringLength)));
+
+        float* ring = out.delayRing.data();
+        const int length = out.ringLength;
+        float gain = out.gainReached;
+        int w = out.ringWrite;
+        float chunk[2 * deviceOutChunk];
+
+        for (int done = 0; done < n; done += deviceOutChunk)
+        {
+            const int frames = juce::jmin(deviceOutChunk, n - done);
+            for (int k = 0; k < frames; ++k)
+            {
+                gain += smoothing * (target - gain);
+                float l = left[done + k] * gain;
+                float r = right[done + k] * gain;
+                // The ring always holds the recent past, so a new delay never replays old material.
+                ring[2 * w] = l;
+                ring[2 * w + 1] = r;
+                if (delay >= 1)
+                {
+                    const int from = (w - delay + length) % length;
+                    l = ring[2 * from];
+                    r = ring[2 * from + 1];
+                }
+                w = (w + 1) % length;
+                chunk[2 * k] = l;
+                chunk[2 * k + 1] = r;
+            }
+            out.route.fifo.write(chunk, frames, 2);
+        }
+        out.gainReached = gain;
+        out.ringWrite = w;
+    }
 }
 
 void AudioEngine::prepareDeviceOuts(double rate)
 {
-    deviceOutRate = rate > 0.0 ? rate : 48000.0;
+    const double r = rate > 0.0 ? rate : 48000.0;
+    deviceOutRate = r;
+    for (auto& out : deviceOuts)
+    {
+        out.ringWrite = 0;
+        out.gainReached = deviceOutTarget(out.gainDb.load());
+        const double frames = std::ceil(r) + 2.0;
+        try
+        {
+            // Room for a delay of one second.
+            if (!(frames * 2.0 <= (double) std::numeric_limits<int>::max()))
+                throw std::bad_alloc();
+            out.delayRing.assign((size_t) (2 * (int) frames), 0.0f);
+            out.ringLength = (int) frames;
+            out.ringFailed.store(false);
+        }
+        catch (const std::bad_alloc&)
+        {
+            // Runs without the output rather than throwing into the device's start.
+            std::vector<float>().swap(out.delayRing);
+            out.ringLength = 0;
+            out.ringFailed.store(true);
+        }
+        out.route.fifo.startStream(r);
+    }
 }
 
-void AudioEngine::analyseMonitorTempo(const float*, const float*, int) noexcept
+juce::StringArray AudioEngine::deviceStartProblems() const
 {
-    // The monitor's tempo analysis is not running.
+    juce::StringArray problems;
+    if (blockBuffersFailed.load())
+        problems.add("The mixer is silent: there was not enough memory for its buffers of "
+                     + juce::String(deviceMaxBlock.load()) + " samples");
+    if (retro.lastBuildFailed.load())
+        problems.add("Retrospective Record is off: there was not enough memory for its ring at "
+                     + juce::String(retro.sampleRate.load(), 0) + " Hz");
+    for (int j = 0; j < numDeviceOuts; ++j)
+        if (deviceOuts[(size_t) j].ringFailed.load())
+            problems.add("Device output " + juce::String(j + 1)
+                         + " plays nothing: there was not enough memory for its delay");
+    return problems;
 }

@@ -1,37 +1,98 @@
-// The engine's own sources, rendered before any channel runs.
+// The engine's own sources, rendered before any channel runs: the sample pads, the jam-room peers,
+// the media player and the application captures.
 
 #include "engine/AudioEngine.h"
 
+#include "jamroom/client/VeyraAudioBridge.h"
+
 void AudioEngine::renderPadVoices(int numSamples) noexcept
 {
-    // Voices are rendered once the pad player plays samples; until then the pad bus is silence.
-    padBuffer.clear(0, numSamples);
+    pads.render(padBuffer.getWritePointer(0), padBuffer.getWritePointer(1), numSamples, sampleRate);
 }
 
 void AudioEngine::pullJamPeers(int numSamples) noexcept
 {
-    // No jam-room bridge delivers peers yet: the peer buses keep their silence.
-    if (peersPulled)
+    auto& bridge = VeyraAudioBridge::get();
+    // The function first: attach clears the functions before it changes the client.
+    const auto pull = bridge.pull.load(std::memory_order_acquire);
+    auto* client = bridge.client.load(std::memory_order_acquire);
+    const int n = numSamples;
+
+    if (pull == nullptr || (int) jamSendInterleaved.size() < 2 * n || jamPeers.getNumSamples() < n)
     {
-        jamPeers.clear(0, numSamples);
-        peersPulled = false;
+        if (peersPulled)
+        {
+            // The last pulled sound must not keep playing once the room is gone.
+            jamPeers.clear(0, jamPeers.getNumSamples());
+            peersPulled = false;
+        }
+        return;
     }
+
+    constexpr int room = numJamPeerBuses - 1;
+    float* roomLeft = jamPeers.getWritePointer(2 * room);
+    float* roomRight = jamPeers.getWritePointer(2 * room + 1);
+    juce::FloatVectorOperations::clear(roomLeft, n);
+    juce::FloatVectorOperations::clear(roomRight, n);
+    float* interleaved = jamSendInterleaved.data();
+
+    for (int slot = 0; slot < VeyraAudioBridge::numSlots; ++slot)
+    {
+        const float gain = bridge.gains[(size_t) slot].load(std::memory_order_relaxed);
+        const float reached = jamPeerGains[slot];
+        jamPeerGains[slot] = gain;
+        float* left = jamPeers.getWritePointer(2 * slot);
+        float* right = jamPeers.getWritePointer(2 * slot + 1);
+        if (!pull(client, slot, interleaved, n, sampleRate))
+        {
+            juce::FloatVectorOperations::clear(left, n);
+            juce::FloatVectorOperations::clear(right, n);
+            continue;
+        }
+
+        float peak = 0.0f;
+        const float step = (gain - reached) / (float) n;
+        for (int i = 0; i < n; ++i)
+        {
+            const float g = gain == reached ? gain : reached + step * (float) (i + 1);
+            left[i] = g * interleaved[2 * i];
+            right[i] = g * interleaved[2 * i + 1];
+            peak = juce::jmax(peak, std::abs(left[i]), std::abs(right[i]));
+        }
+        juce::FloatVectorOperations::add(roomLeft, left, n);
+        juce::FloatVectorOperations::add(roomRight, right, n);
+        VeyraAudioBridge::raisePeak(bridge.peaks[(size_t) slot], peak);
+    }
+    peersPulled = true;
 }
 
 void AudioEngine::renderPlayer(int numSamples) noexcept
 {
-    // Nothing is loaded into the player.
-    if (!playerBufferClear)
-    {
-        playerBuffer.clear(0, numSamples);
-        playerBufferClear = true;
-    }
+    player.render(playerBuffer.getWritePointer(0), playerBuffer.getWritePointer(1), numSamples, sampleRate);
+    playerBufferClear = !(player.peakLeft.load(std::memory_order_relaxed) > 0.0f
+                          || player.peakRight.load(std::memory_order_relaxed) > 0.0f);
 }
 
 void AudioEngine::readAppCaptures(int numSamples) noexcept
 {
     for (int slot = 0; slot < numCaptures; ++slot)
-        if (captures[(size_t) slot].tag.load(std::memory_order_acquire) != 0)
-            captures[(size_t) slot].read(captureBuffers.getWritePointer(2 * slot),
-                                         captureBuffers.getWritePointer(2 * slot + 1), numSamples, sampleRate);
+    {
+        auto& fifo = captures[(size_t) slot];
+        // A slot is resolved only by the code it carried when it was read, so a capture published in
+        // the middle of the block is not heard with the previous block's pair.
+        captureCodeRead[slot] = fifo.tag.load(std::memory_order_acquire);
+        if (captureCodeRead[slot] != 0)
+            fifo.read(captureBuffers.getWritePointer(2 * slot), captureBuffers.getWritePointer(2 * slot + 1),
+                      numSamples, sampleRate);
+    }
+}
+
+AudioEngine::SignalPair AudioEngine::resolveCapture(int code) const noexcept
+{
+    if (code == 0)
+        return {};
+    for (int slot = 0; slot < numCaptures; ++slot)
+        if (captureCodeRead[slot] == code)
+            return {captureBuffers.getReadPointer(2 * slot), captureBuffers.getReadPointer(2 * slot + 1)};
+    return {};
 }

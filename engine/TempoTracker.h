@@ -43,7 +43,8 @@ public:
                         float* fftBuffer) noexcept;
 
     /** Takes one analysis frame's onset value: the adaptive threshold, the onset count and the half-second
-        analysis cadence. The signal level comes from processSamples. Thread: audio (no locks, no allocation). */
+        analysis cadence. The signal level comes from processSamples. Thread: audio (no locks, no allocation).
+     */
     void addOnset(float flux) noexcept;
 
     /** Starts an autocorrelation of the current onset function over the lags of minBpm..maxBpm. */

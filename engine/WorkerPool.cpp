@@ -4,7 +4,7 @@
 #include <thread>
 
 #if JUCE_INTEL
- #include <immintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace
@@ -19,18 +19,18 @@ juce::int64 now() noexcept
 
 double ticksPerSecond() noexcept
 {
-    static const double perSecond = (double) juce::Time::getHighResolutionTicksPerSecond();
+    static const double perSecond = (double)juce::Time::getHighResolutionTicksPerSecond();
     return perSecond;
 }
 
 int generationOf(juce::int64 word) noexcept
 {
-    return (int) (word >> 32);
+    return (int)(word >> 32);
 }
 
 int indexOf(juce::int64 word) noexcept
 {
-    return (int) (word & lowMask);
+    return (int)(word & lowMask);
 }
 } // namespace
 
@@ -47,14 +47,14 @@ void WorkerPool::pause() noexcept
 
 juce::int64 WorkerPool::ticksFromUs(double microseconds) noexcept
 {
-    return (juce::int64) (microseconds * ticksPerSecond() * 1.0e-6);
+    return (juce::int64)(microseconds * ticksPerSecond() * 1.0e-6);
 }
 
 double WorkerPool::periodForBlock(int maxBlock, double sampleRate) noexcept
 {
     if (maxBlock <= 0 || sampleRate <= 0.0)
         return 5.0;
-    return (double) (maxBlock / 2) * 1000.0 / sampleRate;
+    return (double)(maxBlock / 2) * 1000.0 / sampleRate;
 }
 
 //==============================================================================
@@ -70,17 +70,17 @@ WorkerPool::Worker::~Worker()
 
 void WorkerPool::Worker::idleSleep(juce::int64 sleepTicks, int handledGeneration)
 {
-    const double us = (double) sleepTicks * 1.0e6 / ticksPerSecond();
-    lastSleepUs.store((int) us, std::memory_order_relaxed);
+    const double us = (double)sleepTicks * 1.0e6 / ticksPerSecond();
+    lastSleepUs.store((int)us, std::memory_order_relaxed);
     sleeping.exchange(true);
     if (generationOf(pool.generationWord.load()) == handledGeneration && !pool.stopping.load())
     {
         // JUCE 7's event waits in whole milliseconds; shorter naps before an expected block are plain
         // sleeps, after which the worker looks at the generation again and starts spinning.
         if (us >= 1000.0)
-            wakeEvent.wait((int) (us / 1000.0));
+            wakeEvent.wait((int)(us / 1000.0));
         else
-            std::this_thread::sleep_for(std::chrono::microseconds((juce::int64) us));
+            std::this_thread::sleep_for(std::chrono::microseconds((juce::int64)us));
     }
     sleeping.exchange(false);
 }
@@ -92,7 +92,7 @@ void WorkerPool::Worker::run()
 
     const juce::int64 minSpin = ticksFromUs(40.0);
     const juce::int64 maxAfterBlock = ticksFromUs(60.0);
-    const juce::int64 quarterSecond = (juce::int64) (0.25 * ticksPerSecond());
+    const juce::int64 quarterSecond = (juce::int64)(0.25 * ticksPerSecond());
     const juce::int64 shortSleep = ticksFromUs(5000.0);
     const juce::int64 longSleep = ticksFromUs(20000.0);
     const juce::int64 minSleep = ticksFromUs(50.0);
@@ -143,7 +143,8 @@ void WorkerPool::Worker::run()
         juce::int64 sleepTicks = 0;
         if (next > 0 && window > 0 && t - lastDispatch <= quarterSecond)
         {
-            const juce::int64 wake = next - juce::jmin(window / 3, pool.spinBudgetTicks.load(std::memory_order_relaxed));
+            const juce::int64 wake =
+                next - juce::jmin(window / 3, pool.spinBudgetTicks.load(std::memory_order_relaxed));
             if (t < wake)
                 sleepTicks = juce::jlimit(minSleep, shortSleep, wake - t);
             else if (t < next + juce::jmin(window / 6, maxAfterBlock))
@@ -186,13 +187,13 @@ void WorkerPool::start(int workerCount, double period)
     periodMs = juce::jmax(period, 0.5);
     realtimeWorkers = 0;
 
-    workers.reserve((size_t) count);
+    workers.reserve((size_t)count);
     for (int n = 1; n <= count; ++n)
         workers.push_back(std::make_unique<Worker>(*this, n));
 
     juce::Thread::RealtimeOptions options;
     options.priority = realtimePriority;
-    options.workDurationMs = (juce::uint32) std::ceil(periodMs);
+    options.workDurationMs = (juce::uint32)std::ceil(periodMs);
     for (auto& worker : workers)
     {
         if (worker->startRealtimeThread(options))
@@ -202,9 +203,9 @@ void WorkerPool::start(int workerCount, double period)
     }
 
     if (realtimeWorkers < count)
-        juce::Logger::writeToLog("Tessaro audio workers: the system refused real-time priority, "
-                                 + juce::String(count - realtimeWorkers) + " of " + juce::String(count)
-                                 + " workers run at normal priority");
+        juce::Logger::writeToLog("Tessaro audio workers: the system refused real-time priority, " +
+                                 juce::String(count - realtimeWorkers) + " of " + juce::String(count) +
+                                 " workers run at normal priority");
 }
 
 void WorkerPool::stop()
@@ -234,7 +235,7 @@ void WorkerPool::noteBlockStart(int numSamples, double sampleRate) noexcept
 {
     if (numSamples <= 0 || sampleRate <= 0.0)
         return;
-    const auto expected = (juce::int64) ((double) numSamples / sampleRate * ticksPerSecond());
+    const auto expected = (juce::int64)((double)numSamples / sampleRate * ticksPerSecond());
     const juce::int64 t = now();
     if (avgIntervalTicks == 0 || lastCallbackTicks == 0)
         avgIntervalTicks = expected;
@@ -260,13 +261,13 @@ int WorkerPool::dispatch(JobFunction jobFunction, void* context, int count, cons
 
     // Generations stay positive and never 0, which means "nothing handed out yet".
     generation = generation >= maxGeneration ? 1 : generation + 1;
-    const juce::int64 high = (juce::int64) generation << 32;
+    const juce::int64 high = (juce::int64)generation << 32;
     for (int l = 0; l < used; ++l)
     {
         // The word before the end: a late worker that still sees the old word cannot pair it with the
         // new end, because its compare-and-swap then finds the new word.
-        lanes[(size_t) l].word.store(high | (juce::int64) laneFirst[l], std::memory_order_release);
-        lanes[(size_t) l].end.store(laneEnd[l], std::memory_order_release);
+        lanes[(size_t)l].word.store(high | (juce::int64)laneFirst[l], std::memory_order_release);
+        lanes[(size_t)l].end.store(laneEnd[l], std::memory_order_release);
     }
     generationWord.exchange(high);
 
@@ -286,7 +287,8 @@ bool WorkerPool::claim(Lane& lane, int g, int& jobIndex) noexcept
     juce::int64 word = lane.word.load(std::memory_order_acquire);
     while (generationOf(word) == g && indexOf(word) < lane.end.load(std::memory_order_acquire))
     {
-        if (lane.word.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+        if (lane.word.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel,
+                                            std::memory_order_acquire))
         {
             jobIndex = indexOf(word);
             return true;
@@ -308,7 +310,7 @@ void WorkerPool::runJobs(int g, int lane) noexcept
     int ran = 0;
     for (int j = 0; j < n; ++j)
     {
-        auto& l = lanes[(size_t) ((lane + j) % n)];
+        auto& l = lanes[(size_t)((lane + j) % n)];
         int jobIndex = 0;
         while (claim(l, g, jobIndex))
         {
@@ -319,7 +321,7 @@ void WorkerPool::runJobs(int g, int lane) noexcept
     if (ran > 0)
     {
         if (lane >= 0 && lane < maxLanes)
-            laneStats[(size_t) lane].busyTicks.fetch_add(now() - start, std::memory_order_relaxed);
+            laneStats[(size_t)lane].busyTicks.fetch_add(now() - start, std::memory_order_relaxed);
         jobsDone.fetch_add(ran, std::memory_order_acq_rel);
     }
 }
@@ -330,12 +332,12 @@ bool WorkerPool::runOneJob(int g, int lane) noexcept
     for (int l = 0; l < n; ++l)
     {
         int jobIndex = 0;
-        if (claim(lanes[(size_t) l], g, jobIndex))
+        if (claim(lanes[(size_t)l], g, jobIndex))
         {
             const juce::int64 start = now();
             runClaimed(jobIndex, lane);
             if (lane >= 0 && lane < maxLanes)
-                laneStats[(size_t) lane].busyTicks.fetch_add(now() - start, std::memory_order_relaxed);
+                laneStats[(size_t)lane].busyTicks.fetch_add(now() - start, std::memory_order_relaxed);
             jobsDone.fetch_add(1, std::memory_order_acq_rel);
             return true;
         }

@@ -83,8 +83,8 @@ public:
         Thread: message. */
     void stop();
 
-    int numWorkers() const noexcept { return (int) workers.size(); }
-    const Worker& getWorker(int index) const { return *workers[(size_t) index]; }
+    int numWorkers() const noexcept { return (int)workers.size(); }
+    const Worker& getWorker(int index) const { return *workers[(size_t)index]; }
     /** Workers that run at real-time priority (the others were refused it). Thread: message. */
     int numRealtimeWorkers() const noexcept { return realtimeWorkers; }
     double getPeriodMs() const noexcept { return periodMs; }
@@ -107,8 +107,8 @@ public:
     /** Hands out one level: lane l gets the job indexes [laneFirst[l], laneEnd[l]) for l below
         `lanesInUse` (the workers + 1), the workers are released and sleeping ones woken. Returns the
         generation of the hand-out. Thread: audio (no locks, no allocation). */
-    int dispatch(JobFunction jobFunction, void* context, int jobCount, const int* laneFirst, const int* laneEnd,
-                 int lanesInUse) noexcept;
+    int dispatch(JobFunction jobFunction, void* context, int jobCount, const int* laneFirst,
+                 const int* laneEnd, int lanesInUse) noexcept;
 
     /** Claims and runs every job of generation g it can get, starting with the given lane.
         Thread: audio (no locks, no allocation), or a worker. */
@@ -124,7 +124,7 @@ public:
     void adaptSpin(bool wokeSomeone) noexcept;
 
     int jobsFinished() const noexcept { return jobsDone.load(); }
-    juce::int64 laneBusyTicks(int lane) const noexcept { return laneStats[(size_t) lane].busyTicks.load(); }
+    juce::int64 laneBusyTicks(int lane) const noexcept { return laneStats[(size_t)lane].busyTicks.load(); }
     juce::int64 getSpinBudgetTicks() const noexcept { return spinBudgetTicks.load(); }
     float getWakeRatio() const noexcept { return wakeRatio; }
 

@@ -5,26 +5,10 @@
 #include <vector>
 
 #include "engine/TempoTracker.h"
-#include "support/Signals.h"
+#include "support/ClickTrack.h"
 
 namespace
 {
-/** A click track: a short decaying noise burst at every beat of the given tempo. */
-std::vector<float> clickTrack(double bpm, double rate, double seconds, float amplitude = 0.5f)
-{
-    const int total = (int) (seconds * rate);
-    std::vector<float> out((size_t) total, 0.0f);
-    const auto burst = Signals::noise((int) (0.004 * rate), 1.0f, 777u);
-    const double period = rate * 60.0 / bpm;
-    for (double at = 0.0; at < total; at += period)
-    {
-        const int start = (int) std::lround(at);
-        for (int i = 0; i < (int) burst.size() && start + i < total; ++i)
-            out[(size_t) (start + i)] = amplitude * burst[(size_t) i] * std::exp(-(float) i / (float) (0.001 * rate));
-    }
-    return out;
-}
-
 /** A tracker with its FFT, fed a mono signal on both sides in 256-sample blocks. */
 struct TrackerRig
 {
@@ -32,14 +16,14 @@ struct TrackerRig
     {
         tracker.prepare(rate);
         fft = std::make_unique<juce::dsp::FFT>(tracker.fftOrder());
-        buffer.assign((size_t) (2 * tracker.getFrameLength()), 0.0f);
+        buffer.assign((size_t)(2 * tracker.getFrameLength()), 0.0f);
     }
 
     void feed(const std::vector<float>& signal)
     {
         for (size_t at = 0; at < signal.size(); at += 256)
         {
-            const int n = (int) std::min<size_t>(256, signal.size() - at);
+            const int n = (int)std::min<size_t>(256, signal.size() - at);
             tracker.processSamples(signal.data() + at, signal.data() + at, n, *fft, buffer.data());
         }
     }
@@ -59,10 +43,8 @@ TEST(TempoTracker, FrameAndHopFollowTheSampleRate)
         float framesPerSecond;
     };
     const Case cases[] = {
-        {44100.0, 256, 1024, 10, 172.265625f},
-        {48000.0, 256, 1024, 10, 187.5f},
-        {88200.0, 512, 2048, 11, 172.265625f},
-        {96000.0, 512, 2048, 11, 187.5f},
+        {44100.0, 256, 1024, 10, 172.265625f}, {48000.0, 256, 1024, 10, 187.5f},
+        {88200.0, 512, 2048, 11, 172.265625f}, {96000.0, 512, 2048, 11, 187.5f},
         {0.0, 256, 1024, 10, 187.5f}, // no rate yet: 48000
     };
     for (const auto& c : cases)
@@ -83,14 +65,14 @@ TEST(TempoTracker, ClickTrackLocksToItsTempo)
         double clickBpm, rate, expectedBpm;
     };
     const Case cases[] = {
-        {90.0, 48000.0, 90.0},   {100.0, 48000.0, 100.0}, {128.0, 48000.0, 128.0},
-        {150.0, 48000.0, 150.0}, {128.0, 96000.0, 128.0}, {110.0, 44100.0, 110.0},
-        {60.0, 48000.0, 120.0},  // folded up into 75..170
-        {200.0, 48000.0, 100.0}, // folded down
+        {90.0, 48000.0, 90.0},   {100.0, 48000.0, 100.0}, {128.0, 48000.0, 128.0}, {150.0, 48000.0, 150.0},
+        {128.0, 96000.0, 128.0}, {110.0, 44100.0, 110.0}, {60.0, 48000.0, 120.0}, // folded up into 75..170
+        {200.0, 48000.0, 100.0},                                                  // folded down
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE("click track at " + std::to_string(c.clickBpm) + " BPM, " + std::to_string(c.rate) + " Hz");
+        SCOPED_TRACE("click track at " + std::to_string(c.clickBpm) + " BPM, " + std::to_string(c.rate) +
+                     " Hz");
         TrackerRig rig(c.rate);
         rig.feed(clickTrack(c.clickBpm, c.rate, 16.0));
         EXPECT_TRUE(rig.tracker.isLocked());
@@ -98,7 +80,7 @@ TEST(TempoTracker, ClickTrackLocksToItsTempo)
         EXPECT_NEAR(rig.tracker.getReportedBpm(), c.expectedBpm, c.expectedBpm * 0.01);
         EXPECT_GT(rig.tracker.getConfidence(), 0.2f);
         // One onset per click, none in between (the first click may fall before the threshold settles).
-        const int clicks = (int) std::ceil(16.0 * c.clickBpm / 60.0);
+        const int clicks = (int)std::ceil(16.0 * c.clickBpm / 60.0);
         EXPECT_GE(rig.tracker.getOnsetCount(), clicks - 2);
         EXPECT_LE(rig.tracker.getOnsetCount(), clicks);
     }
@@ -128,7 +110,7 @@ TEST(TempoTracker, SilenceKeepsTheLockedTempoWithNoConfidence)
     ASSERT_TRUE(rig.tracker.isLocked());
     const float locked = rig.tracker.getReportedBpm();
 
-    rig.feed(std::vector<float>((size_t) (48000 * 8), 0.0f));
+    rig.feed(std::vector<float>((size_t)(48000 * 8), 0.0f));
     EXPECT_LE(rig.tracker.getLevel(), TempoTracker::silenceLevel);
     EXPECT_EQ(rig.tracker.getConfidence(), 0.0f);
     EXPECT_TRUE(rig.tracker.isLocked());
@@ -144,7 +126,7 @@ TEST(TempoTracker, SilenceKeepsTheLockedTempoWithNoConfidence)
 TEST(TempoTracker, SilenceFromTheStartReportsNoTempo)
 {
     TrackerRig rig(48000.0);
-    rig.feed(std::vector<float>((size_t) (48000 * 3), 0.0f));
+    rig.feed(std::vector<float>((size_t)(48000 * 3), 0.0f));
     EXPECT_FALSE(rig.tracker.isLocked());
     EXPECT_EQ(rig.tracker.getReportedBpm(), 0.0f);
     EXPECT_EQ(rig.tracker.getOnsetCount(), 0);
@@ -178,7 +160,7 @@ TEST(TempoTracker, LockNeedsFiveAgreeingEstimatesAndIgnoresSingleOutliers)
     // A single wrong estimate does not move the tempo; nor do four.
     for (int i = 0; i < 4; ++i)
     {
-        tracker.takeEstimate(97.0f + (float) i * 0.3f, 0.6f);
+        tracker.takeEstimate(97.0f + (float)i * 0.3f, 0.6f);
         EXPECT_NEAR(tracker.getReportedBpm(), 120.0f, 0.001f);
     }
     // A fifth agreeing one takes over with their median.

@@ -6,27 +6,10 @@
 #include <vector>
 
 #include "engine/WorkerPool.h"
+#include "support/ProcessThreads.h"
 
 namespace
 {
-int countProcessThreads()
-{
-    return juce::File("/proc/self/task").getNumberOfChildFiles(juce::File::findDirectories);
-}
-
-/** Waits up to two seconds for the process to reach the expected number of threads (an ended thread
-    leaves the task list a moment after it has told the framework it is done). */
-int settleThreadCount(int expected)
-{
-    int count = countProcessThreads();
-    for (int i = 0; i < 200 && count != expected; ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        count = countProcessThreads();
-    }
-    return count;
-}
-
 juce::String kernelThreadNames()
 {
     juce::String names;
@@ -42,13 +25,13 @@ struct LevelJobs
     std::vector<int> ranOnLane;
     int spinUs = 0;
 
-    explicit LevelJobs(int count) : hits((size_t) count), ranOnLane((size_t) count, -1) {}
+    explicit LevelJobs(int count) : hits((size_t)count), ranOnLane((size_t)count, -1) {}
 
     static void run(void* context, int jobIndex, int lane)
     {
         auto& self = *static_cast<LevelJobs*>(context);
-        self.hits[(size_t) jobIndex].fetch_add(1);
-        self.ranOnLane[(size_t) jobIndex] = lane;
+        self.hits[(size_t)jobIndex].fetch_add(1);
+        self.ranOnLane[(size_t)jobIndex] = lane;
         const auto until = juce::Time::getHighResolutionTicks() + WorkerPool::ticksFromUs(self.spinUs);
         while (juce::Time::getHighResolutionTicks() < until)
             WorkerPool::pause();
@@ -59,15 +42,16 @@ struct LevelJobs
     hands them out and works along until every job is done. */
 int runLevel(WorkerPool& pool, LevelJobs& jobs, int workers)
 {
-    const int jobCount = (int) jobs.hits.size();
-    std::vector<int> first((size_t) workers + 1, 0), end((size_t) workers + 1, 0);
+    const int jobCount = (int)jobs.hits.size();
+    std::vector<int> first((size_t)workers + 1, 0), end((size_t)workers + 1, 0);
     int next = 0;
     for (int k = 0; k < workers; ++k)
     {
         // Uneven ranges: the first lanes take more.
-        const int share = (jobCount - next) / (workers - k) + ((jobCount - next) % (workers - k) != 0 ? 1 : 0);
-        first[(size_t) k + 1] = next;
-        end[(size_t) k + 1] = next + share;
+        const int share =
+            (jobCount - next) / (workers - k) + ((jobCount - next) % (workers - k) != 0 ? 1 : 0);
+        first[(size_t)k + 1] = next;
+        end[(size_t)k + 1] = next + share;
         next += share;
     }
     const int g = pool.dispatch(&LevelJobs::run, &jobs, jobCount, first.data(), end.data(), workers + 1);
@@ -98,7 +82,7 @@ TEST(WorkerPool, EveryJobOfEveryLevelRunsExactlyOnce)
             runLevel(pool, jobs, workers);
             ASSERT_EQ(pool.jobsFinished(), width);
             for (int j = 0; j < width; ++j)
-                ASSERT_EQ(jobs.hits[(size_t) j].load(), 1) << "level " << level << " job " << j;
+                ASSERT_EQ(jobs.hits[(size_t)j].load(), 1) << "level " << level << " job " << j;
         }
         for (int lane = 1; lane <= workers; ++lane)
             workerBusy += pool.laneBusyTicks(lane);
@@ -126,14 +110,14 @@ TEST(WorkerPool, OneLaneOrNoneIsTreatedAsOne)
 
 TEST(WorkerPool, StartsAndStopsManyTimesWithoutLeavingThreads)
 {
-    const int baseline = countProcessThreads();
+    const int baseline = ProcessThreads::settled();
     WorkerPool pool;
     pool.stop(); // stopping a pool that never ran is harmless
     for (int round = 0; round < 25; ++round)
     {
         const int workers = 1 + round % 7;
         pool.start(workers, 5.33);
-        EXPECT_EQ(settleThreadCount(baseline + workers), baseline + workers) << "round " << round;
+        EXPECT_EQ(ProcessThreads::settleAt(baseline + workers), baseline + workers) << "round " << round;
         if (round % 3 == 0)
         {
             LevelJobs jobs(16);
@@ -146,7 +130,7 @@ TEST(WorkerPool, StartsAndStopsManyTimesWithoutLeavingThreads)
     pool.stop();
     pool.stop();
     EXPECT_EQ(pool.numWorkers(), 0);
-    EXPECT_EQ(settleThreadCount(baseline), baseline);
+    EXPECT_EQ(ProcessThreads::settleAt(baseline), baseline);
 }
 
 TEST(WorkerPool, WorkersAreNamedAfterTheirLanes)
@@ -176,11 +160,10 @@ TEST(WorkerPool, RealTimePeriodIsHalfTheEngineBlock)
         double periodMs;
     };
     const Case cases[] = {
-        {512, 48000.0, 5.3333},  // a 256- or a 32-sample device block
-        {2048, 48000.0, 21.3333}, // a 1024-sample device block
-        {963, 48000.0, 10.0208}, // odd blocks halve as integers: 481 samples
-        {1024, 96000.0, 5.3333},
-        {0, 48000.0, 5.0}, // not yet known
+        {512, 48000.0, 5.3333},                      // a 256- or a 32-sample device block
+        {2048, 48000.0, 21.3333},                    // a 1024-sample device block
+        {963, 48000.0, 10.0208},                     // odd blocks halve as integers: 481 samples
+        {1024, 96000.0, 5.3333},  {0, 48000.0, 5.0}, // not yet known
         {512, 0.0, 5.0},
     };
     for (const auto& c : cases)

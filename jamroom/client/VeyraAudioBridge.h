@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+
+class VeyraClient;
+
+/** The one process-wide record that joins the audio engine to the jam-room client.
+
+    The client installs its push and pull functions with `attach`; the engine calls them on the audio
+    thread in every block, applies the 16 slot gains the client leaves here and raises the peaks that
+    the client's meters read and clear. Every field is a single word read or written atomically: the
+    audio thread never locks, waits or allocates here.
+*/
+class VeyraAudioBridge
+{
+public:
+    static constexpr int numSlots = 16;
+
+    /** Hands the local send mix (interleaved stereo) to the room. Thread: audio (no locks, no allocation). */
+    using PushFunction = int (*)(void* userData, const float* interleaved, int frames, double sampleRate);
+    /** Fetches one peer slot's audio (interleaved stereo); true when there was audio.
+        Thread: audio (no locks, no allocation). */
+    using PullFunction = bool (*)(void* userData, int slot, float* interleaved, int frames, double sampleRate);
+
+    /** The record, made on first use. Thread: any. */
+    static VeyraAudioBridge& get();
+
+    /** Every field back to its start: no client and no functions, gains 1.0, peaks 0. Thread: message. */
+    void reset() noexcept;
+
+    /** Installs a client with its functions, or detaches with nulls. The functions are cleared first, so
+        a block never pairs a new client with old functions. Thread: message. */
+    void attach(VeyraClient* newClient, PushFunction newPush, PullFunction newPull) noexcept;
+
+    /** Raises a held peak to the value when that is larger. A raise just after a reader cleared the peak
+        may be lost; a meter then misses one block. Thread: audio (no locks, no allocation). */
+    static void raisePeak(std::atomic<float>& peak, float value) noexcept
+    {
+        if (value > peak.load(std::memory_order_relaxed))
+            peak.store(value, std::memory_order_relaxed);
+    }
+
+    /** The user data of push and pull. */
+    std::atomic<VeyraClient*> client{nullptr};
+    std::atomic<PushFunction> push{nullptr};
+    std::atomic<PullFunction> pull{nullptr};
+    /** Set while in a room whose Private mode is on: the engine's recording rings take silence. */
+    std::atomic<bool> privateRoom{false};
+    /** Linear gain per peer slot. */
+    std::array<std::atomic<float>, numSlots> gains;
+    /** Largest absolute sample per slot, after gain, since the last read. */
+    std::array<std::atomic<float>, numSlots> peaks;
+    /** Largest absolute sample of the pushed blocks since the last read. */
+    std::atomic<float> sendPeak{0.0f};
+
+private:
+    VeyraAudioBridge() noexcept;
+
+    VeyraAudioBridge(const VeyraAudioBridge&) = delete;
+    VeyraAudioBridge& operator=(const VeyraAudioBridge&) = delete;
+};

@@ -1,0 +1,354 @@
+#include <gtest/gtest.h>
+
+#include "pads/SamplePads.h"
+#include "support/Signals.h"
+
+#include <cmath>
+#include <functional>
+
+namespace
+{
+constexpr double engineRate = 48000.0;
+
+/** A sample whose frames follow value(i) on the left and -value(i) on the right. */
+std::shared_ptr<const PadSample> makeSample(int length, double rate, const std::function<float(int)>& value,
+                                            float normGain = 1.0f)
+{
+    auto s = std::make_shared<PadSample>();
+    s->sampleRate = rate;
+    s->length = length;
+    s->normGain = normGain;
+    for (int i = 0; i < length; ++i)
+    {
+        s->left.push_back(value(i));
+        s->right.push_back(-value(i));
+    }
+    return s;
+}
+
+std::shared_ptr<const PadSample> constantSample(float v, int length = 48000, float normGain = 1.0f)
+{
+    return makeSample(length, engineRate, [v](int) { return v; }, normGain);
+}
+
+/** The pad bus of several blocks, joined. */
+struct PadBus
+{
+    std::vector<float> left, right;
+
+    void run(SamplePads& pads, int numSamples, int block = 256, double rate = engineRate)
+    {
+        std::vector<float> l((size_t) block), r((size_t) block);
+        for (int done = 0; done < numSamples; done += block)
+        {
+            const int n = std::min(block, numSamples - done);
+            pads.render(l.data(), r.data(), n, rate);
+            left.insert(left.end(), l.begin(), l.begin() + n);
+            right.insert(right.end(), r.begin(), r.begin() + n);
+        }
+    }
+};
+
+/** A model with normalising off, so that levels are the sample's own. */
+struct QuietKit : SamplePads
+{
+    QuietKit() { normalize = false; }
+};
+
+TEST(SamplePads, ATriggeredVoiceStartsAtZeroAndFadesInOver96Frames)
+{
+    QuietKit pads;
+    pads.swapSample(5, constantSample(0.5f));
+    pads.trigger(5, 1.0f);
+    PadBus bus;
+    bus.run(pads, 512);
+
+    EXPECT_EQ(bus.left[0], 0.0f);
+    for (int i : {1, 48, 95})
+        EXPECT_NEAR(bus.left[(size_t) i], 0.5f * (float) i / 96.0f, 1e-6f) << i;
+    for (int i : {96, 300, 511})
+    {
+        EXPECT_FLOAT_EQ(bus.left[(size_t) i], 0.5f) << i;
+        EXPECT_FLOAT_EQ(bus.right[(size_t) i], -0.5f) << i;
+    }
+    EXPECT_TRUE(pads.pads[5].playing.load());
+    EXPECT_FLOAT_EQ(pads.pads[5].level.load(), 0.5f);
+}
+
+TEST(SamplePads, ASampleOfAnotherRateKeepsItsPitch)
+{
+    for (double sampleRate : {48000.0, 24000.0, 96000.0})
+    {
+        QuietKit pads;
+        pads.swapSample(0, makeSample((int) sampleRate * 2, sampleRate, [sampleRate](int i) {
+            return 0.5f * (float) std::sin(2.0 * std::numbers::pi * 1000.0 * i / sampleRate);
+        }));
+        pads.trigger(0, 1.0f);
+        PadBus bus;
+        bus.run(pads, 9600);
+        // Linear interpolation of a sample at half the rate loses a little of the top.
+        EXPECT_NEAR(Signals::amplitudeAt(bus.left, 1000.0, engineRate, 4800, 4800), 0.5, 0.005) << sampleRate;
+        if (sampleRate != engineRate)
+            EXPECT_LT(Signals::amplitudeAt(bus.left, 1000.0 * engineRate / sampleRate, engineRate, 4800, 4800), 0.01)
+                << "played without resampling at " << sampleRate;
+    }
+}
+
+TEST(SamplePads, PadGainVelocityNormalisingAndMasterGainSetTheLevel)
+{
+    struct Case
+    {
+        float padDb, velocity;
+        bool normalize;
+        float masterDb;
+        float expected;
+    };
+    const Case cases[] = {
+        {0.0f, 1.0f, false, 0.0f, 0.4f},
+        {-6.0206f, 1.0f, false, 0.0f, 0.2f},
+        {0.0f, 0.5f, false, 0.0f, 0.2f},
+        {0.0f, 1.0f, true, 0.0f, 0.8f}, // the sample's normalising gain is 2
+        {0.0f, 1.0f, false, -6.0206f, 0.2f},
+        {-96.0f, 1.0f, false, 0.0f, 0.0f},
+        {0.0f, 1.0f, false, -96.0f, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SamplePads pads;
+        pads.normalize = c.normalize;
+        pads.setPadGainDb(3, c.padDb);
+        pads.setMasterGainDb(c.masterDb);
+        pads.swapSample(3, constantSample(0.4f, 48000, 2.0f));
+        pads.trigger(3, c.velocity);
+        PadBus bus;
+        bus.run(pads, 1024);
+        EXPECT_NEAR(bus.left[1000], c.expected, 1e-4f)
+            << c.padDb << " dB, velocity " << c.velocity << ", master " << c.masterDb;
+    }
+}
+
+TEST(SamplePads, MasterGainChangesRampAcrossOneBlock)
+{
+    QuietKit pads;
+    pads.swapSample(0, constantSample(0.5f));
+    pads.trigger(0, 1.0f);
+    PadBus bus;
+    bus.run(pads, 512);
+    pads.setMasterGainDb(-96.0f);
+    PadBus next;
+    next.run(pads, 256);
+    EXPECT_NEAR(next.left[0], 0.5f * (1.0f - 1.0f / 256.0f), 1e-6f);
+    EXPECT_NEAR(next.left[127], 0.5f * (1.0f - 128.0f / 256.0f), 1e-6f);
+    EXPECT_NEAR(next.left[255], 0.0f, 1e-6f);
+    PadBus after;
+    after.run(pads, 256);
+    EXPECT_EQ(Signals::peak(after.left, 0, 256), 0.0f);
+}
+
+TEST(SamplePads, CutVoicesFadeTheirLastFrameOutOver64Frames)
+{
+    enum class How
+    {
+        choke,
+        stopAll,
+        retrigger
+    };
+    for (How how : {How::choke, How::stopAll, How::retrigger})
+    {
+        SCOPED_TRACE((int) how);
+        QuietKit pads;
+        pads.pads[0].choke = 1;
+        pads.pads[1].choke = 1;
+        pads.pads[2].choke = 2; // another group
+        pads.swapSample(0, constantSample(0.5f));
+        pads.swapSample(1, constantSample(0.0f)); // a silent hit shows the cut voice alone
+        pads.swapSample(2, constantSample(0.0f));
+        pads.trigger(0, 1.0f);
+        pads.trigger(2, 1.0f);
+        PadBus bus;
+        bus.run(pads, 512);
+        ASSERT_FLOAT_EQ(bus.left.back(), 0.5f);
+
+        if (how == How::choke)
+            pads.trigger(1, 1.0f);
+        else if (how == How::stopAll)
+            pads.stopAllPending = true;
+        else
+            pads.trigger(0, 1.0f);
+        PadBus cut;
+        cut.run(pads, 256);
+
+        // The new note of a retrigger fades in from zero under the old one's fade-out.
+        const float newNote = how == How::retrigger ? 0.5f / 96.0f : 0.0f;
+        for (int k : {0, 1, 32, 63})
+            EXPECT_NEAR(cut.left[(size_t) k], 0.5f * (64.0f - k) / 64.0f + newNote * k, 1e-6f) << "frame " << k;
+        if (how == How::retrigger)
+            continue;
+        EXPECT_EQ(Signals::peak(cut.left, 64, 192), 0.0f);
+        EXPECT_FALSE(pads.pads[0].playing.load());
+        EXPECT_EQ(pads.pads[2].playing.load(), how == How::choke) << "only stop-all reaches other groups";
+        EXPECT_FALSE(pads.stopAllPending.load());
+    }
+}
+
+TEST(SamplePads, AReplacedSampleStopsItsVoiceAtOnce)
+{
+    QuietKit pads;
+    pads.swapSample(0, constantSample(0.5f));
+    pads.trigger(0, 1.0f);
+    PadBus bus;
+    bus.run(pads, 512);
+    ASSERT_TRUE(pads.pads[0].playing.load());
+
+    pads.swapSample(0, constantSample(0.3f));
+    PadBus after;
+    after.run(pads, 256);
+    EXPECT_EQ(Signals::peak(after.left, 0, 256), 0.0f) << "no fade of the old note";
+    EXPECT_FALSE(pads.pads[0].playing.load());
+
+    pads.trigger(0, 1.0f);
+    PadBus again;
+    again.run(pads, 256);
+    EXPECT_FLOAT_EQ(again.left[200], 0.3f);
+}
+
+TEST(SamplePads, TheVoiceFadesOutBeforeItsEndPointAndStopsThere)
+{
+    QuietKit pads;
+    pads.swapSample(0, constantSample(0.5f, 1000));
+    pads.setTrim(0, 0.1f, 0.5f); // frames 100 .. 500
+    pads.trigger(0, 1.0f);
+    PadBus bus;
+    bus.run(pads, 1024);
+
+    // Played frames 100 .. 498: 399 output frames, the last 96 before the end point fading out.
+    EXPECT_FLOAT_EQ(bus.left[200], 0.5f);
+    for (int k : {310, 350, 398})
+        EXPECT_NEAR(bus.left[(size_t) k], 0.5f * (400.0f - (float) k) / 96.0f, 1e-5f) << k;
+    EXPECT_EQ(Signals::peak(bus.left, 399, 1024 - 399), 0.0f);
+    EXPECT_FALSE(pads.pads[0].playing.load());
+    EXPECT_EQ(pads.pads[0].level.load(), 0.0f);
+}
+
+TEST(SamplePads, TriggersOfEmptyPadsAreDroppedAndTheLastOfTwoTriggersWins)
+{
+    QuietKit pads;
+    pads.trigger(9, 1.0f); // no sample
+    PadBus empty;
+    empty.run(pads, 256);
+    EXPECT_EQ(Signals::peak(empty.left, 0, 256), 0.0f);
+    pads.swapSample(9, constantSample(1.0f));
+    PadBus late;
+    late.run(pads, 256);
+    EXPECT_EQ(Signals::peak(late.left, 0, 256), 0.0f) << "the dropped trigger must not wait for a sample";
+
+    pads.trigger(9, 0.3f);
+    pads.trigger(9, 0.8f);
+    PadBus hit;
+    hit.run(pads, 256);
+    EXPECT_FLOAT_EQ(hit.left[200], 0.8f);
+}
+
+TEST(SamplePads, SettingsAreKeptInTheirRanges)
+{
+    SamplePads pads;
+    struct Trim
+    {
+        float start, end, expectedStart, expectedEnd;
+    };
+    for (auto t : {Trim{0.9995f, 0.2f, 0.999f, 1.0f}, Trim{-1.0f, 2.0f, 0.0f, 1.0f}, Trim{0.25f, 0.5f, 0.25f, 0.5f},
+                   Trim{0.4f, 0.4f, 0.4f, 0.401f}})
+    {
+        pads.setTrim(0, t.start, t.end);
+        EXPECT_FLOAT_EQ(pads.pads[0].start.load(), t.expectedStart) << t.start << " " << t.end;
+        EXPECT_NEAR(pads.pads[0].end.load(), t.expectedEnd, 1e-6f) << t.start << " " << t.end;
+    }
+
+    struct Velocity
+    {
+        float given, stored;
+    };
+    for (auto v : {Velocity{0.0f, 0.01f}, Velocity{2.0f, 1.0f}, Velocity{0.5f, 0.5f}})
+    {
+        pads.trigger(1, v.given);
+        EXPECT_FLOAT_EQ(pads.pads[1].pendingVelocity.load(), v.stored) << v.given;
+    }
+
+    pads.setPadGainDb(2, -96.0f);
+    EXPECT_EQ(pads.pads[2].gainLinear.load(), 0.0f);
+    EXPECT_EQ(pads.pads[2].gainDb, -96.0f);
+    pads.setPadGainDb(2, 12.0f);
+    EXPECT_NEAR(pads.pads[2].gainLinear.load(), 3.981f, 0.001f) << "pad gains are not limited";
+    pads.setMasterGainDb(10.0f);
+    EXPECT_EQ(pads.masterGainDb, 6.0f);
+    EXPECT_NEAR(pads.masterGain.load(), 1.995f, 0.001f);
+    pads.setMasterGainDb(-100.0f);
+    EXPECT_EQ(pads.masterGainDb, -96.0f);
+    EXPECT_EQ(pads.masterGain.load(), 0.0f);
+}
+
+juce::uint32 fakeNow = 0;
+
+TEST(SamplePads, AReplacedSampleLivesAtLeast2500Milliseconds)
+{
+    SamplePads pads;
+    pads.millisecondClock = [] { return fakeNow; };
+    fakeNow = 0xFFFFF000u; // the counter wraps in between
+    auto first = constantSample(0.1f);
+    std::weak_ptr<const PadSample> watch = first;
+    pads.swapSample(4, std::move(first));
+    pads.swapSample(4, constantSample(0.2f));
+    EXPECT_EQ(pads.retiredCount(), 1);
+
+    fakeNow += 2500;
+    pads.purgeRetiredSamples();
+    EXPECT_FALSE(watch.expired()) << "the block may still read it";
+    fakeNow += 1;
+    pads.purgeRetiredSamples();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(pads.retiredCount(), 0);
+}
+
+TEST(SamplePads, ARecordingFillsItsBuffersAndFinishesInTheBlockThatReachesTheEnd)
+{
+    SamplePads pads;
+    pads.setSampleRate(100.0); // 6000 frames of buffers
+    EXPECT_FALSE(pads.startPadRecording(0, 0));
+    ASSERT_TRUE(pads.startPadRecording(7, 2));
+    EXPECT_FALSE(pads.startPadRecording(8, 3)) << "a running recording is kept";
+    EXPECT_EQ(pads.recordPad, 7);
+    ASSERT_EQ(pads.recordCapacity, 6000);
+
+    std::vector<float> left(512), right(512);
+    int written = 0;
+    for (int block = 0; block < 12; ++block)
+    {
+        for (int i = 0; i < 512; ++i)
+        {
+            left[(size_t) i] = (float) (written + i);
+            right[(size_t) i] = -(float) (written + i);
+        }
+        // Block 3 has no source: its frames stay silent but the position moves on.
+        pads.captureRecording(block == 3 ? nullptr : left.data(), right.data(), 512);
+        written += 512;
+        const bool full = written >= 6000;
+        EXPECT_EQ(pads.recordState.load(), full ? SamplePads::recordCaptured : SamplePads::recordRunning) << block;
+        if (full)
+            break;
+    }
+    EXPECT_EQ(pads.recordPos.load(), 6000);
+    EXPECT_EQ(pads.recordLeft[1000], 1000.0f);
+    EXPECT_EQ(pads.recordRight[1000], -1000.0f);
+    EXPECT_EQ(pads.recordLeft[1600], 0.0f);
+    EXPECT_EQ(pads.recordLeft[5999], 5999.0f) << "the rest of the last block is dropped";
+
+    // Captured but not finished: a new start discards it; a stop request finishes at the next block.
+    ASSERT_TRUE(pads.startPadRecording(1, 5001));
+    EXPECT_EQ(pads.recordPos.load(), 0);
+    EXPECT_EQ(pads.recordLeft[1000], 0.0f);
+    pads.recordState = SamplePads::recordStopRequested;
+    pads.captureRecording(left.data(), nullptr, 512);
+    EXPECT_EQ(pads.recordState.load(), SamplePads::recordCaptured);
+    EXPECT_EQ(pads.recordPos.load(), 0);
+}
+} // namespace
