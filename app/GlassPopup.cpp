@@ -38,7 +38,8 @@ void GlassPopup::launch(std::unique_ptr<juce::Component> content, juce::Rectangl
     currentRef() = popup;
 
     const auto& displays = juce::Desktop::getInstance().getDisplays();
-    const juce::Point<int> centre(target.getX() + target.getWidth() / 2, target.getY() + target.getHeight() / 2);
+    const juce::Point<int> centre(target.getX() + target.getWidth() / 2,
+                                  target.getY() + target.getHeight() / 2);
     const auto* display = displays.getDisplayForPoint(centre);
     if (display == nullptr)
         display = displays.getDisplayForRect(target);

@@ -54,13 +54,15 @@ void SteppedSlider::stepDrag(const juce::MouseEvent& e)
     const double distance = knobDragVertical ? dragStart.y - e.position.y : e.position.x - dragStart.x;
     const double pixels = juce::jmax(1, getMouseDragSensitivity()) * (fine ? fineDivisor : 1.0);
     const double proportion = juce::jlimit(0.0, 1.0, startProportion + distance / pixels);
-    const double value = snap(proportionOfLengthToValue(proportion), getMinimum(), getMaximum(), stepSize(fine));
+    const double value =
+        snap(proportionOfLengthToValue(proportion), getMinimum(), getMaximum(), stepSize(fine));
     if (std::abs(value - getValue()) > 1e-9)
         setValue(value, juce::sendNotificationSync);
 }
 
 juce::MouseCursor SteppedSlider::getMouseCursor()
 {
-    return knobDragVertical ? juce::MouseCursor::UpDownResizeCursor : juce::MouseCursor::LeftRightResizeCursor;
+    return knobDragVertical ? juce::MouseCursor::UpDownResizeCursor
+                            : juce::MouseCursor::LeftRightResizeCursor;
 }
 } // namespace KnobSteps

@@ -2,6 +2,7 @@
 
 #include "app/MixSwitches.h"
 #include "engine/ResamplingFifo.h"
+#include "effects/framework/EffectWindow.h"
 
 MainComponent::MainComponent()
 {
@@ -16,6 +17,8 @@ MainComponent::MainComponent()
     // A machine without audio hardware still runs the mixer; the device error is not fatal here.
     deviceManager.initialiseWithDefaultDevices(2, 2);
     deviceManager.addAudioCallback(&engine);
+    // Keys an effect window does not use reach the mixer's own shortcuts.
+    EffectWindow::forwardKey = [this](const juce::KeyPress& key) { return keyPressed(key); };
     setSize(1400, 800);
     startTimerHz(timerHz);
 }
@@ -23,6 +26,8 @@ MainComponent::MainComponent()
 MainComponent::~MainComponent()
 {
     stopTimer();
+    EffectWindow::forwardKey = nullptr;
+    EffectWindow::onTopChanged = nullptr;
     deviceManager.removeAudioCallback(&engine);
     deviceManager.closeAudioDevice();
     AudioEngine::setInstance(nullptr);

@@ -41,8 +41,9 @@ void FaderMidi::showMenuAtMouse(const juce::String& targetId)
                                return;
                            }
                            target = targetId;
-                           A11y::announce(Lang::tr(": MIDI / Key Learn. Move a control or play a note on the MIDI "
-                                                   "device, or press a key. Escape cancels."),
-                                          false);
+                           A11y::announce(
+                               Lang::tr(": MIDI / Key Learn. Move a control or play a note on the MIDI "
+                                        "device, or press a key. Escape cancels."),
+                               false);
                        });
 }

@@ -30,7 +30,8 @@ bool Content::Edit::keyPressed(const juce::KeyPress& key)
 }
 
 Content::Content(juce::Component::SafePointer<juce::ComboBox> ownerCombo, std::vector<Row> allRows,
-                 juce::Component::SafePointer<juce::Component> flag, std::function<std::vector<Row>(int)> pickFn)
+                 juce::Component::SafePointer<juce::Component> flag,
+                 std::function<std::vector<Row>(int)> pickFn)
     : owner(ownerCombo), rows(std::move(allRows)), flagOwner(flag), onPick(std::move(pickFn))
 {
     if (flagOwner != nullptr)
@@ -50,8 +51,8 @@ Content::Content(juce::Component::SafePointer<juce::ComboBox> ownerCombo, std::v
     search.onArrowKey = [this](const juce::KeyPress& key)
     {
         const int code = key.getKeyCode();
-        if ((code != juce::KeyPress::upKey && code != juce::KeyPress::downKey)
-            || key.getModifiers().isAnyModifierKeyDown())
+        if ((code != juce::KeyPress::upKey && code != juce::KeyPress::downKey) ||
+            key.getModifiers().isAnyModifierKeyDown())
             return false;
         if (shown.empty())
             return true;
@@ -162,7 +163,8 @@ juce::String Content::rowText(int shownRow) const
     if (shownRow < 0 || shownRow >= (int) shown.size())
         return {};
     const auto& row = shown[(size_t) shownRow];
-    return (ticked(row) ? juce::String(juce::CharPointer_UTF8("\xe2\x9c\x93  ")) : juce::String("     ")) + row.text;
+    return (ticked(row) ? juce::String(juce::CharPointer_UTF8("\xe2\x9c\x93  ")) : juce::String("     ")) +
+           row.text;
 }
 
 void Content::resized()
@@ -220,7 +222,8 @@ void Content::paintListBoxItem(int row, juce::Graphics& g, int width, int height
         return;
     if (selected)
         g.fillAll(findColour(juce::PopupMenu::highlightedBackgroundColourId));
-    auto colour = findColour(selected ? juce::PopupMenu::highlightedTextColourId : juce::PopupMenu::textColourId);
+    auto colour =
+        findColour(selected ? juce::PopupMenu::highlightedTextColourId : juce::PopupMenu::textColourId);
     if (!shown[(size_t) row].available)
         colour = colour.withMultipliedAlpha(0.4f);
     g.setColour(colour);
@@ -270,8 +273,8 @@ void open(juce::ComboBox& combo)
     if (rows.empty())
         return;
     juce::Component::SafePointer<juce::ComboBox> safe(&combo);
-    auto content = std::make_unique<Content>(safe, std::move(rows), juce::Component::SafePointer<juce::Component>(&combo),
-                                             nullptr);
+    auto content = std::make_unique<Content>(safe, std::move(rows),
+                                             juce::Component::SafePointer<juce::Component>(&combo), nullptr);
     juce::CallOutBox::launchAsynchronously(std::move(content), combo.getScreenBounds(), nullptr);
 }
 
@@ -285,9 +288,9 @@ std::vector<Row> extraRows(InsertEffect& effect, int keyParamIndex)
         used += effect.extraKeySources[i].load() >= 0 ? 1 : 0;
 
     std::vector<Row> rows;
-    rows.push_back({-1,
-                    Lang::tr("Extra key sources (") + juce::String(used + 1) + " / " + juce::String(max + 1) + ")",
-                    false, false});
+    rows.push_back(
+        {-1, Lang::tr("Extra key sources (") + juce::String(used + 1) + " / " + juce::String(max + 1) + ")",
+         false, false});
     rows.push_back({1, Lang::tr("Clear extra sources"), used > 0, false});
     for (const auto& option : options)
     {
@@ -296,8 +299,8 @@ std::vector<Row> extraRows(InsertEffect& effect, int keyParamIndex)
             ticked = ticked || effect.extraKeySources[i].load() == option.id;
         const bool isMain = option.id == main;
         const bool available = isMain ? false : (option.enabled ? (ticked || used < max) : ticked);
-        rows.push_back({option.id + 10, option.label + (isMain ? Lang::tr("  (main)") : juce::String()), available,
-                        ticked});
+        rows.push_back({option.id + 10, option.label + (isMain ? Lang::tr("  (main)") : juce::String()),
+                        available, ticked});
     }
     return rows;
 }

@@ -40,7 +40,8 @@ juce::Rectangle<int> usableArea(juce::Component& window)
 
 void BypassFrame::EditorWatch::componentMovedOrResized(juce::Component& c, bool, bool wasResized)
 {
-    if (wasResized && frame.naturalW > 0 && (c.getWidth() != frame.naturalW || c.getHeight() != frame.naturalH))
+    if (wasResized && frame.naturalW > 0 &&
+        (c.getWidth() != frame.naturalW || c.getHeight() != frame.naturalH))
         frame.editorResized(c.getWidth(), c.getHeight());
 }
 
@@ -58,7 +59,8 @@ BypassFrame::BypassFrame(juce::Component* ed, InsertEffect* fx, std::function<bo
     bypassButton.setColour(juce::TextButton::textColourOnId, juce::Colour(goldOnText));
     bypassButton.setToggleState(isBypassed && isBypassed(), juce::dontSendNotification);
     bypassButton.setTitle(Lang::tr("Bypass") + (effect != nullptr ? " " + effect->name() : juce::String()));
-    bypassButton.setDescription(Lang::tr("Bypass this effect: it passes the sound unchanged. Press to switch."));
+    bypassButton.setDescription(
+        Lang::tr("Bypass this effect: it passes the sound unchanged. Press to switch."));
     bypassButton.onClick = [this]
     {
         if (setBypassed)
@@ -90,8 +92,9 @@ BypassFrame::BypassFrame(juce::Component* ed, InsertEffect* fx, std::function<bo
     onTopButton.setClickingTogglesState(true);
     onTopButton.setToggleState(EffectWindow::windowsOnTop, juce::dontSendNotification);
     onTopButton.setTitle(Lang::tr("Always on top"));
-    onTopButton.setDescription(Lang::tr("On: plug-in windows stay above the mixer. Off: they behave like normal "
-                                        "windows. Applies to every plug-in window."));
+    onTopButton.setDescription(
+        Lang::tr("On: plug-in windows stay above the mixer. Off: they behave like normal "
+                 "windows. Applies to every plug-in window."));
     onTopButton.setColour(juce::TextButton::buttonOnColourId, juce::Colour(goldOnBackground));
     onTopButton.setColour(juce::TextButton::textColourOnId, juce::Colour(goldOnText));
     onTopButton.onClick = [this]
@@ -105,9 +108,10 @@ BypassFrame::BypassFrame(juce::Component* ed, InsertEffect* fx, std::function<bo
     const auto slotName = effect != nullptr ? effect->name() : Lang::tr("Empty");
     insertButton.setTitle(Lang::tr("INSERT slot") + ": " + slotName);
     insertButton.setDescription(Lang::tr("Opens the INSERT menu: change the effect or plug-in in this slot"));
-    insertButton.setTooltip(slotName + " - "
-                            + Lang::tr("change the effect or plug-in in this slot (the same menu as the slot in "
-                                       "the strip)"));
+    insertButton.setTooltip(
+        slotName + " - " +
+        Lang::tr("change the effect or plug-in in this slot (the same menu as the slot in "
+                 "the strip)"));
     insertButton.onClick = [this]
     {
         if (auto* window = findParentComponentOfClass<EffectWindow>())
@@ -259,11 +263,12 @@ void BypassFrame::paint(juce::Graphics& g)
     g.setColour(Theme::sectionBorder);
     g.drawLine(0.0f, (float) e - 0.5f, (float) W, (float) e - 0.5f, 1.0f);
     const auto c = Theme::topbarBg;
-    g.setColour(juce::Colour((juce::uint8) (c.getRed() * 0.8f), (juce::uint8) (c.getGreen() * 0.8f),
-                             (juce::uint8) (c.getBlue() * 0.8f), c.getAlpha()));
+    g.setColour(juce::Colour((juce::uint8)(c.getRed() * 0.8f), (juce::uint8)(c.getGreen() * 0.8f),
+                             (juce::uint8)(c.getBlue() * 0.8f), c.getAlpha()));
     g.fillRect(0, e, W, presetBarHeight);
     g.setColour(Theme::sectionBorder);
-    g.drawLine(0.0f, (float) (e + presetBarHeight) - 0.5f, (float) W, (float) (e + presetBarHeight) - 0.5f, 1.0f);
+    g.drawLine(0.0f, (float) (e + presetBarHeight) - 0.5f, (float) W, (float) (e + presetBarHeight) - 0.5f,
+               1.0f);
     if (effect != nullptr)
     {
         g.setColour(accentColour());
@@ -340,7 +345,8 @@ void BypassFrame::layoutEditor(juce::Rectangle<int> area)
         return;
     if (scaledEditor && naturalW > 0 && naturalH > 0)
     {
-        const float s = juce::jmin((float) area.getHeight() / (float) naturalH, (float) area.getWidth() / (float) naturalW);
+        const float s = juce::jmin((float) area.getHeight() / (float) naturalH,
+                                   (float) area.getWidth() / (float) naturalW);
         if (s < 0.999f)
         {
             if (!inViewport)
@@ -404,10 +410,12 @@ void BypassFrame::editorResized(int w, int h)
         const bool previous = EffectWindow::resizeInProgress;
         EffectWindow::resizeInProgress = true;
         const int width = juce::jmin(area.getWidth(), juce::jmax(0, chromeW + (int) std::lround(w * scale)));
-        const int height =
-            juce::jmin(area.getHeight(), juce::jmax(0, chromeH + (int) std::lround(h * scale) + barsHeight()));
-        const int x = juce::jlimit(area.getX(), area.getX() + juce::jmax(area.getWidth() - width, 0), window->getX());
-        const int y = juce::jlimit(area.getY(), area.getY() + juce::jmax(area.getHeight() - height, 0), window->getY());
+        const int height = juce::jmin(area.getHeight(),
+                                      juce::jmax(0, chromeH + (int) std::lround(h * scale) + barsHeight()));
+        const int x =
+            juce::jlimit(area.getX(), area.getX() + juce::jmax(area.getWidth() - width, 0), window->getX());
+        const int y =
+            juce::jlimit(area.getY(), area.getY() + juce::jmax(area.getHeight() - height, 0), window->getY());
         window->setBounds(x, y, width, height);
         if (auto* fxWindow = dynamic_cast<EffectWindow*>(window))
         {

@@ -12,14 +12,14 @@ EffectFader::~EffectFader() = default;
 void EffectFader::openEntryBox()
 {
     juce::Component::SafePointer<EffectFader> safe(this);
-    auto box = std::make_unique<ValueEntryBox>(formatParamNumber(getValue(), decimals),
-                                               [safe](double v)
-                                               {
-                                                   if (safe != nullptr)
-                                                       safe->setValue(juce::jlimit(safe->getMinimum(),
-                                                                                   safe->getMaximum(), v),
-                                                                      juce::sendNotificationSync);
-                                               });
+    auto box = std::make_unique<ValueEntryBox>(
+        formatParamNumber(getValue(), decimals),
+        [safe](double v)
+        {
+            if (safe != nullptr)
+                safe->setValue(juce::jlimit(safe->getMinimum(), safe->getMaximum(), v),
+                               juce::sendNotificationSync);
+        });
     GlassPopup::launch(std::move(box), getScreenBounds());
 }
 
@@ -95,7 +95,8 @@ juce::String EffectFader::getTooltip()
         text = getTitle();
     if (text.isNotEmpty())
         text << "\n";
-    return text
-           + Lang::tr("Drag: 0.1 steps. Double-click or Return = type a value, Option / Alt + click or Delete = "
-                      "default.");
+    return text +
+           Lang::tr(
+               "Drag: 0.1 steps. Double-click or Return = type a value, Option / Alt + click or Delete = "
+               "default.");
 }

@@ -27,12 +27,14 @@ EffectKnob::EffectKnob(const ParamInfo& p) : param(p)
 
     juce::NormalisableRange<double> range(param.min, param.max, step, 1.0);
     if (param.min < param.centre && param.centre < param.max)
-        range.skew = std::log(0.5) / std::log((double) (param.centre - param.min) / (double) (param.max - param.min));
+        range.skew =
+            std::log(0.5) / std::log((double) (param.centre - param.min) / (double) (param.max - param.min));
     setNormalisableRange(range);
 
     setTitle(juce::String::fromUTF8(param.name));
-    setDescription(Lang::tr("Arrow keys: one step, Shift: ten steps, Control with Up or Down: 0.1. Home and End: "
-                            "the ends. Double-click types a value."));
+    setDescription(
+        Lang::tr("Arrow keys: one step, Shift: ten steps, Control with Up or Down: 0.1. Home and End: "
+                 "the ends. Double-click types a value."));
     setWantsKeyboardFocus(true);
     setMouseClickGrabsKeyboardFocus(false);
 }
@@ -76,16 +78,16 @@ void EffectKnob::mouseDoubleClick(const juce::MouseEvent& e)
     if (e.mods.isAltDown())
         return;
     juce::Component::SafePointer<EffectKnob> safe(this);
-    auto box = std::make_unique<ValueEntryBox>(formatParamNumber(getValue(), param.decimals),
-                                               [safe](double v)
-                                               {
-                                                   if (safe == nullptr)
-                                                       return;
-                                                   const double s = safe->step >= 1.0 ? safe->step : 0.1;
-                                                   safe->setValue(KnobSteps::snap(v, safe->param.min,
-                                                                                  safe->param.max, s),
-                                                                  juce::sendNotificationSync);
-                                               });
+    auto box = std::make_unique<ValueEntryBox>(
+        formatParamNumber(getValue(), param.decimals),
+        [safe](double v)
+        {
+            if (safe == nullptr)
+                return;
+            const double s = safe->step >= 1.0 ? safe->step : 0.1;
+            safe->setValue(KnobSteps::snap(v, safe->param.min, safe->param.max, s),
+                           juce::sendNotificationSync);
+        });
     GlassPopup::launch(std::move(box), getScreenBounds());
 }
 
@@ -183,8 +185,8 @@ juce::String EffectKnob::getTooltip()
     {
         const juce::String unit = juce::String::fromUTF8(param.unit);
         line << "  (" << formatParamNumber(param.min, param.decimals) << " .. "
-             << formatParamNumber(param.max, param.decimals) << (unit.isNotEmpty() ? " " + unit : juce::String())
-             << ")";
+             << formatParamNumber(param.max, param.decimals)
+             << (unit.isNotEmpty() ? " " + unit : juce::String()) << ")";
     }
     return line + "\n" + VellHelp::text("h.fx.knob");
 }
@@ -201,6 +203,6 @@ void EffectKnob::paint(juce::Graphics& g)
     }
     const float zero = param.min < 0.0f && 0.0f < param.max ? (float) valueToProportionOfLength(0.0) : -1.0f;
     TessaroLookAndFeel::paintKnob(g, w / 2.0f, h / 2.0f, juce::jmin(w, h) / 2.0f, (float) (-5.0 * pi / 6.0),
-                                  (float) (5.0 * pi / 6.0), proportion, zero, accentColourFor(*this), isEnabled(),
-                                  hovered, false);
+                                  (float) (5.0 * pi / 6.0), proportion, zero, accentColourFor(*this),
+                                  isEnabled(), hovered, false);
 }

@@ -36,7 +36,8 @@ juce::Colour brightenedBy(juce::Colour c, float amount) noexcept
 
 juce::Colour darkenedBy(juce::Colour c, float amount) noexcept
 {
-    auto ch = [amount](juce::uint8 v) { return (juce::uint8) juce::jlimit(0.0f, 255.0f, (float) v / (1.0f + amount)); };
+    auto ch = [amount](juce::uint8 v)
+    { return (juce::uint8) juce::jlimit(0.0f, 255.0f, (float) v / (1.0f + amount)); };
     return juce::Colour(ch(c.getRed()), ch(c.getGreen()), ch(c.getBlue()), c.getAlpha());
 }
 
@@ -75,8 +76,8 @@ void PicturePill::paintButton(juce::Graphics& g, bool highlighted, bool down)
 
     g.setColour(on ? Theme::textBright : Theme::textNormal);
     g.setFont(TessaroLookAndFeel::uiFont("Semibold", 10.0f));
-    g.drawText(getButtonText(), 0, (int) std::round(H - 1 + 0.5f - 15.0f), W - 1, 15, juce::Justification::centred,
-               false);
+    g.drawText(getButtonText(), 0, (int) std::round(H - 1 + 0.5f - 15.0f), W - 1, 15,
+               juce::Justification::centred, false);
 
     if (down)
     {
@@ -119,7 +120,8 @@ juce::String effectMenuGroup(const juce::String& name)
 {
     if (inList(name, {"Multiband Compressor", "Ducking", "Loudness Target"}))
         return "Dynamics";
-    if (inList(name, {"Voice Denoise", "Hum Remover", "Feedback Killer", "De-plosive + De-click", "De-esser"}))
+    if (inList(name,
+               {"Voice Denoise", "Hum Remover", "Feedback Killer", "De-plosive + De-click", "De-esser"}))
         return "Cleanup";
     if (name == "Vinyl Noise")
         return "Colour";
@@ -134,7 +136,8 @@ juce::StringArray effectMenuSections()
 {
     std::vector<juce::String> names{"Dynamics", "Cleanup", "Equaliser", "Time and space", "Modulation",
                                     "Pitch",    "Colour",  "Imaging",   "Metering",       "Utility"};
-    std::stable_sort(names.begin(), names.end(), [](const juce::String& a, const juce::String& b)
+    std::stable_sort(names.begin(), names.end(),
+                     [](const juce::String& a, const juce::String& b)
                      { return Lang::tr(a).compareIgnoreCase(Lang::tr(b)) < 0; });
     juce::StringArray result;
     for (auto& n : names)
@@ -185,12 +188,14 @@ juce::Font fittedSectionTitleFont(const juce::String& title, int w)
 
 void drawEffectSection(juce::Graphics& g, juce::Rectangle<int> r, const juce::String& title, bool highlighted)
 {
-    const float x = (float) r.getX(), y = (float) r.getY(), w = (float) r.getWidth(), h = (float) r.getHeight();
+    const float x = (float) r.getX(), y = (float) r.getY(), w = (float) r.getWidth(),
+                h = (float) r.getHeight();
     auto c = Theme::sectionBg;
     if (highlighted)
         c = c.interpolatedWith(juce::Colour(highlightGold), 0.035f);
 
-    g.setGradientFill(juce::ColourGradient(brightenedBy(c, 0.1f), 0.0f, y, darkenedBy(c, 0.12f), 0.0f, y + h, false));
+    g.setGradientFill(
+        juce::ColourGradient(brightenedBy(c, 0.1f), 0.0f, y, darkenedBy(c, 0.12f), 0.0f, y + h, false));
     g.fillRoundedRectangle(r.toFloat(), 8.0f);
 
     g.setColour(juce::Colours::white.withAlpha((juce::uint8) 0x12));
@@ -198,7 +203,8 @@ void drawEffectSection(juce::Graphics& g, juce::Rectangle<int> r, const juce::St
 
     g.setColour(highlighted ? Theme::sectionBorder.interpolatedWith(juce::Colour(highlightGold), 0.55f)
                             : juce::Colours::black.withAlpha((juce::uint8) 0x8c));
-    g.drawRoundedRectangle(x + 0.5f, y + 0.5f, juce::jmax(w - 1.0f, 0.0f), juce::jmax(h - 1.0f, 0.0f), 8.0f, 1.0f);
+    g.drawRoundedRectangle(x + 0.5f, y + 0.5f, juce::jmax(w - 1.0f, 0.0f), juce::jmax(h - 1.0f, 0.0f), 8.0f,
+                           1.0f);
 
     g.setColour(highlighted ? juce::Colour(highlightGold) : brightenedBy(Theme::textDim, 0.25f));
     g.setFont(fittedSectionTitleFont(title, r.getWidth()));
@@ -237,8 +243,8 @@ juce::String formatParamValue(const ParamInfo& param, double value)
     }
     const juce::String unit = juce::String::fromUTF8(param.unit);
     const juce::String name = juce::String::fromUTF8(param.name);
-    if (unit == "dB" && param.min <= -79.5f && value <= param.min + 0.05
-        && inList(name, {"Noise", "Hiss", "Rumble", "Hum", "Tick"}))
+    if (unit == "dB" && param.min <= -79.5f && value <= param.min + 0.05 &&
+        inList(name, {"Noise", "Hiss", "Rumble", "Hum", "Tick"}))
         return Lang::tr("Off");
     const auto number = formatParamNumber(value, param.decimals);
     if (unit.isEmpty())
@@ -287,6 +293,6 @@ juce::Path shapePicture(int typeId, const juce::String& name, int index)
 bool isHighlightedSection(int typeId, const juce::String& title)
 {
     const auto t = title.toUpperCase();
-    return (typeId == 38 && t == "GATE") || (typeId == 39 && t == "SHAPE") || (typeId == 40 && t == "VOCAL")
-           || (typeId == 41 && t == "DECAY SHAPE");
+    return (typeId == 38 && t == "GATE") || (typeId == 39 && t == "SHAPE") ||
+           (typeId == 40 && t == "VOCAL") || (typeId == 41 && t == "DECAY SHAPE");
 }

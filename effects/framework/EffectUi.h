@@ -56,7 +56,8 @@ juce::StringArray effectMenuSections();
 juce::Colour effectCategoryColour(const juce::String& effectName);
 
 /** A rounded, shaded section box with its upper-cased title in the top-left corner. */
-void drawEffectSection(juce::Graphics& g, juce::Rectangle<int> r, const juce::String& title, bool highlighted);
+void drawEffectSection(juce::Graphics& g, juce::Rectangle<int> r, const juce::String& title,
+                       bool highlighted);
 
 /** The section title font at its full size and spacing. */
 juce::Font sectionTitleFont();

@@ -22,8 +22,10 @@ juce::Rectangle<int> keptInside(juce::Rectangle<int> r, juce::Rectangle<int> are
 {
     const int w = juce::jmin(area.getWidth(), r.getWidth());
     const int h = juce::jmin(area.getHeight(), r.getHeight());
-    const int x = juce::jlimit(area.getX(), area.getX() + juce::jmax(area.getWidth() - r.getWidth(), 0), r.getX());
-    const int y = juce::jlimit(area.getY(), area.getY() + juce::jmax(area.getHeight() - r.getHeight(), 0), r.getY());
+    const int x =
+        juce::jlimit(area.getX(), area.getX() + juce::jmax(area.getWidth() - r.getWidth(), 0), r.getX());
+    const int y =
+        juce::jlimit(area.getY(), area.getY() + juce::jmax(area.getHeight() - r.getHeight(), 0), r.getY());
     return {x, y, w, h};
 }
 
@@ -45,7 +47,8 @@ std::vector<EffectWindow*>& EffectWindow::openWindows()
 EffectWindow::EffectWindow(const juce::String& title, juce::Component* editor, std::function<void()> close,
                            std::function<bool()> isBypassed, std::function<void(bool)> setBypassed,
                            juce::Component* anchor, InsertEffect* effect)
-    : juce::DocumentWindow(title, Theme::bodyBg, juce::DocumentWindow::closeButton, false), onClose(std::move(close))
+    : juce::DocumentWindow(title, Theme::bodyBg, juce::DocumentWindow::closeButton, false),
+      onClose(std::move(close))
 {
     constructing = true;
     openWindows().push_back(this);
@@ -83,15 +86,18 @@ EffectWindow::EffectWindow(const juce::String& title, juce::Component* editor, s
         display = displays.getPrimaryDisplay();
     area = display != nullptr ? display->userArea : juce::Rectangle<int>(0, 0, 1920, 1080);
 
-    if (framePtr != nullptr && framePtr->isScaled() && framePtr->naturalWidth() > 0 && framePtr->naturalHeight() > 0)
+    if (framePtr != nullptr && framePtr->isScaled() && framePtr->naturalWidth() > 0 &&
+        framePtr->naturalHeight() > 0)
     {
         const float nw = framePtr->naturalWidth(), nh = framePtr->naturalHeight();
         const int chromeW = getWidth() - framePtr->getWidth();
         const int chromeH = getHeight() - framePtr->getHeight();
-        float s = std::min({(area.getWidth() - chromeW) / nw,
-                            (area.getHeight() - BypassFrame::barsHeight() - chromeH - 40) / nh, maxOpeningScale});
+        float s =
+            std::min({(area.getWidth() - chromeW) / nw,
+                      (area.getHeight() - BypassFrame::barsHeight() - chromeH - 40) / nh, maxOpeningScale});
         s = juce::jmax(s, minScale);
-        setSize((int) std::lround(nw * s) + chromeW, (int) std::lround(nh * s) + BypassFrame::barsHeight() + chromeH);
+        setSize((int) std::lround(nw * s) + chromeW,
+                (int) std::lround(nh * s) + BypassFrame::barsHeight() + chromeH);
     }
 
     const int x = area.getX() + area.getWidth() / 2 - getWidth() / 2;
@@ -167,8 +173,8 @@ void EffectWindow::resized()
     if (auto* f = frame(); f != nullptr && !f->isScaled() && f->getWidth() > 0)
         if (auto* generic = dynamic_cast<GenericEffectEditor*>(f->getEditor()))
         {
-            const int required = generic->heightForWidth(f->getWidth()) + (getHeight() - f->getHeight())
-                                 + BypassFrame::barsHeight();
+            const int required = generic->heightForWidth(f->getWidth()) + (getHeight() - f->getHeight()) +
+                                 BypassFrame::barsHeight();
             if (getHeight() < required)
             {
                 const bool was = constructing;
@@ -273,8 +279,8 @@ void EffectWindow::resizeAroundCentre(int width, int height)
 
     const bool was = constructing;
     constructing = true;
-    const juce::Rectangle<int> wanted(getX() + getWidth() / 2 - width / 2, getY() + getHeight() / 2 - height / 2,
-                                      width, height);
+    const juce::Rectangle<int> wanted(getX() + getWidth() / 2 - width / 2,
+                                      getY() + getHeight() / 2 - height / 2, width, height);
     if (constrainer != nullptr)
         constrainer->setBoundsForComponent(this, wanted, false, false, false, false);
     else
@@ -297,27 +303,30 @@ void ScaledFrameConstrainer::checkBounds(juce::Rectangle<int>& bounds, const juc
     }
     // The framework hands the bounds over with the native frame around them, so its borders count
     // as chrome too.
-    const auto border = window.getPeer() != nullptr ? window.getPeer()->getFrameSize() : juce::BorderSize<int>();
+    const auto border =
+        window.getPeer() != nullptr ? window.getPeer()->getFrameSize() : juce::BorderSize<int>();
     const int chromeW = window.getWidth() - f->getWidth() + border.getLeftAndRight();
     const int chromeH = window.getHeight() - f->getHeight() + border.getTopAndBottom();
     const float nw = f->naturalWidth(), nh = f->naturalHeight();
     const int bars = BypassFrame::barsHeight();
 
-    setSizeLimits(chromeW + (int) (EffectWindow::minScale * nw), chromeH + bars + (int) (EffectWindow::minScale * nh),
-                  chromeW + (int) (EffectWindow::maxScale * nw), chromeH + bars + (int) (EffectWindow::maxScale * nh));
+    setSizeLimits(
+        chromeW + (int) (EffectWindow::minScale * nw), chromeH + bars + (int) (EffectWindow::minScale * nh),
+        chromeW + (int) (EffectWindow::maxScale * nw), chromeH + bars + (int) (EffectWindow::maxScale * nh));
     juce::ComponentBoundsConstrainer::checkBounds(bounds, previous, limits, top, left, bottom, right);
 
     const bool heightDriven = (top || bottom) && !(left || right);
-    const float t = heightDriven ? (bounds.getHeight() - bars - chromeH) / nh : (bounds.getWidth() - chromeW) / nw;
+    const float t =
+        heightDriven ? (bounds.getHeight() - bars - chromeH) / nh : (bounds.getWidth() - chromeW) / nw;
     const int u = (int) std::lround(t * nw), v = (int) std::lround(t * nh);
 
     if (!heightDriven && window.getPeer() != nullptr)
-        {
-            const int h = bounds.getHeight();
-            if (std::abs(bounds.getWidth() - chromeW - u) <= 2 && chromeH + bars + v - 2 <= h
-                && h <= chromeH + bars + v + 2 + border.getTop() + border.getBottom())
-                return;
-        }
+    {
+        const int h = bounds.getHeight();
+        if (std::abs(bounds.getWidth() - chromeW - u) <= 2 && chromeH + bars + v - 2 <= h &&
+            h <= chromeH + bars + v + 2 + border.getTop() + border.getBottom())
+            return;
+    }
 
     const auto old = bounds;
     bounds.setSize(juce::jmax(chromeW + u, 0), juce::jmax(chromeH + bars + v, 0));
@@ -372,7 +381,8 @@ void placeEffectWindow(juce::Component& window, juce::Rectangle<int> anchor, int
             break;
         x += 28;
         y += 28;
-        if (x + juce::jmin(area.getWidth(), w) > area.getRight() || y + juce::jmin(area.getHeight(), h) > area.getBottom())
+        if (x + juce::jmin(area.getWidth(), w) > area.getRight() ||
+            y + juce::jmin(area.getHeight(), h) > area.getBottom())
         {
             x = area.getX() + (i * 28) % juce::jmax(28, area.getWidth() / 2);
             limit();

@@ -22,8 +22,8 @@ public:
     /** Takes ownership of the editor (which may be null). A frame is built only when both bypass
         functions are given; otherwise the editor is the content by itself. */
     EffectWindow(const juce::String& title, juce::Component* editor, std::function<void()> onClose,
-                 std::function<bool()> isBypassed, std::function<void(bool)> setBypassed, juce::Component* anchor,
-                 InsertEffect* effect);
+                 std::function<bool()> isBypassed, std::function<void(bool)> setBypassed,
+                 juce::Component* anchor, InsertEffect* effect);
     ~EffectWindow() override;
 
     /** The frame around the editor, or null when the window shows the bare editor. */

@@ -84,14 +84,28 @@ juce::String formatEqParamValue(int index, double value)
 {
     switch (index)
     {
-        case 1: case 4: case 7: case 11: case 15: case 19: case 28: case 32:
+        case 1:
+        case 4:
+        case 7:
+        case 11:
+        case 15:
+        case 19:
+        case 28:
+        case 32:
             return formatFrequency(value);
-        case 2: case 5:
+        case 2:
+        case 5:
         {
             const int n = juce::jlimit(0, 3, (int) std::lround(value));
             return juce::String(12 * (n + 1)) + Lang::tr(" dB/oct");
         }
-        case 8: case 12: case 16: case 20: case 22: case 29: case 33:
+        case 8:
+        case 12:
+        case 16:
+        case 20:
+        case 22:
+        case 29:
+        case 33:
             return formatEqGain(value);
         default:
             return juce::String(value, 2);

@@ -121,8 +121,8 @@ void GenericEffectEditor::buildControls(int i)
         else
         {
             k.button.setDescription(Lang::tr("Click to go to the next choice."));
-            k.button.setTooltip(name + Lang::tr(": click to go to the next choice (")
-                                + juce::String::fromUTF8(info.choices).replace("|", ", ") + ").");
+            k.button.setTooltip(name + Lang::tr(": click to go to the next choice (") +
+                                juce::String::fromUTF8(info.choices).replace("|", ", ") + ").");
         }
         UiKit::setGoldOnColours(k.button);
         k.button.onClick = [this, i]
@@ -149,7 +149,8 @@ void GenericEffectEditor::buildControls(int i)
         {
             auto& c = *knobs[(size_t) i];
             storeParam(i, c.knob.getValue());
-            c.valueLabel.setText(formatParamValue(c.knob.info(), c.knob.getValue()), juce::dontSendNotification);
+            c.valueLabel.setText(formatParamValue(c.knob.info(), c.knob.getValue()),
+                                 juce::dontSendNotification);
             updateEnablement();
         };
         addAndMakeVisible(k.knob);
@@ -226,7 +227,8 @@ void GenericEffectEditor::setUpKeySource(ParamKnob& k, int i)
     k.extraButton.setTitle(Lang::tr("Add more key sources"));
     k.extraButton.setDescription(
         Lang::tr("Opens a list where several channels can be ticked; all ticked sources are summed."));
-    k.extraButton.setTooltip(Lang::tr("Add more key sources (up to 8 in total). All selected sources are summed."));
+    k.extraButton.setTooltip(
+        Lang::tr("Add more key sources (up to 8 in total). All selected sources are summed."));
     k.extraButton.getProperties().set("menuFont", true);
     k.extraButton.onClick = [this, i]
     {
@@ -445,7 +447,8 @@ void GenericEffectEditor::resized()
     }
 
     outArea = {W - 68, top, 64, d};
-    grArea = grShown ? juce::Rectangle<int>(W - 127 - (grMeterCount == 2 ? 20 : 0), top, grMeterCount == 2 ? 76 : 56, d)
+    grArea = grShown ? juce::Rectangle<int>(W - 127 - (grMeterCount == 2 ? 20 : 0), top,
+                                            grMeterCount == 2 ? 76 : 56, d)
                      : juce::Rectangle<int>();
     layoutSections();
     repaint();
@@ -536,7 +539,8 @@ void GenericEffectEditor::syncControls()
             case knobKind:
                 if (k.knob.isMouseButtonDown())
                     break;
-                if (std::abs(k.knob.getValue() - v) < juce::jmax(std::abs((double) info.max - info.min), 1.0) * 0.0001)
+                if (std::abs(k.knob.getValue() - v) <
+                    juce::jmax(std::abs((double) info.max - info.min), 1.0) * 0.0001)
                     break;
                 k.knob.setValue(v, juce::dontSendNotification);
                 k.valueLabel.setText(formatParamValue(info, v), juce::dontSendNotification);

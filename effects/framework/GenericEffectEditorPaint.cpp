@@ -34,11 +34,14 @@ const juce::Image& GenericEffectEditor::noiseTile()
 void GenericEffectEditor::paint(juce::Graphics& g)
 {
     const auto c = Theme::stripAreaBg;
-    auto lighten = [](juce::uint8 v) { return (juce::uint8) (int) (255.0 - (255.0 - v) * 0.952381); };
-    auto darken = [](juce::uint8 v) { return (juce::uint8) (int) (v * 0.86956525); };
-    const juce::Colour topColour(lighten(c.getRed()), lighten(c.getGreen()), lighten(c.getBlue()), c.getAlpha());
-    const juce::Colour bottomColour(darken(c.getRed()), darken(c.getGreen()), darken(c.getBlue()), c.getAlpha());
-    g.setGradientFill(juce::ColourGradient(topColour, 0.0f, 0.0f, bottomColour, 0.0f, (float) getHeight(), false));
+    auto lighten = [](juce::uint8 v) { return (juce::uint8)(int) (255.0 - (255.0 - v) * 0.952381); };
+    auto darken = [](juce::uint8 v) { return (juce::uint8)(int) (v * 0.86956525); };
+    const juce::Colour topColour(lighten(c.getRed()), lighten(c.getGreen()), lighten(c.getBlue()),
+                                 c.getAlpha());
+    const juce::Colour bottomColour(darken(c.getRed()), darken(c.getGreen()), darken(c.getBlue()),
+                                    c.getAlpha());
+    g.setGradientFill(
+        juce::ColourGradient(topColour, 0.0f, 0.0f, bottomColour, 0.0f, (float) getHeight(), false));
     g.fillAll();
 
     if (!g.getClipBounds().isEmpty())
@@ -87,8 +90,9 @@ void GenericEffectEditor::paintGainReduction(juce::Graphics& g) const
         g.setColour(Theme::meterBg);
         g.fillRoundedRectangle((float) tx, (float) trackTop, (float) trackWidth, (float) trackHeight, 2.0f);
         g.setColour(Theme::sectionBorder);
-        g.drawRoundedRectangle((float) tx + 0.5f, (float) trackTop + 0.5f, (float) juce::jmax(trackWidth - 1, 0),
-                               (float) juce::jmax(trackHeight - 1, 0), 2.0f, 1.0f);
+        g.drawRoundedRectangle((float) tx + 0.5f, (float) trackTop + 0.5f,
+                               (float) juce::jmax(trackWidth - 1, 0), (float) juce::jmax(trackHeight - 1, 0),
+                               2.0f, 1.0f);
         const int wellWidth = trackWidth >= 5 ? trackWidth - 4 : 0;
         g.setColour(juce::Colour(0xff101014));
         g.fillRect(tx + 2, wellTop, wellWidth, wellHeight);
@@ -97,15 +101,16 @@ void GenericEffectEditor::paintGainReduction(juce::Graphics& g) const
         const int barHeight = (int) ((float) wellHeight * fraction);
         if (barHeight > 0)
         {
-            g.setGradientFill(juce::ColourGradient(Theme::meterYellow, 0.0f, (float) wellTop, Theme::meterRed, 0.0f,
-                                                   (float) (wellTop + wellHeight), false));
+            g.setGradientFill(juce::ColourGradient(Theme::meterYellow, 0.0f, (float) wellTop, Theme::meterRed,
+                                                   0.0f, (float) (wellTop + wellHeight), false));
             g.fillRect(tx + 2, wellTop, wellWidth, barHeight);
         }
         if (grMeterCount == 2)
         {
             g.setColour(Theme::textDim);
             g.setFont(TessaroLookAndFeel::uiFont("Bold", 8.0f));
-            g.drawText(i == 0 ? "C" : "E", tx, y + inner + 21, trackWidth, 9, juce::Justification::centred, false);
+            g.drawText(i == 0 ? "C" : "E", tx, y + inner + 21, trackWidth, 9, juce::Justification::centred,
+                       false);
         }
         tx += trackWidth;
         remaining -= trackWidth;
@@ -116,8 +121,8 @@ void GenericEffectEditor::paintGainReduction(juce::Graphics& g) const
     for (int k = 0; k <= 4; ++k)
     {
         const int level = (int) std::lround(k * range * 0.25f);
-        g.drawText(juce::String(-level), x + 4, (int) (wellTop + k * 0.25f * wellHeight) - 5, labelWidth - 3, 10,
-                   juce::Justification::centredRight, false);
+        g.drawText(juce::String(-level), x + 4, (int) (wellTop + k * 0.25f * wellHeight) - 5, labelWidth - 3,
+                   10, juce::Justification::centredRight, false);
     }
 }
 
@@ -128,7 +133,8 @@ void GenericEffectEditor::tickMeters()
         bool moved = false;
         for (int i = 0; i < juce::jmin(grMeterCount, 2); ++i)
         {
-            float live = (i == 0 ? effect.gainReductionDb : effect.meterValue1).load(std::memory_order_relaxed);
+            float live =
+                (i == 0 ? effect.gainReductionDb : effect.meterValue1).load(std::memory_order_relaxed);
             if (!std::isfinite(live))
                 live = 0.0f;
             const float before = shownGr[i];
@@ -149,8 +155,8 @@ void GenericEffectEditor::tickMeters()
 void GenericEffectEditor::mouseDown(const juce::MouseEvent& e)
 {
     const int px = e.x, py = e.y;
-    if (px >= outArea.getX() && px < outArea.getRight() && py >= outArea.getY()
-        && py < juce::jmin(outArea.getBottom(), outArea.getY() + 36))
+    if (px >= outArea.getX() && px < outArea.getRight() && py >= outArea.getY() &&
+        py < juce::jmin(outArea.getBottom(), outArea.getY() + 36))
     {
         out.resetPeak();
         repaint(outArea);

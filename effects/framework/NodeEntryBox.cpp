@@ -6,7 +6,8 @@
 #include <cmath>
 #include <limits>
 
-NodeEntryBox::NodeEntryBox(double frequency, bool gainShown, double gain, std::function<void(double, double)> done)
+NodeEntryBox::NodeEntryBox(double frequency, bool gainShown, double gain,
+                           std::function<void(double, double)> done)
     : onDone(std::move(done)), withGain(gainShown)
 {
     setup(freqLabel, freqField, Lang::tr("Freq Hz"), juce::String((juce::int64) std::llround(frequency)));

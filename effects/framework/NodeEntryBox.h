@@ -29,7 +29,8 @@ public:
     std::function<void(double, double)> onDone;
 
 private:
-    void setup(juce::Label& label, juce::TextEditor& field, const juce::String& title, const juce::String& text);
+    void setup(juce::Label& label, juce::TextEditor& field, const juce::String& title,
+               const juce::String& text);
 
     bool withGain;
     juce::Label freqLabel, gainLabel;

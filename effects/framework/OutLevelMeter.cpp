@@ -67,7 +67,8 @@ void OutputMeterState::paint(juce::Graphics& g, juce::Rectangle<int> area) const
     const int wellW = juce::jmin(inner - labelW, 26);
     const int wellX = inner - wellW + 4;
     const int wellY = textH + 20;
-    const juce::Rectangle<float> well((float) (ox + wellX), (float) (oy + wellY), (float) wellW, (float) rest);
+    const juce::Rectangle<float> well((float) (ox + wellX), (float) (oy + wellY), (float) wellW,
+                                      (float) rest);
     g.setColour(Theme::meterBg);
     g.fillRoundedRectangle(well, 2.0f);
     g.setColour(Theme::sectionBorder);
@@ -131,8 +132,9 @@ void OutLevelMeter::timerCallback()
 void OutLevelMeter::updateAccessibleTexts()
 {
     setTitle(Lang::tr("Output level"));
-    setDescription(Lang::tr("Peak ") + (meter.peakText == "-inf" ? juce::String("minus infinity") : meter.peakText + " dB")
-                   + Lang::tr(". Click to reset."));
+    setDescription(Lang::tr("Peak ") +
+                   (meter.peakText == "-inf" ? juce::String("minus infinity") : meter.peakText + " dB") +
+                   Lang::tr(". Click to reset."));
 }
 
 void OutLevelMeter::mouseDown(const juce::MouseEvent& e)

@@ -25,7 +25,8 @@ void PlugIconButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
 
     juce::Colour glyph;
     if (down)
-        glyph = ThemeUtil::perceivedBrightness(background) > 0.62f ? juce::Colour(0xff15161a) : juce::Colours::white;
+        glyph = ThemeUtil::perceivedBrightness(background) > 0.62f ? juce::Colour(0xff15161a)
+                                                                   : juce::Colours::white;
     else
         glyph = Theme::textNormal.withAlpha(highlighted ? 1.0f : 0.85f);
     g.setColour(glyph);
@@ -42,7 +43,8 @@ void PlugIconButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
         juce::Path cable;
         cable.startNewSubPath(cx, ty + 9.0f * u);
         cable.cubicTo(cx, ty + 12.0f * u, cx + 4.0f * u, ty + 11.0f * u, cx + 4.0f * u, ty + 14.0f * u);
-        g.strokePath(cable, juce::PathStrokeType(1.5f * u, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.strokePath(cable, juce::PathStrokeType(1.5f * u, juce::PathStrokeType::curved,
+                                                 juce::PathStrokeType::rounded));
     }
 
     const float mx = w1 + 0.5f - 8.0f, my = h1 / 2.0f + 0.5f - 1.5f;

@@ -23,9 +23,9 @@ struct ClipboardGuard
 struct FrameRig
 {
     explicit FrameRig(InsertEffect* fx)
-        : effect(fx),
-          frame(fx != nullptr ? createEditor(*fx) : nullptr, fx, [this] { return bypassed; },
-                [this](bool b) { bypassed = b; })
+        : effect(fx), frame(
+                          fx != nullptr ? createEditor(*fx) : nullptr, fx, [this] { return bypassed; },
+                          [this](bool b) { bypassed = b; })
     {
     }
 
@@ -53,7 +53,8 @@ bool shown(BypassFrame& frame, juce::Component& c)
 TEST(BypassFrame, WithoutAnEffectOnlyTheWindowControlsShow)
 {
     bool bypassed = false;
-    BypassFrame frame(new FixedEditor(400, 300), nullptr, [&] { return bypassed; }, [&](bool b) { bypassed = b; });
+    BypassFrame frame(
+        new FixedEditor(400, 300), nullptr, [&] { return bypassed; }, [&](bool b) { bypassed = b; });
     frame.setSize(800, 366);
     for (auto* c : {&frame.bypassButton, &frame.undoButton, &frame.redoButton, &frame.onTopButton,
                     &frame.resetWindowButton})
@@ -207,7 +208,8 @@ TEST(BypassFrame, BypassSwitchWritesAndFollowsTheSlot)
 
 TEST(BypassFrame, EditorIsScaledWhenItFitsAndScrollsWhenItWouldShrink)
 {
-    BypassFrame frame(new FixedEditor(400, 300), nullptr, [] { return false; }, [](bool) {});
+    BypassFrame frame(
+        new FixedEditor(400, 300), nullptr, [] { return false; }, [](bool) {});
     auto* editor = frame.getEditor();
     struct Case
     {
@@ -215,8 +217,9 @@ TEST(BypassFrame, EditorIsScaledWhenItFitsAndScrollsWhenItWouldShrink)
         bool scrolls;
         float scale;
     };
-    const Case cases[] = {{800, 600 + 66, false, 2.0f}, {300, 200 + 66, true, 1.0f}, {400, 300 + 66, false, 1.0f},
-                          {398, 300 + 66, true, 1.0f}, {1200, 366, false, 1.0f}, {600, 350 + 66, false, 350.0f / 300.0f},
+    const Case cases[] = {{800, 600 + 66, false, 2.0f}, {300, 200 + 66, true, 1.0f},
+                          {400, 300 + 66, false, 1.0f}, {398, 300 + 66, true, 1.0f},
+                          {1200, 366, false, 1.0f},     {600, 350 + 66, false, 350.0f / 300.0f},
                           {300, 200 + 66, true, 1.0f}};
     for (const auto& c : cases)
     {
@@ -224,7 +227,8 @@ TEST(BypassFrame, EditorIsScaledWhenItFitsAndScrollsWhenItWouldShrink)
         EXPECT_EQ(frame.isEditorScrolling(), c.scrolls) << c.w << "x" << c.h;
         EXPECT_EQ(editor->getBounds(), juce::Rectangle<int>(0, 0, 400, 300)) << c.w << "x" << c.h;
         if (c.scrolls)
-            EXPECT_EQ(editor->getParentComponent(), frame.getViewport().getViewedComponent()->getParentComponent());
+            EXPECT_EQ(editor->getParentComponent(),
+                      frame.getViewport().getViewedComponent()->getParentComponent());
         else
         {
             EXPECT_EQ(editor->getParentComponent(), &frame);

@@ -173,7 +173,7 @@ TEST(EditorFactory, GenericEditorWhereNoOtherFitsAndNullForMismatchedClasses)
         int numParams;
         bool generic;
     };
-    const Case cases[] = {{2, 1, true},  {4, 1, true},  {13, 1, true}, {99, 1, true},  {43, 1, false},
+    const Case cases[] = {{2, 1, true},   {4, 1, true},   {13, 1, true},  {99, 1, true},  {43, 1, false},
                           {42, 1, false}, {44, 1, false}, {46, 1, false}, {68, 3, false}, {68, 14, true}};
     for (const auto& c : cases)
     {

@@ -13,7 +13,8 @@
 
 namespace
 {
-ParamInfo param(float min, float max, float def, float centre, float step, int decimals = 1, const char* unit = "")
+ParamInfo param(float min, float max, float def, float centre, float step, int decimals = 1,
+                const char* unit = "")
 {
     ParamInfo p;
     p.name = "Level";
@@ -139,7 +140,8 @@ TEST(EffectKnob, AltClickSetsTheDefaultOnceAndSuppressesTheDrag)
     int changes = 0;
     knob.onValueChange = [&] { ++changes; };
 
-    const auto alt = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
+    const auto alt =
+        juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
     knob.mouseDown(mouseEventOn(knob, {22.0f, 22.0f}, alt));
     EXPECT_EQ(knob.getValue(), 25.0);
     knob.mouseDrag(mouseEventOn(knob, {200.0f, 22.0f}, alt, 1, {22.0f, 22.0f}));
@@ -149,7 +151,8 @@ TEST(EffectKnob, AltClickSetsTheDefaultOnceAndSuppressesTheDrag)
 
     // A later plain press drags again.
     knob.mouseDown(mouseEventOn(knob, {22.0f, 22.0f}));
-    knob.mouseDrag(mouseEventOn(knob, {147.0f, 22.0f}, juce::ModifierKeys::leftButtonModifier, 1, {22.0f, 22.0f}));
+    knob.mouseDrag(
+        mouseEventOn(knob, {147.0f, 22.0f}, juce::ModifierKeys::leftButtonModifier, 1, {22.0f, 22.0f}));
     EXPECT_EQ(knob.getValue(), 75.0) << "125 px of the 250 px sensitivity is half the range";
 }
 
@@ -200,7 +203,8 @@ TEST(EffectKnob, HomeAndEndOnlyWithoutModifiers)
     EXPECT_EQ(knob.getValue(), -10.0);
     EXPECT_TRUE(knob.keyPressed(juce::KeyPress(juce::KeyPress::endKey)));
     EXPECT_EQ(knob.getValue(), 10.0);
-    for (auto mod : {juce::ModifierKeys::shiftModifier, juce::ModifierKeys::ctrlModifier, juce::ModifierKeys::altModifier})
+    for (auto mod : {juce::ModifierKeys::shiftModifier, juce::ModifierKeys::ctrlModifier,
+                     juce::ModifierKeys::altModifier})
     {
         EXPECT_FALSE(knob.keyPressed(juce::KeyPress(juce::KeyPress::homeKey, mod, 0)));
         EXPECT_EQ(knob.getValue(), 10.0);
@@ -324,7 +328,8 @@ TEST(EffectFader, KeysResetTypeAndStep)
     fader.setValue(6.0, juce::dontSendNotification);
 
     using K = juce::KeyPress;
-    for (auto mod : {juce::ModifierKeys::shiftModifier, juce::ModifierKeys::ctrlModifier, juce::ModifierKeys::altModifier})
+    for (auto mod : {juce::ModifierKeys::shiftModifier, juce::ModifierKeys::ctrlModifier,
+                     juce::ModifierKeys::altModifier})
         EXPECT_FALSE(fader.keyPressed(K(K::deleteKey, mod, 0)));
     EXPECT_EQ(fader.getValue(), 6.0);
 
@@ -375,7 +380,8 @@ TEST(EffectFader, AltClickResetsWithoutDragAndTooltipExplainsTheGestures)
     fader.setBounds(0, 0, 30, 200);
     fader.defaultValue = -6.0;
     fader.setValue(12.0, juce::dontSendNotification);
-    const auto alt = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
+    const auto alt =
+        juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
     fader.mouseDown(mouseEventOn(fader, {15.0f, 100.0f}, alt));
     fader.mouseDrag(mouseEventOn(fader, {15.0f, 10.0f}, alt, 1, {15.0f, 100.0f}));
     fader.mouseUp(mouseEventOn(fader, {15.0f, 10.0f}, alt));

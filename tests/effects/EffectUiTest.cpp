@@ -42,10 +42,18 @@ TEST(EffectUi, ParamValueTextsFollowChoicesNoiseFloorsAndUnits)
         const char* text;
     };
     const Case cases[] = {
-        {&onOff, 0.6, "On"},           {&onOff, -3.0, "Off"},      {&onOff, 7.0, "On"},
-        {&noise, -80.0, "Off"},        {&noise, -79.96, "Off"},    {&noise, -79.9, "-79.9 dB"},
-        {&ratio0, 4.0, "4:1"},         {&ratio1, 4.0, "4.0:1"},    {&threshold, -40.0, "-40.0 dB"},
-        {&threshold, -12.345, "-12.35 dB"}, {&plain, 0.71, "0.71"}, {&plain, 1.0, "1.0"},
+        {&onOff, 0.6, "On"},
+        {&onOff, -3.0, "Off"},
+        {&onOff, 7.0, "On"},
+        {&noise, -80.0, "Off"},
+        {&noise, -79.96, "Off"},
+        {&noise, -79.9, "-79.9 dB"},
+        {&ratio0, 4.0, "4:1"},
+        {&ratio1, 4.0, "4.0:1"},
+        {&threshold, -40.0, "-40.0 dB"},
+        {&threshold, -12.345, "-12.35 dB"},
+        {&plain, 0.71, "0.71"},
+        {&plain, 1.0, "1.0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(formatParamValue(*c.param, c.value), c.text) << c.param->name << " " << c.value;
@@ -63,7 +71,7 @@ TEST(EffectUi, ParamNumbersUseOneDecimalUnlessFinerOrWhole)
         int decimals;
         const char* text;
     };
-    const Case cases[] = {{3.0, 0, "3"},    {3.0, 1, "3.0"},  {2.5, 0, "2.5"},     {1.234, 1, "1.23"},
+    const Case cases[] = {{3.0, 0, "3"},       {3.0, 1, "3.0"},  {2.5, 0, "2.5"},    {1.234, 1, "1.23"},
                           {-0.04, 0, "-0.04"}, {-0.001, 0, "0"}, {-0.001, 1, "0.0"}, {999.999, 0, "1000"}};
     for (const auto& c : cases)
         EXPECT_EQ(formatParamNumber(c.value, c.decimals), c.text) << c.value << " / " << c.decimals;
@@ -91,10 +99,10 @@ TEST(EffectUi, CategoriesMenuGroupsAndAccents)
         const char* category;
         const char* group;
     };
-    const Case cases[] = {{"Gate", "Dynamics", "Dynamics"},          {"De-esser", "Dynamics", "Cleanup"},
-                          {"Vinyl Noise", "Modulation", "Colour"},   {"EQ", "Equaliser", "Equaliser"},
-                          {"Meter", "Utility", "Metering"},          {"Ducking", "Utility", "Dynamics"},
-                          {"Stereo Image", "Utility", "Imaging"},    {"Voice Denoise", "Utility", "Cleanup"}};
+    const Case cases[] = {{"Gate", "Dynamics", "Dynamics"},        {"De-esser", "Dynamics", "Cleanup"},
+                          {"Vinyl Noise", "Modulation", "Colour"}, {"EQ", "Equaliser", "Equaliser"},
+                          {"Meter", "Utility", "Metering"},        {"Ducking", "Utility", "Dynamics"},
+                          {"Stereo Image", "Utility", "Imaging"},  {"Voice Denoise", "Utility", "Cleanup"}};
     for (const auto& c : cases)
     {
         EXPECT_EQ(effectCategory(c.effect), c.category) << c.effect;
@@ -103,8 +111,8 @@ TEST(EffectUi, CategoriesMenuGroupsAndAccents)
     EXPECT_EQ(effectCategoryColour("Compressor"), Theme::accDynamics);
     EXPECT_EQ(effectCategoryColour("Meter"), Theme::accUtility);
 
-    const juce::StringArray english{"Cleanup", "Colour",  "Dynamics", "Equaliser",      "Imaging",
-                                    "Metering", "Modulation", "Pitch", "Time and space", "Utility"};
+    const juce::StringArray english{"Cleanup",  "Colour",     "Dynamics", "Equaliser",      "Imaging",
+                                    "Metering", "Modulation", "Pitch",    "Time and space", "Utility"};
     EXPECT_EQ(effectMenuSections(), english);
 }
 
@@ -145,8 +153,9 @@ TEST(EffectUi, ChoiceStylesAndPicturesByTypeAndName)
         const char* name;
         int style;
     };
-    const Case cases[] = {{39, "Shape", 2}, {2, "Live Mode", 1}, {5, "Mode", 1}, {38, "Mode", 1}, {6, "Mode", 0},
-                          {56, "Snap to", 1}, {56, "Mode", 0}, {67, "Dither", 1}, {39, "Mode", 0}};
+    const Case cases[] = {{39, "Shape", 2}, {2, "Live Mode", 1}, {5, "Mode", 1},
+                          {38, "Mode", 1},  {6, "Mode", 0},      {56, "Snap to", 1},
+                          {56, "Mode", 0},  {67, "Dither", 1},   {39, "Mode", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(choiceStyle(c.type, c.name), c.style) << c.type << " " << c.name;
 

@@ -69,8 +69,9 @@ protected:
     EffectWindow& open(InsertEffect* effect, juce::Component* editor, const juce::String& title = "Audio 1")
     {
         auto window = std::make_unique<EffectWindow>(
-            title + " - " + (effect != nullptr ? effect->name() : juce::String()), editor, [this] { ++closes; },
-            [this] { return bypassed; }, [this](bool b) { bypassed = b; }, nullptr, effect);
+            title + " - " + (effect != nullptr ? effect->name() : juce::String()), editor,
+            [this] { ++closes; }, [this] { return bypassed; }, [this](bool b) { bypassed = b; }, nullptr,
+            effect);
         windows.push_back(std::move(window));
         auto& w = *windows.back();
         pumpMessagesUntil([&] { return w.isShowing() && w.getPeer() != nullptr; }, 2000);
@@ -357,8 +358,8 @@ TEST_F(EffectWindowTest, ScreenshotsOfTheGenericEditorsInTwoThemes)
 
             const auto image = frame->createComponentSnapshot(frame->getLocalBounds(), true, 1.0f);
             EXPECT_EQ(image.getWidth(), frame->getWidth());
-            const auto file = folder.getChildFile(effect->name().replaceCharacter(' ', '_') + "-"
-                                                  + theme.name.replaceCharacter(' ', '_') + ".png");
+            const auto file = folder.getChildFile(effect->name().replaceCharacter(' ', '_') + "-" +
+                                                  theme.name.replaceCharacter(' ', '_') + ".png");
             file.deleteFile();
             juce::FileOutputStream stream(file);
             ASSERT_TRUE(stream.openedOk());

@@ -40,9 +40,9 @@ TEST(EqNodes, ValueTexts)
         double value;
         const char* text;
     };
-    const Case cases[] = {{1, 999.6, "1000 Hz"},  {7, 1000.0, "1.00 kHz"}, {32, 10000.0, "10.0 kHz"},
-                          {2, 3.4, "48 dB/oct"},  {5, -1.0, "12 dB/oct"},  {8, 0.05, "+0.1 dB"},
-                          {22, 0.04, "0.0 dB"},   {33, -3.0, "-3.0 dB"},   {9, 0.707, "0.71"}};
+    const Case cases[] = {{1, 999.6, "1000 Hz"}, {7, 1000.0, "1.00 kHz"}, {32, 10000.0, "10.0 kHz"},
+                          {2, 3.4, "48 dB/oct"}, {5, -1.0, "12 dB/oct"},  {8, 0.05, "+0.1 dB"},
+                          {22, 0.04, "0.0 dB"},  {33, -3.0, "-3.0 dB"},   {9, 0.707, "0.71"}};
     for (const auto& c : cases)
         EXPECT_EQ(formatEqParamValue(c.index, c.value), c.text) << c.index << " " << c.value;
     EXPECT_EQ(eqBandTypeText(1), "LOW SHELF");

@@ -43,11 +43,15 @@ juce::Component* shownControl(GenericEffectEditor& editor, int i)
     auto& k = editor.control(i);
     switch (k.kind)
     {
-        case Kind::knobKind: return &k.knob;
+        case Kind::knobKind:
+            return &k.knob;
         case Kind::toggleKind:
-        case Kind::cycleKind: return &k.button;
-        case Kind::keySourceKind: return &k.combo;
-        default: return k.pills.isEmpty() ? nullptr : k.pills[0];
+        case Kind::cycleKind:
+            return &k.button;
+        case Kind::keySourceKind:
+            return &k.combo;
+        default:
+            return k.pills.isEmpty() ? nullptr : k.pills[0];
     }
 }
 } // namespace
@@ -76,7 +80,8 @@ TEST(GenericEffectEditor, KindFollowsChoicesAndRange)
     for (const auto& c : cases)
     {
         TableEffect effect(c.type, "Test", {c.param});
-        EXPECT_EQ(GenericEffectEditor::kindOf(c.type, effect.paramInfo(0)), c.kind) << c.param.name << " " << c.param.choices;
+        EXPECT_EQ(GenericEffectEditor::kindOf(c.type, effect.paramInfo(0)), c.kind)
+            << c.param.name << " " << c.param.choices;
     }
 }
 
@@ -148,7 +153,8 @@ TEST(GenericEffectEditor, EveryParameterOfTheDynamicsAndEqEffectsGetsItsControl)
             ASSERT_NE(c, nullptr) << type << "/" << i;
             EXPECT_TRUE(c->isVisible()) << type << "/" << i;
             EXPECT_FALSE(c->getBounds().isEmpty()) << type << "/" << i;
-            EXPECT_TRUE(area.contains(c->getBounds())) << type << "/" << i << " " << c->getBounds().toString();
+            EXPECT_TRUE(area.contains(c->getBounds()))
+                << type << "/" << i << " " << c->getBounds().toString();
             EXPECT_FALSE(c->getBounds().intersects(editor.getOutArea())) << type << "/" << i;
         }
     }
@@ -311,7 +317,9 @@ TEST(GenericEffectEditor, KeySourceComboShowsInternalAndTheCurrentSource)
     EXPECT_EQ(key.combo.getItemText(1), "Vocal 2");
     EXPECT_EQ(key.combo.getSelectedId(), 6);
 
-    effect.keyOptions = [] { return std::vector<KeyOption>{{0, "Internal", true}, {3, "Bass", false}, {12, "Pad", true}}; };
+    effect.keyOptions = [] {
+        return std::vector<KeyOption>{{0, "Internal", true}, {3, "Bass", false}, {12, "Pad", true}};
+    };
     editor.fillKeyCombo(key, 0, true);
     EXPECT_EQ(key.combo.getSelectedId(), 6);
     EXPECT_EQ(key.combo.getText(), "(not available)");

@@ -19,8 +19,9 @@ bool anyPixelNear(const juce::Image& image, juce::Colour colour)
         for (int x = 0; x < image.getWidth(); ++x)
         {
             const auto p = image.getPixelAt(x, y);
-            if (std::abs(p.getRed() - colour.getRed()) < 3 && std::abs(p.getGreen() - colour.getGreen()) < 3
-                && std::abs(p.getBlue() - colour.getBlue()) < 3 && p.getAlpha() == 255)
+            if (std::abs(p.getRed() - colour.getRed()) < 3 &&
+                std::abs(p.getGreen() - colour.getGreen()) < 3 &&
+                std::abs(p.getBlue() - colour.getBlue()) < 3 && p.getAlpha() == 255)
                 return true;
         }
     return false;
@@ -105,7 +106,9 @@ TEST(OutLevelMeter, ClipTurnsTheReadoutRedAndTinyMetersDrawNoBars)
 
     // Below 17 px of height only the section box is drawn: the dark bar wells never appear.
     meter.setBounds(0, 0, 64, 16);
-    EXPECT_FALSE(anyPixelNear(meter.createComponentSnapshot(meter.getLocalBounds()), juce::Colour(0xff101014)));
+    EXPECT_FALSE(
+        anyPixelNear(meter.createComponentSnapshot(meter.getLocalBounds()), juce::Colour(0xff101014)));
     meter.setBounds(0, 0, 64, 200);
-    EXPECT_TRUE(anyPixelNear(meter.createComponentSnapshot(meter.getLocalBounds()), juce::Colour(0xff101014)));
+    EXPECT_TRUE(
+        anyPixelNear(meter.createComponentSnapshot(meter.getLocalBounds()), juce::Colour(0xff101014)));
 }

@@ -10,6 +10,6 @@ inline juce::MouseEvent mouseEventOn(juce::Component& component, juce::Point<flo
 {
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, mods,
-                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component,
-                            now, downPosition, now, clicks, false);
+                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component,
+                            &component, now, downPosition, now, clicks, false);
 }

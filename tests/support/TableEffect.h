@@ -43,8 +43,8 @@ public:
                 texts.push_back(p.choices);
                 choices = texts.back().c_str();
             }
-            infos.push_back({name, p.min, p.max, p.defaultValue, 0.0f, unit, p.centre, p.decimals, group, p.step,
-                             choices, p.enableParam, p.enableValue});
+            infos.push_back({name, p.min, p.max, p.defaultValue, 0.0f, unit, p.centre, p.decimals, group,
+                             p.step, choices, p.enableParam, p.enableValue});
         }
         loadDefaults();
     }

@@ -18,10 +18,9 @@ Window supportingWindow(Display* display)
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     Window result = 0;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                           &after, &data)
-            == Success
-        && data != nullptr)
+    if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr)
     {
         if (type == XA_WINDOW && count == 1)
             result = *reinterpret_cast<Window*>(data);
