@@ -10,6 +10,9 @@
 #include <juce_events/juce_events.h>
 
 #include "app/MixSwitches.h"
+#include "effects/dynamics-eq/Compressor.h"
+#include "effects/dynamics-eq/EqEffect.h"
+#include "effects/framework/EqSectionDesign.h"
 #include "engine/AudioEngine.h"
 #include "engine/IoRouting.h"
 #include "tests/support/FakeAudioDevice.h"
@@ -84,5 +87,114 @@ void EngineBlock(benchmark::State& state)
 } // namespace
 
 BENCHMARK(EngineBlock)->ArgName("processing64")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+namespace
+{
+constexpr int numCostlyChannels = 256;
+
+/** Microseconds per block with no workers, which the multi-core cases are compared with. */
+double singleThreadBlockUs = 0.0;
+
+/** One block of 256 channels, each with an EQ on every band and a compressor, all in one processing
+    level, spread over 0, 2, 4 or 7 workers; "speedUp" is the single-thread block time over this one. */
+void EngineBlockMultiCore(benchmark::State& state)
+{
+    juce::MessageManager::getInstance();
+    const int workers = (int) state.range(0);
+
+    auto engine = std::make_unique<AudioEngine>();
+    AudioEngine::setInstance(engine.get());
+    FakeAudioDevice device(blockSize, sampleRate, numInputs, 2);
+    engine->audioDeviceAboutToStart(&device);
+
+    std::vector<std::unique_ptr<AudioEngine::Channel>> channels;
+    std::vector<std::unique_ptr<InsertEffect>> effects;
+    const float gains[6] = {4.0f, -3.0f, 6.0f, -2.0f, 3.0f, -4.0f};
+    for (int i = 0; i < numCostlyChannels; ++i)
+    {
+        channels.push_back(std::make_unique<AudioEngine::Channel>());
+        auto& c = *channels.back();
+        c.type = 0;
+        c.number = i + 1;
+        c.inputId = IoRouting::inputMonoId(1 + i % numInputs);
+        c.outputId = 1;
+        c.faderGain = 0.1f;
+        auto eq = makeEqEffect();
+        for (int b = 0; b < 6; ++b)
+            eq->setParam(EqLayout::bandBase[b] + 2, gains[b]);
+        eq->setParam(0, 1.0f);
+        eq->setParam(3, 1.0f);
+        eq->prepare(sampleRate, engine->getMaxBlock());
+        auto compressor = makeCompressor();
+        compressor->prepare(sampleRate, engine->getMaxBlock());
+        c.inserts[0] = eq.get();
+        c.inserts[1] = compressor.get();
+        effects.push_back(std::move(eq));
+        effects.push_back(std::move(compressor));
+        c.ready = true;
+        AudioEngine::addChannel(c);
+    }
+    channels.push_back(std::make_unique<AudioEngine::Channel>());
+    channels.back()->type = 4;
+    channels.back()->outputId = IoRouting::outputPairId(1);
+    channels.back()->ready = true;
+    AudioEngine::addChannel(*channels.back());
+    engine->updateOrder();
+    engine->setMultiCore(workers);
+
+    std::vector<std::vector<float>> inputs(numInputs, std::vector<float>(blockSize));
+    juce::Random random(11);
+    for (auto& in : inputs)
+        for (auto& v : in)
+            v = random.nextFloat() * 0.5f - 0.25f;
+    std::vector<std::vector<float>> outputs(2, std::vector<float>(blockSize));
+    std::vector<const float*> inPtrs;
+    std::vector<float*> outPtrs;
+    for (auto& in : inputs)
+        inPtrs.push_back(in.data());
+    for (auto& out : outputs)
+        outPtrs.push_back(out.data());
+    const juce::AudioIODeviceCallbackContext context{};
+
+    // Let the measured channel costs settle before timing.
+    for (int b = 0; b < 50; ++b)
+        engine->audioDeviceIOCallbackWithContext(inPtrs.data(), numInputs, outPtrs.data(), 2, blockSize, context);
+
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        engine->audioDeviceIOCallbackWithContext(inPtrs.data(), numInputs, outPtrs.data(), 2, blockSize, context);
+        benchmark::DoNotOptimize(outputs[0].data());
+        benchmark::ClobberMemory();
+    }
+    const double blockUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count()
+                           / (double) juce::jmax((benchmark::IterationCount) 1, state.iterations());
+    if (workers == 0)
+        singleThreadBlockUs = blockUs;
+    const double speedUp = singleThreadBlockUs > 0.0 ? singleThreadBlockUs / blockUs : 0.0;
+    state.counters["budgetFraction"] = blockUs * 1.0e-6 / (blockSize / sampleRate);
+    state.counters["speedUp"] = speedUp;
+    state.counters["forkedLevels"] = (double) engine->forkedLevels.load();
+
+    engine->setMultiCore(0);
+    for (auto& c : channels)
+    {
+        for (auto& slot : c->inserts)
+            slot = nullptr;
+        AudioEngine::removeChannel(*c);
+    }
+    AudioEngine::setInstance(nullptr);
+    engine.reset();
+}
+} // namespace
+
+BENCHMARK(EngineBlockMultiCore)
+    ->ArgName("workers")
+    ->Arg(0)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(7)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -34,6 +34,7 @@ AudioEngine::~AudioEngine()
 {
     AudioEngine* self = this;
     processInstance.compare_exchange_strong(self, nullptr);
+    pool.stop(); // before anything a worker's job could touch goes
     monitorEffect.reset();
     // Tails and retired objects go with their members; nothing runs them any more.
     // Released last: an order-update message still queued finds the engine gone.
@@ -133,6 +134,8 @@ void AudioEngine::setMonitorChannel(Channel* channel)
     {
         const LockHolder hold(*this, "setMonitorChannel");
         monitorEffect->reset();
+        monitorTempo.reset();
+        publishedOnsetCount = 0;
     }
 }
 
@@ -145,8 +148,12 @@ void AudioEngine::setMonitorEffect(std::unique_ptr<InsertEffect> effect)
         effect->prepare(rate > 0.0 ? rate : 48000.0, n);
     }
     std::vector<float> newLeft((size_t) n, 0.0f), newRight((size_t) n, 0.0f);
+    // Without a spectrum the block leaves the tempo analysis alone, so it is prepared here, unlocked.
+    auto spectrum = monitorSpectrum == nullptr ? makeMonitorAnalysis(deviceRate.load()) : nullptr;
     {
         const LockHolder hold(*this, "setMonitorEffect");
+        if (spectrum != nullptr)
+            std::swap(spectrum, monitorSpectrum);
         std::swap(effect, monitorEffect);
         monitorEffectActive = monitorEffect.get();
         if (monitorLeft.size() < (size_t) n)
@@ -267,6 +274,15 @@ void AudioEngine::audioDeviceAboutToStart(juce::AudioIODevice* device)
         maxBlock = 0;
         blockBuffersFailed.store(true);
     }
+
+    if (workerCount > 0 && maxBlock > 0 && sampleRate > 0.0)
+    {
+        poolRunning.store(false);
+        pool.start(workerCount, WorkerPool::periodForBlock(maxBlock, sampleRate));
+        poolRunning.store(true);
+    }
+    // JUCE 7 devices offer no audio workgroup; the hand-over still tells every worker to look again.
+    pool.setWorkgroup({});
 }
 
 int AudioEngine::buildChannelMap(const juce::BigInteger& active, std::array<int, maxHardwareChannels>& map)

@@ -11,10 +11,13 @@
 
 #include "engine/BlockStats.h"
 #include "engine/CableOut.h"
+#include "engine/MidiSyncReader.h"
 #include "engine/MultitrackRings.h"
 #include "engine/ResamplingFifo.h"
 #include "engine/RetroPlayer.h"
 #include "engine/RetroRecorder.h"
+#include "engine/TempoTracker.h"
+#include "engine/WorkerPool.h"
 #include "pads/SamplePads.h"
 
 class InsertEffect;
@@ -77,6 +80,18 @@ public:
 
         /** Thread: message. */
         void setSize(int numSamples);
+    };
+
+    /** The monitor channel's tempo as the visualiser reads it. */
+    struct MonitorTempo
+    {
+        /** Folded into 75..170 BPM; 0 when there is none. */
+        float bpm = 0.0f;
+        float confidence = 0.0f;
+        bool locked = false;
+        int onsetCount = 0;
+        /** High-resolution milliseconds at the block that found the latest onset. */
+        double lastOnsetMs = 0.0;
     };
 
     /** What the block hands to the beat-clock step. */
@@ -208,6 +223,25 @@ public:
     /** The eight application-capture streams; a slot whose tag is not 0 carries that application. */
     std::array<ResamplingFifo, numCaptures>& appCaptures() noexcept { return captures; }
 
+    /** Chooses the number of multi-core workers (clamped to 0..255; 0 is single-core), stops the pool
+        and, for a count above 0, starts it again with that many workers. Thread: message. */
+    void setMultiCore(int count);
+    /** The pool's lines of the performance report. Thread: message. */
+    juce::String describePool() const;
+    const WorkerPool& workerPool() const noexcept { return pool; }
+
+    /** The beat-clock step and load measurement at the end of every callback.
+        Thread: audio (no locks, no allocation). */
+    void advanceBeatClock(const BlockInfo& info) noexcept;
+    /** External MIDI clock and time code, followed by the beat-clock step. */
+    MidiSyncReader& midiSync() noexcept { return sync; }
+
+    /** The latest monitor tempo. Thread: any. */
+    MonitorTempo getMonitorTempo() const noexcept;
+    /** Prepares the monitor tempo analysis and its FFT for a rate (48000 when not above 0).
+        Thread: message (under the engine lock while the device runs). */
+    void prepareMonitorAnalysis(double rate);
+
     /** The number of logical processors minus one, limited to 1..255. */
     static int defaultWorkerCount();
     static int defaultWorkerCountFor(int logicalProcessors) noexcept;
@@ -264,7 +298,8 @@ public:
     /** Samples from the media player to the outputs, set by updatePdc. */
     std::atomic<int> playerPathLatency{0};
     int workerCount = 0;
-    bool poolRunning = false;
+    /** Changed only under the engine lock; read by the block before it takes the lock. */
+    std::atomic<bool> poolRunning{false};
 
     /** Scope guard for message-thread holders of the engine lock: records the holder's name first. */
     class LockHolder
@@ -313,7 +348,11 @@ private:
     void runChannelLevels(LaneScratch& lane);
     void runMasters(LaneScratch& lane);
     void renderTails(float* const* outputs, int numOutputs, int numSamples) noexcept;
-    void advanceBeatClock(const BlockInfo& info) noexcept;
+    /** Prepares the tempo tracker and its FFT buffer and returns a new FFT of the tracker's size. */
+    std::unique_ptr<juce::dsp::FFT> makeMonitorAnalysis(double rate);
+    bool poolCanFork() const noexcept;
+    void runLevelOnPool(const Level& level, LaneScratch& lane) noexcept;
+    static void runChannelJob(void* engine, int jobIndex, int lane) noexcept;
 
     // Engine sources and sinks of the block.
     void renderPadVoices(int numSamples) noexcept;
@@ -418,7 +457,9 @@ private:
     int slotBlockLength = 0;
     juce::AudioBuffer<float> channelOut{2, 0};
     std::vector<std::unique_ptr<LaneScratch>> laneScratch;
-    std::array<juce::uint8, numDoneFlags> doneFlags{};
+    std::array<std::atomic<juce::uint8>, numDoneFlags> doneFlags{};
+    WorkerPool pool;
+    int forkedLevelBegin = 0;
 
     SamplePads pads;
     RetroRecorder retro;
@@ -445,6 +486,17 @@ private:
     int captureCodeRead[numCaptures] = {};
     juce::AudioBuffer<float> silentPair{2, 0};
     juce::AudioBuffer<float> sendDelayScratch{2, 0};
+
+    MidiSyncReader sync;
+
+    TempoTracker monitorTempo;
+    std::unique_ptr<juce::dsp::FFT> monitorSpectrum;
+    std::vector<float> monitorSpectrumBuffer;
+    int publishedOnsetCount = 0;
+    std::atomic<float> monitorTempoBpm{0.0f}, monitorTempoConfidence{0.0f};
+    std::atomic<bool> monitorTempoLocked{false};
+    std::atomic<int> monitorTempoOnsets{0};
+    std::atomic<double> monitorTempoLastOnsetMs{0.0};
 
     double sampleRate = 48000.0;
     std::array<int, maxHardwareChannels> inputMap;

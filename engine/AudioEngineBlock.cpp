@@ -85,6 +85,7 @@ void AudioEngine::prepareBlockBuffers()
 
     if (monitorEffect != nullptr)
         monitorEffect->prepare(sampleRate, n);
+    prepareMonitorAnalysis(sampleRate);
     if (monitorLeft.size() < (size_t) n)
     {
         monitorLeft.assign((size_t) n, 0.0f);
@@ -133,6 +134,8 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
     finishTicks = 0;
     maxFinishTicks = 0;
     maxFinishType = -1;
+    if (poolRunning.load(std::memory_order_acquire) && sampleRate > 0.0 && numSamples > 0)
+        pool.noteBlockStart(numSamples, sampleRate);
 
     BlockInfo info;
     info.engine = this;
@@ -316,8 +319,16 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
 
 void AudioEngine::runChannelLevels(LaneScratch& lane)
 {
+    const bool contiguous = levelsAreContiguous(levels, nonMasterCount);
+    if (contiguous && poolCanFork())
+    {
+        for (const auto& level : levels)
+            runLevelOnPool(level, lane);
+        return;
+    }
+
     // Without a running worker pool every level runs here, one channel after the other.
-    if (levelsAreContiguous(levels, nonMasterCount))
+    if (contiguous)
     {
         for (const auto& level : levels)
         {
@@ -377,10 +388,4 @@ void AudioEngine::runMasters(LaneScratch& lane)
             mixIntoDestination(IoRouting::outputPairId(1), true, n, blockOutputs, blockNumOutputs, m, 1.0f, 1.0f);
         routeExtraOutputs(ch, true, n, blockOutputs, blockNumOutputs);
     }
-}
-
-void AudioEngine::advanceBeatClock(const BlockInfo&) noexcept
-{
-    // The beat clock and the load measurement come with the beat-clock step; with nothing to follow
-    // the block leaves the clock alone.
 }

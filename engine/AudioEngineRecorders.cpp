@@ -243,8 +243,3 @@ juce::StringArray AudioEngine::deviceStartProblems() const
                          + " plays nothing: there was not enough memory for its delay");
     return problems;
 }
-
-void AudioEngine::analyseMonitorTempo(const float*, const float*, int) noexcept
-{
-    // The monitor's tempo analysis is not running.
-}

@@ -98,6 +98,14 @@ public:
 
     static float toDb(float linear) noexcept;
 
+    /** The settings clipboard (EffectClipboard): copies every parameter value with the type id. */
+    void copyToClipboard() const;
+    /** True when the clipboard holds values of this type, as many as this effect has parameters. */
+    bool canPasteFromClipboard() const;
+    /** Every parameter but the key source takes its clipboard value, clamped; false and no change when
+        the clipboard does not fit. */
+    bool pasteFromClipboard();
+
     /** Name of the preset last applied or saved; empty when none. Thread: message. */
     juce::String presetName;
     // Members below are read across threads without locks; the kernels write the meters.

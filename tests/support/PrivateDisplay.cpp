@@ -27,10 +27,14 @@ PrivateDisplay::PrivateDisplay()
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent)
             _exit(1);
-        dup2(fds[1], 3);
-        if (fds[1] != 3)
-            close(fds[1]);
+        // The read end goes first: when it is fd 3 itself, closing it after the dup2 would close the
+        // write end that Xvfb reports on.
         close(fds[0]);
+        if (fds[1] != 3)
+        {
+            dup2(fds[1], 3);
+            close(fds[1]);
+        }
         const int devNull = open("/dev/null", O_WRONLY);
         if (devNull >= 0)
         {

@@ -1,0 +1,52 @@
+#include "effects/editors/FaderMidiParamClicker.h"
+
+#include "setup/FaderMidi.h"
+
+namespace FaderMidi
+{
+void ParamClicker::attach(juce::Component& control, const juce::String& learnName)
+{
+    const bool known = names.count(&control) > 0;
+    names[&control] = learnName;
+    if (!known)
+        control.addMouseListener(this, true);
+}
+
+juce::String ParamClicker::nameFor(const juce::Component& control) const
+{
+    auto it = names.find(&control);
+    return it != names.end() ? it->second : juce::String();
+}
+
+void ParamClicker::mouseDown(const juce::MouseEvent& e)
+{
+    if (!e.mods.isRightButtonDown())
+        return;
+    for (auto* c = e.eventComponent; c != nullptr; c = c->getParentComponent())
+    {
+        auto it = names.find(c);
+        if (it != names.end())
+        {
+            openLearnMenuFrom(*c, it->second);
+            return;
+        }
+    }
+}
+
+void openLearnMenuFrom(juce::Component& component, const juce::String& learnName)
+{
+    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+    {
+        if (auto* owner = dynamic_cast<FxOwner*>(c))
+        {
+            auto& hook = effectTargetHook();
+            if (!hook)
+                return;
+            const auto id = hook(owner->ownedEffect(), learnName);
+            if (id.isNotEmpty())
+                showMenuAtMouse(id);
+            return;
+        }
+    }
+}
+} // namespace FaderMidi

@@ -1,0 +1,348 @@
+#include "effects/editors/KeySearch.h"
+
+#include "app/Lang.h"
+#include "effects/framework/InsertEffect.h"
+
+#include <cmath>
+
+namespace KeySearch
+{
+namespace
+{
+constexpr int rowHeight = 30;
+
+std::vector<KeyOption> optionsOf(InsertEffect& effect)
+{
+    std::vector<KeyOption> options;
+    if (effect.keyOptions)
+        options = effect.keyOptions();
+    if (options.empty())
+        options.push_back({0, Lang::tr("Internal (input)"), true});
+    return options;
+}
+} // namespace
+
+bool Content::Edit::keyPressed(const juce::KeyPress& key)
+{
+    if (onArrowKey && onArrowKey(key))
+        return true;
+    return juce::TextEditor::keyPressed(key);
+}
+
+Content::Content(juce::Component::SafePointer<juce::ComboBox> ownerCombo, std::vector<Row> allRows,
+                 juce::Component::SafePointer<juce::Component> flag, std::function<std::vector<Row>(int)> pickFn)
+    : owner(ownerCombo), rows(std::move(allRows)), flagOwner(flag), onPick(std::move(pickFn))
+{
+    if (flagOwner != nullptr)
+        flagOwner->getProperties().set(openProperty, true);
+    shown = rows;
+
+    search.setFont(juce::Font(14.0f));
+    search.setJustification(juce::Justification::centred);
+    search.setTextToShowWhenEmpty(Lang::tr("Search"), juce::Colour(0xff808080));
+    search.setTitle(Lang::tr("Search sources"));
+    search.setDescription(Lang::tr("Type part of a channel name to narrow the list. Up and Down arrows move, "
+                                   "Return picks, Escape closes."));
+    search.setTooltip(Lang::tr("Search the list: type part of a channel name."));
+    search.onTextChange = [this] { filter(false); };
+    search.onReturnKey = [this] { pick(listBox.getSelectedRow()); };
+    search.onEscapeKey = [this] { close(); };
+    search.onArrowKey = [this](const juce::KeyPress& key)
+    {
+        const int code = key.getKeyCode();
+        if ((code != juce::KeyPress::upKey && code != juce::KeyPress::downKey)
+            || key.getModifiers().isAnyModifierKeyDown())
+            return false;
+        if (shown.empty())
+            return true;
+        const int next = juce::jlimit(0, (int) shown.size() - 1,
+                                      listBox.getSelectedRow() + (code == juce::KeyPress::upKey ? -1 : 1));
+        listBox.selectRow(next);
+        return true;
+    };
+    addAndMakeVisible(search);
+
+    listBox.setModel(this);
+    listBox.setRowHeight(rowHeight);
+    listBox.getViewport()->setSingleStepSizes(20, 30);
+    listBox.setTitle(Lang::tr("Sources"));
+    addAndMakeVisible(listBox);
+
+    setSize(320, rowHeight * juce::jlimit(3, 12, (int) rows.size()) + 46);
+
+    if (owner != nullptr)
+    {
+        const int selectedId = owner->getSelectedId();
+        for (size_t i = 0; i < shown.size(); ++i)
+            if (shown[i].id == selectedId)
+            {
+                listBox.selectRow((int) i);
+                break;
+            }
+    }
+}
+
+Content::~Content()
+{
+    listBox.setModel(nullptr);
+    if (flagOwner != nullptr)
+        flagOwner->getProperties().set(openProperty, false);
+}
+
+void Content::filter(bool keepSelection)
+{
+    const int remembered = listBox.getSelectedRow();
+    juce::StringArray words;
+    words.addTokens(search.getText().trim(), " ", "");
+    words.removeEmptyStrings();
+
+    shown.clear();
+    for (const auto& row : rows)
+    {
+        bool all = true;
+        for (const auto& w : words)
+            all = all && row.text.containsIgnoreCase(w);
+        if (all)
+            shown.push_back(row);
+    }
+    listBox.updateContent();
+    listBox.repaint();
+
+    if (keepSelection && remembered >= 0 && remembered < (int) shown.size())
+    {
+        listBox.selectRow(remembered);
+        return;
+    }
+    listBox.deselectAllRows();
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (shown[i].available)
+        {
+            listBox.selectRow((int) i);
+            break;
+        }
+}
+
+void Content::pick(int shownRow)
+{
+    if (shownRow < 0 || shownRow >= (int) shown.size() || !shown[(size_t) shownRow].available)
+        return;
+    const Row row = shown[(size_t) shownRow];
+    if (onPick)
+    {
+        if (flagOwner == nullptr)
+        {
+            close();
+            return;
+        }
+        rows = onPick(row.id);
+        filter(true);
+        return;
+    }
+    auto combo = owner;
+    close();
+    if (combo == nullptr)
+        return;
+    bool has = false;
+    for (int i = 0; i < combo->getNumItems(); ++i)
+        has = has || combo->getItemId(i) == row.id;
+    if (!has && row.text.isNotEmpty() && row.id != 0)
+        combo->addItem(row.text, row.id);
+    combo->setSelectedId(row.id, juce::sendNotificationAsync);
+}
+
+bool Content::ticked(const Row& row) const
+{
+    if (onPick)
+        return row.ticked;
+    return owner != nullptr && owner->getSelectedId() == row.id;
+}
+
+juce::String Content::rowText(int shownRow) const
+{
+    if (shownRow < 0 || shownRow >= (int) shown.size())
+        return {};
+    const auto& row = shown[(size_t) shownRow];
+    return (ticked(row) ? juce::String(juce::CharPointer_UTF8("\xe2\x9c\x93  ")) : juce::String("     ")) + row.text;
+}
+
+void Content::resized()
+{
+    const int w = getWidth() > 8 ? getWidth() - 8 : 0;
+    const int h = getHeight() > 8 ? getHeight() - 8 : 0;
+    const int searchHeight = juce::jmin(h, 30);
+    search.setBounds(4, 4, w, searchHeight);
+    const int gap = juce::jmin(h - searchHeight, 4);
+    listBox.setBounds(4, 4 + searchHeight + gap, w, h - searchHeight - gap);
+}
+
+void Content::paint(juce::Graphics& g)
+{
+    g.fillAll(findColour(juce::PopupMenu::backgroundColourId));
+}
+
+void Content::visibilityChanged()
+{
+    if (isShowing())
+        focusSearchSoon();
+}
+
+void Content::parentHierarchyChanged()
+{
+    if (isShowing())
+        focusSearchSoon();
+}
+
+void Content::focusSearchSoon()
+{
+    juce::Component::SafePointer<Content> safe(this);
+    juce::MessageManager::callAsync(
+        [safe]
+        {
+            if (safe != nullptr && safe->isShowing())
+                safe->search.grabKeyboardFocus();
+        });
+}
+
+void Content::close()
+{
+    if (auto* box = findParentComponentOfClass<juce::CallOutBox>())
+        box->dismiss();
+}
+
+int Content::getNumRows()
+{
+    return (int) shown.size();
+}
+
+void Content::paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool selected)
+{
+    if (row < 0 || row >= (int) shown.size())
+        return;
+    if (selected)
+        g.fillAll(findColour(juce::PopupMenu::highlightedBackgroundColourId));
+    auto colour = findColour(selected ? juce::PopupMenu::highlightedTextColourId : juce::PopupMenu::textColourId);
+    if (!shown[(size_t) row].available)
+        colour = colour.withMultipliedAlpha(0.4f);
+    g.setColour(colour);
+    g.setFont(juce::Font(14.0f));
+    g.drawText(rowText(row), 8, 0, width - 12, height, juce::Justification::centredLeft, true);
+}
+
+void Content::listBoxItemClicked(int row, const juce::MouseEvent&)
+{
+    pick(row);
+}
+
+juce::String Content::getNameForRow(int row)
+{
+    return row >= 0 && row < (int) shown.size() ? shown[(size_t) row].text : juce::String();
+}
+
+Combo::Combo() = default;
+
+void Combo::showPopup()
+{
+    if (onBeforeOpen)
+        onBeforeOpen();
+    open(*this);
+}
+
+bool isOpen(const juce::Component& component)
+{
+    return (bool) component.getProperties().getWithDefault(openProperty, false);
+}
+
+std::vector<Row> comboRows(const juce::ComboBox& combo)
+{
+    std::vector<Row> rows;
+    for (int i = 0; i < combo.getNumItems(); ++i)
+    {
+        const int id = combo.getItemId(i);
+        if (id > 0)
+            rows.push_back({id, combo.getItemText(i), combo.isItemEnabled(id), false});
+    }
+    return rows;
+}
+
+void open(juce::ComboBox& combo)
+{
+    auto rows = comboRows(combo);
+    if (rows.empty())
+        return;
+    juce::Component::SafePointer<juce::ComboBox> safe(&combo);
+    auto content = std::make_unique<Content>(safe, std::move(rows), juce::Component::SafePointer<juce::Component>(&combo),
+                                             nullptr);
+    juce::CallOutBox::launchAsynchronously(std::move(content), combo.getScreenBounds(), nullptr);
+}
+
+std::vector<Row> extraRows(InsertEffect& effect, int keyParamIndex)
+{
+    const auto options = optionsOf(effect);
+    const int main = (int) std::lround(effect.getParam(keyParamIndex));
+    const int max = juce::jlimit(0, InsertEffect::numExtraKeySources, effect.maxExtraKeySources());
+    int used = 0;
+    for (int i = 0; i < max; ++i)
+        used += effect.extraKeySources[i].load() >= 0 ? 1 : 0;
+
+    std::vector<Row> rows;
+    rows.push_back({-1,
+                    Lang::tr("Extra key sources (") + juce::String(used + 1) + " / " + juce::String(max + 1) + ")",
+                    false, false});
+    rows.push_back({1, Lang::tr("Clear extra sources"), used > 0, false});
+    for (const auto& option : options)
+    {
+        bool ticked = false;
+        for (int i = 0; i < max; ++i)
+            ticked = ticked || effect.extraKeySources[i].load() == option.id;
+        const bool isMain = option.id == main;
+        const bool available = isMain ? false : (option.enabled ? (ticked || used < max) : ticked);
+        rows.push_back({option.id + 10, option.label + (isMain ? Lang::tr("  (main)") : juce::String()), available,
+                        ticked});
+    }
+    return rows;
+}
+
+void applyExtraPick(InsertEffect& effect, int rowId)
+{
+    const int max = juce::jlimit(0, InsertEffect::numExtraKeySources, effect.maxExtraKeySources());
+    if (rowId == 1)
+    {
+        for (int i = 0; i < max; ++i)
+            effect.extraKeySources[i].store(-1);
+        return;
+    }
+    if (rowId <= 9)
+        return;
+    const int source = rowId - 10;
+    int holder = -1;
+    for (int i = 0; i < max; ++i)
+        if (effect.extraKeySources[i].load() == source)
+            holder = i;
+    if (holder >= 0)
+    {
+        effect.extraKeySources[holder].store(-1);
+        return;
+    }
+    for (int i = 0; i < max; ++i)
+        if (effect.extraKeySources[i].load() < 0)
+        {
+            effect.extraKeySources[i].store(juce::jlimit(-1, 6000, source));
+            return;
+        }
+}
+
+void openExtra(juce::Component& anchor, InsertEffect& effect, int keyParamIndex, std::function<void()> done)
+{
+    auto* fx = &effect;
+    auto pickFn = [fx, keyParamIndex, done](int rowId)
+    {
+        applyExtraPick(*fx, rowId);
+        if (done)
+            done();
+        return extraRows(*fx, keyParamIndex);
+    };
+    auto content = std::make_unique<Content>(nullptr, extraRows(effect, keyParamIndex),
+                                             juce::Component::SafePointer<juce::Component>(&anchor), pickFn);
+    juce::CallOutBox::launchAsynchronously(std::move(content), anchor.getScreenBounds(), nullptr);
+}
+} // namespace KeySearch

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "app/ArrowSafeComboBox.h"
+
+#include <functional>
+#include <vector>
+
+class InsertEffect;
+
+/** Searchable lists of key (side-chain) sources, shown in a call-out box: a single-choice list in place
+    of a combo box's menu, and a multi-choice list of an effect's extra key sources with tick marks.
+    Thread: message
+*/
+namespace KeySearch
+{
+/** The component property that marks a component whose search list is open. */
+inline constexpr const char* openProperty = "keySearchOpen";
+
+/** One row of a search list. */
+struct Row
+{
+    int id = 0;
+    juce::String text;
+    bool available = true;
+    bool ticked = false;
+};
+
+/** The list with its search field. Owned by the call-out box that shows it. */
+class Content : public juce::Component, private juce::ListBoxModel
+{
+public:
+    /** A multi-choice list when onPick is set: it gets the picked row id and returns the new rows. */
+    Content(juce::Component::SafePointer<juce::ComboBox> owner, std::vector<Row> rows,
+            juce::Component::SafePointer<juce::Component> flagOwner,
+            std::function<std::vector<Row>(int)> onPick);
+    ~Content() override;
+
+    /** Applies the search text; keepSelection keeps the selected row number when it is still shown. */
+    void filter(bool keepSelection);
+    /** Picks a shown row: multi-choice lists apply it and stay open, single-choice lists close. */
+    void pick(int shownRow);
+
+    const std::vector<Row>& shownRows() const noexcept { return shown; }
+    juce::TextEditor& searchField() noexcept { return search; }
+    juce::ListBox& list() noexcept { return listBox; }
+    /** The text a row is drawn with, tick mark or indent included. */
+    juce::String rowText(int shownRow) const;
+
+    void resized() override;
+    void paint(juce::Graphics& g) override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+
+private:
+    /** The search field: Up and Down move the list's selection. */
+    class Edit : public juce::TextEditor
+    {
+    public:
+        std::function<bool(const juce::KeyPress&)> onArrowKey;
+        bool keyPressed(const juce::KeyPress& key) override;
+    };
+
+    int getNumRows() override;
+    void paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool selected) override;
+    void listBoxItemClicked(int row, const juce::MouseEvent&) override;
+    juce::String getNameForRow(int row) override;
+    bool ticked(const Row& row) const;
+    void focusSearchSoon();
+    void close();
+
+    juce::Component::SafePointer<juce::ComboBox> owner;
+    std::vector<Row> rows, shown;
+    juce::Component::SafePointer<juce::Component> flagOwner;
+    std::function<std::vector<Row>(int)> onPick;
+    Edit search;
+    juce::ListBox listBox;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Content)
+};
+
+/** A combo box whose pop-up is the search list instead of the item menu. */
+class Combo : public ArrowSafeComboBox
+{
+public:
+    Combo();
+    ~Combo() override = default;
+
+    /** Called right before the search list opens; may be empty. */
+    std::function<void()> onBeforeOpen;
+
+    void showPopup() override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Combo)
+};
+
+/** True while the component's search list is open. */
+bool isOpen(const juce::Component& component);
+
+/** The combo's items (ids above 0) as rows; headings and separators are skipped. */
+std::vector<Row> comboRows(const juce::ComboBox& combo);
+
+/** Lists the combo's items in a single-choice search list pointing at the combo; nothing without
+    items. */
+void open(juce::ComboBox& combo);
+
+/** The rows of the extra-sources list of the effect's key parameter. */
+std::vector<Row> extraRows(InsertEffect& effect, int keyParamIndex);
+
+/** Applies a pick of the extra-sources list to the effect's first maxExtraKeySources slots: id 1 clears
+    them, an id above 9 toggles the source id - 10; other ids change nothing. */
+void applyExtraPick(InsertEffect& effect, int rowId);
+
+/** Shows the multi-choice list of extra key sources pointing at the anchor; done runs after every
+    change. */
+void openExtra(juce::Component& anchor, InsertEffect& effect, int keyParamIndex, std::function<void()> done);
+} // namespace KeySearch

@@ -1,0 +1,37 @@
+#include "effects/framework/EffectClipboard.h"
+
+#include "effects/framework/InsertEffect.h"
+
+EffectClipboard& EffectClipboard::instance()
+{
+    static EffectClipboard clipboard;
+    return clipboard;
+}
+
+void InsertEffect::copyToClipboard() const
+{
+    auto& clip = EffectClipboard::instance();
+    clip.typeId = typeId();
+    clip.values.clear();
+    for (int i = 0; i < numParams(); ++i)
+        clip.values.push_back(getParam(i));
+    clip.stateText.clear();
+}
+
+bool InsertEffect::canPasteFromClipboard() const
+{
+    const auto& clip = EffectClipboard::instance();
+    return clip.typeId == typeId() && (int) clip.values.size() == numParams() && clip.stateText.isEmpty();
+}
+
+bool InsertEffect::pasteFromClipboard()
+{
+    if (!canPasteFromClipboard())
+        return false;
+    const auto& clip = EffectClipboard::instance();
+    const int keyIndex = keySourceParamIndex();
+    for (int i = 0; i < numParams(); ++i)
+        if (i != keyIndex)
+            setParam(i, clip.values[(size_t) i]);
+    return true;
+}

@@ -1,0 +1,382 @@
+#include "effects/framework/EffectWindow.h"
+
+#include "app/Theme.h"
+#include "effects/framework/BypassFrame.h"
+#include "effects/framework/GenericEffectEditor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+juce::Rectangle<int> userAreaFor(juce::Rectangle<int> rect)
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = displays.getDisplayForRect(rect);
+    if (display == nullptr)
+        display = displays.getPrimaryDisplay();
+    return display != nullptr ? display->userArea : juce::Rectangle<int>(0, 0, 1920, 1080);
+}
+
+juce::Rectangle<int> keptInside(juce::Rectangle<int> r, juce::Rectangle<int> area)
+{
+    const int w = juce::jmin(area.getWidth(), r.getWidth());
+    const int h = juce::jmin(area.getHeight(), r.getHeight());
+    const int x = juce::jlimit(area.getX(), area.getX() + juce::jmax(area.getWidth() - r.getWidth(), 0), r.getX());
+    const int y = juce::jlimit(area.getY(), area.getY() + juce::jmax(area.getHeight() - r.getHeight(), 0), r.getY());
+    return {x, y, w, h};
+}
+
+/** A placeholder for a window whose editor could not be made, so the window still opens. */
+class NoEditor : public juce::Component
+{
+public:
+    NoEditor() { setSize(320, 120); }
+    void paint(juce::Graphics& g) override { g.fillAll(Theme::bodyBg); }
+};
+} // namespace
+
+std::vector<EffectWindow*>& EffectWindow::openWindows()
+{
+    static std::vector<EffectWindow*> windows;
+    return windows;
+}
+
+EffectWindow::EffectWindow(const juce::String& title, juce::Component* editor, std::function<void()> close,
+                           std::function<bool()> isBypassed, std::function<void(bool)> setBypassed,
+                           juce::Component* anchor, InsertEffect* effect)
+    : juce::DocumentWindow(title, Theme::bodyBg, juce::DocumentWindow::closeButton, false), onClose(std::move(close))
+{
+    constructing = true;
+    openWindows().push_back(this);
+    setUsingNativeTitleBar(true);
+
+    BypassFrame* framePtr = nullptr;
+    if (isBypassed && setBypassed)
+    {
+        framePtr = new BypassFrame(editor, effect, std::move(isBypassed), std::move(setBypassed));
+        setContentOwned(framePtr, true);
+    }
+    else
+        setContentOwned(editor != nullptr ? editor : new NoEditor(), true);
+
+    setResizable(false, false);
+    setAlwaysOnTop(windowsOnTop);
+
+    if (framePtr != nullptr && effect != nullptr)
+    {
+        constrainer = std::make_unique<ScaledFrameConstrainer>(*this);
+        setConstrainer(constrainer.get());
+        setResizable(true, true);
+    }
+
+    juce::Rectangle<int> area;
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const juce::Displays::Display* display = nullptr;
+    if (anchor != nullptr && anchor->isShowing())
+    {
+        const auto topBounds = anchor->getTopLevelComponent()->getScreenBounds();
+        if (!topBounds.isEmpty())
+            display = displays.getDisplayForRect(topBounds);
+    }
+    if (display == nullptr)
+        display = displays.getPrimaryDisplay();
+    area = display != nullptr ? display->userArea : juce::Rectangle<int>(0, 0, 1920, 1080);
+
+    if (framePtr != nullptr && framePtr->isScaled() && framePtr->naturalWidth() > 0 && framePtr->naturalHeight() > 0)
+    {
+        const float nw = framePtr->naturalWidth(), nh = framePtr->naturalHeight();
+        const int chromeW = getWidth() - framePtr->getWidth();
+        const int chromeH = getHeight() - framePtr->getHeight();
+        float s = std::min({(area.getWidth() - chromeW) / nw,
+                            (area.getHeight() - BypassFrame::barsHeight() - chromeH - 40) / nh, maxOpeningScale});
+        s = juce::jmax(s, minScale);
+        setSize((int) std::lround(nw * s) + chromeW, (int) std::lround(nh * s) + BypassFrame::barsHeight() + chromeH);
+    }
+
+    const int x = area.getX() + area.getWidth() / 2 - getWidth() / 2;
+    const int y = area.getY() + area.getHeight() / 2 - getHeight() / 2;
+    setBounds(keptInside({x, y, getWidth(), getHeight()}, area));
+
+    // The native window is made only now, at its final size: a size requested earlier could arrive
+    // back from the window system after this one and undo it.
+    addToDesktop();
+    setVisible(true);
+    toFront(true);
+    defaultWidth = getWidth();
+    defaultHeight = getHeight();
+    constructing = false;
+
+    // The window system adds its frame only once the window is shown; the window is then fitted
+    // again, frame included. Twice, as the frame's size may be reported a little later.
+    juce::Component::SafePointer<EffectWindow> safe(this);
+    auto refit = [safe]
+    {
+        if (safe != nullptr)
+            safe->keepFrameOnWorkArea();
+    };
+    juce::MessageManager::callAsync(refit);
+    juce::Timer::callAfterDelay(200, refit);
+}
+
+void EffectWindow::keepFrameOnWorkArea()
+{
+    const auto kept = keptInside(getBounds(), usableArea());
+    if (kept == getBounds())
+        return;
+    const bool was = constructing, wasResizing = resizeInProgress;
+    constructing = resizeInProgress = true;
+    const bool opening = getWidth() == defaultWidth && getHeight() == defaultHeight;
+    setBounds(kept);
+    if (opening)
+    {
+        defaultWidth = getWidth();
+        defaultHeight = getHeight();
+    }
+    constructing = was;
+    resizeInProgress = wasResizing;
+}
+
+EffectWindow::~EffectWindow()
+{
+    // Taking the content and the constrainer away lays the window out again; the owner, which is
+    // deleting it, must not hear of that.
+    constructing = true;
+    onResized = nullptr;
+    auto& list = openWindows();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    clearContentComponent();
+    setConstrainer(nullptr);
+    constrainer.reset();
+}
+
+BypassFrame* EffectWindow::frame() const
+{
+    return dynamic_cast<BypassFrame*>(getContentComponent());
+}
+
+void EffectWindow::closeButtonPressed()
+{
+    if (onClose)
+        onClose();
+}
+
+void EffectWindow::resized()
+{
+    juce::DocumentWindow::resized();
+    if (auto* f = frame(); f != nullptr && !f->isScaled() && f->getWidth() > 0)
+        if (auto* generic = dynamic_cast<GenericEffectEditor*>(f->getEditor()))
+        {
+            const int required = generic->heightForWidth(f->getWidth()) + (getHeight() - f->getHeight())
+                                 + BypassFrame::barsHeight();
+            if (getHeight() < required)
+            {
+                const bool was = constructing;
+                constructing = true;
+                setSize(getWidth(), required);
+                constructing = was;
+            }
+        }
+    if (!constructing && onResized && getWidth() > 0 && getHeight() > 0)
+        onResized(getWidth(), getHeight());
+}
+
+bool EffectWindow::keyPressed(const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    const int code = key.getKeyCode();
+    if (mods.isCtrlDown() && !mods.isAltDown())
+    {
+        if (code == 'Z' || code == 'z')
+        {
+            if (auto* f = frame())
+                f->historyStep(mods.isShiftDown());
+            return true;
+        }
+        if (code == 'W' || code == 'w')
+        {
+            closeButtonPressed();
+            return true;
+        }
+    }
+    return forwardKey ? forwardKey(key) : false;
+}
+
+void EffectWindow::setWindowsOnTop(bool on)
+{
+    windowsOnTop = on;
+    for (auto* w : openWindows())
+    {
+        w->setAlwaysOnTop(on);
+        if (auto* f = w->frame())
+            f->onTopButton.setToggleState(on, juce::dontSendNotification);
+    }
+    if (onTopChanged)
+        onTopChanged(on);
+}
+
+juce::Rectangle<int> EffectWindow::usableArea() const
+{
+    auto area = userAreaFor(getScreenBounds());
+    auto* peer = getPeer();
+    if (peer == nullptr && getParentComponent() != nullptr)
+        peer = getParentComponent()->getPeer();
+    if (peer != nullptr)
+        area = peer->getFrameSize().subtractedFrom(area);
+    return area;
+}
+
+void EffectWindow::restoreDefaultSize()
+{
+    if (defaultWidth <= 0)
+        return;
+    const bool was = constructing;
+    constructing = true;
+    const auto area = usableArea();
+
+    int width = defaultWidth, height = defaultHeight;
+    auto* f = frame();
+    if (f != nullptr && f->isScaled() && f->naturalWidth() > 0 && f->naturalHeight() > 0)
+    {
+        const int chromeW = getWidth() - f->getWidth(), chromeH = getHeight() - f->getHeight();
+        const float fitW = (area.getWidth() - chromeW) / f->naturalWidth();
+        const float fitH = (area.getHeight() - BypassFrame::barsHeight() - chromeH) / f->naturalHeight();
+        const float scale = juce::jmax(std::min({fitW, fitH, maxOpeningScale}), minScale);
+        width = chromeW + (int) std::lround(f->naturalWidth() * scale);
+        height = BypassFrame::barsHeight() + (int) std::lround(f->naturalHeight() * scale) + chromeH;
+    }
+
+    const bool wasResizing = resizeInProgress;
+    resizeInProgress = true;
+    const int x = getX() + getWidth() / 2 - juce::jmax(width, 0) / 2;
+    const int y = getY() + getHeight() / 2 - juce::jmax(height, 0) / 2;
+    setBounds(keptInside({x, y, width, height}, area));
+    resizeInProgress = wasResizing;
+
+    if (onResized)
+        onResized(0, 0);
+    constructing = was;
+}
+
+void EffectWindow::resizeAroundCentre(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    int refW = defaultWidth, refH = defaultHeight;
+    if (auto* f = frame(); f != nullptr && f->isScaled())
+    {
+        refW = (int) f->naturalWidth() + (getWidth() - f->getWidth());
+        refH = (int) f->naturalHeight() + BypassFrame::barsHeight() + (getHeight() - f->getHeight());
+    }
+    if (refW > 0 && refH > 0 && (width < refW * 85 / 100 || height < refH * 85 / 100))
+        return;
+
+    const bool was = constructing;
+    constructing = true;
+    const juce::Rectangle<int> wanted(getX() + getWidth() / 2 - width / 2, getY() + getHeight() / 2 - height / 2,
+                                      width, height);
+    if (constrainer != nullptr)
+        constrainer->setBoundsForComponent(this, wanted, false, false, false, false);
+    else
+        setBounds(wanted);
+    setBounds(keptInside(getBounds(), userAreaFor(getBounds())));
+    constructing = was;
+}
+
+void ScaledFrameConstrainer::checkBounds(juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
+                                         const juce::Rectangle<int>& limits, bool top, bool left, bool bottom,
+                                         bool right)
+{
+    if (EffectWindow::resizeInProgress)
+        return;
+    auto* f = window.frame();
+    if (f == nullptr || !f->isScaled() || f->naturalWidth() <= 0 || f->naturalHeight() <= 0)
+    {
+        juce::ComponentBoundsConstrainer::checkBounds(bounds, previous, limits, top, left, bottom, right);
+        return;
+    }
+    // The framework hands the bounds over with the native frame around them, so its borders count
+    // as chrome too.
+    const auto border = window.getPeer() != nullptr ? window.getPeer()->getFrameSize() : juce::BorderSize<int>();
+    const int chromeW = window.getWidth() - f->getWidth() + border.getLeftAndRight();
+    const int chromeH = window.getHeight() - f->getHeight() + border.getTopAndBottom();
+    const float nw = f->naturalWidth(), nh = f->naturalHeight();
+    const int bars = BypassFrame::barsHeight();
+
+    setSizeLimits(chromeW + (int) (EffectWindow::minScale * nw), chromeH + bars + (int) (EffectWindow::minScale * nh),
+                  chromeW + (int) (EffectWindow::maxScale * nw), chromeH + bars + (int) (EffectWindow::maxScale * nh));
+    juce::ComponentBoundsConstrainer::checkBounds(bounds, previous, limits, top, left, bottom, right);
+
+    const bool heightDriven = (top || bottom) && !(left || right);
+    const float t = heightDriven ? (bounds.getHeight() - bars - chromeH) / nh : (bounds.getWidth() - chromeW) / nw;
+    const int u = (int) std::lround(t * nw), v = (int) std::lround(t * nh);
+
+    if (!heightDriven && window.getPeer() != nullptr)
+        {
+            const int h = bounds.getHeight();
+            if (std::abs(bounds.getWidth() - chromeW - u) <= 2 && chromeH + bars + v - 2 <= h
+                && h <= chromeH + bars + v + 2 + border.getTop() + border.getBottom())
+                return;
+        }
+
+    const auto old = bounds;
+    bounds.setSize(juce::jmax(chromeW + u, 0), juce::jmax(chromeH + bars + v, 0));
+    if (left)
+        bounds.setX(old.getRight() - bounds.getWidth());
+    if (top)
+        bounds.setY(old.getBottom() - bounds.getHeight());
+}
+
+void placeEffectWindow(juce::Component& window, juce::Rectangle<int> anchor, int centreX)
+{
+    const bool hasAnchor = anchor.getWidth() >= 1 && anchor.getHeight() >= 1;
+    const auto reference = hasAnchor ? anchor : window.getScreenBounds();
+    const auto area = userAreaFor(reference);
+    const int w = window.getWidth(), h = window.getHeight();
+
+    int x = centreX - w / 2;
+    int y = window.getScreenY();
+    if (hasAnchor)
+    {
+        const int below = area.getBottom() - anchor.getBottom() - 8;
+        const int above = anchor.getY() - area.getY() - 8;
+        if (h <= below)
+            y = anchor.getBottom() + 8;
+        else if (h <= above)
+            y = anchor.getY() - 8 - h;
+        else
+            y = below >= above ? anchor.getBottom() + 8 : anchor.getY() - 8 - h;
+    }
+    auto limit = [&]
+    {
+        x = juce::jlimit(area.getX(), area.getX() + juce::jmax(area.getWidth() - w, 0), x);
+        y = juce::jlimit(area.getY(), area.getY() + juce::jmax(area.getHeight() - h, 0), y);
+    };
+    limit();
+
+    for (int i = 0; i < 24; ++i)
+    {
+        bool crowded = false;
+        for (auto* other : EffectWindow::openWindows())
+        {
+            if (other == &window || !other->isVisible())
+                continue;
+            const auto pos = other->getScreenPosition();
+            if (std::abs(pos.x - x) < 28 && std::abs(pos.y - y) < 28)
+            {
+                crowded = true;
+                break;
+            }
+        }
+        if (!crowded)
+            break;
+        x += 28;
+        y += 28;
+        if (x + juce::jmin(area.getWidth(), w) > area.getRight() || y + juce::jmin(area.getHeight(), h) > area.getBottom())
+        {
+            x = area.getX() + (i * 28) % juce::jmax(28, area.getWidth() / 2);
+            limit();
+        }
+    }
+    window.setTopLeftPosition(x, y);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class BypassFrame;
+class InsertEffect;
+
+/** The top-level window of one effect editor, normally around its frame (bypass, undo, copy and paste,
+    window size, "On top" and the preset bar). It opens at a size that fits the display, keeps a
+    built-in editor's proportions while the user resizes it, keeps every effect window above the mixer
+    when the user wants that, handles its own shortcuts and tells its owner about size changes and
+    closing. The owner deletes it when asked to close; the window never deletes itself.
+    Thread: message
+*/
+class EffectWindow : public juce::DocumentWindow
+{
+public:
+    /** Takes ownership of the editor (which may be null). A frame is built only when both bypass
+        functions are given; otherwise the editor is the content by itself. */
+    EffectWindow(const juce::String& title, juce::Component* editor, std::function<void()> onClose,
+                 std::function<bool()> isBypassed, std::function<void(bool)> setBypassed, juce::Component* anchor,
+                 InsertEffect* effect);
+    ~EffectWindow() override;
+
+    /** The frame around the editor, or null when the window shows the bare editor. */
+    BypassFrame* frame() const;
+
+    void closeButtonPressed() override;
+    void resized() override;
+    bool keyPressed(const juce::KeyPress& key) override;
+
+    /** Back to the default size, scaled for a built-in editor so that it fits the display. */
+    void restoreDefaultSize();
+    /** A new size around the current centre; a clearly smaller one than the reference is ignored. */
+    void resizeAroundCentre(int width, int height);
+
+    /** Sets the on-top choice of every effect window and tells the main window. */
+    static void setWindowsOnTop(bool on);
+    static std::vector<EffectWindow*>& openWindows();
+
+    /** The largest scale at which an editor first opens. */
+    static constexpr float maxOpeningScale = 1.28f;
+    static constexpr float minScale = 0.6f;
+    static constexpr float maxScale = 2.4f;
+
+    inline static bool windowsOnTop = true;
+    inline static std::function<void(bool)> onTopChanged;
+    inline static std::function<bool(const juce::KeyPress&)> forwardKey;
+    /** Set while the frame or the window resizes the window in code; the scaled constrainer then lets
+        every size through. */
+    inline static bool resizeInProgress = false;
+
+    std::function<void(int width, int height)> onResized;
+    std::function<void(juce::Component* anchor)> insertMenuRequested;
+    std::function<void()> onClose;
+    std::unique_ptr<juce::ComponentBoundsConstrainer> constrainer;
+    int defaultWidth = 0, defaultHeight = 0;
+    bool constructing = true;
+
+    /** Moves and shrinks the window so that it fits the work area together with its native frame. */
+    void keepFrameOnWorkArea();
+
+private:
+    juce::Rectangle<int> usableArea() const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EffectWindow)
+};
+
+/** Keeps a built-in editor's aspect ratio inside its frame, between 0.6 and 2.4 times its natural size. */
+class ScaledFrameConstrainer : public juce::ComponentBoundsConstrainer
+{
+public:
+    explicit ScaledFrameConstrainer(EffectWindow& window) : window(window) {}
+
+    void checkBounds(juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
+                     const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
+                     bool isStretchingBottom, bool isStretchingRight) override;
+
+private:
+    EffectWindow& window;
+};
+
+/** Puts a new effect window next to the control that opened it: below the anchor when it fits, else
+    above, kept on the display and cascaded away from other effect windows. */
+void placeEffectWindow(juce::Component& window, juce::Rectangle<int> anchor, int centreX);

@@ -1,0 +1,99 @@
+#include "effects/framework/EqNodes.h"
+
+#include "app/Lang.h"
+
+#include <cmath>
+
+int eqOnIndex(int node) noexcept
+{
+    if (node <= 0)
+        return 0;
+    if (node >= 7)
+        return 3;
+    return node <= 4 ? 4 * node + 2 : 4 * node + 7;
+}
+
+int eqFreqIndex(int node) noexcept
+{
+    if (node <= 0)
+        return 1;
+    if (node >= 7)
+        return 4;
+    return eqOnIndex(node) + 1;
+}
+
+int eqGainIndex(int node) noexcept
+{
+    return node >= 1 && node <= 6 ? eqOnIndex(node) + 2 : -1;
+}
+
+int eqQIndex(int node) noexcept
+{
+    return node >= 1 && node <= 6 ? eqOnIndex(node) + 3 : -1;
+}
+
+int eqShapeIndex(int node) noexcept
+{
+    if (node >= 1 && node <= 4)
+        return 22 + node;
+    if (node == 5 || node == 6)
+        return 30 + node;
+    return -1;
+}
+
+juce::String eqNodeLabel(int node)
+{
+    if (node == 0)
+        return "HP";
+    if (node == 7)
+        return "LP";
+    return juce::String(node);
+}
+
+juce::Colour eqNodeColour(int node) noexcept
+{
+    static constexpr juce::uint32 colours[] = {0xffc8c8d0, 0xffe06060, 0xffe0a040, 0xffd8d050,
+                                               0xff60c070, 0xff5090e0, 0xffa070e0, 0xffc8c8d0};
+    return juce::Colour(colours[juce::jlimit(0, 7, node)]);
+}
+
+juce::String eqBandTypeText(int shape)
+{
+    if (shape == 1)
+        return Lang::tr("LOW SHELF");
+    if (shape == 2)
+        return Lang::tr("HIGH SHELF");
+    return Lang::tr("BELL");
+}
+
+juce::String formatFrequency(double hz)
+{
+    if (hz >= 10000.0)
+        return juce::String(hz / 1000.0, 1) + Lang::tr(" kHz");
+    if (hz >= 1000.0)
+        return juce::String(hz / 1000.0, 2) + Lang::tr(" kHz");
+    return juce::String((juce::int64) std::lround(hz)) + " Hz";
+}
+
+juce::String formatEqGain(double db)
+{
+    return (db > 0.04 ? "+" : "") + juce::String(db, 1) + " dB";
+}
+
+juce::String formatEqParamValue(int index, double value)
+{
+    switch (index)
+    {
+        case 1: case 4: case 7: case 11: case 15: case 19: case 28: case 32:
+            return formatFrequency(value);
+        case 2: case 5:
+        {
+            const int n = juce::jlimit(0, 3, (int) std::lround(value));
+            return juce::String(12 * (n + 1)) + Lang::tr(" dB/oct");
+        }
+        case 8: case 12: case 16: case 20: case 22: case 29: case 33:
+            return formatEqGain(value);
+        default:
+            return juce::String(value, 2);
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <vector>
+
+class InsertEffect;
+
+/** The undo history of one effect behind its window's Undo and Redo. It does not hook into controls:
+    five times a second it takes a snapshot of everything that defines the effect's sound and commits a
+    step once a change has stayed still for three ticks, so a knob drag, a typed value or a preset load
+    each become one step, whoever made them. Only the effect is touched; the mixer is not.
+    Thread: message
+*/
+class PluginUndo : private juce::Timer
+{
+public:
+    static constexpr int maxUndoSteps = 100;
+    static constexpr int tickMs = 200;
+
+    /** Everything that defines the effect's sound at one moment. */
+    struct Snapshot
+    {
+        std::vector<float> values;
+        std::vector<double> extraState;
+        juce::String stateText;
+
+        /** Same lengths and elements (a NaN never equals) and the same text. */
+        bool operator==(const Snapshot& other) const;
+        bool operator!=(const Snapshot& other) const { return !(*this == other); }
+    };
+
+    explicit PluginUndo(InsertEffect& effect);
+    ~PluginUndo() override;
+
+    Snapshot capture();
+    /** Makes the current state a step of its own when it differs from the last committed one. */
+    void commit();
+    /** Writes the snapshot's values (clamped, only where they differ) and extra state into the effect. */
+    void apply(const Snapshot& snapshot);
+    /** One undo (false) or redo (true) step; false when there is nothing to step to. */
+    bool step(bool redo);
+
+    size_t undoCount() const noexcept { return undoList.size(); }
+    size_t redoCount() const noexcept { return redoList.size(); }
+
+    /** One 200 ms tick; the timer calls it. */
+    void timerCallback() override;
+
+private:
+    InsertEffect& effect;
+    Snapshot current, pending;
+    std::vector<Snapshot> undoList, redoList;
+    int stableTicks = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginUndo)
+};

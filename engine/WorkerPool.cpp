@@ -1,0 +1,380 @@
+#include "engine/WorkerPool.h"
+
+#include <cmath>
+#include <thread>
+
+#if JUCE_INTEL
+#include <immintrin.h>
+#endif
+
+namespace
+{
+constexpr juce::int64 lowMask = 0xFFFFFFFFLL;
+constexpr int maxGeneration = 0x7FFFFFFF;
+
+juce::int64 now() noexcept
+{
+    return juce::Time::getHighResolutionTicks();
+}
+
+double ticksPerSecond() noexcept
+{
+    static const double perSecond = (double)juce::Time::getHighResolutionTicksPerSecond();
+    return perSecond;
+}
+
+int generationOf(juce::int64 word) noexcept
+{
+    return (int)(word >> 32);
+}
+
+int indexOf(juce::int64 word) noexcept
+{
+    return (int)(word & lowMask);
+}
+} // namespace
+
+void WorkerPool::pause() noexcept
+{
+#if JUCE_INTEL
+    _mm_pause();
+#elif JUCE_ARM
+    __asm__ __volatile__("yield");
+#else
+    std::this_thread::yield();
+#endif
+}
+
+juce::int64 WorkerPool::ticksFromUs(double microseconds) noexcept
+{
+    return (juce::int64)(microseconds * ticksPerSecond() * 1.0e-6);
+}
+
+double WorkerPool::periodForBlock(int maxBlock, double sampleRate) noexcept
+{
+    if (maxBlock <= 0 || sampleRate <= 0.0)
+        return 5.0;
+    return (double)(maxBlock / 2) * 1000.0 / sampleRate;
+}
+
+//==============================================================================
+WorkerPool::Worker::Worker(WorkerPool& owner, int laneIndex)
+    : juce::Thread("Tessaro audio worker " + juce::String(laneIndex)), pool(owner), lane(laneIndex)
+{
+}
+
+WorkerPool::Worker::~Worker()
+{
+    stopThread(stopTimeoutMs);
+}
+
+void WorkerPool::Worker::idleSleep(juce::int64 sleepTicks, int handledGeneration)
+{
+    const double us = (double)sleepTicks * 1.0e6 / ticksPerSecond();
+    lastSleepUs.store((int)us, std::memory_order_relaxed);
+    sleeping.exchange(true);
+    if (generationOf(pool.generationWord.load()) == handledGeneration && !pool.stopping.load())
+    {
+        // JUCE 7's event waits in whole milliseconds; shorter naps before an expected block are plain
+        // sleeps, after which the worker looks at the generation again and starts spinning.
+        if (us >= 1000.0)
+            wakeEvent.wait((int)(us / 1000.0));
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds((juce::int64)us));
+    }
+    sleeping.exchange(false);
+}
+
+void WorkerPool::Worker::run()
+{
+    // The kernel keeps 15 characters of a thread's name, too few for the full one.
+    juce::Thread::setCurrentThreadName("Tessaro wkr " + juce::String(lane));
+
+    const juce::int64 minSpin = ticksFromUs(40.0);
+    const juce::int64 maxAfterBlock = ticksFromUs(60.0);
+    const juce::int64 quarterSecond = (juce::int64)(0.25 * ticksPerSecond());
+    const juce::int64 shortSleep = ticksFromUs(5000.0);
+    const juce::int64 longSleep = ticksFromUs(20000.0);
+    const juce::int64 minSleep = ticksFromUs(50.0);
+
+    // The pool starts at generation 0, so a level handed out before this thread ran is still taken.
+    int handled = 0;
+    int seenWorkgroup = -1;
+    juce::int64 lastActivity = now();
+    int turns = 0;
+
+    while (!pool.stopping.load(std::memory_order_acquire) && !threadShouldExit())
+    {
+        const int workgroupNow = pool.workgroupGeneration.load(std::memory_order_acquire);
+        if (workgroupNow != seenWorkgroup)
+        {
+            DeviceWorkgroup latest;
+            {
+                const juce::SpinLock::ScopedLockType hold(pool.workgroupLock);
+                latest = pool.workgroup;
+            }
+            // Leaving the old workgroup and joining the new one: JUCE 7 has none to join.
+            joined = latest;
+            seenWorkgroup = workgroupNow;
+            joinedGeneration.store(workgroupNow);
+        }
+
+        const int g = generationOf(pool.generationWord.load(std::memory_order_acquire));
+        if (g != handled)
+        {
+            handled = g;
+            pool.runJobs(g, lane);
+            lastActivity = now();
+            turns = 0;
+            continue;
+        }
+
+        pause();
+        if (++turns % 16 != 0)
+            continue;
+
+        const juce::int64 t = now();
+        if (t - lastActivity < minSpin)
+            continue;
+
+        const juce::int64 next = pool.nextCallbackTicks.load(std::memory_order_relaxed);
+        const juce::int64 window = pool.callbackWindowTicks.load(std::memory_order_relaxed);
+        const juce::int64 lastDispatch = pool.lastDispatchTicks.load(std::memory_order_relaxed);
+        juce::int64 sleepTicks = 0;
+        if (next > 0 && window > 0 && t - lastDispatch <= quarterSecond)
+        {
+            const juce::int64 wake =
+                next - juce::jmin(window / 3, pool.spinBudgetTicks.load(std::memory_order_relaxed));
+            if (t < wake)
+                sleepTicks = juce::jlimit(minSleep, shortSleep, wake - t);
+            else if (t < next + juce::jmin(window / 6, maxAfterBlock))
+                continue; // the block is due: keep spinning
+            else
+                sleepTicks = shortSleep;
+        }
+        else
+        {
+            sleepTicks = t - lastDispatch > quarterSecond ? longSleep : shortSleep;
+        }
+
+        idleSleep(sleepTicks, handled);
+        lastActivity = now();
+        turns = 0;
+    }
+
+    // Leaving the joined workgroup: nothing was joined under JUCE 7.
+    joined = {};
+}
+
+//==============================================================================
+WorkerPool::WorkerPool() = default;
+
+WorkerPool::~WorkerPool()
+{
+    stop();
+    const juce::SpinLock::ScopedLockType hold(workgroupLock);
+    workgroup = {};
+}
+
+void WorkerPool::start(int workerCount, double period)
+{
+    stop();
+    const int count = juce::jlimit(0, maxWorkers, workerCount);
+    stopping.store(false);
+    generationWord.store(0);
+    spinBudgetTicks.store(ticksFromUs(250.0));
+    lastDispatchTicks.store(0);
+    periodMs = juce::jmax(period, 0.5);
+    realtimeWorkers = 0;
+
+    workers.reserve((size_t)count);
+    for (int n = 1; n <= count; ++n)
+        workers.push_back(std::make_unique<Worker>(*this, n));
+
+    juce::Thread::RealtimeOptions options;
+    options.priority = realtimePriority;
+    options.workDurationMs = (juce::uint32)std::ceil(periodMs);
+    for (auto& worker : workers)
+    {
+        if (worker->startRealtimeThread(options))
+            ++realtimeWorkers;
+        else
+            worker->startThread(juce::Thread::Priority::highest);
+    }
+
+    if (realtimeWorkers < count)
+        juce::Logger::writeToLog("Tessaro audio workers: the system refused real-time priority, " +
+                                 juce::String(count - realtimeWorkers) + " of " + juce::String(count) +
+                                 " workers run at normal priority");
+}
+
+void WorkerPool::stop()
+{
+    if (workers.empty())
+        return;
+    stopping.store(true);
+    for (auto& worker : workers)
+        worker->wakeEvent.signal();
+    for (auto& worker : workers)
+        worker->stopThread(stopTimeoutMs);
+    workers.clear();
+    realtimeWorkers = 0;
+}
+
+void WorkerPool::setWorkgroup(DeviceWorkgroup newWorkgroup)
+{
+    {
+        const juce::SpinLock::ScopedLockType hold(workgroupLock);
+        workgroup = newWorkgroup;
+    }
+    workgroupGeneration.fetch_add(1);
+}
+
+//==============================================================================
+void WorkerPool::noteBlockStart(int numSamples, double sampleRate) noexcept
+{
+    if (numSamples <= 0 || sampleRate <= 0.0)
+        return;
+    const auto expected = (juce::int64)((double)numSamples / sampleRate * ticksPerSecond());
+    const juce::int64 t = now();
+    if (avgIntervalTicks == 0 || lastCallbackTicks == 0)
+        avgIntervalTicks = expected;
+    else
+        avgIntervalTicks += (juce::jmin(2 * expected, t - lastCallbackTicks) - avgIntervalTicks) / 4;
+    lastCallbackTicks = t;
+    const juce::int64 window = juce::jlimit(expected / 10, expected, avgIntervalTicks);
+    callbackWindowTicks.store(window, std::memory_order_relaxed);
+    nextCallbackTicks.store(t + window, std::memory_order_relaxed);
+    adaptPending = true;
+}
+
+int WorkerPool::dispatch(JobFunction jobFunction, void* context, int count, const int* laneFirst,
+                         const int* laneEnd, int lanesInUse) noexcept
+{
+    const int used = juce::jlimit(1, maxLanes, lanesInUse);
+    job.store(jobFunction, std::memory_order_relaxed);
+    jobContext.store(context, std::memory_order_relaxed);
+    jobCount.store(count, std::memory_order_relaxed);
+    jobsDone.store(0, std::memory_order_relaxed);
+    laneCount.store(used, std::memory_order_relaxed);
+    lastDispatchTicks.store(now(), std::memory_order_relaxed);
+
+    // Generations stay positive and never 0, which means "nothing handed out yet".
+    generation = generation >= maxGeneration ? 1 : generation + 1;
+    const juce::int64 high = (juce::int64)generation << 32;
+    for (int l = 0; l < used; ++l)
+    {
+        // The word before the end: a late worker that still sees the old word cannot pair it with the
+        // new end, because its compare-and-swap then finds the new word.
+        lanes[(size_t)l].word.store(high | (juce::int64)laneFirst[l], std::memory_order_release);
+        lanes[(size_t)l].end.store(laneEnd[l], std::memory_order_release);
+    }
+    generationWord.exchange(high);
+
+    bool woke = false;
+    for (auto& worker : workers)
+        if (worker->sleeping.load())
+        {
+            worker->wakeEvent.signal();
+            woke = true;
+        }
+    adaptSpin(woke);
+    return generation;
+}
+
+bool WorkerPool::claim(Lane& lane, int g, int& jobIndex) noexcept
+{
+    juce::int64 word = lane.word.load(std::memory_order_acquire);
+    while (generationOf(word) == g && indexOf(word) < lane.end.load(std::memory_order_acquire))
+    {
+        if (lane.word.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel,
+                                            std::memory_order_acquire))
+        {
+            jobIndex = indexOf(word);
+            return true;
+        }
+    }
+    return false;
+}
+
+void WorkerPool::runClaimed(int jobIndex, int lane) noexcept
+{
+    if (auto* fn = job.load(std::memory_order_relaxed))
+        fn(jobContext.load(std::memory_order_relaxed), jobIndex, lane);
+}
+
+void WorkerPool::runJobs(int g, int lane) noexcept
+{
+    const int n = juce::jmax(1, laneCount.load(std::memory_order_acquire));
+    const juce::int64 start = now();
+    int ran = 0;
+    for (int j = 0; j < n; ++j)
+    {
+        auto& l = lanes[(size_t)((lane + j) % n)];
+        int jobIndex = 0;
+        while (claim(l, g, jobIndex))
+        {
+            runClaimed(jobIndex, lane);
+            ++ran;
+        }
+    }
+    if (ran > 0)
+    {
+        if (lane >= 0 && lane < maxLanes)
+            laneStats[(size_t)lane].busyTicks.fetch_add(now() - start, std::memory_order_relaxed);
+        jobsDone.fetch_add(ran, std::memory_order_acq_rel);
+    }
+}
+
+bool WorkerPool::runOneJob(int g, int lane) noexcept
+{
+    const int n = juce::jmax(1, laneCount.load(std::memory_order_acquire));
+    for (int l = 0; l < n; ++l)
+    {
+        int jobIndex = 0;
+        if (claim(lanes[(size_t)l], g, jobIndex))
+        {
+            const juce::int64 start = now();
+            runClaimed(jobIndex, lane);
+            if (lane >= 0 && lane < maxLanes)
+                laneStats[(size_t)lane].busyTicks.fetch_add(now() - start, std::memory_order_relaxed);
+            jobsDone.fetch_add(1, std::memory_order_acq_rel);
+            return true;
+        }
+    }
+    return false;
+}
+
+void WorkerPool::waitForJobs() const noexcept
+{
+    const int count = jobCount.load(std::memory_order_relaxed);
+    int turns = 0;
+    while (jobsDone.load(std::memory_order_acquire) < count)
+    {
+        pause();
+        if (++turns >= yieldAfterTurns)
+        {
+            std::this_thread::yield();
+            turns = 0;
+        }
+    }
+}
+
+void WorkerPool::adaptSpin(bool wokeSomeone) noexcept
+{
+    if (!adaptPending)
+        return;
+    adaptPending = false;
+    wakeRatio += 0.1f * ((wokeSomeone ? 1.0f : 0.0f) - wakeRatio);
+    const juce::int64 step = ticksFromUs(40.0);
+    const juce::int64 budget = spinBudgetTicks.load(std::memory_order_relaxed);
+    if (wakeRatio > 0.2f)
+    {
+        wakeRatio = 0.1f;
+        spinBudgetTicks.store(juce::jmin(budget + step, ticksFromUs(600.0)), std::memory_order_relaxed);
+    }
+    else if (wakeRatio < 0.03f)
+    {
+        spinBudgetTicks.store(juce::jmax(budget - step / 10, ticksFromUs(60.0)), std::memory_order_relaxed);
+    }
+}

@@ -1,0 +1,176 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include <juce_core/juce_core.h>
+
+/** The multi-core pool: real-time worker threads that run the jobs of one processing level.
+
+    The block hands out a level as 256 lanes of job indexes; each lane is a word holding the job
+    generation in its upper half and the next index in its lower half, claimed one index at a time by
+    compare-and-swap, so a worker that arrives late can never take a job of a newer level. Worker n
+    serves lane n first and then helps on the others; the audio thread is lane 0 and works along.
+    Idle workers spin for a short, self-adjusting time around the moment the next block is expected
+    and otherwise sleep on their event, so a level starts on every core within microseconds without
+    burning the processors between blocks.
+
+    Start and stop belong to the message thread; everything the block calls is lock-free and never
+    allocates. The caller makes sure no hand-out runs while the pool is being started or stopped (the
+    engine clears its running flag under the engine lock first).
+*/
+class WorkerPool
+{
+public:
+    static constexpr int maxLanes = 256;
+    static constexpr int maxWorkers = maxLanes - 1;
+    static constexpr int realtimePriority = 9;
+    static constexpr int stopTimeoutMs = 2000;
+    /** Empty turns of the audio thread's wait before it yields the processor. */
+    static constexpr int yieldAfterTurns = 4001;
+
+    /** Runs job `jobIndex` of the current level on the given lane (0 = the audio thread). */
+    using JobFunction = void (*)(void* context, int jobIndex, int lane);
+
+    /** The audio device's workgroup as the workers see it. JUCE 7 has no audio workgroup, so no device
+        ever offers one and there is nothing to join; the hand-over by generation is kept so that each
+        worker takes up whatever the device start stores on its next pass. */
+    struct DeviceWorkgroup
+    {
+        bool available = false;
+    };
+
+    /** One worker thread, serving its own lane first. */
+    class Worker : public juce::Thread
+    {
+    public:
+        Worker(WorkerPool& owner, int laneIndex);
+        ~Worker() override;
+
+        void run() override;
+
+        int getLane() const noexcept { return lane; }
+        /** The workgroup generation this worker last took up. Thread: any. */
+        int joinedWorkgroupGeneration() const noexcept { return joinedGeneration.load(); }
+        /** Length of the last idle sleep in microseconds (0 before the first). Thread: any. */
+        int lastIdleSleepUs() const noexcept { return lastSleepUs.load(); }
+
+        juce::WaitableEvent wakeEvent{false};
+        std::atomic<bool> sleeping{false};
+
+    private:
+        void idleSleep(juce::int64 sleepTicks, int handledGeneration);
+
+        WorkerPool& pool;
+        const int lane;
+        DeviceWorkgroup joined;
+        std::atomic<int> joinedGeneration{-1};
+        std::atomic<int> lastSleepUs{0};
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Worker)
+    };
+
+    WorkerPool();
+    ~WorkerPool();
+
+    /** Stops the pool, then creates and starts `workers` workers (0..255) at real-time priority with
+        the given period, or at normal priority with a note in the log where the system refuses.
+        Thread: message. */
+    void start(int workers, double periodMs);
+    /** Stops and deletes every worker, waiting up to 2000 ms for each; safe on a stopped pool.
+        Thread: message. */
+    void stop();
+
+    int numWorkers() const noexcept { return (int)workers.size(); }
+    const Worker& getWorker(int index) const { return *workers[(size_t)index]; }
+    /** Workers that run at real-time priority (the others were refused it). Thread: message. */
+    int numRealtimeWorkers() const noexcept { return realtimeWorkers; }
+    double getPeriodMs() const noexcept { return periodMs; }
+
+    /** The real-time period for an engine block: half the maximum block in milliseconds (integer
+        halving), or 5 ms while the block or the rate is not known. */
+    static double periodForBlock(int maxBlock, double sampleRate) noexcept;
+
+    /** Stores the device's workgroup and raises the generation so every worker takes it up.
+        Thread: message. */
+    void setWorkgroup(DeviceWorkgroup newWorkgroup);
+    int getWorkgroupGeneration() const noexcept { return workgroupGeneration.load(); }
+
+    // The block's side.
+
+    /** Keeps the expected time of the next block up to date; called once at the start of each block.
+        Thread: audio (no locks, no allocation). */
+    void noteBlockStart(int numSamples, double sampleRate) noexcept;
+
+    /** Hands out one level: lane l gets the job indexes [laneFirst[l], laneEnd[l]) for l below
+        `lanesInUse` (the workers + 1), the workers are released and sleeping ones woken. Returns the
+        generation of the hand-out. Thread: audio (no locks, no allocation). */
+    int dispatch(JobFunction jobFunction, void* context, int jobCount, const int* laneFirst,
+                 const int* laneEnd, int lanesInUse) noexcept;
+
+    /** Claims and runs every job of generation g it can get, starting with the given lane.
+        Thread: audio (no locks, no allocation), or a worker. */
+    void runJobs(int generation, int lane) noexcept;
+    /** Claims one job of generation g from lanes 0, 1, ... in that order and runs it on the given
+        lane; false when none was left. Thread: audio (no locks, no allocation). */
+    bool runOneJob(int generation, int lane) noexcept;
+    /** Spins (yielding now and then) until every job of the last hand-out has finished.
+        Thread: audio (no locks, no allocation). */
+    void waitForJobs() const noexcept;
+    /** Adapts the spin budget once per block from whether a hand-out had to wake a worker.
+        Thread: audio (no locks, no allocation). */
+    void adaptSpin(bool wokeSomeone) noexcept;
+
+    int jobsFinished() const noexcept { return jobsDone.load(); }
+    juce::int64 laneBusyTicks(int lane) const noexcept { return laneStats[(size_t)lane].busyTicks.load(); }
+    juce::int64 getSpinBudgetTicks() const noexcept { return spinBudgetTicks.load(); }
+    float getWakeRatio() const noexcept { return wakeRatio; }
+
+    /** The processor's spin-wait hint. */
+    static void pause() noexcept;
+    static juce::int64 ticksFromUs(double microseconds) noexcept;
+
+private:
+    struct alignas(128) LaneStat
+    {
+        std::atomic<juce::int64> busyTicks{0};
+    };
+
+    struct alignas(128) Lane
+    {
+        std::atomic<juce::int64> word{0};
+        std::atomic<int> end{0};
+    };
+
+    bool claim(Lane& lane, int generation, int& jobIndex) noexcept;
+    void runClaimed(int jobIndex, int lane) noexcept;
+
+    std::array<LaneStat, maxLanes> laneStats;
+    juce::SpinLock workgroupLock;
+    DeviceWorkgroup workgroup;
+    std::atomic<int> workgroupGeneration{0};
+    std::vector<std::unique_ptr<Worker>> workers;
+    std::atomic<juce::int64> generationWord{0};
+    std::atomic<int> jobsDone{0};
+    std::atomic<bool> stopping{false};
+    int generation = 0;
+    std::atomic<JobFunction> job{nullptr};
+    std::atomic<void*> jobContext{nullptr};
+    std::atomic<int> jobCount{0};
+    std::array<Lane, maxLanes> lanes;
+    std::atomic<int> laneCount{1};
+    std::atomic<juce::int64> nextCallbackTicks{0};
+    std::atomic<juce::int64> callbackWindowTicks{0};
+    std::atomic<juce::int64> spinBudgetTicks{0};
+    std::atomic<juce::int64> lastDispatchTicks{0};
+    bool adaptPending = false;
+    float wakeRatio = 0.0f;
+    juce::int64 lastCallbackTicks = 0, avgIntervalTicks = 0;
+
+    double periodMs = 0.0;
+    int realtimeWorkers = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(WorkerPool)
+};

@@ -1,0 +1,48 @@
+#include "setup/FaderMidi.h"
+
+#include "app/A11y.h"
+#include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
+
+std::function<juce::String(InsertEffect*, const juce::String&)>& FaderMidi::effectTargetHook()
+{
+    static std::function<juce::String(InsertEffect*, const juce::String&)> hook;
+    return hook;
+}
+
+juce::String& FaderMidi::learningTarget()
+{
+    static juce::String target;
+    return target;
+}
+
+void FaderMidi::showMenuAtMouse(const juce::String& targetId)
+{
+    if (targetId.isEmpty())
+        return;
+    const bool learning = learningTarget() == targetId;
+    juce::PopupMenu menu;
+    menu.addSectionHeader(Lang::tr("MIDI"));
+    menu.addItem(1, Lang::tr(learning ? "Cancel MIDI Learn" : "MIDI / Key Learn"));
+
+    const auto point = A11y::popupPoint().roundToInt();
+    const auto options = juce::PopupMenu::Options()
+                             .withTargetScreenArea({point.x, point.y, 1, 1})
+                             .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight());
+    menu.showMenuAsync(options,
+                       [targetId](int result)
+                       {
+                           if (result != 1)
+                               return;
+                           auto& target = learningTarget();
+                           if (target == targetId)
+                           {
+                               target.clear();
+                               return;
+                           }
+                           target = targetId;
+                           A11y::announce(Lang::tr(": MIDI / Key Learn. Move a control or play a note on the MIDI "
+                                                   "device, or press a key. Escape cancels."),
+                                          false);
+                       });
+}

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/BypassFrame.h"
+#include "effects/framework/EffectClipboard.h"
+#include "effects/framework/EffectWindow.h"
+#include "effects/framework/GenericEffectEditor.h"
+#include "support/MessagePump.h"
+#include "support/TableEffect.h"
+
+#include <memory>
+
+namespace
+{
+struct ClipboardGuard
+{
+    ClipboardGuard() : saved(EffectClipboard::instance()) { EffectClipboard::instance() = {}; }
+    ~ClipboardGuard() { EffectClipboard::instance() = saved; }
+    EffectClipboard saved;
+};
+
+/** A frame around the generic editor of an effect, with a bypass flag of its own. */
+struct FrameRig
+{
+    explicit FrameRig(InsertEffect* fx)
+        : effect(fx),
+          frame(fx != nullptr ? createEditor(*fx) : nullptr, fx, [this] { return bypassed; },
+                [this](bool b) { bypassed = b; })
+    {
+    }
+
+    static juce::Component* createEditor(InsertEffect& fx) { return new GenericEffectEditor(fx); }
+
+    GenericEffectEditor* editor() const { return dynamic_cast<GenericEffectEditor*>(frame.getEditor()); }
+
+    InsertEffect* effect;
+    bool bypassed = false;
+    BypassFrame frame;
+};
+
+class FixedEditor : public juce::Component
+{
+public:
+    FixedEditor(int w, int h) { setSize(w, h); }
+};
+
+bool shown(BypassFrame& frame, juce::Component& c)
+{
+    return c.getParentComponent() == &frame && c.isVisible() && c.getWidth() > 0;
+}
+} // namespace
+
+TEST(BypassFrame, WithoutAnEffectOnlyTheWindowControlsShow)
+{
+    bool bypassed = false;
+    BypassFrame frame(new FixedEditor(400, 300), nullptr, [&] { return bypassed; }, [&](bool b) { bypassed = b; });
+    frame.setSize(800, 366);
+    for (auto* c : {&frame.bypassButton, &frame.undoButton, &frame.redoButton, &frame.onTopButton,
+                    &frame.resetWindowButton})
+        EXPECT_TRUE(shown(frame, *c)) << c->getButtonText();
+    for (auto* c : {&frame.copyButton, &frame.pasteButton, &frame.resetButton})
+        EXPECT_EQ(c->getParentComponent(), nullptr);
+    EXPECT_TRUE(frame.insertButton.getTitle().endsWith(": Empty"));
+    EXPECT_EQ(frame.accentColour(), juce::Colour(0xff40c040));
+    EXPECT_FALSE(frame.historyStep(false)) << "nothing to undo without a history";
+    EXPECT_EQ(frame.getHeight(), 300 + BypassFrame::barsHeight());
+}
+
+TEST(BypassFrame, AnEffectWithoutParametersGetsNoCopyGroup)
+{
+    TableEffect empty(1, "Test", {});
+    FrameRig rig(&empty);
+    EXPECT_EQ(rig.frame.copyButton.getParentComponent(), nullptr);
+    TableEffect one(4, "Compressor", {{"Ratio", 1.0f, 20.0f, 4.0f}});
+    FrameRig withParams(&one);
+    EXPECT_EQ(withParams.frame.copyButton.getParentComponent(), &withParams.frame);
+    EXPECT_EQ(withParams.frame.accentColour(), effectCategoryColour("Compressor"));
+}
+
+TEST(BypassFrame, NarrowingHidesUndoFirstThenRedoThenTheCopyGroup)
+{
+    auto gate = createEffect(2);
+    FrameRig rig(gate.get());
+    auto& f = rig.frame;
+    juce::TextButton* order[] = {&f.undoButton, &f.redoButton, &f.copyButton, &f.pasteButton, &f.resetButton};
+    int hiddenAt[5] = {0, 0, 0, 0, 0};
+    for (int width = 900; width >= 150; --width)
+    {
+        f.setSize(width, 400);
+        for (int i = 0; i < 5; ++i)
+            if (hiddenAt[i] == 0 && !order[i]->isVisible())
+                hiddenAt[i] = width;
+        for (auto* c : {&f.bypassButton, &f.onTopButton, &f.resetWindowButton})
+            EXPECT_TRUE(c->isVisible()) << width;
+    }
+    for (int i = 0; i < 5; ++i)
+        EXPECT_GT(hiddenAt[i], 0) << order[i]->getButtonText();
+    for (int i = 1; i < 5; ++i)
+        EXPECT_GE(hiddenAt[i - 1], hiddenAt[i]) << order[i]->getButtonText();
+    EXPECT_GT(hiddenAt[0], hiddenAt[1]);
+
+    f.setSize(900, 400);
+    for (auto* c : order)
+        EXPECT_TRUE(c->isVisible());
+    EXPECT_EQ(f.bypassButton.getWidth(), 74);
+}
+
+TEST(BypassFrame, PasteIsEnabledOnlyForTheCopiedTypeAndFollowsOtherWindows)
+{
+    ClipboardGuard guard;
+    auto gateA = createEffect(2), gateB = createEffect(2), comp = createEffect(4);
+    FrameRig a(gateA.get()), b(gateB.get()), c(comp.get());
+    EXPECT_FALSE(b.frame.pasteButton.isEnabled());
+    a.frame.copySettings();
+    EXPECT_TRUE(a.frame.pasteButton.isEnabled());
+    EXPECT_TRUE(pumpMessagesUntil([&] { return b.frame.pasteButton.isEnabled(); }, 1000))
+        << "another window of the same type follows within its 100 ms tick";
+    pumpMessages(150);
+    EXPECT_FALSE(c.frame.pasteButton.isEnabled());
+    c.frame.copySettings();
+    pumpMessages(150);
+    EXPECT_FALSE(a.frame.pasteButton.isEnabled());
+}
+
+TEST(BypassFrame, PasteCarriesValuesButNotTheKeySourceAndRebuildsTheEditor)
+{
+    ClipboardGuard guard;
+    auto source = createEffect(4), target = createEffect(4);
+    const int key = target->keySourceParamIndex();
+    source->setParam(0, -30.0f);
+    source->setParam(key, 3.0f);
+    target->setParam(key, 9.0f);
+    FrameRig from(source.get()), to(target.get());
+    from.frame.copySettings();
+    auto* before = to.editor();
+    to.frame.pasteSettings();
+    EXPECT_EQ(target->getParam(0), -30.0f);
+    EXPECT_EQ(target->getParam(key), 9.0f);
+    ASSERT_NE(to.editor(), nullptr);
+    EXPECT_NE(to.editor(), before);
+    EXPECT_EQ(to.editor()->control(0).knob.getValue(), -30.0);
+
+    auto gate = createEffect(2);
+    FrameRig other(gate.get());
+    const float gateThreshold = gate->getParam(0);
+    other.frame.pasteSettings();
+    EXPECT_EQ(gate->getParam(0), gateThreshold) << "a Compressor's settings are not pasted into a Gate";
+}
+
+TEST(BypassFrame, ResetRestoresDefaultsKeySourceIncludedAndClearsExtraSources)
+{
+    auto comp = createEffect(4);
+    const int key = comp->keySourceParamIndex();
+    comp->setParam(0, -30.0f);
+    comp->setParam(key, 5.0f);
+    comp->extraKeySources[0].store(12);
+    comp->presetName = "Vocal";
+    FrameRig rig(comp.get());
+    rig.frame.resetSettings();
+    for (int i = 0; i < comp->numParams(); ++i)
+        EXPECT_EQ(comp->getParam(i), comp->paramInfo(i).defaultValue) << comp->paramInfo(i).name;
+    EXPECT_EQ(comp->extraKeySources[0].load(), -1);
+    EXPECT_TRUE(comp->presetName.isEmpty());
+}
+
+TEST(BypassFrame, UndoAndRedoStepThroughRealSnapshotsAndTheEditorFollows)
+{
+    auto gate = createEffect(2);
+    FrameRig rig(gate.get());
+    auto* history = rig.frame.getHistory();
+    ASSERT_NE(history, nullptr);
+    auto& threshold = rig.editor()->control(0).knob;
+    const double start = threshold.getValue();
+
+    for (double v : {-20.0, -10.0})
+    {
+        threshold.setValue(v, juce::sendNotificationSync);
+        for (int i = 0; i < 4; ++i)
+            history->timerCallback();
+    }
+    EXPECT_EQ(history->undoCount(), 2u);
+
+    ASSERT_TRUE(rig.frame.historyStep(false));
+    EXPECT_EQ(gate->getParam(0), -20.0f);
+    rig.editor()->syncControls();
+    EXPECT_EQ(threshold.getValue(), -20.0);
+    ASSERT_TRUE(rig.frame.historyStep(false));
+    EXPECT_EQ(gate->getParam(0), (float) start);
+    EXPECT_FALSE(rig.frame.historyStep(false));
+    ASSERT_TRUE(rig.frame.historyStep(true));
+    ASSERT_TRUE(rig.frame.historyStep(true));
+    EXPECT_EQ(gate->getParam(0), -10.0f);
+    EXPECT_FALSE(rig.frame.historyStep(true));
+}
+
+TEST(BypassFrame, BypassSwitchWritesAndFollowsTheSlot)
+{
+    auto gate = createEffect(2);
+    FrameRig rig(gate.get());
+    EXPECT_FALSE(rig.frame.bypassButton.getToggleState());
+    rig.frame.bypassButton.setToggleState(true, juce::dontSendNotification);
+    rig.frame.bypassButton.onClick();
+    EXPECT_TRUE(rig.bypassed);
+    rig.bypassed = false; // switched in the strip
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !rig.frame.bypassButton.getToggleState(); }, 1000));
+}
+
+TEST(BypassFrame, EditorIsScaledWhenItFitsAndScrollsWhenItWouldShrink)
+{
+    BypassFrame frame(new FixedEditor(400, 300), nullptr, [] { return false; }, [](bool) {});
+    auto* editor = frame.getEditor();
+    struct Case
+    {
+        int w, h;
+        bool scrolls;
+        float scale;
+    };
+    const Case cases[] = {{800, 600 + 66, false, 2.0f}, {300, 200 + 66, true, 1.0f}, {400, 300 + 66, false, 1.0f},
+                          {398, 300 + 66, true, 1.0f}, {1200, 366, false, 1.0f}, {600, 350 + 66, false, 350.0f / 300.0f},
+                          {300, 200 + 66, true, 1.0f}};
+    for (const auto& c : cases)
+    {
+        frame.setSize(c.w, c.h);
+        EXPECT_EQ(frame.isEditorScrolling(), c.scrolls) << c.w << "x" << c.h;
+        EXPECT_EQ(editor->getBounds(), juce::Rectangle<int>(0, 0, 400, 300)) << c.w << "x" << c.h;
+        if (c.scrolls)
+            EXPECT_EQ(editor->getParentComponent(), frame.getViewport().getViewedComponent()->getParentComponent());
+        else
+        {
+            EXPECT_EQ(editor->getParentComponent(), &frame);
+            EXPECT_NEAR(editor->getTransform().mat00, c.scale, 1e-4f) << c.w << "x" << c.h;
+            // Centred in the area below the bars.
+            const auto shown = editor->getBoundsInParent();
+            EXPECT_NEAR(shown.getCentreX(), c.w / 2, 1) << c.w;
+            EXPECT_NEAR(shown.getCentreY(), 66 + (c.h - 66) / 2, 1) << c.h;
+        }
+    }
+}

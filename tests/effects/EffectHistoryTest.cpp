@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EditorFactory.h"
+#include "effects/framework/EffectClipboard.h"
+#include "effects/framework/GenericEffectEditor.h"
+#include "effects/framework/PluginUndo.h"
+#include "support/TableEffect.h"
+
+#include <memory>
+
+using P = TableEffect::Param;
+
+namespace
+{
+std::vector<P> params(int n)
+{
+    std::vector<P> list;
+    for (int i = 0; i < n; ++i)
+    {
+        P p;
+        p.name = "P" + std::to_string(i);
+        p.min = -100.0f;
+        p.max = 100.0f;
+        list.push_back(p);
+    }
+    return list;
+}
+
+void ticks(PluginUndo& undo, int n)
+{
+    for (int i = 0; i < n; ++i)
+        undo.timerCallback();
+}
+
+/** Keeps a test's clipboard contents inside the test. */
+struct ClipboardGuard
+{
+    ClipboardGuard() : saved(EffectClipboard::instance()) { EffectClipboard::instance() = {}; }
+    ~ClipboardGuard() { EffectClipboard::instance() = saved; }
+    EffectClipboard saved;
+};
+} // namespace
+
+TEST(PluginUndo, AChangeIsCommittedOnTheThirdStillTick)
+{
+    TableEffect effect(1, "Test", params(2));
+    PluginUndo undo(effect);
+    for (float v : {1.0f, 2.0f, 3.0f}) // a drag over several ticks
+    {
+        effect.setParam(0, v);
+        undo.timerCallback();
+    }
+    ticks(undo, 2);
+    EXPECT_EQ(undo.undoCount(), 0u);
+    undo.timerCallback();
+    EXPECT_EQ(undo.undoCount(), 1u) << "the whole drag is one step";
+    ticks(undo, 10);
+    EXPECT_EQ(undo.undoCount(), 1u);
+
+    ASSERT_TRUE(undo.step(false));
+    EXPECT_EQ(effect.getParam(0), 0.0f);
+    ASSERT_TRUE(undo.step(true));
+    EXPECT_EQ(effect.getParam(0), 3.0f);
+    EXPECT_FALSE(undo.step(true));
+}
+
+TEST(PluginUndo, UndoRightAfterAChangeCommitsItFirst)
+{
+    TableEffect effect(1, "Test", params(1));
+    effect.extra = {0.5};
+    PluginUndo undo(effect);
+    effect.setParam(0, 10.0f);
+    ticks(undo, 4);
+    ASSERT_EQ(undo.undoCount(), 1u);
+    effect.setParam(0, 20.0f);
+    effect.setExtraState(0, 0.75);
+    undo.timerCallback(); // not yet committed
+
+    ASSERT_TRUE(undo.step(false));
+    EXPECT_EQ(effect.getParam(0), 10.0f);
+    EXPECT_EQ(effect.getExtraState(0), 0.5);
+    ASSERT_TRUE(undo.step(false));
+    EXPECT_EQ(effect.getParam(0), 0.0f);
+    EXPECT_FALSE(undo.step(false));
+    ASSERT_TRUE(undo.step(true));
+    ASSERT_TRUE(undo.step(true));
+    EXPECT_EQ(effect.getParam(0), 20.0f);
+    EXPECT_EQ(effect.getExtraState(0), 0.75);
+}
+
+TEST(PluginUndo, HistoryKeepsAHundredStepsAndANewChangeClearsRedo)
+{
+    TableEffect effect(1, "Test", params(1));
+    PluginUndo undo(effect);
+    for (int i = 1; i <= 101; ++i)
+    {
+        effect.setParam(0, (float) (i % 100) - 50.0f + (i > 100 ? 0.5f : 0.0f));
+        undo.commit();
+    }
+    EXPECT_EQ(undo.undoCount(), 100u);
+    while (undo.step(false))
+    {
+    }
+    EXPECT_NE(effect.getParam(0), 0.0f) << "the state before the first commit is gone";
+    EXPECT_EQ(effect.getParam(0), -49.0f);
+
+    ASSERT_TRUE(undo.step(true));
+    EXPECT_EQ(undo.redoCount(), 99u);
+    effect.setParam(0, 42.0f);
+    ticks(undo, 4);
+    EXPECT_EQ(undo.redoCount(), 0u);
+}
+
+TEST(PluginUndo, SnapshotsWithNaNNeverCompareEqual)
+{
+    PluginUndo::Snapshot a{{1.0f, std::numeric_limits<float>::quiet_NaN()}, {}, {}};
+    EXPECT_NE(a, a);
+    PluginUndo::Snapshot b{{1.0f}, {2.0}, {}}, c{{1.0f}, {2.0}, {}};
+    EXPECT_EQ(b, c);
+    c.stateText = "x";
+    EXPECT_NE(b, c);
+}
+
+TEST(EffectClipboard, CopyAndPasteCarryEveryValueBetweenEffectsOfOneType)
+{
+    ClipboardGuard guard;
+    auto source = createEffect(4);
+    auto target = createEffect(4);
+    ASSERT_NE(source, nullptr);
+    EXPECT_FALSE(target->canPasteFromClipboard()) << "nothing copied yet";
+
+    for (int i = 0; i < source->numParams(); ++i)
+    {
+        const auto& info = source->paramInfo(i);
+        source->setParam(i, info.min + (info.max - info.min) * 0.3f);
+    }
+    source->copyToClipboard();
+    const int key = target->keySourceParamIndex();
+    ASSERT_GE(key, 0);
+    target->setParam(key, 17.0f);
+
+    ASSERT_TRUE(target->pasteFromClipboard());
+    for (int i = 0; i < source->numParams(); ++i)
+        if (i != key)
+            EXPECT_EQ(target->getParam(i), source->getParam(i)) << source->paramInfo(i).name;
+    EXPECT_EQ(target->getParam(key), 17.0f) << "the target keeps its own key source";
+}
+
+TEST(EffectClipboard, PastingIntoAnotherKindIsRefused)
+{
+    ClipboardGuard guard;
+    auto gate = createEffect(2);
+    auto compressor = createEffect(4);
+    gate->copyToClipboard();
+    const float before = compressor->getParam(0);
+    EXPECT_FALSE(compressor->pasteFromClipboard());
+    EXPECT_EQ(compressor->getParam(0), before);
+
+    TableEffect fewer(2, "Gate", params(3));
+    EXPECT_FALSE(fewer.pasteFromClipboard()) << "same type id, another parameter count";
+
+    gate->copyToClipboard();
+    EffectClipboard::instance().stateText = "AAAA";
+    EXPECT_FALSE(gate->canPasteFromClipboard()) << "a copied plug-in state is not pasted as values";
+}
+
+TEST(EditorFactory, GenericEditorWhereNoOtherFitsAndNullForMismatchedClasses)
+{
+    struct Case
+    {
+        int type;
+        int numParams;
+        bool generic;
+    };
+    const Case cases[] = {{2, 1, true},  {4, 1, true},  {13, 1, true}, {99, 1, true},  {43, 1, false},
+                          {42, 1, false}, {44, 1, false}, {46, 1, false}, {68, 3, false}, {68, 14, true}};
+    for (const auto& c : cases)
+    {
+        TableEffect effect(c.type, "Test", params(c.numParams));
+        std::unique_ptr<juce::Component> editor(createEffectEditor(effect));
+        EXPECT_EQ(dynamic_cast<GenericEffectEditor*>(editor.get()) != nullptr, c.generic) << c.type;
+        if (!c.generic)
+            EXPECT_EQ(editor, nullptr) << c.type;
+    }
+    for (int type : {2, 3, 4})
+    {
+        auto effect = createEffect(type);
+        std::unique_ptr<juce::Component> editor(createEffectEditor(*effect));
+        EXPECT_NE(editor, nullptr) << type;
+    }
+}

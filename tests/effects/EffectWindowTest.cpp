@@ -1,0 +1,375 @@
+#include <gtest/gtest.h>
+
+#include "app/TessaroLookAndFeel.h"
+#include "app/Theme.h"
+#include "app/ThemeUtil.h"
+#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/BypassFrame.h"
+#include "effects/framework/EditorFactory.h"
+#include "effects/framework/EffectWindow.h"
+#include "effects/framework/GenericEffectEditor.h"
+#include "support/MessagePump.h"
+#include "support/TableEffect.h"
+#include "support/ThemeGuard.h"
+#include "support/WindowManager.h"
+#include "support/X11Support.h"
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+class FixedEditor : public juce::Component
+{
+public:
+    FixedEditor(int w, int h) { setSize(w, h); }
+    void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::darkgrey); }
+};
+
+juce::Rectangle<int> primaryUserArea()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+}
+
+float expectedOpeningScale(juce::Rectangle<int> area, float nw, float nh)
+{
+    return juce::jmax(0.6f, std::min({area.getWidth() / nw, (area.getHeight() - 66 - 40) / nh, 1.28f}));
+}
+
+class EffectWindowTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isNotEmpty())
+        {
+            X11Support::tolerateXErrors();
+            wm = std::make_unique<ScopedWindowManager>();
+        }
+    }
+    static void TearDownTestSuite() { wm.reset(); }
+
+    void SetUp() override
+    {
+        if (wm == nullptr || !wm->available())
+            GTEST_SKIP() << "no display with a window manager";
+        onTopWas = EffectWindow::windowsOnTop;
+    }
+
+    void TearDown() override
+    {
+        windows.clear();
+        EffectWindow::windowsOnTop = onTopWas;
+        EffectWindow::onTopChanged = nullptr;
+        EffectWindow::forwardKey = nullptr;
+        pumpMessages(30);
+    }
+
+    /** Opens an effect window with a frame, as a channel strip does. */
+    EffectWindow& open(InsertEffect* effect, juce::Component* editor, const juce::String& title = "Audio 1")
+    {
+        auto window = std::make_unique<EffectWindow>(
+            title + " - " + (effect != nullptr ? effect->name() : juce::String()), editor, [this] { ++closes; },
+            [this] { return bypassed; }, [this](bool b) { bypassed = b; }, nullptr, effect);
+        windows.push_back(std::move(window));
+        auto& w = *windows.back();
+        pumpMessagesUntil([&] { return w.isShowing() && w.getPeer() != nullptr; }, 2000);
+        pumpMessages(100);
+        return w;
+    }
+
+    inline static std::unique_ptr<ScopedWindowManager> wm;
+    std::vector<std::unique_ptr<EffectWindow>> windows;
+    bool bypassed = false;
+    bool onTopWas = true;
+    int closes = 0;
+};
+} // namespace
+
+TEST_F(EffectWindowTest, OpensAtUpToOnePointTwoEightTimesTheEditorInsideTheWorkArea)
+{
+    auto gate = createEffect(2);
+    auto* editor = createEffectEditor(*gate);
+    const float nw = (float) editor->getWidth(), nh = (float) editor->getHeight();
+    auto& w = open(gate.get(), editor);
+    ASSERT_NE(w.frame(), nullptr);
+
+    const auto area = primaryUserArea();
+    const float s = expectedOpeningScale(area, nw, nh);
+    EXPECT_FLOAT_EQ(s, 1.28f) << "a Gate editor is small beside a 1920 x 1080 display";
+    EXPECT_NEAR(w.frame()->getWidth(), std::lround(nw * s), 1);
+    EXPECT_NEAR(w.frame()->getHeight(), std::lround(nh * s) + 66, 1);
+    EXPECT_TRUE(area.contains(w.getPeer()->getFrameSize().addedTo(w.getScreenBounds())))
+        << w.getScreenBounds().toString();
+    EXPECT_NEAR(w.getScreenBounds().getCentreX(), area.getCentreX(), 2);
+    EXPECT_TRUE(w.isAlwaysOnTop());
+    EXPECT_EQ(w.defaultWidth, w.getWidth());
+    EXPECT_NEAR(w.frame()->getEditor()->getTransform().mat00, s, 0.01f);
+    EXPECT_FALSE(w.frame()->isEditorScrolling());
+}
+
+TEST_F(EffectWindowTest, AHugeEditorOpensAtSixtyPercentLimitedToTheWorkAreaAndScrolls)
+{
+    TableEffect effect(1, "Test", {{"Gain", -24.0f, 24.0f, 0.0f}});
+    auto& w = open(&effect, new FixedEditor(3000, 2400));
+    const auto area = primaryUserArea();
+    auto withFrame = [&] { return w.getPeer()->getFrameSize().addedTo(w.getScreenBounds()); };
+    EXPECT_TRUE(pumpMessagesUntil([&] { return area.contains(withFrame()); }, 1000))
+        << withFrame().toString() << " in " << area.toString();
+    EXPECT_EQ(w.getWidth(), 1800 + (w.getWidth() - w.frame()->getWidth())) << "60 % of the natural width";
+    EXPECT_LT(w.getHeight(), 2400 * 6 / 10 + 66);
+    EXPECT_TRUE(w.frame()->isEditorScrolling()) << "60 % of 2400 px does not fit, so the editor scrolls";
+}
+
+TEST_F(EffectWindowTest, AnEffectWithoutAnEditorStillOpensAWindow)
+{
+    TableEffect vu(43, "VU Meter", {{"Level", 0.0f, 1.0f, 0.0f}});
+    auto* editor = createEffectEditor(vu);
+    ASSERT_EQ(editor, nullptr);
+    auto& framed = open(&vu, editor);
+    EXPECT_TRUE(framed.isShowing());
+    ASSERT_NE(framed.frame(), nullptr);
+    framed.frame()->rebuildEditor();
+    framed.frame()->setSize(500, 300);
+    EXPECT_EQ(framed.frame()->getEditor(), nullptr);
+
+    auto bare = std::make_unique<EffectWindow>("Bare", nullptr, nullptr, nullptr, nullptr, nullptr, &vu);
+    EXPECT_EQ(bare->frame(), nullptr);
+    EXPECT_TRUE(bare->keyPressed(juce::KeyPress('z', juce::ModifierKeys::ctrlModifier, 0)))
+        << "Ctrl+Z does nothing without a frame, but is still the window's";
+}
+
+TEST_F(EffectWindowTest, OnTopChoiceReachesEveryWindowAndTheMainWindow)
+{
+    auto a = createEffect(2), b = createEffect(4);
+    auto& wa = open(a.get(), createEffectEditor(*a));
+    auto& wb = open(b.get(), createEffectEditor(*b));
+    std::vector<bool> told;
+    EffectWindow::onTopChanged = [&](bool on) { told.push_back(on); };
+
+    wa.frame()->onTopButton.setToggleState(false, juce::dontSendNotification);
+    wa.frame()->onTopButton.onClick();
+    EXPECT_FALSE(EffectWindow::windowsOnTop);
+    EXPECT_FALSE(wb.frame()->onTopButton.getToggleState());
+    EXPECT_FALSE(wa.isAlwaysOnTop());
+    EXPECT_FALSE(wb.isAlwaysOnTop());
+    EXPECT_EQ(told, std::vector<bool>{false});
+
+    EffectWindow::setWindowsOnTop(true);
+    EXPECT_TRUE(wa.frame()->onTopButton.getToggleState());
+    EXPECT_TRUE(wb.isAlwaysOnTop());
+}
+
+TEST_F(EffectWindowTest, ShortcutsUndoRedoCloseAndForwardTheRest)
+{
+    auto gate = createEffect(2);
+    auto& w = open(gate.get(), createEffectEditor(*gate));
+    std::vector<juce::KeyPress> forwarded;
+    EffectWindow::forwardKey = [&](const juce::KeyPress& k)
+    {
+        forwarded.push_back(k);
+        return true;
+    };
+    gate->setParam(0, -12.0f);
+    w.frame()->getHistory()->commit();
+
+    using M = juce::ModifierKeys;
+    EXPECT_TRUE(w.keyPressed(juce::KeyPress('Z', M::ctrlModifier, 0)));
+    EXPECT_EQ(gate->getParam(0), gate->paramInfo(0).defaultValue);
+    EXPECT_TRUE(w.keyPressed(juce::KeyPress('z', M::ctrlModifier | M::shiftModifier, 0)));
+    EXPECT_EQ(gate->getParam(0), -12.0f);
+
+    EXPECT_TRUE(w.keyPressed(juce::KeyPress('z', M::ctrlModifier | M::altModifier, 0)));
+    ASSERT_EQ(forwarded.size(), 1u);
+    EXPECT_EQ(gate->getParam(0), -12.0f) << "Ctrl+Alt+Z belongs to the main window";
+
+    EXPECT_TRUE(w.keyPressed(juce::KeyPress('w', M::ctrlModifier, 0)));
+    EXPECT_EQ(closes, 1);
+    w.closeButtonPressed();
+    EXPECT_EQ(closes, 2);
+}
+
+TEST_F(EffectWindowTest, ResetWindowReturnsToTheDefaultSizeAndTellsTheOwner)
+{
+    auto comp = createEffect(4);
+    auto& w = open(comp.get(), createEffectEditor(*comp));
+    const auto opened = w.getBounds();
+    std::vector<juce::Point<int>> reported;
+    w.onResized = [&](int width, int height) { reported.push_back({width, height}); };
+
+    w.resizeAroundCentre(opened.getWidth() + 200, opened.getHeight() + 100);
+    EXPECT_EQ(w.getWidth(), opened.getWidth() + 200);
+    EXPECT_NEAR(w.getBounds().getCentreX(), opened.getCentreX(), 1);
+
+    w.frame()->resetWindowButton.onClick();
+    EXPECT_EQ(w.getWidth(), opened.getWidth());
+    EXPECT_EQ(w.getHeight(), opened.getHeight());
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.back(), juce::Point<int>(0, 0)) << "the owner forgets the user's size";
+
+    const auto before = reported.size();
+    w.defaultWidth = 0;
+    w.restoreDefaultSize();
+    EXPECT_EQ(reported.size(), before);
+}
+
+TEST_F(EffectWindowTest, ResizeAroundCentreIgnoresClearlySmallerSizes)
+{
+    TableEffect effect(1, "Test", {{"Gain", -24.0f, 24.0f, 0.0f}});
+    auto& w = open(&effect, new FixedEditor(600, 300));
+    const int chromeW = w.getWidth() - w.frame()->getWidth();
+    const int chromeH = w.getHeight() - w.frame()->getHeight();
+    const int refW = 600 + chromeW, refH = 300 + 66 + chromeH;
+    const auto before = w.getBounds();
+
+    w.resizeAroundCentre(refW * 80 / 100, refH);
+    EXPECT_EQ(w.getBounds(), before);
+    const int width = refW * 85 / 100 + 1;
+    w.resizeAroundCentre(width, refH);
+    EXPECT_EQ(w.getWidth(), width);
+    // The window's constrainer keeps the editor's proportions.
+    EXPECT_EQ(w.getHeight(), chromeH + 66 + (int) std::lround((width - chromeW) / 600.0 * 300.0));
+    EXPECT_NEAR(w.getBounds().getCentreX(), before.getCentreX(), 1);
+    w.resizeAroundCentre(0, 500);
+    EXPECT_EQ(w.getWidth(), width);
+}
+
+TEST_F(EffectWindowTest, ScaledWindowsKeepTheEditorsProportionsWithinTheirLimits)
+{
+    TableEffect effect(1, "Test", {{"Gain", -24.0f, 24.0f, 0.0f}});
+    auto& w = open(&effect, new FixedEditor(400, 300));
+    ASSERT_NE(w.constrainer, nullptr);
+    const int chromeW = w.getWidth() - w.frame()->getWidth();
+    const int chromeH = w.getHeight() - w.frame()->getHeight();
+
+    // Sizes proposed as a resizer does, through the constrainer.
+    auto propose = [&](juce::Rectangle<int> wanted, bool top, bool left, bool bottom, bool right)
+    {
+        w.constrainer->setBoundsForComponent(&w, wanted, top, left, bottom, right);
+        return w.getBounds();
+    };
+
+    // Bottom edge: height-driven, the width follows.
+    auto b = propose({100, 100, 500, chromeH + 66 + 450}, false, false, true, false);
+    EXPECT_EQ(b.getWidth(), chromeW + 600);
+    EXPECT_EQ(b.getHeight(), chromeH + 66 + 450);
+    // Corner: width-driven.
+    b = propose({100, 100, chromeW + 800, 900}, false, false, true, true);
+    EXPECT_EQ(b.getWidth(), chromeW + 800);
+    EXPECT_EQ(b.getHeight(), chromeH + 66 + 600);
+    // Beyond 2.4 and below 0.6 times the natural size.
+    b = propose({100, 100, chromeW + 2000, 400}, false, false, false, true);
+    EXPECT_EQ(b.getWidth(), chromeW + 960);
+    EXPECT_EQ(b.getHeight(), chromeH + 66 + 720);
+    b = propose({100, 100, chromeW + 100, 400}, false, false, false, true);
+    EXPECT_EQ(b.getWidth(), chromeW + 240);
+    // Dragging the left edge keeps the right edge.
+    b = propose({300, 100, chromeW + 500, 400}, false, true, false, false);
+    EXPECT_EQ(b.getRight(), 300 + chromeW + 500);
+    EXPECT_EQ(b.getHeight(), chromeH + 66 + (int) std::lround((b.getWidth() - chromeW) * 0.75));
+
+    EffectWindow::resizeInProgress = true;
+    auto passed = juce::Rectangle<int>(1, 2, 3, 4);
+    w.constrainer->checkBounds(passed, w.getBounds(), {}, false, false, false, true);
+    EffectWindow::resizeInProgress = false;
+    EXPECT_EQ(passed, juce::Rectangle<int>(1, 2, 3, 4)) << "sizes set in code pass unchanged";
+}
+
+TEST_F(EffectWindowTest, NewWindowsGoBesideTheirAnchorAndCascade)
+{
+    const auto area = primaryUserArea();
+    TableEffect effect(1, "Test", {{"Gain", -24.0f, 24.0f, 0.0f}});
+    const juce::Rectangle<int> anchor(area.getX() + 300, area.getY() + 100, 80, 200);
+    std::vector<juce::Point<int>> corners;
+    for (int i = 0; i < 3; ++i)
+    {
+        auto& w = open(&effect, new FixedEditor(300, 200), "Audio " + juce::String(i + 1));
+        placeEffectWindow(w, anchor, anchor.getCentreX());
+        pumpMessages(50);
+        corners.push_back(w.getScreenPosition());
+    }
+    EXPECT_EQ(corners[0].y, anchor.getBottom() + 8);
+    EXPECT_EQ(corners[0].x, anchor.getCentreX() - windows[0]->getWidth() / 2);
+    EXPECT_EQ(corners[2] - corners[0], juce::Point<int>(56, 56));
+
+    // An anchor at the bottom of the display: the window goes above it.
+    auto& low = *windows[0];
+    const juce::Rectangle<int> bottomAnchor(area.getX() + 900, area.getBottom() - 60, 80, 50);
+    placeEffectWindow(low, bottomAnchor, bottomAnchor.getCentreX());
+    EXPECT_EQ(low.getScreenY(), bottomAnchor.getY() - 8 - low.getHeight());
+}
+
+TEST_F(EffectWindowTest, AnEditorThatGrowsKeepsTheZoomAndStaysOnTheDisplay)
+{
+    TableEffect effect(1, "Test", {{"Gain", -24.0f, 24.0f, 0.0f}});
+    auto* editor = new FixedEditor(400, 300);
+    auto& w = open(&effect, editor);
+    auto* frame = w.frame();
+    const float zoom = frame->getWidth() / frame->naturalWidth();
+    editor->setSize(500, 300);
+    EXPECT_EQ(frame->naturalWidth(), 500.0f);
+    EXPECT_NEAR(frame->getWidth(), 500 * zoom, 2);
+    EXPECT_EQ(w.defaultWidth, w.getWidth());
+    EXPECT_TRUE(primaryUserArea().contains(w.getBounds()));
+
+    editor->setSize(4000, 300);
+    EXPECT_LE(w.getWidth(), primaryUserArea().getWidth());
+    EXPECT_TRUE(primaryUserArea().contains(w.getBounds()));
+}
+
+TEST_F(EffectWindowTest, ScreenshotsOfTheGenericEditorsInTwoThemes)
+{
+    ThemeGuard guard;
+    TessaroLookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+
+    const auto presets = Theme::builtInPresets();
+    std::vector<Theme::Entry> themes{presets[1]};
+    for (const auto& p : presets)
+    {
+        Theme::apply(p.values);
+        if (ThemeUtil::isLightTheme())
+        {
+            themes.push_back(p);
+            break;
+        }
+    }
+    ASSERT_EQ(themes.size(), 2u) << "a light preset to show beside the classic theme";
+
+    const auto folder = juce::File(TESSARO_ARTEFACT_DIR).getChildFile("effect-editors");
+    ASSERT_TRUE(folder.createDirectory());
+    for (const auto& theme : themes)
+    {
+        Theme::apply(theme.values);
+        lookAndFeel.applyThemeColours();
+        for (int type : {2, 3, 4})
+        {
+            auto effect = createEffect(type);
+            auto& w = open(effect.get(), createEffectEditor(*effect));
+            auto* frame = w.frame();
+            auto* editor = dynamic_cast<GenericEffectEditor*>(frame->getEditor());
+            ASSERT_NE(editor, nullptr);
+            effect->gainReductionDb.store(-6.0f);
+            effect->outPeakHoldLeft.store(0.5f);
+            effect->outPeakHoldRight.store(0.25f);
+            editor->tick();
+            frame->repaint();
+
+            const auto image = frame->createComponentSnapshot(frame->getLocalBounds(), true, 1.0f);
+            EXPECT_EQ(image.getWidth(), frame->getWidth());
+            const auto file = folder.getChildFile(effect->name().replaceCharacter(' ', '_') + "-"
+                                                  + theme.name.replaceCharacter(' ', '_') + ".png");
+            file.deleteFile();
+            juce::FileOutputStream stream(file);
+            ASSERT_TRUE(stream.openedOk());
+            ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream)) << file.getFullPathName();
+            stream.flush();
+
+            // The editor area shows the theme: its centre is not the frame's plain body colour.
+            const auto centre = image.getPixelAt(image.getWidth() / 2, 66 + (image.getHeight() - 66) / 2);
+            EXPECT_NE(centre, Theme::bodyBg) << file.getFileName();
+            windows.clear();
+        }
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+}

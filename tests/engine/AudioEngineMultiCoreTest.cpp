@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "app/MixSwitches.h"
+#include "effects/framework/InsertEffect.h"
+#include "engine/IoRouting.h"
+#include "support/EngineRig.h"
+#include "support/ProcessThreads.h"
+#include "support/Signals.h"
+
+namespace
+{
+using Channel = AudioEngine::Channel;
+
+/** A gain that costs time: it spins for a while before it scales, so levels are worth a fork. */
+class CostlyGain : public InsertEffect
+{
+public:
+    CostlyGain(float gainValue, int spinMicroseconds) : gain(gainValue), spinUs(spinMicroseconds) {}
+
+    int typeId() const override { return 993; }
+    juce::String name() const override { return "Test Costly Gain"; }
+    int numParams() const override { return 0; }
+    const ParamInfo& paramInfo(int) const override
+    {
+        static const ParamInfo none{};
+        return none;
+    }
+    void prepare(double, int) override {}
+    void reset() override {}
+    void process(float* l, float* r, int n) override
+    {
+        const auto until = juce::Time::getHighResolutionTicks() + WorkerPool::ticksFromUs(spinUs);
+        while (juce::Time::getHighResolutionTicks() < until)
+            WorkerPool::pause();
+        for (int i = 0; i < n; ++i)
+        {
+            l[i] *= gain;
+            r[i] *= gain;
+        }
+    }
+
+    float gain;
+    int spinUs;
+};
+
+/** A mixer that exercises every kind of sum: sixteen channels on four inputs with costly inserts,
+    sends into a bus read by an aux, two groups, a master, panning and faders of their own. */
+struct MixGraph
+{
+    explicit MixGraph(EngineRig& rig)
+    {
+        for (int i = 0; i < 16; ++i)
+        {
+            const int output = i % 4 == 0 ? IoRouting::groupId(1) : i % 4 == 1 ? IoRouting::groupId(2) : 1;
+            auto& c = rig.add(
+                0, i + 1, i % 2 == 0 ? IoRouting::inputMonoId(1 + i % 4) : IoRouting::inputPairId(1 + i % 2),
+                output);
+            c.faderGain = 0.3f + 0.04f * (float)i;
+            c.panMatrixA[1] = 0.1f * (float)(i % 5);
+            c.sendTargets[0] = IoRouting::sendIdForBus(1 + i % 2);
+            c.sendGains[0] = 0.25f + 0.01f * (float)i;
+            effects.push_back(std::make_unique<CostlyGain>(0.9f - 0.01f * (float)i, 25));
+            c.inserts[0] = effects.back().get();
+        }
+        rig.add(2, 1, IoRouting::busSourceId(1), IoRouting::groupId(1)).faderGain = 0.7f;
+        rig.add(2, 2, IoRouting::busSourceId(2), 1).faderGain = 0.6f;
+        rig.add(3, 1, IoRouting::noInputId, 1).faderGain = 0.8f;
+        rig.add(3, 2, IoRouting::noInputId, 1).faderGain = 0.9f;
+        rig.add(4, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+        rig.order();
+    }
+
+    std::vector<std::unique_ptr<CostlyGain>> effects;
+};
+
+std::vector<std::vector<float>> renderMix(int workers, bool rotate, juce::int64* forked = nullptr)
+{
+    EngineRig rig(128, 48000.0, 4, 4);
+    MixGraph graph(rig);
+    rig.engine.setMultiCore(workers);
+    rig.engine.rotateLanes = rotate;
+    const std::vector<std::vector<float>> inputs = {
+        Signals::noise(4096, 0.5f, 11u), Signals::noise(4096, 0.5f, 22u),
+        Signals::sine(440.0, 48000.0, 4096, 0.4f), Signals::noise(4096, 0.3f, 33u)};
+    auto out = rig.render(inputs, 4096);
+    if (forked != nullptr)
+        *forked = rig.engine.forkedLevels.load();
+    rig.engine.setMultiCore(0);
+    for (auto& c : rig.owned)
+        c->inserts[0] = nullptr;
+    return out;
+}
+} // namespace
+
+TEST(AudioEngineMultiCore, PoolOnAndOffGiveBitIdenticalOutputs)
+{
+    // Single-precision sums, where a different order of the same terms shows in the bits.
+    MixSwitches::processing64() = false;
+    const juce::ScopeGuard restore{[] { MixSwitches::processing64() = true; }};
+    juce::int64 forked = 0;
+    const auto single = renderMix(0, false, &forked);
+    EXPECT_EQ(forked, 0);
+    ASSERT_GT(Signals::peak(single[0], 0, 4096), 0.1f);
+
+    struct Case
+    {
+        int workers;
+        bool rotate;
+    };
+    for (const Case c : {Case{1, false}, Case{2, false}, Case{4, false}, Case{7, false}, Case{3, true}})
+    {
+        SCOPED_TRACE("workers " + std::to_string(c.workers) + (c.rotate ? ", rotated lanes" : ""));
+        const auto multi = renderMix(c.workers, c.rotate, &forked);
+        EXPECT_GT(forked, 0) << "no level ran on the pool";
+        ASSERT_EQ(multi.size(), single.size());
+        for (size_t o = 0; o < single.size(); ++o)
+        {
+            ASSERT_EQ(multi[o].size(), single[o].size());
+            // Bit for bit: memcmp, not a tolerance.
+            EXPECT_EQ(std::memcmp(multi[o].data(), single[o].data(), single[o].size() * sizeof(float)), 0)
+                << "output " << o + 1;
+        }
+    }
+}
+
+TEST(AudioEngineMultiCore, CheapOrSingleChannelLevelsStayOnTheAudioThread)
+{
+    EngineRig rig(128, 48000.0);
+    rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    rig.add(0, 2, IoRouting::inputMonoId(2), 1);
+    rig.add(2, 1, IoRouting::busSourceId(1), 1); // a level of its own
+    rig.order();
+    rig.engine.setMultiCore(2);
+    // A new channel is costed at 1000 us until measured: the first blocks fork the two-channel level.
+    rig.render({}, 128 * 40);
+    const auto forked = rig.engine.forkedLevels.load();
+    EXPECT_GT(forked, 0);
+    // Measured at a few microseconds, far below 12 % of a 2.67 ms block, it runs here again.
+    rig.render({}, 128 * 20);
+    EXPECT_EQ(rig.engine.forkedLevels.load(), forked);
+    rig.engine.setMultiCore(0);
+}
+
+TEST(AudioEngineMultiCore, WorkerCountIsClampedAndLaneScratchSetsAreKept)
+{
+    EngineRig rig;
+    struct Case
+    {
+        int asked, workers, scratchSets;
+    };
+    const Case cases[] = {
+        {-3, 0, 1}, // single-core still has the audio thread's set
+        {8, 8, 9},  //
+        {2, 2, 9},  // lowering keeps the sets
+        {300, 255, 256}, {0, 0, 256},
+    };
+    for (const auto& c : cases)
+    {
+        rig.engine.setMultiCore(c.asked);
+        EXPECT_EQ(rig.engine.workerCount, c.workers) << c.asked;
+        EXPECT_EQ(rig.engine.workerPool().numWorkers(), c.workers) << c.asked;
+        EXPECT_EQ(rig.engine.poolRunning.load(), c.workers > 0) << c.asked;
+        EXPECT_EQ(rig.engine.laneScratchCount(), c.scratchSets) << c.asked;
+    }
+}
+
+TEST(AudioEngineMultiCore, DeviceStartRestartsThePoolWithItsPeriodAndNoThreadIsLeftBehind)
+{
+    const int baseline = ProcessThreads::settled();
+    {
+        EngineRig rig(256, 48000.0);
+        rig.engine.setMultiCore(3);
+        EXPECT_NEAR(rig.engine.workerPool().getPeriodMs(), 5.333, 0.001);
+        EXPECT_EQ(ProcessThreads::settleAt(baseline + 3), baseline + 3);
+
+        for (int round = 0; round < 10; ++round)
+        {
+            FakeAudioDevice device(round % 2 == 0 ? 1024 : 32, 48000.0);
+            rig.engine.audioDeviceAboutToStart(&device);
+            EXPECT_EQ(rig.engine.workerPool().numWorkers(), 3);
+            EXPECT_TRUE(rig.engine.poolRunning.load());
+            EXPECT_NEAR(rig.engine.workerPool().getPeriodMs(), round % 2 == 0 ? 21.333 : 5.333, 0.001);
+            rig.runBlock(device.block);
+            if (round % 3 == 0)
+            {
+                rig.engine.setMultiCore(0);
+                EXPECT_EQ(ProcessThreads::settleAt(baseline), baseline) << "round " << round;
+                rig.engine.setMultiCore(3);
+            }
+        }
+        // The engine's end stops its workers.
+    }
+    EXPECT_EQ(ProcessThreads::settleAt(baseline), baseline);
+}
+
+TEST(AudioEngineMultiCore, DescribePoolReportsTheOrderAndThePool)
+{
+    EngineRig rig;
+    rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    rig.add(0, 2, IoRouting::inputMonoId(2), 1);
+    rig.add(0, 3, IoRouting::inputMonoId(3), IoRouting::groupId(1));
+    rig.add(3, 1, IoRouting::noInputId, 1);
+    rig.add(4, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+    rig.order();
+    // Fresh channels are costed at 1000 us each; the group's level of one channel is not worth a fork.
+    EXPECT_EQ(
+        rig.engine.describePool(),
+        "loop: none\npool: mcActive 0, workers 0, works 1, jobPerm 5 / order 5, levels 2, widest level 3 "
+        "(3000 us), levels worth a fork 1, levels run on the pool 0");
+
+    rig.engine.setMultiCore(2);
+    rig.runBlock(128);
+    const float costs[] = {100.2f, 20.4f, 5.3f};
+    for (int i = 0; i < 3; ++i)
+        rig.engine.getOrderList()[(size_t)i]->costUs = costs[i];
+    EXPECT_EQ(
+        rig.engine.describePool(),
+        "loop: none\npool: mcActive 1, workers 2, works 3, jobPerm 5 / order 5, levels 2, widest level 3 "
+        "(126 us), levels worth a fork 1, levels run on the pool 1");
+    for (int i = 0; i < 3; ++i)
+        rig.engine.getOrderList()[(size_t)i]->costUs = 19.0f; // 57 us: below the 60 us a fork is worth
+    EXPECT_TRUE(
+        rig.engine.describePool().endsWith("(57 us), levels worth a fork 0, levels run on the pool 1"));
+
+    // Two channels feeding each other's buses: the loop report comes first.
+    auto& a = rig.add(0, 4, IoRouting::busSourceId(6), 1);
+    auto& b = rig.add(0, 5, IoRouting::busSourceId(5), 1);
+    a.sendTargets[0] = IoRouting::sendIdForBus(5);
+    a.sendGains[0] = 1.0f;
+    b.sendTargets[0] = IoRouting::sendIdForBus(6);
+    b.sendGains[0] = 1.0f;
+    rig.order();
+    EXPECT_TRUE(
+        rig.engine.describePool().startsWith("loop: 2 channels in a loop; first ones: [type 0 idx 4 in 5006"))
+        << rig.engine.describePool();
+    rig.engine.setMultiCore(0);
+}

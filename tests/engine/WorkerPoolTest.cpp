@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "engine/WorkerPool.h"
+#include "support/ProcessThreads.h"
+
+namespace
+{
+juce::String kernelThreadNames()
+{
+    juce::String names;
+    for (const auto& task : juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
+        names << task.getChildFile("comm").loadFileAsString().trim() << "\n";
+    return names;
+}
+
+/** What a level's job does: counts itself, burns a few microseconds, notes the lane it ran on. */
+struct LevelJobs
+{
+    std::vector<std::atomic<int>> hits;
+    std::vector<int> ranOnLane;
+    int spinUs = 0;
+
+    explicit LevelJobs(int count) : hits((size_t)count), ranOnLane((size_t)count, -1) {}
+
+    static void run(void* context, int jobIndex, int lane)
+    {
+        auto& self = *static_cast<LevelJobs*>(context);
+        self.hits[(size_t)jobIndex].fetch_add(1);
+        self.ranOnLane[(size_t)jobIndex] = lane;
+        const auto until = juce::Time::getHighResolutionTicks() + WorkerPool::ticksFromUs(self.spinUs);
+        while (juce::Time::getHighResolutionTicks() < until)
+            WorkerPool::pause();
+    }
+};
+
+/** Splits jobCount jobs over lanes 1..workers as the block does (lane 0, the audio thread, gets none),
+    hands them out and works along until every job is done. */
+int runLevel(WorkerPool& pool, LevelJobs& jobs, int workers)
+{
+    const int jobCount = (int)jobs.hits.size();
+    std::vector<int> first((size_t)workers + 1, 0), end((size_t)workers + 1, 0);
+    int next = 0;
+    for (int k = 0; k < workers; ++k)
+    {
+        // Uneven ranges: the first lanes take more.
+        const int share =
+            (jobCount - next) / (workers - k) + ((jobCount - next) % (workers - k) != 0 ? 1 : 0);
+        first[(size_t)k + 1] = next;
+        end[(size_t)k + 1] = next + share;
+        next += share;
+    }
+    const int g = pool.dispatch(&LevelJobs::run, &jobs, jobCount, first.data(), end.data(), workers + 1);
+    while (pool.runOneJob(g, 0))
+    {
+    }
+    pool.waitForJobs();
+    return g;
+}
+} // namespace
+
+TEST(WorkerPool, EveryJobOfEveryLevelRunsExactlyOnce)
+{
+    WorkerPool pool;
+    for (int workers : {1, 2, 4, 7})
+    {
+        SCOPED_TRACE("workers " + std::to_string(workers));
+        pool.start(workers, 5.0);
+        ASSERT_EQ(pool.numWorkers(), workers);
+        juce::int64 workerBusy = 0;
+        for (int level = 0; level < 60; ++level)
+        {
+            // Widths below, at and above the worker count; a few levels long enough for sleepers to wake.
+            const int width = 1 + (level * 7) % 40;
+            LevelJobs jobs(width);
+            jobs.spinUs = level % 10 == 0 ? 200 : 2;
+            pool.noteBlockStart(128, 48000.0);
+            runLevel(pool, jobs, workers);
+            ASSERT_EQ(pool.jobsFinished(), width);
+            for (int j = 0; j < width; ++j)
+                ASSERT_EQ(jobs.hits[(size_t)j].load(), 1) << "level " << level << " job " << j;
+        }
+        for (int lane = 1; lane <= workers; ++lane)
+            workerBusy += pool.laneBusyTicks(lane);
+        EXPECT_GT(workerBusy, 0) << "the workers never took a job";
+        pool.stop();
+    }
+}
+
+TEST(WorkerPool, OneLaneOrNoneIsTreatedAsOne)
+{
+    WorkerPool pool;
+    pool.start(0, 5.0);
+    for (int lanesInUse : {0, 1})
+    {
+        LevelJobs jobs(5);
+        const int first[] = {0}, end[] = {5};
+        const int g = pool.dispatch(&LevelJobs::run, &jobs, 5, first, end, lanesInUse);
+        pool.runJobs(g, 0);
+        pool.waitForJobs();
+        for (auto& hit : jobs.hits)
+            EXPECT_EQ(hit.load(), 1);
+        EXPECT_EQ(jobs.ranOnLane[4], 0);
+    }
+}
+
+TEST(WorkerPool, StartsAndStopsManyTimesWithoutLeavingThreads)
+{
+    const int baseline = ProcessThreads::settled();
+    WorkerPool pool;
+    pool.stop(); // stopping a pool that never ran is harmless
+    for (int round = 0; round < 25; ++round)
+    {
+        const int workers = 1 + round % 7;
+        pool.start(workers, 5.33);
+        EXPECT_EQ(ProcessThreads::settleAt(baseline + workers), baseline + workers) << "round " << round;
+        if (round % 3 == 0)
+        {
+            LevelJobs jobs(16);
+            runLevel(pool, jobs, workers);
+        }
+        if (round % 2 == 0)
+            pool.stop();
+        // Odd rounds leave the pool running: the next start stops it first.
+    }
+    pool.stop();
+    pool.stop();
+    EXPECT_EQ(pool.numWorkers(), 0);
+    EXPECT_EQ(ProcessThreads::settleAt(baseline), baseline);
+}
+
+TEST(WorkerPool, WorkersAreNamedAfterTheirLanes)
+{
+    WorkerPool pool;
+    pool.start(3, 5.0);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(pool.getWorker(i).getThreadName(), "Tessaro audio worker " + juce::String(i + 1));
+        EXPECT_EQ(pool.getWorker(i).getLane(), i + 1);
+        EXPECT_TRUE(pool.getWorker(i).isThreadRunning());
+    }
+    // The kernel shows a short form of the name.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto names = kernelThreadNames();
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(names.contains("Tessaro wkr " + juce::String(i) + "\n")) << names;
+    EXPECT_GE(pool.getPeriodMs(), 5.0);
+}
+
+TEST(WorkerPool, RealTimePeriodIsHalfTheEngineBlock)
+{
+    struct Case
+    {
+        int maxBlock;
+        double rate;
+        double periodMs;
+    };
+    const Case cases[] = {
+        {512, 48000.0, 5.3333},                      // a 256- or a 32-sample device block
+        {2048, 48000.0, 21.3333},                    // a 1024-sample device block
+        {963, 48000.0, 10.0208},                     // odd blocks halve as integers: 481 samples
+        {1024, 96000.0, 5.3333},  {0, 48000.0, 5.0}, // not yet known
+        {512, 0.0, 5.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(WorkerPool::periodForBlock(c.maxBlock, c.rate), c.periodMs, 0.0001) << c.maxBlock;
+}
+
+TEST(WorkerPool, IdleWorkersSleepLongWithoutBlocksAndNapShortBetweenBlocks)
+{
+    WorkerPool pool;
+    pool.start(1, 5.0);
+    const auto& worker = pool.getWorker(0);
+
+    // Nothing handed out yet: 20 ms steps.
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    EXPECT_EQ(worker.lastIdleSleepUs(), 20000);
+
+    // Blocks of 128 samples at 48 kHz (2.67 ms): the worker naps until shortly before each one.
+    const auto period = std::chrono::microseconds(2667);
+    auto next = std::chrono::steady_clock::now();
+    for (int block = 0; block < 120; ++block)
+    {
+        std::this_thread::sleep_until(next);
+        next += period;
+        pool.noteBlockStart(128, 48000.0);
+        LevelJobs jobs(2);
+        runLevel(pool, jobs, 1);
+    }
+    EXPECT_LE(worker.lastIdleSleepUs(), 5000);
+    EXPECT_GT(worker.lastIdleSleepUs(), 0);
+
+    // Blocks stop: after a quarter of a second the worker is back to long sleeps.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(worker.lastIdleSleepUs(), 20000);
+}
+
+TEST(WorkerPool, SpinBudgetStartsAt250AndStaysWithin60To600Microseconds)
+{
+    WorkerPool pool;
+    pool.start(0, 5.0);
+    EXPECT_EQ(pool.getSpinBudgetTicks(), WorkerPool::ticksFromUs(250.0));
+
+    pool.adaptSpin(true); // not asked for by a block: no change
+    EXPECT_EQ(pool.getSpinBudgetTicks(), WorkerPool::ticksFromUs(250.0));
+
+    for (int i = 0; i < 500; ++i)
+    {
+        pool.noteBlockStart(128, 48000.0);
+        pool.adaptSpin(true);
+        pool.adaptSpin(true); // only the first hand-out of a block counts
+    }
+    EXPECT_EQ(pool.getSpinBudgetTicks(), WorkerPool::ticksFromUs(600.0));
+
+    for (int i = 0; i < 500; ++i)
+    {
+        pool.noteBlockStart(128, 48000.0);
+        pool.adaptSpin(false);
+    }
+    EXPECT_EQ(pool.getSpinBudgetTicks(), WorkerPool::ticksFromUs(60.0));
+
+    pool.start(0, 5.0); // a restart begins again at 250 us
+    EXPECT_EQ(pool.getSpinBudgetTicks(), WorkerPool::ticksFromUs(250.0));
+}
+
+TEST(WorkerPool, EveryWorkerTakesUpANewWorkgroup)
+{
+    WorkerPool pool;
+    pool.start(4, 5.0);
+    const int before = pool.getWorkgroupGeneration();
+    pool.setWorkgroup({});
+    EXPECT_EQ(pool.getWorkgroupGeneration(), before + 1);
+    for (int i = 0; i < 4; ++i)
+    {
+        // Each worker looks at the generation on every pass; a sleeping one within its 20 ms sleep.
+        const auto& worker = pool.getWorker(i);
+        for (int wait = 0; wait < 100 && worker.joinedWorkgroupGeneration() != before + 1; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(worker.joinedWorkgroupGeneration(), before + 1) << "worker " << i + 1;
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+/** Makes sure a window manager runs on the test display, so windows get their frames, work area and
+    stacking as on a desktop. Starts openbox when none runs and stops it again when destroyed; leaves
+    a manager that was already running alone. */
+class ScopedWindowManager
+{
+public:
+    ScopedWindowManager();
+    ~ScopedWindowManager();
+
+    /** True when a window manager announces itself on the display. */
+    static bool isRunning();
+
+    bool available() const noexcept { return running; }
+
+    ScopedWindowManager(const ScopedWindowManager&) = delete;
+    ScopedWindowManager& operator=(const ScopedWindowManager&) = delete;
+
+private:
+    std::unique_ptr<juce::ChildProcess> openbox;
+    bool running = false;
+};
