@@ -160,7 +160,8 @@ TEST_F(EngineRecorders, MultitrackRingsReceiveTheirSourcesAndWrapAround)
     const auto first = Signals::noise(4096, 0.5f, 1), second = Signals::noise(4096, 0.5f, 2);
     rig.render({first, second}, 4096);
 
-    auto ringHolds = [](const MultitrackRings::Ring& r, const Signal& source, int side) {
+    auto ringHolds = [](const MultitrackRings::Ring& r, const Signal& source, int side)
+    {
         // The newest 1000 frames end at writeCount mod 1000.
         for (juce::int64 k = 4096 - 1000; k < 4096; ++k)
             if (r.audio.getSample(side, (int) (k % 1000)) != source[(size_t) k])
@@ -274,7 +275,8 @@ TEST_F(EngineRecorders, DeviceOutputsReachTheirDevicesWithTheirGainAndDelay)
 
     // Onsets are read where the tone's first peak crosses 40 % of its height: the resampler of the
     // devices' FIFOs rounds the edge off alike on every output.
-    auto onsetOf = [&](const Signal& x, double gain) { return Signals::firstAbove(x, (float) (0.4 * 0.5 * gain)); };
+    auto onsetOf = [&](const Signal& x, double gain)
+    { return Signals::firstAbove(x, (float) (0.4 * 0.5 * gain)); };
     const int referenceOnset = onsetOf(devices[0]->recorded(0), outs[0].expectedGain);
     ASSERT_GT(referenceOnset, 0);
     for (int j = 0; j < 4; ++j)
