@@ -16,7 +16,7 @@ float deviceOutTarget(float gainDb) noexcept
     return gainDb > -60.0f ? std::pow(10.0f, 0.05f * gainDb) : 0.0f;
 }
 
-/** Appends a block to a ring of `length` frames at `writeCount`, in at most two pieces. */
+/** Appends a block to a ring of `length` frames at `writeCount`, in at most two runs (before and after the wrap). */
 void writeWrapped(float* ring, int length, juce::int64 writeCount, const float* source,
                   int numSamples) noexcept
 {
@@ -24,9 +24,9 @@ void writeWrapped(float* ring, int length, juce::int64 writeCount, const float* 
     while (done < numSamples)
     {
         const int at = (int) ((writeCount + done) % length);
-        const int piece = juce::jmin(numSamples - done, length - at);
-        std::copy_n(source + done, piece, ring + at);
-        done += piece;
+        const int run = juce::jmin(numSamples - done, length - at);
+        std::copy_n(source + done, run, ring + at);
+        done += run;
     }
 }
 } // namespace
