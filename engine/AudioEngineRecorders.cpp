@@ -16,16 +16,17 @@ float deviceOutTarget(float gainDb) noexcept
     return gainDb > -60.0f ? std::pow(10.0f, 0.05f * gainDb) : 0.0f;
 }
 
-/** Appends a block to a ring of `length` frames at `writeCount`, in at most two pieces. */
-void writeWrapped(float* ring, int length, juce::int64 writeCount, const float* source, int numSamples) noexcept
+/** Appends a block to a ring of `length` frames at `writeCount`, in at most two runs (before and after the wrap). */
+void writeWrapped(float* ring, int length, juce::int64 writeCount, const float* source,
+                  int numSamples) noexcept
 {
     int done = juce::jmax(0, numSamples - length); // a block longer than the ring keeps its newest frames
     while (done < numSamples)
     {
         const int at = (int) ((writeCount + done) % length);
-        const int piece = juce::jmin(numSamples - done, length - at);
-        std::copy_n(source + done, piece, ring + at);
-        done += piece;
+        const int run = juce::jmin(numSamples - done, length - at);
+        std::copy_n(source + done, run, ring + at);
+        done += run;
     }
 }
 } // namespace
@@ -38,8 +39,8 @@ AudioEngine::SignalPair AudioEngine::resolveRecordingSource(int sourceId) const 
         const int type = (sourceId - 1) / 100;
         const int number = (sourceId - 1) % 100;
         for (auto* channel : channels)
-            if (channel->type.load(std::memory_order_relaxed) == type
-                && channel->number.load(std::memory_order_relaxed) == number)
+            if (channel->type.load(std::memory_order_relaxed) == type &&
+                channel->number.load(std::memory_order_relaxed) == number)
             {
                 if ((int) channel->postLeft.size() < n || (int) channel->postRight.size() < n)
                     return {};
@@ -80,7 +81,8 @@ void AudioEngine::writeRetroRing(int numSamples) noexcept
     if (!VeyraAudioBridge::get().privateRoom.load(std::memory_order_relaxed))
         source = resolveRecordingSource(sourceId);
     const float* left = source.left != nullptr ? source.left : silentPair.getReadPointer(0);
-    const float* right = source.left != nullptr && source.right != nullptr ? source.right : silentPair.getReadPointer(1);
+    const float* right =
+        source.left != nullptr && source.right != nullptr ? source.right : silentPair.getReadPointer(1);
     retro.write(left, right, numSamples);
 }
 
@@ -89,7 +91,8 @@ void AudioEngine::writeMultitrackRings(int numSamples) noexcept
     if (numSamples < 1)
         return;
     const bool silent = VeyraAudioBridge::get().privateRoom.load(std::memory_order_relaxed);
-    const int count = juce::jlimit(0, MultitrackRings::maxSlots, multitrack.count.load(std::memory_order_acquire));
+    const int count =
+        juce::jlimit(0, MultitrackRings::maxSlots, multitrack.count.load(std::memory_order_acquire));
     for (int i = 0; i < count; ++i)
     {
         auto& slot = multitrack.slots[(size_t) i];
@@ -103,7 +106,8 @@ void AudioEngine::writeMultitrackRings(int numSamples) noexcept
         if (!silent)
             source = resolveRecordingSource(slot.source.load(std::memory_order_relaxed));
         const float* left = source.left != nullptr ? source.left : silentPair.getReadPointer(0);
-        const float* right = source.left != nullptr && source.right != nullptr ? source.right : silentPair.getReadPointer(1);
+        const float* right =
+            source.left != nullptr && source.right != nullptr ? source.right : silentPair.getReadPointer(1);
         const auto written = ring->writeCount.load(std::memory_order_relaxed);
         writeWrapped(ring->audio.getWritePointer(0), length, written, left, numSamples);
         writeWrapped(ring->audio.getWritePointer(1), length, written, right, numSamples);
@@ -152,18 +156,20 @@ void AudioEngine::renderDeviceOuts(int numSamples) noexcept
     for (int j = 0; j < numDeviceOuts; ++j)
     {
         auto& out = deviceOuts[(size_t) j];
-        if (!out.enabled.load(std::memory_order_relaxed) || out.ringLength < 2
-            || (int) out.delayRing.size() < 2 * out.ringLength)
+        if (!out.enabled.load(std::memory_order_relaxed) || out.ringLength < 2 ||
+            (int) out.delayRing.size() < 2 * out.ringLength)
             continue;
 
-        const float* left = routerWritten[j] ? routerBuses.getReadPointer(2 * j) : silentPair.getReadPointer(0);
-        const float* right = routerWritten[j] ? routerBuses.getReadPointer(2 * j + 1) : silentPair.getReadPointer(1);
+        const float* left =
+            routerWritten[j] ? routerBuses.getReadPointer(2 * j) : silentPair.getReadPointer(0);
+        const float* right =
+            routerWritten[j] ? routerBuses.getReadPointer(2 * j + 1) : silentPair.getReadPointer(1);
         const float target = deviceOutTarget(out.gainDb.load(std::memory_order_relaxed));
         double delayFrames = 0.001 * (double) out.delayMs.load(std::memory_order_relaxed) * deviceOutRate;
         if (!(delayFrames >= 0.0))
             delayFrames = 0.0;
-        const int delay = (int) juce::jlimit<long>(0L, (long) (out.ringLength - 2),
-                                                   std::lround(juce::jmin(delayFrames, (double) out.ringLength)));
+        const int delay = (int) juce::jlimit<long>(
+            0L, (long) (out.ringLength - 2), std::lround(juce::jmin(delayFrames, (double) out.ringLength)));
 
         float* ring = out.delayRing.data();
         const int length = out.ringLength;
@@ -232,14 +238,14 @@ juce::StringArray AudioEngine::deviceStartProblems() const
 {
     juce::StringArray problems;
     if (blockBuffersFailed.load())
-        problems.add("The mixer is silent: there was not enough memory for its buffers of "
-                     + juce::String(deviceMaxBlock.load()) + " samples");
+        problems.add("The mixer is silent: there was not enough memory for its buffers of " +
+                     juce::String(deviceMaxBlock.load()) + " samples");
     if (retro.lastBuildFailed.load())
-        problems.add("Retrospective Record is off: there was not enough memory for its ring at "
-                     + juce::String(retro.sampleRate.load(), 0) + " Hz");
+        problems.add("Retrospective Record is off: there was not enough memory for its ring at " +
+                     juce::String(retro.sampleRate.load(), 0) + " Hz");
     for (int j = 0; j < numDeviceOuts; ++j)
         if (deviceOuts[(size_t) j].ringFailed.load())
-            problems.add("Device output " + juce::String(j + 1)
-                         + " plays nothing: there was not enough memory for its delay");
+            problems.add("Device output " + juce::String(j + 1) +
+                         " plays nothing: there was not enough memory for its delay");
     return problems;
 }

@@ -69,8 +69,8 @@ void AudioEngine::pullJamPeers(int numSamples) noexcept
 void AudioEngine::renderPlayer(int numSamples) noexcept
 {
     player.render(playerBuffer.getWritePointer(0), playerBuffer.getWritePointer(1), numSamples, sampleRate);
-    playerBufferClear = !(player.peakLeft.load(std::memory_order_relaxed) > 0.0f
-                          || player.peakRight.load(std::memory_order_relaxed) > 0.0f);
+    playerBufferClear = !(player.peakLeft.load(std::memory_order_relaxed) > 0.0f ||
+                          player.peakRight.load(std::memory_order_relaxed) > 0.0f);
 }
 
 void AudioEngine::readAppCaptures(int numSamples) noexcept

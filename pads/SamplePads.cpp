@@ -198,9 +198,10 @@ void SamplePads::renderVoice(Pad& pad, float* left, float* right, int numSamples
 
     const PadSample* s = pad.voiceActive ? pad.voiceSample : nullptr;
     const double step = s != nullptr && engineRate > 0.0 ? s->sampleRate / engineRate : 1.0;
-    const double endPos = s != nullptr ? (double) pad.end.load(std::memory_order_relaxed) * (double) s->length : 0.0;
-    const float amp = s != nullptr ? pad.gainLinear.load(std::memory_order_relaxed) * pad.voiceVelocity
-                                         * (normalize.load(std::memory_order_relaxed) ? s->normGain : 1.0f)
+    const double endPos =
+        s != nullptr ? (double) pad.end.load(std::memory_order_relaxed) * (double) s->length : 0.0;
+    const float amp = s != nullptr ? pad.gainLinear.load(std::memory_order_relaxed) * pad.voiceVelocity *
+                                         (normalize.load(std::memory_order_relaxed) ? s->normGain : 1.0f)
                                    : 0.0f;
     float level = 0.0f;
 
@@ -220,8 +221,8 @@ void SamplePads::renderVoice(Pad& pad, float* left, float* right, int numSamples
             {
                 const auto f = (float) (pad.voicePos - frame);
                 const int next = juce::jmin(frame + 1, s->length - 1);
-                const float gain = juce::jmin(1.0f, (float) pad.voiceAge / (float) edgeFadeFrames) * amp
-                                   * (float) juce::jmin(1.0, ((endPos - pad.voicePos) / step) / edgeFadeFrames);
+                const float gain = juce::jmin(1.0f, (float) pad.voiceAge / (float) edgeFadeFrames) * amp *
+                                   (float) juce::jmin(1.0, ((endPos - pad.voicePos) / step) / edgeFadeFrames);
                 const float* l = s->left.data();
                 const float* r = s->right.size() >= s->left.size() ? s->right.data() : l;
                 outLeft = gain * (l[frame] + (l[next] - l[frame]) * f);

@@ -21,7 +21,8 @@ public:
     using PushFunction = int (*)(void* userData, const float* interleaved, int frames, double sampleRate);
     /** Fetches one peer slot's audio (interleaved stereo); true when there was audio.
         Thread: audio (no locks, no allocation). */
-    using PullFunction = bool (*)(void* userData, int slot, float* interleaved, int frames, double sampleRate);
+    using PullFunction = bool (*)(void* userData, int slot, float* interleaved, int frames,
+                                  double sampleRate);
 
     /** The record, made on first use. Thread: any. */
     static VeyraAudioBridge& get();

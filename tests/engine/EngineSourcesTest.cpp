@@ -122,7 +122,8 @@ struct PlayerFile
     {
         EXPECT_TRUE(writeWav(file, noise(2, numSamples, 7), rate));
         juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(file.createInputStream().release(), true));
+        std::unique_ptr<juce::AudioFormatReader> reader(
+            wav.createReaderFor(file.createInputStream().release(), true));
         EXPECT_NE(reader, nullptr);
         if (reader != nullptr)
             decoded = readAll(*reader);
@@ -141,7 +142,8 @@ struct PlayerFile
     {
         float worst = 0.0f;
         for (int i = 0; i < count; ++i)
-            worst = std::max(worst, std::abs(out[(size_t) (outStart + i)] - decoded.getSample(side, from + i)));
+            worst =
+                std::max(worst, std::abs(out[(size_t) (outStart + i)] - decoded.getSample(side, from + i)));
         return worst;
     }
 };
@@ -158,7 +160,8 @@ TEST(EngineSources, AMediaFilePlaysSampleExactThroughTheChannelOfThePlayer)
 
     player.play();
     const auto start = rig.play(12800);
-    EXPECT_NEAR(start[0][0], media.decoded.getSample(0, 0) / 256.0f, 1e-7f) << "playing fades in over 256 samples";
+    EXPECT_NEAR(start[0][0], media.decoded.getSample(0, 0) / 256.0f, 1e-7f)
+        << "playing fades in over 256 samples";
     EXPECT_EQ(media.worstDifference(start[0], 256, 0, 256, 12800 - 256), 0.0f);
     EXPECT_EQ(media.worstDifference(start[1], 256, 1, 256, 12800 - 256), 0.0f);
 
@@ -199,7 +202,8 @@ TEST(EngineSources, ThePlayerGainSetsTheLevelOfThePlayerBus)
     for (int i = 10000; i < 12800; ++i)
         worst = std::max(worst, std::abs(out[0][(size_t) i] - 0.5f * media.decoded.getSample(0, i)));
     EXPECT_LT(worst, 1e-5f);
-    EXPECT_GT(std::abs(out[0][300] - 0.5f * media.decoded.getSample(0, 300)), 1e-3f) << "no jump to the new volume";
+    EXPECT_GT(std::abs(out[0][300] - 0.5f * media.decoded.getSample(0, 300)), 1e-3f)
+        << "no jump to the new volume";
 }
 
 TEST(EngineSources, ACaptureSlotReachesTheChannelOfItsApplication)
@@ -217,7 +221,8 @@ TEST(EngineSources, ACaptureSlotReachesTheChannelOfItsApplication)
     const auto tone = Signals::sine(toneHz, rate, 48000, 0.5f);
     std::vector<float> interleaved;
     int written = 0;
-    auto produce = [&](int frames) {
+    auto produce = [&](int frames)
+    {
         interleaved.clear();
         for (int i = 0; i < frames; ++i)
         {

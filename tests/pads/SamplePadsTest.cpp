@@ -28,7 +28,8 @@ std::shared_ptr<const PadSample> makeSample(int length, double rate, const std::
 
 std::shared_ptr<const PadSample> constantSample(float v, int length = 48000, float normGain = 1.0f)
 {
-    return makeSample(length, engineRate, [v](int) { return v; }, normGain);
+    return makeSample(
+        length, engineRate, [v](int) { return v; }, normGain);
 }
 
 /** The pad bus of several blocks, joined. */
@@ -80,16 +81,20 @@ TEST(SamplePads, ASampleOfAnotherRateKeepsItsPitch)
     for (double sampleRate : {48000.0, 24000.0, 96000.0})
     {
         QuietKit pads;
-        pads.swapSample(0, makeSample((int) sampleRate * 2, sampleRate, [sampleRate](int i) {
-            return 0.5f * (float) std::sin(2.0 * std::numbers::pi * 1000.0 * i / sampleRate);
-        }));
+        pads.swapSample(0, makeSample((int) sampleRate * 2, sampleRate,
+                                      [sampleRate](int i) {
+                                          return 0.5f * (float) std::sin(2.0 * std::numbers::pi * 1000.0 * i /
+                                                                         sampleRate);
+                                      }));
         pads.trigger(0, 1.0f);
         PadBus bus;
         bus.run(pads, 9600);
         // Linear interpolation of a sample at half the rate loses a little of the top.
         EXPECT_NEAR(Signals::amplitudeAt(bus.left, 1000.0, engineRate, 4800, 4800), 0.5, 0.005) << sampleRate;
         if (sampleRate != engineRate)
-            EXPECT_LT(Signals::amplitudeAt(bus.left, 1000.0 * engineRate / sampleRate, engineRate, 4800, 4800), 0.01)
+            EXPECT_LT(
+                Signals::amplitudeAt(bus.left, 1000.0 * engineRate / sampleRate, engineRate, 4800, 4800),
+                0.01)
                 << "played without resampling at " << sampleRate;
     }
 }
@@ -181,7 +186,8 @@ TEST(SamplePads, CutVoicesFadeTheirLastFrameOutOver64Frames)
         // The new note of a retrigger fades in from zero under the old one's fade-out.
         const float newNote = how == How::retrigger ? 0.5f / 96.0f : 0.0f;
         for (int k : {0, 1, 32, 63})
-            EXPECT_NEAR(cut.left[(size_t) k], 0.5f * (64.0f - k) / 64.0f + newNote * k, 1e-6f) << "frame " << k;
+            EXPECT_NEAR(cut.left[(size_t) k], 0.5f * (64.0f - k) / 64.0f + newNote * k, 1e-6f)
+                << "frame " << k;
         if (how == How::retrigger)
             continue;
         EXPECT_EQ(Signals::peak(cut.left, 64, 192), 0.0f);
@@ -256,8 +262,8 @@ TEST(SamplePads, SettingsAreKeptInTheirRanges)
     {
         float start, end, expectedStart, expectedEnd;
     };
-    for (auto t : {Trim{0.9995f, 0.2f, 0.999f, 1.0f}, Trim{-1.0f, 2.0f, 0.0f, 1.0f}, Trim{0.25f, 0.5f, 0.25f, 0.5f},
-                   Trim{0.4f, 0.4f, 0.4f, 0.401f}})
+    for (auto t : {Trim{0.9995f, 0.2f, 0.999f, 1.0f}, Trim{-1.0f, 2.0f, 0.0f, 1.0f},
+                   Trim{0.25f, 0.5f, 0.25f, 0.5f}, Trim{0.4f, 0.4f, 0.4f, 0.401f}})
     {
         pads.setTrim(0, t.start, t.end);
         EXPECT_FLOAT_EQ(pads.pads[0].start.load(), t.expectedStart) << t.start << " " << t.end;
@@ -332,7 +338,8 @@ TEST(SamplePads, ARecordingFillsItsBuffersAndFinishesInTheBlockThatReachesTheEnd
         pads.captureRecording(block == 3 ? nullptr : left.data(), right.data(), 512);
         written += 512;
         const bool full = written >= 6000;
-        EXPECT_EQ(pads.recordState.load(), full ? SamplePads::recordCaptured : SamplePads::recordRunning) << block;
+        EXPECT_EQ(pads.recordState.load(), full ? SamplePads::recordCaptured : SamplePads::recordRunning)
+            << block;
         if (full)
             break;
     }
