@@ -5,11 +5,25 @@
 
 TessaroApplication::~TessaroApplication()
 {
+    contextMenuKey.reset();
+    focusForwarder.reset();
     mainWindow.reset();
+}
+
+void TessaroApplication::installAccessibilityListeners()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    focusForwarder.reset();
+    focusForwarder = std::make_unique<A11y::WindowFocusForwarder>();
+    desktop.addFocusChangeListener(focusForwarder.get());
+    contextMenuKey.reset();
+    contextMenuKey = std::make_unique<A11y::ContextMenuKey>();
+    desktop.addFocusChangeListener(contextMenuKey.get());
 }
 
 void TessaroApplication::initialise(const juce::String&)
 {
+    installAccessibilityListeners();
     mainWindow = std::make_unique<MainWindow>(getApplicationName());
     DialogUtil::mainWindow() = mainWindow.get();
 }
@@ -17,7 +31,10 @@ void TessaroApplication::initialise(const juce::String&)
 void TessaroApplication::shutdown()
 {
     quitting = true;
+    DialogUtil::mainWindow() = nullptr;
     mainWindow.reset();
+    contextMenuKey.reset();
+    focusForwarder.reset();
 }
 
 void TessaroApplication::anotherInstanceStarted(const juce::String&)

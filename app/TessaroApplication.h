@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/A11yContextMenuKey.h"
+#include "app/A11yWindowFocusForwarder.h"
+
 /** The program's application object: created by the framework's runner at process start. */
 class TessaroApplication : public juce::JUCEApplication
 {
@@ -31,4 +34,9 @@ public:
 
     bool quitting = false;
     std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<A11y::WindowFocusForwarder> focusForwarder;
+    std::unique_ptr<A11y::ContextMenuKey> contextMenuKey;
+
+private:
+    void installAccessibilityListeners();
 };
