@@ -14,6 +14,9 @@ class DisplayLock
 public:
     DisplayLock()
     {
+        // A private display has no other test on it.
+        if (juce::SystemStats::getEnvironmentVariable("TESSARO_TEST_SHARED_DISPLAY", {}).isEmpty())
+            return;
         const auto folder = juce::File(TESSARO_ARTEFACT_DIR);
         folder.createDirectory();
         const auto display = juce::SystemStats::getEnvironmentVariable("DISPLAY", "none").retainCharacters("0123456789.");
