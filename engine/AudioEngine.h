@@ -342,7 +342,7 @@ private:
     void prepareDeviceOuts(double rate);
 
     // Everything below up to the end of the block helpers runs inside the device callback.
-    // Thread: audio (no locks, no allocation); tails grow their scratch pair once.
+    // Thread: audio (no locks, no allocation).
 
     // The block's stages.
     void runChannelLevels(LaneScratch& lane);

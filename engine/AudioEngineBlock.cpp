@@ -68,7 +68,16 @@ void AudioEngine::prepareBlockBuffers()
     for (auto& lane : laneScratch)
         lane->setSize(n);
 
-    for (auto* pair : {&silentPair, &padBuffer, &jamSend, &playerBuffer, &sendDelayScratch, &channelOut})
+    {
+        // Tails that ring out across a device start meet the new rate and block size.
+        const juce::SpinLock::ScopedLockType hold(tailLock);
+        for (auto& tail : activeTails)
+            tail.effect->prepare(sampleRate, n);
+        for (auto& effect : pendingTails)
+            effect->prepare(sampleRate, n);
+    }
+    for (auto* pair : {&silentPair, &padBuffer, &jamSend, &playerBuffer, &sendDelayScratch, &channelOut,
+                       &tailScratch})
     {
         pair->setSize(2, n);
         pair->clear();
