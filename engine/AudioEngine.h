@@ -466,7 +466,8 @@ private:
     MultitrackRings multitrack;
     RetroPlayer player;
 
-    int playerOutIdSlots[numPlayerOuts] = {};
+    /** Written by the message thread, read by the block. */
+    std::array<std::atomic<int>, numPlayerOuts> playerOutIdSlots{};
     juce::AudioBuffer<float> playerBuffer{2, 0};
     bool playerBufferClear = true;
     juce::AudioBuffer<float> padBuffer{2, 0};
