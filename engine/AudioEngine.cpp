@@ -209,14 +209,14 @@ void AudioEngine::setDeviceOut(int index, const juce::String& deviceName)
 void AudioEngine::setPlayerOutIds(const std::vector<int>& ids)
 {
     for (int i = 0; i < numPlayerOuts; ++i)
-        playerOutIdSlots[i] = i < (int) ids.size() ? ids[(size_t) i] : 0;
+        playerOutIdSlots[(size_t) i].store(i < (int) ids.size() ? ids[(size_t) i] : 0, std::memory_order_relaxed);
 }
 
 std::vector<int> AudioEngine::playerOutIds() const
 {
     std::vector<int> result;
-    for (int id : playerOutIdSlots)
-        if (id > 0)
+    for (const auto& slot : playerOutIdSlots)
+        if (const int id = slot.load(); id > 0)
             result.push_back(id);
     return result;
 }

@@ -342,7 +342,7 @@ private:
     void prepareDeviceOuts(double rate);
 
     // Everything below up to the end of the block helpers runs inside the device callback.
-    // Thread: audio (no locks, no allocation); tails grow their scratch pair once.
+    // Thread: audio (no locks, no allocation).
 
     // The block's stages.
     void runChannelLevels(LaneScratch& lane);
@@ -466,7 +466,8 @@ private:
     MultitrackRings multitrack;
     RetroPlayer player;
 
-    int playerOutIdSlots[numPlayerOuts] = {};
+    /** Written by the message thread, read by the block. */
+    std::array<std::atomic<int>, numPlayerOuts> playerOutIdSlots{};
     juce::AudioBuffer<float> playerBuffer{2, 0};
     bool playerBufferClear = true;
     juce::AudioBuffer<float> padBuffer{2, 0};

@@ -68,7 +68,16 @@ void AudioEngine::prepareBlockBuffers()
     for (auto& lane : laneScratch)
         lane->setSize(n);
 
-    for (auto* pair : {&silentPair, &padBuffer, &jamSend, &playerBuffer, &sendDelayScratch, &channelOut})
+    {
+        // Tails that ring out across a device start meet the new rate and block size.
+        const juce::SpinLock::ScopedLockType hold(tailLock);
+        for (auto& tail : activeTails)
+            tail.effect->prepare(sampleRate, n);
+        for (auto& effect : pendingTails)
+            effect->prepare(sampleRate, n);
+    }
+    for (auto* pair : {&silentPair, &padBuffer, &jamSend, &playerBuffer, &sendDelayScratch, &channelOut,
+                       &tailScratch})
     {
         pair->setSize(2, n);
         pair->clear();
@@ -219,7 +228,7 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
         // The media player's own destinations inside the mixer.
         for (int slot = 0; slot < numPlayerOuts; ++slot)
         {
-            const int id = playerOutIdSlots[slot];
+            const int id = playerOutIdSlots[(size_t) slot].load(std::memory_order_relaxed);
             if (id < 1)
                 continue;
             int index = 0;
@@ -270,9 +279,10 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
             for (int slot = 0; slot < numPlayerOuts; ++slot)
             {
                 int index = 0;
-                const auto kind = IoRouting::decodeDestination(playerOutIdSlots[slot], index);
-                if (playerOutIdSlots[slot] < 1)
+                const int id = playerOutIdSlots[(size_t) slot].load(std::memory_order_relaxed);
+                if (id < 1)
                     continue;
+                const auto kind = IoRouting::decodeDestination(id, index);
                 if (kind == IoRouting::DestinationKind::outputPair && index <= maxHardwareChannels / 2)
                 {
                     addToOutputChannel(2 * index - 1, playerBuffer.getReadPointer(0), n, 1.0f, 1.0f,

@@ -79,7 +79,7 @@ void AudioEngine::renderTails(float* const* outputs, int numOutputs, int n) noex
     if (activeTails.empty())
         return;
     if (tailScratch.getNumSamples() < n)
-        tailScratch.setSize(2, n); // the one growth the block may make
+        return; // sized at device start; never grown here
 
     const double rate = sampleRate > 0.0 ? sampleRate : 48000.0;
     const int quietLimit = (int) std::floor(rate * 0.5 / juce::jmax(n, 1));

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "effects/dynamics-eq/Compressor.h"
+#include "effects/dynamics-eq/EqEffect.h"
+#include "effects/dynamics-eq/Gate.h"
+#include "engine/IoRouting.h"
+#include "support/AllocationCounter.h"
+#include "support/EngineRig.h"
+#include "support/Signals.h"
+#include "support/TestEffects.h"
+
+namespace
+{
+using Signal = std::vector<float>;
+constexpr double rate = 48000.0;
+
+std::shared_ptr<const PadSample> padTone()
+{
+    auto sample = std::make_shared<PadSample>();
+    sample->left = Signals::sine(440.0, rate, 48000, 0.5f);
+    sample->right = sample->left;
+    sample->length = (int) sample->left.size();
+    sample->sampleRate = rate;
+    return sample;
+}
+} // namespace
+
+// Guards against the tail scratch pair growing on the audio thread the first time a tail sounds.
+TEST(AudioThreadAllocation, SoundingTailAllocatesNothingInTheBlock)
+{
+    EngineRig rig(128, rate, 2, 2);
+    auto& channel = rig.add(0, 1, IoRouting::inputPairId(1), 1);
+    auto echo = std::make_unique<TestEffects::Echo>();
+    channel.inserts[0] = echo.get();
+    rig.order();
+    const std::vector<Signal> signals{Signals::sine(500.0, rate, 4096, 0.5f), Signals::sine(500.0, rate, 4096, 0.5f)};
+    for (int b = 0; b < 8; ++b)
+        rig.runBlock(128, signals, b * 128);
+
+    channel.inserts[0] = nullptr;
+    AudioEngine::addTail(std::move(echo), 1.0f);
+    std::vector<Signal> out;
+    {
+        AllocationCounter counter;
+        for (int b = 0; b < 8; ++b)
+            rig.runBlock(128);
+        EXPECT_EQ(counter.count(), 0);
+    }
+    rig.runBlock(128, {}, 0, &out);
+    EXPECT_EQ(rig.engine.activeTailCount(), 1);
+    EXPECT_GT(Signals::peak(out[0], 0, 128), 0.01f) << "the tail must really be sounding";
+}
+
+// Guards against allocation in the block with the pool forking levels, the dynamics and EQ kernels in
+// the slots and the pads, a capture slot and the retrospective ring all running.
+TEST(AudioThreadAllocation, BlockWithPoolEffectsAndSourcesAllocatesNothing)
+{
+    EngineRig rig(128, rate, 4, 4);
+    rig.engine.setMultiCore(2);
+    std::vector<std::unique_ptr<InsertEffect>> effects;
+    std::vector<AudioEngine::Channel*> strips;
+    for (int i = 0; i < 6; ++i)
+    {
+        auto& c = rig.add(0, i + 1, i % 2 == 0 ? IoRouting::inputPairId(1) : IoRouting::inputMonoId(3), 1);
+        c.costUs = 500.0f; // heavy enough that every level forks
+        for (auto maker : {&makeGate, &makeEqEffect, &makeCompressor})
+        {
+            effects.push_back(maker());
+            effects.back()->prepare(rate, rig.engine.getMaxBlock());
+            c.inserts[(size_t) (effects.size() - 1) % 3] = effects.back().get();
+        }
+        strips.push_back(&c);
+    }
+    auto& padStrip = rig.add(0, 7, IoRouting::samplePadsId, 1);
+    auto& appStrip = rig.add(0, 8, IoRouting::applicationSourceId(7), 1);
+    rig.order();
+
+    rig.engine.samplePads().swapSample(0, padTone());
+    auto& capture = rig.engine.appCaptures()[0];
+    capture.startStream(rate);
+    capture.tag = 7;
+    const Signal interleaved = Signals::sine(300.0, rate, 2 * 8192, 0.25f);
+    capture.write(interleaved.data(), 8192, 2);
+
+    const Signal tone = Signals::sine(1000.0, rate, 4096, 0.5f);
+    const std::vector<Signal> signals{tone, tone, tone, tone};
+    for (int b = 0; b < 4; ++b)
+        rig.runBlock(128, signals, b * 128);
+    const auto forkedBefore = rig.engine.forkedLevels.load();
+    {
+        AllocationCounter counter;
+        for (int b = 0; b < 24; ++b)
+        {
+            if (b % 8 == 0)
+                rig.engine.samplePads().trigger(0, 1.0f);
+            rig.runBlock(128, signals, (b % 24) * 128);
+        }
+        EXPECT_EQ(counter.count(), 0);
+    }
+    EXPECT_GT(rig.engine.forkedLevels.load(), forkedBefore) << "the pool must have run a level";
+    EXPECT_GT(padStrip.inPeakLeft.load(), 0.0f);
+    EXPECT_GT(appStrip.inPeakLeft.load(), 0.0f);
+    for (auto* c : strips)
+        for (auto& slot : c->inserts)
+            slot.store(nullptr);
+    rig.engine.setMultiCore(0);
+}
