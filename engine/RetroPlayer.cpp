@@ -53,11 +53,11 @@ void RetroPlayer::replace(std::shared_ptr<const RetroRecorder::Take> newTake, st
 void RetroPlayer::keepAlive(std::shared_ptr<const RetroRecorder::Take> oldTake, std::shared_ptr<PlayerStream> oldStream)
 {
     if (oldTake != nullptr)
-        juce::Timer::callAfterDelay(releaseDelayMs, [held = std::move(oldTake)] {});
+        retired.keep(std::move(oldTake));
     if (oldStream != nullptr)
     {
         oldStream->stopProducing();
-        juce::Timer::callAfterDelay(releaseDelayMs, [held = std::move(oldStream)] {});
+        retired.keep(std::move(oldStream));
     }
 }
 

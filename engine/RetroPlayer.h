@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/DelayedRelease.h"
 #include "engine/PlayerStream.h"
 #include "engine/RetroRecorder.h"
 
@@ -51,7 +52,7 @@ public:
 
     /** Releases a replaced take and stream 3000 ms from now; a stream's decoder is stopped at once.
         Thread: message. */
-    static void keepAlive(std::shared_ptr<const RetroRecorder::Take> oldTake, std::shared_ptr<PlayerStream> oldStream);
+    void keepAlive(std::shared_ptr<const RetroRecorder::Take> oldTake, std::shared_ptr<PlayerStream> oldStream);
 
     /** The block's media-player step: renders what is loaded into the player bus (cleared first) at the
         engine's rate, fading in and out over 256 samples, and updates the meters. A frame the decoder has
@@ -88,6 +89,8 @@ private:
     float secondSmoothed = 1.0f;
     float fade = 0.0f;
     double readPosition = 0.0;
+
+    DelayedRelease retired{releaseDelayMs};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RetroPlayer)
 };

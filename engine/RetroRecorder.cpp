@@ -40,14 +40,7 @@ void RetroRecorder::releaseLater(Ring* old)
 {
     if (old == nullptr)
         return;
-    std::shared_ptr<Ring> holder(old);
-    auto schedule = [holder] { juce::Timer::callAfterDelay(releaseDelayMs, [holder] {}); };
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    if (mm != nullptr && mm->isThisTheMessageThread())
-        schedule();
-    else if (mm != nullptr)
-        juce::MessageManager::callAsync(schedule);
-    // Without a message loop nothing runs the block either, so the ring goes with `holder`.
+    retired.keep(std::shared_ptr<const Ring>(old));
 }
 
 void RetroRecorder::rebuild()

@@ -6,6 +6,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
+#include "engine/DelayedRelease.h"
+
 /** Retrospective Record: a stereo ring that always holds the last 304 seconds of one source, so that a
     moment can be saved after it happened.
 
@@ -88,9 +90,10 @@ public:
 
 private:
     static std::unique_ptr<Ring> makeRing(double rate);
-    static void releaseLater(Ring* old);
+    void releaseLater(Ring* old);
 
     std::atomic<Ring*> ring{nullptr};
+    DelayedRelease retired{releaseDelayMs};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RetroRecorder)
 };
