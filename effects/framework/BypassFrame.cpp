@@ -141,7 +141,7 @@ BypassFrame::BypassFrame(juce::Component* ed, InsertEffect* fx, std::function<bo
         naturalW = editor->getWidth();
         naturalH = editor->getHeight();
     }
-    setSize(naturalW, naturalH + barsHeight());
+    setSize(editor != nullptr ? naturalW : emptyWidth, naturalH + barsHeight());
     startTimer(100);
 }
 

@@ -32,6 +32,8 @@ class BypassFrame : public juce::Component,
 public:
     static constexpr int topBarHeight = 36;
     static constexpr int presetBarHeight = 30;
+    /** Width of a frame without an editor: room for the bar's buttons. */
+    static constexpr int emptyWidth = 360;
 
     /** Takes ownership of the editor (which may be null); isBypassed must be set. */
     BypassFrame(juce::Component* editor, InsertEffect* effect, std::function<bool()> isBypassed,
