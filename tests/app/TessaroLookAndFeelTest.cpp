@@ -325,6 +325,10 @@ TEST_F(TessaroLookAndFeelLabels, SemiboldAtOwnHeightAndHalfAlphaWhenDisabled)
     label.setEnabled(true);
     label.setColour(juce::Label::backgroundColourId, juce::Colour(0xff102030u));
     label.setEditable(true);
+    // Only a label on screen can take the focus its editor asks for.
+    label.setBounds(0, 0, 80, 24);
+    label.addToDesktop(0);
+    label.setVisible(true);
     label.showEditor();
     RecordedImage editing(80, 24);
     lf.drawLabel(editing.g, label);
@@ -567,7 +571,9 @@ struct KnobRender
     }
 };
 
-constexpr float knobStart = -2.5f, knobEnd = 2.5f;
+// The framework takes angles from 0 up: one turn on, -2.5 and 2.5 rad.
+constexpr float knobStart = juce::MathConstants<float>::twoPi - 2.5f,
+                knobEnd = juce::MathConstants<float>::twoPi + 2.5f;
 } // namespace
 
 TEST_F(TessaroLookAndFeelSliders, BipolarKnobArcStartsAtZero)

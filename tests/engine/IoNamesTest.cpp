@@ -165,8 +165,8 @@ TEST_F(IoNamesTest, RenamingWithoutAHookStillNamesTheHalves)
 TEST_F(IoNamesTest, CustomNamesSurviveAJsonRoundTrip)
 {
     IoNames::setName(IoNames::bus, 1, "Drums");
-    IoNames::setName(IoNames::inputPair, 3, "Guitar «Strat» \"62\"");
-    IoNames::setName(IoNames::group, 16, "Ünïcödé ✓");
+    IoNames::setName(IoNames::inputPair, 3, juce::String::fromUTF8("Guitar «Strat» \"62\""));
+    IoNames::setName(IoNames::group, 16, juce::String::fromUTF8("Ünïcödé ✓"));
     const auto saved = IoNames::portNames;
     const auto text = IoNames::toJson();
     EXPECT_FALSE(text.containsChar('\n'));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/MFReader.h"
 #include "support/MediaEncoder.h"
 #include "support/TempFolder.h"
@@ -125,14 +127,15 @@ void claimEndlessDuration(juce::MemoryBlock& data)
     };
     for (int i = 4; i + 4 <= size; ++i)
     {
-        const juce::String type((const char*) bytes + i, 4);
+        // Raw bytes: most four-byte windows are not text at all.
+        const auto type = [&](const char* name) { return std::memcmp(bytes + i, name, 4) == 0; };
         const int payload = i + 4;
         const bool v1 = payload < size && bytes[payload] == 1;
-        if (type == "mvhd" || type == "mdhd")
+        if (type("mvhd") || type("mdhd"))
             fill(payload + (v1 ? 4 + 16 + 4 : 4 + 8 + 4), v1 ? 8 : 4);
-        else if (type == "tkhd")
+        else if (type("tkhd"))
             fill(payload + (v1 ? 4 + 16 + 4 + 4 : 4 + 8 + 4 + 4), v1 ? 8 : 4);
-        else if (type == "elst" && !v1)
+        else if (type("elst") && !v1)
             fill(payload + 8, 4);
     }
 }

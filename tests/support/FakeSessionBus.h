@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 /** A D-Bus session bus of the test's own (a dbus-daemon on a private socket), pointed at by
     DBUS_SESSION_BUS_ADDRESS while it lives. */
 class FakeSessionBus
@@ -33,6 +35,9 @@ public:
         environment.reset();
         daemon.kill();
         daemon.waitForProcessToFinish(2000);
+        // The daemon leaves its socket behind, which the framework's file calls do not see as a file,
+        // so the folder would stay.
+        ::unlink(folder.getFile().getChildFile("bus").getFullPathName().toRawUTF8());
     }
 
     bool isRunning() const { return started && folder.getFile().getChildFile("bus").exists(); }

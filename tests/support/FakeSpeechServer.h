@@ -50,6 +50,8 @@ public:
         stopping = true;
         worker.join();
         ::close(listener);
+        // The framework's file calls do not see a socket as a file, so its folder would stay.
+        ::unlink(socketPath.c_str());
     }
 
     std::vector<Spoken> spoken() const
