@@ -325,10 +325,6 @@ TEST_F(TessaroLookAndFeelLabels, SemiboldAtOwnHeightAndHalfAlphaWhenDisabled)
     label.setEnabled(true);
     label.setColour(juce::Label::backgroundColourId, juce::Colour(0xff102030u));
     label.setEditable(true);
-    // Only a label on screen can take the focus its editor asks for.
-    label.setBounds(0, 0, 80, 24);
-    label.addToDesktop(0);
-    label.setVisible(true);
     label.showEditor();
     RecordedImage editing(80, 24);
     lf.drawLabel(editing.g, label);
