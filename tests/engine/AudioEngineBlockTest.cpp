@@ -158,6 +158,9 @@ TEST(AudioEngineBlock, CallbackAllocatesNothingOnABusyGraph)
     }
     MixSwitches::processing64() = true;
     mic.inserts[0] = nullptr;
+    // The work above still ran under the sanitizers; only the count itself means nothing here.
+    if (!AllocationCounter::available())
+        GTEST_SKIP() << "allocation counting is off in sanitizer builds";
 }
 
 TEST(AudioEngineBlock, WithoutAMasterChannelMasterBusOneReachesOutputsOneAndTwo)

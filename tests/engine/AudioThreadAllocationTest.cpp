@@ -49,6 +49,9 @@ TEST(AudioThreadAllocation, SoundingTailAllocatesNothingInTheBlock)
     rig.runBlock(128, {}, 0, &out);
     EXPECT_EQ(rig.engine.activeTailCount(), 1);
     EXPECT_GT(Signals::peak(out[0], 0, 128), 0.01f) << "the tail must really be sounding";
+    // The work above still ran under the sanitizers; only the count itself means nothing here.
+    if (!AllocationCounter::available())
+        GTEST_SKIP() << "allocation counting is off in sanitizer builds";
 }
 
 // Guards against allocation in the block with the pool forking levels, the dynamics and EQ kernels in
@@ -104,4 +107,7 @@ TEST(AudioThreadAllocation, BlockWithPoolEffectsAndSourcesAllocatesNothing)
         for (auto& slot : c->inserts)
             slot.store(nullptr);
     rig.engine.setMultiCore(0);
+    // The work above still ran under the sanitizers; only the count itself means nothing here.
+    if (!AllocationCounter::available())
+        GTEST_SKIP() << "allocation counting is off in sanitizer builds";
 }

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/CableOut.h"
+#include "support/AddressSpaceCap.h"
 #include "support/FakeAudioDeviceType.h"
 #include "support/SignalMeasure.h"
 
-#include <sys/resource.h>
-
 #include <cmath>
-#include <fstream>
 #include <memory>
 
 namespace
@@ -231,32 +229,14 @@ TEST_F(CableOutTest, ConnectRefusesUnlistedAndUnopenableDevices)
     EXPECT_EQ(PumpedOutputDevice::numOpen("Busy"), 0);
 }
 
-/** Limits this process's address space for a while, so that a large allocation fails. */
-struct AddressSpaceLimit
-{
-    rlimit saved{};
-    explicit AddressSpaceLimit(size_t headroomBytes)
-    {
-        getrlimit(RLIMIT_AS, &saved);
-        std::ifstream status("/proc/self/status");
-        std::string key;
-        size_t kb = 0;
-        while (status >> key)
-            if (key == "VmSize:" && status >> kb)
-                break;
-        rlimit tight = saved;
-        tight.rlim_cur = (rlim_t)(kb * 1024 + headroomBytes);
-        setrlimit(RLIMIT_AS, &tight);
-    }
-    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &saved); }
-};
-
 TEST_F(CableOutTest, ScratchThatCannotBeAllocatedAtDeviceStartLeavesTheDeviceSilentAndReported)
 {
     // Guards against the failed allocation being thrown into the device's thread.
+    if (!AddressSpaceCap::available())
+        GTEST_SKIP() << "a failed allocation ends the process in sanitizer builds";
     CableOut::Route route;
     {
-        const AddressSpaceLimit limit(512u << 20);
+        const AddressSpaceCap cap(512u << 20);
         bool connected = false;
         EXPECT_NO_THROW(connected = route.connect("Huge Buffer"));
         EXPECT_TRUE(connected);

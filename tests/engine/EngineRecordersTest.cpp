@@ -373,11 +373,16 @@ TEST_F(EngineRecorders, TheBlockAllocatesNothingWithEverySourceAndSinkAtWork)
     EXPECT_GT(room.pushCalls, 30);
     EXPECT_GT(ring->writeCount.load(), 0);
     EXPECT_GT(pads.recordPos.load(), 0);
+    // The work above still ran under the sanitizers; only the count itself means nothing here.
+    if (!AllocationCounter::available())
+        GTEST_SKIP() << "allocation counting is off in sanitizer builds";
 }
 
 TEST_F(EngineRecorders, WhatCannotBeAllocatedAtDeviceStartIsLeftOutAndReported)
 {
     // Guards against a failed allocation being thrown out of the device's start callback.
+    if (!AddressSpaceCap::available())
+        GTEST_SKIP() << "a failed allocation ends the process in sanitizer builds";
     EngineRig rig(128, rate, 2, 2);
     auto& engine = rig.engine;
     rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::outputPairId(1));

@@ -6,8 +6,19 @@
 #include <fstream>
 #include <string>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESSARO_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TESSARO_ADDRESS_SANITIZER 1
+#endif
+
 /** Caps this process's address space a little above what it uses now, for its lifetime, so that any
-    larger allocation fails the way it does on a machine out of memory. */
+    larger allocation fails the way it does on a machine out of memory. Under AddressSanitizer a failed
+    operator new ends the process instead of throwing, so a test that relies on the cap skips itself
+    when available() is false. */
 class AddressSpaceCap
 {
 public:
@@ -26,6 +37,15 @@ public:
     }
 
     ~AddressSpaceCap() { setrlimit(RLIMIT_AS, &saved); }
+
+    static constexpr bool available() noexcept
+    {
+#ifdef TESSARO_ADDRESS_SANITIZER
+        return false;
+#else
+        return true;
+#endif
+    }
 
     AddressSpaceCap(const AddressSpaceCap&) = delete;
     AddressSpaceCap& operator=(const AddressSpaceCap&) = delete;

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstddef>
 
+#ifndef TESSARO_NO_ALLOCATION_COUNTER
+
 // The C library's own allocator, under the names it exports for allocators that wrap it.
 extern "C"
 {
@@ -37,6 +39,11 @@ AllocationCounter::~AllocationCounter()
 long AllocationCounter::count() const noexcept
 {
     return allocations - start;
+}
+
+bool AllocationCounter::available() noexcept
+{
+    return true;
 }
 
 // Every operator new of the standard library ends up in these.
@@ -82,3 +89,21 @@ extern "C"
         return 0;
     }
 }
+
+#else
+
+AllocationCounter::AllocationCounter() {}
+
+AllocationCounter::~AllocationCounter() {}
+
+long AllocationCounter::count() const noexcept
+{
+    return 0;
+}
+
+bool AllocationCounter::available() noexcept
+{
+    return false;
+}
+
+#endif

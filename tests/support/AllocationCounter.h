@@ -2,7 +2,9 @@
 
 /** Counts the heap allocations made on the calling thread while it is alive (operator new and the C
     allocator behind it and behind the framework's buffers), so a test can show that a piece of code
-    allocates nothing. The counting allocator entry points live in the test binary only. */
+    allocates nothing. The counting allocator entry points live in the test binary only; in builds that
+    define TESSARO_NO_ALLOCATION_COUNTER (sanitizer builds, whose allocator must not be replaced) they are
+    left out, available() is false and a test that counts skips itself. */
 class AllocationCounter
 {
 public:
@@ -10,6 +12,9 @@ public:
     ~AllocationCounter();
 
     long count() const noexcept;
+
+    /** False when this build leaves the allocator alone and so counts nothing. */
+    static bool available() noexcept;
 
     AllocationCounter(const AllocationCounter&) = delete;
     AllocationCounter& operator=(const AllocationCounter&) = delete;
