@@ -50,7 +50,11 @@ TEST(AudioEngineBlock, BusyLockLeavesTheBlockSilentAndRecordsTheHolder)
     EXPECT_EQ(rig.engine.skippedLockBlocks.load(), skippedBefore + 3);
     EXPECT_EQ(rig.engine.processedBlocks.load(), processedBefore);
 
-    const auto stats = rig.engine.recentBlockStats();
+    // A preempted test thread may add late or overrun records of its own; the skipped ones are exact.
+    std::vector<BlockStats> stats;
+    for (const auto& s : rig.engine.recentBlockStats())
+        if (s.kind != BlockStats::late && s.kind != BlockStats::overrun)
+            stats.push_back(s);
     ASSERT_EQ(stats.size(), 3u);
     for (const auto& s : stats)
     {
