@@ -24,6 +24,33 @@ constexpr int numBuses = 8;
 constexpr int blockSize = 128;
 constexpr double sampleRate = 48000.0;
 
+/** Noise on every device input and two output buffers, laid out as the device hands them over. */
+struct DeviceBlock
+{
+    DeviceBlock(int seed, float amplitude)
+    {
+        juce::Random random(seed);
+        for (auto& in : inputs)
+            for (auto& v : in)
+                v = (random.nextFloat() * 2.0f - 1.0f) * amplitude;
+        for (auto& in : inputs)
+            inPtrs.push_back(in.data());
+        for (auto& out : outputs)
+            outPtrs.push_back(out.data());
+    }
+
+    void run(AudioEngine& engine)
+    {
+        engine.audioDeviceIOCallbackWithContext(inPtrs.data(), numInputs, outPtrs.data(), 2, blockSize, context);
+    }
+
+    std::vector<std::vector<float>> inputs = std::vector<std::vector<float>>(numInputs, std::vector<float>(blockSize));
+    std::vector<std::vector<float>> outputs = std::vector<std::vector<float>>(2, std::vector<float>(blockSize));
+    std::vector<const float*> inPtrs;
+    std::vector<float*> outPtrs;
+    const juce::AudioIODeviceCallbackContext context{};
+};
+
 void EngineBlock(benchmark::State& state)
 {
     juce::MessageManager::getInstance();
@@ -53,25 +80,13 @@ void EngineBlock(benchmark::State& state)
     add(4, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
     engine->updateOrder();
 
-    std::vector<std::vector<float>> inputs(numInputs, std::vector<float>(blockSize));
-    juce::Random random(7);
-    for (auto& in : inputs)
-        for (auto& v : in)
-            v = random.nextFloat() * 0.2f - 0.1f;
-    std::vector<std::vector<float>> outputs(2, std::vector<float>(blockSize));
-    std::vector<const float*> inPtrs;
-    std::vector<float*> outPtrs;
-    for (auto& in : inputs)
-        inPtrs.push_back(in.data());
-    for (auto& out : outputs)
-        outPtrs.push_back(out.data());
-    const juce::AudioIODeviceCallbackContext context{};
+    DeviceBlock io(7, 0.1f);
 
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
-        engine->audioDeviceIOCallbackWithContext(inPtrs.data(), numInputs, outPtrs.data(), 2, blockSize, context);
-        benchmark::DoNotOptimize(outputs[0].data());
+        io.run(*engine);
+        benchmark::DoNotOptimize(io.outputs[0].data());
         benchmark::ClobberMemory();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -142,29 +157,17 @@ void EngineBlockMultiCore(benchmark::State& state)
     engine->updateOrder();
     engine->setMultiCore(workers);
 
-    std::vector<std::vector<float>> inputs(numInputs, std::vector<float>(blockSize));
-    juce::Random random(11);
-    for (auto& in : inputs)
-        for (auto& v : in)
-            v = random.nextFloat() * 0.5f - 0.25f;
-    std::vector<std::vector<float>> outputs(2, std::vector<float>(blockSize));
-    std::vector<const float*> inPtrs;
-    std::vector<float*> outPtrs;
-    for (auto& in : inputs)
-        inPtrs.push_back(in.data());
-    for (auto& out : outputs)
-        outPtrs.push_back(out.data());
-    const juce::AudioIODeviceCallbackContext context{};
+    DeviceBlock io(11, 0.25f);
 
     // Let the measured channel costs settle before timing.
     for (int b = 0; b < 50; ++b)
-        engine->audioDeviceIOCallbackWithContext(inPtrs.data(), numInputs, outPtrs.data(), 2, blockSize, context);
+        io.run(*engine);
 
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
-        engine->audioDeviceIOCallbackWithContext(inPtrs.data(), numInputs, outPtrs.data(), 2, blockSize, context);
-        benchmark::DoNotOptimize(outputs[0].data());
+        io.run(*engine);
+        benchmark::DoNotOptimize(io.outputs[0].data());
         benchmark::ClobberMemory();
     }
     const double blockUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count()

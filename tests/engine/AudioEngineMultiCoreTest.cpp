@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/TestEffects.h"
+
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -16,19 +18,13 @@ namespace
 using Channel = AudioEngine::Channel;
 
 /** A gain that costs time: it spins for a while before it scales, so levels are worth a fork. */
-class CostlyGain : public InsertEffect
+class CostlyGain : public TestEffects::WithoutParams
 {
 public:
     CostlyGain(float gainValue, int spinMicroseconds) : gain(gainValue), spinUs(spinMicroseconds) {}
 
     int typeId() const override { return 993; }
     juce::String name() const override { return "Test Costly Gain"; }
-    int numParams() const override { return 0; }
-    const ParamInfo& paramInfo(int) const override
-    {
-        static const ParamInfo none{};
-        return none;
-    }
     void prepare(double, int) override {}
     void reset() override {}
     void process(float* l, float* r, int n) override

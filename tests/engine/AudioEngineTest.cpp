@@ -3,6 +3,7 @@
 #include "effects/framework/InsertEffect.h"
 #include "engine/AudioEngine.h"
 #include "support/FakeAudioDevice.h"
+#include "support/TestEffects.h"
 #include "support/MessagePump.h"
 
 namespace
@@ -10,7 +11,7 @@ namespace
 using Channel = AudioEngine::Channel;
 
 /** An effect that records whether the engine lock was free when it was destroyed. */
-class ProbeEffect : public InsertEffect
+class ProbeEffect : public TestEffects::WithoutParams
 {
 public:
     ProbeEffect(AudioEngine& e, bool& freedOutsideLock, double& preparedRate, int& preparedBlock)
@@ -20,12 +21,6 @@ public:
     ~ProbeEffect() override { freed = engine.engineLockIsFree(); }
     int typeId() const override { return 9999; }
     juce::String name() const override { return "Probe"; }
-    int numParams() const override { return 0; }
-    const ParamInfo& paramInfo(int) const override
-    {
-        static const ParamInfo none{};
-        return none;
-    }
     void prepare(double sr, int maxBlock) override
     {
         rate = sr;

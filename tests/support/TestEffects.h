@@ -13,6 +13,18 @@
     turns its output into NaN on request, and a ringing echo that stands in for a reverb. */
 namespace TestEffects
 {
+/** The base of the test effects that have no parameters. */
+class WithoutParams : public InsertEffect
+{
+public:
+    int numParams() const override { return 0; }
+    const ParamInfo& paramInfo(int) const override
+    {
+        static const ParamInfo none{};
+        return none;
+    }
+};
+
 /** Multiplies by its "Gain" parameter; with a key parameter it also remembers the key it was given. */
 class Gain : public InsertEffect
 {
@@ -70,17 +82,11 @@ public:
 };
 
 /** Passes sound through until asked to produce NaN for one block. */
-class Nan : public InsertEffect
+class Nan : public WithoutParams
 {
 public:
     int typeId() const override { return 991; }
     juce::String name() const override { return "Test NaN"; }
-    int numParams() const override { return 0; }
-    const ParamInfo& paramInfo(int) const override
-    {
-        static const ParamInfo none{};
-        return none;
-    }
     void prepare(double, int) override {}
     void reset() override { ++resets; }
     void process(float* l, float* r, int n) override
@@ -98,7 +104,7 @@ public:
 
 /** A feedback echo (type id 5, as a reverb): what goes in comes back every `delay` samples, each time
     `feedback` times quieter. Reports its destruction and the thread it happened on. */
-class Echo : public InsertEffect
+class Echo : public WithoutParams
 {
 public:
     Echo(bool* deletedFlag = nullptr, bool* deletedOnMessageThread = nullptr, int delaySamples = 240,
@@ -116,12 +122,6 @@ public:
     }
     int typeId() const override { return 5; }
     juce::String name() const override { return "Test Echo"; }
-    int numParams() const override { return 0; }
-    const ParamInfo& paramInfo(int) const override
-    {
-        static const ParamInfo none{};
-        return none;
-    }
     void prepare(double, int) override { reset(); }
     void reset() override
     {
@@ -155,18 +155,12 @@ public:
 namespace TestEffects
 {
 /** Delays its input by a fixed number of samples and reports that as its latency, like a look-ahead. */
-class Latency : public InsertEffect
+class Latency : public WithoutParams
 {
 public:
     explicit Latency(int samples) : delay(samples), ringLeft((size_t) samples + 1), ringRight((size_t) samples + 1) {}
     int typeId() const override { return 992; }
     juce::String name() const override { return "Test Latency"; }
-    int numParams() const override { return 0; }
-    const ParamInfo& paramInfo(int) const override
-    {
-        static const ParamInfo none{};
-        return none;
-    }
     void prepare(double, int) override { reset(); }
     void reset() override
     {
