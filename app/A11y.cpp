@@ -72,7 +72,8 @@ juce::Point<float> A11y::popupPoint()
 juce::Rectangle<int> A11y::visibleScreenArea(const juce::Component& component)
 {
     auto area = component.getScreenBounds();
-    for (auto* parent = component.getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+    for (auto* parent = component.getParentComponent(); parent != nullptr;
+         parent = parent->getParentComponent())
     {
         area = area.getIntersection(parent->getScreenBounds());
         if (area.isEmpty())

@@ -13,8 +13,8 @@ const juce::KeyPress shiftF10(juce::KeyPress::F10Key, juce::ModifierKeys::shiftM
 bool isShiftF10(const juce::KeyPress& key) noexcept
 {
     const auto mods = key.getModifiers();
-    return key.getKeyCode() == juce::KeyPress::F10Key && mods.isShiftDown() && !mods.isCtrlDown()
-           && !mods.isAltDown();
+    return key.getKeyCode() == juce::KeyPress::F10Key && mods.isShiftDown() && !mods.isCtrlDown() &&
+           !mods.isAltDown();
 }
 
 bool takesKeyboardFocus(const juce::Component& c)
@@ -91,8 +91,8 @@ void scrollIntoView(juce::Component& control)
 bool partlyHidden(const juce::Component& control)
 {
     const auto visible = A11y::visibleScreenArea(control);
-    return visible.getWidth() < juce::jmin(control.getWidth(), 8)
-           || visible.getHeight() < juce::jmin(control.getHeight(), 8);
+    return visible.getWidth() < juce::jmin(control.getWidth(), 8) ||
+           visible.getHeight() < juce::jmin(control.getHeight(), 8);
 }
 
 juce::Rectangle<int> targetArea(juce::Component& control)
@@ -176,13 +176,12 @@ void rightClickDirectly(juce::Component& control)
     const juce::Component::SafePointer<juce::Component> safeControl(&control);
     const auto centre = control.getLocalBounds().getCentre().toFloat();
     const auto now = juce::Time::getCurrentTime();
-    const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), centre,
-                                 juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier),
-                                 juce::MouseInputSource::defaultPressure,
-                                 juce::MouseInputSource::defaultOrientation,
-                                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                                 juce::MouseInputSource::defaultTiltY, &control, &control, now, centre, now, 1,
-                                 false);
+    const juce::MouseEvent event(
+        juce::Desktop::getInstance().getMainMouseSource(), centre,
+        juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier), juce::MouseInputSource::defaultPressure,
+        juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+        juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &control, &control, now,
+        centre, now, 1, false);
     control.mouseDown(event);
     if (auto* c = safeControl.getComponent())
         c->mouseUp(event);
@@ -302,8 +301,8 @@ void A11y::ContextMenuKey::trigger(juce::WeakReference<juce::Component> controlR
     const int windowsBefore = desktopWindowCount();
 
     // Combo boxes and trees offer "show menu" for their own list, not for a context menu.
-    const bool ownMenuAction = dynamic_cast<juce::ComboBox*>(control) != nullptr
-                               || dynamic_cast<juce::TreeView*>(control) != nullptr;
+    const bool ownMenuAction = dynamic_cast<juce::ComboBox*>(control) != nullptr ||
+                               dynamic_cast<juce::TreeView*>(control) != nullptr;
     if (!ownMenuAction)
     {
         if (auto* handler = control->getAccessibilityHandler();

@@ -115,11 +115,12 @@ std::unique_ptr<juce::AccessibilityHandler> A11y::Proxy::createAccessibilityHand
     if (actions.onShowMenu)
         handlerActions.addAction(juce::AccessibilityActionType::showMenu, [this] { actions.onShowMenu(); });
 
-    return std::make_unique<ProxyHandler>(*this, (juce::AccessibilityRole) actions.role, std::move(handlerActions),
-                                          actions.isOn, actions.selectable);
+    return std::make_unique<ProxyHandler>(*this, (juce::AccessibilityRole) actions.role,
+                                          std::move(handlerActions), actions.isOn, actions.selectable);
 }
 
-std::unique_ptr<juce::AccessibilityHandler> A11y::valueHandler(juce::Component& component, int role, ValueFns fns)
+std::unique_ptr<juce::AccessibilityHandler> A11y::valueHandler(juce::Component& component, int role,
+                                                               ValueFns fns)
 {
     return std::make_unique<juce::AccessibilityHandler>(
         component, (juce::AccessibilityRole) role, juce::AccessibilityActions{},

@@ -26,7 +26,7 @@ constinit State state;
 double beatsOfBlock(int numSamples, double sampleRate) noexcept
 {
     const double increment =
-        (double)state.bpm.load(std::memory_order_relaxed) / 60.0 * numSamples / sampleRate;
+        (double) state.bpm.load(std::memory_order_relaxed) / 60.0 * numSamples / sampleRate;
     // A broken tempo must not leave the position undefined for every synced effect from then on.
     return std::isfinite(increment) ? increment : 0.0;
 }

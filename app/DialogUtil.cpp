@@ -14,7 +14,7 @@ constexpr int screenMargin = 8;
 // Halves to even, the way the pop-up point's coordinates are rounded.
 int roundHalfEven(float v)
 {
-    return (int)std::nearbyint(v);
+    return (int) std::nearbyint(v);
 }
 
 juce::AlertWindow* makeAlertWindow(juce::LookAndFeel& lf, const juce::MessageBoxOptions& options)

@@ -26,7 +26,7 @@ Split splitText(const juce::String& text)
     s.trail = text.substring(noTrail.length());
     s.core = text.trim();
 
-    for (const char* suffix : { "...", ":", "." })
+    for (const char* suffix : {"...", ":", "."})
     {
         const int suffixLength = (int) std::strlen(suffix);
         if (s.core.endsWith(suffix) && s.core.length() > suffixLength)
@@ -55,7 +55,8 @@ bool isLoggable(const juce::String& core)
 
 bool missingTextLogEnabled()
 {
-    static const bool enabled = [] {
+    static const bool enabled = []
+    {
         const char* value = std::getenv("VELL_LANGCHECK");
         return value != nullptr && *value != 0;
     }();
@@ -103,8 +104,8 @@ juce::String Lang::tr(const juce::String& text)
 
     const auto parts = splitText(text);
     if (const auto* found = findTranslation(dict, parts.core))
-        return parts.lead + juce::String::fromUTF8(found->data(), (int) found->size()) + parts.suffix
-               + parts.trail;
+        return parts.lead + juce::String::fromUTF8(found->data(), (int) found->size()) + parts.suffix +
+               parts.trail;
 
     if (isLoggable(parts.core) && missingTextLogEnabled())
         logMissingText(text);
@@ -134,7 +135,8 @@ void Lang::installJuceStrings()
 
 const Lang::Dictionary& Lang::dictionary()
 {
-    static const Dictionary dict = [] {
+    static const Dictionary dict = []
+    {
         Dictionary d;
         buildDictionary(d);
         return d;

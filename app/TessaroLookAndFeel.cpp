@@ -21,30 +21,30 @@ bool has(const juce::Component& c, const char* name)
 
 bool flag(const juce::Component& c, const char* name)
 {
-    return (bool)prop(c, name);
+    return (bool) prop(c, name);
 }
 
 double number(const juce::Component& c, const char* name, double fallback)
 {
     const auto& v = prop(c, name);
-    return v.isVoid() ? fallback : (double)v;
+    return v.isVoid() ? fallback : (double) v;
 }
 
 // The component inset by half a pixel, so 1 px strokes land on whole pixels.
 juce::Rectangle<float> outlineRect(int width, int height)
 {
-    return {0.5f, 0.5f, (float)juce::jmax(width - 1, 0), (float)juce::jmax(height - 1, 0)};
+    return {0.5f, 0.5f, (float) juce::jmax(width - 1, 0), (float) juce::jmax(height - 1, 0)};
 }
 
 juce::Colour withAlphaByte(juce::Colour c, int alpha)
 {
-    return c.withAlpha((juce::uint8)alpha);
+    return c.withAlpha((juce::uint8) alpha);
 }
 
 // Alpha scaled by a factor, rounded to nearest and capped at 255.
 juce::Colour scaledAlpha(juce::Colour c, float factor)
 {
-    return c.withAlpha((juce::uint8)juce::jlimit(0, 255, (int)std::lround((float)c.getAlpha() * factor)));
+    return c.withAlpha((juce::uint8) juce::jlimit(0, 255, (int) std::lround((float) c.getAlpha() * factor)));
 }
 
 void fillTriangle(juce::Graphics& g, float w, float h)
@@ -194,12 +194,12 @@ void TessaroLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& b
             face = face.darker(0.2f);
         else if (highlighted)
             face = face.brighter(0.12f);
-        face = face.withAlpha((juce::uint8)0xff);
+        face = face.withAlpha((juce::uint8) 0xff);
     }
 
     const auto r = outlineRect(button.getWidth(), button.getHeight());
     g.setGradientFill(juce::ColourGradient(face.brighter(0.06f), 0.0f, 0.0f, face.darker(0.08f), 0.0f,
-                                           (float)h + 0.5f, false));
+                                           (float) h + 0.5f, false));
     g.fillRoundedRectangle(r, 3.0f);
     g.setColour(Theme::buttonBorder);
     g.drawRoundedRectangle(r, 3.0f, 1.0f);
@@ -228,7 +228,7 @@ void TessaroLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& but
 
     if (flag(button, "dropArrow"))
     {
-        fillTriangle(g, (float)w, (float)h);
+        fillTriangle(g, (float) w, (float) h);
         area.setWidth(juce::jmax(0, area.getWidth() - 12));
     }
 
@@ -300,7 +300,7 @@ void TessaroLookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, 
         g.setColour(juce::Colour(0xff101114u));
     else
         g.setGradientFill(juce::ColourGradient(Theme::buttonBg.brighter(0.06f), 0.0f, 0.0f,
-                                               Theme::buttonBg.darker(0.08f), 0.0f, (float)height, false));
+                                               Theme::buttonBg.darker(0.08f), 0.0f, (float) height, false));
     g.fillRoundedRectangle(r, corner);
 
     juce::Colour outline = recessed ? juce::Colours::black : Theme::buttonBorder;
@@ -308,7 +308,7 @@ void TessaroLookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, 
     if (flag(box, "fxOpen"))
     {
         g.setGradientFill(juce::ColourGradient(withAlphaByte(Theme::selection, 0x8c), 0.0f, 0.0f,
-                                               withAlphaByte(Theme::selection, 0x4c), 0.0f, (float)height,
+                                               withAlphaByte(Theme::selection, 0x4c), 0.0f, (float) height,
                                                false));
         g.fillRoundedRectangle(r, corner);
         outline = Theme::selection.brighter(0.2f);
@@ -318,7 +318,7 @@ void TessaroLookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, 
     g.drawRoundedRectangle(r, corner, outlineWidth);
 
     g.setColour(box.isEnabled() ? Theme::textNormal : Theme::textDim);
-    fillTriangle(g, (float)width, (float)height);
+    fillTriangle(g, (float) width, (float) height);
 
     if (flag(box, "slotSel"))
     {
@@ -328,13 +328,13 @@ void TessaroLookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, 
         g.drawRoundedRectangle(r, corner, 1.6f);
     }
 
-    if ((int)prop(box, "slotOff") > 0)
+    if ((int) prop(box, "slotOff") > 0)
     {
         g.setColour(withAlphaByte(juce::Colours::black, 0x66));
         g.fillRoundedRectangle(r, corner);
     }
 
-    if (const int extra = (int)prop(box, "extraCount"); extra > 0)
+    if (const int extra = (int) prop(box, "extraCount"); extra > 0)
     {
         g.setColour(Theme::selection.brighter(0.5f));
         g.setFont(uiFont("Bold", 10.0f));
@@ -349,7 +349,7 @@ int TessaroLookAndFeel::getSliderThumbRadius(juce::Slider& slider)
     switch (slider.getSliderStyle())
     {
         case juce::Slider::LinearVertical:
-            return (int)(number(slider, "faderHandleH", 46.0) / 2.0);
+            return (int) (number(slider, "faderHandleH", 46.0) / 2.0);
         case juce::Slider::LinearHorizontal:
             return 11;
         case juce::Slider::LinearBar:
@@ -378,17 +378,17 @@ void TessaroLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int w
 
     if (style == juce::Slider::LinearVertical)
     {
-        const float top = (float)y + 6.0f, length = (float)height - 12.0f;
+        const float top = (float) y + 6.0f, length = (float) height - 12.0f;
         if (length < 1.0f)
             return;
-        const float trackX = (float)x + (float)width / 2.0f - 3.0f;
+        const float trackX = (float) x + (float) width / 2.0f - 3.0f;
         g.setColour(Theme::faderTrack);
         g.fillRoundedRectangle(trackX, top, 6.0f, length, 3.0f);
         g.setColour(Theme::separator);
         g.drawRoundedRectangle(trackX + 0.5f, top + 0.5f, 5.0f, juce::jmax(length - 1.0f, 0.0f), 3.0f, 1.0f);
 
-        const float handleW = (float)number(slider, "faderHandleW", 30.0);
-        const float handleH = (float)number(slider, "faderHandleH", 46.0);
+        const float handleW = (float) number(slider, "faderHandleW", 30.0);
+        const float handleH = (float) number(slider, "faderHandleH", 46.0);
         const float X = trackX + 3.0f - handleW / 2.0f + 0.5f, Y = pos - handleH / 2.0f + 0.5f;
         const float W = juce::jmax(handleW - 1.0f, 0.0f), H = juce::jmax(handleH - 1.0f, 0.0f);
 
@@ -424,13 +424,13 @@ void TessaroLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int w
         return;
     }
 
-    const float cy = (float)y + (float)height / 2.0f;
+    const float cy = (float) y + (float) height / 2.0f;
     g.setColour(Theme::faderTrack);
-    g.fillRoundedRectangle((float)x, cy - 2.5f, (float)width, 5.0f, 2.5f);
+    g.fillRoundedRectangle((float) x, cy - 2.5f, (float) width, 5.0f, 2.5f);
     g.setColour(Theme::separator);
-    g.drawRoundedRectangle((float)x + 0.5f, cy - 2.0f, (float)juce::jmax(width - 1, 0), 4.0f, 2.5f, 1.0f);
+    g.drawRoundedRectangle((float) x + 0.5f, cy - 2.0f, (float) juce::jmax(width - 1, 0), 4.0f, 2.5f, 1.0f);
 
-    const float V = (float)juce::jmin(height - 2, 26);
+    const float V = (float) juce::jmin(height - 2, 26);
     const float X = pos - 10.5f, Y = cy - V / 2.0f + 0.5f, H = juce::jmax(V - 1.0f, 0.0f);
     g.setColour(shadow);
     g.fillRoundedRectangle(X, Y + 1.5f, 21.0f, H, 3.0f);
@@ -455,13 +455,13 @@ void TessaroLookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int w
 void TessaroLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height, float pos,
                                           float startAngle, float endAngle, juce::Slider& slider)
 {
-    const float w = (float)juce::jmax(width - 2, 0), h = (float)juce::jmax(height - 2, 0);
+    const float w = (float) juce::jmax(width - 2, 0), h = (float) juce::jmax(height - 2, 0);
     const float r = juce::jmin(w, h) / 2.0f;
-    const float cx = (float)x + 1.0f + w / 2.0f, cy = (float)y + 1.0f + h / 2.0f;
+    const float cx = (float) x + 1.0f + w / 2.0f, cy = (float) y + 1.0f + h / 2.0f;
 
     float origin = flag(slider, "arcFromEnd") ? 1.0f : -1.0f;
     if (slider.getMinimum() < 0.0 && slider.getMaximum() > 0.0)
-        origin = (float)slider.valueToProportionOfLength(0.0);
+        origin = (float) slider.valueToProportionOfLength(0.0);
 
     paintKnob(g, cx, cy, r, startAngle, endAngle, pos, origin, Theme::knobArc, slider.isEnabled(),
               slider.isMouseOverOrDragging(), false);
@@ -470,7 +470,8 @@ void TessaroLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int w
     {
         const float m = juce::jmax(0.13f * r, 2.2f);
         const float ra = r - juce::jmax(0.12f * r, 2.0f) / 2.0f - 0.5f;
-        const float a = startAngle + juce::jlimit(0.0f, 1.0f, (float)(double)live) * (endAngle - startAngle);
+        const float a =
+            startAngle + juce::jlimit(0.0f, 1.0f, (float) (double) live) * (endAngle - startAngle);
         const auto dot = onCircle(cx, cy, ra, a);
         const juce::Rectangle<float> circle(dot.x - m, dot.y - m, 2.0f * m, 2.0f * m);
         g.setColour(juce::Colour(0xffff9f1cu));
@@ -554,8 +555,8 @@ juce::Rectangle<int> TessaroLookAndFeel::getTooltipBounds(const juce::String& ti
     juce::TextLayout layout;
     layout.createLayoutWithBalancedLineLengths(s, 400.0f);
 
-    const int w = juce::jmin((int)(layout.getWidth() + 14.0f), parentArea.getWidth());
-    const int h = juce::jmin((int)(layout.getHeight() + 6.0f), parentArea.getHeight());
+    const int w = juce::jmin((int) (layout.getWidth() + 14.0f), parentArea.getWidth());
+    const int h = juce::jmin((int) (layout.getHeight() + 6.0f), parentArea.getHeight());
     return juce::Rectangle<int>(screenPos.x - w / 2, screenPos.y - h - 14, w, h)
         .constrainedWithin(parentArea);
 }
@@ -579,7 +580,7 @@ void TessaroLookAndFeel::drawTableHeaderBackground(juce::Graphics& g, juce::Tabl
 void TessaroLookAndFeel::drawProgressBar(juce::Graphics& g, juce::ProgressBar&, int width, int height,
                                          double progress, const juce::String& text)
 {
-    const float W = (float)juce::jmax(width - 1, 0), H = (float)juce::jmax(height - 1, 0);
+    const float W = (float) juce::jmax(width - 1, 0), H = (float) juce::jmax(height - 1, 0);
     const float k = juce::jmin(H / 2.0f, 4.0f);
     const auto r = outlineRect(width, height);
     g.setColour(Theme::sectionBg);
@@ -590,13 +591,13 @@ void TessaroLookAndFeel::drawProgressBar(juce::Graphics& g, juce::ProgressBar&, 
     if (progress >= 0.0 && progress <= 1.0)
     {
         // Even no progress shows a square, so the bar reads as started.
-        barW = juce::jmax((float)progress * inner, barH, 0.0f);
+        barW = juce::jmax((float) progress * inner, barH, 0.0f);
     }
     else
     {
         barW = inner / 4.0f;
         const double phase = std::fmod(juce::Time::getMillisecondCounterHiRes() * 0.0006, 1.0);
-        left = 2.5f + (inner - barW) * (float)phase;
+        left = 2.5f + (inner - barW) * (float) phase;
     }
     g.setColour(withAlphaByte(Theme::accentBlue, 0xd9));
     g.fillRoundedRectangle(left, 2.5f, barW, barH, juce::jmax(k - 2.0f, 1.0f));
@@ -607,7 +608,7 @@ void TessaroLookAndFeel::drawProgressBar(juce::Graphics& g, juce::ProgressBar&, 
     if (text.isNotEmpty())
     {
         g.setColour(Theme::textBright);
-        g.setFont(uiFont("Semibold", juce::jmin(0.7f * (float)height, 13.0f)));
+        g.setFont(uiFont("Semibold", juce::jmin(0.7f * (float) height, 13.0f)));
         g.drawText(text, juce::Rectangle<int>(0, 0, juce::roundToInt(W), juce::roundToInt(H)),
                    juce::Justification::centred, true);
     }

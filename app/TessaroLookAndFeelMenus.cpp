@@ -19,7 +19,7 @@ juce::uint32 lastSpokenAt = 0;
 
 juce::KeyPress letterKey(const juce::String& text)
 {
-    return juce::KeyPress((int)juce::CharacterFunctions::toLowerCase(text[0]), 0, 0);
+    return juce::KeyPress((int) juce::CharacterFunctions::toLowerCase(text[0]), 0, 0);
 }
 
 /** Header bar, button colours and the measured size. Applied when the window is made and again
@@ -106,8 +106,8 @@ int TessaroLookAndFeel::alertTextHeight(const juce::String& title, const juce::S
     text.setWordWrap(juce::AttributedString::byWord);
 
     juce::TextLayout layout;
-    layout.createLayout(text, (float)juce::jmax(200, windowWidth - 60), 10000000.0f);
-    return (int)std::ceil(layout.getHeight());
+    layout.createLayout(text, (float) juce::jmax(200, windowWidth - 60), 10000000.0f);
+    return (int) std::ceil(layout.getHeight());
 }
 
 bool TessaroLookAndFeel::isDangerText(const juce::String& text)
@@ -177,9 +177,9 @@ void TessaroLookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& aler
     g.fillAll(Theme::bodyBg);
     Theme::paintPanel(g, {0, 0, width, height}, 9.0f);
     g.setColour(juce::Colour(0xff0c0d0fu));
-    g.drawRoundedRectangle(0.5f, 0.5f, (float)width - 1.0f, (float)height - 1.0f, 9.0f, 1.0f);
+    g.drawRoundedRectangle(0.5f, 0.5f, (float) width - 1.0f, (float) height - 1.0f, 9.0f, 1.0f);
 
-    const bool bar = (bool)alert.getProperties()["vellAlertBar"];
+    const bool bar = (bool) alert.getProperties()["vellAlertBar"];
     int h = 0;
     if (bar)
     {
@@ -190,7 +190,7 @@ void TessaroLookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& aler
                    juce::Rectangle<int>(0, 0, width, headerHeight), juce::Justification::centred, true);
         g.setColour(juce::Colour(0xff0c0d0fu));
         g.fillRect(1, 27, width - 2, 1);
-        g.setColour(juce::Colours::white.withAlpha((juce::uint8)0x0f));
+        g.setColour(juce::Colours::white.withAlpha((juce::uint8) 0x0f));
         g.fillRect(1, 28, width - 2, 1);
         h = headerHeight;
     }
@@ -202,12 +202,12 @@ void TessaroLookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& aler
         const juce::Colour colour(warning ? 0xfff2b632u : question ? 0xff8a7dffu : 0xff3b9cffu);
         const juce::String glyph = warning ? "!" : question ? "?" : "i";
 
-        g.setColour(juce::Colours::black.withAlpha((juce::uint8)0x80));
-        g.fillEllipse(20.0f, (float)h + 20.0f, 40.0f, 40.0f);
-        const juce::Rectangle<float> badge(20.0f, (float)h + 18.0f, 40.0f, 40.0f);
+        g.setColour(juce::Colours::black.withAlpha((juce::uint8) 0x80));
+        g.fillEllipse(20.0f, (float) h + 20.0f, 40.0f, 40.0f);
+        const juce::Rectangle<float> badge(20.0f, (float) h + 18.0f, 40.0f, 40.0f);
         g.setGradientFill(juce::ColourGradient(
-            colour.brighter(0.25f).withAlpha((juce::uint8)0xff), 0.0f, badge.getY(),
-            colour.darker(0.25f).withAlpha((juce::uint8)0xff), 0.0f, badge.getBottom(), false));
+            colour.brighter(0.25f).withAlpha((juce::uint8) 0xff), 0.0f, badge.getY(),
+            colour.darker(0.25f).withAlpha((juce::uint8) 0xff), 0.0f, badge.getBottom(), false));
         g.fillEllipse(badge);
         g.setColour(warning ? juce::Colour(0xff111111u) : juce::Colours::white);
         g.setFont(uiFont("Bold", 21.0f));
@@ -222,9 +222,9 @@ void TessaroLookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& aler
                 buttonTop = juce::jmin(buttonTop, child->getY());
 
         const float lw = textLayout.getWidth(), lh = textLayout.getHeight();
-        const float gap = ((float)(buttonTop - h) - lh) / 2.0f;
-        const float top = (float)h + juce::jmax(gap, 8.0f);
-        textLayout.draw(g, {((float)width - lw) / 2.0f, top, lw, lh});
+        const float gap = ((float) (buttonTop - h) - lh) / 2.0f;
+        const float top = (float) h + juce::jmax(gap, 8.0f);
+        textLayout.draw(g, {((float) width - lw) / 2.0f, top, lw, lh});
     }
     else
     {
@@ -298,8 +298,8 @@ int TessaroLookAndFeel::getPopupMenuBorderSize()
 void TessaroLookAndFeel::drawPopupMenuBackground(juce::Graphics& g, int width, int height)
 {
     g.fillAll(findColour(juce::PopupMenu::backgroundColourId));
-    g.setColour(findColour(juce::PopupMenu::textColourId).withAlpha((juce::uint8)0x99));
-    g.drawRect(juce::Rectangle<float>(0.0f, 0.0f, (float)width, (float)height), 1.0f);
+    g.setColour(findColour(juce::PopupMenu::textColourId).withAlpha((juce::uint8) 0x99));
+    g.drawRect(juce::Rectangle<float>(0.0f, 0.0f, (float) width, (float) height), 1.0f);
 }
 
 void TessaroLookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle<int>& area,

@@ -6,10 +6,10 @@
 namespace
 {
 constexpr std::array<std::string_view, 49> keptCapitals = {
-    "MIDI", "PDC", "LUFS", "REC", "M", "S", "EQ", "FX", "BPM", "CPU", "RTT", "USB", "DAW", "VCA", "LFO",
-    "RMS", "PCM", "UI", "VU", "DB", "HPF", "LPF", "INV", "SC", "GR", "MS", "ASIO", "XR", "CC", "MTC", "MMC",
-    "SPP", "LRN", "PAD", "VSTI", "VST", "VST3", "AU", "OSC", "QR", "PIN", "RTA", "THD", "LTC", "SMPTE",
-    "ADSR", "I", "II", "III",
+    "MIDI", "PDC", "LUFS", "REC", "M",   "S",     "EQ",   "FX",  "BPM",  "CPU", "RTT",  "USB", "DAW",
+    "VCA",  "LFO", "RMS",  "PCM", "UI",  "VU",    "DB",   "HPF", "LPF",  "INV", "SC",   "GR",  "MS",
+    "ASIO", "XR",  "CC",   "MTC", "MMC", "SPP",   "LRN",  "PAD", "VSTI", "VST", "VST3", "AU",  "OSC",
+    "QR",   "PIN", "RTA",  "THD", "LTC", "SMPTE", "ADSR", "I",   "II",   "III",
 };
 
 bool isKeptCapital(const juce::String& word)

@@ -87,9 +87,9 @@ int readHex(const juce::String& text)
     {
         const auto digit = juce::CharacterFunctions::getHexDigitValue(*p);
         if (digit >= 0)
-            result = (result << 4) | (juce::uint32)digit;
+            result = (result << 4) | (juce::uint32) digit;
     }
-    return (int)result;
+    return (int) result;
 }
 
 // Numbers of any JSON type, limited before they are narrowed so a huge value cannot wrap round.
@@ -97,14 +97,14 @@ int readLimited(const juce::var& value, int lowest, int highest)
 {
     double number = 0.0;
     if (value.isString())
-        number = (double)value.toString().getLargeIntValue();
+        number = (double) value.toString().getLargeIntValue();
     else if (value.isDouble())
-        number = (double)value;
+        number = (double) value;
     else
-        number = (double)(juce::int64)value;
+        number = (double) (juce::int64) value;
     if (std::isnan(number))
         return lowest;
-    return (int)std::trunc(juce::jlimit((double)lowest, (double)highest, number));
+    return (int) std::trunc(juce::jlimit((double) lowest, (double) highest, number));
 }
 
 // Captured when this file's statics are made, before any window exists and before anything can
@@ -169,7 +169,7 @@ const Values& baseValues()
     {
         Values v;
         for (auto& k : colourKeys())
-            v[k.key] = (int)k.colour->getARGB();
+            v[k.key] = (int) k.colour->getARGB();
         v[panelGradientKey] = panelGradient;
         v[panelDepthKey] = panelDepth;
         v[panelTextureKey] = panelTexture;
@@ -182,7 +182,7 @@ Values capture()
 {
     Values v;
     for (auto& k : colourKeys())
-        v[k.key] = (int)k.colour->getARGB();
+        v[k.key] = (int) k.colour->getARGB();
     v[panelDepthKey] = panelDepth;
     v[panelGradientKey] = panelGradient;
     v[panelTextureKey] = panelTexture;
@@ -192,7 +192,7 @@ Values capture()
 void apply(const Values& values)
 {
     for (auto& k : colourKeys())
-        *k.colour = juce::Colour((juce::uint32)valueOr(values, k.key));
+        *k.colour = juce::Colour((juce::uint32) valueOr(values, k.key));
     panelDepth = juce::jlimit(0, 100, valueOr(values, panelDepthKey));
     panelGradient = juce::jlimit(0, 100, valueOr(values, panelGradientKey));
     panelTexture = juce::jlimit(0, 2, valueOr(values, panelTextureKey));
@@ -217,7 +217,7 @@ juce::String toJson(const Values& values, const juce::String& name)
             object->setProperty(key, value);
         else
             object->setProperty(
-                key, juce::String::toHexString((juce::uint32)value).paddedLeft('0', 8).toUpperCase());
+                key, juce::String::toHexString((juce::uint32) value).paddedLeft('0', 8).toUpperCase());
     }
     return juce::JSON::toString(juce::var(object.release()), false);
 }
@@ -324,7 +324,7 @@ std::vector<Entry> allThemes()
 
     for (auto& entry : userThemes())
     {
-        const auto clashes = std::any_of(list.begin(), list.begin() + (std::ptrdiff_t)presetCount,
+        const auto clashes = std::any_of(list.begin(), list.begin() + (std::ptrdiff_t) presetCount,
                                          [&](const Entry& p) { return p.name.equalsIgnoreCase(entry.name); });
         if (!clashes)
             list.push_back(std::move(entry));
@@ -339,11 +339,11 @@ int indexOfCurrent(const std::vector<Entry>& list)
         for (size_t i = 0; i < list.size(); ++i)
             if (list[i].error.isEmpty() && list[i].name.equalsIgnoreCase(wanted) &&
                 matchesCurrent(list[i].values))
-                return (int)i;
+                return (int) i;
 
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].error.isEmpty() && matchesCurrent(list[i].values))
-            return (int)i;
+            return (int) i;
 
     return -1;
 }

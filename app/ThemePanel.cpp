@@ -11,7 +11,7 @@ namespace
 {
 juce::uint8 alphaByte(float alpha)
 {
-    return (juce::uint8)juce::jlimit(0, 255, (int)std::lround(alpha * 255.0f));
+    return (juce::uint8) juce::jlimit(0, 255, (int) std::lround(alpha * 255.0f));
 }
 
 struct Textures
@@ -40,7 +40,7 @@ struct Textures
                 const bool sameBand = ((r / 4) % 2) == ((c / 4) % 2);
                 const int v = sameBand ? c : r;
                 woven.setPixelAt(
-                    c, r, juce::Colours::white.withAlpha(alphaByte((float)(v % 4) / 3.0f * 0.07f + 0.02f)));
+                    c, r, juce::Colours::white.withAlpha(alphaByte((float) (v % 4) / 3.0f * 0.07f + 0.02f)));
             }
     }
 };
@@ -68,7 +68,7 @@ void paintPanel(juce::Graphics& g, juce::Rectangle<int> area, float cornerRadius
     else
         shape.addRoundedRectangle(x, y, w, h, cornerRadius);
 
-    const float gradient = (float)juce::jmin(panelGradient, 100) / 100.0f;
+    const float gradient = (float) juce::jmin(panelGradient, 100) / 100.0f;
     if (gradient > 0.0f)
     {
         g.setGradientFill(juce::ColourGradient(sectionBg.brighter(0.30f * gradient), x, y,
@@ -85,18 +85,18 @@ void paintPanel(juce::Graphics& g, juce::Rectangle<int> area, float cornerRadius
         juce::Graphics::ScopedSaveState state(g);
         g.reduceClipRegion(shape);
         const auto& image = panelTexture == 1 ? textures().brushed : textures().woven;
-        g.setTiledImageFill(image, (int)std::trunc(x), (int)std::trunc(y), 1.0f);
+        g.setTiledImageFill(image, (int) std::trunc(x), (int) std::trunc(y), 1.0f);
         g.fillPath(shape);
         if (panelTexture == 1)
         {
-            g.setGradientFill(juce::ColourGradient(juce::Colours::white.withAlpha((juce::uint8)0x1a), x, y,
-                                                   juce::Colours::white.withAlpha((juce::uint8)0), x,
+            g.setGradientFill(juce::ColourGradient(juce::Colours::white.withAlpha((juce::uint8) 0x1a), x, y,
+                                                   juce::Colours::white.withAlpha((juce::uint8) 0), x,
                                                    y + 0.45f * h, false));
             g.fillPath(shape);
         }
     }
 
-    const float depth = (float)juce::jmin(panelDepth, 100) / 100.0f;
+    const float depth = (float) juce::jmin(panelDepth, 100) / 100.0f;
     if (depth > 0.0f)
     {
         juce::Graphics::ScopedSaveState state(g);

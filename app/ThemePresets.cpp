@@ -82,7 +82,7 @@ Values column(Column c)
     Values v;
     for (auto& row : rows)
         if (row.values[c] != no)
-            v[row.key] = (int)(juce::uint32)row.values[c];
+            v[row.key] = (int) (juce::uint32) row.values[c];
     return v;
 }
 } // namespace

@@ -11,7 +11,8 @@ namespace
 const std::unordered_map<std::string, const VellHelp::Row*>& lookup()
 {
     static const std::vector<VellHelp::Row> rows(VellHelp::table().begin(), VellHelp::table().end());
-    static const auto map = [] {
+    static const auto map = []
+    {
         std::unordered_map<std::string, const VellHelp::Row*> m;
         m.reserve(rows.size());
         for (const auto& row : rows)

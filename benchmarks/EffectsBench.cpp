@@ -25,7 +25,8 @@ struct PerSampleTimer
 
     ~PerSampleTimer()
     {
-        const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        const double ns =
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
         const double samples = (double) state.iterations() * block;
         state.counters["ns_per_sample"] = samples > 0 ? ns / samples : 0.0;
     }
@@ -45,9 +46,11 @@ struct Input
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < source.getNumSamples(); ++i)
             {
-                const double envelope = 0.5 + 0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * i / 4096.0);
-                source.setSample(ch, i,
-                                 (float) (0.5 * envelope * std::sin(0.06 * i) + 0.001 * (random.nextFloat() - 0.5f)));
+                const double envelope =
+                    0.5 + 0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * i / 4096.0);
+                source.setSample(
+                    ch, i,
+                    (float) (0.5 * envelope * std::sin(0.06 * i) + 0.001 * (random.nextFloat() - 0.5f)));
             }
     }
 
@@ -97,8 +100,7 @@ void BM_Compressor(benchmark::State& state)
     runEffect(state, *fx);
 }
 
-template <typename Processor>
-void runJuce(benchmark::State& state, Processor& processor)
+template <typename Processor> void runJuce(benchmark::State& state, Processor& processor)
 {
     processor.prepare({rate, (juce::uint32) block, 2});
     Input in;
@@ -125,7 +127,8 @@ void BM_JuceNoiseGate(benchmark::State& state)
 /** Eight second-order sections per channel: the EQ's six bells with a 12 dB/oct high- and low-pass. */
 struct JuceEightSections
 {
-    using Filter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
+    using Filter =
+        juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
     Filter sections[8];
 
     void prepare(const juce::dsp::ProcessSpec& setup)
@@ -135,7 +138,8 @@ struct JuceEightSections
         const float gains[6] = {4.0f, -3.0f, 6.0f, -2.0f, 3.0f, -4.0f};
         *sections[0].state = *C::makeHighPass(rate, 30.0f);
         for (int b = 0; b < 6; ++b)
-            *sections[b + 1].state = *C::makePeakFilter(rate, freqs[b], 1.0f, juce::Decibels::decibelsToGain(gains[b]));
+            *sections[b + 1].state =
+                *C::makePeakFilter(rate, freqs[b], 1.0f, juce::Decibels::decibelsToGain(gains[b]));
         *sections[7].state = *C::makeLowPass(rate, 16000.0f);
         for (auto& s : sections)
             s.prepare(setup);

@@ -41,11 +41,14 @@ struct DeviceBlock
 
     void run(AudioEngine& engine)
     {
-        engine.audioDeviceIOCallbackWithContext(inPtrs.data(), numInputs, outPtrs.data(), 2, blockSize, context);
+        engine.audioDeviceIOCallbackWithContext(inPtrs.data(), numInputs, outPtrs.data(), 2, blockSize,
+                                                context);
     }
 
-    std::vector<std::vector<float>> inputs = std::vector<std::vector<float>>(numInputs, std::vector<float>(blockSize));
-    std::vector<std::vector<float>> outputs = std::vector<std::vector<float>>(2, std::vector<float>(blockSize));
+    std::vector<std::vector<float>> inputs =
+        std::vector<std::vector<float>>(numInputs, std::vector<float>(blockSize));
+    std::vector<std::vector<float>> outputs =
+        std::vector<std::vector<float>>(2, std::vector<float>(blockSize));
     std::vector<const float*> inPtrs;
     std::vector<float*> outPtrs;
     const juce::AudioIODeviceCallbackContext context{};
@@ -62,7 +65,8 @@ void EngineBlock(benchmark::State& state)
     engine->audioDeviceAboutToStart(&device);
 
     std::vector<std::unique_ptr<AudioEngine::Channel>> channels;
-    auto add = [&](int type, int number, int inputId, int outputId) {
+    auto add = [&](int type, int number, int inputId, int outputId)
+    {
         channels.push_back(std::make_unique<AudioEngine::Channel>());
         auto& c = *channels.back();
         c.type = type;
@@ -170,8 +174,9 @@ void EngineBlockMultiCore(benchmark::State& state)
         benchmark::DoNotOptimize(io.outputs[0].data());
         benchmark::ClobberMemory();
     }
-    const double blockUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count()
-                           / (double) juce::jmax((benchmark::IterationCount) 1, state.iterations());
+    const double blockUs =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
+        (double) juce::jmax((benchmark::IterationCount) 1, state.iterations());
     if (workers == 0)
         singleThreadBlockUs = blockUs;
     const double speedUp = singleThreadBlockUs > 0.0 ? singleThreadBlockUs / blockUs : 0.0;

@@ -13,7 +13,7 @@ AppCaptureManager::Backend AppCaptureManager::Backend::system()
     b.listApplications = [sessions] { return appcap::listAudioProcesses(*sessions); };
     b.startStream = [](int pid, AppAudioCapture::FrameSink sink, std::function<void()> changed)
     { return AppAudioCapture::startStream(pid, std::move(sink), std::move(changed)); };
-    b.milliseconds = [] { return (juce::int64)juce::Time::getMillisecondCounterHiRes(); };
+    b.milliseconds = [] { return (juce::int64) juce::Time::getMillisecondCounterHiRes(); };
     return b;
 }
 
@@ -69,7 +69,7 @@ void AppCaptureManager::release(ActiveCapture& c)
 {
     // The engine stops reading the slot before its writer goes.
     if (c.published)
-        slots[(size_t)c.slot].tag.store(0);
+        slots[(size_t) c.slot].tag.store(0);
     c.capture.reset();
 }
 
@@ -167,7 +167,7 @@ void AppCaptureManager::startCapture(int code, const std::vector<int>& pids)
     {
         const bool reserved = std::any_of(captures.begin(), captures.end(),
                                           [i](const ActiveCapture& c) { return c.slot == i; });
-        if (slots[(size_t)i].tag.load() == 0 && !reserved)
+        if (slots[(size_t) i].tag.load() == 0 && !reserved)
             slot = i;
     }
     if (slot < 0)
@@ -178,7 +178,7 @@ void AppCaptureManager::startCapture(int code, const std::vector<int>& pids)
         return;
     }
 
-    auto& fifo = slots[(size_t)slot];
+    auto& fifo = slots[(size_t) slot];
     AppAudioCapture::FrameSink sink = [&fifo](const float* frames, int count)
     { fifo.write(frames, count, 2); };
     auto stateChanged = [weak = juce::WeakReference<AppCaptureManager>(this)]
@@ -222,7 +222,7 @@ void AppCaptureManager::checkStarts()
         const auto state = c.capture->state();
         if (state == AppAudioCapture::Stream::State::running)
         {
-            auto& fifo = slots[(size_t)c.slot];
+            auto& fifo = slots[(size_t) c.slot];
             fifo.startStream(c.capture->rate());
             fifo.tag.store(c.code);
             c.published = true;

@@ -170,13 +170,15 @@ void AudioEngine::requestOrderUpdate()
     if (orderUpdatePending.exchange(true))
         return;
     std::weak_ptr<bool> alive = aliveToken;
-    juce::MessageManager::callAsync([alive, this] {
-        if (alive.lock() == nullptr)
-            return;
-        orderUpdatePending.store(false);
-        updateOrder();
-        updatePdc();
-    });
+    juce::MessageManager::callAsync(
+        [alive, this]
+        {
+            if (alive.lock() == nullptr)
+                return;
+            orderUpdatePending.store(false);
+            updateOrder();
+            updatePdc();
+        });
 }
 
 std::vector<BlockStats> AudioEngine::recentBlockStats() const
@@ -209,7 +211,8 @@ void AudioEngine::setDeviceOut(int index, const juce::String& deviceName)
 void AudioEngine::setPlayerOutIds(const std::vector<int>& ids)
 {
     for (int i = 0; i < numPlayerOuts; ++i)
-        playerOutIdSlots[(size_t) i].store(i < (int) ids.size() ? ids[(size_t) i] : 0, std::memory_order_relaxed);
+        playerOutIdSlots[(size_t) i].store(i < (int) ids.size() ? ids[(size_t) i] : 0,
+                                           std::memory_order_relaxed);
 }
 
 std::vector<int> AudioEngine::playerOutIds() const

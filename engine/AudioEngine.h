@@ -179,8 +179,7 @@ public:
     /** Moves finished and surplus tails to the retire list. Thread: message. */
     void collectTails();
     /** Queues an object for deletion once the audio thread can no longer hold it. Thread: message. */
-    template <typename Object>
-    void retire(std::unique_ptr<Object> object)
+    template <typename Object> void retire(std::unique_ptr<Object> object)
     {
         if (object != nullptr)
             retireObject(std::shared_ptr<void>(std::move(object)));
@@ -205,7 +204,10 @@ public:
         output enabled but unheard (its route says why). Thread: message. */
     void setDeviceOut(int index, const juce::String& deviceName);
     DeviceOut& deviceOut(int index) noexcept { return deviceOuts[(size_t) juce::jlimit(0, 3, index)]; }
-    const DeviceOut& deviceOut(int index) const noexcept { return deviceOuts[(size_t) juce::jlimit(0, 3, index)]; }
+    const DeviceOut& deviceOut(int index) const noexcept
+    {
+        return deviceOuts[(size_t) juce::jlimit(0, 3, index)];
+    }
 
     void setPlayerOutIds(const std::vector<int>& ids);
     std::vector<int> playerOutIds() const;
@@ -396,9 +398,10 @@ private:
     void addToOutputChannel(int outputNumber, const float* source, int numSamples, float startGain,
                             float endGain, float* const* outputs, int numOutputs) const noexcept;
     void flushDoubleBuses() noexcept;
-    static void addDoubleBus(juce::AudioBuffer<double>& doubleBus, bool& written, juce::AudioBuffer<float>& bus,
-                             bool& busClear, int numSamples) noexcept;
-    void runInputFilter(Biquad* sections, bool highPass, float cutoffHz, float* data, int numSamples) const noexcept;
+    static void addDoubleBus(juce::AudioBuffer<double>& doubleBus, bool& written,
+                             juce::AudioBuffer<float>& bus, bool& busClear, int numSamples) noexcept;
+    void runInputFilter(Biquad* sections, bool highPass, float cutoffHz, float* data,
+                        int numSamples) const noexcept;
     static void addRamp(float* destination, const float* source, int numSamples, float startGain,
                         float endGain) noexcept;
     static void addRampToDouble(double* destination, const float* source, int numSamples, float startGain,
@@ -480,7 +483,7 @@ private:
     juce::AudioBuffer<float> jamSend{2, 0};
     bool jamSendWritten = false, peersPulled = false;
     float jamPeerGains[numJamPeerBuses] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
-                                          1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+                                           1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     std::array<ResamplingFifo, numCaptures> captures;
     juce::AudioBuffer<float> captureBuffers{2 * numCaptures, 0};
     /** The application code each capture slot carried when this block read it; 0 = not read. */

@@ -18,7 +18,7 @@ constexpr double lateFactor = 1.6;
 
 float ticksToUs(juce::int64 ticks) noexcept
 {
-    return (float)((double)ticks * 1.0e6 / (double)juce::Time::getHighResolutionTicksPerSecond());
+    return (float) ((double) ticks * 1.0e6 / (double) juce::Time::getHighResolutionTicksPerSecond());
 }
 
 /** The external position in beats that the reader reports now. */
@@ -29,14 +29,14 @@ double externalBeats(const MidiSyncReader& sync, double nowMs) noexcept
         double seconds = sync.getMtcSeconds();
         if (sync.isReceiving(nowMs))
             seconds += juce::jlimit(0.0, maxTimecodeCatchUpSeconds, (nowMs - sync.getMtcStampMs()) * 0.001);
-        return (double)BeatClock::bpm().load() * seconds / 60.0;
+        return (double) BeatClock::bpm().load() * seconds / 60.0;
     }
-    double beats = (double)sync.getClockTicks() / MidiSyncReader::ticksPerBeat;
+    double beats = (double) sync.getClockTicks() / MidiSyncReader::ticksPerBeat;
     if (sync.isRunning())
     {
         // The part of the current tick that has passed since it arrived.
         const double tickMs =
-            60000.0 / (juce::jmax((double)sync.getClockBpm(), 30.0) * MidiSyncReader::ticksPerBeat);
+            60000.0 / (juce::jmax((double) sync.getClockBpm(), 30.0) * MidiSyncReader::ticksPerBeat);
         beats +=
             juce::jlimit(0.0, 1.0, (nowMs - sync.getLastMessageMs()) / tickMs) / MidiSyncReader::ticksPerBeat;
     }
@@ -59,7 +59,7 @@ void AudioEngine::advanceBeatClock(const BlockInfo& info) noexcept
             const float measured = sync.getClockBpm();
             if (measured >= minSyncBpm && measured <= maxSyncBpm)
             {
-                BeatClock::bpm().store((float)(std::round((double)measured * 10.0) * 0.1));
+                BeatClock::bpm().store((float) (std::round((double) measured * 10.0) * 0.1));
                 BeatClock::tempoSource().store(BeatClock::midiClockTempo);
             }
         }
@@ -78,15 +78,15 @@ void AudioEngine::advanceBeatClock(const BlockInfo& info) noexcept
     smoothedBlockUs.store(smoothedBlockUs.load() + smoothing * (blockUs - smoothedBlockUs.load()));
     smoothedForkedUs.store(smoothedForkedUs.load() + smoothing * (forkedUs - smoothedForkedUs.load()));
 
-    const double budgetSeconds = (double)n / rate;
-    const float load = (float)(blockUs * 1.0e-6 / budgetSeconds);
+    const double budgetSeconds = (double) n / rate;
+    const float load = (float) (blockUs * 1.0e-6 / budgetSeconds);
     if (load > peakLoad.load(std::memory_order_relaxed))
         peakLoad.store(load, std::memory_order_relaxed);
 
     BlockStats stats;
     stats.blockUs = blockUs;
-    stats.budgetUs = (float)(budgetSeconds * 1.0e6);
-    stats.intervalUs = (float)info.intervalUs;
+    stats.budgetUs = (float) (budgetSeconds * 1.0e6);
+    stats.intervalUs = (float) info.intervalUs;
     if (load > 1.0f)
     {
         overruns.fetch_add(1, std::memory_order_relaxed);

@@ -76,8 +76,8 @@ void AudioEngine::prepareBlockBuffers()
         for (auto& effect : pendingTails)
             effect->prepare(sampleRate, n);
     }
-    for (auto* pair : {&silentPair, &padBuffer, &jamSend, &playerBuffer, &sendDelayScratch, &channelOut,
-                       &tailScratch})
+    for (auto* pair :
+         {&silentPair, &padBuffer, &jamSend, &playerBuffer, &sendDelayScratch, &channelOut, &tailScratch})
     {
         pair->setSize(2, n);
         pair->clear();
@@ -194,8 +194,9 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
         masterCount = 1;
         for (auto* channel : channels)
             if (channel->type.load(std::memory_order_relaxed) == 4)
-                masterCount = juce::jmax(masterCount,
-                                         juce::jlimit(1, numMasters, channel->number.load(std::memory_order_relaxed)));
+                masterCount =
+                    juce::jmax(masterCount,
+                               juce::jlimit(1, numMasters, channel->number.load(std::memory_order_relaxed)));
         for (int m = 0; m < masterCount; ++m)
             if (!masterClear[m])
             {
@@ -233,8 +234,8 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
                 continue;
             int index = 0;
             const auto kind = IoRouting::decodeDestination(id, index);
-            if (kind != IoRouting::DestinationKind::master && kind != IoRouting::DestinationKind::group
-                && kind != IoRouting::DestinationKind::bus)
+            if (kind != IoRouting::DestinationKind::master && kind != IoRouting::DestinationKind::group &&
+                kind != IoRouting::DestinationKind::bus)
                 continue;
             if (playerBufferClear)
                 channelOut.clear(0, n);
@@ -292,10 +293,10 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
                 }
                 else if (kind == IoRouting::DestinationKind::outputMono && index <= maxHardwareChannels)
                 {
-                    addToOutputChannel(index, playerBuffer.getReadPointer(0), n, 0.5f, 0.5f, outputChannelData,
-                                       numOutputChannels);
-                    addToOutputChannel(index, playerBuffer.getReadPointer(1), n, 0.5f, 0.5f, outputChannelData,
-                                       numOutputChannels);
+                    addToOutputChannel(index, playerBuffer.getReadPointer(0), n, 0.5f, 0.5f,
+                                       outputChannelData, numOutputChannels);
+                    addToOutputChannel(index, playerBuffer.getReadPointer(1), n, 0.5f, 0.5f,
+                                       outputChannelData, numOutputChannels);
                 }
             }
 
@@ -307,9 +308,9 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
 
         // Copies for side-chain readers that take this channel one block late.
         for (auto* channel : orderList)
-            if (channel->keyLoop.load(std::memory_order_acquire) != 0
-                && (int) channel->keyDelayLeft.size() >= n && (int) channel->keyDelayRight.size() >= n
-                && (int) channel->postLeft.size() >= n && (int) channel->postRight.size() >= n)
+            if (channel->keyLoop.load(std::memory_order_acquire) != 0 &&
+                (int) channel->keyDelayLeft.size() >= n && (int) channel->keyDelayRight.size() >= n &&
+                (int) channel->postLeft.size() >= n && (int) channel->postRight.size() >= n)
             {
                 std::copy_n(channel->postLeft.data(), n, channel->keyDelayLeft.data());
                 std::copy_n(channel->postRight.data(), n, channel->keyDelayRight.data());
@@ -370,15 +371,16 @@ void AudioEngine::runMasters(LaneScratch& lane)
     for (auto* channel : channels)
     {
         auto& ch = *channel;
-        if (ch.type.load(std::memory_order_relaxed) != 4 || !ch.ready.load(std::memory_order_acquire)
-            || ch.removing.load(std::memory_order_relaxed))
+        if (ch.type.load(std::memory_order_relaxed) != 4 || !ch.ready.load(std::memory_order_acquire) ||
+            ch.removing.load(std::memory_order_relaxed))
             continue;
         const int m = juce::jlimit(1, numMasters, ch.number.load(std::memory_order_relaxed));
         auto& bus = masterBuffers[m - 1];
         addDoubleBus(masterBuffers64[m - 1], masterWritten64[m - 1], bus, masterClear[m - 1], n);
         processInputAndInserts(ch, bus.getReadPointer(0), bus.getReadPointer(1), n, lane);
         renderChannelOutput(ch, n, ch.mute.load(std::memory_order_relaxed), 1, blockOutputs, blockNumOutputs);
-        if (ch.number.load(std::memory_order_relaxed) < 2 && retro.source.load(std::memory_order_relaxed) == 0)
+        if (ch.number.load(std::memory_order_relaxed) < 2 &&
+            retro.source.load(std::memory_order_relaxed) == 0)
             recordMasterOne(channelOut.getReadPointer(0), channelOut.getReadPointer(1), n);
 
         if (ch.monoMaster.load(std::memory_order_relaxed))
@@ -395,7 +397,8 @@ void AudioEngine::runMasters(LaneScratch& lane)
         if (kind == IoRouting::DestinationKind::outputMono || kind == IoRouting::DestinationKind::outputPair)
             mixIntoDestination(outputId, true, n, blockOutputs, blockNumOutputs, m, 1.0f, 1.0f);
         else if (kind != IoRouting::DestinationKind::none)
-            mixIntoDestination(IoRouting::outputPairId(1), true, n, blockOutputs, blockNumOutputs, m, 1.0f, 1.0f);
+            mixIntoDestination(IoRouting::outputPairId(1), true, n, blockOutputs, blockNumOutputs, m, 1.0f,
+                               1.0f);
         routeExtraOutputs(ch, true, n, blockOutputs, blockNumOutputs);
     }
 }

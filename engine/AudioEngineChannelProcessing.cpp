@@ -86,7 +86,8 @@ AudioEngine::SignalPair AudioEngine::resolveSource(int sourceId) const noexcept
     if (sourceId == -2)
         return {silentPair.getReadPointer(0), silentPair.getReadPointer(1)};
 
-    auto deviceInput = [this](int hardwareNumber) -> const float* {
+    auto deviceInput = [this](int hardwareNumber) -> const float*
+    {
         if (hardwareNumber < 1 || hardwareNumber > maxHardwareChannels || blockInputs == nullptr)
             return nullptr;
         const int index = inputMap[(size_t) (hardwareNumber - 1)];
@@ -119,11 +120,11 @@ AudioEngine::SignalPair AudioEngine::resolveSource(int sourceId) const noexcept
         {
             const auto block = processedBlocks.load(std::memory_order_relaxed);
             for (auto* channel : channels)
-                if (channel->type.load(std::memory_order_relaxed) == 2
-                    && channel->number.load(std::memory_order_relaxed) == index)
+                if (channel->type.load(std::memory_order_relaxed) == 2 &&
+                    channel->number.load(std::memory_order_relaxed) == index)
                 {
-                    if (channel->lastProcessedBlock.load(std::memory_order_relaxed) != block
-                        || (int) channel->auxLeft.size() < n || (int) channel->auxRight.size() < n)
+                    if (channel->lastProcessedBlock.load(std::memory_order_relaxed) != block ||
+                        (int) channel->auxLeft.size() < n || (int) channel->auxRight.size() < n)
                         return {};
                     return {channel->auxLeft.data(), channel->auxRight.data()};
                 }
@@ -148,14 +149,14 @@ AudioEngine::SignalPair AudioEngine::resolveKeySource(const Channel& asking, int
         const int number = (keyId - 1) % 100;
         for (auto* channel : channels)
         {
-            if (channel == &asking || channel->type.load(std::memory_order_relaxed) != type
-                || channel->number.load(std::memory_order_relaxed) != number)
+            if (channel == &asking || channel->type.load(std::memory_order_relaxed) != type ||
+                channel->number.load(std::memory_order_relaxed) != number)
                 continue;
             if ((int) channel->postLeft.size() < n || (int) channel->postRight.size() < n)
                 return {};
             const int loop = asking.keyLoop.load(std::memory_order_acquire);
-            if (loop != 0 && channel->keyLoop.load(std::memory_order_acquire) == loop
-                && (int) channel->keyDelayLeft.size() >= n && (int) channel->keyDelayRight.size() >= n)
+            if (loop != 0 && channel->keyLoop.load(std::memory_order_acquire) == loop &&
+                (int) channel->keyDelayLeft.size() >= n && (int) channel->keyDelayRight.size() >= n)
                 return {channel->keyDelayLeft.data(), channel->keyDelayRight.data()};
             return {channel->postLeft.data(), channel->postRight.data()};
         }
@@ -173,8 +174,8 @@ void AudioEngine::processChannelTimed(Channel& channel, LaneScratch& lane) noexc
 {
     const auto start = juce::Time::getHighResolutionTicks();
     processChannel(channel, lane);
-    const float us = (float) ((double) (juce::Time::getHighResolutionTicks() - start) * 1.0e6
-                              / (double) juce::Time::getHighResolutionTicksPerSecond());
+    const float us = (float) ((double) (juce::Time::getHighResolutionTicks() - start) * 1.0e6 /
+                              (double) juce::Time::getHighResolutionTicksPerSecond());
     channel.lastCostUs.store(us, std::memory_order_relaxed);
     const float cost = channel.costUs.load(std::memory_order_relaxed);
     channel.costUs.store(cost + 0.25f * (us - cost), std::memory_order_relaxed);
@@ -192,7 +193,8 @@ void AudioEngine::processChannel(Channel& channel, LaneScratch& lane) noexcept
         if (number >= 1 && number <= numGroups)
         {
             auto& bus = groupBuffers[number - 1];
-            addDoubleBus(groupBuffers64[number - 1], groupWritten64[number - 1], bus, groupClear[number - 1], n);
+            addDoubleBus(groupBuffers64[number - 1], groupWritten64[number - 1], bus, groupClear[number - 1],
+                         n);
             processInputAndInserts(channel, bus.getReadPointer(0), bus.getReadPointer(1), n, lane);
         }
         else
@@ -203,8 +205,8 @@ void AudioEngine::processChannel(Channel& channel, LaneScratch& lane) noexcept
     }
 
     const int inputId = channel.inputId.load(std::memory_order_relaxed);
-    const bool silenced = channel.removing.load(std::memory_order_relaxed)
-                          || channel.mute.load(std::memory_order_relaxed);
+    const bool silenced =
+        channel.removing.load(std::memory_order_relaxed) || channel.mute.load(std::memory_order_relaxed);
     const int effectiveId = silenced ? -2 : inputId;
     SignalPair in = resolveSource(effectiveId);
 
@@ -222,7 +224,8 @@ void AudioEngine::processChannel(Channel& channel, LaneScratch& lane) noexcept
             float* sumRight = lane.extraSum.getWritePointer(1);
             copyOrClear(sumLeft, in.left, n);
             copyOrClear(sumRight, in.right, n);
-            auto addSource = [&](int sourceId) {
+            auto addSource = [&](int sourceId)
+            {
                 const auto extra = resolveSource(sourceId);
                 if (extra.left == nullptr)
                     return;
@@ -247,9 +250,9 @@ void AudioEngine::processChannel(Channel& channel, LaneScratch& lane) noexcept
     }
 
     int kindIndex = 0;
-    if (channel.appMono.load(std::memory_order_relaxed) && in.left != nullptr && in.right != nullptr
-        && in.left != in.right
-        && IoRouting::decodeSource(inputId, kindIndex) == IoRouting::SourceKind::application)
+    if (channel.appMono.load(std::memory_order_relaxed) && in.left != nullptr && in.right != nullptr &&
+        in.left != in.right &&
+        IoRouting::decodeSource(inputId, kindIndex) == IoRouting::SourceKind::application)
     {
         float* mono = lane.extraSum.getWritePointer(0);
         const float* right = in.right;
@@ -288,8 +291,8 @@ void AudioEngine::processChannel(Channel& channel, LaneScratch& lane) noexcept
         const SignalPair old = resolveSource(channel.lastInputId);
         if (old.left != nullptr || in.left != nullptr)
         {
-            const bool bothMono = old.left != nullptr && old.left == old.right && in.left != nullptr
-                                  && in.left == in.right;
+            const bool bothMono =
+                old.left != nullptr && old.left == old.right && in.left != nullptr && in.left == in.right;
             float* left = lane.inputFade.getWritePointer(0);
             float* right = lane.inputFade.getWritePointer(1);
             crossfade(left, old.left, in.left, n, changeFadeSamples);
@@ -327,18 +330,20 @@ float AudioEngine::filterScCutoff(const Channel& channel, FilterSc& settings, fl
     const float keyDb = level > 1.0e-6f ? 20.0f * std::log10(level) : -120.0f;
     settings.keyDb.store(keyDb, std::memory_order_relaxed);
 
-    const float g = juce::jlimit(0.0f, 1.0f, (keyDb - settings.thresholdDb.load(std::memory_order_relaxed)) / 12.0f);
+    const float g =
+        juce::jlimit(0.0f, 1.0f, (keyDb - settings.thresholdDb.load(std::memory_order_relaxed)) / 12.0f);
     float envelope = settings.envelope.load(std::memory_order_relaxed);
     const float timeMs = g > envelope ? settings.attackMs.load(std::memory_order_relaxed)
                                       : settings.releaseMs.load(std::memory_order_relaxed);
     const double rate = sampleRate > 0.0 ? sampleRate : 48000.0;
-    envelope += (g - envelope) * (float) (1.0 - std::exp(-(double) n / (rate * 0.001 * juce::jmax(timeMs, 0.5f))));
+    envelope +=
+        (g - envelope) * (float) (1.0 - std::exp(-(double) n / (rate * 0.001 * juce::jmax(timeMs, 0.5f))));
     settings.envelope.store(envelope, std::memory_order_relaxed);
 
-    const float cutoff = juce::jlimit(
-        20.0f, 20000.0f,
-        juce::jmax(baseHz, 20.0f)
-            * std::pow(2.0f, amount * settings.range.load(std::memory_order_relaxed) * envelope));
+    const float cutoff =
+        juce::jlimit(20.0f, 20000.0f,
+                     juce::jmax(baseHz, 20.0f) *
+                         std::pow(2.0f, amount * settings.range.load(std::memory_order_relaxed) * envelope));
     settings.cutoffHz.store(cutoff, std::memory_order_relaxed);
     return cutoff;
 }
@@ -368,8 +373,8 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
     // Latency compensation at the input.
     const int inputDelay = channel.inputDelay.load(std::memory_order_relaxed);
     constexpr int ringLength = Channel::inputDelayRingLength;
-    if (inputDelay > 0 && left != nullptr && (int) channel.inputDelayLeft.size() == ringLength
-        && (int) channel.inputDelayRight.size() == ringLength)
+    if (inputDelay > 0 && left != nullptr && (int) channel.inputDelayLeft.size() == ringLength &&
+        (int) channel.inputDelayRight.size() == ringLength)
     {
         if (!channel.inputDelayCleared)
         {
@@ -425,8 +430,8 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
     const bool highChanged = highOn != channel.highPassOn;
     const bool lowChanged = lowOn != channel.lowPassOn;
 
-    if (left != nullptr
-        && (lowOn || highOn || gainTarget != 1.0f || channel.inputGain != 1.0f || highChanged || lowChanged))
+    if (left != nullptr &&
+        (lowOn || highOn || gainTarget != 1.0f || channel.inputGain != 1.0f || highChanged || lowChanged))
     {
         const bool mono = right == left;
         const bool hasRight = right != nullptr && !mono;
@@ -455,7 +460,8 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
             }
         }
 
-        auto runFilter = [&](bool high, float cutoff, float* l, float* r) {
+        auto runFilter = [&](bool high, float cutoff, float* l, float* r)
+        {
             Biquad* states = channel.filterStates + (high ? 0 : 4);
             runInputFilter(states, high, cutoff, l, n);
             if (r != nullptr)
@@ -571,8 +577,8 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
     raiseTo(channel.postPeakLeft, peakLeft);
     raiseTo(channel.postPeakRight, peakRight);
 
-    const bool holdsBlock = (int) channel.postLeft.size() >= n && (int) channel.postRight.size() >= n
-                            && (int) channel.workLeft.size() >= n && (int) channel.workRight.size() >= n;
+    const bool holdsBlock = (int) channel.postLeft.size() >= n && (int) channel.postRight.size() >= n &&
+                            (int) channel.workLeft.size() >= n && (int) channel.workRight.size() >= n;
     if (!holdsBlock)
     {
         channel.hasSignal = channel.stereo = channel.monoSource = false;
@@ -604,7 +610,8 @@ void AudioEngine::runInsert(Channel& channel, InsertEffect& effect, float* left,
     const float* keyLeft = nullptr;
     const float* keyRight = nullptr;
 
-    auto sanitiseInto = [&](float* outLeft, float* outRight) {
+    auto sanitiseInto = [&](float* outLeft, float* outRight)
+    {
         // A key with a non-finite sample is copied with those samples replaced by 0.
         if (allFinite(keyLeft, n) && allFinite(keyRight, n))
             return;
@@ -632,7 +639,8 @@ void AudioEngine::runInsert(Channel& channel, InsertEffect& effect, float* left,
         {
             juce::FloatVectorOperations::clear(sumLeft, n);
             juce::FloatVectorOperations::clear(sumRight, n);
-            auto addKey = [&](int id) {
+            auto addKey = [&](int id)
+            {
                 if (id > 0)
                 {
                     const auto key = resolveKeySource(channel, id);
@@ -702,7 +710,8 @@ void AudioEngine::runInsert(Channel& channel, InsertEffect& effect, float* left,
         float* sumRight = lane.innerKeys.getWritePointer(2 * s + 1);
         juce::FloatVectorOperations::clear(sumLeft, n);
         juce::FloatVectorOperations::clear(sumRight, n);
-        auto addKey = [&](int id) {
+        auto addKey = [&](int id)
+        {
             const auto key = resolveKeySource(channel, id);
             if (key.left != nullptr)
                 juce::FloatVectorOperations::add(sumLeft, key.left, n);
@@ -723,8 +732,8 @@ void AudioEngine::runInsert(Channel& channel, InsertEffect& effect, float* left,
 
     const auto start = juce::Time::getHighResolutionTicks();
     effect.run(left, right, keyLeft, keyRight, n);
-    effect.processingUs.store((float) ((double) (juce::Time::getHighResolutionTicks() - start) * 1.0e6
-                                       / (double) juce::Time::getHighResolutionTicksPerSecond()),
+    effect.processingUs.store((float) ((double) (juce::Time::getHighResolutionTicks() - start) * 1.0e6 /
+                                       (double) juce::Time::getHighResolutionTicksPerSecond()),
                               std::memory_order_relaxed);
 
     if (!allFinite(left, n) || !allFinite(right, n))

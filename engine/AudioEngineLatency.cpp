@@ -25,8 +25,7 @@ enum class SendKind
     direct
 };
 
-template <typename T>
-void storeIfChanged(std::atomic<T>& field, T value)
+template <typename T> void storeIfChanged(std::atomic<T>& field, T value)
 {
     if (field.load() != value)
         field.store(value);
@@ -47,20 +46,23 @@ void AudioEngine::updatePdc()
     {
         auto& c = *all[(size_t) i];
         for (int s = 0; s < Channel::numInserts; ++s)
-            if (auto* effect = c.inserts[(size_t) s].load(); effect != nullptr && !c.insertBypassed[(size_t) s].load())
+            if (auto* effect = c.inserts[(size_t) s].load();
+                effect != nullptr && !c.insertBypassed[(size_t) s].load())
                 insLat[(size_t) i] += juce::jmax(0, effect->latencySamples());
         const int type = c.type.load();
         int index = 0;
         const auto source = IoRouting::decodeSource(c.inputId.load(), index);
-        live[(size_t) i] = type >= 0 && type <= 2
-                           && (source == IoRouting::SourceKind::inputMono || source == IoRouting::SourceKind::inputPair);
+        live[(size_t) i] =
+            type >= 0 && type <= 2 &&
+            (source == IoRouting::SourceKind::inputMono || source == IoRouting::SourceKind::inputPair);
         if (source == IoRouting::SourceKind::bus)
             busReaders[index].push_back(i);
         if (type == 3)
             groupsByNumber[c.number.load()].push_back(i);
     }
 
-    auto sendKind = [](const Channel& c, int s, int& bus) {
+    auto sendKind = [](const Channel& c, int s, int& bus)
+    {
         bus = 0;
         const int target = c.sendTargets[(size_t) s].load();
         if (target <= 1 || c.sendMuted[(size_t) s].load() || !(c.sendGains[(size_t) s].load() > 0.0f))
@@ -76,14 +78,16 @@ void AudioEngine::updatePdc()
     std::vector<int> state((size_t) n, 0), lat((size_t) n, 0), mainComp((size_t) n, 0);
     std::vector<std::array<int, Channel::numSends>> sendComp((size_t) n);
     std::function<int(int)> pathLatency;
-    auto largestOf = [&](const std::map<int, std::vector<int>>& map, int key) {
+    auto largestOf = [&](const std::map<int, std::vector<int>>& map, int key)
+    {
         int largest = 0;
         if (auto it = map.find(key); it != map.end())
             for (int reader : it->second)
                 largest = juce::jmax(largest, pathLatency(reader));
         return largest;
     };
-    pathLatency = [&](int i) -> int {
+    pathLatency = [&](int i) -> int
+    {
         if (state[(size_t) i] == 1)
             return 0;
         if (state[(size_t) i] == 2)
@@ -205,7 +209,8 @@ void AudioEngine::updatePdc()
         for (auto& extra : c.extraInputIds)
         {
             const int id = extra.load();
-            takesPlayer = takesPlayer || id == IoRouting::mediaPlayerId || id == IoRouting::extraCodeMediaPlayer;
+            takesPlayer =
+                takesPlayer || id == IoRouting::mediaPlayerId || id == IoRouting::extraCodeMediaPlayer;
         }
         for (auto& code : c.extraAppCodes)
             takesPlayer = takesPlayer || code.load() == IoRouting::extraCodeMediaPlayer;

@@ -13,7 +13,7 @@ std::unique_ptr<juce::dsp::FFT> AudioEngine::makeMonitorAnalysis(double rate)
 {
     monitorTempo.prepare(rate > 0.0 ? rate : 48000.0);
     auto spectrum = std::make_unique<juce::dsp::FFT>(monitorTempo.fftOrder());
-    monitorSpectrumBuffer.assign((size_t)(2 * monitorTempo.getFrameLength()), 0.0f);
+    monitorSpectrumBuffer.assign((size_t) (2 * monitorTempo.getFrameLength()), 0.0f);
     publishedOnsetCount = 0;
     monitorTempoOnsets.store(0);
     monitorTempoBpm.store(0.0f);
@@ -39,7 +39,8 @@ AudioEngine::MonitorTempo AudioEngine::getMonitorTempo() const noexcept
 
 void AudioEngine::analyseMonitorTempo(const float* left, const float* right, int numSamples) noexcept
 {
-    if (monitorSpectrum == nullptr || (int)monitorSpectrumBuffer.size() < 2 * monitorTempo.getFrameLength() ||
+    if (monitorSpectrum == nullptr ||
+        (int) monitorSpectrumBuffer.size() < 2 * monitorTempo.getFrameLength() ||
         monitorSpectrum->getSize() != monitorTempo.getFrameLength())
         return;
 

@@ -32,7 +32,7 @@ void AudioEngine::setMultiCore(int count)
     // Lane scratch sets are made without the lock and never removed when the count drops.
     std::vector<std::unique_ptr<LaneScratch>> fresh;
     const int block = maxBlock;
-    for (int have = (int)laneScratch.size(); have < count + 1; ++have)
+    for (int have = (int) laneScratch.size(); have < count + 1; ++have)
     {
         auto set = std::make_unique<LaneScratch>();
         if (block > 0)
@@ -64,7 +64,7 @@ juce::String AudioEngine::describePool() const
         const int width = level.end - level.begin;
         float cost = 0.0f;
         for (int i = level.begin; i < level.end; ++i)
-            cost += orderList[(size_t)i]->costUs.load();
+            cost += orderList[(size_t) i]->costUs.load();
         if (width > widest)
         {
             widest = width;
@@ -77,28 +77,28 @@ juce::String AudioEngine::describePool() const
     juce::String text;
     text << "loop: " << (loopReport.isNotEmpty() ? loopReport : juce::String("none")) << "\n";
     text << "pool: mcActive " << (poolRunning.load() ? 1 : 0) << ", workers " << pool.numWorkers()
-         << ", works " << (int)laneScratch.size() << ", jobPerm " << (int)jobPermutation.size() << " / order "
-         << (int)orderList.size() << ", levels " << (int)levels.size() << ", widest level " << widest << " ("
-         << juce::String(juce::roundToInt(widestCost)) << " us), levels worth a fork " << worthAFork
-         << ", levels run on the pool " << forkedLevels.load();
+         << ", works " << (int) laneScratch.size() << ", jobPerm " << (int) jobPermutation.size()
+         << " / order " << (int) orderList.size() << ", levels " << (int) levels.size() << ", widest level "
+         << widest << " (" << juce::String(juce::roundToInt(widestCost)) << " us), levels worth a fork "
+         << worthAFork << ", levels run on the pool " << forkedLevels.load();
     return text;
 }
 
 bool AudioEngine::poolCanFork() const noexcept
 {
     return poolRunning.load(std::memory_order_acquire) && workerCount >= 1 && pool.numWorkers() >= 1 &&
-           (int)laneScratch.size() > workerCount && jobPermutation.size() >= orderList.size() &&
+           (int) laneScratch.size() > workerCount && jobPermutation.size() >= orderList.size() &&
            jobSlots.size() >= orderList.size();
 }
 
 void AudioEngine::runChannelJob(void* context, int jobIndex, int lane) noexcept
 {
     auto& engine = *static_cast<AudioEngine*>(context);
-    const int orderIndex = engine.jobPermutation[(size_t)(engine.forkedLevelBegin + jobIndex)];
-    engine.processChannelTimed(*engine.orderList[(size_t)orderIndex], *engine.laneScratch[(size_t)lane]);
+    const int orderIndex = engine.jobPermutation[(size_t) (engine.forkedLevelBegin + jobIndex)];
+    engine.processChannelTimed(*engine.orderList[(size_t) orderIndex], *engine.laneScratch[(size_t) lane]);
     const int flag = orderIndex - engine.forkedLevelBegin;
     if (flag < numDoneFlags)
-        engine.doneFlags[(size_t)flag].store(1, std::memory_order_release);
+        engine.doneFlags[(size_t) flag].store(1, std::memory_order_release);
 }
 
 void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
@@ -109,15 +109,15 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     const int n = level.end - level.begin;
     float totalCost = 0.0f;
     for (int i = level.begin; i < level.end; ++i)
-        totalCost += orderList[(size_t)i]->costUs.load(std::memory_order_relaxed);
+        totalCost += orderList[(size_t) i]->costUs.load(std::memory_order_relaxed);
     const float threshold =
-        juce::jmax(forkWorthUs, forkShareOfBlock * (float)(blockSamples * 1.0e6 / sampleRate));
+        juce::jmax(forkWorthUs, forkShareOfBlock * (float) (blockSamples * 1.0e6 / sampleRate));
     if (n < 2 || totalCost < threshold)
     {
         for (int i = level.begin; i < level.end; ++i)
-            processChannelTimed(*orderList[(size_t)i], lane);
+            processChannelTimed(*orderList[(size_t) i], lane);
         for (int i = level.begin; i < level.end; ++i)
-            finishChannel(*orderList[(size_t)i]);
+            finishChannel(*orderList[(size_t) i]);
         return;
     }
 
@@ -130,7 +130,7 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     bool keep = true;
     for (int i = level.begin; i < level.end; ++i)
     {
-        const auto& channel = *orderList[(size_t)i];
+        const auto& channel = *orderList[(size_t) i];
         if (channel.lane < 0 || channel.lane >= workers)
             keep = false;
         else
@@ -138,23 +138,23 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     }
     if (keep)
         keep = *std::max_element(load, load + workers) <=
-               keepSlackUs + keepImbalance * (totalCost / (float)workers);
+               keepSlackUs + keepImbalance * (totalCost / (float) workers);
     if (!keep)
     {
         for (int i = level.begin; i < level.end; ++i)
-            jobSlots[(size_t)i] = i;
+            jobSlots[(size_t) i] = i;
         std::sort(jobSlots.begin() + level.begin, jobSlots.begin() + level.end,
                   [this](int a, int b)
                   {
-                      return orderList[(size_t)a]->costUs.load(std::memory_order_relaxed) >
-                             orderList[(size_t)b]->costUs.load(std::memory_order_relaxed);
+                      return orderList[(size_t) a]->costUs.load(std::memory_order_relaxed) >
+                             orderList[(size_t) b]->costUs.load(std::memory_order_relaxed);
                   });
         std::fill(load, load + workers, 0.0f);
         for (int i = level.begin; i < level.end; ++i)
         {
-            auto& channel = *orderList[(size_t)jobSlots[(size_t)i]];
+            auto& channel = *orderList[(size_t) jobSlots[(size_t) i]];
             const float cost = channel.costUs.load(std::memory_order_relaxed);
-            const int least = (int)(std::min_element(load, load + workers) - load);
+            const int least = (int) (std::min_element(load, load + workers) - load);
             const int previous = channel.lane;
             const int chosen =
                 previous >= 0 && previous < workers && load[previous] <= load[least] + stayShare * cost
@@ -164,14 +164,14 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
             channel.lane = chosen;
         }
     }
-    const int shift = rotateLanes ? (int)(callbackCount.load(std::memory_order_relaxed) % workers) : 0;
+    const int shift = rotateLanes ? (int) (callbackCount.load(std::memory_order_relaxed) % workers) : 0;
     auto laneOf = [&](const Channel& channel) { return (channel.lane + shift) % workers; };
 
     // A stable counting sort by lane: lane k's channels become one contiguous range, in level order.
     int first[WorkerPool::maxLanes] = {}, end[WorkerPool::maxLanes] = {};
     int counts[WorkerPool::maxLanes] = {};
     for (int i = level.begin; i < level.end; ++i)
-        ++counts[laneOf(*orderList[(size_t)i])];
+        ++counts[laneOf(*orderList[(size_t) i])];
     int next = 0;
     for (int k = 0; k < workers; ++k)
     {
@@ -181,14 +181,14 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     }
     for (int i = level.begin; i < level.end; ++i)
     {
-        const int k = laneOf(*orderList[(size_t)i]) + 1;
-        jobPermutation[(size_t)(level.begin + end[k]++)] = i;
+        const int k = laneOf(*orderList[(size_t) i]) + 1;
+        jobPermutation[(size_t) (level.begin + end[k]++)] = i;
     }
 
     forkedLevelBegin = level.begin;
     const int flags = juce::jmin(n, numDoneFlags);
     for (int i = 0; i < flags; ++i)
-        doneFlags[(size_t)i].store(0, std::memory_order_relaxed);
+        doneFlags[(size_t) i].store(0, std::memory_order_relaxed);
     const int g = pool.dispatch(&AudioEngine::runChannelJob, this, n, first, end, workers + 1);
 
     if (n <= numDoneFlags)
@@ -198,7 +198,7 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
         for (int i = level.begin; i < level.end; ++i)
         {
             int pauses = 0;
-            while (doneFlags[(size_t)(i - level.begin)].load(std::memory_order_acquire) == 0)
+            while (doneFlags[(size_t) (i - level.begin)].load(std::memory_order_acquire) == 0)
             {
                 if (pool.runOneJob(g, 0))
                 {
@@ -212,7 +212,7 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
                     pauses = 0;
                 }
             }
-            finishChannel(*orderList[(size_t)i]);
+            finishChannel(*orderList[(size_t) i]);
         }
         pool.waitForJobs();
     }
@@ -221,7 +221,7 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
         pool.runJobs(g, 0);
         pool.waitForJobs();
         for (int i = level.begin; i < level.end; ++i)
-            finishChannel(*orderList[(size_t)i]);
+            finishChannel(*orderList[(size_t) i]);
     }
     forkedTicks += juce::Time::getHighResolutionTicks() - levelStart;
 }

@@ -47,9 +47,9 @@ void AudioEngine::updateOrder()
         const int loop = result.loopNumbers[i];
         if (loop != 0)
         {
-            if (channel.keyLoop.load(std::memory_order_acquire) == 0
-                && ((int) channel.keyDelayLeft.size() < juce::jmax(1, maxBlock)
-                    || (int) channel.keyDelayRight.size() < juce::jmax(1, maxBlock)))
+            if (channel.keyLoop.load(std::memory_order_acquire) == 0 &&
+                ((int) channel.keyDelayLeft.size() < juce::jmax(1, maxBlock) ||
+                 (int) channel.keyDelayRight.size() < juce::jmax(1, maxBlock)))
             {
                 channel.keyDelayLeft.assign((size_t) copyLength, 0.0f);
                 channel.keyDelayRight.assign((size_t) copyLength, 0.0f);

@@ -16,7 +16,8 @@ float deviceOutTarget(float gainDb) noexcept
     return gainDb > -60.0f ? std::pow(10.0f, 0.05f * gainDb) : 0.0f;
 }
 
-/** Appends a block to a ring of `length` frames at `writeCount`, in at most two runs (before and after the wrap). */
+/** Appends a block to a ring of `length` frames at `writeCount`, in at most two runs (before and after the
+ * wrap). */
 void writeWrapped(float* ring, int length, juce::int64 writeCount, const float* source,
                   int numSamples) noexcept
 {

@@ -51,7 +51,8 @@ bool extraOutputAllowed(int type, IoRouting::DestinationKind kind, int index) no
 }
 } // namespace
 
-void AudioEngine::addRamp(float* destination, const float* source, int n, float startGain, float endGain) noexcept
+void AudioEngine::addRamp(float* destination, const float* source, int n, float startGain,
+                          float endGain) noexcept
 {
     if (startGain == endGain)
     {
@@ -78,8 +79,8 @@ void AudioEngine::addRampToDouble(double* destination, const float* source, int 
         destination[i] += (double) (source[i] * (startGain + (float) i * step));
 }
 
-void AudioEngine::addDoubleBus(juce::AudioBuffer<double>& doubleBus, bool& written, juce::AudioBuffer<float>& bus,
-                               bool& busClear, int n) noexcept
+void AudioEngine::addDoubleBus(juce::AudioBuffer<double>& doubleBus, bool& written,
+                               juce::AudioBuffer<float>& bus, bool& busClear, int n) noexcept
 {
     if (!written)
         return;
@@ -142,8 +143,8 @@ void AudioEngine::addToBus(int bus, const float* left, const float* right, int n
     busUsed[bus] = true;
 }
 
-void AudioEngine::addToOutputChannel(int outputNumber, const float* source, int n, float startGain, float endGain,
-                                     float* const* outputs, int numOutputs) const noexcept
+void AudioEngine::addToOutputChannel(int outputNumber, const float* source, int n, float startGain,
+                                     float endGain, float* const* outputs, int numOutputs) const noexcept
 {
     if (outputNumber < 1 || outputNumber > maxHardwareChannels || outputs == nullptr)
         return;
@@ -166,8 +167,9 @@ void AudioEngine::mixIntoDestination(int destinationId, bool groupMode, int n, f
     const float* left = channelOut.getReadPointer(0);
     const float* right = channelOut.getReadPointer(1);
 
-    auto addPair = [&](juce::AudioBuffer<float>& bus, bool& busClear, juce::AudioBuffer<double>& bus64,
-                       bool& written64) {
+    auto addPair =
+        [&](juce::AudioBuffer<float>& bus, bool& busClear, juce::AudioBuffer<double>& bus64, bool& written64)
+    {
         if (doubleSumming)
         {
             if (!written64)
@@ -246,8 +248,8 @@ void AudioEngine::mixIntoDestination(int destinationId, bool groupMode, int n, f
     }
 }
 
-void AudioEngine::renderChannelOutput(Channel& channel, int n, bool muted, int sendMode, float* const* outputs,
-                                      int numOutputs) noexcept
+void AudioEngine::renderChannelOutput(Channel& channel, int n, bool muted, int sendMode,
+                                      float* const* outputs, int numOutputs) noexcept
 {
     float* inLeft = channel.hasSignal ? channel.workLeft.data() : nullptr;
     float* inRight = channel.monoSource ? inLeft : (channel.stereo ? channel.workRight.data() : nullptr);
@@ -263,7 +265,8 @@ void AudioEngine::renderChannelOutput(Channel& channel, int n, bool muted, int s
         const bool separateRight = inRight != nullptr && inRight != inLeft;
         for (int i = 0; i < n; ++i)
         {
-            level = level < fadeTarget ? juce::jmin(fadeTarget, level + step) : juce::jmax(fadeTarget, level - step);
+            level = level < fadeTarget ? juce::jmin(fadeTarget, level + step)
+                                       : juce::jmax(fadeTarget, level - step);
             if (inLeft != nullptr)
                 inLeft[i] *= level;
             if (separateRight)
@@ -322,7 +325,8 @@ void AudioEngine::renderChannelOutput(Channel& channel, int n, bool muted, int s
         std::copy(target, target + 4, p);
         if (gStep == 0.0f)
         {
-            auto scaled = [n, g0](float* out, const float* a, float ga, const float* b, float gb) {
+            auto scaled = [n, g0](float* out, const float* a, float ga, const float* b, float gb)
+            {
                 if (a != nullptr)
                     juce::FloatVectorOperations::copyWithMultiply(out, a, ga * g0, n);
                 else
@@ -352,7 +356,8 @@ void AudioEngine::renderChannelOutput(Channel& channel, int n, bool muted, int s
     {
         juce::FloatVectorOperations::copy(channel.auxLeft.data(), outLeft, n);
         juce::FloatVectorOperations::copy(channel.auxRight.data(), outRight, n);
-        channel.lastProcessedBlock.store(processedBlocks.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        channel.lastProcessedBlock.store(processedBlocks.load(std::memory_order_relaxed),
+                                         std::memory_order_relaxed);
     }
 
     const bool monoMaster = type == 4 && channel.monoMaster.load(std::memory_order_relaxed);
@@ -375,8 +380,8 @@ void AudioEngine::renderChannelOutput(Channel& channel, int n, bool muted, int s
     if (peakRight > channel.outPeakRight.load(std::memory_order_relaxed))
         channel.outPeakRight.store(peakRight, std::memory_order_relaxed);
 
-    if (monitorChannel.load(std::memory_order_relaxed) == &channel && monitorEffectActive != nullptr
-        && (int) monitorLeft.size() >= n && (int) monitorRight.size() >= n)
+    if (monitorChannel.load(std::memory_order_relaxed) == &channel && monitorEffectActive != nullptr &&
+        (int) monitorLeft.size() >= n && (int) monitorRight.size() >= n)
     {
         for (int i = 0; i < n; ++i)
         {
@@ -403,14 +408,15 @@ void AudioEngine::renderChannelOutput(Channel& channel, int n, bool muted, int s
     }
 
     constexpr int ringLength = Channel::sendDelayRingLength;
-    const bool ringsExist = (int) channel.sendDelayLeft.size() >= ringLength * Channel::numSends
-                            && (int) channel.sendDelayRight.size() >= ringLength * Channel::numSends;
+    const bool ringsExist = (int) channel.sendDelayLeft.size() >= ringLength * Channel::numSends &&
+                            (int) channel.sendDelayRight.size() >= ringLength * Channel::numSends;
     for (int s = 0; s < Channel::numSends; ++s)
     {
         const int targetId = channel.sendTargets[(size_t) s].load(std::memory_order_relaxed);
-        const float gain = targetId < 2 || muted || channel.sendMuted[(size_t) s].load(std::memory_order_relaxed)
-                               ? 0.0f
-                               : channel.sendGains[(size_t) s].load(std::memory_order_relaxed);
+        const float gain =
+            targetId < 2 || muted || channel.sendMuted[(size_t) s].load(std::memory_order_relaxed)
+                ? 0.0f
+                : channel.sendGains[(size_t) s].load(std::memory_order_relaxed);
         if (targetId != channel.sendTargetState[s])
         {
             // A send moved to a new target fades in from silence there.
@@ -427,10 +433,12 @@ void AudioEngine::renderChannelOutput(Channel& channel, int n, bool muted, int s
         if (channel.sendPre[(size_t) s].load(std::memory_order_relaxed))
         {
             sendLeft = inLeft;
-            sendRight = inRight != nullptr ? inRight : (channel.monoSource ? inLeft : silentPair.getReadPointer(1));
+            sendRight =
+                inRight != nullptr ? inRight : (channel.monoSource ? inLeft : silentPair.getReadPointer(1));
         }
 
-        const int delay = juce::jmin(channel.sendDelay[(size_t) s].load(std::memory_order_relaxed), ringLength - 1);
+        const int delay =
+            juce::jmin(channel.sendDelay[(size_t) s].load(std::memory_order_relaxed), ringLength - 1);
         if (delay > 0 && ringsExist)
         {
             float* ringLeft = channel.sendDelayLeft.data() + s * ringLength;
@@ -477,8 +485,8 @@ void AudioEngine::delayChannel(Channel& channel, int n) noexcept
 {
     constexpr int ringLength = Channel::outputDelayRingLength;
     const int delay = juce::jmin(channel.outputDelay.load(std::memory_order_relaxed), ringLength - 1);
-    if (delay <= 0 || (int) channel.outputDelayLeft.size() < ringLength
-        || (int) channel.outputDelayRight.size() < ringLength)
+    if (delay <= 0 || (int) channel.outputDelayLeft.size() < ringLength ||
+        (int) channel.outputDelayRight.size() < ringLength)
         return;
     float* left = channelOut.getWritePointer(0);
     float* right = channelOut.getWritePointer(1);
@@ -495,8 +503,8 @@ void AudioEngine::delayChannel(Channel& channel, int n) noexcept
     channel.outputDelayWrite = w;
 }
 
-void AudioEngine::routeMainOutput(Channel& channel, bool groupMode, int n, float* const* outputs, int numOutputs,
-                                  int ownNumber) noexcept
+void AudioEngine::routeMainOutput(Channel& channel, bool groupMode, int n, float* const* outputs,
+                                  int numOutputs, int ownNumber) noexcept
 {
     const int last = channel.lastOutputId;
     const int now = channel.outputId.load(std::memory_order_relaxed);
@@ -546,9 +554,9 @@ void AudioEngine::finishChannel(Channel& channel) noexcept
     }
     else
     {
-        const bool muted = (channel.generatesSound.load(std::memory_order_relaxed) && mute)
-                           || (anySolo && !channel.solo.load(std::memory_order_relaxed)
-                               && !channel.soloSafe.load(std::memory_order_relaxed));
+        const bool muted = (channel.generatesSound.load(std::memory_order_relaxed) && mute) ||
+                           (anySolo && !channel.solo.load(std::memory_order_relaxed) &&
+                            !channel.soloSafe.load(std::memory_order_relaxed));
         renderChannelOutput(channel, n, muted, 2, blockOutputs, blockNumOutputs);
         delayChannel(channel, n);
         routeMainOutput(channel, false, n, blockOutputs, blockNumOutputs, number);

@@ -49,9 +49,9 @@ void AudioEngine::renderTails(float* const* outputs, int numOutputs, int n) noex
         size_t kept = 0;
         for (size_t i = 0; i < pendingTails.size(); ++i)
         {
-            const bool waiting = callbacks < pendingTailBlocks[i] + tailWaitBlocks
-                                 || processed < pendingTailProcessed[i] + tailWaitBlocks
-                                 || (int) activeTails.size() >= maxActiveTails;
+            const bool waiting = callbacks < pendingTailBlocks[i] + tailWaitBlocks ||
+                                 processed < pendingTailProcessed[i] + tailWaitBlocks ||
+                                 (int) activeTails.size() >= maxActiveTails;
             if (!waiting)
             {
                 ActiveTail tail;
@@ -138,7 +138,8 @@ void AudioEngine::retireObject(std::shared_ptr<void> object)
 {
     try
     {
-        retireList.push_back({std::move(object), millisecondClock(), callbackCount.load(), processedBlocks.load()});
+        retireList.push_back(
+            {std::move(object), millisecondClock(), callbackCount.load(), processedBlocks.load()});
     }
     catch (const std::bad_alloc&)
     {
@@ -155,10 +156,11 @@ void AudioEngine::deleteRetired()
     const auto processed = processedBlocks.load();
     // Old enough in time, in callbacks and in blocks that ran the channels: a block dropped for its size
     // or for a busy lock has not yet let a channel drop the effect it ran last.
-    auto oldEnough = [&](const RetiredEntry& entry) {
-        return (juce::uint32) (now - entry.stampMs) > retireAgeMs
-               && (juce::uint64) (callbacks - entry.callbacks) >= (juce::uint64) retireBlocks
-               && processed - entry.blocks >= retireBlocks;
+    auto oldEnough = [&](const RetiredEntry& entry)
+    {
+        return (juce::uint32)(now - entry.stampMs) > retireAgeMs &&
+               (juce::uint64)(callbacks - entry.callbacks) >= (juce::uint64) retireBlocks &&
+               processed - entry.blocks >= retireBlocks;
     };
     retireList.erase(std::remove_if(retireList.begin(), retireList.end(), oldEnough), retireList.end());
 }

@@ -184,8 +184,8 @@ void SharedDevice::audioDeviceAboutToStart(juce::AudioIODevice* startingDevice)
         minScratchFrames, startingDevice != nullptr ? startingDevice->getCurrentBufferSizeSamples() : 0);
     try
     {
-        left.assign((size_t)wanted, 0.0f);
-        right.assign((size_t)wanted, 0.0f);
+        left.assign((size_t) wanted, 0.0f);
+        right.assign((size_t) wanted, 0.0f);
         scratchFrames = wanted;
         failedScratchFrames.store(0);
     }

@@ -11,7 +11,7 @@ constexpr int maxChannelsPerDevice = 999;
 
 int channelCount(const juce::var& v)
 {
-    return juce::jlimit(0, maxChannelsPerDevice, (int)v);
+    return juce::jlimit(0, maxChannelsPerDevice, (int) v);
 }
 
 /** The cable a device belongs to: its own name, or its name without " In", " Out" or " Mix". */
@@ -22,7 +22,7 @@ juce::String cableOf(const juce::String& name)
     for (const char* ending : {" In", " Out", " Mix"})
         if (name.endsWith(ending))
         {
-            const auto shorter = name.dropLastCharacters((int)strlen(ending));
+            const auto shorter = name.dropLastCharacters((int) strlen(ending));
             return VellCables::isVirtualCable(shorter) ? shorter : juce::String();
         }
     return {};

@@ -114,21 +114,60 @@ DestinationKind decodeDestination(int id, int& index) noexcept
     return DestinationKind::master;
 }
 
-int inputMonoId(int n) noexcept { return n <= 8 ? n : 1000 + n; }
-int inputPairId(int n) noexcept { return n <= 4 ? 8 + n : 2000 + n; }
-int busSourceId(int n) noexcept { return n <= 4 ? 12 + n : 5000 + n; }
-int applicationSourceId(int code) noexcept { return applicationBase | code; }
-int jamPeerId(int slot) noexcept { return jamPeerBase + slot; }
-int auxSourceId(int n) noexcept { return auxBase + n; }
+int inputMonoId(int n) noexcept
+{
+    return n <= 8 ? n : 1000 + n;
+}
+int inputPairId(int n) noexcept
+{
+    return n <= 4 ? 8 + n : 2000 + n;
+}
+int busSourceId(int n) noexcept
+{
+    return n <= 4 ? 12 + n : 5000 + n;
+}
+int applicationSourceId(int code) noexcept
+{
+    return applicationBase | code;
+}
+int jamPeerId(int slot) noexcept
+{
+    return jamPeerBase + slot;
+}
+int auxSourceId(int n) noexcept
+{
+    return auxBase + n;
+}
 
-int masterId(int n) noexcept { return n <= 1 ? 1 : 9300 + n; }
-int groupId(int n) noexcept { return n <= 4 ? n + 1 : n + 9; }
-int outputMonoId(int n) noexcept { return n <= 4 ? 5 + n : 3000 + n; }
-int outputPairId(int n) noexcept { return n <= 4 ? 9 + n : 4000 + n; }
-int busDestinationId(int n) noexcept { return 7000 + n; }
-int outputRouterId(int n) noexcept { return 9450 + n; }
+int masterId(int n) noexcept
+{
+    return n <= 1 ? 1 : 9300 + n;
+}
+int groupId(int n) noexcept
+{
+    return n <= 4 ? n + 1 : n + 9;
+}
+int outputMonoId(int n) noexcept
+{
+    return n <= 4 ? 5 + n : 3000 + n;
+}
+int outputPairId(int n) noexcept
+{
+    return n <= 4 ? 9 + n : 4000 + n;
+}
+int busDestinationId(int n) noexcept
+{
+    return 7000 + n;
+}
+int outputRouterId(int n) noexcept
+{
+    return 9450 + n;
+}
 
-int sendIdForBus(int bus) noexcept { return bus <= 8 ? bus + 1 : 6000 + bus; }
+int sendIdForBus(int bus) noexcept
+{
+    return bus <= 8 ? bus + 1 : 6000 + bus;
+}
 
 int busOfSource(int id) noexcept
 {
@@ -211,7 +250,16 @@ namespace
 int depth = 0;
 }
 
-void begin() { ++depth; }
-void end() { --depth; }
-bool active() { return depth > 0; }
+void begin()
+{
+    ++depth;
+}
+void end()
+{
+    --depth;
+}
+bool active()
+{
+    return depth > 0;
+}
 } // namespace BulkChange

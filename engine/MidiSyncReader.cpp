@@ -17,7 +17,7 @@ void MidiSyncReader::setPort(const juce::String& clockPortSetting)
 {
     const bool timecode = clockPortSetting.startsWith(timecodePrefix);
     const auto name =
-        timecode ? clockPortSetting.substring((int)std::strlen(timecodePrefix)) : clockPortSetting;
+        timecode ? clockPortSetting.substring((int) std::strlen(timecodePrefix)) : clockPortSetting;
 
     {
         const juce::SpinLock::ScopedLockType lock(portLock);
@@ -122,7 +122,7 @@ void MidiSyncReader::handleClock(const juce::uint8* data, int size, double arriv
             break;
         case songPositionStatus:
             if (size >= 3)
-                clockTicks.store((int64_t)((data[1] & 0x7F) + (data[2] & 0x7F) * 128) * 6);
+                clockTicks.store((int64_t) ((data[1] & 0x7F) + (data[2] & 0x7F) * 128) * 6);
             break;
         default:
             break;
@@ -143,7 +143,7 @@ void MidiSyncReader::storeInterval(double intervalMs)
         double sum = 0.0;
         for (int i = 0; i < intervalCount; ++i)
             sum += intervals[i];
-        clockBpm.store((float)(60000.0 / (sum / intervalCount * ticksPerBeat)));
+        clockBpm.store((float) (60000.0 / (sum / intervalCount * ticksPerBeat)));
     }
 }
 
@@ -164,6 +164,6 @@ bool MidiSyncReader::isLocked(double nowMilliseconds) const noexcept
 
 double MidiSyncReader::nowMs() noexcept
 {
-    return (double)juce::Time::getHighResolutionTicks() * 1000.0 /
-           (double)juce::Time::getHighResolutionTicksPerSecond();
+    return (double) juce::Time::getHighResolutionTicks() * 1000.0 /
+           (double) juce::Time::getHighResolutionTicksPerSecond();
 }

@@ -47,8 +47,8 @@ private:
 
 bool extensionIn(const juce::File& file, const char* list)
 {
-    return juce::StringArray::fromTokens(list, ";", "").contains(file.getFileExtension().trimCharactersAtStart("."),
-                                                                   true);
+    return juce::StringArray::fromTokens(list, ";", "")
+        .contains(file.getFileExtension().trimCharactersAtStart("."), true);
 }
 
 /** The decoder of one stream as the producer holds it. */
@@ -70,8 +70,10 @@ OpenedReader openReader(const juce::File& file)
     formats.registerFormat(new juce::OggVorbisAudioFormat(), false);
 
     OpenedReader opened;
-    auto uncompressed = [](juce::AudioFormat* f) {
-        return dynamic_cast<juce::WavAudioFormat*>(f) != nullptr || dynamic_cast<juce::AiffAudioFormat*>(f) != nullptr;
+    auto uncompressed = [](juce::AudioFormat* f)
+    {
+        return dynamic_cast<juce::WavAudioFormat*>(f) != nullptr ||
+               dynamic_cast<juce::AiffAudioFormat*>(f) != nullptr;
     };
 
     bool claimed = false;
@@ -121,9 +123,10 @@ OpenedReader openReader(const juce::File& file)
         auto& r = *opened.reader;
         // A header may claim far more than the file holds; the end of the data decides.
         const juce::int64 fileBytes = juce::jmax<juce::int64>(0, file.getSize());
-        const juce::int64 bound = opened.bytesPerFrame > 0 ? fileBytes / opened.bytesPerFrame
-                                                           : fileBytes * maxSamplesPerFileByte;
-        r.lengthInSamples = juce::jlimit<juce::int64>(0, juce::jmin(bound, maxStreamLength), r.lengthInSamples);
+        const juce::int64 bound =
+            opened.bytesPerFrame > 0 ? fileBytes / opened.bytesPerFrame : fileBytes * maxSamplesPerFileByte;
+        r.lengthInSamples =
+            juce::jlimit<juce::int64>(0, juce::jmin(bound, maxStreamLength), r.lengthInSamples);
         if (r.lengthInSamples <= 0 || !(r.sampleRate > 0.0) || r.numChannels == 0)
             opened = {};
     }
@@ -146,7 +149,8 @@ juce::uint64 readBigEndian(juce::InputStream& in, int bytes)
 /** Walks the boxes in [begin, end); calls `found` with the payload range of each box of the given type
     until it returns true. False when the walk met a malformed box or its limit first. */
 template <typename Found>
-bool walkBoxes(juce::InputStream& in, juce::int64 begin, juce::int64 end, const char* type, int limit, Found found)
+bool walkBoxes(juce::InputStream& in, juce::int64 begin, juce::int64 end, const char* type, int limit,
+               Found found)
 {
     juce::int64 position = begin;
     for (int i = 0; i < limit && position + 8 <= end; ++i)
@@ -165,9 +169,9 @@ bool walkBoxes(juce::InputStream& in, juce::int64 begin, juce::int64 end, const 
         }
         else if (size == 0)
         {
-            size = (juce::uint64) (end - position);
+            size = (juce::uint64)(end - position);
         }
-        if (size < (juce::uint64) header || size > (juce::uint64) (end - position))
+        if (size < (juce::uint64) header || size > (juce::uint64)(end - position))
             return false;
         if (std::memcmp(name, type, 4) == 0)
             return found(position + header, position + (juce::int64) size);
@@ -184,33 +188,39 @@ double mp4DurationSeconds(const juce::File& file)
         return 0.0;
     const juce::int64 fileEnd = in->getTotalLength();
     double seconds = 0.0;
-    walkBoxes(*in, 0, fileEnd, "moov", 4096, [&](juce::int64 moovBegin, juce::int64 moovEnd) {
-        return walkBoxes(*in, moovBegin, moovEnd, "mvhd", 4096, [&](juce::int64 payload, juce::int64) {
-            in->setPosition(payload);
-            const auto version = readBigEndian(*in, 1);
-            readBigEndian(*in, 3);
-            juce::uint64 timeScale = 0, duration = 0;
-            if (version == 1)
-            {
-                readBigEndian(*in, 16);
-                timeScale = readBigEndian(*in, 4);
-                duration = readBigEndian(*in, 8);
-            }
-            else
-            {
-                readBigEndian(*in, 8);
-                timeScale = readBigEndian(*in, 4);
-                duration = readBigEndian(*in, 4);
-            }
-            if (timeScale > 0 && duration > 0)
-                seconds = (double) duration / (double) timeScale;
-            return true;
-        });
-    });
+    walkBoxes(*in, 0, fileEnd, "moov", 4096,
+              [&](juce::int64 moovBegin, juce::int64 moovEnd)
+              {
+                  return walkBoxes(*in, moovBegin, moovEnd, "mvhd", 4096,
+                                   [&](juce::int64 payload, juce::int64)
+                                   {
+                                       in->setPosition(payload);
+                                       const auto version = readBigEndian(*in, 1);
+                                       readBigEndian(*in, 3);
+                                       juce::uint64 timeScale = 0, duration = 0;
+                                       if (version == 1)
+                                       {
+                                           readBigEndian(*in, 16);
+                                           timeScale = readBigEndian(*in, 4);
+                                           duration = readBigEndian(*in, 8);
+                                       }
+                                       else
+                                       {
+                                           readBigEndian(*in, 8);
+                                           timeScale = readBigEndian(*in, 4);
+                                           duration = readBigEndian(*in, 4);
+                                       }
+                                       if (timeScale > 0 && duration > 0)
+                                           seconds = (double) duration / (double) timeScale;
+                                       return true;
+                                   });
+              });
     return seconds;
 }
 
-PlayerStream::Producer::Producer(PlayerStream& owner) : juce::Thread("Tessaro player stream"), stream(owner) {}
+PlayerStream::Producer::Producer(PlayerStream& owner) : juce::Thread("Tessaro player stream"), stream(owner)
+{
+}
 
 void PlayerStream::Producer::run()
 {
@@ -231,8 +241,8 @@ void PlayerStream::Producer::run()
         {
             silent = true;
             rate = silentRate;
-            const double bound = (double) juce::jmin(juce::jmax<juce::int64>(0, file.getSize()) * maxSamplesPerFileByte,
-                                                     maxStreamLength);
+            const double bound = (double) juce::jmin(
+                juce::jmax<juce::int64>(0, file.getSize()) * maxSamplesPerFileByte, maxStreamLength);
             length = (juce::int64) juce::jmin(bound, std::floor(seconds * silentRate));
         }
     }
@@ -251,7 +261,8 @@ void PlayerStream::Producer::run()
     while (!threadShouldExit())
     {
         length = s.length.load(std::memory_order_relaxed);
-        const juce::int64 p = juce::jlimit<juce::int64>(0, length, s.wantedPosition.load(std::memory_order_relaxed));
+        const juce::int64 p =
+            juce::jlimit<juce::int64>(0, length, s.wantedPosition.load(std::memory_order_relaxed));
 
         // Only this thread writes chunks, so it reads them without the sequence check.
         juce::int64 e = p;

@@ -25,7 +25,8 @@ std::vector<std::vector<int>> stronglyConnected(const std::vector<std::vector<in
     std::vector<std::vector<int>> components;
     int counter = 0;
 
-    std::function<void(int)> visit = [&](int v) {
+    std::function<void(int)> visit = [&](int v)
+    {
         index[(size_t) v] = low[(size_t) v] = counter++;
         stack.push_back(v);
         onStack[(size_t) v] = true;
@@ -191,18 +192,20 @@ ProcessingOrder::Result ProcessingOrder::build(const std::vector<Node>& nodes)
             for (int id : node.extraOutputIds)
             {
                 int group = 0;
-                if (id >= 1 && IoRouting::decodeDestination(id, group) == IoRouting::DestinationKind::group
-                    && group != mainGroup)
+                if (id >= 1 && IoRouting::decodeDestination(id, group) == IoRouting::DestinationKind::group &&
+                    group != mainGroup)
                     groupWriters[group].push_back(i);
             }
         byTypeNumber[{node.type, node.number}].push_back(i);
     }
 
-    auto append = [](std::vector<int>& to, const std::map<int, std::vector<int>>& map, int key) {
+    auto append = [](std::vector<int>& to, const std::map<int, std::vector<int>>& map, int key)
+    {
         if (auto it = map.find(key); it != map.end())
             to.insert(to.end(), it->second.begin(), it->second.end());
     };
-    auto appendChannel = [&](std::vector<int>& to, int type, int number) {
+    auto appendChannel = [&](std::vector<int>& to, int type, int number)
+    {
         if (auto it = byTypeNumber.find({type, number}); it != byTypeNumber.end())
             to.insert(to.end(), it->second.begin(), it->second.end());
     };
@@ -238,7 +241,8 @@ ProcessingOrder::Result ProcessingOrder::build(const std::vector<Node>& nodes)
         sortUnique(audio, i);
         sortUnique(key, i);
         // A key that is also an audio feed is an audio edge only.
-        key.erase(std::remove_if(key.begin(), key.end(), [&](int p) { return contains(audio, p); }), key.end());
+        key.erase(std::remove_if(key.begin(), key.end(), [&](int p) { return contains(audio, p); }),
+                  key.end());
     }
 
     // Loops made of side-chain keys alone are cut: their keys arrive one block late.
@@ -325,7 +329,8 @@ ProcessingOrder::Result ProcessingOrder::build(const std::vector<Node>& nodes)
                 queue.push_back(s);
         }
     }
-    std::stable_sort(queue.begin(), queue.end(), [&](int a, int b) { return level[(size_t) a] < level[(size_t) b]; });
+    std::stable_sort(queue.begin(), queue.end(),
+                     [&](int a, int b) { return level[(size_t) a] < level[(size_t) b]; });
     for (size_t q = 0; q < queue.size(); ++q)
     {
         if (q == 0 || level[(size_t) queue[q]] != level[(size_t) queue[q - 1]])
@@ -387,7 +392,8 @@ ProcessingOrder::Result ProcessingOrder::build(const std::vector<Node>& nodes)
                 }
             }
 
-    auto addLevel = [&result](const std::vector<int>& members) {
+    auto addLevel = [&result](const std::vector<int>& members)
+    {
         if (members.empty())
             return;
         const int begin = (int) result.order.size();
@@ -412,7 +418,8 @@ ProcessingOrder::Result ProcessingOrder::build(const std::vector<Node>& nodes)
                 continue;
             auto members = components[(size_t) c];
             std::sort(members.begin(), members.end());
-            std::stable_partition(members.begin(), members.end(), [&](int m) { return nodes[(size_t) m].type != 3; });
+            std::stable_partition(members.begin(), members.end(),
+                                  [&](int m) { return nodes[(size_t) m].type != 3; });
             for (int m : members)
                 addLevel({m});
         }

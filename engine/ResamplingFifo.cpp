@@ -51,34 +51,34 @@ void ResamplingFifo::SincTable::build(int numTaps, double cutoffFraction)
 {
     taps = numTaps;
     cutoff = cutoffFraction;
-    coefficients.assign((size_t)rows * (size_t)taps, 0.0f);
+    coefficients.assign((size_t) rows * (size_t) taps, 0.0f);
 
     const int half = taps / 2;
     const double i0Beta = besselI0(kaiserBeta);
-    std::vector<double> row((size_t)taps);
+    std::vector<double> row((size_t) taps);
 
     for (int k = 0; k < rows; ++k)
     {
         double sum = 0.0;
         for (int j = 0; j < taps; ++j)
         {
-            const double t = j - half + 1 - k / (double)phases;
+            const double t = j - half + 1 - k / (double) phases;
             const double x = t / half;
             const double window =
                 std::abs(x) < 1.0 ? besselI0(kaiserBeta * std::sqrt(1.0 - x * x)) / i0Beta : 0.0;
             const double arg = 2.0 * juce::MathConstants<double>::pi * cutoff * t;
             const double sinc = std::abs(t) < 1e-12 ? 1.0 : std::sin(arg) / arg;
-            row[(size_t)j] = 2.0 * cutoff * sinc * window;
-            sum += row[(size_t)j];
+            row[(size_t) j] = 2.0 * cutoff * sinc * window;
+            sum += row[(size_t) j];
         }
         for (int j = 0; j < taps; ++j)
-            coefficients[(size_t)k * (size_t)taps + (size_t)j] = (float)(row[(size_t)j] / sum);
+            coefficients[(size_t) k * (size_t) taps + (size_t) j] = (float) (row[(size_t) j] / sum);
     }
 }
 
 ResamplingFifo::ResamplingFifo()
 {
-    constexpr size_t bytes = (size_t)ringFrames * 2 * sizeof(float);
+    constexpr size_t bytes = (size_t) ringFrames * 2 * sizeof(float);
     ring.reset(static_cast<float*>(std::aligned_alloc(32, bytes)));
     if (ring == nullptr)
         throw std::bad_alloc();
@@ -100,13 +100,13 @@ uint64_t ResamplingFifo::write(const float* samples, int count, int channels) no
 
     for (int i = skip; i < count; ++i)
     {
-        const float* frame = samples + (size_t)i * (size_t)stride;
-        float* slot = ring.get() + ((w + (uint64_t)i) & ringMask) * 2;
+        const float* frame = samples + (size_t) i * (size_t) stride;
+        float* slot = ring.get() + ((w + (uint64_t) i) & ringMask) * 2;
         slot[0] = frame[0];
         slot[1] = mono ? frame[0] : frame[1];
     }
 
-    const uint64_t next = w + (uint64_t)count;
+    const uint64_t next = w + (uint64_t) count;
     written.store(next, std::memory_order_release);
     return next;
 }
@@ -123,7 +123,7 @@ void ResamplingFifo::read(float* left, float* right, int count, double destinati
         return;
 
     const uint64_t w = written.load(std::memory_order_acquire);
-    const double target = (double)juce::jmax(3 * count, minTargetFrames);
+    const double target = (double) juce::jmax(3 * count, minTargetFrames);
 
     const int32_t gen = generation.load();
     if (gen != seenGeneration)
@@ -134,19 +134,19 @@ void ResamplingFifo::read(float* left, float* right, int count, double destinati
 
     if (!primed)
     {
-        if ((double)w < (double)refillMark + target)
+        if ((double) w < (double) refillMark + target)
         {
             zeroFill(left, right, 0, count);
             return;
         }
         primed = true;
-        readPos = (double)w - target;
+        readPos = (double) w - target;
     }
 
-    double distance = (double)w - readPos;
+    double distance = (double) w - readPos;
     if (distance > maxDistanceFrames || distance < 0.0)
     {
-        readPos = (double)w - target;
+        readPos = (double) w - target;
         distance = target;
     }
 
@@ -170,9 +170,9 @@ void ResamplingFifo::read(float* left, float* right, int count, double destinati
     for (int i = 0; i < count; ++i)
     {
         const double whole = std::floor(readPos);
-        const int64_t base = (int64_t)whole;
+        const int64_t base = (int64_t) whole;
 
-        if (base + half + 1 > (int64_t)w)
+        if (base + half + 1 > (int64_t) w)
         {
             zeroFill(left, right, i, count);
             primed = false;
@@ -182,8 +182,8 @@ void ResamplingFifo::read(float* left, float* right, int count, double destinati
 
         const int64_t first = base - half + 1;
         const double f = (readPos - whole) * SincTable::phases;
-        const int rowIndex = juce::jmin((int)f, SincTable::phases - 1);
-        const float mix = (float)(f - rowIndex);
+        const int rowIndex = juce::jmin((int) f, SincTable::phases - 1);
+        const float mix = (float) (f - rowIndex);
         const float* row0 = table.row(rowIndex);
         const float* row1 = table.row(rowIndex + 1);
 
@@ -191,7 +191,7 @@ void ResamplingFifo::read(float* left, float* right, int count, double destinati
         for (int j = 0; j < taps; ++j)
         {
             const float c = row0[j] + (row1[j] - row0[j]) * mix;
-            const float* frame = frames + (((uint64_t)(first + j)) & ringMask) * 2;
+            const float* frame = frames + (((uint64_t) (first + j)) & ringMask) * 2;
             l += c * frame[0];
             r += c * frame[1];
         }

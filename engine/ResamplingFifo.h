@@ -17,7 +17,7 @@ class ResamplingFifo
 {
 public:
     static constexpr int ringFrames = 32768;
-    static constexpr uint64_t ringMask = (uint64_t)ringFrames - 1;
+    static constexpr uint64_t ringMask = (uint64_t) ringFrames - 1;
     static constexpr int minTargetFrames = 1024;
     /** Beyond this distance the consumer has stalled and jumps back to the target. */
     static constexpr int maxDistanceFrames = 24576;
@@ -40,7 +40,7 @@ public:
         void build(int numTaps, double cutoffFraction);
         const float* row(int index) const noexcept
         {
-            return coefficients.data() + (size_t)index * (size_t)taps;
+            return coefficients.data() + (size_t) index * (size_t) taps;
         }
     };
 
@@ -68,7 +68,7 @@ public:
     uint64_t writeCount() const noexcept { return written.load(std::memory_order_acquire); }
     /** Frames between the newest written frame and the consumer's position; for the consumer.
         Thread: audio (no locks, no allocation) */
-    double bufferedFrames() const noexcept { return (double)writeCount() - readPos; }
+    double bufferedFrames() const noexcept { return (double) writeCount() - readPos; }
     /** Whether the consumer is playing rather than waiting for frames; for the consumer.
         Thread: audio (no locks, no allocation) */
     bool isPrimed() const noexcept { return primed; }

@@ -36,7 +36,8 @@ void RetroPlayer::unload()
     replace(nullptr, nullptr);
 }
 
-void RetroPlayer::replace(std::shared_ptr<const RetroRecorder::Take> newTake, std::shared_ptr<PlayerStream> newStream)
+void RetroPlayer::replace(std::shared_ptr<const RetroRecorder::Take> newTake,
+                          std::shared_ptr<PlayerStream> newStream)
 {
     playing.store(false);
     targetPosition.store(-1);
@@ -50,7 +51,8 @@ void RetroPlayer::replace(std::shared_ptr<const RetroRecorder::Take> newTake, st
     keepAlive(std::move(oldTake), std::move(oldStream));
 }
 
-void RetroPlayer::keepAlive(std::shared_ptr<const RetroRecorder::Take> oldTake, std::shared_ptr<PlayerStream> oldStream)
+void RetroPlayer::keepAlive(std::shared_ptr<const RetroRecorder::Take> oldTake,
+                            std::shared_ptr<PlayerStream> oldStream)
 {
     if (oldTake != nullptr)
         retired.keep(std::move(oldTake));
@@ -140,7 +142,8 @@ void RetroPlayer::render(float* left, float* right, int numSamples, double engin
 
     if (t != nullptr || s != nullptr)
     {
-        const juce::int64 n = s != nullptr ? s->length.load(std::memory_order_acquire) : t->audio.getNumSamples();
+        const juce::int64 n =
+            s != nullptr ? s->length.load(std::memory_order_acquire) : t->audio.getNumSamples();
         const double rate = s != nullptr ? s->sampleRate.load(std::memory_order_acquire) : t->sampleRate;
 
         const juce::int64 request = targetPosition.exchange(-1);
@@ -157,7 +160,9 @@ void RetroPlayer::render(float* left, float* right, int numSamples, double engin
             const float volumeTarget = std::atomic_ref<float>(gains[0]).load(std::memory_order_relaxed);
             const float secondTarget = std::atomic_ref<float>(gains[1]).load(std::memory_order_relaxed);
             const float* takeLeft = t != nullptr ? t->audio.getReadPointer(0) : nullptr;
-            const float* takeRight = t != nullptr ? t->audio.getReadPointer(juce::jmin(1, t->audio.getNumChannels() - 1)) : nullptr;
+            const float* takeRight =
+                t != nullptr ? t->audio.getReadPointer(juce::jmin(1, t->audio.getNumChannels() - 1))
+                             : nullptr;
 
             for (int i = 0; i < numSamples; ++i)
             {

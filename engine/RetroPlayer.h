@@ -52,7 +52,8 @@ public:
 
     /** Releases a replaced take and stream 3000 ms from now; a stream's decoder is stopped at once.
         Thread: message. */
-    void keepAlive(std::shared_ptr<const RetroRecorder::Take> oldTake, std::shared_ptr<PlayerStream> oldStream);
+    void keepAlive(std::shared_ptr<const RetroRecorder::Take> oldTake,
+                   std::shared_ptr<PlayerStream> oldStream);
 
     /** The block's media-player step: renders what is loaded into the player bus (cleared first) at the
         engine's rate, fading in and out over 256 samples, and updates the meters. A frame the decoder has

@@ -126,7 +126,8 @@ std::shared_ptr<const RetroRecorder::Take> RetroRecorder::takeNewest(juce::int64
     if (r == nullptr)
         return nullptr;
     const juce::int64 written = r->writeCount.load(std::memory_order_acquire);
-    const int n = (int) std::min({juce::jmax<juce::int64>(0, maxSamples), written, (juce::int64) r->capacity});
+    const int n =
+        (int) std::min({juce::jmax<juce::int64>(0, maxSamples), written, (juce::int64) r->capacity});
     if (n <= 0)
         return nullptr;
 

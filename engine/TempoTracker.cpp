@@ -33,15 +33,15 @@ void TempoTracker::prepare(double sampleRate)
     const bool high = rate >= 88200.0;
     hop = high ? 512 : 256;
     frameLength = high ? 2048 : 1024;
-    framesPerSecond = (float)(rate / hop);
+    framesPerSecond = (float) (rate / hop);
 
-    window.resize((size_t)frameLength);
+    window.resize((size_t) frameLength);
     for (int i = 0; i < frameLength; ++i)
-        window[(size_t)i] =
-            0.5f - 0.5f * std::cos(juce::MathConstants<float>::twoPi * (float)i / (float)(frameLength - 1));
-    ring.assign((size_t)frameLength, 0.0f);
-    windowed.assign((size_t)frameLength, 0.0f);
-    lastLogMagnitudes.assign((size_t)frameLength / 2, 0.0f);
+        window[(size_t) i] =
+            0.5f - 0.5f * std::cos(juce::MathConstants<float>::twoPi * (float) i / (float) (frameLength - 1));
+    ring.assign((size_t) frameLength, 0.0f);
+    windowed.assign((size_t) frameLength, 0.0f);
+    lastLogMagnitudes.assign((size_t) frameLength / 2, 0.0f);
     // Lags reach at most 200 (the slowest tempo's lag), and scores sit at lag + 1 for the refinement.
     scores.assign(202, 0.0f);
     reset();
@@ -96,7 +96,7 @@ void TempoTracker::processSamples(const float* left, const float* right, int num
     for (int i = 0; i < numSamples; ++i)
     {
         const float x = (left[i] + right[i]) * 0.5f;
-        ring[(size_t)ringIndex] = x;
+        ring[(size_t) ringIndex] = x;
         ringIndex = (ringIndex + 1) % frameLength;
         ++hopCounter;
         level += 0.00005f * (x * x - level);
@@ -112,28 +112,28 @@ void TempoTracker::analyseFrame(juce::dsp::FFT& fft, float* fftBuffer) noexcept
 {
     const int size = fft.getSize();
     for (int i = 0; i < frameLength; ++i)
-        windowed[(size_t)i] = ring[(size_t)((ringIndex + i) % frameLength)] * window[(size_t)i];
+        windowed[(size_t) i] = ring[(size_t) ((ringIndex + i) % frameLength)] * window[(size_t) i];
     std::fill(fftBuffer, fftBuffer + 2 * size, 0.0f);
     std::copy(windowed.begin(), windowed.end(), fftBuffer);
     fft.performFrequencyOnlyForwardTransform(fftBuffer, true);
 
     const int half = frameLength / 2;
-    const int lo = juce::jmax(1, (int)std::floor(frameLength * 40.0 / rate));
-    const int hi = juce::jmin((int)std::floor(frameLength * 6000.0 / rate), half - 1);
+    const int lo = juce::jmax(1, (int) std::floor(frameLength * 40.0 / rate));
+    const int hi = juce::jmin((int) std::floor(frameLength * 6000.0 / rate), half - 1);
     float flux = 0.0f;
     for (int bin = lo; bin <= hi; ++bin)
     {
-        const float magnitude = fftBuffer[bin] / (float)frameLength;
+        const float magnitude = fftBuffer[bin] / (float) frameLength;
         const float v = std::log(3.0f * magnitude + 1.0f);
-        flux += juce::jmax(0.0f, v - lastLogMagnitudes[(size_t)bin]);
-        lastLogMagnitudes[(size_t)bin] = v;
+        flux += juce::jmax(0.0f, v - lastLogMagnitudes[(size_t) bin]);
+        lastLogMagnitudes[(size_t) bin] = v;
     }
     addOnset(flux);
 }
 
 void TempoTracker::addOnset(float flux) noexcept
 {
-    onsets[(size_t)onsetIndex] = flux;
+    onsets[(size_t) onsetIndex] = flux;
     onsetIndex = (onsetIndex + 1) % onsetLength;
 
     onsetMean += 0.02f * (flux - onsetMean);
@@ -144,7 +144,7 @@ void TempoTracker::addOnset(float flux) noexcept
         level > silenceLevel)
     {
         ++onsetCount;
-        refractory = (int)std::floor(framesPerSecond * 0.08f);
+        refractory = (int) std::floor(framesPerSecond * 0.08f);
     }
 
     if (busy)
@@ -152,7 +152,7 @@ void TempoTracker::addOnset(float flux) noexcept
         autocorrelate();
         return;
     }
-    if (++halfSecondCounter >= (int)std::floor(framesPerSecond * 0.5f))
+    if (++halfSecondCounter >= (int) std::floor(framesPerSecond * 0.5f))
     {
         halfSecondCounter = 0;
         if (level > silenceLevel)
@@ -170,30 +170,30 @@ void TempoTracker::addOnset(float flux) noexcept
 void TempoTracker::analyse(float lowestBpm, float highestBpm) noexcept
 {
     for (int i = 0; i < onsetLength; ++i)
-        ordered[(size_t)i] = onsets[(size_t)((onsetIndex + i) % onsetLength)];
+        ordered[(size_t) i] = onsets[(size_t) ((onsetIndex + i) % onsetLength)];
 
-    int w = (int)std::floor(0.8f * framesPerSecond);
+    int w = (int) std::floor(0.8f * framesPerSecond);
     if (w < 5)
         w = 4;
     double runningSum = 0.0;
     for (int i = 0; i < onsetLength; ++i)
     {
-        runningSum += ordered[(size_t)i];
+        runningSum += ordered[(size_t) i];
         if (i >= w)
-            runningSum -= ordered[(size_t)(i - w)];
+            runningSum -= ordered[(size_t) (i - w)];
         const int count = juce::jmin(w, i + 1);
-        detrended[(size_t)i] = juce::jmax(0.0f, ordered[(size_t)i] - (float)(runningSum / count));
+        detrended[(size_t) i] = juce::jmax(0.0f, ordered[(size_t) i] - (float) (runningSum / count));
     }
 
     minBpm = lowestBpm;
     minLag =
-        juce::jmax(8, (int)std::floor(framesPerSecond * 60.0f / juce::jmax(lowestBpm + 1.0f, highestBpm)));
-    maxLag = juce::jmin(200, (int)std::ceil(framesPerSecond * 60.0f / lowestBpm));
+        juce::jmax(8, (int) std::floor(framesPerSecond * 60.0f / juce::jmax(lowestBpm + 1.0f, highestBpm)));
+    maxLag = juce::jmin(200, (int) std::ceil(framesPerSecond * 60.0f / lowestBpm));
     maxHarmonicLag = juce::jmin(4 * maxLag, correlationLength - 2);
     lag = minLag;
     energy = 0.0;
     for (float d : detrended)
-        energy += (double)d * d;
+        energy += (double) d * d;
 
     busy = energy > 1.0e-9;
     if (!busy)
@@ -209,8 +209,8 @@ void TempoTracker::autocorrelate() noexcept
         const int n = onsetLength - lag;
         double sum = 0.0;
         for (int j = 0; j < n; ++j)
-            sum += (double)detrended[(size_t)(lag + j)] * detrended[(size_t)j];
-        correlation[(size_t)lag] = (float)(sum / n / (energy / onsetLength));
+            sum += (double) detrended[(size_t) (lag + j)] * detrended[(size_t) j];
+        correlation[(size_t) lag] = (float) (sum / n / (energy / onsetLength));
         ++lag;
     }
     if (lag > maxHarmonicLag)
@@ -228,13 +228,13 @@ void TempoTracker::pickTempo() noexcept
     int scored = 0;
     for (int i = minLag; i <= maxLag; ++i)
     {
-        float s = correlation[(size_t)i];
+        float s = correlation[(size_t) i];
         if (2 * i <= maxHarmonicLag)
-            s += 0.25f * correlation[(size_t)(2 * i)];
+            s += 0.25f * correlation[(size_t) (2 * i)];
         if (4 * i <= maxHarmonicLag)
-            s += 0.1f * correlation[(size_t)(4 * i)];
-        scores[(size_t)i] = s;
-        const float octaves = std::log2(framesPerSecond * 60.0f / (float)i / 120.0f) / 1.6f;
+            s += 0.1f * correlation[(size_t) (4 * i)];
+        scores[(size_t) i] = s;
+        const float octaves = std::log2(framesPerSecond * 60.0f / (float) i / 120.0f) / 1.6f;
         const float weighted = s * std::exp(-0.5f * octaves * octaves);
         if (best < 0 || weighted > bestWeighted)
         {
@@ -246,13 +246,13 @@ void TempoTracker::pickTempo() noexcept
     }
     if (scored == 0)
         return;
-    const float mean = (float)(scoreSum / scored);
+    const float mean = (float) (scoreSum / scored);
 
-    float refined = (float)best;
+    float refined = (float) best;
     if (best > minLag && best < maxLag)
     {
-        const float before = scores[(size_t)best - 1], at = scores[(size_t)best],
-                    after = scores[(size_t)best + 1];
+        const float before = scores[(size_t) best - 1], at = scores[(size_t) best],
+                    after = scores[(size_t) best + 1];
         const float d = before - 2.0f * at + after;
         if (std::abs(d) > 1.0e-9f)
             refined += juce::jlimit(-1.0f, 1.0f, (before - after) * 0.5f / d);
@@ -264,7 +264,7 @@ void TempoTracker::pickTempo() noexcept
     while (bpm >= maxFoldedBpm)
         bpm *= 0.5f;
 
-    confidence = juce::jlimit(0.0f, 1.0f, (scores[(size_t)best] / (mean + 1.0e-9f) - 1.5f) / 3.0f);
+    confidence = juce::jlimit(0.0f, 1.0f, (scores[(size_t) best] / (mean + 1.0e-9f) - 1.5f) / 3.0f);
     takeEstimate(bpm, confidence);
 }
 
@@ -307,7 +307,7 @@ void TempoTracker::takeEstimate(float bpm, float estimateConfidence) noexcept
                         if (std::abs(history[i] - m) <= historyTolerance * m)
                             sum += history[i];
                     locked = true;
-                    stableBpm = sum / (float)within;
+                    stableBpm = sum / (float) within;
                     outlierCount = 0;
                 }
             }

@@ -28,7 +28,7 @@ bool isNumberedCable(const juce::String& name)
     {
         if (name.startsWith(prefix))
         {
-            const auto rest = name.substring((int)strlen(prefix));
+            const auto rest = name.substring((int) strlen(prefix));
             return rest.isNotEmpty() && rest.containsOnly("0123456789");
         }
     }

@@ -19,18 +19,18 @@ juce::int64 now() noexcept
 
 double ticksPerSecond() noexcept
 {
-    static const double perSecond = (double)juce::Time::getHighResolutionTicksPerSecond();
+    static const double perSecond = (double) juce::Time::getHighResolutionTicksPerSecond();
     return perSecond;
 }
 
 int generationOf(juce::int64 word) noexcept
 {
-    return (int)(word >> 32);
+    return (int) (word >> 32);
 }
 
 int indexOf(juce::int64 word) noexcept
 {
-    return (int)(word & lowMask);
+    return (int) (word & lowMask);
 }
 } // namespace
 
@@ -54,7 +54,7 @@ double WorkerPool::periodForBlock(int maxBlock, double sampleRate) noexcept
 {
     if (maxBlock <= 0 || sampleRate <= 0.0)
         return 5.0;
-    return (double)(maxBlock / 2) * 1000.0 / sampleRate;
+    return (double) (maxBlock / 2) * 1000.0 / sampleRate;
 }
 
 //==============================================================================
@@ -70,17 +70,17 @@ WorkerPool::Worker::~Worker()
 
 void WorkerPool::Worker::idleSleep(juce::int64 sleepTicks, int handledGeneration)
 {
-    const double us = (double)sleepTicks * 1.0e6 / ticksPerSecond();
-    lastSleepUs.store((int)us, std::memory_order_relaxed);
+    const double us = (double) sleepTicks * 1.0e6 / ticksPerSecond();
+    lastSleepUs.store((int) us, std::memory_order_relaxed);
     sleeping.exchange(true);
     if (generationOf(pool.generationWord.load()) == handledGeneration && !pool.stopping.load())
     {
         // JUCE 7's event waits in whole milliseconds; shorter naps before an expected block are plain
         // sleeps, after which the worker looks at the generation again and starts spinning.
         if (us >= 1000.0)
-            wakeEvent.wait((int)(us / 1000.0));
+            wakeEvent.wait((int) (us / 1000.0));
         else
-            std::this_thread::sleep_for(std::chrono::microseconds((juce::int64)us));
+            std::this_thread::sleep_for(std::chrono::microseconds((juce::int64) us));
     }
     sleeping.exchange(false);
 }
@@ -187,13 +187,13 @@ void WorkerPool::start(int workerCount, double period)
     periodMs = juce::jmax(period, 0.5);
     realtimeWorkers = 0;
 
-    workers.reserve((size_t)count);
+    workers.reserve((size_t) count);
     for (int n = 1; n <= count; ++n)
         workers.push_back(std::make_unique<Worker>(*this, n));
 
     juce::Thread::RealtimeOptions options;
     options.priority = realtimePriority;
-    options.workDurationMs = (juce::uint32)std::ceil(periodMs);
+    options.workDurationMs = (juce::uint32) std::ceil(periodMs);
     for (auto& worker : workers)
     {
         if (worker->startRealtimeThread(options))
@@ -235,7 +235,7 @@ void WorkerPool::noteBlockStart(int numSamples, double sampleRate) noexcept
 {
     if (numSamples <= 0 || sampleRate <= 0.0)
         return;
-    const auto expected = (juce::int64)((double)numSamples / sampleRate * ticksPerSecond());
+    const auto expected = (juce::int64)((double) numSamples / sampleRate * ticksPerSecond());
     const juce::int64 t = now();
     if (avgIntervalTicks == 0 || lastCallbackTicks == 0)
         avgIntervalTicks = expected;
@@ -261,13 +261,13 @@ int WorkerPool::dispatch(JobFunction jobFunction, void* context, int count, cons
 
     // Generations stay positive and never 0, which means "nothing handed out yet".
     generation = generation >= maxGeneration ? 1 : generation + 1;
-    const juce::int64 high = (juce::int64)generation << 32;
+    const juce::int64 high = (juce::int64) generation << 32;
     for (int l = 0; l < used; ++l)
     {
         // The word before the end: a late worker that still sees the old word cannot pair it with the
         // new end, because its compare-and-swap then finds the new word.
-        lanes[(size_t)l].word.store(high | (juce::int64)laneFirst[l], std::memory_order_release);
-        lanes[(size_t)l].end.store(laneEnd[l], std::memory_order_release);
+        lanes[(size_t) l].word.store(high | (juce::int64) laneFirst[l], std::memory_order_release);
+        lanes[(size_t) l].end.store(laneEnd[l], std::memory_order_release);
     }
     generationWord.exchange(high);
 
@@ -310,7 +310,7 @@ void WorkerPool::runJobs(int g, int lane) noexcept
     int ran = 0;
     for (int j = 0; j < n; ++j)
     {
-        auto& l = lanes[(size_t)((lane + j) % n)];
+        auto& l = lanes[(size_t) ((lane + j) % n)];
         int jobIndex = 0;
         while (claim(l, g, jobIndex))
         {
@@ -321,7 +321,7 @@ void WorkerPool::runJobs(int g, int lane) noexcept
     if (ran > 0)
     {
         if (lane >= 0 && lane < maxLanes)
-            laneStats[(size_t)lane].busyTicks.fetch_add(now() - start, std::memory_order_relaxed);
+            laneStats[(size_t) lane].busyTicks.fetch_add(now() - start, std::memory_order_relaxed);
         jobsDone.fetch_add(ran, std::memory_order_acq_rel);
     }
 }
@@ -332,12 +332,12 @@ bool WorkerPool::runOneJob(int g, int lane) noexcept
     for (int l = 0; l < n; ++l)
     {
         int jobIndex = 0;
-        if (claim(lanes[(size_t)l], g, jobIndex))
+        if (claim(lanes[(size_t) l], g, jobIndex))
         {
             const juce::int64 start = now();
             runClaimed(jobIndex, lane);
             if (lane >= 0 && lane < maxLanes)
-                laneStats[(size_t)lane].busyTicks.fetch_add(now() - start, std::memory_order_relaxed);
+                laneStats[(size_t) lane].busyTicks.fetch_add(now() - start, std::memory_order_relaxed);
             jobsDone.fetch_add(1, std::memory_order_acq_rel);
             return true;
         }

@@ -83,8 +83,8 @@ public:
         Thread: message. */
     void stop();
 
-    int numWorkers() const noexcept { return (int)workers.size(); }
-    const Worker& getWorker(int index) const { return *workers[(size_t)index]; }
+    int numWorkers() const noexcept { return (int) workers.size(); }
+    const Worker& getWorker(int index) const { return *workers[(size_t) index]; }
     /** Workers that run at real-time priority (the others were refused it). Thread: message. */
     int numRealtimeWorkers() const noexcept { return realtimeWorkers; }
     double getPeriodMs() const noexcept { return periodMs; }
@@ -124,7 +124,7 @@ public:
     void adaptSpin(bool wokeSomeone) noexcept;
 
     int jobsFinished() const noexcept { return jobsDone.load(); }
-    juce::int64 laneBusyTicks(int lane) const noexcept { return laneStats[(size_t)lane].busyTicks.load(); }
+    juce::int64 laneBusyTicks(int lane) const noexcept { return laneStats[(size_t) lane].busyTicks.load(); }
     juce::int64 getSpinBudgetTicks() const noexcept { return spinBudgetTicks.load(); }
     float getWakeRatio() const noexcept { return wakeRatio; }
 

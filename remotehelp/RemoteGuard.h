@@ -15,7 +15,7 @@ public:
     static RemoteGuard& get();
 
     /** True while a remote helper controls the program. */
-    std::atomic<bool> underControl{ false };
+    std::atomic<bool> underControl{false};
 
     /** Run by a refused action to tell the user why nothing happened; may be empty. */
     std::function<void()> blockedAction;

@@ -8,21 +8,21 @@ juce::String namedKey(int keyCode)
 {
     // The framework's key codes are run-time values on some systems, so the table is built on first use.
     static const std::pair<int, const char*> names[] = {
-        { juce::KeyPress::leftKey, "Left" },
-        { juce::KeyPress::rightKey, "Right" },
-        { juce::KeyPress::upKey, "Up" },
-        { juce::KeyPress::downKey, "Down" },
-        { juce::KeyPress::escapeKey, "Esc" },
-        { juce::KeyPress::deleteKey, "Del" },
-        { juce::KeyPress::backspaceKey, "Backspace" },
-        { juce::KeyPress::returnKey, "Enter" },
-        { juce::KeyPress::spaceKey, "Space" },
-        { juce::KeyPress::tabKey, "Tab" },
-        { juce::KeyPress::homeKey, "Home" },
-        { juce::KeyPress::endKey, "End" },
-        { juce::KeyPress::pageUpKey, "PgUp" },
-        { juce::KeyPress::pageDownKey, "PgDn" },
-        { juce::KeyPress::insertKey, "Ins" },
+        {juce::KeyPress::leftKey, "Left"},
+        {juce::KeyPress::rightKey, "Right"},
+        {juce::KeyPress::upKey, "Up"},
+        {juce::KeyPress::downKey, "Down"},
+        {juce::KeyPress::escapeKey, "Esc"},
+        {juce::KeyPress::deleteKey, "Del"},
+        {juce::KeyPress::backspaceKey, "Backspace"},
+        {juce::KeyPress::returnKey, "Enter"},
+        {juce::KeyPress::spaceKey, "Space"},
+        {juce::KeyPress::tabKey, "Tab"},
+        {juce::KeyPress::homeKey, "Home"},
+        {juce::KeyPress::endKey, "End"},
+        {juce::KeyPress::pageUpKey, "PgUp"},
+        {juce::KeyPress::pageDownKey, "PgDn"},
+        {juce::KeyPress::insertKey, "Ins"},
     };
     for (const auto& [code, name] : names)
         if (code == keyCode)

@@ -3,20 +3,14 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "engine/AudioEngine.h"
+#include "engine/ChannelType.h"
 
 /** One channel's mixer strip. It owns the channel's engine record: the constructor registers it with
     the engine and the destructor removes it again. */
 class ChannelStrip : public juce::Component
 {
 public:
-    enum ChannelType
-    {
-        audio = 0,
-        instrument = 1,
-        aux = 2,
-        group = 3,
-        master = 4
-    };
+    using ChannelType = ::ChannelType;
 
     /** Thread: message. */
     ChannelStrip(ChannelType type, int number);

@@ -15,7 +15,8 @@ struct Terms
 
 Terms terms(double frequency, double q, double sampleRate) noexcept
 {
-    const double w = 2.0 * std::numbers::pi * BiquadDesign::limitFrequency(frequency, sampleRate) / sampleRate;
+    const double w =
+        2.0 * std::numbers::pi * BiquadDesign::limitFrequency(frequency, sampleRate) / sampleRate;
     const double safeQ = q > minQ ? q : minQ;
     return {std::cos(w), std::sin(w) / (2.0 * safeQ)};
 }

@@ -37,7 +37,8 @@ void setFrom(EqSection& s, const BiquadCoefficients& c) noexcept
     s.a2 = c.a2;
 }
 
-void passCascade(const InsertEffect& fx, bool highPass, int onIndex, double sampleRate, EqSection* first) noexcept
+void passCascade(const InsertEffect& fx, bool highPass, int onIndex, double sampleRate,
+                 EqSection* first) noexcept
 {
     if (!(fx.getParam(onIndex) > 0.5f))
         return;
@@ -86,6 +87,7 @@ namespace DynEq
 {
 void designSections(const EqDesignInput& input, double sampleRate, EqSection* sections) noexcept
 {
-    EqLayout::design(input.effect, sampleRate, sections, input.dynamicActive.data(), input.dynamicGainDb.data());
+    EqLayout::design(input.effect, sampleRate, sections, input.dynamicActive.data(),
+                     input.dynamicGainDb.data());
 }
 } // namespace DynEq

@@ -32,7 +32,7 @@ juce::String propertyOf(const pa_proplist* props, const char* key)
 
 juce::String hexCode(int code)
 {
-    return "0x" + juce::String::toHexString((juce::uint32)code).paddedLeft('0', 8).toUpperCase();
+    return "0x" + juce::String::toHexString((juce::uint32) code).paddedLeft('0', 8).toUpperCase();
 }
 
 /** A sound stream that the server plays, as the listing needs it. */
@@ -141,7 +141,7 @@ struct SessionLister::Impl
             if (now >= deadline)
                 return false;
             pa_threaded_mainloop_unlock(loop);
-            wake.wait((int)std::min<juce::uint32>(deadline - now, 20));
+            wake.wait((int) std::min<juce::uint32>(deadline - now, 20));
             pa_threaded_mainloop_lock(loop);
         }
         return true;
@@ -151,7 +151,7 @@ struct SessionLister::Impl
     {
         if (loop == nullptr)
             return {};
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)std::max(timeoutMs, 1);
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) std::max(timeoutMs, 1);
         pa_threaded_mainloop_lock(loop);
 
         if (ctx != nullptr && contextGone(ctx))
@@ -292,7 +292,7 @@ juce::String friendlyAppName(const juce::String& imagePath, const juce::String& 
 
 int ownProcessId()
 {
-    return (int)getpid();
+    return (int) getpid();
 }
 
 //==============================================================================
@@ -407,7 +407,7 @@ private:
             {
                 const char* name = pa_context_get_server(ctx);
                 serverName = juce::String(name != nullptr ? name : "") + " (protocol " +
-                             juce::String((int)pa_context_get_server_protocol_version(ctx)) + ")";
+                             juce::String((int) pa_context_get_server_protocol_version(ctx)) + ")";
                 pa_context_set_subscribe_callback(
                     ctx,
                     [](pa_context*, pa_subscription_event_type_t, juce::uint32, void* self)
@@ -505,7 +505,7 @@ private:
 
     void attach(juce::uint32 sinkInput)
     {
-        const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, (juce::uint32)captureRate, captureChannels};
+        const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, (juce::uint32) captureRate, captureChannels};
         pa_channel_map map;
         pa_channel_map_init_stereo(&map);
         auto* s = pa_stream_new(ctx, "Tessaro Nomi capture", &format, &map);
@@ -521,17 +521,17 @@ private:
             s, [](pa_stream* st, void* self) { static_cast<PulseStream*>(self)->onStreamState(st); }, this);
 
         pa_buffer_attr attr;
-        attr.maxlength = (juce::uint32)-1;
-        attr.tlength = (juce::uint32)-1;
-        attr.prebuf = (juce::uint32)-1;
-        attr.minreq = (juce::uint32)-1;
+        attr.maxlength = (juce::uint32) -1;
+        attr.tlength = (juce::uint32) -1;
+        attr.prebuf = (juce::uint32) -1;
+        attr.minreq = (juce::uint32) -1;
         attr.fragsize = (juce::uint32)(captureRate / 100) * captureChannels * sizeof(float); // 10 ms
         monitors.push_back(Monitor{s, sinkInput, {}});
         ++attachedEver;
-        if (pa_stream_connect_record(s, nullptr, &attr,
-                                     (pa_stream_flags_t)(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE)) < 0)
+        if (pa_stream_connect_record(
+                s, nullptr, &attr, (pa_stream_flags_t) (PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE)) < 0)
         {
-            log << " record(" << (int)sinkInput << ")=" << pa_strerror(pa_context_errno(ctx));
+            log << " record(" << (int) sinkInput << ")=" << pa_strerror(pa_context_errno(ctx));
             removeMonitor(s);
         }
     }
@@ -631,8 +631,8 @@ private:
         if (monitors.size() == 1)
         {
             auto& pending = monitors.front().pending;
-            sink(pending.data(), (int)frames);
-            pending.erase(pending.begin(), pending.begin() + (std::ptrdiff_t)values);
+            sink(pending.data(), (int) frames);
+            pending.erase(pending.begin(), pending.begin() + (std::ptrdiff_t) values);
             return;
         }
         mix.assign(values, 0.0f);
@@ -641,9 +641,9 @@ private:
             const size_t n = std::min(values, m.pending.size());
             for (size_t i = 0; i < n; ++i)
                 mix[i] += m.pending[i];
-            m.pending.erase(m.pending.begin(), m.pending.begin() + (std::ptrdiff_t)n);
+            m.pending.erase(m.pending.begin(), m.pending.begin() + (std::ptrdiff_t) n);
         }
-        sink(mix.data(), (int)frames);
+        sink(mix.data(), (int) frames);
     }
 
     const int targetPid;

@@ -317,9 +317,9 @@ struct MFReader::Decoder
             else
                 av_channel_layout_copy(&inLayout, &frame->ch_layout);
             av_channel_layout_default(&outLayout, outChannels);
-            const int made = swr_alloc_set_opts2(&resampler, &outLayout, AV_SAMPLE_FMT_FLTP, frame->sample_rate,
-                                                 &inLayout, (AVSampleFormat) frame->format, frame->sample_rate, 0,
-                                                 nullptr);
+            const int made =
+                swr_alloc_set_opts2(&resampler, &outLayout, AV_SAMPLE_FMT_FLTP, frame->sample_rate, &inLayout,
+                                    (AVSampleFormat) frame->format, frame->sample_rate, 0, nullptr);
             av_channel_layout_uninit(&inLayout);
             av_channel_layout_uninit(&outLayout);
             if (made < 0 || swr_init(resampler) < 0)
@@ -361,8 +361,9 @@ struct MFReader::Decoder
         }
         else
         {
-            auto it = std::upper_bound(marks.begin(), marks.end(), rawTarget,
-                                       [](juce::int64 raw, const PacketMark& m) { return raw < m.rawSample; });
+            auto it =
+                std::upper_bound(marks.begin(), marks.end(), rawTarget,
+                                 [](juce::int64 raw, const PacketMark& m) { return raw < m.rawSample; });
             const PacketMark mark = it == marks.begin() ? marks.front() : *(it - 1);
             result = av_seek_frame(format, -1, mark.bytePosition, AVSEEK_FLAG_BYTE);
             nextRawSample = mark.rawSample;
@@ -386,7 +387,8 @@ struct MFReader::Decoder
     {
         if (pendingCount > 0 && sample >= pendingStart && sample < pendingEnd())
             return Reached::yes;
-        const bool ahead = pendingCount > 0 && sample >= pendingEnd() && sample - pendingEnd() < decodeThroughLimit;
+        const bool ahead =
+            pendingCount > 0 && sample >= pendingEnd() && sample - pendingEnd() < decodeThroughLimit;
         if (!ahead && !seekToRaw(sample + priming - seekPreRoll))
             return Reached::seekFailed;
         while (pendingCount == 0 || pendingEnd() <= sample)
@@ -396,7 +398,8 @@ struct MFReader::Decoder
     }
 };
 
-MFReader::MFReader(std::unique_ptr<Decoder> d) : juce::AudioFormatReader(nullptr, "Media"), decoder(std::move(d))
+MFReader::MFReader(std::unique_ptr<Decoder> d)
+    : juce::AudioFormatReader(nullptr, "Media"), decoder(std::move(d))
 {
     sampleRate = decoder->rate;
     numChannels = (unsigned int) decoder->outChannels;
@@ -429,7 +432,8 @@ bool MFReader::readSamples(int* const* destChannels, int numDestChannels, int st
         if (destChannels[ch] != nullptr)
             dest[ch] = reinterpret_cast<float*>(destChannels[ch]) + startOffsetInDestBuffer;
 
-    auto fill = [&](int offset, int count, const float* left, const float* right) {
+    auto fill = [&](int offset, int count, const float* left, const float* right)
+    {
         for (int ch = 0; ch < 2; ++ch)
         {
             if (dest[ch] == nullptr || count <= 0)
@@ -470,8 +474,8 @@ bool MFReader::readSamples(int* const* destChannels, int numDestChannels, int st
             continue;
         }
         const int offset = (int) (position - d.pendingStart);
-        const int n = (int) std::min({(juce::int64) remaining, (juce::int64) (d.pendingCount - offset),
-                                      lengthInSamples - position});
+        const int n = (int) std::min(
+            {(juce::int64) remaining, (juce::int64)(d.pendingCount - offset), lengthInSamples - position});
         fill(done, n, d.pending[0].data() + offset, d.pending[1].data() + offset);
         done += n;
     }

@@ -10,7 +10,9 @@ namespace
 // A real directory (not a link), owned by us and closed to group and others.
 bool isPrivateDirectory(const juce::String& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::lstat(path.toRawUTF8(), &info) != 0)
         return false;
 

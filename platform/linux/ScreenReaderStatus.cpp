@@ -67,7 +67,8 @@ juce::String sessionBusAddress()
 Message call(DBusConnection* connection, DBusMessage* request)
 {
     ScopedError error;
-    return Message(dbus_connection_send_with_reply_and_block(connection, request, replyTimeoutMs, &error.error));
+    return Message(
+        dbus_connection_send_with_reply_and_block(connection, request, replyTimeoutMs, &error.error));
 }
 
 // A private connection with our own short timeouts (dbus_bus_register would wait 25 seconds).
@@ -84,7 +85,8 @@ Connection openSessionBus()
 
     dbus_connection_set_exit_on_disconnect(connection.get(), FALSE);
 
-    Message hello(dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello"));
+    Message hello(
+        dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello"));
     if (hello == nullptr || call(connection.get(), hello.get()) == nullptr)
         return {};
 
@@ -146,7 +148,8 @@ bool ScreenReaderStatus::query()
     if (connection == nullptr)
         return false;
 
-    Message request(dbus_message_new_method_call(serviceName, objectPath, DBUS_INTERFACE_PROPERTIES, "GetAll"));
+    Message request(
+        dbus_message_new_method_call(serviceName, objectPath, DBUS_INTERFACE_PROPERTIES, "GetAll"));
     if (request == nullptr)
         return false;
 

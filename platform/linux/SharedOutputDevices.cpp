@@ -90,7 +90,7 @@ public:
     juce::AudioIODevice* createDevice(const juce::String& outputDeviceName, const juce::String&) override
     {
         const int index = names.indexOf(outputDeviceName);
-        return index < 0 ? nullptr : owners[(size_t)index]->createDevice(outputDeviceName, {});
+        return index < 0 ? nullptr : owners[(size_t) index]->createDevice(outputDeviceName, {});
     }
 
 private:

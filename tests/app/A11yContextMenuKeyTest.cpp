@@ -102,8 +102,8 @@ protected:
             {
                 if (!c.hasKeyboardFocus(false))
                     c.grabKeyboardFocus();
-                return c.hasKeyboardFocus(false)
-                       && window.getProperties().contains(A11y::ContextMenuKey::attachedProperty);
+                return c.hasKeyboardFocus(false) &&
+                       window.getProperties().contains(A11y::ContextMenuKey::attachedProperty);
             });
     }
 
@@ -384,9 +384,12 @@ TEST(A11yWindowFocusForwarder, FocusOnAWindowFrameMovesIntoItsContent)
     window.setVisible(true);
     window.addToDesktop();
 
-    ASSERT_TRUE(pumpMessagesUntil([&] {
-        if (!window.hasKeyboardFocus(true))
-            window.grabKeyboardFocus();
-        return field.hasKeyboardFocus(false);
-    })) << "focus stayed on the window frame";
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            if (!window.hasKeyboardFocus(true))
+                window.grabKeyboardFocus();
+            return field.hasKeyboardFocus(false);
+        }))
+        << "focus stayed on the window frame";
 }

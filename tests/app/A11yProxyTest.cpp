@@ -20,13 +20,16 @@ struct PaintedKnob
 
     A11y::ValueFns fns(double minimum, double maximum, double interval)
     {
-        return {[this] { return value; }, {},
+        return {[this] { return value; },
+                {},
                 [this](double v)
                 {
                     value = v;
                     written.push_back(v);
                 },
-                minimum, maximum, interval};
+                minimum,
+                maximum,
+                interval};
     }
 };
 } // namespace
@@ -34,8 +37,8 @@ struct PaintedKnob
 TEST(A11yProxy, ReturnOrSpaceWithoutModifiersPressesTheItem)
 {
     int presses = 0;
-    A11y::Proxy proxy("Mute", "Mutes the channel", {.role = (int) juce::AccessibilityRole::button,
-                                                    .onPress = [&] { ++presses; }});
+    A11y::Proxy proxy("Mute", "Mutes the channel",
+                      {.role = (int) juce::AccessibilityRole::button, .onPress = [&] { ++presses; }});
     EXPECT_EQ(proxy.getTitle(), "Mute");
     EXPECT_EQ(proxy.getDescription(), "Mutes the channel");
     EXPECT_FALSE(proxy.getWantsKeyboardFocus());
@@ -48,11 +51,11 @@ TEST(A11yProxy, ReturnOrSpaceWithoutModifiersPressesTheItem)
         KeyPress key;
         bool presses;
     };
-    for (const auto c : {Case{KeyPress(KeyPress::returnKey), true}, Case{KeyPress(KeyPress::spaceKey), true},
-                         Case{KeyPress(KeyPress::returnKey, MK::shiftModifier, 0), false},
-                         Case{KeyPress(KeyPress::spaceKey, MK::ctrlModifier, 0), false},
-                         Case{KeyPress(KeyPress::returnKey, MK::altModifier, 0), false},
-                         Case{KeyPress('a'), false}})
+    for (const auto c :
+         {Case{KeyPress(KeyPress::returnKey), true}, Case{KeyPress(KeyPress::spaceKey), true},
+          Case{KeyPress(KeyPress::returnKey, MK::shiftModifier, 0), false},
+          Case{KeyPress(KeyPress::spaceKey, MK::ctrlModifier, 0), false},
+          Case{KeyPress(KeyPress::returnKey, MK::altModifier, 0), false}, Case{KeyPress('a'), false}})
     {
         const int before = presses;
         EXPECT_EQ(proxy.keyPressed(c.key), c.presses) << c.key.getTextDescription();
@@ -66,8 +69,8 @@ TEST(A11yProxy, ReturnOrSpaceWithoutModifiersPressesTheItem)
 TEST(A11yProxy, HandlerOffersOnlyTheActionsTheItemHas)
 {
     int presses = 0, menus = 0;
-    A11y::Proxy pressable("Solo", "", {.role = (int) juce::AccessibilityRole::toggleButton,
-                                       .onPress = [&] { ++presses; }});
+    A11y::Proxy pressable(
+        "Solo", "", {.role = (int) juce::AccessibilityRole::toggleButton, .onPress = [&] { ++presses; }});
     // Off the desktop the framework hands out no handler, so the proxy is asked directly.
     auto handler = pressable.createAccessibilityHandler();
     ASSERT_NE(handler, nullptr);
@@ -129,13 +132,13 @@ TEST(A11yValueProxy, ArrowKeysStepTheValueAndNeverLeaveTheRange)
     const KeyPress shiftUp(KeyPress::upKey, MK::shiftModifier, 0);
     const KeyPress shiftLeft(KeyPress::leftKey, MK::shiftModifier, 0);
 
-    for (const auto c : {Case{0.0, 5.0, up, true, 5.1}, Case{0.0, 5.0, right, true, 5.1},
-                         Case{0.0, 5.0, down, true, 4.9}, Case{0.0, 5.0, left, true, 4.9},
-                         Case{0.0, 5.0, shiftUp, true, 6.0}, Case{0.0, 5.0, shiftLeft, true, 4.0},
-                         Case{0.0, 9.95, up, true, 10.0}, Case{0.0, 0.5, shiftLeft, true, 0.0},
-                         Case{0.0, 10.0, up, true, 10.0}, Case{0.5, 5.0, up, true, 5.5},
-                         Case{0.5, 5.0, shiftLeft, true, 0.0},
-                         Case{0.0, 5.0, KeyPress(KeyPress::homeKey), false, 5.0}})
+    for (const auto c :
+         {Case{0.0, 5.0, up, true, 5.1}, Case{0.0, 5.0, right, true, 5.1}, Case{0.0, 5.0, down, true, 4.9},
+          Case{0.0, 5.0, left, true, 4.9}, Case{0.0, 5.0, shiftUp, true, 6.0},
+          Case{0.0, 5.0, shiftLeft, true, 4.0}, Case{0.0, 9.95, up, true, 10.0},
+          Case{0.0, 0.5, shiftLeft, true, 0.0}, Case{0.0, 10.0, up, true, 10.0},
+          Case{0.5, 5.0, up, true, 5.5}, Case{0.5, 5.0, shiftLeft, true, 0.0},
+          Case{0.0, 5.0, KeyPress(KeyPress::homeKey), false, 5.0}})
     {
         PaintedKnob knob;
         knob.value = c.start;

@@ -14,7 +14,7 @@ juce::int64 millisecondsTaken(const std::function<void()>& f)
 {
     const auto start = juce::Time::getMillisecondCounterHiRes();
     f();
-    return (juce::int64) (juce::Time::getMillisecondCounterHiRes() - start);
+    return (juce::int64)(juce::Time::getMillisecondCounterHiRes() - start);
 }
 
 /** A session bus whose accessibility service reports a running screen reader, and a fresh answer. */
@@ -43,7 +43,8 @@ TEST(ScreenReaderCache, AsksTheSystemAgainOnlyAfterTwoSeconds)
         {"2000 ms apart share an answer, 2001 ms asks again", {{1000, true}, {3000, false}, {3001, true}}},
         {"an answer at counter time 0 still counts as an answer",
          {{0, true}, {1, false}, {2001, false}, {2002, true}}},
-        {"the counter wrapping round keeps the answer", {{0xffffff00u, true}, {0x100u, false}, {0x800u, true}}},
+        {"the counter wrapping round keeps the answer",
+         {{0xffffff00u, true}, {0x100u, false}, {0x800u, true}}},
     };
 
     for (const auto& c : cases)
@@ -98,7 +99,8 @@ TEST(ScreenReaderStatus, MissingBusOrServiceMeansNoScreenReader)
         EXPECT_FALSE(juce::File(runtimePath).getChildFile("bus").exists());
     }
     {
-        ScopedEnvironment deadBus("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + runtimePath + "/gone").toRawUTF8());
+        ScopedEnvironment deadBus("DBUS_SESSION_BUS_ADDRESS",
+                                  ("unix:path=" + runtimePath + "/gone").toRawUTF8());
         EXPECT_FALSE(ScreenReaderStatus::query()) << "a bus address nobody listens on";
     }
 
@@ -161,10 +163,12 @@ TEST(A11yAnnounce, NeverWaitsForAMissingOrHungSpeechService)
     }
 
     FakeSpeechServer hung(false);
-    EXPECT_LT(millisecondsTaken([] {
-                  for (int i = 0; i < 40; ++i)
-                      A11y::announce("Channel " + juce::String(i), false);
-              }),
+    EXPECT_LT(millisecondsTaken(
+                  []
+                  {
+                      for (int i = 0; i < 40; ++i)
+                          A11y::announce("Channel " + juce::String(i), false);
+                  }),
               100);
     EXPECT_TRUE(pumpMessagesUntil([&] { return hung.connections() > 0; }, 2000));
     EXPECT_TRUE(hung.spoken().empty());

@@ -84,13 +84,14 @@ TEST(Lang, TableTextsAreWellFormed)
 {
     // A row whose translation is empty would blank a label; a key with a blank Indonesian text or a
     // torn UTF-8 sequence shows as nothing or as garbage.
-    auto check = [](const char* english, const char* indonesian) {
+    auto check = [](const char* english, const char* indonesian)
+    {
         EXPECT_NE(*english, 0);
         EXPECT_NE(*indonesian, 0) << english;
         EXPECT_TRUE(juce::CharPointer_UTF8::isValidString(english, 100000)) << english;
         EXPECT_TRUE(juce::CharPointer_UTF8::isValidString(indonesian, 100000)) << english;
     };
-    for (auto tables : { LangTables::beforeKeptTerms(), LangTables::afterKeptTerms() })
+    for (auto tables : {LangTables::beforeKeptTerms(), LangTables::afterKeptTerms()})
         for (auto table : tables)
             for (const auto& row : table)
                 check(row.english, row.indonesian);
@@ -106,28 +107,28 @@ TEST(Lang, BlanksAndClosingPunctuationSurroundTheTranslatedCore)
         const char* expected;
     };
     const Case cases[] = {
-        { "Language changed", "Bahasa berubah" },
-        { "  Language changed \n", "  Bahasa berubah \n" },
-        { "Language changed.", "Bahasa berubah." },
-        { "Language changed:", "Bahasa berubah:" },
-        { "Language changed...", "Bahasa berubah..." },
-        { "\tLanguage changed... ", "\tBahasa berubah... " },
+        {"Language changed", "Bahasa berubah"},
+        {"  Language changed \n", "  Bahasa berubah \n"},
+        {"Language changed.", "Bahasa berubah."},
+        {"Language changed:", "Bahasa berubah:"},
+        {"Language changed...", "Bahasa berubah..."},
+        {"\tLanguage changed... ", "\tBahasa berubah... "},
         // Only the colon goes; the text with its full stop is no key.
-        { "Language changed.:", "Language changed.:" },
+        {"Language changed.:", "Language changed.:"},
         // "...." loses three full stops, leaving one that is no part of the key.
-        { "Language changed....", "Language changed...." },
-        { "language changed", "language changed" },
-        { "Language  changed", "Language  changed" },
-        { "", "" },
-        { "...", "..." },
-        { ":", ":" },
-        { "Compressor", "Compressor" },
-        { "Compressor:", "Compressor:" },
-        { "Menus, dialogs and tooltips use the new language now. Close Tessaro and open it again to change "
-          "the rest of the windows.",
-          "Menu, dialog, dan tooltip sudah memakai bahasa baru. Tutup Tessaro lalu buka lagi untuk mengubah "
-          "jendela lainnya." },
-        { "Language", "Bahasa (Language)" },
+        {"Language changed....", "Language changed...."},
+        {"language changed", "language changed"},
+        {"Language  changed", "Language  changed"},
+        {"", ""},
+        {"...", "..."},
+        {":", ":"},
+        {"Compressor", "Compressor"},
+        {"Compressor:", "Compressor:"},
+        {"Menus, dialogs and tooltips use the new language now. Close Tessaro and open it again to change "
+         "the rest of the windows.",
+         "Menu, dialog, dan tooltip sudah memakai bahasa baru. Tutup Tessaro lalu buka lagi untuk mengubah "
+         "jendela lainnya."},
+        {"Language", "Bahasa (Language)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Lang::tr(utf8(c.given)), utf8(c.expected)) << "'" << c.given << "'";
@@ -136,7 +137,7 @@ TEST(Lang, BlanksAndClosingPunctuationSurroundTheTranslatedCore)
 TEST(Lang, KeptTermsStayEnglishUnlessALaterTableTranslatesThem)
 {
     LanguageScope indonesian(1);
-    for (const char* term : { "Compressor", "LUFS", "dB", "FX Chain", "-inf" })
+    for (const char* term : {"Compressor", "LUFS", "dB", "FX Chain", "-inf"})
         EXPECT_EQ(Lang::tr(term), utf8(term));
 
     EXPECT_NE(Lang::tr("Spectrum"), "Spectrum");
@@ -145,7 +146,7 @@ TEST(Lang, KeptTermsStayEnglishUnlessALaterTableTranslatesThem)
 
 TEST(Lang, AnyLanguageOtherThanOneActsAsEnglish)
 {
-    for (int language : { 0, 2, -1 })
+    for (int language : {0, 2, -1})
     {
         Lang::uiLanguage = language;
         EXPECT_FALSE(Lang::isIndonesian());
@@ -172,11 +173,11 @@ TEST(Lang, FrameworkTextsFollowTheLanguage)
 
 TEST(Lang, FrameworkDialogButtonsReadInTheChosenLanguage)
 {
-    auto buttonsOfFileDialog = [] {
-        juce::FileBrowserComponent browser(juce::FileBrowserComponent::openMode
-                                               | juce::FileBrowserComponent::canSelectFiles,
-                                           juce::File::getSpecialLocation(juce::File::tempDirectory), nullptr,
-                                           nullptr);
+    auto buttonsOfFileDialog = []
+    {
+        juce::FileBrowserComponent browser(
+            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+            juce::File::getSpecialLocation(juce::File::tempDirectory), nullptr, nullptr);
         // A parent keeps the dialog off the desktop; its buttons are made all the same.
         juce::Component parent;
         juce::FileChooserDialogBox box("Open", {}, browser, false, juce::Colours::black, &parent);
@@ -212,7 +213,8 @@ TEST(LangMissingTextLogChild, AsksForMissingTexts)
     Lang::tr("12345 %");
     Lang::tr("x-1");
     Lang::tr("First line\nsecond line");
-    Lang::tr(utf8("Gr\xc3\xbc\xc3\x9f" "e"));
+    Lang::tr(utf8("Gr\xc3\xbc\xc3\x9f"
+                  "e"));
     Lang::tr("Language changed");
     Lang::uiLanguage = 0;
 }
@@ -238,9 +240,10 @@ TEST(LangMissingTextLog, WritesEachMissingTextOncePerRunAndGrowsAcrossRuns)
 
     const auto self = juce::File("/proc/self/exe").getLinkedTarget().getFullPathName().toStdString();
     std::string filter = "--gtest_filter=LangMissingTextLogChild.AsksForMissingTexts";
-    char* argv[] = { const_cast<char*>(self.c_str()), filter.data(), nullptr };
+    char* argv[] = {const_cast<char*>(self.c_str()), filter.data(), nullptr};
 
-    auto runChild = [&] {
+    auto runChild = [&]
+    {
         pid_t pid = 0;
         ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
         int status = 0;
@@ -251,8 +254,10 @@ TEST(LangMissingTextLog, WritesEachMissingTextOncePerRunAndGrowsAcrossRuns)
     const juce::String oneRun = "A text nobody translated\r\n"
                                 "  A text nobody translated:\r\n"
                                 "x-1\r\n"
-                                "First line\\nsecond line\r\n"
-                                + utf8("Gr\xc3\xbc\xc3\x9f" "e") + "\r\n";
+                                "First line\\nsecond line\r\n" +
+                                utf8("Gr\xc3\xbc\xc3\x9f"
+                                     "e") +
+                                "\r\n";
     const auto log = folder.getChildFile("tessaro-langmiss.txt");
 
     runChild();

@@ -65,7 +65,7 @@ juce::KeyPress key(const char* name)
         return juce::KeyPress(juce::KeyPress::escapeKey);
     if (juce::String(name) == "Return")
         return juce::KeyPress(juce::KeyPress::returnKey);
-    return juce::KeyPress((int)name[0], 0, 0);
+    return juce::KeyPress((int) name[0], 0, 0);
 }
 
 int layoutHeight(juce::LookAndFeel& lf, const juce::String& title, const juce::String& message, float width)
@@ -78,7 +78,7 @@ int layoutHeight(juce::LookAndFeel& lf, const juce::String& title, const juce::S
     s.setWordWrap(juce::AttributedString::byWord);
     juce::TextLayout layout;
     layout.createLayout(s, width, 1.0e7f);
-    return (int)std::ceil(layout.getHeight());
+    return (int) std::ceil(layout.getHeight());
 }
 
 const juce::String longMessage =
@@ -171,10 +171,10 @@ TEST_F(TessaroLookAndFeelAlerts, DestructiveTextsAreThoseThatBeginWithTheWord)
 TEST_F(TessaroLookAndFeelAlerts, WindowIsMeasuredToItsTextUnderAHeaderBar)
 {
     auto window = make({"Remove", "Cancel"}, longMessage, "Remove channels");
-    EXPECT_TRUE((bool)window->getProperties()["vellAlertBar"]);
+    EXPECT_TRUE((bool) window->getProperties()["vellAlertBar"]);
 
     const int expected =
-        layoutHeight(lf, "Remove channels", longMessage, (float)std::max(200, window->getWidth() - 60));
+        layoutHeight(lf, "Remove channels", longMessage, (float) std::max(200, window->getWidth() - 60));
     EXPECT_EQ(window->getHeight(), expected + 30 + 92);
     for (auto* b : buttonsLeftToRight(*window))
         EXPECT_EQ(b->getY(), window->getHeight() - 30 - 18);
@@ -209,7 +209,7 @@ TEST_F(TessaroLookAndFeelAlerts, KeepsItsLayoutWhenTheLookAndFeelChanges)
 
 TEST_F(TessaroLookAndFeelAlerts, PaintsHeaderBarAndCentresTheMessage)
 {
-    Theme::apply({{"textDim", (int)0xff778899u}, {"textNormal", (int)0xffddeeffu}});
+    Theme::apply({{"textDim", (int) 0xff778899u}, {"textNormal", (int) 0xffddeeffu}});
     lf.applyThemeColours();
     auto window = make({"OK", "Cancel"}, "Short message", "Title");
 
@@ -231,13 +231,13 @@ TEST_F(TessaroLookAndFeelAlerts, PaintsHeaderBarAndCentresTheMessage)
             EXPECT_FLOAT_EQ(height, 12.0f);
             EXPECT_EQ(glyph.colour, juce::Colour(0xff778899u));
         }
-        else if (glyph.at.y < (float)buttonTop && height == 15.0f)
+        else if (glyph.at.y < (float) buttonTop && height == 15.0f)
         {
             sawTitle = true;
             EXPECT_EQ(style, "Bold");
             EXPECT_GT(glyph.at.y, 28.0f + 8.0f);
         }
-        else if (glyph.at.y < (float)buttonTop && height == 14.0f && style == "Regular")
+        else if (glyph.at.y < (float) buttonTop && height == 14.0f && style == "Regular")
             sawMessage = true;
     }
     EXPECT_TRUE(sawName && sawTitle && sawMessage);
@@ -322,7 +322,7 @@ TEST_F(TessaroLookAndFeelMenus, BigMenuModeHoldsWhileAMenuIsOpen)
 
 TEST_F(TessaroLookAndFeelMenus, BackgroundIsTheToolbarColourWithAFaintOutline)
 {
-    Theme::apply({{"topbarBg", (int)0xff202428u}, {"textNormal", (int)0xffe0e0e0u}});
+    Theme::apply({{"topbarBg", (int) 0xff202428u}, {"textNormal", (int) 0xffe0e0e0u}});
     lf.applyThemeColours();
     RecordedImage out(100, 60);
     lf.drawPopupMenuBackground(out.g, 100, 60);

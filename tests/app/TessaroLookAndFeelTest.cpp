@@ -85,7 +85,7 @@ TEST_F(TessaroLookAndFeelColours, ThemeReachesFrameworkIdsOnlyWhenApplied)
         {juce::TextEditor::backgroundColourId, Theme::topbarBg},
         {juce::TextEditor::textColourId, Theme::textBright},
         {juce::TextEditor::focusedOutlineColourId, Theme::accentBlue},
-        {juce::TextEditor::highlightColourId, Theme::accentBlue.withAlpha((juce::uint8)0x59)},
+        {juce::TextEditor::highlightColourId, Theme::accentBlue.withAlpha((juce::uint8) 0x59)},
         {juce::BooleanPropertyComponent::backgroundColourId, Theme::topbarBg},
         {juce::ProgressBar::foregroundColourId, Theme::accentBlue},
         {juce::Slider::textBoxOutlineColourId, juce::Colour(0x00000000u)},
@@ -122,7 +122,7 @@ TEST_F(TessaroLookAndFeelColours, ClearScrollColoursAreDerivedFromThePanels)
     for (auto& c : cases)
     {
         useTheme(
-            {{"sectionBg", (int)c.section}, {"scrollThumb", (int)c.thumb}, {"scrollTrack", (int)c.track}});
+            {{"sectionBg", (int) c.section}, {"scrollThumb", (int) c.thumb}, {"scrollTrack", (int) c.track}});
         EXPECT_EQ(lf.findColour(juce::ScrollBar::thumbColourId).getARGB(), c.wantThumb);
         EXPECT_EQ(lf.findColour(juce::ScrollBar::trackColourId).getARGB(), c.wantTrack);
         EXPECT_EQ(lf.findColour(juce::ScrollBar::backgroundColourId).getARGB(), c.wantBackground);
@@ -372,10 +372,10 @@ TEST_F(TessaroLookAndFeelComboBoxes, ItsMenuIsTouchSized)
 
 TEST_F(TessaroLookAndFeelComboBoxes, FaceVariantsFromProperties)
 {
-    useTheme({{"buttonBg", (int)0xff4a4a50u},
-              {"selection", (int)0xff2060c0u},
-              {"textNormal", (int)0xffe0e0e0u},
-              {"textDim", (int)0xff707070u}});
+    useTheme({{"buttonBg", (int) 0xff4a4a50u},
+              {"selection", (int) 0xff2060c0u},
+              {"textNormal", (int) 0xffe0e0e0u},
+              {"textDim", (int) 0xff707070u}});
     const juce::Colour selection(0xff2060c0u);
 
     auto draw = [&](juce::ComboBox& box, juce::uint32 area)
@@ -384,7 +384,7 @@ TEST_F(TessaroLookAndFeelComboBoxes, FaceVariantsFromProperties)
             [&]
             {
                 auto v = Theme::capture();
-                v["stripAreaBg"] = (int)area;
+                v["stripAreaBg"] = (int) area;
                 return v;
             }());
         auto out = std::make_unique<RecordedImage>(120, 41);
@@ -411,16 +411,16 @@ TEST_F(TessaroLookAndFeelComboBoxes, FaceVariantsFromProperties)
     juce::ComboBox open;
     open.getProperties().set("fxOpen", true);
     auto o = draw(open, light);
-    EXPECT_TRUE(coloursNear(o->at(30, 2),
-                            mix(Theme::buttonBg.brighter(0.06f), selection.withAlpha((juce::uint8)0x8c)), 3));
+    EXPECT_TRUE(coloursNear(
+        o->at(30, 2), mix(Theme::buttonBg.brighter(0.06f), selection.withAlpha((juce::uint8) 0x8c)), 3));
     EXPECT_TRUE(coloursNear(o->at(30, 0), selection.brighter(0.2f), 30)) << "brighter, thicker outline";
 
     juce::ComboBox slot;
     slot.getProperties().set("slotSel", true);
     slot.getProperties().set("slotOff", 2);
     auto s = draw(slot, light);
-    const auto under = mix(mix(face->at(30, 20), selection.withAlpha((juce::uint8)0x73)),
-                           juce::Colours::black.withAlpha((juce::uint8)0x66));
+    const auto under = mix(mix(face->at(30, 20), selection.withAlpha((juce::uint8) 0x73)),
+                           juce::Colours::black.withAlpha((juce::uint8) 0x66));
     EXPECT_TRUE(coloursNear(s->at(30, 20), under, 3)) << "selection overlay under a 40% veil";
 
     juce::ComboBox picker;
@@ -474,12 +474,12 @@ TEST_F(TessaroLookAndFeelSliders, ThumbRadiusByStyle)
 
 TEST_F(TessaroLookAndFeelSliders, VerticalFaderTrackHandleAndGrooves)
 {
-    useTheme({{"faderTrack", (int)0xff0000ffu},
-              {"faderCap", (int)0xff101010u},
-              {"faderGroove", (int)0xffff0000u},
-              {"faderLine", (int)0xff00ff00u},
-              {"faderEdge", (int)0xff101010u},
-              {"separator", (int)0xff0000ffu}});
+    useTheme({{"faderTrack", (int) 0xff0000ffu},
+              {"faderCap", (int) 0xff101010u},
+              {"faderGroove", (int) 0xffff0000u},
+              {"faderLine", (int) 0xff00ff00u},
+              {"faderEdge", (int) 0xff101010u},
+              {"separator", (int) 0xff0000ffu}});
 
     for (double handleH : {46.0, 36.0})
     {
@@ -497,17 +497,17 @@ TEST_F(TessaroLookAndFeelSliders, VerticalFaderTrackHandleAndGrooves)
         EXPECT_EQ(out.at(cx, 10 + 195).getAlpha(), 0);
 
         // 29 px wide, centred on the track; H - 1 tall, centred on the position.
-        const int half = (int)(handleH / 2.0);
-        EXPECT_GT(out.at(cx - 14, (int)pos).getAlpha(), 200);
-        EXPECT_GT(out.at(cx + 13, (int)pos).getAlpha(), 200);
-        EXPECT_EQ(out.at(cx - 16, (int)pos).getAlpha(), 0);
-        EXPECT_EQ(out.at(cx + 16, (int)pos).getAlpha(), 0);
-        EXPECT_GT(out.at(cx - 8, (int)pos - half + 1).getAlpha(), 200);
-        EXPECT_NE(out.at(cx - 8, (int)pos - half - 2), juce::Colour(0xff101010u));
+        const int half = (int) (handleH / 2.0);
+        EXPECT_GT(out.at(cx - 14, (int) pos).getAlpha(), 200);
+        EXPECT_GT(out.at(cx + 13, (int) pos).getAlpha(), 200);
+        EXPECT_EQ(out.at(cx - 16, (int) pos).getAlpha(), 0);
+        EXPECT_EQ(out.at(cx + 16, (int) pos).getAlpha(), 0);
+        EXPECT_GT(out.at(cx - 8, (int) pos - half + 1).getAlpha(), 200);
+        EXPECT_NE(out.at(cx - 8, (int) pos - half - 2), juce::Colour(0xff101010u));
 
-        const int pairs = countRuns(out.image, cx - 6, (int)pos - half, (int)pos + half, reddish) / 2;
+        const int pairs = countRuns(out.image, cx - 6, (int) pos - half, (int) pos + half, reddish) / 2;
         EXPECT_EQ(pairs, handleH < 40.0 ? 2 : 3);
-        EXPECT_TRUE(greenish(out.at(cx - 6, (int)pos))) << "centre line";
+        EXPECT_TRUE(greenish(out.at(cx - 6, (int) pos))) << "centre line";
     }
 
     juce::Slider fader(juce::Slider::LinearVertical, juce::Slider::NoTextBox);
@@ -521,7 +521,7 @@ TEST_F(TessaroLookAndFeelSliders, VerticalFaderTrackHandleAndGrooves)
 
 TEST_F(TessaroLookAndFeelSliders, HorizontalFaderHandleIsCentredOnThePosition)
 {
-    useTheme({{"faderCap", (int)0xff202020u}, {"faderTrack", (int)0xff0000ffu}});
+    useTheme({{"faderCap", (int) 0xff202020u}, {"faderTrack", (int) 0xff0000ffu}});
     juce::Slider fader(juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
     RecordedImage out(200, 40);
     lf.drawLinearSlider(out.g, 0, 0, 200, 40, 100.0f, 0.0f, 200.0f, juce::Slider::LinearHorizontal, fader);
@@ -542,8 +542,8 @@ struct KnobRender
 
     juce::Colour at(float radius, float angle) const
     {
-        return image.getPixelAt((int)std::floor(cx + std::sin(angle) * radius),
-                                (int)std::floor(cy - std::cos(angle) * radius));
+        return image.getPixelAt((int) std::floor(cx + std::sin(angle) * radius),
+                                (int) std::floor(cy - std::cos(angle) * radius));
     }
 
     int count(std::function<bool(juce::Colour)> f, std::function<bool(int, int)> where = nullptr) const
@@ -562,7 +562,7 @@ struct KnobRender
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
                 if (where(x, y))
-                    sum += (float)image.getPixelAt(x, y).getAlpha() / 255.0f;
+                    sum += (float) image.getPixelAt(x, y).getAlpha() / 255.0f;
         return sum;
     }
 };
@@ -574,7 +574,7 @@ constexpr float knobStart = juce::MathConstants<float>::twoPi - 2.5f,
 
 TEST_F(TessaroLookAndFeelSliders, BipolarKnobArcStartsAtZero)
 {
-    useTheme({{"knobArc", (int)0xff00ff00u}, {"knobTrack", (int)0xff0000ffu}});
+    useTheme({{"knobArc", (int) 0xff00ff00u}, {"knobTrack", (int) 0xff0000ffu}});
     juce::Slider knob(juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox);
     knob.setRange(-12.0, 12.0);
     knob.setRotaryParameters(knobStart, knobEnd, true);
@@ -585,8 +585,8 @@ TEST_F(TessaroLookAndFeelSliders, BipolarKnobArcStartsAtZero)
         knob.setValue(value);
         KnobRender k;
         juce::Graphics g(k.image);
-        lf.drawRotarySlider(g, 0, 0, 80, 80, (float)knob.valueToProportionOfLength(value), knobStart, knobEnd,
-                            knob);
+        lf.drawRotarySlider(g, 0, 0, 80, 80, (float) knob.valueToProportionOfLength(value), knobStart,
+                            knobEnd, knob);
         const int green = k.count(greenish);
         if (value == 0.0)
             EXPECT_EQ(green, 0) << "no value arc at zero";
@@ -602,7 +602,7 @@ TEST_F(TessaroLookAndFeelSliders, BipolarKnobArcStartsAtZero)
 
 TEST_F(TessaroLookAndFeelSliders, ArcFromEndAndLiveDot)
 {
-    useTheme({{"knobArc", (int)0xff00ff00u}, {"knobTrack", (int)0xff0000ffu}});
+    useTheme({{"knobArc", (int) 0xff00ff00u}, {"knobTrack", (int) 0xff0000ffu}});
     juce::Slider knob(juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox);
     knob.setRange(0.0, 1.0);
     knob.getProperties().set("arcFromEnd", true);
@@ -636,7 +636,7 @@ TEST_F(TessaroLookAndFeelSliders, EndDotsAndPointerWidthChangeAtRadiusFourteen)
               {"knobTrack", 0},
               {"knobFlat", 0},
               {"buttonBorder", 0},
-              {"knobIndicator", (int)0xffffffffu}});
+              {"knobIndicator", (int) 0xffffffffu}});
     for (float r : {13.0f, 14.0f})
     {
         SCOPED_TRACE(r);
@@ -670,12 +670,12 @@ TEST_F(TessaroLookAndFeelSliders, DisabledMutedKnobFadesToTwentyTwoPercent)
         int best = 0;
         for (int y = 0; y < 80; ++y)
             for (int x = 0; x < 80; ++x)
-                best = std::max(best, (int)k.image.getPixelAt(x, y).getAlpha());
+                best = std::max(best, (int) k.image.getPixelAt(x, y).getAlpha());
         return best;
     };
     const Theme::Values hidden{{"knobFlat", 0}, {"buttonBorder", 0}, {"knobIndicator", 0}};
     auto trackOnly = hidden;
-    trackOnly["knobTrack"] = (int)0xff0000ffu;
+    trackOnly["knobTrack"] = (int) 0xff0000ffu;
     auto dotsOnly = hidden;
     dotsOnly["knobTrack"] = 0;
     EXPECT_NEAR(strongest(trackOnly, 13.0f), 56, 2); // 0.22, below the radius that has end dots
@@ -713,7 +713,7 @@ TEST_F(TessaroLookAndFeelOthers, TooltipSitsCentredAboveTheMouseInsideTheParent)
 
 TEST_F(TessaroLookAndFeelOthers, TableHeaderHasDividersAfterEachVisibleColumn)
 {
-    useTheme({{"topbarBg", (int)0xff202020u}, {"separator", (int)0xffff0000u}});
+    useTheme({{"topbarBg", (int) 0xff202020u}, {"separator", (int) 0xffff0000u}});
     juce::TableHeaderComponent header;
     header.addColumn("A", 1, 50);
     header.addColumn("B", 2, 70);
@@ -737,7 +737,7 @@ TEST_F(TessaroLookAndFeelOthers, TableHeaderHasDividersAfterEachVisibleColumn)
 
 TEST_F(TessaroLookAndFeelOthers, ProgressBarShowsASquareAtZeroAndSweepsWhenBusy)
 {
-    useTheme({{"sectionBg", (int)0xff000000u}, {"accentBlue", (int)0xff0080ffu}});
+    useTheme({{"sectionBg", (int) 0xff000000u}, {"accentBlue", (int) 0xff0080ffu}});
     double value = 0.0;
     juce::ProgressBar bar(value);
     auto fill = juce::Colour(0xff000000u).overlaidWith(juce::Colour(0xd90080ffu));

@@ -21,8 +21,8 @@ juce::Image paint(int w, int h, float radius = 8.0f, juce::Rectangle<int> area =
 
 void style(juce::uint32 section, int gradient, int depth, int texture, juce::uint32 area = 0xff3f3f44u)
 {
-    Theme::apply({{"sectionBg", (int)section},
-                  {"stripAreaBg", (int)area},
+    Theme::apply({{"sectionBg", (int) section},
+                  {"stripAreaBg", (int) area},
                   {"panelGradient", gradient},
                   {"panelDepth", depth},
                   {"panelTexture", texture}});
@@ -35,7 +35,7 @@ struct Lcg
     float next()
     {
         state = (state * 0x5DEECE66DULL + 11) & ((1ULL << 48) - 1);
-        return std::min((float)(juce::uint32)(state >> 16) / 4294967296.0f, 0.9999999f);
+        return std::min((float) (juce::uint32)(state >> 16) / 4294967296.0f, 0.9999999f);
     }
 };
 } // namespace
@@ -47,7 +47,7 @@ TEST(ThemePanel, MixerAreaIsDarkBelowSevenPercentBrightness)
         {0xff000000u, true}, {0xff111111u, true}, {0xff121212u, false}, {0xff3f3f44u, false}};
     for (auto [colour, dark] : cases)
     {
-        Theme::apply({{"stripAreaBg", (int)colour}});
+        Theme::apply({{"stripAreaBg", (int) colour}});
         EXPECT_EQ(Theme::mixerAreaIsDark(), dark) << std::hex << colour;
     }
 }
@@ -89,8 +89,8 @@ TEST(ThemePanel, DepthLightsTopAndLeftEdgesAndShadesBottomAndRight)
     for (auto [depth, alphas] : cases)
     {
         SCOPED_TRACE(depth);
-        Theme::apply({{"sectionBg", (int)0xff646464u},
-                      {"stripAreaBg", (int)darkArea},
+        Theme::apply({{"sectionBg", (int) 0xff646464u},
+                      {"stripAreaBg", (int) darkArea},
                       {"panelGradient", 0},
                       {"panelTexture", 0}});
         Theme::panelDepth = depth;
@@ -115,7 +115,7 @@ TEST(ThemePanel, WovenTextureTilesFromThePanelOrigin)
         {
             const int rr = r % 8, cc = c % 8;
             const int v = ((rr / 4) % 2 == (cc / 4) % 2) ? cc : rr;
-            const int expected = (int)std::lround(((float)(v % 4) / 3.0f * 0.07f + 0.02f) * 255.0f);
+            const int expected = (int) std::lround(((float) (v % 4) / 3.0f * 0.07f + 0.02f) * 255.0f);
             EXPECT_NEAR(image.getPixelAt(3 + c, 5 + r).getRed(), expected, 1) << r << "," << c;
         }
     EXPECT_EQ(image.getPixelAt(1, 1).getAlpha(), 0); // nothing outside the panel
@@ -136,7 +136,7 @@ TEST(ThemePanel, BrushedTextureIsTheSeededGrain)
             const float v = (lcg.next() - 0.5f) * 0.4f + bias;
             if (y < 30) // the sheen covers the top 45 %
                 continue;
-            const int expected = v > 0.0f ? (int)std::lround(std::abs(v) * 0.1f * 255.0f) : 0;
+            const int expected = v > 0.0f ? (int) std::lround(std::abs(v) * 0.1f * 255.0f) : 0;
             ASSERT_NEAR(image.getPixelAt(x, y).getRed(), expected, 1) << x << "," << y;
         }
     }

@@ -23,7 +23,7 @@ Theme::Values parseTable(const juce::String& text)
         const auto key = item.upToFirstOccurrenceOf("=", false, false);
         const auto value = item.fromFirstOccurrenceOf("=", false, false);
         values[key] =
-            key.startsWith("panel") ? value.getIntValue() : (int)(juce::uint32)value.getHexValue64();
+            key.startsWith("panel") ? value.getIntValue() : (int) (juce::uint32) value.getHexValue64();
     }
     return values;
 }
@@ -135,7 +135,7 @@ Theme::Values presetByName(const juce::String& name)
 
 juce::String hex(int value)
 {
-    return juce::String::toHexString((juce::uint32)value).paddedLeft('0', 8).toUpperCase();
+    return juce::String::toHexString((juce::uint32) value).paddedLeft('0', 8).toUpperCase();
 }
 
 /** A temporary edition data folder: XDG_CONFIG_HOME points at it while the object lives. */
@@ -191,7 +191,7 @@ TEST(Theme, StartValuesAreTheBuiltInThemeInKeyTableOrder)
     ASSERT_EQ(Theme::colourKeys().size(), 44u);
     for (size_t i = 0; i < Theme::colourKeys().size(); ++i)
         EXPECT_EQ(juce::String(Theme::colourKeys()[i].key),
-                  order[(int)i].upToFirstOccurrenceOf("=", false, false));
+                  order[(int) i].upToFirstOccurrenceOf("=", false, false));
 
     ThemeGuard guard;
     Theme::apply(parseTable("bodyBg=FF000000 panelDepth=1"));
@@ -212,10 +212,10 @@ TEST(Theme, EveryPresetHoldsExactlyItsValues)
     const juce::StringArray order{"Sorrel",   "Tessaro Classic", "Studio Teal", "Light",
                                   "Titanium", "Midnight Blue",   "Arctic",      "Studio Dark"};
     const auto presets = Theme::builtInPresets();
-    ASSERT_EQ(presets.size(), (size_t)order.size());
+    ASSERT_EQ(presets.size(), (size_t) order.size());
     for (size_t i = 0; i < presets.size(); ++i)
     {
-        EXPECT_EQ(presets[i].name, order[(int)i]);
+        EXPECT_EQ(presets[i].name, order[(int) i]);
         EXPECT_TRUE(presets[i].error.isEmpty());
     }
     EXPECT_TRUE(presets[1].values.empty());
@@ -226,7 +226,7 @@ TEST(Theme, ApplyFillsMissingKeysFromBuiltInsAndLimitsPanelValues)
     ThemeGuard guard;
     Theme::apply(Theme::defaultColours());
     Theme::apply(
-        {{"bodyBg", (int)0xff102030u}, {"panelDepth", 250}, {"panelGradient", -5}, {"panelTexture", 7}});
+        {{"bodyBg", (int) 0xff102030u}, {"panelDepth", 250}, {"panelGradient", -5}, {"panelTexture", 7}});
     EXPECT_EQ(Theme::bodyBg, juce::Colour(0xff102030u));
     EXPECT_EQ(Theme::topbarBg, juce::Colour(0xff2a2a2eu)); // the built-in value, not the one before
     EXPECT_EQ(Theme::panelDepth, 100);
@@ -247,7 +247,7 @@ TEST(Theme, MatchesCurrentCompletesTheMapWithBuiltIns)
     EXPECT_FALSE(Theme::matchesCurrent(presetByName("Arctic")));
 
     auto almost = light;
-    almost["accEq"] = (int)0xff40c041u;
+    almost["accEq"] = (int) 0xff40c041u;
     EXPECT_FALSE(Theme::matchesCurrent(almost));
 }
 
@@ -260,7 +260,7 @@ TEST(Theme, TextOfTheCurrentThemeReadsBackToTheSameValues)
         {
             auto v = Theme::capture();
             v["scrollThumb"] = 0x00123456;
-            v["knobArc"] = (int)0x80fedcbau;
+            v["knobArc"] = (int) 0x80fedcbau;
             return v;
         }());
     const auto captured = Theme::capture();
@@ -322,7 +322,7 @@ TEST(Theme, ColourAndPanelMembersAreReadLeniently)
         SCOPED_TRACE(text.toStdString());
         const auto values = Theme::fromJson(text, nullptr);
         ASSERT_EQ(values.size(), 1u);
-        EXPECT_EQ(hex(values.at(c.member)), hex((int)c.expected));
+        EXPECT_EQ(hex(values.at(c.member)), hex((int) c.expected));
     }
 }
 
@@ -366,7 +366,7 @@ TEST(Theme, UserFilesAreListedSortedAndPresetNamesWin)
     EXPECT_EQ(all.joinIntoString("|"),
               "Sorrel|Tessaro Classic|Studio Teal|Light|Titanium|Midnight Blue|Arctic|"
               "Studio Dark|alpha|Beta.v2|Light 2|Twin|Twin");
-    EXPECT_EQ(Theme::allThemes()[10].values.at("bodyBg"), (int)0xff020202u);
+    EXPECT_EQ(Theme::allThemes()[10].values.at("bodyBg"), (int) 0xff020202u);
 }
 
 TEST(Theme, MissingThemesFolderGivesNoUserThemes)

@@ -68,23 +68,24 @@ TEST(VellHelp, KnownTextsReadAsShownOnAPcKeyboard)
         const char* expected;
     };
     const Case cases[] = {
-        { "h.tb.undo", 0, "Undo the last mixer change (Ctrl+Z)." },
-        { "h.tb.redo", 0, "Redo the change you undid (Ctrl+Shift+Z)." },
-        { "h.tb.redo", 1, "Ulangi perubahan yang dibatalkan (Ctrl+Shift+Z)." },
-        { "h.tb.tap", 0, "Tap tempo (shortcut: /)." },
-        { "h.tb.help", 0, "Tooltips on / off. The language is in Setup > Language." },
-        { "h.hw.buffer", 0, "Buffer size: smaller = less delay but more CPU load and a higher risk of clicks." },
-        { "h.pad.key", 0, "Click, then press a computer key to map it to this pad (Backspace = clear)." },
-        { "h.pad.gain", 0,
-          "Pad volume (-60 to +6 dB). Drag or scroll: 1 dB, with Ctrl / Ctrl 0.1 dB. Alt+click = 0 dB, "
-          "right-click = MIDI Learn." },
-        { "menu.langIndonesian", 0, "Bahasa Indonesia" },
-        { "menu.langEnglish", 1, "English" },
-        { "update.available", 1, "Update tersedia: {v}  -  klik untuk mengunduh" },
+        {"h.tb.undo", 0, "Undo the last mixer change (Ctrl+Z)."},
+        {"h.tb.redo", 0, "Redo the change you undid (Ctrl+Shift+Z)."},
+        {"h.tb.redo", 1, "Ulangi perubahan yang dibatalkan (Ctrl+Shift+Z)."},
+        {"h.tb.tap", 0, "Tap tempo (shortcut: /)."},
+        {"h.tb.help", 0, "Tooltips on / off. The language is in Setup > Language."},
+        {"h.hw.buffer", 0,
+         "Buffer size: smaller = less delay but more CPU load and a higher risk of clicks."},
+        {"h.pad.key", 0, "Click, then press a computer key to map it to this pad (Backspace = clear)."},
+        {"h.pad.gain", 0,
+         "Pad volume (-60 to +6 dB). Drag or scroll: 1 dB, with Ctrl / Ctrl 0.1 dB. Alt+click = 0 dB, "
+         "right-click = MIDI Learn."},
+        {"menu.langIndonesian", 0, "Bahasa Indonesia"},
+        {"menu.langEnglish", 1, "English"},
+        {"update.available", 1, "Update tersedia: {v}  -  klik untuk mengunduh"},
         // Keys the table lacks come back as given, without any rewriting.
-        { "h.tb.noSuchKey", 0, "h.tb.noSuchKey" },
-        { "Cmd+Option", 1, "Cmd+Option" },
-        { "", 0, "" },
+        {"h.tb.noSuchKey", 0, "h.tb.noSuchKey"},
+        {"Cmd+Option", 1, "Cmd+Option"},
+        {"", 0, ""},
     };
     for (const auto& c : cases)
     {
@@ -96,13 +97,13 @@ TEST(VellHelp, KnownTextsReadAsShownOnAPcKeyboard)
 TEST(VellHelp, MacKeyNamesAreRewrittenCombinationsFirst)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { "Option+Cmd+K", "Ctrl+Alt+K" },
-        { "Shift+Cmd+Z", "Ctrl+Shift+Z" },
-        { "Cmd+S and Option+click", "Ctrl+S and Alt+click" },
-        { "Cmd / Ctrl + click", "Ctrl / Ctrl + click" },
-        { "Shift+Option+Cmd+X", "Shift+Ctrl+Alt+X" },
-        { "cmd option", "cmd option" },
-        { "", "" },
+        {"Option+Cmd+K", "Ctrl+Alt+K"},
+        {"Shift+Cmd+Z", "Ctrl+Shift+Z"},
+        {"Cmd+S and Option+click", "Ctrl+S and Alt+click"},
+        {"Cmd / Ctrl + click", "Ctrl / Ctrl + click"},
+        {"Shift+Option+Cmd+X", "Shift+Ctrl+Alt+X"},
+        {"cmd option", "cmd option"},
+        {"", ""},
     };
     for (const auto& [given, expected] : cases)
         EXPECT_EQ(VellHelp::winKeyNames(given), expected) << given;
@@ -153,7 +154,8 @@ TEST(VellHelpListener, ListenerDestroyedDuringNotifyIsNotCalledAndOneMadeThenWai
     later->onApply = [&] { ++laterCalls; };
 
     std::unique_ptr<CountingListener> madeDuringWalk;
-    earlier->onApply = [&] {
+    earlier->onApply = [&]
+    {
         if (later == nullptr)
             return;
         later.reset();

@@ -64,7 +64,8 @@ TEST(BiquadDesign, PassFiltersAreThreeDecibelsDownAtTheCornerAndTwelveAnOctaveBe
         bool highPass;
         double corner, beyond;
     };
-    for (const Case c : {Case{false, 1000.0, 2000.0}, Case{true, 1000.0, 500.0}, Case{false, 5000.0, 10000.0}})
+    for (const Case c :
+         {Case{false, 1000.0, 2000.0}, Case{true, 1000.0, 500.0}, Case{false, 5000.0, 10000.0}})
     {
         SCOPED_TRACE(c.highPass ? "high-pass" : "low-pass");
         Biquad b;
@@ -72,8 +73,8 @@ TEST(BiquadDesign, PassFiltersAreThreeDecibelsDownAtTheCornerAndTwelveAnOctaveBe
         EXPECT_NEAR(measuredGainDb(b, c.corner, 48000.0), -3.01, 0.05);
         // Second-order Butterworth an octave beyond: 10 log10(1 + r^4) down, r the octave ratio after the
         // bilinear transform's frequency warping (12.3 dB at low corners, more near Nyquist).
-        const double warped = std::tan(std::numbers::pi * c.beyond / 48000.0) /
-                              std::tan(std::numbers::pi * c.corner / 48000.0);
+        const double warped =
+            std::tan(std::numbers::pi * c.beyond / 48000.0) / std::tan(std::numbers::pi * c.corner / 48000.0);
         const double r = c.highPass ? 1.0 / warped : warped;
         EXPECT_NEAR(measuredGainDb(b, c.beyond, 48000.0), -10.0 * std::log10(1.0 + std::pow(r, 4.0)), 0.05);
         const double pass = c.highPass ? c.corner * 8.0 : c.corner / 8.0;
@@ -83,19 +84,20 @@ TEST(BiquadDesign, PassFiltersAreThreeDecibelsDownAtTheCornerAndTwelveAnOctaveBe
 
 TEST(BiquadDesign, PeakingAndShelvesReachTheirGain)
 {
-    EXPECT_NEAR(measuredGainDb(fromCoefficients(designPeakingBiquad(1000.0, 9.0, 1.0, 48000.0)), 1000.0, 48000.0),
-                9.0, 0.02);
-    EXPECT_NEAR(measuredGainDb(fromCoefficients(designPeakingBiquad(1000.0, -12.0, 4.0, 48000.0)), 1000.0,
-                               48000.0),
-                -12.0, 0.02);
-    EXPECT_NEAR(measuredGainDb(fromCoefficients(designShelfBiquad(false, 200.0, 6.0, 0.71, 48000.0)), 30.0,
-                               48000.0),
-                6.0, 0.1);
+    EXPECT_NEAR(
+        measuredGainDb(fromCoefficients(designPeakingBiquad(1000.0, 9.0, 1.0, 48000.0)), 1000.0, 48000.0),
+        9.0, 0.02);
+    EXPECT_NEAR(
+        measuredGainDb(fromCoefficients(designPeakingBiquad(1000.0, -12.0, 4.0, 48000.0)), 1000.0, 48000.0),
+        -12.0, 0.02);
+    EXPECT_NEAR(
+        measuredGainDb(fromCoefficients(designShelfBiquad(false, 200.0, 6.0, 0.71, 48000.0)), 30.0, 48000.0),
+        6.0, 0.1);
     EXPECT_NEAR(measuredGainDb(fromCoefficients(designShelfBiquad(false, 200.0, 6.0, 0.71, 48000.0)), 8000.0,
                                48000.0),
                 0.0, 0.1);
-    EXPECT_NEAR(measuredGainDb(fromCoefficients(designShelfBiquad(true, 4000.0, -8.0, 0.71, 48000.0)), 18000.0,
-                               48000.0),
+    EXPECT_NEAR(measuredGainDb(fromCoefficients(designShelfBiquad(true, 4000.0, -8.0, 0.71, 48000.0)),
+                               18000.0, 48000.0),
                 -8.0, 0.2);
 }
 

@@ -11,7 +11,8 @@ constexpr double rate = 48000.0;
 constexpr int block = 128;
 
 /** Runs the compressor over stereo copies of the signal in blocks; returns the left output. */
-std::vector<float> runBlocks(InsertEffect& fx, std::vector<float> left, const std::vector<float>* keyLeft = nullptr,
+std::vector<float> runBlocks(InsertEffect& fx, std::vector<float> left,
+                             const std::vector<float>* keyLeft = nullptr,
                              const std::vector<float>* keyRight = nullptr)
 {
     auto right = left;
@@ -31,7 +32,10 @@ std::unique_ptr<InsertEffect> prepared()
     return fx;
 }
 
-double levelDb(float x) { return Signals::db(std::abs(x)); }
+double levelDb(float x)
+{
+    return Signals::db(std::abs(x));
+}
 
 /** Textbook soft-knee feed-forward curve: gain change in dB for an input level. */
 double expectedChangeDb(double inDb, double t, double r, double k)
@@ -52,15 +56,17 @@ TEST(Compressor, StaticCurveMatchesThresholdRatioAndKnee)
     for (const Setting s : {Setting{-18, 4, 6}, Setting{-30, 20, 0}, Setting{-10, 2, 24}, Setting{-18, 1, 6}})
         for (const double inDb : {-48.0, -24.0, -21.0, -19.0, -18.0, -15.0, -6.0, 0.0})
         {
-            SCOPED_TRACE(testing::Message() << "T " << s.threshold << " R " << s.ratio << " K " << s.knee
-                                            << " in " << inDb);
+            SCOPED_TRACE(testing::Message()
+                         << "T " << s.threshold << " R " << s.ratio << " K " << s.knee << " in " << inDb);
             auto fx = prepared();
             fx->setParam(Compressor::threshold, s.threshold);
             fx->setParam(Compressor::ratio, s.ratio);
             fx->setParam(Compressor::knee, s.knee);
             const float level = (float) std::pow(10.0, inDb / 20.0);
-            const auto out = runBlocks(*fx, std::vector<float>(96000, level)); // two seconds of a steady level
-            EXPECT_NEAR(levelDb(out.back()) - inDb, expectedChangeDb(inDb, s.threshold, s.ratio, s.knee), 0.02);
+            const auto out =
+                runBlocks(*fx, std::vector<float>(96000, level)); // two seconds of a steady level
+            EXPECT_NEAR(levelDb(out.back()) - inDb, expectedChangeDb(inDb, s.threshold, s.ratio, s.knee),
+                        0.02);
         }
 }
 

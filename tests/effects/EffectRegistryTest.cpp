@@ -37,9 +37,10 @@ TEST(EffectRegistry, TypeNamesKeepRetiredRowsAndFallBackToEmpty)
         int typeId;
         const char* name;
     };
-    for (const Case c : {Case{8, "Distortion"}, Case{23, "Distortion"}, Case{35, "- Empty -"},
-                         Case{50, "- Empty -"}, Case{36, "- Empty -"}, Case{-1, "- Empty -"},
-                         Case{80, "Dimension Chorus"}, Case{44, "Dezedu Rer-o"}, Case{53, "De-plosive + De-click"},
-                         Case{121, "Studio Preamp"}, Case{0x40000000, "Plug-In"}})
+    for (const Case c :
+         {Case{8, "Distortion"}, Case{23, "Distortion"}, Case{35, "- Empty -"}, Case{50, "- Empty -"},
+          Case{36, "- Empty -"}, Case{-1, "- Empty -"}, Case{80, "Dimension Chorus"},
+          Case{44, "Dezedu Rer-o"}, Case{53, "De-plosive + De-click"}, Case{121, "Studio Preamp"},
+          Case{0x40000000, "Plug-In"}})
         EXPECT_EQ(effectTypeName(c.typeId), c.name) << c.typeId;
 }

@@ -130,7 +130,8 @@ TEST_F(EffectWindowTest, AnEffectWithoutAnEditorStillOpensAWindow)
     auto& framed = open(&vu, editor);
     EXPECT_TRUE(framed.isShowing());
     ASSERT_NE(framed.frame(), nullptr);
-    EXPECT_GE(framed.frame()->getWidth(), BypassFrame::emptyWidth) << "a frame without an editor had no width";
+    EXPECT_GE(framed.frame()->getWidth(), BypassFrame::emptyWidth)
+        << "a frame without an editor had no width";
     framed.frame()->rebuildEditor();
     framed.frame()->setSize(500, 300);
     EXPECT_EQ(framed.frame()->getEditor(), nullptr);

@@ -69,8 +69,9 @@ TEST(EqEffect, EachBandReachesItsGainAtItsCentre)
         int band;
         float frequency, gainDb, q;
     };
-    for (const Case c : {Case{0, 100, 12, 1}, Case{1, 250, -9, 0.7f}, Case{2, 1000, 18, 4}, Case{3, 2500, -18, 10},
-                         Case{4, 6000, 6, 0.3f}, Case{5, 12000, -12, 2}, Case{2, 40, 9, 0.1f}})
+    for (const Case c :
+         {Case{0, 100, 12, 1}, Case{1, 250, -9, 0.7f}, Case{2, 1000, 18, 4}, Case{3, 2500, -18, 10},
+          Case{4, 6000, 6, 0.3f}, Case{5, 12000, -12, 2}, Case{2, 40, 9, 0.1f}})
         for (const double rate : {44100.0, 48000.0, 96000.0})
         {
             SCOPED_TRACE(testing::Message() << "band " << c.band + 1 << " " << c.frequency << " Hz "
@@ -88,8 +89,8 @@ TEST(EqEffect, ShelvesReachTheirGainBeyondTheirCorner)
         int band;
         float corner, gainDb, shape, measuredAt, elsewhere;
     };
-    for (const Case c : {Case{0, 150, 9, 1, 20, 5000}, Case{5, 5000, -8, 2, 20000, 100},
-                         Case{2, 300, -12, 1, 25, 10000}})
+    for (const Case c :
+         {Case{0, 150, 9, 1, 20, 5000}, Case{5, 5000, -8, 2, 20000, 100}, Case{2, 300, -12, 1, 25, 10000}})
     {
         SCOPED_TRACE(testing::Message() << "band " << c.band + 1 << " shape " << c.shape);
         auto fx = preparedEq();
@@ -110,7 +111,8 @@ TEST(EqEffect, PassSlopesMeasuredAnOctaveBeyondTheCorner)
     for (const Case c : {Case{0, 2}, Case{1, 4}, Case{2, 6}, Case{3, 8}, Case{2.5f, 8}})
         for (const bool highPass : {true, false})
         {
-            SCOPED_TRACE(testing::Message() << (highPass ? "high-pass" : "low-pass") << " slope " << c.slopeValue);
+            SCOPED_TRACE(testing::Message()
+                         << (highPass ? "high-pass" : "low-pass") << " slope " << c.slopeValue);
             auto fx = preparedEq();
             allBandsFlat(*fx);
             const int on = highPass ? 0 : 3;

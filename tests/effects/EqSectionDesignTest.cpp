@@ -16,7 +16,8 @@ double cascadeGainDb(const EqSection* sections, double frequency)
         if (sections[s].active)
         {
             Biquad b;
-            b.setCoefficients({sections[s].b0, sections[s].b1, sections[s].b2, sections[s].a1, sections[s].a2});
+            b.setCoefficients(
+                {sections[s].b0, sections[s].b1, sections[s].b2, sections[s].a1, sections[s].a2});
             Biquad::processBlock(b, x.data(), n);
         }
     return Signals::db(Signals::amplitudeAt(x, frequency, 48000.0, n / 2, n / 2) / 0.25);
@@ -36,8 +37,8 @@ TEST(DynEqDesign, BandFollowingItsDynamicGainUsesTheLiveGainInsteadOfItsParamete
         bool active;
         double expectedDb;
     };
-    for (const Case c : {Case{true, -6.0, true, -6.0}, Case{false, -6.0, false, 0.0}, Case{true, 0.004, false, 0.0},
-                         Case{true, -0.006, true, -0.006}})
+    for (const Case c : {Case{true, -6.0, true, -6.0}, Case{false, -6.0, false, 0.0},
+                         Case{true, 0.004, false, 0.0}, Case{true, -0.006, true, -0.006}})
     {
         SCOPED_TRACE(testing::Message() << "dynamic " << c.dynamic << " live " << c.liveGainDb);
         EqDesignInput input{*eq};

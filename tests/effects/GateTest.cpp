@@ -23,8 +23,8 @@ Output runBlocks(InsertEffect& fx, std::vector<float> left, std::vector<float> r
     for (int i = 0; i < (int) left.size(); i += block)
     {
         const int n = std::min(block, (int) left.size() - i);
-        fx.run(left.data() + i, right.data() + i, key ? key->data() + i : nullptr, key ? key->data() + i : nullptr,
-               n);
+        fx.run(left.data() + i, right.data() + i, key ? key->data() + i : nullptr,
+               key ? key->data() + i : nullptr, n);
         out.meter.push_back(fx.gainReductionDb.load());
     }
     out.left = std::move(left);
@@ -81,12 +81,13 @@ TEST(Gate, OpenGateDelaysTheSignalByExactlyItsLookAhead)
         float liveModeParam;
         int expectedDelay;
     };
-    for (const Case c : {Case{48000, 1, false, 0, 48}, Case{48000, 0, false, 0, 0}, Case{48000, 10, false, 0, 480},
-                         Case{44100, 1, false, 0, 44}, Case{192000, 10, false, 0, 1920},
-                         Case{48000, 10, true, 0, 0}, Case{48000, 10, true, 1, 480}})
+    for (const Case c :
+         {Case{48000, 1, false, 0, 48}, Case{48000, 0, false, 0, 0}, Case{48000, 10, false, 0, 480},
+          Case{44100, 1, false, 0, 44}, Case{192000, 10, false, 0, 1920}, Case{48000, 10, true, 0, 0},
+          Case{48000, 10, true, 1, 480}})
     {
-        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.lookaheadMs << " ms, live mode " << c.liveMode
-                                        << ", param " << c.liveModeParam);
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.lookaheadMs << " ms, live mode "
+                                        << c.liveMode << ", param " << c.liveModeParam);
         LiveModeScope live(c.liveMode);
         auto fx = preparedGate(c.rate);
         fx->setParam(Gate::lookahead, c.lookaheadMs);
@@ -114,8 +115,8 @@ TEST(Gate, ClosesAfterItsHoldToTheRangeWithItsRelease)
     };
     for (const Case c : {Case{50, 150, -30}, Case{0, 50, -20}, Case{200, 300, -40}})
     {
-        SCOPED_TRACE(testing::Message() << "hold " << c.holdMs << " release " << c.releaseMs << " range "
-                                        << c.rangeDb);
+        SCOPED_TRACE(testing::Message()
+                     << "hold " << c.holdMs << " release " << c.releaseMs << " range " << c.rangeDb);
         auto fx = preparedGate(48000.0);
         fx->setParam(Gate::lookahead, 0.0f);
         fx->setParam(Gate::hold, c.holdMs);
@@ -217,8 +218,10 @@ TEST(Gate, KeyListenPlaysTheKeyThroughItsFilters)
 {
     // Second-order Butterworth after the bilinear transform: 10 log10(1 + r^4) down, r the warped
     // frequency ratio beyond the corner.
-    auto butterworthDb = [](double f, double corner, bool highPass) {
-        const double ratio = std::tan(std::numbers::pi * f / 48000.0) / std::tan(std::numbers::pi * corner / 48000.0);
+    auto butterworthDb = [](double f, double corner, bool highPass)
+    {
+        const double ratio =
+            std::tan(std::numbers::pi * f / 48000.0) / std::tan(std::numbers::pi * corner / 48000.0);
         const double r = highPass ? 1.0 / ratio : ratio;
         return -10.0 * std::log10(1.0 + std::pow(r, 4.0));
     };

@@ -128,8 +128,8 @@ TEST(InsertEffect, SetParamClampsToTheRange)
     {
         float in, stored;
     };
-    for (const Case c : {Case{-1.0f, 0.0f}, Case{5.0f, 2.0f}, Case{1.5f, 1.5f}, Case{INFINITY, 2.0f},
-                         Case{-INFINITY, 0.0f}})
+    for (const Case c :
+         {Case{-1.0f, 0.0f}, Case{5.0f, 2.0f}, Case{1.5f, 1.5f}, Case{INFINITY, 2.0f}, Case{-INFINITY, 0.0f}})
     {
         fx.setParam(0, c.in);
         EXPECT_EQ(fx.getParam(0), c.stored) << c.in;

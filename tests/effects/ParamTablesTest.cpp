@@ -85,7 +85,8 @@ TEST(ParamTables, Compressor)
 TEST(ParamTables, Eq)
 {
     const std::string slopes = "12 dB/oct|24 dB/oct|36 dB/oct|48 dB/oct";
-    auto band = [](int b, float freq, float q) {
+    auto band = [](int b, float freq, float q)
+    {
         const std::string p = "B" + std::to_string(b) + " ";
         const std::string g = "BAND " + std::to_string(b);
         return std::vector<Row>{{p + "On", 0, 1, 1, "", 0, 0, g, 1, ""},
@@ -94,7 +95,8 @@ TEST(ParamTables, Eq)
                                 {p + "Q", 0.1f, 10, q, "", 1, 2, g, 0, ""}};
     };
     auto shape = [](int b, float def) {
-        return Row{"B" + std::to_string(b) + " Shape", 0, 2, def, "", 0, 0, "BAND " + std::to_string(b), 1, ""};
+        return Row{"B" + std::to_string(b) + " Shape", 0, 2, def, "", 0, 0,
+                   "BAND " + std::to_string(b),        1, ""};
     };
     std::vector<Row> rows = {{"HP On", 0, 1, 0, "", 0, 0, "HPF", 1, ""},
                              {"HP Freq", 20, 20000, 30, "Hz", 632, 0, "HPF", 0, ""},
@@ -102,7 +104,8 @@ TEST(ParamTables, Eq)
                              {"LP On", 0, 1, 0, "", 0, 0, "LPF", 1, ""},
                              {"LP Freq", 20, 20000, 16000, "Hz", 632, 0, "LPF", 0, ""},
                              {"LP Slope", 0, 3, 0, "", 0, 0, "LPF", 1, slopes}};
-    auto append = [&rows](const std::vector<Row>& more) { rows.insert(rows.end(), more.begin(), more.end()); };
+    auto append = [&rows](const std::vector<Row>& more)
+    { rows.insert(rows.end(), more.begin(), more.end()); };
     append(band(1, 80, 0.71f));
     append(band(2, 250, 1));
     append(band(3, 800, 1));

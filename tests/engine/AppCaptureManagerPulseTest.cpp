@@ -73,7 +73,7 @@ struct EngineSide
         if (!runUntil(playing, timeoutMs))
             return {};
         const auto& h = heard[code];
-        return {h.end() - (std::ptrdiff_t)engineRate, h.end()};
+        return {h.end() - (std::ptrdiff_t) engineRate, h.end()};
     }
 };
 
@@ -120,7 +120,7 @@ TEST(AppCaptureManagerOnSoundServer, EachApplicationGetsItsOwnSlotWithItsToneAnd
     const int secondSlot = manager.slotOf(secondCode);
     second->stop();
     EXPECT_TRUE(engine.runUntil([&] { return manager.slotOf(secondCode) < 0; }, 5000));
-    EXPECT_EQ(slots[(size_t)secondSlot].tag.load(), 0);
+    EXPECT_EQ(slots[(size_t) secondSlot].tag.load(), 0);
     EXPECT_FALSE(IoNames::appInputs[secondCode].running);
     EXPECT_TRUE(IoNames::sourceName(IoRouting::applicationSourceId(secondCode)).endsWith(" (not running)"));
     EXPECT_GE(manager.slotOf(firstCode), 0);

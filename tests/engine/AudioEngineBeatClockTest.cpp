@@ -190,7 +190,7 @@ TEST(AudioEngineBeatClock, OverrunRecordNamesTheSlowestChannelAndInsert)
     EXPECT_FLOAT_EQ(s.slowestInsertUs, 650.0f);
     EXPECT_EQ(s.poolWorkers, 0);
     EXPECT_STREQ(s.text, "");
-    EXPECT_EQ(s.sequence, (int)stats.size());
+    EXPECT_EQ(s.sequence, (int) stats.size());
 
     // The lock busy at that moment: the record names no channel rather than walk a changing list.
     {
@@ -229,7 +229,7 @@ TEST(AudioEngineBeatClock, LateCallbacksAreRecordedUnlessTheyAlsoOverran)
         }
         ASSERT_EQ(stats.size(), 1u) << c.intervalUs;
         EXPECT_EQ(stats[0].kind, c.expectedKind);
-        EXPECT_FLOAT_EQ(stats[0].intervalUs, (float)c.intervalUs);
+        EXPECT_FLOAT_EQ(stats[0].intervalUs, (float) c.intervalUs);
         if (c.expectedKind == BlockStats::late)
         {
             EXPECT_NEAR(stats[0].blockUs, 500.0f, 100.0f);

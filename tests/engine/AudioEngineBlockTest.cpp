@@ -129,7 +129,8 @@ TEST(AudioEngineBlock, CallbackAllocatesNothingOnABusyGraph)
 
     const auto noise = Signals::noise(4096, 0.3f);
     const std::vector<std::vector<float>> signals{noise, noise, noise};
-    auto runSome = [&](int blocks) {
+    auto runSome = [&](int blocks)
+    {
         for (int b = 0; b < blocks; ++b)
             rig.runBlock(128, signals, (b % 30) * 128);
     };
@@ -195,7 +196,9 @@ TEST(AudioEngineBlock, MasterMainOutputGoesToHardwareOrPairOne)
         {"a group", IoRouting::groupId(1), 0, {0.5, 0.25, 0, 0}},
         {"none, with an extra output", IoRouting::noOutputId, IoRouting::outputPairId(2), {0, 0, 0.5, 0.25}},
         {"mono output 3", IoRouting::outputMonoId(3), 0, {0, 0, 0.375, 0}},
-        {"pair 1 with an extra output to master 2 (ignored)", IoRouting::outputPairId(1), IoRouting::masterId(2),
+        {"pair 1 with an extra output to master 2 (ignored)",
+         IoRouting::outputPairId(1),
+         IoRouting::masterId(2),
          {0.5, 0.25, 0, 0}},
     };
     for (const auto& c : cases)
@@ -242,7 +245,8 @@ TEST(AudioEngineBlock, ChannelsRoutedPastTheLiveMastersUseTheHighestOne)
 
 TEST(AudioEngineBlock, DoubleAndSinglePrecisionSumsAgree)
 {
-    auto mix = [](bool summing64) {
+    auto mix = [](bool summing64)
+    {
         MixSwitches::processing64() = summing64;
         EngineRig rig;
         for (int i = 1; i <= 6; ++i)

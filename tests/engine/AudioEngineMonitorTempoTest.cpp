@@ -21,7 +21,7 @@ TEST(AudioEngineMonitorTempo, ClickTrackOnTheMonitorChannelLocksTheMonitorTempo)
 
     rig.engine.setMonitorEffect(std::make_unique<TestEffects::Gain>(1.0f));
     const double before = MidiSyncReader::nowMs();
-    rig.render({clicks}, (int)clicks.size());
+    rig.render({clicks}, (int) clicks.size());
     const auto tempo = rig.engine.getMonitorTempo();
     EXPECT_TRUE(tempo.locked);
     EXPECT_NEAR(tempo.bpm, 100.0f, 1.0f);

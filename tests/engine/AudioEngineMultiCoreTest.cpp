@@ -55,11 +55,11 @@ struct MixGraph
             auto& c = rig.add(
                 0, i + 1, i % 2 == 0 ? IoRouting::inputMonoId(1 + i % 4) : IoRouting::inputPairId(1 + i % 2),
                 output);
-            c.faderGain = 0.3f + 0.04f * (float)i;
-            c.panMatrixA[1] = 0.1f * (float)(i % 5);
+            c.faderGain = 0.3f + 0.04f * (float) i;
+            c.panMatrixA[1] = 0.1f * (float) (i % 5);
             c.sendTargets[0] = IoRouting::sendIdForBus(1 + i % 2);
-            c.sendGains[0] = 0.25f + 0.01f * (float)i;
-            effects.push_back(std::make_unique<CostlyGain>(0.9f - 0.01f * (float)i, 25));
+            c.sendGains[0] = 0.25f + 0.01f * (float) i;
+            effects.push_back(std::make_unique<CostlyGain>(0.9f - 0.01f * (float) i, 25));
             c.inserts[0] = effects.back().get();
         }
         rig.add(2, 1, IoRouting::busSourceId(1), IoRouting::groupId(1)).faderGain = 0.7f;
@@ -212,13 +212,13 @@ TEST(AudioEngineMultiCore, DescribePoolReportsTheOrderAndThePool)
     rig.runBlock(128);
     const float costs[] = {100.2f, 20.4f, 5.3f};
     for (int i = 0; i < 3; ++i)
-        rig.engine.getOrderList()[(size_t)i]->costUs = costs[i];
+        rig.engine.getOrderList()[(size_t) i]->costUs = costs[i];
     EXPECT_EQ(
         rig.engine.describePool(),
         "loop: none\npool: mcActive 1, workers 2, works 3, jobPerm 5 / order 5, levels 2, widest level 3 "
         "(126 us), levels worth a fork 1, levels run on the pool 1");
     for (int i = 0; i < 3; ++i)
-        rig.engine.getOrderList()[(size_t)i]->costUs = 19.0f; // 57 us: below the 60 us a fork is worth
+        rig.engine.getOrderList()[(size_t) i]->costUs = 19.0f; // 57 us: below the 60 us a fork is worth
     EXPECT_TRUE(
         rig.engine.describePool().endsWith("(57 us), levels worth a fork 0, levels run on the pool 1"));
 

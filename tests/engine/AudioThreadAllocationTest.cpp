@@ -33,7 +33,8 @@ TEST(AudioThreadAllocation, SoundingTailAllocatesNothingInTheBlock)
     auto echo = std::make_unique<TestEffects::Echo>();
     channel.inserts[0] = echo.get();
     rig.order();
-    const std::vector<Signal> signals{Signals::sine(500.0, rate, 4096, 0.5f), Signals::sine(500.0, rate, 4096, 0.5f)};
+    const std::vector<Signal> signals{Signals::sine(500.0, rate, 4096, 0.5f),
+                                      Signals::sine(500.0, rate, 4096, 0.5f)};
     for (int b = 0; b < 8; ++b)
         rig.runBlock(128, signals, b * 128);
 

@@ -135,8 +135,8 @@ TEST_F(CableOutTest, StreamIsResampledToTheDeviceRateAndClock)
             {
                 for (size_t i = 0; i < 480; ++i)
                 {
-                    block[i * 2] = 0.5f * (float)std::sin(phase);
-                    block[i * 2 + 1] = 0.25f * (float)std::sin(phase);
+                    block[i * 2] = 0.5f * (float) std::sin(phase);
+                    block[i * 2 + 1] = 0.25f * (float) std::sin(phase);
                     phase = std::fmod(phase + 6.283185307179586 * 1000.0 / 48000.0, 6.283185307179586);
                 }
                 route.fifo.write(block.data(), 480, 2);
@@ -150,7 +150,7 @@ TEST_F(CableOutTest, StreamIsResampledToTheDeviceRateAndClock)
         }
 
         const auto left = device->recorded(0), right = device->recorded(1);
-        const size_t from = (size_t)(1.0 * c.deviceRate);
+        const size_t from = (size_t) (1.0 * c.deviceRate);
         EXPECT_NEAR(SignalMeasure::frequency(left, from, left.size(), c.deviceRate), 1000.0, 1.0);
         EXPECT_NEAR(SignalMeasure::toDb(SignalMeasure::rms(left, from, left.size()) / (0.5 / std::sqrt(2.0))),
                     0.0, 0.05);
@@ -172,12 +172,13 @@ TEST_F(CableOutTest, DeviceChannelsTakeTheLeftAndRightStreams)
         CableOut::Route route;
         ASSERT_TRUE(route.connect(c.name));
         auto* device = PumpedOutputDevice::findOpen(c.name);
-        ASSERT_EQ(device->numActiveOutputs(), (int)c.expected.size()) << c.name;
+        ASSERT_EQ(device->numActiveOutputs(), (int) c.expected.size()) << c.name;
 
         writeConstant(route, 0.25f, -0.5f, 4096);
         device->pump(2);
         for (size_t ch = 0; ch < c.expected.size(); ++ch)
-            EXPECT_NEAR(device->recorded((int)ch)[300], c.expected[ch], 1e-5f) << c.name << " channel " << ch;
+            EXPECT_NEAR(device->recorded((int) ch)[300], c.expected[ch], 1e-5f)
+                << c.name << " channel " << ch;
     }
 }
 

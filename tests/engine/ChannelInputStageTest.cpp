@@ -43,8 +43,8 @@ std::vector<double> gainCurve(const Signal& out, const Signal& in, int start, in
 }
 
 /** Checks a measured gain curve against the expected shape wherever it was measurable. */
-void expectCurve(const std::vector<double>& measured, const std::function<double(int)>& expected, double tolerance,
-                 const char* what)
+void expectCurve(const std::vector<double>& measured, const std::function<double(int)>& expected,
+                 double tolerance, const char* what)
 {
     int checked = 0;
     for (int i = 0; i < (int) measured.size(); ++i)
@@ -85,8 +85,9 @@ TEST(ChannelInputStage, InputChangesGlideInsteadOfClicking)
         std::vector<Signal> out;
         rig.runBlock(256, {in}, 0, &out);
         // A new channel fades its input in over 10 samples while its fader comes up across the block.
-        expectCurve(gainCurve(out[0], in, 0, 64), [](int i) { return std::min(1.0, (i + 1) / 10.0) * i / 256.0; },
-                    1e-5, "first block");
+        expectCurve(
+            gainCurve(out[0], in, 0, 64), [](int i) { return std::min(1.0, (i + 1) / 10.0) * i / 256.0; },
+            1e-5, "first block");
         for (int b = 1; b < 4; ++b)
             rig.runBlock(256, {in}, b * 256, &out);
         k.change(c);
@@ -110,8 +111,8 @@ TEST(ChannelInputStage, UnmutingFadesInOverTenSamples)
     EXPECT_EQ(Signals::peak(out[0], 0, 512), 0.0f);
     c.mute = false;
     rig.runBlock(128, {in}, 512, &out);
-    expectCurve(gainCurve(out[0], in, 512, 64), [](int i) { return std::min(1.0, (i + 1) / 10.0); }, 1e-5,
-                "unmuted");
+    expectCurve(
+        gainCurve(out[0], in, 512, 64), [](int i) { return std::min(1.0, (i + 1) / 10.0); }, 1e-5, "unmuted");
 }
 
 TEST(ChannelInputStage, InputGainRampsAcrossOneBlock)
@@ -126,8 +127,10 @@ TEST(ChannelInputStage, InputGainRampsAcrossOneBlock)
     c.inputGainTarget = 2.0f;
     for (int b = 4; b < 6; ++b)
         rig.runBlock(128, {in}, b * 128, &out);
-    expectCurve(gainCurve(out[0], in, 512, 128), [](int i) { return 1.0 + i / 128.0; }, 1e-5, "ramp");
-    expectCurve(gainCurve(out[0], in, 640, 128), [](int) { return 2.0; }, 1e-5, "after");
+    expectCurve(
+        gainCurve(out[0], in, 512, 128), [](int i) { return 1.0 + i / 128.0; }, 1e-5, "ramp");
+    expectCurve(
+        gainCurve(out[0], in, 640, 128), [](int) { return 2.0; }, 1e-5, "after");
     EXPECT_NEAR(c.inPeakLeft.load(), 0.5f, 1e-3f);
 }
 
@@ -176,13 +179,15 @@ TEST(ChannelInputStage, SwitchingAFilterCrossfadesInsteadOfStepping)
     c.highPassHz = 5000.0f;
     for (int b = 4; b < 8; ++b)
         rig.runBlock(256, {in}, b * 256, &out);
-    expectCurve(gainCurve(out[0], in, 1024, 256), [](int i) { return 1.0 - (i + 1) / 256.0; }, 0.01, "on");
+    expectCurve(
+        gainCurve(out[0], in, 1024, 256), [](int i) { return 1.0 - (i + 1) / 256.0; }, 0.01, "on");
     EXPECT_LT(Signals::peak(out[0], 1536, 512), 1e-3f);
 
     c.highPassHz = 20.0f;
     for (int b = 8; b < 12; ++b)
         rig.runBlock(256, {in}, b * 256, &out);
-    expectCurve(gainCurve(out[0], in, 2048, 256), [](int i) { return (i + 1) / 256.0; }, 0.01, "off");
+    expectCurve(
+        gainCurve(out[0], in, 2048, 256), [](int i) { return (i + 1) / 256.0; }, 0.01, "off");
 }
 
 TEST(ChannelInputStage, FilterSideChainMovesTheCutoffWithTheKey)
@@ -262,12 +267,14 @@ TEST(ChannelInputStage, InsertsFadeInAndOutOver256Samples)
     for (int b = 2; b < 4; ++b)
         rig.runBlock(256, {in}, b * 256, &out);
     EXPECT_EQ(half.resets, 1); // a newly inserted effect starts clean
-    expectCurve(gainCurve(out[0], in, 512, 256), [](int i) { return 1.0 - 0.5 * (i + 1) / 256.0; }, 1e-5, "in");
+    expectCurve(
+        gainCurve(out[0], in, 512, 256), [](int i) { return 1.0 - 0.5 * (i + 1) / 256.0; }, 1e-5, "in");
 
     c.insertBypassed[0] = true;
     for (int b = 4; b < 6; ++b)
         rig.runBlock(256, {in}, b * 256, &out);
-    expectCurve(gainCurve(out[0], in, 1024, 256), [](int i) { return 0.5 + 0.5 * (i + 1) / 256.0; }, 1e-5, "out");
+    expectCurve(
+        gainCurve(out[0], in, 1024, 256), [](int i) { return 0.5 + 0.5 * (i + 1) / 256.0; }, 1e-5, "out");
     const int runsAfterFade = half.runs;
     rig.runBlock(256, {in}, 1536, &out);
     EXPECT_EQ(half.runs, runsAfterFade); // a bypassed insert stops running once faded out
@@ -340,7 +347,8 @@ TEST(ChannelInputStage, MissingKeyGivesDuckingSilenceAndOthersTheirOwnInput)
         int typeId;
         bool keyGiven;
     };
-    for (auto k : {Case{"ducking", 29, true}, Case{"compressor", 4, true}, Case{"other keyed effect", 990, false}})
+    for (auto k :
+         {Case{"ducking", 29, true}, Case{"compressor", 4, true}, Case{"other keyed effect", 990, false}})
     {
         EngineRig rig;
         auto& gone = rig.add(0, 1, IoRouting::inputMonoId(1), 1);

@@ -137,7 +137,8 @@ TEST(ChannelRouting, PanMatrixGlidesWithA25MillisecondTimeConstant)
     for (int b = 4; b < 160; ++b)
         rig.runBlock(128, {in}, b * 128, &out);
 
-    auto rightGainAt = [&](int samplesAfter) {
+    auto rightGainAt = [&](int samplesAfter)
+    {
         const int at = 512 + samplesAfter;
         return Signals::amplitudeAt(out[1], toneHz, rate, at - 32, 64) / 0.5;
     };
@@ -288,10 +289,8 @@ TEST(ChannelRouting, CompensationDelaysShiftTheirPathsBySamples)
     };
     // The impulse comes in at sample 300; the main output plays on output 1, the send on pair 2.
     const Case cases[] = {
-        {"no delays", 0, 0, 0, 300, 300},
-        {"output delay", 0, 50, 0, 350, 300},
-        {"send delay", 0, 0, 100, 300, 400},
-        {"input delay moves both", 30, 0, 0, 330, 330},
+        {"no delays", 0, 0, 0, 300, 300},     {"output delay", 0, 50, 0, 350, 300},
+        {"send delay", 0, 0, 100, 300, 400},  {"input delay moves both", 30, 0, 0, 330, 330},
         {"all three", 30, 50, 100, 380, 430},
     };
     for (const auto& k : cases)
@@ -396,7 +395,8 @@ TEST(ChannelRouting, GroupRoutedToABusOrToItselfFeedsTheMasterOfThatNumber)
         const char* what;
         int groupOut;
     };
-    for (auto k : {Case{"a bus", IoRouting::busDestinationId(2)}, Case{"its own group", IoRouting::groupId(2)}})
+    for (auto k :
+         {Case{"a bus", IoRouting::busDestinationId(2)}, Case{"its own group", IoRouting::groupId(2)}})
     {
         EngineRig rig;
         rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::groupId(2));

@@ -25,11 +25,14 @@ TEST(DelayedRelease, WhatIsStillHeldGoesWithTheOwnerFromAnyThread)
         auto a = std::make_shared<int>(1);
         fromMessage = a;
         release.keep(std::move(a));
-        std::thread([&] {
-            auto b = std::make_shared<int>(2);
-            fromOther = b;
-            release.keep(std::move(b));
-        }).join();
+        std::thread(
+            [&]
+            {
+                auto b = std::make_shared<int>(2);
+                fromOther = b;
+                release.keep(std::move(b));
+            })
+            .join();
         pumpMessages(50);
         EXPECT_FALSE(fromMessage.expired());
         EXPECT_FALSE(fromOther.expired());

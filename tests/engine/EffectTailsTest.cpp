@@ -73,7 +73,7 @@ TEST(EffectTails, RemovedEchoRingsOutOnTheOutputsAndIsFreedOnTheMessageThread)
     out.clear();
     for (int b = 0; b < 3; ++b)
         r.rig.runBlock(128, {}, 0, &out);
-    EXPECT_EQ(Signals::peak(out[0], 0, 256), 0.0f); // pending for two blocks
+    EXPECT_EQ(Signals::peak(out[0], 0, 256), 0.0f);    // pending for two blocks
     EXPECT_GT(Signals::peak(out[0], 256, 128), 0.05f); // heard from the third
     EXPECT_EQ(r.rig.engine.activeTailCount(), 1);
 

@@ -73,34 +73,20 @@ TEST(IoRouting, DecodesSourceIdsAtTheEdgesOfEveryRange)
 TEST(IoRouting, DecodesDestinationIdsAndFallsBackToMasterOne)
 {
     const DestinationCase cases[] = {
-        {0, DestinationKind::master, 1},
-        {-3, DestinationKind::master, 1},
-        {1, DestinationKind::master, 1},
-        {9301, DestinationKind::master, 1},
-        {9302, DestinationKind::master, 2},
-        {9332, DestinationKind::master, 32},
-        {9333, DestinationKind::master, 1},
-        {3004, DestinationKind::master, 1},
-        {7000, DestinationKind::master, 1},
-        {9450, DestinationKind::master, 1},
-        {9459, DestinationKind::master, 1},
-        {2, DestinationKind::group, 1},
-        {5, DestinationKind::group, 4},
-        {14, DestinationKind::group, 5},
-        {25, DestinationKind::group, 16},
-        {6, DestinationKind::outputMono, 1},
-        {9, DestinationKind::outputMono, 4},
-        {3005, DestinationKind::outputMono, 5},
-        {3999, DestinationKind::outputMono, 999},
-        {10, DestinationKind::outputPair, 1},
-        {13, DestinationKind::outputPair, 4},
-        {4005, DestinationKind::outputPair, 5},
-        {4999, DestinationKind::outputPair, 999},
-        {7001, DestinationKind::bus, 1},
-        {7999, DestinationKind::bus, 999},
-        {26, DestinationKind::none, 0},
-        {9400, DestinationKind::jamSend, 0},
-        {9451, DestinationKind::outputRouter, 1},
+        {0, DestinationKind::master, 1},          {-3, DestinationKind::master, 1},
+        {1, DestinationKind::master, 1},          {9301, DestinationKind::master, 1},
+        {9302, DestinationKind::master, 2},       {9332, DestinationKind::master, 32},
+        {9333, DestinationKind::master, 1},       {3004, DestinationKind::master, 1},
+        {7000, DestinationKind::master, 1},       {9450, DestinationKind::master, 1},
+        {9459, DestinationKind::master, 1},       {2, DestinationKind::group, 1},
+        {5, DestinationKind::group, 4},           {14, DestinationKind::group, 5},
+        {25, DestinationKind::group, 16},         {6, DestinationKind::outputMono, 1},
+        {9, DestinationKind::outputMono, 4},      {3005, DestinationKind::outputMono, 5},
+        {3999, DestinationKind::outputMono, 999}, {10, DestinationKind::outputPair, 1},
+        {13, DestinationKind::outputPair, 4},     {4005, DestinationKind::outputPair, 5},
+        {4999, DestinationKind::outputPair, 999}, {7001, DestinationKind::bus, 1},
+        {7999, DestinationKind::bus, 999},        {26, DestinationKind::none, 0},
+        {9400, DestinationKind::jamSend, 0},      {9451, DestinationKind::outputRouter, 1},
         {9458, DestinationKind::outputRouter, 8},
     };
     for (const auto& c : cases)
@@ -156,7 +142,8 @@ TEST(IoRouting, BuiltIdsDecodeBackToTheirKindAndIndex)
 
 TEST(IoRouting, BusHelpersAnswerOnlyForTheirKind)
 {
-    const std::pair<int, int> sends[] = {{1, 0}, {2, 1}, {9, 8}, {10, 0}, {6008, 0}, {6009, 9}, {6999, 999}, {7000, 0}};
+    const std::pair<int, int> sends[] = {{1, 0},    {2, 1},    {9, 8},      {10, 0},
+                                         {6008, 0}, {6009, 9}, {6999, 999}, {7000, 0}};
     for (auto [id, bus] : sends)
         EXPECT_EQ(busOfSend(id), bus) << "send id " << id;
 

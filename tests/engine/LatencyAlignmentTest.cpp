@@ -14,7 +14,7 @@ std::vector<std::pair<int, float>> nonSilent(const std::vector<float>& x)
     std::vector<std::pair<int, float>> found;
     for (size_t i = 0; i < x.size(); ++i)
         if (std::abs(x[i]) > 1.0e-6f)
-            found.emplace_back((int)i, x[i]);
+            found.emplace_back((int) i, x[i]);
     return found;
 }
 } // namespace

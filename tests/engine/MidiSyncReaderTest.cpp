@@ -9,10 +9,10 @@ juce::MidiMessage raw(std::initializer_list<int> bytes)
     juce::MemoryBlock block;
     for (int b : bytes)
     {
-        const auto byte = (juce::uint8)b;
+        const auto byte = (juce::uint8) b;
         block.append(&byte, 1);
     }
-    return juce::MidiMessage(block.getData(), (int)block.getSize());
+    return juce::MidiMessage(block.getData(), (int) block.getSize());
 }
 
 /** Sends ticks at a steady interval, starting one interval after `from`; returns the last tick's time. */

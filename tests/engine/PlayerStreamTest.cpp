@@ -8,8 +8,7 @@
 
 namespace
 {
-template <typename Condition>
-bool waitFor(Condition condition, int timeoutMs = 10000)
+template <typename Condition> bool waitFor(Condition condition, int timeoutMs = 10000)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     while (!condition())
@@ -37,7 +36,8 @@ float worstDifference(PlayerStream& s, const juce::AudioBuffer<float>& expected,
         float l = 0.0f, r = 0.0f;
         if (!waitFor([&] { return s.sampleAt(i, l, r); }))
             return 1.0e9f;
-        worst = std::max({worst, std::abs(l - expected.getSample(0, i)), std::abs(r - expected.getSample(rightChannel, i))});
+        worst = std::max({worst, std::abs(l - expected.getSample(0, i)),
+                          std::abs(r - expected.getSample(rightChannel, i))});
     }
     return worst;
 }
@@ -45,7 +45,8 @@ float worstDifference(PlayerStream& s, const juce::AudioBuffer<float>& expected,
 juce::AudioBuffer<float> readWithFramework(const juce::File& file)
 {
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(file.createInputStream().release(), true));
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        wav.createReaderFor(file.createInputStream().release(), true));
     return reader != nullptr ? readAll(*reader) : juce::AudioBuffer<float>();
 }
 
@@ -79,9 +80,11 @@ TEST_P(PlayerStreamWav, StreamsEveryFrameExactlyAsTheFileHoldsIt)
     EXPECT_FALSE(stream.sampleAt(frames, l, r));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, PlayerStreamWav, ::testing::Values(WavCase{2, 32}, WavCase{1, 16}, WavCase{2, 24}),
+INSTANTIATE_TEST_SUITE_P(Formats, PlayerStreamWav,
+                         ::testing::Values(WavCase{2, 32}, WavCase{1, 16}, WavCase{2, 24}),
                          [](const auto& info) {
-                             return std::to_string(info.param.channels) + "ch" + std::to_string(info.param.bits) + "bit";
+                             return std::to_string(info.param.channels) + "ch" +
+                                    std::to_string(info.param.bits) + "bit";
                          });
 
 TEST(PlayerStream, CompressedFilesStreamExactlyWhatTheReaderDecodes)
@@ -143,9 +146,9 @@ TEST_P(PlayerStreamJump, ABackwardJumpRefillsFromTheNewPositionAndKeepsNearbyChu
     EXPECT_FALSE(stream.failed.load());
 }
 
-INSTANTIATE_TEST_SUITE_P(Jumps, PlayerStreamJump,
-                         ::testing::Values(JumpCase{20, false}, JumpCase{5, true}),
-                         [](const auto& info) { return "Back" + std::to_string(info.param.backSeconds) + "s"; });
+INSTANTIATE_TEST_SUITE_P(Jumps, PlayerStreamJump, ::testing::Values(JumpCase{20, false}, JumpCase{5, true}),
+                         [](const auto& info)
+                         { return "Back" + std::to_string(info.param.backSeconds) + "s"; });
 
 /** Rewrites the size of the WAV file's data chunk. */
 void patchDataSize(const juce::File& file, juce::uint32 size)
@@ -168,7 +171,7 @@ TEST(PlayerStream, AFileShorterThanItsHeaderEndsAtItsRealEnd)
     // Guards against a header's length making a stream that plays on past its data (or endlessly).
     TempFolder folder;
     const int frames = 50000;
-    const juce::uint32 claims[] = {(juce::uint32) (frames + 1000) * 4, 0xFFFFFFF0u};
+    const juce::uint32 claims[] = {(juce::uint32)(frames + 1000) * 4, 0xFFFFFFF0u};
     for (auto claimed : claims)
     {
         const auto file = folder.file("short.wav");
@@ -227,31 +230,35 @@ struct Boxes
     }
     void mvhd(int version, juce::uint64 timeScale, juce::uint64 duration)
     {
-        box("mvhd", [&](Boxes& b) {
-            b.u32((juce::uint32) version << 24);
-            if (version == 1)
+        box("mvhd",
+            [&](Boxes& b)
             {
-                b.u64(0);
-                b.u64(0);
-                b.u32(timeScale);
-                b.u64(duration);
-            }
-            else
-            {
-                b.u32(0);
-                b.u32(0);
-                b.u32(timeScale);
-                b.u32(duration);
-            }
-            b.u32(0x00010000);
-        });
+                b.u32((juce::uint32) version << 24);
+                if (version == 1)
+                {
+                    b.u64(0);
+                    b.u64(0);
+                    b.u32(timeScale);
+                    b.u64(duration);
+                }
+                else
+                {
+                    b.u32(0);
+                    b.u32(0);
+                    b.u32(timeScale);
+                    b.u32(duration);
+                }
+                b.u32(0x00010000);
+            });
     }
     void ftyp()
     {
-        box("ftyp", [](Boxes& b) {
-            b.out.write("isom", 4);
-            b.u32(0);
-        });
+        box("ftyp",
+            [](Boxes& b)
+            {
+                b.out.write("isom", 4);
+                b.u32(0);
+            });
     }
     bool save(const juce::File& file) { return file.replaceWithData(out.getData(), out.getDataSize()); }
 };
@@ -267,27 +274,43 @@ TEST(PlayerStream, Mp4DurationComesFromTheMovieHeader)
         double seconds;
     };
     const Case cases[] = {
-        {"version 0", [](Boxes& b) { b.ftyp(); b.box("moov", [](Boxes& m) { m.mvhd(0, 1000, 2500); }); }, 2.5},
+        {"version 0",
+         [](Boxes& b)
+         {
+             b.ftyp();
+             b.box("moov", [](Boxes& m) { m.mvhd(0, 1000, 2500); });
+         },
+         2.5},
         {"version 1 reads 64 bits",
          [](Boxes& b) { b.box("moov", [](Boxes& m) { m.mvhd(1, 1000, 0x100000000ull); }); }, 4294967.296},
         {"64-bit box size and other children first",
-         [&](Boxes& b) {
+         [&](Boxes& b)
+         {
              b.ftyp();
              b.box("free", filler);
-             b.box("moov", [&](Boxes& m) { m.box("trak", filler); m.mvhd(0, 600, 1200); }, true);
+             b.box(
+                 "moov",
+                 [&](Boxes& m)
+                 {
+                     m.box("trak", filler);
+                     m.mvhd(0, 600, 1200);
+                 },
+                 true);
          },
          2.0},
         {"no movie header", [&](Boxes& b) { b.box("moov", [&](Boxes& m) { m.box("trak", filler); }); }, 0.0},
         {"zero time scale", [](Boxes& b) { b.box("moov", [](Boxes& m) { m.mvhd(0, 0, 2500); }); }, 0.0},
         {"box smaller than its header",
-         [](Boxes& b) {
+         [](Boxes& b)
+         {
              b.u32(4);
              b.out.write("free", 4);
              b.box("moov", [](Boxes& m) { m.mvhd(0, 1000, 2500); });
          },
          0.0},
         {"box running past the end",
-         [](Boxes& b) {
+         [](Boxes& b)
+         {
              b.u32(1000);
              b.out.write("free", 4);
              b.box("moov", [](Boxes& m) { m.mvhd(0, 1000, 2500); });

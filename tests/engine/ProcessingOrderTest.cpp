@@ -57,33 +57,38 @@ TEST(ProcessingOrder, ChannelsRunAfterWhatTheyRead)
     keyedByBus3.setParam(TestEffects::Gain::keyParam, 5003.0f);
     const Case cases[] = {
         {"channels that do not touch share level 0 in registration order",
-         [](EngineRig& r) {
+         [](EngineRig& r)
+         {
              r.add(0, 1, IoRouting::inputMonoId(1), 1);
              r.add(0, 2, IoRouting::inputMonoId(2), 1);
          },
          {{"0/1", "0/2"}}},
         {"an aux reading bus 1 runs after the channel sending there",
-         [](EngineRig& r) {
+         [](EngineRig& r)
+         {
              r.add(2, 1, IoRouting::busSourceId(1), 1);
              auto& a = r.add(0, 1, IoRouting::inputMonoId(1), 1);
              a.sendTargets[0] = IoRouting::sendIdForBus(1);
          },
          {{"0/1"}, {"2/1"}}},
         {"a send id of 6001 names no bus",
-         [](EngineRig& r) {
+         [](EngineRig& r)
+         {
              r.add(2, 1, IoRouting::busSourceId(1), 1);
              auto& a = r.add(0, 1, IoRouting::inputMonoId(1), 1);
              a.sendTargets[0] = 6001;
          },
          {{"2/1", "0/1"}}},
         {"a group runs after the channels routed to it",
-         [](EngineRig& r) {
+         [](EngineRig& r)
+         {
              r.add(3, 3, IoRouting::noInputId, 1);
              r.add(0, 1, IoRouting::inputMonoId(1), IoRouting::groupId(3));
          },
          {{"0/1"}, {"3/3"}}},
         {"extra outputs to a group count, whatever the main output",
-         [](EngineRig& r) {
+         [](EngineRig& r)
+         {
              r.add(3, 1, IoRouting::noInputId, 1);
              auto& a = r.add(0, 1, IoRouting::inputMonoId(1), 1);
              a.extraOutputIds[2] = IoRouting::groupId(1);
@@ -92,14 +97,16 @@ TEST(ProcessingOrder, ChannelsRunAfterWhatTheyRead)
          },
          {{"0/1", "0/2"}, {"3/1"}}},
         {"a side-chain key puts its source first",
-         [&](EngineRig& r) {
+         [&](EngineRig& r)
+         {
              auto& b = r.add(0, 2, IoRouting::inputMonoId(2), 1);
              b.inserts[0] = &keyedByAudio1;
              r.add(0, 1, IoRouting::inputMonoId(1), 1);
          },
          {{"0/1"}, {"0/2"}}},
         {"a bus key puts every writer of the bus first",
-         [&](EngineRig& r) {
+         [&](EngineRig& r)
+         {
              auto& b = r.add(0, 2, IoRouting::inputMonoId(2), 1);
              b.inserts[0] = &keyedByBus3;
              r.add(0, 1, IoRouting::inputMonoId(1), IoRouting::busDestinationId(3));
@@ -107,7 +114,8 @@ TEST(ProcessingOrder, ChannelsRunAfterWhatTheyRead)
          },
          {{"0/1", "0/3"}, {"0/2"}}},
         {"a filter side chain counts as a key",
-         [](EngineRig& r) {
+         [](EngineRig& r)
+         {
              auto& b = r.add(0, 2, IoRouting::inputMonoId(2), 1);
              b.sidechainFilters[1].sourceId = keyOf(0, 1);
              b.sidechainFilters[1].amount = 0.5f;
@@ -115,7 +123,8 @@ TEST(ProcessingOrder, ChannelsRunAfterWhatTheyRead)
          },
          {{"0/1"}, {"0/2"}}},
         {"several channels through a bus, an aux and a group",
-         [](EngineRig& r) {
+         [](EngineRig& r)
+         {
              r.add(3, 1, IoRouting::noInputId, 1);
              r.add(2, 1, IoRouting::busSourceId(1), IoRouting::groupId(1));
              for (int i = 1; i <= 3; ++i)
@@ -251,7 +260,8 @@ TEST(ProcessingOrder, SerialReportNamesTheMostExpensiveChannels)
     a.costUs = 40.0f;
     aux.costUs = 2500.0f;
     g.costUs = 3.0f;
-    EXPECT_EQ(rig.engine.describeSerialChannels(), "Serial channels: 3, 2.54 ms  (Aux 1 2.50, Audio 1 0.04 ms)");
+    EXPECT_EQ(rig.engine.describeSerialChannels(),
+              "Serial channels: 3, 2.54 ms  (Aux 1 2.50, Audio 1 0.04 ms)");
     EXPECT_EQ(rig.engine.serialReport, rig.engine.describeSerialChannels());
 
     // A level of two channels costing 60 us or more is worth a fork, so it is not serial.

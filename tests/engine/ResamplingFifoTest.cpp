@@ -21,11 +21,11 @@ struct SineProducer
 
     void writeBlock(ResamplingFifo& fifo, int frames)
     {
-        block.resize((size_t)frames * 2);
+        block.resize((size_t) frames * 2);
         for (int i = 0; i < frames; ++i)
         {
-            const float v = amplitude * (float)std::sin(phase);
-            block[(size_t)i * 2] = block[(size_t)i * 2 + 1] = v;
+            const float v = amplitude * (float) std::sin(phase);
+            block[(size_t) i * 2] = block[(size_t) i * 2 + 1] = v;
             phase = std::fmod(phase + twoPi * hz / rate, twoPi);
         }
         fifo.write(block.data(), frames, 2);
@@ -42,11 +42,11 @@ struct RampProducer
 
     void writeBlock(ResamplingFifo& fifo, int frames)
     {
-        block.resize((size_t)frames * 2);
+        block.resize((size_t) frames * 2);
         for (int i = 0; i < frames; ++i)
         {
-            block[(size_t)i * 2] = (float)next;
-            block[(size_t)i * 2 + 1] = constant;
+            block[(size_t) i * 2] = (float) next;
+            block[(size_t) i * 2 + 1] = constant;
             next += 1.0;
         }
         fifo.write(block.data(), frames, 2);
@@ -56,12 +56,12 @@ struct RampProducer
 struct Reader
 {
     std::vector<float> left, right;
-    explicit Reader(int frames) : left((size_t)frames), right((size_t)frames) {}
+    explicit Reader(int frames) : left((size_t) frames), right((size_t) frames) {}
     void read(ResamplingFifo& fifo, double rate = 48000.0)
     {
-        fifo.read(left.data(), right.data(), (int)left.size(), rate);
+        fifo.read(left.data(), right.data(), (int) left.size(), rate);
     }
-    int size() const { return (int)left.size(); }
+    int size() const { return (int) left.size(); }
 };
 
 /** A producer and a consumer on two independent clocks, interleaved by their block times. */
@@ -108,7 +108,7 @@ TEST(ResamplingFifo, ReadsSilenceUntilTheTargetIsBuffered)
     for (const auto& c : {Case{64, 1024}, Case{256, 1024}, Case{512, 1536}, Case{1000, 3000}})
     {
         ResamplingFifo fifo;
-        const std::vector<float> ones((size_t)c.target * 2, 1.0f);
+        const std::vector<float> ones((size_t) c.target * 2, 1.0f);
         Reader reader(c.readFrames);
 
         fifo.write(ones.data(), c.target - 1, 2);
@@ -119,7 +119,7 @@ TEST(ResamplingFifo, ReadsSilenceUntilTheTargetIsBuffered)
         fifo.write(ones.data(), 1, 2);
         reader.read(fifo);
         EXPECT_TRUE(fifo.isPrimed()) << c.readFrames;
-        EXPECT_NEAR(reader.left[(size_t)reader.size() - 1], 1.0f, 1e-5f);
+        EXPECT_NEAR(reader.left[(size_t) reader.size() - 1], 1.0f, 1e-5f);
     }
 }
 
@@ -137,14 +137,14 @@ TEST(ResamplingFifo, EqualRatesDelayByTheTargetWithUnitGain)
         {
             if (outputFrame < 1024)
             {
-                ASSERT_EQ(reader.left[(size_t)i], 0.0f);
+                ASSERT_EQ(reader.left[(size_t) i], 0.0f);
                 continue;
             }
             if (outputFrame < 1024 + 8)
                 continue; // the filter still reaches back before the first written frame
             // The filter passes a ramp unchanged, so the value names the source frame being played.
-            ASSERT_NEAR(reader.left[(size_t)i], outputFrame - 1024.0f, 0.02f) << outputFrame;
-            ASSERT_NEAR(reader.right[(size_t)i], 0.25f, 1e-6f) << outputFrame;
+            ASSERT_NEAR(reader.left[(size_t) i], outputFrame - 1024.0f, 0.02f) << outputFrame;
+            ASSERT_NEAR(reader.right[(size_t) i], 0.25f, 1e-6f) << outputFrame;
             ++checked;
         }
     }
@@ -170,7 +170,7 @@ TEST(ResamplingFifo, DriftingClocksKeepTheFillBoundedAndTheToneInTune)
         ResamplingFifo fifo;
         TwoClocks clocks;
         clocks.writerRate = c.writerRate;
-        clocks.writerBlock = (int)std::round(c.writerRate / 100.0);
+        clocks.writerBlock = (int) std::round(c.writerRate / 100.0);
         clocks.readerClock = c.readerClock;
         clocks.readerNominal = c.readerNominal;
 
@@ -191,7 +191,7 @@ TEST(ResamplingFifo, DriftingClocksKeepTheFillBoundedAndTheToneInTune)
                    });
 
         ASSERT_FALSE(dropped) << "the consumer ran dry";
-        ASSERT_GT(out.size(), (size_t)(59.0 * c.readerClock));
+        ASSERT_GT(out.size(), (size_t) (59.0 * c.readerClock));
 
         double worst = 0.0;
         for (double f : fill)
@@ -204,13 +204,13 @@ TEST(ResamplingFifo, DriftingClocksKeepTheFillBoundedAndTheToneInTune)
             double s = 0.0;
             for (size_t i = from; i < to; ++i)
                 s += fill[i];
-            return s / (double)(to - from);
+            return s / (double) (to - from);
         };
         const size_t n = fill.size(), span = n / 6;
         EXPECT_NEAR(meanFill(n - 2 * span, n - span), meanFill(n - span, n), 20.0);
 
         // The tone measured in the consumer's real time, in five-second windows.
-        const size_t window = (size_t)(5.0 * c.readerClock);
+        const size_t window = (size_t) (5.0 * c.readerClock);
         for (size_t from = 0; from + window <= out.size(); from += window)
         {
             const double hz = SignalMeasure::frequency(out, from, from + window, c.readerClock);
@@ -240,7 +240,7 @@ TEST(ResamplingFifo, ConversionKeepsThePassbandAndRemovesAliases)
         ResamplingFifo fifo;
         TwoClocks clocks;
         clocks.writerRate = c.writerRate;
-        clocks.writerBlock = (int)std::round(c.writerRate / 100.0);
+        clocks.writerBlock = (int) std::round(c.writerRate / 100.0);
         clocks.readerClock = clocks.readerNominal = c.readerRate;
         clocks.toneHz = c.toneHz;
 
@@ -251,7 +251,7 @@ TEST(ResamplingFifo, ConversionKeepsThePassbandAndRemovesAliases)
                        if (fifo.isPrimed())
                            out.insert(out.end(), r.left.begin(), r.left.end());
                    });
-        const size_t settle = (size_t)(0.5 * c.readerRate);
+        const size_t settle = (size_t) (0.5 * c.readerRate);
         const double gainDb =
             SignalMeasure::toDb(SignalMeasure::rms(out, settle, out.size()) / (0.5 / std::sqrt(2.0)));
         EXPECT_GE(gainDb, c.minGainDb);
@@ -276,17 +276,17 @@ TEST(ResamplingFifo, StoppedProducerIsPlayedOutThenSilenceMidBlock)
         reader.read(fifo);
         for (int i = 0; i < reader.size(); ++i)
         {
-            if (!silent && reader.left[(size_t)i] == 0.0f)
+            if (!silent && reader.left[(size_t) i] == 0.0f)
             {
                 silent = true;
                 if (i > 0)
                     ++blocksWithSilenceStart;
             }
             if (silent)
-                ASSERT_EQ(reader.left[(size_t)i], 0.0f) << "silence stays once the buffer ran dry";
+                ASSERT_EQ(reader.left[(size_t) i], 0.0f) << "silence stays once the buffer ran dry";
             else
             {
-                ASSERT_NEAR(reader.left[(size_t)i], 1.0f, 1e-5f);
+                ASSERT_NEAR(reader.left[(size_t) i], 1.0f, 1e-5f);
                 ++played;
             }
         }
@@ -327,7 +327,7 @@ TEST(ResamplingFifo, StalledConsumerJumpsBackBehindTheNewestFrame)
 
         producer.writeBlock(fifo, c.stalledFrames);
         reader.read(fifo);
-        const float expected = c.jumps ? (float)fifo.writeCount() - 1024.0f : lastPlayed + 1.0f;
+        const float expected = c.jumps ? (float) fifo.writeCount() - 1024.0f : lastPlayed + 1.0f;
         // A stall shorter than the limit is caught up by the drift correction, slowly.
         EXPECT_NEAR(reader.left[0], expected, c.jumps ? 0.05f : 0.5f) << c.stalledFrames;
     }
@@ -345,13 +345,13 @@ TEST(ResamplingFifo, NewGenerationBuffersAgainFromTheTarget)
     }
     producer.writeBlock(fifo, 5000); // the consumer now lags well beyond its target
     reader.read(fifo);
-    EXPECT_LT(reader.left[0], (float)fifo.writeCount() - 5000.0f)
+    EXPECT_LT(reader.left[0], (float) fifo.writeCount() - 5000.0f)
         << "without a new stream it keeps its place";
 
     fifo.startStream(48000.0);
     producer.writeBlock(fifo, 256);
     reader.read(fifo);
-    EXPECT_NEAR(reader.left[0], (float)fifo.writeCount() - 1024.0f, 0.05f);
+    EXPECT_NEAR(reader.left[0], (float) fifo.writeCount() - 1024.0f, 0.05f);
 }
 
 TEST(ResamplingFifo, WriteTakesBothSidesFromMonoAndTheFirstTwoOfMoreChannels)
@@ -368,7 +368,7 @@ TEST(ResamplingFifo, WriteTakesBothSidesFromMonoAndTheFirstTwoOfMoreChannels)
         std::vector<float> samples;
         for (int i = 0; i < 2048; ++i)
             for (int ch = 0; ch < c.channels; ++ch)
-                samples.push_back(1000.0f * ch + (float)i);
+                samples.push_back(1000.0f * ch + (float) i);
         EXPECT_EQ(fifo.write(samples.data(), 2048, c.channels), 2048u);
 
         Reader reader(256);

@@ -169,7 +169,8 @@ TEST(RetroPlayer, AStreamPlaysTheFileSampleForSampleAfterTheFadeIn)
     auto stream = player.loadFile(file.getFullPathName());
     ASSERT_NE(stream, nullptr);
     float l = 0.0f, r = 0.0f;
-    ASSERT_TRUE(pumpMessagesUntil([&] { return stream->length.load() > 0 && stream->sampleAt(44099, l, r); }, 10000));
+    ASSERT_TRUE(
+        pumpMessagesUntil([&] { return stream->length.load() > 0 && stream->sampleAt(44099, l, r); }, 10000));
     EXPECT_DOUBLE_EQ(player.lengthSeconds(), 1.0);
 
     player.play();

@@ -25,8 +25,8 @@ void writeCounter(RetroRecorder& recorder, juce::int64 total, int block = 512, j
 
 TEST(RetroRecorder, CapacityIsThreeHundredAndFourSecondsAtTheRate)
 {
-    const std::pair<double, int> cases[] = {{44100.0, 13406400}, {48000.0, 14592000}, {96000.0, 29184000},
-                                            {1000.0, 0},         {0.0, 0},           {1.0e7, 0}};
+    const std::pair<double, int> cases[] = {
+        {44100.0, 13406400}, {48000.0, 14592000}, {96000.0, 29184000}, {1000.0, 0}, {0.0, 0}, {1.0e7, 0}};
     for (auto [rate, capacity] : cases)
         EXPECT_EQ(RetroRecorder::capacityFor(rate), capacity) << rate;
 }

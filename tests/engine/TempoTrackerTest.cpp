@@ -16,14 +16,14 @@ struct TrackerRig
     {
         tracker.prepare(rate);
         fft = std::make_unique<juce::dsp::FFT>(tracker.fftOrder());
-        buffer.assign((size_t)(2 * tracker.getFrameLength()), 0.0f);
+        buffer.assign((size_t) (2 * tracker.getFrameLength()), 0.0f);
     }
 
     void feed(const std::vector<float>& signal)
     {
         for (size_t at = 0; at < signal.size(); at += 256)
         {
-            const int n = (int)std::min<size_t>(256, signal.size() - at);
+            const int n = (int) std::min<size_t>(256, signal.size() - at);
             tracker.processSamples(signal.data() + at, signal.data() + at, n, *fft, buffer.data());
         }
     }
@@ -80,7 +80,7 @@ TEST(TempoTracker, ClickTrackLocksToItsTempo)
         EXPECT_NEAR(rig.tracker.getReportedBpm(), c.expectedBpm, c.expectedBpm * 0.01);
         EXPECT_GT(rig.tracker.getConfidence(), 0.2f);
         // One onset per click, none in between (the first click may fall before the threshold settles).
-        const int clicks = (int)std::ceil(16.0 * c.clickBpm / 60.0);
+        const int clicks = (int) std::ceil(16.0 * c.clickBpm / 60.0);
         EXPECT_GE(rig.tracker.getOnsetCount(), clicks - 2);
         EXPECT_LE(rig.tracker.getOnsetCount(), clicks);
     }
@@ -110,7 +110,7 @@ TEST(TempoTracker, SilenceKeepsTheLockedTempoWithNoConfidence)
     ASSERT_TRUE(rig.tracker.isLocked());
     const float locked = rig.tracker.getReportedBpm();
 
-    rig.feed(std::vector<float>((size_t)(48000 * 8), 0.0f));
+    rig.feed(std::vector<float>((size_t) (48000 * 8), 0.0f));
     EXPECT_LE(rig.tracker.getLevel(), TempoTracker::silenceLevel);
     EXPECT_EQ(rig.tracker.getConfidence(), 0.0f);
     EXPECT_TRUE(rig.tracker.isLocked());
@@ -126,7 +126,7 @@ TEST(TempoTracker, SilenceKeepsTheLockedTempoWithNoConfidence)
 TEST(TempoTracker, SilenceFromTheStartReportsNoTempo)
 {
     TrackerRig rig(48000.0);
-    rig.feed(std::vector<float>((size_t)(48000 * 3), 0.0f));
+    rig.feed(std::vector<float>((size_t) (48000 * 3), 0.0f));
     EXPECT_FALSE(rig.tracker.isLocked());
     EXPECT_EQ(rig.tracker.getReportedBpm(), 0.0f);
     EXPECT_EQ(rig.tracker.getOnsetCount(), 0);
@@ -160,7 +160,7 @@ TEST(TempoTracker, LockNeedsFiveAgreeingEstimatesAndIgnoresSingleOutliers)
     // A single wrong estimate does not move the tempo; nor do four.
     for (int i = 0; i < 4; ++i)
     {
-        tracker.takeEstimate(97.0f + (float)i * 0.3f, 0.6f);
+        tracker.takeEstimate(97.0f + (float) i * 0.3f, 0.6f);
         EXPECT_NEAR(tracker.getReportedBpm(), 120.0f, 0.001f);
     }
     // A fifth agreeing one takes over with their median.

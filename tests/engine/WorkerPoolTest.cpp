@@ -67,13 +67,13 @@ struct LevelJobs
     std::vector<int> ranOnLane;
     int spinUs = 0;
 
-    explicit LevelJobs(int count) : hits((size_t)count), ranOnLane((size_t)count, -1) {}
+    explicit LevelJobs(int count) : hits((size_t) count), ranOnLane((size_t) count, -1) {}
 
     static void run(void* context, int jobIndex, int lane)
     {
         auto& self = *static_cast<LevelJobs*>(context);
-        self.hits[(size_t)jobIndex].fetch_add(1);
-        self.ranOnLane[(size_t)jobIndex] = lane;
+        self.hits[(size_t) jobIndex].fetch_add(1);
+        self.ranOnLane[(size_t) jobIndex] = lane;
         const auto until = juce::Time::getHighResolutionTicks() + WorkerPool::ticksFromUs(self.spinUs);
         while (juce::Time::getHighResolutionTicks() < until)
             WorkerPool::pause();
@@ -84,16 +84,16 @@ struct LevelJobs
     hands them out and works along until every job is done. */
 int runLevel(WorkerPool& pool, LevelJobs& jobs, int workers)
 {
-    const int jobCount = (int)jobs.hits.size();
-    std::vector<int> first((size_t)workers + 1, 0), end((size_t)workers + 1, 0);
+    const int jobCount = (int) jobs.hits.size();
+    std::vector<int> first((size_t) workers + 1, 0), end((size_t) workers + 1, 0);
     int next = 0;
     for (int k = 0; k < workers; ++k)
     {
         // Uneven ranges: the first lanes take more.
         const int share =
             (jobCount - next) / (workers - k) + ((jobCount - next) % (workers - k) != 0 ? 1 : 0);
-        first[(size_t)k + 1] = next;
-        end[(size_t)k + 1] = next + share;
+        first[(size_t) k + 1] = next;
+        end[(size_t) k + 1] = next + share;
         next += share;
     }
     const int g = pool.dispatch(&LevelJobs::run, &jobs, jobCount, first.data(), end.data(), workers + 1);
@@ -124,7 +124,7 @@ TEST(WorkerPool, EveryJobOfEveryLevelRunsExactlyOnce)
             runLevel(pool, jobs, workers);
             ASSERT_EQ(pool.jobsFinished(), width);
             for (int j = 0; j < width; ++j)
-                ASSERT_EQ(jobs.hits[(size_t)j].load(), 1) << "level " << level << " job " << j;
+                ASSERT_EQ(jobs.hits[(size_t) j].load(), 1) << "level " << level << " job " << j;
         }
         for (int lane = 1; lane <= workers; ++lane)
             workerBusy += pool.laneBusyTicks(lane);

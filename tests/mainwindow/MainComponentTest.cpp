@@ -13,8 +13,8 @@ TEST(MainComponent, OwnsThePublishedEngineAndRebuildsTheOrderOnItsTimer)
     EXPECT_EQ(engine.workerCount, 0);
 
     {
-        ChannelStrip master(ChannelStrip::master, 1);
-        ChannelStrip voice(ChannelStrip::audio, 1);
+        ChannelStrip master(ChannelType::master, 1);
+        ChannelStrip voice(ChannelType::audio, 1);
         EXPECT_EQ(engine.getChannels().size(), 2u);
         EXPECT_TRUE(engine.orderSignature.empty());
         // The timer (or the posted order update) builds the order from the new graph.

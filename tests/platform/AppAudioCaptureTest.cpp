@@ -36,19 +36,19 @@ struct Recorder
     std::vector<float> last(size_t frames, size_t atLeast, int timeoutMs)
     {
         atLeast = std::max(atLeast, frames);
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
         while (size() < atLeast && juce::Time::getMillisecondCounter() < end)
             juce::Thread::sleep(10);
         const std::lock_guard<std::mutex> g(lock);
         if (left.size() < atLeast)
             return {};
-        return {left.end() - (std::ptrdiff_t)frames, left.end()};
+        return {left.end() - (std::ptrdiff_t) frames, left.end()};
     }
 };
 
 template <typename Condition> bool waitUntil(Condition c, int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     while (!c())
     {
         if (juce::Time::getMillisecondCounter() >= end)

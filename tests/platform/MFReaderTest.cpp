@@ -94,8 +94,8 @@ TEST_P(MFReaderEncoded, ReadsAtAnyPositionEqualTheReadFromTheStart)
 
     auto jumping = MFReader::open(file);
     ASSERT_NE(jumping, nullptr);
-    const std::pair<int, int> reads[] = {{30000, 500}, {100, 700}, {44100 - 300, 300}, {20000, 4096}, {0, 64},
-                                         {29000, 2000}, {44000, 500}};
+    const std::pair<int, int> reads[] = {{30000, 500}, {100, 700},    {44100 - 300, 300}, {20000, 4096},
+                                         {0, 64},      {29000, 2000}, {44000, 500}};
     for (auto [start, count] : reads)
     {
         const int n = juce::jmin(count, (int) jumping->lengthInSamples - start);
@@ -111,7 +111,8 @@ TEST_P(MFReaderEncoded, ReadsAtAnyPositionEqualTheReadFromTheStart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MFReaderEncoded,
-                         ::testing::Values(EncodedCase{"aac", "m4a", 44100, 2}, EncodedCase{"libmp3lame", "mp3", 44100, 2},
+                         ::testing::Values(EncodedCase{"aac", "m4a", 44100, 2},
+                                           EncodedCase{"libmp3lame", "mp3", 44100, 2},
                                            EncodedCase{"aac", "m4a", 48000, 1},
                                            EncodedCase{"libmp3lame", "mp3", 48000, 1}),
                          caseName);
@@ -121,7 +122,8 @@ void claimEndlessDuration(juce::MemoryBlock& data)
 {
     auto* bytes = static_cast<juce::uint8*>(data.getData());
     const auto size = (int) data.getSize();
-    auto fill = [&](int at, int count) {
+    auto fill = [&](int at, int count)
+    {
         for (int i = 0; i < count && at + i < size; ++i)
             bytes[at + i] = 0xff;
     };
@@ -158,7 +160,8 @@ TEST(MFReader, ACraftedEndlessDurationEndsWhereTheDecodingEnds)
 
     juce::AudioBuffer<float> block(2, 16384);
     juce::int64 position = 0;
-    for (int guard = 0; guard < 1000 && position < reader->lengthInSamples; ++guard, position += block.getNumSamples())
+    for (int guard = 0; guard < 1000 && position < reader->lengthInSamples;
+         ++guard, position += block.getNumSamples())
         reader->read(&block, 0, block.getNumSamples(), position, true, true);
     // Everything encoded is there; the length stops at the last decoded frame.
     EXPECT_GE(reader->lengthInSamples, 44100);
@@ -202,10 +205,11 @@ TEST(MFReader, APlaylistInDisguiseDoesNotOpenTheFilesItNames)
 {
     // Guards against a crafted file making the decoder read other files (or addresses) it lists.
     TempFolder folder;
-    ASSERT_TRUE(encodeMediaFile(folder.file("other.mp3"), "libmp3lame", sineAfterSilence(44100, 44100.0, 441.0, 0),
-                                44100));
-    folder.file("list.m4a").replaceWithText("#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXT-X-MEDIA-SEQUENCE:0\n"
-                                            "#EXTINF:1.0,\nother.mp3\n#EXT-X-ENDLIST\n");
+    ASSERT_TRUE(encodeMediaFile(folder.file("other.mp3"), "libmp3lame",
+                                sineAfterSilence(44100, 44100.0, 441.0, 0), 44100));
+    folder.file("list.m4a")
+        .replaceWithText("#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXT-X-MEDIA-SEQUENCE:0\n"
+                         "#EXTINF:1.0,\nother.mp3\n#EXT-X-ENDLIST\n");
     EXPECT_EQ(MFReader::open(folder.file("list.m4a")), nullptr);
 }
 } // namespace

@@ -76,7 +76,7 @@ TEST(PrivateTempFolder, MakesAnOwnerOnlyFolderWhenTheRuntimeFolderIsMissingOrSha
     fs::permissions(openRuntime.path(), fs::perms::all);
     EnvScope tmp("TMPDIR", shared.path().c_str());
 
-    for (const char* runtime : { (const char*) nullptr, "relative/dir", openRuntime.path().c_str() })
+    for (const char* runtime : {(const char*) nullptr, "relative/dir", openRuntime.path().c_str()})
     {
         EnvScope xdg("XDG_RUNTIME_DIR", runtime);
         const auto folder = PrivateTempFolder::get();

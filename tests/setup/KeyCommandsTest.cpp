@@ -10,21 +10,21 @@ TEST(KeyCommands, KeyPressTextNamesModifiersInAFixedOrderThenTheKey)
               shift = ModifierKeys::shiftModifier;
 
     const std::pair<KeyPress, const char*> cases[] = {
-        { KeyPress('s', ModifierKeys(shift | ctrl), 0), "Ctrl+Shift+S" },
-        { KeyPress('a', ModifierKeys(alt | shift | ctrl), 0), "Ctrl+Alt+Shift+A" },
-        { KeyPress(KeyPress::returnKey), "Enter" },
-        { KeyPress(KeyPress::F5Key, ModifierKeys(alt), 0), "Alt+F5" },
-        { KeyPress(KeyPress::F24Key), "F24" },
-        { KeyPress(KeyPress::spaceKey, ModifierKeys(ctrl), 0), "Ctrl+Space" },
-        { KeyPress(KeyPress::pageDownKey), "PgDn" },
-        { KeyPress(KeyPress::escapeKey), "Esc" },
-        { KeyPress(KeyPress::deleteKey), "Del" },
-        { KeyPress(KeyPress::backspaceKey), "Backspace" },
-        { KeyPress(KeyPress::leftKey, ModifierKeys(shift), 0), "Shift+Left" },
-        { KeyPress('/'), "/" },
-        { KeyPress('~'), "~" },
-        { KeyPress(0), "" },
-        { KeyPress(0, ModifierKeys(ctrl), 0), "" },
+        {KeyPress('s', ModifierKeys(shift | ctrl), 0), "Ctrl+Shift+S"},
+        {KeyPress('a', ModifierKeys(alt | shift | ctrl), 0), "Ctrl+Alt+Shift+A"},
+        {KeyPress(KeyPress::returnKey), "Enter"},
+        {KeyPress(KeyPress::F5Key, ModifierKeys(alt), 0), "Alt+F5"},
+        {KeyPress(KeyPress::F24Key), "F24"},
+        {KeyPress(KeyPress::spaceKey, ModifierKeys(ctrl), 0), "Ctrl+Space"},
+        {KeyPress(KeyPress::pageDownKey), "PgDn"},
+        {KeyPress(KeyPress::escapeKey), "Esc"},
+        {KeyPress(KeyPress::deleteKey), "Del"},
+        {KeyPress(KeyPress::backspaceKey), "Backspace"},
+        {KeyPress(KeyPress::leftKey, ModifierKeys(shift), 0), "Shift+Left"},
+        {KeyPress('/'), "/"},
+        {KeyPress('~'), "~"},
+        {KeyPress(0), ""},
+        {KeyPress(0, ModifierKeys(ctrl), 0), ""},
     };
     for (const auto& [key, expected] : cases)
         EXPECT_EQ(KeyCommands::keyPressText(key), expected) << expected;

@@ -39,14 +39,14 @@ public:
         posix_spawn_file_actions_destroy(&actions);
         if (rc != 0)
             return false;
-        pid = (int)child;
+        pid = (int) child;
         return true;
     }
 
     /** Waits for the program to end by itself; its exit code, or -1 on time-out (it is then ended). */
     int waitForExit(int timeoutMs)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
         while (pid > 0)
         {
             int status = 0;

@@ -19,7 +19,8 @@ public:
             return;
         const auto folder = juce::File(TESSARO_ARTEFACT_DIR);
         folder.createDirectory();
-        const auto display = juce::SystemStats::getEnvironmentVariable("DISPLAY", "none").retainCharacters("0123456789.");
+        const auto display =
+            juce::SystemStats::getEnvironmentVariable("DISPLAY", "none").retainCharacters("0123456789.");
         const auto path = folder.getChildFile("display-focus-" + display + ".lock").getFullPathName();
         fd = ::open(path.toRawUTF8(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0)

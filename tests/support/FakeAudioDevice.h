@@ -14,8 +14,14 @@ public:
         activeOutputs.setRange(0, numOutputs, true);
     }
 
-    juce::StringArray getOutputChannelNames() override { return names(activeOutputs.getHighestBit() + 1, "Out "); }
-    juce::StringArray getInputChannelNames() override { return names(activeInputs.getHighestBit() + 1, "In "); }
+    juce::StringArray getOutputChannelNames() override
+    {
+        return names(activeOutputs.getHighestBit() + 1, "Out ");
+    }
+    juce::StringArray getInputChannelNames() override
+    {
+        return names(activeInputs.getHighestBit() + 1, "In ");
+    }
     juce::Array<double> getAvailableSampleRates() override { return {sampleRate}; }
     juce::Array<int> getAvailableBufferSizes() override { return {block}; }
     int getDefaultBufferSize() override { return block; }

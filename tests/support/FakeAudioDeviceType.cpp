@@ -9,7 +9,10 @@ std::map<juce::String, std::vector<PumpedOutputDevice*>> openDevices;
 std::map<juce::String, int> openings;
 } // namespace
 
-PumpedOutputDevice::PumpedOutputDevice(const FakeDeviceSetup& s) : juce::AudioIODevice(s.name, "Fake"), setup(s) {}
+PumpedOutputDevice::PumpedOutputDevice(const FakeDeviceSetup& s)
+    : juce::AudioIODevice(s.name, "Fake"), setup(s)
+{
+}
 
 PumpedOutputDevice::~PumpedOutputDevice()
 {
@@ -24,8 +27,8 @@ juce::StringArray PumpedOutputDevice::getOutputChannelNames()
     return names;
 }
 
-juce::String PumpedOutputDevice::open(const juce::BigInteger&, const juce::BigInteger& outputs, double newRate,
-                                   int newBufferSize)
+juce::String PumpedOutputDevice::open(const juce::BigInteger&, const juce::BigInteger& outputs,
+                                      double newRate, int newBufferSize)
 {
     close();
     if (setup.refusesToOpen)
@@ -66,7 +69,7 @@ void PumpedOutputDevice::start(juce::AudioIODeviceCallback* newCallback)
         callback = newCallback;
         quit = false;
         pendingBlocks = 0;
-        recording.assign((size_t)numActiveOutputs(), {});
+        recording.assign((size_t) numActiveOutputs(), {});
     }
     thread = std::thread([this] { run(); });
 }
@@ -120,7 +123,7 @@ void PumpedOutputDevice::run()
         hold.unlock();
         if (buffers.empty())
         {
-            buffers.assign((size_t)channels, std::vector<float>((size_t)frames));
+            buffers.assign((size_t) channels, std::vector<float>((size_t) frames));
             for (auto& b : buffers)
                 pointers.push_back(b.data());
         }
@@ -128,8 +131,8 @@ void PumpedOutputDevice::run()
         hold.lock();
 
         for (int ch = 0; ch < channels; ++ch)
-            recording[(size_t)ch].insert(recording[(size_t)ch].end(), buffers[(size_t)ch].begin(),
-                                         buffers[(size_t)ch].end());
+            recording[(size_t) ch].insert(recording[(size_t) ch].end(), buffers[(size_t) ch].begin(),
+                                          buffers[(size_t) ch].end());
         --pendingBlocks;
         done.notify_all();
     }
@@ -139,7 +142,7 @@ void PumpedOutputDevice::run()
 std::vector<float> PumpedOutputDevice::recorded(int activeChannel) const
 {
     const std::lock_guard<std::mutex> hold(mutex);
-    return activeChannel < (int)recording.size() ? recording[(size_t)activeChannel] : std::vector<float>();
+    return activeChannel < (int) recording.size() ? recording[(size_t) activeChannel] : std::vector<float>();
 }
 
 void PumpedOutputDevice::clearRecording()
@@ -160,7 +163,7 @@ int PumpedOutputDevice::numOpen(const juce::String& name)
 {
     const std::lock_guard<std::mutex> hold(registryMutex);
     auto found = openDevices.find(name);
-    return found == openDevices.end() ? 0 : (int)found->second.size();
+    return found == openDevices.end() ? 0 : (int) found->second.size();
 }
 
 int PumpedOutputDevice::timesOpened(const juce::String& name)

@@ -64,8 +64,8 @@ public:
         dbus_error_init(&error);
         connection = dbus_connection_open_private(busAddress.c_str(), &error);
         if (connection != nullptr && dbus_bus_register(connection, &error))
-            owned = dbus_bus_request_name(connection, "org.a11y.Bus", DBUS_NAME_FLAG_DO_NOT_QUEUE, &error)
-                    == DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER;
+            owned = dbus_bus_request_name(connection, "org.a11y.Bus", DBUS_NAME_FLAG_DO_NOT_QUEUE, &error) ==
+                    DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER;
         dbus_error_free(&error);
 
         if (owned)
@@ -121,8 +121,8 @@ private:
 
     void answer(DBusMessage* message)
     {
-        if (!dbus_message_is_method_call(message, DBUS_INTERFACE_PROPERTIES, "GetAll")
-            || !dbus_message_has_path(message, "/org/a11y/bus"))
+        if (!dbus_message_is_method_call(message, DBUS_INTERFACE_PROPERTIES, "GetAll") ||
+            !dbus_message_has_path(message, "/org/a11y/bus"))
             return;
 
         DBusMessage* reply = dbus_message_new_method_return(message);

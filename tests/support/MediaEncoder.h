@@ -13,8 +13,8 @@ extern "C"
 /** Writes test media files with the system's own encoders (AAC in MPEG-4, MP3 through LAME), so the
     tests need no sample files and no command-line tool. The container follows the file's extension.
     Returns false when an encoder or muxer is missing. */
-inline bool encodeMediaFile(const juce::File& file, const char* codecName, const juce::AudioBuffer<float>& audio,
-                            int sampleRate, int bitRate = 192000)
+inline bool encodeMediaFile(const juce::File& file, const char* codecName,
+                            const juce::AudioBuffer<float>& audio, int sampleRate, int bitRate = 192000)
 {
     const AVCodec* codec = avcodec_find_encoder_by_name(codecName);
     if (codec == nullptr)
@@ -31,7 +31,8 @@ inline bool encodeMediaFile(const juce::File& file, const char* codecName, const
     AVPacket* packet = av_packet_alloc();
     const int channels = audio.getNumChannels();
 
-    auto drain = [&](AVStream* stream) {
+    auto drain = [&](AVStream* stream)
+    {
         while (avcodec_receive_packet(context, packet) == 0)
         {
             av_packet_rescale_ts(packet, context->time_base, stream->time_base);

@@ -10,8 +10,7 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 
 /** Delivers posted messages on the calling (message) thread for the given time, or until the
     condition holds. */
-template <typename Condition>
-inline bool pumpMessagesUntil(Condition condition, int timeoutMs = 2000)
+template <typename Condition> inline bool pumpMessagesUntil(Condition condition, int timeoutMs = 2000)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     while (!condition())

@@ -137,12 +137,12 @@ public:
             wav.createWriterFor(new juce::FileOutputStream(file), rate, 2, 16, {}, 0));
         if (writer == nullptr)
             return {};
-        const int frames = (int)(seconds * rate);
+        const int frames = (int) (seconds * rate);
         juce::AudioBuffer<float> buffer(2, frames);
         for (int i = 0; i < frames; ++i)
         {
             const auto v =
-                amplitude * (float)std::sin(2.0 * juce::MathConstants<double>::pi * frequency * i / rate);
+                amplitude * (float) std::sin(2.0 * juce::MathConstants<double>::pi * frequency * i / rate);
             buffer.setSample(0, i, v);
             buffer.setSample(1, i, v);
         }

@@ -10,13 +10,13 @@ inline double rms(const float* samples, int count)
 {
     double sum = 0.0;
     for (int i = 0; i < count; ++i)
-        sum += (double)samples[i] * samples[i];
+        sum += (double) samples[i] * samples[i];
     return count > 0 ? std::sqrt(sum / count) : 0.0;
 }
 
 inline double rms(const std::vector<float>& samples, size_t from, size_t to)
 {
-    return rms(samples.data() + from, (int)(to - from));
+    return rms(samples.data() + from, (int) (to - from));
 }
 
 inline double toDb(double linear)
@@ -49,6 +49,6 @@ inline double frequency(const float* samples, int count, double sampleRate)
 
 inline double frequency(const std::vector<float>& samples, size_t from, size_t to, double sampleRate)
 {
-    return frequency(samples.data() + from, (int)(to - from), sampleRate);
+    return frequency(samples.data() + from, (int) (to - from), sampleRate);
 }
 } // namespace SignalMeasure

@@ -14,7 +14,8 @@ inline std::vector<float> sine(double frequency, double sampleRate, int numSampl
 {
     std::vector<float> out((size_t) numSamples);
     for (int i = 0; i < numSamples; ++i)
-        out[(size_t) i] = amplitude * (float) std::sin(2.0 * std::numbers::pi * frequency * i / sampleRate + phase);
+        out[(size_t) i] =
+            amplitude * (float) std::sin(2.0 * std::numbers::pi * frequency * i / sampleRate + phase);
     return out;
 }
 
@@ -41,7 +42,8 @@ inline std::vector<float> impulse(int numSamples, int position = 0, float height
 /** Amplitude of the component at one frequency, by correlation with a sine and a cosine over
     [start, start + length). Exact for a steady sine when the window holds whole cycles; long windows
     keep the error far below 0.01 dB otherwise. */
-inline double amplitudeAt(const std::vector<float>& x, double frequency, double sampleRate, int start, int length)
+inline double amplitudeAt(const std::vector<float>& x, double frequency, double sampleRate, int start,
+                          int length)
 {
     double s = 0.0, c = 0.0;
     for (int i = start; i < start + length; ++i)
@@ -53,7 +55,10 @@ inline double amplitudeAt(const std::vector<float>& x, double frequency, double 
     return 2.0 * std::sqrt(s * s + c * c) / length;
 }
 
-inline double db(double linear) { return 20.0 * std::log10(linear); }
+inline double db(double linear)
+{
+    return 20.0 * std::log10(linear);
+}
 
 inline double rms(const std::vector<float>& x, int start, int length)
 {

@@ -12,7 +12,8 @@ inline juce::AudioBuffer<float> sineAfterSilence(int numSamples, double rate, do
     audio.clear();
     for (int i = onset; i < numSamples; ++i)
     {
-        const auto v = (float) (0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * frequency * (i - onset) / rate));
+        const auto v =
+            (float) (0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * frequency * (i - onset) / rate));
         audio.setSample(0, i, v);
         audio.setSample(1, i, 0.5f * v);
     }
@@ -31,7 +32,8 @@ inline juce::AudioBuffer<float> noise(int numChannels, int numSamples, int seed 
 }
 
 /** Writes a WAV file of 32-bit floats (exact) or of 16-bit integers. */
-inline bool writeWav(const juce::File& file, const juce::AudioBuffer<float>& audio, double rate, int bits = 32)
+inline bool writeWav(const juce::File& file, const juce::AudioBuffer<float>& audio, double rate,
+                     int bits = 32)
 {
     file.deleteFile();
     auto out = file.createOutputStream();

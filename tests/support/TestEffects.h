@@ -109,8 +109,9 @@ class Echo : public WithoutParams
 public:
     Echo(bool* deletedFlag = nullptr, bool* deletedOnMessageThread = nullptr, int delaySamples = 240,
          float feedbackGain = 0.7f)
-        : deleted(deletedFlag), onMessageThread(deletedOnMessageThread), delay(delaySamples), feedback(feedbackGain),
-          ringLeft((size_t) delaySamples, 0.0f), ringRight((size_t) delaySamples, 0.0f)
+        : deleted(deletedFlag), onMessageThread(deletedOnMessageThread), delay(delaySamples),
+          feedback(feedbackGain), ringLeft((size_t) delaySamples, 0.0f),
+          ringRight((size_t) delaySamples, 0.0f)
     {
     }
     ~Echo() override
@@ -158,7 +159,10 @@ namespace TestEffects
 class Latency : public WithoutParams
 {
 public:
-    explicit Latency(int samples) : delay(samples), ringLeft((size_t) samples + 1), ringRight((size_t) samples + 1) {}
+    explicit Latency(int samples)
+        : delay(samples), ringLeft((size_t) samples + 1), ringRight((size_t) samples + 1)
+    {
+    }
     int typeId() const override { return 992; }
     juce::String name() const override { return "Test Latency"; }
     void prepare(double, int) override { reset(); }

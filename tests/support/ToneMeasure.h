@@ -26,7 +26,7 @@ inline double frequency(const std::vector<float>& x, double rate)
     {
         if (x[i - 1] < 0.0f && x[i] >= 0.0f)
         {
-            const double t = (double)(i - 1) + x[i - 1] / (double)(x[i - 1] - x[i]);
+            const double t = (double) (i - 1) + x[i - 1] / (double) (x[i - 1] - x[i]);
             if (previous >= 0.0)
                 periods.push_back(t - previous);
             previous = t;
@@ -38,14 +38,14 @@ inline double frequency(const std::vector<float>& x, double rate)
 /** The level in dB (RMS, full scale 1.0). */
 inline double rmsDb(const std::vector<float>& x, double rate = 48000.0)
 {
-    const size_t block = std::max<size_t>(1, (size_t)(rate * 0.05));
+    const size_t block = std::max<size_t>(1, (size_t) (rate * 0.05));
     std::vector<double> levels;
     for (size_t start = 0; start + block <= x.size(); start += block)
     {
         double sum = 0.0;
         for (size_t i = start; i < start + block; ++i)
-            sum += (double)x[i] * x[i];
-        levels.push_back(std::sqrt(sum / (double)block));
+            sum += (double) x[i] * x[i];
+        levels.push_back(std::sqrt(sum / (double) block));
     }
     return 20.0 * std::log10(std::max(median(levels), 1e-12));
 }
