@@ -76,7 +76,7 @@ void AudioEngine::runInputFilter(Biquad* sections, bool highPass, float cutoffHz
     for (int s = 0; s < 2; ++s)
     {
         BiquadDesign::lowHighPass(sections[s], highPass, cutoffHz, sampleRate, butterworthQ[s]);
-        Biquad::processBuffer(sections[s], data, numSamples);
+        Biquad::processBlock(sections[s], data, numSamples);
     }
 }
 

@@ -1,41 +1,9 @@
 #include "effects/dynamics-eq/Compressor.h"
 
+#include "effects/framework/OnePole.h"
+
 #include <algorithm>
 #include <cmath>
-
-namespace
-{
-const ParamInfo compressorParams[] = {
-    {"Threshold", -60.0f, 0.0f, -18.0f, 0.0f, "dB", -24.0f, 1, "DYNAMICS", 0.0f, nullptr, -1, 0},
-    {"Ratio", 1.0f, 20.0f, 4.0f, 0.0f, ":1", 4.0f, 1, "DYNAMICS", 0.0f, nullptr, -1, 0},
-    {"Knee", 0.0f, 24.0f, 6.0f, 0.0f, "dB", 0.0f, 1, "DYNAMICS", 0.0f, nullptr, -1, 0},
-    {"Attack", 0.1f, 200.0f, 10.0f, 0.0f, "ms", 10.0f, 1, "TIMING", 0.1f, nullptr, -1, 0},
-    {"Release", 5.0f, 2000.0f, 120.0f, 0.0f, "ms", 150.0f, 1, "TIMING", 0.1f, nullptr, -1, 0},
-    {"Makeup", 0.0f, 24.0f, 0.0f, 0.0f, "dB", 0.0f, 1, "OUTPUT", 0.0f, nullptr, -1, 0},
-    {"Mix", 0.0f, 100.0f, 100.0f, 0.0f, "%", 0.0f, 0, "OUTPUT", 0.0f, nullptr, -1, 0},
-    {"Key HP", 20.0f, 2000.0f, 20.0f, 0.0f, "Hz", 200.0f, 0, "KEY", 0.0f, nullptr, -1, 0},
-    {"Key Listen", 0.0f, 1.0f, 0.0f, 0.0f, "", 0.0f, 0, "KEY", 1.0f, "Off|On", -1, 0},
-    {"Key Source", 0.0f, 6000.0f, 0.0f, 0.0f, "", 0.0f, 0, "KEY", 1.0f, "@key", -1, 0},
-};
-
-constexpr double butterworthQ = 0.70710678;
-
-float onePole(float ms, double rate) noexcept
-{
-    return std::exp(-1.0f / (float) ((double) ms * rate * 0.001));
-}
-} // namespace
-
-Compressor::Compressor()
-{
-    for (int i = 0; i < numCompressorParams; ++i)
-        params[i].exchange(compressorParams[i].defaultValue);
-}
-
-const ParamInfo& Compressor::paramInfo(int index) const
-{
-    return compressorParams[index];
-}
 
 void Compressor::prepare(double sampleRate, int)
 {
@@ -46,33 +14,16 @@ void Compressor::prepare(double sampleRate, int)
 void Compressor::reset()
 {
     gainDb = 0.0f;
-    keyFilterLeft.reset();
-    keyFilterRight.reset();
-}
-
-void Compressor::process(float* left, float* right, int numSamples)
-{
-    processWithKey(left, right, nullptr, nullptr, numSamples);
+    keyFilter.reset();
 }
 
 void Compressor::processWithKey(float* left, float* right, const float* keyLeft, const float* keyRight,
                                 int numSamples)
 {
-    const float keyHpHz = getParam(keyHp);
-    const bool filterKey = keyHpHz > 20.5f;
-    if (filterKey)
-    {
-        BiquadDesign::lowHighPass(keyFilterLeft, true, keyHpHz, rate, butterworthQ);
-        BiquadDesign::lowHighPass(keyFilterRight, true, keyHpHz, rate, butterworthQ);
-    }
-    else
-    {
-        keyFilterLeft.reset();
-        keyFilterRight.reset();
-    }
+    keyFilter.setFrequencies(getParam(keyHp), KeyFilter::lowPassOff, rate);
     const bool listen = getParam(keyListen) > 0.5f;
-    const float attackCoef = onePole(getParam(attack), rate);
-    const float releaseCoef = onePole(getParam(release), rate);
+    const float attackCoef = onePoleCoefficient(getParam(attack), rate);
+    const float releaseCoef = onePoleCoefficient(getParam(release), rate);
     const float t = getParam(threshold);
     const float r = getParam(ratio);
     const float k = getParam(knee);
@@ -88,11 +39,7 @@ void Compressor::processWithKey(float* left, float* right, const float* keyLeft,
         const float y = right[i];
         float kl = keyLeft != nullptr ? keyLeft[i] : x;
         float kr = keyRight != nullptr ? keyRight[i] : y;
-        if (filterKey)
-        {
-            kl = keyFilterLeft.processSample(kl);
-            kr = keyFilterRight.processSample(kr);
-        }
+        keyFilter.process(kl, kr);
 
         const float over = 20.0f * std::log10(std::max(std::abs(kl), std::abs(kr)) + 1.0e-9f) - t;
         float target = 0.0f;
@@ -130,7 +77,5 @@ void Compressor::processWithKey(float* left, float* right, const float* keyLeft,
 
 std::unique_ptr<InsertEffect> makeCompressor()
 {
-    auto fx = std::make_unique<Compressor>();
-    fx->loadDefaults();
-    return fx;
+    return makeEffect<Compressor>();
 }

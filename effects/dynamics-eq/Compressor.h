@@ -1,19 +1,21 @@
 #pragma once
 
-#include "effects/framework/Biquad.h"
-#include "effects/framework/InsertEffect.h"
+#include "effects/framework/BuiltInEffect.h"
+#include "effects/framework/KeyFilter.h"
 
 #include <memory>
 
-/** The single-band, stereo-linked, feed-forward compressor (type id 4).
+/** The single-band, stereo-linked, feed-forward compressor.
 
     The key (its own input, or the side-chain the engine sums from the key sources) may be high-pass
     filtered and drives an instantaneous peak detector in dB; the gain change is smoothed in dB with
     separate attack and release. No look-ahead, no latency.
 */
-class Compressor : public InsertEffect
+class Compressor : public BuiltInEffect<Compressor>
 {
 public:
+    static constexpr EffectIdentity identity{.typeId = 4, .name = "Compressor"};
+
     enum Param
     {
         threshold,
@@ -26,32 +28,37 @@ public:
         keyHp,
         keyListen,
         keySource,
-        numCompressorParams
+        paramCount
     };
 
-    Compressor();
-    ~Compressor() override = default;
+    // clang-format off
+    static constexpr ParamInfo paramTable[paramCount] = {
+        {.name = "Threshold", .min = -60, .max = 0, .defaultValue = -18, .unit = "dB", .centre = -24, .decimals = 1, .group = "DYNAMICS"},
+        {.name = "Ratio", .min = 1, .max = 20, .defaultValue = 4, .unit = ":1", .centre = 4, .decimals = 1, .group = "DYNAMICS"},
+        {.name = "Knee", .min = 0, .max = 24, .defaultValue = 6, .unit = "dB", .decimals = 1, .group = "DYNAMICS"},
+        {.name = "Attack", .min = 0.1f, .max = 200, .defaultValue = 10, .unit = "ms", .centre = 10, .decimals = 1, .group = "TIMING", .step = 0.1f},
+        {.name = "Release", .min = 5, .max = 2000, .defaultValue = 120, .unit = "ms", .centre = 150, .decimals = 1, .group = "TIMING", .step = 0.1f},
+        {.name = "Makeup", .min = 0, .max = 24, .defaultValue = 0, .unit = "dB", .decimals = 1, .group = "OUTPUT"},
+        {.name = "Mix", .min = 0, .max = 100, .defaultValue = 100, .unit = "%", .group = "OUTPUT"},
+        {.name = "Key HP", .min = 20, .max = 2000, .defaultValue = 20, .unit = "Hz", .centre = 200, .group = "KEY"},
+        {.name = "Key Listen", .max = 1, .group = "KEY", .step = 1, .choices = "Off|On"},
+        {.name = "Key Source", .max = 6000, .group = "KEY", .step = 1, .choices = "@key"},
+    };
+    // clang-format on
 
-    int typeId() const override { return 4; }
-    juce::String name() const override { return "Compressor"; }
-    int numParams() const override { return numCompressorParams; }
-    const ParamInfo& paramInfo(int index) const override;
     /** Thread: message. */
     void prepare(double sampleRate, int maxBlock) override;
     void reset() override;
-    /** Thread: audio (no locks, no allocation). */
-    void process(float* left, float* right, int numSamples) override;
-    int keySourceParamIndex() const override { return keySource; }
     /** Thread: audio (no locks, no allocation). */
     void processWithKey(float* left, float* right, const float* keyLeft, const float* keyRight,
                         int numSamples) override;
 
 private:
     double rate = 48000.0;
-    Biquad keyFilterLeft, keyFilterRight;
+    KeyFilter keyFilter;
     float gainDb = 0.0f;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Compressor)
+    JUCE_LEAK_DETECTOR(Compressor)
 };
 
 /** A new Compressor with its defaults loaded. Thread: message. */

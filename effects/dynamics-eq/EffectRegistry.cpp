@@ -6,108 +6,129 @@
 
 namespace
 {
-struct TypeName
-{
-    int typeId;
-    const char* name;
-};
+constexpr const char* dynamics = "Dynamics";
+constexpr const char* equaliser = "Equaliser";
+constexpr const char* timeAndSpace = "Time and space";
+constexpr const char* modulation = "Modulation";
+constexpr const char* pitch = "Pitch";
+constexpr const char* colour = "Colour";
+constexpr const char* cleanup = "Cleanup";
+constexpr const char* imaging = "Imaging";
+constexpr const char* metering = "Metering";
 
-// Ids 35 and 50 are deliberately absent: they name effects that only the FX Chain's core and the
-// catalogue create, so menus show them as empty.
-constexpr TypeName typeNames[] = {
-    {2, "Gate"},
-    {3, "EQ"},
-    {4, "Compressor"},
-    {5, "Reverb"},
-    {6, "Delay"},
-    {7, "Chorus"},
-    {8, "Distortion"},
-    {9, "Limiter"},
-    {10, "Compander"},
-    {11, "De-esser"},
-    {12, "Tempo Detector"},
-    {13, "Meter"},
-    {14, "Spectrum"},
-    {16, "Expander"},
-    {17, "Harmonizer"},
-    {18, "Auto Pan"},
-    {20, "Envelope Shaper"},
-    {21, "Phaser"},
-    {22, "Flanger"},
-    {23, "Distortion"},
-    {24, "Saturator"},
-    {25, "Analog Warmer"},
-    {26, "Tremolo"},
-    {27, "Test Tone"},
-    {28, "Multiband Compressor"},
-    {29, "Ducking"},
-    {30, "Voice Denoise"},
-    {31, "Output Router"},
-    {32, "Transposer"},
-    {33, "EQ 32"},
-    {37, "FX Chain"},
-    {38, "Gate Reverb"},
-    {39, "Non-Lin Reverb"},
-    {40, "Vocal Reverb"},
-    {42, "Channel Strip"},
-    {43, "VU Meter"},
-    {44, "Dezedu Rer-o"},
-    {45, "Vinyl Noise"},
-    {46, "Tape Stop"},
-    {49, "Utility"},
-    {51, "Hum Remover"},
-    {52, "Loudness Target"},
-    {53, "De-plosive + De-click"},
-    {54, "Feedback Killer"},
-    {55, "Voice Changer"},
-    {56, "Pitch Corrector"},
-    {57, "Passive EQ"},
-    {58, "Tape Machine"},
-    {59, "Tube Comp"},
-    {60, "Sample Delay"},
-    {66, "Auto Wah"},
-    {67, "Bitcrusher"},
-    {68, "Sub Booster"},
-    {69, "Megaphone"},
-    {72, "Console EQ"},
-    {73, "Plate Reverb"},
-    {74, "Bass Contour"},
-    {79, "Sibilance Control"},
-    {80, "Dimension Chorus"},
-    {81, "Digital Hall"},
-    {106, "Halo"},
-    {114, "Multi Drive"},
-    {115, "Meter Suite"},
-    {116, "DJ FX"},
-    {121, "Studio Preamp"},
+// An effect joins by giving its row a maker; until then its id gives an empty insert, never a silent
+// stand-in posing as the real effect. Menus show rows without a menu name as empty: 35 is made only by
+// the FX Chain's core, the others are catalogue placeholders (as is 50, which has no row).
+// clang-format off
+constexpr EffectType types[] = {
+    {.typeId = 2, .menuName = "Gate", .make = makeGate, .category = dynamics},
+    {.typeId = 3, .menuName = "EQ", .make = makeEqEffect, .category = equaliser},
+    {.typeId = 4, .menuName = "Compressor", .make = makeCompressor, .category = dynamics},
+    {.typeId = 5, .menuName = "Reverb", .category = timeAndSpace, .textPills = "Mode"},
+    {.typeId = 6, .menuName = "Delay", .category = timeAndSpace},
+    {.typeId = 7, .menuName = "Chorus", .category = modulation},
+    {.typeId = 8, .menuName = "Distortion", .category = colour}, // retired; the current one is 23
+    {.typeId = 9, .menuName = "Limiter", .category = dynamics},
+    {.typeId = 10, .menuName = "Compander", .category = dynamics},
+    {.typeId = 11, .menuName = "De-esser", .category = dynamics, .menuGroup = cleanup},
+    {.typeId = 12, .menuName = "Tempo Detector", .menuGroup = metering},
+    {.typeId = 13, .menuName = "Meter", .menuGroup = metering},
+    {.typeId = 14, .menuName = "Spectrum", .menuGroup = metering},
+    {.typeId = 16, .menuName = "Expander", .category = dynamics},
+    {.typeId = 17, .menuName = "Harmonizer", .category = pitch},
+    {.typeId = 18, .menuName = "Auto Pan", .category = modulation},
+    {.typeId = 20, .menuName = "Envelope Shaper", .otherName = "Env Shaper", .category = modulation},
+    {.typeId = 21, .menuName = "Phaser", .category = modulation},
+    {.typeId = 22, .menuName = "Flanger", .category = modulation},
+    {.typeId = 23, .menuName = "Distortion", .category = colour},
+    {.typeId = 24, .menuName = "Saturator", .category = colour},
+    {.typeId = 25, .menuName = "Analog Warmer", .category = colour},
+    {.typeId = 26, .menuName = "Tremolo", .category = modulation},
+    {.typeId = 27, .menuName = "Test Tone"},
+    {.typeId = 28, .menuName = "Multiband Compressor", .menuGroup = dynamics},
+    {.typeId = 29, .menuName = "Ducking", .menuGroup = dynamics},
+    {.typeId = 30, .menuName = "Voice Denoise", .menuGroup = cleanup},
+    {.typeId = 31, .menuName = "Output Router"},
+    {.typeId = 32, .menuName = "Transposer", .category = pitch},
+    {.typeId = 33, .menuName = "EQ 32", .category = equaliser},
+    {.typeId = 35, .otherName = "Dynamic EQ", .category = equaliser},
+    {.typeId = 36, .otherName = "Stereo Image", .menuGroup = imaging},
+    {.typeId = 37, .menuName = "FX Chain"},
+    {.typeId = 38, .menuName = "Gate Reverb", .category = timeAndSpace, .textPills = "Mode", .highlightedSection = "GATE"},
+    {.typeId = 39, .menuName = "Non-Lin Reverb", .category = timeAndSpace, .picturePills = "Shape", .highlightedSection = "SHAPE"},
+    {.typeId = 40, .menuName = "Vocal Reverb", .category = timeAndSpace, .textPills = "Mode", .highlightedSection = "VOCAL"},
+    {.typeId = 41, .otherName = "Studio Vocal Reverb", .category = timeAndSpace, .textPills = "Program", .highlightedSection = "DECAY SHAPE"},
+    {.typeId = 42, .menuName = "Channel Strip"},
+    {.typeId = 43, .menuName = "VU Meter", .menuGroup = metering},
+    {.typeId = 44, .menuName = "Dezedu Rer-o", .category = dynamics},
+    {.typeId = 45, .menuName = "Vinyl Noise", .category = modulation, .menuGroup = colour},
+    {.typeId = 46, .menuName = "Tape Stop", .category = colour},
+    {.typeId = 47, .otherName = "Opto Comp", .category = dynamics},
+    {.typeId = 48, .otherName = "FET Comp", .category = dynamics},
+    {.typeId = 49, .menuName = "Utility", .textPills = "Mode"},
+    {.typeId = 51, .menuName = "Hum Remover", .menuGroup = cleanup},
+    {.typeId = 52, .menuName = "Loudness Target", .menuGroup = dynamics},
+    {.typeId = 53, .menuName = "De-plosive + De-click", .category = dynamics, .menuGroup = cleanup},
+    {.typeId = 54, .menuName = "Feedback Killer", .menuGroup = cleanup},
+    {.typeId = 55, .menuName = "Voice Changer", .category = pitch},
+    {.typeId = 56, .menuName = "Pitch Corrector", .category = pitch, .textPills = "Style|Scale|Snap to|Latency|Key Mode"},
+    {.typeId = 57, .menuName = "Passive EQ", .category = equaliser},
+    {.typeId = 58, .menuName = "Tape Machine", .category = colour},
+    {.typeId = 59, .menuName = "Tube Comp", .category = dynamics},
+    {.typeId = 60, .menuName = "Sample Delay", .category = timeAndSpace, .textPills = "Mode"},
+    {.typeId = 66, .menuName = "Auto Wah", .category = modulation, .textPills = "Mode"},
+    {.typeId = 67, .menuName = "Bitcrusher", .category = colour, .textPills = "Dither"},
+    {.typeId = 68, .menuName = "Sub Booster", .category = colour, .textPills = "Mode"},
+    {.typeId = 69, .menuName = "Megaphone", .category = colour},
+    {.typeId = 72, .menuName = "Console EQ", .category = equaliser},
+    {.typeId = 73, .menuName = "Plate Reverb", .category = timeAndSpace},
+    {.typeId = 74, .menuName = "Bass Contour", .category = colour},
+    {.typeId = 79, .menuName = "Sibilance Control", .category = dynamics},
+    {.typeId = 80, .menuName = "Dimension Chorus", .category = modulation},
+    {.typeId = 81, .menuName = "Digital Hall", .category = timeAndSpace},
+    {.typeId = 106, .menuName = "Halo", .category = timeAndSpace},
+    {.typeId = 114, .menuName = "Multi Drive", .category = colour},
+    {.typeId = 115, .menuName = "Meter Suite", .menuGroup = metering},
+    {.typeId = 116, .menuName = "DJ FX", .category = modulation},
+    {.typeId = 121, .menuName = "Studio Preamp", .category = colour},
+    // Known by name only: no type id of this system makes it.
+    {.typeId = 0, .otherName = "Vocal Remover", .menuGroup = imaging},
 };
+// clang-format on
 } // namespace
+
+namespace EffectRegistry
+{
+const EffectType* find(int typeId) noexcept
+{
+    for (const auto& t : types)
+        if (t.typeId == typeId)
+            return &t;
+    return nullptr;
+}
+
+const EffectType* findNamed(const juce::String& name) noexcept
+{
+    for (const auto& t : types)
+        if ((t.menuName != nullptr && name == t.menuName) || (t.otherName != nullptr && name == t.otherName))
+            return &t;
+    return nullptr;
+}
+} // namespace EffectRegistry
 
 std::unique_ptr<InsertEffect> createEffect(int typeId)
 {
-    // Each effect joins this switch when its kernel is built; until then its id gives an empty insert,
-    // never a silent stand-in posing as the real effect.
-    switch (typeId)
-    {
-        case 2:
-            return makeGate();
-        case 3:
-            return makeEqEffect();
-        case 4:
-            return makeCompressor();
-        default:
-            break;
-    }
     // Hosted plug-in ids need the plug-in host's known list; without an entry there is nothing to open.
-    return {};
+    const auto* type = EffectRegistry::find(typeId);
+    if (type == nullptr || type->make == nullptr)
+        return {};
+    return type->make();
 }
 
 juce::String effectTypeName(int typeId)
 {
     if (typeId >= EffectRegistry::firstHostedTypeId)
         return "Plug-In";
-    for (const auto& t : typeNames)
-        if (t.typeId == typeId)
-            return t.name;
-    return "- Empty -";
+    const auto* type = EffectRegistry::find(typeId);
+    return type != nullptr && type->menuName != nullptr ? type->menuName : "- Empty -";
 }

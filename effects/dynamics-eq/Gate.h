@@ -1,13 +1,13 @@
 #pragma once
 
-#include "effects/framework/Biquad.h"
-#include "effects/framework/InsertEffect.h"
+#include "effects/framework/BuiltInEffect.h"
+#include "effects/framework/KeyFilter.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-/** The noise gate of an insert slot (type id 2).
+/** The noise gate of an insert slot.
 
     Opens while its detector (own input or side-chain key, through optional key filters) is above the
     threshold and falls by the range after the hold once the detector drops below threshold less
@@ -15,9 +15,11 @@
     arrives; the delay is reported as latency and follows the application's live mode unless the
     "Live Mode" parameter keeps it always on.
 */
-class Gate : public InsertEffect
+class Gate : public BuiltInEffect<Gate>
 {
 public:
+    static constexpr EffectIdentity identity{.typeId = 2, .name = "Gate"};
+
     enum Param
     {
         threshold,
@@ -32,41 +34,48 @@ public:
         keyListen,
         keySource,
         liveMode,
-        numGateParams
+        paramCount
     };
 
-    Gate();
-    ~Gate() override = default;
+    // clang-format off
+    static constexpr ParamInfo paramTable[paramCount] = {
+        {.name = "Threshold", .min = -80, .max = 0, .defaultValue = -40, .unit = "dB", .centre = -40, .decimals = 1, .group = "GATE"},
+        {.name = "Range", .min = -80, .max = 0, .defaultValue = -80, .unit = "dB", .centre = -30, .decimals = 1, .group = "GATE"},
+        {.name = "Hyst", .min = 0, .max = 12, .defaultValue = 4, .unit = "dB", .decimals = 1, .group = "GATE"},
+        {.name = "Attack", .min = 0.1f, .max = 50, .defaultValue = 0.5f, .unit = "ms", .centre = 2, .decimals = 1, .group = "TIMING", .step = 0.1f},
+        {.name = "Hold", .min = 0, .max = 500, .defaultValue = 50, .unit = "ms", .centre = 80, .decimals = 1, .group = "TIMING", .step = 0.1f},
+        {.name = "Release", .min = 5, .max = 2000, .defaultValue = 150, .unit = "ms", .centre = 200, .decimals = 1, .group = "TIMING", .step = 0.1f},
+        {.name = "Lookahead", .min = 0, .max = 10, .defaultValue = 1, .unit = "ms", .decimals = 1, .group = "TIMING", .step = 0.1f},
+        {.name = "Key HP", .min = 20, .max = 2000, .defaultValue = 20, .unit = "Hz", .centre = 200, .group = "KEY"},
+        {.name = "Key LP", .min = 1000, .max = 20000, .defaultValue = 20000, .unit = "Hz", .centre = 8000, .group = "KEY"},
+        {.name = "Key Listen", .max = 1, .group = "KEY", .step = 1, .choices = "Off|On"},
+        {.name = "Key Source", .max = 6000, .group = "KEY", .step = 1, .choices = "@key"},
+        {.name = "Live Mode", .max = 1, .group = "LOOK-AHEAD", .step = 1, .choices = "Follow|Always on"},
+    };
+    // clang-format on
 
-    int typeId() const override { return 2; }
-    juce::String name() const override { return "Gate"; }
-    int numParams() const override { return numGateParams; }
-    const ParamInfo& paramInfo(int index) const override;
     /** Sizes the look-ahead rings for 10 ms at the rate. Thread: message. */
     void prepare(double sampleRate, int maxBlock) override;
     void reset() override;
     /** Thread: audio (no locks, no allocation). */
-    void process(float* left, float* right, int numSamples) override;
-    /** The look-ahead in samples; 0 before prepare or while live mode drops it. Thread: any. */
-    int latencySamples() const override;
-    int keySourceParamIndex() const override { return keySource; }
-    /** Thread: audio (no locks, no allocation). */
     void processWithKey(float* left, float* right, const float* keyLeft, const float* keyRight,
                         int numSamples) override;
+    /** The look-ahead in samples; 0 before prepare or while live mode drops it. Thread: any. */
+    int latencySamples() const override;
     float meterRangeDb() const override { return 60.0f; }
 
 private:
     double rate = 48000.0;
     int delayMask = 0;
     std::vector<float> delayLeft, delayRight;
-    Biquad keyHpLeft, keyHpRight, keyLpLeft, keyLpRight;
+    KeyFilter keyFilter;
     uint64_t writeCounter = 0;
     float envelope = 0.0f;
     float gain = 0.0f;
     bool open = false;
     int holdCounter = 0;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Gate)
+    JUCE_LEAK_DETECTOR(Gate)
 };
 
 /** A new Gate with its defaults loaded. Thread: message. */

@@ -111,16 +111,3 @@ BiquadCoefficients& shelf(BiquadCoefficients& out, bool highShelf, double freque
     return out;
 }
 } // namespace BiquadDesign
-
-BiquadCoefficients designPeakingBiquad(double frequency, double gainDb, double q, double sampleRate) noexcept
-{
-    BiquadCoefficients c;
-    return BiquadDesign::peaking(c, frequency, gainDb, q, sampleRate);
-}
-
-BiquadCoefficients designShelfBiquad(bool high, double frequency, double gainDb, double q,
-                                     double sampleRate) noexcept
-{
-    BiquadCoefficients c;
-    return BiquadDesign::shelf(c, high, frequency, gainDb, q, sampleRate);
-}

@@ -1,6 +1,8 @@
 #pragma once
 
-/** Normalised coefficients of one second-order section (a0 already divided out). */
+/** Normalised coefficients of one second-order section (a0 already divided out); the identity by
+    default. The one coefficient record of every section: the running `Biquad`, the EQ's designed
+    `EqSection`s and the response curves drawn from them. */
 struct BiquadCoefficients
 {
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
@@ -13,10 +15,8 @@ struct BiquadCoefficients
     block for the price of one comparison; a reset sets it back to -1 so that the next block designs
     again, which is how a new sample rate reaches the coefficients.
 */
-struct Biquad
+struct Biquad : BiquadCoefficients
 {
-    double b0 = 1.0, b1 = 0.0, b2 = 0.0;
-    double a1 = 0.0, a2 = 0.0;
     double z1 = 0.0, z2 = 0.0;
     /** Frequency of the last design; -1 for a section never designed. */
     float cachedFrequency = -1.0f;
@@ -32,11 +32,7 @@ struct Biquad
 
     void setCoefficients(const BiquadCoefficients& c) noexcept
     {
-        b0 = c.b0;
-        b1 = c.b1;
-        b2 = c.b2;
-        a1 = c.a1;
-        a2 = c.a2;
+        static_cast<BiquadCoefficients&>(*this) = c;
     }
 
     /** One sample through the section; the result is narrowed to float. Thread: any. */
@@ -51,11 +47,6 @@ struct Biquad
 
     /** Filters one channel's block in place. Thread: audio (no locks, no allocation). */
     static void processBlock(Biquad& section, float* data, int numSamples) noexcept;
-    /** The same block routine under the name the engine's input filters use. */
-    static void processBuffer(Biquad& section, float* data, int numSamples) noexcept
-    {
-        processBlock(section, data, numSamples);
-    }
 };
 
 /** Audio-EQ-cookbook designs for `Biquad` sections.
@@ -66,6 +57,9 @@ struct Biquad
 */
 namespace BiquadDesign
 {
+/** Q of a single second-order Butterworth section. */
+static constexpr double butterworthQ = 0.70710678;
+
 /** Highest frequency a design uses, as a fraction of the sample rate. */
 static constexpr double maxFrequencyRatio = 0.49;
 
@@ -76,17 +70,11 @@ double limitFrequency(double frequency, double sampleRate) noexcept;
     section's cached frequency (a change of Q or rate alone does not redesign); the states are kept. */
 void lowHighPass(Biquad& section, bool highPass, float frequency, double sampleRate, double q) noexcept;
 
-/** Peaking (bell) filter. */
+/** Peaking (bell) filter into the record; returns it. */
 BiquadCoefficients& peaking(BiquadCoefficients& out, double frequency, double gainDb, double q,
                             double sampleRate) noexcept;
 
-/** Low shelf (highShelf false) or high shelf. */
+/** Low shelf (highShelf false) or high shelf into the record; returns it. */
 BiquadCoefficients& shelf(BiquadCoefficients& out, bool highShelf, double frequency, double gainDb, double q,
                           double sampleRate) noexcept;
 } // namespace BiquadDesign
-
-/** The peaking design returning its record, as the effects of the dynamics family call it. */
-BiquadCoefficients designPeakingBiquad(double frequency, double gainDb, double q, double sampleRate) noexcept;
-/** The shelf design returning its record. */
-BiquadCoefficients designShelfBiquad(bool high, double frequency, double gainDb, double q,
-                                     double sampleRate) noexcept;

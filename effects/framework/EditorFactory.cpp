@@ -3,25 +3,43 @@
 #include "effects/framework/GenericEffectEditor.h"
 #include "effects/framework/InsertEffect.h"
 
+namespace
+{
+juce::Component* noEditor(InsertEffect&)
+{
+    return nullptr;
+}
+
+juce::Component* subBoosterEditor(InsertEffect& effect)
+{
+    // Its editor is made only for the 14-parameter layout; the editor itself is not part of this build.
+    return effect.numParams() == 14 ? new GenericEffectEditor(effect) : nullptr;
+}
+
+/** Types whose hand-made editor decides what an effect of the id gets. A type without a row, or whose
+    hand-made editor is not part of this build, takes the generic editor. */
+struct EditorRow
+{
+    int typeId;
+    juce::Component* (*make)(InsertEffect&);
+};
+
+// These editors are made from their effects' own classes. Until an effect type of this build is of
+// that class, no effect of the id can be, and it gets no editor.
+constexpr EditorRow editors[] = {
+    {42, noEditor}, // Channel Strip
+    {43, noEditor}, // VU Meter
+    {44, noEditor}, // bus compressor
+    {46, noEditor}, // Tape Stop
+    {68, subBoosterEditor},
+};
+} // namespace
+
 juce::Component* createEffectEditor(InsertEffect& effect)
 {
-    switch (effect.typeId())
-    {
-        // These hand-made editors are made from their effects' own classes. Until an effect type of this
-        // build is of that class, no effect of the id can be, and it gets no editor.
-        case 42: // Channel Strip
-        case 43: // VU Meter
-        case 44: // bus compressor
-        case 46: // Tape Stop
-            return nullptr;
-        case 68: // Sub Booster: its editor is made only for the 14-parameter layout
-            if (effect.numParams() != 14)
-                return nullptr;
-            break;
-        default:
-            break;
-    }
-    // Types whose hand-made editor is not part of this build, and every other type, take the generic
-    // editor, which edits any effect from its parameter table.
+    const int typeId = effect.typeId();
+    for (const auto& row : editors)
+        if (row.typeId == typeId)
+            return row.make(effect);
     return new GenericEffectEditor(effect);
 }

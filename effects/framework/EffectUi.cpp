@@ -3,6 +3,7 @@
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
+#include "effects/dynamics-eq/EffectRegistry.h"
 #include "effects/editors/FormatParamNumber.h"
 
 #include <algorithm>
@@ -97,38 +98,17 @@ juce::Colour accentColourFor(const juce::Component& component)
 
 juce::String effectCategory(const juce::String& name)
 {
-    if (inList(name, {"De-plosive + De-click", "Tube Comp", "Gate", "Compressor", "Opto Comp", "FET Comp",
-                      "Dezedu Rer-o", "Limiter", "Compander", "De-esser", "Expander", "Sibilance Control"}))
-        return "Dynamics";
-    if (inList(name, {"Passive EQ", "EQ", "EQ 32", "Dynamic EQ", "Console EQ"}))
-        return "Equaliser";
-    if (inList(name, {"Sample Delay", "Plate Reverb", "Digital Hall", "Reverb", "Delay", "Gate Reverb",
-                      "Non-Lin Reverb", "Vocal Reverb", "Studio Vocal Reverb", "Halo"}))
-        return "Time and space";
-    if (inList(name, {"Chorus", "Flanger", "Phaser", "Tremolo", "Auto Pan", "Env Shaper", "Envelope Shaper",
-                      "Vinyl Noise", "Auto Wah", "Dimension Chorus", "DJ FX"}))
-        return "Modulation";
-    if (inList(name, {"Harmonizer", "Voice Changer", "Pitch Corrector", "Transposer"}))
-        return "Pitch";
-    if (inList(name, {"Tape Machine", "Distortion", "Saturator", "Analog Warmer", "Tape Stop", "Bass Contour",
-                      "Studio Preamp", "Sub Booster", "Bitcrusher", "Megaphone", "Multi Drive"}))
-        return "Colour";
+    const auto* type = EffectRegistry::findNamed(name);
+    if (type != nullptr && type->category != nullptr)
+        return type->category;
     return Lang::tr("Utility");
 }
 
 juce::String effectMenuGroup(const juce::String& name)
 {
-    if (inList(name, {"Multiband Compressor", "Ducking", "Loudness Target"}))
-        return "Dynamics";
-    if (inList(name,
-               {"Voice Denoise", "Hum Remover", "Feedback Killer", "De-plosive + De-click", "De-esser"}))
-        return "Cleanup";
-    if (name == "Vinyl Noise")
-        return "Colour";
-    if (inList(name, {"Stereo Image", "Vocal Remover"}))
-        return "Imaging";
-    if (inList(name, {"Meter", "Meter Suite", "VU Meter", "Spectrum", "Tempo Detector"}))
-        return "Metering";
+    const auto* type = EffectRegistry::findNamed(name);
+    if (type != nullptr && type->menuGroup != nullptr)
+        return type->menuGroup;
     return effectCategory(name);
 }
 
@@ -256,19 +236,14 @@ juce::String formatParamValue(const ParamInfo& param, double value)
 
 int choiceStyle(int typeId, const juce::String& name)
 {
-    if (typeId == 39 && name == "Shape")
-        return 2;
     if (name == "Live Mode")
         return 1;
-    if ((typeId == 5 || typeId == 38 || typeId == 40) && name == "Mode")
-        return 1;
-    if (typeId == 41 && name == "Program")
-        return 1;
-    if ((typeId == 49 || typeId == 60 || typeId == 66 || typeId == 68) && name == "Mode")
-        return 1;
-    if (typeId == 56 && inList(name, {"Style", "Scale", "Snap to", "Latency", "Key Mode"}))
-        return 1;
-    if (typeId == 67 && name == "Dither")
+    const auto* type = EffectRegistry::find(typeId);
+    if (type == nullptr)
+        return 0;
+    if (type->picturePills != nullptr && name == type->picturePills)
+        return 2;
+    if (type->textPills != nullptr && juce::StringArray::fromTokens(type->textPills, "|", "").contains(name))
         return 1;
     return 0;
 }
@@ -276,8 +251,9 @@ int choiceStyle(int typeId, const juce::String& name)
 juce::Path shapePicture(int typeId, const juce::String& name, int index)
 {
     juce::Path p;
-    if (typeId != 39 || name != "Shape")
+    if (choiceStyle(typeId, name) != 2)
         return p;
+    // The area under a flat, falling or rising decay envelope.
     p.startNewSubPath(0.0f, 1.0f);
     for (int k = 0; k <= 24; ++k)
     {
@@ -292,7 +268,7 @@ juce::Path shapePicture(int typeId, const juce::String& name, int index)
 
 bool isHighlightedSection(int typeId, const juce::String& title)
 {
-    const auto t = title.toUpperCase();
-    return (typeId == 38 && t == "GATE") || (typeId == 39 && t == "SHAPE") ||
-           (typeId == 40 && t == "VOCAL") || (typeId == 41 && t == "DECAY SHAPE");
+    const auto* type = EffectRegistry::find(typeId);
+    return type != nullptr && type->highlightedSection != nullptr &&
+           title.toUpperCase() == type->highlightedSection;
 }

@@ -1,24 +1,21 @@
 #include "effects/framework/EqNodes.h"
 
 #include "app/Lang.h"
+#include "effects/framework/EqSectionDesign.h"
 
 #include <cmath>
 
 int eqOnIndex(int node) noexcept
 {
     if (node <= 0)
-        return 0;
+        return EqLayout::highPassOnIndex;
     if (node >= 7)
-        return 3;
-    return node <= 4 ? 4 * node + 2 : 4 * node + 7;
+        return EqLayout::lowPassOnIndex;
+    return EqLayout::bandBase[node - 1];
 }
 
 int eqFreqIndex(int node) noexcept
 {
-    if (node <= 0)
-        return 1;
-    if (node >= 7)
-        return 4;
     return eqOnIndex(node) + 1;
 }
 
@@ -34,11 +31,7 @@ int eqQIndex(int node) noexcept
 
 int eqShapeIndex(int node) noexcept
 {
-    if (node >= 1 && node <= 4)
-        return 22 + node;
-    if (node == 5 || node == 6)
-        return 30 + node;
-    return -1;
+    return node >= 1 && node <= 6 ? EqLayout::shapeIndex[node - 1] : -1;
 }
 
 juce::String eqNodeLabel(int node)
@@ -82,32 +75,19 @@ juce::String formatEqGain(double db)
 
 juce::String formatEqParamValue(int index, double value)
 {
-    switch (index)
+    for (int node = 0; node <= 7; ++node)
     {
-        case 1:
-        case 4:
-        case 7:
-        case 11:
-        case 15:
-        case 19:
-        case 28:
-        case 32:
+        if (index == eqFreqIndex(node))
             return formatFrequency(value);
-        case 2:
-        case 5:
-        {
-            const int n = juce::jlimit(0, 3, (int) std::lround(value));
-            return juce::String(12 * (n + 1)) + Lang::tr(" dB/oct");
-        }
-        case 8:
-        case 12:
-        case 16:
-        case 20:
-        case 22:
-        case 29:
-        case 33:
+        if (index == eqGainIndex(node))
             return formatEqGain(value);
-        default:
-            return juce::String(value, 2);
     }
+    if (index == EqLayout::outGainIndex)
+        return formatEqGain(value);
+    if (index == EqLayout::highPassOnIndex + 2 || index == EqLayout::lowPassOnIndex + 2)
+    {
+        const int n = EqLayout::slopeChoice((float) value);
+        return juce::String(12 * (n + 1)) + Lang::tr(" dB/oct");
+    }
+    return juce::String(value, 2);
 }

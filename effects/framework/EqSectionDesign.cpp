@@ -1,6 +1,5 @@
 #include "effects/framework/EqSectionDesign.h"
 
-#include "effects/framework/Biquad.h"
 #include "effects/framework/InsertEffect.h"
 
 #include <algorithm>
@@ -14,27 +13,14 @@ int slopeChoice(float value) noexcept
         return 0;
     return (int) std::clamp(std::lround(value), 0L, 3L);
 }
+} // namespace EqLayout
 
 namespace
 {
-void setFrom(EqSection& s, const Biquad& b) noexcept
-{
-    s.active = true;
-    s.b0 = b.b0;
-    s.b1 = b.b1;
-    s.b2 = b.b2;
-    s.a1 = b.a1;
-    s.a2 = b.a2;
-}
-
 void setFrom(EqSection& s, const BiquadCoefficients& c) noexcept
 {
+    static_cast<BiquadCoefficients&>(s) = c;
     s.active = true;
-    s.b0 = c.b0;
-    s.b1 = c.b1;
-    s.b2 = c.b2;
-    s.a1 = c.a1;
-    s.a2 = c.a2;
 }
 
 void passCascade(const InsertEffect& fx, bool highPass, int onIndex, double sampleRate,
@@ -42,29 +28,30 @@ void passCascade(const InsertEffect& fx, bool highPass, int onIndex, double samp
 {
     if (!(fx.getParam(onIndex) > 0.5f))
         return;
-    const int n = slopeChoice(fx.getParam(onIndex + 2));
+    const int n = EqLayout::slopeChoice(fx.getParam(onIndex + 2));
     const float frequency = fx.getParam(onIndex + 1);
     for (int k = 0; k <= n; ++k)
     {
         Biquad b; // a fresh section has no cache, so the design always runs
-        BiquadDesign::lowHighPass(b, highPass, frequency, sampleRate, butterworthQ[n][k]);
+        BiquadDesign::lowHighPass(b, highPass, frequency, sampleRate, EqLayout::butterworthQ[n][k]);
         setFrom(first[k], b);
     }
 }
-} // namespace
 
+/** Both public designs; dynamicActive and dynamicGainDb are null for the plain EQ. */
 void design(const InsertEffect& fx, double sampleRate, EqSection* sections, const bool* dynamicActive,
             const double* dynamicGainDb) noexcept
 {
+    using namespace EqLayout;
     for (int i = 0; i < numSections; ++i)
         sections[i] = EqSection{};
 
-    passCascade(fx, true, 0, sampleRate, sections);
+    passCascade(fx, true, highPassOnIndex, sampleRate, sections);
 
-    for (int band = 0; band < 6; ++band)
+    for (int band = 0; band < numBands; ++band)
     {
         const int base = bandBase[band];
-        const bool dynamic = dynamicActive != nullptr && dynamicGainDb != nullptr && dynamicActive[band];
+        const bool dynamic = dynamicActive != nullptr && dynamicActive[band];
         const double gain = dynamic ? dynamicGainDb[band] : (double) fx.getParam(base + 2);
         if (!(fx.getParam(base) > 0.5f) || !(std::abs(gain) > 0.005))
             continue;
@@ -79,15 +66,19 @@ void design(const InsertEffect& fx, double sampleRate, EqSection* sections, cons
         setFrom(sections[firstBandSection + band], c);
     }
 
-    passCascade(fx, false, 3, sampleRate, sections + firstLowPassSection);
+    passCascade(fx, false, lowPassOnIndex, sampleRate, sections + firstLowPassSection);
 }
-} // namespace EqLayout
+} // namespace
+
+void designEqStages(const InsertEffect& eq, double sampleRate, EqSection* sections) noexcept
+{
+    design(eq, sampleRate, sections, nullptr, nullptr);
+}
 
 namespace DynEq
 {
 void designSections(const EqDesignInput& input, double sampleRate, EqSection* sections) noexcept
 {
-    EqLayout::design(input.effect, sampleRate, sections, input.dynamicActive.data(),
-                     input.dynamicGainDb.data());
+    design(input.effect, sampleRate, sections, input.dynamicActive.data(), input.dynamicGainDb.data());
 }
 } // namespace DynEq

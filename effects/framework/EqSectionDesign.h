@@ -1,14 +1,15 @@
 #pragma once
 
+#include "effects/framework/Biquad.h"
+
 #include <array>
 
 class InsertEffect;
 
-/** One designed section of the EQ layout: skipped by the processing while inactive. */
-struct EqSection
+/** One designed section of the EQ layout: its coefficients, skipped by the processing while inactive. */
+struct EqSection : BiquadCoefficients
 {
     bool active = false;
-    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
 };
 
 /** What the dynamic EQ hands to its design: its parameters, which bands currently follow their
@@ -20,20 +21,27 @@ struct EqDesignInput
     std::array<double, 6> dynamicGainDb{};
 };
 
-/** Section design of the EQ parameter layout shared by the EQ and the dynamic EQ: sections 0-3 the
-    high-pass cascade, 4-9 the six bands, 10-13 the low-pass cascade.
+/** The EQ parameter layout shared by the EQ and the dynamic EQ, and its sections: 0-3 the high-pass
+    cascade, 4-9 the six bands, 10-13 the low-pass cascade.
 
     Parameter positions: 0 HP On, 1 HP Freq, 2 HP Slope, 3 LP On, 4 LP Freq, 5 LP Slope, bands 1-4 as
     On, Freq, Gain, Q at 6, 10, 14, 18, 22 Out Gain, 23-26 B1-B4 Shape, bands 5 and 6 at 27 and 31,
-    35 B5 Shape, 36 B6 Shape, 37 RTA.
+    35 B5 Shape, 36 B6 Shape, 37 RTA. Bands 5 and 6 and the shapes were appended later, which is why
+    they are not contiguous with the first four bands.
 */
 namespace EqLayout
 {
+static constexpr int numParams = 38;
+static constexpr int numBands = 6;
 static constexpr int numSections = 14;
 static constexpr int firstBandSection = 4;
 static constexpr int firstLowPassSection = 10;
-static constexpr int bandBase[6] = {6, 10, 14, 18, 27, 31};
-static constexpr int shapeIndex[6] = {23, 24, 25, 26, 35, 36};
+/** On of each filter; its Freq and Slope follow. */
+static constexpr int highPassOnIndex = 0;
+static constexpr int lowPassOnIndex = 3;
+/** On of each band; its Freq, Gain and Q follow. */
+static constexpr int bandBase[numBands] = {6, 10, 14, 18, 27, 31};
+static constexpr int shapeIndex[numBands] = {23, 24, 25, 26, 35, 36};
 static constexpr int outGainIndex = 22;
 static constexpr int rtaIndex = 37;
 
@@ -45,16 +53,16 @@ static constexpr double butterworthQ[4][4] = {{0.70710678, 0, 0, 0},
 
 /** Slope choice of a stored value: rounded half away from zero, limited to 0..3. */
 int slopeChoice(float value) noexcept;
-
-/** Fills the fourteen sections from the effect's values; a band whose flag in dynamicActive is set
-    uses the matching dynamicGainDb instead of its Gain parameter (both may be null). Every section is
-    first cleared to an inactive identity. Thread: any (reads the atomic parameters). */
-void design(const InsertEffect& effect, double sampleRate, EqSection* sections, const bool* dynamicActive,
-            const double* dynamicGainDb) noexcept;
 } // namespace EqLayout
+
+/** Fills the fourteen sections from an effect of the EQ layout; used by the EQ's processing and by its
+    editor's response curve, so both agree exactly. Every section is first cleared to an inactive
+    identity. Thread: any (reads the atomic parameters). */
+void designEqStages(const InsertEffect& eq, double sampleRate, EqSection* sections) noexcept;
 
 namespace DynEq
 {
-/** The dynamic EQ's design, called at the top of each of its blocks. Thread: audio. */
+/** The dynamic EQ's design: as `designEqStages`, but a band whose dynamic flag is set takes its live
+    gain instead of its Gain parameter. Called at the top of each of its blocks. Thread: audio. */
 void designSections(const EqDesignInput& input, double sampleRate, EqSection* sections) noexcept;
 } // namespace DynEq

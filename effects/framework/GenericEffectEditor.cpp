@@ -28,8 +28,9 @@ juce::String nameOf(const ParamInfo& info)
 
 bool pillCandidate(int typeId, const juce::String& name, bool& pictures)
 {
-    pictures = typeId == 39 && name == "Shape";
-    return choiceStyle(typeId, name) != 0;
+    const int style = choiceStyle(typeId, name);
+    pictures = style == 2;
+    return style != 0;
 }
 } // namespace
 
@@ -185,7 +186,7 @@ void GenericEffectEditor::setUpPills(ParamKnob& k, int i)
     {
         juce::Button* pill;
         if (k.pictures)
-            pill = new EffectUi::PicturePill(tokens[j], shapePicture(39, "Shape", j), accent);
+            pill = new EffectUi::PicturePill(tokens[j], shapePicture(effect.typeId(), name, j), accent);
         else
         {
             auto* text = new juce::TextButton(tokens[j]);

@@ -114,10 +114,6 @@ public:
     std::function<juce::String(int)> keySourceName;
     std::atomic<float> gainReductionDb{0.0f};
     std::atomic<float> meterValue1{0.0f}, meterValue2{0.0f}, meterValue3{0.0f};
-    /** The same three live values under the letters the effect families use. */
-    std::atomic<float>& meterValueA = meterValue1;
-    std::atomic<float>& meterValueB = meterValue2;
-    std::atomic<float>& meterValueC = meterValue3;
     std::atomic<float> outPeakHoldLeft{0.0f}, outPeakHoldRight{0.0f};
     std::atomic<float> inputLevelDb{-100.0f}, outputLevelDb{-100.0f};
     std::atomic<float> history[4][historyLength];

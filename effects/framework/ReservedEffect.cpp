@@ -10,7 +10,6 @@ ReservedEffect::ReservedEffect(int typeId, const juce::String& name, int numPara
     // The records point into paramNames, which no longer grows.
     paramTable.reserve((size_t) count);
     for (const auto& n : paramNames)
-        paramTable.push_back(
-            {n.toRawUTF8(), 0.0f, 1.0f, 0.0f, 0.0f, "", 0.0f, 0, "RESERVED", 0.0f, nullptr, -1, 0});
+        paramTable.push_back({.name = n.toRawUTF8(), .group = "RESERVED"});
     loadDefaults();
 }

@@ -1,23 +1,23 @@
 #pragma once
 
-#include "effects/framework/InsertEffect.h"
+#include "effects/framework/BuiltInEffect.h"
 
-/** The retired catalogue kind (type id 50, "(unused)"): keeps its two stored values and leaves the sound
-    untouched. Only the catalogue creates it. */
-class Retired : public InsertEffect
+/** The retired catalogue kind: keeps its two stored values and leaves the sound untouched. Only the
+    catalogue creates it. */
+class Retired : public BuiltInEffect<Retired>
 {
 public:
-    Retired();
-    ~Retired() override = default;
+    static constexpr EffectIdentity identity{.typeId = 50, .name = "(unused)"};
 
-    int typeId() const override { return 50; }
-    juce::String name() const override { return "(unused)"; }
-    int numParams() const override { return 2; }
-    const ParamInfo& paramInfo(int index) const override;
+    static constexpr ParamInfo paramTable[] = {
+        {.name = "Unused 1", .max = 2000, .group = "UNUSED"},
+        {.name = "Unused 2", .max = 4, .group = "UNUSED", .step = 1},
+    };
+
     void prepare(double, int) override {}
     void reset() override {}
     void process(float*, float*, int) override {}
     bool hasGainReduction() const override { return false; }
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Retired)
+    JUCE_LEAK_DETECTOR(Retired)
 };

@@ -18,6 +18,18 @@ double measuredGainDb(Biquad section, double frequency, double sampleRate)
     return Signals::db(Signals::amplitudeAt(x, frequency, sampleRate, start, n - start) / 0.5);
 }
 
+BiquadCoefficients peaking(double frequency, double gainDb, double q, double rate)
+{
+    BiquadCoefficients c;
+    return BiquadDesign::peaking(c, frequency, gainDb, q, rate);
+}
+
+BiquadCoefficients shelf(bool high, double frequency, double gainDb, double q, double rate)
+{
+    BiquadCoefficients c;
+    return BiquadDesign::shelf(c, high, frequency, gainDb, q, rate);
+}
+
 Biquad fromCoefficients(const BiquadCoefficients& c)
 {
     Biquad b;
@@ -37,7 +49,7 @@ TEST(BiquadDesign, LowPassAt1kHzHasTheCookbookCoefficientsAndPassesDc)
     EXPECT_NEAR(b.a2, 0.8310055891, 1e-10);
 
     std::vector<float> dc(4800, 0.25f);
-    Biquad::processBuffer(b, dc.data(), (int) dc.size());
+    Biquad::processBlock(b, dc.data(), (int) dc.size());
     EXPECT_NEAR(dc.back(), 0.25f, 1e-5f);
 }
 
@@ -84,26 +96,21 @@ TEST(BiquadDesign, PassFiltersAreThreeDecibelsDownAtTheCornerAndTwelveAnOctaveBe
 
 TEST(BiquadDesign, PeakingAndShelvesReachTheirGain)
 {
-    EXPECT_NEAR(
-        measuredGainDb(fromCoefficients(designPeakingBiquad(1000.0, 9.0, 1.0, 48000.0)), 1000.0, 48000.0),
-        9.0, 0.02);
-    EXPECT_NEAR(
-        measuredGainDb(fromCoefficients(designPeakingBiquad(1000.0, -12.0, 4.0, 48000.0)), 1000.0, 48000.0),
-        -12.0, 0.02);
-    EXPECT_NEAR(
-        measuredGainDb(fromCoefficients(designShelfBiquad(false, 200.0, 6.0, 0.71, 48000.0)), 30.0, 48000.0),
-        6.0, 0.1);
-    EXPECT_NEAR(measuredGainDb(fromCoefficients(designShelfBiquad(false, 200.0, 6.0, 0.71, 48000.0)), 8000.0,
-                               48000.0),
+    EXPECT_NEAR(measuredGainDb(fromCoefficients(peaking(1000.0, 9.0, 1.0, 48000.0)), 1000.0, 48000.0), 9.0,
+                0.02);
+    EXPECT_NEAR(measuredGainDb(fromCoefficients(peaking(1000.0, -12.0, 4.0, 48000.0)), 1000.0, 48000.0),
+                -12.0, 0.02);
+    EXPECT_NEAR(measuredGainDb(fromCoefficients(shelf(false, 200.0, 6.0, 0.71, 48000.0)), 30.0, 48000.0), 6.0,
+                0.1);
+    EXPECT_NEAR(measuredGainDb(fromCoefficients(shelf(false, 200.0, 6.0, 0.71, 48000.0)), 8000.0, 48000.0),
                 0.0, 0.1);
-    EXPECT_NEAR(measuredGainDb(fromCoefficients(designShelfBiquad(true, 4000.0, -8.0, 0.71, 48000.0)),
-                               18000.0, 48000.0),
+    EXPECT_NEAR(measuredGainDb(fromCoefficients(shelf(true, 4000.0, -8.0, 0.71, 48000.0)), 18000.0, 48000.0),
                 -8.0, 0.2);
 }
 
 TEST(BiquadDesign, PeakingWithZeroGainIsFlat)
 {
-    const auto c = designPeakingBiquad(1234.0, 0.0, 2.0, 44100.0);
+    const auto c = peaking(1234.0, 0.0, 2.0, 44100.0);
     EXPECT_DOUBLE_EQ(c.b0, 1.0);
     EXPECT_DOUBLE_EQ(c.b1, c.a1);
     EXPECT_DOUBLE_EQ(c.b2, c.a2);
@@ -122,8 +129,8 @@ TEST_P(BiquadAboveNyquist, DesignsStayStableOnNoise)
         SCOPED_TRACE(f);
         Biquad pass, bell, high;
         BiquadDesign::lowHighPass(pass, false, (float) f, rate, 0.70710678);
-        bell.setCoefficients(designPeakingBiquad(f, 18.0, 10.0, rate));
-        high.setCoefficients(designShelfBiquad(true, f, 18.0, 10.0, rate));
+        bell.setCoefficients(peaking(f, 18.0, 10.0, rate));
+        high.setCoefficients(shelf(true, f, 18.0, 10.0, rate));
         for (Biquad* s : {&pass, &bell, &high})
         {
             auto x = Signals::noise((int) rate, 0.5f);

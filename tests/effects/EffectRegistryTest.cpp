@@ -44,3 +44,21 @@ TEST(EffectRegistry, TypeNamesKeepRetiredRowsAndFallBackToEmpty)
           Case{0x40000000, "Plug-In"}})
         EXPECT_EQ(effectTypeName(c.typeId), c.name) << c.typeId;
 }
+
+TEST(EffectRegistry, EveryBuiltRowMakesItsOwnTypeUnderItsMenuName)
+{
+    // Guards the registry against a row whose maker builds another effect or whose name drifted.
+    int built = 0;
+    for (int id = -1; id < 200; ++id)
+    {
+        const auto* type = EffectRegistry::find(id);
+        if (type == nullptr || type->make == nullptr)
+            continue;
+        ++built;
+        auto fx = createEffect(id);
+        ASSERT_NE(fx, nullptr) << id;
+        EXPECT_EQ(fx->typeId(), id);
+        EXPECT_EQ(fx->name(), effectTypeName(id)) << id;
+    }
+    EXPECT_GE(built, 3);
+}

@@ -108,6 +108,45 @@ TEST(EffectUi, CategoriesMenuGroupsAndAccents)
         EXPECT_EQ(effectCategory(c.effect), c.category) << c.effect;
         EXPECT_EQ(effectMenuGroup(c.effect), c.group) << c.effect;
     }
+    // Every name the menus sort, with its category and menu section.
+    const juce::StringArray dynamicsNames{
+        "De-plosive + De-click", "Tube Comp", "Gate",      "Compressor", "Opto Comp", "FET Comp",
+        "Dezedu Rer-o",          "Limiter",   "Compander", "De-esser",   "Expander",  "Sibilance Control"};
+    const juce::StringArray equaliserNames{"Passive EQ", "EQ", "EQ 32", "Dynamic EQ", "Console EQ"};
+    const juce::StringArray timeNames{
+        "Sample Delay",   "Plate Reverb", "Digital Hall",        "Reverb", "Delay", "Gate Reverb",
+        "Non-Lin Reverb", "Vocal Reverb", "Studio Vocal Reverb", "Halo"};
+    const juce::StringArray modulationNames{
+        "Chorus",          "Flanger",     "Phaser",   "Tremolo",          "Auto Pan", "Env Shaper",
+        "Envelope Shaper", "Vinyl Noise", "Auto Wah", "Dimension Chorus", "DJ FX"};
+    const juce::StringArray pitchNames{"Harmonizer", "Voice Changer", "Pitch Corrector", "Transposer"};
+    const juce::StringArray colourNames{"Tape Machine", "Distortion",   "Saturator",     "Analog Warmer",
+                                        "Tape Stop",    "Bass Contour", "Studio Preamp", "Sub Booster",
+                                        "Bitcrusher",   "Megaphone",    "Multi Drive"};
+    const std::pair<const juce::StringArray*, const char*> categories[] = {
+        {&dynamicsNames, "Dynamics"},     {&equaliserNames, "Equaliser"}, {&timeNames, "Time and space"},
+        {&modulationNames, "Modulation"}, {&pitchNames, "Pitch"},         {&colourNames, "Colour"}};
+    for (const auto& [names, category] : categories)
+        for (const auto& name : *names)
+            EXPECT_EQ(effectCategory(name), category) << name;
+    for (const char* name : {"Wide Chorus", "FX Chain", "Utility", "Test Tone", "Output Router", "", "gate"})
+        EXPECT_EQ(effectCategory(name), "Utility") << name;
+
+    const std::pair<const char*, const char*> groups[] = {{"Multiband Compressor", "Dynamics"},
+                                                          {"Loudness Target", "Dynamics"},
+                                                          {"Hum Remover", "Cleanup"},
+                                                          {"Feedback Killer", "Cleanup"},
+                                                          {"De-plosive + De-click", "Cleanup"},
+                                                          {"Vocal Remover", "Imaging"},
+                                                          {"Meter Suite", "Metering"},
+                                                          {"VU Meter", "Metering"},
+                                                          {"Spectrum", "Metering"},
+                                                          {"Tempo Detector", "Metering"},
+                                                          {"Compressor", "Dynamics"},
+                                                          {"Test Tone", "Utility"}};
+    for (const auto& [name, group] : groups)
+        EXPECT_EQ(effectMenuGroup(name), group) << name;
+
     EXPECT_EQ(effectCategoryColour("Compressor"), Theme::accDynamics);
     EXPECT_EQ(effectCategoryColour("Meter"), Theme::accUtility);
 
@@ -153,9 +192,12 @@ TEST(EffectUi, ChoiceStylesAndPicturesByTypeAndName)
         const char* name;
         int style;
     };
-    const Case cases[] = {{39, "Shape", 2}, {2, "Live Mode", 1}, {5, "Mode", 1},
-                          {38, "Mode", 1},  {6, "Mode", 0},      {56, "Snap to", 1},
-                          {56, "Mode", 0},  {67, "Dither", 1},   {39, "Mode", 0}};
+    const Case cases[] = {{39, "Shape", 2},   {2, "Live Mode", 1},  {5, "Mode", 1},      {38, "Mode", 1},
+                          {40, "Mode", 1},    {41, "Program", 1},   {41, "Mode", 0},     {49, "Mode", 1},
+                          {60, "Mode", 1},    {66, "Mode", 1},      {68, "Mode", 1},     {6, "Mode", 0},
+                          {56, "Snap to", 1}, {56, "Style", 1},     {56, "Key Mode", 1}, {56, "Key", 0},
+                          {56, "Mode", 0},    {67, "Dither", 1},    {39, "Mode", 0},     {5, "Shape", 0},
+                          {999, "Mode", 0},   {999, "Live Mode", 1}};
     for (const auto& c : cases)
         EXPECT_EQ(choiceStyle(c.type, c.name), c.style) << c.type << " " << c.name;
 
@@ -171,4 +213,9 @@ TEST(EffectUi, ChoiceStylesAndPicturesByTypeAndName)
 
     EXPECT_TRUE(isHighlightedSection(38, "Gate"));
     EXPECT_FALSE(isHighlightedSection(39, "GATE"));
+    EXPECT_TRUE(isHighlightedSection(39, "Shape"));
+    EXPECT_TRUE(isHighlightedSection(40, "VOCAL"));
+    EXPECT_TRUE(isHighlightedSection(41, "Decay Shape"));
+    EXPECT_FALSE(isHighlightedSection(2, "GATE"));
+    EXPECT_FALSE(isHighlightedSection(999, "GATE"));
 }

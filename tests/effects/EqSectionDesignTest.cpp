@@ -16,8 +16,7 @@ double cascadeGainDb(const EqSection* sections, double frequency)
         if (sections[s].active)
         {
             Biquad b;
-            b.setCoefficients(
-                {sections[s].b0, sections[s].b1, sections[s].b2, sections[s].a1, sections[s].a2});
+            b.setCoefficients(sections[s]);
             Biquad::processBlock(b, x.data(), n);
         }
     return Signals::db(Signals::amplitudeAt(x, frequency, 48000.0, n / 2, n / 2) / 0.25);

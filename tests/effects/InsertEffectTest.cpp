@@ -12,11 +12,11 @@ class ScaleEffect : public InsertEffect
 {
 public:
     static inline const ParamInfo table[] = {
-        {"Gain", 0.0f, 2.0f, 1.0f, 0.0f, "x", 0.0f, 2, "OUTPUT", 0.0f, nullptr, -1, 0},
-        {"Key Source", 0.0f, 6000.0f, 0.0f, 0.0f, "", 0.0f, 0, "KEY", 1.0f, "@key", -1, 0},
-        {"Toolbars", 0.0f, 1.0f, 0.0f, 0.0f, "", 0.0f, 0, "KEY", 1.0f, "Off|On", -1, 0},
-        {"toolbar", 0.0f, 1.0f, 0.0f, 0.0f, "", 0.0f, 0, "KEY", 1.0f, "Off|On", -1, 0},
-        {"Toolbar", 0.0f, 1.0f, 0.0f, 0.0f, "", 0.0f, 0, "KEY", 1.0f, "Off|On", -1, 0},
+        {.name = "Gain", .max = 2, .defaultValue = 1, .unit = "x", .decimals = 2, .group = "OUTPUT"},
+        {.name = "Key Source", .max = 6000, .group = "KEY", .step = 1, .choices = "@key"},
+        {.name = "Toolbars", .group = "KEY", .step = 1, .choices = "Off|On"},
+        {.name = "toolbar", .group = "KEY", .step = 1, .choices = "Off|On"},
+        {.name = "Toolbar", .group = "KEY", .step = 1, .choices = "Off|On"},
     };
     int typeId() const override { return 999; }
     juce::String name() const override { return "Scale"; }

@@ -43,8 +43,18 @@ public:
                 texts.push_back(p.choices);
                 choices = texts.back().c_str();
             }
-            infos.push_back({name, p.min, p.max, p.defaultValue, 0.0f, unit, p.centre, p.decimals, group,
-                             p.step, choices, p.enableParam, p.enableValue});
+            infos.push_back({.name = name,
+                             .min = p.min,
+                             .max = p.max,
+                             .defaultValue = p.defaultValue,
+                             .unit = unit,
+                             .centre = p.centre,
+                             .decimals = p.decimals,
+                             .group = group,
+                             .step = p.step,
+                             .choices = choices,
+                             .enableParam = p.enableParam,
+                             .enableValue = p.enableValue});
         }
         loadDefaults();
     }

@@ -46,8 +46,8 @@ public:
     const ParamInfo& paramInfo(int i) const override
     {
         static const ParamInfo table[] = {
-            {"Gain", 0.0f, 8.0f, 1.0f, 0.0f, "x", 0.0f, 2, "", 0.0f, nullptr, -1, 0},
-            {"Key Source", 0.0f, 6000.0f, 0.0f, 0.0f, "", 0.0f, 0, "", 1.0f, "@key", -1, 0},
+            {.name = "Gain", .max = 8, .defaultValue = 1, .unit = "x", .decimals = 2},
+            {.name = "Key Source", .max = 6000, .step = 1, .choices = "@key"},
         };
         return table[i];
     }

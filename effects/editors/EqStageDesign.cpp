@@ -1,6 +1,0 @@
-#include "effects/editors/EqStageDesign.h"
-
-void designEqStages(const InsertEffect& eq, double sampleRate, EqStage* stages) noexcept
-{
-    EqLayout::design(eq, sampleRate, stages, nullptr, nullptr);
-}

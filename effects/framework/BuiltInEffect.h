@@ -1,0 +1,189 @@
+#pragma once
+
+#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/InsertEffect.h"
+
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+#include <type_traits>
+
+/** Type id and own display name of a built-in effect. */
+struct EffectIdentity
+{
+    int typeId = 0;
+    const char* name = "";
+};
+
+/** Compile-time checks of a parameter table. A table that breaks a rule stops the build at the call of
+    the `ParamTableFault` function that names the rule; the row is the argument of that call. */
+namespace ParamTable
+{
+constexpr bool sameText(const char* a, const char* b) noexcept
+{
+    while (*a != 0 && *a == *b)
+    {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+constexpr bool isKeySource(const ParamInfo& p) noexcept
+{
+    return p.choices != nullptr && sameText(p.choices, "@key");
+}
+
+constexpr int choiceCount(const char* choices) noexcept
+{
+    int count = 1;
+    for (; *choices != 0; ++choices)
+        count += *choices == '|' ? 1 : 0;
+    return count;
+}
+
+/** Index of the "@key" parameter, or -1. */
+template <std::size_t N> constexpr int keySourceIndex(const ParamInfo (&table)[N]) noexcept
+{
+    for (int i = 0; i < (int) N; ++i)
+        if (isKeySource(table[i]))
+            return i;
+    return -1;
+}
+
+constexpr bool knownUnit(const char* unit) noexcept
+{
+    for (const char* u :
+         {"", "%", "dB", "ms", "Hz", ":1", "s", "deg", "x", "BPM", "st", "dBFS", "LUFS", "ct"})
+        if (sameText(unit, u))
+            return true;
+    return false;
+}
+
+constexpr bool upperCase(const char* text) noexcept
+{
+    for (; *text != 0; ++text)
+        if (*text >= 'a' && *text <= 'z')
+            return false;
+    return true;
+}
+} // namespace ParamTable
+
+/** Deliberately never defined: a table check that fails calls one of these, which is not a constant
+    expression, so the compiler reports the rule by name. */
+namespace ParamTableFault
+{
+void rowWithoutName(int row); // also a table shorter than its declared size
+void rangeEmptyOrDefaultOutside(int row);
+void stepNotZeroTenthOrOne(int row);
+void decimalsNotZeroToTwo(int row);
+void unitNotKnown(int row);
+void groupEmptyOrNotUpperCase(int row);
+void choicesNotMatchingRange(int row); // n names need min 0, max n - 1, step 1
+void keySourceNotZeroTo6000(int row);
+void secondKeySource(int row);
+void enableParamOutsideTable(int row);
+void nameTwice(int row);
+void spareNotZero(int row);
+} // namespace ParamTableFault
+
+namespace ParamTable
+{
+template <std::size_t N> constexpr bool check(const ParamInfo (&table)[N])
+{
+    for (int i = 0; i < (int) N; ++i)
+    {
+        const auto& p = table[i];
+        if (p.name == nullptr || *p.name == 0)
+            ParamTableFault::rowWithoutName(i);
+        if (!(p.min < p.max) || p.defaultValue < p.min || p.defaultValue > p.max)
+            ParamTableFault::rangeEmptyOrDefaultOutside(i);
+        if (p.step != 0.0f && p.step != 0.1f && p.step != 1.0f)
+            ParamTableFault::stepNotZeroTenthOrOne(i);
+        if (p.decimals < 0 || p.decimals > 2)
+            ParamTableFault::decimalsNotZeroToTwo(i);
+        if (p.unit == nullptr || !knownUnit(p.unit))
+            ParamTableFault::unitNotKnown(i);
+        if (p.group == nullptr || *p.group == 0 || !upperCase(p.group))
+            ParamTableFault::groupEmptyOrNotUpperCase(i);
+        if (p.spare != 0.0f)
+            ParamTableFault::spareNotZero(i);
+        if (isKeySource(p))
+        {
+            if (p.min != 0.0f || p.max != 6000.0f || p.step != 1.0f)
+                ParamTableFault::keySourceNotZeroTo6000(i);
+            if (keySourceIndex(table) != i)
+                ParamTableFault::secondKeySource(i);
+        }
+        else if (p.choices != nullptr &&
+                 (p.min != 0.0f || p.max != (float) (choiceCount(p.choices) - 1) || p.step != 1.0f))
+            ParamTableFault::choicesNotMatchingRange(i);
+        if (p.enableParam < -1 || p.enableParam >= (int) N || p.enableParam == i)
+            ParamTableFault::enableParamOutsideTable(i);
+        for (int j = 0; j < i; ++j)
+            if (sameText(table[j].name, p.name))
+                ParamTableFault::nameTwice(i);
+    }
+    return true;
+}
+} // namespace ParamTable
+
+/** The base of a built-in effect: everything but its signal processing comes from two static members
+    of the effect class,
+
+        static constexpr EffectIdentity identity{.typeId = 2, .name = "Gate"};
+        static constexpr ParamInfo paramTable[paramCount] = {{.name = "Threshold", ...}, ...};
+
+    from which this base answers `typeId`, `name`, `numParams`, `paramInfo` and `keySourceParamIndex`
+    (the "@key" row), and loads the defaults once, at construction. The table is checked when the effect
+    is compiled. The effect writes `prepare`, `reset` and one kernel: `process`, or `processWithKey` when
+    its table has a "@key" row (the base then routes `process` to it without a key).
+*/
+template <typename Effect> class BuiltInEffect : public InsertEffect
+{
+public:
+    int typeId() const final { return Effect::identity.typeId; }
+    juce::String name() const final { return Effect::identity.name; }
+    int numParams() const final { return (int) std::size(Effect::paramTable); }
+    const ParamInfo& paramInfo(int index) const final { return Effect::paramTable[index]; }
+    int keySourceParamIndex() const final { return ParamTable::keySourceIndex(Effect::paramTable); }
+
+    /** Thread: audio (no locks, no allocation). */
+    void process(float* left, float* right, int numSamples) override
+    {
+        processWithKey(left, right, nullptr, nullptr, numSamples);
+    }
+
+protected:
+    BuiltInEffect()
+    {
+        static_assert(std::is_base_of_v<BuiltInEffect, Effect>,
+                      "an effect derives from BuiltInEffect<itself>");
+        static_assert(Effect::identity.typeId > 0 &&
+                          Effect::identity.typeId < EffectRegistry::firstHostedTypeId,
+                      "a built-in type id lies between 1 and the hosted range");
+        static_assert(*Effect::identity.name != 0, "a built-in effect has a name");
+        static_assert(std::size(Effect::paramTable) <= (std::size_t) maxParams, "at most 1500 parameters");
+        static_assert(ParamTable::check(Effect::paramTable));
+
+        using Kernel = void (Effect::*)(float*, float*, int);
+        using KeyedKernel = void (Effect::*)(float*, float*, const float*, const float*, int);
+        constexpr bool ownProcess = std::is_same_v<decltype(&Effect::process), Kernel>;
+        constexpr bool ownKeyed = std::is_same_v<decltype(&Effect::processWithKey), KeyedKernel>;
+        if constexpr (ParamTable::keySourceIndex(Effect::paramTable) >= 0)
+            static_assert(ownKeyed && !ownProcess,
+                          "an effect with a \"@key\" parameter implements processWithKey (and not process)");
+        else
+            static_assert(
+                ownProcess && !ownKeyed,
+                "an effect without a \"@key\" parameter implements process (and not processWithKey)");
+
+        loadDefaults();
+    }
+};
+
+/** A new effect of the class with its defaults loaded, as the factories hand it out. Thread: message. */
+template <typename Effect> std::unique_ptr<InsertEffect> makeEffect()
+{
+    return std::make_unique<Effect>();
+}

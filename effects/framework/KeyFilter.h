@@ -1,0 +1,43 @@
+#pragma once
+
+#include "effects/framework/Biquad.h"
+
+/** The side-chain key filters of the dynamics effects: a high-pass and a low-pass, one Butterworth
+    section per channel each. A filter set to the end of its range is left out and cleared, so the
+    defaults cost nothing and a filter switched back in starts from silence; a reset makes the next
+    block design again, which is how a new sample rate arrives.
+*/
+class KeyFilter
+{
+public:
+    /** A high-pass at or below this is left out. */
+    static constexpr float highPassOff = 20.5f;
+    /** A low-pass at or above this is left out; effects without a low-pass pass it. */
+    static constexpr float lowPassOff = 19950.0f;
+
+    /** Sets the filters for the coming block; a design is skipped while its frequency is unchanged.
+        Thread: audio (no locks, no allocation). */
+    void setFrequencies(float highPassHz, float lowPassHz, double sampleRate) noexcept;
+
+    /** Filters one key sample pair in place. Thread: audio (no locks, no allocation). */
+    void process(float& left, float& right) noexcept
+    {
+        if (highPassOn)
+        {
+            left = highPassLeft.processSample(left);
+            right = highPassRight.processSample(right);
+        }
+        if (lowPassOn)
+        {
+            left = lowPassLeft.processSample(left);
+            right = lowPassRight.processSample(right);
+        }
+    }
+
+    /** Clears the states and design caches. */
+    void reset() noexcept;
+
+private:
+    bool highPassOn = false, lowPassOn = false;
+    Biquad highPassLeft, highPassRight, lowPassLeft, lowPassRight;
+};
