@@ -17,14 +17,15 @@ struct Entry
 {
     Kind kind;
     int typeId;
-    const char* placeholderName = nullptr;
+    /** The placeholder's name, or a real kind's catalogue name where it differs from its type name. */
+    const char* name = nullptr;
     int numParams = 0;
     int keyIndex = -1;
 };
 
-constexpr Entry real(int typeId)
+constexpr Entry real(int typeId, const char* catalogueName = nullptr)
 {
-    return {Kind::real, typeId};
+    return {Kind::real, typeId, catalogueName};
 }
 
 constexpr Entry reserved(int typeId, const char* name, int numParams, int keyIndex)
@@ -43,7 +44,7 @@ constexpr Entry entries[EffectCatalogue::numKinds] = {
     real(25),                                     // 7 Analog Warmer
     real(9),                                      // 8 Limiter
     real(10),                                     // 9 Compander
-    real(28),                                     // 10 Multiband Compressor
+    real(28, "Multiband Comp"),                   // 10
     real(29),                                     // 11 Ducking
     real(20),                                     // 12 Envelope Shaper
     real(33),                                     // 13 EQ 32
@@ -128,13 +129,13 @@ juce::String nameAt(int index)
     switch (e.kind)
     {
         case Kind::placeholder:
-            return e.placeholderName;
+            return e.name;
         case Kind::retired:
             return "(unused)";
         case Kind::real:
             break;
     }
-    return index == 10 ? juce::String("Multiband Comp") : effectTypeName(e.typeId);
+    return e.name != nullptr ? juce::String(e.name) : effectTypeName(e.typeId);
 }
 } // namespace EffectCatalogue
 
@@ -146,7 +147,7 @@ std::unique_ptr<InsertEffect> createCatalogueEffect(int index)
     switch (e.kind)
     {
         case Kind::placeholder:
-            return std::make_unique<ReservedEffect>(e.typeId, e.placeholderName, e.numParams, e.keyIndex);
+            return std::make_unique<ReservedEffect>(e.typeId, e.name, e.numParams, e.keyIndex);
         case Kind::retired:
             return std::make_unique<Retired>();
         case Kind::real:
