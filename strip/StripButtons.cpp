@@ -152,8 +152,9 @@ ChannelStrip::GlyphButton::~GlyphButton() = default;
 
 juce::Colour ChannelStrip::GlyphButton::glyphColour(bool highlighted, bool down)
 {
-    const float alpha = down ? 1.0f : (highlighted ? 0.95f : 0.7f);
-    return Theme::textBright.withAlpha((juce::uint8) juce::roundToInt(alpha * 255.0f));
+    // round(alpha x 255) in thousandths, so 0.7 gives 179 as written, not 178 through float error.
+    const int permille = down ? 1000 : (highlighted ? 950 : 700);
+    return Theme::textBright.withAlpha((juce::uint8)((permille * 255 + 500) / 1000));
 }
 
 void ChannelStrip::GlyphButton::paintButton(juce::Graphics& g, bool highlighted, bool down)

@@ -488,6 +488,13 @@ void PanKnob::paint(juce::Graphics& g)
                                   false, false);
 }
 
+juce::String PanKnob::spokenValue(double v)
+{
+    if (std::abs(v) < 0.5)
+        return Lang::tr("Center");
+    return Lang::tr(v < 0.0 ? "Left " : "Right ") + juce::String((int) std::nearbyint(std::abs(v)));
+}
+
 std::unique_ptr<juce::AccessibilityHandler> PanKnob::createAccessibilityHandler()
 {
     struct ValueIf : public juce::AccessibilityValueInterface
@@ -495,14 +502,7 @@ std::unique_ptr<juce::AccessibilityHandler> PanKnob::createAccessibilityHandler(
         explicit ValueIf(PanKnob& k) : knob(k) {}
         bool isReadOnly() const override { return false; }
         double getCurrentValue() const override { return knob.pan; }
-        juce::String getCurrentValueAsString() const override
-        {
-            const double v = knob.pan;
-            if (std::abs(v) < 0.5)
-                return Lang::tr("Center");
-            // Halves go to the even whole number.
-            return Lang::tr(v < 0.0 ? "Left " : "Right ") + juce::String((int) std::nearbyint(std::abs(v)));
-        }
+        juce::String getCurrentValueAsString() const override { return spokenValue(knob.pan); }
         void setValue(double v) override { knob.setPan(juce::jlimit(-100.0, 100.0, v)); }
         void setValueAsString(const juce::String& text) override
         {

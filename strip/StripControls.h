@@ -140,6 +140,10 @@ public:
     /** The two channel positions of Stereo Pan mode, from the position and the width. */
     void stereoEdges(float& left, float& right) const noexcept;
 
+    /** What a screen reader hears for a position: "Center" below half a step, else "Left " or "Right "
+        and the whole distance (halves to the even number). */
+    static juce::String spokenValue(double position);
+
     std::function<void()> onPanChange;
     std::function<void(bool stereoPan)> onModeChange;
 
