@@ -1,20 +1,882 @@
 #include "strip/ChannelStrip.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "app/A11y.h"
+#include "app/ArrowSafeComboBox.h"
+#include "app/Lang.h"
+#include "app/MixSwitches.h"
+#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/InsertEffect.h"
+#include "engine/AudioEngineChannel.h"
+#include "engine/IoNames.h"
+#include "engine/IoRouting.h"
+#include "plugins/PluginStateStore.h"
+#include "setup/FaderMidi.h"
+#include "strip/SendLevelKnob.h"
+#include "strip/StereoPanGains.h"
+#include "strip/StripButtons.h"
+#include "strip/StripControls.h"
+
 int ChannelStrip::stripWidth = 100;
+int ChannelStrip::peakHoldSeconds = 0;
+int ChannelStrip::insertSendsSplit = 10;
+
+namespace
+{
+constexpr int firstHostedId = EffectRegistry::firstHostedTypeId;
+constexpr int emptyItemId = 1;
+constexpr int numSectionSizes = 6;
+
+std::array<int, numSectionSizes>& sectionExtras()
+{
+    static std::array<int, numSectionSizes> extras{};
+    return extras;
+}
+
+std::array<bool, 11>& visibleSections()
+{
+    static std::array<bool, 11> shown = []
+    {
+        std::array<bool, 11> a;
+        a.fill(true);
+        return a;
+    }();
+    return shown;
+}
+
+std::vector<ChannelStrip*>& selection()
+{
+    static std::vector<ChannelStrip*> strips;
+    return strips;
+}
+
+float dbToGain(double db) noexcept
+{
+    return db <= -95.99 ? 0.0f : (float) std::pow(10.0, db / 20.0);
+}
+
+void addItemOnce(juce::ComboBox& box, int id, const juce::String& text)
+{
+    if (box.indexOfItemId(id) < 0)
+        box.addItem(text, id);
+}
+} // namespace
 
 ChannelStrip::ChannelStrip(ChannelType type, int number)
 {
+    extraAppSources.fill(-1);
     channel.type.store((int) type);
     channel.number.store(number);
+    name = juce::String(type == ChannelType::master ? "Master " : "Channel ") + juce::String(number);
+
+    inputPicker = std::make_unique<ArrowSafeComboBox>();
+    outputPicker = std::make_unique<ArrowSafeComboBox>();
+    inputGain = std::make_unique<SendLevelKnob>(-24.0f, 6.0f, 0.0f);
+    inputGain->horizontalDrag = true;
+    inputGain->onVisualChange = [this] { repaint(); };
+    inputGain->onDelta = [this](float delta)
+    {
+        for (auto* t : actionTargets())
+            if (t->getType() == ChannelType::audio || t->getType() == ChannelType::aux)
+                t->inputGain->setValue(t->inputGain->getValue() + delta);
+    };
+    midiPortPicker = std::make_unique<juce::ComboBox>();
+    midiChannelPicker = std::make_unique<juce::ComboBox>();
+    midiChannelPicker->addItem(Lang::tr("All"), 1);
+    for (int c = 1; c <= 16; ++c)
+        midiChannelPicker->addItem(juce::String(c), c + 1);
+    midiChannelPicker->setSelectedId(1, juce::dontSendNotification);
+    phase = std::make_unique<juce::ToggleButton>(Lang::tr("INV"));
+
+    hpfKnob = std::make_unique<FilterKnob>();
+    lpfKnob = std::make_unique<FilterKnob>();
+    for (auto* knob : {hpfKnob.get(), lpfKnob.get()})
+    {
+        const bool high = knob == hpfKnob.get();
+        knob->setSliderStyle(juce::Slider::RotaryHorizontalDrag);
+        knob->setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
+        knob->setRange(20.0, 20000.0, 0.0);
+        knob->setSkewFactorFromMidPoint(1000.0);
+        knob->setRotaryParameters(juce::MathConstants<float>::pi * 1.25f,
+                                  juce::MathConstants<float>::pi * 2.75f, true);
+        knob->setDoubleClickReturnValue(true, high ? 20.0 : 20000.0, juce::ModifierKeys::altModifier);
+        knob->setValue(high ? 20.0 : 20000.0, juce::dontSendNotification);
+        knob->onValueChange = [this, high] { filterChanged(high ? 0 : 1); };
+        addAndMakeVisible(*knob);
+    }
+
+    pan = std::make_unique<PanKnob>();
+    fader = std::make_unique<FaderSlider>();
+    fader->setSliderStyle(juce::Slider::LinearVertical);
+    fader->setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
+    fader->setRange(-96.0, 6.0, 0.1);
+    fader->setValue(0.0, juce::dontSendNotification);
+    valueBox = std::make_unique<FaderValueBox>(*fader);
+    fader->onDoubleClick = [this] { valueBox->showEditor(); };
+    fader->onValueChange = [this]
+    {
+        const double old = faderLevel;
+        faderLevel = fader->getValue();
+        const double delta = faderLevel - old;
+        for (auto* t : actionTargets())
+        {
+            t->fader->setValue(juce::jlimit(-96.0, 6.0, t->fader->getValue() + delta),
+                               juce::dontSendNotification);
+            t->faderLevel = t->fader->getValue();
+        }
+    };
+    fader->onAltClick = [this]
+    {
+        fader->setValue(0.0, juce::sendNotificationSync);
+        for (auto* t : actionTargets())
+            t->fader->setValue(0.0, juce::sendNotificationSync);
+    };
+    addAndMakeVisible(*fader);
+    addAndMakeVisible(*valueBox);
+
+    for (int i = 0; i < numInsertSlots; ++i)
+    {
+        auto& box = insertBoxes[(size_t) i];
+        box = std::make_unique<InsertSlotBox>();
+        box->getProperties().set("recessed", true);
+        box->addItem("- Empty -", emptyItemId);
+        box->setSelectedId(emptyItemId, juce::dontSendNotification);
+        addAndMakeVisible(*box);
+        bypassButtons[(size_t) i] = std::make_unique<juce::ToggleButton>();
+    }
+    for (int i = 0; i < numSendSlots; ++i)
+    {
+        sendBoxes[(size_t) i] = std::make_unique<InsertSlotBox>();
+        sendBoxes[(size_t) i]->addItem("- None -", emptyItemId);
+        sendBoxes[(size_t) i]->setSelectedId(emptyItemId, juce::dontSendNotification);
+        auto& knob = sendKnobs[(size_t) i];
+        knob = std::make_unique<SendLevelKnob>(-96.0f, 12.0f, -96.0f);
+        knob->horizontalDrag = true;
+        knob->wheelNeedsShift = true;
+        knob->ctrlClickEnabled = true;
+        knob->onVisualChange = [this] { repaint(); };
+        prePostButtons[(size_t) i] = std::make_unique<PrePostButton>();
+    }
+    rebuildIoLists(type == ChannelType::audio || type == ChannelType::aux ? 1 : IoRouting::noInputId, 1);
+
+    allStrips().push_back(this);
     AudioEngine::addChannel(channel);
 }
 
 ChannelStrip::~ChannelStrip()
 {
+    auto& strips = allStrips();
+    strips.erase(std::remove(strips.begin(), strips.end(), this), strips.end());
+
+    auto& learning = FaderMidi::learningTarget();
+    if (learning.startsWith(idKey() + "/"))
+    {
+        const auto target = learning;
+        learning.clear();
+        A11y::announce(target + Lang::tr(": learn cancelled"), false);
+    }
+
     AudioEngine::removeChannel(channel);
+    for (auto& slot : channel.inserts)
+        slot.store(nullptr);
+
+    auto& selected = selection();
+    selected.erase(std::remove(selected.begin(), selected.end(), this), selected.end());
+}
+
+std::vector<ChannelStrip*>& ChannelStrip::allStrips()
+{
+    static std::vector<ChannelStrip*> strips;
+    return strips;
+}
+
+bool& ChannelStrip::fullStateCapture() noexcept
+{
+    static bool raised = false;
+    return raised;
+}
+
+// Selection
+// ---------------------------------------------------------------------------------------------------
+
+void ChannelStrip::setSelected(bool on)
+{
+    if (on == selected)
+        return;
+    selected = on;
+    auto& list = selection();
+    if (on)
+        list.push_back(this);
+    else
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    repaint();
+}
+
+void ChannelStrip::deselectAll()
+{
+    for (auto* strip : selection())
+    {
+        strip->selected = false;
+        strip->repaint();
+    }
+    selection().clear();
+}
+
+std::vector<ChannelStrip*> ChannelStrip::actionTargets() const
+{
+    std::vector<ChannelStrip*> targets;
+    if (selected && selection().size() > 1)
+        for (auto* strip : selection())
+            if (strip != this)
+                targets.push_back(strip);
+    return targets;
+}
+
+// Routing pickers
+// ---------------------------------------------------------------------------------------------
+
+void ChannelStrip::rebuildIoLists(int input, int output)
+{
+    // The list of the open hardware set; an id it lacks is kept as an item of its own, so a stored
+    // routing is shown and written back rather than lost.
+    inputPicker->clear(juce::dontSendNotification);
+    inputPicker->addItem(Lang::tr("None"), IoRouting::noInputId);
+    const int inputs = IoNames::hardwareInputNames.size();
+    for (int n = 1; n <= inputs; ++n)
+        addItemOnce(*inputPicker, IoRouting::inputMonoId(n), IoNames::portName(IoNames::inputMono, n));
+    for (int p = 1; 2 * p <= inputs; ++p)
+        addItemOnce(*inputPicker, IoRouting::inputPairId(p), IoNames::portName(IoNames::inputPair, p));
+    addItemOnce(*inputPicker, input, IoNames::sourceName(input));
+    inputPicker->setSelectedId(input, juce::dontSendNotification);
+
+    outputPicker->clear(juce::dontSendNotification);
+    outputPicker->addItem(Lang::tr("None"), IoRouting::noOutputId);
+    addItemOnce(*outputPicker, IoRouting::masterId(1), IoNames::destinationName(IoRouting::masterId(1)));
+    const int outputs = IoNames::hardwareOutputNames.size();
+    for (int p = 1; 2 * p <= outputs; ++p)
+        addItemOnce(*outputPicker, IoRouting::outputPairId(p), IoNames::portName(IoNames::outputPair, p));
+    addItemOnce(*outputPicker, output, IoNames::destinationName(output));
+    outputPicker->setSelectedId(output, juce::dontSendNotification);
+}
+
+void ChannelStrip::rebuildSendLists(const std::array<int, numSendSlots>& ids)
+{
+    for (int i = 0; i < numSendSlots; ++i)
+    {
+        auto& box = *sendBoxes[(size_t) i];
+        const int id = juce::jmax(1, ids[(size_t) i]);
+        const int bus = IoRouting::busOfSend(id);
+        addItemOnce(box, id, bus > 0 ? IoNames::busName(bus) : juce::String(id));
+        box.setSelectedId(id, juce::dontSendNotification);
+    }
+}
+
+int ChannelStrip::inputId() const
+{
+    return inputPicker->getSelectedId();
+}
+
+int ChannelStrip::outputId() const
+{
+    return outputPicker->getSelectedId();
+}
+
+// Settings
+// ----------------------------------------------------------------------------------------------------
+
+ChannelStrip::Settings ChannelStrip::captureSettings() const
+{
+    Settings s;
+    s.inputId = inputId();
+    s.extraAppHashes = extraAppSources;
+    s.extraInputIds = extraInputs;
+    s.appMono = appMono;
+    s.inputGain = inputGain->getValue();
+    s.midiPort = midiPort;
+    s.midiChannel = juce::jmax(0, midiChannelPicker->getSelectedId() - 1);
+    s.phase = phase->getToggleState();
+    s.hpf = hpfKnob->getValue();
+    s.lpf = lpfKnob->getValue();
+    s.hpfSc = filterSc[0];
+    s.lpfSc = filterSc[1];
+    s.outputId = outputId();
+    s.outputExtra = extraOutputs;
+    s.panValue = pan->getPan();
+    s.panWidth = pan->getWidthPercent();
+    s.panMode = pan->isStereoPan() ? 1 : 0;
+    s.fader = faderLevel;
+    s.meterSrc = meterSource;
+    for (int i = 0; i < numInsertSlots; ++i)
+    {
+        const auto slot = (size_t) i;
+        s.insertId[slot] = juce::jmax(1, insertBoxes[slot]->getSelectedId());
+        s.insertBypassed[slot] = bypassButtons[slot]->getToggleState();
+        if (const auto* effect = insertEffects[slot].get())
+        {
+            auto& values = s.insertParams[slot];
+            const int count = effect->numParams();
+            for (int j = 0; j < count; ++j)
+                values.push_back(effect->getParam(j));
+            s.insertNp[slot] = count;
+            const int extra = effect->extraStateSize();
+            bool anyKey = false;
+            for (const auto& k : effect->extraKeySources)
+                anyKey = anyKey || k.load() >= 0;
+            if (extra > 0)
+                for (int k = 0; k < extra; ++k)
+                    values.push_back(effect->getExtraState(k));
+            else if (effect->keySourceParamIndex() >= 0 && anyKey)
+                for (const auto& k : effect->extraKeySources)
+                    values.push_back(k.load());
+            s.insertPresetName[slot] = effect->presetName;
+        }
+        else if (const auto& kept = keptInserts[slot]; kept.held)
+        {
+            s.insertId[slot] = kept.id;
+            s.insertParams[slot] = kept.params;
+            s.insertNp[slot] = kept.np;
+            s.insertPluginName[slot] = kept.pluginName;
+            s.insertPresetName[slot] = kept.presetName;
+            // A full text stays full only for stored files; records in memory keep the short key.
+            auto state = kept.pluginState;
+            if (fullStateCapture())
+            {
+                if (const auto text = PluginStateStore::process().resolve(state); text.isNotEmpty())
+                    state = text;
+            }
+            else if (!PluginStateStore::isKey(state))
+            {
+                state = PluginStateStore::process().intern(state);
+            }
+            s.insertPluginState[slot] = state;
+        }
+    }
+    for (int i = 0; i < numSendSlots; ++i)
+    {
+        const auto slot = (size_t) i;
+        s.sendId[slot] = juce::jmax(1, sendBoxes[slot]->getSelectedId());
+        s.sendLevel[slot] = sendKnobs[slot]->getValue();
+        s.sendPre[slot] = prePostButtons[slot]->getToggleState();
+        s.sendMuted[slot] = sendMuted[slot];
+    }
+    return s;
+}
+
+void ChannelStrip::applySettings(const Settings& s)
+{
+    const auto type = getType();
+    extraOutputs = s.outputExtra;
+
+    if (type == ChannelType::instrument || type == ChannelType::group || type == ChannelType::master)
+    {
+        extraAppSources.fill(-1);
+        extraInputs.fill(0);
+        appMono = false;
+        rebuildIoLists(IoRouting::noInputId, juce::jmax(1, s.outputId));
+        inputGain->setValue(0.0f);
+    }
+    else
+    {
+        extraAppSources = s.extraAppHashes;
+        extraInputs = s.extraInputIds;
+        appMono = s.appMono;
+        rebuildIoLists(juce::jmax(1, s.inputId), juce::jmax(1, s.outputId));
+        inputGain->setValue((float) s.inputGain);
+    }
+
+    if (type == ChannelType::instrument)
+    {
+        midiPort = s.midiPort;
+        midiChannelPicker->setSelectedId(juce::jlimit(0, 16, s.midiChannel) + 1, juce::dontSendNotification);
+    }
+
+    const bool groupOrMasterOrInstrument =
+        type == ChannelType::instrument || type == ChannelType::group || type == ChannelType::master;
+    phase->setToggleState(s.phase && !groupOrMasterOrInstrument, juce::dontSendNotification);
+
+    hpfKnob->setValue(juce::jlimit(20.0, 20000.0, s.hpf), juce::dontSendNotification);
+    lpfKnob->setValue(juce::jlimit(20.0, 20000.0, s.lpf), juce::dontSendNotification);
+    applying = true;
+    filterChanged(0);
+    filterChanged(1);
+    applying = false;
+    setFilterScSettings(0, s.hpfSc, false);
+    setFilterScSettings(1, s.lpfSc, false);
+
+    pan->setStereoPanMode(s.panMode > 0);
+    pan->setPan(s.panValue);
+    pan->setWidth(s.panWidth);
+
+    faderLevel = juce::jlimit(-96.0, 6.0, std::isnan(s.fader) ? 0.0 : s.fader);
+    fader->setValue(faderLevel, juce::dontSendNotification);
+
+    setMeterSource(s.meterSrc < 1 ? 0 : (s.meterSrc == 1 ? 1 : 2));
+
+    for (int i = 0; i < numInsertSlots; ++i)
+    {
+        const auto slot = (size_t) i;
+        const int id = s.insertId[slot];
+        bypassButtons[slot]->setToggleState(s.insertBypassed[slot], juce::dontSendNotification);
+        keptInserts[slot] = {};
+        if (id < 2)
+        {
+            selectInsertItem(i, emptyItemId, {}, false);
+            setInsertEffect(i, nullptr);
+            continue;
+        }
+        if (id < firstHostedId)
+        {
+            if (insertEffects[slot] == nullptr || insertEffects[slot]->typeId() != id)
+                setInsertEffect(i, makeInsertEffect(id));
+            if (auto* effect = insertEffects[slot].get())
+            {
+                selectInsertItem(i, id, s.insertPluginName[slot], false);
+                effect->presetName = s.insertPresetName[slot];
+                restoreStoredParams(*effect, s.insertParams[slot], s.insertNp[slot]);
+                continue;
+            }
+        }
+        else
+        {
+            // This build hosts no plug-ins: the slot keeps what was stored.
+            setInsertEffect(i, nullptr);
+        }
+        keptInserts[slot] = {true,
+                             id,
+                             s.insertParams[slot],
+                             s.insertNp[slot],
+                             s.insertPluginState[slot],
+                             s.insertPluginName[slot],
+                             s.insertPresetName[slot]};
+        selectInsertItem(i, id, s.insertPluginName[slot], true);
+    }
+
+    rebuildSendLists(s.sendId);
+    for (int i = 0; i < numSendSlots; ++i)
+    {
+        const auto slot = (size_t) i;
+        sendKnobs[slot]->setValue((float) s.sendLevel[slot]);
+        prePostButtons[slot]->setToggleState(s.sendPre[slot], juce::dontSendNotification);
+        if (sendMuted[slot] != s.sendMuted[slot] || sendKnobs[slot]->dimmed != s.sendMuted[slot])
+        {
+            sendMuted[slot] = s.sendMuted[slot];
+            sendKnobs[slot]->dimmed = sendMuted[slot];
+            sendKnobs[slot]->repaint();
+        }
+    }
+
+    snapshotOwners.fill(nullptr);
+    repaint();
+}
+
+void ChannelStrip::selectInsertItem(int slot, int id, const juce::String& pluginName, bool missing)
+{
+    auto& box = *insertBoxes[(size_t) slot];
+    if (id > emptyItemId)
+    {
+        auto text = id >= firstHostedId && pluginName.isNotEmpty() ? pluginName : effectTypeName(id);
+        if (missing)
+            text << Lang::tr(" (missing)");
+        // Rebuilt whenever the missing mark changes, so the slot tells what it holds.
+        if (const int index = box.indexOfItemId(id); index >= 0 && box.getItemText(index) != text)
+            box.changeItemText(id, text);
+        addItemOnce(box, id, text);
+    }
+    box.getProperties().set("missing", missing);
+    box.setSelectedId(juce::jmax(emptyItemId, id), juce::dontSendNotification);
+}
+
+void ChannelStrip::restoreStoredParams(InsertEffect& effect, const std::vector<double>& stored, int np)
+{
+    const int size = (int) stored.size();
+    const int count = effect.numParams();
+    int n = effect.storedParamCount(size);
+    int base;
+    bool complete;
+    if (np < 1)
+    {
+        base = count;
+        complete = n >= count;
+    }
+    else
+    {
+        base = np;
+        complete = size >= np;
+        n = juce::jmin(np, count);
+    }
+    // Never beyond the effect's own parameters, whatever the stored list or the mapping claims.
+    n = juce::jmin(n, count);
+    for (int j = 0; j < size && j < n; ++j)
+    {
+        const int target = np < 1 ? j : effect.mapStoredParamIndex(j, np);
+        if (target >= 0 && target < count)
+        {
+            const auto& info = effect.paramInfo(target);
+            effect.setParam(target, juce::jlimit(info.min, info.max, (float) stored[(size_t) j]));
+        }
+    }
+    auto at = [&](int index) -> std::optional<double>
+    {
+        if (index < 0 || index >= size || std::isnan(stored[(size_t) index]))
+            return std::nullopt;
+        return stored[(size_t) index];
+    };
+    if (!complete)
+    {
+        for (auto& k : effect.extraKeySources)
+            k.store(-1);
+        return;
+    }
+    const int extra = effect.extraStateSize();
+    if (extra < 1)
+    {
+        for (int i = 0; i < InsertEffect::numExtraKeySources; ++i)
+        {
+            const auto v = at(base + i);
+            effect.extraKeySources[i].store(!v || *v < 0.0 ? -1 : (int) juce::jmin(*v, 6000.0));
+        }
+        return;
+    }
+    for (int i = 0; i < extra; ++i)
+        effect.setExtraState(i, at(base + i).value_or(0.0));
+}
+
+void ChannelStrip::propagateInsertParams()
+{
+    const auto targets = actionTargets();
+    for (int i = 0; i < numInsertSlots; ++i)
+    {
+        const auto slot = (size_t) i;
+        const auto* effect = insertEffects[slot].get();
+        auto& snapshot = snapshots[slot];
+        if (effect == nullptr)
+        {
+            snapshotOwners[slot] = nullptr;
+            continue;
+        }
+        const int count = juce::jmin(effect->numParams(), InsertEffect::maxParams);
+        if (snapshotOwners[slot] != effect)
+        {
+            snapshot.resize((size_t) count);
+            for (int j = 0; j < count; ++j)
+                snapshot[(size_t) j] = effect->getParam(j);
+            snapshotOwners[slot] = effect;
+            continue;
+        }
+        snapshot.resize((size_t) count);
+        const int keyParam = effect->keySourceParamIndex();
+        for (int j = 0; j < count; ++j)
+        {
+            const float value = effect->getParam(j);
+            // A NaN never equals anything, so it always counts as changed.
+            if (value == snapshot[(size_t) j])
+                continue;
+            snapshot[(size_t) j] = value;
+            if (j == keyParam)
+                continue;
+            for (auto* target : targets)
+            {
+                auto* other = target->insertEffects[slot].get();
+                if (other == nullptr || other->typeId() != effect->typeId() || j >= other->numParams())
+                    continue;
+                other->setParam(j, value);
+                if (target->snapshotOwners[slot] == other && j < (int) target->snapshots[slot].size())
+                    target->snapshots[slot][(size_t) j] = other->getParam(j);
+            }
+        }
+    }
+}
+
+// Inserts
+// -----------------------------------------------------------------------------------------------------
+
+InsertEffect* ChannelStrip::insertEffect(int slot) const noexcept
+{
+    return insertEffects[(size_t) slot].get();
+}
+
+int ChannelStrip::insertId(int slot) const
+{
+    return insertBoxes[(size_t) slot]->getSelectedId();
+}
+
+bool ChannelStrip::insertMissing(int slot) const
+{
+    return keptInserts[(size_t) slot].held;
+}
+
+std::unique_ptr<InsertEffect> ChannelStrip::makeInsertEffect(int typeId) const
+{
+    auto effect = createEffect(typeId);
+    if (effect == nullptr)
+        return {};
+    auto* engine = AudioEngine::instance();
+    const double rate =
+        engine != nullptr && engine->getSampleRate() > 0.0 ? engine->getSampleRate() : 48000.0;
+    const int block = engine != nullptr ? juce::jmax(AudioEngine::minMaxBlock, engine->getMaxBlock())
+                                        : AudioEngine::minMaxBlock;
+    effect->prepare(rate, block);
+    return effect;
+}
+
+void ChannelStrip::setInsertEffect(int slot, std::unique_ptr<InsertEffect> effect)
+{
+    auto& current = insertEffects[(size_t) slot];
+    if (current == nullptr && effect == nullptr)
+        return;
+    auto old = std::move(current);
+    current = std::move(effect);
+    channel.inserts[(size_t) slot].store(current.get());
+    if (auto* engine = AudioEngine::instance())
+        engine->retire(std::move(old));
+}
+
+// Periodic update
+// ---------------------------------------------------------------------------------------------
+
+void ChannelStrip::periodicUpdate()
+{
+    propagateInsertParams();
+
+    channel.inputId.exchange(inputId());
+    channel.outputId.exchange(outputId());
+    for (int i = 0; i < numExtraAppSources; ++i)
+        channel.extraAppCodes[(size_t) i].store(extraAppSources[(size_t) i]);
+    for (int i = 0; i < numExtraInputs; ++i)
+        channel.extraInputIds[(size_t) i].store(extraInputs[(size_t) i]);
+    for (int i = 0; i < numExtraOutputs; ++i)
+        channel.extraOutputIds[(size_t) i].store(extraOutputs[(size_t) i]);
+    channel.appMono.store(appMono);
+    channel.polarity.exchange(phase->getToggleState());
+
+    for (int i = 0; i < numSendSlots; ++i)
+    {
+        const auto slot = (size_t) i;
+        channel.sendTargets[slot].exchange(sendBoxes[slot]->getSelectedId());
+        channel.sendGains[slot].exchange(dbToGain(sendKnobs[slot]->getValue()));
+        channel.sendPre[slot].exchange(prePostButtons[slot]->getToggleState());
+        channel.sendMuted[slot].exchange(sendMuted[slot]);
+    }
+    for (int i = 0; i < numInsertSlots; ++i)
+        channel.insertBypassed[(size_t) i].exchange(bypassButtons[(size_t) i]->getToggleState());
+
+    channel.inputGainTarget.exchange(dbToGain(inputGain->getValue()));
+    channel.highPassHz.exchange((float) hpfKnob->getValue());
+    channel.lowPassHz.exchange((float) lpfKnob->getValue());
+    channel.faderGain.exchange(dbToGain(faderLevel));
+    publishPan();
+    channel.ready.store(true, std::memory_order_release);
+}
+
+void ChannelStrip::publishPan()
+{
+    const float law =
+        juce::jlimit(MixSwitches::panLawMinDb, MixSwitches::panLawMaxDb, MixSwitches::panLawDb().load());
+    const float p = (float) pan->getPan();
+    float m[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    if (pan->isStereoPan())
+    {
+        float left = 0.0f, right = 0.0f;
+        pan->stereoEdges(left, right);
+        float g[4];
+        stereoPanGains(left, right, law, g);
+        // g is (left to left, right to left, left to right, right to right); the engine's matrix reads
+        // left out = l x m0 + r x m1, right out = l x m2 + r x m3.
+        std::copy(g, g + 4, m);
+    }
+    else
+    {
+        const float r = p / 100.0f;
+        m[0] = r > 0.0f ? std::cos(r * juce::MathConstants<float>::halfPi) : 1.0f;
+        m[3] = r < 0.0f ? std::cos(-r * juce::MathConstants<float>::halfPi) : 1.0f;
+    }
+    for (int k = 0; k < 4; ++k)
+    {
+        channel.panMatrixA[(size_t) k].exchange(m[k]);
+        channel.panMatrixB[(size_t) k].exchange(m[k]);
+    }
+}
+
+// Filters and meter
+// -------------------------------------------------------------------------------------------
+
+void ChannelStrip::filterChanged(int filter)
+{
+    auto& self = filter == 0 ? *hpfKnob : *lpfKnob;
+    auto& other = filter == 0 ? *lpfKnob : *hpfKnob;
+    // The high-pass cutoff never rises above the low-pass cutoff.
+    if (filter == 0 && other.getValue() < self.getValue())
+        other.setValue(self.getValue(), juce::dontSendNotification);
+    if (filter == 1 && other.getValue() > self.getValue())
+        other.setValue(self.getValue(), juce::dontSendNotification);
+    if (self.userChanging && !applying)
+        for (auto* t : actionTargets())
+        {
+            auto& knob = filter == 0 ? *t->hpfKnob : *t->lpfKnob;
+            knob.setValue(self.getValue(), juce::sendNotificationSync);
+        }
+}
+
+void ChannelStrip::setFilterScSettings(int filter, const FilterScSettings& in, bool publish)
+{
+    auto& sc = filterSc[filter & 1];
+    sc = in;
+    sc.amount = juce::jlimit(-100.0, 100.0, in.amount);
+    sc.range = juce::jlimit(0.5, 6.0, in.range);
+    sc.thresh = juce::jlimit(-60.0, 0.0, in.thresh);
+    sc.attack = juce::jlimit(1.0, 200.0, in.attack);
+    sc.release = juce::jlimit(10.0, 3000.0, in.release);
+    if (!publish)
+        return;
+    auto& target = channel.sidechainFilters[filter & 1];
+    target.sourceId.exchange(sc.src);
+    target.amount.exchange((float) sc.amount * 0.01f);
+    target.range.exchange((float) sc.range);
+    target.thresholdDb.exchange((float) sc.thresh);
+    target.attackMs.exchange((float) sc.attack);
+    target.releaseMs.exchange((float) sc.release);
+}
+
+void ChannelStrip::setMeterSource(int source)
+{
+    meterSource = juce::jlimit(0, 2, source);
+    repaint();
+}
+
+// Small operations
+// --------------------------------------------------------------------------------------------
+
+juce::String ChannelStrip::idKey() const
+{
+    return juce::String((int) getType()) + ":" + juce::String(getNumber());
+}
+
+bool ChannelStrip::groupOrMasterType() const noexcept
+{
+    return getType() == ChannelType::group || getType() == ChannelType::master;
+}
+
+int ChannelStrip::inputWidth() const
+{
+    if (getType() != ChannelType::audio)
+        return 0;
+    int index = 0;
+    const auto kind = IoRouting::decodeSource(inputId(), index);
+    return kind == IoRouting::SourceKind::none || kind == IoRouting::SourceKind::inputMono ? 1 : 2;
+}
+
+bool ChannelStrip::usesSource(int sourceId, int applicationCode) const
+{
+    if (inputId() == sourceId)
+        return true;
+    return std::find(extraAppSources.begin(), extraAppSources.end(), applicationCode) !=
+           extraAppSources.end();
+}
+
+bool ChannelStrip::isMonoInput() const
+{
+    int index = 0;
+    const auto kind = IoRouting::decodeSource(inputId(), index);
+    return kind == IoRouting::SourceKind::inputMono ||
+           (kind == IoRouting::SourceKind::application && appMono);
+}
+
+void ChannelStrip::toggleInputMonoStereo()
+{
+    int index = 0;
+    const auto kind = IoRouting::decodeSource(inputId(), index);
+    int next = 0;
+    switch (kind)
+    {
+        case IoRouting::SourceKind::application:
+            appMono = !appMono;
+            channel.appMono.store(appMono);
+            repaint();
+            return;
+        case IoRouting::SourceKind::inputMono:
+            next = IoRouting::inputPairId((index + 1) / 2);
+            break;
+        case IoRouting::SourceKind::inputPair:
+            next = IoRouting::inputMonoId(2 * index - 1);
+            break;
+        default:
+            return;
+    }
+    if (inputPicker->indexOfItemId(next) < 0)
+        return;
+    // Through the picker's own handler, so the change is routed like a user's choice.
+    inputPicker->setSelectedId(next, juce::sendNotificationSync);
 }
 
 void ChannelStrip::setStripWidth(int newWidth) noexcept
 {
     stripWidth = juce::jlimit(52, 180, newWidth);
+}
+
+void ChannelStrip::setSectionVisible(int index, bool shown) noexcept
+{
+    if (index >= 0 && index < (int) visibleSections().size())
+        visibleSections()[(size_t) index] = shown;
+}
+
+bool ChannelStrip::sectionVisible(int index) noexcept
+{
+    return index >= 0 && index < (int) visibleSections().size() && visibleSections()[(size_t) index];
+}
+
+int ChannelStrip::sectionSize(int section) noexcept
+{
+    return section >= 0 && section < numSectionSizes ? sectionExtras()[(size_t) section] : 0;
+}
+
+void ChannelStrip::setSectionSize(int section, int value)
+{
+    if (section < 0 || section >= numSectionSizes)
+        return;
+    struct Range
+    {
+        int lo, hi;
+    };
+    // Pan as a slider; the knob form is the strip layout's business.
+    constexpr Range ranges[numSectionSizes] = {{0, 120}, {-9, 75}, {-4000, 4000},
+                                               {-30, 0}, {-46, 0}, {-34, 0}};
+    auto& extras = sectionExtras();
+    const int current = extras[(size_t) section];
+    int v = juce::jlimit(ranges[section].lo, ranges[section].hi, value);
+    auto fits = [&](int candidate)
+    {
+        auto trial = extras;
+        trial[(size_t) section] = candidate;
+        int sum = 0;
+        for (int e : trial)
+            sum += e;
+        const int d = -sum, half = d / 2;
+        return d - half + insertSendsSplit + 106 >= 40 && half - insertSendsSplit + 106 >= 40;
+    };
+    while (v != current && !fits(v))
+        v += v > current ? -1 : 1;
+    if (v == current)
+        return;
+    extras[(size_t) section] = v;
+    for (auto* strip : allStrips())
+        strip->repaint();
+}
+
+void ChannelStrip::setInsertSendsSplit(int value)
+{
+    int sum = 0;
+    for (int e : sectionExtras())
+        sum += e;
+    const int d = -sum, half = d / 2, rest = d - half;
+    const int lo = -rest - 66, hi = half + 66;
+    if (lo > hi)
+        return;
+    const int v = juce::jlimit(lo, hi, value);
+    if (v == insertSendsSplit)
+        return;
+    insertSendsSplit = v;
+    for (auto* strip : allStrips())
+        strip->repaint();
 }

@@ -2,8 +2,19 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "engine/AudioEngine.h"
 #include "engine/ChannelType.h"
+
+class ArrowSafeComboBox;
+class FilterKnob;
+class InsertEffect;
+class PanKnob;
+class SendLevelKnob;
 
 /** One channel's mixer strip. It owns the channel's engine record: the constructor registers it with
     the engine and the destructor removes it again. */
@@ -12,6 +23,104 @@ class ChannelStrip : public juce::Component
 public:
     using ChannelType = ::ChannelType;
 
+    static constexpr int numInsertSlots = 4;
+    static constexpr int numSendSlots = 4;
+    static constexpr int numExtraAppSources = 7;
+    static constexpr int numExtraInputs = 15;
+    static constexpr int numExtraOutputs = 7;
+    /** Stored values per insert slot that a reader keeps at most: the parameter capacity of an effect
+        and room for any extra state, so a hostile file cannot make the reader allocate without bound. */
+    static constexpr int maxStoredInsertValues = 65536;
+
+    /** The side-chain drive of one strip filter. */
+    struct FilterScSettings
+    {
+        /** The channel whose level moves the filter, as the side-chain source list numbers it; 0 none. */
+        int src = 0;
+        /** Percent of `range`; positive moves the cutoff up while the source is loud. -100..100. */
+        double amount = 0.0;
+        /** Largest move in octaves, 0.5..6. */
+        double range = 3.0;
+        /** Source level in dB below which the filter stays; the full move is 12 dB above. -60..0. */
+        double thresh = -34.0;
+        double attack = 15.0;
+        double release = 400.0;
+
+        bool operator==(const FilterScSettings&) const = default;
+    };
+
+    /** Everything the strip lets the user set about its signal path: the unit that presets, scenes, the
+        clipboard and undo copy, compare, store and restore. A plain value. */
+    struct Settings
+    {
+        int inputId = 1;
+        /** -1 none, 0xFFFFFF1 sample pads, 0xFFFFFF2 media player, else a captured application's hash. */
+        std::array<int, numExtraAppSources> extraAppHashes = filled<numExtraAppSources>(-1);
+        std::array<int, numExtraInputs> extraInputIds{};
+        bool appMono = false;
+        double inputGain = 0.0;
+        /** Empty none, "*" all ports, else one MIDI input device's identifier. */
+        juce::String midiPort;
+        int midiChannel = 0;
+        bool phase = false;
+        double hpf = 20.0;
+        double lpf = 20000.0;
+        FilterScSettings hpfSc;
+        FilterScSettings lpfSc;
+        int outputId = 1;
+        std::array<int, numExtraOutputs> outputExtra{};
+        double panValue = 0.0;
+        double panWidth = 100.0;
+        /** 0 Balance, 1 Stereo Pan. */
+        int panMode = 0;
+        double fader = 0.0;
+        /** 0 input, 1 pre fader, 2 post fader. */
+        int meterSrc = 2;
+        /** 1 empty, 2..0x3FFFFFFF a built-in effect type, from 0x40000000 a hosted plug-in. */
+        std::array<int, numInsertSlots> insertId = filled<numInsertSlots>(1);
+        std::array<bool, numInsertSlots> insertBypassed{};
+        /** Parameter values in the effect's order, then its extra state or its 7 extra key sources. */
+        std::array<std::vector<double>, numInsertSlots> insertParams;
+        /** Parameter count when insertParams was stored; 0 not recorded. */
+        std::array<int, numInsertSlots> insertNp{};
+        /** A hosted plug-in's state as the framework's memory-block text, or a "#ps:" key. */
+        std::array<juce::String, numInsertSlots> insertPluginState;
+        std::array<juce::String, numInsertSlots> insertPluginName;
+        std::array<juce::String, numInsertSlots> insertPresetName;
+        /** In the send picker's numbering; 1 none. */
+        std::array<int, numSendSlots> sendId = filled<numSendSlots>(1);
+        std::array<double, numSendSlots> sendLevel = filled<numSendSlots>(-96.0);
+        std::array<bool, numSendSlots> sendPre{};
+        std::array<bool, numSendSlots> sendMuted{};
+
+        bool operator==(const Settings&) const = default;
+
+    private:
+        template <int n, typename T> static std::array<T, (size_t) n> filled(T value)
+        {
+            std::array<T, (size_t) n> a;
+            a.fill(value);
+            return a;
+        }
+    };
+
+    using EffectFactory = std::function<std::unique_ptr<InsertEffect>(int typeId)>;
+
+    /** The stored form: a new object with every key. Thread: message. */
+    static juce::var settingsToVar(const Settings& settings);
+    /** Reads a stored form: each key only when its type fits, numbers clamped, anything unusable left at
+        its default; older data converted. Never fails. Thread: message. */
+    static Settings settingsFromVar(const juce::var& tree);
+    /** The same with the effect factory that the note-order conversion asks. */
+    static Settings settingsFromVar(const juce::var& tree, const EffectFactory& makeEffect);
+
+    class FaderSlider;
+    class FaderValueBox;
+    class InsertSlotBox;
+    class PrePostButton;
+    class GlyphButton;
+    class RoundToggle;
+
     /** Thread: message. */
     ChannelStrip(ChannelType type, int number);
     ~ChannelStrip() override;
@@ -19,6 +128,104 @@ public:
     ChannelType getType() const noexcept { return (ChannelType) channel.type.load(); }
     int getNumber() const noexcept { return channel.number.load(); }
     AudioEngine::Channel& engineChannel() noexcept { return channel; }
+
+    // Settings --------------------------------------------------------------------------------------------
+
+    /** The record of the strip's controls; hosted plug-in states as "#ps:" keys unless the full-state
+        capture flag is raised. */
+    Settings captureSettings() const;
+    /** Makes the record the strip's state: pickers, knobs, filters, pan, fader, meter source, inserts
+        with their stored parameters, sends. Values are clamped or mapped, nothing is refused. */
+    void applySettings(const Settings& settings);
+    /** Carries insert parameter edits made since the last tick to the same slot of the action targets. */
+    void propagateInsertParams();
+    /** Publishes the controls to the engine record; the engine glides to them from its next block.
+        Thread: message (user-interface tick). */
+    void periodicUpdate();
+
+    /** Process-wide: while raised, captures carry hosted plug-in states as full texts. */
+    static bool& fullStateCapture() noexcept;
+
+    /** Replaces a slot's effect; the old one is retired through the engine. */
+    void setInsertEffect(int slot, std::unique_ptr<InsertEffect> effect);
+    /** A new effect of the type from the factory, prepared at the engine's rate; none when the factory
+        does not make it. */
+    std::unique_ptr<InsertEffect> makeInsertEffect(int typeId) const;
+    InsertEffect* insertEffect(int slot) const noexcept;
+    /** The slot's picker id (1 empty). */
+    int insertId(int slot) const;
+    /** True when the slot names an effect that could not be had: the picker says so and the stored
+        record is kept for the next save. */
+    bool insertMissing(int slot) const;
+
+    /** The other strips a change on this one also applies to: the other selected strips while this one
+        is selected among several. */
+    std::vector<ChannelStrip*> actionTargets() const;
+    void setSelected(bool on);
+    bool isSelected() const noexcept { return selected; }
+    static void deselectAll();
+
+    /** Process-wide list of live strips, in construction order. */
+    static std::vector<ChannelStrip*>& allStrips();
+
+    // Small operations ------------------------------------------------------------------------------------
+
+    /** The strip key: channel type, ":", number ("0:3"). */
+    juce::String idKey() const;
+    /** The MIDI and key learn id of one of the strip's controls. */
+    juce::String learnTargetId(const juce::String& suffix) const { return idKey() + "/" + suffix; }
+    bool groupOrMasterType() const noexcept;
+    juce::String getName() const { return name; }
+    void setName(const juce::String& newName) { name = newName; }
+    static void setPeakHoldSeconds(int seconds) noexcept { peakHoldSeconds = seconds; }
+    static int getPeakHoldSeconds() noexcept { return peakHoldSeconds; }
+    /** 0 for strips that are not audio strips; else 1 for no input or a mono hardware input, 2 otherwise. */
+    int inputWidth() const;
+    bool usesSource(int sourceId, int applicationCode) const;
+    static int currentInsertSendsSplit() noexcept { return insertSendsSplit; }
+    static void setSectionVisible(int index, bool shown) noexcept;
+    static bool sectionVisible(int index) noexcept;
+    static void applyInsertSendsSplitToAll(int value) { setInsertSendsSplit(value); }
+    static void sectionSizeSetting(int section, int size) { setSectionSize(section, size); }
+    /** Clamps and stores the shared insert/sends split so both areas keep at least 40 px. */
+    static void setInsertSendsSplit(int value);
+    /** Clamps and stores the shared extra height of section 0..5 (Pan, Icon, Fader, Preset, Input,
+        Filter); other numbers are ignored. */
+    static void setSectionSize(int section, int value);
+    static int sectionSize(int section) noexcept;
+    /** Mono hardware input to its pair, pair to its left channel, application capture mono flag
+        inverted; other inputs stay. */
+    void toggleInputMonoStereo();
+    bool isMonoInput() const;
+
+    /** The input picker's source id. */
+    int inputId() const;
+    int outputId() const;
+    void setMeterSource(int source);
+    int getMeterSource() const noexcept { return meterSource; }
+    const FilterScSettings& filterScSettings(int filter) const noexcept { return filterSc[filter & 1]; }
+    /** Stores a side-chain drive clamped; with publish, the engine gets it at once. */
+    void setFilterScSettings(int filter, const FilterScSettings& settings, bool publish);
+
+    // Controls, for the strip's layout and its tests.
+    ArrowSafeComboBox& inputBox() noexcept { return *inputPicker; }
+    ArrowSafeComboBox& outputBox() noexcept { return *outputPicker; }
+    SendLevelKnob& gainKnob() noexcept { return *inputGain; }
+    juce::ComboBox& midiChannelBox() noexcept { return *midiChannelPicker; }
+    juce::String midiPortText() const { return midiPort; }
+    juce::ToggleButton& phaseButton() noexcept { return *phase; }
+    FilterKnob& highPassKnob() noexcept { return *hpfKnob; }
+    FilterKnob& lowPassKnob() noexcept { return *lpfKnob; }
+    PanKnob& panKnob() noexcept { return *pan; }
+    FaderSlider& faderSlider() noexcept { return *fader; }
+    FaderValueBox& faderValueBox() noexcept { return *valueBox; }
+    double faderLevelDb() const noexcept { return faderLevel; }
+    InsertSlotBox& insertBox(int slot) noexcept { return *insertBoxes[(size_t) slot]; }
+    juce::ToggleButton& bypassButton(int slot) noexcept { return *bypassButtons[(size_t) slot]; }
+    InsertSlotBox& sendBox(int slot) noexcept { return *sendBoxes[(size_t) slot]; }
+    SendLevelKnob& sendKnob(int slot) noexcept { return *sendKnobs[(size_t) slot]; }
+    PrePostButton& prePostButton(int slot) noexcept { return *prePostButtons[(size_t) slot]; }
+    bool sendMutedFlag(int slot) const noexcept { return sendMuted[(size_t) slot]; }
 
     /** Default strip width in pixels, shared by strips without a width of their own. */
     static int stripWidth;
@@ -29,7 +236,59 @@ public:
     int effectiveWidth() const noexcept { return width >= 1 ? width : stripWidth; }
 
 private:
+    /** What a slot that could not get its effect stored, written back by the next capture. */
+    struct KeptInsert
+    {
+        bool held = false;
+        int id = 1;
+        std::vector<double> params;
+        int np = 0;
+        juce::String pluginState, pluginName, presetName;
+    };
+
+    void rebuildIoLists(int inputId, int outputId);
+    void rebuildSendLists(const std::array<int, numSendSlots>& ids);
+    void selectInsertItem(int slot, int id, const juce::String& pluginName, bool missing);
+    void restoreStoredParams(InsertEffect& effect, const std::vector<double>& stored, int np);
+    void filterChanged(int filter);
+    void publishPan();
+
     AudioEngine::Channel channel;
+    juce::String name;
+    bool selected = false;
+    bool applying = false;
+
+    std::array<int, numExtraAppSources> extraAppSources;
+    std::array<int, numExtraInputs> extraInputs{};
+    std::array<int, numExtraOutputs> extraOutputs{};
+    bool appMono = false;
+    juce::String midiPort;
+    int meterSource = 2;
+    FilterScSettings filterSc[2];
+    double faderLevel = 0.0;
+    std::array<bool, numSendSlots> sendMuted{};
+
+    std::unique_ptr<ArrowSafeComboBox> inputPicker, outputPicker;
+    std::unique_ptr<SendLevelKnob> inputGain;
+    std::unique_ptr<juce::ComboBox> midiPortPicker, midiChannelPicker;
+    std::unique_ptr<juce::ToggleButton> phase;
+    std::unique_ptr<FilterKnob> hpfKnob, lpfKnob;
+    std::unique_ptr<PanKnob> pan;
+    std::unique_ptr<FaderSlider> fader;
+    std::unique_ptr<FaderValueBox> valueBox;
+    std::array<std::unique_ptr<InsertSlotBox>, numInsertSlots> insertBoxes;
+    std::array<std::unique_ptr<juce::ToggleButton>, numInsertSlots> bypassButtons;
+    std::array<std::unique_ptr<InsertEffect>, numInsertSlots> insertEffects;
+    std::array<KeptInsert, numInsertSlots> keptInserts;
+    std::array<std::unique_ptr<InsertSlotBox>, numSendSlots> sendBoxes;
+    std::array<std::unique_ptr<SendLevelKnob>, numSendSlots> sendKnobs;
+    std::array<std::unique_ptr<PrePostButton>, numSendSlots> prePostButtons;
+
+    std::array<std::vector<float>, numInsertSlots> snapshots;
+    std::array<const InsertEffect*, numInsertSlots> snapshotOwners{};
+
+    static int peakHoldSeconds;
+    static int insertSendsSplit;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ChannelStrip)
 };

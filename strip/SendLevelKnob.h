@@ -1,0 +1,101 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <optional>
+
+/** The mixer's small rotary level control in dB: the strip's input gain and send levels, the pads'
+    volume. Dragged, wheeled, stepped with the arrow keys, typed in a pop-up box on double-click. It
+    knows nothing of the engine; the owner's callbacks move the targets.
+    Thread: message
+*/
+class SendLevelKnob : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    SendLevelKnob(float minDb, float maxDb, float defaultDb);
+    ~SendLevelKnob() override;
+
+    /** Shows a level that came from elsewhere: clamped, stored, repainted, onValueChange; nothing when
+        it is the stored value already. */
+    void setValue(float db);
+    /** A user's change: setValue, then onDelta with the difference when the value changed. */
+    void setValueNotifying(float db);
+    float getValue() const noexcept { return valueDb; }
+
+    /** The level as text without unit: empty at the floor, "+12", "-12", "0", else whole dB with a
+        sign above 0. */
+    juce::String valueText() const;
+
+    std::function<void()> onVisualChange;
+    bool wheelNeedsShift = false;
+    bool wheelNeedsAlt = false;
+    bool horizontalDrag = false;
+    std::function<void(float)> onDelta;
+    std::function<void()> onResetToDefault;
+    std::function<void(float)> onValueChange;
+    bool ctrlClickEnabled = false;
+    std::function<void()> onCtrlClick;
+    std::function<void()> onRightClick;
+    /** Drawn dimmed (its send is muted); the owner sets it and repaints. */
+    bool dimmed = false;
+
+    const float minDb, maxDb, defaultDb;
+
+    void mouseEnter(const juce::MouseEvent& e) override;
+    void mouseExit(const juce::MouseEvent& e) override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+    void mouseDoubleClick(const juce::MouseEvent& e) override;
+    void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    juce::MouseCursor getMouseCursor() override;
+    void paint(juce::Graphics& g) override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    /** Replaceable clock of the wheel-gesture record, in milliseconds. */
+    static double (*wheelClockMs)();
+
+private:
+    void visualChange();
+    bool dragIsHorizontal() const noexcept;
+
+    float valueDb;
+    bool hovered = false, dragging = false, dragIgnored = false;
+    float dragStartDb = 0.0f;
+    int dragStartX = 0, dragStartY = 0;
+    bool fineDrag = false;
+    float wheelAccumulator = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SendLevelKnob)
+};
+
+/** The pop-up type-in box of a level knob (84 x 28 px). Return commits, Escape closes unchanged.
+    Thread: message */
+class DbEntryBox : public juce::Component
+{
+public:
+    DbEntryBox(float currentDb, float floorDb, std::function<void(double)> onCommit);
+    ~DbEntryBox() override;
+
+    /** The typed level: the floor for "-inf", "inf", "off" and "-oo", else a plain number with "," or
+        "." as the decimal mark, each optionally followed by "dB"; anything else is refused. */
+    static std::optional<double> parseDbText(const juce::String& text, double floorDb);
+
+    /** With commit, a readable level limited to floor..+12 goes to onCommit; the pop-up closes always. */
+    void finish(bool commit);
+
+    juce::TextEditor& textField() noexcept { return editor; }
+
+    void parentHierarchyChanged() override;
+    void resized() override;
+
+    std::function<void(double)> onCommit;
+    double floorDb;
+
+private:
+    juce::TextEditor editor;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DbEntryBox)
+};

@@ -1,0 +1,520 @@
+#include "strip/StripControls.h"
+
+#include <cmath>
+
+#include "app/A11y.h"
+#include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
+#include "app/Theme.h"
+#include "effects/editors/KnobStepKeys.h"
+#include "setup/FaderMidi.h"
+#include "strip/TypedNumber.h"
+
+namespace
+{
+struct TaperPoint
+{
+    double proportion, levelDb;
+};
+
+constexpr TaperPoint taper[] = {{0.0, -96.0}, {0.1, -40.0}, {0.2, -30.0}, {0.3, -20.0},
+                                {0.4, -15.0}, {0.5, -10.0}, {0.6, -6.0},  {0.7, -3.0},
+                                {0.8, 0.0},   {0.9, 3.0},   {1.0, 6.0}};
+
+constexpr float smoothWheelStep = 0.12f;
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+
+ChannelStrip::FaderSlider::FaderSlider() = default;
+ChannelStrip::FaderSlider::~FaderSlider() = default;
+
+double ChannelStrip::FaderSlider::taperLevel(double p) noexcept
+{
+    p = juce::jlimit(0.0, 1.0, p);
+    for (size_t i = 0; i + 1 < std::size(taper); ++i)
+    {
+        const auto a = taper[i], b = taper[i + 1];
+        if (p >= a.proportion && p <= b.proportion)
+            return a.levelDb + (p - a.proportion) / (b.proportion - a.proportion) * (b.levelDb - a.levelDb);
+    }
+    return 6.0;
+}
+
+double ChannelStrip::FaderSlider::taperProportion(double db) noexcept
+{
+    db = juce::jlimit(-96.0, 6.0, db);
+    for (size_t i = 0; i + 1 < std::size(taper); ++i)
+    {
+        const auto a = taper[i], b = taper[i + 1];
+        if (db >= a.levelDb && db <= b.levelDb)
+            return a.proportion + (db - a.levelDb) / (b.levelDb - a.levelDb) * (b.proportion - a.proportion);
+    }
+    return 1.0;
+}
+
+double ChannelStrip::FaderSlider::proportionOfLengthToValue(double proportion)
+{
+    return taperLevel(proportion);
+}
+
+double ChannelStrip::FaderSlider::valueToProportionOfLength(double value)
+{
+    return taperProportion(value);
+}
+
+void ChannelStrip::FaderSlider::mouseDown(const juce::MouseEvent& e)
+{
+    if (e.mods.isRightButtonDown())
+    {
+        if (onRightClick)
+            onRightClick();
+        return;
+    }
+    if (e.mods.isAltDown())
+    {
+        if (onAltClick)
+            onAltClick();
+        else
+            setValue(0.0, juce::sendNotificationSync);
+        return;
+    }
+    if (!knobMode)
+    {
+        const float handle = getPositionOfValue(getValue());
+        if (std::abs(e.position.y - handle) > (float) grabDistance)
+            return;
+    }
+    grabbed = true;
+    fineDragActive = false;
+    juce::Slider::mouseDown(e);
+}
+
+void ChannelStrip::FaderSlider::mouseDrag(const juce::MouseEvent& e)
+{
+    if (!grabbed)
+        return;
+    if (!e.mods.isCtrlDown())
+    {
+        fineDragActive = false;
+        if (isEnabled())
+            juce::Slider::mouseDrag(e);
+        return;
+    }
+    if (!fineDragActive)
+    {
+        fineDragActive = true;
+        fineStartY = e.position.y;
+        fineStartProportion = taperProportion(getValue());
+    }
+    const double scale = knobMode ? 250.0 : juce::jmax(40.0, (double) getHeight() - 46.0);
+    const double p = juce::jlimit(0.0, 1.0, fineStartProportion - (e.position.y - fineStartY) / scale * 0.25);
+    setValue(taperLevel(p), juce::sendNotificationSync);
+}
+
+void ChannelStrip::FaderSlider::mouseUp(const juce::MouseEvent& e)
+{
+    if (grabbed)
+        juce::Slider::mouseUp(e);
+    grabbed = false;
+    fineDragActive = false;
+}
+
+void ChannelStrip::FaderSlider::mouseDoubleClick(const juce::MouseEvent& e)
+{
+    if (e.mods.isAltDown() || e.mods.isRightButtonDown())
+        return;
+    if (onDoubleClick)
+        onDoubleClick();
+}
+
+void ChannelStrip::FaderSlider::mouseWheelMove(const juce::MouseEvent& e,
+                                               const juce::MouseWheelDetails& wheel)
+{
+    if (!e.mods.isShiftDown())
+        return juce::Component::mouseWheelMove(e, wheel);
+    const float delta = wheel.deltaY != 0.0f ? wheel.deltaY : wheel.deltaX;
+    if (delta == 0.0f)
+        return;
+    double step = e.mods.isCtrlDown() ? 0.1 : 1.0;
+    if (delta > 0.0f)
+        step = -step;
+    if (reverseWheel)
+        step = -step;
+    setValue(getValue() + step, juce::sendNotificationSync);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+ChannelStrip::FaderValueBox::FaderValueBox(FaderSlider& f) : fader(f)
+{
+    editor.setMultiLine(false);
+    editor.setIndents(0, 0);
+    editor.setBorder({});
+    editor.setFont(TessaroLookAndFeel::uiFont("Bold", 10.0f));
+    editor.setJustification(juce::Justification::centred);
+    editor.setColour(juce::TextEditor::backgroundColourId, Theme::topbarBg);
+    editor.setColour(juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    editor.setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
+    editor.onReturnKey = [this] { commitEdit(true); };
+    editor.onEscapeKey = [this] { commitEdit(false); };
+    editor.onFocusLost = [this] { commitEdit(true); };
+    addChildComponent(editor);
+}
+
+ChannelStrip::FaderValueBox::~FaderValueBox() = default;
+
+juce::String ChannelStrip::FaderValueBox::valueText() const
+{
+    if (learnWaiting)
+        return "CC?";
+    const double level = fader.getValue();
+    if (level <= -95.95)
+        return "-inf";
+    return juce::String(level, 1);
+}
+
+void ChannelStrip::FaderValueBox::showEditor()
+{
+    editor.setText(valueText(), juce::dontSendNotification);
+    editor.setVisible(true);
+    editor.grabKeyboardFocus();
+    editor.selectAll();
+}
+
+void ChannelStrip::FaderValueBox::commitEdit(bool apply)
+{
+    if (!editor.isVisible())
+        return;
+    const auto text = editor.getText().trim().toLowerCase();
+    editor.setVisible(false);
+    if (!apply || text.isEmpty())
+        return;
+    if (text.startsWith("-i") || text == "inf")
+    {
+        fader.setValue(-96.0, juce::sendNotificationSync);
+        return;
+    }
+    // Only a plain number (optionally with dB) is a level; "=-6" or "nan1" change nothing.
+    if (const auto level = TypedNumber::parse(TypedNumber::withoutDbUnit(text), false))
+        fader.setValue(juce::jlimit(-96.0, 6.0, *level), juce::sendNotificationSync);
+}
+
+void ChannelStrip::FaderValueBox::mouseDown(const juce::MouseEvent& e)
+{
+    if (!e.mods.isAltDown() || e.mods.isRightButtonDown())
+        return;
+    fader.setValue(0.0, juce::sendNotificationSync);
+    if (A11y::screenReaderActive())
+        A11y::announce("0.0 dB", false);
+}
+
+void ChannelStrip::FaderValueBox::mouseDoubleClick(const juce::MouseEvent&)
+{
+    showEditor();
+}
+
+void ChannelStrip::FaderValueBox::mouseWheelMove(const juce::MouseEvent& e,
+                                                 const juce::MouseWheelDetails& wheel)
+{
+    fader.mouseWheelMove(e.getEventRelativeTo(&fader), wheel);
+}
+
+void ChannelStrip::FaderValueBox::paint(juce::Graphics& g)
+{
+    const auto area = juce::Rectangle<float>(0.5f, 0.5f, (float) juce::jmax(0, getWidth() - 1),
+                                             (float) juce::jmax(0, getHeight() - 1));
+    const auto bg = Theme::sectionBg;
+    g.setColour(juce::Colour((juce::uint8)(bg.getRed() / 1.4), (juce::uint8)(bg.getGreen() / 1.4),
+                             (juce::uint8)(bg.getBlue() / 1.4), bg.getAlpha()));
+    g.fillRoundedRectangle(area, 3.0f);
+    g.setColour(Theme::textDim.withAlpha((juce::uint8) 0x80));
+    g.drawRoundedRectangle(area, 3.0f, 1.0f);
+    g.setColour(Theme::textBright);
+    g.setFont(TessaroLookAndFeel::uiFont("Bold", 10.0f));
+    g.drawFittedText(valueText(), getLocalBounds(), juce::Justification::centred, 1);
+}
+
+void ChannelStrip::FaderValueBox::resized()
+{
+    editor.setBounds(1, 1, juce::jmax(0, getWidth() - 2), juce::jmax(0, getHeight() - 2));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+FilterKnob::FilterKnob()
+{
+    setMouseCursor(juce::MouseCursor::LeftRightResizeCursor);
+}
+
+FilterKnob::~FilterKnob()
+{
+    editor.reset();
+}
+
+void FilterKnob::mouseDown(const juce::MouseEvent& e)
+{
+    if (!e.mods.isAltDown() && !e.mods.isRightButtonDown())
+        return beginStepDrag(e);
+    asUser([&] { juce::Slider::mouseDown(e); });
+}
+
+void FilterKnob::mouseDrag(const juce::MouseEvent& e)
+{
+    asUser([&] { stepDrag(e); });
+}
+
+void FilterKnob::mouseUp(const juce::MouseEvent& e)
+{
+    if (dragging)
+    {
+        dragging = false;
+        if (onDragEnd)
+            onDragEnd();
+        return;
+    }
+    juce::Slider::mouseUp(e);
+}
+
+void FilterKnob::mouseDoubleClick(const juce::MouseEvent&)
+{
+    beginEdit();
+}
+
+bool FilterKnob::keyPressed(const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (key.getKeyCode() == juce::KeyPress::returnKey && !mods.isShiftDown() && !mods.isCtrlDown() &&
+        !mods.isAltDown())
+    {
+        beginEdit();
+        return true;
+    }
+    bool handled = false;
+    asUser([&] { handled = KnobSteps::handleKey(*this, key); });
+    return handled;
+}
+
+void FilterKnob::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (!e.mods.isShiftDown())
+        return juce::Component::mouseWheelMove(e, wheel);
+    const float delta = wheel.deltaY != 0.0f ? wheel.deltaY : wheel.deltaX;
+    if (delta == 0.0f)
+        return juce::Component::mouseWheelMove(e, wheel);
+    if (wheel.isSmooth)
+    {
+        wheelAccumulator += delta;
+        if (std::abs(wheelAccumulator) < smoothWheelStep)
+            return;
+        wheelAccumulator = 0.0f;
+    }
+    const bool fine = e.mods.isCtrlDown();
+    const double f = getValue();
+    double step = f * (fine ? 0.01 : 0.05);
+    if (delta > 0.0f)
+        step = -step;
+    if (reverseWheel)
+        step = -step;
+    const double next = KnobSteps::stepValue(f, step, getMinimum(), getMaximum(), fine ? 0.1 : 1.0);
+    asUser([&] { setValue(next, juce::sendNotificationSync); });
+}
+
+void FilterKnob::beginEdit()
+{
+    auto* parent = getParentComponent();
+    if (parent == nullptr || editor != nullptr)
+        return;
+    editor = std::make_unique<juce::TextEditor>();
+    editor->setMultiLine(false);
+    editor->setFont(TessaroLookAndFeel::uiFont("Semibold", 11.0f));
+    editor->setJustification(juce::Justification::centred);
+    editor->setIndents(0, 0);
+    editor->setColour(juce::TextEditor::backgroundColourId, Theme::topbarBg);
+    editor->setColour(juce::TextEditor::outlineColourId, Theme::textDim.withAlpha((juce::uint8) 0x99));
+    editor->setTitle(Lang::tr("Frequency in hertz"));
+    editor->setDescription(
+        Lang::tr("Type the frequency, for example 120 or 1.5k, or off. Return to set, Escape to cancel."));
+
+    const double f = getValue();
+    juce::String text;
+    if (f >= 1000.0)
+    {
+        text = juce::String(f / 1000.0, 2);
+        while (text.endsWithChar('0'))
+            text = text.dropLastCharacters(1);
+        if (text.endsWithChar('.'))
+            text = text.dropLastCharacters(1);
+        text << "k";
+    }
+    else
+    {
+        text = juce::String((int) std::round(f));
+    }
+    editor->setText(text, juce::dontSendNotification);
+    editor->onReturnKey = [this] { endEdit(true); };
+    editor->onEscapeKey = [this] { endEdit(false); };
+    editor->onFocusLost = [this] { endEdit(true); };
+    parent->addAndMakeVisible(*editor);
+    const int w = juce::jmax(56, getWidth() + 10);
+    editor->setBounds(getX() + (getWidth() - w) / 2, getY() + (getHeight() - 20) / 2, w, 20);
+    editor->grabKeyboardFocus();
+    editor->selectAll();
+}
+
+std::optional<double> FilterKnob::parseFrequency(const juce::String& typed) const
+{
+    auto text = typed.trim().toLowerCase();
+    if (text == "off")
+        return offValue();
+    double scale = 1.0;
+    if (text.endsWith("k"))
+    {
+        text = text.dropLastCharacters(1).trim();
+        scale = 1000.0;
+    }
+    else if (text.endsWith("hz"))
+    {
+        text = text.dropLastCharacters(2).trim();
+    }
+    // A plain number only, so "nan1" or "=120" change nothing.
+    const auto value = TypedNumber::parse(text, false);
+    if (!value || *value * scale <= 0.0)
+        return std::nullopt;
+    return *value * scale;
+}
+
+void FilterKnob::endEdit(bool apply)
+{
+    if (editor == nullptr || closing)
+        return;
+    closing = true;
+    const auto text = editor->getText();
+    if (apply)
+        if (const auto f = parseFrequency(text))
+        {
+            const double hz = juce::jlimit(20.0, 20000.0, (double) std::round(*f));
+            asUser([&] { setValue(hz, juce::sendNotificationSync); });
+        }
+    juce::Component::SafePointer<FilterKnob> knob(this);
+    juce::MessageManager::callAsync(
+        [knob]
+        {
+            if (knob == nullptr)
+                return;
+            knob->editor.reset();
+            knob->closing = false;
+        });
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+PanKnob::PanKnob() = default;
+PanKnob::~PanKnob() = default;
+
+void PanKnob::setPan(double position)
+{
+    if (std::isnan(position))
+        return;
+    const double p = juce::jlimit(-100.0, 100.0, (double) std::round(position));
+    if (p == pan)
+        return;
+    pan = p;
+    repaint();
+    if (onPanChange)
+        onPanChange();
+}
+
+void PanKnob::setWidth(double w)
+{
+    if (std::isnan(w))
+        return;
+    const double v = juce::jlimit(0.0, 100.0, (double) std::round(w));
+    if (v == widthPercent)
+        return;
+    widthPercent = v;
+    repaint();
+    if (onPanChange)
+        onPanChange();
+}
+
+void PanKnob::setStereoPanMode(bool stereoPan)
+{
+    if (stereoPan == stereoPanMode)
+        return;
+    if (stereoPan)
+        widthPercent = 100.0;
+    stereoPanMode = stereoPan;
+    repaint();
+    if (onModeChange)
+        onModeChange(stereoPanMode);
+}
+
+void PanKnob::stereoEdges(float& left, float& right) const noexcept
+{
+    const float p = (float) pan, w = (float) widthPercent;
+    if (w >= 99.99f)
+    {
+        left = p <= 0.0f ? -100.0f : 2.0f * p - 100.0f;
+        right = p <= 0.0f ? 2.0f * p + 100.0f : 100.0f;
+    }
+    else
+    {
+        left = p - w;
+        right = p + w;
+        if (left < -100.0f)
+        {
+            right += -100.0f - left;
+            left = -100.0f;
+        }
+        if (right > 100.0f)
+        {
+            left -= right - 100.0f;
+            right = 100.0f;
+        }
+    }
+    left = juce::jlimit(-100.0f, 100.0f, left);
+    right = juce::jlimit(-100.0f, 100.0f, right);
+}
+
+void PanKnob::paint(juce::Graphics& g)
+{
+    const float radius = (float) juce::jmin(getWidth(), getHeight()) / 2.0f - 0.5f;
+    if (radius < 3.0f)
+        return;
+    constexpr float sweep = juce::MathConstants<float>::pi * 0.75f;
+    TessaroLookAndFeel::paintKnob(g, (float) getWidth() / 2.0f, (float) getHeight() / 2.0f, radius, -sweep,
+                                  sweep, (float) (pan + 100.0) / 200.0f, 0.5f, Theme::knobArc, isEnabled(),
+                                  false, false);
+}
+
+juce::String PanKnob::spokenValue(double v)
+{
+    if (std::abs(v) < 0.5)
+        return Lang::tr("Center");
+    return Lang::tr(v < 0.0 ? "Left " : "Right ") + juce::String((int) std::nearbyint(std::abs(v)));
+}
+
+std::unique_ptr<juce::AccessibilityHandler> PanKnob::createAccessibilityHandler()
+{
+    struct ValueIf : public juce::AccessibilityValueInterface
+    {
+        explicit ValueIf(PanKnob& k) : knob(k) {}
+        bool isReadOnly() const override { return false; }
+        double getCurrentValue() const override { return knob.pan; }
+        juce::String getCurrentValueAsString() const override { return spokenValue(knob.pan); }
+        void setValue(double v) override { knob.setPan(juce::jlimit(-100.0, 100.0, v)); }
+        void setValueAsString(const juce::String& text) override
+        {
+            const auto t = text.trim();
+            if (t.containsAnyOf("0123456789"))
+                setValue(t.getDoubleValue());
+        }
+        AccessibleValueRange getRange() const override { return {{-100.0, 100.0}, 1.0}; }
+
+        PanKnob& knob;
+    };
+    return std::make_unique<juce::AccessibilityHandler>(
+        *this, juce::AccessibilityRole::slider, juce::AccessibilityActions{},
+        juce::AccessibilityHandler::Interfaces{std::make_unique<ValueIf>(*this)});
+}

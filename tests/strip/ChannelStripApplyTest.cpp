@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include "effects/framework/InsertEffect.h"
+#include "engine/IoNames.h"
+#include "engine/IoRouting.h"
+#include "plugins/PluginStateStore.h"
+#include "strip/ChannelStrip.h"
+#include "strip/StripButtons.h"
+#include "strip/StripControls.h"
+#include "support/EngineRig.h"
+#include "support/Signals.h"
+
+using Settings = ChannelStrip::Settings;
+using namespace Signals;
+
+namespace
+{
+constexpr int gateType = 2, eqType = 3;
+
+/** A headless engine with master 1 on output pair 1 and the hardware set named as four inputs. */
+struct StripRig
+{
+    StripRig()
+    {
+        IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
+        IoNames::hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
+        Settings m;
+        m.outputId = IoRouting::outputPairId(1);
+        master.applySettings(m);
+        master.periodicUpdate();
+    }
+    ~StripRig()
+    {
+        ChannelStrip::deselectAll();
+        IoNames::hardwareInputNames.clear();
+        IoNames::hardwareOutputNames.clear();
+    }
+
+    /** Plays a sine on input 1 through the graph and returns the left output's RMS in dB over the last
+        half of the run. */
+    double playedLevelDb(ChannelStrip& strip, int blocks = 40)
+    {
+        strip.periodicUpdate();
+        master.periodicUpdate();
+        rig.order();
+        const int total = blocks * rig.block;
+        const auto tone = sine(1000.0, rig.sampleRate, total, 0.5f);
+        const auto out = rig.render({tone}, total);
+        return db(rms(out[0], total / 2, total / 2)) - db(rms(tone, total / 2, total / 2));
+    }
+
+    EngineRig rig;
+    ChannelStrip master{ChannelType::master, 1};
+};
+
+Settings voiceOnInput1()
+{
+    Settings s;
+    s.inputId = IoRouting::inputMonoId(1);
+    s.outputId = IoRouting::masterId(1);
+    return s;
+}
+} // namespace
+
+TEST(ChannelStripApply, TheAppliedFaderAndInsertChangeWhatTheEnginePlays)
+{
+    StripRig r;
+    ChannelStrip voice(ChannelType::audio, 1);
+    auto s = voiceOnInput1();
+    voice.applySettings(s);
+    const double unity = r.playedLevelDb(voice);
+    // A mono input at unity through the master reaches the output at its own level.
+    EXPECT_NEAR(unity, 0.0, 0.5);
+
+    s.fader = -12.0;
+    voice.applySettings(s);
+    EXPECT_NEAR(r.playedLevelDb(voice) - unity, -12.0, 0.2);
+
+    // A gate whose threshold the tone never reaches, closing to -40 dB: the stored values, not the
+    // effect's defaults, decide what is heard.
+    s.fader = 0.0;
+    s.insertId[0] = gateType;
+    s.insertParams[0] = {0.0, -40.0};
+    s.insertNp[0] = 0;
+    voice.applySettings(s);
+    ASSERT_NE(voice.insertEffect(0), nullptr);
+    EXPECT_EQ(voice.insertEffect(0), voice.engineChannel().inserts[0].load());
+    EXPECT_NEAR(r.playedLevelDb(voice, 80) - unity, -40.0, 1.5);
+
+    s.insertBypassed[0] = true;
+    voice.applySettings(s);
+    EXPECT_NEAR(r.playedLevelDb(voice) - unity, 0.0, 0.2);
+}
+
+TEST(ChannelStripApply, ApplyingACapturedRecordChangesNothing)
+{
+    StripRig r;
+    ChannelStrip voice(ChannelType::audio, 2);
+    auto s = voiceOnInput1();
+    s.inputId = IoRouting::inputPairId(2);
+    s.extraInputIds[3] = 5;
+    s.extraAppHashes[1] = 0x0FFFFFF1;
+    s.appMono = true;
+    s.inputGain = -3.0;
+    s.phase = true;
+    s.hpf = 80.0;
+    s.lpf = 12000.0;
+    s.hpfSc = {101, 50.0, 2.0, -30.0, 10.0, 200.0};
+    s.outputExtra[0] = IoRouting::outputPairId(2);
+    s.panValue = 30.0;
+    s.panWidth = 60.0;
+    s.panMode = 1;
+    s.fader = -7.5;
+    s.meterSrc = 1;
+    s.insertId[1] = gateType;
+    s.insertParams[1] = {-30.0, -60.0, 6.0, 1.0, 20.0, 300.0, 2.0, 100.0, 9000.0, 0.0, 0.0, 1.0};
+    s.insertNp[1] = 12;
+    s.insertPresetName[1] = "Drums";
+    s.sendId = {3, 1, 1, 4};
+    s.sendLevel = {-10.0, -96.0, -96.0, 3.0};
+    s.sendPre[0] = true;
+    s.sendMuted[3] = true;
+    voice.applySettings(s);
+    const auto captured = voice.captureSettings();
+    EXPECT_EQ(captured, s);
+    voice.applySettings(captured);
+    EXPECT_EQ(voice.captureSettings(), captured);
+}
+
+TEST(ChannelStripApply, InputsAndPickersFollowTheChannelType)
+{
+    StripRig r;
+    ChannelStrip audio(ChannelType::audio, 3), group(ChannelType::group, 1),
+        instrument(ChannelType::instrument, 1);
+    Settings s;
+    s.inputId = 0;
+    s.extraInputIds[0] = 7;
+    s.phase = true;
+    s.midiChannel = 99;
+    s.midiPort = "hw:2";
+    audio.applySettings(s);
+    group.applySettings(s);
+    instrument.applySettings(s);
+    EXPECT_EQ(audio.inputId(), 1);
+    EXPECT_EQ(audio.captureSettings().extraInputIds[0], 7);
+    EXPECT_TRUE(audio.phaseButton().getToggleState());
+    EXPECT_EQ(group.inputId(), IoRouting::noInputId);
+    EXPECT_EQ(group.captureSettings().extraInputIds[0], 0);
+    EXPECT_FALSE(group.phaseButton().getToggleState());
+    EXPECT_EQ(instrument.midiChannelBox().getSelectedId(), 17);
+    EXPECT_EQ(instrument.midiPortText(), "hw:2");
+    EXPECT_EQ(audio.midiChannelBox().getSelectedId(), 1);
+
+    for (auto [stored, item] : {std::pair{-1, 1}, {16, 17}})
+    {
+        s.midiChannel = stored;
+        instrument.applySettings(s);
+        EXPECT_EQ(instrument.midiChannelBox().getSelectedId(), item);
+    }
+    for (auto [stored, source] : {std::pair{-5, 0}, {1, 1}, {7, 2}})
+    {
+        s.meterSrc = stored;
+        audio.applySettings(s);
+        EXPECT_EQ(audio.getMeterSource(), source);
+    }
+}
+
+TEST(ChannelStripApply, TheHighPassHandlerKeepsTheLowPassAboveIt)
+{
+    StripRig r;
+    ChannelStrip voice(ChannelType::audio, 4);
+    Settings s;
+    s.hpf = 5000.0;
+    s.lpf = 1000.0;
+    voice.applySettings(s);
+    EXPECT_EQ(voice.highPassKnob().getValue(), 5000.0);
+    EXPECT_EQ(voice.lowPassKnob().getValue(), 5000.0);
+}
+
+TEST(ChannelStripApply, StoredParameterListsAreReadUpToTheEffectsOwnCount)
+{
+    StripRig r;
+    ChannelStrip voice(ChannelType::audio, 5);
+    auto probe = voice.makeInsertEffect(gateType);
+    const int count = probe->numParams();
+
+    // Fewer values than parameters and no recorded count: those present are set, the rest keep their
+    // values, and the extra key sources are cleared.
+    Settings s;
+    s.insertId[0] = gateType;
+    s.insertParams[0] = {-20.0, -50.0};
+    voice.applySettings(s);
+    auto* gate = voice.insertEffect(0);
+    gate->extraKeySources[0].store(3);
+    gate->setParam(4, 123.0f);
+    voice.applySettings(s);
+    EXPECT_EQ(gate, voice.insertEffect(0));
+    EXPECT_EQ(gate->getParam(0), -20.0f);
+    EXPECT_EQ(gate->getParam(1), -50.0f);
+    EXPECT_EQ(gate->getParam(4), 123.0f);
+    EXPECT_EQ(gate->extraKeySources[0].load(), -1);
+
+    // Two values beyond a recorded count of 10 are key sources, not parameters 10 and 11; an absurd
+    // recorded count maps nothing beyond the effect's own parameters.
+    std::vector<double> stored(12, 0.0);
+    for (int j = 0; j < 10; ++j)
+        stored[(size_t) j] = probe->paramInfo(j).min;
+    stored[10] = 7000.0;
+    stored[11] = -3.0;
+    s.insertParams[0] = stored;
+    s.insertNp[0] = 10;
+    gate->setParam(10, 1.0f);
+    voice.applySettings(s);
+    EXPECT_EQ(gate->getParam(10), 1.0f);
+    EXPECT_EQ(gate->extraKeySources[0].load(), 6000);
+    EXPECT_EQ(gate->extraKeySources[1].load(), -1);
+
+    s.insertParams[0].assign(5000, 1e9);
+    s.insertNp[0] = 5000;
+    voice.applySettings(s);
+    for (int j = 0; j < count; ++j)
+        EXPECT_EQ(gate->getParam(j), probe->paramInfo(j).max) << j;
+}
+
+TEST(ChannelStripApply, AnEffectThatCannotBeHadIsShownMissingAndKeptForTheNextSave)
+{
+    StripRig r;
+    ChannelStrip voice(ChannelType::audio, 6);
+    Settings s;
+    s.insertId = {106, 0x40000021, 1, 1}; // a built-in type this build does not make, a hosted plug-in
+    s.insertParams[0] = {1.0, 2.0, 3.0};
+    s.insertNp[0] = 3;
+    s.insertPresetName[0] = "Big Hall";
+    s.insertPluginName[1] = "Far Synth";
+    s.insertPluginState[1] = "#ps:0123abcd"; // a key the store does not hold
+    s.insertParams[1] = {0.5};
+    voice.applySettings(s);
+
+    for (int slot : {0, 1})
+    {
+        EXPECT_EQ(voice.insertEffect(slot), nullptr);
+        EXPECT_TRUE(voice.insertMissing(slot));
+        EXPECT_TRUE((bool) voice.insertBox(slot).getProperties()["missing"]);
+        EXPECT_TRUE(voice.insertBox(slot).getText().contains("(missing)")) << voice.insertBox(slot).getText();
+    }
+    EXPECT_TRUE(voice.insertBox(1).getText().startsWith("Far Synth"));
+
+    const auto captured = voice.captureSettings();
+    EXPECT_EQ(captured.insertId, s.insertId);
+    EXPECT_EQ(captured.insertParams, s.insertParams);
+    EXPECT_EQ(captured.insertNp, s.insertNp);
+    EXPECT_EQ(captured.insertPresetName, s.insertPresetName);
+    EXPECT_EQ(captured.insertPluginName, s.insertPluginName);
+    EXPECT_EQ(captured.insertPluginState[1], "#ps:0123abcd");
+
+    // A full state text survives both forms: a key in memory, the text itself in a stored file.
+    s.insertPluginState[1] = "64.AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
+    voice.applySettings(s);
+    EXPECT_TRUE(voice.captureSettings().insertPluginState[1].startsWith("#ps:"));
+    auto& full = ChannelStrip::fullStateCapture();
+    full = true;
+    EXPECT_EQ(voice.captureSettings().insertPluginState[1], s.insertPluginState[1]);
+    full = false;
+
+    // A later record with an effect that exists clears the mark.
+    s.insertId[0] = gateType;
+    s.insertParams[0].clear();
+    voice.applySettings(s);
+    EXPECT_FALSE(voice.insertMissing(0));
+    EXPECT_FALSE((bool) voice.insertBox(0).getProperties()["missing"]);
+    EXPECT_NE(voice.insertEffect(0), nullptr);
+}
+
+TEST(ChannelStripApply, InsertEditsSpreadToTheSameEffectOfTheOtherSelectedStrips)
+{
+    StripRig r;
+    ChannelStrip a(ChannelType::audio, 7), b(ChannelType::audio, 8), c(ChannelType::audio, 9);
+    Settings s;
+    s.insertId[0] = gateType;
+    a.applySettings(s);
+    b.applySettings(s);
+    s.insertId[0] = eqType;
+    c.applySettings(s);
+    for (auto* strip : {&a, &b, &c})
+        strip->setSelected(true);
+
+    for (auto* strip : {&a, &b, &c})
+        strip->periodicUpdate(); // the first tick only takes snapshots
+    auto* gateA = a.insertEffect(0);
+    auto* gateB = b.insertEffect(0);
+    const float eqBefore = c.insertEffect(0)->getParam(0);
+    gateA->setParam(0, -12.0f);
+    gateA->setParam(10, 3.0f); // the key source is never spread
+    a.periodicUpdate();
+    EXPECT_EQ(gateB->getParam(0), -12.0f);
+    EXPECT_EQ(gateB->getParam(10), 0.0f);
+    EXPECT_EQ(c.insertEffect(0)->getParam(0), eqBefore);
+
+    // The target does not spread the value back, and an applied record is not spread at all.
+    gateA->setParam(0, -20.0f);
+    b.periodicUpdate();
+    EXPECT_EQ(gateA->getParam(0), -20.0f);
+    s.insertId[0] = gateType;
+    s.insertParams[0] = {-33.0};
+    a.applySettings(s);
+    a.periodicUpdate();
+    EXPECT_EQ(gateB->getParam(0), -12.0f);
+}
