@@ -1,6 +1,6 @@
 #include "effects/dynamics-eq/EqEffect.h"
 
-#include "effects/editors/EqStageDesign.h"
+#include "effects/framework/EqStageDesign.h"
 
 #include <cmath>
 

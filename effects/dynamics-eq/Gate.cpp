@@ -1,6 +1,6 @@
 #include "effects/dynamics-eq/Gate.h"
 
-#include "app/MixSwitches.h"
+#include "engine/MixSwitches.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "effects/editors/EqStageDesign.h"
+#include "effects/framework/EqStageDesign.h"
 
 void designEqStages(const InsertEffect& eq, double sampleRate, EqStage* stages) noexcept
 {
