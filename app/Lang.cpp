@@ -1,6 +1,7 @@
 #include "app/Lang.h"
 
 #include "app/LangTables.h"
+#include "engine/EngineText.h"
 #include "platform/PrivateTempFolder.h"
 
 #include <cstdlib>
@@ -131,6 +132,11 @@ void Lang::installJuceStrings()
              << juce::String::fromUTF8(row.indonesian) << "\"\n";
 
     juce::LocalisedStrings::setCurrentMappings(new juce::LocalisedStrings(text, true));
+}
+
+void Lang::installEngineTranslator()
+{
+    EngineText::translator = &Lang::tr;
 }
 
 const Lang::Dictionary& Lang::dictionary()

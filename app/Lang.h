@@ -40,6 +40,10 @@ juce::String tr(const juce::String& text);
     standard buttons and windows follow uiLanguage. Call after every change of uiLanguage. */
 void installJuceStrings();
 
+/** Hands the engine this translation for the names it makes up (port names), so they follow uiLanguage
+    too. The application calls it once at start. */
+void installEngineTranslator();
+
 /** The dictionary, built on the first call and never changed afterwards. */
 const Dictionary& dictionary();
 

@@ -1,6 +1,7 @@
 #include "app/TessaroApplication.h"
 
 #include "app/DialogUtil.h"
+#include "app/Lang.h"
 #include "mainwindow/MainComponent.h"
 
 TessaroApplication::~TessaroApplication()
@@ -23,6 +24,7 @@ void TessaroApplication::installAccessibilityListeners()
 
 void TessaroApplication::initialise(const juce::String&)
 {
+    Lang::installEngineTranslator();
     installAccessibilityListeners();
     mainWindow = std::make_unique<MainWindow>(getApplicationName());
     DialogUtil::mainWindow() = mainWindow.get();

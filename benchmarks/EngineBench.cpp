@@ -9,7 +9,7 @@
 
 #include <juce_events/juce_events.h>
 
-#include "app/MixSwitches.h"
+#include "engine/MixSwitches.h"
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/EqEffect.h"
 #include "effects/framework/EqSectionDesign.h"

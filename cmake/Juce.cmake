@@ -1,7 +1,9 @@
-# JUCE from Debian's juce-modules-source, compiled once into one static library.
+# JUCE from Debian's juce-modules-source, compiled once into two static libraries: the modules without
+# a user interface, and the user-interface modules on top of them.
 find_package(JUCE CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(JUCE_SYSTEM_CODECS REQUIRED IMPORTED_TARGET flac vorbisfile vorbisenc vorbis ogg libpng libjpeg libcurl)
+pkg_check_modules(JUCE_AUDIO_CODECS REQUIRED IMPORTED_TARGET flac vorbisfile vorbisenc vorbis ogg libcurl)
+pkg_check_modules(JUCE_IMAGE_CODECS REQUIRED IMPORTED_TARGET libpng libjpeg)
 
 # Every JUCE switch in one place.
 add_library(tessaro_juce_options INTERFACE)
@@ -26,20 +28,56 @@ target_compile_definitions(tessaro_juce_options INTERFACE
 target_link_libraries(tessaro_juce_options INTERFACE
     juce::juce_recommended_config_flags)
 
-add_library(tessaro_juce STATIC)
-target_link_libraries(tessaro_juce
-    PRIVATE
-        juce::juce_core juce::juce_events juce::juce_data_structures
-        juce::juce_graphics juce::juce_gui_basics juce::juce_gui_extra
-        juce::juce_audio_basics juce::juce_audio_devices juce::juce_audio_formats
-        juce::juce_audio_processors juce::juce_audio_utils
-        juce::juce_dsp juce::juce_opengl juce::juce_cryptography
-    PUBLIC
-        tessaro_juce_options
-        PkgConfig::JUCE_SYSTEM_CODECS)
-# Consumers see the module headers and the module switches the modules themselves define.
-target_include_directories(tessaro_juce INTERFACE $<TARGET_PROPERTY:tessaro_juce,INCLUDE_DIRECTORIES>)
-target_compile_definitions(tessaro_juce INTERFACE $<TARGET_PROPERTY:tessaro_juce,COMPILE_DEFINITIONS>)
-set_target_properties(tessaro_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
-# JUCE's own sources are not ours to warn about.
-target_compile_options(tessaro_juce PRIVATE -w)
+# The modules one library compiles. A module target of JUCE's carries its dependencies' sources too, so
+# each library takes the sources of its own modules only and links the library below for the rest.
+set(TESSARO_JUCE_BASE_MODULES
+    juce_core juce_events juce_data_structures
+    juce_audio_basics juce_audio_devices juce_audio_formats juce_dsp)
+set(TESSARO_JUCE_GUI_MODULES
+    juce_graphics juce_gui_basics)
+
+# tessaro_juce_library(<target> <modules...>)
+# Consumers find the module headers in a folder of their own that holds these modules alone, so code
+# that links only the base library cannot even include a user-interface module. The base library is
+# built without JUCE_MODULE_AVAILABLE_juce_graphics, which keeps juce_audio_devices.h from including
+# juce_graphics (the only user-interface module a base module's header reaches for on Linux).
+function(tessaro_juce_library target)
+    add_library(${target} STATIC)
+    set(view ${CMAKE_BINARY_DIR}/juce-modules/${target})
+    file(MAKE_DIRECTORY ${view})
+    get_property(all_modules GLOBAL PROPERTY _juce_module_names)
+    foreach(module IN LISTS ARGN)
+        if(NOT EXISTS ${view}/${module})
+            file(CREATE_LINK ${JUCE_MODULES_DIR}/${module} ${view}/${module} SYMBOLIC)
+        endif()
+        get_target_property(sources ${module} INTERFACE_SOURCES)
+        target_sources(${target} PRIVATE ${sources})
+        target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${module},INTERFACE_INCLUDE_DIRECTORIES>)
+        target_compile_definitions(${target} PUBLIC $<TARGET_PROPERTY:${module},INTERFACE_COMPILE_DEFINITIONS>)
+        target_compile_features(${target} PUBLIC $<TARGET_PROPERTY:${module},INTERFACE_COMPILE_FEATURES>)
+        # System libraries and helper targets; other JUCE modules come from the library below.
+        get_target_property(links ${module} INTERFACE_LINK_LIBRARIES)
+        if(NOT links)
+            set(links "")
+        endif()
+        foreach(link IN LISTS links)
+            if(NOT link IN_LIST all_modules)
+                target_link_libraries(${target} PRIVATE ${link})
+            endif()
+        endforeach()
+    endforeach()
+    target_include_directories(${target} INTERFACE ${view})
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    # JUCE's own sources are not ours to warn about.
+    target_compile_options(${target} PRIVATE -w)
+endfunction()
+
+tessaro_juce_library(tessaro_juce_base ${TESSARO_JUCE_BASE_MODULES})
+target_link_libraries(tessaro_juce_base
+    PUBLIC tessaro_juce_options
+    PRIVATE PkgConfig::JUCE_AUDIO_CODECS)
+
+tessaro_juce_library(tessaro_juce_gui ${TESSARO_JUCE_GUI_MODULES})
+target_link_libraries(tessaro_juce_gui
+    PUBLIC tessaro_juce_base
+    PRIVATE PkgConfig::JUCE_IMAGE_CODECS)

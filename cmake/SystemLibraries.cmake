@@ -1,22 +1,27 @@
-# Debian libraries behind the platform layer and the subsystems, one block per service.
+# Debian libraries behind the platform layer and the subsystems, one block per service, grouped by the
+# library of ours whose services use them.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
-add_library(tessaro_system_libs INTERFACE)
-target_link_libraries(tessaro_system_libs INTERFACE Threads::Threads)
+# The engine library's services.
+add_library(tessaro_engine_system_libs INTERFACE)
+target_link_libraries(tessaro_engine_system_libs INTERFACE Threads::Threads)
 
 # FFmpeg decodes the media files that the framework's own formats do not read.
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libavutil)
-target_link_libraries(tessaro_system_libs INTERFACE PkgConfig::FFMPEG)
-
-# Accessibility: the desktop's screen-reader status over D-Bus, spoken announcements.
-pkg_check_modules(TESSARO_A11Y REQUIRED IMPORTED_TARGET dbus-1 speech-dispatcher)
-target_link_libraries(tessaro_system_libs INTERFACE PkgConfig::TESSARO_A11Y)
+target_link_libraries(tessaro_engine_system_libs INTERFACE PkgConfig::FFMPEG)
 
 # The sound server's client library: the list of playing applications and per-application capture.
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
-target_link_libraries(tessaro_system_libs INTERFACE PkgConfig::PULSE)
+target_link_libraries(tessaro_engine_system_libs INTERFACE PkgConfig::PULSE)
 
 # ALSA's device hints tell the shared outputs from the direct hardware ones.
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
-target_link_libraries(tessaro_system_libs INTERFACE PkgConfig::ALSA)
+target_link_libraries(tessaro_engine_system_libs INTERFACE PkgConfig::ALSA)
+
+# The user-interface library's services.
+add_library(tessaro_ui_system_libs INTERFACE)
+
+# Accessibility: the desktop's screen-reader status over D-Bus, spoken announcements.
+pkg_check_modules(TESSARO_A11Y REQUIRED IMPORTED_TARGET dbus-1 speech-dispatcher)
+target_link_libraries(tessaro_ui_system_libs INTERFACE PkgConfig::TESSARO_A11Y)

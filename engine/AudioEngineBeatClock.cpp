@@ -3,7 +3,7 @@
 
 #include "engine/AudioEngine.h"
 
-#include "app/BeatClock.h"
+#include "engine/BeatClock.h"
 #include "effects/framework/InsertEffect.h"
 
 #include <cmath>

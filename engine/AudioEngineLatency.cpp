@@ -3,7 +3,7 @@
 
 #include "engine/AudioEngine.h"
 
-#include "app/MixSwitches.h"
+#include "engine/MixSwitches.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
 

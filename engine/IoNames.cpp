@@ -1,6 +1,6 @@
 #include "engine/IoNames.h"
 
-#include "app/Lang.h"
+#include "engine/EngineText.h"
 #include "engine/IoRouting.h"
 
 namespace IoNames
@@ -18,7 +18,7 @@ juce::String pairName(int kind, int n)
     const auto left = hardwareChannelName(isInput, 2 * n - 1);
     const auto right = hardwareChannelName(isInput, 2 * n);
     if (left.isEmpty() || right.isEmpty())
-        return (isInput ? juce::String("In ") : Lang::tr("Out ")) + juce::String(2 * n - 1) + "-" +
+        return (isInput ? juce::String("In ") : EngineText::tr("Out ")) + juce::String(2 * n - 1) + "-" +
                juce::String(2 * n);
     if (left == right)
         return left;
@@ -145,7 +145,7 @@ juce::String portName(int kind, int n)
         case outputMono:
         {
             const auto device = hardwareChannelName(false, n);
-            return device.isNotEmpty() ? device : Lang::tr("Out ") + juce::String(n);
+            return device.isNotEmpty() ? device : EngineText::tr("Out ") + juce::String(n);
         }
         case inputPair:
         case outputPair:
@@ -164,7 +164,7 @@ juce::String busName(int n)
     if (n <= IoRouting::numUserBuses)
     {
         const auto custom = customName(bus, n);
-        return custom.isNotEmpty() ? custom : Lang::tr("Bus ") + juce::String(n);
+        return custom.isNotEmpty() ? custom : EngineText::tr("Bus ") + juce::String(n);
     }
     for (const auto& [number, name] :
          sumBusesHook ? sumBusesHook() : std::vector<std::pair<int, juce::String>>{})
@@ -183,7 +183,7 @@ juce::String destinationName(int id)
             const auto hooked = masterNameHook ? masterNameHook(i) : juce::String();
             if (hooked.isNotEmpty())
                 return hooked;
-            return i == 1 ? Lang::tr("Master") : Lang::tr("Master ") + juce::String(i);
+            return i == 1 ? EngineText::tr("Master") : EngineText::tr("Master ") + juce::String(i);
         }
         case IoRouting::DestinationKind::group:
         {
@@ -202,7 +202,7 @@ juce::String destinationName(int id)
             return jamSendName;
         case IoRouting::DestinationKind::outputRouter:
         {
-            auto name = Lang::tr("Output Router ") + juce::String(i);
+            auto name = EngineText::tr("Output Router ") + juce::String(i);
             const auto device = deviceOutNameHook ? deviceOutNameHook(i) : juce::String();
             if (device.isNotEmpty())
                 name << ": " << device;
@@ -234,23 +234,23 @@ juce::String sourceName(int id)
         case IoRouting::SourceKind::jamPeer:
         {
             if (i >= 16)
-                return Lang::tr("Veyra: Everyone");
+                return EngineText::tr("Veyra: Everyone");
             const auto peer = jamPeerNameHook ? jamPeerNameHook(i) : juce::String();
-            return Lang::tr("Veyra: ") +
-                   (peer.isNotEmpty() ? peer : Lang::tr("person ") + juce::String(i + 1));
+            return EngineText::tr("Veyra: ") +
+                   (peer.isNotEmpty() ? peer : EngineText::tr("person ") + juce::String(i + 1));
         }
         case IoRouting::SourceKind::none:
             break;
     }
-    return Lang::tr("None");
+    return EngineText::tr("None");
 }
 
 juce::String appSourceName(int code)
 {
     const auto it = appInputs.find(code);
     if (it == appInputs.end())
-        return Lang::tr("Application (unknown)");
-    return it->second.running ? it->second.name : it->second.name + Lang::tr(" (not running)");
+        return EngineText::tr("Application (unknown)");
+    return it->second.running ? it->second.name : it->second.name + EngineText::tr(" (not running)");
 }
 
 juce::String appInputsToJson()

@@ -1,8 +1,8 @@
 #include "mainwindow/MainComponent.h"
 
-#include "app/MixSwitches.h"
+#include "engine/MixSwitches.h"
 #include "engine/ResamplingFifo.h"
-#include "effects/framework/EffectWindow.h"
+#include "effects/framework/ui/EffectWindow.h"
 
 MainComponent::MainComponent()
 {

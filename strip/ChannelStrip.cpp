@@ -6,7 +6,7 @@
 #include "app/A11y.h"
 #include "app/ArrowSafeComboBox.h"
 #include "app/Lang.h"
-#include "app/MixSwitches.h"
+#include "engine/MixSwitches.h"
 #include "effects/dynamics-eq/EffectRegistry.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/AudioEngineChannel.h"

@@ -1,6 +1,6 @@
 #include "effects/dynamics-eq/Gate.h"
 
-#include "app/MixSwitches.h"
+#include "engine/MixSwitches.h"
 #include "effects/framework/OnePole.h"
 
 #include <algorithm>

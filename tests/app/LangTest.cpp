@@ -1,5 +1,8 @@
 #include "app/Lang.h"
 #include "app/LangTables.h"
+#include "engine/EngineText.h"
+#include "engine/IoNames.h"
+#include "engine/IoRouting.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -192,6 +195,20 @@ TEST(Lang, FrameworkDialogButtonsReadInTheChosenLanguage)
         EXPECT_EQ(buttonsOfFileDialog(), "Batal|Buka");
     }
     EXPECT_EQ(buttonsOfFileDialog(), "Cancel|Open");
+}
+
+TEST(Lang, EngineNamesFollowTheLanguageOnceInstalled)
+{
+    struct TranslatorScope
+    {
+        EngineText::Translator saved = EngineText::translator;
+        ~TranslatorScope() { EngineText::translator = std::move(saved); }
+    } restore;
+    Lang::installEngineTranslator();
+    LanguageScope indonesian(1);
+    const auto none = IoNames::sourceName(IoRouting::noInputId);
+    EXPECT_EQ(none, Lang::tr("None"));
+    EXPECT_NE(none, "None");
 }
 
 // The log flag is read once per process, so the logging itself runs in a child copy of this binary

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/MixSwitches.h"
+#include "engine/MixSwitches.h"
 #include "effects/dynamics-eq/Gate.h"
 #include "support/Signals.h"
 

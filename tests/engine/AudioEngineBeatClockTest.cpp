@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/BeatClock.h"
+#include "engine/BeatClock.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
 #include "support/EngineRig.h"

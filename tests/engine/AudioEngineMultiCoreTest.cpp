@@ -6,7 +6,7 @@
 #include <cstring>
 #include <thread>
 
-#include "app/MixSwitches.h"
+#include "engine/MixSwitches.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
 #include "support/EngineRig.h"

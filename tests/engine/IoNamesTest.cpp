@@ -1,6 +1,6 @@
 #include "engine/IoNames.h"
 
-#include "app/Lang.h"
+#include "engine/EngineText.h"
 #include "engine/IoRouting.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ protected:
         IoNames::sumBusesHook = nullptr;
         IoNames::jamPeerNameHook = nullptr;
         IoNames::deviceOutNameHook = nullptr;
-        Lang::uiLanguage = 0;
+        EngineText::translator = nullptr;
     }
 };
 } // namespace
@@ -285,15 +285,41 @@ TEST_F(IoNamesTest, SumBusesTakeTheirNamesFromTheMixer)
     EXPECT_EQ(IoNames::busName(257), "Sum 1"); // custom names reach the user's buses only
 }
 
-TEST_F(IoNamesTest, TranslatedDefaultsFollowTheLanguage)
+TEST_F(IoNamesTest, MadeUpNamesGoThroughTheInstalledTranslator)
 {
-    Lang::uiLanguage = 1;
-    EXPECT_EQ(IoNames::destinationName(6), Lang::tr("Out ") + "1");
-    EXPECT_EQ(IoNames::sourceName(17), Lang::tr("None"));
-    EXPECT_NE(IoNames::sourceName(17), "None");
-    EXPECT_EQ(IoNames::sourceName(0x58000010), Lang::tr("Veyra: Everyone"));
-    EXPECT_EQ(IoNames::sourceName(1), "In 1"); // "In " is never translated
-    EXPECT_EQ(IoNames::portName(IoNames::group, 2), "Group 2");
+    // Brackets show which parts of a name were handed to the translator.
+    EngineText::translator = [](const juce::String& english) { return "[" + english + "]"; };
+    using namespace IoRouting;
+    struct Case
+    {
+        int id;
+        const char* name;
+    };
+    const Case destinations[] = {
+        {outputMonoId(1), "[Out ]1"},
+        {outputPairId(1), "[Out ]1-2"},
+        {masterId(1), "[Master]"},
+        {masterId(2), "[Master ]2"},
+        {busDestinationId(3), "[Bus ]3"},
+        {outputRouterId(2), "[Output Router ]2"},
+        {groupId(2), "Group 2"},
+        {noOutputId, "- None -"},
+        {jamSendId, "Veyra"},
+    };
+    for (const auto& c : destinations)
+        EXPECT_EQ(IoNames::destinationName(c.id), juce::String(c.name)) << c.id;
+
+    const Case sources[] = {
+        {noInputId, "[None]"},
+        {jamRoomId, "[Veyra: Everyone]"},
+        {jamPeerId(1), "[Veyra: ][person ]2"},
+        {applicationSourceId(77), "[Application (unknown)]"},
+        {inputMonoId(1), "In 1"}, // "In " is never translated
+        {inputPairId(1), "In 1-2"},
+        {samplePadsId, "Sample Pads"},
+    };
+    for (const auto& c : sources)
+        EXPECT_EQ(IoNames::sourceName(c.id), juce::String(c.name)) << std::hex << c.id;
 }
 
 TEST_F(IoNamesTest, ApplicationsRoundTripWithoutTheirRunningState)

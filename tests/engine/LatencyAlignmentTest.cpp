@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/MixSwitches.h"
+#include "engine/MixSwitches.h"
 #include "engine/IoRouting.h"
 #include "support/EngineRig.h"
 #include "support/Signals.h"

@@ -1,15 +1,11 @@
-// Test entry: the framework is initialised once for the whole run, so message-thread code,
-// timers and components work inside tests. Windows open on a display of this process alone.
+// Test entry of the engine's tests: the framework's message loop runs for the whole run, so
+// message-thread code and timers work inside tests. No display is opened; nothing here draws.
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
-#include <juce_gui_basics/juce_gui_basics.h>
-
-#include "support/PrivateDisplay.h"
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    PrivateDisplay display;
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI framework;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Theme.h"
-#include "effects/framework/PlugIconButton.h"
+#include "effects/framework/ui/PlugIconButton.h"
 #include "support/ThemeGuard.h"
 
 namespace

@@ -1,8 +1,8 @@
-#include "effects/framework/GenericEffectEditor.h"
+#include "effects/framework/ui/GenericEffectEditor.h"
 
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
-#include "effects/framework/EffectUi.h"
+#include "effects/framework/ui/EffectUi.h"
 
 #include <cmath>
 

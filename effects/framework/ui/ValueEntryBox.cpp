@@ -1,4 +1,4 @@
-#include "effects/framework/ValueEntryBox.h"
+#include "effects/framework/ui/ValueEntryBox.h"
 
 #include "app/GlassPopup.h"
 

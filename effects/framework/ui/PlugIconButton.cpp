@@ -1,8 +1,8 @@
-#include "effects/framework/PlugIconButton.h"
+#include "effects/framework/ui/PlugIconButton.h"
 
 #include "app/Theme.h"
 #include "app/ThemeUtil.h"
-#include "effects/framework/EffectUi.h"
+#include "effects/framework/ui/EffectUi.h"
 
 PlugIconButton::PlugIconButton() : juce::Button("Insert") {}
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "effects/framework/OutLevelMeter.h"
+#include "effects/framework/ui/OutLevelMeter.h"
 #include "support/MouseEvents.h"
 #include "support/TableEffect.h"
 

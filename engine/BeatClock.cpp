@@ -1,4 +1,4 @@
-#include "app/BeatClock.h"
+#include "engine/BeatClock.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "effects/dynamics-eq/EffectRegistry.h"
-#include "effects/framework/EffectUi.h"
-#include "effects/framework/GenericEffectEditor.h"
+#include "effects/framework/ui/EffectUi.h"
+#include "effects/framework/ui/GenericEffectEditor.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/TableEffect.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-#include "app/BeatClock.h"
+#include "engine/BeatClock.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "effects/dynamics-eq/EffectRegistry.h"
-#include "effects/framework/BypassFrame.h"
+#include "effects/framework/ui/BypassFrame.h"
 #include "effects/framework/EffectClipboard.h"
-#include "effects/framework/EffectWindow.h"
-#include "effects/framework/GenericEffectEditor.h"
+#include "effects/framework/ui/EffectWindow.h"
+#include "effects/framework/ui/GenericEffectEditor.h"
 #include "support/MessagePump.h"
 #include "support/TableEffect.h"
 

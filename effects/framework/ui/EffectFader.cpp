@@ -1,10 +1,10 @@
-#include "effects/framework/EffectFader.h"
+#include "effects/framework/ui/EffectFader.h"
 
 #include "app/A11y.h"
 #include "app/GlassPopup.h"
 #include "app/Lang.h"
 #include "effects/editors/FormatParamNumber.h"
-#include "effects/framework/ValueEntryBox.h"
+#include "effects/framework/ui/ValueEntryBox.h"
 
 EffectFader::EffectFader() = default;
 EffectFader::~EffectFader() = default;

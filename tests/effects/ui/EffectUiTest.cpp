@@ -2,7 +2,7 @@
 
 #include "app/Theme.h"
 #include "effects/editors/FormatParamNumber.h"
-#include "effects/framework/EffectUi.h"
+#include "effects/framework/ui/EffectUi.h"
 #include "support/ThemeGuard.h"
 
 namespace

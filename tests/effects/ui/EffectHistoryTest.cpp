@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "effects/dynamics-eq/EffectRegistry.h"
-#include "effects/framework/EditorFactory.h"
+#include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/EffectClipboard.h"
-#include "effects/framework/GenericEffectEditor.h"
+#include "effects/framework/ui/GenericEffectEditor.h"
 #include "effects/framework/PluginUndo.h"
 #include "support/TableEffect.h"
 

@@ -1,8 +1,8 @@
-#include "effects/framework/EffectWindow.h"
+#include "effects/framework/ui/EffectWindow.h"
 
 #include "app/Theme.h"
-#include "effects/framework/BypassFrame.h"
-#include "effects/framework/GenericEffectEditor.h"
+#include "effects/framework/ui/BypassFrame.h"
+#include "effects/framework/ui/GenericEffectEditor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "effects/framework/BypassFrame.h"
+#include "effects/framework/ui/BypassFrame.h"
 
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
-#include "effects/framework/EditorFactory.h"
+#include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/EffectClipboard.h"
-#include "effects/framework/EffectWindow.h"
+#include "effects/framework/ui/EffectWindow.h"
 #include "effects/framework/InsertEffect.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "effects/framework/EqNodes.h"
+#include "effects/framework/ui/EqNodes.h"
 
 #include "app/Lang.h"
 #include "effects/framework/EqSectionDesign.h"

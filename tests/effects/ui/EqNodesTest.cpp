@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "effects/dynamics-eq/EffectRegistry.h"
-#include "effects/framework/EqNodes.h"
-#include "effects/framework/NodeEntryBox.h"
+#include "effects/framework/ui/EqNodes.h"
+#include "effects/framework/ui/NodeEntryBox.h"
 
 #include <cmath>
 

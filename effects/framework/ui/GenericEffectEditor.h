@@ -5,9 +5,9 @@
 #include "effects/displays/Visual.h"
 #include "effects/editors/FaderMidiParamClicker.h"
 #include "effects/editors/KeySearch.h"
-#include "effects/framework/EffectKnob.h"
+#include "effects/framework/ui/EffectKnob.h"
 #include "effects/framework/InsertEffect.h"
-#include "effects/framework/OutLevelMeter.h"
+#include "effects/framework/ui/OutLevelMeter.h"
 
 #include <memory>
 #include <vector>

@@ -4,8 +4,8 @@
 
 #include "app/VellHelp.h"
 #include "effects/editors/FaderMidiParamClicker.h"
-#include "effects/framework/EffectUi.h"
-#include "effects/framework/PlugIconButton.h"
+#include "effects/framework/ui/EffectUi.h"
+#include "effects/framework/ui/PlugIconButton.h"
 #include "effects/framework/PluginUndo.h"
 #include "setup/FaderMidi.h"
 

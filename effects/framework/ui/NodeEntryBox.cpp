@@ -1,4 +1,4 @@
-#include "effects/framework/NodeEntryBox.h"
+#include "effects/framework/ui/NodeEntryBox.h"
 
 #include "app/GlassPopup.h"
 #include "app/Lang.h"

@@ -1,4 +1,4 @@
-#include "effects/framework/EffectUi.h"
+#include "effects/framework/ui/EffectUi.h"
 
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"

@@ -1,4 +1,4 @@
-#include "app/MixSwitches.h"
+#include "engine/MixSwitches.h"
 
 namespace MixSwitches
 {

@@ -1,9 +1,9 @@
-#include "effects/framework/OutLevelMeter.h"
+#include "effects/framework/ui/OutLevelMeter.h"
 
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
-#include "effects/framework/EffectUi.h"
+#include "effects/framework/ui/EffectUi.h"
 #include "effects/framework/InsertEffect.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "effects/framework/EffectKnob.h"
+#include "effects/framework/ui/EffectKnob.h"
 
 #include "app/GlassPopup.h"
 #include "app/Lang.h"
@@ -7,8 +7,8 @@
 #include "effects/editors/FaderMidiParamClicker.h"
 #include "effects/editors/FormatParamNumber.h"
 #include "effects/editors/KnobStepKeys.h"
-#include "effects/framework/EffectUi.h"
-#include "effects/framework/ValueEntryBox.h"
+#include "effects/framework/ui/EffectUi.h"
+#include "effects/framework/ui/ValueEntryBox.h"
 #include "setup/FaderMidi.h"
 
 #include <cmath>

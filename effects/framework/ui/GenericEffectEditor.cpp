@@ -1,11 +1,11 @@
-#include "effects/framework/GenericEffectEditor.h"
+#include "effects/framework/ui/GenericEffectEditor.h"
 
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
 #include "app/UiKit.h"
-#include "effects/framework/EffectUi.h"
+#include "effects/framework/ui/EffectUi.h"
 
 #include <cmath>
 

@@ -2,9 +2,9 @@
 
 #include "app/GlassPopup.h"
 #include "app/VellHelp.h"
-#include "effects/framework/EffectFader.h"
-#include "effects/framework/EffectKnob.h"
-#include "effects/framework/ValueEntryBox.h"
+#include "effects/framework/ui/EffectFader.h"
+#include "effects/framework/ui/EffectKnob.h"
+#include "effects/framework/ui/ValueEntryBox.h"
 #include "setup/FaderMidi.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"

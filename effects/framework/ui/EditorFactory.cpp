@@ -1,6 +1,6 @@
-#include "effects/framework/EditorFactory.h"
+#include "effects/framework/ui/EditorFactory.h"
 
-#include "effects/framework/GenericEffectEditor.h"
+#include "effects/framework/ui/GenericEffectEditor.h"
 #include "effects/framework/InsertEffect.h"
 
 namespace
