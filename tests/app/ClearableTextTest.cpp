@@ -8,14 +8,6 @@
 
 namespace
 {
-bool hasDisplay()
-{
-    if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
-        return false;
-    X11Support::tolerateXErrors();
-    return true;
-}
-
 ClearableText::ClearButton* clearButtonOf(juce::TextEditor& editor)
 {
     for (auto* child : editor.getChildren())
@@ -93,7 +85,7 @@ TEST(ClearableText, TheButtonSitsAtTheRightEndInItsSizeAndLeavesWithTheField)
 
 TEST(ClearableText, TheInstallerGivesAFocusedFieldAButtonThatEmptiesItAndKeepsTheFocus)
 {
-    if (!hasDisplay())
+    if (!X11Support::hasDisplay())
         GTEST_SKIP() << "no display";
     ClearableText::Installer installer;
     juce::Component window;

@@ -12,14 +12,6 @@ namespace
 {
 constexpr double floorDb = -60.0;
 
-bool hasDisplay()
-{
-    if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
-        return false;
-    X11Support::tolerateXErrors();
-    return true;
-}
-
 ValueEntry::Box* openBox()
 {
     auto* popup = GlassPopup::current();
@@ -116,7 +108,7 @@ TEST(ValueEntry, TypedValuesAreClampedAndUnreadableOrEndlessOnesChangeNothing)
 
 TEST(ValueEntry, DoubleClickOpensABoxUnderTheSliderThatReturnSetsAndEscapeDrops)
 {
-    if (!hasDisplay())
+    if (!X11Support::hasDisplay())
         GTEST_SKIP() << "no display";
     juce::Component window;
     window.setBounds(200, 200, 300, 200);
