@@ -41,8 +41,12 @@ void Box::resized()
 
 void Box::parentHierarchyChanged()
 {
-    // The pop-up reaches the desktop only after it has taken the box in, so the focus waits a message.
-    juce::Component::SafePointer<juce::TextEditor> safe(&editor);
+    focusWhenShown(editor);
+}
+
+void focusWhenShown(juce::TextEditor& field)
+{
+    juce::Component::SafePointer<juce::TextEditor> safe(&field);
     juce::MessageManager::callAsync(
         [safe]
         {

@@ -33,6 +33,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Box)
 };
 
+/** Gives the field the keyboard focus with all its text selected one message later, when it is still
+    there and showing: a pop-up reaches the desktop only after it has taken its content in. */
+void focusWhenShown(juce::TextEditor& field);
+
 /** Shows a Box in a GlassPopup under the target's bounds on the screen. */
 void openBelow(juce::Component& target, const juce::String& initialText, const juce::String& description,
                std::function<void(const juce::String&)> onDone);

@@ -21,49 +21,62 @@ ValueEntry::Box* openBox()
 using TypedSlider = ValueEntry::TypeInOnDoubleClick<juce::Slider>;
 } // namespace
 
-TEST(ValueEntry, ParseNumberReadsCommasUnitsAndThousands)
+namespace
 {
-    struct Case
-    {
-        const char* text;
-        bool ok;
-        double value;
-    };
-    const Case cases[] = {
-        {"2,5", true, 2.5},    {"  -3.25 ", true, -3.25}, {"10 k", true, 10000.0}, {"2.5k", true, 2500.0},
-        {"1 K", true, 1000.0}, {"1-2", true, 1.0},        {"-6 dB", true, -6.0},   {"+4", true, 4.0},
-        {"abc", false, 0.0},   {"-", false, 0.0},         {"+", false, 0.0},       {"", false, 0.0},
-        {"k", false, 0.0},     {"dB", false, 0.0},
-    };
+struct ParseCase
+{
+    const char* text;
+    bool ok;
+    double value;
+};
+
+void expectReads(const std::function<bool(const juce::String&, double&)>& parse,
+                 std::initializer_list<ParseCase> cases)
+{
     for (const auto& c : cases)
     {
         double value = 12345.0;
-        EXPECT_EQ(ValueEntry::parseNumber(c.text, value), c.ok) << "\"" << c.text << "\"";
+        EXPECT_EQ(parse(c.text, value), c.ok) << "\"" << c.text << "\"";
         EXPECT_DOUBLE_EQ(value, c.ok ? c.value : 12345.0)
             << "\"" << c.text << "\" (a refusal leaves the result)";
     }
 }
+} // namespace
+
+TEST(ValueEntry, ParseNumberReadsCommasUnitsAndThousands)
+{
+    expectReads(ValueEntry::parseNumber, {{"2,5", true, 2.5},
+                                          {"  -3.25 ", true, -3.25},
+                                          {"10 k", true, 10000.0},
+                                          {"2.5k", true, 2500.0},
+                                          {"1 K", true, 1000.0},
+                                          {"1-2", true, 1.0},
+                                          {"-6 dB", true, -6.0},
+                                          {"+4", true, 4.0},
+                                          {"abc", false, 0.0},
+                                          {"-", false, 0.0},
+                                          {"+", false, 0.0},
+                                          {"", false, 0.0},
+                                          {"k", false, 0.0},
+                                          {"dB", false, 0.0}});
+}
 
 TEST(ValueEntry, ParseDecibelsReadsLevelsAndMinusInfinity)
 {
-    struct Case
-    {
-        const char* text;
-        bool ok;
-        double value;
-    };
-    const Case cases[] = {
-        {"-3 dB", true, -3.0},   {"-3db", true, -3.0},   {"+6DB", true, 6.0},       {"2,5", true, 2.5},
-        {"-INF", true, floorDb}, {"Off", true, floorDb}, {"inf dB", true, floorDb}, {"-oo", true, floorDb},
-        {"abc", false, 0.0},     {"", false, 0.0},       {"dB", false, 0.0},        {"12 dBu", false, 0.0},
-        {"-3 dB x", false, 0.0},
-    };
-    for (const auto& c : cases)
-    {
-        double value = 12345.0;
-        EXPECT_EQ(ValueEntry::parseDecibels(c.text, value, floorDb), c.ok) << "\"" << c.text << "\"";
-        EXPECT_DOUBLE_EQ(value, c.ok ? c.value : 12345.0) << "\"" << c.text << "\"";
-    }
+    expectReads([](const juce::String& t, double& v) { return ValueEntry::parseDecibels(t, v, floorDb); },
+                {{"-3 dB", true, -3.0},
+                 {"-3db", true, -3.0},
+                 {"+6DB", true, 6.0},
+                 {"2,5", true, 2.5},
+                 {"-INF", true, floorDb},
+                 {"Off", true, floorDb},
+                 {"inf dB", true, floorDb},
+                 {"-oo", true, floorDb},
+                 {"abc", false, 0.0},
+                 {"", false, 0.0},
+                 {"dB", false, 0.0},
+                 {"12 dBu", false, 0.0},
+                 {"-3 dB x", false, 0.0}});
 }
 
 TEST(ValueEntry, TypedValuesAreClampedAndUnreadableOrEndlessOnesChangeNothing)
