@@ -9,14 +9,6 @@
 
 namespace
 {
-bool hasDisplay()
-{
-    if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
-        return false;
-    X11Support::tolerateXErrors();
-    return true;
-}
-
 std::unique_ptr<juce::Component> box(int w, int h)
 {
     auto c = std::make_unique<juce::Component>();
@@ -27,7 +19,7 @@ std::unique_ptr<juce::Component> box(int w, int h)
 
 TEST(GlassPopup, OpensUnderTheTargetOrAboveItAndOnlyOneAtATime)
 {
-    if (!hasDisplay())
+    if (!X11Support::hasDisplay())
         GTEST_SKIP() << "no display";
     const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
 

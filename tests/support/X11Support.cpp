@@ -3,6 +3,8 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <cstdlib>
+
 namespace
 {
 int ignoreError(Display*, XErrorEvent*)
@@ -20,6 +22,15 @@ Display* testDisplay()
 void X11Support::tolerateXErrors()
 {
     XSetErrorHandler(ignoreError);
+}
+
+bool X11Support::hasDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == 0)
+        return false;
+    tolerateXErrors();
+    return true;
 }
 
 bool X11Support::sendMenuKey(void* nativeWindow, bool press, unsigned long time)

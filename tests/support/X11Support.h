@@ -10,6 +10,9 @@ namespace X11Support
     fail. */
 void tolerateXErrors();
 
+/** True when the tests have a display; X errors are then tolerated as in `tolerateXErrors`. */
+bool hasDisplay();
+
 /** Sends a press or release of the Menu (Applications) key to the native window; the time tells a
     held key's repeats from a new press. False when the display or the key is missing. */
 bool sendMenuKey(void* nativeWindow, bool press, unsigned long time);

@@ -1,6 +1,7 @@
 #include "effects/framework/ui/NodeEntryBox.h"
 
 #include "app/GlassPopup.h"
+#include "app/ValueEntry.h"
 #include "app/Lang.h"
 
 #include <cmath>
@@ -88,14 +89,5 @@ void NodeEntryBox::resized()
 
 void NodeEntryBox::parentHierarchyChanged()
 {
-    juce::Component::SafePointer<juce::TextEditor> safe(&freqField);
-    juce::MessageManager::callAsync(
-        [safe]
-        {
-            if (safe != nullptr && safe->isShowing())
-            {
-                safe->grabKeyboardFocus();
-                safe->selectAll();
-            }
-        });
+    ValueEntry::focusWhenShown(freqField);
 }

@@ -1,6 +1,7 @@
 #include "effects/framework/ui/ValueEntryBox.h"
 
 #include "app/GlassPopup.h"
+#include "app/ValueEntry.h"
 
 ValueEntryBox::ValueEntryBox(const juce::String& text, std::function<void(double)> callback)
     : onValue(std::move(callback))
@@ -43,14 +44,5 @@ void ValueEntryBox::resized()
 
 void ValueEntryBox::parentHierarchyChanged()
 {
-    juce::Component::SafePointer<juce::TextEditor> safe(&field);
-    juce::MessageManager::callAsync(
-        [safe]
-        {
-            if (safe != nullptr && safe->isShowing())
-            {
-                safe->grabKeyboardFocus();
-                safe->selectAll();
-            }
-        });
+    ValueEntry::focusWhenShown(field);
 }

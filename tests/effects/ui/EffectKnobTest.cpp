@@ -28,14 +28,6 @@ ParamInfo param(float min, float max, float def, float centre, float step, int d
     return p;
 }
 
-bool hasDisplay()
-{
-    if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
-        return false;
-    X11Support::tolerateXErrors();
-    return true;
-}
-
 /** Types the text into the value box that the control just opened and presses Return. */
 bool typeIntoOpenBox(const juce::String& text)
 {
@@ -99,7 +91,7 @@ TEST(EffectKnob, RangeStepAndSkewComeFromTheRecord)
 
 TEST(EffectKnob, TypedValueOfContinuousParameterIsRoundedToATenth)
 {
-    if (!hasDisplay())
+    if (!X11Support::hasDisplay())
         GTEST_SKIP() << "no display";
     juce::Component window;
     window.setBounds(100, 100, 200, 200);
@@ -353,7 +345,7 @@ TEST(EffectFader, KeysResetTypeAndStep)
 
 TEST(EffectFader, ReturnOpensTheBoxAndTypedValuesAreClampedNotSnapped)
 {
-    if (!hasDisplay())
+    if (!X11Support::hasDisplay())
         GTEST_SKIP() << "no display";
     juce::Component window;
     window.setBounds(100, 100, 200, 200);

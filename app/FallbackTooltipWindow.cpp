@@ -1,0 +1,38 @@
+#include "app/FallbackTooltipWindow.h"
+
+#include "app/Lang.h"
+
+namespace EffectUi
+{
+juce::String FallbackTooltipWindow::getTipFor(juce::Component& component)
+{
+    if (auto own = juce::TooltipWindow::getTipFor(component); own.isNotEmpty())
+        return own;
+
+    if (auto* button = dynamic_cast<juce::Button*>(&component))
+    {
+        const auto label = component.getTitle().isNotEmpty() ? component.getTitle() : button->getButtonText();
+        if (label.isEmpty())
+            return {};
+        auto tip = label + (button->getClickingTogglesState() ? Lang::tr(": click to switch it on or off.")
+                                                              : Lang::tr(": click."));
+        if (component.getDescription().isNotEmpty())
+            tip << " " << component.getDescription();
+        return tip;
+    }
+    if (dynamic_cast<juce::Slider*>(&component) != nullptr)
+    {
+        if (component.getTitle().isEmpty())
+            return {};
+        return component.getTitle() +
+               Lang::tr(": drag or scroll to change it (Cmd / Ctrl = fine steps, double-click = default).");
+    }
+    if (auto* combo = dynamic_cast<juce::ComboBox*>(&component))
+    {
+        const auto label =
+            component.getTitle().isNotEmpty() ? component.getTitle() : combo->getTextWhenNothingSelected();
+        return label.isNotEmpty() ? label + Lang::tr(": click to choose.") : juce::String();
+    }
+    return {};
+}
+} // namespace EffectUi
