@@ -3,7 +3,7 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
-#include "effects/framework/EffectUi.h"
+#include "effects/framework/ui/EffectUi.h"
 #include "effects/framework/InsertEffect.h"
 
 #include <cmath>
