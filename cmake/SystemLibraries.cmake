@@ -20,3 +20,7 @@ target_link_libraries(tessaro_system_libs INTERFACE PkgConfig::PULSE)
 # ALSA's device hints tell the shared outputs from the direct hardware ones.
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 target_link_libraries(tessaro_system_libs INTERFACE PkgConfig::ALSA)
+
+# OpenSSL's libcrypto checks the Ed25519 signatures of update documents and hashes downloads.
+pkg_check_modules(LIBCRYPTO REQUIRED IMPORTED_TARGET libcrypto)
+target_link_libraries(tessaro_system_libs INTERFACE PkgConfig::LIBCRYPTO)
