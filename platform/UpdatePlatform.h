@@ -7,8 +7,4 @@ namespace UpdatePlatform
 {
 /** The platform text of this build's update documents. */
 juce::String name();
-
-/** True when a downloaded installer can be started when the program quits. Where it cannot, the
-    verified download is only kept, and the user is told where. */
-bool runsInstallers();
 } // namespace UpdatePlatform

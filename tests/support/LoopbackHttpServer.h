@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -28,6 +29,8 @@ public:
         std::string body;
         /** The Content-Length announced; the body's own length when unset. */
         std::optional<long long> announcedLength;
+        /** Runs on the server's thread after the headers went out and before the body does. */
+        std::function<void()> beforeBody;
     };
 
     LoopbackHttpServer()
@@ -143,6 +146,8 @@ private:
                            " Status\r\nContent-Length: " + std::to_string(length) +
                            "\r\nContent-Type: application/octet-stream\r\n" + "Connection: close\r\n\r\n";
         sendAll(client, head);
+        if (response.beforeBody)
+            response.beforeBody();
         sendAll(client, response.body);
         ::shutdown(client, SHUT_WR);
         // Let the client read to the end before the socket closes under it.
