@@ -2,6 +2,7 @@
 
 #include "app/A11y.h"
 #include "app/DialogUtil.h"
+#include "app/HttpGet.h"
 #include "app/Lang.h"
 #include "app/OtaInstall.h"
 #include "platform/VerifiedFile.h"
@@ -10,28 +11,15 @@ namespace
 {
 constexpr int readSize = 65536;
 
-std::unique_ptr<juce::InputStream> openForReading(const juce::String& address, int timeoutMs, int& status)
-{
-    return juce::URL(address).createInputStream(
-        juce::URL::InputStreamOptions(juce::URL::ParameterHandling::inAddress)
-            .withConnectionTimeoutMs(timeoutMs)
-            .withNumRedirectsToFollow(3)
-            .withStatusCode(&status));
-}
-
 Ota::Release fetchRelease(const juce::String& address, const Ota::Settings& settings,
                           const juce::String& platform)
 {
     int status = 0;
-    auto stream = openForReading(address, OtaFlow::manifestTimeoutMs, status);
+    auto stream = HttpGet::open(address, OtaFlow::manifestTimeoutMs, status);
     if (stream == nullptr || !(status == 0 || (status >= 200 && status <= 299)))
         return {};
 
-    auto limit = (juce::int64) OtaFlow::maxManifestBytes;
-    if (const auto announced = stream->getTotalLength(); announced >= 0)
-        limit = juce::jmin(limit, announced);
-    juce::MemoryBlock bytes;
-    stream->readIntoMemoryBlock(bytes, (juce::pointer_sized_int) limit);
+    const auto bytes = HttpGet::readUpTo(*stream, OtaFlow::maxManifestBytes);
     return Ota::checkRelease(bytes.toString(), Ota::runningVersion, settings.releaseKeys, Ota::app, platform,
                              settings.updateServer);
 }
@@ -159,7 +147,7 @@ void OtaFlow::run()
             part.deleteFile();
 
         int status = 0;
-        auto input = openForReading(release.url, downloadTimeoutMs, status);
+        auto input = HttpGet::open(release.url, downloadTimeoutMs, status);
         if (input == nullptr || !(status == 0 || status == 200))
             return fail("The update server could not be reached.");
 

@@ -1,5 +1,6 @@
 #include "app/OtaInstall.h"
 
+#include "app/AppData.h"
 #include "platform/VerifiedFile.h"
 
 namespace Ota
@@ -18,11 +19,7 @@ Release& pendingRelease()
 
 juce::File updatesFolder()
 {
-    auto base = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config");
-    const auto xdg = juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {});
-    if (juce::File::isAbsolutePath(xdg))
-        base = juce::File(xdg);
-    return base.getChildFile("Tessaro").getChildFile("Updates").getChildFile("Nomi");
+    return AppData::folder().getChildFile("Tessaro").getChildFile("Updates").getChildFile("Nomi");
 }
 
 bool installerMatches(const juce::File& file, juce::int64 expectedSize, const juce::String& expectedSha256)

@@ -18,3 +18,9 @@ void ChannelStrip::setStripWidth(int newWidth) noexcept
 {
     stripWidth = juce::jlimit(52, 180, newWidth);
 }
+
+void ChannelStrip::setMeterSource(int source)
+{
+    meterSource = source;
+    repaint();
+}

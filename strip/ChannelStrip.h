@@ -20,6 +20,15 @@ public:
     int getNumber() const noexcept { return channel.number.load(); }
     AudioEngine::Channel& engineChannel() noexcept { return channel; }
 
+    /** The channel kind (the channel type as a number) and the number within that kind. */
+    int kind() const noexcept { return (int) getType(); }
+    int kindIndex() const noexcept { return getNumber(); }
+
+    /** Where the strip's meter reads: 0 input, 1 pre fader, 2 post fader. */
+    int getMeterSource() const noexcept { return meterSource; }
+    /** Stores the meter source and repaints the whole strip. */
+    void setMeterSource(int source);
+
     /** Default strip width in pixels, shared by strips without a width of their own. */
     static int stripWidth;
     /** Sets the default width from the mixer setting, limited to 52..180. */
@@ -30,6 +39,7 @@ public:
 
 private:
     AudioEngine::Channel channel;
+    int meterSource = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ChannelStrip)
 };
