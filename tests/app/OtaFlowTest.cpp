@@ -8,6 +8,7 @@
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/TestSigner.h"
+#include "support/UpdateDocuments.h"
 #include "support/UpdateSettingsGuard.h"
 #include "support/X11Support.h"
 
@@ -134,19 +135,8 @@ struct OtaFlowFixture : testing::Test
 
     juce::String manifest(const TestSigner& by, const juce::String& version = "2.6.0") const
     {
-        auto* file = new juce::DynamicObject();
-        file->setProperty("name", fileName);
-        file->setProperty("url",
-                          Ota::fileUrl(server.base(), "tessaro-nomi", "linux-x86_64", version, fileName));
-        file->setProperty("sha256", sha256Of(body));
-        file->setProperty("size", (juce::int64) body.size());
-        auto* payload = new juce::DynamicObject();
-        payload->setProperty("product", "orlan-release");
-        payload->setProperty("app", "tessaro-nomi");
-        payload->setProperty("platform", "linux-x86_64");
-        payload->setProperty("version", version);
-        payload->setProperty("file", juce::var(file));
-        return by.manifest(juce::var(payload));
+        return by.manifest(
+            releasePayload(server.base(), version, fileName, sha256Of(body), (juce::int64) body.size()));
     }
 
     std::optional<Ota::Release> checked()

@@ -1,6 +1,7 @@
 #include "app/Ota.h"
 
 #include "support/TestSigner.h"
+#include "support/UpdateDocuments.h"
 #include "support/UpdateSettingsGuard.h"
 
 #include <gtest/gtest.h>
@@ -15,19 +16,9 @@ const juce::String sha = "0123456789abcdef0123456789abcdef0123456789abcdef012345
 juce::var goodPayload(const juce::String& platform = "linux-x86_64",
                       const juce::String& fileName = "Tessaro-2.6.0.zip")
 {
-    auto* file = new juce::DynamicObject();
-    file->setProperty("name", fileName);
-    file->setProperty("url", Ota::fileUrl(server, "tessaro-nomi", platform, "2.6.0", fileName));
-    file->setProperty("sha256", sha);
-    file->setProperty("size", 1234);
-    auto* payload = new juce::DynamicObject();
-    payload->setProperty("product", "orlan-release");
-    payload->setProperty("app", "tessaro-nomi");
-    payload->setProperty("platform", platform);
-    payload->setProperty("version", "2.6.0");
-    payload->setProperty("file", juce::var(file));
-    payload->setProperty("notes", "Faster meters.");
-    return juce::var(payload);
+    auto payload = releasePayload(server, "2.6.0", fileName, sha, 1234, platform);
+    payload.getDynamicObject()->setProperty("notes", "Faster meters.");
+    return payload;
 }
 
 juce::var policyPayload(const juce::String& minSupported, const juce::String& platform = "linux-x86_64")

@@ -10,6 +10,7 @@
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/TestSigner.h"
+#include "support/UpdateDocuments.h"
 #include "support/UpdateSettingsGuard.h"
 #include "support/X11Support.h"
 
@@ -69,18 +70,9 @@ struct MainUpdates : testing::Test
     void publishSigned(const juce::String& version)
     {
         const juce::String name = "Tessaro-" + version + ".zip";
-        auto* file = new juce::DynamicObject();
-        file->setProperty("name", name);
-        file->setProperty("url", Ota::fileUrl(server.base(), "tessaro-nomi", "linux-x86_64", version, name));
-        file->setProperty("sha256", juce::String::repeatedString("ab", 32));
-        file->setProperty("size", 4096);
-        auto* payload = new juce::DynamicObject();
-        payload->setProperty("product", "orlan-release");
-        payload->setProperty("app", "tessaro-nomi");
-        payload->setProperty("platform", "linux-x86_64");
-        payload->setProperty("version", version);
-        payload->setProperty("file", juce::var(file));
-        server.set(manifestPath, {200, signer.manifest(juce::var(payload)).toStdString(), {}, {}});
+        const auto payload =
+            releasePayload(server.base(), version, name, juce::String::repeatedString("ab", 32), 4096);
+        server.set(manifestPath, {200, signer.manifest(payload).toStdString(), {}, {}});
     }
 
     void publishWeb(int status, const juce::String& body)
