@@ -1,5 +1,6 @@
 #include "app/A11y.h"
 
+#include "app/Lang.h"
 #include "platform/ScreenReaderStatus.h"
 #include "platform/SpeechOutput.h"
 
@@ -80,4 +81,18 @@ juce::Rectangle<int> A11y::visibleScreenArea(const juce::Component& component)
             return {};
     }
     return area;
+}
+
+void A11y::setTabbedTitle(juce::TabbedComponent& tabs, const juce::String& title)
+{
+    tabs.setTitle(title);
+    auto& bar = tabs.getTabbedButtonBar();
+    bar.setTitle(title + Lang::tr(" pages"));
+    bar.setFocusContainerType(juce::Component::FocusContainerType::none);
+    for (int i = 0; i < bar.getNumTabs(); ++i)
+        if (auto* button = bar.getTabButton(i))
+        {
+            button->setWantsKeyboardFocus(true);
+            button->setMouseClickGrabsKeyboardFocus(false);
+        }
 }

@@ -53,4 +53,8 @@ juce::Point<float> popupPoint();
 /** The part of the component's screen bounds that all its parents also cover; empty when nothing of it
     is left. */
 juce::Rectangle<int> visibleScreenArea(const juce::Component& component);
+
+/** Names a tabbed panel and its tab bar (title + " pages") for screen readers, and lets Tab reach
+    every tab button without a mouse click focusing it. */
+void setTabbedTitle(juce::TabbedComponent& tabs, const juce::String& title);
 } // namespace A11y

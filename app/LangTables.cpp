@@ -341,6 +341,8 @@ constexpr Pair table1[] = {
     },
     {"Restart Now", "Mulai Ulang Sekarang"},
     {"When I Quit", "Saat Saya Keluar"},
+    {" was downloaded and verified. It is kept in:", " sudah diunduh dan diperiksa. File disimpan di:"},
+    {"Show File", "Tampilkan File"},
     {"Software Update", "Pembaruan Perangkat Lunak"},
     {"Check for Updates", "Periksa Pembaruan"},
     {"not signed by the release key", "tidak ditandatangani dengan kunci rilis"},

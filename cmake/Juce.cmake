@@ -32,7 +32,7 @@ target_link_libraries(tessaro_juce_options INTERFACE
 # each library takes the sources of its own modules only and links the library below for the rest.
 set(TESSARO_JUCE_BASE_MODULES
     juce_core juce_events juce_data_structures
-    juce_audio_basics juce_audio_devices juce_audio_formats juce_dsp)
+    juce_audio_basics juce_audio_devices juce_audio_formats juce_dsp juce_cryptography)
 set(TESSARO_JUCE_GUI_MODULES
     juce_graphics juce_gui_basics)
 

@@ -25,3 +25,7 @@ add_library(tessaro_ui_system_libs INTERFACE)
 # Accessibility: the desktop's screen-reader status over D-Bus, spoken announcements.
 pkg_check_modules(TESSARO_A11Y REQUIRED IMPORTED_TARGET dbus-1 speech-dispatcher)
 target_link_libraries(tessaro_ui_system_libs INTERFACE PkgConfig::TESSARO_A11Y)
+
+# OpenSSL's libcrypto checks the Ed25519 signatures of update documents and hashes downloads.
+pkg_check_modules(LIBCRYPTO REQUIRED IMPORTED_TARGET libcrypto)
+target_link_libraries(tessaro_ui_system_libs INTERFACE PkgConfig::LIBCRYPTO)

@@ -2,6 +2,8 @@
 
 #include "engine/MixSwitches.h"
 #include "engine/ResamplingFifo.h"
+#include "app/OtaFlow.h"
+#include "strip/PanKnob.h"
 #include "effects/framework/ui/EffectWindow.h"
 
 MainComponent::MainComponent()
@@ -19,6 +21,15 @@ MainComponent::MainComponent()
     deviceManager.addAudioCallback(&engine);
     // Keys an effect window does not use reach the mixer's own shortcuts.
     EffectWindow::forwardKey = [this](const juce::KeyPress& key) { return keyPressed(key); };
+    // Re-lays out the strips' pan controls after the pan display mode changed.
+    PanKnob::modeChangedHook() = [weak = juce::Component::SafePointer<MainComponent>(this)]
+    {
+        if (auto* main = weak.getComponent())
+            main->resized();
+    };
+    addChildComponent(updateNotice);
+    applyHelpTexts();
+    loadHelpAndUpdateSettings();
     setSize(1400, 800);
     startTimerHz(timerHz);
 }
@@ -26,6 +37,8 @@ MainComponent::MainComponent()
 MainComponent::~MainComponent()
 {
     stopTimer();
+    PanKnob::modeChangedHook() = nullptr;
+    flow.reset();
     EffectWindow::forwardKey = nullptr;
     EffectWindow::onTopChanged = nullptr;
     deviceManager.removeAudioCallback(&engine);

@@ -227,6 +227,10 @@ public:
     PrePostButton& prePostButton(int slot) noexcept { return *prePostButtons[(size_t) slot]; }
     bool sendMutedFlag(int slot) const noexcept { return sendMuted[(size_t) slot]; }
 
+    /** The channel kind (the channel type as a number) and the number within that kind. */
+    int kind() const noexcept { return (int) getType(); }
+    int kindIndex() const noexcept { return getNumber(); }
+
     /** Default strip width in pixels, shared by strips without a width of their own. */
     static int stripWidth;
     /** Sets the default width from the mixer setting, limited to 52..180. */

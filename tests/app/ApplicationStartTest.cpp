@@ -33,6 +33,12 @@ TEST(ApplicationStart, OpensItsWindowUnderTheDisplayAndQuitsCleanly)
     const auto homePath = home.getFile().getFullPathName().toStdString();
     setenv("HOME", homePath.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (homePath + "/.config").c_str(), 1);
+    // The program stays off the network: its automatic update check is switched off.
+    const auto settings = home.getFile().getChildFile(".config/TessaroNomi/Tessaro Nomi.settings");
+    ASSERT_TRUE(settings.getParentDirectory().createDirectory());
+    ASSERT_TRUE(
+        settings.replaceWithText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<PROPERTIES><VALUE name=\"updateAuto\" val=\"0\"/></PROPERTIES>\n"));
 
     const char* app = TESSARO_APP_PATH;
     char* argv[] = {const_cast<char*>(app), nullptr};

@@ -5,6 +5,8 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/Ota.h"
+#include "app/UpdateCheck.h"
 #include "support/PrivateDisplay.h"
 
 int main(int argc, char** argv)
@@ -14,6 +16,11 @@ int main(int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI framework;
+        // No test reaches the maker's servers or opens a browser: a check that no test pointed at a
+        // server of its own meets a closed loopback port.
+        auto& updates = Ota::settings();
+        updates.updateServer = updates.webSite = updates.downloadPage = "http://127.0.0.1:9";
+        UpdateCheck::openDownloadPage() = [] {};
         result = RUN_ALL_TESTS();
     }
     return result;

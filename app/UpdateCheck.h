@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+/** The unsigned web manifest of the maker's web site: it can only tell that a newer version exists and
+    point the user to the download page. Thread: message, except where said */
+namespace UpdateCheck
+{
+/** What the web manifest says. */
+struct Manifest
+{
+    /** A usable version was found. */
+    bool ok = false;
+    /** The version as written, trimmed; a leading "v" is kept. */
+    juce::String version;
+    /** At most 300 characters. */
+    juce::String notes;
+};
+
+/** The web manifest's address: the web site of the update settings + "/vell/update". */
+juce::String manifestUrl();
+
+/** Reads a web manifest text; the entry of this system's platform wins over the top-level version.
+    Thread: any */
+Manifest readManifest(const juce::String& jsonText);
+
+/** Fetches and reads the web manifest on a one-off thread; done(reached, manifest) runs later on the
+    message thread. reached is false when no server answered at all. */
+void fetchAsync(std::function<void(bool, Manifest)> done);
+
+/** Opens the download web page; tests replace it to keep the browser closed. */
+std::function<void()>& openDownloadPage();
+} // namespace UpdateCheck
