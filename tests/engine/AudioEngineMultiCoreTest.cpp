@@ -123,6 +123,48 @@ TEST(AudioEngineMultiCore, PoolOnAndOffGiveBitIdenticalOutputs)
     }
 }
 
+namespace
+{
+/** Eight channels whose low-pass filters ring an impulse down into the denormal range, after which a
+    huge insert gain lifts whatever is left of the tail back into plain sight. */
+std::vector<std::vector<float>> renderDecayingTails(int workers, juce::int64& forked)
+{
+    EngineRig rig(128, 48000.0, 4, 4);
+    std::vector<std::unique_ptr<CostlyGain>> gains;
+    for (int i = 0; i < 8; ++i)
+    {
+        auto& c = rig.add(0, i + 1, IoRouting::inputMonoId(1 + i % 4), 1);
+        c.lowPassHz = 1500.0f + 250.0f * (float) i;
+        gains.push_back(std::make_unique<CostlyGain>(1.0e20f, 60));
+        c.inserts[0] = gains.back().get();
+    }
+    rig.add(4, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+    rig.order();
+    rig.engine.setMultiCore(workers);
+    const auto impulse = Signals::impulse(4096, 1024, 1.0e-20f); // after the first-block fades
+    auto out = rig.render({impulse, impulse, impulse, impulse}, 4096);
+    forked = rig.engine.forkedLevels.load();
+    rig.engine.setMultiCore(0);
+    for (auto& c : rig.owned)
+        c->inserts[0] = nullptr;
+    return out;
+}
+} // namespace
+
+// Guards against workers running channels without flush-to-zero: the tails' last bits would differ.
+TEST(AudioEngineMultiCore, DecayingTailsGiveTheSameBitsOnThePoolAsOnTheAudioThread)
+{
+    juce::int64 forked = 0;
+    const auto single = renderDecayingTails(0, forked);
+    ASSERT_GT(Signals::peak(single[0], 1024, 512), 1.0e-3f) << "the tails must be heard";
+    ASSERT_EQ(Signals::firstAbove(single[0], 0.0f, 3584), -1) << "on the audio thread the tails end in zeros";
+    const auto pooled = renderDecayingTails(3, forked);
+    ASSERT_GT(forked, 0) << "no level ran on the pool";
+    for (size_t o = 0; o < 2; ++o)
+        EXPECT_EQ(std::memcmp(pooled[o].data(), single[o].data(), single[o].size() * sizeof(float)), 0)
+            << "output " << o + 1;
+}
+
 TEST(AudioEngineMultiCore, CheapOrSingleChannelLevelsStayOnTheAudioThread)
 {
     EngineRig rig(128, 48000.0);
