@@ -6,6 +6,8 @@
 #include "engine/IoRouting.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -30,10 +32,26 @@ bool allFinite(const float* data, int n) noexcept
 {
     if (data == nullptr)
         return true;
+    // On the exponent bits rather than with std::isfinite, so the loop has no branch and vectorises.
+    constexpr std::uint32_t exponentMask = 0x7f800000u;
+    bool anyNonFinite = false;
+    for (int i = 0; i < n; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy(&bits, data + i, sizeof bits);
+        anyNonFinite |= (bits & exponentMask) == exponentMask;
+    }
+    return !anyNonFinite;
+}
+
+/** Replaces NaN and infinite samples by silence, so that none reaches a filter's state. */
+void silenceNonFinite(float* data, int n) noexcept
+{
+    if (data == nullptr || allFinite(data, n))
+        return;
     for (int i = 0; i < n; ++i)
         if (!std::isfinite(data[i]))
-            return false;
-    return true;
+            data[i] = 0.0f;
 }
 
 void raiseTo(std::atomic<float>& held, float value) noexcept
@@ -468,6 +486,13 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
                 runInputFilter(states + 2, high, cutoff, r, n);
         };
         float* rightOrNull = hasRight ? workRight : nullptr;
+        if (highOn || lowOn || highChanged || lowChanged)
+        {
+            // One bad sample would stay in the recursive filter state for good, and with it the channel
+            // and every bus it reaches; without it the filters lose one sample and nothing else.
+            silenceNonFinite(workLeft, n);
+            silenceNonFinite(rightOrNull, n);
+        }
         if (highOn && channel.highPassOn)
             runFilter(true, highCut, workLeft, rightOrNull);
         if (lowOn && channel.lowPassOn)

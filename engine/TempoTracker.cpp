@@ -95,7 +95,9 @@ void TempoTracker::processSamples(const float* left, const float* right, int num
         return;
     for (int i = 0; i < numSamples; ++i)
     {
-        const float x = (left[i] + right[i]) * 0.5f;
+        float x = (left[i] + right[i]) * 0.5f;
+        if (!std::isfinite(x))
+            x = 0.0f; // would stay in the level and the onset history for good
         ring[(size_t) ringIndex] = x;
         ringIndex = (ringIndex + 1) % frameLength;
         ++hopCounter;

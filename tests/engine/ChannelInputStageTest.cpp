@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 
 namespace
@@ -337,6 +338,60 @@ TEST(ChannelInputStage, NonFiniteInsertOutputIsSilencedResetAndCounted)
     EXPECT_EQ(Signals::peak(out[1], 512, 128), 0.0f);
     EXPECT_NEAR(level(out[0], 640, 384), 0.5, 1e-4);
     c.inserts[0] = c.inserts[1] = nullptr;
+}
+
+// Guards against one non-finite input sample staying in a filter's state: the channel and every master
+// it reaches would stay NaN for good.
+TEST(ChannelInputStage, NonFiniteInputLosesOneSampleAndNeverPoisonsTheFilters)
+{
+    struct Case
+    {
+        const char* what;
+        float highPassHz, lowPassHz, bad;
+        bool stereo;
+    };
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"NaN into the high-pass", 120.0f, 20000.0f, nan, false},
+        {"infinity into the low-pass", 20.0f, 3000.0f, inf, false},
+        {"minus infinity into both, stereo", 120.0f, 3000.0f, -inf, true},
+        {"NaN into both, stereo", 80.0f, 8000.0f, nan, true},
+    };
+    constexpr int badAt = 5 * 128 + 37;
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        // The same mix twice: once with the bad sample, once with plain silence in its place.
+        auto render = [&](float sample)
+        {
+            EngineRig rig;
+            auto& filtered =
+                rig.add(0, 1, k.stereo ? IoRouting::inputPairId(1) : IoRouting::inputMonoId(1), 1);
+            filtered.highPassHz = k.highPassHz;
+            filtered.lowPassHz = k.lowPassHz;
+            rig.add(0, 2, IoRouting::inputMonoId(3), 1);
+            rig.add(4, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+            rig.order();
+            auto left = tone(0.5f, 4096);
+            auto right = tone(0.3f, 4096, 1100.0);
+            left[badAt] = sample;
+            right[badAt + 3] = sample;
+            return rig.render({left, right, tone(0.2f, 4096, 300.0)}, 4096);
+        };
+        const auto clean = render(0.0f);
+        const auto bad = render(k.bad);
+        for (int o = 0; o < 2; ++o)
+        {
+            EXPECT_TRUE(Signals::allFinite(bad[(size_t) o])) << "output " << o + 1;
+            EXPECT_GT(Signals::peak(bad[(size_t) o], 2048, 2048), 0.1f)
+                << "the mix goes on, output " << o + 1;
+            int differing = 0;
+            for (size_t i = 0; i < clean[(size_t) o].size(); ++i)
+                differing += clean[(size_t) o][i] != bad[(size_t) o][i] ? 1 : 0;
+            EXPECT_EQ(differing, 0) << "only the bad sample itself is lost, output " << o + 1;
+        }
+    }
 }
 
 TEST(ChannelInputStage, MissingKeyGivesDuckingSilenceAndOthersTheirOwnInput)
