@@ -145,7 +145,7 @@ void AudioEngine::setMonitorEffect(std::unique_ptr<InsertEffect> effect)
     if (effect != nullptr)
     {
         const double rate = deviceRate.load();
-        effect->prepare(rate > 0.0 ? rate : 48000.0, n);
+        effect->prepare(EngineRate::orFallback(rate), n);
     }
     std::vector<float> newLeft((size_t) n, 0.0f), newRight((size_t) n, 0.0f);
     // Without a spectrum the block leaves the tempo analysis alone, so it is prepared here, unlocked.
@@ -245,7 +245,8 @@ void AudioEngine::audioDeviceAboutToStart(juce::AudioIODevice* device)
     const LockHolder hold(*this, "audioDeviceAboutToStart");
     const int deviceBlock = device != nullptr ? device->getCurrentBufferSizeSamples() : 0;
     maxBlock = juce::jmax(minMaxBlock, 2 * deviceBlock);
-    sampleRate = device != nullptr ? device->getCurrentSampleRate() : 48000.0;
+    // A driver may report 0 before it really runs: the input filters would be designed for no rate.
+    sampleRate = EngineRate::orFallback(device != nullptr ? device->getCurrentSampleRate() : 0.0);
     pads.setSampleRate(sampleRate);
     // Never throws: without memory for the ring, recording runs without one and says so.
     retro.prepare(sampleRate);

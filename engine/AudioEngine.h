@@ -11,6 +11,7 @@
 
 #include "engine/BlockStats.h"
 #include "engine/CableOut.h"
+#include "engine/EngineRate.h"
 #include "engine/MidiSyncReader.h"
 #include "engine/MultitrackRings.h"
 #include "engine/ResamplingFifo.h"
@@ -240,7 +241,7 @@ public:
 
     /** The latest monitor tempo. Thread: any. */
     MonitorTempo getMonitorTempo() const noexcept;
-    /** Prepares the monitor tempo analysis and its FFT for a rate (48000 when not above 0).
+    /** Prepares the monitor tempo analysis and its FFT for a rate (the fallback rate when not above 0).
         Thread: message (under the engine lock while the device runs). */
     void prepareMonitorAnalysis(double rate);
 
@@ -292,7 +293,7 @@ public:
     juce::String loopReport;
     std::vector<juce::int64> orderSignature;
     std::atomic<juce::int64> callbackCount{0};
-    std::atomic<double> deviceRate{48000.0};
+    std::atomic<double> deviceRate{EngineRate::fallback};
     std::atomic<int> deviceMaxBlock{minMaxBlock};
     std::atomic<int> playerOutputLatency{0};
     /** The block buffers could not be had at the last device start: every block is silent. */
@@ -477,7 +478,7 @@ private:
     juce::AudioBuffer<float> routerBuses{2 * numDeviceOuts, 0};
     bool routerWritten[numDeviceOuts] = {};
     std::array<DeviceOut, numDeviceOuts> deviceOuts;
-    double deviceOutRate = 48000.0;
+    double deviceOutRate = EngineRate::fallback;
     juce::AudioBuffer<float> jamPeers{2 * numJamPeerBuses, 0};
     std::vector<float> jamSendInterleaved;
     juce::AudioBuffer<float> jamSend{2, 0};
@@ -502,7 +503,7 @@ private:
     std::atomic<int> monitorTempoOnsets{0};
     std::atomic<double> monitorTempoLastOnsetMs{0.0};
 
-    double sampleRate = 48000.0;
+    double sampleRate = EngineRate::fallback;
     std::array<int, maxHardwareChannels> inputMap;
     std::array<int, maxHardwareChannels> outputMap;
     int maxBlock = 0;

@@ -61,6 +61,13 @@ void AudioEngine::prepareBlockBuffers()
         for (auto& slot : channel->inserts)
             if (auto* fx = slot.load())
                 fx->prepare(sampleRate, n);
+        // A slot changed just before this start would crossfade from an effect that is no longer in
+        // it and so was not prepared for the new block: after a restart the slots start as they are.
+        for (int i = 0; i < Channel::numInserts; ++i)
+        {
+            auto* fx = channel->inserts[(size_t) i].load();
+            channel->previousInserts[i] = !channel->insertBypassed[(size_t) i].load() ? fx : nullptr;
+        }
     }
 
     if (laneScratch.empty())

@@ -353,7 +353,7 @@ float AudioEngine::filterScCutoff(const Channel& channel, FilterSc& settings, fl
     float envelope = settings.envelope.load(std::memory_order_relaxed);
     const float timeMs = g > envelope ? settings.attackMs.load(std::memory_order_relaxed)
                                       : settings.releaseMs.load(std::memory_order_relaxed);
-    const double rate = sampleRate > 0.0 ? sampleRate : 48000.0;
+    const double rate = EngineRate::orFallback(sampleRate);
     envelope +=
         (g - envelope) * (float) (1.0 - std::exp(-(double) n / (rate * 0.001 * juce::jmax(timeMs, 0.5f))));
     settings.envelope.store(envelope, std::memory_order_relaxed);

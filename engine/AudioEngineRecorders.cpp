@@ -208,7 +208,7 @@ void AudioEngine::renderDeviceOuts(int numSamples) noexcept
 
 void AudioEngine::prepareDeviceOuts(double rate)
 {
-    const double r = rate > 0.0 ? rate : 48000.0;
+    const double r = EngineRate::orFallback(rate);
     deviceOutRate = r;
     for (auto& out : deviceOuts)
     {

@@ -1,5 +1,7 @@
 #include "engine/RetroPlayer.h"
 
+#include "engine/EngineRate.h"
+
 #include <cmath>
 #include <new>
 
@@ -156,7 +158,7 @@ void RetroPlayer::render(float* left, float* right, int numSamples, double engin
         const bool running = playing.load() && n >= 2;
         if (running || fade > 0.0f)
         {
-            const double step = rate / (engineSampleRate > 0.0 ? engineSampleRate : 48000.0);
+            const double step = rate / EngineRate::orFallback(engineSampleRate);
             const float volumeTarget = std::atomic_ref<float>(gains[0]).load(std::memory_order_relaxed);
             const float secondTarget = std::atomic_ref<float>(gains[1]).load(std::memory_order_relaxed);
             const float* takeLeft = t != nullptr ? t->audio.getReadPointer(0) : nullptr;

@@ -24,12 +24,12 @@ int countWithin(const float* values, int count, float centre, float tolerance) n
 
 TempoTracker::TempoTracker()
 {
-    prepare(48000.0);
+    prepare(EngineRate::fallback);
 }
 
 void TempoTracker::prepare(double sampleRate)
 {
-    rate = sampleRate > 0.0 ? sampleRate : 48000.0;
+    rate = EngineRate::orFallback(sampleRate);
     const bool high = rate >= 88200.0;
     hop = high ? 512 : 256;
     frameLength = high ? 2048 : 1024;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/dynamics-eq/Compressor.h"
+#include "engine/EngineRate.h"
 #include "engine/IoRouting.h"
 #include "support/EngineRig.h"
 #include "support/Signals.h"
@@ -165,6 +166,30 @@ TEST(ChannelInputStage, InputFiltersAreFourthOrderButterworth)
         EXPECT_NEAR(measured, k.expectedDb, 0.15) << k.what;
         EXPECT_NEAR(Signals::db(level(out[1], 4800, 7200, k.toneHz) / 0.5), measured, 1e-3) << k.what;
     }
+}
+
+// Guards against a device start that reports a rate of 0 designing the input filters for no rate: NaN.
+TEST(ChannelInputStage, ADeviceReportingNoRateFiltersAtTheEnginesFallbackRate)
+{
+    auto render = [](double deviceRate, double& engineRate)
+    {
+        EngineRig rig(128, deviceRate);
+        auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+        c.highPassHz = 1000.0f;
+        c.lowPassHz = 8000.0f;
+        rig.order();
+        engineRate = rig.engine.getSampleRate();
+        return rig.render({tone(0.5f, 4096, 500.0)}, 4096);
+    };
+    double engineRate = 0.0, fallbackRate = 0.0;
+    const auto noRate = render(0.0, engineRate);
+    const auto atFallback = render(EngineRate::fallback, fallbackRate);
+    EXPECT_EQ(engineRate, EngineRate::fallback);
+    ASSERT_TRUE(Signals::allFinite(noRate[0]) && Signals::allFinite(noRate[1]));
+    // An octave below a 4th-order high-pass.
+    EXPECT_NEAR(Signals::db(level(noRate[0], 2048, 1536, 500.0) / 0.5), -24.1, 0.3);
+    for (int o = 0; o < 2; ++o)
+        EXPECT_TRUE(noRate[(size_t) o] == atFallback[(size_t) o]) << "output " << o + 1;
 }
 
 TEST(ChannelInputStage, SwitchingAFilterCrossfadesInsteadOfStepping)
@@ -391,6 +416,49 @@ TEST(ChannelInputStage, NonFiniteInputLosesOneSampleAndNeverPoisonsTheFilters)
                 differing += clean[(size_t) o][i] != bad[(size_t) o][i] ? 1 : 0;
             EXPECT_EQ(differing, 0) << "only the bad sample itself is lost, output " << o + 1;
         }
+    }
+}
+
+// Guards against the removal crossfade running an effect that left its slot just before a device
+// restart, and so was never prepared for the new, larger block.
+TEST(ChannelInputStage, AnEffectLeavingItsSlotBeforeARestartIsNotRunUnprepared)
+{
+    /** Passes sound through and notes every block larger than the one it was prepared for. */
+    struct SizedEffect : TestEffects::WithoutParams
+    {
+        int typeId() const override { return 994; }
+        juce::String name() const override { return "Test Sized"; }
+        void prepare(double, int maxBlock) override { prepared = maxBlock; }
+        void reset() override {}
+        void process(float*, float*, int n) override { unprepared += n > prepared ? 1 : 0; }
+        int prepared = 0;
+        int unprepared = 0;
+    };
+    for (const bool replaced : {false, true})
+    {
+        SCOPED_TRACE(replaced ? "replaced by another effect" : "removed");
+        EngineRig rig(128);
+        auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+        SizedEffect leaving, coming;
+        leaving.prepare(rate, rig.engine.getMaxBlock());
+        c.inserts[0] = &leaving;
+        rig.order();
+        const auto in = tone(0.5f, 4096);
+        for (int b = 0; b < 4; ++b)
+            rig.runBlock(128, {in}, b * 128);
+
+        c.inserts[0] = replaced ? &coming : nullptr;
+        rig.device.block = 1024;
+        rig.engine.audioDeviceAboutToStart(&rig.device);
+        ASSERT_GT(rig.engine.getMaxBlock(), leaving.prepared);
+        std::vector<Signal> out;
+        rig.runBlock(1024, {in}, 512, &out);
+        rig.runBlock(1024, {in}, 1536, &out);
+
+        EXPECT_EQ(leaving.unprepared, 0);
+        EXPECT_EQ(coming.unprepared, 0);
+        EXPECT_NEAR(level(out[0], 256, 1536), 0.5, 1e-3) << "the channel plays on through the restart";
+        c.inserts[0] = nullptr;
     }
 }
 
