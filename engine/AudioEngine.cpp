@@ -183,21 +183,13 @@ void AudioEngine::requestOrderUpdate()
 
 std::vector<BlockStats> AudioEngine::recentBlockStats() const
 {
-    const int count = blockStatsCount.load(std::memory_order_acquire);
-    std::vector<BlockStats> result;
-    result.reserve((size_t) juce::jmin(count, statsRingSize));
-    for (int i = juce::jmax(0, count - statsRingSize); i < count; ++i)
-        result.push_back(blockStats[(size_t) (i % statsRingSize)]);
-    return result;
+    return blockStats.recent();
 }
 
 void AudioEngine::pushBlockStats(BlockStats stats) noexcept
 {
-    const int count = blockStatsCount.load(std::memory_order_relaxed);
-    stats.sequence = count + 1;
     stats.wallClockSeconds = (double) juce::Time::currentTimeMillis() * 0.001;
-    blockStats[(size_t) (count % statsRingSize)] = stats;
-    blockStatsCount.store(count + 1, std::memory_order_release);
+    blockStats.push(stats);
 }
 
 void AudioEngine::setDeviceOut(int index, const juce::String& deviceName)

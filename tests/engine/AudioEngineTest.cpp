@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "effects/framework/InsertEffect.h"
 #include "engine/AudioEngine.h"
 #include "support/FakeAudioDevice.h"
@@ -276,6 +279,57 @@ TEST_F(AudioEngineFixture, StatisticsRingKeepsTheNewest128OldestFirst)
         EXPECT_EQ(all[i].sequence, 173 + (int) i);
         EXPECT_EQ(all[i].blockUs, (float) (173 + i));
     }
+}
+
+// Guards against the report copying a record while the block overwrites it: half old, half new.
+TEST_F(AudioEngineFixture, StatisticsRecordsAreNeverReadHalfWritten)
+{
+    // Every field of record n says n (within the range a float holds exactly).
+    auto expected = [](int sequence) { return sequence % 1000000; };
+    std::atomic<bool> done{false};
+    std::thread block(
+        [&]
+        {
+            for (int n = 1; !done.load(std::memory_order_relaxed) && n < 100000000; ++n)
+            {
+                BlockStats s;
+                const int v = expected(n);
+                s.kind = v;
+                s.blockUs = s.budgetUs = s.intervalUs = s.preChannelsUs = s.channelsUs = s.postChannelsUs =
+                    s.slowestUs = s.slowestInsertUs = s.forkedUs = s.finishUs = s.maxFinishUs = (float) v;
+                s.slowestType = s.slowestNumber = s.slowestInsertTypeId = s.maxFinishType =
+                    s.maxFinishNumber = s.poolWorkers = v;
+                engine.pushBlockStats(s);
+            }
+        });
+    while (engine.recentBlockStats().size() < (size_t) AudioEngine::statsRingSize)
+        std::this_thread::yield(); // the block has filled the ring once
+    int torn = 0, outOfOrder = 0;
+    size_t seen = 0;
+    for (int read = 0; read < 4000; ++read)
+    {
+        const auto records = engine.recentBlockStats();
+        seen += records.size();
+        for (size_t i = 0; i < records.size(); ++i)
+        {
+            const auto& r = records[i];
+            const int v = expected(r.sequence);
+            const float f = (float) v;
+            const bool whole = r.kind == v && r.blockUs == f && r.budgetUs == f && r.intervalUs == f &&
+                               r.preChannelsUs == f && r.channelsUs == f && r.postChannelsUs == f &&
+                               r.slowestUs == f && r.slowestInsertUs == f && r.forkedUs == f &&
+                               r.finishUs == f && r.maxFinishUs == f && r.slowestType == v &&
+                               r.slowestNumber == v && r.slowestInsertTypeId == v && r.maxFinishType == v &&
+                               r.maxFinishNumber == v && r.poolWorkers == v;
+            torn += whole ? 0 : 1;
+            outOfOrder += i > 0 && r.sequence <= records[i - 1].sequence ? 1 : 0;
+        }
+    }
+    done = true;
+    block.join();
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(outOfOrder, 0);
+    EXPECT_GT(seen, 4000u) << "the ring must stay readable while it is written";
 }
 
 TEST(AudioEngineStatic, DefaultWorkerCountIsProcessorsMinusOneWithinLimits)
