@@ -75,7 +75,7 @@ void AudioEngine::addChannelToEngine(Channel& channel)
             channel.sizeBlockBuffers(maxBlock);
 
         channels.push_back(&channel);
-        if (channel.type.load() == 4)
+        if (channel.getType() == ChannelType::master)
         {
             orderList.push_back(&channel);
         }

@@ -200,7 +200,7 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
         // Buses: only what can be read this block is cleared.
         masterCount = 1;
         for (auto* channel : channels)
-            if (channel->type.load(std::memory_order_relaxed) == 4)
+            if (channel->getType() == ChannelType::master)
                 masterCount =
                     juce::jmax(masterCount,
                                juce::jlimit(1, numMasters, channel->number.load(std::memory_order_relaxed)));
@@ -257,7 +257,7 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
         for (auto* channel : channels)
         {
             anySolo = anySolo || channel->solo.load(std::memory_order_relaxed);
-            hasMaster = hasMaster || channel->type.load(std::memory_order_relaxed) == 4;
+            hasMaster = hasMaster || channel->getType() == ChannelType::master;
         }
         processedBlocks.fetch_add(1, std::memory_order_relaxed);
         const auto channelsStart = juce::Time::getHighResolutionTicks();
@@ -378,7 +378,7 @@ void AudioEngine::runMasters(LaneScratch& lane)
     for (auto* channel : channels)
     {
         auto& ch = *channel;
-        if (ch.type.load(std::memory_order_relaxed) != 4 || !ch.ready.load(std::memory_order_acquire) ||
+        if (ch.getType() != ChannelType::master || !ch.ready.load(std::memory_order_acquire) ||
             ch.removing.load(std::memory_order_relaxed))
             continue;
         const int m = juce::jlimit(1, numMasters, ch.number.load(std::memory_order_relaxed));

@@ -138,7 +138,7 @@ AudioEngine::SignalPair AudioEngine::resolveSource(int sourceId) const noexcept
         {
             const auto block = processedBlocks.load(std::memory_order_relaxed);
             for (auto* channel : channels)
-                if (channel->type.load(std::memory_order_relaxed) == 2 &&
+                if (channel->getType() == ChannelType::aux &&
                     channel->number.load(std::memory_order_relaxed) == index)
                 {
                     if (channel->lastProcessedBlock.load(std::memory_order_relaxed) != block ||
@@ -159,15 +159,13 @@ AudioEngine::SignalPair AudioEngine::resolveSource(int sourceId) const noexcept
 AudioEngine::SignalPair AudioEngine::resolveKeySource(const Channel& asking, int keyId) const noexcept
 {
     const int n = blockSamples;
-    if (keyId <= 0)
-        return {};
-    if (keyId <= 4999)
+    ChannelType type{};
+    int number = 0;
+    if (IoRouting::recordingChannel(keyId, type, number))
     {
-        const int type = (keyId - 1) / 100;
-        const int number = (keyId - 1) % 100;
         for (auto* channel : channels)
         {
-            if (channel == &asking || channel->type.load(std::memory_order_relaxed) != type ||
+            if (channel == &asking || channel->getType() != type ||
                 channel->number.load(std::memory_order_relaxed) != number)
                 continue;
             if ((int) channel->postLeft.size() < n || (int) channel->postRight.size() < n)
@@ -180,11 +178,9 @@ AudioEngine::SignalPair AudioEngine::resolveKeySource(const Channel& asking, int
         }
         return {};
     }
-    if (keyId >= 5001 && keyId <= 5000 + numBuses)
-    {
-        const int bus = keyId - 5000;
+    int bus = 0;
+    if (IoRouting::decodeRecordingSource(keyId, bus) == IoRouting::RecordingKind::bus && bus <= numBuses)
         return {busBuffer.getReadPointer(2 * bus - 2), busBuffer.getReadPointer(2 * bus - 1)};
-    }
     return {};
 }
 
@@ -205,7 +201,7 @@ void AudioEngine::processChannel(Channel& channel, LaneScratch& lane) noexcept
         return;
     const int n = blockSamples;
 
-    if (channel.type.load(std::memory_order_relaxed) == 3)
+    if (channel.getType() == ChannelType::group)
     {
         const int number = channel.number.load(std::memory_order_relaxed);
         if (number >= 1 && number <= numGroups)

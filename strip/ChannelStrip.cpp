@@ -4,7 +4,7 @@ int ChannelStrip::stripWidth = 100;
 
 ChannelStrip::ChannelStrip(ChannelType type, int number)
 {
-    channel.type.store((int) type);
+    channel.setType(type);
     channel.number.store(number);
     AudioEngine::addChannel(channel);
 }

@@ -5,6 +5,7 @@
 
 #include "effects/framework/InsertEffect.h"
 #include "engine/AudioEngine.h"
+#include "engine/IoRouting.h"
 #include "support/FakeAudioDevice.h"
 #include "support/TestEffects.h"
 #include "support/MessagePump.h"
@@ -52,11 +53,11 @@ protected:
         AudioEngine::setInstance(nullptr);
     }
 
-    Channel& add(int type, int number = 1)
+    Channel& add(ChannelType type, int number = 1)
     {
         owned.push_back(std::make_unique<Channel>());
         auto& c = *owned.back();
-        c.type = type;
+        c.setType(type);
         c.number = number;
         AudioEngine::addChannel(c);
         return c;
@@ -83,11 +84,11 @@ protected:
 
 TEST_F(AudioEngineFixture, MastersGoLastAndOtherChannelsGetALevelOfTheirOwn)
 {
-    auto& master = add(4);
-    auto& a = add(0, 1);
-    auto& b = add(0, 2);
-    auto& master2 = add(4, 2);
-    auto& group = add(3, 1);
+    auto& master = add(ChannelType::master);
+    auto& a = add(ChannelType::audio, 1);
+    auto& b = add(ChannelType::audio, 2);
+    auto& master2 = add(ChannelType::master, 2);
+    auto& group = add(ChannelType::group, 1);
 
     const std::vector<Channel*> expectedOrder{&a, &b, &group, &master, &master2};
     EXPECT_EQ(engine.getOrderList(), expectedOrder);
@@ -99,10 +100,10 @@ TEST_F(AudioEngineFixture, MastersGoLastAndOtherChannelsGetALevelOfTheirOwn)
 
 TEST_F(AudioEngineFixture, RemovingTheOnlyChannelOfALevelDropsItAndShiftsTheRest)
 {
-    auto& a = add(0, 1);
-    auto& b = add(0, 2);
-    auto& c = add(0, 3);
-    auto& master = add(4);
+    auto& a = add(ChannelType::audio, 1);
+    auto& b = add(ChannelType::audio, 2);
+    auto& c = add(ChannelType::audio, 3);
+    auto& master = add(ChannelType::master);
 
     remove(b);
     EXPECT_EQ(engine.getOrderList(), (std::vector<Channel*>{&a, &c, &master}));
@@ -121,7 +122,7 @@ TEST_F(AudioEngineFixture, RemovingTheOnlyChannelOfALevelDropsItAndShiftsTheRest
 
 TEST_F(AudioEngineFixture, OperationsNameThemselvesAsLockHolder)
 {
-    add(0);
+    add(ChannelType::audio);
     EXPECT_STREQ(engine.getLockHolder(), "addChannel");
     FakeAudioDevice device(128, 48000.0);
     engine.audioDeviceAboutToStart(&device);
@@ -133,7 +134,7 @@ TEST_F(AudioEngineFixture, OperationsNameThemselvesAsLockHolder)
 
 TEST_F(AudioEngineFixture, RemovingTheMonitorChannelClearsIt)
 {
-    auto& a = add(0);
+    auto& a = add(ChannelType::audio);
     engine.setMonitorChannel(&a);
     EXPECT_EQ(engine.getMonitorChannel(), &a);
     remove(a);
@@ -142,7 +143,7 @@ TEST_F(AudioEngineFixture, RemovingTheMonitorChannelClearsIt)
 
 TEST_F(AudioEngineFixture, DeviceStartSizesBuffersFromTheDeviceBlock)
 {
-    auto& early = add(0);
+    auto& early = add(ChannelType::audio);
     EXPECT_TRUE(early.workLeft.empty()); // no device known yet
 
     const std::pair<int, int> cases[] = {{64, 512}, {480, 960}, {1024, 2048}};
@@ -162,7 +163,7 @@ TEST_F(AudioEngineFixture, DeviceStartSizesBuffersFromTheDeviceBlock)
     }
 
     // A channel added later gets buffers and delay rings straight away.
-    auto& late = add(0);
+    auto& late = add(ChannelType::audio);
     EXPECT_EQ((int) late.workRight.size(), 2048);
     EXPECT_EQ((int) late.inputDelayLeft.size(), 32768);
     EXPECT_EQ((int) late.sendDelayRight.size(), 32768);
@@ -195,7 +196,7 @@ TEST_F(AudioEngineFixture, DeviceStartResetsCountersAndPreparesInserts)
     double rate = 0;
     int block = 0;
     auto fx = std::make_unique<ProbeEffect>(engine, freed, rate, block);
-    auto& c = add(0);
+    auto& c = add(ChannelType::audio);
     c.inserts[2] = fx.get();
 
     FakeAudioDevice device(300, 96000.0);
@@ -222,7 +223,7 @@ TEST_F(AudioEngineFixture, MonitorEffectIsPreparedAndTheOldOneFreedOutsideTheLoc
     engine.setMonitorEffect(std::make_unique<ProbeEffect>(engine, secondFreedOutside, rate2, block2));
     EXPECT_TRUE(firstFreedOutside);
 
-    auto& c = add(0);
+    auto& c = add(ChannelType::audio);
     engine.setMonitorChannel(&c);
     EXPECT_EQ(static_cast<ProbeEffect*>(engine.getMonitorEffect())->resets, 1);
 
@@ -245,10 +246,12 @@ TEST_F(AudioEngineFixture, DeviceOutIndexIsClampedAndAnEmptyNameDisables)
 
 TEST_F(AudioEngineFixture, PlayerOutIdsFillSlotsAndSkipEmptyOnes)
 {
-    engine.setPlayerOutIds({10, 0, 11, -4, 7001});
-    EXPECT_EQ(engine.playerOutIds(), (std::vector<int>{10, 11, 7001}));
-    engine.setPlayerOutIds({12});
-    EXPECT_EQ(engine.playerOutIds(), (std::vector<int>{12}));
+    const int pair1 = IoRouting::outputPairId(1), pair2 = IoRouting::outputPairId(2);
+    const int bus1 = IoRouting::busDestinationId(1);
+    engine.setPlayerOutIds({pair1, 0, pair2, -4, bus1});
+    EXPECT_EQ(engine.playerOutIds(), (std::vector<int>{pair1, pair2, bus1}));
+    engine.setPlayerOutIds({IoRouting::outputPairId(3)});
+    EXPECT_EQ(engine.playerOutIds(), (std::vector<int>{IoRouting::outputPairId(3)}));
     EXPECT_FLOAT_EQ(engine.playerGain(), 1.0f);
 }
 

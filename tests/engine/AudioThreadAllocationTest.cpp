@@ -29,7 +29,7 @@ std::shared_ptr<const PadSample> padTone()
 TEST(AudioThreadAllocation, SoundingTailAllocatesNothingInTheBlock)
 {
     EngineRig rig(128, rate, 2, 2);
-    auto& channel = rig.add(0, 1, IoRouting::inputPairId(1), 1);
+    auto& channel = rig.add(ChannelType::audio, 1, IoRouting::inputPairId(1), IoRouting::masterId(1));
     auto echo = std::make_unique<TestEffects::Echo>();
     channel.inserts[0] = echo.get();
     rig.order();
@@ -65,7 +65,9 @@ TEST(AudioThreadAllocation, BlockWithPoolEffectsAndSourcesAllocatesNothing)
     std::vector<AudioEngine::Channel*> strips;
     for (int i = 0; i < 6; ++i)
     {
-        auto& c = rig.add(0, i + 1, i % 2 == 0 ? IoRouting::inputPairId(1) : IoRouting::inputMonoId(3), 1);
+        auto& c = rig.add(ChannelType::audio, i + 1,
+                          i % 2 == 0 ? IoRouting::inputPairId(1) : IoRouting::inputMonoId(3),
+                          IoRouting::masterId(1));
         c.costUs = 500.0f; // heavy enough that every level forks
         for (auto maker : {&makeGate, &makeEqEffect, &makeCompressor})
         {
@@ -75,8 +77,9 @@ TEST(AudioThreadAllocation, BlockWithPoolEffectsAndSourcesAllocatesNothing)
         }
         strips.push_back(&c);
     }
-    auto& padStrip = rig.add(0, 7, IoRouting::samplePadsId, 1);
-    auto& appStrip = rig.add(0, 8, IoRouting::applicationSourceId(7), 1);
+    auto& padStrip = rig.add(ChannelType::audio, 7, IoRouting::samplePadsId, IoRouting::masterId(1));
+    auto& appStrip =
+        rig.add(ChannelType::audio, 8, IoRouting::applicationSourceId(7), IoRouting::masterId(1));
     rig.order();
 
     rig.engine.samplePads().swapSample(0, padTone());

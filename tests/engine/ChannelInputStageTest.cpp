@@ -58,10 +58,6 @@ void expectCurve(const std::vector<double>& measured, const std::function<double
     EXPECT_GT(checked, (int) measured.size() / 2) << what;
 }
 
-constexpr int keyOf(int type, int number)
-{
-    return type * 100 + number + 1;
-}
 } // namespace
 
 TEST(ChannelInputStage, InputChangesGlideInsteadOfClicking)
@@ -81,7 +77,7 @@ TEST(ChannelInputStage, InputChangesGlideInsteadOfClicking)
     for (const auto& k : cases)
     {
         EngineRig rig(256);
-        auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+        auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
         rig.order();
         const auto in = tone(0.8f, 4096, toneHz, std::numbers::pi / 2);
         std::vector<Signal> out;
@@ -103,7 +99,7 @@ TEST(ChannelInputStage, InputChangesGlideInsteadOfClicking)
 TEST(ChannelInputStage, UnmutingFadesInOverTenSamples)
 {
     EngineRig rig;
-    auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     c.mute = true;
     rig.order();
     const auto in = tone(0.8f, 4096, toneHz, std::numbers::pi / 2);
@@ -120,7 +116,7 @@ TEST(ChannelInputStage, UnmutingFadesInOverTenSamples)
 TEST(ChannelInputStage, InputGainRampsAcrossOneBlock)
 {
     EngineRig rig;
-    auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     rig.order();
     const auto in = tone(0.25f);
     std::vector<Signal> out;
@@ -156,7 +152,7 @@ TEST(ChannelInputStage, InputFiltersAreFourthOrderButterworth)
     for (const auto& k : cases)
     {
         EngineRig rig;
-        auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+        auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
         c.highPassHz = k.highPassHz;
         c.lowPassHz = k.lowPassHz;
         rig.order();
@@ -174,7 +170,7 @@ TEST(ChannelInputStage, ADeviceReportingNoRateFiltersAtTheEnginesFallbackRate)
     auto render = [](double deviceRate, double& engineRate)
     {
         EngineRig rig(128, deviceRate);
-        auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+        auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
         c.highPassHz = 1000.0f;
         c.lowPassHz = 8000.0f;
         rig.order();
@@ -195,7 +191,7 @@ TEST(ChannelInputStage, ADeviceReportingNoRateFiltersAtTheEnginesFallbackRate)
 TEST(ChannelInputStage, SwitchingAFilterCrossfadesInsteadOfStepping)
 {
     EngineRig rig(256);
-    auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     rig.order();
     // A 200 Hz tone is all but gone behind a 5 kHz high-pass.
     const auto in = tone(0.5f, 4096, 200.0, std::numbers::pi / 2);
@@ -234,11 +230,11 @@ TEST(ChannelInputStage, FilterSideChainMovesTheCutoffWithTheKey)
     for (const auto& k : cases)
     {
         EngineRig rig;
-        rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
-        auto& filtered = rig.add(0, 2, IoRouting::inputMonoId(2), 1);
+        rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
+        auto& filtered = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
         filtered.highPassHz = k.baseHz;
         auto& sc = filtered.sidechainFilters[0];
-        sc.sourceId = keyOf(0, 1);
+        sc.sourceId = IoRouting::recordingChannelId(ChannelType::audio, 1);
         sc.amount = k.amount;
         sc.range = k.range;
         rig.order();
@@ -265,7 +261,7 @@ TEST(ChannelInputStage, InsertChangesTheSoundAndEmptyOrBypassedSlotsAreTranspare
                    Case{"empty slot", false, false, 1.0}})
     {
         EngineRig rig;
-        auto& c = rig.add(0, 1, IoRouting::inputPairId(1), 1);
+        auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputPairId(1), IoRouting::masterId(1));
         TestEffects::Gain half(0.5f);
         if (k.installed)
             c.inserts[3] = &half;
@@ -282,7 +278,7 @@ TEST(ChannelInputStage, InsertChangesTheSoundAndEmptyOrBypassedSlotsAreTranspare
 TEST(ChannelInputStage, InsertsFadeInAndOutOver256Samples)
 {
     EngineRig rig(256);
-    auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     rig.order();
     TestEffects::Gain half(0.5f);
     const auto in = tone(0.8f, 4096, toneHz, std::numbers::pi / 2);
@@ -317,12 +313,14 @@ TEST(ChannelInputStage, CompressorKeyedByAnotherChannelDucksIt)
     };
     // At 4:1 above -18 dB: the channel itself at -10 dBFS is turned down by 6 dB, the key at -3 dBFS turns
     // it down by 11.25 dB, and a key channel that does not exist gives silence, so nothing at all.
-    for (auto k : {Case{"no key", 0, -6.0}, Case{"keyed by audio 1", keyOf(0, 1), -11.25},
-                   Case{"keyed by a channel that does not exist", keyOf(0, 9), 0.0}})
+    for (auto k : {Case{"no key", 0, -6.0},
+                   Case{"keyed by audio 1", IoRouting::recordingChannelId(ChannelType::audio, 1), -11.25},
+                   Case{"keyed by a channel that does not exist",
+                        IoRouting::recordingChannelId(ChannelType::audio, 9), 0.0}})
     {
         EngineRig rig;
-        rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
-        auto& quiet = rig.add(0, 2, IoRouting::inputMonoId(2), 1);
+        rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
+        auto& quiet = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
         auto compressor = makeCompressor();
         compressor->prepare(rate, rig.engine.getMaxBlock());
         compressor->setParam(Compressor::knee, 0.0f);
@@ -341,7 +339,7 @@ TEST(ChannelInputStage, CompressorKeyedByAnotherChannelDucksIt)
 TEST(ChannelInputStage, NonFiniteInsertOutputIsSilencedResetAndCounted)
 {
     EngineRig rig;
-    auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     TestEffects::Nan broken;
     TestEffects::Gain after(1.0f);
     c.inserts[0] = &broken;
@@ -391,12 +389,13 @@ TEST(ChannelInputStage, NonFiniteInputLosesOneSampleAndNeverPoisonsTheFilters)
         auto render = [&](float sample)
         {
             EngineRig rig;
-            auto& filtered =
-                rig.add(0, 1, k.stereo ? IoRouting::inputPairId(1) : IoRouting::inputMonoId(1), 1);
+            auto& filtered = rig.add(ChannelType::audio, 1,
+                                     k.stereo ? IoRouting::inputPairId(1) : IoRouting::inputMonoId(1),
+                                     IoRouting::masterId(1));
             filtered.highPassHz = k.highPassHz;
             filtered.lowPassHz = k.lowPassHz;
-            rig.add(0, 2, IoRouting::inputMonoId(3), 1);
-            rig.add(4, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+            rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(3), IoRouting::masterId(1));
+            rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
             rig.order();
             auto left = tone(0.5f, 4096);
             auto right = tone(0.3f, 4096, 1100.0);
@@ -438,7 +437,7 @@ TEST(ChannelInputStage, AnEffectLeavingItsSlotBeforeARestartIsNotRunUnprepared)
     {
         SCOPED_TRACE(replaced ? "replaced by another effect" : "removed");
         EngineRig rig(128);
-        auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+        auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
         SizedEffect leaving, coming;
         leaving.prepare(rate, rig.engine.getMaxBlock());
         c.inserts[0] = &leaving;
@@ -474,10 +473,11 @@ TEST(ChannelInputStage, MissingKeyGivesDuckingSilenceAndOthersTheirOwnInput)
          {Case{"ducking", 29, true}, Case{"compressor", 4, true}, Case{"other keyed effect", 990, false}})
     {
         EngineRig rig;
-        auto& gone = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
-        auto& c = rig.add(0, 2, IoRouting::inputMonoId(2), 1);
+        auto& gone = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+        auto& c = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
         TestEffects::Gain keyed(1.0f, true, k.typeId);
-        keyed.setParam(TestEffects::Gain::keyParam, (float) keyOf(0, 1));
+        keyed.setParam(TestEffects::Gain::keyParam,
+                       (float) IoRouting::recordingChannelId(ChannelType::audio, 1));
         c.inserts[0] = &keyed;
         rig.order();
         rig.render({tone(0.5f), tone(0.5f)}, 512);
@@ -498,15 +498,17 @@ TEST(ChannelInputStage, KeysArriveInTheSameBlockUnlessTheyFormALoop)
     for (bool loop : {false, true})
     {
         EngineRig rig;
-        auto& a = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
-        auto& b = rig.add(0, 2, IoRouting::noInputId, 1);
+        auto& a = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+        auto& b = rig.add(ChannelType::audio, 2, IoRouting::noInputId, IoRouting::masterId(1));
         b.generatesSound = true; // runs its insert without an input of its own
         TestEffects::Gain onA(1.0f, true), onB(1.0f, true);
-        onB.setParam(TestEffects::Gain::keyParam, (float) keyOf(0, 1));
+        onB.setParam(TestEffects::Gain::keyParam,
+                     (float) IoRouting::recordingChannelId(ChannelType::audio, 1));
         b.inserts[0] = &onB;
         if (loop)
         {
-            onA.setParam(TestEffects::Gain::keyParam, (float) keyOf(0, 2));
+            onA.setParam(TestEffects::Gain::keyParam,
+                         (float) IoRouting::recordingChannelId(ChannelType::audio, 2));
             a.inserts[0] = &onA;
         }
         rig.order();
@@ -529,7 +531,7 @@ TEST(ChannelInputStage, KeysArriveInTheSameBlockUnlessTheyFormALoop)
 TEST(ChannelInputStage, ExtraInputsAreSummedOntoTheMainInput)
 {
     EngineRig rig;
-    auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     c.extraInputIds[4] = IoRouting::inputPairId(2);
     c.extraInputIds[9] = IoRouting::inputMonoId(2);
     rig.order();
@@ -541,7 +543,7 @@ TEST(ChannelInputStage, ExtraInputsAreSummedOntoTheMainInput)
 TEST(ChannelInputStage, MonoInputStaysMonoUntilAnInsertMakesItStereo)
 {
     EngineRig rig;
-    auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     rig.order();
     rig.render({tone(0.5f)}, 256);
     EXPECT_TRUE(c.monoSource);
@@ -562,7 +564,8 @@ TEST(ChannelInputStage, ApplicationCaptureFeedsItsChannelAndCanBeFoldedToMono)
     for (bool mono : {false, true})
     {
         EngineRig rig;
-        auto& c = rig.add(0, 1, IoRouting::applicationSourceId(code), 1);
+        auto& c =
+            rig.add(ChannelType::audio, 1, IoRouting::applicationSourceId(code), IoRouting::masterId(1));
         c.appMono = mono;
         auto& capture = rig.engine.appCaptures()[3];
         capture.startStream(rate);
