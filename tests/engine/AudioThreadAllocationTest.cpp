@@ -5,6 +5,7 @@
 #include "effects/dynamics-eq/Gate.h"
 #include "engine/IoRouting.h"
 #include "support/AllocationCounter.h"
+#include "support/LockCounter.h"
 #include "support/EngineRig.h"
 #include "support/Signals.h"
 #include "support/TestEffects.h"
@@ -55,8 +56,8 @@ TEST(AudioThreadAllocation, SoundingTailAllocatesNothingInTheBlock)
         GTEST_SKIP() << "allocation counting is off in sanitizer builds";
 }
 
-// Guards against allocation in the block with the pool forking levels, the dynamics and EQ kernels in
-// the slots and the pads, a capture slot and the retrospective ring all running.
+// Guards against allocation or a lock in the block with the pool forking levels, the dynamics and EQ kernels
+// in the slots and the pads, a capture slot and the retrospective ring all running.
 TEST(AudioThreadAllocation, BlockWithPoolEffectsAndSourcesAllocatesNothing)
 {
     EngineRig rig(128, rate, 4, 4);
@@ -96,6 +97,7 @@ TEST(AudioThreadAllocation, BlockWithPoolEffectsAndSourcesAllocatesNothing)
     const auto forkedBefore = rig.engine.forkedLevels.load();
     {
         AllocationCounter counter;
+        LockCounter locks;
         for (int b = 0; b < 24; ++b)
         {
             if (b % 8 == 0)
@@ -103,6 +105,7 @@ TEST(AudioThreadAllocation, BlockWithPoolEffectsAndSourcesAllocatesNothing)
             rig.runBlock(128, signals, (b % 24) * 128);
         }
         EXPECT_EQ(counter.count(), 0);
+        EXPECT_EQ(locks.count(), 0) << "the block must never wait on a lock";
     }
     EXPECT_GT(rig.engine.forkedLevels.load(), forkedBefore) << "the pool must have run a level";
     EXPECT_GT(padStrip.inPeakLeft.load(), 0.0f);

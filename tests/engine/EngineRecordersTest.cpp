@@ -3,6 +3,7 @@
 #include "engine/IoRouting.h"
 #include "support/AddressSpaceCap.h"
 #include "support/AllocationCounter.h"
+#include "support/LockCounter.h"
 #include "support/EngineRig.h"
 #include "support/FakeAudioDeviceType.h"
 #include "support/MessagePump.h"
@@ -360,6 +361,7 @@ TEST_F(EngineRecorders, TheBlockAllocatesNothingWithEverySourceAndSinkAtWork)
     }
 
     AllocationCounter counter;
+    long locks = 0;
     for (int b = 0; b < 30; ++b)
     {
         if (b % 7 == 0)
@@ -367,9 +369,12 @@ TEST_F(EngineRecorders, TheBlockAllocatesNothingWithEverySourceAndSinkAtWork)
         VeyraAudioBridge::get().privateRoom = b % 5 == 0;
         TestJamRoom::bridge().gains[2] = b % 2 == 0 ? 0.5f : 1.0f;
         capture.write(captured.data(), 128, 2);
+        const LockCounter blockLocks;
         rig.runBlock(128, signals, b * 128);
+        locks += blockLocks.count();
     }
     EXPECT_EQ(counter.count(), 0);
+    EXPECT_EQ(locks, 0) << "the block must never wait on a lock";
     VeyraAudioBridge::get().privateRoom = false;
     EXPECT_GT(room.pushCalls, 30);
     EXPECT_GT(ring->writeCount.load(), 0);
