@@ -101,6 +101,17 @@ int encode(Family family, int kind, int n) noexcept
     return nearest.firstId + (n - nearest.firstIndex);
 }
 
+/** The kind and index of an id, or `otherwise` with `otherwiseIndex` when no range of the family holds it. */
+template <typename Kind>
+Kind decodeAs(Family family, int id, int& index, Kind otherwise, int otherwiseIndex) noexcept
+{
+    int kind = 0;
+    if (decode(family, id, kind, index))
+        return (Kind) kind;
+    index = otherwiseIndex;
+    return otherwise;
+}
+
 IoNames::PortKind portOfKind(Family family, int kind) noexcept
 {
     for (const auto& r : table)
@@ -117,43 +128,23 @@ std::span<const IdRange> idRanges() noexcept
 
 SourceKind decodeSource(int id, int& index) noexcept
 {
-    index = 0;
-    int kind = 0;
-    if (decode(Family::source, id, kind, index))
-        return (SourceKind) kind;
-    index = 0;
-    return SourceKind::none;
+    return decodeAs(Family::source, id, index, SourceKind::none, 0);
 }
 
 DestinationKind decodeDestination(int id, int& index) noexcept
 {
-    index = 0;
-    int kind = 0;
-    if (decode(Family::destination, id, kind, index))
-        return (DestinationKind) kind;
     // Anything that names nothing routes to master 1, so decoding never fails.
-    index = 1;
-    return DestinationKind::master;
+    return decodeAs(Family::destination, id, index, DestinationKind::master, 1);
 }
 
 SendKind decodeSend(int id, int& index) noexcept
 {
-    index = 0;
-    int kind = 0;
-    if (decode(Family::send, id, kind, index))
-        return (SendKind) kind;
-    index = 0;
-    return SendKind::none;
+    return decodeAs(Family::send, id, index, SendKind::none, 0);
 }
 
 RecordingKind decodeRecordingSource(int id, int& index) noexcept
 {
-    index = 0;
-    int kind = 0;
-    if (decode(Family::recording, id, kind, index))
-        return (RecordingKind) kind;
-    index = 0;
-    return RecordingKind::none;
+    return decodeAs(Family::recording, id, index, RecordingKind::none, 0);
 }
 
 bool recordingChannel(int id, ChannelType& type, int& number) noexcept

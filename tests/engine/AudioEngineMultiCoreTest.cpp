@@ -73,15 +73,12 @@ struct MixGraph
     std::vector<std::unique_ptr<CostlyGain>> effects;
 };
 
-std::vector<std::vector<float>> renderMix(int workers, bool rotate, juce::int64* forked = nullptr)
+/** Renders 4096 samples with that many workers and returns the outputs; the rig's first slots are
+    emptied afterwards, since their effects go before the rig. */
+std::vector<std::vector<float>>
+renderOnPool(EngineRig& rig, int workers, const std::vector<std::vector<float>>& inputs, juce::int64* forked)
 {
-    EngineRig rig(128, 48000.0, 4, 4);
-    MixGraph graph(rig);
     rig.engine.setMultiCore(workers);
-    rig.engine.rotateLanes = rotate;
-    const std::vector<std::vector<float>> inputs = {
-        Signals::noise(4096, 0.5f, 11u), Signals::noise(4096, 0.5f, 22u),
-        Signals::sine(440.0, 48000.0, 4096, 0.4f), Signals::noise(4096, 0.3f, 33u)};
     auto out = rig.render(inputs, 4096);
     if (forked != nullptr)
         *forked = rig.engine.forkedLevels.load();
@@ -89,6 +86,17 @@ std::vector<std::vector<float>> renderMix(int workers, bool rotate, juce::int64*
     for (auto& c : rig.owned)
         c->inserts[0] = nullptr;
     return out;
+}
+
+std::vector<std::vector<float>> renderMix(int workers, bool rotate, juce::int64* forked = nullptr)
+{
+    EngineRig rig(128, 48000.0, 4, 4);
+    MixGraph graph(rig);
+    rig.engine.rotateLanes = rotate;
+    return renderOnPool(rig, workers,
+                        {Signals::noise(4096, 0.5f, 11u), Signals::noise(4096, 0.5f, 22u),
+                         Signals::sine(440.0, 48000.0, 4096, 0.4f), Signals::noise(4096, 0.3f, 33u)},
+                        forked);
 }
 } // namespace
 
@@ -141,14 +149,8 @@ std::vector<std::vector<float>> renderDecayingTails(int workers, juce::int64& fo
     }
     rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
     rig.order();
-    rig.engine.setMultiCore(workers);
     const auto impulse = Signals::impulse(4096, 1024, 1.0e-20f); // after the first-block fades
-    auto out = rig.render({impulse, impulse, impulse, impulse}, 4096);
-    forked = rig.engine.forkedLevels.load();
-    rig.engine.setMultiCore(0);
-    for (auto& c : rig.owned)
-        c->inserts[0] = nullptr;
-    return out;
+    return renderOnPool(rig, workers, {impulse, impulse, impulse, impulse}, &forked);
 }
 } // namespace
 
