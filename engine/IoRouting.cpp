@@ -1,5 +1,6 @@
 #include "engine/IoRouting.h"
 
+#include <iterator>
 #include <limits>
 
 namespace IoRouting
@@ -66,16 +67,53 @@ constexpr IdRange table[] = {
     row(RecordingKind::bus, 5001, std::numeric_limits<int>::max(), 1),
 };
 
+/** The rows [begin, end) of one family, which the table keeps together. */
+struct Rows
+{
+    int begin = 0, end = 0;
+};
+
+constexpr Rows rowsOf(Family family)
+{
+    Rows rows{-1, -1};
+    for (int i = 0; i < (int) std::size(table); ++i)
+        if (table[i].family == family)
+        {
+            if (rows.begin < 0)
+                rows.begin = i;
+            rows.end = i + 1;
+        }
+    return rows;
+}
+
+constexpr bool familiesKeptTogether()
+{
+    for (int i = 1; i < (int) std::size(table); ++i)
+        for (int j = 0; j + 1 < i; ++j)
+            if (table[j].family == table[i].family && table[j + 1].family != table[i].family)
+                return false;
+    return true;
+}
+static_assert(familiesKeptTogether(), "the rows of a family stand together");
+
+// Decoding runs on the audio thread for every channel, so it looks at its own family's rows only.
+constexpr Rows familyRows[] = {rowsOf(Family::source), rowsOf(Family::destination), rowsOf(Family::send),
+                               rowsOf(Family::recording)};
+
 /** The kind and index of an id in its family; false when no range holds it. */
 bool decode(Family family, int id, int& kind, int& index) noexcept
 {
-    for (const auto& r : table)
-        if (r.family == family && id >= r.firstId && id <= r.lastId)
+    const auto rows = familyRows[(int) family];
+    for (int i = rows.begin; i < rows.end; ++i)
+    {
+        const auto& r = table[i];
+        if (id >= r.firstId && id <= r.lastId)
         {
             kind = r.kind;
             index = r.firstIndex + (id - r.firstId);
             return true;
         }
+    }
     return false;
 }
 
