@@ -65,11 +65,11 @@ void EngineBlock(benchmark::State& state)
     engine->audioDeviceAboutToStart(&device);
 
     std::vector<std::unique_ptr<AudioEngine::Channel>> channels;
-    auto add = [&](int type, int number, int inputId, int outputId)
+    auto add = [&](ChannelType type, int number, int inputId, int outputId)
     {
         channels.push_back(std::make_unique<AudioEngine::Channel>());
         auto& c = *channels.back();
-        c.type = type;
+        c.setType(type);
         c.number = number;
         c.inputId = inputId;
         c.outputId = outputId;
@@ -78,10 +78,11 @@ void EngineBlock(benchmark::State& state)
         AudioEngine::addChannel(c);
     };
     for (int i = 1; i <= numInputs; ++i)
-        add(0, i, IoRouting::inputMonoId(i), IoRouting::busDestinationId(1 + (i - 1) % numBuses));
+        add(ChannelType::audio, i, IoRouting::inputMonoId(i),
+            IoRouting::busDestinationId(1 + (i - 1) % numBuses));
     for (int b = 1; b <= numBuses; ++b)
-        add(2, b, IoRouting::busSourceId(b), 1);
-    add(4, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+        add(ChannelType::aux, b, IoRouting::busSourceId(b), IoRouting::masterId(1));
+    add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
     engine->updateOrder();
 
     DeviceBlock io(7, 0.1f);
@@ -133,10 +134,10 @@ void EngineBlockMultiCore(benchmark::State& state)
     {
         channels.push_back(std::make_unique<AudioEngine::Channel>());
         auto& c = *channels.back();
-        c.type = 0;
+        c.setType(ChannelType::audio);
         c.number = i + 1;
         c.inputId = IoRouting::inputMonoId(1 + i % numInputs);
-        c.outputId = 1;
+        c.outputId = IoRouting::masterId(1);
         c.faderGain = 0.1f;
         auto eq = makeEqEffect();
         for (int b = 0; b < 6; ++b)

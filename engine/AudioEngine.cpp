@@ -75,7 +75,7 @@ void AudioEngine::addChannelToEngine(Channel& channel)
             channel.sizeBlockBuffers(maxBlock);
 
         channels.push_back(&channel);
-        if (channel.type.load() == 4)
+        if (channel.getType() == ChannelType::master)
         {
             orderList.push_back(&channel);
         }
@@ -145,7 +145,7 @@ void AudioEngine::setMonitorEffect(std::unique_ptr<InsertEffect> effect)
     if (effect != nullptr)
     {
         const double rate = deviceRate.load();
-        effect->prepare(rate > 0.0 ? rate : 48000.0, n);
+        effect->prepare(EngineRate::orFallback(rate), n);
     }
     std::vector<float> newLeft((size_t) n, 0.0f), newRight((size_t) n, 0.0f);
     // Without a spectrum the block leaves the tempo analysis alone, so it is prepared here, unlocked.
@@ -183,21 +183,13 @@ void AudioEngine::requestOrderUpdate()
 
 std::vector<BlockStats> AudioEngine::recentBlockStats() const
 {
-    const int count = blockStatsCount.load(std::memory_order_acquire);
-    std::vector<BlockStats> result;
-    result.reserve((size_t) juce::jmin(count, statsRingSize));
-    for (int i = juce::jmax(0, count - statsRingSize); i < count; ++i)
-        result.push_back(blockStats[(size_t) (i % statsRingSize)]);
-    return result;
+    return blockStats.recent();
 }
 
 void AudioEngine::pushBlockStats(BlockStats stats) noexcept
 {
-    const int count = blockStatsCount.load(std::memory_order_relaxed);
-    stats.sequence = count + 1;
     stats.wallClockSeconds = (double) juce::Time::currentTimeMillis() * 0.001;
-    blockStats[(size_t) (count % statsRingSize)] = stats;
-    blockStatsCount.store(count + 1, std::memory_order_release);
+    blockStats.push(stats);
 }
 
 void AudioEngine::setDeviceOut(int index, const juce::String& deviceName)
@@ -245,7 +237,8 @@ void AudioEngine::audioDeviceAboutToStart(juce::AudioIODevice* device)
     const LockHolder hold(*this, "audioDeviceAboutToStart");
     const int deviceBlock = device != nullptr ? device->getCurrentBufferSizeSamples() : 0;
     maxBlock = juce::jmax(minMaxBlock, 2 * deviceBlock);
-    sampleRate = device != nullptr ? device->getCurrentSampleRate() : 48000.0;
+    // A driver may report 0 before it really runs: the input filters would be designed for no rate.
+    sampleRate = EngineRate::orFallback(device != nullptr ? device->getCurrentSampleRate() : 0.0);
     pads.setSampleRate(sampleRate);
     // Never throws: without memory for the ring, recording runs without one and says so.
     retro.prepare(sampleRate);

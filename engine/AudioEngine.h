@@ -9,8 +9,9 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_core/juce_core.h>
 
-#include "engine/BlockStats.h"
+#include "engine/BlockStatsRing.h"
 #include "engine/CableOut.h"
+#include "engine/EngineRate.h"
 #include "engine/MidiSyncReader.h"
 #include "engine/MultitrackRings.h"
 #include "engine/ResamplingFifo.h"
@@ -111,7 +112,7 @@ public:
         const float* right = nullptr;
     };
 
-    static constexpr int statsRingSize = 128;
+    static constexpr int statsRingSize = BlockStatsRing::size;
     static constexpr int numMasters = 32;
     static constexpr int numGroups = 16;
     static constexpr int numBuses = 384;
@@ -212,7 +213,7 @@ public:
     void setPlayerOutIds(const std::vector<int>& ids);
     std::vector<int> playerOutIds() const;
     /** The media player's linear output gain, followed by a second gain factor. */
-    float& playerGain() noexcept { return player.gain(); }
+    std::atomic<float>& playerGain() noexcept { return player.gain(); }
     RetroPlayer& retroPlayer() noexcept { return player; }
 
     SamplePads& samplePads() noexcept { return pads; }
@@ -240,7 +241,7 @@ public:
 
     /** The latest monitor tempo. Thread: any. */
     MonitorTempo getMonitorTempo() const noexcept;
-    /** Prepares the monitor tempo analysis and its FFT for a rate (48000 when not above 0).
+    /** Prepares the monitor tempo analysis and its FFT for a rate (the fallback rate when not above 0).
         Thread: message (under the engine lock while the device runs). */
     void prepareMonitorAnalysis(double rate);
 
@@ -282,7 +283,8 @@ public:
     std::atomic<int> skippedLockBlocks{0};
     std::atomic<int> nanResets{0};
     std::atomic<juce::int64> forkedLevels{0};
-    bool rotateLanes = false;
+    /** Moves every lane assignment on by one each block (a test of the hand-out). Thread: any. */
+    std::atomic<bool> rotateLanes{false};
     std::atomic<float> smoothedBlockUs{0.0f}, smoothedForkedUs{0.0f};
     std::atomic<float> peakLoad{0.0f};
     std::atomic<juce::int64> lastCallbackTicks{0};
@@ -292,7 +294,7 @@ public:
     juce::String loopReport;
     std::vector<juce::int64> orderSignature;
     std::atomic<juce::int64> callbackCount{0};
-    std::atomic<double> deviceRate{48000.0};
+    std::atomic<double> deviceRate{EngineRate::fallback};
     std::atomic<int> deviceMaxBlock{minMaxBlock};
     std::atomic<int> playerOutputLatency{0};
     /** The block buffers could not be had at the last device start: every block is silent. */
@@ -342,6 +344,9 @@ private:
     void prepareBlockBuffers();
     /** Prepares the four device outputs for the rate. Thread: message. */
     void prepareDeviceOuts(double rate);
+    /** Prepares the tempo tracker and its FFT buffer and returns a new FFT of the tracker's size; it
+        allocates. Thread: message (under the engine lock while the device runs). */
+    std::unique_ptr<juce::dsp::FFT> makeMonitorAnalysis(double rate);
 
     // Everything below up to the end of the block helpers runs inside the device callback.
     // Thread: audio (no locks, no allocation).
@@ -350,8 +355,6 @@ private:
     void runChannelLevels(LaneScratch& lane);
     void runMasters(LaneScratch& lane);
     void renderTails(float* const* outputs, int numOutputs, int numSamples) noexcept;
-    /** Prepares the tempo tracker and its FFT buffer and returns a new FFT of the tracker's size. */
-    std::unique_ptr<juce::dsp::FFT> makeMonitorAnalysis(double rate);
     bool poolCanFork() const noexcept;
     void runLevelOnPool(const Level& level, LaneScratch& lane) noexcept;
     static void runChannelJob(void* engine, int jobIndex, int lane) noexcept;
@@ -407,8 +410,7 @@ private:
     static void addRampToDouble(double* destination, const float* source, int numSamples, float startGain,
                                 float endGain) noexcept;
 
-    std::array<BlockStats, statsRingSize> blockStats{};
-    std::atomic<int> blockStatsCount{0};
+    BlockStatsRing blockStats;
     std::atomic<const char*> lockHolder{""};
 
     juce::SpinLock engineLock;
@@ -477,7 +479,7 @@ private:
     juce::AudioBuffer<float> routerBuses{2 * numDeviceOuts, 0};
     bool routerWritten[numDeviceOuts] = {};
     std::array<DeviceOut, numDeviceOuts> deviceOuts;
-    double deviceOutRate = 48000.0;
+    double deviceOutRate = EngineRate::fallback;
     juce::AudioBuffer<float> jamPeers{2 * numJamPeerBuses, 0};
     std::vector<float> jamSendInterleaved;
     juce::AudioBuffer<float> jamSend{2, 0};
@@ -502,7 +504,7 @@ private:
     std::atomic<int> monitorTempoOnsets{0};
     std::atomic<double> monitorTempoLastOnsetMs{0.0};
 
-    double sampleRate = 48000.0;
+    double sampleRate = EngineRate::fallback;
     std::array<int, maxHardwareChannels> inputMap;
     std::array<int, maxHardwareChannels> outputMap;
     int maxBlock = 0;

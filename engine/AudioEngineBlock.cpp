@@ -61,6 +61,13 @@ void AudioEngine::prepareBlockBuffers()
         for (auto& slot : channel->inserts)
             if (auto* fx = slot.load())
                 fx->prepare(sampleRate, n);
+        // A slot changed just before this start would crossfade from an effect that is no longer in
+        // it and so was not prepared for the new block: after a restart the slots start as they are.
+        for (int i = 0; i < Channel::numInserts; ++i)
+        {
+            auto* fx = channel->inserts[(size_t) i].load();
+            channel->previousInserts[i] = !channel->insertBypassed[(size_t) i].load() ? fx : nullptr;
+        }
     }
 
     if (laneScratch.empty())
@@ -193,7 +200,7 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
         // Buses: only what can be read this block is cleared.
         masterCount = 1;
         for (auto* channel : channels)
-            if (channel->type.load(std::memory_order_relaxed) == 4)
+            if (channel->getType() == ChannelType::master)
                 masterCount =
                     juce::jmax(masterCount,
                                juce::jlimit(1, numMasters, channel->number.load(std::memory_order_relaxed)));
@@ -250,7 +257,7 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
         for (auto* channel : channels)
         {
             anySolo = anySolo || channel->solo.load(std::memory_order_relaxed);
-            hasMaster = hasMaster || channel->type.load(std::memory_order_relaxed) == 4;
+            hasMaster = hasMaster || channel->getType() == ChannelType::master;
         }
         processedBlocks.fetch_add(1, std::memory_order_relaxed);
         const auto channelsStart = juce::Time::getHighResolutionTicks();
@@ -371,7 +378,7 @@ void AudioEngine::runMasters(LaneScratch& lane)
     for (auto* channel : channels)
     {
         auto& ch = *channel;
-        if (ch.type.load(std::memory_order_relaxed) != 4 || !ch.ready.load(std::memory_order_acquire) ||
+        if (ch.getType() != ChannelType::master || !ch.ready.load(std::memory_order_acquire) ||
             ch.removing.load(std::memory_order_relaxed))
             continue;
         const int m = juce::jlimit(1, numMasters, ch.number.load(std::memory_order_relaxed));

@@ -8,6 +8,8 @@
 
 #include "effects/framework/Biquad.h"
 #include "engine/AudioEngine.h"
+#include "engine/ChannelType.h"
+#include "engine/IoRouting.h"
 
 class InsertEffect;
 
@@ -56,11 +58,20 @@ struct AudioEngine::Channel
     /** Sizes the compensation delay rings. Thread: message. */
     void sizeDelayRings();
 
+    /** The channel's type; the record keeps the stored number. Thread: any. */
+    ChannelType getType() const noexcept
+    {
+        return static_cast<ChannelType>(type.load(std::memory_order_relaxed));
+    }
+    /** Thread: message. */
+    void setType(ChannelType newType) noexcept { type.store(static_cast<int>(newType)); }
+
     // Targets written by the strip.
+    /** The stored number of a `ChannelType`; compared through getType. */
     std::atomic<int> type{0};
     std::atomic<int> number{1};
-    std::atomic<int> inputId{17};
-    std::atomic<int> outputId{1};
+    std::atomic<int> inputId{IoRouting::noInputId};
+    std::atomic<int> outputId{IoRouting::masterOneId};
     std::array<std::atomic<int>, numExtraOutputs> extraOutputIds;
     std::array<std::atomic<int>, numExtraAppCodes> extraAppCodes;
     std::array<std::atomic<int>, numExtraInputs> extraInputIds;

@@ -6,6 +6,8 @@
 #include "engine/IoRouting.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -30,10 +32,26 @@ bool allFinite(const float* data, int n) noexcept
 {
     if (data == nullptr)
         return true;
+    // On the exponent bits rather than with std::isfinite, so the loop has no branch and vectorises.
+    constexpr std::uint32_t exponentMask = 0x7f800000u;
+    bool anyNonFinite = false;
+    for (int i = 0; i < n; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy(&bits, data + i, sizeof bits);
+        anyNonFinite |= (bits & exponentMask) == exponentMask;
+    }
+    return !anyNonFinite;
+}
+
+/** Replaces NaN and infinite samples by silence, so that none reaches a filter's state. */
+void silenceNonFinite(float* data, int n) noexcept
+{
+    if (data == nullptr || allFinite(data, n))
+        return;
     for (int i = 0; i < n; ++i)
         if (!std::isfinite(data[i]))
-            return false;
-    return true;
+            data[i] = 0.0f;
 }
 
 void raiseTo(std::atomic<float>& held, float value) noexcept
@@ -120,7 +138,7 @@ AudioEngine::SignalPair AudioEngine::resolveSource(int sourceId) const noexcept
         {
             const auto block = processedBlocks.load(std::memory_order_relaxed);
             for (auto* channel : channels)
-                if (channel->type.load(std::memory_order_relaxed) == 2 &&
+                if (channel->getType() == ChannelType::aux &&
                     channel->number.load(std::memory_order_relaxed) == index)
                 {
                     if (channel->lastProcessedBlock.load(std::memory_order_relaxed) != block ||
@@ -141,15 +159,13 @@ AudioEngine::SignalPair AudioEngine::resolveSource(int sourceId) const noexcept
 AudioEngine::SignalPair AudioEngine::resolveKeySource(const Channel& asking, int keyId) const noexcept
 {
     const int n = blockSamples;
-    if (keyId <= 0)
-        return {};
-    if (keyId <= 4999)
+    ChannelType type{};
+    int number = 0;
+    if (IoRouting::recordingChannel(keyId, type, number))
     {
-        const int type = (keyId - 1) / 100;
-        const int number = (keyId - 1) % 100;
         for (auto* channel : channels)
         {
-            if (channel == &asking || channel->type.load(std::memory_order_relaxed) != type ||
+            if (channel == &asking || channel->getType() != type ||
                 channel->number.load(std::memory_order_relaxed) != number)
                 continue;
             if ((int) channel->postLeft.size() < n || (int) channel->postRight.size() < n)
@@ -162,11 +178,9 @@ AudioEngine::SignalPair AudioEngine::resolveKeySource(const Channel& asking, int
         }
         return {};
     }
-    if (keyId >= 5001 && keyId <= 5000 + numBuses)
-    {
-        const int bus = keyId - 5000;
+    int bus = 0;
+    if (IoRouting::decodeRecordingSource(keyId, bus) == IoRouting::RecordingKind::bus && bus <= numBuses)
         return {busBuffer.getReadPointer(2 * bus - 2), busBuffer.getReadPointer(2 * bus - 1)};
-    }
     return {};
 }
 
@@ -187,7 +201,7 @@ void AudioEngine::processChannel(Channel& channel, LaneScratch& lane) noexcept
         return;
     const int n = blockSamples;
 
-    if (channel.type.load(std::memory_order_relaxed) == 3)
+    if (channel.getType() == ChannelType::group)
     {
         const int number = channel.number.load(std::memory_order_relaxed);
         if (number >= 1 && number <= numGroups)
@@ -335,7 +349,7 @@ float AudioEngine::filterScCutoff(const Channel& channel, FilterSc& settings, fl
     float envelope = settings.envelope.load(std::memory_order_relaxed);
     const float timeMs = g > envelope ? settings.attackMs.load(std::memory_order_relaxed)
                                       : settings.releaseMs.load(std::memory_order_relaxed);
-    const double rate = sampleRate > 0.0 ? sampleRate : 48000.0;
+    const double rate = EngineRate::orFallback(sampleRate);
     envelope +=
         (g - envelope) * (float) (1.0 - std::exp(-(double) n / (rate * 0.001 * juce::jmax(timeMs, 0.5f))));
     settings.envelope.store(envelope, std::memory_order_relaxed);
@@ -468,6 +482,13 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
                 runInputFilter(states + 2, high, cutoff, r, n);
         };
         float* rightOrNull = hasRight ? workRight : nullptr;
+        if (highOn || lowOn || highChanged || lowChanged)
+        {
+            // One bad sample would stay in the recursive filter state for good, and with it the channel
+            // and every bus it reaches; without it the filters lose one sample and nothing else.
+            silenceNonFinite(workLeft, n);
+            silenceNonFinite(rightOrNull, n);
+        }
         if (highOn && channel.highPassOn)
             runFilter(true, highCut, workLeft, rightOrNull);
         if (lowOn && channel.lowPassOn)

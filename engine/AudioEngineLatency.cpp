@@ -49,15 +49,14 @@ void AudioEngine::updatePdc()
             if (auto* effect = c.inserts[(size_t) s].load();
                 effect != nullptr && !c.insertBypassed[(size_t) s].load())
                 insLat[(size_t) i] += juce::jmax(0, effect->latencySamples());
-        const int type = c.type.load();
+        const auto type = c.getType();
         int index = 0;
         const auto source = IoRouting::decodeSource(c.inputId.load(), index);
-        live[(size_t) i] =
-            type >= 0 && type <= 2 &&
-            (source == IoRouting::SourceKind::inputMono || source == IoRouting::SourceKind::inputPair);
+        live[(size_t) i] = takesOwnInput(type) && (source == IoRouting::SourceKind::inputMono ||
+                                                   source == IoRouting::SourceKind::inputPair);
         if (source == IoRouting::SourceKind::bus)
             busReaders[index].push_back(i);
-        if (type == 3)
+        if (type == ChannelType::group)
             groupsByNumber[c.number.load()].push_back(i);
     }
 
@@ -94,7 +93,7 @@ void AudioEngine::updatePdc()
             return lat[(size_t) i];
         state[(size_t) i] = 1;
         auto& c = *all[(size_t) i];
-        const int type = c.type.load();
+        const auto type = c.getType();
 
         int g = 0;
         int index = 0;
@@ -104,7 +103,7 @@ void AudioEngine::updatePdc()
             g = juce::jmax(g, largestOf(busReaders, index));
         else if (kind == Kind::group)
             g = juce::jmax(g, largestOf(groupsByNumber, index));
-        if (type >= 0 && type <= 2)
+        if (takesOwnInput(type))
             for (auto& extra : c.extraOutputIds)
             {
                 const auto extraKind = IoRouting::decodeDestination(extra.load(), index);
@@ -197,13 +196,13 @@ void AudioEngine::updatePdc()
     // The media player's way to the outputs.
     int masterLatency = 0;
     for (int i = 0; i < n; ++i)
-        if (all[(size_t) i]->type.load() == 4)
+        if (all[(size_t) i]->getType() == ChannelType::master)
             masterLatency = insLat[(size_t) i];
     int playerLatency = 0;
     for (int k = 0; k < n; ++k)
     {
         auto& c = *all[(size_t) k];
-        if (c.type.load() == 4)
+        if (c.getType() == ChannelType::master)
             continue;
         bool takesPlayer = c.inputId.load() == IoRouting::mediaPlayerId;
         for (auto& extra : c.extraInputIds)

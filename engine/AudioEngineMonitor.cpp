@@ -11,7 +11,7 @@ constexpr int analysisChunk = 256;
 
 std::unique_ptr<juce::dsp::FFT> AudioEngine::makeMonitorAnalysis(double rate)
 {
-    monitorTempo.prepare(rate > 0.0 ? rate : 48000.0);
+    monitorTempo.prepare(EngineRate::orFallback(rate));
     auto spectrum = std::make_unique<juce::dsp::FFT>(monitorTempo.fftOrder());
     monitorSpectrumBuffer.assign((size_t) (2 * monitorTempo.getFrameLength()), 0.0f);
     publishedOnsetCount = 0;

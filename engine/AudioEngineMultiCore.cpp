@@ -164,7 +164,9 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
             channel.lane = chosen;
         }
     }
-    const int shift = rotateLanes ? (int) (callbackCount.load(std::memory_order_relaxed) % workers) : 0;
+    const int shift = rotateLanes.load(std::memory_order_relaxed)
+                          ? (int) (callbackCount.load(std::memory_order_relaxed) % workers)
+                          : 0;
     auto laneOf = [&](const Channel& channel) { return (channel.lane + shift) % workers; };
 
     // A stable counting sort by lane: lane k's channels become one contiguous range, in level order.

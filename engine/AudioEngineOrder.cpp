@@ -9,10 +9,10 @@ namespace
 constexpr float forkWorthUs = 60.0f;
 constexpr float reportedCostUs = 5.0f;
 
-const char* typeName(int type) noexcept
+const char* typeName(ChannelType type) noexcept
 {
     static const char* const names[] = {"Audio", "Instrument", "Aux", "Group", "Master"};
-    return names[juce::jlimit(0, 4, type)];
+    return names[juce::jlimit(0, 4, static_cast<int>(type))];
 }
 } // namespace
 
@@ -24,7 +24,7 @@ void AudioEngine::updateOrder()
     const std::vector<Channel*> all = channels; // only the message thread changes the list
     std::vector<Channel*> nonMasters, masters;
     for (auto* channel : all)
-        (channel->type.load() == 4 ? masters : nonMasters).push_back(channel);
+        (channel->getType() == ChannelType::master ? masters : nonMasters).push_back(channel);
 
     std::vector<ProcessingOrder::Node> nodes;
     nodes.reserve(nonMasters.size());
@@ -130,7 +130,7 @@ juce::String AudioEngine::describeSerialChannels()
     {
         if (top[k] == nullptr || topCost[k] < reportedCostUs)
             continue;
-        text << (first ? "  (" : ", ") << typeName(top[k]->type.load()) << " " << top[k]->number.load() << " "
+        text << (first ? "  (" : ", ") << typeName(top[k]->getType()) << " " << top[k]->number.load() << " "
              << juce::String(topCost[k] / 1000.0f, 2);
         first = false;
     }

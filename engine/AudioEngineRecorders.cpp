@@ -7,6 +7,7 @@
 #include <limits>
 #include <new>
 
+#include "engine/IoRouting.h"
 #include "jamroom/client/VeyraAudioBridge.h"
 
 namespace
@@ -35,13 +36,12 @@ void writeWrapped(float* ring, int length, juce::int64 writeCount, const float* 
 AudioEngine::SignalPair AudioEngine::resolveRecordingSource(int sourceId) const noexcept
 {
     const int n = blockSamples;
-    if (sourceId >= 1 && sourceId <= 4999)
+    ChannelType type{};
+    int number = 0;
+    if (IoRouting::recordingChannel(sourceId, type, number))
     {
-        const int type = (sourceId - 1) / 100;
-        const int number = (sourceId - 1) % 100;
         for (auto* channel : channels)
-            if (channel->type.load(std::memory_order_relaxed) == type &&
-                channel->number.load(std::memory_order_relaxed) == number)
+            if (channel->getType() == type && channel->number.load(std::memory_order_relaxed) == number)
             {
                 if ((int) channel->postLeft.size() < n || (int) channel->postRight.size() < n)
                     return {};
@@ -49,11 +49,9 @@ AudioEngine::SignalPair AudioEngine::resolveRecordingSource(int sourceId) const 
             }
         return {};
     }
-    if (sourceId >= 5001 && sourceId <= 5000 + numBuses)
-    {
-        const int bus = sourceId - 5000;
+    int bus = 0;
+    if (IoRouting::decodeRecordingSource(sourceId, bus) == IoRouting::RecordingKind::bus && bus <= numBuses)
         return {busBuffer.getReadPointer(2 * bus - 2), busBuffer.getReadPointer(2 * bus - 1)};
-    }
     return {};
 }
 
@@ -208,7 +206,7 @@ void AudioEngine::renderDeviceOuts(int numSamples) noexcept
 
 void AudioEngine::prepareDeviceOuts(double rate)
 {
-    const double r = rate > 0.0 ? rate : 48000.0;
+    const double r = EngineRate::orFallback(rate);
     deviceOutRate = r;
     for (auto& out : deviceOuts)
     {

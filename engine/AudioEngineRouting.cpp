@@ -18,19 +18,16 @@ constexpr double panEaseSeconds = 0.025;
 /** Hardware output pair named by a send id, 0 when the id names none. */
 int sendOutputPair(int sendId) noexcept
 {
-    if (sendId >= 10 && sendId <= 11)
-        return sendId - 9;
-    if (sendId >= 8003 && sendId <= 8999)
-        return sendId - 8000;
-    return 0;
+    int pair = 0;
+    return IoRouting::decodeSend(sendId, pair) == IoRouting::SendKind::outputPair ? pair : 0;
 }
 
 /** Whether a channel of this type may feed this destination through an extra output. */
-bool extraOutputAllowed(int type, IoRouting::DestinationKind kind, int index) noexcept
+bool extraOutputAllowed(ChannelType type, IoRouting::DestinationKind kind, int index) noexcept
 {
     using Kind = IoRouting::DestinationKind;
-    const bool isMaster = type == 4;
-    const bool isGroup = type == 3;
+    const bool isMaster = type == ChannelType::master;
+    const bool isGroup = type == ChannelType::group;
     switch (kind)
     {
         case Kind::master:
@@ -351,8 +348,8 @@ void AudioEngine::renderChannelOutput(Channel& channel, int n, bool muted, int s
     }
     channel.lastFaderGain = gainTarget;
 
-    const int type = channel.type.load(std::memory_order_relaxed);
-    if (type == 2 && (int) channel.auxLeft.size() >= n && (int) channel.auxRight.size() >= n)
+    const auto type = channel.getType();
+    if (type == ChannelType::aux && (int) channel.auxLeft.size() >= n && (int) channel.auxRight.size() >= n)
     {
         juce::FloatVectorOperations::copy(channel.auxLeft.data(), outLeft, n);
         juce::FloatVectorOperations::copy(channel.auxRight.data(), outRight, n);
@@ -360,7 +357,7 @@ void AudioEngine::renderChannelOutput(Channel& channel, int n, bool muted, int s
                                          std::memory_order_relaxed);
     }
 
-    const bool monoMaster = type == 4 && channel.monoMaster.load(std::memory_order_relaxed);
+    const bool monoMaster = type == ChannelType::master && channel.monoMaster.load(std::memory_order_relaxed);
     float peakLeft = 0.0f, peakRight = 0.0f;
     if (monoMaster)
     {
@@ -521,7 +518,7 @@ void AudioEngine::routeMainOutput(Channel& channel, bool groupMode, int n, float
 void AudioEngine::routeExtraOutputs(Channel& channel, bool groupMode, int n, float* const* outputs,
                                     int numOutputs) noexcept
 {
-    const int type = channel.type.load(std::memory_order_relaxed);
+    const auto type = channel.getType();
     for (auto& extra : channel.extraOutputIds)
     {
         const int id = extra.load(std::memory_order_relaxed);
@@ -540,11 +537,11 @@ void AudioEngine::finishChannel(Channel& channel) noexcept
         return;
     const auto start = juce::Time::getHighResolutionTicks();
     const int n = blockSamples;
-    const int type = channel.type.load(std::memory_order_relaxed);
+    const auto type = channel.getType();
     const int number = channel.number.load(std::memory_order_relaxed);
     const bool mute = channel.mute.load(std::memory_order_relaxed);
 
-    if (type == 3)
+    if (type == ChannelType::group)
     {
         renderChannelOutput(channel, n, mute, number >= 1 && number <= numGroups ? 2 : 0, blockOutputs,
                             blockNumOutputs);
@@ -568,7 +565,7 @@ void AudioEngine::finishChannel(Channel& channel) noexcept
     if (ticks > maxFinishTicks)
     {
         maxFinishTicks = ticks;
-        maxFinishType = type;
+        maxFinishType = static_cast<int>(type);
         maxFinishNumber = number;
     }
 }

@@ -81,7 +81,7 @@ void AudioEngine::renderTails(float* const* outputs, int numOutputs, int n) noex
     if (tailScratch.getNumSamples() < n)
         return; // sized at device start; never grown here
 
-    const double rate = sampleRate > 0.0 ? sampleRate : 48000.0;
+    const double rate = EngineRate::orFallback(sampleRate);
     const int quietLimit = (int) std::floor(rate * 0.5 / juce::jmax(n, 1));
     const int lifeLimit = (int) std::floor(rate * 20.0 / juce::jmax(n, 1));
     float* left = tailScratch.getWritePointer(0);

@@ -10,3 +10,10 @@ enum class ChannelType : int
     group = 3,
     master = 4
 };
+
+/** Audio, instrument and aux channels: those that take an input of their own, where groups and masters
+    sum what is routed to them. */
+constexpr bool takesOwnInput(ChannelType type) noexcept
+{
+    return type == ChannelType::audio || type == ChannelType::instrument || type == ChannelType::aux;
+}

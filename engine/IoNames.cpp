@@ -37,10 +37,10 @@ juce::String pairName(int kind, int n)
 }
 
 /** Custom name, else the default name of the port. */
-juce::String namedPort(int kind, int n, int defaultKind)
+juce::String namedPort(int kind, int n)
 {
     const auto custom = customName(kind, n);
-    return custom.isNotEmpty() ? custom : portName(defaultKind, n);
+    return custom.isNotEmpty() ? custom : portName(kind, n);
 }
 } // namespace
 
@@ -176,7 +176,8 @@ juce::String busName(int n)
 juce::String destinationName(int id)
 {
     int i = 0;
-    switch (IoRouting::decodeDestination(id, i))
+    const auto kind = IoRouting::decodeDestination(id, i);
+    switch (kind)
     {
         case IoRouting::DestinationKind::master:
         {
@@ -186,14 +187,9 @@ juce::String destinationName(int id)
             return i == 1 ? EngineText::tr("Master") : EngineText::tr("Master ") + juce::String(i);
         }
         case IoRouting::DestinationKind::group:
-        {
-            const auto custom = customName(group, i);
-            return custom.isNotEmpty() ? custom : "Group " + juce::String(i);
-        }
         case IoRouting::DestinationKind::outputMono:
-            return namedPort(outputMono, i, outputMono);
         case IoRouting::DestinationKind::outputPair:
-            return namedPort(outputPair, i, outputPair);
+            return namedPort(IoRouting::portOf(kind), i);
         case IoRouting::DestinationKind::bus:
             return busName(i);
         case IoRouting::DestinationKind::none:
@@ -215,12 +211,12 @@ juce::String destinationName(int id)
 juce::String sourceName(int id)
 {
     int i = 0;
-    switch (IoRouting::decodeSource(id, i))
+    const auto kind = IoRouting::decodeSource(id, i);
+    switch (kind)
     {
         case IoRouting::SourceKind::inputMono:
-            return namedPort(inputMono, i, inputMono);
         case IoRouting::SourceKind::inputPair:
-            return namedPort(inputPair, i, inputPair);
+            return namedPort(IoRouting::portOf(kind), i);
         case IoRouting::SourceKind::bus:
             return busName(i);
         case IoRouting::SourceKind::samplePads:

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/PortKind.h"
+
 namespace juce
 {
 class PopupMenu; // only named by the strips' output-menu hook; the engine never builds a menu
@@ -20,17 +22,6 @@ class PopupMenu; // only named by the strips' output-menu hook; the engine never
 */
 namespace IoNames
 {
-/** Port kinds, with the key prefixes "im", "ip", "om", "op", "b" and "g". */
-enum PortKind
-{
-    inputMono = 0,
-    inputPair = 1,
-    outputMono = 2,
-    outputPair = 3,
-    bus = 4,
-    group = 5
-};
-
 static constexpr int maxNameLength = 24;
 static constexpr int maxPairBaseLength = 22;
 inline constexpr const char* jamSendName = "Veyra";

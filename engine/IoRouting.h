@@ -2,12 +2,17 @@
 
 #include <juce_core/juce_core.h>
 #include <set>
+#include <span>
 
-/** Source, destination and send ids: plain integers whose ranges name their kind.
+#include "engine/ChannelType.h"
+#include "engine/PortKind.h"
+
+/** Source, destination, send and recording-source ids: plain integers whose ranges name their kind.
 
     They are stored in scenes, presets and settings and decoded wherever a kind or an index is needed.
-    Nothing here allocates or locks (but `addSourceInputs`, which fills a set), so the audio thread may
-    decode ids. Thread: any.
+    One table of ranges (`idRanges`) serves decoding, building and the port an id names. Nothing here
+    allocates or locks (but `addSourceInputs`, which fills a set), so the audio thread may decode ids.
+    Thread: any.
 */
 namespace IoRouting
 {
@@ -36,22 +41,75 @@ enum class DestinationKind
     outputRouter = 7
 };
 
+/** What one of a channel's sends feeds. */
+enum class SendKind
+{
+    none = 0,
+    bus = 1,
+    outputPair = 2
+};
+
+/** What a recording-source id names: the source of a side-chain key, of the retrospective record and
+    of a multitrack or pad recording. */
+enum class RecordingKind
+{
+    none = 0,
+    /** A channel, with index type x 100 + number. */
+    channel = 1,
+    bus = 2
+};
+
+enum class IdFamily
+{
+    source,
+    destination,
+    send,
+    recording
+};
+
+/** Ids firstId..lastId of a family name its kind `kind` with the indexes firstIndex, firstIndex + 1, ...
+    Within a family the rows are tried in order, so the first of two overlapping ranges wins. */
+struct IdRange
+{
+    IdFamily family;
+    int kind;
+    int firstId, lastId;
+    int firstIndex;
+    IoNames::PortKind port = IoNames::noPort;
+};
+
+/** Every id range of every family, grouped by family. */
+std::span<const IdRange> idRanges() noexcept;
+
 static constexpr int noInputId = 17;
+/** `masterId(1)`: the output every new channel starts with. */
+static constexpr int masterOneId = 1;
 static constexpr int noOutputId = 26;
 static constexpr int samplePadsId = 9001;
 static constexpr int mediaPlayerId = 9002;
 static constexpr int jamSendId = 9400;
 static constexpr int applicationBase = 0x50000000;
 static constexpr int jamPeerBase = 0x58000000;
-static constexpr int jamRoomId = 0x58000010;
+static constexpr int jamRoomSlot = 16;
+static constexpr int jamRoomId = jamPeerBase + jamRoomSlot;
 static constexpr int auxBase = 0x61000000;
 static constexpr int extraCodeSamplePads = 0x0FFFFFF1;
 static constexpr int extraCodeMediaPlayer = 0x0FFFFFF2;
 static constexpr int numUserBuses = 256;
 static constexpr int numBuses = 384;
+/** Channel numbers within a type that a recording-source id can name. */
+static constexpr int recordingChannelsPerType = 100;
 
 SourceKind decodeSource(int id, int& index) noexcept;
 DestinationKind decodeDestination(int id, int& index) noexcept;
+SendKind decodeSend(int id, int& index) noexcept;
+RecordingKind decodeRecordingSource(int id, int& index) noexcept;
+/** The channel that a recording-source id names; false for a bus or nothing. */
+bool recordingChannel(int id, ChannelType& type, int& number) noexcept;
+
+/** The port whose names an id of that kind uses, or IoNames::noPort. */
+IoNames::PortKind portOf(SourceKind kind) noexcept;
+IoNames::PortKind portOf(DestinationKind kind) noexcept;
 
 int inputMonoId(int n) noexcept;
 int inputPairId(int n) noexcept;
@@ -69,6 +127,12 @@ int outputRouterId(int n) noexcept;
 
 /** The send id that feeds bus n (1..999). */
 int sendIdForBus(int bus) noexcept;
+/** The send id that feeds hardware output pair n directly. */
+int sendIdForOutputPair(int n) noexcept;
+
+/** The recording-source id of a channel (type x 100 + number + 1) and of a bus (5000 + bus). */
+int recordingChannelId(ChannelType type, int number) noexcept;
+int recordingBusId(int bus) noexcept;
 
 int busOfSource(int id) noexcept;
 int busOfDestination(int id) noexcept;

@@ -81,14 +81,14 @@ bool contains(const std::vector<int>& sorted, int value)
 ProcessingOrder::Node ProcessingOrder::describe(const AudioEngine::Channel& channel)
 {
     Node node;
-    node.type = channel.type.load();
+    node.type = channel.getType();
     node.number = channel.number.load();
     node.inputId = channel.inputId.load();
     node.outputId = channel.outputId.load();
     for (size_t i = 0; i < node.extraOutputIds.size(); ++i)
         node.extraOutputIds[i] = channel.extraOutputIds[i].load();
 
-    const bool isGroup = node.type == 3;
+    const bool isGroup = node.type == ChannelType::group;
     node.srcBus = isGroup ? 0 : IoRouting::busOfSource(node.inputId);
     node.srcAux = isGroup ? 0 : IoRouting::auxOfSource(node.inputId);
     node.outBus = IoRouting::busOfDestination(node.outputId);
@@ -140,7 +140,7 @@ std::vector<juce::int64> ProcessingOrder::signature(const std::vector<AudioEngin
         sig.push_back((juce::int64) reinterpret_cast<std::intptr_t>(channel));
     for (const auto& node : nonMasters)
     {
-        sig.insert(sig.end(), {node.type, node.number, node.inputId, node.outputId});
+        sig.insert(sig.end(), {static_cast<int>(node.type), node.number, node.inputId, node.outputId});
         for (int id : node.extraOutputIds)
             sig.push_back(id + 300000);
         for (int bus : node.extraInBuses)
@@ -165,11 +165,11 @@ ProcessingOrder::Result ProcessingOrder::build(const std::vector<Node>& nodes)
 
     // Who writes what.
     std::map<int, std::vector<int>> busWriters, groupWriters;
-    std::map<std::pair<int, int>, std::vector<int>> byTypeNumber;
+    std::map<std::pair<ChannelType, int>, std::vector<int>> byTypeNumber;
     for (int i = 0; i < n; ++i)
     {
         const auto& node = nodes[(size_t) i];
-        const bool feedsExtras = node.type >= 0 && node.type <= 2;
+        const bool feedsExtras = takesOwnInput(node.type);
         if (node.outBus >= 1)
             busWriters[node.outBus].push_back(i);
         for (int bus : node.sendBuses)
@@ -204,7 +204,7 @@ ProcessingOrder::Result ProcessingOrder::build(const std::vector<Node>& nodes)
         if (auto it = map.find(key); it != map.end())
             to.insert(to.end(), it->second.begin(), it->second.end());
     };
-    auto appendChannel = [&](std::vector<int>& to, int type, int number)
+    auto appendChannel = [&](std::vector<int>& to, ChannelType type, int number)
     {
         if (auto it = byTypeNumber.find({type, number}); it != byTypeNumber.end())
             to.insert(to.end(), it->second.begin(), it->second.end());
@@ -218,23 +218,26 @@ ProcessingOrder::Result ProcessingOrder::build(const std::vector<Node>& nodes)
         const auto& node = nodes[(size_t) i];
         auto& audio = audioPreds[(size_t) i];
         auto& key = keyPreds[(size_t) i];
-        if (node.type == 3)
+        if (node.type == ChannelType::group)
             append(audio, groupWriters, node.number);
         if (node.srcBus >= 1)
             append(audio, busWriters, node.srcBus);
         for (int bus : node.extraInBuses)
             append(audio, busWriters, bus);
         for (int aux : node.extraInAux)
-            appendChannel(audio, 2, aux);
+            appendChannel(audio, ChannelType::aux, aux);
         if (node.srcAux >= 1)
-            appendChannel(audio, 2, node.srcAux);
+            appendChannel(audio, ChannelType::aux, node.srcAux);
         for (int k : node.keys)
         {
-            if (k >= 5001)
-                append(audio, busWriters, k - 5000);
-            else if (k >= 1 && k <= 4999)
+            int bus = 0;
+            ChannelType keyType{};
+            int keyNumber = 0;
+            if (IoRouting::decodeRecordingSource(k, bus) == IoRouting::RecordingKind::bus)
+                append(audio, busWriters, bus);
+            else if (IoRouting::recordingChannel(k, keyType, keyNumber))
             {
-                appendChannel(key, (k - 1) / 100, (k - 1) % 100);
+                appendChannel(key, keyType, keyNumber);
                 anyChannelKey = true;
             }
         }
@@ -361,14 +364,15 @@ ProcessingOrder::Result ProcessingOrder::build(const std::vector<Node>& nodes)
             continue;
         ++reported;
         const auto& node = nodes[(size_t) i];
-        report << "[type " << node.type << " idx " << node.number << " in " << node.inputId << " out "
-               << node.outputId << " inBus " << node.srcBus << " outBus " << node.outBus << " keys";
+        report << "[type " << static_cast<int>(node.type) << " idx " << node.number << " in " << node.inputId
+               << " out " << node.outputId << " inBus " << node.srcBus << " outBus " << node.outBus
+               << " keys";
         for (int k : node.keys)
             report << " " << k;
         report << " feeds";
         for (int s : succ[(size_t) i])
             if (unplaced[(size_t) s])
-                report << " " << nodes[(size_t) s].type << "/" << nodes[(size_t) s].number;
+                report << " " << static_cast<int>(nodes[(size_t) s].type) << "/" << nodes[(size_t) s].number;
         report << "] ";
     }
     result.loopReport = report;
@@ -407,7 +411,7 @@ ProcessingOrder::Result ProcessingOrder::build(const std::vector<Node>& nodes)
             if (depth[(size_t) c] == d && components[(size_t) c].size() == 1)
             {
                 const int m = components[(size_t) c].front();
-                (nodes[(size_t) m].type == 3 ? singleGroups : singles).push_back(m);
+                (nodes[(size_t) m].type == ChannelType::group ? singleGroups : singles).push_back(m);
             }
         addLevel(singles);
         addLevel(singleGroups);
@@ -419,7 +423,7 @@ ProcessingOrder::Result ProcessingOrder::build(const std::vector<Node>& nodes)
             auto members = components[(size_t) c];
             std::sort(members.begin(), members.end());
             std::stable_partition(members.begin(), members.end(),
-                                  [&](int m) { return nodes[(size_t) m].type != 3; });
+                                  [&](int m) { return nodes[(size_t) m].type != ChannelType::group; });
             for (int m : members)
                 addLevel({m});
         }

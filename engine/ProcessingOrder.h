@@ -6,6 +6,8 @@
 #include <juce_core/juce_core.h>
 
 #include "engine/AudioEngine.h"
+#include "engine/ChannelType.h"
+#include "engine/IoRouting.h"
 
 /** Builds the processing order of the non-master channels from what each one reads and writes.
 
@@ -20,10 +22,10 @@ public:
     /** What the order needs to know of one non-master channel. */
     struct Node
     {
-        int type = 0;
+        ChannelType type = ChannelType::audio;
         int number = 1;
-        int inputId = 17;
-        int outputId = 1;
+        int inputId = IoRouting::noInputId;
+        int outputId = IoRouting::masterOneId;
         std::array<int, AudioEngine::Channel::numExtraOutputs> extraOutputIds{};
         int srcBus = 0;
         int srcAux = 0;

@@ -1,5 +1,7 @@
 #include "engine/RetroPlayer.h"
 
+#include "engine/EngineRate.h"
+
 #include <cmath>
 #include <new>
 
@@ -156,9 +158,9 @@ void RetroPlayer::render(float* left, float* right, int numSamples, double engin
         const bool running = playing.load() && n >= 2;
         if (running || fade > 0.0f)
         {
-            const double step = rate / (engineSampleRate > 0.0 ? engineSampleRate : 48000.0);
-            const float volumeTarget = std::atomic_ref<float>(gains[0]).load(std::memory_order_relaxed);
-            const float secondTarget = std::atomic_ref<float>(gains[1]).load(std::memory_order_relaxed);
+            const double step = rate / EngineRate::orFallback(engineSampleRate);
+            const float volume = volumeTarget.load(std::memory_order_relaxed);
+            const float second = secondTarget.load(std::memory_order_relaxed);
             const float* takeLeft = t != nullptr ? t->audio.getReadPointer(0) : nullptr;
             const float* takeRight =
                 t != nullptr ? t->audio.getReadPointer(juce::jmin(1, t->audio.getNumChannels() - 1))
@@ -196,11 +198,11 @@ void RetroPlayer::render(float* left, float* right, int numSamples, double engin
 
                 fade = running ? juce::jmin(1.0f, fade + 1.0f / fadeSamples)
                                : juce::jmax(0.0f, fade - 1.0f / fadeSamples);
-                volumeSmoothed += volumeSmoothing * (volumeTarget - volumeSmoothed);
+                volumeSmoothed += volumeSmoothing * (volume - volumeSmoothed);
                 float g = fade * volumeSmoothed;
                 if (s != nullptr)
                 {
-                    secondSmoothed += secondGainSmoothing * (secondTarget - secondSmoothed);
+                    secondSmoothed += secondGainSmoothing * (second - secondSmoothed);
                     g *= secondSmoothed;
                 }
                 const auto frac = (float) (readPosition - (double) q);

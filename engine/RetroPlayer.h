@@ -60,11 +60,11 @@ public:
         not delivered yet ends the block's output there. Thread: audio (no locks, no allocation). */
     void render(float* left, float* right, int numSamples, double engineSampleRate) noexcept;
 
-    /** The volume (`AudioEngine::playerGain`) followed by the second gain factor, both linear. The media
-        window writes them on the message thread; the block reads and smooths them. */
-    float gains[2] = {1.0f, 1.0f};
-    float& gain() noexcept { return gains[0]; }
-    float& secondGain() noexcept { return gains[1]; }
+    /** The volume (`AudioEngine::playerGain`), linear. The media window writes it on the message thread;
+        the block reads and smooths it. Thread: any. */
+    std::atomic<float>& gain() noexcept { return volumeTarget; }
+    /** The second gain factor that follows the volume, linear, written and read like it. Thread: any. */
+    std::atomic<float>& secondGain() noexcept { return secondTarget; }
 
     std::shared_ptr<const RetroRecorder::Take> take;
     std::atomic<const RetroRecorder::Take*> activeTake{nullptr};
@@ -82,6 +82,9 @@ private:
     void replace(std::shared_ptr<const RetroRecorder::Take> newTake, std::shared_ptr<PlayerStream> newStream);
     juce::int64 loadedLength() const noexcept;
     double loadedRate() const noexcept;
+
+    std::atomic<float> volumeTarget{1.0f};
+    std::atomic<float> secondTarget{1.0f};
 
     // Render state, audio thread only.
     const RetroRecorder::Take* renderTake = nullptr;

@@ -24,12 +24,12 @@ int countWithin(const float* values, int count, float centre, float tolerance) n
 
 TempoTracker::TempoTracker()
 {
-    prepare(48000.0);
+    prepare(EngineRate::fallback);
 }
 
 void TempoTracker::prepare(double sampleRate)
 {
-    rate = sampleRate > 0.0 ? sampleRate : 48000.0;
+    rate = EngineRate::orFallback(sampleRate);
     const bool high = rate >= 88200.0;
     hop = high ? 512 : 256;
     frameLength = high ? 2048 : 1024;
@@ -95,7 +95,9 @@ void TempoTracker::processSamples(const float* left, const float* right, int num
         return;
     for (int i = 0; i < numSamples; ++i)
     {
-        const float x = (left[i] + right[i]) * 0.5f;
+        float x = (left[i] + right[i]) * 0.5f;
+        if (!std::isfinite(x))
+            x = 0.0f; // would stay in the level and the onset history for good
         ring[(size_t) ringIndex] = x;
         ringIndex = (ringIndex + 1) % frameLength;
         ++hopCounter;

@@ -6,6 +6,8 @@
 #include <juce_core/juce_core.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/EngineRate.h"
+
 /** Follows the tempo of a signal: an onset detector (spectral flux of log magnitudes with an adaptive
     threshold) feeding an autocorrelation tempo estimator that prefers tempos near 120 BPM, folds its
     result into 75..170 BPM and locks onto a stable tempo.
@@ -80,7 +82,7 @@ private:
     static float medianOf(const float* values, int count) noexcept;
     static void append(float* values, int& count, int capacity, float value) noexcept;
 
-    double rate = 48000.0;
+    double rate = EngineRate::fallback;
     int hop = 256;
     int frameLength = 1024;
     float framesPerSecond = 187.5f;

@@ -1,5 +1,7 @@
 #include "engine/WorkerPool.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <cmath>
 #include <thread>
 
@@ -74,14 +76,7 @@ void WorkerPool::Worker::idleSleep(juce::int64 sleepTicks, int handledGeneration
     lastSleepUs.store((int) us, std::memory_order_relaxed);
     sleeping.exchange(true);
     if (generationOf(pool.generationWord.load()) == handledGeneration && !pool.stopping.load())
-    {
-        // JUCE 7's event waits in whole milliseconds; shorter naps before an expected block are plain
-        // sleeps, after which the worker looks at the generation again and starts spinning.
-        if (us >= 1000.0)
-            wakeEvent.wait((int) (us / 1000.0));
-        else
-            std::this_thread::sleep_for(std::chrono::microseconds((juce::int64) us));
-    }
+        wakeSignal.sleepFor(us);
     sleeping.exchange(false);
 }
 
@@ -89,6 +84,8 @@ void WorkerPool::Worker::run()
 {
     // The kernel keeps 15 characters of a thread's name, too few for the full one.
     juce::Thread::setCurrentThreadName("Tessaro wkr " + juce::String(lane));
+    // Like the audio thread: a decaying tail must give the same bits on a worker as on lane 0.
+    const juce::ScopedNoDenormals noDenormals;
 
     const juce::int64 minSpin = ticksFromUs(40.0);
     const juce::int64 maxAfterBlock = ticksFromUs(60.0);
@@ -214,7 +211,10 @@ void WorkerPool::stop()
         return;
     stopping.store(true);
     for (auto& worker : workers)
-        worker->wakeEvent.signal();
+    {
+        worker->signalThreadShouldExit();
+        worker->wakeSignal.wake();
+    }
     for (auto& worker : workers)
         worker->stopThread(stopTimeoutMs);
     workers.clear();
@@ -275,7 +275,7 @@ int WorkerPool::dispatch(JobFunction jobFunction, void* context, int count, cons
     for (auto& worker : workers)
         if (worker->sleeping.load())
         {
-            worker->wakeEvent.signal();
+            worker->wakeSignal.wake();
             woke = true;
         }
     adaptSpin(woke);

@@ -7,6 +7,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "platform/RealtimeWake.h"
+
 /** The multi-core pool: real-time worker threads that run the jobs of one processing level.
 
     The block hands out a level as 256 lanes of job indexes; each lane is a word holding the job
@@ -14,8 +16,9 @@
     compare-and-swap, so a worker that arrives late can never take a job of a newer level. Worker n
     serves lane n first and then helps on the others; the audio thread is lane 0 and works along.
     Idle workers spin for a short, self-adjusting time around the moment the next block is expected
-    and otherwise sleep on their event, so a level starts on every core within microseconds without
-    burning the processors between blocks.
+    and otherwise sleep on their wake, which the block gives without a lock, so a level starts on every
+    core within microseconds without burning the processors between blocks. Workers flush denormals
+    to zero as the audio thread does, so a channel gives the same bits on any lane.
 
     Start and stop belong to the message thread; everything the block calls is lock-free and never
     allocates. The caller makes sure no hand-out runs while the pool is being started or stopped (the
@@ -57,7 +60,7 @@ public:
         /** Length of the last idle sleep in microseconds (0 before the first). Thread: any. */
         int lastIdleSleepUs() const noexcept { return lastSleepUs.load(); }
 
-        juce::WaitableEvent wakeEvent{false};
+        RealtimeWake wakeSignal;
         std::atomic<bool> sleeping{false};
 
     private:

@@ -67,7 +67,7 @@ void addItemOnce(juce::ComboBox& box, int id, const juce::String& text)
 ChannelStrip::ChannelStrip(ChannelType type, int number)
 {
     extraAppSources.fill(-1);
-    channel.type.store((int) type);
+    channel.setType(type);
     channel.number.store(number);
     name = juce::String(type == ChannelType::master ? "Master " : "Channel ") + juce::String(number);
 

@@ -125,7 +125,7 @@ public:
     ChannelStrip(ChannelType type, int number);
     ~ChannelStrip() override;
 
-    ChannelType getType() const noexcept { return (ChannelType) channel.type.load(); }
+    ChannelType getType() const noexcept { return channel.getType(); }
     int getNumber() const noexcept { return channel.number.load(); }
     AudioEngine::Channel& engineChannel() noexcept { return channel; }
 

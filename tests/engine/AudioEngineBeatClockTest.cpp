@@ -160,8 +160,8 @@ TEST(AudioEngineBeatClock, TimecodeJumpsAreTakenAtOnceAndSmallDifferencesEasedIn
 TEST(AudioEngineBeatClock, OverrunRecordNamesTheSlowestChannelAndInsert)
 {
     EngineRig rig(480, rate); // a 10 ms block
-    auto& light = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
-    auto& heavy = rig.add(1, 3, IoRouting::inputMonoId(2), 1);
+    auto& light = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+    auto& heavy = rig.add(ChannelType::instrument, 3, IoRouting::inputMonoId(2), IoRouting::masterId(1));
     TestEffects::Gain eq(1.0f, false, 30), compressor(1.0f, false, 31);
     heavy.inserts[0] = &eq;
     heavy.inserts[4] = &compressor;
@@ -219,7 +219,7 @@ TEST(AudioEngineBeatClock, LateCallbacksAreRecordedUnlessTheyAlsoOverran)
     for (const auto& c : cases)
     {
         EngineRig rig(480, rate);
-        rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+        rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
         rig.engine.advanceBeatClock(blockInfo(rig.engine, 480, c.tookUs, c.intervalUs));
         const auto stats = rig.engine.recentBlockStats();
         if (c.expectedKind == 0)
@@ -247,7 +247,7 @@ TEST(AudioEngineBeatClock, LateCallbacksAreRecordedUnlessTheyAlsoOverran)
 TEST(AudioEngineBeatClock, RealBlocksLeaveOverrunAndLateRecords)
 {
     EngineRig rig(64, rate); // 1.33 ms blocks
-    auto& c = rig.add(0, 2, IoRouting::inputMonoId(1), 1);
+    auto& c = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     Stall stall(3000);
     c.inserts[1] = &stall;
     rig.order();

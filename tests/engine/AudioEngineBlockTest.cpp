@@ -32,7 +32,7 @@ std::vector<float> tone(float amplitude, int n = 4096)
 TEST(AudioEngineBlock, BusyLockLeavesTheBlockSilentAndRecordsTheHolder)
 {
     EngineRig rig;
-    rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     rig.order();
     auto played = rig.render({tone(0.5f)}, 1024);
     ASSERT_NEAR(level(played[0], 512, 512), 0.5, 1e-3);
@@ -74,7 +74,7 @@ TEST(AudioEngineBlock, BusyLockLeavesTheBlockSilentAndRecordsTheHolder)
 TEST(AudioEngineBlock, BlocksOutsideTheBufferSizeAreSilentAndNotCounted)
 {
     EngineRig rig; // 128-sample device: buffers hold 512
-    rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     rig.order();
 
     struct Case
@@ -100,15 +100,15 @@ TEST(AudioEngineBlock, BlocksOutsideTheBufferSizeAreSilentAndNotCounted)
 TEST(AudioEngineBlock, CallbackAllocatesNothingOnABusyGraph)
 {
     EngineRig rig(128, rate, 4, 4);
-    auto& mic = rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::groupId(1));
-    auto& keys = rig.add(0, 2, IoRouting::inputPairId(1), IoRouting::busDestinationId(1));
-    auto& aux = rig.add(2, 1, IoRouting::busSourceId(1), 1);
-    auto& group = rig.add(3, 1, IoRouting::noInputId, 1);
-    auto& master = rig.add(4, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+    auto& mic = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::groupId(1));
+    auto& keys = rig.add(ChannelType::audio, 2, IoRouting::inputPairId(1), IoRouting::busDestinationId(1));
+    auto& aux = rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::masterId(1));
+    auto& group = rig.add(ChannelType::group, 1, IoRouting::noInputId, IoRouting::masterId(1));
+    auto& master = rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
     keys.sendTargets[0] = IoRouting::sendIdForBus(2);
     keys.sendGains[0] = 0.5f;
     keys.sendPre[0] = true;
-    keys.sendTargets[1] = 11; // hardware pair 2
+    keys.sendTargets[1] = IoRouting::sendIdForOutputPair(2);
     keys.sendGains[1] = 0.7f;
     keys.sendDelay[1] = 100;
     keys.outputDelay = 20;
@@ -171,7 +171,7 @@ TEST(AudioEngineBlock, CallbackAllocatesNothingOnABusyGraph)
 TEST(AudioEngineBlock, WithoutAMasterChannelMasterBusOneReachesOutputsOneAndTwo)
 {
     EngineRig rig;
-    rig.add(0, 1, IoRouting::inputPairId(1), 1);
+    rig.add(ChannelType::audio, 1, IoRouting::inputPairId(1), IoRouting::masterId(1));
     rig.order();
     auto out = rig.render({tone(0.5f), tone(0.25f)}, 4096);
     EXPECT_NEAR(level(out[0]), 0.5, 1e-4);
@@ -204,10 +204,11 @@ TEST(AudioEngineBlock, MasterMainOutputGoesToHardwareOrPairOne)
     for (const auto& c : cases)
     {
         EngineRig rig;
-        rig.add(0, 1, IoRouting::inputPairId(1), 1);
-        auto& master = rig.add(4, 1, IoRouting::noInputId, c.masterOut);
+        rig.add(ChannelType::audio, 1, IoRouting::inputPairId(1), IoRouting::masterId(1));
+        auto& master = rig.add(ChannelType::master, 1, IoRouting::noInputId, c.masterOut);
         master.extraOutputIds[0] = c.extraOut;
-        rig.add(4, 2, IoRouting::noInputId, IoRouting::outputPairId(2)); // would sound on 3/4 if fed
+        rig.add(ChannelType::master, 2, IoRouting::noInputId,
+                IoRouting::outputPairId(2)); // would sound on 3/4 if fed
         rig.order();
         auto out = rig.render({tone(0.5f), tone(0.25f)}, 4096);
         for (int o = 0; o < 4; ++o)
@@ -218,8 +219,8 @@ TEST(AudioEngineBlock, MasterMainOutputGoesToHardwareOrPairOne)
 TEST(AudioEngineBlock, MonoMasterSumsBothSidesToTheMiddle)
 {
     EngineRig rig;
-    rig.add(0, 1, IoRouting::inputPairId(1), 1);
-    auto& master = rig.add(4, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+    rig.add(ChannelType::audio, 1, IoRouting::inputPairId(1), IoRouting::masterId(1));
+    auto& master = rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
     master.monoMaster = true;
     rig.order();
     auto out = rig.render({tone(0.6f), std::vector<float>(4096, 0.0f)}, 4096);
@@ -232,9 +233,9 @@ TEST(AudioEngineBlock, MonoMasterSumsBothSidesToTheMiddle)
 TEST(AudioEngineBlock, ChannelsRoutedPastTheLiveMastersUseTheHighestOne)
 {
     EngineRig rig;
-    rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::masterId(5));
-    rig.add(4, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
-    rig.add(4, 3, IoRouting::noInputId, IoRouting::outputPairId(2));
+    rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(5));
+    rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+    rig.add(ChannelType::master, 3, IoRouting::noInputId, IoRouting::outputPairId(2));
     rig.order();
     auto out = rig.render({tone(0.5f)}, 4096);
     EXPECT_EQ(rig.engine.getMasterCount(), 3);
@@ -251,12 +252,12 @@ TEST(AudioEngineBlock, DoubleAndSinglePrecisionSumsAgree)
         EngineRig rig;
         for (int i = 1; i <= 6; ++i)
         {
-            auto& c = rig.add(0, i, IoRouting::inputMonoId(1 + i % 3),
+            auto& c = rig.add(ChannelType::audio, i, IoRouting::inputMonoId(1 + i % 3),
                               i % 2 == 0 ? IoRouting::busDestinationId(1) : IoRouting::groupId(1));
             c.faderGain = 0.1f * (float) i;
         }
-        rig.add(2, 1, IoRouting::busSourceId(1), 1);
-        rig.add(3, 1, IoRouting::noInputId, 1);
+        rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::masterId(1));
+        rig.add(ChannelType::group, 1, IoRouting::noInputId, IoRouting::masterId(1));
         rig.order();
         const auto noise = Signals::noise(2048, 0.5f);
         return rig.render({noise, tone(0.3f), Signals::noise(2048, 0.4f, 7)}, 2048);
@@ -278,9 +279,9 @@ TEST(AudioEngineBlock, BusesBeyondTheDoubleSlotsAreSummedInSinglePrecision)
     constexpr int buses = 70;
     for (int b = 1; b <= buses; ++b)
     {
-        auto& c = rig.add(0, b, IoRouting::inputMonoId(1), IoRouting::busDestinationId(b));
+        auto& c = rig.add(ChannelType::audio, b, IoRouting::inputMonoId(1), IoRouting::busDestinationId(b));
         c.faderGain = 1.0f / buses;
-        rig.add(2, b, IoRouting::busSourceId(b), 1);
+        rig.add(ChannelType::aux, b, IoRouting::busSourceId(b), IoRouting::masterId(1));
     }
     rig.order();
     auto out = rig.render({tone(0.5f)}, 4096);
@@ -290,8 +291,8 @@ TEST(AudioEngineBlock, BusesBeyondTheDoubleSlotsAreSummedInSinglePrecision)
 TEST(AudioEngineBlock, MissingDeviceChannelsAreSkipped)
 {
     EngineRig rig(128, rate, 2, 4);
-    auto& c = rig.add(0, 1, IoRouting::inputPairId(1), IoRouting::outputPairId(1));
-    c.sendTargets[0] = 11; // hardware pair 2
+    auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputPairId(1), IoRouting::outputPairId(1));
+    c.sendTargets[0] = IoRouting::sendIdForOutputPair(2);
     c.sendGains[0] = 1.0f;
     rig.order();
     rig.outputPointers[1] = nullptr; // the device hands no buffer for output 2

@@ -8,8 +8,8 @@
 TEST(AudioEngineMonitorTempo, ClickTrackOnTheMonitorChannelLocksTheMonitorTempo)
 {
     EngineRig rig(256, 48000.0);
-    auto& drums = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
-    auto& quiet = rig.add(0, 2, IoRouting::inputMonoId(2), 1);
+    auto& drums = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+    auto& quiet = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
     rig.order();
     rig.engine.setMonitorChannel(&drums);
 

@@ -53,8 +53,8 @@ struct MixGraph
         {
             const int output = i % 4 == 0 ? IoRouting::groupId(1) : i % 4 == 1 ? IoRouting::groupId(2) : 1;
             auto& c = rig.add(
-                0, i + 1, i % 2 == 0 ? IoRouting::inputMonoId(1 + i % 4) : IoRouting::inputPairId(1 + i % 2),
-                output);
+                ChannelType::audio, i + 1,
+                i % 2 == 0 ? IoRouting::inputMonoId(1 + i % 4) : IoRouting::inputPairId(1 + i % 2), output);
             c.faderGain = 0.3f + 0.04f * (float) i;
             c.panMatrixA[1] = 0.1f * (float) (i % 5);
             c.sendTargets[0] = IoRouting::sendIdForBus(1 + i % 2);
@@ -62,26 +62,23 @@ struct MixGraph
             effects.push_back(std::make_unique<CostlyGain>(0.9f - 0.01f * (float) i, 25));
             c.inserts[0] = effects.back().get();
         }
-        rig.add(2, 1, IoRouting::busSourceId(1), IoRouting::groupId(1)).faderGain = 0.7f;
-        rig.add(2, 2, IoRouting::busSourceId(2), 1).faderGain = 0.6f;
-        rig.add(3, 1, IoRouting::noInputId, 1).faderGain = 0.8f;
-        rig.add(3, 2, IoRouting::noInputId, 1).faderGain = 0.9f;
-        rig.add(4, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+        rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::groupId(1)).faderGain = 0.7f;
+        rig.add(ChannelType::aux, 2, IoRouting::busSourceId(2), IoRouting::masterId(1)).faderGain = 0.6f;
+        rig.add(ChannelType::group, 1, IoRouting::noInputId, IoRouting::masterId(1)).faderGain = 0.8f;
+        rig.add(ChannelType::group, 2, IoRouting::noInputId, IoRouting::masterId(1)).faderGain = 0.9f;
+        rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
         rig.order();
     }
 
     std::vector<std::unique_ptr<CostlyGain>> effects;
 };
 
-std::vector<std::vector<float>> renderMix(int workers, bool rotate, juce::int64* forked = nullptr)
+/** Renders 4096 samples with that many workers and returns the outputs; the rig's first slots are
+    emptied afterwards, since their effects go before the rig. */
+std::vector<std::vector<float>>
+renderOnPool(EngineRig& rig, int workers, const std::vector<std::vector<float>>& inputs, juce::int64* forked)
 {
-    EngineRig rig(128, 48000.0, 4, 4);
-    MixGraph graph(rig);
     rig.engine.setMultiCore(workers);
-    rig.engine.rotateLanes = rotate;
-    const std::vector<std::vector<float>> inputs = {
-        Signals::noise(4096, 0.5f, 11u), Signals::noise(4096, 0.5f, 22u),
-        Signals::sine(440.0, 48000.0, 4096, 0.4f), Signals::noise(4096, 0.3f, 33u)};
     auto out = rig.render(inputs, 4096);
     if (forked != nullptr)
         *forked = rig.engine.forkedLevels.load();
@@ -89,6 +86,17 @@ std::vector<std::vector<float>> renderMix(int workers, bool rotate, juce::int64*
     for (auto& c : rig.owned)
         c->inserts[0] = nullptr;
     return out;
+}
+
+std::vector<std::vector<float>> renderMix(int workers, bool rotate, juce::int64* forked = nullptr)
+{
+    EngineRig rig(128, 48000.0, 4, 4);
+    MixGraph graph(rig);
+    rig.engine.rotateLanes = rotate;
+    return renderOnPool(rig, workers,
+                        {Signals::noise(4096, 0.5f, 11u), Signals::noise(4096, 0.5f, 22u),
+                         Signals::sine(440.0, 48000.0, 4096, 0.4f), Signals::noise(4096, 0.3f, 33u)},
+                        forked);
 }
 } // namespace
 
@@ -123,12 +131,49 @@ TEST(AudioEngineMultiCore, PoolOnAndOffGiveBitIdenticalOutputs)
     }
 }
 
+namespace
+{
+/** Eight channels whose low-pass filters ring an impulse down into the denormal range, after which a
+    huge insert gain lifts whatever is left of the tail back into plain sight. */
+std::vector<std::vector<float>> renderDecayingTails(int workers, juce::int64& forked)
+{
+    EngineRig rig(128, 48000.0, 4, 4);
+    std::vector<std::unique_ptr<CostlyGain>> gains;
+    for (int i = 0; i < 8; ++i)
+    {
+        auto& c =
+            rig.add(ChannelType::audio, i + 1, IoRouting::inputMonoId(1 + i % 4), IoRouting::masterId(1));
+        c.lowPassHz = 1500.0f + 250.0f * (float) i;
+        gains.push_back(std::make_unique<CostlyGain>(1.0e20f, 60));
+        c.inserts[0] = gains.back().get();
+    }
+    rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+    rig.order();
+    const auto impulse = Signals::impulse(4096, 1024, 1.0e-20f); // after the first-block fades
+    return renderOnPool(rig, workers, {impulse, impulse, impulse, impulse}, &forked);
+}
+} // namespace
+
+// Guards against workers running channels without flush-to-zero: the tails' last bits would differ.
+TEST(AudioEngineMultiCore, DecayingTailsGiveTheSameBitsOnThePoolAsOnTheAudioThread)
+{
+    juce::int64 forked = 0;
+    const auto single = renderDecayingTails(0, forked);
+    ASSERT_GT(Signals::peak(single[0], 1024, 512), 1.0e-3f) << "the tails must be heard";
+    ASSERT_EQ(Signals::firstAbove(single[0], 0.0f, 3584), -1) << "on the audio thread the tails end in zeros";
+    const auto pooled = renderDecayingTails(3, forked);
+    ASSERT_GT(forked, 0) << "no level ran on the pool";
+    for (size_t o = 0; o < 2; ++o)
+        EXPECT_EQ(std::memcmp(pooled[o].data(), single[o].data(), single[o].size() * sizeof(float)), 0)
+            << "output " << o + 1;
+}
+
 TEST(AudioEngineMultiCore, CheapOrSingleChannelLevelsStayOnTheAudioThread)
 {
     EngineRig rig(128, 48000.0);
-    rig.add(0, 1, IoRouting::inputMonoId(1), 1);
-    rig.add(0, 2, IoRouting::inputMonoId(2), 1);
-    rig.add(2, 1, IoRouting::busSourceId(1), 1); // a level of its own
+    rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+    rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
+    rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::masterId(1)); // a level of its own
     rig.order();
     rig.engine.setMultiCore(2);
     // A new channel is costed at 1000 us until measured: the first blocks fork the two-channel level.
@@ -196,11 +241,11 @@ TEST(AudioEngineMultiCore, DeviceStartRestartsThePoolWithItsPeriodAndNoThreadIsL
 TEST(AudioEngineMultiCore, DescribePoolReportsTheOrderAndThePool)
 {
     EngineRig rig;
-    rig.add(0, 1, IoRouting::inputMonoId(1), 1);
-    rig.add(0, 2, IoRouting::inputMonoId(2), 1);
-    rig.add(0, 3, IoRouting::inputMonoId(3), IoRouting::groupId(1));
-    rig.add(3, 1, IoRouting::noInputId, 1);
-    rig.add(4, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+    rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+    rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
+    rig.add(ChannelType::audio, 3, IoRouting::inputMonoId(3), IoRouting::groupId(1));
+    rig.add(ChannelType::group, 1, IoRouting::noInputId, IoRouting::masterId(1));
+    rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
     rig.order();
     // Fresh channels are costed at 1000 us each; the group's level of one channel is not worth a fork.
     EXPECT_EQ(
@@ -223,8 +268,8 @@ TEST(AudioEngineMultiCore, DescribePoolReportsTheOrderAndThePool)
         rig.engine.describePool().endsWith("(57 us), levels worth a fork 0, levels run on the pool 1"));
 
     // Two channels feeding each other's buses: the loop report comes first.
-    auto& a = rig.add(0, 4, IoRouting::busSourceId(6), 1);
-    auto& b = rig.add(0, 5, IoRouting::busSourceId(5), 1);
+    auto& a = rig.add(ChannelType::audio, 4, IoRouting::busSourceId(6), IoRouting::masterId(1));
+    auto& b = rig.add(ChannelType::audio, 5, IoRouting::busSourceId(5), IoRouting::masterId(1));
     a.sendTargets[0] = IoRouting::sendIdForBus(5);
     a.sendGains[0] = 1.0f;
     b.sendTargets[0] = IoRouting::sendIdForBus(6);

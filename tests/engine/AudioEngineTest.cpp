@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "effects/framework/InsertEffect.h"
 #include "engine/AudioEngine.h"
+#include "engine/IoRouting.h"
 #include "support/FakeAudioDevice.h"
 #include "support/TestEffects.h"
 #include "support/MessagePump.h"
@@ -49,11 +53,11 @@ protected:
         AudioEngine::setInstance(nullptr);
     }
 
-    Channel& add(int type, int number = 1)
+    Channel& add(ChannelType type, int number = 1)
     {
         owned.push_back(std::make_unique<Channel>());
         auto& c = *owned.back();
-        c.type = type;
+        c.setType(type);
         c.number = number;
         AudioEngine::addChannel(c);
         return c;
@@ -80,11 +84,11 @@ protected:
 
 TEST_F(AudioEngineFixture, MastersGoLastAndOtherChannelsGetALevelOfTheirOwn)
 {
-    auto& master = add(4);
-    auto& a = add(0, 1);
-    auto& b = add(0, 2);
-    auto& master2 = add(4, 2);
-    auto& group = add(3, 1);
+    auto& master = add(ChannelType::master);
+    auto& a = add(ChannelType::audio, 1);
+    auto& b = add(ChannelType::audio, 2);
+    auto& master2 = add(ChannelType::master, 2);
+    auto& group = add(ChannelType::group, 1);
 
     const std::vector<Channel*> expectedOrder{&a, &b, &group, &master, &master2};
     EXPECT_EQ(engine.getOrderList(), expectedOrder);
@@ -96,10 +100,10 @@ TEST_F(AudioEngineFixture, MastersGoLastAndOtherChannelsGetALevelOfTheirOwn)
 
 TEST_F(AudioEngineFixture, RemovingTheOnlyChannelOfALevelDropsItAndShiftsTheRest)
 {
-    auto& a = add(0, 1);
-    auto& b = add(0, 2);
-    auto& c = add(0, 3);
-    auto& master = add(4);
+    auto& a = add(ChannelType::audio, 1);
+    auto& b = add(ChannelType::audio, 2);
+    auto& c = add(ChannelType::audio, 3);
+    auto& master = add(ChannelType::master);
 
     remove(b);
     EXPECT_EQ(engine.getOrderList(), (std::vector<Channel*>{&a, &c, &master}));
@@ -118,7 +122,7 @@ TEST_F(AudioEngineFixture, RemovingTheOnlyChannelOfALevelDropsItAndShiftsTheRest
 
 TEST_F(AudioEngineFixture, OperationsNameThemselvesAsLockHolder)
 {
-    add(0);
+    add(ChannelType::audio);
     EXPECT_STREQ(engine.getLockHolder(), "addChannel");
     FakeAudioDevice device(128, 48000.0);
     engine.audioDeviceAboutToStart(&device);
@@ -130,7 +134,7 @@ TEST_F(AudioEngineFixture, OperationsNameThemselvesAsLockHolder)
 
 TEST_F(AudioEngineFixture, RemovingTheMonitorChannelClearsIt)
 {
-    auto& a = add(0);
+    auto& a = add(ChannelType::audio);
     engine.setMonitorChannel(&a);
     EXPECT_EQ(engine.getMonitorChannel(), &a);
     remove(a);
@@ -139,7 +143,7 @@ TEST_F(AudioEngineFixture, RemovingTheMonitorChannelClearsIt)
 
 TEST_F(AudioEngineFixture, DeviceStartSizesBuffersFromTheDeviceBlock)
 {
-    auto& early = add(0);
+    auto& early = add(ChannelType::audio);
     EXPECT_TRUE(early.workLeft.empty()); // no device known yet
 
     const std::pair<int, int> cases[] = {{64, 512}, {480, 960}, {1024, 2048}};
@@ -159,7 +163,7 @@ TEST_F(AudioEngineFixture, DeviceStartSizesBuffersFromTheDeviceBlock)
     }
 
     // A channel added later gets buffers and delay rings straight away.
-    auto& late = add(0);
+    auto& late = add(ChannelType::audio);
     EXPECT_EQ((int) late.workRight.size(), 2048);
     EXPECT_EQ((int) late.inputDelayLeft.size(), 32768);
     EXPECT_EQ((int) late.sendDelayRight.size(), 32768);
@@ -192,7 +196,7 @@ TEST_F(AudioEngineFixture, DeviceStartResetsCountersAndPreparesInserts)
     double rate = 0;
     int block = 0;
     auto fx = std::make_unique<ProbeEffect>(engine, freed, rate, block);
-    auto& c = add(0);
+    auto& c = add(ChannelType::audio);
     c.inserts[2] = fx.get();
 
     FakeAudioDevice device(300, 96000.0);
@@ -219,7 +223,7 @@ TEST_F(AudioEngineFixture, MonitorEffectIsPreparedAndTheOldOneFreedOutsideTheLoc
     engine.setMonitorEffect(std::make_unique<ProbeEffect>(engine, secondFreedOutside, rate2, block2));
     EXPECT_TRUE(firstFreedOutside);
 
-    auto& c = add(0);
+    auto& c = add(ChannelType::audio);
     engine.setMonitorChannel(&c);
     EXPECT_EQ(static_cast<ProbeEffect*>(engine.getMonitorEffect())->resets, 1);
 
@@ -242,10 +246,12 @@ TEST_F(AudioEngineFixture, DeviceOutIndexIsClampedAndAnEmptyNameDisables)
 
 TEST_F(AudioEngineFixture, PlayerOutIdsFillSlotsAndSkipEmptyOnes)
 {
-    engine.setPlayerOutIds({10, 0, 11, -4, 7001});
-    EXPECT_EQ(engine.playerOutIds(), (std::vector<int>{10, 11, 7001}));
-    engine.setPlayerOutIds({12});
-    EXPECT_EQ(engine.playerOutIds(), (std::vector<int>{12}));
+    const int pair1 = IoRouting::outputPairId(1), pair2 = IoRouting::outputPairId(2);
+    const int bus1 = IoRouting::busDestinationId(1);
+    engine.setPlayerOutIds({pair1, 0, pair2, -4, bus1});
+    EXPECT_EQ(engine.playerOutIds(), (std::vector<int>{pair1, pair2, bus1}));
+    engine.setPlayerOutIds({IoRouting::outputPairId(3)});
+    EXPECT_EQ(engine.playerOutIds(), (std::vector<int>{IoRouting::outputPairId(3)}));
     EXPECT_FLOAT_EQ(engine.playerGain(), 1.0f);
 }
 
@@ -276,6 +282,57 @@ TEST_F(AudioEngineFixture, StatisticsRingKeepsTheNewest128OldestFirst)
         EXPECT_EQ(all[i].sequence, 173 + (int) i);
         EXPECT_EQ(all[i].blockUs, (float) (173 + i));
     }
+}
+
+// Guards against the report copying a record while the block overwrites it: half old, half new.
+TEST_F(AudioEngineFixture, StatisticsRecordsAreNeverReadHalfWritten)
+{
+    // Every field of record n says n (within the range a float holds exactly).
+    auto expected = [](int sequence) { return sequence % 1000000; };
+    std::atomic<bool> done{false};
+    std::thread block(
+        [&]
+        {
+            for (int n = 1; !done.load(std::memory_order_relaxed) && n < 100000000; ++n)
+            {
+                BlockStats s;
+                const int v = expected(n);
+                s.kind = v;
+                s.blockUs = s.budgetUs = s.intervalUs = s.preChannelsUs = s.channelsUs = s.postChannelsUs =
+                    s.slowestUs = s.slowestInsertUs = s.forkedUs = s.finishUs = s.maxFinishUs = (float) v;
+                s.slowestType = s.slowestNumber = s.slowestInsertTypeId = s.maxFinishType =
+                    s.maxFinishNumber = s.poolWorkers = v;
+                engine.pushBlockStats(s);
+            }
+        });
+    while (engine.recentBlockStats().size() < (size_t) AudioEngine::statsRingSize)
+        std::this_thread::yield(); // the block has filled the ring once
+    int torn = 0, outOfOrder = 0;
+    size_t seen = 0;
+    for (int read = 0; read < 4000; ++read)
+    {
+        const auto records = engine.recentBlockStats();
+        seen += records.size();
+        for (size_t i = 0; i < records.size(); ++i)
+        {
+            const auto& r = records[i];
+            const int v = expected(r.sequence);
+            const float f = (float) v;
+            const bool whole = r.kind == v && r.blockUs == f && r.budgetUs == f && r.intervalUs == f &&
+                               r.preChannelsUs == f && r.channelsUs == f && r.postChannelsUs == f &&
+                               r.slowestUs == f && r.slowestInsertUs == f && r.forkedUs == f &&
+                               r.finishUs == f && r.maxFinishUs == f && r.slowestType == v &&
+                               r.slowestNumber == v && r.slowestInsertTypeId == v && r.maxFinishType == v &&
+                               r.maxFinishNumber == v && r.poolWorkers == v;
+            torn += whole ? 0 : 1;
+            outOfOrder += i > 0 && r.sequence <= records[i - 1].sequence ? 1 : 0;
+        }
+    }
+    done = true;
+    block.join();
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(outOfOrder, 0);
+    EXPECT_GT(seen, 4000u) << "the ring must stay readable while it is written";
 }
 
 TEST(AudioEngineStatic, DefaultWorkerCountIsProcessorsMinusOneWithinLimits)

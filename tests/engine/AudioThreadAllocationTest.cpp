@@ -5,6 +5,7 @@
 #include "effects/dynamics-eq/Gate.h"
 #include "engine/IoRouting.h"
 #include "support/AllocationCounter.h"
+#include "support/LockCounter.h"
 #include "support/EngineRig.h"
 #include "support/Signals.h"
 #include "support/TestEffects.h"
@@ -29,7 +30,7 @@ std::shared_ptr<const PadSample> padTone()
 TEST(AudioThreadAllocation, SoundingTailAllocatesNothingInTheBlock)
 {
     EngineRig rig(128, rate, 2, 2);
-    auto& channel = rig.add(0, 1, IoRouting::inputPairId(1), 1);
+    auto& channel = rig.add(ChannelType::audio, 1, IoRouting::inputPairId(1), IoRouting::masterId(1));
     auto echo = std::make_unique<TestEffects::Echo>();
     channel.inserts[0] = echo.get();
     rig.order();
@@ -55,8 +56,8 @@ TEST(AudioThreadAllocation, SoundingTailAllocatesNothingInTheBlock)
         GTEST_SKIP() << "allocation counting is off in sanitizer builds";
 }
 
-// Guards against allocation in the block with the pool forking levels, the dynamics and EQ kernels in
-// the slots and the pads, a capture slot and the retrospective ring all running.
+// Guards against allocation or a lock in the block with the pool forking levels, the dynamics and EQ kernels
+// in the slots and the pads, a capture slot and the retrospective ring all running.
 TEST(AudioThreadAllocation, BlockWithPoolEffectsAndSourcesAllocatesNothing)
 {
     EngineRig rig(128, rate, 4, 4);
@@ -65,7 +66,9 @@ TEST(AudioThreadAllocation, BlockWithPoolEffectsAndSourcesAllocatesNothing)
     std::vector<AudioEngine::Channel*> strips;
     for (int i = 0; i < 6; ++i)
     {
-        auto& c = rig.add(0, i + 1, i % 2 == 0 ? IoRouting::inputPairId(1) : IoRouting::inputMonoId(3), 1);
+        auto& c = rig.add(ChannelType::audio, i + 1,
+                          i % 2 == 0 ? IoRouting::inputPairId(1) : IoRouting::inputMonoId(3),
+                          IoRouting::masterId(1));
         c.costUs = 500.0f; // heavy enough that every level forks
         for (auto maker : {&makeGate, &makeEqEffect, &makeCompressor})
         {
@@ -75,8 +78,9 @@ TEST(AudioThreadAllocation, BlockWithPoolEffectsAndSourcesAllocatesNothing)
         }
         strips.push_back(&c);
     }
-    auto& padStrip = rig.add(0, 7, IoRouting::samplePadsId, 1);
-    auto& appStrip = rig.add(0, 8, IoRouting::applicationSourceId(7), 1);
+    auto& padStrip = rig.add(ChannelType::audio, 7, IoRouting::samplePadsId, IoRouting::masterId(1));
+    auto& appStrip =
+        rig.add(ChannelType::audio, 8, IoRouting::applicationSourceId(7), IoRouting::masterId(1));
     rig.order();
 
     rig.engine.samplePads().swapSample(0, padTone());
@@ -93,6 +97,7 @@ TEST(AudioThreadAllocation, BlockWithPoolEffectsAndSourcesAllocatesNothing)
     const auto forkedBefore = rig.engine.forkedLevels.load();
     {
         AllocationCounter counter;
+        LockCounter locks;
         for (int b = 0; b < 24; ++b)
         {
             if (b % 8 == 0)
@@ -100,6 +105,7 @@ TEST(AudioThreadAllocation, BlockWithPoolEffectsAndSourcesAllocatesNothing)
             rig.runBlock(128, signals, (b % 24) * 128);
         }
         EXPECT_EQ(counter.count(), 0);
+        EXPECT_EQ(locks.count(), 0) << "the block must never wait on a lock";
     }
     EXPECT_GT(rig.engine.forkedLevels.load(), forkedBefore) << "the pool must have run a level";
     EXPECT_GT(padStrip.inPeakLeft.load(), 0.0f);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/dynamics-eq/Compressor.h"
+#include "engine/EngineRate.h"
 #include "engine/IoRouting.h"
 #include "support/EngineRig.h"
 #include "support/Signals.h"
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 
 namespace
@@ -56,10 +58,6 @@ void expectCurve(const std::vector<double>& measured, const std::function<double
     EXPECT_GT(checked, (int) measured.size() / 2) << what;
 }
 
-constexpr int keyOf(int type, int number)
-{
-    return type * 100 + number + 1;
-}
 } // namespace
 
 TEST(ChannelInputStage, InputChangesGlideInsteadOfClicking)
@@ -79,7 +77,7 @@ TEST(ChannelInputStage, InputChangesGlideInsteadOfClicking)
     for (const auto& k : cases)
     {
         EngineRig rig(256);
-        auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+        auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
         rig.order();
         const auto in = tone(0.8f, 4096, toneHz, std::numbers::pi / 2);
         std::vector<Signal> out;
@@ -101,7 +99,7 @@ TEST(ChannelInputStage, InputChangesGlideInsteadOfClicking)
 TEST(ChannelInputStage, UnmutingFadesInOverTenSamples)
 {
     EngineRig rig;
-    auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     c.mute = true;
     rig.order();
     const auto in = tone(0.8f, 4096, toneHz, std::numbers::pi / 2);
@@ -118,7 +116,7 @@ TEST(ChannelInputStage, UnmutingFadesInOverTenSamples)
 TEST(ChannelInputStage, InputGainRampsAcrossOneBlock)
 {
     EngineRig rig;
-    auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     rig.order();
     const auto in = tone(0.25f);
     std::vector<Signal> out;
@@ -154,7 +152,7 @@ TEST(ChannelInputStage, InputFiltersAreFourthOrderButterworth)
     for (const auto& k : cases)
     {
         EngineRig rig;
-        auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+        auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
         c.highPassHz = k.highPassHz;
         c.lowPassHz = k.lowPassHz;
         rig.order();
@@ -166,10 +164,34 @@ TEST(ChannelInputStage, InputFiltersAreFourthOrderButterworth)
     }
 }
 
+// Guards against a device start that reports a rate of 0 designing the input filters for no rate: NaN.
+TEST(ChannelInputStage, ADeviceReportingNoRateFiltersAtTheEnginesFallbackRate)
+{
+    auto render = [](double deviceRate, double& engineRate)
+    {
+        EngineRig rig(128, deviceRate);
+        auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+        c.highPassHz = 1000.0f;
+        c.lowPassHz = 8000.0f;
+        rig.order();
+        engineRate = rig.engine.getSampleRate();
+        return rig.render({tone(0.5f, 4096, 500.0)}, 4096);
+    };
+    double engineRate = 0.0, fallbackRate = 0.0;
+    const auto noRate = render(0.0, engineRate);
+    const auto atFallback = render(EngineRate::fallback, fallbackRate);
+    EXPECT_EQ(engineRate, EngineRate::fallback);
+    ASSERT_TRUE(Signals::allFinite(noRate[0]) && Signals::allFinite(noRate[1]));
+    // An octave below a 4th-order high-pass.
+    EXPECT_NEAR(Signals::db(level(noRate[0], 2048, 1536, 500.0) / 0.5), -24.1, 0.3);
+    for (int o = 0; o < 2; ++o)
+        EXPECT_TRUE(noRate[(size_t) o] == atFallback[(size_t) o]) << "output " << o + 1;
+}
+
 TEST(ChannelInputStage, SwitchingAFilterCrossfadesInsteadOfStepping)
 {
     EngineRig rig(256);
-    auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     rig.order();
     // A 200 Hz tone is all but gone behind a 5 kHz high-pass.
     const auto in = tone(0.5f, 4096, 200.0, std::numbers::pi / 2);
@@ -208,11 +230,11 @@ TEST(ChannelInputStage, FilterSideChainMovesTheCutoffWithTheKey)
     for (const auto& k : cases)
     {
         EngineRig rig;
-        rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
-        auto& filtered = rig.add(0, 2, IoRouting::inputMonoId(2), 1);
+        rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
+        auto& filtered = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
         filtered.highPassHz = k.baseHz;
         auto& sc = filtered.sidechainFilters[0];
-        sc.sourceId = keyOf(0, 1);
+        sc.sourceId = IoRouting::recordingChannelId(ChannelType::audio, 1);
         sc.amount = k.amount;
         sc.range = k.range;
         rig.order();
@@ -239,7 +261,7 @@ TEST(ChannelInputStage, InsertChangesTheSoundAndEmptyOrBypassedSlotsAreTranspare
                    Case{"empty slot", false, false, 1.0}})
     {
         EngineRig rig;
-        auto& c = rig.add(0, 1, IoRouting::inputPairId(1), 1);
+        auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputPairId(1), IoRouting::masterId(1));
         TestEffects::Gain half(0.5f);
         if (k.installed)
             c.inserts[3] = &half;
@@ -256,7 +278,7 @@ TEST(ChannelInputStage, InsertChangesTheSoundAndEmptyOrBypassedSlotsAreTranspare
 TEST(ChannelInputStage, InsertsFadeInAndOutOver256Samples)
 {
     EngineRig rig(256);
-    auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     rig.order();
     TestEffects::Gain half(0.5f);
     const auto in = tone(0.8f, 4096, toneHz, std::numbers::pi / 2);
@@ -291,12 +313,14 @@ TEST(ChannelInputStage, CompressorKeyedByAnotherChannelDucksIt)
     };
     // At 4:1 above -18 dB: the channel itself at -10 dBFS is turned down by 6 dB, the key at -3 dBFS turns
     // it down by 11.25 dB, and a key channel that does not exist gives silence, so nothing at all.
-    for (auto k : {Case{"no key", 0, -6.0}, Case{"keyed by audio 1", keyOf(0, 1), -11.25},
-                   Case{"keyed by a channel that does not exist", keyOf(0, 9), 0.0}})
+    for (auto k : {Case{"no key", 0, -6.0},
+                   Case{"keyed by audio 1", IoRouting::recordingChannelId(ChannelType::audio, 1), -11.25},
+                   Case{"keyed by a channel that does not exist",
+                        IoRouting::recordingChannelId(ChannelType::audio, 9), 0.0}})
     {
         EngineRig rig;
-        rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
-        auto& quiet = rig.add(0, 2, IoRouting::inputMonoId(2), 1);
+        rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
+        auto& quiet = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
         auto compressor = makeCompressor();
         compressor->prepare(rate, rig.engine.getMaxBlock());
         compressor->setParam(Compressor::knee, 0.0f);
@@ -315,7 +339,7 @@ TEST(ChannelInputStage, CompressorKeyedByAnotherChannelDucksIt)
 TEST(ChannelInputStage, NonFiniteInsertOutputIsSilencedResetAndCounted)
 {
     EngineRig rig;
-    auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     TestEffects::Nan broken;
     TestEffects::Gain after(1.0f);
     c.inserts[0] = &broken;
@@ -339,6 +363,104 @@ TEST(ChannelInputStage, NonFiniteInsertOutputIsSilencedResetAndCounted)
     c.inserts[0] = c.inserts[1] = nullptr;
 }
 
+// Guards against one non-finite input sample staying in a filter's state: the channel and every master
+// it reaches would stay NaN for good.
+TEST(ChannelInputStage, NonFiniteInputLosesOneSampleAndNeverPoisonsTheFilters)
+{
+    struct Case
+    {
+        const char* what;
+        float highPassHz, lowPassHz, bad;
+        bool stereo;
+    };
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"NaN into the high-pass", 120.0f, 20000.0f, nan, false},
+        {"infinity into the low-pass", 20.0f, 3000.0f, inf, false},
+        {"minus infinity into both, stereo", 120.0f, 3000.0f, -inf, true},
+        {"NaN into both, stereo", 80.0f, 8000.0f, nan, true},
+    };
+    constexpr int badAt = 5 * 128 + 37;
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        // The same mix twice: once with the bad sample, once with plain silence in its place.
+        auto render = [&](float sample)
+        {
+            EngineRig rig;
+            auto& filtered = rig.add(ChannelType::audio, 1,
+                                     k.stereo ? IoRouting::inputPairId(1) : IoRouting::inputMonoId(1),
+                                     IoRouting::masterId(1));
+            filtered.highPassHz = k.highPassHz;
+            filtered.lowPassHz = k.lowPassHz;
+            rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(3), IoRouting::masterId(1));
+            rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+            rig.order();
+            auto left = tone(0.5f, 4096);
+            auto right = tone(0.3f, 4096, 1100.0);
+            left[badAt] = sample;
+            right[badAt + 3] = sample;
+            return rig.render({left, right, tone(0.2f, 4096, 300.0)}, 4096);
+        };
+        const auto clean = render(0.0f);
+        const auto bad = render(k.bad);
+        for (int o = 0; o < 2; ++o)
+        {
+            EXPECT_TRUE(Signals::allFinite(bad[(size_t) o])) << "output " << o + 1;
+            EXPECT_GT(Signals::peak(bad[(size_t) o], 2048, 2048), 0.1f)
+                << "the mix goes on, output " << o + 1;
+            int differing = 0;
+            for (size_t i = 0; i < clean[(size_t) o].size(); ++i)
+                differing += clean[(size_t) o][i] != bad[(size_t) o][i] ? 1 : 0;
+            EXPECT_EQ(differing, 0) << "only the bad sample itself is lost, output " << o + 1;
+        }
+    }
+}
+
+// Guards against the removal crossfade running an effect that left its slot just before a device
+// restart, and so was never prepared for the new, larger block.
+TEST(ChannelInputStage, AnEffectLeavingItsSlotBeforeARestartIsNotRunUnprepared)
+{
+    /** Passes sound through and notes every block larger than the one it was prepared for. */
+    struct SizedEffect : TestEffects::WithoutParams
+    {
+        int typeId() const override { return 994; }
+        juce::String name() const override { return "Test Sized"; }
+        void prepare(double, int maxBlock) override { prepared = maxBlock; }
+        void reset() override {}
+        void process(float*, float*, int n) override { unprepared += n > prepared ? 1 : 0; }
+        int prepared = 0;
+        int unprepared = 0;
+    };
+    for (const bool replaced : {false, true})
+    {
+        SCOPED_TRACE(replaced ? "replaced by another effect" : "removed");
+        EngineRig rig(128);
+        auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+        SizedEffect leaving, coming;
+        leaving.prepare(rate, rig.engine.getMaxBlock());
+        c.inserts[0] = &leaving;
+        rig.order();
+        const auto in = tone(0.5f, 4096);
+        for (int b = 0; b < 4; ++b)
+            rig.runBlock(128, {in}, b * 128);
+
+        c.inserts[0] = replaced ? &coming : nullptr;
+        rig.device.block = 1024;
+        rig.engine.audioDeviceAboutToStart(&rig.device);
+        ASSERT_GT(rig.engine.getMaxBlock(), leaving.prepared);
+        std::vector<Signal> out;
+        rig.runBlock(1024, {in}, 512, &out);
+        rig.runBlock(1024, {in}, 1536, &out);
+
+        EXPECT_EQ(leaving.unprepared, 0);
+        EXPECT_EQ(coming.unprepared, 0);
+        EXPECT_NEAR(level(out[0], 256, 1536), 0.5, 1e-3) << "the channel plays on through the restart";
+        c.inserts[0] = nullptr;
+    }
+}
+
 TEST(ChannelInputStage, MissingKeyGivesDuckingSilenceAndOthersTheirOwnInput)
 {
     struct Case
@@ -351,10 +473,11 @@ TEST(ChannelInputStage, MissingKeyGivesDuckingSilenceAndOthersTheirOwnInput)
          {Case{"ducking", 29, true}, Case{"compressor", 4, true}, Case{"other keyed effect", 990, false}})
     {
         EngineRig rig;
-        auto& gone = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
-        auto& c = rig.add(0, 2, IoRouting::inputMonoId(2), 1);
+        auto& gone = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+        auto& c = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
         TestEffects::Gain keyed(1.0f, true, k.typeId);
-        keyed.setParam(TestEffects::Gain::keyParam, (float) keyOf(0, 1));
+        keyed.setParam(TestEffects::Gain::keyParam,
+                       (float) IoRouting::recordingChannelId(ChannelType::audio, 1));
         c.inserts[0] = &keyed;
         rig.order();
         rig.render({tone(0.5f), tone(0.5f)}, 512);
@@ -375,15 +498,17 @@ TEST(ChannelInputStage, KeysArriveInTheSameBlockUnlessTheyFormALoop)
     for (bool loop : {false, true})
     {
         EngineRig rig;
-        auto& a = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
-        auto& b = rig.add(0, 2, IoRouting::noInputId, 1);
+        auto& a = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+        auto& b = rig.add(ChannelType::audio, 2, IoRouting::noInputId, IoRouting::masterId(1));
         b.generatesSound = true; // runs its insert without an input of its own
         TestEffects::Gain onA(1.0f, true), onB(1.0f, true);
-        onB.setParam(TestEffects::Gain::keyParam, (float) keyOf(0, 1));
+        onB.setParam(TestEffects::Gain::keyParam,
+                     (float) IoRouting::recordingChannelId(ChannelType::audio, 1));
         b.inserts[0] = &onB;
         if (loop)
         {
-            onA.setParam(TestEffects::Gain::keyParam, (float) keyOf(0, 2));
+            onA.setParam(TestEffects::Gain::keyParam,
+                         (float) IoRouting::recordingChannelId(ChannelType::audio, 2));
             a.inserts[0] = &onA;
         }
         rig.order();
@@ -406,7 +531,7 @@ TEST(ChannelInputStage, KeysArriveInTheSameBlockUnlessTheyFormALoop)
 TEST(ChannelInputStage, ExtraInputsAreSummedOntoTheMainInput)
 {
     EngineRig rig;
-    auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     c.extraInputIds[4] = IoRouting::inputPairId(2);
     c.extraInputIds[9] = IoRouting::inputMonoId(2);
     rig.order();
@@ -418,7 +543,7 @@ TEST(ChannelInputStage, ExtraInputsAreSummedOntoTheMainInput)
 TEST(ChannelInputStage, MonoInputStaysMonoUntilAnInsertMakesItStereo)
 {
     EngineRig rig;
-    auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     rig.order();
     rig.render({tone(0.5f)}, 256);
     EXPECT_TRUE(c.monoSource);
@@ -439,7 +564,8 @@ TEST(ChannelInputStage, ApplicationCaptureFeedsItsChannelAndCanBeFoldedToMono)
     for (bool mono : {false, true})
     {
         EngineRig rig;
-        auto& c = rig.add(0, 1, IoRouting::applicationSourceId(code), 1);
+        auto& c =
+            rig.add(ChannelType::audio, 1, IoRouting::applicationSourceId(code), IoRouting::masterId(1));
         c.appMono = mono;
         auto& capture = rig.engine.appCaptures()[3];
         capture.startStream(rate);

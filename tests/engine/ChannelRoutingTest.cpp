@@ -60,7 +60,7 @@ TEST(ChannelRouting, SourceIdsReadTheirHardwareInputs)
     for (const auto& c : cases)
     {
         EngineRig rig;
-        rig.add(0, 1, c.inputId, 1);
+        rig.add(ChannelType::audio, 1, c.inputId, IoRouting::masterId(1));
         rig.order();
         auto out = rig.render({tone(0.1f), tone(0.2f), tone(0.3f), tone(0.4f)}, 4096);
         EXPECT_NEAR(level(out[0]), c.left, 1e-4) << c.what;
@@ -78,7 +78,7 @@ TEST(ChannelRouting, DestinationIdsReachTheirOutputs)
     };
     // A channel plays 0.4 left and 0.2 right; group 1 and the aux reading bus 1 play to pair 2.
     const Case cases[] = {
-        {"master 1", 1, {0.4, 0.2, 0, 0}},
+        {"master 1", IoRouting::masterId(1), {0.4, 0.2, 0, 0}},
         {"hardware pair 2", IoRouting::outputPairId(2), {0, 0, 0.4, 0.2}},
         {"hardware mono 3", IoRouting::outputMonoId(3), {0, 0, 0.3, 0}},
         {"group 1", IoRouting::groupId(1), {0, 0, 0.4, 0.2}},
@@ -89,9 +89,9 @@ TEST(ChannelRouting, DestinationIdsReachTheirOutputs)
     for (const auto& c : cases)
     {
         EngineRig rig;
-        rig.add(0, 1, IoRouting::inputPairId(1), c.outputId);
-        rig.add(3, 1, IoRouting::noInputId, IoRouting::outputPairId(2));
-        rig.add(2, 1, IoRouting::busSourceId(1), IoRouting::outputPairId(2));
+        rig.add(ChannelType::audio, 1, IoRouting::inputPairId(1), c.outputId);
+        rig.add(ChannelType::group, 1, IoRouting::noInputId, IoRouting::outputPairId(2));
+        rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::outputPairId(2));
         rig.order();
         auto out = rig.render({tone(0.4f), tone(0.2f)}, 4096);
         for (int o = 0; o < 4; ++o)
@@ -102,7 +102,7 @@ TEST(ChannelRouting, DestinationIdsReachTheirOutputs)
 TEST(ChannelRouting, FaderChangeRampsLinearlyAcrossOneBlock)
 {
     EngineRig rig;
-    auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     rig.order();
     const auto in = tone(0.8f);
     std::vector<Signal> out;
@@ -125,7 +125,7 @@ TEST(ChannelRouting, FaderChangeRampsLinearlyAcrossOneBlock)
 TEST(ChannelRouting, PanMatrixGlidesWithA25MillisecondTimeConstant)
 {
     EngineRig rig;
-    auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     rig.order();
     const auto in = tone(0.5f, 24000);
     std::vector<Signal> out;
@@ -152,7 +152,7 @@ TEST(ChannelRouting, PanMatrixGlidesWithA25MillisecondTimeConstant)
 TEST(ChannelRouting, PolarityInvertsTheChannel)
 {
     EngineRig rig;
-    auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     c.polarity = true;
     rig.order();
     const auto in = tone(0.5f);
@@ -181,9 +181,9 @@ TEST(ChannelRouting, SoloAndMuteDecideWhoIsHeard)
     for (const auto& k : cases)
     {
         EngineRig rig;
-        auto& a = rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::outputMonoId(1));
-        auto& b = rig.add(0, 2, IoRouting::inputMonoId(2), IoRouting::outputMonoId(2));
-        auto& c = rig.add(0, 3, IoRouting::inputMonoId(3), IoRouting::outputMonoId(3));
+        auto& a = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::outputMonoId(1));
+        auto& b = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::outputMonoId(2));
+        auto& c = rig.add(ChannelType::audio, 3, IoRouting::inputMonoId(3), IoRouting::outputMonoId(3));
         a.solo = k.soloA;
         a.mute = k.muteA;
         c.soloSafe = k.soloSafeC;
@@ -200,7 +200,7 @@ TEST(ChannelRouting, SoloAndMuteDecideWhoIsHeard)
 TEST(ChannelRouting, SceneFadeReachesItsTargetIn6Milliseconds)
 {
     EngineRig rig;
-    auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+    auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     rig.order();
     const auto in = tone(0.5f);
     std::vector<Signal> out;
@@ -231,20 +231,20 @@ TEST(ChannelRouting, SendsFeedBusesAndHardwareBeforeOrAfterTheFader)
         {"post-fader to bus 1", IoRouting::sendIdForBus(1), 0.5f, false, false, 0.1, 0},
         {"pre-fader to bus 1", IoRouting::sendIdForBus(1), 0.5f, true, false, 0.2, 0},
         {"muted send", IoRouting::sendIdForBus(1), 0.5f, false, true, 0, 0},
-        {"to hardware pair 2", 11, 0.5f, false, false, 0, 0.1},
+        {"to hardware pair 2", IoRouting::sendIdForOutputPair(2), 0.5f, false, false, 0, 0.1},
         {"to bus 9 (not read)", IoRouting::sendIdForBus(9), 0.5f, false, false, 0, 0},
         {"id 6001 names no bus", 6001, 0.5f, false, false, 0, 0},
     };
     for (const auto& k : cases)
     {
         EngineRig rig;
-        auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
+        auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
         c.faderGain = 0.5f;
         c.sendTargets[0] = k.target;
         c.sendGains[0] = k.gain;
         c.sendPre[0] = k.pre;
         c.sendMuted[0] = k.muted;
-        auto& aux = rig.add(2, 1, IoRouting::busSourceId(1), IoRouting::outputMonoId(1));
+        auto& aux = rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::outputMonoId(1));
         rig.order();
         auto out = rig.render({tone(0.4f)}, 4096);
         EXPECT_NEAR(level(out[0]), k.viaAux, 1e-4) << k.what;
@@ -257,11 +257,11 @@ TEST(ChannelRouting, SendsFeedBusesAndHardwareBeforeOrAfterTheFader)
 TEST(ChannelRouting, SendMovedToANewBusStartsFromSilence)
 {
     EngineRig rig;
-    auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
+    auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
     c.sendTargets[0] = IoRouting::sendIdForBus(1);
     c.sendGains[0] = 1.0f;
-    rig.add(2, 1, IoRouting::busSourceId(1), IoRouting::outputMonoId(1));
-    rig.add(2, 2, IoRouting::busSourceId(2), IoRouting::outputMonoId(2));
+    rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::outputMonoId(1));
+    rig.add(ChannelType::aux, 2, IoRouting::busSourceId(2), IoRouting::outputMonoId(2));
     rig.order();
     const auto in = tone(0.5f);
     std::vector<Signal> out;
@@ -296,11 +296,11 @@ TEST(ChannelRouting, CompensationDelaysShiftTheirPathsBySamples)
     for (const auto& k : cases)
     {
         EngineRig rig;
-        auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::outputMonoId(1));
+        auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::outputMonoId(1));
         c.inputDelay = k.inputDelay;
         c.outputDelay = k.outputDelay;
         c.sendDelay[0] = k.sendDelay;
-        c.sendTargets[0] = 11;
+        c.sendTargets[0] = IoRouting::sendIdForOutputPair(2);
         c.sendGains[0] = 1.0f;
         rig.order();
         auto out = rig.render({Signals::impulse(4096, 300)}, 4096);
@@ -312,8 +312,8 @@ TEST(ChannelRouting, CompensationDelaysShiftTheirPathsBySamples)
 TEST(ChannelRouting, ChangingTheDestinationCrossfadesWithinOneBlock)
 {
     EngineRig rig;
-    auto& c = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
-    rig.add(3, 2, IoRouting::noInputId, IoRouting::outputPairId(2));
+    auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+    rig.add(ChannelType::group, 2, IoRouting::noInputId, IoRouting::outputPairId(2));
     rig.order();
     const auto in = tone(0.5f);
     std::vector<Signal> out;
@@ -364,24 +364,24 @@ TEST(ChannelRouting, ExtraOutputsFollowTheRulesOfEachChannelType)
         // The channel under test hears input 1 and plays nothing on output 3 by its main output.
         if (k.type == 0)
         {
-            auto& c = rig.add(0, 5, IoRouting::inputMonoId(1), IoRouting::noOutputId);
+            auto& c = rig.add(ChannelType::audio, 5, IoRouting::inputMonoId(1), IoRouting::noOutputId);
             c.extraOutputIds[3] = k.extraId;
         }
         else if (k.type == 3)
         {
-            rig.add(0, 5, IoRouting::inputMonoId(1), IoRouting::groupId(3));
-            auto& g = rig.add(3, 3, IoRouting::noInputId, IoRouting::noOutputId);
+            rig.add(ChannelType::audio, 5, IoRouting::inputMonoId(1), IoRouting::groupId(3));
+            auto& g = rig.add(ChannelType::group, 3, IoRouting::noInputId, IoRouting::noOutputId);
             g.extraOutputIds[3] = k.extraId;
         }
         else
         {
-            rig.add(0, 5, IoRouting::inputMonoId(1), IoRouting::masterId(3));
-            auto& m = rig.add(4, 3, IoRouting::noInputId, IoRouting::noOutputId);
+            rig.add(ChannelType::audio, 5, IoRouting::inputMonoId(1), IoRouting::masterId(3));
+            auto& m = rig.add(ChannelType::master, 3, IoRouting::noInputId, IoRouting::noOutputId);
             m.extraOutputIds[3] = k.extraId;
         }
-        rig.add(3, 1, IoRouting::noInputId, IoRouting::outputPairId(2));
-        rig.add(2, 1, IoRouting::busSourceId(1), IoRouting::outputPairId(2));
-        rig.add(4, 2, IoRouting::noInputId, IoRouting::outputPairId(2));
+        rig.add(ChannelType::group, 1, IoRouting::noInputId, IoRouting::outputPairId(2));
+        rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::outputPairId(2));
+        rig.add(ChannelType::master, 2, IoRouting::noInputId, IoRouting::outputPairId(2));
         rig.order();
         auto out = rig.render({tone(0.4f)}, 4096);
         EXPECT_NEAR(level(out[2]), k.heard ? 0.4 : 0.0, 1e-4) << k.what;
@@ -399,11 +399,11 @@ TEST(ChannelRouting, GroupRoutedToABusOrToItselfFeedsTheMasterOfThatNumber)
          {Case{"a bus", IoRouting::busDestinationId(2)}, Case{"its own group", IoRouting::groupId(2)}})
     {
         EngineRig rig;
-        rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::groupId(2));
-        rig.add(3, 2, IoRouting::noInputId, k.groupOut);
-        rig.add(4, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
-        rig.add(4, 2, IoRouting::noInputId, IoRouting::outputPairId(2));
-        rig.add(2, 2, IoRouting::busSourceId(2), IoRouting::outputPairId(1));
+        rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::groupId(2));
+        rig.add(ChannelType::group, 2, IoRouting::noInputId, k.groupOut);
+        rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+        rig.add(ChannelType::master, 2, IoRouting::noInputId, IoRouting::outputPairId(2));
+        rig.add(ChannelType::aux, 2, IoRouting::busSourceId(2), IoRouting::outputPairId(1));
         rig.order();
         auto out = rig.render({tone(0.4f)}, 4096);
         EXPECT_NEAR(level(out[2]), 0.4, 1e-4) << k.what;

@@ -34,7 +34,7 @@ struct EchoRig
         auto owned = std::make_unique<TestEffects::Echo>(&deleted, &deletedOnMessageThread);
         echo = owned.get();
         effect = std::move(owned);
-        channel = &rig.add(0, 1, IoRouting::inputPairId(1), channelOutput);
+        channel = &rig.add(ChannelType::audio, 1, IoRouting::inputPairId(1), channelOutput);
         channel->inserts[0] = echo;
         rig.order();
     }

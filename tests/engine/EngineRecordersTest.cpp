@@ -3,6 +3,7 @@
 #include "engine/IoRouting.h"
 #include "support/AddressSpaceCap.h"
 #include "support/AllocationCounter.h"
+#include "support/LockCounter.h"
 #include "support/EngineRig.h"
 #include "support/FakeAudioDeviceType.h"
 #include "support/MessagePump.h"
@@ -17,7 +18,7 @@ using Signal = std::vector<float>;
 constexpr double rate = 48000.0;
 constexpr double toneHz = 750.0;
 /** Recording-source id of audio channel 1 (type 0, number 1). */
-constexpr int audioOneKey = 2;
+const int audioOneKey = IoRouting::recordingChannelId(ChannelType::audio, 1);
 
 /** Four fake output devices for the Output Router outputs, in place of the system's while the test runs. */
 class EngineRecorders : public ::testing::Test
@@ -55,8 +56,8 @@ protected:
 TEST_F(EngineRecorders, TheRetrospectiveRingRecordsMasterOneByDefault)
 {
     EngineRig rig;
-    rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
-    auto& master = rig.add(4, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+    rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+    auto& master = rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
     master.panMatrixA[0] = 0.25f; // the sides differ: left at a quarter, right whole
     rig.order();
     const auto out = rig.render({Signals::noise(4096, 0.5f)}, 4096);
@@ -74,13 +75,14 @@ TEST_F(EngineRecorders, TheRetrospectiveRingRecordsAChosenSource)
         int source;
         const char* what;
     };
-    for (auto [source, what] : {Case{audioOneKey, "channel"}, Case{5000 + 3, "bus 3"}})
+    for (auto [source, what] : {Case{audioOneKey, "channel"}, Case{IoRouting::recordingBusId(3), "bus 3"}})
     {
         SCOPED_TRACE(what);
         EngineRig rig;
-        auto& channel = rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::busDestinationId(3));
+        auto& channel =
+            rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::busDestinationId(3));
         channel.faderGain = 0.5f; // the channel source is taken before its fader
-        rig.add(2, 1, IoRouting::busSourceId(3), IoRouting::outputPairId(1));
+        rig.add(ChannelType::aux, 1, IoRouting::busSourceId(3), IoRouting::outputPairId(1));
         rig.order();
         rig.engine.retroRecorder().setSource(source);
         const auto input = Signals::noise(4096, 0.5f);
@@ -98,8 +100,8 @@ TEST_F(EngineRecorders, ThePrivateRoomFlagRecordsSilenceWhileTheRingsMoveOn)
     {
         SCOPED_TRACE(source);
         EngineRig rig;
-        rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
-        rig.add(4, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+        rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+        rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
         rig.order();
         auto& retro = rig.engine.retroRecorder();
         retro.setSource(source);
@@ -128,7 +130,7 @@ TEST_F(EngineRecorders, ThePrivateRoomFlagRecordsSilenceWhileTheRingsMoveOn)
 TEST_F(EngineRecorders, WithoutAMasterChannelTheMasterSourceIsNotRecorded)
 {
     EngineRig rig;
-    rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+    rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     rig.order();
     const auto out = rig.render({Signals::noise(2048, 0.5f)}, 2048);
     ASSERT_GT(Signals::peak(out[0], 0, 2048), 0.1f) << "master bus 1 still plays";
@@ -138,14 +140,14 @@ TEST_F(EngineRecorders, WithoutAMasterChannelTheMasterSourceIsNotRecorded)
 TEST_F(EngineRecorders, MultitrackRingsReceiveTheirSourcesAndWrapAround)
 {
     EngineRig rig;
-    rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::busDestinationId(2));
-    rig.add(0, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
+    rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::busDestinationId(2));
+    rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
     rig.order();
 
     // The recorder's part: one ring per armed source, published before the count.
     auto& table = rig.engine.multitrackRings();
     EXPECT_EQ(table.rate.load(), rate);
-    const int sources[] = {audioOneKey, 5002, 0, audioOneKey};
+    const int sources[] = {audioOneKey, IoRouting::recordingBusId(2), 0, audioOneKey};
     MultitrackRings::Ring* rings[4];
     for (int i = 0; i < 4; ++i)
     {
@@ -182,7 +184,7 @@ TEST_F(EngineRecorders, MultitrackRingsReceiveTheirSourcesAndWrapAround)
 TEST_F(EngineRecorders, APadRecordingTakesItsChannelUntilStopped)
 {
     EngineRig rig;
-    auto& channel = rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+    auto& channel = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     channel.faderGain = 0.25f;
     rig.order();
     auto& pads = rig.engine.samplePads();
@@ -205,7 +207,7 @@ TEST_F(EngineRecorders, TheJamRoomSendIsPushedEveryBlockAndSilentWhileNothingFee
 {
     EngineRig rig;
     TestJamRoom room;
-    auto& channel = rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+    auto& channel = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     rig.order();
     const auto tone = Signals::sine(toneHz, rate, 8192, 0.5f);
 
@@ -255,7 +257,7 @@ TEST_F(EngineRecorders, DeviceOutputsReachTheirDevicesWithTheirGainAndDelay)
         devices[j] = PumpedOutputDevice::findOpen("Router " + juce::String(j + 1));
         ASSERT_NE(devices[j], nullptr);
     }
-    auto& channel = rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::outputRouterId(1));
+    auto& channel = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::outputRouterId(1));
     for (int j = 1; j < 4; ++j)
         channel.extraOutputIds[(size_t) (j - 1)] = IoRouting::outputRouterId(j + 1);
     rig.order();
@@ -312,15 +314,15 @@ TEST_F(EngineRecorders, TheBlockAllocatesNothingWithEverySourceAndSinkAtWork)
     engine.setDeviceOut(1, "Router 2");
     engine.deviceOut(1).delayMs = 20.0f;
 
-    auto& mic = rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+    auto& mic = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     mic.extraOutputIds[0] = IoRouting::jamSendId;
     mic.extraOutputIds[1] = IoRouting::outputRouterId(2);
-    rig.add(0, 2, IoRouting::samplePadsId, IoRouting::busDestinationId(1));
-    rig.add(0, 3, IoRouting::jamPeerId(2), IoRouting::masterId(1));
-    rig.add(0, 4, IoRouting::mediaPlayerId, IoRouting::masterId(1));
+    rig.add(ChannelType::audio, 2, IoRouting::samplePadsId, IoRouting::busDestinationId(1));
+    rig.add(ChannelType::audio, 3, IoRouting::jamPeerId(2), IoRouting::masterId(1));
+    rig.add(ChannelType::audio, 4, IoRouting::mediaPlayerId, IoRouting::masterId(1));
     const int code = IoRouting::applicationCode("radio.exe");
-    rig.add(0, 5, IoRouting::applicationSourceId(code), IoRouting::masterId(1));
-    rig.add(4, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+    rig.add(ChannelType::audio, 5, IoRouting::applicationSourceId(code), IoRouting::masterId(1));
+    rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
     rig.order();
 
     auto& pads = engine.samplePads();
@@ -331,7 +333,7 @@ TEST_F(EngineRecorders, TheBlockAllocatesNothingWithEverySourceAndSinkAtWork)
     pads.swapSample(0, sample);
     pads.pads[1].choke = pads.pads[0].choke = 1;
     pads.swapSample(1, sample);
-    ASSERT_TRUE(pads.startPadRecording(9, 5001));
+    ASSERT_TRUE(pads.startPadRecording(9, IoRouting::recordingBusId(1)));
 
     auto take = std::make_shared<RetroRecorder::Take>();
     take->sampleRate = 44100.0;
@@ -359,6 +361,7 @@ TEST_F(EngineRecorders, TheBlockAllocatesNothingWithEverySourceAndSinkAtWork)
     }
 
     AllocationCounter counter;
+    long locks = 0;
     for (int b = 0; b < 30; ++b)
     {
         if (b % 7 == 0)
@@ -366,9 +369,12 @@ TEST_F(EngineRecorders, TheBlockAllocatesNothingWithEverySourceAndSinkAtWork)
         VeyraAudioBridge::get().privateRoom = b % 5 == 0;
         TestJamRoom::bridge().gains[2] = b % 2 == 0 ? 0.5f : 1.0f;
         capture.write(captured.data(), 128, 2);
+        const LockCounter blockLocks;
         rig.runBlock(128, signals, b * 128);
+        locks += blockLocks.count();
     }
     EXPECT_EQ(counter.count(), 0);
+    EXPECT_EQ(locks, 0) << "the block must never wait on a lock";
     VeyraAudioBridge::get().privateRoom = false;
     EXPECT_GT(room.pushCalls, 30);
     EXPECT_GT(ring->writeCount.load(), 0);
@@ -385,7 +391,7 @@ TEST_F(EngineRecorders, WhatCannotBeAllocatedAtDeviceStartIsLeftOutAndReported)
         GTEST_SKIP() << "a failed allocation ends the process in sanitizer builds";
     EngineRig rig(128, rate, 2, 2);
     auto& engine = rig.engine;
-    rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::outputPairId(1));
+    rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::outputPairId(1));
     engine.setDeviceOut(0, "Router 1");
     rig.order();
     ASSERT_TRUE(engine.deviceStartProblems().isEmpty());

@@ -32,7 +32,7 @@ struct SourceRig : EngineRig
 TEST(EngineSources, PadVoicesReachAChannelWhoseInputIsThePadBus)
 {
     SourceRig rig;
-    rig.add(0, 1, IoRouting::samplePadsId, IoRouting::outputPairId(1));
+    rig.add(ChannelType::audio, 1, IoRouting::samplePadsId, IoRouting::outputPairId(1));
     rig.order();
     rig.warm();
 
@@ -64,8 +64,8 @@ TEST(EngineSources, JamRoomPeersAndTheWholeRoomReachChannelsThroughTheBridge)
     room.amplitude[3] = 0.4f;
     room.amplitude[7] = 0.2f;
     TestJamRoom::bridge().gains[7] = 0.5f;
-    rig.add(0, 1, IoRouting::jamPeerId(3), IoRouting::outputPairId(1));
-    rig.add(0, 2, IoRouting::jamRoomId, IoRouting::outputPairId(2));
+    rig.add(ChannelType::audio, 1, IoRouting::jamPeerId(3), IoRouting::outputPairId(1));
+    rig.add(ChannelType::audio, 2, IoRouting::jamRoomId, IoRouting::outputPairId(2));
     rig.order();
 
     rig.play(1024);
@@ -104,7 +104,7 @@ TEST(EngineSources, PeersAreSilentWithoutAPullFunction)
 {
     SourceRig rig;
     VeyraAudioBridge::get().reset();
-    rig.add(0, 1, IoRouting::jamRoomId, IoRouting::outputPairId(1));
+    rig.add(ChannelType::audio, 1, IoRouting::jamRoomId, IoRouting::outputPairId(1));
     rig.order();
     const auto out = rig.play(1024);
     EXPECT_EQ(Signals::peak(out[0], 0, 1024), 0.0f);
@@ -151,7 +151,7 @@ struct PlayerFile
 TEST(EngineSources, AMediaFilePlaysSampleExactThroughTheChannelOfThePlayer)
 {
     SourceRig rig;
-    rig.add(0, 1, IoRouting::mediaPlayerId, IoRouting::outputPairId(1));
+    rig.add(ChannelType::audio, 1, IoRouting::mediaPlayerId, IoRouting::outputPairId(1));
     rig.order();
     PlayerFile media;
     auto& player = rig.engine.retroPlayer();
@@ -188,7 +188,7 @@ TEST(EngineSources, AMediaFilePlaysSampleExactThroughTheChannelOfThePlayer)
 TEST(EngineSources, ThePlayerGainSetsTheLevelOfThePlayerBus)
 {
     SourceRig rig;
-    rig.add(0, 1, IoRouting::mediaPlayerId, IoRouting::outputPairId(1));
+    rig.add(ChannelType::audio, 1, IoRouting::mediaPlayerId, IoRouting::outputPairId(1));
     rig.order();
     PlayerFile media;
     auto& player = rig.engine.retroPlayer();
@@ -211,8 +211,8 @@ TEST(EngineSources, ACaptureSlotReachesTheChannelOfItsApplication)
     SourceRig rig;
     const int code = IoRouting::applicationCode("player.exe");
     const int other = IoRouting::applicationCode("browser.exe");
-    rig.add(0, 1, IoRouting::applicationSourceId(code), IoRouting::outputPairId(1));
-    rig.add(0, 2, IoRouting::applicationSourceId(other), IoRouting::outputPairId(2));
+    rig.add(ChannelType::audio, 1, IoRouting::applicationSourceId(code), IoRouting::outputPairId(1));
+    rig.add(ChannelType::audio, 2, IoRouting::applicationSourceId(other), IoRouting::outputPairId(2));
     rig.order();
 
     auto& slot = rig.engine.appCaptures()[5];

@@ -201,33 +201,33 @@ TEST_F(IoNamesTest, DestinationsAreNamed)
         const char* name;
     };
     const Case plain[] = {
-        {26, "- None -"},
-        {1, "Master"},
-        {0, "Master"},
-        {9301, "Master"},
-        {9302, "Master 2"},
-        {9332, "Master 32"},
-        {5, "Group 4"},
-        {14, "Choir"},
-        {6, "Out 1"},
-        {11, "Phones"},
-        {10, "Out 1-2"},
-        {3005, "Out 5"},
-        {7003, "Bus 3"},
-        {7200, "Last"},
-        {7257, "Sum 1"},
-        {9400, "Veyra"},
-        {9453, "Output Router 3"},
+        {IoRouting::noOutputId, "- None -"},
+        {IoRouting::masterId(1), "Master"},
+        {0, "Master"},    // names nothing: master 1
+        {9301, "Master"}, // names nothing: master 1
+        {IoRouting::masterId(2), "Master 2"},
+        {IoRouting::masterId(32), "Master 32"},
+        {IoRouting::groupId(4), "Group 4"},
+        {IoRouting::groupId(5), "Choir"},
+        {IoRouting::outputMonoId(1), "Out 1"},
+        {IoRouting::outputPairId(2), "Phones"},
+        {IoRouting::outputPairId(1), "Out 1-2"},
+        {IoRouting::outputMonoId(5), "Out 5"},
+        {IoRouting::busDestinationId(3), "Bus 3"},
+        {IoRouting::busDestinationId(200), "Last"},
+        {IoRouting::busDestinationId(257), "Sum 1"},
+        {IoRouting::jamSendId, "Veyra"},
+        {IoRouting::outputRouterId(3), "Output Router 3"},
     };
     for (const auto& c : plain)
         EXPECT_EQ(IoNames::destinationName(c.id), juce::String(c.name)) << c.id;
 
     IoNames::deviceOutNameHook = [](int n) { return n == 3 ? juce::String("Speakers") : juce::String(); };
     IoNames::masterNameHook = [](int n) { return n == 2 ? juce::String("Stream Mix") : juce::String(); };
-    EXPECT_EQ(IoNames::destinationName(9453), "Output Router 3: Speakers");
-    EXPECT_EQ(IoNames::destinationName(9454), "Output Router 4");
-    EXPECT_EQ(IoNames::destinationName(9302), "Stream Mix");
-    EXPECT_EQ(IoNames::destinationName(1), "Master");
+    EXPECT_EQ(IoNames::destinationName(IoRouting::outputRouterId(3)), "Output Router 3: Speakers");
+    EXPECT_EQ(IoNames::destinationName(IoRouting::outputRouterId(4)), "Output Router 4");
+    EXPECT_EQ(IoNames::destinationName(IoRouting::masterId(2)), "Stream Mix");
+    EXPECT_EQ(IoNames::destinationName(IoRouting::masterId(1)), "Master");
 }
 
 TEST_F(IoNamesTest, SourcesAreNamed)
@@ -242,23 +242,23 @@ TEST_F(IoNamesTest, SourcesAreNamed)
         const char* name;
     };
     const Case cases[] = {
-        {1, "Mic L"},
-        {2, "Vocal"},
-        {9, "Mic"},
-        {10, "Line 3-4"},
-        {1009, "In 9"},
-        {2005, "In 9-10"},
-        {13, "Bus 1"},
-        {5300, "Sum 44"},
-        {9001, "Sample Pads"},
-        {9002, "Media"},
-        {0x58000010, "Veyra: Everyone"},
-        {0x58000002, "Veyra: person 3"},
-        {0x61000004, "Aux 4"},
-        {0x5000004D, "Player"},
-        {0x5000004E, "Chat (not running)"},
-        {0x5000004F, "Application (unknown)"},
-        {17, "None"},
+        {IoRouting::inputMonoId(1), "Mic L"},
+        {IoRouting::inputMonoId(2), "Vocal"},
+        {IoRouting::inputPairId(1), "Mic"},
+        {IoRouting::inputPairId(2), "Line 3-4"},
+        {IoRouting::inputMonoId(9), "In 9"},
+        {IoRouting::inputPairId(5), "In 9-10"},
+        {IoRouting::busSourceId(1), "Bus 1"},
+        {IoRouting::busSourceId(300), "Sum 44"},
+        {IoRouting::samplePadsId, "Sample Pads"},
+        {IoRouting::mediaPlayerId, "Media"},
+        {IoRouting::jamRoomId, "Veyra: Everyone"},
+        {IoRouting::jamPeerId(2), "Veyra: person 3"},
+        {IoRouting::auxSourceId(4), "Aux 4"},
+        {IoRouting::applicationSourceId(77), "Player"},
+        {IoRouting::applicationSourceId(78), "Chat (not running)"},
+        {IoRouting::applicationSourceId(79), "Application (unknown)"},
+        {IoRouting::noInputId, "None"},
         {0, "None"},
     };
     for (const auto& c : cases)
@@ -266,9 +266,9 @@ TEST_F(IoNamesTest, SourcesAreNamed)
 
     IoNames::jamPeerNameHook = [](int slot) { return slot == 0 ? juce::String("Rina") : juce::String(); };
     IoNames::auxNameHook = [](int) { return juce::String(); };
-    EXPECT_EQ(IoNames::sourceName(0x58000000), "Veyra: Rina");
-    EXPECT_EQ(IoNames::sourceName(0x58000001), "Veyra: person 2");
-    EXPECT_EQ(IoNames::sourceName(0x61000004), ""); // the hook's answer stands even when empty
+    EXPECT_EQ(IoNames::sourceName(IoRouting::jamPeerId(0)), "Veyra: Rina");
+    EXPECT_EQ(IoNames::sourceName(IoRouting::jamPeerId(1)), "Veyra: person 2");
+    EXPECT_EQ(IoNames::sourceName(IoRouting::auxSourceId(4)), ""); // the hook's answer stands even when empty
 }
 
 TEST_F(IoNamesTest, SumBusesTakeTheirNamesFromTheMixer)

@@ -156,6 +156,188 @@ TEST(IoRouting, BusHelpersAnswerOnlyForTheirKind)
     EXPECT_EQ(auxOfSource(0x61010000), 0);
 }
 
+TEST(IoRouting, SendIdsFeedABusOrAHardwarePairAndNothingElse)
+{
+    struct Case
+    {
+        int id;
+        SendKind kind;
+        int index;
+    };
+    const Case cases[] = {
+        {1, SendKind::none, 0},
+        {2, SendKind::bus, 1},
+        {9, SendKind::bus, 8},
+        {10, SendKind::outputPair, 1},
+        {11, SendKind::outputPair, 2},
+        {12, SendKind::none, 0},
+        {6008, SendKind::none, 0},
+        {6009, SendKind::bus, 9},
+        {6999, SendKind::bus, 999},
+        {7000, SendKind::none, 0},
+        {8002, SendKind::none, 0},
+        {8003, SendKind::outputPair, 3},
+        {8999, SendKind::outputPair, 999},
+        {9000, SendKind::none, 0},
+        {-1, SendKind::none, 0},
+    };
+    for (const auto& c : cases)
+    {
+        int index = -7;
+        EXPECT_EQ(decodeSend(c.id, index), c.kind) << "send id " << c.id;
+        EXPECT_EQ(index, c.index) << "send id " << c.id;
+    }
+    EXPECT_EQ(sendIdForOutputPair(2), 11);
+    EXPECT_EQ(sendIdForOutputPair(3), 8003);
+}
+
+TEST(IoRouting, RecordingSourcesNameAChannelByTypeAndNumberOrABus)
+{
+    struct Case
+    {
+        int id;
+        RecordingKind kind;
+        ChannelType type;
+        int number; // or the bus
+    };
+    const Case cases[] = {
+        {0, RecordingKind::none, {}, 0},
+        {-3, RecordingKind::none, {}, 0},
+        {1, RecordingKind::channel, ChannelType::audio, 0},
+        {2, RecordingKind::channel, ChannelType::audio, 1},
+        {100, RecordingKind::channel, ChannelType::audio, 99},
+        {101, RecordingKind::channel, ChannelType::instrument, 0},
+        {203, RecordingKind::channel, ChannelType::aux, 2},
+        {316, RecordingKind::channel, ChannelType::group, 15},
+        {402, RecordingKind::channel, ChannelType::master, 1},
+        {5000, RecordingKind::none, {}, 0},
+        {5001, RecordingKind::bus, {}, 1},
+        {5384, RecordingKind::bus, {}, 384},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE("recording source " + std::to_string(c.id));
+        int index = -7;
+        EXPECT_EQ(decodeRecordingSource(c.id, index), c.kind);
+        ChannelType type{};
+        int number = -7;
+        EXPECT_EQ(recordingChannel(c.id, type, number), c.kind == RecordingKind::channel);
+        if (c.kind == RecordingKind::channel)
+        {
+            EXPECT_EQ(type, c.type);
+            EXPECT_EQ(number, c.number);
+            EXPECT_EQ(recordingChannelId(c.type, c.number), c.id);
+        }
+        if (c.kind == RecordingKind::bus)
+        {
+            EXPECT_EQ(index, c.number);
+            EXPECT_EQ(recordingBusId(c.number), c.id);
+        }
+    }
+}
+
+// Guards against a range that decodes one way and builds another: both ends of every range of the table
+// decode to their kind and index, and the builders give the same ids back.
+TEST(IoRouting, BothEndsOfEveryRangeDecodeAndBuildAlike)
+{
+    auto build = [](const IdRange& r, int index) -> int
+    {
+        switch (r.family)
+        {
+            case IdFamily::source:
+                switch ((SourceKind) r.kind)
+                {
+                    case SourceKind::inputMono:
+                        return inputMonoId(index);
+                    case SourceKind::inputPair:
+                        return inputPairId(index);
+                    case SourceKind::bus:
+                        return busSourceId(index);
+                    case SourceKind::application:
+                        return applicationSourceId(index);
+                    case SourceKind::auxChannel:
+                        return auxSourceId(index);
+                    case SourceKind::jamPeer:
+                        return jamPeerId(index);
+                    case SourceKind::samplePads:
+                        return samplePadsId;
+                    case SourceKind::mediaPlayer:
+                        return mediaPlayerId;
+                    default:
+                        return 0;
+                }
+            case IdFamily::destination:
+                switch ((DestinationKind) r.kind)
+                {
+                    case DestinationKind::master:
+                        return masterId(index);
+                    case DestinationKind::group:
+                        return groupId(index);
+                    case DestinationKind::outputMono:
+                        return outputMonoId(index);
+                    case DestinationKind::outputPair:
+                        return outputPairId(index);
+                    case DestinationKind::bus:
+                        return busDestinationId(index);
+                    case DestinationKind::outputRouter:
+                        return outputRouterId(index);
+                    case DestinationKind::none:
+                        return noOutputId;
+                    case DestinationKind::jamSend:
+                        return jamSendId;
+                }
+                return 0;
+            case IdFamily::send:
+                return (SendKind) r.kind == SendKind::bus ? sendIdForBus(index) : sendIdForOutputPair(index);
+            case IdFamily::recording:
+                return (RecordingKind) r.kind == RecordingKind::bus
+                           ? recordingBusId(index)
+                           : recordingChannelId((ChannelType) (index / recordingChannelsPerType),
+                                                index % recordingChannelsPerType);
+        }
+        return 0;
+    };
+    auto decodeKind = [](IdFamily family, int id, int& index) -> int
+    {
+        switch (family)
+        {
+            case IdFamily::source:
+                return (int) decodeSource(id, index);
+            case IdFamily::destination:
+                return (int) decodeDestination(id, index);
+            case IdFamily::send:
+                return (int) decodeSend(id, index);
+            case IdFamily::recording:
+                return (int) decodeRecordingSource(id, index);
+        }
+        return -1;
+    };
+    ASSERT_GT(idRanges().size(), 20u);
+    for (const auto& r : idRanges())
+        for (const int id : {r.firstId, r.lastId})
+        {
+            SCOPED_TRACE("id " + std::to_string(id) + " of family " + std::to_string((int) r.family));
+            int index = -7;
+            EXPECT_EQ(decodeKind(r.family, id, index), r.kind);
+            const int expectedIndex = r.firstIndex + (id - r.firstId);
+            EXPECT_EQ(index, expectedIndex);
+            EXPECT_EQ(build(r, expectedIndex), id);
+        }
+}
+
+TEST(IoRouting, PortsOfHardwareIdsBusesAndGroups)
+{
+    EXPECT_EQ(portOf(SourceKind::inputMono), IoNames::inputMono);
+    EXPECT_EQ(portOf(SourceKind::inputPair), IoNames::inputPair);
+    EXPECT_EQ(portOf(SourceKind::bus), IoNames::bus);
+    EXPECT_EQ(portOf(SourceKind::application), IoNames::noPort);
+    EXPECT_EQ(portOf(DestinationKind::outputMono), IoNames::outputMono);
+    EXPECT_EQ(portOf(DestinationKind::outputPair), IoNames::outputPair);
+    EXPECT_EQ(portOf(DestinationKind::group), IoNames::group);
+    EXPECT_EQ(portOf(DestinationKind::bus), IoNames::bus);
+    EXPECT_EQ(portOf(DestinationKind::master), IoNames::noPort);
+}
+
 TEST(IoRouting, SourceInputsOfMonoPairAndBus)
 {
     std::set<int> inputs;

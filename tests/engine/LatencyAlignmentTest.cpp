@@ -38,14 +38,14 @@ TEST(LatencyCompensation, ImpulseThroughInsertsSendsAndAnAuxArrivesAtTheMasterIn
         MixSwitches::pdcEnabled() = c.compensation;
         EngineRig rig(128, 48000.0);
         TestEffects::Latency lookAhead(128), aux(512);
-        auto& slow = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
+        auto& slow = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
         slow.inserts[0] = &lookAhead;
         slow.sendTargets[0] = IoRouting::sendIdForBus(1);
         slow.sendGains[0] = 0.5f;
-        rig.add(0, 2, IoRouting::inputMonoId(2), 1);
-        auto& reader = rig.add(2, 1, IoRouting::busSourceId(1), 1);
+        rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
+        auto& reader = rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::masterId(1));
         reader.inserts[0] = &aux;
-        rig.add(4, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+        rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
         rig.order();
         rig.engine.updatePdc();
 

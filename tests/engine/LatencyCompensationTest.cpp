@@ -41,9 +41,9 @@ TEST(LatencyCompensation, ParallelLiveInputsAreLinedUp)
     const CompensationOn on;
     EngineRig rig;
     TestEffects::Latency lookAhead(256);
-    auto& slow = rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::outputMonoId(1));
-    auto& fast = rig.add(0, 2, IoRouting::inputMonoId(2), IoRouting::outputMonoId(2));
-    auto& quiet = rig.add(0, 3, IoRouting::inputMonoId(3), IoRouting::outputMonoId(3));
+    auto& slow = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::outputMonoId(1));
+    auto& fast = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::outputMonoId(2));
+    auto& quiet = rig.add(ChannelType::audio, 3, IoRouting::inputMonoId(3), IoRouting::outputMonoId(3));
     slow.inserts[2] = &lookAhead;
     rig.order();
     rig.engine.updatePdc();
@@ -91,14 +91,15 @@ TEST(LatencyCompensation, SendsAndMainPathsMeetTheSlowestOfTheChannelsOwnPaths)
     {
         EngineRig rig;
         TestEffects::Latency own(k.channelLatency), onMain(k.mainChain), onSend(k.sendChain);
-        auto& c = rig.add(0, 1, k.live ? IoRouting::inputMonoId(1) : IoRouting::mediaPlayerId,
-                          IoRouting::busDestinationId(1));
+        auto& c =
+            rig.add(ChannelType::audio, 1, k.live ? IoRouting::inputMonoId(1) : IoRouting::mediaPlayerId,
+                    IoRouting::busDestinationId(1));
         c.sendTargets[0] = IoRouting::sendIdForBus(2);
         c.sendGains[0] = 0.5f;
         if (k.channelLatency > 0)
             c.inserts[0] = &own;
-        auto& mainAux = rig.add(2, 1, IoRouting::busSourceId(1), 1);
-        auto& sendAux = rig.add(2, 2, IoRouting::busSourceId(2), 1);
+        auto& mainAux = rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::masterId(1));
+        auto& sendAux = rig.add(ChannelType::aux, 2, IoRouting::busSourceId(2), IoRouting::masterId(1));
         if (k.mainChain > 0)
             mainAux.inserts[0] = &onMain;
         if (k.sendChain > 0)
@@ -115,8 +116,8 @@ TEST(LatencyCompensation, OffMeansNoDelaysButLatenciesAreStillShown)
 {
     EngineRig rig;
     TestEffects::Latency lookAhead(300);
-    auto& a = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
-    auto& b = rig.add(0, 2, IoRouting::inputMonoId(2), 1);
+    auto& a = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+    auto& b = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
     a.inserts[0] = &lookAhead;
     b.inputDelay = 77; // left from an earlier run with compensation on
     rig.engine.updatePdc();
@@ -140,11 +141,11 @@ TEST(LatencyCompensation, PlayerLatencyCountsTheChannelsThatPlayIt)
     const CompensationOn on;
     EngineRig rig;
     TestEffects::Latency onMedia(64), onMaster(32), onGroup(16);
-    auto& media = rig.add(0, 1, IoRouting::mediaPlayerId, 1);
+    auto& media = rig.add(ChannelType::audio, 1, IoRouting::mediaPlayerId, IoRouting::masterId(1));
     media.inserts[0] = &onMedia;
-    auto& group = rig.add(3, 2, IoRouting::noInputId, 1);
+    auto& group = rig.add(ChannelType::group, 2, IoRouting::noInputId, IoRouting::masterId(1));
     group.inserts[0] = &onGroup;
-    auto& master = rig.add(4, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+    auto& master = rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
     master.inserts[0] = &onMaster;
     rig.engine.setPlayerOutIds({IoRouting::groupId(2)});
     rig.engine.updatePdc();

@@ -10,11 +10,6 @@ namespace
 {
 using Channel = AudioEngine::Channel;
 
-constexpr int keyOf(int type, int number)
-{
-    return type * 100 + number + 1;
-}
-
 /** The order as levels of "type/number" names, e.g. {{"0/1", "0/2"}, {"2/1"}}. */
 std::vector<std::vector<std::string>> levelNames(const AudioEngine& engine)
 {
@@ -25,7 +20,8 @@ std::vector<std::vector<std::string>> levelNames(const AudioEngine& engine)
         for (int i = level.begin; i < level.end; ++i)
         {
             const auto* c = engine.getOrderList()[(size_t) i];
-            result.back().push_back(std::to_string(c->type.load()) + "/" + std::to_string(c->number.load()));
+            result.back().push_back(std::to_string(static_cast<int>(c->getType())) + "/" +
+                                    std::to_string(c->number.load()));
         }
     }
     return result;
@@ -37,7 +33,7 @@ using Names = std::vector<std::vector<std::string>>;
 TEST(ProcessingOrder, WithoutChannelsOnlyTheMastersRemain)
 {
     EngineRig rig;
-    auto& master = rig.add(4, 1);
+    auto& master = rig.add(ChannelType::master, 1);
     rig.order();
     EXPECT_TRUE(rig.engine.getLevels().empty());
     EXPECT_EQ(rig.engine.getOrderList(), (std::vector<Channel*>{&master}));
@@ -53,84 +49,85 @@ TEST(ProcessingOrder, ChannelsRunAfterWhatTheyRead)
         Names expected;
     };
     TestEffects::Gain keyedByAudio1(1.0f, true), keyedByBus3(1.0f, true);
-    keyedByAudio1.setParam(TestEffects::Gain::keyParam, (float) keyOf(0, 1));
+    keyedByAudio1.setParam(TestEffects::Gain::keyParam,
+                           (float) IoRouting::recordingChannelId(ChannelType::audio, 1));
     keyedByBus3.setParam(TestEffects::Gain::keyParam, 5003.0f);
     const Case cases[] = {
         {"channels that do not touch share level 0 in registration order",
          [](EngineRig& r)
          {
-             r.add(0, 1, IoRouting::inputMonoId(1), 1);
-             r.add(0, 2, IoRouting::inputMonoId(2), 1);
+             r.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+             r.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
          },
          {{"0/1", "0/2"}}},
         {"an aux reading bus 1 runs after the channel sending there",
          [](EngineRig& r)
          {
-             r.add(2, 1, IoRouting::busSourceId(1), 1);
-             auto& a = r.add(0, 1, IoRouting::inputMonoId(1), 1);
+             r.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::masterId(1));
+             auto& a = r.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
              a.sendTargets[0] = IoRouting::sendIdForBus(1);
          },
          {{"0/1"}, {"2/1"}}},
         {"a send id of 6001 names no bus",
          [](EngineRig& r)
          {
-             r.add(2, 1, IoRouting::busSourceId(1), 1);
-             auto& a = r.add(0, 1, IoRouting::inputMonoId(1), 1);
+             r.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::masterId(1));
+             auto& a = r.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
              a.sendTargets[0] = 6001;
          },
          {{"2/1", "0/1"}}},
         {"a group runs after the channels routed to it",
          [](EngineRig& r)
          {
-             r.add(3, 3, IoRouting::noInputId, 1);
-             r.add(0, 1, IoRouting::inputMonoId(1), IoRouting::groupId(3));
+             r.add(ChannelType::group, 3, IoRouting::noInputId, IoRouting::masterId(1));
+             r.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::groupId(3));
          },
          {{"0/1"}, {"3/3"}}},
         {"extra outputs to a group count, whatever the main output",
          [](EngineRig& r)
          {
-             r.add(3, 1, IoRouting::noInputId, 1);
-             auto& a = r.add(0, 1, IoRouting::inputMonoId(1), 1);
+             r.add(ChannelType::group, 1, IoRouting::noInputId, IoRouting::masterId(1));
+             auto& a = r.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
              a.extraOutputIds[2] = IoRouting::groupId(1);
-             auto& b = r.add(0, 2, IoRouting::inputMonoId(2), IoRouting::outputPairId(1));
+             auto& b = r.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::outputPairId(1));
              b.extraOutputIds[0] = IoRouting::groupId(1);
          },
          {{"0/1", "0/2"}, {"3/1"}}},
         {"a side-chain key puts its source first",
          [&](EngineRig& r)
          {
-             auto& b = r.add(0, 2, IoRouting::inputMonoId(2), 1);
+             auto& b = r.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
              b.inserts[0] = &keyedByAudio1;
-             r.add(0, 1, IoRouting::inputMonoId(1), 1);
+             r.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
          },
          {{"0/1"}, {"0/2"}}},
         {"a bus key puts every writer of the bus first",
          [&](EngineRig& r)
          {
-             auto& b = r.add(0, 2, IoRouting::inputMonoId(2), 1);
+             auto& b = r.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
              b.inserts[0] = &keyedByBus3;
-             r.add(0, 1, IoRouting::inputMonoId(1), IoRouting::busDestinationId(3));
-             r.add(0, 3, IoRouting::inputMonoId(1), 1);
+             r.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::busDestinationId(3));
+             r.add(ChannelType::audio, 3, IoRouting::inputMonoId(1), IoRouting::masterId(1));
          },
          {{"0/1", "0/3"}, {"0/2"}}},
         {"a filter side chain counts as a key",
          [](EngineRig& r)
          {
-             auto& b = r.add(0, 2, IoRouting::inputMonoId(2), 1);
-             b.sidechainFilters[1].sourceId = keyOf(0, 1);
+             auto& b = r.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
+             b.sidechainFilters[1].sourceId = IoRouting::recordingChannelId(ChannelType::audio, 1);
              b.sidechainFilters[1].amount = 0.5f;
-             r.add(0, 1, IoRouting::inputMonoId(1), 1);
+             r.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
          },
          {{"0/1"}, {"0/2"}}},
         {"several channels through a bus, an aux and a group",
          [](EngineRig& r)
          {
-             r.add(3, 1, IoRouting::noInputId, 1);
-             r.add(2, 1, IoRouting::busSourceId(1), IoRouting::groupId(1));
+             r.add(ChannelType::group, 1, IoRouting::noInputId, IoRouting::masterId(1));
+             r.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::groupId(1));
              for (int i = 1; i <= 3; ++i)
-                 r.add(0, i, IoRouting::inputMonoId(i), IoRouting::busDestinationId(1));
-             r.add(0, 4, IoRouting::inputMonoId(4), IoRouting::groupId(1));
-             r.add(4, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+                 r.add(ChannelType::audio, i, IoRouting::inputMonoId(i), IoRouting::busDestinationId(1));
+             r.add(ChannelType::audio, 4, IoRouting::inputMonoId(4), IoRouting::groupId(1));
+             r.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
          },
          {{"0/1", "0/2", "0/3", "0/4"}, {"2/1"}, {"3/1"}}},
     };
@@ -151,10 +148,10 @@ TEST(ProcessingOrder, KeyOnlyLoopIsCutAndNotReported)
 {
     EngineRig rig;
     TestEffects::Gain onA(1.0f, true, 4), onB(1.0f, true, 4);
-    onA.setParam(TestEffects::Gain::keyParam, (float) keyOf(0, 2));
-    onB.setParam(TestEffects::Gain::keyParam, (float) keyOf(0, 1));
-    auto& a = rig.add(0, 1, IoRouting::inputMonoId(1), 1);
-    auto& b = rig.add(0, 2, IoRouting::inputMonoId(2), 1);
+    onA.setParam(TestEffects::Gain::keyParam, (float) IoRouting::recordingChannelId(ChannelType::audio, 2));
+    onB.setParam(TestEffects::Gain::keyParam, (float) IoRouting::recordingChannelId(ChannelType::audio, 1));
+    auto& a = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+    auto& b = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
     a.inserts[1] = &onA;
     b.inserts[0] = &onB;
     rig.order();
@@ -176,12 +173,12 @@ TEST(ProcessingOrder, KeyOnlyLoopIsCutAndNotReported)
 TEST(ProcessingOrder, FeedbackThroughBusesRunsLastAndIsReported)
 {
     EngineRig rig;
-    auto& a = rig.add(0, 1, IoRouting::busSourceId(6), 1);
+    auto& a = rig.add(ChannelType::audio, 1, IoRouting::busSourceId(6), IoRouting::masterId(1));
     a.sendTargets[0] = IoRouting::sendIdForBus(5);
-    auto& b = rig.add(0, 2, IoRouting::busSourceId(5), 1);
+    auto& b = rig.add(ChannelType::audio, 2, IoRouting::busSourceId(5), IoRouting::masterId(1));
     b.sendTargets[0] = IoRouting::sendIdForBus(6);
-    rig.add(0, 3, IoRouting::inputMonoId(1), 1);
-    rig.add(2, 1, IoRouting::inputMonoId(2), 1);
+    rig.add(ChannelType::audio, 3, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+    rig.add(ChannelType::aux, 1, IoRouting::inputMonoId(2), IoRouting::masterId(1));
     rig.order();
 
     EXPECT_EQ(levelNames(rig.engine), (Names{{"0/3", "2/1"}, {"0/1"}, {"0/2"}}));
@@ -198,12 +195,12 @@ TEST(ProcessingOrder, FeedbackThroughBusesRunsLastAndIsReported)
 TEST(ProcessingOrder, ChannelsDownstreamOfALoopFollowIt)
 {
     EngineRig rig;
-    auto& a = rig.add(0, 1, IoRouting::busSourceId(6), 1);
+    auto& a = rig.add(ChannelType::audio, 1, IoRouting::busSourceId(6), IoRouting::masterId(1));
     a.sendTargets[0] = IoRouting::sendIdForBus(5);
-    auto& b = rig.add(0, 2, IoRouting::busSourceId(5), 1);
+    auto& b = rig.add(ChannelType::audio, 2, IoRouting::busSourceId(5), IoRouting::masterId(1));
     b.sendTargets[0] = IoRouting::sendIdForBus(6);
-    rig.add(2, 1, IoRouting::busSourceId(5), IoRouting::groupId(2));
-    rig.add(3, 2, IoRouting::noInputId, 1);
+    rig.add(ChannelType::aux, 1, IoRouting::busSourceId(5), IoRouting::groupId(2));
+    rig.add(ChannelType::group, 2, IoRouting::noInputId, IoRouting::masterId(1));
     rig.order();
     EXPECT_EQ(levelNames(rig.engine), (Names{{"0/1"}, {"0/2"}, {"2/1"}, {"3/2"}}));
     EXPECT_TRUE(rig.engine.loopReport.startsWith("4 channels in a loop; first ones: "));
@@ -212,8 +209,8 @@ TEST(ProcessingOrder, ChannelsDownstreamOfALoopFollowIt)
 TEST(ProcessingOrder, ControlChangesKeepTheOrderAndItsSignature)
 {
     EngineRig rig;
-    auto& a = rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::busDestinationId(1));
-    rig.add(2, 1, IoRouting::busSourceId(1), 1);
+    auto& a = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::busDestinationId(1));
+    rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::masterId(1));
     rig.order();
     const auto signature = rig.engine.orderSignature;
     {
@@ -234,9 +231,9 @@ TEST(ProcessingOrder, ControlChangesKeepTheOrderAndItsSignature)
 TEST(ProcessingOrder, NewOrderIsSwappedInUnderTheLockWithItsWorkArrays)
 {
     EngineRig rig;
-    rig.add(2, 1, IoRouting::busSourceId(1), 1);
-    rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::busDestinationId(1));
-    rig.add(4, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+    rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::masterId(1));
+    rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::busDestinationId(1));
+    rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
     // Until the order is built, each new channel runs alone after the others.
     EXPECT_EQ(levelNames(rig.engine), (Names{{"2/1"}, {"0/1"}}));
     rig.order();
@@ -253,9 +250,9 @@ TEST(ProcessingOrder, NewOrderIsSwappedInUnderTheLockWithItsWorkArrays)
 TEST(ProcessingOrder, SerialReportNamesTheMostExpensiveChannels)
 {
     EngineRig rig;
-    auto& a = rig.add(0, 1, IoRouting::inputMonoId(1), IoRouting::busDestinationId(1));
-    auto& aux = rig.add(2, 1, IoRouting::busSourceId(1), 1);
-    auto& g = rig.add(3, 2, IoRouting::noInputId, 1);
+    auto& a = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::busDestinationId(1));
+    auto& aux = rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::masterId(1));
+    auto& g = rig.add(ChannelType::group, 2, IoRouting::noInputId, IoRouting::masterId(1));
     rig.order();
     a.costUs = 40.0f;
     aux.costUs = 2500.0f;

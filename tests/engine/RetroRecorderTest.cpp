@@ -2,6 +2,7 @@
 
 #include <numeric>
 
+#include "engine/IoRouting.h"
 #include "engine/RetroRecorder.h"
 
 namespace
@@ -110,7 +111,7 @@ TEST(RetroRecorder, RingIsRebuiltOnlyWhenSwitchOrSourceChanges)
     recorder.resetSource(); // already master 1
     EXPECT_EQ(recorder.currentRing(), first);
 
-    recorder.setSource(205);
+    recorder.setSource(IoRouting::recordingChannelId(ChannelType::aux, 4));
     const auto* second = recorder.currentRing();
     EXPECT_NE(second, nullptr);
     EXPECT_NE(second, first);

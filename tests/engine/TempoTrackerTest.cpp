@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -83,6 +84,24 @@ TEST(TempoTracker, ClickTrackLocksToItsTempo)
         const int clicks = (int) std::ceil(16.0 * c.clickBpm / 60.0);
         EXPECT_GE(rig.tracker.getOnsetCount(), clicks - 2);
         EXPECT_LE(rig.tracker.getOnsetCount(), clicks);
+    }
+}
+
+// Guards against one non-finite sample stopping the tracker for good (its level stayed NaN).
+TEST(TempoTracker, ANonFiniteSampleIsSkippedAndTrackingGoesOn)
+{
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()})
+    {
+        SCOPED_TRACE("one sample of " + std::to_string(bad));
+        TrackerRig rig(48000.0);
+        auto clicks = clickTrack(128.0, 48000.0, 16.0);
+        clicks[24000] = bad;
+        rig.feed(clicks);
+        EXPECT_TRUE(std::isfinite(rig.tracker.getLevel()));
+        EXPECT_TRUE(rig.tracker.isLocked());
+        EXPECT_NEAR(rig.tracker.getReportedBpm(), 128.0, 1.28);
+        EXPECT_GE(rig.tracker.getOnsetCount(), (int) std::ceil(16.0 * 128.0 / 60.0) - 3);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "engine/WorkerPool.h"
+#include "support/LockCounter.h"
 #include "support/ProcessThreads.h"
 
 namespace
@@ -103,6 +104,40 @@ int runLevel(WorkerPool& pool, LevelJobs& jobs, int workers)
     pool.waitForJobs();
     return g;
 }
+
+/** Waits (with a generous limit) until every worker of the pool sleeps; false when one never did. */
+bool waitUntilAllSleep(const WorkerPool& pool)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;)
+    {
+        bool all = true;
+        for (int i = 0; i < pool.numWorkers(); ++i)
+            all = all && pool.getWorker(i).sleeping.load();
+        if (all)
+            return true;
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::yield();
+    }
+}
+
+/** Jobs that multiply two small numbers whose product lies in the denormal range, noting the lane. */
+struct DenormalJobs
+{
+    static constexpr int count = 8;
+    std::atomic<float> products[count];
+    std::atomic<int> lanes[count];
+
+    static void run(void* context, int jobIndex, int lane)
+    {
+        auto& self = *static_cast<DenormalJobs*>(context);
+        volatile float tiny = 1.0e-30f;
+        volatile float factor = 1.0e-10f;
+        self.products[jobIndex] = tiny * factor;
+        self.lanes[jobIndex] = lane;
+    }
+};
 } // namespace
 
 TEST(WorkerPool, EveryJobOfEveryLevelRunsExactlyOnce)
@@ -318,4 +353,54 @@ TEST(WorkerPool, WithoutRealTimeRightsWorkersRunAtNormalPriorityWithANoteInTheLo
     EXPECT_EQ(pool.numRealtimeWorkers(), 2);
     EXPECT_TRUE(pool.getWorker(0).isRealtime());
     EXPECT_TRUE(log.text.isEmpty()) << log.text;
+}
+
+// Guards against the block waking a sleeping worker through an event that signals under a mutex.
+TEST(WorkerPool, HandingOutToSleepingWorkersTakesNoLock)
+{
+    WorkerPool pool;
+    pool.start(3, 5.0);
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_TRUE(waitUntilAllSleep(pool)) << "the workers never went to sleep";
+        LevelJobs jobs(6);
+        const int first[] = {0, 0, 2, 4}, end[] = {0, 2, 4, 6};
+        long locks = 0;
+        int g = 0;
+        {
+            const LockCounter counter;
+            g = pool.dispatch(&LevelJobs::run, &jobs, 6, first, end, 4);
+            locks = counter.count();
+        }
+        // Lane 0 takes no share and does not work along: the sleepers must wake to finish the level.
+        pool.waitForJobs();
+        EXPECT_EQ(locks, 0);
+        EXPECT_GT(g, 0);
+        for (auto& hit : jobs.hits)
+            EXPECT_EQ(hit.load(), 1);
+    }
+    if (!LockCounter::available())
+        GTEST_SKIP() << "lock counting is off in sanitizer builds";
+}
+
+// Guards against workers running channel jobs with denormals on while the audio thread flushes them.
+TEST(WorkerPool, WorkersFlushDenormalsToZero)
+{
+    WorkerPool pool;
+    pool.start(2, 5.0);
+    DenormalJobs jobs;
+    const int first[] = {0, 0, 4}, end[] = {0, 4, DenormalJobs::count};
+    pool.dispatch(&DenormalJobs::run, &jobs, DenormalJobs::count, first, end, 3);
+    pool.waitForJobs();
+    for (int j = 0; j < DenormalJobs::count; ++j)
+    {
+        EXPECT_GE(jobs.lanes[j].load(), 1) << "job " << j;
+        EXPECT_EQ(jobs.products[j].load(), 0.0f) << "job " << j << " on lane " << jobs.lanes[j].load();
+    }
+
+    // The same product on this thread, which has no flushing set, is a denormal: the check can fail.
+    volatile float tiny = 1.0e-30f;
+    volatile float factor = 1.0e-10f;
+    EXPECT_GT(tiny * factor, 0.0f);
 }

@@ -40,11 +40,12 @@ public:
     }
 
     /** A channel as a strip registers it: targets set, then marked ready. */
-    Channel& add(int type, int number, int inputId = IoRouting::noInputId, int outputId = 1)
+    Channel& add(ChannelType type, int number, int inputId = IoRouting::noInputId,
+                 int outputId = IoRouting::masterId(1))
     {
         owned.push_back(std::make_unique<Channel>());
         auto& c = *owned.back();
-        c.type = type;
+        c.setType(type);
         c.number = number;
         c.inputId = inputId;
         c.outputId = outputId;

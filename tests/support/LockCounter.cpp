@@ -1,0 +1,96 @@
+#include "support/LockCounter.h"
+
+#include <atomic>
+
+#include <dlfcn.h>
+#include <pthread.h>
+
+#ifndef TESSARO_NO_ALLOCATION_COUNTER
+
+namespace
+{
+thread_local int armedDepth = 0;
+thread_local long locks = 0;
+
+/** The thread library's own entry point of that name, found on first use by any thread. */
+template <typename Function> Function real(std::atomic<Function>& cached, const char* name) noexcept
+{
+    auto function = cached.load(std::memory_order_acquire);
+    if (function == nullptr)
+    {
+        function = reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+        cached.store(function, std::memory_order_release);
+    }
+    return function;
+}
+
+using MutexLock = int (*)(pthread_mutex_t*);
+using RwLock = int (*)(pthread_rwlock_t*);
+std::atomic<MutexLock> realMutexLock{nullptr};
+std::atomic<RwLock> realReadLock{nullptr}, realWriteLock{nullptr};
+
+inline void note() noexcept
+{
+    if (armedDepth > 0)
+        ++locks;
+}
+} // namespace
+
+LockCounter::LockCounter() : start(locks)
+{
+    ++armedDepth;
+}
+
+LockCounter::~LockCounter()
+{
+    --armedDepth;
+}
+
+long LockCounter::count() const noexcept
+{
+    return locks - start;
+}
+
+bool LockCounter::available() noexcept
+{
+    return true;
+}
+
+extern "C"
+{
+    int pthread_mutex_lock(pthread_mutex_t* mutex)
+    {
+        note();
+        return real(realMutexLock, "pthread_mutex_lock")(mutex);
+    }
+
+    int pthread_rwlock_rdlock(pthread_rwlock_t* lock)
+    {
+        note();
+        return real(realReadLock, "pthread_rwlock_rdlock")(lock);
+    }
+
+    int pthread_rwlock_wrlock(pthread_rwlock_t* lock)
+    {
+        note();
+        return real(realWriteLock, "pthread_rwlock_wrlock")(lock);
+    }
+}
+
+#else
+
+LockCounter::LockCounter() {}
+
+LockCounter::~LockCounter() {}
+
+long LockCounter::count() const noexcept
+{
+    return 0;
+}
+
+bool LockCounter::available() noexcept
+{
+    return false;
+}
+
+#endif
