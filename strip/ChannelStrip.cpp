@@ -6,6 +6,8 @@
 #include "app/A11y.h"
 #include "app/ArrowSafeComboBox.h"
 #include "app/Lang.h"
+#include "app/SmoothViewport.h"
+#include "app/Theme.h"
 #include "engine/MixSwitches.h"
 #include "effects/dynamics-eq/EffectRegistry.h"
 #include "effects/framework/InsertEffect.h"
@@ -14,10 +16,13 @@
 #include "engine/IoRouting.h"
 #include "plugins/PluginStateStore.h"
 #include "setup/FaderMidi.h"
+#include "strip/ListRebuildQueue.h"
 #include "strip/SendLevelKnob.h"
+#include "strip/SplitHandle.h"
 #include "strip/StereoPanGains.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
+#include "strip/StripListeners.h"
 
 int ChannelStrip::stripWidth = 100;
 int ChannelStrip::peakHoldSeconds = 0;
@@ -44,6 +49,17 @@ std::array<bool, 11>& visibleSections()
         return a;
     }();
     return shown;
+}
+
+struct VisibleRows
+{
+    int inserts = 1, sends = 1;
+};
+
+VisibleRows& visibleRows()
+{
+    static VisibleRows rows;
+    return rows;
 }
 
 std::vector<ChannelStrip*>& selection()
@@ -136,6 +152,11 @@ ChannelStrip::ChannelStrip(ChannelType type, int number)
     addAndMakeVisible(*fader);
     addAndMakeVisible(*valueBox);
 
+    insertRows = std::make_unique<juce::Component>();
+    insertsView = std::make_unique<SmoothViewport>();
+    insertsView->setScrollBarsShown(false, false);
+    insertsView->setViewedComponent(insertRows.get(), false);
+    addAndMakeVisible(*insertsView);
     for (int i = 0; i < numInsertSlots; ++i)
     {
         auto& box = insertBoxes[(size_t) i];
@@ -143,23 +164,55 @@ ChannelStrip::ChannelStrip(ChannelType type, int number)
         box->getProperties().set("recessed", true);
         box->addItem("- Empty -", emptyItemId);
         box->setSelectedId(emptyItemId, juce::dontSendNotification);
-        addAndMakeVisible(*box);
+        insertRows->addChildComponent(*box);
         bypassButtons[(size_t) i] = std::make_unique<juce::ToggleButton>();
+        insertRows->addChildComponent(*bypassButtons[(size_t) i]);
     }
+    sendRows = std::make_unique<juce::Component>();
+    sendsView = std::make_unique<SmoothViewport>();
+    sendsView->setScrollBarsShown(false, false);
+    sendsView->setViewedComponent(sendRows.get(), false);
+    addAndMakeVisible(*sendsView);
     for (int i = 0; i < numSendSlots; ++i)
     {
-        sendBoxes[(size_t) i] = std::make_unique<InsertSlotBox>();
-        sendBoxes[(size_t) i]->addItem("- None -", emptyItemId);
-        sendBoxes[(size_t) i]->setSelectedId(emptyItemId, juce::dontSendNotification);
-        auto& knob = sendKnobs[(size_t) i];
+        const auto slot = (size_t) i;
+        sendBoxes[slot] = std::make_unique<InsertSlotBox>();
+        sendBoxes[slot]->addItem("- None -", emptyItemId);
+        sendBoxes[slot]->setSelectedId(emptyItemId, juce::dontSendNotification);
+        auto& knob = sendKnobs[slot];
         knob = std::make_unique<SendLevelKnob>(-96.0f, 12.0f, -96.0f);
         knob->horizontalDrag = true;
         knob->wheelNeedsShift = true;
         knob->ctrlClickEnabled = true;
         knob->onVisualChange = [this] { repaint(); };
-        prePostButtons[(size_t) i] = std::make_unique<PrePostButton>();
+        prePostButtons[slot] = std::make_unique<PrePostButton>();
+        auto& mute = sendMuteButtons[slot];
+        mute = std::make_unique<PrePostButton>();
+        mute->muteStyle = true;
+        mute->onClick = [this, slot]
+        {
+            sendMuted[slot] = sendMuteButtons[slot]->getToggleState();
+            sendKnobs[slot]->dimmed = sendMuted[slot];
+            sendKnobs[slot]->repaint();
+        };
+        for (juce::Component* c :
+             {(juce::Component*) sendBoxes[slot].get(), (juce::Component*) knob.get(),
+              (juce::Component*) prePostButtons[slot].get(), (juce::Component*) mute.get()})
+            sendRows->addChildComponent(*c);
     }
     rebuildIoLists(type == ChannelType::audio || type == ChannelType::aux ? 1 : IoRouting::noInputId, 1);
+
+    createToggles();
+    createFilterChips();
+    createSplitHandles();
+    overlay = std::make_unique<MeterOverlay>(*this);
+    addAndMakeVisible(*overlay);
+    learnClicker = std::make_unique<LearnClicker>(*this);
+    registerLearnTargets();
+    childClickSelect = std::make_unique<ChildClickSelect>(*this);
+    addMouseListener(childClickSelect.get(), true);
+    refreshToggleTitles();
+    updateSlotRowVisibility();
 
     allStrips().push_back(this);
     AudioEngine::addChannel(channel);
@@ -167,6 +220,10 @@ ChannelStrip::ChannelStrip(ChannelType type, int number)
 
 ChannelStrip::~ChannelStrip()
 {
+    removeMouseListener(childClickSelect.get());
+    for (int f = 0; f < 2; ++f)
+        (f == 0 ? *hpfKnob : *lpfKnob).removeMouseListener(filterHoverListeners[(size_t) f].get());
+
     auto& strips = allStrips();
     strips.erase(std::remove(strips.begin(), strips.end(), this), strips.end());
 
@@ -237,8 +294,18 @@ std::vector<ChannelStrip*> ChannelStrip::actionTargets() const
 // Routing pickers
 // ---------------------------------------------------------------------------------------------
 
-void ChannelStrip::rebuildIoLists(int input, int output)
+void ChannelStrip::rebuildIoLists(int input, int output, bool queue)
 {
+    if (queue)
+    {
+        // The choice holds at once, so captures and the engine see it; the refill waits.
+        addItemOnce(*inputPicker, input, IoNames::sourceName(input));
+        inputPicker->setSelectedId(input, juce::dontSendNotification);
+        addItemOnce(*outputPicker, output, IoNames::destinationName(output));
+        outputPicker->setSelectedId(output, juce::dontSendNotification);
+        ListRebuildQueue::enqueue(*this, false);
+        return;
+    }
     // The list of the open hardware set; an id it lacks is kept as an item of its own, so a stored
     // routing is shown and written back rather than lost.
     inputPicker->clear(juce::dontSendNotification);
@@ -369,12 +436,13 @@ void ChannelStrip::applySettings(const Settings& s)
     const auto type = getType();
     extraOutputs = s.outputExtra;
 
+    const bool bulk = BulkChange::active();
     if (type == ChannelType::instrument || type == ChannelType::group || type == ChannelType::master)
     {
         extraAppSources.fill(-1);
         extraInputs.fill(0);
         appMono = false;
-        rebuildIoLists(IoRouting::noInputId, juce::jmax(1, s.outputId));
+        rebuildIoLists(IoRouting::noInputId, juce::jmax(1, s.outputId), bulk);
         inputGain->setValue(0.0f);
     }
     else
@@ -382,7 +450,7 @@ void ChannelStrip::applySettings(const Settings& s)
         extraAppSources = s.extraAppHashes;
         extraInputs = s.extraInputIds;
         appMono = s.appMono;
-        rebuildIoLists(juce::jmax(1, s.inputId), juce::jmax(1, s.outputId));
+        rebuildIoLists(juce::jmax(1, s.inputId), juce::jmax(1, s.outputId), bulk);
         inputGain->setValue((float) s.inputGain);
     }
 
@@ -454,6 +522,8 @@ void ChannelStrip::applySettings(const Settings& s)
     }
 
     rebuildSendLists(s.sendId);
+    if (bulk)
+        ListRebuildQueue::enqueue(*this, true);
     for (int i = 0; i < numSendSlots; ++i)
     {
         const auto slot = (size_t) i;
@@ -465,6 +535,18 @@ void ChannelStrip::applySettings(const Settings& s)
             sendKnobs[slot]->dimmed = sendMuted[slot];
             sendKnobs[slot]->repaint();
         }
+        sendMuteButtons[slot]->setToggleState(sendMuted[slot], juce::dontSendNotification);
+    }
+
+    // During a bulk change each strip is refreshed once at its end, not once per record.
+    if (!bulk)
+    {
+        {
+            const juce::ScopedValueSetter<bool> laying(slotLayout, true);
+            updateVisibleInsertSlots();
+            updateVisibleSendSlots();
+        }
+        refreshRoutingListsIfChanged();
     }
 
     snapshotOwners.fill(nullptr);
@@ -650,6 +732,18 @@ void ChannelStrip::periodicUpdate()
         channel.extraOutputIds[(size_t) i].store(extraOutputs[(size_t) i]);
     channel.appMono.store(appMono);
     channel.polarity.exchange(phase->getToggleState());
+    channel.mute.exchange(toggle(Toggle::mute).getToggleState());
+    channel.solo.exchange(toggle(Toggle::solo).getToggleState());
+    channel.soloSafe.exchange(toggle(Toggle::safe).getToggleState());
+
+    auto& solo = toggle(Toggle::solo);
+    const bool safe = toggle(Toggle::safe).getToggleState();
+    if ((bool) solo.getProperties().getWithDefault("safeMark", false) != safe)
+    {
+        solo.getProperties().set("safeMark", safe);
+        solo.setDescription(safe ? Lang::tr("Solo Safe is on.") : juce::String());
+        solo.repaint();
+    }
 
     for (int i = 0; i < numSendSlots; ++i)
     {
@@ -723,6 +817,8 @@ void ChannelStrip::setFilterScSettings(int filter, const FilterScSettings& in, b
 {
     auto& sc = filterSc[filter & 1];
     sc = in;
+    if (auto& chip = scChips[(size_t) (filter & 1)])
+        chip->repaint();
     sc.amount = juce::jlimit(-100.0, 100.0, in.amount);
     sc.range = juce::jlimit(0.5, 6.0, in.range);
     sc.thresh = juce::jlimit(-60.0, 0.0, in.thresh);
@@ -745,8 +841,117 @@ void ChannelStrip::setMeterSource(int source)
     repaint();
 }
 
+// Visible slot rows and routing lists
+// ---------------------------------------------------------------------------
+
+int ChannelStrip::visibleInsertRows() noexcept
+{
+    return visibleRows().inserts;
+}
+
+int ChannelStrip::visibleSendRows() noexcept
+{
+    return visibleRows().sends;
+}
+
+void ChannelStrip::updateVisibleInsertSlots()
+{
+    int highest = -1;
+    for (auto* strip : allStrips())
+        for (int i = 0; i < numInsertSlots; ++i)
+            if (strip->insertId(i) > emptyItemId)
+                highest = juce::jmax(highest, i);
+    // One empty row below the last used one, to fill next.
+    visibleRows().inserts = juce::jlimit(1, numInsertSlots, highest + 2);
+    for (auto* strip : allStrips())
+        strip->updateSlotRowVisibility();
+}
+
+void ChannelStrip::updateVisibleSendSlots()
+{
+    int highest = -1;
+    for (auto* strip : allStrips())
+        for (int i = 0; i < numSendSlots; ++i)
+            if (strip->sendBoxes[(size_t) i]->getSelectedId() > emptyItemId)
+                highest = juce::jmax(highest, i);
+    visibleRows().sends = juce::jlimit(1, numSendSlots, highest + 2);
+    for (auto* strip : allStrips())
+        strip->updateSlotRowVisibility();
+}
+
+void ChannelStrip::updateSlotRowVisibility()
+{
+    const int inserts = visibleInsertRows(), sends = visibleSendRows();
+    for (int i = 0; i < numInsertSlots; ++i)
+        insertBoxes[(size_t) i]->setVisible(i < inserts);
+    for (int i = 0; i < numSendSlots; ++i)
+    {
+        const auto slot = (size_t) i;
+        const bool shown = i < sends;
+        sendBoxes[slot]->setVisible(shown);
+        sendKnobs[slot]->setVisible(shown);
+        prePostButtons[slot]->setVisible(false);
+        sendMuteButtons[slot]->setVisible(shown && sendBoxes[slot]->getSelectedId() > emptyItemId);
+    }
+    resized();
+    repaint();
+}
+
+void ChannelStrip::refreshRoutingListsIfChanged()
+{
+    // What the routing pickers are built from: every strip's name and routing, and the sum buses.
+    juce::String signature;
+    for (auto* strip : allStrips())
+    {
+        signature << strip->idKey() << "|" << strip->name << "|" << strip->inputId() << "|"
+                  << strip->outputId();
+        for (const auto& box : strip->sendBoxes)
+            signature << "|" << box->getSelectedId();
+        signature << ";";
+    }
+    if (IoNames::sumBusesHook)
+        for (const auto& [id, busName] : IoNames::sumBusesHook())
+            signature << id << "=" << busName << ";";
+    static juce::String last;
+    if (signature == last)
+        return;
+    last = signature;
+    for (auto* strip : allStrips())
+        strip->rebuildRoutingLists(true);
+}
+
+void ChannelStrip::rebuildRoutingLists(bool full)
+{
+    rebuildIoLists(inputId(), outputId());
+    if (!full)
+        return;
+    std::array<int, numSendSlots> ids{};
+    for (int i = 0; i < numSendSlots; ++i)
+        ids[(size_t) i] = sendBoxes[(size_t) i]->getSelectedId();
+    rebuildSendLists(ids);
+}
+
 // Small operations
 // --------------------------------------------------------------------------------------------
+
+void ChannelStrip::setName(const juce::String& newName)
+{
+    name = newName;
+    refreshToggleTitles();
+    repaint();
+}
+
+void ChannelStrip::setColour(juce::Colour c)
+{
+    colour = c;
+    repaint();
+}
+
+void ChannelStrip::setIcon(int number)
+{
+    icon = juce::jmax(0, number);
+    repaint();
+}
 
 juce::String ChannelStrip::idKey() const
 {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,8 @@
 
 class ArrowSafeComboBox;
 class FilterKnob;
+class SmoothViewport;
+class SplitHandle;
 class InsertEffect;
 class PanKnob;
 class SendLevelKnob;
@@ -120,10 +123,30 @@ public:
     class PrePostButton;
     class GlyphButton;
     class RoundToggle;
+    class ScChip;
+    class LearnClicker;
+    class ChildClickSelect;
+    class HoverRelay;
+    class FilterHoverListener;
+    class MeterOverlay;
+
+    /** The strip's four round state switches. */
+    enum class Toggle
+    {
+        mute,
+        solo,
+        safe,
+        arm
+    };
 
     /** Thread: message. */
     ChannelStrip(ChannelType type, int number);
     ~ChannelStrip() override;
+
+    /** Section ids; 0..10 also index the element-visibility flags. */
+    static constexpr int numElements = 11;
+    static constexpr int faderElement = 9;
+    static constexpr int insertElement = 3, sendsElement = 4;
 
     ChannelType getType() const noexcept { return channel.getType(); }
     int getNumber() const noexcept { return channel.number.load(); }
@@ -176,7 +199,11 @@ public:
     juce::String learnTargetId(const juce::String& suffix) const { return idKey() + "/" + suffix; }
     bool groupOrMasterType() const noexcept;
     juce::String getName() const { return name; }
-    void setName(const juce::String& newName) { name = newName; }
+    void setName(const juce::String& newName);
+    juce::Colour getColour() const noexcept { return colour; }
+    void setColour(juce::Colour c);
+    int getIcon() const noexcept { return icon; }
+    void setIcon(int number);
     static void setPeakHoldSeconds(int seconds) noexcept { peakHoldSeconds = seconds; }
     static int getPeakHoldSeconds() noexcept { return peakHoldSeconds; }
     /** 0 for strips that are not audio strips; else 1 for no input or a mono hardware input, 2 otherwise. */
@@ -226,6 +253,68 @@ public:
     SendLevelKnob& sendKnob(int slot) noexcept { return *sendKnobs[(size_t) slot]; }
     PrePostButton& prePostButton(int slot) noexcept { return *prePostButtons[(size_t) slot]; }
     bool sendMutedFlag(int slot) const noexcept { return sendMuted[(size_t) slot]; }
+    PrePostButton& sendMuteButton(int slot) noexcept { return *sendMuteButtons[(size_t) slot]; }
+    RoundToggle& toggle(Toggle which) noexcept { return *toggles[(size_t) which]; }
+    ScChip& scChip(int filter) noexcept { return *scChips[(size_t) (filter & 1)]; }
+    /** True while the pointer is over the filter's knob. */
+    bool filterHovered(int filter) const noexcept { return filterHover[(size_t) (filter & 1)]; }
+    SmoothViewport& insertsViewport() noexcept { return *insertsView; }
+    SmoothViewport& sendsViewport() noexcept { return *sendsView; }
+    MeterOverlay& meterOverlay() noexcept { return *overlay; }
+    SplitHandle& insertSendsHandle() noexcept { return *splitHandle; }
+    /** The resize handle of shared section size k (0 Pan, 1 Icon, 2 Fader, 3 Preset, 4 Input, 5 Filter). */
+    SplitHandle& sectionResizeHandle(int k) noexcept { return *resizeHandles[(size_t) k]; }
+
+    // Toggles, learn and the mouse ------------------------------------------------------------------------
+
+    /** Carries a swept toggle state to the same toggle of every showing sibling strip under the pointer's
+        horizontal position. */
+    void sweepToggle(Toggle which, const juce::MouseEvent& e, bool state);
+    /** Alt: the toggle on only here; Ctrl: on everywhere but here. Always consumes the click. */
+    bool exclusiveToggle(Toggle which, const juce::MouseEvent& e);
+    /** A right-click on the component or inside it opens the learn menu of the key. */
+    void registerLearnTarget(juce::Component& component, const juce::String& key);
+    /** The MIDI and key learn menu of one of the strip's controls, at the mouse. */
+    void showLearnMenu(const juce::String& key);
+    /** A vertical wheel over the inserts or sends scrolls them; anything else goes to the strip area. */
+    void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    /** The strip the next range selection starts from: the one last selected by a plain click. */
+    static juce::Component::SafePointer<ChannelStrip>& selectionAnchor();
+
+    /** The current rectangle of element 0..10 in strip coordinates; empty for other ids or when the
+        element is not shown. Written by the strip's layout. */
+    juce::Rectangle<int> elementBounds(int element) const noexcept;
+    void setElementBounds(int element, juce::Rectangle<int> area);
+
+    // Visible slot rows and routing lists -----------------------------------------------------------------
+
+    /** Insert and send rows shown by every strip, 1..4 each. */
+    static int visibleInsertRows() noexcept;
+    static int visibleSendRows() noexcept;
+    /** Over all strips: the highest used slot + 2, limited to 1..4; then every strip shows that many. */
+    static void updateVisibleInsertSlots();
+    static void updateVisibleSendSlots();
+    /** Rebuilds the routing pickers of every strip when any strip's routing or the sum buses changed
+        since the last call. */
+    static void refreshRoutingListsIfChanged();
+    /** Refills the input and output pickers, and with full the send pickers, keeping their choices. */
+    void rebuildRoutingLists(bool full);
+
+    // Channel record and clipboard ------------------------------------------------------------------------
+
+    /** The strip's channel record: type, number, name, colour, icon, group, toggles and "settings". */
+    juce::var toChannelVar() const;
+    /** Fills the channel clipboard with the chosen parts of the strip (bit mask, 63 all), hosted plug-in
+        states in full. */
+    void copyToClipboard(int partsMask);
+    /** The "Copy Channel" dialog: choose parts, then copy. Returns at once. */
+    void showCopyPartsDialog();
+
+    /** Process-wide channel clipboard: the copied record, the channel type it came from and whether
+        anything was copied yet. */
+    static inline juce::var clipboardRecord;
+    static inline int clipboardType = 0;
+    static inline bool clipboardFilled = false;
 
     /** The channel kind (the channel type as a number) and the number within that kind. */
     int kind() const noexcept { return (int) getType(); }
@@ -250,8 +339,15 @@ private:
         juce::String pluginState, pluginName, presetName;
     };
 
-    void rebuildIoLists(int inputId, int outputId);
+    /** With queue, only the chosen ids are selected now and the full refill waits for the rebuild queue. */
+    void rebuildIoLists(int inputId, int outputId, bool queue = false);
     void rebuildSendLists(const std::array<int, numSendSlots>& ids);
+    void createToggles();
+    void createFilterChips();
+    void createSplitHandles();
+    void registerLearnTargets();
+    void refreshToggleTitles();
+    void updateSlotRowVisibility();
     void selectInsertItem(int slot, int id, const juce::String& pluginName, bool missing);
     void restoreStoredParams(InsertEffect& effect, const std::vector<double>& stored, int np);
     void filterChanged(int filter);
@@ -259,8 +355,14 @@ private:
 
     AudioEngine::Channel channel;
     juce::String name;
+    juce::Colour colour{0xff4a4a50u};
+    int icon = 0;
     bool selected = false;
     bool applying = false;
+    bool wheelReentry = false;
+    bool slotLayout = false;
+    std::array<juce::Rectangle<int>, numElements> elementAreas;
+    std::array<bool, 2> filterHover{};
 
     std::array<int, numExtraAppSources> extraAppSources;
     std::array<int, numExtraInputs> extraInputs{};
@@ -287,6 +389,17 @@ private:
     std::array<std::unique_ptr<InsertSlotBox>, numSendSlots> sendBoxes;
     std::array<std::unique_ptr<SendLevelKnob>, numSendSlots> sendKnobs;
     std::array<std::unique_ptr<PrePostButton>, numSendSlots> prePostButtons;
+    std::array<std::unique_ptr<PrePostButton>, numSendSlots> sendMuteButtons;
+    std::unique_ptr<juce::Component> insertRows, sendRows;
+    std::unique_ptr<SmoothViewport> insertsView, sendsView;
+    std::array<std::unique_ptr<RoundToggle>, 4> toggles;
+    std::array<std::unique_ptr<ScChip>, 2> scChips;
+    std::array<std::unique_ptr<FilterHoverListener>, 2> filterHoverListeners;
+    std::unique_ptr<LearnClicker> learnClicker;
+    std::unique_ptr<ChildClickSelect> childClickSelect;
+    std::unique_ptr<MeterOverlay> overlay;
+    std::unique_ptr<SplitHandle> splitHandle;
+    std::array<std::unique_ptr<SplitHandle>, 6> resizeHandles;
 
     std::array<std::vector<float>, numInsertSlots> snapshots;
     std::array<const InsertEffect*, numInsertSlots> snapshotOwners{};

@@ -62,6 +62,59 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PrePostButton)
 };
 
+/** One of the strip's round state switches ("M", "S", "SAFE", "R"). A press followed by a sideways drag
+    of more than 6 px sweeps: the toggle takes the opposite of its state at the press, and every move
+    hands that state to onDragOver so the strip can paint it across its neighbours. Thread: message */
+class ChannelStrip::RoundToggle : public juce::Button
+{
+public:
+    /** Horizontal pixels of travel after which a press becomes a sweep. */
+    static constexpr int sweepStartDistance = 6;
+
+    RoundToggle(const juce::String& text, juce::Colour onColour);
+    ~RoundToggle() override;
+
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+    void clicked() override;
+    void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
+
+    /** Called with the swept state for every move of a sweep; empty means no sweeping. */
+    std::function<void(const juce::MouseEvent&, bool)> onDragOver;
+    /** Offered a Ctrl or Alt click; returning true replaces the normal toggle. */
+    std::function<bool(const juce::MouseEvent&)> onModifierClick;
+    const juce::Colour onColour;
+
+    bool isSweeping() const noexcept { return sweeping; }
+
+private:
+    bool sweepTarget = false;
+    bool sweeping = false;
+    float pressX = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RoundToggle)
+};
+
+/** The small "SC" button under a filter knob; orange while the filter has a side-chain source.
+    Thread: message */
+class ChannelStrip::ScChip : public juce::Button
+{
+public:
+    ScChip();
+    ~ScChip() override;
+    void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
+
+    /** True while a side-chain source is chosen for the chip's filter. */
+    std::function<bool()> isActive;
+
+    /** The chip's text colour when inactive: dim text on a light section, else a fixed light grey. */
+    static juce::Colour inactiveTextColour();
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ScChip)
+};
+
 /** A text glyph without background ("−", "+"). Thread: message */
 class ChannelStrip::GlyphButton : public juce::Button
 {

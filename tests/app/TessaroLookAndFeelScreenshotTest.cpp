@@ -3,6 +3,7 @@
 #include "app/DialogUtil.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
+#include "support/Artefacts.h"
 #include "support/ColourMatch.h"
 #include "support/MessagePump.h"
 #include "support/ThemeGuard.h"
@@ -15,17 +16,6 @@ namespace
 juce::Component* topModal()
 {
     return juce::ModalComponentManager::getInstance()->getModalComponent(0);
-}
-
-juce::File save(const juce::Image& image, const juce::String& name)
-{
-    const juce::File folder(TESSARO_ARTEFACT_DIR);
-    folder.createDirectory();
-    auto file = folder.getChildFile(name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    juce::PNGImageFormat().writeImageToStream(image, out);
-    return file;
 }
 
 Theme::Values preset(const juce::String& name)
@@ -70,7 +60,7 @@ TEST(TessaroLookAndFeelScreenshots, AlertAndMenuInTwoThemes)
         ASSERT_NE(alert, nullptr);
         ASSERT_TRUE(alert->isShowing());
         const auto alertShot = alert->createComponentSnapshot(alert->getLocalBounds());
-        EXPECT_TRUE(save(alertShot, "alert-" + slug).existsAsFile());
+        EXPECT_TRUE(saveArtefact(alertShot, "alert-" + slug).existsAsFile());
         EXPECT_EQ(alertShot.getPixelAt(alertShot.getWidth() / 2, 27), juce::Colour(0xff0c0d0fu))
             << "header rule";
         alertPanel[themeName] = alertShot.getPixelAt(12, alertShot.getHeight() / 2);
@@ -97,7 +87,7 @@ TEST(TessaroLookAndFeelScreenshots, AlertAndMenuInTwoThemes)
         ASSERT_NE(menuWindow, nullptr);
         ASSERT_TRUE(menuWindow->isShowing());
         const auto menuShot = menuWindow->createComponentSnapshot(menuWindow->getLocalBounds());
-        EXPECT_TRUE(save(menuShot, "menu-" + slug).existsAsFile());
+        EXPECT_TRUE(saveArtefact(menuShot, "menu-" + slug).existsAsFile());
         EXPECT_TRUE(coloursNear(menuShot.getPixelAt(menuShot.getWidth() - 4, menuShot.getHeight() / 2),
                                 Theme::topbarBg, 2));
         EXPECT_GE(menuWindow->getHeight(), 5 * 30) << "touch-sized items";

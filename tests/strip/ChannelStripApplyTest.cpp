@@ -6,8 +6,11 @@
 #include "plugins/PluginStateStore.h"
 #include "strip/ChannelStrip.h"
 #include "strip/StripButtons.h"
+#include "strip/ListRebuildQueue.h"
+#include "strip/SendLevelKnob.h"
 #include "strip/StripControls.h"
 #include "support/EngineRig.h"
+#include "support/MessagePump.h"
 #include "support/Signals.h"
 
 using Settings = ChannelStrip::Settings;
@@ -305,4 +308,107 @@ TEST(ChannelStripApply, InsertEditsSpreadToTheSameEffectOfTheOtherSelectedStrips
     a.applySettings(s);
     a.periodicUpdate();
     EXPECT_EQ(gateB->getParam(0), -12.0f);
+}
+
+TEST(ChannelStripApply, DuringABulkChangeThePickerRefillsWaitAndEachStripIsRefilledOnceAfterIt)
+{
+    StripRig r;
+    auto a = std::make_unique<ChannelStrip>(ChannelType::audio, 1);
+    auto b = std::make_unique<ChannelStrip>(ChannelType::audio, 2);
+    auto gone = std::make_unique<ChannelStrip>(ChannelType::aux, 1);
+    ASSERT_EQ(a->inputBox().getNumItems(), 7) << "None, 4 mono inputs, 2 pairs";
+    IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4", "In 5", "In 6", "In 7", "In 8"};
+    const int rowsBefore = ChannelStrip::visibleInsertRows();
+
+    auto s = voiceOnInput1();
+    s.inputId = IoRouting::inputPairId(3);
+    s.insertId[2] = gateType;
+    s.sendId[0] = IoRouting::sendIdForBus(2);
+    {
+        const BulkChange::Scope bulk;
+        for (auto* strip : {a.get(), b.get(), gone.get()})
+        {
+            strip->applySettings(s);
+            strip->applySettings(s);
+        }
+        // The choice holds at once, for captures and the engine, while the lists wait.
+        EXPECT_EQ(a->inputId(), IoRouting::inputPairId(3));
+        EXPECT_EQ(a->captureSettings().inputId, IoRouting::inputPairId(3));
+        EXPECT_EQ(a->inputBox().getNumItems(), 8) << "the old list and the chosen pair";
+        EXPECT_EQ(ChannelStrip::visibleInsertRows(), rowsBefore) << "no all-strip refresh inside";
+        auto& queue = ListRebuildQueue::instance();
+        EXPECT_EQ(queue.pending(), 3) << "each strip once, however often it was applied";
+        bool full = false;
+        EXPECT_TRUE(queue.isQueued(*a, full));
+        EXPECT_TRUE(full) << "the sends as well";
+        // A strip removed before its turn is passed over.
+        gone.reset();
+        queue.flush();
+        EXPECT_EQ(queue.pending(), 3) << "nothing is rebuilt while the bulk change runs";
+    }
+    ASSERT_TRUE(pumpMessagesUntil([] { return ListRebuildQueue::instance().pending() == 0; }));
+    for (auto* strip : {a.get(), b.get()})
+    {
+        EXPECT_EQ(strip->inputBox().getNumItems(), 13) << "None, 8 mono inputs, 4 pairs";
+        EXPECT_EQ(strip->inputId(), IoRouting::inputPairId(3));
+        EXPECT_EQ(strip->sendBox(0).getSelectedId(), IoRouting::sendIdForBus(2));
+    }
+}
+
+TEST(ChannelStripApply, StripsShowOneEmptySlotRowBelowTheLastUsedOne)
+{
+    StripRig r;
+    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2);
+    auto s = voiceOnInput1();
+    a.applySettings(s);
+    EXPECT_EQ(ChannelStrip::visibleInsertRows(), 1);
+    EXPECT_EQ(ChannelStrip::visibleSendRows(), 1);
+    EXPECT_TRUE(a.insertBox(0).isVisible());
+    EXPECT_FALSE(a.insertBox(1).isVisible());
+
+    s.insertId[1] = gateType;
+    s.sendId[0] = IoRouting::sendIdForBus(1);
+    b.applySettings(s);
+    EXPECT_EQ(ChannelStrip::visibleInsertRows(), 3);
+    EXPECT_EQ(ChannelStrip::visibleSendRows(), 2);
+    for (auto* strip : {&a, &b})
+    {
+        EXPECT_TRUE(strip->insertBox(2).isVisible());
+        EXPECT_FALSE(strip->insertBox(3).isVisible());
+        EXPECT_TRUE(strip->sendBox(1).isVisible());
+        EXPECT_TRUE(strip->sendKnob(1).isVisible());
+        EXPECT_FALSE(strip->sendBox(2).isVisible());
+        EXPECT_FALSE(strip->prePostButton(0).isVisible());
+    }
+    // A send's mute button shows only on a row with a destination.
+    EXPECT_TRUE(b.sendMuteButton(0).isVisible());
+    EXPECT_FALSE(a.sendMuteButton(0).isVisible());
+
+    s.insertId[3] = gateType;
+    a.applySettings(s);
+    EXPECT_EQ(ChannelStrip::visibleInsertRows(), 4) << "at most four";
+    b.applySettings(voiceOnInput1());
+    a.applySettings(voiceOnInput1());
+    EXPECT_EQ(ChannelStrip::visibleInsertRows(), 1);
+}
+
+TEST(ChannelStripApply, RoutingListsAreRebuiltOnlyWhenSomeStripsRoutingChanged)
+{
+    StripRig r;
+    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2);
+    ChannelStrip::refreshRoutingListsIfChanged();
+    auto stray = [&] { return a.outputBox().indexOfItemId(0x7777) >= 0; };
+    a.outputBox().addItem("stray", 0x7777);
+    ChannelStrip::refreshRoutingListsIfChanged();
+    EXPECT_TRUE(stray()) << "nothing changed, nothing rebuilt";
+    b.setName("Bass");
+    ChannelStrip::refreshRoutingListsIfChanged();
+    EXPECT_FALSE(stray()) << "a name the pickers show changed";
+
+    a.outputBox().addItem("stray", 0x7777);
+    const auto savedHook = IoNames::sumBusesHook;
+    IoNames::sumBusesHook = [] { return std::vector<std::pair<int, juce::String>>{{501, "Drums"}}; };
+    ChannelStrip::refreshRoutingListsIfChanged();
+    IoNames::sumBusesHook = savedHook;
+    EXPECT_FALSE(stray()) << "a new sum bus";
 }

@@ -21,3 +21,15 @@ private:
     juce::String name;
     std::function<void()> hook;
 };
+
+/** Makes the built-in theme of that name the current one; false when there is none. */
+inline bool applyBuiltInTheme(const juce::String& name)
+{
+    for (const auto& entry : Theme::builtInPresets())
+        if (entry.name == name)
+        {
+            Theme::apply(entry.values);
+            return true;
+        }
+    return false;
+}

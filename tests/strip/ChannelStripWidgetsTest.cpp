@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include "app/SmoothViewport.h"
+#include "setup/FaderMidi.h"
+#include "strip/ChannelStrip.h"
+#include "strip/StripButtons.h"
+#include "strip/StripControls.h"
+#include "strip/StripListeners.h"
+#include "support/EngineRig.h"
+#include "support/MessagePump.h"
+#include "support/MouseEvents.h"
+#include "support/PeerMouse.h"
+#include "support/ScreenReaderRunning.h"
+#include "support/X11Support.h"
+
+using Toggle = ChannelStrip::Toggle;
+
+namespace
+{
+const auto left = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+const auto right = juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier);
+
+/** The mixer area as a window on the display: strips side by side, 60 px wide, each with its round
+    toggles placed at the top. It counts the wheel events that reach it. */
+struct StripRow : juce::Component
+{
+    explicit StripRow(int count)
+    {
+        X11Support::tolerateXErrors();
+        setBounds(50, 50, 60 * count + 40, 400);
+        for (int i = 0; i < count; ++i)
+        {
+            auto strip = std::make_unique<ChannelStrip>(ChannelType::audio, i + 1);
+            strip->setBounds(60 * i, 0, 60, 400);
+            for (int t = 0; t < 4; ++t)
+                strip->toggle((Toggle) t).setBounds(4 + 13 * t, 4, 13, 13);
+            strip->highPassKnob().setBounds(10, 100, 40, 40);
+            strip->panKnob().setBounds(10, 150, 40, 40);
+            strip->addAndMakeVisible(strip->panKnob());
+            addAndMakeVisible(*strip);
+            strips.push_back(std::move(strip));
+        }
+        addToDesktop(0);
+        setVisible(true);
+    }
+
+    ~StripRow() override
+    {
+        ChannelStrip::deselectAll();
+        strips.clear();
+    }
+
+    void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override { ++wheelEvents; }
+
+    ChannelStrip& operator[](int i) { return *strips[(size_t) i]; }
+
+    EngineRig engine;
+    std::vector<std::unique_ptr<ChannelStrip>> strips;
+    int wheelEvents = 0;
+};
+
+juce::MouseWheelDetails wheel(float dx, float dy)
+{
+    juce::MouseWheelDetails w{};
+    w.deltaX = dx;
+    w.deltaY = dy;
+    w.isSmooth = true;
+    // A new gesture: the axis memory forgets the previous one.
+    isHorizontalWheelGesture(w, juce::Time::getMillisecondCounterHiRes() - 1000.0);
+    return w;
+}
+
+juce::Component* topModal()
+{
+    return juce::ModalComponentManager::getInstance()->getModalComponent(0);
+}
+} // namespace
+
+TEST(ChannelStripToggles, ASweepAcrossTheRowSetsTheSameToggleOfEveryStripItPasses)
+{
+    StripRow row(4);
+    auto& m = row[0].toggle(Toggle::mute);
+    m.mouseDown(mouseEventOn(m, {6.0f, 6.0f}, left));
+    m.mouseDrag(mouseEventOn(m, {12.0f, 6.0f}, left));
+    EXPECT_FALSE(m.getToggleState()) << "6 px is not yet a sweep";
+    m.mouseDrag(mouseEventOn(m, {13.0f, 6.0f}, left));
+    EXPECT_TRUE(m.getToggleState()) << "the first strip is muted once the pointer moved more than 6 px";
+    for (int i = 1; i < 4; ++i)
+    {
+        // Any height: only the horizontal position counts.
+        m.mouseDrag(mouseEventOn(m, {6.0f + 60.0f * (float) i, 250.0f}, left));
+        EXPECT_TRUE(row[i].toggle(Toggle::mute).getToggleState()) << i;
+    }
+    m.mouseUp(mouseEventOn(m, {186.0f, 250.0f}, left));
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_TRUE(row[i].toggle(Toggle::mute).getToggleState()) << i;
+        EXPECT_FALSE(row[i].toggle(Toggle::solo).getToggleState()) << i;
+        row[i].periodicUpdate();
+        EXPECT_TRUE(row[i].engineChannel().mute.load()) << i;
+    }
+
+    // A strip that is not showing is passed over; a right-button drag paints nothing.
+    row[2].setVisible(false);
+    auto& s = row[0].toggle(Toggle::solo);
+    s.mouseDown(mouseEventOn(s, {6.0f, 6.0f}, left));
+    for (float x : {20.0f, 80.0f, 140.0f, 200.0f})
+        s.mouseDrag(mouseEventOn(s, {x, 6.0f}, left));
+    s.mouseUp(mouseEventOn(s, {200.0f, 6.0f}, left));
+    const bool soloed[] = {true, true, false, true};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(row[i].toggle(Toggle::solo).getToggleState(), soloed[i]) << i;
+    auto& r = row[0].toggle(Toggle::arm);
+    r.mouseDown(mouseEventOn(r, {6.0f, 6.0f}, right));
+    r.mouseDrag(mouseEventOn(r, {80.0f, 6.0f}, right));
+    r.mouseUp(mouseEventOn(r, {80.0f, 6.0f}, right));
+    EXPECT_FALSE(row[1].toggle(Toggle::arm).getToggleState());
+}
+
+TEST(ChannelStripToggles, AltClickSolosOnlyThisChannelAndControlClickEveryOtherOne)
+{
+    StripRow row(3);
+    ScreenReaderRunning reader;
+    row[1].setName("Vox");
+    auto& solo = row[1].toggle(Toggle::solo);
+    auto clickWith = [&](juce::ModifierKeys::Flags flag)
+    {
+        const auto mods = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | flag);
+        solo.mouseDown(mouseEventOn(solo, {6.0f, 6.0f}, mods));
+        solo.mouseUp(mouseEventOn(solo, {6.0f, 6.0f}, mods));
+    };
+    row[0].toggle(Toggle::solo).setToggleState(true, juce::dontSendNotification);
+    clickWith(juce::ModifierKeys::altModifier);
+    EXPECT_EQ(std::vector<bool>({row[0].toggle(Toggle::solo).getToggleState(), solo.getToggleState(),
+                                 row[2].toggle(Toggle::solo).getToggleState()}),
+              std::vector<bool>({false, true, false}));
+    clickWith(juce::ModifierKeys::ctrlModifier);
+    EXPECT_EQ(std::vector<bool>({row[0].toggle(Toggle::solo).getToggleState(), solo.getToggleState(),
+                                 row[2].toggle(Toggle::solo).getToggleState()}),
+              std::vector<bool>({true, false, true}));
+    EXPECT_EQ(solo.getTitle(), "Solo Vox");
+    const auto spoken = reader.spokenTexts(2);
+    ASSERT_EQ(spoken.size(), 2u);
+    EXPECT_EQ(spoken[0], "Solo only on Vox");
+    EXPECT_EQ(spoken[1], "Solo on every channel except Vox");
+
+    // Solo safe has no exclusive form: Alt there is a plain toggle.
+    auto& safe = row[1].toggle(Toggle::safe);
+    EXPECT_FALSE(safe.onModifierClick);
+    EXPECT_FALSE(safe.isVisible()) << "shown as the ring on S";
+    safe.setToggleState(true, juce::dontSendNotification);
+    row[1].periodicUpdate();
+    EXPECT_TRUE((bool) solo.getProperties()["safeMark"]);
+    EXPECT_EQ(solo.getDescription(), "Solo Safe is on.");
+    EXPECT_TRUE(row[1].engineChannel().soloSafe.load());
+}
+
+TEST(ChannelStripLearn, ARightClickOpensTheLearnMenuOfTheRegisteredControl)
+{
+    StripRow row(1);
+    PeerMouse mouse(row);
+    auto& strip = row[0];
+    FaderMidi::learningTarget().clear();
+
+    mouse.press(strip.highPassKnob(), {20.0f, 20.0f}, right);
+    ASSERT_TRUE(pumpMessagesUntil([] { return topModal() != nullptr; }));
+    mouse.release(strip.highPassKnob(), {20.0f, 20.0f});
+    auto* menu = topModal();
+    ASSERT_NE(menu, nullptr);
+    menu->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+    menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(pumpMessagesUntil([] { return FaderMidi::learningTarget().isNotEmpty(); }));
+    EXPECT_EQ(FaderMidi::learningTarget(), strip.learnTargetId("hpf"));
+    EXPECT_EQ(strip.learnTargetId("hpf"), "0:1/hpf");
+    FaderMidi::learningTarget().clear();
+    ASSERT_TRUE(pumpMessagesUntil([] { return topModal() == nullptr; }));
+
+    // A control inside a registered one opens the registered one's menu; an unregistered one none.
+    juce::Component holder;
+    juce::TextButton inner;
+    holder.setBounds(0, 200, 60, 40);
+    inner.setBounds(5, 5, 30, 30);
+    holder.addAndMakeVisible(inner);
+    strip.addAndMakeVisible(holder);
+    strip.registerLearnTarget(holder, "send2");
+    mouse.press(inner, {10.0f, 10.0f}, right);
+    ASSERT_TRUE(pumpMessagesUntil([] { return topModal() != nullptr; }));
+    mouse.release(inner, {10.0f, 10.0f});
+    topModal()->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+    topModal()->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(pumpMessagesUntil([] { return FaderMidi::learningTarget().isNotEmpty(); }));
+    EXPECT_EQ(FaderMidi::learningTarget(), "0:1/send2");
+    FaderMidi::learningTarget().clear();
+    ASSERT_TRUE(pumpMessagesUntil([] { return topModal() == nullptr; }));
+
+    mouse.press(strip.panKnob(), {20.0f, 20.0f}, right);
+    mouse.release(strip.panKnob(), {20.0f, 20.0f});
+    EXPECT_FALSE(pumpMessagesUntil([] { return topModal() != nullptr; }, 300));
+    strip.removeChildComponent(&holder);
+}
+
+TEST(ChannelStripSelection, APlainPressOnAControlSelectsItsStripAlone)
+{
+    StripRow row(3);
+    PeerMouse mouse(row);
+    row[0].setSelected(true);
+    mouse.click(row[1].panKnob(), {20.0f, 20.0f}, left);
+    EXPECT_FALSE(row[0].isSelected());
+    EXPECT_TRUE(row[1].isSelected());
+    EXPECT_EQ(ChannelStrip::selectionAnchor().getComponent(), &row[1]);
+
+    // Shift or Control, a strip already selected among several, or a press on the strip's own
+    // background leave the selection alone.
+    const auto shiftClick =
+        juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+    mouse.click(row[2].panKnob(), {20.0f, 20.0f}, shiftClick);
+    EXPECT_FALSE(row[2].isSelected());
+    row[2].setSelected(true);
+    mouse.click(row[2].panKnob(), {20.0f, 20.0f}, left);
+    EXPECT_TRUE(row[1].isSelected());
+    EXPECT_TRUE(row[2].isSelected());
+    mouse.click(row[0], {30.0f, 380.0f}, left);
+    EXPECT_FALSE(row[0].isSelected());
+}
+
+TEST(ChannelStripFilters, TheStripKnowsWhileThePointerIsOverAFilterKnob)
+{
+    StripRow row(1);
+    PeerMouse mouse(row);
+    auto& strip = row[0];
+    mouse.move(strip, {30.0f, 300.0f});
+    EXPECT_FALSE(strip.filterHovered(0));
+    mouse.move(strip.highPassKnob(), {20.0f, 20.0f});
+    EXPECT_TRUE(strip.filterHovered(0));
+    EXPECT_FALSE(strip.filterHovered(1));
+    mouse.move(strip, {30.0f, 300.0f});
+    EXPECT_FALSE(strip.filterHovered(0));
+
+    // The SC chip follows the filter's side-chain source.
+    auto& chip = strip.scChip(1);
+    EXPECT_EQ(chip.getTitle(), "LPF sidechain");
+    ASSERT_TRUE(chip.isActive);
+    EXPECT_FALSE(chip.isActive());
+    ChannelStrip::FilterScSettings sc;
+    sc.src = 101;
+    strip.setFilterScSettings(1, sc, false);
+    EXPECT_TRUE(chip.isActive());
+    EXPECT_FALSE(strip.scChip(0).isActive());
+}
+
+TEST(ChannelStripWheel, VerticalWheelsScrollTheSlotsUnderThePointerAndTheRestGoesToTheArea)
+{
+    StripRow row(1);
+    auto& strip = row[0];
+    strip.setElementBounds(ChannelStrip::insertElement, {0, 100, 60, 44});
+    strip.setElementBounds(ChannelStrip::sendsElement, {0, 150, 60, 44});
+    auto& inserts = strip.insertsViewport();
+    auto& sends = strip.sendsViewport();
+    inserts.setBounds(strip.elementBounds(ChannelStrip::insertElement));
+    sends.setBounds(strip.elementBounds(ChannelStrip::sendsElement));
+    inserts.getViewedComponent()->setSize(60, 88);
+    sends.getViewedComponent()->setSize(60, 88);
+
+    auto turn = [&](juce::Point<float> at, juce::MouseWheelDetails w)
+    { strip.mouseWheelMove(mouseEventOn(strip, at, {}), w); };
+    turn({30.0f, 120.0f}, wheel(0.0f, -0.05f));
+    EXPECT_GT(inserts.getViewPositionY(), 0);
+    EXPECT_EQ(sends.getViewPositionY(), 0);
+    EXPECT_EQ(row.wheelEvents, 0);
+    turn({30.0f, 170.0f}, wheel(0.0f, -0.05f));
+    EXPECT_GT(sends.getViewPositionY(), 0);
+    EXPECT_EQ(row.wheelEvents, 0);
+    turn({30.0f, 300.0f}, wheel(0.0f, -0.05f));
+    EXPECT_EQ(row.wheelEvents, 1);
+
+    // Sideways goes to the area even over the slots.
+    const int insertsAt = inserts.getViewPositionY();
+    turn({30.0f, 120.0f}, wheel(-0.5f, 0.0f));
+    EXPECT_EQ(row.wheelEvents, 2);
+    EXPECT_EQ(inserts.getViewPositionY(), insertsAt);
+
+    // Slots with nothing to scroll hand the wheel back; it goes on to the area, once.
+    inserts.getViewedComponent()->setSize(60, 44);
+    turn({30.0f, 120.0f}, wheel(0.0f, -0.05f));
+    EXPECT_EQ(row.wheelEvents, 3);
+}
+
+TEST(ChannelStripOverlay, TheMeterOverlayLetsClicksThroughAndIsNotSeenByScreenReaders)
+{
+    EngineRig engine;
+    ChannelStrip strip(ChannelType::audio, 1);
+    bool self = true, children = true;
+    strip.meterOverlay().getInterceptsMouseClicks(self, children);
+    EXPECT_FALSE(self);
+    EXPECT_FALSE(children);
+    EXPECT_FALSE(strip.meterOverlay().isAccessible());
+    EXPECT_TRUE(strip.groupOrMasterType() == false);
+    ChannelStrip group(ChannelType::group, 1), master(ChannelType::master, 2);
+    EXPECT_TRUE(group.groupOrMasterType());
+    EXPECT_TRUE(master.groupOrMasterType());
+}
