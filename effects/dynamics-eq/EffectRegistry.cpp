@@ -3,6 +3,7 @@
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/EqEffect.h"
 #include "effects/dynamics-eq/Gate.h"
+#include "effects/time-pitch-colour/MeterSuite.h"
 
 namespace
 {
@@ -88,7 +89,7 @@ constexpr EffectType types[] = {
     {.typeId = 81, .menuName = "Digital Hall", .category = timeAndSpace},
     {.typeId = 106, .menuName = "Halo", .category = timeAndSpace},
     {.typeId = 114, .menuName = "Multi Drive", .category = colour},
-    {.typeId = 115, .menuName = "Meter Suite", .menuGroup = metering},
+    {.typeId = 115, .menuName = "Meter Suite", .make = makeMeterSuite, .menuGroup = metering},
     {.typeId = 116, .menuName = "DJ FX", .category = modulation},
     {.typeId = 121, .menuName = "Studio Preamp", .category = colour},
     // Known by name only: no type id of this system makes it.
