@@ -3,6 +3,7 @@
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/EqEffect.h"
 #include "effects/dynamics-eq/Gate.h"
+#include "effects/dynamics-eq/LoudnessTarget.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
 
 namespace
@@ -68,7 +69,7 @@ constexpr EffectType types[] = {
     {.typeId = 48, .otherName = "FET Comp", .category = dynamics},
     {.typeId = 49, .menuName = "Utility", .textPills = "Mode"},
     {.typeId = 51, .menuName = "Hum Remover", .menuGroup = cleanup},
-    {.typeId = 52, .menuName = "Loudness Target", .menuGroup = dynamics},
+    {.typeId = 52, .menuName = "Loudness Target", .make = makeLoudnessTarget, .menuGroup = dynamics},
     {.typeId = 53, .menuName = "De-plosive + De-click", .category = dynamics, .menuGroup = cleanup},
     {.typeId = 54, .menuName = "Feedback Killer", .menuGroup = cleanup},
     {.typeId = 55, .menuName = "Voice Changer", .category = pitch},
