@@ -2,6 +2,7 @@
 
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/EqEffect.h"
+#include "effects/dynamics-eq/FeedbackKiller.h"
 #include "effects/dynamics-eq/Gate.h"
 #include "effects/dynamics-eq/LoudnessTarget.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
@@ -71,7 +72,7 @@ constexpr EffectType types[] = {
     {.typeId = 51, .menuName = "Hum Remover", .menuGroup = cleanup},
     {.typeId = 52, .menuName = "Loudness Target", .make = makeLoudnessTarget, .menuGroup = dynamics},
     {.typeId = 53, .menuName = "De-plosive + De-click", .category = dynamics, .menuGroup = cleanup},
-    {.typeId = 54, .menuName = "Feedback Killer", .menuGroup = cleanup},
+    {.typeId = 54, .menuName = "Feedback Killer", .make = makeFeedbackKiller, .menuGroup = cleanup},
     {.typeId = 55, .menuName = "Voice Changer", .category = pitch},
     {.typeId = 56, .menuName = "Pitch Corrector", .category = pitch, .textPills = "Style|Scale|Snap to|Latency|Key Mode"},
     {.typeId = 57, .menuName = "Passive EQ", .category = equaliser},
