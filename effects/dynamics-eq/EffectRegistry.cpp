@@ -4,6 +4,7 @@
 #include "effects/dynamics-eq/EqEffect.h"
 #include "effects/dynamics-eq/FeedbackKiller.h"
 #include "effects/dynamics-eq/Gate.h"
+#include "effects/dynamics-eq/HumRemover.h"
 #include "effects/dynamics-eq/LoudnessTarget.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
 
@@ -69,7 +70,7 @@ constexpr EffectType types[] = {
     {.typeId = 47, .otherName = "Opto Comp", .category = dynamics},
     {.typeId = 48, .otherName = "FET Comp", .category = dynamics},
     {.typeId = 49, .menuName = "Utility", .textPills = "Mode"},
-    {.typeId = 51, .menuName = "Hum Remover", .menuGroup = cleanup},
+    {.typeId = 51, .menuName = "Hum Remover", .make = makeHumRemover, .menuGroup = cleanup},
     {.typeId = 52, .menuName = "Loudness Target", .make = makeLoudnessTarget, .menuGroup = dynamics},
     {.typeId = 53, .menuName = "De-plosive + De-click", .category = dynamics, .menuGroup = cleanup},
     {.typeId = 54, .menuName = "Feedback Killer", .make = makeFeedbackKiller, .menuGroup = cleanup},
