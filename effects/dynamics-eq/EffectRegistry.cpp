@@ -7,6 +7,7 @@
 #include "effects/dynamics-eq/HumRemover.h"
 #include "effects/dynamics-eq/LoudnessTarget.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
+#include "effects/time-pitch-colour/VuMeter.h"
 
 namespace
 {
@@ -63,7 +64,7 @@ constexpr EffectType types[] = {
     {.typeId = 40, .menuName = "Vocal Reverb", .category = timeAndSpace, .textPills = "Mode", .highlightedSection = "VOCAL"},
     {.typeId = 41, .otherName = "Studio Vocal Reverb", .category = timeAndSpace, .textPills = "Program", .highlightedSection = "DECAY SHAPE"},
     {.typeId = 42, .menuName = "Channel Strip"},
-    {.typeId = 43, .menuName = "VU Meter", .menuGroup = metering},
+    {.typeId = 43, .menuName = "VU Meter", .make = makeVuMeter, .menuGroup = metering},
     {.typeId = 44, .menuName = "Dezedu Rer-o", .category = dynamics},
     {.typeId = 45, .menuName = "Vinyl Noise", .category = modulation, .menuGroup = colour},
     {.typeId = 46, .menuName = "Tape Stop", .category = colour},
