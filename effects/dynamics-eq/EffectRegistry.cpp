@@ -6,6 +6,7 @@
 #include "effects/dynamics-eq/Gate.h"
 #include "effects/dynamics-eq/HumRemover.h"
 #include "effects/dynamics-eq/LoudnessTarget.h"
+#include "effects/time-pitch-colour/Meter.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
 #include "effects/time-pitch-colour/VuMeter.h"
 
@@ -37,7 +38,7 @@ constexpr EffectType types[] = {
     {.typeId = 10, .menuName = "Compander", .category = dynamics},
     {.typeId = 11, .menuName = "De-esser", .category = dynamics, .menuGroup = cleanup},
     {.typeId = 12, .menuName = "Tempo Detector", .menuGroup = metering},
-    {.typeId = 13, .menuName = "Meter", .menuGroup = metering},
+    {.typeId = 13, .menuName = "Meter", .make = makeMeter, .menuGroup = metering},
     {.typeId = 14, .menuName = "Spectrum", .menuGroup = metering},
     {.typeId = 16, .menuName = "Expander", .category = dynamics},
     {.typeId = 17, .menuName = "Harmonizer", .category = pitch},

@@ -18,12 +18,18 @@ struct Segment
     double seconds;
 };
 
-inline std::vector<float> tones(std::initializer_list<Segment> segments, double rate,
-                                double frequency = 1000.0)
+inline std::vector<float> tones(const std::vector<Segment>& segments, double rate);
+
+inline std::vector<float> tones(std::initializer_list<Segment> segments, double rate)
+{
+    return tones(std::vector<Segment>(segments), rate);
+}
+
+inline std::vector<float> tones(const std::vector<Segment>& segments, double rate)
 {
     std::vector<float> out;
     double phase = 0.0;
-    const double step = 2.0 * std::numbers::pi * frequency / rate;
+    const double step = 2.0 * std::numbers::pi * 1000.0 / rate;
     for (const auto& s : segments)
     {
         const double amplitude = std::pow(10.0, s.dbfs / 20.0);
@@ -35,6 +41,44 @@ inline std::vector<float> tones(std::initializer_list<Segment> segments, double 
         }
     }
     return out;
+}
+
+/** The stereo tone cases of the loudness-meter conformance suite, with the integrated loudness each
+    must read within 0.1 LU and, for the steady ones, the short-term and momentary loudness at the end. */
+struct IntegratedCase
+{
+    const char* name;
+    std::vector<Segment> segments;
+    float integrated;
+    float steadyAtEnd; // 0: not steady at the end
+};
+
+inline std::vector<IntegratedCase> integratedCases()
+{
+    return {
+        {"-23 dBFS, 20 s", {{-23, 20}}, -23.0f, -23.0f},
+        {"-33 dBFS, 20 s", {{-33, 20}}, -33.0f, -33.0f},
+        {"-36/-23/-36", {{-36, 10}, {-23, 60}, {-36, 10}}, -23.0f, 0},
+        {"-72/-36/-23/-36/-72", {{-72, 10}, {-36, 10}, {-23, 60}, {-36, 10}, {-72, 10}}, -23.0f, 0},
+        {"-26/-20/-26", {{-26, 20}, {-20, 20.1}, {-26, 20}}, -23.0f, 0},
+    };
+}
+
+/** The tone cases of the loudness-range conformance suite: the range within 1 LU. */
+struct RangeCase
+{
+    std::vector<Segment> segments;
+    float range;
+};
+
+inline std::vector<RangeCase> rangeCases()
+{
+    return {
+        {{{-20, 20}, {-30, 20}}, 10.0f},
+        {{{-20, 20}, {-15, 20}}, 5.0f},
+        {{{-40, 20}, {-20, 20}}, 20.0f},
+        {{{-50, 20}, {-35, 20}, {-20, 20}, {-35, 20}, {-50, 20}}, 15.0f},
+    };
 }
 
 /** The same segments repeated. */

@@ -23,40 +23,20 @@ class MeterSuiteAtRate : public testing::TestWithParam<double>
 {
 };
 
-struct LoudnessCase
-{
-    const char* name;
-    std::vector<Segment> segments;
-    float integrated;
-    float shortTermAtEnd; // 0: not checked
-};
 } // namespace
 
 TEST_P(MeterSuiteAtRate, IntegratedAndShortTermLoudnessOfTheConformanceTones)
 {
     // The stereo 1 kHz tone cases of the loudness-meter conformance suite: integrated within 0.1 LU.
     const double rate = GetParam();
-    const LoudnessCase cases[] = {
-        {"-23 dBFS, 20 s", {{-23, 20}}, -23.0f, -23.0f},
-        {"-33 dBFS, 20 s", {{-33, 20}}, -33.0f, -33.0f},
-        {"-36/-23/-36", {{-36, 10}, {-23, 60}, {-36, 10}}, -23.0f, 0},
-        {"-72/-36/-23/-36/-72", {{-72, 10}, {-36, 10}, {-23, 60}, {-36, 10}, {-72, 10}}, -23.0f, 0},
-        {"-26/-20/-26", {{-26, 20}, {-20, 20.1}, {-26, 20}}, -23.0f, 0},
-    };
-    for (const auto& c : cases)
+    for (const auto& c : LoudnessSignals::integratedCases())
     {
         SCOPED_TRACE(c.name);
         auto fx = preparedSuite(rate);
-        std::vector<float> signal;
-        for (const auto& s : c.segments)
-        {
-            const auto part = LoudnessSignals::tones({s}, rate);
-            signal.insert(signal.end(), part.begin(), part.end());
-        }
-        LoudnessSignals::feed(*fx, signal, 333);
+        LoudnessSignals::feed(*fx, LoudnessSignals::tones(c.segments, rate), 333);
         EXPECT_NEAR(fx->integratedLufs.load(), c.integrated, 0.1f);
-        if (c.shortTermAtEnd != 0)
-            EXPECT_NEAR(fx->shortTermLufs.load(), c.shortTermAtEnd, 0.1f);
+        if (c.steadyAtEnd != 0)
+            EXPECT_NEAR(fx->shortTermLufs.load(), c.steadyAtEnd, 0.1f);
     }
 }
 
@@ -84,27 +64,11 @@ TEST_P(MeterSuiteAtRate, LoudnessRangeOfTheConformanceTones)
 {
     // The range cases: two or five level steps of 20 s each; the range within 1 LU.
     const double rate = GetParam();
-    const struct
-    {
-        std::vector<Segment> segments;
-        float range;
-    } cases[] = {
-        {{{-20, 20}, {-30, 20}}, 10.0f},
-        {{{-20, 20}, {-15, 20}}, 5.0f},
-        {{{-40, 20}, {-20, 20}}, 20.0f},
-        {{{-50, 20}, {-35, 20}, {-20, 20}, {-35, 20}, {-50, 20}}, 15.0f},
-    };
-    for (const auto& c : cases)
+    for (const auto& c : LoudnessSignals::rangeCases())
     {
         SCOPED_TRACE(c.range);
         auto fx = preparedSuite(rate);
-        std::vector<float> signal;
-        for (const auto& s : c.segments)
-        {
-            const auto part = LoudnessSignals::tones({s}, rate);
-            signal.insert(signal.end(), part.begin(), part.end());
-        }
-        LoudnessSignals::feed(*fx, signal, 512);
+        LoudnessSignals::feed(*fx, LoudnessSignals::tones(c.segments, rate), 512);
         EXPECT_NEAR(fx->loudnessRange.load(), c.range, 1.0f);
     }
 }
