@@ -8,6 +8,7 @@
 #include "effects/dynamics-eq/LoudnessTarget.h"
 #include "effects/time-pitch-colour/Meter.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
+#include "effects/time-pitch-colour/Spectrum.h"
 #include "effects/time-pitch-colour/VuMeter.h"
 
 namespace
@@ -39,7 +40,7 @@ constexpr EffectType types[] = {
     {.typeId = 11, .menuName = "De-esser", .category = dynamics, .menuGroup = cleanup},
     {.typeId = 12, .menuName = "Tempo Detector", .menuGroup = metering},
     {.typeId = 13, .menuName = "Meter", .make = makeMeter, .menuGroup = metering},
-    {.typeId = 14, .menuName = "Spectrum", .menuGroup = metering},
+    {.typeId = 14, .menuName = "Spectrum", .make = makeSpectrum, .menuGroup = metering},
     {.typeId = 16, .menuName = "Expander", .category = dynamics},
     {.typeId = 17, .menuName = "Harmonizer", .category = pitch},
     {.typeId = 18, .menuName = "Auto Pan", .category = modulation},
