@@ -9,6 +9,7 @@
 #include "effects/time-pitch-colour/Meter.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
 #include "effects/time-pitch-colour/Spectrum.h"
+#include "effects/time-pitch-colour/TempoDetect.h"
 #include "effects/time-pitch-colour/VuMeter.h"
 
 namespace
@@ -38,7 +39,7 @@ constexpr EffectType types[] = {
     {.typeId = 9, .menuName = "Limiter", .category = dynamics},
     {.typeId = 10, .menuName = "Compander", .category = dynamics},
     {.typeId = 11, .menuName = "De-esser", .category = dynamics, .menuGroup = cleanup},
-    {.typeId = 12, .menuName = "Tempo Detector", .menuGroup = metering},
+    {.typeId = 12, .menuName = "Tempo Detector", .make = makeTempoDetect, .menuGroup = metering},
     {.typeId = 13, .menuName = "Meter", .make = makeMeter, .menuGroup = metering},
     {.typeId = 14, .menuName = "Spectrum", .make = makeSpectrum, .menuGroup = metering},
     {.typeId = 16, .menuName = "Expander", .category = dynamics},
