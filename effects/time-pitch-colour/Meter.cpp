@@ -5,14 +5,6 @@
 
 namespace
 {
-void raise(std::atomic<float>& held, float value) noexcept
-{
-    float current = held.load(std::memory_order_relaxed);
-    while (value > current && !held.compare_exchange_weak(current, value, std::memory_order_relaxed))
-    {
-    }
-}
-
 float levelDb(double linear) noexcept
 {
     return linear <= 0.00001 ? -100.0f : (float) (20.0 * std::log10(linear));
@@ -106,11 +98,11 @@ void Meter::process(float* left, float* right, int numSamples)
     }
     scopeCount.store(count + (unsigned int) numSamples, std::memory_order_release);
 
-    raise(peakHoldLeft, peakL);
-    raise(peakHoldRight, peakR);
+    raiseHeld(peakHoldLeft, peakL);
+    raiseHeld(peakHoldRight, peakR);
     rmsLeftDb.store(levelDb(std::sqrt(meanLL)), std::memory_order_relaxed);
     rmsRightDb.store(levelDb(std::sqrt(meanRR)), std::memory_order_relaxed);
-    raise(maxTruePeakDb, levelDb(blockTruePeak));
+    raiseHeld(maxTruePeakDb, levelDb(blockTruePeak));
     const double d = std::sqrt(meanLL * meanRR);
     correlation.store(d > 1e-9 ? (float) std::clamp(meanLR / d, -1.0, 1.0) : 0.0f, std::memory_order_relaxed);
 }

@@ -10,15 +10,6 @@ int histogramBin(double lufs) noexcept
 {
     return std::clamp((int) std::trunc((lufs + 70.0) * 10.0), 0, MeterSuite::histogramBins - 1);
 }
-
-/** Raises an atomic maximum; a reader that exchanges it with 0 loses no peak. */
-void raise(std::atomic<float>& held, float value) noexcept
-{
-    float current = held.load(std::memory_order_relaxed);
-    while (value > current && !held.compare_exchange_weak(current, value, std::memory_order_relaxed))
-    {
-    }
-}
 } // namespace
 
 MeterSuite::MeterSuite()
@@ -136,7 +127,7 @@ void MeterSuite::process(float* left, float* right, int numSamples)
         rmsDb[c].store(meanSquare[c] > 1e-10f ? 10.0f * std::log10(meanSquare[c]) : -100.0f,
                        std::memory_order_relaxed);
         for (auto& slot : peakHold)
-            raise(slot[c], peaks[c]);
+            raiseHeld(slot[c], peaks[c]);
     }
     if (callTp > 0.0f)
     {
