@@ -27,6 +27,11 @@ TempoTracker::TempoTracker()
     prepare(EngineRate::fallback);
 }
 
+void TempoTracker::setSettings(const Settings& newSettings) noexcept
+{
+    settings = newSettings;
+}
+
 void TempoTracker::prepare(double sampleRate)
 {
     rate = EngineRate::orFallback(sampleRate);
@@ -142,8 +147,9 @@ void TempoTracker::addOnset(float flux) noexcept
     onsetVariance += 0.02f * ((flux - onsetMean) * (flux - onsetMean) - onsetVariance);
     if (refractory > 0)
         --refractory;
-    if (flux > onsetMean + 1.75f * std::sqrt(juce::jmax(onsetVariance, 1.0e-9f)) && refractory == 0 &&
-        level > silenceLevel)
+    const float gateLevel = settings.gateLevel > 0.0f ? settings.gateLevel : silenceLevel;
+    if (flux > onsetMean + settings.onsetFactor * std::sqrt(juce::jmax(onsetVariance, 1.0e-9f)) &&
+        refractory == 0 && level > gateLevel)
     {
         ++onsetCount;
         refractory = (int) std::floor(framesPerSecond * 0.08f);
@@ -157,9 +163,9 @@ void TempoTracker::addOnset(float flux) noexcept
     if (++halfSecondCounter >= (int) std::floor(framesPerSecond * 0.5f))
     {
         halfSecondCounter = 0;
-        if (level > silenceLevel)
+        if (level > gateLevel)
         {
-            analyse(70.0f, 180.0f);
+            analyse(settings.minBpm, settings.maxBpm);
         }
         else
         {

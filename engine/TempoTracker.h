@@ -30,7 +30,20 @@ public:
     /** Below this smoothed power (10^-7.05) the signal counts as silence. */
     static const float silenceLevel;
 
+    /** What an analyser of its own may change: the onset threshold (standard deviations of the onset
+        function over its mean), the mean-square level below which the signal counts as silence, and
+        the tempo range of the autocorrelation. The defaults are the engine's monitor analysis. */
+    struct Settings
+    {
+        float onsetFactor = 1.75f;
+        float gateLevel = 0.0f; // 0: silenceLevel
+        float minBpm = 70.0f, maxBpm = 180.0f;
+    };
+
     TempoTracker();
+
+    /** Thread: audio (no locks, no allocation); takes effect at the next frame. */
+    void setSettings(const Settings& newSettings) noexcept;
 
     /** Sizes for a sample rate (hop 512 and frame 2048 at 88200 Hz and above, else 256 and 1024) and
         resets. Thread: message (or under the engine lock). */
@@ -82,6 +95,7 @@ private:
     static float medianOf(const float* values, int count) noexcept;
     static void append(float* values, int& count, int capacity, float value) noexcept;
 
+    Settings settings;
     double rate = EngineRate::fallback;
     int hop = 256;
     int frameLength = 1024;

@@ -2,7 +2,15 @@
 
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/EqEffect.h"
+#include "effects/dynamics-eq/FeedbackKiller.h"
 #include "effects/dynamics-eq/Gate.h"
+#include "effects/dynamics-eq/HumRemover.h"
+#include "effects/dynamics-eq/LoudnessTarget.h"
+#include "effects/time-pitch-colour/Meter.h"
+#include "effects/time-pitch-colour/MeterSuite.h"
+#include "effects/time-pitch-colour/Spectrum.h"
+#include "effects/time-pitch-colour/TempoDetect.h"
+#include "effects/time-pitch-colour/VuMeter.h"
 
 namespace
 {
@@ -31,9 +39,9 @@ constexpr EffectType types[] = {
     {.typeId = 9, .menuName = "Limiter", .category = dynamics},
     {.typeId = 10, .menuName = "Compander", .category = dynamics},
     {.typeId = 11, .menuName = "De-esser", .category = dynamics, .menuGroup = cleanup},
-    {.typeId = 12, .menuName = "Tempo Detector", .menuGroup = metering},
-    {.typeId = 13, .menuName = "Meter", .menuGroup = metering},
-    {.typeId = 14, .menuName = "Spectrum", .menuGroup = metering},
+    {.typeId = 12, .menuName = "Tempo Detector", .make = makeTempoDetect, .menuGroup = metering},
+    {.typeId = 13, .menuName = "Meter", .make = makeMeter, .menuGroup = metering},
+    {.typeId = 14, .menuName = "Spectrum", .make = makeSpectrum, .menuGroup = metering},
     {.typeId = 16, .menuName = "Expander", .category = dynamics},
     {.typeId = 17, .menuName = "Harmonizer", .category = pitch},
     {.typeId = 18, .menuName = "Auto Pan", .category = modulation},
@@ -59,17 +67,17 @@ constexpr EffectType types[] = {
     {.typeId = 40, .menuName = "Vocal Reverb", .category = timeAndSpace, .textPills = "Mode", .highlightedSection = "VOCAL"},
     {.typeId = 41, .otherName = "Studio Vocal Reverb", .category = timeAndSpace, .textPills = "Program", .highlightedSection = "DECAY SHAPE"},
     {.typeId = 42, .menuName = "Channel Strip"},
-    {.typeId = 43, .menuName = "VU Meter", .menuGroup = metering},
+    {.typeId = 43, .menuName = "VU Meter", .make = makeVuMeter, .menuGroup = metering},
     {.typeId = 44, .menuName = "Dezedu Rer-o", .category = dynamics},
     {.typeId = 45, .menuName = "Vinyl Noise", .category = modulation, .menuGroup = colour},
     {.typeId = 46, .menuName = "Tape Stop", .category = colour},
     {.typeId = 47, .otherName = "Opto Comp", .category = dynamics},
     {.typeId = 48, .otherName = "FET Comp", .category = dynamics},
     {.typeId = 49, .menuName = "Utility", .textPills = "Mode"},
-    {.typeId = 51, .menuName = "Hum Remover", .menuGroup = cleanup},
-    {.typeId = 52, .menuName = "Loudness Target", .menuGroup = dynamics},
+    {.typeId = 51, .menuName = "Hum Remover", .make = makeHumRemover, .menuGroup = cleanup},
+    {.typeId = 52, .menuName = "Loudness Target", .make = makeLoudnessTarget, .menuGroup = dynamics},
     {.typeId = 53, .menuName = "De-plosive + De-click", .category = dynamics, .menuGroup = cleanup},
-    {.typeId = 54, .menuName = "Feedback Killer", .menuGroup = cleanup},
+    {.typeId = 54, .menuName = "Feedback Killer", .make = makeFeedbackKiller, .menuGroup = cleanup},
     {.typeId = 55, .menuName = "Voice Changer", .category = pitch},
     {.typeId = 56, .menuName = "Pitch Corrector", .category = pitch, .textPills = "Style|Scale|Snap to|Latency|Key Mode"},
     {.typeId = 57, .menuName = "Passive EQ", .category = equaliser},
@@ -88,7 +96,7 @@ constexpr EffectType types[] = {
     {.typeId = 81, .menuName = "Digital Hall", .category = timeAndSpace},
     {.typeId = 106, .menuName = "Halo", .category = timeAndSpace},
     {.typeId = 114, .menuName = "Multi Drive", .category = colour},
-    {.typeId = 115, .menuName = "Meter Suite", .menuGroup = metering},
+    {.typeId = 115, .menuName = "Meter Suite", .make = makeMeterSuite, .menuGroup = metering},
     {.typeId = 116, .menuName = "DJ FX", .category = modulation},
     {.typeId = 121, .menuName = "Studio Preamp", .category = colour},
     // Known by name only: no type id of this system makes it.

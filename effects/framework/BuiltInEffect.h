@@ -54,7 +54,7 @@ template <std::size_t N> constexpr int keySourceIndex(const ParamInfo (&table)[N
 constexpr bool knownUnit(const char* unit) noexcept
 {
     for (const char* u :
-         {"", "%", "dB", "ms", "Hz", ":1", "s", "deg", "x", "BPM", "st", "dBFS", "LUFS", "ct"})
+         {"", "%", "dB", "ms", "Hz", ":1", "s", "deg", "x", "BPM", "st", "dBFS", "LUFS", "dBTP", "ct"})
         if (sameText(unit, u))
             return true;
     return false;
@@ -138,8 +138,11 @@ template <std::size_t N> constexpr bool check(const ParamInfo (&table)[N])
     (the "@key" row), and loads the defaults once, at construction. The table is checked when the effect
     is compiled. The effect writes `prepare`, `reset` and one kernel: `process`, or `processWithKey` when
     its table has a "@key" row (the base then routes `process` to it without a key).
+
+    An effect that editors and panels know by an interface of its own (one that derives from
+    `InsertEffect` and publishes readings) names that interface as the second argument.
 */
-template <typename Effect> class BuiltInEffect : public InsertEffect
+template <typename Effect, typename Interface = InsertEffect> class BuiltInEffect : public Interface
 {
 public:
     int typeId() const final { return Effect::identity.typeId; }
@@ -151,7 +154,7 @@ public:
     /** Thread: audio (no locks, no allocation). */
     void process(float* left, float* right, int numSamples) override
     {
-        processWithKey(left, right, nullptr, nullptr, numSamples);
+        this->processWithKey(left, right, nullptr, nullptr, numSamples);
     }
 
 protected:
@@ -159,11 +162,13 @@ protected:
     {
         static_assert(std::is_base_of_v<BuiltInEffect, Effect>,
                       "an effect derives from BuiltInEffect<itself>");
+        static_assert(std::is_base_of_v<InsertEffect, Interface>, "an effect interface is an InsertEffect");
         static_assert(Effect::identity.typeId > 0 &&
                           Effect::identity.typeId < EffectRegistry::firstHostedTypeId,
                       "a built-in type id lies between 1 and the hosted range");
         static_assert(*Effect::identity.name != 0, "a built-in effect has a name");
-        static_assert(std::size(Effect::paramTable) <= (std::size_t) maxParams, "at most 1500 parameters");
+        static_assert(std::size(Effect::paramTable) <= (std::size_t) InsertEffect::maxParams,
+                      "at most 1500 parameters");
         static_assert(ParamTable::check(Effect::paramTable));
 
         using Kernel = void (Effect::*)(float*, float*, int);
@@ -178,7 +183,7 @@ protected:
                 ownProcess && !ownKeyed,
                 "an effect without a \"@key\" parameter implements process (and not processWithKey)");
 
-        loadDefaults();
+        this->loadDefaults();
     }
 };
 

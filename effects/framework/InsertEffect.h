@@ -98,6 +98,16 @@ public:
 
     static float toDb(float linear) noexcept;
 
+    /** Raises a held peak that a reader takes by exchanging it with 0, so no peak is lost between two
+        reads. Thread: audio (no locks, no allocation). */
+    static void raiseHeld(std::atomic<float>& held, float value) noexcept
+    {
+        float current = held.load(std::memory_order_relaxed);
+        while (value > current && !held.compare_exchange_weak(current, value, std::memory_order_relaxed))
+        {
+        }
+    }
+
     /** The settings clipboard (EffectClipboard): copies every parameter value with the type id. */
     void copyToClipboard() const;
     /** True when the clipboard holds values of this type, as many as this effect has parameters. */

@@ -10,7 +10,10 @@ TEST(EffectRegistry, BuiltTypesComeWithTheirIdNameAndDefaults)
         const char* name;
         int numParams;
     };
-    for (const Case c : {Case{2, "Gate", 12}, Case{3, "EQ", 38}, Case{4, "Compressor", 10}})
+    for (const Case c :
+         {Case{2, "Gate", 12}, Case{3, "EQ", 38}, Case{4, "Compressor", 10}, Case{12, "Tempo Detector", 7},
+          Case{13, "Meter", 3}, Case{14, "Spectrum", 7}, Case{43, "VU Meter", 4}, Case{51, "Hum Remover", 4},
+          Case{52, "Loudness Target", 5}, Case{54, "Feedback Killer", 8}, Case{115, "Meter Suite", 7}})
     {
         SCOPED_TRACE(c.name);
         auto fx = createEffect(c.typeId);

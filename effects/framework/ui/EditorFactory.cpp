@@ -2,12 +2,19 @@
 
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "effects/framework/InsertEffect.h"
+#include "effects/time-pitch-colour/VuMeterEffect.h"
 
 namespace
 {
 juce::Component* noEditor(InsertEffect&)
 {
     return nullptr;
+}
+
+juce::Component* vuMeterEditor(InsertEffect& effect)
+{
+    // The needle editor is not part of this build: a VU Meter gets the generic editor meanwhile.
+    return dynamic_cast<VuMeterEffect*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
 }
 
 juce::Component* subBoosterEditor(InsertEffect& effect)
@@ -27,10 +34,9 @@ struct EditorRow
 // These editors are made from their effects' own classes. Until an effect type of this build is of
 // that class, no effect of the id can be, and it gets no editor.
 constexpr EditorRow editors[] = {
-    {42, noEditor}, // Channel Strip
-    {43, noEditor}, // VU Meter
-    {44, noEditor}, // bus compressor
-    {46, noEditor}, // Tape Stop
+    {42, noEditor},                         // Channel Strip
+    {43, vuMeterEditor},    {44, noEditor}, // bus compressor
+    {46, noEditor},                         // Tape Stop
     {68, subBoosterEditor},
 };
 } // namespace

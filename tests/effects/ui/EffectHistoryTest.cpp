@@ -183,10 +183,10 @@ TEST(EditorFactory, GenericEditorWhereNoOtherFitsAndNullForMismatchedClasses)
         if (!c.generic)
             EXPECT_EQ(editor, nullptr) << c.type;
     }
-    for (int type : {2, 3, 4})
+    for (int type : {2, 3, 4, 12, 13, 14, 43, 51, 52, 54, 115})
     {
         auto effect = createEffect(type);
         std::unique_ptr<juce::Component> editor(createEffectEditor(*effect));
-        EXPECT_NE(editor, nullptr) << type;
+        EXPECT_NE(dynamic_cast<GenericEffectEditor*>(editor.get()), nullptr) << type;
     }
 }

@@ -1,0 +1,68 @@
+#include "effects/time-pitch-colour/VuMeter.h"
+
+#include <algorithm>
+#include <cmath>
+
+void VuMeter::prepare(double sampleRate, int)
+{
+    rate = sampleRate;
+    reset();
+}
+
+void VuMeter::reset()
+{
+    envelope[0] = envelope[1] = 0.0f;
+    holdSamples[0] = holdSamples[1] = 0;
+    gainReductionDb.exchange(-30.0f);
+    meterValue1.exchange(-30.0f);
+    meterValue2.exchange(0.0f);
+    meterValue3.exchange(0.0f);
+}
+
+void VuMeter::process(float* left, float* right, int numSamples)
+{
+    const bool ppm = getParam(mode) > 0.5f;
+    const float calibrations[4] = {-20.0f, -18.0f, -14.0f, -12.0f};
+    const float calibrationDb = calibrations[std::clamp((int) std::lround(getParam(calibration)), 0, 3)];
+    const auto fs = (float) rate;
+    const float attack = ppm ? 0.005f : 0.065f, releaseTime = ppm ? 0.65f : 0.065f;
+    const float attackCoeff = 1.0f - std::exp(-1.0f / (fs * attack));
+    const float releaseCoeff = 1.0f - std::exp(-1.0f / (fs * releaseTime));
+    const int holdLength = (int) (getParam(peakHold) * fs);
+    const float scale = ppm ? 1.0f : 1.11f;
+    std::atomic<float>* levels[2] = {&gainReductionDb, &meterValue1};
+    std::atomic<float>* lamps[2] = {&meterValue2, &meterValue3};
+
+    for (int c = 0; c < 2; ++c)
+    {
+        const float* data = c == 0 ? left : right;
+        float e = envelope[c];
+        bool lit = false;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float a = std::abs(data[i]);
+            e += (a - e) * (a > e ? attackCoeff : releaseCoeff);
+            lit = lit || a >= 0.966f;
+        }
+        envelope[c] = e;
+        holdSamples[c] = lit ? holdLength : std::max(0, holdSamples[c] - numSamples);
+        levels[c]->store(20.0f * std::log10(std::max(scale * e, 1e-6f)) - calibrationDb,
+                         std::memory_order_relaxed);
+        lamps[c]->store(holdSamples[c] > 0 ? 1.0f : 0.0f, std::memory_order_relaxed);
+    }
+}
+
+float VuMeter::vuLevel(int channel) const
+{
+    return ((channel & 1) == 0 ? gainReductionDb : meterValue1).load(std::memory_order_relaxed);
+}
+
+bool VuMeter::peakLit(int channel) const
+{
+    return ((channel & 1) == 0 ? meterValue2 : meterValue3).load(std::memory_order_relaxed) > 0.5f;
+}
+
+std::unique_ptr<InsertEffect> makeVuMeter()
+{
+    return makeEffect<VuMeter>();
+}

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "effects/time-pitch-colour/TempoDetect.h"
+#include "engine/BeatClock.h"
+#include "engine/MixSwitches.h"
+#include "support/ClickTrack.h"
+#include "support/Signals.h"
+
+namespace
+{
+/** The beat clock is process-wide: each test that lets the detector write it puts it back. */
+struct BeatClockScope
+{
+    BeatClockScope() : bpm(BeatClock::bpm().load()), source(BeatClock::tempoSource().load()) {}
+    ~BeatClockScope()
+    {
+        BeatClock::bpm() = bpm;
+        BeatClock::tempoSource() = source;
+    }
+    float bpm;
+    int source;
+};
+
+void run(InsertEffect& fx, std::vector<float> mono, int block = 512)
+{
+    auto right = mono;
+    for (int at = 0; at < (int) mono.size(); at += block)
+    {
+        const int n = std::min(block, (int) mono.size() - at);
+        fx.run(mono.data() + at, right.data() + at, nullptr, nullptr, n);
+    }
+}
+
+class TempoDetectAtRate : public testing::TestWithParam<double>
+{
+};
+} // namespace
+
+TEST_P(TempoDetectAtRate, FindsTheTempoOfDrumLoopsFrom70To180Bpm)
+{
+    // "Auto" shows the tempo folded into 75..170 BPM: 70 reads 140 and 180 reads 90. A tempo whose half
+    // also lies in that range (above 150) is read as either: the analyser leans toward 120 BPM, and
+    // a loop with its snare on 2 and 4 is as much half-time as it is in time.
+    const double rate = GetParam();
+    BeatClockScope clock;
+    struct Case
+    {
+        double bpm;
+        float shown;
+        bool orHalf = false;
+    };
+    for (const Case c : {Case{70, 140}, Case{85, 85}, Case{100, 100}, Case{120, 120}, Case{128, 128},
+                         Case{140, 140}, Case{160, 160, true}, Case{180, 90}})
+    {
+        SCOPED_TRACE(testing::Message() << c.bpm << " BPM");
+        TempoDetect fx;
+        fx.prepare(rate, 512);
+        fx.setParam(TempoDetect::apply, 0.0f);
+        run(fx, drumLoop(c.bpm, rate, 20.0));
+        EXPECT_EQ(fx.meterValue3.load(), 1.0f) << "locked";
+        const float shown = fx.gainReductionDb.load();
+        if (c.orHalf && std::abs(shown - c.shown / 2) <= 1.0f)
+            EXPECT_NEAR(shown, c.shown / 2, 1.0f);
+        else
+            EXPECT_NEAR(shown, c.shown, 1.0f);
+        EXPECT_GT(fx.meterValue2.load(), 20.0f) << "onsets counted";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, TempoDetectAtRate, testing::Values(44100.0, 48000.0, 96000.0));
+
+TEST(TempoDetect, OctaveChoiceHalvesOrDoublesTheShownTempo)
+{
+    const auto loop = drumLoop(140.0, 48000.0, 16.0);
+    struct Case
+    {
+        float octave, shown;
+    };
+    for (const Case c : {Case{0, 70}, Case{1, 140}, Case{2, 280}})
+    {
+        TempoDetect fx;
+        fx.prepare(48000.0, 512);
+        fx.setParam(TempoDetect::apply, 0.0f);
+        fx.setParam(TempoDetect::octave, c.octave);
+        run(fx, loop);
+        EXPECT_NEAR(fx.gainReductionDb.load(), c.shown, 2.0f) << c.octave;
+    }
+}
+
+TEST(TempoDetect, AppliesALockedTempoToTheBeatClockButNotAgainstAMidiClock)
+{
+    BeatClockScope clock;
+    const auto loop = drumLoop(124.0, 48000.0, 16.0);
+    {
+        BeatClock::tempoSource() = BeatClock::manualTempo;
+        BeatClock::bpm() = 90.0f;
+        TempoDetect fx;
+        fx.prepare(48000.0, 512);
+        run(fx, loop);
+        EXPECT_NEAR(BeatClock::bpm().load(), 124.0f, 1.0f);
+        EXPECT_EQ(BeatClock::tempoSource().load(), BeatClock::detectedTempo);
+        // Once: after the first write the clock stays where it is put.
+        fx.setParam(TempoDetect::mode, 1.0f);
+        fx.setParam(TempoDetect::redetect, 1.0f);
+        run(fx, loop);
+        EXPECT_EQ(fx.getParam(TempoDetect::redetect), 0.0f);
+        BeatClock::bpm() = 100.0f;
+        run(fx, loop);
+        EXPECT_EQ(BeatClock::bpm().load(), 100.0f);
+    }
+    {
+        BeatClock::tempoSource() = BeatClock::midiClockTempo;
+        BeatClock::bpm() = 90.0f;
+        TempoDetect fx;
+        fx.prepare(48000.0, 512);
+        run(fx, loop);
+        EXPECT_EQ(fx.meterValue3.load(), 1.0f);
+        EXPECT_EQ(BeatClock::bpm().load(), 90.0f);
+        EXPECT_EQ(BeatClock::tempoSource().load(), BeatClock::midiClockTempo);
+    }
+}
+
+TEST(TempoDetect, SilenceDropsTheConfidenceAndKeepsTheLockedTempo)
+{
+    BeatClockScope clock;
+    TempoDetect fx;
+    fx.prepare(48000.0, 512);
+    fx.setParam(TempoDetect::apply, 0.0f);
+    run(fx, std::vector<float>(48000, 0.0f));
+    EXPECT_EQ(fx.gainReductionDb.load(), 0.0f);
+    EXPECT_EQ(fx.meterValue1.load(), 0.0f);
+    run(fx, drumLoop(110.0, 48000.0, 16.0));
+    ASSERT_EQ(fx.meterValue3.load(), 1.0f);
+    // The analyser's level falls with a 0.4 s time constant; well before 8 s it is below the gate.
+    run(fx, std::vector<float>(48000 * 8, 0.0f));
+    EXPECT_EQ(fx.meterValue1.load(), 0.0f);
+    EXPECT_NEAR(fx.gainReductionDb.load(), 110.0f, 1.0f);
+}
+
+TEST(TempoDetect, CrossedRangeStillSpansFiveBpmAndTheAudioPassesUntouched)
+{
+    EXPECT_EQ(TempoDetect::searchRange(150, 100), std::make_pair(95.0f, 155.0f));
+    EXPECT_EQ(TempoDetect::searchRange(120, 120), std::make_pair(115.0f, 125.0f));
+    EXPECT_EQ(TempoDetect::searchRange(80, 160), std::make_pair(80.0f, 160.0f));
+
+    TempoDetect fx;
+    fx.prepare(48000.0, 4096);
+    const auto loop = drumLoop(120.0, 48000.0, 1.0);
+    auto l = loop, r = loop;
+    fx.run(l.data(), r.data(), nullptr, nullptr, (int) l.size());
+    EXPECT_EQ(l, loop);
+    EXPECT_EQ(r, loop);
+}
