@@ -291,8 +291,14 @@ TEST_F(EffectWindowTest, NewWindowsGoBesideTheirAnchorAndCascade)
         placeEffectWindow(w, anchor, anchor.getCentreX());
         const auto asked = w.getScreenPosition();
         // The next window looks at where this one is, so it must really be there first.
-        EXPECT_TRUE(WindowSettling::waitUntilAt(w, asked))
-            << asked.toString() << " became " << w.getScreenPosition().toString();
+        if (!WindowSettling::waitUntilAt(w, asked))
+        {
+            int x = 0, y = 0;
+            X11Support::serverPosition(w.getPeer()->getNativeHandle(), x, y);
+            ADD_FAILURE() << "asked for " << asked.toString() << ", the window is at "
+                          << w.getScreenPosition().toString() << ", the display server has it at " << x
+                          << ", " << y;
+        }
         corners.push_back(w.getScreenPosition());
     }
     EXPECT_EQ(corners[0].y, anchor.getBottom() + 8);
