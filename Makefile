@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test clean
+.PHONY: deps configure build run test format-check clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -18,8 +18,13 @@ run: build
 	@if [ -n "$$DISPLAY" ]; then $(BUILD_DIR)/TessaroNomi; \
 	else echo "No DISPLAY: starting under xvfb-run"; xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD_DIR)/TessaroNomi; fi
 
+# The house format first, then every test once: a test that fails now and then is a fault to find.
 test: build
-	@cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j $(JOBS) --timeout 600 --repeat until-pass:2
+	@bash scripts/check-format.sh
+	@cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j $(JOBS) --timeout 600
+
+format-check:
+	@bash scripts/check-format.sh
 
 clean:
 	@rm -rf $(BUILD_DIR)

@@ -1,6 +1,7 @@
 #include "app/A11yContextMenuKey.h"
 
 #include "app/A11y.h"
+#include "app/DelayedCall.h"
 #include "app/Lang.h"
 #include "platform/ApplicationsKey.h"
 
@@ -200,17 +201,17 @@ int modalCount()
 // A menu shows itself as a new modal component or a new desktop window.
 void checkMenuAppeared(juce::WeakReference<juce::Component> control, int modalsBefore, int windowsBefore)
 {
-    juce::Timer::callAfterDelay(A11y::ContextMenuKey::menuCheckDelayMs,
-                                [control, modalsBefore, windowsBefore]
-                                {
-                                    auto* c = control.get();
-                                    if (c == nullptr)
-                                        return;
-                                    if (modalCount() > modalsBefore || desktopWindowCount() > windowsBefore)
-                                        return;
-                                    if (c->hasKeyboardFocus(false))
-                                        announceNoMenu();
-                                });
+    DelayedCall::after(A11y::ContextMenuKey::menuCheckDelayMs,
+                       [control, modalsBefore, windowsBefore]
+                       {
+                           auto* c = control.get();
+                           if (c == nullptr)
+                               return;
+                           if (modalCount() > modalsBefore || desktopWindowCount() > windowsBefore)
+                               return;
+                           if (c->hasKeyboardFocus(false))
+                               announceNoMenu();
+                       });
 }
 } // namespace
 

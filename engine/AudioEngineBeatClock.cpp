@@ -53,7 +53,7 @@ void AudioEngine::advanceBeatClock(const BlockInfo& info) noexcept
 
     if (sync.isEnabled())
     {
-        const double nowMs = MidiSyncReader::nowMs();
+        const double nowMs = sync.millisecondClock();
         if (!sync.isMtcMode() && sync.isReceiving(nowMs))
         {
             const float measured = sync.getClockBpm();

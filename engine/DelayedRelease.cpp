@@ -1,43 +1,51 @@
 #include "engine/DelayedRelease.h"
 
-#include <juce_events/juce_events.h>
+DelayedRelease::~DelayedRelease()
+{
+    stopTimer();
+}
 
 void DelayedRelease::keep(std::shared_ptr<const void> held)
 {
-    if (held == nullptr)
-        return;
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    if (mm == nullptr)
+    if (held == nullptr || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
         return;
 
-    const void* key = held.get();
+    const std::lock_guard<std::mutex> guard(lock);
+    kept.push_back(
+        {std::move(held), juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax(0, delayMs)});
+    // Started only when idle: restarting a running timer would put its next call off again.
+    if (!isTimerRunning())
+        startTimer(juce::jmax(1, delayMs));
+}
+
+void DelayedRelease::timerCallback()
+{
+    std::vector<Kept> due;
     {
-        const std::lock_guard<std::mutex> guard(store->lock);
-        store->held.push_back(std::move(held));
-    }
-    std::weak_ptr<Store> weak = store;
-    auto release = [weak, key]
-    {
-        auto s = weak.lock();
-        if (s == nullptr)
-            return;
-        std::shared_ptr<const void> last;
+        const std::lock_guard<std::mutex> guard(lock);
+        const auto now = juce::Time::getMillisecondCounter();
+        // The counter wraps after 49 days: compare differences, not values.
+        auto isDue = [now](const Kept& k) { return (juce::int32)(now - k.releaseAtMs) >= 0; };
+        for (auto it = kept.begin(); it != kept.end();)
         {
-            const std::lock_guard<std::mutex> guard(s->lock);
-            for (auto it = s->held.begin(); it != s->held.end(); ++it)
-                if (it->get() == key)
-                {
-                    last = std::move(*it);
-                    s->held.erase(it);
-                    break;
-                }
+            if (isDue(*it))
+            {
+                due.push_back(std::move(*it));
+                it = kept.erase(it);
+            }
+            else
+                ++it;
         }
-        // `last` is deleted here, outside the lock.
-    };
-    const int delay = delayMs;
-    auto schedule = [release, delay] { juce::Timer::callAfterDelay(delay, release); };
-    if (mm->isThisTheMessageThread())
-        schedule();
-    else
-        juce::MessageManager::callAsync(schedule);
+
+        if (kept.empty())
+            stopTimer();
+        else
+        {
+            juce::int32 next = delayMs;
+            for (const auto& k : kept)
+                next = juce::jmin(next, (juce::int32)(k.releaseAtMs - now));
+            startTimer(juce::jmax(1, (int) next));
+        }
+    }
+    // `due` is deleted here, outside the lock.
 }

@@ -45,11 +45,11 @@ public:
 
     /** Whether a clock tick or quarter frame came recently (500 ms for clock, 250 ms for time code).
         Thread: any. */
-    bool isReceiving() const noexcept { return isReceiving(nowMs()); }
+    bool isReceiving() const noexcept { return isReceiving(millisecondClock()); }
     bool isReceiving(double nowMilliseconds) const noexcept;
 
     /** Enabled, running (or in time-code mode) and receiving. Thread: any. */
-    bool isLocked() const noexcept { return isLocked(nowMs()); }
+    bool isLocked() const noexcept { return isLocked(millisecondClock()); }
     bool isLocked(double nowMilliseconds) const noexcept;
 
     bool isEnabled() const noexcept { return enabled.load(); }
@@ -68,6 +68,10 @@ public:
 
     /** The high-resolution counter in milliseconds, the time base of every arrival time. Thread: any. */
     static double nowMs() noexcept;
+
+    /** The clock that "now" is read from, against the arrival times (replaceable by tests; set before
+        the reader is in use). */
+    double (*millisecondClock)() noexcept = &MidiSyncReader::nowMs;
 
 private:
     void handleTimecode(const juce::uint8* data, int size, double arrivalMs);

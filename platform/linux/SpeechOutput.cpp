@@ -5,8 +5,12 @@
 #include <libspeechd.h>
 
 #include <csignal>
+#include <cstring>
 #include <deque>
 #include <pthread.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace
 {
@@ -81,8 +85,8 @@ private:
         return true;
     }
 
-    // Connecting to a socket nobody listens on costs next to nothing, so every text simply tries; a
-    // connection that broke (the service was restarted) is replaced once.
+    // Every text tries to connect, so a service started later is found; a connection that broke (the
+    // service was restarted) is replaced once.
     void say(const Item& item)
     {
         const bool wasConnected = connection != nullptr;
@@ -104,12 +108,41 @@ private:
 
     bool connect()
     {
-        // No autospawn: where the desktop runs no speech service, the mixer does not start one.
         char* error = nullptr;
-        connection = spd_open2("Tessaro Nomi", "announcements", nullptr, SPD_MODE_SINGLE, nullptr, 0, &error);
-        if (error != nullptr)
+        SPDConnectionAddress* address = spd_get_default_address(&error);
+        free(error);
+        if (address == nullptr)
+            return false;
+
+        // The library leaks a little on every open that fails, and where no service runs every text
+        // would fail: the socket is tried first, which costs next to nothing.
+        if (address->method != SPD_METHOD_UNIX_SOCKET || isListening(address->unix_socket_name))
+        {
+            // No autospawn: where the desktop runs no speech service, the mixer does not start one.
+            error = nullptr;
+            connection =
+                spd_open2("Tessaro Nomi", "announcements", nullptr, SPD_MODE_SINGLE, address, 0, &error);
             free(error);
+        }
+        SPDConnectionAddress__free(address);
         return connection != nullptr;
+    }
+
+    static bool isListening(const char* socketPath)
+    {
+        sockaddr_un where{};
+        if (socketPath == nullptr || std::strlen(socketPath) >= sizeof(where.sun_path))
+            return false;
+        where.sun_family = AF_UNIX;
+        std::strcpy(where.sun_path, socketPath);
+
+        const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (probe < 0)
+            return false;
+        const bool listening =
+            ::connect(probe, reinterpret_cast<const sockaddr*>(&where), sizeof(where)) == 0;
+        ::close(probe);
+        return listening;
     }
 
     void disconnect()

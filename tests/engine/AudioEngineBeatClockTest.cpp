@@ -54,11 +54,19 @@ AudioEngine::BlockInfo blockInfo(AudioEngine& engine, int numSamples, double too
     return info;
 }
 
+/** The test's own clock for MIDI sync, which moves only when a test moves it. */
+struct SyncClock
+{
+    explicit SyncClock(MidiSyncReader& reader) { reader.millisecondClock = &SyncClock::read; }
+    static double read() noexcept { return now; }
+    inline static double now = 100000.0;
+};
+
 /** MIDI clock at a tempo: start, then 24 ticks a beat whose last one arrives just now. */
 void playClock(MidiSyncReader& sync, double bpm, int ticks)
 {
     const double tickMs = 60000.0 / (bpm * MidiSyncReader::ticksPerBeat);
-    const double last = MidiSyncReader::nowMs();
+    const double last = sync.millisecondClock();
     sync.handleMessage(juce::MidiMessage::midiStart(), last - tickMs * ticks - 1.0);
     for (int i = 0; i < ticks; ++i)
         sync.handleMessage(juce::MidiMessage::midiClock(), last - tickMs * (ticks - 1 - i));
@@ -68,7 +76,7 @@ void playClock(MidiSyncReader& sync, double bpm, int ticks)
 void playTimecode(MidiSyncReader& sync, int seconds, int frames)
 {
     const int values[8] = {frames & 15, frames >> 4, seconds & 15, seconds >> 4, 0, 0, 0, 1 << 1};
-    const double now = MidiSyncReader::nowMs();
+    const double now = sync.millisecondClock();
     for (int quarter = 0; quarter < 8; ++quarter)
         sync.handleMessage(juce::MidiMessage::quarterFrame(quarter, values[quarter]), now);
 }
@@ -112,6 +120,7 @@ TEST(AudioEngineBeatClock, MidiClockSetsTheTempoOnlyWithin30To300Bpm)
         const BeatClockReset clock;
         BeatClock::bpm() = 133.0f;
         EngineRig rig(480, rate);
+        const SyncClock syncClock(rig.engine.midiSync());
         rig.engine.midiSync().setPort("*");
         playClock(rig.engine.midiSync(), c.clockBpm, 20);
         rig.runBlock(480);
@@ -127,13 +136,22 @@ TEST(AudioEngineBeatClock, MidiClockPositionFollowsTheTicks)
     BeatClock::position() = 40.0;
     EngineRig rig(480, rate);
     auto& sync = rig.engine.midiSync();
+    const SyncClock syncClock(sync);
     sync.setPort("*");
     playClock(sync, 120.0, 48); // two beats since start
     rig.runBlock(480);
-    // Far from where the clock was: taken at once (the last tick arrived a moment ago).
-    EXPECT_NEAR(BeatClock::position().load(), 2.0, 0.01);
+    // Far from where the clock was: taken at once (the last tick arrived just now).
+    EXPECT_NEAR(BeatClock::position().load(), 2.0, 1e-9);
 
-    sync.handleMessage(juce::MidiMessage::midiStop(), MidiSyncReader::nowMs());
+    // Half a tick after the last one, the external position is half a tick further on.
+    const double tickMs = 60000.0 / (120.0 * MidiSyncReader::ticksPerBeat);
+    SyncClock::now += tickMs / 2;
+    const double before = BeatClock::position().load();
+    rig.runBlock(480);
+    const double blockBeats = 480 / rate * 2.0;
+    EXPECT_GT(BeatClock::position().load(), before + blockBeats) << "eased towards the later position";
+
+    sync.handleMessage(juce::MidiMessage::midiStop(), sync.millisecondClock());
     rig.runBlock(480);
     EXPECT_FALSE(BeatClock::running().load());
 }
@@ -143,6 +161,7 @@ TEST(AudioEngineBeatClock, TimecodeJumpsAreTakenAtOnceAndSmallDifferencesEasedIn
     const BeatClockReset clock;
     EngineRig rig(480, rate);
     auto& sync = rig.engine.midiSync();
+    const SyncClock syncClock(sync);
     sync.setPort("mtc:*");
 
     // 10 s (the decoded time is two frames old: 10.08 s) at 120 BPM is beat 20.16.
@@ -155,6 +174,14 @@ TEST(AudioEngineBeatClock, TimecodeJumpsAreTakenAtOnceAndSmallDifferencesEasedIn
     playTimecode(sync, 10, 1);
     rig.runBlock(480);
     EXPECT_NEAR(BeatClock::position().load(), 20.18 + 0.15 * (20.24 - 20.18), 0.001);
+
+    // Time code that stops: received for 250 ms after the last quarter frame, then the clock stops.
+    SyncClock::now += 249.0;
+    rig.runBlock(480);
+    EXPECT_TRUE(BeatClock::running().load());
+    SyncClock::now += 2.0;
+    rig.runBlock(480);
+    EXPECT_FALSE(BeatClock::running().load());
 }
 
 TEST(AudioEngineBeatClock, OverrunRecordNamesTheSlowestChannelAndInsert)

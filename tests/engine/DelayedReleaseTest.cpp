@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "engine/DelayedRelease.h"
@@ -8,12 +9,44 @@
 TEST(DelayedRelease, HoldsForTheDelayThenLetsGoOnTheMessageThread)
 {
     DelayedRelease release(150);
-    auto held = std::make_shared<int>(1);
-    std::weak_ptr<int> watch = held;
-    release.keep(std::move(held));
-    pumpMessages(50);
-    EXPECT_FALSE(watch.expired()) << "let go before the delay";
-    EXPECT_TRUE(pumpMessagesUntil([&] { return watch.expired(); }, 2000));
+    std::atomic<bool> gone{false}, onMessageThread{false};
+    const auto keptAt = juce::Time::getMillisecondCounter();
+    std::thread(
+        [&]
+        {
+            release.keep(std::shared_ptr<int>(new int(1),
+                                              [&](int* p)
+                                              {
+                                                  onMessageThread =
+                                                      juce::MessageManager::existsAndIsCurrentThread();
+                                                  delete p;
+                                                  gone = true;
+                                              }));
+        })
+        .join();
+    EXPECT_FALSE(gone) << "let go before the delay";
+    ASSERT_TRUE(pumpMessagesUntil([&] { return gone.load(); }, 20000));
+    EXPECT_GE(juce::Time::getMillisecondCounter() - keptAt, 150u) << "let go before the delay";
+    EXPECT_TRUE(onMessageThread) << "kept from another thread, let go on the message thread";
+}
+
+TEST(DelayedRelease, EachObjectIsHeldForTheWholeDelayFromItsOwnKeep)
+{
+    // Guards against one timer for several objects letting a later one go with an earlier one.
+    DelayedRelease release(200);
+    auto first = std::make_shared<int>(1), second = std::make_shared<int>(2);
+    std::weak_ptr<int> firstWatch = first, secondWatch = second;
+    release.keep(std::move(first));
+    const auto firstAt = juce::Time::getMillisecondCounter();
+    pumpMessages(100);
+    release.keep(std::move(second));
+    const auto secondAt = juce::Time::getMillisecondCounter();
+
+    ASSERT_TRUE(pumpMessagesUntil([&] { return firstWatch.expired(); }, 20000));
+    const auto firstGone = juce::Time::getMillisecondCounter();
+    EXPECT_GE(firstGone - firstAt, 200u);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return secondWatch.expired(); }, 20000));
+    EXPECT_GE(juce::Time::getMillisecondCounter() - secondAt, 200u);
 }
 
 TEST(DelayedRelease, WhatIsStillHeldGoesWithTheOwnerFromAnyThread)

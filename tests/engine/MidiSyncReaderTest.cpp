@@ -284,12 +284,18 @@ TEST(MidiSyncReader, LockNeedsAPortARunningClockOrTimecodeAndRecentMessages)
     }
 }
 
-TEST(MidiSyncReader, LiveClockUsesTheHighResolutionCounter)
+TEST(MidiSyncReader, LiveClockIsTheHighResolutionCounterInMilliseconds)
 {
     MidiSyncReader reader;
+    const double before = MidiSyncReader::nowMs();
+    const double now = reader.millisecondClock();
+    EXPECT_LE(before, now);
+    EXPECT_LE(now, MidiSyncReader::nowMs());
+
     reader.setPort("*");
-    reader.handleMessage(juce::MidiMessage::midiStart(), MidiSyncReader::nowMs());
-    reader.handleMessage(juce::MidiMessage::midiClock(), MidiSyncReader::nowMs());
-    EXPECT_TRUE(reader.isLocked());
+    reader.handleMessage(juce::MidiMessage::midiStart(), now);
+    reader.handleMessage(juce::MidiMessage::midiClock(), now - 600.0);
+    EXPECT_FALSE(reader.isLocked()) << "a tick 600 ms old is no longer received";
 }
+
 } // namespace

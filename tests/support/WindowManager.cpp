@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 
 #include <csignal>
+#include <functional>
+#include <poll.h>
 
 namespace
 {
@@ -28,6 +30,72 @@ Window supportingWindow(Display* display)
     }
     return result;
 }
+
+/** Waits up to `ms` for events on the connection and hands each one to `handle`. */
+void handleEvents(Display* display, int ms, const std::function<void(const XEvent&)>& handle)
+{
+    pollfd p{ConnectionNumber(display), POLLIN, 0};
+    if (XPending(display) == 0 && poll(&p, 1, ms) <= 0)
+        return;
+    while (XPending(display) > 0)
+    {
+        XEvent event;
+        XNextEvent(display, &event);
+        handle(event);
+    }
+}
+
+/** True once the manager's event loop answers a frame-extents request for a window it does not
+    manage. A manager announces itself before it takes requests, and a window mapped in between may
+    never be managed; the request is repeated until the answer comes, as one sent too early is lost. */
+bool answersRequests(Display* display, juce::uint32 deadline)
+{
+    const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    XSelectInput(display, probe, PropertyChangeMask);
+
+    bool answered = false;
+    while (!answered && juce::Time::getMillisecondCounter() < deadline)
+    {
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = probe;
+        message.xclient.message_type = request;
+        message.xclient.format = 32;
+        XSendEvent(display, DefaultRootWindow(display), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &message);
+        XFlush(display);
+
+        const auto resendAt = juce::jmin(juce::Time::getMillisecondCounter() + 250, deadline);
+        while (!answered && juce::Time::getMillisecondCounter() < resendAt)
+            handleEvents(display, 50,
+                         [&](const XEvent& e) {
+                             answered = answered || (e.type == PropertyNotify && e.xproperty.atom == extents);
+                         });
+    }
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    return answered;
+}
+
+/** Waits until a manager announces itself and answers requests, while `keepWaiting` holds and the
+    deadline has not passed. */
+bool waitUntilReady(juce::uint32 deadline, const std::function<bool()>& keepWaiting)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    // The announcement is a property of the root window: its change is the event to wait for.
+    XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
+    bool announced = false;
+    while (!(announced = supportingWindow(display) != 0) && keepWaiting() &&
+           juce::Time::getMillisecondCounter() < deadline)
+        handleEvents(display, 50, [](const XEvent&) {});
+    const bool ready = announced && answersRequests(display, deadline);
+    XCloseDisplay(display);
+    return ready;
+}
 } // namespace
 
 bool ScopedWindowManager::isRunning()
@@ -44,9 +112,11 @@ ScopedWindowManager::ScopedWindowManager()
 {
     if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
         return;
+    // Generous: a loaded machine may take long to start a program.
+    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
     if (isRunning())
     {
-        running = true;
+        running = waitUntilReady(deadline, [] { return true; });
         return;
     }
     openbox = std::make_unique<juce::ChildProcess>();
@@ -55,16 +125,7 @@ ScopedWindowManager::ScopedWindowManager()
         openbox.reset();
         return;
     }
-    const auto end = juce::Time::getMillisecondCounter() + 5000;
-    while (juce::Time::getMillisecondCounter() < end && openbox->isRunning())
-    {
-        if (isRunning())
-        {
-            running = true;
-            break;
-        }
-        juce::Thread::sleep(20);
-    }
+    running = waitUntilReady(deadline, [this] { return openbox->isRunning(); });
 }
 
 ScopedWindowManager::~ScopedWindowManager()

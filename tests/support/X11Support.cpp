@@ -1,5 +1,6 @@
 #include "support/X11Support.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
@@ -57,4 +58,29 @@ bool X11Support::sendMenuKey(void* nativeWindow, bool press, unsigned long time)
     const bool sent = XSendEvent(display, window, False, press ? KeyPressMask : KeyReleaseMask, &event) != 0;
     XFlush(display);
     return sent;
+}
+
+bool X11Support::serverPosition(void* nativeWindow, int& x, int& y)
+{
+    auto* display = testDisplay();
+    if (display == nullptr || nativeWindow == nullptr)
+        return false;
+
+    Window child = 0;
+    return XTranslateCoordinates(display, (Window) nativeWindow, DefaultRootWindow(display), 0, 0, &x, &y,
+                                 &child) != 0;
+}
+
+bool X11Support::wakeEventHandler(void* nativeWindow)
+{
+    auto* display = testDisplay();
+    if (display == nullptr || nativeWindow == nullptr)
+        return false;
+
+    const Atom atom = XInternAtom(display, "TESSARO_TEST_WAKE", False);
+    const long value = 0;
+    XChangeProperty(display, (Window) nativeWindow, atom, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&value), 1);
+    XFlush(display);
+    return true;
 }

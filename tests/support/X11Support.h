@@ -16,4 +16,13 @@ bool hasDisplay();
 /** Sends a press or release of the Menu (Applications) key to the native window; the time tells a
     held key's repeats from a new press. False when the display or the key is missing. */
 bool sendMenuKey(void* nativeWindow, bool press, unsigned long time);
+
+/** Where the display server has the native window's top left corner on the screen right now, asked
+    on a connection of its own. False when the display or the window is missing. */
+bool serverPosition(void* nativeWindow, int& x, int& y);
+
+/** Changes a property of the tests' own on the native window, so that an event arrives on the
+    framework's connection and its event handler runs: it then also handles the events that an earlier
+    request of the framework has read into its queue. */
+bool wakeEventHandler(void* nativeWindow);
 } // namespace X11Support

@@ -1,5 +1,6 @@
 #include "effects/framework/ui/EffectWindow.h"
 
+#include "app/DelayedCall.h"
 #include "app/Theme.h"
 #include "effects/framework/ui/BypassFrame.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
@@ -122,7 +123,7 @@ EffectWindow::EffectWindow(const juce::String& title, juce::Component* editor, s
             safe->keepFrameOnWorkArea();
     };
     juce::MessageManager::callAsync(refit);
-    juce::Timer::callAfterDelay(200, refit);
+    DelayedCall::after(200, refit);
 }
 
 void EffectWindow::keepFrameOnWorkArea()

@@ -12,6 +12,7 @@
 #include "support/TableEffect.h"
 #include "support/ThemeGuard.h"
 #include "support/WindowManager.h"
+#include "support/WindowSettling.h"
 #include "support/X11Support.h"
 
 #include <cmath>
@@ -74,8 +75,8 @@ protected:
             effect);
         windows.push_back(std::move(window));
         auto& w = *windows.back();
-        pumpMessagesUntil([&] { return w.isShowing() && w.getPeer() != nullptr; }, 2000);
-        pumpMessages(100);
+        // Placed before the window manager has told its frame, a window would land off by that frame.
+        EXPECT_TRUE(WindowSettling::waitUntilFramed(w)) << "the window manager never framed " << title;
         return w;
     }
 
@@ -115,7 +116,7 @@ TEST_F(EffectWindowTest, AHugeEditorOpensAtSixtyPercentLimitedToTheWorkAreaAndSc
     auto& w = open(&effect, new FixedEditor(3000, 2400));
     const auto area = primaryUserArea();
     auto withFrame = [&] { return w.getPeer()->getFrameSize().addedTo(w.getScreenBounds()); };
-    EXPECT_TRUE(pumpMessagesUntil([&] { return area.contains(withFrame()); }, 1000))
+    EXPECT_TRUE(pumpMessagesUntil([&] { return area.contains(withFrame()); }, WindowSettling::limitMs))
         << withFrame().toString() << " in " << area.toString();
     EXPECT_EQ(w.getWidth(), 1800 + (w.getWidth() - w.frame()->getWidth())) << "60 % of the natural width";
     EXPECT_LT(w.getHeight(), 2400 * 6 / 10 + 66);
@@ -288,7 +289,16 @@ TEST_F(EffectWindowTest, NewWindowsGoBesideTheirAnchorAndCascade)
     {
         auto& w = open(&effect, new FixedEditor(300, 200), "Audio " + juce::String(i + 1));
         placeEffectWindow(w, anchor, anchor.getCentreX());
-        pumpMessages(50);
+        const auto asked = w.getScreenPosition();
+        // The next window looks at where this one is, so it must really be there first.
+        if (!WindowSettling::waitUntilAt(w, asked))
+        {
+            int x = 0, y = 0;
+            X11Support::serverPosition(w.getPeer()->getNativeHandle(), x, y);
+            ADD_FAILURE() << "asked for " << asked.toString() << ", the window is at "
+                          << w.getScreenPosition().toString() << ", the display server has it at " << x
+                          << ", " << y;
+        }
         corners.push_back(w.getScreenPosition());
     }
     EXPECT_EQ(corners[0].y, anchor.getBottom() + 8);
@@ -300,6 +310,8 @@ TEST_F(EffectWindowTest, NewWindowsGoBesideTheirAnchorAndCascade)
     const juce::Rectangle<int> bottomAnchor(area.getX() + 900, area.getBottom() - 60, 80, 50);
     placeEffectWindow(low, bottomAnchor, bottomAnchor.getCentreX());
     EXPECT_EQ(low.getScreenY(), bottomAnchor.getY() - 8 - low.getHeight());
+    EXPECT_TRUE(WindowSettling::waitUntilAt(low, low.getScreenPosition()));
+    EXPECT_EQ(low.getScreenY(), bottomAnchor.getY() - 8 - low.getHeight()) << "the window manager moved it";
 }
 
 TEST_F(EffectWindowTest, AnEditorThatGrowsKeepsTheZoomAndStaysOnTheDisplay)
