@@ -3,6 +3,7 @@
 #include "mainwindow/MainComponent.h"
 
 #include "app/AppData.h"
+#include "app/DelayedCall.h"
 #include "app/DialogUtil.h"
 #include "app/Ota.h"
 #include "app/OtaFlow.h"
@@ -68,12 +69,12 @@ void MainComponent::loadHelpAndUpdateSettings()
     };
 
     juce::Component::SafePointer<MainComponent> weak(this);
-    juce::Timer::callAfterDelay(updateCheckDelayMs,
-                                [weak]
-                                {
-                                    if (auto* main = weak.getComponent())
-                                        main->checkForUpdates(false);
-                                });
+    DelayedCall::after(updateCheckDelayMs,
+                       [weak]
+                       {
+                           if (auto* main = weak.getComponent())
+                               main->checkForUpdates(false);
+                       });
 }
 
 void MainComponent::checkForUpdates(bool manual)
