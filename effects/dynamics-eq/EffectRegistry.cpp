@@ -3,6 +3,7 @@
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/EqEffect.h"
 #include "effects/dynamics-eq/Gate.h"
+#include "effects/dynamics-eq/Limiter.h"
 
 namespace
 {
@@ -28,7 +29,7 @@ constexpr EffectType types[] = {
     {.typeId = 6, .menuName = "Delay", .category = timeAndSpace},
     {.typeId = 7, .menuName = "Chorus", .category = modulation},
     {.typeId = 8, .menuName = "Distortion", .category = colour}, // retired; the current one is 23
-    {.typeId = 9, .menuName = "Limiter", .category = dynamics},
+    {.typeId = 9, .menuName = "Limiter", .make = makeLimiter, .category = dynamics},
     {.typeId = 10, .menuName = "Compander", .category = dynamics},
     {.typeId = 11, .menuName = "De-esser", .category = dynamics, .menuGroup = cleanup},
     {.typeId = 12, .menuName = "Tempo Detector", .menuGroup = metering},

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "effects/framework/BuiltInEffect.h"
+#include "effects/dynamics-eq/LookaheadDelay.h"
 #include "effects/framework/KeyFilter.h"
 
-#include <cstdint>
 #include <memory>
-#include <vector>
 
 /** The noise gate of an insert slot.
 
@@ -66,10 +65,8 @@ public:
 
 private:
     double rate = 48000.0;
-    int delayMask = 0;
-    std::vector<float> delayLeft, delayRight;
+    LookaheadDelay delay;
     KeyFilter keyFilter;
-    uint64_t writeCounter = 0;
     float envelope = 0.0f;
     float gain = 0.0f;
     bool open = false;

@@ -10,7 +10,8 @@ TEST(EffectRegistry, BuiltTypesComeWithTheirIdNameAndDefaults)
         const char* name;
         int numParams;
     };
-    for (const Case c : {Case{2, "Gate", 12}, Case{3, "EQ", 38}, Case{4, "Compressor", 10}})
+    for (const Case c :
+         {Case{2, "Gate", 12}, Case{3, "EQ", 38}, Case{4, "Compressor", 10}, Case{9, "Limiter", 5}})
     {
         SCOPED_TRACE(c.name);
         auto fx = createEffect(c.typeId);
