@@ -137,9 +137,10 @@ template <std::size_t N> constexpr bool check(const ParamInfo (&table)[N])
     from which this base answers `typeId`, `name`, `numParams`, `paramInfo` and `keySourceParamIndex`
     (the "@key" row), and loads the defaults once, at construction. The table is checked when the effect
     is compiled. The effect writes `prepare`, `reset` and one kernel: `process`, or `processWithKey` when
-    its table has a "@key" row (the base then routes `process` to it without a key).
+    its table has a "@key" row (the base then routes `process` to it without a key). An effect that offers
+    an interface of its own to its editor names that interface, itself an `InsertEffect`, as the base.
 */
-template <typename Effect> class BuiltInEffect : public InsertEffect
+template <typename Effect, typename Base = InsertEffect> class BuiltInEffect : public Base
 {
 public:
     int typeId() const final { return Effect::identity.typeId; }
@@ -151,7 +152,7 @@ public:
     /** Thread: audio (no locks, no allocation). */
     void process(float* left, float* right, int numSamples) override
     {
-        processWithKey(left, right, nullptr, nullptr, numSamples);
+        this->processWithKey(left, right, nullptr, nullptr, numSamples);
     }
 
 protected:
@@ -159,11 +160,13 @@ protected:
     {
         static_assert(std::is_base_of_v<BuiltInEffect, Effect>,
                       "an effect derives from BuiltInEffect<itself>");
+        static_assert(std::is_base_of_v<InsertEffect, Base>, "an effect's interface is an InsertEffect");
         static_assert(Effect::identity.typeId > 0 &&
                           Effect::identity.typeId < EffectRegistry::firstHostedTypeId,
                       "a built-in type id lies between 1 and the hosted range");
         static_assert(*Effect::identity.name != 0, "a built-in effect has a name");
-        static_assert(std::size(Effect::paramTable) <= (std::size_t) maxParams, "at most 1500 parameters");
+        static_assert(std::size(Effect::paramTable) <= (std::size_t) InsertEffect::maxParams,
+                      "at most 1500 parameters");
         static_assert(ParamTable::check(Effect::paramTable));
 
         using Kernel = void (Effect::*)(float*, float*, int);
@@ -178,7 +181,7 @@ protected:
                 ownProcess && !ownKeyed,
                 "an effect without a \"@key\" parameter implements process (and not processWithKey)");
 
-        loadDefaults();
+        this->loadDefaults();
     }
 };
 

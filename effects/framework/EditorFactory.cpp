@@ -1,5 +1,6 @@
 #include "effects/framework/EditorFactory.h"
 
+#include "effects/dynamics-eq/BusCompEffect.h"
 #include "effects/framework/GenericEffectEditor.h"
 #include "effects/framework/InsertEffect.h"
 
@@ -8,6 +9,12 @@ namespace
 juce::Component* noEditor(InsertEffect&)
 {
     return nullptr;
+}
+
+juce::Component* busCompEditor(InsertEffect& effect)
+{
+    // Its hand-made editor reads the BusCompEffect interface; that editor is not part of this build.
+    return dynamic_cast<BusCompEffect*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
 }
 
 juce::Component* subBoosterEditor(InsertEffect& effect)
@@ -27,10 +34,9 @@ struct EditorRow
 // These editors are made from their effects' own classes. Until an effect type of this build is of
 // that class, no effect of the id can be, and it gets no editor.
 constexpr EditorRow editors[] = {
-    {42, noEditor}, // Channel Strip
-    {43, noEditor}, // VU Meter
-    {44, noEditor}, // bus compressor
-    {46, noEditor}, // Tape Stop
+    {42, noEditor},                         // Channel Strip
+    {43, noEditor},                         // VU Meter
+    {44, busCompEditor},    {46, noEditor}, // Tape Stop
     {68, subBoosterEditor},
 };
 } // namespace

@@ -3,8 +3,14 @@
 // processing allocates nothing.
 #include <gtest/gtest.h>
 
+#include "effects/dynamics-eq/BusComp.h"
+#include "effects/dynamics-eq/Compander.h"
+#include "effects/dynamics-eq/DeEsser.h"
+#include "effects/dynamics-eq/Ducking.h"
+#include "effects/dynamics-eq/Expander.h"
 #include "effects/dynamics-eq/Gate.h"
 #include "effects/dynamics-eq/Limiter.h"
+#include "effects/dynamics-eq/SibilanceControl.h"
 #include "support/AllocationCounter.h"
 #include "support/EffectBlocks.h"
 #include "support/Signals.h"
@@ -21,8 +27,10 @@ struct Maker
 };
 
 const Maker makers[] = {
-    {"Gate", makeGate},
-    {"Limiter", makeLimiter},
+    {"Gate", makeGate},           {"Limiter", makeLimiter},
+    {"Expander", makeExpander},   {"DeEsser", makeDeEsser},
+    {"Compander", makeCompander}, {"BusComp", makeBusComp},
+    {"Ducking", makeDucking},     {"SibilanceControl", makeSibilanceControl},
 };
 
 constexpr int block = 128;
@@ -41,13 +49,18 @@ protected:
     }
 };
 
-/** A loud, moving programme: a swelling tone over noise, so detectors open, close and reduce. */
+/** A loud, moving programme: a swelling tone and a sibilant one over noise, so detectors open, close and
+    reduce. */
 std::vector<float> programme(double rate, int n, uint32_t seed)
 {
     auto x = Signals::sine(330.0, rate, n, 0.8f);
+    const auto ess = Signals::sine(6500.0, rate, n, 0.3f);
     const auto hiss = Signals::noise(n, 0.05f, seed);
     for (int i = 0; i < n; ++i)
-        x[(size_t) i] = x[(size_t) i] * (float) (0.5 + 0.5 * std::sin(i * 6.0 / rate)) + hiss[(size_t) i];
+    {
+        const float swell = (float) (0.5 + 0.5 * std::sin(i * 6.0 / rate));
+        x[(size_t) i] = x[(size_t) i] * swell + ess[(size_t) i] * (1.0f - swell) + hiss[(size_t) i];
+    }
     return x;
 }
 } // namespace
