@@ -10,6 +10,7 @@
 #include "effects/dynamics-eq/Gate.h"
 #include "effects/dynamics-eq/Limiter.h"
 #include "effects/dynamics-eq/SibilanceControl.h"
+#include "effects/dynamics-eq/VoiceDenoise.h"
 
 namespace
 {
@@ -54,7 +55,7 @@ constexpr EffectType types[] = {
     {.typeId = 27, .menuName = "Test Tone"},
     {.typeId = 28, .menuName = "Multiband Compressor", .menuGroup = dynamics},
     {.typeId = 29, .menuName = "Ducking", .make = makeDucking, .menuGroup = dynamics},
-    {.typeId = 30, .menuName = "Voice Denoise", .menuGroup = cleanup},
+    {.typeId = 30, .menuName = "Voice Denoise", .make = makeVoiceDenoise, .menuGroup = cleanup},
     {.typeId = 31, .menuName = "Output Router"},
     {.typeId = 32, .menuName = "Transposer", .category = pitch},
     {.typeId = 33, .menuName = "EQ 32", .category = equaliser},

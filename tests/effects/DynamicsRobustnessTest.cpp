@@ -11,6 +11,7 @@
 #include "effects/dynamics-eq/Gate.h"
 #include "effects/dynamics-eq/Limiter.h"
 #include "effects/dynamics-eq/SibilanceControl.h"
+#include "effects/dynamics-eq/VoiceDenoise.h"
 #include "support/AllocationCounter.h"
 #include "support/EffectBlocks.h"
 #include "support/Signals.h"
@@ -27,10 +28,15 @@ struct Maker
 };
 
 const Maker makers[] = {
-    {"Gate", makeGate},           {"Limiter", makeLimiter},
-    {"Expander", makeExpander},   {"DeEsser", makeDeEsser},
-    {"Compander", makeCompander}, {"BusComp", makeBusComp},
-    {"Ducking", makeDucking},     {"SibilanceControl", makeSibilanceControl},
+    {"Gate", makeGate},
+    {"Limiter", makeLimiter},
+    {"Expander", makeExpander},
+    {"DeEsser", makeDeEsser},
+    {"Compander", makeCompander},
+    {"BusComp", makeBusComp},
+    {"Ducking", makeDucking},
+    {"SibilanceControl", makeSibilanceControl},
+    {"VoiceDenoise", makeVoiceDenoise},
 };
 
 constexpr int block = 128;
@@ -106,10 +112,20 @@ TEST_P(DynamicsRobustness, ProcessingAllocatesNothing)
     const auto left = programme(rate, n, 4), right = programme(rate, n, 5), key = programme(rate, n, 6);
     auto l = left, r = right;
     {
+        // Settings change on the way (modes, look-ahead, learning): none of that may allocate either.
         AllocationCounter counter;
-        for (int i = 0; i < n; i += block)
+        for (int i = 0, b = 0; i < n; i += block, ++b)
+        {
+            if (b % 3 == 2)
+            {
+                const int p = (b / 3) % fx->numParams();
+                const auto& info = fx->paramInfo(p);
+                if (fx->keySourceParamIndex() != p)
+                    fx->setParam(p, (b / 3 / fx->numParams()) % 2 == 0 ? info.max : info.min);
+            }
             fx->run(l.data() + i, r.data() + i, i % (block * 8) == 0 ? nullptr : key.data() + i,
                     i % (block * 8) == 0 ? nullptr : key.data() + i, block);
+        }
         EXPECT_EQ(counter.count(), 0);
     }
     EXPECT_NE(l, left) << "the effect must really have worked";
