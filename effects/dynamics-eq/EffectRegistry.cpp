@@ -9,6 +9,7 @@
 #include "effects/dynamics-eq/Expander.h"
 #include "effects/dynamics-eq/Gate.h"
 #include "effects/dynamics-eq/Limiter.h"
+#include "effects/dynamics-eq/MultibandComp.h"
 #include "effects/dynamics-eq/SibilanceControl.h"
 #include "effects/dynamics-eq/VoiceDenoise.h"
 
@@ -53,7 +54,7 @@ constexpr EffectType types[] = {
     {.typeId = 25, .menuName = "Analog Warmer", .category = colour},
     {.typeId = 26, .menuName = "Tremolo", .category = modulation},
     {.typeId = 27, .menuName = "Test Tone"},
-    {.typeId = 28, .menuName = "Multiband Compressor", .menuGroup = dynamics},
+    {.typeId = 28, .menuName = "Multiband Compressor", .make = makeMultibandComp, .menuGroup = dynamics},
     {.typeId = 29, .menuName = "Ducking", .make = makeDucking, .menuGroup = dynamics},
     {.typeId = 30, .menuName = "Voice Denoise", .make = makeVoiceDenoise, .menuGroup = cleanup},
     {.typeId = 31, .menuName = "Output Router"},

@@ -10,6 +10,7 @@
 #include "effects/dynamics-eq/Expander.h"
 #include "effects/dynamics-eq/Gate.h"
 #include "effects/dynamics-eq/Limiter.h"
+#include "effects/dynamics-eq/MultibandComp.h"
 #include "effects/dynamics-eq/SibilanceControl.h"
 #include "effects/dynamics-eq/VoiceDenoise.h"
 #include "support/AllocationCounter.h"
@@ -37,6 +38,7 @@ const Maker makers[] = {
     {"Ducking", makeDucking},
     {"SibilanceControl", makeSibilanceControl},
     {"VoiceDenoise", makeVoiceDenoise},
+    {"MultibandComp", makeMultibandComp},
 };
 
 constexpr int block = 128;
