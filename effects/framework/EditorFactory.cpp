@@ -1,6 +1,7 @@
 #include "effects/framework/EditorFactory.h"
 
 #include "effects/dynamics-eq/BusCompEffect.h"
+#include "effects/editors/MultibandCompEditor.h"
 #include "effects/framework/GenericEffectEditor.h"
 #include "effects/framework/InsertEffect.h"
 
@@ -15,6 +16,11 @@ juce::Component* busCompEditor(InsertEffect& effect)
 {
     // Its hand-made editor reads the BusCompEffect interface; that editor is not part of this build.
     return dynamic_cast<BusCompEffect*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
+}
+
+juce::Component* multibandCompEditor(InsertEffect& effect)
+{
+    return new MultibandCompEditor(effect);
 }
 
 juce::Component* subBoosterEditor(InsertEffect& effect)
@@ -37,7 +43,7 @@ constexpr EditorRow editors[] = {
     {42, noEditor},                         // Channel Strip
     {43, noEditor},                         // VU Meter
     {44, busCompEditor},    {46, noEditor}, // Tape Stop
-    {68, subBoosterEditor},
+    {68, subBoosterEditor}, {28, multibandCompEditor},
 };
 } // namespace
 
