@@ -190,7 +190,7 @@ void BusComp::process(float* left, float* right, int numSamples)
         const float sl = filterOn ? sideChainLeft.processSample(x) : x;
         const float sr = filterOn ? sideChainRight.processSample(y) : y;
         peakLevel = std::max(detectorCoef * peakLevel, std::max(std::abs(sl), std::abs(sr)));
-        const float levelDb = 20.0f * std::log10(std::max(peakLevel, 1.0e-6f));
+        const float levelDb = 8.6858896f * std::log(std::max(peakLevel, 1.0e-6f)); // 20 log10
         const float target = compressorOn ? curveReductionDb(ratioIndex, row, levelDb) : 0.0f;
 
         float total;
@@ -235,7 +235,7 @@ void BusComp::process(float* left, float* right, int numSamples)
         if (total < 1.0e-5f)
             total = 0.0f;
 
-        const float g = total >= 100.0f ? 0.0f : std::pow(10.0f, -total / 20.0f);
+        const float g = total >= 100.0f ? 0.0f : std::exp(-total * 0.11512925f); // 10^(-total/20)
         float yl = g * makeupGain * x;
         float yr = g * makeupGain * y;
         if (analogOn)
