@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/dynamics-eq/LookaheadDelay.h"
+#include "effects/dynamics-eq/SideChainRows.h"
 #include "effects/framework/BuiltInEffect.h"
 #include "effects/framework/KeyFilter.h"
 
@@ -49,14 +50,14 @@ public:
         {.name = "Attack", .min = 0.1f, .max = 100, .defaultValue = 5, .unit = "ms", .centre = 8, .decimals = 1, .group = "TIMING", .step = 0.1f},
         {.name = "Release", .min = 10, .max = 2000, .defaultValue = 150, .unit = "ms", .centre = 200, .decimals = 1, .group = "TIMING", .step = 0.1f},
         {.name = "Exp Rel", .min = 20, .max = 2000, .defaultValue = 300, .unit = "ms", .centre = 300, .decimals = 1, .group = "TIMING", .step = 0.1f},
-        {.name = "Lookahead", .min = 0, .max = 10, .defaultValue = 1, .unit = "ms", .decimals = 1, .group = "TIMING", .step = 0.1f},
+        SideChainRows::lookahead,
         {.name = "Makeup", .min = -12, .max = 24, .defaultValue = 0, .unit = "dB", .decimals = 1, .group = "OUTPUT"},
         {.name = "Mix", .max = 100, .defaultValue = 100, .unit = "%", .group = "OUTPUT"},
-        {.name = "Key HP", .min = 20, .max = 2000, .defaultValue = 20, .unit = "Hz", .centre = 200, .group = "KEY"},
-        {.name = "Key LP", .min = 1000, .max = 20000, .defaultValue = 20000, .unit = "Hz", .centre = 8000, .group = "KEY"},
-        {.name = "Key Listen", .max = 1, .group = "KEY", .step = 1, .choices = "Off|On"},
-        {.name = "Key Source", .max = 6000, .group = "KEY", .step = 1, .choices = "@key"},
-        {.name = "Live Mode", .max = 1, .group = "LOOK-AHEAD", .step = 1, .choices = "Follow|Always on"},
+        SideChainRows::keyHp,
+        SideChainRows::keyLp,
+        SideChainRows::keyListen,
+        SideChainRows::keySource,
+        SideChainRows::liveMode,
     };
     // clang-format on
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/framework/Biquad.h"
+#include "effects/dynamics-eq/SideChainRows.h"
 #include "effects/framework/BuiltInEffect.h"
 
 #include <memory>
@@ -38,7 +39,7 @@ public:
         {.name = "Release", .min = 5, .max = 200, .defaultValue = 40, .unit = "ms", .centre = 40, .decimals = 1, .group = "REDUCTION", .step = 0.1f},
         {.name = "Mode", .max = 1, .group = "MODE", .step = 1, .choices = "Split|Wide"},
         {.name = "Listen", .max = 1, .group = "MODE", .step = 1, .choices = "Off|On"},
-        {.name = "Key Source", .max = 6000, .group = "KEY", .step = 1, .choices = "@key"},
+        SideChainRows::keySource,
     };
     // clang-format on
 

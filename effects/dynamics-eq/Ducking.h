@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/dynamics-eq/SideChainRows.h"
 #include "effects/framework/BuiltInEffect.h"
 
 #include <memory>
@@ -31,7 +32,7 @@ public:
         {.name = "Range", .min = -60, .max = 0, .defaultValue = -12, .unit = "dB", .centre = -24, .decimals = 1, .group = "DUCKING"},
         {.name = "Attack", .min = 0.1f, .max = 500, .defaultValue = 50, .unit = "ms", .centre = 50, .decimals = 1, .group = "TIMING", .step = 0.1f},
         {.name = "Release", .min = 10, .max = 3000, .defaultValue = 1200, .unit = "ms", .centre = 500, .decimals = 1, .group = "TIMING", .step = 0.1f},
-        {.name = "Key Source", .max = 6000, .group = "KEY", .step = 1, .choices = "@key"},
+        SideChainRows::keySource,
         {.name = "Toolbar", .max = 1, .group = "KEY", .step = 1, .choices = "Off|On"},
     };
     // clang-format on

@@ -1,6 +1,7 @@
 #include "effects/dynamics-eq/Limiter.h"
 
 #include "app/MixSwitches.h"
+#include "effects/dynamics-eq/LookaheadDelay.h"
 #include "effects/framework/OnePole.h"
 #include "effects/framework/SampleGuard.h"
 
@@ -10,10 +11,7 @@
 void Limiter::prepare(double sampleRate, int)
 {
     rate = sampleRate;
-    const int needed = (int) std::ceil(sampleRate * 0.005) + 8;
-    int length = 64;
-    while (length < needed)
-        length *= 2;
+    const int length = LookaheadDelay::ringLength(sampleRate, 0.005);
     delayMask = length - 1;
     delayLeft.assign((size_t) length, 0.0f);
     delayRight.assign((size_t) length, 0.0f);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/dynamics-eq/SideChainRows.h"
 #include "effects/framework/BuiltInEffect.h"
 #include "effects/framework/TruePeak.h"
 
@@ -37,7 +38,7 @@ public:
         {.name = "Ceiling", .min = -12, .max = 0, .defaultValue = -0.3f, .unit = "dB", .decimals = 1, .group = "LIMIT"},
         {.name = "Release", .min = 10, .max = 1000, .defaultValue = 100, .unit = "ms", .centre = 100, .decimals = 1, .group = "LIMIT", .step = 0.1f},
         {.name = "Lookahead", .min = 0, .max = 5, .defaultValue = 2, .unit = "ms", .decimals = 1, .group = "LIMIT", .step = 0.1f},
-        {.name = "Live Mode", .max = 1, .group = "LOOK-AHEAD", .step = 1, .choices = "Follow|Always on"},
+        SideChainRows::liveMode,
     };
     // clang-format on
 

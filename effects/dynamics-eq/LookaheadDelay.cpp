@@ -5,12 +5,18 @@
 #include <algorithm>
 #include <cmath>
 
-void LookaheadDelay::prepare(double sampleRate)
+int LookaheadDelay::ringLength(double sampleRate, double seconds) noexcept
 {
-    const int needed = (int) std::ceil(sampleRate * 0.01) + 8;
+    const int needed = (int) std::ceil(sampleRate * seconds) + 8;
     int length = 64;
     while (length < needed)
         length *= 2;
+    return length;
+}
+
+void LookaheadDelay::prepare(double sampleRate)
+{
+    const int length = ringLength(sampleRate, 0.01);
     mask = length - 1;
     ringLeft.assign((size_t) length, 0.0f);
     ringRight.assign((size_t) length, 0.0f);

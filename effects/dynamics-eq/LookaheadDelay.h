@@ -12,6 +12,9 @@
 class LookaheadDelay
 {
 public:
+    /** The smallest power of two, at least 64, that holds the seconds at the rate and 8 samples more. */
+    static int ringLength(double sampleRate, double seconds) noexcept;
+
     /** Sizes the ring for the rate and clears it. Thread: message. */
     void prepare(double sampleRate);
     void clear() noexcept;

@@ -16,20 +16,13 @@ protected:
 
     std::unique_ptr<InsertEffect> prepared(std::initializer_list<std::pair<int, float>> settings = {})
     {
-        auto fx = makeBusComp();
-        fx->prepare(rate, 128);
-        for (auto [index, value] : settings)
-            fx->setParam(index, value);
-        return fx;
+        return EffectBlocks::prepared(makeBusComp, rate, settings);
     }
 
     int samples(double ms) const { return (int) std::lround(ms * rate * 0.001); }
 };
 
-float fromDb(double db)
-{
-    return (float) std::pow(10.0, db / 20.0);
-}
+using EffectBlocks::fromDb;
 } // namespace
 
 TEST_P(BusCompAtRate, SteadyLevelsAreReducedByTheMeasuredCurves)

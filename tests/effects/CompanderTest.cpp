@@ -17,18 +17,11 @@ protected:
 
     std::unique_ptr<InsertEffect> prepared(std::initializer_list<std::pair<int, float>> settings = {})
     {
-        auto fx = makeCompander();
-        fx->prepare(rate, 128);
-        for (auto [index, value] : settings)
-            fx->setParam(index, value);
-        return fx;
+        return EffectBlocks::prepared(makeCompander, rate, settings);
     }
 };
 
-float fromDb(double db)
-{
-    return (float) std::pow(10.0, db / 20.0);
-}
+using EffectBlocks::fromDb;
 
 /** Soft-knee gain change of a section for a level d dB into its working side. */
 double section(double d, double knee, double slope)

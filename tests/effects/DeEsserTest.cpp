@@ -20,11 +20,7 @@ protected:
     std::unique_ptr<InsertEffect> prepared(Make make,
                                            std::initializer_list<std::pair<int, float>> settings = {})
     {
-        auto fx = make();
-        fx->prepare(rate, 128);
-        for (auto [index, value] : settings)
-            fx->setParam(index, value);
-        return fx;
+        return EffectBlocks::prepared(make, rate, settings);
     }
 
     /** Level change in dB of the component at f over the last quarter second. */

@@ -18,20 +18,13 @@ protected:
 
     std::unique_ptr<InsertEffect> prepared(std::initializer_list<std::pair<int, float>> settings = {})
     {
-        auto fx = makeDucking();
-        fx->prepare(rate, 128);
-        for (auto [index, value] : settings)
-            fx->setParam(index, value);
-        return fx;
+        return EffectBlocks::prepared(makeDucking, rate, settings);
     }
 
     int samples(double ms) const { return (int) std::lround(ms * rate * 0.001); }
 };
 
-float fromDb(double db)
-{
-    return (float) std::pow(10.0, db / 20.0);
-}
+using EffectBlocks::fromDb;
 
 /** A steady programme and a 3 kHz key at the given levels for the given milliseconds, in turn (high enough
     that the 5 ms envelope barely ripples between its crests). */

@@ -17,20 +17,13 @@ protected:
 
     std::unique_ptr<InsertEffect> prepared(std::initializer_list<std::pair<int, float>> settings = {})
     {
-        auto fx = makeExpander();
-        fx->prepare(rate, 128);
-        for (auto [index, value] : settings)
-            fx->setParam(index, value);
-        return fx;
+        return EffectBlocks::prepared(makeExpander, rate, settings);
     }
 
     int samples(double ms) const { return (int) std::lround(ms * rate * 0.001); }
 };
 
-float fromDb(double db)
-{
-    return (float) std::pow(10.0, db / 20.0);
-}
+using EffectBlocks::fromDb;
 
 /** Textbook downward expansion with a knee centred on the threshold, floored at the range. */
 double expectedGainDb(double x, double t, double ratio, double knee, double range)

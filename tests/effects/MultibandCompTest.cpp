@@ -15,11 +15,7 @@ protected:
 
     std::unique_ptr<InsertEffect> prepared(std::initializer_list<std::pair<int, float>> settings = {})
     {
-        auto fx = makeMultibandComp();
-        fx->prepare(rate, 128);
-        for (auto [index, value] : settings)
-            fx->setParam(index, value);
-        return fx;
+        return EffectBlocks::prepared(makeMultibandComp, rate, settings);
     }
 
     /** Every band at ratio 1: the effect is its crossover network alone. */

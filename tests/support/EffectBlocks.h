@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <utility>
 #include <vector>
 
 /** Runs effects over whole test signals in engine-sized blocks. */
@@ -31,6 +35,25 @@ inline Output run(InsertEffect& fx, std::vector<float> left, std::vector<float> 
     out.left = std::move(left);
     out.right = std::move(right);
     return out;
+}
+
+/** A new effect from the maker, prepared at the rate for 128-sample blocks, with the settings
+    (parameter index, value) applied. */
+template <typename Make>
+std::unique_ptr<InsertEffect> prepared(Make make, double rate,
+                                       std::initializer_list<std::pair<int, float>> settings = {})
+{
+    auto fx = make();
+    fx->prepare(rate, 128);
+    for (auto [index, value] : settings)
+        fx->setParam(index, value);
+    return fx;
+}
+
+/** Linear gain of a level in dB. */
+inline float fromDb(double db)
+{
+    return (float) std::pow(10.0, db / 20.0);
 }
 
 /** The same signal on both channels. */
