@@ -88,7 +88,9 @@ private:
     int writeIndex = 0;
     std::vector<float> noisePower, smoothedPower, priorSnr, targetGain, gain, framePower, profileWork;
     std::atomic<float> profile[profilePoints];
-    bool hasProfile = false, pendingHasProfile = false;
+    // Written by the audio thread when learning ends and by the message thread when state is loaded.
+    std::atomic<bool> hasProfile{false};
+    bool pendingHasProfile = false;
     std::atomic<bool> profilePending{false};
     bool smoothInit = false;
     /** Frames analysed since the last reset, counted up to a frame's worth of hops. */
