@@ -7,6 +7,8 @@
 #include "effects/dynamics-eq/Gate.h"
 #include "effects/framework/EqSectionDesign.h"
 
+#include "BenchInput.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <chrono>
@@ -14,54 +16,10 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int block = 128;
-
-/** Times the benchmark loop itself and reports nanoseconds per processed sample (stereo frame). */
-struct PerSampleTimer
-{
-    benchmark::State& state;
-    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-
-    ~PerSampleTimer()
-    {
-        const double ns =
-            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-        const double samples = (double) state.iterations() * block;
-        state.counters["ns_per_sample"] = samples > 0 ? ns / samples : 0.0;
-    }
-};
-
-/** A programme-like test signal: a tone that swells above and dips below the dynamics thresholds, with
-    a little noise. */
-struct Input
-{
-    juce::AudioBuffer<float> source{2, block * 64};
-    juce::AudioBuffer<float> work{2, block};
-    int position = 0;
-
-    Input()
-    {
-        juce::Random random(7);
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < source.getNumSamples(); ++i)
-            {
-                const double envelope =
-                    0.5 + 0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * i / 4096.0);
-                source.setSample(
-                    ch, i,
-                    (float) (0.5 * envelope * std::sin(0.06 * i) + 0.001 * (random.nextFloat() - 0.5f)));
-            }
-    }
-
-    /** Copies the next block into the work buffer. */
-    void next()
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            work.copyFrom(ch, 0, source, ch, position, block);
-        position = (position + block) % source.getNumSamples();
-    }
-};
+using BenchInput::block;
+using BenchInput::Input;
+using BenchInput::PerSampleTimer;
+using BenchInput::rate;
 
 void runEffect(benchmark::State& state, InsertEffect& fx)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/dynamics-eq/SideChainRows.h"
 #include "effects/framework/BuiltInEffect.h"
 #include "effects/framework/KeyFilter.h"
 
@@ -40,9 +41,9 @@ public:
         {.name = "Release", .min = 5, .max = 2000, .defaultValue = 120, .unit = "ms", .centre = 150, .decimals = 1, .group = "TIMING", .step = 0.1f},
         {.name = "Makeup", .min = 0, .max = 24, .defaultValue = 0, .unit = "dB", .decimals = 1, .group = "OUTPUT"},
         {.name = "Mix", .min = 0, .max = 100, .defaultValue = 100, .unit = "%", .group = "OUTPUT"},
-        {.name = "Key HP", .min = 20, .max = 2000, .defaultValue = 20, .unit = "Hz", .centre = 200, .group = "KEY"},
-        {.name = "Key Listen", .max = 1, .group = "KEY", .step = 1, .choices = "Off|On"},
-        {.name = "Key Source", .max = 6000, .group = "KEY", .step = 1, .choices = "@key"},
+        SideChainRows::keyHp,
+        SideChainRows::keyListen,
+        SideChainRows::keySource,
     };
     // clang-format on
 

@@ -1,11 +1,20 @@
 #include "effects/dynamics-eq/EffectRegistry.h"
 
+#include "effects/dynamics-eq/BusComp.h"
+#include "effects/dynamics-eq/Compander.h"
 #include "effects/dynamics-eq/Compressor.h"
+#include "effects/dynamics-eq/DeEsser.h"
+#include "effects/dynamics-eq/Ducking.h"
 #include "effects/dynamics-eq/EqEffect.h"
+#include "effects/dynamics-eq/Expander.h"
 #include "effects/dynamics-eq/FeedbackKiller.h"
 #include "effects/dynamics-eq/Gate.h"
 #include "effects/dynamics-eq/HumRemover.h"
+#include "effects/dynamics-eq/Limiter.h"
 #include "effects/dynamics-eq/LoudnessTarget.h"
+#include "effects/dynamics-eq/MultibandComp.h"
+#include "effects/dynamics-eq/SibilanceControl.h"
+#include "effects/dynamics-eq/VoiceDenoise.h"
 #include "effects/time-pitch-colour/Meter.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
 #include "effects/time-pitch-colour/Spectrum.h"
@@ -36,13 +45,13 @@ constexpr EffectType types[] = {
     {.typeId = 6, .menuName = "Delay", .category = timeAndSpace},
     {.typeId = 7, .menuName = "Chorus", .category = modulation},
     {.typeId = 8, .menuName = "Distortion", .category = colour}, // retired; the current one is 23
-    {.typeId = 9, .menuName = "Limiter", .category = dynamics},
-    {.typeId = 10, .menuName = "Compander", .category = dynamics},
-    {.typeId = 11, .menuName = "De-esser", .category = dynamics, .menuGroup = cleanup},
+    {.typeId = 9, .menuName = "Limiter", .make = makeLimiter, .category = dynamics},
+    {.typeId = 10, .menuName = "Compander", .make = makeCompander, .category = dynamics},
+    {.typeId = 11, .menuName = "De-esser", .make = makeDeEsser, .category = dynamics, .menuGroup = cleanup},
     {.typeId = 12, .menuName = "Tempo Detector", .make = makeTempoDetect, .menuGroup = metering},
     {.typeId = 13, .menuName = "Meter", .make = makeMeter, .menuGroup = metering},
     {.typeId = 14, .menuName = "Spectrum", .make = makeSpectrum, .menuGroup = metering},
-    {.typeId = 16, .menuName = "Expander", .category = dynamics},
+    {.typeId = 16, .menuName = "Expander", .make = makeExpander, .category = dynamics},
     {.typeId = 17, .menuName = "Harmonizer", .category = pitch},
     {.typeId = 18, .menuName = "Auto Pan", .category = modulation},
     {.typeId = 20, .menuName = "Envelope Shaper", .otherName = "Env Shaper", .category = modulation},
@@ -53,9 +62,9 @@ constexpr EffectType types[] = {
     {.typeId = 25, .menuName = "Analog Warmer", .category = colour},
     {.typeId = 26, .menuName = "Tremolo", .category = modulation},
     {.typeId = 27, .menuName = "Test Tone"},
-    {.typeId = 28, .menuName = "Multiband Compressor", .menuGroup = dynamics},
-    {.typeId = 29, .menuName = "Ducking", .menuGroup = dynamics},
-    {.typeId = 30, .menuName = "Voice Denoise", .menuGroup = cleanup},
+    {.typeId = 28, .menuName = "Multiband Compressor", .make = makeMultibandComp, .menuGroup = dynamics},
+    {.typeId = 29, .menuName = "Ducking", .make = makeDucking, .menuGroup = dynamics},
+    {.typeId = 30, .menuName = "Voice Denoise", .make = makeVoiceDenoise, .menuGroup = cleanup},
     {.typeId = 31, .menuName = "Output Router"},
     {.typeId = 32, .menuName = "Transposer", .category = pitch},
     {.typeId = 33, .menuName = "EQ 32", .category = equaliser},
@@ -68,7 +77,7 @@ constexpr EffectType types[] = {
     {.typeId = 41, .otherName = "Studio Vocal Reverb", .category = timeAndSpace, .textPills = "Program", .highlightedSection = "DECAY SHAPE"},
     {.typeId = 42, .menuName = "Channel Strip"},
     {.typeId = 43, .menuName = "VU Meter", .make = makeVuMeter, .menuGroup = metering},
-    {.typeId = 44, .menuName = "Dezedu Rer-o", .category = dynamics},
+    {.typeId = 44, .menuName = "Dezedu Rer-o", .make = makeBusComp, .category = dynamics},
     {.typeId = 45, .menuName = "Vinyl Noise", .category = modulation, .menuGroup = colour},
     {.typeId = 46, .menuName = "Tape Stop", .category = colour},
     {.typeId = 47, .otherName = "Opto Comp", .category = dynamics},
@@ -91,7 +100,7 @@ constexpr EffectType types[] = {
     {.typeId = 72, .menuName = "Console EQ", .category = equaliser},
     {.typeId = 73, .menuName = "Plate Reverb", .category = timeAndSpace},
     {.typeId = 74, .menuName = "Bass Contour", .category = colour},
-    {.typeId = 79, .menuName = "Sibilance Control", .category = dynamics},
+    {.typeId = 79, .menuName = "Sibilance Control", .make = makeSibilanceControl, .category = dynamics},
     {.typeId = 80, .menuName = "Dimension Chorus", .category = modulation},
     {.typeId = 81, .menuName = "Digital Hall", .category = timeAndSpace},
     {.typeId = 106, .menuName = "Halo", .category = timeAndSpace},

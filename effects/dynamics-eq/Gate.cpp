@@ -2,6 +2,7 @@
 
 #include "engine/MixSwitches.h"
 #include "effects/framework/OnePole.h"
+#include "effects/framework/SampleGuard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,22 +10,14 @@
 void Gate::prepare(double sampleRate, int)
 {
     rate = sampleRate;
-    const int needed = (int) std::ceil(sampleRate * 0.01) + 8;
-    int length = 64;
-    while (length < needed)
-        length *= 2;
-    delayMask = length - 1;
-    delayLeft.assign((size_t) length, 0.0f);
-    delayRight.assign((size_t) length, 0.0f);
+    delay.prepare(sampleRate);
     reset();
 }
 
 void Gate::reset()
 {
-    std::fill(delayLeft.begin(), delayLeft.end(), 0.0f);
-    std::fill(delayRight.begin(), delayRight.end(), 0.0f);
+    delay.clear();
     keyFilter.reset();
-    writeCounter = 0;
     envelope = 0.0f;
     gain = 0.0f;
     open = false;
@@ -33,18 +26,13 @@ void Gate::reset()
 
 int Gate::latencySamples() const
 {
-    if (delayMask <= 0)
-        return 0;
-    if (MixSwitches::liveMode().load(std::memory_order_relaxed) && getParam(liveMode) < 0.5f)
-        return 0;
-    const long samples = std::lround((double) getParam(lookahead) * rate * 0.001);
-    return (int) std::clamp(samples, 0L, (long) delayMask - 2);
+    return delay.latency(getParam(lookahead), getParam(liveMode), rate);
 }
 
 void Gate::processWithKey(float* left, float* right, const float* keyLeft, const float* keyRight,
                           int numSamples)
 {
-    if (delayLeft.empty())
+    if (!delay.ready())
         return;
 
     const float thresholdDb = getParam(threshold);
@@ -56,8 +44,7 @@ void Gate::processWithKey(float* left, float* right, const float* keyLeft, const
     const float releaseCoef = onePoleCoefficient(getParam(release), rate);
     const float detectorCoef = onePoleCoefficient(5.0, rate);
     const int holdSamples = (int) ((double) getParam(hold) * rate * 0.001);
-    const uint64_t lookaheadSamples = (uint64_t) latencySamples();
-    const uint64_t mask = (uint64_t) delayMask;
+    const int lookaheadSamples = latencySamples();
 
     keyFilter.setFrequencies(getParam(keyHp), getParam(keyLp), rate);
     const bool listen = getParam(keyListen) > 0.5f;
@@ -65,12 +52,12 @@ void Gate::processWithKey(float* left, float* right, const float* keyLeft, const
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const uint64_t w = writeCounter & mask;
-        delayLeft[w] = left[i];
-        delayRight[w] = right[i];
+        const float x = finiteOrSilence(left[i]);
+        const float y = finiteOrSilence(right[i]);
+        delay.write(x, y);
 
-        float kl = keyLeft != nullptr ? keyLeft[i] : left[i];
-        float kr = keyRight != nullptr ? keyRight[i] : right[i];
+        float kl = keyLeft != nullptr ? finiteOrSilence(keyLeft[i]) : x;
+        float kr = keyRight != nullptr ? finiteOrSilence(keyRight[i]) : y;
         keyFilter.process(kl, kr);
 
         envelope = std::max(detectorCoef * envelope, std::max(std::abs(kl), std::abs(kr)));
@@ -115,11 +102,12 @@ void Gate::processWithKey(float* left, float* right, const float* keyLeft, const
         }
         else
         {
-            const uint64_t r = (writeCounter - lookaheadSamples) & mask;
-            left[i] = gain * delayLeft[r];
-            right[i] = gain * delayRight[r];
+            float dl, dr;
+            delay.read(lookaheadSamples, dl, dr);
+            left[i] = gain * dl;
+            right[i] = gain * dr;
         }
-        ++writeCounter;
+        delay.advance();
         minGain = std::min(minGain, gain);
     }
 

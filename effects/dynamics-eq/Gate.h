@@ -1,11 +1,11 @@
 #pragma once
 
+#include "effects/dynamics-eq/SideChainRows.h"
 #include "effects/framework/BuiltInEffect.h"
+#include "effects/dynamics-eq/LookaheadDelay.h"
 #include "effects/framework/KeyFilter.h"
 
-#include <cstdint>
 #include <memory>
-#include <vector>
 
 /** The noise gate of an insert slot.
 
@@ -45,12 +45,12 @@ public:
         {.name = "Attack", .min = 0.1f, .max = 50, .defaultValue = 0.5f, .unit = "ms", .centre = 2, .decimals = 1, .group = "TIMING", .step = 0.1f},
         {.name = "Hold", .min = 0, .max = 500, .defaultValue = 50, .unit = "ms", .centre = 80, .decimals = 1, .group = "TIMING", .step = 0.1f},
         {.name = "Release", .min = 5, .max = 2000, .defaultValue = 150, .unit = "ms", .centre = 200, .decimals = 1, .group = "TIMING", .step = 0.1f},
-        {.name = "Lookahead", .min = 0, .max = 10, .defaultValue = 1, .unit = "ms", .decimals = 1, .group = "TIMING", .step = 0.1f},
-        {.name = "Key HP", .min = 20, .max = 2000, .defaultValue = 20, .unit = "Hz", .centre = 200, .group = "KEY"},
-        {.name = "Key LP", .min = 1000, .max = 20000, .defaultValue = 20000, .unit = "Hz", .centre = 8000, .group = "KEY"},
-        {.name = "Key Listen", .max = 1, .group = "KEY", .step = 1, .choices = "Off|On"},
-        {.name = "Key Source", .max = 6000, .group = "KEY", .step = 1, .choices = "@key"},
-        {.name = "Live Mode", .max = 1, .group = "LOOK-AHEAD", .step = 1, .choices = "Follow|Always on"},
+        SideChainRows::lookahead,
+        SideChainRows::keyHp,
+        SideChainRows::keyLp,
+        SideChainRows::keyListen,
+        SideChainRows::keySource,
+        SideChainRows::liveMode,
     };
     // clang-format on
 
@@ -66,10 +66,8 @@ public:
 
 private:
     double rate = 48000.0;
-    int delayMask = 0;
-    std::vector<float> delayLeft, delayRight;
+    LookaheadDelay delay;
     KeyFilter keyFilter;
-    uint64_t writeCounter = 0;
     float envelope = 0.0f;
     float gain = 0.0f;
     bool open = false;

@@ -10,10 +10,26 @@ TEST(EffectRegistry, BuiltTypesComeWithTheirIdNameAndDefaults)
         const char* name;
         int numParams;
     };
-    for (const Case c :
-         {Case{2, "Gate", 12}, Case{3, "EQ", 38}, Case{4, "Compressor", 10}, Case{12, "Tempo Detector", 7},
-          Case{13, "Meter", 3}, Case{14, "Spectrum", 7}, Case{43, "VU Meter", 4}, Case{51, "Hum Remover", 4},
-          Case{52, "Loudness Target", 5}, Case{54, "Feedback Killer", 8}, Case{115, "Meter Suite", 7}})
+    for (const Case c : {Case{2, "Gate", 12},
+                         Case{3, "EQ", 38},
+                         Case{4, "Compressor", 10},
+                         Case{12, "Tempo Detector", 7},
+                         Case{13, "Meter", 3},
+                         Case{14, "Spectrum", 7},
+                         Case{43, "VU Meter", 4},
+                         Case{51, "Hum Remover", 4},
+                         Case{52, "Loudness Target", 5},
+                         Case{54, "Feedback Killer", 8},
+                         Case{115, "Meter Suite", 7},
+                         Case{9, "Limiter", 5},
+                         Case{10, "Compander", 17},
+                         Case{11, "De-esser", 9},
+                         Case{16, "Expander", 16},
+                         Case{28, "Multiband Compressor", 29},
+                         Case{29, "Ducking", 6},
+                         Case{30, "Voice Denoise", 6},
+                         Case{44, "Dezedu Rer-o", 12},
+                         Case{79, "Sibilance Control", 4}})
     {
         SCOPED_TRACE(c.name);
         auto fx = createEffect(c.typeId);

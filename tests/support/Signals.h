@@ -85,6 +85,34 @@ inline int firstAbove(const std::vector<float>& x, float threshold, int from = 0
     return -1;
 }
 
+/** Largest magnitude of the signal upsampled four times with a long Blackman-windowed sinc (63 taps a
+    side), over [start, start + length): an inter-sample (true) peak reading far finer than a meter's. */
+inline float truePeak4x(const std::vector<float>& x, int start, int length)
+{
+    constexpr int half = 63;
+    float p = 0.0f;
+    for (int i = start; i < start + length; ++i)
+        for (int phase = 0; phase < 4; ++phase)
+        {
+            const double t = i + phase * 0.25;
+            double sum = 0.0;
+            for (int k = i - half; k <= i + half; ++k)
+            {
+                if (k < 0 || k >= (int) x.size())
+                    continue;
+                const double a = t - k;
+                const double sinc =
+                    std::abs(a) < 1e-12 ? 1.0 : std::sin(std::numbers::pi * a) / (std::numbers::pi * a);
+                const double u = (a + half + 1) / (2.0 * (half + 1));
+                const double w = 0.42 - 0.5 * std::cos(2 * std::numbers::pi * u) +
+                                 0.08 * std::cos(4 * std::numbers::pi * u);
+                sum += x[(size_t) k] * sinc * w;
+            }
+            p = std::max(p, (float) std::abs(sum));
+        }
+    return p;
+}
+
 inline bool allFinite(const std::vector<float>& x)
 {
     for (float v : x)

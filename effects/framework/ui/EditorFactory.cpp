@@ -1,5 +1,7 @@
 #include "effects/framework/ui/EditorFactory.h"
 
+#include "effects/dynamics-eq/BusCompEffect.h"
+#include "effects/editors/MultibandCompEditor.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/time-pitch-colour/VuMeterEffect.h"
@@ -15,6 +17,17 @@ juce::Component* vuMeterEditor(InsertEffect& effect)
 {
     // The needle editor is not part of this build: a VU Meter gets the generic editor meanwhile.
     return dynamic_cast<VuMeterEffect*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
+}
+
+juce::Component* busCompEditor(InsertEffect& effect)
+{
+    // Its hand-made editor reads the BusCompEffect interface; that editor is not part of this build.
+    return dynamic_cast<BusCompEffect*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
+}
+
+juce::Component* multibandCompEditor(InsertEffect& effect)
+{
+    return new MultibandCompEditor(effect);
 }
 
 juce::Component* subBoosterEditor(InsertEffect& effect)
@@ -34,10 +47,10 @@ struct EditorRow
 // These editors are made from their effects' own classes. Until an effect type of this build is of
 // that class, no effect of the id can be, and it gets no editor.
 constexpr EditorRow editors[] = {
-    {42, noEditor},                         // Channel Strip
-    {43, vuMeterEditor},    {44, noEditor}, // bus compressor
-    {46, noEditor},                         // Tape Stop
-    {68, subBoosterEditor},
+    {42, noEditor},                              // Channel Strip
+    {43, vuMeterEditor},    {44, busCompEditor}, // bus compressor
+    {46, noEditor},                              // Tape Stop
+    {68, subBoosterEditor}, {28, multibandCompEditor},
 };
 } // namespace
 

@@ -1,0 +1,137 @@
+#include "effects/dynamics-eq/Expander.h"
+
+#include "effects/framework/OnePole.h"
+#include "effects/framework/SampleGuard.h"
+
+#include <algorithm>
+#include <cmath>
+
+void Expander::prepare(double sampleRate, int)
+{
+    rate = sampleRate;
+    delay.prepare(sampleRate);
+    reset();
+}
+
+void Expander::reset()
+{
+    delay.clear();
+    keyFilter.reset();
+    levelLeft = levelRight = 0.0f;
+    gainLeft = gainRight = 1.0f;
+    holdLeft = holdRight = 0;
+}
+
+int Expander::latencySamples() const
+{
+    return delay.latency(getParam(lookahead), getParam(liveMode), rate);
+}
+
+namespace
+{
+/** Gain change in dB below the threshold, with the knee centred on it. */
+float expansionDb(float x, float t, float k, float slope) noexcept
+{
+    if (k > 0.01f && std::abs(x - t) <= k * 0.5f)
+    {
+        const float into = t + k * 0.5f - x;
+        return -slope * into * into / (2.0f * k);
+    }
+    return x >= t ? 0.0f : slope * (x - t);
+}
+
+/** One channel's gain: rising with the attack, holding, falling with the release. */
+void follow(float target, float& gain, int& holdCounter, int holdSamples, float attackCoef,
+            float releaseCoef) noexcept
+{
+    if (target > 0.97f)
+        holdCounter = holdSamples;
+    if (target > gain)
+        gain = target * (1.0f - attackCoef) + gain * attackCoef;
+    else if (holdCounter >= 1)
+        --holdCounter;
+    else
+        gain = target * (1.0f - releaseCoef) + gain * releaseCoef;
+}
+} // namespace
+
+void Expander::processWithKey(float* left, float* right, const float* keyLeft, const float* keyRight,
+                              int numSamples)
+{
+    if (!delay.ready())
+        return;
+
+    const float attackCoef = onePoleCoefficient(getParam(attack), rate);
+    const float releaseCoef = onePoleCoefficient(getParam(release), rate);
+    const float peakCoef = onePoleCoefficient(5.0, rate);
+    const float rmsCoef = onePoleCoefficient(10.0, rate);
+    const int holdSamples = (int) ((double) getParam(hold) * rate * 0.001);
+    const int lookaheadSamples = latencySamples();
+    const float floorGain = std::pow(10.0f, -getParam(range) / 20.0f);
+    const float slope = std::max(getParam(ratio), 1.0f) - 1.0f;
+    const float linkAmount = getParam(link) * 0.01f;
+    const float wet = getParam(mix) * 0.01f;
+    const float t = getParam(threshold);
+    const float k = getParam(knee);
+    const bool rms = getParam(detector) > 0.5f;
+    const bool listen = getParam(keyListen) > 0.5f;
+    keyFilter.setFrequencies(getParam(keyHp), getParam(keyLp), rate);
+    float minGain = 1.0f;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float x = finiteOrSilence(left[i]);
+        const float y = finiteOrSilence(right[i]);
+        delay.write(x, y);
+
+        float kl = keyLeft != nullptr ? finiteOrSilence(keyLeft[i]) : x;
+        float kr = keyRight != nullptr ? finiteOrSilence(keyRight[i]) : y;
+        keyFilter.process(kl, kr);
+
+        float dbLeft, dbRight;
+        if (rms)
+        {
+            levelLeft = (1.0f - rmsCoef) * kl * kl + rmsCoef * levelLeft;
+            levelRight = (1.0f - rmsCoef) * kr * kr + rmsCoef * levelRight;
+            dbLeft = 10.0f * std::log10(levelLeft + 1.0e-12f);
+            dbRight = 10.0f * std::log10(levelRight + 1.0e-12f);
+        }
+        else
+        {
+            levelLeft = std::max(peakCoef * levelLeft, std::abs(kl));
+            levelRight = std::max(peakCoef * levelRight, std::abs(kr));
+            dbLeft = 20.0f * std::log10(levelLeft + 1.0e-6f);
+            dbRight = 20.0f * std::log10(levelRight + 1.0e-6f);
+        }
+
+        const float louder = std::max(dbLeft, dbRight);
+        const float xl = dbLeft + (louder - dbLeft) * linkAmount;
+        const float xr = dbRight + (louder - dbRight) * linkAmount;
+        const float targetLeft = std::max(floorGain, std::pow(10.0f, expansionDb(xl, t, k, slope) / 20.0f));
+        const float targetRight = std::max(floorGain, std::pow(10.0f, expansionDb(xr, t, k, slope) / 20.0f));
+        follow(targetLeft, gainLeft, holdLeft, holdSamples, attackCoef, releaseCoef);
+        follow(targetRight, gainRight, holdRight, holdSamples, attackCoef, releaseCoef);
+
+        if (listen)
+        {
+            left[i] = kl;
+            right[i] = kr;
+        }
+        else
+        {
+            float dl, dr;
+            delay.read(lookaheadSamples, dl, dr);
+            left[i] = wet * gainLeft * dl + (1.0f - wet) * dl;
+            right[i] = wet * gainRight * dr + (1.0f - wet) * dr;
+        }
+        delay.advance();
+        minGain = std::min({minGain, gainLeft, gainRight});
+    }
+
+    gainReductionDb.store(20.0f * std::log10(std::max(0.0001f, minGain)), std::memory_order_relaxed);
+}
+
+std::unique_ptr<InsertEffect> makeExpander()
+{
+    return makeEffect<Expander>();
+}

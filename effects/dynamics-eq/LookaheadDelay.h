@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+/** The look-ahead skeleton of the gate, expander and compander: a stereo ring of at least 10 ms and
+    8 samples, written once per sample and read a look-ahead later, and the latency rule those effects
+    share. An effect sizes it in prepare and clears it in reset; until then it is not ready and the
+    effect passes its audio through.
+*/
+class LookaheadDelay
+{
+public:
+    /** The smallest power of two, at least 64, that holds the seconds at the rate and 8 samples more. */
+    static int ringLength(double sampleRate, double seconds) noexcept;
+
+    /** Sizes the ring for the rate and clears it. Thread: message. */
+    void prepare(double sampleRate);
+    void clear() noexcept;
+    bool ready() const noexcept { return mask > 0; }
+
+    /** The look-ahead in samples for the settings: 0 before prepare, or while the application's live
+        mode is on and the effect follows it; else the milliseconds at the rate, at most the ring allows.
+        Thread: any. */
+    int latency(float lookaheadMs, float liveModeParam, double sampleRate) const noexcept;
+
+    /** Stores the sample pair of the current position. Thread: audio (no locks, no allocation). */
+    void write(float left, float right) noexcept
+    {
+        const auto w = (size_t) (counter & (uint64_t) mask);
+        ringLeft[w] = left;
+        ringRight[w] = right;
+    }
+
+    /** The pair written delay samples before the current position. */
+    void read(int delay, float& left, float& right) const noexcept
+    {
+        const auto r = (size_t) ((counter - (uint64_t) delay) & (uint64_t) mask);
+        left = ringLeft[r];
+        right = ringRight[r];
+    }
+
+    void advance() noexcept { ++counter; }
+
+private:
+    std::vector<float> ringLeft, ringRight;
+    int mask = 0;
+    uint64_t counter = 0;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "effects/framework/ParamInfo.h"
+
+/** The side-chain and look-ahead rows the dynamics effects share, so their tables say the same thing
+    the same way. */
+namespace SideChainRows
+{
+// clang-format off
+inline constexpr ParamInfo lookahead{.name = "Lookahead", .min = 0, .max = 10, .defaultValue = 1, .unit = "ms", .decimals = 1, .group = "TIMING", .step = 0.1f};
+inline constexpr ParamInfo keyHp{.name = "Key HP", .min = 20, .max = 2000, .defaultValue = 20, .unit = "Hz", .centre = 200, .group = "KEY"};
+inline constexpr ParamInfo keyLp{.name = "Key LP", .min = 1000, .max = 20000, .defaultValue = 20000, .unit = "Hz", .centre = 8000, .group = "KEY"};
+inline constexpr ParamInfo keyListen{.name = "Key Listen", .max = 1, .group = "KEY", .step = 1, .choices = "Off|On"};
+inline constexpr ParamInfo keySource{.name = "Key Source", .max = 6000, .group = "KEY", .step = 1, .choices = "@key"};
+inline constexpr ParamInfo liveMode{.name = "Live Mode", .max = 1, .group = "LOOK-AHEAD", .step = 1, .choices = "Follow|Always on"};
+// clang-format on
+} // namespace SideChainRows

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "effects/framework/Biquad.h"
+
+/** The cookbook band-pass section with 0 dB gain at its centre, for effects that set it at the top of
+    every block from their current parameters. */
+namespace BandPassFilter
+{
+/** Designs the section unless both frequency and Q equal the cached ones (the rate is not compared; a
+    reset of the section clears the cache, which is how a new rate arrives). The state is kept.
+    Thread: any (no locks, no allocation). */
+void setup(Biquad& section, float frequency, float q, double sampleRate) noexcept;
+} // namespace BandPassFilter
