@@ -3,6 +3,7 @@
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/EqEffect.h"
 #include "effects/dynamics-eq/Gate.h"
+#include "effects/time-pitch-colour/MultiDrive.h"
 
 namespace
 {
@@ -87,7 +88,7 @@ constexpr EffectType types[] = {
     {.typeId = 80, .menuName = "Dimension Chorus", .category = modulation},
     {.typeId = 81, .menuName = "Digital Hall", .category = timeAndSpace},
     {.typeId = 106, .menuName = "Halo", .category = timeAndSpace},
-    {.typeId = 114, .menuName = "Multi Drive", .category = colour},
+    {.typeId = 114, .menuName = "Multi Drive", .make = makeMultiDrive, .category = colour},
     {.typeId = 115, .menuName = "Meter Suite", .menuGroup = metering},
     {.typeId = 116, .menuName = "DJ FX", .category = modulation},
     {.typeId = 121, .menuName = "Studio Preamp", .category = colour},
