@@ -3,6 +3,8 @@
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/EqEffect.h"
 #include "effects/dynamics-eq/Gate.h"
+#include "effects/dynamics-eq/SampleDelay.h"
+#include "effects/dynamics-eq/Utility.h"
 #include "effects/time-pitch-colour/MultiDrive.h"
 
 namespace
@@ -66,7 +68,7 @@ constexpr EffectType types[] = {
     {.typeId = 46, .menuName = "Tape Stop", .category = colour},
     {.typeId = 47, .otherName = "Opto Comp", .category = dynamics},
     {.typeId = 48, .otherName = "FET Comp", .category = dynamics},
-    {.typeId = 49, .menuName = "Utility", .textPills = "Mode"},
+    {.typeId = 49, .menuName = "Utility", .make = makeUtility, .textPills = "Mode"},
     {.typeId = 51, .menuName = "Hum Remover", .menuGroup = cleanup},
     {.typeId = 52, .menuName = "Loudness Target", .menuGroup = dynamics},
     {.typeId = 53, .menuName = "De-plosive + De-click", .category = dynamics, .menuGroup = cleanup},
@@ -76,7 +78,7 @@ constexpr EffectType types[] = {
     {.typeId = 57, .menuName = "Passive EQ", .category = equaliser},
     {.typeId = 58, .menuName = "Tape Machine", .category = colour},
     {.typeId = 59, .menuName = "Tube Comp", .category = dynamics},
-    {.typeId = 60, .menuName = "Sample Delay", .category = timeAndSpace, .textPills = "Mode"},
+    {.typeId = 60, .menuName = "Sample Delay", .make = makeSampleDelay, .category = timeAndSpace, .textPills = "Mode"},
     {.typeId = 66, .menuName = "Auto Wah", .category = modulation, .textPills = "Mode"},
     {.typeId = 67, .menuName = "Bitcrusher", .category = colour, .textPills = "Dither"},
     {.typeId = 68, .menuName = "Sub Booster", .category = colour, .textPills = "Mode"},
