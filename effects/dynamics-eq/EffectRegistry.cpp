@@ -1,8 +1,11 @@
 #include "effects/dynamics-eq/EffectRegistry.h"
 
 #include "effects/dynamics-eq/Compressor.h"
+#include "effects/dynamics-eq/ConsoleEq.h"
+#include "effects/dynamics-eq/Eq32Effect.h"
 #include "effects/dynamics-eq/EqEffect.h"
 #include "effects/dynamics-eq/Gate.h"
+#include "effects/dynamics-eq/PassiveEq.h"
 #include "effects/dynamics-eq/SampleDelay.h"
 #include "effects/dynamics-eq/Utility.h"
 #include "effects/time-pitch-colour/MultiDrive.h"
@@ -53,7 +56,7 @@ constexpr EffectType types[] = {
     {.typeId = 30, .menuName = "Voice Denoise", .menuGroup = cleanup},
     {.typeId = 31, .menuName = "Output Router"},
     {.typeId = 32, .menuName = "Transposer", .category = pitch},
-    {.typeId = 33, .menuName = "EQ 32", .category = equaliser},
+    {.typeId = 33, .menuName = "EQ 32", .make = makeEq32Effect, .category = equaliser},
     {.typeId = 35, .otherName = "Dynamic EQ", .category = equaliser},
     {.typeId = 36, .otherName = "Stereo Image", .menuGroup = imaging},
     {.typeId = 37, .menuName = "FX Chain"},
@@ -75,7 +78,7 @@ constexpr EffectType types[] = {
     {.typeId = 54, .menuName = "Feedback Killer", .menuGroup = cleanup},
     {.typeId = 55, .menuName = "Voice Changer", .category = pitch},
     {.typeId = 56, .menuName = "Pitch Corrector", .category = pitch, .textPills = "Style|Scale|Snap to|Latency|Key Mode"},
-    {.typeId = 57, .menuName = "Passive EQ", .category = equaliser},
+    {.typeId = 57, .menuName = "Passive EQ", .make = makePassiveEq, .category = equaliser},
     {.typeId = 58, .menuName = "Tape Machine", .category = colour},
     {.typeId = 59, .menuName = "Tube Comp", .category = dynamics},
     {.typeId = 60, .menuName = "Sample Delay", .make = makeSampleDelay, .category = timeAndSpace, .textPills = "Mode"},
@@ -83,7 +86,7 @@ constexpr EffectType types[] = {
     {.typeId = 67, .menuName = "Bitcrusher", .category = colour, .textPills = "Dither"},
     {.typeId = 68, .menuName = "Sub Booster", .category = colour, .textPills = "Mode"},
     {.typeId = 69, .menuName = "Megaphone", .category = colour},
-    {.typeId = 72, .menuName = "Console EQ", .category = equaliser},
+    {.typeId = 72, .menuName = "Console EQ", .make = makeConsoleEq, .category = equaliser},
     {.typeId = 73, .menuName = "Plate Reverb", .category = timeAndSpace},
     {.typeId = 74, .menuName = "Bass Contour", .category = colour},
     {.typeId = 79, .menuName = "Sibilance Control", .category = dynamics},

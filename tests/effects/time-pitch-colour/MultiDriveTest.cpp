@@ -25,12 +25,9 @@ void setAllBands(InsertEffect& fx, P p, float value)
         fx.setParam(MultiDrive::bandParam(b, p), value);
 }
 
-/** Output amplitude over input amplitude, in dB, of a steady sine after the filters have settled. */
 double gainDbAt(InsertEffect& fx, double frequency, double rate, float amplitude)
 {
-    const int n = (int) rate; // one second
-    const auto out = runMonoLeft(fx, Signals::sine(frequency, rate, n, amplitude));
-    return Signals::db(Signals::amplitudeAt(out, frequency, rate, n / 2, n / 2) / amplitude);
+    return toneGainDb(fx, frequency, rate, amplitude);
 }
 
 class MultiDriveAtRate : public testing::TestWithParam<double>

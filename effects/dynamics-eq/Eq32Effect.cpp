@@ -1,0 +1,88 @@
+#include "effects/dynamics-eq/Eq32Effect.h"
+
+#include "effects/framework/Biquad.h"
+
+#include <cmath>
+
+void Eq32Effect::prepare(double newRate, int)
+{
+    rate = newRate;
+    sampleRate.store(newRate);
+    if ((int) capture.size() != captureLength)
+        allocateCapture();
+    designedQ = -1.0f;
+    reset();
+}
+
+void Eq32Effect::reset()
+{
+    for (auto& channel : bands)
+        for (auto& b : channel)
+        {
+            b.s1 = b.s2 = 0.0;
+            b.designedGain = noDesign;
+        }
+}
+
+void Eq32Effect::processChannel(float* data, int numSamples, Band* channelBands, int firstGainParam) noexcept
+{
+    for (int k = 0; k < numBands; ++k)
+    {
+        auto& b = channelBands[k];
+        const float g = getParam(firstGainParam + k);
+        if (!(std::abs(g) >= 0.01f))
+        {
+            b.s1 = b.s2 = 0.0;
+            b.designedGain = noDesign;
+            continue;
+        }
+        if (g != b.designedGain)
+        {
+            // Centres at or above half a low rate are designed just below it, where they stay stable.
+            BiquadCoefficients c;
+            BiquadDesign::peaking(c, centreHz[k], g, designedQ, rate);
+            b.b0 = c.b0, b.b1 = c.b1, b.b2 = c.b2, b.a1 = c.a1, b.a2 = c.a2;
+            b.designedGain = g;
+        }
+        double s1 = b.s1, s2 = b.s2;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const double x = data[i];
+            const double y = b.b0 * x + s1;
+            s1 = b.b1 * x - b.a1 * y + s2;
+            s2 = b.b2 * x - b.a2 * y;
+            data[i] = (float) y;
+        }
+        b.s1 = s1;
+        b.s2 = s2;
+    }
+}
+
+void Eq32Effect::process(float* left, float* right, int numSamples)
+{
+    const float qNow = getParam(q);
+    const bool dualMono = getParam(mode) > 0.5f;
+    if (qNow != designedQ)
+    {
+        designedQ = qNow;
+        for (auto& channel : bands)
+            for (auto& b : channel)
+                b.designedGain = noDesign;
+    }
+    processChannel(left, numSamples, bands[0], firstBand);
+    processChannel(right, numSamples, bands[1], dualMono ? firstRightBand : firstBand);
+
+    const float g = std::pow(10.0f, getParam(outGain) / 20.0f);
+    if (g != 1.0f)
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] *= g;
+            right[i] *= g;
+        }
+    pushCapture(left, right, numSamples);
+}
+
+std::unique_ptr<InsertEffect> makeEq32Effect()
+{
+    return makeEffect<Eq32Effect>();
+}
