@@ -8,7 +8,10 @@
 #include "effects/dynamics-eq/PassiveEq.h"
 #include "effects/dynamics-eq/SampleDelay.h"
 #include "effects/dynamics-eq/Utility.h"
+#include "effects/time-pitch-colour/AnalogWarmer.h"
+#include "effects/time-pitch-colour/Distortion.h"
 #include "effects/time-pitch-colour/MultiDrive.h"
+#include "effects/time-pitch-colour/Saturator.h"
 
 namespace
 {
@@ -46,9 +49,9 @@ constexpr EffectType types[] = {
     {.typeId = 20, .menuName = "Envelope Shaper", .otherName = "Env Shaper", .category = modulation},
     {.typeId = 21, .menuName = "Phaser", .category = modulation},
     {.typeId = 22, .menuName = "Flanger", .category = modulation},
-    {.typeId = 23, .menuName = "Distortion", .category = colour},
-    {.typeId = 24, .menuName = "Saturator", .category = colour},
-    {.typeId = 25, .menuName = "Analog Warmer", .category = colour},
+    {.typeId = 23, .menuName = "Distortion", .make = makeDistortion, .category = colour},
+    {.typeId = 24, .menuName = "Saturator", .make = makeSaturator, .category = colour},
+    {.typeId = 25, .menuName = "Analog Warmer", .make = makeAnalogWarmer, .category = colour},
     {.typeId = 26, .menuName = "Tremolo", .category = modulation},
     {.typeId = 27, .menuName = "Test Tone"},
     {.typeId = 28, .menuName = "Multiband Compressor", .menuGroup = dynamics},
