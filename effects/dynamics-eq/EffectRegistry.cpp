@@ -9,7 +9,9 @@
 #include "effects/dynamics-eq/SampleDelay.h"
 #include "effects/dynamics-eq/Utility.h"
 #include "effects/time-pitch-colour/AnalogWarmer.h"
+#include "effects/time-pitch-colour/Bitcrusher.h"
 #include "effects/time-pitch-colour/Distortion.h"
+#include "effects/time-pitch-colour/Megaphone.h"
 #include "effects/time-pitch-colour/MultiDrive.h"
 #include "effects/time-pitch-colour/Saturator.h"
 
@@ -86,9 +88,9 @@ constexpr EffectType types[] = {
     {.typeId = 59, .menuName = "Tube Comp", .category = dynamics},
     {.typeId = 60, .menuName = "Sample Delay", .make = makeSampleDelay, .category = timeAndSpace, .textPills = "Mode"},
     {.typeId = 66, .menuName = "Auto Wah", .category = modulation, .textPills = "Mode"},
-    {.typeId = 67, .menuName = "Bitcrusher", .category = colour, .textPills = "Dither"},
+    {.typeId = 67, .menuName = "Bitcrusher", .make = makeBitcrusher, .category = colour, .textPills = "Dither"},
     {.typeId = 68, .menuName = "Sub Booster", .category = colour, .textPills = "Mode"},
-    {.typeId = 69, .menuName = "Megaphone", .category = colour},
+    {.typeId = 69, .menuName = "Megaphone", .make = makeMegaphone, .category = colour},
     {.typeId = 72, .menuName = "Console EQ", .make = makeConsoleEq, .category = equaliser},
     {.typeId = 73, .menuName = "Plate Reverb", .category = timeAndSpace},
     {.typeId = 74, .menuName = "Bass Contour", .category = colour},

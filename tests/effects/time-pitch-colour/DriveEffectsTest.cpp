@@ -3,6 +3,7 @@
 
 #include "effects/time-pitch-colour/AnalogWarmer.h"
 #include "effects/time-pitch-colour/Distortion.h"
+#include "effects/time-pitch-colour/Megaphone.h"
 #include "effects/time-pitch-colour/Saturator.h"
 #include "engine/MixSwitches.h"
 #include "support/Signals.h"
@@ -172,22 +173,33 @@ TEST(Distortion, AShorterHoldTakesEffectAtOnce)
     EXPECT_GT(l[41] - l[40], 0.002f);
 }
 
-TEST(Saturator, StartsFromTheStateSilenceSettlesItToWithoutRunningSilenceFirst)
+TEST(DriveEffects, SaturatorAndMegaphoneStartFromTheStateSilenceSettlesThemTo)
 {
     // After a reset the first real block sounds as if a quarter second of silence had run through the
-    // effect: compare with an effect fed exactly that silence.
-    for (bool bestQuality : {false, true})
-        for (float m : {0.0f, 1.0f, 2.0f})
+    // effect first: compare with an effect fed exactly that silence. Their biased saturators would
+    // otherwise thump as they start up.
+    struct Case
+    {
+        const char* what;
+        Maker make;
+        int param;
+        float value;
+    };
+    for (const Case c : {Case{"Saturator Tape", makeSaturator, Saturator::mode, 0},
+                         Case{"Saturator Tube", makeSaturator, Saturator::mode, 1},
+                         Case{"Saturator Transformer", makeSaturator, Saturator::mode, 2},
+                         Case{"Megaphone", makeMegaphone, Megaphone::drive, 55},
+                         Case{"Megaphone full drive", makeMegaphone, Megaphone::drive, 100}})
+        for (bool bestQuality : {false, true})
         {
-            SCOPED_TRACE(testing::Message() << "mode " << m << " best quality " << bestQuality);
+            SCOPED_TRACE(testing::Message() << c.what << ", best quality " << bestQuality);
             ScopedSwitch<bool> quality(MixSwitches::processing64(), bestQuality);
-            auto settled = prepared(makeSaturator);
-            auto prerolled = prepared(makeSaturator);
+            auto settled = prepared(c.make);
+            auto prerolled = prepared(c.make);
             for (auto* fx : {settled.get(), prerolled.get()})
-                fx->setParam(Saturator::mode, m);
+                fx->setParam(c.param, c.value);
             runMonoLeft(*prerolled, std::vector<float>(12000, 0.0f));
 
-            // Silence stays silent from the first sample: no thump from the biased curve starting up.
             EXPECT_LT(Signals::peak(runMonoLeft(*settled, std::vector<float>(256, 0.0f)), 0, 256), 1.0e-7f);
             const auto tone = Signals::sine(440.0, 48000.0, 4800, 0.5f);
             const auto a = runMonoLeft(*settled, tone), b = runMonoLeft(*prerolled, tone);
@@ -291,7 +303,7 @@ TEST(AnalogWarmer, DriftMovesEachSideByAtMostAboutATenthOfADecibelAndDifferently
 TEST(DriveEffects, CapFiltersBelowHalfALowRateAndStayFinite)
 {
     for (bool bestQuality : {false, true})
-        for (Maker make : {makeDistortion, makeSaturator, makeAnalogWarmer})
+        for (Maker make : {makeDistortion, makeSaturator, makeAnalogWarmer, makeMegaphone})
         {
             ScopedSwitch<bool> quality(MixSwitches::processing64(), bestQuality);
             auto fx = prepared(make, 16000.0);
