@@ -7,6 +7,7 @@
 #include "effects/dynamics-eq/Gate.h"
 #include "effects/dynamics-eq/PassiveEq.h"
 #include "effects/dynamics-eq/SampleDelay.h"
+#include "effects/dynamics-eq/SubBooster.h"
 #include "effects/dynamics-eq/Utility.h"
 #include "effects/time-pitch-colour/AnalogWarmer.h"
 #include "effects/time-pitch-colour/Bitcrusher.h"
@@ -89,7 +90,7 @@ constexpr EffectType types[] = {
     {.typeId = 60, .menuName = "Sample Delay", .make = makeSampleDelay, .category = timeAndSpace, .textPills = "Mode"},
     {.typeId = 66, .menuName = "Auto Wah", .category = modulation, .textPills = "Mode"},
     {.typeId = 67, .menuName = "Bitcrusher", .make = makeBitcrusher, .category = colour, .textPills = "Dither"},
-    {.typeId = 68, .menuName = "Sub Booster", .category = colour, .textPills = "Mode"},
+    {.typeId = 68, .menuName = "Sub Booster", .make = makeSubBooster, .category = colour, .textPills = "Mode"},
     {.typeId = 69, .menuName = "Megaphone", .make = makeMegaphone, .category = colour},
     {.typeId = 72, .menuName = "Console EQ", .make = makeConsoleEq, .category = equaliser},
     {.typeId = 73, .menuName = "Plate Reverb", .category = timeAndSpace},
