@@ -1,5 +1,6 @@
 #include "effects/dynamics-eq/EffectRegistry.h"
 
+#include "effects/dynamics-eq/BassContour.h"
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/ConsoleEq.h"
 #include "effects/dynamics-eq/Eq32Effect.h"
@@ -94,7 +95,7 @@ constexpr EffectType types[] = {
     {.typeId = 69, .menuName = "Megaphone", .make = makeMegaphone, .category = colour},
     {.typeId = 72, .menuName = "Console EQ", .make = makeConsoleEq, .category = equaliser},
     {.typeId = 73, .menuName = "Plate Reverb", .category = timeAndSpace},
-    {.typeId = 74, .menuName = "Bass Contour", .category = colour},
+    {.typeId = 74, .menuName = "Bass Contour", .make = makeBassContour, .category = colour},
     {.typeId = 79, .menuName = "Sibilance Control", .category = dynamics},
     {.typeId = 80, .menuName = "Dimension Chorus", .category = modulation},
     {.typeId = 81, .menuName = "Digital Hall", .category = timeAndSpace},
