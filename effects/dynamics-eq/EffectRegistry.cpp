@@ -10,6 +10,7 @@
 #include "effects/dynamics-eq/SampleDelay.h"
 #include "effects/dynamics-eq/SubBooster.h"
 #include "effects/dynamics-eq/Utility.h"
+#include "effects/dynamics-eq/VinylNoise.h"
 #include "effects/time-pitch-colour/AnalogWarmer.h"
 #include "effects/time-pitch-colour/Bitcrusher.h"
 #include "effects/time-pitch-colour/Distortion.h"
@@ -74,7 +75,7 @@ constexpr EffectType types[] = {
     {.typeId = 42, .menuName = "Channel Strip"},
     {.typeId = 43, .menuName = "VU Meter", .menuGroup = metering},
     {.typeId = 44, .menuName = "Dezedu Rer-o", .category = dynamics},
-    {.typeId = 45, .menuName = "Vinyl Noise", .category = modulation, .menuGroup = colour},
+    {.typeId = 45, .menuName = "Vinyl Noise", .make = makeVinylNoise, .category = modulation, .menuGroup = colour},
     {.typeId = 46, .menuName = "Tape Stop", .category = colour},
     {.typeId = 47, .otherName = "Opto Comp", .category = dynamics},
     {.typeId = 48, .otherName = "FET Comp", .category = dynamics},
