@@ -17,6 +17,7 @@
 #include "effects/time-pitch-colour/Megaphone.h"
 #include "effects/time-pitch-colour/MultiDrive.h"
 #include "effects/time-pitch-colour/Saturator.h"
+#include "effects/time-pitch-colour/StudioPreamp.h"
 
 namespace
 {
@@ -104,7 +105,7 @@ constexpr EffectType types[] = {
     {.typeId = 114, .menuName = "Multi Drive", .make = makeMultiDrive, .category = colour},
     {.typeId = 115, .menuName = "Meter Suite", .menuGroup = metering},
     {.typeId = 116, .menuName = "DJ FX", .category = modulation},
-    {.typeId = 121, .menuName = "Studio Preamp", .category = colour},
+    {.typeId = 121, .menuName = "Studio Preamp", .make = makeStudioPreamp, .category = colour},
     // Known by name only: no type id of this system makes it.
     {.typeId = 0, .otherName = "Vocal Remover", .menuGroup = imaging},
 };
