@@ -30,7 +30,9 @@ void Eq32Effect::processChannel(float* data, int numSamples, Band* channelBands,
     {
         auto& b = channelBands[k];
         const float g = getParam(firstGainParam + k);
-        if (!(std::abs(g) >= 0.01f))
+        // A band centred at or above the highest designable frequency has nothing to shape at this rate;
+        // capped instead, the top bands of a low-rate device would pile their boosts onto one frequency.
+        if (!(std::abs(g) >= 0.01f) || centreHz[k] >= BiquadDesign::maxFrequencyRatio * rate)
         {
             b.s1 = b.s2 = 0.0;
             b.designedGain = noDesign;
@@ -38,7 +40,6 @@ void Eq32Effect::processChannel(float* data, int numSamples, Band* channelBands,
         }
         if (g != b.designedGain)
         {
-            // Centres at or above half a low rate are designed just below it, where they stay stable.
             BiquadCoefficients c;
             BiquadDesign::peaking(c, centreHz[k], g, designedQ, rate);
             b.b0 = c.b0, b.b1 = c.b1, b.b2 = c.b2, b.a1 = c.a1, b.a2 = c.a2;

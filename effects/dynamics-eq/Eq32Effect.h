@@ -7,7 +7,8 @@
 /** The 32-band graphic equaliser: peaking bands at fixed third-octave centres from 20 Hz to 20 kHz (with
     18 kHz between 16 and 20 kHz), one shared Q, an output gain, and one gain set for both channels or a
     second set for the right channel ("Dual Mono"). A band at 0 dB costs only the test of its gain; a
-    changed gain redesigns its band at the next block. Feeds the capture ring for the editor's analyser;
+    changed gain redesigns its band at the next block; bands at or above the highest frequency a rate can
+    shape are left out. Feeds the capture ring for the editor's analyser;
     "Range" and "RTA" belong to the editor and do not change the sound. */
 class Eq32Effect : public BuiltInEffect<Eq32Effect>
 {

@@ -91,9 +91,14 @@ double PreampStage::process(double x) noexcept
     }
 
     const double u = x / clipAmplitude;
-    const double d = std::abs(u) > 1.0e6
-                         ? (u > 0.0 ? 1.0 : -1.0)
-                         : u / std::pow(1.0 + std::pow(std::abs(u), sharpness), 1.0 / sharpness);
+    double d = u > 0.0 ? 1.0 : -1.0;
+    if (std::abs(u) <= 1.0e6)
+    {
+        double un = 1.0; // |u|^n with n a small integer, without a second pow
+        for (int k = 0; k < sharpness; ++k)
+            un *= std::abs(u);
+        d = u / std::pow(1.0 + un, 1.0 / sharpness);
+    }
     double y = (d + k2 * d * d - k3 * d * d * d) * clipAmplitude;
 
     const double blocked = (y - dcPrevIn) * dcGain + dcPrevOut * dcFeedback;

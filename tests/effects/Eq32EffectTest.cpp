@@ -93,21 +93,15 @@ TEST(Eq32Effect, RangeIsTheEditorsScaleAndOutGainScalesBothSides)
     EXPECT_NEAR(toneGainDb(*fx, 1000.0, 48000.0, 0.01f), 6.0, 0.05);
 }
 
-TEST(Eq32Effect, BandsAtOrAboveHalfALowRateStayStable)
+TEST(Eq32Effect, BandsAtOrAboveHalfALowRateAreLeftOut)
 {
-    // At 16 kHz the 8 kHz .. 20 kHz bands lie at or above half the rate; they are designed just below
-    // it. A steady tone near them gives a steady output, not one that grows without bound.
+    // At 16 kHz the 8 kHz .. 20 kHz bands lie at or above half the rate: they leave the sound alone
+    // instead of piling six boosts just below half the rate. The band below them still works.
     auto fx = prepared(16000.0);
-    for (int b = 24; b < Eq32Effect::numBands; ++b)
+    for (int b = 26; b < Eq32Effect::numBands; ++b)
         fx->setParam(Eq32Effect::firstBand + b, 18.0f);
-    const auto out = runMonoLeft(*fx, Signals::sine(7500.0, 16000.0, 64000, 1.0e-4f));
-    ASSERT_TRUE(Signals::allFinite(out));
-    const double second = Signals::amplitudeAt(out, 7500.0, 16000.0, 16000, 16000);
-    const double fourth = Signals::amplitudeAt(out, 7500.0, 16000.0, 48000, 16000);
-    EXPECT_NEAR(Signals::db(fourth / second), 0.0, 0.01);
-    // Below the piled-up bands the sound is untouched.
-    auto low = prepared(16000.0);
-    for (int b = 24; b < Eq32Effect::numBands; ++b)
-        low->setParam(Eq32Effect::firstBand + b, 18.0f);
-    EXPECT_NEAR(toneGainDb(*low, 300.0, 16000.0, 0.001f), 0.0, 0.1);
+    const auto noise = Signals::noise(16000, 0.5f);
+    EXPECT_EQ(runMonoLeft(*fx, noise), noise);
+    fx->setParam(Eq32Effect::firstBand + 25, 6.0f);
+    EXPECT_NEAR(toneGainDb(*fx, 6300.0, 16000.0, 0.01f), 6.0, 0.05);
 }
