@@ -19,7 +19,7 @@ void Eq32Effect::reset()
     for (auto& channel : bands)
         for (auto& b : channel)
         {
-            b.s1 = b.s2 = 0.0;
+            b.section.z1 = b.section.z2 = 0.0;
             b.designedGain = noDesign;
         }
 }
@@ -34,28 +34,17 @@ void Eq32Effect::processChannel(float* data, int numSamples, Band* channelBands,
         // capped instead, the top bands of a low-rate device would pile their boosts onto one frequency.
         if (!(std::abs(g) >= 0.01f) || centreHz[k] >= BiquadDesign::maxFrequencyRatio * rate)
         {
-            b.s1 = b.s2 = 0.0;
+            b.section.z1 = b.section.z2 = 0.0;
             b.designedGain = noDesign;
             continue;
         }
         if (g != b.designedGain)
         {
             BiquadCoefficients c;
-            BiquadDesign::peaking(c, centreHz[k], g, designedQ, rate);
-            b.b0 = c.b0, b.b1 = c.b1, b.b2 = c.b2, b.a1 = c.a1, b.a2 = c.a2;
+            b.section.setCoefficients(BiquadDesign::peaking(c, centreHz[k], g, designedQ, rate));
             b.designedGain = g;
         }
-        double s1 = b.s1, s2 = b.s2;
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const double x = data[i];
-            const double y = b.b0 * x + s1;
-            s1 = b.b1 * x - b.a1 * y + s2;
-            s2 = b.b2 * x - b.a2 * y;
-            data[i] = (float) y;
-        }
-        b.s1 = s1;
-        b.s2 = s2;
+        Biquad::processBlock(b.section, data, numSamples);
     }
 }
 

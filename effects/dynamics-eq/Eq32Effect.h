@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/framework/Biquad.h"
 #include "effects/framework/BuiltInEffect.h"
 
 #include <memory>
@@ -115,8 +116,7 @@ public:
 private:
     struct Band
     {
-        double s1 = 0.0, s2 = 0.0;
-        double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+        Biquad section;
         /** The gain the coefficients were made for; none designed yet. */
         float designedGain = noDesign;
     };

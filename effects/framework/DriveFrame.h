@@ -6,23 +6,18 @@
 #include <cmath>
 #include <numbers>
 
-/** First-order antiderivative anti-aliasing of tanh: the difference quotient of log cosh between this
-    argument and the last, which takes out most of the aliasing a plain tanh makes. */
-struct AdaaTanh
+/** First-order antiderivative anti-aliasing of a curve: the difference quotient of its antiderivative
+    between this argument and the last, which takes out most of the aliasing the plain curve makes. Where
+    the two arguments nearly meet, the curve at their midpoint. `Curve` gives static `antiderivative (x)`
+    and `at (x)`. */
+template <typename Curve> struct Antialiased
 {
     double previousX = 0.0, previousF = 0.0;
 
-    /** log cosh x, in a form that does not overflow. */
-    static double antiderivative(double x) noexcept
-    {
-        const double a = std::abs(x);
-        return std::log1p(std::exp(-2.0 * a)) + a - std::numbers::ln2;
-    }
-
     double process(double x) noexcept
     {
-        const double f = antiderivative(x);
-        const double y = std::abs(x - previousX) < 1.0e-6 ? std::tanh((x + previousX) * 0.5)
+        const double f = Curve::antiderivative(x);
+        const double y = std::abs(x - previousX) < 1.0e-6 ? Curve::at((x + previousX) * 0.5)
                                                           : (f - previousF) / (x - previousX);
         previousX = x;
         previousF = f;
@@ -33,34 +28,36 @@ struct AdaaTanh
     void settleAt(double x) noexcept
     {
         previousX = x;
-        previousF = antiderivative(x);
+        previousF = Curve::antiderivative(x);
     }
 
     void reset() noexcept { previousX = previousF = 0.0; }
 };
 
-/** Anti-aliased hard clip to +-1, the same scheme on the clip's antiderivative. */
-struct AdaaHardClip
+struct TanhCurve
 {
-    double previousX = 0.0, previousF = 0.0;
+    /** log cosh x, in a form that does not overflow. */
+    static double antiderivative(double x) noexcept
+    {
+        const double a = std::abs(x);
+        return std::log1p(std::exp(-2.0 * a)) + a - std::numbers::ln2;
+    }
+    static double at(double x) noexcept { return std::tanh(x); }
+};
 
+struct HardClipCurve
+{
     static double antiderivative(double x) noexcept
     {
         return std::abs(x) <= 1.0 ? x * x * 0.5 : std::abs(x) - 0.5;
     }
-
-    double process(double x) noexcept
-    {
-        const double f = antiderivative(x);
-        const double y = std::abs(x - previousX) < 1.0e-6 ? std::clamp((x + previousX) * 0.5, -1.0, 1.0)
-                                                          : (f - previousF) / (x - previousX);
-        previousX = x;
-        previousF = f;
-        return y;
-    }
-
-    void reset() noexcept { previousX = previousF = 0.0; }
+    static double at(double x) noexcept { return std::clamp(x, -1.0, 1.0); }
 };
+
+/** Anti-aliased tanh, the saturator of the drive effects. */
+using AdaaTanh = Antialiased<TanhCurve>;
+/** Anti-aliased hard clip to +-1. */
+using AdaaHardClip = Antialiased<HardClipCurve>;
 
 /** The drive effects' DC blocker: y = x - previous x + 0.995 previous y. */
 struct DriveDcBlocker
