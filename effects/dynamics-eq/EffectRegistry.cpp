@@ -1,10 +1,13 @@
 #include "effects/dynamics-eq/EffectRegistry.h"
 
+#include "effects/dynamics-eq/BassContour.h"
 #include "effects/dynamics-eq/BusComp.h"
 #include "effects/dynamics-eq/Compander.h"
 #include "effects/dynamics-eq/Compressor.h"
+#include "effects/dynamics-eq/ConsoleEq.h"
 #include "effects/dynamics-eq/DeEsser.h"
 #include "effects/dynamics-eq/Ducking.h"
+#include "effects/dynamics-eq/Eq32Effect.h"
 #include "effects/dynamics-eq/EqEffect.h"
 #include "effects/dynamics-eq/Expander.h"
 #include "effects/dynamics-eq/FeedbackKiller.h"
@@ -13,11 +16,23 @@
 #include "effects/dynamics-eq/Limiter.h"
 #include "effects/dynamics-eq/LoudnessTarget.h"
 #include "effects/dynamics-eq/MultibandComp.h"
+#include "effects/dynamics-eq/PassiveEq.h"
+#include "effects/dynamics-eq/SampleDelay.h"
 #include "effects/dynamics-eq/SibilanceControl.h"
+#include "effects/dynamics-eq/SubBooster.h"
+#include "effects/dynamics-eq/Utility.h"
+#include "effects/dynamics-eq/VinylNoise.h"
 #include "effects/dynamics-eq/VoiceDenoise.h"
+#include "effects/time-pitch-colour/AnalogWarmer.h"
+#include "effects/time-pitch-colour/Bitcrusher.h"
+#include "effects/time-pitch-colour/Distortion.h"
+#include "effects/time-pitch-colour/Megaphone.h"
 #include "effects/time-pitch-colour/Meter.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
+#include "effects/time-pitch-colour/MultiDrive.h"
+#include "effects/time-pitch-colour/Saturator.h"
 #include "effects/time-pitch-colour/Spectrum.h"
+#include "effects/time-pitch-colour/StudioPreamp.h"
 #include "effects/time-pitch-colour/TempoDetect.h"
 #include "effects/time-pitch-colour/VuMeter.h"
 
@@ -57,9 +72,9 @@ constexpr EffectType types[] = {
     {.typeId = 20, .menuName = "Envelope Shaper", .otherName = "Env Shaper", .category = modulation},
     {.typeId = 21, .menuName = "Phaser", .category = modulation},
     {.typeId = 22, .menuName = "Flanger", .category = modulation},
-    {.typeId = 23, .menuName = "Distortion", .category = colour},
-    {.typeId = 24, .menuName = "Saturator", .category = colour},
-    {.typeId = 25, .menuName = "Analog Warmer", .category = colour},
+    {.typeId = 23, .menuName = "Distortion", .make = makeDistortion, .category = colour},
+    {.typeId = 24, .menuName = "Saturator", .make = makeSaturator, .category = colour},
+    {.typeId = 25, .menuName = "Analog Warmer", .make = makeAnalogWarmer, .category = colour},
     {.typeId = 26, .menuName = "Tremolo", .category = modulation},
     {.typeId = 27, .menuName = "Test Tone"},
     {.typeId = 28, .menuName = "Multiband Compressor", .make = makeMultibandComp, .menuGroup = dynamics},
@@ -67,7 +82,7 @@ constexpr EffectType types[] = {
     {.typeId = 30, .menuName = "Voice Denoise", .make = makeVoiceDenoise, .menuGroup = cleanup},
     {.typeId = 31, .menuName = "Output Router"},
     {.typeId = 32, .menuName = "Transposer", .category = pitch},
-    {.typeId = 33, .menuName = "EQ 32", .category = equaliser},
+    {.typeId = 33, .menuName = "EQ 32", .make = makeEq32Effect, .category = equaliser},
     {.typeId = 35, .otherName = "Dynamic EQ", .category = equaliser},
     {.typeId = 36, .otherName = "Stereo Image", .menuGroup = imaging},
     {.typeId = 37, .menuName = "FX Chain"},
@@ -78,36 +93,36 @@ constexpr EffectType types[] = {
     {.typeId = 42, .menuName = "Channel Strip"},
     {.typeId = 43, .menuName = "VU Meter", .make = makeVuMeter, .menuGroup = metering},
     {.typeId = 44, .menuName = "Dezedu Rer-o", .make = makeBusComp, .category = dynamics},
-    {.typeId = 45, .menuName = "Vinyl Noise", .category = modulation, .menuGroup = colour},
+    {.typeId = 45, .menuName = "Vinyl Noise", .make = makeVinylNoise, .category = modulation, .menuGroup = colour},
     {.typeId = 46, .menuName = "Tape Stop", .category = colour},
     {.typeId = 47, .otherName = "Opto Comp", .category = dynamics},
     {.typeId = 48, .otherName = "FET Comp", .category = dynamics},
-    {.typeId = 49, .menuName = "Utility", .textPills = "Mode"},
+    {.typeId = 49, .menuName = "Utility", .make = makeUtility, .textPills = "Mode"},
     {.typeId = 51, .menuName = "Hum Remover", .make = makeHumRemover, .menuGroup = cleanup},
     {.typeId = 52, .menuName = "Loudness Target", .make = makeLoudnessTarget, .menuGroup = dynamics},
     {.typeId = 53, .menuName = "De-plosive + De-click", .category = dynamics, .menuGroup = cleanup},
     {.typeId = 54, .menuName = "Feedback Killer", .make = makeFeedbackKiller, .menuGroup = cleanup},
     {.typeId = 55, .menuName = "Voice Changer", .category = pitch},
     {.typeId = 56, .menuName = "Pitch Corrector", .category = pitch, .textPills = "Style|Scale|Snap to|Latency|Key Mode"},
-    {.typeId = 57, .menuName = "Passive EQ", .category = equaliser},
+    {.typeId = 57, .menuName = "Passive EQ", .make = makePassiveEq, .category = equaliser},
     {.typeId = 58, .menuName = "Tape Machine", .category = colour},
     {.typeId = 59, .menuName = "Tube Comp", .category = dynamics},
-    {.typeId = 60, .menuName = "Sample Delay", .category = timeAndSpace, .textPills = "Mode"},
+    {.typeId = 60, .menuName = "Sample Delay", .make = makeSampleDelay, .category = timeAndSpace, .textPills = "Mode"},
     {.typeId = 66, .menuName = "Auto Wah", .category = modulation, .textPills = "Mode"},
-    {.typeId = 67, .menuName = "Bitcrusher", .category = colour, .textPills = "Dither"},
-    {.typeId = 68, .menuName = "Sub Booster", .category = colour, .textPills = "Mode"},
-    {.typeId = 69, .menuName = "Megaphone", .category = colour},
-    {.typeId = 72, .menuName = "Console EQ", .category = equaliser},
+    {.typeId = 67, .menuName = "Bitcrusher", .make = makeBitcrusher, .category = colour, .textPills = "Dither"},
+    {.typeId = 68, .menuName = "Sub Booster", .make = makeSubBooster, .category = colour, .textPills = "Mode"},
+    {.typeId = 69, .menuName = "Megaphone", .make = makeMegaphone, .category = colour},
+    {.typeId = 72, .menuName = "Console EQ", .make = makeConsoleEq, .category = equaliser},
     {.typeId = 73, .menuName = "Plate Reverb", .category = timeAndSpace},
-    {.typeId = 74, .menuName = "Bass Contour", .category = colour},
+    {.typeId = 74, .menuName = "Bass Contour", .make = makeBassContour, .category = colour},
     {.typeId = 79, .menuName = "Sibilance Control", .make = makeSibilanceControl, .category = dynamics},
     {.typeId = 80, .menuName = "Dimension Chorus", .category = modulation},
     {.typeId = 81, .menuName = "Digital Hall", .category = timeAndSpace},
     {.typeId = 106, .menuName = "Halo", .category = timeAndSpace},
-    {.typeId = 114, .menuName = "Multi Drive", .category = colour},
+    {.typeId = 114, .menuName = "Multi Drive", .make = makeMultiDrive, .category = colour},
     {.typeId = 115, .menuName = "Meter Suite", .make = makeMeterSuite, .menuGroup = metering},
     {.typeId = 116, .menuName = "DJ FX", .category = modulation},
-    {.typeId = 121, .menuName = "Studio Preamp", .category = colour},
+    {.typeId = 121, .menuName = "Studio Preamp", .make = makeStudioPreamp, .category = colour},
     // Known by name only: no type id of this system makes it.
     {.typeId = 0, .otherName = "Vocal Remover", .menuGroup = imaging},
 };

@@ -49,26 +49,32 @@ double limitFrequency(double frequency, double sampleRate) noexcept
     return std::min(frequency, top);
 }
 
+BiquadCoefficients pass(bool highPass, double frequency, double sampleRate, double q) noexcept
+{
+    const auto [cs, alpha] = terms(frequency, q, sampleRate);
+    const double a0 = 1.0 + alpha;
+    BiquadCoefficients c;
+    if (highPass)
+    {
+        c.b0 = c.b2 = (1.0 + cs) / 2.0 / a0;
+        c.b1 = -(1.0 + cs) / a0;
+    }
+    else
+    {
+        c.b0 = c.b2 = (1.0 - cs) / 2.0 / a0;
+        c.b1 = (1.0 - cs) / a0;
+    }
+    c.a1 = -2.0 * cs / a0;
+    c.a2 = (1.0 - alpha) / a0;
+    return c;
+}
+
 void lowHighPass(Biquad& s, bool highPass, float frequency, double sampleRate, double q) noexcept
 {
     if (frequency == s.cachedFrequency)
         return;
     s.cachedFrequency = frequency;
-
-    const auto [cs, alpha] = terms(frequency, q, sampleRate);
-    const double a0 = 1.0 + alpha;
-    if (highPass)
-    {
-        s.b0 = s.b2 = (1.0 + cs) / 2.0 / a0;
-        s.b1 = -(1.0 + cs) / a0;
-    }
-    else
-    {
-        s.b0 = s.b2 = (1.0 - cs) / 2.0 / a0;
-        s.b1 = (1.0 - cs) / a0;
-    }
-    s.a1 = -2.0 * cs / a0;
-    s.a2 = (1.0 - alpha) / a0;
+    s.setCoefficients(pass(highPass, frequency, sampleRate, q));
 }
 
 BiquadCoefficients& peaking(BiquadCoefficients& out, double frequency, double gainDb, double q,
@@ -84,12 +90,11 @@ BiquadCoefficients& peaking(BiquadCoefficients& out, double frequency, double ga
     return out;
 }
 
-BiquadCoefficients& shelf(BiquadCoefficients& out, bool highShelf, double frequency, double gainDb, double q,
-                          double sampleRate) noexcept
+namespace
 {
-    const auto [cs, alpha] = terms(frequency, q, sampleRate);
-    const double A = std::pow(10.0, gainDb / 40.0);
-    const double s = 2.0 * std::sqrt(A) * alpha;
+/** The cookbook shelf from its cosine and its 2 sqrt(A) alpha term. */
+BiquadCoefficients& shelfFrom(BiquadCoefficients& out, bool highShelf, double A, double cs, double s) noexcept
+{
     if (!highShelf)
     {
         const double a0 = (A + 1.0) + (A - 1.0) * cs + s;
@@ -109,5 +114,25 @@ BiquadCoefficients& shelf(BiquadCoefficients& out, bool highShelf, double freque
         out.a2 = ((A + 1.0) - (A - 1.0) * cs - s) / a0;
     }
     return out;
+}
+} // namespace
+
+BiquadCoefficients& shelf(BiquadCoefficients& out, bool highShelf, double frequency, double gainDb, double q,
+                          double sampleRate) noexcept
+{
+    const auto [cs, alpha] = terms(frequency, q, sampleRate);
+    const double A = std::pow(10.0, gainDb / 40.0);
+    return shelfFrom(out, highShelf, A, cs, 2.0 * std::sqrt(A) * alpha);
+}
+
+BiquadCoefficients& slopeShelf(BiquadCoefficients& out, bool highShelf, double frequency, double gainDb,
+                               double slope, double sampleRate) noexcept
+{
+    // alpha for Q 0.5, widened by the slope term.
+    const auto [cs, halfSin] = terms(frequency, 1.0, sampleRate);
+    const double A = std::pow(10.0, gainDb / 40.0);
+    const double S = std::max(slope, 1.0e-3);
+    const double alpha = halfSin * std::sqrt(std::max(0.0, (A + 1.0 / A) * (1.0 / S - 1.0) + 2.0));
+    return shelfFrom(out, highShelf, A, cs, 2.0 * std::sqrt(A) * alpha);
 }
 } // namespace BiquadDesign

@@ -66,6 +66,10 @@ static constexpr double maxFrequencyRatio = 0.49;
 /** Frequency actually designed for a requested one: limited to 1 Hz .. 0.49 x rate. */
 double limitFrequency(double frequency, double sampleRate) noexcept;
 
+/** Coefficients of a second-order low-pass (highPass false) or high-pass, for owners that keep their own
+    design cache. */
+BiquadCoefficients pass(bool highPass, double frequency, double sampleRate, double q) noexcept;
+
 /** Second-order low-pass (highPass false) or high-pass section. Skipped when the frequency equals the
     section's cached frequency (a change of Q or rate alone does not redesign); the states are kept. */
 void lowHighPass(Biquad& section, bool highPass, float frequency, double sampleRate, double q) noexcept;
@@ -77,4 +81,8 @@ BiquadCoefficients& peaking(BiquadCoefficients& out, double frequency, double ga
 /** Low shelf (highShelf false) or high shelf into the record; returns it. */
 BiquadCoefficients& shelf(BiquadCoefficients& out, bool highShelf, double frequency, double gainDb, double q,
                           double sampleRate) noexcept;
+
+/** The shelf in its shelf-slope form (slope 1 is the steepest without overshoot); returns the record. */
+BiquadCoefficients& slopeShelf(BiquadCoefficients& out, bool highShelf, double frequency, double gainDb,
+                               double slope, double sampleRate) noexcept;
 } // namespace BiquadDesign

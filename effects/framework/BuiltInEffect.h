@@ -54,17 +54,34 @@ template <std::size_t N> constexpr int keySourceIndex(const ParamInfo (&table)[N
 constexpr bool knownUnit(const char* unit) noexcept
 {
     for (const char* u :
-         {"", "%", "dB", "ms", "Hz", ":1", "s", "deg", "x", "BPM", "st", "dBFS", "LUFS", "dBTP", "ct"})
+         {"", "%", "dB", "ms", "Hz", ":1", "s", "deg", "x", "BPM", "st", "dBFS", "LUFS", "dBTP", "ct", "smp"})
         if (sameText(unit, u))
             return true;
     return false;
 }
 
+constexpr bool startsWith(const char* text, const char* prefix) noexcept
+{
+    for (; *prefix != 0; ++text, ++prefix)
+        if (*text != *prefix)
+            return false;
+    return true;
+}
+
+/** Upper case apart from the frequency units a heading may name ("HIGH SHELF 12 kHz"). */
 constexpr bool upperCase(const char* text) noexcept
 {
-    for (; *text != 0; ++text)
-        if (*text >= 'a' && *text <= 'z')
+    while (*text != 0)
+    {
+        if (startsWith(text, "kHz"))
+            text += 3;
+        else if (startsWith(text, "Hz"))
+            text += 2;
+        else if (*text >= 'a' && *text <= 'z')
             return false;
+        else
+            ++text;
+    }
     return true;
 }
 } // namespace ParamTable

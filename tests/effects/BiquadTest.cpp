@@ -4,6 +4,8 @@
 #include "support/Signals.h"
 
 #include <algorithm>
+#include <complex>
+#include <numbers>
 
 namespace
 {
@@ -144,3 +146,30 @@ TEST_P(BiquadAboveNyquist, DesignsStayStableOnNoise)
 
 INSTANTIATE_TEST_SUITE_P(DeviceRates, BiquadAboveNyquist,
                          ::testing::Values(44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0));
+
+TEST(BiquadDesign, SlopeShelvesReachTheirGainAtTheEndsAndHalfwayAtTheirFrequency)
+{
+    // Response of a section at angular frequency w, in dB.
+    auto responseDb = [](const BiquadCoefficients& c, double w)
+    {
+        const std::complex<double> z = std::polar(1.0, -w);
+        const auto h = (c.b0 + c.b1 * z + c.b2 * z * z) / (1.0 + c.a1 * z + c.a2 * z * z);
+        return 20.0 * std::log10(std::abs(h));
+    };
+    constexpr double rate = 48000.0;
+    for (double slope : {0.6, 1.0})
+        for (double gain : {13.5, -16.0})
+        {
+            SCOPED_TRACE(testing::Message() << "slope " << slope << " gain " << gain);
+            BiquadCoefficients low, high;
+            BiquadDesign::slopeShelf(low, false, 1000.0, gain, slope, rate);
+            BiquadDesign::slopeShelf(high, true, 1000.0, gain, slope, rate);
+            EXPECT_NEAR(responseDb(low, 0.0), gain, 1e-9);
+            EXPECT_NEAR(responseDb(low, std::numbers::pi), 0.0, 1e-3);
+            EXPECT_NEAR(responseDb(high, std::numbers::pi), gain, 1e-9);
+            EXPECT_NEAR(responseDb(high, 0.0), 0.0, 1e-9);
+            const double w = 2.0 * std::numbers::pi * 1000.0 / rate;
+            EXPECT_NEAR(responseDb(low, w), gain / 2.0, 0.01);
+            EXPECT_NEAR(responseDb(high, w), gain / 2.0, 0.01);
+        }
+}

@@ -1,0 +1,80 @@
+#include "effects/dynamics-eq/SampleDelay.h"
+
+#include <algorithm>
+#include <cmath>
+
+void SampleDelay::prepare(double newRate, int)
+{
+    rate = newRate;
+    sampleRate.store(newRate);
+    bufferLength = (int) newRate + 4816;
+    ringLeft.assign((size_t) bufferLength, 0.0f);
+    ringRight.assign((size_t) bufferLength, 0.0f);
+    reset();
+}
+
+void SampleDelay::reset()
+{
+    std::fill(ringLeft.begin(), ringLeft.end(), 0.0f);
+    std::fill(ringRight.begin(), ringRight.end(), 0.0f);
+    writePos = 0;
+    delayNowLeft = delayNowRight = -1.0;
+    gainReductionDb.store(0.0f, std::memory_order_relaxed);
+    meterValue1.store(0.0f, std::memory_order_relaxed);
+}
+
+namespace
+{
+/** One sample through one ring: write, glide the delay toward the target, read between two samples. */
+float delaySample(float input, std::vector<float>& ring, int writePos, double& delayNow, double target,
+                  double glide) noexcept
+{
+    delayNow += (target - delayNow) * glide;
+    if (std::abs(target - delayNow) < 0.005)
+        delayNow = target;
+    const int length = (int) ring.size();
+    ring[(size_t) writePos] = input;
+    const double p = writePos - delayNow;
+    const double i0 = std::floor(p);
+    const float frac = (float) (p - i0);
+    int j = (int) i0 % length;
+    if (j < 0)
+        j += length;
+    const float a = ring[(size_t) j];
+    if (frac == 0.0f)
+        return a;
+    return a + (ring[(size_t) ((j + 1) % length)] - a) * frac;
+}
+} // namespace
+
+void SampleDelay::process(float* left, float* right, int numSamples)
+{
+    if (bufferLength == 0)
+        return;
+    const double k = rate * 0.001;
+    const double top = bufferLength - 4;
+    const double targetLeft = std::clamp(getParam(delayMs) * k + getParam(samples), 0.0, top);
+    const double targetRight = getParam(mode) > 0.5f
+                                   ? std::clamp(getParam(delayMsRight) * k + getParam(samplesRight), 0.0, top)
+                                   : targetLeft;
+    if (delayNowLeft < 0.0)
+        delayNowLeft = targetLeft;
+    if (delayNowRight < 0.0)
+        delayNowRight = targetRight;
+    const double glide = 1.0 - std::exp(-1.0 / (0.03 * rate));
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        left[i] = delaySample(left[i], ringLeft, writePos, delayNowLeft, targetLeft, glide);
+        right[i] = delaySample(right[i], ringRight, writePos, delayNowRight, targetRight, glide);
+        if (++writePos == bufferLength)
+            writePos = 0;
+    }
+    gainReductionDb.store((float) targetLeft, std::memory_order_relaxed);
+    meterValue1.store((float) targetRight, std::memory_order_relaxed);
+}
+
+std::unique_ptr<InsertEffect> makeSampleDelay()
+{
+    return makeEffect<SampleDelay>();
+}

@@ -1,0 +1,109 @@
+#include "effects/time-pitch-colour/Megaphone.h"
+
+#include <cmath>
+
+void Megaphone::prepare(double rate, int maxBlock)
+{
+    sampleRate.store(rate);
+    frame.prepare(rate, maxBlock);
+    reset();
+}
+
+void Megaphone::reset()
+{
+    settlePending = true;
+    frame.oversampler.primed = false;
+    for (auto& chain : chains)
+    {
+        for (auto& s : chain.stages)
+            s.z1 = s.z2 = 0.0;
+        chain.saturator.reset();
+    }
+    hissSeed = 12345;
+    lastLowCutHz = lastHighCutHz = lastHornHz = lastResonanceDb = -1.0f;
+}
+
+void Megaphone::design() noexcept
+{
+    const float lowHz = getParam(lowCut), highHz = getParam(highCut), hornHz = getParam(hornFreq);
+    const float resonanceDb = getParam(resonance);
+    if (lowHz == lastLowCutHz && highHz == lastHighCutHz && hornHz == lastHornHz &&
+        resonanceDb == lastResonanceDb)
+        return;
+    lastLowCutHz = lowHz;
+    lastHighCutHz = highHz;
+    lastHornHz = hornHz;
+    lastResonanceDb = resonanceDb;
+
+    const double rate = frame.processRate;
+    const auto highPass = BiquadDesign::pass(true, lowHz, rate, BiquadDesign::butterworthQ);
+    const auto lowPass = BiquadDesign::pass(false, highHz, rate, BiquadDesign::butterworthQ);
+    BiquadCoefficients horn;
+    if (resonanceDb > 0.005f)
+        BiquadDesign::peaking(horn, hornHz, resonanceDb, 2.0, rate);
+    const BiquadCoefficients order[9] = {highPass, highPass, lowPass,  lowPass, horn,
+                                         highPass, lowPass,  highPass, lowPass};
+    for (auto& chain : chains)
+        for (int s = 0; s < 9; ++s)
+            chain.stages[s].setCoefficients(order[s]);
+}
+
+void Megaphone::process(float* left, float* right, int numSamples)
+{
+    frame.process(
+        left, right, numSamples, [this] { reset(); },
+        [this](float* l, float* r, int n)
+        {
+            if (settlePending)
+            {
+                // Silence leaves the filters at rest and the saturator at its bias point.
+                settlePending = false;
+                for (auto& chain : chains)
+                    chain.saturator.settleAt(bias);
+            }
+            kernel(l, r, n);
+        });
+}
+
+void Megaphone::kernel(float* left, float* right, int numSamples) noexcept
+{
+    design();
+    const double driveGain = getParam(drive) / 100.0 * 29.0 + 1.0;
+    const double makeup = 0.25 / std::tanh(0.25 * driveGain);
+    const float hissLevel = getParam(hiss) / 100.0f * 0.06f;
+    const bool monoIn = getParam(mono) > 0.5f;
+    const float wet = getParam(mix) / 100.0f;
+    const float outDb = getParam(output);
+    const float outGain = outDb > -100.0f ? std::pow(10.0f, outDb * 0.05f) : 0.0f;
+    const double biasOut = std::tanh(bias);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float dry[2] = {left[i], right[i]};
+        const float sum = (dry[0] + dry[1]) * 0.5f;
+        float hissNow = 0.0f;
+        if (hissLevel > 0.0f)
+        {
+            hissSeed = 1664525u * hissSeed + 1013904223u;
+            const float white = (float) (hissSeed >> 8) * (1.0f / 8388608.0f) - 1.0f;
+            hissNow = chains[0].stages[8].processSample(chains[0].stages[7].processSample(white)) * hissLevel;
+        }
+        float* out[2] = {left + i, right + i};
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            auto& chain = chains[ch];
+            float x = monoIn ? sum : dry[ch];
+            for (int s = 0; s < 5; ++s)
+                x = chain.stages[s].processSample(x);
+            const double u = x * driveGain + bias;
+            const float shaped = (float) (chain.saturator.process(u) - biasOut);
+            const float wetSample = chain.stages[6].processSample(chain.stages[5].processSample(shaped));
+            *out[ch] = (dry[ch] + ((float) (wetSample * makeup) + hissNow - dry[ch]) * wet) * outGain;
+        }
+    }
+}
+
+std::unique_ptr<InsertEffect> makeMegaphone()
+{
+    return makeEffect<Megaphone>();
+}

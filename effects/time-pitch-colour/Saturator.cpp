@@ -1,0 +1,110 @@
+#include "effects/time-pitch-colour/Saturator.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+long modeOf(float value) noexcept
+{
+    return std::isfinite(value) ? std::clamp(std::lround(value), 0L, 2L) : 0L;
+}
+
+const double tubeRest = std::tanh(0.18);
+} // namespace
+
+double Saturator::biasOf(long m) noexcept
+{
+    return m == tape ? 0.04 : m == tube ? 0.18 : 0.0;
+}
+
+void Saturator::prepare(double rate, int maxBlock)
+{
+    sampleRate.store(rate);
+    frame.prepare(rate, maxBlock);
+    reset();
+}
+
+void Saturator::reset()
+{
+    settlePending = true;
+    frame.oversampler.primed = false;
+    for (auto& c : channels)
+        c = Channel{};
+}
+
+void Saturator::settle() noexcept
+{
+    const long m = modeOf(getParam(mode));
+    const double b = biasOf(m);
+    for (auto& c : channels)
+    {
+        c = Channel{};
+        c.main.settleAt(b);
+        // At rest the curve sits at tanh(bias); Tube takes its rest value off, Tape leaves it to the
+        // DC blocker, which then holds it as its previous input.
+        c.dc.previousIn = m == tape ? std::tanh(b) : 0.0;
+    }
+}
+
+void Saturator::process(float* left, float* right, int numSamples)
+{
+    frame.process(
+        left, right, numSamples, [this] { reset(); },
+        [this](float* l, float* r, int n)
+        {
+            if (settlePending)
+            {
+                settlePending = false;
+                settle();
+            }
+            kernel(l, r, n);
+        });
+}
+
+void Saturator::kernel(float* left, float* right, int numSamples) noexcept
+{
+    const double rate = frame.processRate;
+    const long m = modeOf(getParam(mode));
+    const double g = std::pow(10.0, getParam(drive) / 20.0);
+    const double out = std::pow(10.0, getParam(output) / 20.0);
+    const double wet = getParam(mix) * 0.01;
+    const double a = getParam(autoGain) > 0.5f ? 0.3 / std::tanh(0.3 * g) : 1.0;
+    const double softenHz = 20000.0 * std::pow(0.12, getParam(soften) / 100.0);
+    const double b = biasOf(m);
+    const double split =
+        1.0 - std::exp(-2.0 * juce::MathConstants<double>::pi * std::min(160.0, 0.45 * rate) / rate);
+
+    float* data[2] = {left, right};
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        auto& c = channels[ch];
+        c.tone.setFrequency(softenHz, rate);
+        float* x = data[ch];
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const double in = x[i];
+            double s;
+            if (m == transformer)
+            {
+                c.low += (in - c.low) * split;
+                const double h = c.main.process((in - c.low) * g * 0.8);
+                const double l = c.lowBand.process(c.low * g * 2.0);
+                s = 0.5 * l + h;
+            }
+            else
+            {
+                s = c.main.process(in * g + b);
+                if (m == tube)
+                    s -= tubeRest;
+            }
+            const double lp = c.tone.process(c.dc.process(s));
+            x[i] = (float) (a * out * lp * wet + (1.0 - wet) * in);
+        }
+    }
+}
+
+std::unique_ptr<InsertEffect> makeSaturator()
+{
+    return makeEffect<Saturator>();
+}

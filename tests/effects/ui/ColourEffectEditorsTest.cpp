@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "app/TessaroLookAndFeel.h"
+#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/ui/EditorFactory.h"
+#include "effects/framework/ui/GenericEffectEditor.h"
+#include "support/ThemeGuard.h"
+
+#include <memory>
+
+namespace
+{
+constexpr int familyTypeIds[] = {23, 24, 25, 33, 45, 49, 57, 60, 67, 68, 69, 72, 74, 114, 121};
+} // namespace
+
+TEST(ColourEffectEditors, EachGetsTheGenericEditorWithAPlacedControlForEveryParameter)
+{
+    ThemeGuard guard;
+    TessaroLookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+    const auto folder = juce::File(TESSARO_ARTEFACT_DIR).getChildFile("colour-effect-editors");
+    ASSERT_TRUE(folder.createDirectory());
+
+    for (int type : familyTypeIds)
+    {
+        auto effect = createEffect(type);
+        ASSERT_NE(effect, nullptr) << type;
+        effect->prepare(48000.0, 128);
+        std::unique_ptr<juce::Component> component(createEffectEditor(*effect));
+        auto* editor = dynamic_cast<GenericEffectEditor*>(component.get());
+        ASSERT_NE(editor, nullptr) << type;
+        editor->setSize(editor->getWidth(), editor->getHeight());
+        ASSERT_EQ(editor->numControls(), effect->numParams());
+        const auto area = editor->getLocalBounds();
+        for (int i = 0; i < effect->numParams(); ++i)
+        {
+            auto& c = editor->control(i);
+            juce::Component* shown = c.kind == GenericEffectEditor::Kind::knobKind
+                                         ? (juce::Component*) &c.knob
+                                     : c.pills.isEmpty() ? (juce::Component*) &c.button
+                                                         : c.pills[0];
+            EXPECT_TRUE(shown->isVisible()) << type << "/" << i;
+            EXPECT_TRUE(area.contains(shown->getBounds())) << type << "/" << i;
+        }
+
+        editor->tick(); // the values as a running editor shows them
+        const auto image = editor->createComponentSnapshot(area, true, 1.0f);
+        const auto file = folder.getChildFile(effect->name().replaceCharacter(' ', '_') + ".png");
+        file.deleteFile();
+        juce::FileOutputStream stream(file);
+        ASSERT_TRUE(stream.openedOk());
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream));
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+}
