@@ -3,6 +3,8 @@
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/EqEffect.h"
 #include "effects/dynamics-eq/Gate.h"
+#include "effects/time-pitch-colour/GateReverb.h"
+#include "effects/time-pitch-colour/ReverbEffect.h"
 
 namespace
 {
@@ -24,7 +26,7 @@ constexpr EffectType types[] = {
     {.typeId = 2, .menuName = "Gate", .make = makeGate, .category = dynamics},
     {.typeId = 3, .menuName = "EQ", .make = makeEqEffect, .category = equaliser},
     {.typeId = 4, .menuName = "Compressor", .make = makeCompressor, .category = dynamics},
-    {.typeId = 5, .menuName = "Reverb", .category = timeAndSpace, .textPills = "Mode"},
+    {.typeId = 5, .menuName = "Reverb", .make = makeEffect<ReverbEffect>, .category = timeAndSpace, .textPills = "Mode"},
     {.typeId = 6, .menuName = "Delay", .category = timeAndSpace},
     {.typeId = 7, .menuName = "Chorus", .category = modulation},
     {.typeId = 8, .menuName = "Distortion", .category = colour}, // retired; the current one is 23
@@ -54,7 +56,7 @@ constexpr EffectType types[] = {
     {.typeId = 35, .otherName = "Dynamic EQ", .category = equaliser},
     {.typeId = 36, .otherName = "Stereo Image", .menuGroup = imaging},
     {.typeId = 37, .menuName = "FX Chain"},
-    {.typeId = 38, .menuName = "Gate Reverb", .category = timeAndSpace, .textPills = "Mode", .highlightedSection = "GATE"},
+    {.typeId = 38, .menuName = "Gate Reverb", .make = makeEffect<GateReverb>, .category = timeAndSpace, .textPills = "Mode", .highlightedSection = "GATE"},
     {.typeId = 39, .menuName = "Non-Lin Reverb", .category = timeAndSpace, .picturePills = "Shape", .highlightedSection = "SHAPE"},
     {.typeId = 40, .menuName = "Vocal Reverb", .category = timeAndSpace, .textPills = "Mode", .highlightedSection = "VOCAL"},
     {.typeId = 41, .otherName = "Studio Vocal Reverb", .category = timeAndSpace, .textPills = "Program", .highlightedSection = "DECAY SHAPE"},
