@@ -4,6 +4,7 @@
 #include "effects/dynamics-eq/EqEffect.h"
 #include "effects/dynamics-eq/Gate.h"
 #include "effects/time-pitch-colour/GateReverb.h"
+#include "effects/time-pitch-colour/PlateReverb.h"
 #include "effects/time-pitch-colour/ReverbEffect.h"
 
 namespace
@@ -83,7 +84,7 @@ constexpr EffectType types[] = {
     {.typeId = 68, .menuName = "Sub Booster", .category = colour, .textPills = "Mode"},
     {.typeId = 69, .menuName = "Megaphone", .category = colour},
     {.typeId = 72, .menuName = "Console EQ", .category = equaliser},
-    {.typeId = 73, .menuName = "Plate Reverb", .category = timeAndSpace},
+    {.typeId = 73, .menuName = "Plate Reverb", .make = makeEffect<PlateReverb>, .category = timeAndSpace},
     {.typeId = 74, .menuName = "Bass Contour", .category = colour},
     {.typeId = 79, .menuName = "Sibilance Control", .category = dynamics},
     {.typeId = 80, .menuName = "Dimension Chorus", .category = modulation},
