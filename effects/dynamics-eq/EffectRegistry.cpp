@@ -3,6 +3,7 @@
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/EqEffect.h"
 #include "effects/dynamics-eq/Gate.h"
+#include "effects/time-pitch-colour/Delay.h"
 #include "effects/time-pitch-colour/GateReverb.h"
 #include "effects/time-pitch-colour/PlateReverb.h"
 #include "effects/time-pitch-colour/ReverbEffect.h"
@@ -28,7 +29,7 @@ constexpr EffectType types[] = {
     {.typeId = 3, .menuName = "EQ", .make = makeEqEffect, .category = equaliser},
     {.typeId = 4, .menuName = "Compressor", .make = makeCompressor, .category = dynamics},
     {.typeId = 5, .menuName = "Reverb", .make = makeEffect<ReverbEffect>, .category = timeAndSpace, .textPills = "Mode"},
-    {.typeId = 6, .menuName = "Delay", .category = timeAndSpace},
+    {.typeId = 6, .menuName = "Delay", .make = makeEffect<Delay>, .category = timeAndSpace},
     {.typeId = 7, .menuName = "Chorus", .category = modulation},
     {.typeId = 8, .menuName = "Distortion", .category = colour}, // retired; the current one is 23
     {.typeId = 9, .menuName = "Limiter", .category = dynamics},
