@@ -10,7 +10,9 @@ TEST(EffectRegistry, BuiltTypesComeWithTheirIdNameAndDefaults)
         const char* name;
         int numParams;
     };
-    for (const Case c : {Case{2, "Gate", 12}, Case{3, "EQ", 38}, Case{4, "Compressor", 10}})
+    for (const Case c :
+         {Case{2, "Gate", 12}, Case{3, "EQ", 38}, Case{4, "Compressor", 10}, Case{5, "Reverb", 11},
+          Case{6, "Delay", 9}, Case{38, "Gate Reverb", 13}, Case{73, "Plate Reverb", 6}})
     {
         SCOPED_TRACE(c.name);
         auto fx = createEffect(c.typeId);
