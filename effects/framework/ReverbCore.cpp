@@ -1,5 +1,7 @@
 #include "effects/framework/ReverbCore.h"
 
+#include "effects/framework/Hadamard.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -190,14 +192,7 @@ void ReverbCore::processSample(float inLeft, float inRight, float& outLeft, floa
         }
     }
 
-    for (int span = 1; span < numLines; span *= 2)
-        for (int i = 0; i < numLines; i += 2 * span)
-            for (int j = i; j < i + span; ++j)
-            {
-                const float a = y[j], b = y[j + span];
-                y[j] = a + b;
-                y[j + span] = a - b;
-            }
+    hadamard8(y);
     for (int i = 0; i < numLines; ++i)
         lines[i].line.push(y[i] * hadamardScale + injection * (i % 2 == 0 ? dl : dr));
 

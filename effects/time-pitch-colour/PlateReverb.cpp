@@ -1,5 +1,7 @@
 #include "effects/time-pitch-colour/PlateReverb.h"
 
+#include "effects/framework/Hadamard.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -103,14 +105,7 @@ void PlateReverb::process(float* left, float* right, int numSamples)
         float X[numLines], H[numLines];
         for (int k = 0; k < numLines; ++k)
             X[k] = H[k] = tankLines[k].tap(lineLengths[k]);
-        for (int span = 1; span < numLines; span *= 2)
-            for (int a = 0; a < numLines; a += 2 * span)
-                for (int j = a; j < a + span; ++j)
-                {
-                    const float p = H[j], q = H[j + span];
-                    H[j] = p + q;
-                    H[j + span] = p - q;
-                }
+        hadamard8(H);
         for (int k = 0; k < numLines; ++k)
         {
             const float in = H[k] * hadamardScale * g[k] + (k % 2 == 0 ? u : -u);
