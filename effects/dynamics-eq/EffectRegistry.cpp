@@ -25,11 +25,15 @@
 #include "effects/dynamics-eq/VoiceDenoise.h"
 #include "effects/time-pitch-colour/AnalogWarmer.h"
 #include "effects/time-pitch-colour/Bitcrusher.h"
+#include "effects/time-pitch-colour/Delay.h"
 #include "effects/time-pitch-colour/Distortion.h"
+#include "effects/time-pitch-colour/GateReverb.h"
 #include "effects/time-pitch-colour/Megaphone.h"
 #include "effects/time-pitch-colour/Meter.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
 #include "effects/time-pitch-colour/MultiDrive.h"
+#include "effects/time-pitch-colour/PlateReverb.h"
+#include "effects/time-pitch-colour/ReverbEffect.h"
 #include "effects/time-pitch-colour/Saturator.h"
 #include "effects/time-pitch-colour/Spectrum.h"
 #include "effects/time-pitch-colour/StudioPreamp.h"
@@ -56,8 +60,8 @@ constexpr EffectType types[] = {
     {.typeId = 2, .menuName = "Gate", .make = makeGate, .category = dynamics},
     {.typeId = 3, .menuName = "EQ", .make = makeEqEffect, .category = equaliser},
     {.typeId = 4, .menuName = "Compressor", .make = makeCompressor, .category = dynamics},
-    {.typeId = 5, .menuName = "Reverb", .category = timeAndSpace, .textPills = "Mode"},
-    {.typeId = 6, .menuName = "Delay", .category = timeAndSpace},
+    {.typeId = 5, .menuName = "Reverb", .make = makeEffect<ReverbEffect>, .category = timeAndSpace, .textPills = "Mode"},
+    {.typeId = 6, .menuName = "Delay", .make = makeEffect<Delay>, .category = timeAndSpace},
     {.typeId = 7, .menuName = "Chorus", .category = modulation},
     {.typeId = 8, .menuName = "Distortion", .category = colour}, // retired; the current one is 23
     {.typeId = 9, .menuName = "Limiter", .make = makeLimiter, .category = dynamics},
@@ -86,7 +90,7 @@ constexpr EffectType types[] = {
     {.typeId = 35, .otherName = "Dynamic EQ", .category = equaliser},
     {.typeId = 36, .otherName = "Stereo Image", .menuGroup = imaging},
     {.typeId = 37, .menuName = "FX Chain"},
-    {.typeId = 38, .menuName = "Gate Reverb", .category = timeAndSpace, .textPills = "Mode", .highlightedSection = "GATE"},
+    {.typeId = 38, .menuName = "Gate Reverb", .make = makeEffect<GateReverb>, .category = timeAndSpace, .textPills = "Mode", .highlightedSection = "GATE"},
     {.typeId = 39, .menuName = "Non-Lin Reverb", .category = timeAndSpace, .picturePills = "Shape", .highlightedSection = "SHAPE"},
     {.typeId = 40, .menuName = "Vocal Reverb", .category = timeAndSpace, .textPills = "Mode", .highlightedSection = "VOCAL"},
     {.typeId = 41, .otherName = "Studio Vocal Reverb", .category = timeAndSpace, .textPills = "Program", .highlightedSection = "DECAY SHAPE"},
@@ -113,7 +117,7 @@ constexpr EffectType types[] = {
     {.typeId = 68, .menuName = "Sub Booster", .make = makeSubBooster, .category = colour, .textPills = "Mode"},
     {.typeId = 69, .menuName = "Megaphone", .make = makeMegaphone, .category = colour},
     {.typeId = 72, .menuName = "Console EQ", .make = makeConsoleEq, .category = equaliser},
-    {.typeId = 73, .menuName = "Plate Reverb", .category = timeAndSpace},
+    {.typeId = 73, .menuName = "Plate Reverb", .make = makeEffect<PlateReverb>, .category = timeAndSpace},
     {.typeId = 74, .menuName = "Bass Contour", .make = makeBassContour, .category = colour},
     {.typeId = 79, .menuName = "Sibilance Control", .make = makeSibilanceControl, .category = dynamics},
     {.typeId = 80, .menuName = "Dimension Chorus", .category = modulation},

@@ -29,7 +29,11 @@ TEST(EffectRegistry, BuiltTypesComeWithTheirIdNameAndDefaults)
                          Case{29, "Ducking", 6},
                          Case{30, "Voice Denoise", 6},
                          Case{44, "Dezedu Rer-o", 12},
-                         Case{79, "Sibilance Control", 4}})
+                         Case{79, "Sibilance Control", 4},
+                         Case{5, "Reverb", 11},
+                         Case{6, "Delay", 9},
+                         Case{38, "Gate Reverb", 13},
+                         Case{73, "Plate Reverb", 6}})
     {
         SCOPED_TRACE(c.name);
         auto fx = createEffect(c.typeId);
