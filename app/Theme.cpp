@@ -1,5 +1,6 @@
 #include "app/Theme.h"
 
+#include "app/AppPaths.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "app/ThemeUtil.h"
@@ -278,13 +279,7 @@ juce::String applyStored(const juce::String& storedText)
 
 juce::File themesFolder()
 {
-    // The edition data folder: $XDG_CONFIG_HOME when it names a folder, else the framework's
-    // application data folder (~/.config).
-    auto base = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory);
-    const auto xdg = juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {});
-    if (juce::File::isAbsolutePath(xdg))
-        base = juce::File(xdg);
-    return base.getChildFile("TessaroNomi").getChildFile("Themes");
+    return AppPaths::get().editionDataFolder.getChildFile("Themes");
 }
 
 std::vector<Entry> userThemesIn(const juce::File& folder)

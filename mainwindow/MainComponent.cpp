@@ -45,3 +45,8 @@ void MainComponent::timerCallback()
     engine.updateOrder();
     engine.updatePdc();
 }
+
+void MainComponent::requestQuit()
+{
+    juce::JUCEApplication::quit();
+}
