@@ -42,6 +42,8 @@ TessaroApplication::~TessaroApplication()
     focusForwarder.reset();
     splash.reset();
     mainWindow.reset();
+    if (startLookAndFeel != nullptr)
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 
 bool TessaroApplication::isScanChildCommandLine(const juce::String& commandLine)
@@ -75,6 +77,8 @@ void TessaroApplication::initialise(const juce::String& commandLine)
         quit();
         return;
     }
+    startLookAndFeel = std::make_unique<TessaroLookAndFeel>();
+    juce::LookAndFeel::setDefaultLookAndFeel(startLookAndFeel.get());
     installAccessibilityListeners();
     PendingReset::runRequested(AppPaths::get());
 
@@ -197,6 +201,8 @@ void TessaroApplication::shutdown()
     mainWindow.reset();
     contextMenuKey.reset();
     focusForwarder.reset();
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    startLookAndFeel.reset();
 }
 
 void TessaroApplication::anotherInstanceStarted(const juce::String&)

@@ -5,6 +5,7 @@
 #include "app/A11yContextMenuKey.h"
 #include "app/A11yWindowFocusForwarder.h"
 #include "app/Migration.h"
+#include "app/TessaroLookAndFeel.h"
 #include "app/VellSplash.h"
 #include "platform/InstanceChannel.h"
 
@@ -70,6 +71,8 @@ public:
     std::unique_ptr<VellSplash> splash;
     std::unique_ptr<A11y::WindowFocusForwarder> focusForwarder;
     std::unique_ptr<A11y::ContextMenuKey> contextMenuKey;
+    /** Draws the language question and the splash, before the main window brings its own. */
+    std::unique_ptr<TessaroLookAndFeel> startLookAndFeel;
     /** Where a second start's command line arrives. */
     std::unique_ptr<InstanceChannel::Listener> instanceChannel;
 

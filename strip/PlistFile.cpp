@@ -13,11 +13,13 @@ constexpr const char* doctype = "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.
 
 // Walks the markup once before the framework's parser sees it. The parser and the conversion recurse
 // per level, and the parser expands entities that a document type declares (recursively, and from
-// files named there), so both are refused here. Comments, processing instructions, CDATA sections and
+// files named there), so both are refused here, and so is a processing instruction after the first
+// element. Comments, processing instructions, CDATA sections and
 // quoted attribute values are skipped like a parser skips them, so their contents never count.
 juce::String checkMarkup(std::string_view text)
 {
     int depth = 0;
+    bool seenElement = false;
     size_t i = 0;
     const auto n = text.size();
     auto skipPast = [&](std::string_view end)
@@ -72,6 +74,15 @@ juce::String checkMarkup(std::string_view text)
                     quote = c;
                 else if (c == '>')
                     break;
+            }
+            if (!seenElement)
+            {
+                // The framework's parser loops for ever on a processing instruction followed by text
+                // inside an element. A property list has none after its declaration, and "<?" can
+                // stand nowhere else in well-formed text, so any later one is refused outright.
+                seenElement = true;
+                if (text.find("<?", i) != std::string_view::npos)
+                    return "it holds a processing instruction inside its elements";
             }
             const bool selfClosing = j < n && j > i + 1 && text[j - 1] == '/';
             if (!selfClosing && ++depth > PlistFile::maxNestingDepth)
@@ -252,10 +263,17 @@ PlistFile::ReadResult PlistFile::readWithReason(const juce::File& file)
     juce::MemoryBlock data;
     if (!file.loadFileAsData(data))
         return {{}, "The file " + file.getFullPathName() + " could not be read."};
+    auto result = parseBytes(data.getData(), data.getSize());
+    if (!result.ok())
+        result.error = file.getFullPathName() + ": " + result.error;
+    return result;
+}
+
+PlistFile::ReadResult PlistFile::parseBytes(const void* data, size_t size)
+{
     juce::String text;
-    if (!decodeText(data, text))
-        return {{},
-                "The file " + file.getFullPathName() + " is not text (it holds bytes that are not UTF-8)."};
+    if (!decodeText(juce::MemoryBlock(data, size), text))
+        return {{}, "The file is not text (it holds bytes that are not UTF-8)."};
     return parse(text);
 }
 

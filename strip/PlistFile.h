@@ -31,6 +31,9 @@ ReadResult readWithReason(const juce::File& file);
 /** Parses property-list text (as read from a file) the same way. */
 ReadResult parse(const juce::String& text);
 
+/** Parses a file's bytes: UTF-8 (with or without its byte-order mark) or UTF-16 with its mark. */
+ReadResult parseBytes(const void* data, size_t size);
+
 /** Writes the object as a property-list file, creating its folder; the file is replaced only once the
     whole new text is on the disk. False (and the old file untouched) when the value is not an object
     or the file could not be written. */

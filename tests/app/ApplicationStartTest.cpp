@@ -7,6 +7,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 namespace
 {
 juce::String run(const juce::StringArray& command)
@@ -71,20 +73,37 @@ void quietStart(const TempHome& home)
     writeFile(home.data().getChildFile("startup_sound_off"), "");
 }
 
-bool skipWithoutDisplay()
+const char* const englishChosen =
+    "<VALUE name=\"helpLang\" val=\"en\"/><VALUE name=\"langChosen\" val=\"1\"/>";
+
+// Each test holds the display's focus and has a home of its own.
+class ApplicationStart : public ::testing::Test
 {
-    return juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty();
-}
+protected:
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "no display (ctest runs under xvfb-run)";
+        displayLock.emplace();
+        home.emplace();
+    }
+
+    /** Asks the program to quit as the desktop does and expects a clean end. */
+    static void expectCleanQuit(ChildProgram& app)
+    {
+        ::kill(app.processId(), SIGINT);
+        EXPECT_EQ(app.waitForExit(20000), 0) << "the application did not quit cleanly";
+    }
+
+    std::optional<DisplayLock> displayLock;
+    std::optional<TempHome> home;
+};
 } // namespace
 
-TEST(ApplicationStart, OpensItsWindowAfterTheSplashAndQuitsCleanly)
+TEST_F(ApplicationStart, OpensItsWindowAfterTheSplashAndQuitsCleanly)
 {
-    if (skipWithoutDisplay())
-        GTEST_SKIP() << "no display (ctest runs under xvfb-run)";
-    DisplayLock displayLock;
-    TempHome home;
-    chooseLanguage(home, "<VALUE name=\"helpLang\" val=\"en\"/><VALUE name=\"langChosen\" val=\"1\"/>");
-    quietStart(home);
+    chooseLanguage(*home, englishChosen);
+    quietStart(*home);
 
     ChildProgram app;
     ASSERT_TRUE(app.start({TESSARO_APP_PATH}));
@@ -95,63 +114,49 @@ TEST(ApplicationStart, OpensItsWindowAfterTheSplashAndQuitsCleanly)
     EXPECT_FALSE(windowShown("Language / Bahasa")) << "the language was chosen before";
 
     // The start left the user's folders in place.
-    EXPECT_TRUE(home.music().getChildFile(".tessaro-data").existsAsFile());
-    EXPECT_EQ(home.music().getChildFile("Presets").getNumberOfChildFiles(juce::File::findFiles, "*.plist"),
+    EXPECT_TRUE(home->music().getChildFile(".tessaro-data").existsAsFile());
+    EXPECT_EQ(home->music().getChildFile("Presets").getNumberOfChildFiles(juce::File::findFiles, "*.plist"),
               15);
-    EXPECT_TRUE(home.file("Music/Kestrow/Sample Pads").isDirectory());
-    EXPECT_TRUE(home.file("Music/Kestrow/Recording").isDirectory());
+    EXPECT_TRUE(home->file("Music/Kestrow/Sample Pads").isDirectory());
+    EXPECT_TRUE(home->file("Music/Kestrow/Recording").isDirectory());
 
-    ::kill(app.processId(), SIGINT);
-    EXPECT_EQ(app.waitForExit(20000), 0) << "the application did not quit cleanly";
+    expectCleanQuit(app);
 }
 
-TEST(ApplicationStart, TheFirstStartAsksTheLanguageBeforeAnyOtherWindow)
+TEST_F(ApplicationStart, TheFirstStartAsksTheLanguageBeforeAnyOtherWindow)
 {
-    if (skipWithoutDisplay())
-        GTEST_SKIP() << "no display (ctest runs under xvfb-run)";
-    DisplayLock displayLock;
-    TempHome home;
-    quietStart(home);
+    quietStart(*home);
 
     ChildProgram app;
     ASSERT_TRUE(app.start({TESSARO_APP_PATH}));
     EXPECT_TRUE(waitUntil([] { return windowShown("Language / Bahasa"); })) << "no language question";
     EXPECT_FALSE(windowShown("Tessaro Nomi"));
-    EXPECT_FALSE(home.music().exists()) << "nothing is installed before the answer";
-    ::kill(app.processId(), SIGINT);
-    EXPECT_EQ(app.waitForExit(20000), 0);
+    EXPECT_FALSE(home->music().exists()) << "nothing is installed before the answer";
+    expectCleanQuit(app);
 }
 
 // "helpLang" alone counts as a choice, whatever its value; only "id" means Indonesian.
-TEST(ApplicationStart, AStoredLanguageKeyAloneSkipsTheQuestion)
+TEST_F(ApplicationStart, AStoredLanguageKeyAloneSkipsTheQuestion)
 {
-    if (skipWithoutDisplay())
-        GTEST_SKIP() << "no display (ctest runs under xvfb-run)";
     for (const char* value : {"id", "ID", "id "})
     {
         SCOPED_TRACE(value);
-        DisplayLock displayLock;
-        TempHome home;
-        chooseLanguage(home, juce::String("<VALUE name=\"helpLang\" val=\"") + value + "\"/>");
-        quietStart(home);
+        home.emplace();
+        chooseLanguage(*home, juce::String("<VALUE name=\"helpLang\" val=\"") + value + "\"/>");
+        quietStart(*home);
         ChildProgram app;
         ASSERT_TRUE(app.start({TESSARO_APP_PATH}));
         EXPECT_TRUE(waitUntil([] { return windowShown("Tessaro Nomi"); }));
         EXPECT_FALSE(windowShown("Language / Bahasa"));
-        ::kill(app.processId(), SIGINT);
-        EXPECT_EQ(app.waitForExit(20000), 0);
+        expectCleanQuit(app);
     }
 }
 
 // The second copy only hands its start to the running one and ends; one main window stays.
-TEST(ApplicationStart, ASecondStartEndsAndLeavesTheRunningCopy)
+TEST_F(ApplicationStart, ASecondStartEndsAndLeavesTheRunningCopy)
 {
-    if (skipWithoutDisplay())
-        GTEST_SKIP() << "no display (ctest runs under xvfb-run)";
-    DisplayLock displayLock;
-    TempHome home;
-    chooseLanguage(home, "<VALUE name=\"helpLang\" val=\"en\"/><VALUE name=\"langChosen\" val=\"1\"/>");
-    quietStart(home);
+    chooseLanguage(*home, englishChosen);
+    quietStart(*home);
 
     ChildProgram first;
     ASSERT_TRUE(first.start({TESSARO_APP_PATH}));
@@ -163,6 +168,5 @@ TEST(ApplicationStart, ASecondStartEndsAndLeavesTheRunningCopy)
     EXPECT_TRUE(first.running());
     EXPECT_TRUE(windowShown("Tessaro Nomi"));
 
-    ::kill(first.processId(), SIGINT);
-    EXPECT_EQ(first.waitForExit(20000), 0);
+    expectCleanQuit(first);
 }

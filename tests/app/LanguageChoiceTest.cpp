@@ -1,6 +1,7 @@
 #include "app/AppPaths.h"
 #include "app/Lang.h"
 #include "app/LanguageChoice.h"
+#include "app/TessaroLookAndFeel.h"
 
 #include "support/MessagePump.h"
 #include "support/TempHome.h"
@@ -42,6 +43,13 @@ TEST(LanguageChoice, TheAnswerSetsTheLanguageAndIsStoredOnce)
 {
     X11Support::tolerateXErrors();
     EnglishAfterwards restore;
+    // The program's own alert boxes, as at a real start.
+    TessaroLookAndFeel lf;
+    juce::LookAndFeel::setDefaultLookAndFeel(&lf);
+    struct DefaultLookAfterwards
+    {
+        ~DefaultLookAfterwards() { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
+    } defaultLook;
     struct Case
     {
         const char* button; // null: dismissed with Escape

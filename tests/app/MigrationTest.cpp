@@ -4,14 +4,10 @@
 #include "app/TessaroApplication.h"
 #include "strip/PlistFile.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
@@ -155,20 +151,13 @@ TEST(Migration, AMarkerThatCannotBeWrittenPutsTheOldFolderBack)
     TempHome home;
     const auto music = home.music();
     writeFile(music.getChildFile("Presets/Vocal.plist"), "old");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit none{0, 0};
-        ::setrlimit(RLIMIT_FSIZE, &none);
-        const auto result = Migration::takeOverOldFolder(music, "2.5.4", [] {});
-        ::_exit(!result.done && result.error == "Could not write in " + music.getFullPathName() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(inChildWithFileSizeLimit(
+        0,
+        [&]
+        {
+            const auto result = Migration::takeOverOldFolder(music, "2.5.4", [] {});
+            return !result.done && result.error == "Could not write in " + music.getFullPathName();
+        }));
     EXPECT_EQ(music.getChildFile("Presets/Vocal.plist").loadFileAsString(), "old");
     EXPECT_FALSE(music.getSiblingFile("Tessaro-Nomi OLD").exists());
 }

@@ -1,15 +1,12 @@
 #include "app/PendingReset.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
@@ -168,6 +165,11 @@ TEST(PendingReset, AFailedMoveIsLoggedKeepsTheSourceAndIsRequestedAgain)
 
     TempHome home;
     const juce::File config("/dev/shm/tessaro-test-" + juce::Uuid().toString());
+    struct Remove
+    {
+        const juce::File& folder;
+        ~Remove() { folder.deleteRecursively(); }
+    } remove{config};
     ScopedEnvironment xdg("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8());
     const auto paths = AppPaths::get();
     const auto big = juce::String::repeatedString("preset data ", 10000);
@@ -175,19 +177,12 @@ TEST(PendingReset, AFailedMoveIsLoggedKeepsTheSourceAndIsRequestedAgain)
     writeFile(paths.editionMusicFolder.getChildFile("Presets/Vocal.plist"), "v");
     writeFile(paths.editionDataFolder.getChildFile(PendingReset::requestFileName), "16");
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        PendingReset::runRequested(paths);
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
+    inChildWithFileSizeLimit(4096,
+                             [&]
+                             {
+                                 PendingReset::runRequested(paths);
+                                 return true;
+                             });
 
     const auto source = paths.editionDataFolder.getChildFile("ChannelPresets");
     EXPECT_EQ(source.getChildFile("Big.plist").loadFileAsString(), big) << "the source is whole";
@@ -199,5 +194,4 @@ TEST(PendingReset, AFailedMoveIsLoggedKeepsTheSourceAndIsRequestedAgain)
     const auto log = logOf(backups[0]);
     EXPECT_TRUE(log.contains("FAILED " + source.getFullPathName())) << log.joinIntoString("\n");
     EXPECT_TRUE(log.contains("moved  " + paths.editionMusicFolder.getChildFile("Presets").getFullPathName()));
-    config.deleteRecursively();
 }

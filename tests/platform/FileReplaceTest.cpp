@@ -1,14 +1,11 @@
 #include "platform/FileReplace.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
@@ -58,21 +55,16 @@ TEST(FileReplace, AWriteThatFailsHalfWayLeavesTheOldFileWhole)
     const juce::String old = juce::String::repeatedString("old content ", 100);
     ASSERT_TRUE(FileReplace::writeText(file, old, false).wasOk());
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::string big(100000, 'n');
-        const auto result = FileReplace::write(file, big.data(), big.size());
-        ::_exit(result.failed() && result.getErrorMessage().contains(file.getFullPathName()) ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write must be reported, naming the file";
+    EXPECT_TRUE(inChildWithFileSizeLimit(4096,
+                                         [&]
+                                         {
+                                             std::string big(100000, 'n');
+                                             const auto result =
+                                                 FileReplace::write(file, big.data(), big.size());
+                                             return result.failed() &&
+                                                    result.getErrorMessage().contains(file.getFullPathName());
+                                         }))
+        << "the failed write must be reported, naming the file";
     EXPECT_EQ(file.loadFileAsString(), old);
     EXPECT_EQ(filesIn(temp.folder), 1) << "the half-written temporary file is removed";
 }

@@ -168,6 +168,7 @@ TEST(PlistFile, DamagedTruncatedOrHostileTextIsRefusedWithAReason)
         "<plist><dict><key>a</key><string attr=\"unterminated></string></dict></plist>",
         "<plist><dict><key>a</key><![CDATA[ unterminated",
         "<plist><dict><key>a</key><!-- unterminated comment",
+        "<plist><dict><key>a</key><string>x</string><?pi?>text</dict></plist>", // a parser loop
     };
     for (const auto& text : cases)
     {
