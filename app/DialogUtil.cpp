@@ -83,7 +83,7 @@ void placeNearMouseSoon(juce::Component& component)
         });
 }
 
-void showAsync(const juce::MessageBoxOptions& options, std::function<void(int)> continuation)
+juce::Component* showAsync(const juce::MessageBoxOptions& options, std::function<void(int)> continuation)
 {
     auto* associated = options.getAssociatedComponent();
     auto& lf =
@@ -94,7 +94,7 @@ void showAsync(const juce::MessageBoxOptions& options, std::function<void(int)> 
     {
         if (continuation)
             continuation(0);
-        return;
+        return nullptr;
     }
 
     centreAt(*window, anchorPoint());
@@ -102,5 +102,6 @@ void showAsync(const juce::MessageBoxOptions& options, std::function<void(int)> 
     auto* shown = window.release();
     shown->enterModalState(true, callback, true);
     placeNearMouseSoon(*shown);
+    return shown;
 }
 } // namespace DialogUtil

@@ -28,6 +28,7 @@ void placeNearMouseSoon(juce::Component& component);
 
 /** Shows the alert box for the options, modal and asynchronous, and calls the continuation once with
     the pressed button's result (1 first, 2 second, 0 last or Escape); 0 at once when no window could
-    be made. An empty continuation is allowed. */
-void showAsync(const juce::MessageBoxOptions& options, std::function<void(int)> continuation);
+    be made. An empty continuation is allowed. Returns the shown window (owned by the modal
+    manager), or null when none could be made. */
+juce::Component* showAsync(const juce::MessageBoxOptions& options, std::function<void(int)> continuation);
 } // namespace DialogUtil

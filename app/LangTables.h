@@ -4,9 +4,10 @@
 
 #include <span>
 
-/** The static translation tables that Lang::buildDictionary applies, in their fixed order.
+/** The translation tables that Lang::buildDictionary applies, in their fixed order, read once from
+    the embedded data file "lang-id.json" and kept unchanged for the life of the process.
 
-    Thread: any (constant data)
+    Thread: any (built on first use, read-only afterwards)
 */
 namespace LangTables
 {

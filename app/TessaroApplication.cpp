@@ -1,14 +1,54 @@
 #include "app/TessaroApplication.h"
 
+#include "app/AppPaths.h"
+#include "app/Defaults.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
+#include "app/LanguageChoice.h"
+#include "app/Migration.h"
+#include "app/PendingReset.h"
 #include "mainwindow/MainComponent.h"
+#include "platform/FileReplace.h"
+#include "platform/Relaunch.h"
+#include "plugins/ScanWorker.h"
+#include "strip/ChannelStrip.h"
+
+#include <cstdlib>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+constexpr int mainWindowDelayMs = 150;
+constexpr juce::uint32 windowBackground = 0xff38383c;
+
+// A take-over that could not move the old folder aside is left unmarked, so the next start tries again;
+// this log says why it did not happen.
+void reportFailedTakeOver(const juce::String& error)
+{
+    const auto folder = AppPaths::get().editionDataFolder;
+    if (folder.createDirectory().failed())
+        return;
+    FileReplace::writeText(folder.getChildFile("ImportLog.txt"),
+                           juce::Time::getCurrentTime().toString(true, true, true, true) + ": " + error +
+                               ". The earlier Music folder is unchanged; the next start tries again.\n",
+                           true);
+}
+} // namespace
 
 TessaroApplication::~TessaroApplication()
 {
     contextMenuKey.reset();
     focusForwarder.reset();
+    splash.reset();
     mainWindow.reset();
+    if (startLookAndFeel != nullptr)
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+}
+
+bool TessaroApplication::isScanChildCommandLine(const juce::String& commandLine)
+{
+    return commandLine.trimStart().startsWith("--" + juce::String(ScanWorker::identifier) + ":");
 }
 
 void TessaroApplication::installAccessibilityListeners()
@@ -22,42 +62,180 @@ void TessaroApplication::installAccessibilityListeners()
     desktop.addFocusChangeListener(contextMenuKey.get());
 }
 
-void TessaroApplication::initialise(const juce::String&)
+void TessaroApplication::initialise(const juce::String& commandLine)
 {
     Lang::installEngineTranslator();
+    if (ScanWorker::startIfRequested(commandLine))
+        return;
+
+    instanceChannel = std::make_unique<InstanceChannel::Listener>(
+        getApplicationName(), [this](const juce::String& line) { anotherInstanceStarted(line); });
+    if (instanceChannel->anotherCopyRuns())
+    {
+        // A second start only brings the running copy forward.
+        instanceChannel.reset();
+        InstanceChannel::sendToRunning(getApplicationName(), commandLine);
+        quit();
+        return;
+    }
+    startLookAndFeel = std::make_unique<TessaroLookAndFeel>();
+    juce::LookAndFeel::setDefaultLookAndFeel(startLookAndFeel.get());
     installAccessibilityListeners();
-    mainWindow = std::make_unique<MainWindow>(getApplicationName());
-    DialogUtil::mainWindow() = mainWindow.get();
+    PendingReset::runRequested(AppPaths::get());
+
+    bool chosen = false;
+    {
+        const auto file = AppPaths::appSettingsFile();
+        juce::PropertiesFile settings(file, AppPaths::appSettingsOptions());
+        if (settings.isValidFile())
+        {
+            chosen = settings.getBoolValue("langChosen", false) || settings.containsKey("helpLang");
+            Lang::uiLanguage = settings.getValue("helpLang", "en") == "id" ? 1 : 0;
+            Lang::installJuceStrings();
+        }
+    }
+
+    if (chosen)
+        startApp();
+    else
+        LanguageChoice::ask([this] { startApp(); });
+}
+
+void TessaroApplication::startApp()
+{
+    if (quitting)
+        return;
+
+    housekeeping(UserFolders::editionMusicFolder(), Migration::plainVersion(getApplicationVersion()));
+
+    const bool showDonation = !VellSplash::markerPresent(VellSplash::donationMarker());
+    splash.reset();
+    splash = std::make_unique<VellSplash>(
+        [this] { juce::MessageManager::callAsync([this] { splash.reset(); }); }, false,
+        [this]
+        {
+            splashDone = true;
+            showMainWindow();
+        },
+        nullptr, true, showDonation);
+
+    mainWindowTimer.call = [this] { buildMainWindow(); };
+    mainWindowTimer.startTimer(mainWindowDelayMs);
+}
+
+Migration::Result TessaroApplication::housekeeping(const juce::File& music, const juce::String& version)
+{
+    const auto takeOver = Migration::takeOverOldFolder(music, version, [] { Defaults::install(); });
+    Defaults::install();
+    if (takeOver.error.isEmpty())
+        Migration::writeVersionMarker(music, version);
+    else
+        reportFailedTakeOver(takeOver.error);
+    UserFolders::ensureShared();
+    return takeOver;
+}
+
+void TessaroApplication::showMainWindow()
+{
+    if (mainWindow == nullptr)
+        return;
+    mainWindow->setVisible(true);
+    if (auto* content = mainWindow->getContentComponent())
+        content->grabKeyboardFocus();
+}
+
+int TessaroApplication::windowWidthFor(const juce::Array<int>& stripWidths, int userAreaWidth)
+{
+    int strips = 0;
+    for (int w : stripWidths)
+        strips += w < 1 ? ChannelStrip::stripWidth : w;
+    return juce::jmin(juce::jmax(1472, strips), userAreaWidth);
+}
+
+void TessaroApplication::buildMainWindow()
+{
+    if (quitting)
+        return;
+
+    auto window = std::make_unique<MainWindow>(getApplicationName());
+    DialogUtil::mainWindow() = window.get();
+
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+    {
+        const auto area = display->userArea;
+        const int width = windowWidthFor({}, area.getWidth());
+        juce::BorderSize<int> frame;
+        if (auto* peer = window->getPeer())
+            if (const auto border = peer->getFrameSizeIfPresent())
+                frame = *border;
+        window->setBounds(area.getX() + (area.getWidth() - width) / 2 + frame.getLeft(),
+                          area.getY() + frame.getTop(), width - frame.getLeftAndRight(),
+                          area.getHeight() - frame.getTopAndBottom());
+    }
+
+    mainWindow = std::move(window);
+    if (splashDone)
+        showMainWindow();
 }
 
 void TessaroApplication::shutdown()
 {
+    splash.reset();
     quitting = true;
+    mainWindowTimer.stopTimer();
+
+    if (std::exchange(restartRequested, false))
+        Relaunch::afterExit((int) ::getpid(),
+                            juce::File::getSpecialLocation(juce::File::currentExecutableFile));
+
+    // A device or plug-in that will not let go must not keep the process alive.
+    std::thread(
+        []
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(watchdogMs));
+            std::_Exit(0);
+        })
+        .detach();
+
+    instanceChannel.reset();
     DialogUtil::mainWindow() = nullptr;
     mainWindow.reset();
     contextMenuKey.reset();
     focusForwarder.reset();
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    startLookAndFeel.reset();
 }
 
 void TessaroApplication::anotherInstanceStarted(const juce::String&)
 {
-    if (mainWindow != nullptr)
-        mainWindow->toFront(true);
+    if (mainWindow == nullptr)
+        return;
+    if (mainWindow->isMinimised())
+        mainWindow->setMinimised(false);
+    mainWindow->toFront(true);
 }
 
 void TessaroApplication::systemRequestedQuit()
 {
+    if (mainWindow != nullptr)
+        if (auto* main = dynamic_cast<MainComponent*>(mainWindow->getContentComponent()))
+        {
+            main->requestQuit();
+            return;
+        }
     quit();
 }
 
 TessaroApplication::MainWindow::MainWindow(const juce::String& name)
-    : juce::DocumentWindow(name, juce::Colours::black, juce::DocumentWindow::allButtons)
+    : juce::DocumentWindow(name, juce::Colour(windowBackground), juce::DocumentWindow::allButtons, false)
 {
+    // Title bar and border are chosen before the window reaches the desktop: changing either there
+    // re-creates the native window and shows it at once, before the splash is done.
     setUsingNativeTitleBar(true);
     setContentOwned(new MainComponent(), true);
-    setResizable(true, true);
-    centreWithSize(getWidth(), getHeight());
-    setVisible(true);
+    setResizeLimits(600, 400, 8000, 4000);
+    setResizable(true, false);
+    addToDesktop();
 }
 
 void TessaroApplication::MainWindow::closeButtonPressed()

@@ -4,8 +4,17 @@
 
 #include "app/A11yContextMenuKey.h"
 #include "app/A11yWindowFocusForwarder.h"
+#include "app/Migration.h"
+#include "app/TessaroLookAndFeel.h"
+#include "app/VellSplash.h"
+#include "platform/InstanceChannel.h"
 
-/** The program's application object: created by the framework's runner at process start. */
+/** The program's application object: created by the framework's runner at process start. It makes the
+    process a mixer or a plug-in scan child, carries out a pending reset, asks for the language on the
+    first start, runs the start-up housekeeping, shows the splash and builds the main window, and at the
+    end relaunches when asked and guards the exit with a watchdog.
+    Thread: message
+*/
 class TessaroApplication : public juce::JUCEApplication
 {
 public:
@@ -14,12 +23,23 @@ public:
 
     const juce::String getApplicationName() override { return "Tessaro Nomi"; }
     const juce::String getApplicationVersion() override { return "2.5.4"; }
-    bool moreThanOneInstanceAllowed() override { return false; }
+    /** Always true: the framework's one-copy lock is machine-wide here, so initialise keeps to one copy
+        per user itself (a scan child is never held to it). */
+    bool moreThanOneInstanceAllowed() override { return true; }
 
     void initialise(const juce::String& commandLine) override;
     void shutdown() override;
     void anotherInstanceStarted(const juce::String& commandLine) override;
     void systemRequestedQuit() override;
+
+    /** Start-up housekeeping (migration, defaults, folders), the splash, the main window 150 ms later. */
+    void startApp();
+
+    /** The housekeeping of a start on the music folder: takes over an older version's folder, installs
+        the first-run defaults, marks the folder and makes the shared folders. A take-over that failed
+        leaves the folder unmarked (so the next start tries again) and is logged as "ImportLog.txt" in
+        the edition data folder. */
+    static Migration::Result housekeeping(const juce::File& musicFolder, const juce::String& version);
 
     /** The main window; owns its content component. */
     class MainWindow : public juce::DocumentWindow
@@ -32,11 +52,46 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainWindow)
     };
 
+    /** Set by a restart request before the quit; shutdown relaunches the program and clears it. */
+    static inline bool restartRequested = false;
+
+    /** True when the command line (after leading blanks) is the scan child's form. */
+    static bool isScanChildCommandLine(const juce::String& commandLine);
+
+    /** The main window's width for the strips' widths (each below 1 counts as the default strip width)
+        on a user area of the given width. */
+    static int windowWidthFor(const juce::Array<int>& stripWidths, int userAreaWidth);
+
+    /** The watchdog's grace: a shutdown that takes longer ends the process. */
+    static constexpr int watchdogMs = 6000;
+
+    bool splashDone = false;
     bool quitting = false;
     std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<VellSplash> splash;
     std::unique_ptr<A11y::WindowFocusForwarder> focusForwarder;
     std::unique_ptr<A11y::ContextMenuKey> contextMenuKey;
+    /** Draws the language question and the splash, before the main window brings its own. */
+    std::unique_ptr<TessaroLookAndFeel> startLookAndFeel;
+    /** Where a second start's command line arrives. */
+    std::unique_ptr<InstanceChannel::Listener> instanceChannel;
 
 private:
+    /** A one-shot call owned by the application, so a quit before it fires leaves nothing behind. */
+    struct Delayed : juce::Timer
+    {
+        std::function<void()> call;
+        void timerCallback() override
+        {
+            stopTimer();
+            if (call)
+                call();
+        }
+    };
+
     void installAccessibilityListeners();
+    void buildMainWindow();
+    void showMainWindow();
+
+    Delayed mainWindowTimer;
 };

@@ -1,6 +1,6 @@
 #include "app/Theme.h"
 
-#include "app/AppData.h"
+#include "app/AppPaths.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "app/ThemeUtil.h"
@@ -279,9 +279,7 @@ juce::String applyStored(const juce::String& storedText)
 
 juce::File themesFolder()
 {
-    // The edition data folder.
-    const auto base = AppData::folder();
-    return base.getChildFile("TessaroNomi").getChildFile("Themes");
+    return AppPaths::get().editionDataFolder.getChildFile("Themes");
 }
 
 std::vector<Entry> userThemesIn(const juce::File& folder)

@@ -34,7 +34,7 @@ set(TESSARO_JUCE_BASE_MODULES
     juce_core juce_events juce_data_structures
     juce_audio_basics juce_audio_devices juce_audio_formats juce_dsp juce_cryptography)
 set(TESSARO_JUCE_GUI_MODULES
-    juce_graphics juce_gui_basics)
+    juce_graphics juce_gui_basics juce_gui_extra juce_audio_processors)
 
 # tessaro_juce_library(<target> <modules...>)
 # Consumers find the module headers in a folder of their own that holds these modules alone, so code

@@ -58,3 +58,8 @@ void MainComponent::timerCallback()
     engine.updateOrder();
     engine.updatePdc();
 }
+
+void MainComponent::requestQuit()
+{
+    juce::JUCEApplication::quit();
+}

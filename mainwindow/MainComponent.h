@@ -22,6 +22,10 @@ public:
     void paint(juce::Graphics&) override;
     void resized() override;
 
+    /** The quit request of the whole program: asks the framework to quit (nothing of the mixer is
+        stored yet that would need saving first). */
+    void requestQuit();
+
     AudioEngine& getEngine() noexcept { return engine; }
     juce::AudioDeviceManager& getDeviceManager() noexcept { return deviceManager; }
 

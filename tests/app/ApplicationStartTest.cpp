@@ -1,71 +1,175 @@
+// The built program started as the user starts it, each time on a home folder of its own.
+#include "support/ChildProgram.h"
+#include "support/DisplayLock.h"
+#include "support/TempHome.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_core/juce_core.h>
 
-#include "support/DisplayLock.h"
-
-#include <csignal>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
+#include <optional>
 
 namespace
 {
-bool windowTitled(const juce::String& title)
+juce::String run(const juce::StringArray& command)
 {
-    juce::ChildProcess tree;
-    if (!tree.start("xwininfo -root -tree"))
-        return false;
-    return tree.readAllProcessOutput().contains("\"" + title + "\"");
+    juce::ChildProcess process;
+    return process.start(command) ? process.readAllProcessOutput() : juce::String();
 }
+
+// True when a top-level window of that title is mapped and viewable on the display.
+bool windowShown(const juce::String& title)
+{
+    juce::StringArray lines;
+    lines.addLines(run({"xwininfo", "-root", "-children"}));
+    for (const auto& line : lines)
+        if (line.contains("\"" + title + "\":"))
+        {
+            const auto id = line.trim().upToFirstOccurrenceOf(" ", false, false);
+            if (run({"xwininfo", "-id", id}).contains("IsViewable"))
+                return true;
+        }
+    return false;
+}
+
+// True while the splash (an untitled 640 x 634 window) is mapped.
+bool splashShown()
+{
+    juce::StringArray lines;
+    lines.addLines(run({"xwininfo", "-root", "-children"}));
+    for (const auto& line : lines)
+        if (line.contains("(has no name)") && line.contains("640x634"))
+        {
+            const auto id = line.trim().upToFirstOccurrenceOf(" ", false, false);
+            if (run({"xwininfo", "-id", id}).contains("IsViewable"))
+                return true;
+        }
+    return false;
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::Thread::sleep(20);
+    }
+    return true;
+}
+
+void chooseLanguage(const TempHome& home, const juce::String& settingsValues)
+{
+    writeFile(home.file(".config/Tessaro/Tessaro.settings"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>" + settingsValues +
+                  "</PROPERTIES>\n");
+}
+
+// No donation offer and no start-up sound, so the splash goes by itself after its three seconds.
+void quietStart(const TempHome& home)
+{
+    writeFile(home.data().getChildFile("donation_shown"), "");
+    writeFile(home.data().getChildFile("startup_sound_off"), "");
+    // The program stays off the network: its automatic update check is switched off.
+    writeFile(home.file(".config/TessaroNomi/Tessaro Nomi.settings"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"updateAuto\" val=\"0\"/></PROPERTIES>\n");
+}
+
+const char* const englishChosen =
+    "<VALUE name=\"helpLang\" val=\"en\"/><VALUE name=\"langChosen\" val=\"1\"/>";
+
+// Each test holds the display's focus and has a home of its own.
+class ApplicationStart : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "no display (ctest runs under xvfb-run)";
+        displayLock.emplace();
+        home.emplace();
+    }
+
+    /** Asks the program to quit as the desktop does and expects a clean end. */
+    static void expectCleanQuit(ChildProgram& app)
+    {
+        ::kill(app.processId(), SIGINT);
+        EXPECT_EQ(app.waitForExit(20000), 0) << "the application did not quit cleanly";
+    }
+
+    std::optional<DisplayLock> displayLock;
+    std::optional<TempHome> home;
+};
 } // namespace
 
-TEST(ApplicationStart, OpensItsWindowUnderTheDisplayAndQuitsCleanly)
+TEST_F(ApplicationStart, OpensItsWindowAfterTheSplashAndQuitsCleanly)
 {
-    if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "no display (ctest runs under xvfb-run)";
+    chooseLanguage(*home, englishChosen);
+    quietStart(*home);
 
-    // The window takes the keyboard focus from other tests' windows.
-    DisplayLock displayLock;
-    juce::TemporaryFile home;
-    ASSERT_TRUE(home.getFile().createDirectory());
-    const auto homePath = home.getFile().getFullPathName().toStdString();
-    setenv("HOME", homePath.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (homePath + "/.config").c_str(), 1);
-    // The program stays off the network: its automatic update check is switched off.
-    const auto settings = home.getFile().getChildFile(".config/TessaroNomi/Tessaro Nomi.settings");
-    ASSERT_TRUE(settings.getParentDirectory().createDirectory());
-    ASSERT_TRUE(
-        settings.replaceWithText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                 "<PROPERTIES><VALUE name=\"updateAuto\" val=\"0\"/></PROPERTIES>\n"));
+    ChildProgram app;
+    ASSERT_TRUE(app.start({TESSARO_APP_PATH}));
+    ASSERT_TRUE(waitUntil(splashShown)) << "no splash";
+    EXPECT_FALSE(windowShown("Tessaro Nomi")) << "the main window waits until the splash is done";
+    EXPECT_TRUE(waitUntil([] { return windowShown("Tessaro Nomi"); })) << "no main window";
+    EXPECT_TRUE(waitUntil([] { return !splashShown(); })) << "the splash fades out and goes";
+    EXPECT_FALSE(windowShown("Language / Bahasa")) << "the language was chosen before";
 
-    const char* app = TESSARO_APP_PATH;
-    char* argv[] = {const_cast<char*>(app), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, app, nullptr, nullptr, argv, environ), 0);
+    // The start left the user's folders in place.
+    EXPECT_TRUE(home->music().getChildFile(".tessaro-data").existsAsFile());
+    EXPECT_EQ(home->music().getChildFile("Presets").getNumberOfChildFiles(juce::File::findFiles, "*.plist"),
+              15);
+    EXPECT_TRUE(home->file("Music/Kestrow/Sample Pads").isDirectory());
+    EXPECT_TRUE(home->file("Music/Kestrow/Recording").isDirectory());
 
-    bool seen = false;
-    for (int i = 0; i < 200 && !seen; ++i)
+    expectCleanQuit(app);
+}
+
+TEST_F(ApplicationStart, TheFirstStartAsksTheLanguageBeforeAnyOtherWindow)
+{
+    quietStart(*home);
+
+    ChildProgram app;
+    ASSERT_TRUE(app.start({TESSARO_APP_PATH}));
+    EXPECT_TRUE(waitUntil([] { return windowShown("Language / Bahasa"); })) << "no language question";
+    EXPECT_FALSE(windowShown("Tessaro Nomi"));
+    EXPECT_FALSE(home->music().exists()) << "nothing is installed before the answer";
+    expectCleanQuit(app);
+}
+
+// "helpLang" alone counts as a choice, whatever its value; only "id" means Indonesian.
+TEST_F(ApplicationStart, AStoredLanguageKeyAloneSkipsTheQuestion)
+{
+    for (const char* value : {"id", "ID", "id "})
     {
-        juce::Thread::sleep(50);
-        seen = windowTitled("Tessaro Nomi");
+        SCOPED_TRACE(value);
+        home.emplace();
+        chooseLanguage(*home, juce::String("<VALUE name=\"helpLang\" val=\"") + value + "\"/>");
+        quietStart(*home);
+        ChildProgram app;
+        ASSERT_TRUE(app.start({TESSARO_APP_PATH}));
+        EXPECT_TRUE(waitUntil([] { return windowShown("Tessaro Nomi"); }));
+        EXPECT_FALSE(windowShown("Language / Bahasa"));
+        expectCleanQuit(app);
     }
-    EXPECT_TRUE(seen) << "no window titled \"Tessaro Nomi\"";
+}
 
-    kill(pid, SIGINT);
-    int status = -1;
-    for (int i = 0; i < 200; ++i)
-    {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            break;
-        juce::Thread::sleep(50);
-    }
-    if (!WIFEXITED(status))
-    {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        FAIL() << "the application did not quit";
-    }
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+// The second copy only hands its start to the running one and ends; one main window stays.
+TEST_F(ApplicationStart, ASecondStartEndsAndLeavesTheRunningCopy)
+{
+    chooseLanguage(*home, englishChosen);
+    quietStart(*home);
+
+    ChildProgram first;
+    ASSERT_TRUE(first.start({TESSARO_APP_PATH}));
+    ASSERT_TRUE(waitUntil([] { return windowShown("Tessaro Nomi"); }));
+
+    ChildProgram second;
+    ASSERT_TRUE(second.start({TESSARO_APP_PATH}));
+    EXPECT_EQ(second.waitForExit(20000), 0) << "the second copy ends by itself";
+    EXPECT_TRUE(first.running());
+    EXPECT_TRUE(windowShown("Tessaro Nomi"));
+
+    expectCleanQuit(first);
 }

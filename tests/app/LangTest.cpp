@@ -288,3 +288,36 @@ TEST(LangMissingTextLog, WritesEachMissingTextOncePerRunAndGrowsAcrossRuns)
 
     folder.deleteRecursively();
 }
+
+// The tables are a data file read at start: a row the loader dropped (a wrong shape, a stale embed)
+// would silently leave its text untranslated.
+TEST(LangTables, EveryRowOfTheDataFileIsLoadedInOrder)
+{
+    const auto source = juce::JSON::parse(
+        juce::File(TESSARO_SOURCE_DIR).getChildFile("resources/tables/lang-id.json").loadFileAsString());
+    ASSERT_TRUE(source.isObject());
+
+    auto samePairs = [](const juce::var& rows, std::span<const Lang::Pair> loaded, const char* what)
+    {
+        ASSERT_TRUE(rows.isArray()) << what;
+        ASSERT_EQ((size_t) rows.size(), loaded.size()) << what;
+        for (int i = 0; i < rows.size(); ++i)
+        {
+            ASSERT_EQ(rows[i].size(), 2) << what << " row " << i;
+            EXPECT_EQ(rows[i][0].toString(), utf8(loaded[(size_t) i].english)) << what << " row " << i;
+            EXPECT_EQ(rows[i][1].toString(), utf8(loaded[(size_t) i].indonesian)) << what << " row " << i;
+        }
+    };
+    samePairs(source["fixed"], LangTables::fixedPairs(), "fixed");
+    samePairs(source["framework"], LangTables::frameworkPairs(), "framework");
+    for (const auto& [key, loaded] : {std::pair{"beforeKeptTerms", LangTables::beforeKeptTerms()},
+                                      std::pair{"afterKeptTerms", LangTables::afterKeptTerms()}})
+    {
+        ASSERT_EQ((size_t) source[key].size(), loaded.size()) << key;
+        for (size_t t = 0; t < loaded.size(); ++t)
+            samePairs(source[key][(int) t], loaded[t], key);
+    }
+    ASSERT_EQ((size_t) source["kept"].size(), LangTables::keptTerms().size());
+    for (int i = 0; i < source["kept"].size(); ++i)
+        EXPECT_EQ(source["kept"][i].toString(), utf8(LangTables::keptTerms()[(size_t) i]));
+}

@@ -172,3 +172,19 @@ TEST(VellHelpListener, ListenerDestroyedDuringNotifyIsNotCalledAndOneMadeThenWai
     EXPECT_EQ(earlier->calls, 2);
     EXPECT_EQ(madeDuringWalk->calls, 1);
 }
+
+// The help table is a data file read at start: every row of it must reach the look-up.
+TEST(VellHelp, EveryRowOfTheDataFileIsLoaded)
+{
+    const auto source = juce::JSON::parse(
+        juce::File(TESSARO_SOURCE_DIR).getChildFile("resources/tables/help.json").loadFileAsString());
+    ASSERT_TRUE(source.isArray());
+    ASSERT_EQ((size_t) source.size(), VellHelp::table().size());
+    LanguageScope english(0);
+    for (int i = 0; i < source.size(); ++i)
+    {
+        const auto key = source[i]["key"].toString();
+        EXPECT_EQ(utf8(VellHelp::table()[(size_t) i].key), key);
+        EXPECT_EQ(VellHelp::text(key.toRawUTF8()), VellHelp::winKeyNames(source[i]["en"].toString())) << key;
+    }
+}

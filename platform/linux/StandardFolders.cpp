@@ -1,0 +1,37 @@
+#include "platform/StandardFolders.h"
+
+namespace
+{
+juce::File home()
+{
+    return juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+}
+} // namespace
+
+juce::File StandardFolders::applicationData()
+{
+    const auto xdg = juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {});
+    if (juce::File::isAbsolutePath(xdg))
+        return juce::File(xdg);
+    return home().getChildFile(".config");
+}
+
+juce::File StandardFolders::music()
+{
+    // user-dirs.dirs lines look like XDG_MUSIC_DIR="$HOME/Music"; only $HOME-relative and absolute
+    // paths are valid there.
+    juce::StringArray lines;
+    applicationData().getChildFile("user-dirs.dirs").readLines(lines);
+    for (const auto& raw : lines)
+    {
+        const auto line = raw.trim();
+        if (!line.startsWith("XDG_MUSIC_DIR="))
+            continue;
+        auto value = line.fromFirstOccurrenceOf("=", false, false).trim().unquoted();
+        if (value.startsWith("$HOME"))
+            value = home().getFullPathName() + value.substring(5);
+        if (juce::File::isAbsolutePath(value) && juce::File(value).isDirectory())
+            return juce::File(value);
+    }
+    return home().getChildFile("Music");
+}

@@ -1,0 +1,138 @@
+#include "plugins/ScanWorker.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+
+namespace
+{
+double processSeconds()
+{
+    const auto used = std::clock();
+    return used == (std::clock_t) -1 ? -1.0 : (double) used / CLOCKS_PER_SEC;
+}
+} // namespace
+
+ScanWorker::ScanWorker()
+{
+    formatManager.addDefaultFormats();
+    heartbeat = std::thread([this] { heartbeatLoop(); });
+}
+
+ScanWorker::~ScanWorker()
+{
+    {
+        std::lock_guard<std::mutex> guard(wakeLock);
+        stopping = true;
+    }
+    wake.notify_all();
+    heartbeat.join();
+    cancelPendingUpdate();
+}
+
+std::unique_ptr<ScanWorker>& ScanWorker::kept()
+{
+    static std::unique_ptr<ScanWorker> worker;
+    return worker;
+}
+
+bool ScanWorker::startIfRequested(const juce::String& commandLine)
+{
+    auto worker = std::make_unique<ScanWorker>();
+    if (!worker->initialiseFromCommandLine(commandLine, identifier))
+        return false;
+    kept() = std::move(worker);
+    return true;
+}
+
+void ScanWorker::handleMessageFromCoordinator(const juce::MemoryBlock& message)
+{
+    if (message.isEmpty())
+        return;
+    std::lock_guard<std::mutex> guard(lock);
+    const auto found = doScan(message);
+    if (!found.isEmpty())
+        sendResults(found);
+    else
+    {
+        pending.push_back(message);
+        triggerAsyncUpdate();
+    }
+}
+
+void ScanWorker::handleAsyncUpdate()
+{
+    for (;;)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (pending.empty())
+            return;
+        sendResults(doScan(pending.front()));
+        pending.pop_front();
+    }
+}
+
+void ScanWorker::handleConnectionLost()
+{
+    // The parent is gone: nothing is left to answer, and a half-loaded plug-in may not unload safely.
+    std::_Exit(0);
+}
+
+juce::OwnedArray<juce::PluginDescription> ScanWorker::doScan(const juce::MemoryBlock& request)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    juce::MemoryInputStream in(request, false);
+    const auto formatName = in.readString();
+    const auto fileOrIdentifier = in.readString();
+
+    juce::AudioPluginFormat* format = nullptr;
+    for (auto* f : formatManager.getFormats())
+        if (f->getName() == formatName)
+            format = f;
+    if (format == nullptr)
+        return found;
+
+    juce::PluginDescription description;
+    description.fileOrIdentifier = fileOrIdentifier;
+    const bool onMessageThread = juce::MessageManager::getInstanceWithoutCreating() != nullptr &&
+                                 juce::MessageManager::getInstance()->isThisTheMessageThread();
+    if (!onMessageThread && !format->requiresUnblockedMessageThreadDuringCreation(description))
+        return found;
+
+    scanning = true;
+    format->findAllTypesForFile(found, fileOrIdentifier);
+    scanning = false;
+    return found;
+}
+
+juce::String ScanWorker::resultText(const juce::OwnedArray<juce::PluginDescription>& found)
+{
+    juce::XmlElement list("LIST");
+    for (auto* d : found)
+        list.addChildElement(d->createXml().release());
+    return list.toString();
+}
+
+void ScanWorker::sendResults(const juce::OwnedArray<juce::PluginDescription>& found)
+{
+    const auto text = resultText(found).toStdString();
+    sendMessageToCoordinator(juce::MemoryBlock(text.data(), text.size()));
+}
+
+void ScanWorker::heartbeatLoop()
+{
+    double cpu = processSeconds();
+    std::unique_lock<std::mutex> guard(wakeLock);
+    while (!stopping)
+    {
+        wake.wait_until(guard, std::chrono::steady_clock::now() + std::chrono::milliseconds(500),
+                        [this] { return stopping.load(); });
+        if (stopping)
+            break;
+        const double now = processSeconds();
+        // A scan that waits without working (a blocked plug-in, a hidden dialog) sends nothing.
+        if (scanning && (now < 0 || now - cpu >= 0.025))
+            sendMessageToCoordinator(juce::MemoryBlock("HB", 2));
+        cpu = now;
+    }
+}

@@ -1,0 +1,99 @@
+#include "app/Defaults.h"
+#include "app/Resources.h"
+
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::StringArray lines(const juce::File& file)
+{
+    juce::StringArray l;
+    l.addLines(file.loadFileAsString());
+    l.removeEmptyStrings();
+    return l;
+}
+
+struct StartProjectReset
+{
+    ~StartProjectReset() { Defaults::startProject() = juce::File(); }
+};
+} // namespace
+
+TEST(Defaults, FirstStartInstallsPresetsProjectMarkerAndLog)
+{
+    TempHome home;
+    StartProjectReset reset;
+    Defaults::install();
+
+    const auto music = home.music();
+    EXPECT_EQ(Defaults::countPresets(music.getChildFile("Presets")), 15);
+    EXPECT_TRUE(music.getChildFile("My Preset.vellnomi").existsAsFile());
+    EXPECT_EQ(Defaults::startProject(), music.getChildFile("My Preset.vellnomi"));
+    const auto compressor = music.getChildFile("Plug-In Presets/Compressor");
+    for (const char* preset : {"Chat", "Sample Pad", "TTS"})
+        EXPECT_TRUE(compressor.getChildFile(juce::String(preset) + ".vellfxpreset").existsAsFile()) << preset;
+    EXPECT_EQ(music.getChildFile("Plug-In Presets").getNumberOfChildFiles(juce::File::findDirectories), 14);
+
+    // The written bytes are the embedded ones.
+    int size = 0;
+    const char* vocal = Resources::getNamed("Vocal_plist", size);
+    juce::MemoryBlock written;
+    music.getChildFile("Presets/Vocal.plist").loadFileAsData(written);
+    EXPECT_EQ(written, juce::MemoryBlock(vocal, (size_t) size));
+
+    EXPECT_EQ(home.data().getChildFile("defaults_installed").loadFileAsString(), "1");
+    const auto logFile = home.data().getChildFile("defaults_install_log.txt");
+    EXPECT_TRUE(logFile.loadFileAsString().contains("\r\n"));
+    const auto log = lines(logFile);
+    ASSERT_EQ(log.size(), 4);
+    EXPECT_EQ(log[0], "Music folder: " + music.getFullPathName());
+    EXPECT_EQ(log[1], "Presets folder exists: yes");
+    EXPECT_EQ(log[2], "Presets now in the folder: 15");
+    EXPECT_EQ(log[3], "Healing run: no");
+}
+
+TEST(Defaults, NothingTheUserHasIsOverwrittenAndDeletedPresetsHealOnlyAsTheRulesSay)
+{
+    TempHome home;
+    StartProjectReset reset;
+    const auto music = home.music();
+    writeFile(music.getChildFile("Presets/Vocal.plist"), "the user's own vocal preset");
+    writeFile(music.getChildFile("My Preset.vellnomi"), "the user's project");
+    writeFile(home.data().getChildFile("ChannelPresets/Old Favourite.plist"), "kept from before");
+    Defaults::install();
+    EXPECT_EQ(music.getChildFile("Presets/Vocal.plist").loadFileAsString(), "the user's own vocal preset");
+    EXPECT_EQ(music.getChildFile("My Preset.vellnomi").loadFileAsString(), "the user's project");
+    EXPECT_EQ(Defaults::startProject(), music.getChildFile("My Preset.vellnomi"))
+        << "an existing default project is still the start project on a first run";
+    EXPECT_EQ(music.getChildFile("Presets/Old Favourite.plist").loadFileAsString(), "kept from before");
+    EXPECT_EQ(Defaults::countPresets(music.getChildFile("Presets")), 16);
+
+    // One factory effect preset deleted: it stays gone. A whole effect folder deleted: it comes back.
+    music.getChildFile("Plug-In Presets/Compressor/Chat.vellfxpreset").deleteFile();
+    music.getChildFile("Plug-In Presets/Reverb").deleteRecursively();
+    Defaults::install();
+    EXPECT_FALSE(music.getChildFile("Plug-In Presets/Compressor/Chat.vellfxpreset").exists());
+    EXPECT_TRUE(music.getChildFile("Plug-In Presets/Reverb/Vocal Reverb.vellfxpreset").existsAsFile());
+
+    // All channel presets deleted: a healing run writes them again and says so.
+    music.getChildFile("Presets").deleteRecursively();
+    Defaults::install();
+    EXPECT_EQ(Defaults::countPresets(music.getChildFile("Presets")), 16);
+    EXPECT_EQ(lines(home.data().getChildFile("defaults_install_log.txt"))[3], "Healing run: yes");
+}
+
+TEST(Defaults, NoMarkerWhenNoChannelPresetCouldBePlaced)
+{
+    TempHome home;
+    StartProjectReset reset;
+    // The presets folder's place is taken by a file: nothing can go in, so the next start tries again.
+    writeFile(home.music().getChildFile("Presets"), "not a folder");
+    Defaults::install();
+    EXPECT_FALSE(home.data().getChildFile("defaults_installed").exists());
+    const auto log = lines(home.data().getChildFile("defaults_install_log.txt"));
+    ASSERT_EQ(log.size(), 4);
+    EXPECT_EQ(log[1], "Presets folder exists: NO");
+    EXPECT_EQ(log[2], "Presets now in the folder: 0");
+}

@@ -1,0 +1,99 @@
+#include "app/AppPaths.h"
+#include "app/Lang.h"
+#include "app/LanguageChoice.h"
+#include "app/TessaroLookAndFeel.h"
+
+#include "support/MessagePump.h"
+#include "support/TempHome.h"
+#include "support/X11Support.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+juce::Component* topModal()
+{
+    return juce::ModalComponentManager::getInstance()->getModalComponent(0);
+}
+
+juce::Button* buttonNamed(juce::Component& root, const juce::String& text)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* b = dynamic_cast<juce::Button*>(child); b != nullptr && b->getButtonText() == text)
+            return b;
+        if (auto* inner = buttonNamed(*child, text))
+            return inner;
+    }
+    return nullptr;
+}
+
+struct EnglishAfterwards
+{
+    ~EnglishAfterwards()
+    {
+        Lang::uiLanguage = 0;
+        Lang::installJuceStrings();
+    }
+};
+} // namespace
+
+TEST(LanguageChoice, TheAnswerSetsTheLanguageAndIsStoredOnce)
+{
+    X11Support::tolerateXErrors();
+    EnglishAfterwards restore;
+    // The program's own alert boxes, as at a real start.
+    TessaroLookAndFeel lf;
+    juce::LookAndFeel::setDefaultLookAndFeel(&lf);
+    struct DefaultLookAfterwards
+    {
+        ~DefaultLookAfterwards() { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
+    } defaultLook;
+    struct Case
+    {
+        const char* button; // null: dismissed with Escape
+        int language;
+        const char* stored; // null: nothing stored, so the next start asks again
+    };
+    const Case cases[] = {{"Bahasa Indonesia", 1, "id"}, {"English", 0, "en"}, {nullptr, 0, nullptr}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.button != nullptr ? c.button : "Escape");
+        TempHome home;
+        Lang::uiLanguage = c.language == 1 ? 0 : 1;
+        bool continued = false;
+        LanguageChoice::ask([&] { continued = true; });
+        auto* window = topModal();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->getName(), "Language / Bahasa");
+        EXPECT_FALSE(continued) << "the start waits for the answer";
+
+        if (c.button != nullptr)
+        {
+            auto* button = buttonNamed(*window, c.button);
+            ASSERT_NE(button, nullptr);
+            button->triggerClick();
+        }
+        else
+        {
+            ASSERT_NE(window->getPeer(), nullptr);
+            window->grabKeyboardFocus();
+            window->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+        }
+        ASSERT_TRUE(pumpMessagesUntil([&] { return continued; }, 5000));
+        EXPECT_EQ(Lang::uiLanguage, c.language);
+
+        juce::PropertiesFile settings(AppPaths::appSettingsFile(), AppPaths::appSettingsOptions());
+        if (c.stored != nullptr)
+        {
+            EXPECT_EQ(settings.getValue("helpLang"), c.stored);
+            EXPECT_TRUE(settings.getBoolValue("langChosen", false));
+        }
+        else
+        {
+            EXPECT_FALSE(settings.containsKey("helpLang"));
+            EXPECT_FALSE(settings.containsKey("langChosen"));
+        }
+    }
+}

@@ -1,0 +1,203 @@
+#include "app/VellSplash.h"
+
+#include "support/MessagePump.h"
+#include "support/TempHome.h"
+#include "support/X11Support.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Calls
+{
+    int ready = 0, closed = 0;
+};
+
+std::unique_ptr<VellSplash> makeSplash(Calls& calls, bool about, bool donation, bool soundToggle = false)
+{
+    return std::make_unique<VellSplash>([&calls] { ++calls.closed; }, about, [&calls] { ++calls.ready; },
+                                        nullptr, soundToggle, donation);
+}
+
+void save(const juce::Image& image, const juce::String& name)
+{
+    const juce::File folder(TESSARO_ARTEFACT_DIR);
+    folder.createDirectory();
+    const auto file = folder.getChildFile(name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    juce::PNGImageFormat().writeImageToStream(image, out);
+}
+
+// The share of pixels in the area whose colour is close to the given one.
+float share(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 40)
+{
+    int hits = 0, all = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt(x, y);
+            ++all;
+            if (std::abs(p.getRed() - colour.getRed()) + std::abs(p.getGreen() - colour.getGreen()) +
+                    std::abs(p.getBlue() - colour.getBlue()) <
+                tolerance)
+                ++hits;
+        }
+    return all == 0 ? 0.0f : (float) hits / (float) all;
+}
+} // namespace
+
+TEST(VellSplash, StartUpSplashShowsLogoSlogansAndNotices)
+{
+    X11Support::tolerateXErrors();
+    TempHome home;
+    Calls calls;
+    auto splash = makeSplash(calls, false, false);
+    EXPECT_EQ(splash->getWidth(), 640);
+    EXPECT_EQ(splash->getHeight(), 634);
+    const auto image = splash->createComponentSnapshot(splash->getLocalBounds(), true, 1.0f);
+    save(image, "splash-start-up");
+
+    // The logo's ring (orange at its left, blue at its right) fills its place above the text.
+    EXPECT_GT(share(image, {228, 120, 10, 18}, juce::Colour(0xfff0aa3c), 60), 0.5f);
+    EXPECT_GT(share(image, {402, 120, 10, 18}, juce::Colour(0xff4682e6), 60), 0.5f);
+    // The slogan line holds light text on the dark ground, the version line dimmer text.
+    EXPECT_GT(share(image, {120, 405, 400, 26}, juce::Colour(0xffcfd3db), 60), 0.08f);
+    EXPECT_GT(share(image, {200, 512, 240, 16}, juce::Colour(0xff9aa0ad), 80), 0.04f);
+    // The ground is the dark gradient, lighter at the top than at the bottom.
+    const auto top = image.getPixelAt(20, 12), bottom = image.getPixelAt(20, 620);
+    EXPECT_GT(top.getBrightness(), bottom.getBrightness());
+    EXPECT_LT(top.getBrightness(), 0.3f);
+    EXPECT_FALSE(splash->donateButton().isVisible());
+}
+
+TEST(VellSplash, DonationPromptIsTallerWithADonateButton)
+{
+    X11Support::tolerateXErrors();
+    TempHome home;
+    Calls calls;
+    auto splash = makeSplash(calls, false, true, true);
+    EXPECT_EQ(splash->getHeight(), 686);
+    EXPECT_TRUE(splash->donateButton().isVisible());
+    EXPECT_EQ(splash->donateButton().getBounds(), juce::Rectangle<int>(200, 582, 240, 34));
+    EXPECT_EQ(splash->soundToggle().getBounds(), juce::Rectangle<int>(235, 622, 170, 22));
+    save(splash->createComponentSnapshot(splash->getLocalBounds(), true, 1.0f), "splash-donation-prompt");
+}
+
+TEST(VellSplash, StartUpSequenceReportsReadyAtTheFadeAndClosesAfterIt)
+{
+    X11Support::tolerateXErrors();
+    TempHome home;
+    Calls calls;
+    auto splash = makeSplash(calls, false, false);
+    const auto t0 = splash->startedAt();
+
+    splash->tick(t0 + 3000);
+    EXPECT_EQ(calls.ready, 0);
+    EXPECT_EQ(splash->getAlpha(), 1.0f);
+    splash->tick(t0 + 3175);
+    EXPECT_EQ(calls.ready, 1);
+    EXPECT_NEAR(splash->getAlpha(), 0.5f, 0.01f);
+    EXPECT_EQ(calls.closed, 0);
+    splash->tick(t0 + 3350);
+    EXPECT_EQ(calls.closed, 0);
+    splash->tick(t0 + 3351);
+    EXPECT_EQ(calls.ready, 1) << "ready fires once";
+    EXPECT_EQ(calls.closed, 1);
+}
+
+TEST(VellSplash, AClickClosesTheStartUpSplashButNotTheDonationPrompt)
+{
+    X11Support::tolerateXErrors();
+    TempHome home;
+    Calls startUp;
+    auto splash = makeSplash(startUp, false, false);
+    const juce::MouseEvent click(juce::Desktop::getInstance().getMainMouseSource(), {10.0f, 10.0f}, {}, 1.0f,
+                                 0.0f, 0.0f, 0.0f, 0.0f, splash.get(), splash.get(),
+                                 juce::Time::getCurrentTime(), {10.0f, 10.0f}, juce::Time::getCurrentTime(),
+                                 1, false);
+    splash->mouseDown(click);
+    EXPECT_EQ(startUp.closed, 1);
+    EXPECT_EQ(startUp.ready, 0) << "a click skips the ready report";
+
+    Calls waiting;
+    auto prompt = makeSplash(waiting, false, true);
+    prompt->stopClock();
+    prompt->mouseDown(click.withNewPosition(juce::Point<float>(10.0f, 10.0f)));
+    prompt->tick(prompt->startedAt() + 100000);
+    EXPECT_EQ(waiting.closed, 0);
+    EXPECT_EQ(waiting.ready, 0) << "the prompt waits for the confirmation";
+    EXPECT_FALSE(VellSplash::markerPresent(VellSplash::donationMarker()));
+
+    prompt->openDonation();
+    auto* window = prompt->donationWindow();
+    ASSERT_NE(window, nullptr);
+    prompt->openDonation();
+    EXPECT_EQ(prompt->donationWindow(), window) << "a second Donate opens nothing more";
+    window->closeButtonPressed();
+    EXPECT_EQ(prompt->donationWindow(), window) << "the window cannot be closed without confirming";
+    auto* dialog = dynamic_cast<VellDonation::Dialog*>(window->getContentComponent());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getHeight(), 320) << "no QR images in this build";
+    dialog->confirmButton().triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return prompt->donationWindow() == nullptr; }, 5000));
+
+    EXPECT_TRUE(VellSplash::markerPresent(VellSplash::donationMarker()));
+    EXPECT_FALSE(prompt->isWaitingForDonation());
+    const auto restart = prompt->startedAt();
+    prompt->tick(restart + 3001);
+    EXPECT_EQ(waiting.ready, 1) << "the start-up sequence runs from the confirmation";
+}
+
+TEST(VellSplash, AboutBoxRevealsContributorsAndPausesWhileDonating)
+{
+    X11Support::tolerateXErrors();
+    TempHome home;
+    Calls calls;
+    auto splash =
+        std::make_unique<VellSplash>([&calls] { ++calls.closed; }, true, nullptr, nullptr, false, false);
+    splash->stopClock();
+    const auto t0 = splash->startedAt();
+    splash->tick(t0 + 4999);
+    EXPECT_FALSE(splash->isRevealed());
+    splash->tick(t0 + 5000);
+    EXPECT_TRUE(splash->isRevealed());
+    EXPECT_FALSE(splash->donateButton().isVisible());
+
+    // The three seconds with the donation window open do not count.
+    splash->openDonation();
+    splash->tick(t0 + 6000);
+    splash->tick(t0 + 8000);
+    auto* dialog = dynamic_cast<VellDonation::Dialog*>(splash->donationWindow()->getContentComponent());
+    dialog->confirmButton().triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return splash->donationWindow() == nullptr; }, 5000));
+    splash->tick(t0 + 8000);
+    splash->tick(t0 + 5000 + 3000 + 15537);
+    EXPECT_EQ(calls.closed, 0);
+    splash->tick(t0 + 5000 + 3000 + 15538);
+    EXPECT_EQ(calls.closed, 1);
+}
+
+TEST(VellSplash, TheSoundToggleFollowsAndWritesItsMarker)
+{
+    X11Support::tolerateXErrors();
+    TempHome home;
+    const auto marker = VellSplash::soundOffMarker();
+    writeFile(marker, "");
+    Calls calls;
+    auto splash = makeSplash(calls, false, false, true);
+    EXPECT_TRUE(splash->soundToggle().getToggleState());
+    EXPECT_FALSE(splash->isPlayingSound());
+
+    splash->soundToggle().triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !splash->soundToggle().getToggleState(); }));
+    EXPECT_FALSE(marker.exists());
+    splash->soundToggle().triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return splash->soundToggle().getToggleState(); }));
+    EXPECT_TRUE(marker.existsAsFile());
+
+    // A folder of the marker's name is no marker.
+    marker.deleteFile();
+    marker.createDirectory();
+    EXPECT_FALSE(VellSplash::markerPresent(marker));
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "support/ScopedEnvironment.h"
+#include "support/TempFolder.h"
+
+#include <optional>
+
+/** A fresh home folder for one test: HOME points at it and XDG_CONFIG_HOME at its ".config", both
+    restored at the end, so everything the program keeps per user lands in the temporary folder. */
+class TempHome
+{
+public:
+    TempHome()
+    {
+        const auto path = temp.folder.getFullPathName().toStdString();
+        home.emplace("HOME", path.c_str());
+        config.emplace("XDG_CONFIG_HOME", (path + "/.config").c_str());
+    }
+
+    juce::File file(const juce::String& relativePath) const { return temp.folder.getChildFile(relativePath); }
+    juce::File music() const { return file("Music/Tessaro-Nomi"); }
+    juce::File data() const { return file(".config/TessaroNomi"); }
+
+    const juce::File& folder() const noexcept { return temp.folder; }
+
+private:
+    TempFolder temp;
+    std::optional<ScopedEnvironment> home, config;
+};
+
+/** Writes text into a file, creating its folders. */
+inline void writeFile(const juce::File& file, const juce::String& text)
+{
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText(text, false, false, "\n");
+}
