@@ -73,7 +73,8 @@ void quietStart(const TempHome& home)
     writeFile(home.data().getChildFile("startup_sound_off"), "");
     // The program stays off the network: its automatic update check is switched off.
     writeFile(home.file(".config/TessaroNomi/Tessaro Nomi.settings"),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"updateAuto\" val=\"0\"/></PROPERTIES>\n");
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"updateAuto\" "
+              "val=\"0\"/></PROPERTIES>\n");
 }
 
 const char* const englishChosen =
