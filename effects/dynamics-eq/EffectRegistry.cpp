@@ -3,6 +3,7 @@
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/EqEffect.h"
 #include "effects/dynamics-eq/Gate.h"
+#include "effects/time-pitch-colour/TransposerEffect.h"
 
 namespace
 {
@@ -49,7 +50,7 @@ constexpr EffectType types[] = {
     {.typeId = 29, .menuName = "Ducking", .menuGroup = dynamics},
     {.typeId = 30, .menuName = "Voice Denoise", .menuGroup = cleanup},
     {.typeId = 31, .menuName = "Output Router"},
-    {.typeId = 32, .menuName = "Transposer", .category = pitch},
+    {.typeId = 32, .menuName = "Transposer", .make = makeTransposerEffect, .category = pitch},
     {.typeId = 33, .menuName = "EQ 32", .category = equaliser},
     {.typeId = 35, .otherName = "Dynamic EQ", .category = equaliser},
     {.typeId = 36, .otherName = "Stereo Image", .menuGroup = imaging},
