@@ -3,6 +3,8 @@
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/EqEffect.h"
 #include "effects/dynamics-eq/Gate.h"
+#include "effects/dynamics-eq/PitchCorrector.h"
+#include "effects/dynamics-eq/VoiceChanger.h"
 #include "effects/time-pitch-colour/TransposerEffect.h"
 
 namespace
@@ -71,8 +73,8 @@ constexpr EffectType types[] = {
     {.typeId = 52, .menuName = "Loudness Target", .menuGroup = dynamics},
     {.typeId = 53, .menuName = "De-plosive + De-click", .category = dynamics, .menuGroup = cleanup},
     {.typeId = 54, .menuName = "Feedback Killer", .menuGroup = cleanup},
-    {.typeId = 55, .menuName = "Voice Changer", .category = pitch},
-    {.typeId = 56, .menuName = "Pitch Corrector", .category = pitch, .textPills = "Style|Scale|Snap to|Latency|Key Mode"},
+    {.typeId = 55, .menuName = "Voice Changer", .make = makeVoiceChanger, .category = pitch},
+    {.typeId = 56, .menuName = "Pitch Corrector", .make = makePitchCorrector, .category = pitch, .textPills = "Style|Scale|Snap to|Latency|Key Mode"},
     {.typeId = 57, .menuName = "Passive EQ", .category = equaliser},
     {.typeId = 58, .menuName = "Tape Machine", .category = colour},
     {.typeId = 59, .menuName = "Tube Comp", .category = dynamics},

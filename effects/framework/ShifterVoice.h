@@ -21,6 +21,8 @@ public:
     /** Selects a voice range and restarts; the latency changes with it. */
     void setVoiceRange(int range);
     int voiceRange() const noexcept { return range; }
+    /** False until prepare sized the rings. */
+    bool prepared() const noexcept { return !dryRingLeft.empty(); }
 
     /** Runs up to 256 samples through the shifter: their mono mix is tracked (onFrame(frame) after each
         analysed hop sets the frame's voice-0 shift), marks are placed and voice 0 is rendered one latency

@@ -10,7 +10,9 @@ TEST(EffectRegistry, BuiltTypesComeWithTheirIdNameAndDefaults)
         const char* name;
         int numParams;
     };
-    for (const Case c : {Case{2, "Gate", 12}, Case{3, "EQ", 38}, Case{4, "Compressor", 10}})
+    for (const Case c :
+         {Case{2, "Gate", 12}, Case{3, "EQ", 38}, Case{4, "Compressor", 10}, Case{32, "Transposer", 5},
+          Case{55, "Voice Changer", 9}, Case{56, "Pitch Corrector", 13}})
     {
         SCOPED_TRACE(c.name);
         auto fx = createEffect(c.typeId);
