@@ -2,6 +2,7 @@
 
 #include "effects/time-pitch-colour/TransposerEffect.h"
 #include "support/AllocationCounter.h"
+#include "support/PitchEffectRun.h"
 #include "support/Signals.h"
 #include "support/SpectrumPeak.h"
 #include "support/Voices.h"
@@ -13,19 +14,9 @@ namespace
 {
 constexpr int block = 512;
 
-struct Stereo
+StereoRun runBlocks(InsertEffect& fx, std::vector<float> left, std::vector<float> right)
 {
-    std::vector<float> left, right;
-};
-
-Stereo runBlocks(InsertEffect& fx, std::vector<float> left, std::vector<float> right)
-{
-    for (size_t i = 0; i < left.size(); i += block)
-    {
-        const int n = (int) std::min<size_t>(block, left.size() - i);
-        fx.run(left.data() + i, right.data() + i, nullptr, nullptr, n);
-    }
-    return {std::move(left), std::move(right)};
+    return runStereo(fx, std::move(left), std::move(right), block);
 }
 
 std::unique_ptr<InsertEffect> prepared(double rate, float transpose = 0.0f, float fine = 0.0f)
