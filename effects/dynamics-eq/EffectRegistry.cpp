@@ -17,11 +17,13 @@
 #include "effects/dynamics-eq/LoudnessTarget.h"
 #include "effects/dynamics-eq/MultibandComp.h"
 #include "effects/dynamics-eq/PassiveEq.h"
+#include "effects/dynamics-eq/PitchCorrector.h"
 #include "effects/dynamics-eq/SampleDelay.h"
 #include "effects/dynamics-eq/SibilanceControl.h"
 #include "effects/dynamics-eq/SubBooster.h"
 #include "effects/dynamics-eq/Utility.h"
 #include "effects/dynamics-eq/VinylNoise.h"
+#include "effects/dynamics-eq/VoiceChanger.h"
 #include "effects/dynamics-eq/VoiceDenoise.h"
 #include "effects/time-pitch-colour/AnalogWarmer.h"
 #include "effects/time-pitch-colour/Bitcrusher.h"
@@ -38,6 +40,7 @@
 #include "effects/time-pitch-colour/Spectrum.h"
 #include "effects/time-pitch-colour/StudioPreamp.h"
 #include "effects/time-pitch-colour/TempoDetect.h"
+#include "effects/time-pitch-colour/TransposerEffect.h"
 #include "effects/time-pitch-colour/VuMeter.h"
 
 namespace
@@ -85,7 +88,7 @@ constexpr EffectType types[] = {
     {.typeId = 29, .menuName = "Ducking", .make = makeDucking, .menuGroup = dynamics},
     {.typeId = 30, .menuName = "Voice Denoise", .make = makeVoiceDenoise, .menuGroup = cleanup},
     {.typeId = 31, .menuName = "Output Router"},
-    {.typeId = 32, .menuName = "Transposer", .category = pitch},
+    {.typeId = 32, .menuName = "Transposer", .make = makeTransposerEffect, .category = pitch},
     {.typeId = 33, .menuName = "EQ 32", .make = makeEq32Effect, .category = equaliser},
     {.typeId = 35, .otherName = "Dynamic EQ", .category = equaliser},
     {.typeId = 36, .otherName = "Stereo Image", .menuGroup = imaging},
@@ -106,8 +109,8 @@ constexpr EffectType types[] = {
     {.typeId = 52, .menuName = "Loudness Target", .make = makeLoudnessTarget, .menuGroup = dynamics},
     {.typeId = 53, .menuName = "De-plosive + De-click", .category = dynamics, .menuGroup = cleanup},
     {.typeId = 54, .menuName = "Feedback Killer", .make = makeFeedbackKiller, .menuGroup = cleanup},
-    {.typeId = 55, .menuName = "Voice Changer", .category = pitch},
-    {.typeId = 56, .menuName = "Pitch Corrector", .category = pitch, .textPills = "Style|Scale|Snap to|Latency|Key Mode"},
+    {.typeId = 55, .menuName = "Voice Changer", .make = makeVoiceChanger, .category = pitch},
+    {.typeId = 56, .menuName = "Pitch Corrector", .make = makePitchCorrector, .category = pitch, .textPills = "Style|Scale|Snap to|Latency|Key Mode"},
     {.typeId = 57, .menuName = "Passive EQ", .make = makePassiveEq, .category = equaliser},
     {.typeId = 58, .menuName = "Tape Machine", .category = colour},
     {.typeId = 59, .menuName = "Tube Comp", .category = dynamics},

@@ -20,3 +20,8 @@ void setup(Biquad& section, float frequency, float q, double sampleRate) noexcep
     section.setCoefficients({alpha / a0, 0.0, -alpha / a0, -2.0 * std::cos(w) / a0, (1.0 - alpha) / a0});
 }
 } // namespace BandPassFilter
+
+float tapeStopCurve(float progress, float shape) noexcept
+{
+    return 1.0f - std::pow(std::clamp(progress, 0.0f, 1.0f), std::exp2(shape / 50.0f));
+}

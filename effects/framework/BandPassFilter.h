@@ -11,3 +11,7 @@ namespace BandPassFilter
     Thread: any (no locks, no allocation). */
 void setup(Biquad& section, float frequency, float q, double sampleRate) noexcept;
 } // namespace BandPassFilter
+
+/** The tape-stop motor speed at a run-down progress 0..1: 1 - progress^(2^(shape / 50)); shape 0 is a
+    straight line, 50 falls slowly at first, -50 quickly. Thread: any. */
+float tapeStopCurve(float progress, float shape) noexcept;

@@ -33,7 +33,10 @@ TEST(EffectRegistry, BuiltTypesComeWithTheirIdNameAndDefaults)
                          Case{5, "Reverb", 11},
                          Case{6, "Delay", 9},
                          Case{38, "Gate Reverb", 13},
-                         Case{73, "Plate Reverb", 6}})
+                         Case{73, "Plate Reverb", 6},
+                         Case{32, "Transposer", 5},
+                         Case{55, "Voice Changer", 9},
+                         Case{56, "Pitch Corrector", 13}})
     {
         SCOPED_TRACE(c.name);
         auto fx = createEffect(c.typeId);

@@ -15,9 +15,9 @@ TEST(Relaunch, StartsTheProgramOnlyAfterTheProcessEnded)
     const auto report = temp.file("report.txt");
     const auto script = temp.file("start again.sh");
     script.replaceWithText("#!/bin/sh\n"
-                           // A process that has ended but is not yet collected (a zombie) counts as gone.
-                           "if [ -r /proc/$1/stat ] && ! grep -q ') Z ' /proc/$1/stat; then state=alive; "
-                           "else state=gone; fi\n"
+                           // A process that has ended but is not yet collected (a zombie) counts as gone,
+                           // and so does one collected between looking and reading.
+                           "if grep -qs ') [^Z] ' /proc/$1/stat; then state=alive; else state=gone; fi\n"
                            "printf '%s|%s' \"$state\" \"$2\" > \"$3.tmp\" && mv \"$3.tmp\" \"$3\"\n",
                            false, false, "\n");
     ASSERT_EQ(::chmod(script.getFullPathName().toRawUTF8(), 0755), 0);
