@@ -63,11 +63,21 @@ void Gate::processWithKey(float* left, float* right, const float* keyLeft, const
     const bool listen = getParam(keyListen) > 0.5f;
     float minGain = 1.0f;
 
+    // The running state lives in locals for the loop: as members, every sample written out could alias
+    // them, and the recursions would wait on memory at each sample.
+    float* ringLeft = delayLeft.data();
+    float* ringRight = delayRight.data();
+    uint64_t writeCounter = this->writeCounter;
+    float envelope = this->envelope;
+    float gain = this->gain;
+    bool open = this->open;
+    int holdCounter = this->holdCounter;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const uint64_t w = writeCounter & mask;
-        delayLeft[w] = left[i];
-        delayRight[w] = right[i];
+        ringLeft[w] = left[i];
+        ringRight[w] = right[i];
 
         float kl = keyLeft != nullptr ? keyLeft[i] : left[i];
         float kr = keyRight != nullptr ? keyRight[i] : right[i];
@@ -116,12 +126,17 @@ void Gate::processWithKey(float* left, float* right, const float* keyLeft, const
         else
         {
             const uint64_t r = (writeCounter - lookaheadSamples) & mask;
-            left[i] = gain * delayLeft[r];
-            right[i] = gain * delayRight[r];
+            left[i] = gain * ringLeft[r];
+            right[i] = gain * ringRight[r];
         }
         ++writeCounter;
         minGain = std::min(minGain, gain);
     }
+    this->writeCounter = writeCounter;
+    this->envelope = envelope;
+    this->gain = gain;
+    this->open = open;
+    this->holdCounter = holdCounter;
 
     gainReductionDb.store(20.0f * std::log10(std::max(0.0001f, minGain)), std::memory_order_relaxed);
 }
