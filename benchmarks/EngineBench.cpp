@@ -265,22 +265,16 @@ void EngineBlockRealisticMix(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(EngineBlockRealisticMix)
-    ->ArgName("workers")
-    ->Arg(0)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(7)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+namespace
+{
+/** The pool cases: no workers first (the speed-up's reference), then 2, 4 and 7. */
+void onTheWorkerCounts(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("workers")->Arg(0)->Arg(2)->Arg(4)->Arg(7)->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
+} // namespace
 
-BENCHMARK(EngineBlockMultiCore)
-    ->ArgName("workers")
-    ->Arg(0)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(7)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+BENCHMARK(EngineBlockRealisticMix)->Apply(onTheWorkerCounts);
+BENCHMARK(EngineBlockMultiCore)->Apply(onTheWorkerCounts);
 
 BENCHMARK_MAIN();
