@@ -1,5 +1,5 @@
-// One audio block of a typical live mix: 64 mono inputs, each on its own channel into one of 8 buses,
-// the buses read by 8 aux channels into one master, at 48 kHz and 128 samples, on the audio thread alone.
+// Audio blocks of the engine at 48 kHz and 128 samples: the plain routing of a live mix, the same mix with
+// a gate, EQ and compressor on every channel, and a wide level of costly channels spread over the pool.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 #include "engine/MixSwitches.h"
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/EqEffect.h"
+#include "effects/dynamics-eq/Gate.h"
 #include "effects/framework/EqSectionDesign.h"
 #include "engine/AudioEngine.h"
 #include "engine/IoRouting.h"
@@ -112,66 +113,84 @@ namespace
 {
 constexpr int numCostlyChannels = 256;
 
-/** Microseconds per block with no workers, which the multi-core cases are compared with. */
-double singleThreadBlockUs = 0.0;
-
-/** One block of 256 channels, each with an EQ on every band and a compressor, all in one processing
-    level, spread over 0, 2, 4 or 7 workers; "speedUp" is the single-thread block time over this one. */
-void EngineBlockMultiCore(benchmark::State& state)
+/** An engine with a device and the channels of one benchmark case, which owns their inserts and takes
+    everything down again in the order the engine needs. */
+struct MixRig
 {
-    juce::MessageManager::getInstance();
-    const int workers = (int) state.range(0);
+    MixRig()
+    {
+        juce::MessageManager::getInstance();
+        AudioEngine::setInstance(engine.get());
+        engine->audioDeviceAboutToStart(&device);
+    }
 
-    auto engine = std::make_unique<AudioEngine>();
-    AudioEngine::setInstance(engine.get());
-    FakeAudioDevice device(blockSize, sampleRate, numInputs, 2);
-    engine->audioDeviceAboutToStart(&device);
+    ~MixRig()
+    {
+        engine->setMultiCore(0);
+        for (auto& c : channels)
+        {
+            for (auto& slot : c->inserts)
+                slot = nullptr;
+            AudioEngine::removeChannel(*c);
+        }
+        AudioEngine::setInstance(nullptr);
+        engine.reset();
+    }
 
-    std::vector<std::unique_ptr<AudioEngine::Channel>> channels;
-    std::vector<std::unique_ptr<InsertEffect>> effects;
-    const float gains[6] = {4.0f, -3.0f, 6.0f, -2.0f, 3.0f, -4.0f};
-    for (int i = 0; i < numCostlyChannels; ++i)
+    AudioEngine::Channel& add(ChannelType type, int number, int inputId, int outputId, float fader)
     {
         channels.push_back(std::make_unique<AudioEngine::Channel>());
         auto& c = *channels.back();
-        c.setType(ChannelType::audio);
-        c.number = i + 1;
-        c.inputId = IoRouting::inputMonoId(1 + i % numInputs);
-        c.outputId = IoRouting::masterId(1);
-        c.faderGain = 0.1f;
-        auto eq = makeEqEffect();
-        for (int b = 0; b < 6; ++b)
-            eq->setParam(EqLayout::bandBase[b] + 2, gains[b]);
-        eq->setParam(0, 1.0f);
-        eq->setParam(3, 1.0f);
-        eq->prepare(sampleRate, engine->getMaxBlock());
-        auto compressor = makeCompressor();
-        compressor->prepare(sampleRate, engine->getMaxBlock());
-        c.inserts[0] = eq.get();
-        c.inserts[1] = compressor.get();
-        effects.push_back(std::move(eq));
-        effects.push_back(std::move(compressor));
-        c.ready = true;
-        AudioEngine::addChannel(c);
+        c.setType(type);
+        c.number = number;
+        c.inputId = inputId;
+        c.outputId = outputId;
+        c.faderGain = fader;
+        return c;
     }
-    channels.push_back(std::make_unique<AudioEngine::Channel>());
-    channels.back()->type = 4;
-    channels.back()->outputId = IoRouting::outputPairId(1);
-    channels.back()->ready = true;
-    AudioEngine::addChannel(*channels.back());
-    engine->updateOrder();
-    engine->setMultiCore(workers);
 
-    DeviceBlock io(11, 0.25f);
+    /** Prepares the effect and puts it into the channel's next free slot. */
+    void insert(AudioEngine::Channel& c, std::unique_ptr<InsertEffect> effect)
+    {
+        effect->prepare(sampleRate, engine->getMaxBlock());
+        for (auto& slot : c.inserts)
+            if (slot.load() == nullptr)
+            {
+                slot = effect.get();
+                break;
+            }
+        effects.push_back(std::move(effect));
+    }
 
-    // Let the measured channel costs settle before timing.
+    void finish(int workers)
+    {
+        for (auto& c : channels)
+        {
+            c->ready = true;
+            AudioEngine::addChannel(*c);
+        }
+        engine->updateOrder();
+        engine->setMultiCore(workers);
+    }
+
+    std::unique_ptr<AudioEngine> engine = std::make_unique<AudioEngine>();
+    FakeAudioDevice device{blockSize, sampleRate, numInputs, 2};
+    std::vector<std::unique_ptr<AudioEngine::Channel>> channels;
+    std::vector<std::unique_ptr<InsertEffect>> effects;
+};
+
+/** Runs the timed blocks after 50 blocks that let the measured channel costs settle, and sets
+    "budgetFraction", "speedUp" (over the case's own run without workers, which comes first) and
+    "forkedLevels". */
+void runBlocks(benchmark::State& state, MixRig& rig, DeviceBlock& io, int workers, double& singleThreadUs)
+{
     for (int b = 0; b < 50; ++b)
-        io.run(*engine);
+        io.run(*rig.engine);
 
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
-        io.run(*engine);
+        io.run(*rig.engine);
         benchmark::DoNotOptimize(io.outputs[0].data());
         benchmark::ClobberMemory();
     }
@@ -179,31 +198,83 @@ void EngineBlockMultiCore(benchmark::State& state)
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
         (double) juce::jmax((benchmark::IterationCount) 1, state.iterations());
     if (workers == 0)
-        singleThreadBlockUs = blockUs;
-    const double speedUp = singleThreadBlockUs > 0.0 ? singleThreadBlockUs / blockUs : 0.0;
+        singleThreadUs = blockUs;
     state.counters["budgetFraction"] = blockUs * 1.0e-6 / (blockSize / sampleRate);
-    state.counters["speedUp"] = speedUp;
-    state.counters["forkedLevels"] = (double) engine->forkedLevels.load();
+    state.counters["speedUp"] = singleThreadUs > 0.0 ? singleThreadUs / blockUs : 0.0;
+    state.counters["forkedLevels"] = (double) rig.engine->forkedLevels.load();
+}
 
-    engine->setMultiCore(0);
-    for (auto& c : channels)
+/** One block of 256 channels, each with an EQ on every band and a compressor, all in one processing
+    level, spread over 0, 2, 4 or 7 workers. */
+void EngineBlockMultiCore(benchmark::State& state)
+{
+    static double singleThreadUs = 0.0;
+    const int workers = (int) state.range(0);
+    MixRig rig;
+    const float gains[6] = {4.0f, -3.0f, 6.0f, -2.0f, 3.0f, -4.0f};
+    for (int i = 0; i < numCostlyChannels; ++i)
     {
-        for (auto& slot : c->inserts)
-            slot = nullptr;
-        AudioEngine::removeChannel(*c);
+        auto& c = rig.add(ChannelType::audio, i + 1, IoRouting::inputMonoId(1 + i % numInputs),
+                          IoRouting::masterId(1), 0.1f);
+        auto eq = makeEqEffect();
+        for (int b = 0; b < 6; ++b)
+            eq->setParam(EqLayout::bandBase[b] + 2, gains[b]);
+        eq->setParam(EqLayout::highPassOnIndex, 1.0f);
+        eq->setParam(EqLayout::lowPassOnIndex, 1.0f);
+        rig.insert(c, std::move(eq));
+        rig.insert(c, makeCompressor());
     }
-    AudioEngine::setInstance(nullptr);
-    engine.reset();
+    rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1), 0.7f);
+    rig.finish(workers);
+
+    DeviceBlock io(11, 0.25f);
+    runBlocks(state, rig, io, workers, singleThreadUs);
+}
+
+/** The realistic live mix: 64 mono channels, each with a Gate, an EQ (high-pass and three bands) and a
+    Compressor at typical settings, into 8 buses read by 8 aux channels into the master. */
+void EngineBlockRealisticMix(benchmark::State& state)
+{
+    static double singleThreadUs = 0.0;
+    const int workers = (int) state.range(0);
+    MixRig rig;
+    for (int i = 1; i <= numInputs; ++i)
+    {
+        auto& c = rig.add(ChannelType::audio, i, IoRouting::inputMonoId(i),
+                          IoRouting::busDestinationId(1 + (i - 1) % numBuses), 0.7f);
+        rig.insert(c, makeGate());
+        auto eq = makeEqEffect();
+        eq->setParam(EqLayout::highPassOnIndex, 1.0f);
+        eq->setParam(EqLayout::highPassOnIndex + 1, 80.0f);
+        eq->setParam(EqLayout::bandBase[0] + 2, -2.0f); // low shelf
+        eq->setParam(EqLayout::bandBase[2] + 2, -3.0f); // mid bell
+        eq->setParam(EqLayout::bandBase[3] + 2, 2.5f);  // presence bell
+        rig.insert(c, std::move(eq));
+        auto compressor = makeCompressor();
+        compressor->setParam(Compressor::threshold, -24.0f);
+        compressor->setParam(Compressor::ratio, 3.0f);
+        rig.insert(c, std::move(compressor));
+    }
+    for (int b = 1; b <= numBuses; ++b)
+        rig.add(ChannelType::aux, b, IoRouting::busSourceId(b), IoRouting::masterId(1), 0.7f);
+    rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1), 0.7f);
+    rig.finish(workers);
+
+    DeviceBlock io(13, 0.1f);
+    runBlocks(state, rig, io, workers, singleThreadUs);
 }
 } // namespace
 
-BENCHMARK(EngineBlockMultiCore)
-    ->ArgName("workers")
-    ->Arg(0)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(7)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+namespace
+{
+/** The pool cases: no workers first (the speed-up's reference), then 2, 4 and 7. */
+void onTheWorkerCounts(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("workers")->Arg(0)->Arg(2)->Arg(4)->Arg(7)->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
+} // namespace
+
+BENCHMARK(EngineBlockRealisticMix)->Apply(onTheWorkerCounts);
+BENCHMARK(EngineBlockMultiCore)->Apply(onTheWorkerCounts);
 
 BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace
 {
@@ -32,16 +33,25 @@ bool allFinite(const float* data, int n) noexcept
 {
     if (data == nullptr)
         return true;
-    // On the exponent bits rather than with std::isfinite, so the loop has no branch and vectorises.
+    // On the exponent bits rather than with std::isfinite, four samples at a time and without a branch
+    // per sample: this runs on every key and after every insert.
     constexpr std::uint32_t exponentMask = 0x7f800000u;
-    bool anyNonFinite = false;
-    for (int i = 0; i < n; ++i)
+    const __m128i mask = _mm_set1_epi32((int) exponentMask);
+    __m128i anyNonFinite = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128i bits = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)), mask);
+        anyNonFinite = _mm_or_si128(anyNonFinite, _mm_cmpeq_epi32(bits, mask));
+    }
+    bool tail = false;
+    for (; i < n; ++i)
     {
         std::uint32_t bits;
         std::memcpy(&bits, data + i, sizeof bits);
-        anyNonFinite |= (bits & exponentMask) == exponentMask;
+        tail |= (bits & exponentMask) == exponentMask;
     }
-    return !anyNonFinite;
+    return !tail && _mm_movemask_epi8(anyNonFinite) == 0;
 }
 
 /** Replaces NaN and infinite samples by silence, so that none reaches a filter's state. */

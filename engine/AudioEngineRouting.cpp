@@ -8,6 +8,7 @@
 #include "engine/IoRouting.h"
 
 #include <cmath>
+#include <emmintrin.h>
 
 namespace
 {
@@ -64,15 +65,32 @@ void AudioEngine::addRamp(float* destination, const float* source, int n, float 
 void AudioEngine::addRampToDouble(double* destination, const float* source, int n, float startGain,
                                   float endGain) noexcept
 {
+    // Two samples per register, with the very operations of the scalar tail, so the sums keep their bits.
+    int i = 0;
     if (startGain == endGain)
     {
         const double g = startGain;
-        for (int i = 0; i < n; ++i)
+        const __m128d gains = _mm_set1_pd(g);
+        for (; i + 2 <= n; i += 2)
+        {
+            const __m128d x =
+                _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(source + i))));
+            _mm_storeu_pd(destination + i, _mm_add_pd(_mm_loadu_pd(destination + i), _mm_mul_pd(x, gains)));
+        }
+        for (; i < n; ++i)
             destination[i] += (double) source[i] * g;
         return;
     }
     const float step = (endGain - startGain) / (float) n;
-    for (int i = 0; i < n; ++i)
+    const __m128 start = _mm_set1_ps(startGain), steps = _mm_set1_ps(step);
+    for (; i + 2 <= n; i += 2)
+    {
+        const __m128 index = _mm_setr_ps((float) i, (float) (i + 1), 0.0f, 0.0f);
+        const __m128 x = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(source + i)));
+        const __m128 y = _mm_mul_ps(x, _mm_add_ps(start, _mm_mul_ps(index, steps)));
+        _mm_storeu_pd(destination + i, _mm_add_pd(_mm_loadu_pd(destination + i), _mm_cvtps_pd(y)));
+    }
+    for (; i < n; ++i)
         destination[i] += (double) (source[i] * (startGain + (float) i * step));
 }
 

@@ -1,31 +1,71 @@
 #include "effects/dynamics-eq/EqEffect.h"
 
 #include <cmath>
+#include <cstring>
+#include <emmintrin.h>
 
 namespace
 {
-/** Runs one section over both channels; the two recursions are independent, so interleaving them lets
-    the processor overlap their latencies while each channel sees exactly its own filter. */
-void runSection(const EqSection& st, double* state, float* left, float* right, int numSamples) noexcept
+/** One section's coefficients, each in both lanes of a register, and its state, left in the low lane. */
+struct StereoSection
 {
-    const double b0 = st.b0, b1 = st.b1, b2 = st.b2, a1 = st.a1, a2 = st.a2;
-    double l1 = state[0], l2 = state[1], r1 = state[2], r2 = state[3];
+    __m128d b0, b1, b2, a1, a2;
+    double* state;
+};
+
+/** Runs `count` cascaded sections over both channels in one pass. Each register holds the left sample
+    in its low lane and the right in its high lane, so both channels run the very same double-precision
+    operations as a scalar section would; keeping all sections in one loop lets the processor overlap
+    their recursions across samples instead of waiting on one section's feedback at a time. */
+template <int count>
+void runSections(const StereoSection* sections, float* left, float* right, int numSamples) noexcept
+{
+    __m128d z1[count], z2[count];
+    for (int s = 0; s < count; ++s)
+    {
+        z1[s] = _mm_loadu_pd(sections[s].state);
+        z2[s] = _mm_loadu_pd(sections[s].state + 2);
+    }
     for (int i = 0; i < numSamples; ++i)
     {
-        const double xl = left[i], xr = right[i];
-        const double yl = b0 * xl + l1;
-        const double yr = b0 * xr + r1;
-        l1 = b1 * xl - a1 * yl + l2;
-        r1 = b1 * xr - a1 * yr + r2;
-        l2 = b2 * xl - a2 * yl;
-        r2 = b2 * xr - a2 * yr;
-        left[i] = (float) yl;
-        right[i] = (float) yr;
+        __m128d x = _mm_cvtps_pd(_mm_unpacklo_ps(_mm_load_ss(left + i), _mm_load_ss(right + i)));
+        for (int s = 0; s < count; ++s)
+        {
+            const auto& c = sections[s];
+            const __m128d y = _mm_add_pd(_mm_mul_pd(c.b0, x), z1[s]);
+            z1[s] = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(c.b1, x), _mm_mul_pd(c.a1, y)), z2[s]);
+            z2[s] = _mm_sub_pd(_mm_mul_pd(c.b2, x), _mm_mul_pd(c.a2, y));
+            // Narrowed to float between sections, as each section's output is a float sample.
+            x = _mm_cvtps_pd(_mm_cvtpd_ps(y));
+        }
+        const __m128 out = _mm_cvtpd_ps(x);
+        _mm_store_ss(left + i, out);
+        _mm_store_ss(right + i, _mm_shuffle_ps(out, out, 1));
     }
-    state[0] = l1;
-    state[1] = l2;
-    state[2] = r1;
-    state[3] = r2;
+    for (int s = 0; s < count; ++s)
+    {
+        _mm_storeu_pd(sections[s].state, z1[s]);
+        _mm_storeu_pd(sections[s].state + 2, z2[s]);
+    }
+}
+
+void runGroup(const StereoSection* sections, int count, float* left, float* right, int numSamples) noexcept
+{
+    switch (count)
+    {
+        case 1:
+            runSections<1>(sections, left, right, numSamples);
+            break;
+        case 2:
+            runSections<2>(sections, left, right, numSamples);
+            break;
+        case 3:
+            runSections<3>(sections, left, right, numSamples);
+            break;
+        default:
+            runSections<4>(sections, left, right, numSamples);
+            break;
+    }
 }
 } // namespace
 
@@ -46,9 +86,20 @@ void EqEffect::reset()
 
 void EqEffect::process(float* left, float* right, int numSamples)
 {
-    EqSection sections[EqLayout::numSections];
-    designEqStages(*this, rate, sections);
+    float live[EqLayout::numParams];
+    for (int p = 0; p < EqLayout::numParams; ++p)
+        live[p] = getParam(p);
+    if (rate != designedRate || std::memcmp(live, designedParams, sizeof live) != 0)
+    {
+        designEqStages(*this, rate, sections);
+        std::memcpy(designedParams, live, sizeof live);
+        designedRate = rate;
+    }
 
+    // Four sections fit the registers; more run as further groups.
+    constexpr int groupSize = 4;
+    StereoSection group[groupSize];
+    int inGroup = 0;
     for (int s = 0; s < EqLayout::numSections; ++s)
     {
         double* state = sectionState[s];
@@ -57,8 +108,17 @@ void EqEffect::process(float* left, float* right, int numSamples)
             state[0] = state[1] = state[2] = state[3] = 0.0;
             continue;
         }
-        runSection(sections[s], state, left, right, numSamples);
+        const auto& c = sections[s];
+        group[inGroup++] = {_mm_set1_pd(c.b0), _mm_set1_pd(c.b1), _mm_set1_pd(c.b2),
+                            _mm_set1_pd(c.a1), _mm_set1_pd(c.a2), state};
+        if (inGroup == groupSize)
+        {
+            runGroup(group, inGroup, left, right, numSamples);
+            inGroup = 0;
+        }
     }
+    if (inGroup > 0)
+        runGroup(group, inGroup, left, right, numSamples);
 
     const float g = std::pow(10.0f, getParam(EqLayout::outGainIndex) / 20.0f);
     if (g != 1.0f)

@@ -9,8 +9,9 @@
     then an output gain, on both channels; feeds the capture ring for the editor's analyser. Its
     parameters have the EQ layout (`EqLayout`).
 
-    The sections are designed afresh from the live values at every block, so a change lands at the next
-    block boundary; the filter states carry over between blocks in double precision.
+    A change of the live values lands at the next block boundary: the sections are designed again only
+    when a value or the rate differs from those of the last design. The filter states carry over between
+    blocks in double precision.
 */
 class EqEffect : public BuiltInEffect<EqEffect>
 {
@@ -70,8 +71,13 @@ public:
 
 private:
     double rate = 48000.0;
-    /** Per section: s1, s2 of the left channel, then of the right. */
+    /** Per section: s1 of the left and right channel, then s2 of both (the order the kernel keeps them in
+        its registers). */
     double sectionState[EqLayout::numSections][4] = {};
+    EqSection sections[EqLayout::numSections];
+    /** The parameter values and rate of the last design; a negative rate before the first. */
+    float designedParams[EqLayout::numParams] = {};
+    double designedRate = -1.0;
 
     JUCE_LEAK_DETECTOR(EqEffect)
 };

@@ -50,6 +50,13 @@ void Gate::processWithKey(float* left, float* right, const float* keyLeft, const
     const bool listen = getParam(keyListen) > 0.5f;
     float minGain = 1.0f;
 
+    // The running state lives in locals for the loop: as members, every sample written out could alias
+    // them, and the recursions would wait on memory at each sample.
+    float envelope = this->envelope;
+    float gain = this->gain;
+    bool open = this->open;
+    int holdCounter = this->holdCounter;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const float x = finiteOrSilence(left[i]);
@@ -110,6 +117,10 @@ void Gate::processWithKey(float* left, float* right, const float* keyLeft, const
         delay.advance();
         minGain = std::min(minGain, gain);
     }
+    this->envelope = envelope;
+    this->gain = gain;
+    this->open = open;
+    this->holdCounter = holdCounter;
 
     gainReductionDb.store(20.0f * std::log10(std::max(0.0001f, minGain)), std::memory_order_relaxed);
 }

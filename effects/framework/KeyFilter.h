@@ -34,6 +34,9 @@ public:
         }
     }
 
+    /** Whether either filter is in for the coming block. */
+    bool isActive() const noexcept { return highPassOn || lowPassOn; }
+
     /** Clears the states and design caches. */
     void reset() noexcept;
 

@@ -205,3 +205,23 @@ TEST(Compressor, NonFiniteKeyBlockDoesNotPoisonTheGain)
     ASSERT_TRUE(Signals::allFinite(out));
     EXPECT_EQ(out, after) << "a quiet tone below the knee passes unchanged again";
 }
+
+// Guards against the block being worked through in chunks showing at chunk or block edges.
+TEST(Compressor, OutputDoesNotDependOnHowTheSignalIsCutIntoBlocks)
+{
+    const auto noise = Signals::noise(4801, 0.8f);
+    std::vector<std::vector<float>> outputs;
+    for (const int size : {128, 1, 37, 64, 65, 200})
+    {
+        auto fx = prepared();
+        fx->setParam(Compressor::knee, 12.0f);
+        auto left = noise, right = noise;
+        for (int i = 0; i < (int) left.size(); i += size)
+            fx->run(left.data() + i, right.data() + i, nullptr, nullptr,
+                    std::min(size, (int) left.size() - i));
+        outputs.push_back(left);
+    }
+    ASSERT_LT(Signals::peak(outputs[0], 2400, 2400), 0.7f) << "the noise is compressed";
+    for (size_t k = 1; k < outputs.size(); ++k)
+        EXPECT_EQ(outputs[k], outputs[0]) << "partition " << k;
+}

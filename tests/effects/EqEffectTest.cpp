@@ -210,3 +210,13 @@ TEST_P(EqEffectAtRate, ExtremeSettingsStayStable)
 INSTANTIATE_TEST_SUITE_P(DeviceRates, EqEffectAtRate,
                          ::testing::Values(22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0,
                                            192000.0));
+
+// Guards against the kept design outliving a device rate change while the values stay the same.
+TEST(EqEffect, NewRateWithUnchangedValuesDesignsTheBandsAgain)
+{
+    auto fx = preparedEq(48000.0);
+    setBand(*fx, 2, 10000.0f, 12.0f, 4.0f, 0.0f);
+    ASSERT_NEAR(measuredGainDb(*fx, 10000.0, 48000.0), 12.0, 0.1);
+    fx->prepare(96000.0, block);
+    EXPECT_NEAR(measuredGainDb(*fx, 10000.0, 96000.0), 12.0, 0.1);
+}
