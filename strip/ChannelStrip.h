@@ -383,8 +383,22 @@ public:
 
     // Channel record and clipboard ------------------------------------------------------------------------
 
-    /** The strip's channel record: type, number, name, colour, icon, group, toggles and "settings". */
+    /** The strip's channel record: type, number, name, colour, icon, group, view, stack and VCA fields,
+        toggles, "settings" and the remembered effect-window sizes. */
     juce::var toChannelVar() const;
+    /** Applies a record to this strip whatever its "type" and "index"; a partial record changes only
+        what it carries. A value that is not an object changes nothing. */
+    void applyChannelVar(const juce::var& record);
+    /** The channel type and number a record names; false, leaving both untouched, when it names none. */
+    static bool readChannelKey(const juce::var& record, int& type, int& index);
+    /** The complete settings a settings object stands for; a partial one is laid over the strip's. */
+    Settings applySettingsVar(const juce::var& settings) const;
+    /** Whether the record's inserts are the strip's own: ids, bypass and built-in parameter values. */
+    bool insertsMatchRecord(const juce::var& record) const;
+    /** Pastes the clipboard record; the strip keeps its name, group, stack and VCA links. */
+    void pasteFromClipboard();
+    /** Pastes the clipboard record into every selected strip, in selection order. */
+    static void pasteToSelection();
     /** Fills the channel clipboard with the chosen parts of the strip (bit mask, 63 all), hosted plug-in
         states in full. */
     void copyToClipboard(int partsMask);
