@@ -115,7 +115,8 @@ ChannelStrip::ChannelStrip(ChannelType type, int number)
 
     pan = std::make_unique<PanKnob>();
     fader = std::make_unique<FaderSlider>();
-    fader->setSliderStyle(juce::Slider::LinearVertical);
+    fader->setSliderStyle(faderKnobs ? juce::Slider::RotaryHorizontalVerticalDrag
+                                     : juce::Slider::LinearVertical);
     fader->setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
     fader->setRange(-96.0, 6.0, 0.1);
     fader->setValue(0.0, juce::dontSendNotification);
@@ -944,8 +945,9 @@ void ChannelStrip::setSectionSize(int section, int value)
     if (v == current)
         return;
     extras[(size_t) section] = v;
-    for (auto* strip : allStrips())
-        strip->repaint();
+    if (sectionSizeHook)
+        sectionSizeHook(section, v);
+    relayoutAll();
 }
 
 void ChannelStrip::setInsertSendsSplit(int value)
@@ -961,6 +963,7 @@ void ChannelStrip::setInsertSendsSplit(int value)
     if (v == insertSendsSplit)
         return;
     insertSendsSplit = v;
-    for (auto* strip : allStrips())
-        strip->repaint();
+    if (insertSendsSplitHook)
+        insertSendsSplitHook(v);
+    relayoutAll();
 }

@@ -381,6 +381,37 @@ public:
     /** Refills the input and output pickers, and with full the send pickers, keeping their choices. */
     void rebuildRoutingLists(bool full);
 
+    // View settings shared by all strips -------------------------------------------------------------------
+
+    /** Section ids from top to bottom: the element ids 0..10 and 100, the channel-group band. */
+    static std::vector<int>& sectionOrder();
+    static const std::vector<int>& defaultSectionOrder();
+    /** Raised on every change of the order; the channels sidebar compares it. */
+    static inline int sectionOrderGeneration = 0;
+    /** The ids joined by ",". */
+    static juce::String sectionOrderText();
+    /** An order naming every default section once is taken, anything else gives the default. */
+    static void setSectionOrderText(const juce::String& text);
+    /** Puts the section before another; a negative or unknown target puts it last. */
+    static void moveSection(int section, int before);
+    /** Shows or hides element 0..10 on every strip. */
+    static void setElementShown(int element, bool shown);
+    static void showAllElements();
+    static void hideAllElements();
+    /** The settings key of an element's visibility, "stripShow" and its suffix. */
+    static juce::String elementShowText(int element);
+    /** The settings key of section size 0..5; empty for other numbers. */
+    static juce::String sectionSizeKey(int section);
+    static bool fadersAsKnobs() noexcept { return faderKnobs; }
+    /** Turns every strip's fader into a knob or back. */
+    static void setFadersAsKnobs(bool knobs);
+
+    /** Filled by the main window to store the settings when they change. */
+    static inline std::function<void()> sectionOrderHook, elementsShownHook;
+    static inline std::function<void(int section, int value)> sectionSizeHook;
+    static inline std::function<void(bool)> faderKnobHook;
+    static inline std::function<void(int)> insertSendsSplitHook;
+
     // Channel record and clipboard ------------------------------------------------------------------------
 
     /** The strip's channel record: type, number, name, colour, icon, group, view, stack and VCA fields,
@@ -515,6 +546,9 @@ private:
 
     static int peakHoldSeconds;
     static int insertSendsSplit;
+    static inline bool faderKnobs = false;
+    /** Lays out and repaints every strip after a shared view setting changed. */
+    static void relayoutAll();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ChannelStrip)
 };
