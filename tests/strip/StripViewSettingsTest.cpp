@@ -10,17 +10,18 @@ struct ViewGuard
 {
     ~ViewGuard()
     {
+        // Hooks first: they hold the test's locals, which are gone by now.
+        ChannelStrip::sectionOrderHook = nullptr;
+        ChannelStrip::elementsShownHook = nullptr;
+        ChannelStrip::sectionSizeHook = nullptr;
+        ChannelStrip::faderKnobHook = nullptr;
+        ChannelStrip::insertSendsSplitHook = nullptr;
         ChannelStrip::setSectionOrderText({});
         ChannelStrip::showAllElements();
         ChannelStrip::setFadersAsKnobs(false);
         for (int k = 0; k < 6; ++k)
             ChannelStrip::setSectionSize(k, 0);
         ChannelStrip::setInsertSendsSplit(10);
-        ChannelStrip::sectionOrderHook = nullptr;
-        ChannelStrip::elementsShownHook = nullptr;
-        ChannelStrip::sectionSizeHook = nullptr;
-        ChannelStrip::faderKnobHook = nullptr;
-        ChannelStrip::insertSendsSplitHook = nullptr;
     }
 };
 } // namespace
