@@ -4,7 +4,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 std::atomic<AudioEngine*> AudioEngine::processInstance{nullptr};
 
@@ -41,9 +43,37 @@ AudioEngine::~AudioEngine()
     aliveToken.reset();
 }
 
-void AudioEngine::setInstance(AudioEngine* engine) noexcept
+namespace
+{
+/** Channels registered while no engine existed, in registration order. */
+std::vector<AudioEngine::Channel*>& waitingChannels()
+{
+    static std::vector<AudioEngine::Channel*> list;
+    return list;
+}
+} // namespace
+
+void AudioEngine::setInstance(AudioEngine* engine)
 {
     processInstance.store(engine);
+    if (engine == nullptr)
+        return;
+    auto waiting = std::move(waitingChannels());
+    waitingChannels().clear();
+    for (auto* channel : waiting)
+        engine->addChannelToEngine(*channel);
+}
+
+bool AudioEngine::isWaitingForEngine(const Channel& channel)
+{
+    const auto& list = waitingChannels();
+    return std::find(list.begin(), list.end(), &channel) != list.end();
+}
+
+void AudioEngine::forgetWaitingChannel(const Channel& channel)
+{
+    auto& list = waitingChannels();
+    list.erase(std::remove(list.begin(), list.end(), &channel), list.end());
 }
 
 AudioEngine* AudioEngine::instance() noexcept
@@ -55,10 +85,13 @@ void AudioEngine::addChannel(Channel& channel)
 {
     if (auto* engine = instance())
         engine->addChannelToEngine(channel);
+    else if (!isWaitingForEngine(channel))
+        waitingChannels().push_back(&channel);
 }
 
 void AudioEngine::removeChannel(Channel& channel)
 {
+    forgetWaitingChannel(channel);
     if (auto* engine = instance())
         engine->removeChannelFromEngine(channel);
 }

@@ -143,15 +143,22 @@ public:
     void audioDeviceAboutToStart(juce::AudioIODevice* device) override;
     void audioDeviceStopped() override {}
 
-    /** The process-wide engine, set once by the main window. Thread: message. */
-    static void setInstance(AudioEngine* engine) noexcept;
+    /** The process-wide engine, set once by the main window; channels waiting for an engine are
+        registered with it. Thread: message. */
+    static void setInstance(AudioEngine* engine);
     static AudioEngine* instance() noexcept;
 
-    /** Registers a strip's channel with the process-wide instance. Thread: message. */
+    /** Registers a strip's channel with the process-wide instance; without one the channel waits and
+        is registered when an instance is set, so a strip made before the engine is not left silent.
+        Thread: message. */
     static void addChannel(Channel& channel);
-    /** Unregisters a strip's channel; removing one that is not registered changes nothing but the
-        order signature. Thread: message. */
+    /** Unregisters a strip's channel, also one still waiting for an engine; removing one that is not
+        registered changes nothing but the order signature. Thread: message. */
     static void removeChannel(Channel& channel);
+    /** Whether the channel waits for an engine to be registered with. Thread: message. */
+    static bool isWaitingForEngine(const Channel& channel);
+    /** Drops a channel from the waiting list; its record calls it when it goes. Thread: message. */
+    static void forgetWaitingChannel(const Channel& channel);
 
     void addChannelToEngine(Channel& channel);
     void removeChannelFromEngine(Channel& channel);

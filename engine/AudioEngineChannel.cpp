@@ -29,6 +29,11 @@ AudioEngine::Channel::Channel()
     }
 }
 
+AudioEngine::Channel::~Channel()
+{
+    AudioEngine::forgetWaitingChannel(*this);
+}
+
 void AudioEngine::Channel::sizeBlockBuffers(int maxBlock)
 {
     const auto n = (size_t) juce::jmax(0, maxBlock);

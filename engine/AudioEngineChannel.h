@@ -52,6 +52,9 @@ struct AudioEngine::Channel
     static constexpr int outputDelayRingLength = 8192;
 
     Channel();
+    /** Leaves the engine's waiting list, so an engine set later never registers a gone record.
+        Thread: message. */
+    ~Channel();
 
     /** Sizes the six block buffers (work, post-insert and aux pairs) to maxBlock zeros. Thread: message. */
     void sizeBlockBuffers(int maxBlock);
@@ -113,6 +116,8 @@ struct AudioEngine::Channel
     std::atomic<bool> generatesSound{false};
     std::array<std::atomic<bool>, numInserts> insertBypassed;
 
+    /** Which peaks the strip's meter shows: 0 input, 1 pre fader, 2 post fader. */
+    std::atomic<int> meterSource{2};
     // Peaks held by the audio thread, read and cleared by the strip.
     std::atomic<float> inPeakLeft{0.0f}, inPeakRight{0.0f};
     std::atomic<float> postPeakLeft{0.0f}, postPeakRight{0.0f};

@@ -62,17 +62,6 @@ VisibleRows& visibleRows()
     return rows;
 }
 
-std::vector<ChannelStrip*>& selection()
-{
-    static std::vector<ChannelStrip*> strips;
-    return strips;
-}
-
-float dbToGain(double db) noexcept
-{
-    return db <= -95.99 ? 0.0f : (float) std::pow(10.0, db / 20.0);
-}
-
 void addItemOnce(juce::ComboBox& box, int id, const juce::String& text)
 {
     if (box.indexOfItemId(id) < 0)
@@ -85,7 +74,8 @@ ChannelStrip::ChannelStrip(ChannelType type, int number)
     extraAppSources.fill(-1);
     channel.setType(type);
     channel.number.store(number);
-    name = juce::String(type == ChannelType::master ? "Master " : "Channel ") + juce::String(number);
+    name = defaultName(type, number);
+    colour = typeColour(type);
 
     inputPicker = std::make_unique<ArrowSafeComboBox>();
     outputPicker = std::make_unique<ArrowSafeComboBox>();
@@ -125,7 +115,8 @@ ChannelStrip::ChannelStrip(ChannelType type, int number)
 
     pan = std::make_unique<PanKnob>();
     fader = std::make_unique<FaderSlider>();
-    fader->setSliderStyle(juce::Slider::LinearVertical);
+    fader->setSliderStyle(faderKnobs ? juce::Slider::RotaryHorizontalVerticalDrag
+                                     : juce::Slider::LinearVertical);
     fader->setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
     fader->setRange(-96.0, 6.0, 0.1);
     fader->setValue(0.0, juce::dontSendNotification);
@@ -214,7 +205,9 @@ ChannelStrip::ChannelStrip(ChannelType type, int number)
     refreshToggleTitles();
     updateSlotRowVisibility();
 
+    createReadouts();
     allStrips().push_back(this);
+    // Without an engine yet the record waits and is registered when the engine is set.
     AudioEngine::addChannel(channel);
 }
 
@@ -239,7 +232,7 @@ ChannelStrip::~ChannelStrip()
     for (auto& slot : channel.inserts)
         slot.store(nullptr);
 
-    auto& selected = selection();
+    auto& selected = selectedStrips();
     selected.erase(std::remove(selected.begin(), selected.end(), this), selected.end());
 }
 
@@ -253,42 +246,6 @@ bool& ChannelStrip::fullStateCapture() noexcept
 {
     static bool raised = false;
     return raised;
-}
-
-// Selection
-// ---------------------------------------------------------------------------------------------------
-
-void ChannelStrip::setSelected(bool on)
-{
-    if (on == selected)
-        return;
-    selected = on;
-    auto& list = selection();
-    if (on)
-        list.push_back(this);
-    else
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    repaint();
-}
-
-void ChannelStrip::deselectAll()
-{
-    for (auto* strip : selection())
-    {
-        strip->selected = false;
-        strip->repaint();
-    }
-    selection().clear();
-}
-
-std::vector<ChannelStrip*> ChannelStrip::actionTargets() const
-{
-    std::vector<ChannelStrip*> targets;
-    if (selected && selection().size() > 1)
-        for (auto* strip : selection())
-            if (strip != this)
-                targets.push_back(strip);
-    return targets;
 }
 
 // Routing pickers
@@ -715,84 +672,6 @@ void ChannelStrip::setInsertEffect(int slot, std::unique_ptr<InsertEffect> effec
         engine->retire(std::move(old));
 }
 
-// Periodic update
-// ---------------------------------------------------------------------------------------------
-
-void ChannelStrip::periodicUpdate()
-{
-    propagateInsertParams();
-
-    channel.inputId.exchange(inputId());
-    channel.outputId.exchange(outputId());
-    for (int i = 0; i < numExtraAppSources; ++i)
-        channel.extraAppCodes[(size_t) i].store(extraAppSources[(size_t) i]);
-    for (int i = 0; i < numExtraInputs; ++i)
-        channel.extraInputIds[(size_t) i].store(extraInputs[(size_t) i]);
-    for (int i = 0; i < numExtraOutputs; ++i)
-        channel.extraOutputIds[(size_t) i].store(extraOutputs[(size_t) i]);
-    channel.appMono.store(appMono);
-    channel.polarity.exchange(phase->getToggleState());
-    channel.mute.exchange(toggle(Toggle::mute).getToggleState());
-    channel.solo.exchange(toggle(Toggle::solo).getToggleState());
-    channel.soloSafe.exchange(toggle(Toggle::safe).getToggleState());
-
-    auto& solo = toggle(Toggle::solo);
-    const bool safe = toggle(Toggle::safe).getToggleState();
-    if ((bool) solo.getProperties().getWithDefault("safeMark", false) != safe)
-    {
-        solo.getProperties().set("safeMark", safe);
-        solo.setDescription(safe ? Lang::tr("Solo Safe is on.") : juce::String());
-        solo.repaint();
-    }
-
-    for (int i = 0; i < numSendSlots; ++i)
-    {
-        const auto slot = (size_t) i;
-        channel.sendTargets[slot].exchange(sendBoxes[slot]->getSelectedId());
-        channel.sendGains[slot].exchange(dbToGain(sendKnobs[slot]->getValue()));
-        channel.sendPre[slot].exchange(prePostButtons[slot]->getToggleState());
-        channel.sendMuted[slot].exchange(sendMuted[slot]);
-    }
-    for (int i = 0; i < numInsertSlots; ++i)
-        channel.insertBypassed[(size_t) i].exchange(bypassButtons[(size_t) i]->getToggleState());
-
-    channel.inputGainTarget.exchange(dbToGain(inputGain->getValue()));
-    channel.highPassHz.exchange((float) hpfKnob->getValue());
-    channel.lowPassHz.exchange((float) lpfKnob->getValue());
-    channel.faderGain.exchange(dbToGain(faderLevel));
-    publishPan();
-    channel.ready.store(true, std::memory_order_release);
-}
-
-void ChannelStrip::publishPan()
-{
-    const float law =
-        juce::jlimit(MixSwitches::panLawMinDb, MixSwitches::panLawMaxDb, MixSwitches::panLawDb().load());
-    const float p = (float) pan->getPan();
-    float m[4] = {1.0f, 0.0f, 0.0f, 1.0f};
-    if (pan->isStereoPan())
-    {
-        float left = 0.0f, right = 0.0f;
-        pan->stereoEdges(left, right);
-        float g[4];
-        stereoPanGains(left, right, law, g);
-        // g is (left to left, right to left, left to right, right to right); the engine's matrix reads
-        // left out = l x m0 + r x m1, right out = l x m2 + r x m3.
-        std::copy(g, g + 4, m);
-    }
-    else
-    {
-        const float r = p / 100.0f;
-        m[0] = r > 0.0f ? std::cos(r * juce::MathConstants<float>::halfPi) : 1.0f;
-        m[3] = r < 0.0f ? std::cos(-r * juce::MathConstants<float>::halfPi) : 1.0f;
-    }
-    for (int k = 0; k < 4; ++k)
-    {
-        channel.panMatrixA[(size_t) k].exchange(m[k]);
-        channel.panMatrixB[(size_t) k].exchange(m[k]);
-    }
-}
-
 // Filters and meter
 // -------------------------------------------------------------------------------------------
 
@@ -838,6 +717,7 @@ void ChannelStrip::setFilterScSettings(int filter, const FilterScSettings& in, b
 void ChannelStrip::setMeterSource(int source)
 {
     meterSource = juce::jlimit(0, 2, source);
+    channel.meterSource.exchange(meterSource);
     repaint();
 }
 
@@ -1065,8 +945,9 @@ void ChannelStrip::setSectionSize(int section, int value)
     if (v == current)
         return;
     extras[(size_t) section] = v;
-    for (auto* strip : allStrips())
-        strip->repaint();
+    if (sectionSizeHook)
+        sectionSizeHook(section, v);
+    relayoutAll();
 }
 
 void ChannelStrip::setInsertSendsSplit(int value)
@@ -1082,6 +963,7 @@ void ChannelStrip::setInsertSendsSplit(int value)
     if (v == insertSendsSplit)
         return;
     insertSendsSplit = v;
-    for (auto* strip : allStrips())
-        strip->repaint();
+    if (insertSendsSplitHook)
+        insertSendsSplitHook(v);
+    relayoutAll();
 }

@@ -162,9 +162,31 @@ public:
     void applySettings(const Settings& settings);
     /** Carries insert parameter edits made since the last tick to the same slot of the action targets. */
     void propagateInsertParams();
-    /** Publishes the controls to the engine record; the engine glides to them from its next block.
-        Thread: message (user-interface tick). */
+    /** Publishes the controls to the engine record, with the VCA heads above, the pan law and the
+        send levels worked in; the engine glides to them from its next block. Then the meters, peak
+        hold, latency read-out and status marks follow the engine. Thread: message (user-interface
+        tick). */
     void periodicUpdate();
+    /** The displayed level of meter channel 0 or 1 in dB (floor -100), falling 1.5 dB per tick. */
+    float displayedLevel(int meterChannel) const noexcept { return meterLevels[(size_t) (meterChannel & 1)]; }
+    /** The peak the label holds, in dB. */
+    float heldPeakDb() const noexcept { return holdDb; }
+    /** Forgets the held peak; the label reads "-inf". */
+    void resetPeakHold();
+    juce::Label& peakText() noexcept { return *peakLabel; }
+    juce::Label& latencyText() noexcept { return *latencyLabel; }
+    /** The master strip's "Monitor mono" switch. */
+    juce::TextButton& monoMonitorToggle() noexcept { return *monoMonitorButton; }
+
+    /** The main output when set and not none, then the non-zero extra outputs. */
+    std::vector<int> outputIds() const;
+    void clearExtraOutputs();
+    /** Drops group n from the outputs; Master 1 when nothing is left. */
+    void removeGroupOutput(int group);
+    /** Whether the strip reads from or writes to internal bus n. */
+    bool usesBus(int bus) const;
+    /** Rewrites the key sources of the inserts after channel ids changed; 0 (Internal) stays. */
+    void remapInsertKeySources(const std::function<int(int)>& map);
 
     /** Process-wide: while raised, captures carry hosted plug-in states as full texts. */
     static bool& fullStateCapture() noexcept;
@@ -181,12 +203,71 @@ public:
         record is kept for the next save. */
     bool insertMissing(int slot) const;
 
+    // Selection, channel groups and action targets ------------------------------------------------------
+
     /** The other strips a change on this one also applies to: the other selected strips while this one
-        is selected among several. */
+        is selected among several, then the other members of its enabled channel group among its
+        siblings. Never the strip itself, no strip twice. */
     std::vector<ChannelStrip*> actionTargets() const;
+    /** Keeps the strip's flag and the selection list in step; the first strip selected is announced. */
     void setSelected(bool on);
     bool isSelected() const noexcept { return selected; }
+    /** Deselects the last selected strip first, calling the hook once per strip. */
     static void deselectAll();
+    /** The selected strips in the order they were selected. */
+    static std::vector<ChannelStrip*>& selectedStrips();
+    /** Filled by the main window; runs after every change of the selection. */
+    static inline std::function<void()> selectionChangedHook;
+
+    /** One channel group. */
+    struct TrackGroup
+    {
+        int id = 0;
+        juce::String name;
+        juce::uint32 colour = 0;
+        bool disabled = false;
+    };
+    /** The process-wide channel groups, in creation or load order. */
+    static std::vector<TrackGroup>& trackGroups();
+    /** The channel group the strip belongs to; 0 none. */
+    int trackGroup = 0;
+
+    /** The strip's place among the mixer's strips from 1 and their number; given by the main window's
+        layout. Both name the strip for screen readers. */
+    void setPositionInView(int position, int count);
+    int getPositionInView() const noexcept { return positionInView; }
+    int getCountInView() const noexcept { return countInView; }
+
+    /** "Audio ", "Inst ", "Aux ", "Group " followed by the number, or "Master". */
+    static juce::String defaultName(ChannelType type, int number);
+
+    // Stacks, VCA folders and view marks that the channel record carries ---------------------------------
+
+    int stackOf = 0;
+    bool stackHead = false;
+    int stackParent = 0;
+    bool stackCollapsed = false;
+    bool vstiCollapsed = false;
+    int stackPrevOut = 0;
+    bool vcaHead = false;
+    int vcaNum = 0;
+    int vcaOf = 0;
+    bool vcaCollapsed = false;
+    bool vcaFolder = false;
+    bool hiddenInView = false;
+    bool padsChannel = false, mediaChannel = false, linkChannel = false;
+    /** Remembered content width and height of each insert slot's effect window; 0 none. */
+    std::array<int, 2 * numInsertSlots> fxWindowSizes{};
+
+    /** Run-time links kept by the main window's relinking: the head this strip's "vcaOf" names, and
+        for heads their members. */
+    juce::Component::SafePointer<ChannelStrip> vcaHeadLink;
+    std::vector<juce::Component::SafePointer<ChannelStrip>> vcaMembers;
+    int vcaMemberCount = 0;
+    /** The VCA heads above the strip, nearest first; at most 8, a loop in the links ends the walk. */
+    std::vector<ChannelStrip*> collectVcaChain() const;
+    /** Sum of the faders of the non-folder heads above, in dB; 1000 when there is none. */
+    double getVcaOffsetDb() const noexcept { return vcaOffsetDb; }
 
     /** Process-wide list of live strips, in construction order. */
     static std::vector<ChannelStrip*>& allStrips();
@@ -300,10 +381,55 @@ public:
     /** Refills the input and output pickers, and with full the send pickers, keeping their choices. */
     void rebuildRoutingLists(bool full);
 
+    // View settings shared by all strips -------------------------------------------------------------------
+
+    /** Section ids from top to bottom: the element ids 0..10 and 100, the channel-group band. */
+    static std::vector<int>& sectionOrder();
+    static const std::vector<int>& defaultSectionOrder();
+    /** Raised on every change of the order; the channels sidebar compares it. */
+    static inline int sectionOrderGeneration = 0;
+    /** The ids joined by ",". */
+    static juce::String sectionOrderText();
+    /** An order naming every default section once is taken, anything else gives the default. */
+    static void setSectionOrderText(const juce::String& text);
+    /** Puts the section before another; a negative or unknown target puts it last. */
+    static void moveSection(int section, int before);
+    /** Shows or hides element 0..10 on every strip. */
+    static void setElementShown(int element, bool shown);
+    static void showAllElements();
+    static void hideAllElements();
+    /** The settings key of an element's visibility, "stripShow" and its suffix. */
+    static juce::String elementShowText(int element);
+    /** The settings key of section size 0..5; empty for other numbers. */
+    static juce::String sectionSizeKey(int section);
+    static bool fadersAsKnobs() noexcept { return faderKnobs; }
+    /** Turns every strip's fader into a knob or back. */
+    static void setFadersAsKnobs(bool knobs);
+
+    /** Filled by the main window to store the settings when they change. */
+    static inline std::function<void()> sectionOrderHook, elementsShownHook;
+    static inline std::function<void(int section, int value)> sectionSizeHook;
+    static inline std::function<void(bool)> faderKnobHook;
+    static inline std::function<void(int)> insertSendsSplitHook;
+
     // Channel record and clipboard ------------------------------------------------------------------------
 
-    /** The strip's channel record: type, number, name, colour, icon, group, toggles and "settings". */
+    /** The strip's channel record: type, number, name, colour, icon, group, view, stack and VCA fields,
+        toggles, "settings" and the remembered effect-window sizes. */
     juce::var toChannelVar() const;
+    /** Applies a record to this strip whatever its "type" and "index"; a partial record changes only
+        what it carries. A value that is not an object changes nothing. */
+    void applyChannelVar(const juce::var& record);
+    /** The channel type and number a record names; false, leaving both untouched, when it names none. */
+    static bool readChannelKey(const juce::var& record, int& type, int& index);
+    /** The complete settings a settings object stands for; a partial one is laid over the strip's. */
+    Settings applySettingsVar(const juce::var& settings) const;
+    /** Whether the record's inserts are the strip's own: ids, bypass and built-in parameter values. */
+    bool insertsMatchRecord(const juce::var& record) const;
+    /** Pastes the clipboard record; the strip keeps its name, group, stack and VCA links. */
+    void pasteFromClipboard();
+    /** Pastes the clipboard record into every selected strip, in selection order. */
+    static void pasteToSelection();
     /** Fills the channel clipboard with the chosen parts of the strip (bit mask, 63 all), hosted plug-in
         states in full. */
     void copyToClipboard(int partsMask);
@@ -401,11 +527,28 @@ private:
     std::unique_ptr<SplitHandle> splitHandle;
     std::array<std::unique_ptr<SplitHandle>, 6> resizeHandles;
 
+    // Periodic update state.
+    static juce::Colour typeColour(ChannelType type) noexcept;
+    void createReadouts();
+    void publishMeters();
+    void updateLatencyText();
+    std::unique_ptr<juce::Label> peakLabel, latencyLabel;
+    std::unique_ptr<juce::TextButton> monoMonitorButton;
+    std::array<float, 2> meterLevels{-100.0f, -100.0f};
+    float holdDb = -100.0f;
+    int holdTicks = 0;
+    double vcaOffsetDb = 1000.0;
+    juce::String lastValueText;
+    int positionInView = 0, countInView = 0;
+
     std::array<std::vector<float>, numInsertSlots> snapshots;
     std::array<const InsertEffect*, numInsertSlots> snapshotOwners{};
 
     static int peakHoldSeconds;
     static int insertSendsSplit;
+    static inline bool faderKnobs = false;
+    /** Lays out and repaints every strip after a shared view setting changed. */
+    static void relayoutAll();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ChannelStrip)
 };

@@ -1,29 +1,10 @@
-// The strip's channel record and the process-wide channel clipboard.
+// The process-wide channel clipboard and the Copy Channel dialog.
 #include "strip/ChannelStrip.h"
 
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "strip/PresetParts.h"
 #include "strip/StripButtons.h"
-
-juce::var ChannelStrip::toChannelVar() const
-{
-    auto* record = new juce::DynamicObject();
-    record->setProperty("type", (int) getType());
-    record->setProperty("index", getNumber());
-    record->setProperty("name", name);
-    record->setProperty("colour", juce::String::toHexString((int) colour.getARGB()));
-    record->setProperty("icon", icon);
-    // Channel groups, stacks, folders and remembered effect-window sizes are written only when the strip
-    // has them; this strip has none of them yet, and no preset picker.
-    record->setProperty("group", 0);
-    record->setProperty("mute", toggles[(size_t) Toggle::mute]->getToggleState());
-    record->setProperty("solo", toggles[(size_t) Toggle::solo]->getToggleState());
-    record->setProperty("safe", toggles[(size_t) Toggle::safe]->getToggleState());
-    record->setProperty("arm", toggles[(size_t) Toggle::arm]->getToggleState());
-    record->setProperty("settings", settingsToVar(captureSettings()));
-    return juce::var(record);
-}
 
 void ChannelStrip::copyToClipboard(int partsMask)
 {

@@ -72,8 +72,8 @@ TEST(ChannelStripApply, TheAppliedFaderAndInsertChangeWhatTheEnginePlays)
     auto s = voiceOnInput1();
     voice.applySettings(s);
     const double unity = r.playedLevelDb(voice);
-    // A mono input at unity through the master reaches the output at its own level.
-    EXPECT_NEAR(unity, 0.0, 0.5);
+    // A mono input at unity, panned to the centre, reaches each side at the pan law (-6 dB at start).
+    EXPECT_NEAR(unity, -6.0, 0.2);
 
     s.fader = -12.0;
     voice.applySettings(s);

@@ -1,0 +1,200 @@
+// The strip's channel record: its writer, its reader and pasting a copied record.
+#include "strip/ChannelStrip.h"
+
+#include <algorithm>
+
+#include "effects/dynamics-eq/EffectRegistry.h"
+#include "strip/StripButtons.h"
+
+namespace
+{
+/** The stack, VCA and view keys a strip keeps whatever is pasted onto it. */
+constexpr const char* identityKeys[] = {"stackOf",       "stackHead",    "stackParent", "stackCollapsed",
+                                        "vstiCollapsed", "stackPrevOut", "padsChannel", "mediaChannel",
+                                        "linkChannel",   "vcaHead",      "vcaNum",      "vcaOf",
+                                        "vcaCollapsed",  "vcaFolder"};
+
+void setIfTrue(juce::DynamicObject& record, const char* key, bool value)
+{
+    if (value)
+        record.setProperty(key, true);
+}
+
+void setIfPositive(juce::DynamicObject& record, const char* key, int value)
+{
+    if (value > 0)
+        record.setProperty(key, value);
+}
+} // namespace
+
+juce::var ChannelStrip::toChannelVar() const
+{
+    auto* record = new juce::DynamicObject();
+    record->setProperty("type", (int) getType());
+    record->setProperty("index", getNumber());
+    record->setProperty("name", name);
+    record->setProperty("colour", juce::String::toHexString((int) colour.getARGB()));
+    record->setProperty("icon", icon);
+    record->setProperty("group", trackGroup);
+    setIfTrue(*record, "hidden", hiddenInView);
+    // Stack and VCA links, then the view marks: only what the strip has.
+    setIfPositive(*record, "stackOf", stackOf);
+    setIfTrue(*record, "stackHead", stackHead);
+    setIfPositive(*record, "stackParent", stackParent);
+    setIfTrue(*record, "padsChannel", padsChannel);
+    setIfTrue(*record, "mediaChannel", mediaChannel);
+    setIfTrue(*record, "linkChannel", linkChannel);
+    setIfTrue(*record, "stackCollapsed", stackCollapsed);
+    setIfTrue(*record, "vstiCollapsed", vstiCollapsed);
+    setIfPositive(*record, "stackPrevOut", stackPrevOut);
+    setIfTrue(*record, "vcaHead", vcaHead);
+    setIfPositive(*record, "vcaNum", vcaNum);
+    setIfPositive(*record, "vcaOf", vcaOf);
+    setIfTrue(*record, "vcaCollapsed", vcaCollapsed);
+    setIfTrue(*record, "vcaFolder", vcaHead && vcaFolder);
+    record->setProperty("mute", toggles[(size_t) Toggle::mute]->getToggleState());
+    record->setProperty("solo", toggles[(size_t) Toggle::solo]->getToggleState());
+    record->setProperty("safe", toggles[(size_t) Toggle::safe]->getToggleState());
+    record->setProperty("arm", toggles[(size_t) Toggle::arm]->getToggleState());
+    record->setProperty("settings", settingsToVar(captureSettings()));
+    bool anyWindow = false;
+    for (int i = 0; i < numInsertSlots; ++i)
+        anyWindow = anyWindow || fxWindowSizes[(size_t) (2 * i)] > 0;
+    if (anyWindow)
+    {
+        juce::Array<juce::var> sizes;
+        for (int v : fxWindowSizes)
+            sizes.add(v);
+        record->setProperty("fxWin", sizes);
+    }
+    return juce::var(record);
+}
+
+bool ChannelStrip::readChannelKey(const juce::var& record, int& type, int& index)
+{
+    if (!record.isObject())
+        return false;
+    const int t = record.hasProperty("type") ? (int) record["type"] : -1;
+    const int n = record.hasProperty("index") ? (int) record["index"] : 0;
+    if (t < 0 || t > 4 || n < 1)
+        return false;
+    type = t;
+    index = n;
+    return true;
+}
+
+ChannelStrip::Settings ChannelStrip::applySettingsVar(const juce::var& settings) const
+{
+    if (!settings.isObject() || !(bool) settings.getProperty("partial", false))
+        return settingsFromVar(settings);
+    auto merged = settingsToVar(captureSettings());
+    auto* target = merged.getDynamicObject();
+    for (const auto& entry : settings.getDynamicObject()->getProperties())
+        target->setProperty(entry.name, entry.value);
+    return settingsFromVar(merged);
+}
+
+void ChannelStrip::applyChannelVar(const juce::var& record)
+{
+    if (!record.isObject())
+        return;
+    const bool partial = record.getProperty("partial", false);
+    applySettings(applySettingsVar(record["settings"]));
+
+    if (!partial || record.hasProperty("fxWin"))
+    {
+        const auto* sizes = record["fxWin"].getArray();
+        for (int slot = 0; slot < numInsertSlots; ++slot)
+        {
+            auto& w = fxWindowSizes[(size_t) (2 * slot)];
+            auto& h = fxWindowSizes[(size_t) (2 * slot + 1)];
+            w = h = 0;
+            if (sizes != nullptr && sizes->size() >= 2 * (slot + 1))
+            {
+                w = (int) (*sizes)[2 * slot];
+                h = (int) (*sizes)[2 * slot + 1];
+            }
+        }
+    }
+
+    if (const auto text = record["name"].toString(); text.isNotEmpty())
+        name = text;
+    refreshToggleTitles();
+    if (const auto text = record["colour"].toString(); text.isNotEmpty())
+        colour = juce::Colour((juce::uint32) text.getHexValue32());
+    if (record.hasProperty("icon"))
+        icon = juce::jmax(0, (int) record["icon"]);
+
+    auto flag = [&](const char* key) { return (bool) record.getProperty(key, false); };
+    auto number = [&](const char* key) { return (int) record.getProperty(key, 0); };
+    trackGroup = number("group");
+    hiddenInView = flag("hidden");
+    stackOf = number("stackOf");
+    stackHead = flag("stackHead");
+    stackParent = stackHead ? number("stackParent") : 0;
+    padsChannel = flag("padsChannel");
+    mediaChannel = flag("mediaChannel");
+    linkChannel = flag("linkChannel");
+    stackCollapsed = flag("stackCollapsed");
+    vstiCollapsed = flag("vstiCollapsed");
+    stackPrevOut = number("stackPrevOut");
+    vcaHead = flag("vcaHead");
+    vcaNum = vcaHead ? number("vcaNum") : 0;
+    vcaOf = number("vcaOf");
+    vcaCollapsed = vcaHead && flag("vcaCollapsed");
+    vcaFolder = vcaHead && flag("vcaFolder");
+
+    if (!partial || record.hasProperty("mute"))
+    {
+        // Without notification: no click actions run; the next tick tells the engine.
+        toggles[(size_t) Toggle::mute]->setToggleState(flag("mute"), juce::dontSendNotification);
+        toggles[(size_t) Toggle::solo]->setToggleState(flag("solo"), juce::dontSendNotification);
+        toggles[(size_t) Toggle::safe]->setToggleState(flag("safe"), juce::dontSendNotification);
+        toggles[(size_t) Toggle::arm]->setToggleState(flag("arm"), juce::dontSendNotification);
+    }
+    repaint();
+}
+
+bool ChannelStrip::insertsMatchRecord(const juce::var& record) const
+{
+    const auto wanted = applySettingsVar(record["settings"]);
+    const auto current = captureSettings();
+    for (size_t slot = 0; slot < (size_t) numInsertSlots; ++slot)
+    {
+        if (wanted.insertId[slot] != current.insertId[slot] ||
+            wanted.insertBypassed[slot] != current.insertBypassed[slot])
+            return false;
+        if (wanted.insertId[slot] > 1 && wanted.insertId[slot] < EffectRegistry::firstHostedTypeId &&
+            wanted.insertParams[slot] != current.insertParams[slot])
+            return false;
+    }
+    return true;
+}
+
+void ChannelStrip::pasteFromClipboard()
+{
+    if (!clipboardRecord.isObject())
+        return;
+    auto copy = clipboardRecord.clone();
+    auto* record = copy.getDynamicObject();
+    record->setProperty("group", trackGroup);
+    record->removeProperty("name");
+    for (const auto* key : identityKeys)
+        record->removeProperty(key);
+    // The target's own links, by the writer's rules.
+    const auto own = toChannelVar();
+    for (const auto* key : identityKeys)
+        if (own.hasProperty(key))
+            record->setProperty(key, own[key]);
+    applyChannelVar(copy);
+    repaint();
+}
+
+void ChannelStrip::pasteToSelection()
+{
+    if (!clipboardFilled)
+        return;
+    const auto strips = selectedStrips();
+    for (auto* strip : strips)
+        strip->pasteFromClipboard();
+}

@@ -1,0 +1,163 @@
+// The strip's identity, its read-outs, the selection, channel groups and action targets.
+#include "strip/ChannelStrip.h"
+
+#include <algorithm>
+
+#include "app/A11y.h"
+#include "app/Lang.h"
+#include "app/VellHelp.h"
+
+juce::String ChannelStrip::defaultName(ChannelType type, int number)
+{
+    switch (type)
+    {
+        case ChannelType::audio:
+            return "Audio " + juce::String(number);
+        case ChannelType::instrument:
+            return "Inst " + juce::String(number);
+        case ChannelType::aux:
+            return "Aux " + juce::String(number);
+        case ChannelType::group:
+            return "Group " + juce::String(number);
+        case ChannelType::master:
+        default:
+            return "Master";
+    }
+}
+
+juce::Colour ChannelStrip::typeColour(ChannelType type) noexcept
+{
+    switch (type)
+    {
+        case ChannelType::audio:
+            return juce::Colour(0xff4a6488u);
+        case ChannelType::instrument:
+            return juce::Colour(0xff7a56b0u);
+        case ChannelType::aux:
+            return juce::Colour(0xff5a8a3cu);
+        case ChannelType::group:
+            return juce::Colour(0xffb27430u);
+        case ChannelType::master:
+        default:
+            return juce::Colour(0xff4a4a50u);
+    }
+}
+
+void ChannelStrip::createReadouts()
+{
+    peakLabel = std::make_unique<juce::Label>();
+    peakLabel->setText("-1.2", juce::dontSendNotification);
+    peakLabel->setJustificationType(juce::Justification::centred);
+    peakLabel->setFont(juce::Font(9.0f, juce::Font::bold));
+    peakLabel->setColour(juce::Label::textColourId, juce::Colour(0xffd0d0d0u));
+    peakLabel->setTooltip(VellHelp::text("h.s.meter"));
+    peakLabel->setDescription(peakLabel->getTooltip());
+    addAndMakeVisible(*peakLabel);
+
+    latencyLabel = std::make_unique<juce::Label>();
+    latencyLabel->setText("0.0 ms", juce::dontSendNotification);
+    latencyLabel->setJustificationType(juce::Justification::centred);
+    latencyLabel->setFont(juce::Font(12.0f, juce::Font::bold));
+    latencyLabel->setColour(juce::Label::textColourId, juce::Colours::white);
+    latencyLabel->setInterceptsMouseClicks(false, false);
+    latencyLabel->setTooltip(VellHelp::text("h.s.latency"));
+    latencyLabel->setDescription(latencyLabel->getTooltip());
+    addAndMakeVisible(*latencyLabel);
+
+    // Shown on master strips only; the layout decides.
+    monoMonitorButton = std::make_unique<juce::TextButton>(Lang::tr("STEREO"));
+    monoMonitorButton->setClickingTogglesState(true);
+    monoMonitorButton->onClick = [this]
+    { monoMonitorButton->setButtonText(Lang::tr(monoMonitorButton->getToggleState() ? "MONO" : "STEREO")); };
+    addChildComponent(*monoMonitorButton);
+}
+
+// Selection
+// ---------------------------------------------------------------------------------------------------
+
+std::vector<ChannelStrip*>& ChannelStrip::selectedStrips()
+{
+    static std::vector<ChannelStrip*> strips;
+    return strips;
+}
+
+std::vector<ChannelStrip::TrackGroup>& ChannelStrip::trackGroups()
+{
+    static std::vector<TrackGroup> groups;
+    return groups;
+}
+
+void ChannelStrip::setSelected(bool on)
+{
+    if (on == selected)
+        return;
+    selected = on;
+    repaint();
+    auto& list = selectedStrips();
+    if (on)
+    {
+        if (std::find(list.begin(), list.end(), this) == list.end())
+            list.push_back(this);
+        if (list.size() == 1 && countInView > 0)
+            A11y::announce(name + Lang::tr(", channel ") + juce::String(positionInView) + " of " +
+                               juce::String(countInView) + Lang::tr(", selected"),
+                           false);
+    }
+    else
+    {
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    if (selectionChangedHook)
+        selectionChangedHook();
+}
+
+void ChannelStrip::deselectAll()
+{
+    auto& list = selectedStrips();
+    while (!list.empty())
+    {
+        auto* strip = list.back();
+        strip->selected = false;
+        strip->repaint();
+        list.pop_back();
+        if (selectionChangedHook)
+            selectionChangedHook();
+    }
+}
+
+std::vector<ChannelStrip*> ChannelStrip::actionTargets() const
+{
+    std::vector<ChannelStrip*> targets;
+    const auto& list = selectedStrips();
+    if (selected && list.size() > 1)
+        for (auto* strip : list)
+            if (strip != this)
+                targets.push_back(strip);
+
+    if (trackGroup <= 0)
+        return targets;
+    const auto& groups = trackGroups();
+    const auto group = std::find_if(groups.begin(), groups.end(),
+                                    [this](const TrackGroup& g) { return g.id == trackGroup; });
+    auto* parent = getParentComponent();
+    if (group == groups.end() || group->disabled || parent == nullptr)
+        return targets;
+    for (auto* child : parent->getChildren())
+    {
+        auto* other = dynamic_cast<ChannelStrip*>(child);
+        if (other == nullptr || other == this || other->trackGroup != trackGroup)
+            continue;
+        if (std::find(targets.begin(), targets.end(), other) == targets.end())
+            targets.push_back(other);
+    }
+    return targets;
+}
+
+void ChannelStrip::setPositionInView(int position, int count)
+{
+    if (position == positionInView && count == countInView)
+        return;
+    positionInView = position;
+    countInView = count;
+    refreshToggleTitles();
+}

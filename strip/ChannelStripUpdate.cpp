@@ -1,0 +1,377 @@
+// The strip's periodic update: controls into the engine record, the engine's meters and latency back
+// into the strip, and the routing upkeep that goes with it.
+#include "strip/ChannelStrip.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/Lang.h"
+#include "app/SmoothViewport.h"
+#include "app/VellHelp.h"
+#include "effects/framework/InsertEffect.h"
+#include "engine/AudioEngineChannel.h"
+#include "engine/IoRouting.h"
+#include "engine/MixSwitches.h"
+#include "strip/SendLevelKnob.h"
+#include "strip/StereoPanGains.h"
+#include "strip/StripButtons.h"
+#include "strip/StripControls.h"
+#include "strip/StripListeners.h"
+
+namespace
+{
+constexpr double faderOffDb = -95.99;
+constexpr float sendFloorDb = -96.0f;
+constexpr float meterFloorDb = -100.0f;
+constexpr float meterFallPerTick = 1.5f;
+constexpr int ticksPerSecond = 30;
+constexpr int maxVcaDepth = 8;
+
+float levelToGain(double db) noexcept
+{
+    return db <= -100.0 ? 0.0f : (float) std::pow(10.0, db / 20.0);
+}
+
+float peakToDb(float peak) noexcept
+{
+    return peak > 0.00001f ? juce::jmax(meterFloorDb, 20.0f * std::log10(peak)) : meterFloorDb;
+}
+} // namespace
+
+std::vector<ChannelStrip*> ChannelStrip::collectVcaChain() const
+{
+    std::vector<ChannelStrip*> chain;
+    const ChannelStrip* r = this;
+    while (r != nullptr && r->vcaOf > 0)
+    {
+        auto* h = r->vcaHeadLink.getComponent();
+        if (h == nullptr || h == this || std::find(chain.begin(), chain.end(), h) != chain.end())
+            break;
+        chain.push_back(h);
+        if ((int) chain.size() >= maxVcaDepth)
+            break;
+        r = h;
+    }
+    return chain;
+}
+
+void ChannelStrip::periodicUpdate()
+{
+    propagateInsertParams();
+    for (auto& effect : insertEffects)
+        if (effect != nullptr)
+            effect->maintainBuffers();
+
+    bool makesSound = false;
+    for (int i = 0; i < numInsertSlots && !makesSound; ++i)
+        if (const auto* effect = insertEffects[(size_t) i].get())
+            makesSound = effect->makesSound() && !bypassButtons[(size_t) i]->getToggleState();
+    channel.generatesSound.exchange(makesSound);
+
+    updateLatencyText();
+
+    channel.type.exchange((int) getType());
+    channel.number.exchange(getNumber());
+    channel.inputId.exchange(inputId());
+    channel.outputId.exchange(outputId());
+    for (int i = 0; i < numExtraAppSources; ++i)
+        channel.extraAppCodes[(size_t) i].store(extraAppSources[(size_t) i]);
+    for (int i = 0; i < numExtraInputs; ++i)
+        channel.extraInputIds[(size_t) i].store(extraInputs[(size_t) i]);
+    channel.appMono.store(appMono);
+    for (int i = 0; i < numExtraOutputs; ++i)
+        channel.extraOutputIds[(size_t) i].store(extraOutputs[(size_t) i]);
+    channel.polarity.exchange(phase->getToggleState());
+
+    // The VCA heads above: their faders add up, their mutes and solos reach down; folders only gather.
+    double vcaSum = 0.0;
+    bool contributing = false, headOff = false, headMuted = false, headSoloed = false;
+    for (auto* h : collectVcaChain())
+    {
+        if (!(h->vcaHead && h->vcaFolder))
+        {
+            vcaSum += h->faderLevel;
+            contributing = true;
+            headOff = headOff || h->faderLevel <= faderOffDb;
+        }
+        headMuted = headMuted || h->toggle(Toggle::mute).getToggleState();
+        headSoloed = headSoloed || h->toggle(Toggle::solo).getToggleState();
+    }
+    const double offset = contributing ? vcaSum : 1000.0;
+    if (std::abs(offset - vcaOffsetDb) > 0.05)
+    {
+        vcaOffsetDb = offset;
+        repaint();
+    }
+
+    const bool safe = toggle(Toggle::safe).getToggleState();
+    channel.mute.exchange(toggle(Toggle::mute).getToggleState() || headMuted);
+    channel.monoMaster.exchange(getType() == ChannelType::master && monoMonitorButton->getToggleState());
+    channel.solo.exchange(toggle(Toggle::solo).getToggleState() || headSoloed);
+    channel.soloSafe.exchange(safe);
+
+    auto& solo = toggle(Toggle::solo);
+    if ((bool) solo.getProperties().getWithDefault("safeMark", false) != safe)
+    {
+        solo.getProperties().set("safeMark", safe);
+        solo.setDescription(safe ? Lang::tr("Solo Safe is on.") : juce::String());
+        solo.repaint();
+    }
+
+    for (int i = 0; i < numSendSlots; ++i)
+    {
+        const auto slot = (size_t) i;
+        const int destination = sendBoxes[slot]->getSelectedId();
+        const float level = sendKnobs[slot]->getValue();
+        channel.sendTargets[slot].exchange(destination);
+        channel.sendGains[slot].exchange(level <= sendFloorDb + 0.01f ? 0.0f : levelToGain(level));
+        channel.sendPre[slot].exchange(prePostButtons[slot]->getToggleState());
+        channel.sendMuted[slot].exchange(sendMuted[slot]);
+        if (sendMuteButtons[slot]->getToggleState() != sendMuted[slot])
+            sendMuteButtons[slot]->setToggleState(sendMuted[slot], juce::dontSendNotification);
+        const int off = sendMuted[slot] && destination > 1 ? 2 : 0;
+        if ((int) sendBoxes[slot]->getProperties().getWithDefault("slotOff", 0) != off)
+        {
+            sendBoxes[slot]->getProperties().set("slotOff", off);
+            sendBoxes[slot]->repaint();
+        }
+    }
+    for (int i = 0; i < numInsertSlots; ++i)
+    {
+        const auto slot = (size_t) i;
+        const bool bypassed = bypassButtons[slot]->getToggleState();
+        channel.insertBypassed[slot].exchange(bypassed);
+        const int off = bypassed && insertBoxes[slot]->getSelectedId() >= 2 ? 1 : 0;
+        if ((int) insertBoxes[slot]->getProperties().getWithDefault("slotOff", 0) != off)
+        {
+            insertBoxes[slot]->getProperties().set("slotOff", off);
+            insertBoxes[slot]->repaint();
+        }
+    }
+
+    channel.inputGainTarget.exchange(levelToGain(inputGain->getValue()));
+    channel.highPassHz.exchange((float) hpfKnob->getValue());
+    channel.lowPassHz.exchange((float) lpfKnob->getValue());
+    for (int f = 0; f < 2; ++f)
+        setFilterScSettings(f, filterSc[f], true);
+
+    const double f = faderLevel, v = contributing ? vcaSum : 0.0;
+    const bool silent = f <= faderOffDb || headOff || f + v <= -100.0;
+    channel.faderGain.exchange(silent ? 0.0f : levelToGain(f + v));
+
+    publishPan();
+    publishMeters();
+    channel.ready.store(true, std::memory_order_release);
+}
+
+void ChannelStrip::publishPan()
+{
+    const double law = juce::jlimit((double) MixSwitches::panLawMinDb, (double) MixSwitches::panLawMaxDb,
+                                    (double) MixSwitches::panLawDb().load());
+    const double p = juce::jlimit(-100.0, 100.0, pan->getPan());
+
+    bool stereoSource = true;
+    if (!groupOrMasterType())
+    {
+        int index = 0;
+        const auto kind = IoRouting::decodeSource(inputId(), index);
+        stereoSource = !(kind == IoRouting::SourceKind::inputMono ||
+                         (kind == IoRouting::SourceKind::application && appMono));
+    }
+
+    float m[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    if (pan->isStereoPan())
+    {
+        float left = 0.0f, right = 0.0f;
+        pan->stereoEdges(left, right);
+        stereoPanGains(left, right, (float) law, m);
+    }
+    else
+    {
+        const double r = p / 100.0;
+        m[0] = r > 0.0 ? (float) std::cos(r * juce::MathConstants<double>::halfPi) : 1.0f;
+        m[3] = r < 0.0 ? (float) std::cos(-r * juce::MathConstants<double>::halfPi) : 1.0f;
+    }
+
+    float a[4];
+    if (stereoSource)
+    {
+        std::copy(m, m + 4, a);
+    }
+    else
+    {
+        // The exponent makes the centre gain exactly the pan law.
+        const double e = law * std::log(10.0) / (-10.0 * std::log(2.0));
+        const auto g = (float) std::pow(std::cos(juce::MathConstants<double>::pi / 4.0), e);
+        for (auto& x : m)
+            x *= g;
+        const double theta = (p + 100.0) / 200.0 * juce::MathConstants<double>::halfPi;
+        a[0] = (float) std::pow(juce::jmax(std::cos(theta), 0.0), e);
+        a[1] = 0.0f;
+        a[2] = (float) std::pow(juce::jmax(std::sin(theta), 0.0), e);
+        a[3] = 0.0f;
+    }
+    // The engine reads the stereo gains while inserts run (their output is stereo), the plain pan
+    // gains otherwise.
+    for (int k = 0; k < 4; ++k)
+        channel.panMatrixB[(size_t) k].exchange(m[k]);
+    for (int k = 0; k < 4; ++k)
+        channel.panMatrixA[(size_t) k].exchange(a[k]);
+}
+
+void ChannelStrip::publishMeters()
+{
+    std::atomic<float>* peaks[3][2] = {{&channel.inPeakLeft, &channel.inPeakRight},
+                                       {&channel.postPeakLeft, &channel.postPeakRight},
+                                       {&channel.outPeakLeft, &channel.outPeakRight}};
+    const int selector = channel.meterSource.load();
+    const int s = selector == 0 || selector == 1 ? selector : 2;
+    bool repaintMeter = false;
+    float tickPeak = meterFloorDb;
+    for (int j = 0; j < 2; ++j)
+    {
+        float u = peakToDb(peaks[s][j]->exchange(0.0f));
+        if (vcaHead)
+            for (const auto& member : vcaMembers)
+                if (auto* m = member.getComponent(); m != nullptr && m != this)
+                    u = juce::jmax(u, m->meterLevels[(size_t) j]);
+        auto& shown = meterLevels[(size_t) j];
+        const float next = juce::jmax(shown - meterFallPerTick, u);
+        repaintMeter = repaintMeter || std::abs(next - shown) > 0.01f;
+        shown = next;
+        tickPeak = juce::jmax(tickPeak, u);
+    }
+    for (int other = 0; other < 3; ++other)
+        if (other != s)
+            for (auto* p : peaks[other])
+                p->exchange(0.0f);
+
+    float shownPeak = holdDb;
+    if (tickPeak > holdDb)
+    {
+        holdDb = shownPeak = tickPeak;
+        holdTicks = 0;
+    }
+    else if (peakHoldSeconds >= 1 && ++holdTicks > peakHoldSeconds * ticksPerSecond)
+    {
+        holdDb = shownPeak = tickPeak;
+        holdTicks = 0;
+    }
+    const auto peakText = shownPeak <= -96.0f ? juce::String("-inf") : juce::String(shownPeak, 1);
+    if (peakLabel->getText() != peakText)
+    {
+        peakLabel->setText(peakText, juce::dontSendNotification);
+        repaintMeter = true;
+    }
+
+    const auto valueText = valueBox->valueText();
+    if (valueText != lastValueText)
+    {
+        lastValueText = valueText;
+        valueBox->repaint();
+    }
+    if (repaintMeter)
+        overlay->repaint();
+}
+
+void ChannelStrip::resetPeakHold()
+{
+    holdDb = meterFloorDb;
+    holdTicks = 0;
+    peakLabel->setText(Lang::tr("-inf"), juce::dontSendNotification);
+    overlay->repaint();
+}
+
+void ChannelStrip::updateLatencyText()
+{
+    const auto* engine = AudioEngine::instance();
+    if (engine == nullptr || engine->getSampleRate() <= 0.0)
+        return;
+    const double rate = engine->getSampleRate();
+    const double t = channel.insertLatency.load() * 1000.0 / rate;
+    const int d = channel.inputDelay.load() + channel.outputDelay.load();
+    const double o = d * 1000.0 / rate;
+    const auto text =
+        d < 1 ? juce::String(t, 1) + " ms" : juce::String(t, 1) + " +" + juce::String(o, 1) + " ms";
+    if (latencyLabel->getText() == text)
+        return;
+    latencyLabel->setText(text, juce::dontSendNotification);
+    auto tip = VellHelp::text("h.s.latency") + Lang::tr("\nInsert latency: ") + juce::String(t, 1) + " ms";
+    if (d >= 1)
+        tip << Lang::tr("\nPDC delay added: ") << juce::String(o, 1) << " ms";
+    latencyLabel->setTooltip(tip);
+}
+
+// Routing upkeep
+// ----------------------------------------------------------------------------------------------
+
+std::vector<int> ChannelStrip::outputIds() const
+{
+    std::vector<int> ids;
+    if (const int main = outputId(); main > 0 && main != IoRouting::noOutputId)
+        ids.push_back(main);
+    for (int id : extraOutputs)
+        if (id != 0)
+            ids.push_back(id);
+    return ids;
+}
+
+void ChannelStrip::clearExtraOutputs()
+{
+    extraOutputs.fill(0);
+    outputPicker->getProperties().set("extraCount", 0);
+    repaint();
+}
+
+void ChannelStrip::removeGroupOutput(int group)
+{
+    const int id = IoRouting::groupId(group);
+    auto ids = outputIds();
+    const auto it = std::find(ids.begin(), ids.end(), id);
+    if (it == ids.end())
+        return;
+    ids.erase(it);
+    const int main = ids.empty() ? IoRouting::masterOneId : ids.front();
+    extraOutputs.fill(0);
+    for (size_t k = 1; k < ids.size() && k <= extraOutputs.size(); ++k)
+        extraOutputs[k - 1] = ids[k];
+    outputPicker->getProperties().set(
+        "extraCount",
+        (int) std::count_if(extraOutputs.begin(), extraOutputs.end(), [](int x) { return x != 0; }));
+    rebuildIoLists(inputId(), main);
+    repaint();
+    refreshRoutingListsIfChanged();
+}
+
+bool ChannelStrip::usesBus(int bus) const
+{
+    if (bus <= 0)
+        return false;
+    if (IoRouting::busOfSource(inputId()) == bus)
+        return true;
+    for (int id : outputIds())
+        if (IoRouting::busOfDestination(id) == bus)
+            return true;
+    for (const auto& box : sendBoxes)
+        if (IoRouting::busOfSend(box->getSelectedId()) == bus)
+            return true;
+    return false;
+}
+
+void ChannelStrip::remapInsertKeySources(const std::function<int(int)>& map)
+{
+    for (auto& effect : insertEffects)
+    {
+        if (effect == nullptr)
+            continue;
+        effect->remapKeySources(map);
+        const int keyParam = effect->keySourceParamIndex();
+        if (keyParam < 0)
+            continue;
+        if (const int key = juce::roundToInt(effect->getParam(keyParam)); key > 0)
+            effect->setParam(keyParam, (float) juce::jmax(0, map(key)));
+        for (auto& extra : effect->extraKeySources)
+            if (const int key = extra.load(); key > 0)
+                extra.store(juce::jlimit(-1, 6000, map(key) < 0 ? -1 : map(key)));
+    }
+}

@@ -1,0 +1,156 @@
+// The view settings all strips share: section order, element visibility and faders as knobs.
+#include "strip/ChannelStrip.h"
+
+#include <algorithm>
+
+#include "app/A11y.h"
+#include "app/Lang.h"
+#include "app/VellHelp.h"
+#include "strip/StripControls.h"
+
+namespace
+{
+constexpr const char* elementNames[] = {"Input",  "Preset", "Filter", "Insert", "Sends",  "Latency",
+                                        "Output", "Pan",    "Icon",   "Fader",  "Control"};
+constexpr const char* elementKeySuffixes[] = {"Input", "Preset",  "Filter",      "Insert",
+                                              "Sends", "Latency", "Output",      "Pan",
+                                              "Icon",  "Fader",   "M / S / Safe"};
+constexpr const char* sizeKeys[] = {"stripSizePan",    "stripSizeIcon",  "stripSizeFader",
+                                    "stripSizePreset", "stripSizeInput", "stripSizeFilter"};
+
+void announceIfReading(const juce::String& text)
+{
+    if (A11y::screenReaderActive())
+        A11y::announce(text, false);
+}
+} // namespace
+
+void ChannelStrip::relayoutAll()
+{
+    for (auto* strip : allStrips())
+    {
+        strip->resized();
+        strip->repaint();
+    }
+}
+
+const std::vector<int>& ChannelStrip::defaultSectionOrder()
+{
+    static const std::vector<int> order{1, 0, 2, 3, 4, 8, 6, 10, 7, 9, 100, 5};
+    return order;
+}
+
+std::vector<int>& ChannelStrip::sectionOrder()
+{
+    static std::vector<int> order = defaultSectionOrder();
+    return order;
+}
+
+juce::String ChannelStrip::sectionOrderText()
+{
+    juce::StringArray parts;
+    for (int id : sectionOrder())
+        parts.add(juce::String(id));
+    return parts.joinIntoString(",");
+}
+
+void ChannelStrip::setSectionOrderText(const juce::String& text)
+{
+    std::vector<int> ids;
+    for (const auto& piece : juce::StringArray::fromTokens(text, ",", ""))
+        if (piece.containsOnly("0123456789"))
+            ids.push_back(piece.getIntValue());
+    auto sorted = ids, wanted = defaultSectionOrder();
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(wanted.begin(), wanted.end());
+    sectionOrder() = sorted == wanted ? ids : defaultSectionOrder();
+    ++sectionOrderGeneration;
+}
+
+void ChannelStrip::moveSection(int section, int before)
+{
+    auto& order = sectionOrder();
+    const auto it = std::find(order.begin(), order.end(), section);
+    if (it == order.end() || section == before)
+        return;
+    order.erase(it);
+    const auto target = before < 0 ? order.end() : std::find(order.begin(), order.end(), before);
+    order.insert(target, section);
+    ++sectionOrderGeneration;
+    relayoutAll();
+    announceIfReading(Lang::tr("Section moved"));
+    if (sectionOrderHook)
+        sectionOrderHook();
+}
+
+void ChannelStrip::setElementShown(int element, bool shown)
+{
+    if (element < 0 || element >= numElements || sectionVisible(element) == shown)
+        return;
+    setSectionVisible(element, shown);
+    relayoutAll();
+    announceIfReading(juce::String(elementNames[element]) + Lang::tr(shown ? " shown" : " hidden"));
+    if (elementsShownHook)
+        elementsShownHook();
+}
+
+static void setAllElements(bool shown, const char* announcement)
+{
+    bool changed = false;
+    for (int e = 0; e < ChannelStrip::numElements; ++e)
+        if (ChannelStrip::sectionVisible(e) != shown)
+        {
+            ChannelStrip::setSectionVisible(e, shown);
+            changed = true;
+        }
+    if (!changed)
+        return;
+    for (auto* strip : ChannelStrip::allStrips())
+    {
+        strip->resized();
+        strip->repaint();
+    }
+    announceIfReading(Lang::tr(announcement));
+    if (ChannelStrip::elementsShownHook)
+        ChannelStrip::elementsShownHook();
+}
+
+void ChannelStrip::showAllElements()
+{
+    setAllElements(true, "All strip sections shown");
+}
+
+void ChannelStrip::hideAllElements()
+{
+    setAllElements(false, "All strip sections hidden");
+}
+
+juce::String ChannelStrip::elementShowText(int element)
+{
+    return element >= 0 && element < numElements ? "stripShow" + juce::String(elementKeySuffixes[element])
+                                                 : juce::String();
+}
+
+juce::String ChannelStrip::sectionSizeKey(int section)
+{
+    return section >= 0 && section < 6 ? juce::String(sizeKeys[section]) : juce::String();
+}
+
+void ChannelStrip::setFadersAsKnobs(bool knobs)
+{
+    if (knobs == faderKnobs)
+        return;
+    faderKnobs = knobs;
+    for (auto* strip : allStrips())
+    {
+        auto& f = *strip->fader;
+        f.setSliderStyle(knobs ? juce::Slider::RotaryHorizontalVerticalDrag : juce::Slider::LinearVertical);
+        f.setTooltip(VellHelp::text(knobs ? "h.s.faderKnob" : "h.s.fader"));
+        f.setDescription(f.getTooltip());
+        strip->resized();
+        strip->repaint();
+    }
+    announceIfReading(Lang::tr(knobs ? "Faders shown as knobs" : "Faders shown as faders"));
+    if (faderKnobHook)
+        faderKnobHook(knobs);
+}

@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include "engine/AudioEngineChannel.h"
+#include "engine/IoNames.h"
+#include "engine/IoRouting.h"
+#include "engine/MixSwitches.h"
+#include "strip/ChannelStrip.h"
+#include "strip/StripButtons.h"
+#include "strip/StripControls.h"
+#include "support/EngineRig.h"
+#include "support/Signals.h"
+
+#include <cmath>
+
+using Settings = ChannelStrip::Settings;
+using Toggle = ChannelStrip::Toggle;
+
+namespace
+{
+constexpr double toneHz = 750.0; // whole cycles in every 128-sample block
+constexpr int runLength = 9600;  // 200 ms: every glide of the engine has settled
+
+/** Puts the pan law back whatever a test set. */
+struct PanLawGuard
+{
+    float saved = MixSwitches::panLawDb().load();
+    ~PanLawGuard() { MixSwitches::panLawDb().store(saved); }
+};
+
+/** A headless engine with master 1 on output pair 1; strips are updated as the main window's timer
+    would, then a tone of 0.5 plays on inputs 1 and 2. */
+struct Mix
+{
+    Mix()
+    {
+        IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
+        IoNames::hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
+        Settings m;
+        m.outputId = IoRouting::outputPairId(1);
+        master.applySettings(m);
+    }
+    ~Mix()
+    {
+        ChannelStrip::deselectAll();
+        IoNames::hardwareInputNames.clear();
+        IoNames::hardwareOutputNames.clear();
+    }
+
+    /** The level in dB of each device output relative to the input tone, over the last 50 ms. */
+    std::vector<double> play(std::initializer_list<ChannelStrip*> strips)
+    {
+        for (auto* s : strips)
+            s->periodicUpdate();
+        master.periodicUpdate();
+        rig.order();
+        const auto tone = Signals::sine(toneHz, rig.sampleRate, runLength, 0.5f);
+        const auto out = rig.render({tone, tone}, runLength);
+        std::vector<double> levels;
+        for (const auto& o : out)
+        {
+            const double a = Signals::amplitudeAt(o, toneHz, rig.sampleRate, runLength - 2400, 2400);
+            levels.push_back(20.0 * std::log10(std::max(a, 1e-12) / 0.5));
+        }
+        return levels;
+    }
+
+    EngineRig rig;
+    ChannelStrip master{ChannelType::master, 1};
+};
+
+Settings onInput(int inputId)
+{
+    Settings s;
+    s.inputId = inputId;
+    s.outputId = IoRouting::masterId(1);
+    return s;
+}
+
+bool registered(ChannelStrip& strip)
+{
+    const auto& channels = AudioEngine::instance()->getChannels();
+    return std::find(channels.begin(), channels.end(), &strip.engineChannel()) != channels.end();
+}
+} // namespace
+
+TEST(ChannelStripUpdate, StripsOfEveryTypeRegisterAndOneMadeBeforeTheEngineIsHeardOnceItExists)
+{
+    ASSERT_EQ(AudioEngine::instance(), nullptr);
+    ChannelStrip early(ChannelType::audio, 7);
+    EXPECT_TRUE(AudioEngine::isWaitingForEngine(early.engineChannel()));
+
+    Mix mix;
+    EXPECT_TRUE(registered(early)) << "registered when the engine was set";
+    EXPECT_TRUE(registered(mix.master));
+    for (auto type : {ChannelType::audio, ChannelType::instrument, ChannelType::aux, ChannelType::group,
+                      ChannelType::master})
+    {
+        ChannelStrip strip(type, 2);
+        EXPECT_TRUE(registered(strip)) << (int) type;
+    }
+
+    early.applySettings(onInput(IoRouting::inputPairId(1)));
+    const auto levels = mix.play({&early});
+    EXPECT_NEAR(levels[0], 0.0, 0.05) << "the early strip's channel is processed";
+    EXPECT_NEAR(levels[1], 0.0, 0.05);
+}
+
+TEST(ChannelStripUpdate, FaderPanAndPanLawDecideTheLevelsAtTheMaster)
+{
+    PanLawGuard guard;
+    struct Case
+    {
+        const char* what;
+        bool monoSource;
+        float law;
+        bool stereoPan;
+        double pan, width, fader;
+        double left, right; // dB at the master; below -60 means silent
+    };
+    const Case cases[] = {
+        {"stereo, centre", false, -6.0f, false, 0.0, 100.0, 0.0, 0.0, 0.0},
+        {"stereo, fader -12", false, -6.0f, false, 0.0, 100.0, -12.0, -12.0, -12.0},
+        {"stereo, balance right", false, -6.0f, false, 100.0, 100.0, 0.0, -200.0, 0.0},
+        {"stereo, balance half left", false, -6.0f, false, -50.0, 100.0, 0.0, 0.0, -3.01},
+        {"stereo pan, full width, centre", false, -6.0f, true, 0.0, 100.0, 0.0, 0.0, 0.0},
+        {"mono, law -3, centre", true, -3.0f, false, 0.0, 100.0, 0.0, -3.0, -3.0},
+        {"mono, law -6, centre", true, -6.0f, false, 0.0, 100.0, 0.0, -6.0, -6.0},
+        {"mono, hard left", true, -3.0f, false, -100.0, 100.0, 0.0, 0.0, -200.0},
+        {"mono, fader off", true, -3.0f, false, 0.0, 100.0, -96.0, -200.0, -200.0},
+    };
+    for (const auto& c : cases)
+    {
+        Mix mix;
+        ChannelStrip voice(ChannelType::audio, 1);
+        voice.applySettings(onInput(c.monoSource ? IoRouting::inputMonoId(1) : IoRouting::inputPairId(1)));
+        MixSwitches::panLawDb().store(c.law);
+        voice.panKnob().setStereoPanMode(c.stereoPan);
+        voice.panKnob().setPan(c.pan);
+        voice.panKnob().setWidth(c.width);
+        voice.faderSlider().setValue(c.fader, juce::sendNotificationSync);
+        const auto levels = mix.play({&voice});
+        for (int side = 0; side < 2; ++side)
+        {
+            const double expected = side == 0 ? c.left : c.right;
+            if (expected < -60.0)
+                EXPECT_LT(levels[(size_t) side], -60.0) << c.what << " side " << side;
+            else
+                EXPECT_NEAR(levels[(size_t) side], expected, 0.05) << c.what << " side " << side;
+        }
+    }
+}
+
+TEST(ChannelStripUpdate, VcaHeadsMoveMuteAndFoldTheirMembers)
+{
+    Mix mix;
+    ChannelStrip member(ChannelType::audio, 1), head(ChannelType::aux, 1), outer(ChannelType::aux, 2);
+    member.applySettings(onInput(IoRouting::inputPairId(1)));
+    // The heads carry no signal of their own.
+    head.applySettings(onInput(IoRouting::noInputId));
+    outer.applySettings(onInput(IoRouting::noInputId));
+    head.vcaHead = outer.vcaHead = true;
+    head.vcaNum = 1;
+    outer.vcaNum = 2;
+    member.vcaOf = 1;
+    member.vcaHeadLink = &head;
+    head.vcaMembers = {&member};
+
+    const double unity = mix.play({&member, &head})[0];
+    EXPECT_NEAR(unity, 0.0, 0.05);
+    EXPECT_EQ(member.getVcaOffsetDb(), 0.0);
+
+    head.faderSlider().setValue(-6.0, juce::sendNotificationSync);
+    EXPECT_NEAR(mix.play({&member, &head})[0], -6.0, 0.05);
+    EXPECT_NEAR(member.getVcaOffsetDb(), -6.0, 1e-9);
+
+    // A head inside another VCA: the member hears both heads.
+    head.vcaOf = 2;
+    head.vcaHeadLink = &outer;
+    outer.faderSlider().setValue(-4.0, juce::sendNotificationSync);
+    EXPECT_NEAR(mix.play({&member, &head, &outer})[0], -10.0, 0.05);
+    EXPECT_EQ(member.collectVcaChain(), (std::vector<ChannelStrip*>{&head, &outer}));
+
+    // Two heads naming each other end the walk instead of looping.
+    outer.vcaOf = 1;
+    outer.vcaHeadLink = &head;
+    EXPECT_EQ(member.collectVcaChain().size(), 2u);
+    outer.vcaOf = 0;
+    outer.vcaHeadLink = nullptr;
+
+    head.vcaFolder = true;
+    EXPECT_NEAR(mix.play({&member, &head, &outer})[0], -4.0, 0.05) << "a folder's fader adds nothing";
+    head.toggle(Toggle::mute).setToggleState(true, juce::dontSendNotification);
+    EXPECT_LT(mix.play({&member, &head, &outer})[0], -60.0) << "a folder's mute reaches its members";
+    head.toggle(Toggle::mute).setToggleState(false, juce::dontSendNotification);
+
+    head.vcaFolder = false;
+    head.faderSlider().setValue(-96.0, juce::sendNotificationSync);
+    EXPECT_LT(mix.play({&member, &head, &outer})[0], -60.0) << "a head at -96 dB silences its members";
+
+    member.vcaOf = 0;
+    mix.play({&member});
+    EXPECT_EQ(member.getVcaOffsetDb(), 1000.0) << "no head above: no offset";
+}
+
+TEST(ChannelStripUpdate, SendsSoloAndSafeReachTheEngine)
+{
+    Mix mix;
+    ChannelStrip voice(ChannelType::audio, 1), other(ChannelType::audio, 2);
+    ChannelStrip bus(ChannelType::aux, 1);
+    auto s = onInput(IoRouting::inputPairId(1));
+    s.outputId = IoRouting::noOutputId;
+    s.sendId[0] = IoRouting::sendIdForBus(1);
+    s.sendLevel[0] = -6.0;
+    voice.applySettings(s);
+    other.applySettings(onInput(IoRouting::inputPairId(1)));
+    Settings b;
+    b.inputId = IoRouting::busSourceId(1);
+    b.outputId = IoRouting::outputPairId(2);
+    bus.applySettings(b);
+
+    auto levels = mix.play({&voice, &other, &bus});
+    EXPECT_NEAR(levels[2], -6.0, 0.05) << "the send feeds the bus at its level";
+    EXPECT_NEAR(levels[0], 0.0, 0.05) << "only the other strip reaches master 1";
+
+    s.sendMuted[0] = true;
+    voice.applySettings(s);
+    levels = mix.play({&voice, &other, &bus});
+    EXPECT_LT(levels[2], -60.0) << "a muted send";
+    EXPECT_EQ((int) voice.sendBox(0).getProperties()["slotOff"], 2);
+
+    s.sendMuted[0] = false;
+    s.sendLevel[0] = -96.0;
+    voice.applySettings(s);
+    EXPECT_LT(mix.play({&voice, &other, &bus})[2], -60.0) << "a send at its floor is off";
+
+    // Soloing the bus's source silences the other strip; solo safe keeps it.
+    s.sendLevel[0] = 0.0;
+    voice.applySettings(s);
+    voice.toggle(Toggle::solo).setToggleState(true, juce::dontSendNotification);
+    levels = mix.play({&voice, &other, &bus});
+    EXPECT_LT(levels[0], -60.0);
+    other.toggle(Toggle::safe).setToggleState(true, juce::dontSendNotification);
+    levels = mix.play({&voice, &other, &bus});
+    EXPECT_NEAR(levels[0], 0.0, 0.05);
+    EXPECT_TRUE((bool) other.toggle(Toggle::solo).getProperties()["safeMark"]);
+}
+
+TEST(ChannelStripUpdate, MetersAndPeakHoldFollowTheEngine)
+{
+    Mix mix;
+    ChannelStrip voice(ChannelType::audio, 1);
+    voice.applySettings(onInput(IoRouting::inputMonoId(1)));
+    voice.setMeterSource(0);
+    mix.play({&voice});
+    voice.periodicUpdate();
+    // The input meter sees the 0.5 tone itself: -6.02 dB.
+    EXPECT_NEAR(voice.displayedLevel(0), -6.02, 0.05);
+    EXPECT_EQ(voice.peakText().getText(), "-6.0");
+
+    // Silence: the meter falls 1.5 dB per tick and the peak is held until a reset.
+    auto silentTick = [&]
+    {
+        mix.rig.render({}, 128);
+        voice.periodicUpdate();
+    };
+    for (int i = 0; i < 10; ++i)
+        silentTick();
+    EXPECT_NEAR(voice.displayedLevel(0), -6.02 - 15.0, 0.05);
+    EXPECT_EQ(voice.peakText().getText(), "-6.0");
+    voice.resetPeakHold();
+    EXPECT_EQ(voice.peakText().getText(), "-inf");
+
+    // With a hold time of 2 s the label falls back after 61 ticks without a higher peak.
+    ChannelStrip::setPeakHoldSeconds(2);
+    mix.play({&voice});
+    voice.periodicUpdate();
+    for (int i = 0; i < 60; ++i)
+        silentTick();
+    EXPECT_EQ(voice.peakText().getText(), "-6.0");
+    silentTick();
+    EXPECT_EQ(voice.peakText().getText(), "-inf");
+    ChannelStrip::setPeakHoldSeconds(0);
+
+    // A VCA head's meter follows its loudest member while its own channel is silent.
+    ChannelStrip head(ChannelType::aux, 1);
+    head.applySettings(onInput(IoRouting::noInputId));
+    head.vcaHead = true;
+    head.vcaMembers = {&voice};
+    mix.play({&voice, &head});
+    voice.periodicUpdate();
+    head.periodicUpdate();
+    EXPECT_NEAR(head.displayedLevel(0), voice.displayedLevel(0), 1e-6);
+    EXPECT_GT(head.displayedLevel(0), -10.0);
+}
+
+TEST(ChannelStripUpdate, LatencyReadOutShowsInsertLatencyAndCompensation)
+{
+    Mix mix;
+    ChannelStrip voice(ChannelType::audio, 1);
+    auto& channel = voice.engineChannel();
+    channel.insertLatency = 128;
+    voice.periodicUpdate();
+    EXPECT_EQ(voice.latencyText().getText(), "2.7 ms");
+    channel.inputDelay = 512;
+    voice.periodicUpdate();
+    EXPECT_EQ(voice.latencyText().getText(), "2.7 +10.7 ms");
+    EXPECT_TRUE(voice.latencyText().getTooltip().endsWith("PDC delay added: 10.7 ms"));
+}
+
+TEST(ChannelStripUpdate, DeletingAGroupLeavesTheOtherOutputsOrMasterOne)
+{
+    ChannelStrip strip(ChannelType::audio, 1);
+    Settings s;
+    s.outputId = IoRouting::groupId(5);
+    s.outputExtra[0] = IoRouting::masterId(1);
+    strip.applySettings(s);
+    strip.removeGroupOutput(5);
+    EXPECT_EQ(strip.outputIds(), (std::vector<int>{IoRouting::masterId(1)}));
+
+    s.outputExtra[0] = 0;
+    strip.applySettings(s);
+    strip.removeGroupOutput(4);
+    EXPECT_EQ(strip.outputIds(), (std::vector<int>{IoRouting::groupId(5)})) << "another group stays";
+    strip.removeGroupOutput(5);
+    EXPECT_EQ(strip.outputIds(), (std::vector<int>{IoRouting::masterId(1)}));
+}
