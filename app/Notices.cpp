@@ -138,6 +138,7 @@ const Section programLibraries[] = {
      "License, version 2 or any later version. The full texts are in /usr/share/doc/libdbus-1-3/copyright\n"
      "on Debian systems."},
     {"Speech Dispatcher (Brailcom, o.p.s.)", "libspeechd", lgpl21},
+    {"GLib (the GNOME project)", "libglib-2.0", lgpl21},
     {"GNU C Library (Free Software Foundation)", "libc, libm", lgpl21},
     {"GCC runtime libraries (Free Software Foundation)", "libstdc++, libgcc_s",
      "Licensed under the GNU General Public License, version 3 or any later version, with the GCC\n"

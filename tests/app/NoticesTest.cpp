@@ -45,7 +45,9 @@ TEST(Notices, NameEveryLibraryTheProgramLinks)
                 linked.add(name.trim().upToFirstOccurrenceOf(" ", false, false));
 
     for (const auto& soname : needed)
-        EXPECT_TRUE(linked.contains(soname.upToFirstOccurrenceOf(".so", false, false))) << soname;
+        // The sanitizer build's runtimes belong to the compiler and ship with no program.
+        if (!soname.startsWith("libasan") && !soname.startsWith("libubsan"))
+            EXPECT_TRUE(linked.contains(soname.upToFirstOccurrenceOf(".so", false, false))) << soname;
 }
 
 TEST(Notices, SectionsAreFramedAndInTheirOrder)
