@@ -29,6 +29,22 @@ void runSection(const EqSection& st, double* state, float* left, float* right, i
 }
 } // namespace
 
+void runEqSections(const EqSection* sections, double (*states)[4], float* left, float* right,
+                   int numSamples) noexcept
+{
+    for (int s = 0; s < EqLayout::numSections; ++s)
+    {
+        double* state = states[s];
+        if (!sections[s].active)
+        {
+            // A section that drops out starts from rest when it returns.
+            state[0] = state[1] = state[2] = state[3] = 0.0;
+            continue;
+        }
+        runSection(sections[s], state, left, right, numSamples);
+    }
+}
+
 void EqEffect::prepare(double sampleRate, int)
 {
     rate = sampleRate;
@@ -49,16 +65,7 @@ void EqEffect::process(float* left, float* right, int numSamples)
     EqSection sections[EqLayout::numSections];
     designEqStages(*this, rate, sections);
 
-    for (int s = 0; s < EqLayout::numSections; ++s)
-    {
-        double* state = sectionState[s];
-        if (!sections[s].active)
-        {
-            state[0] = state[1] = state[2] = state[3] = 0.0;
-            continue;
-        }
-        runSection(sections[s], state, left, right, numSamples);
-    }
+    runEqSections(sections, sectionState, left, right, numSamples);
 
     const float g = std::pow(10.0f, getParam(EqLayout::outGainIndex) / 20.0f);
     if (g != 1.0f)
