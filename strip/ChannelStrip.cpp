@@ -549,7 +549,10 @@ void ChannelStrip::restoreStoredParams(InsertEffect& effect, const std::vector<d
     n = juce::jmin(n, count);
     for (int j = 0; j < size && j < n; ++j)
     {
-        const int target = np < 1 ? j : effect.mapStoredParamIndex(j, np);
+        // Without a stored count, a list shorter than the effect's own is an earlier layout of it.
+        const int target = np >= 1     ? effect.mapStoredParamIndex(j, np)
+                           : n < count ? effect.mapStoredParamIndex(j, n)
+                                       : j;
         if (target >= 0 && target < count)
         {
             const auto& info = effect.paramInfo(target);

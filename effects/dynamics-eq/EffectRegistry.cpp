@@ -1,4 +1,5 @@
 #include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/dynamics-eq/FxChainEffect.h"
 
 #include "effects/dynamics-eq/BassContour.h"
 #include "effects/dynamics-eq/BusComp.h"
@@ -92,7 +93,7 @@ constexpr EffectType types[] = {
     {.typeId = 33, .menuName = "EQ 32", .make = makeEq32Effect, .category = equaliser},
     {.typeId = 35, .otherName = "Dynamic EQ", .category = equaliser},
     {.typeId = 36, .otherName = "Stereo Image", .menuGroup = imaging},
-    {.typeId = 37, .menuName = "FX Chain"},
+    {.typeId = 37, .menuName = "FX Chain", .make = makeFxChain},
     {.typeId = 38, .menuName = "Gate Reverb", .make = makeEffect<GateReverb>, .category = timeAndSpace, .textPills = "Mode", .highlightedSection = "GATE"},
     {.typeId = 39, .menuName = "Non-Lin Reverb", .category = timeAndSpace, .picturePills = "Shape", .highlightedSection = "SHAPE"},
     {.typeId = 40, .menuName = "Vocal Reverb", .category = timeAndSpace, .textPills = "Mode", .highlightedSection = "VOCAL"},

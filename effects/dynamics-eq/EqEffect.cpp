@@ -69,6 +69,35 @@ void runGroup(const StereoSection* sections, int count, float* left, float* righ
 }
 } // namespace
 
+void runEqSections(const EqSection* sections, double (*states)[4], float* left, float* right,
+                   int numSamples) noexcept
+{
+    // Four sections fit the registers; more run as further groups.
+    constexpr int groupSize = 4;
+    StereoSection group[groupSize];
+    int inGroup = 0;
+    for (int s = 0; s < EqLayout::numSections; ++s)
+    {
+        double* state = states[s];
+        if (!sections[s].active)
+        {
+            // A section that drops out starts from rest when it returns.
+            state[0] = state[1] = state[2] = state[3] = 0.0;
+            continue;
+        }
+        const auto& c = sections[s];
+        group[inGroup++] = {_mm_set1_pd(c.b0), _mm_set1_pd(c.b1), _mm_set1_pd(c.b2),
+                            _mm_set1_pd(c.a1), _mm_set1_pd(c.a2), state};
+        if (inGroup == groupSize)
+        {
+            runGroup(group, inGroup, left, right, numSamples);
+            inGroup = 0;
+        }
+    }
+    if (inGroup > 0)
+        runGroup(group, inGroup, left, right, numSamples);
+}
+
 void EqEffect::prepare(double sampleRate, int)
 {
     rate = sampleRate;
@@ -96,29 +125,7 @@ void EqEffect::process(float* left, float* right, int numSamples)
         designedRate = rate;
     }
 
-    // Four sections fit the registers; more run as further groups.
-    constexpr int groupSize = 4;
-    StereoSection group[groupSize];
-    int inGroup = 0;
-    for (int s = 0; s < EqLayout::numSections; ++s)
-    {
-        double* state = sectionState[s];
-        if (!sections[s].active)
-        {
-            state[0] = state[1] = state[2] = state[3] = 0.0;
-            continue;
-        }
-        const auto& c = sections[s];
-        group[inGroup++] = {_mm_set1_pd(c.b0), _mm_set1_pd(c.b1), _mm_set1_pd(c.b2),
-                            _mm_set1_pd(c.a1), _mm_set1_pd(c.a2), state};
-        if (inGroup == groupSize)
-        {
-            runGroup(group, inGroup, left, right, numSamples);
-            inGroup = 0;
-        }
-    }
-    if (inGroup > 0)
-        runGroup(group, inGroup, left, right, numSamples);
+    runEqSections(sections, sectionState, left, right, numSamples);
 
     const float g = std::pow(10.0f, getParam(EqLayout::outGainIndex) / 20.0f);
     if (g != 1.0f)

@@ -82,5 +82,11 @@ private:
     JUCE_LEAK_DETECTOR(EqEffect)
 };
 
+/** Runs the fourteen sections of the EQ layout in order over both channels; an inactive section's
+    state is cleared. states holds s1 left, s1 right, then s2 left, s2 right per section.
+    Thread: audio (no locks, no allocation). */
+void runEqSections(const EqSection* sections, double (*states)[4], float* left, float* right,
+                   int numSamples) noexcept;
+
 /** A new EQ with its defaults loaded. Thread: message. */
 std::unique_ptr<InsertEffect> makeEqEffect();

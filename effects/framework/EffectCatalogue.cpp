@@ -21,11 +21,19 @@ struct Entry
     const char* name = nullptr;
     int numParams = 0;
     int keyIndex = -1;
+    int toolbarIndex = -1;
 };
 
 constexpr Entry real(int typeId, const char* catalogueName = nullptr)
 {
     return {Kind::real, typeId, catalogueName};
+}
+
+/** A real kind whose effect is not in this build yet, with the layout its effect will have, so the FX
+    Chain's stored positions are right before it arrives. */
+constexpr Entry pending(int typeId, int numParams, int keyIndex = -1, int toolbarIndex = -1)
+{
+    return {Kind::real, typeId, nullptr, numParams, keyIndex, toolbarIndex};
 }
 
 constexpr Entry reserved(int typeId, const char* name, int numParams, int keyIndex)
@@ -46,31 +54,31 @@ constexpr Entry entries[EffectCatalogue::numKinds] = {
     real(10),                                     // 9 Compander
     real(28, "Multiband Comp"),                   // 10
     real(29),                                     // 11 Ducking
-    real(20),                                     // 12 Envelope Shaper
+    pending(20, 75, 9),                           // 12 Envelope Shaper
     real(33),                                     // 13 EQ 32
-    real(7),                                      // 14 Chorus
-    real(21),                                     // 15 Phaser
-    real(22),                                     // 16 Flanger
+    pending(7, 10),                               // 14 Chorus
+    pending(21, 9),                               // 15 Phaser
+    pending(22, 9),                               // 16 Flanger
     real(23),                                     // 17 Distortion
-    real(17),                                     // 18 Harmonizer
-    real(32),                                     // 19 Transposer
+    pending(17, 36, 27),                          // 18 Harmonizer
+    pending(32, 5, -1, 4),                        // 19 Transposer
     real(6),                                      // 20 Delay
-    real(18),                                     // 21 Auto Pan
-    real(26),                                     // 22 Tremolo
+    pending(18, 8),                               // 21 Auto Pan
+    pending(26, 8),                               // 22 Tremolo
     real(5),                                      // 23 Reverb
     reserved(38, "Gate Reverb", 13, 12),          // 24
     reserved(39, "Non-Lin Reverb", 8, -1),        // 25
-    real(40),                                     // 26 Vocal Reverb
+    pending(40, 12),                              // 26 Vocal Reverb
     reserved(41, "Studio Vocal Reverb", 19, -1),  // 27
     real(12),                                     // 28 Tempo Detector
     real(13),                                     // 29 Meter
     real(14),                                     // 30 Spectrum
-    real(27),                                     // 31 Test Tone
+    pending(27, 6),                               // 31 Test Tone
     reserved(36, "Stereo Image", 30, -1),         // 32
     real(44),                                     // 33 Dezedu Rer-o
     real(43),                                     // 34 VU Meter
     real(45),                                     // 35 Vinyl Noise
-    real(46),                                     // 36 Tape Stop
+    pending(46, 14),                              // 36 Tape Stop
     reserved(47, "Opto Comp", 7, -1),             // 37
     reserved(48, "FET Comp", 10, -1),             // 38
     real(49),                                     // 39 Utility
@@ -79,8 +87,8 @@ constexpr Entry entries[EffectCatalogue::numKinds] = {
     real(52),                                     // 42 Loudness Target
     reserved(53, "De-plosive + De-click", 8, -1), // 43
     real(54),                                     // 44 Feedback Killer
-    real(55),                                     // 45 Voice Changer
-    real(56),                                     // 46 Pitch Corrector
+    pending(55, 9),                               // 45 Voice Changer
+    pending(56, 13, 12),                          // 46 Pitch Corrector
     real(57),                                     // 47 Passive EQ
     reserved(58, "Tape Machine", 8, -1),          // 48
     reserved(59, "Tube Comp", 8, -1),             // 49
@@ -90,7 +98,7 @@ constexpr Entry entries[EffectCatalogue::numKinds] = {
     reserved(63, "Exciter", 5, -1),               // 53
     reserved(64, "Vocal Rider", 9, -1),           // 54
     reserved(65, "Spectral Ducking", 7, 6),       // 55
-    real(66),                                     // 56 Auto Wah
+    pending(66, 8),                               // 56 Auto Wah
     real(67),                                     // 57 Bitcrusher
     real(68),                                     // 58 Sub Booster
     real(69),                                     // 59 Megaphone
@@ -104,8 +112,8 @@ constexpr Entry entries[EffectCatalogue::numKinds] = {
     reserved(77, "Character Comp", 8, -1),        // 67
     reserved(78, "Space Echo", 8, -1),            // 68
     real(79),                                     // 69 Sibilance Control
-    real(80),                                     // 70 Dimension Chorus
-    real(81),                                     // 71 Digital Hall
+    pending(80, 3),                               // 70 Dimension Chorus
+    pending(81, 8),                               // 71 Digital Hall
 };
 
 bool validIndex(int index) noexcept
@@ -154,6 +162,17 @@ std::unique_ptr<InsertEffect> createCatalogueEffect(int index)
             break;
     }
     return createEffect(e.typeId);
+}
+
+std::unique_ptr<InsertEffect> createCatalogueLayout(int index)
+{
+    if (auto fx = createCatalogueEffect(index))
+        return fx;
+    if (!validIndex(index))
+        return {};
+    const auto& e = entries[index];
+    return std::make_unique<ReservedEffect>(e.typeId, EffectCatalogue::nameAt(index), e.numParams, e.keyIndex,
+                                            e.toolbarIndex);
 }
 
 std::unique_ptr<InsertEffect> duplicateEffect(const InsertEffect& source, double sampleRate, int maxBlock)

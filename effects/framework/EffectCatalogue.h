@@ -26,6 +26,11 @@ juce::String nameAt(int index);
     Thread: message. */
 std::unique_ptr<InsertEffect> createCatalogueEffect(int index);
 
+/** The kind's effect, or, while its effect is not in this build, a placeholder with the parameter
+    count, key index and "Toolbar" position it will have; for reading the kind's parameter layout only.
+    Empty outside 0..71. Thread: message. */
+std::unique_ptr<InsertEffect> createCatalogueLayout(int index);
+
 /** An independent, prepared copy of the effect with the same values, extra key sources and hidden
     state (not its preset name or hooks); empty when the type cannot be created. Thread: message. */
 std::unique_ptr<InsertEffect> duplicateEffect(const InsertEffect& source, double sampleRate, int maxBlock);

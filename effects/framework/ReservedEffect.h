@@ -10,8 +10,10 @@
 class ReservedEffect : public InsertEffect
 {
 public:
-    /** Parameters are named "Reserved 1", "Reserved 2" ... (0..1, default 0); keyIndex -1 for none. */
-    ReservedEffect(int typeId, const juce::String& name, int numParameters, int keyIndex);
+    /** Parameters are named "Reserved 1", "Reserved 2" ... (0..1, default 0); keyIndex -1 for none. The
+        parameter at toolbarIndex (-1: none) is named "Toolbar", as the kind it stands in for names it. */
+    ReservedEffect(int typeId, const juce::String& name, int numParameters, int keyIndex,
+                   int toolbarIndex = -1);
     ~ReservedEffect() override = default;
 
     int typeId() const override { return storedTypeId; }
