@@ -1,13 +1,32 @@
 // The colour, EQ and utility effects on a stereo 128-sample block at 48 kHz, each at its defaults,
 // reported as nanoseconds per sample (stereo frame). Effects with a 2x stage run at the product's default
-// best quality and again at 32-bit quality ("plain"). LV2 peers join once the peer host is on main.
+// best quality and again at 32-bit quality ("plain"). The "VsPeer" cases time each at best quality side by
+// side with the closest LV2 plug-in Debian ships (SideBySide.h).
 #include <benchmark/benchmark.h>
 
+#include "effects/dynamics-eq/BassContour.h"
+#include "effects/dynamics-eq/ConsoleEq.h"
 #include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/dynamics-eq/Eq32Effect.h"
+#include "effects/dynamics-eq/PassiveEq.h"
+#include "effects/dynamics-eq/SampleDelay.h"
+#include "effects/dynamics-eq/SubBooster.h"
+#include "effects/dynamics-eq/Utility.h"
+#include "effects/dynamics-eq/VinylNoise.h"
+#include "effects/time-pitch-colour/AnalogWarmer.h"
+#include "effects/time-pitch-colour/Bitcrusher.h"
+#include "effects/time-pitch-colour/Distortion.h"
+#include "effects/time-pitch-colour/Megaphone.h"
+#include "effects/time-pitch-colour/MultiDrive.h"
+#include "effects/time-pitch-colour/Saturator.h"
+#include "effects/time-pitch-colour/StudioPreamp.h"
 #include "engine/MixSwitches.h"
+
+#include "SideBySide.h"
 
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -62,6 +81,165 @@ void runType(benchmark::State& state, int typeId, bool bestQuality)
     state.counters["ns_per_sample"] = ns / ((double) state.iterations() * block);
     MixSwitches::processing64() = before;
 }
+
+using SideBySide::at;
+using SideBySide::calf;
+using SideBySide::configured;
+using SideBySide::lsp;
+using SideBySide::Peer;
+using SideBySide::x42;
+
+template <typename Effect>
+void versus(benchmark::State& state, std::initializer_list<std::pair<int, float>> ours, const Peer& peer)
+{
+    const SideBySide::Quality best(true);
+    SideBySide::sideBySide(state, configured<Effect>(ours), peer);
+}
+
+// Four bands split where ours splits, each driven.
+void BM_MultiDriveVsPeer(benchmark::State& state)
+{
+    versus<MultiDrive>(state, {},
+                       {at(calf, "MultibandEnhancer"),
+                        {{"freq0", 150},
+                         {"freq1", 900},
+                         {"freq2", 5000},
+                         {"drive0", 5},
+                         {"drive1", 5},
+                         {"drive2", 5},
+                         {"drive3", 5}}});
+}
+
+// Every band in use on both, alternating 3 dB up and down; the peer's analyser off, as ours analyses
+// nothing on the audio thread.
+void BM_Eq32VsPeer(benchmark::State& state)
+{
+    const SideBySide::Quality best(true);
+    auto ours = makeEffect<Eq32Effect>();
+    Peer peer{at(lsp, "graph_equalizer_x32_stereo"), {{"fft", 0}}};
+    static const std::vector<std::string> symbols = []
+    {
+        std::vector<std::string> names;
+        for (int b = 0; b < Eq32Effect::numBands; ++b)
+            names.push_back("g_" + std::to_string(b));
+        return names;
+    }();
+    for (int b = 0; b < Eq32Effect::numBands; ++b)
+    {
+        const float gainDb = b % 2 == 0 ? 3.0f : -3.0f;
+        ours->setParam(Eq32Effect::firstBand + b, gainDb);
+        peer.controls.emplace_back(symbols[(size_t) b].c_str(), std::pow(10.0f, gainDb / 20.0f));
+    }
+    SideBySide::sideBySide(state, std::move(ours), peer);
+}
+
+void BM_UtilityVsPeer(benchmark::State& state)
+{
+    versus<Utility>(state, {{Utility::gain, -3.0f}, {Utility::pan, 0.3f}},
+                    {at(x42, "balance"), {{"trim", -3}, {"balance", 0.3f}}});
+}
+
+void BM_SampleDelayVsPeer(benchmark::State& state)
+{
+    versus<SampleDelay>(state, {{SampleDelay::samples, 480.0f}},
+                        {at(lsp, "comp_delay_stereo"), {{"mode", 0}, {"samp", 480}}});
+}
+
+// A low shelf boost, a high bell boost and a high shelf cut, as the passive curve makes them.
+void BM_PassiveEqVsPeer(benchmark::State& state)
+{
+    versus<PassiveEq>(
+        state, {{PassiveEq::lowBoost, 5.0f}, {PassiveEq::highBoost, 4.0f}, {PassiveEq::highAtten, 3.0f}},
+        {at(x42, "fil4#stereo"),
+         {{"LSfreq", 60},
+          {"LSgain", 6},
+          {"sec1", 0},
+          {"sec2", 0},
+          {"freq4", 8000},
+          {"gain4", 5},
+          {"sec3", 0},
+          {"HSfreq", 10000},
+          {"HSgain", -4}}});
+}
+
+// High pass, low shelf, one mid bell and a high shelf.
+void BM_ConsoleEqVsPeer(benchmark::State& state)
+{
+    versus<ConsoleEq>(state,
+                      {{ConsoleEq::highPass, 2.0f},
+                       {ConsoleEq::low, 4.0f},
+                       {ConsoleEq::mid, -3.0f},
+                       {ConsoleEq::high, 3.0f}},
+                      {at(calf, "Equalizer5Band"),
+                       {{"ls_active", 1},
+                        {"ls_level", 1.58f},
+                        {"ls_freq", 60},
+                        {"p2_active", 1},
+                        {"p2_level", 0.71f},
+                        {"p2_freq", 1600},
+                        {"hs_active", 1},
+                        {"hs_level", 1.41f},
+                        {"hs_freq", 12000}}});
+}
+
+// The peer adds harmonics above the bass rather than an octave below it: the nearest bass generator.
+void BM_SubBoosterVsPeer(benchmark::State& state)
+{
+    versus<SubBooster>(state, {}, {at(calf, "BassEnhancer"), {{"freq", 120}}});
+}
+
+void BM_BassContourVsPeer(benchmark::State& state)
+{
+    versus<BassContour>(state, {}, {at(calf, "BassEnhancer"), {}});
+}
+
+// Surface noise with every one of the peer's noise sources on.
+void BM_VinylNoiseVsPeer(benchmark::State& state)
+{
+    versus<VinylNoise>(state, {},
+                       {at(calf, "Vinyl"),
+                        {{"aging", 0.5f},
+                         {"active0", 1},
+                         {"active1", 1},
+                         {"active2", 1},
+                         {"active3", 1},
+                         {"active4", 1},
+                         {"active5", 1},
+                         {"active6", 1}}});
+}
+
+void BM_BitcrusherVsPeer(benchmark::State& state)
+{
+    versus<Bitcrusher>(state, {}, {at(calf, "Crusher"), {{"bits", 8}, {"samples", 4}}});
+}
+
+// No megaphone among the peers: the nearest is a saturator with its input band-limited to the horn's.
+void BM_MegaphoneVsPeer(benchmark::State& state)
+{
+    versus<Megaphone>(state, {},
+                      {at(calf, "Saturator"), {{"pre", 1}, {"hp_pre_freq", 450}, {"lp_pre_freq", 3200}}});
+}
+
+void BM_DistortionVsPeer(benchmark::State& state)
+{
+    versus<Distortion>(state, {}, {at(calf, "Saturator"), {{"drive", 8}}});
+}
+
+// No preamp model among the peers: the nearest is a tube-style saturator with its tone stage on.
+void BM_StudioPreampVsPeer(benchmark::State& state)
+{
+    versus<StudioPreamp>(state, {}, {at(calf, "Saturator"), {{"post", 1}}});
+}
+
+void BM_SaturatorVsPeer(benchmark::State& state)
+{
+    versus<Saturator>(state, {}, {at(calf, "Saturator"), {}});
+}
+
+void BM_AnalogWarmerVsPeer(benchmark::State& state)
+{
+    versus<AnalogWarmer>(state, {}, {at(calf, "TapeSimulator"), {}});
+}
 } // namespace
 
 BENCHMARK_CAPTURE(runType, MultiDrive, 114, true);
@@ -84,3 +262,19 @@ BENCHMARK_CAPTURE(runType, Saturator, 24, true);
 BENCHMARK_CAPTURE(runType, Saturator_plain, 24, false);
 BENCHMARK_CAPTURE(runType, AnalogWarmer, 25, true);
 BENCHMARK_CAPTURE(runType, AnalogWarmer_plain, 25, false);
+
+BENCHMARK(BM_MultiDriveVsPeer);
+BENCHMARK(BM_Eq32VsPeer);
+BENCHMARK(BM_UtilityVsPeer);
+BENCHMARK(BM_SampleDelayVsPeer);
+BENCHMARK(BM_PassiveEqVsPeer);
+BENCHMARK(BM_ConsoleEqVsPeer);
+BENCHMARK(BM_SubBoosterVsPeer);
+BENCHMARK(BM_BassContourVsPeer);
+BENCHMARK(BM_VinylNoiseVsPeer);
+BENCHMARK(BM_BitcrusherVsPeer);
+BENCHMARK(BM_MegaphoneVsPeer);
+BENCHMARK(BM_DistortionVsPeer);
+BENCHMARK(BM_StudioPreampVsPeer);
+BENCHMARK(BM_SaturatorVsPeer);
+BENCHMARK(BM_AnalogWarmerVsPeer);

@@ -1,5 +1,7 @@
 // The metering and cleanup effects on a stereo 128-sample block at 48 kHz, reported as nanoseconds per
-// sample (frame). Peer plug-ins are not compared here yet.
+// sample (frame). The "VsPeer" cases time each side by side with the closest LV2 plug-in Debian ships
+// (SideBySide.h); the Feedback Killer and the Tempo Detector have none among the peer packages (no
+// automatic feedback notcher, no tempo tracker on audio) and are timed alone.
 #include <benchmark/benchmark.h>
 
 #include "effects/dynamics-eq/FeedbackKiller.h"
@@ -10,6 +12,8 @@
 #include "effects/time-pitch-colour/Spectrum.h"
 #include "effects/time-pitch-colour/TempoDetect.h"
 #include "effects/time-pitch-colour/VuMeter.h"
+
+#include "SideBySide.h"
 
 #include <chrono>
 #include <cmath>
@@ -69,6 +73,74 @@ template <typename Effect> void runEffect(benchmark::State& state)
     const double samples = (double) state.iterations() * block;
     state.counters["ns_per_sample"] = samples > 0 ? ns / samples : 0.0;
 }
+
+using SideBySide::at;
+using SideBySide::configured;
+using SideBySide::lsp;
+using SideBySide::sideBySide;
+using SideBySide::x42;
+
+// The suite's loudness, true peak and level readings against the peer's loudness meter.
+void BM_MeterSuiteVsPeer(benchmark::State& state)
+{
+    sideBySide(state, configured<MeterSuite>({}), {at(x42, "meters#EBUr128"), {}});
+}
+
+void BM_MeterVsPeer(benchmark::State& state)
+{
+    sideBySide(state, configured<Meter>({}), {at(x42, "meters#TPnRMSstereo"), {}});
+}
+
+void BM_VuMeterVsPeer(benchmark::State& state)
+{
+    sideBySide(state, configured<VuMeter>({}), {at(x42, "meters#VUstereo"), {}});
+}
+
+// Both channels analysed by the peer, as ours analyses the pair.
+void BM_SpectrumVsPeer(benchmark::State& state)
+{
+    sideBySide(state, configured<Spectrum>({}), {at(lsp, "spectrum_analyzer_x2"), {{"on_1", 1}}});
+}
+
+// No peer steers gain to a loudness target; the nearest measures the same loudness.
+void BM_LoudnessTargetVsPeer(benchmark::State& state)
+{
+    sideBySide(state, configured<LoudnessTarget>({}), {at(x42, "meters#EBUr128"), {}});
+}
+
+void BM_FeedbackKillerVsPeer(benchmark::State& state)
+{
+    sideBySide(state, configured<FeedbackKiller>({}), {});
+}
+
+/** A parametric EQ with notches on 50 Hz and the harmonics ours cuts at its defaults. */
+SideBySide::Peer humNotches()
+{
+    SideBySide::Peer peer{at(lsp, "para_equalizer_x16_stereo"), {}};
+    static const char* const symbols[][3] = {
+        {"ft_0", "f_0", "q_0"}, {"ft_1", "f_1", "q_1"}, {"ft_2", "f_2", "q_2"},
+        {"ft_3", "f_3", "q_3"}, {"ft_4", "f_4", "q_4"},
+    };
+    float frequency = 50.0f;
+    for (const auto& band : symbols)
+    {
+        peer.controls.emplace_back(band[0], 6.0f); // notch
+        peer.controls.emplace_back(band[1], frequency);
+        peer.controls.emplace_back(band[2], 30.0f);
+        frequency += 50.0f;
+    }
+    return peer;
+}
+
+void BM_HumRemoverVsPeer(benchmark::State& state)
+{
+    sideBySide(state, configured<HumRemover>({{HumRemover::mains, 0.0f}}), humNotches());
+}
+
+void BM_TempoDetectorVsPeer(benchmark::State& state)
+{
+    sideBySide(state, configured<TempoDetect>({}), {});
+}
 } // namespace
 
 BENCHMARK(runEffect<MeterSuite>)->Name("BM_MeterSuite");
@@ -79,3 +151,12 @@ BENCHMARK(runEffect<TempoDetect>)->Name("BM_TempoDetector");
 BENCHMARK(runEffect<LoudnessTarget>)->Name("BM_LoudnessTarget");
 BENCHMARK(runEffect<FeedbackKiller>)->Name("BM_FeedbackKiller");
 BENCHMARK(runEffect<HumRemover>)->Name("BM_HumRemover");
+
+BENCHMARK(BM_MeterSuiteVsPeer);
+BENCHMARK(BM_MeterVsPeer);
+BENCHMARK(BM_VuMeterVsPeer);
+BENCHMARK(BM_SpectrumVsPeer);
+BENCHMARK(BM_LoudnessTargetVsPeer);
+BENCHMARK(BM_FeedbackKillerVsPeer);
+BENCHMARK(BM_HumRemoverVsPeer);
+BENCHMARK(BM_TempoDetectorVsPeer);

@@ -1,0 +1,57 @@
+#pragma once
+
+// One of our effects and an LV2 peer on the same stereo programme at 48 kHz in 128-sample blocks, both
+// timed in the same loop. Counters: ours and the peer in ns per sample, and peerRatio = ours / peer
+// (below 1: ours is faster). The label names the peer, or says there is none.
+#include <benchmark/benchmark.h>
+
+#include "effects/framework/BuiltInEffect.h"
+#include "engine/MixSwitches.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace SideBySide
+{
+constexpr const char* lsp = "http://lsp-plug.in/plugins/lv2/";
+constexpr const char* calf = "http://calf.sourceforge.net/plugins/";
+constexpr const char* x42 = "http://gareus.org/oss/lv2/";
+
+/** The URI of the plug-in named within a package's base. */
+inline std::string at(const char* base, const char* name)
+{
+    return std::string(base) + name;
+}
+
+/** The peer plug-in and the control settings that bring it close to our effect; an empty URI means
+    no comparable peer is installed and ours is timed alone. */
+struct Peer
+{
+    std::string uri;
+    std::vector<std::pair<const char*, float>> controls;
+};
+
+void sideBySide(benchmark::State& state, std::unique_ptr<InsertEffect> ours, const Peer& peer);
+
+/** Our effect with the given parameters set. */
+template <typename Effect>
+std::unique_ptr<InsertEffect> configured(std::initializer_list<std::pair<int, float>> settings)
+{
+    auto fx = makeEffect<Effect>();
+    for (auto [index, value] : settings)
+        fx->setParam(index, value);
+    return fx;
+}
+
+/** Holds the processing quality for one case and puts the previous one back. */
+struct Quality
+{
+    bool before;
+    explicit Quality(bool best) : before(MixSwitches::processing64().exchange(best)) {}
+    ~Quality() { MixSwitches::processing64() = before; }
+    Quality(const Quality&) = delete;
+    Quality& operator=(const Quality&) = delete;
+};
+} // namespace SideBySide
