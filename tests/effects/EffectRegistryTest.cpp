@@ -33,7 +33,11 @@ TEST(EffectRegistry, BuiltTypesComeWithTheirIdNameAndDefaults)
                          Case{5, "Reverb", 11},
                          Case{6, "Delay", 9},
                          Case{38, "Gate Reverb", 13},
-                         Case{73, "Plate Reverb", 6}})
+                         Case{73, "Plate Reverb", 6},
+                         Case{81, "Digital Hall", 8},
+                         Case{106, "Halo", 26},
+                         Case{39, "Non-Lin Reverb", 8},
+                         Case{40, "Vocal Reverb", 12}})
     {
         SCOPED_TRACE(c.name);
         auto fx = createEffect(c.typeId);
