@@ -31,12 +31,6 @@ protected:
     }
 };
 
-void runNoise(InsertEffect& fx, int samples)
-{
-    auto l = Signals::noise(samples, 0.5f, 1u), r = Signals::noise(samples, 0.5f, 2u);
-    for (int i = 0; i < samples; i += block)
-        fx.run(l.data() + i, r.data() + i, nullptr, nullptr, std::min(block, samples - i));
-}
 } // namespace
 
 TEST_P(ReverbFamily, BeforePrepareTheAudioPassesUntouched)
@@ -55,7 +49,7 @@ TEST_P(ReverbFamily, ResetCostsNoClearingAndSoundsLikeANewEffect)
     // The engine resets an insert on the audio thread: forgetting the lines must take no allocation and
     // no clearing, and what was in them must never come back.
     auto used = make(48000), fresh = make(48000);
-    runNoise(*used, 96000);
+    ReverbMeasure::runNoise(*used, 96000);
     {
         AllocationCounter allocations;
         used->reset();
