@@ -36,6 +36,10 @@
 #include "effects/time-pitch-colour/MeterSuite.h"
 #include "effects/time-pitch-colour/MultiDrive.h"
 #include "effects/time-pitch-colour/PlateReverb.h"
+#include "effects/time-pitch-colour/DigitalHall.h"
+#include "effects/time-pitch-colour/Halo.h"
+#include "effects/time-pitch-colour/NonLinReverb.h"
+#include "effects/time-pitch-colour/VocalReverb.h"
 #include "effects/time-pitch-colour/ReverbEffect.h"
 #include "effects/time-pitch-colour/Saturator.h"
 #include "effects/time-pitch-colour/Spectrum.h"
@@ -95,8 +99,8 @@ constexpr EffectType types[] = {
     {.typeId = 36, .otherName = "Stereo Image", .menuGroup = imaging},
     {.typeId = 37, .menuName = "FX Chain", .make = makeFxChain},
     {.typeId = 38, .menuName = "Gate Reverb", .make = makeEffect<GateReverb>, .category = timeAndSpace, .textPills = "Mode", .highlightedSection = "GATE"},
-    {.typeId = 39, .menuName = "Non-Lin Reverb", .category = timeAndSpace, .picturePills = "Shape", .highlightedSection = "SHAPE"},
-    {.typeId = 40, .menuName = "Vocal Reverb", .category = timeAndSpace, .textPills = "Mode", .highlightedSection = "VOCAL"},
+    {.typeId = 39, .menuName = "Non-Lin Reverb", .make = makeEffect<NonLinReverb>, .category = timeAndSpace, .picturePills = "Shape", .highlightedSection = "SHAPE"},
+    {.typeId = 40, .menuName = "Vocal Reverb", .make = makeEffect<VocalReverb>, .category = timeAndSpace, .textPills = "Mode", .highlightedSection = "VOCAL"},
     {.typeId = 41, .otherName = "Studio Vocal Reverb", .category = timeAndSpace, .textPills = "Program", .highlightedSection = "DECAY SHAPE"},
     {.typeId = 42, .menuName = "Channel Strip"},
     {.typeId = 43, .menuName = "VU Meter", .make = makeVuMeter, .menuGroup = metering},
@@ -125,8 +129,8 @@ constexpr EffectType types[] = {
     {.typeId = 74, .menuName = "Bass Contour", .make = makeBassContour, .category = colour},
     {.typeId = 79, .menuName = "Sibilance Control", .make = makeSibilanceControl, .category = dynamics},
     {.typeId = 80, .menuName = "Dimension Chorus", .category = modulation},
-    {.typeId = 81, .menuName = "Digital Hall", .category = timeAndSpace},
-    {.typeId = 106, .menuName = "Halo", .category = timeAndSpace},
+    {.typeId = 81, .menuName = "Digital Hall", .make = makeEffect<DigitalHall>, .category = timeAndSpace},
+    {.typeId = 106, .menuName = "Halo", .make = makeEffect<Halo>, .category = timeAndSpace},
     {.typeId = 114, .menuName = "Multi Drive", .make = makeMultiDrive, .category = colour},
     {.typeId = 115, .menuName = "Meter Suite", .make = makeMeterSuite, .menuGroup = metering},
     {.typeId = 116, .menuName = "DJ FX", .category = modulation},

@@ -20,4 +20,14 @@ inline double beats(float noteParam) noexcept
     const long index = std::clamp(std::lround(noteParam), 0L, (long) count - 1);
     return beatsTable[index];
 }
+
+/** Slowest and fastest tempo the synced effects follow, in BPM. */
+static constexpr float minTempo = 20.0f, maxTempo = 400.0f;
+
+/** The tempo held to that range; a stopped, unset or broken one (0, negative, NaN) counts as the
+    slowest. Thread: any. */
+inline float heldTempo(float bpm) noexcept
+{
+    return bpm >= minTempo ? std::min(bpm, maxTempo) : minTempo;
+}
 } // namespace NoteValues

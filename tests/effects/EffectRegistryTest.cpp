@@ -36,7 +36,11 @@ TEST(EffectRegistry, BuiltTypesComeWithTheirIdNameAndDefaults)
                          Case{73, "Plate Reverb", 6},
                          Case{32, "Transposer", 5},
                          Case{55, "Voice Changer", 9},
-                         Case{56, "Pitch Corrector", 13}})
+                         Case{56, "Pitch Corrector", 13},
+                         Case{81, "Digital Hall", 8},
+                         Case{106, "Halo", 26},
+                         Case{39, "Non-Lin Reverb", 8},
+                         Case{40, "Vocal Reverb", 12}})
     {
         SCOPED_TRACE(c.name);
         auto fx = createEffect(c.typeId);

@@ -230,7 +230,7 @@ TEST(ChannelStripApply, AnEffectThatCannotBeHadIsShownMissingAndKeptForTheNextSa
     StripRig r;
     ChannelStrip voice(ChannelType::audio, 6);
     Settings s;
-    s.insertId = {106, 0x40000021, 1, 1}; // a built-in type this build does not make, a hosted plug-in
+    s.insertId = {58, 0x40000021, 1, 1}; // a built-in type this build does not make, a hosted plug-in
     s.insertParams[0] = {1.0, 2.0, 3.0};
     s.insertNp[0] = 3;
     s.insertPresetName[0] = "Big Hall";

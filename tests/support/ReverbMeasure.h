@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/framework/InsertEffect.h"
+#include "support/Signals.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -29,6 +30,14 @@ inline Response impulseResponse(InsertEffect& fx, double seconds, double rate, i
     for (int i = 0; i < n; i += block)
         fx.run(r.left.data() + i, r.right.data() + i, nullptr, nullptr, std::min(block, n - i));
     return r;
+}
+
+/** Runs independent noise at half scale through both inputs in blocks, to fill an effect's lines. */
+inline void runNoise(InsertEffect& fx, int samples, int block = 128)
+{
+    auto l = Signals::noise(samples, 0.5f, 1u), r = Signals::noise(samples, 0.5f, 2u);
+    for (int i = 0; i < samples; i += block)
+        fx.run(l.data() + i, r.data() + i, nullptr, nullptr, std::min(block, samples - i));
 }
 
 /** Reverberation time in seconds from the energy decay curve (backward-integrated squared response,

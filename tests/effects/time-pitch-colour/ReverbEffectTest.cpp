@@ -18,13 +18,6 @@ std::unique_ptr<ReverbEffect> prepared(double rate)
     return fx;
 }
 
-void runNoise(InsertEffect& fx, int samples)
-{
-    auto l = Signals::noise(samples, 0.5f, 1u), r = Signals::noise(samples, 0.5f, 2u);
-    for (int i = 0; i < samples; i += block)
-        fx.run(l.data() + i, r.data() + i, nullptr, nullptr, std::min(block, samples - i));
-}
-
 struct DecayCase
 {
     double rate;
@@ -141,7 +134,7 @@ TEST(Reverb, ResetSilencesTheTailAtOnceAndRunsLikeNew)
     // The reset must not clear seconds of line in one block: it only forgets what was written, and a
     // reset effect has to sound exactly like a new one.
     auto used = prepared(48000);
-    runNoise(*used, 48000);
+    ReverbMeasure::runNoise(*used, 48000);
     {
         AllocationCounter allocations;
         used->reset();
