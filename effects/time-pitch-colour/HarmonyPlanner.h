@@ -3,6 +3,7 @@
 #include "effects/framework/ChordFollower.h"
 #include "effects/framework/ChromaProfile.h"
 #include "effects/framework/PitchShifter.h"
+#include "effects/time-pitch-colour/HarmonizerEffect.h"
 
 #include <array>
 
@@ -43,18 +44,8 @@ public:
         bool automatic = false;
     };
 
-    /** What the planner shows of its last frame. */
-    struct View
-    {
-        bool voiced = false;
-        float detectedNote = 0.0f;
-        int heldNote = -1;
-        int keyRoot = -1;
-        bool keyMinor = false;
-        bool keyAuto = false;
-        float keyConfidence = 0.0f;
-        int voiceNote[4] = {-1, -1, -1, -1};
-    };
+    /** What the planner shows of its last frame: the note and key fields of the editor's record. */
+    using View = HarmonizerEffect::Snapshot;
 
     /** Unvoiced frames after which the held note is let go. */
     static constexpr int releaseFrames = 10;
