@@ -5,6 +5,7 @@
 
 #include "effects/dynamics-eq/PitchCorrector.h"
 #include "effects/dynamics-eq/VoiceChanger.h"
+#include "effects/time-pitch-colour/Harmonizer.h"
 #include "effects/time-pitch-colour/TransposerEffect.h"
 
 #include <chrono>
@@ -86,6 +87,22 @@ void BM_PitchCorrectorWithKey(benchmark::State& state)
     runEffect(state, *fx, &key);
 }
 
+void BM_HarmonizerFourVoices(benchmark::State& state)
+{
+    auto fx = makeHarmonizer();
+    fx->setParam(Harmonizer::voices, 4.0f);
+    runEffect(state, *fx);
+}
+
+void BM_HarmonizerChordsFromKey(benchmark::State& state)
+{
+    auto fx = makeHarmonizer();
+    fx->setParam(Harmonizer::voices, 4.0f);
+    fx->setParam(Harmonizer::mode, 1.0f);
+    static const auto key = sungLine();
+    runEffect(state, *fx, &key);
+}
+
 void BM_TransposerFifthUp(benchmark::State& state)
 {
     auto fx = makeTransposerEffect();
@@ -103,5 +120,7 @@ void BM_TransposerUnison(benchmark::State& state)
 BENCHMARK(BM_VoiceChanger);
 BENCHMARK(BM_PitchCorrector);
 BENCHMARK(BM_PitchCorrectorWithKey);
+BENCHMARK(BM_HarmonizerFourVoices);
+BENCHMARK(BM_HarmonizerChordsFromKey);
 BENCHMARK(BM_TransposerFifthUp);
 BENCHMARK(BM_TransposerUnison);

@@ -31,6 +31,7 @@
 #include "effects/time-pitch-colour/Delay.h"
 #include "effects/time-pitch-colour/Distortion.h"
 #include "effects/time-pitch-colour/GateReverb.h"
+#include "effects/time-pitch-colour/Harmonizer.h"
 #include "effects/time-pitch-colour/Megaphone.h"
 #include "effects/time-pitch-colour/Meter.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
@@ -79,7 +80,7 @@ constexpr EffectType types[] = {
     {.typeId = 13, .menuName = "Meter", .make = makeMeter, .menuGroup = metering},
     {.typeId = 14, .menuName = "Spectrum", .make = makeSpectrum, .menuGroup = metering},
     {.typeId = 16, .menuName = "Expander", .make = makeExpander, .category = dynamics},
-    {.typeId = 17, .menuName = "Harmonizer", .category = pitch},
+    {.typeId = 17, .menuName = "Harmonizer", .make = makeHarmonizer, .category = pitch},
     {.typeId = 18, .menuName = "Auto Pan", .category = modulation},
     {.typeId = 20, .menuName = "Envelope Shaper", .otherName = "Env Shaper", .category = modulation},
     {.typeId = 21, .menuName = "Phaser", .category = modulation},
