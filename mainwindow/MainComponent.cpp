@@ -1,24 +1,56 @@
 #include "mainwindow/MainComponent.h"
 
+#include "app/Defaults.h"
+#include "app/Lang.h"
+#include "app/OtaFlow.h"
+#include "app/Theme.h"
+#include "effects/framework/ui/EffectWindow.h"
+#include "engine/IoNames.h"
+#include "engine/IoRouting.h"
 #include "engine/MixSwitches.h"
 #include "engine/ResamplingFifo.h"
-#include "app/OtaFlow.h"
+#include "platform/AudioDeviceChoice.h"
+#include "strip/ChannelStrip.h"
 #include "strip/PanKnob.h"
-#include "effects/framework/ui/EffectWindow.h"
+
+namespace
+{
+constexpr int maxDeviceChannels = 512;
+constexpr int maxRecentFiles = 10;
+
+void styleMenuButton(juce::TextButton& button)
+{
+    button.setConnectedEdges(juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight);
+    button.setColour(juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
+    button.setColour(juce::TextButton::buttonOnColourId, juce::Colours::transparentBlack);
+    button.getProperties().set("menuFont", true);
+}
+} // namespace
 
 MainComponent::MainComponent()
 {
+    recentFiles.setMaxNumberOfItems(maxRecentFiles);
     setLookAndFeel(&lookAndFeel);
     juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
     AudioEngine::setInstance(&engine);
+
+    // The resampler tables are built here once, so the audio thread never builds them.
     ResamplingFifo::prepareTables();
-    // Every start is single-core and without latency compensation; the Setup menu's later choices
-    // are stored but not read back at start.
-    engine.setMultiCore(0);
-    MixSwitches::pdcEnabled().store(false);
-    // A machine without audio hardware still runs the mixer; the device error is not fatal here.
-    deviceManager.initialiseWithDefaultDevices(2, 2);
-    deviceManager.addAudioCallback(&engine);
+    createToolbar();
+
+    stripViewport.setViewedComponent(&stripContainer, false);
+    stripViewport.setScrollBarsShown(true, true, true, true);
+    stripViewport.setScrollBarThickness(10);
+    addAndMakeVisible(stripViewport);
+
+    createDefaultStrips();
+    scenes.push_back({Lang::tr("Init Scene"), {}, false});
+    sceneSelector.addItem(scenes.front().name, 1);
+    sceneSelector.setSelectedId(1, juce::dontSendNotification);
+
+    loadStartSettings();
+    restoreAudioDevice();
+
     // Keys an effect window does not use reach the mixer's own shortcuts.
     EffectWindow::forwardKey = [this](const juce::KeyPress& key) { return keyPressed(key); };
     // Re-lays out the strips' pan controls after the pan display mode changed.
@@ -27,39 +59,366 @@ MainComponent::MainComponent()
         if (auto* main = weak.getComponent())
             main->resized();
     };
+
+    // Only now, with strips, settings and hooks in place, does the audio thread start calling in.
+    deviceManager.addChangeListener(this);
+    deviceManager.addAudioCallback(&engine);
+    updateDeviceStatus();
+    startTimerHz(timerHz);
+
     addChildComponent(updateNotice);
     applyHelpTexts();
     loadHelpAndUpdateSettings();
     setSize(1400, 800);
-    startTimerHz(timerHz);
+    setWantsKeyboardFocus(true);
+    setTitle(Lang::tr("Mixer"));
 }
 
 MainComponent::~MainComponent()
 {
-    stopTimer();
     PanKnob::modeChangedHook() = nullptr;
+    saveSettings();
+    Theme::onChanged() = nullptr;
+    // Nothing the audio thread reads goes before the device is closed.
+    deviceManager.closeAudioDevice();
     flow.reset();
     EffectWindow::forwardKey = nullptr;
     EffectWindow::onTopChanged = nullptr;
+
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    stopTimer();
+    deviceManager.removeChangeListener(this);
     deviceManager.removeAudioCallback(&engine);
     deviceManager.closeAudioDevice();
-    AudioEngine::setInstance(nullptr);
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     setLookAndFeel(nullptr);
+
+    // The strips go last to first, while the engine they are registered with still exists.
+    while (!strips.empty())
+        strips.pop_back();
+    stripViewport.setViewedComponent(nullptr, false);
+    AudioEngine::setInstance(nullptr);
+}
+
+void MainComponent::createToolbar()
+{
+    const std::pair<juce::TextButton*, const char*> menus[] = {
+        {&fileButton, "File"},   {&editButton, "Edit"},     {&viewButton, "View"},
+        {&setupButton, "Setup"}, {&helpMenuButton, "Help"}, {&aboutButton, "About"}};
+    for (auto [button, text] : menus)
+    {
+        button->setButtonText(Lang::tr(text));
+        styleMenuButton(*button);
+        addAndMakeVisible(*button);
+    }
+
+    undoButton.setButtonText(Lang::tr("Undo"));
+    redoButton.setButtonText(Lang::tr("Redo"));
+    undoButton.setTooltip(VellHelp::winKeyNames(Lang::tr("Undo (Cmd+Z)")));
+    redoButton.setTooltip(VellHelp::winKeyNames(Lang::tr("Redo (Shift+Cmd+Z)")));
+    for (auto* button : {&undoButton, &redoButton})
+    {
+        button->setEnabled(false);
+        addAndMakeVisible(*button);
+    }
+
+    previousScene.setButtonText("<");
+    nextScene.setButtonText(">");
+    sceneSelector.getProperties().set("centredBig", true);
+    storeButton.setButtonText(Lang::tr("Store"));
+    storeButton.setTooltip(
+        VellHelp::winKeyNames(Lang::tr("Store current mixer into this scene and save the file (Cmd+S)")));
+    newButton.setButtonText(Lang::tr("New"));
+    newButton.setTooltip(Lang::tr("Create a new scene from the current mixer, after the active one"));
+    helpButton.setButtonText("?");
+    tapButton.setButtonText(Lang::tr("Tap"));
+    tapButton.setTooltip(
+        Lang::tr("Tap tempo (shortcut: /). Right-click = MIDI / Key Learn: a MIDI note, a CC or a key "
+                 "of the computer taps too."));
+    for (auto* button : {&previousScene, &nextScene, &storeButton, &newButton, &helpButton, &tapButton})
+    {
+        button->getProperties().set("menuFont", true);
+        addAndMakeVisible(*button);
+    }
+    addAndMakeVisible(sceneSelector);
+
+    bpmLabel.setJustificationType(juce::Justification::centred);
+    bpmLabel.setFont(juce::Font(12.0f));
+    bpmLabel.setEditable(false, true);
+    bpmLabel.setColour(juce::Label::textColourId, Theme::textNormal);
+    addAndMakeVisible(bpmLabel);
+
+    struct ToolbarButton
+    {
+        juce::TextButton* button;
+        const char* text;
+        const char* tooltip;
+        bool menuFont;
+    };
+    const ToolbarButton toolbar[] = {
+        {&padsButton, "Pads",
+         "Sample Pads: creates the \"Sample Pad\" channel (if missing) and opens the pad window", true},
+        {&mediaButton, "Media", nullptr, true},
+        {&channelsButton, "Channels", "Channels sidebar: show or hide channels in the mixer", true},
+        {&metersButton, "Meters", nullptr, true},
+        {&visualiserButton, "Visualiser", nullptr, true},
+        {&duckingButton, "Ducking",
+         "Ducking: turns every Ducking effect on every channel on/off at once. Right-click to map a MIDI CC "
+         "or note.",
+         true},
+        {&keyDownButton, "-",
+         "Key down: lowers every Transposer effect by one note (semitone). Right-click to map a MIDI CC, "
+         "note or key.",
+         true},
+        {&keyButton, "Key 0",
+         "The key of the Transposer effects (notes up or down). Click = back to 0. Add a Transposer in an "
+         "INSERT slot "
+         "first.",
+         false},
+        {&keyUpButton, "+",
+         "Key up: raises every Transposer effect by one note (semitone). Right-click to map a MIDI CC, note "
+         "or key.",
+         true},
+        {&previousTheme, "<", "Previous theme", true},
+        {&themeButton, "Theme", "Theme: choose a colour theme (View > Theme, Setup > Theme to edit)", true},
+        {&nextTheme, ">", "Next theme", true},
+        {&zoomButton, "100%",
+         "UI Zoom: the size of the whole app. Click for the sizes; Cmd / Ctrl + Shift + = bigger, Cmd / Ctrl "
+         "+ Shift "
+         "+ - smaller (Key Commands).",
+         true},
+        {&addButton, "Add", nullptr, true},
+        {&delButton, "Del", nullptr, true},
+    };
+    for (const auto& entry : toolbar)
+    {
+        entry.button->setButtonText(Lang::tr(entry.text));
+        if (entry.tooltip != nullptr)
+            entry.button->setTooltip(Lang::tr(entry.tooltip));
+        if (entry.menuFont)
+            entry.button->getProperties().set("menuFont", true);
+        addAndMakeVisible(*entry.button);
+    }
+    duckingButton.getProperties().set("keepColours", true);
+    themeButton.getProperties().set("dropArrow", true);
+    if (Lang::isIndonesian())
+    {
+        addButton.setButtonText("Tbh");
+        delButton.setButtonText("Hps");
+    }
+
+    deviceStatus.setText(Lang::tr("No Device | --- kHz | --- samples | --- ms"), juce::dontSendNotification);
+    deviceStatus.setJustificationType(juce::Justification::centredLeft);
+    deviceStatus.setFont(juce::Font(12.0f));
+    addAndMakeVisible(deviceStatus);
+    midiLearnLabel.setText("CC", juce::dontSendNotification);
+    midiLearnLabel.setFont(juce::Font(11.0f, juce::Font::bold));
+    midiLearnLabel.setJustificationType(juce::Justification::centred);
+    addAndMakeVisible(midiLearnLabel);
+}
+
+void MainComponent::appendStrip(ChannelType type, int number)
+{
+    auto strip = std::make_unique<ChannelStrip>(type, number);
+    if (type == ChannelType::master && number <= 1)
+    {
+        auto record = strip->captureSettings();
+        record.outputId = IoRouting::defaultMasterOut();
+        strip->applySettings(record);
+    }
+    else if (type == ChannelType::audio || type == ChannelType::aux)
+    {
+        // Audio n listens to hardware input n and the Aux to nothing, so a fresh mixer does not play the
+        // first input several times over.
+        auto record = strip->captureSettings();
+        record.inputId = type == ChannelType::audio ? IoRouting::inputMonoId(number) : IoRouting::noInputId;
+        strip->applySettings(record);
+    }
+    stripContainer.addAndMakeVisible(*strip);
+    strips.push_back(std::move(strip));
+}
+
+void MainComponent::createDefaultStrips()
+{
+    const std::pair<ChannelType, int> defaults[] = {
+        {ChannelType::audio, 1}, {ChannelType::audio, 2},      {ChannelType::audio, 3},
+        {ChannelType::audio, 4}, {ChannelType::instrument, 1}, {ChannelType::aux, 1},
+        {ChannelType::group, 1}, {ChannelType::master, 1},
+    };
+    for (auto [type, number] : defaults)
+        appendStrip(type, number);
+    layoutStrips();
+}
+
+ChannelStrip* MainComponent::findStrip(ChannelType type, int number) const noexcept
+{
+    for (auto& strip : strips)
+        if (strip->getType() == type && strip->getNumber() == number)
+            return strip.get();
+    return nullptr;
+}
+
+void MainComponent::setTempo(double bpm)
+{
+    tempo = juce::jlimit(30.0, 300.0, bpm);
+    bpmLabel.setText(juce::String(tempo, 1) + " BPM", juce::dontSendNotification);
+}
+
+void MainComponent::loadStartSettings()
+{
+    auto* s = settingsFile();
+    auto text = [s](const char* key) { return s != nullptr ? s->getValue(key) : juce::String(); };
+    auto number = [s](const char* key, double fallback)
+    { return s != nullptr ? s->getDoubleValue(key, fallback) : fallback; };
+    auto whole = [s](const char* key, int fallback)
+    { return s != nullptr ? s->getIntValue(key, fallback) : fallback; };
+
+    TessaroLookAndFeel::setGlassMode(juce::jlimit(0, 2, whole("menuStyle", 2)));
+    setTempo(number("tempoBpm", 120.0));
+    // Latency compensation and audio workers start off at every start; later choices are stored but
+    // not read back here.
+    MixSwitches::pdcEnabled().store(false);
+    ChannelStrip::setStripWidth(whole("stripWidth", 100));
+    IoRouting::defaultMasterOut() = whole("defaultMasterOut", IoRouting::outputPairId(1));
+
+    // The stored text applies as it stands, so a theme picked from the presets stays after a restart;
+    // only a stored copy of the retired theme is rewritten.
+    const auto replacement = Theme::applyStored(text("theme"));
+    if (replacement.isNotEmpty() && s != nullptr)
+        s->setValue("theme", replacement);
+    lookAndFeel.applyThemeColours();
+    themeButton.setButtonText(Theme::currentName().isNotEmpty() ? Theme::currentName() : Lang::tr("Theme"));
+
+    if (const int zoom = whole("uiZoom", 100); zoom != 100)
+    {
+        uiZoom = juce::jlimit(50, 200, zoom);
+        juce::Desktop::getInstance().setGlobalScaleFactor((float) uiZoom / 100.0f);
+    }
+    zoomButton.setButtonText(juce::String(uiZoom) + "%");
+
+    const double playerDb = juce::jlimit(-60.0, 6.0, number("playerVolumeDb", 0.0));
+    engine.playerGain().store(playerDb <= -60.0 ? 0.0f : juce::Decibels::decibelsToGain((float) playerDb));
+    recentFiles.restoreFromString(text("recentFiles"));
+
+    for (auto& strip : strips)
+        if (strip->getType() == ChannelType::master && strip->getNumber() <= 1)
+        {
+            auto record = strip->captureSettings();
+            record.outputId = IoRouting::defaultMasterOut();
+            strip->applySettings(record);
+        }
+    engine.setMultiCore(0);
+}
+
+void MainComponent::restoreAudioDevice()
+{
+    auto* s = settingsFile();
+    std::unique_ptr<juce::XmlElement> state;
+    if (s != nullptr)
+        state = s->getXmlValue("audioDeviceState");
+
+    const auto stored = s != nullptr ? s->getValue("hardwareSetup") : juce::String();
+    if (stored.isNotEmpty())
+        hardwareSetup = HardwareSetup::fromVar(juce::JSON::parse(stored));
+    // Combining several devices into one system device is not available here: the saved device
+    // state alone decides, and the set-up is then taken from the device that opened.
+    if (hardwareSetup.deviceNames().size() > 1)
+        hardwareSetup = {};
+
+    if (state == nullptr)
+    {
+        const auto type = AudioDeviceChoice::preferredType(deviceManager);
+        if (type.isNotEmpty())
+            deviceManager.setCurrentAudioDeviceType(type, false);
+    }
+    // The error text is not shown: a machine without audio hardware runs the mixer without a device.
+    deviceManager.initialise(maxDeviceChannels, maxDeviceChannels, state.get(), true);
+    syncHardwareSetupFromDevice();
+}
+
+void MainComponent::syncHardwareSetupFromDevice()
+{
+    auto* device = deviceManager.getCurrentAudioDevice();
+    IoNames::hardwareInputNames.clear();
+    IoNames::hardwareOutputNames.clear();
+    if (device == nullptr)
+        return;
+    const auto inputs = device->getActiveInputChannels();
+    const auto outputs = device->getActiveOutputChannels();
+    const auto inNames = device->getInputChannelNames();
+    const auto outNames = device->getOutputChannelNames();
+    for (int i = 0; i < inNames.size(); ++i)
+        if (inputs[i])
+            IoNames::hardwareInputNames.add(inNames[i]);
+    for (int i = 0; i < outNames.size(); ++i)
+        if (outputs[i])
+            IoNames::hardwareOutputNames.add(outNames[i]);
+
+    HardwareSetup::Device entry;
+    entry.name = device->getName();
+    entry.ins = IoNames::hardwareInputNames.size();
+    entry.outs = IoNames::hardwareOutputNames.size();
+    hardwareSetup.devices = {entry};
+    for (auto& strip : strips)
+        strip->rebuildRoutingLists(false);
+}
+
+void MainComponent::updateDeviceStatus()
+{
+    auto* device = deviceManager.getCurrentAudioDevice();
+    if (device == nullptr)
+    {
+        deviceStatus.setText(Lang::tr("No Device | --- kHz | --- samples | --- ms"),
+                             juce::dontSendNotification);
+        return;
+    }
+    const double rate = device->getCurrentSampleRate();
+    const int block = device->getCurrentBufferSizeSamples();
+    const double latencyMs = rate > 0.0 ? 1000.0 * block / rate : 0.0;
+    deviceStatus.setText(device->getName() + " | " + juce::String(rate / 1000.0, 1) + " kHz | " +
+                             juce::String(block) + " " + Lang::tr("samples") + " | " +
+                             juce::String(latencyMs, 1) + " ms",
+                         juce::dontSendNotification);
+}
+
+void MainComponent::changeListenerCallback(juce::ChangeBroadcaster*)
+{
+    syncHardwareSetupFromDevice();
+    updateDeviceStatus();
+    saveAudioDeviceState();
+}
+
+void MainComponent::saveAudioDeviceState()
+{
+    auto* s = settingsFile();
+    if (s == nullptr)
+        return;
+    if (auto xml = deviceManager.createStateXml())
+    {
+        s->setValue("audioDeviceState", xml.get());
+        s->saveIfNeeded();
+    }
 }
 
 void MainComponent::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colours::black);
+    g.fillAll(Theme::bodyBg);
+    g.setColour(Theme::topbarBg);
+    g.fillRect(getLocalBounds().removeFromTop(topBarHeight));
+    g.setColour(Theme::statusBg);
+    g.fillRect(getLocalBounds().removeFromBottom(bottomBarHeight));
 }
 
 void MainComponent::timerCallback()
 {
+    ++tickCount;
     engine.updateOrder();
     engine.updatePdc();
+    for (auto& strip : strips)
+        strip->periodicUpdate();
 }
 
 void MainComponent::requestQuit()
 {
+    saveAudioDeviceState();
     juce::JUCEApplication::quit();
 }

@@ -2,17 +2,27 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 
+#include "app/SmoothViewport.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/VellHelp.h"
 #include "engine/AudioEngine.h"
+#include "engine/HardwareSetup.h"
+#include "mainwindow/StripContainer.h"
 
 #include <memory>
+#include <vector>
 
+class ChannelStrip;
 class OtaFlow;
 
-/** The main window's content: owns the one audio engine and the audio device manager. */
-class MainComponent : public juce::Component, private juce::Timer, private VellHelp::Listener
+/** The main window's content: owns the one audio engine, the audio device manager, the strips and the
+    toolbar, and carries out the start and the orderly stop of the mixer. */
+class MainComponent : public juce::Component,
+                      public juce::ChangeListener,
+                      private juce::Timer,
+                      private VellHelp::Listener
 {
 public:
     /** Thread: message. */
@@ -21,6 +31,50 @@ public:
 
     void paint(juce::Graphics&) override;
     void resized() override;
+
+    /** One scene of the project: its name, its mixer state and whether it is locked. */
+    struct Scene
+    {
+        juce::String name;
+        juce::var state;
+        bool locked = false;
+    };
+
+    /** The strips of a fresh mixer: Audio 1-4, one instrument, one Aux, one group and the Master.
+        Thread: message. */
+    void createDefaultStrips();
+    /** The strips in mixer order; the main component owns them. */
+    const std::vector<std::unique_ptr<ChannelStrip>>& getStrips() const noexcept { return strips; }
+    /** The first strip of that type and number, or null. */
+    ChannelStrip* findStrip(ChannelType type, int number) const noexcept;
+    const std::vector<Scene>& getScenes() const noexcept { return scenes; }
+
+    /** Places the side columns, the bottom dock and the strip viewport inside the strip area. */
+    void layoutColumns();
+    /** Places the strips side by side in the strip container at their widths. */
+    void layoutStrips();
+    juce::Rectangle<int> getStripArea() const noexcept { return stripArea; }
+    SmoothViewport& getStripViewport() noexcept { return stripViewport; }
+
+    /** The audio device manager's change message: refreshes the device status and stores the device
+        state. Thread: message. */
+    void changeListenerCallback(juce::ChangeBroadcaster*) override;
+    /** Stores the device manager's state under "audioDeviceState" and saves the settings at once. */
+    void saveAudioDeviceState();
+    /** Shows the open device, its rate, block size and latency in the status label. */
+    void updateDeviceStatus();
+    /** The device status text, "No Device | --- kHz | --- samples | --- ms" without a device. */
+    juce::String getDeviceStatusText() const { return deviceStatus.getText(); }
+    /** Makes the hardware set-up the open device and its channel names the hardware port names. */
+    void syncHardwareSetupFromDevice();
+    const HardwareSetup& getHardwareSetup() const noexcept { return hardwareSetup; }
+
+    /** The last manual tempo in BPM, limited to 30..300. */
+    void setTempo(double bpm);
+    double getTempo() const noexcept { return tempo; }
+    int getUiZoom() const noexcept { return uiZoom; }
+    /** Ticks of the main timer since the start. */
+    int getTickCount() const noexcept { return tickCount; }
 
     /** The quit request of the whole program: asks the framework to quit (nothing of the mixer is
         stored yet that would need saving first). */
@@ -34,6 +88,8 @@ public:
     static void operator delete(void* p) { ::operator delete(p, std::align_val_t(128)); }
 
     static constexpr int timerHz = 30;
+    static constexpr int topBarHeight = 34;
+    static constexpr int bottomBarHeight = 28;
 
     /** The mixer's settings file, opened on first use; null when it cannot be opened. */
     juce::PropertiesFile* settingsFile();
@@ -83,6 +139,13 @@ private:
     /** The user-interface tick: rebuilds the processing order and latency compensation when the
         channel graph changed. Thread: message. */
     void timerCallback() override;
+    /** Reads the settings of the start, in their order. */
+    void loadStartSettings();
+    /** Restores the audio device from the saved device state and hardware set-up. */
+    void restoreAudioDevice();
+    void createToolbar();
+    void layoutToolbar();
+    void appendStrip(ChannelType type, int number);
 
     void applyHelpTexts() override;
     /** Schedules the automatic update check, 10 s after the window is built. */
@@ -90,12 +153,40 @@ private:
     bool underRemoteControl() const;
     void saveSettings();
 
-    // First, so every window made while the rest is built already draws through it.
-    TessaroLookAndFeel lookAndFeel;
-    juce::AudioDeviceManager deviceManager;
-    AudioEngine engine;
+    // Declaration order is teardown order in reverse: the toolbar and the strips go before the engine,
+    // and the engine before the device manager that calls it.
+    juce::TextButton fileButton, editButton, viewButton, setupButton, helpMenuButton, aboutButton;
+    juce::TextButton undoButton, redoButton;
+    juce::TextButton previousScene, nextScene;
+    juce::ComboBox sceneSelector;
+    juce::TextButton storeButton, newButton, helpButton;
+    juce::TextButton tapButton;
+    juce::Label bpmLabel;
+    juce::TextButton padsButton, mediaButton, channelsButton, metersButton, visualiserButton, duckingButton;
+    juce::TextButton keyDownButton, keyButton, keyUpButton;
+    juce::TextButton previousTheme, themeButton, nextTheme, zoomButton;
+    juce::TextButton addButton, delButton;
+    juce::Label deviceStatus, midiLearnLabel;
+
+    double tempo = 120.0;
+    int uiZoom = 100;
+    std::vector<Scene> scenes;
+    int activeScene = 0;
+    HardwareSetup hardwareSetup;
+    juce::RecentlyOpenedFilesList recentFiles;
+
     std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<OtaFlow> flow;
+    juce::AudioDeviceManager deviceManager;
+    AudioEngine engine;
+    int tickCount = 0;
+    juce::Rectangle<int> stripArea;
+
+    SmoothViewport stripViewport;
+    StripContainer stripContainer;
+    std::vector<std::unique_ptr<ChannelStrip>> strips;
+    // Before the strips in the teardown, so no strip is drawn through a look-and-feel that is gone.
+    TessaroLookAndFeel lookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

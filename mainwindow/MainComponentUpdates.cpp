@@ -52,11 +52,6 @@ void MainComponent::applyHelpTexts()
     updateNotice.setTooltip(VellHelp::text("update.tip"));
 }
 
-void MainComponent::resized()
-{
-    updateNotice.setBounds(getLocalBounds().removeFromTop(28).removeFromRight(420).reduced(4, 2));
-}
-
 void MainComponent::loadHelpAndUpdateSettings()
 {
     updateNotice.setJustificationType(juce::Justification::centredRight);

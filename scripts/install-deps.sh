@@ -8,7 +8,7 @@ packages=(
     juce-modules-source juce-tools
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth x11-utils openbox imagemagick
-    libasound2-dev libjack-jackd2-dev
+    libasound2-dev libjack-jackd2-dev jackd2
     libfreetype-dev libfontconfig1-dev fonts-dejavu-core
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libxrender-dev
     libcurl4-openssl-dev libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev

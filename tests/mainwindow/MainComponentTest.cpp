@@ -1,27 +1,156 @@
 #include <gtest/gtest.h>
 
+#include "app/Theme.h"
+#include "effects/framework/ui/EffectWindow.h"
+#include "engine/IoRouting.h"
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
+#include "strip/PanKnob.h"
 #include "support/MessagePump.h"
+#include "support/TempHome.h"
+#include "support/ThemeGuard.h"
 
-TEST(MainComponent, OwnsThePublishedEngineAndRebuildsTheOrderOnItsTimer)
+namespace
 {
+/** Writes the mixer settings file before the main component reads it. */
+void writeSettings(const TempHome& home, const juce::StringPairArray& values)
+{
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    auto file = home.data().getChildFile("Tessaro Nomi.settings");
+    file.getParentDirectory().createDirectory();
+    juce::PropertiesFile settings(file, options);
+    for (auto& key : values.getAllKeys())
+        settings.setValue(key, values[key]);
+    ASSERT_TRUE(settings.save());
+}
+
+/** Restores the desktop's scale factor that a stored UI zoom changes. */
+struct ScaleGuard
+{
+    ~ScaleGuard() { juce::Desktop::getInstance().setGlobalScaleFactor(1.0f); }
+};
+} // namespace
+
+TEST(MainComponent, FreshStartBuildsTheDefaultMixerWithItsEngineChannels)
+{
+    TempHome home;
     auto main = std::make_unique<MainComponent>();
     auto& engine = main->getEngine();
     EXPECT_EQ(AudioEngine::instance(), &engine);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&engine) % 128, 0u);
     EXPECT_EQ(engine.workerCount, 0);
 
+    const std::vector<std::pair<ChannelType, int>> expected = {
+        {ChannelType::audio, 1}, {ChannelType::audio, 2},      {ChannelType::audio, 3},
+        {ChannelType::audio, 4}, {ChannelType::instrument, 1}, {ChannelType::aux, 1},
+        {ChannelType::group, 1}, {ChannelType::master, 1},
+    };
+    ASSERT_EQ(main->getStrips().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
     {
-        ChannelStrip master(ChannelType::master, 1);
-        ChannelStrip voice(ChannelType::audio, 1);
-        EXPECT_EQ(engine.getChannels().size(), 2u);
-        EXPECT_TRUE(engine.orderSignature.empty());
-        // The timer (or the posted order update) builds the order from the new graph.
-        EXPECT_TRUE(pumpMessagesUntil([&] { return !engine.orderSignature.empty(); }, 3000));
+        EXPECT_EQ(main->getStrips()[i]->getType(), expected[i].first) << i;
+        EXPECT_EQ(main->getStrips()[i]->getNumber(), expected[i].second) << i;
     }
-    EXPECT_TRUE(engine.getChannels().empty());
+    EXPECT_EQ(engine.getChannels().size(), expected.size());
+    // The master feeds the first hardware output pair, the others the master.
+    EXPECT_EQ(main->findStrip(ChannelType::master, 1)->outputId(), IoRouting::outputPairId(1));
+    EXPECT_EQ(main->findStrip(ChannelType::audio, 1)->outputId(), IoRouting::masterOneId);
+
+    ASSERT_EQ(main->getScenes().size(), 1u);
+    EXPECT_EQ(main->getScenes()[0].name, "Init Scene");
+    EXPECT_DOUBLE_EQ(main->getTempo(), 120.0);
+    EXPECT_EQ(main->getUiZoom(), 100);
+    EXPECT_EQ(main->getWidth(), 1400);
+    EXPECT_EQ(main->getHeight(), 800);
+
+    // The timer builds the processing order from the new graph.
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !engine.orderSignature.empty(); }, 3000));
+}
+
+TEST(MainComponent, StripsStandSideBySideInTheAreaBetweenTheBars)
+{
+    TempHome home;
+    auto main = std::make_unique<MainComponent>();
+    main->setSize(1280, 720);
+    const auto area = main->getStripArea();
+    EXPECT_EQ(area, juce::Rectangle<int>(0, MainComponent::topBarHeight, 1280,
+                                         720 - MainComponent::topBarHeight - MainComponent::bottomBarHeight));
+    EXPECT_EQ(main->getStripViewport().getBounds(), area);
+
+    int x = 0;
+    for (auto& strip : main->getStrips())
+    {
+        EXPECT_EQ(strip->getX(), x);
+        EXPECT_EQ(strip->getWidth(), strip->effectiveWidth());
+        EXPECT_GT(strip->getHeight(), area.getHeight() - 20);
+        x += strip->getWidth();
+    }
+    EXPECT_EQ(main->getStripViewport().getViewedComponent()->getWidth(), x);
+}
+
+TEST(MainComponent, StartSettingsAreLimitedToTheirRanges)
+{
+    struct Case
+    {
+        const char* tempo;
+        const char* zoom;
+        double expectedTempo;
+        int expectedZoom;
+    };
+    const Case cases[] = {
+        {"140", "200", 140.0, 200},
+        {"500", "30", 300.0, 50},
+        {"10", "100", 30.0, 100},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.tempo);
+        TempHome home;
+        ScaleGuard scale;
+        juce::StringPairArray values;
+        values.set("tempoBpm", c.tempo);
+        values.set("uiZoom", c.zoom);
+        writeSettings(home, values);
+        auto main = std::make_unique<MainComponent>();
+        EXPECT_DOUBLE_EQ(main->getTempo(), c.expectedTempo);
+        EXPECT_EQ(main->getUiZoom(), c.expectedZoom);
+        EXPECT_FLOAT_EQ(juce::Desktop::getInstance().getGlobalScaleFactor(), (float) c.expectedZoom / 100.0f);
+    }
+}
+
+// Guards against the start replacing a theme the user picked from the presets with the first-start theme.
+TEST(MainComponent, AChosenPresetThemeSurvivesARestart)
+{
+    ThemeGuard guard;
+    for (auto& preset : Theme::builtInPresets())
+    {
+        SCOPED_TRACE(preset.name);
+        TempHome home;
+        const auto stored =
+            Theme::toJson(preset.values.empty() ? Theme::baseValues() : preset.values, preset.name);
+        juce::StringPairArray values;
+        values.set("theme", stored);
+        writeSettings(home, values);
+
+        Theme::apply(Theme::defaultColours());
+        auto main = std::make_unique<MainComponent>();
+        EXPECT_TRUE(Theme::matchesCurrent(preset.values.empty() ? Theme::baseValues() : preset.values));
+        EXPECT_EQ(main->settingsFile()->getValue("theme"), stored);
+    }
+}
+
+TEST(MainComponent, TeardownEmptiesTheHooksItFilledAndUnpublishesTheEngine)
+{
+    TempHome home;
+    auto main = std::make_unique<MainComponent>();
+    EXPECT_TRUE((bool) PanKnob::modeChangedHook());
+    EXPECT_TRUE((bool) EffectWindow::forwardKey);
+    EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), &main->getLookAndFeel());
 
     main.reset();
+    EXPECT_FALSE((bool) PanKnob::modeChangedHook());
+    EXPECT_FALSE((bool) EffectWindow::forwardKey);
+    EXPECT_FALSE((bool) Theme::onChanged());
     EXPECT_EQ(AudioEngine::instance(), nullptr);
 }

@@ -5,6 +5,8 @@
 #include "support/MessagePump.h"
 
 /** Finding and answering the alert boxes that the program shows asynchronously. */
+#include <vector>
+
 namespace Alerts
 {
 inline juce::AlertWindow* top()
@@ -63,8 +65,22 @@ inline bool press(juce::AlertWindow& alert, const juce::String& text)
 /** Closes every open alert with result 0. */
 inline void closeAll()
 {
+    // An alert that left its modal state is deleted later by the modal manager: waiting for the
+    // deletion itself keeps a window from outliving the test (and the framework's timer thread).
+    std::vector<juce::Component::SafePointer<juce::Component>> closing;
     while (auto* alert = top())
+    {
+        closing.emplace_back(alert);
         alert->exitModalState(0);
-    pumpMessagesUntil([] { return count() == 0; }, 2000);
+    }
+    pumpMessagesUntil(
+        [&closing]
+        {
+            for (auto& alert : closing)
+                if (alert != nullptr)
+                    return false;
+            return true;
+        },
+        2000);
 }
 } // namespace Alerts

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <jack/jack.h>
+#include <juce_core/juce_core.h>
+
+#include "support/ScopedEnvironment.h"
+
+#include <atomic>
+#include <cmath>
+#include <csignal>
+#include <optional>
+#include <unistd.h>
+#include <vector>
+
+/** A private JACK server on the dummy driver: its own server name, which JACK_DEFAULT_SERVER hands to
+    every client of this process for the fixture's lifetime. */
+class JackTestServer
+{
+public:
+    static constexpr int rate = 48000;
+    static constexpr int period = 256;
+
+    JackTestServer()
+        : name("tessaro-test-" + juce::String((int) ::getpid()) + "-" +
+               juce::String(juce::Random::getSystemRandom().nextInt(1 << 30)))
+    {
+        environment.emplace("JACK_DEFAULT_SERVER", name.toRawUTF8());
+        environment2.emplace("JACK_NO_AUDIO_RESERVATION", "1");
+        process.start(juce::StringArray{"jackd", "-n", name, "-r", "-d", "dummy", "-r", juce::String(rate),
+                                        "-p", juce::String(period), "-C", "2", "-P", "2"},
+                      0);
+    }
+
+    ~JackTestServer()
+    {
+        process.kill();
+        process.waitForProcessToFinish(10000);
+    }
+
+    /** Waits (up to the limit) until the server takes clients. */
+    bool waitUntilReady(int timeoutMs = 20000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            jack_status_t status{};
+            if (auto* client = jack_client_open("tessaro-probe-wait", JackNoStartServer, &status))
+            {
+                jack_client_close(client);
+                return true;
+            }
+            if (!process.isRunning())
+                return false;
+            juce::Thread::yield();
+        }
+        return false;
+    }
+
+    const juce::String name;
+
+private:
+    std::optional<ScopedEnvironment> environment, environment2;
+    juce::ChildProcess process;
+};
+
+/** A JACK client that plays a sine into one port and records another, lock-free. */
+class JackToneProbe
+{
+public:
+    explicit JackToneProbe(double frequency, float amplitude) : frequency(frequency), amplitude(amplitude)
+    {
+        jack_status_t status{};
+        client = jack_client_open("tessaro-probe", JackNoStartServer, &status);
+        if (client == nullptr)
+            return;
+        tone = jack_port_register(client, "tone", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        probe = jack_port_register(client, "probe", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        recording.assign((size_t) JackTestServer::rate * 4, 0.0f);
+        jack_set_process_callback(client, &JackToneProbe::process, this);
+        jack_activate(client);
+    }
+
+    ~JackToneProbe()
+    {
+        if (client != nullptr)
+        {
+            jack_deactivate(client);
+            jack_client_close(client);
+        }
+    }
+
+    bool isOpen() const noexcept { return client != nullptr; }
+    jack_client_t* handle() const noexcept { return client; }
+    juce::String toneName() const { return jack_port_name(tone); }
+    juce::String probeName() const { return jack_port_name(probe); }
+
+    /** Starts a new recording of the given length (at most 4 s) and waits until it is full. */
+    std::vector<float> record(int samples, int timeoutMs = 20000)
+    {
+        wanted.store(std::min<int>(samples, (int) recording.size()));
+        written.store(0);
+        recordingOn.store(true);
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (written.load() < wanted.load() && juce::Time::getMillisecondCounter() < end)
+            juce::Thread::yield();
+        recordingOn.store(false);
+        return {recording.begin(), recording.begin() + written.load()};
+    }
+
+private:
+    static int process(jack_nframes_t frames, void* self)
+    {
+        static_cast<JackToneProbe*>(self)->run((int) frames);
+        return 0;
+    }
+
+    void run(int frames)
+    {
+        auto* out = static_cast<float*>(jack_port_get_buffer(tone, (jack_nframes_t) frames));
+        const double step = 2.0 * juce::MathConstants<double>::pi * frequency / JackTestServer::rate;
+        for (int i = 0; i < frames; ++i)
+        {
+            out[i] = amplitude * (float) std::sin(phase);
+            phase = std::fmod(phase + step, 2.0 * juce::MathConstants<double>::pi);
+        }
+        if (!recordingOn.load())
+            return;
+        auto* in = static_cast<const float*>(jack_port_get_buffer(probe, (jack_nframes_t) frames));
+        int at = written.load();
+        for (int i = 0; i < frames && at < wanted.load(); ++i)
+            recording[(size_t) at++] = in[i];
+        written.store(at);
+    }
+
+    const double frequency;
+    const float amplitude;
+    double phase = 0.0;
+    jack_client_t* client = nullptr;
+    jack_port_t* tone = nullptr;
+    jack_port_t* probe = nullptr;
+    std::vector<float> recording;
+    std::atomic<int> wanted{0}, written{0};
+    std::atomic<bool> recordingOn{false};
+};
