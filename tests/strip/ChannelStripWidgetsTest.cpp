@@ -6,6 +6,7 @@
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
 #include "strip/StripListeners.h"
+#include "strip/StripMeter.h"
 #include "support/EngineRig.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
