@@ -414,6 +414,8 @@ public:
 
     /** The strip's answer for the areas it paints itself. */
     juce::String getTooltip() override;
+    /** The help text for a point in strip coordinates: mono badge, icon, name row, meter; else empty. */
+    juce::String tooltipAt(juce::Point<int> p) const;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     /** Gives every control a spoken title with the channel name. Thread: message */
     void refreshAccessibleTitles();

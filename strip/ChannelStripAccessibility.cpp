@@ -182,7 +182,11 @@ void ChannelStrip::refreshAccessibleTitles()
 
 juce::String ChannelStrip::getTooltip()
 {
-    const auto p = getMouseXYRelative();
+    return tooltipAt(getMouseXYRelative());
+}
+
+juce::String ChannelStrip::tooltipAt(juce::Point<int> p) const
+{
     auto holds = [p](juce::Rectangle<int> r)
     { return r.getWidth() > 0 && r.getHeight() > 0 && r.contains(p); };
     if (holds(monoBadge))

@@ -433,16 +433,20 @@ void ChannelStrip::layoutInputSection()
         case ChannelType::aux:
             if (twoRows)
             {
-                put(*inputPicker, {x, row1, juce::jmax(0, w - 22), 20});
-                monoBadge = {x + w - 20, row1, 20, 20};
+                // The picker keeps the full width so its choice stays readable.
+                put(*inputPicker, {x, row1, w, 20});
                 put(*inputGain, {x, row2, 20, 20});
-                put(*phase, {x + 24, row2 + 2, juce::jmax(0, w - 24), 16});
+                monoBadge = {x + w - 20, row2, 20, 20};
+                if (w - 44 >= 26)
+                    put(*phase, {x + 22, row2 + 2, w - 44, 16});
             }
             else
             {
                 put(*inputGain, {x, row1, 20, 20});
                 put(*inputPicker, {x + 22, row1, juce::jmax(0, w - 44), 20});
                 monoBadge = {x + w - 20, row1, 20, 20};
+                // Beside the title, where a one-row section has room for it.
+                put(*phase, {in.getRight() - 35, in.getY() + 1, 34, 13});
             }
             break;
         default:

@@ -198,8 +198,28 @@ void ChannelStrip::paint(juce::Graphics& g)
         g.setColour(Theme::monoOrange.withAlpha(0.7f));
         g.drawRoundedRectangle(badge.reduced(0.5f), 4.0f, 1.0f);
         g.setColour(Theme::monoOrange);
-        g.setFont(boldFont(10.0f));
-        g.drawText(Lang::tr("GROUP BUS"), badge, juce::Justification::centred, true);
+        // On a narrow strip whole words on two lines read better than a cut-off word.
+        const auto text = Lang::tr("GROUP BUS");
+        const float room = badge.getWidth() - 4.0f;
+        auto font = boldFont(10.0f);
+        if (font.getStringWidthFloat(text) <= room || room <= 0.0f)
+        {
+            g.setFont(font);
+            g.drawText(text, badge, juce::Justification::centred, false);
+        }
+        else
+        {
+            const auto words = juce::StringArray::fromTokens(text, " ", "");
+            font = boldFont(9.0f);
+            float widest = 0.0f;
+            for (const auto& word : words)
+                widest = juce::jmax(widest, font.getStringWidthFloat(word));
+            if (widest > room)
+                font = boldFont(9.0f * room / widest);
+            g.setFont(font);
+            g.drawFittedText(words.joinIntoString("\n"), badge.toNearestInt(), juce::Justification::centred,
+                             2, 1.0f);
+        }
     }
     else if ((getType() == ChannelType::audio || getType() == ChannelType::aux) && !monoBadge.isEmpty() &&
              IoRouting::decodeSource(inputId(), index) != IoRouting::SourceKind::none)

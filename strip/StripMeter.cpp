@@ -42,7 +42,7 @@ void ChannelStrip::MeterOverlay::paint(juce::Graphics& g)
     const int peakRow = juce::jmin(14, h);
     g.setFont(juce::Font(9.0f, juce::Font::bold));
     g.setColour(strip.peakHoldDb >= 0.0f ? juce::Colour(0xffff2a2au) : Theme::textBright);
-    g.drawFittedText(strip.peakText, 0, 0, w, peakRow, juce::Justification::centred, 1, 1.0f);
+    g.drawFittedText(strip.peakText, 0, 0, w, peakRow, juce::Justification::centred, 1, 0.6f);
 
     const int bar = (w - 6) / 2;
     if (bar < 1)
