@@ -91,6 +91,8 @@ void ChannelStrip::createProxies()
         c->setMouseClickGrabsKeyboardFocus(false);
     }
 
+    // A screen reader walks the strip as one group, its controls top to bottom and left to right.
+    setFocusContainerType(FocusContainerType::focusContainer);
     menuKey = std::make_unique<MenuKey>(*this);
     addKeyListener(menuKey.get());
     refreshAccessibleTitles();

@@ -327,11 +327,9 @@ TEST(ChannelStripPlacement, MoreSendRowsThanFitScrollInTheirViewport)
 TEST(ChannelStripPlacement, TheMeterOverlayFollowsTheStripInItsParent)
 {
     StripLayoutGuard guard;
-    juce::Component area;
-    area.setSize(400, 800);
-    ChannelStrip strip(Type::audio, 1);
-    area.addAndMakeVisible(strip);
-    strip.setBounds(0, 0, 100, 800);
+    StripInArea rig(Type::audio);
+    auto& strip = rig.strip;
+    auto& area = rig.area;
     auto& overlay = strip.meterOverlay();
     ASSERT_EQ(overlay.getParentComponent(), &area);
     EXPECT_EQ(overlay.getBounds(), strip.meterArea());

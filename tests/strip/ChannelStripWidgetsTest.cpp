@@ -43,6 +43,16 @@ struct StripRow : juce::Component
         }
         addToDesktop(0);
         setVisible(true);
+        // The mixer window holds the keyboard focus, as it does for a user; a click on a strip control
+        // does not hand it over (there is no window manager here to do it either).
+        setWantsKeyboardFocus(true);
+        pumpMessagesUntil(
+            [this]
+            {
+                if (!hasKeyboardFocus(false))
+                    grabKeyboardFocus();
+                return hasKeyboardFocus(false) && getPeer() != nullptr && getPeer()->isFocused();
+            });
     }
 
     ~StripRow() override

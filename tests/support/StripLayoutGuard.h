@@ -56,3 +56,18 @@ private:
     std::array<bool, ChannelStrip::numElements> flags{};
     std::array<int, 6> extras{};
 };
+
+/** A strip in a mixer area of its own, as the main window holds strips: the meter overlay lives in the
+    area beside the strip. */
+struct StripInArea
+{
+    explicit StripInArea(ChannelType type, int width = 100, int height = 800) : strip(type, 1)
+    {
+        area.setSize(2 * width, height);
+        area.addAndMakeVisible(strip);
+        strip.setBounds(0, 0, width, height);
+    }
+
+    juce::Component area;
+    ChannelStrip strip;
+};
