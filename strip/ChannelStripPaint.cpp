@@ -125,6 +125,11 @@ void ChannelStrip::paint(juce::Graphics& g)
     const bool narrow = own == WidthClass::narrow, wide = own == WidthClass::wide;
     const bool dark = Theme::mixerAreaIsDark();
 
+    // The framework's toggle keeps its own text colour; it follows the theme from here.
+    for (const auto id : {juce::ToggleButton::textColourId, juce::ToggleButton::tickDisabledColourId})
+        if (phase->findColour(id) != Theme::textNormal)
+            phase->setColour(id, Theme::textNormal);
+
     auto bg = Theme::stripAreaBg;
     if (selected)
         bg = dark ? bg.interpolatedWith(Theme::selection, 0.45f) : brightened(bg, 0.4f);
