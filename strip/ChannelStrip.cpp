@@ -23,6 +23,7 @@
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
 #include "strip/StripListeners.h"
+#include "strip/StripMeter.h"
 
 int ChannelStrip::stripWidth = 100;
 int ChannelStrip::peakHoldSeconds = 0;
@@ -197,7 +198,7 @@ ChannelStrip::ChannelStrip(ChannelType type, int number)
     createFilterChips();
     createSplitHandles();
     overlay = std::make_unique<MeterOverlay>(*this);
-    addAndMakeVisible(*overlay);
+    createProxies();
     learnClicker = std::make_unique<LearnClicker>(*this);
     registerLearnTargets();
     childClickSelect = std::make_unique<ChildClickSelect>(*this);
@@ -820,7 +821,7 @@ void ChannelStrip::rebuildRoutingLists(bool full)
 void ChannelStrip::setName(const juce::String& newName)
 {
     name = newName;
-    refreshToggleTitles();
+    refreshAccessibleTitles();
     repaint();
 }
 
@@ -958,7 +959,9 @@ void ChannelStrip::setInsertSendsSplit(int value)
     int sum = 0;
     for (int e : sectionExtras())
         sum += e;
-    const int d = -sum, half = d / 2, rest = d - half;
+    // The delta of the last layout, which already holds the fader balancing.
+    const int d = allStrips().empty() ? -sum : allStrips().front()->insertSendsDelta();
+    const int half = d / 2, rest = d - half;
     const int lo = -rest - 66, hi = half + 66;
     if (lo > hi)
         return;

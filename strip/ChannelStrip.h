@@ -21,7 +21,7 @@ class SendLevelKnob;
 
 /** One channel's mixer strip. It owns the channel's engine record: the constructor registers it with
     the engine and the destructor removes it again. */
-class ChannelStrip : public juce::Component
+class ChannelStrip : public juce::Component, public juce::TooltipClient
 {
 public:
     using ChannelType = ::ChannelType;
@@ -402,7 +402,7 @@ public:
     static juce::String elementShowText(int element);
     /** The settings key of section size 0..5; empty for other numbers. */
     static juce::String sectionSizeKey(int section);
-    static bool fadersAsKnobs() noexcept { return faderKnobs; }
+    static bool& fadersAsKnobs() noexcept { return faderKnobs; }
     /** Turns every strip's fader into a knob or back. */
     static void setFadersAsKnobs(bool knobs);
 
@@ -453,6 +453,105 @@ public:
     /** This strip's width; below 1 means the default. */
     int width = 0;
     int effectiveWidth() const noexcept { return width >= 1 ? width : stripWidth; }
+
+    // Layout, painting, meters, hover help and accessibility ----------------------------------------------
+    // (ChannelStripLayout.cpp, ChannelStripPaint.cpp, StripMeter.cpp, ChannelStripAccessibility.cpp)
+
+    static constexpr int groupSection = 100;
+    enum class WidthClass
+    {
+        narrow,
+        medium,
+        wide
+    };
+    /** Below 58 px narrow, 58..71 medium, from 72 wide. */
+    static WidthClass widthClass(int stripWidthPx) noexcept;
+    /** Shared: the pan control is a horizontal slider instead of a knob. */
+    static bool& panAsSlider() noexcept;
+
+    /** Aux strips fed by this instrument's extra outputs (stack and VCA facts are with the record). */
+    int instrumentOutputStrips = 0;
+
+    /** Computes every section rectangle, then places the controls in them. Thread: message */
+    void resized() override;
+    /** The order pass: stacks the sized sections in the inner area in the shared order. */
+    void layoutSections(juce::Rectangle<int> inner);
+    /** The rectangle of section 0..10 or 100; empty for other ids and hidden sections. */
+    juce::Rectangle<int> sectionRect(int id) const noexcept;
+    /** The first id in the section order whose rectangle holds the point, else -1. */
+    int sectionAt(juce::Point<int> p) const;
+    juce::Rectangle<int> nameRowArea() const noexcept { return nameRow; }
+    /** The insert/sends delta of the last layout. */
+    int insertSendsDelta() const noexcept { return lastInsertSendsDelta; }
+    /** Insert and send rows this strip showed in its last layout. */
+    int shownInsertRows() const noexcept { return ownInsertRows; }
+    int shownSendRows() const noexcept { return ownSendRows; }
+
+    struct FaderColumns
+    {
+        int scale = 0, meter = 0, fader = 0;
+    };
+    /** Column widths of the fader section for its inner width (the section width less 8). */
+    static FaderColumns faderColumns(int innerWidth) noexcept;
+    juce::Rectangle<int> meterArea() const noexcept { return meterColumn; }
+    juce::Rectangle<int> peakArea() const noexcept
+    {
+        return meterColumn.withHeight(juce::jmin(14, meterColumn.getHeight()));
+    }
+    juce::Rectangle<int> monoBadgeArea() const noexcept { return monoBadge; }
+    juce::Rectangle<int> filterLabelArea(int filter) const noexcept
+    {
+        return filterLabels[(size_t) (filter & 1)];
+    }
+    juce::Rectangle<int> insertSlotArea(int slot) const noexcept { return insertSlotAreas[(size_t) slot]; }
+    /** Puts the meter overlay, a child of the strip's parent, over the meter area. */
+    void placeMeterOverlay();
+    void parentHierarchyChanged() override;
+    void visibilityChanged() override;
+    void moved() override;
+
+    void paint(juce::Graphics& g) override;
+    /** Bit 1: the content can scroll up; bit 2: down. */
+    static int scrollHints(juce::Viewport& view);
+    /** The y of a level on the fader in strip coordinates. */
+    int faderValueY(double levelDb);
+    /** The fader taper with 0 dB at 1 and -96 dB at 0, clamped: the position of a level on a meter. */
+    static double faderMeterPosition(double levelDb);
+    /** Level to proportion of the fader's travel. */
+    static double faderTaperProportion(double levelDb) noexcept;
+
+    /** Empty when no side-chain source drives the filter, else "SC", "I" or "A" for an instrument or aux
+        source, and the source channel's number. */
+    juce::String filterScTag(int filter) const;
+
+    /** What the meter draws: levels in dB (-100 silent), the held peak and its text; the periodic update
+        writes them. */
+    std::array<float, 2> meterLevelDb{{-100.0f, -100.0f}};
+    float peakHoldDb = -100.0f;
+    juce::String meterPeakText{"-inf"};
+    /** The icon that the icon picker is hovering; -1 none. */
+    int iconPreview = -1;
+
+    /** The strip's answer for the areas it paints itself. */
+    juce::String getTooltip() override;
+    /** The help text for a point in strip coordinates: mono badge, icon, name row, meter; else empty. */
+    juce::String tooltipAt(juce::Point<int> p) const;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+    /** Gives every control a spoken title with the channel name. Thread: message */
+    void refreshAccessibleTitles();
+    /** The strip's menu anchor in screen coordinates: its bottom band, at most 24 px tall. */
+    juce::Rectangle<int> stripMenuAnchor() const;
+    /** Opens the strip's context menu at an anchor in screen coordinates; filled by the menus. */
+    std::function<void(juce::Rectangle<int>)> onShowStripMenu;
+    /** 1-based position among the shown strips and their number; 0 before the first layout. */
+    int stripPosition = 0, stripCount = 0;
+    class MenuKey;
+    /** The seven section header buttons, in the order Fader, Pan, Output, Sends, Insert, Input, Filter. */
+    juce::Component& sectionHeader(int k) noexcept { return *sectionHeaders[(size_t) k]; }
+    juce::Component& nameLabel() noexcept { return *nameProxy; }
+    juce::Component& iconButton() noexcept { return *iconProxy; }
+    juce::Component& monoStereoButton() noexcept { return *monoProxy; }
+    juce::Component& peakResetButton() noexcept { return *peakResetProxy; }
 
 private:
     /** What a slot that could not get its effect stored, written back by the next capture. */
@@ -543,6 +642,30 @@ private:
 
     std::array<std::vector<float>, numInsertSlots> snapshots;
     std::array<const InsertEffect*, numInsertSlots> snapshotOwners{};
+
+    // Layout, painting and accessibility state.
+    int sizeMiddleSections(int faderExtra, int panShrink, int iconShrink);
+    void placeControls();
+    void layoutInputSection();
+    void layoutFilterSection();
+    void layoutInsertSection();
+    void layoutSendsSection();
+    void layoutFaderSection();
+    void placeResizeHandles();
+    void createProxies();
+    void paintSection(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title);
+    void paintSectionTitle(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title);
+    void paintScrollTitle(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title, int hints);
+    void paintFaderSection(juce::Graphics& g);
+    void paintNameRow(juce::Graphics& g);
+    juce::Rectangle<int> groupArea, nameRow, monoBadge, meterColumn;
+    std::array<juce::Rectangle<int>, 2> filterLabels;
+    std::array<juce::Rectangle<int>, numInsertSlots> insertSlotAreas;
+    int lastInsertSendsDelta = 0, ownInsertRows = 1, ownSendRows = 1;
+    std::array<std::unique_ptr<juce::Component>, 7> sectionHeaders;
+    std::unique_ptr<juce::Component> nameProxy, iconProxy, monoProxy, peakResetProxy;
+    std::unique_ptr<MenuKey> menuKey;
+    juce::Rectangle<int> middleFader;
 
     static int peakHoldSeconds;
     static int insertSendsSplit;

@@ -17,6 +17,7 @@
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
 #include "strip/StripListeners.h"
+#include "strip/StripMeter.h"
 
 namespace
 {
@@ -263,6 +264,9 @@ void ChannelStrip::publishMeters()
         peakLabel->setText(peakText, juce::dontSendNotification);
         repaintMeter = true;
     }
+    meterLevelDb = meterLevels;
+    peakHoldDb = shownPeak;
+    meterPeakText = peakText;
 
     const auto valueText = valueBox->valueText();
     if (valueText != lastValueText)

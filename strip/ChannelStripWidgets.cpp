@@ -12,6 +12,7 @@
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
 #include "strip/StripListeners.h"
+#include "strip/StripMeter.h"
 
 namespace
 {

@@ -62,11 +62,3 @@ void ChannelStrip::FilterHoverListener::mouseExit(const juce::MouseEvent&)
     if (onHover)
         onHover(false);
 }
-
-ChannelStrip::MeterOverlay::MeterOverlay(ChannelStrip& owner) : strip(owner)
-{
-    setInterceptsMouseClicks(false, false);
-    setAccessible(false);
-}
-
-ChannelStrip::MeterOverlay::~MeterOverlay() = default;

@@ -71,16 +71,17 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FilterHoverListener)
 };
 
-/** A transparent layer over the strip's meter that draws on top of it. It takes no clicks and is not
-    seen by screen readers. Thread: message */
-class ChannelStrip::MeterOverlay : public juce::Component
+/** Shift+F10 opens the strip's context menu, like the menu action of its accessibility handler.
+    Thread: message */
+class ChannelStrip::MenuKey : public juce::KeyListener
 {
 public:
-    explicit MeterOverlay(ChannelStrip& owner);
-    ~MeterOverlay() override;
-
-    ChannelStrip& strip;
+    explicit MenuKey(ChannelStrip& owner);
+    ~MenuKey() override;
+    bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
 
 private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MeterOverlay)
+    ChannelStrip& strip;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MenuKey)
 };

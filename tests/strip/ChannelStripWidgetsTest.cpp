@@ -6,6 +6,7 @@
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
 #include "strip/StripListeners.h"
+#include "strip/StripMeter.h"
 #include "support/EngineRig.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
@@ -42,6 +43,16 @@ struct StripRow : juce::Component
         }
         addToDesktop(0);
         setVisible(true);
+        // The mixer window holds the keyboard focus, as it does for a user; a click on a strip control
+        // does not hand it over (there is no window manager here to do it either).
+        setWantsKeyboardFocus(true);
+        pumpMessagesUntil(
+            [this]
+            {
+                if (!hasKeyboardFocus(false))
+                    grabKeyboardFocus();
+                return hasKeyboardFocus(false) && getPeer() != nullptr && getPeer()->isFocused();
+            });
     }
 
     ~StripRow() override

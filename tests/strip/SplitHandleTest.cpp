@@ -192,14 +192,17 @@ TEST(StripSplitHandles, StepTheSharedSizesWithinTheirLimitsAndSpeakTheResult)
     split.keyPressed(juce::KeyPress(juce::KeyPress::upKey));
     EXPECT_EQ(ChannelStrip::currentInsertSendsSplit(), 0);
     strip.sectionResizeHandle(1).keyPressed(juce::KeyPress(juce::KeyPress::upKey));
-    strip.setElementBounds(ChannelStrip::faderElement, {0, 300, 100, 246});
+    strip.setSize(100, 800);
     strip.sectionResizeHandle(2).keyPressed(juce::KeyPress(juce::KeyPress::upKey));
+    // The new size re-lays the strip out before the handle speaks.
+    const int faderHeight = strip.elementBounds(ChannelStrip::faderElement).getHeight();
+    EXPECT_GT(faderHeight, 150);
     const auto spoken = reader.spokenTexts(4);
     ASSERT_EQ(spoken.size(), 4u);
     EXPECT_EQ(spoken[0], "Insert shows 5 slots, sends 3 slots");
     EXPECT_EQ(spoken[1], "Insert shows 4 slots, sends 4 slots");
     EXPECT_EQ(spoken[2], "Height 29 pixels") << "icon base 25 + 4";
-    EXPECT_EQ(spoken[3], "Fader height 246 pixels");
+    EXPECT_EQ(spoken[3], "Fader height " + juce::String(faderHeight) + " pixels");
 }
 
 TEST(StripSplitHandles, LabelsNameTheSectionAndItsCurrentHeight)

@@ -1,0 +1,385 @@
+// Everything of the strip that is not a child control: panels and titles, badges, the fader scale, the
+// empty meter bed and the name row.
+#include "strip/ChannelStrip.h"
+
+#include "app/ChannelIcons.h"
+#include "app/Lang.h"
+#include "app/SmoothViewport.h"
+#include "app/TextUtil.h"
+#include "app/Theme.h"
+#include "engine/IoRouting.h"
+#include "strip/StripControls.h"
+
+namespace
+{
+constexpr int sInput = 0, sPreset = 1, sFilter = 2, sInsert = 3, sSends = 4, sOutput = 6, sPan = 7, sIcon = 8,
+              sFader = 9, sMs = 10;
+
+juce::Font boldFont(float px)
+{
+    return juce::Font(px, juce::Font::bold);
+}
+
+/** 255 - (255 - c) / (1 + a) per channel, alpha kept. */
+juce::Colour brightened(juce::Colour c, float a)
+{
+    auto up = [a](juce::uint8 v)
+    { return (juce::uint8) juce::roundToInt(255.0f - (255.0f - v) / (1.0f + a)); };
+    return juce::Colour(up(c.getRed()), up(c.getGreen()), up(c.getBlue()), c.getAlpha());
+}
+
+juce::Colour darkened(juce::Colour c, float a)
+{
+    auto down = [a](juce::uint8 v) { return (juce::uint8) juce::roundToInt(v / (1.0f + a)); };
+    return juce::Colour(down(c.getRed()), down(c.getGreen()), down(c.getBlue()), c.getAlpha());
+}
+
+int textWidth(const juce::Font& font, const juce::String& text)
+{
+    return (int) std::ceil(font.getStringWidthFloat(text));
+}
+} // namespace
+
+int ChannelStrip::scrollHints(juce::Viewport& view)
+{
+    auto* content = view.getViewedComponent();
+    const int viewH = view.getMaximumVisibleHeight();
+    if (content == nullptr || viewH <= 0 || content->getHeight() <= viewH)
+        return 0;
+    const int y = view.getViewPositionY();
+    return (y > 0 ? 1 : 0) | (y + viewH < content->getHeight() - 1 ? 2 : 0);
+}
+
+int ChannelStrip::faderValueY(double levelDb)
+{
+    if (!fader->isHorizontal() && !fader->isVertical())
+        return fader->getY();
+    return fader->getY() + (int) fader->getPositionOfValue(levelDb);
+}
+
+void ChannelStrip::paintSection(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title)
+{
+    if (area.isEmpty())
+        return;
+    Theme::paintPanel(g, area, 3.0f);
+    paintSectionTitle(g, area.withHeight(juce::jmin(14, area.getHeight())), title);
+}
+
+void ChannelStrip::paintSectionTitle(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title)
+{
+    const auto text = TextUtil::headingCase(title);
+    const auto font = boldFont(9.0f);
+    g.setFont(font);
+    if (!Theme::mixerAreaIsDark())
+    {
+        const int half = (textWidth(font, text) + 8) / 2;
+        const int cx = area.getCentreX(), cy = area.getCentreY();
+        g.setColour(brightened(Theme::sectionBorder, 0.15f));
+        if (cx - half > area.getX() + 6)
+            g.fillRect(area.getX() + 6, cy, cx - half - area.getX() - 6, 1);
+        if (cx + half < area.getRight() - 6)
+            g.fillRect(cx + half, cy, area.getRight() - 6 - cx - half, 1);
+    }
+    g.setColour(Theme::textDim);
+    g.drawText(text, area, juce::Justification::centred, true);
+}
+
+void ChannelStrip::paintScrollTitle(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title,
+                                    int hints)
+{
+    if (hints == 0 || area.isEmpty())
+        return;
+    const auto text = TextUtil::headingCase(title);
+    const auto font = boldFont(9.0f);
+    const int tw = textWidth(font, text);
+    const auto titleArea = area.withHeight(juce::jmin(14, area.getHeight()));
+    const auto box =
+        juce::Rectangle<int>(area.getCentreX() - (tw + 8) / 2, area.getY(), tw + 8, titleArea.getHeight());
+    g.setColour(Theme::sectionBg);
+    g.fillRect(box);
+    g.setFont(font);
+    g.setColour(Theme::accentBlue);
+    g.drawText(text, titleArea, juce::Justification::centred, true);
+    float ax = (float) (box.getX() + tw + 10);
+    const float ay = (float) titleArea.getCentreY();
+    g.setColour(Theme::sectionBg);
+    g.fillRect(juce::Rectangle<float>(ax - 1.0f, ay - 5.0f, hints == 3 ? 20.0f : 11.0f, 10.0f));
+    g.setColour(Theme::accentBlue);
+    for (int bit : {1, 2})
+    {
+        if ((hints & bit) == 0)
+            continue;
+        juce::Path p;
+        if (bit == 1)
+            p.addTriangle(ax, ay + 2.5f, ax + 8.0f, ay + 2.5f, ax + 4.0f, ay - 2.5f);
+        else
+            p.addTriangle(ax, ay - 2.5f, ax + 8.0f, ay - 2.5f, ax + 4.0f, ay + 2.5f);
+        g.fillPath(p);
+        ax += 9.0f;
+    }
+}
+
+void ChannelStrip::paint(juce::Graphics& g)
+{
+    const auto own = widthClass(getWidth());
+    const bool narrow = own == WidthClass::narrow, wide = own == WidthClass::wide;
+    const bool dark = Theme::mixerAreaIsDark();
+
+    // The framework's toggle keeps its own text colour; it follows the theme from here.
+    for (const auto id : {juce::ToggleButton::textColourId, juce::ToggleButton::tickDisabledColourId})
+        if (phase->findColour(id) != Theme::textNormal)
+            phase->setColour(id, Theme::textNormal);
+
+    auto bg = Theme::stripAreaBg;
+    if (selected)
+        bg = dark ? bg.interpolatedWith(Theme::selection, 0.45f) : brightened(bg, 0.4f);
+    g.fillAll(bg);
+    g.setColour(Theme::separator);
+    g.fillRect(getWidth() - 1, 0, 1, getHeight());
+    if (selected)
+    {
+        g.setColour(Theme::selection);
+        g.drawRect(getLocalBounds(), 2);
+    }
+
+    if (vcaHead)
+    {
+        int y = getHeight() - 4;
+        for (int id : {sIcon, sFader, sMs})
+            if (!sectionRect(id).isEmpty())
+            {
+                y = sectionRect(id).getY();
+                break;
+            }
+        if (y - 7 > 4)
+            Theme::paintPanel(g, {4, juce::jmin(4, y - 3), getWidth() - 8, y - 7}, 3.0f);
+    }
+
+    if (const auto r = sectionRect(sIcon); !r.isEmpty())
+    {
+        Theme::paintPanel(g, r, 3.0f);
+        g.setColour(Theme::sectionBorder);
+        g.drawRoundedRectangle(r.toFloat().reduced(0.5f), 3.0f, 1.0f);
+        const int shownIcon = iconPreview >= 0 ? iconPreview : icon;
+        if (shownIcon > 0)
+            ChannelIcons::drawFitted(g, shownIcon, r.reduced(3).toFloat(), 0);
+        else if (iconPreview != 0)
+        {
+            g.setColour(Theme::sectionBorder);
+            g.setFont(juce::Font(16.0f));
+            g.drawText("+", r, juce::Justification::centred, false);
+        }
+    }
+
+    paintSection(g, sectionRect(sPreset), Lang::tr(narrow ? "PRE" : "PRESET"));
+
+    juce::String inputTitle = wide ? "INPUT" : "IN";
+    const int number = getNumber();
+    switch (getType())
+    {
+        case ChannelType::instrument:
+            inputTitle = Lang::tr("MIDI IN");
+            break;
+        case ChannelType::master:
+            inputTitle = number > 1 ? Lang::tr("MASTER ") + juce::String(number) : Lang::tr("MASTER");
+            break;
+        case ChannelType::group:
+            inputTitle = Lang::tr("GROUP");
+            break;
+        default:
+            break;
+    }
+    const auto in = sectionRect(sInput);
+    paintSection(g, in, inputTitle);
+    int index = 0;
+    if (getType() == ChannelType::group && !in.isEmpty())
+    {
+        const juce::Rectangle<float> badge(
+            (float) in.getX() + 8.0f,
+            (float) (in.getY() + 16 + (juce::jmax(0, in.getHeight() - 18) - 20) / 2),
+            (float) in.getWidth() - 16.0f, 20.0f);
+        g.setColour(Theme::topbarBg);
+        g.fillRoundedRectangle(badge, 4.0f);
+        g.setColour(Theme::monoOrange.withAlpha(0.7f));
+        g.drawRoundedRectangle(badge.reduced(0.5f), 4.0f, 1.0f);
+        g.setColour(Theme::monoOrange);
+        // On a narrow strip whole words on two lines read better than a cut-off word.
+        const auto text = Lang::tr("GROUP BUS");
+        const float room = badge.getWidth() - 4.0f;
+        auto font = boldFont(10.0f);
+        if (font.getStringWidthFloat(text) <= room || room <= 0.0f)
+        {
+            g.setFont(font);
+            g.drawText(text, badge, juce::Justification::centred, false);
+        }
+        else
+        {
+            const auto words = juce::StringArray::fromTokens(text, " ", "");
+            font = boldFont(9.0f);
+            float widest = 0.0f;
+            for (const auto& word : words)
+                widest = juce::jmax(widest, font.getStringWidthFloat(word));
+            if (widest > room)
+                font = boldFont(9.0f * room / widest);
+            g.setFont(font);
+            g.drawFittedText(words.joinIntoString("\n"), badge.toNearestInt(), juce::Justification::centred,
+                             2, 1.0f);
+        }
+    }
+    else if ((getType() == ChannelType::audio || getType() == ChannelType::aux) && !monoBadge.isEmpty() &&
+             IoRouting::decodeSource(inputId(), index) != IoRouting::SourceKind::none)
+    {
+        const bool mono = isMonoInput();
+        const auto badge = monoBadge.toFloat();
+        g.setColour(Theme::sectionBg);
+        g.fillRoundedRectangle(badge, 3.0f);
+        const auto ink = mono ? Theme::monoOrange : Theme::accentBlue;
+        g.setColour(ink);
+        g.drawRoundedRectangle(badge.reduced(0.5f), 3.0f, 1.2f);
+        g.setFont(boldFont(12.0f));
+        g.drawText(mono ? "M" : "S", badge, juce::Justification::centred, false);
+    }
+
+    paintSection(g, sectionRect(sFilter), wide ? "FILTER" : "FLT");
+    paintSection(g, sectionRect(sInsert), wide ? "INSERT" : "INS");
+    paintScrollTitle(g, sectionRect(sInsert), Lang::tr(wide ? "INSERT" : "INS"), scrollHints(*insertsView));
+    paintSection(g, sectionRect(sSends), wide ? "SENDS" : "SND");
+    paintScrollTitle(g, sectionRect(sSends), Lang::tr(wide ? "SENDS" : "SND"), scrollHints(*sendsView));
+
+    const auto out = sectionRect(sOutput);
+    paintSection(g, out, wide ? "OUTPUT" : "OUT");
+    const auto destination = IoRouting::decodeDestination(outputId(), index);
+    if (destination != IoRouting::DestinationKind::none && !out.isEmpty())
+    {
+        const juce::Rectangle<float> badge((float) out.getRight() - 15.0f, (float) out.getY() + 1.0f, 12.0f,
+                                           12.0f);
+        g.setColour(Theme::sectionBg);
+        g.fillRoundedRectangle(badge, 2.0f);
+        const bool mono = destination == IoRouting::DestinationKind::outputMono;
+        g.setColour(mono ? Theme::monoOrange : Theme::accentBlue);
+        g.setFont(boldFont(8.0f));
+        g.drawFittedText(mono ? "M" : "S", badge.toNearestInt(), juce::Justification::centred, 1);
+    }
+    paintSection(g, sectionRect(sPan), Lang::tr("PAN"));
+    paintSection(g, sectionRect(sMs), wide ? Lang::tr("Control") : juce::String("M / S"));
+
+    if (!filterLabels[0].isEmpty() && !filterLabels[1].isEmpty())
+    {
+        g.setFont(boldFont(9.0f));
+        for (int f = 0; f < 2; ++f)
+        {
+            const auto tag = filterScTag(f);
+            auto text = Lang::tr(f == 0 ? "HPF" : "LPF");
+            if (tag.isNotEmpty())
+                text << " " << tag;
+            g.setColour(tag.isNotEmpty() ? juce::Colour(0xffff9f1cu) : Theme::textNormal);
+            g.drawFittedText(text, filterLabels[(size_t) f], juce::Justification::centred, 1);
+        }
+    }
+
+    paintFaderSection(g);
+    paintNameRow(g);
+}
+
+juce::String ChannelStrip::filterScTag(int filter) const
+{
+    const auto& sc = filterSc[filter & 1];
+    if (sc.src <= 0 || sc.amount == 0.0)
+        return {};
+    // Source ids: type x 100 + 1 + number below 100, else type x 300 + 500 + number.
+    const int type = sc.src >= 500 ? (sc.src - 500) / 300 : sc.src / 100;
+    const int n = sc.src >= 500 ? sc.src - 500 - 300 * type : sc.src - 100 * type - 1;
+    const juce::String kindLetter = type == (int) ChannelType::instrument ? "I"
+                                    : type == (int) ChannelType::aux      ? "A"
+                                                                          : "";
+    return "SC" + kindLetter + juce::String(n);
+}
+
+void ChannelStrip::paintFaderSection(juce::Graphics& g)
+{
+    const auto r = sectionRect(sFader);
+    if (r.isEmpty())
+        return;
+    Theme::paintPanel(g, r, 2.0f);
+    auto inner = r.reduced(4);
+    const auto header = inner.removeFromTop(juce::jmin(12, inner.getHeight()));
+    const bool folder = vcaHead && vcaFolder;
+    paintSectionTitle(g, header, folder ? "METER" : "FADER");
+
+    inner.removeFromBottom(juce::jmin(18, inner.getHeight()));
+    auto track = inner;
+    track.removeFromTop(juce::jmin(14, track.getHeight()));
+    const auto cols = faderColumns(inner.getWidth());
+    const int scaleW = juce::jmin(cols.scale, inner.getWidth());
+    const int meterW = juce::jmin(cols.meter, inner.getWidth() - scaleW);
+    const int meterX = inner.getRight() - meterW;
+
+    const bool knobs = fadersAsKnobs();
+    if (scaleW >= 8 && !knobs && !folder)
+    {
+        g.setFont(juce::Font(8.0f));
+        const int marks[] = {6, 3, 0, -3, -6, -10, -15, -20, -30, -40};
+        for (int level : marks)
+        {
+            const int y = faderValueY(level);
+            g.setColour(Theme::textDim);
+            g.drawText(juce::String(level), inner.getX(), y - 5, scaleW - 4, 10,
+                       juce::Justification::centredRight, false);
+            g.setColour(Theme::textDim.withAlpha(0.5f));
+            g.fillRect(inner.getX() + scaleW - 3, y, 3, 1);
+        }
+    }
+    if (!knobs && !folder)
+    {
+        g.setColour(Theme::textDim);
+        g.setFont(juce::Font(9.0f));
+        g.drawText(Lang::tr("inf"), inner.getX(), faderValueY(-96.0) - 5, scaleW - 4, 10,
+                   juce::Justification::centredRight, false);
+    }
+    if (meterW <= 0 || track.getHeight() <= 0)
+        return;
+    const juce::Rectangle<float> bed((float) meterX, (float) track.getY(), (float) meterW,
+                                     (float) track.getHeight());
+    g.setColour(Theme::meterBg);
+    g.fillRoundedRectangle(bed, 2.0f);
+    g.setColour(Theme::sectionBorder);
+    g.drawRoundedRectangle(bed.reduced(0.5f), 2.0f, 1.0f);
+    const int bar = (meterW - 6) / 2;
+    if (bar > 0 && track.getHeight() > 8)
+    {
+        g.setColour(Theme::meterDark);
+        g.fillRect(meterX + 2, track.getY() + 4, bar, track.getHeight() - 8);
+        g.fillRect(meterX + 4 + bar, track.getY() + 4, bar, track.getHeight() - 8);
+    }
+}
+
+void ChannelStrip::paintNameRow(juce::Graphics& g)
+{
+    if (nameRow.isEmpty())
+        return;
+    const auto row = nameRow.toFloat();
+    g.setGradientFill(juce::ColourGradient(brightened(colour, 0.22f), 0.0f, row.getY(),
+                                           darkened(colour, 0.3f), 0.0f, row.getBottom(), false));
+    g.fillRoundedRectangle(row, 3.0f);
+    g.setColour(juce::Colours::white.withAlpha(0.22f));
+    g.fillRect(nameRow.getX() + 3, nameRow.getY() + 1, nameRow.getWidth() - 6, 1);
+    g.setColour(juce::Colours::black.withAlpha(0.35f));
+    g.fillRect(nameRow.getX() + 3, nameRow.getBottom() - 1, nameRow.getWidth() - 6, 1);
+    g.setColour(Theme::sectionBorder);
+    g.drawRoundedRectangle(row.reduced(0.5f), 3.0f, 1.0f);
+    g.setColour(Theme::textBright);
+    g.setFont(boldFont(12.0f));
+    g.drawFittedText(name, nameRow.reduced(4, 2), juce::Justification::centred, 1);
+
+    const int source = inputId();
+    if (getType() == ChannelType::aux && source >= 0x60000000 && source <= 0x6000FFFF)
+    {
+        const juce::Rectangle<float> badge((float) nameRow.getRight() - 31.0f, (float) nameRow.getY() - 7.0f,
+                                           29.0f, 12.0f);
+        g.setColour(Theme::accentBlue);
+        g.fillRoundedRectangle(badge, 3.0f);
+        g.setColour(Theme::textBright);
+        g.setFont(boldFont(9.0f));
+        g.drawText(Lang::tr("VSTi"), badge, juce::Justification::centred, false);
+    }
+}

@@ -1,0 +1,297 @@
+// Rendered strips: colours at named points and titles present, in two themes; pictures of one strip of
+// each channel type at two widths go to the artefact folder.
+#include <gtest/gtest.h>
+
+#include "app/ArrowSafeComboBox.h"
+#include "app/SmoothViewport.h"
+#include "app/TessaroLookAndFeel.h"
+#include "app/Theme.h"
+#include "engine/IoNames.h"
+#include "engine/IoRouting.h"
+#include "strip/StripButtons.h"
+#include "strip/StripControls.h"
+#include "strip/StripMeter.h"
+#include "support/Artefacts.h"
+#include "support/ColourMatch.h"
+#include "support/RecordingGraphics.h"
+#include "support/StripLayoutGuard.h"
+#include "support/ThemeGuard.h"
+
+namespace
+{
+struct HardwarePorts
+{
+    HardwarePorts()
+    {
+        IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
+        IoNames::hardwareOutputNames = {"Out 1", "Out 2"};
+    }
+    ~HardwarePorts()
+    {
+        IoNames::hardwareInputNames.clear();
+        IoNames::hardwareOutputNames.clear();
+    }
+};
+
+/** A row of strips in a mixer area, the way the main window holds them, with their meter overlays. */
+struct StripRow : juce::Component
+{
+    StripRow(int width, int height)
+    {
+        const std::pair<ChannelType, int> kinds[] = {{ChannelType::audio, 1},
+                                                     {ChannelType::instrument, 1},
+                                                     {ChannelType::aux, 1},
+                                                     {ChannelType::group, 1},
+                                                     {ChannelType::master, 2}};
+        setSize(width * (int) std::size(kinds), height);
+        setLookAndFeel(&lf);
+        int x = 0;
+        for (const auto& [type, number] : kinds)
+        {
+            auto strip = std::make_unique<ChannelStrip>(type, number);
+            addAndMakeVisible(*strip);
+            strip->setBounds(x, 0, width, height);
+            x += width;
+            strips.push_back(std::move(strip));
+        }
+    }
+    ~StripRow() override
+    {
+        strips.clear();
+        setLookAndFeel(nullptr);
+    }
+    void paint(juce::Graphics& g) override { g.fillAll(Theme::stripAreaBg); }
+
+    TessaroLookAndFeel lf;
+    std::vector<std::unique_ptr<ChannelStrip>> strips;
+};
+
+/** Rows of the picture that hold a colour near the wanted one inside the area. */
+int pixelsNear(const juce::Image& image, juce::Rectangle<int> area, juce::Colour wanted, int tolerance)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (coloursNear(image.getPixelAt(x, y), wanted, tolerance))
+                ++count;
+    return count;
+}
+} // namespace
+
+TEST(ChannelStripPaint, EveryChannelTypeAtTwoWidthsInTwoThemes)
+{
+    HardwarePorts ports;
+    ThemeGuard themes;
+    for (const juce::String theme : {"Tessaro Classic", "Light"})
+        for (const int width : {56, 100})
+        {
+            SCOPED_TRACE((theme + " " + juce::String(width)).toStdString());
+            ASSERT_TRUE(applyBuiltInTheme(theme));
+            StripLayoutGuard layout;
+            ChannelStrip::stripWidth = width;
+            StripRow row(width, 760);
+            auto& audio = *row.strips[0];
+            audio.setName("Vocals");
+            audio.setColour(juce::Colour(0xff2a6fdbu));
+            audio.inputBox().setSelectedId(IoRouting::inputMonoId(1), juce::dontSendNotification);
+            audio.meterLevelDb = {-12.0f, -3.0f};
+            audio.peakHoldDb = -1.5f;
+            audio.meterPeakText = "-1.5";
+            const auto shot = row.createComponentSnapshot(row.getLocalBounds(), true, 2.0f);
+            saveArtefact(shot, "strips-" + theme.replace(" ", "-").toLowerCase() + "-" + juce::String(width));
+
+            auto at = [&](juce::Point<int> p) { return shot.getPixelAt(p.x * 2, p.y * 2); };
+            // Background, beside the sections.
+            EXPECT_TRUE(coloursNear(at({1, 300}), Theme::stripAreaBg, 3));
+            // The name row: the channel colour, lighter at the top than at the bottom.
+            const auto name = audio.nameRowArea();
+            const auto top = at({name.getX() + 3, name.getY() + 4}),
+                       bottom = at({name.getX() + 3, name.getBottom() - 3});
+            EXPECT_GT(top.getBrightness(), bottom.getBrightness());
+            EXPECT_GT(top.getBlue(), top.getRed()) << "the channel colour";
+            EXPECT_GT(pixelsNear(shot, (name * 2).reduced(8, 4), Theme::textBright, 40), 20)
+                << "the name is written";
+            // The mono badge of a mono input is orange.
+            const auto badge = audio.monoBadgeArea();
+            ASSERT_FALSE(badge.isEmpty());
+            EXPECT_GT(pixelsNear(shot, badge * 2, Theme::monoOrange, 30), 20);
+            // Section titles are written in the title band.
+            const auto presetTitle = audio.sectionRect(1).withHeight(14);
+            EXPECT_GT(pixelsNear(shot, presetTitle * 2, Theme::textDim, 40), 10);
+            // The meter bed and the bars on it.
+            const auto meter = audio.meterArea();
+            EXPECT_GT(pixelsNear(shot, (meter.withTrimmedTop(14) * 2), Theme::meterDark, 6), 50)
+                << "empty bar bed";
+            EXPECT_GT(pixelsNear(shot, (meter.withTrimmedTop(14) * 2), Theme::meterGreen, 40), 20)
+                << "the level bar";
+        }
+}
+
+namespace
+{
+/** Glyphs the strip itself draws in a colour with their baseline inside the band. */
+int glyphsIn(const std::unique_ptr<RecordedImage>& shot, juce::Rectangle<int> band, juce::Colour colour)
+{
+    int n = 0;
+    for (const auto& glyph : shot->glyphs())
+        if (band.toFloat().contains(glyph.at) && coloursNear(glyph.colour, colour, 2))
+            ++n;
+    return n;
+}
+
+std::unique_ptr<RecordedImage> paintStrip(ChannelStrip& strip)
+{
+    auto shot = std::make_unique<RecordedImage>(strip.getWidth(), strip.getHeight());
+    strip.paint(shot->g);
+    return shot;
+}
+} // namespace
+
+TEST(ChannelStripPaint, SectionTitlesFollowTheTypeAndTheWidthClass)
+{
+    ThemeGuard themes;
+    ASSERT_TRUE(applyBuiltInTheme("Tessaro Classic"));
+    struct Case
+    {
+        ChannelType type;
+        int number, width;
+        // Letters of the titles of Preset, Input, Filter, Insert, Sends, Output, M / S (spaces draw none).
+        std::array<int, 7> letters;
+        const char* titles;
+    };
+    const Case cases[] = {
+        {ChannelType::audio, 1, 56, {3, 2, 3, 3, 3, 3, 3}, "Pre In Flt Ins Snd Out M/S"},
+        {ChannelType::audio, 1, 64, {6, 2, 3, 3, 3, 3, 3}, "Preset In Flt Ins Snd Out M/S"},
+        {ChannelType::aux, 1, 100, {6, 5, 6, 6, 5, 6, 7}, "Preset Input Filter Insert Sends Output Control"},
+        {ChannelType::master, 2, 100, {6, 7, 6, 6, 5, 6, 7}, "Master 2"},
+        {ChannelType::master, 1, 100, {6, 6, 6, 6, 5, 6, 7}, "Master"},
+        {ChannelType::instrument, 1, 100, {6, 6, 6, 6, 5, 6, 7}, "MIDI In"},
+        {ChannelType::group, 1, 56, {3, 5, 3, 3, 3, 3, 3}, "Group"},
+    };
+    const int sections[] = {1, 0, 2, 3, 4, 6, 10};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.titles);
+        StripLayoutGuard layout;
+        ChannelStrip::stripWidth = c.width;
+        ChannelStrip strip(c.type, c.number);
+        strip.setSize(c.width, 800);
+        const auto shot = paintStrip(strip);
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(glyphsIn(shot, strip.sectionRect(sections[i]).withHeight(14), Theme::textDim),
+                      c.letters[i])
+                << "section " << sections[i];
+    }
+}
+
+TEST(ChannelStripPaint, ScaleMarksBadgesAndScrollHints)
+{
+    ThemeGuard themes;
+    StripLayoutGuard layout;
+    HardwarePorts ports;
+    ASSERT_TRUE(applyBuiltInTheme("Tessaro Classic"));
+    ChannelStrip strip(ChannelType::audio, 1);
+    strip.setSize(100, 800);
+
+    // Ten marks and "inf" beside the fader, each label at the fader position of its level.
+    const auto fader = strip.sectionRect(9);
+    const auto scale = fader.reduced(4).withWidth(24).withTrimmedTop(12);
+    auto shot = paintStrip(strip);
+    EXPECT_EQ(glyphsIn(shot, scale, Theme::textDim), 1 + 1 + 1 + 2 + 2 + 3 + 3 + 3 + 3 + 3 + 3);
+    for (const int level : {6, 0, -20, -40})
+        EXPECT_GT(glyphsIn(shot, scale.withY(strip.faderValueY(level) - 5).withHeight(10), Theme::textDim), 0)
+            << level << " dB";
+    // An output chosen: its badge; none: no badge.
+    const auto out = strip.sectionRect(6);
+    const auto badge = juce::Rectangle<int>(out.getRight() - 15, out.getY() + 1, 12, 12);
+    EXPECT_EQ(glyphsIn(shot, badge, Theme::accentBlue), 1) << "a stereo destination";
+    strip.outputBox().addItem("None", IoRouting::noOutputId);
+    strip.outputBox().setSelectedId(IoRouting::noOutputId, juce::dontSendNotification);
+    shot = paintStrip(strip);
+    EXPECT_EQ(glyphsIn(shot, badge, Theme::accentBlue), 0);
+    EXPECT_EQ(glyphsIn(shot, badge, Theme::monoOrange), 0);
+
+    // Inserts that overflow their viewport: a blue title with a down arrow.
+    const auto insertTitle = strip.sectionRect(3).withHeight(14);
+    EXPECT_EQ(glyphsIn(shot, insertTitle, Theme::accentBlue), 0);
+    ChannelStrip::setSectionSize(3, -30);
+    ChannelStrip::setSectionSize(4, -46);
+    ChannelStrip::setSectionSize(5, -34);
+    ChannelStrip::setInsertSendsSplit(-66);
+    for (int i = 0; i < 3; ++i)
+    {
+        strip.insertBox(i).addItem("Gate", 2);
+        strip.insertBox(i).setSelectedId(2, juce::dontSendNotification);
+    }
+    ChannelStrip::updateVisibleInsertSlots();
+    strip.setSize(100, 500);
+    ASSERT_EQ(ChannelStrip::scrollHints(strip.insertsViewport()), 2)
+        << strip.insertsViewport().getHeight() << " px for four rows";
+    shot = paintStrip(strip);
+    const auto title = strip.sectionRect(3).withHeight(14);
+    EXPECT_EQ(glyphsIn(shot, title, Theme::accentBlue), 6);
+    EXPECT_GT(
+        pixelsNear(shot->image, title.withTrimmedLeft(title.getWidth() / 2 + 14), Theme::accentBlue, 20), 8)
+        << "the arrow right of the title";
+
+    // Faders as knobs: no marks, no "inf"; the meter bed stays.
+    ChannelStrip::fadersAsKnobs() = true;
+    strip.setSize(100, 800);
+    shot = paintStrip(strip);
+    EXPECT_EQ(
+        glyphsIn(shot, strip.sectionRect(9).reduced(4).withWidth(24).withTrimmedTop(12), Theme::textDim), 0);
+    EXPECT_GT(pixelsNear(shot->image, strip.meterArea().withTrimmedTop(14), Theme::meterDark, 4), 50);
+    for (int i = 0; i < 3; ++i)
+        strip.insertBox(i).setSelectedId(1, juce::dontSendNotification);
+    ChannelStrip::updateVisibleInsertSlots();
+}
+
+TEST(ChannelStripPaint, IconPlusAndTheDarkMixerArea)
+{
+    ThemeGuard themes;
+    StripLayoutGuard layout;
+    ChannelStrip strip(ChannelType::audio, 1);
+    strip.setSize(100, 800);
+    ASSERT_TRUE(applyBuiltInTheme("Tessaro Classic"));
+    const auto iconArea = strip.sectionRect(8);
+    EXPECT_EQ(glyphsIn(paintStrip(strip), iconArea, Theme::sectionBorder), 1)
+        << "a channel without icon shows +";
+    strip.iconPreview = 0;
+    EXPECT_EQ(glyphsIn(paintStrip(strip), iconArea, Theme::sectionBorder), 0) << "hovering the empty choice";
+    strip.iconPreview = -1;
+
+    // Rules beside the titles only where the mixer area is not very dark; a dark area tints selection.
+    const auto band = strip.sectionRect(1).withHeight(14);
+    const juce::Point<int> onRule(band.getX() + 10, band.getCentreY());
+    auto brightened = [](juce::Colour c, float a)
+    {
+        auto up = [a](juce::uint8 v)
+        { return (juce::uint8) juce::roundToInt(255.0f - (255.0f - v) / (1.0f + a)); };
+        return juce::Colour(up(c.getRed()), up(c.getGreen()), up(c.getBlue()));
+    };
+    // The built-in themes, and one with a near-black mixer area.
+    auto themesToTry = Theme::builtInPresets();
+    auto black = themesToTry.front();
+    black.name = "black mixer area";
+    black.values["stripAreaBg"] = (int) 0xff0a0a0cu;
+    themesToTry.push_back(black);
+    int dark = 0, light = 0;
+    for (const auto& entry : themesToTry)
+    {
+        SCOPED_TRACE(entry.name.toStdString());
+        Theme::apply(entry.values);
+        const bool isDark = Theme::mixerAreaIsDark();
+        ++(isDark ? dark : light);
+        auto image = paintStrip(strip)->image;
+        const auto ruleColour = brightened(Theme::sectionBorder, 0.15f);
+        EXPECT_EQ(coloursNear(image.getPixelAt(onRule.x, onRule.y), ruleColour, 3), !isDark);
+        strip.setSelected(true);
+        image = paintStrip(strip)->image;
+        const auto expected = isDark ? Theme::stripAreaBg.interpolatedWith(Theme::selection, 0.45f)
+                                     : brightened(Theme::stripAreaBg, 0.4f);
+        EXPECT_TRUE(coloursNear(image.getPixelAt(2, 300), expected, 3));
+        strip.setSelected(false);
+    }
+    EXPECT_GT(dark, 0);
+    EXPECT_GT(light, 0);
+}
