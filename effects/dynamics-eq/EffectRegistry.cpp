@@ -3,6 +3,7 @@
 
 #include "effects/dynamics-eq/BassContour.h"
 #include "effects/dynamics-eq/BusComp.h"
+#include "effects/dynamics-eq/ChannelStripEffect.h"
 #include "effects/dynamics-eq/Compander.h"
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/ConsoleEq.h"
@@ -103,7 +104,7 @@ constexpr EffectType types[] = {
     {.typeId = 39, .menuName = "Non-Lin Reverb", .make = makeEffect<NonLinReverb>, .category = timeAndSpace, .picturePills = "Shape", .highlightedSection = "SHAPE"},
     {.typeId = 40, .menuName = "Vocal Reverb", .make = makeEffect<VocalReverb>, .category = timeAndSpace, .textPills = "Mode", .highlightedSection = "VOCAL"},
     {.typeId = 41, .otherName = "Studio Vocal Reverb", .category = timeAndSpace, .textPills = "Program", .highlightedSection = "DECAY SHAPE"},
-    {.typeId = 42, .menuName = "Channel Strip"},
+    {.typeId = 42, .menuName = "Channel Strip", .make = makeEffect<ChannelStripEffect>},
     {.typeId = 43, .menuName = "VU Meter", .make = makeVuMeter, .menuGroup = metering},
     {.typeId = 44, .menuName = "Dezedu Rer-o", .make = makeBusComp, .category = dynamics},
     {.typeId = 45, .menuName = "Vinyl Noise", .make = makeVinylNoise, .category = modulation, .menuGroup = colour},

@@ -29,6 +29,7 @@ TEST(EffectRegistry, BuiltTypesComeWithTheirIdNameAndDefaults)
                          Case{29, "Ducking", 6},
                          Case{30, "Voice Denoise", 6},
                          Case{44, "Dezedu Rer-o", 12},
+                         Case{42, "Channel Strip", 50},
                          Case{79, "Sibilance Control", 4},
                          Case{5, "Reverb", 11},
                          Case{6, "Delay", 9},

@@ -1,6 +1,7 @@
 #include "effects/framework/ui/EditorFactory.h"
 
 #include "effects/dynamics-eq/BusCompEffect.h"
+#include "effects/dynamics-eq/StripGEffect.h"
 #include "effects/editors/MultibandCompEditor.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "effects/framework/InsertEffect.h"
@@ -25,6 +26,12 @@ juce::Component* busCompEditor(InsertEffect& effect)
     return dynamic_cast<BusCompEffect*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
 }
 
+juce::Component* channelStripEditor(InsertEffect& effect)
+{
+    // Its hand-made editor reads the StripGEffect interface; that editor is not part of this build.
+    return dynamic_cast<StripGEffect*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
+}
+
 juce::Component* multibandCompEditor(InsertEffect& effect)
 {
     return new MultibandCompEditor(effect);
@@ -47,10 +54,9 @@ struct EditorRow
 // These editors are made from their effects' own classes. Until an effect type of this build is of
 // that class, no effect of the id can be, and it gets no editor.
 constexpr EditorRow editors[] = {
-    {42, noEditor},                              // Channel Strip
-    {43, vuMeterEditor},    {44, busCompEditor}, // bus compressor
-    {46, noEditor},                              // Tape Stop
-    {68, subBoosterEditor}, {28, multibandCompEditor},
+    {42, channelStripEditor}, {43, vuMeterEditor},       {44, busCompEditor}, // bus compressor
+    {46, noEditor},                                                           // Tape Stop
+    {68, subBoosterEditor},   {28, multibandCompEditor},
 };
 } // namespace
 
