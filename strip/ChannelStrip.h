@@ -406,6 +406,13 @@ public:
     static int hardwareOutputs();
     /** Raised on a strip that is being removed; its master number no longer counts. */
     bool goingAway = false;
+    /** The input picker's choice on this strip: an unchosen source becomes the main input or an extra
+        one, a chosen one is removed (the first extra moves up), None clears every extra. */
+    void chooseInput(int id);
+    /** Adds or removes a destination that combines with others, or makes an exclusive one the only
+        output; a ninth destination or an overlapping hardware output is refused. */
+    void toggleOutput(int id);
+    const std::array<int, numExtraInputs>& extraInputIds() const noexcept { return extraInputs; }
 
     // View settings shared by all strips -------------------------------------------------------------------
 
@@ -492,6 +499,8 @@ private:
     };
 
     void addSourceRows(int input);
+    /** Buses 1..4 (or up to the current one) and the sum buses, loops greyed; kind 0 input, 1 output. */
+    void addBusRows(int kind, int current, int currentBus);
     void addDestinationRows(int output, const std::set<juce::String>& cablesIn);
     void cleanExtraOutputs(int output);
     RoutingSnapshot* routingSnapshot = nullptr;

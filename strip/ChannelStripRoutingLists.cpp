@@ -279,6 +279,26 @@ void ChannelStrip::rebuildIoLists(int input, int output, bool light)
         ListRebuildQueue::enqueue(*this, false);
 }
 
+void ChannelStrip::addBusRows(int kind, int current, int currentBus)
+{
+    auto& box = kind == 0 ? *inputPicker : *outputPicker;
+    auto addBus = [&](int bus)
+    {
+        const int id = kind == 0 ? IoRouting::busSourceId(bus) : IoRouting::busDestinationId(bus);
+        const auto text = kind == 0 ? IoNames::sourceName(id) : IoNames::destinationName(id);
+        addRow(box, id, text, id == current || !wouldCreateLoop(kind, 0, id));
+    };
+    box.addSeparator();
+    for (int bus = 1; bus <= busRows(currentBus, defaultBusRows); ++bus)
+        addBus(bus);
+    if (const auto sums = busIds(currentBus); !sums.empty())
+    {
+        box.addSeparator();
+        for (int bus : sums)
+            addBus(bus);
+    }
+}
+
 void ChannelStrip::addSourceRows(int input)
 {
     const auto type = getType();
@@ -296,21 +316,7 @@ void ChannelStrip::addSourceRows(int input)
             addRow(box, IoRouting::inputPairId(p), IoNames::sourceName(IoRouting::inputPairId(p)));
     }
 
-    const int currentBus = currentKind == SourceKind::bus ? IoRouting::busOfSource(input) : 0;
-    auto addBus = [&](int bus)
-    {
-        const int id = IoRouting::busSourceId(bus);
-        addRow(box, id, IoNames::sourceName(id), id == input || !wouldCreateLoop(0, 0, id));
-    };
-    box.addSeparator();
-    for (int bus = 1; bus <= busRows(currentBus, defaultBusRows); ++bus)
-        addBus(bus);
-    if (const auto sums = busIds(currentBus); !sums.empty())
-    {
-        box.addSeparator();
-        for (int bus : sums)
-            addBus(bus);
-    }
+    addBusRows(0, input, currentKind == SourceKind::bus ? IoRouting::busOfSource(input) : 0);
 
     if (type == ChannelType::audio || type == ChannelType::aux || currentKind == SourceKind::auxChannel)
     {
@@ -442,22 +448,8 @@ void ChannelStrip::addDestinationRows(int output, const std::set<juce::String>& 
 
     if (type == ChannelType::audio || type == ChannelType::instrument || type == ChannelType::aux)
     {
-        const int currentBus =
-            destinationKind(output) == DestinationKind::bus ? IoRouting::busOfDestination(output) : 0;
-        auto addBus = [&](int bus)
-        {
-            const int id = IoRouting::busDestinationId(bus);
-            addRow(box, id, IoNames::destinationName(id), id == output || !wouldCreateLoop(1, 0, id));
-        };
-        box.addSeparator();
-        for (int bus = 1; bus <= busRows(currentBus, defaultBusRows); ++bus)
-            addBus(bus);
-        if (const auto sums = busIds(currentBus); !sums.empty())
-        {
-            box.addSeparator();
-            for (int bus : sums)
-                addBus(bus);
-        }
+        addBusRows(1, output,
+                   destinationKind(output) == DestinationKind::bus ? IoRouting::busOfDestination(output) : 0);
     }
 
     if (!master)
