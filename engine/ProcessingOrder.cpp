@@ -157,12 +157,10 @@ std::vector<juce::int64> ProcessingOrder::signature(const std::vector<AudioEngin
     return sig;
 }
 
-ProcessingOrder::Result ProcessingOrder::build(const std::vector<Node>& nodes)
+bool ProcessingOrder::feeders(const std::vector<Node>& nodes, std::vector<std::vector<int>>& audioPreds,
+                              std::vector<std::vector<int>>& keyPreds)
 {
     const int n = (int) nodes.size();
-    Result result;
-    result.loopNumbers.assign((size_t) n, 0);
-
     // Who writes what.
     std::map<int, std::vector<int>> busWriters, groupWriters;
     std::map<std::pair<ChannelType, int>, std::vector<int>> byTypeNumber;
@@ -211,7 +209,8 @@ ProcessingOrder::Result ProcessingOrder::build(const std::vector<Node>& nodes)
     };
 
     // Predecessors: audio feeds and side-chain keys.
-    std::vector<std::vector<int>> audioPreds((size_t) n), keyPreds((size_t) n);
+    audioPreds.assign((size_t) n, {});
+    keyPreds.assign((size_t) n, {});
     bool anyChannelKey = false;
     for (int i = 0; i < n; ++i)
     {
@@ -247,6 +246,17 @@ ProcessingOrder::Result ProcessingOrder::build(const std::vector<Node>& nodes)
         key.erase(std::remove_if(key.begin(), key.end(), [&](int p) { return contains(audio, p); }),
                   key.end());
     }
+    return anyChannelKey;
+}
+
+ProcessingOrder::Result ProcessingOrder::build(const std::vector<Node>& nodes)
+{
+    const int n = (int) nodes.size();
+    Result result;
+    result.loopNumbers.assign((size_t) n, 0);
+
+    std::vector<std::vector<int>> audioPreds, keyPreds;
+    const bool anyChannelKey = feeders(nodes, audioPreds, keyPreds);
 
     // Loops made of side-chain keys alone are cut: their keys arrive one block late.
     std::set<std::pair<int, int>> cut;

@@ -55,4 +55,10 @@ public:
                                               const std::vector<Node>& nonMasters);
 
     static Result build(const std::vector<Node>& nodes);
+
+    /** Who feeds whom: for each node the nodes whose sound it reads (through a bus, a group or an aux
+        input; a bus key counts as sound) and, apart, those whose level keys it. True when any key names
+        a channel. */
+    static bool feeders(const std::vector<Node>& nodes, std::vector<std::vector<int>>& audioPreds,
+                        std::vector<std::vector<int>>& keyPreds);
 };

@@ -252,52 +252,6 @@ bool& ChannelStrip::fullStateCapture() noexcept
 // Routing pickers
 // ---------------------------------------------------------------------------------------------
 
-void ChannelStrip::rebuildIoLists(int input, int output, bool queue)
-{
-    if (queue)
-    {
-        // The choice holds at once, so captures and the engine see it; the refill waits.
-        addItemOnce(*inputPicker, input, IoNames::sourceName(input));
-        inputPicker->setSelectedId(input, juce::dontSendNotification);
-        addItemOnce(*outputPicker, output, IoNames::destinationName(output));
-        outputPicker->setSelectedId(output, juce::dontSendNotification);
-        ListRebuildQueue::enqueue(*this, false);
-        return;
-    }
-    // The list of the open hardware set; an id it lacks is kept as an item of its own, so a stored
-    // routing is shown and written back rather than lost.
-    inputPicker->clear(juce::dontSendNotification);
-    inputPicker->addItem(Lang::tr("None"), IoRouting::noInputId);
-    const int inputs = IoNames::hardwareInputNames.size();
-    for (int n = 1; n <= inputs; ++n)
-        addItemOnce(*inputPicker, IoRouting::inputMonoId(n), IoNames::portName(IoNames::inputMono, n));
-    for (int p = 1; 2 * p <= inputs; ++p)
-        addItemOnce(*inputPicker, IoRouting::inputPairId(p), IoNames::portName(IoNames::inputPair, p));
-    addItemOnce(*inputPicker, input, IoNames::sourceName(input));
-    inputPicker->setSelectedId(input, juce::dontSendNotification);
-
-    outputPicker->clear(juce::dontSendNotification);
-    outputPicker->addItem(Lang::tr("None"), IoRouting::noOutputId);
-    addItemOnce(*outputPicker, IoRouting::masterId(1), IoNames::destinationName(IoRouting::masterId(1)));
-    const int outputs = IoNames::hardwareOutputNames.size();
-    for (int p = 1; 2 * p <= outputs; ++p)
-        addItemOnce(*outputPicker, IoRouting::outputPairId(p), IoNames::portName(IoNames::outputPair, p));
-    addItemOnce(*outputPicker, output, IoNames::destinationName(output));
-    outputPicker->setSelectedId(output, juce::dontSendNotification);
-}
-
-void ChannelStrip::rebuildSendLists(const std::array<int, numSendSlots>& ids)
-{
-    for (int i = 0; i < numSendSlots; ++i)
-    {
-        auto& box = *sendBoxes[(size_t) i];
-        const int id = juce::jmax(1, ids[(size_t) i]);
-        const int bus = IoRouting::busOfSend(id);
-        addItemOnce(box, id, bus > 0 ? IoNames::busName(bus) : juce::String(id));
-        box.setSelectedId(id, juce::dontSendNotification);
-    }
-}
-
 int ChannelStrip::inputId() const
 {
     return inputPicker->getSelectedId();

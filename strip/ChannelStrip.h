@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/AudioEngine.h"
@@ -381,6 +382,38 @@ public:
     /** Refills the input and output pickers, and with full the send pickers, keeping their choices. */
     void rebuildRoutingLists(bool full);
 
+    /** The routing of the whole mixer during one full list rebuild. */
+    struct RoutingSnapshot;
+    /** Refills both pickers: the sources and destinations this kind of channel may use, loops and
+        busy virtual cables greyed, a vanished choice kept as its " (n/a)" row; cleans the extra
+        outputs. An id below 1 keeps the current one. Light (or queued, during a bulk change) selects
+        only the chosen ids and leaves the full refill to the rebuild queue. */
+    void rebuildIoLists(int inputId, int outputId, bool light = false);
+    /** Refills the four send pickers: "- None -", buses and hardware output pairs; loops greyed. */
+    void rebuildSendLists(const std::array<int, numSendSlots>& ids);
+    /** Whether taking the candidate (0 input, 1 output, 2 send `sendSlot`; `targetId` a source,
+        destination or send id) leads a path of sound or keys back to this strip. Never for masters. */
+    bool wouldCreateLoop(int kind, int sendSlot, int targetId);
+    /** The cable devices that feed some strip's main input (a) and that some strip's outputs or sends
+        write to (b), over the strip's mixer. */
+    void collectCableDevicesInUse(std::set<juce::String>& a, std::set<juce::String>& b) const;
+    /** The sum-bus numbers the pickers offer, with `currentBus` when it is one. */
+    static std::vector<int> busIds(int currentBus);
+    /** The strips of this strip's mixer: its sibling strips, itself included; only itself unparented. */
+    std::vector<ChannelStrip*> mixerStrips() const;
+    /** Hardware channels the lists offer: those of the open set, 8 until a device reports. */
+    static int hardwareInputs();
+    static int hardwareOutputs();
+    /** Raised on a strip that is being removed; its master number no longer counts. */
+    bool goingAway = false;
+    /** The input picker's choice on this strip: an unchosen source becomes the main input or an extra
+        one, a chosen one is removed (the first extra moves up), None clears every extra. */
+    void chooseInput(int id);
+    /** Adds or removes a destination that combines with others, or makes an exclusive one the only
+        output; a ninth destination or an overlapping hardware output is refused. */
+    void toggleOutput(int id);
+    const std::array<int, numExtraInputs>& extraInputIds() const noexcept { return extraInputs; }
+
     // View settings shared by all strips -------------------------------------------------------------------
 
     /** Section ids from top to bottom: the element ids 0..10 and 100, the channel-group band. */
@@ -564,9 +597,12 @@ private:
         juce::String pluginState, pluginName, presetName;
     };
 
-    /** With queue, only the chosen ids are selected now and the full refill waits for the rebuild queue. */
-    void rebuildIoLists(int inputId, int outputId, bool queue = false);
-    void rebuildSendLists(const std::array<int, numSendSlots>& ids);
+    void addSourceRows(int input);
+    /** Buses 1..4 (or up to the current one) and the sum buses, loops greyed; kind 0 input, 1 output. */
+    void addBusRows(int kind, int current, int currentBus);
+    void addDestinationRows(int output, const std::set<juce::String>& cablesIn);
+    void cleanExtraOutputs(int output);
+    RoutingSnapshot* routingSnapshot = nullptr;
     void createToggles();
     void createFilterChips();
     void createSplitHandles();

@@ -21,6 +21,19 @@ namespace
 constexpr int gateType = 2, eqType = 3;
 
 /** A headless engine with master 1 on output pair 1 and the hardware set named as four inputs. */
+/** Rows of an input list that name hardware channels or pairs. */
+int hardwareRows(const juce::ComboBox& box)
+{
+    int rows = 0;
+    for (int i = 0; i < box.getNumItems(); ++i)
+    {
+        int n = 0;
+        const auto kind = IoRouting::decodeSource(box.getItemId(i), n);
+        rows += kind == IoRouting::SourceKind::inputMono || kind == IoRouting::SourceKind::inputPair ? 1 : 0;
+    }
+    return rows;
+}
+
 struct StripRig
 {
     StripRig()
@@ -316,7 +329,7 @@ TEST(ChannelStripApply, DuringABulkChangeThePickerRefillsWaitAndEachStripIsRefil
     auto a = std::make_unique<ChannelStrip>(ChannelType::audio, 1);
     auto b = std::make_unique<ChannelStrip>(ChannelType::audio, 2);
     auto gone = std::make_unique<ChannelStrip>(ChannelType::aux, 1);
-    ASSERT_EQ(a->inputBox().getNumItems(), 7) << "None, 4 mono inputs, 2 pairs";
+    ASSERT_EQ(hardwareRows(a->inputBox()), 6) << "4 mono inputs, 2 pairs";
     IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4", "In 5", "In 6", "In 7", "In 8"};
     const int rowsBefore = ChannelStrip::visibleInsertRows();
 
@@ -334,7 +347,7 @@ TEST(ChannelStripApply, DuringABulkChangeThePickerRefillsWaitAndEachStripIsRefil
         // The choice holds at once, for captures and the engine, while the lists wait.
         EXPECT_EQ(a->inputId(), IoRouting::inputPairId(3));
         EXPECT_EQ(a->captureSettings().inputId, IoRouting::inputPairId(3));
-        EXPECT_EQ(a->inputBox().getNumItems(), 8) << "the old list and the chosen pair";
+        EXPECT_EQ(a->inputBox().getNumItems(), 1) << "only the chosen pair";
         EXPECT_EQ(ChannelStrip::visibleInsertRows(), rowsBefore) << "no all-strip refresh inside";
         auto& queue = ListRebuildQueue::instance();
         EXPECT_EQ(queue.pending(), 3) << "each strip once, however often it was applied";
@@ -349,7 +362,7 @@ TEST(ChannelStripApply, DuringABulkChangeThePickerRefillsWaitAndEachStripIsRefil
     ASSERT_TRUE(pumpMessagesUntil([] { return ListRebuildQueue::instance().pending() == 0; }));
     for (auto* strip : {a.get(), b.get()})
     {
-        EXPECT_EQ(strip->inputBox().getNumItems(), 13) << "None, 8 mono inputs, 4 pairs";
+        EXPECT_EQ(hardwareRows(strip->inputBox()), 12) << "8 mono inputs, 4 pairs";
         EXPECT_EQ(strip->inputId(), IoRouting::inputPairId(3));
         EXPECT_EQ(strip->sendBox(0).getSelectedId(), IoRouting::sendIdForBus(2));
     }

@@ -1,0 +1,554 @@
+// The input, output and send lists: which sources and destinations each kind of channel may use, and
+// which of them would close a loop or share a busy virtual cable.
+#include "strip/ChannelStrip.h"
+
+#include <algorithm>
+
+#include "app/ArrowSafeComboBox.h"
+#include "app/Lang.h"
+#include "engine/IoNames.h"
+#include "engine/IoRouting.h"
+#include "strip/ListRebuildQueue.h"
+#include "strip/RoutingSnapshot.h"
+#include "strip/StripButtons.h"
+
+namespace
+{
+using IoRouting::DestinationKind;
+using IoRouting::SourceKind;
+
+constexpr int jamHeaderId = 999997, auxHeaderId = 999998, appHeaderId = 999999;
+constexpr int firstSumBus = IoRouting::numUserBuses + 1;
+constexpr int defaultBusRows = 4;
+constexpr int defaultSendBusRows = 8;
+constexpr int routerRowsOffered = 4;
+
+void addRow(juce::ComboBox& box, int id, const juce::String& text, bool enabled = true)
+{
+    if (box.indexOfItemId(id) >= 0)
+        return;
+    box.addItem(text, id);
+    box.setItemEnabled(id, enabled);
+}
+
+SourceKind sourceKind(int id)
+{
+    int index = 0;
+    return IoRouting::decodeSource(id, index);
+}
+
+DestinationKind destinationKind(int id)
+{
+    int index = 0;
+    return IoRouting::decodeDestination(id, index);
+}
+
+/** The virtual-cable device of hardware channel n, empty for a plain one. */
+juce::String cableOf(bool isInput, int channel)
+{
+    return IoNames::deviceNameForChannelHook ? IoNames::deviceNameForChannelHook(isInput, channel)
+                                             : juce::String();
+}
+
+/** First hardware channel of a mono or pair id of either list; 0 for other kinds. */
+int firstHardwareChannel(bool isInput, int id)
+{
+    int n = 0;
+    if (isInput)
+    {
+        const auto kind = IoRouting::decodeSource(id, n);
+        return kind == SourceKind::inputMono ? n : kind == SourceKind::inputPair ? 2 * n - 1 : 0;
+    }
+    const auto kind = IoRouting::decodeDestination(id, n);
+    return kind == DestinationKind::outputMono ? n : kind == DestinationKind::outputPair ? 2 * n - 1 : 0;
+}
+
+/** Highest bus row a list shows: the current bus when it lies above the default rows, else those. */
+int busRows(int currentBus, int defaultRows)
+{
+    return currentBus > defaultRows && currentBus < firstSumBus ? currentBus : defaultRows;
+}
+
+bool isJamSource(int id)
+{
+    return id != 0 && sourceKind(id) == SourceKind::jamPeer;
+}
+} // namespace
+
+int ChannelStrip::hardwareInputs()
+{
+    const int n = IoNames::hardwareInputNames.size();
+    return n > 0 ? n : 8;
+}
+
+int ChannelStrip::hardwareOutputs()
+{
+    const int n = IoNames::hardwareOutputNames.size();
+    return n > 0 ? n : 8;
+}
+
+std::vector<ChannelStrip*> ChannelStrip::mixerStrips() const
+{
+    std::vector<ChannelStrip*> strips;
+    if (auto* parent = getParentComponent())
+    {
+        for (auto* child : parent->getChildren())
+            if (auto* strip = dynamic_cast<ChannelStrip*>(child))
+                strips.push_back(strip);
+    }
+    else
+    {
+        strips.push_back(const_cast<ChannelStrip*>(this));
+    }
+    return strips;
+}
+
+std::vector<int> ChannelStrip::busIds(int currentBus)
+{
+    std::vector<int> buses;
+    if (IoNames::sumBusesHook)
+        for (const auto& [number, busName] : IoNames::sumBusesHook())
+            if (number >= firstSumBus && number <= IoRouting::numBuses)
+                buses.push_back(number);
+    if (currentBus >= firstSumBus && currentBus <= IoRouting::numBuses)
+        buses.push_back(currentBus);
+    std::sort(buses.begin(), buses.end());
+    buses.erase(std::unique(buses.begin(), buses.end()), buses.end());
+    return buses;
+}
+
+void ChannelStrip::collectCableDevicesInUse(std::set<juce::String>& a, std::set<juce::String>& b) const
+{
+    auto put = [](std::set<juce::String>& set, const juce::String& device)
+    {
+        if (device.isNotEmpty())
+            set.insert(device);
+    };
+    for (auto* strip : mixerStrips())
+    {
+        if (const int ch = firstHardwareChannel(true, strip->inputId()); ch > 0)
+            put(a, cableOf(true, ch));
+        for (int id : strip->outputIds())
+            if (const int ch = firstHardwareChannel(false, id); ch > 0)
+                put(b, cableOf(false, ch));
+        for (const auto& box : strip->sendBoxes)
+        {
+            int pair = 0;
+            if (IoRouting::decodeSend(box->getSelectedId(), pair) == IoRouting::SendKind::outputPair)
+                put(b, cableOf(false, 2 * pair - 1));
+        }
+    }
+}
+
+bool ChannelStrip::wouldCreateLoop(int kind, int sendSlot, int targetId)
+{
+    if (getType() == ChannelType::master)
+        return false;
+    std::unique_ptr<RoutingSnapshot> own;
+    auto* snapshot = routingSnapshot;
+    if (snapshot == nullptr)
+    {
+        own = std::make_unique<RoutingSnapshot>(*this);
+        snapshot = own.get();
+    }
+    if (!snapshot->built)
+        snapshot->build();
+    if (snapshot->ownIndex < 0)
+        return false;
+    auto candidate = snapshot->records[(size_t) snapshot->ownIndex];
+    const bool isGroup = getType() == ChannelType::group;
+    if (kind == 0)
+    {
+        candidate.inputId = targetId;
+        candidate.srcBus = isGroup ? 0 : IoRouting::busOfSource(targetId);
+        candidate.srcAux = isGroup ? 0 : IoRouting::auxOfSource(targetId);
+    }
+    else if (kind == 1)
+    {
+        candidate.outputId = targetId;
+        candidate.outBus = IoRouting::busOfDestination(targetId);
+    }
+    else if (kind == 2 && sendSlot >= 0 && sendSlot < numSendSlots)
+    {
+        candidate.sendBuses[(size_t) sendSlot] = IoRouting::busOfSend(targetId);
+    }
+    return snapshot->feedsItself(candidate);
+}
+
+void ChannelStrip::rebuildIoLists(int input, int output, bool light)
+{
+    const auto type = getType();
+    std::unique_ptr<RoutingSnapshot> snapshot;
+    if (!light)
+    {
+        snapshot = std::make_unique<RoutingSnapshot>(*this);
+        routingSnapshot = snapshot.get();
+    }
+
+    if (input < 1)
+        input = inputId();
+    if (type == ChannelType::aux && sourceKind(input) != SourceKind::bus &&
+        sourceKind(input) != SourceKind::none)
+        input = IoRouting::noInputId;
+
+    if (output < 1)
+        output = outputId();
+    int highestMaster = 0;
+    for (auto* strip : mixerStrips())
+        if (strip->getType() == ChannelType::master && !strip->goingAway)
+            highestMaster = juce::jmax(highestMaster, strip->getNumber());
+    auto vanishedMaster = [&](int id)
+    {
+        int n = 0;
+        return IoRouting::decodeDestination(id, n) == DestinationKind::master && n > 1 && n > highestMaster;
+    };
+    if (type == ChannelType::master)
+    {
+        const auto k = destinationKind(output);
+        if (output < 1 || (k != DestinationKind::outputMono && k != DestinationKind::outputPair &&
+                           k != DestinationKind::none))
+            output = IoRouting::defaultMasterOut();
+    }
+    else
+    {
+        if (vanishedMaster(output))
+            output = IoRouting::masterOneId;
+        for (auto& extra : extraOutputs)
+            if (vanishedMaster(extra))
+                extra = 0;
+        if (type == ChannelType::group && destinationKind(output) == DestinationKind::group)
+            output = IoRouting::masterOneId;
+    }
+
+    std::set<juce::String> cablesIn, cablesOut;
+    if (!light)
+        collectCableDevicesInUse(cablesIn, cablesOut);
+
+    inputPicker->clear(juce::dontSendNotification);
+    if (input >= 0x60000000 && input <= 0x6000FFFF)
+    {
+        addRow(*inputPicker, input, IoNames::sourceName(input));
+        inputPicker->setSelectedId(input, juce::dontSendNotification);
+        inputPicker->setEnabled(false);
+    }
+    else
+    {
+        if (light)
+        {
+            const int shown = input < 1 ? IoRouting::inputPairId(1) : input;
+            addRow(*inputPicker, shown, IoNames::sourceName(shown));
+        }
+        else
+        {
+            addSourceRows(input);
+            for (int i = 0; i < inputPicker->getNumItems(); ++i)
+            {
+                const int id = inputPicker->getItemId(i);
+                if (const int ch = firstHardwareChannel(true, id); ch > 0 && id != input)
+                    if (const auto device = cableOf(true, ch);
+                        device.isNotEmpty() && cablesOut.count(device) > 0)
+                        inputPicker->setItemEnabled(id, false);
+            }
+        }
+        inputPicker->setSelectedId(input < 1 ? IoRouting::inputPairId(1) : input, juce::dontSendNotification);
+        inputPicker->setEnabled(true);
+    }
+
+    if (routingSnapshot != nullptr && routingSnapshot->built && routingSnapshot->ownIndex >= 0)
+    {
+        auto& own = routingSnapshot->records[(size_t) routingSnapshot->ownIndex];
+        const bool isGroup = type == ChannelType::group;
+        own.inputId = input;
+        own.srcBus = isGroup ? 0 : IoRouting::busOfSource(input);
+        own.srcAux = isGroup ? 0 : IoRouting::auxOfSource(input);
+    }
+
+    outputPicker->clear(juce::dontSendNotification);
+    if (light)
+        addRow(*outputPicker, output < 1 ? IoRouting::masterOneId : output,
+               IoNames::destinationName(output < 1 ? IoRouting::masterOneId : output));
+    else
+        addDestinationRows(output, cablesIn);
+    outputPicker->setSelectedId(output < 1 ? IoRouting::masterOneId : output, juce::dontSendNotification);
+
+    cleanExtraOutputs(outputId());
+    repaint();
+    routingSnapshot = nullptr;
+    // The full refill follows once the batch that asked for a light one is over.
+    if (light)
+        ListRebuildQueue::enqueue(*this, false);
+}
+
+void ChannelStrip::addBusRows(int kind, int current, int currentBus)
+{
+    auto& box = kind == 0 ? *inputPicker : *outputPicker;
+    auto addBus = [&](int bus)
+    {
+        const int id = kind == 0 ? IoRouting::busSourceId(bus) : IoRouting::busDestinationId(bus);
+        const auto text = kind == 0 ? IoNames::sourceName(id) : IoNames::destinationName(id);
+        addRow(box, id, text, id == current || !wouldCreateLoop(kind, 0, id));
+    };
+    box.addSeparator();
+    for (int bus = 1; bus <= busRows(currentBus, defaultBusRows); ++bus)
+        addBus(bus);
+    if (const auto sums = busIds(currentBus); !sums.empty())
+    {
+        box.addSeparator();
+        for (int bus : sums)
+            addBus(bus);
+    }
+}
+
+void ChannelStrip::addSourceRows(int input)
+{
+    const auto type = getType();
+    auto& box = *inputPicker;
+    const auto currentKind = sourceKind(input);
+    box.addItem(Lang::tr("None"), IoRouting::noInputId);
+
+    if (type != ChannelType::aux)
+    {
+        box.addSeparator();
+        for (int n = 1; n <= hardwareInputs(); ++n)
+            addRow(box, IoRouting::inputMonoId(n), IoNames::sourceName(IoRouting::inputMonoId(n)));
+        box.addSeparator();
+        for (int p = 1; 2 * p <= hardwareInputs(); ++p)
+            addRow(box, IoRouting::inputPairId(p), IoNames::sourceName(IoRouting::inputPairId(p)));
+    }
+
+    addBusRows(0, input, currentKind == SourceKind::bus ? IoRouting::busOfSource(input) : 0);
+
+    if (type == ChannelType::audio || type == ChannelType::aux || currentKind == SourceKind::auxChannel)
+    {
+        std::vector<ChannelStrip*> auxes;
+        for (auto* strip : mixerStrips())
+            if (strip != this && strip->getType() == ChannelType::aux && strip->getName().isNotEmpty())
+                auxes.push_back(strip);
+        std::stable_sort(auxes.begin(), auxes.end(),
+                         [](auto* a, auto* b) { return a->getNumber() < b->getNumber(); });
+        if (!auxes.empty())
+        {
+            box.addSeparator();
+            addRow(box, auxHeaderId, Lang::tr("- Aux Channels -"), false);
+            for (auto* aux : auxes)
+            {
+                const int id = IoRouting::auxSourceId(aux->getNumber());
+                const bool self = type == ChannelType::aux && aux->getNumber() == getNumber();
+                addRow(box, id, aux->getName(), id == input || (!self && !wouldCreateLoop(0, 0, id)));
+            }
+        }
+    }
+
+    if (type == ChannelType::audio || input == IoRouting::samplePadsId || input == IoRouting::mediaPlayerId)
+    {
+        box.addSeparator();
+        addRow(box, IoRouting::samplePadsId, IoNames::sourceName(IoRouting::samplePadsId));
+        addRow(box, IoRouting::mediaPlayerId, IoNames::sourceName(IoRouting::mediaPlayerId));
+    }
+
+    if (type == ChannelType::audio)
+    {
+        std::vector<std::pair<juce::String, int>> apps;
+        for (const auto& [code, app] : IoNames::appInputs)
+            if (app.running || IoRouting::applicationSourceId(code) == input)
+                apps.push_back({app.name, code});
+        std::stable_sort(apps.begin(), apps.end(),
+                         [](const auto& a, const auto& b) { return a.first.compareIgnoreCase(b.first) < 0; });
+        if (!apps.empty())
+        {
+            box.addSeparator();
+            addRow(box, appHeaderId, Lang::tr("- Applications -"), false);
+            for (const auto& [appName, code] : apps)
+                addRow(box, IoRouting::applicationSourceId(code), IoNames::appSourceName(code));
+        }
+    }
+
+    if (type == ChannelType::audio || type == ChannelType::aux)
+    {
+        auto peers = IoNames::jamPeersHook ? IoNames::jamPeersHook() : std::vector<int>();
+        int slot = 0;
+        if (IoRouting::decodeSource(input, slot) == SourceKind::jamPeer && slot < IoRouting::jamRoomSlot &&
+            std::find(peers.begin(), peers.end(), slot) == peers.end())
+            peers.push_back(slot);
+        std::sort(peers.begin(), peers.end());
+        box.addSeparator();
+        addRow(box, jamHeaderId, Lang::tr("- Veyra -"), false);
+        addRow(box, IoRouting::jamRoomId, IoNames::sourceName(IoRouting::jamRoomId));
+        for (int peer : peers)
+            if (peer >= 0 && peer < IoRouting::jamRoomSlot)
+                addRow(box, IoRouting::jamPeerId(peer), IoNames::sourceName(IoRouting::jamPeerId(peer)));
+    }
+
+    if (input > 0 && box.indexOfItemId(input) < 0)
+    {
+        box.addSeparator();
+        addRow(box, input, IoNames::sourceName(input) + Lang::tr(" (n/a)"));
+    }
+}
+
+void ChannelStrip::addDestinationRows(int output, const std::set<juce::String>& cablesIn)
+{
+    const auto type = getType();
+    const bool master = type == ChannelType::master;
+    auto& box = *outputPicker;
+    box.addItem(IoNames::destinationName(IoRouting::noOutputId), IoRouting::noOutputId);
+    if (!master)
+    {
+        box.addSeparator();
+        int highest = 1;
+        for (auto* strip : mixerStrips())
+            if (strip->getType() == ChannelType::master)
+                highest = juce::jmax(highest, strip->getNumber());
+        for (int n = 1; n <= highest; ++n)
+            addRow(box, IoRouting::masterId(n), IoNames::destinationName(IoRouting::masterId(n)));
+        box.addSeparator();
+    }
+    if (type != ChannelType::group && !master)
+    {
+        bool groupSendsToBus = false;
+        for (auto* strip : mixerStrips())
+            if (strip->getType() == ChannelType::group)
+                for (const auto& send : strip->sendBoxes)
+                    groupSendsToBus = groupSendsToBus || IoRouting::busOfSend(send->getSelectedId()) >= 1;
+        for (int g = 1; g <= 2; ++g)
+        {
+            const int id = IoRouting::groupId(g);
+            addRow(box, id, IoNames::destinationName(id),
+                   id == output || !groupSendsToBus || !wouldCreateLoop(1, 0, id));
+        }
+        box.addSeparator();
+    }
+
+    std::vector<int> used;
+    if (output != 0 && output != IoRouting::noOutputId)
+        used.push_back(output);
+    for (int id : extraOutputs)
+        if (id != 0)
+            used.push_back(id);
+    auto isUsed = [&](int id) { return std::find(used.begin(), used.end(), id) != used.end(); };
+    auto addHardware = [&](int id, std::initializer_list<int> overlapping)
+    {
+        bool enabled = true;
+        if (id != output)
+            if (const auto device = cableOf(false, firstHardwareChannel(false, id));
+                device.isNotEmpty() && cablesIn.count(device) > 0)
+                enabled = false;
+        if (!isUsed(id))
+            for (int other : overlapping)
+                enabled = enabled && !isUsed(other);
+        addRow(box, id, IoNames::destinationName(id), enabled);
+    };
+    const int outputs = hardwareOutputs();
+    for (int n = 1; n <= outputs; ++n)
+        addHardware(IoRouting::outputMonoId(n), {IoRouting::outputPairId((n + 1) / 2)});
+    box.addSeparator();
+    for (int p = 1; 2 * p <= outputs; ++p)
+        addHardware(IoRouting::outputPairId(p),
+                    {IoRouting::outputMonoId(2 * p - 1), IoRouting::outputMonoId(2 * p)});
+
+    if (type == ChannelType::audio || type == ChannelType::instrument || type == ChannelType::aux)
+    {
+        addBusRows(1, output,
+                   destinationKind(output) == DestinationKind::bus ? IoRouting::busOfDestination(output) : 0);
+    }
+
+    if (!master)
+    {
+        bool hearsRoom = isJamSource(inputId());
+        for (int id : extraInputs)
+            hearsRoom = hearsRoom || isJamSource(id);
+        box.addSeparator();
+        addRow(box, IoRouting::jamSendId, IoNames::destinationName(IoRouting::jamSendId),
+               output == IoRouting::jamSendId || !hearsRoom);
+    }
+
+    box.addSeparator();
+    for (int n = 1; n <= routerRowsOffered; ++n)
+        addRow(box, IoRouting::outputRouterId(n), IoNames::destinationName(IoRouting::outputRouterId(n)));
+
+    if (output > 0 && box.indexOfItemId(output) < 0)
+    {
+        box.addSeparator();
+        addRow(box, output, IoNames::destinationName(output) + Lang::tr(" (n/a)"));
+    }
+}
+
+void ChannelStrip::cleanExtraOutputs(int output)
+{
+    const auto type = getType();
+    auto allowed = [&](int id)
+    {
+        int n = 0;
+        switch (IoRouting::decodeDestination(id, n))
+        {
+            case DestinationKind::outputMono:
+            case DestinationKind::outputPair:
+            case DestinationKind::jamSend:
+            case DestinationKind::outputRouter:
+                return true;
+            case DestinationKind::group:
+                return type == ChannelType::audio || type == ChannelType::instrument ||
+                       type == ChannelType::aux;
+            case DestinationKind::bus:
+                return n < firstSumBus && (type == ChannelType::audio || type == ChannelType::instrument ||
+                                           type == ChannelType::aux);
+            case DestinationKind::none:
+                return false;
+            case DestinationKind::master:
+                break;
+        }
+        return type != ChannelType::master;
+    };
+    std::vector<int> kept;
+    for (int id : extraOutputs)
+        if (id > 0 && id != output && std::find(kept.begin(), kept.end(), id) == kept.end() &&
+            (int) kept.size() < numExtraOutputs && allowed(id))
+            kept.push_back(id);
+    extraOutputs.fill(0);
+    std::copy(kept.begin(), kept.end(), extraOutputs.begin());
+    outputPicker->getProperties().set("extraCount", (int) kept.size());
+}
+
+void ChannelStrip::rebuildSendLists(const std::array<int, numSendSlots>& ids)
+{
+    // One snapshot for all four lists, unless a rebuild around this one already holds one.
+    std::unique_ptr<RoutingSnapshot> snapshot;
+    if (routingSnapshot == nullptr)
+    {
+        snapshot = std::make_unique<RoutingSnapshot>(*this);
+        routingSnapshot = snapshot.get();
+    }
+    for (int slot = 0; slot < numSendSlots; ++slot)
+    {
+        auto& box = *sendBoxes[(size_t) slot];
+        const int current = juce::jmax(1, ids[(size_t) slot]);
+        box.clear(juce::dontSendNotification);
+        box.addItem(Lang::tr("- None -"), 1);
+        int currentBus = 0;
+        const auto currentKind = IoRouting::decodeSend(current, currentBus);
+        box.addSeparator();
+        for (int bus = 1;
+             bus <= busRows(currentKind == IoRouting::SendKind::bus ? currentBus : 0, defaultSendBusRows);
+             ++bus)
+        {
+            const int id = IoRouting::sendIdForBus(bus);
+            addRow(box, id, IoNames::busName(bus), id == current || !wouldCreateLoop(2, slot, id));
+        }
+        box.addSeparator();
+        for (int p = 1; 2 * p <= hardwareOutputs(); ++p)
+        {
+            const int id = IoRouting::sendIdForOutputPair(p);
+            addRow(box, id, IoNames::destinationName(IoRouting::outputPairId(p)));
+        }
+        if (box.indexOfItemId(current) < 0)
+        {
+            box.addSeparator();
+            addRow(box, current,
+                   (currentBus > 0 ? IoNames::busName(currentBus) : juce::String(current)) +
+                       Lang::tr(" (n/a)"));
+        }
+        box.setSelectedId(current, juce::dontSendNotification);
+    }
+    if (snapshot != nullptr)
+        routingSnapshot = nullptr;
+}

@@ -1,0 +1,91 @@
+#include "strip/RoutingSnapshot.h"
+
+#include <algorithm>
+
+#include "engine/AudioEngineChannel.h"
+#include "engine/IoRouting.h"
+#include "strip/StripButtons.h"
+
+void ChannelStrip::RoutingSnapshot::build()
+{
+    records.clear();
+    ownIndex = -1;
+    for (auto* strip : owner.mixerStrips())
+    {
+        if (strip->getType() == ChannelType::master)
+            continue;
+        // The engine record gives the keys of the inserts; the routing is taken from the strip, which
+        // leads the engine by up to one tick.
+        auto node = ProcessingOrder::describe(strip->channel);
+        node.inputId = strip->inputId();
+        node.outputId = strip->outputId();
+        for (size_t i = 0; i < node.extraOutputIds.size(); ++i)
+            node.extraOutputIds[i] = strip->extraOutputs[i];
+        const bool isGroup = node.type == ChannelType::group;
+        node.srcBus = isGroup ? 0 : IoRouting::busOfSource(node.inputId);
+        node.srcAux = isGroup ? 0 : IoRouting::auxOfSource(node.inputId);
+        node.outBus = IoRouting::busOfDestination(node.outputId);
+        node.extraInBuses.clear();
+        node.extraInAux.clear();
+        if (!isGroup)
+            for (int id : strip->extraInputs)
+            {
+                if (const int bus = IoRouting::busOfSource(id); id != 0 && bus >= 1)
+                    node.extraInBuses.push_back(bus);
+                if (const int aux = IoRouting::auxOfSource(id); id != 0 && aux >= 1)
+                    node.extraInAux.push_back(aux);
+            }
+        node.sendBuses.fill(0);
+        for (size_t s = 0; s < strip->sendBoxes.size() && s < node.sendBuses.size(); ++s)
+            node.sendBuses[s] = IoRouting::busOfSend(strip->sendBoxes[s]->getSelectedId());
+        for (const auto& sc : strip->filterSc)
+            if (sc.src > 0 && sc.amount != 0.0)
+                node.keys.push_back(sc.src);
+        if (strip == &owner)
+            ownIndex = (int) records.size();
+        records.push_back(std::move(node));
+    }
+    built = true;
+}
+
+bool ChannelStrip::RoutingSnapshot::feedsItself(const ProcessingOrder::Node& candidate) const
+{
+    if (ownIndex < 0)
+        return false;
+    // A strip writing a bus it reads feeds itself directly; the feeder lists leave such edges out.
+    std::vector<int> written{candidate.outBus};
+    written.insert(written.end(), candidate.sendBuses.begin(), candidate.sendBuses.end());
+    for (int id : candidate.extraOutputIds)
+        written.push_back(IoRouting::busOfDestination(id));
+    std::vector<int> read{candidate.srcBus};
+    read.insert(read.end(), candidate.extraInBuses.begin(), candidate.extraInBuses.end());
+    for (int bus : read)
+        if (bus >= 1 && std::find(written.begin(), written.end(), bus) != written.end())
+            return true;
+    auto nodes = records;
+    nodes[(size_t) ownIndex] = candidate;
+    std::vector<std::vector<int>> audio, keys;
+    ProcessingOrder::feeders(nodes, audio, keys);
+    std::vector<std::vector<int>> successors(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i)
+    {
+        for (int p : audio[i])
+            successors[(size_t) p].push_back((int) i);
+        for (int p : keys[i])
+            successors[(size_t) p].push_back((int) i);
+    }
+    std::vector<bool> seen(nodes.size(), false);
+    std::vector<int> todo = successors[(size_t) ownIndex];
+    while (!todo.empty())
+    {
+        const int v = todo.back();
+        todo.pop_back();
+        if (v == ownIndex)
+            return true;
+        if (seen[(size_t) v])
+            continue;
+        seen[(size_t) v] = true;
+        todo.insert(todo.end(), successors[(size_t) v].begin(), successors[(size_t) v].end());
+    }
+    return false;
+}

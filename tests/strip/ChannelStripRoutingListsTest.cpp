@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+
+#include "engine/IoNames.h"
+#include "engine/IoRouting.h"
+#include "strip/ChannelStrip.h"
+#include "strip/StripButtons.h"
+#include "support/EngineRig.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+
+using Settings = ChannelStrip::Settings;
+using namespace IoRouting;
+
+namespace
+{
+/** A small mixer: strips side by side in one container, four hardware channels each way, one running
+    application and one jam-room peer. Every hook and name it sets is put back. */
+struct Mixer
+{
+    Mixer()
+    {
+        IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
+        IoNames::hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
+        IoNames::appInputs[0x123] = {"player.exe", "Player", true};
+        IoNames::jamPeersHook = [] { return std::vector<int>{2}; };
+        master = &add(ChannelType::master, 1);
+    }
+    ~Mixer()
+    {
+        strips.clear();
+        IoNames::hardwareInputNames.clear();
+        IoNames::hardwareOutputNames.clear();
+        IoNames::appInputs.erase(0x123);
+        IoNames::jamPeersHook = nullptr;
+        IoNames::deviceNameForChannelHook = nullptr;
+    }
+
+    ChannelStrip& add(ChannelType type, int number)
+    {
+        strips.push_back(std::make_unique<ChannelStrip>(type, number));
+        parent.addChildComponent(*strips.back());
+        return *strips.back();
+    }
+
+    /** Routes a strip: its current settings changed by `edit`, then every list rebuilt. */
+    void route(ChannelStrip& strip, const std::function<void(Settings&)>& edit)
+    {
+        auto s = strip.captureSettings();
+        edit(s);
+        strip.applySettings(s);
+        rebuildAll();
+    }
+
+    void rebuildAll()
+    {
+        for (auto& s : strips)
+            s->rebuildRoutingLists(true);
+    }
+
+    juce::Component parent;
+    std::vector<std::unique_ptr<ChannelStrip>> strips;
+    ChannelStrip* master = nullptr;
+};
+
+/** id -> enabled, for every row of a list. */
+std::map<int, bool> rowsOf(juce::ComboBox& box)
+{
+    std::map<int, bool> rows;
+    for (juce::PopupMenu::MenuItemIterator it(*box.getRootMenu()); it.next();)
+        if (const auto& item = it.getItem(); !item.isSeparator && item.itemID != 0)
+            rows[item.itemID] = item.isEnabled;
+    return rows;
+}
+
+/** Whether the list's row for the id is enabled; a missing row fails the test. */
+bool enabled(juce::ComboBox& box, int id)
+{
+    const auto rows = rowsOf(box);
+    const auto it = rows.find(id);
+    if (it == rows.end())
+    {
+        ADD_FAILURE() << "no row " << id;
+        return false;
+    }
+    return it->second;
+}
+
+std::string sourceKindName(int id)
+{
+    if (id >= 999997 && id <= 999999)
+        return "header";
+    int n = 0;
+    switch (decodeSource(id, n))
+    {
+        case SourceKind::none:
+            return "none";
+        case SourceKind::inputMono:
+        case SourceKind::inputPair:
+            return "hw";
+        case SourceKind::bus:
+            return "bus";
+        case SourceKind::auxChannel:
+            return "aux";
+        case SourceKind::samplePads:
+        case SourceKind::mediaPlayer:
+            return "pads";
+        case SourceKind::application:
+            return "app";
+        case SourceKind::jamPeer:
+            return "jam";
+    }
+    return "?";
+}
+
+std::string destinationKindName(int id)
+{
+    int n = 0;
+    switch (decodeDestination(id, n))
+    {
+        case DestinationKind::none:
+            return "none";
+        case DestinationKind::master:
+            return "master";
+        case DestinationKind::group:
+            return "group";
+        case DestinationKind::outputMono:
+        case DestinationKind::outputPair:
+            return "hw";
+        case DestinationKind::bus:
+            return "bus";
+        case DestinationKind::jamSend:
+            return "jam";
+        case DestinationKind::outputRouter:
+            return "router";
+    }
+    return "?";
+}
+
+std::set<std::string> kindsIn(juce::ComboBox& box, std::string (*kindOf)(int))
+{
+    std::set<std::string> kinds;
+    for (const auto& [id, enabled] : rowsOf(box))
+        if (kindOf(id) != "header")
+            kinds.insert(kindOf(id));
+    return kinds;
+}
+} // namespace
+
+TEST(ChannelStripRoutingLists, EveryChannelTypeListsExactlyTheKindsItMayUse)
+{
+    struct Case
+    {
+        ChannelType type;
+        std::set<std::string> inputs, outputs;
+    };
+    const Case cases[] = {
+        {ChannelType::audio,
+         {"none", "hw", "bus", "aux", "pads", "app", "jam"},
+         {"none", "master", "group", "hw", "bus", "jam", "router"}},
+        {ChannelType::instrument,
+         {"none", "hw", "bus"},
+         {"none", "master", "group", "hw", "bus", "jam", "router"}},
+        {ChannelType::aux,
+         {"none", "bus", "aux", "jam"},
+         {"none", "master", "group", "hw", "bus", "jam", "router"}},
+        {ChannelType::group, {"none", "hw", "bus"}, {"none", "master", "hw", "jam", "router"}},
+        {ChannelType::master, {"none", "hw", "bus"}, {"none", "hw", "router"}},
+    };
+    for (const auto& c : cases)
+    {
+        Mixer m;
+        m.add(ChannelType::aux, 7); // another aux strip, so aux sources exist
+        auto& strip = c.type == ChannelType::master ? *m.master : m.add(c.type, 1);
+        m.rebuildAll();
+        SCOPED_TRACE(ChannelStrip::defaultName(c.type, 1).toStdString());
+        EXPECT_EQ(kindsIn(strip.inputBox(), sourceKindName), c.inputs);
+        EXPECT_EQ(kindsIn(strip.outputBox(), destinationKindName), c.outputs);
+    }
+}
+
+TEST(ChannelStripRoutingLists, RoutesThatWouldCloseAFeedbackLoopAreGreyed)
+{
+    const int keyedByAudio2 = recordingChannelId(ChannelType::audio, 2);
+    struct Case
+    {
+        const char* what;
+        std::function<void(Mixer&, ChannelStrip& a1, ChannelStrip& a2, ChannelStrip& aux, ChannelStrip& g1)>
+            setUp;
+        int strip; // 0 a1, 1 a2, 2 aux, 3 g1
+        int list;  // 0 input, 1 output, 2 send slot 0
+        int id;
+        bool enabled;
+    };
+    auto toBus = [](int bus) { return [bus](Settings& s) { s.outputId = busDestinationId(bus); }; };
+    auto fromBus = [](int bus) { return [bus](Settings& s) { s.inputId = busSourceId(bus); }; };
+    const Case cases[] = {
+        {"a bus chain back to its writer",
+         [&](Mixer& m, ChannelStrip& a1, ChannelStrip& a2, auto&, auto&)
+         {
+             m.route(a1, toBus(1));
+             m.route(a2, [](Settings& s) { s.inputId = busSourceId(1), s.outputId = busDestinationId(2); });
+         },
+         0, 0, busSourceId(2), false},
+        {"an unrelated bus stays free",
+         [&](Mixer& m, ChannelStrip& a1, ChannelStrip& a2, auto&, auto&)
+         {
+             m.route(a1, toBus(1));
+             m.route(a2, [](Settings& s) { s.inputId = busSourceId(1), s.outputId = busDestinationId(2); });
+         },
+         0, 0, busSourceId(3), true},
+        {"a group whose send feeds this strip's bus",
+         [&](Mixer& m, ChannelStrip&, ChannelStrip& a2, auto&, ChannelStrip& g1)
+         {
+             m.route(g1, [](Settings& s) { s.sendId[0] = sendIdForBus(1); });
+             m.route(a2, fromBus(1));
+         },
+         1, 1, groupId(1), false},
+        {"the same group without that send",
+         [&](Mixer& m, ChannelStrip&, ChannelStrip& a2, auto&, auto&) { m.route(a2, fromBus(1)); }, 1, 1,
+         groupId(1), true},
+        {"a side-chain key from the bus's reader",
+         [&](Mixer& m, ChannelStrip& a1, ChannelStrip& a2, auto&, auto&)
+         {
+             m.route(a2, fromBus(1));
+             m.route(a1, [&](Settings& s) { s.hpfSc.src = keyedByAudio2, s.hpfSc.amount = 50.0; });
+         },
+         0, 1, busDestinationId(1), false},
+        {"through a group, a bus and a key at once",
+         [&](Mixer& m, ChannelStrip& a1, ChannelStrip& a2, auto&, ChannelStrip& g1)
+         {
+             m.route(g1, [](Settings& s) { s.sendId[0] = sendIdForBus(2); });
+             m.route(a2, fromBus(2));
+             m.route(a1, [&](Settings& s) { s.hpfSc.src = keyedByAudio2, s.hpfSc.amount = 50.0; });
+         },
+         0, 1, groupId(1), false},
+        {"an aux fed by this strip's bus",
+         [&](Mixer& m, ChannelStrip& a1, auto&, ChannelStrip& aux, auto&)
+         {
+             m.route(aux, fromBus(1));
+             m.route(a1, toBus(1));
+         },
+         0, 0, auxSourceId(1), false},
+        {"a send into the strip's own input bus",
+         [&](Mixer& m, ChannelStrip& a1, auto&, auto&, auto&) { m.route(a1, fromBus(1)); }, 0, 2,
+         sendIdForBus(1), false},
+        {"a send to another bus",
+         [&](Mixer& m, ChannelStrip& a1, auto&, auto&, auto&) { m.route(a1, fromBus(1)); }, 0, 2,
+         sendIdForBus(2), true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Mixer m;
+        auto& a1 = m.add(ChannelType::audio, 1);
+        auto& a2 = m.add(ChannelType::audio, 2);
+        auto& aux = m.add(ChannelType::aux, 1);
+        auto& g1 = m.add(ChannelType::group, 1);
+        c.setUp(m, a1, a2, aux, g1);
+        ChannelStrip* strips[] = {&a1, &a2, &aux, &g1};
+        auto& strip = *strips[c.strip];
+        juce::ComboBox& box = c.list == 0   ? (juce::ComboBox&) strip.inputBox()
+                              : c.list == 1 ? (juce::ComboBox&) strip.outputBox()
+                                            : (juce::ComboBox&) strip.sendBox(0);
+        const auto rows = rowsOf(box);
+        ASSERT_TRUE(rows.count(c.id)) << "row " << c.id << " is listed";
+        EXPECT_EQ(rows.at(c.id), c.enabled);
+    }
+}
+
+TEST(ChannelStripRoutingLists, AVirtualCableCarryingAnOutputCannotAlsoFeedAnotherStripsInput)
+{
+    Mixer m;
+    IoNames::deviceNameForChannelHook = [](bool, int channel)
+    { return channel == 3 ? juce::String("Cable A") : juce::String(); };
+    auto& a1 = m.add(ChannelType::audio, 1);
+    auto& a2 = m.add(ChannelType::audio, 2);
+    m.route(a2, [](Settings& s) { s.inputId = inputMonoId(3); });
+    m.route(a1, [](Settings& s) { s.outputExtra[0] = outputMonoId(3); });
+    EXPECT_FALSE(enabled(a1.inputBox(), inputMonoId(3))) << "the cable carries a1's output";
+    EXPECT_TRUE(enabled(a1.inputBox(), inputMonoId(4)));
+    EXPECT_TRUE(enabled(a2.inputBox(), inputMonoId(3))) << "the strip already using it keeps it";
+    EXPECT_FALSE(enabled(a2.inputBox(), inputPairId(2))) << "the pair starts on the cable's channel";
+    m.route(a1, [](Settings& s) { s.outputExtra[0] = 0; });
+    EXPECT_TRUE(enabled(a1.inputBox(), inputMonoId(3))) << "free again once the output is gone";
+}
+
+TEST(ChannelStripRoutingLists, HardwareOutputsThatOverlapAUsedOneAreGreyed)
+{
+    struct Case
+    {
+        int output;
+        std::set<int> greyed, free;
+    };
+    const Case cases[] = {
+        {outputPairId(1), {outputMonoId(1), outputMonoId(2)}, {outputMonoId(3), outputPairId(2)}},
+        {outputMonoId(3), {outputPairId(2)}, {outputPairId(1), outputMonoId(4)}},
+    };
+    for (const auto& c : cases)
+    {
+        Mixer m;
+        auto& a1 = m.add(ChannelType::audio, 1);
+        m.route(a1, [&](Settings& s) { s.outputId = c.output; });
+        const auto rows = rowsOf(a1.outputBox());
+        for (int id : c.greyed)
+            EXPECT_FALSE(rows.at(id)) << c.output << " greys " << id;
+        for (int id : c.free)
+            EXPECT_TRUE(rows.at(id)) << c.output << " leaves " << id;
+    }
+}
+
+TEST(ChannelStripRoutingLists, ChoicesAreNormalisedOrKeptAsUnavailable)
+{
+    Mixer m;
+    auto& aux = m.add(ChannelType::aux, 1);
+    auto& a1 = m.add(ChannelType::audio, 1);
+    auto& peerListener = m.add(ChannelType::audio, 2);
+
+    m.route(aux, [](Settings& s) { s.inputId = inputMonoId(1); });
+    EXPECT_EQ(aux.inputId(), noInputId) << "an aux keeps only a bus";
+    m.route(aux, [](Settings& s) { s.inputId = busSourceId(2); });
+    EXPECT_EQ(aux.inputId(), busSourceId(2));
+
+    m.route(a1, [](Settings& s) { s.inputId = busSourceId(7); });
+    auto rows = rowsOf(a1.inputBox());
+    EXPECT_TRUE(rows.count(busSourceId(7)) && !rows.count(busSourceId(8))) << "buses up to the current one";
+
+    m.route(a1, [](Settings& s) { s.inputId = inputPairId(9); });
+    EXPECT_EQ(a1.inputId(), inputPairId(9)) << "a vanished pair stays chosen";
+    const int index = a1.inputBox().indexOfItemId(inputPairId(9));
+    EXPECT_TRUE(a1.inputBox().getItemText(index).endsWith(" (n/a)"));
+
+    m.route(a1, [](Settings& s) { s.outputId = masterId(3); });
+    EXPECT_EQ(a1.outputId(), masterOneId) << "there is no master 3";
+
+    m.route(m.master ? *m.master : a1, [](Settings& s) { s.outputId = busDestinationId(1); });
+    EXPECT_EQ(m.master->outputId(), defaultMasterOut());
+
+    m.route(a1,
+            [](Settings& s)
+            {
+                s.outputId = outputPairId(2);
+                s.outputExtra = {busDestinationId(300), noOutputId, outputPairId(2), outputPairId(1),
+                                 outputPairId(1),       0,          groupId(1)};
+            });
+    EXPECT_EQ(a1.outputIds(), (std::vector<int>{outputPairId(2), outputPairId(1), groupId(1)}));
+    EXPECT_EQ((int) a1.outputBox().getProperties()["extraCount"], 2);
+
+    m.route(peerListener, [](Settings& s) { s.inputId = jamPeerId(5); });
+    rows = rowsOf(peerListener.inputBox());
+    EXPECT_TRUE(rows.count(jamPeerId(5))) << "a departed peer keeps its row";
+    EXPECT_FALSE(enabled(peerListener.outputBox(), jamSendId)) << "the room never hears itself";
+}
