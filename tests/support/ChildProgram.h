@@ -83,6 +83,14 @@ public:
         pid = 0;
     }
 
+    /** True once the program has ended by itself (it is then collected). */
+    bool hasEnded()
+    {
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == pid)
+            pid = 0;
+        return pid <= 0;
+    }
+
     bool running() const noexcept { return pid > 0; }
     int processId() const noexcept { return pid; }
 

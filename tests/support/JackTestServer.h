@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ChildProgram.h"
+
 #include <jack/jack.h>
 #include <juce_core/juce_core.h>
 
@@ -27,15 +29,12 @@ public:
         environment.emplace("JACK_DEFAULT_SERVER", name.toRawUTF8());
         environment2.emplace("JACK_NO_AUDIO_RESERVATION", "1");
         process.start(juce::StringArray{"jackd", "-n", name, "-r", "-d", "dummy", "-r", juce::String(rate),
-                                        "-p", juce::String(period), "-C", "2", "-P", "2"},
-                      0);
+                                        "-p", juce::String(period), "-C", "2", "-P", "2"});
     }
 
-    ~JackTestServer()
-    {
-        process.kill();
-        process.waitForProcessToFinish(10000);
-    }
+    // Ended politely: a server that is killed outright leaves its entry in JACK's shared registry, and
+    // after a handful of such runs no further server can start on the machine.
+    ~JackTestServer() { process.stop(); }
 
     /** Waits (up to the limit) until the server takes clients. */
     bool waitUntilReady(int timeoutMs = 20000)
@@ -49,7 +48,7 @@ public:
                 jack_client_close(client);
                 return true;
             }
-            if (!process.isRunning())
+            if (process.hasEnded())
                 return false;
             juce::Thread::yield();
         }
@@ -60,7 +59,7 @@ public:
 
 private:
     std::optional<ScopedEnvironment> environment, environment2;
-    juce::ChildProcess process;
+    ChildProgram process;
 };
 
 /** A JACK client that plays a sine into one port and records another, lock-free. */
