@@ -24,6 +24,7 @@
 #include "effects/dynamics-eq/VinylNoise.h"
 #include "effects/dynamics-eq/VoiceDenoise.h"
 #include "effects/time-pitch-colour/AnalogWarmer.h"
+#include "effects/time-pitch-colour/AutoPan.h"
 #include "effects/time-pitch-colour/Bitcrusher.h"
 #include "effects/time-pitch-colour/Delay.h"
 #include "effects/time-pitch-colour/Distortion.h"
@@ -38,6 +39,7 @@
 #include "effects/time-pitch-colour/Spectrum.h"
 #include "effects/time-pitch-colour/StudioPreamp.h"
 #include "effects/time-pitch-colour/TempoDetect.h"
+#include "effects/time-pitch-colour/Tremolo.h"
 #include "effects/time-pitch-colour/VuMeter.h"
 
 namespace
@@ -72,14 +74,14 @@ constexpr EffectType types[] = {
     {.typeId = 14, .menuName = "Spectrum", .make = makeSpectrum, .menuGroup = metering},
     {.typeId = 16, .menuName = "Expander", .make = makeExpander, .category = dynamics},
     {.typeId = 17, .menuName = "Harmonizer", .category = pitch},
-    {.typeId = 18, .menuName = "Auto Pan", .category = modulation},
+    {.typeId = 18, .menuName = "Auto Pan", .make = makeEffect<AutoPan>, .category = modulation},
     {.typeId = 20, .menuName = "Envelope Shaper", .otherName = "Env Shaper", .category = modulation},
     {.typeId = 21, .menuName = "Phaser", .category = modulation},
     {.typeId = 22, .menuName = "Flanger", .category = modulation},
     {.typeId = 23, .menuName = "Distortion", .make = makeDistortion, .category = colour},
     {.typeId = 24, .menuName = "Saturator", .make = makeSaturator, .category = colour},
     {.typeId = 25, .menuName = "Analog Warmer", .make = makeAnalogWarmer, .category = colour},
-    {.typeId = 26, .menuName = "Tremolo", .category = modulation},
+    {.typeId = 26, .menuName = "Tremolo", .make = makeEffect<Tremolo>, .category = modulation},
     {.typeId = 27, .menuName = "Test Tone"},
     {.typeId = 28, .menuName = "Multiband Compressor", .make = makeMultibandComp, .menuGroup = dynamics},
     {.typeId = 29, .menuName = "Ducking", .make = makeDucking, .menuGroup = dynamics},

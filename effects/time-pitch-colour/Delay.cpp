@@ -3,13 +3,13 @@
 #include "engine/BeatClock.h"
 #include "effects/framework/DelayLine.h"
 #include "effects/framework/EqualPowerMix.h"
+#include "effects/framework/TempoSync.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr float minTempo = 20.0f, maxTempo = 400.0f;
 constexpr double glide = 0.0006;
 /** Lines at or below what an 8-second need gives are never shrunk. */
 constexpr double keepBelowMs = 8000.0;
@@ -27,10 +27,7 @@ double Delay::leftTimeMs() const noexcept
     double ms = getParam(time);
     if (getParam(base) >= 0.5f)
     {
-        // A stopped, unset or broken tempo (0, negative, NaN) counts as the slowest one.
-        const float bpm = BeatClock::bpm().load(std::memory_order_relaxed);
-        const float tempo = bpm >= minTempo ? std::min(bpm, maxTempo) : minTempo;
-        ms = NoteValues::beats(getParam(note)) * 60000.0 / tempo;
+        ms = NoteValues::beats(getParam(note)) * 60000.0 / TempoSync::tempo();
     }
     return std::clamp(ms, 1.0, maxTimeMs);
 }
