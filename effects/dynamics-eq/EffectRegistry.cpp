@@ -26,13 +26,17 @@
 #include "effects/time-pitch-colour/AnalogWarmer.h"
 #include "effects/time-pitch-colour/AutoPan.h"
 #include "effects/time-pitch-colour/Bitcrusher.h"
+#include "effects/time-pitch-colour/Chorus.h"
 #include "effects/time-pitch-colour/Delay.h"
+#include "effects/time-pitch-colour/DimensionChorus.h"
 #include "effects/time-pitch-colour/Distortion.h"
+#include "effects/time-pitch-colour/Flanger.h"
 #include "effects/time-pitch-colour/GateReverb.h"
 #include "effects/time-pitch-colour/Megaphone.h"
 #include "effects/time-pitch-colour/Meter.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
 #include "effects/time-pitch-colour/MultiDrive.h"
+#include "effects/time-pitch-colour/Phaser.h"
 #include "effects/time-pitch-colour/PlateReverb.h"
 #include "effects/time-pitch-colour/ReverbEffect.h"
 #include "effects/time-pitch-colour/Saturator.h"
@@ -64,7 +68,7 @@ constexpr EffectType types[] = {
     {.typeId = 4, .menuName = "Compressor", .make = makeCompressor, .category = dynamics},
     {.typeId = 5, .menuName = "Reverb", .make = makeEffect<ReverbEffect>, .category = timeAndSpace, .textPills = "Mode"},
     {.typeId = 6, .menuName = "Delay", .make = makeEffect<Delay>, .category = timeAndSpace},
-    {.typeId = 7, .menuName = "Chorus", .category = modulation},
+    {.typeId = 7, .menuName = "Chorus", .make = makeEffect<Chorus>, .category = modulation},
     {.typeId = 8, .menuName = "Distortion", .category = colour}, // retired; the current one is 23
     {.typeId = 9, .menuName = "Limiter", .make = makeLimiter, .category = dynamics},
     {.typeId = 10, .menuName = "Compander", .make = makeCompander, .category = dynamics},
@@ -76,8 +80,8 @@ constexpr EffectType types[] = {
     {.typeId = 17, .menuName = "Harmonizer", .category = pitch},
     {.typeId = 18, .menuName = "Auto Pan", .make = makeEffect<AutoPan>, .category = modulation},
     {.typeId = 20, .menuName = "Envelope Shaper", .otherName = "Env Shaper", .category = modulation},
-    {.typeId = 21, .menuName = "Phaser", .category = modulation},
-    {.typeId = 22, .menuName = "Flanger", .category = modulation},
+    {.typeId = 21, .menuName = "Phaser", .make = makeEffect<Phaser>, .category = modulation},
+    {.typeId = 22, .menuName = "Flanger", .make = makeEffect<Flanger>, .category = modulation},
     {.typeId = 23, .menuName = "Distortion", .make = makeDistortion, .category = colour},
     {.typeId = 24, .menuName = "Saturator", .make = makeSaturator, .category = colour},
     {.typeId = 25, .menuName = "Analog Warmer", .make = makeAnalogWarmer, .category = colour},
@@ -122,7 +126,7 @@ constexpr EffectType types[] = {
     {.typeId = 73, .menuName = "Plate Reverb", .make = makeEffect<PlateReverb>, .category = timeAndSpace},
     {.typeId = 74, .menuName = "Bass Contour", .make = makeBassContour, .category = colour},
     {.typeId = 79, .menuName = "Sibilance Control", .make = makeSibilanceControl, .category = dynamics},
-    {.typeId = 80, .menuName = "Dimension Chorus", .category = modulation},
+    {.typeId = 80, .menuName = "Dimension Chorus", .make = makeEffect<DimensionChorus>, .category = modulation},
     {.typeId = 81, .menuName = "Digital Hall", .category = timeAndSpace},
     {.typeId = 106, .menuName = "Halo", .category = timeAndSpace},
     {.typeId = 114, .menuName = "Multi Drive", .make = makeMultiDrive, .category = colour},
