@@ -25,6 +25,7 @@
 #include "effects/dynamics-eq/VoiceDenoise.h"
 #include "effects/time-pitch-colour/AnalogWarmer.h"
 #include "effects/time-pitch-colour/AutoPan.h"
+#include "effects/time-pitch-colour/AutoWah.h"
 #include "effects/time-pitch-colour/Bitcrusher.h"
 #include "effects/time-pitch-colour/Chorus.h"
 #include "effects/time-pitch-colour/Delay.h"
@@ -43,6 +44,7 @@
 #include "effects/time-pitch-colour/Spectrum.h"
 #include "effects/time-pitch-colour/StudioPreamp.h"
 #include "effects/time-pitch-colour/TempoDetect.h"
+#include "effects/time-pitch-colour/TestTone.h"
 #include "effects/time-pitch-colour/Tremolo.h"
 #include "effects/time-pitch-colour/VuMeter.h"
 
@@ -86,7 +88,7 @@ constexpr EffectType types[] = {
     {.typeId = 24, .menuName = "Saturator", .make = makeSaturator, .category = colour},
     {.typeId = 25, .menuName = "Analog Warmer", .make = makeAnalogWarmer, .category = colour},
     {.typeId = 26, .menuName = "Tremolo", .make = makeEffect<Tremolo>, .category = modulation},
-    {.typeId = 27, .menuName = "Test Tone"},
+    {.typeId = 27, .menuName = "Test Tone", .make = makeEffect<TestTone>},
     {.typeId = 28, .menuName = "Multiband Compressor", .make = makeMultibandComp, .menuGroup = dynamics},
     {.typeId = 29, .menuName = "Ducking", .make = makeDucking, .menuGroup = dynamics},
     {.typeId = 30, .menuName = "Voice Denoise", .make = makeVoiceDenoise, .menuGroup = cleanup},
@@ -118,7 +120,7 @@ constexpr EffectType types[] = {
     {.typeId = 58, .menuName = "Tape Machine", .category = colour},
     {.typeId = 59, .menuName = "Tube Comp", .category = dynamics},
     {.typeId = 60, .menuName = "Sample Delay", .make = makeSampleDelay, .category = timeAndSpace, .textPills = "Mode"},
-    {.typeId = 66, .menuName = "Auto Wah", .category = modulation, .textPills = "Mode"},
+    {.typeId = 66, .menuName = "Auto Wah", .make = makeEffect<AutoWah>, .category = modulation, .textPills = "Mode"},
     {.typeId = 67, .menuName = "Bitcrusher", .make = makeBitcrusher, .category = colour, .textPills = "Dither"},
     {.typeId = 68, .menuName = "Sub Booster", .make = makeSubBooster, .category = colour, .textPills = "Mode"},
     {.typeId = 69, .menuName = "Megaphone", .make = makeMegaphone, .category = colour},
