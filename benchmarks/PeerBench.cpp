@@ -1,6 +1,5 @@
 // Each built-in dynamics effect side by side with the closest LV2 plug-in that Debian ships, on the same
-// stereo programme at 48 kHz in 128-sample blocks, both timed in the same loop. Counters: ours and the
-// peer in ns per sample, and peerRatio = ours / peer (below 1: ours is faster). The label names the peer.
+// stereo programme at 48 kHz in 128-sample blocks (see PeerSideBySide.h for the counters).
 #include <benchmark/benchmark.h>
 
 #include "engine/MixSwitches.h"
@@ -18,85 +17,14 @@
 #include "effects/dynamics-eq/VoiceDenoise.h"
 #include "effects/framework/EqSectionDesign.h"
 
-#include "BenchInput.h"
-#include "Lv2Peer.h"
+#include "PeerSideBySide.h"
 
-#include <chrono>
 #include <utility>
 #include <vector>
 
 namespace
 {
-using BenchInput::block;
-using BenchInput::Input;
-using BenchInput::rate;
-using Clock = std::chrono::steady_clock;
-
-constexpr const char* lsp = "http://lsp-plug.in/plugins/lv2/";
-constexpr const char* calf = "http://calf.sourceforge.net/plugins/";
-
-struct Peer
-{
-    std::string uri;
-    std::vector<std::pair<const char*, float>> controls;
-};
-
-void sideBySide(benchmark::State& state, std::unique_ptr<InsertEffect> ours, const Peer& peerSpec)
-{
-    ours->prepare(rate, block);
-    std::string error;
-    auto peer = peerSpec.uri.empty() ? nullptr : Lv2Peer::create(peerSpec.uri, rate, block, error);
-    if (peer != nullptr)
-        for (const auto& [symbol, value] : peerSpec.controls)
-            if (!peer->setControl(symbol, value))
-                error = std::string("no control ") + symbol;
-    if (!error.empty())
-    {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-
-    Input forUs, forPeer;
-    double oursNs = 0.0, peerNs = 0.0;
-    for (auto _ : state)
-    {
-        forUs.next();
-        forPeer.next();
-        const auto t0 = Clock::now();
-        ours->run(forUs.work.getWritePointer(0), forUs.work.getWritePointer(1), nullptr, nullptr, block);
-        const auto t1 = Clock::now();
-        if (peer != nullptr)
-            peer->run(forPeer.work.getWritePointer(0), forPeer.work.getWritePointer(1), block);
-        const auto t2 = Clock::now();
-        oursNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        peerNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
-        benchmark::DoNotOptimize(forUs.work.getReadPointer(0));
-        benchmark::DoNotOptimize(forPeer.work.getReadPointer(0));
-    }
-    const double samples = (double) state.iterations() * block;
-    if (samples <= 0)
-        return;
-    state.counters["ours_ns_per_sample"] = oursNs / samples;
-    if (peer != nullptr)
-    {
-        state.counters["peer_ns_per_sample"] = peerNs / samples;
-        state.counters["peerRatio"] = peerNs > 0 ? oursNs / peerNs : 0.0;
-        state.SetLabel(peer->name());
-    }
-    else
-    {
-        state.SetLabel("no comparable peer installed");
-    }
-}
-
-template <typename Effect>
-std::unique_ptr<InsertEffect> configured(std::initializer_list<std::pair<int, float>> settings)
-{
-    auto fx = makeEffect<Effect>();
-    for (auto [index, value] : settings)
-        fx->setParam(index, value);
-    return fx;
-}
+using namespace PeerSideBySide;
 
 void BM_LimiterVsPeer(benchmark::State& state)
 {

@@ -88,8 +88,9 @@ void Chorus::process(float* left, float* right, int numSamples)
                 if (voiceGain[k] < silentVoice)
                     continue;
                 const double phase = TempoSync::fraction((double) k / total + offset + lfoPhase);
+                // Single precision: the phase is already reduced to one cycle.
                 const float delaySamples =
-                    ((float) std::sin(twoPi * phase) * modDepthMs + smoothedDelayMs) * samplesPerMs;
+                    (std::sin((float) (twoPi * phase)) * modDepthMs + smoothedDelayMs) * samplesPerMs;
                 // The sample just written is one push back.
                 sum += voiceGain[k] * lines[c].readCubic(delaySamples + 1.0f);
             }
