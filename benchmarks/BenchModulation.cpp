@@ -24,25 +24,7 @@ template <typename Effect> void BM_ResetEvery64Blocks(benchmark::State& state)
 {
     Effect fx;
     fx.prepare(rate, block);
-    Input input;
-    double worstNs = 0.0, totalNs = 0.0;
-    long blocks = 0;
-    for (auto _ : state)
-    {
-        input.next();
-        const auto t0 = Clock::now();
-        if (blocks % 64 == 0)
-            fx.reset();
-        fx.run(input.work.getWritePointer(0), input.work.getWritePointer(1), nullptr, nullptr, block);
-        const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
-        benchmark::DoNotOptimize(input.work.getReadPointer(0));
-        worstNs = std::max(worstNs, ns);
-        totalNs += ns;
-        ++blocks;
-    }
-    state.counters["ours_ns_per_sample"] = blocks > 0 ? totalNs / ((double) blocks * block) : 0.0;
-    state.counters["ours_worst_block_us"] = worstNs / 1000.0;
-    state.counters["block_budget_us"] = block / rate * 1e6;
+    BenchInput::timeBlocks(state, fx, 64);
 }
 
 void BM_ChorusVsPeer(benchmark::State& state)

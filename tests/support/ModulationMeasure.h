@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <utility>
 #include <vector>
 
 /** Measurements for the modulation effects, read from what they output: the rate of a periodic
@@ -37,6 +40,18 @@ struct BeatClockScope
     double positionBefore;
     bool runningBefore;
 };
+
+/** A new effect with the settings (parameter index, value) applied, then prepared at the rate, so that
+    it starts from them without a glide. */
+template <typename Effect>
+std::unique_ptr<Effect> prepared(double rate, std::initializer_list<std::pair<int, float>> settings)
+{
+    auto fx = std::make_unique<Effect>();
+    for (auto [index, value] : settings)
+        fx->setParam(index, value);
+    fx->prepare(rate, 128);
+    return fx;
+}
 
 struct Stereo
 {

@@ -9,14 +9,6 @@ using namespace ModulationMeasure;
 
 namespace
 {
-std::unique_ptr<AutoPan> prepared(double rate, std::initializer_list<std::pair<int, float>> settings)
-{
-    auto fx = std::make_unique<AutoPan>();
-    for (auto [index, value] : settings)
-        fx->setParam(index, value);
-    fx->prepare(rate, 128);
-    return fx;
-}
 
 Stereo ones(AutoPan& fx, double rate, double seconds)
 {
@@ -37,7 +29,8 @@ TEST(AutoPan, ParkedPositionsGiveThePanLawGains)
           Case{0, 0, 0.7079f, 0.7079f}, Case{-3, -100, 1, 0}, Case{-6, 100, 0, 1}, Case{-4.5f, -100, 1, 0}})
     {
         const SwitchScope<float> law(MixSwitches::panLawDb(), c.lawDb);
-        auto fx = prepared(48000, {{AutoPan::sync, 0}, {AutoPan::depth, 0}, {AutoPan::centre, c.centre}});
+        auto fx =
+            prepared<AutoPan>(48000, {{AutoPan::sync, 0}, {AutoPan::depth, 0}, {AutoPan::centre, c.centre}});
         const auto out = ones(*fx, 48000, 0.1);
         EXPECT_NEAR(out.left.back(), c.left, 2e-4f) << c.lawDb << " " << c.centre;
         EXPECT_NEAR(out.right.back(), c.right, 2e-4f) << c.lawDb << " " << c.centre;
@@ -50,7 +43,7 @@ TEST(AutoPan, TheSignalSwingsSideToSideAtTheRate)
     const SwitchScope<float> law(MixSwitches::panLawDb(), -3.0f);
     for (const float hz : {0.5f, 3.0f, 20.0f})
     {
-        auto fx = prepared(48000, {{AutoPan::sync, 0}, {AutoPan::rate, hz}, {AutoPan::smooth, 0}});
+        auto fx = prepared<AutoPan>(48000, {{AutoPan::sync, 0}, {AutoPan::rate, hz}, {AutoPan::smooth, 0}});
         const auto out = ones(*fx, 48000, 8.0);
         EXPECT_NEAR(cycleRate(out.left, 48000), hz, hz * 0.002) << hz;
         EXPECT_NEAR(cycleRate(out.right, 48000), hz, hz * 0.002) << hz;
@@ -69,13 +62,13 @@ TEST(AutoPan, SyncedPanFollowsTheBeatAndWaitsWhileTheTransportIsStopped)
     {
         // 1/4 at 150 BPM: 2.5 Hz.
         const BeatClockScope clock(150);
-        auto fx = prepared(48000, {{AutoPan::sync, 1}, {AutoPan::note, 10}, {AutoPan::smooth, 0}});
+        auto fx = prepared<AutoPan>(48000, {{AutoPan::sync, 1}, {AutoPan::note, 10}, {AutoPan::smooth, 0}});
         const auto out = ones(*fx, 48000, 4.0);
         EXPECT_NEAR(cycleRate(out.left, 48000), 2.5, 0.005);
     }
     {
         const BeatClockScope clock(120, 0.0, false);
-        auto fx = prepared(48000, {{AutoPan::sync, 1}});
+        auto fx = prepared<AutoPan>(48000, {{AutoPan::sync, 1}});
         const auto tone = Signals::sine(440, 48000, 4800);
         const auto out = run(*fx, tone, tone, 48000);
         EXPECT_EQ(out.left, tone);

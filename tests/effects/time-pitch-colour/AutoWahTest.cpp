@@ -6,14 +6,7 @@
 
 namespace
 {
-std::unique_ptr<AutoWah> prepared(double rate, std::initializer_list<std::pair<int, float>> settings)
-{
-    auto fx = std::make_unique<AutoWah>();
-    for (auto [index, value] : settings)
-        fx->setParam(index, value);
-    fx->prepare(rate, 128);
-    return fx;
-}
+constexpr auto prepared = &ModulationMeasure::prepared<AutoWah>;
 } // namespace
 
 TEST(AutoWah, TheLevelMovesTheCutoffFromMinToMax)

@@ -10,19 +10,10 @@ namespace
 {
 constexpr int spacing = 2400; // 50 ms between clicks: longer than any chorus delay
 
-std::unique_ptr<Chorus> prepared(double rate, std::initializer_list<std::pair<int, float>> settings)
-{
-    auto fx = std::make_unique<Chorus>();
-    for (auto [index, value] : settings)
-        fx->setParam(index, value);
-    fx->prepare(rate, 128);
-    return fx;
-}
-
 /** One voice, wet only, no tone filter to speak of: each click comes back once, at the voice's delay. */
 std::unique_ptr<Chorus> oneVoice(double rate, std::initializer_list<std::pair<int, float>> more = {})
 {
-    auto fx = prepared(rate, {{Chorus::voices, 1}, {Chorus::mix, 100}, {Chorus::hiCut, 20000}});
+    auto fx = prepared<Chorus>(rate, {{Chorus::voices, 1}, {Chorus::mix, 100}, {Chorus::hiCut, 20000}});
     for (auto [index, value] : more)
         fx->setParam(index, value);
     return fx;
@@ -106,7 +97,7 @@ TEST(Chorus, TempoSyncLocksTheSweepToTheBeatWithTheTempoClamped)
 
 TEST(Chorus, DroppingVoicesFadesThemWithoutAClick)
 {
-    auto fx = prepared(48000, {{Chorus::voices, 3}, {Chorus::mix, 100}});
+    auto fx = prepared<Chorus>(48000, {{Chorus::voices, 3}, {Chorus::mix, 100}});
     const auto tone = Signals::sine(220, 48000, 48000, 0.5f);
     std::vector<float> left = tone, right = tone;
     for (size_t i = 0; i < left.size(); i += 128)
@@ -127,7 +118,7 @@ TEST(Chorus, DroppingVoicesFadesThemWithoutAClick)
 
 TEST(Chorus, FeedbackRepeatsStayBoundedForALoudInput)
 {
-    auto fx = prepared(48000, {{Chorus::feedback, 60}, {Chorus::voices, 4}, {Chorus::mix, 100}});
+    auto fx = prepared<Chorus>(48000, {{Chorus::feedback, 60}, {Chorus::voices, 4}, {Chorus::mix, 100}});
     const auto loud = Signals::sine(100, 48000, 48000 * 2, 8.0f);
     const auto out = run(*fx, loud, loud, 48000);
     for (float v : out.left)

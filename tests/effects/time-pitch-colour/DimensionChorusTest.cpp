@@ -9,19 +9,16 @@ namespace
 {
 constexpr int spacing = 960; // 20 ms between clicks, beyond the longest voice delay of 10.3 ms
 
-std::unique_ptr<DimensionChorus> prepared(double rate, std::initializer_list<std::pair<int, float>> settings)
-{
-    auto fx = std::make_unique<DimensionChorus>();
-    for (auto [index, value] : settings)
-        fx->setParam(index, value);
-    fx->prepare(rate, 128);
-    return fx;
-}
 } // namespace
 
 TEST(DimensionChorus, ModeOffLeavesTheAudioAlone)
 {
-    auto fx = prepared(48000, {{DimensionChorus::mode, 0}});
+    {
+        DimensionChorus unprepared; // no lines yet
+        const auto tone = Signals::sine(440.0, 48000.0, 1000);
+        EXPECT_EQ(run(unprepared, tone, tone, 48000).left, tone);
+    }
+    auto fx = prepared<DimensionChorus>(48000, {{DimensionChorus::mode, 0}});
     const auto noise = Signals::noise(4800, 0.5f);
     const auto out = run(*fx, noise, Signals::noise(4800, 0.5f, 99), 48000);
     EXPECT_EQ(out.left, noise);
@@ -34,8 +31,8 @@ TEST(DimensionChorus, EachVoiceSweepsTheSidesInOppositeDirectionsAtItsOwnRate)
     for (int voice = 0; voice < DimensionChorus::voiceCount; ++voice)
     {
         const auto& v = DimensionChorus::voiceTable[voice];
-        auto fx =
-            prepared(48000, {{DimensionChorus::mode, (float) (voice + 1)}, {DimensionChorus::mix, 100}});
+        auto fx = prepared<DimensionChorus>(
+            48000, {{DimensionChorus::mode, (float) (voice + 1)}, {DimensionChorus::mix, 100}});
         // Small clicks keep the soft clipper in its linear part.
         auto clicks = clickTrain((int) (48000 * (1.0 + 3.0 / v.rateHz)), spacing);
         for (auto& x : clicks)
@@ -64,8 +61,9 @@ TEST(DimensionChorus, TwoVoicesAddByTheirRootAndWidthZeroMakesTheWetSidesEqual)
     // A quiet 10 Hz tone: voices 1 and 4 (6 and 9 ms) reach it 10.8 degrees apart, so the two add to
     // 2 cos 5.4 degrees of one, divided by sqrt 2.
     const auto tone = Signals::sine(10, 48000, 96000, 0.05f);
-    auto one = prepared(48000, {{DimensionChorus::mode, 1}, {DimensionChorus::mix, 100}});
-    auto two = prepared(48000, {{DimensionChorus::mode, 5}, {DimensionChorus::mix, 100}}); // "1+4"
+    auto one = prepared<DimensionChorus>(48000, {{DimensionChorus::mode, 1}, {DimensionChorus::mix, 100}});
+    auto two =
+        prepared<DimensionChorus>(48000, {{DimensionChorus::mode, 5}, {DimensionChorus::mix, 100}}); // "1+4"
     auto wetOf = [&](DimensionChorus& fx)
     {
         auto out = run(fx, tone, tone, 48000);
@@ -78,7 +76,7 @@ TEST(DimensionChorus, TwoVoicesAddByTheirRootAndWidthZeroMakesTheWetSidesEqual)
                 0.1);
 
     // Left input only, Width 0: the wet signal is the same on both sides, so only the dry half differs.
-    auto narrow = prepared(
+    auto narrow = prepared<DimensionChorus>(
         48000, {{DimensionChorus::mode, 3}, {DimensionChorus::width, 0}, {DimensionChorus::mix, 100}});
     const std::vector<float> silence(tone.size(), 0.0f);
     const auto out = run(*narrow, tone, silence, 48000);

@@ -10,14 +10,6 @@ namespace
 {
 constexpr int spacing = 960; // 20 ms between clicks, beyond the longest delay of 15.2 ms
 
-std::unique_ptr<Flanger> prepared(double rate, std::initializer_list<std::pair<int, float>> settings)
-{
-    auto fx = std::make_unique<Flanger>();
-    for (auto [index, value] : settings)
-        fx->setParam(index, value);
-    fx->prepare(rate, 128);
-    return fx;
-}
 } // namespace
 
 TEST(Flanger, UnpreparedFlangerLeavesTheAudioAlone)
@@ -37,11 +29,11 @@ TEST(Flanger, TheDelaySweepsFromATenthToNineTenthsMoreOfDelayAtTheRate)
     for (const auto c : {Case{48000, 0.25f, 2, 70}, Case{44100, 0.5f, 8, 100}, Case{96000, 0.4f, 5, 50}})
     {
         // Wet only and no feedback: each click comes back once, at the swept delay.
-        auto fx = prepared(c.rate, {{Flanger::rate, c.hz},
-                                    {Flanger::delay, c.delayMs},
-                                    {Flanger::depth, c.depth},
-                                    {Flanger::feedback, 0},
-                                    {Flanger::mix, 100}});
+        auto fx = prepared<Flanger>(c.rate, {{Flanger::rate, c.hz},
+                                             {Flanger::delay, c.delayMs},
+                                             {Flanger::depth, c.depth},
+                                             {Flanger::feedback, 0},
+                                             {Flanger::mix, 100}});
         const int gap = (int) (spacing * c.rate / 48000);
         const auto clicks = clickTrain((int) (c.rate * (1.0 + 4.0 / c.hz)), gap);
         const auto out = run(*fx, clicks, clicks, c.rate);
@@ -61,11 +53,11 @@ TEST(Flanger, FeedbackSignSetsThePeaksOrTheNotchesOfTheComb)
     const double spacingHz = 48000.0 / 49.0;
     for (const float fb : {90.0f, -90.0f})
     {
-        auto fx = prepared(48000, {{Flanger::depth, 0},
-                                   {Flanger::delay, 1},
-                                   {Flanger::feedback, fb},
-                                   {Flanger::mix, 100},
-                                   {Flanger::hiCut, 20000}});
+        auto fx = prepared<Flanger>(48000, {{Flanger::depth, 0},
+                                            {Flanger::delay, 1},
+                                            {Flanger::feedback, fb},
+                                            {Flanger::mix, 100},
+                                            {Flanger::hiCut, 20000}});
         const auto noise = Signals::noise(Spectrum::size + 4800, 0.1f);
         const auto out = run(*fx, noise, noise, 48000);
         const Spectrum spectrum(out.left, 4800, 48000);
@@ -86,13 +78,13 @@ TEST(Flanger, SyncedSweepFollowsTheTempoAndSpreadOffsetsTheRightSide)
 {
     const BeatClockScope clock(150);
     // 1/1 at 150 BPM: 0.625 Hz; Spread 180: the right delay is the mirror image of the left one.
-    auto fx = prepared(48000, {{Flanger::sync, 1},
-                               {Flanger::note, 15},
-                               {Flanger::spread, 180},
-                               {Flanger::feedback, 0},
-                               {Flanger::mix, 100},
-                               {Flanger::depth, 50},
-                               {Flanger::delay, 4}});
+    auto fx = prepared<Flanger>(48000, {{Flanger::sync, 1},
+                                        {Flanger::note, 15},
+                                        {Flanger::spread, 180},
+                                        {Flanger::feedback, 0},
+                                        {Flanger::mix, 100},
+                                        {Flanger::depth, 50},
+                                        {Flanger::delay, 4}});
     const auto clicks = clickTrain(48000 * 7, 480); // 100 clicks a second
     const auto out = run(*fx, clicks, clicks, 48000);
     const auto left = clickDelays(out.left, 480), right = clickDelays(out.right, 480);

@@ -9,15 +9,6 @@ namespace
 {
 constexpr float amplitude = 0.5f;
 
-std::unique_ptr<Phaser> prepared(double rate, std::initializer_list<std::pair<int, float>> settings)
-{
-    auto fx = std::make_unique<Phaser>();
-    for (auto [index, value] : settings)
-        fx->setParam(index, value);
-    fx->prepare(rate, 128);
-    return fx;
-}
-
 /** The amplitude of a tone through the phaser, one reading per period of the tone. */
 struct Envelope
 {
@@ -41,7 +32,7 @@ double dbOf(float level)
 /** Two stages, no feedback: a notch wherever the chain's break frequency meets the tone. */
 std::unique_ptr<Phaser> twoStages(double rate, std::initializer_list<std::pair<int, float>> more)
 {
-    auto fx = prepared(rate, {{Phaser::stages, 0}, {Phaser::feedback, 0}});
+    auto fx = prepared<Phaser>(rate, {{Phaser::stages, 0}, {Phaser::feedback, 0}});
     for (auto [index, value] : more)
         fx->setParam(index, value);
     return fx;
@@ -113,7 +104,7 @@ TEST(Phaser, ExtremeFeedbackWithTwelveStagesStaysBounded)
 {
     for (const float fb : {95.0f, -95.0f})
     {
-        auto fx = prepared(
+        auto fx = prepared<Phaser>(
             48000, {{Phaser::stages, 4}, {Phaser::feedback, fb}, {Phaser::mix, 100}, {Phaser::rate, 10}});
         const auto loud = Signals::noise(48000 * 2, 4.0f);
         const auto out = run(*fx, loud, loud, 48000);

@@ -10,14 +10,6 @@ using namespace ModulationMeasure;
 
 namespace
 {
-std::unique_ptr<TestTone> prepared(double rate, std::initializer_list<std::pair<int, float>> settings)
-{
-    auto fx = std::make_unique<TestTone>();
-    for (auto [index, value] : settings)
-        fx->setParam(index, value);
-    fx->prepare(rate, 128);
-    return fx;
-}
 
 Stereo generate(TestTone& fx, double rate, int numSamples, float input = 0.0f)
 {
@@ -36,7 +28,7 @@ TEST(TestTone, SineHasTheFrequencyAndTheLevel)
     for (const auto c :
          {Case{48000, 1000, -18}, Case{44100, 440, -6}, Case{96000, 20000, 0}, Case{48000, 20, -60}})
     {
-        auto fx = prepared(c.rate, {{TestTone::freq, c.freq}, {TestTone::level, c.levelDb}});
+        auto fx = prepared<TestTone>(c.rate, {{TestTone::freq, c.freq}, {TestTone::level, c.levelDb}});
         const auto out = generate(*fx, c.rate, (int) c.rate);
         EXPECT_NEAR(SignalMeasure::frequency(out.left, 0, out.left.size(), c.rate), c.freq, c.freq * 1e-4)
             << c.freq;
@@ -56,7 +48,7 @@ TEST(TestTone, SquareAndSawHaveTheirHarmonicsAndNoAliases)
         // harmonics stand at 1/n: the third 9.5 dB down, the saw's second 6 dB down, and the square has
         // no even ones.
         const double f = 341 * 48000.0 / Spectrum::size;
-        auto low = prepared(
+        auto low = prepared<TestTone>(
             48000, {{TestTone::wave, (float) wave}, {TestTone::freq, (float) f}, {TestTone::level, 0}});
         const auto slow = generate(*low, 48000, Spectrum::size + 1000);
         const Spectrum s(slow.left, 1000, 48000);
@@ -68,8 +60,8 @@ TEST(TestTone, SquareAndSawHaveTheirHarmonicsAndNoAliases)
 
         // At 2.9 kHz harmonics from the 9th up would fold back below 20 kHz unless the edges are
         // band-limited.
-        auto high =
-            prepared(48000, {{TestTone::wave, (float) wave}, {TestTone::freq, 2900}, {TestTone::level, 0}});
+        auto high = prepared<TestTone>(
+            48000, {{TestTone::wave, (float) wave}, {TestTone::freq, 2900}, {TestTone::level, 0}});
         const auto fast = generate(*high, 48000, Spectrum::size + 1000);
         const Spectrum h(fast.left, 1000, 48000);
         EXPECT_LT(h.strayDb(2900, 50, 20000) - h.harmonicDb(2900, 1), -25.0) << wave;
@@ -87,8 +79,8 @@ TEST(TestTone, ChannelsAndModePlaceTheToneOnTheOutputs)
          {Case{0, 0, true, true, false}, Case{1, 0, true, false, false}, Case{2, 0, false, true, false},
           Case{1, 1, true, false, true}, Case{0, 1, true, true, true}})
     {
-        auto fx =
-            prepared(48000, {{TestTone::channels, (float) c.channels}, {TestTone::mode, (float) c.mode}});
+        auto fx = prepared<TestTone>(
+            48000, {{TestTone::channels, (float) c.channels}, {TestTone::mode, (float) c.mode}});
         const auto out = generate(*fx, 48000, 48000, 0.25f);
         const double input = c.keepsInput ? 0.25 : 0.0;
         auto mean = [](const std::vector<float>& x)
@@ -109,8 +101,8 @@ TEST(TestTone, SweepRisesLogarithmicallyFromTwentyHertzToTwentyKilohertzAndStart
 {
     // Sweep 2 s: the frequency at time t is 20 x 1000^(t / 2), starting again every 2 s. Each half
     // period between zero crossings gives the frequency at its middle.
-    auto fx =
-        prepared(48000, {{TestTone::wave, TestTone::sweepWave}, {TestTone::sweep, 2}, {TestTone::level, 0}});
+    auto fx = prepared<TestTone>(
+        48000, {{TestTone::wave, TestTone::sweepWave}, {TestTone::sweep, 2}, {TestTone::level, 0}});
     const auto out = generate(*fx, 48000, 48000 * 4);
     std::vector<double> crossings;
     for (size_t i = 1; i < out.left.size(); ++i)
@@ -135,7 +127,7 @@ TEST(TestTone, SweepRisesLogarithmicallyFromTwentyHertzToTwentyKilohertzAndStart
 
 TEST(TestTone, NoiseRepeatsAfterAResetAndPinkFallsThreeDecibelsAnOctave)
 {
-    auto fx = prepared(48000, {{TestTone::wave, TestTone::pinkNoise}, {TestTone::level, 0}});
+    auto fx = prepared<TestTone>(48000, {{TestTone::wave, TestTone::pinkNoise}, {TestTone::level, 0}});
     const auto first = generate(*fx, 48000, Spectrum::size * 4);
     fx->reset();
     const auto second = generate(*fx, 48000, Spectrum::size * 4);
@@ -160,7 +152,7 @@ TEST(TestTone, NoiseRepeatsAfterAResetAndPinkFallsThreeDecibelsAnOctave)
     };
     EXPECT_NEAR(bandDb(200, 400) - bandDb(1600, 3200), 9.0, 1.5);
 
-    auto white = prepared(48000, {{TestTone::wave, TestTone::whiteNoise}, {TestTone::level, -6}});
+    auto white = prepared<TestTone>(48000, {{TestTone::wave, TestTone::whiteNoise}, {TestTone::level, -6}});
     const auto w = generate(*white, 48000, 48000);
     // Uniform noise of peak 0.5 has an RMS of 0.5 / sqrt 3.
     EXPECT_NEAR(ToneMeasure::rmsDb(w.left), Signals::db(0.5 / std::sqrt(3.0)), 0.3);
@@ -168,7 +160,7 @@ TEST(TestTone, NoiseRepeatsAfterAResetAndPinkFallsThreeDecibelsAnOctave)
 
 TEST(TestTone, LevelChangesGlideOverTenMilliseconds)
 {
-    auto fx = prepared(48000, {{TestTone::wave, TestTone::whiteNoise}, {TestTone::level, -60}});
+    auto fx = prepared<TestTone>(48000, {{TestTone::wave, TestTone::whiteNoise}, {TestTone::level, -60}});
     generate(*fx, 48000, 4800);
     fx->setParam(TestTone::level, 0);
     std::vector<float> meter;

@@ -14,14 +14,6 @@ Stereo steadyThrough(Tremolo& fx, double rate, double seconds, int block = 128)
     return run(fx, dc, dc, rate, block);
 }
 
-std::unique_ptr<Tremolo> prepared(double rate, std::initializer_list<std::pair<int, float>> settings)
-{
-    auto fx = std::make_unique<Tremolo>();
-    for (auto [index, value] : settings)
-        fx->setParam(index, value);
-    fx->prepare(rate, 128);
-    return fx;
-}
 } // namespace
 
 TEST(Tremolo, FreeRateIsTheModulationRateOfTheOutput)
@@ -35,11 +27,11 @@ TEST(Tremolo, FreeRateIsTheModulationRateOfTheOutput)
     for (const auto c : {Case{48000, 5, LfoWave::sine}, Case{44100, 12, LfoWave::triangle},
                          Case{96000, 0.5f, LfoWave::sine}, Case{48000, 30, LfoWave::square}})
     {
-        auto fx = prepared(c.rate, {{Tremolo::sync, 0},
-                                    {Tremolo::rate, c.hz},
-                                    {Tremolo::shape, (float) c.shape},
-                                    {Tremolo::depth, 100},
-                                    {Tremolo::smooth, 0}});
+        auto fx = prepared<Tremolo>(c.rate, {{Tremolo::sync, 0},
+                                             {Tremolo::rate, c.hz},
+                                             {Tremolo::shape, (float) c.shape},
+                                             {Tremolo::depth, 100},
+                                             {Tremolo::smooth, 0}});
         const auto out = steadyThrough(*fx, c.rate, 1.0 + 4.0 / c.hz);
         EXPECT_NEAR(cycleRate(out.left, c.rate), c.hz, c.hz * 0.002) << c.rate << " " << c.hz;
         // Depth 100 swings the gain through the whole range 0..1.
@@ -50,7 +42,7 @@ TEST(Tremolo, FreeRateIsTheModulationRateOfTheOutput)
 
 TEST(Tremolo, DepthSetsTheTroughAndStereoOffsetsTheRightSide)
 {
-    auto fx = prepared(
+    auto fx = prepared<Tremolo>(
         48000, {{Tremolo::sync, 0}, {Tremolo::rate, 4}, {Tremolo::depth, 60}, {Tremolo::stereo, 180}});
     const auto out = steadyThrough(*fx, 48000, 2.0);
     // Depth 60: the gain runs from 0.4 to 1.
@@ -74,10 +66,10 @@ TEST(Tremolo, SyncedRateFollowsTheTempoClampedToTwentyToFourHundred)
                          Case{-40, 7, 40.0 / 60.0}, Case{2000, 15, 400.0 / 60.0 / 4.0}})
     {
         const BeatClockScope clock(c.bpm);
-        auto fx = prepared(48000, {{Tremolo::sync, 1},
-                                   {Tremolo::note, (float) c.note},
-                                   {Tremolo::depth, 100},
-                                   {Tremolo::smooth, 0}});
+        auto fx = prepared<Tremolo>(48000, {{Tremolo::sync, 1},
+                                            {Tremolo::note, (float) c.note},
+                                            {Tremolo::depth, 100},
+                                            {Tremolo::smooth, 0}});
         // One long block: the rate inside it comes from the effect's own reading of the tempo, whatever
         // the clock does with a tempo out of range.
         const std::vector<float> dc(48000 * 12, 0.5f);
@@ -91,7 +83,7 @@ TEST(Tremolo, SyncedPhaseFollowsTheBeatAndAStoppedTransportLeavesTheAudioAlone)
     {
         // Quarter notes at 120 BPM from beat 0.25: the sine's trough (gain 0) falls at 3/4 of each beat.
         const BeatClockScope clock(120, 0.25);
-        auto fx = prepared(
+        auto fx = prepared<Tremolo>(
             48000, {{Tremolo::sync, 1}, {Tremolo::note, 10}, {Tremolo::depth, 100}, {Tremolo::smooth, 0}});
         const auto out = steadyThrough(*fx, 48000, 1.0);
         const auto trough = std::min_element(out.left.begin(), out.left.begin() + 24000) - out.left.begin();
@@ -99,7 +91,7 @@ TEST(Tremolo, SyncedPhaseFollowsTheBeatAndAStoppedTransportLeavesTheAudioAlone)
     }
     {
         const BeatClockScope clock(120, 0.0, false);
-        auto fx = prepared(48000, {{Tremolo::sync, 1}, {Tremolo::depth, 100}});
+        auto fx = prepared<Tremolo>(48000, {{Tremolo::sync, 1}, {Tremolo::depth, 100}});
         const auto tone = Signals::sine(440, 48000, 4800);
         const auto out = run(*fx, tone, tone, 48000);
         EXPECT_EQ(out.left, tone);
@@ -110,7 +102,7 @@ TEST(Tremolo, SyncedPhaseFollowsTheBeatAndAStoppedTransportLeavesTheAudioAlone)
 TEST(Tremolo, FreePhaseFoldsWithoutAJumpAfterThousandsOfCycles)
 {
     // 30 Hz for 40 s passes the 1024-cycle fold at 34.1 s; the curve must stay as smooth as before it.
-    auto fx = prepared(
+    auto fx = prepared<Tremolo>(
         48000, {{Tremolo::sync, 0}, {Tremolo::rate, 30}, {Tremolo::depth, 100}, {Tremolo::smooth, 0}});
     const auto out = steadyThrough(*fx, 48000, 40.0);
     double worstStep = 0.0;
@@ -128,11 +120,11 @@ TEST(Tremolo, SmoothingRoundsTheSquareAndRandomHoldsOneLevelPerCycle)
     auto dropOf = [](const std::vector<float>& x)
     { return (size_t) (std::find_if(x.begin(), x.end(), [](float v) { return v < 0.4999f; }) - x.begin()); };
     {
-        auto fx = prepared(48000, {{Tremolo::sync, 0},
-                                   {Tremolo::rate, 2},
-                                   {Tremolo::shape, LfoWave::square},
-                                   {Tremolo::depth, 100},
-                                   {Tremolo::smooth, 0}});
+        auto fx = prepared<Tremolo>(48000, {{Tremolo::sync, 0},
+                                            {Tremolo::rate, 2},
+                                            {Tremolo::shape, LfoWave::square},
+                                            {Tremolo::depth, 100},
+                                            {Tremolo::smooth, 0}});
         const auto out = steadyThrough(*fx, 48000, 1.0);
         const size_t drop = dropOf(out.left);
         // Without smoothing the square jumps from full gain to silence in one sample.
@@ -141,11 +133,11 @@ TEST(Tremolo, SmoothingRoundsTheSquareAndRandomHoldsOneLevelPerCycle)
         EXPECT_FLOAT_EQ(out.left[drop], 0.0f);
     }
     {
-        auto fx = prepared(48000, {{Tremolo::sync, 0},
-                                   {Tremolo::rate, 2},
-                                   {Tremolo::shape, LfoWave::square},
-                                   {Tremolo::depth, 100},
-                                   {Tremolo::smooth, 10}});
+        auto fx = prepared<Tremolo>(48000, {{Tremolo::sync, 0},
+                                            {Tremolo::rate, 2},
+                                            {Tremolo::shape, LfoWave::square},
+                                            {Tremolo::depth, 100},
+                                            {Tremolo::smooth, 10}});
         const auto out = steadyThrough(*fx, 48000, 1.0);
         const size_t drop = dropOf(out.left);
         EXPECT_NEAR((double) drop, 12000.0, 1.0);
@@ -153,11 +145,11 @@ TEST(Tremolo, SmoothingRoundsTheSquareAndRandomHoldsOneLevelPerCycle)
         EXPECT_NEAR(out.left[drop - 1 + 480] / 0.5f, std::exp(-1.0f), 0.01f);
     }
     {
-        auto fx = prepared(48000, {{Tremolo::sync, 0},
-                                   {Tremolo::rate, 10},
-                                   {Tremolo::shape, LfoWave::random},
-                                   {Tremolo::depth, 100},
-                                   {Tremolo::smooth, 0}});
+        auto fx = prepared<Tremolo>(48000, {{Tremolo::sync, 0},
+                                            {Tremolo::rate, 10},
+                                            {Tremolo::shape, LfoWave::random},
+                                            {Tremolo::depth, 100},
+                                            {Tremolo::smooth, 0}});
         const auto out = steadyThrough(*fx, 48000, 1.0);
         int changes = 0;
         std::vector<float> levels;
