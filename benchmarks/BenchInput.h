@@ -2,8 +2,12 @@
 
 // What every effect benchmark shares: the block, the rate, a programme-like input and the per-sample timer.
 #include <benchmark/benchmark.h>
+
+#include "effects/framework/InsertEffect.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -57,4 +61,33 @@ struct Input
         position = (position + block) % source.getNumSamples();
     }
 };
+
+/** Runs the prepared effect on the programme block after block, resetting it on the audio thread every
+    `resetEvery` blocks (0: never) as the engine does when an insert enters a slot, and reports ns per
+    sample and the worst block against the block's real-time budget: a reset that cleared long lines
+    would show as a worst block far above the average. */
+inline void timeBlocks(benchmark::State& state, InsertEffect& fx, int resetEvery)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    Input input;
+    double worstNs = 0.0, totalNs = 0.0;
+    long blocks = 0;
+    for (auto _ : state)
+    {
+        input.next();
+        const auto start = std::chrono::steady_clock::now();
+        if (resetEvery > 0 && blocks % resetEvery == 0)
+            fx.reset();
+        fx.run(input.work.getWritePointer(0), input.work.getWritePointer(1), nullptr, nullptr, block);
+        const double ns =
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(input.work.getReadPointer(0));
+        worstNs = std::max(worstNs, ns);
+        totalNs += ns;
+        ++blocks;
+    }
+    state.counters["ns_per_sample"] = blocks > 0 ? totalNs / ((double) blocks * block) : 0.0;
+    state.counters["worst_block_us"] = worstNs / 1000.0;
+    state.counters["block_budget_us"] = block / rate * 1e6;
+}
 } // namespace BenchInput

@@ -17,43 +17,16 @@
 
 #include <chrono>
 #include <cmath>
+#include "BenchInput.h"
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int block = 128;
+using BenchInput::block;
+using BenchInput::rate;
 
 void runEffect(benchmark::State& state, InsertEffect& fx, bool resetNow)
 {
-    const juce::ScopedNoDenormals noDenormals;
-    juce::AudioBuffer<float> source(2, block * 64), work(2, block);
-    juce::Random random(7);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < source.getNumSamples(); ++i)
-            source.setSample(ch, i, (float) (0.3 * std::sin(0.05 * i) + 0.05 * (random.nextFloat() - 0.5f)));
-
-    double worstNs = 0.0, totalNs = 0.0;
-    long blocks = 0;
-    int position = 0;
-    for (auto _ : state)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            work.copyFrom(ch, 0, source, ch, position, block);
-        position = (position + block) % source.getNumSamples();
-        const auto start = std::chrono::steady_clock::now();
-        if (resetNow && blocks % 64 == 0)
-            fx.reset();
-        fx.run(work.getWritePointer(0), work.getWritePointer(1), nullptr, nullptr, block);
-        const double ns =
-            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-        benchmark::DoNotOptimize(work.getReadPointer(0));
-        worstNs = std::max(worstNs, ns);
-        totalNs += ns;
-        ++blocks;
-    }
-    state.counters["ns_per_sample"] = blocks > 0 ? totalNs / ((double) blocks * block) : 0.0;
-    state.counters["worst_block_us"] = worstNs / 1000.0;
-    state.counters["block_budget_us"] = block / rate * 1e6;
+    BenchInput::timeBlocks(state, fx, resetNow ? 64 : 0);
 }
 
 template <typename Effect> void BM_Effect(benchmark::State& state)

@@ -28,15 +28,21 @@
 #include "effects/dynamics-eq/VoiceChanger.h"
 #include "effects/dynamics-eq/VoiceDenoise.h"
 #include "effects/time-pitch-colour/AnalogWarmer.h"
+#include "effects/time-pitch-colour/AutoPan.h"
+#include "effects/time-pitch-colour/AutoWah.h"
 #include "effects/time-pitch-colour/Bitcrusher.h"
+#include "effects/time-pitch-colour/Chorus.h"
 #include "effects/time-pitch-colour/Delay.h"
+#include "effects/time-pitch-colour/DimensionChorus.h"
 #include "effects/time-pitch-colour/Distortion.h"
+#include "effects/time-pitch-colour/Flanger.h"
 #include "effects/time-pitch-colour/GateReverb.h"
 #include "effects/time-pitch-colour/Harmonizer.h"
 #include "effects/time-pitch-colour/Megaphone.h"
 #include "effects/time-pitch-colour/Meter.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
 #include "effects/time-pitch-colour/MultiDrive.h"
+#include "effects/time-pitch-colour/Phaser.h"
 #include "effects/time-pitch-colour/PlateReverb.h"
 #include "effects/time-pitch-colour/DigitalHall.h"
 #include "effects/time-pitch-colour/Halo.h"
@@ -47,7 +53,9 @@
 #include "effects/time-pitch-colour/Spectrum.h"
 #include "effects/time-pitch-colour/StudioPreamp.h"
 #include "effects/time-pitch-colour/TempoDetect.h"
+#include "effects/time-pitch-colour/TestTone.h"
 #include "effects/time-pitch-colour/TransposerEffect.h"
+#include "effects/time-pitch-colour/Tremolo.h"
 #include "effects/time-pitch-colour/VuMeter.h"
 
 namespace
@@ -72,7 +80,7 @@ constexpr EffectType types[] = {
     {.typeId = 4, .menuName = "Compressor", .make = makeCompressor, .category = dynamics},
     {.typeId = 5, .menuName = "Reverb", .make = makeEffect<ReverbEffect>, .category = timeAndSpace, .textPills = "Mode"},
     {.typeId = 6, .menuName = "Delay", .make = makeEffect<Delay>, .category = timeAndSpace},
-    {.typeId = 7, .menuName = "Chorus", .category = modulation},
+    {.typeId = 7, .menuName = "Chorus", .make = makeEffect<Chorus>, .category = modulation},
     {.typeId = 8, .menuName = "Distortion", .category = colour}, // retired; the current one is 23
     {.typeId = 9, .menuName = "Limiter", .make = makeLimiter, .category = dynamics},
     {.typeId = 10, .menuName = "Compander", .make = makeCompander, .category = dynamics},
@@ -82,15 +90,15 @@ constexpr EffectType types[] = {
     {.typeId = 14, .menuName = "Spectrum", .make = makeSpectrum, .menuGroup = metering},
     {.typeId = 16, .menuName = "Expander", .make = makeExpander, .category = dynamics},
     {.typeId = 17, .menuName = "Harmonizer", .make = makeHarmonizer, .category = pitch},
-    {.typeId = 18, .menuName = "Auto Pan", .category = modulation},
+    {.typeId = 18, .menuName = "Auto Pan", .make = makeEffect<AutoPan>, .category = modulation},
     {.typeId = 20, .menuName = "Envelope Shaper", .otherName = "Env Shaper", .category = modulation},
-    {.typeId = 21, .menuName = "Phaser", .category = modulation},
-    {.typeId = 22, .menuName = "Flanger", .category = modulation},
+    {.typeId = 21, .menuName = "Phaser", .make = makeEffect<Phaser>, .category = modulation},
+    {.typeId = 22, .menuName = "Flanger", .make = makeEffect<Flanger>, .category = modulation},
     {.typeId = 23, .menuName = "Distortion", .make = makeDistortion, .category = colour},
     {.typeId = 24, .menuName = "Saturator", .make = makeSaturator, .category = colour},
     {.typeId = 25, .menuName = "Analog Warmer", .make = makeAnalogWarmer, .category = colour},
-    {.typeId = 26, .menuName = "Tremolo", .category = modulation},
-    {.typeId = 27, .menuName = "Test Tone"},
+    {.typeId = 26, .menuName = "Tremolo", .make = makeEffect<Tremolo>, .category = modulation},
+    {.typeId = 27, .menuName = "Test Tone", .make = makeEffect<TestTone>},
     {.typeId = 28, .menuName = "Multiband Compressor", .make = makeMultibandComp, .menuGroup = dynamics},
     {.typeId = 29, .menuName = "Ducking", .make = makeDucking, .menuGroup = dynamics},
     {.typeId = 30, .menuName = "Voice Denoise", .make = makeVoiceDenoise, .menuGroup = cleanup},
@@ -122,7 +130,7 @@ constexpr EffectType types[] = {
     {.typeId = 58, .menuName = "Tape Machine", .category = colour},
     {.typeId = 59, .menuName = "Tube Comp", .category = dynamics},
     {.typeId = 60, .menuName = "Sample Delay", .make = makeSampleDelay, .category = timeAndSpace, .textPills = "Mode"},
-    {.typeId = 66, .menuName = "Auto Wah", .category = modulation, .textPills = "Mode"},
+    {.typeId = 66, .menuName = "Auto Wah", .make = makeEffect<AutoWah>, .category = modulation, .textPills = "Mode"},
     {.typeId = 67, .menuName = "Bitcrusher", .make = makeBitcrusher, .category = colour, .textPills = "Dither"},
     {.typeId = 68, .menuName = "Sub Booster", .make = makeSubBooster, .category = colour, .textPills = "Mode"},
     {.typeId = 69, .menuName = "Megaphone", .make = makeMegaphone, .category = colour},
@@ -130,7 +138,7 @@ constexpr EffectType types[] = {
     {.typeId = 73, .menuName = "Plate Reverb", .make = makeEffect<PlateReverb>, .category = timeAndSpace},
     {.typeId = 74, .menuName = "Bass Contour", .make = makeBassContour, .category = colour},
     {.typeId = 79, .menuName = "Sibilance Control", .make = makeSibilanceControl, .category = dynamics},
-    {.typeId = 80, .menuName = "Dimension Chorus", .category = modulation},
+    {.typeId = 80, .menuName = "Dimension Chorus", .make = makeEffect<DimensionChorus>, .category = modulation},
     {.typeId = 81, .menuName = "Digital Hall", .make = makeEffect<DigitalHall>, .category = timeAndSpace},
     {.typeId = 106, .menuName = "Halo", .make = makeEffect<Halo>, .category = timeAndSpace},
     {.typeId = 114, .menuName = "Multi Drive", .make = makeMultiDrive, .category = colour},

@@ -3,6 +3,7 @@
 #include "engine/BeatClock.h"
 #include "effects/framework/DelayLine.h"
 #include "effects/framework/EqualPowerMix.h"
+#include "effects/framework/TempoSync.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +27,7 @@ double Delay::leftTimeMs() const noexcept
     double ms = getParam(time);
     if (getParam(base) >= 0.5f)
     {
-        const float tempo = NoteValues::heldTempo(BeatClock::bpm().load(std::memory_order_relaxed));
-        ms = NoteValues::beats(getParam(note)) * 60000.0 / tempo;
+        ms = NoteValues::beats(getParam(note)) * 60000.0 / TempoSync::tempo();
     }
     return std::clamp(ms, 1.0, maxTimeMs);
 }

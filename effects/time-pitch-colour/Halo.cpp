@@ -1,5 +1,7 @@
 #include "effects/time-pitch-colour/Halo.h"
 
+#include "effects/framework/TempoSync.h"
+
 #include "effects/framework/Hadamard.h"
 #include "engine/BeatClock.h"
 
@@ -170,8 +172,7 @@ void Halo::process(float* left, float* right, int numSamples)
     const float widthAmount = getParam(width) * 0.01f;
     const float mixAmount = getParam(mix) * 0.01f;
 
-    const double beatsPerSample =
-        NoteValues::heldTempo(BeatClock::bpm().load(std::memory_order_relaxed)) / 60.0 / rate;
+    const double beatsPerSample = TempoSync::tempo() / 60.0 / rate;
     const double blockBeats = BeatClock::position().load(std::memory_order_relaxed);
     const bool transportRunning = BeatClock::running().load(std::memory_order_relaxed);
     const double panNoteBeats = NoteValues::beats(getParam(panNote));

@@ -59,7 +59,7 @@ TEST(EffectCatalogue, IndicesMapToTheirKinds)
          {Case{1, 2, "Gate", -1, 10}, Case{4, 4, "Compressor", -1, 9}, Case{5, 3, "EQ", -1, -1},
           Case{10, 28, "Multiband Comp", -1, -1}, Case{40, 50, "(unused)", 2, -1},
           Case{55, 65, "Spectral Ducking", 7, 6}, Case{52, 62, "M/S EQ", 27, -1},
-          Case{70, 80, "Dimension Chorus", -1, 0}, Case{0, 30, "Voice Denoise", -1, -1}})
+          Case{70, 80, "Dimension Chorus", -1, -1}, Case{0, 30, "Voice Denoise", -1, -1}})
     {
         SCOPED_TRACE(c.index);
         EXPECT_EQ(EffectCatalogue::typeIdAt(c.index), c.typeId);

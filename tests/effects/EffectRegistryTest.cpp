@@ -89,7 +89,16 @@ TEST(EffectRegistry, EveryBuiltRowMakesItsOwnTypeUnderItsMenuName)
         auto fx = createEffect(id);
         ASSERT_NE(fx, nullptr) << id;
         EXPECT_EQ(fx->typeId(), id);
-        EXPECT_EQ(fx->name(), effectTypeName(id)) << id;
+        // The one type whose effect calls itself otherwise than its menu entry. Its own name stays out of
+        // the registry's names: by name, "Wide Chorus" is of no category.
+        if (id == 80)
+        {
+            EXPECT_EQ(effectTypeName(id), "Dimension Chorus");
+            EXPECT_EQ(fx->name(), "Wide Chorus");
+            EXPECT_EQ(EffectRegistry::findNamed("Wide Chorus"), nullptr);
+        }
+        else
+            EXPECT_EQ(fx->name(), effectTypeName(id)) << id;
     }
     EXPECT_GE(built, 3);
 }

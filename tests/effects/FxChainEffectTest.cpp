@@ -61,7 +61,8 @@ TEST(FxChainParams, LayoutIsPinned)
     EXPECT_STREQ(t.records[19].name, "Key Source");
     EXPECT_STREQ(t.records[(size_t) t.dynEqFirst].name, "EQ Band 1 Dynamics");
     EXPECT_STREQ(t.records[(size_t) t.dynEqFirst + 35].name, "EQ Band 6 Range");
-    EXPECT_STREQ(t.records.back().name, "Chorus Reserved 10");
+    // The Chorus tail closes the layout: its last parameter.
+    EXPECT_STREQ(t.records.back().name, "Chorus Note");
     struct Pending
     {
         int kind, mirrored;

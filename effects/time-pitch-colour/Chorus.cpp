@@ -1,0 +1,104 @@
+#include "effects/time-pitch-colour/Chorus.h"
+
+#include "effects/framework/EqualPowerMix.h"
+#include "effects/framework/TempoSync.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float glide = 0.002f; // a time constant of 500 samples
+constexpr float silentVoice = 0.0005f;
+constexpr double twoPi = 6.283185307179586;
+} // namespace
+
+void Chorus::prepare(double sampleRate_, int)
+{
+    rateHz = sampleRate_;
+    sampleRate.store(sampleRate_);
+    // 40 ms of delay plus 6 ms of sweep, with room to spare.
+    const int longest = (int) std::ceil(0.052 * rateHz) + 16;
+    for (auto& line : lines)
+        line.setMaxDelay(longest);
+    reset();
+    smoothedDelayMs = getParam(delay);
+    smoothedDepth = getParam(depth);
+}
+
+void Chorus::reset()
+{
+    for (auto& line : lines)
+        line.reset();
+    lfoPhase = 0.0f;
+    for (int c = 0; c < 2; ++c)
+        feedbackSample[c] = toneState[c] = 0.0f;
+    std::fill(std::begin(voiceGain), std::end(voiceGain), 0.0f);
+    normGain = 1.0f;
+}
+
+void Chorus::process(float* left, float* right, int numSamples)
+{
+    if (lines[0].isEmpty())
+        return;
+
+    const int active = (int) std::clamp(std::lround(getParam(voices)), 1L, (long) maxVoices);
+    const float fb = getParam(feedback) / 100.0f;
+    const float spreadHalf = getParam(spread) / 100.0f * 0.5f;
+    const EqualPowerMix m(getParam(mix));
+    const float toneCoef = 1.0f - std::exp(-6.2831853f * getParam(hiCut) / (float) rateHz);
+    const float samplesPerMs = (float) (rateHz * 0.001);
+    const float targetDelay = getParam(delay), targetDepth = getParam(depth);
+
+    float increment;
+    if (getParam(sync) > 0.5f)
+    {
+        const double beats = NoteValues::beats(getParam(note));
+        lfoPhase = (float) TempoSync::fraction(BeatClock::position().load(std::memory_order_relaxed) / beats);
+        increment = (float) (TempoSync::tempo() / 60.0 / beats / rateHz);
+    }
+    else
+        increment = (float) (getParam(rate) / rateHz);
+
+    float* io[2] = {left, right};
+    for (int i = 0; i < numSamples; ++i)
+    {
+        smoothedDelayMs += (targetDelay - smoothedDelayMs) * glide;
+        smoothedDepth += (targetDepth - smoothedDepth) * glide;
+        // At most 6 ms, and never so deep that a read passes the write position.
+        const float modDepthMs = std::min(smoothedDelayMs - 1.0f, smoothedDepth * 0.06f);
+
+        float sumGains = 0.0f;
+        for (int k = 0; k < maxVoices; ++k)
+        {
+            voiceGain[k] += ((k < active ? 1.0f : 0.0f) - voiceGain[k]) * glide;
+            sumGains += voiceGain[k];
+        }
+        const float total = std::max(sumGains, 1.0f);
+        normGain += (1.0f / std::sqrt(total) - normGain) * glide;
+
+        for (int c = 0; c < 2; ++c)
+        {
+            const float in = io[c][i];
+            lines[c].push(in + fb * feedbackSample[c]);
+            const float offset = c == 0 ? 0.0f : spreadHalf / total;
+            float sum = 0.0f;
+            for (int k = 0; k < maxVoices; ++k)
+            {
+                if (voiceGain[k] < silentVoice)
+                    continue;
+                const double phase = TempoSync::fraction((double) k / total + offset + lfoPhase);
+                // Single precision: the phase is already reduced to one cycle.
+                const float delaySamples =
+                    (std::sin((float) (twoPi * phase)) * modDepthMs + smoothedDelayMs) * samplesPerMs;
+                // The sample just written is one push back.
+                sum += voiceGain[k] * lines[c].readCubic(delaySamples + 1.0f);
+            }
+            toneState[c] += (sum * normGain - toneState[c]) * toneCoef;
+            feedbackSample[c] = std::clamp(toneState[c], -2.0f, 2.0f);
+            io[c][i] = in * m.dry + toneState[c] * m.wet;
+        }
+        lfoPhase += increment;
+        lfoPhase -= std::floor(lfoPhase);
+    }
+}

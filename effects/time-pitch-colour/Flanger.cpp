@@ -1,0 +1,64 @@
+#include "effects/time-pitch-colour/Flanger.h"
+
+#include <algorithm>
+#include <cmath>
+
+void Flanger::prepare(double sampleRate_, int)
+{
+    rateHz = sampleRate_;
+    sampleRate.store(sampleRate_);
+    // 8 ms x 1.9 at the deepest sweep fits in 20 ms.
+    const int longest = (int) std::ceil(rateHz * 0.02) + 16;
+    for (auto& c : channels)
+        c.ring.setMaxDelay(longest);
+    reset();
+}
+
+void Flanger::reset()
+{
+    for (auto& c : channels)
+    {
+        c.ring.reset();
+        c.previousOutput = 0.0f;
+        c.lowPass = 0.0;
+    }
+    lfo.reset();
+}
+
+void Flanger::process(float* left, float* right, int numSamples)
+{
+    if (channels[0].ring.isEmpty())
+        return;
+    const double coefficient =
+        1.0 -
+        std::exp(-6.283185307179586 * std::clamp((double) getParam(hiCut), 5.0, 0.45 * rateHz) / rateHz);
+    const bool synced = getParam(sync) > 0.5f;
+    const auto step = lfo.begin(synced, getParam(rate), getParam(note), rateHz);
+    const float sweep = getParam(depth) * 0.01f * 0.9f;
+    const float fb = getParam(feedback) * 0.0095f;
+    const float wet = getParam(mix) * 0.01f;
+    const float samplesPerMs = (float) rateHz * 0.001f;
+    const float baseMs = getParam(delay);
+    const double offset = getParam(spread) / 360.0;
+    const float longest = (float) channels[0].ring.maxDelay() - 1.0f;
+
+    float* io[2] = {left, right};
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double e = step.start + i * step.perSample;
+        for (int c = 0; c < 2; ++c)
+        {
+            auto& ch = channels[c];
+            const double phase = TempoSync::fraction(c == 0 ? e : e + offset);
+            const float ms =
+                std::max(((float) std::sin(6.283185307179586 * phase) * sweep + 1.0f) * baseMs, 0.03f);
+            const float y = ch.ring.readCubic(std::clamp(ms * samplesPerMs, 2.0f, longest));
+            ch.lowPass += (ch.previousOutput - ch.lowPass) * coefficient;
+            const float in = io[c][i];
+            ch.ring.push(in + (float) ch.lowPass * fb);
+            ch.previousOutput = y;
+            io[c][i] = in + (y - in) * wet;
+        }
+    }
+    lfo.end(synced, step, numSamples);
+}

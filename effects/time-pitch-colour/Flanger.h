@@ -1,0 +1,64 @@
+#pragma once
+
+#include "effects/framework/BuiltInEffect.h"
+#include "effects/framework/DelayLine.h"
+#include "effects/framework/NoteValues.h"
+#include "effects/framework/TempoSync.h"
+
+/** A short delay per channel swept by a sine LFO around "Delay", read with four-point cubic
+    interpolation, with low-passed feedback and a linear dry/wet mix; the right channel's LFO is
+    "Spread" degrees ahead. */
+class Flanger : public BuiltInEffect<Flanger>
+{
+public:
+    static constexpr EffectIdentity identity{.typeId = 22, .name = "Flanger"};
+
+    enum Param
+    {
+        sync,
+        rate,
+        note,
+        delay,
+        depth,
+        feedback,
+        hiCut,
+        spread,
+        mix,
+        paramCount
+    };
+
+    // clang-format off
+    static constexpr ParamInfo paramTable[paramCount] = {
+        {.name = "Sync", .max = 1, .group = "LFO", .step = 1, .choices = "Free|Tempo"},
+        {.name = "Rate", .min = 0.02f, .max = 10, .defaultValue = 0.25f, .unit = "Hz", .centre = 1, .decimals = 2, .group = "LFO", .enableParam = sync, .enableValue = 0},
+        {.name = "Note", .max = 21, .defaultValue = 15, .group = "LFO", .step = 1, .choices = NoteValues::choices, .enableParam = sync, .enableValue = 1},
+        {.name = "Delay", .min = 0.2f, .max = 8, .defaultValue = 2, .unit = "ms", .centre = 2, .decimals = 1, .group = "FLANGER", .step = 0.1f},
+        {.name = "Depth", .max = 100, .defaultValue = 70, .unit = "%", .group = "FLANGER"},
+        {.name = "Feedback", .min = -95, .max = 95, .defaultValue = 50, .unit = "%", .group = "FLANGER"},
+        {.name = "Hi Cut", .min = 1000, .max = 20000, .defaultValue = 9000, .unit = "Hz", .centre = 6000, .group = "FLANGER"},
+        {.name = "Spread", .max = 180, .defaultValue = 90, .unit = "deg", .group = "STEREO"},
+        {.name = "Mix", .max = 100, .defaultValue = 50, .unit = "%", .group = "OUTPUT"},
+    };
+    // clang-format on
+
+    /** Sizes the rings for the longest swept delay at the rate. Thread: message. */
+    void prepare(double sampleRate, int maxBlock) override;
+    void reset() override;
+    /** Thread: audio (no locks, no allocation). */
+    void process(float* left, float* right, int numSamples) override;
+    bool hasGainReduction() const override { return false; }
+
+private:
+    struct Channel
+    {
+        DelayLine ring; // its write position wraps with the ring, so hours of streaming never overflow it
+        float previousOutput = 0.0f;
+        double lowPass = 0.0;
+    };
+
+    double rateHz = 48000.0;
+    TempoSync::Lfo lfo;
+    Channel channels[2];
+
+    JUCE_LEAK_DETECTOR(Flanger)
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "effects/framework/BuiltInEffect.h"
+#include "effects/framework/NoteValues.h"
+#include "effects/framework/TempoSync.h"
+
+/** A chain of 2 to 12 first-order allpass stages per channel whose break frequency a sine LFO sweeps
+    exponentially around "Freq", with feedback from the chain's output and a linear dry/wet mix; the
+    right channel's LFO is "Spread" degrees ahead. */
+class Phaser : public BuiltInEffect<Phaser>
+{
+public:
+    static constexpr EffectIdentity identity{.typeId = 21, .name = "Phaser"};
+
+    enum Param
+    {
+        sync,
+        rate,
+        note,
+        stages,
+        freq,
+        depth,
+        feedback,
+        spread,
+        mix,
+        paramCount
+    };
+
+    // clang-format off
+    static constexpr ParamInfo paramTable[paramCount] = {
+        {.name = "Sync", .max = 1, .group = "LFO", .step = 1, .choices = "Free|Tempo"},
+        {.name = "Rate", .min = 0.02f, .max = 10, .defaultValue = 0.4f, .unit = "Hz", .centre = 1, .decimals = 2, .group = "LFO", .enableParam = sync, .enableValue = 0},
+        {.name = "Note", .max = 21, .defaultValue = 15, .group = "LFO", .step = 1, .choices = NoteValues::choices, .enableParam = sync, .enableValue = 1},
+        {.name = "Stages", .max = 4, .defaultValue = 1, .group = "PHASER", .step = 1, .choices = "2|4|6|8|12"},
+        {.name = "Freq", .min = 100, .max = 5000, .defaultValue = 800, .unit = "Hz", .centre = 800, .group = "PHASER"},
+        {.name = "Depth", .max = 100, .defaultValue = 70, .unit = "%", .group = "PHASER"},
+        {.name = "Feedback", .min = -95, .max = 95, .defaultValue = 40, .unit = "%", .group = "PHASER"},
+        {.name = "Spread", .max = 180, .defaultValue = 90, .unit = "deg", .group = "STEREO"},
+        {.name = "Mix", .max = 100, .defaultValue = 50, .unit = "%", .group = "OUTPUT"},
+    };
+    // clang-format on
+
+    static constexpr int maxStages = 12;
+
+    void prepare(double sampleRate, int maxBlock) override;
+    void reset() override;
+    /** Thread: audio (no locks, no allocation). */
+    void process(float* left, float* right, int numSamples) override;
+    bool hasGainReduction() const override { return false; }
+
+private:
+    struct Channel
+    {
+        float state[maxStages] = {};
+        float previousOutput = 0.0f;
+        float coefficient = 0.0f;
+    };
+
+    double rateHz = 48000.0;
+    TempoSync::Lfo lfo;
+    Channel channels[2];
+
+    JUCE_LEAK_DETECTOR(Phaser)
+};

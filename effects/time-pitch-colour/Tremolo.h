@@ -1,0 +1,53 @@
+#pragma once
+
+#include "effects/framework/BuiltInEffect.h"
+#include "effects/framework/NoteValues.h"
+#include "effects/framework/TempoSync.h"
+#include "effects/time-pitch-colour/LfoWave.h"
+
+/** Level modulation of each side by an LFO, free in Hz or on a note at the mixer tempo, with an
+    adjustable phase offset between the sides. */
+class Tremolo : public BuiltInEffect<Tremolo>
+{
+public:
+    static constexpr EffectIdentity identity{.typeId = 26, .name = "Tremolo"};
+
+    enum Param
+    {
+        sync,
+        rate,
+        note,
+        shape,
+        depth,
+        stereo,
+        phase,
+        smooth,
+        paramCount
+    };
+
+    // clang-format off
+    static constexpr ParamInfo paramTable[paramCount] = {
+        {.name = "Sync", .max = 1, .defaultValue = 1, .group = "RATE", .step = 1, .choices = "Free|Tempo"},
+        {.name = "Rate", .min = 0.05f, .max = 30, .defaultValue = 5, .unit = "Hz", .centre = 1, .decimals = 2, .group = "RATE", .enableParam = sync, .enableValue = 0},
+        {.name = "Note", .max = 21, .defaultValue = 7, .group = "RATE", .step = 1, .choices = NoteValues::choices, .enableParam = sync, .enableValue = 1},
+        {.name = "Shape", .max = 5, .group = "LFO", .step = 1, .choices = LfoWave::choices},
+        {.name = "Depth", .max = 100, .defaultValue = 60, .unit = "%", .group = "LFO"},
+        {.name = "Stereo", .max = 180, .unit = "deg", .group = "LFO"},
+        {.name = "Phase", .max = 360, .unit = "deg", .group = "LFO"},
+        {.name = "Smooth", .max = 100, .defaultValue = 2, .unit = "ms", .centre = 10, .decimals = 1, .group = "LFO", .step = 0.1f},
+    };
+    // clang-format on
+
+    void prepare(double sampleRate, int maxBlock) override;
+    void reset() override;
+    /** Thread: audio (no locks, no allocation). */
+    void process(float* left, float* right, int numSamples) override;
+    bool hasGainReduction() const override { return false; }
+
+private:
+    double rateHz = 48000.0;
+    TempoSync::Lfo lfo;
+    float gainLeft = 1.0f, gainRight = 1.0f;
+
+    JUCE_LEAK_DETECTOR(Tremolo)
+};
