@@ -9,6 +9,7 @@
 #include "effects/dynamics-eq/ConsoleEq.h"
 #include "effects/dynamics-eq/DeEsser.h"
 #include "effects/dynamics-eq/Ducking.h"
+#include "effects/dynamics-eq/EnvShaper.h"
 #include "effects/dynamics-eq/Eq32Effect.h"
 #include "effects/dynamics-eq/EqEffect.h"
 #include "effects/dynamics-eq/Expander.h"
@@ -91,7 +92,7 @@ constexpr EffectType types[] = {
     {.typeId = 16, .menuName = "Expander", .make = makeExpander, .category = dynamics},
     {.typeId = 17, .menuName = "Harmonizer", .make = makeHarmonizer, .category = pitch},
     {.typeId = 18, .menuName = "Auto Pan", .make = makeEffect<AutoPan>, .category = modulation},
-    {.typeId = 20, .menuName = "Envelope Shaper", .otherName = "Env Shaper", .category = modulation},
+    {.typeId = 20, .menuName = "Envelope Shaper", .otherName = "Env Shaper", .make = makeEffect<EnvShaper>, .category = modulation},
     {.typeId = 21, .menuName = "Phaser", .make = makeEffect<Phaser>, .category = modulation},
     {.typeId = 22, .menuName = "Flanger", .make = makeEffect<Flanger>, .category = modulation},
     {.typeId = 23, .menuName = "Distortion", .make = makeDistortion, .category = colour},

@@ -41,7 +41,8 @@ TEST(EffectRegistry, BuiltTypesComeWithTheirIdNameAndDefaults)
                          Case{81, "Digital Hall", 8},
                          Case{106, "Halo", 26},
                          Case{39, "Non-Lin Reverb", 8},
-                         Case{40, "Vocal Reverb", 12}})
+                         Case{40, "Vocal Reverb", 12},
+                         Case{20, "Envelope Shaper", 75}})
     {
         SCOPED_TRACE(c.name);
         auto fx = createEffect(c.typeId);
