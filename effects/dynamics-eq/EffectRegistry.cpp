@@ -24,6 +24,7 @@
 #include "effects/dynamics-eq/SampleDelay.h"
 #include "effects/dynamics-eq/SibilanceControl.h"
 #include "effects/dynamics-eq/SubBooster.h"
+#include "effects/dynamics-eq/TapeStop.h"
 #include "effects/dynamics-eq/Utility.h"
 #include "effects/dynamics-eq/VinylNoise.h"
 #include "effects/dynamics-eq/VoiceChanger.h"
@@ -117,7 +118,7 @@ constexpr EffectType types[] = {
     {.typeId = 43, .menuName = "VU Meter", .make = makeVuMeter, .menuGroup = metering},
     {.typeId = 44, .menuName = "Dezedu Rer-o", .make = makeBusComp, .category = dynamics},
     {.typeId = 45, .menuName = "Vinyl Noise", .make = makeVinylNoise, .category = modulation, .menuGroup = colour},
-    {.typeId = 46, .menuName = "Tape Stop", .category = colour},
+    {.typeId = 46, .menuName = "Tape Stop", .make = makeEffect<TapeStop>, .category = colour},
     {.typeId = 47, .otherName = "Opto Comp", .category = dynamics},
     {.typeId = 48, .otherName = "FET Comp", .category = dynamics},
     {.typeId = 49, .menuName = "Utility", .make = makeUtility, .textPills = "Mode"},

@@ -59,9 +59,16 @@ public:
     /** Four-point Catmull-Rom read at a fractional delay of 2..maxDelay - 1 samples. */
     float readCubic(float delay) const noexcept
     {
-        // Position p = write - delay, k = floor(p), t = p - k: taps at k - 1 .. k + 2.
         const int whole = (int) delay;
-        float t = (float) whole - delay; // -(fraction of the delay)
+        return readCubic(whole, delay - (float) whole);
+    }
+
+    /** The same read with the delay split into whole samples and a fraction 0..1, for delays of seconds
+        that a float no longer holds to the sample's fraction. */
+    float readCubic(int whole, float fraction) const noexcept
+    {
+        // Position p = write - delay, k = floor(p), t = p - k: taps at k - 1 .. k + 2.
+        float t = -fraction;
         int k = writePos - whole;
         if (t < 0.0f)
         {

@@ -42,7 +42,8 @@ TEST(EffectRegistry, BuiltTypesComeWithTheirIdNameAndDefaults)
                          Case{106, "Halo", 26},
                          Case{39, "Non-Lin Reverb", 8},
                          Case{40, "Vocal Reverb", 12},
-                         Case{20, "Envelope Shaper", 75}})
+                         Case{20, "Envelope Shaper", 75},
+                         Case{46, "Tape Stop", 14}})
     {
         SCOPED_TRACE(c.name);
         auto fx = createEffect(c.typeId);

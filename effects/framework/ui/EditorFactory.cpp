@@ -2,6 +2,7 @@
 
 #include "effects/dynamics-eq/BusCompEffect.h"
 #include "effects/dynamics-eq/StripGEffect.h"
+#include "effects/dynamics-eq/TapeStopEffect.h"
 #include "effects/editors/MultibandCompEditor.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "effects/framework/InsertEffect.h"
@@ -9,11 +10,6 @@
 
 namespace
 {
-juce::Component* noEditor(InsertEffect&)
-{
-    return nullptr;
-}
-
 juce::Component* vuMeterEditor(InsertEffect& effect)
 {
     // The needle editor is not part of this build: a VU Meter gets the generic editor meanwhile.
@@ -30,6 +26,12 @@ juce::Component* channelStripEditor(InsertEffect& effect)
 {
     // Its hand-made editor reads the StripGEffect interface; that editor is not part of this build.
     return dynamic_cast<StripGEffect*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
+}
+
+juce::Component* tapeStopEditor(InsertEffect& effect)
+{
+    // Its hand-made editor reads the TapeStopEffect interface; that editor is not part of this build.
+    return dynamic_cast<TapeStopEffect*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
 }
 
 juce::Component* multibandCompEditor(InsertEffect& effect)
@@ -54,9 +56,8 @@ struct EditorRow
 // These editors are made from their effects' own classes. Until an effect type of this build is of
 // that class, no effect of the id can be, and it gets no editor.
 constexpr EditorRow editors[] = {
-    {42, channelStripEditor}, {43, vuMeterEditor},       {44, busCompEditor}, // bus compressor
-    {46, noEditor},                                                           // Tape Stop
-    {68, subBoosterEditor},   {28, multibandCompEditor},
+    {42, channelStripEditor}, {43, vuMeterEditor},    {44, busCompEditor}, // bus compressor
+    {46, tapeStopEditor},     {68, subBoosterEditor}, {28, multibandCompEditor},
 };
 } // namespace
 

@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr int familyTypeIds[] = {20, 23, 24, 25, 33, 45, 49, 57, 60, 67, 68, 69, 72, 74, 114, 121};
+constexpr int familyTypeIds[] = {20, 23, 24, 25, 33, 45, 46, 49, 57, 60, 67, 68, 69, 72, 74, 114, 121};
 } // namespace
 
 TEST(ColourEffects, ProcessWithoutAllocatingAtEitherQualityAndWithEveryParameterAtItsEnds)
