@@ -49,7 +49,7 @@ Settings& settings();
 /** The product and edition as one word. */
 inline constexpr const char* app = "tessaro-nomi";
 /** The running version, the same text the application reports. */
-inline constexpr const char* runningVersion = "2.5.4";
+inline constexpr const char* runningVersion = TESSARO_VERSION;
 /** The platform text of this build's update documents. */
 juce::String platform();
 

@@ -1,6 +1,6 @@
 #include "app/OtaInstall.h"
 
-#include "app/AppData.h"
+#include "app/AppPaths.h"
 #include "platform/VerifiedFile.h"
 
 namespace Ota
@@ -19,7 +19,7 @@ Release& pendingRelease()
 
 juce::File updatesFolder()
 {
-    return AppData::folder().getChildFile("Tessaro").getChildFile("Updates").getChildFile("Nomi");
+    return AppPaths::get().productDataFolder.getChildFile("Updates").getChildFile("Nomi");
 }
 
 bool installerMatches(const juce::File& file, juce::int64 expectedSize, const juce::String& expectedSha256)

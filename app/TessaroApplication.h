@@ -22,7 +22,7 @@ public:
     ~TessaroApplication() override;
 
     const juce::String getApplicationName() override { return "Tessaro Nomi"; }
-    const juce::String getApplicationVersion() override { return "2.5.4"; }
+    const juce::String getApplicationVersion() override { return TESSARO_VERSION; }
     /** Always true: the framework's one-copy lock is machine-wide here, so initialise keeps to one copy
         per user itself (a scan child is never held to it). */
     bool moreThanOneInstanceAllowed() override { return true; }

@@ -340,7 +340,7 @@ void VellSplash::paint(juce::Graphics& g)
     g.setColour(juce::Colour(0xff55555c));
     g.fillRect(w / 2 - 60, 501, 120, 1);
 
-    juce::String version = "Version 2.5.4";
+    juce::String version = "Version " TESSARO_VERSION;
     if (aboutMode)
         version << " (" << buildTag() << ")";
     version << "   -   " << Lang::tr("64-bit Audio Engine") << Lang::tr(", 2026, made with JUCE");

@@ -89,7 +89,6 @@ MainComponent::~MainComponent()
     stopTimer();
     deviceManager.removeChangeListener(this);
     deviceManager.removeAudioCallback(&engine);
-    deviceManager.closeAudioDevice();
     setLookAndFeel(nullptr);
 
     // The strips go last to first, while the engine they are registered with still exists.

@@ -2,7 +2,7 @@
 // notice and its menu, and the hand-over to the update flow.
 #include "mainwindow/MainComponent.h"
 
-#include "app/AppData.h"
+#include "app/AppPaths.h"
 #include "app/DelayedCall.h"
 #include "app/DialogUtil.h"
 #include "app/Ota.h"
@@ -20,16 +20,8 @@ juce::PropertiesFile* MainComponent::settingsFile()
 {
     if (settings == nullptr)
     {
-        juce::PropertiesFile::Options options;
-        options.applicationName = "Tessaro Nomi";
-        options.filenameSuffix = ".settings";
-        options.folderName = "TessaroNomi";
-        options.osxLibrarySubFolder = "Application Support";
-        options.millisecondsBeforeSaving = 3000;
-        options.storageFormat = juce::PropertiesFile::storeAsXML;
-        const auto file = AppData::folder()
-                              .getChildFile(options.folderName)
-                              .getChildFile(options.applicationName + options.filenameSuffix);
+        const auto options = AppPaths::editionSettingsOptions();
+        const auto file = AppPaths::settingsFileFor(options);
         if (file.getParentDirectory().createDirectory())
             settings = std::make_unique<juce::PropertiesFile>(file, options);
     }

@@ -169,9 +169,12 @@ public:
         tick). */
     void periodicUpdate();
     /** The displayed level of meter channel 0 or 1 in dB (floor -100), falling 1.5 dB per tick. */
-    float displayedLevel(int meterChannel) const noexcept { return meterLevels[(size_t) (meterChannel & 1)]; }
+    float displayedLevel(int meterChannel) const noexcept
+    {
+        return meterLevelDb[(size_t) (meterChannel & 1)];
+    }
     /** The peak the label holds, in dB. */
-    float heldPeakDb() const noexcept { return holdDb; }
+    float heldPeakDb() const noexcept { return peakHoldDb; }
     /** Forgets the held peak; the label reads "-inf". */
     void resetPeakHold();
     juce::Label& peakText() noexcept { return *peakLabel; }
@@ -669,8 +672,6 @@ private:
     void updateLatencyText();
     std::unique_ptr<juce::Label> peakLabel, latencyLabel;
     std::unique_ptr<juce::TextButton> monoMonitorButton;
-    std::array<float, 2> meterLevels{-100.0f, -100.0f};
-    float holdDb = -100.0f;
     int holdTicks = 0;
     double vcaOffsetDb = 1000.0;
     juce::String lastValueText;

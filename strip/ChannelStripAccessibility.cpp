@@ -56,10 +56,12 @@ juce::String filterValueText(double hz, bool highPass)
 
 void ChannelStrip::createProxies()
 {
-    auto proxy = [this](const juce::String& title, const juce::String& description, int role)
+    auto proxy = [this](const juce::String& title, const juce::String& description, int role,
+                        std::function<void()> onPress = {})
     {
         A11y::Proxy::Actions actions;
         actions.role = role;
+        actions.onPress = std::move(onPress);
         auto p = std::make_unique<A11y::Proxy>(title, description, std::move(actions));
         addChildComponent(*p);
         return p;
@@ -70,7 +72,7 @@ void ChannelStrip::createProxies()
     nameProxy->setVisible(true);
     iconProxy = proxy({}, {}, button);
     monoProxy = proxy({}, {}, button);
-    peakResetProxy = proxy({}, {}, button);
+    peakResetProxy = proxy({}, {}, button, [this] { resetPeakHold(); });
     for (auto& header : sectionHeaders)
         header = proxy({}, {}, button);
 

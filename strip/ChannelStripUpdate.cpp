@@ -235,8 +235,8 @@ void ChannelStrip::publishMeters()
         if (vcaHead)
             for (const auto& member : vcaMembers)
                 if (auto* m = member.getComponent(); m != nullptr && m != this)
-                    u = juce::jmax(u, m->meterLevels[(size_t) j]);
-        auto& shown = meterLevels[(size_t) j];
+                    u = juce::jmax(u, m->meterLevelDb[(size_t) j]);
+        auto& shown = meterLevelDb[(size_t) j];
         const float next = juce::jmax(shown - meterFallPerTick, u);
         repaintMeter = repaintMeter || std::abs(next - shown) > 0.01f;
         shown = next;
@@ -247,15 +247,15 @@ void ChannelStrip::publishMeters()
             for (auto* p : peaks[other])
                 p->exchange(0.0f);
 
-    float shownPeak = holdDb;
-    if (tickPeak > holdDb)
+    float shownPeak = peakHoldDb;
+    if (tickPeak > peakHoldDb)
     {
-        holdDb = shownPeak = tickPeak;
+        peakHoldDb = shownPeak = tickPeak;
         holdTicks = 0;
     }
     else if (peakHoldSeconds >= 1 && ++holdTicks > peakHoldSeconds * ticksPerSecond)
     {
-        holdDb = shownPeak = tickPeak;
+        peakHoldDb = shownPeak = tickPeak;
         holdTicks = 0;
     }
     const auto peakText = shownPeak <= -96.0f ? juce::String("-inf") : juce::String(shownPeak, 1);
@@ -264,8 +264,6 @@ void ChannelStrip::publishMeters()
         peakLabel->setText(peakText, juce::dontSendNotification);
         repaintMeter = true;
     }
-    meterLevelDb = meterLevels;
-    peakHoldDb = shownPeak;
     meterPeakText = peakText;
 
     const auto valueText = valueBox->valueText();
@@ -280,9 +278,10 @@ void ChannelStrip::publishMeters()
 
 void ChannelStrip::resetPeakHold()
 {
-    holdDb = meterFloorDb;
+    peakHoldDb = meterFloorDb;
     holdTicks = 0;
     peakLabel->setText(Lang::tr("-inf"), juce::dontSendNotification);
+    meterPeakText = peakLabel->getText();
     overlay->repaint();
 }
 

@@ -1,5 +1,7 @@
 #include "effects/dynamics-eq/Compander.h"
 
+#include "effects/dynamics-eq/KneeCurve.h"
+
 #include "effects/framework/OnePole.h"
 #include "effects/framework/SampleGuard.h"
 
@@ -25,21 +27,6 @@ int Compander::latencySamples() const
 {
     return delay.latency(getParam(lookahead), getParam(liveMode), rate);
 }
-
-namespace
-{
-/** The gain change of a section in dB for a level d dB beyond its threshold (positive: into the
-    section's working side), with the shared soft knee. */
-float kneeCurve(float d, float k, float slope) noexcept
-{
-    const float h = k * 0.5f;
-    if (k > 0.0f && d > -h && d < h)
-        return slope * (d + h) * (d + h) / (2.0f * k);
-    if (d >= h || (k <= 0.0f && d > 0.0f))
-        return slope * d;
-    return 0.0f;
-}
-} // namespace
 
 void Compander::processWithKey(float* left, float* right, const float* keyLeft, const float* keyRight,
                                int numSamples)

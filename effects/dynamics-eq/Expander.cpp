@@ -1,5 +1,7 @@
 #include "effects/dynamics-eq/Expander.h"
 
+#include "effects/dynamics-eq/KneeCurve.h"
+
 #include "effects/framework/OnePole.h"
 #include "effects/framework/SampleGuard.h"
 
@@ -29,15 +31,10 @@ int Expander::latencySamples() const
 
 namespace
 {
-/** Gain change in dB below the threshold, with the knee centred on it. */
+/** Gain change in dB below the threshold, with the knee centred on it; knees under 0.01 dB are hard. */
 float expansionDb(float x, float t, float k, float slope) noexcept
 {
-    if (k > 0.01f && std::abs(x - t) <= k * 0.5f)
-    {
-        const float into = t + k * 0.5f - x;
-        return -slope * into * into / (2.0f * k);
-    }
-    return x >= t ? 0.0f : slope * (x - t);
+    return -kneeCurve(t - x, k > 0.01f ? k : 0.0f, slope);
 }
 
 /** One channel's gain: rising with the attack, holding, falling with the release. */

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effects/framework/SampleGuard.h"
+
 #include "effects/framework/PitchShifter.h"
 
 #include <cmath>
@@ -33,7 +35,7 @@ public:
                    OnFrame&& onFrame)
     {
         for (int j = 0; j < n; ++j)
-            monoBlock[(size_t) j] = (finiteOrZero(left[j]) + finiteOrZero(right[j])) * 0.5f;
+            monoBlock[(size_t) j] = (finiteOrSilence(left[j]) + finiteOrSilence(right[j])) * 0.5f;
         shifter.gateDb = -50.0f;
         const int64_t w0 = shifter.samplesPushed();
         shifter.pushBlock(monoBlock.data(), n, onFrame);
@@ -55,8 +57,8 @@ public:
     void delayDry(float left, float right, float& dryLeft, float& dryRight) noexcept
     {
         const auto w = (size_t) (dryCount & dryMask);
-        dryRingLeft[w] = finiteOrZero(left);
-        dryRingRight[w] = finiteOrZero(right);
+        dryRingLeft[w] = finiteOrSilence(left);
+        dryRingRight[w] = finiteOrSilence(right);
         const auto r = (size_t) ((dryCount - shifter.latency()) & dryMask);
         dryLeft = dryRingLeft[r];
         dryRight = dryRingRight[r];
@@ -66,8 +68,6 @@ public:
     PitchShifter shifter;
 
 private:
-    static float finiteOrZero(float x) noexcept { return std::isfinite(x) ? x : 0.0f; }
-
     int range = 1;
     double sampleRate = 48000.0;
     std::vector<float> dryRingLeft, dryRingRight;

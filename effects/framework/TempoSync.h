@@ -13,9 +13,8 @@
 */
 namespace TempoSync
 {
-static constexpr float minBpm = NoteValues::minTempo, maxBpm = NoteValues::maxTempo;
-
-/** The tempo clamped to minBpm..maxBpm; NaN and values below the range give minBpm. Thread: any. */
+/** The tempo held to the synced effects' range (NoteValues::minTempo..maxTempo); NaN and values below
+    it give the slowest. Thread: any. */
 inline float clampTempo(float bpm) noexcept
 {
     return NoteValues::heldTempo(bpm);

@@ -1,5 +1,7 @@
 #include "effects/time-pitch-colour/Harmonizer.h"
 
+#include "effects/framework/SampleGuard.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -273,8 +275,8 @@ void Harmonizer::processWithKey(float* left, float* right, const float* keyLeft,
         return;
     for (int i = 0; i < numSamples; ++i)
     {
-        left[i] = std::isfinite(left[i]) ? left[i] : 0.0f;
-        right[i] = std::isfinite(right[i]) ? right[i] : 0.0f;
+        left[i] = finiteOrSilence(left[i]);
+        right[i] = finiteOrSilence(right[i]);
     }
     // One bad key sample makes the whole block's key suspect; the input stands in for it.
     const bool keyInUse = keyLeft != nullptr && allFinite(keyLeft, numSamples) &&

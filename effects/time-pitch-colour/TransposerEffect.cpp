@@ -1,5 +1,7 @@
 #include "effects/time-pitch-colour/TransposerEffect.h"
 
+#include "effects/framework/SampleGuard.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,11 +9,6 @@ namespace
 {
 constexpr double highestRatio = 2.07493; // 12.64 semitones up
 constexpr double lowestRatio = 0.48569;  // 12.50 semitones down
-
-float finiteOrZero(float x) noexcept
-{
-    return std::isfinite(x) ? x : 0.0f;
-}
 } // namespace
 
 TransposerEffect::TransposerEffect()
@@ -334,7 +331,7 @@ void TransposerEffect::process(float* left, float* right, int numSamples)
     {
         // A non-finite sample enters as silence: kept in the rings it would sound for a whole grain
         // delay and poison every effect after this one.
-        const float l = finiteOrZero(left[i]), r = finiteOrZero(right[i]);
+        const float l = finiteOrSilence(left[i]), r = finiteOrSilence(right[i]);
         const auto w = (size_t) (counter & mask);
         ringLeft[w] = l;
         ringRight[w] = r;
