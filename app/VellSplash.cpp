@@ -41,14 +41,12 @@ void text(juce::Graphics& g, const juce::String& s, juce::Rectangle<int> box, ju
 
 juce::File VellSplash::soundOffMarker()
 {
-    const auto data = AppPaths::get().editionDataFolder;
-    return data.getFullPathName().isEmpty() ? juce::File() : data.getChildFile("startup_sound_off");
+    return AppPaths::get().editionDataFolder.getChildFile("startup_sound_off");
 }
 
 juce::File VellSplash::donationMarker()
 {
-    const auto data = AppPaths::get().editionDataFolder;
-    return data.getFullPathName().isEmpty() ? juce::File() : data.getChildFile("donation_shown");
+    return AppPaths::get().editionDataFolder.getChildFile("donation_shown");
 }
 
 bool VellSplash::markerPresent(const juce::File& marker)

@@ -5,6 +5,7 @@
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -646,13 +647,10 @@ void AudioEngine::runInsert(Channel& channel, InsertEffect& effect, float* left,
         // A key with a non-finite sample is copied with those samples replaced by 0.
         if (allFinite(keyLeft, n) && allFinite(keyRight, n))
             return;
-        for (int i = 0; i < n; ++i)
-        {
-            const float l = keyLeft[i];
-            const float r = keyRight[i];
-            outLeft[i] = std::isfinite(l) ? l : 0.0f;
-            outRight[i] = std::isfinite(r) ? r : 0.0f;
-        }
+        std::copy_n(keyLeft, n, outLeft);
+        std::copy_n(keyRight, n, outRight);
+        silenceNonFinite(outLeft, n);
+        silenceNonFinite(outRight, n);
         keyLeft = outLeft;
         keyRight = outRight;
     };

@@ -1,5 +1,7 @@
 #include "effects/time-pitch-colour/NonLinReverb.h"
 
+#include "effects/framework/EqualPowerMix.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -121,8 +123,8 @@ void NonLinReverb::process(float* left, float* right, int numSamples)
     const float g = 0.35f + getParam(density) * 0.3f * 0.01f;
     const float w = getParam(width) * 0.01f;
     const float direct = 0.5f + w / 2.0f, cross = 0.5f - w / 2.0f;
-    const float angle = getParam(mix) * 0.01f * 1.5707963f;
-    const float dryGain = std::cos(angle), wetGain = std::sin(angle);
+    const EqualPowerMix mixGains(getParam(mix));
+    const float dryGain = mixGains.dry, wetGain = mixGains.wet;
     const float fadeLength = (float) crossfadeLength(rate);
 
     for (int j = 0; j < numSamples; ++j)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/framework/InsertEffect.h"
+#include "support/EffectBlocks.h"
 #include "support/Signals.h"
 
 #include <algorithm>
@@ -17,12 +18,8 @@ struct StereoOut
 inline StereoOut runStereo(InsertEffect& fx, std::vector<float> left, std::vector<float> right,
                            int block = 128)
 {
-    for (int i = 0; i < (int) left.size(); i += block)
-    {
-        const int n = std::min(block, (int) left.size() - i);
-        fx.run(left.data() + i, right.data() + i, nullptr, nullptr, n);
-    }
-    return {std::move(left), std::move(right)};
+    auto out = EffectBlocks::run(fx, std::move(left), std::move(right), block);
+    return {std::move(out.left), std::move(out.right)};
 }
 
 /** The same signal on both channels; the left output. */
@@ -57,19 +54,6 @@ inline double nyquistGainDb(InsertEffect& fx, double rate, float amplitude)
     return Signals::db(std::abs(out.back()) / amplitude);
 }
 
-/** Sets a process-wide switch for a scope and puts the old value back. */
-template <typename T> class ScopedSwitch
-{
-public:
-    ScopedSwitch(std::atomic<T>& s, T value) : target(s), before(s.load()) { target.store(value); }
-    ~ScopedSwitch() { target.store(before); }
-    ScopedSwitch(const ScopedSwitch&) = delete;
-    ScopedSwitch& operator=(const ScopedSwitch&) = delete;
-
-private:
-    std::atomic<T>& target;
-    T before;
-};
-
-/** The sample rates the effect tests sweep. */
-inline constexpr double effectTestRates[] = {44100.0, 48000.0, 96000.0};
+/** The scope guard and the rates of the effect tests are those of the dynamics tests. */
+template <typename T> using ScopedSwitch = SwitchScope<T>;
+inline constexpr const auto& effectTestRates = testRates;
