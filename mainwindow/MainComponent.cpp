@@ -64,7 +64,7 @@ MainComponent::MainComponent()
     deviceManager.addChangeListener(this);
     deviceManager.addAudioCallback(&engine);
     updateDeviceStatus();
-    startTimerHz(timerHz);
+    startTimerHz(ChannelStrip::ticksPerSecond);
 
     addChildComponent(updateNotice);
     applyHelpTexts();

@@ -87,7 +87,6 @@ public:
     static void* operator new(size_t size) { return ::operator new(size, std::align_val_t(128)); }
     static void operator delete(void* p) { ::operator delete(p, std::align_val_t(128)); }
 
-    static constexpr int timerHz = 30;
     static constexpr int topBarHeight = 34;
     static constexpr int bottomBarHeight = 28;
 

@@ -484,6 +484,9 @@ public:
 
     /** Default strip width in pixels, shared by strips without a width of their own. */
     static int stripWidth;
+    /** How often the main window's timer runs the periodic update; peak hold and meter fall count in
+        these ticks. */
+    static constexpr int ticksPerSecond = 30;
     /** Sets the default width from the mixer setting, limited to 52..180. */
     static void setStripWidth(int width) noexcept;
     /** This strip's width; below 1 means the default. */

@@ -25,7 +25,6 @@ constexpr double faderOffDb = -95.99;
 constexpr float sendFloorDb = -96.0f;
 constexpr float meterFloorDb = -100.0f;
 constexpr float meterFallPerTick = 1.5f;
-constexpr int ticksPerSecond = 30;
 constexpr int maxVcaDepth = 8;
 
 float levelToGain(double db) noexcept
