@@ -2,6 +2,7 @@
 
 #include "engine/AudioEngine.h"
 
+#include "effects/framework/EffectLevels.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
 
@@ -21,14 +22,6 @@ constexpr float highPassOffBelowHz = 20.5f;
 constexpr float lowPassOffAboveHz = 19950.0f;
 // Two cascaded sections with these Q values make a 4th-order Butterworth response.
 constexpr double butterworthQ[2] = {0.5411961, 1.3065630};
-
-float peakOf(const float* data, int n) noexcept
-{
-    if (data == nullptr || n <= 0)
-        return 0.0f;
-    const auto range = juce::FloatVectorOperations::findMinAndMax(data, n);
-    return juce::jmax(std::abs(range.getStart()), std::abs(range.getEnd()));
-}
 
 bool allFinite(const float* data, int n) noexcept
 {
@@ -351,7 +344,7 @@ float AudioEngine::filterScCutoff(const Channel& channel, FilterSc& settings, fl
     }
     const int n = blockSamples;
     const auto key = resolveKeySource(channel, sourceId);
-    const float level = juce::jmax(peakOf(key.left, n), peakOf(key.right, n));
+    const float level = juce::jmax(blockPeak(key.left, n), blockPeak(key.right, n));
     const float keyDb = level > 1.0e-6f ? 20.0f * std::log10(level) : -120.0f;
     settings.keyDb.store(keyDb, std::memory_order_relaxed);
 
@@ -434,8 +427,8 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
     }
 
     const float gainTarget = channel.inputGainTarget.load(std::memory_order_relaxed);
-    float peakLeft = peakOf(left, n);
-    float peakRight = right == left ? peakLeft : peakOf(right, n);
+    float peakLeft = blockPeak(left, n);
+    float peakRight = right == left ? peakLeft : blockPeak(right, n);
     raiseTo(channel.inPeakLeft, peakLeft * gainTarget);
     raiseTo(channel.inPeakRight, peakRight * gainTarget);
 
@@ -533,8 +526,8 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
         channel.inputGain = gainTarget;
         left = workLeft;
         right = hasRight ? workRight : (mono ? workLeft : nullptr);
-        peakLeft = peakOf(left, n);
-        peakRight = right == left ? peakLeft : peakOf(right, n);
+        peakLeft = blockPeak(left, n);
+        peakRight = right == left ? peakLeft : blockPeak(right, n);
     }
     channel.highPassOn = highOn;
     channel.lowPassOn = lowOn;
@@ -600,8 +593,8 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
         }
         left = workLeft;
         right = workRight;
-        peakLeft = peakOf(left, n);
-        peakRight = peakOf(right, n);
+        peakLeft = blockPeak(left, n);
+        peakRight = blockPeak(right, n);
     }
     for (int i = 0; i < Channel::numInserts; ++i)
         channel.previousInserts[i] = active[i];

@@ -4,6 +4,7 @@
 
 #include "engine/AudioEngine.h"
 
+#include "effects/framework/EffectLevels.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
 
@@ -385,10 +386,8 @@ void AudioEngine::renderChannelOutput(Channel& channel, int n, bool muted, int s
     }
     else
     {
-        const auto l = juce::FloatVectorOperations::findMinAndMax(outLeft, n);
-        const auto r = juce::FloatVectorOperations::findMinAndMax(outRight, n);
-        peakLeft = juce::jmax(std::abs(l.getStart()), std::abs(l.getEnd()));
-        peakRight = juce::jmax(std::abs(r.getStart()), std::abs(r.getEnd()));
+        peakLeft = blockPeak(outLeft, n);
+        peakRight = blockPeak(outRight, n);
     }
     if (peakLeft > channel.outPeakLeft.load(std::memory_order_relaxed))
         channel.outPeakLeft.store(peakLeft, std::memory_order_relaxed);

@@ -2,6 +2,7 @@
 
 #include "engine/AudioEngine.h"
 
+#include "effects/framework/EffectLevels.h"
 #include "effects/framework/InsertEffect.h"
 
 namespace
@@ -93,10 +94,7 @@ void AudioEngine::renderTails(float* const* outputs, int numOutputs, int n) noex
         juce::FloatVectorOperations::clear(left, n);
         juce::FloatVectorOperations::clear(right, n);
         tail.effect->process(left, right, n);
-        const auto l = juce::FloatVectorOperations::findMinAndMax(left, n);
-        const auto r = juce::FloatVectorOperations::findMinAndMax(right, n);
-        const float peak = juce::jmax(juce::jmax(std::abs(l.getStart()), std::abs(l.getEnd())),
-                                      juce::jmax(std::abs(r.getStart()), std::abs(r.getEnd())));
+        const float peak = stereoBlockPeak(left, right, n);
         for (int ch = 0; ch < numOutputs; ++ch)
             if (outputs[ch] != nullptr)
                 juce::FloatVectorOperations::addWithMultiply(outputs[ch], (ch % 2) == 0 ? left : right,

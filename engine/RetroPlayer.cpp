@@ -1,5 +1,6 @@
 #include "engine/RetroPlayer.h"
 
+#include "effects/framework/EffectLevels.h"
 #include "engine/EngineRate.h"
 
 #include <cmath>
@@ -220,8 +221,6 @@ void RetroPlayer::render(float* left, float* right, int numSamples, double engin
             s->wantedPosition.store(published, std::memory_order_relaxed);
     }
 
-    const auto rangeLeft = juce::FloatVectorOperations::findMinAndMax(left, numSamples);
-    const auto rangeRight = juce::FloatVectorOperations::findMinAndMax(right, numSamples);
-    peakLeft.store(juce::jmax(-rangeLeft.getStart(), rangeLeft.getEnd()));
-    peakRight.store(juce::jmax(-rangeRight.getStart(), rangeRight.getEnd()));
+    peakLeft.store(blockPeak(left, numSamples));
+    peakRight.store(blockPeak(right, numSamples));
 }

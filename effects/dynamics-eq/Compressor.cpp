@@ -101,6 +101,8 @@ void Compressor::processWithKey(float* left, float* right, const float* keyLeft,
     const bool listen = getParam(keyListen) > 0.5f;
     const float attackCoef = onePoleCoefficient(getParam(attack), rate);
     const float releaseCoef = onePoleCoefficient(getParam(release), rate);
+    const float attackRest = 1.0f - attackCoef;
+    const float releaseRest = 1.0f - releaseCoef;
     const float t = getParam(threshold);
     const float r = getParam(ratio);
     const float k = getParam(knee);
@@ -149,8 +151,11 @@ void Compressor::processWithKey(float* left, float* right, const float* keyLeft,
         for (int i = 0; i < n; ++i)
         {
             const float target = change[i];
-            const float c = gain > target ? attackCoef : releaseCoef;
-            gain = (1.0f - c) * target + c * gain;
+            // Both candidates, then the choice, so that the choice does not wait in front of the
+            // multiply on the one recursion every sample waits on.
+            const float attacked = attackRest * target + attackCoef * gain;
+            const float released = releaseRest * target + releaseCoef * gain;
+            gain = gain > target ? attacked : released;
             minGain = std::min(minGain, gain);
             change[i] = gain + makeupDb;
         }

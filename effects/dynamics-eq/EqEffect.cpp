@@ -15,8 +15,10 @@ struct StereoSection
 
 /** Runs `count` cascaded sections over both channels in one pass. Each register holds the left sample
     in its low lane and the right in its high lane, so both channels run the very same double-precision
-    operations as a scalar section would; keeping all sections in one loop lets the processor overlap
-    their recursions across samples instead of waiting on one section's feedback at a time. */
+    operations; keeping all sections in one loop lets the processor overlap their recursions across
+    samples instead of waiting on one section's feedback at a time. The cascade stays in double from
+    the first section to the last: a sample waits on every section in turn, and narrowing it to float
+    in between would add two conversions to that wait at each one. */
 template <int count>
 void runSections(const StereoSection* sections, float* left, float* right, int numSamples) noexcept
 {
@@ -33,10 +35,11 @@ void runSections(const StereoSection* sections, float* left, float* right, int n
         {
             const auto& c = sections[s];
             const __m128d y = _mm_add_pd(_mm_mul_pd(c.b0, x), z1[s]);
-            z1[s] = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(c.b1, x), _mm_mul_pd(c.a1, y)), z2[s]);
+            // The feed-forward part first: only the feedback product then waits on y, which keeps
+            // the section's recursion to one multiply and one subtraction per sample.
+            z1[s] = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(c.b1, x), z2[s]), _mm_mul_pd(c.a1, y));
             z2[s] = _mm_sub_pd(_mm_mul_pd(c.b2, x), _mm_mul_pd(c.a2, y));
-            // Narrowed to float between sections, as each section's output is a float sample.
-            x = _mm_cvtps_pd(_mm_cvtpd_ps(y));
+            x = y;
         }
         const __m128 out = _mm_cvtpd_ps(x);
         _mm_store_ss(left + i, out);

@@ -1,6 +1,7 @@
 #include "effects/dynamics-eq/FxChainCore.h"
 
 #include "effects/dynamics-eq/DynEqEffect.h"
+#include "effects/framework/EffectLevels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -260,28 +261,6 @@ std::array<InsertEffect*, FxChainCore::numKinds + 1> FxChainCore::effectPointers
     return all;
 }
 
-float FxChainCore::blockPeakDb(const float* left, const float* right, int count) noexcept
-{
-    float peak = 0.0f;
-    for (int i = 0; i < count; ++i)
-        peak = std::max({peak, std::abs(left[i]), std::abs(right[i])});
-    return peak > 0.0f ? std::max(20.0f * std::log10(peak), -100.0f) : -100.0f;
-}
-
-void FxChainCore::applyGainRamp(float* left, float* right, int count, float startGain,
-                                float endGain) const noexcept
-{
-    if (startGain == 1.0f && endGain == 1.0f)
-        return;
-    const float step = (endGain - startGain) / (float) std::max(count, 1);
-    for (int i = 0; i < count; ++i)
-    {
-        const float g = startGain + (float) (i + 1) * step;
-        left[i] *= g;
-        right[i] *= g;
-    }
-}
-
 void FxChainCore::clearInnerKeys() noexcept
 {
     innerKeyLeft.fill(nullptr);
@@ -292,9 +271,9 @@ void FxChainCore::processChunk(float* left, float* right, const float* chainKeyL
                                const float* chainKeyRight, int offset, int m) noexcept
 {
     const float gIn = trimGain(inTrimDb.load(std::memory_order_relaxed));
-    applyGainRamp(left, right, m, inTrimGain, gIn);
+    rampGain(left, right, m, inTrimGain, gIn);
     inTrimGain = gIn;
-    inputLevelDb.store(blockPeakDb(left, right, m), std::memory_order_relaxed);
+    inputLevelDb.store(stereoPeakDb(left, right, m), std::memory_order_relaxed);
 
     for (int k = 0; k < visibleSlots(); ++k)
     {
@@ -402,7 +381,7 @@ void FxChainCore::processChunk(float* left, float* right, const float* chainKeyL
     }
 
     const float gOut = trimGain(outTrimDb.load(std::memory_order_relaxed));
-    applyGainRamp(left, right, m, outTrimGain, gOut);
+    rampGain(left, right, m, outTrimGain, gOut);
     outTrimGain = gOut;
-    outputLevelDb.store(blockPeakDb(left, right, m), std::memory_order_relaxed);
+    outputLevelDb.store(stereoPeakDb(left, right, m), std::memory_order_relaxed);
 }

@@ -61,8 +61,6 @@ public:
     /** The 72 inner effects, then the dynamic EQ; null where none. Thread: message. */
     std::array<InsertEffect*, numKinds + 1> effectPointers() const;
     void resetTypeBuffers(int kind);
-    static float blockPeakDb(const float* left, const float* right, int count) noexcept;
-    void applyGainRamp(float* left, float* right, int count, float startGain, float endGain) const noexcept;
 
     /** True when the kind may sit in a slot of this mode. */
     bool offered(int kind) const noexcept;

@@ -42,6 +42,8 @@ void Gate::processWithKey(float* left, float* right, const float* keyLeft, const
     const float floorGain = rangeDb <= -79.9f ? 0.0f : std::pow(10.0f, rangeDb / 20.0f);
     const float attackCoef = onePoleCoefficient(getParam(attack), rate);
     const float releaseCoef = onePoleCoefficient(getParam(release), rate);
+    const float attackRest = 1.0f - attackCoef;
+    const float releaseRest = 1.0f - releaseCoef;
     const float detectorCoef = onePoleCoefficient(5.0, rate);
     const int holdSamples = (int) ((double) getParam(hold) * rate * 0.001);
     const int lookaheadSamples = latencySamples();
@@ -99,8 +101,11 @@ void Gate::processWithKey(float* left, float* right, const float* keyLeft, const
             target = floorGain;
         }
 
-        const float c = target > gain ? attackCoef : releaseCoef;
-        gain = (1.0f - c) * target + c * gain;
+        // Both candidates, then the choice: the choice no longer waits in front of the multiply, which
+        // shortens the one recursion every sample waits on.
+        const float attacked = attackRest * target + attackCoef * gain;
+        const float released = releaseRest * target + releaseCoef * gain;
+        gain = target > gain ? attacked : released;
 
         if (listen)
         {

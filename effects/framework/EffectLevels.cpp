@@ -2,23 +2,90 @@
 
 #include "effects/framework/InsertEffect.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include <algorithm>
+#include <cmath>
+#include <emmintrin.h>
+
+namespace
+{
+// Clears the sign bit: the magnitude of four samples in one instruction.
+inline __m128 magnitude(__m128 x) noexcept
+{
+    return _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
+}
+
+inline float largestLane(__m128 v) noexcept
+{
+    v = _mm_max_ps(v, _mm_movehl_ps(v, v));
+    v = _mm_max_ss(v, _mm_shuffle_ps(v, v, 1));
+    return _mm_cvtss_f32(v);
+}
+
+// The new magnitudes go first: maxps answers with its second operand when either is NaN, so a NaN
+// sample leaves the running peak as it was.
+inline __m128 raise(__m128 peak, const float* at) noexcept
+{
+    return _mm_max_ps(magnitude(_mm_loadu_ps(at)), peak);
+}
+
+inline float raiseTail(float peak, const float* data, int from, int to) noexcept
+{
+    for (int i = from; i < to; ++i)
+    {
+        const float m = std::abs(data[i]);
+        peak = m > peak ? m : peak;
+    }
+    return peak;
+}
+} // namespace
+
+float blockPeak(const float* data, int numSamples) noexcept
+{
+    if (data == nullptr || numSamples <= 0)
+        return 0.0f;
+    // Two running peaks keep two max chains in flight.
+    __m128 a = _mm_setzero_ps(), b = _mm_setzero_ps();
+    int i = 0;
+    for (; i + 8 <= numSamples; i += 8)
+    {
+        a = raise(a, data + i);
+        b = raise(b, data + i + 4);
+    }
+    if (i + 4 <= numSamples)
+    {
+        a = raise(a, data + i);
+        i += 4;
+    }
+    return raiseTail(largestLane(_mm_max_ps(a, b)), data, i, numSamples);
+}
+
+float stereoBlockPeak(const float* left, const float* right, int numSamples) noexcept
+{
+    if (left == nullptr || right == nullptr || right == left)
+        return blockPeak(left != nullptr ? left : right, numSamples);
+    if (numSamples <= 0)
+        return 0.0f;
+    __m128 a = _mm_setzero_ps(), b = _mm_setzero_ps();
+    int i = 0;
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        a = raise(a, left + i);
+        b = raise(b, right + i);
+    }
+    const float peak = largestLane(_mm_max_ps(a, b));
+    return raiseTail(raiseTail(peak, left, i, numSamples), right, i, numSamples);
+}
 
 float stereoPeakDb(const float* left, const float* right, int numSamples) noexcept
 {
-    if (numSamples <= 0)
-        return -100.0f;
-    const auto l = juce::FloatVectorOperations::findMinAndMax(left, numSamples);
-    const auto r = juce::FloatVectorOperations::findMinAndMax(right, numSamples);
-    const float peak = juce::jmax(-l.getStart(), l.getEnd(), -r.getStart(), r.getEnd());
-    return InsertEffect::toDb(peak);
+    return InsertEffect::toDb(stereoBlockPeak(left, right, numSamples));
 }
 
 void rampGain(float* left, float* right, int numSamples, float fromGain, float toGain) noexcept
 {
     if (fromGain == 1.0f && toGain == 1.0f)
         return;
-    const float step = (toGain - fromGain) / (float) juce::jmax(1, numSamples);
+    const float step = (toGain - fromGain) / (float) std::max(1, numSamples);
     for (int i = 0; i < numSamples; ++i)
     {
         const float g = fromGain + step * (float) (i + 1);

@@ -1,6 +1,13 @@
 #pragma once
 
-/** Small level helpers shared by the effect kernels. Thread: any. */
+/** Small level helpers shared by the engine and the effect kernels. Thread: any. */
+
+/** The largest absolute sample of a block, four at a time; 0 for no data. A NaN sample is passed over,
+    an infinite one counts. */
+float blockPeak(const float* data, int numSamples) noexcept;
+
+/** The larger block peak of two channels in one pass; right may be null or the same as left. */
+float stereoBlockPeak(const float* left, const float* right, int numSamples) noexcept;
 
 /** dB of the largest absolute sample of both channels; -100 for silence, never below -100. */
 float stereoPeakDb(const float* left, const float* right, int numSamples) noexcept;

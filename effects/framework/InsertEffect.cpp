@@ -1,19 +1,10 @@
 #include "effects/framework/InsertEffect.h"
 
+#include "effects/framework/EffectLevels.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <cmath>
 #include <cstring>
-
-namespace
-{
-float blockPeak(const float* data, int n) noexcept
-{
-    if (data == nullptr || n <= 0)
-        return 0.0f;
-    auto range = juce::FloatVectorOperations::findMinAndMax(data, n);
-    return juce::jmax(-range.getStart(), range.getEnd());
-}
-} // namespace
 
 InsertEffect::InsertEffect()
 {
@@ -42,10 +33,10 @@ void InsertEffect::processWithKey(float* left, float* right, const float*, const
 
 void InsertEffect::run(float* left, float* right, const float* keyLeft, const float* keyRight, int numSamples)
 {
-    const float inPeak = juce::jmax(blockPeak(left, numSamples), blockPeak(right, numSamples));
+    const float inPeak = stereoBlockPeak(left, right, numSamples);
     float keyPeak = inPeak;
     if (keyLeft != nullptr && keyRight != nullptr)
-        keyPeak = juce::jmax(blockPeak(keyLeft, numSamples), blockPeak(keyRight, numSamples));
+        keyPeak = stereoBlockPeak(keyLeft, keyRight, numSamples);
 
     processWithKey(left, right, keyLeft, keyRight, numSamples);
 

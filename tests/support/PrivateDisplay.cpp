@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+
 PrivateDisplay::PrivateDisplay()
 {
     if (std::getenv("TESSARO_TEST_SHARED_DISPLAY") != nullptr)
@@ -71,6 +73,12 @@ PrivateDisplay::PrivateDisplay()
         return;
     }
     setenv("DISPLAY", (":" + number).c_str(), 1);
+
+    // Xvfb names its display before it serves clients, and a SIGTERM in that window is forgotten when
+    // the server enters its loop, so a short test run left the destructor waiting for ever. The
+    // connection set-up is answered only from inside the loop: once it is, the server can be ended.
+    if (Display* probe = XOpenDisplay((":" + number).c_str()))
+        XCloseDisplay(probe);
 }
 
 PrivateDisplay::~PrivateDisplay()

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "effects/framework/EffectLevels.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace
+{
+// A quiet noise-like block with one loud sample: the peak must be found wherever it sits, in the
+// four-wide body or in the tail, and whatever its sign.
+std::vector<float> blockWithPeakAt(int length, int at, float peak)
+{
+    std::vector<float> block((size_t) length);
+    for (int i = 0; i < length; ++i)
+        block[(size_t) i] = 0.1f * std::sin(0.7f * (float) i + 0.3f);
+    block[(size_t) at] = peak;
+    return block;
+}
+} // namespace
+
+TEST(EffectLevels, BlockPeakFindsTheLoudestSampleAtEveryPositionAndLength)
+{
+    for (int length : {1, 3, 4, 5, 7, 8, 9, 12, 13, 127, 128})
+        for (int at = 0; at < length; ++at)
+            for (float peak : {0.9f, -0.9f})
+            {
+                const auto block = blockWithPeakAt(length, at, peak);
+                EXPECT_EQ(blockPeak(block.data(), length), 0.9f) << length << " at " << at;
+                const auto other = blockWithPeakAt(length, length - 1 - at, 0.5f);
+                EXPECT_EQ(stereoBlockPeak(other.data(), block.data(), length), 0.9f)
+                    << length << " at " << at;
+                EXPECT_EQ(stereoBlockPeak(block.data(), other.data(), length), 0.9f)
+                    << length << " at " << at;
+            }
+}
+
+TEST(EffectLevels, NanIsPassedOverInfinityCountsAndEmptyIsSilence)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int at : {0, 3, 4, 8, 12})
+    {
+        auto block = blockWithPeakAt(13, 6, 0.5f);
+        block[(size_t) at] = nan;
+        EXPECT_EQ(blockPeak(block.data(), 13), 0.5f) << at;
+        block[(size_t) at] = -inf;
+        EXPECT_EQ(blockPeak(block.data(), 13), inf) << at;
+    }
+    const auto block = blockWithPeakAt(8, 2, -0.25f);
+    EXPECT_EQ(blockPeak(nullptr, 8), 0.0f);
+    EXPECT_EQ(blockPeak(block.data(), 0), 0.0f);
+    EXPECT_EQ(stereoBlockPeak(block.data(), nullptr, 8), 0.25f);
+    EXPECT_EQ(stereoBlockPeak(block.data(), block.data(), 8), 0.25f);
+    EXPECT_EQ(stereoPeakDb(block.data(), block.data(), 0), -100.0f);
+    EXPECT_NEAR(stereoPeakDb(block.data(), block.data(), 8), -12.04f, 0.01f);
+}
