@@ -49,6 +49,14 @@ MainComponent::MainComponent()
     sceneSelector.setSelectedId(1, juce::dontSendNotification);
 
     loadStartSettings();
+    // The strips were built before the stored theme was read, and a theme chosen later reaches them
+    // the same way.
+    Theme::onChanged() = [weak = juce::Component::SafePointer<MainComponent>(this)]
+    {
+        if (auto* main = weak.getComponent())
+            main->applyThemeToStrips();
+    };
+    applyThemeToStrips();
     restoreAudioDevice();
 
     // Keys an effect window does not use reach the mixer's own shortcuts.
@@ -72,6 +80,14 @@ MainComponent::MainComponent()
     setSize(1400, 800);
     setWantsKeyboardFocus(true);
     setTitle(Lang::tr("Mixer"));
+}
+
+void MainComponent::applyThemeToStrips()
+{
+    lookAndFeel.applyThemeColours();
+    for (auto& strip : strips)
+        strip->applyThemeColours();
+    repaint();
 }
 
 MainComponent::~MainComponent()

@@ -47,6 +47,8 @@ public:
     const std::vector<std::unique_ptr<ChannelStrip>>& getStrips() const noexcept { return strips; }
     /** The first strip of that type and number, or null. */
     ChannelStrip* findStrip(ChannelType type, int number) const noexcept;
+    /** The current theme's colours into the look-and-feel and every strip's status buttons. */
+    void applyThemeToStrips();
     const std::vector<Scene>& getScenes() const noexcept { return scenes; }
 
     /** Places the side columns, the bottom dock and the strip viewport inside the strip area. */

@@ -441,6 +441,25 @@ public:
     static bool& fadersAsKnobs() noexcept { return faderKnobs; }
     /** Turns every strip's fader into a knob or back. */
     static void setFadersAsKnobs(bool knobs);
+    /** Takes the current theme's colours into the status buttons, which keep theirs from construction;
+        the main window calls it on every strip after a theme change. */
+    void applyThemeColours();
+    /** Adds the "Channel Strip View" submenu: "Show All" (base + 11), "Hide All" (base + 12), then the
+        eleven elements by id (base + id), each ticked while shown. */
+    static void addElementMenuItems(juce::PopupMenu& menu, int baseId);
+    /** True when the result came from that submenu; what it names has then been done. */
+    static bool handleElementMenuResult(int result, int baseId);
+    /** The strip whose preset row the Left and Right keys step, or null. */
+    static ChannelStrip* presetModeStrip() noexcept { return presetModeRef.getComponent(); }
+    /** Puts one strip (or none) in keyboard preset mode; the previous one repaints. */
+    static void setPresetModeStrip(ChannelStrip* strip);
+    /** While a lifted section is dragged: finds the section it would go in front of (-1 the end). */
+    void dragSection(int section, juce::Point<int> mouse);
+    /** The mouse was released: the dragged section moves to its target unless that keeps the order. */
+    void endSectionDrag();
+    int draggedSectionId() const noexcept { return draggedSection; }
+    /** -2 while no target is known, -1 for the end of the order. */
+    int sectionDropTarget() const noexcept { return dropTarget; }
 
     /** Filled by the main window to store the settings when they change. */
     static inline std::function<void()> sectionOrderHook, elementsShownHook;
@@ -629,6 +648,8 @@ private:
     bool wheelReentry = false;
     bool slotLayout = false;
     std::array<juce::Rectangle<int>, numElements> elementAreas;
+    int draggedSection = -1, dropTarget = -2;
+    static inline juce::Component::SafePointer<ChannelStrip> presetModeRef;
     std::array<bool, 2> filterHover{};
 
     std::array<int, numExtraAppSources> extraAppSources;

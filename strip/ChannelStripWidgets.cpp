@@ -258,3 +258,18 @@ void ChannelStrip::setElementBounds(int element, juce::Rectangle<int> area)
         return;
     elementAreas[(size_t) element] = area;
 }
+
+void ChannelStrip::applyThemeColours()
+{
+    const juce::Colour on[] = {Theme::muteRed, Theme::soloYellow, Theme::safeBlue, juce::Colour(0xffe5352bu)};
+    for (size_t i = 0; i < toggles.size(); ++i)
+    {
+        toggles[i]->onColour = on[i];
+        toggles[i]->repaint();
+    }
+    monoMonitorButton->setColour(juce::TextButton::buttonOnColourId, juce::Colour(0xff1a1a1eu));
+    monoMonitorButton->setColour(juce::TextButton::textColourOnId, Theme::monoOrange);
+    monoMonitorButton->setColour(juce::TextButton::textColourOffId, Theme::accentBlue);
+    sendLookAndFeelChange();
+    repaint();
+}

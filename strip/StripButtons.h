@@ -84,7 +84,7 @@ public:
     std::function<void(const juce::MouseEvent&, bool)> onDragOver;
     /** Offered a Ctrl or Alt click; returning true replaces the normal toggle. */
     std::function<bool(const juce::MouseEvent&)> onModifierClick;
-    const juce::Colour onColour;
+    juce::Colour onColour;
 
     bool isSweeping() const noexcept { return sweeping; }
 

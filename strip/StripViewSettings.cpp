@@ -154,3 +154,83 @@ void ChannelStrip::setFadersAsKnobs(bool knobs)
     if (faderKnobHook)
         faderKnobHook(knobs);
 }
+
+void ChannelStrip::addElementMenuItems(juce::PopupMenu& menu, int baseId)
+{
+    juce::PopupMenu view;
+    view.addItem(baseId + 11, Lang::tr("Show All"));
+    view.addItem(baseId + 12, Lang::tr("Hide All"));
+    view.addSeparator();
+    // The element names are the sections' own titles and stay as they are in every language.
+    for (int e = 0; e < numElements; ++e)
+        view.addItem(baseId + e, elementNames[e], true, sectionVisible(e));
+    menu.addSubMenu(Lang::tr("Channel Strip View"), view);
+}
+
+bool ChannelStrip::handleElementMenuResult(int result, int baseId)
+{
+    if (result < baseId || result > baseId + 12)
+        return false;
+    if (result == baseId + 12)
+        hideAllElements();
+    else if (result == baseId + 11)
+        showAllElements();
+    else
+        setElementShown(result - baseId, !sectionVisible(result - baseId));
+    return true;
+}
+
+void ChannelStrip::setPresetModeStrip(ChannelStrip* strip)
+{
+    if (strip == presetModeRef.getComponent())
+        return;
+    auto* previous = presetModeRef.getComponent();
+    presetModeRef = strip;
+    if (previous != nullptr)
+        previous->repaint();
+    if (strip == nullptr)
+        return;
+    strip->repaint();
+    announceIfReading(strip->getName() + Lang::tr(": preset mode, left and right change the preset"));
+}
+
+void ChannelStrip::dragSection(int section, juce::Point<int> mouse)
+{
+    draggedSection = section;
+    int target = -1;
+    for (int id : sectionOrder())
+    {
+        if (id == section)
+            continue;
+        const auto area = sectionRect(id);
+        if (area.getWidth() > 0 && area.getHeight() > 0 && area.getY() + area.getHeight() / 2 > mouse.y)
+        {
+            target = id;
+            break;
+        }
+    }
+    if (target != dropTarget)
+    {
+        dropTarget = target;
+        repaint();
+    }
+}
+
+void ChannelStrip::endSectionDrag()
+{
+    const int section = draggedSection, target = dropTarget;
+    draggedSection = -1;
+    dropTarget = -2;
+    setMouseCursor(juce::MouseCursor::NormalCursor);
+    repaint();
+    if (section < 0 || target == -2)
+        return;
+    const auto& order = sectionOrder();
+    const auto at = std::find(order.begin(), order.end(), section);
+    if (at == order.end())
+        return;
+    const bool alreadyThere = target < 0 ? std::next(at) == order.end()
+                                         : (std::next(at) != order.end() && *std::next(at) == target);
+    if (!alreadyThere)
+        moveSection(section, target);
+}

@@ -6,6 +6,8 @@
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
 #include "strip/PanKnob.h"
+#include "strip/StripButtons.h"
+#include "support/ColourMatch.h"
 #include "support/MessagePump.h"
 #include "support/TempHome.h"
 #include "support/ThemeGuard.h"
@@ -153,4 +155,44 @@ TEST(MainComponent, TeardownEmptiesTheHooksItFilledAndUnpublishesTheEngine)
     EXPECT_FALSE((bool) EffectWindow::forwardKey);
     EXPECT_FALSE((bool) Theme::onChanged());
     EXPECT_EQ(AudioEngine::instance(), nullptr);
+}
+
+TEST(MainComponent, StripStatusButtonsFollowTheStoredAndTheNewlyChosenTheme)
+{
+    ThemeGuard guard;
+    // Themes the user edited: no built-in one changes these colours.
+    auto edited = [](juce::uint32 mute, juce::uint32 solo)
+    {
+        auto values = Theme::baseValues();
+        values["muteRed"] = (int) mute;
+        values["soloYellow"] = (int) solo;
+        return values;
+    };
+    const auto stored = edited(0xff2050e0u, 0xff20c080u);
+    const Theme::Entry later{"Later", edited(0xffc020c0u, 0xff808020u), {}};
+
+    // The mute button's lit face, a few pixels in from its left edge (clear of its letter).
+    auto litFace = [](ChannelStrip& strip)
+    {
+        auto& mute = strip.toggle(ChannelStrip::Toggle::mute);
+        mute.setBounds(0, 0, 24, 24);
+        mute.setToggleState(true, juce::dontSendNotification);
+        const auto image = mute.createComponentSnapshot(mute.getLocalBounds(), true, 1.0f);
+        return image.getPixelAt(5, 12);
+    };
+    TempHome home;
+    juce::StringPairArray values;
+    values.set("theme", Theme::toJson(stored, "Mine"));
+    writeSettings(home, values);
+    Theme::apply(Theme::defaultColours());
+    auto main = std::make_unique<MainComponent>();
+    auto& strip = *main->getStrips().front();
+    EXPECT_TRUE(coloursNear(litFace(strip), juce::Colour(0xff2050e0u), 3))
+        << "the stored theme, read after the strips";
+
+    // Chosen while the mixer runs: every strip takes the new colours.
+    ASSERT_TRUE(Theme::choose(later).wasOk());
+    for (auto& s : main->getStrips())
+        EXPECT_EQ(s->toggle(ChannelStrip::Toggle::solo).onColour, juce::Colour(0xff808020u)) << s->getName();
+    EXPECT_TRUE(coloursNear(litFace(strip), juce::Colour(0xffc020c0u), 3));
 }

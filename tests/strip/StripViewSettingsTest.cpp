@@ -102,3 +102,107 @@ TEST(StripViewSettings, ElementsSizesAndKnobsAreStoredThroughTheHooks)
     ChannelStrip::setFadersAsKnobs(false);
     EXPECT_FALSE(strip.faderSlider().isRotary());
 }
+
+TEST(StripViewSettings, ChannelStripViewSubmenuListsAndToggles)
+{
+    ViewGuard guard;
+    constexpr int base = 500;
+    ChannelStrip::setElementShown(5, false);
+    juce::PopupMenu menu;
+    ChannelStrip::addElementMenuItems(menu, base);
+
+    juce::PopupMenu::MenuItemIterator top(menu);
+    ASSERT_TRUE(top.next());
+    EXPECT_EQ(top.getItem().text, "Channel Strip View");
+    ASSERT_NE(top.getItem().subMenu, nullptr);
+    std::vector<std::pair<int, bool>> items;
+    juce::StringArray names;
+    for (juce::PopupMenu::MenuItemIterator it(*top.getItem().subMenu); it.next();)
+        if (!it.getItem().isSeparator)
+        {
+            items.push_back({it.getItem().itemID, it.getItem().isTicked});
+            names.add(it.getItem().text);
+        }
+    ASSERT_EQ(items.size(), 13u);
+    EXPECT_EQ(items[0].first, base + 11);
+    EXPECT_EQ(items[1].first, base + 12);
+    for (int e = 0; e < ChannelStrip::numElements; ++e)
+    {
+        EXPECT_EQ(items[(size_t) e + 2].first, base + e);
+        EXPECT_EQ(items[(size_t) e + 2].second, e != 5) << "ticked while shown: " << e;
+    }
+    EXPECT_EQ(names[2 + 10], "Control");
+
+    struct Case
+    {
+        int result;
+        bool handled;
+        bool latencyShown;
+        bool inputShown;
+    };
+    const Case cases[] = {
+        {base + 5, true, true, true},    // toggles Latency back on
+        {base + 13, false, true, true},  // not the submenu's
+        {base - 1, false, true, true},   // not the submenu's
+        {base + 12, true, false, false}, // Hide All
+        {base + 11, true, true, true},   // Show All
+        {base + 0, true, true, false},   // toggles Input
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(ChannelStrip::handleElementMenuResult(c.result, base), c.handled) << c.result - base;
+        EXPECT_EQ(ChannelStrip::sectionVisible(5), c.latencyShown) << c.result - base;
+        EXPECT_EQ(ChannelStrip::sectionVisible(0), c.inputShown) << c.result - base;
+    }
+}
+
+TEST(StripViewSettings, DraggedSectionDropsInFrontOfTheSectionBelowTheMouse)
+{
+    ViewGuard guard;
+    ChannelStrip strip(ChannelType::audio, 1);
+    strip.setBounds(0, 0, 100, 900);
+    int stored = 0;
+    ChannelStrip::sectionOrderHook = [&] { ++stored; };
+
+    // The fader (9) dragged to just above the middle of the filter section (2) goes in front of it.
+    const auto filter = strip.elementBounds(2);
+    ASSERT_FALSE(filter.isEmpty());
+    strip.dragSection(9, {50, filter.getCentreY() - 1});
+    EXPECT_EQ(strip.draggedSectionId(), 9);
+    EXPECT_EQ(strip.sectionDropTarget(), 2);
+    strip.endSectionDrag();
+    EXPECT_EQ(ChannelStrip::sectionOrderText(), "1,0,9,2,3,4,8,6,10,7,100,5");
+    EXPECT_EQ(strip.draggedSectionId(), -1);
+    EXPECT_EQ(strip.sectionDropTarget(), -2);
+    EXPECT_EQ(stored, 1);
+
+    // Dropped where it already is (in front of the section that follows it), or released without a
+    // target: the order and the stored settings stay.
+    strip.resized();
+    strip.dragSection(9, {50, strip.elementBounds(2).getCentreY() - 1});
+    EXPECT_EQ(strip.sectionDropTarget(), 2);
+    strip.endSectionDrag();
+    strip.endSectionDrag();
+    EXPECT_EQ(stored, 1);
+
+    // Below every section: the end of the order.
+    strip.dragSection(1, {50, 5000});
+    EXPECT_EQ(strip.sectionDropTarget(), -1);
+    strip.endSectionDrag();
+    EXPECT_EQ(ChannelStrip::sectionOrderText(), "0,9,2,3,4,8,6,10,7,100,5,1");
+    EXPECT_EQ(stored, 2);
+}
+
+TEST(StripViewSettings, OneStripAtATimeIsInPresetModeAndADeletedOneLeavesIt)
+{
+    auto first = std::make_unique<ChannelStrip>(ChannelType::audio, 1);
+    ChannelStrip second(ChannelType::audio, 2);
+    EXPECT_EQ(ChannelStrip::presetModeStrip(), nullptr);
+    ChannelStrip::setPresetModeStrip(first.get());
+    EXPECT_EQ(ChannelStrip::presetModeStrip(), first.get());
+    ChannelStrip::setPresetModeStrip(&second);
+    EXPECT_EQ(ChannelStrip::presetModeStrip(), &second);
+    ChannelStrip::setPresetModeStrip(first.get());
+    first.reset();
+    EXPECT_EQ(ChannelStrip::presetModeStrip(), nullptr);
+}
