@@ -36,6 +36,7 @@
 #include "effects/time-pitch-colour/Chorus.h"
 #include "effects/time-pitch-colour/Delay.h"
 #include "effects/time-pitch-colour/DimensionChorus.h"
+#include "effects/time-pitch-colour/DjFx.h"
 #include "effects/time-pitch-colour/Distortion.h"
 #include "effects/time-pitch-colour/Flanger.h"
 #include "effects/time-pitch-colour/GateReverb.h"
@@ -145,7 +146,7 @@ constexpr EffectType types[] = {
     {.typeId = 106, .menuName = "Halo", .make = makeEffect<Halo>, .category = timeAndSpace},
     {.typeId = 114, .menuName = "Multi Drive", .make = makeMultiDrive, .category = colour},
     {.typeId = 115, .menuName = "Meter Suite", .make = makeMeterSuite, .menuGroup = metering},
-    {.typeId = 116, .menuName = "DJ FX", .category = modulation},
+    {.typeId = 116, .menuName = "DJ FX", .make = makeEffect<DjFx>, .category = modulation},
     {.typeId = 121, .menuName = "Studio Preamp", .make = makeStudioPreamp, .category = colour},
     // Known by name only: no type id of this system makes it.
     {.typeId = 0, .otherName = "Vocal Remover", .menuGroup = imaging},
