@@ -32,6 +32,7 @@
 #include "effects/time-pitch-colour/AnalogWarmer.h"
 #include "effects/time-pitch-colour/AutoPan.h"
 #include "effects/time-pitch-colour/AutoWah.h"
+#include "effects/time-pitch-colour/CableOutEffect.h"
 #include "effects/time-pitch-colour/Bitcrusher.h"
 #include "effects/time-pitch-colour/Chorus.h"
 #include "effects/time-pitch-colour/Delay.h"
@@ -105,7 +106,7 @@ constexpr EffectType types[] = {
     {.typeId = 28, .menuName = "Multiband Compressor", .make = makeMultibandComp, .menuGroup = dynamics},
     {.typeId = 29, .menuName = "Ducking", .make = makeDucking, .menuGroup = dynamics},
     {.typeId = 30, .menuName = "Voice Denoise", .make = makeVoiceDenoise, .menuGroup = cleanup},
-    {.typeId = 31, .menuName = "Output Router"},
+    {.typeId = 31, .menuName = "Output Router", .make = makeEffect<CableOutEffect>},
     {.typeId = 32, .menuName = "Transposer", .make = makeTransposerEffect, .category = pitch},
     {.typeId = 33, .menuName = "EQ 32", .make = makeEq32Effect, .category = equaliser},
     {.typeId = 35, .otherName = "Dynamic EQ", .category = equaliser},
