@@ -153,25 +153,51 @@ TEST(DjFx, GaterEdgesFallOnTheBeatAtEveryTempo)
     }
 }
 
-TEST(DjFx, BeatLengthsFollowTheTempoAndAZeroOrBrokenTempoIsClamped)
+TEST(DjFx, BeatLengthsFollowTheTempoAndRateAndAZeroOrBrokenTempoIsClamped)
 {
     struct Case
     {
         float bpm;
+        double sampleRate;
         int echoAt; // "1/8" in samples
     };
-    const Case cases[] = {
-        {120, 12000}, {87, 16551}, {0, 72000}, {-50, 72000}, {std::numeric_limits<float>::quiet_NaN(), 72000},
-        {1000, 3600}, {400, 3600}};
+    const Case cases[] = {{120, rate, 12000},
+                          {87, rate, 16551},
+                          {120, 44100, 11025},
+                          {120, 96000, 24000},
+                          {0, rate, 72000},
+                          {-50, rate, 72000},
+                          {std::numeric_limits<float>::quiet_NaN(), rate, 72000},
+                          {1000, rate, 3600},
+                          {400, rate, 3600}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.bpm);
+        SCOPED_TRACE(testing::Message() << c.bpm << " BPM at " << c.sampleRate);
         const BeatClockScope clock(c.bpm);
-        auto fx = djFx({{DjFx::delay, 1}, {DjFx::delayTime, 2}});
-        Deck deck{*fx};
+        auto fx = djFx({{DjFx::delay, 1}, {DjFx::delayTime, 2}}, c.sampleRate);
+        Deck deck{*fx, c.sampleRate};
         deck.silence(9600);
         deck.play(Signals::impulse(80000, 0, 1.0f));
         EXPECT_EQ(Signals::firstAbove(deck.right, 0.01f, 9601), 9600 + c.echoAt);
+    }
+}
+
+TEST(DjFx, ModulationPhasesComeFromTheBeatPositionAndStandStillWithTheClock)
+{
+    // The wobble ("1/2": two beats a cycle, full depth) is shut on the beat and open a beat later,
+    // wherever the clock stands, and a clock that does not move holds it there.
+    for (double beat : {0.0, 1.0, 6.0, 7.0})
+    {
+        SCOPED_TRACE(beat);
+        const BeatClockScope clock(120, beat);
+        auto fx = djFx({{DjFx::wobble, 1}, {DjFx::wobbleRate, 0}, {DjFx::wobbleDepth, 100}});
+        const auto tone = Signals::sine(2000, rate, 24000, 0.5f);
+        const auto out = ModulationMeasure::run(*fx, tone, tone, rate, 128, false);
+        const double level = Signals::db(Signals::amplitudeAt(out.left, 2000, rate, 12000, 12000) / 0.5);
+        if (std::fmod(beat, 2.0) == 0.0)
+            EXPECT_LT(level, -30.0);
+        else
+            EXPECT_NEAR(level, 0.0, 1.5);
     }
 }
 
