@@ -51,4 +51,6 @@ public:
     /** The key source a kind listens to inside the chain, clamped to 0..6000. */
     virtual void setTypeKeySource(int type, int id) = 0;
     virtual void setTypeFlag(int type, bool on) = 0;
+    /** Lets an inner effect's key chooser offer the chain's sources; called before its editor is built. */
+    virtual void wireInnerKey(InsertEffect& inner) = 0;
 };

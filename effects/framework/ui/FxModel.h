@@ -53,7 +53,7 @@ public:
 
     /** Lets an inner effect's key chooser offer its own signal, the chain's key and the chain's
         sources; call before its editor is built. */
-    void wireInnerKey(InsertEffect& inner);
+    void wireInnerKey(InsertEffect& inner) override;
 
 private:
     /** The chain parameter of a kind's column, -1 without one. */
