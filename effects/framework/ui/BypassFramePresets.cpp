@@ -6,36 +6,17 @@
 #include "app/TessaroLookAndFeel.h"
 #include "effects/framework/FxPresetFiles.h"
 #include "effects/framework/InsertEffect.h"
+#include "effects/framework/ui/PresetDialogs.h"
 #include "effects/framework/ui/PresetMenuItem.h"
 
 using namespace FxPresetFiles;
+using PresetDialogs::box;
 
 namespace
 {
 constexpr int fxChainTypeId = 37;
 constexpr int defaultItem = 1, saveItem = 2, emptyItem = 3, showItem = 4, firstPresetItem = 100;
 
-juce::AlertWindow* nameDialog(juce::Component& owner, const juce::String& title, const juce::String& text,
-                              const juce::String& confirm)
-{
-    auto* window =
-        new juce::AlertWindow(title, Lang::tr("Preset name:"), juce::MessageBoxIconType::NoIcon, &owner);
-    window->addTextEditor("name", text, "Name:");
-    window->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    window->addButton(confirm, 1, juce::KeyPress(juce::KeyPress::returnKey));
-    DialogUtil::placeNearMouseSoon(*window);
-    return window;
-}
-
-juce::MessageBoxOptions box(juce::MessageBoxIconType icon, const juce::String& title,
-                            const juce::String& message, juce::Component* owner)
-{
-    return juce::MessageBoxOptions()
-        .withIconType(icon)
-        .withTitle(title)
-        .withMessage(message)
-        .withAssociatedComponent(owner);
-}
 } // namespace
 
 void BypassFrame::setupPresetBar()
@@ -170,74 +151,62 @@ void BypassFrame::savePreset(const juce::String& name)
 
 void BypassFrame::askPresetName()
 {
-    auto* window = nameDialog(*this, Lang::tr("Save Preset"), presetName, Lang::tr("Save"));
-    juce::Component::SafePointer<BypassFrame> safe(this);
-    window->enterModalState(
-        true,
-        juce::ModalCallbackFunction::create(
-            [safe, window](int result)
+    if (effect == nullptr)
+        return;
+    PresetDialogs::askName(
+        *this, Lang::tr("Save Preset"), Lang::tr("Preset name:"), presetName, Lang::tr("Save"),
+        Lang::tr("Cancel"), false,
+        [this](const juce::String& name)
+        {
+            if (name.isEmpty())
+                return;
+            if (!fxPresetFile(effect->name(), name).existsAsFile())
             {
-                if (result != 1 || safe == nullptr)
-                    return;
-                const auto name = cleanPresetName(window->getTextEditorContents("name"));
-                if (name.isEmpty())
-                    return;
-                if (!fxPresetFile(safe->effect->name(), name).existsAsFile())
+                savePreset(name);
+                return;
+            }
+            juce::Component::SafePointer<BypassFrame> safe(this);
+            DialogUtil::showAsync(
+                box(juce::MessageBoxIconType::QuestionIcon, Lang::tr("Save Preset"),
+                    Lang::tr("A preset named \"") + name + Lang::tr("\" already exists. Replace it?"), this)
+                    .withButton(Lang::tr("Replace"))
+                    .withButton(Lang::tr("Cancel")),
+                [safe, name](int answer)
                 {
-                    safe->savePreset(name);
-                    return;
-                }
-                DialogUtil::showAsync(
-                    box(juce::MessageBoxIconType::QuestionIcon, Lang::tr("Save Preset"),
-                        Lang::tr("A preset named \"") + name + Lang::tr("\" already exists. Replace it?"),
-                        safe.getComponent())
-                        .withButton(Lang::tr("Replace"))
-                        .withButton(Lang::tr("Cancel")),
-                    [safe, name](int answer)
-                    {
-                        if (answer == 1 && safe != nullptr)
-                            safe->savePreset(name);
-                    });
-            }),
-        true);
+                    if (answer == 1 && safe != nullptr)
+                        safe->savePreset(name);
+                });
+        });
 }
 
 void BypassFrame::askRenamePreset(const juce::String& oldName)
 {
     if (effect == nullptr)
         return;
-    auto* window = nameDialog(*this, Lang::tr("Rename Preset"), oldName, Lang::tr("Rename"));
-    juce::Component::SafePointer<BypassFrame> safe(this);
-    window->enterModalState(
-        true,
-        juce::ModalCallbackFunction::create(
-            [safe, window, oldName](int result)
+    PresetDialogs::askName(
+        *this, Lang::tr("Rename Preset"), Lang::tr("Preset name:"), oldName, Lang::tr("Rename"),
+        Lang::tr("Cancel"), false,
+        [this, oldName](const juce::String& name)
+        {
+            if (name.isEmpty() || name == oldName)
+                return;
+            const auto effectName = effect->name();
+            // Where letter case does not tell files apart, a new spelling finds the old file itself.
+            const bool taken = fxPresetFile(effectName, name).existsAsFile() &&
+                               (!name.equalsIgnoreCase(oldName) || listFxPresets(effectName).contains(name));
+            if (taken)
             {
-                if (result != 1 || safe == nullptr)
-                    return;
-                const auto name = cleanPresetName(window->getTextEditorContents("name"));
-                if (name.isEmpty() || name == oldName)
-                    return;
-                const auto effectName = safe->effect->name();
-                // Where letter case does not tell files apart, a new spelling finds the old file itself.
-                const bool taken =
-                    fxPresetFile(effectName, name).existsAsFile() &&
-                    (!name.equalsIgnoreCase(oldName) || listFxPresets(effectName).contains(name));
-                if (taken)
-                {
-                    DialogUtil::showAsync(
-                        box(juce::MessageBoxIconType::WarningIcon, Lang::tr("Rename Preset"),
-                            Lang::tr("A preset with this name already exists."), safe.getComponent())
-                            .withButton(Lang::tr("OK")),
-                        {});
-                    return;
-                }
-                renameFxPreset(effectName, oldName, name);
-                if (oldName == safe->presetName)
-                    safe->setPresetName(name);
-                safe->refreshPresetLabel();
-            }),
-        true);
+                DialogUtil::showAsync(box(juce::MessageBoxIconType::WarningIcon, Lang::tr("Rename Preset"),
+                                          Lang::tr("A preset with this name already exists."), this)
+                                          .withButton(Lang::tr("OK")),
+                                      {});
+                return;
+            }
+            renameFxPreset(effectName, oldName, name);
+            if (oldName == presetName)
+                setPresetName(name);
+            refreshPresetLabel();
+        });
 }
 
 void BypassFrame::deletePreset(const juce::String& name)
@@ -264,32 +233,16 @@ void BypassFrame::showPresetMenu()
         return;
     const auto names = listFxPresets(effect->name());
     juce::Component::SafePointer<BypassFrame> safe(this);
-    auto later = [safe](bool rename)
-    {
-        return [safe, rename](const juce::String& name)
-        {
-            juce::PopupMenu::dismissAllActiveMenus();
-            juce::MessageManager::callAsync(
-                [safe, rename, name]
-                {
-                    if (safe == nullptr)
-                        return;
-                    if (rename)
-                        safe->askRenamePreset(name);
-                    else
-                        safe->deletePreset(name);
-                });
-        };
-    };
-
     juce::PopupMenu menu;
     addPresetMenuFooter(menu, saveItem, showItem);
     addPresetMenuItem(menu, defaultItem, Lang::tr("Default"), presetName.isEmpty(), false, {}, {});
     if (effect->typeId() == fxChainTypeId)
         addPresetMenuItem(menu, emptyItem, Lang::tr("Empty"), presetName == Lang::tr("Empty"), false, {}, {});
     for (int i = 0; i < names.size(); ++i)
-        addPresetMenuItem(menu, firstPresetItem + i, names[i], names[i] == presetName, true, later(false),
-                          later(true));
+        addPresetMenuItem(
+            menu, firstPresetItem + i, names[i], names[i] == presetName, true,
+            PresetDialogs::afterMenus(*this, [this](const juce::String& n) { deletePreset(n); }),
+            PresetDialogs::afterMenus(*this, [this](const juce::String& n) { askRenamePreset(n); }));
 
     menu.showMenuAsync(juce::PopupMenu::Options()
                            .withTargetComponent(&presetButton)

@@ -5,6 +5,7 @@
 #include "effects/dynamics-eq/TapeStopEffect.h"
 #include "effects/editors/MultibandCompEditor.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/framework/ui/StripContent.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/time-pitch-colour/VuMeterEffect.h"
 
@@ -34,6 +35,11 @@ juce::Component* tapeStopEditor(InsertEffect& effect)
     return dynamic_cast<TapeStopEffect*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
 }
 
+juce::Component* fxChainEditor(InsertEffect& effect)
+{
+    return createFxChainEditor(effect);
+}
+
 juce::Component* multibandCompEditor(InsertEffect& effect)
 {
     return new MultibandCompEditor(effect);
@@ -58,6 +64,7 @@ struct EditorRow
 constexpr EditorRow editors[] = {
     {42, channelStripEditor}, {43, vuMeterEditor},    {44, busCompEditor}, // bus compressor
     {46, tapeStopEditor},     {68, subBoosterEditor}, {28, multibandCompEditor},
+    {37, fxChainEditor}, // FX Chain
 };
 } // namespace
 
