@@ -34,6 +34,13 @@ void writeText(const juce::File& file, const juce::String& text)
     ASSERT_TRUE(file.replaceWithText(text));
 }
 
+/** Preset files by their paths under "Plug-In Presets". */
+void writeFiles(const PresetRoot& root, std::initializer_list<std::pair<const char*, const char*>> files)
+{
+    for (auto [path, text] : files)
+        writeText(root.presets(path), text);
+}
+
 FxPresetData valuesOf(std::vector<float> values)
 {
     FxPresetData data;
@@ -93,11 +100,11 @@ TEST(FxPresetFiles, AWriteThatCannotHappenSaysWhereAndKeepsTheOldFile)
 TEST(FxPresetFiles, ReadingTakesOnlyItsOwnTypeWithSomethingInIt)
 {
     PresetRoot root;
-    writeText(root.presets("EQ/Indented.vellfxpreset"), "{\n  \"type\": 7,\n  \"values\": [ 1.5, -2 ]\n}\n");
-    writeText(root.presets("EQ/Other.vellfxpreset"), "{\"type\": 8, \"values\": [1.0]}");
-    writeText(root.presets("EQ/Empty.vellfxpreset"), "{\"type\": 7, \"values\": []}");
-    writeText(root.presets("EQ/Broken.vellfxpreset"), "{\"type\": 7, \"values\": [1.0");
-    writeText(root.presets("EQ/List.vellfxpreset"), "[7, 1.0]");
+    writeFiles(root, {{"EQ/Indented.vellfxpreset", "{\n  \"type\": 7,\n  \"values\": [ 1.5, -2 ]\n}\n"},
+                      {"EQ/Other.vellfxpreset", "{\"type\": 8, \"values\": [1.0]}"},
+                      {"EQ/Empty.vellfxpreset", "{\"type\": 7, \"values\": []}"},
+                      {"EQ/Broken.vellfxpreset", "{\"type\": 7, \"values\": [1.0"},
+                      {"EQ/List.vellfxpreset", "[7, 1.0]"}});
 
     FxPresetData data;
     data.values = {9.0f};
@@ -127,11 +134,11 @@ TEST(FxPresetFiles, ListingIsNaturalAndSkipsSubFoldersAndOtherFiles)
 TEST(FxPresetFiles, ChainPresetsOfRetiredNamesAndTheChannelStripMoveInOncePerRoot)
 {
     PresetRoot root;
-    writeText(root.presets("Space Echo/Slap.vellfxpreset"), "{\"type\": 9, \"values\": [1.0]}");
-    writeText(root.presets("Tape Echo/Kept.vellfxpreset"), "{\"type\": 9, \"values\": [2.0]}");
-    writeText(root.presets("Space Echo/Kept.vellfxpreset"), "{\"type\": 9, \"values\": [3.0]}");
-    writeText(root.presets("Channel Strip/Chain.vellfxpreset"), "{\"type\": 37, \"values\": [1.0]}");
-    writeText(root.presets("Channel Strip/Strip.vellfxpreset"), "{\"type\": 42, \"values\": [1.0]}");
+    writeFiles(root, {{"Space Echo/Slap.vellfxpreset", "{\"type\": 9, \"values\": [1.0]}"},
+                      {"Tape Echo/Kept.vellfxpreset", "{\"type\": 9, \"values\": [2.0]}"},
+                      {"Space Echo/Kept.vellfxpreset", "{\"type\": 9, \"values\": [3.0]}"},
+                      {"Channel Strip/Chain.vellfxpreset", "{\"type\": 37, \"values\": [1.0]}"},
+                      {"Channel Strip/Strip.vellfxpreset", "{\"type\": 42, \"values\": [1.0]}"}});
 
     // Only the FX Chain's listing migrates.
     listFxPresets("Tape Echo");

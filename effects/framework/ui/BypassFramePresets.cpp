@@ -183,30 +183,16 @@ void BypassFrame::askRenamePreset(const juce::String& oldName)
 {
     if (effect == nullptr)
         return;
-    PresetDialogs::askName(
-        *this, Lang::tr("Rename Preset"), Lang::tr("Preset name:"), oldName, Lang::tr("Rename"),
-        Lang::tr("Cancel"), false,
-        [this, oldName](const juce::String& name)
-        {
-            if (name.isEmpty() || name == oldName)
-                return;
-            const auto effectName = effect->name();
-            // Where letter case does not tell files apart, a new spelling finds the old file itself.
-            const bool taken = fxPresetFile(effectName, name).existsAsFile() &&
-                               (!name.equalsIgnoreCase(oldName) || listFxPresets(effectName).contains(name));
-            if (taken)
-            {
-                DialogUtil::showAsync(box(juce::MessageBoxIconType::WarningIcon, Lang::tr("Rename Preset"),
-                                          Lang::tr("A preset with this name already exists."), this)
-                                          .withButton(Lang::tr("OK")),
-                                      {});
-                return;
-            }
-            renameFxPreset(effectName, oldName, name);
-            if (oldName == presetName)
-                setPresetName(name);
-            refreshPresetLabel();
-        });
+    PresetDialogs::askName(*this, Lang::tr("Rename Preset"), Lang::tr("Preset name:"), oldName,
+                           Lang::tr("Rename"), Lang::tr("Cancel"), false,
+                           [this, oldName](const juce::String& name)
+                           {
+                               if (!PresetDialogs::renamePreset(*this, effect->name(), oldName, name))
+                                   return;
+                               if (oldName == presetName)
+                                   setPresetName(name);
+                               refreshPresetLabel();
+                           });
 }
 
 void BypassFrame::deletePreset(const juce::String& name)

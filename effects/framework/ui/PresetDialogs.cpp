@@ -1,6 +1,7 @@
 #include "effects/framework/ui/PresetDialogs.h"
 
 #include "app/DialogUtil.h"
+#include "app/Lang.h"
 #include "effects/framework/FxPresetFiles.h"
 
 namespace PresetDialogs
@@ -43,6 +44,27 @@ juce::MessageBoxOptions box(juce::MessageBoxIconType icon, const juce::String& t
         .withTitle(title)
         .withMessage(message)
         .withAssociatedComponent(owner);
+}
+
+bool renamePreset(juce::Component& owner, const juce::String& effectName, const juce::String& oldName,
+                  const juce::String& newName)
+{
+    using namespace FxPresetFiles;
+    if (newName.isEmpty() || newName == oldName)
+        return false;
+    // Where letter case does not tell files apart, a new spelling finds the old file itself.
+    const bool taken = fxPresetFile(effectName, newName).existsAsFile() &&
+                       (!newName.equalsIgnoreCase(oldName) || listFxPresets(effectName).contains(newName));
+    if (taken)
+    {
+        DialogUtil::showAsync(box(juce::MessageBoxIconType::WarningIcon, Lang::tr("Rename Preset"),
+                                  Lang::tr("A preset with this name already exists."), &owner)
+                                  .withButton(Lang::tr("OK")),
+                              {});
+        return false;
+    }
+    renameFxPreset(effectName, oldName, newName);
+    return true;
 }
 
 std::function<void(const juce::String&)> afterMenus(juce::Component& owner,

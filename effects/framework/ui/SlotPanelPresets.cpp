@@ -163,26 +163,10 @@ void SlotPanel::savePreset(juce::Component::SafePointer<SlotPanel> panel, const 
 
 void SlotPanel::askRenamePreset(const juce::String& effectName, const juce::String& oldName)
 {
-    PresetDialogs::askName(
-        *this, Lang::tr("Rename Preset"), Lang::tr("Preset name:"), oldName, Lang::tr("Rename"),
-        Lang::tr("Cancel"), true,
-        [this, effectName, oldName](const juce::String& name)
-        {
-            if (name.isEmpty() || name == oldName)
-                return;
-            // Where letter case does not tell files apart, a new spelling finds the old file.
-            const bool taken = fxPresetFile(effectName, name).existsAsFile() &&
-                               (!name.equalsIgnoreCase(oldName) || listFxPresets(effectName).contains(name));
-            if (taken)
-            {
-                DialogUtil::showAsync(box(juce::MessageBoxIconType::WarningIcon, Lang::tr("Rename Preset"),
-                                          Lang::tr("A preset with this name already exists."), this)
-                                          .withButton(Lang::tr("OK")),
-                                      {});
-                return;
-            }
-            renameFxPreset(effectName, oldName, name);
-        });
+    PresetDialogs::askName(*this, Lang::tr("Rename Preset"), Lang::tr("Preset name:"), oldName,
+                           Lang::tr("Rename"), Lang::tr("Cancel"), true,
+                           [this, effectName, oldName](const juce::String& name)
+                           { PresetDialogs::renamePreset(*this, effectName, oldName, name); });
 }
 
 void SlotPanel::deletePreset(const juce::String& effectName, const juce::String& name)

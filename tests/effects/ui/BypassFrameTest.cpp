@@ -298,17 +298,14 @@ Look buttonLook(const juce::Image& image, juce::Component& button, juce::Compone
 
 TEST(BypassFrame, SwitchesAndTheOutputReadoutStayLegibleAndPlainlyOnOrOffInEveryTheme)
 {
-    ThemeGuard guard;
-    TessaroLookAndFeel lookAndFeel;
-    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+    ThemedLookAndFeel themes;
     const auto folder = juce::File(TESSARO_ARTEFACT_DIR).getChildFile("effect-window-themes");
     ASSERT_TRUE(folder.createDirectory());
 
     for (const auto& theme : Theme::builtInPresets())
     {
         SCOPED_TRACE(theme.name.toStdString());
-        Theme::apply(theme.values);
-        lookAndFeel.applyThemeColours();
+        themes.apply(theme.values);
         auto gate = createEffect(2);
         FrameRig rig(gate.get());
         rig.frame.setSize(rig.frame.getWidth(), rig.frame.getHeight());
@@ -362,5 +359,4 @@ TEST(BypassFrame, SwitchesAndTheOutputReadoutStayLegibleAndPlainlyOnOrOffInEvery
         EXPECT_GE(contrast(look.text, look.face), 3.0)
             << look.text.toDisplayString(false) << " on " << look.face.toDisplayString(false);
     }
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }

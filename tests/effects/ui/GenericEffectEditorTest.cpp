@@ -385,14 +385,11 @@ int tallestWellLeftOfOut(const juce::Image& image, juce::Rectangle<int> out)
 
 TEST(GenericEffectEditor, AnEqShowsNoEmptyGainReductionBoxInAnyTheme)
 {
-    ThemeGuard guard;
-    TessaroLookAndFeel lookAndFeel;
-    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+    ThemedLookAndFeel themes;
     for (const auto& theme : Theme::builtInPresets())
     {
         SCOPED_TRACE(theme.name.toStdString());
-        Theme::apply(theme.values);
-        lookAndFeel.applyThemeColours();
+        themes.apply(theme.values);
         for (int type : {2, 3, 33})
         {
             auto effect = createEffect(type);
@@ -412,5 +409,4 @@ TEST(GenericEffectEditor, AnEqShowsNoEmptyGainReductionBoxInAnyTheme)
             }
         }
     }
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }

@@ -225,13 +225,10 @@ TEST(StripContent, AScreenReaderHearsMovesAndPressesChipsThroughItsHandler)
 
 TEST(StripContent, ScreenshotsInEveryTheme)
 {
-    ThemeGuard guard;
-    TessaroLookAndFeel lookAndFeel;
-    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+    ThemedLookAndFeel themes;
     for (const auto& theme : Theme::builtInPresets())
     {
-        Theme::apply(theme.values);
-        lookAndFeel.applyThemeColours();
+        themes.apply(theme.values);
         for (bool horizontal : {true, false})
         {
             EditorRig rig({gateKind, eqKind, compressorKind}, horizontal);
@@ -243,5 +240,4 @@ TEST(StripContent, ScreenshotsInEveryTheme)
             EXPECT_EQ(image.getWidth(), horizontal ? 1240 : 780);
         }
     }
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
