@@ -241,3 +241,31 @@ TEST(StripContent, ScreenshotsInEveryTheme)
         }
     }
 }
+
+TEST(StripContent, KeyboardFocusBelowTheVisibleAreaScrollsTheSlotsToIt)
+{
+    X11Support::tolerateXErrors();
+    EditorRig rig({gateKind, eqKind, compressorKind}, false);
+    rig.editor->addToDesktop(0);
+    rig.editor->setVisible(true);
+    auto& view = rig.editor->chainView();
+    ASSERT_EQ(view.getViewPositionY(), 0);
+    auto& target = rig.editor->slotPanel(2).chooser;
+    const int top = rig.editor->getColumn().getLocalArea(&target, target.getLocalBounds()).getY();
+    ASSERT_GT(top + target.getHeight(), view.getViewHeight()) << "the third slot starts out of sight";
+
+    target.grabKeyboardFocus();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return view.getViewPositionY() != 0; }, 5000))
+        << "the view never followed the focus";
+    const int expected = std::max(top + target.getHeight() - view.getViewHeight() + 48, 0);
+    EXPECT_EQ(view.getViewPositionY(),
+              std::min(expected, view.getViewedComponent()->getHeight() - view.getViewHeight()));
+
+    // Focus above the visible area brings the control 48 px below the top, or the column's top.
+    auto& first = rig.editor->slotPanel(0).chooser;
+    const int firstTop = rig.editor->getColumn().getLocalArea(&first, first.getLocalBounds()).getY();
+    ASSERT_LT(firstTop, view.getViewPositionY());
+    first.grabKeyboardFocus();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return view.getViewPositionY() < expected - 100; }, 5000));
+    EXPECT_EQ(view.getViewPositionY(), std::max(firstTop - 48, 0));
+}
