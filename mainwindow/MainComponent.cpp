@@ -4,6 +4,7 @@
 #include "app/Lang.h"
 #include "app/OtaFlow.h"
 #include "app/Theme.h"
+#include "mainwindow/FxChainLayout.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
@@ -93,6 +94,7 @@ void MainComponent::applyThemeToStrips()
 MainComponent::~MainComponent()
 {
     PanKnob::modeChangedHook() = nullptr;
+    FxChainLayout::fxChainLayoutHook = nullptr;
     saveSettings();
     Theme::onChanged() = nullptr;
     // Nothing the audio thread reads goes before the device is closed.
@@ -293,6 +295,12 @@ void MainComponent::loadStartSettings()
     // not read back here.
     MixSwitches::pdcEnabled().store(false);
     ChannelStrip::setStripWidth(whole("stripWidth", 100));
+    FxChainLayout::fxChainHorizontalLayout = s == nullptr || s->getBoolValue("fxChainHorizontal", true);
+    FxChainLayout::fxChainLayoutHook = [this](bool horizontal)
+    {
+        if (auto* settings = settingsFile())
+            settings->setValue("fxChainHorizontal", horizontal);
+    };
     IoRouting::defaultMasterOut() = whole("defaultMasterOut", IoRouting::outputPairId(1));
 
     // The stored text applies as it stands, so a theme picked from the presets stays after a restart;

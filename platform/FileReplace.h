@@ -24,4 +24,9 @@ juce::Result copy(const juce::File& source, const juce::File& target);
 /** Moves a file or folder to a target that does not exist yet: a rename where it can, else a checked
     copy, and the source is removed only after the whole copy succeeded. */
 juce::Result move(const juce::File& source, const juce::File& target);
+
+/** Gives a file a new name in the same file system in one step, replacing a file of that name only
+    once the move itself succeeds: the target is never removed beforehand. Also changes nothing but
+    the letter case of a name. */
+juce::Result moveOver(const juce::File& source, const juce::File& target);
 } // namespace FileReplace

@@ -16,6 +16,9 @@ class Eq32Effect : public BuiltInEffect<Eq32Effect>
 public:
     static constexpr EffectIdentity identity{.typeId = 33, .name = "EQ 32"};
 
+    /** An EQ only shapes: it has no gain reduction to show. */
+    bool hasGainReduction() const override { return false; }
+
     static constexpr int numBands = 32;
     enum Param
     {

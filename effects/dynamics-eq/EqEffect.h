@@ -18,6 +18,9 @@ class EqEffect : public BuiltInEffect<EqEffect>
 public:
     static constexpr EffectIdentity identity{.typeId = 3, .name = "EQ"};
 
+    /** An EQ only shapes: it has no gain reduction to show. */
+    bool hasGainReduction() const override { return false; }
+
     static constexpr const char* slopeChoices = "12 dB/oct|24 dB/oct|36 dB/oct|48 dB/oct";
 
     // clang-format off

@@ -217,6 +217,18 @@ void FxChainEffect::applyMirror(int position, float value)
     core.setParam(m.kind, m.innerIndex, value);
 }
 
+void FxChainEffect::setTypeKeySource(int kind, int id)
+{
+    if (kind >= 0 && kind < FxChainCore::numKinds)
+        typeKeySource[(size_t) kind].store(juce::jlimit(0, maxSourceId, id));
+}
+
+void FxChainEffect::setTypeFlag(int kind, bool on)
+{
+    if (kind >= 0 && kind < FxChainCore::numKinds)
+        typeFlag[(size_t) kind].store(on);
+}
+
 void FxChainEffect::ensureSlotEffects()
 {
     for (int i = 0; i < FxChainCore::maxSlots; ++i)

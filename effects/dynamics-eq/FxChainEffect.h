@@ -57,6 +57,12 @@ public:
     int mapStoredParamIndex(int storedIndex, int storedParamCount) const override;
     bool hasGainReduction() const override { return false; }
 
+    /** The key source a kind listens to (1: the chain's own key), clamped to 0..6000; the chain hands
+        it to the kind's effect at the next block. Thread: message. */
+    void setTypeKeySource(int kind, int id);
+    /** The "Toolbar" flag of a kind, handed to its effect at the next block. Thread: message. */
+    void setTypeFlag(int kind, bool on);
+
     /** Creates the inner effects the slot parameters name. Thread: message. */
     void ensureSlotEffects();
 

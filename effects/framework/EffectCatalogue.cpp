@@ -129,6 +129,11 @@ int typeIdAt(int index) noexcept
     return validIndex(index) ? entries[index].typeId : 0;
 }
 
+bool isPlaceholder(int index) noexcept
+{
+    return validIndex(index) && entries[index].kind == Kind::placeholder;
+}
+
 juce::String nameAt(int index)
 {
     if (!validIndex(index))

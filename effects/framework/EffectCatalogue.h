@@ -17,6 +17,9 @@ static constexpr int numKinds = 72;
 /** Type id of the kind at a catalogue index; 0 outside 0..71. */
 int typeIdAt(int index) noexcept;
 
+/** True for the kinds that only keep their place (not offered); false outside 0..71. */
+bool isPlaceholder(int index) noexcept;
+
 /** The kind's catalogue name (the FX Chain's Bypass names and editor); empty outside 0..71. */
 juce::String nameAt(int index);
 } // namespace EffectCatalogue

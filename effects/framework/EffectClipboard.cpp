@@ -15,6 +15,9 @@ void InsertEffect::copyToClipboard() const
     clip.values.clear();
     for (int i = 0; i < numParams(); ++i)
         clip.values.push_back(getParam(i));
+    clip.extraState.clear();
+    for (int i = 0; i < extraStateSize(); ++i)
+        clip.extraState.push_back(getExtraState(i));
     clip.stateText.clear();
 }
 
@@ -33,5 +36,8 @@ bool InsertEffect::pasteFromClipboard()
     for (int i = 0; i < numParams(); ++i)
         if (i != keyIndex)
             setParam(i, clip.values[(size_t) i]);
+    const int extra = juce::jmin((int) clip.extraState.size(), extraStateSize());
+    for (int i = 0; i < extra; ++i)
+        setExtraState(i, clip.extraState[(size_t) i]);
     return true;
 }

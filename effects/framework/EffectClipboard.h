@@ -13,6 +13,8 @@ struct EffectClipboard
 {
     int typeId = 0;
     std::vector<float> values;
+    /** The effect's state that is no parameter (a learned noise profile, a chain's key routing). */
+    std::vector<double> extraState;
     juce::String stateText;
 
     static EffectClipboard& instance();

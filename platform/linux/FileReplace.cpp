@@ -176,6 +176,18 @@ juce::Result FileReplace::move(const juce::File& source, const juce::File& targe
     return juce::Result::ok();
 }
 
+juce::Result FileReplace::moveOver(const juce::File& source, const juce::File& target)
+{
+    if (!source.existsAsFile())
+        return juce::Result::fail(source.getFullPathName() + " does not exist");
+    if (target.isDirectory())
+        return juce::Result::fail(target.getFullPathName() + " is a folder");
+    if (::rename(source.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+        return failure("Could not move", source, errno);
+    syncFolder(target.getParentDirectory());
+    return juce::Result::ok();
+}
+
 juce::Result FileReplace::write(const juce::File& target, const void* data, size_t size)
 {
     if (target.getFullPathName().isEmpty())

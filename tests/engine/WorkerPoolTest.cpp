@@ -67,6 +67,10 @@ struct LevelJobs
     std::vector<std::atomic<int>> hits;
     std::vector<int> ranOnLane;
     int spinUs = 0;
+    /** The calling lane's first job waits until a worker has started one: on a loaded machine a
+        worker at normal priority can wake after the caller has done every job itself. */
+    bool callerWaitsForAWorker = false;
+    std::atomic<bool> aWorkerRan{false};
 
     explicit LevelJobs(int count) : hits((size_t) count), ranOnLane((size_t) count, -1) {}
 
@@ -75,6 +79,14 @@ struct LevelJobs
         auto& self = *static_cast<LevelJobs*>(context);
         self.hits[(size_t) jobIndex].fetch_add(1);
         self.ranOnLane[(size_t) jobIndex] = lane;
+        if (lane != 0)
+            self.aWorkerRan.store(true);
+        else if (self.callerWaitsForAWorker)
+        {
+            const auto limit = juce::Time::getMillisecondCounterHiRes() + 20000.0;
+            while (!self.aWorkerRan.load() && juce::Time::getMillisecondCounterHiRes() < limit)
+                WorkerPool::pause();
+        }
         const auto until = juce::Time::getHighResolutionTicks() + WorkerPool::ticksFromUs(self.spinUs);
         while (juce::Time::getHighResolutionTicks() < until)
             WorkerPool::pause();
@@ -155,6 +167,7 @@ TEST(WorkerPool, EveryJobOfEveryLevelRunsExactlyOnce)
             const int width = 1 + (level * 7) % 40;
             LevelJobs jobs(width);
             jobs.spinUs = level % 10 == 0 ? 200 : 2;
+            jobs.callerWaitsForAWorker = level == 10; // 31 jobs: more than any lane count
             pool.noteBlockStart(128, 48000.0);
             runLevel(pool, jobs, workers);
             ASSERT_EQ(pool.jobsFinished(), width);
@@ -340,6 +353,7 @@ TEST(WorkerPool, WithoutRealTimeRightsWorkersRunAtNormalPriorityWithANoteInTheLo
     }
     LevelJobs jobs(24);
     jobs.spinUs = 300;
+    jobs.callerWaitsForAWorker = true;
     runLevel(pool, jobs, 2);
     for (auto& hit : jobs.hits)
         EXPECT_EQ(hit.load(), 1);

@@ -33,3 +33,25 @@ inline bool applyBuiltInTheme(const juce::String& name)
         }
     return false;
 }
+
+#include "app/TessaroLookAndFeel.h"
+
+/** The program's look-and-feel as the default for a test that renders in several themes; the theme
+    and the default look-and-feel come back at the end. */
+class ThemedLookAndFeel
+{
+public:
+    ThemedLookAndFeel() { juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel); }
+    ~ThemedLookAndFeel() { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
+
+    /** Makes the theme current, the look-and-feel's colours included. */
+    void apply(const Theme::Values& values)
+    {
+        Theme::apply(values);
+        lookAndFeel.applyThemeColours();
+    }
+
+private:
+    ThemeGuard guard;
+    TessaroLookAndFeel lookAndFeel;
+};

@@ -57,6 +57,8 @@ BypassFrame::BypassFrame(juce::Component* ed, InsertEffect* fx, std::function<bo
     bypassButton.setClickingTogglesState(true);
     bypassButton.setColour(juce::TextButton::buttonOnColourId, juce::Colour(goldOnBackground));
     bypassButton.setColour(juce::TextButton::textColourOnId, juce::Colour(goldOnText));
+    // Its own gold-on-dark face, not the look-and-feel's generic one, which a light theme washes out.
+    bypassButton.getProperties().set("keepColours", true);
     bypassButton.setToggleState(isBypassed && isBypassed(), juce::dontSendNotification);
     bypassButton.setTitle(Lang::tr("Bypass") + (effect != nullptr ? " " + effect->name() : juce::String()));
     bypassButton.setDescription(
@@ -97,6 +99,7 @@ BypassFrame::BypassFrame(juce::Component* ed, InsertEffect* fx, std::function<bo
                  "windows. Applies to every plug-in window."));
     onTopButton.setColour(juce::TextButton::buttonOnColourId, juce::Colour(goldOnBackground));
     onTopButton.setColour(juce::TextButton::textColourOnId, juce::Colour(goldOnText));
+    onTopButton.getProperties().set("keepColours", true);
     onTopButton.onClick = [this]
     {
         const bool on = onTopButton.getToggleState();
@@ -133,6 +136,8 @@ BypassFrame::BypassFrame(juce::Component* ed, InsertEffect* fx, std::function<bo
         addAndMakeVisible(resetButton);
         updatePasteEnabled();
     }
+    if (hasCopyGroup())
+        setupPresetBar();
     applyHelpTexts();
 
     scaledEditor = true;
@@ -201,23 +206,16 @@ void BypassFrame::copySettings()
 
 void BypassFrame::pasteSettings()
 {
-    if (effect == nullptr)
-        return;
-    const auto& clip = EffectClipboard::instance();
-    if (clip.typeId != effect->typeId() || (int) clip.values.size() != effect->numParams())
-        return;
-    const int keyIndex = effect->keySourceParamIndex();
-    for (int i = 0; i < effect->numParams(); ++i)
-        if (i != keyIndex)
-            effect->setParam(i, clip.values[(size_t) i]);
-    rebuildEditor();
+    if (effect != nullptr && effect->pasteFromClipboard())
+        rebuildEditor();
 }
 
 void BypassFrame::resetSettings()
 {
     if (effect == nullptr)
         return;
-    effect->presetName.clear();
+    setPresetName({});
+    refreshPresetLabel();
     for (int i = 0; i < effect->numParams(); ++i)
         effect->setParam(i, effect->paramInfo(i).defaultValue);
     for (auto& source : effect->extraKeySources)
@@ -336,6 +334,7 @@ void BypassFrame::resized()
     fitted(redoButton, 42, 3);
     fitted(undoButton, 42, 0);
 
+    layoutPresetBar(e + 3, juce::jmax(f - 6, 0));
     layoutEditor({0, e + f, W, juce::jmax(0, H - e - f)});
 }
 

@@ -58,6 +58,33 @@ public:
     /** Takes a new natural editor size and refits the window, keeping the zoom where the display can. */
     void editorResized(int width, int height);
 
+    /** Sets the preset bar up; the constructor calls it once. */
+    void setupPresetBar();
+    /** Opens the preset menu under the preset button. */
+    void showPresetMenu();
+    /** Carries out a choice of the preset menu that listed these names. */
+    void applyPresetChoice(int itemId, const juce::StringArray& names);
+    /** Loads the neighbouring preset (-1 previous, +1 next), the default settings counted as one. */
+    void stepPreset(int direction);
+    /** Applies the named preset, or the default settings for an empty name. */
+    void loadPreset(const juce::String& name);
+    /** Every parameter but the key source to its default; the extra key sources stay. */
+    void applyDefaults();
+    /** Writes the current settings as that preset; a failure is shown and changes nothing. */
+    void savePreset(const juce::String& name);
+    void askPresetName();
+    void askRenamePreset(const juce::String& name);
+    /** Asks before deleting the preset. */
+    void deletePreset(const juce::String& name);
+    /** Sets the current preset name here and in the effect together. */
+    void setPresetName(const juce::String& name);
+    void refreshPresetLabel();
+    /** What Save does: overwrite the current preset, or ask for a name first. */
+    void saveClicked();
+    const juce::String& currentPresetName() const noexcept { return presetName; }
+    /** True while the current name is a preset whose settings could not be applied. */
+    bool isPresetUnapplied() const noexcept { return presetUnapplied; }
+
     InsertEffect* ownedEffect() override { return effect; }
     juce::Colour accentColour() override;
     void applyHelpTexts() override;
@@ -74,6 +101,7 @@ public:
     PlugIconButton insertButton;
     juce::TextButton undoButton, redoButton, resetWindowButton, onTopButton;
     juce::TextButton bypassButton, copyButton, pasteButton, resetButton;
+    juce::TextButton prevPresetButton, presetButton, nextPresetButton, savePresetButton;
 
 private:
     /** Follows the editor while it sits in the viewport. */
@@ -91,6 +119,12 @@ private:
     void leaveScrollMode();
     bool hasCopyGroup() const;
 
+    void layoutPresetBar(int top, int height);
+
+    juce::String presetName;
+    bool presetBarEnabled = false;
+    // Save must not replace a preset file with settings that never came from it.
+    bool presetUnapplied = false;
     bool scaledEditor = false;
     int naturalW = 0, naturalH = 0;
     juce::Viewport viewport;

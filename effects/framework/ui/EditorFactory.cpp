@@ -5,6 +5,7 @@
 #include "effects/dynamics-eq/TapeStopEffect.h"
 #include "effects/editors/MultibandCompEditor.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/framework/ui/StripContent.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/time-pitch-colour/VuMeterEffect.h"
 #include "engine/CableOutSink.h"
@@ -42,6 +43,11 @@ juce::Component* outputRouterEditor(InsertEffect& effect)
     return dynamic_cast<CableOut::Sink*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
 }
 
+juce::Component* fxChainEditor(InsertEffect& effect)
+{
+    return createFxChainEditor(effect);
+}
+
 juce::Component* multibandCompEditor(InsertEffect& effect)
 {
     return new MultibandCompEditor(effect);
@@ -65,7 +71,8 @@ struct EditorRow
 // that class, no effect of the id can be, and it gets no editor.
 constexpr EditorRow editors[] = {
     {42, channelStripEditor}, {43, vuMeterEditor},    {44, busCompEditor}, // bus compressor
-    {46, tapeStopEditor},     {68, subBoosterEditor}, {28, multibandCompEditor}, {31, outputRouterEditor},
+    {46, tapeStopEditor},     {68, subBoosterEditor}, {28, multibandCompEditor},
+    {31, outputRouterEditor}, {37, fxChainEditor}, // FX Chain
 };
 } // namespace
 

@@ -192,6 +192,8 @@ void GenericEffectEditor::setUpPills(ParamKnob& k, int i)
             auto* text = new juce::TextButton(tokens[j]);
             text->setColour(juce::TextButton::buttonOnColourId, accent.withAlpha((juce::uint8) 115));
             text->setColour(juce::TextButton::textColourOnId, Theme::textBright);
+            // The accent face marks the chosen pill in every theme; the generic on-face would not.
+            text->getProperties().set("keepColours", true);
             pill = text;
         }
         k.pills.add(pill);

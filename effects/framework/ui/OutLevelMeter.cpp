@@ -57,7 +57,8 @@ void OutputMeterState::paint(juce::Graphics& g, juce::Rectangle<int> area) const
     const int rest = avail - textH;
     const int inner = W >= 9 ? W - 8 : 0;
 
-    g.setColour(peakDb >= 0.0f ? juce::Colour(0xffff2a2a) : juce::Colours::white);
+    // The theme's own bright text: plain white vanishes on the light themes' panels.
+    g.setColour(peakDb >= 0.0f ? juce::Colour(0xffff2a2a) : Theme::textBright);
     g.setFont(TessaroLookAndFeel::uiFont("Bold", 9.0f));
     const int readoutW = juce::jmin(inner, 26);
     g.drawFittedText(peakText, ox + (W >= 9 ? W - 4 : 4) - readoutW, oy + 20, readoutW, textH,

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "app/TessaroLookAndFeel.h"
 #include "effects/dynamics-eq/EffectRegistry.h"
 #include "effects/framework/ui/BypassFrame.h"
 #include "effects/framework/EffectClipboard.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
+#include "support/Artefacts.h"
 #include "support/MessagePump.h"
 #include "support/TableEffect.h"
+#include "support/ThemeGuard.h"
 
+#include <cmath>
 #include <memory>
 
 namespace
@@ -238,5 +242,121 @@ TEST(BypassFrame, EditorIsScaledWhenItFitsAndScrollsWhenItWouldShrink)
             EXPECT_NEAR(shown.getCentreX(), c.w / 2, 1) << c.w;
             EXPECT_NEAR(shown.getCentreY(), 66 + (c.h - 66) / 2, 1) << c.h;
         }
+    }
+}
+
+namespace
+{
+double luminance(juce::Colour c)
+{
+    auto channel = [](juce::uint8 v)
+    {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.getRed()) + 0.7152 * channel(c.getGreen()) + 0.0722 * channel(c.getBlue());
+}
+
+double contrast(juce::Colour a, juce::Colour b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+int distance(juce::Colour a, juce::Colour b)
+{
+    return std::abs(a.getRed() - b.getRed()) + std::abs(a.getGreen() - b.getGreen()) +
+           std::abs(a.getBlue() - b.getBlue());
+}
+
+/** The face of a control drawn in the area, and its text: the pixel that stands out most from it. */
+struct Look
+{
+    juce::Colour face, text;
+};
+
+Look lookOf(const juce::Image& image, juce::Rectangle<int> area, juce::Point<int> facePoint)
+{
+    Look look{image.getPixelAt(facePoint.x, facePoint.y), {}};
+    int best = -1;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (const auto p = image.getPixelAt(x, y); distance(p, look.face) > best)
+            {
+                best = distance(p, look.face);
+                look.text = p;
+            }
+    return look;
+}
+
+Look buttonLook(const juce::Image& image, juce::Component& button, juce::Component& frame)
+{
+    const auto r = frame.getLocalArea(button.getParentComponent(), button.getBounds());
+    return lookOf(image, r.reduced(5, 4), {r.getX() + 3, r.getCentreY()});
+}
+} // namespace
+
+TEST(BypassFrame, SwitchesAndTheOutputReadoutStayLegibleAndPlainlyOnOrOffInEveryTheme)
+{
+    ThemedLookAndFeel themes;
+    const auto folder = juce::File(TESSARO_ARTEFACT_DIR).getChildFile("effect-window-themes");
+    ASSERT_TRUE(folder.createDirectory());
+
+    for (const auto& theme : Theme::builtInPresets())
+    {
+        SCOPED_TRACE(theme.name.toStdString());
+        themes.apply(theme.values);
+        auto gate = createEffect(2);
+        FrameRig rig(gate.get());
+        rig.frame.setSize(rig.frame.getWidth(), rig.frame.getHeight());
+        auto* editor = rig.editor();
+        ASSERT_NE(editor, nullptr);
+        int live = -1;
+        for (int i = 0; i < editor->numControls() && live < 0; ++i)
+            if (editor->control(i).pills.size() == 2)
+                live = i;
+        ASSERT_GE(live, 0) << "the Gate's Live Mode pills";
+        auto& pills = editor->control(live).pills;
+
+        auto shot = [&](bool on, const juce::String& state)
+        {
+            rig.frame.bypassButton.setToggleState(on, juce::dontSendNotification);
+            rig.frame.onTopButton.setToggleState(on, juce::dontSendNotification);
+            gate->setParam(live, on ? 1.0f : 0.0f);
+            gate->outPeakHoldLeft.store(0.5f);
+            editor->tick();
+            auto image = rig.frame.createComponentSnapshot(rig.frame.getLocalBounds(), true, 1.0f);
+            saveArtefact(image,
+                         "effect-window-themes/Gate-" + theme.name.replaceCharacter(' ', '_') + "-" + state);
+            return image;
+        };
+        const auto off = shot(false, "off"), on = shot(true, "on");
+
+        const auto redo = buttonLook(off, rig.frame.redoButton, rig.frame);
+        const double plain = std::min(3.0, contrast(redo.text, redo.face));
+        for (auto* button : {(juce::Component*) &rig.frame.bypassButton,
+                             (juce::Component*) &rig.frame.onTopButton, (juce::Component*) pills[1]})
+        {
+            SCOPED_TRACE(button->getTitle().toStdString());
+            const auto lookOff = buttonLook(off, *button, rig.frame),
+                       lookOn = buttonLook(on, *button, rig.frame);
+            EXPECT_GE(contrast(lookOn.text, lookOn.face), 3.0)
+                << "on: " << lookOn.text.toDisplayString(false) << " on "
+                << lookOn.face.toDisplayString(false);
+            // Switched off, a switch reads like the theme's ordinary buttons.
+            EXPECT_GE(contrast(lookOff.text, lookOff.face), 0.95 * plain)
+                << "off: " << lookOff.text.toDisplayString(false) << " on "
+                << lookOff.face.toDisplayString(false);
+            // Plainly switched: the face itself changes, not only a shade of it.
+            EXPECT_GE(distance(lookOn.face, lookOff.face), 60)
+                << lookOn.face.toDisplayString(false) << " against " << lookOff.face.toDisplayString(false);
+        }
+
+        // The peak readout over the output meter's box.
+        const auto outArea = rig.frame.getLocalArea(editor, editor->getOutArea());
+        const auto readout = juce::Rectangle<int>(outArea.getRight() - 30, outArea.getY() + 20, 26, 12);
+        const auto look = lookOf(on, readout, {readout.getX() - 1, readout.getY() - 4});
+        EXPECT_GE(contrast(look.text, look.face), 3.0)
+            << look.text.toDisplayString(false) << " on " << look.face.toDisplayString(false);
     }
 }

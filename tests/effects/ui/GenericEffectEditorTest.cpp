@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "app/TessaroLookAndFeel.h"
 #include "effects/dynamics-eq/EffectRegistry.h"
 #include "effects/framework/ui/EffectUi.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
+#include "support/Artefacts.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/TableEffect.h"
+#include "support/ThemeGuard.h"
 
 #include <cmath>
 
@@ -353,4 +356,57 @@ TEST(GenericEffectEditor, ExtraSourceButtonCountsTheSetSources)
     KeySearch::applyExtraPick(effect, 1);
     editor.updateExtraButton(key);
     EXPECT_EQ(key.extraButton.getButtonText(), "+");
+}
+
+namespace
+{
+/** The tallest run of meter-well pixels in one column of the band left of the output meter. */
+int tallestWellLeftOfOut(const juce::Image& image, juce::Rectangle<int> out)
+{
+    const juce::Colour well(0xff101014);
+    int tallest = 0;
+    for (int x = juce::jmax(0, out.getX() - 80); x < out.getX(); ++x)
+    {
+        int run = 0;
+        for (int y = out.getY(); y < out.getBottom(); ++y)
+        {
+            const auto p = image.getPixelAt(x, y);
+            const bool isWell = std::abs(p.getRed() - well.getRed()) +
+                                    std::abs(p.getGreen() - well.getGreen()) +
+                                    std::abs(p.getBlue() - well.getBlue()) <
+                                6;
+            run = isWell ? run + 1 : 0;
+            tallest = juce::jmax(tallest, run);
+        }
+    }
+    return tallest;
+}
+} // namespace
+
+TEST(GenericEffectEditor, AnEqShowsNoEmptyGainReductionBoxInAnyTheme)
+{
+    ThemedLookAndFeel themes;
+    for (const auto& theme : Theme::builtInPresets())
+    {
+        SCOPED_TRACE(theme.name.toStdString());
+        themes.apply(theme.values);
+        for (int type : {2, 3, 33})
+        {
+            auto effect = createEffect(type);
+            GenericEffectEditor editor(*effect);
+            editor.tick();
+            const auto image = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
+            if (type != 2)
+                saveArtefact(image, "eq-without-gr-" + effect->name().replaceCharacter(' ', '_') + "-" +
+                                        theme.name.replaceCharacter(' ', '_'));
+            const int tallest = tallestWellLeftOfOut(image, editor.getOutArea());
+            if (type == 2)
+                EXPECT_GT(tallest, editor.getOutArea().getHeight() / 2) << "the Gate keeps its GR meter";
+            else
+            {
+                EXPECT_TRUE(editor.getGrArea().isEmpty()) << effect->name();
+                EXPECT_LT(tallest, editor.getOutArea().getHeight() / 2) << effect->name();
+            }
+        }
+    }
 }

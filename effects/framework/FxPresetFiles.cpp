@@ -1,0 +1,223 @@
+#include "effects/framework/FxPresetFiles.h"
+
+#include "effects/framework/InsertEffect.h"
+#include "engine/EngineText.h"
+#include "platform/FileReplace.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr const char* presetsFolderName = "Plug-In Presets";
+constexpr int fxChainTypeId = 37;
+
+// Presets of effects that were renamed: (old folder, new folder).
+constexpr const char* retiredNames[][2] = {
+    {"Space Echo", "Tape Echo"},       {"Env Shaper", "Envelope Shaper"}, {"Dimension Chorus", "Wide Chorus"},
+    {"Thrust Comp", "Punch Comp"},     {"UREI 1178", "FET Limiter"},      {"LA-3A", "Opto Leveler"},
+    {"Fairchild 670", "Vari-Mu Comp"}, {"Studer A800", "Reel Tape"},      {"Character Comp", "StressComp"},
+};
+
+juce::File presetsRoot()
+{
+    return FxPresetFiles::fxPresetRoot().getChildFile(presetsFolderName);
+}
+
+juce::Array<juce::File> presetFilesIn(const juce::File& folder)
+{
+    if (!folder.isDirectory())
+        return {};
+    return folder.findChildFiles(juce::File::findFiles, false, juce::String("*") + FxPresetFiles::extension);
+}
+
+void copyIfAbsent(const juce::File& file, const juce::File& folder)
+{
+    const auto target = folder.getChildFile(file.getFileName());
+    if (target.exists())
+        return;
+    if (folder.createDirectory().wasOk())
+        FileReplace::copy(file, target);
+}
+
+/** The double nearest to the value written with 15 decimals, whose shortest form has no more. */
+double fifteenDecimals(double v)
+{
+    return std::isfinite(v) ? juce::String(v, 15).getDoubleValue() : 0.0;
+}
+
+bool isNumber(const juce::var& v)
+{
+    return v.isInt() || v.isInt64() || v.isDouble();
+}
+
+juce::var parseFile(const juce::File& file)
+{
+    if (!file.existsAsFile())
+        return {};
+    return juce::JSON::parse(file.loadFileAsString());
+}
+
+void migrateOnce()
+{
+    static juce::File migratedRoot;
+    if (migratedRoot.getFullPathName().isNotEmpty() && migratedRoot == FxPresetFiles::fxPresetRoot())
+        return;
+    migratedRoot = FxPresetFiles::fxPresetRoot();
+
+    const auto root = presetsRoot();
+    for (const auto& names : retiredNames)
+        for (const auto& file : presetFilesIn(root.getChildFile(names[0])))
+            copyIfAbsent(file, root.getChildFile(names[1]));
+
+    const auto chains = FxPresetFiles::fxPresetFolder("FX Chain");
+    for (const auto& file : presetFilesIn(FxPresetFiles::fxPresetFolder("Channel Strip")))
+    {
+        const auto json = parseFile(file);
+        if (json.isObject() && isNumber(json["type"]) && (double) json["type"] == fxChainTypeId)
+            copyIfAbsent(file, chains);
+    }
+}
+} // namespace
+
+namespace FxPresetFiles
+{
+juce::File& fxPresetRoot()
+{
+    static juce::File root;
+    return root;
+}
+
+juce::String cleanPresetName(const juce::String& name)
+{
+    return juce::File::createLegalFileName(name.trim()).trim();
+}
+
+juce::File fxPresetFolder(const juce::String& effectName)
+{
+    return presetsRoot().getChildFile(cleanPresetName(effectName));
+}
+
+juce::File fxPresetFile(const juce::String& effectName, const juce::String& presetName)
+{
+    return fxPresetFolder(effectName).getChildFile(cleanPresetName(presetName) + extension);
+}
+
+juce::StringArray listFxPresets(const juce::String& effectName)
+{
+    if (effectName == "FX Chain")
+        migrateOnce();
+    juce::StringArray names;
+    for (const auto& file : presetFilesIn(fxPresetFolder(effectName)))
+        names.add(file.getFileNameWithoutExtension());
+    names.sortNatural();
+    return names;
+}
+
+juce::String writeFxPreset(const juce::String& effectName, int typeId, const juce::String& presetName,
+                           const FxPresetData& data)
+{
+    if (cleanPresetName(presetName).isEmpty())
+        return EngineText::tr("The preset needs a name.");
+
+    auto* object = new juce::DynamicObject();
+    juce::var json(object);
+    object->setProperty("type", typeId);
+    if (data.state.isNotEmpty())
+        object->setProperty("state", data.state);
+    else
+    {
+        juce::Array<juce::var> values;
+        for (float v : data.values)
+            values.add(fifteenDecimals((double) v));
+        object->setProperty("values", values);
+        // State beyond the parameters; readers that do not know it load the values alone.
+        if (!data.extraState.empty())
+        {
+            juce::Array<juce::var> extra;
+            for (double v : data.extraState)
+                extra.add(fifteenDecimals(v));
+            object->setProperty("extra", extra);
+        }
+    }
+
+    const auto file = fxPresetFile(effectName, presetName);
+    auto result = file.getParentDirectory().createDirectory();
+    if (result.wasOk())
+        result = FileReplace::writeText(file, juce::JSON::toString(json, true, 15), false);
+    if (result.failed())
+        return EngineText::tr("Cannot write ") + "\"" + file.getFullPathName() + "\".";
+    return {};
+}
+
+bool readFxPreset(const juce::String& effectName, int typeId, const juce::String& presetName,
+                  FxPresetData& data)
+{
+    const auto json = parseFile(fxPresetFile(effectName, presetName));
+    if (!json.isObject())
+        return false;
+    const auto type = json["type"];
+    if (!isNumber(type) || (double) type != (double) typeId)
+        return false;
+
+    FxPresetData read;
+    if (json.hasProperty("state"))
+        read.state = json["state"].toString();
+    if (const auto* values = json["values"].getArray())
+        for (const auto& v : *values)
+            read.values.push_back((float) (double) v);
+    if (const auto* extra = json["extra"].getArray())
+        for (const auto& v : *extra)
+            read.extraState.push_back((double) v);
+    if (read.state.isEmpty() && read.values.empty())
+        return false;
+    data = std::move(read);
+    return true;
+}
+
+bool renameFxPreset(const juce::String& effectName, const juce::String& oldName, const juce::String& newName)
+{
+    const auto from = fxPresetFile(effectName, oldName);
+    const auto to = fxPresetFile(effectName, newName);
+    if (from.getFullPathName() == to.getFullPathName())
+        return true;
+    if (!from.existsAsFile())
+        return false;
+    return FileReplace::moveOver(from, to).wasOk();
+}
+
+bool deleteFxPreset(const juce::String& effectName, const juce::String& presetName)
+{
+    const auto file = fxPresetFile(effectName, presetName);
+    return !file.existsAsFile() || file.deleteFile();
+}
+
+FxPresetData capturePreset(const InsertEffect& effect)
+{
+    FxPresetData data;
+    for (int i = 0; i < effect.numParams(); ++i)
+        data.values.push_back(effect.getParam(i));
+    for (int i = 0; i < effect.extraStateSize(); ++i)
+        data.extraState.push_back(effect.getExtraState(i));
+    return data;
+}
+
+bool applyPreset(InsertEffect& effect, const FxPresetData& data)
+{
+    const int count = effect.numParams();
+    const int stored = (int) data.values.size();
+    if (stored > count)
+        return false;
+    for (int i = 0; i < count; ++i)
+        effect.setParam(i, effect.paramInfo(i).defaultValue);
+    for (int j = 0; j < stored; ++j)
+    {
+        const int target = stored < count ? effect.mapStoredParamIndex(j, stored) : j;
+        if (target >= 0 && target < count)
+            effect.setParam(target, data.values[(size_t) j]);
+    }
+    const int extra = juce::jmin((int) data.extraState.size(), effect.extraStateSize());
+    for (int i = 0; i < extra; ++i)
+        effect.setExtraState(i, data.extraState[(size_t) i]);
+    return true;
+}
+} // namespace FxPresetFiles

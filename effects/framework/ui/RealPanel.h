@@ -1,0 +1,40 @@
+#pragma once
+
+#include "effects/framework/ui/PanelBase.h"
+
+#include <memory>
+#include <vector>
+
+class FxChainModel;
+
+/** The panel that hosts an inner effect's own editor, scaled to the slot's width. Whatever the user
+    changes in that editor is copied into the chain's parameters and per-kind state, which the chain
+    treats as the truth and would otherwise write back over the edit.
+    Thread: message
+*/
+class RealPanel : public PanelBase
+{
+public:
+    RealPanel(FxChainModel& model, int type);
+    ~RealPanel() override;
+
+    /** Makes the editor anew. */
+    void rebuild();
+    /** For the EQ: rebuilds when the EQ mode differs from the one the editor was made for. */
+    bool rebuildIfEqModeChanged();
+
+    void poll() override;
+    int heightForWidth(int width) override;
+    void resized() override;
+
+    juce::Component* getEditor() const noexcept { return editor.get(); }
+
+private:
+    FxChainModel& model;
+    std::unique_ptr<juce::Component> editor;
+    std::vector<float> lastValues;
+    int naturalWidth = 0, naturalHeight = 0;
+    bool builtDynamic = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RealPanel)
+};

@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include "app/TessaroLookAndFeel.h"
+#include "effects/dynamics-eq/FxChainEffect.h"
+#include "effects/framework/ui/EditorFactory.h"
+#include "effects/framework/ui/FxModel.h"
+#include "effects/framework/ui/StripContent.h"
+#include "mainwindow/FxChainLayout.h"
+#include "support/Artefacts.h"
+#include "support/MouseEvents.h"
+#include "support/ScreenReaderRunning.h"
+#include "support/ThemeGuard.h"
+#include "support/X11Support.h"
+
+namespace
+{
+constexpr int gateKind = 1, eqKind = 5, compressorKind = 4;
+
+/** The layout choice comes back after the test. */
+struct LayoutGuard
+{
+    LayoutGuard() : horizontal(FxChainLayout::fxChainHorizontalLayout), hook(FxChainLayout::fxChainLayoutHook)
+    {
+    }
+    ~LayoutGuard()
+    {
+        FxChainLayout::fxChainHorizontalLayout = horizontal;
+        FxChainLayout::fxChainLayoutHook = hook;
+    }
+    bool horizontal;
+    std::function<void(bool)> hook;
+};
+
+struct EditorRig
+{
+    explicit EditorRig(std::initializer_list<int> kinds = {gateKind, eqKind, compressorKind},
+                       bool horizontal = true)
+    {
+        FxChainLayout::fxChainHorizontalLayout = horizontal;
+        int slot = 0;
+        for (int kind : kinds)
+            chain.setParam(slot++, (float) (kind + 1));
+        chain.prepare(48000.0, 256);
+        chain.ensureSlotEffects();
+        editor = std::make_unique<StripContent>(std::make_unique<FxModel>(chain));
+    }
+
+    int type(int slot) { return editor->getModel().slotType(slot); }
+
+    /** A left-button drag of the chip from its centre by the offset, released there. */
+    void dragChip(int chip, juce::Point<float> offset)
+    {
+        auto& c = editor->chip(chip);
+        const auto start = c.getLocalBounds().getCentre().toFloat();
+        c.mouseDown(mouseEventOn(c, start, juce::ModifierKeys::leftButtonModifier, 1, start));
+        c.mouseDrag(mouseEventOn(c, start + offset, juce::ModifierKeys::leftButtonModifier, 1, start));
+        c.mouseUp(mouseEventOn(c, start + offset, juce::ModifierKeys::noModifiers, 1, start));
+    }
+
+    juce::Point<float> offsetTo(int from, int to)
+    {
+        auto& a = editor->chip(from);
+        auto& b = editor->chip(to);
+        return (b.getScreenBounds().getCentre() - a.getScreenBounds().getCentre()).toFloat();
+    }
+
+    LayoutGuard layout;
+    FxChainEffect chain;
+    std::unique_ptr<StripContent> editor;
+};
+} // namespace
+
+TEST(StripContent, TheFactoryMakesItForTheChainAndShowsOneSlotPastTheLastOccupied)
+{
+    FxChainEffect chain;
+    std::unique_ptr<juce::Component> made(createEffectEditor(chain));
+    EXPECT_NE(dynamic_cast<StripContent*>(made.get()), nullptr);
+
+    struct Case
+    {
+        std::vector<int> kinds;
+        int shown;
+    };
+    const Case cases[] = {{{-1, -1, -1}, 1}, {{gateKind, -1, -1}, 2}, {{-1, -1, compressorKind}, 3}};
+    for (const auto& c : cases)
+    {
+        EditorRig rig({c.kinds[0], c.kinds[1], c.kinds[2]});
+        EXPECT_EQ(rig.editor->visibleSlotCount(), c.shown);
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(rig.editor->chip(i).isVisible(), i < c.shown) << i;
+            EXPECT_EQ(rig.editor->slotPanel(i).isVisible(), i < c.shown) << i;
+        }
+        if (c.kinds[0] < 0 && c.shown == 1)
+        {
+            EXPECT_EQ(rig.editor->chip(0).getButtonText(), "***");
+            EXPECT_EQ(rig.editor->chip(0).getTitle(), "Go to slot 1, empty");
+            EXPECT_TRUE(rig.editor->bypassAllButton.getToggleState()) << "nothing plays: all bypassed";
+        }
+    }
+}
+
+TEST(StripContent, HorizontalGeometryAndAnOutsideChangeRebuildsAtTheNextTick)
+{
+    EditorRig rig;
+    EXPECT_EQ(rig.editor->getWidth(), 1240);
+    EXPECT_EQ(rig.editor->getHeight(), 640);
+    EXPECT_EQ(rig.editor->getColumn().getWidth(), 1208);
+    EXPECT_EQ(rig.editor->slotPanel(1).getBounds().getX(), 397 + 8);
+    EXPECT_EQ(rig.editor->slotPanel(0).getWidth(), 397);
+    EXPECT_EQ(rig.editor->outputBox().getX(), 811);
+    EXPECT_EQ(rig.editor->chip(1).getButtonText(), "2 EQ");
+
+    const int samples = rig.chain.latencySamples();
+    EXPECT_EQ(rig.editor->latencyLabel.getText(), "Latency " + juce::String(samples * 1000.0 / 48000.0, 1) +
+                                                      " ms (" + juce::String(samples) + " samples)");
+
+    rig.chain.setParam(1, 0.0f); // a preset or a scene empties the EQ's slot
+    rig.editor->tick();
+    EXPECT_EQ(rig.editor->chip(1).getButtonText(), "***");
+    EXPECT_EQ(rig.editor->slotPanel(1).shownPanel(), nullptr);
+
+    rig.editor->setSize(150, 500);
+    EXPECT_EQ(rig.editor->getColumn().getWidth(), 200) << "never narrower than 200";
+}
+
+TEST(StripContent, ChipsMoveSlotsByDragAndAShortDragIsAClick)
+{
+    EditorRig rig;
+    rig.editor->setSize(1240, 640);
+    auto* gatePanel = rig.editor->slotPanel(0).shownPanel();
+    ASSERT_NE(gatePanel, nullptr);
+
+    rig.dragChip(2, rig.offsetTo(2, 0));
+    EXPECT_EQ(rig.type(0), compressorKind);
+    EXPECT_EQ(rig.type(1), gateKind);
+    EXPECT_EQ(rig.type(2), eqKind);
+    EXPECT_EQ(rig.editor->slotPanel(1).shownPanel(), gatePanel) << "the Gate's editor travels with it";
+    EXPECT_EQ(rig.editor->chip(0).getButtonText(), "1 Compressor");
+
+    rig.dragChip(0, rig.offsetTo(0, 2));
+    EXPECT_EQ(rig.type(0), gateKind);
+    EXPECT_EQ(rig.type(1), eqKind);
+    EXPECT_EQ(rig.type(2), compressorKind);
+
+    // 7 px and released over no chip: nothing moves and nothing is clicked.
+    int clicks = 0;
+    auto& c = rig.editor->chip(1);
+    c.onClick = [&] { ++clicks; };
+    const auto centre = c.getLocalBounds().getCentre().toFloat();
+    auto press = [&](float dy)
+    {
+        c.mouseDown(mouseEventOn(c, centre, juce::ModifierKeys::leftButtonModifier, 1, centre));
+        c.mouseDrag(mouseEventOn(c, centre + juce::Point<float>(0.0f, dy),
+                                 juce::ModifierKeys::leftButtonModifier, 1, centre));
+    };
+    press(5.0f);
+    EXPECT_FALSE(c.dragging) << "5 px stays a press of the button";
+    c.mouseUp(mouseEventOn(c, centre, juce::ModifierKeys::noModifiers, 1, centre));
+    press(7.0f);
+    EXPECT_TRUE(c.dragging);
+    c.mouseUp(
+        mouseEventOn(c, centre + juce::Point<float>(0.0f, 7.0f), juce::ModifierKeys::noModifiers, 1, centre));
+    EXPECT_FALSE(c.dragging);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(c.getState(), juce::Button::buttonNormal);
+    EXPECT_EQ(rig.type(1), eqKind);
+}
+
+TEST(StripContent, HeaderActionsBypassFoldAndSwitchTheLayout)
+{
+    EditorRig rig({gateKind, -1, eqKind});
+    auto& model = rig.editor->getModel();
+    model.setTypeBypassed(gateKind, false);
+    model.setTypeBypassed(eqKind, false);
+    model.setTypeBypassed(compressorKind, false);
+    rig.editor->tick();
+    EXPECT_FALSE(rig.editor->bypassAllButton.getToggleState());
+    rig.editor->bypassAllButton.triggerClick();
+    pumpMessagesUntil([&] { return model.isTypeBypassed(gateKind); });
+    EXPECT_TRUE(model.isTypeBypassed(gateKind));
+    EXPECT_TRUE(model.isTypeBypassed(eqKind));
+    EXPECT_FALSE(model.isTypeBypassed(compressorKind)) << "a kind outside the chain keeps its flag";
+
+    rig.editor->slotPanel(2).setFolded(true, false);
+    rig.editor->foldAll(true);
+    EXPECT_TRUE(rig.editor->slotPanel(0).isFolded());
+    EXPECT_FALSE(rig.editor->slotPanel(1).isFolded()) << "an empty slot is never folded";
+    rig.editor->foldAll(false);
+    EXPECT_FALSE(rig.editor->slotPanel(2).isFolded());
+
+    bool stored = true;
+    FxChainLayout::fxChainLayoutHook = [&](bool horizontal) { stored = horizontal; };
+    rig.editor->toggleLayout();
+    EXPECT_FALSE(rig.editor->isHorizontal());
+    EXPECT_FALSE(FxChainLayout::fxChainHorizontalLayout);
+    EXPECT_FALSE(stored);
+    EXPECT_EQ(rig.editor->getWidth(), 780);
+    EXPECT_EQ(rig.editor->getHeight(), 900);
+    EXPECT_EQ(rig.editor->layoutButton.getButtonText(), "Layout: vertical");
+    EXPECT_FALSE(rig.editor->signalPathLabel.isVisible());
+    EXPECT_EQ(rig.editor->inputBox(), juce::Rectangle<int>(0, 8, 780 - 32, 92));
+    EXPECT_EQ(rig.editor->slotPanel(0).getY(), 118);
+}
+
+TEST(StripContent, AScreenReaderHearsMovesAndPressesChipsThroughItsHandler)
+{
+    X11Support::tolerateXErrors();
+    ScreenReaderRunning reader;
+    EditorRig rig;
+    // The framework gives a component an accessibility handler only inside a window.
+    rig.editor->addToDesktop(0);
+    rig.editor->setVisible(true);
+    rig.editor->moveSlot(2, 0);
+    auto* handler = rig.editor->chip(1).getAccessibilityHandler();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->getTitle(), "Go to slot 2, Gate, bypassed") << "a new chain starts bypassed";
+    EXPECT_TRUE(handler->getActions().invoke(juce::AccessibilityActionType::press));
+    const auto spoken = reader.spokenTexts(2);
+    ASSERT_GE(spoken.size(), 2u);
+    EXPECT_EQ(spoken[0], "Compressor moved to slot 1");
+    EXPECT_EQ(spoken[1], "Slot 2, Gate");
+    EXPECT_TRUE(rig.editor->chip(0).getWantsKeyboardFocus()) << "the chips are reached by keyboard";
+}
+
+TEST(StripContent, ScreenshotsInEveryTheme)
+{
+    ThemedLookAndFeel themes;
+    for (const auto& theme : Theme::builtInPresets())
+    {
+        themes.apply(theme.values);
+        for (bool horizontal : {true, false})
+        {
+            EditorRig rig({gateKind, eqKind, compressorKind}, horizontal);
+            rig.editor->getModel().setTypeBypassed(eqKind, true);
+            rig.editor->tick();
+            const auto image = rig.editor->createComponentSnapshot(rig.editor->getLocalBounds(), true, 1.0f);
+            saveArtefact(image, "fx-chain-" + juce::String(horizontal ? "horizontal-" : "vertical-") +
+                                    theme.name.replaceCharacter(' ', '_'));
+            EXPECT_EQ(image.getWidth(), horizontal ? 1240 : 780);
+        }
+    }
+}
+
+TEST(StripContent, KeyboardFocusBelowTheVisibleAreaScrollsTheSlotsToIt)
+{
+    X11Support::tolerateXErrors();
+    EditorRig rig({gateKind, eqKind, compressorKind}, false);
+    rig.editor->addToDesktop(0);
+    rig.editor->setVisible(true);
+    auto& view = rig.editor->chainView();
+    ASSERT_EQ(view.getViewPositionY(), 0);
+    auto& target = rig.editor->slotPanel(2).chooser;
+    const int top = rig.editor->getColumn().getLocalArea(&target, target.getLocalBounds()).getY();
+    ASSERT_GT(top + target.getHeight(), view.getViewHeight()) << "the third slot starts out of sight";
+
+    target.grabKeyboardFocus();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return view.getViewPositionY() != 0; }, 5000))
+        << "the view never followed the focus";
+    const int expected = std::max(top + target.getHeight() - view.getViewHeight() + 48, 0);
+    EXPECT_EQ(view.getViewPositionY(),
+              std::min(expected, view.getViewedComponent()->getHeight() - view.getViewHeight()));
+
+    // Focus above the visible area brings the control 48 px below the top, or the column's top.
+    auto& first = rig.editor->slotPanel(0).chooser;
+    const int firstTop = rig.editor->getColumn().getLocalArea(&first, first.getLocalBounds()).getY();
+    ASSERT_LT(firstTop, view.getViewPositionY());
+    first.grabKeyboardFocus();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return view.getViewPositionY() < expected - 100; }, 5000));
+    EXPECT_EQ(view.getViewPositionY(), std::max(firstTop - 48, 0));
+}
