@@ -5,6 +5,7 @@
 #include "app/OtaFlow.h"
 #include "app/Theme.h"
 #include "effects/framework/ui/EffectWindow.h"
+#include "engine/BeatClock.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "engine/MixSwitches.h"
@@ -44,9 +45,8 @@ MainComponent::MainComponent()
     addAndMakeVisible(stripViewport);
 
     createDefaultStrips();
-    scenes.push_back({Lang::tr("Init Scene"), {}, false});
-    sceneSelector.addItem(scenes.front().name, 1);
-    sceneSelector.setSelectedId(1, juce::dontSendNotification);
+    buildUntitledProject();
+    installSceneControls();
 
     loadStartSettings();
     restoreAudioDevice();
@@ -64,6 +64,7 @@ MainComponent::MainComponent()
     deviceManager.addChangeListener(this);
     deviceManager.addAudioCallback(&engine);
     updateDeviceStatus();
+    openStartProject();
     startTimerHz(ChannelStrip::ticksPerSecond);
 
     addChildComponent(updateNotice);
@@ -77,6 +78,7 @@ MainComponent::MainComponent()
 MainComponent::~MainComponent()
 {
     PanKnob::modeChangedHook() = nullptr;
+    sceneSelector.removeMouseListener(sceneMenuOpener.get());
     saveSettings();
     Theme::onChanged() = nullptr;
     // Nothing the audio thread reads goes before the device is closed.
@@ -92,6 +94,7 @@ MainComponent::~MainComponent()
     setLookAndFeel(nullptr);
 
     // The strips go last to first, while the engine they are registered with still exists.
+    leavingStrips.clear();
     while (!strips.empty())
         strips.pop_back();
     stripViewport.setViewedComponent(nullptr, false);
@@ -259,6 +262,8 @@ ChannelStrip* MainComponent::findStrip(ChannelType type, int number) const noexc
 void MainComponent::setTempo(double bpm)
 {
     tempo = juce::jlimit(30.0, 300.0, bpm);
+    BeatClock::bpm().store((float) tempo);
+    BeatClock::tempoSource().store(BeatClock::manualTempo);
     bpmLabel.setText(juce::String(tempo, 1) + " BPM", juce::dontSendNotification);
 }
 
@@ -410,14 +415,9 @@ void MainComponent::paint(juce::Graphics& g)
 void MainComponent::timerCallback()
 {
     ++tickCount;
+    updateTitle();
     engine.updateOrder();
     engine.updatePdc();
     for (auto& strip : strips)
         strip->periodicUpdate();
-}
-
-void MainComponent::requestQuit()
-{
-    saveAudioDeviceState();
-    juce::JUCEApplication::quit();
 }
