@@ -96,6 +96,8 @@ public:
     void applyHardwareRequest(const NewSceneRequest& request);
     /** Sets to None every strip port that the open device lacks, and says so. */
     void dropMissingHardwarePorts();
+    /** Tells the user which known devices of a scene are not connected (not in the first 20 s). */
+    void warnMissingHardware(const juce::StringArray& names);
     /** Marks the strips for removal and deletes them 30 ms later unless a scene takes them back. */
     void fadeOutThenRemove(const std::vector<ChannelStrip*>& leaving, std::function<void()> done);
 
@@ -256,6 +258,7 @@ private:
     bool applyingState = false;
     int toolbarKey = 0;
     juce::String lastTitle;
+    juce::Component::SafePointer<juce::DocumentWindow> titledWindow;
     std::unique_ptr<juce::FileChooser> chooser;
     juce::uint32 createdAtMs = juce::Time::getMillisecondCounter();
     /** Strips faded out and waiting for deletion; a scene that names one again takes it back. */
@@ -263,6 +266,9 @@ private:
     /** Opens the scene menu on a right click on the scene selector. */
     std::unique_ptr<juce::MouseListener> sceneMenuOpener;
     void buildUntitledProject();
+    /** Quit and restart: refused under remote control, else the device state is kept and unsaved
+        changes are offered for saving first. */
+    void quitAfterQuestion(bool restart);
     void openStartProject();
     void installSceneControls();
     /** The scene state's hardware part; applies it when `apply` is set, else only tells. */

@@ -295,9 +295,12 @@ void MainComponent::updateTitle()
     auto title = Lang::tr("Tessaro Nomi - ") + name;
     if (projectChanged)
         title << " *";
-    if (title == lastTitle)
+    if (title == lastTitle && titledWindow == findParentComponentOfClass<juce::DocumentWindow>())
         return;
     lastTitle = title;
+    // The window counts as titled only once it carries the text: the constructor runs before the
+    // component is put into its window.
+    titledWindow = findParentComponentOfClass<juce::DocumentWindow>();
     for (auto* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
         if (dynamic_cast<juce::DocumentWindow*>(parent) != nullptr)
             parent->setName(title);
@@ -305,17 +308,15 @@ void MainComponent::updateTitle()
 
 void MainComponent::requestQuit()
 {
-    if (underRemoteControl())
-    {
-        if (RemoteGuard::get().blockedAction)
-            RemoteGuard::get().blockedAction();
-        return;
-    }
-    saveAudioDeviceState();
-    confirmUnsaved([] { juce::JUCEApplication::quit(); });
+    quitAfterQuestion(false);
 }
 
 void MainComponent::requestRestart()
+{
+    quitAfterQuestion(true);
+}
+
+void MainComponent::quitAfterQuestion(bool restart)
 {
     if (underRemoteControl())
     {
@@ -325,9 +326,10 @@ void MainComponent::requestRestart()
     }
     saveAudioDeviceState();
     confirmUnsaved(
-        []
+        [restart]
         {
-            TessaroApplication::restartRequested = true;
+            if (restart)
+                TessaroApplication::restartRequested = true;
             juce::JUCEApplication::quit();
         });
 }

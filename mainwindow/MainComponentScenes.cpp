@@ -115,6 +115,8 @@ bool MainComponent::handleStateHardware(const juce::var& state, bool apply)
         const auto devices =
             VellCables::devicesHook ? VellCables::devicesHook() : std::vector<VellCables::Device>{};
         const auto match = matchAvailableHardware(stored, devices);
+        if (apply && !match.missing.isEmpty())
+            warnMissingHardware(match.missing);
         bool changes = false;
         if (!match.usable.devices.empty() &&
             !(match.usable.devices == hardwareSetup.devices && match.usable.master == hardwareSetup.master))
@@ -428,24 +430,23 @@ void MainComponent::dropMissingHardwarePorts()
     for (auto& strip : strips)
     {
         auto record = strip->captureSettings();
-        bool touched = false;
+        const int inputBefore = record.inputId, outputBefore = record.outputId;
         int n = 0;
         const auto source = IoRouting::decodeSource(record.inputId, n);
-        if ((source == IoRouting::SourceKind::inputMono && n > inputs) ||
-            (source == IoRouting::SourceKind::inputPair && 2 * n > inputs))
-        {
+        const int inputChannels = source == IoRouting::SourceKind::inputPair ? 2 * n : n;
+        if ((source == IoRouting::SourceKind::inputMono || source == IoRouting::SourceKind::inputPair) &&
+            inputChannels > inputs)
             record.inputId = IoRouting::noInputId;
-            touched = true;
-            ++changed;
-        }
         const auto destination = IoRouting::decodeDestination(record.outputId, n);
-        if ((destination == IoRouting::DestinationKind::outputMono && n > outputs) ||
-            (destination == IoRouting::DestinationKind::outputPair && 2 * n > outputs))
-        {
+        const int outputChannels = destination == IoRouting::DestinationKind::outputPair ? 2 * n : n;
+        if ((destination == IoRouting::DestinationKind::outputMono ||
+             destination == IoRouting::DestinationKind::outputPair) &&
+            outputChannels > outputs)
             record.outputId = IoRouting::noOutputId;
-            touched = true;
-            ++changed;
-        }
+        const int dropped =
+            (record.inputId != inputBefore ? 1 : 0) + (record.outputId != outputBefore ? 1 : 0);
+        changed += dropped;
+        const bool touched = dropped > 0;
         if (touched)
             strip->applySettings(record);
     }
@@ -463,4 +464,33 @@ void MainComponent::dropMissingHardwarePorts()
                               .withButton("OK")
                               .withAssociatedComponent(this),
                           nullptr);
+}
+
+void MainComponent::warnMissingHardware(const juce::StringArray& names)
+{
+    if (juce::Time::getMillisecondCounter() - createdAtMs < quietStartMs)
+        return;
+    juce::StringArray known;
+    if (auto* s = settingsFile())
+    {
+        known = juce::StringArray::fromLines(s->getValue("knownHwDevices"));
+        known.removeEmptyStrings();
+        if (known.isEmpty())
+            known = HardwareSetup::fromVar(juce::JSON::parse(s->getValue("hardwareSetup"))).deviceNames();
+    }
+    juce::StringArray missing;
+    for (const auto& name : names)
+        if (known.contains(name))
+            missing.add(name);
+    if (missing.isEmpty())
+        return;
+    DialogUtil::showAsync(
+        juce::MessageBoxOptions()
+            .withIconType(juce::MessageBoxIconType::WarningIcon)
+            .withTitle(Lang::tr("Audio hardware"))
+            .withMessage(Lang::tr("Not connected: ") + missing.joinIntoString(", ") +
+                         Lang::tr(".\nTheir ports are set to None until the device is back."))
+            .withButton("OK")
+            .withAssociatedComponent(this),
+        nullptr);
 }

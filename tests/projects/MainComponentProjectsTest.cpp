@@ -377,3 +377,49 @@ TEST(MainComponentProjects, SceneMenuIdsNeverMeetOtherCommandsHoweverManyScenes)
     r.main->handleSceneMenuResult(MainComponent::importItemBase + 3);
     EXPECT_EQ(r.main->getActiveScene(), 1099) << "an import item recalls nothing";
 }
+
+TEST(MainComponentProjects, RecentFilesKeepTenNewestFirstWithoutDuplicates)
+{
+    ProjectRig r;
+    for (int i = 1; i <= 11; ++i)
+        r.main->saveAsChosen(r.file("Show" + juce::String(i) + ".vellnomi"));
+    const auto& recent = r.main->getRecentFiles();
+    ASSERT_EQ(recent.getNumFiles(), 10);
+    EXPECT_EQ(recent.getFile(0), r.file("Show11.vellnomi"));
+    EXPECT_EQ(recent.getFile(9), r.file("Show2.vellnomi")) << "the eleventh drops the oldest";
+
+    r.main->loadProject(r.file("Show5.vellnomi"));
+    EXPECT_EQ(recent.getFile(0), r.file("Show5.vellnomi"));
+    EXPECT_EQ(recent.getNumFiles(), 10);
+    const auto stored = juce::StringArray::fromLines(r.main->settingsFile()->getValue("recentFiles"));
+    EXPECT_EQ(stored[0], r.file("Show5.vellnomi").getFullPathName());
+
+    const auto indexOf = [&](const juce::File& f)
+    {
+        for (int i = 0; i < recent.getNumFiles(); ++i)
+            if (recent.getFile(i) == f)
+                return i;
+        return -1;
+    };
+    // A recent file that has gone: the menu item says so and the entry stays.
+    r.file("Show7.vellnomi").deleteFile();
+    const int item = MainComponent::fileMenuRecentBase + indexOf(r.file("Show7.vellnomi"));
+    r.main->handleFileMenuResult(item);
+    ProjectRig::expectAlert("Open Failed", "\"Show7.vellnomi\" is not a valid Tessaro file.");
+    EXPECT_GE(indexOf(r.file("Show7.vellnomi")), 0);
+    EXPECT_EQ(r.main->getCurrentFile(), r.file("Show5.vellnomi"));
+}
+
+TEST(MainComponentProjects, TheWindowTitleNamesTheProjectAndItsUnsavedState)
+{
+    ProjectRig r;
+    juce::DocumentWindow window("", juce::Colours::black, 0);
+    window.setContentNonOwned(r.main.get(), false);
+    r.main->updateTitle();
+    EXPECT_EQ(window.getName(), "Tessaro Nomi - Untitled");
+    r.main->setProjectChanged(true);
+    EXPECT_EQ(window.getName(), "Tessaro Nomi - Untitled *");
+    r.main->saveAsChosen(r.file("Friday.vellnomi"));
+    EXPECT_EQ(window.getName(), "Tessaro Nomi - Friday");
+    window.clearContentComponent();
+}

@@ -5,6 +5,7 @@
 #include "engine/MixSwitches.h"
 #include "mainwindow/MainComponent.h"
 #include "projects/LoadTiming.h"
+#include "projects/StripMutes.h"
 #include "strip/ChannelStrip.h"
 #include "support/Alerts.h"
 #include "support/MessagePump.h"
@@ -267,4 +268,35 @@ TEST(MainComponentScenes, NewBuildsTheDefaultMixerWithOneInitScene)
     EXPECT_EQ(r.keys().size(), 8u);
     EXPECT_FALSE(r.main->hasProjectChanged());
     EXPECT_EQ(r.main->getTitleText(), "Tessaro Nomi - Untitled");
+}
+
+// Guards against strips whose inserts a scene changed staying silent.
+TEST(MainComponentScenes, StripsWhoseInsertsChangeAreSilencedAndReleasedByTheNewestRun)
+{
+    SceneRig r;
+    auto* voice = r.main->findStrip(ChannelType::audio, 1);
+    auto* bass = r.main->findStrip(ChannelType::audio, 2);
+    const auto plain = r.main->getMixerState(false);
+    auto s = voice->captureSettings();
+    s.insertId[0] = 2;
+    voice->applySettings(s);
+    s = bass->captureSettings();
+    s.insertId[1] = 2;
+    bass->applySettings(s);
+    const auto withGates = r.main->getMixerState(false);
+
+    r.main->applyMixerState(plain);
+    EXPECT_EQ(voice->insertEffect(0), nullptr);
+    EXPECT_EQ(voice->engineChannel().fadeTarget.load(), 0.0f);
+    EXPECT_EQ(r.main->findStrip(ChannelType::audio, 3)->engineChannel().fadeTarget.load(), 1.0f)
+        << "a strip whose inserts stay is not touched";
+    const int first = StripMutes::currentGeneration();
+    r.main->applyMixerState(withGates);
+    EXPECT_EQ(StripMutes::currentGeneration(), first + 1);
+    EXPECT_EQ(StripMutes::pendingCount(), 4) << "the second run takes over the first one's strips";
+    EXPECT_NE(bass->insertEffect(1), nullptr);
+
+    ASSERT_TRUE(pumpMessagesUntil([] { return StripMutes::pendingCount() == 0; }, 5000));
+    EXPECT_EQ(voice->engineChannel().fadeTarget.load(), 1.0f);
+    EXPECT_EQ(bass->engineChannel().fadeTarget.load(), 1.0f);
 }
