@@ -3,6 +3,7 @@
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "engine/MixSwitches.h"
+#include "engine/VellCables.h"
 #include "mainwindow/MainComponent.h"
 #include "projects/LoadTiming.h"
 #include "projects/StripMutes.h"
@@ -299,4 +300,68 @@ TEST(MainComponentScenes, StripsWhoseInsertsChangeAreSilencedAndReleasedByTheNew
     ASSERT_TRUE(pumpMessagesUntil([] { return StripMutes::pendingCount() == 0; }, 5000));
     EXPECT_EQ(voice->engineChannel().fadeTarget.load(), 1.0f);
     EXPECT_EQ(bass->engineChannel().fadeTarget.load(), 1.0f);
+}
+
+TEST(MainComponentScenes, OnlyStatesThatOpenOtherDevicesOrChangeTheSetUpCountAsHardwareChanges)
+{
+    SceneRig r;
+    if (r.main->getDeviceManager().getCurrentAudioDevice() != nullptr)
+        GTEST_SKIP() << "a real device is open";
+    VellCables::devicesHook = []
+    {
+        VellCables::Device device;
+        device.name = "Here";
+        device.numInputs = device.numOutputs = 2;
+        return std::vector<VellCables::Device>{device};
+    };
+    const auto absent = R"({"devices": [{"name": "Gone", "ins": 2, "outs": 2}], "master": "Gone"})";
+    const auto present = R"({"devices": [{"name": "Here", "ins": 2, "outs": 2}], "master": "Here"})";
+    const auto setup = [](const char* attributes)
+    { return juce::String("<DEVICESETUP deviceType=\"ALSA\" ") + attributes + "/>"; };
+    struct Case
+    {
+        const char* what;
+        const char* hardware;
+        juce::String audioDevice;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"neither key", nullptr, {}, false},
+        {"devices that are not here, no set-up", absent, {}, false},
+        {"devices that are not here, a set-up without rate or buffer", absent, setup(""), false},
+        {"a buffer size of 0 never counts", absent, setup("audioDeviceBufferSize=\"0\""), false},
+        {"a device that is here and not open", present, {}, true},
+        {"another rate", absent, setup("audioDeviceRate=\"44100\""), true},
+        {"a set-up of its own, no hardware", nullptr, setup(""), true},
+        {"an unreadable set-up", nullptr, "no XML here", false},
+    };
+    for (const auto& c : cases)
+    {
+        auto state = r.main->getMixerState(false);
+        auto* object = state.getDynamicObject();
+        if (c.hardware != nullptr)
+            object->setProperty("hardware", juce::JSON::parse(c.hardware));
+        if (c.audioDevice.isNotEmpty())
+            object->setProperty("audioDevice", c.audioDevice);
+        EXPECT_EQ(r.main->sceneChangesHardware(state), c.expected) << c.what;
+    }
+    VellCables::devicesHook = nullptr;
+}
+
+TEST(MainComponentScenes, ANewScenesRateRequestDropsThePortsTheDeviceLacksHalfASecondLater)
+{
+    SceneRig r;
+    if (r.main->getDeviceManager().getCurrentAudioDevice() != nullptr)
+        GTEST_SKIP() << "a real device is open";
+    NewSceneRequest keep;
+    r.main->applyHardwareRequest(keep);
+    EXPECT_EQ(r.main->findStrip(ChannelType::audio, 1)->inputId(), IoRouting::inputMonoId(1))
+        << "a request that changes nothing touches no port";
+
+    NewSceneRequest rate;
+    rate.sampleRate = "48000 Hz";
+    r.main->applyHardwareRequest(rate);
+    EXPECT_TRUE(pumpMessagesUntil(
+        [&] { return r.main->findStrip(ChannelType::audio, 1)->inputId() == IoRouting::noInputId; }, 5000));
+    EXPECT_EQ(r.main->findStrip(ChannelType::master, 1)->outputId(), IoRouting::noOutputId);
 }
