@@ -133,8 +133,11 @@ public:
     /** Deletes without a question (the question's answer); false when the scene may not go. */
     bool deleteScene(int index, const juce::String& expectedName);
     void moveScene(int from, int to);
-    void toggleSceneLock(const juce::String& name);
-    bool isSceneLocked(const juce::String& name) const;
+    /** Locks or unlocks the scene at that position. */
+    void toggleSceneLock(int index);
+    bool isSceneLocked(int index) const;
+    /** The position of the scene with that run-time id, -1 when it is gone. */
+    int indexOfScene(juce::uint32 id) const noexcept;
 
     void refreshSceneBox();
     juce::PopupMenu showSceneMenu(juce::PopupMenu menu);
@@ -266,6 +269,9 @@ private:
     /** Opens the scene menu on a right click on the scene selector. */
     std::unique_ptr<juce::MouseListener> sceneMenuOpener;
     void buildUntitledProject();
+    /** Gives the scene a run-time id of its own. */
+    ProjectScene& withNewId(ProjectScene& scene) noexcept;
+    juce::uint32 lastSceneId = 0;
     /** Quit and restart: refused under remote control, else the device state is kept and unsaved
         changes are offered for saving first. */
     void quitAfterQuestion(bool restart);

@@ -51,7 +51,8 @@ void MainComponent::setProjectChanged(bool changed)
 void MainComponent::buildUntitledProject()
 {
     scenes.clear();
-    scenes.push_back({Lang::tr("Init Scene"), getMixerState(true), false});
+    ProjectScene first{Lang::tr("Init Scene"), getMixerState(true), false};
+    scenes.push_back(withNewId(first));
     activeScene = 0;
     currentFile = juce::File();
     projectChanged = false;
@@ -105,6 +106,8 @@ void MainComponent::loadProject(const juce::File& file)
     }
 
     scenes = std::move(contents.scenes);
+    for (auto& scene : scenes)
+        withNewId(scene);
     activeScene = contents.activeScene;
     currentFile = file;
     addRecentFile(file);

@@ -88,7 +88,8 @@ void MainComponent::confirmAndStoreScene(const juce::String& name)
     const int found = firstSceneNamed(scenes, name);
     if (found < 0)
     {
-        scenes.push_back({name, {}, false});
+        ProjectScene added{name, {}, false};
+        scenes.push_back(withNewId(added));
         storeSceneAt((int) scenes.size() - 1);
         return;
     }
@@ -100,13 +101,12 @@ void MainComponent::confirmAndStoreScene(const juce::String& name)
                               .withButton(Lang::tr("Replace"))
                               .withButton(Lang::tr("Cancel"))
                               .withAssociatedComponent(this),
-                          [weak = Weak(this), found, name](int answer)
+                          [weak = Weak(this), id = scenes[(size_t) found].id](int answer)
                           {
-                              auto* main = weak.getComponent();
-                              // The list may have changed while the question was open.
-                              if (main != nullptr && answer == 1 && found < (int) main->scenes.size() &&
-                                  main->scenes[(size_t) found].name == name)
-                                  main->storeSceneAt(found);
+                              // The list may have changed while the question was open: the scene is
+                              // found again by its id.
+                              if (auto* main = weak.getComponent(); main != nullptr && answer == 1)
+                                  main->storeSceneAt(main->indexOfScene(id));
                           });
 }
 
@@ -150,7 +150,7 @@ void MainComponent::duplicateScene()
         return;
     auto copy = scenes[(size_t) activeScene];
     copy.name << " copy";
-    scenes.insert(scenes.begin() + activeScene + 1, copy);
+    scenes.insert(scenes.begin() + activeScene + 1, withNewId(copy));
     ++activeScene;
     setProjectChanged(true);
     refreshSceneBox();
@@ -163,7 +163,8 @@ void MainComponent::showRenameSceneDialog(int index)
     if (index >= (int) scenes.size() || scenes[(size_t) index].locked)
         return;
     askForName(*this, Lang::tr("Rename Scene"), scenes[(size_t) index].name, Lang::tr("Rename"),
-               [index](MainComponent& main, const juce::String& name) { main.renameScene(index, name); });
+               [id = scenes[(size_t) index].id](MainComponent& main, const juce::String& name)
+               { main.renameScene(main.indexOfScene(id), name); });
 }
 
 bool MainComponent::renameScene(int index, const juce::String& newName)
@@ -189,10 +190,10 @@ void MainComponent::confirmDeleteScene(int index)
                               .withButton(Lang::tr("Delete"))
                               .withButton(Lang::tr("Cancel"))
                               .withAssociatedComponent(this),
-                          [weak = Weak(this), index, name](int answer)
+                          [weak = Weak(this), id = scenes[(size_t) index].id, name](int answer)
                           {
                               if (auto* main = weak.getComponent(); main != nullptr && answer == 1)
-                                  main->deleteScene(index, name);
+                                  main->deleteScene(main->indexOfScene(id), name);
                           });
 }
 
@@ -238,19 +239,31 @@ void MainComponent::moveScene(int from, int to)
     refreshSceneBox();
 }
 
-void MainComponent::toggleSceneLock(const juce::String& name)
+void MainComponent::toggleSceneLock(int index)
 {
-    const int index = firstSceneNamed(scenes, name);
-    if (index < 0)
+    if (index < 0 || index >= (int) scenes.size())
         return;
     scenes[(size_t) index].locked = !scenes[(size_t) index].locked;
     setProjectChanged(true);
 }
 
-bool MainComponent::isSceneLocked(const juce::String& name) const
+bool MainComponent::isSceneLocked(int index) const
 {
-    const int index = firstSceneNamed(scenes, name);
-    return index >= 0 && scenes[(size_t) index].locked;
+    return index >= 0 && index < (int) scenes.size() && scenes[(size_t) index].locked;
+}
+
+int MainComponent::indexOfScene(juce::uint32 id) const noexcept
+{
+    for (size_t i = 0; i < scenes.size(); ++i)
+        if (scenes[i].id == id)
+            return (int) i;
+    return -1;
+}
+
+ProjectScene& MainComponent::withNewId(ProjectScene& scene) noexcept
+{
+    scene.id = ++lastSceneId;
+    return scene;
 }
 
 void MainComponent::refreshSceneBox()

@@ -9,4 +9,7 @@ struct ProjectScene
     juce::String name;
     juce::var state;
     bool locked = false;
+    /** Names the scene while the program runs (never stored): answers that arrive after the list
+        changed find their scene by it, whatever its position or name. 0 until the list takes it. */
+    juce::uint32 id = 0;
 };

@@ -309,8 +309,10 @@ TEST(MainComponentProjects, SceneListOperationsKeepTheActiveSceneAndRespectTheLo
     r.main->moveScene(3, 0);
     EXPECT_EQ(r.main->getActiveScene(), 2) << "a move in front of the active scene shifts it";
 
-    r.main->toggleSceneLock("C");
-    EXPECT_TRUE(r.main->isSceneLocked("C"));
+    r.main->toggleSceneLock(1);
+    EXPECT_TRUE(r.main->isSceneLocked(1));
+    EXPECT_FALSE(r.main->isSceneLocked(0));
+    EXPECT_FALSE(r.main->isSceneLocked(9));
     EXPECT_FALSE(r.main->deleteScene(1, "C")) << "a locked scene is not deleted";
     EXPECT_FALSE(r.main->renameScene(-5, "X"));
     r.main->storeSceneAt(1);
@@ -422,4 +424,22 @@ TEST(MainComponentProjects, TheWindowTitleNamesTheProjectAndItsUnsavedState)
     r.main->saveAsChosen(r.file("Friday.vellnomi"));
     EXPECT_EQ(window.getName(), "Tessaro Nomi - Friday");
     window.clearContentComponent();
+}
+
+// Guards against an answer reaching another scene after the list changed or when names repeat.
+TEST(MainComponentProjects, ADeleteQuestionAnsweredLateRemovesTheSceneItWasAskedFor)
+{
+    ProjectRig r;
+    r.main->duplicateScene();
+    r.main->setTempo(90.0);
+    r.main->storeActiveScene();
+    ASSERT_TRUE(r.main->renameScene(1, "Init Scene"));
+    ASSERT_EQ(r.sceneNames(), juce::StringArray({"Init Scene", "Init Scene"}));
+
+    r.main->confirmDeleteScene(1);
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    r.main->moveScene(1, 0); // the list changes while the question is open
+    ASSERT_TRUE(Alerts::press(*Alerts::top(), "Delete"));
+    ASSERT_EQ(r.main->getScenes().size(), 1u);
+    EXPECT_DOUBLE_EQ((double) r.main->getScenes()[0].state["tempo"], 120.0) << "the 90 BPM scene went";
 }

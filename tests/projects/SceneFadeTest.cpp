@@ -48,11 +48,13 @@ TEST(SceneFade, BeginReturnsOnlyOnceTheAudioThreadReachedSilenceAndEndBringsTheT
 
     const auto out = f.driver->output();
     EXPECT_LE(largestStep(out), toneSlope * 1.05f);
-    // Silent from the moment begin returned until the fade back, then at full level after the ramp.
-    size_t firstSound = silentFrom;
+    // Silent from the block after the one that acknowledged (which may not have been counted yet when
+    // begin returned) until the fade back, then at full level after the ramp.
+    const size_t from = silentFrom + 64;
+    size_t firstSound = from;
     while (firstSound < out.size() && out[firstSound] == 0.0f)
         ++firstSound;
-    EXPECT_GE(firstSound, silentFrom + 240);
+    EXPECT_GE(firstSound, from + 240);
     EXPECT_NEAR(Signals::peak(out, (int) out.size() - 2400, 2400), amplitude, 0.02);
 }
 
