@@ -443,3 +443,70 @@ TEST(MainComponentProjects, ADeleteQuestionAnsweredLateRemovesTheSceneItWasAsked
     ASSERT_EQ(r.main->getScenes().size(), 1u);
     EXPECT_DOUBLE_EQ((double) r.main->getScenes()[0].state["tempo"], 120.0) << "the 90 BPM scene went";
 }
+
+TEST(MainComponentProjects, TheStoreDialogAppendsANewNameAndAsksBeforeReplacingAnExistingOne)
+{
+    ProjectRig r;
+    r.main->saveAsChosen(r.file("Dialog.vellnomi"));
+    const auto answer = [](const juce::String& typed, const juce::String& button)
+    {
+        ASSERT_TRUE(Alerts::waitForCount(1));
+        auto* dialog = Alerts::top();
+        EXPECT_EQ(dialog->getName(), "Store Scene");
+        ASSERT_NE(dialog->getTextEditor("name"), nullptr);
+        dialog->getTextEditor("name")->setText(typed);
+        EXPECT_TRUE(Alerts::press(*dialog, button));
+    };
+
+    r.main->showStoreSceneDialog();
+    EXPECT_EQ(Alerts::top()->getTextEditorContents("name"), "Init Scene") << "the active scene's name";
+    answer("  Chorus ", "Store");
+    EXPECT_EQ(r.sceneNames(), juce::StringArray({"Init Scene", "Chorus"}));
+    EXPECT_EQ(r.main->getActiveScene(), 1);
+    EXPECT_EQ(r.main->getStoreButton().getButtonText(), "Saved");
+    EXPECT_TRUE(pumpMessagesUntil([&] { return r.main->getStoreButton().getButtonText() == "Store"; }, 5000));
+
+    r.main->showStoreSceneDialog();
+    answer("   ", "Store");
+    EXPECT_EQ(r.main->getScenes().size(), 2u) << "a name of blanks stores nothing";
+
+    r.main->setTempo(133.0);
+    r.main->showStoreSceneDialog();
+    answer("Init Scene", "Store");
+    ProjectRig::expectAlert("Replace Scene",
+                            "A scene named \"Init Scene\" already exists.\nDo you want to replace it?",
+                            "Replace");
+    EXPECT_EQ(r.main->getActiveScene(), 0);
+    EXPECT_DOUBLE_EQ((double) r.main->getScenes()[0].state["tempo"], 133.0);
+    ProjectFile::Contents saved;
+    ASSERT_EQ(ProjectFile::fromVar(PlistFile::read(r.file("Dialog.vellnomi")), saved),
+              ProjectFile::ReadStatus::ok);
+    EXPECT_DOUBLE_EQ((double) saved.scenes[0].state["tempo"], 133.0) << "storing writes the file";
+}
+
+TEST(MainComponentProjects, SavingFromTheUnsavedQuestionWritesTheFileThenGoesOn)
+{
+    ProjectRig r;
+    const auto file = r.file("Ask.vellnomi");
+    r.main->saveAsChosen(file);
+    r.main->setTempo(77.0);
+    r.main->storeActiveScene();
+    r.main->newFile();
+    ProjectRig::expectAlert("Unsaved Changes", "Do you want to save the changes to this mixer?", "Save");
+    ProjectFile::Contents saved;
+    ASSERT_EQ(ProjectFile::fromVar(PlistFile::read(file), saved), ProjectFile::ReadStatus::ok);
+    EXPECT_DOUBLE_EQ((double) saved.scenes[0].state["tempo"], 77.0);
+    EXPECT_EQ(r.main->getCurrentFile(), juce::File()) << "New followed the save";
+    EXPECT_EQ(r.main->getTitleText(), "Tessaro Nomi - Untitled");
+
+    // A save that fails drops the command: the project stays.
+    r.main->loadProject(file);
+    r.main->setProjectChanged(true);
+    file.getParentDirectory().deleteRecursively();
+    writeFile(r.home.file("Shows"), "a file where the folder was");
+    r.main->newFile();
+    ProjectRig::expectAlert("Unsaved Changes", "Do you want to save the changes to this mixer?", "Save");
+    ProjectRig::expectAlert("Save Failed", "Could not write \"Ask.vellnomi\".");
+    EXPECT_EQ(r.main->getCurrentFile(), file);
+    EXPECT_TRUE(r.main->hasProjectChanged());
+}
