@@ -91,3 +91,20 @@ TEST(AudioEngineOutputFade, ComesBackToTheFullToneAndALaterRequestOvertakesAnEar
     EXPECT_LE(ToneRig::largestStep(rising), ToneRig::toneSlope() * 1.05f);
     EXPECT_FLOAT_EQ(t.rig.engine.outputFadeGain(), 1.0f);
 }
+
+TEST(AudioEngineOutputFade, AChannelAcknowledgesItsFadeOnceItsRampReachedTheTarget)
+{
+    ToneRig t;
+    auto& channel = *t.rig.owned.front();
+    t.play(1024);
+    channel.fadeTarget.store(0.0f);
+    const auto serial = channel.fadeRequested.fetch_add(1) + 1;
+    EXPECT_NE(channel.fadeAcknowledged.load(), serial);
+    // The channel fade is 6 ms: 288 samples, so two blocks of 128 are not enough and three are.
+    const auto first = t.play(256);
+    EXPECT_NE(channel.fadeAcknowledged.load(), serial);
+    const auto rest = t.play(512);
+    EXPECT_EQ(channel.fadeAcknowledged.load(), serial);
+    EXPECT_EQ(Signals::peak(rest, 64, 448), 0.0f);
+    EXPECT_LE(ToneRig::largestStep(first), ToneRig::toneSlope() * 1.05f);
+}
