@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -312,6 +313,23 @@ public:
     /** Changed only under the engine lock; read by the block before it takes the lock. */
     std::atomic<bool> poolRunning{false};
 
+    // Output fade. The whole output glides toward a target gain by a step per sample; a block that
+    // reaches the target acknowledges the request it saw, which is how the message thread learns
+    // that a ramp is done (instead of sleeping for its length).
+    /** Sets the step, then the target; returns the request's serial. Thread: message. */
+    juce::uint32 setOutputFade(float target, float stepPerSample) noexcept;
+    /** True once a block reached the target of that request or a later one. Thread: any. */
+    bool outputFadeReached(juce::uint32 serial) const noexcept;
+    float outputFadeTarget() const noexcept { return fadeTarget.load(std::memory_order_relaxed); }
+    /** The gain the last block ended at. Thread: any (for reports and tests). */
+    float outputFadeGain() const noexcept { return fadeGainReached.load(std::memory_order_relaxed); }
+    /** True when a device callback ran within the last 200 ms, so something may be sounding.
+        Thread: message. */
+    bool callbacksRunning() const noexcept;
+    /** Waits on the message thread until done() holds, while the device keeps calling in; gives up
+        when the callbacks stop or after the limit. Returns done(). Thread: message. */
+    bool awaitAudioThread(const std::function<bool()>& done, int limitMs = 1000) const;
+
     /** Scope guard for message-thread holders of the engine lock: records the holder's name first. */
     class LockHolder
     {
@@ -378,6 +396,7 @@ private:
     SignalPair resolveRecordingSource(int sourceId) const noexcept;
     void writeMultitrackRings(int numSamples) noexcept;
     void pushJamSend(int numSamples) noexcept;
+    void applyOutputFade(float* const* outputs, int numOutputs, int numSamples) noexcept;
     void renderDeviceOuts(int numSamples) noexcept;
     void analyseMonitorTempo(const float* left, const float* right, int numSamples) noexcept;
 
@@ -512,6 +531,9 @@ private:
     std::atomic<double> monitorTempoLastOnsetMs{0.0};
 
     double sampleRate = EngineRate::fallback;
+    std::atomic<float> fadeTarget{1.0f}, fadeStep{1.0f}, fadeGainReached{1.0f};
+    std::atomic<juce::uint32> fadeRequested{0}, fadeAcknowledged{0};
+    float fadeGain = 1.0f;
     std::array<int, maxHardwareChannels> inputMap;
     std::array<int, maxHardwareChannels> outputMap;
     int maxBlock = 0;

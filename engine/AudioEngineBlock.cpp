@@ -307,6 +307,7 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
                 }
             }
 
+        applyOutputFade(outputChannelData, numOutputChannels, n);
         capturePadRecording(n);
         writeRetroRing(n);
         writeMultitrackRings(n);

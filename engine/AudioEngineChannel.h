@@ -98,6 +98,9 @@ struct AudioEngine::Channel
     std::atomic<bool> removing{false};
     std::atomic<float> fadeTarget{1.0f};
     float fadeLevel = 1.0f;
+    /** The message thread counts a new fade target up; a render that reaches the target copies the
+        count it saw, acknowledging the ramp. */
+    std::atomic<juce::uint32> fadeRequested{0}, fadeAcknowledged{0};
     int lastOutputId = 0;
 
     std::atomic<float> inputGainTarget{1.0f};

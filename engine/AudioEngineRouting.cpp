@@ -273,6 +273,7 @@ void AudioEngine::renderChannelOutput(Channel& channel, int n, bool muted, int s
         inRight = nullptr;
 
     // Scene fade, in place, so pre-fader sends carry it too.
+    const auto fadeSerial = channel.fadeRequested.load(std::memory_order_acquire);
     const float fadeTarget = channel.fadeTarget.load(std::memory_order_relaxed);
     if (fadeTarget != channel.fadeLevel || channel.fadeLevel < 1.0f)
     {
@@ -290,6 +291,8 @@ void AudioEngine::renderChannelOutput(Channel& channel, int n, bool muted, int s
         }
         channel.fadeLevel = level;
     }
+    if (channel.fadeLevel == fadeTarget)
+        channel.fadeAcknowledged.store(fadeSerial, std::memory_order_release);
 
     float gainTarget = 0.0f;
     if (!muted && !channel.noInput)

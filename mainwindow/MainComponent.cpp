@@ -6,6 +6,7 @@
 #include "app/Theme.h"
 #include "mainwindow/FxChainLayout.h"
 #include "effects/framework/ui/EffectWindow.h"
+#include "engine/BeatClock.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "engine/MixSwitches.h"
@@ -45,9 +46,8 @@ MainComponent::MainComponent()
     addAndMakeVisible(stripViewport);
 
     createDefaultStrips();
-    scenes.push_back({Lang::tr("Init Scene"), {}, false});
-    sceneSelector.addItem(scenes.front().name, 1);
-    sceneSelector.setSelectedId(1, juce::dontSendNotification);
+    buildUntitledProject();
+    installSceneControls();
 
     loadStartSettings();
     // The strips were built before the stored theme was read, and a theme chosen later reaches them
@@ -73,6 +73,7 @@ MainComponent::MainComponent()
     deviceManager.addChangeListener(this);
     deviceManager.addAudioCallback(&engine);
     updateDeviceStatus();
+    openStartProject();
     startTimerHz(ChannelStrip::ticksPerSecond);
 
     addChildComponent(updateNotice);
@@ -95,6 +96,7 @@ MainComponent::~MainComponent()
 {
     PanKnob::modeChangedHook() = nullptr;
     FxChainLayout::fxChainLayoutHook = nullptr;
+    sceneSelector.removeMouseListener(sceneMenuOpener.get());
     saveSettings();
     Theme::onChanged() = nullptr;
     // Nothing the audio thread reads goes before the device is closed.
@@ -110,6 +112,7 @@ MainComponent::~MainComponent()
     setLookAndFeel(nullptr);
 
     // The strips go last to first, while the engine they are registered with still exists.
+    leavingStrips.clear();
     while (!strips.empty())
         strips.pop_back();
     stripViewport.setViewedComponent(nullptr, false);
@@ -277,6 +280,8 @@ ChannelStrip* MainComponent::findStrip(ChannelType type, int number) const noexc
 void MainComponent::setTempo(double bpm)
 {
     tempo = juce::jlimit(30.0, 300.0, bpm);
+    BeatClock::bpm().store((float) tempo);
+    BeatClock::tempoSource().store(BeatClock::manualTempo);
     bpmLabel.setText(juce::String(tempo, 1) + " BPM", juce::dontSendNotification);
 }
 
@@ -434,14 +439,9 @@ void MainComponent::paint(juce::Graphics& g)
 void MainComponent::timerCallback()
 {
     ++tickCount;
+    updateTitle();
     engine.updateOrder();
     engine.updatePdc();
     for (auto& strip : strips)
         strip->periodicUpdate();
-}
-
-void MainComponent::requestQuit()
-{
-    saveAudioDeviceState();
-    juce::JUCEApplication::quit();
 }

@@ -10,6 +10,9 @@
 #include "engine/AudioEngine.h"
 #include "engine/HardwareSetup.h"
 #include "mainwindow/StripContainer.h"
+#include "projects/NewSceneRecords.h"
+#include "projects/ProjectScene.h"
+#include "projects/SceneFade.h"
 
 #include <memory>
 #include <vector>
@@ -33,12 +36,7 @@ public:
     void resized() override;
 
     /** One scene of the project: its name, its mixer state and whether it is locked. */
-    struct Scene
-    {
-        juce::String name;
-        juce::var state;
-        bool locked = false;
-    };
+    using Scene = ProjectScene;
 
     /** The strips of a fresh mixer: Audio 1-4, one instrument, one Aux, one group and the Master.
         Thread: message. */
@@ -78,9 +76,99 @@ public:
     /** Ticks of the main timer since the start. */
     int getTickCount() const noexcept { return tickCount; }
 
-    /** The quit request of the whole program: asks the framework to quit (nothing of the mixer is
-        stored yet that would need saving first). */
+    /** The quit request of the whole program: stores the device state, then asks about unsaved
+        changes before the framework quits. */
     void requestQuit();
+
+    // Projects and scenes (MainComponentProjects.cpp, MainComponentScenes.cpp). Thread: message ------------
+
+    /** The live mixer as a scene state: full (scenes, files) or snapshot (undo) form. */
+    juce::var getMixerState(bool full);
+    /** The snapshot form as one-line JSON. */
+    juce::String mixerStateJson();
+    /** Turns the live mixer into the one the state describes: strips kept, created or faded out, then
+        settings, port names, pads, player volume, ducking, key and tempo. */
+    void applyMixerState(const juce::var& state);
+    /** Whether applying the state would open other devices or change the device set-up. */
+    bool sceneChangesHardware(const juce::var& state);
+    /** The scene fade: down at once (returns when silent), back up after endSceneFade. */
+    int beginSceneFade();
+    void endSceneFade(int generation);
+    /** Applies the hardware, rate and buffer choices of a new scene. */
+    void applyHardwareRequest(const NewSceneRequest& request);
+    /** Sets to None every strip port that the open device lacks, and says so. */
+    void dropMissingHardwarePorts();
+    /** Tells the user which known devices of a scene are not connected (not in the first 20 s). */
+    void warnMissingHardware(const juce::StringArray& names);
+    /** Marks the strips for removal and deletes them 30 ms later unless a scene takes them back. */
+    void fadeOutThenRemove(const std::vector<ChannelStrip*>& leaving, std::function<void()> done);
+
+    /** Writes the project; false (the old file kept) when it could not be written. */
+    bool saveProject(const juce::File& file);
+    /** Replaces the open project with the file's once its active scene is on the mixer; a file that is
+        no project, or that fails to apply, leaves the open project, its file and its title. */
+    void loadProject(const juce::File& file);
+    void newFile();
+    void openFileDialog();
+    void saveFile();
+    void saveFileAs();
+    /** The chosen Save As target: gets the project extension, then asks before replacing a file. */
+    void saveAsChosen(juce::File chosen);
+    /** Runs the continuation now, or after the unsaved-changes question unless it was cancelled. */
+    void confirmUnsaved(std::function<void()> continuation);
+    void updateTitle();
+    juce::String getTitleText() const { return lastTitle; }
+    void requestRestart();
+    void addRecentFile(const juce::File& file);
+    const juce::RecentlyOpenedFilesList& getRecentFiles() const noexcept { return recentFiles; }
+
+    void storeSceneAt(int index);
+    void showStoreSceneDialog();
+    void confirmAndStoreScene(const juce::String& name);
+    void storeActiveScene();
+    void recallScene(int index);
+    void duplicateScene();
+    void showRenameSceneDialog(int index);
+    /** Renames without a dialog (the dialog's answer); false when the scene may not be renamed. */
+    bool renameScene(int index, const juce::String& newName);
+    void confirmDeleteScene(int index);
+    /** Deletes without a question (the question's answer); false when the scene may not go. */
+    bool deleteScene(int index, const juce::String& expectedName);
+    void moveScene(int from, int to);
+    /** Locks or unlocks the scene at that position. */
+    void toggleSceneLock(int index);
+    bool isSceneLocked(int index) const;
+    /** The position of the scene with that run-time id, -1 when it is gone. */
+    int indexOfScene(juce::uint32 id) const noexcept;
+
+    void refreshSceneBox();
+    juce::PopupMenu showSceneMenu(juce::PopupMenu menu);
+    void handleSceneMenuResult(int id);
+    juce::PopupMenu showFileMenu();
+    void handleFileMenuResult(int id);
+    /** The project's key commands ("file.*", "scene.*"); false for any other id. */
+    bool runProjectCommand(const juce::String& commandId);
+
+    // Menu ids: the scene items and the import items have ranges of their own far above the commands,
+    // so no number of scenes reaches another command's id.
+    static constexpr int sceneMenuNew = 1, sceneMenuDuplicate = 2, sceneMenuDelete = 3, sceneMenuRename = 4,
+                         sceneMenuTemplate = 5, sceneMenuImport = 6;
+    static constexpr int fileMenuNew = 201, fileMenuOpen = 202, fileMenuSave = 203, fileMenuSaveAs = 204,
+                         fileMenuQuit = 209, fileMenuRecentBase = 1000;
+    static constexpr int sceneItemBase = 0x10000000, importItemBase = 0x20000000, sceneItemRange = 0x10000000;
+
+    int getActiveScene() const noexcept { return activeScene; }
+    juce::File getCurrentFile() const { return currentFile; }
+    bool hasProjectChanged() const noexcept { return projectChanged; }
+    void setProjectChanged(bool changed);
+    juce::ComboBox& getSceneSelector() noexcept { return sceneSelector; }
+    juce::TextButton& getPreviousSceneButton() noexcept { return previousScene; }
+    juce::TextButton& getNextSceneButton() noexcept { return nextScene; }
+    juce::TextButton& getStoreButton() noexcept { return storeButton; }
+    int getToolbarKey() const noexcept { return toolbarKey; }
+    void setToolbarKey(int semitones);
+    /** Where Open and Save As start when the project has no folder yet (the user's Documents). */
+    static juce::File documentsFolder();
 
     AudioEngine& getEngine() noexcept { return engine; }
     juce::AudioDeviceManager& getDeviceManager() noexcept { return deviceManager; }
@@ -169,6 +257,31 @@ private:
     juce::TextButton addButton, delButton;
     juce::Label deviceStatus, midiLearnLabel;
 
+    // Project members: the scenes, the one on display, the file and its unsaved state.
+    juce::File currentFile;
+    bool projectChanged = false;
+    bool applyingState = false;
+    int toolbarKey = 0;
+    juce::String lastTitle;
+    juce::Component::SafePointer<juce::DocumentWindow> titledWindow;
+    std::unique_ptr<juce::FileChooser> chooser;
+    juce::uint32 createdAtMs = juce::Time::getMillisecondCounter();
+    /** Strips faded out and waiting for deletion; a scene that names one again takes it back. */
+    std::vector<juce::Component::SafePointer<ChannelStrip>> leavingStrips;
+    /** Opens the scene menu on a right click on the scene selector. */
+    std::unique_ptr<juce::MouseListener> sceneMenuOpener;
+    void buildUntitledProject();
+    /** Gives the scene a run-time id of its own. */
+    ProjectScene& withNewId(ProjectScene& scene) noexcept;
+    juce::uint32 lastSceneId = 0;
+    /** Quit and restart: refused under remote control, else the device state is kept and unsaved
+        changes are offered for saving first. */
+    void quitAfterQuestion(bool restart);
+    void openStartProject();
+    void installSceneControls();
+    /** The scene state's hardware part; applies it when `apply` is set, else only tells. */
+    bool handleStateHardware(const juce::var& state, bool apply);
+
     double tempo = 120.0;
     int uiZoom = 100;
     std::vector<Scene> scenes;
@@ -180,6 +293,7 @@ private:
     std::unique_ptr<OtaFlow> flow;
     juce::AudioDeviceManager deviceManager;
     AudioEngine engine;
+    SceneFade sceneFade{engine};
     int tickCount = 0;
     juce::Rectangle<int> stripArea;
 

@@ -275,3 +275,63 @@ void SamplePads::captureRecording(const float* left, const float* right, int num
     if (pos + numSamples >= capacity)
         recordState.store(recordCaptured);
 }
+
+juce::var SamplePads::toVar() const
+{
+    auto* kit = new juce::DynamicObject();
+    kit->setProperty("masterGainDb", masterGainDb);
+    juce::Array<juce::var> list;
+    for (const auto& pad : pads)
+    {
+        auto* entry = new juce::DynamicObject();
+        entry->setProperty("gainDb", pad.gainDb);
+        entry->setProperty("start", pad.start.load());
+        entry->setProperty("end", pad.end.load());
+        entry->setProperty("note", pad.note.load());
+        entry->setProperty("cc", pad.cc.load());
+        entry->setProperty("choke", pad.choke.load());
+        entry->setProperty("key", pad.key);
+        list.add(juce::var(entry));
+    }
+    kit->setProperty("pads", list);
+    return juce::var(kit);
+}
+
+void SamplePads::fromVar(const juce::var& kit)
+{
+    clearKeys();
+    if (!kit.isObject())
+        return;
+    setMasterGainDb((float) kit.getProperty("masterGainDb", 0.0));
+    const auto* list = kit["pads"].getArray();
+    if (list == nullptr)
+        return;
+    for (int i = 0; i < juce::jmin(numPads, list->size()); ++i)
+    {
+        const auto& entry = (*list)[i];
+        if (!entry.isObject())
+            continue;
+        auto& pad = pads[(size_t) i];
+        setPadGainDb(i, (float) entry.getProperty("gainDb", 0.0));
+        setTrim(i, (float) entry.getProperty("start", 0.0), (float) entry.getProperty("end", 1.0));
+        pad.note.store(juce::jlimit(-1, 127, (int) entry.getProperty("note", firstMidiNote + i)));
+        pad.cc.store(juce::jlimit(-1, 127, (int) entry.getProperty("cc", -1)));
+        pad.choke.store(juce::jlimit(0, 16, (int) entry.getProperty("choke", 0)));
+        pad.key = juce::jmax(0, (int) entry.getProperty("key", 0));
+    }
+}
+
+void SamplePads::reset()
+{
+    clearKeys();
+    setMasterGainDb(0.0f);
+    for (int i = 0; i < numPads; ++i)
+    {
+        setPadGainDb(i, 0.0f);
+        setTrim(i, 0.0f, 1.0f);
+        pads[(size_t) i].note.store(firstMidiNote + i);
+        pads[(size_t) i].cc.store(-1);
+        pads[(size_t) i].choke.store(0);
+        swapSample(i, nullptr);
+    }
+}

@@ -83,6 +83,14 @@ public:
 
     SamplePads();
 
+    /** The kit as a value tree: its settings ("masterGainDb") and a "pads" array with each pad's gain,
+        trim, MIDI note and CC, choke group and computer key. Thread: message. */
+    juce::var toVar() const;
+    /** Clears the computer keys, then loads the kit settings and every pad the value names; values are
+        limited as the setters limit them, anything missing keeps its default. Thread: message. */
+    void fromVar(const juce::var& kit);
+    /** Every pad and the kit settings back to their defaults, the samples released. Thread: message. */
+    void reset();
     /** Sets every pad's computer key to none. Thread: message. */
     void clearKeys() noexcept;
     /** Sets a pad's gain; the linear gain is 0 at -95.9 dB or below. Thread: message. */

@@ -233,6 +233,12 @@ public:
     };
     /** The process-wide channel groups, in creation or load order. */
     static std::vector<TrackGroup>& trackGroups();
+    /** The groups that at least one of the strips belongs to, in group-list order, each {"id", "name",
+        "colour" as hexadecimal text}. */
+    static juce::var trackGroupsToVar(const std::vector<ChannelStrip*>& strips);
+    /** Replaces the group list with the records whose id is 1 or more (none for a void value); a group
+        whose id and name are unchanged keeps its on/off state, the others start as a new group does. */
+    static void trackGroupsFromVar(const juce::var& records);
     /** The channel group the strip belongs to; 0 none. */
     int trackGroup = 0;
 

@@ -18,12 +18,13 @@ juce::String run(const juce::StringArray& command)
 }
 
 // True when a top-level window of that title is mapped and viewable on the display.
-bool windowShown(const juce::String& title)
+/** A viewable window of that name; with `prefix`, one whose name starts with the text. */
+bool windowShown(const juce::String& title, bool prefix = false)
 {
     juce::StringArray lines;
     lines.addLines(run({"xwininfo", "-root", "-children"}));
     for (const auto& line : lines)
-        if (line.contains("\"" + title + "\":"))
+        if (line.contains("\"" + title + (prefix ? "" : "\":")))
         {
             const auto id = line.trim().upToFirstOccurrenceOf(" ", false, false);
             if (run({"xwininfo", "-id", id}).contains("IsViewable"))
@@ -33,6 +34,12 @@ bool windowShown(const juce::String& title)
 }
 
 // True while the splash (an untitled 640 x 634 window) is mapped.
+/** The main window, whose name is the title "Tessaro Nomi - " and the project's name. */
+bool mainWindowShown()
+{
+    return windowShown("Tessaro Nomi - ", true);
+}
+
 bool splashShown()
 {
     juce::StringArray lines;
@@ -112,8 +119,8 @@ TEST_F(ApplicationStart, OpensItsWindowAfterTheSplashAndQuitsCleanly)
     ChildProgram app;
     ASSERT_TRUE(app.start({TESSARO_APP_PATH}));
     ASSERT_TRUE(waitUntil(splashShown)) << "no splash";
-    EXPECT_FALSE(windowShown("Tessaro Nomi")) << "the main window waits until the splash is done";
-    EXPECT_TRUE(waitUntil([] { return windowShown("Tessaro Nomi"); })) << "no main window";
+    EXPECT_FALSE(mainWindowShown()) << "the main window waits until the splash is done";
+    EXPECT_TRUE(waitUntil([] { return mainWindowShown(); })) << "no main window";
     EXPECT_TRUE(waitUntil([] { return !splashShown(); })) << "the splash fades out and goes";
     EXPECT_FALSE(windowShown("Language / Bahasa")) << "the language was chosen before";
 
@@ -134,7 +141,7 @@ TEST_F(ApplicationStart, TheFirstStartAsksTheLanguageBeforeAnyOtherWindow)
     ChildProgram app;
     ASSERT_TRUE(app.start({TESSARO_APP_PATH}));
     EXPECT_TRUE(waitUntil([] { return windowShown("Language / Bahasa"); })) << "no language question";
-    EXPECT_FALSE(windowShown("Tessaro Nomi"));
+    EXPECT_FALSE(mainWindowShown());
     EXPECT_FALSE(home->music().exists()) << "nothing is installed before the answer";
     expectCleanQuit(app);
 }
@@ -150,7 +157,7 @@ TEST_F(ApplicationStart, AStoredLanguageKeyAloneSkipsTheQuestion)
         quietStart(*home);
         ChildProgram app;
         ASSERT_TRUE(app.start({TESSARO_APP_PATH}));
-        EXPECT_TRUE(waitUntil([] { return windowShown("Tessaro Nomi"); }));
+        EXPECT_TRUE(waitUntil([] { return mainWindowShown(); }));
         EXPECT_FALSE(windowShown("Language / Bahasa"));
         expectCleanQuit(app);
     }
@@ -164,13 +171,13 @@ TEST_F(ApplicationStart, ASecondStartEndsAndLeavesTheRunningCopy)
 
     ChildProgram first;
     ASSERT_TRUE(first.start({TESSARO_APP_PATH}));
-    ASSERT_TRUE(waitUntil([] { return windowShown("Tessaro Nomi"); }));
+    ASSERT_TRUE(waitUntil([] { return mainWindowShown(); }));
 
     ChildProgram second;
     ASSERT_TRUE(second.start({TESSARO_APP_PATH}));
     EXPECT_EQ(second.waitForExit(20000), 0) << "the second copy ends by itself";
     EXPECT_TRUE(first.running());
-    EXPECT_TRUE(windowShown("Tessaro Nomi"));
+    EXPECT_TRUE(mainWindowShown());
 
     expectCleanQuit(first);
 }

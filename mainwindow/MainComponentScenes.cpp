@@ -1,0 +1,496 @@
+// The main window's scene state: capturing the live mixer, applying a state to it with the scene fade,
+// and the hardware part of a scene.
+#include "mainwindow/MainComponent.h"
+
+#include "app/DelayedCall.h"
+#include "app/DialogUtil.h"
+#include "app/Lang.h"
+#include "engine/BeatClock.h"
+#include "engine/IoNames.h"
+#include "engine/IoRouting.h"
+#include "engine/MixSwitches.h"
+#include "projects/ChannelNumbers.h"
+#include "projects/LoadTiming.h"
+#include "projects/StripMutes.h"
+#include "setup/HardwareMatch.h"
+#include "strip/ChannelStrip.h"
+
+namespace
+{
+/** Sets the process-wide full-capture switch for its lifetime. */
+struct FullCaptureScope
+{
+    explicit FullCaptureScope(bool full) : previous(ChannelStrip::fullStateCapture())
+    {
+        ChannelStrip::fullStateCapture() = full;
+    }
+    ~FullCaptureScope() { ChannelStrip::fullStateCapture() = previous; }
+    bool previous;
+};
+
+/** Sets a flag for its lifetime and puts its old value back. */
+struct FlagScope
+{
+    FlagScope(bool& f, bool value) : flag(f), previous(f) { flag = value; }
+    ~FlagScope() { flag = previous; }
+    bool& flag;
+    bool previous;
+};
+
+constexpr int removalDelayMs = 30;
+constexpr int missingPortsCheckDelayMs = 500;
+constexpr juce::uint32 quietStartMs = 20000;
+
+double playerVolumeDb(float gain)
+{
+    if (gain <= 0.0f)
+        return -60.0;
+    return juce::jmax(-60.0, 20.0 * std::log10((double) gain));
+}
+
+/** The rate and buffer size that a stored device set-up names; 0 where it names none. */
+bool readDeviceXml(const juce::var& text, double& rate, int& buffer, std::unique_ptr<juce::XmlElement>& xml)
+{
+    if (!text.isString() || text.toString().isEmpty())
+        return false;
+    xml = juce::parseXML(text.toString());
+    if (xml == nullptr)
+        return false;
+    rate = xml->getDoubleAttribute("audioDeviceRate", 0.0);
+    buffer = xml->getIntAttribute("audioDeviceBufferSize", 0);
+    return true;
+}
+
+bool setupDiffers(const juce::AudioDeviceManager::AudioDeviceSetup& current, double rate, int buffer)
+{
+    return (rate > 0.0 && std::abs(rate - current.sampleRate) > 0.5) ||
+           (buffer > 0 && buffer != current.bufferSize);
+}
+} // namespace
+
+juce::var MainComponent::getMixerState(bool full)
+{
+    const FullCaptureScope capture(full);
+    auto* state = new juce::DynamicObject();
+    juce::Array<juce::var> records;
+    std::vector<ChannelStrip*> all;
+    for (auto& strip : strips)
+    {
+        // Strips on their way out are no longer part of the mixer.
+        if (std::find(leavingStrips.begin(), leavingStrips.end(), strip.get()) != leavingStrips.end())
+            continue;
+        records.add(strip->toChannelVar());
+        all.push_back(strip.get());
+    }
+    state->setProperty("strips", records);
+    state->setProperty("trackGroups", ChannelStrip::trackGroupsToVar(all));
+    state->setProperty("tempo", tempo);
+    if (!full)
+    {
+        state->setProperty("samplePads", engine.samplePads().toVar());
+        return juce::var(state);
+    }
+    if (auto xml = deviceManager.createStateXml())
+        state->setProperty("audioDevice", xml->toString());
+    state->setProperty("ioNames", IoNames::toJson());
+    state->setProperty("ducking", MixSwitches::duckingEnabled().load());
+    state->setProperty("playerVolumeDb", playerVolumeDb(engine.playerGain().load()));
+    state->setProperty("toolbarKey", toolbarKey);
+    if (!hardwareSetup.devices.empty())
+        state->setProperty("hardware", hardwareSetup.toVar());
+    return juce::var(state);
+}
+
+juce::String MainComponent::mixerStateJson()
+{
+    return juce::JSON::toString(getMixerState(false), true);
+}
+
+bool MainComponent::handleStateHardware(const juce::var& state, bool apply)
+{
+    auto& setupNow = deviceManager;
+    if (state.hasProperty("hardware"))
+    {
+        const auto stored = HardwareSetup::fromVar(state["hardware"]);
+        const auto devices =
+            VellCables::devicesHook ? VellCables::devicesHook() : std::vector<VellCables::Device>{};
+        const auto match = matchAvailableHardware(stored, devices);
+        if (apply && !match.missing.isEmpty())
+            warnMissingHardware(match.missing);
+        bool changes = false;
+        if (!match.usable.devices.empty() &&
+            !(match.usable.devices == hardwareSetup.devices && match.usable.master == hardwareSetup.master))
+        {
+            changes = true;
+            if (apply)
+            {
+                // One device opens directly; combining several is not available on this system.
+                if (match.usable.devices.size() == 1)
+                {
+                    auto wanted = setupNow.getAudioDeviceSetup();
+                    wanted.inputDeviceName = wanted.outputDeviceName = match.usable.devices.front().name;
+                    if (setupNow.setAudioDeviceSetup(wanted, true).isEmpty())
+                        syncHardwareSetupFromDevice();
+                }
+            }
+        }
+        double rate = 0.0;
+        int buffer = 0;
+        std::unique_ptr<juce::XmlElement> xml;
+        if (readDeviceXml(state["audioDevice"], rate, buffer, xml))
+        {
+            auto current = setupNow.getAudioDeviceSetup();
+            if (setupDiffers(current, rate, buffer))
+            {
+                changes = true;
+                if (apply)
+                {
+                    if (rate > 0.0)
+                        current.sampleRate = rate;
+                    if (buffer > 0)
+                        current.bufferSize = buffer;
+                    setupNow.setAudioDeviceSetup(current, true);
+                }
+            }
+        }
+        return changes;
+    }
+
+    double rate = 0.0;
+    int buffer = 0;
+    std::unique_ptr<juce::XmlElement> xml;
+    if (!readDeviceXml(state["audioDevice"], rate, buffer, xml))
+        return false;
+    const auto own = setupNow.createStateXml();
+    if (own != nullptr && own->isEquivalentTo(xml.get(), true))
+        return false;
+    if (apply)
+    {
+        // The error text is not shown here; a device the manager rejects stays as it was.
+        setupNow.initialise(AudioEngine::maxHardwareChannels, AudioEngine::maxHardwareChannels, xml.get(),
+                            true);
+        syncHardwareSetupFromDevice();
+    }
+    return true;
+}
+
+bool MainComponent::sceneChangesHardware(const juce::var& state)
+{
+    return handleStateHardware(state, false);
+}
+
+int MainComponent::beginSceneFade()
+{
+    return sceneFade.begin();
+}
+
+void MainComponent::endSceneFade(int generation)
+{
+    sceneFade.end(generation);
+}
+
+void MainComponent::fadeOutThenRemove(const std::vector<ChannelStrip*>& leaving, std::function<void()> done)
+{
+    for (auto* strip : leaving)
+    {
+        strip->engineChannel().fadeTarget.store(0.0f);
+        strip->engineChannel().fadeRequested.fetch_add(1);
+        strip->setSelected(false);
+        strip->setVisible(false);
+        if (std::find(leavingStrips.begin(), leavingStrips.end(), strip) == leavingStrips.end())
+            leavingStrips.emplace_back(strip);
+    }
+    std::vector<juce::Component::SafePointer<ChannelStrip>> batch(leaving.begin(), leaving.end());
+    DelayedCall::after(removalDelayMs,
+                       [weak = juce::Component::SafePointer<MainComponent>(this), batch, done]
+                       {
+                           auto* main = weak.getComponent();
+                           if (main == nullptr)
+                               return;
+                           for (auto& strip : batch)
+                           {
+                               auto* s = strip.getComponent();
+                               auto& list = main->leavingStrips;
+                               const auto it = std::find(list.begin(), list.end(), s);
+                               // A strip that a later scene took back is spared.
+                               if (s == nullptr || it == list.end())
+                                   continue;
+                               list.erase(it);
+                               auto& all = main->strips;
+                               all.erase(std::remove_if(all.begin(), all.end(),
+                                                        [s](const auto& owned) { return owned.get() == s; }),
+                                         all.end());
+                           }
+                           main->layoutStrips();
+                           if (done)
+                               done();
+                       });
+}
+
+void MainComponent::applyMixerState(const juce::var& state)
+{
+    LoadTiming timing;
+    const FlagScope applying(applyingState, true);
+    struct WriteAtEnd
+    {
+        LoadTiming& t;
+        ~WriteAtEnd() { t.write(); }
+    } writeAtEnd{timing};
+
+    const auto* stripList = state["strips"].getArray();
+    if (stripList == nullptr || stripList->isEmpty())
+        return;
+
+    const bool hadHardware = state.hasProperty("hardware");
+    handleStateHardware(state, true);
+    timing.mark(Lang::tr("1 hardware / device"));
+
+    int renumbered = 0;
+    const auto mended = ChannelNumbers::mend(state, renumbered);
+    struct Entry
+    {
+        ChannelType type;
+        int number;
+        juce::var record;
+        ChannelStrip* strip = nullptr;
+        bool created = false;
+    };
+    std::vector<Entry> entries;
+    for (const auto& record : *mended["strips"].getArray())
+    {
+        int type = 0, number = 0;
+        if (ChannelStrip::readChannelKey(record, type, number))
+            entries.push_back({(ChannelType) type, number, record});
+    }
+    if (entries.empty())
+        return;
+
+    ChannelStrip::trackGroupsFromVar(state["trackGroups"]);
+    ChannelStrip::deselectAll();
+    std::vector<ChannelStrip*> leftover;
+    for (auto& strip : strips)
+        leftover.push_back(strip.get());
+    int createdCount = 0;
+    for (auto& entry : entries)
+    {
+        const auto it = std::find_if(
+            leftover.begin(), leftover.end(),
+            [&](ChannelStrip* s) { return s->getType() == entry.type && s->getNumber() == entry.number; });
+        if (it != leftover.end())
+        {
+            entry.strip = *it;
+            leftover.erase(it);
+            const auto leaving = std::find(leavingStrips.begin(), leavingStrips.end(), entry.strip);
+            if (leaving != leavingStrips.end())
+            {
+                leavingStrips.erase(leaving);
+                entry.strip->engineChannel().fadeTarget.store(1.0f);
+                entry.strip->engineChannel().fadeRequested.fetch_add(1);
+            }
+            entry.strip->setVisible(true);
+            continue;
+        }
+        auto created = std::make_unique<ChannelStrip>(entry.type, entry.number);
+        entry.strip = created.get();
+        entry.created = true;
+        stripContainer.addAndMakeVisible(*created);
+        strips.push_back(std::move(created));
+        ++createdCount;
+    }
+    timing.mark(Lang::tr("2 create strips (") + juce::String(createdCount) + Lang::tr(" new of ") +
+                juce::String((int) entries.size()) + ")");
+
+    fadeOutThenRemove(leftover, nullptr);
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const auto it = std::find_if(strips.begin(), strips.end(),
+                                     [&](const auto& owned) { return owned.get() == entries[i].strip; });
+        const auto target = strips.begin() + (std::ptrdiff_t) juce::jmin(i, strips.size() - 1);
+        if (it > target)
+            std::rotate(target, it, it + 1);
+    }
+    timing.mark(Lang::tr("3 order + layout"));
+    layoutStrips();
+    timing.mark(Lang::tr("4 layoutStrips"));
+
+    {
+        const BulkChange::Scope bulk;
+        const FullCaptureScope capture(false);
+        std::vector<Entry*> needed;
+        std::vector<ChannelStrip*> changingInserts;
+        for (auto& entry : entries)
+        {
+            if (!entry.created && juce::JSON::toString(entry.record, true) ==
+                                      juce::JSON::toString(entry.strip->toChannelVar(), true))
+                continue;
+            needed.push_back(&entry);
+            if (!entry.created && !entry.strip->insertsMatchRecord(entry.record))
+                changingInserts.push_back(entry.strip);
+        }
+        // The strips whose chains change are silent while they change; the release follows in any case.
+        const StripMutes mutes(engine, changingInserts);
+        for (auto* entry : needed)
+            entry->strip->applyChannelVar(entry->record);
+        if (!needed.empty())
+        {
+            ChannelStrip::updateVisibleInsertSlots();
+            ChannelStrip::updateVisibleSendSlots();
+            ChannelStrip::refreshRoutingListsIfChanged();
+        }
+    }
+    timing.mark(Lang::tr("5 apply strip settings"));
+    layoutStrips();
+
+    if (state.hasProperty("ioNames"))
+    {
+        const auto text = state["ioNames"].toString();
+        if (text != IoNames::toJson())
+        {
+            IoNames::fromJson(text);
+            if (IoNames::changedHook)
+                IoNames::changedHook();
+        }
+        if (hadHardware)
+        {
+            // Ports move from the stored numbering to that of the devices present, when they differ;
+            // with nothing stored or nothing present there is no numbering to move to.
+            const auto stored = HardwareSetup::fromVar(state["hardware"]);
+            const auto devices =
+                VellCables::devicesHook ? VellCables::devicesHook() : std::vector<VellCables::Device>{};
+            const auto usable = matchAvailableHardware(stored, devices).usable;
+            if (!stored.devices.empty() && !usable.devices.empty() && !(stored.devices == usable.devices))
+                for (auto& strip : strips)
+                {
+                    auto record = strip->captureSettings();
+                    record.outputId = stored.remapOutputId(usable, record.outputId);
+                    strip->applySettings(record);
+                }
+        }
+    }
+    if (state.hasProperty("samplePads"))
+        engine.samplePads().fromVar(state["samplePads"]);
+    if (state.hasProperty("playerVolumeDb"))
+    {
+        const double db = juce::jlimit(-60.0, 6.0, (double) state["playerVolumeDb"]);
+        engine.playerGain().store(db <= -60.0 ? 0.0f : (float) std::pow(10.0, db / 20.0));
+        if (auto* s = settingsFile())
+            s->setValue("playerVolumeDb", db);
+    }
+    if (state.hasProperty("ducking"))
+        MixSwitches::duckingEnabled().store((bool) state["ducking"]);
+    if (state.hasProperty("toolbarKey"))
+        setToolbarKey((int) state["toolbarKey"]);
+    timing.mark(Lang::tr("6 layout + I/O names + pads"));
+
+    setTempo(state.hasProperty("tempo") ? (double) state["tempo"] : tempo);
+    repaint();
+}
+
+void MainComponent::setToolbarKey(int semitones)
+{
+    toolbarKey = juce::jlimit(-12, 12, semitones);
+    keyButton.setButtonText("Key " +
+                            (toolbarKey > 0 ? "+" + juce::String(toolbarKey) : juce::String(toolbarKey)));
+    keyButton.setTooltip(Lang::tr("Current key: ") + juce::String(toolbarKey) + Lang::tr(" notes"));
+    keyButton.repaint();
+}
+
+void MainComponent::applyHardwareRequest(const NewSceneRequest& request)
+{
+    auto wanted = deviceManager.getAudioDeviceSetup();
+    if (request.hardware.isNotEmpty())
+    {
+        wanted.inputDeviceName = wanted.outputDeviceName = request.hardware;
+        deviceManager.setAudioDeviceSetup(wanted, true);
+        syncHardwareSetupFromDevice();
+        wanted = deviceManager.getAudioDeviceSetup();
+    }
+    if (request.sampleRate.isEmpty() && request.bufferSize.isEmpty())
+        return;
+    if (request.sampleRate.isNotEmpty())
+        wanted.sampleRate = request.sampleRate.getIntValue();
+    if (request.bufferSize.isNotEmpty())
+        wanted.bufferSize = request.bufferSize.getIntValue();
+    deviceManager.setAudioDeviceSetup(wanted, true);
+    syncHardwareSetupFromDevice();
+    DelayedCall::after(missingPortsCheckDelayMs,
+                       [weak = juce::Component::SafePointer<MainComponent>(this)]
+                       {
+                           if (auto* main = weak.getComponent())
+                               main->dropMissingHardwarePorts();
+                       });
+}
+
+void MainComponent::dropMissingHardwarePorts()
+{
+    auto* device = deviceManager.getCurrentAudioDevice();
+    const int inputs = device != nullptr ? device->getActiveInputChannels().countNumberOfSetBits() : 0;
+    const int outputs = device != nullptr ? device->getActiveOutputChannels().countNumberOfSetBits() : 0;
+    int changed = 0;
+    for (auto& strip : strips)
+    {
+        auto record = strip->captureSettings();
+        const int inputBefore = record.inputId, outputBefore = record.outputId;
+        int n = 0;
+        const auto source = IoRouting::decodeSource(record.inputId, n);
+        const int inputChannels = source == IoRouting::SourceKind::inputPair ? 2 * n : n;
+        if ((source == IoRouting::SourceKind::inputMono || source == IoRouting::SourceKind::inputPair) &&
+            inputChannels > inputs)
+            record.inputId = IoRouting::noInputId;
+        const auto destination = IoRouting::decodeDestination(record.outputId, n);
+        const int outputChannels = destination == IoRouting::DestinationKind::outputPair ? 2 * n : n;
+        if ((destination == IoRouting::DestinationKind::outputMono ||
+             destination == IoRouting::DestinationKind::outputPair) &&
+            outputChannels > outputs)
+            record.outputId = IoRouting::noOutputId;
+        const int dropped =
+            (record.inputId != inputBefore ? 1 : 0) + (record.outputId != outputBefore ? 1 : 0);
+        changed += dropped;
+        const bool touched = dropped > 0;
+        if (touched)
+            strip->applySettings(record);
+    }
+    if (changed == 0 || juce::Time::getMillisecondCounter() - createdAtMs < quietStartMs)
+        return;
+    const bool one = changed == 1;
+    const auto message = juce::String(changed) +
+                         Lang::tr(one ? " channel used a port" : " channel ports were") +
+                         Lang::tr(" this hardware does not have. ") + Lang::tr(one ? "It was" : "They were") +
+                         Lang::tr(" set to None.");
+    DialogUtil::showAsync(juce::MessageBoxOptions()
+                              .withIconType(juce::MessageBoxIconType::WarningIcon)
+                              .withTitle(Lang::tr("Audio hardware changed"))
+                              .withMessage(message)
+                              .withButton("OK")
+                              .withAssociatedComponent(this),
+                          nullptr);
+}
+
+void MainComponent::warnMissingHardware(const juce::StringArray& names)
+{
+    if (juce::Time::getMillisecondCounter() - createdAtMs < quietStartMs)
+        return;
+    juce::StringArray known;
+    if (auto* s = settingsFile())
+    {
+        known = juce::StringArray::fromLines(s->getValue("knownHwDevices"));
+        known.removeEmptyStrings();
+        if (known.isEmpty())
+            known = HardwareSetup::fromVar(juce::JSON::parse(s->getValue("hardwareSetup"))).deviceNames();
+    }
+    juce::StringArray missing;
+    for (const auto& name : names)
+        if (known.contains(name))
+            missing.add(name);
+    if (missing.isEmpty())
+        return;
+    DialogUtil::showAsync(
+        juce::MessageBoxOptions()
+            .withIconType(juce::MessageBoxIconType::WarningIcon)
+            .withTitle(Lang::tr("Audio hardware"))
+            .withMessage(Lang::tr("Not connected: ") + missing.joinIntoString(", ") +
+                         Lang::tr(".\nTheir ports are set to None until the device is back."))
+            .withButton("OK")
+            .withAssociatedComponent(this),
+        nullptr);
+}

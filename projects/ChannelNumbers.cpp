@@ -1,0 +1,78 @@
+#include "projects/ChannelNumbers.h"
+
+#include "engine/AudioEngine.h"
+#include "engine/IoRouting.h"
+
+#include <array>
+#include <set>
+
+namespace
+{
+bool readKey(const juce::var& record, int& type, int& number)
+{
+    if (!record.isObject())
+        return false;
+    type = record.hasProperty("type") ? (int) record["type"] : -1;
+    number = record.hasProperty("index") ? (int) record["index"] : 0;
+    return type >= 0 && type <= 4 && number >= 1;
+}
+} // namespace
+
+int ChannelNumbers::maxNumber(ChannelType type) noexcept
+{
+    switch (type)
+    {
+        case ChannelType::master:
+            return AudioEngine::numMasters;
+        case ChannelType::group:
+            return AudioEngine::numGroups;
+        default:
+            return IoRouting::recordingChannelsPerType - 1;
+    }
+}
+
+juce::var ChannelNumbers::mend(const juce::var& state, int& renumbered)
+{
+    const auto* strips = state["strips"].getArray();
+    if (strips == nullptr)
+        return state;
+
+    std::array<std::set<int>, 5> used;
+    std::vector<int> misplaced;
+    for (int i = 0; i < strips->size(); ++i)
+    {
+        int type = 0, number = 0;
+        if (!readKey((*strips)[i], type, number))
+            continue;
+        if (number > maxNumber((ChannelType) type) || !used[(size_t) type].insert(number).second)
+            misplaced.push_back(i);
+    }
+    if (misplaced.empty())
+        return state;
+
+    auto copy = state.clone();
+    auto* records = copy["strips"].getArray();
+    std::vector<int> dropped;
+    for (int i : misplaced)
+    {
+        auto& record = records->getReference(i);
+        const int type = (int) record["type"];
+        auto& taken = used[(size_t) type];
+        int free = 1;
+        while (taken.count(free) != 0)
+            ++free;
+        ++renumbered;
+        if (free > maxNumber((ChannelType) type))
+        {
+            dropped.push_back(i);
+            continue;
+        }
+        taken.insert(free);
+        // Its own copy: a clone of the state may still share the record with another strip entry.
+        record = record.clone();
+        record.getDynamicObject()->setProperty("index", free);
+    }
+    for (auto it = dropped.rbegin(); it != dropped.rend(); ++it)
+        records->remove(*it);
+    return copy;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include "projects/ProjectScene.h"
+
+#include <vector>
+
+/** The project file's content as a value tree: the ordered scenes, the scene on display and the sample
+    pad kit. The property-list codec turns it into the ".vellnomi" file and back.
+
+    Thread: message
+*/
+namespace ProjectFile
+{
+inline constexpr const char* extension = ".vellnomi";
+inline constexpr const char* wildcard = "*.vellnomi";
+
+/** The root object: "app", "version", "activeScene", "scenes" (name, state and, only when locked,
+    "locked"), then "samplePads" when the kit is an object. */
+juce::var toVar(const std::vector<ProjectScene>& scenes, int activeScene, const juce::var& samplePads);
+
+/** What a file held, ready to replace the open project. */
+struct Contents
+{
+    std::vector<ProjectScene> scenes;
+    /** Clamped into the scene list. */
+    int activeScene = 0;
+    /** Void when the file carries no kit. */
+    juce::var samplePads;
+    /** Strip records whose repeated or out-of-range channel number was changed (or that were dropped
+        for want of a free number). */
+    int renumberedChannels = 0;
+};
+
+enum class ReadStatus
+{
+    ok,
+    /** No object at the root, or no non-empty "scenes" array. */
+    notAProject,
+    /** "scenes" holds entries, none of them a usable scene. */
+    noUsableScene
+};
+
+/** Reads the root object of a project file into `contents` (untouched unless the result is ok). */
+ReadStatus fromVar(const juce::var& root, Contents& contents);
+
+/** The name a message shows for a project file: its file name with the extension. */
+juce::String displayName(const juce::File& file);
+} // namespace ProjectFile

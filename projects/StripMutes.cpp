@@ -1,0 +1,82 @@
+#include "projects/StripMutes.h"
+
+#include "app/DelayedCall.h"
+#include "engine/AudioEngine.h"
+#include "engine/AudioEngineChannel.h"
+#include "strip/ChannelStrip.h"
+
+namespace
+{
+struct Released
+{
+    int generation = 0;
+    std::vector<juce::Component::SafePointer<ChannelStrip>> strips;
+};
+
+Released& released()
+{
+    static Released list;
+    return list;
+}
+} // namespace
+
+StripMutes::StripMutes(AudioEngine& engine, const std::vector<ChannelStrip*>& strips)
+{
+    std::vector<std::pair<AudioEngine::Channel*, juce::uint32>> requests;
+    for (auto* strip : strips)
+    {
+        auto& channel = strip->engineChannel();
+        channel.fadeTarget.store(0.0f);
+        requests.emplace_back(&channel, channel.fadeRequested.fetch_add(1) + 1);
+        muted.emplace_back(strip);
+    }
+    if (requests.empty())
+        return;
+    const auto& order = engine.getOrderList();
+    engine.awaitAudioThread(
+        [&]
+        {
+            for (auto [channel, serial] : requests)
+            {
+                // A channel outside the processing order is not rendered and so is silent already.
+                const bool rendered = std::find(order.begin(), order.end(), channel) != order.end();
+                if (rendered && (juce::int32)(channel->fadeAcknowledged.load() - serial) < 0)
+                    return false;
+            }
+            return true;
+        });
+}
+
+StripMutes::~StripMutes()
+{
+    if (muted.empty())
+        return;
+    auto& list = released();
+    const int generation = ++list.generation;
+    for (auto& strip : muted)
+        list.strips.push_back(strip);
+    DelayedCall::after(releaseDelayMs,
+                       [generation]
+                       {
+                           auto& pending = released();
+                           if (pending.generation != generation)
+                               return;
+                           for (auto& strip : pending.strips)
+                               if (auto* s = strip.getComponent())
+                               {
+                                   s->engineChannel().fadeTarget.store(1.0f);
+                                   s->engineChannel().fadeRequested.fetch_add(1);
+                               }
+                           pending.strips.clear();
+                       });
+}
+
+int StripMutes::currentGeneration() noexcept
+{
+    return released().generation;
+}
+
+int StripMutes::pendingCount() noexcept
+{
+    return (int) released().strips.size();
+}

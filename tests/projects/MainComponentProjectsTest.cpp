@@ -1,0 +1,512 @@
+#include <gtest/gtest.h>
+
+#include "engine/BeatClock.h"
+#include "engine/IoNames.h"
+#include "engine/IoRouting.h"
+#include "mainwindow/MainComponent.h"
+#include "projects/ProjectFile.h"
+#include "strip/ChannelStrip.h"
+#include "strip/PlistFile.h"
+#include "support/Alerts.h"
+#include "support/FileSizeLimit.h"
+#include "support/MessagePump.h"
+#include "support/TempHome.h"
+#include "support/X11Support.h"
+
+#include <set>
+
+namespace
+{
+/** A main window in a fresh home; the process-wide port names and groups it leaves are cleared. */
+struct ProjectRig
+{
+    ProjectRig()
+    {
+        // The framework's alert windows set properties that this display server answers with errors.
+        X11Support::tolerateXErrors();
+        resetShared();
+    }
+    ~ProjectRig()
+    {
+        Alerts::closeAll();
+        main.reset();
+        resetShared();
+    }
+
+    static void resetShared()
+    {
+        IoNames::portNames.clear();
+        ChannelStrip::trackGroups().clear();
+    }
+
+    juce::File file(const juce::String& name) const { return home.file("Shows/" + name); }
+
+    /** The full state as text: what a save writes of the mixer. */
+    juce::String state() const { return juce::JSON::toString(main->getMixerState(true), true); }
+
+    juce::StringArray sceneNames() const
+    {
+        juce::StringArray names;
+        for (const auto& scene : main->getScenes())
+            names.add(scene.name);
+        return names;
+    }
+
+    /** A mixer someone worked on: an insert with its values, routing, a fader, a port name, tempo, key. */
+    void shapeMixer()
+    {
+        auto* voice = main->findStrip(ChannelType::audio, 1);
+        auto s = voice->captureSettings();
+        s.insertId[0] = 2; // gate
+        s.insertParams[0] = {0.0, -40.0};
+        voice->applySettings(s);
+
+        auto* bass = main->findStrip(ChannelType::audio, 2);
+        s = bass->captureSettings();
+        s.fader = -12.0;
+        s.inputId = IoRouting::inputPairId(2);
+        s.outputId = IoRouting::groupId(1);
+        bass->applySettings(s);
+        bass->setName("Bass");
+
+        IoNames::setName(0, 1, "Vox");
+        main->setTempo(97.0);
+        main->setToolbarKey(3);
+    }
+
+    /** Opens the alert's only message and presses its button; the title and message must match. */
+    static void expectAlert(const juce::String& title, const juce::String& message,
+                            const juce::String& press = "OK")
+    {
+        ASSERT_TRUE(Alerts::waitForCount(1)) << title.toStdString();
+        auto* alert = Alerts::top();
+        EXPECT_EQ(alert->getName(), title);
+        EXPECT_EQ(Alerts::message(*alert), message);
+        EXPECT_TRUE(Alerts::press(*alert, press));
+    }
+
+    TempHome home;
+    std::unique_ptr<MainComponent> main = std::make_unique<MainComponent>();
+};
+
+void writePlist(const juce::File& file, const juce::String& json)
+{
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE(PlistFile::write(file, juce::JSON::parse(json)));
+}
+} // namespace
+
+TEST(MainComponentProjects, SaveCloseAndOpenBringTheSameMixerBack)
+{
+    ProjectRig r;
+    r.shapeMixer();
+    const auto file = r.file("Friday.vellnomi");
+    r.main->saveAsChosen(file);
+    ASSERT_TRUE(file.existsAsFile());
+    EXPECT_EQ(r.main->getCurrentFile(), file);
+    EXPECT_FALSE(r.main->hasProjectChanged());
+    EXPECT_EQ(r.main->getTitleText(), "Tessaro Nomi - Friday");
+    const auto saved = r.state();
+
+    // A new start opens the most recent project, which the Save As put first.
+    r.main.reset();
+    ProjectRig::resetShared();
+    r.main = std::make_unique<MainComponent>();
+    EXPECT_EQ(r.main->getCurrentFile(), file);
+    EXPECT_EQ(r.state(), saved);
+    EXPECT_FALSE(r.main->hasProjectChanged());
+    EXPECT_EQ(r.main->getTitleText(), "Tessaro Nomi - Friday");
+
+    auto* voice = r.main->findStrip(ChannelType::audio, 1);
+    ASSERT_NE(voice->insertEffect(0), nullptr);
+    EXPECT_EQ(voice->captureSettings().insertParams[0][1], -40.0);
+    EXPECT_EQ(r.main->findStrip(ChannelType::audio, 2)->getName(), "Bass");
+    EXPECT_EQ(r.main->findStrip(ChannelType::audio, 2)->outputId(), IoRouting::groupId(1));
+    EXPECT_EQ(IoNames::customName(0, 1), "Vox");
+    EXPECT_DOUBLE_EQ(r.main->getTempo(), 97.0);
+    EXPECT_FLOAT_EQ(BeatClock::bpm().load(), 97.0f);
+    EXPECT_EQ(r.main->getToolbarKey(), 3);
+}
+
+TEST(MainComponentProjects, DamagedFilesSayWhatIsWrongAndLeaveProjectAndMixerAsTheyWere)
+{
+    ProjectRig r;
+    r.shapeMixer();
+    const auto good = r.file("Good.vellnomi");
+    r.main->saveAsChosen(good);
+    r.main->setTempo(110.0);
+    r.main->storeActiveScene();
+    ASSERT_TRUE(r.main->hasProjectChanged());
+    const auto before = r.state();
+    const auto title = r.main->getTitleText();
+    const auto fullText = good.loadFileAsString();
+
+    struct Case
+    {
+        const char* name;
+        juce::String text; // written as it stands; empty with folder set makes a folder
+        bool folder = false;
+    };
+    const Case cases[] = {
+        {"Empty.vellnomi", ""},
+        {"Text.vellnomi", "just some words"},
+        {"Truncated.vellnomi", fullText.substring(0, fullText.length() / 2)},
+        {"Cut.vellnomi", fullText.substring(0, fullText.length() - 20)},
+        {"NoScenes.vellnomi", PlistFile::toDocumentText(juce::JSON::parse(R"({"app": "Tessaro"})"))},
+        {"TextScenes.vellnomi", PlistFile::toDocumentText(juce::JSON::parse(R"({"scenes": "Intro"})"))},
+        {"EmptyScenes.vellnomi", PlistFile::toDocumentText(juce::JSON::parse(R"({"scenes": []})"))},
+        {"WrongTypes.vellnomi",
+         PlistFile::toDocumentText(juce::JSON::parse(R"({"scenes": [7, "x", {"name": "A", "state": 3}]})"))},
+        {"Folder.vellnomi", "", true},
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = r.file(c.name);
+        if (c.folder)
+            file.createDirectory();
+        else
+            writeFile(file, c.text);
+        r.main->loadProject(file);
+        ProjectRig::expectAlert("Open Failed",
+                                "\"" + juce::String(c.name) + "\" is not a valid Tessaro file.");
+        EXPECT_EQ(r.state(), before) << c.name;
+        EXPECT_EQ(r.main->getCurrentFile(), good) << c.name;
+        EXPECT_EQ(r.main->getTitleText(), title) << c.name;
+        EXPECT_TRUE(r.main->hasProjectChanged()) << c.name;
+        EXPECT_EQ(r.main->getRecentFiles().getFile(0), good) << c.name;
+    }
+
+    // A file that is not there at all.
+    r.main->loadProject(r.file("Gone.vellnomi"));
+    ProjectRig::expectAlert("Open Failed", "\"Gone.vellnomi\" is not a valid Tessaro file.");
+    EXPECT_EQ(r.state(), before);
+}
+
+// Guards against two strips sharing one channel when a file repeats a number.
+TEST(MainComponentProjects, RepeatedAndHugeChannelNumbersInAFileOpenAsChannelsOfTheirOwn)
+{
+    ProjectRig r;
+    const auto file = r.file("Twins.vellnomi");
+    writePlist(file, R"({"activeScene": -3, "scenes": [{"name": "Twins", "state": {"strips": [
+        {"type": 0, "index": 1, "name": "Left"},
+        {"type": 0, "index": 1, "name": "Right"},
+        {"type": 0, "index": 2000000000, "name": "Far"},
+        {"type": 4, "index": 1}]}}]})");
+    r.main->loadProject(file);
+    ProjectRig::expectAlert("Channels renumbered", "\"Twins.vellnomi\" gave several channels the same number "
+                                                   "or one out of range. They were given free numbers.");
+    ASSERT_TRUE(pumpMessagesUntil([&] { return r.main->getStrips().size() == 4; }, 5000));
+    EXPECT_EQ(r.main->findStrip(ChannelType::audio, 1)->getName(), "Left");
+    EXPECT_EQ(r.main->findStrip(ChannelType::audio, 2)->getName(), "Right");
+    EXPECT_EQ(r.main->findStrip(ChannelType::audio, 3)->getName(), "Far");
+    EXPECT_EQ(r.main->getActiveScene(), 0);
+    EXPECT_EQ(r.main->getEngine().getChannels().size(), 4u);
+}
+
+TEST(MainComponentProjects, AFailedSaveKeepsTheOldFileAndSaysSo)
+{
+    ProjectRig r;
+    const auto file = r.file("Keep.vellnomi");
+    r.main->saveAsChosen(file);
+    const auto old = file.loadFileAsString();
+    ASSERT_TRUE(old.isNotEmpty());
+
+    // A disk that fills up half way: the write fails and the old file stays whole.
+    r.shapeMixer();
+    EXPECT_TRUE(inChildWithFileSizeLimit(
+        256, [&] { return !r.main->saveProject(file) && file.loadFileAsString() == old; }));
+    EXPECT_EQ(file.loadFileAsString(), old);
+
+    // A folder that cannot be made: Save says so and the project stays changed.
+    r.main->setProjectChanged(true);
+    file.deleteFile();
+    file.getParentDirectory().deleteRecursively();
+    writeFile(r.home.file("Shows"), "a file where the folder was");
+    r.main->saveFile();
+    ProjectRig::expectAlert("Save Failed", "Could not write \"Keep.vellnomi\".");
+    EXPECT_TRUE(r.main->hasProjectChanged());
+    EXPECT_EQ(r.main->getTitleText(), "Tessaro Nomi - Keep *");
+
+    // Save As that fails keeps the file, the title and the recent list.
+    r.main->saveAsChosen(r.home.file("Shows/Other.vellnomi"));
+    ProjectRig::expectAlert("Save Failed", "Could not write \"Other.vellnomi\".");
+    EXPECT_EQ(r.main->getCurrentFile(), file);
+    EXPECT_EQ(r.main->getRecentFiles().getFile(0), file);
+}
+
+// Guards against a typed extension hiding an existing project from the overwrite question.
+TEST(MainComponentProjects, SaveAsAddsTheExtensionAndAsksBeforeReplacingWhateverWasTyped)
+{
+    ProjectRig r;
+    const auto target = r.file("Friday.vellnomi");
+    writeFile(target, "old");
+    EXPECT_EQ(r.main->getTitleText(), "Tessaro Nomi - Untitled");
+    r.main->setTempo(88.0);
+    r.main->storeActiveScene();
+    EXPECT_EQ(r.main->getTitleText(), "Tessaro Nomi - Untitled *");
+
+    for (const auto* typed : {"Friday.txt", "Friday", "Friday.vellnomi"})
+    {
+        r.main->saveAsChosen(r.file(typed));
+        ProjectRig::expectAlert("Replace File",
+                                "\"Friday.vellnomi\" already exists.\nDo you want to replace it?", "Cancel");
+        EXPECT_EQ(target.loadFileAsString(), "old") << typed;
+        EXPECT_EQ(r.main->getCurrentFile(), juce::File()) << typed;
+    }
+    r.main->saveAsChosen(r.file("Friday.txt"));
+    ProjectRig::expectAlert("Replace File", "\"Friday.vellnomi\" already exists.\nDo you want to replace it?",
+                            "Replace");
+    EXPECT_FALSE(r.file("Friday.txt").exists());
+    EXPECT_EQ(r.main->getCurrentFile(), target);
+    EXPECT_EQ(r.main->getTitleText(), "Tessaro Nomi - Friday");
+    EXPECT_TRUE(PlistFile::read(target).isObject());
+}
+
+TEST(MainComponentProjects, RecallMarksTheProjectChangedOnlyWhenTheSceneOnDisplayChanges)
+{
+    ProjectRig r;
+    r.main->saveAsChosen(r.file("Show.vellnomi"));
+    r.main->findStrip(ChannelType::audio, 3)->setName("Guitar");
+    r.main->confirmAndStoreScene("Verse");
+    ASSERT_EQ(r.sceneNames(), juce::StringArray({"Init Scene", "Verse"}));
+    EXPECT_EQ(r.main->getActiveScene(), 1);
+    EXPECT_FALSE(r.main->hasProjectChanged()) << "storing into a scene saves the file";
+
+    r.main->recallScene(1);
+    EXPECT_FALSE(r.main->hasProjectChanged()) << "the same scene again";
+    r.main->recallScene(0);
+    EXPECT_TRUE(r.main->hasProjectChanged());
+    EXPECT_EQ(r.main->findStrip(ChannelType::audio, 3)->getName(), "Audio 3");
+    EXPECT_EQ(r.main->getSceneSelector().getSelectedId(), 1);
+    EXPECT_FALSE(r.main->getPreviousSceneButton().isEnabled());
+    EXPECT_TRUE(r.main->getNextSceneButton().isEnabled());
+
+    r.main->saveFile();
+    ProjectFile::Contents contents;
+    ASSERT_EQ(ProjectFile::fromVar(PlistFile::read(r.main->getCurrentFile()), contents),
+              ProjectFile::ReadStatus::ok);
+    EXPECT_EQ(contents.activeScene, 0);
+
+    // Out of range does nothing.
+    r.main->recallScene(2);
+    r.main->recallScene(-1);
+    EXPECT_EQ(r.main->getActiveScene(), 0);
+}
+
+TEST(MainComponentProjects, SceneListOperationsKeepTheActiveSceneAndRespectTheLock)
+{
+    ProjectRig r;
+    r.main->saveAsChosen(r.file("List.vellnomi"));
+    for (const auto* name : {"A", "B", "C"})
+        r.main->confirmAndStoreScene(name);
+    ASSERT_EQ(r.sceneNames(), juce::StringArray({"Init Scene", "A", "B", "C"}));
+    ASSERT_EQ(r.main->getActiveScene(), 3);
+
+    r.main->moveScene(3, 0);
+    EXPECT_EQ(r.sceneNames(), juce::StringArray({"C", "Init Scene", "A", "B"}));
+    EXPECT_EQ(r.main->getActiveScene(), 0);
+    r.main->recallScene(1);
+    r.main->moveScene(3, 0);
+    EXPECT_EQ(r.main->getActiveScene(), 2) << "a move in front of the active scene shifts it";
+
+    r.main->toggleSceneLock(1);
+    EXPECT_TRUE(r.main->isSceneLocked(1));
+    EXPECT_FALSE(r.main->isSceneLocked(0));
+    EXPECT_FALSE(r.main->isSceneLocked(9));
+    EXPECT_FALSE(r.main->deleteScene(1, "C")) << "a locked scene is not deleted";
+    EXPECT_FALSE(r.main->renameScene(-5, "X"));
+    r.main->storeSceneAt(1);
+    ProjectRig::expectAlert("Scene locked",
+                            "This scene is locked. Unlock it first (the padlock in the scene list).");
+
+    r.main->duplicateScene();
+    EXPECT_EQ(r.sceneNames(), juce::StringArray({"B", "C", "Init Scene", "Init Scene copy", "A"}));
+    EXPECT_EQ(r.main->getActiveScene(), 3);
+
+    // Deleting the active scene brings the one after it onto the mixer.
+    EXPECT_TRUE(r.main->deleteScene(3, "Init Scene copy"));
+    EXPECT_EQ(r.sceneNames(), juce::StringArray({"B", "C", "Init Scene", "A"}));
+    EXPECT_EQ(r.main->getActiveScene(), 3);
+    EXPECT_FALSE(r.main->deleteScene(0, "not its name"));
+    EXPECT_TRUE(r.main->deleteScene(0, "B"));
+    EXPECT_EQ(r.main->getActiveScene(), 2);
+    EXPECT_TRUE(r.main->renameScene(0, "  Chorus  "));
+    EXPECT_EQ(r.sceneNames()[0], "Chorus");
+}
+
+namespace
+{
+void collectIds(const juce::PopupMenu& menu, std::vector<int>& ids)
+{
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.subMenu != nullptr)
+            collectIds(*item.subMenu, ids);
+        else if (item.itemID != 0)
+            ids.push_back(item.itemID);
+    }
+}
+} // namespace
+
+// Guards against scene items of a long list landing on File commands or on the import items.
+TEST(MainComponentProjects, SceneMenuIdsNeverMeetOtherCommandsHoweverManyScenes)
+{
+    ProjectRig r;
+    r.main->saveAsChosen(r.file("Many.vellnomi"));
+    for (int i = 0; i < 1200; ++i)
+        r.main->duplicateScene();
+    ASSERT_EQ(r.main->getScenes().size(), 1201u);
+
+    std::vector<int> ids;
+    collectIds(r.main->showFileMenu(), ids);
+    const std::set<int> unique(ids.begin(), ids.end());
+    EXPECT_EQ(unique.size(), ids.size()) << "every item of the File menu has an id of its own";
+    for (int command :
+         {MainComponent::fileMenuNew, MainComponent::fileMenuOpen, MainComponent::fileMenuSave,
+          MainComponent::fileMenuSaveAs, MainComponent::fileMenuQuit, MainComponent::fileMenuRecentBase})
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), command), 1) << command;
+    const auto inRange = [&](int base) {
+        return std::count_if(ids.begin(), ids.end(),
+                             [base](int id) { return id >= base && id < base + 1201; });
+    };
+    EXPECT_EQ(inRange(MainComponent::sceneItemBase), 1201);
+    EXPECT_EQ(inRange(MainComponent::importItemBase), 1200);
+
+    // Scene 1099 is reached by its item, not by "Open Recent" or the import range.
+    r.main->handleFileMenuResult(MainComponent::sceneItemBase + 1099);
+    EXPECT_EQ(r.main->getActiveScene(), 1099);
+    r.main->handleSceneMenuResult(MainComponent::importItemBase + 3);
+    EXPECT_EQ(r.main->getActiveScene(), 1099) << "an import item recalls nothing";
+}
+
+TEST(MainComponentProjects, RecentFilesKeepTenNewestFirstWithoutDuplicates)
+{
+    ProjectRig r;
+    for (int i = 1; i <= 11; ++i)
+        r.main->saveAsChosen(r.file("Show" + juce::String(i) + ".vellnomi"));
+    const auto& recent = r.main->getRecentFiles();
+    ASSERT_EQ(recent.getNumFiles(), 10);
+    EXPECT_EQ(recent.getFile(0), r.file("Show11.vellnomi"));
+    EXPECT_EQ(recent.getFile(9), r.file("Show2.vellnomi")) << "the eleventh drops the oldest";
+
+    r.main->loadProject(r.file("Show5.vellnomi"));
+    EXPECT_EQ(recent.getFile(0), r.file("Show5.vellnomi"));
+    EXPECT_EQ(recent.getNumFiles(), 10);
+    const auto stored = juce::StringArray::fromLines(r.main->settingsFile()->getValue("recentFiles"));
+    EXPECT_EQ(stored[0], r.file("Show5.vellnomi").getFullPathName());
+
+    const auto indexOf = [&](const juce::File& f)
+    {
+        for (int i = 0; i < recent.getNumFiles(); ++i)
+            if (recent.getFile(i) == f)
+                return i;
+        return -1;
+    };
+    // A recent file that has gone: the menu item says so and the entry stays.
+    r.file("Show7.vellnomi").deleteFile();
+    const int item = MainComponent::fileMenuRecentBase + indexOf(r.file("Show7.vellnomi"));
+    r.main->handleFileMenuResult(item);
+    ProjectRig::expectAlert("Open Failed", "\"Show7.vellnomi\" is not a valid Tessaro file.");
+    EXPECT_GE(indexOf(r.file("Show7.vellnomi")), 0);
+    EXPECT_EQ(r.main->getCurrentFile(), r.file("Show5.vellnomi"));
+}
+
+TEST(MainComponentProjects, TheWindowTitleNamesTheProjectAndItsUnsavedState)
+{
+    ProjectRig r;
+    juce::DocumentWindow window("", juce::Colours::black, 0);
+    window.setContentNonOwned(r.main.get(), false);
+    r.main->updateTitle();
+    EXPECT_EQ(window.getName(), "Tessaro Nomi - Untitled");
+    r.main->setProjectChanged(true);
+    EXPECT_EQ(window.getName(), "Tessaro Nomi - Untitled *");
+    r.main->saveAsChosen(r.file("Friday.vellnomi"));
+    EXPECT_EQ(window.getName(), "Tessaro Nomi - Friday");
+    window.clearContentComponent();
+}
+
+// Guards against an answer reaching another scene after the list changed or when names repeat.
+TEST(MainComponentProjects, ADeleteQuestionAnsweredLateRemovesTheSceneItWasAskedFor)
+{
+    ProjectRig r;
+    r.main->duplicateScene();
+    r.main->setTempo(90.0);
+    r.main->storeActiveScene();
+    ASSERT_TRUE(r.main->renameScene(1, "Init Scene"));
+    ASSERT_EQ(r.sceneNames(), juce::StringArray({"Init Scene", "Init Scene"}));
+
+    r.main->confirmDeleteScene(1);
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    r.main->moveScene(1, 0); // the list changes while the question is open
+    ASSERT_TRUE(Alerts::press(*Alerts::top(), "Delete"));
+    ASSERT_EQ(r.main->getScenes().size(), 1u);
+    EXPECT_DOUBLE_EQ((double) r.main->getScenes()[0].state["tempo"], 120.0) << "the 90 BPM scene went";
+}
+
+TEST(MainComponentProjects, TheStoreDialogAppendsANewNameAndAsksBeforeReplacingAnExistingOne)
+{
+    ProjectRig r;
+    r.main->saveAsChosen(r.file("Dialog.vellnomi"));
+    const auto answer = [](const juce::String& typed, const juce::String& button)
+    {
+        ASSERT_TRUE(Alerts::waitForCount(1));
+        auto* dialog = Alerts::top();
+        EXPECT_EQ(dialog->getName(), "Store Scene");
+        ASSERT_NE(dialog->getTextEditor("name"), nullptr);
+        dialog->getTextEditor("name")->setText(typed);
+        EXPECT_TRUE(Alerts::press(*dialog, button));
+    };
+
+    r.main->showStoreSceneDialog();
+    EXPECT_EQ(Alerts::top()->getTextEditorContents("name"), "Init Scene") << "the active scene's name";
+    answer("  Chorus ", "Store");
+    EXPECT_EQ(r.sceneNames(), juce::StringArray({"Init Scene", "Chorus"}));
+    EXPECT_EQ(r.main->getActiveScene(), 1);
+    EXPECT_EQ(r.main->getStoreButton().getButtonText(), "Saved");
+    EXPECT_TRUE(pumpMessagesUntil([&] { return r.main->getStoreButton().getButtonText() == "Store"; }, 5000));
+
+    r.main->showStoreSceneDialog();
+    answer("   ", "Store");
+    EXPECT_EQ(r.main->getScenes().size(), 2u) << "a name of blanks stores nothing";
+
+    r.main->setTempo(133.0);
+    r.main->showStoreSceneDialog();
+    answer("Init Scene", "Store");
+    ProjectRig::expectAlert("Replace Scene",
+                            "A scene named \"Init Scene\" already exists.\nDo you want to replace it?",
+                            "Replace");
+    EXPECT_EQ(r.main->getActiveScene(), 0);
+    EXPECT_DOUBLE_EQ((double) r.main->getScenes()[0].state["tempo"], 133.0);
+    ProjectFile::Contents saved;
+    ASSERT_EQ(ProjectFile::fromVar(PlistFile::read(r.file("Dialog.vellnomi")), saved),
+              ProjectFile::ReadStatus::ok);
+    EXPECT_DOUBLE_EQ((double) saved.scenes[0].state["tempo"], 133.0) << "storing writes the file";
+}
+
+TEST(MainComponentProjects, SavingFromTheUnsavedQuestionWritesTheFileThenGoesOn)
+{
+    ProjectRig r;
+    const auto file = r.file("Ask.vellnomi");
+    r.main->saveAsChosen(file);
+    r.main->setTempo(77.0);
+    r.main->storeActiveScene();
+    r.main->newFile();
+    ProjectRig::expectAlert("Unsaved Changes", "Do you want to save the changes to this mixer?", "Save");
+    ProjectFile::Contents saved;
+    ASSERT_EQ(ProjectFile::fromVar(PlistFile::read(file), saved), ProjectFile::ReadStatus::ok);
+    EXPECT_DOUBLE_EQ((double) saved.scenes[0].state["tempo"], 77.0);
+    EXPECT_EQ(r.main->getCurrentFile(), juce::File()) << "New followed the save";
+    EXPECT_EQ(r.main->getTitleText(), "Tessaro Nomi - Untitled");
+
+    // A save that fails drops the command: the project stays.
+    r.main->loadProject(file);
+    r.main->setProjectChanged(true);
+    file.getParentDirectory().deleteRecursively();
+    writeFile(r.home.file("Shows"), "a file where the folder was");
+    r.main->newFile();
+    ProjectRig::expectAlert("Unsaved Changes", "Do you want to save the changes to this mixer?", "Save");
+    ProjectRig::expectAlert("Save Failed", "Could not write \"Ask.vellnomi\".");
+    EXPECT_EQ(r.main->getCurrentFile(), file);
+    EXPECT_TRUE(r.main->hasProjectChanged());
+}

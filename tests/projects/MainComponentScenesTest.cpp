@@ -1,0 +1,367 @@
+#include <gtest/gtest.h>
+
+#include "engine/IoNames.h"
+#include "engine/IoRouting.h"
+#include "engine/MixSwitches.h"
+#include "engine/VellCables.h"
+#include "mainwindow/MainComponent.h"
+#include "projects/LoadTiming.h"
+#include "projects/StripMutes.h"
+#include "strip/ChannelStrip.h"
+#include "support/Alerts.h"
+#include "support/MessagePump.h"
+#include "support/TempHome.h"
+#include "support/X11Support.h"
+
+namespace
+{
+struct SceneRig
+{
+    SceneRig()
+    {
+        X11Support::tolerateXErrors();
+        clearShared();
+    }
+    ~SceneRig()
+    {
+        Alerts::closeAll();
+        main.reset();
+        clearShared();
+        MixSwitches::duckingEnabled().store(true);
+    }
+    static void clearShared()
+    {
+        IoNames::portNames.clear();
+        ChannelStrip::trackGroups().clear();
+    }
+
+    std::vector<ChannelStrip*> stripObjects() const
+    {
+        std::vector<ChannelStrip*> list;
+        for (auto& s : main->getStrips())
+            if (s->isVisible())
+                list.push_back(s.get());
+        return list;
+    }
+
+    std::vector<std::pair<ChannelType, int>> keys() const
+    {
+        std::vector<std::pair<ChannelType, int>> list;
+        for (auto* s : stripObjects())
+            list.emplace_back(s->getType(), s->getNumber());
+        return list;
+    }
+
+    /** Waits until strips that left the mixer are deleted. */
+    bool settle() const
+    {
+        return pumpMessagesUntil([&] { return stripObjects().size() == main->getStrips().size(); }, 5000);
+    }
+
+    TempHome home;
+    std::unique_ptr<MainComponent> main = std::make_unique<MainComponent>();
+};
+
+juce::var withStrips(const juce::var& state, std::initializer_list<std::pair<int, int>> keep)
+{
+    auto copy = state.clone();
+    juce::Array<juce::var> chosen;
+    for (auto [type, number] : keep)
+        for (const auto& record : *state["strips"].getArray())
+            if ((int) record["type"] == type && (int) record["index"] == number)
+                chosen.add(record);
+    copy.getDynamicObject()->setProperty("strips", chosen);
+    return copy;
+}
+} // namespace
+
+TEST(MainComponentScenes, TheTwoFormsCarryTheirOwnKeysAndLeaveTheCaptureSwitchAsItWas)
+{
+    SceneRig r;
+    for (bool switchBefore : {false, true})
+    {
+        ChannelStrip::fullStateCapture() = switchBefore;
+        const auto full = r.main->getMixerState(true);
+        EXPECT_EQ(ChannelStrip::fullStateCapture(), switchBefore);
+        const auto snapshot = r.main->getMixerState(false);
+        EXPECT_EQ(ChannelStrip::fullStateCapture(), switchBefore);
+
+        for (const auto* key : {"ioNames", "ducking", "playerVolumeDb", "toolbarKey"})
+        {
+            EXPECT_TRUE(full.hasProperty(key)) << key;
+            EXPECT_FALSE(snapshot.hasProperty(key)) << key;
+        }
+        EXPECT_FALSE(snapshot.hasProperty("audioDevice"));
+        EXPECT_FALSE(snapshot.hasProperty("hardware"));
+        EXPECT_TRUE(snapshot.hasProperty("samplePads"));
+        EXPECT_FALSE(full.hasProperty("samplePads"));
+        for (const auto& form : {full, snapshot})
+        {
+            EXPECT_EQ(form["strips"].getArray()->size(), 8);
+            EXPECT_TRUE(form["trackGroups"].isArray());
+            EXPECT_DOUBLE_EQ((double) form["tempo"], 120.0);
+        }
+    }
+    ChannelStrip::fullStateCapture() = false;
+
+    struct Gain
+    {
+        float linear;
+        double db;
+    };
+    for (auto [linear, db] : {Gain{0.0f, -60.0}, Gain{2.0f, 6.0206}, Gain{0.0001f, -60.0}, Gain{1.0f, 0.0}})
+    {
+        r.main->getEngine().playerGain().store(linear);
+        EXPECT_NEAR((double) r.main->getMixerState(true)["playerVolumeDb"], db, 0.001) << linear;
+    }
+}
+
+TEST(MainComponentScenes, GroupsAreWrittenOnceAndOnlyWhenAStripUsesThem)
+{
+    SceneRig r;
+    ChannelStrip::trackGroups() = {{.id = 1, .name = "Drums", .colour = 0xff112233},
+                                   {.id = 2, .name = "Unused"},
+                                   {.id = 3, .name = "Voices", .colour = 0xff445566}};
+    r.main->findStrip(ChannelType::audio, 1)->trackGroup = 3;
+    r.main->findStrip(ChannelType::audio, 2)->trackGroup = 1;
+    r.main->findStrip(ChannelType::audio, 3)->trackGroup = 1;
+    const auto groups = r.main->getMixerState(false)["trackGroups"];
+    ASSERT_EQ(groups.getArray()->size(), 2);
+    EXPECT_EQ(groups[0]["name"].toString(), "Drums");
+    EXPECT_EQ(groups[0]["colour"].toString(), "ff112233");
+    EXPECT_EQ((int) groups[1]["id"], 3);
+
+    // Applying a state without groups leaves none.
+    auto state = r.main->getMixerState(false);
+    state.getDynamicObject()->removeProperty("trackGroups");
+    r.main->applyMixerState(state);
+    EXPECT_TRUE(ChannelStrip::trackGroups().empty());
+}
+
+TEST(MainComponentScenes, ApplyingKeepsNamedStripsRemovesTheOthersAndTakesTheStatesOrder)
+{
+    SceneRig r;
+    const auto objects = r.stripObjects();
+    const auto names = [&]
+    {
+        juce::StringArray list;
+        for (auto* s : r.stripObjects())
+            list.add(s->getName());
+        return list;
+    };
+
+    // The mixer's own snapshot changes nothing: no strip is made, dropped or re-applied.
+    const auto before = r.main->mixerStateJson();
+    r.main->applyMixerState(r.main->getMixerState(false));
+    EXPECT_EQ(r.stripObjects(), objects);
+    EXPECT_EQ(r.main->mixerStateJson(), before);
+
+    const auto full = r.main->getMixerState(true);
+    r.main->applyMixerState(withStrips(full, {{4, 1}, {0, 3}, {0, 1}}));
+    ASSERT_TRUE(r.settle());
+    EXPECT_EQ(r.keys(), (std::vector<std::pair<ChannelType, int>>{
+                            {ChannelType::master, 1}, {ChannelType::audio, 3}, {ChannelType::audio, 1}}));
+    EXPECT_EQ(r.stripObjects()[2], objects[0]) << "Audio 1 is the same strip as before";
+    EXPECT_EQ(r.main->getEngine().getChannels().size(), 3u);
+
+    // A strip that comes back is made anew with its record.
+    r.main->applyMixerState(full);
+    ASSERT_TRUE(r.settle());
+    EXPECT_EQ(r.keys().size(), 8u);
+    EXPECT_EQ(names()[0], "Audio 1");
+    EXPECT_EQ(r.main->getEngine().getChannels().size(), 8u);
+
+    // Entries that name no channel are passed over, the rest applied.
+    auto odd = full.clone();
+    auto* list = odd["strips"].getArray();
+    for (auto json : {R"({"type": 7, "index": 1})", R"({"type": 0, "index": 0})", R"({"type": 0})"})
+        list->insert(0, juce::JSON::parse(json));
+    r.main->applyMixerState(odd);
+    ASSERT_TRUE(r.settle());
+    EXPECT_EQ(r.keys().size(), 8u);
+
+    // A state without strips changes nothing at all, tempo included.
+    auto empty = full.clone();
+    empty.getDynamicObject()->setProperty("strips", juce::Array<juce::var>());
+    empty.getDynamicObject()->setProperty("tempo", 61.0);
+    r.main->applyMixerState(empty);
+    EXPECT_DOUBLE_EQ(r.main->getTempo(), 120.0);
+    EXPECT_EQ(r.keys().size(), 8u);
+}
+
+TEST(MainComponentScenes, LateSettingsAreLimitedAndStoredAndTheLoadTimingLogGrows)
+{
+    SceneRig r;
+    auto state = r.main->getMixerState(true);
+    auto* object = state.getDynamicObject();
+    object->setProperty("playerVolumeDb", -80.0);
+    object->setProperty("toolbarKey", 20);
+    object->setProperty("ducking", false);
+    object->setProperty("tempo", 500.0);
+    object->setProperty("ioNames", R"({"im:2": "Kick"})");
+    int hookCalls = 0;
+    IoNames::changedHook = [&] { ++hookCalls; };
+    r.main->applyMixerState(state);
+    IoNames::changedHook = nullptr;
+
+    EXPECT_EQ(r.main->getEngine().playerGain().load(), 0.0f);
+    EXPECT_DOUBLE_EQ(r.main->settingsFile()->getDoubleValue("playerVolumeDb"), -60.0);
+    EXPECT_EQ(r.main->getToolbarKey(), 12);
+    EXPECT_FALSE(MixSwitches::duckingEnabled().load());
+    EXPECT_DOUBLE_EQ(r.main->getTempo(), 300.0);
+    EXPECT_EQ(IoNames::customName(0, 2), "Kick");
+    EXPECT_EQ(hookCalls, 1);
+
+    const auto log = LoadTiming::logFile().loadFileAsString();
+    for (const auto* line :
+         {"1 hardware / device: ", "2 create strips (0 new of 8): ", "3 order + layout: ", "4 layoutStrips: ",
+          "5 apply strip settings: ", "6 layout + I/O names + pads: ", "total: "})
+        EXPECT_TRUE(log.contains(line)) << line;
+    EXPECT_TRUE(log.contains("\r\n"));
+    EXPECT_FALSE(log.replace("\r\n", "").contains("\n")) << "every line ends in CR LF";
+
+    // A snapshot leaves the full form's settings as they are.
+    r.main->setToolbarKey(-2);
+    r.main->applyMixerState(r.main->getMixerState(false));
+    EXPECT_EQ(r.main->getToolbarKey(), -2);
+}
+
+TEST(MainComponentScenes, PortsTheOpenDeviceLacksAreSetToNone)
+{
+    SceneRig r;
+    if (r.main->getDeviceManager().getCurrentAudioDevice() != nullptr)
+        GTEST_SKIP() << "a real device is open";
+    // No device: no hardware port exists. Busses and the master stay.
+    auto* bussed = r.main->findStrip(ChannelType::audio, 2);
+    auto s = bussed->captureSettings();
+    s.inputId = IoRouting::busSourceId(3);
+    bussed->applySettings(s);
+
+    r.main->dropMissingHardwarePorts();
+    EXPECT_EQ(r.main->findStrip(ChannelType::audio, 1)->inputId(), IoRouting::noInputId);
+    EXPECT_EQ(r.main->findStrip(ChannelType::audio, 1)->outputId(), IoRouting::masterOneId);
+    EXPECT_EQ(bussed->inputId(), IoRouting::busSourceId(3));
+    EXPECT_EQ(r.main->findStrip(ChannelType::master, 1)->outputId(), IoRouting::noOutputId);
+    EXPECT_EQ(Alerts::count(), 0) << "nothing is said in the first 20 s after the start";
+}
+
+TEST(MainComponentScenes, NewBuildsTheDefaultMixerWithOneInitScene)
+{
+    SceneRig r;
+    r.main->findStrip(ChannelType::audio, 1)->setName("Lead");
+    r.main->duplicateScene();
+    ASSERT_TRUE(r.main->hasProjectChanged());
+    r.main->newFile();
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    EXPECT_EQ(Alerts::top()->getName(), "Unsaved Changes");
+    auto buttons = Alerts::buttons(*Alerts::top());
+    buttons.sort(false);
+    EXPECT_EQ(buttons.joinIntoString("|"), "Cancel|Don't Save|Save");
+    ASSERT_TRUE(Alerts::press(*Alerts::top(), "Cancel"));
+    EXPECT_EQ(r.main->getScenes().size(), 2u) << "Cancel keeps the project";
+
+    r.main->newFile();
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    ASSERT_TRUE(Alerts::press(*Alerts::top(), "Don't Save"));
+    ASSERT_EQ(r.main->getScenes().size(), 1u);
+    EXPECT_EQ(r.main->getScenes()[0].name, "Init Scene");
+    EXPECT_EQ(r.main->findStrip(ChannelType::audio, 1)->getName(), "Audio 1");
+    EXPECT_EQ(r.keys().size(), 8u);
+    EXPECT_FALSE(r.main->hasProjectChanged());
+    EXPECT_EQ(r.main->getTitleText(), "Tessaro Nomi - Untitled");
+}
+
+// Guards against strips whose inserts a scene changed staying silent.
+TEST(MainComponentScenes, StripsWhoseInsertsChangeAreSilencedAndReleasedByTheNewestRun)
+{
+    SceneRig r;
+    auto* voice = r.main->findStrip(ChannelType::audio, 1);
+    auto* bass = r.main->findStrip(ChannelType::audio, 2);
+    const auto plain = r.main->getMixerState(false);
+    auto s = voice->captureSettings();
+    s.insertId[0] = 2;
+    voice->applySettings(s);
+    s = bass->captureSettings();
+    s.insertId[1] = 2;
+    bass->applySettings(s);
+    const auto withGates = r.main->getMixerState(false);
+
+    r.main->applyMixerState(plain);
+    EXPECT_EQ(voice->insertEffect(0), nullptr);
+    EXPECT_EQ(voice->engineChannel().fadeTarget.load(), 0.0f);
+    EXPECT_EQ(r.main->findStrip(ChannelType::audio, 3)->engineChannel().fadeTarget.load(), 1.0f)
+        << "a strip whose inserts stay is not touched";
+    const int first = StripMutes::currentGeneration();
+    r.main->applyMixerState(withGates);
+    EXPECT_EQ(StripMutes::currentGeneration(), first + 1);
+    EXPECT_EQ(StripMutes::pendingCount(), 4) << "the second run takes over the first one's strips";
+    EXPECT_NE(bass->insertEffect(1), nullptr);
+
+    ASSERT_TRUE(pumpMessagesUntil([] { return StripMutes::pendingCount() == 0; }, 5000));
+    EXPECT_EQ(voice->engineChannel().fadeTarget.load(), 1.0f);
+    EXPECT_EQ(bass->engineChannel().fadeTarget.load(), 1.0f);
+}
+
+TEST(MainComponentScenes, OnlyStatesThatOpenOtherDevicesOrChangeTheSetUpCountAsHardwareChanges)
+{
+    SceneRig r;
+    if (r.main->getDeviceManager().getCurrentAudioDevice() != nullptr)
+        GTEST_SKIP() << "a real device is open";
+    VellCables::devicesHook = []
+    {
+        VellCables::Device device;
+        device.name = "Here";
+        device.numInputs = device.numOutputs = 2;
+        return std::vector<VellCables::Device>{device};
+    };
+    const auto absent = R"({"devices": [{"name": "Gone", "ins": 2, "outs": 2}], "master": "Gone"})";
+    const auto present = R"({"devices": [{"name": "Here", "ins": 2, "outs": 2}], "master": "Here"})";
+    const auto setup = [](const char* attributes)
+    { return juce::String("<DEVICESETUP deviceType=\"ALSA\" ") + attributes + "/>"; };
+    struct Case
+    {
+        const char* what;
+        const char* hardware;
+        juce::String audioDevice;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"neither key", nullptr, {}, false},
+        {"devices that are not here, no set-up", absent, {}, false},
+        {"devices that are not here, a set-up without rate or buffer", absent, setup(""), false},
+        {"a buffer size of 0 never counts", absent, setup("audioDeviceBufferSize=\"0\""), false},
+        {"a device that is here and not open", present, {}, true},
+        {"another rate", absent, setup("audioDeviceRate=\"44100\""), true},
+        {"a set-up of its own, no hardware", nullptr, setup(""), true},
+        {"an unreadable set-up", nullptr, "no XML here", false},
+    };
+    for (const auto& c : cases)
+    {
+        auto state = r.main->getMixerState(false);
+        auto* object = state.getDynamicObject();
+        if (c.hardware != nullptr)
+            object->setProperty("hardware", juce::JSON::parse(c.hardware));
+        if (c.audioDevice.isNotEmpty())
+            object->setProperty("audioDevice", c.audioDevice);
+        EXPECT_EQ(r.main->sceneChangesHardware(state), c.expected) << c.what;
+    }
+    VellCables::devicesHook = nullptr;
+}
+
+TEST(MainComponentScenes, ANewScenesRateRequestDropsThePortsTheDeviceLacksHalfASecondLater)
+{
+    SceneRig r;
+    if (r.main->getDeviceManager().getCurrentAudioDevice() != nullptr)
+        GTEST_SKIP() << "a real device is open";
+    NewSceneRequest keep;
+    r.main->applyHardwareRequest(keep);
+    EXPECT_EQ(r.main->findStrip(ChannelType::audio, 1)->inputId(), IoRouting::inputMonoId(1))
+        << "a request that changes nothing touches no port";
+
+    NewSceneRequest rate;
+    rate.sampleRate = "48000 Hz";
+    r.main->applyHardwareRequest(rate);
+    EXPECT_TRUE(pumpMessagesUntil(
+        [&] { return r.main->findStrip(ChannelType::audio, 1)->inputId() == IoRouting::noInputId; }, 5000));
+    EXPECT_EQ(r.main->findStrip(ChannelType::master, 1)->outputId(), IoRouting::noOutputId);
+}

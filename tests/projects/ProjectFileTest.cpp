@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include "projects/ChannelNumbers.h"
+#include "projects/ProjectFile.h"
+#include "strip/PlistFile.h"
+
+namespace
+{
+juce::var parse(const juce::String& json)
+{
+    return juce::JSON::parse(json);
+}
+
+juce::var strip(int type, int index)
+{
+    auto* record = new juce::DynamicObject();
+    record->setProperty("type", type);
+    record->setProperty("index", index);
+    return juce::var(record);
+}
+
+juce::var stateWith(std::initializer_list<juce::var> strips)
+{
+    auto* state = new juce::DynamicObject();
+    state->setProperty("strips", juce::Array<juce::var>(strips));
+    return juce::var(state);
+}
+
+std::vector<std::pair<int, int>> keysOf(const juce::var& state)
+{
+    std::vector<std::pair<int, int>> keys;
+    for (const auto& record : *state["strips"].getArray())
+        keys.emplace_back((int) record["type"], (int) record["index"]);
+    return keys;
+}
+} // namespace
+
+TEST(ProjectFile, DamagedRootsAreNoProjectAndLeaveTheContentsUntouched)
+{
+    const auto wellFormed =
+        PlistFile::toDocumentText(ProjectFile::toVar({{"A", stateWith({strip(0, 1)}), false}}, 0, {}));
+    struct Case
+    {
+        const char* what;
+        juce::var root;
+        ProjectFile::ReadStatus expected;
+    };
+    const Case cases[] = {
+        {"nothing", {}, ProjectFile::ReadStatus::notAProject},
+        {"a text root", "scenes", ProjectFile::ReadStatus::notAProject},
+        {"no scenes", parse(R"({"app": "Tessaro"})"), ProjectFile::ReadStatus::notAProject},
+        {"scenes a text", parse(R"({"scenes": "A"})"), ProjectFile::ReadStatus::notAProject},
+        {"scenes a dictionary", parse(R"({"scenes": {"name": "A"}})"), ProjectFile::ReadStatus::notAProject},
+        {"no scene", parse(R"({"scenes": []})"), ProjectFile::ReadStatus::notAProject},
+        {"truncated", PlistFile::parse(wellFormed.substring(0, wellFormed.length() / 2)).value,
+         ProjectFile::ReadStatus::notAProject},
+        {"entries of the wrong type", parse(R"({"scenes": [1, "two", [3], {"state": "x"}, {"name": "n"}]})"),
+         ProjectFile::ReadStatus::noUsableScene},
+    };
+    for (const auto& c : cases)
+    {
+        ProjectFile::Contents contents;
+        contents.activeScene = 7;
+        EXPECT_EQ(ProjectFile::fromVar(c.root, contents), c.expected) << c.what;
+        EXPECT_TRUE(contents.scenes.empty()) << c.what;
+        EXPECT_EQ(contents.activeScene, 7) << c.what;
+    }
+}
+
+TEST(ProjectFile, ReadsScenesInOrderWithTheirDefaultsAndClampsTheActiveScene)
+{
+    const auto scenes = R"([{"name": "Intro", "state": {"strips": []}, "locked": true},
+                            {"state": {"strips": []}},
+                            {"name": "Broken", "state": "not a state"},
+                            {"name": "Talk", "state": {"strips": []}},
+                            {"name": "Outro", "state": {"strips": []}}])";
+    struct Case
+    {
+        const char* active;
+        int expected;
+    };
+    for (const auto& c : std::vector<Case>{{"-3", 0}, {"99", 3}, {"2", 2}, {"2.7", 2}, {"\"2\"", 0}, {"", 0}})
+    {
+        const juce::String activeKey = juce::String(c.active).isEmpty()
+                                           ? juce::String()
+                                           : juce::String(R"("activeScene": )") + c.active + ", ";
+        const auto root =
+            parse("{" + activeKey + R"("app": "Other", "version": 7, "scenes": )" + scenes + "}");
+        ProjectFile::Contents contents;
+        ASSERT_EQ(ProjectFile::fromVar(root, contents), ProjectFile::ReadStatus::ok) << c.active;
+        EXPECT_EQ(contents.activeScene, c.expected) << c.active;
+        ASSERT_EQ(contents.scenes.size(), 4u);
+        EXPECT_EQ(contents.scenes[0].name, "Intro");
+        EXPECT_TRUE(contents.scenes[0].locked);
+        EXPECT_EQ(contents.scenes[1].name, "Scene");
+        EXPECT_FALSE(contents.scenes[1].locked);
+        EXPECT_EQ(contents.scenes[2].name, "Talk");
+        EXPECT_EQ(contents.scenes[3].name, "Outro");
+        EXPECT_FALSE(contents.samplePads.isObject());
+    }
+}
+
+TEST(ProjectFile, WritesTheLockedKeyOnlyForLockedScenesAndReadsItsOwnFileBack)
+{
+    auto* kit = new juce::DynamicObject();
+    kit->setProperty("masterGainDb", -3.0);
+    const std::vector<ProjectScene> scenes = {{"Open", stateWith({strip(0, 1)}), false},
+                                              {"Fixed", stateWith({strip(4, 1)}), true}};
+    const auto root = ProjectFile::toVar(scenes, 1, juce::var(kit));
+    EXPECT_FALSE(root["scenes"][0].hasProperty("locked"));
+    EXPECT_TRUE((bool) root["scenes"][1]["locked"]);
+    EXPECT_EQ(root["app"].toString(), "Tessaro");
+    EXPECT_EQ((int) root["version"], 1);
+
+    const auto reread = PlistFile::parse(PlistFile::toDocumentText(root));
+    ASSERT_TRUE(reread.ok()) << reread.error;
+    ProjectFile::Contents contents;
+    ASSERT_EQ(ProjectFile::fromVar(reread.value, contents), ProjectFile::ReadStatus::ok);
+    EXPECT_EQ(contents.activeScene, 1);
+    EXPECT_EQ(contents.scenes[1].name, "Fixed");
+    EXPECT_TRUE(contents.scenes[1].locked);
+    EXPECT_EQ(juce::JSON::toString(contents.scenes[0].state, true),
+              juce::JSON::toString(scenes[0].state, true));
+    EXPECT_DOUBLE_EQ((double) contents.samplePads["masterGainDb"], -3.0);
+}
+
+// Guards against two strips sharing one channel, or a number spilling into another type's id range.
+TEST(ChannelNumbers, RepeatedAndOutOfRangeNumbersMoveToFreeNumbersOfTheirType)
+{
+    struct Case
+    {
+        const char* what;
+        juce::var state;
+        std::vector<std::pair<int, int>> expected;
+        int renumbered;
+    };
+    const Case cases[] = {
+        {"distinct numbers stay",
+         stateWith({strip(0, 1), strip(0, 2), strip(4, 1)}),
+         {{0, 1}, {0, 2}, {4, 1}},
+         0},
+        {"a repeated audio channel",
+         stateWith({strip(0, 1), strip(0, 1), strip(0, 2)}),
+         {{0, 1}, {0, 3}, {0, 2}},
+         1},
+        {"same number, other type", stateWith({strip(0, 1), strip(3, 1)}), {{0, 1}, {3, 1}}, 0},
+        {"a huge number", stateWith({strip(1, 2), strip(1, 2000000000)}), {{1, 2}, {1, 1}}, 1},
+        {"a group past the 16 groups", stateWith({strip(3, 17)}), {{3, 1}}, 1},
+        {"a master past the 32 masters", stateWith({strip(4, 1), strip(4, 33)}), {{4, 1}, {4, 2}}, 1},
+        {"unreadable keys are left for the applier",
+         stateWith({strip(7, 1), strip(0, -4), strip(0, 0)}),
+         {{7, 1}, {0, -4}, {0, 0}},
+         0},
+    };
+    for (const auto& c : cases)
+    {
+        const auto before = juce::JSON::toString(c.state, true);
+        int renumbered = 0;
+        const auto mended = ChannelNumbers::mend(c.state, renumbered);
+        EXPECT_EQ(keysOf(mended), c.expected) << c.what;
+        EXPECT_EQ(renumbered, c.renumbered) << c.what;
+        EXPECT_EQ(juce::JSON::toString(c.state, true), before) << c.what << ": the given state is not edited";
+    }
+
+    // Seventeen groups: the last finds no free number and is dropped rather than shared.
+    std::initializer_list<juce::var> none{};
+    auto full = stateWith(none);
+    for (int n = 1; n <= 16; ++n)
+        full["strips"].getArray()->add(strip(3, n));
+    full["strips"].getArray()->add(strip(3, 5));
+    int renumbered = 0;
+    EXPECT_EQ(ChannelNumbers::mend(full, renumbered)["strips"].getArray()->size(), 16);
+    EXPECT_EQ(renumbered, 1);
+}
+
+TEST(ProjectFile, ScenesReadFromAFileHaveTheirChannelNumbersMended)
+{
+    const auto root = parse(R"({"scenes": [{"name": "A", "state": {"strips": [{"type": 0, "index": 1},
+                                                                             {"type": 0, "index": 1}]}}]})");
+    ProjectFile::Contents contents;
+    ASSERT_EQ(ProjectFile::fromVar(root, contents), ProjectFile::ReadStatus::ok);
+    EXPECT_EQ(keysOf(contents.scenes[0].state), (std::vector<std::pair<int, int>>{{0, 1}, {0, 2}}));
+    EXPECT_EQ(contents.renumberedChannels, 1);
+}
+
+TEST(ProjectFile, MessagesNameTheFileByItsOwnName)
+{
+    EXPECT_EQ(ProjectFile::displayName(juce::File("/home/me/Shows/Friday.vellnomi")), "Friday.vellnomi");
+}
