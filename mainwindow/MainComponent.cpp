@@ -81,6 +81,9 @@ MainComponent::~MainComponent()
     Theme::onChanged() = nullptr;
     // Nothing the audio thread reads goes before the device is closed.
     deviceManager.closeAudioDevice();
+    // No MIDI thread calls into the pads or the sync reader from here on.
+    midiRouter.closeAll();
+    midiRouter.setRoutes({});
     flow.reset();
     EffectWindow::forwardKey = nullptr;
     EffectWindow::onTopChanged = nullptr;
@@ -409,7 +412,14 @@ void MainComponent::paint(juce::Graphics& g)
 
 void MainComponent::timerCallback()
 {
+    mainTick();
+}
+
+void MainComponent::mainTick()
+{
     ++tickCount;
+    if (tickCount % 15 == 7)
+        reconcileMidiInputs();
     engine.updateOrder();
     engine.updatePdc();
     for (auto& strip : strips)

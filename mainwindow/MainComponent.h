@@ -10,7 +10,10 @@
 #include "engine/AudioEngine.h"
 #include "engine/HardwareSetup.h"
 #include "mainwindow/StripContainer.h"
+#include "setup/MidiRouter.h"
 
+#include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -75,6 +78,28 @@ public:
     int getUiZoom() const noexcept { return uiZoom; }
     /** Ticks of the main timer since the start. */
     int getTickCount() const noexcept { return tickCount; }
+
+    /** One tick of the main timer: the processing order, the strips, and on their ticks the slower jobs
+        (the MIDI routes on n mod 15 = 7). Thread: message. */
+    void mainTick();
+    /** Appends a strip of that type and number at the end of the mixer. Thread: message. */
+    void appendStrip(ChannelType type, int number);
+
+    // MIDI input routes
+    /** Opens the MIDI ports the routes want and closes the others, then installs the routes.
+        Thread: message. */
+    void reconcileMidiInputs();
+    /** The routes the mixer wants now: the sample pads, learn, and sync while it is on. Thread: message. */
+    std::vector<MidiRouter::Route> wantedMidiRoutes();
+    /** The pad route: learns a note or controller into the learn slot, else stops and triggers pads.
+        Thread: MIDI input (no locks, no allocation). */
+    void handlePadMidi(const juce::MidiMessage& message) noexcept;
+    /** The sync route: the message, stamped now, to the engine's MIDI sync reader.
+        Thread: MIDI input (no locks, no allocation). */
+    void handleSyncMidi(const juce::MidiMessage& message) noexcept;
+    MidiRouter& getMidiRouter() noexcept { return midiRouter; }
+    /** The millisecond clock of the pad controllers' debounce (replaceable by tests). */
+    juce::uint32 (*padMidiClock)() = &juce::Time::getMillisecondCounter;
 
     /** The quit request of the whole program: asks the framework to quit (nothing of the mixer is
         stored yet that would need saving first). */
@@ -144,7 +169,6 @@ private:
     void restoreAudioDevice();
     void createToolbar();
     void layoutToolbar();
-    void appendStrip(ChannelType type, int number);
 
     void applyHelpTexts() override;
     /** Schedules the automatic update check, 10 s after the window is built. */
@@ -178,6 +202,10 @@ private:
     std::unique_ptr<OtaFlow> flow;
     juce::AudioDeviceManager deviceManager;
     AudioEngine engine;
+    // After the engine, so it is gone before what its handlers write into.
+    MidiRouter midiRouter;
+    /** When each controller last triggered pads; 0 = never. */
+    std::array<std::atomic<juce::uint32>, 128> padCcAcceptedMs{};
     int tickCount = 0;
     juce::Rectangle<int> stripArea;
 
