@@ -11,7 +11,8 @@
 #include "engine/ResamplingFifo.h"
 #include "platform/AudioDeviceChoice.h"
 #include "strip/ChannelStrip.h"
-#include "strip/PanKnob.h"
+#include "app/KnobSteps.h"
+#include "setup/FaderMidi.h"
 
 namespace
 {
@@ -36,7 +37,12 @@ MainComponent::MainComponent()
 
     // The resampler tables are built here once, so the audio thread never builds them.
     ResamplingFifo::prepareTables();
+    installEarlyHooks();
     createToolbar();
+    installDockHooks();
+    installToolbarCallbacks();
+    addAndMakeVisible(stripRail);
+    addChildComponent(rightBar);
 
     stripViewport.setViewedComponent(&stripContainer, false);
     stripViewport.setScrollBarsShown(true, true, true, true);
@@ -44,21 +50,16 @@ MainComponent::MainComponent()
     addAndMakeVisible(stripViewport);
 
     createDefaultStrips();
-    scenes.push_back({Lang::tr("Init Scene"), {}, false});
-    sceneSelector.addItem(scenes.front().name, 1);
-    sceneSelector.setSelectedId(1, juce::dontSendNotification);
+    setScenes({{Lang::tr("Init Scene"), {}, false}}, 0);
+    installSceneBoxHooks();
 
     loadStartSettings();
     restoreAudioDevice();
+    loadLayoutAndMidiSettings();
+    installLaterHooks();
 
     // Keys an effect window does not use reach the mixer's own shortcuts.
     EffectWindow::forwardKey = [this](const juce::KeyPress& key) { return keyPressed(key); };
-    // Re-lays out the strips' pan controls after the pan display mode changed.
-    PanKnob::modeChangedHook() = [weak = juce::Component::SafePointer<MainComponent>(this)]
-    {
-        if (auto* main = weak.getComponent())
-            main->resized();
-    };
 
     // Only now, with strips, settings and hooks in place, does the audio thread start calling in.
     deviceManager.addChangeListener(this);
@@ -76,7 +77,9 @@ MainComponent::MainComponent()
 
 MainComponent::~MainComponent()
 {
-    PanKnob::modeChangedHook() = nullptr;
+    // No re-layout while the docks and strips come down.
+    rightBar.onLayout = nullptr;
+    emptyHooks();
     saveSettings();
     Theme::onChanged() = nullptr;
     // Nothing the audio thread reads goes before the device is closed.
@@ -86,7 +89,6 @@ MainComponent::~MainComponent()
     midiRouter.setRoutes({});
     flow.reset();
     EffectWindow::forwardKey = nullptr;
-    EffectWindow::onTopChanged = nullptr;
 
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     stopTimer();
@@ -274,8 +276,14 @@ void MainComponent::loadStartSettings()
     auto whole = [s](const char* key, int fallback)
     { return s != nullptr ? s->getIntValue(key, fallback) : fallback; };
 
+    auto flag = [s](const char* key, bool fallback)
+    { return s != nullptr ? s->getBoolValue(key, fallback) : fallback; };
+
     TessaroLookAndFeel::setGlassMode(juce::jlimit(0, 2, whole("menuStyle", 2)));
     setTempo(number("tempoBpm", 120.0));
+    MixSwitches::liveMode().store(flag("liveMode", true));
+    MixSwitches::processing64().store(flag("processing64", true));
+    MixSwitches::panLawDb().store((float) juce::jlimit(-6.0, -3.0, number("panLawDb", -6.0)));
     // Latency compensation and audio workers start off at every start; later choices are stored but
     // not read back here.
     MixSwitches::pdcEnabled().store(false);
@@ -297,6 +305,18 @@ void MainComponent::loadStartSettings()
     }
     zoomButton.setButtonText(juce::String(uiZoom) + "%");
 
+    IoNames::fromJson(text("ioNames"));
+    IoNames::namesFollowHardware = flag("namesFollowHardware", true);
+    IoNames::appInputsFromJson(text("appInputs"));
+    reverseWheel = flag("reverseWheel", false);
+    knobDragVertical = flag("knobDragVertical", false);
+
+    std::vector<int> playerOuts;
+    for (const auto& item : juce::StringArray::fromTokens(text("playerOutIds"), ",", ""))
+        if (item.getIntValue() > 0)
+            playerOuts.push_back(item.getIntValue());
+    engine.setPlayerOutIds(playerOuts);
+
     const double playerDb = juce::jlimit(-60.0, 6.0, number("playerVolumeDb", 0.0));
     engine.playerGain().store(playerDb <= -60.0 ? 0.0f : juce::Decibels::decibelsToGain((float) playerDb));
     recentFiles.restoreFromString(text("recentFiles"));
@@ -308,7 +328,41 @@ void MainComponent::loadStartSettings()
             record.outputId = IoRouting::defaultMasterOut();
             strip->applySettings(record);
         }
+}
+
+void MainComponent::loadLayoutAndMidiSettings()
+{
+    auto* s = settingsFile();
+    if (s == nullptr)
+        return;
+    // The clock port setting applies as it stands; it is not written back.
+    engine.midiSync().setPort(s->getValue("clockPort"));
+    ChannelStrip::setPeakHoldSeconds(s->getIntValue("peakHoldSec", 0));
+    ChannelStrip::panAsSlider() = s->getBoolValue("panSlider2", true);
+
+    auto& disabled = MidiRouter::disabledPorts();
+    disabled.clear();
+    for (const auto& id : juce::StringArray::fromLines(s->getValue("midiDisabledPorts")))
+        if (id.isNotEmpty())
+            disabled.insert(id);
     engine.setMultiCore(0);
+
+    ChannelStrip::setInsertSendsSplit(
+        s->getIntValue("insertSendsSplit", ChannelStrip::currentInsertSendsSplit()));
+    for (int section = 0; section < 6; ++section)
+        ChannelStrip::setSectionSize(section, s->getIntValue(ChannelStrip::sectionSizeKey(section), 0));
+    ChannelStrip::setFadersAsKnobs(s->getBoolValue("stripFaderKnob", false));
+    for (int element = 0; element < ChannelStrip::numElements; ++element)
+        ChannelStrip::setElementShown(element, s->getBoolValue(ChannelStrip::elementShowText(element), true));
+    ChannelStrip::setSectionOrderText(s->getValue("stripSectionOrder4"));
+    EffectWindow::setWindowsOnTop(s->getBoolValue("fxWindowsOnTop", true));
+
+    padDockWidth = juce::jlimit(140, 520, s->getIntValue("padDockWidth", 260));
+    rightBar.setPage(s->getIntValue("rightBarPage", 0), false);
+    for (int split = 0; split < 2; ++split)
+        rightBar.setSplit(split, (float) s->getDoubleValue("rightBarSplit" + juce::String(split), 0.5));
+    rightBar.setBottomTab(s->getIntValue("rightBottomTab", 0), false);
+    stripRail.setFolded(s->getBoolValue("stripRailFolded", false));
 }
 
 void MainComponent::restoreAudioDevice()

@@ -7,10 +7,12 @@
 #include "app/SmoothViewport.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/VellHelp.h"
+#include "docks/SideDocks.h"
 #include "engine/AudioEngine.h"
 #include "engine/HardwareSetup.h"
 #include "mainwindow/StripContainer.h"
 #include "setup/MidiRouter.h"
+#include "strip/PresetComboBox.h"
 
 #include <array>
 #include <atomic>
@@ -51,6 +53,33 @@ public:
     /** The first strip of that type and number, or null. */
     ChannelStrip* findStrip(ChannelType type, int number) const noexcept;
     const std::vector<Scene>& getScenes() const noexcept { return scenes; }
+    int getActiveScene() const noexcept { return activeScene; }
+    /** Replaces the project's scenes and the active index, and shows them in the scene box. */
+    void setScenes(std::vector<Scene> newScenes, int active);
+    PresetComboBox& getSceneBox() noexcept { return sceneSelector; }
+
+    // Scene box. Scenes are found by their exact name, the first of a shared name.
+    /** Index of the first scene of that name; -1 when there is none. */
+    int findScene(const juce::String& name) const;
+    /** Per-scene actions need a second scene, and never apply to the import item. */
+    bool sceneActionsAllowed(const juce::String& text) const;
+    bool isSceneLocked(const juce::String& name) const;
+    void toggleSceneLock(const juce::String& name);
+    /** Moves a scene from one 1-based position to another; the active scene stays active where it
+        lands. Out-of-range positions do nothing. */
+    void moveScene(int from, int to);
+
+    /** The name of a learn target as the learn messages show it: the strip's name, " - " and the
+        control part; the id itself when no strip has its channel part. */
+    juce::String learnTargetName(const juce::String& id) const;
+    /** The full name of a virtual-cable device ("Vell - 2", "Vell Stream 3", "Vell-4") that covers the
+        hardware channel (counted from 1) of the set-up; empty for any other device or channel. */
+    static juce::String virtualCableDeviceName(const HardwareSetup& setup, bool inputs, int channel);
+
+    /** Sets a settings key and writes the file at once. */
+    void saveSetting(const juce::String& key, const juce::var& value);
+    /** Sets a settings key and leaves it to the delayed save. */
+    void storeSetting(const juce::String& key, const juce::var& value);
 
     /** Places the side columns, the bottom dock and the strip viewport inside the strip area. */
     void layoutColumns();
@@ -58,6 +87,8 @@ public:
     void layoutStrips();
     juce::Rectangle<int> getStripArea() const noexcept { return stripArea; }
     SmoothViewport& getStripViewport() noexcept { return stripViewport; }
+    SideDocks::StripRail& getStripRail() noexcept { return stripRail; }
+    SideDocks::RightBar& getRightBar() noexcept { return rightBar; }
 
     /** The audio device manager's change message: refreshes the device status and stores the device
         state. Thread: message. */
@@ -100,6 +131,10 @@ public:
     MidiRouter& getMidiRouter() noexcept { return midiRouter; }
     /** The millisecond clock of the pad controllers' debounce (replaceable by tests). */
     juce::uint32 (*padMidiClock)() = &juce::Time::getMillisecondCounter;
+
+    /** Colours the Ducking button from the ducking switch: normal while on, red while off. */
+    void updateDuckingButton();
+    juce::TextButton& getDuckingButton() noexcept { return duckingButton; }
 
     /** The quit request of the whole program: asks the framework to quit (nothing of the mixer is
         stored yet that would need saving first). */
@@ -167,8 +202,18 @@ private:
     void loadStartSettings();
     /** Restores the audio device from the saved device state and hardware set-up. */
     void restoreAudioDevice();
+    /** Reads the clock port, the MIDI ports switched off and the strip layout of the settings. */
+    void loadLayoutAndMidiSettings();
     void createToolbar();
     void layoutToolbar();
+    void installEarlyHooks();
+    void installLaterHooks();
+    void installSceneBoxHooks();
+    void installDockHooks();
+    void installToolbarCallbacks();
+    /** Empties every process-wide hook the constructor filled. */
+    void emptyHooks();
+    void fillSceneBox();
 
     void applyHelpTexts() override;
     /** Schedules the automatic update check, 10 s after the window is built. */
@@ -178,10 +223,12 @@ private:
 
     // Declaration order is teardown order in reverse: the toolbar and the strips go before the engine,
     // and the engine before the device manager that calls it.
+    SideDocks::StripRail stripRail;
+    SideDocks::RightBar rightBar;
     juce::TextButton fileButton, editButton, viewButton, setupButton, helpMenuButton, aboutButton;
     juce::TextButton undoButton, redoButton;
     juce::TextButton previousScene, nextScene;
-    juce::ComboBox sceneSelector;
+    PresetComboBox sceneSelector;
     juce::TextButton storeButton, newButton, helpButton;
     juce::TextButton tapButton;
     juce::Label bpmLabel;
@@ -193,6 +240,8 @@ private:
 
     double tempo = 120.0;
     int uiZoom = 100;
+    /** The right sidebar's width. */
+    int padDockWidth = 260;
     std::vector<Scene> scenes;
     int activeScene = 0;
     HardwareSetup hardwareSetup;

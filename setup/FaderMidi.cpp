@@ -41,6 +41,12 @@ FaderMidi::MidiActivity& FaderMidi::midiActivity()
     return activity;
 }
 
+std::function<juce::String(const juce::String&)>& FaderMidi::targetNameHook()
+{
+    static std::function<juce::String(const juce::String&)> hook;
+    return hook;
+}
+
 juce::String& FaderMidi::learningTarget()
 {
     static juce::String target;

@@ -51,6 +51,9 @@ struct MidiActivity
 /** The process-wide record of recent MIDI input. */
 MidiActivity& midiActivity();
 
+/** Installed by the main window: the readable name of a learn-target id. */
+std::function<juce::String(const juce::String&)>& targetNameHook();
+
 /** The target that learn is running for; empty when none. */
 juce::String& learningTarget();
 

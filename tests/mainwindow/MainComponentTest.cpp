@@ -1,30 +1,21 @@
 #include <gtest/gtest.h>
 
+#include "app/A11yContextMenuKey.h"
 #include "app/Theme.h"
+#include "engine/IoNames.h"
+#include "setup/FaderMidi.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "engine/IoRouting.h"
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
 #include "strip/PanKnob.h"
 #include "support/MessagePump.h"
+#include "support/MixerSettingsFile.h"
 #include "support/TempHome.h"
 #include "support/ThemeGuard.h"
 
 namespace
 {
-/** Writes the mixer settings file before the main component reads it. */
-void writeSettings(const TempHome& home, const juce::StringPairArray& values)
-{
-    juce::PropertiesFile::Options options;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    auto file = home.data().getChildFile("Tessaro Nomi.settings");
-    file.getParentDirectory().createDirectory();
-    juce::PropertiesFile settings(file, options);
-    for (auto& key : values.getAllKeys())
-        settings.setValue(key, values[key]);
-    ASSERT_TRUE(settings.save());
-}
-
 /** Restores the desktop's scale factor that a stored UI zoom changes. */
 struct ScaleGuard
 {
@@ -76,7 +67,9 @@ TEST(MainComponent, StripsStandSideBySideInTheAreaBetweenTheBars)
     const auto area = main->getStripArea();
     EXPECT_EQ(area, juce::Rectangle<int>(0, MainComponent::topBarHeight, 1280,
                                          720 - MainComponent::topBarHeight - MainComponent::bottomBarHeight));
-    EXPECT_EQ(main->getStripViewport().getBounds(), area);
+    // The strip-sections rail and its gap stand left of the strips.
+    EXPECT_EQ(main->getStripViewport().getBounds(),
+              area.withTrimmedLeft(SideDocks::StripRail::width + SideDocks::StripRail::gap));
 
     int x = 0;
     for (auto& strip : main->getStrips())
@@ -111,7 +104,7 @@ TEST(MainComponent, StartSettingsAreLimitedToTheirRanges)
         juce::StringPairArray values;
         values.set("tempoBpm", c.tempo);
         values.set("uiZoom", c.zoom);
-        writeSettings(home, values);
+        MixerSettingsFile::write(home, values);
         auto main = std::make_unique<MainComponent>();
         EXPECT_DOUBLE_EQ(main->getTempo(), c.expectedTempo);
         EXPECT_EQ(main->getUiZoom(), c.expectedZoom);
@@ -131,7 +124,7 @@ TEST(MainComponent, AChosenPresetThemeSurvivesARestart)
             Theme::toJson(preset.values.empty() ? Theme::baseValues() : preset.values, preset.name);
         juce::StringPairArray values;
         values.set("theme", stored);
-        writeSettings(home, values);
+        MixerSettingsFile::write(home, values);
 
         Theme::apply(Theme::defaultColours());
         auto main = std::make_unique<MainComponent>();
@@ -148,7 +141,25 @@ TEST(MainComponent, TeardownEmptiesTheHooksItFilledAndUnpublishesTheEngine)
     EXPECT_TRUE((bool) EffectWindow::forwardKey);
     EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), &main->getLookAndFeel());
 
+    EXPECT_TRUE((bool) MidiRouter::portsChangedHook());
+    EXPECT_TRUE((bool) FaderMidi::targetNameHook());
+    EXPECT_TRUE((bool) IoNames::deviceNameForChannelHook);
+    EXPECT_TRUE((bool) ChannelStrip::elementsShownHook);
+
     main.reset();
+    EXPECT_FALSE((bool) MidiRouter::portsChangedHook());
+    EXPECT_FALSE((bool) FaderMidi::targetNameHook());
+    EXPECT_FALSE((bool) FaderMidi::effectTargetHook());
+    EXPECT_FALSE((bool) IoNames::auxNameHook);
+    EXPECT_FALSE((bool) IoNames::masterNameHook);
+    EXPECT_FALSE((bool) IoNames::deviceNameForChannelHook);
+    EXPECT_FALSE((bool) A11y::ContextMenuKey::overrideHook());
+    EXPECT_FALSE((bool) ChannelStrip::elementsShownHook);
+    EXPECT_FALSE((bool) ChannelStrip::sectionSizeHook);
+    EXPECT_FALSE((bool) ChannelStrip::faderKnobHook);
+    EXPECT_FALSE((bool) ChannelStrip::sectionOrderHook);
+    EXPECT_FALSE((bool) ChannelStrip::insertSendsSplitHook);
+    EXPECT_FALSE((bool) EffectWindow::onTopChanged);
     EXPECT_FALSE((bool) PanKnob::modeChangedHook());
     EXPECT_FALSE((bool) EffectWindow::forwardKey);
     EXPECT_FALSE((bool) Theme::onChanged());

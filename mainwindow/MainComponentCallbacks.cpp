@@ -1,0 +1,290 @@
+// The hooks through which other parts of the program reach the main window, and the scene box's.
+#include "mainwindow/MainComponent.h"
+
+#include "app/A11yContextMenuKey.h"
+#include "app/Lang.h"
+#include "app/Theme.h"
+#include "effects/framework/ui/EffectWindow.h"
+#include "engine/IoNames.h"
+#include "engine/MixSwitches.h"
+#include "setup/FaderMidi.h"
+#include "strip/ChannelStrip.h"
+#include "strip/PanKnob.h"
+
+#include <cstring>
+
+namespace
+{
+const char* const importSceneText = "Import from other scene";
+} // namespace
+
+void MainComponent::saveSetting(const juce::String& key, const juce::var& value)
+{
+    if (auto* s = settingsFile())
+    {
+        s->setValue(key, value);
+        s->saveIfNeeded();
+    }
+}
+
+void MainComponent::storeSetting(const juce::String& key, const juce::var& value)
+{
+    if (auto* s = settingsFile())
+        s->setValue(key, value);
+}
+
+void MainComponent::installEarlyHooks()
+{
+    MidiRouter::portsChangedHook() = [this]
+    {
+        juce::StringArray ids;
+        for (const auto& id : MidiRouter::disabledPorts())
+            ids.add(id);
+        saveSetting("midiDisabledPorts", ids.joinIntoString("\n"));
+    };
+    IoNames::auxNameHook = [this](int aux)
+    {
+        if (auto* strip = findStrip(ChannelType::aux, aux))
+            return strip->getName();
+        return Lang::tr("Aux ") + juce::String(aux);
+    };
+    IoNames::masterNameHook = [this](int master)
+    {
+        auto* strip = findStrip(ChannelType::master, master);
+        return strip != nullptr ? strip->getName() : juce::String();
+    };
+}
+
+void MainComponent::installLaterHooks()
+{
+    A11y::ContextMenuKey::overrideHook() = [](const juce::KeyPress&)
+    { return FaderMidi::learningTarget().isNotEmpty(); };
+    FaderMidi::targetNameHook() = [this](const juce::String& id) { return learnTargetName(id); };
+    FaderMidi::effectTargetHook() = [this](InsertEffect* effect, const juce::String& parameter)
+    {
+        for (auto& strip : strips)
+            for (int slot = 0; slot < ChannelStrip::numInsertSlots; ++slot)
+                if (effect != nullptr && strip->insertEffect(slot) == effect)
+                    return strip->learnTargetId("fx" + juce::String(slot) + "/" + parameter);
+        return juce::String();
+    };
+
+    using Weak = juce::Component::SafePointer<MainComponent>;
+    PanKnob::modeChangedHook() = [weak = Weak(this)]
+    {
+        if (auto* main = weak.getComponent())
+        {
+            main->saveSetting("panSlider2", ChannelStrip::panAsSlider());
+            main->resized();
+        }
+    };
+    ChannelStrip::insertSendsSplitHook = [weak = Weak(this)](int split)
+    {
+        if (auto* main = weak.getComponent())
+            main->saveSetting("insertSendsSplit", split);
+    };
+    ChannelStrip::sectionSizeHook = [weak = Weak(this)](int section, int size)
+    {
+        if (auto* main = weak.getComponent())
+        {
+            main->saveSetting(ChannelStrip::sectionSizeKey(section), size);
+            if (ChannelStrip::fadersAsKnobs())
+                main->layoutStrips();
+        }
+    };
+    ChannelStrip::faderKnobHook = [weak = Weak(this)](bool knobs)
+    {
+        if (auto* main = weak.getComponent())
+        {
+            main->saveSetting("stripFaderKnob", knobs);
+            main->layoutStrips();
+        }
+    };
+    ChannelStrip::sectionOrderHook = [weak = Weak(this)]
+    {
+        if (auto* main = weak.getComponent())
+            main->saveSetting("stripSectionOrder4", ChannelStrip::sectionOrderText());
+    };
+    ChannelStrip::elementsShownHook = [weak = Weak(this)]
+    {
+        if (auto* main = weak.getComponent())
+        {
+            for (int element = 0; element < ChannelStrip::numElements; ++element)
+                main->saveSetting(ChannelStrip::elementShowText(element),
+                                  ChannelStrip::sectionVisible(element));
+            if (ChannelStrip::fadersAsKnobs())
+                main->layoutStrips();
+        }
+    };
+    EffectWindow::onTopChanged = [this](bool onTop) { saveSetting("fxWindowsOnTop", onTop); };
+    IoNames::deviceNameForChannelHook = [this](bool inputs, int channel)
+    { return virtualCableDeviceName(hardwareSetup, inputs, channel); };
+}
+
+void MainComponent::emptyHooks()
+{
+    MidiRouter::portsChangedHook() = nullptr;
+    IoNames::auxNameHook = nullptr;
+    IoNames::masterNameHook = nullptr;
+    A11y::ContextMenuKey::overrideHook() = nullptr;
+    FaderMidi::targetNameHook() = nullptr;
+    FaderMidi::effectTargetHook() = nullptr;
+    PanKnob::modeChangedHook() = nullptr;
+    ChannelStrip::insertSendsSplitHook = nullptr;
+    ChannelStrip::sectionSizeHook = nullptr;
+    ChannelStrip::faderKnobHook = nullptr;
+    ChannelStrip::sectionOrderHook = nullptr;
+    ChannelStrip::elementsShownHook = nullptr;
+    EffectWindow::onTopChanged = nullptr;
+    IoNames::deviceNameForChannelHook = nullptr;
+}
+
+juce::String MainComponent::learnTargetName(const juce::String& id) const
+{
+    const int slash = id.indexOfChar('/');
+    if (slash < 0)
+        return id;
+    const auto channel = id.substring(0, slash);
+    for (auto& strip : strips)
+        if (channel == juce::String((int) strip->getType()) + ":" + juce::String(strip->getNumber()))
+            return strip->getName() + " - " + id.substring(slash + 1);
+    return id;
+}
+
+juce::String MainComponent::virtualCableDeviceName(const HardwareSetup& setup, bool inputs, int channel)
+{
+    int first = 1;
+    for (const auto& device : setup.devices)
+    {
+        const int count = inputs ? device.ins : device.outs;
+        if (channel >= first && channel < first + count)
+        {
+            for (const char* prefix : {"Vell - ", "Vell Stream ", "Vell-"})
+                if (device.name.startsWith(prefix))
+                {
+                    const auto rest = device.name.substring((int) strlen(prefix));
+                    return rest.isNotEmpty() && rest.containsOnly("0123456789") ? device.name
+                                                                                : juce::String();
+                }
+            return {};
+        }
+        first += count;
+    }
+    return {};
+}
+
+// Scenes
+
+int MainComponent::findScene(const juce::String& name) const
+{
+    for (size_t i = 0; i < scenes.size(); ++i)
+        if (scenes[i].name == name)
+            return (int) i;
+    return -1;
+}
+
+bool MainComponent::sceneActionsAllowed(const juce::String& text) const
+{
+    return scenes.size() >= 2 && text != Lang::tr(importSceneText);
+}
+
+bool MainComponent::isSceneLocked(const juce::String& name) const
+{
+    const int index = findScene(name);
+    return index >= 0 && scenes[(size_t) index].locked;
+}
+
+void MainComponent::toggleSceneLock(const juce::String& name)
+{
+    const int index = findScene(name);
+    if (index < 0)
+        return;
+    scenes[(size_t) index].locked = !scenes[(size_t) index].locked;
+}
+
+void MainComponent::moveScene(int from, int to)
+{
+    const int n = (int) scenes.size();
+    if (from == to || from < 1 || to < 1 || from > n || to > n)
+        return;
+    const int source = from - 1, target = to - 1;
+    auto moved = std::move(scenes[(size_t) source]);
+    scenes.erase(scenes.begin() + source);
+    scenes.insert(scenes.begin() + target, std::move(moved));
+
+    if (activeScene == source)
+        activeScene = target;
+    else if (source < activeScene && target >= activeScene)
+        --activeScene;
+    else if (source > activeScene && target <= activeScene)
+        ++activeScene;
+    fillSceneBox();
+}
+
+void MainComponent::setScenes(std::vector<Scene> newScenes, int active)
+{
+    scenes = std::move(newScenes);
+    activeScene = juce::jlimit(0, juce::jmax(0, (int) scenes.size() - 1), active);
+    fillSceneBox();
+}
+
+void MainComponent::fillSceneBox()
+{
+    sceneSelector.clear(juce::dontSendNotification);
+    for (size_t i = 0; i < scenes.size(); ++i)
+        sceneSelector.addItem(scenes[i].name, (int) i + 1);
+    sceneSelector.setSelectedId(activeScene + 1, juce::dontSendNotification);
+}
+
+void MainComponent::installSceneBoxHooks()
+{
+    sceneSelector.isEditable = [this](const juce::String& text) { return sceneActionsAllowed(text); };
+}
+
+void MainComponent::installDockHooks()
+{
+    stripRail.firstStrip = [this]() -> ChannelStrip*
+    {
+        for (auto& strip : strips)
+            if (strip->isVisible() && strip->getWidth() > 0)
+                return strip.get();
+        return nullptr;
+    };
+    stripRail.onFoldedChanged = [this]
+    {
+        saveSetting("stripRailFolded", stripRail.isFolded());
+        resized();
+    };
+    rightBar.onLayout = [this]
+    {
+        if (stripArea.getWidth() > 0)
+        {
+            layoutColumns();
+            layoutStrips();
+        }
+    };
+    rightBar.onPageChosen = [this](int page) { storeSetting("rightBarPage", page); };
+    rightBar.onSplitMoved = [this](int split, float position)
+    { storeSetting("rightBarSplit" + juce::String(split), position); };
+    rightBar.onBottomTabChosen = [this](int tab) { saveSetting("rightBottomTab", tab); };
+}
+
+void MainComponent::installToolbarCallbacks()
+{
+    duckingButton.onClick = [this]
+    {
+        auto& ducking = MixSwitches::duckingEnabled();
+        ducking.store(!ducking.load());
+        updateDuckingButton();
+    };
+    updateDuckingButton();
+}
+
+void MainComponent::updateDuckingButton()
+{
+    const bool on = MixSwitches::duckingEnabled().load();
+    duckingButton.setColour(juce::TextButton::buttonColourId, on ? Theme::buttonBg : Theme::muteRed);
+    const auto text = on ? Theme::monoOrange : juce::Colours::white;
+    duckingButton.setColour(juce::TextButton::textColourOffId, text);
+    duckingButton.setColour(juce::TextButton::textColourOnId, text);
+}
