@@ -41,6 +41,7 @@ MainComponent::MainComponent()
     createToolbar();
     installDockHooks();
     installToolbarCallbacks();
+    installCpuMeterHooks();
     addAndMakeVisible(stripRail);
     addChildComponent(rightBar);
 
@@ -218,6 +219,7 @@ void MainComponent::createToolbar()
     midiLearnLabel.setFont(juce::Font(11.0f, juce::Font::bold));
     midiLearnLabel.setJustificationType(juce::Justification::centred);
     addAndMakeVisible(midiLearnLabel);
+    addAndMakeVisible(cpuMeter);
 }
 
 void MainComponent::appendStrip(ChannelType type, int number)
@@ -296,6 +298,8 @@ void MainComponent::loadStartSettings()
     if (replacement.isNotEmpty() && s != nullptr)
         s->setValue("theme", replacement);
     lookAndFeel.applyThemeColours();
+    // The Ducking colours are the theme's, so they follow it.
+    updateDuckingButton();
     themeButton.setButtonText(Theme::currentName().isNotEmpty() ? Theme::currentName() : Lang::tr("Theme"));
 
     if (const int zoom = whole("uiZoom", 100); zoom != 100)
@@ -363,6 +367,7 @@ void MainComponent::loadLayoutAndMidiSettings()
         rightBar.setSplit(split, (float) s->getDoubleValue("rightBarSplit" + juce::String(split), 0.5));
     rightBar.setBottomTab(s->getIntValue("rightBottomTab", 0), false);
     stripRail.setFolded(s->getBoolValue("stripRailFolded", false));
+    cpuMeter.setDetailsShown(s->getBoolValue("cpuDetails", false));
 }
 
 void MainComponent::restoreAudioDevice()
@@ -471,13 +476,17 @@ void MainComponent::timerCallback()
 
 void MainComponent::mainTick()
 {
-    ++tickCount;
-    if (tickCount % 15 == 7)
-        reconcileMidiInputs();
+    // n is the count at the start of the tick; the phases of the slower jobs are counted in it.
+    const int n = tickCount;
     engine.updateOrder();
     engine.updatePdc();
     for (auto& strip : strips)
         strip->periodicUpdate();
+    if (n % 15 == 7)
+        reconcileMidiInputs();
+    ++tickCount;
+    if (n % 15 == 14)
+        refreshCpuMeter();
 }
 
 void MainComponent::requestQuit()

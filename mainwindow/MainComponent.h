@@ -7,6 +7,7 @@
 #include "app/SmoothViewport.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/VellHelp.h"
+#include "docks/CpuMeter.h"
 #include "docks/SideDocks.h"
 #include "engine/AudioEngine.h"
 #include "engine/HardwareSetup.h"
@@ -132,6 +133,16 @@ public:
     /** The millisecond clock of the pad controllers' debounce (replaceable by tests). */
     juce::uint32 (*padMidiClock)() = &juce::Time::getMillisecondCounter;
 
+    /** The audio engine's load, 0..1: the smoothed block time over the open device's block time; 0
+        without a device. */
+    float engineLoad();
+    /** What the CPU details show now. */
+    CpuMeter::Snapshot cpuSnapshot();
+    /** The half-second refresh of the CPU meter, its tooltip and the status line. */
+    void refreshCpuMeter();
+    CpuMeter& getCpuMeter() noexcept { return cpuMeter; }
+    const juce::String& getStatusLine() const noexcept { return statusLine; }
+
     /** Colours the Ducking button from the ducking switch: normal while on, red while off. */
     void updateDuckingButton();
     juce::TextButton& getDuckingButton() noexcept { return duckingButton; }
@@ -211,6 +222,7 @@ private:
     void installSceneBoxHooks();
     void installDockHooks();
     void installToolbarCallbacks();
+    void installCpuMeterHooks();
     /** Empties every process-wide hook the constructor filled. */
     void emptyHooks();
     void fillSceneBox();
@@ -237,6 +249,9 @@ private:
     juce::TextButton previousTheme, themeButton, nextTheme, zoomButton;
     juce::TextButton addButton, delButton;
     juce::Label deviceStatus, midiLearnLabel;
+    CpuMeter cpuMeter;
+    /** Dropouts and engine modes in one line, refreshed twice a second. */
+    juce::String statusLine;
 
     double tempo = 120.0;
     int uiZoom = 100;

@@ -4,6 +4,7 @@
 #include "app/A11yContextMenuKey.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
+#include "app/VellHelp.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "engine/IoNames.h"
 #include "engine/MixSwitches.h"
@@ -287,4 +288,73 @@ void MainComponent::updateDuckingButton()
     const auto text = on ? Theme::monoOrange : juce::Colours::white;
     duckingButton.setColour(juce::TextButton::textColourOffId, text);
     duckingButton.setColour(juce::TextButton::textColourOnId, text);
+}
+
+void MainComponent::installCpuMeterHooks()
+{
+    cpuMeter.snapshotProvider = [this] { return cpuSnapshot(); };
+    cpuMeter.onReset = [this]
+    {
+        engine.overruns.exchange(0);
+        engine.skippedLockBlocks.exchange(0);
+        engine.peakLoad.exchange(0.0f);
+        engine.lastCallbackTicks.store(0);
+    };
+    cpuMeter.onDetailsChanged = [this](bool shown) { saveSetting("cpuDetails", shown); };
+}
+
+float MainComponent::engineLoad()
+{
+    auto* device = deviceManager.getCurrentAudioDevice();
+    if (device == nullptr)
+        return 0.0f;
+    const double rate = device->getCurrentSampleRate();
+    const int block = device->getCurrentBufferSizeSamples();
+    if (rate <= 0.0 || block <= 0)
+        return 0.0f;
+    const double budgetUs = 1.0e6 * block / rate;
+    return juce::jlimit(0.0f, 1.0f, (float) (engine.smoothedBlockUs.load() / budgetUs));
+}
+
+CpuMeter::Snapshot MainComponent::cpuSnapshot()
+{
+    CpuMeter::Snapshot snapshot;
+    snapshot.load = engineLoad();
+    snapshot.worstBlock = engine.peakLoad.load();
+    snapshot.dropouts = engine.overruns.load() + engine.skippedLockBlocks.load();
+    snapshot.helperCount = juce::jlimit(0, 255, engine.workerCount);
+    snapshot.timeStamp = juce::Time::getHighResolutionTicks();
+    snapshot.statusLine = statusLine;
+    if (snapshot.helperCount > 0)
+        snapshot.serialChannels = engine.describeSerialChannels();
+    snapshot.blockTimingsMs[0] = engine.smoothedBlockUs.load() * 0.001;
+    snapshot.blockTimingsMs[1] = engine.smoothedForkedUs.load() * 0.001;
+    if (auto* device = deviceManager.getCurrentAudioDevice();
+        device != nullptr && device->getCurrentSampleRate() > 0.0)
+        snapshot.bufferMs = device->getCurrentBufferSizeSamples() * 1000.0 / device->getCurrentSampleRate();
+    return snapshot;
+}
+
+void MainComponent::refreshCpuMeter()
+{
+    const int overruns = engine.overruns.load(), skipped = engine.skippedLockBlocks.load();
+    const int helpers = engine.workerCount;
+    cpuMeter.setLoad(engineLoad(), overruns + skipped);
+
+    statusLine = "XR " + juce::String(overruns + skipped);
+    if (helpers > 0)
+        statusLine << "  MC" << (helpers + 1);
+    statusLine << Lang::tr(MixSwitches::processing64().load() ? "  64" : "  32");
+    if (MixSwitches::liveMode().load())
+        statusLine << Lang::tr("  LIVE");
+    if (MixSwitches::pdcEnabled().load())
+        statusLine << Lang::tr("  PDC");
+
+    auto tip = VellHelp::text("h.st.cpu") + Lang::tr("\nOverruns: ") + juce::String(overruns) +
+               Lang::tr("  Lock misses: ") + juce::String(skipped) + Lang::tr("  Worst block: ") +
+               juce::String(engine.peakLoad.load() * 100.0) + Lang::tr("% of its time budget");
+    if (helpers > 0)
+        tip << Lang::tr("\nMC = multi-core: ") << (helpers + 1) << Lang::tr(" threads (audio thread + ")
+            << helpers << Lang::tr(" helpers). Channels that do not depend on each other run in parallel.");
+    cpuMeter.setTooltip(tip);
 }

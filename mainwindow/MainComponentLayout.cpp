@@ -62,7 +62,7 @@ void MainComponent::layoutToolbar()
                    {&helpButton, 26}});
 
     auto bottom = getLocalBounds().removeFromBottom(bottomBarHeight).reduced(4, 3);
-    placeRow(bottom, {{&addButton, 44}, {&delButton, 44}, {&midiLearnLabel, 30}});
+    placeRow(bottom, {{&addButton, 44}, {&delButton, 44}, {&midiLearnLabel, 30}, {&cpuMeter, 96}});
     updateNotice.setBounds(bottom.removeFromRight(juce::jmin(420, bottom.getWidth())));
     deviceStatus.setBounds(bottom.reduced(6, 0));
 }

@@ -235,3 +235,39 @@ TEST_F(MainCallbacks, TheDuckingButtonFlipsTheSwitchEveryDuckingEffectReads)
     ASSERT_TRUE(pumpMessagesUntil([&] { return ducking.load(); }));
     EXPECT_EQ(button.findColour(juce::TextButton::textColourOnId), Theme::monoOrange);
 }
+
+TEST_F(MainCallbacks, CpuMeterShowsDropoutsTwiceASecondAndItsResetClearsThem)
+{
+    auto& engine = main->getEngine();
+    engine.overruns = 2;
+    engine.skippedLockBlocks = 1;
+    engine.peakLoad = 1.25f;
+    MixSwitches::processing64() = true;
+    MixSwitches::liveMode() = true;
+    for (int n = 0; n < 14; ++n)
+        main->mainTick();
+    EXPECT_EQ(main->getCpuMeter().getDropouts(), 0) << "not before the tick counted 14";
+    main->mainTick();
+    EXPECT_EQ(main->getCpuMeter().getDropouts(), 3);
+    EXPECT_EQ(main->getStatusLine(), "XR 3  64  LIVE");
+    const auto tip = main->getCpuMeter().getTooltip();
+    EXPECT_TRUE(tip.contains("\nOverruns: 2  Lock misses: 1  Worst block: 125% of its time budget")) << tip;
+    EXPECT_FALSE(tip.contains("MC = multi-core"));
+
+    // No device here: no buffer length, and no serial channels without helpers.
+    const auto snapshot = main->getCpuMeter().snapshotProvider();
+    EXPECT_EQ(snapshot.bufferMs, 0.0);
+    EXPECT_EQ(snapshot.dropouts, 3);
+    EXPECT_FLOAT_EQ(snapshot.worstBlock, 1.25f);
+    EXPECT_TRUE(snapshot.serialChannels.isEmpty());
+    EXPECT_EQ(snapshot.statusLine, "XR 3  64  LIVE");
+
+    main->getCpuMeter().handleMenuResult(1);
+    EXPECT_EQ(engine.overruns.load(), 0);
+    EXPECT_EQ(engine.skippedLockBlocks.load(), 0);
+    EXPECT_EQ(engine.peakLoad.load(), 0.0f);
+    EXPECT_EQ(main->getCpuMeter().getDropouts(), 0);
+
+    main->getCpuMeter().handleMenuResult(2);
+    EXPECT_EQ(MixerSettingsFile::saved(home, "cpuDetails"), "1");
+}

@@ -55,11 +55,11 @@ int totalEvents()
 }
 } // namespace
 
-TEST(MainComponentMidi, TheTimerInstallsThePadAndLearnRoutesOnItsSeventhTick)
+TEST(MainComponentMidi, TheTimerInstallsThePadAndLearnRoutesOnTheTickCountedSeven)
 {
     TempHome home;
     auto fresh = std::make_unique<MainComponent>();
-    for (int tick = 1; tick < 7; ++tick)
+    for (int n = 0; n < 7; ++n)
         fresh->mainTick();
     EXPECT_TRUE(fresh->getMidiRouter().getRoutes().empty());
     fresh->mainTick();
