@@ -297,10 +297,8 @@ void MainComponent::loadStartSettings()
     const auto replacement = Theme::applyStored(text("theme"));
     if (replacement.isNotEmpty() && s != nullptr)
         s->setValue("theme", replacement);
-    lookAndFeel.applyThemeColours();
-    // The Ducking colours are the theme's, so they follow it.
-    updateDuckingButton();
-    themeButton.setButtonText(Theme::currentName().isNotEmpty() ? Theme::currentName() : Lang::tr("Theme"));
+    // The Ducking colours and the theme button's name follow the theme too.
+    refreshTheme();
 
     if (const int zoom = whole("uiZoom", 100); zoom != 100)
     {
@@ -308,6 +306,7 @@ void MainComponent::loadStartSettings()
         juce::Desktop::getInstance().setGlobalScaleFactor((float) uiZoom / 100.0f);
     }
     zoomButton.setButtonText(juce::String(uiZoom) + "%");
+    installThemeHook();
 
     IoNames::fromJson(text("ioNames"));
     IoNames::namesFollowHardware = flag("namesFollowHardware", true);

@@ -143,6 +143,9 @@ public:
     CpuMeter& getCpuMeter() noexcept { return cpuMeter; }
     const juce::String& getStatusLine() const noexcept { return statusLine; }
 
+    /** Brings the window's own colours to the current theme. */
+    void refreshTheme();
+
     /** Colours the Ducking button from the ducking switch: normal while on, red while off. */
     void updateDuckingButton();
     juce::TextButton& getDuckingButton() noexcept { return duckingButton; }
@@ -223,6 +226,7 @@ private:
     void installDockHooks();
     void installToolbarCallbacks();
     void installCpuMeterHooks();
+    void installThemeHook();
     /** Empties every process-wide hook the constructor filled. */
     void emptyHooks();
     void fillSceneBox();
@@ -255,6 +259,8 @@ private:
 
     double tempo = 120.0;
     int uiZoom = 100;
+    /** A theme refresh is waiting for its short delay. */
+    bool themeRefreshPending = false;
     /** The right sidebar's width. */
     int padDockWidth = 260;
     std::vector<Scene> scenes;

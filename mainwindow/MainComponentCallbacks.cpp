@@ -10,6 +10,7 @@
 #include "engine/MixSwitches.h"
 #include "setup/FaderMidi.h"
 #include "strip/ChannelStrip.h"
+#include "strip/ListRebuildQueue.h"
 #include "strip/PanKnob.h"
 
 #include <cstring>
@@ -48,6 +49,16 @@ void MainComponent::installEarlyHooks()
         if (auto* strip = findStrip(ChannelType::aux, aux))
             return strip->getName();
         return Lang::tr("Aux ") + juce::String(aux);
+    };
+    IoNames::changedHook = [this]
+    {
+        saveSetting("ioNames", IoNames::toJson());
+        saveSetting("namesFollowHardware", IoNames::namesFollowHardware);
+        for (auto& strip : strips)
+        {
+            ListRebuildQueue::enqueue(*strip, true);
+            strip->repaint();
+        }
     };
     IoNames::masterNameHook = [this](int master)
     {
@@ -125,6 +136,7 @@ void MainComponent::installLaterHooks()
 void MainComponent::emptyHooks()
 {
     MidiRouter::portsChangedHook() = nullptr;
+    IoNames::changedHook = nullptr;
     IoNames::auxNameHook = nullptr;
     IoNames::masterNameHook = nullptr;
     A11y::ContextMenuKey::overrideHook() = nullptr;
@@ -357,4 +369,34 @@ void MainComponent::refreshCpuMeter()
         tip << Lang::tr("\nMC = multi-core: ") << (helpers + 1) << Lang::tr(" threads (audio thread + ")
             << helpers << Lang::tr(" helpers). Channels that do not depend on each other run in parallel.");
     cpuMeter.setTooltip(tip);
+}
+
+void MainComponent::installThemeHook()
+{
+    // A burst of changes (a slider in the theme editor) repaints the window once.
+    Theme::onChanged() = [this]
+    {
+        if (themeRefreshPending)
+            return;
+        themeRefreshPending = true;
+        juce::Timer::callAfterDelay(70,
+                                    [weak = juce::Component::SafePointer<MainComponent>(this)]
+                                    {
+                                        if (auto* main = weak.getComponent())
+                                        {
+                                            main->themeRefreshPending = false;
+                                            main->refreshTheme();
+                                        }
+                                    });
+    };
+}
+
+void MainComponent::refreshTheme()
+{
+    lookAndFeel.applyThemeColours();
+    bpmLabel.setColour(juce::Label::textColourId, Theme::textNormal);
+    updateDuckingButton();
+    themeButton.setButtonText(Theme::currentName().isNotEmpty() ? Theme::currentName() : Lang::tr("Theme"));
+    sendLookAndFeelChange();
+    repaint();
 }

@@ -10,10 +10,12 @@
 #include "mainwindow/MainComponent.h"
 #include "setup/FaderMidi.h"
 #include "strip/ChannelStrip.h"
+#include "strip/ListRebuildQueue.h"
 #include "support/StripLayoutGuard.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/TempHome.h"
+#include "support/ThemeGuard.h"
 
 namespace
 {
@@ -270,4 +272,31 @@ TEST_F(MainCallbacks, CpuMeterShowsDropoutsTwiceASecondAndItsResetClearsThem)
 
     main->getCpuMeter().handleMenuResult(2);
     EXPECT_EQ(MixerSettingsFile::saved(home, "cpuDetails"), "1");
+}
+
+TEST_F(MainCallbacks, AThemeChangeRecoloursTheWindowOnceAfterAShortWait)
+{
+    ThemeGuard theme;
+    auto values = Theme::capture();
+    values["buttonBg"] = (int) 0xff102030;
+    Theme::apply(values);
+    ASSERT_EQ(Theme::buttonBg, juce::Colour(0xff102030));
+    Theme::notifyChanged();
+    Theme::notifyChanged();
+    auto& button = main->getDuckingButton();
+    EXPECT_NE(button.findColour(juce::TextButton::buttonColourId), Theme::buttonBg)
+        << "waits for the burst to end";
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] { return button.findColour(juce::TextButton::buttonColourId) == Theme::buttonBg; }));
+}
+
+TEST_F(MainCallbacks, RenamedPortsAreSavedAndTheStripsRebuildTheirLists)
+{
+    IoNames::setName(0, 1, "Kick In");
+    EXPECT_TRUE(MixerSettingsFile::saved(home, "ioNames").contains("Kick In"));
+    EXPECT_EQ(MixerSettingsFile::saved(home, "namesFollowHardware"), "1");
+    bool full = false;
+    EXPECT_TRUE(ListRebuildQueue::instance().isQueued(*main->getStrips().front(), full));
+    EXPECT_TRUE(full);
+    IoNames::fromJson({});
 }

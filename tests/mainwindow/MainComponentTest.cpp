@@ -151,6 +151,7 @@ TEST(MainComponent, TeardownEmptiesTheHooksItFilledAndUnpublishesTheEngine)
     EXPECT_FALSE((bool) FaderMidi::targetNameHook());
     EXPECT_FALSE((bool) FaderMidi::effectTargetHook());
     EXPECT_FALSE((bool) IoNames::auxNameHook);
+    EXPECT_FALSE((bool) IoNames::changedHook);
     EXPECT_FALSE((bool) IoNames::masterNameHook);
     EXPECT_FALSE((bool) IoNames::deviceNameForChannelHook);
     EXPECT_FALSE((bool) A11y::ContextMenuKey::overrideHook());
