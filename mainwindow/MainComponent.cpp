@@ -13,7 +13,8 @@
 #include "engine/ResamplingFifo.h"
 #include "platform/AudioDeviceChoice.h"
 #include "strip/ChannelStrip.h"
-#include "strip/PanKnob.h"
+#include "app/KnobSteps.h"
+#include "setup/FaderMidi.h"
 
 namespace
 {
@@ -38,7 +39,13 @@ MainComponent::MainComponent()
 
     // The resampler tables are built here once, so the audio thread never builds them.
     ResamplingFifo::prepareTables();
+    installEarlyHooks();
     createToolbar();
+    installDockHooks();
+    installToolbarCallbacks();
+    installCpuMeterHooks();
+    addAndMakeVisible(stripRail);
+    addChildComponent(rightBar);
 
     stripViewport.setViewedComponent(&stripContainer, false);
     stripViewport.setScrollBarsShown(true, true, true, true);
@@ -48,26 +55,17 @@ MainComponent::MainComponent()
     createDefaultStrips();
     buildUntitledProject();
     installSceneControls();
+    installSceneBoxHooks();
 
     loadStartSettings();
-    // The strips were built before the stored theme was read, and a theme chosen later reaches them
-    // the same way.
-    Theme::onChanged() = [weak = juce::Component::SafePointer<MainComponent>(this)]
-    {
-        if (auto* main = weak.getComponent())
-            main->applyThemeToStrips();
-    };
-    applyThemeToStrips();
+    // The strips were built before the stored theme was read.
+    refreshTheme();
     restoreAudioDevice();
+    loadLayoutAndMidiSettings();
+    installLaterHooks();
 
     // Keys an effect window does not use reach the mixer's own shortcuts.
     EffectWindow::forwardKey = [this](const juce::KeyPress& key) { return keyPressed(key); };
-    // Re-lays out the strips' pan controls after the pan display mode changed.
-    PanKnob::modeChangedHook() = [weak = juce::Component::SafePointer<MainComponent>(this)]
-    {
-        if (auto* main = weak.getComponent())
-            main->resized();
-    };
 
     // Only now, with strips, settings and hooks in place, does the audio thread start calling in.
     deviceManager.addChangeListener(this);
@@ -84,26 +82,21 @@ MainComponent::MainComponent()
     setTitle(Lang::tr("Mixer"));
 }
 
-void MainComponent::applyThemeToStrips()
-{
-    lookAndFeel.applyThemeColours();
-    for (auto& strip : strips)
-        strip->applyThemeColours();
-    repaint();
-}
-
 MainComponent::~MainComponent()
 {
-    PanKnob::modeChangedHook() = nullptr;
-    FxChainLayout::fxChainLayoutHook = nullptr;
+    // No re-layout while the docks and strips come down.
+    rightBar.onLayout = nullptr;
+    emptyHooks();
     sceneSelector.removeMouseListener(sceneMenuOpener.get());
     saveSettings();
     Theme::onChanged() = nullptr;
     // Nothing the audio thread reads goes before the device is closed.
     deviceManager.closeAudioDevice();
+    // No MIDI thread calls into the pads or the sync reader from here on.
+    midiRouter.closeAll();
+    midiRouter.setRoutes({});
     flow.reset();
     EffectWindow::forwardKey = nullptr;
-    EffectWindow::onTopChanged = nullptr;
 
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     stopTimer();
@@ -234,6 +227,7 @@ void MainComponent::createToolbar()
     midiLearnLabel.setFont(juce::Font(11.0f, juce::Font::bold));
     midiLearnLabel.setJustificationType(juce::Justification::centred);
     addAndMakeVisible(midiLearnLabel);
+    addAndMakeVisible(cpuMeter);
 }
 
 void MainComponent::appendStrip(ChannelType type, int number)
@@ -294,8 +288,14 @@ void MainComponent::loadStartSettings()
     auto whole = [s](const char* key, int fallback)
     { return s != nullptr ? s->getIntValue(key, fallback) : fallback; };
 
+    auto flag = [s](const char* key, bool fallback)
+    { return s != nullptr ? s->getBoolValue(key, fallback) : fallback; };
+
     TessaroLookAndFeel::setGlassMode(juce::jlimit(0, 2, whole("menuStyle", 2)));
     setTempo(number("tempoBpm", 120.0));
+    MixSwitches::liveMode().store(flag("liveMode", true));
+    MixSwitches::processing64().store(flag("processing64", true));
+    MixSwitches::panLawDb().store((float) juce::jlimit(-6.0, -3.0, number("panLawDb", -6.0)));
     // Latency compensation and audio workers start off at every start; later choices are stored but
     // not read back here.
     MixSwitches::pdcEnabled().store(false);
@@ -313,8 +313,8 @@ void MainComponent::loadStartSettings()
     const auto replacement = Theme::applyStored(text("theme"));
     if (replacement.isNotEmpty() && s != nullptr)
         s->setValue("theme", replacement);
-    lookAndFeel.applyThemeColours();
-    themeButton.setButtonText(Theme::currentName().isNotEmpty() ? Theme::currentName() : Lang::tr("Theme"));
+    // The Ducking colours and the theme button's name follow the theme too.
+    refreshTheme();
 
     if (const int zoom = whole("uiZoom", 100); zoom != 100)
     {
@@ -322,6 +322,19 @@ void MainComponent::loadStartSettings()
         juce::Desktop::getInstance().setGlobalScaleFactor((float) uiZoom / 100.0f);
     }
     zoomButton.setButtonText(juce::String(uiZoom) + "%");
+    installThemeHook();
+
+    IoNames::fromJson(text("ioNames"));
+    IoNames::namesFollowHardware = flag("namesFollowHardware", true);
+    IoNames::appInputsFromJson(text("appInputs"));
+    reverseWheel = flag("reverseWheel", false);
+    knobDragVertical = flag("knobDragVertical", false);
+
+    std::vector<int> playerOuts;
+    for (const auto& item : juce::StringArray::fromTokens(text("playerOutIds"), ",", ""))
+        if (item.getIntValue() > 0)
+            playerOuts.push_back(item.getIntValue());
+    engine.setPlayerOutIds(playerOuts);
 
     const double playerDb = juce::jlimit(-60.0, 6.0, number("playerVolumeDb", 0.0));
     engine.playerGain().store(playerDb <= -60.0 ? 0.0f : juce::Decibels::decibelsToGain((float) playerDb));
@@ -334,7 +347,42 @@ void MainComponent::loadStartSettings()
             record.outputId = IoRouting::defaultMasterOut();
             strip->applySettings(record);
         }
+}
+
+void MainComponent::loadLayoutAndMidiSettings()
+{
+    auto* s = settingsFile();
+    if (s == nullptr)
+        return;
+    // The clock port setting applies as it stands; it is not written back.
+    engine.midiSync().setPort(s->getValue("clockPort"));
+    ChannelStrip::setPeakHoldSeconds(s->getIntValue("peakHoldSec", 0));
+    ChannelStrip::panAsSlider() = s->getBoolValue("panSlider2", true);
+
+    auto& disabled = MidiRouter::disabledPorts();
+    disabled.clear();
+    for (const auto& id : juce::StringArray::fromLines(s->getValue("midiDisabledPorts")))
+        if (id.isNotEmpty())
+            disabled.insert(id);
     engine.setMultiCore(0);
+
+    ChannelStrip::setInsertSendsSplit(
+        s->getIntValue("insertSendsSplit", ChannelStrip::currentInsertSendsSplit()));
+    for (int section = 0; section < 6; ++section)
+        ChannelStrip::setSectionSize(section, s->getIntValue(ChannelStrip::sectionSizeKey(section), 0));
+    ChannelStrip::setFadersAsKnobs(s->getBoolValue("stripFaderKnob", false));
+    for (int element = 0; element < ChannelStrip::numElements; ++element)
+        ChannelStrip::setElementShown(element, s->getBoolValue(ChannelStrip::elementShowText(element), true));
+    ChannelStrip::setSectionOrderText(s->getValue("stripSectionOrder4"));
+    EffectWindow::setWindowsOnTop(s->getBoolValue("fxWindowsOnTop", true));
+
+    padDockWidth = juce::jlimit(140, 520, s->getIntValue("padDockWidth", 260));
+    rightBar.setPage(s->getIntValue("rightBarPage", 0), false);
+    for (int split = 0; split < 2; ++split)
+        rightBar.setSplit(split, (float) s->getDoubleValue("rightBarSplit" + juce::String(split), 0.5));
+    rightBar.setBottomTab(s->getIntValue("rightBottomTab", 0), false);
+    stripRail.setFolded(s->getBoolValue("stripRailFolded", false));
+    cpuMeter.setDetailsShown(s->getBoolValue("cpuDetails", false));
 }
 
 void MainComponent::restoreAudioDevice()
@@ -438,10 +486,21 @@ void MainComponent::paint(juce::Graphics& g)
 
 void MainComponent::timerCallback()
 {
-    ++tickCount;
+    mainTick();
+}
+
+void MainComponent::mainTick()
+{
+    // n is the count at the start of the tick; the phases of the slower jobs are counted in it.
+    const int n = tickCount;
     updateTitle();
     engine.updateOrder();
     engine.updatePdc();
     for (auto& strip : strips)
         strip->periodicUpdate();
+    if (n % 15 == 7)
+        reconcileMidiInputs();
+    ++tickCount;
+    if (n % 15 == 14)
+        refreshCpuMeter();
 }

@@ -7,13 +7,19 @@
 #include "app/SmoothViewport.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/VellHelp.h"
+#include "docks/CpuMeter.h"
+#include "docks/SideDocks.h"
 #include "engine/AudioEngine.h"
 #include "engine/HardwareSetup.h"
 #include "mainwindow/StripContainer.h"
 #include "projects/NewSceneRecords.h"
 #include "projects/ProjectScene.h"
 #include "projects/SceneFade.h"
+#include "setup/MidiRouter.h"
+#include "strip/PresetComboBox.h"
 
+#include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -45,9 +51,30 @@ public:
     const std::vector<std::unique_ptr<ChannelStrip>>& getStrips() const noexcept { return strips; }
     /** The first strip of that type and number, or null. */
     ChannelStrip* findStrip(ChannelType type, int number) const noexcept;
-    /** The current theme's colours into the look-and-feel and every strip's status buttons. */
-    void applyThemeToStrips();
     const std::vector<Scene>& getScenes() const noexcept { return scenes; }
+    /** Replaces the project's scenes and the active index, and shows them in the scene box. */
+    void setScenes(std::vector<Scene> newScenes, int active);
+    PresetComboBox& getSceneBox() noexcept { return sceneSelector; }
+
+    // Scene box. Scenes are found by their exact name, the first of a shared name.
+    /** Index of the first scene of that name; -1 when there is none. */
+    int findScene(const juce::String& name) const;
+    /** Per-scene actions need a second scene, and never apply to the import item. */
+    bool sceneActionsAllowed(const juce::String& text) const;
+    bool isSceneLocked(const juce::String& name) const;
+    void toggleSceneLock(const juce::String& name);
+
+    /** The name of a learn target as the learn messages show it: the strip's name, " - " and the
+        control part; the id itself when no strip has its channel part. */
+    juce::String learnTargetName(const juce::String& id) const;
+    /** The full name of a virtual-cable device ("Vell - 2", "Vell Stream 3", "Vell-4") that covers the
+        hardware channel (counted from 1) of the set-up; empty for any other device or channel. */
+    static juce::String virtualCableDeviceName(const HardwareSetup& setup, bool inputs, int channel);
+
+    /** Sets a settings key and writes the file at once. */
+    void saveSetting(const juce::String& key, const juce::var& value);
+    /** Sets a settings key and leaves it to the delayed save. */
+    void storeSetting(const juce::String& key, const juce::var& value);
 
     /** Places the side columns, the bottom dock and the strip viewport inside the strip area. */
     void layoutColumns();
@@ -55,6 +82,8 @@ public:
     void layoutStrips();
     juce::Rectangle<int> getStripArea() const noexcept { return stripArea; }
     SmoothViewport& getStripViewport() noexcept { return stripViewport; }
+    SideDocks::StripRail& getStripRail() noexcept { return stripRail; }
+    SideDocks::RightBar& getRightBar() noexcept { return rightBar; }
 
     /** The audio device manager's change message: refreshes the device status and stores the device
         state. Thread: message. */
@@ -75,6 +104,45 @@ public:
     int getUiZoom() const noexcept { return uiZoom; }
     /** Ticks of the main timer since the start. */
     int getTickCount() const noexcept { return tickCount; }
+
+    /** One tick of the main timer: the processing order, the strips, and on their ticks the slower jobs
+        (the MIDI routes on n mod 15 = 7). Thread: message. */
+    void mainTick();
+    /** Appends a strip of that type and number at the end of the mixer. Thread: message. */
+    void appendStrip(ChannelType type, int number);
+
+    // MIDI input routes
+    /** Opens the MIDI ports the routes want and closes the others, then installs the routes.
+        Thread: message. */
+    void reconcileMidiInputs();
+    /** The routes the mixer wants now: the sample pads, learn, and sync while it is on. Thread: message. */
+    std::vector<MidiRouter::Route> wantedMidiRoutes();
+    /** The pad route: learns a note or controller into the learn slot, else stops and triggers pads.
+        Thread: MIDI input (no locks, no allocation). */
+    void handlePadMidi(const juce::MidiMessage& message) noexcept;
+    /** The sync route: the message, stamped now, to the engine's MIDI sync reader.
+        Thread: MIDI input (no locks, no allocation). */
+    void handleSyncMidi(const juce::MidiMessage& message) noexcept;
+    MidiRouter& getMidiRouter() noexcept { return midiRouter; }
+    /** The millisecond clock of the pad controllers' debounce (replaceable by tests). */
+    juce::uint32 (*padMidiClock)() = &juce::Time::getMillisecondCounter;
+
+    /** The audio engine's load, 0..1: the smoothed block time over the open device's block time; 0
+        without a device. */
+    float engineLoad();
+    /** What the CPU details show now. */
+    CpuMeter::Snapshot cpuSnapshot();
+    /** The half-second refresh of the CPU meter, its tooltip and the status line. */
+    void refreshCpuMeter();
+    CpuMeter& getCpuMeter() noexcept { return cpuMeter; }
+    const juce::String& getStatusLine() const noexcept { return statusLine; }
+
+    /** Brings the window's own colours to the current theme. */
+    void refreshTheme();
+
+    /** Colours the Ducking button from the ducking switch: normal while on, red while off. */
+    void updateDuckingButton();
+    juce::TextButton& getDuckingButton() noexcept { return duckingButton; }
 
     /** The quit request of the whole program: stores the device state, then asks about unsaved
         changes before the framework quits. */
@@ -232,9 +300,19 @@ private:
     void loadStartSettings();
     /** Restores the audio device from the saved device state and hardware set-up. */
     void restoreAudioDevice();
+    /** Reads the clock port, the MIDI ports switched off and the strip layout of the settings. */
+    void loadLayoutAndMidiSettings();
     void createToolbar();
     void layoutToolbar();
-    void appendStrip(ChannelType type, int number);
+    void installEarlyHooks();
+    void installLaterHooks();
+    void installSceneBoxHooks();
+    void installDockHooks();
+    void installToolbarCallbacks();
+    void installCpuMeterHooks();
+    void installThemeHook();
+    /** Empties every process-wide hook the constructor filled. */
+    void emptyHooks();
 
     void applyHelpTexts() override;
     /** Schedules the automatic update check, 10 s after the window is built. */
@@ -244,10 +322,12 @@ private:
 
     // Declaration order is teardown order in reverse: the toolbar and the strips go before the engine,
     // and the engine before the device manager that calls it.
+    SideDocks::StripRail stripRail;
+    SideDocks::RightBar rightBar;
     juce::TextButton fileButton, editButton, viewButton, setupButton, helpMenuButton, aboutButton;
     juce::TextButton undoButton, redoButton;
     juce::TextButton previousScene, nextScene;
-    juce::ComboBox sceneSelector;
+    PresetComboBox sceneSelector;
     juce::TextButton storeButton, newButton, helpButton;
     juce::TextButton tapButton;
     juce::Label bpmLabel;
@@ -256,6 +336,9 @@ private:
     juce::TextButton previousTheme, themeButton, nextTheme, zoomButton;
     juce::TextButton addButton, delButton;
     juce::Label deviceStatus, midiLearnLabel;
+    CpuMeter cpuMeter;
+    /** Dropouts and engine modes in one line, refreshed twice a second. */
+    juce::String statusLine;
 
     // Project members: the scenes, the one on display, the file and its unsaved state.
     juce::File currentFile;
@@ -284,6 +367,10 @@ private:
 
     double tempo = 120.0;
     int uiZoom = 100;
+    /** A theme refresh is waiting for its short delay. */
+    bool themeRefreshPending = false;
+    /** The right sidebar's width. */
+    int padDockWidth = 260;
     std::vector<Scene> scenes;
     int activeScene = 0;
     HardwareSetup hardwareSetup;
@@ -294,6 +381,10 @@ private:
     juce::AudioDeviceManager deviceManager;
     AudioEngine engine;
     SceneFade sceneFade{engine};
+    // After the engine, so it is gone before what its handlers write into.
+    MidiRouter midiRouter;
+    /** When each controller last triggered pads; 0 = never. */
+    std::array<std::atomic<juce::uint32>, 128> padCcAcceptedMs{};
     int tickCount = 0;
     juce::Rectangle<int> stripArea;
 

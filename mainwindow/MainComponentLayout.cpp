@@ -62,16 +62,37 @@ void MainComponent::layoutToolbar()
                    {&helpButton, 26}});
 
     auto bottom = getLocalBounds().removeFromBottom(bottomBarHeight).reduced(4, 3);
-    placeRow(bottom, {{&addButton, 44}, {&delButton, 44}, {&midiLearnLabel, 30}});
+    placeRow(bottom, {{&addButton, 44}, {&delButton, 44}, {&midiLearnLabel, 30}, {&cpuMeter, 96}});
     updateNotice.setBounds(bottom.removeFromRight(juce::jmin(420, bottom.getWidth())));
     deviceStatus.setBounds(bottom.reduced(6, 0));
 }
 
 void MainComponent::layoutColumns()
 {
-    // The side docks and the bottom Meter Strip are not part of this window yet: the strips take
-    // the whole strip area.
-    stripViewport.setBounds(stripArea);
+    auto area = stripArea;
+    auto take = [&area](int wanted, bool fromLeft)
+    {
+        const int amount = juce::jmin(wanted, area.getWidth());
+        return fromLeft ? area.removeFromLeft(amount) : area.removeFromRight(amount);
+    };
+    // The channels list never docks in this build, so the rail always stands left of the strips.
+    stripRail.setVisible(true);
+    stripRail.setBounds(
+        take(stripRail.isFolded() ? SideDocks::StripRail::foldedWidth : SideDocks::StripRail::width, true));
+    take(SideDocks::StripRail::gap, true);
+
+    if (rightBar.hasContent())
+    {
+        const int wanted =
+            padDockWidth < 140 ? 140 : juce::jmin(padDockWidth, juce::jmax(140, area.getWidth() / 2));
+        rightBar.setBounds(take(wanted, false));
+        rightBar.setVisible(true);
+    }
+    else
+    {
+        rightBar.setVisible(false);
+    }
+    stripViewport.setBounds(area);
 }
 
 void MainComponent::layoutStrips()
@@ -87,4 +108,5 @@ void MainComponent::layoutStrips()
         x += width;
     }
     stripContainer.setSize(x, height);
+    stripRail.repaint();
 }

@@ -132,6 +132,20 @@ public:
     std::atomic<bool> velocity{true};
     std::atomic<bool> stopAllPending{false};
 
+    /** The kit's MIDI input port identifier; empty = every port. Thread: message. */
+    juce::String midiPort;
+    /** 0 = every MIDI channel, 1..16 = only that one. */
+    std::atomic<int> midiChannel{0};
+    /** The note and the controller that stop every pad; -1 = none. */
+    std::atomic<int> stopNote{-1};
+    std::atomic<int> stopCc{-1};
+    /** The slot the next note or controller is learned into. */
+    static constexpr int noLearn = -1, learnStopKey = 1000;
+    /** noLearn, a pad 0..63 or learnStopKey. */
+    std::atomic<int> learnSlot{noLearn};
+    /** Counts finished learns, so the pad panel sees one happen. */
+    std::atomic<int> learnCounter{0};
+
     std::atomic<int> recordState{recordIdle};
     std::atomic<int> recordSource{0};
     std::atomic<int> recordPos{0};

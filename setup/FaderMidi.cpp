@@ -10,6 +10,43 @@ std::function<juce::String(InsertEffect*, const juce::String&)>& FaderMidi::effe
     return hook;
 }
 
+void FaderMidi::MidiActivity::record(const juce::MidiMessage& message) noexcept
+{
+    int code = -1, amount = 0;
+    if (message.isController())
+    {
+        code = message.getControllerNumber();
+        amount = message.getControllerValue();
+    }
+    else if (message.isNoteOn())
+    {
+        code = message.getNoteNumber() + 128;
+        amount = juce::jmax(1, (int) message.getVelocity());
+    }
+    else if (message.isNoteOff())
+    {
+        code = message.getNoteNumber() + 128;
+    }
+    if (code < 0)
+        return;
+    value[(size_t) code].store(amount);
+    count[(size_t) code].fetch_add(1);
+    lastCode.store(code);
+    total.fetch_add(1);
+}
+
+FaderMidi::MidiActivity& FaderMidi::midiActivity()
+{
+    static MidiActivity activity;
+    return activity;
+}
+
+std::function<juce::String(const juce::String&)>& FaderMidi::targetNameHook()
+{
+    static std::function<juce::String(const juce::String&)> hook;
+    return hook;
+}
+
 juce::String& FaderMidi::learningTarget()
 {
     static juce::String target;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+#include <atomic>
 #include <functional>
 
 class InsertEffect;
@@ -27,6 +30,29 @@ public:
 /** Installed by the main window: (effect, parameter or learn name) -> the learn-target id of that
     parameter of the effect in its channel slot; empty when the effect sits in no slot. */
 std::function<juce::String(InsertEffect*, const juce::String&)>& effectTargetHook();
+
+/** Recent MIDI input for learn: codes 0..127 are controllers, 128..255 notes (note + 128). Written by
+    the MIDI input thread, read by the learn step on the message thread; every field is atomic. */
+struct MidiActivity
+{
+    static constexpr int numCodes = 256;
+    /** The last value of each code: a controller's value, a note-on's velocity (at least 1), 0 for a
+        note-off. */
+    std::array<std::atomic<int>, numCodes> value{};
+    std::array<std::atomic<int>, numCodes> count{};
+    std::atomic<int> lastCode{-1};
+    std::atomic<int> total{0};
+
+    /** Records one controller change or note; other messages leave the record alone.
+        Thread: MIDI input (no locks, no allocation). */
+    void record(const juce::MidiMessage& message) noexcept;
+};
+
+/** The process-wide record of recent MIDI input. */
+MidiActivity& midiActivity();
+
+/** Installed by the main window: the readable name of a learn-target id. */
+std::function<juce::String(const juce::String&)>& targetNameHook();
 
 /** The target that learn is running for; empty when none. */
 juce::String& learningTarget();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "app/A11yContextMenuKey.h"
 #include "app/Theme.h"
+#include "engine/IoNames.h"
+#include "setup/FaderMidi.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "engine/IoRouting.h"
 #include "mainwindow/MainComponent.h"
@@ -9,24 +12,12 @@
 #include "strip/StripButtons.h"
 #include "support/ColourMatch.h"
 #include "support/MessagePump.h"
+#include "support/MixerSettingsFile.h"
 #include "support/TempHome.h"
 #include "support/ThemeGuard.h"
 
 namespace
 {
-/** Writes the mixer settings file before the main component reads it. */
-void writeSettings(const TempHome& home, const juce::StringPairArray& values)
-{
-    juce::PropertiesFile::Options options;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    auto file = home.data().getChildFile("Tessaro Nomi.settings");
-    file.getParentDirectory().createDirectory();
-    juce::PropertiesFile settings(file, options);
-    for (auto& key : values.getAllKeys())
-        settings.setValue(key, values[key]);
-    ASSERT_TRUE(settings.save());
-}
-
 /** Restores the desktop's scale factor that a stored UI zoom changes. */
 struct ScaleGuard
 {
@@ -78,7 +69,9 @@ TEST(MainComponent, StripsStandSideBySideInTheAreaBetweenTheBars)
     const auto area = main->getStripArea();
     EXPECT_EQ(area, juce::Rectangle<int>(0, MainComponent::topBarHeight, 1280,
                                          720 - MainComponent::topBarHeight - MainComponent::bottomBarHeight));
-    EXPECT_EQ(main->getStripViewport().getBounds(), area);
+    // The strip-sections rail and its gap stand left of the strips.
+    EXPECT_EQ(main->getStripViewport().getBounds(),
+              area.withTrimmedLeft(SideDocks::StripRail::width + SideDocks::StripRail::gap));
 
     int x = 0;
     for (auto& strip : main->getStrips())
@@ -113,7 +106,7 @@ TEST(MainComponent, StartSettingsAreLimitedToTheirRanges)
         juce::StringPairArray values;
         values.set("tempoBpm", c.tempo);
         values.set("uiZoom", c.zoom);
-        writeSettings(home, values);
+        MixerSettingsFile::write(home, values);
         auto main = std::make_unique<MainComponent>();
         EXPECT_DOUBLE_EQ(main->getTempo(), c.expectedTempo);
         EXPECT_EQ(main->getUiZoom(), c.expectedZoom);
@@ -133,7 +126,7 @@ TEST(MainComponent, AChosenPresetThemeSurvivesARestart)
             Theme::toJson(preset.values.empty() ? Theme::baseValues() : preset.values, preset.name);
         juce::StringPairArray values;
         values.set("theme", stored);
-        writeSettings(home, values);
+        MixerSettingsFile::write(home, values);
 
         Theme::apply(Theme::defaultColours());
         auto main = std::make_unique<MainComponent>();
@@ -150,7 +143,26 @@ TEST(MainComponent, TeardownEmptiesTheHooksItFilledAndUnpublishesTheEngine)
     EXPECT_TRUE((bool) EffectWindow::forwardKey);
     EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), &main->getLookAndFeel());
 
+    EXPECT_TRUE((bool) MidiRouter::portsChangedHook());
+    EXPECT_TRUE((bool) FaderMidi::targetNameHook());
+    EXPECT_TRUE((bool) IoNames::deviceNameForChannelHook);
+    EXPECT_TRUE((bool) ChannelStrip::elementsShownHook);
+
     main.reset();
+    EXPECT_FALSE((bool) MidiRouter::portsChangedHook());
+    EXPECT_FALSE((bool) FaderMidi::targetNameHook());
+    EXPECT_FALSE((bool) FaderMidi::effectTargetHook());
+    EXPECT_FALSE((bool) IoNames::auxNameHook);
+    EXPECT_FALSE((bool) IoNames::changedHook);
+    EXPECT_FALSE((bool) IoNames::masterNameHook);
+    EXPECT_FALSE((bool) IoNames::deviceNameForChannelHook);
+    EXPECT_FALSE((bool) A11y::ContextMenuKey::overrideHook());
+    EXPECT_FALSE((bool) ChannelStrip::elementsShownHook);
+    EXPECT_FALSE((bool) ChannelStrip::sectionSizeHook);
+    EXPECT_FALSE((bool) ChannelStrip::faderKnobHook);
+    EXPECT_FALSE((bool) ChannelStrip::sectionOrderHook);
+    EXPECT_FALSE((bool) ChannelStrip::insertSendsSplitHook);
+    EXPECT_FALSE((bool) EffectWindow::onTopChanged);
     EXPECT_FALSE((bool) PanKnob::modeChangedHook());
     EXPECT_FALSE((bool) EffectWindow::forwardKey);
     EXPECT_FALSE((bool) Theme::onChanged());
@@ -183,7 +195,7 @@ TEST(MainComponent, StripStatusButtonsFollowTheStoredAndTheNewlyChosenTheme)
     TempHome home;
     juce::StringPairArray values;
     values.set("theme", Theme::toJson(stored, "Mine"));
-    writeSettings(home, values);
+    MixerSettingsFile::write(home, values);
     Theme::apply(Theme::defaultColours());
     auto main = std::make_unique<MainComponent>();
     auto& strip = *main->getStrips().front();
@@ -192,6 +204,14 @@ TEST(MainComponent, StripStatusButtonsFollowTheStoredAndTheNewlyChosenTheme)
 
     // Chosen while the mixer runs: every strip takes the new colours.
     ASSERT_TRUE(Theme::choose(later).wasOk());
+    // A burst of theme changes is taken in once, a moment later.
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            return main->getStrips().back()->toggle(ChannelStrip::Toggle::solo).onColour ==
+                   juce::Colour(0xff808020u);
+        },
+        5000));
     for (auto& s : main->getStrips())
         EXPECT_EQ(s->toggle(ChannelStrip::Toggle::solo).onColour, juce::Colour(0xff808020u)) << s->getName();
     EXPECT_TRUE(coloursNear(litFace(strip), juce::Colour(0xffc020c0u), 3));

@@ -17,7 +17,7 @@ PresetMenuItem::PresetMenuItem(const juce::String& n, bool tick, bool canDelete,
 void PresetMenuItem::getIdealSize(int& idealWidth, int& idealHeight)
 {
     const auto font = TessaroLookAndFeel::uiFont("Semibold", 14.0f);
-    idealHeight = 30;
+    idealHeight = rowHeight;
     idealWidth = 84 + (int) std::ceil(font.getStringWidthFloat(name)) - (onRename != nullptr ? 0 : 26);
 }
 

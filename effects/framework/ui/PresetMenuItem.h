@@ -14,6 +14,7 @@ public:
     using Action = std::function<void(const juce::String&)>;
 
     static constexpr int zoneWidth = 26;
+    static constexpr int rowHeight = 30;
 
     PresetMenuItem(const juce::String& name, bool ticked, bool deletable, Action onDelete, Action onRename);
 

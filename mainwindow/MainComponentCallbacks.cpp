@@ -1,0 +1,378 @@
+// The hooks through which other parts of the program reach the main window, and the scene box's.
+#include "mainwindow/MainComponent.h"
+
+#include "app/A11yContextMenuKey.h"
+#include "app/Lang.h"
+#include "app/Theme.h"
+#include "app/VellHelp.h"
+#include "effects/framework/ui/EffectWindow.h"
+#include "engine/IoNames.h"
+#include "mainwindow/FxChainLayout.h"
+#include "engine/MixSwitches.h"
+#include "setup/FaderMidi.h"
+#include "strip/ChannelStrip.h"
+#include "strip/ListRebuildQueue.h"
+#include "strip/PanKnob.h"
+
+#include <cstring>
+
+namespace
+{
+const char* const importSceneText = "Import from other scene";
+} // namespace
+
+void MainComponent::saveSetting(const juce::String& key, const juce::var& value)
+{
+    if (auto* s = settingsFile())
+    {
+        s->setValue(key, value);
+        s->saveIfNeeded();
+    }
+}
+
+void MainComponent::storeSetting(const juce::String& key, const juce::var& value)
+{
+    if (auto* s = settingsFile())
+        s->setValue(key, value);
+}
+
+void MainComponent::installEarlyHooks()
+{
+    MidiRouter::portsChangedHook() = [this]
+    {
+        juce::StringArray ids;
+        for (const auto& id : MidiRouter::disabledPorts())
+            ids.add(id);
+        saveSetting("midiDisabledPorts", ids.joinIntoString("\n"));
+    };
+    IoNames::auxNameHook = [this](int aux)
+    {
+        if (auto* strip = findStrip(ChannelType::aux, aux))
+            return strip->getName();
+        return Lang::tr("Aux ") + juce::String(aux);
+    };
+    IoNames::changedHook = [this]
+    {
+        saveSetting("ioNames", IoNames::toJson());
+        saveSetting("namesFollowHardware", IoNames::namesFollowHardware);
+        for (auto& strip : strips)
+        {
+            ListRebuildQueue::enqueue(*strip, true);
+            strip->repaint();
+        }
+    };
+    IoNames::masterNameHook = [this](int master)
+    {
+        auto* strip = findStrip(ChannelType::master, master);
+        return strip != nullptr ? strip->getName() : juce::String();
+    };
+}
+
+void MainComponent::installLaterHooks()
+{
+    A11y::ContextMenuKey::overrideHook() = [](const juce::KeyPress&)
+    { return FaderMidi::learningTarget().isNotEmpty(); };
+    FaderMidi::targetNameHook() = [this](const juce::String& id) { return learnTargetName(id); };
+    FaderMidi::effectTargetHook() = [this](InsertEffect* effect, const juce::String& parameter)
+    {
+        for (auto& strip : strips)
+            for (int slot = 0; slot < ChannelStrip::numInsertSlots; ++slot)
+                if (effect != nullptr && strip->insertEffect(slot) == effect)
+                    return strip->learnTargetId("fx" + juce::String(slot) + "/" + parameter);
+        return juce::String();
+    };
+
+    using Weak = juce::Component::SafePointer<MainComponent>;
+    PanKnob::modeChangedHook() = [weak = Weak(this)]
+    {
+        if (auto* main = weak.getComponent())
+        {
+            main->saveSetting("panSlider2", ChannelStrip::panAsSlider());
+            main->resized();
+        }
+    };
+    ChannelStrip::insertSendsSplitHook = [weak = Weak(this)](int split)
+    {
+        if (auto* main = weak.getComponent())
+            main->saveSetting("insertSendsSplit", split);
+    };
+    ChannelStrip::sectionSizeHook = [weak = Weak(this)](int section, int size)
+    {
+        if (auto* main = weak.getComponent())
+        {
+            main->saveSetting(ChannelStrip::sectionSizeKey(section), size);
+            if (ChannelStrip::fadersAsKnobs())
+                main->layoutStrips();
+        }
+    };
+    ChannelStrip::faderKnobHook = [weak = Weak(this)](bool knobs)
+    {
+        if (auto* main = weak.getComponent())
+        {
+            main->saveSetting("stripFaderKnob", knobs);
+            main->layoutStrips();
+        }
+    };
+    ChannelStrip::sectionOrderHook = [weak = Weak(this)]
+    {
+        if (auto* main = weak.getComponent())
+            main->saveSetting("stripSectionOrder4", ChannelStrip::sectionOrderText());
+    };
+    ChannelStrip::elementsShownHook = [weak = Weak(this)]
+    {
+        if (auto* main = weak.getComponent())
+        {
+            for (int element = 0; element < ChannelStrip::numElements; ++element)
+                main->saveSetting(ChannelStrip::elementShowText(element),
+                                  ChannelStrip::sectionVisible(element));
+            if (ChannelStrip::fadersAsKnobs())
+                main->layoutStrips();
+        }
+    };
+    EffectWindow::onTopChanged = [this](bool onTop) { saveSetting("fxWindowsOnTop", onTop); };
+    IoNames::deviceNameForChannelHook = [this](bool inputs, int channel)
+    { return virtualCableDeviceName(hardwareSetup, inputs, channel); };
+}
+
+void MainComponent::emptyHooks()
+{
+    MidiRouter::portsChangedHook() = nullptr;
+    IoNames::changedHook = nullptr;
+    IoNames::auxNameHook = nullptr;
+    IoNames::masterNameHook = nullptr;
+    A11y::ContextMenuKey::overrideHook() = nullptr;
+    FaderMidi::targetNameHook() = nullptr;
+    FaderMidi::effectTargetHook() = nullptr;
+    PanKnob::modeChangedHook() = nullptr;
+    FxChainLayout::fxChainLayoutHook = nullptr;
+    ChannelStrip::insertSendsSplitHook = nullptr;
+    ChannelStrip::sectionSizeHook = nullptr;
+    ChannelStrip::faderKnobHook = nullptr;
+    ChannelStrip::sectionOrderHook = nullptr;
+    ChannelStrip::elementsShownHook = nullptr;
+    EffectWindow::onTopChanged = nullptr;
+    IoNames::deviceNameForChannelHook = nullptr;
+}
+
+juce::String MainComponent::learnTargetName(const juce::String& id) const
+{
+    const int slash = id.indexOfChar('/');
+    if (slash < 0)
+        return id;
+    const auto channel = id.substring(0, slash);
+    for (auto& strip : strips)
+        if (channel == juce::String((int) strip->getType()) + ":" + juce::String(strip->getNumber()))
+            return strip->getName() + " - " + id.substring(slash + 1);
+    return id;
+}
+
+juce::String MainComponent::virtualCableDeviceName(const HardwareSetup& setup, bool inputs, int channel)
+{
+    int first = 1;
+    for (const auto& device : setup.devices)
+    {
+        const int count = inputs ? device.ins : device.outs;
+        if (channel >= first && channel < first + count)
+        {
+            for (const char* prefix : {"Vell - ", "Vell Stream ", "Vell-"})
+                if (device.name.startsWith(prefix))
+                {
+                    const auto rest = device.name.substring((int) strlen(prefix));
+                    return rest.isNotEmpty() && rest.containsOnly("0123456789") ? device.name
+                                                                                : juce::String();
+                }
+            return {};
+        }
+        first += count;
+    }
+    return {};
+}
+
+// Scenes
+
+int MainComponent::findScene(const juce::String& name) const
+{
+    for (size_t i = 0; i < scenes.size(); ++i)
+        if (scenes[i].name == name)
+            return (int) i;
+    return -1;
+}
+
+bool MainComponent::sceneActionsAllowed(const juce::String& text) const
+{
+    return scenes.size() >= 2 && text != Lang::tr(importSceneText);
+}
+
+bool MainComponent::isSceneLocked(const juce::String& name) const
+{
+    return isSceneLocked(findScene(name));
+}
+
+void MainComponent::toggleSceneLock(const juce::String& name)
+{
+    if (const int index = findScene(name); index >= 0)
+        toggleSceneLock(index);
+}
+
+void MainComponent::setScenes(std::vector<Scene> newScenes, int active)
+{
+    scenes.clear();
+    for (auto& scene : newScenes)
+        scenes.push_back(std::move(withNewId(scene)));
+    activeScene = juce::jlimit(0, juce::jmax(0, (int) scenes.size() - 1), active);
+    refreshSceneBox();
+}
+
+void MainComponent::installSceneBoxHooks()
+{
+    sceneSelector.isEditable = [this](const juce::String& text) { return sceneActionsAllowed(text); };
+}
+
+void MainComponent::installDockHooks()
+{
+    stripRail.firstStrip = [this]() -> ChannelStrip*
+    {
+        for (auto& strip : strips)
+            if (strip->isVisible() && strip->getWidth() > 0)
+                return strip.get();
+        return nullptr;
+    };
+    stripRail.onFoldedChanged = [this]
+    {
+        saveSetting("stripRailFolded", stripRail.isFolded());
+        resized();
+    };
+    rightBar.onLayout = [this]
+    {
+        if (stripArea.getWidth() > 0)
+        {
+            layoutColumns();
+            layoutStrips();
+        }
+    };
+    rightBar.onPageChosen = [this](int page) { storeSetting("rightBarPage", page); };
+    rightBar.onSplitMoved = [this](int split, float position)
+    { storeSetting("rightBarSplit" + juce::String(split), position); };
+    rightBar.onBottomTabChosen = [this](int tab) { saveSetting("rightBottomTab", tab); };
+}
+
+void MainComponent::installToolbarCallbacks()
+{
+    duckingButton.onClick = [this]
+    {
+        auto& ducking = MixSwitches::duckingEnabled();
+        ducking.store(!ducking.load());
+        updateDuckingButton();
+    };
+    updateDuckingButton();
+}
+
+void MainComponent::updateDuckingButton()
+{
+    const bool on = MixSwitches::duckingEnabled().load();
+    duckingButton.setColour(juce::TextButton::buttonColourId, on ? Theme::buttonBg : Theme::muteRed);
+    const auto text = on ? Theme::monoOrange : juce::Colours::white;
+    duckingButton.setColour(juce::TextButton::textColourOffId, text);
+    duckingButton.setColour(juce::TextButton::textColourOnId, text);
+}
+
+void MainComponent::installCpuMeterHooks()
+{
+    cpuMeter.snapshotProvider = [this] { return cpuSnapshot(); };
+    cpuMeter.onReset = [this]
+    {
+        engine.overruns.exchange(0);
+        engine.skippedLockBlocks.exchange(0);
+        engine.peakLoad.exchange(0.0f);
+        engine.lastCallbackTicks.store(0);
+    };
+    cpuMeter.onDetailsChanged = [this](bool shown) { saveSetting("cpuDetails", shown); };
+}
+
+float MainComponent::engineLoad()
+{
+    auto* device = deviceManager.getCurrentAudioDevice();
+    if (device == nullptr)
+        return 0.0f;
+    const double rate = device->getCurrentSampleRate();
+    const int block = device->getCurrentBufferSizeSamples();
+    if (rate <= 0.0 || block <= 0)
+        return 0.0f;
+    const double budgetUs = 1.0e6 * block / rate;
+    return juce::jlimit(0.0f, 1.0f, (float) (engine.smoothedBlockUs.load() / budgetUs));
+}
+
+CpuMeter::Snapshot MainComponent::cpuSnapshot()
+{
+    CpuMeter::Snapshot snapshot;
+    snapshot.load = engineLoad();
+    snapshot.worstBlock = engine.peakLoad.load();
+    snapshot.dropouts = engine.overruns.load() + engine.skippedLockBlocks.load();
+    snapshot.helperCount = juce::jlimit(0, 255, engine.workerCount);
+    snapshot.timeStamp = juce::Time::getHighResolutionTicks();
+    snapshot.statusLine = statusLine;
+    if (snapshot.helperCount > 0)
+        snapshot.serialChannels = engine.describeSerialChannels();
+    snapshot.blockTimingsMs[0] = engine.smoothedBlockUs.load() * 0.001;
+    snapshot.blockTimingsMs[1] = engine.smoothedForkedUs.load() * 0.001;
+    if (auto* device = deviceManager.getCurrentAudioDevice();
+        device != nullptr && device->getCurrentSampleRate() > 0.0)
+        snapshot.bufferMs = device->getCurrentBufferSizeSamples() * 1000.0 / device->getCurrentSampleRate();
+    return snapshot;
+}
+
+void MainComponent::refreshCpuMeter()
+{
+    const int overruns = engine.overruns.load(), skipped = engine.skippedLockBlocks.load();
+    const int helpers = engine.workerCount;
+    cpuMeter.setLoad(engineLoad(), overruns + skipped);
+
+    statusLine = "XR " + juce::String(overruns + skipped);
+    if (helpers > 0)
+        statusLine << "  MC" << (helpers + 1);
+    statusLine << Lang::tr(MixSwitches::processing64().load() ? "  64" : "  32");
+    if (MixSwitches::liveMode().load())
+        statusLine << Lang::tr("  LIVE");
+    if (MixSwitches::pdcEnabled().load())
+        statusLine << Lang::tr("  PDC");
+
+    auto tip = VellHelp::text("h.st.cpu") + Lang::tr("\nOverruns: ") + juce::String(overruns) +
+               Lang::tr("  Lock misses: ") + juce::String(skipped) + Lang::tr("  Worst block: ") +
+               juce::String(engine.peakLoad.load() * 100.0) + Lang::tr("% of its time budget");
+    if (helpers > 0)
+        tip << Lang::tr("\nMC = multi-core: ") << (helpers + 1) << Lang::tr(" threads (audio thread + ")
+            << helpers << Lang::tr(" helpers). Channels that do not depend on each other run in parallel.");
+    cpuMeter.setTooltip(tip);
+}
+
+void MainComponent::installThemeHook()
+{
+    // A burst of changes (a slider in the theme editor) repaints the window once.
+    Theme::onChanged() = [this]
+    {
+        if (themeRefreshPending)
+            return;
+        themeRefreshPending = true;
+        juce::Timer::callAfterDelay(70,
+                                    [weak = juce::Component::SafePointer<MainComponent>(this)]
+                                    {
+                                        if (auto* main = weak.getComponent())
+                                        {
+                                            main->themeRefreshPending = false;
+                                            main->refreshTheme();
+                                        }
+                                    });
+    };
+}
+
+void MainComponent::refreshTheme()
+{
+    lookAndFeel.applyThemeColours();
+    for (auto& strip : strips)
+        strip->applyThemeColours();
+    bpmLabel.setColour(juce::Label::textColourId, Theme::textNormal);
+    updateDuckingButton();
+    themeButton.setButtonText(Theme::currentName().isNotEmpty() ? Theme::currentName() : Lang::tr("Theme"));
+    sendLookAndFeelChange();
+    repaint();
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+/** The mixer's one MIDI input callback: keeps the open input ports and hands every incoming message to
+    the routes that listen to its port and channel.
+
+    The message thread replaces the route list under the route lock; the MIDI input thread only tries
+    that lock and drops the message while the list is being swapped, so it never waits.
+*/
+class MidiRouter : public juce::MidiInputCallback
+{
+public:
+    /** One listener of MIDI input; copied as a whole. */
+    struct Route
+    {
+        /** The port identifier, or anyPort. */
+        juce::String port;
+        /** 0 = every message; 1..16 = channel messages of that MIDI channel only. */
+        int channel = 0;
+        /** When present, matching messages go here (a hosted instrument reads it). */
+        std::shared_ptr<juce::MidiMessageCollector> collector;
+        /** Used when there is no collector. Thread: MIDI input (no locks, no allocation). */
+        std::function<void(const juce::MidiMessage&)> callback;
+    };
+
+    static constexpr const char* anyPort = "*";
+
+    MidiRouter() = default;
+    ~MidiRouter() override;
+
+    /** The framework's callback. Thread: MIDI input (tries the route lock only). */
+    void handleIncomingMidiMessage(juce::MidiInput* source, const juce::MidiMessage& message) override;
+    /** Hands a message that arrived on the port with that identifier to its routes; false when it was
+        dropped because the route list was being replaced. Thread: MIDI input (tries the route lock
+        only). */
+    bool dispatch(const juce::String& portId, const juce::MidiMessage& message) noexcept;
+
+    /** Replaces the route list; spins for the lock for the short swap. Thread: message. */
+    void setRoutes(std::vector<Route> newRoutes);
+    /** A copy of the current route list. Thread: message. */
+    std::vector<Route> getRoutes() const;
+
+    /** The identifiers the routes want open: "*" wants every available port, another port only itself
+        when it is available. In the order of the available list. */
+    static juce::StringArray wantedPorts(const std::vector<Route>& routes,
+                                         const juce::Array<juce::MidiDeviceInfo>& available);
+    /** Closes every open input that is not wanted and opens (and starts) every wanted one that is not
+        open; one that cannot be opened is tried again at the next call. Thread: message. */
+    void openOnly(const juce::StringArray& wanted);
+    /** Stops and closes every input. Thread: message. */
+    void closeAll();
+    /** The identifiers of the open inputs, in order. */
+    juce::StringArray openPortIds() const;
+
+    /** Time of the last incoming message on the millisecond counter; 0 = none yet. */
+    juce::uint32 lastActivity() const noexcept { return lastActivityMs.load(); }
+
+    /** The ports the user switched off in the hardware window ("midiDisabledPorts"). Thread: message. */
+    static std::set<juce::String>& disabledPorts();
+    /** Called after a port was switched on or off; the main window saves the set. Thread: message. */
+    static std::function<void()>& portsChangedHook();
+
+private:
+    std::map<juce::String, std::unique_ptr<juce::MidiInput>> openInputs;
+    std::vector<Route> routes;
+    juce::SpinLock routeLock;
+    std::atomic<juce::uint32> lastActivityMs{0};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MidiRouter)
+};

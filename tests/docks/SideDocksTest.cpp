@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "docks/SideDocks.h"
+#include "mainwindow/MainComponent.h"
+#include "strip/ChannelStrip.h"
+#include "support/MixerSettingsFile.h"
+#include "support/MouseEvents.h"
+#include "support/StripLayoutGuard.h"
+#include "support/TempHome.h"
+
+namespace
+{
+void clickOn(juce::Component& component)
+{
+    const auto middle = component.getLocalBounds().getCentre().toFloat();
+    component.mouseDown(mouseEventOn(component, middle));
+    component.mouseUp(mouseEventOn(component, middle, juce::ModifierKeys::leftButtonModifier, 1, middle));
+}
+} // namespace
+
+TEST(SideDocks, TheRailStandsLeftOfTheStripsAndAClickFoldsItUntilTheNextStart)
+{
+    TempHome home;
+    StripLayoutGuard layout;
+    auto main = std::make_unique<MainComponent>();
+    main->setSize(1280, 720);
+    auto& rail = main->getStripRail();
+    const auto area = main->getStripArea();
+    EXPECT_EQ(rail.getBounds(), area.withWidth(SideDocks::StripRail::width));
+    EXPECT_EQ(main->getStripViewport().getX(),
+              area.getX() + SideDocks::StripRail::width + SideDocks::StripRail::gap);
+    // Nothing is pinned into the right sidebar, so the strips reach the right edge.
+    EXPECT_FALSE(main->getRightBar().isVisible());
+    EXPECT_EQ(main->getStripViewport().getRight(), area.getRight());
+
+    clickOn(rail);
+    EXPECT_TRUE(rail.isFolded());
+    EXPECT_EQ(rail.getWidth(), SideDocks::StripRail::foldedWidth);
+    EXPECT_EQ(main->getStripViewport().getX(),
+              area.getX() + SideDocks::StripRail::foldedWidth + SideDocks::StripRail::gap);
+    EXPECT_EQ(MixerSettingsFile::saved(home, "stripRailFolded"), "1");
+
+    main.reset();
+    main = std::make_unique<MainComponent>();
+    EXPECT_TRUE(main->getStripRail().isFolded());
+}
+
+TEST(SideDocks, TheRailNamesTheSectionsOfTheFirstShownStrip)
+{
+    TempHome home;
+    StripLayoutGuard layout;
+    auto main = std::make_unique<MainComponent>();
+    main->setSize(1280, 720);
+    auto* first = main->getStripRail().firstStrip();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, main->getStrips().front().get());
+    main->getStrips().front()->setVisible(false);
+    main->layoutStrips();
+    EXPECT_EQ(main->getStripRail().firstStrip(), main->getStrips()[1].get());
+
+    EXPECT_EQ(SideDocks::StripRail::elementLabel(9), "FADER");
+    EXPECT_EQ(SideDocks::StripRail::elementLabel(11), "");
+}
+
+TEST(SideDocks, RightBarKeepsItsPageSplitsAndTabWithinRange)
+{
+    SideDocks::RightBar bar;
+    bar.setPage(7, false);
+    EXPECT_EQ(bar.getPage(), SideDocks::RightBar::numPages - 1);
+    bar.setPage(-1, false);
+    EXPECT_EQ(bar.getPage(), 0);
+    bar.setSplit(0, 0.02f);
+    bar.setSplit(1, 0.95f);
+    bar.setSplit(2, 0.3f);
+    EXPECT_FLOAT_EQ(bar.getSplit(0), 0.1f);
+    EXPECT_FLOAT_EQ(bar.getSplit(1), 0.9f);
+    bar.setBottomTab(1, false);
+    EXPECT_EQ(bar.getBottomTab(), 1);
+    EXPECT_FALSE(bar.hasContent());
+}

@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include "app/A11yContextMenuKey.h"
+#include "app/Theme.h"
+#include "effects/framework/InsertEffect.h"
+#include "effects/framework/ui/EffectWindow.h"
+#include "effects/framework/ui/PresetMenuItem.h"
+#include "engine/IoNames.h"
+#include "engine/MixSwitches.h"
+#include "mainwindow/MainComponent.h"
+#include "setup/FaderMidi.h"
+#include "strip/ChannelStrip.h"
+#include "strip/ListRebuildQueue.h"
+#include "support/StripLayoutGuard.h"
+#include "support/MessagePump.h"
+#include "support/MixerSettingsFile.h"
+#include "support/TempHome.h"
+#include "support/ThemeGuard.h"
+
+namespace
+{
+std::vector<MainComponent::Scene> scenesNamed(std::initializer_list<const char*> names)
+{
+    std::vector<MainComponent::Scene> list;
+    for (auto* name : names)
+        list.push_back({name, {}, false});
+    return list;
+}
+
+std::string order(const MainComponent& main)
+{
+    std::string text;
+    for (auto& scene : main.getScenes())
+        text += scene.name.toStdString();
+    return text;
+}
+
+class MainCallbacks : public ::testing::Test
+{
+protected:
+    TempHome home;
+    StripLayoutGuard layout;
+    std::unique_ptr<MainComponent> main = std::make_unique<MainComponent>();
+};
+} // namespace
+
+TEST_F(MainCallbacks, AMovedSceneTakesTheActiveSceneAlong)
+{
+    struct Case
+    {
+        int active, from, to;
+        const char* order;
+        int activeAfter;
+    };
+    const Case cases[] = {
+        {1, 2, 0, "CABD", 2}, // passed over from after it: down the list by one
+        {1, 0, 2, "BCAD", 0}, // passed over from before it: up by one
+        {1, 1, 3, "ACDB", 3}, // the active scene itself
+        {1, 3, 2, "ABDC", 1}, // elsewhere: stays
+        {1, 1, 1, "ABCD", 1}, {1, -1, 1, "ABCD", 1}, {1, 0, 4, "ABCD", 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+        main->setScenes(scenesNamed({"A", "B", "C", "D"}), c.active);
+        main->moveScene(c.from, c.to);
+        EXPECT_EQ(order(*main), c.order);
+        EXPECT_EQ(main->getActiveScene(), c.activeAfter);
+        auto& box = main->getSceneBox();
+        EXPECT_EQ(box.getSelectedId(), c.activeAfter + 1);
+        EXPECT_EQ(box.getText(), main->getScenes()[(size_t) c.activeAfter].name);
+    }
+}
+
+TEST_F(MainCallbacks, SceneActionsNeedTwoScenesAndFindTheFirstOfAName)
+{
+    auto editableRows = [this]
+    {
+        juce::StringArray rows;
+        const auto menu = main->getSceneBox().buildMenu();
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            if (auto* row = dynamic_cast<PresetMenuItem*>(it.getItem().customComponent.get());
+                row && row->deletable)
+                rows.add(row->name);
+        return rows;
+    };
+    EXPECT_TRUE(editableRows().isEmpty()) << "a single scene offers no actions";
+
+    main->setScenes(scenesNamed({"Verse", "Chorus", "Verse"}), 0);
+    EXPECT_EQ(editableRows(), juce::StringArray({"Verse", "Chorus", "Verse"}));
+    EXPECT_FALSE(main->sceneActionsAllowed("Import from other scene"));
+    EXPECT_EQ(main->findScene("Verse"), 0);
+    EXPECT_EQ(main->findScene("verse"), -1);
+
+    main->toggleSceneLock("Verse");
+    EXPECT_TRUE(main->getScenes()[0].locked);
+    EXPECT_FALSE(main->getScenes()[2].locked);
+    EXPECT_TRUE(main->isSceneLocked("Verse"));
+    EXPECT_FALSE(main->isSceneLocked("Bridge"));
+    main->toggleSceneLock("Bridge");
+    main->toggleSceneLock("Verse");
+    EXPECT_FALSE(main->isSceneLocked("Verse"));
+}
+
+TEST(MainComponentCallbacks, VirtualCableDevicesAreNamedOnlyForTheirOwnChannels)
+{
+    HardwareSetup setup;
+    setup.devices = {{"Card", 2, 2}, {"Vell Stream 2", 2, 4}, {"Vell-Music", 2, 2}, {"Vell - 12", 0, 2}};
+    struct Case
+    {
+        bool inputs;
+        int channel;
+        const char* name;
+    };
+    const Case cases[] = {
+        {true, 1, ""},
+        {true, 3, "Vell Stream 2"},
+        {true, 4, "Vell Stream 2"},
+        {true, 5, ""},
+        {true, 7, ""},
+        {false, 6, "Vell Stream 2"},
+        {false, 7, ""},
+        {false, 9, "Vell - 12"},
+        {false, 11, ""},
+        {false, 0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MainComponent::virtualCableDeviceName(setup, c.inputs, c.channel), c.name)
+            << (c.inputs ? "in " : "out ") << c.channel;
+}
+
+TEST_F(MainCallbacks, LearnTargetsAreNamedAfterTheirStrips)
+{
+    auto& hook = FaderMidi::targetNameHook();
+    ASSERT_TRUE((bool) hook);
+    main->findStrip(ChannelType::audio, 2)->setName("Lead Vox");
+    EXPECT_EQ(hook("0:2/fader"), "Lead Vox - fader");
+    EXPECT_EQ(hook("0:2/"), "Lead Vox - ");
+    EXPECT_EQ(hook("0:9/fader"), "0:9/fader");
+    EXPECT_EQ(hook("app"), "app");
+    EXPECT_EQ(hook("app/ducking"), "app/ducking");
+
+    auto* strip = main->findStrip(ChannelType::aux, 1);
+    strip->setInsertEffect(2, strip->makeInsertEffect(2));
+    auto* effect = strip->insertEffect(2);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(FaderMidi::effectTargetHook()(effect, "Threshold"), "2:1/fx2/Threshold");
+    auto loose = strip->makeInsertEffect(2);
+    EXPECT_EQ(FaderMidi::effectTargetHook()(loose.get(), "Threshold"), "");
+
+    EXPECT_EQ(IoNames::auxNameHook(1), strip->getName());
+    EXPECT_EQ(IoNames::auxNameHook(7), "Aux 7");
+    EXPECT_EQ(IoNames::masterNameHook(3), "");
+}
+
+TEST_F(MainCallbacks, ContextMenuKeyStaysWithTheWindowWhileALearnWaits)
+{
+    auto& hook = A11y::ContextMenuKey::overrideHook();
+    ASSERT_TRUE((bool) hook);
+    const juce::KeyPress shiftF10(juce::KeyPress::F10Key, juce::ModifierKeys::shiftModifier, 0);
+    EXPECT_FALSE(hook(shiftF10));
+    FaderMidi::learningTarget() = "0:1/fader";
+    EXPECT_TRUE(hook(shiftF10));
+    FaderMidi::learningTarget().clear();
+}
+
+TEST_F(MainCallbacks, SwitchedOffPortsAndTheStripLayoutSurviveARestart)
+{
+    MidiRouter::disabledPorts() = {"port-b", "port-a"};
+    MidiRouter::portsChangedHook()();
+    EXPECT_EQ(MixerSettingsFile::saved(home, "midiDisabledPorts"), "port-a\nport-b");
+
+    ChannelStrip::setFadersAsKnobs(true);
+    EXPECT_EQ(MixerSettingsFile::saved(home, "stripFaderKnob"), "1");
+    ChannelStrip::setElementShown(2, false);
+    EXPECT_EQ(MixerSettingsFile::saved(home, ChannelStrip::elementShowText(2)), "0");
+    EXPECT_EQ(MixerSettingsFile::saved(home, ChannelStrip::elementShowText(3)), "1");
+    EffectWindow::onTopChanged(false);
+    EXPECT_EQ(MixerSettingsFile::saved(home, "fxWindowsOnTop"), "0");
+
+    main.reset();
+    MidiRouter::disabledPorts().clear();
+    ChannelStrip::setFadersAsKnobs(false);
+    ChannelStrip::setElementShown(2, true);
+    main = std::make_unique<MainComponent>();
+    EXPECT_EQ(MidiRouter::disabledPorts(), (std::set<juce::String>{"port-a", "port-b"}));
+    EXPECT_TRUE(ChannelStrip::fadersAsKnobs());
+    EXPECT_FALSE(ChannelStrip::sectionVisible(2));
+    EXPECT_FALSE(EffectWindow::windowsOnTop);
+    main.reset();
+    MidiRouter::disabledPorts().clear();
+    EffectWindow::setWindowsOnTop(true);
+}
+
+TEST(MainComponentCallbacks, StartSettingsReachTheEngineWithinTheirRanges)
+{
+    TempHome home;
+    StripLayoutGuard layout;
+    struct Case
+    {
+        const char* panLaw;
+        float expected;
+    };
+    for (auto c : {Case{"-4.5", -4.5f}, Case{"0", -3.0f}, Case{"-9", -6.0f}})
+    {
+        MixerSettingsFile::write(home,
+                                 [&]
+                                 {
+                                     juce::StringPairArray values;
+                                     values.set("panLawDb", c.panLaw);
+                                     values.set("playerOutIds", "3,,x,-2,7");
+                                     values.set("clockPort", "mtc:*");
+                                     values.set("liveMode", "0");
+                                     return values;
+                                 }());
+        auto main = std::make_unique<MainComponent>();
+        EXPECT_FLOAT_EQ(MixSwitches::panLawDb().load(), c.expected) << c.panLaw;
+        EXPECT_EQ(main->getEngine().playerOutIds(), (std::vector<int>{3, 7}));
+        EXPECT_TRUE(main->getEngine().midiSync().isMtcMode());
+        EXPECT_FALSE(MixSwitches::liveMode().load());
+    }
+    MixSwitches::liveMode() = true;
+    MixSwitches::panLawDb() = -6.0f;
+}
+
+TEST_F(MainCallbacks, TheDuckingButtonFlipsTheSwitchEveryDuckingEffectReads)
+{
+    auto& ducking = MixSwitches::duckingEnabled();
+    ASSERT_TRUE(ducking.load());
+    auto& button = main->getDuckingButton();
+    EXPECT_EQ(button.findColour(juce::TextButton::buttonColourId), Theme::buttonBg);
+    button.triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !ducking.load(); }));
+    EXPECT_EQ(button.findColour(juce::TextButton::buttonColourId), Theme::muteRed);
+    EXPECT_EQ(button.findColour(juce::TextButton::textColourOffId), juce::Colours::white);
+    button.triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return ducking.load(); }));
+    EXPECT_EQ(button.findColour(juce::TextButton::textColourOnId), Theme::monoOrange);
+}
+
+TEST_F(MainCallbacks, CpuMeterShowsDropoutsTwiceASecondAndItsResetClearsThem)
+{
+    auto& engine = main->getEngine();
+    engine.overruns = 2;
+    engine.skippedLockBlocks = 1;
+    engine.peakLoad = 1.25f;
+    MixSwitches::processing64() = true;
+    MixSwitches::liveMode() = true;
+    for (int n = 0; n < 14; ++n)
+        main->mainTick();
+    EXPECT_EQ(main->getCpuMeter().getDropouts(), 0) << "not before the tick counted 14";
+    main->mainTick();
+    EXPECT_EQ(main->getCpuMeter().getDropouts(), 3);
+    EXPECT_EQ(main->getStatusLine(), "XR 3  64  LIVE");
+    const auto tip = main->getCpuMeter().getTooltip();
+    EXPECT_TRUE(tip.contains("\nOverruns: 2  Lock misses: 1  Worst block: 125% of its time budget")) << tip;
+    EXPECT_FALSE(tip.contains("MC = multi-core"));
+
+    // No device here: no buffer length, and no serial channels without helpers.
+    const auto snapshot = main->getCpuMeter().snapshotProvider();
+    EXPECT_EQ(snapshot.bufferMs, 0.0);
+    EXPECT_EQ(snapshot.dropouts, 3);
+    EXPECT_FLOAT_EQ(snapshot.worstBlock, 1.25f);
+    EXPECT_TRUE(snapshot.serialChannels.isEmpty());
+    EXPECT_EQ(snapshot.statusLine, "XR 3  64  LIVE");
+
+    main->getCpuMeter().handleMenuResult(1);
+    EXPECT_EQ(engine.overruns.load(), 0);
+    EXPECT_EQ(engine.skippedLockBlocks.load(), 0);
+    EXPECT_EQ(engine.peakLoad.load(), 0.0f);
+    EXPECT_EQ(main->getCpuMeter().getDropouts(), 0);
+
+    main->getCpuMeter().handleMenuResult(2);
+    EXPECT_EQ(MixerSettingsFile::saved(home, "cpuDetails"), "1");
+}
+
+TEST_F(MainCallbacks, AThemeChangeRecoloursTheWindowOnceAfterAShortWait)
+{
+    ThemeGuard theme;
+    auto values = Theme::capture();
+    values["buttonBg"] = (int) 0xff102030;
+    Theme::apply(values);
+    ASSERT_EQ(Theme::buttonBg, juce::Colour(0xff102030));
+    Theme::notifyChanged();
+    Theme::notifyChanged();
+    auto& button = main->getDuckingButton();
+    EXPECT_NE(button.findColour(juce::TextButton::buttonColourId), Theme::buttonBg)
+        << "waits for the burst to end";
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] { return button.findColour(juce::TextButton::buttonColourId) == Theme::buttonBg; }));
+}
+
+TEST_F(MainCallbacks, RenamedPortsAreSavedAndTheStripsRebuildTheirLists)
+{
+    IoNames::setName(0, 1, "Kick In");
+    EXPECT_TRUE(MixerSettingsFile::saved(home, "ioNames").contains("Kick In"));
+    EXPECT_EQ(MixerSettingsFile::saved(home, "namesFollowHardware"), "1");
+    bool full = false;
+    EXPECT_TRUE(ListRebuildQueue::instance().isQueued(*main->getStrips().front(), full));
+    EXPECT_TRUE(full);
+    IoNames::fromJson({});
+}

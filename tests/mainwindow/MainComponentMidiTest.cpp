@@ -1,0 +1,277 @@
+// This machine has no ALSA sequencer, so the messages enter at the router's entry point as real MIDI
+// messages, the way the framework's MIDI thread hands them over.
+#include <gtest/gtest.h>
+
+#include "mainwindow/MainComponent.h"
+#include "setup/FaderMidi.h"
+#include "setup/MidiRouter.h"
+#include "support/TempHome.h"
+
+#include <cmath>
+
+namespace
+{
+juce::uint32 fakeNow = 1000;
+juce::uint32 fakeClock()
+{
+    return fakeNow;
+}
+
+std::shared_ptr<const PadSample> sineSample()
+{
+    auto sample = std::make_shared<PadSample>();
+    sample->length = 4800;
+    sample->left.resize(4800);
+    for (int i = 0; i < sample->length; ++i)
+        sample->left[(size_t) i] =
+            0.5f * (float) std::sin(2.0 * juce::MathConstants<double>::pi * 440.0 * i / 48000.0);
+    sample->right = sample->left;
+    return sample;
+}
+
+class MainMidi : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        main = std::make_unique<MainComponent>();
+        main->padMidiClock = &fakeClock;
+        main->reconcileMidiInputs();
+    }
+
+    bool send(const juce::MidiMessage& message, const juce::String& port = "port-a")
+    {
+        return main->getMidiRouter().dispatch(port, message);
+    }
+    SamplePads& kit() { return main->getEngine().samplePads(); }
+
+    TempHome home;
+    std::unique_ptr<MainComponent> main;
+};
+
+int totalEvents()
+{
+    return FaderMidi::midiActivity().total.load();
+}
+} // namespace
+
+TEST(MainComponentMidi, TheTimerInstallsThePadAndLearnRoutesOnTheTickCountedSeven)
+{
+    TempHome home;
+    auto fresh = std::make_unique<MainComponent>();
+    for (int n = 0; n < 7; ++n)
+        fresh->mainTick();
+    EXPECT_TRUE(fresh->getMidiRouter().getRoutes().empty());
+    fresh->mainTick();
+    const auto routes = fresh->getMidiRouter().getRoutes();
+    ASSERT_EQ(routes.size(), 2u);
+    for (const auto& route : routes)
+    {
+        EXPECT_EQ(route.port, "*");
+        EXPECT_EQ(route.channel, 0);
+        EXPECT_EQ(route.collector, nullptr);
+        EXPECT_TRUE((bool) route.callback);
+    }
+}
+
+TEST_F(MainMidi, PadPortAndChannelAndSyncFollowAtTheNextReconciliation)
+{
+    kit().midiPort = "usb-pads";
+    kit().midiChannel = 10;
+    main->getEngine().midiSync().setPort("*");
+    main->reconcileMidiInputs();
+    auto routes = main->getMidiRouter().getRoutes();
+    ASSERT_EQ(routes.size(), 3u);
+    EXPECT_EQ(routes[0].port, "usb-pads");
+    EXPECT_EQ(routes[0].channel, 10);
+    EXPECT_EQ(routes[2].port, "*");
+
+    // A note on another channel or port reaches learn but no pad.
+    kit().pads[0].note = 40;
+    kit().swapSample(0, sineSample());
+    send(juce::MidiMessage::noteOn(1, 40, (juce::uint8) 100), "usb-pads");
+    send(juce::MidiMessage::noteOn(10, 40, (juce::uint8) 100), "other");
+    EXPECT_EQ(kit().pads[0].pendingVelocity.load(), 0.0f);
+    send(juce::MidiMessage::noteOn(10, 40, (juce::uint8) 100), "usb-pads");
+    EXPECT_GT(kit().pads[0].pendingVelocity.load(), 0.0f);
+
+    main->getEngine().midiSync().setPort("mtc:clock-port");
+    main->reconcileMidiInputs();
+    routes = main->getMidiRouter().getRoutes();
+    ASSERT_EQ(routes.size(), 3u);
+    EXPECT_EQ(routes[2].port, "clock-port");
+
+    main->getEngine().midiSync().setPort("");
+    main->reconcileMidiInputs();
+    EXPECT_EQ(main->getMidiRouter().getRoutes().size(), 2u);
+}
+
+TEST_F(MainMidi, PadLearnTakesTheNumberAndPlaysNothing)
+{
+    kit().swapSample(5, sineSample());
+    kit().learnSlot = 5;
+    const int counter = kit().learnCounter.load();
+    send(juce::MidiMessage::noteOn(1, 60, (juce::uint8) 90));
+    EXPECT_EQ(kit().pads[5].note.load(), 60);
+    EXPECT_EQ(kit().learnSlot.load(), SamplePads::noLearn);
+    EXPECT_EQ(kit().learnCounter.load(), counter + 1);
+    EXPECT_EQ(kit().pads[5].pendingVelocity.load(), 0.0f);
+
+    kit().learnSlot = SamplePads::learnStopKey;
+    send(juce::MidiMessage::controllerEvent(1, 21, 127));
+    EXPECT_EQ(kit().stopCc.load(), 21);
+    EXPECT_EQ(kit().pads[5].cc.load(), -1);
+
+    // Note-offs and controller 0 neither learn nor play.
+    kit().learnSlot = 7;
+    const int note7 = kit().pads[7].note.load();
+    send(juce::MidiMessage::noteOff(1, 62));
+    send(juce::MidiMessage::noteOn(1, 62, (juce::uint8) 0));
+    send(juce::MidiMessage::controllerEvent(1, 22, 0));
+    EXPECT_EQ(kit().learnSlot.load(), 7);
+    EXPECT_EQ(kit().pads[7].note.load(), note7);
+}
+
+TEST_F(MainMidi, NotesAndControllersTriggerTheirPadsAndTheStopKeys)
+{
+    kit().swapSample(2, sineSample());
+    kit().swapSample(3, sineSample());
+    kit().pads[2].note = 48;
+    kit().pads[3].note = 48;
+    kit().pads[4].note = 48; // no sample: never triggered
+    send(juce::MidiMessage::noteOn(3, 48, (juce::uint8) 127));
+    EXPECT_FLOAT_EQ(kit().pads[2].pendingVelocity.load(), 1.0f);
+    EXPECT_FLOAT_EQ(kit().pads[3].pendingVelocity.load(), 1.0f);
+    EXPECT_EQ(kit().pads[4].pendingVelocity.load(), 0.0f);
+
+    kit().velocity = false;
+    kit().pads[2].pendingVelocity = 0.0f;
+    send(juce::MidiMessage::noteOn(3, 48, (juce::uint8) 20));
+    EXPECT_FLOAT_EQ(kit().pads[2].pendingVelocity.load(), 1.0f);
+
+    kit().stopNote = 48;
+    send(juce::MidiMessage::noteOn(3, 48, (juce::uint8) 20));
+    EXPECT_TRUE(kit().stopAllPending.load());
+}
+
+TEST_F(MainMidi, AStreamingControllerRetriggersItsPadOnlyAfter80Ms)
+{
+    kit().swapSample(9, sineSample());
+    kit().pads[9].cc = 20;
+    struct Case
+    {
+        juce::uint32 at;
+        bool triggers;
+    };
+    const Case cases[] = {{1000, true}, {1050, false}, {1079, false}, {1080, true}, {1200, true}};
+    for (const auto& c : cases)
+    {
+        kit().pads[9].pendingVelocity = 0.0f;
+        fakeNow = c.at;
+        send(juce::MidiMessage::controllerEvent(1, 20, 127));
+        EXPECT_EQ(kit().pads[9].pendingVelocity.load() > 0.0f, c.triggers) << c.at;
+    }
+}
+
+TEST_F(MainMidi, ANoteFromTheRouterSoundsFromThePadBus)
+{
+    kit().swapSample(0, sineSample());
+    kit().pads[0].note = 36;
+    std::vector<float> left(512), right(512);
+    kit().render(left.data(), right.data(), 512, 48000.0);
+    EXPECT_EQ(*std::max_element(left.begin(), left.end()), 0.0f);
+
+    send(juce::MidiMessage::noteOn(1, 36, (juce::uint8) 127));
+    kit().render(left.data(), right.data(), 512, 48000.0);
+    float peak = 0.0f;
+    for (auto v : left)
+        peak = std::max(peak, std::abs(v));
+    // The sample peaks at 0.5 and is normalised towards 0.891; either way it is clearly audible.
+    EXPECT_GT(peak, 0.3f);
+}
+
+TEST_F(MainMidi, TheLearnMonitorRecordsEveryControllerAndNote)
+{
+    auto& activity = FaderMidi::midiActivity();
+    const int before = totalEvents();
+    const int ccCount = activity.count[7].load();
+    send(juce::MidiMessage::controllerEvent(4, 7, 64));
+    EXPECT_EQ(activity.value[7].load(), 64);
+    EXPECT_EQ(activity.count[7].load(), ccCount + 1);
+    EXPECT_EQ(activity.lastCode.load(), 7);
+
+    send(juce::MidiMessage::noteOn(1, 60, (juce::uint8) 99));
+    EXPECT_EQ(activity.value[188].load(), 99);
+    EXPECT_EQ(activity.lastCode.load(), 188);
+    send(juce::MidiMessage::noteOn(1, 60, (juce::uint8) 0));
+    EXPECT_EQ(activity.value[188].load(), 0);
+
+    send(juce::MidiMessage::pitchWheel(1, 9000));
+    send(juce::MidiMessage::midiClock());
+    EXPECT_EQ(totalEvents(), before + 3);
+    EXPECT_NE(main->getMidiRouter().lastActivity(), 0u);
+}
+
+TEST_F(MainMidi, SyncRouteStartsTheEnginesClockReader)
+{
+    auto& sync = main->getEngine().midiSync();
+    send(juce::MidiMessage::midiStart());
+    EXPECT_FALSE(sync.isRunning());
+    sync.setPort("*");
+    main->reconcileMidiInputs();
+    send(juce::MidiMessage::midiStart());
+    EXPECT_TRUE(sync.isRunning());
+    send(juce::MidiMessage::midiStop());
+    EXPECT_FALSE(sync.isRunning());
+}
+
+TEST(MidiRouter, RoutesMatchTheirPortAndChannel)
+{
+    MidiRouter router;
+    auto first = std::make_shared<juce::MidiMessageCollector>();
+    auto second = std::make_shared<juce::MidiMessageCollector>();
+    first->reset(48000.0);
+    second->reset(48000.0);
+    int everything = 0;
+    router.setRoutes({{"keys", 1, first, {}},
+                      {"keys", 2, second, {}},
+                      {"*", 0, nullptr, [&everything](const juce::MidiMessage&) { ++everything; }}});
+
+    router.dispatch("keys", juce::MidiMessage::noteOn(1, 60, (juce::uint8) 100));
+    router.dispatch("keys", juce::MidiMessage::noteOn(2, 62, (juce::uint8) 100));
+    router.dispatch("drums", juce::MidiMessage::noteOn(1, 64, (juce::uint8) 100));
+    // A system message has no channel: only channel 0 routes take it.
+    router.dispatch("keys", juce::MidiMessage::midiClock());
+    EXPECT_EQ(everything, 4);
+
+    auto notesOf = [](juce::MidiMessageCollector& collector)
+    {
+        juce::MidiBuffer buffer;
+        collector.removeNextBlockOfMessages(buffer, 4096);
+        std::vector<int> notes;
+        for (const auto meta : buffer)
+            notes.push_back(meta.getMessage().getNoteNumber());
+        return notes;
+    };
+    EXPECT_EQ(notesOf(*first), std::vector<int>{60});
+    EXPECT_EQ(notesOf(*second), std::vector<int>{62});
+}
+
+TEST(MidiRouter, WantedPortsFollowTheRoutesAndTheAvailableDevices)
+{
+    juce::Array<juce::MidiDeviceInfo> devices;
+    devices.add({"Keys", "id-keys"});
+    devices.add({"Pads", "id-pads"});
+    using Routes = std::vector<MidiRouter::Route>;
+    EXPECT_EQ(MidiRouter::wantedPorts(Routes{{"*", 0, nullptr, {}}}, devices),
+              juce::StringArray({"id-keys", "id-pads"}));
+    EXPECT_EQ(MidiRouter::wantedPorts(Routes{{"id-pads", 0, nullptr, {}}, {"gone", 0, nullptr, {}}}, devices),
+              juce::StringArray({"id-pads"}));
+    EXPECT_TRUE(MidiRouter::wantedPorts(Routes{{"gone", 0, nullptr, {}}}, devices).isEmpty());
+    EXPECT_TRUE(MidiRouter::wantedPorts(Routes{{"*", 0, nullptr, {}}}, {}).isEmpty());
+
+    // A port that cannot be opened is skipped and nothing is kept open for it.
+    MidiRouter router;
+    router.openOnly({"no-such-port"});
+    EXPECT_TRUE(router.openPortIds().isEmpty());
+}
