@@ -8,8 +8,7 @@
 #include "support/MessagePump.h"
 #include "support/Signals.h"
 #include "support/StripMixer.h"
-#include "support/WindowManager.h"
-#include "support/X11Support.h"
+#include "support/WindowManagedTest.h"
 
 #include <cmath>
 
@@ -57,27 +56,9 @@ double amplitudeOut(StripMixer& mix, double hz, int length = 9600)
     return Signals::amplitudeAt(out[0], hz, mix.rig.sampleRate, length - 4800, 4800);
 }
 
-/** Effect editors open as real windows: a window manager frames them. */
-class InsertSlots : public ::testing::Test
+/** Effect editors open as real windows. */
+class InsertSlots : public WindowManagedTest
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isNotEmpty())
-        {
-            X11Support::tolerateXErrors();
-            wm = std::make_unique<ScopedWindowManager>();
-        }
-    }
-    static void TearDownTestSuite() { wm.reset(); }
-    void SetUp() override
-    {
-        if (wm == nullptr || !wm->available())
-            GTEST_SKIP() << "no display with a window manager";
-    }
-    void TearDown() override { pumpMessages(30); }
-
-    inline static std::unique_ptr<ScopedWindowManager> wm;
 };
 } // namespace
 
