@@ -125,24 +125,6 @@ ChannelStrip::ChannelStrip(ChannelType type, int number)
     fader->setValue(0.0, juce::dontSendNotification);
     valueBox = std::make_unique<FaderValueBox>(*fader);
     fader->onDoubleClick = [this] { valueBox->showEditor(); };
-    fader->onValueChange = [this]
-    {
-        const double old = faderLevel;
-        faderLevel = fader->getValue();
-        const double delta = faderLevel - old;
-        for (auto* t : actionTargets())
-        {
-            t->fader->setValue(juce::jlimit(-96.0, 6.0, t->fader->getValue() + delta),
-                               juce::dontSendNotification);
-            t->faderLevel = t->fader->getValue();
-        }
-    };
-    fader->onAltClick = [this]
-    {
-        fader->setValue(0.0, juce::sendNotificationSync);
-        for (auto* t : actionTargets())
-            t->fader->setValue(0.0, juce::sendNotificationSync);
-    };
     addAndMakeVisible(*fader);
     addAndMakeVisible(*valueBox);
 
@@ -184,12 +166,6 @@ ChannelStrip::ChannelStrip(ChannelType type, int number)
         auto& mute = sendMuteButtons[slot];
         mute = std::make_unique<PrePostButton>();
         mute->muteStyle = true;
-        mute->onClick = [this, slot]
-        {
-            sendMuted[slot] = sendMuteButtons[slot]->getToggleState();
-            sendKnobs[slot]->dimmed = sendMuted[slot];
-            sendKnobs[slot]->repaint();
-        };
         for (juce::Component* c :
              {(juce::Component*) sendBoxes[slot].get(), (juce::Component*) knob.get(),
               (juce::Component*) prePostButtons[slot].get(), (juce::Component*) mute.get()})
@@ -207,6 +183,10 @@ ChannelStrip::ChannelStrip(ChannelType type, int number)
     childClickSelect = std::make_unique<ChildClickSelect>(*this);
     addMouseListener(childClickSelect.get(), true);
     refreshToggleTitles();
+    installControlCallbacks();
+    installMidiInputCallbacks();
+    if (type == ChannelType::instrument)
+        rebuildMidiPortList();
     updateSlotRowVisibility();
 
     createReadouts();
@@ -375,6 +355,7 @@ void ChannelStrip::applySettings(const Settings& s)
     if (type == ChannelType::instrument)
     {
         midiPort = s.midiPort;
+        rebuildMidiPortList();
         midiChannelPicker->setSelectedId(juce::jlimit(0, 16, s.midiChannel) + 1, juce::dontSendNotification);
     }
 
@@ -426,33 +407,11 @@ void ChannelStrip::applySettings(const Settings& s)
                 continue;
             }
         }
-        else if (PluginHost::instance().isPluginId(id))
+        // A plug-in the host knows comes back as it was stored, without its editor; anything else
+        // that cannot be had keeps what was stored and is not retried.
+        const bool loads = id >= firstHostedId && PluginHost::instance().isPluginId(id);
+        if (id >= firstHostedId && !loads)
         {
-            // The plug-in comes back as it was stored, without its editor.
-            keptInserts[slot] = {true,
-                                 id,
-                                 s.insertParams[slot],
-                                 s.insertNp[slot],
-                                 s.insertPluginState[slot],
-                                 s.insertPluginName[slot],
-                                 s.insertPresetName[slot]};
-            selectInsertItem(i, id, s.insertPluginName[slot], false);
-            if (state.loadingPluginId == id)
-            {
-                state.pendingState = state.keptState = s.insertPluginState[slot];
-                state.pluginName = s.insertPluginName[slot];
-                state.pendingParams = s.insertParams[slot];
-            }
-            else
-            {
-                startPluginLoad(i, id, s.insertPluginName[slot], s.insertPluginState[slot],
-                                s.insertParams[slot], false);
-            }
-            continue;
-        }
-        else
-        {
-            // A plug-in the host does not know: the slot keeps what was stored and is not retried.
             setSlotEffect(i, nullptr);
             state.failedPluginId = id;
         }
@@ -463,7 +422,20 @@ void ChannelStrip::applySettings(const Settings& s)
                              s.insertPluginState[slot],
                              s.insertPluginName[slot],
                              s.insertPresetName[slot]};
-        selectInsertItem(i, id, s.insertPluginName[slot], true);
+        selectInsertItem(i, id, s.insertPluginName[slot], !loads);
+        if (!loads)
+            continue;
+        if (state.loadingPluginId == id)
+        {
+            state.pendingState = state.keptState = s.insertPluginState[slot];
+            state.pluginName = s.insertPluginName[slot];
+            state.pendingParams = s.insertParams[slot];
+        }
+        else
+        {
+            startPluginLoad(i, id, s.insertPluginName[slot], s.insertPluginState[slot], s.insertParams[slot],
+                            false);
+        }
     }
 
     rebuildSendLists(s.sendId);
@@ -475,11 +447,7 @@ void ChannelStrip::applySettings(const Settings& s)
         sendKnobs[slot]->setValue((float) s.sendLevel[slot]);
         prePostButtons[slot]->setToggleState(s.sendPre[slot], juce::dontSendNotification);
         if (sendMuted[slot] != s.sendMuted[slot] || sendKnobs[slot]->dimmed != s.sendMuted[slot])
-        {
-            sendMuted[slot] = s.sendMuted[slot];
-            sendKnobs[slot]->dimmed = sendMuted[slot];
-            sendKnobs[slot]->repaint();
-        }
+            setSendMuted(slot, s.sendMuted[slot]);
         sendMuteButtons[slot]->setToggleState(sendMuted[slot], juce::dontSendNotification);
     }
 

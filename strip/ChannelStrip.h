@@ -246,6 +246,19 @@ public:
     std::vector<KeyOption> keySourceOptions(int insertSlot);
     /** The name of a key-source id: "Internal", a strip's name, a bus name; empty for anything else. */
     juce::String keySourceName(int keyId) const;
+    /** Refills the MIDI port picker from the system's inputs: "None", "All", the devices, and the
+        stored port as "(missing device)" when no device offers it. */
+    void rebuildMidiPortList();
+    /** Copies this strip's MIDI port (or channel) choice to the instrument strips among its action
+        targets; ascending gives the strips to its right the following ports or channels. */
+    void applyMidiInputToTargets(bool port, bool ascending);
+    juce::ComboBox& midiPortBox() noexcept { return *midiPortPicker; }
+    /** The port identifiers behind the MIDI port picker's rows (row id = index + 1). */
+    const juce::StringArray& midiPortIdentifiers() const noexcept { return midiPortIds; }
+    /** The system's MIDI inputs; empty asks the framework. */
+    static inline std::function<juce::Array<juce::MidiDeviceInfo>()> midiInputsHook;
+    /** While set, a fader move on this strip is not carried to its action targets. */
+    bool faderSpreadSuppressed = false;
     /** Set by the main window while it fades the strip out; the effects are left alone from then on. */
     bool beingRemoved = false;
 
@@ -672,6 +685,10 @@ private:
     void updateSlotRowVisibility();
     void selectInsertItem(int slot, int id, const juce::String& pluginName, bool missing);
     void installInsertCallbacks(int slot);
+    void installControlCallbacks();
+    void installMidiInputCallbacks();
+    juce::StringArray midiPortIds;
+    void setSendMuted(size_t slot, bool muted);
     void insertChosen(int slot);
     void chooseInsertFromMenu(int slot, int id);
     void finishPluginLoad(int slot, int pluginId, int generation, bool openEditor,

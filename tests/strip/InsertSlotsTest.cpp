@@ -23,23 +23,6 @@ constexpr double inputHz = 750.0;
 constexpr double testToneHz = 1000.0;
 const double testToneAmplitude = std::pow(10.0, -18.0 / 20.0);
 
-/** An audio strip on input pair 1 to master 1. */
-Settings onPairOne()
-{
-    Settings s;
-    s.inputId = IoRouting::inputPairId(1);
-    s.outputId = IoRouting::masterId(1);
-    return s;
-}
-
-/** The user picks an id from the slot's own chooser menu. */
-void chooseFromMenu(ChannelStrip& strip, int slot, int id)
-{
-    auto& box = strip.insertBox(slot);
-    box.beforePopup();
-    box.setSelectedId(id, juce::sendNotificationSync);
-}
-
 /** A choice set on the chooser from outside its menu, as pasted or applied settings set it. */
 void setChoice(ChannelStrip& strip, int slot, int id)
 {
@@ -68,13 +51,13 @@ TEST_F(InsertSlots, ABuiltInChoiceSoundsFromTheNextUpdateOnEveryTargetAndOpensIt
     ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2), c(ChannelType::audio, 3);
     for (auto* s : {&a, &b, &c})
     {
-        s->applySettings(onPairOne());
+        s->applySettings(StripMixer::onPairOne());
         s->setSelected(true);
     }
     mix.tick({&a, &b, &c});
     EXPECT_NEAR(amplitudeOut(mix, inputHz), 1.5, 0.05) << "three strips of a 0.5 tone";
 
-    chooseFromMenu(a, 1, testToneType);
+    StripMixer::chooseFromMenu(a, 1, testToneType);
     for (auto* s : {&b, &c})
         EXPECT_EQ(s->insertId(1), testToneType) << "the choice reaches the other selected strips";
     EXPECT_EQ(a.insertEffect(1), nullptr) << "nothing runs before the next update";
@@ -97,7 +80,7 @@ TEST_F(InsertSlots, ABuiltInChoiceSoundsFromTheNextUpdateOnEveryTargetAndOpensIt
     EXPECT_EQ(c.insertEditorWindow(1), nullptr);
 
     // Clearing the slot on one strip clears it everywhere, closes the editor and silences the tone.
-    chooseFromMenu(a, 1, 1);
+    StripMixer::chooseFromMenu(a, 1, 1);
     mix.tick({&a, &b, &c});
     for (auto* s : {&a, &b, &c})
         EXPECT_EQ(s->insertEffect(1), nullptr);
@@ -118,12 +101,12 @@ TEST_F(InsertSlots, AChoiceNotMadeInAMenuStaysOnItsStripAndAnInstrumentKeepsItsF
     setChoice(a, 3, compressorType);
     EXPECT_EQ(b.insertId(3), 1) << "set from outside a menu: not spread";
 
-    chooseFromMenu(a, 0, compressorType);
+    StripMixer::chooseFromMenu(a, 0, compressorType);
     EXPECT_EQ(b.insertId(0), compressorType);
     EXPECT_EQ(inst.insertId(0), 1) << "an audio strip's choice never replaces an instrument";
     EXPECT_EQ(inst2.insertId(0), 1);
 
-    chooseFromMenu(a, 2, compressorType);
+    StripMixer::chooseFromMenu(a, 2, compressorType);
     EXPECT_EQ(inst.insertId(2), compressorType) << "the instrument's other slots follow";
 }
 
@@ -142,7 +125,7 @@ TEST_F(InsertSlots, RemovedEffectsRingOutOnlyWhenTheyAreUnbypassedReverbsOrDelay
     {
         StripMixer mix;
         ChannelStrip voice(ChannelType::audio, 1);
-        voice.applySettings(onPairOne());
+        voice.applySettings(StripMixer::onPairOne());
         setChoice(voice, 0, k.type);
         voice.bypassButton(0).setToggleState(k.bypassed, juce::dontSendNotification);
         mix.tick({&voice});
@@ -177,7 +160,7 @@ TEST_F(InsertSlots, TheAudioThreadAllocatesNothingWhileEffectsComeGoAndRingOut)
         GTEST_SKIP() << "this build counts no allocations";
     StripMixer mix;
     ChannelStrip voice(ChannelType::audio, 1);
-    voice.applySettings(onPairOne());
+    voice.applySettings(StripMixer::onPairOne());
     const auto tone = Signals::sine(inputHz, mix.rig.sampleRate, EngineRig::maxSamples, 0.5f);
     const std::vector<EngineRig::Signal> stereo{tone, tone};
     for (int type : {delayType, testToneType, 1})
@@ -198,7 +181,7 @@ TEST_F(InsertSlots, TheEditorRemembersItsSizeUntilTheEffectIsReplacedAndClosesAs
 {
     StripMixer mix;
     ChannelStrip voice(ChannelType::audio, 1);
-    voice.applySettings(onPairOne());
+    voice.applySettings(StripMixer::onPairOne());
     setChoice(voice, 2, compressorType);
     mix.tick({&voice});
     auto* window = dynamic_cast<EffectWindow*>(voice.insertEditorWindow(2));

@@ -71,21 +71,6 @@ struct TestFormat
     int deletions = 0;
 };
 
-Settings onPairOne()
-{
-    Settings s;
-    s.inputId = IoRouting::inputPairId(1);
-    s.outputId = IoRouting::masterId(1);
-    return s;
-}
-
-void chooseFromMenu(ChannelStrip& strip, int slot, int id)
-{
-    auto& box = strip.insertBox(slot);
-    box.beforePopup();
-    box.setSelectedId(id, juce::sendNotificationSync);
-}
-
 /** Editors of loaded plug-ins open as real windows. */
 class PluginLoad : public WindowManagedTest
 {
@@ -107,10 +92,10 @@ TEST_F(PluginLoad, APluginLoadsAsynchronouslyOnEveryTargetAndOpensItsEditorOnlyW
     ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2);
     for (auto* s : {&a, &b})
     {
-        s->applySettings(onPairOne());
+        s->applySettings(StripMixer::onPairOne());
         s->setSelected(true);
     }
-    chooseFromMenu(a, 0, format.first);
+    StripMixer::chooseFromMenu(a, 0, format.first);
     EXPECT_EQ(b.insertId(0), format.first) << "the host lists the plug-in in every chooser";
 
     mix.tick({&a, &b});
@@ -147,7 +132,7 @@ TEST_F(PluginLoad, ALateAnswerForASlotThatMovedOnIsDeletedUntouched)
     TestFormat format;
     StripMixer mix;
     ChannelStrip voice(ChannelType::audio, 1);
-    voice.applySettings(onPairOne());
+    voice.applySettings(StripMixer::onPairOne());
     voice.insertSlotChanged(0);
     voice.insertBox(0).setSelectedId(format.first, juce::sendNotificationSync);
     mix.tick({&voice});
@@ -180,7 +165,7 @@ TEST_F(PluginLoad, AFailedLoadIsReportedOnceAndNotRetriedUntilTheSlotIsCleared)
     TestFormat format;
     StripMixer mix;
     ChannelStrip voice(ChannelType::audio, 1);
-    voice.applySettings(onPairOne());
+    voice.applySettings(StripMixer::onPairOne());
 
     // Unknown to the host: the answer comes inside the call, the alert names no plug-in.
     const int unknown = PluginHost::firstPluginId + 0x777;

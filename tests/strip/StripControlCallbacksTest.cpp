@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/Lang.h"
+#include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
+#include "strip/StripControls.h"
 #include "support/MouseEvents.h"
 #include "support/Signals.h"
 #include "support/StripMixer.h"
@@ -14,14 +16,6 @@ using Toggle = ChannelStrip::Toggle;
 namespace
 {
 constexpr double toneHz = 750.0;
-
-Settings onPairOne()
-{
-    Settings s;
-    s.inputId = IoRouting::inputPairId(1);
-    s.outputId = IoRouting::masterId(1);
-    return s;
-}
 
 juce::MouseEvent clickWith(ChannelStrip& strip, Toggle which, int modifier)
 {
@@ -39,8 +33,8 @@ TEST(StripControlCallbacks, ExclusiveMuteAndSoloStayWithChannelsOfTheSameKindInT
     for (auto* s : {&mix.master, &a1, &a2, &aux, &group})
         mixer.addAndMakeVisible(*s);
     otherMixer.addAndMakeVisible(elsewhere);
-    a1.applySettings(onPairOne());
-    a2.applySettings(onPairOne());
+    a1.applySettings(StripMixer::onPairOne());
+    a2.applySettings(StripMixer::onPairOne());
 
     // Ctrl: every other audio channel of this mixer on, this one off; nothing else moves.
     EXPECT_TRUE(
@@ -91,4 +85,65 @@ TEST(StripControlCallbacks, LearnedSlotControlsKeepUntranslatedIdsInEveryLanguag
     const auto indonesian = keys();
     Lang::uiLanguage = 0;
     EXPECT_EQ(indonesian, expected) << "a mapping made in one language works in the other";
+}
+
+TEST(StripControlCallbacks, FaderMovesKeepTheTargetsDistanceAndAnAltClickPutsEveryStripAtZero)
+{
+    StripMixer mix;
+    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2), c(ChannelType::audio, 3);
+    for (auto* s : {&a, &b, &c})
+        s->setSelected(true);
+    b.faderSlider().setValue(-10.0, juce::dontSendNotification);
+    c.faderSlider().setValue(-96.0, juce::dontSendNotification);
+    a.faderSlider().setValue(-3.0, juce::sendNotificationSync);
+    EXPECT_DOUBLE_EQ(b.faderSlider().getValue(), -13.0);
+    EXPECT_DOUBLE_EQ(c.faderSlider().getValue(), -96.0) << "held at the bottom of the range";
+
+    // Each strip reset with its spread held back: none of them pushes the others off 0 dB.
+    b.faderSlider().setValue(-20.0, juce::dontSendNotification);
+    a.faderSlider().setValue(-5.0, juce::dontSendNotification);
+    a.faderSlider().onAltClick();
+    for (auto* s : {&a, &b, &c})
+    {
+        EXPECT_DOUBLE_EQ(s->faderSlider().getValue(), 0.0) << s->getName();
+        EXPECT_DOUBLE_EQ(s->faderLevelDb(), 0.0) << s->getName();
+        EXPECT_FALSE(s->faderSpreadSuppressed);
+    }
+}
+
+TEST(StripControlCallbacks, TogglesSendMutesAndEmptySendsReachTheTargetsAndTheEngine)
+{
+    StripMixer mix;
+    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2), grp(ChannelType::group, 1);
+    for (auto* s : {&a, &b, &grp})
+        s->setSelected(true);
+
+    auto& solo = a.toggle(Toggle::solo);
+    solo.setToggleState(true, juce::dontSendNotification);
+    solo.onClick();
+    EXPECT_TRUE(b.toggle(Toggle::solo).getToggleState());
+    EXPECT_TRUE(grp.toggle(Toggle::solo).getToggleState());
+
+    a.phaseButton().setToggleState(true, juce::dontSendNotification);
+    a.phaseButton().onClick();
+    EXPECT_TRUE(b.phaseButton().getToggleState());
+    EXPECT_FALSE(grp.phaseButton().getToggleState()) << "a group has no input polarity";
+
+    a.sendKnob(2).onCtrlClick();
+    for (auto* s : {&a, &b, &grp})
+    {
+        EXPECT_TRUE(s->sendMutedFlag(2)) << s->getName();
+        EXPECT_TRUE(s->sendKnob(2).dimmed) << s->getName();
+    }
+    b.sendMuteButton(2).onClick();
+    for (auto* s : {&a, &b, &grp})
+        EXPECT_FALSE(s->sendMutedFlag(2)) << s->getName() << ": the mute button acts as the knob";
+    EXPECT_FALSE(b.sendMuteButton(2).getToggleState());
+    mix.tick({&a, &b, &grp});
+    EXPECT_FALSE(a.engineChannel().sendMuted[2].load());
+
+    a.sendKnob(1).setValue(-6.0f);
+    a.sendBox(1).setSelectedId(IoRouting::sendIdForBus(1), juce::dontSendNotification);
+    a.sendBox(1).setSelectedId(1, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ(a.sendKnob(1).getValue(), -96.0f) << "a send with no destination is closed";
 }

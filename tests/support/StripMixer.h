@@ -3,6 +3,7 @@
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "strip/ChannelStrip.h"
+#include "strip/StripButtons.h"
 #include "support/EngineRig.h"
 
 #include <initializer_list>
@@ -34,6 +35,24 @@ struct StripMixer
             s->periodicUpdate();
         master.periodicUpdate();
         rig.order();
+    }
+
+    /** An audio strip's settings: input pair 1 to master 1. */
+    static ChannelStrip::Settings onPairOne()
+    {
+        ChannelStrip::Settings s;
+        s.inputId = IoRouting::inputPairId(1);
+        s.outputId = IoRouting::masterId(1);
+        return s;
+    }
+
+    /** The user picks an id from an insert slot's own chooser menu: the menu is brought up to date as
+        it opens, then the choice arrives. */
+    static void chooseFromMenu(ChannelStrip& strip, int slot, int id)
+    {
+        auto& box = strip.insertBox(slot);
+        box.beforePopup();
+        box.setSelectedId(id, juce::sendNotificationSync);
     }
 
     EngineRig rig;
