@@ -257,6 +257,22 @@ public:
     const juce::StringArray& midiPortIdentifiers() const noexcept { return midiPortIds; }
     /** The system's MIDI inputs; empty asks the framework. */
     static inline std::function<juce::Array<juce::MidiDeviceInfo>()> midiInputsHook;
+    /** The context menu of a used insert slot (its bypass) and of a used send slot (its mute, and the
+        name of a bus or output pair it goes to); false, showing nothing, for an empty slot. */
+    bool showInsertSlotMenu(int slot);
+    bool showSendSlotMenu(int slot);
+    juce::PopupMenu insertSlotMenu(int slot) const;
+    juce::PopupMenu sendSlotMenu(int slot) const;
+    void insertSlotMenuResult(int slot, int result);
+    void sendSlotMenuResult(int slot, int result);
+    /** A renamable port: its kind and number; kind -1 for none. */
+    struct NamedPort
+    {
+        int kind = -1;
+        int number = 0;
+    };
+    /** The port a send slot goes to, when it can carry a name. */
+    NamedPort sendPort(int slot) const;
     /** While set, a fader move on this strip is not carried to its action targets. */
     bool faderSpreadSuppressed = false;
     /** Set by the main window while it fades the strip out; the effects are left alone from then on. */

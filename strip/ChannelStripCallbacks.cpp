@@ -103,6 +103,7 @@ void ChannelStrip::installControlCallbacks()
                 sendKnobs[slot]->onCtrlClick();
             sendMuteButtons[slot]->setToggleState(sendMuted[slot], juce::dontSendNotification);
         };
+        sendBoxes[slot]->onRightClickSlot = [this, slot] { return showSendSlotMenu((int) slot); };
         sendBoxes[slot]->onChange = [this, slot]
         {
             updateVisibleSendSlots();

@@ -62,6 +62,7 @@ void ChannelStrip::installInsertCallbacks(int slot)
     };
     box.onChange = [this, slot] { insertChosen(slot); };
     box.onOpenClick = [this, slot] { return openInsertEditor(slot); };
+    box.onRightClickSlot = [this, slot] { return showInsertSlotMenu(slot); };
 }
 
 void ChannelStrip::insertChosen(int slot)
