@@ -215,7 +215,7 @@ public:
     InsertSlotState& insertSlot(int slot) noexcept;
     /** Turns the choosers' ids into effects: a built-in one at once (prepared, editor opened unless the
         choice came from another strip), a plug-in through an asynchronous load. First step of the
-        periodic update; nothing while the strip is being removed. */
+        periodic update; nothing while the strip is going away. */
     void syncInsertSlots();
     /** Installs a new effect (or none) with one atomic exchange; the old one rings out as an engine tail
         (un-bypassed reverbs and delays) or is retired. Closes the slot's editor. */
@@ -275,8 +275,6 @@ public:
     NamedPort sendPort(int slot) const;
     /** While set, a fader move on this strip is not carried to its action targets. */
     bool faderSpreadSuppressed = false;
-    /** Set by the main window while it fades the strip out; the effects are left alone from then on. */
-    bool beingRemoved = false;
 
     // Selection, channel groups and action targets ------------------------------------------------------
 
@@ -491,7 +489,8 @@ public:
     /** Hardware channels the lists offer: those of the open set, 8 until a device reports. */
     static int hardwareInputs();
     static int hardwareOutputs();
-    /** Raised on a strip that is being removed; its master number no longer counts. */
+    /** Raised on a strip that is being removed (the main window fades it out): its master number no
+        longer counts and its effects are left alone. */
     bool goingAway = false;
     /** The input picker's choice on this strip: an unchosen source becomes the main input or an extra
         one, a chosen one is removed (the first extra moves up), None clears every extra. */

@@ -144,7 +144,7 @@ void ChannelStrip::applyInsertToOthers(int slot, int id)
 
 void ChannelStrip::syncInsertSlots()
 {
-    if (beingRemoved)
+    if (goingAway)
         return;
     for (int i = 0; i < numInsertSlots; ++i)
     {

@@ -1,5 +1,7 @@
 #include "strip/ListRebuildQueue.h"
 
+#include <algorithm>
+
 #include "engine/IoRouting.h"
 #include "strip/ChannelStrip.h"
 
@@ -25,6 +27,10 @@ void ListRebuildQueue::enqueue(ChannelStrip& strip, bool full)
         return;
     strip.rebuildPending = true;
     auto& q = instance();
+    // Strips deleted while they waited leave nothing to do.
+    q.queued.erase(
+        std::remove_if(q.queued.begin(), q.queued.end(), [](const auto& e) { return e == nullptr; }),
+        q.queued.end());
     q.queued.push_back(&strip);
     if (!q.isTimerRunning())
         q.startTimer(tickIntervalMs);

@@ -203,3 +203,23 @@ TEST_F(InsertSlots, TheEditorRemembersItsSizeUntilTheEffectIsReplacedAndClosesAs
     mix.tick({&voice});
     EXPECT_EQ(voice.fxWindowSizes[4], 0) << "but not the effect";
 }
+
+TEST_F(InsertSlots, AStripThatIsGoingAwayKeepsItsEffectsForTheMainWindowToRingOut)
+{
+    StripMixer mix;
+    ChannelStrip voice(ChannelType::audio, 1);
+    voice.applySettings(StripMixer::onPairOne());
+    setChoice(voice, 0, delayType);
+    mix.tick({&voice});
+    auto* delay = voice.insertEffect(0);
+    ASSERT_NE(delay, nullptr);
+    voice.closeInsertEditor(0);
+
+    voice.goingAway = true;
+    setChoice(voice, 0, 1);
+    setChoice(voice, 1, compressorType);
+    mix.tick({&voice});
+    EXPECT_EQ(voice.insertEffect(0), delay);
+    EXPECT_EQ(voice.insertEffect(1), nullptr);
+    EXPECT_EQ(voice.engineChannel().inserts[0].load(), delay);
+}
