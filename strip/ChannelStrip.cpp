@@ -14,9 +14,11 @@
 #include "engine/AudioEngineChannel.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
+#include "plugins/PluginHost.h"
 #include "plugins/PluginStateStore.h"
 #include "setup/FaderMidi.h"
 #include "strip/ListRebuildQueue.h"
+#include "strip/InsertSlotState.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/SplitHandle.h"
 #include "strip/StereoPanGains.h"
@@ -123,24 +125,6 @@ ChannelStrip::ChannelStrip(ChannelType type, int number)
     fader->setValue(0.0, juce::dontSendNotification);
     valueBox = std::make_unique<FaderValueBox>(*fader);
     fader->onDoubleClick = [this] { valueBox->showEditor(); };
-    fader->onValueChange = [this]
-    {
-        const double old = faderLevel;
-        faderLevel = fader->getValue();
-        const double delta = faderLevel - old;
-        for (auto* t : actionTargets())
-        {
-            t->fader->setValue(juce::jlimit(-96.0, 6.0, t->fader->getValue() + delta),
-                               juce::dontSendNotification);
-            t->faderLevel = t->fader->getValue();
-        }
-    };
-    fader->onAltClick = [this]
-    {
-        fader->setValue(0.0, juce::sendNotificationSync);
-        for (auto* t : actionTargets())
-            t->fader->setValue(0.0, juce::sendNotificationSync);
-    };
     addAndMakeVisible(*fader);
     addAndMakeVisible(*valueBox);
 
@@ -159,6 +143,7 @@ ChannelStrip::ChannelStrip(ChannelType type, int number)
         insertRows->addChildComponent(*box);
         bypassButtons[(size_t) i] = std::make_unique<juce::ToggleButton>();
         insertRows->addChildComponent(*bypassButtons[(size_t) i]);
+        installInsertCallbacks(i);
     }
     sendRows = std::make_unique<juce::Component>();
     sendsView = std::make_unique<SmoothViewport>();
@@ -181,12 +166,6 @@ ChannelStrip::ChannelStrip(ChannelType type, int number)
         auto& mute = sendMuteButtons[slot];
         mute = std::make_unique<PrePostButton>();
         mute->muteStyle = true;
-        mute->onClick = [this, slot]
-        {
-            sendMuted[slot] = sendMuteButtons[slot]->getToggleState();
-            sendKnobs[slot]->dimmed = sendMuted[slot];
-            sendKnobs[slot]->repaint();
-        };
         for (juce::Component* c :
              {(juce::Component*) sendBoxes[slot].get(), (juce::Component*) knob.get(),
               (juce::Component*) prePostButtons[slot].get(), (juce::Component*) mute.get()})
@@ -204,6 +183,10 @@ ChannelStrip::ChannelStrip(ChannelType type, int number)
     childClickSelect = std::make_unique<ChildClickSelect>(*this);
     addMouseListener(childClickSelect.get(), true);
     refreshToggleTitles();
+    installControlCallbacks();
+    installMidiInputCallbacks();
+    if (type == ChannelType::instrument)
+        rebuildMidiPortList();
     updateSlotRowVisibility();
 
     createReadouts();
@@ -214,6 +197,9 @@ ChannelStrip::ChannelStrip(ChannelType type, int number)
 
 ChannelStrip::~ChannelStrip()
 {
+    // The editor windows show the effects: they go first.
+    for (auto& slot : insertSlots)
+        slot->editor.reset();
     removeMouseListener(childClickSelect.get());
     for (int f = 0; f < 2; ++f)
         (f == 0 ? *hpfKnob : *lpfKnob).removeMouseListener(filterHoverListeners[(size_t) f].get());
@@ -369,6 +355,7 @@ void ChannelStrip::applySettings(const Settings& s)
     if (type == ChannelType::instrument)
     {
         midiPort = s.midiPort;
+        rebuildMidiPortList();
         midiChannelPicker->setSelectedId(juce::jlimit(0, 16, s.midiChannel) + 1, juce::dontSendNotification);
     }
 
@@ -400,16 +387,18 @@ void ChannelStrip::applySettings(const Settings& s)
         const int id = s.insertId[slot];
         bypassButtons[slot]->setToggleState(s.insertBypassed[slot], juce::dontSendNotification);
         keptInserts[slot] = {};
+        auto& state = insertSlot(i);
+        state.failedPluginId = 0;
         if (id < 2)
         {
             selectInsertItem(i, emptyItemId, {}, false);
-            setInsertEffect(i, nullptr);
+            setSlotEffect(i, nullptr);
             continue;
         }
         if (id < firstHostedId)
         {
             if (insertEffects[slot] == nullptr || insertEffects[slot]->typeId() != id)
-                setInsertEffect(i, makeInsertEffect(id));
+                setSlotEffect(i, createPreparedInsert(id));
             if (auto* effect = insertEffects[slot].get())
             {
                 selectInsertItem(i, id, s.insertPluginName[slot], false);
@@ -418,10 +407,13 @@ void ChannelStrip::applySettings(const Settings& s)
                 continue;
             }
         }
-        else
+        // A plug-in the host knows comes back as it was stored, without its editor; anything else
+        // that cannot be had keeps what was stored and is not retried.
+        const bool loads = id >= firstHostedId && PluginHost::instance().isPluginId(id);
+        if (id >= firstHostedId && !loads)
         {
-            // This build hosts no plug-ins: the slot keeps what was stored.
-            setInsertEffect(i, nullptr);
+            setSlotEffect(i, nullptr);
+            state.failedPluginId = id;
         }
         keptInserts[slot] = {true,
                              id,
@@ -430,7 +422,20 @@ void ChannelStrip::applySettings(const Settings& s)
                              s.insertPluginState[slot],
                              s.insertPluginName[slot],
                              s.insertPresetName[slot]};
-        selectInsertItem(i, id, s.insertPluginName[slot], true);
+        selectInsertItem(i, id, s.insertPluginName[slot], !loads);
+        if (!loads)
+            continue;
+        if (state.loadingPluginId == id)
+        {
+            state.pendingState = state.keptState = s.insertPluginState[slot];
+            state.pluginName = s.insertPluginName[slot];
+            state.pendingParams = s.insertParams[slot];
+        }
+        else
+        {
+            startPluginLoad(i, id, s.insertPluginName[slot], s.insertPluginState[slot], s.insertParams[slot],
+                            false);
+        }
     }
 
     rebuildSendLists(s.sendId);
@@ -442,11 +447,7 @@ void ChannelStrip::applySettings(const Settings& s)
         sendKnobs[slot]->setValue((float) s.sendLevel[slot]);
         prePostButtons[slot]->setToggleState(s.sendPre[slot], juce::dontSendNotification);
         if (sendMuted[slot] != s.sendMuted[slot] || sendKnobs[slot]->dimmed != s.sendMuted[slot])
-        {
-            sendMuted[slot] = s.sendMuted[slot];
-            sendKnobs[slot]->dimmed = sendMuted[slot];
-            sendKnobs[slot]->repaint();
-        }
+            setSendMuted(slot, s.sendMuted[slot]);
         sendMuteButtons[slot]->setToggleState(sendMuted[slot], juce::dontSendNotification);
     }
 
@@ -472,7 +473,7 @@ void ChannelStrip::selectInsertItem(int slot, int id, const juce::String& plugin
     {
         auto text = id >= firstHostedId && pluginName.isNotEmpty() ? pluginName : effectTypeName(id);
         if (missing)
-            text << Lang::tr(" (missing)");
+            text = Lang::tr("(missing) ") + text;
         // Rebuilt whenever the missing mark changes, so the slot tells what it holds.
         if (const int index = box.indexOfItemId(id); index >= 0 && box.getItemText(index) != text)
             box.changeItemText(id, text);
@@ -604,7 +605,7 @@ bool ChannelStrip::insertMissing(int slot) const
     return keptInserts[(size_t) slot].held;
 }
 
-std::unique_ptr<InsertEffect> ChannelStrip::makeInsertEffect(int typeId) const
+std::unique_ptr<InsertEffect> ChannelStrip::createPreparedInsert(int typeId) const
 {
     auto effect = createEffect(typeId);
     if (effect == nullptr)
@@ -616,18 +617,6 @@ std::unique_ptr<InsertEffect> ChannelStrip::makeInsertEffect(int typeId) const
                                         : AudioEngine::minMaxBlock;
     effect->prepare(rate, block);
     return effect;
-}
-
-void ChannelStrip::setInsertEffect(int slot, std::unique_ptr<InsertEffect> effect)
-{
-    auto& current = insertEffects[(size_t) slot];
-    if (current == nullptr && effect == nullptr)
-        return;
-    auto old = std::move(current);
-    current = std::move(effect);
-    channel.inserts[(size_t) slot].store(current.get());
-    if (auto* engine = AudioEngine::instance())
-        engine->retire(std::move(old));
 }
 
 // Filters and meter
@@ -735,27 +724,64 @@ void ChannelStrip::updateSlotRowVisibility()
     repaint();
 }
 
+void ChannelStrip::appendRoutingSignature(juce::String& signature) const
+{
+    // Every name: aux names are input rows, and any strip's name is a side-chain key's row.
+    const auto type = getType();
+    signature << name << "/";
+    signature << (int) type << ":" << getNumber() << ":" << inputId() << ":" << outputId();
+    for (const auto& box : sendBoxes)
+        signature << "," << box->getSelectedId();
+    // Extra inputs and outputs and the filters' keys route sound too: a change of any of them can
+    // open or close a loop.
+    for (int id : extraInputs)
+        if (id != 0)
+            signature << "+" << id;
+    for (int id : extraOutputs)
+        if (id != 0)
+            signature << ">" << id;
+    for (const auto& sc : filterSc)
+        if (sc.src > 0 && sc.amount != 0.0)
+            signature << "~" << sc.src;
+    for (const auto& effect : insertEffects)
+    {
+        if (effect == nullptr || effect->keySourceParamIndex() < 0)
+            continue;
+        signature << ";" << juce::roundToInt(effect->getParam(effect->keySourceParamIndex()));
+        for (const auto& key : effect->extraKeySources)
+            if (key.load() >= 0)
+                signature << ";" << key.load();
+    }
+    signature << "|";
+}
+
 void ChannelStrip::refreshRoutingListsIfChanged()
 {
-    // What the routing pickers are built from: every strip's name and routing, and the sum buses.
     juce::String signature;
     for (auto* strip : allStrips())
-    {
-        signature << strip->idKey() << "|" << strip->name << "|" << strip->inputId() << "|"
-                  << strip->outputId();
-        for (const auto& box : strip->sendBoxes)
-            signature << "|" << box->getSelectedId();
-        signature << ";";
-    }
+        strip->appendRoutingSignature(signature);
     if (IoNames::sumBusesHook)
         for (const auto& [id, busName] : IoNames::sumBusesHook())
-            signature << id << "=" << busName << ";";
-    static juce::String last;
-    if (signature == last)
+            signature << "S" << id << "=" << busName << "|";
+    if (signature == routingSignature)
         return;
-    last = signature;
+    routingSignature = signature;
     for (auto* strip : allStrips())
-        strip->rebuildRoutingLists(true);
+    {
+        if (strip->getParentComponent() != nullptr)
+            ListRebuildQueue::enqueue(*strip, true);
+        else
+            strip->rebuildRoutingLists(true);
+    }
+}
+
+void ChannelStrip::flushPendingRebuild()
+{
+    if (!rebuildPending)
+        return;
+    const bool full = fullRebuildPending;
+    rebuildPending = fullRebuildPending = false;
+    rebuildRoutingLists(full);
 }
 
 void ChannelStrip::rebuildRoutingLists(bool full)

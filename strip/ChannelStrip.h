@@ -17,6 +17,7 @@ class FilterKnob;
 class SmoothViewport;
 class SplitHandle;
 class InsertEffect;
+struct KeyOption;
 class PanKnob;
 class SendLevelKnob;
 
@@ -195,17 +196,85 @@ public:
     /** Process-wide: while raised, captures carry hosted plug-in states as full texts. */
     static bool& fullStateCapture() noexcept;
 
-    /** Replaces a slot's effect; the old one is retired through the engine. */
-    void setInsertEffect(int slot, std::unique_ptr<InsertEffect> effect);
     /** A new effect of the type from the factory, prepared at the engine's rate; none when the factory
         does not make it. */
-    std::unique_ptr<InsertEffect> makeInsertEffect(int typeId) const;
+    std::unique_ptr<InsertEffect> createPreparedInsert(int typeId) const;
     InsertEffect* insertEffect(int slot) const noexcept;
     /** The slot's picker id (1 empty). */
     int insertId(int slot) const;
     /** True when the slot names an effect that could not be had: the picker says so and the stored
         record is kept for the next save. */
     bool insertMissing(int slot) const;
+
+    // Insert slots: choices, effects, editor windows and plug-in loads ----------------------------------
+    // (ChannelStripInserts.cpp, InsertChooser.cpp, ChannelStripPluginLoad.cpp)
+
+    /** What one slot keeps besides its chooser, bypass toggle and effect. */
+    struct InsertSlotState;
+    /** Slot 0..3; the state of slot 0 for any other number. */
+    InsertSlotState& insertSlot(int slot) noexcept;
+    /** Turns the choosers' ids into effects: a built-in one at once (prepared, editor opened unless the
+        choice came from another strip), a plug-in through an asynchronous load. First step of the
+        periodic update; nothing while the strip is going away. */
+    void syncInsertSlots();
+    /** Installs a new effect (or none) with one atomic exchange; the old one rings out as an engine tail
+        (un-bypassed reverbs and delays) or is retired. Closes the slot's editor. */
+    void setSlotEffect(int slot, std::unique_ptr<InsertEffect> effect);
+    /** To the engine's deferred deletion, or deleted at once without an engine. */
+    static void retireEffect(std::unique_ptr<InsertEffect> effect);
+    /** Opens (or brings to the front) the editor window of the slot's effect; false for an empty slot. */
+    bool openInsertEditor(int slot);
+    void closeInsertEditor(int slot);
+    /** The slot's open editor window, or null. */
+    juce::Component* insertEditorWindow(int slot) const noexcept;
+    /** Puts the same choice into the same slot of every action target, without opening editors there. */
+    void applyInsertToOthers(int slot, int id);
+    /** The slot's chooser menu at another component (an editor window's Insert button). */
+    void showInsertMenuFrom(int slot, juce::Component* from);
+    /** Brings the slot's chooser items up to date with its selected id; free when nothing changed. */
+    void insertSlotChanged(int slot);
+    /** Clears every built chooser so that it is refilled (the known plug-in list changed). */
+    void forgetInsertChoosers() noexcept;
+    /** Gives the slot's chooser an item for an id set from outside its menu. */
+    void ensureInsertItem(int slot, int id, const juce::String& pluginName);
+    /** Asks the plug-in host for the plug-in and installs it when it arrives, unless the slot has moved
+        on; the slot looks "loading" meanwhile and a failure is reported once and not retried. */
+    void startPluginLoad(int slot, int pluginId, const juce::String& pluginName,
+                         const juce::String& stateText, const std::vector<double>& params, bool openEditor);
+    /** The side-chain sources offered to the effect in an insert slot: "Internal", the other audio,
+        instrument and aux strips, the buses; sources this strip feeds are marked unusable. */
+    std::vector<KeyOption> keySourceOptions(int insertSlot);
+    /** The name of a key-source id: "Internal", a strip's name, a bus name; empty for anything else. */
+    juce::String keySourceName(int keyId) const;
+    /** Refills the MIDI port picker from the system's inputs: "None", "All", the devices, and the
+        stored port as "(missing device)" when no device offers it. */
+    void rebuildMidiPortList();
+    /** Copies this strip's MIDI port (or channel) choice to the instrument strips among its action
+        targets; ascending gives the strips to its right the following ports or channels. */
+    void applyMidiInputToTargets(bool port, bool ascending);
+    juce::ComboBox& midiPortBox() noexcept { return *midiPortPicker; }
+    /** The port identifiers behind the MIDI port picker's rows (row id = index + 1). */
+    const juce::StringArray& midiPortIdentifiers() const noexcept { return midiPortIds; }
+    /** The system's MIDI inputs; empty asks the framework. */
+    static inline std::function<juce::Array<juce::MidiDeviceInfo>()> midiInputsHook;
+    /** The context menu of a used insert slot (its bypass) and of a used send slot (its mute, and the
+        name of a bus or output pair it goes to); false, showing nothing, for an empty slot. */
+    bool showInsertSlotMenu(int slot);
+    bool showSendSlotMenu(int slot);
+    juce::PopupMenu insertSlotMenu(int slot) const;
+    juce::PopupMenu sendSlotMenu(int slot) const;
+    void insertSlotMenuResult(int slot, int result);
+    void sendSlotMenuResult(int slot, int result);
+    /** A renamable port: its kind and number; kind -1 for none. */
+    struct NamedPort
+    {
+        int kind = -1;
+        int number = 0;
+    };
+    /** The port a send slot goes to, when it can carry a name. */
+    NamedPort sendPort(int slot) const;
+    /** While set, a fader move on this strip is not carried to its action targets. */
+    bool faderSpreadSuppressed = false;
 
     // Selection, channel groups and action targets ------------------------------------------------------
 
@@ -288,6 +357,11 @@ public:
     juce::String idKey() const;
     /** The MIDI and key learn id of one of the strip's controls. */
     juce::String learnTargetId(const juce::String& suffix) const { return idKey() + "/" + suffix; }
+    /** A slot control's learn suffix: the control's word and the slot from 0. Never translated, so
+        mappings hold in every language. */
+    static juce::String learnSuffix(const char* control, int slot) { return control + juce::String(slot); }
+    /** The learn key registered for one of the strip's controls; empty when it has none. */
+    juce::String learnKeyOf(const juce::Component& control) const;
     bool groupOrMasterType() const noexcept;
     juce::String getName() const { return name; }
     void setName(const juce::String& newName);
@@ -390,6 +464,14 @@ public:
     static void refreshRoutingListsIfChanged();
     /** Refills the input and output pickers, and with full the send pickers, keeping their choices. */
     void rebuildRoutingLists(bool full);
+    /** Queued for a picker rebuild, and whether that rebuild takes in the send pickers. */
+    bool rebuildPending = false, fullRebuildPending = false;
+    /** Does the strip's queued rebuild now; its queue entry is passed over later. */
+    void flushPendingRebuild();
+    /** The routing of every strip that its lists depend on, as last seen. */
+    static inline juce::String routingSignature;
+    /** Appends this strip's part of the routing signature. */
+    void appendRoutingSignature(juce::String& signature) const;
 
     /** The routing of the whole mixer during one full list rebuild. */
     struct RoutingSnapshot;
@@ -413,7 +495,8 @@ public:
     /** Hardware channels the lists offer: those of the open set, 8 until a device reports. */
     static int hardwareInputs();
     static int hardwareOutputs();
-    /** Raised on a strip that is being removed; its master number no longer counts. */
+    /** Raised on a strip that is being removed (the main window fades it out): its master number no
+        longer counts and its effects are left alone. */
     bool goingAway = false;
     /** The input picker's choice on this strip: an unchosen source becomes the main input or an extra
         one, a chosen one is removed (the first extra moves up), None clears every extra. */
@@ -641,6 +724,16 @@ private:
     void refreshToggleTitles();
     void updateSlotRowVisibility();
     void selectInsertItem(int slot, int id, const juce::String& pluginName, bool missing);
+    void installInsertCallbacks(int slot);
+    void installControlCallbacks();
+    void installMidiInputCallbacks();
+    juce::StringArray midiPortIds;
+    void setSendMuted(size_t slot, bool muted);
+    void insertChosen(int slot);
+    void chooseInsertFromMenu(int slot, int id);
+    void finishPluginLoad(int slot, int pluginId, int generation, bool openEditor,
+                          std::unique_ptr<InsertEffect> effect);
+    std::array<std::unique_ptr<InsertSlotState>, numInsertSlots> insertSlots;
     void restoreStoredParams(InsertEffect& effect, const std::vector<double>& stored, int np);
     void filterChanged(int filter);
     void publishPan();

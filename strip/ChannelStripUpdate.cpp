@@ -57,6 +57,7 @@ std::vector<ChannelStrip*> ChannelStrip::collectVcaChain() const
 
 void ChannelStrip::periodicUpdate()
 {
+    syncInsertSlots();
     propagateInsertParams();
     for (auto& effect : insertEffects)
         if (effect != nullptr)
@@ -140,7 +141,6 @@ void ChannelStrip::periodicUpdate()
     {
         const auto slot = (size_t) i;
         const bool bypassed = bypassButtons[slot]->getToggleState();
-        channel.insertBypassed[slot].exchange(bypassed);
         const int off = bypassed && insertBoxes[slot]->getSelectedId() >= 2 ? 1 : 0;
         if ((int) insertBoxes[slot]->getProperties().getWithDefault("slotOff", 0) != off)
         {

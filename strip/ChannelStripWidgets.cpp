@@ -108,8 +108,16 @@ void ChannelStrip::sweepToggle(Toggle which, const juce::MouseEvent& e, bool sta
 bool ChannelStrip::exclusiveToggle(Toggle which, const juce::MouseEvent& e)
 {
     const bool alt = e.mods.isAltDown();
+    // Only channels of this one's kind in the same mixer: a master or group switched along with them
+    // would silence the main output.
+    const auto type = getType();
+    const bool spreads =
+        type == ChannelType::audio || type == ChannelType::aux || type == ChannelType::instrument;
     for (auto* strip : allStrips())
     {
+        if (strip != this &&
+            (!spreads || strip->getType() != type || strip->getParentComponent() != getParentComponent()))
+            continue;
         const bool wanted = strip == this ? alt : !alt;
         auto& t = strip->toggle(which);
         if (t.getToggleState() != wanted)
@@ -207,9 +215,9 @@ void ChannelStrip::registerLearnTargets()
     registerLearnTarget(*lpfKnob, "lpf");
     registerLearnTarget(*inputGain, "gain");
     for (int i = 0; i < numSendSlots; ++i)
-        registerLearnTarget(*sendMuteButtons[(size_t) i], Lang::tr("sendmute") + juce::String(i + 1));
+        registerLearnTarget(*sendMuteButtons[(size_t) i], learnSuffix("sendmute", i));
     for (int i = 0; i < numInsertSlots; ++i)
-        registerLearnTarget(*bypassButtons[(size_t) i], Lang::tr("bypass") + juce::String(i + 1));
+        registerLearnTarget(*bypassButtons[(size_t) i], learnSuffix("bypass", i));
 }
 
 void ChannelStrip::registerLearnTarget(juce::Component& component, const juce::String& key)
@@ -272,4 +280,11 @@ void ChannelStrip::applyThemeColours()
     monoMonitorButton->setColour(juce::TextButton::textColourOffId, Theme::accentBlue);
     sendLookAndFeelChange();
     repaint();
+}
+
+juce::String ChannelStrip::learnKeyOf(const juce::Component& control) const
+{
+    const auto& keys = learnClicker->learnKeys;
+    const auto it = keys.find(const_cast<juce::Component*>(&control));
+    return it != keys.end() ? it->second : juce::String();
 }

@@ -1,5 +1,7 @@
 #include "strip/ListRebuildQueue.h"
 
+#include <algorithm>
+
 #include "engine/IoRouting.h"
 #include "strip/ChannelStrip.h"
 
@@ -7,6 +9,8 @@ JUCE_IMPLEMENT_SINGLETON(ListRebuildQueue)
 
 ListRebuildQueue::~ListRebuildQueue()
 {
+    stopTimer();
+    queued.clear();
     clearSingletonInstance();
 }
 
@@ -18,27 +22,24 @@ ListRebuildQueue& ListRebuildQueue::instance()
 
 void ListRebuildQueue::enqueue(ChannelStrip& strip, bool full)
 {
+    strip.fullRebuildPending = strip.fullRebuildPending || full;
+    if (strip.rebuildPending)
+        return;
+    strip.rebuildPending = true;
     auto& q = instance();
-    for (auto& entry : q.queued)
-        if (entry.strip.getComponent() == &strip)
-        {
-            entry.full = entry.full || full;
-            q.startTimer(coalesceMs);
-            return;
-        }
-    q.queued.push_back({&strip, full});
-    q.startTimer(coalesceMs);
+    // Strips deleted while they waited leave nothing to do.
+    q.queued.erase(
+        std::remove_if(q.queued.begin(), q.queued.end(), [](const auto& e) { return e == nullptr; }),
+        q.queued.end());
+    q.queued.push_back(&strip);
+    if (!q.isTimerRunning())
+        q.startTimer(tickIntervalMs);
 }
 
 bool ListRebuildQueue::isQueued(const ChannelStrip& strip, bool& full) const
 {
-    for (const auto& entry : queued)
-        if (entry.strip.getComponent() == &strip)
-        {
-            full = entry.full;
-            return true;
-        }
-    return false;
+    full = strip.fullRebuildPending;
+    return strip.rebuildPending;
 }
 
 void ListRebuildQueue::flush()
@@ -50,12 +51,35 @@ void ListRebuildQueue::flush()
     auto work = std::move(queued);
     queued.clear();
     for (auto& entry : work)
-        if (auto* strip = entry.strip.getComponent())
-            strip->rebuildRoutingLists(entry.full);
+        if (auto* strip = entry.getComponent())
+            strip->flushPendingRebuild();
+    if (!queued.empty())
+        startTimer(tickIntervalMs);
+}
+
+int ListRebuildQueue::workOff()
+{
+    const double start = clock();
+    int taken = 0;
+    do
+    {
+        if (queued.empty())
+            break;
+        auto entry = queued.front();
+        queued.pop_front();
+        ++taken;
+        if (auto* strip = entry.getComponent())
+            strip->flushPendingRebuild();
+    } while (clock() - start < timeBoxMs);
+    return taken;
 }
 
 void ListRebuildQueue::timerCallback()
 {
     // Still inside the bulk change: the timer keeps running and tries again.
-    flush();
+    if (BulkChange::active())
+        return;
+    workOff();
+    if (queued.empty())
+        stopTimer();
 }

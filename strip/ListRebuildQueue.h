@@ -2,29 +2,39 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <vector>
+#include <deque>
+#include <functional>
 
 class ChannelStrip;
 
-/** Picker rebuilds put off while many strips change at once (a scene, an import): each strip is
-    rebuilt once, after the change, on a coalescing timer. Thread: message */
+/** Picker rebuilds spread over message-thread ticks: every strip is queued once (a request while it
+    waits only widens its rebuild to the send pickers), and a tick stops taking strips once its time box
+    is spent. Nothing is rebuilt while a bulk change still runs. Thread: message */
 class ListRebuildQueue : private juce::Timer, private juce::DeletedAtShutdown
 {
 public:
-    /** Delay after the last request before the queued strips are rebuilt. */
-    static constexpr int coalesceMs = 40;
+    static constexpr int tickIntervalMs = 15;
+    /** A tick takes no further strip once this much time has passed since it began. */
+    static constexpr double timeBoxMs = 8.0;
 
     static ListRebuildQueue& instance();
 
     /** Marks the strip for a rebuild (full: the send pickers as well; flags add up) and queues it once. */
     static void enqueue(ChannelStrip& strip, bool full);
 
-    /** Strips waiting for their rebuild. */
+    /** Queue entries not yet reached, a strip removed meanwhile included. */
     int pending() const noexcept { return (int) queued.size(); }
     bool isQueued(const ChannelStrip& strip, bool& full) const;
+    bool ticking() const noexcept { return isTimerRunning(); }
 
     /** Rebuilds every queued strip that still exists now, unless a bulk change still runs. */
     void flush();
+    /** One tick's work: strips from the front of the queue until the time box is spent (at least one).
+        Returns how many entries it took. */
+    int workOff();
+
+    /** The high-resolution millisecond clock the time box is measured with (replaceable by tests). */
+    std::function<double()> clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
 
     ~ListRebuildQueue() override;
     JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL(ListRebuildQueue)
@@ -33,10 +43,5 @@ private:
     ListRebuildQueue() = default;
     void timerCallback() override;
 
-    struct Entry
-    {
-        juce::Component::SafePointer<ChannelStrip> strip;
-        bool full = false;
-    };
-    std::vector<Entry> queued;
+    std::deque<juce::Component::SafePointer<ChannelStrip>> queued;
 };

@@ -4,6 +4,7 @@
 #include "app/Theme.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/EffectWindow.h"
+#include "effects/dynamics-eq/EffectRegistry.h"
 #include "effects/framework/ui/PresetMenuItem.h"
 #include "engine/IoNames.h"
 #include "engine/MixSwitches.h"
@@ -141,11 +142,11 @@ TEST_F(MainCallbacks, LearnTargetsAreNamedAfterTheirStrips)
     EXPECT_EQ(hook("app/ducking"), "app/ducking");
 
     auto* strip = main->findStrip(ChannelType::aux, 1);
-    strip->setInsertEffect(2, strip->makeInsertEffect(2));
+    strip->setSlotEffect(2, createEffect(2));
     auto* effect = strip->insertEffect(2);
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(FaderMidi::effectTargetHook()(effect, "Threshold"), "2:1/fx2/Threshold");
-    auto loose = strip->makeInsertEffect(2);
+    auto loose = createEffect(2);
     EXPECT_EQ(FaderMidi::effectTargetHook()(loose.get(), "Threshold"), "");
 
     EXPECT_EQ(IoNames::auxNameHook(1), strip->getName());

@@ -197,7 +197,7 @@ TEST(ChannelStripApply, StoredParameterListsAreReadUpToTheEffectsOwnCount)
 {
     StripRig r;
     ChannelStrip voice(ChannelType::audio, 5);
-    auto probe = voice.makeInsertEffect(gateType);
+    auto probe = voice.createPreparedInsert(gateType);
     const int count = probe->numParams();
 
     // Fewer values than parameters and no recorded count: those present are set, the rest keep their
@@ -259,7 +259,7 @@ TEST(ChannelStripApply, AnEffectThatCannotBeHadIsShownMissingAndKeptForTheNextSa
         EXPECT_TRUE((bool) voice.insertBox(slot).getProperties()["missing"]);
         EXPECT_TRUE(voice.insertBox(slot).getText().contains("(missing)")) << voice.insertBox(slot).getText();
     }
-    EXPECT_TRUE(voice.insertBox(1).getText().startsWith("Far Synth"));
+    EXPECT_EQ(voice.insertBox(1).getText(), "(missing) Far Synth");
 
     const auto captured = voice.captureSettings();
     EXPECT_EQ(captured.insertId, s.insertId);

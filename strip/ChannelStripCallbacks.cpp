@@ -1,0 +1,133 @@
+// What the strip's own controls do when the user works them: each changes the control and carries the
+// same change to the strip's action targets; the periodic update then takes it to the engine.
+#include "strip/ChannelStrip.h"
+
+#include "strip/SendLevelKnob.h"
+#include "strip/StripButtons.h"
+#include "strip/StripControls.h"
+
+namespace
+{
+bool takesInputControls(const ChannelStrip& strip) noexcept
+{
+    return strip.getType() == ChannelType::audio || strip.getType() == ChannelType::aux;
+}
+} // namespace
+
+void ChannelStrip::installControlCallbacks()
+{
+    for (int i = 0; i < (int) toggles.size(); ++i)
+    {
+        const auto which = (Toggle) i;
+        toggles[(size_t) i]->onClick = [this, which]
+        {
+            const bool state = toggle(which).getToggleState();
+            for (auto* t : actionTargets())
+                t->toggle(which).setToggleState(state, juce::dontSendNotification);
+        };
+    }
+
+    phase->onClick = [this]
+    {
+        for (auto* t : actionTargets())
+            if (takesInputControls(*t))
+                t->phase->setToggleState(phase->getToggleState(), juce::dontSendNotification);
+    };
+    inputGain->onResetToDefault = [this]
+    {
+        for (auto* t : actionTargets())
+            if (takesInputControls(*t))
+            {
+                t->inputGain->setValue(t->inputGain->defaultDb);
+                t->repaint();
+            }
+    };
+
+    fader->onValueChange = [this]
+    {
+        const double old = faderLevel;
+        faderLevel = fader->getValue();
+        if (faderSpreadSuppressed)
+            return;
+        // The targets keep their distance from this strip, each within the fader's range.
+        const double delta = faderLevel - old;
+        for (auto* t : actionTargets())
+        {
+            t->fader->setValue(juce::jlimit(-96.0, 6.0, t->fader->getValue() + delta),
+                               juce::dontSendNotification);
+            t->faderLevel = t->fader->getValue();
+        }
+    };
+    fader->onAltClick = [this]
+    {
+        auto strips = actionTargets();
+        strips.push_back(this);
+        for (auto* s : strips)
+        {
+            const juce::ScopedValueSetter<bool> quiet(s->faderSpreadSuppressed, true);
+            s->fader->setValue(0.0, juce::sendNotificationSync);
+        }
+    };
+
+    for (int i = 0; i < numSendSlots; ++i)
+    {
+        const auto slot = (size_t) i;
+        auto& knob = *sendKnobs[slot];
+        knob.onDelta = [this, slot](float delta)
+        {
+            for (auto* t : actionTargets())
+            {
+                auto& other = *t->sendKnobs[slot];
+                other.setValue(juce::jlimit(other.minDb, other.maxDb, other.getValue() + delta));
+                t->repaint();
+            }
+        };
+        knob.onResetToDefault = [this, slot]
+        {
+            for (auto* t : actionTargets())
+            {
+                t->sendKnobs[slot]->setValue(t->sendKnobs[slot]->defaultDb);
+                t->repaint();
+            }
+        };
+        knob.onCtrlClick = [this, slot]
+        {
+            setSendMuted(slot, !sendMuted[slot]);
+            for (auto* t : actionTargets())
+                if (t->sendMuted[slot] != sendMuted[slot])
+                    t->setSendMuted(slot, sendMuted[slot]);
+        };
+        sendMuteButtons[slot]->onClick = [this, slot]
+        {
+            if (sendKnobs[slot]->onCtrlClick)
+                sendKnobs[slot]->onCtrlClick();
+            sendMuteButtons[slot]->setToggleState(sendMuted[slot], juce::dontSendNotification);
+        };
+        sendBoxes[slot]->onRightClickSlot = [this, slot] { return showSendSlotMenu((int) slot); };
+        sendBoxes[slot]->onChange = [this, slot]
+        {
+            updateVisibleSendSlots();
+            if (sendBoxes[slot]->getSelectedId() <= 1)
+            {
+                sendKnobs[slot]->setValue(sendKnobs[slot]->minDb);
+                repaint();
+            }
+            juce::Component::SafePointer<ChannelStrip> weak(this);
+            juce::MessageManager::callAsync(
+                [weak]
+                {
+                    if (weak != nullptr)
+                        refreshRoutingListsIfChanged();
+                });
+        };
+    }
+}
+
+void ChannelStrip::setSendMuted(size_t slot, bool muted)
+{
+    sendMuted[slot] = muted;
+    sendKnobs[slot]->dimmed = muted;
+    sendKnobs[slot]->repaint();
+    sendMuteButtons[slot]->setToggleState(muted, juce::dontSendNotification);
+    repaint();
+}

@@ -1,0 +1,414 @@
+// Insert slots: from a choice in a slot's chooser to a running effect, its editor window, and the
+// effect's way out as an engine tail or through deferred deletion.
+#include "strip/ChannelStrip.h"
+
+#include "app/A11y.h"
+#include "app/Lang.h"
+#include "app/SmoothViewport.h"
+#include "app/TessaroLookAndFeel.h"
+#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/InsertEffect.h"
+#include "effects/framework/ui/EditorFactory.h"
+#include "effects/framework/ui/EffectWindow.h"
+#include "plugins/PluginHost.h"
+#include "strip/InsertChooser.h"
+#include "strip/InsertSlotState.h"
+#include "strip/StripButtons.h"
+
+namespace
+{
+constexpr int emptyId = InsertChooser::emptyId;
+constexpr int firstCommandId = 0x3FFFFF00;
+constexpr int lastSortCommandId = 0x3FFFFF03;
+constexpr int lastCommandId = 0x3FFFFF06;
+constexpr int firstPluginId = PluginHost::firstPluginId;
+constexpr juce::uint32 reopenWindowMs = 30000;
+
+bool isCommand(int id) noexcept
+{
+    return id >= firstCommandId && id <= lastCommandId;
+}
+
+/** Reverbs and delays keep sounding after they leave a slot; everything else stops at once. */
+bool ringsOut(int typeId) noexcept
+{
+    return typeId == 5 || typeId == 6 || (typeId >= 38 && typeId <= 41);
+}
+
+bool validSlot(int slot) noexcept
+{
+    return slot >= 0 && slot < ChannelStrip::numInsertSlots;
+}
+} // namespace
+
+ChannelStrip::InsertSlotState& ChannelStrip::insertSlot(int slot) noexcept
+{
+    return *insertSlots[(size_t) (validSlot(slot) ? slot : 0)];
+}
+
+juce::Component* ChannelStrip::insertEditorWindow(int slot) const noexcept
+{
+    return validSlot(slot) ? insertSlots[(size_t) slot]->editor.get() : nullptr;
+}
+
+void ChannelStrip::installInsertCallbacks(int slot)
+{
+    insertSlots[(size_t) slot] = std::make_unique<InsertSlotState>();
+    auto& box = *insertBoxes[(size_t) slot];
+    box.beforePopup = [this, slot]
+    {
+        insertSlot(slot).userChoice = true;
+        insertSlotChanged(slot);
+    };
+    box.onChange = [this, slot] { insertChosen(slot); };
+    box.onOpenClick = [this, slot] { return openInsertEditor(slot); };
+    box.onRightClickSlot = [this, slot] { return showInsertSlotMenu(slot); };
+}
+
+void ChannelStrip::insertChosen(int slot)
+{
+    auto& box = *insertBoxes[(size_t) slot];
+    auto& state = insertSlot(slot);
+    const int a = box.getSelectedId();
+    if (isCommand(a))
+    {
+        // Commands never stay chosen: back to what the slot holds.
+        const auto* effect = insertEffects[(size_t) slot].get();
+        const int back = effect != nullptr           ? effect->typeId()
+                         : state.failedPluginId != 0 ? state.failedPluginId
+                                                     : emptyId;
+        if (box.indexOfItemId(back) >= 0)
+            box.setSelectedId(back, juce::dontSendNotification);
+        if (a <= lastSortCommandId && a > firstCommandId)
+            juce::MessageManager::callAsync(
+                [a]
+                {
+                    auto& host = PluginHost::instance();
+                    if (a == lastSortCommandId)
+                        host.setGroupBuiltIn(!host.groupBuiltIn());
+                    else
+                        host.setMenuView(a == firstCommandId + 1 ? 0 : 1);
+                });
+        return;
+    }
+    const bool fromMenu = state.userChoice;
+    state.userChoice = false;
+    if (a <= emptyId)
+    {
+        bypassButtons[(size_t) slot]->setToggleState(false, juce::dontSendNotification);
+        bypassButtons[(size_t) slot]->repaint();
+        fxWindowSizes[(size_t) (2 * slot)] = fxWindowSizes[(size_t) (2 * slot + 1)] = 0;
+        state.failedPluginId = 0;
+    }
+    updateVisibleInsertSlots();
+    if (fromMenu)
+    {
+        PluginHost::instance().addRecent(a);
+        applyInsertToOthers(slot, a);
+    }
+}
+
+void ChannelStrip::applyInsertToOthers(int slot, int id)
+{
+    static bool running = false;
+    if (!validSlot(slot) || running || id <= 0 || id == firstCommandId ||
+        (id > lastSortCommandId && isCommand(id)))
+        return;
+    const auto targets = actionTargets();
+    if (targets.empty())
+        return;
+    int count = 0;
+    {
+        const juce::ScopedValueSetter<bool> guard(running, true);
+        for (auto* t : targets)
+        {
+            // An instrument's first slot holds its instrument: only another instrument changes it.
+            if (slot == 0 && t->getType() == ChannelType::instrument && getType() != ChannelType::instrument)
+                continue;
+            auto& box = *t->insertBoxes[(size_t) slot];
+            if (box.getSelectedId() == id)
+                continue;
+            t->insertSlotChanged(slot);
+            if (id != emptyId && box.indexOfItemId(id) < 0)
+                continue;
+            t->insertSlot(slot).noAutoEditor = id != emptyId;
+            box.setSelectedId(id, juce::sendNotificationSync);
+            ++count;
+        }
+    }
+    if (count > 0 && A11y::screenReaderActive())
+        A11y::announce(Lang::tr(id == emptyId ? "Slot also cleared in " : "Plug-in also put in ") +
+                           juce::String(count) + Lang::tr(count == 1 ? " other channel" : " other channels"),
+                       false);
+}
+
+void ChannelStrip::syncInsertSlots()
+{
+    if (goingAway)
+        return;
+    for (int i = 0; i < numInsertSlots; ++i)
+    {
+        auto& state = insertSlot(i);
+        const int id = insertBoxes[(size_t) i]->getSelectedId();
+        const auto* effect = insertEffects[(size_t) i].get();
+        const int held = effect != nullptr ? effect->typeId() : 0;
+        if (id <= emptyId)
+        {
+            if (effect != nullptr)
+                setSlotEffect(i, nullptr);
+            state.failedPluginId = 0;
+        }
+        else if (id == held || isCommand(id))
+        {
+        }
+        else if (id < firstPluginId)
+        {
+            auto made = createPreparedInsert(id);
+            if (made != nullptr)
+                keptInserts[(size_t) i] = {};
+            setSlotEffect(i, std::move(made));
+            if (!state.noAutoEditor)
+                openInsertEditor(i);
+            state.noAutoEditor = false;
+        }
+        else if (id == state.failedPluginId)
+        {
+            if (effect != nullptr)
+                setSlotEffect(i, nullptr);
+        }
+        else if (id != state.loadingPluginId)
+        {
+            startPluginLoad(i, id, PluginHost::instance().pluginName(id), {}, {}, !state.noAutoEditor);
+        }
+        channel.insertBypassed[(size_t) i].exchange(bypassButtons[(size_t) i]->getToggleState());
+    }
+}
+
+void ChannelStrip::setSlotEffect(int slot, std::unique_ptr<InsertEffect> effect)
+{
+    if (!validSlot(slot))
+        return;
+    auto& current = insertEffects[(size_t) slot];
+    if (effect == nullptr && current == nullptr && channel.inserts[(size_t) slot].load() == nullptr)
+        return;
+    closeInsertEditor(slot);
+    fxWindowSizes[(size_t) (2 * slot)] = fxWindowSizes[(size_t) (2 * slot + 1)] = 0;
+    auto old = std::move(current);
+    current = std::move(effect);
+    channel.inserts[(size_t) slot].exchange(current.get());
+    if (slot == 0 && getType() == ChannelType::instrument)
+        resized();
+    if (old == nullptr)
+        return;
+    if (ringsOut(old->typeId()) && !channel.insertBypassed[(size_t) slot].load() &&
+        AudioEngine::instance() != nullptr)
+    {
+        const float gain = channel.mute.load() ? 0.0f : channel.faderGain.load();
+        AudioEngine::addTail(std::move(old), gain);
+        return;
+    }
+    retireEffect(std::move(old));
+}
+
+void ChannelStrip::retireEffect(std::unique_ptr<InsertEffect> effect)
+{
+    if (auto* engine = AudioEngine::instance())
+        engine->retire(std::move(effect));
+}
+
+bool ChannelStrip::openInsertEditor(int slot)
+{
+    if (!validSlot(slot))
+        return false;
+    auto* effect = insertEffects[(size_t) slot].get();
+    if (effect == nullptr)
+        return false;
+    auto& state = insertSlot(slot);
+    if (state.editor != nullptr)
+    {
+        state.editor->toFront(true);
+        return true;
+    }
+
+    juce::Component::SafePointer<ChannelStrip> weak(this);
+    effect->keyOptions = [weak, slot]
+    {
+        if (auto* strip = weak.getComponent())
+            return strip->keySourceOptions(slot);
+        return std::vector<KeyOption>{{0, "Internal", true}};
+    };
+    effect->keySourceName = [weak](int id)
+    {
+        auto* strip = weak.getComponent();
+        return strip != nullptr ? strip->keySourceName(id) : juce::String();
+    };
+
+    auto close = [weak, slot]
+    {
+        juce::MessageManager::callAsync(
+            [weak, slot]
+            {
+                if (auto* strip = weak.getComponent())
+                    strip->closeInsertEditor(slot);
+            });
+    };
+    auto isBypassed = [weak, slot]
+    {
+        auto* strip = weak.getComponent();
+        return strip != nullptr && strip->bypassButtons[(size_t) slot]->getToggleState();
+    };
+    auto setBypassed = [weak, slot](bool on)
+    {
+        if (auto* strip = weak.getComponent())
+        {
+            strip->bypassButtons[(size_t) slot]->setToggleState(on, juce::dontSendNotification);
+            strip->channel.insertBypassed[(size_t) slot].exchange(on);
+            strip->repaint();
+        }
+    };
+    state.editor = std::make_unique<EffectWindow>(name + " - " + effect->name(), createEffectEditor(*effect),
+                                                  close, isBypassed, setBypassed, this, effect);
+    auto& box = *insertBoxes[(size_t) slot];
+    box.getProperties().set("fxOpen", true);
+    box.repaint();
+
+    auto& window = *state.editor;
+    const int rememberedWidth = fxWindowSizes[(size_t) (2 * slot)];
+    if (rememberedWidth > 0)
+        window.resizeAroundCentre(rememberedWidth, fxWindowSizes[(size_t) (2 * slot + 1)]);
+
+    const auto now = juce::Time::getMillisecondCounter();
+    if (state.reopenDeadline != 0 && now < state.reopenDeadline)
+    {
+        const auto* display =
+            juce::Desktop::getInstance().getDisplays().getDisplayForPoint(state.reopenPosition);
+        auto area = display != nullptr ? display->userArea : window.getBounds();
+        const int w = juce::jmin(window.getWidth(), area.getWidth());
+        const int h = juce::jmin(window.getHeight(), area.getHeight());
+        window.setBounds(juce::jlimit(area.getX(), area.getRight() - w, state.reopenPosition.x),
+                         juce::jlimit(area.getY(), area.getBottom() - h, state.reopenPosition.y), w, h);
+    }
+    else if (isShowing())
+    {
+        const auto top = getTopLevelComponent()->getScreenBounds();
+        const auto inserts = insertsViewport().getScreenBounds();
+        placeEffectWindow(window, {top.getX(), inserts.getY(), top.getWidth(), inserts.getHeight()},
+                          getScreenBounds().getCentreX());
+    }
+    state.reopenDeadline = 0;
+
+    window.insertMenuRequested = [weak, slot](juce::Component* from)
+    {
+        if (auto* strip = weak.getComponent())
+            strip->showInsertMenuFrom(slot, from);
+    };
+    window.onResized = [weak, slot](int width, int height)
+    {
+        if (auto* strip = weak.getComponent())
+        {
+            strip->fxWindowSizes[(size_t) (2 * slot)] = width;
+            strip->fxWindowSizes[(size_t) (2 * slot + 1)] = height;
+        }
+    };
+    return true;
+}
+
+void ChannelStrip::closeInsertEditor(int slot)
+{
+    if (!validSlot(slot))
+        return;
+    insertSlot(slot).editor.reset();
+    auto& box = *insertBoxes[(size_t) slot];
+    box.getProperties().set("fxOpen", false);
+    box.repaint();
+}
+
+void ChannelStrip::showInsertMenuFrom(int slot, juce::Component* from)
+{
+    if (!validSlot(slot))
+        return;
+    insertSlotChanged(slot);
+    auto& box = *insertBoxes[(size_t) slot];
+    const int openedWith = box.getSelectedId();
+    juce::Component::SafePointer<ChannelStrip> weak(this);
+    auto options = juce::PopupMenu::Options().withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight());
+    if (from != nullptr)
+        options = options.withTargetComponent(from);
+    box.getRootMenu()->showMenuAsync(options,
+                                     [weak, slot, openedWith](int result)
+                                     {
+                                         auto* strip = weak.getComponent();
+                                         if (strip == nullptr || result == 0 || result == openedWith)
+                                             return;
+                                         strip->chooseInsertFromMenu(slot, result);
+                                     });
+}
+
+void ChannelStrip::chooseInsertFromMenu(int slot, int id)
+{
+    auto& state = insertSlot(slot);
+    if (state.editor != nullptr)
+    {
+        state.reopenPosition = state.editor->getPosition();
+        state.reopenDeadline = juce::Time::getMillisecondCounter() + reopenWindowMs;
+    }
+    state.userChoice = true;
+    insertBoxes[(size_t) slot]->setSelectedId(id, juce::sendNotificationSync);
+}
+
+void ChannelStrip::insertSlotChanged(int slot)
+{
+    if (!validSlot(slot))
+        return;
+    auto& state = insertSlot(slot);
+    auto& box = *insertBoxes[(size_t) slot];
+    const int selected = juce::jmax(emptyId, box.getSelectedId());
+    if (state.chooserBuilt && selected == state.chooserBuiltId)
+        return;
+    state.chooserBuilt = true;
+    state.chooserBuiltId = selected;
+
+    juce::PopupMenu menu;
+    InsertChooser::fill(menu, getType() == ChannelType::instrument && slot == 0, selected);
+    auto& host = PluginHost::instance();
+    const auto* described = host.describe(selected);
+    const bool instrumentSlot = getType() == ChannelType::instrument && slot == 0;
+    if (selected >= firstPluginId && (described == nullptr || described->instrument != instrumentSlot))
+    {
+        const auto* effect = insertEffects[(size_t) slot].get();
+        auto label = effect != nullptr               ? effect->name()
+                     : state.pluginName.isNotEmpty() ? state.pluginName
+                     : keptInserts[(size_t) slot].pluginName.isNotEmpty()
+                         ? keptInserts[(size_t) slot].pluginName
+                         : juce::String("plug-in");
+        menu.addItem(selected, described == nullptr ? Lang::tr("(missing) ") + label : label);
+    }
+    box.clear(juce::dontSendNotification);
+    *box.getRootMenu() = menu;
+    box.setSelectedId(selected, juce::dontSendNotification);
+}
+
+void ChannelStrip::forgetInsertChoosers() noexcept
+{
+    for (auto& state : insertSlots)
+        state->chooserBuilt = false;
+}
+
+void ChannelStrip::ensureInsertItem(int slot, int id, const juce::String& pluginName)
+{
+    if (!validSlot(slot) || id <= emptyId)
+        return;
+    auto& box = *insertBoxes[(size_t) slot];
+    if (box.indexOfItemId(id) >= 0)
+        return;
+    if (id < firstPluginId)
+    {
+        box.addItem(effectTypeName(id), id);
+        return;
+    }
+    auto& host = PluginHost::instance();
+    auto label = pluginName.isNotEmpty()            ? pluginName
+                 : host.pluginName(id).isNotEmpty() ? host.pluginName(id)
+                                                    : juce::String("plug-in");
+    box.addItem(host.isPluginId(id) ? label : Lang::tr("(missing) ") + label, id);
+}

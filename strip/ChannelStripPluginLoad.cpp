@@ -1,0 +1,111 @@
+// Plug-ins reach a slot asynchronously: the slot stays empty and looks "loading" until the host calls
+// back; a late answer for a slot that moved on is thrown away, a failure is reported once.
+#include "strip/ChannelStrip.h"
+
+#include "app/DialogUtil.h"
+#include "app/Lang.h"
+#include "app/VellHelp.h"
+#include "effects/framework/InsertEffect.h"
+#include "plugins/PluginHost.h"
+#include "strip/InsertSlotState.h"
+#include "strip/StripButtons.h"
+
+namespace
+{
+constexpr float loadingAlpha = 0.55f;
+constexpr int maxKeySourceId = 6000;
+} // namespace
+
+void ChannelStrip::startPluginLoad(int slot, int pluginId, const juce::String& pluginName,
+                                   const juce::String& stateText, const std::vector<double>& params,
+                                   bool openEditor)
+{
+    if (slot < 0 || slot >= numInsertSlots)
+        return;
+    if (insertEffects[(size_t) slot] != nullptr)
+        setSlotEffect(slot, nullptr);
+    auto& state = insertSlot(slot);
+    const int generation = ++state.loadGeneration;
+    state.loadingPluginId = pluginId;
+    state.failedPluginId = 0;
+    auto& host = PluginHost::instance();
+    state.pluginName = pluginName.isNotEmpty() ? pluginName : host.pluginName(pluginId);
+    state.pendingState = stateText;
+    state.keptState = stateText;
+    state.pendingParams = params;
+
+    auto& box = *insertBoxes[(size_t) slot];
+    box.setAlpha(loadingAlpha);
+    box.setTooltip(Lang::tr("Loading plug-in"));
+
+    juce::Component::SafePointer<ChannelStrip> weak(this);
+    host.createEffectAsync(pluginId,
+                           [weak, slot, pluginId, generation,
+                            openEditor](std::unique_ptr<InsertEffect> effect, const juce::String&)
+                           {
+                               // A strip that is gone takes the effect with it: it is deleted here.
+                               if (auto* strip = weak.getComponent())
+                                   strip->finishPluginLoad(slot, pluginId, generation, openEditor,
+                                                           std::move(effect));
+                           });
+}
+
+void ChannelStrip::finishPluginLoad(int slot, int pluginId, int generation, bool openEditor,
+                                    std::unique_ptr<InsertEffect> effect)
+{
+    auto& state = insertSlot(slot);
+    if (state.loadGeneration != generation)
+        return;
+    state.loadingPluginId = 0;
+    auto& box = *insertBoxes[(size_t) slot];
+    box.setAlpha(1.0f);
+    box.setTooltip(VellHelp::text("h.s.insert"));
+    if (box.getSelectedId() != pluginId)
+        return;
+
+    auto& host = PluginHost::instance();
+    if (effect == nullptr)
+    {
+        state.failedPluginId = pluginId;
+        auto message = Lang::tr("Could not load the plug-in");
+        if (const auto known = host.pluginName(pluginId); known.isNotEmpty())
+            message << " \"" << known << "\"";
+        message << Lang::tr(". It may be unsupported, damaged, or not an effect.");
+        DialogUtil::showAsync(juce::MessageBoxOptions()
+                                  .withIconType(juce::MessageBoxIconType::WarningIcon)
+                                  .withTitle(Lang::tr("Plug-In"))
+                                  .withMessage(message)
+                                  .withButton(Lang::tr("OK")),
+                              nullptr);
+        return;
+    }
+
+    if (auto* engine = AudioEngine::instance(); engine != nullptr && engine->getSampleRate() > 0.0)
+        effect->prepare(engine->getSampleRate(), juce::jmax(AudioEngine::minMaxBlock, engine->getMaxBlock()));
+    // The stored values of a plug-in with a side-chain input: its key source, then the extra ones.
+    if (effect->keySourceParamIndex() >= 0)
+    {
+        const auto& list = state.pendingParams;
+        const int count = effect->numParams();
+        for (int i = 0; i < count && i < (int) list.size(); ++i)
+        {
+            const auto& info = effect->paramInfo(i);
+            effect->setParam(i, juce::jlimit(info.min, info.max, (float) list[(size_t) i]));
+        }
+        for (int j = 0; j < InsertEffect::numExtraKeySources; ++j)
+        {
+            const auto at = (size_t) (count + j);
+            const int v = at < list.size() ? (int) list[at] : -1;
+            effect->extraKeySources[j].store(v < 0 ? -1 : juce::jmin(v, maxKeySourceId));
+        }
+    }
+    state.pendingState.clear();
+    state.pendingParams.clear();
+    state.keptState.clear();
+    state.pluginName.clear();
+    keptInserts[(size_t) slot] = {};
+    setSlotEffect(slot, std::move(effect));
+    snapshotOwners.fill(nullptr);
+    if (openEditor)
+        openInsertEditor(slot);
+}

@@ -1,0 +1,119 @@
+// The context menus of a used insert slot and a used send slot.
+#include "strip/ChannelStrip.h"
+
+#include "app/A11y.h"
+#include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
+#include "engine/IoNames.h"
+#include "strip/SendLevelKnob.h"
+#include "strip/StripButtons.h"
+
+namespace
+{
+constexpr int bypassItem = 1, muteItem = 1, renameItem = 2, resetNameItem = 3;
+
+void showAtPopupPoint(juce::PopupMenu menu, std::function<void(int)> done)
+{
+    const auto at = A11y::popupPoint().toInt();
+    menu.showMenuAsync(juce::PopupMenu::Options()
+                           .withTargetScreenArea({at.x, at.y, 1, 1})
+                           .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight()),
+                       std::move(done));
+}
+} // namespace
+
+ChannelStrip::NamedPort ChannelStrip::sendPort(int slot) const
+{
+    const int id = sendBoxes[(size_t) slot]->getSelectedId();
+    if ((id >= 2 && id <= 9) || (id >= 6009 && id <= 6999))
+        return {IoNames::bus, id <= 9 ? id - 1 : id - 6000};
+    if (id == 10 || id == 11 || (id >= 8003 && id <= 8999))
+        return {IoNames::outputPair, id <= 11 ? id - 9 : id - 8000};
+    return {};
+}
+
+juce::PopupMenu ChannelStrip::insertSlotMenu(int slot) const
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader(Lang::tr("Insert ") + juce::String(slot + 1));
+    menu.addItem(bypassItem, Lang::tr("Bypass (mute this effect)"), true,
+                 bypassButtons[(size_t) slot]->getToggleState());
+    return menu;
+}
+
+void ChannelStrip::insertSlotMenuResult(int slot, int result)
+{
+    if (result != bypassItem)
+        return;
+    auto& bypass = *bypassButtons[(size_t) slot];
+    bypass.setToggleState(!bypass.getToggleState(), juce::dontSendNotification);
+    if (bypass.onClick)
+        bypass.onClick();
+    if (A11y::screenReaderActive())
+        A11y::announce(Lang::tr("Insert ") + juce::String(slot + 1) +
+                           Lang::tr(bypass.getToggleState() ? " bypassed" : " active"),
+                       false);
+}
+
+juce::PopupMenu ChannelStrip::sendSlotMenu(int slot) const
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader(Lang::tr("Send ") + juce::String(slot + 1));
+    menu.addItem(muteItem, Lang::tr("Mute this send"), true, sendMuted[(size_t) slot]);
+    if (const auto port = sendPort(slot); port.kind != IoNames::noPort)
+    {
+        const auto custom = IoNames::customName(port.kind, port.number);
+        menu.addSeparator();
+        menu.addItem(renameItem,
+                     Lang::tr("Rename \"") +
+                         (custom.isNotEmpty() ? custom : IoNames::portName(port.kind, port.number)) + "\"");
+        menu.addItem(resetNameItem, Lang::tr("Reset name"), custom.isNotEmpty());
+    }
+    return menu;
+}
+
+void ChannelStrip::sendSlotMenuResult(int slot, int result)
+{
+    if (result == muteItem)
+    {
+        if (auto& knob = *sendKnobs[(size_t) slot]; knob.onCtrlClick)
+            knob.onCtrlClick();
+        if (A11y::screenReaderActive())
+            A11y::announce(Lang::tr("Send ") + juce::String(slot + 1) +
+                               (sendMuted[(size_t) slot] ? Lang::tr(" muted") : juce::String(" on")),
+                           false);
+    }
+    else if (result == resetNameItem)
+    {
+        if (const auto port = sendPort(slot); port.kind != IoNames::noPort)
+            IoNames::rename(port.kind, port.number, {});
+    }
+}
+
+bool ChannelStrip::showInsertSlotMenu(int slot)
+{
+    if (slot < 0 || slot >= numInsertSlots || insertBoxes[(size_t) slot]->getSelectedId() <= 1)
+        return false;
+    juce::Component::SafePointer<ChannelStrip> weak(this);
+    showAtPopupPoint(insertSlotMenu(slot),
+                     [weak, slot](int result)
+                     {
+                         if (auto* strip = weak.getComponent(); strip != nullptr && result != 0)
+                             strip->insertSlotMenuResult(slot, result);
+                     });
+    return true;
+}
+
+bool ChannelStrip::showSendSlotMenu(int slot)
+{
+    if (slot < 0 || slot >= numSendSlots || sendBoxes[(size_t) slot]->getSelectedId() <= 1)
+        return false;
+    juce::Component::SafePointer<ChannelStrip> weak(this);
+    showAtPopupPoint(sendSlotMenu(slot),
+                     [weak, slot](int result)
+                     {
+                         if (auto* strip = weak.getComponent(); strip != nullptr && result != 0)
+                             strip->sendSlotMenuResult(slot, result);
+                     });
+    return true;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+/** The menu of an insert slot's chooser: "- Empty -", the built-in effects (in one list or grouped by
+    section) and the plug-in host's sections. Thread: message */
+class InsertChooser
+{
+public:
+    static constexpr int emptyId = 1;
+    static constexpr int channelStripId = 42;
+    static constexpr int fxChainId = 37;
+    static constexpr int searchDefaultId = 0x3FFFFF04;
+
+    struct Entry
+    {
+        int typeId;
+        const char* name;
+    };
+    /** The built-in effects in menu order, by the names the menu shows. */
+    static const std::vector<Entry>& builtInEntries();
+    /** The menu section of an effect's displayed name: its registry group, else its category, else
+        "Utility". */
+    static juce::String menuGroup(const juce::String& displayedName);
+    /** The section names in the order of their translated texts, case ignored. */
+    static juce::StringArray menuSections();
+
+    /** Fills an empty menu for a slot; an instrument's first slot offers no built-in effects. Hands the
+        built-in catalogue to the plug-in host. */
+    static void fill(juce::PopupMenu& menu, bool instrumentSlot, int selectedId);
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
+
+#include "effects/framework/ui/EffectWindow.h"
+#include "strip/ChannelStrip.h"
+
+/** What one insert slot keeps besides its chooser, bypass toggle and effect: its editor window and what
+    it remembers, the one-shot flags of a choice, the chooser's build cache and the plug-in load.
+    Thread: message */
+struct ChannelStrip::InsertSlotState
+{
+    std::unique_ptr<EffectWindow> editor;
+    /** Where a replaced effect's window stood, and the tick until which a new editor opens there. */
+    juce::Point<int> reopenPosition;
+    juce::uint32 reopenDeadline = 0;
+    /** The choice came from another strip: its effect's editor does not open here. */
+    bool noAutoEditor = false;
+    /** The user made the current choice through a menu; only then is it spread and remembered. */
+    bool userChoice = false;
+    bool chooserBuilt = false;
+    int chooserBuiltId = 0;
+
+    /** The plug-in whose last load failed (not retried while chosen), and the one being loaded. */
+    int failedPluginId = 0;
+    int loadingPluginId = 0;
+    int loadGeneration = 0;
+    juce::String pendingState, keptState, pluginName;
+    std::vector<double> pendingParams;
+};

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include "effects/framework/InsertEffect.h"
+#include "engine/AudioEngineChannel.h"
+#include "strip/StripButtons.h"
+#include "effects/framework/ui/EffectWindow.h"
+#include "support/AllocationCounter.h"
+#include "support/MessagePump.h"
+#include "support/Signals.h"
+#include "support/StripMixer.h"
+#include "support/WindowManagedTest.h"
+
+#include <cmath>
+
+using Settings = ChannelStrip::Settings;
+
+namespace
+{
+constexpr int testToneType = 27; // a 1 kHz sine at -18 dBFS in place of the input
+constexpr int delayType = 6;     // echoes every 375 ms, feedback 35 %
+constexpr int compressorType = 4;
+constexpr double inputHz = 750.0;
+constexpr double testToneHz = 1000.0;
+const double testToneAmplitude = std::pow(10.0, -18.0 / 20.0);
+
+/** A choice set on the chooser from outside its menu, as pasted or applied settings set it. */
+void setChoice(ChannelStrip& strip, int slot, int id)
+{
+    strip.ensureInsertItem(slot, id, {});
+    strip.insertBox(slot).setSelectedId(id, juce::sendNotificationSync);
+}
+
+/** The amplitude at a frequency on output 1 over the last 100 ms (whole cycles of both tones) of a run
+    with a 0.5 tone in. */
+double amplitudeOut(StripMixer& mix, double hz, int length = 9600)
+{
+    const auto tone = Signals::sine(inputHz, mix.rig.sampleRate, length, 0.5f);
+    const auto out = mix.rig.render({tone, tone}, length);
+    return Signals::amplitudeAt(out[0], hz, mix.rig.sampleRate, length - 4800, 4800);
+}
+
+/** Effect editors open as real windows. */
+class InsertSlots : public WindowManagedTest
+{
+};
+} // namespace
+
+TEST_F(InsertSlots, ABuiltInChoiceSoundsFromTheNextUpdateOnEveryTargetAndOpensItsEditorWhereChosen)
+{
+    StripMixer mix;
+    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2), c(ChannelType::audio, 3);
+    for (auto* s : {&a, &b, &c})
+    {
+        s->applySettings(StripMixer::onPairOne());
+        s->setSelected(true);
+    }
+    mix.tick({&a, &b, &c});
+    EXPECT_NEAR(amplitudeOut(mix, inputHz), 1.5, 0.05) << "three strips of a 0.5 tone";
+
+    StripMixer::chooseFromMenu(a, 1, testToneType);
+    for (auto* s : {&b, &c})
+        EXPECT_EQ(s->insertId(1), testToneType) << "the choice reaches the other selected strips";
+    EXPECT_EQ(a.insertEffect(1), nullptr) << "nothing runs before the next update";
+    EXPECT_LT(amplitudeOut(mix, testToneHz), 1e-4);
+
+    mix.tick({&a, &b, &c});
+    for (auto* s : {&a, &b, &c})
+    {
+        ASSERT_NE(s->insertEffect(1), nullptr);
+        EXPECT_EQ(s->insertEffect(1)->typeId(), testToneType);
+        EXPECT_EQ(s->engineChannel().inserts[1].load(), s->insertEffect(1));
+    }
+    EXPECT_NEAR(amplitudeOut(mix, testToneHz), 3.0 * testToneAmplitude, 0.02);
+    EXPECT_LT(amplitudeOut(mix, inputHz), 1e-3) << "the tone replaces the input";
+
+    ASSERT_NE(a.insertEditorWindow(1), nullptr) << "the editor opens where the user chose";
+    EXPECT_TRUE(a.insertEditorWindow(1)->isOnDesktop());
+    EXPECT_TRUE((bool) a.insertBox(1).getProperties()["fxOpen"]);
+    EXPECT_EQ(b.insertEditorWindow(1), nullptr);
+    EXPECT_EQ(c.insertEditorWindow(1), nullptr);
+
+    // Clearing the slot on one strip clears it everywhere, closes the editor and silences the tone.
+    StripMixer::chooseFromMenu(a, 1, 1);
+    mix.tick({&a, &b, &c});
+    for (auto* s : {&a, &b, &c})
+        EXPECT_EQ(s->insertEffect(1), nullptr);
+    EXPECT_EQ(a.insertEditorWindow(1), nullptr);
+    EXPECT_FALSE((bool) a.insertBox(1).getProperties()["fxOpen"]);
+    EXPECT_LT(amplitudeOut(mix, testToneHz), 1e-4);
+    EXPECT_NEAR(amplitudeOut(mix, inputHz), 1.5, 0.05);
+}
+
+TEST_F(InsertSlots, AChoiceNotMadeInAMenuStaysOnItsStripAndAnInstrumentKeepsItsFirstSlot)
+{
+    StripMixer mix;
+    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2);
+    ChannelStrip inst(ChannelType::instrument, 1), inst2(ChannelType::instrument, 2);
+    for (auto* s : {&a, &b, &inst, &inst2})
+        s->setSelected(true);
+
+    setChoice(a, 3, compressorType);
+    EXPECT_EQ(b.insertId(3), 1) << "set from outside a menu: not spread";
+
+    StripMixer::chooseFromMenu(a, 0, compressorType);
+    EXPECT_EQ(b.insertId(0), compressorType);
+    EXPECT_EQ(inst.insertId(0), 1) << "an audio strip's choice never replaces an instrument";
+    EXPECT_EQ(inst2.insertId(0), 1);
+
+    StripMixer::chooseFromMenu(a, 2, compressorType);
+    EXPECT_EQ(inst.insertId(2), compressorType) << "the instrument's other slots follow";
+}
+
+TEST_F(InsertSlots, RemovedEffectsRingOutOnlyWhenTheyAreUnbypassedReverbsOrDelays)
+{
+    struct Case
+    {
+        const char* what;
+        int type;
+        bool bypassed;
+        bool ringsOut;
+    };
+    for (const auto& k :
+         {Case{"delay", delayType, false, true}, Case{"bypassed delay", delayType, true, false},
+          Case{"compressor", compressorType, false, false}})
+    {
+        StripMixer mix;
+        ChannelStrip voice(ChannelType::audio, 1);
+        voice.applySettings(StripMixer::onPairOne());
+        setChoice(voice, 0, k.type);
+        voice.bypassButton(0).setToggleState(k.bypassed, juce::dontSendNotification);
+        mix.tick({&voice});
+        ASSERT_NE(voice.insertEffect(0), nullptr) << k.what;
+
+        const int burst = 4800, rest = 48000;
+        auto input = Signals::sine(inputHz, mix.rig.sampleRate, burst, 0.5f);
+        mix.rig.render({input, input}, burst);
+        const int retiredBefore = mix.rig.engine.retiredCount();
+
+        setChoice(voice, 0, 1);
+        mix.tick({&voice});
+        EXPECT_EQ(voice.insertEffect(0), nullptr) << k.what;
+        EXPECT_EQ(voice.engineChannel().inserts[0].load(), nullptr) << k.what;
+        EXPECT_EQ(mix.rig.engine.pendingTailCount() + mix.rig.engine.activeTailCount(), k.ringsOut ? 1 : 0)
+            << k.what;
+        EXPECT_EQ(mix.rig.engine.retiredCount() - retiredBefore, k.ringsOut ? 0 : 1) << k.what;
+
+        // Silence in: whatever sounds now is the removed effect's tail.
+        const auto after = mix.rig.render({}, rest);
+        const double tail = Signals::rms(after[0], 0, rest);
+        if (k.ringsOut)
+            EXPECT_GT(Signals::db(tail), -40.0) << k.what << ": the echoes go on";
+        else
+            EXPECT_LT(Signals::db(tail), -100.0) << k.what << ": silent at once";
+    }
+}
+
+TEST_F(InsertSlots, TheAudioThreadAllocatesNothingWhileEffectsComeGoAndRingOut)
+{
+    if (!AllocationCounter::available())
+        GTEST_SKIP() << "this build counts no allocations";
+    StripMixer mix;
+    ChannelStrip voice(ChannelType::audio, 1);
+    voice.applySettings(StripMixer::onPairOne());
+    const auto tone = Signals::sine(inputHz, mix.rig.sampleRate, EngineRig::maxSamples, 0.5f);
+    const std::vector<EngineRig::Signal> stereo{tone, tone};
+    for (int type : {delayType, testToneType, 1})
+    {
+        setChoice(voice, 0, type);
+        mix.tick({&voice});
+        for (int warm = 0; warm < 4; ++warm)
+            mix.rig.runBlock(mix.rig.block, stereo);
+        AllocationCounter counter;
+        for (int i = 0; i < 20; ++i)
+            mix.rig.runBlock(mix.rig.block, stereo);
+        EXPECT_EQ(counter.count(), 0) << "blocks after type " << type;
+    }
+    EXPECT_GE(mix.rig.engine.activeTailCount(), 1) << "the delay's tail ran in the counted blocks";
+}
+
+TEST_F(InsertSlots, TheEditorRemembersItsSizeUntilTheEffectIsReplacedAndClosesAsynchronously)
+{
+    StripMixer mix;
+    ChannelStrip voice(ChannelType::audio, 1);
+    voice.applySettings(StripMixer::onPairOne());
+    setChoice(voice, 2, compressorType);
+    mix.tick({&voice});
+    auto* window = dynamic_cast<EffectWindow*>(voice.insertEditorWindow(2));
+    ASSERT_NE(window, nullptr) << "a new effect opens its editor";
+    EXPECT_TRUE(voice.openInsertEditor(2));
+    EXPECT_EQ(voice.insertEditorWindow(2), window) << "an open editor is brought to the front, not doubled";
+    EXPECT_FALSE(voice.openInsertEditor(1)) << "an empty slot has no editor";
+    EXPECT_FALSE(voice.openInsertEditor(7));
+    EXPECT_TRUE(window->getName().contains(voice.getName() + " - "));
+    window->onResized(640, 420);
+    EXPECT_EQ(voice.fxWindowSizes[4], 640);
+    EXPECT_EQ(voice.fxWindowSizes[5], 420);
+
+    window->closeButtonPressed();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return voice.insertEditorWindow(2) == nullptr; }, 5000));
+    EXPECT_EQ(voice.fxWindowSizes[4], 640) << "the size outlives the window";
+
+    setChoice(voice, 2, delayType);
+    mix.tick({&voice});
+    EXPECT_EQ(voice.fxWindowSizes[4], 0) << "but not the effect";
+}
+
+TEST_F(InsertSlots, AStripThatIsGoingAwayKeepsItsEffectsForTheMainWindowToRingOut)
+{
+    StripMixer mix;
+    ChannelStrip voice(ChannelType::audio, 1);
+    voice.applySettings(StripMixer::onPairOne());
+    setChoice(voice, 0, delayType);
+    mix.tick({&voice});
+    auto* delay = voice.insertEffect(0);
+    ASSERT_NE(delay, nullptr);
+    voice.closeInsertEditor(0);
+
+    voice.goingAway = true;
+    setChoice(voice, 0, 1);
+    setChoice(voice, 1, compressorType);
+    mix.tick({&voice});
+    EXPECT_EQ(voice.insertEffect(0), delay);
+    EXPECT_EQ(voice.insertEffect(1), nullptr);
+    EXPECT_EQ(voice.engineChannel().inserts[0].load(), delay);
+}

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "app/Lang.h"
+#include "strip/SendLevelKnob.h"
+#include "strip/StripButtons.h"
+#include "strip/StripControls.h"
+#include "support/MouseEvents.h"
+#include "support/Signals.h"
+#include "support/StripMixer.h"
+
+#include <cmath>
+
+using Settings = ChannelStrip::Settings;
+using Toggle = ChannelStrip::Toggle;
+
+namespace
+{
+constexpr double toneHz = 750.0;
+
+juce::MouseEvent clickWith(ChannelStrip& strip, Toggle which, int modifier)
+{
+    return mouseEventOn(strip.toggle(which), {5.0f, 5.0f},
+                        juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | modifier));
+}
+} // namespace
+
+TEST(StripControlCallbacks, ExclusiveMuteAndSoloStayWithChannelsOfTheSameKindInTheSameMixer)
+{
+    StripMixer mix;
+    juce::Component mixer, otherMixer;
+    ChannelStrip a1(ChannelType::audio, 1), a2(ChannelType::audio, 2), aux(ChannelType::aux, 1);
+    ChannelStrip group(ChannelType::group, 1), elsewhere(ChannelType::audio, 3);
+    for (auto* s : {&mix.master, &a1, &a2, &aux, &group})
+        mixer.addAndMakeVisible(*s);
+    otherMixer.addAndMakeVisible(elsewhere);
+    a1.applySettings(StripMixer::onPairOne());
+    a2.applySettings(StripMixer::onPairOne());
+
+    // Ctrl: every other audio channel of this mixer on, this one off; nothing else moves.
+    EXPECT_TRUE(
+        a1.exclusiveToggle(Toggle::mute, clickWith(a1, Toggle::mute, juce::ModifierKeys::ctrlModifier)));
+    EXPECT_FALSE(a1.toggle(Toggle::mute).getToggleState());
+    EXPECT_TRUE(a2.toggle(Toggle::mute).getToggleState());
+    for (auto* s : {&mix.master, &aux, &group, &elsewhere})
+        EXPECT_FALSE(s->toggle(Toggle::mute).getToggleState()) << s->getName();
+
+    // The main output still plays the channel left on.
+    mix.tick({&a1, &a2, &aux, &group});
+    const int n = 9600;
+    const auto tone = Signals::sine(toneHz, mix.rig.sampleRate, n, 0.5f);
+    const auto out = mix.rig.render({tone, tone}, n);
+    EXPECT_NEAR(Signals::amplitudeAt(out[0], toneHz, mix.rig.sampleRate, n - 4800, 4800), 0.5, 0.02);
+
+    // Alt: solo on here only, among the aux channels; a master or group strip only switches itself.
+    aux.toggle(Toggle::solo).setToggleState(false, juce::dontSendNotification);
+    a2.toggle(Toggle::solo).setToggleState(true, juce::dontSendNotification);
+    EXPECT_TRUE(
+        aux.exclusiveToggle(Toggle::solo, clickWith(aux, Toggle::solo, juce::ModifierKeys::altModifier)));
+    EXPECT_TRUE(aux.toggle(Toggle::solo).getToggleState());
+    EXPECT_TRUE(a2.toggle(Toggle::solo).getToggleState()) << "another kind is left alone";
+    EXPECT_TRUE(mix.master.exclusiveToggle(
+        Toggle::mute, clickWith(mix.master, Toggle::mute, juce::ModifierKeys::ctrlModifier)));
+    EXPECT_FALSE(mix.master.toggle(Toggle::mute).getToggleState());
+    EXPECT_FALSE(group.toggle(Toggle::mute).getToggleState());
+    EXPECT_TRUE(a2.toggle(Toggle::mute).getToggleState());
+    EXPECT_FALSE(a1.toggle(Toggle::mute).getToggleState());
+}
+
+TEST(StripControlCallbacks, LearnedSlotControlsKeepUntranslatedIdsInEveryLanguage)
+{
+    auto keys = []
+    {
+        ChannelStrip strip(ChannelType::audio, 1);
+        juce::StringArray k;
+        for (int i = 0; i < ChannelStrip::numInsertSlots; ++i)
+            k.add(strip.learnKeyOf(strip.bypassButton(i)));
+        for (int i = 0; i < ChannelStrip::numSendSlots; ++i)
+            k.add(strip.learnKeyOf(strip.sendMuteButton(i)));
+        return k;
+    };
+    const juce::StringArray expected{"bypass0",   "bypass1",   "bypass2",   "bypass3",
+                                     "sendmute0", "sendmute1", "sendmute2", "sendmute3"};
+    EXPECT_EQ(keys(), expected);
+    Lang::uiLanguage = 1;
+    const auto indonesian = keys();
+    Lang::uiLanguage = 0;
+    EXPECT_EQ(indonesian, expected) << "a mapping made in one language works in the other";
+}
+
+TEST(StripControlCallbacks, FaderMovesKeepTheTargetsDistanceAndAnAltClickPutsEveryStripAtZero)
+{
+    StripMixer mix;
+    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2), c(ChannelType::audio, 3);
+    for (auto* s : {&a, &b, &c})
+        s->setSelected(true);
+    b.faderSlider().setValue(-10.0, juce::dontSendNotification);
+    c.faderSlider().setValue(-96.0, juce::dontSendNotification);
+    a.faderSlider().setValue(-3.0, juce::sendNotificationSync);
+    EXPECT_DOUBLE_EQ(b.faderSlider().getValue(), -13.0);
+    EXPECT_DOUBLE_EQ(c.faderSlider().getValue(), -96.0) << "held at the bottom of the range";
+
+    // Each strip reset with its spread held back: none of them pushes the others off 0 dB.
+    b.faderSlider().setValue(-20.0, juce::dontSendNotification);
+    a.faderSlider().setValue(-5.0, juce::dontSendNotification);
+    a.faderSlider().onAltClick();
+    for (auto* s : {&a, &b, &c})
+    {
+        EXPECT_DOUBLE_EQ(s->faderSlider().getValue(), 0.0) << s->getName();
+        EXPECT_DOUBLE_EQ(s->faderLevelDb(), 0.0) << s->getName();
+        EXPECT_FALSE(s->faderSpreadSuppressed);
+    }
+}
+
+TEST(StripControlCallbacks, TogglesSendMutesAndEmptySendsReachTheTargetsAndTheEngine)
+{
+    StripMixer mix;
+    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2), grp(ChannelType::group, 1);
+    for (auto* s : {&a, &b, &grp})
+        s->setSelected(true);
+
+    auto& solo = a.toggle(Toggle::solo);
+    solo.setToggleState(true, juce::dontSendNotification);
+    solo.onClick();
+    EXPECT_TRUE(b.toggle(Toggle::solo).getToggleState());
+    EXPECT_TRUE(grp.toggle(Toggle::solo).getToggleState());
+
+    a.phaseButton().setToggleState(true, juce::dontSendNotification);
+    a.phaseButton().onClick();
+    EXPECT_TRUE(b.phaseButton().getToggleState());
+    EXPECT_FALSE(grp.phaseButton().getToggleState()) << "a group has no input polarity";
+
+    a.sendKnob(2).onCtrlClick();
+    for (auto* s : {&a, &b, &grp})
+    {
+        EXPECT_TRUE(s->sendMutedFlag(2)) << s->getName();
+        EXPECT_TRUE(s->sendKnob(2).dimmed) << s->getName();
+    }
+    b.sendMuteButton(2).onClick();
+    for (auto* s : {&a, &b, &grp})
+        EXPECT_FALSE(s->sendMutedFlag(2)) << s->getName() << ": the mute button acts as the knob";
+    EXPECT_FALSE(b.sendMuteButton(2).getToggleState());
+    mix.tick({&a, &b, &grp});
+    EXPECT_FALSE(a.engineChannel().sendMuted[2].load());
+
+    a.sendKnob(1).setValue(-6.0f);
+    a.sendBox(1).setSelectedId(IoRouting::sendIdForBus(1), juce::dontSendNotification);
+    a.sendBox(1).setSelectedId(1, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ(a.sendKnob(1).getValue(), -96.0f) << "a send with no destination is closed";
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/IoNames.h"
+#include "engine/IoRouting.h"
+#include "strip/ChannelStrip.h"
+#include "strip/StripButtons.h"
+#include "support/EngineRig.h"
+
+#include <initializer_list>
+
+/** A headless engine with four named hardware inputs and outputs and master 1 on output pair 1, for
+    tests that play signals through real strips. The strips are updated as the main window's timer
+    would before the engine runs. */
+struct StripMixer
+{
+    StripMixer()
+    {
+        IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
+        IoNames::hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
+        ChannelStrip::Settings m;
+        m.outputId = IoRouting::outputPairId(1);
+        master.applySettings(m);
+    }
+    ~StripMixer()
+    {
+        ChannelStrip::deselectAll();
+        IoNames::hardwareInputNames.clear();
+        IoNames::hardwareOutputNames.clear();
+    }
+
+    /** One tick of the main window's timer for these strips and the master, then the order. */
+    void tick(std::initializer_list<ChannelStrip*> strips)
+    {
+        for (auto* s : strips)
+            s->periodicUpdate();
+        master.periodicUpdate();
+        rig.order();
+    }
+
+    /** An audio strip's settings: input pair 1 to master 1. */
+    static ChannelStrip::Settings onPairOne()
+    {
+        ChannelStrip::Settings s;
+        s.inputId = IoRouting::inputPairId(1);
+        s.outputId = IoRouting::masterId(1);
+        return s;
+    }
+
+    /** The user picks an id from an insert slot's own chooser menu: the menu is brought up to date as
+        it opens, then the choice arrives. */
+    static void chooseFromMenu(ChannelStrip& strip, int slot, int id)
+    {
+        auto& box = strip.insertBox(slot);
+        box.beforePopup();
+        box.setSelectedId(id, juce::sendNotificationSync);
+    }
+
+    EngineRig rig;
+    ChannelStrip master{ChannelType::master, 1};
+};
