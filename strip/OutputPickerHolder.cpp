@@ -114,7 +114,11 @@ void OutputPickerHolder::setItems(std::vector<Row> newRows, std::vector<int> new
     rows = std::move(newRows);
     selectedIds = std::move(newSelectedIds);
     for (auto* c : rowsOnScreen())
+    {
+        if (auto* item = dynamic_cast<Item*>(c))
+            item->setTitle(item->text());
         c->repaint();
+    }
 }
 
 void OutputPickerHolder::addRow(juce::PopupMenu& menu, int index)

@@ -4,7 +4,7 @@
 #include "strip/OutputPickerHolder.h"
 #include "support/Artefacts.h"
 #include "support/MessagePump.h"
-#include "support/PeerMouse.h"
+#include "support/RoutingPopup.h"
 #include "support/ScreenReaderRunning.h"
 #include "support/WindowManager.h"
 #include "support/X11Support.h"
@@ -22,24 +22,6 @@ const auto right = juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier);
 
 constexpr int mono1 = 1, mono2 = 2, pair1 = 9, pair2 = 10, bus1 = 13, none = 17, locked = 14;
 
-/** Shows the component as a window that holds the keyboard focus, as the mixer window does while a
-    user works in it: a menu of a program in the background closes at once. */
-void focusedWindow(juce::Component& window)
-{
-    window.setBounds(200, 60, 400, 300);
-    window.addToDesktop(juce::ComponentPeer::windowHasTitleBar);
-    window.setVisible(true);
-    window.setWantsKeyboardFocus(true);
-    pumpMessagesUntil(
-        [&]
-        {
-            if (!window.hasKeyboardFocus(false))
-                window.grabKeyboardFocus();
-            return window.getPeer() != nullptr && window.getPeer()->isFocused();
-        },
-        5000);
-}
-
 /** A picker on the display with a window manager, as the strips open it: rows toggle their id in the
     selection, right-clicks rename, and every choice is recorded. */
 struct OpenPicker
@@ -48,7 +30,7 @@ struct OpenPicker
     {
         X11Support::tolerateXErrors();
         juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-        focusedWindow(host);
+        EXPECT_TRUE(showFocusedWindow(host, {200, 60, 400, 300}));
         picker = OutputPickerHolder::create(rows(), {mono1}, 200, nullptr);
         std::weak_ptr<OutputPickerHolder> weak = picker;
         picker->setChoose(
@@ -119,34 +101,14 @@ struct OpenPicker
 
     template <typename T> T* row(const juce::String& text)
     {
-        for (auto* c : picker->rowsOnScreen())
-            if (auto* r = dynamic_cast<T*>(c); r != nullptr && r->isShowing() && r->getTitle() == text)
-                return r;
-        return nullptr;
+        return RoutingPopup(picker).find<T>([&](T& r) { return r.getTitle() == text; });
     }
 
     Item* item(const juce::String& text) { return row<Item>(text); }
 
-    /** Opens a group's sub-menu from the keyboard, as a user without a mouse does. */
-    bool openGroup(const juce::String& title)
-    {
-        auto* header = row<Header>(title);
-        if (header == nullptr)
-            return false;
-        auto* window = header->getTopLevelComponent();
-        for (int i = 0; i < 8 && !header->isItemHighlighted(); ++i)
-            window->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::downKey));
-        window->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::rightKey));
-        return pumpMessagesUntil([&] { return item("In 2") != nullptr; }, 5000);
-    }
+    bool openGroup(const juce::String& title) { return RoutingPopup(picker).openGroup(title, mono2); }
 
-    static void click(Item& target, juce::ModifierKeys mods)
-    {
-        PeerMouse mouse(target);
-        const auto centre = target.getLocalBounds().getCentre().toFloat();
-        mouse.move(target, centre);
-        mouse.click(target, centre, mods);
-    }
+    static void click(Item& target, juce::ModifierKeys mods) { RoutingPopup::click(target, mods); }
 
     static bool menuOpen() { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }
 
