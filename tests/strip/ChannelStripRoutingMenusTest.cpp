@@ -111,6 +111,7 @@ TEST(ChannelStripRoutingMenus, ApplicationsChosenInTheirPopUpAreHeardAndCounted)
         EXPECT_EQ((int) a.inputBox().getProperties()["extraCount"], 1);
         EXPECT_EQ(a.appCaptureToggle().getTooltip(),
                   "Add more applications (1 added): their audio is summed into this channel's input.");
+        saveArtefact(a.createComponentSnapshot(a.sectionRect(0).expanded(2)), "strip-input-with-application");
         auto* window = popup.itemWithId(radio)->getTopLevelComponent();
         saveArtefact(window->createComponentSnapshot(window->getLocalBounds()), "strip-application-popup");
 

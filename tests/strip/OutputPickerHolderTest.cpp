@@ -227,13 +227,14 @@ TEST(OutputPickerHolder, TheKeyboardWalksAndTogglesRowsInPlaceAndAScreenReaderHe
 
     auto* peer = sub->getPeer();
     auto press = [&](int key) { return peer->handleKeyPress(juce::KeyPress(key)); };
-    auto heard = [&](const std::string& text)
+    // True once the text has been spoken `times` times in all.
+    auto heard = [&](const std::string& text, long times = 1)
     {
         return pumpMessagesUntil(
             [&]
             {
                 const auto spoken = reader.spokenTexts(0);
-                return std::find(spoken.begin(), spoken.end(), text) != spoken.end();
+                return std::count(spoken.begin(), spoken.end(), text) >= times;
             },
             5000);
     };
@@ -252,7 +253,7 @@ TEST(OutputPickerHolder, TheKeyboardWalksAndTogglesRowsInPlaceAndAScreenReaderHe
     EXPECT_TRUE(window != nullptr && window->isShowing()) << "the menu stays open";
     EXPECT_TRUE(p.item("In 2")->getAccessibilityHandler()->getCurrentState().isChecked());
     press(juce::KeyPress::upKey);
-    EXPECT_TRUE(heard("In 1, checked"));
+    EXPECT_TRUE(heard("In 1, checked", 2));
     press(juce::KeyPress::downKey);
     EXPECT_TRUE(heard("In 2, checked")) << "the new tick is read out";
 

@@ -15,7 +15,9 @@
 inline bool showFocusedWindow(juce::Component& window, juce::Rectangle<int> bounds)
 {
     window.setBounds(bounds);
-    window.addToDesktop(juce::ComponentPeer::windowHasTitleBar);
+    // Unframed: the framework takes every move of a window's frame by the manager for the user dragging
+    // it and closes the menus open then, and a loaded manager frames a new window late.
+    window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
     window.setVisible(true);
     window.setWantsKeyboardFocus(true);
     auto focusOn = [](juce::Component& w, bool needEvent)
@@ -34,12 +36,13 @@ inline bool showFocusedWindow(juce::Component& window, juce::Rectangle<int> boun
         return false;
     if (juce::Process::isForegroundProcess())
         return true;
+
     // A manager can hand the window the focus before the framework listens for it, and then no focus
     // event ever reaches it: a second window takes the focus and gives it back.
     {
         juce::Component other;
         other.setBounds(bounds.getX(), bounds.getBottom() + 20, 100, 40);
-        other.addToDesktop(juce::ComponentPeer::windowHasTitleBar);
+        other.addToDesktop(juce::ComponentPeer::windowIsTemporary);
         other.setVisible(true);
         other.setWantsKeyboardFocus(true);
         focusOn(other, true);
