@@ -97,6 +97,24 @@ bool takes(const ChannelStrip& t, int kind, int id)
     }
 }
 
+/** After a choice made with notification: copies it to the action targets from a message of its own
+    (with the Alt key as it is now), refreshes the lists, then runs `then` while the strip lives. */
+void spreadLater(ChannelStrip* strip, int kind, int slot, std::function<void(ChannelStrip&)> then)
+{
+    juce::Component::SafePointer<ChannelStrip> safe(strip);
+    const bool ascending = altHeld();
+    juce::MessageManager::callAsync(
+        [safe, kind, slot, ascending, then]
+        {
+            if (safe == nullptr)
+                return;
+            safe->applyRoutingToTargets(kind, slot, ascending);
+            ChannelStrip::refreshRoutingListsIfChanged();
+            if (safe != nullptr && then)
+                then(*safe);
+        });
+}
+
 int busOf(int kind, int id)
 {
     return kind == 0   ? IoRouting::busOfSource(id)
@@ -118,19 +136,10 @@ void ChannelStrip::installRoutingHandlers()
         return true;
     };
     inputPicker->onChange = [this] { inputPickerChanged(); };
-    juce::Component::SafePointer<ChannelStrip> safe(this);
-    outputPicker->onChange = [this, safe]
+    outputPicker->onChange = [this]
     {
         repaint();
-        const bool ascending = altHeld();
-        juce::MessageManager::callAsync(
-            [safe, ascending]
-            {
-                if (safe == nullptr)
-                    return;
-                safe->applyRoutingToTargets(1, 0, ascending);
-                refreshRoutingListsIfChanged();
-            });
+        spreadLater(this, 1, 0, {});
     };
     for (int i = 0; i < numSendSlots; ++i)
     {
@@ -140,7 +149,7 @@ void ChannelStrip::installRoutingHandlers()
             showSendMenu(i);
             return true;
         };
-        box.onChange = [this, safe, i]
+        box.onChange = [this, i]
         {
             updateVisibleSendSlots();
             if (sendBoxes[(size_t) i]->getSelectedId() <= 1)
@@ -148,21 +157,15 @@ void ChannelStrip::installRoutingHandlers()
                 sendKnobs[(size_t) i]->setValue(-96.0f);
                 repaint();
             }
-            const bool ascending = altHeld();
-            juce::MessageManager::callAsync(
-                [safe, i, ascending]
-                {
-                    if (safe == nullptr)
-                        return;
-                    safe->applyRoutingToTargets(2, i, ascending);
-                    refreshRoutingListsIfChanged();
-                    int bus = 0;
-                    if (safe != nullptr &&
-                        IoRouting::decodeSend(safe->sendBoxes[(size_t) i]->getSelectedId(), bus) ==
-                            SendKind::bus &&
-                        safe->onBusUsed)
-                        safe->onBusUsed(bus);
-                });
+            spreadLater(this, 2, i,
+                        [i](ChannelStrip& strip)
+                        {
+                            int bus = 0;
+                            if (IoRouting::decodeSend(strip.sendBoxes[(size_t) i]->getSelectedId(), bus) ==
+                                    SendKind::bus &&
+                                strip.onBusUsed)
+                                strip.onBusUsed(bus);
+                        });
         };
     }
 
@@ -191,16 +194,7 @@ void ChannelStrip::inputPickerChanged()
         v = -1;
     }
     updateAppCaptureButton();
-    juce::Component::SafePointer<ChannelStrip> safe(this);
-    const bool ascending = altHeld();
-    juce::MessageManager::callAsync(
-        [safe, ascending]
-        {
-            if (safe == nullptr)
-                return;
-            safe->applyRoutingToTargets(0, 0, ascending);
-            refreshRoutingListsIfChanged();
-        });
+    spreadLater(this, 0, 0, {});
 }
 
 void ChannelStrip::applyRoutingToTargets(int kind, int sendSlot, bool ascending)

@@ -236,3 +236,30 @@ TEST(ChannelStripRoutingMenus, ChoicesReachTheSelectedStripsOnlyWhereTheRouteIsA
     a.applyRoutingToTargets(0, 0, false);
     EXPECT_EQ(b.inputId(), inputMonoId(1));
 }
+
+TEST(ChannelStripRoutingMenus, AChoiceInOneSelectedStripsPickerReachesTheOthersAfterwards)
+{
+    StripMixer m;
+    auto& a = m.audio;
+    auto& b = m.add(ChannelType::audio, 2);
+    std::vector<int> busesUsed;
+    a.onBusUsed = [&](int bus) { busesUsed.push_back(bus); };
+    for (auto* s : {&a, &b})
+    {
+        s->rebuildRoutingLists(true);
+        s->setSelected(true);
+    }
+    a.rebuildIoLists(inputMonoId(2), -1);
+    a.chooseInput(inputMonoId(1));
+    a.chooseInput(inputMonoId(3));
+    EXPECT_EQ(a.inputId(), inputMonoId(3)) << "with a selection a new input replaces the main one";
+    EXPECT_EQ(a.extraInputIds()[0], 0);
+    flushMessages();
+    EXPECT_EQ(b.inputId(), inputMonoId(3));
+
+    a.sendBox(1).setSelectedId(sendIdForBus(2), juce::sendNotificationSync);
+    flushMessages();
+    EXPECT_EQ(b.sendBox(1).getSelectedId(), sendIdForBus(2));
+    EXPECT_EQ(busesUsed, (std::vector<int>{2, 2})) << "the bus the other strip was given, then this strip's";
+    EXPECT_EQ(ChannelStrip::visibleSendRows(), 3) << "one free row below the used one";
+}

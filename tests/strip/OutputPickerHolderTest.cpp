@@ -138,13 +138,6 @@ std::vector<std::pair<juce::String, bool>> accessibleRows(juce::Component& windo
         walk(*root);
     return seen;
 }
-/** Delivers every message posted so far: whatever a click posted has run once this returns. */
-void flushMessages()
-{
-    bool delivered = false;
-    juce::MessageManager::callAsync([&] { delivered = true; });
-    pumpMessagesUntil([&] { return delivered; }, 5000);
-}
 } // namespace
 
 TEST(OutputPickerHolder, MouseClicksToggleRowsWhileTheMenuStaysOpen)

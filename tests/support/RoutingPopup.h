@@ -50,6 +50,14 @@ inline bool showFocusedWindow(juce::Component& window, juce::Rectangle<int> boun
     return focusOn(window, true);
 }
 
+/** Delivers every message posted so far: whatever was posted before has run once this returns. */
+inline void flushMessages()
+{
+    bool delivered = false;
+    juce::MessageManager::callAsync([&] { delivered = true; });
+    pumpMessagesUntil([&] { return delivered; }, 5000);
+}
+
 /** The rows of an open routing pop-up, found and used as a user finds and uses them. */
 struct RoutingPopup
 {
