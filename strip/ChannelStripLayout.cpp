@@ -422,9 +422,9 @@ void ChannelStrip::layoutInputSection()
         case ChannelType::aux:
             if (twoRows)
             {
-                // The picker keeps the width less the application button beside it.
-                put(*inputPicker, {x, row1, juce::jmax(0, w - 18), 20});
-                put(*appCaptureButton, {x + w - 16, row1 + 2, 16, 16});
+                // The picker keeps the full width so its choice stays readable.
+                put(*inputPicker, {x, row1, w, 20});
+                put(*appCaptureButton, {in.getRight() - 17, in.getY() + 1, 16, 13});
                 put(*inputGain, {x, row2, 20, 20});
                 monoBadge = {x + w - 20, row2, 20, 20};
                 if (w - 44 >= 26)
@@ -433,11 +433,11 @@ void ChannelStrip::layoutInputSection()
             else
             {
                 put(*inputGain, {x, row1, 20, 20});
-                put(*inputPicker, {x + 22, row1, juce::jmax(0, w - 62), 20});
-                put(*appCaptureButton, {x + w - 38, row1 + 2, 16, 16});
+                put(*inputPicker, {x + 22, row1, juce::jmax(0, w - 44), 20});
                 monoBadge = {x + w - 20, row1, 20, 20};
-                // Beside the title, where a one-row section has room for it.
+                // Beside the title, where a one-row section has room for them.
                 put(*phase, {in.getRight() - 35, in.getY() + 1, 34, 13});
+                put(*appCaptureButton, {in.getX() + 2, in.getY() + 1, 16, 13});
             }
             break;
         default:
