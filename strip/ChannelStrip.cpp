@@ -171,6 +171,7 @@ ChannelStrip::ChannelStrip(ChannelType type, int number)
               (juce::Component*) prePostButtons[slot].get(), (juce::Component*) mute.get()})
             sendRows->addChildComponent(*c);
     }
+    installRoutingHandlers();
     rebuildIoLists(type == ChannelType::audio || type == ChannelType::aux ? 1 : IoRouting::noInputId, 1);
 
     createToggles();
@@ -875,8 +876,12 @@ void ChannelStrip::toggleInputMonoStereo()
     }
     if (inputPicker->indexOfItemId(next) < 0)
         return;
-    // Through the picker's own handler, so the change is routed like a user's choice.
+    // Through the picker's own handler, so the change is routed like a user's choice; the same source
+    // in another width keeps the applications summed into it.
+    const auto captures = extraAppSources;
     inputPicker->setSelectedId(next, juce::sendNotificationSync);
+    extraAppSources = captures;
+    updateAppCaptureButton();
 }
 
 void ChannelStrip::setStripWidth(int newWidth) noexcept

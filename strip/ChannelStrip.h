@@ -11,6 +11,7 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/ChannelType.h"
+#include "strip/OutputPickerHolder.h"
 
 class ArrowSafeComboBox;
 class FilterKnob;
@@ -505,6 +506,48 @@ public:
         output; a ninth destination or an overlapping hardware output is refused. */
     void toggleOutput(int id);
     const std::array<int, numExtraInputs>& extraInputIds() const noexcept { return extraInputs; }
+    const std::array<int, numExtraAppSources>& extraAppSlots() const noexcept { return extraAppSources; }
+
+    // Routing pop-ups (ChannelStripRoutingMenus.cpp, ChannelStripRoutingTargets.cpp) --------------------
+
+    using PickerRows = std::vector<OutputPickerHolder::Row>;
+    /** The routing pop-ups of the input picker, the application-capture button, the output picker and
+        send picker 0..3 (other slots do nothing); each stays open while rows toggle. */
+    void showInputMenu();
+    void showAppCaptureMenu();
+    void showOutputMenu();
+    void showSendMenu(int slot);
+    PickerRows inputPickerRows() const;
+    std::vector<int> inputPickerSelection() const;
+    PickerRows appCaptureRows() const;
+    std::vector<int> appCaptureSelection() const;
+    PickerRows outputPickerRows() const;
+    PickerRows sendPickerRows(int slot) const;
+    /** Adds or removes an extra application (hash) or the sample pads or media player (marker). */
+    void toggleExtraSource(int slotValue);
+    /** The application picker's choice: a hash, a marker, or -2 to clear the extra applications. */
+    void chooseApplication(int value);
+    /** Recounts the extra sources: the application button's tooltip and the input picker's badge. */
+    void updateAppCaptureButton();
+    /** The 28-bit hash of the main input when it is an application, else -1. */
+    int mainAppHash() const;
+    /** Copies this strip's input (kind 0), output (1) or send `sendSlot` (2) to its action targets, each
+        where it may take it and no loop follows; ascending gives the targets to the right the next
+        channels, pairs, buses or groups. */
+    void applyRoutingToTargets(int kind, int sendSlot, bool ascending);
+    /** The rename menu of the port a source (isOutput false) or destination id names, then done; ids
+        that name no port do nothing. */
+    void showPortMenu(bool isOutput, int routingId, std::function<void()> done);
+    /** "Rename" and "Reset name" for one port (an `IoNames::PortKind` and its number), then done. */
+    void showPortRenameMenu(int portKind, int number, std::function<void()> done);
+    /** A hardware output pair as the send picker names it: its own name, else "HW Out " and channels. */
+    static juce::String hardwareOutName(int pair);
+    /** Filled by the main window: after the strip was routed to a group, after a send went to a bus. */
+    std::function<void(int group)> outputToGroupHook;
+    std::function<void(int bus)> sendToBusHook;
+    juce::Button& appCaptureToggle() noexcept { return *appCaptureButton; }
+    /** The routing pop-up last opened from this strip, while it lives. */
+    std::weak_ptr<OutputPickerHolder> openPicker;
 
     // View settings shared by all strips -------------------------------------------------------------------
 
@@ -711,6 +754,12 @@ private:
         juce::String pluginState, pluginName, presetName;
     };
 
+    void installRoutingHandlers();
+    void inputPickerChanged();
+    void setRouterUse(int routerId, bool use);
+    std::shared_ptr<OutputPickerHolder> makePicker(PickerRows rows, std::vector<int> selection, int minWidth,
+                                                   juce::Component& anchor, std::function<void(int)> choose);
+    std::unique_ptr<juce::TextButton> appCaptureButton;
     void addSourceRows(int input);
     /** Buses 1..4 (or up to the current one) and the sum buses, loops greyed; kind 0 input, 1 output. */
     void addBusRows(int kind, int current, int currentBus);

@@ -141,6 +141,7 @@ void ChannelStrip::refreshAccessibleTitles()
     pan->setTitle(n + Lang::tr(" pan"));
     refreshToggleTitles();
     inputPicker->setTitle(n + Lang::tr(" input"));
+    appCaptureButton->setTitle(Lang::tr("Add application to input ") + n);
     inputGain->setTitle(n + Lang::tr(" input gain"));
     phase->setTitle(Lang::tr("Invert phase ") + n);
     midiPortPicker->setTitle(n + Lang::tr(" MIDI port"));

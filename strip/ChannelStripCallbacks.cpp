@@ -104,22 +104,7 @@ void ChannelStrip::installControlCallbacks()
             sendMuteButtons[slot]->setToggleState(sendMuted[slot], juce::dontSendNotification);
         };
         sendBoxes[slot]->onRightClickSlot = [this, slot] { return showSendSlotMenu((int) slot); };
-        sendBoxes[slot]->onChange = [this, slot]
-        {
-            updateVisibleSendSlots();
-            if (sendBoxes[slot]->getSelectedId() <= 1)
-            {
-                sendKnobs[slot]->setValue(sendKnobs[slot]->minDb);
-                repaint();
-            }
-            juce::Component::SafePointer<ChannelStrip> weak(this);
-            juce::MessageManager::callAsync(
-                [weak]
-                {
-                    if (weak != nullptr)
-                        refreshRoutingListsIfChanged();
-                });
-        };
+        // The destination's change handler is the routing pickers' (it spreads to the action targets).
     }
 }
 

@@ -381,9 +381,10 @@ void ChannelStrip::layoutInputSection()
     const auto in = sectionRect(sInput);
     const bool off = !shown(sInput) || vcaHead || in.isEmpty();
     monoBadge = {};
-    for (juce::Component* c : {(juce::Component*) inputPicker.get(), (juce::Component*) inputGain.get(),
-                               (juce::Component*) phase.get(), (juce::Component*) midiPortPicker.get(),
-                               (juce::Component*) midiChannelPicker.get()})
+    for (juce::Component* c :
+         {(juce::Component*) inputPicker.get(), (juce::Component*) inputGain.get(),
+          (juce::Component*) phase.get(), (juce::Component*) midiPortPicker.get(),
+          (juce::Component*) midiChannelPicker.get(), (juce::Component*) appCaptureButton.get()})
     {
         if (c->getParentComponent() != this)
             addChildComponent(*c);
@@ -423,6 +424,7 @@ void ChannelStrip::layoutInputSection()
             {
                 // The picker keeps the full width so its choice stays readable.
                 put(*inputPicker, {x, row1, w, 20});
+                put(*appCaptureButton, {in.getRight() - 17, in.getY() + 1, 16, 13});
                 put(*inputGain, {x, row2, 20, 20});
                 monoBadge = {x + w - 20, row2, 20, 20};
                 if (w - 44 >= 26)
@@ -433,8 +435,9 @@ void ChannelStrip::layoutInputSection()
                 put(*inputGain, {x, row1, 20, 20});
                 put(*inputPicker, {x + 22, row1, juce::jmax(0, w - 44), 20});
                 monoBadge = {x + w - 20, row1, 20, 20};
-                // Beside the title, where a one-row section has room for it.
+                // Beside the title, where a one-row section has room for them.
                 put(*phase, {in.getRight() - 35, in.getY() + 1, 34, 13});
+                put(*appCaptureButton, {in.getX() + 2, in.getY() + 1, 16, 13});
             }
             break;
         default:

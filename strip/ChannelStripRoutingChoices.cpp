@@ -19,6 +19,22 @@ bool isNone(int id)
 void ChannelStrip::chooseInput(int id)
 {
     int main = inputId();
+    if (selected && selectedStrips().size() >= 2)
+    {
+        // One input for the whole selection: the picker's change handler spreads a new one, and the
+        // current one chosen again is copied at once (to the next sources when Alt is held).
+        extraInputs.fill(0);
+        if (id != main)
+        {
+            inputPicker->setSelectedId(id, juce::sendNotificationSync);
+            updateAppCaptureButton();
+            return;
+        }
+        applyRoutingToTargets(0, 0, juce::ModifierKeys::currentModifiers.isAltDown());
+        updateAppCaptureButton();
+        repaint();
+        return;
+    }
     auto firstUsed = [](auto& slots, auto empty)
     { return std::find_if(slots.begin(), slots.end(), [&](int v) { return v != empty; }); };
     if (id == IoRouting::noInputId)
@@ -62,11 +78,8 @@ void ChannelStrip::chooseInput(int id)
     {
         *empty = id;
     }
-    const int extras =
-        (int) std::count_if(extraInputs.begin(), extraInputs.end(), [](int v) { return v != 0; }) +
-        (int) std::count_if(extraAppSources.begin(), extraAppSources.end(), [](int v) { return v != -1; });
     rebuildIoLists(main, outputId());
-    inputPicker->getProperties().set("extraCount", extras);
+    updateAppCaptureButton();
     refreshRoutingListsIfChanged();
     repaint();
 }

@@ -252,6 +252,8 @@ void ChannelStrip::rebuildIoLists(int input, int output, bool light)
         }
         inputPicker->setSelectedId(input < 1 ? IoRouting::inputPairId(1) : input, juce::dontSendNotification);
         inputPicker->setEnabled(true);
+        if (appCaptureButton != nullptr)
+            updateAppCaptureButton();
     }
 
     if (routingSnapshot != nullptr && routingSnapshot->built && routingSnapshot->ownIndex >= 0)

@@ -34,6 +34,7 @@ TEST(ChannelStripAccessibility, ControlsAreTitledWithTheChannelName)
         {&strip.panKnob(), "Vocals pan"},
         {&strip.toggle(ChannelStrip::Toggle::arm), "Record arm Vocals"},
         {&strip.inputBox(), "Vocals input"},
+        {&strip.appCaptureToggle(), "Add application to input Vocals"},
         {&strip.gainKnob(), "Vocals input gain"},
         {&strip.phaseButton(), "Invert phase Vocals"},
         {&strip.midiChannelBox(), "Vocals MIDI channel"},

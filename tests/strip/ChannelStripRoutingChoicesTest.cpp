@@ -4,63 +4,18 @@
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "strip/ChannelStrip.h"
-#include "support/EngineRig.h"
-#include "support/Signals.h"
-
-#include <cmath>
+#include "support/RoutingMixer.h"
 
 using Settings = ChannelStrip::Settings;
 using namespace IoRouting;
 
 namespace
 {
-constexpr double toneHz = 750.0; // whole cycles in every 128-sample block
-constexpr int runLength = 9600;  // 200 ms: the engine's glides have settled
-
-/** Master 1 on output pair 1 of a headless engine, a tone of 0.5 on inputs 1 and 2. */
-struct Mixer
-{
-    Mixer()
-    {
-        IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
-        IoNames::hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
-        Settings m;
-        m.outputId = outputPairId(1);
-        master.applySettings(m);
-        Settings a;
-        a.inputId = noInputId;
-        audio.applySettings(a);
-    }
-    ~Mixer()
-    {
-        IoNames::hardwareInputNames.clear();
-        IoNames::hardwareOutputNames.clear();
-    }
-
-    /** The level in dB of each device output against the tone, over the last 50 ms. */
-    std::vector<double> play()
-    {
-        audio.periodicUpdate();
-        master.periodicUpdate();
-        rig.order();
-        const auto tone = Signals::sine(toneHz, rig.sampleRate, runLength, 0.5f);
-        std::vector<double> levels;
-        for (const auto& o : rig.render({tone, tone}, runLength))
-        {
-            const double a = Signals::amplitudeAt(o, toneHz, rig.sampleRate, runLength - 2400, 2400);
-            levels.push_back(20.0 * std::log10(std::max(a, 1e-12) / 0.5));
-        }
-        return levels;
-    }
-
-    EngineRig rig;
-    ChannelStrip master{ChannelType::master, 1};
-    ChannelStrip audio{ChannelType::audio, 1};
-};
+using Mixer = RoutingMixer;
 
 bool heard(double db)
 {
-    return db > -12.0;
+    return RoutingMixer::heard(db);
 }
 } // namespace
 

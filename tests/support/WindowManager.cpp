@@ -134,5 +134,14 @@ ScopedWindowManager::~ScopedWindowManager()
     {
         openbox->kill();
         openbox->waitForProcessToFinish(2000);
+        // Killed, it cannot take back its announcement, and the next fixture would wait for a
+        // manager that is gone.
+        if (Display* display = XOpenDisplay(nullptr))
+        {
+            const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+            if (check != None)
+                XDeleteProperty(display, DefaultRootWindow(display), check);
+            XCloseDisplay(display);
+        }
     }
 }

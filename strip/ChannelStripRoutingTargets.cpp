@@ -1,0 +1,323 @@
+// A routing choice made on one strip: the pickers' change handlers, copying the choice to the strips it
+// acts for, and the port rename menus that the pickers open.
+#include "strip/ChannelStrip.h"
+
+#include <algorithm>
+
+#include "app/ArrowSafeComboBox.h"
+#include "app/GlassPopup.h"
+#include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
+#include "app/ValueEntry.h"
+#include "engine/IoNames.h"
+#include "engine/IoRouting.h"
+#include "strip/SendLevelKnob.h"
+#include "strip/StripButtons.h"
+
+namespace
+{
+using IoRouting::DestinationKind;
+using IoRouting::SendKind;
+using IoRouting::SourceKind;
+
+bool altHeld()
+{
+    return juce::ModifierKeys::currentModifiers.isAltDown();
+}
+
+/** The id that a target `step` places to the right gets when choices ascend; 0 when it runs out. */
+int steppedId(int kind, int id, int step)
+{
+    int n = 0;
+    auto pick = [](int v, int limit, int low, int lowBase, int highBase) {
+        return v > limit ? 0 : v <= low ? lowBase + v : highBase + v;
+    };
+    const int outs = ChannelStrip::hardwareOutputs(), ins = ChannelStrip::hardwareInputs();
+    if (kind == 0)
+    {
+        switch (IoRouting::decodeSource(id, n))
+        {
+            case SourceKind::inputMono:
+                return pick(n + step, ins, 8, 0, 1000);
+            case SourceKind::inputPair:
+                return pick(n + step, ins / 2, 4, 8, 2000);
+            case SourceKind::bus:
+                return n > IoRouting::numUserBuses ? 0 : pick(n + step, IoRouting::numUserBuses, 4, 12, 5000);
+            default:
+                return id;
+        }
+    }
+    if (kind == 1)
+    {
+        switch (IoRouting::decodeDestination(id, n))
+        {
+            case DestinationKind::group:
+                return pick(n + step, 16, 4, 1, 9);
+            case DestinationKind::outputMono:
+                return pick(n + step, outs, 4, 5, 3000);
+            case DestinationKind::outputPair:
+                return pick(n + step, outs / 2, 4, 9, 4000);
+            case DestinationKind::bus:
+                return n > IoRouting::numUserBuses ? 0
+                                                   : pick(n + step, IoRouting::numUserBuses, 0, 7000, 7000);
+            default:
+                return id;
+        }
+    }
+    switch (IoRouting::decodeSend(id, n))
+    {
+        case SendKind::bus:
+            return n > IoRouting::numUserBuses ? 0 : pick(n + step, IoRouting::numUserBuses, 8, 1, 6000);
+        case SendKind::outputPair:
+            return pick(n + step, juce::jmax(2, outs / 2), 2, 9, 8000);
+        case SendKind::none:
+            return id < 2 ? id : 0;
+    }
+    return 0;
+}
+
+bool takes(const ChannelStrip& t, int kind, int id)
+{
+    const auto type = t.getType();
+    if (kind == 0)
+        return type == ChannelType::audio || type == ChannelType::aux;
+    if (kind == 2)
+        return true;
+    int n = 0;
+    const auto d = IoRouting::decodeDestination(id, n);
+    const bool hardware = d == DestinationKind::outputMono || d == DestinationKind::outputPair;
+    switch (type)
+    {
+        case ChannelType::group:
+            return d == DestinationKind::none || d == DestinationKind::master || hardware;
+        case ChannelType::master:
+            return d == DestinationKind::none || hardware;
+        default:
+            return true;
+    }
+}
+
+/** After a choice made with notification: copies it to the action targets from a message of its own
+    (with the Alt key as it is now), refreshes the lists, then runs `then` while the strip lives. */
+void spreadLater(ChannelStrip* strip, int kind, int slot, std::function<void(ChannelStrip&)> then)
+{
+    juce::Component::SafePointer<ChannelStrip> safe(strip);
+    const bool ascending = altHeld();
+    juce::MessageManager::callAsync(
+        [safe, kind, slot, ascending, then]
+        {
+            if (safe == nullptr)
+                return;
+            safe->applyRoutingToTargets(kind, slot, ascending);
+            ChannelStrip::refreshRoutingListsIfChanged();
+            if (safe != nullptr && then)
+                then(*safe);
+        });
+}
+
+int busOf(int kind, int id)
+{
+    return kind == 0   ? IoRouting::busOfSource(id)
+           : kind == 1 ? IoRouting::busOfDestination(id)
+                       : IoRouting::busOfSend(id);
+}
+} // namespace
+
+void ChannelStrip::installRoutingHandlers()
+{
+    inputPicker->onPopupOverride = [this]
+    {
+        showInputMenu();
+        return true;
+    };
+    outputPicker->onPopupOverride = [this]
+    {
+        showOutputMenu();
+        return true;
+    };
+    inputPicker->onChange = [this] { inputPickerChanged(); };
+    outputPicker->onChange = [this]
+    {
+        repaint();
+        spreadLater(this, 1, 0, {});
+    };
+    for (int i = 0; i < numSendSlots; ++i)
+    {
+        auto& box = *sendBoxes[(size_t) i];
+        box.onPopupOverride = [this, i]
+        {
+            showSendMenu(i);
+            return true;
+        };
+        box.onChange = [this, i]
+        {
+            updateVisibleSendSlots();
+            if (sendBoxes[(size_t) i]->getSelectedId() <= 1)
+            {
+                sendKnobs[(size_t) i]->setValue(-96.0f);
+                repaint();
+            }
+            spreadLater(this, 2, i,
+                        [i](ChannelStrip& strip)
+                        {
+                            int bus = 0;
+                            if (IoRouting::decodeSend(strip.sendBoxes[(size_t) i]->getSelectedId(), bus) ==
+                                    SendKind::bus &&
+                                strip.sendToBusHook)
+                                strip.sendToBusHook(bus);
+                        });
+        };
+    }
+
+    appCaptureButton = std::make_unique<juce::TextButton>("+");
+    appCaptureButton->onClick = [this] { showAppCaptureMenu(); };
+    addChildComponent(*appCaptureButton);
+    updateAppCaptureButton();
+}
+
+void ChannelStrip::inputPickerChanged()
+{
+    repaint();
+    const int id = inputId();
+    int hash = 0;
+    if (appMono && IoRouting::decodeSource(id, hash) != SourceKind::application)
+    {
+        appMono = false;
+        channel.appMono.store(false);
+    }
+    for (auto& v : extraAppSources)
+    {
+        if (v == IoRouting::extraCodeSamplePads && id != IoRouting::samplePadsId)
+            continue;
+        if (v == IoRouting::extraCodeMediaPlayer && id != IoRouting::mediaPlayerId)
+            continue;
+        v = -1;
+    }
+    updateAppCaptureButton();
+    spreadLater(this, 0, 0, {});
+}
+
+void ChannelStrip::applyRoutingToTargets(int kind, int sendSlot, bool ascending)
+{
+    auto targets = actionTargets();
+    if (targets.empty() || kind < 0 || kind > 2 || (kind == 2 && (sendSlot < 0 || sendSlot >= numSendSlots)))
+        return;
+    const int h = kind == 0   ? inputId()
+                  : kind == 1 ? outputId()
+                              : sendBoxes[(size_t) sendSlot]->getSelectedId();
+    std::stable_sort(targets.begin(), targets.end(),
+                     [](const ChannelStrip* a, const ChannelStrip* b) { return a->getX() < b->getX(); });
+    std::vector<int> buses;
+    int count = 0;
+    for (auto* t : targets)
+    {
+        int id = h;
+        if (ascending)
+        {
+            if (t->getX() <= getX())
+                continue;
+            id = steppedId(kind, h, count + 1);
+            if (id == 0)
+                continue;
+        }
+        if (!takes(*t, kind, id))
+            continue;
+        const int bus = busOf(kind, id);
+        if (bus > 0 && t->wouldCreateLoop(kind, sendSlot, id))
+            continue;
+        if (kind == 0)
+        {
+            if (const int aux = IoRouting::auxOfSource(id); aux > 0)
+                if ((t->getType() == ChannelType::aux && t->getNumber() == aux) ||
+                    t->wouldCreateLoop(0, 0, id))
+                    continue;
+            t->rebuildIoLists(id, -1);
+        }
+        else if (kind == 1)
+        {
+            t->rebuildIoLists(-1, id);
+        }
+        else
+        {
+            std::array<int, numSendSlots> ids{};
+            for (int s = 0; s < numSendSlots; ++s)
+                ids[(size_t) s] = t->sendBoxes[(size_t) s]->getSelectedId();
+            ids[(size_t) sendSlot] = id;
+            t->rebuildSendLists(ids);
+            updateVisibleSendSlots();
+            if (bus > 0 && std::find(buses.begin(), buses.end(), bus) == buses.end())
+                buses.push_back(bus);
+        }
+        t->repaint();
+        ++count;
+    }
+    refreshRoutingListsIfChanged();
+    if (sendToBusHook)
+        for (int bus : buses)
+            sendToBusHook(bus);
+}
+
+// Port names
+// ---------------------------------------------------------------------------------------------------
+
+juce::String ChannelStrip::hardwareOutName(int pair)
+{
+    const auto own = IoNames::customName(IoNames::outputPair, pair);
+    if (own.isNotEmpty())
+        return own;
+    return "HW Out " + juce::String(2 * pair - 1) + "/" + juce::String(2 * pair);
+}
+
+void ChannelStrip::showPortMenu(bool isOutput, int routingId, std::function<void()> done)
+{
+    int n = 0;
+    const auto port = isOutput ? IoRouting::portOf(IoRouting::decodeDestination(routingId, n))
+                               : IoRouting::portOf(IoRouting::decodeSource(routingId, n));
+    if (port == IoNames::noPort || n < 1)
+        return;
+    showPortRenameMenu(port, n, std::move(done));
+}
+
+void ChannelStrip::showPortRenameMenu(int portKind, int number, std::function<void()> done)
+{
+    juce::PopupMenu menu;
+    menu.addItem(1, Lang::tr("Rename"));
+    menu.addItem(2, Lang::tr("Reset name"), IoNames::customName(portKind, number).isNotEmpty());
+    juce::Component::SafePointer<ChannelStrip> safe(this);
+    const auto options = juce::PopupMenu::Options()
+                             .withTargetScreenArea(juce::Rectangle<int>(juce::Desktop::getMousePosition(),
+                                                                        juce::Desktop::getMousePosition())
+                                                       .expanded(1))
+                             .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight());
+    menu.showMenuAsync(options,
+                       [safe, portKind, number, done](int result)
+                       {
+                           auto finish = [done]
+                           {
+                               if (done)
+                                   done();
+                           };
+                           if (safe == nullptr || result == 0)
+                               return finish();
+                           if (result == 2)
+                           {
+                               IoNames::rename(portKind, number, {});
+                               return finish();
+                           }
+                           const auto own = IoNames::customName(portKind, number);
+                           auto box = std::make_unique<ValueEntry::Box>(
+                               own.isNotEmpty() ? own : IoNames::portName(portKind, number),
+                               Lang::tr("Port name"),
+                               [portKind, number, done](const juce::String& text)
+                               {
+                                   IoNames::rename(portKind, number, text);
+                                   if (done)
+                                       done();
+                               });
+                           auto& field = box->textField();
+                           const auto picker = safe->openPicker.lock();
+                           GlassPopup::launch(std::move(box), picker != nullptr ? picker->lastTargetArea()
+                                                                                : safe->getScreenBounds());
+                           ValueEntry::focusWhenShown(field);
+                       });
+}
