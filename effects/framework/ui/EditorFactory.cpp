@@ -4,6 +4,7 @@
 #include "effects/dynamics-eq/StripGEffect.h"
 #include "effects/dynamics-eq/TapeStopEffect.h"
 #include "effects/editors/MultibandCompEditor.h"
+#include "effects/editors/StudioPreampEditor.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/time-pitch-colour/VuMeterEffect.h"
@@ -56,8 +57,10 @@ struct EditorRow
 // These editors are made from their effects' own classes. Until an effect type of this build is of
 // that class, no effect of the id can be, and it gets no editor.
 constexpr EditorRow editors[] = {
-    {42, channelStripEditor}, {43, vuMeterEditor},    {44, busCompEditor}, // bus compressor
-    {46, tapeStopEditor},     {68, subBoosterEditor}, {28, multibandCompEditor},
+    {42, channelStripEditor},  {43, vuMeterEditor},
+    {44, busCompEditor}, // bus compressor
+    {46, tapeStopEditor},      {68, subBoosterEditor},
+    {28, multibandCompEditor}, {121, createStudioPreampEditor},
 };
 } // namespace
 
