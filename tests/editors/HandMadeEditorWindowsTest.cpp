@@ -4,12 +4,14 @@
 #include "app/Theme.h"
 #include "app/ThemeUtil.h"
 #include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/editors/MeterSuiteEditor.h"
 #include "effects/editors/StudioPreampEditor.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/BypassFrame.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "support/MessagePump.h"
+#include "support/Signals.h"
 #include "support/ThemeGuard.h"
 #include "support/WindowManager.h"
 #include "support/WindowSettling.h"
@@ -45,6 +47,28 @@ std::vector<EditorCase> editorCases()
              fx.meterValue1.store(12.0f);
              for (int i = 0; i < 20; ++i)
                  e.timerCallback();
+         }},
+        {115, isA<MeterSuiteEditor>,
+         [](InsertEffect& fx, juce::Component& c)
+         {
+             // A wide mix: a tone an octave apart on each side over quieter noise, 40 ticks of it.
+             auto& e = static_cast<MeterSuiteEditor&>(c);
+             fx.prepare(48000.0, 1600);
+             const auto noise = Signals::noise(1600 * 40, 0.05f);
+             const auto low = Signals::sine(220.0, 48000.0, 1600 * 40, 0.3f);
+             const auto high = Signals::sine(440.0, 48000.0, 1600 * 40, 0.2f);
+             (void) e.createComponentSnapshot(e.getLocalBounds()); // the first paint makes the spectrogram
+             for (int at = 0; at < 1600 * 40; at += 1600)
+             {
+                 std::vector<float> l(1600), r(1600);
+                 for (int i = 0; i < 1600; ++i)
+                 {
+                     l[(size_t) i] = low[(size_t) (at + i)] + noise[(size_t) (at + i)];
+                     r[(size_t) i] = high[(size_t) (at + i)] + 0.5f * noise[(size_t) (at + i)];
+                 }
+                 fx.run(l.data(), r.data(), nullptr, nullptr, 1600);
+                 e.timerCallback();
+             }
          }},
     };
 }

@@ -3,6 +3,7 @@
 #include "effects/dynamics-eq/BusCompEffect.h"
 #include "effects/dynamics-eq/StripGEffect.h"
 #include "effects/dynamics-eq/TapeStopEffect.h"
+#include "effects/editors/MeterSuiteEditor.h"
 #include "effects/editors/MultibandCompEditor.h"
 #include "effects/editors/StudioPreampEditor.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
@@ -57,10 +58,11 @@ struct EditorRow
 // These editors are made from their effects' own classes. Until an effect type of this build is of
 // that class, no effect of the id can be, and it gets no editor.
 constexpr EditorRow editors[] = {
-    {42, channelStripEditor},  {43, vuMeterEditor},
+    {42, channelStripEditor},      {43, vuMeterEditor},
     {44, busCompEditor}, // bus compressor
-    {46, tapeStopEditor},      {68, subBoosterEditor},
-    {28, multibandCompEditor}, {121, createStudioPreampEditor},
+    {46, tapeStopEditor},          {68, subBoosterEditor},
+    {28, multibandCompEditor},     {121, createStudioPreampEditor},
+    {115, createMeterSuiteEditor},
 };
 } // namespace
 
