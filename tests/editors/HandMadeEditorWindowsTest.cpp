@@ -5,7 +5,9 @@
 #include "app/ThemeUtil.h"
 #include "effects/dynamics-eq/EffectRegistry.h"
 #include "effects/editors/MeterSuiteEditor.h"
+#include "effects/editors/MultiDriveEditor.h"
 #include "effects/editors/StudioPreampEditor.h"
+#include "effects/time-pitch-colour/MultiDrive.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/BypassFrame.h"
 #include "effects/framework/ui/EditorFactory.h"
@@ -69,6 +71,17 @@ std::vector<EditorCase> editorCases()
                  fx.run(l.data(), r.data(), nullptr, nullptr, 1600);
                  e.timerCallback();
              }
+         }},
+        {114, isA<MultiDriveEditor>,
+         [](InsertEffect& fx, juce::Component& c)
+         {
+             // Drive rising across the bands, the Mid band soloed with a hot Drive.
+             auto& e = static_cast<MultiDriveEditor&>(c);
+             for (int b = 0; b < MultiDrive::numBands; ++b)
+                 fx.setParam(MultiDrive::bandParam(b, MultiDrive::drive), 6.0f + 9.0f * (float) b);
+             fx.setParam(MultiDrive::bandParam(1, MultiDrive::mute), 1.0f);
+             fx.setParam(MultiDrive::bandParam(3, MultiDrive::style), (float) MultiDrive::bitCrush);
+             e.timerCallback();
          }},
     };
 }

@@ -4,6 +4,7 @@
 #include "effects/dynamics-eq/StripGEffect.h"
 #include "effects/dynamics-eq/TapeStopEffect.h"
 #include "effects/editors/MeterSuiteEditor.h"
+#include "effects/editors/MultiDriveEditor.h"
 #include "effects/editors/MultibandCompEditor.h"
 #include "effects/editors/StudioPreampEditor.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
@@ -62,7 +63,7 @@ constexpr EditorRow editors[] = {
     {44, busCompEditor}, // bus compressor
     {46, tapeStopEditor},          {68, subBoosterEditor},
     {28, multibandCompEditor},     {121, createStudioPreampEditor},
-    {115, createMeterSuiteEditor},
+    {115, createMeterSuiteEditor}, {114, makeMultiDriveEditor},
 };
 } // namespace
 
