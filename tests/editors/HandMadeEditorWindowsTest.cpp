@@ -4,6 +4,7 @@
 #include "app/Theme.h"
 #include "app/ThemeUtil.h"
 #include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/editors/Eq32Editor.h"
 #include "effects/editors/MeterSuiteEditor.h"
 #include "effects/editors/MultiDriveEditor.h"
 #include "effects/editors/StudioPreampEditor.h"
@@ -82,6 +83,27 @@ std::vector<EditorCase> editorCases()
              fx.setParam(MultiDrive::bandParam(1, MultiDrive::mute), 1.0f);
              fx.setParam(MultiDrive::bandParam(3, MultiDrive::style), (float) MultiDrive::bitCrush);
              e.timerCallback();
+         }},
+        {33, isA<Eq32Editor>,
+         [](InsertEffect& fx, juce::Component& c)
+         {
+             // A smile curve over pink-ish noise in the analyser.
+             auto& e = static_cast<Eq32Editor&>(c);
+             for (int k = 0; k < Eq32Editor::numBands; ++k)
+                 fx.setParam(k, 0.02f * (float) ((k - 16) * (k - 16)) - 2.0f);
+             fx.prepare(48000.0, 512);
+             auto noise = Signals::noise(48000, 0.3f);
+             float lp = 0.0f;
+             for (auto& x : noise)
+                 x = lp = lp + 0.05f * (x - lp);
+             std::vector<float> right = noise;
+             fx.run(noise.data(), right.data(), nullptr, nullptr, 512);
+             for (int at = 512; at + 512 <= (int) noise.size(); at += 512)
+             {
+                 fx.run(noise.data() + at, right.data() + at, nullptr, nullptr, 512);
+                 if (at % 2048 == 0)
+                     e.timerCallback();
+             }
          }},
     };
 }
