@@ -226,6 +226,7 @@ TEST(MultiDriveEditor, StyleScreensStepRoundChooseAndSpeak)
     EXPECT_EQ(spoken[2], "Low style Tape");
 
     // A right click opens nothing; a left click, Return or Space opens the list.
+    ASSERT_TRUE(X11Support::hasDisplay());
     low.mouseDown(mouseEventOn(low, {20.0f, 20.0f}, juce::ModifierKeys::rightButtonModifier));
     EXPECT_FALSE(juce::PopupMenu::dismissAllActiveMenus());
     low.mouseDown(mouseEventOn(low, {20.0f, 20.0f}));
