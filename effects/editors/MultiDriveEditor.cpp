@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -187,23 +186,7 @@ void MultiDriveEditor::refreshAll()
 
 void MultiDriveEditor::timerCallback()
 {
-    const int n = effect.numParams();
-    bool changed = false;
-    if ((int) cache.size() != n)
-    {
-        cache.assign((size_t) n, std::numeric_limits<float>::quiet_NaN());
-        changed = true;
-    }
-    for (int i = 0; i < n; ++i)
-    {
-        const float v = effect.getParam(i);
-        if (!(cache[(size_t) i] == v))
-        {
-            cache[(size_t) i] = v;
-            changed = true;
-        }
-    }
-    if (changed)
+    if (watch.changed(effect))
         refreshAll();
 }
 

@@ -2,6 +2,7 @@
 
 #include "effects/editors/MultiDriveBandScreen.h"
 #include "effects/editors/MultiDriveStyleScreen.h"
+#include "effects/editors/ParamWatch.h"
 #include "effects/framework/ui/EffectKnob.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -74,7 +75,7 @@ private:
     void bindSwitch(juce::TextButton& button, int paramIndex);
 
     InsertEffect& effect;
-    std::vector<float> cache;
+    ParamWatch watch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MultiDriveEditor)
 };

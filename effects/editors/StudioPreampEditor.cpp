@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -219,27 +218,8 @@ void StudioPreampEditor::refresh()
 
 void StudioPreampEditor::timerCallback()
 {
-    const int n = effect.numParams();
-    if (n > 0)
-    {
-        bool changed = false;
-        if ((int) cache.size() < n)
-        {
-            cache.resize((size_t) n, std::numeric_limits<float>::quiet_NaN());
-            changed = true;
-        }
-        for (int i = 0; i < n; ++i)
-        {
-            const float v = effect.getParam(i);
-            if (!(cache[(size_t) i] == v))
-            {
-                cache[(size_t) i] = v;
-                changed = true;
-            }
-        }
-        if (changed)
-            refresh();
-    }
+    if (effect.numParams() > 0 && watch.changed(effect))
+        refresh();
     needle.setLevel(effect.meterValue1.load(std::memory_order_relaxed));
 }
 

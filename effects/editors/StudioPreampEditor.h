@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/GoldControls.h"
+#include "effects/editors/ParamWatch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -82,7 +83,7 @@ private:
                    const std::vector<Mark>& marks) const;
 
     InsertEffect& effect;
-    std::vector<float> cache;
+    ParamWatch watch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(StudioPreampEditor)
 };

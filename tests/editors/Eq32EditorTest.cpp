@@ -4,6 +4,7 @@
 #include "effects/dynamics-eq/EffectRegistry.h"
 #include "effects/editors/Eq32Editor.h"
 #include "effects/framework/ui/EditorFactory.h"
+#include "support/BoundsTable.h"
 #include "support/EffectBlocks.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
@@ -39,25 +40,20 @@ TEST(Eq32Editor, TheFactoryGivesItAndItLaysOutItsSections)
     ASSERT_NE(dynamic_cast<Eq32Editor*>(made.get()), nullptr);
     auto& e = f.editor;
     EXPECT_EQ(e.getBounds(), juce::Rectangle<int>(0, 0, 1048, 511));
-    struct Case
-    {
-        const char* what;
-        juce::Component& c;
-        juce::Rectangle<int> bounds;
-    };
-    for (const Case c :
-         {Case{"graph", e.graph, {4, 4, 1040, 150}},
-          Case{"first fader", e.strips[0]->slider, {12, 187, 32, 200}},
-          Case{"last fader", e.strips[31]->slider, {12 + 32 * 31, 187, 32, 200}},
-          Case{"value", e.strips[3]->valueLabel, {106, 173, 36, 14}},
-          Case{"frequency", e.strips[3]->frequencyLabel, {106, 387, 36, 14}},
-          Case{"+-18", *e.rangeButtons[2], {114, 450, 46, 26}},
-          Case{"dual mono", *e.modeButtons[1], {285, 434, 96, 26}},
-          Case{"R", *e.channelButtons[1], {425, 434, 36, 26}}, Case{"hint", e.hintLabel, {185, 470, 280, 16}},
-          Case{"Q", e.qKnob, {512, 432, 44, 44}}, Case{"Q value", e.qValue, {503, 478, 62, 13}},
-          Case{"out name", e.outName, {618, 491, 62, 12}}, Case{"RTA", e.rtaButton, {718, 434, 316, 26}},
-          Case{"Flat", e.flatButton, {718, 466, 316, 26}}})
-        EXPECT_EQ(c.c.getBounds(), c.bounds) << c.what;
+    expectBounds({{"graph", e.graph, {4, 4, 1040, 150}},
+                  {"first fader", e.strips[0]->slider, {12, 187, 32, 200}},
+                  {"last fader", e.strips[31]->slider, {12 + 32 * 31, 187, 32, 200}},
+                  {"value", e.strips[3]->valueLabel, {106, 173, 36, 14}},
+                  {"frequency", e.strips[3]->frequencyLabel, {106, 387, 36, 14}},
+                  {"+-18", *e.rangeButtons[2], {114, 450, 46, 26}},
+                  {"dual mono", *e.modeButtons[1], {285, 434, 96, 26}},
+                  {"R", *e.channelButtons[1], {425, 434, 36, 26}},
+                  {"hint", e.hintLabel, {185, 470, 280, 16}},
+                  {"Q", e.qKnob, {512, 432, 44, 44}},
+                  {"Q value", e.qValue, {503, 478, 62, 13}},
+                  {"out name", e.outName, {618, 491, 62, 12}},
+                  {"RTA", e.rtaButton, {718, 434, 316, 26}},
+                  {"Flat", e.flatButton, {718, 466, 316, 26}}});
     EXPECT_EQ(e.strips[2]->slider.getTitle(), "31.5 Hz");
     EXPECT_EQ(e.strips[18]->slider.getTitle(), "1.25 kHz");
     EXPECT_EQ(e.strips[17]->slider.getTitle(), "1 kHz");

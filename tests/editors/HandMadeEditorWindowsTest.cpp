@@ -13,6 +13,7 @@
 #include "effects/framework/ui/BypassFrame.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/ui/EffectWindow.h"
+#include "support/Artefacts.h"
 #include "support/MessagePump.h"
 #include "support/Signals.h"
 #include "support/ThemeGuard.h"
@@ -133,17 +134,7 @@ TEST_F(HandMadeEditorWindows, EachOpensInItsEffectWindowInTwoThemes)
     ThemeGuard guard;
     TessaroLookAndFeel lookAndFeel;
     juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-    const auto presets = Theme::builtInPresets();
-    std::vector<Theme::Entry> themes{presets[1]};
-    for (const auto& p : presets)
-    {
-        Theme::apply(p.values);
-        if (ThemeUtil::isLightTheme())
-        {
-            themes.push_back(p);
-            break;
-        }
-    }
+    const auto themes = classicAndLightThemes();
     ASSERT_EQ(themes.size(), 2u) << "a light preset to show beside the classic theme";
 
     const auto folder = juce::File(TESSARO_ARTEFACT_DIR).getChildFile("effect-editors");
@@ -171,12 +162,10 @@ TEST_F(HandMadeEditorWindows, EachOpensInItsEffectWindowInTwoThemes)
 
             c.liven(*effect, *editor);
             const auto image = frame->createComponentSnapshot(frame->getLocalBounds(), true, 1.0f);
-            const auto file = folder.getChildFile(effect->name().replaceCharacter(' ', '_') + "-" +
-                                                  theme.name.replaceCharacter(' ', '_') + ".png");
-            file.deleteFile();
-            juce::FileOutputStream stream(file);
-            ASSERT_TRUE(stream.openedOk());
-            ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream)) << file.getFullPathName();
+            const auto file =
+                saveArtefact(image, "effect-editors/" + effect->name().replaceCharacter(' ', '_') + "-" +
+                                        theme.name.replaceCharacter(' ', '_'));
+            EXPECT_TRUE(file.existsAsFile()) << file.getFullPathName();
         }
     }
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);

@@ -6,6 +6,7 @@
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
 #include "meters/MeterSuiteMenus.h"
+#include "support/BoundsTable.h"
 #include "support/ColourMatch.h"
 #include "support/EffectBlocks.h"
 #include "support/MessagePump.h"
@@ -50,15 +51,6 @@ void press(MeterSuiteEditor& e, juce::Point<int> at,
     e.mouseDown(mouseEventOn(e, at.toFloat(), mods));
 }
 
-int countNear(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
-{
-    int n = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (coloursNear(image.getPixelAt(x, y), colour, tolerance))
-                ++n;
-    return n;
-}
 } // namespace
 
 TEST(MeterSuiteEditor, TheFactoryGivesItForASuiteAndLaysOutTheRowAndParts)
@@ -74,20 +66,15 @@ TEST(MeterSuiteEditor, TheFactoryGivesItForASuiteAndLaysOutTheRowAndParts)
     Fixture f;
     auto& e = f.editor;
     EXPECT_EQ(e.getBounds(), juce::Rectangle<int>(0, 0, 440, 744));
-    struct Case
-    {
-        const char* what;
-        juce::Component& c;
-        juce::Rectangle<int> bounds;
-    };
-    for (const Case c :
-         {Case{"VU", e.vuButton, {8, 8, 40, 24}}, Case{"LED", e.ledButton, {48, 8, 40, 24}},
-          Case{"reference", e.referenceBox, {96, 8, 104, 24}}, Case{"slow", e.slowToggle, {206, 8, 52, 24}},
-          Case{"pin", e.pinToggle, {322, 8, 110, 24}}, Case{"loudness", e.loudnessArea, {8, 40, 424, 118}},
-          Case{"level", e.levelArea, {8, 166, 424, 130}},
-          Case{"spectrum", e.spectrumArea, {8, 304, 424, 190}},
-          Case{"stereo", e.stereoArea, {8, 502, 424, 234}}})
-        EXPECT_EQ(c.c.getBounds(), c.bounds) << c.what;
+    expectBounds({{"VU", e.vuButton, {8, 8, 40, 24}},
+                  {"LED", e.ledButton, {48, 8, 40, 24}},
+                  {"reference", e.referenceBox, {96, 8, 104, 24}},
+                  {"slow", e.slowToggle, {206, 8, 52, 24}},
+                  {"pin", e.pinToggle, {322, 8, 110, 24}},
+                  {"loudness", e.loudnessArea, {8, 40, 424, 118}},
+                  {"level", e.levelArea, {8, 166, 424, 130}},
+                  {"spectrum", e.spectrumArea, {8, 304, 424, 190}},
+                  {"stereo", e.stereoArea, {8, 502, 424, 234}}});
     EXPECT_EQ(e.chips[2], juce::Rectangle<int>(8, 304, 22, 18));
     EXPECT_EQ(e.referenceBox.getSelectedId(), 82) << "-18 dBFS";
     EXPECT_TRUE(e.ledButton.getToggleState());
@@ -263,8 +250,8 @@ TEST(MeterSuiteEditor, TheLedMaximumTurnsRedAtFullScaleAndStaysUntilARestart)
     const juce::Rectangle<int> readouts{levelArea.getRight() - 50, levelArea.getY() + 28, 40,
                                         levelArea.getHeight() - 38};
     auto image = e.createComponentSnapshot(e.getLocalBounds());
-    EXPECT_GT(countNear(image, readouts, Theme::meterRed, 40), 10) << "the max readouts in red";
+    EXPECT_GT(countPixelsNear(image, readouts, Theme::meterRed, 40), 10) << "the max readouts in red";
     e.loudnessArea.onClick();
     image = e.createComponentSnapshot(e.getLocalBounds());
-    EXPECT_EQ(countNear(image, readouts, Theme::meterRed, 40), 0);
+    EXPECT_EQ(countPixelsNear(image, readouts, Theme::meterRed, 40), 0);
 }

@@ -4,6 +4,7 @@
 #include "effects/editors/MultiDriveEditor.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/time-pitch-colour/MultiDrive.h"
+#include "support/BoundsTable.h"
 #include "support/ColourMatch.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
@@ -34,15 +35,6 @@ void drag(BandScreen& s, float fromX, float toX,
     s.mouseUp(mouseEventOn(s, {toX, y}, juce::ModifierKeys(), 1, {fromX, y}));
 }
 
-int countNear(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
-{
-    int n = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (coloursNear(image.getPixelAt(x, y), colour, tolerance))
-                ++n;
-    return n;
-}
 } // namespace
 
 TEST(MultiDriveEditor, TheFactoryGivesItAndItLaysOutItsScreensAndKnobs)
@@ -55,27 +47,21 @@ TEST(MultiDriveEditor, TheFactoryGivesItAndItLaysOutItsScreensAndKnobs)
     auto& e = f.editor;
     EXPECT_EQ(e.getBounds(), juce::Rectangle<int>(0, 0, 960, 700));
     auto& third = e.bands[2]; // x0 = 50 + 226 x 2 = 502
-    struct Case
-    {
-        const char* what;
-        juce::Component& c;
-        juce::Rectangle<int> bounds;
-    };
-    for (const Case c :
-         {Case{"band screen", e.bandScreen, {40, 84, 880, 156}},
-          Case{"style screen", *third.styleScreen, {502, 300, 182, 56}},
-          Case{"<", third.previous, {502, 268, 26, 26}},
-          Case{"style", third.styleButton, {532, 268, 122, 26}}, Case{">", third.next, {658, 268, 26, 26}},
-          Case{"drive", third.drive->knob, {557, 366, 72, 72}},
-          Case{"drive name", third.drive->nameLabel, {533, 440, 120, 14}},
-          Case{"drive value", third.drive->valueLabel, {533, 454, 120, 15}},
-          Case{"tone", third.tone->knob, {525, 478, 44, 44}},
-          Case{"level", third.level->knob, {617, 478, 44, 44}},
-          Case{"M", third.muteButton, {541, 556, 48, 22}}, Case{"S", third.soloButton, {597, 556, 48, 22}},
-          Case{"auto gain", e.autoGainButton, {274, 624, 112, 28}},
-          Case{"mix", e.mixKnob->knob, {457, 614, 46, 46}},
-          Case{"output", e.outputKnob->knob, {607, 614, 46, 46}}})
-        EXPECT_EQ(c.c.getBounds(), c.bounds) << c.what;
+    expectBounds({{"band screen", e.bandScreen, {40, 84, 880, 156}},
+                  {"style screen", *third.styleScreen, {502, 300, 182, 56}},
+                  {"<", third.previous, {502, 268, 26, 26}},
+                  {"style", third.styleButton, {532, 268, 122, 26}},
+                  {">", third.next, {658, 268, 26, 26}},
+                  {"drive", third.drive->knob, {557, 366, 72, 72}},
+                  {"drive name", third.drive->nameLabel, {533, 440, 120, 14}},
+                  {"drive value", third.drive->valueLabel, {533, 454, 120, 15}},
+                  {"tone", third.tone->knob, {525, 478, 44, 44}},
+                  {"level", third.level->knob, {617, 478, 44, 44}},
+                  {"M", third.muteButton, {541, 556, 48, 22}},
+                  {"S", third.soloButton, {597, 556, 48, 22}},
+                  {"auto gain", e.autoGainButton, {274, 624, 112, 28}},
+                  {"mix", e.mixKnob->knob, {457, 614, 46, 46}},
+                  {"output", e.outputKnob->knob, {607, 614, 46, 46}}});
     EXPECT_EQ(third.drive->knob.getTitle(), "Mid Drive") << "the accessible name";
     EXPECT_EQ(third.drive->nameLabel.getText(), "DRIVE");
     EXPECT_EQ(e.bands[0].styleButton.getButtonText(), "Transformer");
@@ -162,8 +148,8 @@ TEST(MultiDriveEditor, MutedAndUnsoloedBandsTurnGreyOnTheScreen)
         const auto image = s.createComponentSnapshot(s.getLocalBounds());
         const float edges[] = {1.0f, s.crossoverHzToX(f.param(0)), s.crossoverHzToX(f.param(1)),
                                s.crossoverHzToX(f.param(2)), (float) s.getWidth() - 1.0f};
-        return countNear(image, {(int) edges[band] + 4, 20, (int) (edges[band + 1] - edges[band]) - 8, 118},
-                         colour, 12);
+        return countPixelsNear(
+            image, {(int) edges[band] + 4, 20, (int) (edges[band + 1] - edges[band]) - 8, 118}, colour, 12);
     };
     const auto grey = juce::Colour(0xff55534c);
     {
@@ -266,5 +252,5 @@ TEST(MultiDriveEditor, StyleCurvesShowTheShapeOfTheDrive)
 
     // The rendered curve: in the band colour, and the focused screen has a gold border.
     const auto image = low.createComponentSnapshot(low.getLocalBounds());
-    EXPECT_GT(countNear(image, low.getLocalBounds(), BandScreen::bandColour(0), 20), 60);
+    EXPECT_GT(countPixelsNear(image, low.getLocalBounds(), BandScreen::bandColour(0), 20), 60);
 }

@@ -3,6 +3,7 @@
 #include "effects/editors/StudioPreampEditor.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/time-pitch-colour/StudioPreamp.h"
+#include "support/BoundsTable.h"
 #include "support/ColourMatch.h"
 #include "support/EffectBlocks.h"
 #include "support/MessagePump.h"
@@ -49,28 +50,21 @@ TEST(StudioPreampEditor, TheFactoryGivesItAndItLaysOutTheFaceplate)
     Fixture f;
     auto& e = f.editor;
     EXPECT_EQ(e.getBounds(), juce::Rectangle<int>(0, 0, 900, 480));
-    struct Case
-    {
-        const char* what;
-        juce::Component& c;
-        juce::Rectangle<int> bounds;
-    };
-    for (const Case c :
-         {Case{"gain", e.gainKnob.knob, {70, 170, 100, 100}},
-          Case{"gain name", e.gainKnob.nameLabel, {60, 304, 120, 14}},
-          Case{"gain value", e.gainKnob.valueLabel, {60, 321, 120, 15}},
-          Case{"high-pass", e.highPassKnob.knob, {227, 185, 70, 70}},
-          Case{"mix", e.mixKnob.knob, {603, 185, 70, 70}},
-          Case{"mix value", e.mixKnob.valueLabel, {578, 321, 120, 15}},
-          Case{"output", e.outputKnob.knob, {730, 170, 100, 100}},
-          Case{"class a", *e.modelRow.buttons[0], {217, 92, 150, 30}},
-          Case{"tube", *e.modelRow.buttons[2], {533, 92, 150, 30}},
-          Case{"pad", e.padButton, {155, 380, 100, 30}}, Case{"phase", e.phaseButton, {265, 380, 100, 30}},
-          Case{"auto level", e.autoLevelButton, {385, 380, 130, 30}},
-          Case{"+18", *e.calibrationRow.buttons[0], {535, 380, 100, 30}},
-          Case{"+24", *e.calibrationRow.buttons[1], {645, 380, 100, 30}},
-          Case{"needle", e.needle, {340, 160, 220, 124}}})
-        EXPECT_EQ(c.c.getBounds(), c.bounds) << c.what;
+    expectBounds({{"gain", e.gainKnob.knob, {70, 170, 100, 100}},
+                  {"gain name", e.gainKnob.nameLabel, {60, 304, 120, 14}},
+                  {"gain value", e.gainKnob.valueLabel, {60, 321, 120, 15}},
+                  {"high-pass", e.highPassKnob.knob, {227, 185, 70, 70}},
+                  {"mix", e.mixKnob.knob, {603, 185, 70, 70}},
+                  {"mix value", e.mixKnob.valueLabel, {578, 321, 120, 15}},
+                  {"output", e.outputKnob.knob, {730, 170, 100, 100}},
+                  {"class a", *e.modelRow.buttons[0], {217, 92, 150, 30}},
+                  {"tube", *e.modelRow.buttons[2], {533, 92, 150, 30}},
+                  {"pad", e.padButton, {155, 380, 100, 30}},
+                  {"phase", e.phaseButton, {265, 380, 100, 30}},
+                  {"auto level", e.autoLevelButton, {385, 380, 130, 30}},
+                  {"+18", *e.calibrationRow.buttons[0], {535, 380, 100, 30}},
+                  {"+24", *e.calibrationRow.buttons[1], {645, 380, 100, 30}},
+                  {"needle", e.needle, {340, 160, 220, 124}}});
     // Every knob centre is on one line.
     for (auto* k : {&e.gainKnob, &e.highPassKnob, &e.mixKnob, &e.outputKnob})
         EXPECT_EQ(k->knob.getBounds().getCentreY(), 220) << k->nameLabel.getText();
