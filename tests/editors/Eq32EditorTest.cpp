@@ -9,6 +9,7 @@
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/Signals.h"
+#include "support/X11Support.h"
 
 #include <algorithm>
 #include <cmath>
@@ -187,4 +188,23 @@ TEST(Eq32Editor, InsideTheChainViewAPlainWheelScrollsAndShiftMovesTheFader)
     EXPECT_NE(fader.getValue(), 0.0);
     EXPECT_EQ(f.param(4), (float) fader.getValue());
     chainView.removeChildComponent(&f.editor);
+}
+
+TEST(Eq32Editor, AScreenReaderReadsEachFaderByItsFrequencyAndGain)
+{
+    ASSERT_TRUE(X11Support::hasDisplay());
+    Fixture f;
+    f.editor.addToDesktop(0);
+    f.editor.setVisible(true);
+    auto& s = f.editor.strips[18]->slider;
+    auto* handler = s.getAccessibilityHandler();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->getTitle(), "1.25 kHz");
+    handler->getValueInterface()->setValue(-3.5);
+    EXPECT_FLOAT_EQ(f.param(18), -3.5f) << "a screen reader's change writes the gain";
+    EXPECT_EQ(handler->getValueInterface()->getCurrentValueAsString(), "-3.5 dB");
+    EXPECT_EQ(f.editor.strips[18]->valueLabel.getText(), "-3.5");
+    EXPECT_EQ(f.editor.strips[18]->valueLabel.getAccessibilityHandler(), nullptr)
+        << "the fader speaks for it";
+    f.editor.removeFromDesktop();
 }

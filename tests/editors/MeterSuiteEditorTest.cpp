@@ -14,6 +14,7 @@
 #include "support/ScreenReaderRunning.h"
 #include "support/Signals.h"
 #include "support/TableEffect.h"
+#include "support/X11Support.h"
 
 #include <cmath>
 
@@ -254,4 +255,36 @@ TEST(MeterSuiteEditor, TheLedMaximumTurnsRedAtFullScaleAndStaysUntilARestart)
     e.loudnessArea.onClick();
     image = e.createComponentSnapshot(e.getLocalBounds());
     EXPECT_EQ(countPixelsNear(image, readouts, Theme::meterRed, 40), 0);
+}
+
+TEST(MeterSuiteEditor, AScreenReaderReadsThePartsAndPressesTheLoudnessRestart)
+{
+    ASSERT_TRUE(X11Support::hasDisplay());
+    Fixture f;
+    auto& e = f.editor;
+    e.addToDesktop(0);
+    e.setVisible(true);
+    auto* loudness = e.loudnessArea.getAccessibilityHandler();
+    auto* spectrum = e.spectrumArea.getAccessibilityHandler();
+    ASSERT_NE(loudness, nullptr);
+    ASSERT_NE(spectrum, nullptr);
+    EXPECT_EQ(loudness->getRole(), juce::AccessibilityRole::button);
+    EXPECT_EQ(loudness->getTitle(), "Loudness");
+    EXPECT_EQ(spectrum->getRole(), juce::AccessibilityRole::image);
+    EXPECT_FALSE(spectrum->getActions().contains(juce::AccessibilityActionType::press));
+
+    // A second of a -6 dBFS tone on the left only, polled as the timer would: the descriptions, renewed
+    // twice a second, say what the screens show.
+    const std::vector<float> tone = Signals::sine(1000.0, 48000.0, 48000, 0.5f);
+    f.play(tone, std::vector<float>(tone.size(), 0.0f));
+    EXPECT_TRUE(e.levelArea.getDescription().startsWith("L -6.")) << e.levelArea.getDescription();
+    EXPECT_TRUE(e.levelArea.getDescription().endsWith("R -inf dB")) << e.levelArea.getDescription();
+    EXPECT_TRUE(e.loudnessArea.getDescription().contains(" LUFS short term, "))
+        << e.loudnessArea.getDescription();
+    EXPECT_TRUE(e.stereoArea.getDescription().contains("Balance L ")) << e.stereoArea.getDescription();
+
+    f.suite->resetRequest.store(0);
+    ASSERT_TRUE(loudness->getActions().invoke(juce::AccessibilityActionType::press));
+    EXPECT_EQ(f.suite->resetRequest.load(), 1);
+    e.removeFromDesktop();
 }

@@ -115,6 +115,8 @@ TEST(MultiDriveEditor, HandleProxiesMoveCrossoversBySemitonesAndReadThem)
     EXPECT_EQ(proxy.getTitle(), "Low / Lo-Mid");
     EXPECT_TRUE(proxy.keyPressed(juce::KeyPress(juce::KeyPress::upKey)));
     EXPECT_EQ(f.param(MultiDrive::lowLoMid), 159.0f) << "150 x 2^(1/12) = 158.9";
+    EXPECT_EQ(proxy.createAccessibilityHandler()->getValueInterface()->getCurrentValueAsString(), "159 Hz")
+        << "a screen reader reads the frequency";
     EXPECT_TRUE(proxy.keyPressed(juce::KeyPress(juce::KeyPress::deleteKey)));
     EXPECT_EQ(f.param(MultiDrive::lowLoMid), 150.0f);
     EXPECT_TRUE(
