@@ -4,6 +4,7 @@
 #include "app/Theme.h"
 #include "app/ThemeUtil.h"
 #include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/editors/EnvShaperEditor.h"
 #include "effects/editors/Eq32Editor.h"
 #include "effects/editors/MeterSuiteEditor.h"
 #include "effects/editors/MultiDriveEditor.h"
@@ -105,6 +106,21 @@ std::vector<EditorCase> editorCases()
                  if (at % 2048 == 0)
                      e.timerCallback();
              }
+         }},
+        {20, isA<EnvShaperEditor>,
+         [](InsertEffect& fx, juce::Component& c)
+         {
+             // The Pump preset with a bent segment, half-way through its cycle.
+             auto& e = static_cast<EnvShaperEditor&>(c);
+             e.presetButtons[1]->onClick();
+             e.view.nodes[1].bend = 0.6f;
+             e.view.applyNodes();
+             fx.prepare(48000.0, 512);
+             std::vector<float> l(12000, 0.3f), r(12000, 0.3f);
+             for (int at = 0; at + 512 <= 12000; at += 512)
+                 fx.run(l.data() + at, r.data() + at, nullptr, nullptr, 512);
+             for (int i = 0; i < 10; ++i)
+                 e.timerCallback();
          }},
     };
 }

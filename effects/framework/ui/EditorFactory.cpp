@@ -3,6 +3,7 @@
 #include "effects/dynamics-eq/BusCompEffect.h"
 #include "effects/dynamics-eq/StripGEffect.h"
 #include "effects/dynamics-eq/TapeStopEffect.h"
+#include "effects/editors/EnvShaperEditor.h"
 #include "effects/editors/Eq32Editor.h"
 #include "effects/editors/MeterSuiteEditor.h"
 #include "effects/editors/MultiDriveEditor.h"
@@ -65,7 +66,7 @@ constexpr EditorRow editors[] = {
     {46, tapeStopEditor},          {68, subBoosterEditor},
     {28, multibandCompEditor},     {121, createStudioPreampEditor},
     {115, createMeterSuiteEditor}, {114, makeMultiDriveEditor},
-    {33, createEq32Editor},
+    {33, createEq32Editor},        {20, createEnvShaperEditor},
 };
 } // namespace
 
