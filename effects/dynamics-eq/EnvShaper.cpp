@@ -1,5 +1,7 @@
 #include "effects/dynamics-eq/EnvShaper.h"
 
+#include "effects/dynamics-eq/EnvShaperCurves.h"
+
 #include "effects/framework/OnePole.h"
 #include "effects/framework/SampleGuard.h"
 #include "effects/framework/TempoSync.h"
@@ -53,14 +55,7 @@ void EnvShaper::updateCurve() noexcept
         }
         else
         {
-            // A Catmull-Rom spline through the 16 points, its ends held on the first and last point.
-            const float s = x * (float) (fewPoints - 1);
-            const int k = std::min((int) s, fewPoints - 2);
-            const float t = s - (float) k;
-            const float p0 = points[std::max(k - 1, 0)], p1 = points[k], p2 = points[k + 1],
-                        p3 = points[std::min(k + 2, fewPoints - 1)];
-            value = 0.5f * (2.0f * p1 + (p2 - p0) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t * t +
-                            (3.0f * p1 - p0 - 3.0f * p2 + p3) * t * t * t);
+            value = EnvShaperCurves::splineLevel(points, x);
         }
         curveTable[j] = std::clamp(value, 0.0f, 1.0f);
     }

@@ -75,4 +75,23 @@ std::vector<Node> simplify(const std::vector<float>& samples)
         nodes.push_back({.x = n > 1 ? (float) i / (float) (n - 1) : 0.0f, .level = samples[(size_t) i]});
     return nodes;
 }
+float splineLevel(const float* sixteen, float x) noexcept
+{
+    const float s = x * (float) (presetPoints - 1);
+    const int k = std::min((int) s, presetPoints - 2);
+    const float t = s - (float) k;
+    const float p0 = sixteen[std::max(k - 1, 0)], p1 = sixteen[k], p2 = sixteen[k + 1],
+                p3 = sixteen[std::min(k + 2, presetPoints - 1)];
+    const float value = 0.5f * (2.0f * p1 + (p2 - p0) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t * t +
+                                (3.0f * p1 - p0 - 3.0f * p2 + p3) * t * t * t);
+    return std::clamp(value, 0.0f, 1.0f);
+}
+
+std::array<float, 64> resampleSixteen(const float* sixteen) noexcept
+{
+    std::array<float, 64> levels{};
+    for (int i = 0; i < 64; ++i)
+        levels[(size_t) i] = splineLevel(sixteen, (float) i / 63.0f);
+    return levels;
+}
 } // namespace EnvShaperCurves

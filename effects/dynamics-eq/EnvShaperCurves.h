@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -48,4 +49,11 @@ float evaluate(const std::vector<Node>& nodes, float x) noexcept;
     samples, and recursively the sample farthest from the line between a span's ends while it lies
     farther than that. Thread: any. */
 std::vector<Node> simplify(const std::vector<float>& samples);
+
+/** The level at x (0..1) of a curve of 16 points (0..1) as it sounds: a Catmull-Rom spline through
+    them, its ends held on the first and last point, limited to 0..1. Thread: any. */
+float splineLevel(const float* sixteen, float x) noexcept;
+
+/** The 16 points as 64 evenly spaced levels of that spline, the form the editor draws. Thread: any. */
+std::array<float, 64> resampleSixteen(const float* sixteen) noexcept;
 } // namespace EnvShaperCurves

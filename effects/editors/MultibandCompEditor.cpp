@@ -264,20 +264,6 @@ VBandSlider::VBandSlider()
     nameLabel.setInterceptsMouseClicks(false, false);
 }
 
-void VBandSlider::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
-{
-    for (auto* p = getParentComponent(); p != nullptr; p = p->getParentComponent())
-        if (p->getProperties().contains("fxChainShiftWheel") && !e.mods.isShiftDown())
-        {
-            juce::Component::mouseWheelMove(e, wheel);
-            return;
-        }
-    auto w = wheel;
-    if (w.deltaY == 0.0f)
-        w.deltaY = w.deltaX;
-    EffectFader::mouseWheelMove(e, w);
-}
-
 LabelledKnob::LabelledKnob(const ParamInfo& param) : EffectKnob(param)
 {
     valueLabel.setJustificationType(juce::Justification::centred);

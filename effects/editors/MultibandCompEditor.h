@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/framework/ui/EffectFader.h"
+#include "effects/editors/ChainWheelFader.h"
 #include "effects/framework/ui/EffectKnob.h"
 #include "effects/framework/ui/OutLevelMeter.h"
 
@@ -73,14 +73,10 @@ private:
 };
 
 /** A vertical band fader with its value and name labels, which sit on the editor above and below it. */
-class VBandSlider : public EffectFader
+class VBandSlider : public ChainWheelFader
 {
 public:
     VBandSlider();
-
-    /** Leaves a plain wheel to an enclosing view that scrolls with it (the FX Chain), taking it only with
-        Shift there; a purely horizontal wheel moves the fader too. */
-    void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
     juce::Label valueLabel, nameLabel;
     int paramIndex = -1;

@@ -4,6 +4,7 @@
 #include "effects/dynamics-eq/MultibandComp.h"
 #include "effects/editors/MultibandCompEditor.h"
 #include "effects/framework/ui/EditorFactory.h"
+#include "support/BoundsTable.h"
 #include "support/ColourMatch.h"
 #include "support/EffectBlocks.h"
 #include "support/MessagePump.h"
@@ -34,16 +35,6 @@ void drag(MbGraph& graph, float fromX, float toX)
     graph.mouseUp(mouseEventOn(graph, {toX, y}, juce::ModifierKeys(), 1, {fromX, y}));
 }
 
-int countNear(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 6)
-{
-    int n = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (coloursNear(image.getPixelAt(x, y), colour, tolerance))
-                ++n;
-    return n;
-}
-
 juce::File artefact(const juce::String& name)
 {
     const juce::File folder(TESSARO_ARTEFACT_DIR);
@@ -61,28 +52,23 @@ TEST(MultibandCompEditor, TheFactoryGivesItAndItLaysOutItsFixedArea)
     Fixture f;
     auto& e = f.editor;
     EXPECT_EQ(e.getBounds(), juce::Rectangle<int>(0, 0, 760, 460));
-    struct Case
-    {
-        const char* what;
-        juce::Component& c;
-        juce::Rectangle<int> bounds;
-    };
-    for (const Case c :
-         {Case{"gr meter", e.grMeter, {682, 8, 70, 220}}, Case{"out meter", e.outMeter, {682, 232, 70, 220}},
-          Case{"mix knob", e.knob(0), {594, 28, 44, 44}},
-          Case{"mix value", e.knob(0).valueLabel, {560, 73, 112, 13}},
-          Case{"mix name", e.knob(0).nameLabel, {560, 86, 112, 12}},
-          Case{"output knob", e.knob(1), {594, 103, 44, 44}},
-          Case{"output value", e.knob(1).valueLabel, {560, 148, 112, 13}},
-          Case{"graph", e.graph, {8, 8, 542, 130}}, Case{"previous", e.prevButton, {8, 144, 24, 24}},
-          Case{"title", e.bandLabel, {32, 144, 494, 24}}, Case{"next", e.nextButton, {526, 144, 24, 24}},
-          Case{"solo", e.soloButton, {244, 431, 70, 20}},
-          Case{"first fader", e.fader(0), {8 + 54 - 10, 192, 20, 222}},
-          Case{"first value", e.fader(0).valueLabel, {8, 174, 108, 16}},
-          Case{"first name", e.fader(0).nameLabel, {8, 416, 108, 14}},
-          Case{"last fader", e.fader(4), {440 + 55 - 10, 192, 20, 222}},
-          Case{"last value", e.fader(4).valueLabel, {440, 174, 110, 16}}})
-        EXPECT_EQ(c.c.getBounds(), c.bounds) << c.what;
+    expectBounds({{"gr meter", e.grMeter, {682, 8, 70, 220}},
+                  {"out meter", e.outMeter, {682, 232, 70, 220}},
+                  {"mix knob", e.knob(0), {594, 28, 44, 44}},
+                  {"mix value", e.knob(0).valueLabel, {560, 73, 112, 13}},
+                  {"mix name", e.knob(0).nameLabel, {560, 86, 112, 12}},
+                  {"output knob", e.knob(1), {594, 103, 44, 44}},
+                  {"output value", e.knob(1).valueLabel, {560, 148, 112, 13}},
+                  {"graph", e.graph, {8, 8, 542, 130}},
+                  {"previous", e.prevButton, {8, 144, 24, 24}},
+                  {"title", e.bandLabel, {32, 144, 494, 24}},
+                  {"next", e.nextButton, {526, 144, 24, 24}},
+                  {"solo", e.soloButton, {244, 431, 70, 20}},
+                  {"first fader", e.fader(0), {8 + 54 - 10, 192, 20, 222}},
+                  {"first value", e.fader(0).valueLabel, {8, 174, 108, 16}},
+                  {"first name", e.fader(0).nameLabel, {8, 416, 108, 14}},
+                  {"last fader", e.fader(4), {440 + 55 - 10, 192, 20, 222}},
+                  {"last value", e.fader(4).valueLabel, {440, 174, 110, 16}}});
     EXPECT_EQ(e.knob(0).nameLabel.getText(), "MIX");
     EXPECT_EQ(e.knob(1).nameLabel.getText(), "OUTPUT");
 }
@@ -207,14 +193,16 @@ TEST(MultibandCompEditor, RenderedEditorShowsTheSelectedBandAndTheReduction)
     const auto lowMid = MultibandCompEditor::bandColour(1);
     const auto graph = f.editor.graph.getBounds();
     const int between = (int) f.editor.graph.xOf(250.0f) + graph.getX();
-    EXPECT_GT(countNear(image, {between - 9, graph.getY() + 23, 18, 18}, lowMid), 100) << "filled badge";
+    EXPECT_GT(countPixelsNear(image, {between - 9, graph.getY() + 23, 18, 18}, lowMid, 6), 100)
+        << "filled badge";
     const int lowX = (int) f.editor.graph.xOf(60.0f) + graph.getX();
-    EXPECT_LT(countNear(image, {lowX - 9, graph.getY() + 23, 18, 18}, MultibandCompEditor::bandColour(0)),
-              100);
+    EXPECT_LT(
+        countPixelsNear(image, {lowX - 9, graph.getY() + 23, 18, 18}, MultibandCompEditor::bandColour(0), 6),
+        100);
     // The gain-reduction bar is down to -14.4 of 24 dB: yellow fills about 60 % of its well.
     const auto gr = f.editor.grMeter.getBounds();
-    const int yellow = countNear(image, {gr.getRight() - 20, gr.getY() + 24, 16, gr.getHeight() - 32},
-                                 Theme::meterYellow, 3);
+    const int yellow = countPixelsNear(image, {gr.getRight() - 20, gr.getY() + 24, 16, gr.getHeight() - 32},
+                                       Theme::meterYellow, 3);
     const int wellArea = 14 * (gr.getHeight() - 32);
     EXPECT_NEAR((double) yellow / wellArea, 14.4 / 24.0, 0.05);
 }

@@ -66,16 +66,6 @@ struct StripRow : juce::Component
     std::vector<std::unique_ptr<ChannelStrip>> strips;
 };
 
-/** Rows of the picture that hold a colour near the wanted one inside the area. */
-int pixelsNear(const juce::Image& image, juce::Rectangle<int> area, juce::Colour wanted, int tolerance)
-{
-    int count = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (coloursNear(image.getPixelAt(x, y), wanted, tolerance))
-                ++count;
-    return count;
-}
 } // namespace
 
 TEST(ChannelStripPaint, EveryChannelTypeAtTwoWidthsInTwoThemes)
@@ -109,20 +99,20 @@ TEST(ChannelStripPaint, EveryChannelTypeAtTwoWidthsInTwoThemes)
                        bottom = at({name.getX() + 3, name.getBottom() - 3});
             EXPECT_GT(top.getBrightness(), bottom.getBrightness());
             EXPECT_GT(top.getBlue(), top.getRed()) << "the channel colour";
-            EXPECT_GT(pixelsNear(shot, (name * 2).reduced(8, 4), Theme::textBright, 40), 20)
+            EXPECT_GT(countPixelsNear(shot, (name * 2).reduced(8, 4), Theme::textBright, 40), 20)
                 << "the name is written";
             // The mono badge of a mono input is orange.
             const auto badge = audio.monoBadgeArea();
             ASSERT_FALSE(badge.isEmpty());
-            EXPECT_GT(pixelsNear(shot, badge * 2, Theme::monoOrange, 30), 20);
+            EXPECT_GT(countPixelsNear(shot, badge * 2, Theme::monoOrange, 30), 20);
             // Section titles are written in the title band.
             const auto presetTitle = audio.sectionRect(1).withHeight(14);
-            EXPECT_GT(pixelsNear(shot, presetTitle * 2, Theme::textDim, 40), 10);
+            EXPECT_GT(countPixelsNear(shot, presetTitle * 2, Theme::textDim, 40), 10);
             // The meter bed and the bars on it.
             const auto meter = audio.meterArea();
-            EXPECT_GT(pixelsNear(shot, (meter.withTrimmedTop(14) * 2), Theme::meterDark, 6), 50)
+            EXPECT_GT(countPixelsNear(shot, (meter.withTrimmedTop(14) * 2), Theme::meterDark, 6), 50)
                 << "empty bar bed";
-            EXPECT_GT(pixelsNear(shot, (meter.withTrimmedTop(14) * 2), Theme::meterGreen, 40), 20)
+            EXPECT_GT(countPixelsNear(shot, (meter.withTrimmedTop(14) * 2), Theme::meterGreen, 40), 20)
                 << "the level bar";
         }
 }
@@ -231,7 +221,8 @@ TEST(ChannelStripPaint, ScaleMarksBadgesAndScrollHints)
     const auto title = strip.sectionRect(3).withHeight(14);
     EXPECT_EQ(glyphsIn(shot, title, Theme::accentBlue), 6);
     EXPECT_GT(
-        pixelsNear(shot->image, title.withTrimmedLeft(title.getWidth() / 2 + 14), Theme::accentBlue, 20), 8)
+        countPixelsNear(shot->image, title.withTrimmedLeft(title.getWidth() / 2 + 14), Theme::accentBlue, 20),
+        8)
         << "the arrow right of the title";
 
     // Faders as knobs: no marks, no "inf"; the meter bed stays.
@@ -240,7 +231,7 @@ TEST(ChannelStripPaint, ScaleMarksBadgesAndScrollHints)
     shot = paintStrip(strip);
     EXPECT_EQ(
         glyphsIn(shot, strip.sectionRect(9).reduced(4).withWidth(24).withTrimmedTop(12), Theme::textDim), 0);
-    EXPECT_GT(pixelsNear(shot->image, strip.meterArea().withTrimmedTop(14), Theme::meterDark, 4), 50);
+    EXPECT_GT(countPixelsNear(shot->image, strip.meterArea().withTrimmedTop(14), Theme::meterDark, 4), 50);
     for (int i = 0; i < 3; ++i)
         strip.insertBox(i).setSelectedId(1, juce::dontSendNotification);
     ChannelStrip::updateVisibleInsertSlots();

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/Theme.h"
+#include "app/ThemeUtil.h"
+
+#include <vector>
 
 /** Keeps a test's theme changes inside the test: restores the values, the chosen name and the
     change hook when it goes out of scope. */
@@ -55,3 +58,21 @@ private:
     ThemeGuard guard;
     TessaroLookAndFeel lookAndFeel;
 };
+
+/** The classic theme and the first light built-in one, for screenshots in two themes; leaves the last
+    one tried applied. */
+inline std::vector<Theme::Entry> classicAndLightThemes()
+{
+    const auto presets = Theme::builtInPresets();
+    std::vector<Theme::Entry> themes{presets[1]};
+    for (const auto& p : presets)
+    {
+        Theme::apply(p.values);
+        if (ThemeUtil::isLightTheme())
+        {
+            themes.push_back(p);
+            break;
+        }
+    }
+    return themes;
+}

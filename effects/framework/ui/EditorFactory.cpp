@@ -3,7 +3,12 @@
 #include "effects/dynamics-eq/BusCompEffect.h"
 #include "effects/dynamics-eq/StripGEffect.h"
 #include "effects/dynamics-eq/TapeStopEffect.h"
+#include "effects/editors/EnvShaperEditor.h"
+#include "effects/editors/Eq32Editor.h"
+#include "effects/editors/MeterSuiteEditor.h"
+#include "effects/editors/MultiDriveEditor.h"
 #include "effects/editors/MultibandCompEditor.h"
+#include "effects/editors/StudioPreampEditor.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "effects/framework/ui/StripContent.h"
 #include "effects/framework/InsertEffect.h"
@@ -70,9 +75,13 @@ struct EditorRow
 // These editors are made from their effects' own classes. Until an effect type of this build is of
 // that class, no effect of the id can be, and it gets no editor.
 constexpr EditorRow editors[] = {
-    {42, channelStripEditor}, {43, vuMeterEditor},    {44, busCompEditor}, // bus compressor
-    {46, tapeStopEditor},     {68, subBoosterEditor}, {28, multibandCompEditor},
-    {31, outputRouterEditor}, {37, fxChainEditor}, // FX Chain
+    {42, channelStripEditor},      {43, vuMeterEditor},
+    {44, busCompEditor}, // bus compressor
+    {46, tapeStopEditor},          {68, subBoosterEditor},
+    {28, multibandCompEditor},     {121, createStudioPreampEditor},
+    {115, createMeterSuiteEditor}, {114, makeMultiDriveEditor},
+    {33, createEq32Editor},        {20, createEnvShaperEditor},
+    {31, outputRouterEditor},      {37, fxChainEditor}, // FX Chain
 };
 } // namespace
 

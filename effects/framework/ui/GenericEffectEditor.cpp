@@ -222,8 +222,7 @@ void GenericEffectEditor::setUpPills(ParamKnob& k, int i)
 
 void GenericEffectEditor::setUpKeySource(ParamKnob& k, int i)
 {
-    fillKeyCombo(k, i, false);
-    k.combo.onBeforeOpen = [this, i] { fillKeyCombo(*knobs[(size_t) i], i, true); };
+    k.combo.bind(effect, i);
     k.combo.setTitle(Lang::tr("Key source"));
     addAndMakeVisible(k.combo);
 
@@ -247,68 +246,9 @@ void GenericEffectEditor::setUpKeySource(ParamKnob& k, int i)
     updateExtraButton(k);
 }
 
-void GenericEffectEditor::fillKeyCombo(ParamKnob& k, int i, bool full)
+void GenericEffectEditor::fillKeyCombo(ParamKnob& k, int, bool full)
 {
-    const int cur = (int) std::lround(effect.getParam(i));
-    std::vector<KeyOption> list;
-    if (full)
-    {
-        if (effect.keyOptions)
-            list = effect.keyOptions();
-        if (list.empty())
-            list.push_back({0, "Internal", true});
-        k.lastKeyList = list;
-    }
-    else
-    {
-        list.push_back({0, "Internal", true});
-        if (cur != 0)
-        {
-            juce::String label;
-            if (effect.keySourceName)
-                label = effect.keySourceName(cur);
-            if (label.isEmpty())
-                for (const auto& o : k.lastKeyList)
-                    if (o.id == cur)
-                    {
-                        label = o.label;
-                        break;
-                    }
-            if (label.isEmpty())
-                label = Lang::tr("(not available)");
-            list.push_back({cur, label, true});
-        }
-    }
-
-    juce::String signature = juce::String(cur) + "|";
-    for (const auto& o : list)
-        signature << o.id << ":" << o.label << ":" << (o.enabled ? "1" : "0") << "|";
-    if (signature == k.comboSignature)
-        return;
-    k.comboSignature = signature;
-
-    k.combo.clear(juce::dontSendNotification);
-    bool found = false;
-    for (const auto& o : list)
-    {
-        found = found || o.id == cur;
-        if (o.label.isEmpty() || o.id == -1)
-            continue;
-        k.combo.addItem(o.label, o.id + 1);
-        k.combo.setItemEnabled(o.id + 1, o.enabled || o.id == cur);
-    }
-    if (!found && cur != -1)
-    {
-        k.combo.addSeparator();
-        k.combo.addItem(Lang::tr("(not available)"), cur + 1);
-    }
-    k.combo.setSelectedId(cur + 1, juce::dontSendNotification);
-    k.combo.onChange = [this, i]
-    {
-        const int id = knobs[(size_t) i]->combo.getSelectedId();
-        if (id > 0)
-            effect.setParam(i, (float) (id - 1));
-    };
+    k.combo.refreshChoices(full);
 }
 
 void GenericEffectEditor::updateExtraButton(ParamKnob& k)

@@ -5,6 +5,7 @@
 #include "effects/displays/Visual.h"
 #include "effects/editors/FaderMidiParamClicker.h"
 #include "effects/editors/KeySearch.h"
+#include "effects/editors/KeySourceBox.h"
 #include "effects/framework/ui/EffectKnob.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/OutLevelMeter.h"
@@ -38,15 +39,13 @@ public:
 
         EffectKnob knob;
         juce::TextButton button;
-        KeySearch::Combo combo;
-        std::vector<KeyOption> lastKeyList;
+        KeySourceBox combo;
         juce::TextButton extraButton;
         juce::OwnedArray<juce::Button> pills;
         bool pictures = false;
         juce::Label valueLabel;
         juce::Label nameLabel;
         int kind = knobKind;
-        juce::String comboSignature;
     };
 
     /** Consecutive parameters that share a group string. */

@@ -10,7 +10,8 @@
 
 namespace
 {
-constexpr int familyTypeIds[] = {23, 24, 25, 33, 45, 49, 57, 60, 67, 68, 69, 72, 74, 114, 121};
+// The EQ 32, the Multi Drive and the Studio Preamp have editors of their own (tests/editors).
+constexpr int familyTypeIds[] = {23, 24, 25, 45, 49, 57, 60, 67, 68, 69, 72, 74};
 } // namespace
 
 TEST(ColourEffectEditors, EachGetsTheGenericEditorWithAPlacedControlForEveryParameter)

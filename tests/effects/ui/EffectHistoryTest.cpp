@@ -183,7 +183,7 @@ TEST(EditorFactory, GenericEditorWhereNoOtherFitsAndNullForMismatchedClasses)
         if (!c.generic)
             EXPECT_EQ(editor, nullptr) << c.type;
     }
-    for (int type : {2, 3, 4, 12, 13, 14, 20, 43, 46, 51, 52, 54, 115})
+    for (int type : {2, 3, 4, 12, 13, 14, 43, 46, 51, 52, 54})
     {
         auto effect = createEffect(type);
         std::unique_ptr<juce::Component> editor(createEffectEditor(*effect));

@@ -338,17 +338,7 @@ TEST_F(EffectWindowTest, ScreenshotsOfTheGenericEditorsInTwoThemes)
     TessaroLookAndFeel lookAndFeel;
     juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
 
-    const auto presets = Theme::builtInPresets();
-    std::vector<Theme::Entry> themes{presets[1]};
-    for (const auto& p : presets)
-    {
-        Theme::apply(p.values);
-        if (ThemeUtil::isLightTheme())
-        {
-            themes.push_back(p);
-            break;
-        }
-    }
+    const auto themes = classicAndLightThemes();
     ASSERT_EQ(themes.size(), 2u) << "a light preset to show beside the classic theme";
 
     const auto folder = juce::File(TESSARO_ARTEFACT_DIR).getChildFile("effect-editors");

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "effects/editors/MultiDriveBandScreen.h"
+#include "effects/editors/MultiDriveStyleScreen.h"
+#include "effects/editors/ParamWatch.h"
+#include "effects/framework/ui/EffectKnob.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class InsertEffect;
+
+/** The editor of the Multi Drive (960 x 700): the band screen on top, and per band a style screen with
+    its style chooser, DRIVE, TONE and LEVEL knobs and M and S buttons; AUTO GAIN, MIX and OUTPUT below.
+    A 66 ms poll brings everything in line with parameters changed elsewhere. The effect must outlive
+    the editor.
+    Thread: message
+*/
+class MultiDriveEditor : public juce::Component, private juce::Timer
+{
+public:
+    static constexpr int editorWidth = 960, editorHeight = 700;
+
+    /** A knob cell: the knob of one parameter, named for screen readers by the parameter, with its
+        caption and value text under it. */
+    struct Knob
+    {
+        Knob(InsertEffect& effect, int paramIndex, const juce::String& title);
+        ~Knob();
+
+        /** Shows the parameter's value without notifications. */
+        void refresh();
+
+        InsertEffect& effect;
+        const int paramIndex;
+        EffectKnob knob;
+        juce::Label nameLabel, valueLabel;
+        std::function<void()> onChange;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Knob)
+    };
+
+    /** The knob size x size centred at cx from top, its caption and value text under it. */
+    static void placeKnob(Knob& knob, juce::Component& parent, int centreX, int top, int size);
+
+    /** The controls of one band column. */
+    struct BandColumn
+    {
+        std::unique_ptr<StyleScreen> styleScreen;
+        juce::TextButton previous{"<"}, styleButton, next{">"};
+        std::unique_ptr<Knob> drive, tone, level;
+        juce::TextButton muteButton{"M"}, soloButton{"S"};
+    };
+
+    explicit MultiDriveEditor(InsertEffect& effect);
+    ~MultiDriveEditor() override;
+
+    /** Knobs, button states and style names from the parameters; repaints the screens. */
+    void refreshAll();
+
+    void paint(juce::Graphics& g) override;
+    void timerCallback() override;
+
+    BandScreen bandScreen;
+    std::array<BandColumn, 4> bands;
+    juce::TextButton autoGainButton;
+    std::unique_ptr<Knob> mixKnob, outputKnob;
+
+private:
+    void repaintScreens();
+    void bindSwitch(juce::TextButton& button, int paramIndex);
+
+    InsertEffect& effect;
+    ParamWatch watch;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MultiDriveEditor)
+};
+
+/** The Multi Drive editor for a Multi Drive, the generic editor for any other effect. Thread: message. */
+juce::Component* makeMultiDriveEditor(InsertEffect& effect);

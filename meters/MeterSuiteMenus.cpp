@@ -1,0 +1,148 @@
+#include "meters/MeterSuiteMenus.h"
+
+#include "app/A11y.h"
+#include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
+#include "effects/time-pitch-colour/MeterSuiteEffect.h"
+
+#include <cmath>
+
+namespace MeterSuiteMenus
+{
+namespace
+{
+// Positions in the suite's parameter table.
+constexpr int speedParam = 1, meterParam = 3, spectrumParam = 5, hiddenParam = 6;
+
+int rounded(const MeterSuiteEffect& suite, int index)
+{
+    return (int) std::lround(suite.getParam(index));
+}
+
+void show(juce::PopupMenu menu, MeterSuiteEffect& suite, std::function<void()> onChanged,
+          void (*result)(MeterSuiteEffect*, int, const std::function<void()>&))
+{
+    addPartItems(menu, suite);
+    const auto at = A11y::popupPoint().roundToInt();
+    MeterSuiteEffect* kept = &suite;
+    menu.showMenuAsync(juce::PopupMenu::Options()
+                           .withTargetScreenArea({at.x, at.y, 1, 1})
+                           .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight()),
+                       [kept, onChanged = std::move(onChanged), result](int id)
+                       { result(kept, id, onChanged); });
+}
+} // namespace
+
+void addPartItems(juce::PopupMenu& menu, MeterSuiteEffect& suite)
+{
+    menu.addSeparator();
+    menu.addSectionHeader(Lang::tr("Show"));
+    const int h = rounded(suite, hiddenParam);
+    const char* const names[] = {"Loudness numbers", "Level meters", "Spectrum", "Stereo field"};
+    for (int i = 0; i < 4; ++i)
+        menu.addItem(50 + i, Lang::tr(names[i]), true, (h & (1 << i)) == 0);
+    menu.addItem(54, Lang::tr("Hide All"), h != 15, false);
+    menu.addItem(55, Lang::tr("Show All"), h != 0, false);
+}
+
+bool applyPartChoice(MeterSuiteEffect& suite, int id)
+{
+    if (id < 50 || id > 55)
+        return false;
+    juce::String text;
+    if (id == 54)
+    {
+        suite.setParam(hiddenParam, 15.0f);
+        text = Lang::tr("All parts hidden");
+    }
+    else if (id == 55)
+    {
+        suite.setParam(hiddenParam, 0.0f);
+        text = Lang::tr("All parts shown");
+    }
+    else
+    {
+        suite.setParam(hiddenParam, (float) (rounded(suite, hiddenParam) ^ (1 << (id - 50))));
+        text = Lang::tr("Meter part changed");
+    }
+    A11y::announce(text, false);
+    return true;
+}
+
+void partsResult(MeterSuiteEffect* suite, int id, const std::function<void()>& onChanged)
+{
+    if (id == 0 || !MeterSuiteEffect::isLive(suite))
+        return;
+    if (applyPartChoice(*suite, id) && onChanged)
+        onChanged();
+}
+
+void spectrumResult(MeterSuiteEffect* suite, int id, const std::function<void()>& onChanged)
+{
+    if (!MeterSuiteEffect::isLive(suite))
+        return;
+    if (!applyPartChoice(*suite, id))
+    {
+        if (id == 0)
+            return;
+        if (id >= 1 && id <= 3)
+        {
+            suite->setParam(spectrumParam, (float) (id - 1));
+            const char* const names[] = {"Gradient", "Bars", "Line"};
+            A11y::announce(Lang::tr(names[id - 1]), false);
+        }
+        else if (id == 10 || id == 11)
+            suite->setParam(speedParam, (float) (id - 10));
+    }
+    if (onChanged)
+        onChanged();
+}
+
+void levelResult(MeterSuiteEffect* suite, int id, const std::function<void()>& onChanged)
+{
+    if (id == 0 || !MeterSuiteEffect::isLive(suite))
+        return;
+    if (!applyPartChoice(*suite, id))
+    {
+        if (id == 1 || id == 2)
+        {
+            suite->setParam(meterParam, id == 1 ? 1.0f : 0.0f);
+            A11y::announce(Lang::tr(id == 1 ? "LED meter" : "VU meter"), false);
+        }
+    }
+    if (onChanged)
+        onChanged();
+}
+
+void parts(MeterSuiteEffect& suite, std::function<void()> onChanged)
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader(Lang::tr("Meter Suite"));
+    show(std::move(menu), suite, std::move(onChanged), partsResult);
+}
+
+void spectrum(MeterSuiteEffect& suite, std::function<void()> onChanged)
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader(Lang::tr("Spectrum display"));
+    const int style = rounded(suite, spectrumParam);
+    const bool slow = suite.getParam(speedParam) > 0.5f;
+    menu.addItem(2, Lang::tr("Bars"), true, style == 1);
+    menu.addItem(1, Lang::tr("Gradient"), true, style == 0);
+    menu.addItem(3, Lang::tr("Line"), true, style == 2);
+    menu.addSeparator();
+    menu.addItem(10, Lang::tr("Speed: Fast"), true, !slow);
+    menu.addItem(11, Lang::tr("Speed: Slow"), true, slow);
+    show(std::move(menu), suite, std::move(onChanged), spectrumResult);
+}
+
+void level(MeterSuiteEffect& suite, std::function<void()> onChanged)
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader(Lang::tr("Level meter"));
+    const bool led = suite.getParam(meterParam) > 0.5f;
+    menu.addItem(1, Lang::tr("LED"), true, led);
+    menu.addItem(2, Lang::tr("VU"), true, !led);
+    show(std::move(menu), suite, std::move(onChanged), levelResult);
+}
+} // namespace MeterSuiteMenus

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+class MeterSuiteEffect;
+
+/** The right-click menus of every Meter Suite view: spectrum style and speed, level-meter style, and
+    which parts are shown. They write the suite's own parameters, so every view of it follows. Each
+    opens asynchronously; a result for a suite that has gone meanwhile does nothing.
+    Thread: message
+*/
+namespace MeterSuiteMenus
+{
+void parts(MeterSuiteEffect& suite, std::function<void()> onChanged);
+void spectrum(MeterSuiteEffect& suite, std::function<void()> onChanged);
+void level(MeterSuiteEffect& suite, std::function<void()> onChanged);
+
+/** The "Show" section: one ticked item per shown part, then "Hide All" and "Show All". */
+void addPartItems(juce::PopupMenu& menu, MeterSuiteEffect& suite);
+/** Applies a part item (ids 50..55) and announces it; false for any other id. */
+bool applyPartChoice(MeterSuiteEffect& suite, int id);
+
+/** What the menus do with their results; exposed so that every path is reachable without a pointer. */
+void partsResult(MeterSuiteEffect* suite, int id, const std::function<void()>& onChanged);
+void spectrumResult(MeterSuiteEffect* suite, int id, const std::function<void()>& onChanged);
+void levelResult(MeterSuiteEffect* suite, int id, const std::function<void()>& onChanged);
+} // namespace MeterSuiteMenus

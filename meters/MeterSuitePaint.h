@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+/** The painters every Meter Suite view draws with (its editor, the compact meter, the Meter Strip), so
+    that they look and read alike. Each draws one part into the area it is given and keeps no state;
+    sizes a formula makes negative count as 0.
+    Thread: message
+*/
+namespace MeterSuitePaint
+{
+/** "Loudness", "Level meters", "Spectrum" or "Stereo Field", translated. */
+juce::String partTitle(int part);
+/** "-inf" at or below -99, else one decimal. */
+juce::String dbText(float db);
+/** The position 0..1 of a level on the mixer meters' scale. */
+float levelFraction(float db);
+
+/** The disclosure triangle: pointing down when open, right when closed. */
+void foldTriangle(juce::Graphics& g, juce::Rectangle<float> area, bool open);
+/** The bar of a folded (or foldable) part: triangle and title. */
+void sectionHeader(juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title, bool open);
+/** A framed part with optional header texts on its top line. */
+void panelFrame(juce::Graphics& g, juce::Rectangle<float> area, const juce::String& left,
+                const juce::String& right);
+/** The dark green meter screen. */
+void panel(juce::Graphics& g, juce::Rectangle<float> area);
+void smallPanel(juce::Graphics& g, juce::Rectangle<float> area);
+/** The glass highlight over the top of a screen. */
+void gloss(juce::Graphics& g, juce::Rectangle<float> area);
+
+/** Short-term, integrated, true peak and correlation, with LRA and PSR unless lra is negative. */
+void loudnessNumbers(juce::Graphics& g, juce::Rectangle<float> area, float shortTerm, float integrated,
+                     float truePeak, float correlation, bool compact, float lra, float psr);
+/** Two VU meters side by side, "L" and "R"; levels in dB relative to the VU reference. */
+void levelMeters(juce::Graphics& g, juce::Rectangle<float> area, float leftDb, float rightDb, bool compact,
+                 float gap);
+void vuMeter(juce::Graphics& g, juce::Rectangle<float> area, float db, const juce::String& label,
+             bool compact);
+/** The VU needle angle of a level (radians, 0 straight up): 0 dB at 71 % of the scale, +3 at the end. */
+float vuAngle(float db) noexcept;
+/** A horizontal LED bar with a white peak line. */
+void ledBar(juce::Graphics& g, juce::Rectangle<float> area, float levelDb, float peakDb);
+/** The display bands in style 0 gradient, 1 bars or 2 line. */
+void spectrum(juce::Graphics& g, juce::Rectangle<float> area, const std::vector<float>& bands, bool compact,
+              int style);
+/** Goniometer of the sample pairs, mid and side meters and the correlation bar. */
+void stereoField(juce::Graphics& g, juce::Rectangle<float> area, const float* left, const float* right, int n,
+                 float correlation, bool compact);
+/** A vertical RMS bar of a sum of squares over n samples, on a 60 dB scale. */
+void rmsBar(juce::Graphics& g, juce::Rectangle<float> area, double sum, int n, juce::Colour colour);
+} // namespace MeterSuitePaint

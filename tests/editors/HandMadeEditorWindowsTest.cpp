@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include "app/TessaroLookAndFeel.h"
+#include "app/Theme.h"
+#include "app/ThemeUtil.h"
+#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/editors/EnvShaperEditor.h"
+#include "effects/editors/Eq32Editor.h"
+#include "effects/editors/MeterSuiteEditor.h"
+#include "effects/editors/MultiDriveEditor.h"
+#include "effects/editors/StudioPreampEditor.h"
+#include "effects/time-pitch-colour/MultiDrive.h"
+#include "effects/framework/InsertEffect.h"
+#include "effects/framework/ui/BypassFrame.h"
+#include "effects/framework/ui/EditorFactory.h"
+#include "effects/framework/ui/EffectWindow.h"
+#include "support/Artefacts.h"
+#include "support/MessagePump.h"
+#include "support/Signals.h"
+#include "support/ThemeGuard.h"
+#include "support/WindowManager.h"
+#include "support/WindowSettling.h"
+#include "support/X11Support.h"
+
+#include <functional>
+#include <memory>
+
+namespace
+{
+/** One hand-made editor: its type id, whether the factory's editor is of its class, and how to bring
+    it to a state worth looking at (live values set on the effect, the editor's timer run). */
+struct EditorCase
+{
+    int typeId;
+    std::function<bool(juce::Component*)> isItsEditor;
+    std::function<void(InsertEffect&, juce::Component&)> liven;
+};
+
+template <typename Editor> bool isA(juce::Component* c)
+{
+    return dynamic_cast<Editor*>(c) != nullptr;
+}
+
+std::vector<EditorCase> editorCases()
+{
+    return {
+        {121, isA<StudioPreampEditor>,
+         [](InsertEffect& fx, juce::Component& c)
+         {
+             auto& e = static_cast<StudioPreampEditor&>(c);
+             fx.setParam(1, 55.0f);
+             fx.meterValue1.store(12.0f);
+             for (int i = 0; i < 20; ++i)
+                 e.timerCallback();
+         }},
+        {115, isA<MeterSuiteEditor>,
+         [](InsertEffect& fx, juce::Component& c)
+         {
+             // A wide mix: a tone an octave apart on each side over quieter noise, 40 ticks of it.
+             auto& e = static_cast<MeterSuiteEditor&>(c);
+             fx.prepare(48000.0, 1600);
+             const auto noise = Signals::noise(1600 * 40, 0.05f);
+             const auto low = Signals::sine(220.0, 48000.0, 1600 * 40, 0.3f);
+             const auto high = Signals::sine(440.0, 48000.0, 1600 * 40, 0.2f);
+             (void) e.createComponentSnapshot(e.getLocalBounds()); // the first paint makes the spectrogram
+             for (int at = 0; at < 1600 * 40; at += 1600)
+             {
+                 std::vector<float> l(1600), r(1600);
+                 for (int i = 0; i < 1600; ++i)
+                 {
+                     l[(size_t) i] = low[(size_t) (at + i)] + noise[(size_t) (at + i)];
+                     r[(size_t) i] = high[(size_t) (at + i)] + 0.5f * noise[(size_t) (at + i)];
+                 }
+                 fx.run(l.data(), r.data(), nullptr, nullptr, 1600);
+                 e.timerCallback();
+             }
+         }},
+        {114, isA<MultiDriveEditor>,
+         [](InsertEffect& fx, juce::Component& c)
+         {
+             // Drive rising across the bands, the Mid band soloed with a hot Drive.
+             auto& e = static_cast<MultiDriveEditor&>(c);
+             for (int b = 0; b < MultiDrive::numBands; ++b)
+                 fx.setParam(MultiDrive::bandParam(b, MultiDrive::drive), 6.0f + 9.0f * (float) b);
+             fx.setParam(MultiDrive::bandParam(1, MultiDrive::mute), 1.0f);
+             fx.setParam(MultiDrive::bandParam(3, MultiDrive::style), (float) MultiDrive::bitCrush);
+             e.timerCallback();
+         }},
+        {33, isA<Eq32Editor>,
+         [](InsertEffect& fx, juce::Component& c)
+         {
+             // A smile curve over pink-ish noise in the analyser.
+             auto& e = static_cast<Eq32Editor&>(c);
+             for (int k = 0; k < Eq32Editor::numBands; ++k)
+                 fx.setParam(k, 0.02f * (float) ((k - 16) * (k - 16)) - 2.0f);
+             fx.prepare(48000.0, 512);
+             auto noise = Signals::noise(48000, 0.3f);
+             float lp = 0.0f;
+             for (auto& x : noise)
+                 x = lp = lp + 0.05f * (x - lp);
+             std::vector<float> right = noise;
+             fx.run(noise.data(), right.data(), nullptr, nullptr, 512);
+             for (int at = 512; at + 512 <= (int) noise.size(); at += 512)
+             {
+                 fx.run(noise.data() + at, right.data() + at, nullptr, nullptr, 512);
+                 if (at % 2048 == 0)
+                     e.timerCallback();
+             }
+         }},
+        {20, isA<EnvShaperEditor>,
+         [](InsertEffect& fx, juce::Component& c)
+         {
+             // The Pump preset with a bent segment, half-way through its cycle.
+             auto& e = static_cast<EnvShaperEditor&>(c);
+             e.presetButtons[1]->onClick();
+             e.view.nodes[1].bend = 0.6f;
+             e.view.applyNodes();
+             fx.prepare(48000.0, 512);
+             std::vector<float> l(12000, 0.3f), r(12000, 0.3f);
+             for (int at = 0; at + 512 <= 12000; at += 512)
+                 fx.run(l.data() + at, r.data() + at, nullptr, nullptr, 512);
+             for (int i = 0; i < 10; ++i)
+                 e.timerCallback();
+         }},
+    };
+}
+
+class HandMadeEditorWindows : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (X11Support::hasDisplay())
+            wm = std::make_unique<ScopedWindowManager>();
+    }
+    static void TearDownTestSuite() { wm.reset(); }
+
+    void SetUp() override
+    {
+        if (wm == nullptr || !wm->available())
+            GTEST_SKIP() << "no display with a window manager";
+    }
+
+    static inline std::unique_ptr<ScopedWindowManager> wm;
+};
+} // namespace
+
+TEST_F(HandMadeEditorWindows, EachOpensInItsEffectWindowInTwoThemes)
+{
+    ThemeGuard guard;
+    TessaroLookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+    const auto themes = classicAndLightThemes();
+    ASSERT_EQ(themes.size(), 2u) << "a light preset to show beside the classic theme";
+
+    const auto folder = juce::File(TESSARO_ARTEFACT_DIR).getChildFile("effect-editors");
+    ASSERT_TRUE(folder.createDirectory());
+    for (const auto& theme : themes)
+    {
+        Theme::apply(theme.values);
+        lookAndFeel.applyThemeColours();
+        for (const auto& c : editorCases())
+        {
+            auto effect = createEffect(c.typeId);
+            ASSERT_NE(effect, nullptr) << c.typeId;
+            auto* editor = createEffectEditor(*effect);
+            ASSERT_TRUE(c.isItsEditor(editor)) << effect->name();
+            const juce::Rectangle<int> natural = editor->getLocalBounds();
+            bool bypassed = false;
+            EffectWindow window(
+                "Audio 1 - " + effect->name(), editor, [] {}, [&] { return bypassed; },
+                [&](bool b) { bypassed = b; }, nullptr, effect.get());
+            ASSERT_TRUE(WindowSettling::waitUntilFramed(window)) << effect->name();
+            auto* frame = window.frame();
+            ASSERT_NE(frame, nullptr);
+            ASSERT_EQ(frame->getEditor(), editor) << "the window shows the factory's editor";
+            EXPECT_EQ(frame->naturalWidth(), (float) natural.getWidth()) << effect->name();
+
+            c.liven(*effect, *editor);
+            const auto image = frame->createComponentSnapshot(frame->getLocalBounds(), true, 1.0f);
+            const auto file =
+                saveArtefact(image, "effect-editors/" + effect->name().replaceCharacter(' ', '_') + "-" +
+                                        theme.name.replaceCharacter(' ', '_'));
+            EXPECT_TRUE(file.existsAsFile()) << file.getFullPathName();
+        }
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+}

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "app/Theme.h"
+#include "meters/MeterSuitePaint.h"
+#include "support/ColourMatch.h"
+
+#include <cmath>
+#include <functional>
+
+namespace
+{
+/** Paints into a fresh dark picture of the size and returns it. */
+juce::Image painted(int w, int h, const std::function<void(juce::Graphics&, juce::Rectangle<float>)>& draw)
+{
+    juce::Image image(juce::Image::ARGB, w, h, true);
+    juce::Graphics g(image);
+    g.fillAll(juce::Colours::black);
+    draw(g, juce::Rectangle<float>(0.0f, 0.0f, (float) w, (float) h));
+    return image;
+}
+} // namespace
+
+TEST(MeterSuitePaint, ReadoutsShowInfinityBelowMinus99AndColourTheirWarnings)
+{
+    EXPECT_EQ(MeterSuitePaint::dbText(-99.0f), "-inf");
+    EXPECT_EQ(MeterSuitePaint::dbText(-98.9f), "-98.9");
+    EXPECT_EQ(MeterSuitePaint::dbText(0.04f), "0.0");
+
+    // A true peak of -0.09 dB is red, -0.1 dB is not; a negative correlation is red, 0 is green.
+    auto numbers = [](float truePeak, float correlation)
+    {
+        return painted(360, 60,
+                       [&](juce::Graphics& g, juce::Rectangle<float> r) {
+                           MeterSuitePaint::loudnessNumbers(g, r, -14.0f, -16.0f, truePeak, correlation,
+                                                            false, -1.0f, 0.0f);
+                       });
+    };
+    const juce::Rectangle<int> truePeakColumn{180, 0, 90, 38}, corrColumn{270, 0, 90, 38};
+    EXPECT_GT(countPixelsNear(numbers(-0.09f, 0.0f), truePeakColumn, Theme::meterRed, 30), 20);
+    EXPECT_EQ(countPixelsNear(numbers(-0.1f, 0.0f), truePeakColumn, Theme::meterRed, 30), 0);
+    EXPECT_GT(countPixelsNear(numbers(-0.1f, 0.0f), corrColumn, Theme::meterGreen, 30), 20);
+    EXPECT_GT(countPixelsNear(numbers(-0.1f, -0.5f), corrColumn, Theme::meterRed, 30), 20);
+}
+
+TEST(MeterSuitePaint, TheVuNeedleStopsAtMinus20AndReadsZeroAt71Percent)
+{
+    EXPECT_FLOAT_EQ(MeterSuitePaint::vuAngle(0.0f), -0.8f + 1.6f * 0.71f);
+    EXPECT_FLOAT_EQ(MeterSuitePaint::vuAngle(3.0f), 0.8f);
+    EXPECT_FLOAT_EQ(MeterSuitePaint::vuAngle(20.0f), 0.8f);
+    EXPECT_LT(MeterSuitePaint::vuAngle(-20.0f), MeterSuitePaint::vuAngle(-10.0f));
+
+    // The needle below -20 dB rests on the -20 mark: the pictures of -20 and -40 dB are the same.
+    auto meter = [](float db)
+    {
+        return painted(200, 120,
+                       [&](juce::Graphics& g, juce::Rectangle<float> r)
+                       { MeterSuitePaint::vuMeter(g, r, db, "L", false); });
+    };
+    const auto at20 = meter(-20.0f), at40 = meter(-40.0f), at0 = meter(0.0f);
+    int differing20 = 0, differing0 = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x)
+        {
+            differing20 += at20.getPixelAt(x, y) != at40.getPixelAt(x, y) ? 1 : 0;
+            differing0 += at20.getPixelAt(x, y) != at0.getPixelAt(x, y) ? 1 : 0;
+        }
+    EXPECT_EQ(differing20, 0);
+    EXPECT_GT(differing0, 50) << "the needle moves for levels above -20 dB";
+}
+
+TEST(MeterSuitePaint, SilentPairsPutTheGoniometerDotsOnTheCentreOfTheBase)
+{
+    // Silence: every dot at (cx, cy); a mono signal: dots straight up the mid axis.
+    const std::vector<float> zeros(256, 0.0f);
+    std::vector<float> mono(256);
+    for (size_t i = 0; i < mono.size(); ++i)
+        mono[i] = 0.5f * std::sin(0.07f * (float) i);
+    auto field = [](const std::vector<float>& l, const std::vector<float>& r)
+    {
+        return painted(
+            300, 240,
+            [&](juce::Graphics& g, juce::Rectangle<float> a)
+            { MeterSuitePaint::stereoField(g, a, l.data(), r.data(), (int) l.size(), 1.0f, false); });
+    };
+    const auto silent = field(zeros, zeros);
+    const auto centred = field(mono, mono);
+    const juce::Colour dot(0xff6dffa6);
+    // The scope's centre column against a column well to the side.
+    const int cx = 150;
+    const juce::Rectangle<int> axis{cx - 3, 40, 6, 140}, side{cx + 60, 40, 6, 140};
+    EXPECT_GT(countPixelsNear(centred, axis, dot, 60), countPixelsNear(silent, axis, dot, 60) + 20);
+    EXPECT_EQ(countPixelsNear(centred, side, dot, 60), countPixelsNear(silent, side, dot, 60))
+        << "a mono signal has no side";
+}
+
+TEST(MeterSuitePaint, TheLedBarFillsToTheMixerScaleAndMarksThePeak)
+{
+    const auto bar = painted(300, 12,
+                             [](juce::Graphics& g, juce::Rectangle<float> r)
+                             { MeterSuitePaint::ledBar(g, r, -6.0f, -3.0f); });
+    const float inner = 297.0f;
+    const int fillEnd = (int) (1.5f + MeterSuitePaint::levelFraction(-6.0f) * inner);
+    EXPECT_FALSE(coloursNear(bar.getPixelAt(fillEnd - 3, 6), juce::Colours::black, 20))
+        << "lit up to the level";
+    const int peak = (int) (1.5f + MeterSuitePaint::levelFraction(-3.0f) * inner);
+    EXPECT_TRUE(coloursNear(bar.getPixelAt(peak, 6), juce::Colours::white, 10)) << "the white hold line";
+    EXPECT_LT(MeterSuitePaint::levelFraction(-6.0f), MeterSuitePaint::levelFraction(-3.0f));
+}
