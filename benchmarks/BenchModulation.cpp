@@ -8,6 +8,7 @@
 #include "effects/time-pitch-colour/AutoWah.h"
 #include "effects/time-pitch-colour/Chorus.h"
 #include "effects/time-pitch-colour/DimensionChorus.h"
+#include "effects/time-pitch-colour/DjFx.h"
 #include "effects/time-pitch-colour/Flanger.h"
 #include "effects/time-pitch-colour/Phaser.h"
 #include "effects/time-pitch-colour/TestTone.h"
@@ -71,6 +72,29 @@ void BM_TestToneVsPeer(benchmark::State& state)
     // reported alone.
     sideBySide(state, configured<TestTone>({}), {});
 }
+void BM_DjFxFilterVsPeer(benchmark::State& state)
+{
+    // The sweep filter alone (a low-pass near 1 kHz) beside the peer's 12 dB state-variable low-pass.
+    sideBySide(state, configured<DjFx>({{DjFx::filter, -55}}),
+               {std::string(calf) + "Filter", {{"freq", 1010}, {"mode", 0}}});
+}
+
+void BM_DjFxEverythingOn(benchmark::State& state)
+{
+    // Every effect at once, the heaviest the pads can make it; no peer does all of this.
+    sideBySide(state,
+               configured<DjFx>({{DjFx::filter, -30},
+                                 {DjFx::wobble, 1},
+                                 {DjFx::gater, 1},
+                                 {DjFx::reverse, 1},
+                                 {DjFx::crush, 1},
+                                 {DjFx::chorus, 1},
+                                 {DjFx::flanger, 1},
+                                 {DjFx::delay, 1},
+                                 {DjFx::reverb, 1},
+                                 {DjFx::phaser, 1}}),
+               {});
+}
 } // namespace
 
 BENCHMARK(BM_ChorusVsPeer);
@@ -81,6 +105,9 @@ BENCHMARK(BM_TremoloVsPeer);
 BENCHMARK(BM_AutoPanVsPeer);
 BENCHMARK(BM_AutoWahVsPeer);
 BENCHMARK(BM_TestToneVsPeer);
+BENCHMARK(BM_DjFxFilterVsPeer);
+BENCHMARK(BM_DjFxEverythingOn);
 BENCHMARK(BM_ResetEvery64Blocks<Chorus>);
+BENCHMARK(BM_ResetEvery64Blocks<DjFx>);
 BENCHMARK(BM_ResetEvery64Blocks<DimensionChorus>);
 BENCHMARK(BM_ResetEvery64Blocks<Flanger>);

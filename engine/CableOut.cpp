@@ -69,7 +69,7 @@ bool Route::connect(const juce::String& name)
     }
 
     // A route beyond the 32 slots still holds the device but is never mixed.
-    shared->addUser(*this);
+    placed = shared->addUser(*this);
     device = shared.get();
     holder = std::move(shared);
     deviceName = name;
@@ -82,15 +82,28 @@ void Route::disconnect()
     {
         device->removeUser(*this);
         device = nullptr;
+        placed = false;
         holder.reset();
     }
     deviceName = {};
     connectError = {};
 }
 
+bool Route::takesAudio() const
+{
+    return hasPlace() && device->takesAudio();
+}
+
 juce::String Route::getDeviceError() const
 {
-    return holder != nullptr ? holder->getLastError() : connectError;
+    if (holder == nullptr)
+        return connectError;
+    if (!placed)
+        return "All " + juce::String(SharedDevice::maxUsers) + " streams of \"" + deviceName +
+               "\" are taken; this one is not heard";
+    if (const auto error = holder->getLastError(); error.isNotEmpty())
+        return error;
+    return holder->takesAudio() ? juce::String() : "The device \"" + deviceName + "\" has stopped";
 }
 
 //==============================================================================
@@ -153,6 +166,11 @@ bool SharedDevice::open(const juce::String& name)
     return true;
 }
 
+bool SharedDevice::takesAudio() const
+{
+    return device != nullptr && device->isPlaying() && playing.load() && failedScratchFrames.load() == 0;
+}
+
 bool SharedDevice::addUser(Route& route)
 {
     const juce::SpinLock::ScopedLockType hold(lock);
@@ -179,6 +197,7 @@ void SharedDevice::audioDeviceAboutToStart(juce::AudioIODevice* startingDevice)
 {
     const double deviceRate = startingDevice != nullptr ? startingDevice->getCurrentSampleRate() : 0.0;
     rate.store(deviceRate > 0.0 ? deviceRate : preferredRate);
+    playing.store(true);
 
     const int wanted = juce::jmax(
         minScratchFrames, startingDevice != nullptr ? startingDevice->getCurrentBufferSizeSamples() : 0);

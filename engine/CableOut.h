@@ -39,16 +39,23 @@ public:
     void disconnect();
 
     bool isConnected() const noexcept { return device != nullptr; }
+    /** Connected and given one of the device's places, so that the device mixes this stream.
+        Thread: message. */
+    bool hasPlace() const noexcept { return device != nullptr && placed; }
+    /** Whether the device really takes this stream now: the route has a place and the device is
+        playing with its buffers. Thread: message. */
+    bool takesAudio() const;
     /** The name the route is connected to; empty when not connected. Thread: message. */
     const juce::String& getDeviceName() const noexcept { return deviceName; }
     /** The shared device this route is registered with, or null. Thread: message. */
     SharedDevice* getDevice() const noexcept { return device; }
-    /** Why the last connection failed or the connected device plays nothing; empty while it works.
-        Thread: message. */
+    /** Why the last connection failed, the route got no place, or the connected device plays nothing;
+        empty while it works. Thread: message. */
     juce::String getDeviceError() const;
 
 private:
     SharedDevice* device = nullptr;
+    bool placed = false;
     std::shared_ptr<SharedDevice> holder;
     juce::String deviceName;
     juce::String connectError;
@@ -88,8 +95,12 @@ public:
     /** Takes the device rate and sizes the scratch buffers. When they cannot be had, the device runs on
         in silence and getLastError says why; nothing is thrown into the device's thread. */
     void audioDeviceAboutToStart(juce::AudioIODevice* device) override;
-    void audioDeviceStopped() override {}
-    void audioDeviceError(const juce::String&) override {}
+    /** The device stopped or failed: it takes no audio until it starts again. */
+    void audioDeviceStopped() override { playing.store(false); }
+    void audioDeviceError(const juce::String&) override { playing.store(false); }
+
+    /** The device is open, playing and has its buffers. Thread: message. */
+    bool takesAudio() const;
 
     /** The device's current rate; 48000 until it starts. Thread: any. */
     double getRate() const noexcept { return rate.load(); }
@@ -110,6 +121,7 @@ private:
     juce::SpinLock lock;
     Route* users[maxUsers] = {};
     std::atomic<int> failedScratchFrames{0};
+    std::atomic<bool> playing{false};
     juce::String openError;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SharedDevice)

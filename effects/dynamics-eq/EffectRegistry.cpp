@@ -32,10 +32,12 @@
 #include "effects/time-pitch-colour/AnalogWarmer.h"
 #include "effects/time-pitch-colour/AutoPan.h"
 #include "effects/time-pitch-colour/AutoWah.h"
+#include "effects/time-pitch-colour/CableOutEffect.h"
 #include "effects/time-pitch-colour/Bitcrusher.h"
 #include "effects/time-pitch-colour/Chorus.h"
 #include "effects/time-pitch-colour/Delay.h"
 #include "effects/time-pitch-colour/DimensionChorus.h"
+#include "effects/time-pitch-colour/DjFx.h"
 #include "effects/time-pitch-colour/Distortion.h"
 #include "effects/time-pitch-colour/Flanger.h"
 #include "effects/time-pitch-colour/GateReverb.h"
@@ -104,7 +106,7 @@ constexpr EffectType types[] = {
     {.typeId = 28, .menuName = "Multiband Compressor", .make = makeMultibandComp, .menuGroup = dynamics},
     {.typeId = 29, .menuName = "Ducking", .make = makeDucking, .menuGroup = dynamics},
     {.typeId = 30, .menuName = "Voice Denoise", .make = makeVoiceDenoise, .menuGroup = cleanup},
-    {.typeId = 31, .menuName = "Output Router"},
+    {.typeId = 31, .menuName = "Output Router", .make = makeEffect<CableOutEffect>},
     {.typeId = 32, .menuName = "Transposer", .make = makeTransposerEffect, .category = pitch},
     {.typeId = 33, .menuName = "EQ 32", .make = makeEq32Effect, .category = equaliser},
     {.typeId = 35, .otherName = "Dynamic EQ", .category = equaliser},
@@ -145,7 +147,7 @@ constexpr EffectType types[] = {
     {.typeId = 106, .menuName = "Halo", .make = makeEffect<Halo>, .category = timeAndSpace},
     {.typeId = 114, .menuName = "Multi Drive", .make = makeMultiDrive, .category = colour},
     {.typeId = 115, .menuName = "Meter Suite", .make = makeMeterSuite, .menuGroup = metering},
-    {.typeId = 116, .menuName = "DJ FX", .category = modulation},
+    {.typeId = 116, .menuName = "DJ FX", .make = makeEffect<DjFx>, .category = modulation},
     {.typeId = 121, .menuName = "Studio Preamp", .make = makeStudioPreamp, .category = colour},
     // Known by name only: no type id of this system makes it.
     {.typeId = 0, .otherName = "Vocal Remover", .menuGroup = imaging},

@@ -43,7 +43,9 @@ TEST(EffectRegistry, BuiltTypesComeWithTheirIdNameAndDefaults)
                          Case{39, "Non-Lin Reverb", 8},
                          Case{40, "Vocal Reverb", 12},
                          Case{20, "Envelope Shaper", 75},
-                         Case{46, "Tape Stop", 14}})
+                         Case{46, "Tape Stop", 14},
+                         Case{116, "DJ FX", 31},
+                         Case{31, "Output Router", 9}})
     {
         SCOPED_TRACE(c.name);
         auto fx = createEffect(c.typeId);

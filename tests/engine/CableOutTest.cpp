@@ -192,6 +192,10 @@ TEST_F(CableOutTest, RoutesOnOneDeviceAreSummedButA33rdIsNeverMixed)
         writeConstant(*routes.back(), 0.01f, 0.0f, 8192);
     }
     EXPECT_EQ(PumpedOutputDevice::numOpen("Cable A"), 1);
+    EXPECT_TRUE(routes.front()->takesAudio());
+    EXPECT_FALSE(routes.back()->hasPlace());
+    EXPECT_FALSE(routes.back()->takesAudio()) << "the 33rd says it is not heard";
+    EXPECT_TRUE(routes.back()->getDeviceError().isNotEmpty());
 
     auto* device = PumpedOutputDevice::findOpen("Cable A");
     device->pump(2);

@@ -7,6 +7,7 @@
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/time-pitch-colour/VuMeterEffect.h"
+#include "engine/CableOutSink.h"
 
 namespace
 {
@@ -34,6 +35,13 @@ juce::Component* tapeStopEditor(InsertEffect& effect)
     return dynamic_cast<TapeStopEffect*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
 }
 
+juce::Component* outputRouterEditor(InsertEffect& effect)
+{
+    // Its hand-made editor reaches the devices through CableOut::Sink; that editor is not part of this
+    // build.
+    return dynamic_cast<CableOut::Sink*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
+}
+
 juce::Component* multibandCompEditor(InsertEffect& effect)
 {
     return new MultibandCompEditor(effect);
@@ -57,7 +65,7 @@ struct EditorRow
 // that class, no effect of the id can be, and it gets no editor.
 constexpr EditorRow editors[] = {
     {42, channelStripEditor}, {43, vuMeterEditor},    {44, busCompEditor}, // bus compressor
-    {46, tapeStopEditor},     {68, subBoosterEditor}, {28, multibandCompEditor},
+    {46, tapeStopEditor},     {68, subBoosterEditor}, {28, multibandCompEditor}, {31, outputRouterEditor},
 };
 } // namespace
 
