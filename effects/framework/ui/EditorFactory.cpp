@@ -3,9 +3,11 @@
 #include "effects/dynamics-eq/BusCompEffect.h"
 #include "effects/dynamics-eq/StripGEffect.h"
 #include "effects/dynamics-eq/TapeStopEffect.h"
+#include "effects/editors/DjFxEditor.h"
 #include "effects/editors/MultibandCompEditor.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "effects/framework/InsertEffect.h"
+#include "effects/time-pitch-colour/DjFx.h"
 #include "effects/time-pitch-colour/VuMeterEffect.h"
 #include "engine/CableOutSink.h"
 
@@ -42,6 +44,12 @@ juce::Component* outputRouterEditor(InsertEffect& effect)
     return dynamic_cast<CableOut::Sink*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
 }
 
+juce::Component* djFxEditor(InsertEffect& effect)
+{
+    // The pads and knobs address the DJ FX's own parameter positions.
+    return dynamic_cast<DjFx*>(&effect) != nullptr ? createDjFxEditor(effect) : nullptr;
+}
+
 juce::Component* multibandCompEditor(InsertEffect& effect)
 {
     return new MultibandCompEditor(effect);
@@ -65,7 +73,8 @@ struct EditorRow
 // that class, no effect of the id can be, and it gets no editor.
 constexpr EditorRow editors[] = {
     {42, channelStripEditor}, {43, vuMeterEditor},    {44, busCompEditor}, // bus compressor
-    {46, tapeStopEditor},     {68, subBoosterEditor}, {28, multibandCompEditor}, {31, outputRouterEditor},
+    {46, tapeStopEditor},     {68, subBoosterEditor}, {28, multibandCompEditor},
+    {31, outputRouterEditor}, {116, djFxEditor},
 };
 } // namespace
 
