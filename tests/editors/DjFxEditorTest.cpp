@@ -100,12 +100,7 @@ juce::KeyPress key(int code, juce::ModifierKeys mods = {})
 
 int countNear(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 6)
 {
-    int n = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (coloursNear(image.getPixelAt(x, y), colour, tolerance))
-                ++n;
-    return n;
+    return countPixelsNear(image, area, colour, tolerance);
 }
 } // namespace
 
@@ -497,4 +492,68 @@ TEST(DjFxEditor, OpensInTheEffectWindowAndRendersInTwoThemes)
         EXPECT_GT(countNear(image, ring, ink, 30), 40) << name << " the thumb's ring";
         EXPECT_EQ(countNear(image, ring.translated(-120, 0), ink, 30), 0) << name << " nothing left of it";
     }
+}
+
+namespace
+{
+/** The items of the open pop-up menu as a screen reader finds them, in their order. */
+std::vector<juce::AccessibilityHandler*> openMenuItems()
+{
+    std::vector<juce::AccessibilityHandler*> items;
+    std::function<void(juce::Component&)> walk = [&](juce::Component& c)
+    {
+        if (auto* handler = c.getAccessibilityHandler();
+            handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem)
+            items.push_back(handler);
+        for (auto* child : c.getChildren())
+            walk(*child);
+    };
+    if (auto* menu = juce::Component::getCurrentlyModalComponent())
+        walk(*menu);
+    return items;
+}
+
+bool pressMenuItem(const juce::String& title)
+{
+    for (auto* item : openMenuItems())
+        if (item->getTitle() == title)
+            return item->getActions().invoke(juce::AccessibilityActionType::press);
+    return false;
+}
+} // namespace
+
+TEST(DjFxEditor, TheNoteMenuListsLongestFirstTicksTheValueAndIgnoresAClosedEditor)
+{
+    X11Support::tolerateXErrors(); // the menu's window is never shown to a window manager here
+    Fixture f;
+    f.effect.setParam(DjFx::delayTime, 2.0f); // 1/8
+    f.editor.showNoteMenu(7);
+    ASSERT_TRUE(pumpMessagesUntil([] { return openMenuItems().size() == 17; }));
+    EXPECT_EQ(f.editor.touch().padIndex, 7);
+    juce::StringArray titles, ticked;
+    for (auto* item : openMenuItems())
+    {
+        titles.add(item->getTitle());
+        if (item->getCurrentState().isChecked())
+            ticked.add(item->getTitle());
+    }
+    EXPECT_EQ(titles.joinIntoString(","),
+              "64 bars,32 bars,16 bars,8 bars,4 bars,2 bars,1 bar,1/2,1/4,1/8,1/8T,"
+              "1/16,1/16T,1/32,1/32T,1/64,1/128");
+    EXPECT_EQ(ticked, juce::StringArray("1/8"));
+    ASSERT_TRUE(pressMenuItem("1/16"));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return f.effect.getParam(DjFx::delayTime) == 4.0f; }));
+    EXPECT_EQ(f.editor.cell(7).value.getButtonText(), "1/16");
+    ASSERT_TRUE(pumpMessagesUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+
+    // The editor closes while its menu is open: the late choice changes nothing.
+    DjFx fx;
+    fx.setParam(DjFx::gaterRate, 4.0f);
+    auto editor = std::make_unique<DjFxEditor>(fx);
+    editor->showNoteMenu(1);
+    ASSERT_TRUE(pumpMessagesUntil([] { return openMenuItems().size() == 17; }));
+    editor.reset();
+    ASSERT_TRUE(pressMenuItem("64 bars"));
+    ASSERT_TRUE(pumpMessagesUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+    EXPECT_EQ(fx.getParam(DjFx::gaterRate), 4.0f);
 }

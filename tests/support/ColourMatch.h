@@ -16,3 +16,15 @@ inline testing::AssertionResult coloursNear(juce::Colour actual, juce::Colour ex
                << "got " << actual.toDisplayString(true) << ", wanted " << expected.toDisplayString(true);
     return testing::AssertionSuccess();
 }
+
+/** How many pixels of the image inside the area are near the colour. */
+inline int countPixelsNear(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour,
+                           int tolerance)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (coloursNear(image.getPixelAt(x, y), colour, tolerance))
+                ++n;
+    return n;
+}

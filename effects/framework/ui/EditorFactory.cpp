@@ -3,13 +3,13 @@
 #include "effects/dynamics-eq/BusCompEffect.h"
 #include "effects/dynamics-eq/StripGEffect.h"
 #include "effects/dynamics-eq/TapeStopEffect.h"
+#include "effects/editors/CableOutEditor.h"
 #include "effects/editors/DjFxEditor.h"
 #include "effects/editors/MultibandCompEditor.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/time-pitch-colour/DjFx.h"
 #include "effects/time-pitch-colour/VuMeterEffect.h"
-#include "engine/CableOutSink.h"
 
 namespace
 {
@@ -35,13 +35,6 @@ juce::Component* tapeStopEditor(InsertEffect& effect)
 {
     // Its hand-made editor reads the TapeStopEffect interface; that editor is not part of this build.
     return dynamic_cast<TapeStopEffect*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
-}
-
-juce::Component* outputRouterEditor(InsertEffect& effect)
-{
-    // Its hand-made editor reaches the devices through CableOut::Sink; that editor is not part of this
-    // build.
-    return dynamic_cast<CableOut::Sink*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
 }
 
 juce::Component* djFxEditor(InsertEffect& effect)
@@ -72,9 +65,9 @@ struct EditorRow
 // These editors are made from their effects' own classes. Until an effect type of this build is of
 // that class, no effect of the id can be, and it gets no editor.
 constexpr EditorRow editors[] = {
-    {42, channelStripEditor}, {43, vuMeterEditor},    {44, busCompEditor}, // bus compressor
-    {46, tapeStopEditor},     {68, subBoosterEditor}, {28, multibandCompEditor},
-    {31, outputRouterEditor}, {116, djFxEditor},
+    {42, channelStripEditor},   {43, vuMeterEditor},    {44, busCompEditor}, // bus compressor
+    {46, tapeStopEditor},       {68, subBoosterEditor}, {28, multibandCompEditor},
+    {31, createCableOutEditor}, {116, djFxEditor},
 };
 } // namespace
 
