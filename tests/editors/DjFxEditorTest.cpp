@@ -14,6 +14,7 @@
 #include "support/EffectBlocks.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "support/ScreenReaderRunning.h"
 #include "support/Signals.h"
 #include "support/ThemeGuard.h"
 #include "support/X11Support.h"
@@ -556,4 +557,23 @@ TEST(DjFxEditor, TheNoteMenuListsLongestFirstTicksTheValueAndIgnoresAClosedEdito
     ASSERT_TRUE(pressMenuItem("64 bars"));
     ASSERT_TRUE(pumpMessagesUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
     EXPECT_EQ(fx.getParam(DjFx::gaterRate), 4.0f);
+}
+
+TEST(DjFxEditor, ARunningScreenReaderHearsPadsTheTouchPadAndBeatSteps)
+{
+    Fixture f;
+    ScreenReaderRunning reader;
+    auto& e = f.editor;
+    f.effect.setParam(DjFx::gaterRate, 4.0f);
+    f.effect.setParam(DjFx::gaterDepth, 95.0f);
+    e.cell(1).pad.triggerClick(); // a screen reader's press
+    ASSERT_TRUE(pumpMessagesUntil([&] { return f.effect.getParam(DjFx::gater) == 1.0f; }));
+    e.selectPad(1);
+    e.touch().keyPressed(key(juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier));
+    e.stepBeatValue(1, 1);
+    e.modeButton(1).triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return f.effect.getParam(DjFx::padMode) == 1.0f; }));
+    const auto spoken = reader.spokenTexts(5);
+    EXPECT_EQ(spoken, (std::vector<std::string>{"GATER on", "Touch pad: GATER", "1/16  100 %", "GATER 1/16T",
+                                                "Pad mode LATCH"}));
 }
