@@ -7,13 +7,15 @@
 #include "effects/editors/Eq32Editor.h"
 #include "effects/editors/MeterSuiteEditor.h"
 #include "effects/editors/MultiDriveEditor.h"
+#include "effects/editors/CableOutEditor.h"
+#include "effects/editors/DjFxEditor.h"
 #include "effects/editors/MultibandCompEditor.h"
 #include "effects/editors/StudioPreampEditor.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "effects/framework/ui/StripContent.h"
 #include "effects/framework/InsertEffect.h"
+#include "effects/time-pitch-colour/DjFx.h"
 #include "effects/time-pitch-colour/VuMeterEffect.h"
-#include "engine/CableOutSink.h"
 
 namespace
 {
@@ -41,11 +43,10 @@ juce::Component* tapeStopEditor(InsertEffect& effect)
     return dynamic_cast<TapeStopEffect*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
 }
 
-juce::Component* outputRouterEditor(InsertEffect& effect)
+juce::Component* djFxEditor(InsertEffect& effect)
 {
-    // Its hand-made editor reaches the devices through CableOut::Sink; that editor is not part of this
-    // build.
-    return dynamic_cast<CableOut::Sink*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
+    // The pads and knobs address the DJ FX's own parameter positions.
+    return dynamic_cast<DjFx*>(&effect) != nullptr ? createDjFxEditor(effect) : nullptr;
 }
 
 juce::Component* fxChainEditor(InsertEffect& effect)
@@ -81,7 +82,8 @@ constexpr EditorRow editors[] = {
     {28, multibandCompEditor},     {121, createStudioPreampEditor},
     {115, createMeterSuiteEditor}, {114, makeMultiDriveEditor},
     {33, createEq32Editor},        {20, createEnvShaperEditor},
-    {31, outputRouterEditor},      {37, fxChainEditor}, // FX Chain
+    {31, createCableOutEditor},    {116, djFxEditor},
+    {37, fxChainEditor}, // FX Chain
 };
 } // namespace
 

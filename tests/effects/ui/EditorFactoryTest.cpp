@@ -1,6 +1,7 @@
 #include "effects/dynamics-eq/BusComp.h"
 #include "effects/dynamics-eq/ChannelStripEffect.h"
 #include "effects/framework/ui/EditorFactory.h"
+#include "effects/framework/ui/GenericEffectEditor.h"
 #include "effects/time-pitch-colour/CableOutEffect.h"
 #include "effects/time-pitch-colour/DjFx.h"
 #include "support/TableEffect.h"
@@ -20,11 +21,15 @@ TEST(EditorFactory, EffectsOfAHandMadeEditorsClassGetTheGenericEditorWhileItsOwn
 
 TEST(EditorFactory, AnEffectThatOnlyClaimsAHandMadeEditorsIdGetsNoEditor)
 {
-    // The Output Router's editor reaches devices that an effect of another class does not have.
-    for (auto [id, name] : {std::pair{42, "Channel Strip"}, std::pair{31, "Output Router"}})
-    {
-        TableEffect impostor(id, name, {{.name = "Trim"}});
-        std::unique_ptr<juce::Component> editor(createEffectEditor(impostor));
-        EXPECT_EQ(editor, nullptr) << name;
-    }
+    TableEffect impostor(42, "Channel Strip", {{.name = "Trim"}});
+    std::unique_ptr<juce::Component> editor(createEffectEditor(impostor));
+    EXPECT_EQ(editor, nullptr);
+}
+
+TEST(EditorFactory, AnOutputRouterIdWithoutDevicesGetsTheGenericEditor)
+{
+    // The Output Router's own editor reaches devices that an effect of another class does not have.
+    TableEffect impostor(31, "Output Router", {{.name = "Trim"}});
+    std::unique_ptr<juce::Component> editor(createEffectEditor(impostor));
+    EXPECT_NE(dynamic_cast<GenericEffectEditor*>(editor.get()), nullptr);
 }
