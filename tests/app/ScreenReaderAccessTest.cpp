@@ -1,0 +1,127 @@
+// The built program as a screen reader on the Linux desktop reaches it: at-spi2-core's accessibility bus
+// and registry on a session bus of the test's own, a private JACK server for the mixer's sound, and a
+// client on at-spi2's Python bindings that finds, reads and drives the strips' controls.
+#include "platform/AtspiBridge.h"
+#include "support/AccessibilityBus.h"
+#include "support/AppStart.h"
+#include "support/ChildProgram.h"
+#include "support/DisplayLock.h"
+#include "support/JackTestServer.h"
+#include "support/MessagePump.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_core/juce_core.h>
+
+#include <csignal>
+#include <optional>
+
+namespace
+{
+struct ClientResult
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+// Runs the screen-reader client; its own waits have limits, so the generous one here only catches a hang.
+ClientResult runClient(const juce::StringArray& arguments)
+{
+    juce::StringArray command{"/usr/bin/python3", TESSARO_SOURCE_DIR "/tests/platform/atspi_client.py"};
+    command.addArray(arguments);
+    juce::ChildProcess process;
+    ClientResult result;
+    if (!process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return result;
+    result.output = process.readAllProcessOutput();
+    if (process.waitForProcessToFinish(120000))
+        result.exitCode = (int) process.getExitCode();
+    else
+        process.kill();
+    return result;
+}
+
+constexpr const char* appName = "Tessaro Nomi";
+
+class ScreenReaderAccess : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "no display (ctest runs under xvfb-run)";
+        displayLock.emplace();
+        home.emplace();
+        chooseLanguage(*home, englishChosen);
+        quietStart(*home);
+        bus.emplace();
+        ASSERT_TRUE(bus->waitUntilReady()) << "the accessibility bus launcher did not start";
+    }
+
+    std::optional<DisplayLock> displayLock;
+    std::optional<TempHome> home;
+    std::optional<AccessibilityBus> bus;
+};
+} // namespace
+
+TEST_F(ScreenReaderAccess, FindsReadsAndDrivesTheStripsAndTheEngineFollows)
+{
+    JackTestServer server;
+    ASSERT_TRUE(server.waitUntilReady()) << "jackd did not start";
+
+    ChildProgram app;
+    ASSERT_TRUE(app.start({TESSARO_APP_PATH}));
+
+    const auto found = runClient({"find", appName});
+    ASSERT_EQ(found.exitCode, 0) << found.output;
+    for (const char* line : {"found Audio 1 fader slider Value", "found Mute Audio 1 push button Action",
+                             "found Solo Audio 1 push button Action", "found Audio 4 fader slider Value"})
+        EXPECT_TRUE(found.output.contains(line)) << line << "\n" << found.output;
+
+    // The mixer's sound: a tone into its first input, its first output recorded.
+    JackToneProbe probe(1000.0, 0.25f);
+    ASSERT_TRUE(probe.isOpen());
+    ASSERT_TRUE(waitUntil([&] { return mixerPorts(probe.handle(), JackPortIsOutput).size() >= 2; }))
+        << "the mixer opened no JACK ports";
+    const auto inputs = mixerPorts(probe.handle(), JackPortIsInput);
+    const auto outputs = mixerPorts(probe.handle(), JackPortIsOutput);
+    ASSERT_GE(inputs.size(), 1);
+    ASSERT_EQ(jack_connect(probe.handle(), probe.toneName().toRawUTF8(), inputs[0].toRawUTF8()), 0);
+    ASSERT_EQ(jack_connect(probe.handle(), outputs[0].toRawUTF8(), probe.probeName().toRawUTF8()), 0);
+
+    double frequency = 0.0;
+    const double unity = probe.settledLevelDb(frequency);
+    EXPECT_NEAR(frequency, 1000.0, 1.0);
+    EXPECT_GT(unity, -30.0) << "the tone does not reach the output";
+
+    const auto lowered = runClient({"set", appName, "Audio 1 fader", "-20"});
+    ASSERT_EQ(lowered.exitCode, 0) << lowered.output;
+    EXPECT_TRUE(lowered.output.contains("value -20.00")) << lowered.output;
+    EXPECT_NEAR(probe.settledLevelDb(frequency), unity - 20.0, 1.0) << "the engine follows the fader";
+
+    const auto muted = runClient({"press", appName, "Mute Audio 1"});
+    ASSERT_EQ(muted.exitCode, 0) << muted.output;
+    EXPECT_TRUE(muted.output.contains("checked 1")) << muted.output;
+    EXPECT_LT(probe.settledLevelDb(frequency), unity - 60.0) << "the press mutes the channel";
+
+    const auto focus = runClient({"focus", appName, "Audio 1 fader", "Solo Audio 2", "Audio 3 pan"});
+    EXPECT_EQ(focus.exitCode, 0) << focus.output;
+
+    ::kill(app.processId(), SIGINT);
+    EXPECT_EQ(app.waitForExit(20000), 0) << "the application did not quit cleanly";
+}
+
+// A desktop switches its accessibility service off when the last screen reader quits: the bridge lets
+// go of the bus then, and takes it up again when a screen reader starts.
+TEST_F(ScreenReaderAccess, PublishesOnlyWhileTheServiceIsSwitchedOn)
+{
+    AtspiBridge bridge;
+    EXPECT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
+
+    ASSERT_TRUE(bus->setEnabled(false));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !bridge.isPublishing(); }, 20000));
+
+    ASSERT_TRUE(bus->setEnabled(true));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
+}
