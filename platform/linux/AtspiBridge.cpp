@@ -16,8 +16,9 @@ namespace
 {
 using DBusSession::Message;
 
-// Long enough for a loaded desktop, short enough that a hung bus costs the search thread little.
-constexpr int replyTimeoutMs = 1000;
+// Long enough for a loaded desktop, short enough that a hung bus delays a quit by little (the search
+// thread is joined then).
+constexpr int replyTimeoutMs = 500;
 // How often the search thread asks whether the accessibility service came or went.
 constexpr int searchIntervalMs = 2000;
 constexpr int changeIntervalMs = 150;
@@ -643,7 +644,7 @@ private:
 
     struct Snapshot
     {
-        juce::String name, description, valueText;
+        juce::String name, description, valueText, text;
         double value = 0;
         juce::uint64 states = 0;
         std::vector<juce::Component*> children;
@@ -890,6 +891,8 @@ private:
         if (hasValue(h))
             s.value = h.getValueInterface()->getCurrentValue();
         s.states = statesOf(h);
+        if (hasText(h))
+            s.text = textOf(h);
         if (withChildren)
             s.children = childrenOf(h);
         return s;
@@ -1625,16 +1628,21 @@ private:
             emitObject(
                 path, "PropertyChange", "accessible-description", 0,
                 [&now](DBusMessageIter& v) { put(v, now.description); }, "s");
-        if (now.value != last.value || now.valueText != last.valueText)
+        if ((now.value != last.value || now.valueText != last.valueText) && hasValue(h))
+            emitObject(
+                path, "PropertyChange", "accessible-value", 0,
+                [&now](DBusMessageIter& v) { putDouble(v, now.value); }, "d");
+        // A changed text reads as the old one deleted and the new one inserted.
+        if (now.text != last.text)
         {
-            if (hasValue(h))
+            if (last.text.isNotEmpty())
                 emitObject(
-                    path, "PropertyChange", "accessible-value", 0,
-                    [&now](DBusMessageIter& v) { putDouble(v, now.value); }, "d");
-            if (hasText(h) && h.getTextInterface() == nullptr)
+                    path, "TextChanged", "delete", 0, [&last](DBusMessageIter& v) { put(v, last.text); }, "s",
+                    last.text.length());
+            if (now.text.isNotEmpty())
                 emitObject(
-                    path, "TextChanged", "insert", 0, [&now](DBusMessageIter& v) { put(v, now.valueText); },
-                    "s", now.valueText.length());
+                    path, "TextChanged", "insert", 0, [&now](DBusMessageIter& v) { put(v, now.text); }, "s",
+                    now.text.length());
         }
         for (const auto& s : reportedStates)
             if (((now.states ^ last.states) & bit(s.state)) != 0)

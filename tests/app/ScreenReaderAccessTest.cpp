@@ -9,10 +9,12 @@
 #include "support/JackTestServer.h"
 #include "support/MessagePump.h"
 #include "support/TempHome.h"
+#include "support/WindowManager.h"
 
 #include <gtest/gtest.h>
 
 #include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <csignal>
 #include <optional>
@@ -124,4 +126,84 @@ TEST_F(ScreenReaderAccess, PublishesOnlyWhileTheServiceIsSwitchedOn)
 
     ASSERT_TRUE(bus->setEnabled(true));
     EXPECT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
+}
+
+namespace
+{
+struct TakeList : juce::ListBoxModel
+{
+    int getNumRows() override { return 3; }
+    void paintListBoxItem(int, juce::Graphics&, int, int, bool) override {}
+    juce::String getNameForRow(int row) override { return "Take " + juce::String(row + 1); }
+};
+
+/** A window with one control of each kind the client reads, and a button that changes the window. */
+struct ControlsWindow : juce::DocumentWindow
+{
+    struct Content : juce::Component
+    {
+        Content()
+        {
+            notes.setTitle("Notes");
+            notes.setText("hello");
+            takes.setTitle("Takes");
+            takes.updateContent();
+            add.onClick = [this]
+            {
+                added = std::make_unique<juce::TextButton>("Added");
+                added->setBounds(10, 250, 80, 24);
+                addAndMakeVisible(*added);
+                status.setText("Busy", juce::dontSendNotification);
+            };
+            for (auto* c : std::initializer_list<juce::Component*>{&status, &add, &notes, &takes})
+                addAndMakeVisible(c);
+            status.setBounds(10, 10, 100, 24);
+            add.setBounds(120, 10, 80, 24);
+            notes.setBounds(10, 40, 200, 24);
+            takes.setBounds(10, 70, 200, 150);
+            setSize(400, 300);
+        }
+
+        TakeList model;
+        juce::Label status{"status", "Idle"};
+        juce::TextButton add{"Add"};
+        juce::TextEditor notes;
+        juce::ListBox takes{"Takes", &model};
+        std::unique_ptr<juce::TextButton> added;
+    };
+
+    ControlsWindow() : juce::DocumentWindow("Bridge Test", juce::Colours::black, 0)
+    {
+        setContentNonOwned(&content, true);
+        setVisible(true);
+    }
+    ~ControlsWindow() override { clearContentComponent(); }
+
+    Content content;
+};
+} // namespace
+
+TEST_F(ScreenReaderAccess, ReadsTextsAndListsAndHearsTheWindowChange)
+{
+    ScopedWindowManager windowManager;
+    ControlsWindow window;
+    AtspiBridge bridge;
+    ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
+
+    // The client runs while this thread answers it.
+    const auto self =
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFileNameWithoutExtension();
+    juce::ChildProcess client;
+    ASSERT_TRUE(client.start(juce::StringArray{"/usr/bin/python3",
+                                               TESSARO_SOURCE_DIR "/tests/platform/atspi_client.py", "window",
+                                               self, "Bridge Test"},
+                             juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !client.isRunning(); }, 120000)) << "the client hangs";
+    const auto output = client.readAllProcessOutput();
+    EXPECT_EQ(client.getExitCode(), 0u) << output;
+
+    for (const char* line : {"label Idle", "editor hello 1", "list list 3", "selected [1] 1 Take 2",
+                             "added Added to Bridge Test", "renamed Busy", "inserted Busy"})
+        EXPECT_TRUE(output.contains(line)) << line << "\n" << output;
+    EXPECT_EQ(window.content.takes.getSelectedRow(), 1) << "the row the client selected";
 }

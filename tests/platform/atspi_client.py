@@ -5,6 +5,8 @@
     atspi_client.py set APP NAME VALUE  sets a control's value and waits for its value event
     atspi_client.py press APP NAME      presses a button through its action, waits for its checked event
     atspi_client.py focus APP NAME...   moves the keyboard focus to each control, waits for its focus event
+    atspi_client.py window APP TITLE    reads a window's label, text field and list, selects a row, presses
+                                        "Add" and waits for the child it adds and the label's new name
 
 Each wait has a generous limit; the exit code is 0 when everything asked for happened.
 """
@@ -159,6 +161,54 @@ def focus(app, names):
     return 0
 
 
+def window_check(app, title):
+    window = []
+    if not wait_for(lambda: window.extend(w for w in app if w is not None and w.name == title) or window):
+        print("no window", title)
+        return 1
+    nodes = list(walk(window[0]))
+    by_name = {n.name: n for n in nodes}
+    for node in nodes:
+        if node.getRole() == pyatspi.ROLE_LABEL:
+            print("label", node.queryText().getText(0, -1))
+    notes = by_name["Notes"]
+    print("editor", notes.queryText().getText(0, -1), int(notes.getState().contains(pyatspi.STATE_EDITABLE)))
+
+    takes = by_name["Takes"]
+    selection = takes.querySelection()
+    print("list", takes.getRoleName(), takes.childCount)
+    chosen = selection.selectChild(1)
+    if not wait_for(lambda: selection.isChildSelected(1)):
+        print("no selection", chosen, [(c.name, c.getRoleName()) for c in takes])
+        return 1
+    print("selected", [i for i in range(takes.childCount) if selection.isChildSelected(i)],
+          selection.nSelectedChildren, selection.getSelectedChild(0).name)
+
+    events = Events("object:children-changed:add", "object:property-change:accessible-name")
+    added = []
+
+    def on_added(event):
+        if event.any_data is not None:
+            added.append((event.source.name, event.any_data.name))
+
+    inserted = []
+
+    def on_inserted(event):
+        inserted.append(event.any_data)
+
+    pyatspi.Registry.registerEventListener(on_added, "object:children-changed:add")
+    pyatspi.Registry.registerEventListener(on_inserted, "object:text-changed:insert")
+    action = by_name["Add"].queryAction()
+    action.doAction(0)
+    if not wait_for(lambda: added and inserted and any(t.endswith("accessible-name") for t, _, _ in events.seen)):
+        print("no change events", events.seen, added, inserted)
+        return 1
+    print("added", added[0][1], "to", added[0][0])
+    print("renamed", [n for t, n, _ in events.seen if t.endswith("accessible-name")][0])
+    print("inserted", inserted[0])
+    return 0
+
+
 def main(argv):
     if len(argv) < 3:
         print(__doc__)
@@ -172,6 +222,8 @@ def main(argv):
         return press(app, argv[3])
     if mode == "focus" and len(argv) >= 4:
         return focus(app, argv[3:])
+    if mode == "window" and len(argv) == 4:
+        return window_check(app, argv[3])
     print(__doc__)
     return 2
 
