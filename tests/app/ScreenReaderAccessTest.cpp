@@ -49,6 +49,15 @@ constexpr const char* appName = "Tessaro Nomi";
 class ScreenReaderAccess : public ::testing::Test
 {
 protected:
+    // Once for the suite, before the framework first looks at the display: it reads the window
+    // manager's names only then.
+    static void SetUpTestSuite()
+    {
+        if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isNotEmpty())
+            windowManager.emplace();
+    }
+    static void TearDownTestSuite() { windowManager.reset(); }
+
     void SetUp() override
     {
         if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
@@ -62,6 +71,7 @@ protected:
     }
 
     std::optional<DisplayLock> displayLock;
+    static inline std::optional<ScopedWindowManager> windowManager;
     std::optional<TempHome> home;
     std::optional<AccessibilityBus> bus;
 };
@@ -185,7 +195,6 @@ struct ControlsWindow : juce::DocumentWindow
 
 TEST_F(ScreenReaderAccess, ReadsTextsAndListsAndHearsTheWindowChange)
 {
-    ScopedWindowManager windowManager;
     ControlsWindow window;
     AtspiBridge bridge;
     ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));

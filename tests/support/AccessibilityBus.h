@@ -25,6 +25,7 @@ public:
     ~AccessibilityBus()
     {
         launcher.stop();
+        forgetAddressOnDisplay();
         // The launcher's socket is left behind, and the framework's file calls do not see it.
         std::error_code ignored;
         std::filesystem::remove_all(folder.folder.getFullPathName().toStdString(), ignored);
@@ -95,6 +96,15 @@ public:
     }
 
 private:
+    // The launcher also leaves its bus's address on the display's root window, where the next client
+    // would find a bus that is gone and wait for it.
+    static void forgetAddressOnDisplay()
+    {
+        juce::ChildProcess xprop;
+        if (xprop.start(juce::StringArray{"xprop", "-root", "-remove", "AT_SPI_BUS"}, 0))
+            xprop.waitForProcessToFinish(10000);
+    }
+
     DBusConnection* connect()
     {
         DBusConnection* connection = dbus_connection_open_private(session.getAddress().c_str(), nullptr);
