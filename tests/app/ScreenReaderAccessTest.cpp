@@ -164,6 +164,8 @@ struct ControlsWindow : juce::DocumentWindow
                 added->setBounds(10, 250, 80, 24);
                 addAndMakeVisible(*added);
                 status.setText("Busy", juce::dontSendNotification);
+                // The program moves the keyboard focus itself, as a dialog does to its first field.
+                notes.grabKeyboardFocus();
             };
             for (auto* c : std::initializer_list<juce::Component*>{&status, &add, &notes, &takes})
                 addAndMakeVisible(c);
@@ -212,7 +214,7 @@ TEST_F(ScreenReaderAccess, ReadsTextsAndListsAndHearsTheWindowChange)
     EXPECT_EQ(client.getExitCode(), 0u) << output;
 
     for (const char* line : {"label Idle", "editor hello 1", "list list 3", "selected [1] 1 Take 2",
-                             "added Added to Bridge Test", "renamed Busy", "inserted Busy"})
+                             "added Added to Bridge Test", "renamed Busy", "inserted Busy", "focus Notes"})
         EXPECT_TRUE(output.contains(line)) << line << "\n" << output;
     EXPECT_EQ(window.content.takes.getSelectedRow(), 1) << "the row the client selected";
 }

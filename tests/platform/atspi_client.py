@@ -6,7 +6,8 @@
     atspi_client.py press APP NAME      presses a button through its action, waits for its checked event
     atspi_client.py focus APP NAME...   moves the keyboard focus to each control, waits for its focus event
     atspi_client.py window APP TITLE    reads a window's label, text field and list, selects a row, presses
-                                        "Add" and waits for the child it adds and the label's new name
+                                        "Add" and waits for the child it adds, the label's new name and
+                                        text, and the keyboard focus it moves to the text field
 
 Each wait has a generous limit; the exit code is 0 when everything asked for happened.
 """
@@ -184,7 +185,8 @@ def window_check(app, title):
     print("selected", [i for i in range(takes.childCount) if selection.isChildSelected(i)],
           selection.nSelectedChildren, selection.getSelectedChild(0).name)
 
-    events = Events("object:children-changed:add", "object:property-change:accessible-name")
+    events = Events("object:children-changed:add", "object:property-change:accessible-name",
+                    "object:state-changed:focused")
     added = []
 
     def on_added(event):
@@ -200,12 +202,14 @@ def window_check(app, title):
     pyatspi.Registry.registerEventListener(on_inserted, "object:text-changed:insert")
     action = by_name["Add"].queryAction()
     action.doAction(0)
-    if not wait_for(lambda: added and inserted and any(t.endswith("accessible-name") for t, _, _ in events.seen)):
+    if not wait_for(lambda: any(child == "Added" for _, child in added) and inserted and any(t.endswith("accessible-name") for t, _, _ in events.seen)
+                    and events.has("object:state-changed:focused", "Notes", 1)):
         print("no change events", events.seen, added, inserted)
         return 1
-    print("added", added[0][1], "to", added[0][0])
+    print("added", "Added", "to", [parent for parent, child in added if child == "Added"][0])
     print("renamed", [n for t, n, _ in events.seen if t.endswith("accessible-name")][0])
     print("inserted", inserted[0])
+    print("focus Notes")
     return 0
 
 
