@@ -38,6 +38,7 @@ void reportFailedTakeOver(const juce::String& error)
 
 TessaroApplication::~TessaroApplication()
 {
+    atspiBridge.reset();
     contextMenuKey.reset();
     focusForwarder.reset();
     splash.reset();
@@ -60,6 +61,8 @@ void TessaroApplication::installAccessibilityListeners()
     contextMenuKey.reset();
     contextMenuKey = std::make_unique<A11y::ContextMenuKey>();
     desktop.addFocusChangeListener(contextMenuKey.get());
+    atspiBridge.reset();
+    atspiBridge = std::make_unique<AtspiBridge>();
 }
 
 void TessaroApplication::initialise(const juce::String& commandLine)
@@ -198,6 +201,7 @@ void TessaroApplication::shutdown()
         .detach();
 
     instanceChannel.reset();
+    atspiBridge.reset();
     DialogUtil::mainWindow() = nullptr;
     mainWindow.reset();
     contextMenuKey.reset();

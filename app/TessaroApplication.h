@@ -7,6 +7,7 @@
 #include "app/Migration.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/VellSplash.h"
+#include "platform/AtspiBridge.h"
 #include "platform/InstanceChannel.h"
 
 /** The program's application object: created by the framework's runner at process start. It makes the
@@ -71,6 +72,8 @@ public:
     std::unique_ptr<VellSplash> splash;
     std::unique_ptr<A11y::WindowFocusForwarder> focusForwarder;
     std::unique_ptr<A11y::ContextMenuKey> contextMenuKey;
+    /** Hands every window to the desktop's screen readers. */
+    std::unique_ptr<AtspiBridge> atspiBridge;
     /** Draws the language question and the splash, before the main window brings its own. */
     std::unique_ptr<TessaroLookAndFeel> startLookAndFeel;
     /** Where a second start's command line arrives. */

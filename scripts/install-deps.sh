@@ -17,6 +17,8 @@ packages=(
     libpulse-dev pulseaudio pulseaudio-utils
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libswscale-dev libmp3lame-dev
     libdbus-1-dev libspeechd-dev dbus-daemon
+    # The screen-reader test: the desktop's accessibility bus and registry, and a client on them.
+    dbus at-spi2-core python3-pyatspi
     # Benchmark only: the LV2 host and the peer plug-ins the effects are timed against.
     liblilv-dev lv2-dev lsp-plugins-lv2 x42-plugins calf-plugins
 )

@@ -4,94 +4,18 @@
 
 #include <dbus/dbus.h>
 
-#include <memory>
+#include "platform/linux/DBusSession.h"
 
 namespace
 {
+using DBusSession::Message;
+
 // Kept short: the question is asked on the message thread, and a hung bus must not freeze the mixer.
 constexpr int replyTimeoutMs = 200;
 
 constexpr const char* serviceName = "org.a11y.Bus";
 constexpr const char* objectPath = "/org/a11y/bus";
 constexpr const char* statusInterface = "org.a11y.Status";
-
-struct ConnectionCloser
-{
-    void operator()(DBusConnection* connection) const
-    {
-        dbus_connection_close(connection);
-        dbus_connection_unref(connection);
-    }
-};
-
-struct MessageUnref
-{
-    void operator()(DBusMessage* message) const { dbus_message_unref(message); }
-};
-
-using Connection = std::unique_ptr<DBusConnection, ConnectionCloser>;
-using Message = std::unique_ptr<DBusMessage, MessageUnref>;
-
-/** Frees a DBusError however the call that filled it ended. */
-struct ScopedError
-{
-    ScopedError() { dbus_error_init(&error); }
-    ~ScopedError() { dbus_error_free(&error); }
-    DBusError error;
-};
-
-// The session bus of this login. libdbus's own lookup would fall back to "autolaunch:", which can
-// start a bus daemon of its own from inside the mixer; a desktop without a bus has no screen reader.
-juce::String sessionBusAddress()
-{
-    const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS", {});
-    if (fromEnvironment.isNotEmpty())
-        return fromEnvironment.startsWith("autolaunch:") ? juce::String() : fromEnvironment;
-
-    const auto runtime = juce::SystemStats::getEnvironmentVariable("XDG_RUNTIME_DIR", {});
-    if (!juce::File::isAbsolutePath(runtime))
-        return {};
-
-    const auto socket = juce::File(runtime).getChildFile("bus");
-    if (!socket.exists())
-        return {};
-
-    char* escaped = dbus_address_escape_value(socket.getFullPathName().toRawUTF8());
-    if (escaped == nullptr)
-        return {};
-    const auto address = "unix:path=" + juce::String::fromUTF8(escaped);
-    dbus_free(escaped);
-    return address;
-}
-
-Message call(DBusConnection* connection, DBusMessage* request)
-{
-    ScopedError error;
-    return Message(
-        dbus_connection_send_with_reply_and_block(connection, request, replyTimeoutMs, &error.error));
-}
-
-// A private connection with our own short timeouts (dbus_bus_register would wait 25 seconds).
-Connection openSessionBus()
-{
-    const auto address = sessionBusAddress();
-    if (address.isEmpty())
-        return {};
-
-    ScopedError error;
-    Connection connection(dbus_connection_open_private(address.toRawUTF8(), &error.error));
-    if (connection == nullptr)
-        return {};
-
-    dbus_connection_set_exit_on_disconnect(connection.get(), FALSE);
-
-    Message hello(
-        dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello"));
-    if (hello == nullptr || call(connection.get(), hello.get()) == nullptr)
-        return {};
-
-    return connection;
-}
 
 // Reads the booleans of an a{sv} property reply; anything of another shape reads as false.
 bool anyFlagSet(DBusMessage* reply)
@@ -144,7 +68,7 @@ bool anyFlagSet(DBusMessage* reply)
 
 bool ScreenReaderStatus::query()
 {
-    const auto connection = openSessionBus();
+    const auto connection = DBusSession::open(DBusSession::sessionBusAddress(), replyTimeoutMs);
     if (connection == nullptr)
         return false;
 
@@ -161,6 +85,6 @@ bool ScreenReaderStatus::query()
     // reader does either.
     dbus_message_set_auto_start(request.get(), FALSE);
 
-    const auto reply = call(connection.get(), request.get());
+    const auto reply = DBusSession::call(connection.get(), request.get(), replyTimeoutMs);
     return reply != nullptr && anyFlagSet(reply.get());
 }

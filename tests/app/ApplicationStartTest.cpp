@@ -1,4 +1,5 @@
 // The built program started as the user starts it, each time on a home folder of its own.
+#include "support/AppStart.h"
 #include "support/ChildProgram.h"
 #include "support/DisplayLock.h"
 #include "support/TempHome.h"
@@ -53,39 +54,6 @@ bool splashShown()
         }
     return false;
 }
-
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::Thread::sleep(20);
-    }
-    return true;
-}
-
-void chooseLanguage(const TempHome& home, const juce::String& settingsValues)
-{
-    writeFile(home.file(".config/Tessaro/Tessaro.settings"),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>" + settingsValues +
-                  "</PROPERTIES>\n");
-}
-
-// No donation offer and no start-up sound, so the splash goes by itself after its three seconds.
-void quietStart(const TempHome& home)
-{
-    writeFile(home.data().getChildFile("donation_shown"), "");
-    writeFile(home.data().getChildFile("startup_sound_off"), "");
-    // The program stays off the network: its automatic update check is switched off.
-    writeFile(home.file(".config/TessaroNomi/Tessaro Nomi.settings"),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"updateAuto\" "
-              "val=\"0\"/></PROPERTIES>\n");
-}
-
-const char* const englishChosen =
-    "<VALUE name=\"helpLang\" val=\"en\"/><VALUE name=\"langChosen\" val=\"1\"/>";
 
 // Each test holds the display's focus and has a home of its own.
 class ApplicationStart : public ::testing::Test

@@ -11,35 +11,6 @@
 #include "support/TempHome.h"
 #include "support/ToneMeasure.h"
 
-namespace
-{
-/** The mixer's own ports of one direction, sorted, leaving out the server's and the probe's. */
-juce::StringArray mixerPorts(jack_client_t* client, unsigned long direction)
-{
-    juce::StringArray names;
-    if (const char** ports = jack_get_ports(client, nullptr, JACK_DEFAULT_AUDIO_TYPE, direction))
-    {
-        for (int i = 0; ports[i] != nullptr; ++i)
-        {
-            const juce::String name(ports[i]);
-            if (!name.startsWith("system:") && !name.startsWith("tessaro-probe"))
-                names.add(name);
-        }
-        jack_free(ports);
-    }
-    names.sortNatural();
-    return names;
-}
-
-double settledLevelDb(JackToneProbe& probe, double& frequency)
-{
-    probe.record(JackTestServer::rate / 4); // lets the 25 ms glides and the order swap settle
-    const auto take = probe.record(JackTestServer::rate);
-    frequency = ToneMeasure::frequency(take, JackTestServer::rate);
-    return ToneMeasure::rmsDb(take, JackTestServer::rate);
-}
-} // namespace
-
 TEST(MainComponentJack, ToneThroughAudio1ReachesTheMasterOutputAndFollowsTheFader)
 {
     TempHome home;
@@ -73,7 +44,7 @@ TEST(MainComponentJack, ToneThroughAudio1ReachesTheMasterOutputAndFollowsTheFade
 
     double frequency = 0.0;
     const double inputDb = 20.0 * std::log10(0.25 / std::sqrt(2.0));
-    const double unity = settledLevelDb(probe, frequency);
+    const double unity = probe.settledLevelDb(frequency);
     EXPECT_NEAR(frequency, 1000.0, 1.0);
     // One mono source panned to the centre at unity faders: within the pan law's few dB of the input
     // (a second strip on the same input would be 6 dB louder).
@@ -84,7 +55,7 @@ TEST(MainComponentJack, ToneThroughAudio1ReachesTheMasterOutputAndFollowsTheFade
     master->faderSlider().setValue(-12.0, juce::sendNotificationSync);
     const int before = main->getTickCount();
     ASSERT_TRUE(pumpMessagesUntil([&] { return main->getTickCount() >= before + 3; }, 5000));
-    const double lowered = settledLevelDb(probe, frequency);
+    const double lowered = probe.settledLevelDb(frequency);
     EXPECT_NEAR(frequency, 1000.0, 1.0);
     EXPECT_NEAR(lowered - unity, -12.0, 0.5);
 

@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include "support/ScopedEnvironment.h"
+#include "support/ToneMeasure.h"
 
 #include <atomic>
 #include <cmath>
@@ -93,6 +94,16 @@ public:
     juce::String toneName() const { return jack_port_name(tone); }
     juce::String probeName() const { return jack_port_name(probe); }
 
+    /** The level (dB) and frequency of one second of the probe's input, after a quarter second that
+        lets the mixer's glides and a change of processing order settle. */
+    double settledLevelDb(double& measuredFrequency)
+    {
+        record(JackTestServer::rate / 4);
+        const auto take = record(JackTestServer::rate);
+        measuredFrequency = ToneMeasure::frequency(take, JackTestServer::rate);
+        return ToneMeasure::rmsDb(take, JackTestServer::rate);
+    }
+
     /** Starts a new recording of the given length (at most 4 s) and waits until it is full. */
     std::vector<float> record(int samples, int timeoutMs = 20000)
     {
@@ -141,3 +152,21 @@ private:
     std::atomic<int> wanted{0}, written{0};
     std::atomic<bool> recordingOn{false};
 };
+
+/** The mixer's own ports of one direction, sorted, leaving out the server's and the probe's. */
+inline juce::StringArray mixerPorts(jack_client_t* client, unsigned long direction)
+{
+    juce::StringArray names;
+    if (const char** ports = jack_get_ports(client, nullptr, JACK_DEFAULT_AUDIO_TYPE, direction))
+    {
+        for (int i = 0; ports[i] != nullptr; ++i)
+        {
+            const juce::String name(ports[i]);
+            if (!name.startsWith("system:") && !name.startsWith("tessaro-probe"))
+                names.add(name);
+        }
+        jack_free(ports);
+    }
+    names.sortNatural();
+    return names;
+}

@@ -83,9 +83,20 @@ PrivateDisplay::PrivateDisplay()
 
 PrivateDisplay::~PrivateDisplay()
 {
-    if (pid > 0)
+    if (pid <= 0)
+        return;
+    // The server sees a termination signal only when it next wakes; one that lands just before it goes
+    // to sleep waits for its ten-minute timeout. The signal is sent again until it ends.
+    for (int i = 0; i < 200; ++i)
     {
         kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
+        for (int j = 0; j < 10; ++j)
+        {
+            if (waitpid(pid, nullptr, WNOHANG) == pid)
+                return;
+            usleep(10000);
+        }
     }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
 }

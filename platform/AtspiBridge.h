@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+/** Publishes the accessibility tree of every top-level window of the program to the desktop's screen
+    readers, with the events they follow (focus, name, value and state changes, children added and
+    removed, window activation).
+
+    While no accessibility service runs it does nothing on the message thread: a background thread looks
+    for the service now and then and hands over a connection once it is switched on.
+
+    Thread: message
+*/
+class AtspiBridge
+{
+public:
+    AtspiBridge();
+    ~AtspiBridge();
+
+    /** True while a screen reader can reach the windows through the bridge. */
+    bool isPublishing() const noexcept;
+
+    /** The bridge's work of one tick of a user-interface timer: looks for changes of what was published
+        and reports them. Nothing happens while it is not publishing. The bridge runs this from a timer of
+        its own; it is public so that its cost can be measured. */
+    void reportChanges();
+
+    class Impl;
+
+private:
+    std::shared_ptr<Impl> impl;
+};

@@ -1,0 +1,1697 @@
+#include "platform/AtspiBridge.h"
+
+#include "platform/ScreenReaderStatus.h"
+#include "platform/linux/DBusSession.h"
+
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+namespace
+{
+using DBusSession::Message;
+
+// Long enough for a loaded desktop, short enough that a hung bus delays a quit by little (the search
+// thread is joined then).
+constexpr int replyTimeoutMs = 500;
+// How often the search thread asks whether the accessibility service came or went.
+constexpr int searchIntervalMs = 2000;
+constexpr int changeIntervalMs = 150;
+
+constexpr const char* rootPath = "/org/a11y/atspi/accessible/root";
+constexpr const char* objectPrefix = "/org/a11y/atspi/accessible/";
+constexpr const char* nullPath = "/org/a11y/atspi/null";
+constexpr const char* cachePath = "/org/a11y/atspi/cache";
+
+constexpr const char* accessibleIf = "org.a11y.atspi.Accessible";
+constexpr const char* applicationIf = "org.a11y.atspi.Application";
+constexpr const char* componentIf = "org.a11y.atspi.Component";
+constexpr const char* actionIf = "org.a11y.atspi.Action";
+constexpr const char* valueIf = "org.a11y.atspi.Value";
+constexpr const char* textIf = "org.a11y.atspi.Text";
+constexpr const char* selectionIf = "org.a11y.atspi.Selection";
+constexpr const char* cacheIf = "org.a11y.atspi.Cache";
+constexpr const char* objectEventIf = "org.a11y.atspi.Event.Object";
+constexpr const char* windowEventIf = "org.a11y.atspi.Event.Window";
+constexpr const char* focusEventIf = "org.a11y.atspi.Event.Focus";
+
+// The screen reader's state numbers.
+enum State : int
+{
+    active = 1,
+    checked = 4,
+    collapsed = 5,
+    editable = 7,
+    enabled = 8,
+    expandable = 9,
+    expanded = 10,
+    focusable = 11,
+    focused = 12,
+    horizontal = 14,
+    multiSelectable = 18,
+    selectable = 22,
+    selected = 23,
+    sensitive = 24,
+    showing = 25,
+    singleLine = 26,
+    vertical = 29,
+    visible = 30,
+    checkable = 41,
+    readOnly = 43,
+};
+
+struct StateName
+{
+    State state;
+    const char* name;
+};
+
+// The states whose changes are reported; focus has its own event.
+constexpr StateName reportedStates[] = {
+    {checked, "checked"},   {collapsed, "collapsed"}, {enabled, "enabled"},   {expanded, "expanded"},
+    {selected, "selected"}, {sensitive, "sensitive"}, {showing, "showing"},   {visible, "visible"},
+    {active, "active"},     {readOnly, "read-only"},  {editable, "editable"},
+};
+
+constexpr juce::uint64 bit(State s)
+{
+    return juce::uint64(1) << (int) s;
+}
+
+struct RoleInfo
+{
+    juce::uint32 number;
+    const char* name;
+};
+
+constexpr juce::uint32 applicationRole = 75;
+
+RoleInfo roleInfo(juce::AccessibilityRole role)
+{
+    using R = juce::AccessibilityRole;
+    switch (role)
+    {
+        case R::button:
+            return {43, "push button"};
+        case R::toggleButton:
+            return {62, "toggle button"};
+        case R::radioButton:
+            return {44, "radio button"};
+        case R::comboBox:
+            return {11, "combo box"};
+        case R::image:
+            return {27, "image"};
+        case R::slider:
+            return {51, "slider"};
+        case R::label:
+        case R::staticText:
+            return {29, "label"};
+        case R::editableText:
+            return {79, "entry"};
+        case R::menuItem:
+            return {35, "menu item"};
+        case R::menuBar:
+            return {34, "menu bar"};
+        case R::popupMenu:
+            return {41, "popup menu"};
+        case R::table:
+            return {55, "table"};
+        case R::tableHeader:
+        case R::column:
+            return {57, "table column header"};
+        case R::row:
+            return {90, "table row"};
+        case R::cell:
+            return {56, "table cell"};
+        case R::hyperlink:
+            return {88, "link"};
+        case R::list:
+            return {31, "list"};
+        case R::listItem:
+            return {32, "list item"};
+        case R::tree:
+            return {65, "tree"};
+        case R::treeItem:
+            return {91, "tree item"};
+        case R::progressBar:
+            return {42, "progress bar"};
+        case R::dialogWindow:
+            return {16, "dialog"};
+        case R::window:
+            return {23, "frame"};
+        case R::scrollBar:
+            return {48, "scroll bar"};
+        case R::tooltip:
+            return {64, "tool tip"};
+        case R::splashScreen:
+            return {69, "window"};
+        case R::group:
+        case R::ignored:
+        case R::unspecified:
+            break;
+    }
+    return {39, "panel"};
+}
+
+struct ActionInfo
+{
+    juce::AccessibilityActionType type;
+    const char* name;
+    const char* description;
+};
+
+constexpr ActionInfo actionTable[] = {
+    {juce::AccessibilityActionType::press, "click", "Press"},
+    {juce::AccessibilityActionType::toggle, "toggle", "Toggle"},
+    {juce::AccessibilityActionType::focus, "focus", "Focus"},
+    {juce::AccessibilityActionType::showMenu, "showmenu", "Show the menu"},
+};
+
+//==============================================================================
+// Writing message arguments.
+
+void put(DBusMessageIter& it, const juce::String& s)
+{
+    const char* text = s.toRawUTF8();
+    dbus_message_iter_append_basic(&it, DBUS_TYPE_STRING, &text);
+}
+
+void putInt(DBusMessageIter& it, int v)
+{
+    dbus_int32_t value = v;
+    dbus_message_iter_append_basic(&it, DBUS_TYPE_INT32, &value);
+}
+
+void putUint(DBusMessageIter& it, juce::uint32 v)
+{
+    dbus_uint32_t value = v;
+    dbus_message_iter_append_basic(&it, DBUS_TYPE_UINT32, &value);
+}
+
+void putBool(DBusMessageIter& it, bool v)
+{
+    dbus_bool_t value = v ? TRUE : FALSE;
+    dbus_message_iter_append_basic(&it, DBUS_TYPE_BOOLEAN, &value);
+}
+
+void putDouble(DBusMessageIter& it, double v)
+{
+    dbus_message_iter_append_basic(&it, DBUS_TYPE_DOUBLE, &v);
+}
+
+/** An open container that closes when it goes. */
+struct Open
+{
+    Open(DBusMessageIter& parent, int type, const char* signature = nullptr) : parent(parent)
+    {
+        dbus_message_iter_open_container(&parent, type, signature, &it);
+    }
+    ~Open() { dbus_message_iter_close_container(&parent, &it); }
+
+    DBusMessageIter& parent;
+    DBusMessageIter it;
+};
+
+struct Reference
+{
+    juce::String bus, path;
+};
+
+void put(DBusMessageIter& it, const Reference& r)
+{
+    Open s(it, DBUS_TYPE_STRUCT);
+    put(s.it, r.bus);
+    const char* path = r.path.toRawUTF8();
+    dbus_message_iter_append_basic(&s.it, DBUS_TYPE_OBJECT_PATH, &path);
+}
+
+//==============================================================================
+// Reading message arguments.
+
+struct Args
+{
+    explicit Args(DBusMessage* m) { valid = dbus_message_iter_init(m, &it) != FALSE; }
+
+    bool next(int type, void* out)
+    {
+        if (!valid || dbus_message_iter_get_arg_type(&it) != type)
+            return false;
+        dbus_message_iter_get_basic(&it, out);
+        valid = dbus_message_iter_next(&it) != FALSE;
+        return true;
+    }
+
+    bool string(juce::String& out)
+    {
+        const char* s = nullptr;
+        if (!next(DBUS_TYPE_STRING, &s))
+            return false;
+        out = juce::String::fromUTF8(s);
+        return true;
+    }
+
+    bool int32(int& out)
+    {
+        dbus_int32_t v = 0;
+        if (!next(DBUS_TYPE_INT32, &v))
+            return false;
+        out = v;
+        return true;
+    }
+
+    bool uint32(juce::uint32& out)
+    {
+        dbus_uint32_t v = 0;
+        if (!next(DBUS_TYPE_UINT32, &v))
+            return false;
+        out = v;
+        return true;
+    }
+
+    /** A number inside a variant, whatever its numeric type. */
+    bool number(double& out)
+    {
+        if (!valid || dbus_message_iter_get_arg_type(&it) != DBUS_TYPE_VARIANT)
+            return false;
+        DBusMessageIter inner;
+        dbus_message_iter_recurse(&it, &inner);
+        DBusBasicValue v;
+        switch (dbus_message_iter_get_arg_type(&inner))
+        {
+            case DBUS_TYPE_DOUBLE:
+                dbus_message_iter_get_basic(&inner, &v);
+                out = v.dbl;
+                break;
+            case DBUS_TYPE_INT32:
+                dbus_message_iter_get_basic(&inner, &v);
+                out = v.i32;
+                break;
+            case DBUS_TYPE_UINT32:
+                dbus_message_iter_get_basic(&inner, &v);
+                out = v.u32;
+                break;
+            case DBUS_TYPE_INT64:
+                dbus_message_iter_get_basic(&inner, &v);
+                out = (double) v.i64;
+                break;
+            default:
+                return false;
+        }
+        return std::isfinite(out);
+    }
+
+    DBusMessageIter it;
+    bool valid = false;
+};
+
+juce::String applicationName()
+{
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        return app->getApplicationName();
+    return juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFileNameWithoutExtension();
+}
+
+juce::String applicationVersion()
+{
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        return app->getApplicationVersion();
+    return {};
+}
+
+// Asks the session for the accessibility bus; empty when the service does not run. Never starts it.
+juce::String accessibilityBusAddress()
+{
+    const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable("AT_SPI_BUS_ADDRESS", {});
+    if (fromEnvironment.isNotEmpty())
+        return fromEnvironment;
+
+    const auto session = DBusSession::open(DBusSession::sessionBusAddress(), replyTimeoutMs);
+    if (session == nullptr)
+        return {};
+
+    Message request(
+        dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"));
+    if (request == nullptr)
+        return {};
+    dbus_message_set_auto_start(request.get(), FALSE);
+
+    const auto reply = DBusSession::call(session.get(), request.get(), replyTimeoutMs);
+    const char* address = nullptr;
+    if (reply == nullptr ||
+        !dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_STRING, &address, DBUS_TYPE_INVALID))
+        return {};
+    return juce::String::fromUTF8(address);
+}
+} // namespace
+
+//==============================================================================
+class AtspiBridge::Impl : public std::enable_shared_from_this<Impl>,
+                          public juce::FocusChangeListener,
+                          private juce::Timer
+{
+public:
+    ~Impl() override
+    {
+        {
+            const std::lock_guard<std::mutex> hold(searchLock);
+            stopping = true;
+        }
+        searchWake.notify_all();
+        if (searcher.joinable())
+            searcher.join();
+        drop();
+    }
+
+    void startSearching()
+    {
+        searcher = std::thread([this, weak = weak_from_this()] { search(weak); });
+    }
+
+    bool publishing() const noexcept { return connection != nullptr; }
+
+    void reportChanges()
+    {
+        if (connection == nullptr)
+            return;
+
+        childrenCache.clear();
+        showingCache.clear();
+        reportWindowChanges();
+        reportFocus();
+
+        for (auto it = objects.begin(); it != objects.end();)
+        {
+            auto& entry = it->second;
+            auto* handler = entry.component != nullptr ? entry.component->getAccessibilityHandler() : nullptr;
+            if (handler == nullptr)
+            {
+                if (const auto mapped = ids.find(entry.address);
+                    mapped != ids.end() && mapped->second == it->first)
+                    ids.erase(mapped);
+                it = objects.erase(it);
+                continue;
+            }
+            reportObjectChanges(it->first, entry, *handler);
+            ++it;
+        }
+        dbus_connection_flush(connection.get());
+    }
+
+    void globalFocusChanged(juce::Component*) override { reportFocus(); }
+
+    // The framework keeps an accessibility focus of its own, which also lands on controls that take no
+    // keyboard focus; that is the focus a screen reader follows.
+    void reportFocus()
+    {
+        if (connection == nullptr)
+            return;
+
+        juce::AccessibilityHandler* handler = nullptr;
+        for (auto* window : topLevelWindows())
+            if ((handler = window->getAccessibilityHandler()->getChildFocus()) != nullptr)
+                break;
+        auto* now = handler != nullptr ? &handler->getComponent() : nullptr;
+        if (now == focusedControl.getComponent())
+            return;
+
+        if (auto* before = focusedControl.getComponent())
+            emitObject(pathFor(*before), "StateChanged", "focused", 0,
+                       [](DBusMessageIter& v) { putInt(v, 0); });
+        focusedControl = now;
+
+        auto* window = now != nullptr ? now->getTopLevelComponent() : nullptr;
+        if (window != activeWindow.getComponent())
+        {
+            if (auto* before = activeWindow.getComponent())
+                emitWindow(*before, "Deactivate");
+            activeWindow = window;
+            if (window != nullptr)
+                emitWindow(*window, "Activate");
+        }
+
+        if (now != nullptr)
+        {
+            const auto path = pathFor(*now);
+            emitObject(path, "StateChanged", "focused", 1, [](DBusMessageIter& v) { putInt(v, 0); });
+            emit(path, focusEventIf, "Focus", "", 0, [](DBusMessageIter& v) { putInt(v, 0); });
+        }
+        dbus_connection_flush(connection.get());
+    }
+
+private:
+    //==========================================================================
+    // Finding the service (search thread).
+
+    void search(std::weak_ptr<Impl> weak)
+    {
+        for (;;)
+        {
+            {
+                std::unique_lock<std::mutex> hold(searchLock);
+                if (stopping)
+                    return;
+            }
+
+            const bool enabled = ScreenReaderStatus::query();
+            if (enabled && !handedOver)
+            {
+                auto found = std::make_shared<DBusSession::Connection>(
+                    DBusSession::open(accessibilityBusAddress(), replyTimeoutMs));
+                if (*found != nullptr)
+                {
+                    handedOver = true;
+                    juce::MessageManager::callAsync(
+                        [weak, found]
+                        {
+                            if (auto self = weak.lock())
+                                self->adopt(std::move(*found));
+                        });
+                }
+            }
+            else if (!enabled && handedOver)
+            {
+                juce::MessageManager::callAsync(
+                    [weak]
+                    {
+                        if (auto self = weak.lock())
+                            self->drop();
+                    });
+            }
+
+            std::unique_lock<std::mutex> hold(searchLock);
+            searchWake.wait_for(hold, std::chrono::milliseconds(searchIntervalMs),
+                                [this] { return stopping; });
+        }
+    }
+
+    //==========================================================================
+    // The connection (message thread).
+
+    void adopt(DBusSession::Connection found)
+    {
+        if (found == nullptr || connection != nullptr)
+            return;
+        connection = std::move(found);
+        uniqueName = juce::String::fromUTF8(dbus_bus_get_unique_name(connection.get()));
+        if (!dbus_connection_get_unix_fd(connection.get(), &fd))
+        {
+            drop();
+            return;
+        }
+        juce::LinuxEventLoop::registerFdCallback(fd,
+                                                 [weak = weak_from_this()](int)
+                                                 {
+                                                     if (auto self = weak.lock())
+                                                         self->dispatch();
+                                                 });
+
+        lastWindows = topLevelWindows();
+        juce::Desktop::getInstance().addFocusChangeListener(this);
+        listening = true;
+        embed();
+        startTimer(changeIntervalMs);
+        reportFocus();
+        dispatch();
+    }
+
+    void drop()
+    {
+        stopTimer();
+        if (std::exchange(listening, false))
+            juce::Desktop::getInstance().removeFocusChangeListener(this);
+        if (fd >= 0)
+            juce::LinuxEventLoop::unregisterFdCallback(fd);
+        fd = -1;
+        connection.reset();
+        objects.clear();
+        ids.clear();
+        focusedControl = nullptr;
+        activeWindow = nullptr;
+        handedOver = false;
+    }
+
+    void timerCallback() override { reportChanges(); }
+
+    // Tells the registry that the program's root is here; its answer names the desktop, the root's parent.
+    void embed()
+    {
+        Message call(dbus_message_new_method_call("org.a11y.atspi.Registry", rootPath,
+                                                  "org.a11y.atspi.Socket", "Embed"));
+        if (call == nullptr)
+            return;
+        DBusMessageIter args;
+        dbus_message_iter_init_append(call.get(), &args);
+        put(args, Reference{uniqueName, rootPath});
+        dbus_connection_send(connection.get(), call.get(), &embedSerial);
+        dbus_connection_flush(connection.get());
+    }
+
+    void dispatch()
+    {
+        if (connection == nullptr)
+            return;
+        childrenCache.clear();
+        showingCache.clear();
+        dbus_connection_read_write(connection.get(), 0);
+        while (connection != nullptr)
+        {
+            Message message(dbus_connection_pop_message(connection.get()));
+            if (message == nullptr)
+                break;
+            handle(message.get());
+        }
+        if (connection != nullptr && !dbus_connection_get_is_connected(connection.get()))
+            drop();
+    }
+
+    void handle(DBusMessage* m)
+    {
+        const int type = dbus_message_get_type(m);
+        if (type == DBUS_MESSAGE_TYPE_METHOD_RETURN && dbus_message_get_reply_serial(m) == embedSerial)
+        {
+            DBusMessageIter it;
+            if (dbus_message_iter_init(m, &it) && dbus_message_iter_get_arg_type(&it) == DBUS_TYPE_STRUCT)
+            {
+                DBusMessageIter s;
+                dbus_message_iter_recurse(&it, &s);
+                const char *bus = nullptr, *path = nullptr;
+                if (dbus_message_iter_get_arg_type(&s) == DBUS_TYPE_STRING)
+                {
+                    dbus_message_iter_get_basic(&s, &bus);
+                    dbus_message_iter_next(&s);
+                    if (dbus_message_iter_get_arg_type(&s) == DBUS_TYPE_OBJECT_PATH)
+                    {
+                        dbus_message_iter_get_basic(&s, &path);
+                        desktop = {juce::String::fromUTF8(bus), juce::String::fromUTF8(path)};
+                    }
+                }
+            }
+            return;
+        }
+        if (type != DBUS_MESSAGE_TYPE_METHOD_CALL)
+            return;
+
+        const juce::String path(dbus_message_get_path(m));
+        const juce::String interface(dbus_message_get_interface(m));
+        const juce::String member(dbus_message_get_member(m));
+
+        Message reply(dbus_message_new_method_return(m));
+        if (reply == nullptr)
+            return;
+        DBusMessageIter out;
+        dbus_message_iter_init_append(reply.get(), &out);
+
+        const char* error = DBUS_ERROR_UNKNOWN_METHOD;
+        bool answered = false;
+        if (path == cachePath)
+        {
+            answered = interface == cacheIf && member == "GetItems";
+            if (answered)
+                Open none(out, DBUS_TYPE_ARRAY, "((so)(so)(so)iiassusau)");
+        }
+        else if (path == rootPath)
+        {
+            answered = interface == DBUS_INTERFACE_PROPERTIES ? answerRootProperty(member, m, out)
+                                                              : answerRoot(interface, member, m, out);
+        }
+        else if (auto* handler = handlerAt(path))
+        {
+            answered = interface == DBUS_INTERFACE_PROPERTIES
+                           ? answerProperty(*handler, member, m, out)
+                           : answerObject(*handler, interface, member, m, out);
+        }
+        else
+        {
+            error = DBUS_ERROR_UNKNOWN_OBJECT;
+        }
+
+        if (dbus_message_get_no_reply(m))
+            return;
+        if (!answered)
+            reply.reset(dbus_message_new_error(m, error, "Not available here"));
+        if (reply != nullptr)
+            dbus_connection_send(connection.get(), reply.get(), nullptr);
+        dbus_connection_flush(connection.get());
+    }
+
+    //==========================================================================
+    // Objects and their addresses.
+
+    struct Snapshot
+    {
+        juce::String name, description, valueText, text;
+        double value = 0;
+        juce::uint64 states = 0;
+        std::vector<juce::Component*> children;
+    };
+
+    struct Entry
+    {
+        juce::Component::SafePointer<juce::Component> component;
+        juce::Component* address = nullptr;
+        Snapshot last;
+        bool childrenKnown = false;
+    };
+
+    int idFor(juce::Component& c)
+    {
+        if (const auto found = ids.find(&c); found != ids.end())
+        {
+            if (objects[found->second].component == &c)
+                return found->second;
+            objects.erase(found->second);
+        }
+        const int id = nextId++;
+        auto& entry = objects[id];
+        entry.component = &c;
+        entry.address = &c;
+        if (auto* handler = c.getAccessibilityHandler())
+            entry.last = snapshot(*handler, false);
+        ids[&c] = id;
+        return id;
+    }
+
+    juce::String pathFor(juce::Component& c) { return objectPrefix + juce::String(idFor(c)); }
+
+    Reference referenceTo(const juce::AccessibilityHandler* h)
+    {
+        if (h == nullptr)
+            return {uniqueName, nullPath};
+        return {uniqueName, pathFor(const_cast<juce::Component&>(h->getComponent()))};
+    }
+
+    Reference rootReference() const { return {uniqueName, rootPath}; }
+
+    Entry* entryAt(const juce::String& path)
+    {
+        if (!path.startsWith(objectPrefix))
+            return nullptr;
+        const auto tail = path.substring((int) strlen(objectPrefix));
+        if (!tail.containsOnly("0123456789") || tail.isEmpty())
+            return nullptr;
+        const auto found = objects.find(tail.getIntValue());
+        return found != objects.end() && found->second.component != nullptr ? &found->second : nullptr;
+    }
+
+    juce::AccessibilityHandler* handlerAt(const juce::String& path)
+    {
+        auto* entry = entryAt(path);
+        return entry != nullptr ? entry->component->getAccessibilityHandler() : nullptr;
+    }
+
+    static std::vector<juce::Component*> topLevelWindows()
+    {
+        std::vector<juce::Component*> windows;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent(i); c != nullptr && c->isVisible())
+                if (auto* h = c->getAccessibilityHandler(); h != nullptr && !h->isIgnored())
+                    windows.push_back(c);
+        return windows;
+    }
+
+    const std::vector<juce::Component*>& childrenOf(const juce::AccessibilityHandler& h)
+    {
+        auto* c = const_cast<juce::Component*>(&h.getComponent());
+        auto found = childrenCache.find(c);
+        if (found == childrenCache.end())
+        {
+            std::vector<juce::Component*> list;
+            for (auto* child : h.getChildren())
+                list.push_back(&child->getComponent());
+            found = childrenCache.emplace(c, std::move(list)).first;
+        }
+        return found->second;
+    }
+
+    void noteChildrenAsked(const juce::AccessibilityHandler& h)
+    {
+        auto& entry = objects[idFor(const_cast<juce::Component&>(h.getComponent()))];
+        if (!entry.childrenKnown)
+        {
+            entry.childrenKnown = true;
+            entry.last.children = childrenOf(h);
+        }
+    }
+
+    Reference parentOf(const juce::AccessibilityHandler& h)
+    {
+        if (auto* p = h.getParent())
+            return referenceTo(p);
+        return rootReference();
+    }
+
+    int indexInParent(const juce::AccessibilityHandler& h)
+    {
+        const auto* c = &h.getComponent();
+        const auto& siblings =
+            h.getParent() != nullptr ? childrenOf(*h.getParent()) : topLevelWindowsCached();
+        const auto found = std::find(siblings.begin(), siblings.end(), c);
+        return found != siblings.end() ? (int) (found - siblings.begin()) : -1;
+    }
+
+    const std::vector<juce::Component*>& topLevelWindowsCached()
+    {
+        windowsNow = topLevelWindows();
+        return windowsNow;
+    }
+
+    //==========================================================================
+    // What an object is.
+
+    static bool hasValue(const juce::AccessibilityHandler& h)
+    {
+        auto* v = h.getValueInterface();
+        return v != nullptr && v->getRange().isValid();
+    }
+
+    static bool hasText(const juce::AccessibilityHandler& h)
+    {
+        return h.getTextInterface() != nullptr || h.getRole() == juce::AccessibilityRole::label ||
+               h.getRole() == juce::AccessibilityRole::staticText;
+    }
+
+    static bool hasSelection(const juce::AccessibilityHandler& h)
+    {
+        using R = juce::AccessibilityRole;
+        return h.getTableInterface() != nullptr || h.getRole() == R::list || h.getRole() == R::tree ||
+               h.getRole() == R::table;
+    }
+
+    static bool hasActions(const juce::AccessibilityHandler& h)
+    {
+        for (const auto& a : actionTable)
+            if (h.getActions().contains(a.type))
+                return true;
+        return false;
+    }
+
+    static std::vector<const ActionInfo*> actionsOf(const juce::AccessibilityHandler& h)
+    {
+        std::vector<const ActionInfo*> list;
+        for (const auto& a : actionTable)
+            if (h.getActions().contains(a.type))
+                list.push_back(&a);
+        return list;
+    }
+
+    static juce::String valueText(const juce::AccessibilityHandler& h)
+    {
+        if (auto* v = h.getValueInterface())
+            return v->getCurrentValueAsString();
+        return {};
+    }
+
+    // The text a label or text field shows.
+    static juce::String textOf(const juce::AccessibilityHandler& h)
+    {
+        if (auto* t = h.getTextInterface())
+            return t->isDisplayingProtectedText()
+                       ? juce::String::repeatedString(juce::String::charToString(0x2022),
+                                                      t->getTotalNumCharacters())
+                       : t->getText({0, t->getTotalNumCharacters()});
+        const auto value = valueText(h);
+        return value.isNotEmpty() ? value : h.getTitle();
+    }
+
+    // Whether a window is on screen costs the display server a round trip; it is asked once per window
+    // and look, not once per control.
+    bool windowShowing(juce::Component& window)
+    {
+        const auto found = showingCache.find(&window);
+        if (found != showingCache.end())
+            return found->second;
+        return showingCache[&window] = window.isShowing();
+    }
+
+    bool showingNow(const juce::Component& c)
+    {
+        for (auto* p = &c; p != nullptr; p = p->getParentComponent())
+            if (!p->isVisible())
+                return false;
+        return windowShowing(*const_cast<juce::Component&>(c).getTopLevelComponent());
+    }
+
+    juce::uint64 statesOf(const juce::AccessibilityHandler& h)
+    {
+        const auto& c = h.getComponent();
+        const auto s = h.getCurrentState();
+        juce::uint64 bits = 0;
+        auto set = [&bits](bool on, State st)
+        {
+            if (on)
+                bits |= bit(st);
+        };
+        set(c.isEnabled(), enabled);
+        set(c.isEnabled(), sensitive);
+        set(c.isVisible(), visible);
+        set(showingNow(c) && h.isVisibleWithinParent(), showing);
+        set(s.isFocusable(), focusable);
+        set(h.hasFocus(false), focused);
+        set(s.isCheckable(), checkable);
+        set(s.isChecked(), checked);
+        set(s.isSelectable(), selectable);
+        set(s.isSelected(), selected);
+        set(s.isMultiSelectable(), multiSelectable);
+        set(s.isExpandable(), expandable);
+        set(s.isExpanded(), expanded);
+        set(s.isCollapsed(), collapsed);
+        if (auto* t = h.getTextInterface())
+        {
+            set(!t->isReadOnly(), editable);
+            set(t->isReadOnly(), readOnly);
+            set(true, singleLine);
+        }
+        else if (hasValue(h))
+        {
+            set(h.getValueInterface()->isReadOnly(), readOnly);
+        }
+        if (auto* slider = dynamic_cast<const juce::Slider*>(&c))
+        {
+            set(slider->isHorizontal(), horizontal);
+            set(slider->isVertical(), vertical);
+        }
+        if (c.getParentComponent() == nullptr)
+            if (auto* peer = c.getPeer())
+                set(peer->isFocused(), active);
+        return bits;
+    }
+
+    Snapshot snapshot(const juce::AccessibilityHandler& h, bool withChildren)
+    {
+        Snapshot s;
+        s.name = h.getTitle();
+        s.description = h.getDescription();
+        s.valueText = valueText(h);
+        if (hasValue(h))
+            s.value = h.getValueInterface()->getCurrentValue();
+        s.states = statesOf(h);
+        if (hasText(h))
+            s.text = textOf(h);
+        if (withChildren)
+            s.children = childrenOf(h);
+        return s;
+    }
+
+    //==========================================================================
+    // Answers.
+
+    bool answerRootProperty(const juce::String& member, DBusMessage* m, DBusMessageIter& out)
+    {
+        Args args(m);
+        juce::String interface, name;
+        if (!args.string(interface))
+            return false;
+        if (member == "Set")
+        {
+            double id = 0;
+            if (interface == applicationIf && args.string(name) && name == "Id" && args.number(id))
+                applicationId = (int) id;
+            return interface == applicationIf;
+        }
+        if (member == "Get")
+            return args.string(name) && rootProperty(interface, name, out);
+        if (member == "GetAll")
+        {
+            Open dict(out, DBUS_TYPE_ARRAY, "{sv}");
+            for (const char* p :
+                 interface == applicationIf
+                     ? std::initializer_list<const char*>{"ToolkitName", "Version", "AtspiVersion", "Id"}
+                     : std::initializer_list<const char*>{"Name", "Description", "Parent", "ChildCount",
+                                                          "Locale", "AccessibleId"})
+            {
+                Open entry(dict.it, DBUS_TYPE_DICT_ENTRY);
+                put(entry.it, juce::String(p));
+                rootProperty(interface, p, entry.it);
+            }
+            return true;
+        }
+        return false;
+    }
+
+    bool rootProperty(const juce::String& interface, const juce::String& name, DBusMessageIter& out)
+    {
+        auto variant = [&out](const char* signature, auto write)
+        {
+            Open v(out, DBUS_TYPE_VARIANT, signature);
+            write(v.it);
+            return true;
+        };
+        if (interface == applicationIf)
+        {
+            if (name == "ToolkitName")
+                return variant("s", [](DBusMessageIter& v) { put(v, juce::String("JUCE")); });
+            if (name == "Version")
+                return variant("s",
+                               [](DBusMessageIter& v) {
+                                   put(v, juce::String(JUCE_STRINGIFY(JUCE_MAJOR_VERSION) "." JUCE_STRINGIFY(
+                                              JUCE_MINOR_VERSION)));
+                               });
+            if (name == "AtspiVersion")
+                return variant("s", [](DBusMessageIter& v) { put(v, juce::String("2.1")); });
+            if (name == "Id")
+                return variant("i", [this](DBusMessageIter& v) { putInt(v, applicationId); });
+            return false;
+        }
+        if (interface != accessibleIf)
+            return false;
+        if (name == "Name")
+            return variant("s", [](DBusMessageIter& v) { put(v, applicationName()); });
+        if (name == "Description")
+            return variant("s", [](DBusMessageIter& v) { put(v, applicationVersion()); });
+        if (name == "Parent")
+            return variant("(so)", [this](DBusMessageIter& v) { put(v, desktop); });
+        if (name == "ChildCount")
+            return variant("i",
+                           [this](DBusMessageIter& v) { putInt(v, (int) topLevelWindowsCached().size()); });
+        if (name == "Locale")
+            return variant("s", [](DBusMessageIter& v) { put(v, juce::SystemStats::getUserLanguage()); });
+        if (name == "AccessibleId")
+            return variant("s", [](DBusMessageIter& v) { put(v, juce::String()); });
+        return false;
+    }
+
+    bool answerRoot(const juce::String& interface, const juce::String& member, DBusMessage* m,
+                    DBusMessageIter& out)
+    {
+        if (interface == applicationIf && member == "GetLocale")
+        {
+            put(out, juce::SystemStats::getUserLanguage());
+            return true;
+        }
+        if (interface != accessibleIf)
+            return false;
+        const auto& windows = topLevelWindowsCached();
+        if (member == "GetChildAtIndex")
+        {
+            Args args(m);
+            int index = -1;
+            if (!args.int32(index))
+                return false;
+            put(out, index >= 0 && index < (int) windows.size()
+                         ? referenceTo(windows[(size_t) index]->getAccessibilityHandler())
+                         : Reference{uniqueName, nullPath});
+            return true;
+        }
+        if (member == "GetChildren")
+        {
+            std::vector<Reference> refs;
+            for (auto* w : windows)
+                refs.push_back(referenceTo(w->getAccessibilityHandler()));
+            Open list(out, DBUS_TYPE_ARRAY, "(so)");
+            for (const auto& r : refs)
+                put(list.it, r);
+            return true;
+        }
+        if (member == "GetIndexInParent")
+            return putInt(out, -1), true;
+        if (member == "GetRole")
+            return putUint(out, applicationRole), true;
+        if (member == "GetRoleName" || member == "GetLocalizedRoleName")
+            return put(out, juce::String("application")), true;
+        if (member == "GetState")
+        {
+            Open states(out, DBUS_TYPE_ARRAY, "u");
+            putUint(states.it, 0);
+            putUint(states.it, 0);
+            return true;
+        }
+        if (member == "GetApplication")
+            return put(out, rootReference()), true;
+        if (member == "GetInterfaces")
+        {
+            Open list(out, DBUS_TYPE_ARRAY, "s");
+            put(list.it, juce::String(accessibleIf));
+            put(list.it, juce::String(applicationIf));
+            return true;
+        }
+        return answerCommon(member, out);
+    }
+
+    // Methods whose answer is the same for every object: no relations, no attributes.
+    static bool answerCommon(const juce::String& member, DBusMessageIter& out)
+    {
+        if (member == "GetRelationSet")
+        {
+            Open none(out, DBUS_TYPE_ARRAY, "(ua(so))");
+            return true;
+        }
+        if (member == "GetAttributes")
+        {
+            Open none(out, DBUS_TYPE_ARRAY, "{ss}");
+            return true;
+        }
+        return false;
+    }
+
+    std::vector<const char*> interfacesOf(const juce::AccessibilityHandler& h)
+    {
+        std::vector<const char*> list{accessibleIf, componentIf};
+        if (hasActions(h))
+            list.push_back(actionIf);
+        if (hasValue(h))
+            list.push_back(valueIf);
+        if (hasText(h))
+            list.push_back(textIf);
+        if (hasSelection(h))
+            list.push_back(selectionIf);
+        return list;
+    }
+
+    static std::vector<const char*> propertiesOf(const juce::String& interface)
+    {
+        if (interface == accessibleIf)
+            return {"Name", "Description", "Parent", "ChildCount", "Locale", "AccessibleId", "HelpText"};
+        if (interface == actionIf)
+            return {"NActions"};
+        if (interface == valueIf)
+            return {"MinimumValue", "MaximumValue", "MinimumIncrement", "CurrentValue", "Text"};
+        if (interface == textIf)
+            return {"CharacterCount", "CaretOffset"};
+        if (interface == selectionIf)
+            return {"NSelectedChildren"};
+        return {};
+    }
+
+    bool answerProperty(juce::AccessibilityHandler& h, const juce::String& member, DBusMessage* m,
+                        DBusMessageIter& out)
+    {
+        Args args(m);
+        juce::String interface, name;
+        if (!args.string(interface))
+            return false;
+        if (member == "Get")
+            return args.string(name) && objectProperty(h, interface, name, out);
+        if (member == "GetAll")
+        {
+            Open dict(out, DBUS_TYPE_ARRAY, "{sv}");
+            for (const char* p : propertiesOf(interface))
+            {
+                Open entry(dict.it, DBUS_TYPE_DICT_ENTRY);
+                put(entry.it, juce::String(p));
+                objectProperty(h, interface, p, entry.it);
+            }
+            return true;
+        }
+        if (member == "Set")
+        {
+            double value = 0;
+            if (interface != valueIf || !args.string(name) || name != "CurrentValue" || !args.number(value) ||
+                !hasValue(h) || h.getValueInterface()->isReadOnly())
+                return false;
+            const auto range = h.getValueInterface()->getRange();
+            h.getValueInterface()->setValue(
+                juce::jlimit(range.getMinimumValue(), range.getMaximumValue(), value));
+            return true;
+        }
+        return false;
+    }
+
+    bool objectProperty(juce::AccessibilityHandler& h, const juce::String& interface,
+                        const juce::String& name, DBusMessageIter& out)
+    {
+        auto variant = [&out](const char* signature, auto write)
+        {
+            Open v(out, DBUS_TYPE_VARIANT, signature);
+            write(v.it);
+            return true;
+        };
+        auto text = [&variant](const juce::String& s)
+        { return variant("s", [&s](DBusMessageIter& v) { put(v, s); }); };
+        auto integer = [&variant](int i) { return variant("i", [i](DBusMessageIter& v) { putInt(v, i); }); };
+        auto real = [&variant](double d)
+        { return variant("d", [d](DBusMessageIter& v) { putDouble(v, d); }); };
+
+        if (interface == accessibleIf)
+        {
+            if (name == "Name")
+                return text(h.getTitle());
+            if (name == "Description")
+                return text(h.getDescription());
+            if (name == "HelpText")
+                return text(h.getHelp());
+            if (name == "Parent")
+            {
+                const auto parent = parentOf(h);
+                return variant("(so)", [&parent](DBusMessageIter& v) { put(v, parent); });
+            }
+            if (name == "ChildCount")
+            {
+                noteChildrenAsked(h);
+                return integer((int) childrenOf(h).size());
+            }
+            if (name == "Locale")
+                return text(juce::SystemStats::getUserLanguage());
+            if (name == "AccessibleId")
+                return text(h.getComponent().getComponentID());
+            return false;
+        }
+        if (interface == actionIf && hasActions(h))
+            return name == "NActions" && integer((int) actionsOf(h).size());
+        if (interface == valueIf && hasValue(h))
+        {
+            auto* v = h.getValueInterface();
+            const auto range = v->getRange();
+            if (name == "MinimumValue")
+                return real(range.getMinimumValue());
+            if (name == "MaximumValue")
+                return real(range.getMaximumValue());
+            if (name == "MinimumIncrement")
+                return real(range.getInterval());
+            if (name == "CurrentValue")
+                return real(v->getCurrentValue());
+            if (name == "Text")
+                return text(v->getCurrentValueAsString());
+            return false;
+        }
+        if (interface == textIf && hasText(h))
+        {
+            if (name == "CharacterCount")
+                return integer(textOf(h).length());
+            if (name == "CaretOffset")
+                return integer(
+                    h.getTextInterface() != nullptr ? h.getTextInterface()->getTextInsertionOffset() : 0);
+            return false;
+        }
+        if (interface == selectionIf && hasSelection(h))
+            return name == "NSelectedChildren" && integer((int) selectedChildren(h).size());
+        return false;
+    }
+
+    bool answerObject(juce::AccessibilityHandler& h, const juce::String& interface,
+                      const juce::String& member, DBusMessage* m, DBusMessageIter& out)
+    {
+        if (interface == accessibleIf)
+            return answerAccessible(h, member, m, out);
+        if (interface == componentIf)
+            return answerComponent(h, member, m, out);
+        if (interface == actionIf && hasActions(h))
+            return answerAction(h, member, m, out);
+        if (interface == textIf && hasText(h))
+            return answerText(h, member, m, out);
+        if (interface == selectionIf && hasSelection(h))
+            return answerSelection(h, member, m, out);
+        return false;
+    }
+
+    bool answerAccessible(juce::AccessibilityHandler& h, const juce::String& member, DBusMessage* m,
+                          DBusMessageIter& out)
+    {
+        if (member == "GetChildAtIndex")
+        {
+            Args args(m);
+            int index = -1;
+            if (!args.int32(index))
+                return false;
+            noteChildrenAsked(h);
+            const auto& children = childrenOf(h);
+            put(out, index >= 0 && index < (int) children.size()
+                         ? referenceTo(children[(size_t) index]->getAccessibilityHandler())
+                         : Reference{uniqueName, nullPath});
+            return true;
+        }
+        if (member == "GetChildren")
+        {
+            noteChildrenAsked(h);
+            std::vector<Reference> refs;
+            for (auto* c : childrenOf(h))
+                refs.push_back(referenceTo(c->getAccessibilityHandler()));
+            Open list(out, DBUS_TYPE_ARRAY, "(so)");
+            for (const auto& r : refs)
+                put(list.it, r);
+            return true;
+        }
+        if (member == "GetIndexInParent")
+            return putInt(out, indexInParent(h)), true;
+        if (member == "GetRole")
+            return putUint(out, roleInfo(h.getRole()).number), true;
+        if (member == "GetRoleName" || member == "GetLocalizedRoleName")
+            return put(out, juce::String(roleInfo(h.getRole()).name)), true;
+        if (member == "GetState")
+        {
+            const auto bits = statesOf(h);
+            Open states(out, DBUS_TYPE_ARRAY, "u");
+            putUint(states.it, (juce::uint32)(bits & 0xffffffffu));
+            putUint(states.it, (juce::uint32)(bits >> 32));
+            return true;
+        }
+        if (member == "GetApplication")
+            return put(out, rootReference()), true;
+        if (member == "GetInterfaces")
+        {
+            Open list(out, DBUS_TYPE_ARRAY, "s");
+            for (const char* i : interfacesOf(h))
+                put(list.it, juce::String(i));
+            return true;
+        }
+        return answerCommon(member, out);
+    }
+
+    // Screen bounds in the coordinates a client asks for: 0 the screen, 1 the window, 2 the parent.
+    static juce::Rectangle<int> boundsIn(const juce::AccessibilityHandler& h, juce::uint32 coordinates)
+    {
+        auto bounds = h.getComponent().getScreenBounds();
+        if (coordinates == 1)
+            bounds -= h.getComponent().getTopLevelComponent()->getScreenPosition();
+        else if (coordinates == 2)
+            if (auto* parent = h.getParent())
+                bounds -= parent->getComponent().getScreenPosition();
+        return bounds;
+    }
+
+    static juce::Point<int> screenPoint(const juce::AccessibilityHandler& h, int x, int y,
+                                        juce::uint32 coordinates)
+    {
+        juce::Point<int> p(x, y);
+        if (coordinates == 1)
+            p += h.getComponent().getTopLevelComponent()->getScreenPosition();
+        else if (coordinates == 2)
+            if (auto* parent = h.getParent())
+                p += parent->getComponent().getScreenPosition();
+        return p;
+    }
+
+    bool answerComponent(juce::AccessibilityHandler& h, const juce::String& member, DBusMessage* m,
+                         DBusMessageIter& out)
+    {
+        Args args(m);
+        if (member == "GetExtents" || member == "GetPosition" || member == "GetSize")
+        {
+            juce::uint32 coordinates = 0;
+            if (member != "GetSize" && !args.uint32(coordinates))
+                return false;
+            const auto b = boundsIn(h, coordinates);
+            Open s(out, DBUS_TYPE_STRUCT);
+            if (member != "GetSize")
+            {
+                putInt(s.it, b.getX());
+                putInt(s.it, b.getY());
+            }
+            if (member != "GetPosition")
+            {
+                putInt(s.it, b.getWidth());
+                putInt(s.it, b.getHeight());
+            }
+            return true;
+        }
+        if (member == "Contains" || member == "GetAccessibleAtPoint")
+        {
+            int x = 0, y = 0;
+            juce::uint32 coordinates = 0;
+            if (!args.int32(x) || !args.int32(y) || !args.uint32(coordinates))
+                return false;
+            const auto p = screenPoint(h, x, y, coordinates);
+            if (member == "Contains")
+                return putBool(out, h.getComponent().getScreenBounds().contains(p)), true;
+            auto* hit = h.getChildAt(p);
+            put(out, referenceTo(hit));
+            return true;
+        }
+        if (member == "GetLayer")
+            return putUint(out, h.getComponent().getParentComponent() == nullptr ? 7u : 3u), true;
+        if (member == "GetMDIZOrder")
+        {
+            dbus_int16_t z = 0;
+            dbus_message_iter_append_basic(&out, DBUS_TYPE_INT16, &z);
+            return true;
+        }
+        if (member == "GrabFocus")
+        {
+            h.grabFocus();
+            reportFocus();
+            return putBool(out, h.hasFocus(false)), true;
+        }
+        if (member == "GetAlpha")
+            return putDouble(out, h.getComponent().getAlpha()), true;
+        if (member == "ScrollTo" || member == "ScrollToPoint" || member == "SetExtents" ||
+            member == "SetPosition" || member == "SetSize")
+            return putBool(out, false), true;
+        return false;
+    }
+
+    bool answerAction(juce::AccessibilityHandler& h, const juce::String& member, DBusMessage* m,
+                      DBusMessageIter& out)
+    {
+        const auto actions = actionsOf(h);
+        if (member == "GetActions")
+        {
+            Open list(out, DBUS_TYPE_ARRAY, "(sss)");
+            for (const auto* a : actions)
+            {
+                Open s(list.it, DBUS_TYPE_STRUCT);
+                put(s.it, juce::String(a->name));
+                put(s.it, juce::String(a->description));
+                put(s.it, juce::String());
+            }
+            return true;
+        }
+        Args args(m);
+        int index = -1;
+        if (!args.int32(index) || index < 0 || index >= (int) actions.size())
+            return false;
+        const auto* action = actions[(size_t) index];
+        if (member == "GetName" || member == "GetLocalizedName")
+            return put(out, juce::String(action->name)), true;
+        if (member == "GetDescription")
+            return put(out, juce::String(action->description)), true;
+        if (member == "GetKeyBinding")
+            return put(out, juce::String()), true;
+        if (member == "DoAction")
+            return putBool(out, h.getActions().invoke(action->type)), true;
+        return false;
+    }
+
+    bool answerText(juce::AccessibilityHandler& h, const juce::String& member, DBusMessage* m,
+                    DBusMessageIter& out)
+    {
+        const auto all = textOf(h);
+        auto* editable = h.getTextInterface();
+        const int length = all.length();
+        auto clampOffset = [length](int o) { return o < 0 || o > length ? length : o; };
+        Args args(m);
+
+        if (member == "GetText")
+        {
+            int start = 0, end = 0;
+            if (!args.int32(start) || !args.int32(end))
+                return false;
+            start = juce::jlimit(0, length, start);
+            put(out, all.substring(start, clampOffset(end)));
+            return true;
+        }
+        if (member == "GetCharacterAtOffset")
+        {
+            int offset = 0;
+            if (!args.int32(offset))
+                return false;
+            return putInt(out, offset >= 0 && offset < length ? (int) all[offset] : 0), true;
+        }
+        if (member == "GetTextAtOffset" || member == "GetTextBeforeOffset" ||
+            member == "GetTextAfterOffset" || member == "GetStringAtOffset")
+        {
+            // One run for the whole text: the program's labels and fields are single short lines.
+            Open s(out, DBUS_TYPE_STRUCT);
+            const bool before = member == "GetTextBeforeOffset", after = member == "GetTextAfterOffset";
+            put(s.it, before || after ? juce::String() : all);
+            putInt(s.it, after ? length : 0);
+            putInt(s.it, before ? 0 : length);
+            return true;
+        }
+        if (member == "GetNSelections")
+            return putInt(out, editable != nullptr && !editable->getSelection().isEmpty() ? 1 : 0), true;
+        if (member == "GetSelection")
+        {
+            const auto range = editable != nullptr ? editable->getSelection() : juce::Range<int>();
+            Open s(out, DBUS_TYPE_STRUCT);
+            putInt(s.it, range.getStart());
+            putInt(s.it, range.getEnd());
+            return true;
+        }
+        if (member == "SetSelection" || member == "AddSelection")
+        {
+            int number = 0, start = 0, end = 0;
+            if ((member == "SetSelection" && !args.int32(number)) || !args.int32(start) || !args.int32(end))
+                return false;
+            if (editable == nullptr)
+                return putBool(out, false), true;
+            editable->setSelection({juce::jlimit(0, length, start), clampOffset(end)});
+            return putBool(out, true), true;
+        }
+        if (member == "RemoveSelection")
+        {
+            if (editable != nullptr)
+                editable->setSelection({});
+            return putBool(out, editable != nullptr), true;
+        }
+        if (member == "SetCaretOffset")
+        {
+            int offset = 0;
+            if (!args.int32(offset) || editable == nullptr)
+                return putBool(out, false), true;
+            editable->setSelection({clampOffset(offset), clampOffset(offset)});
+            return putBool(out, true), true;
+        }
+        if (member == "GetCharacterExtents" || member == "GetRangeExtents")
+        {
+            int start = 0, end = 0;
+            juce::uint32 coordinates = 0;
+            if (!args.int32(start))
+                return false;
+            end = start + 1;
+            if (member == "GetRangeExtents" && !args.int32(end))
+                return false;
+            args.uint32(coordinates);
+            auto bounds = editable != nullptr ? editable->getTextBounds({start, end}).getBounds()
+                                              : h.getComponent().getScreenBounds();
+            bounds += boundsIn(h, coordinates).getPosition() - h.getComponent().getScreenPosition();
+            Open s(out, DBUS_TYPE_STRUCT);
+            putInt(s.it, bounds.getX());
+            putInt(s.it, bounds.getY());
+            putInt(s.it, bounds.getWidth());
+            putInt(s.it, bounds.getHeight());
+            return true;
+        }
+        if (member == "GetOffsetAtPoint")
+        {
+            int x = 0, y = 0;
+            juce::uint32 coordinates = 0;
+            if (!args.int32(x) || !args.int32(y) || !args.uint32(coordinates))
+                return false;
+            return putInt(out, editable != nullptr
+                                   ? editable->getOffsetAtPoint(screenPoint(h, x, y, coordinates))
+                                   : -1),
+                   true;
+        }
+        if (member == "GetDefaultAttributes" || member == "GetAttributes")
+        {
+            Open none(out, DBUS_TYPE_ARRAY, "{ss}");
+            return true;
+        }
+        return false;
+    }
+
+    std::vector<juce::AccessibilityHandler*> selectedChildren(const juce::AccessibilityHandler& h)
+    {
+        std::vector<juce::AccessibilityHandler*> list;
+        for (auto* c : childrenOf(h))
+            if (auto* child = c->getAccessibilityHandler();
+                child != nullptr && child->getCurrentState().isSelected())
+                list.push_back(child);
+        return list;
+    }
+
+    // A row is selected or deselected as a click on it would: by its toggle action, else its press action.
+    static bool toggle(juce::AccessibilityHandler& child)
+    {
+        return child.getActions().invoke(juce::AccessibilityActionType::toggle) ||
+               child.getActions().invoke(juce::AccessibilityActionType::press);
+    }
+
+    bool answerSelection(juce::AccessibilityHandler& h, const juce::String& member, DBusMessage* m,
+                         DBusMessageIter& out)
+    {
+        const auto selected = selectedChildren(h);
+        if (member == "SelectAll")
+            return putBool(out, false), true;
+        if (member == "ClearSelection")
+        {
+            bool ok = true;
+            for (auto* child : selected)
+                ok = toggle(*child) && ok;
+            return putBool(out, ok), true;
+        }
+        Args args(m);
+        int index = -1;
+        if (!args.int32(index))
+            return false;
+        if (member == "GetSelectedChild")
+        {
+            put(out, index >= 0 && index < (int) selected.size() ? referenceTo(selected[(size_t) index])
+                                                                 : Reference{uniqueName, nullPath});
+            return true;
+        }
+        if (member == "DeselectSelectedChild")
+            return putBool(out,
+                           index >= 0 && index < (int) selected.size() && toggle(*selected[(size_t) index])),
+                   true;
+
+        const auto& children = childrenOf(h);
+        auto* child = index >= 0 && index < (int) children.size()
+                          ? children[(size_t) index]->getAccessibilityHandler()
+                          : nullptr;
+        const bool isSelected = child != nullptr && child->getCurrentState().isSelected();
+        if (member == "IsChildSelected")
+            return putBool(out, isSelected), true;
+        if (member == "SelectChild")
+            return putBool(out, child != nullptr && (isSelected || toggle(*child))), true;
+        if (member == "DeselectChild")
+            return putBool(out, child != nullptr && (!isSelected || toggle(*child))), true;
+        return false;
+    }
+
+    //==========================================================================
+    // Events.
+
+    template <typename WriteAny>
+    void emit(const juce::String& path, const char* interface, const char* member, const juce::String& detail,
+              int detail1, WriteAny writeAny, const char* anySignature = "i", int detail2 = 0)
+    {
+        Message signal(dbus_message_new_signal(path.toRawUTF8(), interface, member));
+        if (signal == nullptr)
+            return;
+        DBusMessageIter args;
+        dbus_message_iter_init_append(signal.get(), &args);
+        put(args, detail);
+        putInt(args, detail1);
+        putInt(args, detail2);
+        {
+            Open any(args, DBUS_TYPE_VARIANT, anySignature);
+            writeAny(any.it);
+        }
+        {
+            Open properties(args, DBUS_TYPE_ARRAY, "{sv}");
+        }
+        dbus_connection_send(connection.get(), signal.get(), nullptr);
+    }
+
+    template <typename WriteAny>
+    void emitObject(const juce::String& path, const char* member, const juce::String& detail, int detail1,
+                    WriteAny writeAny, const char* anySignature = "i", int detail2 = 0)
+    {
+        emit(path, objectEventIf, member, detail, detail1, writeAny, anySignature, detail2);
+    }
+
+    void emitWindow(juce::Component& window, const char* member)
+    {
+        if (auto* h = window.getAccessibilityHandler())
+        {
+            const auto name = h->getTitle();
+            emit(
+                pathFor(window), windowEventIf, member, "", 0, [&name](DBusMessageIter& v) { put(v, name); },
+                "s");
+        }
+    }
+
+    void emitChildChange(const juce::String& parentPath, const char* change, int index,
+                         juce::Component& child)
+    {
+        const auto ref = referenceTo(child.getAccessibilityHandler());
+        emitObject(
+            parentPath, "ChildrenChanged", change, index, [&ref](DBusMessageIter& v) { put(v, ref); },
+            "(so)");
+    }
+
+    void reportChildChanges(const juce::String& path, const std::vector<juce::Component*>& before,
+                            const std::vector<juce::Component*>& now)
+    {
+        for (int i = (int) before.size(); --i >= 0;)
+            if (std::find(now.begin(), now.end(), before[(size_t) i]) == now.end())
+            {
+                const auto ref =
+                    Reference{uniqueName, ids.count(before[(size_t) i]) != 0
+                                              ? objectPrefix + juce::String(ids[before[(size_t) i]])
+                                              : juce::String(nullPath)};
+                emitObject(
+                    path, "ChildrenChanged", "remove", i, [&ref](DBusMessageIter& v) { put(v, ref); },
+                    "(so)");
+            }
+        for (int i = 0; i < (int) now.size(); ++i)
+            if (std::find(before.begin(), before.end(), now[(size_t) i]) == before.end())
+                emitChildChange(path, "add", i, *now[(size_t) i]);
+    }
+
+    void reportWindowChanges()
+    {
+        auto now = topLevelWindows();
+        if (now == lastWindows)
+            return;
+        reportChildChanges(rootPath, lastWindows, now);
+        lastWindows = std::move(now);
+    }
+
+    void reportObjectChanges(int id, Entry& entry, juce::AccessibilityHandler& h)
+    {
+        const auto now = snapshot(h, entry.childrenKnown);
+        auto& last = entry.last;
+        const auto path = objectPrefix + juce::String(id);
+
+        if (now.name != last.name)
+            emitObject(
+                path, "PropertyChange", "accessible-name", 0,
+                [&now](DBusMessageIter& v) { put(v, now.name); }, "s");
+        if (now.description != last.description)
+            emitObject(
+                path, "PropertyChange", "accessible-description", 0,
+                [&now](DBusMessageIter& v) { put(v, now.description); }, "s");
+        if ((now.value != last.value || now.valueText != last.valueText) && hasValue(h))
+            emitObject(
+                path, "PropertyChange", "accessible-value", 0,
+                [&now](DBusMessageIter& v) { putDouble(v, now.value); }, "d");
+        // A changed text reads as the old one deleted and the new one inserted.
+        if (now.text != last.text)
+        {
+            if (last.text.isNotEmpty())
+                emitObject(
+                    path, "TextChanged", "delete", 0, [&last](DBusMessageIter& v) { put(v, last.text); }, "s",
+                    last.text.length());
+            if (now.text.isNotEmpty())
+                emitObject(
+                    path, "TextChanged", "insert", 0, [&now](DBusMessageIter& v) { put(v, now.text); }, "s",
+                    now.text.length());
+        }
+        for (const auto& s : reportedStates)
+            if (((now.states ^ last.states) & bit(s.state)) != 0)
+                emitObject(path, "StateChanged", s.name, (now.states & bit(s.state)) != 0 ? 1 : 0,
+                           [](DBusMessageIter& v) { putInt(v, 0); });
+        if (entry.childrenKnown && now.children != last.children)
+            reportChildChanges(path, last.children, now.children);
+
+        last = now;
+    }
+
+    //==========================================================================
+    std::thread searcher;
+    std::mutex searchLock;
+    std::condition_variable searchWake;
+    bool stopping = false;
+    std::atomic<bool> handedOver{false};
+
+    DBusSession::Connection connection;
+    int fd = -1;
+    bool listening = false;
+    juce::String uniqueName;
+    dbus_uint32_t embedSerial = 0;
+    Reference desktop{"org.a11y.atspi.Registry", rootPath};
+    int applicationId = 0;
+
+    std::map<int, Entry> objects;
+    std::unordered_map<juce::Component*, int> ids;
+    int nextId = 1;
+    std::unordered_map<juce::Component*, std::vector<juce::Component*>> childrenCache;
+    std::unordered_map<juce::Component*, bool> showingCache;
+    std::vector<juce::Component*> lastWindows, windowsNow;
+    juce::Component::SafePointer<juce::Component> focusedControl, activeWindow;
+};
+
+//==============================================================================
+AtspiBridge::AtspiBridge() : impl(std::make_shared<Impl>())
+{
+    impl->startSearching();
+}
+
+AtspiBridge::~AtspiBridge() = default;
+
+bool AtspiBridge::isPublishing() const noexcept
+{
+    return impl->publishing();
+}
+
+void AtspiBridge::reportChanges()
+{
+    impl->reportChanges();
+}

@@ -1,0 +1,220 @@
+// The built program as a screen reader on the Linux desktop reaches it: at-spi2-core's accessibility bus
+// and registry on a session bus of the test's own, a private JACK server for the mixer's sound, and a
+// client on at-spi2's Python bindings that finds, reads and drives the strips' controls.
+#include "platform/AtspiBridge.h"
+#include "support/AccessibilityBus.h"
+#include "support/AppStart.h"
+#include "support/ChildProgram.h"
+#include "support/DisplayLock.h"
+#include "support/JackTestServer.h"
+#include "support/MessagePump.h"
+#include "support/TempHome.h"
+#include "support/WindowManager.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <csignal>
+#include <optional>
+
+namespace
+{
+struct ClientResult
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+// Runs the screen-reader client; its own waits have limits, so the generous one here only catches a hang.
+ClientResult runClient(const juce::StringArray& arguments)
+{
+    juce::StringArray command{"/usr/bin/python3", TESSARO_SOURCE_DIR "/tests/platform/atspi_client.py"};
+    command.addArray(arguments);
+    juce::ChildProcess process;
+    ClientResult result;
+    if (!process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return result;
+    result.output = process.readAllProcessOutput();
+    if (process.waitForProcessToFinish(120000))
+        result.exitCode = (int) process.getExitCode();
+    else
+        process.kill();
+    return result;
+}
+
+constexpr const char* appName = "Tessaro Nomi";
+
+class ScreenReaderAccess : public ::testing::Test
+{
+protected:
+    // Once for the suite, before the framework first looks at the display: it reads the window
+    // manager's names only then.
+    static void SetUpTestSuite()
+    {
+        if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isNotEmpty())
+            windowManager.emplace();
+    }
+    static void TearDownTestSuite() { windowManager.reset(); }
+
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "no display (ctest runs under xvfb-run)";
+        displayLock.emplace();
+        home.emplace();
+        chooseLanguage(*home, englishChosen);
+        quietStart(*home);
+        bus.emplace();
+        ASSERT_TRUE(bus->waitUntilReady()) << "the accessibility bus launcher did not start";
+    }
+
+    std::optional<DisplayLock> displayLock;
+    static inline std::optional<ScopedWindowManager> windowManager;
+    std::optional<TempHome> home;
+    std::optional<AccessibilityBus> bus;
+};
+} // namespace
+
+TEST_F(ScreenReaderAccess, FindsReadsAndDrivesTheStripsAndTheEngineFollows)
+{
+    JackTestServer server;
+    ASSERT_TRUE(server.waitUntilReady()) << "jackd did not start";
+
+    ChildProgram app;
+    ASSERT_TRUE(app.start({TESSARO_APP_PATH}));
+
+    const auto found = runClient({"find", appName});
+    ASSERT_EQ(found.exitCode, 0) << found.output;
+    for (const char* line : {"found Audio 1 fader slider Value", "found Mute Audio 1 push button Action",
+                             "found Solo Audio 1 push button Action", "found Audio 4 fader slider Value"})
+        EXPECT_TRUE(found.output.contains(line)) << line << "\n" << found.output;
+
+    // The mixer's sound: a tone into its first input, its first output recorded.
+    JackToneProbe probe(1000.0, 0.25f);
+    ASSERT_TRUE(probe.isOpen());
+    ASSERT_TRUE(waitUntil([&] { return mixerPorts(probe.handle(), JackPortIsOutput).size() >= 2; }))
+        << "the mixer opened no JACK ports";
+    const auto inputs = mixerPorts(probe.handle(), JackPortIsInput);
+    const auto outputs = mixerPorts(probe.handle(), JackPortIsOutput);
+    ASSERT_GE(inputs.size(), 1);
+    ASSERT_EQ(jack_connect(probe.handle(), probe.toneName().toRawUTF8(), inputs[0].toRawUTF8()), 0);
+    ASSERT_EQ(jack_connect(probe.handle(), outputs[0].toRawUTF8(), probe.probeName().toRawUTF8()), 0);
+
+    double frequency = 0.0;
+    const double unity = probe.settledLevelDb(frequency);
+    EXPECT_NEAR(frequency, 1000.0, 1.0);
+    EXPECT_GT(unity, -30.0) << "the tone does not reach the output";
+
+    const auto lowered = runClient({"set", appName, "Audio 1 fader", "-20"});
+    ASSERT_EQ(lowered.exitCode, 0) << lowered.output;
+    EXPECT_TRUE(lowered.output.contains("value -20.00")) << lowered.output;
+    EXPECT_NEAR(probe.settledLevelDb(frequency), unity - 20.0, 1.0) << "the engine follows the fader";
+
+    const auto muted = runClient({"press", appName, "Mute Audio 1"});
+    ASSERT_EQ(muted.exitCode, 0) << muted.output;
+    EXPECT_TRUE(muted.output.contains("checked 1")) << muted.output;
+    EXPECT_LT(probe.settledLevelDb(frequency), unity - 60.0) << "the press mutes the channel";
+
+    const auto focus = runClient({"focus", appName, "Audio 1 fader", "Solo Audio 2", "Audio 3 pan"});
+    EXPECT_EQ(focus.exitCode, 0) << focus.output;
+
+    ::kill(app.processId(), SIGINT);
+    EXPECT_EQ(app.waitForExit(20000), 0) << "the application did not quit cleanly";
+}
+
+// A desktop switches its accessibility service off when the last screen reader quits: the bridge lets
+// go of the bus then, and takes it up again when a screen reader starts.
+TEST_F(ScreenReaderAccess, PublishesOnlyWhileTheServiceIsSwitchedOn)
+{
+    AtspiBridge bridge;
+    EXPECT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
+
+    ASSERT_TRUE(bus->setEnabled(false));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !bridge.isPublishing(); }, 20000));
+
+    ASSERT_TRUE(bus->setEnabled(true));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
+}
+
+namespace
+{
+struct TakeList : juce::ListBoxModel
+{
+    int getNumRows() override { return 3; }
+    void paintListBoxItem(int, juce::Graphics&, int, int, bool) override {}
+    juce::String getNameForRow(int row) override { return "Take " + juce::String(row + 1); }
+};
+
+/** A window with one control of each kind the client reads, and a button that changes the window. */
+struct ControlsWindow : juce::DocumentWindow
+{
+    struct Content : juce::Component
+    {
+        Content()
+        {
+            notes.setTitle("Notes");
+            notes.setText("hello");
+            takes.setTitle("Takes");
+            takes.updateContent();
+            add.onClick = [this]
+            {
+                added = std::make_unique<juce::TextButton>("Added");
+                added->setBounds(10, 250, 80, 24);
+                addAndMakeVisible(*added);
+                status.setText("Busy", juce::dontSendNotification);
+                // The program moves the keyboard focus itself, as a dialog does to its first field.
+                notes.grabKeyboardFocus();
+            };
+            for (auto* c : std::initializer_list<juce::Component*>{&status, &add, &notes, &takes})
+                addAndMakeVisible(c);
+            status.setBounds(10, 10, 100, 24);
+            add.setBounds(120, 10, 80, 24);
+            notes.setBounds(10, 40, 200, 24);
+            takes.setBounds(10, 70, 200, 150);
+            setSize(400, 300);
+        }
+
+        TakeList model;
+        juce::Label status{"status", "Idle"};
+        juce::TextButton add{"Add"};
+        juce::TextEditor notes;
+        juce::ListBox takes{"Takes", &model};
+        std::unique_ptr<juce::TextButton> added;
+    };
+
+    ControlsWindow() : juce::DocumentWindow("Bridge Test", juce::Colours::black, 0)
+    {
+        setContentNonOwned(&content, true);
+        setVisible(true);
+    }
+    ~ControlsWindow() override { clearContentComponent(); }
+
+    Content content;
+};
+} // namespace
+
+TEST_F(ScreenReaderAccess, ReadsTextsAndListsAndHearsTheWindowChange)
+{
+    ControlsWindow window;
+    AtspiBridge bridge;
+    ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
+
+    // The client runs while this thread answers it.
+    const auto self =
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFileNameWithoutExtension();
+    juce::ChildProcess client;
+    ASSERT_TRUE(client.start(juce::StringArray{"/usr/bin/python3",
+                                               TESSARO_SOURCE_DIR "/tests/platform/atspi_client.py", "window",
+                                               self, "Bridge Test"},
+                             juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !client.isRunning(); }, 120000)) << "the client hangs";
+    const auto output = client.readAllProcessOutput();
+    EXPECT_EQ(client.getExitCode(), 0u) << output;
+
+    for (const char* line : {"label Idle", "editor hello 1", "list list 3", "selected [1] 1 Take 2",
+                             "added Added to Bridge Test", "renamed Busy", "inserted Busy", "focus Notes"})
+        EXPECT_TRUE(output.contains(line)) << line << "\n" << output;
+    EXPECT_EQ(window.content.takes.getSelectedRow(), 1) << "the row the client selected";
+}

@@ -1,0 +1,236 @@
+#!/usr/bin/python3
+"""A screen reader's view of the running mixer, through at-spi2's Python client.
+
+    atspi_client.py find APP            every strip's fader, mute and solo by name and role
+    atspi_client.py set APP NAME VALUE  sets a control's value and waits for its value event
+    atspi_client.py press APP NAME      presses a button through its action, waits for its checked event
+    atspi_client.py focus APP NAME...   moves the keyboard focus to each control, waits for its focus event
+    atspi_client.py window APP TITLE    reads a window's label, text field and list, selects a row, presses
+                                        "Add" and waits for the child it adds, the label's new name and
+                                        text, and the keyboard focus it moves to the text field
+
+Each wait has a generous limit; the exit code is 0 when everything asked for happened.
+"""
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+LIMIT_S = 30
+
+
+def wait_for(condition, limit_s=LIMIT_S):
+    """Runs the client's main loop until the condition holds or the limit passes."""
+    if condition():
+        return True
+    loop = GLib.MainLoop()
+    end = time.monotonic() + limit_s
+
+    def check():
+        if condition() or time.monotonic() > end:
+            loop.quit()
+            return False
+        return True
+
+    GLib.timeout_add(20, check)
+    loop.run()
+    return condition()
+
+
+def application(name):
+    found = []
+
+    def look():
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            if app is not None and app.name == name:
+                for window in app:
+                    if window is not None and window.childCount > 0:
+                        found.append(app)
+                        return True
+        return False
+
+    if not wait_for(look):
+        print("no application", name)
+        sys.exit(1)
+    return found[0]
+
+
+def walk(node):
+    yield node
+    for child in node:
+        if child is not None:
+            yield from walk(child)
+
+
+def control(app, name):
+    for node in walk(app):
+        if node.name == name:
+            return node
+    print("no control", name)
+    sys.exit(1)
+
+
+def strips(app):
+    names = {}
+    for node in walk(app):
+        names.setdefault(node.name, node)
+    numbers = sorted(int(n.split()[-1]) for n in names if n.startswith("Channel Audio "))
+    return names, numbers
+
+
+def find(app):
+    # The main window fills with strips a moment after it appears.
+    result = []
+    if not wait_for(lambda: result.append(strips(app)) or result[-1][1]):
+        print("no audio strips")
+        return 1
+    names, numbers = result[-1]
+    missing = 0
+    for n in numbers:
+        for name, role, interface in (("Audio %d fader" % n, pyatspi.ROLE_SLIDER, "Value"),
+                                      ("Mute Audio %d" % n, pyatspi.ROLE_PUSH_BUTTON, "Action"),
+                                      ("Solo Audio %d" % n, pyatspi.ROLE_PUSH_BUTTON, "Action")):
+            node = names.get(name)
+            if node is None or node.getRole() != role or interface not in pyatspi.listInterfaces(node):
+                print("missing", name)
+                missing += 1
+                continue
+            extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            if extents.width <= 0 or extents.height <= 0:
+                print("no extents", name)
+                missing += 1
+                continue
+            print("found", name, node.getRoleName(), interface)
+    print("strips", len(numbers))
+    return 1 if missing else 0
+
+
+class Events:
+    def __init__(self, *types):
+        self.seen = []
+        for t in types:
+            pyatspi.Registry.registerEventListener(self.on_event, t)
+
+    def on_event(self, event):
+        self.seen.append((event.type, event.source.name if event.source else "", event.detail1))
+
+    def has(self, kind, name, detail1=None):
+        return any(t == kind and n == name and (detail1 is None or d == detail1) for t, n, d in self.seen)
+
+
+def set_value(app, name, value):
+    node = control(app, name)
+    events = Events("object:property-change:accessible-value")
+    node.queryValue().currentValue = float(value)
+    if not wait_for(lambda: events.has("object:property-change:accessible-value", name)):
+        print("no value event")
+        return 1
+    print("value %.2f" % node.queryValue().currentValue)
+    return 0
+
+
+def press(app, name):
+    node = control(app, name)
+    events = Events("object:state-changed:checked")
+    was_checked = node.getState().contains(pyatspi.STATE_CHECKED)
+    action = node.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    if "click" not in names or not action.doAction(names.index("click")):
+        print("no click action", names)
+        return 1
+    if not wait_for(lambda: events.has("object:state-changed:checked", name, 0 if was_checked else 1)):
+        print("no checked event")
+        return 1
+    print("checked", int(node.getState().contains(pyatspi.STATE_CHECKED)))
+    return 0
+
+
+def focus(app, names):
+    events = Events("object:state-changed:focused")
+    for name in names:
+        node = control(app, name)
+        node.queryComponent().grabFocus()
+        if not wait_for(lambda: events.has("object:state-changed:focused", name, 1)):
+            print("no focus event for", name)
+            return 1
+        if not node.getState().contains(pyatspi.STATE_FOCUSED):
+            print("not focused", name)
+            return 1
+        print("focus", name)
+    return 0
+
+
+def window_check(app, title):
+    window = []
+    if not wait_for(lambda: window.extend(w for w in app if w is not None and w.name == title) or window):
+        print("no window", title)
+        return 1
+    nodes = list(walk(window[0]))
+    by_name = {n.name: n for n in nodes}
+    for node in nodes:
+        if node.getRole() == pyatspi.ROLE_LABEL:
+            print("label", node.queryText().getText(0, -1))
+    notes = by_name["Notes"]
+    print("editor", notes.queryText().getText(0, -1), int(notes.getState().contains(pyatspi.STATE_EDITABLE)))
+
+    takes = by_name["Takes"]
+    selection = takes.querySelection()
+    print("list", takes.getRoleName(), takes.childCount)
+    chosen = selection.selectChild(1)
+    if not wait_for(lambda: selection.isChildSelected(1)):
+        print("no selection", chosen, [(c.name, c.getRoleName()) for c in takes])
+        return 1
+    print("selected", [i for i in range(takes.childCount) if selection.isChildSelected(i)],
+          selection.nSelectedChildren, selection.getSelectedChild(0).name)
+
+    events = Events("object:children-changed:add", "object:property-change:accessible-name",
+                    "object:state-changed:focused")
+    added = []
+
+    def on_added(event):
+        if event.any_data is not None:
+            added.append((event.source.name, event.any_data.name))
+
+    inserted = []
+
+    def on_inserted(event):
+        inserted.append(event.any_data)
+
+    pyatspi.Registry.registerEventListener(on_added, "object:children-changed:add")
+    pyatspi.Registry.registerEventListener(on_inserted, "object:text-changed:insert")
+    action = by_name["Add"].queryAction()
+    action.doAction(0)
+    if not wait_for(lambda: any(child == "Added" for _, child in added) and inserted and any(t.endswith("accessible-name") for t, _, _ in events.seen)
+                    and events.has("object:state-changed:focused", "Notes", 1)):
+        print("no change events", events.seen, added, inserted)
+        return 1
+    print("added", "Added", "to", [parent for parent, child in added if child == "Added"][0])
+    print("renamed", [n for t, n, _ in events.seen if t.endswith("accessible-name")][0])
+    print("inserted", inserted[0])
+    print("focus Notes")
+    return 0
+
+
+def main(argv):
+    if len(argv) < 3:
+        print(__doc__)
+        return 2
+    mode, app = argv[1], application(argv[2])
+    if mode == "find":
+        return find(app)
+    if mode == "set" and len(argv) == 5:
+        return set_value(app, argv[3], argv[4])
+    if mode == "press" and len(argv) == 4:
+        return press(app, argv[3])
+    if mode == "focus" and len(argv) >= 4:
+        return focus(app, argv[3:])
+    if mode == "window" and len(argv) == 4:
+        return window_check(app, argv[3])
+    print(__doc__)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
