@@ -10,9 +10,6 @@ namespace
 {
 using DBusSession::Message;
 
-// Kept short: the question is asked on the message thread, and a hung bus must not freeze the mixer.
-constexpr int replyTimeoutMs = 200;
-
 constexpr const char* serviceName = "org.a11y.Bus";
 constexpr const char* objectPath = "/org/a11y/bus";
 constexpr const char* statusInterface = "org.a11y.Status";
@@ -66,9 +63,16 @@ bool anyFlagSet(DBusMessage* reply)
 }
 } // namespace
 
+std::atomic<int>& ScreenReaderStatus::replyTimeoutMs() noexcept
+{
+    // Kept short: a hung bus must not freeze the mixer.
+    static std::atomic<int> timeout{200};
+    return timeout;
+}
+
 bool ScreenReaderStatus::query()
 {
-    const auto connection = DBusSession::open(DBusSession::sessionBusAddress(), replyTimeoutMs);
+    const auto connection = DBusSession::open(DBusSession::sessionBusAddress(), replyTimeoutMs().load());
     if (connection == nullptr)
         return false;
 
@@ -85,6 +89,6 @@ bool ScreenReaderStatus::query()
     // reader does either.
     dbus_message_set_auto_start(request.get(), FALSE);
 
-    const auto reply = DBusSession::call(connection.get(), request.get(), replyTimeoutMs);
+    const auto reply = DBusSession::call(connection.get(), request.get(), replyTimeoutMs().load());
     return reply != nullptr && anyFlagSet(reply.get());
 }

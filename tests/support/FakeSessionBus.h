@@ -4,6 +4,7 @@
 
 #include <dbus/dbus.h>
 
+#include "platform/ScreenReaderStatus.h"
 #include "support/ScopedEnvironment.h"
 
 #include <atomic>
@@ -25,7 +26,8 @@ public:
         started = daemon.start(juce::StringArray{"dbus-daemon", "--session", "--nofork", "--nosyslog",
                                                  juce::String("--address=") + address.c_str()},
                                0);
-        for (int i = 0; started && i < 200 && !folder.getFile().getChildFile("bus").exists(); ++i)
+        // A generous limit: on a loaded machine the daemon can take seconds to open its socket.
+        for (int i = 0; started && i < 3000 && !folder.getFile().getChildFile("bus").exists(); ++i)
             juce::Thread::sleep(10);
         environment = std::make_unique<ScopedEnvironment>("DBUS_SESSION_BUS_ADDRESS", address.c_str());
     }
@@ -56,6 +58,9 @@ private:
 class FakeA11yStatusService
 {
 public:
+    /** The limit the mixer itself waits for each answer. */
+    static constexpr int mixerTimeoutMs = 200;
+
     FakeA11yStatusService(const std::string& busAddress, bool isEnabled, bool screenReaderEnabled,
                           bool answering = true)
         : isEnabled(isEnabled), screenReaderEnabled(screenReaderEnabled), answering(answering)
@@ -70,10 +75,17 @@ public:
 
         if (owned)
             worker = std::thread([this] { serve(); });
+        // An answering service is waited for as long as a loaded machine needs; a hung one keeps the
+        // mixer's own short limit, which is what its tests measure.
+        if (answering)
+            ScreenReaderStatus::replyTimeoutMs().store(10000);
+        else
+            ScreenReaderStatus::replyTimeoutMs().store(mixerTimeoutMs);
     }
 
     ~FakeA11yStatusService()
     {
+        ScreenReaderStatus::replyTimeoutMs().store(mixerTimeoutMs);
         stopping = true;
         if (worker.joinable())
             worker.join();

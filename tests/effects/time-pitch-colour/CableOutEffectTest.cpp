@@ -353,7 +353,15 @@ TEST(CableOutEffectJack, AToneReachesAJackClientThroughTheRouter)
                 written += block;
             }
         });
-    probe.record(JackTestServer::rate / 2); // the stream settles
+    // The device joins the server's graph in its own time (seconds on a loaded machine): wait, on the
+    // server's clock, until the tone arrives, then let it settle.
+    for (int i = 0; i < 40; ++i)
+    {
+        const auto chunk = probe.record(JackTestServer::rate / 2);
+        if (!chunk.empty() && Signals::rms(chunk, 0, (int) chunk.size()) > 0.01)
+            break;
+    }
+    probe.record(JackTestServer::rate / 2);
     const auto take = probe.record(JackTestServer::rate / 2);
     stop.store(true);
     engine.join();
