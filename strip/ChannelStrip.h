@@ -311,6 +311,27 @@ public:
     static void trackGroupsFromVar(const juce::var& records);
     /** The channel group the strip belongs to; 0 none. */
     int trackGroup = 0;
+    /** The colour a new group with this id takes from the eight-colour palette. */
+    static juce::uint32 trackGroupColour(int id) noexcept;
+    /** Gives every strip the group id (0 none), repaints them and drops the groups that have no member
+        left among the first strip's siblings. */
+    static void setTrackGroup(const std::vector<ChannelStrip*>& strips, int groupId);
+    /** The "New Channel Group" dialog; Create makes a group of the strips still there. Returns at once. */
+    static void promptNewTrackGroup(std::vector<ChannelStrip*> strips);
+    /** The "Rename Channel Group" dialog for this strip's group; nothing without one. */
+    void promptRenameTrackGroup();
+    /** Switches the groups of the strips off when any of them is on, else all of them on. */
+    static void toggleTrackGroupsEnabled(const std::vector<ChannelStrip*>& strips);
+    /** The channel-group menu at the group band. */
+    void showGroupMenu();
+    /** What the group menu acts on: the selection when this strip is selected among several, else it. */
+    std::vector<ChannelStrip*> groupMenuTargets() const;
+    juce::PopupMenu groupMenu() const;
+    void groupMenuResult(int result, const std::vector<ChannelStrip*>& targets);
+    /** The "Section Position" submenu of a section (not the fader): up, down, across the fader, reset. */
+    static void addSectionPositionMenu(juce::PopupMenu& menu, int section, int baseId);
+    /** True when the result was one of that submenu's items, which has then been carried out. */
+    static bool handleSectionPositionItem(int result, int section, int baseId);
 
     /** The strip's place among the mixer's strips from 1 and their number; given by the main window's
         layout. Both name the strip for screen readers. */

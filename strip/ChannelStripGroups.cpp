@@ -1,7 +1,242 @@
-// The channel groups in a scene state: written for the strips that use them, read back as the list.
+// Channel groups: the group operations, the group menu and dialogs, and the groups in a scene state.
 #include "strip/ChannelStrip.h"
 
+#include <algorithm>
 #include <set>
+
+#include "app/A11y.h"
+#include "app/DialogUtil.h"
+#include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
+
+namespace
+{
+constexpr int newGroupItem = 1, removeItem = 2, renameItem = 3, deleteItem = 4, enableItem = 5;
+constexpr int joinBase = 100, positionBase = 900;
+
+const ChannelStrip::TrackGroup* findGroup(int id)
+{
+    const auto& groups = ChannelStrip::trackGroups();
+    const auto it = std::find_if(groups.begin(), groups.end(),
+                                 [id](const ChannelStrip::TrackGroup& g) { return g.id == id; });
+    return it == groups.end() ? nullptr : &*it;
+}
+
+/** A dialog with one name field; the continuation hears the trimmed name when the user confirmed. The
+    owner only places the box: the answer counts even when the owner has gone. */
+void askForName(juce::Component& owner, const juce::String& title, const juce::String& message,
+                const juce::String& initial, const juce::String& confirm,
+                std::function<void(const juce::String&)> done)
+{
+    auto* window = new juce::AlertWindow(title, message, juce::MessageBoxIconType::NoIcon, &owner);
+    window->addTextEditor("name", initial, "Name:");
+    window->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    window->addButton(Lang::tr(confirm), 1, juce::KeyPress(juce::KeyPress::returnKey));
+    DialogUtil::placeNearMouseSoon(*window);
+    juce::Component::SafePointer<juce::AlertWindow> weak(window);
+    window->enterModalState(true,
+                            juce::ModalCallbackFunction::create(
+                                [weak, done = std::move(done)](int result)
+                                {
+                                    if (result != 1 || weak == nullptr)
+                                        return;
+                                    const auto name = weak->getTextEditorContents("name").trim();
+                                    if (name.isNotEmpty())
+                                        done(name);
+                                }),
+                            true);
+}
+} // namespace
+
+juce::uint32 ChannelStrip::trackGroupColour(int id) noexcept
+{
+    static constexpr juce::uint32 palette[] = {0xFF4A90E2, 0xFF50C878, 0xFFF5A623, 0xFFE91E8C,
+                                               0xFF9B59B6, 0xFF1ABC9C, 0xFFE74C3C, 0xFFF1C40F};
+    return palette[(size_t) (((id - 1) % 8 + 8) % 8)];
+}
+
+void ChannelStrip::setTrackGroup(const std::vector<ChannelStrip*>& strips, int groupId)
+{
+    for (auto* strip : strips)
+    {
+        strip->trackGroup = groupId;
+        strip->repaint();
+    }
+    if (strips.empty() || strips.front()->getParentComponent() == nullptr)
+        return;
+    std::set<int> used;
+    for (auto* child : strips.front()->getParentComponent()->getChildren())
+        if (auto* strip = dynamic_cast<ChannelStrip*>(child))
+            used.insert(strip->trackGroup);
+    auto& groups = trackGroups();
+    groups.erase(std::remove_if(groups.begin(), groups.end(),
+                                [&used](const TrackGroup& g) { return used.count(g.id) == 0; }),
+                 groups.end());
+}
+
+void ChannelStrip::promptNewTrackGroup(std::vector<ChannelStrip*> strips)
+{
+    if (strips.empty())
+        return;
+    int id = 1;
+    for (const auto& group : trackGroups())
+        id = std::max(id, group.id + 1);
+    std::vector<juce::Component::SafePointer<ChannelStrip>> weak(strips.begin(), strips.end());
+    const int n = (int) strips.size();
+    const auto message = Lang::tr("Group the ") + juce::String(n) +
+                         Lang::tr(n == 1 ? " selected channel" : " selected channels") +
+                         Lang::tr(". Group name:");
+    askForName(*strips.front(), Lang::tr("New Channel Group"), message, "Group " + juce::String(id), "Create",
+               [weak, id](const juce::String& name)
+               {
+                   trackGroups().push_back({id, name, trackGroupColour(id), false});
+                   std::vector<ChannelStrip*> members;
+                   for (const auto& strip : weak)
+                       if (strip != nullptr)
+                           members.push_back(strip.getComponent());
+                   setTrackGroup(members, id);
+               });
+}
+
+void ChannelStrip::promptRenameTrackGroup()
+{
+    const auto* group = findGroup(trackGroup);
+    if (group == nullptr)
+        return;
+    juce::Component::SafePointer<juce::Component> container(getParentComponent());
+    askForName(*this, Lang::tr("Rename Channel Group"), Lang::tr("Group name:"), group->name, "Rename",
+               [container, id = group->id](const juce::String& name)
+               {
+                   for (auto& g : trackGroups())
+                       if (g.id == id)
+                           g.name = name;
+                   if (container != nullptr)
+                       container->repaint();
+               });
+}
+
+void ChannelStrip::toggleTrackGroupsEnabled(const std::vector<ChannelStrip*>& strips)
+{
+    std::vector<int> ids;
+    for (auto* strip : strips)
+        if (strip->trackGroup > 0 && findGroup(strip->trackGroup) != nullptr &&
+            std::find(ids.begin(), ids.end(), strip->trackGroup) == ids.end())
+            ids.push_back(strip->trackGroup);
+    if (ids.empty())
+        return;
+    const auto listed = [&ids](int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    bool disable = false;
+    for (const auto& group : trackGroups())
+        disable = disable || (listed(group.id) && !group.disabled);
+    for (auto& group : trackGroups())
+        if (listed(group.id))
+            group.disabled = disable;
+    for (auto* strip : allStrips())
+        if (listed(strip->trackGroup))
+            strip->repaint(strip->sectionRect(groupSection));
+    A11y::announce(Lang::tr(disable ? "Group disabled" : "Group enabled"), false);
+}
+
+std::vector<ChannelStrip*> ChannelStrip::groupMenuTargets() const
+{
+    if (selected && selectedStrips().size() > 1)
+        return selectedStrips();
+    return {const_cast<ChannelStrip*>(this)};
+}
+
+juce::PopupMenu ChannelStrip::groupMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader(Lang::tr("Channel Group"));
+    menu.addItem(newGroupItem,
+                 Lang::tr(groupMenuTargets().size() == 1 ? "New Group" : "New Group from Selection"));
+    juce::PopupMenu join;
+    const auto& groups = trackGroups();
+    for (size_t i = 0; i < groups.size(); ++i)
+        join.addItem(joinBase + (int) i, groups[i].name, true, groups[i].id == trackGroup);
+    menu.addSubMenu(Lang::tr("Add Channel to Group"), join, !groups.empty());
+    if (trackGroup > 0)
+    {
+        const auto* group = findGroup(trackGroup);
+        menu.addItem(enableItem,
+                     Lang::tr(group != nullptr && !group->disabled ? "Disable Group" : "Enable Group"));
+        menu.addItem(deleteItem, Lang::tr("Delete Group"));
+        menu.addSeparator();
+        menu.addItem(removeItem, Lang::tr("Remove from Group"));
+        menu.addItem(renameItem, Lang::tr("Rename Group"));
+    }
+    addSectionPositionMenu(menu, groupSection, positionBase);
+    return menu;
+}
+
+void ChannelStrip::groupMenuResult(int result, const std::vector<ChannelStrip*>& targets)
+{
+    if (result == 0 || handleSectionPositionItem(result, groupSection, positionBase))
+        return;
+    if (result >= joinBase && result < positionBase)
+    {
+        const auto index = (size_t) (result - joinBase);
+        if (index < trackGroups().size())
+            setTrackGroup(targets, trackGroups()[index].id);
+        return;
+    }
+    switch (result)
+    {
+        case newGroupItem:
+            promptNewTrackGroup(targets);
+            break;
+        case enableItem:
+            toggleTrackGroupsEnabled({this});
+            break;
+        case deleteItem:
+        {
+            std::vector<ChannelStrip*> members;
+            if (auto* parent = getParentComponent())
+            {
+                for (auto* child : parent->getChildren())
+                    if (auto* strip = dynamic_cast<ChannelStrip*>(child);
+                        strip != nullptr && strip->trackGroup == trackGroup)
+                        members.push_back(strip);
+            }
+            else
+            {
+                members.push_back(this);
+            }
+            setTrackGroup(members, 0);
+            break;
+        }
+        case removeItem:
+            setTrackGroup(targets, 0);
+            break;
+        case renameItem:
+            promptRenameTrackGroup();
+            break;
+        default:
+            break;
+    }
+}
+
+void ChannelStrip::showGroupMenu()
+{
+    juce::Component::SafePointer<ChannelStrip> weak(this);
+    std::vector<juce::Component::SafePointer<ChannelStrip>> targets;
+    for (auto* strip : groupMenuTargets())
+        targets.emplace_back(strip);
+    groupMenu().showMenuAsync(juce::PopupMenu::Options()
+                                  .withTargetScreenArea(localAreaToGlobal(sectionRect(groupSection)))
+                                  .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight()),
+                              [weak, targets](int result)
+                              {
+                                  auto* strip = weak.getComponent();
+                                  if (strip == nullptr || result == 0)
+                                      return;
+                                  std::vector<ChannelStrip*> live;
+                                  for (const auto& t : targets)
+                                      if (t != nullptr)
+                                          live.push_back(t.getComponent());
+                                  strip->groupMenuResult(result, live);
+                              });
+}
 
 juce::var ChannelStrip::trackGroupsToVar(const std::vector<ChannelStrip*>& strips)
 {

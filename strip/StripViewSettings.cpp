@@ -234,3 +234,57 @@ void ChannelStrip::endSectionDrag()
     if (!alreadyThere)
         moveSection(section, target);
 }
+
+void ChannelStrip::addSectionPositionMenu(juce::PopupMenu& menu, int section, int baseId)
+{
+    const auto& order = sectionOrder();
+    const auto it = std::find(order.begin(), order.end(), section);
+    if (it == order.end() || section == faderElement)
+        return;
+    const auto at = it - order.begin();
+    const auto fader = std::find(order.begin(), order.end(), faderElement) - order.begin();
+    juce::PopupMenu position;
+    position.addItem(baseId, Lang::tr("Move Up"), at > 0);
+    position.addItem(baseId + 1, Lang::tr("Move Down"), at + 1 < (long) order.size());
+    position.addItem(baseId + 2, Lang::tr(at < fader ? "Move Below the Fader" : "Move Above the Fader"));
+    position.addSeparator();
+    position.addItem(baseId + 3, Lang::tr("Reset Section Order"), order != defaultSectionOrder());
+    menu.addSeparator();
+    menu.addSubMenu(Lang::tr("Section Position"), position);
+}
+
+bool ChannelStrip::handleSectionPositionItem(int result, int section, int baseId)
+{
+    if (result < baseId || result > baseId + 3)
+        return false;
+    auto& order = sectionOrder();
+    const auto it = std::find(order.begin(), order.end(), section);
+    if (result == baseId + 3 || it == order.end())
+    {
+        order = defaultSectionOrder();
+        ++sectionOrderGeneration;
+        relayoutAll();
+        announceIfReading(Lang::tr("Section order reset"));
+        if (sectionOrderHook)
+            sectionOrderHook();
+        return true;
+    }
+    const auto at = (size_t) (it - order.begin());
+    const auto fader = (size_t) (std::find(order.begin(), order.end(), faderElement) - order.begin());
+    const auto idAt = [&order](size_t i) { return i < order.size() ? order[i] : -1; };
+    if (result == baseId)
+    {
+        if (at > 0)
+            moveSection(section, order[at - 1]);
+    }
+    else if (result == baseId + 1)
+    {
+        if (at + 1 < order.size())
+            moveSection(section, idAt(at + 2));
+    }
+    else
+    {
+        moveSection(section, at < fader ? idAt(fader + 1) : faderElement);
+    }
+    return true;
+}
