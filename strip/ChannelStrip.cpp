@@ -185,6 +185,7 @@ ChannelStrip::ChannelStrip(ChannelType type, int number)
     addMouseListener(childClickSelect.get(), true);
     refreshToggleTitles();
     installControlCallbacks();
+    installSlotDragCallbacks();
     installMidiInputCallbacks();
     if (type == ChannelType::instrument)
         rebuildMidiPortList();
@@ -202,6 +203,7 @@ ChannelStrip::~ChannelStrip()
     for (auto& slot : insertSlots)
         slot->editor.reset();
     removeMouseListener(childClickSelect.get());
+    removeMouseListener(partDragListener.get());
     for (int f = 0; f < 2; ++f)
         (f == 0 ? *hpfKnob : *lpfKnob).removeMouseListener(filterHoverListeners[(size_t) f].get());
 

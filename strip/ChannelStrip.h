@@ -266,6 +266,99 @@ public:
     juce::PopupMenu sendSlotMenu(int slot) const;
     void insertSlotMenuResult(int slot, int result);
     void sendSlotMenuResult(int slot, int result);
+    // Rearranging slots, slot selection and slot drags (ChannelStripInsertMoves.cpp,
+    // ChannelStripSlotDrag.cpp) ---------------------------------------------------------------------------
+
+    /** Makes the four insert slots exactly these, ids below 2 empty; nothing spreads to other strips and
+        no editor opens. */
+    void applyInsertRow(const int ids[numInsertSlots], const bool bypassed[numInsertSlots],
+                        std::unique_ptr<InsertEffect> effects[numInsertSlots]);
+    /** Removes one slot's content (it rings out or is retired) and moves the later slots up. */
+    void removeInsertAndShift(int slot);
+    /** Inserts a copy of a used slot of the source (which may be this strip) at a position; without
+        exact it closes up to the used slots. A built-in effect comes with all its values, a plug-in is
+        reloaded from its state. True when the copy arrived. */
+    bool copyInsertFrom(ChannelStrip* source, int sourceSlot, int position, bool exact);
+    /** Moves a slot within the strip, leaving no gap (except when the last effect moves one down). */
+    void moveInsertWithin(int from, int to);
+    /** The insert slot drag by mouse: start on a used slot, each movement, release. */
+    void beginInsertDrag(int slot, const juce::MouseEvent& e);
+    void updateSlotDropTarget(const juce::MouseEvent& e);
+    void dropInsertDrag(const juce::MouseEvent& e);
+    struct SlotTarget
+    {
+        ChannelStrip* strip = nullptr;
+        int slot = -1;
+    };
+    /** The sibling strip whose insert viewport holds the screen point and the row under it, at most one
+        below its last used slot; no strip and -1 outside them. */
+    SlotTarget findInsertDropTarget(juce::Point<int> screenPoint) const;
+    /** The one insert drag of the process; strips are null and slots -1 while none is active. */
+    struct InsertDrag
+    {
+        bool active = false;
+        juce::Component::SafePointer<ChannelStrip> source, target;
+        int sourceSlot = -1, targetSlot = -1;
+    };
+    static InsertDrag& insertDrag() noexcept;
+
+    /** Bypass of one insert, carried to the action targets whose same slot holds the same effect. */
+    void setInsertBypass(int slot, bool on);
+    /** Mutes one used send or bypasses one used insert. */
+    void setSlotOff(bool isSend, int slot, bool off);
+    void setAllSlotsOff(bool isSend, bool off);
+    /** Control-press on a slot: starts a sweep; the second press of a double click sets all four. */
+    void toggleSlotOff(bool isSend, int slot, const juce::MouseEvent& e);
+    /** Control-drag of that press: the sweep over this strip's rows and the neighbouring strips. */
+    void dragSlotOffAcross(const juce::MouseEvent& e);
+    void endSlotOffSweep() noexcept { offDrag = {}; }
+    struct OffDrag
+    {
+        bool active = false, isSend = false, target = false;
+        int row = -1, startSlot = -1, lastX = 0;
+        std::array<bool, 4> visited{}, earlier{};
+    };
+    const OffDrag& slotOffSweep() const noexcept { return offDrag; }
+    void toggleSlotSelected(bool isSend, int slot);
+    void clearSlotSelection();
+    void refreshSlotSelection();
+    std::array<bool, numInsertSlots> insertSlotSelected{};
+    std::array<bool, numSendSlots> sendSlotSelected{};
+    /** The send slot being dragged, process-wide. */
+    struct SendDragSource
+    {
+        juce::Component::SafePointer<ChannelStrip> strip;
+        int slot = -1;
+    };
+    static SendDragSource& sendDragSource() noexcept;
+    /** Release after dragging a send slot: copies (Control or Alt) or moves it, or the selected sends,
+        onto the strip under the pointer. */
+    void dropSendDrag(const juce::MouseEvent& e);
+    /** Puts the listed source sends into the target from a row on, pushing the target's own down;
+        a send whose destination the target does not offer stays where it was. Returns how many went. */
+    static int transferSends(ChannelStrip& source, ChannelStrip& target, int firstRow,
+                             const std::vector<int>& sourceSlots, bool copy);
+    /** All used inserts (kind 1) or sends (kind 2) of the source to the target, with an announcement;
+        returns how many arrived. */
+    static int copyOrMoveSlots(ChannelStrip& source, ChannelStrip& target, int kind, bool copy);
+    /** The part being dragged with the pointer: 0 none, 1 the insert area, 2 the send area, 3 the icon. */
+    int partDrag = 0;
+    /** The part a left press at a strip point starts to drag: the top 16 px of the Insert or Sends area,
+        or the icon; 0 elsewhere. */
+    int partAt(juce::Point<int> p) const;
+    /** Release after dragging a part onto another strip. */
+    void endPartDrag(const juce::MouseEvent& e);
+    /** The other showing strip of the container under a screen point, or null. */
+    ChannelStrip* siblingStripAt(juce::Point<int> screenPoint) const;
+    /** "channel.copyInserts", "channel.moveInserts", "channel.copySends" and "channel.moveSends": from
+        the first selected strip to the next of the shown strips (in the mixer's order), or the previous
+        one from the last. False when nothing is selected, the source is not shown or fewer than two
+        strips are. */
+    static bool runSlotTransferCommand(const juce::String& commandId,
+                                       const std::vector<ChannelStrip*>& shown);
+    /** The strip an icon drag points at. */
+    static inline juce::Component::SafePointer<ChannelStrip> iconDropTarget;
+
     /** A renamable port: its kind and number; kind -1 for none. */
     struct NamedPort
     {
@@ -805,6 +898,17 @@ private:
                           std::unique_ptr<InsertEffect> effect);
     std::array<std::unique_ptr<InsertSlotState>, numInsertSlots> insertSlots;
     void restoreStoredParams(InsertEffect& effect, const std::vector<double>& stored, int np);
+    struct InsertRow;
+    InsertRow takeInsertRow();
+    void putInsertRow(InsertRow& row);
+    void disposeInsert(std::unique_ptr<InsertEffect> effect, bool bypassed);
+    void copySendSlot(ChannelStrip& from, int fromSlot, int toSlot);
+    bool sendOffered(int slot, int id) const;
+    OffDrag offDrag;
+    class PartDragListener;
+    void installSlotDragCallbacks();
+    void clearSendSlot(int slot);
+    std::unique_ptr<PartDragListener> partDragListener;
     void filterChanged(int filter);
     void publishPan();
 

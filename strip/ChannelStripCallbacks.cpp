@@ -102,6 +102,8 @@ void ChannelStrip::installControlCallbacks()
             if (sendKnobs[slot]->onCtrlClick)
                 sendKnobs[slot]->onCtrlClick();
             sendMuteButtons[slot]->setToggleState(sendMuted[slot], juce::dontSendNotification);
+            if (juce::ModifierKeys::getCurrentModifiers().isAltDown())
+                setAllSlotsOff(true, sendMuted[slot]);
         };
         sendBoxes[slot]->onRightClickSlot = [this, slot] { return showSendSlotMenu((int) slot); };
         // The destination's change handler is the routing pickers' (it spreads to the action targets).

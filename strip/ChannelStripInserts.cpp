@@ -198,16 +198,20 @@ void ChannelStrip::setSlotEffect(int slot, std::unique_ptr<InsertEffect> effect)
     channel.inserts[(size_t) slot].exchange(current.get());
     if (slot == 0 && getType() == ChannelType::instrument)
         resized();
-    if (old == nullptr)
+    disposeInsert(std::move(old), channel.insertBypassed[(size_t) slot].load());
+}
+
+void ChannelStrip::disposeInsert(std::unique_ptr<InsertEffect> effect, bool bypassed)
+{
+    if (effect == nullptr)
         return;
-    if (ringsOut(old->typeId()) && !channel.insertBypassed[(size_t) slot].load() &&
-        AudioEngine::instance() != nullptr)
+    if (ringsOut(effect->typeId()) && !bypassed && AudioEngine::instance() != nullptr)
     {
         const float gain = channel.mute.load() ? 0.0f : channel.faderGain.load();
-        AudioEngine::addTail(std::move(old), gain);
+        AudioEngine::addTail(std::move(effect), gain);
         return;
     }
-    retireEffect(std::move(old));
+    retireEffect(std::move(effect));
 }
 
 void ChannelStrip::retireEffect(std::unique_ptr<InsertEffect> effect)

@@ -20,6 +20,9 @@ public:
         send(c, at, mods);
     }
 
+    /** The pointer moves with the buttons of `mods` still held. */
+    void drag(juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods) { send(c, at, mods); }
+
     void release(juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods = {})
     {
         send(c, at, mods.withoutMouseButtons());

@@ -29,4 +29,18 @@ struct ScreenReaderRunning
             texts.push_back(s.text);
         return texts;
     }
+
+    /** Whether the text was spoken, waiting for it up to a generous limit. */
+    bool heard(const std::string& text)
+    {
+        return pumpMessagesUntil(
+            [&]
+            {
+                for (const auto& s : speech.spoken())
+                    if (s.text == text)
+                        return true;
+                return false;
+            },
+            5000);
+    }
 };

@@ -1,0 +1,355 @@
+// The insert chain as a whole: apply a row of four slots, remove one and close the gap, insert a copy,
+// move one within the strip, and the mouse drag of insert slots within and between strips.
+#include "strip/ChannelStrip.h"
+
+#include "app/A11y.h"
+#include "app/Lang.h"
+#include "app/SmoothViewport.h"
+#include "app/VellHelp.h"
+#include "effects/framework/EffectCatalogue.h"
+#include "effects/framework/InsertEffect.h"
+#include "plugins/PluginHost.h"
+#include "strip/InsertSlotState.h"
+#include "strip/StripButtons.h"
+
+namespace
+{
+constexpr int emptyId = 1;
+constexpr int rowHeight = 22;
+constexpr int lastSlot = ChannelStrip::numInsertSlots - 1;
+
+bool validSlot(int slot) noexcept
+{
+    return slot >= 0 && slot < ChannelStrip::numInsertSlots;
+}
+
+bool copyHeld(const juce::MouseEvent& e)
+{
+    const auto now = juce::ModifierKeys::getCurrentModifiersRealtime();
+    return e.mods.isCtrlDown() || e.mods.isAltDown() || now.isCtrlDown() || now.isAltDown();
+}
+} // namespace
+
+/** One slot's whole content as the rearranging operations carry it. */
+struct ChannelStrip::InsertRow
+{
+    std::array<int, numInsertSlots> ids = {emptyId, emptyId, emptyId, emptyId};
+    std::array<bool, numInsertSlots> bypassed{};
+    std::array<std::unique_ptr<InsertEffect>, numInsertSlots> effects;
+    std::array<KeptInsert, numInsertSlots> kept;
+    std::array<int, numInsertSlots> failed{};
+    /** A plug-in without its effect yet: the state text it loads with, its name and stored values. */
+    std::array<juce::String, numInsertSlots> pluginState, pluginName;
+    std::array<std::vector<double>, numInsertSlots> pluginParams;
+
+    int usedCount() const noexcept
+    {
+        for (int i = lastSlot; i >= 0; --i)
+            if (ids[(size_t) i] > emptyId)
+                return i + 1;
+        return 0;
+    }
+
+    void clearSlot(int i)
+    {
+        ids[(size_t) i] = emptyId;
+        bypassed[(size_t) i] = false;
+        effects[(size_t) i].reset();
+        kept[(size_t) i] = {};
+        failed[(size_t) i] = 0;
+        pluginState[(size_t) i].clear();
+        pluginName[(size_t) i].clear();
+        pluginParams[(size_t) i].clear();
+    }
+
+    /** Slot `from` of the other row (or of this one) becomes slot `to` here; `from` is left empty. */
+    void takeFrom(InsertRow& other, int from, int to)
+    {
+        ids[(size_t) to] = other.ids[(size_t) from];
+        bypassed[(size_t) to] = other.bypassed[(size_t) from];
+        effects[(size_t) to] = std::move(other.effects[(size_t) from]);
+        kept[(size_t) to] = std::move(other.kept[(size_t) from]);
+        failed[(size_t) to] = other.failed[(size_t) from];
+        pluginState[(size_t) to] = std::move(other.pluginState[(size_t) from]);
+        pluginName[(size_t) to] = std::move(other.pluginName[(size_t) from]);
+        pluginParams[(size_t) to] = std::move(other.pluginParams[(size_t) from]);
+        other.clearSlot(from);
+    }
+    void moveSlot(int from, int to) { takeFrom(*this, from, to); }
+};
+
+ChannelStrip::InsertDrag& ChannelStrip::insertDrag() noexcept
+{
+    static InsertDrag drag;
+    return drag;
+}
+
+ChannelStrip::InsertRow ChannelStrip::takeInsertRow()
+{
+    InsertRow row;
+    for (int i = 0; i < numInsertSlots; ++i)
+    {
+        const auto s = (size_t) i;
+        closeInsertEditor(i);
+        row.ids[s] = juce::jmax(emptyId, insertBoxes[s]->getSelectedId());
+        row.bypassed[s] = bypassButtons[s]->getToggleState();
+        row.effects[s] = std::move(insertEffects[s]);
+        row.kept[s] = std::move(keptInserts[s]);
+        keptInserts[s] = {};
+        auto& state = insertSlot(i);
+        row.failed[s] = state.failedPluginId;
+        row.pluginState[s] = state.pendingState.isNotEmpty() ? state.pendingState : state.keptState;
+        row.pluginName[s] = state.pluginName;
+        row.pluginParams[s] = state.pendingParams;
+        // The audio thread lets go of every slot before any effect shows up in another one.
+        channel.inserts[s].exchange(nullptr);
+    }
+    return row;
+}
+
+void ChannelStrip::putInsertRow(InsertRow& row)
+{
+    for (int i = 0; i < numInsertSlots; ++i)
+    {
+        const auto s = (size_t) i;
+        closeInsertEditor(i);
+        const int id = row.ids[s] > emptyId ? row.ids[s] : emptyId;
+        const auto* effect = row.effects[s].get();
+        const auto name = effect != nullptr ? effect->name() : row.kept[s].pluginName;
+        selectInsertItem(i, id, name, row.kept[s].held && effect == nullptr);
+        bypassButtons[s]->setToggleState(id > emptyId && row.bypassed[s], juce::dontSendNotification);
+        channel.insertBypassed[s].exchange(bypassButtons[s]->getToggleState());
+        keptInserts[s] = std::move(row.kept[s]);
+        auto& state = insertSlot(i);
+        state.failedPluginId = row.failed[s];
+        state.keptState = row.pluginState[s];
+        // A built-in effect that could not be duplicated is made afresh by the next update, quietly.
+        state.noAutoEditor = id > emptyId && effect == nullptr;
+        const bool reload = id >= PluginHost::firstPluginId && effect == nullptr && row.failed[s] != id;
+        setSlotEffect(i, std::move(row.effects[s]));
+        // A plug-in still on its way is asked for again in its new place, with its state; the answer
+        // for the old place is thrown away.
+        if (reload)
+            startPluginLoad(i, id, row.pluginName[s], row.pluginState[s], row.pluginParams[s], false);
+        else if (state.loadingPluginId != 0)
+        {
+            ++state.loadGeneration;
+            state.loadingPluginId = 0;
+            insertBoxes[s]->setAlpha(1.0f);
+            insertBoxes[s]->setTooltip(VellHelp::text("h.s.insert"));
+        }
+    }
+    snapshotOwners.fill(nullptr);
+    updateVisibleInsertSlots();
+    repaint();
+}
+
+void ChannelStrip::applyInsertRow(const int ids[numInsertSlots], const bool bypassed[numInsertSlots],
+                                  std::unique_ptr<InsertEffect> effects[numInsertSlots])
+{
+    auto old = takeInsertRow();
+    InsertRow row;
+    for (int i = 0; i < numInsertSlots; ++i)
+    {
+        row.ids[(size_t) i] = ids[i];
+        row.bypassed[(size_t) i] = bypassed[i];
+        row.effects[(size_t) i] = std::move(effects[i]);
+    }
+    putInsertRow(row);
+    for (int i = 0; i < numInsertSlots; ++i)
+        disposeInsert(std::move(old.effects[(size_t) i]), old.bypassed[(size_t) i]);
+}
+
+void ChannelStrip::removeInsertAndShift(int slot)
+{
+    if (!validSlot(slot))
+        return;
+    auto row = takeInsertRow();
+    auto removed = std::move(row.effects[(size_t) slot]);
+    const bool removedBypassed = row.bypassed[(size_t) slot];
+    row.clearSlot(slot);
+    for (int i = slot + 1; i < numInsertSlots; ++i)
+        row.moveSlot(i, i - 1);
+    putInsertRow(row);
+    disposeInsert(std::move(removed), removedBypassed);
+}
+
+bool ChannelStrip::copyInsertFrom(ChannelStrip* source, int sourceSlot, int position, bool exact)
+{
+    if (source == nullptr || !validSlot(sourceSlot) || !validSlot(position))
+        return false;
+    const int id = source->insertId(sourceSlot);
+    if (id <= emptyId)
+        return false;
+    const bool bypassed = source->bypassButtons[(size_t) sourceSlot]->getToggleState();
+    const auto* effect = source->insertEffects[(size_t) sourceSlot].get();
+    const auto& sourceKept = source->keptInserts[(size_t) sourceSlot];
+
+    std::unique_ptr<InsertEffect> duplicate;
+    juce::String stateText, pluginName;
+    const bool plugin = id >= PluginHost::firstPluginId;
+    if (!plugin && effect != nullptr)
+    {
+        // Made and prepared even without a running engine, so the copy never falls back to defaults.
+        auto* engine = AudioEngine::instance();
+        const bool running = engine != nullptr && engine->getSampleRate() > 0.0;
+        duplicate = duplicateEffect(*effect, running ? engine->getSampleRate() : 48000.0,
+                                    running ? juce::jmax(AudioEngine::minMaxBlock, engine->getMaxBlock())
+                                            : AudioEngine::minMaxBlock);
+        if (duplicate != nullptr)
+            duplicate->presetName = effect->presetName;
+    }
+    else if (plugin)
+    {
+        // No plug-in format is hosted yet, so a plug-in slot holds its state as text: pending while it
+        // loads, kept when the load failed or the plug-in is unknown here.
+        const auto& slotState = source->insertSlot(sourceSlot);
+        stateText = slotState.pendingState.isNotEmpty() ? slotState.pendingState : slotState.keptState;
+        if (stateText.isEmpty())
+            stateText = sourceKept.pluginState;
+        pluginName = slotState.pluginName.isNotEmpty() ? slotState.pluginName : sourceKept.pluginName;
+    }
+    // A slot without its effect keeps its stored record in the copy too.
+    const KeptInsert kept = effect == nullptr ? sourceKept : KeptInsert{};
+
+    auto row = takeInsertRow();
+    const int used = row.usedCount();
+    const int at = exact || used >= position ? position : used;
+    auto dropped = std::move(row.effects[(size_t) lastSlot]);
+    const bool droppedBypassed = row.bypassed[(size_t) lastSlot];
+    row.clearSlot(lastSlot);
+    for (int i = lastSlot - 1; i >= at; --i)
+        row.moveSlot(i, i + 1);
+    row.ids[(size_t) at] = id;
+    row.bypassed[(size_t) at] = bypassed;
+    row.effects[(size_t) at] = std::move(duplicate);
+    row.kept[(size_t) at] = kept;
+    row.pluginState[(size_t) at] = stateText;
+    row.pluginName[(size_t) at] = pluginName;
+    putInsertRow(row);
+    disposeInsert(std::move(dropped), droppedBypassed);
+    return true;
+}
+
+void ChannelStrip::moveInsertWithin(int from, int to)
+{
+    if (!validSlot(from) || !validSlot(to) || from == to)
+        return;
+    auto row = takeInsertRow();
+    const int last = row.usedCount() - 1;
+    InsertRow moved;
+    moved.takeFrom(row, from, 0);
+    for (int i = from + 1; i < numInsertSlots; ++i)
+        row.moveSlot(i, i - 1);
+
+    int n = 0;
+    for (int i = 0; i < lastSlot; ++i)
+        if (row.ids[(size_t) i] > emptyId)
+            n = i + 1;
+    const bool lastOneDown = from == last && to == last + 1;
+    const int at = n >= to || moved.ids[0] <= emptyId || lastOneDown ? to : n;
+    // Slot 3 is empty after the shift up, so nothing falls off here.
+    for (int i = lastSlot - 1; i >= at; --i)
+        row.moveSlot(i, i + 1);
+    row.takeFrom(moved, 0, at);
+    putInsertRow(row);
+}
+
+ChannelStrip::SlotTarget ChannelStrip::findInsertDropTarget(juce::Point<int> screenPoint) const
+{
+    for (auto* strip : mixerStrips())
+    {
+        if (!strip->isShowing())
+            continue;
+        auto& view = *strip->insertsView;
+        if (!view.isShowing() || !view.getScreenBounds().contains(screenPoint))
+            continue;
+        const int y = strip->insertRows->getLocalPoint(nullptr, screenPoint).y;
+        int last = -1;
+        for (int i = 0; i < numInsertSlots; ++i)
+            if (strip->insertId(i) > emptyId)
+                last = i;
+        return {strip, juce::jlimit(0, juce::jmin(last + 1, lastSlot), y / rowHeight)};
+    }
+    return {};
+}
+
+void ChannelStrip::beginInsertDrag(int slot, const juce::MouseEvent& e)
+{
+    if (!validSlot(slot) || insertId(slot) <= emptyId)
+        return;
+    auto& drag = insertDrag();
+    drag.active = true;
+    drag.source = drag.target = this;
+    drag.sourceSlot = drag.targetSlot = slot;
+    updateSlotDropTarget(e);
+}
+
+void ChannelStrip::updateSlotDropTarget(const juce::MouseEvent& e)
+{
+    auto& drag = insertDrag();
+    if (!drag.active)
+        return;
+    const auto found = findInsertDropTarget(e.getScreenPosition());
+    if (found.strip == drag.target.getComponent() && found.slot == drag.targetSlot)
+        return;
+    for (auto* s : {drag.target.getComponent(), found.strip, drag.source.getComponent()})
+        if (s != nullptr)
+            s->repaint();
+    drag.target = found.strip;
+    drag.targetSlot = found.slot;
+}
+
+void ChannelStrip::dropInsertDrag(const juce::MouseEvent& e)
+{
+    updateSlotDropTarget(e);
+    auto& drag = insertDrag();
+    auto* source = drag.source.getComponent();
+    auto* target = drag.target.getComponent();
+    const int from = drag.sourceSlot, to = drag.targetSlot;
+    drag = {};
+    if (source == nullptr)
+        return;
+    if (target == nullptr || !validSlot(to))
+    {
+        source->repaint();
+        return;
+    }
+    const bool copy = copyHeld(e);
+    if (target == source)
+    {
+        if (copy)
+            target->copyInsertFrom(source, from, to, false);
+        else
+            target->moveInsertWithin(from, to);
+    }
+    else
+    {
+        std::vector<int> dragged;
+        if (source->insertSlotSelected[(size_t) from])
+            for (int i = 0; i < numInsertSlots; ++i)
+                if (source->insertSlotSelected[(size_t) i] && source->insertId(i) > emptyId)
+                    dragged.push_back(i);
+        if (dragged.empty())
+            dragged.push_back(from);
+        const bool exact = dragged.size() > 1;
+        // Only what arrives leaves the source: slots that would fall past the target's last slot stay.
+        std::vector<int> arrived;
+        for (int s : dragged)
+        {
+            const int at = to + (s - dragged.front());
+            if (at <= lastSlot && target->copyInsertFrom(source, s, at, exact))
+                arrived.push_back(s);
+        }
+        if (!copy)
+            for (auto it = arrived.rbegin(); it != arrived.rend(); ++it)
+                source->removeInsertAndShift(*it);
+        if (dragged.size() > 1 && A11y::screenReaderActive())
+            A11y::announce(juce::String((int) arrived.size()) +
+                               Lang::tr(copy ? " inserts copied" : " inserts moved"),
+                           false);
+    }
+    source->clearSlotSelection();
+    source->repaint();
+    target->repaint();
+}

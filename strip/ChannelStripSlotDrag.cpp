@@ -1,0 +1,473 @@
+// Several slots at once: bypass and mute one or all, sweeps across rows and strips, the slot selection,
+// dragging sends and whole insert or send areas (and the icon) onto another strip, and the key commands
+// that copy or move them to the neighbouring strip.
+#include "strip/ChannelStrip.h"
+
+#include "app/A11y.h"
+#include "app/Lang.h"
+#include "app/SmoothViewport.h"
+#include "strip/SendLevelKnob.h"
+#include "strip/StripButtons.h"
+#include "strip/StripListeners.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int emptyId = 1;
+constexpr int rowHeight = 22;
+constexpr int headerHeight = 16;
+constexpr int iconElement = 8;
+
+bool validSlot(int slot) noexcept
+{
+    return slot >= 0 && slot < 4;
+}
+
+bool copyHeld(const juce::MouseEvent& e)
+{
+    const auto now = juce::ModifierKeys::getCurrentModifiersRealtime();
+    return e.mods.isCtrlDown() || e.mods.isAltDown() || now.isCtrlDown() || now.isAltDown();
+}
+
+void announce(const juce::String& text)
+{
+    if (A11y::screenReaderActive() && text.isNotEmpty())
+        A11y::announce(text, false);
+}
+
+int rowAt(juce::Component& rows, juce::Point<int> screenPoint)
+{
+    return juce::jlimit(0, 3, rows.getLocalPoint(nullptr, screenPoint).y / rowHeight);
+}
+} // namespace
+
+ChannelStrip::SendDragSource& ChannelStrip::sendDragSource() noexcept
+{
+    static SendDragSource source;
+    return source;
+}
+
+void ChannelStrip::installSlotDragCallbacks()
+{
+    for (int i = 0; i < numInsertSlots; ++i)
+    {
+        auto& box = *insertBoxes[(size_t) i];
+        box.onShiftClick = [this, i] { toggleSlotSelected(false, i); };
+        box.onPlainClick = [this] { clearSlotSelection(); };
+        box.onDragStart = [this, i](const juce::MouseEvent& e)
+        {
+            if (!insertSlotSelected[(size_t) i])
+                clearSlotSelection();
+            beginInsertDrag(i, e);
+        };
+        box.onDragMove = [this](const juce::MouseEvent& e) { updateSlotDropTarget(e); };
+        box.onDrop = [this](const juce::MouseEvent& e) { dropInsertDrag(e); };
+        box.onCtrlMouseDown = [this, i](const juce::MouseEvent& e) { toggleSlotOff(false, i, e); };
+        box.onCtrlMouseDrag = [this](const juce::MouseEvent& e) { dragSlotOffAcross(e); };
+        box.onCtrlMouseUp = [this](const juce::MouseEvent&) { endSlotOffSweep(); };
+        auto& bypass = *bypassButtons[(size_t) i];
+        bypass.onClick = [this, i]
+        {
+            const bool state = bypassButtons[(size_t) i]->getToggleState();
+            setInsertBypass(i, state);
+            if (juce::ModifierKeys::getCurrentModifiers().isAltDown())
+                setAllSlotsOff(false, state);
+        };
+    }
+    for (int i = 0; i < numSendSlots; ++i)
+    {
+        auto& box = *sendBoxes[(size_t) i];
+        box.onShiftClick = [this, i] { toggleSlotSelected(true, i); };
+        box.onPlainClick = [this] { clearSlotSelection(); };
+        box.onDragStart = [this, i](const juce::MouseEvent&)
+        {
+            if (!sendSlotSelected[(size_t) i])
+                clearSlotSelection();
+            sendDragSource() = {this, i};
+        };
+        box.onDrop = [this](const juce::MouseEvent& e) { dropSendDrag(e); };
+        box.onCtrlMouseDown = [this, i](const juce::MouseEvent& e) { toggleSlotOff(true, i, e); };
+        box.onCtrlMouseDrag = [this](const juce::MouseEvent& e) { dragSlotOffAcross(e); };
+        box.onCtrlMouseUp = [this](const juce::MouseEvent&) { endSlotOffSweep(); };
+    }
+    partDragListener = std::make_unique<PartDragListener>(*this);
+    addMouseListener(partDragListener.get(), false);
+}
+
+// Bypass and mute --------------------------------------------------------------------------------------
+
+void ChannelStrip::setInsertBypass(int slot, bool on)
+{
+    if (!validSlot(slot))
+        return;
+    bypassButtons[(size_t) slot]->setToggleState(on, juce::dontSendNotification);
+    const int id = insertId(slot);
+    if (id <= emptyId)
+        return;
+    for (auto* t : actionTargets())
+        if (t->insertId(slot) == id)
+            t->bypassButtons[(size_t) slot]->setToggleState(on, juce::dontSendNotification);
+}
+
+void ChannelStrip::setSlotOff(bool isSend, int slot, bool off)
+{
+    if (!validSlot(slot))
+        return;
+    if (!isSend)
+    {
+        if (insertId(slot) > emptyId && bypassButtons[(size_t) slot]->getToggleState() != off)
+            setInsertBypass(slot, off);
+        return;
+    }
+    if (sendBoxes[(size_t) slot]->getSelectedId() <= emptyId || sendMuted[(size_t) slot] == off)
+        return;
+    if (auto& knob = *sendKnobs[(size_t) slot]; knob.onCtrlClick)
+        knob.onCtrlClick();
+    sendMuteButtons[(size_t) slot]->setToggleState(sendMuted[(size_t) slot], juce::dontSendNotification);
+}
+
+void ChannelStrip::setAllSlotsOff(bool isSend, bool off)
+{
+    for (int i = 0; i < 4; ++i)
+        setSlotOff(isSend, i, off);
+    announce(isSend ? Lang::tr("All sends ") + Lang::tr(off ? "muted" : "unmuted")
+                    : Lang::tr("All inserts ") + Lang::tr(off ? "bypassed" : "active"));
+}
+
+void ChannelStrip::toggleSlotOff(bool isSend, int slot, const juce::MouseEvent& e)
+{
+    if (!validSlot(slot))
+        return;
+    const bool used = isSend ? sendBoxes[(size_t) slot]->getSelectedId() > emptyId : insertId(slot) > emptyId;
+    if (!used)
+        return;
+    const bool current = isSend ? sendMuted[(size_t) slot] : bypassButtons[(size_t) slot]->getToggleState();
+    if (e.getNumberOfClicks() >= 2)
+    {
+        offDrag = {};
+        setAllSlotsOff(isSend, current);
+        return;
+    }
+    offDrag = {};
+    offDrag.active = true;
+    offDrag.isSend = isSend;
+    offDrag.target = !current;
+    offDrag.row = offDrag.startSlot = slot;
+    offDrag.lastX = e.getScreenX();
+    offDrag.visited[(size_t) slot] = true;
+    offDrag.earlier[(size_t) slot] = current;
+    setSlotOff(isSend, slot, offDrag.target);
+    const auto state =
+        isSend ? (offDrag.target ? " muted" : " unmuted") : (offDrag.target ? " bypassed" : " active");
+    announce(Lang::tr(isSend ? "Send " : "Insert ") + juce::String(slot + 1) + Lang::tr(state));
+}
+
+void ChannelStrip::dragSlotOffAcross(const juce::MouseEvent& e)
+{
+    if (!offDrag.active)
+        return;
+    const bool isSend = offDrag.isSend;
+    const auto screen = e.getScreenPosition();
+    auto slotOn = [isSend](ChannelStrip& s, int i)
+    { return isSend ? s.sendMuted[(size_t) i] : s.bypassButtons[(size_t) i]->getToggleState(); };
+
+    if (const int row = rowAt(isSend ? *sendRows : *insertRows, screen); row != offDrag.row)
+    {
+        const int lo = juce::jmin(offDrag.startSlot, row), hi = juce::jmax(offDrag.startSlot, row);
+        for (int i = 0; i < 4; ++i)
+        {
+            const auto s = (size_t) i;
+            if (i < lo || i > hi)
+            {
+                if (offDrag.visited[s])
+                {
+                    setSlotOff(isSend, i, offDrag.earlier[s]);
+                    offDrag.visited[s] = false;
+                }
+                continue;
+            }
+            if (!offDrag.visited[s])
+            {
+                offDrag.visited[s] = true;
+                offDrag.earlier[s] = slotOn(*this, i);
+            }
+            setSlotOff(isSend, i, offDrag.target);
+        }
+        offDrag.row = row;
+    }
+
+    const int x0 = juce::jmin(offDrag.lastX, screen.x), x1 = juce::jmax(offDrag.lastX, screen.x);
+    offDrag.lastX = screen.x;
+    for (auto* other : mixerStrips())
+    {
+        if (other == this || !other->isShowing())
+            continue;
+        const auto bounds = other->getScreenBounds();
+        if (bounds.getRight() <= x0 || bounds.getX() > x1)
+            continue;
+        auto& view = isSend ? *other->sendsView : *other->insertsView;
+        const int slot = view.getScreenBounds().contains(screen)
+                             ? rowAt(isSend ? *other->sendRows : *other->insertRows, screen)
+                             : offDrag.startSlot;
+        other->setSlotOff(isSend, slot, offDrag.target);
+    }
+}
+
+// Slot selection ---------------------------------------------------------------------------------------
+
+void ChannelStrip::toggleSlotSelected(bool isSend, int slot)
+{
+    if (!validSlot(slot))
+        return;
+    (isSend ? insertSlotSelected : sendSlotSelected).fill(false);
+    auto& flag = (isSend ? sendSlotSelected : insertSlotSelected)[(size_t) slot];
+    flag = !flag;
+    refreshSlotSelection();
+    announce(Lang::tr(isSend ? "Send " : "Insert ") + juce::String(slot + 1) +
+             Lang::tr(flag ? " selected" : " not selected"));
+}
+
+void ChannelStrip::clearSlotSelection()
+{
+    insertSlotSelected.fill(false);
+    sendSlotSelected.fill(false);
+    refreshSlotSelection();
+}
+
+void ChannelStrip::refreshSlotSelection()
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        for (auto [box, flag] : {std::pair{insertBoxes[(size_t) i].get(), insertSlotSelected[(size_t) i]},
+                                 std::pair{sendBoxes[(size_t) i].get(), sendSlotSelected[(size_t) i]}})
+        {
+            auto& props = box->getProperties();
+            if ((bool) props["slotSel"] == flag && props.contains("slotSel"))
+                continue;
+            props.set("slotSel", flag);
+            box->repaint();
+        }
+    }
+}
+
+// Sends ------------------------------------------------------------------------------------------------
+
+bool ChannelStrip::sendOffered(int slot, int id) const
+{
+    const auto& box = *sendBoxes[(size_t) slot];
+    return id > emptyId && box.indexOfItemId(id) >= 0 && box.isItemEnabled(id);
+}
+
+void ChannelStrip::clearSendSlot(int slot)
+{
+    const auto s = (size_t) slot;
+    sendBoxes[s]->setSelectedId(emptyId, juce::dontSendNotification);
+    sendKnobs[s]->setValue(sendKnobs[s]->minDb);
+    prePostButtons[s]->setToggleState(false, juce::dontSendNotification);
+    setSendMuted(s, false);
+}
+
+void ChannelStrip::copySendSlot(ChannelStrip& from, int fromSlot, int toSlot)
+{
+    const auto s = (size_t) toSlot, f = (size_t) fromSlot;
+    const int id = from.sendBoxes[f]->getSelectedId();
+    if (!sendOffered(toSlot, id))
+    {
+        clearSendSlot(toSlot);
+        return;
+    }
+    // Set without notification: a dropped send belongs to this strip alone, not to its action targets.
+    sendBoxes[s]->setSelectedId(id, juce::dontSendNotification);
+    sendKnobs[s]->setValue(from.sendKnobs[f]->getValue());
+    prePostButtons[s]->setToggleState(from.prePostButtons[f]->getToggleState(), juce::dontSendNotification);
+    setSendMuted(s, from.sendMuted[f]);
+}
+
+int ChannelStrip::transferSends(ChannelStrip& source, ChannelStrip& target, int firstRow,
+                                const std::vector<int>& sourceSlots, bool copy)
+{
+    if (&source == &target)
+        return 0;
+    std::vector<int> arrived;
+    int t = juce::jmax(0, firstRow);
+    for (int slot : sourceSlots)
+    {
+        if (t >= numSendSlots)
+            break;
+        if (!validSlot(slot))
+            continue;
+        const int id = source.sendBoxes[(size_t) slot]->getSelectedId();
+        // A send the target cannot take stays where it is and uses up no row.
+        if (id <= emptyId || !target.sendOffered(t, id))
+            continue;
+        for (int i = numSendSlots - 2; i >= t; --i)
+            target.copySendSlot(target, i, i + 1);
+        target.copySendSlot(source, slot, t);
+        arrived.push_back(slot);
+        ++t;
+    }
+    if (!copy)
+        for (int slot : arrived)
+            source.clearSendSlot(slot);
+    if (!arrived.empty())
+    {
+        updateVisibleSendSlots();
+        refreshRoutingListsIfChanged();
+    }
+    return (int) arrived.size();
+}
+
+void ChannelStrip::dropSendDrag(const juce::MouseEvent& e)
+{
+    auto dragged = sendDragSource();
+    sendDragSource() = {};
+    auto* source = dragged.strip.getComponent();
+    if (source == nullptr)
+        source = this;
+    const auto screen = e.getScreenPosition();
+    ChannelStrip* target = nullptr;
+    for (auto* other : source->mixerStrips())
+        if (other != source && other->isShowing() && other->sendsView->isShowing() &&
+            other->sendsView->getScreenBounds().contains(screen))
+        {
+            target = other;
+            break;
+        }
+    if (target == nullptr || !validSlot(dragged.slot))
+    {
+        source->clearSlotSelection();
+        return;
+    }
+    std::vector<int> slots;
+    if (source->sendSlotSelected[(size_t) dragged.slot])
+        for (int i = 0; i < numSendSlots; ++i)
+            if (source->sendSlotSelected[(size_t) i] &&
+                source->sendBoxes[(size_t) i]->getSelectedId() > emptyId)
+                slots.push_back(i);
+    if (slots.empty())
+        slots.push_back(dragged.slot);
+    const bool copy = copyHeld(e);
+    const int count = transferSends(*source, *target, rowAt(*target->sendRows, screen), slots, copy);
+    source->clearSlotSelection();
+    source->repaint();
+    target->repaint();
+    if (count > 0)
+        announce(juce::String(count) + Lang::tr(copy ? " sends copied" : " sends moved"));
+}
+
+// Whole areas and the icon -----------------------------------------------------------------------------
+
+int ChannelStrip::copyOrMoveSlots(ChannelStrip& source, ChannelStrip& target, int kind, bool copy)
+{
+    if (&source == &target || (kind != 1 && kind != 2))
+        return 0;
+    int count = 0;
+    if (kind == 1)
+    {
+        const int first = source.getType() == ChannelType::instrument ? 1 : 0;
+        const int offset = target.getType() == ChannelType::instrument ? 1 : 0;
+        std::vector<int> listed;
+        for (int i = first; i < numInsertSlots; ++i)
+            if (source.insertId(i) > emptyId)
+                listed.push_back(i);
+        // What does not fit in the target stays in the source.
+        std::vector<int> arrived;
+        for (int s : listed)
+        {
+            const int at = s - listed.front() + offset;
+            if (at < numInsertSlots && target.copyInsertFrom(&source, s, at, listed.size() > 1))
+                arrived.push_back(s);
+        }
+        count = (int) arrived.size();
+        if (!copy)
+            for (auto it = arrived.rbegin(); it != arrived.rend(); ++it)
+                source.removeInsertAndShift(*it);
+    }
+    else
+    {
+        std::vector<int> listed;
+        for (int i = 0; i < numSendSlots; ++i)
+            if (source.sendBoxes[(size_t) i]->getSelectedId() > emptyId)
+                listed.push_back(i);
+        count = transferSends(source, target, 0, listed, copy);
+    }
+    source.clearSlotSelection();
+    source.repaint();
+    target.repaint();
+    if (count < 1)
+        announce(Lang::tr("Nothing to ") + Lang::tr(copy ? "copy" : "move"));
+    else
+        announce(juce::String(count) + Lang::tr(kind == 1 ? " inserts " : " sends ") +
+                 Lang::tr(copy ? "copied to " : "moved to ") + target.getName());
+    return count;
+}
+
+int ChannelStrip::partAt(juce::Point<int> p) const
+{
+    const auto inserts = sectionRect(insertElement), sends = sectionRect(sendsElement);
+    if (inserts.withHeight(juce::jmin(headerHeight, inserts.getHeight())).contains(p))
+        return 1;
+    if (sends.withHeight(juce::jmin(headerHeight, sends.getHeight())).contains(p))
+        return 2;
+    return sectionRect(iconElement).contains(p) ? 3 : 0;
+}
+
+ChannelStrip* ChannelStrip::siblingStripAt(juce::Point<int> screenPoint) const
+{
+    for (auto* other : mixerStrips())
+        if (other != this && other->isShowing() && other->getScreenBounds().contains(screenPoint))
+            return other;
+    return nullptr;
+}
+
+void ChannelStrip::endPartDrag(const juce::MouseEvent& e)
+{
+    const int kind = partDrag;
+    partDrag = 0;
+    setMouseCursor(juce::MouseCursor::NormalCursor);
+    const auto screen = e.getScreenPosition();
+    const bool copy = copyHeld(e);
+    if (kind == 1 || kind == 2)
+    {
+        for (auto* other : mixerStrips())
+        {
+            if (other == this || !other->isShowing())
+                continue;
+            const auto area = other->sectionRect(kind == 1 ? insertElement : sendsElement);
+            if (area.isEmpty() || !other->localAreaToGlobal(area).contains(screen))
+                continue;
+            copyOrMoveSlots(*this, *other, kind, copy);
+            return;
+        }
+        return;
+    }
+    if (kind != 3)
+        return;
+    auto* target = siblingStripAt(screen);
+    if (auto* highlighted = iconDropTarget.getComponent())
+        highlighted->repaint();
+    iconDropTarget = nullptr;
+    repaint();
+    if (icon < 1 || target == nullptr)
+        return;
+    target->setIcon(icon);
+    if (!copy)
+        setIcon(0);
+    announce(Lang::tr("Icon ") + Lang::tr(copy ? "copied to " : "moved to ") + target->getName());
+}
+
+bool ChannelStrip::runSlotTransferCommand(const juce::String& commandId,
+                                          const std::vector<ChannelStrip*>& shown)
+{
+    auto& selection = selectedStrips();
+    if (selection.empty() || shown.size() < 2)
+        return false;
+    auto* source = selection.front();
+    const auto at = std::find(shown.begin(), shown.end(), source);
+    if (at == shown.end())
+        return false;
+    auto* target = at + 1 != shown.end() ? *(at + 1) : *(at - 1);
+    copyOrMoveSlots(*source, *target, commandId.contains("Inserts") ? 1 : 2, commandId.contains("copy"));
+    return true;
+}

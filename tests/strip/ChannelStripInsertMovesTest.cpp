@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include "app/SmoothViewport.h"
+#include "effects/framework/InsertEffect.h"
+#include "engine/AudioEngineChannel.h"
+#include "strip/StripButtons.h"
+#include "support/MessagePump.h"
+#include "support/PeerMouse.h"
+#include "support/ScreenReaderRunning.h"
+#include "support/Signals.h"
+#include "support/StripMixer.h"
+#include "support/StripWindow.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int gateType = 2;
+constexpr int compressorType = 4;
+constexpr int delayType = 6; // echoes every 375 ms, feedback 35 %
+constexpr int testToneType = 27;
+
+const auto left = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+const auto ctrl = juce::ModifierKeys(juce::ModifierKeys::ctrlModifier);
+const auto shiftLeft =
+    juce::ModifierKeys(juce::ModifierKeys::shiftModifier | juce::ModifierKeys::leftButtonModifier);
+
+using Ids = std::array<int, 4>;
+
+/** Puts effects into the slots as a scene would, without editors; each gets its first parameter at a
+    value of its own (a fraction of its range) so that the test can tell copies and defaults apart. */
+void fill(ChannelStrip& strip, Ids ids, std::array<bool, 4> bypassed = {})
+{
+    ChannelStrip::Settings s;
+    s.insertId = ids;
+    s.insertBypassed = bypassed;
+    strip.applySettings(s);
+    for (int i = 0; i < 4; ++i)
+        if (auto* effect = strip.insertEffect(i))
+        {
+            const auto& info = effect->paramInfo(0);
+            effect->setParam(0, info.min + (info.max - info.min) * (0.1f + 0.2f * (float) i));
+        }
+}
+
+Ids idsOf(ChannelStrip& strip)
+{
+    return {strip.insertId(0), strip.insertId(1), strip.insertId(2), strip.insertId(3)};
+}
+
+std::array<InsertEffect*, 4> effectsOf(ChannelStrip& strip)
+{
+    return {strip.insertEffect(0), strip.insertEffect(1), strip.insertEffect(2), strip.insertEffect(3)};
+}
+
+juce::Point<float> centre(juce::Component& c)
+{
+    return c.getLocalBounds().getCentre().toFloat();
+}
+
+/** Drags an insert slot box with the mouse, as a user would, onto a slot box of any strip. */
+void dragSlot(PeerMouse& mouse, ChannelStrip::InsertSlotBox& from, juce::Component& onto,
+              juce::ModifierKeys atRelease = {})
+{
+    const auto start = centre(from) - juce::Point<float>(10.0f, 0.0f);
+    mouse.press(from, start, left);
+    mouse.drag(from, start + juce::Point<float>(0.0f, 8.0f), left);
+    const auto end = from.getLocalPoint(&onto, centre(onto) - juce::Point<float>(10.0f, 0.0f));
+    mouse.drag(from, end, left.withFlags(atRelease.getRawFlags()));
+    mouse.release(from, end, atRelease);
+}
+} // namespace
+
+TEST(InsertMoves, MovingWithinTheStripCarriesTheEffectsAndLeavesNoGapExceptForTheLastOneMovedDown)
+{
+    const int a = compressorType, b = gateType, c = testToneType;
+    struct Case
+    {
+        Ids before;
+        int from, to;
+        Ids after;
+        std::array<int, 4> origin; // which slot's effect each slot holds afterwards; -1 none
+    };
+    const Case cases[] = {
+        {{a, b, c, 1}, 0, 2, {b, c, a, 1}, {1, 2, 0, -1}},
+        {{a, b, 1, 1}, 0, 3, {b, a, 1, 1}, {1, 0, -1, -1}},
+        {{a, b, 1, 1}, 1, 2, {a, 1, b, 1}, {0, -1, 1, -1}},
+        {{a, b, c, 1}, 2, 0, {c, a, b, 1}, {2, 0, 1, -1}},
+        {{a, b, 1, 1}, 1, 1, {a, b, 1, 1}, {0, 1, -1, -1}},
+    };
+    for (const auto& k : cases)
+    {
+        ChannelStrip strip(ChannelType::audio, 1);
+        fill(strip, k.before, {k.from == 0, false, false, false});
+        const auto before = effectsOf(strip);
+        strip.moveInsertWithin(k.from, k.to);
+        SCOPED_TRACE(testing::Message() << "move " << k.from << " to " << k.to);
+        EXPECT_EQ(idsOf(strip), k.after);
+        for (int i = 0; i < 4; ++i)
+        {
+            const auto* expected = k.origin[(size_t) i] < 0 ? nullptr : before[(size_t) k.origin[(size_t) i]];
+            EXPECT_EQ(strip.insertEffect(i), expected) << "slot " << i;
+            EXPECT_EQ(strip.engineChannel().inserts[(size_t) i].load(), expected) << "slot " << i;
+            EXPECT_EQ(strip.bypassButton(i).getToggleState(), k.from == 0 && k.origin[(size_t) i] == 0)
+                << "the bypass travels with its effect, slot " << i;
+        }
+    }
+}
+
+TEST(InsertMoves, ACopyKeepsEveryValueAndItsBypassWithOrWithoutARunningEngine)
+{
+    for (const bool withEngine : {false, true})
+    {
+        SCOPED_TRACE(withEngine ? "engine running" : "no engine");
+        std::unique_ptr<EngineRig> rig;
+        if (withEngine)
+            rig = std::make_unique<EngineRig>();
+        ChannelStrip source(ChannelType::audio, 1), target(ChannelType::audio, 2);
+        fill(source, {compressorType, gateType, 1, 1}, {false, true, false, false});
+        fill(target, {delayType, 1, 1, 1});
+        source.insertEffect(1)->extraKeySources[2].store(7);
+
+        ASSERT_TRUE(target.copyInsertFrom(&source, 1, 0, false));
+        EXPECT_EQ(idsOf(target), (Ids{gateType, delayType, 1, 1}));
+        auto* copy = target.insertEffect(0);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy, source.insertEffect(1)) << "a copy is an effect of its own";
+        for (int p = 0; p < copy->numParams(); ++p)
+            EXPECT_EQ(copy->getParam(p), source.insertEffect(1)->getParam(p)) << "parameter " << p;
+        EXPECT_EQ(copy->extraKeySources[2].load(), 7);
+        EXPECT_TRUE(target.bypassButton(0).getToggleState());
+        EXPECT_EQ(target.engineChannel().inserts[0].load(), copy);
+
+        // Moving by drag between strips is copy, then removal: the values survive the removal.
+        const float kept = copy->getParam(0);
+        source.removeInsertAndShift(1);
+        EXPECT_EQ(idsOf(source), (Ids{compressorType, 1, 1, 1}));
+        EXPECT_EQ(target.insertEffect(0)->getParam(0), kept);
+        EXPECT_FALSE(target.copyInsertFrom(&source, 2, 0, true)) << "an empty slot is not copied";
+        EXPECT_EQ(idsOf(target), (Ids{gateType, delayType, 1, 1}));
+    }
+}
+
+TEST(InsertMoves, CopyingIntoAFullStripDropsItsLastSlotAndADelayThereRingsOut)
+{
+    StripMixer mix;
+    ChannelStrip strip(ChannelType::audio, 1);
+    strip.applySettings(StripMixer::onPairOne());
+    fill(strip, {compressorType, compressorType, compressorType, delayType});
+    mix.tick({&strip});
+    const int length = 9600;
+    const auto tone = Signals::sine(750.0, mix.rig.sampleRate, length, 0.5f);
+    mix.rig.render({tone, tone}, length);
+
+    strip.copyInsertFrom(&strip, 0, 0, false);
+    EXPECT_EQ(idsOf(strip), (Ids{compressorType, compressorType, compressorType, compressorType}));
+    mix.tick({&strip});
+    // The input falls silent; what the delay held still echoes from its tail 375 ms after the tone (a
+    // delay deleted at once would leave the output silent).
+    const std::vector<float> silence((size_t) length * 3, 0.0f);
+    const auto out = mix.rig.render({silence, silence}, length * 3);
+    EXPECT_GT(Signals::amplitudeAt(out[0], 750.0, mix.rig.sampleRate, 9600, 9600), 1e-3);
+}
+
+TEST(InsertMoves, TheDropTargetIsNeverMoreThanOneRowBelowTheTargetsLastUsedSlot)
+{
+    StripWindow window({ChannelType::audio, ChannelType::audio});
+    fill(window[0], {compressorType, gateType, testToneType, 1});
+    fill(window[1], {gateType, 1, 1, 1});
+    window.relayout();
+    auto& view = window[1].insertsViewport();
+    const auto top = view.getScreenBounds().getTopLeft();
+    for (int row = 0; row < 4; ++row)
+    {
+        const auto found = window[0].findInsertDropTarget(top + juce::Point<int>(20, 22 * row + 11));
+        if (view.getScreenBounds().contains(top + juce::Point<int>(20, 22 * row + 11)))
+        {
+            EXPECT_EQ(found.strip, &window[1]) << row;
+            EXPECT_EQ(found.slot, juce::jmin(row, 1)) << row;
+        }
+    }
+    const auto outside =
+        window[0].findInsertDropTarget(window[1].getScreenBounds().getBottomRight() + juce::Point<int>(5, 5));
+    EXPECT_EQ(outside.strip, nullptr);
+    EXPECT_EQ(outside.slot, -1);
+}
+
+TEST(InsertMoves, DraggingASlotByMouseMovesItToAnotherStripAndControlCopiesItWithinTheStrip)
+{
+    StripWindow window({ChannelType::audio, ChannelType::audio});
+    auto& a = window[0];
+    auto& b = window[1];
+    fill(a, {compressorType, gateType, 1, 1}, {true, false, false, false});
+    fill(b, {testToneType, 1, 1, 1});
+    window.relayout();
+    PeerMouse mouse(window);
+    const float value = a.insertEffect(0)->getParam(0);
+
+    dragSlot(mouse, a.insertBox(0), b.insertBox(0));
+    EXPECT_EQ(idsOf(b), (Ids{compressorType, testToneType, 1, 1})) << "dropped onto row 0 of the other strip";
+    EXPECT_EQ(idsOf(a), (Ids{gateType, 1, 1, 1})) << "moved: the source closes up";
+    ASSERT_NE(b.insertEffect(0), nullptr);
+    EXPECT_EQ(b.insertEffect(0)->getParam(0), value);
+    EXPECT_TRUE(b.bypassButton(0).getToggleState());
+    EXPECT_FALSE(ChannelStrip::insertDrag().active);
+
+    window.relayout();
+    dragSlot(mouse, b.insertBox(0), b.insertBox(1), ctrl);
+    EXPECT_EQ(idsOf(b), (Ids{compressorType, compressorType, testToneType, 1}))
+        << "Control on the release inserts a duplicate";
+    ASSERT_NE(b.insertEffect(1), nullptr);
+    EXPECT_NE(b.insertEffect(1), b.insertEffect(0));
+    EXPECT_EQ(b.insertEffect(1)->getParam(0), value);
+    EXPECT_TRUE(b.bypassButton(1).getToggleState());
+
+    // A drop outside every strip's inserts changes nothing.
+    window.relayout();
+    auto& box = b.insertBox(2);
+    const auto start = centre(box) - juce::Point<float>(10.0f, 0.0f);
+    mouse.press(box, start, left);
+    mouse.drag(box, start + juce::Point<float>(0.0f, 8.0f), left);
+    const auto far = box.getLocalPoint(&b, juce::Point<float>(50.0f, 740.0f));
+    mouse.drag(box, far, left);
+    mouse.release(box, far);
+    EXPECT_EQ(idsOf(b), (Ids{compressorType, compressorType, testToneType, 1}));
+}
+
+TEST(InsertMoves, SelectedSlotsTravelTogetherKeepingTheirDistanceAndWhatDoesNotFitStaysInTheSource)
+{
+    ScreenReaderRunning reader;
+    StripWindow window({ChannelType::audio, ChannelType::audio});
+    auto& a = window[0];
+    auto& b = window[1];
+    fill(a, {compressorType, gateType, testToneType, 1});
+    fill(b, {delayType, delayType, 1, 1});
+    window.relayout();
+    PeerMouse mouse(window);
+    const auto toneEffect = a.insertEffect(2)->getParam(0);
+    for (int slot : {0, 2})
+        mouse.click(a.insertBox(slot), centre(a.insertBox(slot)) - juce::Point<float>(10.0f, 0.0f),
+                    shiftLeft);
+    EXPECT_TRUE(a.insertSlotSelected[0]);
+    EXPECT_TRUE(a.insertSlotSelected[2]);
+    EXPECT_TRUE((bool) a.insertBox(2).getProperties()["slotSel"]);
+
+    // Onto row 1: slot 0 goes to 1 and slot 2 to 3, pushing the target's second delay down to 2.
+    dragSlot(mouse, a.insertBox(2), b.insertBox(1));
+    EXPECT_EQ(idsOf(b), (Ids{delayType, compressorType, delayType, testToneType}));
+    EXPECT_EQ(idsOf(a), (Ids{gateType, 1, 1, 1}));
+    ASSERT_NE(b.insertEffect(3), nullptr);
+    EXPECT_EQ(b.insertEffect(3)->getParam(0), toneEffect);
+    EXPECT_FALSE(a.insertSlotSelected[0]) << "the drop clears the selection";
+    EXPECT_TRUE(reader.heard("2 inserts moved"));
+
+    // Onto the last row of a full strip: the first fits, the second would fall off and stays.
+    fill(a, {compressorType, gateType, testToneType, 1});
+    window.relayout();
+    for (int slot : {0, 2})
+        mouse.click(a.insertBox(slot), centre(a.insertBox(slot)) - juce::Point<float>(10.0f, 0.0f),
+                    shiftLeft);
+    dragSlot(mouse, a.insertBox(0), b.insertBox(3));
+    EXPECT_EQ(idsOf(b), (Ids{delayType, compressorType, delayType, compressorType}));
+    EXPECT_EQ(idsOf(a), (Ids{gateType, testToneType, 1, 1})) << "the slot that found no room was kept";
+}

@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include "app/SmoothViewport.h"
+#include "effects/framework/InsertEffect.h"
+#include "engine/IoRouting.h"
+#include "strip/SendLevelKnob.h"
+#include "strip/StripButtons.h"
+#include "support/EngineRig.h"
+#include "support/MessagePump.h"
+#include "support/MouseEvents.h"
+#include "support/PeerMouse.h"
+#include "support/ScreenReaderRunning.h"
+#include "support/StripWindow.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int gateType = 2;
+constexpr int compressorType = 4;
+constexpr int testToneType = 27;
+
+const auto left = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+const auto ctrl = juce::ModifierKeys(juce::ModifierKeys::ctrlModifier);
+const auto alt = juce::ModifierKeys(juce::ModifierKeys::altModifier);
+const auto shiftLeft =
+    juce::ModifierKeys(juce::ModifierKeys::shiftModifier | juce::ModifierKeys::leftButtonModifier);
+
+using Ids = std::array<int, 4>;
+
+int bus(int n)
+{
+    return IoRouting::sendIdForBus(n);
+}
+
+struct Send
+{
+    int id = 1;
+    double level = -96.0;
+    bool pre = false, muted = false;
+    bool operator==(const Send&) const = default;
+};
+
+void PrintTo(const Send& s, std::ostream* os)
+{
+    *os << "send " << s.id << " at " << s.level << (s.pre ? " pre" : " post") << (s.muted ? " muted" : "");
+}
+
+ChannelStrip::Settings withSends(std::array<Send, 4> sends, Ids inserts = {1, 1, 1, 1})
+{
+    ChannelStrip::Settings s;
+    s.inputId = IoRouting::inputPairId(1);
+    s.outputId = IoRouting::masterId(1);
+    s.insertId = inserts;
+    for (size_t i = 0; i < 4; ++i)
+    {
+        s.sendId[i] = sends[i].id;
+        s.sendLevel[i] = sends[i].level;
+        s.sendPre[i] = sends[i].pre;
+        s.sendMuted[i] = sends[i].muted;
+    }
+    return s;
+}
+
+std::array<Send, 4> sendsOf(ChannelStrip& strip)
+{
+    std::array<Send, 4> sends;
+    for (int i = 0; i < 4; ++i)
+        sends[(size_t) i] = {strip.sendBox(i).getSelectedId(), (double) strip.sendKnob(i).getValue(),
+                             strip.prePostButton(i).getToggleState(), strip.sendMutedFlag(i)};
+    return sends;
+}
+
+Ids idsOf(ChannelStrip& strip)
+{
+    return {strip.insertId(0), strip.insertId(1), strip.insertId(2), strip.insertId(3)};
+}
+
+std::array<bool, 4> bypassOf(ChannelStrip& strip)
+{
+    return {strip.bypassButton(0).getToggleState(), strip.bypassButton(1).getToggleState(),
+            strip.bypassButton(2).getToggleState(), strip.bypassButton(3).getToggleState()};
+}
+
+juce::Point<float> inBox(juce::Component& c)
+{
+    return c.getLocalBounds().getCentre().toFloat() - juce::Point<float>(10.0f, 0.0f);
+}
+
+} // namespace
+
+TEST(SlotDrag, TwoSelectedSendsDroppedOnRowTwoOfAFullStripTakeItsLastTwoRowsWithTheirSettings)
+{
+    ScreenReaderRunning reader;
+    StripWindow window({ChannelType::audio, ChannelType::audio});
+    auto& a = window[0];
+    auto& b = window[1];
+    const Send s1{bus(1), -10.0, true, false}, s3{bus(3), -4.0, false, true};
+    a.applySettings(withSends({Send{bus(2), -20.0}, s1, Send{}, s3}));
+    b.applySettings(
+        withSends({Send{bus(4), -1.0}, Send{bus(5), -2.0}, Send{bus(6), -3.0}, Send{bus(7), -5.0}}));
+    window.relayout();
+    PeerMouse mouse(window);
+    for (int slot : {1, 3})
+        mouse.click(a.sendBox(slot), inBox(a.sendBox(slot)), shiftLeft);
+    EXPECT_TRUE(a.sendSlotSelected[1] && a.sendSlotSelected[3]);
+
+    auto& from = a.sendBox(1);
+    mouse.press(from, inBox(from), left);
+    mouse.drag(from, inBox(from) + juce::Point<float>(0.0f, 8.0f), left);
+    const auto onto = from.getLocalPoint(&b.sendBox(2), inBox(b.sendBox(2)));
+    mouse.drag(from, onto, left);
+    mouse.release(from, onto);
+
+    const auto target = sendsOf(b);
+    EXPECT_EQ(target[0], (Send{bus(4), -1.0}));
+    EXPECT_EQ(target[1], (Send{bus(5), -2.0}));
+    EXPECT_EQ(target[2], s1);
+    EXPECT_EQ(target[3], s3) << "the target's old sends 3 and 4 are gone";
+    const auto source = sendsOf(a);
+    EXPECT_EQ(source[0], (Send{bus(2), -20.0})) << "the send that was not selected stays";
+    EXPECT_EQ(source[1], Send{});
+    EXPECT_EQ(source[3], Send{});
+    EXPECT_FALSE(a.sendSlotSelected[1]);
+    EXPECT_TRUE(reader.heard("2 sends moved"));
+    EXPECT_EQ(ChannelStrip::sendDragSource().strip.getComponent(), nullptr);
+}
+
+TEST(SlotDrag, SendsTheTargetCannotTakeStayWhereTheyWere)
+{
+    ScreenReaderRunning reader;
+    EngineRig engine;
+    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2);
+    a.applySettings(withSends({Send{bus(1), -6.0}, Send{bus(1), -8.0, true}, Send{}, Send{}}));
+    // b listens to bus 1: a send from b to bus 1 would feed b itself.
+    auto onBus = withSends({});
+    onBus.inputId = IoRouting::busSourceId(1);
+    b.applySettings(onBus);
+    b.rebuildRoutingLists(true);
+    ASSERT_FALSE(b.sendBox(0).isItemEnabled(bus(1)));
+
+    EXPECT_EQ(ChannelStrip::copyOrMoveSlots(a, b, 2, false), 0);
+    EXPECT_EQ(sendsOf(a)[0], (Send{bus(1), -6.0}));
+    EXPECT_EQ(sendsOf(a)[1], (Send{bus(1), -8.0, true}));
+    for (const auto& s : sendsOf(b))
+        EXPECT_EQ(s, Send{});
+    EXPECT_TRUE(reader.heard("Nothing to move"));
+
+    // With a third send the target can take, only that one moves, to the top of the target.
+    a.sendBox(2).setSelectedId(bus(2), juce::dontSendNotification);
+    a.sendKnob(2).setValue(-3.0f);
+    EXPECT_EQ(ChannelStrip::copyOrMoveSlots(a, b, 2, false), 1);
+    EXPECT_EQ(sendsOf(b)[0], (Send{bus(2), -3.0}));
+    EXPECT_EQ(sendsOf(a)[0], (Send{bus(1), -6.0}));
+    EXPECT_EQ(sendsOf(a)[2], Send{});
+    EXPECT_TRUE(reader.heard("1 sends moved to Audio 2"));
+}
+
+TEST(SlotDrag, AllInsertsGoToTheTargetsFirstFreeSlotsAroundAnInstrumentAndKeepTheirGaps)
+{
+    EngineRig engine;
+    struct Case
+    {
+        ChannelType from, to;
+        Ids source, expected;
+        int count;
+    };
+    const Case cases[] = {
+        {ChannelType::instrument,
+         ChannelType::audio,
+         {1, compressorType, gateType, 1},
+         {compressorType, gateType, 1, 1},
+         2},
+        {ChannelType::audio,
+         ChannelType::instrument,
+         {compressorType, gateType, 1, 1},
+         {1, compressorType, gateType, 1},
+         2},
+        {ChannelType::audio,
+         ChannelType::audio,
+         {compressorType, 1, gateType, 1},
+         {compressorType, 1, gateType, 1},
+         2},
+        // The fourth insert of an audio strip finds no room after an instrument's first slot.
+        {ChannelType::audio,
+         ChannelType::instrument,
+         {compressorType, gateType, testToneType, compressorType},
+         {1, compressorType, gateType, testToneType},
+         3},
+    };
+    for (const auto& k : cases)
+    {
+        ChannelStrip a(k.from, 1), b(k.to, 2);
+        ChannelStrip::Settings s;
+        s.insertId = k.source;
+        a.applySettings(s);
+        SCOPED_TRACE(testing::Message() << (int) k.from << " to " << (int) k.to);
+        const int count = ChannelStrip::copyOrMoveSlots(a, b, 1, true);
+        EXPECT_EQ(idsOf(b), k.expected);
+        EXPECT_EQ(idsOf(a), k.source) << "a copy leaves the source alone";
+        EXPECT_EQ(count, k.count);
+    }
+
+    // Moving from a strip with four inserts into an instrument: the one that found no room stays.
+    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::instrument, 2);
+    ChannelStrip::Settings s;
+    s.insertId = {compressorType, gateType, testToneType, gateType};
+    a.applySettings(s);
+    EXPECT_EQ(ChannelStrip::copyOrMoveSlots(a, b, 1, false), 3);
+    EXPECT_EQ(idsOf(a), (Ids{gateType, 1, 1, 1}));
+}
+
+TEST(SlotDrag, ASweepOverTheBypassButtonsGivesSlotsLeftBehindTheirOwnStateBack)
+{
+    StripWindow window({ChannelType::audio, ChannelType::audio});
+    auto& a = window[0];
+    auto& b = window[1];
+    const Ids four = {compressorType, gateType, testToneType, compressorType};
+    a.applySettings(withSends({}, four));
+    b.applySettings(withSends({}, four));
+    window.relayout();
+    PeerMouse mouse(window);
+    auto& start = a.insertBox(1);
+    mouse.press(start, inBox(start), left.withFlags(juce::ModifierKeys::ctrlModifier));
+    EXPECT_EQ(bypassOf(a), (std::array<bool, 4>{false, true, false, false}));
+    for (int row : {3, 2})
+        mouse.drag(start, start.getLocalPoint(&a.insertBox(row), inBox(a.insertBox(row))),
+                   left.withFlags(juce::ModifierKeys::ctrlModifier));
+    EXPECT_EQ(bypassOf(a), (std::array<bool, 4>{false, true, true, false}));
+    EXPECT_TRUE(a.slotOffSweep().active);
+
+    // On into the next strip, over its third row.
+    mouse.drag(start, start.getLocalPoint(&b.insertBox(2), inBox(b.insertBox(2))),
+               left.withFlags(juce::ModifierKeys::ctrlModifier));
+    mouse.release(start, start.getLocalPoint(&b.insertBox(2), inBox(b.insertBox(2))), ctrl);
+    EXPECT_EQ(bypassOf(b), (std::array<bool, 4>{false, false, true, false}));
+    EXPECT_FALSE(a.slotOffSweep().active);
+    a.periodicUpdate();
+    EXPECT_TRUE(a.engineChannel().insertBypassed[2].load()) << "the engine follows on the next update";
+}
+
+TEST(SlotDrag, PressesOnMuteButtonsAndTheSelectionOfSlots)
+{
+    ScreenReaderRunning reader;
+    EngineRig engine;
+    ChannelStrip a(ChannelType::audio, 1);
+    a.applySettings(withSends({Send{bus(1), -6.0}, Send{bus(2), -6.0}, Send{}, Send{bus(3), -6.0}},
+                              {compressorType, 1, 1, 1}));
+
+    a.toggleSlotOff(true, 2, mouseEventOn(a.sendBox(2), {5.0f, 5.0f}, ctrl));
+    EXPECT_FALSE(a.slotOffSweep().active) << "an empty slot starts no sweep";
+    EXPECT_FALSE(a.sendMutedFlag(2));
+
+    a.toggleSlotOff(true, 1, mouseEventOn(a.sendBox(1), {5.0f, 5.0f}, ctrl, 1));
+    EXPECT_TRUE(a.sendMutedFlag(1));
+    EXPECT_TRUE(reader.heard("Send 2 muted"));
+    a.toggleSlotOff(true, 1, mouseEventOn(a.sendBox(1), {5.0f, 5.0f}, ctrl, 2));
+    for (int i : {0, 1, 3})
+        EXPECT_TRUE(a.sendMutedFlag(i)) << i;
+    EXPECT_FALSE(a.sendMutedFlag(2)) << "an empty send is left alone";
+    EXPECT_TRUE(a.sendMuteButton(3).getToggleState());
+    EXPECT_TRUE(reader.heard("All sends muted"));
+
+    a.toggleSlotSelected(false, 0);
+    EXPECT_TRUE(a.insertSlotSelected[0]);
+    a.toggleSlotSelected(true, 3);
+    EXPECT_FALSE(a.insertSlotSelected[0]) << "selecting a send clears the selected inserts";
+    EXPECT_FALSE((bool) a.insertBox(0).getProperties()["slotSel"]);
+    EXPECT_TRUE((bool) a.sendBox(3).getProperties()["slotSel"]);
+    EXPECT_TRUE(reader.heard("Send 4 selected"));
+    a.clearSlotSelection();
+    EXPECT_FALSE((bool) a.sendBox(3).getProperties()["slotSel"]);
+}
+
+TEST(SlotDrag, TheBypassOfAnInsertReachesSelectedStripsHoldingTheSameEffect)
+{
+    EngineRig engine;
+    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2), c(ChannelType::audio, 3);
+    a.applySettings(withSends({}, {compressorType, 1, 1, 1}));
+    b.applySettings(withSends({}, {compressorType, 1, 1, 1}));
+    c.applySettings(withSends({}, {gateType, 1, 1, 1}));
+    // Side by side in one mixer, so that they are each other's action targets.
+    juce::Component mixer;
+    for (auto* s : {&a, &b, &c})
+    {
+        mixer.addAndMakeVisible(*s);
+        s->setSelected(true);
+    }
+    a.setInsertBypass(0, true);
+    EXPECT_TRUE(b.bypassButton(0).getToggleState());
+    EXPECT_FALSE(c.bypassButton(0).getToggleState()) << "a different effect keeps its own bypass";
+    ChannelStrip::deselectAll();
+}
+
+TEST(SlotDrag, DraggingTheInsertHeaderOrTheIconOntoAnotherStripCopiesWithAltAndMovesWithout)
+{
+    StripWindow window({ChannelType::audio, ChannelType::audio, ChannelType::audio});
+    auto& a = window[0];
+    auto& b = window[1];
+    auto& c = window[2];
+    a.applySettings(withSends({}, {compressorType, gateType, 1, 1}));
+    window.relayout();
+    PeerMouse mouse(window);
+
+    auto header =
+        a.sectionRect(ChannelStrip::insertElement).getTopLeft().toFloat() + juce::Point<float>(30, 6);
+    ASSERT_EQ(a.partAt(header.toInt()), 1);
+    mouse.press(a, header, left);
+    mouse.drag(a, header + juce::Point<float>(6, 0), left);
+    auto onto = a.getLocalPoint(&b, b.sectionRect(ChannelStrip::insertElement).getCentre().toFloat());
+    mouse.drag(a, onto, left.withFlags(juce::ModifierKeys::altModifier));
+    mouse.release(a, onto, alt);
+    EXPECT_EQ(idsOf(b), (Ids{compressorType, gateType, 1, 1}));
+    EXPECT_EQ(idsOf(a), (Ids{compressorType, gateType, 1, 1})) << "Alt copies";
+    EXPECT_EQ(a.partDrag, 0);
+
+    a.setIcon(12);
+    window.relayout();
+    const auto icon = a.sectionRect(8).getCentre().toFloat();
+    ASSERT_EQ(a.partAt(icon.toInt()), 3);
+    mouse.press(a, icon, left);
+    mouse.drag(a, icon + juce::Point<float>(0, 6), left);
+    onto = a.getLocalPoint(&c, c.getLocalBounds().getCentre().toFloat());
+    mouse.drag(a, onto, left);
+    EXPECT_EQ(ChannelStrip::iconDropTarget.getComponent(), &c);
+    mouse.release(a, onto);
+    EXPECT_EQ(c.getIcon(), 12);
+    EXPECT_EQ(a.getIcon(), 0) << "without Alt or Control the icon moves";
+    EXPECT_EQ(ChannelStrip::iconDropTarget.getComponent(), nullptr);
+}
+
+TEST(SlotDrag, TheMoveCommandOnTheLastStripMovesToTheStripBeforeIt)
+{
+    EngineRig engine;
+    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2), c(ChannelType::audio, 3);
+    c.applySettings(withSends({}, {compressorType, 1, 1, 1}));
+    EXPECT_FALSE(ChannelStrip::runSlotTransferCommand("channel.moveInserts", {&a, &b, &c}))
+        << "nothing selected";
+    c.setSelected(true);
+    EXPECT_FALSE(ChannelStrip::runSlotTransferCommand("channel.moveInserts", {&c}));
+    EXPECT_TRUE(ChannelStrip::runSlotTransferCommand("channel.moveInserts", {&a, &b, &c}));
+    EXPECT_EQ(idsOf(b), (Ids{compressorType, 1, 1, 1}));
+    EXPECT_EQ(idsOf(c), (Ids{1, 1, 1, 1}));
+    EXPECT_TRUE(ChannelStrip::runSlotTransferCommand("channel.copyInserts", {&c, &a}));
+    EXPECT_EQ(idsOf(a), (Ids{1, 1, 1, 1})) << "c has nothing left to copy";
+    ChannelStrip::deselectAll();
+}
