@@ -72,6 +72,8 @@ MainComponent::MainComponent()
     deviceManager.addAudioCallback(&engine);
     updateDeviceStatus();
     openStartProject();
+    installUndoControls();
+    resetMixerHistory();
     startTimerHz(ChannelStrip::ticksPerSecond);
 
     addChildComponent(updateNotice);
@@ -500,6 +502,8 @@ void MainComponent::mainTick()
         strip->periodicUpdate();
     if (n % 15 == 7)
         reconcileMidiInputs();
+    if (n % 3 == 0)
+        checkMixerChanges();
     ++tickCount;
     if (n % 15 == 14)
         refreshCpuMeter();

@@ -12,6 +12,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/HardwareSetup.h"
 #include "mainwindow/StripContainer.h"
+#include "projects/MixerHistory.h"
 #include "projects/NewSceneRecords.h"
 #include "projects/ProjectScene.h"
 #include "projects/SceneFade.h"
@@ -217,6 +218,47 @@ public:
     /** The project's key commands ("file.*", "scene.*"); false for any other id. */
     bool runProjectCommand(const juce::String& commandId);
 
+    // Undo history of mixer changes (MainComponentUndo.cpp). Thread: message --------------------------
+
+    /** Starts a fresh history from the mixer as it now is. */
+    void resetMixerHistory();
+    /** Appends a step without marking the project changed. */
+    void recordMixerState(const juce::var& state, const juce::String& text);
+    /** Records a change the timer has not seen yet, and marks the project changed when there was one. */
+    void noteMixerChange();
+    bool canUndoMixer();
+    bool canRedoMixer();
+    void undoMixer();
+    void redoMixer();
+    /** The timer's change check, on every third tick. */
+    void checkMixerChanges();
+    MixerHistory& getMixerHistory() noexcept { return *history; }
+    juce::TextButton& getUndoButton() noexcept { return undoButton; }
+    juce::TextButton& getRedoButton() noexcept { return redoButton; }
+
+    // Scene templates (MainComponentTemplates.cpp). Thread: message
+    /** The name dialog, then the Replace Template question when a template has that name. */
+    void saveSceneAsTemplate();
+    void confirmAndWriteSceneTemplate(const juce::String& name);
+    /** Writes the live mixer as a template; a failure says so and answers false. */
+    bool writeSceneTemplate(const juce::String& name);
+    /** Builds the mixer from the first template of that name, keeping this computer's devices. */
+    void applySceneTemplate(const juce::String& name);
+    /** Asks, then deletes that one template file; `done` hears whether it was deleted. */
+    void confirmDeleteSceneTemplate(const juce::File& file, std::function<void(bool deleted)> done);
+
+    // Import of scenes (MainComponentImport.cpp). Thread: message
+    /** The file chooser, then the import dialog for the chosen project file. */
+    void importScenes();
+    /** The scenes of that file in the import dialog; says so when it has none. */
+    void importScenesFrom(const juce::File& file);
+    void showImportScenesDialog(const juce::File& file, std::vector<Scene> candidates);
+    /** Puts the scenes, under free names and unlocked, at that position of the list (0 the top) and
+        sums up what came in; the mixer does not change. */
+    void insertImportedScenes(std::vector<Scene> chosen, int position);
+    /** A file dialog may open: not while a remote helper controls the program. */
+    static bool mayOpenFileDialog();
+
     // Menu ids: the scene items and the import items have ranges of their own far above the commands,
     // so no number of scenes reaches another command's id.
     static constexpr int sceneMenuNew = 1, sceneMenuDuplicate = 2, sceneMenuDelete = 3, sceneMenuRename = 4,
@@ -364,6 +406,12 @@ private:
     void installSceneControls();
     /** The scene state's hardware part; applies it when `apply` is set, else only tells. */
     bool handleStateHardware(const juce::var& state, bool apply);
+
+    std::unique_ptr<MixerHistory> makeMixerHistory();
+    void afterUndoRedo();
+    void updateUndoButtons();
+    void installUndoControls();
+    std::unique_ptr<MixerHistory> history = makeMixerHistory();
 
     double tempo = 120.0;
     int uiZoom = 100;

@@ -1,6 +1,8 @@
 // The hooks through which other parts of the program reach the main window, and the scene box's.
 #include "mainwindow/MainComponent.h"
 
+#include "mainwindow/MixerUndo.h"
+
 #include "app/A11yContextMenuKey.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
@@ -152,6 +154,7 @@ void MainComponent::emptyHooks()
     ChannelStrip::elementsShownHook = nullptr;
     EffectWindow::onTopChanged = nullptr;
     IoNames::deviceNameForChannelHook = nullptr;
+    MixerUndo::hook = nullptr;
 }
 
 juce::String MainComponent::learnTargetName(const juce::String& id) const

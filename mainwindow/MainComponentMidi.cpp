@@ -1,6 +1,8 @@
 // The main window's MIDI input: which ports are open, and the routes to the sample pads, learn and sync.
 #include "mainwindow/MainComponent.h"
 
+#include "mainwindow/MixerUndo.h"
+
 #include "setup/FaderMidi.h"
 
 namespace
@@ -75,6 +77,7 @@ void MainComponent::handlePadMidi(const juce::MidiMessage& message) noexcept
             (isNote ? kit.pads[(size_t) slot].note : kit.pads[(size_t) slot].cc).store(number);
         kit.learnSlot.store(SamplePads::noLearn);
         kit.learnCounter.fetch_add(1);
+        MixerUndo::noteUserEdit();
         return;
     }
 

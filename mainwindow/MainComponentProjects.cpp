@@ -24,9 +24,9 @@ void warn(juce::Component* owner, const juce::String& title, const juce::String&
                               .withAssociatedComponent(owner),
                           nullptr);
 }
+} // namespace
 
-/** A file dialog may open: not while a remote helper controls the program. */
-bool mayOpenFileDialog()
+bool MainComponent::mayOpenFileDialog()
 {
     auto& guard = RemoteGuard::get();
     if (!guard.underControl.load())
@@ -35,7 +35,6 @@ bool mayOpenFileDialog()
         guard.blockedAction();
     return false;
 }
-} // namespace
 
 juce::File MainComponent::documentsFolder()
 {
@@ -56,6 +55,7 @@ void MainComponent::buildUntitledProject()
     activeScene = 0;
     currentFile = juce::File();
     projectChanged = false;
+    resetMixerHistory();
     refreshSceneBox();
     updateTitle();
 }
@@ -111,6 +111,7 @@ void MainComponent::loadProject(const juce::File& file)
     activeScene = contents.activeScene;
     currentFile = file;
     addRecentFile(file);
+    resetMixerHistory();
     projectChanged = false;
     refreshSceneBox();
     updateTitle();
@@ -139,6 +140,7 @@ void MainComponent::addRecentFile(const juce::File& file)
 
 void MainComponent::confirmUnsaved(std::function<void()> continuation)
 {
+    noteMixerChange();
     if (!projectChanged)
     {
         if (continuation)
@@ -402,6 +404,10 @@ bool MainComponent::runProjectCommand(const juce::String& commandId)
     }
     else if (commandId == "scene.store")
         storeActiveScene();
+    else if (commandId == "edit.undo")
+        undoMixer();
+    else if (commandId == "edit.redo" || commandId == "edit.redo2")
+        redoMixer();
     else
         return false;
     return true;

@@ -15,10 +15,10 @@ constexpr int importOtherSceneId = 9001;
 
 /** The name dialog: one "name" field, Cancel (0, Escape) and the action (1, Return). */
 void askForName(MainComponent& owner, const juce::String& title, const juce::String& initial,
-                const juce::String& action, std::function<void(MainComponent&, const juce::String&)> answer)
+                const juce::String& action, std::function<void(MainComponent&, const juce::String&)> answer,
+                const juce::String& message = Lang::tr("Scene name:"))
 {
-    auto* window =
-        new juce::AlertWindow(title, Lang::tr("Scene name:"), juce::MessageBoxIconType::NoIcon, &owner);
+    auto* window = new juce::AlertWindow(title, message, juce::MessageBoxIconType::NoIcon, &owner);
     window->addTextEditor("name", initial, "Name:");
     window->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
     window->addButton(action, 1, juce::KeyPress(juce::KeyPress::returnKey));
@@ -83,11 +83,22 @@ void MainComponent::showStoreSceneDialog()
                [](MainComponent& main, const juce::String& name) { main.confirmAndStoreScene(name); });
 }
 
+void MainComponent::saveSceneAsTemplate()
+{
+    const auto initial = scenes.empty() ? juce::String("Template") : scenes[(size_t) activeScene].name;
+    askForName(
+        *this, Lang::tr("Save as Template"), initial, Lang::tr("Save"),
+        [](MainComponent& main, const juce::String& name) { main.confirmAndWriteSceneTemplate(name); },
+        Lang::tr("Template name:"));
+}
+
 void MainComponent::confirmAndStoreScene(const juce::String& name)
 {
     const int found = firstSceneNamed(scenes, name);
     if (found < 0)
     {
+        // The mixer being stored is an undo step of its own.
+        noteMixerChange();
         ProjectScene added{name, {}, false};
         scenes.push_back(withNewId(added));
         storeSceneAt((int) scenes.size() - 1);
@@ -123,6 +134,7 @@ void MainComponent::recallScene(int index)
 {
     if (index < 0 || index >= (int) scenes.size())
         return;
+    noteMixerChange();
     // The scene on display is part of the project file, so switching scenes is a change to save.
     if (index != activeScene)
         projectChanged = true;
@@ -137,6 +149,9 @@ void MainComponent::recallScene(int index)
     {
         applyMixerState(state);
     }
+    // The recalled mixer is the newest step, so Undo goes back to the mixer before the recall.
+    const auto recalled = getMixerState(false);
+    recordMixerState(recalled, juce::JSON::toString(recalled, true));
     updateTitle();
     refreshSceneBox();
     if (auto* handler = getAccessibilityHandler())
@@ -293,14 +308,14 @@ juce::PopupMenu MainComponent::showSceneMenu(juce::PopupMenu menu)
     menu.addItem(sceneMenuDelete, Lang::tr("Delete Scene"), scenes.size() >= 2);
     menu.addItem(sceneMenuRename, Lang::tr("Rename Scene"));
     menu.addSeparator();
-    menu.addItem(sceneMenuImport, Lang::tr("Import Scene"), false);
+    menu.addItem(sceneMenuImport, Lang::tr("Import Scene"));
     juce::PopupMenu others;
     for (size_t j = 0; j < scenes.size(); ++j)
         if ((int) j != activeScene)
             others.addItem(importItemBase + (int) j, juce::String((int) j + 1) + "  " + scenes[j].name,
                            false);
     menu.addSubMenu(Lang::tr("Import from other scene"), others, scenes.size() >= 2);
-    menu.addItem(sceneMenuTemplate, Lang::tr("Save as Template"), false);
+    menu.addItem(sceneMenuTemplate, Lang::tr("Save as Template"));
     return menu;
 }
 
@@ -308,6 +323,10 @@ void MainComponent::handleSceneMenuResult(int id)
 {
     if (id == sceneMenuDuplicate)
         duplicateScene();
+    else if (id == sceneMenuTemplate)
+        saveSceneAsTemplate();
+    else if (id == sceneMenuImport)
+        importScenes();
     else if (id == sceneMenuDelete)
         confirmDeleteScene(activeScene);
     else if (id == sceneMenuRename)

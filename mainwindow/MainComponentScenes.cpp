@@ -367,7 +367,9 @@ void MainComponent::applyMixerState(const juce::var& state)
                 }
         }
     }
-    if (state.hasProperty("samplePads"))
+    // Loading a kit reads every sample file again: only a different kit is loaded.
+    if (state.hasProperty("samplePads") && juce::JSON::toString(state["samplePads"], true) !=
+                                               juce::JSON::toString(engine.samplePads().toVar(), true))
         engine.samplePads().fromVar(state["samplePads"]);
     if (state.hasProperty("playerVolumeDb"))
     {

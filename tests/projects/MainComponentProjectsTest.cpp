@@ -9,6 +9,7 @@
 #include "strip/PlistFile.h"
 #include "support/Alerts.h"
 #include "support/FileSizeLimit.h"
+#include "support/MainWindowRig.h"
 #include "support/MessagePump.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
@@ -17,40 +18,13 @@
 
 namespace
 {
-/** A main window in a fresh home; the process-wide port names and groups it leaves are cleared. */
-struct ProjectRig
+/** A main window in a fresh home, with the project file helpers. */
+struct ProjectRig : MainWindowRig
 {
-    ProjectRig()
-    {
-        // The framework's alert windows set properties that this display server answers with errors.
-        X11Support::tolerateXErrors();
-        resetShared();
-    }
-    ~ProjectRig()
-    {
-        Alerts::closeAll();
-        main.reset();
-        resetShared();
-    }
-
-    static void resetShared()
-    {
-        IoNames::portNames.clear();
-        ChannelStrip::trackGroups().clear();
-    }
-
     juce::File file(const juce::String& name) const { return home.file("Shows/" + name); }
 
     /** The full state as text: what a save writes of the mixer. */
     juce::String state() const { return juce::JSON::toString(main->getMixerState(true), true); }
-
-    juce::StringArray sceneNames() const
-    {
-        juce::StringArray names;
-        for (const auto& scene : main->getScenes())
-            names.add(scene.name);
-        return names;
-    }
 
     /** A mixer someone worked on: an insert with its values, routing, a fader, a port name, tempo, key. */
     void shapeMixer()
@@ -84,9 +58,6 @@ struct ProjectRig
         EXPECT_EQ(Alerts::message(*alert), message);
         EXPECT_TRUE(Alerts::press(*alert, press));
     }
-
-    TempHome home;
-    std::unique_ptr<MainComponent> main = std::make_unique<MainComponent>();
 };
 
 void writePlist(const juce::File& file, const juce::String& json)

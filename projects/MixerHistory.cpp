@@ -1,0 +1,134 @@
+#include "projects/MixerHistory.h"
+
+MixerHistory::MixerHistory(Mixer mixerToWatch) : mixer(std::move(mixerToWatch)) {}
+
+void MixerHistory::reset()
+{
+    entries.clear();
+    auto state = mixer.snapshot();
+    snapshotText = pendingText = mixer.text(state);
+    entries.push_back(std::move(state));
+    position = 0;
+    resetTime = clock.wallMillis();
+    settleDeadline = clock.millis() + settleWindowMs;
+    pendingSince = clock.millis();
+    lastDiffered = false;
+    undoAtCheck = redoAtCheck = false;
+}
+
+void MixerHistory::record(const juce::var& state, const juce::String& text)
+{
+    entries.erase(entries.begin() + juce::jmin((int) entries.size(), position + 1), entries.end());
+    entries.push_back(state);
+    if ((int) entries.size() > maxEntries)
+        entries.erase(entries.begin());
+    position = (int) entries.size() - 1;
+    pendingText = snapshotText = text;
+}
+
+bool MixerHistory::noteChange()
+{
+    auto state = mixer.snapshot();
+    const auto text = mixer.text(state);
+    if (!differs(text))
+        return false;
+    record(state, text);
+    return true;
+}
+
+bool MixerHistory::canUndo()
+{
+    return position > 0 || differs(liveText());
+}
+
+bool MixerHistory::canRedo()
+{
+    return position + 1 < (int) entries.size() && !differs(liveText());
+}
+
+const juce::var* MixerHistory::stepBack()
+{
+    if (entries.empty())
+        return nullptr;
+    // An unrecorded change is thrown away: the entry it started from comes back, and redo never
+    // offers it.
+    if (differs(liveText()))
+        return &entries[(size_t) position];
+    if (position == 0)
+        return nullptr;
+    return &entries[(size_t) --position];
+}
+
+const juce::var* MixerHistory::stepForward()
+{
+    if (!canRedo())
+        return nullptr;
+    return &entries[(size_t) ++position];
+}
+
+void MixerHistory::applied()
+{
+    snapshotText = pendingText = liveText();
+}
+
+juce::int64 MixerHistory::lastInputMillis() const
+{
+    const auto mouse = clock.lastMousePressMillis ? clock.lastMousePressMillis() : 0;
+    const auto other = clock.lastOtherEditMillis ? clock.lastOtherEditMillis() : 0;
+    return juce::jmax(mouse, other);
+}
+
+double MixerHistory::checkInterval() const
+{
+    auto interval = juce::jlimit(minIntervalMs, maxIntervalMs, 4.0 * checkCost);
+    if (clock.wallMillis() - lastInputMillis() >= idleMouseMs && !lastDiffered)
+        interval = juce::jmax(interval, idleIntervalMs);
+    return interval;
+}
+
+MixerHistory::Outcome MixerHistory::check(juce::uint64 hash)
+{
+    const auto now = clock.millis();
+    if (hash == stripHash && (double) (now - lastCheck) < checkInterval())
+        return Outcome::skipped;
+    stripHash = hash;
+    lastCheck = now;
+
+    const auto started = clock.preciseMillis();
+    auto state = mixer.snapshot();
+    const auto text = mixer.text(state);
+    checkCost = clock.preciseMillis() - started;
+
+    lastDiffered = differs(text);
+    undoAtCheck = position > 0 || lastDiffered;
+    redoAtCheck = position + 1 < (int) entries.size() && !lastDiffered;
+    if (!lastDiffered)
+    {
+        pendingText = text;
+        return Outcome::unchanged;
+    }
+    if (text != pendingText)
+    {
+        pendingText = text;
+        pendingSince = now;
+        return Outcome::moving;
+    }
+    if (now - pendingSince < holdMs)
+        return Outcome::holding;
+
+    // Right after a reset the mixer may still be settling (plug-ins loading, ports found): such changes
+    // belong to the first entry. Any edit by the user, by mouse or otherwise, ends that.
+    const bool settling = (juce::int32)(settleDeadline - now) > 0 && lastInputMillis() < resetTime;
+    if (settling)
+    {
+        entries[(size_t) position] = std::move(state);
+        snapshotText = pendingText;
+        undoAtCheck = position > 0;
+        redoAtCheck = position + 1 < (int) entries.size();
+        return Outcome::settled;
+    }
+    record(state, text);
+    undoAtCheck = true;
+    redoAtCheck = false;
+    return Outcome::recorded;
+}

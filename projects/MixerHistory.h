@@ -1,0 +1,104 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <vector>
+
+/** The undo history of the mixer: whole-mixer snapshots compared by their JSON text, with the
+    change check that turns a change held for half a second into a step.
+
+    Thread: message
+*/
+class MixerHistory
+{
+public:
+    /** The clocks the history reads; tests replace them. */
+    struct Clock
+    {
+        /** Monotonic milliseconds. */
+        std::function<juce::uint32()> millis = &juce::Time::getMillisecondCounter;
+        /** High-resolution milliseconds, for the cost of building the text. */
+        std::function<double()> preciseMillis = &juce::Time::getMillisecondCounterHiRes;
+        /** Wall-clock milliseconds. */
+        std::function<juce::int64()> wallMillis = &juce::Time::currentTimeMillis;
+        /** Wall-clock time of the last mouse-button press. */
+        std::function<juce::int64()> lastMousePressMillis;
+        /** Wall-clock time of the last edit made without the mouse; 0 = none. */
+        std::function<juce::int64()> lastOtherEditMillis;
+    };
+
+    static constexpr int maxEntries = 100;
+    static constexpr juce::uint32 holdMs = 500;
+    static constexpr juce::uint32 settleWindowMs = 12000;
+    static constexpr double minIntervalMs = 100.0, maxIntervalMs = 5000.0, idleIntervalMs = 3000.0;
+    static constexpr juce::int64 idleMouseMs = 2500;
+
+    /** What a change check did. */
+    enum class Outcome
+    {
+        skipped,   ///< not due yet
+        unchanged, ///< the mixer matches the last step
+        moving,    ///< changed since the last check; waiting for it to hold
+        holding,   ///< changed and holding, not yet for half a second
+        settled,   ///< folded into the current entry
+        recorded   ///< became a new step
+    };
+
+    /** The mixer the history watches. */
+    struct Mixer
+    {
+        std::function<juce::var()> snapshot;
+        std::function<juce::String(const juce::var&)> text = [](const juce::var& state)
+        { return juce::JSON::toString(state, true); };
+    };
+
+    explicit MixerHistory(Mixer mixerToWatch);
+
+    Clock clock;
+
+    /** Empties the history and starts it with the live mixer. */
+    void reset();
+    /** Appends a step; ends any redo and keeps the newest 100. Does not mark anything changed. */
+    void record(const juce::var& state, const juce::String& text);
+    /** Records the live mixer when it differs from the last step; true when it did. */
+    bool noteChange();
+
+    bool canUndo();
+    bool canRedo();
+    /** The entry that undo or redo would apply now (moving the index to it), or null. */
+    const juce::var* stepBack();
+    const juce::var* stepForward();
+    /** The live mixer right after an entry was applied becomes the compared text. */
+    void applied();
+
+    /** The timer's change check. `stripHash` changes when strips are added, removed or reordered. */
+    Outcome check(juce::uint64 stripHash);
+    /** Whether the last check that ran found a difference. */
+    bool lastCheckDiffered() const noexcept { return lastDiffered; }
+    /** Undo and redo as the last check saw them, for the toolbar. */
+    bool undoAvailableAtCheck() const noexcept { return undoAtCheck; }
+    bool redoAvailableAtCheck() const noexcept { return redoAtCheck; }
+
+    int size() const noexcept { return (int) entries.size(); }
+    int index() const noexcept { return position; }
+    const juce::var& entry(int i) const { return entries[(size_t) i]; }
+
+private:
+    bool differs(const juce::String& text) const { return text != snapshotText; }
+    juce::String liveText() { return mixer.text(mixer.snapshot()); }
+    juce::int64 lastInputMillis() const;
+    double checkInterval() const;
+
+    Mixer mixer;
+    std::vector<juce::var> entries;
+    int position = 0;
+    juce::String snapshotText, pendingText;
+    juce::uint32 pendingSince = 0;
+    juce::uint64 stripHash = 0;
+    juce::uint32 lastCheck = 0;
+    double checkCost = 0.0;
+    bool lastDiffered = false, undoAtCheck = false, redoAtCheck = false;
+    juce::int64 resetTime = 0;
+    juce::uint32 settleDeadline = 0;
+};

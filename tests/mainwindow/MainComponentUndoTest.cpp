@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include "engine/IoNames.h"
+#include "mainwindow/MainComponent.h"
+#include "mainwindow/MixerUndo.h"
+#include "strip/ChannelStrip.h"
+#include "support/Alerts.h"
+#include "support/MainWindowRig.h"
+#include "support/MessagePump.h"
+#include "support/TempHome.h"
+#include "support/X11Support.h"
+
+namespace
+{
+/** A main window in a fresh home whose undo history runs on a hand-driven monotonic clock. */
+struct UndoRig : MainWindowRig
+{
+    UndoRig()
+    {
+        main->getMixerHistory().clock.millis = [this] { return now; };
+        main->getMixerHistory().clock.preciseMillis = [this] { return (double) now; };
+        main->resetMixerHistory();
+    }
+
+    /** The timer's checks, ten a second, for that long. */
+    void checkFor(juce::uint32 ms)
+    {
+        for (juce::uint32 end = now + ms; now < end;)
+        {
+            now += 100;
+            main->checkMixerChanges();
+        }
+    }
+
+    void setFader(ChannelType type, int number, double db)
+    {
+        auto* strip = main->findStrip(type, number);
+        ASSERT_NE(strip, nullptr);
+        auto s = strip->captureSettings();
+        s.fader = db;
+        strip->applySettings(s);
+    }
+    double fader(ChannelType type, int number) const
+    {
+        return main->findStrip(type, number)->captureSettings().fader;
+    }
+
+    /** Waits until strips that left the mixer are deleted. */
+    bool stripsGone() const
+    {
+        return pumpMessagesUntil(
+            [&]
+            {
+                for (auto& s : main->getStrips())
+                    if (!s->isVisible())
+                        return false;
+                return true;
+            },
+            5000);
+    }
+
+    juce::uint32 now = 50'000;
+};
+} // namespace
+
+TEST(MainComponentUndo, UndoAndRedoBringWholeMixersBackStripsIncluded)
+{
+    UndoRig r;
+    const auto start = r.main->mixerStateJson();
+    EXPECT_FALSE(r.main->canUndoMixer());
+    EXPECT_FALSE(r.main->getUndoButton().isEnabled());
+
+    r.setFader(ChannelType::audio, 1, -12.0);
+    r.main->findStrip(ChannelType::audio, 1)->setName("Lead");
+    r.main->noteMixerChange();
+    EXPECT_TRUE(r.main->hasProjectChanged());
+    const auto edited = r.main->mixerStateJson();
+
+    r.main->appendStrip(ChannelType::audio, 5);
+    r.main->noteMixerChange();
+    const auto grown = r.main->mixerStateJson();
+    EXPECT_TRUE(r.main->getUndoButton().isEnabled());
+    EXPECT_FALSE(r.main->getRedoButton().isEnabled());
+
+    r.main->undoMixer();
+    ASSERT_TRUE(r.stripsGone());
+    EXPECT_EQ(r.main->findStrip(ChannelType::audio, 5), nullptr);
+    EXPECT_EQ(r.main->mixerStateJson(), edited);
+    // The key command and the hook the effect windows call reach the same history.
+    ASSERT_TRUE(r.main->runProjectCommand("edit.undo"));
+    EXPECT_EQ(r.main->mixerStateJson(), start);
+    EXPECT_EQ(r.fader(ChannelType::audio, 1), 0.0);
+    EXPECT_FALSE(r.main->canUndoMixer());
+    EXPECT_TRUE(r.main->getRedoButton().isEnabled());
+
+    ASSERT_TRUE(static_cast<bool>(MixerUndo::hook));
+    MixerUndo::hook(true);
+    EXPECT_EQ(r.main->mixerStateJson(), edited);
+    EXPECT_EQ(r.main->findStrip(ChannelType::audio, 1)->getName(), "Lead");
+    ASSERT_TRUE(r.main->runProjectCommand("edit.redo2"));
+    EXPECT_EQ(r.main->mixerStateJson(), grown);
+    ASSERT_NE(r.main->findStrip(ChannelType::audio, 5), nullptr);
+    EXPECT_FALSE(r.main->canRedoMixer());
+    EXPECT_TRUE(r.main->hasProjectChanged());
+    EXPECT_TRUE(r.main->getTitleText().endsWith(" *"));
+
+    r.main.reset();
+    EXPECT_FALSE(static_cast<bool>(MixerUndo::hook)) << "no hook outlives its window";
+}
+
+TEST(MainComponentUndo, AHeldChangeBecomesAStepOnTheTimerAndMarksTheProjectChanged)
+{
+    UndoRig r;
+    // Past the quiet time after the reset, so nothing is folded into the first entry.
+    r.checkFor(MixerHistory::settleWindowMs + 100);
+    ASSERT_FALSE(r.main->hasProjectChanged());
+    // The fader is dragged: the mouse is in use, so checks come at their shortest interval.
+    r.main->getMixerHistory().clock.lastMousePressMillis = [] { return juce::Time::currentTimeMillis(); };
+    for (int i = 1; i <= 10; ++i)
+    {
+        r.setFader(ChannelType::audio, 2, -1.0 * i);
+        r.checkFor(100);
+    }
+    EXPECT_FALSE(r.main->hasProjectChanged()) << "the fader is still moving";
+    EXPECT_TRUE(r.main->getUndoButton().isEnabled()) << "an unrecorded change can be undone";
+    r.checkFor(600);
+    EXPECT_TRUE(r.main->hasProjectChanged());
+    EXPECT_EQ(r.main->getMixerHistory().size(), 2);
+
+    r.main->undoMixer();
+    EXPECT_EQ(r.fader(ChannelType::audio, 2), 0.0);
+    r.checkFor(1000);
+    EXPECT_EQ(r.main->getMixerHistory().size(), 2) << "applying a step is no new step";
+    EXPECT_TRUE(r.main->getRedoButton().isEnabled());
+}
+
+TEST(MainComponentUndo, RecallingASceneIsOneStepOrTwoWithAnUnrecordedChange)
+{
+    for (const bool pendingChange : {false, true})
+    {
+        SCOPED_TRACE(pendingChange ? "with a change pending" : "without a change");
+        UndoRig r;
+        const auto first = r.main->getMixerState(true);
+        r.setFader(ChannelType::audio, 3, -20.0);
+        const auto other = r.main->getMixerState(true);
+        r.setFader(ChannelType::audio, 3, 0.0);
+        r.main->setScenes({{"Verse", first}, {"Chorus", other}}, 0);
+        r.main->resetMixerHistory();
+
+        if (pendingChange)
+            r.setFader(ChannelType::audio, 4, -6.0);
+        r.main->recallScene(1);
+        ASSERT_TRUE(r.stripsGone());
+        EXPECT_EQ(r.fader(ChannelType::audio, 3), -20.0);
+        EXPECT_EQ(r.main->getMixerHistory().size(), pendingChange ? 3 : 2);
+
+        r.main->undoMixer();
+        EXPECT_EQ(r.fader(ChannelType::audio, 3), 0.0);
+        EXPECT_EQ(r.fader(ChannelType::audio, 4), pendingChange ? -6.0 : 0.0)
+            << "undo returns to the mixer as it was before the recall";
+    }
+}
+
+TEST(MainComponentUndo, EditsWithoutTheMouseRightAfterOpenAreStepsWhileSettlingIsFolded)
+{
+    for (const bool midiEdit : {false, true})
+    {
+        SCOPED_TRACE(midiEdit ? "a pad learned by MIDI" : "the mixer settling by itself");
+        UndoRig r;
+        const auto file = r.home.file("Shows/Gig.vellnomi");
+        r.main->saveAsChosen(file);
+        ASSERT_TRUE(file.existsAsFile());
+        r.main->loadProject(file);
+        ASSERT_FALSE(r.main->hasProjectChanged());
+
+        auto& kit = r.main->getEngine().samplePads();
+        if (midiEdit)
+        {
+            kit.learnSlot.store(0);
+            r.main->handlePadMidi(juce::MidiMessage::noteOn(1, 77, (juce::uint8) 100));
+            ASSERT_EQ(kit.pads[0].note.load(), 77);
+        }
+        else
+        {
+            // What a late-loading part of the mixer does: no user input since the open.
+            kit.pads[0].note.store(77);
+        }
+        r.checkFor(1000);
+        EXPECT_EQ(r.main->canUndoMixer(), midiEdit);
+        EXPECT_EQ(r.main->hasProjectChanged(), midiEdit);
+        EXPECT_EQ(r.main->getTitleText().endsWith(" *"), midiEdit);
+        if (midiEdit)
+        {
+            r.main->undoMixer();
+            EXPECT_NE(kit.pads[0].note.load(), 77) << "the learned note was a step of its own";
+        }
+    }
+}

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include "projects/MixerHistory.h"
+
+#include <algorithm>
+
+namespace
+{
+/** A mixer of one fader and a strip count, watched by a history on a hand-driven clock. */
+struct HistoryRig
+{
+    HistoryRig()
+    {
+        history.clock.millis = [this] { return now; };
+        history.clock.preciseMillis = [this] { return (double) now; };
+        history.clock.wallMillis = [this] { return wallBase + now; };
+        history.clock.lastMousePressMillis = [this] { return mousePress; };
+        history.clock.lastOtherEditMillis = [this] { return otherEdit; };
+        history.reset();
+    }
+
+    juce::var snapshot() const
+    {
+        auto* o = new juce::DynamicObject();
+        o->setProperty("fader", fader);
+        o->setProperty("strips", strips);
+        return juce::var(o);
+    }
+
+    void apply(const juce::var* state)
+    {
+        ASSERT_NE(state, nullptr);
+        fader = (double) (*state)["fader"];
+        strips = (int) (*state)["strips"];
+        history.applied();
+    }
+
+    /** The timer's checks every 100 ms for that long. */
+    std::vector<MixerHistory::Outcome> run(juce::uint32 ms)
+    {
+        std::vector<MixerHistory::Outcome> outcomes;
+        for (juce::uint32 end = now + ms; now < end;)
+        {
+            now += 100;
+            outcomes.push_back(history.check(hash()));
+        }
+        return outcomes;
+    }
+
+    juce::uint64 hash() const { return (juce::uint64) strips; }
+    juce::int64 wallNow() const { return wallBase + now; }
+
+    double fader = 0.0;
+    int strips = 8;
+    juce::uint32 now = 1000;
+    juce::int64 wallBase = 1'700'000'000'000;
+    juce::int64 mousePress = 0, otherEdit = 0;
+    MixerHistory history{{[this] { return snapshot(); }}};
+};
+
+int count(const std::vector<MixerHistory::Outcome>& outcomes, MixerHistory::Outcome wanted)
+{
+    return (int) std::count(outcomes.begin(), outcomes.end(), wanted);
+}
+} // namespace
+
+TEST(MixerHistory, AFaderDraggedForThreeSecondsIsOneStepThatUndoTakesBack)
+{
+    HistoryRig r;
+    r.mousePress = r.wallNow();
+    int recorded = 0;
+    for (int i = 1; i <= 30; ++i)
+    {
+        r.fader = -0.5 * i;
+        recorded += count(r.run(100), MixerHistory::Outcome::recorded);
+    }
+    EXPECT_EQ(recorded, 0);
+    EXPECT_EQ(r.history.size(), 1);
+
+    // Still for half a second: one step, by the first check that sees it held that long.
+    const auto after = r.run(1000);
+    EXPECT_EQ(count(after, MixerHistory::Outcome::recorded), 1);
+    EXPECT_EQ(after[4], MixerHistory::Outcome::recorded);
+    EXPECT_EQ(r.history.size(), 2);
+    EXPECT_TRUE(r.history.canUndo());
+    EXPECT_FALSE(r.history.canRedo());
+
+    r.apply(r.history.stepBack());
+    EXPECT_EQ(r.fader, 0.0);
+    EXPECT_TRUE(r.history.canRedo());
+    EXPECT_FALSE(r.history.canUndo());
+    r.apply(r.history.stepForward());
+    EXPECT_EQ(r.fader, -15.0);
+}
+
+TEST(MixerHistory, UndoBeforeAChangeHeldThrowsItAwayAndOffersNoRedo)
+{
+    HistoryRig r;
+    r.mousePress = r.wallNow();
+    r.fader = -3.0;
+    r.run(1000);
+    ASSERT_EQ(r.history.size(), 2);
+
+    r.fader = -9.0;
+    r.run(200);
+    EXPECT_TRUE(r.history.canUndo());
+    EXPECT_FALSE(r.history.canRedo()) << "an unrecorded change cancels redo";
+    r.apply(r.history.stepBack());
+    EXPECT_EQ(r.fader, -3.0) << "the step the change started from comes back";
+    EXPECT_EQ(r.history.size(), 2);
+    EXPECT_EQ(r.history.index(), 1);
+    EXPECT_FALSE(r.history.canRedo());
+
+    // At the first entry with nothing pending, undo has nothing to apply.
+    r.apply(r.history.stepBack());
+    EXPECT_EQ(r.fader, 0.0);
+    EXPECT_EQ(r.history.stepBack(), nullptr);
+    EXPECT_EQ(r.history.index(), 0);
+
+    // A new change after undo ends redo.
+    r.fader = 2.0;
+    EXPECT_FALSE(r.history.canRedo());
+    r.run(1000);
+    EXPECT_EQ(r.history.size(), 2);
+    EXPECT_FALSE(r.history.canRedo());
+    EXPECT_EQ(r.history.stepForward(), nullptr);
+}
+
+TEST(MixerHistory, TheHundredAndFirstStepDropsTheOldest)
+{
+    HistoryRig r;
+    for (int i = 1; i <= 100; ++i)
+    {
+        r.fader = i;
+        ASSERT_TRUE(r.history.noteChange());
+    }
+    EXPECT_EQ(r.history.size(), MixerHistory::maxEntries);
+    EXPECT_EQ(r.history.index(), MixerHistory::maxEntries - 1);
+    EXPECT_EQ((double) r.history.entry(0)["fader"], 1.0);
+    EXPECT_EQ((double) r.history.entry(99)["fader"], 100.0);
+    EXPECT_FALSE(r.history.noteChange()) << "an unchanged mixer is no step";
+}
+
+TEST(MixerHistory, ChangesRightAfterAResetFoldIntoTheFirstEntryOnlyWhenNobodyEditedTheMixer)
+{
+    struct Case
+    {
+        const char* what;
+        bool mouse, otherEdit;
+        juce::uint32 waitMs;
+        bool folded;
+    };
+    const Case cases[] = {
+        {"settling on its own", false, false, 0, true},
+        {"a mouse press", true, false, 0, false},
+        {"a MIDI, key or remote edit", false, true, 0, false},
+        {"after the settle window", false, false, 12000, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        HistoryRig r;
+        // The last input before the reset counts for nothing.
+        r.mousePress = r.otherEdit = r.wallNow() - 1;
+        r.run(c.waitMs);
+        if (c.mouse)
+            r.mousePress = r.wallNow();
+        if (c.otherEdit)
+            r.otherEdit = r.wallNow();
+        r.fader = -6.0;
+        const auto outcomes = r.run(3500);
+        EXPECT_EQ(count(outcomes, MixerHistory::Outcome::settled), c.folded ? 1 : 0);
+        EXPECT_EQ(count(outcomes, MixerHistory::Outcome::recorded), c.folded ? 0 : 1);
+        EXPECT_EQ(r.history.size(), c.folded ? 1 : 2);
+        EXPECT_EQ(r.history.canUndo(), !c.folded);
+        EXPECT_EQ((double) r.history.entry(0)["fader"], c.folded ? -6.0 : 0.0);
+    }
+}
+
+TEST(MixerHistory, AnIdleMixerIsCheckedRarelyButANewStripIsCheckedAtOnce)
+{
+    HistoryRig r;
+    r.mousePress = r.wallNow() - 10000;
+    r.now += 3000;
+    ASSERT_EQ(r.history.check(r.hash()), MixerHistory::Outcome::unchanged);
+    const auto idle = r.run(2900);
+    EXPECT_EQ(count(idle, MixerHistory::Outcome::skipped), (int) idle.size());
+
+    // A strip added changes the hash: the very next call checks.
+    r.strips = 9;
+    r.now += 10;
+    EXPECT_EQ(r.history.check(r.hash()), MixerHistory::Outcome::moving);
+    EXPECT_TRUE(r.history.lastCheckDiffered());
+
+    // With the mouse in use, the interval is the cost-based one (at least 100 ms).
+    HistoryRig busy;
+    busy.mousePress = busy.wallNow();
+    const auto checks = busy.run(1000);
+    EXPECT_EQ(count(checks, MixerHistory::Outcome::skipped), 0);
+}
