@@ -21,6 +21,7 @@ run: build
 # The house format first, then every test once: a test that fails now and then is a fault to find.
 test: build
 	@bash scripts/check-format.sh
+	@bash scripts/prepare-jack.sh
 	@cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j $(JOBS) --timeout 600
 
 format-check:

@@ -345,6 +345,18 @@ int& defaultMasterOut()
     static int value = outputPairId(1);
     return value;
 }
+
+int& hardwareInputCount()
+{
+    static int value = 0;
+    return value;
+}
+
+int& hardwareOutputCount()
+{
+    static int value = 0;
+    return value;
+}
 } // namespace IoRouting
 
 namespace BulkChange

@@ -443,6 +443,10 @@ void MainComponent::syncHardwareSetupFromDevice()
 void MainComponent::updateDeviceStatus()
 {
     auto* device = deviceManager.getCurrentAudioDevice();
+    IoRouting::hardwareInputCount() =
+        device != nullptr ? device->getActiveInputChannels().countNumberOfSetBits() : 0;
+    IoRouting::hardwareOutputCount() =
+        device != nullptr ? device->getActiveOutputChannels().countNumberOfSetBits() : 0;
     if (device == nullptr)
     {
         deviceStatus.setText(Lang::tr("No Device | --- kHz | --- samples | --- ms"),

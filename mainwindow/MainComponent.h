@@ -112,6 +112,15 @@ public:
     /** Appends a strip of that type and number at the end of the mixer. Thread: message. */
     void appendStrip(ChannelType type, int number);
 
+    // New Channel wizard (MainComponentNewTrack.cpp). Thread: message
+    /** Opens the New Channel wizard over the main window; its channels are added when it delivers. */
+    void showNewTrackWizard();
+    /** The number the next channel of the type gets: one above the highest of that type, else 1. */
+    int nextChannelNumber(ChannelType type) const;
+    /** Adds the requested channels in turns of at most 8, each further turn posted, then selects the new
+        strips. */
+    void addRequestedChannels(const std::vector<struct NewTrackRequest>& requests);
+
     // MIDI input routes
     /** Opens the MIDI ports the routes want and closes the others, then installs the routes.
         Thread: message. */

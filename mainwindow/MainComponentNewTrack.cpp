@@ -1,0 +1,103 @@
+#include "mainwindow/MainComponent.h"
+
+#include "engine/IoRouting.h"
+#include "projects/wizards/AscendingIds.h"
+#include "projects/wizards/NewTrackWizard.h"
+#include "strip/ChannelStrip.h"
+
+namespace
+{
+constexpr int channelsPerTurn = 8;
+
+/** Where the adding of a delivered list stands between two turns. */
+struct AddTurn
+{
+    std::vector<NewTrackRequest> requests;
+    size_t request = 0;
+    int made = 0;
+    std::vector<juce::Component::SafePointer<ChannelStrip>> added;
+};
+} // namespace
+
+int MainComponent::nextChannelNumber(ChannelType type) const
+{
+    int highest = 0;
+    for (const auto& strip : strips)
+        if (strip->getType() == type)
+            highest = juce::jmax(highest, strip->getNumber());
+    return highest + 1;
+}
+
+void MainComponent::showNewTrackWizard()
+{
+    juce::Component::SafePointer<MainComponent> self(this);
+    NewTrackHooks hooks;
+    hooks.nextNumber = [self](ChannelType type)
+    { return self != nullptr ? self->nextChannelNumber(type) : 1; };
+    hooks.groupExists = [self](int group)
+    { return self != nullptr && self->findStrip(ChannelType::group, group) != nullptr; };
+    hooks.onCreate = [self](const std::vector<NewTrackRequest>& requests)
+    {
+        if (self != nullptr)
+            self->addRequestedChannels(requests);
+    };
+    launchNewTrackWizard(this, std::move(hooks));
+}
+
+void MainComponent::addRequestedChannels(const std::vector<NewTrackRequest>& requests)
+{
+    auto turn = std::make_shared<AddTurn>();
+    turn->requests = requests;
+    juce::Component::SafePointer<MainComponent> self(this);
+
+    // The posted call keeps the step alive between turns; the step itself only points back weakly.
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [self, turn, weakStep = std::weak_ptr<std::function<void()>>(step)]
+    {
+        if (self == nullptr)
+            return;
+        int madeThisTurn = 0;
+        while (turn->request < turn->requests.size() && madeThisTurn < channelsPerTurn)
+        {
+            const auto& r = turn->requests[turn->request];
+            if (turn->made >= r.count)
+            {
+                ++turn->request;
+                turn->made = 0;
+                continue;
+            }
+            const auto type = (ChannelType) r.type;
+            const int n = turn->made++;
+            ++madeThisTurn;
+            self->appendStrip(type, self->nextChannelNumber(type));
+            auto* strip = self->strips.back().get();
+            if (type != ChannelType::master)
+            {
+                auto record = strip->captureSettings();
+                record.inputId = ascendingInputId(r.input, n, r.inputAscending);
+                record.outputId = ascendingOutputId(r.output, n, r.outputAscending);
+                int index = 0;
+                const auto kind = IoRouting::decodeSource(record.inputId, index);
+                if (type == ChannelType::aux && kind != IoRouting::SourceKind::bus &&
+                    kind != IoRouting::SourceKind::none)
+                    record.inputId = IoRouting::noInputId;
+                strip->applySettings(record);
+            }
+            turn->added.push_back(strip);
+        }
+        self->layoutStrips();
+        if (turn->request < turn->requests.size())
+        {
+            if (auto next = weakStep.lock())
+                juce::MessageManager::callAsync([next] { (*next)(); });
+            return;
+        }
+        ChannelStrip::deselectAll();
+        for (auto& strip : turn->added)
+            if (strip != nullptr)
+                strip->setSelected(true);
+        if (!turn->added.empty() && turn->added.front() != nullptr)
+            self->stripViewport.setViewPosition(turn->added.front()->getX(), 0);
+    };
+    (*step)();
+}

@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include "engine/IoNames.h"
+#include "engine/IoRouting.h"
+#include "mainwindow/MainComponent.h"
+#include "projects/wizards/NewTrackWizard.h"
+#include "projects/wizards/SwitchButton.h"
+#include "projects/wizards/TypeCards.h"
+#include "strip/ChannelStrip.h"
+#include "support/Alerts.h"
+#include "support/Artefacts.h"
+#include "support/MessagePump.h"
+#include "support/MouseEvents.h"
+#include "support/WindowManagedTest.h"
+#include "support/WizardDriving.h"
+
+using namespace WizardDriving;
+#include "support/TempHome.h"
+#include "support/X11Support.h"
+
+namespace
+{
+/** The open New Channel wizard, driven as a user and a screen reader would. */
+struct WizardDriver
+{
+    juce::DialogWindow* dialog = nullptr;
+    juce::Component* wizard = nullptr;
+    TypeCards* cards = nullptr;
+    juce::TextEditor* count = nullptr;
+    juce::ComboBox *input = nullptr, *output = nullptr;
+    SwitchButton *inputAscending = nullptr, *outputAscending = nullptr;
+
+    bool find()
+    {
+        pumpMessagesUntil([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }, 5000);
+        dialog = dynamic_cast<juce::DialogWindow*>(juce::Component::getCurrentlyModalComponent());
+        if (dialog == nullptr || dialog->getName() != "New Channel")
+            return false;
+        wizard = dialog->getContentComponent();
+        cards = findFirst<TypeCards>(*wizard);
+        count = findTitled<juce::TextEditor>(*wizard, "Number of channels of this type");
+        input = findTitled<juce::ComboBox>(*wizard, "Input");
+        output = findTitled<juce::ComboBox>(*wizard, "Output");
+        inputAscending = findTitled<SwitchButton>(*wizard, "Input ascending");
+        outputAscending = findTitled<SwitchButton>(*wizard, "Output ascending");
+        return cards && count && input && output && inputAscending && outputAscending;
+    }
+
+    bool open() const { return juce::Component::getCurrentlyModalComponent() == dialog && dialog != nullptr; }
+
+    juce::TextButton& create() const { return *findButton(*wizard, "Create"); }
+
+    /** Types into the focused count field, replacing what is selected. */
+    void typeCount(const juce::String& text) const
+    {
+        count->selectAll();
+        typeInto(*count, text);
+    }
+
+    void clickCard(int row) const
+    {
+        cards->mouseDown(mouseEventOn(*cards, {80.0f, (float) (62 * row + 20)}));
+    }
+
+    void readerPressCard(int row) const
+    {
+        cards->getProxy(row).createAccessibilityHandler()->getActions().invoke(
+            juce::AccessibilityActionType::press);
+    }
+
+    juce::Array<int> outputIds() const
+    {
+        juce::Array<int> ids;
+        for (int i = 0; i < output->getNumItems(); ++i)
+            ids.add(output->getItemId(i));
+        return ids;
+    }
+
+    juce::Image snapshot() const { return wizard->createComponentSnapshot(wizard->getLocalBounds()); }
+
+    void closeIfOpen() const
+    {
+        if (open())
+            dialog->exitModalState(0);
+        pumpMessagesUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000);
+    }
+};
+
+struct Delivered
+{
+    std::vector<std::vector<NewTrackRequest>> lists;
+};
+
+NewTrackHooks hooksFor(Delivered& delivered, int nextAudio, int nextGroup, int groupsOnMixer)
+{
+    NewTrackHooks hooks;
+    hooks.nextNumber = [=](ChannelType t) {
+        return t == ChannelType::audio ? nextAudio : t == ChannelType::group ? nextGroup : 1;
+    };
+    hooks.groupExists = [=](int k) { return k >= 1 && k <= groupsOnMixer; };
+    hooks.onCreate = [&delivered](const std::vector<NewTrackRequest>& list)
+    { delivered.lists.push_back(list); };
+    return hooks;
+}
+} // namespace
+
+/** The wizard's dialog is a real top-level window, framed and focused by a window manager. */
+class NewTrackWizardWindow : public WindowManagedTest
+{
+};
+
+TEST_F(NewTrackWizardWindow, PageByPageByMouseKeyboardAndScreenReaderDeliversEachTypeInOrder)
+{
+    DeviceChannels device(4, 4);
+    Delivered delivered;
+    juce::Component anchor;
+    launchNewTrackWizard(&anchor, hooksFor(delivered, 3, 1, 0));
+    WizardDriver w;
+    ASSERT_TRUE(w.find());
+
+    // On opening: Audio, "0" focused and selected, Create disabled, nothing to create.
+    EXPECT_EQ(w.cards->getSelectedRow(), 0);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return w.count->hasKeyboardFocus(true); }, 20000));
+    EXPECT_EQ(w.count->getText(), "0");
+    EXPECT_EQ(w.count->getHighlightedText(), "0");
+    EXPECT_EQ(w.create().getButtonText(), "Create");
+    EXPECT_FALSE(w.create().isEnabled());
+    EXPECT_EQ(w.input->getSelectedId(), IoRouting::noInputId);
+    EXPECT_TRUE(w.inputAscending->getToggleState()) << "Audio ascends its inputs by default";
+    // None, then 4 mono inputs and 2 pairs.
+    EXPECT_EQ(w.input->getNumItems(), 7);
+
+    w.typeCount("5");
+    EXPECT_EQ(w.create().getButtonText(), "Create 5");
+    EXPECT_TRUE(w.create().isEnabled());
+    EXPECT_EQ(w.cards->getProxy(0).getDescription(), "5 to create");
+    saveArtefact(w.snapshot(), "NewTrackWizard-audio5");
+
+    // Audio 3 on input pair 1, ascending; "-" twice with the mouse.
+    w.input->setSelectedId(IoRouting::inputPairId(1), juce::sendNotificationSync);
+    click(*findButton(*w.wizard, "-"));
+    click(*findButton(*w.wizard, "-"));
+    EXPECT_EQ(w.count->getText(), "3");
+    EXPECT_EQ(w.create().getButtonText(), "Create 3");
+
+    // Group by mouse: no input, no group destinations, a note.
+    w.clickCard(3);
+    EXPECT_EQ(w.cards->getSelectedRow(), 3);
+    EXPECT_FALSE(w.input->isEnabled());
+    EXPECT_FALSE(w.inputAscending->isEnabled());
+    EXPECT_FALSE(w.outputIds().contains(IoRouting::groupId(1)));
+    EXPECT_EQ(w.count->getText(), "0");
+    w.typeCount("1");
+    EXPECT_EQ(w.create().getButtonText(), "Create 4");
+    saveArtefact(w.snapshot(), "NewTrackWizard-group");
+
+    // Back to Audio through the screen reader: its values come back.
+    w.readerPressCard(0);
+    EXPECT_EQ(w.count->getText(), "3");
+    EXPECT_EQ(w.input->getSelectedId(), IoRouting::inputPairId(1));
+    EXPECT_TRUE(w.inputAscending->getToggleState());
+
+    // Return on the wizard creates; the list arrives after the dialog has gone.
+    EXPECT_TRUE(w.wizard->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !delivered.lists.empty(); }, 5000));
+    EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr);
+    ASSERT_EQ(delivered.lists.size(), 1u);
+    const auto& list = delivered.lists[0];
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].type, (int) ChannelType::audio);
+    EXPECT_EQ(list[0].count, 3);
+    EXPECT_EQ(list[0].input, IoRouting::inputPairId(1));
+    EXPECT_TRUE(list[0].inputAscending);
+    EXPECT_EQ(list[0].output, IoRouting::masterOneId);
+    EXPECT_EQ(list[1].type, (int) ChannelType::group);
+    EXPECT_EQ(list[1].count, 1);
+    EXPECT_EQ(list[1].input, IoRouting::noInputId);
+    EXPECT_FALSE(list[1].inputAscending);
+}
+
+TEST_F(NewTrackWizardWindow, CountsAreLimitedAndMasterAndInstrumentCarryNoRouting)
+{
+    DeviceChannels device(2, 2);
+    Delivered delivered;
+    juce::Component anchor;
+    launchNewTrackWizard(&anchor, hooksFor(delivered, 1, 1, 0));
+    WizardDriver w;
+    ASSERT_TRUE(w.find());
+
+    // Return with nothing to create keeps the dialog open.
+    EXPECT_TRUE(w.wizard->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    EXPECT_TRUE(w.open());
+
+    click(*findButton(*w.wizard, "-"));
+    EXPECT_EQ(w.count->getText(), "0") << "'-' at 0 stays at 0";
+    w.typeCount("999");
+    EXPECT_EQ(w.count->getText(), "999");
+    EXPECT_EQ(w.create().getButtonText(), "Create 128");
+    click(*findButton(*w.wizard, "+"));
+    EXPECT_EQ(w.count->getText(), "128") << "'+' at 128 stays at 128";
+    w.typeCount("12345");
+    EXPECT_EQ(w.count->getText(), "1234") << "at most four digits";
+    w.typeCount("2");
+
+    // Instrument: whatever the input showed, the request has none.
+    w.input->setSelectedId(IoRouting::inputMonoId(1), juce::sendNotificationSync);
+    w.clickCard(1);
+    w.typeCount("2");
+    EXPECT_FALSE(w.input->isEnabled());
+
+    w.clickCard(4);
+    EXPECT_FALSE(w.input->isEnabled());
+    EXPECT_FALSE(w.output->isEnabled());
+    EXPECT_FALSE(w.outputAscending->isEnabled());
+    w.typeCount("1");
+    saveArtefact(w.snapshot(), "NewTrackWizard-master");
+
+    click(w.create());
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !delivered.lists.empty(); }, 5000));
+    const auto& list = delivered.lists[0];
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].count, 2);
+    EXPECT_EQ(list[0].input, IoRouting::inputMonoId(1));
+    EXPECT_EQ(list[1].type, (int) ChannelType::instrument);
+    EXPECT_EQ(list[1].input, IoRouting::noInputId);
+    EXPECT_FALSE(list[1].inputAscending);
+    EXPECT_EQ(list[2].type, (int) ChannelType::master);
+    EXPECT_EQ(list[2].output, IoRouting::masterOneId);
+    EXPECT_FALSE(list[2].inputAscending);
+    EXPECT_FALSE(list[2].outputAscending);
+}
+
+TEST_F(NewTrackWizardWindow, RefusesMoreChannelsThanTheMixerHoldsAndGroupsThatWouldNotExist)
+{
+    DeviceChannels device(2, 2);
+    Delivered delivered;
+    juce::Component anchor;
+    // Group 1 is on the mixer; the next group would be 2.
+    launchNewTrackWizard(&anchor, hooksFor(delivered, 1, 2, 1));
+    WizardDriver w;
+    ASSERT_TRUE(w.find());
+
+    EXPECT_TRUE(w.outputIds().contains(IoRouting::groupId(1)));
+    EXPECT_FALSE(w.outputIds().contains(IoRouting::groupId(2))) << "a missing group is not offered";
+
+    // Two Audio channels on Group 1 ascending would send the second to Group 2, which is not there.
+    w.typeCount("2");
+    w.output->setSelectedId(IoRouting::groupId(1), juce::sendNotificationSync);
+    click(*w.outputAscending);
+    EXPECT_TRUE(w.outputAscending->getToggleState());
+    click(w.create());
+    pumpMessages(50);
+    EXPECT_TRUE(w.open());
+    EXPECT_TRUE(delivered.lists.empty());
+    saveArtefact(w.snapshot(), "NewTrackWizard-refusedGroup");
+
+    // 15 more groups fit (numbers 2..16); 16 do not.
+    w.clickCard(3);
+    w.typeCount("16");
+    click(w.create());
+    pumpMessages(50);
+    EXPECT_TRUE(w.open());
+    EXPECT_TRUE(delivered.lists.empty());
+    saveArtefact(w.snapshot(), "NewTrackWizard-refusedCount");
+
+    // One new group makes Group 2 exist, so the Audio pair may ascend into it.
+    w.typeCount("1");
+    click(w.create());
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !delivered.lists.empty(); }, 5000));
+    ASSERT_EQ(delivered.lists[0].size(), 2u);
+    EXPECT_TRUE(delivered.lists[0][0].outputAscending);
+    EXPECT_EQ(delivered.lists[0][0].output, IoRouting::groupId(1));
+    w.closeIfOpen();
+}
+
+TEST_F(NewTrackWizardWindow, CancelAndEscapeDeliverNothing)
+{
+    DeviceChannels device(0, 0);
+    Delivered delivered;
+    juce::Component anchor;
+    for (bool escape : {false, true})
+    {
+        launchNewTrackWizard(&anchor, hooksFor(delivered, 1, 1, 0));
+        WizardDriver w;
+        ASSERT_TRUE(w.find());
+        EXPECT_EQ(w.input->getNumItems(), 1) << "a device without inputs offers only None";
+        EXPECT_EQ(w.count->getText(), "0") << "every opening starts afresh";
+        w.typeCount("4");
+        if (escape)
+            w.count->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+        else
+            click(*findButton(*w.wizard, "Cancel"));
+        ASSERT_TRUE(
+            pumpMessagesUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000));
+        pumpMessages(50);
+    }
+    EXPECT_TRUE(delivered.lists.empty());
+}
+
+TEST_F(NewTrackWizardWindow, TheMainWindowAddsTheRequestedChannelsWithAscendingRouting)
+{
+    TempHome home;
+    auto main = std::make_unique<MainComponent>();
+    DeviceChannels device(4, 4);
+    const auto before = main->getStrips().size();
+    EXPECT_EQ(main->nextChannelNumber(ChannelType::audio), 5);
+
+    main->showNewTrackWizard();
+    WizardDriver w;
+    ASSERT_TRUE(w.find());
+    w.typeCount("10");
+    w.input->setSelectedId(IoRouting::inputMonoId(2), juce::sendNotificationSync);
+    w.clickCard(2);
+    w.typeCount("1");
+    w.input->setSelectedId(IoRouting::inputMonoId(1),
+                           juce::sendNotificationSync); // an Aux keeps only a bus or no input
+    click(w.create());
+
+    ASSERT_TRUE(pumpMessagesUntil([&] { return main->getStrips().size() == before + 11; }, 5000));
+    std::vector<int> inputs;
+    for (int number = 5; number <= 14; ++number)
+    {
+        auto* strip = main->findStrip(ChannelType::audio, number);
+        ASSERT_NE(strip, nullptr) << number;
+        inputs.push_back(strip->inputId());
+        EXPECT_EQ(strip->outputId(), IoRouting::masterOneId);
+        EXPECT_TRUE(strip->isSelected());
+    }
+    // Inputs 2, 3, 4, then past the device's last input: none.
+    std::vector<int> expected{2, 3, 4};
+    expected.resize(10, IoRouting::noInputId);
+    EXPECT_EQ(inputs, expected);
+    auto* aux = main->findStrip(ChannelType::aux, 2);
+    ASSERT_NE(aux, nullptr);
+    EXPECT_EQ(aux->inputId(), IoRouting::noInputId);
+    EXPECT_FALSE(main->findStrip(ChannelType::audio, 1)->isSelected());
+
+    Alerts::closeAll();
+    main.reset();
+}

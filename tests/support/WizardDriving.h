@@ -1,0 +1,99 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "engine/IoRouting.h"
+#include "support/MessagePump.h"
+#include "support/MouseEvents.h"
+
+/** Helpers that drive dialogs and painted widgets the way a user does: find controls by their
+    accessible titles, click with the mouse, type keys, and render what a widget paints. */
+namespace WizardDriving
+{
+/** Delivers what is already posted (text-change and Return notices), without waiting. */
+inline void drainMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue(true))
+    {
+    }
+}
+
+template <typename T> T* findTitled(juce::Component& root, const juce::String& title)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* typed = dynamic_cast<T*>(child); typed != nullptr && child->getTitle() == title)
+            return typed;
+        if (auto* deeper = findTitled<T>(*child, title))
+            return deeper;
+    }
+    return nullptr;
+}
+
+template <typename T> T* findFirst(juce::Component& root)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* typed = dynamic_cast<T*>(child))
+            return typed;
+        if (auto* deeper = findFirst<T>(*child))
+            return deeper;
+    }
+    return nullptr;
+}
+
+/** The direct child text button whose text starts with `start`. */
+inline juce::TextButton* findButton(juce::Component& root, const juce::String& start)
+{
+    for (auto* child : root.getChildren())
+        if (auto* b = dynamic_cast<juce::TextButton*>(child);
+            b != nullptr && b->getButtonText().startsWith(start))
+            return b;
+    return nullptr;
+}
+
+/** A mouse click in the middle of the component: down and up inside it. */
+inline void click(juce::Component& c)
+{
+    const auto centre = c.getLocalBounds().getCentre().toFloat();
+    c.mouseDown(mouseEventOn(c, centre));
+    c.mouseUp(mouseEventOn(c, centre));
+}
+
+/** Types the characters into the editor and lets its change notices arrive. */
+inline void typeInto(juce::TextEditor& editor, const juce::String& text)
+{
+    for (auto ch : text)
+        editor.keyPressed(juce::KeyPress(0, {}, ch));
+    drainMessages();
+}
+
+/** What the component paints over black. */
+inline juce::Image renderOnBlack(juce::Component& c)
+{
+    juce::Image image(juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+    juce::Graphics g(image);
+    g.fillAll(juce::Colours::black);
+    c.paintEntireComponent(g, true);
+    return image;
+}
+
+/** The open device's input and output channel counts for the test's life. */
+struct DeviceChannels
+{
+    DeviceChannels(int inputs, int outputs)
+        : oldInputs(IoRouting::hardwareInputCount()), oldOutputs(IoRouting::hardwareOutputCount())
+    {
+        IoRouting::hardwareInputCount() = inputs;
+        IoRouting::hardwareOutputCount() = outputs;
+    }
+    ~DeviceChannels()
+    {
+        IoRouting::hardwareInputCount() = oldInputs;
+        IoRouting::hardwareOutputCount() = oldOutputs;
+    }
+    DeviceChannels(const DeviceChannels&) = delete;
+    DeviceChannels& operator=(const DeviceChannels&) = delete;
+    int oldInputs, oldOutputs;
+};
+} // namespace WizardDriving
