@@ -149,26 +149,23 @@ void ChannelStrip::paintGroupDecorations(juce::Graphics& g)
     }
 
     // VCAs and folders.
+    // The fader's badges: inset from the sides, their bottom a fixed distance above the fader's.
+    auto faderBadge = [&](int inset, int above, float height, juce::Colour text, float fontHeight,
+                          const juce::String& label)
+    {
+        const juce::Rectangle<float> badge((float) (fader.getX() + inset),
+                                           (float) (fader.getBottom() - above),
+                                           (float) (fader.getWidth() - 2 * inset), height);
+        g.setColour(badgeFill);
+        g.fillRoundedRectangle(badge, 3.0f);
+        g.setColour(text);
+        g.setFont(juce::Font(fontHeight, juce::Font::bold));
+        g.drawText(label, badge, juce::Justification::centred, false);
+    };
     if (vcaOf > 0 && vcaOffsetDb < 999.0 && !fader.isEmpty())
-    {
-        const juce::Rectangle<float> badge((float) fader.getX() + 4.0f, (float) (fader.getBottom() - 34),
-                                           (float) fader.getWidth() - 8.0f, 13.0f);
-        g.setColour(badgeFill);
-        g.fillRoundedRectangle(badge, 3.0f);
-        g.setColour(vcaAmber);
-        g.setFont(juce::Font(9.0f, juce::Font::bold));
-        g.drawText("VCA " + juce::String(vcaOffsetDb, 1), badge, juce::Justification::centred, false);
-    }
+        faderBadge(4, 34, 13.0f, vcaAmber, 9.0f, "VCA " + juce::String(vcaOffsetDb, 1));
     if (vcaHead && vcaFolder && !fader.isEmpty())
-    {
-        const juce::Rectangle<float> badge((float) fader.getX() + 6.0f, (float) (fader.getBottom() - 21),
-                                           (float) fader.getWidth() - 12.0f, 15.0f);
-        g.setColour(badgeFill);
-        g.fillRoundedRectangle(badge, 3.0f);
-        g.setColour(lineColour);
-        g.setFont(juce::Font(9.5f, juce::Font::bold));
-        g.drawText(Lang::tr("FOLDER"), badge, juce::Justification::centred, false);
-    }
+        faderBadge(6, 21, 15.0f, lineColour, 9.5f, Lang::tr("FOLDER"));
     if (vcaPosition > 0)
     {
         juce::Colour c = opaque(colour);

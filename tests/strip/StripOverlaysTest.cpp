@@ -197,3 +197,29 @@ TEST(StripOverlays, StackAndVcaDecorationsDrawOverTheStrip)
     const auto plain = render(member);
     EXPECT_FALSE(coloursNear(plain.getPixelAt(f.getX() + 6, f.getBottom() - 28), badgeFill, 2));
 }
+
+TEST(StripOverlays, ASideChainDrivenFilterShowsItsDotOnlyWhereItsChipIsHidden)
+{
+    StripLayoutGuard layout;
+    ChannelStrip::FilterScSettings driven;
+    driven.src = 1;
+    driven.amount = 50.0;
+    for (int width : {52, 100})
+    {
+        ChannelStrip strip(ChannelType::audio, 1);
+        strip.width = width;
+        strip.setBounds(0, 0, width, 800);
+        const auto& knob = strip.highPassKnob();
+        ASSERT_FALSE(knob.getBounds().isEmpty()) << width;
+        const juce::Point<int> dot(knob.getRight() - 3, knob.getY() + 3);
+        const auto plain = render(strip);
+        strip.setFilterScSettings(0, driven, false);
+        strip.resized();
+        const auto shot = render(strip);
+        const bool chipShown = strip.scChip(0).isVisible();
+        if (width == 52)
+            EXPECT_FALSE(chipShown) << "a narrow strip has no room for the chip";
+        EXPECT_EQ(coloursNear(shot.getPixelAt(dot.x, dot.y), amber, 12), !chipShown) << width;
+        EXPECT_FALSE(coloursNear(plain.getPixelAt(dot.x, dot.y), amber, 12)) << width;
+    }
+}
