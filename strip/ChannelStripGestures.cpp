@@ -29,10 +29,13 @@ int truncatedDistance(juce::Point<int> a, juce::Point<int> b)
     return (int) a.getDistanceFrom(b);
 }
 
-ChannelStrip* stripUnder(juce::Point<int> screen)
+/** The strip at a screen point among those in the same window as `from`. */
+ChannelStrip* stripUnder(const ChannelStrip& from, juce::Point<int> screen)
 {
+    const auto* window = from.getTopLevelComponent();
     for (auto* strip : ChannelStrip::allStrips())
-        if (strip->isShowing() && strip->getScreenBounds().contains(screen))
+        if (strip->isVisible() && strip->getTopLevelComponent() == window &&
+            strip->getScreenBounds().contains(screen))
             return strip;
     return nullptr;
 }
@@ -275,7 +278,7 @@ void ChannelStrip::mouseDrag(const juce::MouseEvent& e)
         if (g.header == 3)
         {
             auto& target = iconDropTarget();
-            auto* under = stripUnder(e.getScreenPosition());
+            auto* under = stripUnder(*this, e.getScreenPosition());
             if (under != target.getComponent())
             {
                 if (auto* before = target.getComponent())
@@ -344,7 +347,7 @@ void ChannelStrip::mouseUp(const juce::MouseEvent& e)
         g.headerDragging = false;
         const int header = std::exchange(g.header, 0);
         setMouseCursor(juce::MouseCursor::NormalCursor);
-        auto* to = header == 3 ? iconDropTarget().getComponent() : stripUnder(e.getScreenPosition());
+        auto* to = header == 3 ? iconDropTarget().getComponent() : stripUnder(*this, e.getScreenPosition());
         if (header == 3)
         {
             iconDropTarget() = nullptr;

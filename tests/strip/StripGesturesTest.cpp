@@ -404,3 +404,59 @@ TEST(StripGestures, APressHeldStillLiftsTheSectionAndTheDropReordersTheSharedOrd
     EXPECT_EQ(ChannelStrip::sectionOrderText(), "1,0,2,3,4,8,6,10,9,7,100,5");
     EXPECT_EQ(row.selection(), Numbers({1})) << "the presses selected the strip, the lift kept it";
 }
+
+TEST(StripGestures, IconAndHeaderDragsNameTheirTargetStripAndAStillIconPressOpensThePicker)
+{
+    StripRow row(3);
+    struct Drop
+    {
+        ChannelStrip* from;
+        ChannelStrip* to;
+        int header;
+        bool copy;
+    };
+    std::vector<Drop> drops;
+    int pickers = 0;
+    ChannelStrip::headerDropHook = [&](ChannelStrip& from, ChannelStrip* to, int header, bool copy) {
+        drops.push_back({&from, to, header, copy});
+    };
+    ChannelStrip::menuHook = [&](ChannelStrip&, ChannelStrip::MenuChoice c, juce::Point<int>)
+    { pickers += c.menu == ChannelStrip::StripMenu::iconPicker ? 1 : 100; };
+
+    auto& s = row[0];
+    const auto icon = s.sectionRect(8).getCentre();
+    s.mouseDown(mouseEventOn(s, icon.toFloat(), left, 1, icon.toFloat()));
+    s.mouseUp(mouseEventOn(s, icon.translated(2, 2).toFloat(), {}, 1, icon.toFloat()));
+    EXPECT_EQ(pickers, 1) << "a press without a drag opens the icon picker";
+    EXPECT_TRUE(drops.empty());
+
+    // Onto the third strip (200 px to the right), with Alt: a copy.
+    s.mouseDown(mouseEventOn(s, icon.toFloat(), left, 1, icon.toFloat()));
+    s.mouseDrag(mouseEventOn(s, icon.translated(4, 0).toFloat(), left, 1, icon.toFloat()));
+    EXPECT_EQ(ChannelStrip::iconDropTarget().getComponent(), nullptr) << "4 px is no drag";
+    s.mouseDrag(mouseEventOn(s, icon.translated(200, 0).toFloat(), altLeft, 1, icon.toFloat()));
+    EXPECT_EQ(ChannelStrip::iconDropTarget().getComponent(), &row[2]);
+    EXPECT_EQ(s.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::CopyingCursor));
+    s.mouseUp(mouseEventOn(s, icon.translated(200, 0).toFloat(), Mods(Mods::altModifier), 1, icon.toFloat()));
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(drops[0].from, &s);
+    EXPECT_EQ(drops[0].to, &row[2]);
+    EXPECT_EQ(drops[0].header, 3);
+    EXPECT_TRUE(drops[0].copy);
+    EXPECT_EQ(ChannelStrip::iconDropTarget().getComponent(), nullptr);
+    EXPECT_EQ(pickers, 1);
+
+    // The Insert header dragged onto the second strip without modifiers: a move; the press selected the
+    // strip and the drag swept nothing.
+    ChannelStrip::deselectAll();
+    const auto header = s.sectionRect(3).getTopLeft().translated(20, 5);
+    s.mouseDown(mouseEventOn(s, header.toFloat(), left, 1, header.toFloat()));
+    s.mouseDrag(mouseEventOn(s, header.translated(100, 0).toFloat(), left, 1, header.toFloat()));
+    s.mouseUp(mouseEventOn(s, header.translated(100, 0).toFloat(), {}, 1, header.toFloat()));
+    ASSERT_EQ(drops.size(), 2u);
+    EXPECT_EQ(drops[1].to, &row[1]);
+    EXPECT_EQ(drops[1].header, 1);
+    EXPECT_FALSE(drops[1].copy);
+    EXPECT_EQ(row.selection(), Numbers({1}));
+    ChannelStrip::headerDropHook = nullptr;
+}
