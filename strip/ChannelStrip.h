@@ -857,6 +857,102 @@ public:
     juce::Component& monoStereoButton() noexcept { return *monoProxy; }
     juce::Component& peakResetButton() noexcept { return *peakResetProxy; }
 
+    // Mouse gestures, range selection, renaming, section lifting and overlays -------------------------
+    // (ChannelStripGestures.cpp, ChannelStripOverlays.cpp)
+
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+    /** Inside the name row: the in-place rename. */
+    void mouseDoubleClick(const juce::MouseEvent& e) override;
+    /** Lift marks, side-chain dots, group decorations, level pop-ups and drag highlights. */
+    void paintOverChildren(juce::Graphics& g) override;
+
+    /** The menus a press on the painted parts opens; the number is the section or element. */
+    enum class StripMenu
+    {
+        strip,
+        group,
+        meter,
+        section,
+        element,
+        icon,
+        fader,
+        iconPicker
+    };
+    struct MenuChoice
+    {
+        StripMenu menu = StripMenu::strip;
+        /** Section menu: 0 Fader, 1 Pan, 2 Output, 3 Sends, 4 Insert, 5 Input, 6 Filter; element menu:
+            the element id. */
+        int number = 0;
+        bool operator==(const MenuChoice&) const = default;
+    };
+    /** Which menu a right-click at the point (strip coordinates) opens. */
+    MenuChoice menuAt(juce::Point<int> p) const;
+    /** Filled by the menus: opens a menu for the strip at the point (strip coordinates). */
+    static inline std::function<void(ChannelStrip&, MenuChoice, juce::Point<int>)> menuHook;
+    /** Main-window hooks: moving a strip by its name, the fold buttons, and the drop of a dragged
+        Insert or Sends header (1, 2) or icon (3), with copy when Alt or Control is held. */
+    static inline std::function<void(ChannelStrip&, int distance)> onStripDragStart;
+    static inline std::function<void(ChannelStrip&, juce::Point<int> screen)> onStripDragMove, onStripDrop;
+    static inline std::function<void(ChannelStrip&)> onToggleStackCollapsed, onToggleVcaCollapsed,
+        onToggleOutputsCollapsed;
+    static inline std::function<void(ChannelStrip& from, ChannelStrip* to, int header, bool copy)>
+        headerDropHook;
+
+    /** Selects every visible strip between the two (both ends even when hidden), by x position; both
+        must share a parent. */
+    static void selectRange(ChannelStrip* anchor, ChannelStrip* clicked);
+    /** Replaces the selection by the visible strips of the container that the span touches; the first
+        becomes the anchor. */
+    static void selectStripsInXRange(juce::Component* container, int x1, int x2);
+    /** Re-runs a sweep in progress against the mouse's current position (the view scrolled). */
+    static void updateLassoFromMouse();
+    /** The strip a sweep started on, while it lasts. */
+    static juce::Component::SafePointer<ChannelStrip>& sweepOrigin();
+    /** The strip under the pointer during an icon drag. */
+    static juce::Component::SafePointer<ChannelStrip>& iconDropTarget();
+
+    /** Opens the in-place name editor over the name row; nothing while it is open. */
+    void showNameEditor();
+    /** Ends the rename: with apply, a non-blank trimmed text becomes the name. */
+    void finishNameEdit(bool apply);
+    juce::TextEditor* nameEditorBox() const noexcept;
+
+    /** A section pressed and held still for 500 ms within 6 px lifts. */
+    static constexpr juce::uint32 liftHoldMs = 500;
+    /** One tick of the lift wait at the given time and pointer (strip coordinates); false once the
+        wait is over, lifted or cancelled. */
+    bool liftTick(juce::uint32 nowMs, juce::Point<int> pointer, bool buttonHeld);
+    int liftCandidate() const noexcept;
+    bool sectionLifted() const noexcept { return draggedSection >= 0; }
+    /** The texts of the level pop-ups over a send's picker and over the input picker. */
+    static juce::String sendLevelPopupText(const SendLevelKnob& knob);
+    static juce::String gainPopupText(const SendLevelKnob& knob);
+
+    /** One stack the strip lies in, innermost first; given by the main window's layout. */
+    struct StackLevel
+    {
+        int id = 0;
+        bool first = false, last = false;
+    };
+    std::vector<StackLevel> stackLevels;
+    /** Place in a VCA group or among an instrument's outputs: 1 the head, 3 the last, 2 between, 0 none. */
+    int vcaPosition = 0, outputsPosition = 0;
+    /** The instrument channel number an output strip belongs to; 0 none. */
+    int outputsOfInstrument = 0;
+    /** The stack head's fold chevron, stored by its last paint. */
+    juce::Rectangle<int> foldChevron;
+    /** The last strip of the VCA chain above, or null. */
+    ChannelStrip* topVcaHead() const;
+    /** Brackets, fold chevrons, counts and the VCA and folder badges of stacks, VCAs and instrument
+        outputs, drawn over the controls. */
+    void paintGroupDecorations(juce::Graphics& g);
+    /** Shared with the lift timer and the mouse handlers. */
+    struct GestureState;
+    GestureState& gestureState();
+
 private:
     /** What a slot that could not get its effect stored, written back by the next capture. */
     struct KeptInsert
@@ -1000,6 +1096,7 @@ private:
     std::unique_ptr<juce::Component> nameProxy, iconProxy, monoProxy, peakResetProxy;
     std::unique_ptr<MenuKey> menuKey;
     juce::Rectangle<int> middleFader;
+    std::shared_ptr<GestureState> gestures;
 
     static int peakHoldSeconds;
     static int insertSendsSplit;

@@ -265,7 +265,11 @@ juce::String ChannelStrip::hardwareOutName(int pair)
     const auto own = IoNames::customName(IoNames::outputPair, pair);
     if (own.isNotEmpty())
         return own;
-    return "HW Out " + juce::String(2 * pair - 1) + "/" + juce::String(2 * pair);
+    // The device's names only when it names both channels of the pair.
+    if (IoNames::hardwareChannelName(false, 2 * pair - 1).isNotEmpty() &&
+        IoNames::hardwareChannelName(false, 2 * pair).isNotEmpty())
+        return IoNames::portName(IoNames::outputPair, pair);
+    return Lang::tr("HW Out ") + juce::String(2 * pair - 1) + "-" + juce::String(2 * pair);
 }
 
 void ChannelStrip::showPortMenu(bool isOutput, int routingId, std::function<void()> done)

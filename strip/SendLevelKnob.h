@@ -22,6 +22,8 @@ public:
     /** A user's change: setValue, then onDelta with the difference when the value changed. */
     void setValueNotifying(float db);
     float getValue() const noexcept { return valueDb; }
+    /** Hovered or being dragged: the strip shows the level over the row's picker. */
+    bool showsLevelPopup() const noexcept { return hovered || dragging; }
 
     /** The level as text without unit: empty at the floor, "+12", "-12", "0", else whole dB with a
         sign above 0. */

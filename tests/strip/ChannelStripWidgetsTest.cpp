@@ -220,8 +220,8 @@ TEST(ChannelStripSelection, APlainPressOnAControlSelectsItsStripAlone)
     EXPECT_TRUE(row[1].isSelected());
     EXPECT_EQ(ChannelStrip::selectionAnchor().getComponent(), &row[1]);
 
-    // Shift or Control, a strip already selected among several, or a press on the strip's own
-    // background leave the selection alone.
+    // Shift or Control on a control, or a strip already selected among several, leave the selection
+    // alone; a plain press on the strip's own painted background is the strip's own selection click.
     const auto shiftClick =
         juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
     mouse.click(row[2].panKnob(), {20.0f, 20.0f}, shiftClick);
@@ -231,7 +231,9 @@ TEST(ChannelStripSelection, APlainPressOnAControlSelectsItsStripAlone)
     EXPECT_TRUE(row[1].isSelected());
     EXPECT_TRUE(row[2].isSelected());
     mouse.click(row[0], {30.0f, 380.0f}, left);
-    EXPECT_FALSE(row[0].isSelected());
+    EXPECT_TRUE(row[0].isSelected());
+    EXPECT_FALSE(row[1].isSelected());
+    EXPECT_FALSE(row[2].isSelected());
 }
 
 TEST(ChannelStripFilters, TheStripKnowsWhileThePointerIsOverAFilterKnob)

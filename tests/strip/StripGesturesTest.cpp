@@ -1,0 +1,462 @@
+#include <gtest/gtest.h>
+
+#include "strip/ChannelStrip.h"
+#include "strip/StripGestureState.h"
+#include "support/MessagePump.h"
+#include "support/MouseEvents.h"
+#include "support/ScreenReaderRunning.h"
+#include "support/StripLayoutGuard.h"
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+using Mods = juce::ModifierKeys;
+const Mods left(Mods::leftButtonModifier);
+const Mods shiftLeft(Mods::leftButtonModifier | Mods::shiftModifier);
+const Mods ctrlLeft(Mods::leftButtonModifier | Mods::ctrlModifier);
+const Mods altLeft(Mods::leftButtonModifier | Mods::altModifier);
+const Mods rightButton(Mods::rightButtonModifier);
+
+/** A row of audio strips side by side in one container, 100 px each, as the mixer lays them out. */
+struct StripRow
+{
+    explicit StripRow(int count = 6)
+    {
+        container.setBounds(0, 0, 100 * count, 800);
+        for (int i = 0; i < count; ++i)
+        {
+            strips.push_back(std::make_unique<ChannelStrip>(ChannelType::audio, i + 1));
+            strips.back()->setBounds(100 * i, 0, 100, 800);
+            container.addAndMakeVisible(*strips.back());
+        }
+        ChannelStrip::deselectAll();
+        ChannelStrip::selectionAnchor() = nullptr;
+    }
+    ~StripRow()
+    {
+        ChannelStrip::deselectAll();
+        ChannelStrip::selectionAnchor() = nullptr;
+        ChannelStrip::menuHook = nullptr;
+        ChannelStrip::onStripDragStart = nullptr;
+        ChannelStrip::onStripDragMove = nullptr;
+        ChannelStrip::onStripDrop = nullptr;
+    }
+
+    ChannelStrip& operator[](int i) { return *strips[(size_t) i]; }
+
+    /** A press and release at a point of strip i, with no movement. */
+    void click(int i, juce::Point<int> at, Mods mods = left)
+    {
+        auto& s = (*this)[i];
+        s.mouseDown(mouseEventOn(s, at.toFloat(), mods, 1, at.toFloat()));
+        s.mouseUp(mouseEventOn(s, at.toFloat(), mods.withoutMouseButtons(), 1, at.toFloat()));
+    }
+
+    /** The numbers of the selected strips, left to right. */
+    std::vector<int> selection()
+    {
+        std::vector<int> numbers;
+        for (auto& s : strips)
+            if (s->isSelected())
+                numbers.push_back(s->getNumber());
+        return numbers;
+    }
+
+    /** A painted point outside the name row and every control: the Pan section's title band. */
+    juce::Point<int> painted(int i) { return (*this)[i].sectionRect(7).getTopLeft().translated(3, 3); }
+    juce::Point<int> name(int i) { return (*this)[i].nameRowArea().getCentre(); }
+
+    StripLayoutGuard layout;
+    juce::Component container;
+    std::vector<std::unique_ptr<ChannelStrip>> strips;
+};
+
+using Numbers = std::vector<int>;
+} // namespace
+
+TEST(StripGestures, ClicksSelectExtendAndToggleTheSelection)
+{
+    StripRow row;
+    ASSERT_FALSE(row[0].sectionRect(7).isEmpty());
+
+    row.click(1, row.painted(1));
+    EXPECT_EQ(row.selection(), Numbers({2}));
+    EXPECT_EQ(ChannelStrip::selectionAnchor().getComponent(), &row[1]);
+
+    // A painted part of the only selected strip keeps it selected; its name lets it go on release.
+    row.click(1, row.painted(1));
+    EXPECT_EQ(row.selection(), Numbers({2}));
+    row.click(1, row.name(1));
+    EXPECT_EQ(row.selection(), Numbers());
+    EXPECT_EQ(ChannelStrip::selectionAnchor().getComponent(), nullptr);
+
+    // Shift+click four strips to the right of the anchor: the span, both ends included.
+    row.click(0, row.painted(0));
+    row.click(4, row.painted(4), shiftLeft);
+    EXPECT_EQ(row.selection(), Numbers({1, 2, 3, 4, 5}));
+    EXPECT_EQ(ChannelStrip::selectionAnchor().getComponent(), &row[0]) << "the anchor stays";
+
+    // A plain click on one strip of several changes nothing.
+    row.click(2, row.name(2));
+    EXPECT_EQ(row.selection(), Numbers({1, 2, 3, 4, 5}));
+
+    // Control+click on the anchor among the selected: it goes, the last selected becomes the anchor.
+    ChannelStrip::deselectAll();
+    row.click(3, row.painted(3));
+    row.click(1, row.painted(1), ctrlLeft);
+    row.click(5, row.painted(5), ctrlLeft);
+    EXPECT_EQ(row.selection(), Numbers({2, 4, 6}));
+    ChannelStrip::selectionAnchor() = &row[3];
+    row.click(3, row.painted(3), ctrlLeft);
+    EXPECT_EQ(row.selection(), Numbers({2, 6}));
+    EXPECT_EQ(ChannelStrip::selectionAnchor().getComponent(), &row[5]);
+
+    // Shift+click without a selected anchor selects only the clicked strip.
+    ChannelStrip::deselectAll();
+    ChannelStrip::selectionAnchor() = nullptr;
+    row.click(3, row.painted(3), shiftLeft);
+    EXPECT_EQ(row.selection(), Numbers({4}));
+}
+
+TEST(StripGestures, AHorizontalSweepSelectsTheStripsItTouches)
+{
+    StripRow row;
+    auto& s = row[1];
+    const auto p = row.painted(1);
+    s.mouseDown(mouseEventOn(s, p.toFloat(), left, 1, p.toFloat()));
+    EXPECT_EQ(row.selection(), Numbers({2}));
+
+    s.mouseDrag(mouseEventOn(s, p.translated(4, 0).toFloat(), left, 1, p.toFloat()));
+    EXPECT_EQ(ChannelStrip::sweepOrigin().getComponent(), nullptr) << "4 px is no sweep";
+    s.mouseDrag(mouseEventOn(s, p.translated(5, 0).toFloat(), left, 1, p.toFloat()));
+    EXPECT_EQ(ChannelStrip::sweepOrigin().getComponent(), &s) << "5 px is";
+
+    s.mouseDrag(mouseEventOn(s, p.translated(210, 0).toFloat(), left, 1, p.toFloat()));
+    EXPECT_EQ(row.selection(), Numbers({2, 3, 4}));
+    EXPECT_EQ(ChannelStrip::selectionAnchor().getComponent(), &s);
+    // Back across the start point: only the strips on the other side.
+    s.mouseDrag(mouseEventOn(s, p.translated(-60, 0).toFloat(), left, 1, p.toFloat()));
+    EXPECT_EQ(row.selection(), Numbers({1, 2}));
+    s.mouseUp(mouseEventOn(s, p.translated(-60, 0).toFloat(), {}, 1, p.toFloat()));
+    EXPECT_EQ(ChannelStrip::sweepOrigin().getComponent(), nullptr);
+    EXPECT_EQ(row.selection(), Numbers({1, 2}));
+}
+
+TEST(StripGestures, RangesAndLassoSpansFollowPositionsVisibilityAndEdges)
+{
+    StripRow row;
+    ChannelStrip::selectRange(&row[2], &row[2]);
+    EXPECT_EQ(row.selection(), Numbers({3}));
+
+    // A hidden strip inside the range stays out; hidden ends are taken.
+    ChannelStrip::deselectAll();
+    row[2].setVisible(false);
+    row[4].setVisible(false);
+    ChannelStrip::selectRange(&row[4], &row[0]);
+    EXPECT_EQ(row.selection(), Numbers({1, 2, 4, 5}));
+    row[2].setVisible(true);
+    row[4].setVisible(true);
+
+    // Strips at the same x keep their child order: the range from the first to the third of three
+    // stacked strips takes the one between them too.
+    ChannelStrip::deselectAll();
+    for (int i : {3, 4, 5})
+        row[i].setTopLeftPosition(300, 0);
+    ChannelStrip::selectRange(&row[3], &row[5]);
+    EXPECT_EQ(row.selection(), Numbers({4, 5, 6}));
+    ChannelStrip::deselectAll();
+    ChannelStrip::selectRange(&row[3], &row[4]);
+    EXPECT_EQ(row.selection(), Numbers({4, 5}));
+    for (int i : {3, 4, 5})
+        row[i].setTopLeftPosition(100 * i, 0);
+
+    // Strips of different containers make no range.
+    juce::Component elsewhere;
+    ChannelStrip stranger(ChannelType::audio, 9);
+    elsewhere.addAndMakeVisible(stranger);
+    ChannelStrip::deselectAll();
+    ChannelStrip::selectRange(&row[0], &stranger);
+    EXPECT_EQ(row.selection(), Numbers());
+
+    struct Case
+    {
+        int from, to;
+        Numbers selected;
+    };
+    // Strips end at 100, 200, ... (a strip covers x .. x + 99).
+    const Case cases[] = {
+        {150, 150, {2}},    {100, 100, {2}},       {99, 100, {1, 2}}, {200, 250, {3}},
+        {199, 200, {2, 3}}, {350, 120, {2, 3, 4}}, {-40, -5, {}},     {600, 900, {}},
+    };
+    for (const auto& c : cases)
+    {
+        ChannelStrip::selectStripsInXRange(&row.container, c.from, c.to);
+        EXPECT_EQ(row.selection(), c.selected) << c.from << ".." << c.to;
+        auto* anchor = ChannelStrip::selectionAnchor().getComponent();
+        if (c.selected.empty())
+            EXPECT_EQ(anchor, nullptr);
+        else
+            EXPECT_EQ(anchor != nullptr ? anchor->getNumber() : -1, c.selected.front());
+    }
+}
+
+TEST(StripGestures, RightClicksOpenTheMenuOfThePlacePressed)
+{
+    StripRow row(1);
+    auto& s = row[0];
+    ChannelStrip master(ChannelType::master, 1);
+    master.setBounds(0, 0, 100, 800);
+    std::vector<ChannelStrip::MenuChoice> opened;
+    ChannelStrip::menuHook = [&](ChannelStrip&, ChannelStrip::MenuChoice c, juce::Point<int>)
+    { opened.push_back(c); };
+    using M = ChannelStrip::StripMenu;
+    auto rightClick = [&](ChannelStrip& strip, juce::Point<int> p)
+    {
+        opened.clear();
+        strip.mouseDown(mouseEventOn(strip, p.toFloat(), rightButton));
+        return opened.size() == 1 ? opened.front() : ChannelStrip::MenuChoice{M::strip, -99};
+    };
+    const auto insert = s.sectionRect(3), sends = s.sectionRect(4), fader = s.sectionRect(9);
+    ASSERT_GT(insert.getHeight(), 20);
+    ASSERT_GT(sends.getHeight(), 20);
+    struct Case
+    {
+        juce::Point<int> at;
+        ChannelStrip::MenuChoice menu;
+    };
+    const Case cases[] = {
+        {s.nameRowArea().getCentre(), {M::strip, 0}},
+        {insert.getTopLeft().translated(10, 3), {M::section, 4}},
+        {insert.getBottomLeft().translated(10, -3), {M::section, 4}},
+        {sends.getTopLeft().translated(10, 3), {M::section, 3}},
+        {sends.getBottomLeft().translated(10, -3), {M::section, 3}},
+        {s.sectionRect(0).getCentre(), {M::section, 5}},
+        {s.sectionRect(2).getCentre(), {M::section, 6}},
+        {s.sectionRect(7).getTopLeft().translated(10, 3), {M::section, 1}},
+        {s.sectionRect(6).getCentre(), {M::section, 2}},
+        {fader.getTopLeft().translated(20, 6), {M::section, 0}},
+        {fader.getCentre().withX(fader.getX() + 2), {M::fader, 0}},
+        {s.meterArea().getCentre(), {M::meter, 0}},
+        {s.sectionRect(8).getCentre(), {M::icon, 0}},
+        {s.sectionRect(10).getCentre(), {M::element, 10}},
+        {s.sectionRect(1).getCentre(), {M::element, 1}},
+    };
+    for (const auto& c : cases)
+    {
+        const auto got = rightClick(s, c.at);
+        EXPECT_TRUE(got == c.menu) << c.at.toString() << " opened " << (int) got.menu << "/" << got.number;
+    }
+    ASSERT_FALSE(master.sectionRect(0).isEmpty());
+    EXPECT_TRUE(rightClick(master, master.sectionRect(0).getCentre()) ==
+                (ChannelStrip::MenuChoice{M::element, 0}))
+        << "a master's input section opens the element menu";
+    EXPECT_EQ(row.selection(), Numbers()) << "right-clicks select nothing";
+}
+
+TEST(StripGestures, PeakHoldPressResetsOneStripOrWithAltTheWholeRow)
+{
+    StripRow row(3);
+    auto holdAll = [&]
+    {
+        for (int i = 0; i < 3; ++i)
+            row[i].peakHoldDb = -3.0f;
+    };
+    holdAll();
+    const auto peak = row[1].peakArea();
+    ASSERT_FALSE(peak.isEmpty());
+    row.click(1, peak.getCentre());
+    EXPECT_EQ(row[1].heldPeakDb(), -100.0f);
+    EXPECT_EQ(row[0].heldPeakDb(), -3.0f);
+    EXPECT_EQ(row.selection(), Numbers()) << "the peak label is no selection click";
+    holdAll();
+    row.click(1, peak.getCentre(), altLeft);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(row[i].heldPeakDb(), -100.0f) << i;
+}
+
+TEST(StripGestures, DraggingTheNameMovesTheStripThroughTheMainWindow)
+{
+    StripRow row(2);
+    auto& s = row[0];
+    std::vector<int> starts;
+    int moves = 0, drops = 0;
+    ChannelStrip::onStripDragStart = [&](ChannelStrip&, int d) { starts.push_back(d); };
+    ChannelStrip::onStripDragMove = [&](ChannelStrip&, juce::Point<int>) { ++moves; };
+    ChannelStrip::onStripDrop = [&](ChannelStrip&, juce::Point<int>) { ++drops; };
+    const auto p = row.name(0);
+    s.mouseDown(mouseEventOn(s, p.toFloat(), left, 1, p.toFloat()));
+    s.mouseDrag(mouseEventOn(s, p.translated(3, 3).toFloat(), left, 1, p.toFloat()));
+    EXPECT_TRUE(starts.empty()) << "4 px is no drag";
+    s.mouseDrag(mouseEventOn(s, p.translated(30, 0).toFloat(), left, 1, p.toFloat()));
+    s.mouseDrag(mouseEventOn(s, p.translated(60, 0).toFloat(), left, 1, p.toFloat()));
+    s.mouseUp(mouseEventOn(s, p.translated(60, 0).toFloat(), {}, 1, p.toFloat()));
+    EXPECT_EQ(starts, std::vector<int>({30}));
+    EXPECT_EQ(moves, 2);
+    EXPECT_EQ(drops, 1);
+    EXPECT_EQ(row.selection(), Numbers({1})) << "the press selected it and the drop keeps it";
+}
+
+TEST(StripGestures, RenamingInPlaceTrimsAndKeepsTheOldNameOnEscapeOrBlank)
+{
+    StripRow row(1);
+    auto& s = row[0];
+    s.setName("Kick");
+    auto doubleClickName = [&]
+    { s.mouseDoubleClick(mouseEventOn(s, row.name(0).toFloat(), left, 2, row.name(0).toFloat())); };
+    // The editor reports its keys through the message queue.
+    auto press = [&](int key)
+    {
+        EXPECT_TRUE(s.nameEditorBox()->keyPressed(juce::KeyPress(key)));
+        EXPECT_TRUE(pumpMessagesUntil([&] { return s.nameEditorBox() == nullptr; }));
+    };
+
+    doubleClickName();
+    auto* editor = s.nameEditorBox();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->getText(), "Kick");
+    EXPECT_EQ(editor->getTitle(), "Rename Kick");
+    EXPECT_EQ(editor->getParentComponent(), &s);
+    EXPECT_EQ(editor->getBounds(), s.nameRowArea().reduced(2));
+    doubleClickName();
+    EXPECT_EQ(s.nameEditorBox(), editor) << "a second request opens no second editor";
+
+    juce::Component::SafePointer<juce::Component> gone(editor);
+    editor->setText("  Bass  ", false);
+    editor->focusLost(juce::Component::focusChangedByMouseClick);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return gone == nullptr; })) << "the editor is deleted afterwards";
+    EXPECT_EQ(s.getName(), "Bass");
+    EXPECT_EQ(s.nameEditorBox(), nullptr);
+
+    doubleClickName();
+    s.nameEditorBox()->setText("Snare", false);
+    press(juce::KeyPress::escapeKey);
+    EXPECT_EQ(s.getName(), "Bass");
+
+    doubleClickName();
+    s.nameEditorBox()->setText("   ", false);
+    press(juce::KeyPress::returnKey);
+    EXPECT_EQ(s.getName(), "Bass");
+
+    doubleClickName();
+    s.nameEditorBox()->setText("Tom", false);
+    press(juce::KeyPress::returnKey);
+    EXPECT_EQ(s.getName(), "Tom");
+    EXPECT_EQ(s.nameEditorBox(), nullptr);
+
+    // Away from the name a double-click renames nothing.
+    s.mouseDoubleClick(mouseEventOn(s, row.painted(0).toFloat(), left, 2));
+    EXPECT_EQ(s.nameEditorBox(), nullptr);
+}
+
+TEST(StripGestures, APressHeldStillLiftsTheSectionAndTheDropReordersTheSharedOrder)
+{
+    StripRow row(1);
+    ScreenReaderRunning reader;
+    auto& s = row[0];
+    auto& g = s.gestureState();
+    const auto ms = s.sectionRect(10);
+    const auto p = ms.getCentre();
+
+    // A press on the name row (no section) starts no wait.
+    s.mouseDown(mouseEventOn(s, row.name(0).toFloat(), left, 1));
+    EXPECT_EQ(s.liftCandidate(), -1);
+    EXPECT_FALSE(g.liftTimer.isTimerRunning());
+    s.mouseUp(mouseEventOn(s, row.name(0).toFloat(), {}, 1));
+
+    s.mouseDown(mouseEventOn(s, p.toFloat(), left, 1, p.toFloat()));
+    EXPECT_EQ(s.liftCandidate(), 10);
+    EXPECT_TRUE(g.liftTimer.isTimerRunning());
+    const auto t0 = g.pressTimeMs;
+    EXPECT_TRUE(s.liftTick(t0 + 490, p.translated(3, 3), true));
+    EXPECT_FALSE(s.sectionLifted()) << "490 ms is not long enough";
+    EXPECT_FALSE(s.liftTick(t0 + 500, p.translated(3, 3), true));
+    EXPECT_TRUE(s.sectionLifted());
+    EXPECT_EQ(s.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::DraggingHandCursor));
+    EXPECT_TRUE(g.dragImage.isValid());
+    const auto spoken = reader.spokenTexts(1);
+    EXPECT_NE(std::find(spoken.begin(), spoken.end(), "Section lifted: drag it, then release"), spoken.end());
+
+    // Over the upper half of Pan, which follows the M / S row already: the release changes nothing.
+    const auto order = ChannelStrip::sectionOrderText();
+    const auto pan = s.sectionRect(7);
+    s.mouseDrag(mouseEventOn(s, pan.getTopLeft().translated(10, 2).toFloat(), left, 1, p.toFloat()));
+    EXPECT_EQ(s.sectionDropTarget(), 7);
+    s.mouseUp(mouseEventOn(s, pan.getTopLeft().translated(10, 2).toFloat(), {}, 1, p.toFloat()));
+    EXPECT_FALSE(s.sectionLifted());
+    EXPECT_EQ(ChannelStrip::sectionOrderText(), order);
+    EXPECT_EQ(s.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
+
+    // A press that wanders 7 px during the wait never lifts.
+    s.mouseDown(mouseEventOn(s, p.toFloat(), left, 1, p.toFloat()));
+    EXPECT_FALSE(s.liftTick(g.pressTimeMs + 100, p.translated(7, 0), true));
+    EXPECT_FALSE(s.liftTick(g.pressTimeMs + 900, p, true));
+    EXPECT_FALSE(s.sectionLifted());
+    s.mouseUp(mouseEventOn(s, p.toFloat(), {}, 1, p.toFloat()));
+
+    // The fader lifted and dropped on Pan goes in front of it; below everything it goes last.
+    const auto fader = s.sectionRect(9).getCentre();
+    s.mouseDown(mouseEventOn(s, fader.toFloat(), left, 1, fader.toFloat()));
+    ASSERT_FALSE(s.liftTick(g.pressTimeMs + 600, fader, true));
+    s.mouseDrag(mouseEventOn(s, pan.getTopLeft().translated(10, 2).toFloat(), left, 1, fader.toFloat()));
+    s.mouseUp(mouseEventOn(s, pan.getTopLeft().translated(10, 2).toFloat(), {}, 1, fader.toFloat()));
+    EXPECT_EQ(ChannelStrip::sectionOrderText(), "1,0,2,3,4,8,6,10,9,7,100,5");
+    EXPECT_EQ(row.selection(), Numbers({1})) << "the presses selected the strip, the lift kept it";
+}
+
+TEST(StripGestures, IconAndHeaderDragsNameTheirTargetStripAndAStillIconPressOpensThePicker)
+{
+    StripRow row(3);
+    struct Drop
+    {
+        ChannelStrip* from;
+        ChannelStrip* to;
+        int header;
+        bool copy;
+    };
+    std::vector<Drop> drops;
+    int pickers = 0;
+    ChannelStrip::headerDropHook = [&](ChannelStrip& from, ChannelStrip* to, int header, bool copy) {
+        drops.push_back({&from, to, header, copy});
+    };
+    ChannelStrip::menuHook = [&](ChannelStrip&, ChannelStrip::MenuChoice c, juce::Point<int>)
+    { pickers += c.menu == ChannelStrip::StripMenu::iconPicker ? 1 : 100; };
+
+    auto& s = row[0];
+    const auto icon = s.sectionRect(8).getCentre();
+    s.mouseDown(mouseEventOn(s, icon.toFloat(), left, 1, icon.toFloat()));
+    s.mouseUp(mouseEventOn(s, icon.translated(2, 2).toFloat(), {}, 1, icon.toFloat()));
+    EXPECT_EQ(pickers, 1) << "a press without a drag opens the icon picker";
+    EXPECT_TRUE(drops.empty());
+
+    // Onto the third strip (200 px to the right), with Alt: a copy.
+    s.mouseDown(mouseEventOn(s, icon.toFloat(), left, 1, icon.toFloat()));
+    s.mouseDrag(mouseEventOn(s, icon.translated(4, 0).toFloat(), left, 1, icon.toFloat()));
+    EXPECT_EQ(ChannelStrip::iconDropTarget().getComponent(), nullptr) << "4 px is no drag";
+    s.mouseDrag(mouseEventOn(s, icon.translated(200, 0).toFloat(), altLeft, 1, icon.toFloat()));
+    EXPECT_EQ(ChannelStrip::iconDropTarget().getComponent(), &row[2]);
+    EXPECT_EQ(s.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::CopyingCursor));
+    s.mouseUp(mouseEventOn(s, icon.translated(200, 0).toFloat(), Mods(Mods::altModifier), 1, icon.toFloat()));
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(drops[0].from, &s);
+    EXPECT_EQ(drops[0].to, &row[2]);
+    EXPECT_EQ(drops[0].header, 3);
+    EXPECT_TRUE(drops[0].copy);
+    EXPECT_EQ(ChannelStrip::iconDropTarget().getComponent(), nullptr);
+    EXPECT_EQ(pickers, 1);
+
+    // The Insert header dragged onto the second strip without modifiers: a move; the press selected the
+    // strip and the drag swept nothing.
+    ChannelStrip::deselectAll();
+    const auto header = s.sectionRect(3).getTopLeft().translated(20, 5);
+    s.mouseDown(mouseEventOn(s, header.toFloat(), left, 1, header.toFloat()));
+    s.mouseDrag(mouseEventOn(s, header.translated(100, 0).toFloat(), left, 1, header.toFloat()));
+    s.mouseUp(mouseEventOn(s, header.translated(100, 0).toFloat(), {}, 1, header.toFloat()));
+    ASSERT_EQ(drops.size(), 2u);
+    EXPECT_EQ(drops[1].to, &row[1]);
+    EXPECT_EQ(drops[1].header, 1);
+    EXPECT_FALSE(drops[1].copy);
+    EXPECT_EQ(row.selection(), Numbers({1}));
+    ChannelStrip::headerDropHook = nullptr;
+}

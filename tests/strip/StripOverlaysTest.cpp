@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include "app/Theme.h"
+#include "strip/ChannelStrip.h"
+#include "strip/SendLevelKnob.h"
+#include "strip/StripButtons.h"
+#include "strip/StripControls.h"
+#include "strip/StripGestureState.h"
+#include "support/Artefacts.h"
+#include "support/ColourMatch.h"
+#include "support/MouseEvents.h"
+#include "support/StripLayoutGuard.h"
+
+namespace
+{
+const juce::Colour amber{0xFFE8963Au}, orphanGrey{0xff7a7a80u}, badgeFill{0xff1a1a1eu};
+const auto left = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+
+juce::Image render(ChannelStrip& strip)
+{
+    return strip.createComponentSnapshot(strip.getLocalBounds(), true, 1.0f);
+}
+
+/** Mean brightness of an area of an image. */
+float brightness(const juce::Image& image, juce::Rectangle<int> area)
+{
+    double sum = 0.0;
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x, ++n)
+            sum += image.getPixelAt(x, y).getPerceivedBrightness();
+    return n > 0 ? (float) (sum / n) : 0.0f;
+}
+
+/** Presses a section and holds it past the wait. */
+void lift(ChannelStrip& strip, int section)
+{
+    const auto p = strip.sectionRect(section).getCentre();
+    strip.mouseDown(mouseEventOn(strip, p.toFloat(), left, 1, p.toFloat()));
+    ASSERT_FALSE(strip.liftTick(strip.gestureState().pressTimeMs + ChannelStrip::liftHoldMs, p, true));
+    ASSERT_TRUE(strip.sectionLifted());
+}
+
+void dragTo(ChannelStrip& strip, juce::Point<int> p)
+{
+    strip.mouseDrag(mouseEventOn(strip, p.toFloat(), left, 1, p.toFloat()));
+}
+} // namespace
+
+TEST(StripOverlays, ALiftedSectionIsShadedMarkedAndFloatsInsideTheStrip)
+{
+    StripLayoutGuard layout;
+    juce::Component parent;
+    ChannelStrip strip(ChannelType::audio, 1);
+    strip.setBounds(0, 0, 100, 800);
+    parent.addAndMakeVisible(strip);
+    const auto ms = strip.sectionRect(10), pan = strip.sectionRect(7);
+    const auto before = render(strip);
+
+    lift(strip, 10);
+    // Far below: the marker sits above the name row and the picture rests on the strip's bottom.
+    dragTo(strip, {50, 5000});
+    EXPECT_EQ(strip.sectionDropTarget(), -1);
+    auto shot = render(strip);
+    saveArtefact(shot, "strip-section-lifted");
+    const auto image = strip.gestureState().dragImage;
+    ASSERT_TRUE(image.isValid());
+    EXPECT_EQ(image.getHeight(), ms.getHeight());
+    EXPECT_NEAR(brightness(shot, ms.reduced(4)) / brightness(before, ms.reduced(4)), 0.55f, 0.05f)
+        << "the section's place is shaded";
+    const int imageTop = strip.getHeight() - image.getHeight();
+    EXPECT_GT(shot.getPixelAt(ms.getX() + 30, imageTop + 1).getRed(), 150) << "amber outline at the bottom";
+    EXPECT_LT(shot.getPixelAt(ms.getX() + 30, imageTop + 1).getBlue(), 120);
+
+    // Far above: pinned to the top.
+    dragTo(strip, {50, -5000});
+    shot = render(strip);
+    EXPECT_GT(shot.getPixelAt(ms.getX() + 30, 1).getRed(), 150);
+    EXPECT_LT(shot.getPixelAt(ms.getX() + 30, 1).getBlue(), 120);
+
+    // Without a picture the marker shows alone, in the gap above the target.
+    dragTo(strip, pan.getTopLeft().translated(10, 2));
+    EXPECT_EQ(strip.sectionDropTarget(), 7);
+    strip.gestureState().dragImage = {};
+    shot = render(strip);
+    EXPECT_TRUE(coloursNear(shot.getPixelAt(50, pan.getY() - 3), amber, 3));
+    EXPECT_FALSE(coloursNear(before.getPixelAt(50, pan.getY() - 3), amber, 40));
+
+    strip.mouseUp(mouseEventOn(strip, pan.getTopLeft().translated(10, 2).toFloat(), {}, 1));
+    EXPECT_FALSE(strip.sectionLifted());
+    shot = render(strip);
+    EXPECT_NEAR(brightness(shot, ms.reduced(4)), brightness(before, ms.reduced(4)), 0.01f)
+        << "the shade is gone";
+}
+
+TEST(StripOverlays, LevelPopUpsNameTheKnobsLevel)
+{
+    SendLevelKnob send(-96.0f, 12.0f, -96.0f), gain(-24.0f, 6.0f, 0.0f);
+    struct Case
+    {
+        float db;
+        const char* text;
+    };
+    for (const auto& c :
+         {Case{-96.0f, "-inf"}, Case{-95.6f, "-inf"}, Case{-95.4f, "-95.4 dB"}, Case{-6.2f, "-6.2 dB"},
+          Case{0.0f, "0.0 dB"}, Case{11.9f, "11.9 dB"}, Case{12.0f, "+12.0 dB"}})
+    {
+        send.setValue(c.db);
+        EXPECT_EQ(ChannelStrip::sendLevelPopupText(send), c.text) << c.db;
+    }
+    for (const auto& c : {Case{-24.0f, "-24.0 dB"}, Case{3.5f, "3.5 dB"}, Case{6.0f, "+6.0 dB"}})
+    {
+        gain.setValue(c.db);
+        EXPECT_EQ(ChannelStrip::gainPopupText(gain), c.text) << c.db;
+    }
+
+    // Hovering the first send's knob draws the box over its picker.
+    StripLayoutGuard layout;
+    ChannelStrip strip(ChannelType::audio, 1);
+    strip.setBounds(0, 0, 100, 800);
+    auto& knob = strip.sendKnob(0);
+    auto& box = strip.sendBox(0);
+    ASSERT_TRUE(box.isShowing() || box.isVisible());
+    const auto over = strip.getLocalArea(&box, box.getLocalBounds());
+    ASSERT_FALSE(over.isEmpty());
+    const auto plain = render(strip);
+    knob.mouseEnter(mouseEventOn(knob, {2.0f, 2.0f}, {}));
+    ASSERT_TRUE(knob.showsLevelPopup());
+    const auto hovered = render(strip);
+    saveArtefact(hovered, "strip-send-level-popup");
+    const juce::Point<int> edge(over.getX() + 2, over.getCentreY());
+    EXPECT_TRUE(coloursNear(hovered.getPixelAt(edge.x, edge.y), Theme::buttonBg, 3));
+    int changed = 0;
+    for (int x = over.getX(); x < over.getRight(); ++x)
+        changed += hovered.getPixelAt(x, over.getCentreY()) != plain.getPixelAt(x, over.getCentreY()) ? 1 : 0;
+    EXPECT_GT(changed, over.getWidth() / 2);
+    knob.mouseExit(mouseEventOn(knob, {2.0f, 2.0f}, {}));
+    EXPECT_EQ(render(strip).getPixelAt(edge.x, edge.y), plain.getPixelAt(edge.x, edge.y));
+}
+
+TEST(StripOverlays, StackAndVcaDecorationsDrawOverTheStrip)
+{
+    StripLayoutGuard layout;
+    juce::Component parent;
+    ChannelStrip head(ChannelType::audio, 1), member(ChannelType::audio, 2), vca(ChannelType::aux, 1),
+        follower(ChannelType::audio, 3);
+    int x = 0;
+    for (auto* s : {&head, &member, &vca, &follower})
+    {
+        s->setBounds(x, 0, 100, 800);
+        parent.addAndMakeVisible(*s);
+        x += 100;
+    }
+    const int lineTop = 5;
+    const int yBottom = member.toggle(ChannelStrip::Toggle::mute).getBottom() + 4;
+
+    // A member of five stacks whose heads are gone: five grey pairs, the last two with the same inset.
+    member.stackOf = 7;
+    member.stackLevels = {
+        {7, false, false}, {6, false, false}, {5, false, false}, {4, false, false}, {3, false, false}};
+    auto shot = render(member);
+    for (int inset : {0, 4, 8, 12})
+    {
+        EXPECT_TRUE(coloursNear(shot.getPixelAt(50, lineTop + inset), orphanGrey, 3)) << inset;
+        EXPECT_TRUE(coloursNear(shot.getPixelAt(50, yBottom - inset - 1), orphanGrey, 3)) << inset;
+    }
+    EXPECT_FALSE(coloursNear(shot.getPixelAt(50, lineTop + 16), orphanGrey, 3)) << "no sixth inset";
+
+    // With its head present, the innermost pair takes the head's colour.
+    head.stackHead = true;
+    head.stackOf = 7;
+    head.setColour(juce::Colour(0xff2080e0u));
+    head.stackLevels = {{7, true, false}};
+    shot = render(member);
+    EXPECT_TRUE(coloursNear(shot.getPixelAt(50, lineTop), juce::Colour(0xff2080e0u), 3));
+    const auto headShot = render(head);
+    saveArtefact(headShot, "strip-stack-head");
+    EXPECT_TRUE(coloursNear(headShot.getPixelAt(1, 40), juce::Colour(0xff2080e0u), 3)) << "left bracket";
+    EXPECT_FALSE(head.foldChevron.isEmpty()) << "the head stores its chevron";
+
+    // A strip following a VCA at -6 dB shows the offset badge; one that follows none does not.
+    vca.vcaHead = true;
+    vca.vcaNum = 1;
+    vca.vcaPosition = 1;
+    vca.vcaMemberCount = 1;
+    vca.faderSlider().setValue(-6.0, juce::sendNotificationSync);
+    follower.vcaOf = 1;
+    follower.vcaHeadLink = &vca;
+    follower.vcaPosition = 3;
+    vca.periodicUpdate();
+    follower.periodicUpdate();
+    ASSERT_NEAR(follower.getVcaOffsetDb(), -6.0, 0.05);
+    const auto f = follower.sectionRect(9);
+    shot = render(follower);
+    saveArtefact(shot, "strip-vca-follower");
+    EXPECT_TRUE(coloursNear(shot.getPixelAt(f.getX() + 6, f.getBottom() - 28), badgeFill, 2)) << "VCA badge";
+    const auto plain = render(member);
+    EXPECT_FALSE(coloursNear(plain.getPixelAt(f.getX() + 6, f.getBottom() - 28), badgeFill, 2));
+}
+
+TEST(StripOverlays, ASideChainDrivenFilterShowsItsDotOnlyWhereItsChipIsHidden)
+{
+    StripLayoutGuard layout;
+    ChannelStrip::FilterScSettings driven;
+    driven.src = 1;
+    driven.amount = 50.0;
+    for (int width : {52, 100})
+    {
+        ChannelStrip strip(ChannelType::audio, 1);
+        strip.width = width;
+        strip.setBounds(0, 0, width, 800);
+        const auto& knob = strip.highPassKnob();
+        ASSERT_FALSE(knob.getBounds().isEmpty()) << width;
+        const juce::Point<int> dot(knob.getRight() - 3, knob.getY() + 3);
+        const auto plain = render(strip);
+        strip.setFilterScSettings(0, driven, false);
+        strip.resized();
+        const auto shot = render(strip);
+        const bool chipShown = strip.scChip(0).isVisible();
+        if (width == 52)
+            EXPECT_FALSE(chipShown) << "a narrow strip has no room for the chip";
+        EXPECT_EQ(coloursNear(shot.getPixelAt(dot.x, dot.y), amber, 12), !chipShown) << width;
+        EXPECT_FALSE(coloursNear(plain.getPixelAt(dot.x, dot.y), amber, 12)) << width;
+    }
+}
