@@ -203,7 +203,6 @@ ChannelStrip::~ChannelStrip()
     for (auto& slot : insertSlots)
         slot->editor.reset();
     removeMouseListener(childClickSelect.get());
-    removeMouseListener(partDragListener.get());
     for (int f = 0; f < 2; ++f)
         (f == 0 ? *hpfKnob : *lpfKnob).removeMouseListener(filterHoverListeners[(size_t) f].get());
 

@@ -347,7 +347,9 @@ public:
         or the icon; 0 elsewhere. */
     int partAt(juce::Point<int> p) const;
     /** Release after dragging a part onto another strip. */
-    void endPartDrag(const juce::MouseEvent& e);
+    /** A dragged Insert or Sends header (1, 2) or the icon (3) was released at that screen point: the
+        slots go to the strip whose area is under it, the icon to the strip under it. */
+    void dropPart(int kind, juce::Point<int> screen, bool copy);
     /** The other showing strip of the container under a screen point, or null. */
     ChannelStrip* siblingStripAt(juce::Point<int> screenPoint) const;
     /** "channel.copyInserts", "channel.moveInserts", "channel.copySends" and "channel.moveSends": from
@@ -911,8 +913,6 @@ public:
     static void updateLassoFromMouse();
     /** The strip a sweep started on, while it lasts. */
     static juce::Component::SafePointer<ChannelStrip>& sweepOrigin();
-    /** The strip under the pointer during an icon drag. */
-    static juce::Component::SafePointer<ChannelStrip>& iconDropTarget();
 
     /** Opens the in-place name editor over the name row; nothing while it is open. */
     void showNameEditor();
@@ -1001,10 +1001,8 @@ private:
     void copySendSlot(ChannelStrip& from, int fromSlot, int toSlot);
     bool sendOffered(int slot, int id) const;
     OffDrag offDrag;
-    class PartDragListener;
     void installSlotDragCallbacks();
     void clearSendSlot(int slot);
-    std::unique_ptr<PartDragListener> partDragListener;
     void filterChanged(int filter);
     void publishPan();
 

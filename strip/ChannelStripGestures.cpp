@@ -59,12 +59,6 @@ juce::Component::SafePointer<ChannelStrip>& ChannelStrip::sweepOrigin()
     return origin;
 }
 
-juce::Component::SafePointer<ChannelStrip>& ChannelStrip::iconDropTarget()
-{
-    static juce::Component::SafePointer<ChannelStrip> target;
-    return target;
-}
-
 int ChannelStrip::liftCandidate() const noexcept
 {
     return gestures != nullptr ? gestures->liftCandidate : -1;
@@ -277,7 +271,7 @@ void ChannelStrip::mouseDrag(const juce::MouseEvent& e)
                                                                  : juce::MouseCursor::DraggingHandCursor);
         if (g.header == 3)
         {
-            auto& target = iconDropTarget();
+            auto& target = iconDropTarget;
             auto* under = stripUnder(*this, e.getScreenPosition());
             if (under != target.getComponent())
             {
@@ -347,16 +341,19 @@ void ChannelStrip::mouseUp(const juce::MouseEvent& e)
         g.headerDragging = false;
         const int header = std::exchange(g.header, 0);
         setMouseCursor(juce::MouseCursor::NormalCursor);
-        auto* to = header == 3 ? iconDropTarget().getComponent() : stripUnder(*this, e.getScreenPosition());
+        auto* to = header == 3 ? iconDropTarget.getComponent() : stripUnder(*this, e.getScreenPosition());
         if (header == 3)
         {
-            iconDropTarget() = nullptr;
+            iconDropTarget = nullptr;
             if (to != nullptr)
                 to->repaint();
             repaint();
         }
+        const bool copy = e.mods.isAltDown() || e.mods.isCtrlDown();
         if (headerDropHook)
-            headerDropHook(*this, to, header, e.mods.isAltDown() || e.mods.isCtrlDown());
+            headerDropHook(*this, to, header, copy);
+        else
+            dropPart(header, e.getScreenPosition(), copy);
         return;
     }
     if (std::exchange(g.header, 0) == 3)

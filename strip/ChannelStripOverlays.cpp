@@ -105,7 +105,7 @@ void ChannelStrip::paintOverChildren(juce::Graphics& g)
         g.setColour(Theme::accentBlue.withAlpha(0.25f));
         g.fillRect(iconArea);
     }
-    if (iconDropTarget().getComponent() == this)
+    if (iconDropTarget.getComponent() == this)
     {
         const auto area = iconArea.isEmpty() ? getLocalBounds() : iconArea;
         g.setColour(Theme::accentBlue.withAlpha(0.15f));

@@ -91,8 +91,6 @@ void ChannelStrip::installSlotDragCallbacks()
         box.onCtrlMouseDrag = [this](const juce::MouseEvent& e) { dragSlotOffAcross(e); };
         box.onCtrlMouseUp = [this](const juce::MouseEvent&) { endSlotOffSweep(); };
     }
-    partDragListener = std::make_unique<PartDragListener>(*this);
-    addMouseListener(partDragListener.get(), false);
 }
 
 // Bypass and mute --------------------------------------------------------------------------------------
@@ -421,13 +419,10 @@ ChannelStrip* ChannelStrip::siblingStripAt(juce::Point<int> screenPoint) const
     return nullptr;
 }
 
-void ChannelStrip::endPartDrag(const juce::MouseEvent& e)
+void ChannelStrip::dropPart(int kind, juce::Point<int> screen, bool copy)
 {
-    const int kind = partDrag;
     partDrag = 0;
     setMouseCursor(juce::MouseCursor::NormalCursor);
-    const auto screen = e.getScreenPosition();
-    const bool copy = copyHeld(e);
     if (kind == 1 || kind == 2)
     {
         for (auto* other : mixerStrips())

@@ -33,49 +33,6 @@ void ChannelStrip::ChildClickSelect::mouseDown(const juce::MouseEvent& e)
     ChannelStrip::selectionAnchor() = &strip;
 }
 
-ChannelStrip::PartDragListener::PartDragListener(ChannelStrip& owner) : strip(owner) {}
-ChannelStrip::PartDragListener::~PartDragListener() = default;
-
-void ChannelStrip::PartDragListener::mouseDown(const juce::MouseEvent& e)
-{
-    dragging = false;
-    strip.partDrag = 0;
-    if (e.eventComponent != &strip || !e.mods.isLeftButtonDown() || e.mods.isShiftDown())
-        return;
-    strip.partDrag = strip.partAt(e.getPosition());
-}
-
-void ChannelStrip::PartDragListener::mouseDrag(const juce::MouseEvent& e)
-{
-    if (e.eventComponent != &strip || strip.partDrag == 0)
-        return;
-    if (!dragging && e.getDistanceFromDragStart() < dragStartDistance)
-        return;
-    dragging = true;
-    strip.setMouseCursor(e.mods.isCtrlDown() || e.mods.isAltDown() ? juce::MouseCursor::CopyingCursor
-                                                                   : juce::MouseCursor::DraggingHandCursor);
-    if (strip.partDrag != 3)
-        return;
-    auto* under = strip.siblingStripAt(e.getScreenPosition());
-    if (under == iconDropTarget.getComponent())
-        return;
-    if (auto* previous = iconDropTarget.getComponent())
-        previous->repaint();
-    iconDropTarget = under;
-    if (under != nullptr)
-        under->repaint();
-}
-
-void ChannelStrip::PartDragListener::mouseUp(const juce::MouseEvent& e)
-{
-    if (e.eventComponent != &strip)
-        return;
-    if (dragging)
-        strip.endPartDrag(e);
-    dragging = false;
-    strip.partDrag = 0;
-}
-
 ChannelStrip::HoverRelay::HoverRelay() = default;
 ChannelStrip::HoverRelay::~HoverRelay() = default;
 

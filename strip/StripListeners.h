@@ -41,29 +41,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ChildClickSelect)
 };
 
-/** Drags of the strip's Insert or Sends header and of its icon onto another strip: a left press there
-    marks the part, 5 px of travel starts the drag, the release drops it. Thread: message */
-class ChannelStrip::PartDragListener : public juce::MouseListener
-{
-public:
-    /** Pixels of travel after which a press on a part becomes a drag. */
-    static constexpr int dragStartDistance = 5;
-
-    explicit PartDragListener(ChannelStrip& owner);
-    ~PartDragListener() override;
-    void mouseDown(const juce::MouseEvent& e) override;
-    void mouseDrag(const juce::MouseEvent& e) override;
-    void mouseUp(const juce::MouseEvent& e) override;
-
-    bool isDragging() const noexcept { return dragging; }
-
-private:
-    ChannelStrip& strip;
-    bool dragging = false;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PartDragListener)
-};
-
 /** Tells its hook that the hover state of a component may have changed. Thread: message */
 class ChannelStrip::HoverRelay : public juce::MouseListener
 {

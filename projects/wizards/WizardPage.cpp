@@ -33,18 +33,22 @@ bool WizardPage::keyPressed(const juce::KeyPress& key)
 
 void WizardPage::parentHierarchyChanged()
 {
-    if (isShowing())
+    // The dialog shows only after its content is in place, and the window manager makes it the active
+    // window some time later still: the first field asks for the focus until the page holds it.
+    focusTries = 0;
+    startTimer(50);
+    timerCallback();
+}
+
+void WizardPage::timerCallback()
+{
+    if (hasKeyboardFocus(true) || ++focusTries > 200)
     {
-        focusFirstField();
+        stopTimer();
         return;
     }
-    // The dialog becomes visible only after its content is in place: try again once it shows.
-    juce::MessageManager::callAsync(
-        [self = juce::Component::SafePointer<WizardPage>(this)]
-        {
-            if (self != nullptr && self->isShowing())
-                self->focusFirstField();
-        });
+    if (isShowing())
+        focusFirstField();
 }
 
 void WizardPage::paintFrame(juce::Graphics& g, int width, int height)

@@ -9,7 +9,7 @@
 
     Thread: message
 */
-class WizardPage : public juce::Component
+class WizardPage : public juce::Component, private juce::Timer
 {
 public:
     /** Opens the page in an asynchronous modal dialog that owns it: background `bodyBg`, centred on
@@ -41,6 +41,10 @@ public:
     static void paintFrame(juce::Graphics& g, int width, int height);
     /** A rounded section box with its outline. */
     static void paintBox(juce::Graphics& g, juce::Rectangle<int> box);
+
+private:
+    void timerCallback() override;
+    int focusTries = 0;
 
 protected:
     virtual void create() = 0;

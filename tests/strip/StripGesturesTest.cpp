@@ -433,9 +433,9 @@ TEST(StripGestures, IconAndHeaderDragsNameTheirTargetStripAndAStillIconPressOpen
     // Onto the third strip (200 px to the right), with Alt: a copy.
     s.mouseDown(mouseEventOn(s, icon.toFloat(), left, 1, icon.toFloat()));
     s.mouseDrag(mouseEventOn(s, icon.translated(4, 0).toFloat(), left, 1, icon.toFloat()));
-    EXPECT_EQ(ChannelStrip::iconDropTarget().getComponent(), nullptr) << "4 px is no drag";
+    EXPECT_EQ(ChannelStrip::iconDropTarget.getComponent(), nullptr) << "4 px is no drag";
     s.mouseDrag(mouseEventOn(s, icon.translated(200, 0).toFloat(), altLeft, 1, icon.toFloat()));
-    EXPECT_EQ(ChannelStrip::iconDropTarget().getComponent(), &row[2]);
+    EXPECT_EQ(ChannelStrip::iconDropTarget.getComponent(), &row[2]);
     EXPECT_EQ(s.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::CopyingCursor));
     s.mouseUp(mouseEventOn(s, icon.translated(200, 0).toFloat(), Mods(Mods::altModifier), 1, icon.toFloat()));
     ASSERT_EQ(drops.size(), 1u);
@@ -443,7 +443,7 @@ TEST(StripGestures, IconAndHeaderDragsNameTheirTargetStripAndAStillIconPressOpen
     EXPECT_EQ(drops[0].to, &row[2]);
     EXPECT_EQ(drops[0].header, 3);
     EXPECT_TRUE(drops[0].copy);
-    EXPECT_EQ(ChannelStrip::iconDropTarget().getComponent(), nullptr);
+    EXPECT_EQ(ChannelStrip::iconDropTarget.getComponent(), nullptr);
     EXPECT_EQ(pickers, 1);
 
     // The Insert header dragged onto the second strip without modifiers: a move; the press selected the
