@@ -6,6 +6,7 @@
 #include "strip/FilterScPanel.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
+#include "support/Artefacts.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/Signals.h"
@@ -283,4 +284,31 @@ TEST(FilterSidechain, AMovedFilterKnobStaysLiveForItsHoldTime)
     s.hpf = 400.0;
     a.applySettings(s);
     EXPECT_FALSE(a.filterScLive(0));
+}
+
+TEST(FilterScPanelTest, TheLiveBarAndGraphShowTheSourceLevelAndThreshold)
+{
+    PanelProbe probe;
+    probe.level = -30.0f;
+    probe.cutoff = 2000.0f;
+    auto panel = probe.make({101, 60.0, 3.0, -34.0, 15.0, 400.0});
+    panel->setSources({{101, "Vocals", true}});
+    for (int i = 0; i < FilterScPanel::historyLength; ++i)
+        panel->pollLiveValues();
+    const auto shot = panel->createComponentSnapshot(panel->getLocalBounds(), true, 1.0f);
+    saveArtefact(shot, "filter-sidechain-panel");
+
+    // Bar 18,310 336x10: filled (green) to half at -30 dB, dark beyond; the threshold mark is white.
+    auto isGreenish = [](juce::Colour c) { return c.getGreen() > c.getRed() && c.getGreen() > 90; };
+    EXPECT_TRUE(isGreenish(shot.getPixelAt(18 + 60, 315))) << shot.getPixelAt(78, 315).toDisplayString(false);
+    EXPECT_FALSE(isGreenish(shot.getPixelAt(18 + 300, 315)));
+    const int markX = 18 + juce::roundToInt(26.0 / 60.0 * 336.0) - 1;
+    EXPECT_GT(shot.getPixelAt(markX, 315).getBrightness(), 0.9f);
+
+    // The level curve runs at -30 dB, half way up the graph (18,326 336x79).
+    const int y = 326 + 79 / 2;
+    bool found = false;
+    for (int dy = -3; dy <= 3 && !found; ++dy)
+        found = isGreenish(shot.getPixelAt(200, y + dy));
+    EXPECT_TRUE(found);
 }
