@@ -226,6 +226,9 @@ public:
     void handleFileMenuResult(int id);
     /** The project's key commands ("file.*", "scene.*"); false for any other id. */
     bool runProjectCommand(const juce::String& commandId);
+    /** "channel." commands on the selected strips, "master." commands on every master strip in the
+        mixer's order; false for any other id and for a command no strip carried out. */
+    bool runStripCommand(const juce::String& commandId);
 
     // Undo history of mixer changes (MainComponentUndo.cpp). Thread: message --------------------------
 

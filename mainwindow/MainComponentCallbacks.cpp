@@ -78,9 +78,8 @@ void MainComponent::installLaterHooks()
     FaderMidi::effectTargetHook() = [this](InsertEffect* effect, const juce::String& parameter)
     {
         for (auto& strip : strips)
-            for (int slot = 0; slot < ChannelStrip::numInsertSlots; ++slot)
-                if (effect != nullptr && strip->insertEffect(slot) == effect)
-                    return strip->learnTargetId("fx" + juce::String(slot) + "/" + parameter);
+            if (auto id = strip->effectLearnTargetId(effect, parameter); id.isNotEmpty())
+                return id;
         return juce::String();
     };
 

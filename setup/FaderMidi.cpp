@@ -53,34 +53,42 @@ juce::String& FaderMidi::learningTarget()
     return target;
 }
 
+void FaderMidi::addLearnItems(juce::PopupMenu& menu, const juce::String& targetId, int baseId)
+{
+    const bool learning = learningTarget() == targetId;
+    menu.addItem(baseId, Lang::tr(learning ? "Cancel MIDI Learn" : "MIDI / Key Learn"));
+}
+
+bool FaderMidi::handleLearnMenuResult(const juce::String& targetId, int result, int baseId,
+                                      const std::function<void()>& done)
+{
+    if (targetId.isEmpty() || result != baseId)
+        return false;
+    auto& target = learningTarget();
+    if (target == targetId)
+        target.clear();
+    else
+    {
+        target = targetId;
+        A11y::announce(Lang::tr(": MIDI / Key Learn. Move a control or play a note on the MIDI "
+                                "device, or press a key. Escape cancels."),
+                       false);
+    }
+    if (done)
+        done();
+    return true;
+}
+
 void FaderMidi::showMenuAtMouse(const juce::String& targetId)
 {
     if (targetId.isEmpty())
         return;
-    const bool learning = learningTarget() == targetId;
     juce::PopupMenu menu;
     menu.addSectionHeader(Lang::tr("MIDI"));
-    menu.addItem(1, Lang::tr(learning ? "Cancel MIDI Learn" : "MIDI / Key Learn"));
-
+    addLearnItems(menu, targetId, 1);
     const auto point = A11y::popupPoint().roundToInt();
     const auto options = juce::PopupMenu::Options()
                              .withTargetScreenArea({point.x, point.y, 1, 1})
                              .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight());
-    menu.showMenuAsync(options,
-                       [targetId](int result)
-                       {
-                           if (result != 1)
-                               return;
-                           auto& target = learningTarget();
-                           if (target == targetId)
-                           {
-                               target.clear();
-                               return;
-                           }
-                           target = targetId;
-                           A11y::announce(
-                               Lang::tr(": MIDI / Key Learn. Move a control or play a note on the MIDI "
-                                        "device, or press a key. Escape cancels."),
-                               false);
-                       });
+    menu.showMenuAsync(options, [targetId](int result) { handleLearnMenuResult(targetId, result, 1, {}); });
 }

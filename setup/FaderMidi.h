@@ -57,6 +57,14 @@ std::function<juce::String(const juce::String&)>& targetNameHook();
 /** The target that learn is running for; empty when none. */
 juce::String& learningTarget();
 
+/** Adds the learn item of the target at baseId: "MIDI / Key Learn", or "Cancel MIDI Learn" while it
+    is learning. */
+void addLearnItems(juce::PopupMenu& menu, const juce::String& targetId, int baseId);
+/** Carries out a result of those items: learn starts or is cancelled, then done. False for a result that
+    is not one of them. */
+bool handleLearnMenuResult(const juce::String& targetId, int result, int baseId,
+                           const std::function<void()>& done);
+
 /** Shows the "MIDI" learn menu of the target at the mouse and carries out the choice. */
 void showMenuAtMouse(const juce::String& targetId);
 } // namespace FaderMidi

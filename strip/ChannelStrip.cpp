@@ -633,34 +633,13 @@ void ChannelStrip::filterChanged(int filter)
         other.setValue(self.getValue(), juce::dontSendNotification);
     if (filter == 1 && other.getValue() > self.getValue())
         other.setValue(self.getValue(), juce::dontSendNotification);
+    noteFilterScActivity(filter);
     if (self.userChanging && !applying)
         for (auto* t : actionTargets())
         {
             auto& knob = filter == 0 ? *t->hpfKnob : *t->lpfKnob;
             knob.setValue(self.getValue(), juce::sendNotificationSync);
         }
-}
-
-void ChannelStrip::setFilterScSettings(int filter, const FilterScSettings& in, bool publish)
-{
-    auto& sc = filterSc[filter & 1];
-    sc = in;
-    if (auto& chip = scChips[(size_t) (filter & 1)])
-        chip->repaint();
-    sc.amount = juce::jlimit(-100.0, 100.0, in.amount);
-    sc.range = juce::jlimit(0.5, 6.0, in.range);
-    sc.thresh = juce::jlimit(-60.0, 0.0, in.thresh);
-    sc.attack = juce::jlimit(1.0, 200.0, in.attack);
-    sc.release = juce::jlimit(10.0, 3000.0, in.release);
-    if (!publish)
-        return;
-    auto& target = channel.sidechainFilters[filter & 1];
-    target.sourceId.exchange(sc.src);
-    target.amount.exchange((float) sc.amount * 0.01f);
-    target.range.exchange((float) sc.range);
-    target.thresholdDb.exchange((float) sc.thresh);
-    target.attackMs.exchange((float) sc.attack);
-    target.releaseMs.exchange((float) sc.release);
 }
 
 void ChannelStrip::setMeterSource(int source)

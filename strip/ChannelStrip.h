@@ -15,6 +15,7 @@
 
 class ArrowSafeComboBox;
 class FilterKnob;
+class FilterScPanel;
 class SmoothViewport;
 class SplitHandle;
 class InsertEffect;
@@ -952,6 +953,81 @@ public:
     /** Shared with the lift timer and the mouse handlers. */
     struct GestureState;
     GestureState& gestureState();
+
+    // Remote control: key commands, learned MIDI values and keys, the web remote -------------------------
+    // (ChannelStripRemote.cpp)
+
+    /** One strip command ("mute", "faderUp", "bypass2" ...) on every strip of the list; the first strip
+        decides on/off commands. False for an empty list, an unknown command, and for "bypass" or
+        "sendMute" with N when the first strip's slot is empty. */
+    static bool runCommandOn(const juce::Array<ChannelStrip*>& strips, const juce::String& command);
+    /** A learned MIDI value 0..127 on the control the learn suffix names; press is the rising edge that
+        on/off controls act on. False for an unknown suffix or an effect parameter not found. */
+    bool applyLearnedValue(const juce::String& suffix, int value, bool press);
+    /** One learned key step on a continuous control: +1, -1 (Shift) or 0 (Alt: the default). */
+    bool stepLearnedControl(const juce::String& suffix, int steps);
+    /** The learn id of a parameter of the effect in one of this strip's slots; empty when it sits in
+        none. */
+    juce::String effectLearnTargetId(const InsertEffect* effect, const juce::String& parameter) const;
+    /** On press only: flips the button, runs its click handler and says its title with " on" or " off". */
+    void toggleLearnedButton(bool press, juce::Button& button);
+    /** Moves a knob by 2 % of its travel per step, at least 1; 0 sets the reset value. */
+    void stepKnobByKey(int steps, juce::Slider& knob, double resetValue);
+    /** The web remote's setters; values that are not finite are ignored. The fader setter moves this
+        channel only. */
+    void remoteSetFader(double db);
+    void remoteSetSend(int slot, double db);
+    void remoteSetInsertParam(int slot, int index, double value);
+    void remoteSetGain(double db);
+    void remoteSetPan(double position);
+    void remoteSetToggle(const juce::String& suffix, bool on);
+    /** The strip's object in the web remote's state document. */
+    juce::var remoteState() const;
+    /** The watched insert's object; empty unless the slot holds a built-in effect. */
+    juce::var remoteInsertState(int slot) const;
+
+    // Side chain of the input filters (ChannelStripSidechain.cpp) ------------------------------------------
+
+    /** Both filters' drive into the engine record, the source last. */
+    void pushFilterScSettings();
+    /** Rebuilds the filter knobs' descriptions, live markers and side-chain tags, then the live state. */
+    void updateFilterScTexts();
+    /** A filter is live while hovered, pressed, focused or within 1.5 s of its last change. */
+    void updateFilterScLiveState();
+    bool filterScLive(int filter) const noexcept { return scLive[(size_t) (filter & 1)]; }
+    /** Starts the filter's 1.5 s hold, unless a whole record is being applied. */
+    void noteFilterScActivity(int filter);
+    /** Opens the side-chain panel of filter 0 (high-pass) or 1 (low-pass) in a call-out at its knob. */
+    void showFilterScPanel(int filter);
+    /** The panel for filter 0 or 1, connected to this strip: its edits, source names, live values and
+        knob menus. */
+    std::unique_ptr<FilterScPanel> makeFilterScPanel(int filter);
+    /** The panel's edit on this strip, then on the action targets where the source closes no loop. */
+    void applyFilterScToTargets(int filter, const FilterScSettings& settings);
+    /** The filter knob's right-click menu: MIDI learn and "Sidechain". */
+    void showFilterScMenu(int filter);
+    juce::PopupMenu filterScMenu(int filter) const;
+    void filterScMenuResult(int filter, int result);
+    /** A panel knob's menu: "Reset to the default value", and learn for the amount. */
+    void showFilterScKnobMenu(FilterScPanel& panel, int filter, int knobIndex);
+    juce::PopupMenu filterScKnobMenu(int filter, int knobIndex) const;
+    void filterScKnobMenuResult(FilterScPanel& panel, int filter, int knobIndex, int result);
+    /** The other audio, instrument and aux strips beside this one; sources that would feed this strip
+        back are marked unusable. None without a parent. */
+    std::vector<KeyOption> filterScSourceOptions();
+    /** Whether taking the key source for a filter would close a loop through this strip. */
+    bool filterScSourceWouldLoop(int keyId);
+    /** "None" for no source, the channel's name, or "(not here)" once it is gone. */
+    juce::String filterScSourceName(int keyId) const;
+
+private:
+    juce::Button* learnButton(const juce::String& suffix) const;
+    std::array<float, 2> scLiveCutoff{};
+    std::array<bool, 2> scLive{};
+    std::array<juce::uint32, 2> scHoldUntil{};
+    std::array<juce::String, 2> scTags;
+    static int learnSlot(const juce::String& suffix, const juce::String& word);
+    void setFaderQuietly(double db);
 
 private:
     /** What a slot that could not get its effect stored, written back by the next capture. */

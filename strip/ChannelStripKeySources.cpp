@@ -17,6 +17,23 @@ int keyIdOf(const ChannelStrip& strip)
     const int type = (int) strip.getType(), number = strip.getNumber();
     return number < 100 ? number + type * 100 + 1 : number + type * 300 + 500;
 }
+
+bool keySourceType(const ChannelStrip& strip)
+{
+    const auto type = strip.getType();
+    return type == ChannelType::audio || type == ChannelType::instrument || type == ChannelType::aux;
+}
+
+/** Listening to a source this strip feeds would close a loop through the key. */
+bool keyUsable(const ChannelStrip& strip, ChannelStrip::RoutingSnapshot& snapshot, int keyId)
+{
+    if (strip.getType() == ChannelType::master || snapshot.ownIndex < 0)
+        return true;
+    auto candidate = snapshot.records[(size_t) snapshot.ownIndex];
+    if (keyId != keyIdOf(strip))
+        candidate.keys.push_back(keyId);
+    return !snapshot.feedsItself(candidate);
+}
 } // namespace
 
 std::vector<KeyOption> ChannelStrip::keySourceOptions(int insertSlot)
@@ -24,26 +41,10 @@ std::vector<KeyOption> ChannelStrip::keySourceOptions(int insertSlot)
     std::vector<KeyOption> options{{0, "Internal", true}};
     RoutingSnapshot snapshot(*this);
     snapshot.build();
-    const int ownKey = keyIdOf(*this);
-    // Listening to a source this strip feeds would close a loop through the key.
-    auto usable = [&](int keyId)
-    {
-        if (getType() == ChannelType::master || snapshot.ownIndex < 0)
-            return true;
-        auto candidate = snapshot.records[(size_t) snapshot.ownIndex];
-        if (keyId != ownKey)
-            candidate.keys.push_back(keyId);
-        return !snapshot.feedsItself(candidate);
-    };
+    auto usable = [&](int keyId) { return keyUsable(*this, snapshot, keyId); };
     for (auto* strip : mixerStrips())
-    {
-        const auto type = strip->getType();
-        if (strip == this ||
-            (type != ChannelType::audio && type != ChannelType::instrument && type != ChannelType::aux))
-            continue;
-        const int id = keyIdOf(*strip);
-        options.push_back({id, strip->getName(), usable(id)});
-    }
+        if (strip != this && keySourceType(*strip))
+            options.push_back({keyIdOf(*strip), strip->getName(), usable(keyIdOf(*strip))});
 
     int current = 0;
     if (insertSlot >= 0 && insertSlot < numInsertSlots)
@@ -74,4 +75,29 @@ juce::String ChannelStrip::keySourceName(int keyId) const
     if (keyId > firstBusKey && keyId <= lastNamedBusKey)
         return IoNames::busName(keyId - firstBusKey);
     return {};
+}
+
+std::vector<KeyOption> ChannelStrip::filterScSourceOptions()
+{
+    std::vector<KeyOption> options;
+    if (getParentComponent() == nullptr)
+        return options;
+    RoutingSnapshot snapshot(*this);
+    snapshot.build();
+    for (auto* child : getParentComponent()->getChildren())
+        if (auto* strip = dynamic_cast<ChannelStrip*>(child);
+            strip != nullptr && strip != this && keySourceType(*strip))
+            options.push_back(
+                {keyIdOf(*strip), strip->getName(), keyUsable(*this, snapshot, keyIdOf(*strip))});
+    return options;
+}
+
+bool ChannelStrip::filterScSourceWouldLoop(int keyId)
+{
+    // A filter moved by its own channel's level feeds itself.
+    if (keyId == keyIdOf(*this))
+        return true;
+    RoutingSnapshot snapshot(*this);
+    snapshot.build();
+    return !keyUsable(*this, snapshot, keyId);
 }

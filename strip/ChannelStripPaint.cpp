@@ -286,9 +286,9 @@ juce::String ChannelStrip::filterScTag(int filter) const
     const auto& sc = filterSc[filter & 1];
     if (sc.src <= 0 || sc.amount == 0.0)
         return {};
-    // Source ids: type x 100 + 1 + number below 100, else type x 300 + 500 + number.
-    const int type = sc.src >= 500 ? (sc.src - 500) / 300 : sc.src / 100;
-    const int n = sc.src >= 500 ? sc.src - 500 - 300 * type : sc.src - 100 * type - 1;
+    // Source ids: type x 100 + 1 + number below 100, else type x 300 + 500 + number (600 and up).
+    const int type = sc.src >= 600 ? (sc.src - 600) / 300 : (sc.src - 1) / 100;
+    const int n = sc.src >= 600 ? sc.src - 500 - 300 * type : sc.src - 100 * type - 1;
     const juce::String kindLetter = type == (int) ChannelType::instrument ? "I"
                                     : type == (int) ChannelType::aux      ? "A"
                                                                           : "";

@@ -152,8 +152,8 @@ void ChannelStrip::periodicUpdate()
     channel.inputGainTarget.exchange(levelToGain(inputGain->getValue()));
     channel.highPassHz.exchange((float) hpfKnob->getValue());
     channel.lowPassHz.exchange((float) lpfKnob->getValue());
-    for (int f = 0; f < 2; ++f)
-        setFilterScSettings(f, filterSc[f], true);
+    pushFilterScSettings();
+    updateFilterScTexts();
 
     const double f = faderLevel, v = contributing ? vcaSum : 0.0;
     const bool silent = f <= faderOffDb || headOff || f + v <= -100.0;

@@ -146,6 +146,7 @@ void ChannelStrip::createFilterChips()
         chip->setTooltip(filterName + Lang::tr(" sidechain: the cutoff follows the level of another channel "
                                                "(orange = on). Right-click the knob for the menu."));
         chip->setMouseCursor(juce::MouseCursor::PointingHandCursor);
+        chip->onClick = [this, f] { showFilterScPanel(f); };
         addAndMakeVisible(*chip);
 
         auto& hover = filterHoverListeners[(size_t) f];
@@ -228,6 +229,8 @@ void ChannelStrip::registerLearnTarget(juce::Component& component, const juce::S
 
 void ChannelStrip::showLearnMenu(const juce::String& key)
 {
+    if (key == "hpf" || key == "lpf")
+        return showFilterScMenu(key == "hpf" ? 0 : 1);
     FaderMidi::showMenuAtMouse(learnTargetId(key));
 }
 

@@ -12,6 +12,7 @@
 #include "setup/FaderMidi.h"
 #include "strip/ChannelStrip.h"
 #include "strip/ListRebuildQueue.h"
+#include "strip/StripButtons.h"
 #include "support/StripLayoutGuard.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
@@ -300,4 +301,34 @@ TEST_F(MainCallbacks, RenamedPortsAreSavedAndTheStripsRebuildTheirLists)
     EXPECT_TRUE(ListRebuildQueue::instance().isQueued(*main->getStrips().front(), full));
     EXPECT_TRUE(full);
     IoNames::fromJson({});
+}
+
+TEST_F(MainCallbacks, StripCommandsReachTheSelectedStripsOrEveryMaster)
+{
+    ChannelStrip::deselectAll();
+    EXPECT_FALSE(main->runStripCommand("channel.mute")) << "nothing selected";
+    EXPECT_FALSE(main->runStripCommand("scene.next"));
+
+    std::vector<ChannelStrip*> masters;
+    for (auto& s : main->getStrips())
+        if (s->getType() == ChannelType::master)
+            masters.push_back(s.get());
+    ASSERT_FALSE(masters.empty());
+    std::vector<double> before;
+    for (auto* m : masters)
+        before.push_back(m->faderLevelDb());
+    ASSERT_TRUE(main->runStripCommand("master.faderUp"));
+    for (size_t i = 0; i < masters.size(); ++i)
+        EXPECT_NEAR(masters[i]->faderLevelDb(), juce::jmin(6.0, before[i] + 1.0), 1e-9);
+
+    auto* a = main->findStrip(ChannelType::audio, 1);
+    auto* b = main->findStrip(ChannelType::audio, 2);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    a->setSelected(true);
+    ASSERT_TRUE(main->runStripCommand("channel.mute"));
+    EXPECT_TRUE(a->toggle(ChannelStrip::Toggle::mute).getToggleState());
+    EXPECT_FALSE(b->toggle(ChannelStrip::Toggle::mute).getToggleState());
+    EXPECT_FALSE(main->runStripCommand("channel.bypass1")) << "the slot is empty";
+    ChannelStrip::deselectAll();
 }

@@ -223,3 +223,27 @@ TEST_F(InsertSlots, AStripThatIsGoingAwayKeepsItsEffectsForTheMainWindowToRingOu
     EXPECT_EQ(voice.insertEffect(1), nullptr);
     EXPECT_EQ(voice.engineChannel().inserts[0].load(), delay);
 }
+
+TEST_F(InsertSlots, AnEffectWindowSizeFromAProjectFitsTheScreen)
+{
+    ChannelStrip strip(ChannelType::audio, 1);
+    auto record = strip.toChannelVar();
+    auto* settings = record["settings"].getDynamicObject();
+    ASSERT_NE(settings, nullptr);
+    juce::Array<juce::var> ids{2, 1, 1, 1};
+    settings->setProperty("insertId", ids);
+    record.getDynamicObject()->setProperty("fxWin", juce::Array<juce::var>{90000, 70000, 0, 0, 0, 0, 0, 0});
+    strip.applyChannelVar(record);
+    strip.syncInsertSlots();
+    ASSERT_NE(strip.insertEffect(0), nullptr);
+    ASSERT_TRUE(strip.openInsertEditor(0));
+    auto* window = strip.insertEditorWindow(0);
+    ASSERT_NE(window, nullptr);
+    const auto* screen =
+        juce::Desktop::getInstance().getDisplays().getDisplayForRect(window->getScreenBounds());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_LE(window->getWidth(), screen->userArea.getWidth());
+    EXPECT_LE(window->getHeight(), screen->userArea.getHeight());
+    EXPECT_GT(window->getWidth(), 100);
+    strip.closeInsertEditor(0);
+}

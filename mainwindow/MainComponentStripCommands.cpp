@@ -1,0 +1,21 @@
+// The strip key commands: "channel." acts on the selected strips, "master." on the master strips.
+#include "mainwindow/MainComponent.h"
+
+#include "strip/ChannelStrip.h"
+
+bool MainComponent::runStripCommand(const juce::String& commandId)
+{
+    juce::Array<ChannelStrip*> targets;
+    if (commandId.startsWith("channel."))
+        for (auto* s : ChannelStrip::selectedStrips())
+            targets.add(s);
+    else if (commandId.startsWith("master."))
+    {
+        for (auto& s : strips)
+            if (s->getType() == ChannelType::master)
+                targets.add(s.get());
+    }
+    else
+        return false;
+    return ChannelStrip::runCommandOn(targets, commandId.fromFirstOccurrenceOf(".", false, false));
+}

@@ -1,0 +1,562 @@
+// The strip worked from outside: key commands on the selected or master strips, learned MIDI values and
+// learned keys, and the web remote's setters and state objects.
+#include "strip/ChannelStrip.h"
+
+#include <cmath>
+
+#include "app/A11y.h"
+#include "app/KnobSteps.h"
+#include "app/Lang.h"
+#include "effects/editors/KnobStepKeys.h"
+#include "effects/framework/InsertEffect.h"
+#include "strip/SendLevelKnob.h"
+#include "strip/StripButtons.h"
+#include "strip/StripControls.h"
+
+namespace
+{
+/** Ties to even, as the remote page expects. */
+double roundTenth(double x)
+{
+    return std::nearbyint(x * 10.0) / 10.0;
+}
+
+double faderClamp(double db)
+{
+    return juce::jlimit(-96.0, 6.0, roundTenth(db));
+}
+
+void speak(const juce::String& text)
+{
+    if (A11y::screenReaderActive() && text.isNotEmpty())
+        A11y::announce(text, false);
+}
+
+/** The slot number that follows a word, or -1 when the command is not that word and a number. */
+int numberAfter(const juce::String& command, const juce::String& word)
+{
+    if (!command.startsWith(word) || command.length() == word.length())
+        return -1;
+    const auto digits = command.substring(word.length());
+    if (!digits.containsOnly("0123456789") || digits.length() > 3)
+        return -1;
+    return digits.getIntValue();
+}
+
+/** -100 at 0, the centre band around 64 is 0. */
+double bipolarFromMidi(int value, double p)
+{
+    if (value == 0)
+        return -100.0;
+    const double x = p * 200.0 - 100.0;
+    return (x > -2.0 && x < 2.0) ? 0.0 : x;
+}
+
+bool twoState(const ParamInfo& info)
+{
+    return info.step > 0.0f && info.max - info.min <= info.step * 1.01f;
+}
+
+void flipTwoState(InsertEffect& effect, int index, const ParamInfo& info)
+{
+    const float mid = (info.min + info.max) * 0.5f;
+    effect.setParam(index, effect.getParam(index) > mid ? info.min : info.max);
+}
+
+int findParam(const InsertEffect& effect, const juce::String& name)
+{
+    for (int i = 0; i < effect.numParams(); ++i)
+        if (name == effect.paramInfo(i).name)
+            return i;
+    return -1;
+}
+} // namespace
+
+// Strip commands
+// --------------------------------------------------------------------------------------------------
+
+bool ChannelStrip::runCommandOn(const juce::Array<ChannelStrip*>& strips, const juce::String& command)
+{
+    if (strips.isEmpty())
+        return false;
+    auto& first = *strips.getFirst();
+
+    auto toggleCommand = [&](auto button)
+    {
+        const bool on = !button(first).getToggleState();
+        for (auto* s : strips)
+        {
+            auto& b = button(*s);
+            if (b.getToggleState() == on)
+                continue;
+            b.setToggleState(on, juce::dontSendNotification);
+            if (b.onClick)
+                b.onClick();
+        }
+        speak(command + Lang::tr(on ? " on" : " off"));
+        return true;
+    };
+    const std::pair<const char*, Toggle> toggleWords[] = {
+        {"mute", Toggle::mute}, {"solo", Toggle::solo}, {"safe", Toggle::safe}, {"arm", Toggle::arm}};
+    for (const auto& [word, which] : toggleWords)
+        if (command == word)
+            return toggleCommand([which = which](ChannelStrip& s) -> juce::Button&
+                                 { return s.toggle(which); });
+    if (command == "phase")
+        return toggleCommand([](ChannelStrip& s) -> juce::Button& { return *s.phase; });
+
+    if (command == "faderUp" || command == "faderDown" || command == "faderZero")
+    {
+        for (auto* s : strips)
+        {
+            const double now = s->fader->getValue();
+            const double level = command == "faderZero" ? 0.0 : now + (command == "faderUp" ? 1.0 : -1.0);
+            const juce::ScopedValueSetter<bool> quiet(s->faderSpreadSuppressed, true);
+            s->fader->setValue(faderClamp(level), juce::sendNotificationSync);
+        }
+        return true;
+    }
+    if (command == "panLeft" || command == "panRight" || command == "panCentre")
+    {
+        for (auto* s : strips)
+        {
+            const double step = command == "panLeft" ? -5.0 : 5.0;
+            s->pan->setPan(command == "panCentre" ? 0.0
+                                                  : juce::jlimit(-100.0, 100.0, s->pan->getPan() + step));
+        }
+        return true;
+    }
+    if (command == "gainUp" || command == "gainDown")
+    {
+        for (auto* s : strips)
+            s->inputGain->setValue(s->inputGain->getValue() + (command == "gainUp" ? 1.0f : -1.0f));
+        return true;
+    }
+
+    if (const int n = numberAfter(command, "bypass"); n != -1)
+    {
+        if (n < 1 || n > numInsertSlots || first.insertId(n - 1) < 2)
+            return false;
+        const int slot = n - 1;
+        const bool bypassed = !first.bypassButtons[(size_t) slot]->getToggleState();
+        for (auto* s : strips)
+            if (s->insertId(slot) >= 2 && s->bypassButtons[(size_t) slot]->getToggleState() != bypassed)
+                s->setInsertBypass(slot, bypassed);
+        speak(Lang::tr("Insert ") + juce::String(n) + Lang::tr(bypassed ? " bypassed" : " active"));
+        return true;
+    }
+    if (const int n = numberAfter(command, "sendMute"); n != -1)
+    {
+        if (n < 1 || n > numSendSlots || first.sendBoxes[(size_t) n - 1]->getSelectedId() < 2)
+            return false;
+        const int slot = n - 1;
+        const bool muted = !first.sendMuted[(size_t) slot];
+        for (auto* s : strips)
+            s->setSlotOff(true, slot, muted);
+        speak(Lang::tr("Send ") + juce::String(n) + Lang::tr(muted ? " muted" : " unmuted"));
+        return true;
+    }
+    for (const char* word : {"sendUp", "sendDown"})
+        if (const int n = numberAfter(command, word); n != -1)
+        {
+            if (n < 1 || n > numSendSlots)
+                return false;
+            const auto slot = (size_t) n - 1;
+            const float delta = command.startsWith("sendUp") ? 1.0f : -1.0f;
+            for (auto* s : strips)
+                if (s->sendBoxes[slot]->getSelectedId() > 1)
+                {
+                    auto& knob = *s->sendKnobs[slot];
+                    knob.setValue(juce::jlimit(knob.minDb, knob.maxDb, knob.getValue() + delta));
+                    s->repaint();
+                }
+            return true;
+        }
+    return false;
+}
+
+// Learned MIDI values and keys
+// --------------------------------------------------------------------------------------------------
+
+void ChannelStrip::toggleLearnedButton(bool press, juce::Button& button)
+{
+    if (!press)
+        return;
+    const bool on = !button.getToggleState();
+    button.setToggleState(on, juce::dontSendNotification);
+    if (button.onClick)
+        button.onClick();
+    speak(button.getTitle() + Lang::tr(on ? " on" : " off"));
+}
+
+juce::Button* ChannelStrip::learnButton(const juce::String& suffix) const
+{
+    const std::pair<const char*, Toggle> words[] = {
+        {"mute", Toggle::mute}, {"solo", Toggle::solo}, {"safe", Toggle::safe}, {"arm", Toggle::arm}};
+    for (const auto& [word, which] : words)
+        if (suffix == word)
+            return toggles[(size_t) which].get();
+    if (suffix == "inv")
+        return phase.get();
+    return nullptr;
+}
+
+int ChannelStrip::learnSlot(const juce::String& suffix, const juce::String& word)
+{
+    return numberAfter(suffix, word);
+}
+
+void ChannelStrip::setFaderQuietly(double db)
+{
+    const juce::ScopedValueSetter<bool> quiet(faderSpreadSuppressed, true);
+    fader->setValue(faderClamp(db), juce::sendNotificationSync);
+}
+
+bool ChannelStrip::applyLearnedValue(const juce::String& suffix, int value, bool press)
+{
+    const int v = juce::jlimit(0, 127, value);
+    const double p = v / 127.0;
+
+    if (suffix == "fader")
+    {
+        const double level = v == 0 ? -96.0 : faderClamp(FaderSlider::taperLevel(p));
+        if (std::abs(level - fader->getValue()) > 0.001)
+            setFaderQuietly(level);
+        return true;
+    }
+    if (auto* button = learnButton(suffix))
+    {
+        toggleLearnedButton(press, *button);
+        return true;
+    }
+    if (suffix == "pan")
+    {
+        pan->setPan(KnobSteps::snap(bipolarFromMidi(v, p), -100.0, 100.0, 1.0));
+        return true;
+    }
+    if (suffix == "hpfsc" || suffix == "lpfsc")
+    {
+        const int f = suffix == "hpfsc" ? 0 : 1;
+        auto sc = filterSc[f];
+        sc.amount = KnobSteps::snap(bipolarFromMidi(v, p), -100.0, 100.0, 0.1);
+        setFilterScSettings(f, sc, true);
+        return true;
+    }
+    if (suffix == "hpf" || suffix == "lpf")
+    {
+        auto& knob = suffix == "hpf" ? *hpfKnob : *lpfKnob;
+        knob.setValue(
+            KnobSteps::snap(knob.proportionOfLengthToValue(p), knob.getMinimum(), knob.getMaximum(), 0.1),
+            juce::sendNotificationSync);
+        return true;
+    }
+    if (suffix == "gain")
+    {
+        auto& knob = *inputGain;
+        inputGain->setValue(
+            (float) KnobSteps::snap(knob.minDb + (knob.maxDb - knob.minDb) * p, knob.minDb, knob.maxDb, 0.1));
+        return true;
+    }
+    if (const int n = learnSlot(suffix, "sendmute"); n != -1)
+    {
+        if (press && n < numSendSlots && sendMuteButtons[(size_t) n]->onClick)
+            sendMuteButtons[(size_t) n]->onClick();
+        return true;
+    }
+    if (const int n = learnSlot(suffix, "send"); n != -1)
+    {
+        if (n < numSendSlots)
+        {
+            auto& knob = *sendKnobs[(size_t) n];
+            knob.setValue((float) KnobSteps::snap(knob.minDb + (knob.maxDb - knob.minDb) * p, knob.minDb,
+                                                  knob.maxDb, 0.1));
+            repaint();
+        }
+        return true;
+    }
+    if (const int n = learnSlot(suffix, "bypass"); n != -1)
+    {
+        if (n < numInsertSlots && insertId(n) > 1)
+            toggleLearnedButton(press, *bypassButtons[(size_t) n]);
+        return true;
+    }
+    if (suffix.startsWith("fx"))
+    {
+        const int n = learnSlot(suffix.upToFirstOccurrenceOf("/", false, false), "fx");
+        if (n < 0 || n >= numInsertSlots || !suffix.containsChar('/') || insertEffect(n) == nullptr)
+            return false;
+        const auto name = suffix.fromFirstOccurrenceOf("/", false, false);
+        if (name == "__bypass")
+        {
+            if (insertId(n) > 1)
+                toggleLearnedButton(press, *bypassButtons[(size_t) n]);
+            return true;
+        }
+        auto& effect = *insertEffect(n);
+        const int index = findParam(effect, name);
+        if (index < 0)
+            return false;
+        const auto& info = effect.paramInfo(index);
+        if (twoState(info))
+        {
+            if (press)
+                flipTwoState(effect, index, info);
+            return true;
+        }
+        const double step = info.step >= 1.0f ? info.step : 0.1;
+        effect.setParam(
+            index, (float) KnobSteps::snap(info.min + (info.max - info.min) * p, info.min, info.max, step));
+        return true;
+    }
+    return false;
+}
+
+void ChannelStrip::stepKnobByKey(int steps, juce::Slider& knob, double resetValue)
+{
+    if (steps == 0)
+    {
+        knob.setValue(resetValue, juce::sendNotificationSync);
+        return;
+    }
+    const double target = knob.proportionOfLengthToValue(
+        juce::jlimit(0.0, 1.0, knob.valueToProportionOfLength(knob.getValue()) + 0.02 * steps));
+    const double delta = target - knob.getValue();
+    knob.setValue(KnobSteps::stepValue(knob.getValue(), delta != 0.0 ? delta : (double) steps,
+                                       knob.getMinimum(), knob.getMaximum(), 1.0),
+                  juce::sendNotificationSync);
+}
+
+bool ChannelStrip::stepLearnedControl(const juce::String& suffix, int steps)
+{
+    const int dir = juce::jlimit(-1, 1, steps);
+    if (suffix == "fader")
+    {
+        if (dir == 0)
+            setFaderQuietly(0.0);
+        else
+        {
+            const double pos =
+                juce::jlimit(0.0, 1.0, FaderSlider::taperProportion(fader->getValue()) + 0.02 * dir);
+            setFaderQuietly(FaderSlider::taperLevel(pos));
+        }
+        return true;
+    }
+    if (suffix == "pan")
+    {
+        pan->setPan(dir == 0 ? 0.0 : KnobSteps::stepValue(pan->getPan(), 4.0 * dir, -100.0, 100.0, 1.0));
+        return true;
+    }
+    if (suffix == "hpfsc" || suffix == "lpfsc")
+    {
+        const int f = suffix == "hpfsc" ? 0 : 1;
+        auto sc = filterSc[f];
+        sc.amount = dir == 0 ? 0.0 : KnobSteps::stepValue(sc.amount, 4.0 * dir, -100.0, 100.0, 1.0);
+        setFilterScSettings(f, sc, true);
+        return true;
+    }
+    if (suffix == "hpf" || suffix == "lpf")
+    {
+        auto& knob = suffix == "hpf" ? *hpfKnob : *lpfKnob;
+        stepKnobByKey(dir, knob, knob.offValue());
+        return true;
+    }
+    auto stepLevel = [dir](SendLevelKnob& knob)
+    {
+        knob.setValue(dir == 0
+                          ? 0.0f
+                          : (float) KnobSteps::stepValue(knob.getValue(), dir, knob.minDb, knob.maxDb, 1.0));
+    };
+    if (suffix == "gain")
+    {
+        stepLevel(*inputGain);
+        return true;
+    }
+    if (const int n = learnSlot(suffix, "send"); n != -1)
+    {
+        if (n >= numSendSlots)
+            return false;
+        stepLevel(*sendKnobs[(size_t) n]);
+        repaint();
+        return true;
+    }
+    if (suffix.startsWith("fx"))
+    {
+        const int n = learnSlot(suffix.upToFirstOccurrenceOf("/", false, false), "fx");
+        if (n < 0 || n >= numInsertSlots || !suffix.containsChar('/') || insertEffect(n) == nullptr)
+            return false;
+        auto& effect = *insertEffect(n);
+        const int index = findParam(effect, suffix.fromFirstOccurrenceOf("/", false, false));
+        if (index < 0)
+            return false;
+        const auto& info = effect.paramInfo(index);
+        if (twoState(info))
+        {
+            flipTwoState(effect, index, info);
+            return true;
+        }
+        if (dir == 0)
+        {
+            effect.setParam(index, info.defaultValue);
+            return true;
+        }
+        const double range = info.max - info.min;
+        const double s = info.step >= 1.0f ? info.step : (range < 10.0 ? 0.1 : 1.0);
+        const double d = info.step >= 1.0f ? s : juce::jmax(range * 0.02, s);
+        effect.setParam(index,
+                        (float) KnobSteps::stepValue(effect.getParam(index), dir * d, info.min, info.max, s));
+        return true;
+    }
+    return false;
+}
+
+juce::String ChannelStrip::effectLearnTargetId(const InsertEffect* effect,
+                                               const juce::String& parameter) const
+{
+    if (effect != nullptr)
+        for (int slot = 0; slot < numInsertSlots; ++slot)
+            if (insertEffect(slot) == effect)
+                return learnTargetId("fx" + juce::String(slot) + "/" + parameter);
+    return {};
+}
+
+// Web remote
+// --------------------------------------------------------------------------------------------------
+
+void ChannelStrip::remoteSetFader(double db)
+{
+    if (!std::isfinite(db) || (vcaHead && vcaFolder))
+        return;
+    // A phone moves one channel: the desktop's selection and groups are not the remote's to change.
+    setFaderQuietly(db);
+}
+
+void ChannelStrip::remoteSetSend(int slot, double db)
+{
+    if (!std::isfinite(db) || slot < 0 || slot >= numSendSlots ||
+        sendBoxes[(size_t) slot]->getSelectedId() <= 1)
+        return;
+    auto& knob = *sendKnobs[(size_t) slot];
+    knob.setValue((float) juce::jlimit((double) knob.minDb, (double) knob.maxDb, roundTenth(db)));
+    repaint();
+}
+
+void ChannelStrip::remoteSetInsertParam(int slot, int index, double value)
+{
+    if (!std::isfinite(value) || slot < 0 || slot >= numInsertSlots)
+        return;
+    auto* effect = insertEffect(slot);
+    if (effect == nullptr || insertId(slot) >= 0x40000000 || index < 0 || index >= effect->numParams())
+        return;
+    const auto& info = effect->paramInfo(index);
+    effect->setParam(index, (float) juce::jlimit((double) info.min, (double) info.max, value));
+}
+
+void ChannelStrip::remoteSetGain(double db)
+{
+    if (!std::isfinite(db))
+        return;
+    inputGain->setValue(
+        (float) juce::jlimit((double) inputGain->minDb, (double) inputGain->maxDb, roundTenth(db)));
+}
+
+void ChannelStrip::remoteSetPan(double position)
+{
+    if (!std::isfinite(position))
+        return;
+    pan->setPan(juce::jlimit(-100.0, 100.0, (double) juce::roundToInt(position)));
+}
+
+void ChannelStrip::remoteSetToggle(const juce::String& suffix, bool on)
+{
+    juce::Button* button = learnButton(suffix);
+    if (const int n = learnSlot(suffix, "bypass"); button == nullptr && n >= 0 && n < numInsertSlots)
+        button = bypassButtons[(size_t) n].get();
+    if (button != nullptr && button->getToggleState() != on)
+        applyLearnedValue(suffix, 127, true);
+}
+
+juce::var ChannelStrip::remoteState() const
+{
+    auto* o = new juce::DynamicObject();
+    juce::var result(o);
+    o->setProperty("t", (int) getType());
+    o->setProperty("i", getNumber());
+    o->setProperty("n", name);
+    o->setProperty("mute", toggles[(size_t) Toggle::mute]->getToggleState());
+    o->setProperty("solo", toggles[(size_t) Toggle::solo]->getToggleState());
+    o->setProperty("fader", fader->getValue());
+    o->setProperty("pan", juce::roundToInt(pan->getPan()));
+    o->setProperty("gn", roundTenth(inputGain->getValue()));
+    o->setProperty("sf", toggles[(size_t) Toggle::safe]->getToggleState());
+    o->setProperty("ph", phase->getToggleState());
+    o->setProperty("m0", roundTenth(meterLevelDb[0]));
+    o->setProperty("m1", roundTenth(meterLevelDb[1]));
+    juce::Array<juce::var> inserts, sends;
+    for (int slot = 0; slot < numInsertSlots; ++slot)
+    {
+        const auto& box = *insertBoxes[(size_t) slot];
+        if (box.getSelectedId() <= 1)
+            continue;
+        auto* e = insertEffect(slot);
+        auto* item = new juce::DynamicObject();
+        item->setProperty("s", slot);
+        item->setProperty("n", e != nullptr ? e->name() : box.getText());
+        item->setProperty("id", e != nullptr ? e->typeId() : 0);
+        item->setProperty("by", bypassButtons[(size_t) slot]->getToggleState());
+        inserts.add(juce::var(item));
+    }
+    for (int slot = 0; slot < numSendSlots; ++slot)
+    {
+        const auto& box = *sendBoxes[(size_t) slot];
+        if (box.getSelectedId() <= 1)
+            continue;
+        auto* item = new juce::DynamicObject();
+        item->setProperty("s", slot);
+        item->setProperty("n", box.getText());
+        item->setProperty("db", roundTenth(sendKnobs[(size_t) slot]->getValue()));
+        sends.add(juce::var(item));
+    }
+    o->setProperty("ins", inserts);
+    o->setProperty("sd", sends);
+    return result;
+}
+
+juce::var ChannelStrip::remoteInsertState(int slot) const
+{
+    auto* o = new juce::DynamicObject();
+    juce::var result(o);
+    if (slot < 0 || slot >= numInsertSlots || insertEffect(slot) == nullptr || insertId(slot) >= 0x40000000)
+        return result;
+    const auto& effect = *insertEffect(slot);
+    o->setProperty("n", effect.name());
+    o->setProperty("id", effect.typeId());
+    o->setProperty("by", bypassButtons[(size_t) slot]->getToggleState());
+    if (effect.numParams() >= 91)
+    {
+        o->setProperty("big", true);
+        return result;
+    }
+    juce::Array<juce::var> params;
+    for (int i = 0; i < effect.numParams(); ++i)
+    {
+        const auto& info = effect.paramInfo(i);
+        if (juce::String(info.name) == "Toolbar")
+            continue;
+        auto* p = new juce::DynamicObject();
+        p->setProperty("i", i);
+        p->setProperty("n", juce::String(info.name));
+        p->setProperty("lo", (double) info.min);
+        p->setProperty("hi", (double) info.max);
+        p->setProperty("u", juce::String(info.unit != nullptr ? info.unit : ""));
+        p->setProperty("dc", info.decimals);
+        p->setProperty("st", (double) info.step);
+        p->setProperty("v", (double) effect.getParam(i));
+        if (info.choices != nullptr)
+            p->setProperty("ch", juce::String(info.choices));
+        if (info.centre > 0.0f)
+            p->setProperty("c", (double) info.centre);
+        params.add(juce::var(p));
+    }
+    o->setProperty("ps", params);
+    return result;
+}

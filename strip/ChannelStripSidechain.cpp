@@ -1,0 +1,279 @@
+// The side chain of the strip's two input filters: storing and publishing the drive, the panel that edits
+// it, the filter knob's menu, and the texts and live marks of the knobs.
+#include "strip/ChannelStrip.h"
+
+#include <cmath>
+
+#include "app/A11y.h"
+#include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
+#include "effects/framework/InsertEffect.h"
+#include "setup/FaderMidi.h"
+#include "strip/FilterScPanel.h"
+#include "strip/StripButtons.h"
+#include "strip/StripControls.h"
+
+namespace
+{
+constexpr int resetItem = 900, sidechainItem = 200;
+constexpr float panelScale = 0.78f;
+constexpr juce::uint32 holdMs = 1500;
+
+/** Owns the panel and shows it scaled down, as the call-out's content. */
+class Scaled : public juce::Component
+{
+public:
+    explicit Scaled(std::unique_ptr<FilterScPanel> p) : panel(std::move(p))
+    {
+        addAndMakeVisible(*panel);
+        panel->setTransform(juce::AffineTransform::scale(panelScale));
+        setSize(juce::roundToInt(panel->getWidth() * panelScale),
+                juce::roundToInt(panel->getHeight() * panelScale));
+    }
+
+private:
+    std::unique_ptr<FilterScPanel> panel;
+};
+
+juce::PopupMenu::Options menuAtPointer()
+{
+    const auto point = A11y::popupPoint().roundToInt();
+    return juce::PopupMenu::Options()
+        .withTargetScreenArea({point.x, point.y, 1, 1})
+        .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight());
+}
+} // namespace
+
+void ChannelStrip::setFilterScSettings(int filter, const FilterScSettings& in, bool publish)
+{
+    auto& sc = filterSc[filter & 1];
+    sc = in;
+    sc.amount = juce::jlimit(-100.0, 100.0, in.amount);
+    sc.range = juce::jlimit(0.5, 6.0, in.range);
+    sc.thresh = juce::jlimit(-60.0, 0.0, in.thresh);
+    sc.attack = juce::jlimit(1.0, 200.0, in.attack);
+    sc.release = juce::jlimit(10.0, 3000.0, in.release);
+    if (auto& chip = scChips[(size_t) (filter & 1)])
+        chip->repaint();
+    if (publish)
+        pushFilterScSettings();
+    updateFilterScTexts();
+}
+
+void ChannelStrip::pushFilterScSettings()
+{
+    for (int f = 0; f < 2; ++f)
+    {
+        const auto& sc = filterSc[f];
+        auto& target = channel.sidechainFilters[f];
+        target.amount.store((float) sc.amount * 0.01f);
+        target.range.store((float) sc.range);
+        target.thresholdDb.store((float) sc.thresh);
+        target.attackMs.store((float) sc.attack);
+        target.releaseMs.store((float) sc.release);
+        // The source last, so the block never sees a new source with the old drive.
+        target.sourceId.store(sc.src);
+    }
+}
+
+juce::String ChannelStrip::filterScSourceName(int keyId) const
+{
+    if (keyId <= 0)
+        return Lang::tr("None");
+    const auto n = keySourceName(keyId);
+    return n.isNotEmpty() ? n : juce::String("(not here)");
+}
+
+void ChannelStrip::updateFilterScTexts()
+{
+    FilterKnob* knobs[] = {hpfKnob.get(), lpfKnob.get()};
+    for (int f = 0; f < 2; ++f)
+    {
+        if (knobs[f] == nullptr)
+            continue;
+        auto& knob = *knobs[f];
+        const auto& sc = filterSc[f];
+        const float live = sc.src <= 0 || sc.amount == 0.0
+                               ? 0.0f
+                               : channel.sidechainFilters[f].cutoffHz.load(std::memory_order_relaxed);
+
+        auto text = Lang::tr(
+            "Right-click: MIDI Learn. The SC button under the knob opens the sidechain. Sidechain: ");
+        if (sc.src <= 0)
+            text << "off";
+        else
+        {
+            text << filterScSourceName(sc.src) << Lang::tr(", amount ") << juce::roundToInt(sc.amount)
+                 << Lang::tr(" percent");
+            if (live > 0.0f)
+                text << Lang::tr(", cutoff now ") << juce::roundToInt(live) << Lang::tr(" hertz");
+        }
+        if (knob.getDescription() != text)
+            knob.setDescription(text);
+
+        const float u = juce::jmax(live, 0.0f);
+        if (std::abs(u - scLiveCutoff[(size_t) f]) > 0.5f)
+        {
+            scLiveCutoff[(size_t) f] = u;
+            if (u > 0.0f)
+                knob.getProperties().set("liveProp", knob.valueToProportionOfLength(u));
+            else
+                knob.getProperties().remove("liveProp");
+            knob.repaint();
+        }
+
+        const auto tag = filterScTag(f);
+        if (tag != scTags[(size_t) f])
+        {
+            scTags[(size_t) f] = tag;
+            repaint(scChips[(size_t) f] != nullptr ? scChips[(size_t) f]->getBounds() : filterLabelArea(f));
+            repaint(filterLabelArea(f));
+        }
+    }
+    updateFilterScLiveState();
+}
+
+void ChannelStrip::updateFilterScLiveState()
+{
+    const auto now = juce::Time::getMillisecondCounter();
+    FilterKnob* knobs[] = {hpfKnob.get(), lpfKnob.get()};
+    for (int f = 0; f < 2; ++f)
+    {
+        if (knobs[f] == nullptr)
+            continue;
+        auto& knob = *knobs[f];
+        const auto hold = scHoldUntil[(size_t) f];
+        const bool live = filterHover[(size_t) f] || knob.isMouseButtonDown() ||
+                          knob.hasKeyboardFocus(true) || (hold != 0 && (juce::int32)(hold - now) > 0);
+        if (live == scLive[(size_t) f])
+            continue;
+        scLive[(size_t) f] = live;
+        repaint(filterLabelArea(f));
+    }
+}
+
+void ChannelStrip::noteFilterScActivity(int filter)
+{
+    // A whole record being applied is not the user working the knob.
+    if (!applying)
+        scHoldUntil[(size_t) (filter & 1)] = juce::Time::getMillisecondCounter() + holdMs;
+    updateFilterScLiveState();
+}
+
+void ChannelStrip::showFilterScPanel(int filter)
+{
+    auto panel = makeFilterScPanel(filter);
+    auto& knob = (filter & 1) == 0 ? *hpfKnob : *lpfKnob;
+    juce::CallOutBox::launchAsynchronously(std::make_unique<Scaled>(std::move(panel)), knob.getScreenBounds(),
+                                           nullptr);
+}
+
+std::unique_ptr<FilterScPanel> ChannelStrip::makeFilterScPanel(int filter)
+{
+    const int f = filter & 1;
+    juce::Component::SafePointer<ChannelStrip> weak(this);
+    const auto title = Lang::tr(f == 0 ? "HPF" : "LPF") + Lang::tr(" SIDECHAIN - ") + name;
+    auto onChange = [weak, f](const FilterScSettings& settings)
+    {
+        if (auto* strip = weak.getComponent())
+            strip->applyFilterScToTargets(f, settings);
+    };
+    auto sourceName = [weak](int keyId)
+    {
+        auto* strip = weak.getComponent();
+        return strip != nullptr ? strip->filterScSourceName(keyId) : juce::String();
+    };
+    auto liveValues = [weak, f](float& level, float& cutoff)
+    {
+        if (auto* strip = weak.getComponent())
+        {
+            level = strip->channel.sidechainFilters[f].keyDb.load(std::memory_order_relaxed);
+            cutoff = strip->channel.sidechainFilters[f].cutoffHz.load(std::memory_order_relaxed);
+        }
+    };
+    auto panel = std::make_unique<FilterScPanel>(title, filterSc[f], onChange, sourceName, liveValues);
+    std::vector<FilterScPanel::SourceEntry> sources;
+    for (const auto& o : filterScSourceOptions())
+        sources.push_back({o.id, o.label, o.enabled});
+    panel->setSources(std::move(sources));
+    panel->knobCutoffHz = (float) (f == 0 ? hpfKnob : lpfKnob)->getValue();
+    juce::Component::SafePointer<FilterScPanel> weakPanel(panel.get());
+    panel->onParamMenu = [weak, weakPanel, f](int knobIndex)
+    {
+        if (auto* strip = weak.getComponent(); strip != nullptr && weakPanel != nullptr)
+            strip->showFilterScKnobMenu(*weakPanel, f, knobIndex);
+    };
+    return panel;
+}
+
+void ChannelStrip::applyFilterScToTargets(int filter, const FilterScSettings& settings)
+{
+    setFilterScSettings(filter, settings, true);
+    for (auto* t : actionTargets())
+        if (settings.src <= 0 || !t->filterScSourceWouldLoop(settings.src))
+            t->setFilterScSettings(filter, settings, true);
+}
+
+juce::PopupMenu ChannelStrip::filterScKnobMenu(int filter, int knobIndex) const
+{
+    juce::PopupMenu menu;
+    menu.addItem(resetItem, Lang::tr("Reset to the default value"));
+    if (knobIndex == 0)
+    {
+        menu.addSectionHeader(Lang::tr("MIDI"));
+        FaderMidi::addLearnItems(menu, learnTargetId(filter == 0 ? "hpfsc" : "lpfsc"), 1);
+    }
+    return menu;
+}
+
+void ChannelStrip::filterScKnobMenuResult(FilterScPanel& panel, int filter, int knobIndex, int result)
+{
+    if (result == resetItem)
+        panel.knob(knobIndex).setValue(FilterScPanel::rowDefaults[(size_t) knobIndex],
+                                       juce::sendNotificationSync);
+    else if (result > 0)
+        FaderMidi::handleLearnMenuResult(learnTargetId(filter == 0 ? "hpfsc" : "lpfsc"), result, 1, {});
+}
+
+void ChannelStrip::showFilterScKnobMenu(FilterScPanel& panel, int filter, int knobIndex)
+{
+    juce::Component::SafePointer<ChannelStrip> weak(this);
+    juce::Component::SafePointer<FilterScPanel> weakPanel(&panel);
+    filterScKnobMenu(filter, knobIndex)
+        .showMenuAsync(menuAtPointer(),
+                       [weak, weakPanel, filter, knobIndex](int result)
+                       {
+                           if (auto* strip = weak.getComponent(); strip != nullptr && weakPanel != nullptr)
+                               strip->filterScKnobMenuResult(*weakPanel, filter, knobIndex, result);
+                       });
+}
+
+juce::PopupMenu ChannelStrip::filterScMenu(int filter) const
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader(Lang::tr("MIDI"));
+    FaderMidi::addLearnItems(menu, learnTargetId(filter == 0 ? "hpf" : "lpf"), 1);
+    menu.addSeparator();
+    menu.addItem(sidechainItem, Lang::tr("Sidechain"), true, filterSc[filter & 1].src > 0);
+    return menu;
+}
+
+void ChannelStrip::filterScMenuResult(int filter, int result)
+{
+    if (result == sidechainItem)
+        showFilterScPanel(filter);
+    else if (result >= 1 && result <= 98)
+        FaderMidi::handleLearnMenuResult(learnTargetId(filter == 0 ? "hpf" : "lpf"), result, 1, {});
+}
+
+void ChannelStrip::showFilterScMenu(int filter)
+{
+    juce::Component::SafePointer<ChannelStrip> weak(this);
+    filterScMenu(filter).showMenuAsync(menuAtPointer(),
+                                       [weak, filter](int result)
+                                       {
+                                           if (auto* strip = weak.getComponent();
+                                               strip != nullptr && result > 0)
+                                               strip->filterScMenuResult(filter, result);
+                                       });
+}

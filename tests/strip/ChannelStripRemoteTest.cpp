@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include "effects/framework/InsertEffect.h"
+#include "engine/IoRouting.h"
+#include "strip/SendLevelKnob.h"
+#include "strip/StripButtons.h"
+#include "strip/StripControls.h"
+#include "support/ScreenReaderRunning.h"
+#include "support/Signals.h"
+#include "support/StripMixer.h"
+
+#include <cmath>
+#include <limits>
+
+using Settings = ChannelStrip::Settings;
+using Toggle = ChannelStrip::Toggle;
+using namespace Signals;
+
+namespace
+{
+constexpr int gateType = 2;
+constexpr double toneHz = 1000.0;
+
+/** Plays a sine on input pair 1 and returns the left output's RMS relative to the tone, in dB. */
+double playedDb(StripMixer& mix, std::initializer_list<ChannelStrip*> strips, int blocks = 60)
+{
+    mix.tick(strips);
+    const int total = blocks * mix.rig.block;
+    const auto tone = sine(toneHz, mix.rig.sampleRate, total, 0.5f);
+    const auto out = mix.rig.render({tone, tone}, total);
+    return db(rms(out[0], total / 2, total / 2)) - db(rms(tone, total / 2, total / 2));
+}
+
+/** A gate that closes the tone by 40 dB in insert slot 0 (the tone never reaches its threshold). */
+Settings gatedOnPairOne()
+{
+    auto s = StripMixer::onPairOne();
+    s.insertId[0] = gateType;
+    s.insertParams[0] = {0.0, -40.0};
+    return s;
+}
+
+juce::Array<ChannelStrip*> list(std::initializer_list<ChannelStrip*> strips)
+{
+    juce::Array<ChannelStrip*> a;
+    for (auto* s : strips)
+        a.add(s);
+    return a;
+}
+
+bool muted(ChannelStrip& s)
+{
+    return s.toggle(Toggle::mute).getToggleState();
+}
+} // namespace
+
+TEST(StripRemoteCommands, TheFirstStripDecidesAToggleForTheWholeListAndItIsSpoken)
+{
+    ScreenReaderRunning reader;
+    StripMixer mix;
+    juce::Component mixer;
+    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2), c(ChannelType::audio, 3);
+    for (auto* s : {&a, &b, &c})
+    {
+        mixer.addAndMakeVisible(*s);
+        s->applySettings(StripMixer::onPairOne());
+    }
+    a.toggle(Toggle::mute).setToggleState(true, juce::dontSendNotification);
+
+    EXPECT_FALSE(ChannelStrip::runCommandOn({}, "mute")) << "no strip selected: not handled";
+    ASSERT_TRUE(ChannelStrip::runCommandOn(list({&a, &b, &c}), "mute"));
+    for (auto* s : {&a, &b, &c})
+        EXPECT_FALSE(muted(*s));
+    const auto spoken = reader.spokenTexts(1);
+    ASSERT_FALSE(spoken.empty());
+    EXPECT_EQ(spoken.back(), "mute off");
+
+    // Now all three are off: the next command mutes them, and the engine goes quiet.
+    EXPECT_GT(playedDb(mix, {&a, &b, &c}), -20.0);
+    ASSERT_TRUE(ChannelStrip::runCommandOn(list({&a, &b, &c}), "mute"));
+    for (auto* s : {&a, &b, &c})
+        EXPECT_TRUE(muted(*s));
+    EXPECT_LT(playedDb(mix, {&a, &b, &c}), -80.0);
+
+    for (const char* bad : {"bypass5", "sendUp0", "sendMute", "mutex", "Mute", "bypass", "fader"})
+        EXPECT_FALSE(ChannelStrip::runCommandOn(list({&a}), bad)) << bad;
+}
+
+TEST(StripRemoteCommands, FaderStepsAreLimitedAndMoveOnlyTheListedStrips)
+{
+    StripMixer mix;
+    juce::Component mixer;
+    ChannelStrip m2(ChannelType::master, 2), a(ChannelType::audio, 1), b(ChannelType::audio, 2);
+    for (auto* s : {&mix.master, &m2, &a, &b})
+        mixer.addAndMakeVisible(*s);
+    mix.master.faderSlider().setValue(-3.0, juce::sendNotificationSync);
+
+    // "master.faderUp": every master strip by 1 dB.
+    ASSERT_TRUE(ChannelStrip::runCommandOn(list({&mix.master, &m2}), "faderUp"));
+    EXPECT_DOUBLE_EQ(mix.master.faderLevelDb(), -2.0);
+    EXPECT_DOUBLE_EQ(m2.faderLevelDb(), 1.0);
+
+    struct Case
+    {
+        double from;
+        const char* command;
+        double expected;
+    };
+    for (const auto& c : {Case{5.95, "faderUp", 6.0}, Case{-96.0, "faderDown", -96.0},
+                          Case{-7.3, "faderZero", 0.0}, Case{-10.04, "faderDown", -11.0}})
+    {
+        a.faderSlider().setValue(c.from, juce::sendNotificationSync);
+        ASSERT_TRUE(ChannelStrip::runCommandOn(list({&a}), c.command));
+        EXPECT_NEAR(a.faderLevelDb(), c.expected, 1e-9) << c.command << " from " << c.from;
+    }
+
+    // Selected together, a and b are each other's action targets; a command reaches only its list.
+    a.setSelected(true);
+    b.setSelected(true);
+    a.faderSlider().setValue(-6.0, juce::sendNotificationSync);
+    const double bBefore = b.faderLevelDb();
+    ASSERT_TRUE(ChannelStrip::runCommandOn(list({&a}), "faderUp"));
+    EXPECT_DOUBLE_EQ(a.faderLevelDb(), -5.0);
+    EXPECT_DOUBLE_EQ(b.faderLevelDb(), bBefore);
+    ASSERT_TRUE(ChannelStrip::runCommandOn(list({&a}), "panRight"));
+    EXPECT_EQ(a.panKnob().getPan(), 5.0);
+    EXPECT_EQ(b.panKnob().getPan(), 0.0);
+    ASSERT_TRUE(ChannelStrip::runCommandOn(list({&a}), "gainDown"));
+    EXPECT_FLOAT_EQ(a.gainKnob().getValue(), -1.0f);
+    EXPECT_FLOAT_EQ(b.gainKnob().getValue(), 0.0f);
+}
+
+TEST(StripRemoteCommands, BypassFollowsTheFirstStripsSlotAndReachesTheEngine)
+{
+    StripMixer mix;
+    juce::Component mixer;
+    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2);
+    for (auto* s : {&a, &b})
+        mixer.addAndMakeVisible(*s);
+    a.applySettings(gatedOnPairOne());
+    auto bs = StripMixer::onPairOne();
+    bs.outputId = IoRouting::outputPairId(2); // away from the measured output
+    bs.insertId[1] = gateType;
+    b.applySettings(bs);
+    ASSERT_NE(a.insertEffect(0), nullptr);
+    const double gated = playedDb(mix, {&a, &b}, 300);
+
+    EXPECT_FALSE(ChannelStrip::runCommandOn(list({&a, &b}), "bypass2"))
+        << "the first strip's slot 2 is empty, whatever the others hold";
+    EXPECT_FALSE(b.bypassButton(1).getToggleState());
+
+    ASSERT_TRUE(ChannelStrip::runCommandOn(list({&a, &b}), "bypass1"));
+    EXPECT_TRUE(a.bypassButton(0).getToggleState());
+    EXPECT_FALSE(b.bypassButton(0).getToggleState()) << "an empty slot is left alone";
+    EXPECT_NEAR(playedDb(mix, {&a, &b}, 300) - gated, 40.0, 2.0);
+}
+
+TEST(StripRemoteCommands, SendCommandsActOnRoutedSendsOnly)
+{
+    StripMixer mix;
+    juce::Component mixer;
+    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2);
+    for (auto* s : {&a, &b})
+        mixer.addAndMakeVisible(*s);
+    auto s = StripMixer::onPairOne();
+    s.sendId[0] = IoRouting::sendIdForBus(1);
+    s.sendLevel[0] = -10.0;
+    a.applySettings(s);
+    b.applySettings(StripMixer::onPairOne());
+
+    ASSERT_TRUE(ChannelStrip::runCommandOn(list({&a, &b}), "sendUp1"));
+    EXPECT_FLOAT_EQ(a.sendKnob(0).getValue(), -9.0f);
+    EXPECT_FLOAT_EQ(b.sendKnob(0).getValue(), -96.0f);
+
+    ASSERT_TRUE(ChannelStrip::runCommandOn(list({&a, &b}), "sendMute1"));
+    EXPECT_TRUE(a.sendMutedFlag(0));
+    EXPECT_TRUE(a.sendMuteButton(0).getToggleState());
+    EXPECT_FALSE(b.sendMutedFlag(0));
+    EXPECT_FALSE(ChannelStrip::runCommandOn(list({&b, &a}), "sendMute1")) << "b's send 1 goes nowhere";
+}
+
+TEST(StripLearnedValues, MidiValuesMapOntoEachControlsTravel)
+{
+    StripMixer mix;
+    ChannelStrip a(ChannelType::audio, 1);
+    a.applySettings(gatedOnPairOne());
+
+    struct Case
+    {
+        const char* suffix;
+        int value;
+        std::function<double()> read;
+        double expected;
+    };
+    auto fader = [&] { return a.faderLevelDb(); };
+    auto pan = [&] { return a.panKnob().getPan(); };
+    auto send = [&] { return (double) a.sendKnob(0).getValue(); };
+    auto gain = [&] { return (double) a.gainKnob().getValue(); };
+    for (const auto& c : std::vector<Case>{{"fader", 0, fader, -96.0},
+                                           {"fader", 127, fader, 6.0},
+                                           {"fader", 64, fader, -9.8},
+                                           {"pan", 64, pan, 0.0},
+                                           {"pan", 0, pan, -100.0},
+                                           {"pan", 127, pan, 100.0},
+                                           {"send0", 0, send, -96.0},
+                                           {"send0", 127, send, 12.0},
+                                           {"gain", 0, gain, -24.0},
+                                           {"gain", 127, gain, 6.0}})
+    {
+        EXPECT_TRUE(a.applyLearnedValue(c.suffix, c.value, false));
+        EXPECT_NEAR(c.read(), c.expected, 1e-4) << c.suffix << " " << c.value;
+    }
+
+    const float sendBefore = a.sendKnob(3).getValue();
+    EXPECT_TRUE(a.applyLearnedValue("send4", 127, false)) << "an unknown send slot is accepted and ignored";
+    EXPECT_FLOAT_EQ(a.sendKnob(3).getValue(), sendBefore);
+    EXPECT_FALSE(a.stepLearnedControl("send4", 1));
+    EXPECT_FALSE(a.applyLearnedValue("volume", 64, true));
+    EXPECT_FALSE(a.stepLearnedControl("mute", 1)) << "on/off controls are not stepped";
+
+    // A controller held above 63 is a press once; the repeat is not.
+    EXPECT_TRUE(a.applyLearnedValue("mute", 100, true));
+    EXPECT_TRUE(a.applyLearnedValue("mute", 100, false));
+    EXPECT_TRUE(muted(a));
+
+    // The gate's floor by name: the engine closes the tone by what the controller set.
+    auto* gate = a.insertEffect(0);
+    ASSERT_NE(gate, nullptr);
+    const juce::String floorName = gate->paramInfo(1).name;
+    const auto& info = gate->paramInfo(1);
+    a.toggle(Toggle::mute).setToggleState(false, juce::dontSendNotification);
+    ASSERT_TRUE(a.applyLearnedValue("fx0/" + floorName, 0, false));
+    EXPECT_FLOAT_EQ(gate->getParam(1), info.min);
+    EXPECT_FALSE(a.applyLearnedValue("fx0/No such parameter", 0, false));
+    EXPECT_FALSE(a.applyLearnedValue("fx1/" + floorName, 0, false)) << "slot 2 holds nothing";
+    EXPECT_FALSE(a.applyLearnedValue("fx0" + floorName, 0, false));
+    EXPECT_EQ(a.effectLearnTargetId(gate, floorName), "0:1/fx0/" + floorName);
+    EXPECT_TRUE(a.effectLearnTargetId(nullptr, floorName).isEmpty());
+
+    // "__bypass" toggles the slot on press, and the engine hears the ungated tone.
+    const double gated = playedDb(mix, {&a}, 300);
+    ASSERT_TRUE(a.applyLearnedValue("fx0/__bypass", 127, true));
+    EXPECT_TRUE(a.bypassButton(0).getToggleState());
+    EXPECT_GT(playedDb(mix, {&a}, 300) - gated, 20.0);
+}
+
+TEST(StripLearnedValues, KeyStepsMoveByStepsAndResetWithZero)
+{
+    ChannelStrip a(ChannelType::audio, 1);
+    a.panKnob().setPan(98.0);
+    ASSERT_TRUE(a.stepLearnedControl("pan", 1));
+    EXPECT_EQ(a.panKnob().getPan(), 100.0);
+    ASSERT_TRUE(a.stepLearnedControl("pan", 0));
+    EXPECT_EQ(a.panKnob().getPan(), 0.0);
+
+    ASSERT_TRUE(a.stepLearnedControl("fader", -1));
+    EXPECT_LT(a.faderLevelDb(), 0.0);
+    EXPECT_GT(a.faderLevelDb(), -3.0);
+    ASSERT_TRUE(a.stepLearnedControl("fader", 0));
+    EXPECT_DOUBLE_EQ(a.faderLevelDb(), 0.0);
+
+    ASSERT_TRUE(a.stepLearnedControl("gain", 1));
+    EXPECT_FLOAT_EQ(a.gainKnob().getValue(), 1.0f);
+
+    const double hpf = a.highPassKnob().getValue();
+    ASSERT_TRUE(a.stepLearnedControl("hpf", 1));
+    EXPECT_GE(a.highPassKnob().getValue(), hpf + 1.0);
+    ASSERT_TRUE(a.stepLearnedControl("hpf", 0));
+    EXPECT_DOUBLE_EQ(a.highPassKnob().getValue(), a.highPassKnob().offValue());
+
+    // The side-chain amount steps by 4 and reaches the engine record as a fraction.
+    ASSERT_TRUE(a.stepLearnedControl("lpfsc", -1));
+    EXPECT_DOUBLE_EQ(a.filterScSettings(1).amount, -4.0);
+    EXPECT_FLOAT_EQ(a.engineChannel().sidechainFilters[1].amount.load(), -0.04f);
+    ASSERT_TRUE(a.applyLearnedValue("hpfsc", 127, false));
+    EXPECT_DOUBLE_EQ(a.filterScSettings(0).amount, 100.0);
+    EXPECT_FLOAT_EQ(a.engineChannel().sidechainFilters[0].amount.load(), 1.0f);
+}
+
+TEST(StripWebRemote, TheFaderMovesThatChannelOnlyAndBadValuesAreIgnored)
+{
+    StripMixer mix;
+    juce::Component mixer;
+    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2), head(ChannelType::aux, 1);
+    for (auto* s : {&a, &b, &head})
+        mixer.addAndMakeVisible(*s);
+    a.setSelected(true);
+    b.setSelected(true);
+
+    a.remoteSetFader(-12.04);
+    EXPECT_DOUBLE_EQ(a.faderLevelDb(), -12.0);
+    EXPECT_DOUBLE_EQ(b.faderLevelDb(), 0.0) << "the desktop's selection is not the phone's";
+    a.remoteSetFader(20.0);
+    EXPECT_DOUBLE_EQ(a.faderLevelDb(), 6.0);
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+    {
+        a.remoteSetFader(bad);
+        a.remoteSetPan(bad);
+        a.remoteSetGain(bad);
+    }
+    EXPECT_DOUBLE_EQ(a.faderLevelDb(), 6.0);
+    EXPECT_EQ(a.panKnob().getPan(), 0.0);
+    EXPECT_FLOAT_EQ(a.gainKnob().getValue(), 0.0f);
+
+    head.vcaHead = true;
+    head.vcaFolder = true;
+    head.remoteSetFader(-20.0);
+    EXPECT_DOUBLE_EQ(head.faderLevelDb(), 0.0);
+
+    a.remoteSetPan(-33.6);
+    EXPECT_EQ(a.panKnob().getPan(), -34.0);
+    a.remoteSetGain(40.0);
+    EXPECT_FLOAT_EQ(a.gainKnob().getValue(), 6.0f);
+
+    a.remoteSetToggle("mute", true);
+    a.remoteSetToggle("mute", true);
+    EXPECT_TRUE(muted(a)) << "a wanted state, not a toggle";
+    a.remoteSetToggle("fader", false);
+    EXPECT_DOUBLE_EQ(a.faderLevelDb(), 6.0);
+}
+
+TEST(StripWebRemote, StateObjectsDescribeTheStripAndItsWatchedInsert)
+{
+    StripMixer mix;
+    juce::Component mixer;
+    ChannelStrip a(ChannelType::audio, 4);
+    mixer.addAndMakeVisible(a);
+    a.setName("Vocals");
+    auto s = gatedOnPairOne();
+    s.sendId[0] = IoRouting::sendIdForBus(1);
+    s.sendId[2] = IoRouting::sendIdForBus(2);
+    s.sendLevel[2] = -7.25;
+    s.insertId[2] = 0x40000123;
+    s.insertPluginName[2] = "Far Plug";
+    s.fader = -3.5;
+    s.panValue = 20.0;
+    a.applySettings(s);
+
+    const auto state = a.remoteState();
+    EXPECT_EQ((int) state["t"], 0);
+    EXPECT_EQ((int) state["i"], 4);
+    EXPECT_EQ(state["n"].toString(), "Vocals");
+    EXPECT_DOUBLE_EQ((double) state["fader"], -3.5);
+    EXPECT_EQ((int) state["pan"], 20);
+    EXPECT_DOUBLE_EQ((double) state["m0"], -100.0);
+    const auto keys = state.getDynamicObject()->getProperties();
+    const char* order[] = {"t",  "i",  "n",  "mute", "solo", "fader", "pan",
+                           "gn", "sf", "ph", "m0",   "m1",   "ins",   "sd"};
+    ASSERT_EQ(keys.size(), 14);
+    for (int k = 0; k < 14; ++k)
+        EXPECT_EQ(keys.getName(k).toString(), order[k]);
+
+    const auto* sends = state["sd"].getArray();
+    ASSERT_NE(sends, nullptr);
+    ASSERT_EQ(sends->size(), 2);
+    EXPECT_EQ((int) (*sends)[0]["s"], 0);
+    EXPECT_EQ((int) (*sends)[1]["s"], 2);
+    EXPECT_DOUBLE_EQ((double) (*sends)[1]["db"], -7.2) << "ties to even";
+    const auto* inserts = state["ins"].getArray();
+    ASSERT_NE(inserts, nullptr);
+    ASSERT_EQ(inserts->size(), 2);
+    EXPECT_EQ((int) (*inserts)[0]["id"], gateType);
+    EXPECT_EQ((int) (*inserts)[1]["s"], 2);
+    EXPECT_EQ((int) (*inserts)[1]["id"], 0) << "a plug-in that is not loaded has no effect object";
+
+    const auto gate = a.remoteInsertState(0);
+    EXPECT_EQ((int) gate["id"], gateType);
+    const auto* params = gate["ps"].getArray();
+    ASSERT_NE(params, nullptr);
+    ASSERT_GT(params->size(), 1);
+    EXPECT_DOUBLE_EQ((double) (*params)[1]["v"], -40.0);
+    for (int slot : {1, 2, 4, -1})
+        EXPECT_EQ(a.remoteInsertState(slot).getDynamicObject()->getProperties().size(), 0) << slot;
+
+    // A remote write lands in the effect, clamped to the parameter's range.
+    a.remoteSetInsertParam(0, 1, -1.0e6);
+    EXPECT_FLOAT_EQ(a.insertEffect(0)->getParam(1), a.insertEffect(0)->paramInfo(1).min);
+    a.remoteSetInsertParam(0, 10000, 0.0);
+    a.remoteSetSend(1, 0.0);
+    EXPECT_FLOAT_EQ(a.sendKnob(1).getValue(), -96.0f) << "send 2 goes nowhere";
+    a.remoteSetSend(0, 30.0);
+    EXPECT_FLOAT_EQ(a.sendKnob(0).getValue(), 12.0f);
+}
