@@ -265,6 +265,7 @@ void MainComponent::installToolbarCallbacks()
         updateDuckingButton();
     };
     updateDuckingButton();
+    installTempoControls();
 }
 
 void MainComponent::updateDuckingButton()

@@ -29,9 +29,10 @@ TEST(MainComponentScreenshot, OpensWithToolbarStripsAndStatusBarAtTwoSizes)
         saveArtefact(image, "main-window-" + juce::String(size.x) + "x" + juce::String(size.y));
         ASSERT_EQ(image.getWidth(), size.x);
 
-        // The top bar, the strip area and the status bar each show their own theme colour.
-        EXPECT_EQ(image.getPixelAt(size.x - 3, 2), Theme::topbarBg);
-        EXPECT_EQ(image.getPixelAt(size.x - 3, size.y - 2), Theme::statusBg);
+        // The darkened menu row, the top bar, the strip area and the bottom bar each show their colour.
+        EXPECT_EQ(image.getPixelAt(size.x - 3, 2), Theme::topbarBg.overlaidWith(juce::Colour(0x2E000000)));
+        EXPECT_EQ(image.getPixelAt(size.x - 3, 40), Theme::topbarBg);
+        EXPECT_EQ(image.getPixelAt(size.x - 3, size.y - 2), Theme::topbarBg);
         // The eight strips fill their columns from the left; the area past the last one is empty.
         int stripsEnd = 0;
         for (auto& strip : main->getStrips())
