@@ -5,7 +5,7 @@
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
 #include "support/Artefacts.h"
-#include "support/MessagePump.h"
+#include "support/MainWindowOnScreen.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
 
@@ -16,14 +16,8 @@ TEST(MainComponentScreenshot, OpensWithToolbarStripsAndStatusBarAtTwoSizes)
     {
         SCOPED_TRACE(size.toString().toStdString());
         TempHome home;
-        juce::DocumentWindow window("Tessaro Nomi", juce::Colours::black, 0);
-        window.setUsingNativeTitleBar(false);
-        window.setTitleBarHeight(0);
-        auto* main = new MainComponent();
-        window.setContentOwned(main, false);
-        window.setContentComponentSize(size.x, size.y);
-        window.setVisible(true);
-        pumpMessagesUntil([&] { return main->getTickCount() >= 2; }, 3000);
+        MainWindowOnScreen shown(size);
+        auto* main = shown.main;
 
         const auto image = main->createComponentSnapshot(main->getLocalBounds());
         saveArtefact(image, "main-window-" + juce::String(size.x) + "x" + juce::String(size.y));
@@ -39,7 +33,5 @@ TEST(MainComponentScreenshot, OpensWithToolbarStripsAndStatusBarAtTwoSizes)
             stripsEnd += strip->getWidth();
         EXPECT_GT(stripsEnd, 8 * 52);
         EXPECT_LT(stripsEnd, size.x);
-        window.clearContentComponent();
-        window.setVisible(false);
     }
 }

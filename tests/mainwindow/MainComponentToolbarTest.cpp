@@ -5,6 +5,7 @@
 #include "mainwindow/MainComponent.h"
 #include "support/Artefacts.h"
 #include "support/JucePrinters.h"
+#include "support/MainWindowOnScreen.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/MouseEvents.h"
@@ -348,14 +349,8 @@ TEST(MainComponentToolbar, ARightClickOnAnEmptyPartOfTheTopBarOpensTheToolbarMen
 {
     X11Support::tolerateXErrors();
     TempHome home;
-    juce::DocumentWindow window("Tessaro Nomi", juce::Colours::black, 0);
-    window.setUsingNativeTitleBar(false);
-    window.setTitleBarHeight(0);
-    auto* main = new MainComponent();
-    window.setContentOwned(main, false);
-    window.setContentComponentSize(1920, 1080);
-    window.setVisible(true);
-    pumpMessagesUntil([&] { return main->getTickCount() >= 2; }, 3000);
+    MainWindowOnScreen shown({1920, 1080});
+    auto* main = shown.main;
 
     const auto right = juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier);
     main->mouseDown(mouseEventOn(*main, {1500.0f, 100.0f}, right));
@@ -365,10 +360,9 @@ TEST(MainComponentToolbar, ARightClickOnAnEmptyPartOfTheTopBarOpensTheToolbarMen
 
     for (int width : {1920, 1280, 1024})
     {
-        window.setContentComponentSize(width, 720);
+        shown.window.setContentComponentSize(width, 720);
         pumpMessagesUntil([&] { return main->getWidth() == width; }, 3000);
         saveArtefact(main->createComponentSnapshot(main->getLocalBounds()),
                      "toolbar-" + juce::String(width) + "x720");
     }
-    window.clearContentComponent();
 }
