@@ -331,6 +331,18 @@ public:
     /** The clock of the tap series in ms (replaceable by tests). */
     double (*tapClock)() = &juce::Time::getMillisecondCounterHiRes;
 
+    // Help menu and manual (MainComponentMenus.cpp). Thread: message --------------------------------
+
+    void showHelpMenu();
+    /** Carries out a Help menu id; false for any other id. */
+    bool handleHelpMenuResult(int id);
+    /** Writes the manual of the interface language to the user's private folder unless the file there
+        already holds exactly it, then opens it with the desktop's handler; says so when it cannot. */
+    void openManual();
+    /** Where the manual of the interface language is written. */
+    static juce::File manualFile();
+    static constexpr int helpMenuManual = 5, helpMenuLicences = 4;
+
     static constexpr int toolbarMenuDisableAll = 1997, toolbarMenuEnableAll = 1998, toolbarMenuReset = 1999,
                          toolbarMenuPlacementBase = 2000, toolbarMenuMoveBase = 2900;
 

@@ -266,6 +266,7 @@ void MainComponent::installToolbarCallbacks()
     };
     updateDuckingButton();
     installTempoControls();
+    helpMenuButton.onClick = [this] { showHelpMenu(); };
 }
 
 void MainComponent::updateDuckingButton()

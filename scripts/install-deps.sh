@@ -17,6 +17,8 @@ packages=(
     libpulse-dev pulseaudio pulseaudio-utils
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libswscale-dev libmp3lame-dev
     libdbus-1-dev libspeechd-dev dbus-daemon
+    # The desktop's file handler (xdg-open) that opens the manual.
+    xdg-utils
     # Benchmark only: the LV2 host and the peer plug-ins the effects are timed against.
     liblilv-dev lv2-dev lsp-plugins-lv2 x42-plugins calf-plugins
 )
