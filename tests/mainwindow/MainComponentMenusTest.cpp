@@ -99,3 +99,45 @@ TEST(MainComponentMenus, AManualThatCannotBeOpenedSaysWhereItWasSaved)
     EXPECT_TRUE(MainComponent::manualFile().existsAsFile());
     Alerts::closeAll();
 }
+
+TEST(MainComponentMenus, TheFileMenuShowsWindowsShortcutsAndOnlyRecentFilesThatStillExist)
+{
+    TempHome home;
+    auto main = std::make_unique<MainComponent>();
+    const auto older = home.file("older.vellnomi"), newer = home.file("newer.vellnomi");
+    writeFile(older, "x");
+    writeFile(newer, "x");
+    main->addRecentFile(older);
+    main->addRecentFile(newer); // newest first: newer is entry 0, older entry 1
+
+    auto recentIds = [&](bool& enabled, juce::StringArray& shortcuts)
+    {
+        std::vector<int> ids;
+        shortcuts.clear();
+        const auto menu = main->showFileMenu();
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        {
+            auto& item = it.getItem();
+            if (item.text == "Open Recent")
+            {
+                enabled = item.isEnabled;
+                for (juce::PopupMenu::MenuItemIterator sub(*item.subMenu); sub.next();)
+                    ids.push_back(sub.getItem().itemID);
+            }
+            else if (item.shortcutKeyDescription.isNotEmpty())
+                shortcuts.add(item.text + " " + item.shortcutKeyDescription);
+        }
+        return ids;
+    };
+    bool enabled = false;
+    juce::StringArray shortcuts;
+    EXPECT_EQ(recentIds(enabled, shortcuts), (std::vector<int>{1000, 1001}));
+    EXPECT_EQ(shortcuts, juce::StringArray({"New Ctrl+N", "Open Ctrl+O", "Save Ctrl+S",
+                                            "Save As Ctrl+Shift+S", "Quit Ctrl+Q"}));
+
+    newer.deleteFile();
+    EXPECT_EQ(recentIds(enabled, shortcuts), (std::vector<int>{1001}));
+    older.deleteFile();
+    EXPECT_TRUE(recentIds(enabled, shortcuts).empty());
+    EXPECT_TRUE(enabled);
+}
