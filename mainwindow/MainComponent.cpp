@@ -44,6 +44,7 @@ MainComponent::MainComponent()
     installDockHooks();
     installToolbarCallbacks();
     installCpuMeterHooks();
+    loadToolbarSettings();
     addAndMakeVisible(stripRail);
     addChildComponent(rightBar);
 
@@ -273,14 +274,6 @@ ChannelStrip* MainComponent::findStrip(ChannelType type, int number) const noexc
     return nullptr;
 }
 
-void MainComponent::setTempo(double bpm)
-{
-    tempo = juce::jlimit(30.0, 300.0, bpm);
-    BeatClock::bpm().store((float) tempo);
-    BeatClock::tempoSource().store(BeatClock::manualTempo);
-    bpmLabel.setText(juce::String(tempo, 1) + " BPM", juce::dontSendNotification);
-}
-
 void MainComponent::loadStartSettings()
 {
     auto* s = settingsFile();
@@ -481,15 +474,6 @@ void MainComponent::saveAudioDeviceState()
     }
 }
 
-void MainComponent::paint(juce::Graphics& g)
-{
-    g.fillAll(Theme::bodyBg);
-    g.setColour(Theme::topbarBg);
-    g.fillRect(getLocalBounds().removeFromTop(topBarHeight));
-    g.setColour(Theme::statusBg);
-    g.fillRect(getLocalBounds().removeFromBottom(bottomBarHeight));
-}
-
 void MainComponent::timerCallback()
 {
     mainTick();
@@ -499,16 +483,25 @@ void MainComponent::mainTick()
 {
     // n is the count at the start of the tick; the phases of the slower jobs are counted in it.
     const int n = tickCount;
+    syncTransposeLink();
     updateTitle();
     engine.updateOrder();
     engine.updatePdc();
     for (auto& strip : strips)
         strip->periodicUpdate();
+    // The box is rewritten only when the tempo or its source's kind changed, not 30 times a second.
+    const double sharedTempo = BeatClock::bpm().load();
+    const bool automatic = BeatClock::tempoSource().load() != BeatClock::manualTempo;
+    if (std::abs(sharedTempo - shownTempo) > 0.049 || automatic != shownAutomatic)
+        setTempoDisplay(sharedTempo, automatic);
     if (n % 15 == 7)
         reconcileMidiInputs();
     if (n % 3 == 0)
         checkMixerChanges();
     ++tickCount;
     if (n % 15 == 14)
+    {
         refreshCpuMeter();
+        updateKeyDisplay();
+    }
 }

@@ -22,9 +22,11 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <set>
 #include <vector>
 
 class ChannelStrip;
+class InsertEffect;
 class OtaFlow;
 
 /** The main window's content: owns the one audio engine, the audio device manager, the strips and the
@@ -99,9 +101,9 @@ public:
     void syncHardwareSetupFromDevice();
     const HardwareSetup& getHardwareSetup() const noexcept { return hardwareSetup; }
 
-    /** The last manual tempo in BPM, limited to 30..300. */
-    void setTempo(double bpm);
-    double getTempo() const noexcept { return tempo; }
+    /** Makes bpm (limited to 30..300) the manual tempo of the mixer; stores it when save is set. */
+    void setTempo(double bpm, bool save = false);
+    double getTempo() const noexcept { return tempoBpm; }
     int getUiZoom() const noexcept { return uiZoom; }
     /** Ticks of the main timer since the start. */
     int getTickCount() const noexcept { return tickCount; }
@@ -299,8 +301,104 @@ public:
     static void* operator new(size_t size) { return ::operator new(size, std::align_val_t(128)); }
     static void operator delete(void* p) { ::operator delete(p, std::align_val_t(128)); }
 
-    static constexpr int topBarHeight = 34;
+    static constexpr int menuRowHeight = 24;
+    static constexpr int topBarHeight = 32;
     static constexpr int bottomBarHeight = 28;
+
+    // Toolbar groups (MainComponentToolbar.cpp). Thread: message ----------------------------------------
+
+    /** One named group of toolbar controls that the user places on a bar or hides. */
+    struct ToolbarGroup
+    {
+        juce::String id, label;
+    };
+    /** The twelve groups in table order. */
+    static const std::vector<ToolbarGroup>& toolbarGroups();
+    /** The stored order cleaned of unknown ids and repeats, then every missing group in table order. */
+    juce::StringArray toolbarOrderList() const;
+    /** 0 hidden, 1 top bar, 2 bottom bar. */
+    int toolbarGroupPlacement(const juce::String& id) const;
+    /** Saves and applies; the order stays. */
+    void setToolbarGroupPlacement(const juce::String& id, int placement);
+    /** The group's components in layout order; empty for an id that is not a group. */
+    std::vector<juce::Component*> toolbarGroupComponents(const juce::String& id);
+    /** The union of the group's visible components; empty when none is visible. */
+    juce::Rectangle<int> toolbarGroupBounds(const juce::String& id);
+    /** Moves the group to that index of the effective order and stores the order. */
+    void moveToolbarGroup(const juce::String& id, int index);
+    void loadToolbarSettings();
+    void saveToolbarPlacement();
+    void applyToolbarVisibility();
+    void resetToolbar();
+    /** Places the group from the left of the bar and takes the space it used off the bar. */
+    void layoutToolbarGroup(const juce::String& id, juce::Rectangle<int>& bar, int barHeight);
+    void paintOverChildren(juce::Graphics&) override;
+    void mouseDown(const juce::MouseEvent&) override;
+    void showToolbarMenu();
+    void addToolbarMenuItems(juce::PopupMenu& menu);
+    /** Carries out a toolbar menu id; false for an id outside the toolbar's ranges. */
+    bool handleToolbarMenuResult(int id);
+    const juce::StringArray& getToolbarOrderSetting() const noexcept { return toolbarOrder; }
+
+    /** Moves a group to another place or bar while Ctrl is held. Thread: message. */
+    struct ToolbarDragger : juce::MouseListener
+    {
+        explicit ToolbarDragger(MainComponent& o) : owner(o) {}
+        void mouseDown(const juce::MouseEvent&) override;
+        void mouseDrag(const juce::MouseEvent&) override;
+        void mouseUp(const juce::MouseEvent&) override;
+        void reset() noexcept;
+
+        MainComponent& owner;
+        juce::String group;
+        int dropX = -1;
+        int targetBar = 0;
+        bool dragging = false;
+        juce::Point<int> pressAt;
+    };
+    ToolbarDragger& getToolbarDragger() noexcept { return toolbarDragger; }
+    /** File, Edit, View, Setup, Help and About by their index 0..5. */
+    juce::TextButton& getMenuButton(int index) noexcept;
+    juce::TextButton& getHelpButton() noexcept { return helpButton; }
+
+    // Tempo, key and transposer controls (MainComponentTempo.cpp). Thread: message --------------------
+
+    /** What the BPM box shows: the tempo with one decimal, in the accent colour when it is automatic. */
+    void setTempoDisplay(double bpm, bool automatic);
+    /** One tap: the mean interval of the last eight taps within 2 s of each other sets the tempo. */
+    void tapTempo();
+    /** The BPM box's edit: its number as the tempo; without digits the shared tempo becomes the manual
+        one. */
+    void bpmTextEdited(const juce::String& text);
+    /** Calls fn for every Transposer whose "Toolbar" switch is on, in slots and one FX Chain deep, with
+        its transpose value and a setter for it. */
+    void forEachLinkedTransposer(
+        const std::function<void(InsertEffect&, float, const std::function<void(float)>&)>& fn);
+    /** Newly linked Transposers take the toolbar key; an edited linked one moves the key and the others. */
+    void syncTransposeLink();
+    /** -1 key down, +1 key up, 0 back to 0; every linked Transposer follows. */
+    void bumpTranspose(int delta);
+    void updateKeyDisplay();
+    juce::String getBpmText() const { return bpmLabel.getText(); }
+    juce::Label& getBpmBox() noexcept { return bpmLabel; }
+    juce::TextButton& getKeyDisplay() noexcept { return keyButton; }
+    /** The clock of the tap series in ms (replaceable by tests). */
+    double (*tapClock)() = &juce::Time::getMillisecondCounterHiRes;
+
+    // Help menu and manual (MainComponentMenus.cpp). Thread: message --------------------------------
+
+    void showHelpMenu();
+    /** Carries out a Help menu id; false for any other id. */
+    bool handleHelpMenuResult(int id);
+    /** Writes the manual of the interface language to the user's private folder unless the file there
+        already holds exactly it, then opens it with the desktop's handler; says so when it cannot. */
+    void openManual();
+    /** Where the manual of the interface language is written. */
+    static juce::File manualFile();
+    static constexpr int helpMenuManual = 5, helpMenuLicences = 4;
+
+    static constexpr int toolbarMenuDisableAll = 1997, toolbarMenuEnableAll = 1998, toolbarMenuReset = 1999,
+                         toolbarMenuPlacementBase = 2000, toolbarMenuMoveBase = 2900;
 
     /** The mixer's settings file, opened on first use; null when it cannot be opened. */
     juce::PropertiesFile* settingsFile();
@@ -391,6 +489,16 @@ private:
     juce::TextButton addButton, delButton;
     juce::Label deviceStatus, midiLearnLabel;
     CpuMeter cpuMeter;
+    juce::StringArray toolbarOrder, toolbarHidden, toolbarBottom;
+    /** One item of a toolbar group: its component (null for an item this build lacks, which still keeps
+        its slot), its size, a height of 0 or less taken off the bar's height, and the gap after it. */
+    struct ToolbarSlot
+    {
+        juce::Component* component;
+        int width, height, gapAfter;
+    };
+    std::vector<ToolbarSlot> toolbarSlots(const juce::String& id);
+    ToolbarDragger toolbarDragger{*this};
     /** Dropouts and engine modes in one line, refreshed twice a second. */
     juce::String statusLine;
 
@@ -425,7 +533,15 @@ private:
     void installUndoControls();
     std::unique_ptr<MixerHistory> history = makeMixerHistory();
 
-    double tempo = 120.0;
+    double tempoBpm = 120.0;
+    double shownTempo = -1.0;
+    bool shownAutomatic = false;
+    std::vector<double> tapTimes;
+    /** Identities only, never dereferenced: the linked Transposers of the last link check. */
+    std::set<const void*> linkedTransposers;
+    /** The right-click learn menus of the scene, tap, key and Ducking buttons. */
+    std::vector<std::unique_ptr<juce::MouseListener>> learnClickers;
+    void installTempoControls();
     int uiZoom = 100;
     /** A theme refresh is waiting for its short delay. */
     bool themeRefreshPending = false;

@@ -267,6 +267,8 @@ void MainComponent::installToolbarCallbacks()
         updateDuckingButton();
     };
     updateDuckingButton();
+    installTempoControls();
+    helpMenuButton.onClick = [this] { showHelpMenu(); };
 }
 
 void MainComponent::updateDuckingButton()

@@ -4,6 +4,7 @@
 #include "app/Defaults.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
+#include "app/VellHelp.h"
 #include "app/TessaroApplication.h"
 #include "projects/ProjectFile.h"
 #include "remotehelp/RemoteGuard.h"
@@ -342,18 +343,32 @@ void MainComponent::quitAfterQuestion(bool restart)
 juce::PopupMenu MainComponent::showFileMenu()
 {
     juce::PopupMenu menu;
-    menu.addItem(fileMenuNew, Lang::tr("New"));
-    menu.addItem(fileMenuOpen, Lang::tr("Open..."));
+    auto addCommand = [&menu](int id, const char* text, const char* shortcut)
+    {
+        juce::PopupMenu::Item item(Lang::tr(text));
+        item.itemID = id;
+        item.shortcutKeyDescription = VellHelp::winKeyNames(Lang::tr(shortcut));
+        menu.addItem(std::move(item));
+    };
+    addCommand(fileMenuNew, "New", "Cmd+N");
+    addCommand(fileMenuOpen, "Open", "Cmd+O");
+    // A file that is gone keeps its place in the list, so the ids of the others stay the same.
     juce::PopupMenu recent;
     for (int i = 0; i < recentFiles.getNumFiles(); ++i)
-        recent.addItem(fileMenuRecentBase + i, recentFiles.getFile(i).getFileName());
-    menu.addSubMenu(Lang::tr("Open Recent"), recent, recentFiles.getNumFiles() > 0);
-    menu.addItem(fileMenuSave, Lang::tr("Save"));
-    menu.addItem(fileMenuSaveAs, Lang::tr("Save As..."));
+        if (recentFiles.getFile(i).existsAsFile())
+            recent.addItem(fileMenuRecentBase + i, recentFiles.getFile(i).getFileName());
+    // Enabled even when every listed file is gone: the framework would grey out an empty submenu.
+    juce::PopupMenu::Item recentItem(Lang::tr("Open Recent"));
+    recentItem.subMenu = std::make_unique<juce::PopupMenu>(std::move(recent));
+    recentItem.isEnabled = recentFiles.getNumFiles() > 0;
+    menu.addItem(std::move(recentItem));
+    menu.addSeparator();
+    addCommand(fileMenuSave, "Save", "Cmd+S");
+    addCommand(fileMenuSaveAs, "Save As", "Shift+Cmd+S");
     menu.addSeparator();
     menu.addSubMenu(Lang::tr("Scene"), showSceneMenu({}));
     menu.addSeparator();
-    menu.addItem(fileMenuQuit, Lang::tr("Quit"));
+    addCommand(fileMenuQuit, "Quit", "Cmd+Q");
     return menu;
 }
 

@@ -84,7 +84,7 @@ juce::var MainComponent::getMixerState(bool full)
     }
     state->setProperty("strips", records);
     state->setProperty("trackGroups", ChannelStrip::trackGroupsToVar(all));
-    state->setProperty("tempo", tempo);
+    state->setProperty("tempo", tempoBpm);
     if (!full)
     {
         state->setProperty("samplePads", engine.samplePads().toVar());
@@ -379,22 +379,16 @@ void MainComponent::applyMixerState(const juce::var& state)
             s->setValue("playerVolumeDb", db);
     }
     if (state.hasProperty("ducking"))
+    {
         MixSwitches::duckingEnabled().store((bool) state["ducking"]);
+        updateDuckingButton();
+    }
     if (state.hasProperty("toolbarKey"))
         setToolbarKey((int) state["toolbarKey"]);
     timing.mark(Lang::tr("6 layout + I/O names + pads"));
 
-    setTempo(state.hasProperty("tempo") ? (double) state["tempo"] : tempo);
+    setTempo(state.hasProperty("tempo") ? (double) state["tempo"] : tempoBpm);
     repaint();
-}
-
-void MainComponent::setToolbarKey(int semitones)
-{
-    toolbarKey = juce::jlimit(-12, 12, semitones);
-    keyButton.setButtonText("Key " +
-                            (toolbarKey > 0 ? "+" + juce::String(toolbarKey) : juce::String(toolbarKey)));
-    keyButton.setTooltip(Lang::tr("Current key: ") + juce::String(toolbarKey) + Lang::tr(" notes"));
-    keyButton.repaint();
 }
 
 void MainComponent::applyHardwareRequest(const NewSceneRequest& request)

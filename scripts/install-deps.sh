@@ -19,6 +19,8 @@ packages=(
     libdbus-1-dev libspeechd-dev dbus-daemon
     # The screen-reader test: the desktop's accessibility bus and registry, and a client on them.
     dbus at-spi2-core python3-pyatspi
+    # The desktop's file handler (xdg-open) that opens the manual.
+    xdg-utils
     # Benchmark only: the LV2 host and the peer plug-ins the effects are timed against.
     liblilv-dev lv2-dev lsp-plugins-lv2 x42-plugins calf-plugins
 )

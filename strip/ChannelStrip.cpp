@@ -5,6 +5,7 @@
 
 #include "app/A11y.h"
 #include "app/ArrowSafeComboBox.h"
+#include "strip/PresetComboBox.h"
 #include "app/Lang.h"
 #include "app/SmoothViewport.h"
 #include "app/Theme.h"
@@ -192,6 +193,7 @@ ChannelStrip::ChannelStrip(ChannelType type, int number)
     updateSlotRowVisibility();
 
     createReadouts();
+    createPresetPicker();
     allStrips().push_back(this);
     // Without an engine yet the record waits and is registered when the engine is set.
     AudioEngine::addChannel(channel);

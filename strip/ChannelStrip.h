@@ -14,6 +14,7 @@
 #include "strip/OutputPickerHolder.h"
 
 class ArrowSafeComboBox;
+class PresetComboBox;
 class FilterKnob;
 class FilterScPanel;
 class SmoothViewport;
@@ -194,6 +195,35 @@ public:
     bool usesBus(int bus) const;
     /** Rewrites the key sources of the inserts after channel ids changed; 0 (Internal) stays. */
     void remapInsertKeySources(const std::function<int(int)>& map);
+
+    // Channel presets (ChannelStripPresets.cpp). Thread: message ----------------------------------------
+
+    /** "InstrumentPresets" for instruments, "Presets" for every other kind. */
+    juce::File presetFolder() const;
+    /** The file of the named preset: the name made a legal file name, then ".plist". */
+    juce::File presetFile(const juce::String& name) const;
+    /** Refills the picker from the folder, "Default" first unless a "Default.plist" exists. */
+    void rebuildPresetList(const juce::String& nameToSelect);
+    /** Refills every sibling strip's picker; this one selects the name, the others keep their text. */
+    void rebuildAllPresetLists(const juce::String& name);
+    /** Asks for a name and the parts; a save that fails says why and leaves the dialog open. */
+    void showSavePresetDialog();
+    /** Saves at once, or after asking before a preset of that name is replaced; the result goes to done. */
+    void confirmAndSavePreset(const juce::String& name, std::function<void(juce::Result)> done = {});
+    /** Writes the chosen parts of the strip to the preset's file and refills the pickers. */
+    juce::Result savePresetFile(const juce::String& name);
+    /** Applies the preset; "Default" without a file applies the default settings. */
+    void loadPreset(const juce::String& name);
+    void resetToDefaults();
+    void confirmAndDeletePreset(const juce::String& name);
+    void showRenamePresetDialog(const juce::String& oldName);
+    /** The rename the dialog carries out; false when nothing was renamed. */
+    bool renamePreset(const juce::String& oldName, const juce::String& typedName);
+    /** The first preset whose stored settings equal the strip's; empty when none does. */
+    juce::String presetMatchingSettings() const;
+    PresetComboBox& presetBox() noexcept { return *presetPicker; }
+    /** The parts the next save stores (bit mask, 63 all); back to 63 after every save. */
+    int nextSaveMask = 63;
 
     /** Process-wide: while raised, captures carry hosted plug-in states as full texts. */
     static bool& fullStateCapture() noexcept;
@@ -1135,6 +1165,8 @@ private:
     // Periodic update state.
     static juce::Colour typeColour(ChannelType type) noexcept;
     void createReadouts();
+    void createPresetPicker();
+    std::unique_ptr<PresetComboBox> presetPicker;
     void publishMeters();
     void updateLatencyText();
     std::unique_ptr<juce::Label> peakLabel, latencyLabel;

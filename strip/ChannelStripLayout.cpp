@@ -4,6 +4,7 @@
 #include "app/A11yProxy.h"
 #include "app/ArrowSafeComboBox.h"
 #include "app/SmoothViewport.h"
+#include "strip/PresetComboBox.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/SplitHandle.h"
 #include "strip/StripButtons.h"
@@ -296,7 +297,12 @@ void ChannelStrip::placeControls()
     fader->getProperties().set("faderHandleW", handle[(int) own][0]);
     fader->getProperties().set("faderHandleH", handle[(int) own][1]);
 
-    // Preset row: the preset controls belong to the preset menus; the title is painted.
+    // Preset row: the title is painted above the picker.
+    if (presetPicker != nullptr)
+    {
+        presetPicker->setVisible(shown(sPreset));
+        presetPicker->setBounds(sectionRect(sPreset).withTrimmedTop(18).withHeight(22).reduced(4, 0));
+    }
 
     layoutInputSection();
     layoutFilterSection();

@@ -5,7 +5,7 @@
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
 #include "support/Artefacts.h"
-#include "support/MessagePump.h"
+#include "support/MainWindowOnScreen.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
 
@@ -16,29 +16,22 @@ TEST(MainComponentScreenshot, OpensWithToolbarStripsAndStatusBarAtTwoSizes)
     {
         SCOPED_TRACE(size.toString().toStdString());
         TempHome home;
-        juce::DocumentWindow window("Tessaro Nomi", juce::Colours::black, 0);
-        window.setUsingNativeTitleBar(false);
-        window.setTitleBarHeight(0);
-        auto* main = new MainComponent();
-        window.setContentOwned(main, false);
-        window.setContentComponentSize(size.x, size.y);
-        window.setVisible(true);
-        pumpMessagesUntil([&] { return main->getTickCount() >= 2; }, 3000);
+        MainWindowOnScreen shown(size);
+        auto* main = shown.main;
 
         const auto image = main->createComponentSnapshot(main->getLocalBounds());
         saveArtefact(image, "main-window-" + juce::String(size.x) + "x" + juce::String(size.y));
         ASSERT_EQ(image.getWidth(), size.x);
 
-        // The top bar, the strip area and the status bar each show their own theme colour.
-        EXPECT_EQ(image.getPixelAt(size.x - 3, 2), Theme::topbarBg);
-        EXPECT_EQ(image.getPixelAt(size.x - 3, size.y - 2), Theme::statusBg);
+        // The darkened menu row, the top bar, the strip area and the bottom bar each show their colour.
+        EXPECT_EQ(image.getPixelAt(size.x - 3, 2), Theme::topbarBg.overlaidWith(juce::Colour(0x2E000000)));
+        EXPECT_EQ(image.getPixelAt(size.x - 3, 40), Theme::topbarBg);
+        EXPECT_EQ(image.getPixelAt(size.x - 3, size.y - 2), Theme::topbarBg);
         // The eight strips fill their columns from the left; the area past the last one is empty.
         int stripsEnd = 0;
         for (auto& strip : main->getStrips())
             stripsEnd += strip->getWidth();
         EXPECT_GT(stripsEnd, 8 * 52);
         EXPECT_LT(stripsEnd, size.x);
-        window.clearContentComponent();
-        window.setVisible(false);
     }
 }

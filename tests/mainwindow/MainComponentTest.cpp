@@ -67,8 +67,8 @@ TEST(MainComponent, StripsStandSideBySideInTheAreaBetweenTheBars)
     auto main = std::make_unique<MainComponent>();
     main->setSize(1280, 720);
     const auto area = main->getStripArea();
-    EXPECT_EQ(area, juce::Rectangle<int>(0, MainComponent::topBarHeight, 1280,
-                                         720 - MainComponent::topBarHeight - MainComponent::bottomBarHeight));
+    const int bars = MainComponent::menuRowHeight + MainComponent::topBarHeight;
+    EXPECT_EQ(area, juce::Rectangle<int>(0, bars, 1280, 720 - bars - MainComponent::bottomBarHeight));
     // The strip-sections rail and its gap stand left of the strips.
     EXPECT_EQ(main->getStripViewport().getBounds(),
               area.withTrimmedLeft(SideDocks::StripRail::width + SideDocks::StripRail::gap));

@@ -1,0 +1,356 @@
+// Channel presets: property-list files of a strip's settings, all parts or the chosen ones, listed in
+// the strip's preset picker.
+#include "strip/ChannelStrip.h"
+
+#include "app/AppPaths.h"
+#include "app/DialogUtil.h"
+#include "app/Lang.h"
+#include "app/VellHelp.h"
+#include "strip/PlistFile.h"
+#include "strip/PresetComboBox.h"
+#include "strip/PresetParts.h"
+
+#include <map>
+
+namespace
+{
+constexpr int defaultEntryId = 1;
+
+juce::StringArray presetFileNames(const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.plist"))
+        names.add(file.getFileName());
+    // Byte order of the UTF-8 text, so capitals come before small letters.
+    std::sort(names.begin(), names.end(),
+              [](const juce::String& a, const juce::String& b)
+              { return std::strcmp(a.toRawUTF8(), b.toRawUTF8()) < 0; });
+    return names;
+}
+
+juce::String shownName(const juce::String& fileName)
+{
+    return fileName.upToLastOccurrenceOf(".", false, false);
+}
+
+ChannelStrip::Settings defaultSettingsFor(ChannelType type)
+{
+    ChannelStrip::Settings settings;
+    settings.inputId = type == ChannelType::audio ? 1 : 17;
+    return settings;
+}
+
+/** Stored settings as one-line JSON by file path, refreshed when the file's time changes. */
+struct MatchEntry
+{
+    juce::int64 modified = 0;
+    juce::String json;
+};
+std::map<juce::String, MatchEntry>& matchCache()
+{
+    static std::map<juce::String, MatchEntry> cache;
+    return cache;
+}
+} // namespace
+
+juce::File ChannelStrip::presetFolder() const
+{
+    return UserFolders::presetsFolder(getType() == ChannelType::instrument);
+}
+
+juce::File ChannelStrip::presetFile(const juce::String& name) const
+{
+    return presetFolder().getChildFile(juce::File::createLegalFileName(name) + ".plist");
+}
+
+void ChannelStrip::createPresetPicker()
+{
+    presetPicker = std::make_unique<PresetComboBox>();
+    presetPicker->setTitle(Lang::tr("Preset"));
+    presetPicker->isEditable = [this](const juce::String& name) { return presetFile(name).existsAsFile(); };
+    juce::Component::SafePointer<ChannelStrip> self(this);
+    auto later = [self](std::function<void(ChannelStrip&)> action)
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        juce::MessageManager::callAsync(
+            [self, action]
+            {
+                if (auto* strip = self.getComponent())
+                    action(*strip);
+            });
+    };
+    presetPicker->onDelete = [later](const juce::String& name)
+    { later([name](ChannelStrip& s) { s.confirmAndDeletePreset(name); }); };
+    presetPicker->onRename = [later](const juce::String& name)
+    { later([name](ChannelStrip& s) { s.showRenamePresetDialog(name); }); };
+    presetPicker->onSave = [this] { showSavePresetDialog(); };
+    presetPicker->onShowInExplorer = [this]
+    {
+        presetFolder().createDirectory();
+        presetFolder().revealToUser();
+    };
+    presetPicker->onChange = [this]
+    {
+        if (presetPicker->getSelectedId() > 0)
+            loadPreset(presetPicker->getText());
+    };
+    addAndMakeVisible(*presetPicker);
+    rebuildPresetList({});
+}
+
+void ChannelStrip::rebuildPresetList(const juce::String& nameToSelect)
+{
+    const auto folder = presetFolder();
+    const auto names = presetFileNames(folder);
+    presetPicker->clear(juce::dontSendNotification);
+    int id = 1;
+    if (!names.contains("Default.plist"))
+        presetPicker->addItem("Default", id++);
+    for (const auto& fileName : names)
+    {
+        const auto shown = shownName(fileName);
+        if (shown.isNotEmpty())
+            presetPicker->addItem(shown, id);
+        ++id;
+    }
+    int selected = defaultEntryId;
+    for (int i = 0; i < presetPicker->getNumItems(); ++i)
+        if (presetPicker->getItemText(i) == nameToSelect)
+        {
+            selected = presetPicker->getItemId(i);
+            break;
+        }
+    if (presetPicker->getNumItems() > 0 && presetPicker->indexOfItemId(selected) < 0)
+        selected = presetPicker->getItemId(0);
+    presetPicker->setSelectedId(selected, juce::dontSendNotification);
+    presetPicker->setTooltip(presetPicker->getText() + "\n" + VellHelp::text("h.s.preset"));
+}
+
+void ChannelStrip::rebuildAllPresetLists(const juce::String& name)
+{
+    auto* parent = getParentComponent();
+    if (parent == nullptr)
+    {
+        rebuildPresetList(name);
+        return;
+    }
+    for (auto* child : parent->getChildren())
+        if (auto* strip = dynamic_cast<ChannelStrip*>(child))
+            strip->rebuildPresetList(strip == this ? name : strip->presetPicker->getText());
+}
+
+juce::Result ChannelStrip::savePresetFile(const juce::String& name)
+{
+    const auto folder = presetFolder();
+    if (!folder.createDirectory())
+        return juce::Result::fail(Lang::tr("The preset folder could not be created: ") +
+                                  folder.getFullPathName());
+    const int mask = nextSaveMask;
+    nextSaveMask = PresetParts::allParts;
+    const auto record = PresetParts::keepParts(settingsToVar(captureSettings()), mask);
+    const auto written = PlistFile::writeWithReason(presetFile(name), record);
+    if (written.failed())
+        return written;
+    rebuildAllPresetLists(name);
+    return juce::Result::ok();
+}
+
+void ChannelStrip::confirmAndSavePreset(const juce::String& name, std::function<void(juce::Result)> done)
+{
+    const auto file = presetFile(name);
+    if (!file.existsAsFile())
+    {
+        const auto result = savePresetFile(name);
+        if (done)
+            done(result);
+        return;
+    }
+    juce::Component::SafePointer<ChannelStrip> self(this);
+    const auto options = juce::MessageBoxOptions()
+                             .withIconType(juce::MessageBoxIconType::WarningIcon)
+                             .withTitle(Lang::tr("Replace Preset"))
+                             .withMessage(Lang::tr("A preset named \"") + name +
+                                          Lang::tr("\" already exists.\nDo you want to replace it?"))
+                             .withButton(Lang::tr("Replace"))
+                             .withButton(Lang::tr("Cancel"))
+                             .withAssociatedComponent(this);
+    DialogUtil::showAsync(options,
+                          [self, name, done](int answer)
+                          {
+                              if (answer != 1 || self == nullptr)
+                                  return;
+                              const auto result = self->savePresetFile(name);
+                              if (done)
+                                  done(result);
+                          });
+}
+
+void ChannelStrip::showSavePresetDialog()
+{
+    auto chooser = std::make_shared<PresetParts::Chooser>(false, PresetParts::lastChosen());
+    auto window = std::make_shared<std::unique_ptr<juce::AlertWindow>>(std::make_unique<juce::AlertWindow>(
+        Lang::tr("Save Channel Preset"), juce::String(), juce::MessageBoxIconType::NoIcon, this));
+    auto& alert = **window;
+    const bool firstShown = presetPicker->getSelectedItemIndex() <= 0;
+    alert.addTextEditor("name", firstShown ? getName() : presetPicker->getText(), {});
+    alert.addCustomComponent(chooser.get());
+    alert.addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    alert.addButton(Lang::tr("Save"), 1, juce::KeyPress(juce::KeyPress::returnKey));
+    DialogUtil::placeNearMouseSoon(alert);
+
+    // The window stays ours, so that a save that fails can say why in it and let the user try again.
+    juce::Component::SafePointer<ChannelStrip> self(this);
+    auto answer = std::make_shared<std::function<void(int)>>();
+    *answer =
+        [self, chooser, window, weakAnswer = std::weak_ptr<std::function<void(int)>>(answer)](int result)
+    {
+        auto& alert = **window;
+        const auto name = alert.getTextEditorContents("name").trim();
+        const int mask = chooser->selectedParts();
+        if (result != 1 || self == nullptr || name.isEmpty() || mask == 0)
+        {
+            window->reset();
+            return;
+        }
+        PresetParts::lastChosen() = mask;
+        self->nextSaveMask = mask;
+        auto again = weakAnswer.lock();
+        self->confirmAndSavePreset(
+            name,
+            [window, again](juce::Result saved)
+            {
+                if (saved.wasOk() || *window == nullptr || again == nullptr)
+                {
+                    window->reset();
+                    return;
+                }
+                (*window)->setMessage(Lang::tr("The preset could not be saved. ") + saved.getErrorMessage());
+                (*window)->enterModalState(true, juce::ModalCallbackFunction::create(*again), false);
+            });
+    };
+    alert.enterModalState(true, juce::ModalCallbackFunction::create([answer](int r) { (*answer)(r); }),
+                          false);
+}
+
+void ChannelStrip::loadPreset(const juce::String& name)
+{
+    if (name.isEmpty())
+        return;
+    const auto file = presetFile(name);
+    if (!file.existsAsFile())
+    {
+        if (name == "Default")
+            applySettings(defaultSettingsFor(getType()));
+        return;
+    }
+    const auto value = PlistFile::read(file);
+    if (value.isObject())
+        applySettings(applySettingsVar(value));
+}
+
+void ChannelStrip::resetToDefaults()
+{
+    applySettings(defaultSettingsFor(getType()));
+    if (!presetFolder().getChildFile("Default.plist").existsAsFile())
+        presetPicker->setSelectedId(defaultEntryId, juce::dontSendNotification);
+}
+
+void ChannelStrip::confirmAndDeletePreset(const juce::String& name)
+{
+    juce::Component::SafePointer<ChannelStrip> self(this);
+    const auto options = juce::MessageBoxOptions()
+                             .withIconType(juce::MessageBoxIconType::WarningIcon)
+                             .withTitle(Lang::tr("Delete Preset"))
+                             .withMessage(Lang::tr("Delete preset \"") + name + "\"?")
+                             .withButton(Lang::tr("Delete"))
+                             .withButton(Lang::tr("Cancel"))
+                             .withAssociatedComponent(this);
+    DialogUtil::showAsync(options,
+                          [self, name](int answer)
+                          {
+                              if (answer != 1 || self == nullptr)
+                                  return;
+                              const auto file = self->presetFile(name);
+                              if (file.existsAsFile() && !file.moveToTrash())
+                                  file.deleteFile();
+                              self->rebuildAllPresetLists(self->presetPicker->getText());
+                          });
+}
+
+void ChannelStrip::showRenamePresetDialog(const juce::String& oldName)
+{
+    auto* window = new juce::AlertWindow(Lang::tr("Rename Preset"), Lang::tr("Preset name:"),
+                                         juce::MessageBoxIconType::NoIcon, this);
+    window->addTextEditor("name", oldName, "Name:");
+    window->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    window->addButton(Lang::tr("Rename"), 1, juce::KeyPress(juce::KeyPress::returnKey));
+    DialogUtil::placeNearMouseSoon(*window);
+    juce::Component::SafePointer<ChannelStrip> self(this);
+    juce::Component::SafePointer<juce::AlertWindow> alert(window);
+    window->enterModalState(true,
+                            juce::ModalCallbackFunction::create(
+                                [self, alert, oldName](int result)
+                                {
+                                    if (result == 1 && self != nullptr && alert != nullptr)
+                                        self->renamePreset(oldName, alert->getTextEditorContents("name"));
+                                }),
+                            true);
+}
+
+bool ChannelStrip::renamePreset(const juce::String& oldName, const juce::String& typedName)
+{
+    const auto newName = juce::File::createLegalFileName(typedName.trim());
+    if (newName.isEmpty() || newName == oldName)
+        return false;
+    const auto from = presetFile(oldName);
+    if (!from.existsAsFile())
+        return false;
+    const auto to = presetFile(newName);
+    if (to.exists())
+    {
+        DialogUtil::showAsync(
+            juce::MessageBoxOptions()
+                .withIconType(juce::MessageBoxIconType::WarningIcon)
+                .withTitle(Lang::tr("Rename Preset"))
+                .withMessage(Lang::tr("A preset named \"") + newName + Lang::tr("\" already exists."))
+                .withButton(Lang::tr("OK"))
+                .withAssociatedComponent(this),
+            {});
+        return false;
+    }
+    if (!from.moveFileTo(to))
+        return false;
+    auto* parent = getParentComponent();
+    if (parent == nullptr)
+    {
+        rebuildPresetList(newName);
+        return true;
+    }
+    for (auto* child : parent->getChildren())
+        if (auto* strip = dynamic_cast<ChannelStrip*>(child))
+        {
+            const auto shown = strip->presetPicker->getText();
+            strip->rebuildPresetList(shown == oldName ? newName : shown);
+        }
+    return true;
+}
+
+juce::String ChannelStrip::presetMatchingSettings() const
+{
+    const auto current = juce::JSON::toString(settingsToVar(captureSettings()), true);
+    for (const auto& file : presetFolder().findChildFiles(juce::File::findFiles, false, "*.plist"))
+    {
+        auto& entry = matchCache()[file.getFullPathName()];
+        const auto modified = file.getLastModificationTime().toMilliseconds();
+        if (entry.modified != modified || entry.json.isEmpty())
+        {
+            const auto value = PlistFile::read(file);
+            entry.modified = modified;
+            entry.json = value.isObject() ? juce::JSON::toString(settingsToVar(settingsFromVar(value)), true)
+                                          : juce::String();
+        }
+        if (entry.json.isNotEmpty() && entry.json == current)
+            return shownName(file.getFileName());
+    }
+    return {};
+}

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "engine/IoRouting.h"
+#include "strip/ChannelStrip.h"
+#include "strip/PlistFile.h"
+#include "strip/PresetComboBox.h"
+#include "strip/PresetParts.h"
+#include "support/Alerts.h"
+#include "support/MessagePump.h"
+#include "support/TempHome.h"
+#include "support/X11Support.h"
+
+namespace
+{
+juce::StringArray entries(ChannelStrip& strip)
+{
+    juce::StringArray texts;
+    auto& box = strip.presetBox();
+    for (int i = 0; i < box.getNumItems(); ++i)
+        texts.add(juce::String(box.getItemId(i)) + " " + box.getItemText(i));
+    return texts;
+}
+
+/** A strip whose fader, input, extra input and first send all differ from the defaults. */
+ChannelStrip::Settings distinctSettings(double fader, int send)
+{
+    ChannelStrip::Settings s;
+    s.fader = fader;
+    s.inputId = IoRouting::inputMonoId(3);
+    s.extraInputIds[0] = IoRouting::inputMonoId(4);
+    s.sendId[0] = send;
+    s.sendLevel[0] = -10.0;
+    return s;
+}
+
+struct PartsGuard
+{
+    ~PartsGuard() { PresetParts::lastChosen() = PresetParts::allParts; }
+};
+} // namespace
+
+TEST(ChannelStripPresets, ThePickerListsTheFolderInByteOrderWithTheBuiltInDefaultUnlessAFileReplacesIt)
+{
+    TempHome home;
+    ChannelStrip strip(ChannelType::audio, 1);
+    EXPECT_EQ(entries(strip), juce::StringArray({"1 Default"}));
+
+    const auto folder = home.music().getChildFile("Presets");
+    folder.createDirectory();
+    for (auto name : {"b", "A", "Default"})
+        ASSERT_TRUE(PlistFile::write(folder.getChildFile(juce::String(name) + ".plist"),
+                                     ChannelStrip::settingsToVar(ChannelStrip::Settings())));
+    strip.rebuildPresetList("b");
+    EXPECT_EQ(entries(strip), juce::StringArray({"1 A", "2 Default", "3 b"}));
+    EXPECT_EQ(strip.presetBox().getSelectedId(), 3);
+
+    folder.getChildFile("Default.plist").deleteFile();
+    strip.rebuildPresetList("nothing of that name");
+    EXPECT_EQ(entries(strip), juce::StringArray({"1 Default", "2 A", "3 b"}));
+    EXPECT_EQ(strip.presetBox().getSelectedId(), 1);
+
+    // An instrument lists its own folder only.
+    ChannelStrip instrument(ChannelType::instrument, 1);
+    EXPECT_EQ(entries(instrument), juce::StringArray({"1 Default"}));
+    EXPECT_EQ(instrument.presetFile("x").getParentDirectory(),
+              home.music().getChildFile("InstrumentPresets"));
+}
+
+TEST(ChannelStripPresets, APartialPresetChangesOnlyItsPartsAndLeavesTheExtraInputsAlone)
+{
+    TempHome home;
+    ChannelStrip source(ChannelType::audio, 1);
+    source.applySettings(distinctSettings(-6.0, IoRouting::masterOneId + 1));
+
+    EXPECT_TRUE(source.savePresetFile("Full").wasOk());
+    const auto full = PlistFile::read(source.presetFile("Full"));
+    EXPECT_FALSE(full.hasProperty("partial"));
+    EXPECT_EQ(source.presetBox().getText(), "Full");
+
+    source.nextSaveMask = 1 | 16; // the name part, which presets never hold, and the sends
+    EXPECT_TRUE(source.savePresetFile("Sends").wasOk());
+    EXPECT_EQ(source.nextSaveMask, 63);
+    const auto sends = PlistFile::read(source.presetFile("Sends"));
+    EXPECT_TRUE((bool) sends["partial"]);
+    EXPECT_TRUE(sends.hasProperty("sendId"));
+    EXPECT_FALSE(sends.hasProperty("fader"));
+    EXPECT_FALSE(sends.hasProperty("extraInputIds"));
+
+    ChannelStrip target(ChannelType::audio, 2);
+    const auto own = distinctSettings(3.0, 1);
+    auto ownRecord = own;
+    ownRecord.inputId = IoRouting::inputMonoId(1);
+    ownRecord.extraInputIds[0] = IoRouting::inputMonoId(2);
+    target.applySettings(ownRecord);
+    target.loadPreset("Sends");
+    const auto after = target.captureSettings();
+    EXPECT_EQ(after.sendId[0], IoRouting::masterOneId + 1);
+    EXPECT_DOUBLE_EQ(after.sendLevel[0], -10.0);
+    EXPECT_DOUBLE_EQ(after.fader, 3.0);
+    EXPECT_EQ(after.inputId, IoRouting::inputMonoId(1));
+    EXPECT_EQ(after.extraInputIds[0], IoRouting::inputMonoId(2));
+
+    // A full preset brings everything, and then it is the one that matches.
+    target.loadPreset("Full");
+    EXPECT_DOUBLE_EQ(target.captureSettings().fader, -6.0);
+    EXPECT_EQ(target.captureSettings().extraInputIds[0], IoRouting::inputMonoId(4));
+    EXPECT_EQ(target.presetMatchingSettings(), "Full");
+
+    // "Default" without a file: the default settings, input 1 on audio and 17 elsewhere.
+    target.loadPreset("Default");
+    EXPECT_EQ(target.captureSettings().inputId, 1);
+    EXPECT_DOUBLE_EQ(target.captureSettings().fader, 0.0);
+    ChannelStrip group(ChannelType::group, 1);
+    group.loadPreset("Default");
+    EXPECT_EQ(group.captureSettings().inputId, 17);
+}
+
+// Guards against a failed write closing the dialog as if the preset had been saved.
+TEST(ChannelStripPresets, ASaveThatCannotWriteSaysSoAndKeepsTheDialogOpen)
+{
+    X11Support::tolerateXErrors();
+    PartsGuard parts;
+    TempHome home;
+    ChannelStrip strip(ChannelType::audio, 1);
+    struct CloseAlerts
+    {
+        ~CloseAlerts() { Alerts::closeAll(); }
+    } closeAlerts;
+    // A file where the folder belongs: the folder cannot be made.
+    writeFile(home.music().getChildFile("Presets"), "in the way");
+
+    strip.showSavePresetDialog();
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    auto* dialog = Alerts::top();
+    ASSERT_NE(dialog, nullptr);
+    juce::Component::SafePointer<juce::AlertWindow> safe(dialog);
+    dialog->getTextEditor("name")->setText("Vocal");
+    for (auto* child : dialog->getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*>(child);
+            button && button->getButtonText() == "Save")
+            button->triggerClick();
+    EXPECT_TRUE(pumpMessagesUntil(
+        [&] { return safe == nullptr || Alerts::message(*safe).contains("could not be saved"); }, 5000));
+    ASSERT_NE(safe, nullptr);
+    EXPECT_TRUE(safe->isCurrentlyModal());
+    EXPECT_TRUE(Alerts::message(*safe).contains("could not be saved"));
+    EXPECT_TRUE(safe->isShowing() || safe->isVisible());
+    EXPECT_EQ(safe->getTextEditorContents("name"), "Vocal");
+
+    // With the way clear, the same dialog saves and closes.
+    home.music().getChildFile("Presets").deleteFile();
+    ASSERT_TRUE(Alerts::press(*safe, "Save"));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return safe == nullptr; }, 5000));
+    EXPECT_TRUE(strip.presetFile("Vocal").existsAsFile());
+    EXPECT_EQ(strip.presetBox().getText(), "Vocal");
+}
+
+TEST(ChannelStripPresets, RenamingKeepsOrRefusesAndEverySiblingShowingTheOldNameFollows)
+{
+    X11Support::tolerateXErrors();
+    TempHome home;
+    juce::Component parent;
+    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2);
+    parent.addAndMakeVisible(a);
+    parent.addAndMakeVisible(b);
+    ASSERT_TRUE(a.savePresetFile("Vocal").wasOk());
+    ASSERT_TRUE(a.savePresetFile("Drums").wasOk());
+    b.rebuildPresetList("Vocal");
+
+    EXPECT_FALSE(a.renamePreset("Vocal", "  Vocal  "));
+    EXPECT_FALSE(a.renamePreset("Vocal", "Drums"));
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    EXPECT_TRUE(Alerts::message(*Alerts::top()).contains("already exists"));
+    Alerts::closeAll();
+    EXPECT_TRUE(a.presetFile("Vocal").existsAsFile());
+
+    EXPECT_TRUE(a.renamePreset("Vocal", "Lead"));
+    EXPECT_FALSE(a.presetFile("Vocal").exists());
+    EXPECT_EQ(b.presetBox().getText(), "Lead");
+    EXPECT_EQ(a.presetBox().getText(), "Drums");
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "mainwindow/MainComponent.h"
+#include "support/MessagePump.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The main component in a borderless window on the private display, as the application shows it,
+    after its timer has ticked twice. The window goes before the caller's temporary home. */
+struct MainWindowOnScreen
+{
+    explicit MainWindowOnScreen(juce::Point<int> size)
+    {
+        window.setUsingNativeTitleBar(false);
+        window.setTitleBarHeight(0);
+        main = new MainComponent();
+        window.setContentOwned(main, false);
+        window.setContentComponentSize(size.x, size.y);
+        window.setVisible(true);
+        pumpMessagesUntil([this] { return main->getTickCount() >= 2; }, 3000);
+    }
+    ~MainWindowOnScreen()
+    {
+        window.clearContentComponent();
+        window.setVisible(false);
+    }
+
+    juce::DocumentWindow window{"Tessaro Nomi", juce::Colours::black, 0};
+    MainComponent* main = nullptr;
+};
