@@ -53,6 +53,7 @@ MainComponent::MainComponent()
     addAndMakeVisible(stripViewport);
 
     createDefaultStrips();
+    delButton.onClick = [this] { deleteSelectedChannel(); };
     buildUntitledProject();
     installSceneControls();
     installSceneBoxHooks();
@@ -62,6 +63,7 @@ MainComponent::MainComponent()
     refreshTheme();
     restoreAudioDevice();
     loadLayoutAndMidiSettings();
+    loadLearnedMaps();
     installLaterHooks();
 
     // Keys an effect window does not use reach the mixer's own shortcuts.
@@ -248,6 +250,7 @@ void MainComponent::appendStrip(ChannelType type, int number)
         strip->applySettings(record);
     }
     stripContainer.addAndMakeVisible(*strip);
+    setupStripCallbacks(*strip);
     strips.push_back(std::move(strip));
 }
 
@@ -498,6 +501,7 @@ void MainComponent::mainTick()
     engine.updatePdc();
     for (auto& strip : strips)
         strip->periodicUpdate();
+    pollLearnedMidi();
     if (n % 15 == 7)
         reconcileMidiInputs();
     ++tickCount;

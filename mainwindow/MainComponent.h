@@ -238,6 +238,60 @@ public:
     /** Where Open and Save As start when the project has no folder yet (the user's Documents). */
     static juce::File documentsFolder();
 
+    // Adding, deleting and moving channels (MainComponentChannels.cpp). Thread: message ---------------
+
+    /** Makes, places, wires and selects one new channel of the type: the next number of its type, after
+        the last selected strip (before it when that is a master), else before a closing master; a
+        master goes to the end with a free output of its own. */
+    ChannelStrip* addChannel(ChannelType type);
+    /** The output of a new master: the first hardware pair after the first pair in use that no other
+        master takes, wrapping around; else the first free mono output; else the default master output. */
+    static int freeMasterOutput(const std::vector<int>& otherMasterOutputs, int hardwareOutputs);
+    /** The strips of the list that are shown, in list order. */
+    std::vector<ChannelStrip*> shownStrips() const;
+    /** The selected strips in selection order, with the Aux channels made from selected instruments. */
+    std::vector<ChannelStrip*> channelsToDelete() const;
+    /** Asks, then deletes the selected channels; the first master is never deleted. */
+    void deleteSelectedChannel();
+    /** Deletes those of the channels that are still on the mixer: groups' senders fall back to their
+        other outputs, folders close up, and the strips fade out before they go. */
+    void deleteChannels(const std::vector<juce::Component::SafePointer<ChannelStrip>>& channels);
+    /** Copies every selected channel, in mixer order, right after itself: same settings, " copy" after
+        the name, not soloed, in no channel group, never the pads or media channel. A copied stack or VCA
+        head becomes a head of its own: the copy neither plays the original's stack nor takes its
+        members. The copies become the selection. */
+    void duplicateSelectedChannels();
+    // Aux channels fed by the extra outputs (3..32) of instrument channels.
+    /** The first Aux whose input is exactly that output (single n, or the pair n, n + 1); null none. */
+    ChannelStrip* findAuxForInstrumentOutput(int instrument, int n, bool stereo) const;
+    /** Whether an Aux takes output n: single, as the pair from n, or as the pair from n - 1. */
+    bool hasAuxForInstrumentOutput(int instrument, int n) const;
+    /** The Aux for that output, made after the instrument's other Aux channels; the existing one for
+        exactly this output; null for no instrument, n outside 3..32 or an output taken otherwise. */
+    ChannelStrip* createAuxForInstrumentOutput(ChannelStrip* instrument, int n, bool stereo);
+    /** "Synth 5" for a single output, "Synth 5-6" for a pair. */
+    static juce::String instrumentOutputLabel(const juce::String& base, int n, bool stereo);
+    /** Connects a strip's requests to the main window. */
+    void setupStripCallbacks(ChannelStrip& strip);
+    /** A strip drag: the dragged strips with the channels that belong to them, the drop marker while
+        hovering, and the move on the drop; calls from another strip than the source are ignored.
+        Positions are screen coordinates. */
+    void beginStripDrag(ChannelStrip* strip);
+    void dragStripOver(ChannelStrip* strip, juce::Point<int> screenPosition);
+    void dropStrips(ChannelStrip* strip, juce::Point<int> screenPosition);
+    const std::vector<ChannelStrip*>& getDraggedStrips() const noexcept { return stripDrag.dragged; }
+    int getDropMarker() const noexcept { return stripDrag.marker; }
+
+    // Key commands and learned controls (MainComponentKeys.cpp). Thread: message ------------------------
+
+    /** Performs a key-command id; false when the id is unknown or, for a known one, did nothing. */
+    bool runKeyCommand(const juce::String& id);
+    /** The timer's learn step: learned MIDI codes that moved act on their targets, a pending learn takes
+        the first new code, and changed maps are saved. */
+    void pollLearnedMidi();
+    /** A learned value 0..127 for a target; pressed when the code crossed into its on state. */
+    void applyLearnedMidi(const juce::String& target, int value, bool pressed);
+
     AudioEngine& getEngine() noexcept { return engine; }
     juce::AudioDeviceManager& getDeviceManager() noexcept { return deviceManager; }
 
@@ -364,6 +418,26 @@ private:
     void installSceneControls();
     /** The scene state's hardware part; applies it when `apply` is set, else only tells. */
     bool handleStateHardware(const juce::var& state, bool apply);
+
+    /** The running strip drag; no source when none runs. */
+    struct StripDrag
+    {
+        juce::Component::SafePointer<ChannelStrip> source;
+        std::vector<ChannelStrip*> dragged;
+        std::vector<int> startIndices;
+        int marker = -1;
+        juce::Image image;
+        int grabOffset = 0, mouseX = 0;
+    } stripDrag;
+    /** The index among the shown strips at a position in screen coordinates. */
+    int shownIndexAt(juce::Point<int> screenPosition) const;
+
+    /** The MIDI activity the learn step saw last, per code: event count and value. */
+    std::array<int, 256> midiCountSeen{}, midiValueSeen{};
+    /** Copies the current MIDI activity into the snapshot, so nothing that came before fires. */
+    void takeMidiSnapshot();
+    /** Reads the learned MIDI map of the settings ("faderCcMap"). */
+    void loadLearnedMaps();
 
     double tempo = 120.0;
     int uiZoom = 100;

@@ -545,6 +545,11 @@ public:
     /** Filled by the main window: after the strip was routed to a group, after a send went to a bus. */
     std::function<void(int group)> outputToGroupHook;
     std::function<void(int bus)> sendToBusHook;
+    /** Filled by the main window: a new channel, deleting or duplicating the selection, and moving
+        strips by dragging (mouse positions in screen coordinates). */
+    std::function<void()> onAddChannel, onDeleteChannel, onDuplicateChannel;
+    std::function<void(ChannelStrip*)> onDragStart;
+    std::function<void(ChannelStrip*, juce::Point<int>)> onDragMove, onDragEnd;
     juce::Button& appCaptureToggle() noexcept { return *appCaptureButton; }
     /** The routing pop-up last opened from this strip, while it lives. */
     std::weak_ptr<OutputPickerHolder> openPicker;
