@@ -271,6 +271,18 @@ public:
     ChannelStrip* createAuxForInstrumentOutput(ChannelStrip* instrument, int n, bool stereo);
     /** "Synth 5" for a single output, "Synth 5-6" for a pair. */
     static juce::String instrumentOutputLabel(const juce::String& base, int n, bool stereo);
+    // Stacks: channels summed on a Sum bus (257..384) under an Aux head (MainComponentStacks.cpp).
+    /** The Aux that heads the stack of that Sum bus; null none. */
+    ChannelStrip* findSumHead(int bus) const;
+    /** Sums the selected audio, instrument and Aux channels on a free Sum bus under a new head. */
+    void sumSelectedChannels();
+    /** Dissolves the stack: its members get their own outputs back, then the head goes at once. */
+    void removeStack(ChannelStrip* head);
+    /** Gives every member of the head's stack its output from before the stack back, passing by the
+        heads in `dissolving`. */
+    void releaseStackMembers(ChannelStrip* head, const std::vector<ChannelStrip*>& dissolving);
+    /** How many stacks enclose the strip. */
+    int busChainDepth(const ChannelStrip* strip) const;
     /** Connects a strip's requests to the main window. */
     void setupStripCallbacks(ChannelStrip& strip);
     /** A strip drag: the dragged strips with the channels that belong to them, the drop marker while
@@ -429,6 +441,10 @@ private:
         juce::Image image;
         int grabOffset = 0, mouseX = 0;
     } stripDrag;
+    /** The strip's index in the list; the list's size when it is not there. */
+    int indexOfStrip(const ChannelStrip* strip) const;
+    /** Takes the strip at `from` out of the list and puts it in at `to` of the shortened list. */
+    void moveStrip(int from, int to);
     /** The index among the shown strips at a position in screen coordinates. */
     int shownIndexAt(juce::Point<int> screenPosition) const;
 

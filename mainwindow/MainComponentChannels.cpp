@@ -198,6 +198,17 @@ void MainComponent::deleteChannels(const std::vector<StripRef>& channels)
     if (list.empty())
         return;
 
+    // Stacks open up from the innermost out, so members find their way past heads that go too.
+    std::vector<ChannelStrip*> heads;
+    for (auto* s : list)
+        if (s->stackHead)
+            heads.push_back(s);
+    std::stable_sort(heads.begin(), heads.end(),
+                     [this](const ChannelStrip* a, const ChannelStrip* b)
+                     { return busChainDepth(a) > busChainDepth(b); });
+    for (auto* head : heads)
+        releaseStackMembers(head, list);
+
     // Folder members of a deleted folder head move up to that head's own folder.
     for (int round = 0; round < 8; ++round)
     {
@@ -261,6 +272,8 @@ void MainComponent::setupStripCallbacks(ChannelStrip& strip)
     strip.onAddChannel = [this, &strip] { addChannel(strip.getType()); };
     strip.onDeleteChannel = [this] { deleteSelectedChannel(); };
     strip.onDuplicateChannel = [this] { duplicateSelectedChannels(); };
+    strip.onSumSelected = [this] { sumSelectedChannels(); };
+    strip.onRemoveStack = [this, &strip] { removeStack(&strip); };
     strip.onDragStart = [this](ChannelStrip* s) { beginStripDrag(s); };
     strip.onDragMove = [this](ChannelStrip* s, juce::Point<int> p) { dragStripOver(s, p); };
     strip.onDragEnd = [this](ChannelStrip* s, juce::Point<int> p) { dropStrips(s, p); };

@@ -12,26 +12,25 @@ namespace
 constexpr int instrumentOutputBase = 0x60000000;
 constexpr int firstSumBus = IoRouting::numUserBuses + 1;
 
-int indexIn(const std::vector<std::unique_ptr<ChannelStrip>>& list, const ChannelStrip* strip)
-{
-    return (
-        int) (std::find_if(list.begin(), list.end(), [strip](const auto& o) { return o.get() == strip; }) -
-              list.begin());
-}
-
-/** Takes the strip at `from` out of the list and puts it in at `to` of the shortened list. */
-void moveWithin(std::vector<std::unique_ptr<ChannelStrip>>& list, int from, int to)
-{
-    auto owned = std::move(list[(size_t) from]);
-    list.erase(list.begin() + from);
-    list.insert(list.begin() + to, std::move(owned));
-}
-
 int instrumentOutputId(int instrument, int n, bool stereo)
 {
     return instrumentOutputBase + 128 * instrument + (stereo ? 64 : 0) + n;
 }
 } // namespace
+
+int MainComponent::indexOfStrip(const ChannelStrip* strip) const
+{
+    return (int) (std::find_if(strips.begin(), strips.end(),
+                               [strip](const auto& o) { return o.get() == strip; }) -
+                  strips.begin());
+}
+
+void MainComponent::moveStrip(int from, int to)
+{
+    auto owned = std::move(strips[(size_t) from]);
+    strips.erase(strips.begin() + from);
+    strips.insert(strips.begin() + juce::jlimit(0, (int) strips.size(), to), std::move(owned));
+}
 
 void MainComponent::duplicateSelectedChannels()
 {
@@ -189,8 +188,8 @@ ChannelStrip* MainComponent::createAuxForInstrumentOutput(ChannelStrip* instrume
             break;
         ++place;
     }
-    if (const int current = indexIn(strips, aux); current != place)
-        moveWithin(strips, current, current < place ? place - 1 : place);
+    if (const int current = indexOfStrip(aux); current != place)
+        moveStrip(current, current < place ? place - 1 : place);
     layoutStrips();
     return aux;
 }

@@ -442,3 +442,96 @@ TEST_F(MainChannels, InstrumentOutputsGetOneAuxEachInARunAfterTheInstrument)
     EXPECT_FALSE(main->hasAuxForInstrumentOutput(2, 3));
     expectListConsistent();
 }
+
+TEST_F(MainChannels, AStackKeepsItsMembersOutputsAndGivesThemAllBack)
+{
+    const int pair2 = IoRouting::outputPairId(2), pair3 = IoRouting::outputPairId(3);
+    auto* one = strip(ChannelType::audio, 1);
+    auto* two = strip(ChannelType::audio, 2);
+    auto settings = one->captureSettings();
+    settings.outputExtra[0] = pair2;
+    one->applySettings(settings);
+    settings = two->captureSettings();
+    settings.outputId = pair3;
+    two->applySettings(settings);
+    ASSERT_EQ(one->outputIds(), (std::vector<int>{IoRouting::masterOneId, pair2}));
+
+    select({one});
+    main->sumSelectedChannels();
+    EXPECT_EQ(main->getStrips().size(), 8u) << "one channel is no stack";
+
+    // A plain stack and back.
+    select({one, two});
+    main->sumSelectedChannels();
+    ASSERT_NE(main->findSumHead(257), nullptr);
+    main->removeStack(main->findSumHead(257));
+    EXPECT_EQ(one->outputIds(), (std::vector<int>{IoRouting::masterOneId, pair2}));
+    EXPECT_EQ(two->outputIds(), std::vector<int>{pair3});
+    EXPECT_EQ(order(), (A{"0:1", "0:2", "0:3", "0:4", "1:1", "2:1", "3:1", "4:1"}));
+
+    select({two, one});
+    one->onSumSelected();
+    auto* head = main->findSumHead(257);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->getName(), "Sum 1");
+    EXPECT_EQ(head->outputId(), IoRouting::masterOneId);
+    EXPECT_EQ(order(), (A{"2:2", "0:1", "0:2", "0:3", "0:4", "1:1", "2:1", "3:1", "4:1"}));
+    for (auto* member : {one, two})
+    {
+        EXPECT_EQ(member->outputIds(), std::vector<int>{IoRouting::busDestinationId(257)});
+        EXPECT_EQ(member->stackOf, 257);
+    }
+    EXPECT_EQ(main->busChainDepth(one), 1);
+
+    // The remembered outputs travel with the channel record.
+    auto* three = strip(ChannelType::audio, 3);
+    three->applyChannelVar(one->toChannelVar());
+    EXPECT_EQ(three->stackPrevExtra, one->stackPrevExtra);
+    three->applyChannelVar(strip(ChannelType::audio, 4)->toChannelVar());
+
+    // A stack made of members of one stack sits inside it.
+    select({one, two});
+    main->sumSelectedChannels();
+    auto* inner = main->findSumHead(258);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->stackParent, 257);
+    EXPECT_EQ(inner->outputId(), IoRouting::busDestinationId(257));
+    EXPECT_EQ(main->busChainDepth(one), 2);
+
+    inner->onRemoveStack();
+    EXPECT_EQ(main->findSumHead(258), nullptr);
+    EXPECT_EQ(one->outputIds(), std::vector<int>{IoRouting::busDestinationId(257)});
+    EXPECT_EQ(one->stackOf, 257);
+
+    EXPECT_EQ(two->stackOf, 257);
+
+    main->removeStack(head);
+    EXPECT_EQ(main->findSumHead(257), nullptr);
+    EXPECT_EQ(one->outputIds(), (std::vector<int>{IoRouting::masterOneId, pair2}));
+    EXPECT_EQ(one->stackOf, 0);
+    EXPECT_EQ(one->stackPrevOut, 0);
+    expectListConsistent();
+}
+
+TEST_F(MainChannels, DeletingAStackHeadHandsItsMembersTheirOutputsBack)
+{
+    auto* one = strip(ChannelType::audio, 1);
+    auto* two = strip(ChannelType::audio, 2);
+    auto settings = two->captureSettings();
+    settings.outputId = IoRouting::groupId(1);
+    two->applySettings(settings);
+    select({one, two});
+    main->sumSelectedChannels();
+    auto* head = main->findSumHead(257);
+    ASSERT_NE(head, nullptr);
+
+    select({head});
+    main->deleteSelectedChannel();
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    ASSERT_TRUE(Alerts::press(*Alerts::top(), "Delete"));
+    ASSERT_TRUE(removalsDone(8));
+    EXPECT_EQ(one->outputIds(), std::vector<int>{IoRouting::masterOneId});
+    EXPECT_EQ(two->outputIds(), std::vector<int>{IoRouting::groupId(1)});
+    EXPECT_EQ(one->stackOf, 0);
+    EXPECT_EQ(two->stackOf, 0);
+}
