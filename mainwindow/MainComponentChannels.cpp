@@ -188,10 +188,9 @@ void MainComponent::deleteChannels(const std::vector<StripRef>& channels)
     for (auto& ref : channels)
     {
         auto* s = ref.getComponent();
-        const bool onMixer =
-            s != nullptr && s->isVisible() &&
-            std::any_of(strips.begin(), strips.end(), [s](const auto& o) { return o.get() == s; });
-        // A strip that was faded out meanwhile is already going; the first master never goes.
+        // A strip that a scene faded out meanwhile is already going; the first master never goes.
+        const bool onMixer = s != nullptr && indexOfStrip(s) < (int) strips.size() &&
+                             std::find(leavingStrips.begin(), leavingStrips.end(), s) == leavingStrips.end();
         if (onMixer && !(s->getType() == ChannelType::master && s->getNumber() < 2) && !listHas(list, s))
             list.push_back(s);
     }

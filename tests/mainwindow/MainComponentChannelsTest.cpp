@@ -320,6 +320,9 @@ TEST_F(MainChannels, AnInstrumentDeletedOrDraggedTakesItsAuxChannelsAlong)
     main->dropStrips(strip(ChannelType::instrument, 1), screenCentreOf(strip(ChannelType::audio, 1)));
     EXPECT_EQ(order(), (A{"1:1", "2:1", "0:1", "0:2", "0:3", "0:4", "3:1", "4:1"}));
 
+    // Folded away under its instrument, the Aux still goes with it.
+    aux->setVisible(false);
+    main->layoutStrips();
     main->deleteSelectedChannel();
     ASSERT_TRUE(Alerts::waitForCount(1));
     EXPECT_EQ(Alerts::message(*Alerts::top()), "Delete 2 channels?");
