@@ -54,15 +54,18 @@ MainComponent::MainComponent()
     addAndMakeVisible(stripViewport);
 
     createDefaultStrips();
+    delButton.onClick = [this] { deleteSelectedChannel(); };
     buildUntitledProject();
     installSceneControls();
     installSceneBoxHooks();
+    installStripDragHooks();
 
     loadStartSettings();
     // The strips were built before the stored theme was read.
     refreshTheme();
     restoreAudioDevice();
     loadLayoutAndMidiSettings();
+    loadLearnedMaps();
     installLaterHooks();
 
     // Keys an effect window does not use reach the mixer's own shortcuts.
@@ -251,6 +254,7 @@ void MainComponent::appendStrip(ChannelType type, int number)
         strip->applySettings(record);
     }
     stripContainer.addAndMakeVisible(*strip);
+    setupStripCallbacks(*strip);
     strips.push_back(std::move(strip));
 }
 
@@ -494,6 +498,7 @@ void MainComponent::mainTick()
     const bool automatic = BeatClock::tempoSource().load() != BeatClock::manualTempo;
     if (std::abs(sharedTempo - shownTempo) > 0.049 || automatic != shownAutomatic)
         setTempoDisplay(sharedTempo, automatic);
+    pollLearnedMidi();
     if (n % 15 == 7)
         reconcileMidiInputs();
     if (n % 3 == 0)

@@ -294,6 +294,72 @@ public:
     /** Where Open and Save As start when the project has no folder yet (the user's Documents). */
     static juce::File documentsFolder();
 
+    // Adding, deleting and moving channels (MainComponentChannels.cpp). Thread: message ---------------
+
+    /** Makes, places, wires and selects one new channel of the type: the next number of its type, after
+        the last selected strip (before it when that is a master), else before a closing master; a
+        master goes to the end with a free output of its own. */
+    ChannelStrip* addChannel(ChannelType type);
+    /** The output of a new master: the first hardware pair after the first pair in use that no other
+        master takes, wrapping around; else the first free mono output; else the default master output. */
+    static int freeMasterOutput(const std::vector<int>& otherMasterOutputs, int hardwareOutputs);
+    /** The strips of the list that are shown, in list order. */
+    std::vector<ChannelStrip*> shownStrips() const;
+    /** The selected strips in selection order, with the Aux channels made from selected instruments. */
+    std::vector<ChannelStrip*> channelsToDelete() const;
+    /** Asks, then deletes the selected channels; the first master is never deleted. */
+    void deleteSelectedChannel();
+    /** Deletes those of the channels that are still on the mixer: groups' senders fall back to their
+        other outputs, folders close up, and the strips fade out before they go. */
+    void deleteChannels(const std::vector<juce::Component::SafePointer<ChannelStrip>>& channels);
+    /** Copies every selected channel, in mixer order, right after itself: same settings, " copy" after
+        the name, not soloed, in no channel group, never the pads or media channel. A copied stack or VCA
+        head becomes a head of its own: the copy neither plays the original's stack nor takes its
+        members. The copies become the selection. */
+    void duplicateSelectedChannels();
+    // Aux channels fed by the extra outputs (3..32) of instrument channels.
+    /** The first Aux whose input is exactly that output (single n, or the pair n, n + 1); null none. */
+    ChannelStrip* findAuxForInstrumentOutput(int instrument, int n, bool stereo) const;
+    /** Whether an Aux takes output n: single, as the pair from n, or as the pair from n - 1. */
+    bool hasAuxForInstrumentOutput(int instrument, int n) const;
+    /** The Aux for that output, made after the instrument's other Aux channels; the existing one for
+        exactly this output; null for no instrument, n outside 3..32 or an output taken otherwise. */
+    ChannelStrip* createAuxForInstrumentOutput(ChannelStrip* instrument, int n, bool stereo);
+    /** "Synth 5" for a single output, "Synth 5-6" for a pair. */
+    static juce::String instrumentOutputLabel(const juce::String& base, int n, bool stereo);
+    // Stacks: channels summed on a Sum bus (257..384) under an Aux head (MainComponentStacks.cpp).
+    /** The Aux that heads the stack of that Sum bus; null none. */
+    ChannelStrip* findSumHead(int bus) const;
+    /** Sums the selected audio, instrument and Aux channels on a free Sum bus under a new head. */
+    void sumSelectedChannels();
+    /** Dissolves the stack: its members get their own outputs back, then the head goes at once. */
+    void removeStack(ChannelStrip* head);
+    /** Gives every member of the head's stack its output from before the stack back, passing by the
+        heads in `dissolving`. */
+    void releaseStackMembers(ChannelStrip* head, const std::vector<ChannelStrip*>& dissolving);
+    /** How many stacks enclose the strip. */
+    int busChainDepth(const ChannelStrip* strip) const;
+    /** Connects a strip's requests to the main window. */
+    void setupStripCallbacks(ChannelStrip& strip);
+    /** A strip drag: the dragged strips with the channels that belong to them, the drop marker while
+        hovering, and the move on the drop; calls from another strip than the source are ignored.
+        Positions are screen coordinates. */
+    void beginStripDrag(ChannelStrip* strip);
+    void dragStripOver(ChannelStrip* strip, juce::Point<int> screenPosition);
+    void dropStrips(ChannelStrip* strip, juce::Point<int> screenPosition);
+    const std::vector<ChannelStrip*>& getDraggedStrips() const noexcept { return stripDrag.dragged; }
+    int getDropMarker() const noexcept { return stripDrag.marker; }
+
+    // Key commands and learned controls (MainComponentKeys.cpp). Thread: message ------------------------
+
+    /** Performs a key-command id; false when the id is unknown or, for a known one, did nothing. */
+    bool runKeyCommand(const juce::String& id);
+    /** The timer's learn step: learned MIDI codes that moved act on their targets, a pending learn takes
+        the first new code, and changed maps are saved. */
+    void pollLearnedMidi();
+    /** A learned value 0..127 for a target; pressed when the code crossed into its on state. */
+    void applyLearnedMidi(const juce::String& target, int value, bool pressed);
+
     AudioEngine& getEngine() noexcept { return engine; }
     juce::AudioDeviceManager& getDeviceManager() noexcept { return deviceManager; }
 
@@ -459,6 +525,8 @@ private:
     void installEarlyHooks();
     void installLaterHooks();
     void installSceneBoxHooks();
+    /** A strip dragged by its name moves through this window's channel drag. */
+    void installStripDragHooks();
     void installDockHooks();
     void installToolbarCallbacks();
     void installCpuMeterHooks();
@@ -542,6 +610,30 @@ private:
     /** The right-click learn menus of the scene, tap, key and Ducking buttons. */
     std::vector<std::unique_ptr<juce::MouseListener>> learnClickers;
     void installTempoControls();
+    /** The running strip drag; no source when none runs. */
+    struct StripDrag
+    {
+        juce::Component::SafePointer<ChannelStrip> source;
+        std::vector<ChannelStrip*> dragged;
+        std::vector<int> startIndices;
+        int marker = -1;
+        juce::Image image;
+        int grabOffset = 0, mouseX = 0;
+    } stripDrag;
+    /** The strip's index in the list; the list's size when it is not there. */
+    int indexOfStrip(const ChannelStrip* strip) const;
+    /** Takes the strip at `from` out of the list and puts it in at `to` of the shortened list. */
+    void moveStrip(int from, int to);
+    /** The index among the shown strips at a position in screen coordinates. */
+    int shownIndexAt(juce::Point<int> screenPosition) const;
+
+    /** The MIDI activity the learn step saw last, per code: event count and value. */
+    std::array<int, 256> midiCountSeen{}, midiValueSeen{};
+    /** Copies the current MIDI activity into the snapshot, so nothing that came before fires. */
+    void takeMidiSnapshot();
+    /** Reads the learned MIDI map of the settings ("faderCcMap"). */
+    void loadLearnedMaps();
+
     int uiZoom = 100;
     /** A theme refresh is waiting for its short delay. */
     bool themeRefreshPending = false;

@@ -145,6 +145,9 @@ void MainComponent::emptyHooks()
     FaderMidi::targetNameHook() = nullptr;
     FaderMidi::effectTargetHook() = nullptr;
     PanKnob::modeChangedHook() = nullptr;
+    ChannelStrip::onStripDragStart = nullptr;
+    ChannelStrip::onStripDragMove = nullptr;
+    ChannelStrip::onStripDrop = nullptr;
     FxChainLayout::fxChainLayoutHook = nullptr;
     ChannelStrip::insertSendsSplitHook = nullptr;
     ChannelStrip::sectionSizeHook = nullptr;

@@ -294,6 +294,7 @@ void MainComponent::applyMixerState(const juce::var& state)
         entry.strip = created.get();
         entry.created = true;
         stripContainer.addAndMakeVisible(*created);
+        setupStripCallbacks(*created);
         strips.push_back(std::move(created));
         ++createdCount;
     }

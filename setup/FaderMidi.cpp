@@ -70,6 +70,7 @@ bool FaderMidi::handleLearnMenuResult(const juce::String& targetId, int result, 
     else
     {
         target = targetId;
+        learnStartTotal().store(midiActivity().total.load());
         A11y::announce(Lang::tr(": MIDI / Key Learn. Move a control or play a note on the MIDI "
                                 "device, or press a key. Escape cancels."),
                        false);
@@ -77,6 +78,76 @@ bool FaderMidi::handleLearnMenuResult(const juce::String& targetId, int result, 
     if (done)
         done();
     return true;
+}
+
+std::atomic<int>& FaderMidi::learnStartTotal()
+{
+    static std::atomic<int> total{0};
+    return total;
+}
+
+std::map<juce::String, int>& FaderMidi::midiMap()
+{
+    static std::map<juce::String, int> map;
+    return map;
+}
+
+std::atomic<bool>& FaderMidi::learnedMapsChanged()
+{
+    static std::atomic<bool> changed{false};
+    return changed;
+}
+
+void FaderMidi::setMidiCode(const juce::String& target, int code)
+{
+    if (code >= 0 && code < MidiActivity::numCodes)
+        midiMap()[target] = code;
+    else
+        midiMap().erase(target);
+    learnedMapsChanged().store(true);
+}
+
+juce::var FaderMidi::midiMapToVar()
+{
+    auto* object = new juce::DynamicObject();
+    for (const auto& [target, code] : midiMap())
+        object->setProperty(target, code);
+    return juce::var(object);
+}
+
+void FaderMidi::midiMapFromVar(const juce::var& stored)
+{
+    auto& map = midiMap();
+    map.clear();
+    if (auto* object = stored.getDynamicObject())
+        for (const auto& entry : object->getProperties())
+        {
+            const int code = entry.value.isInt() || entry.value.isDouble() ? (int) entry.value : -1;
+            if (code < 0 || code >= MidiActivity::numCodes)
+                continue;
+            auto target = entry.name.toString();
+            map[target.containsChar('/') ? target : target + "/fader"] = code;
+        }
+}
+
+bool FaderMidi::isToggleTarget(const juce::String& target)
+{
+    auto control = target.fromFirstOccurrenceOf("/", false, false);
+    // An insert effect's parameter switches only when it is the effect's bypass.
+    if (control.startsWith("fx") && control.containsChar('/'))
+        return control.fromFirstOccurrenceOf("/", false, false) == "__bypass";
+    for (auto* word :
+         {"mute", "solo", "safe", "inv", "__bypass", "ducking", "transposeUp", "transposeDown", "padStop"})
+        if (control == word)
+            return true;
+    return control.startsWith("scene") || control.startsWith("sendmute") || control.startsWith("bypass");
+}
+
+juce::String FaderMidi::describeCode(int code)
+{
+    if (code < 128)
+        return "CC " + juce::String(code);
+    return "Note " + juce::MidiMessage::getMidiNoteName(code - 128, true, true, 4);
 }
 
 void FaderMidi::showMenuAtMouse(const juce::String& targetId)

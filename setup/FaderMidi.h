@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <map>
 
 class InsertEffect;
 
@@ -64,6 +65,23 @@ void addLearnItems(juce::PopupMenu& menu, const juce::String& targetId, int base
     is not one of them. */
 bool handleLearnMenuResult(const juce::String& targetId, int result, int baseId,
                            const std::function<void()>& done);
+/** The activity record's total event count when the running learn started. */
+std::atomic<int>& learnStartTotal();
+
+/** The learned MIDI codes by learn-target id, in id order: 0..127 a controller, 128..255 a note + 128. */
+std::map<juce::String, int>& midiMap();
+/** Sets (code 0..255) or erases (any other code) a target's learned code and raises the changed flag. */
+void setMidiCode(const juce::String& target, int code);
+/** Raised by every change of a learned map; the main window's learn step saves the maps and clears it. */
+std::atomic<bool>& learnedMapsChanged();
+/** The map as {target id: code}, the form of the setting faderCcMap. */
+juce::var midiMapToVar();
+/** Replaces the map with the object's entries; ids without "/" are channel faders. */
+void midiMapFromVar(const juce::var& stored);
+/** True for on/off controls (mute, solo, bypass, scene recalls, ...), false for continuous ones. */
+bool isToggleTarget(const juce::String& target);
+/** "CC " and the controller number, or "Note " and the note name. */
+juce::String describeCode(int code);
 
 /** Shows the "MIDI" learn menu of the target at the mouse and carries out the choice. */
 void showMenuAtMouse(const juce::String& targetId);

@@ -9,10 +9,10 @@
 namespace
 {
 /** The stack, VCA and view keys a strip keeps whatever is pasted onto it. */
-constexpr const char* identityKeys[] = {"stackOf",       "stackHead",    "stackParent", "stackCollapsed",
-                                        "vstiCollapsed", "stackPrevOut", "padsChannel", "mediaChannel",
-                                        "linkChannel",   "vcaHead",      "vcaNum",      "vcaOf",
-                                        "vcaCollapsed",  "vcaFolder"};
+constexpr const char* identityKeys[] = {"stackOf",       "stackHead",    "stackParent",   "stackCollapsed",
+                                        "vstiCollapsed", "stackPrevOut", "padsChannel",   "mediaChannel",
+                                        "linkChannel",   "vcaHead",      "vcaNum",        "vcaOf",
+                                        "vcaCollapsed",  "vcaFolder",    "stackPrevExtra"};
 
 void setIfTrue(juce::DynamicObject& record, const char* key, bool value)
 {
@@ -47,6 +47,13 @@ juce::var ChannelStrip::toChannelVar() const
     setIfTrue(*record, "stackCollapsed", stackCollapsed);
     setIfTrue(*record, "vstiCollapsed", vstiCollapsed);
     setIfPositive(*record, "stackPrevOut", stackPrevOut);
+    if (std::any_of(stackPrevExtra.begin(), stackPrevExtra.end(), [](int id) { return id > 0; }))
+    {
+        juce::Array<juce::var> extras;
+        for (int id : stackPrevExtra)
+            extras.add(id);
+        record->setProperty("stackPrevExtra", extras);
+    }
     setIfTrue(*record, "vcaHead", vcaHead);
     setIfPositive(*record, "vcaNum", vcaNum);
     setIfPositive(*record, "vcaOf", vcaOf);
@@ -138,6 +145,10 @@ void ChannelStrip::applyChannelVar(const juce::var& record)
     stackCollapsed = flag("stackCollapsed");
     vstiCollapsed = flag("vstiCollapsed");
     stackPrevOut = number("stackPrevOut");
+    stackPrevExtra.fill(0);
+    if (const auto* extras = record["stackPrevExtra"].getArray())
+        for (int i = 0; i < juce::jmin(extras->size(), numExtraOutputs); ++i)
+            stackPrevExtra[(size_t) i] = juce::jmax(0, (int) (*extras)[i]);
     vcaHead = flag("vcaHead");
     vcaNum = vcaHead ? number("vcaNum") : 0;
     vcaOf = number("vcaOf");

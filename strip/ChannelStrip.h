@@ -476,6 +476,8 @@ public:
     bool stackCollapsed = false;
     bool vstiCollapsed = false;
     int stackPrevOut = 0;
+    /** A member's extra outputs from before it was routed to the Sum bus; restored when it leaves. */
+    std::array<int, numExtraOutputs> stackPrevExtra{};
     bool vcaHead = false;
     int vcaNum = 0;
     int vcaOf = 0;
@@ -692,6 +694,11 @@ public:
     /** Filled by the main window: after the strip was routed to a group, after a send went to a bus. */
     std::function<void(int group)> outputToGroupHook;
     std::function<void(int bus)> sendToBusHook;
+    /** Filled by the main window: a new channel, deleting or duplicating the selection, and moving
+        strips by dragging (mouse positions in screen coordinates). */
+    std::function<void()> onAddChannel, onDeleteChannel, onDuplicateChannel, onSumSelected, onRemoveStack;
+    std::function<void(ChannelStrip*)> onDragStart;
+    std::function<void(ChannelStrip*, juce::Point<int>)> onDragMove, onDragEnd;
     juce::Button& appCaptureToggle() noexcept { return *appCaptureButton; }
     /** The routing pop-up last opened from this strip, while it lives. */
     std::weak_ptr<OutputPickerHolder> openPicker;

@@ -1,0 +1,251 @@
+#include "mainwindow/MainComponent.h"
+
+#include "app/A11y.h"
+#include "app/Lang.h"
+#include "engine/IoRouting.h"
+#include "strip/ChannelStrip.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int firstSumBus = IoRouting::numUserBuses + 1;
+constexpr int maxLinks = IoRouting::numBuses;
+
+/** A head's link is the stack around it, any other strip's the stack it plays into. */
+int stackLink(const ChannelStrip& s)
+{
+    return s.stackHead ? s.stackParent : s.stackOf;
+}
+
+void setOutputs(ChannelStrip& s, int output, const std::array<int, ChannelStrip::numExtraOutputs>& extras)
+{
+    auto settings = s.captureSettings();
+    settings.outputId = output;
+    settings.outputExtra = extras;
+    s.applySettings(settings);
+    s.repaint();
+}
+} // namespace
+
+ChannelStrip* MainComponent::findSumHead(int bus) const
+{
+    if (bus <= 0)
+        return nullptr;
+    for (auto& s : strips)
+        if (s->stackHead && s->stackOf == bus && s->getType() == ChannelType::aux &&
+            s->inputId() == IoRouting::busSourceId(bus))
+            return s.get();
+    return nullptr;
+}
+
+int MainComponent::busChainDepth(const ChannelStrip* strip) const
+{
+    if (strip == nullptr)
+        return 0;
+    auto* head = findSumHead(stackLink(*strip));
+    int depth = 0;
+    while (head != nullptr && depth < maxLinks)
+    {
+        ++depth;
+        head = findSumHead(head->stackParent);
+    }
+    return depth;
+}
+
+void MainComponent::sumSelectedChannels()
+{
+    const auto viewPosition = stripViewport.getViewPosition();
+    std::vector<ChannelStrip*> candidates;
+    for (auto& s : strips)
+        if (s->isSelected() && (s->getType() == ChannelType::audio ||
+                                s->getType() == ChannelType::instrument || s->getType() == ChannelType::aux))
+            candidates.push_back(s.get());
+    auto inside = [this](const ChannelStrip& s, const ChannelStrip& head)
+    {
+        auto* h = findSumHead(stackLink(s));
+        for (int hops = 0; h != nullptr && hops < maxLinks; ++hops, h = findSumHead(h->stackParent))
+            if (h == &head)
+                return true;
+        return false;
+    };
+    std::vector<ChannelStrip*> chosen;
+    for (auto* c : candidates)
+        if (std::none_of(candidates.begin(), candidates.end(),
+                         [&](const ChannelStrip* h) { return h != c && h->stackHead && inside(*c, *h); }))
+            chosen.push_back(c);
+    if (chosen.size() < 2)
+    {
+        A11y::announce(Lang::tr("Select at least two channels to sum"), false);
+        return;
+    }
+
+    int outer = stackLink(*chosen.front());
+    for (auto* c : chosen)
+        if (stackLink(*c) != outer)
+            outer = 0;
+    auto* outerHead = findSumHead(outer);
+    if (outerHead == nullptr)
+        outer = 0;
+
+    auto busUsed = [this](int bus)
+    {
+        for (auto& s : strips)
+        {
+            const auto settings = s->captureSettings();
+            if (IoRouting::busOfSource(settings.inputId) == bus ||
+                IoRouting::busOfDestination(settings.outputId) == bus)
+                return true;
+            for (int id : settings.outputExtra)
+                if (IoRouting::busOfDestination(id) == bus)
+                    return true;
+            for (int id : settings.sendId)
+                if (IoRouting::busOfSend(id) == bus)
+                    return true;
+        }
+        return false;
+    };
+    int bus = firstSumBus;
+    while (bus <= IoRouting::numBuses && busUsed(bus))
+        ++bus;
+    if (bus > IoRouting::numBuses)
+    {
+        A11y::announce(Lang::tr("No free Sum bus left"), false);
+        return;
+    }
+
+    const int heads =
+        (int) std::count_if(strips.begin(), strips.end(), [](const auto& s) { return s->stackHead; });
+    std::vector<ChannelStrip*> group;
+    for (auto& s : strips)
+        if (std::any_of(chosen.begin(), chosen.end(),
+                        [&](const ChannelStrip* c)
+                        { return c == s.get() || (c->stackHead && inside(*s, *c)); }))
+            group.push_back(s.get());
+
+    auto* head = addChannel(ChannelType::aux);
+    if (head == nullptr)
+        return;
+    {
+        const BulkChange::Scope batch;
+        auto settings = head->captureSettings();
+        settings.inputId = IoRouting::busSourceId(bus);
+        head->setName(Lang::tr("Sum ") + juce::String(heads + 1));
+        head->stackHead = true;
+        head->stackOf = bus;
+        if (outer == 0)
+        {
+            const int first = chosen.front()->outputId();
+            int index = 0;
+            const auto kind = IoRouting::decodeDestination(first, index);
+            const bool sumBus = kind == IoRouting::DestinationKind::bus && index >= firstSumBus;
+            if (first > 0 && kind != IoRouting::DestinationKind::none && !sumBus)
+                settings.outputId = first;
+        }
+        else
+        {
+            head->stackParent = outer;
+            head->stackPrevOut = 0;
+            settings.outputId = IoRouting::busDestinationId(outer);
+        }
+        head->applySettings(settings);
+
+        for (auto* m : chosen)
+        {
+            const auto before = m->captureSettings();
+            m->stackPrevOut = before.outputId;
+            // The extra outputs are kept too, so leaving the stack gives the channel all of them back; a
+            // channel already playing into a stack keeps the ones it had before that stack.
+            if (IoRouting::busOfDestination(before.outputId) < firstSumBus)
+                m->stackPrevExtra = before.outputExtra;
+            setOutputs(*m, IoRouting::busDestinationId(bus), {});
+            (m->stackHead ? m->stackParent : m->stackOf) = bus;
+        }
+    }
+
+    int first = (int) strips.size();
+    for (auto* g : group)
+        first = juce::jmin(first, indexOfStrip(g));
+    auto moveTo = [this](ChannelStrip* s, int to) { moveStrip(indexOfStrip(s), to); };
+    moveTo(head, first);
+    for (int j = 0; j < (int) group.size(); ++j)
+        moveTo(group[(size_t) j], juce::jmin(first + j + 1, (int) strips.size() - 1));
+
+    ChannelStrip::deselectAll();
+    head->setSelected(true);
+    layoutStrips();
+    stripViewport.setViewPosition(viewPosition);
+    repaint();
+    auto text = Lang::tr("Stack ") + head->getName() + Lang::tr(" made with ") +
+                juce::String((int) chosen.size()) + Lang::tr(" channels");
+    if (outerHead != nullptr)
+        text += Lang::tr(", inside stack ") + outerHead->getName();
+    A11y::announce(text, false);
+}
+
+void MainComponent::releaseStackMembers(ChannelStrip* head, const std::vector<ChannelStrip*>& dissolving)
+{
+    if (head == nullptr || !head->stackHead || head->stackOf <= 0 || strips.empty())
+        return;
+    auto dissolved = [&](const ChannelStrip* h)
+    { return h == head || std::find(dissolving.begin(), dissolving.end(), h) != dissolving.end(); };
+    for (auto& owned : strips)
+    {
+        auto& m = *owned;
+        if (&m == head || stackLink(m) != head->stackOf)
+            continue;
+        int out = m.stackPrevOut > 0 ? m.stackPrevOut : head->outputId();
+        for (int hops = 0;; ++hops)
+        {
+            const int bus = IoRouting::busOfDestination(out);
+            auto* h = bus >= firstSumBus ? findSumHead(bus) : nullptr;
+            if (h == nullptr || !dissolved(h))
+                break;
+            out = h->outputId();
+            if (hops >= maxLinks)
+            {
+                out = IoRouting::masterOneId;
+                break;
+            }
+        }
+        (m.stackHead ? m.stackParent : m.stackOf) = 0;
+        m.stackPrevOut = 0;
+        out = juce::jmax(1, out);
+
+        // Back into the stack it played into before, unless that one is going too.
+        const int bus = IoRouting::busOfDestination(out);
+        auto* other = bus > 0 ? findSumHead(bus) : nullptr;
+        bool rejoins = other != nullptr && !dissolved(other) && other != &m;
+        if (rejoins && m.stackHead)
+        {
+            auto* h = findSumHead(other->stackParent);
+            for (int hops = 0; h != nullptr && hops < maxLinks && rejoins;
+                 ++hops, h = findSumHead(h->stackParent))
+                rejoins = h != &m;
+        }
+        if (rejoins)
+        {
+            // Still in a stack: the extra outputs wait until it leaves that one too.
+            setOutputs(m, out, {});
+            (m.stackHead ? m.stackParent : m.stackOf) = bus;
+            continue;
+        }
+        const auto extras = m.stackPrevExtra;
+        m.stackPrevExtra.fill(0);
+        setOutputs(m, out, extras);
+    }
+}
+
+void MainComponent::removeStack(ChannelStrip* head)
+{
+    if (head == nullptr)
+        return;
+    const auto name = head->getName();
+    releaseStackMembers(head, {});
+    strips.erase(
+        std::remove_if(strips.begin(), strips.end(), [head](const auto& s) { return s.get() == head; }),
+        strips.end());
+    layoutStrips();
+    repaint();
+    A11y::announce(Lang::tr("Stack ") + name + Lang::tr(" removed"), false);
+}

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "engine/MixSwitches.h"
+#include "mainwindow/MainComponent.h"
+#include "setup/FaderMidi.h"
+#include "strip/ChannelStrip.h"
+#include "support/MixerSettingsFile.h"
+#include "support/TempHome.h"
+
+namespace
+{
+class MainKeys : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        main = std::make_unique<MainComponent>();
+        ChannelStrip::deselectAll();
+    }
+    void TearDown() override
+    {
+        FaderMidi::learningTarget().clear();
+        ChannelStrip::deselectAll();
+        main.reset();
+        FaderMidi::midiMap().clear();
+        MixSwitches::duckingEnabled().store(true);
+    }
+    /** One message from the controller, as the MIDI input thread records it, then the timer's step. */
+    void play(const juce::MidiMessage& message)
+    {
+        FaderMidi::midiActivity().record(message);
+        main->pollLearnedMidi();
+    }
+    static juce::MidiMessage cc(int number, int value)
+    {
+        return juce::MidiMessage::controllerEvent(1, number, value);
+    }
+
+    TempHome home;
+    std::unique_ptr<MainComponent> main;
+};
+} // namespace
+
+TEST_F(MainKeys, LearnedControllersAndNotesActWhenTheyCrossIntoTheirOnState)
+{
+    FaderMidi::setMidiCode("app/ducking", 20);
+    FaderMidi::setMidiCode("app/padStop", 128 + 60);
+    auto& ducking = MixSwitches::duckingEnabled();
+    auto& stop = main->getEngine().samplePads().stopAllPending;
+    stop.store(false);
+
+    struct Step
+    {
+        juce::MidiMessage message;
+        bool duckingAfter, stopAfter;
+    };
+    const Step steps[] = {
+        {cc(20, 70), false, false},                            // crosses 64: flips
+        {cc(20, 90), false, false},                            // already on: nothing
+        {cc(20, 20), false, false},                            // off: nothing
+        {cc(20, 64), true, false},                             // crosses again
+        {cc(21, 127), true, false},                            // another controller: nothing
+        {juce::MidiMessage::noteOn(1, 60, 0.5f), true, true},  // note on
+        {juce::MidiMessage::noteOn(1, 60, 0.8f), true, false}, // second on without an off: nothing
+        {juce::MidiMessage::noteOff(1, 60), true, false},      // off
+        {juce::MidiMessage::noteOn(1, 60, 0.8f), true, true},  // on after off
+    };
+    ASSERT_TRUE(ducking.load());
+    int i = 0;
+    for (const auto& step : steps)
+    {
+        stop.store(false);
+        play(step.message);
+        EXPECT_EQ(ducking.load(), step.duckingAfter) << "step " << i;
+        EXPECT_EQ(stop.load(), step.stopAfter) << "step " << i;
+        ++i;
+    }
+}
+
+TEST_F(MainKeys, APadGainFollowsItsControllerOnEveryChange)
+{
+    FaderMidi::setMidiCode("pads/gain5", 21);
+    auto& pad = main->getEngine().samplePads().pads[5];
+    play(cc(21, 127));
+    EXPECT_FLOAT_EQ(pad.gainDb, 6.0f);
+    play(cc(21, 0));
+    EXPECT_FLOAT_EQ(pad.gainDb, -96.0f);
+    play(cc(21, 100));
+    EXPECT_NEAR(pad.gainDb, 100.0f / 127.0f * 102.0f - 96.0f, 1e-4);
+    // Targets that name nothing do nothing.
+    for (auto* target : {"pads/gain64", "pads/gainx", "pads", "app/nothing"})
+        main->applyLearnedMidi(target, 127, true);
+    EXPECT_NEAR(pad.gainDb, 100.0f / 127.0f * 102.0f - 96.0f, 1e-4);
+}
+
+TEST_F(MainKeys, SceneTargetsRecallOnlyScenesThatExist)
+{
+    main->setScenes({{"One", main->getMixerState(true), false}, {"Two", main->getMixerState(true), false}},
+                    0);
+    struct Case
+    {
+        const char* target;
+        int activeAfter;
+    };
+    const Case cases[] = {{"app/scene2", 1},    {"app/scene3", 1},    {"app/scene1x", 1},
+                          {"app/scene", 1},     {"app/sceneNext", 1}, {"app/scenePrev", 0},
+                          {"app/scenePrev", 0}, {"app/scene2", 1}};
+    for (const auto& c : cases)
+    {
+        main->applyLearnedMidi(c.target, 127, true);
+        EXPECT_EQ(main->getActiveScene(), c.activeAfter) << c.target;
+    }
+    // Not pressed: an application action waits for the press.
+    main->applyLearnedMidi("app/scene1", 127, false);
+    EXPECT_EQ(main->getActiveScene(), 1);
+}
+
+TEST_F(MainKeys, MidiLearnTakesTheNextCodeWithoutFiringItAndIsKeptInTheSettings)
+{
+    play(cc(40, 100));
+    FaderMidi::learningTarget() = "app/ducking";
+    FaderMidi::learnStartTotal().store(FaderMidi::midiActivity().total.load());
+    main->pollLearnedMidi();
+    EXPECT_EQ(FaderMidi::learningTarget(), "app/ducking");
+
+    play(cc(41, 100));
+    EXPECT_TRUE(FaderMidi::learningTarget().isEmpty());
+    EXPECT_EQ(FaderMidi::midiMap().at("app/ducking"), 41);
+    EXPECT_TRUE(MixSwitches::duckingEnabled().load());
+    EXPECT_EQ(MixerSettingsFile::saved(home, "faderCcMap"),
+              juce::JSON::toString(FaderMidi::midiMapToVar(), true));
+
+    play(cc(41, 0));
+    play(cc(41, 127));
+    EXPECT_FALSE(MixSwitches::duckingEnabled().load());
+
+    // The next start reads the map back.
+    main.reset();
+    FaderMidi::midiMap().clear();
+    main = std::make_unique<MainComponent>();
+    ASSERT_EQ(FaderMidi::midiMap().count("app/ducking"), 1u);
+    EXPECT_EQ(FaderMidi::midiMap().at("app/ducking"), 41);
+}
+
+TEST_F(MainKeys, EditCommandsNeedASelection)
+{
+    EXPECT_FALSE(main->runKeyCommand("edit.delete"));
+    EXPECT_FALSE(main->runKeyCommand("edit.deselect"));
+    EXPECT_FALSE(main->runKeyCommand("no.such.command"));
+    main->findStrip(ChannelType::audio, 2)->setSelected(true);
+    EXPECT_TRUE(main->runKeyCommand("edit.deselect"));
+    EXPECT_TRUE(ChannelStrip::selectedStrips().empty());
+    EXPECT_TRUE(main->runKeyCommand("scene.store"));
+}
+
+TEST(FaderMidiTargets, TogglesAreTheOnOffControls)
+{
+    for (auto* target : {"0:1/mute", "0:1/solo", "3:2/sendmute1", "0:1/bypass2", "app/scene12", "app/ducking",
+                         "0:1/fx2/__bypass", "app/padStop"})
+        EXPECT_TRUE(FaderMidi::isToggleTarget(target)) << target;
+    for (auto* target :
+         {"0:1/fader", "0:1/gain", "0:1/send1", "0:1/fx2/threshold", "pads/gain3", "app/tapTempo"})
+        EXPECT_FALSE(FaderMidi::isToggleTarget(target)) << target;
+}
