@@ -892,6 +892,11 @@ public:
     class MenuKey;
     /** The seven section header buttons, in the order Fader, Pan, Output, Sends, Insert, Input, Filter. */
     juce::Component& sectionHeader(int k) noexcept { return *sectionHeaders[(size_t) k]; }
+    juce::Component& groupButton() noexcept { return *groupProxy; }
+    juce::Component& stackButton() noexcept { return *stackProxy; }
+    /** The strip's accessible description from the main window's layout; the stack button shows on a
+        stack head, titled and described by whether the stack is folded. */
+    void setStackDescription(const juce::String& text);
     juce::Component& nameLabel() noexcept { return *nameProxy; }
     juce::Component& iconButton() noexcept { return *iconProxy; }
     juce::Component& monoStereoButton() noexcept { return *monoProxy; }
@@ -1206,7 +1211,8 @@ private:
     std::array<juce::Rectangle<int>, numInsertSlots> insertSlotAreas;
     int lastInsertSendsDelta = 0, ownInsertRows = 1, ownSendRows = 1;
     std::array<std::unique_ptr<juce::Component>, 7> sectionHeaders;
-    std::unique_ptr<juce::Component> nameProxy, iconProxy, monoProxy, peakResetProxy;
+    std::unique_ptr<juce::Component> nameProxy, iconProxy, monoProxy, peakResetProxy, groupProxy, stackProxy;
+    juce::String cachedStackDescription;
     std::unique_ptr<MenuKey> menuKey;
     juce::Rectangle<int> middleFader;
     std::shared_ptr<GestureState> gestures;

@@ -57,24 +57,58 @@ juce::String filterValueText(double hz, bool highPass)
 void ChannelStrip::createProxies()
 {
     auto proxy = [this](const juce::String& title, const juce::String& description, int role,
-                        std::function<void()> onPress = {})
+                        std::function<void()> onPress = {}, std::function<void()> onShowMenu = {})
     {
         A11y::Proxy::Actions actions;
         actions.role = role;
         actions.onPress = std::move(onPress);
+        actions.onShowMenu = std::move(onShowMenu);
         auto p = std::make_unique<A11y::Proxy>(title, description, std::move(actions));
         addChildComponent(*p);
         return p;
     };
+    // A screen reader's action runs from the message loop, and only while the strip still exists.
+    auto posted = [this](std::function<void(ChannelStrip&)> action)
+    {
+        return [weak = juce::Component::SafePointer<ChannelStrip>(this), action]
+        {
+            juce::MessageManager::callAsync(
+                [weak, action]
+                {
+                    if (auto* strip = weak.getComponent())
+                        action(*strip);
+                });
+        };
+    };
+    auto openMenu = [posted](StripMenu menu, int number)
+    {
+        return posted(
+            [menu, number](ChannelStrip& strip)
+            {
+                if (menuHook)
+                    menuHook(strip, {menu, number}, strip.getLocalBounds().getCentre());
+            });
+    };
     const int button = (int) juce::AccessibilityRole::button;
-    nameProxy = proxy(Lang::tr("Channel name"), Lang::tr("Press to rename this channel."),
-                      (int) juce::AccessibilityRole::staticText);
+    nameProxy =
+        proxy(Lang::tr("Channel name"), Lang::tr("Press to rename this channel."),
+              (int) juce::AccessibilityRole::staticText,
+              posted([](ChannelStrip& strip) { strip.showNameEditor(); }), openMenu(StripMenu::strip, 0));
     nameProxy->setVisible(true);
-    iconProxy = proxy({}, {}, button);
+    iconProxy = proxy({}, {}, button, openMenu(StripMenu::iconPicker, 0), openMenu(StripMenu::icon, 0));
     monoProxy = proxy({}, {}, button);
     peakResetProxy = proxy({}, {}, button, [this] { resetPeakHold(); });
-    for (auto& header : sectionHeaders)
-        header = proxy({}, {}, button);
+    groupProxy = proxy({}, {}, button, openMenu(StripMenu::group, 0), openMenu(StripMenu::group, 0));
+    stackProxy = proxy({}, {}, button,
+                       posted(
+                           [](ChannelStrip& strip)
+                           {
+                               if (onToggleStackCollapsed)
+                                   onToggleStackCollapsed(strip);
+                           }));
+    for (int k = 0; k < (int) sectionHeaders.size(); ++k)
+        sectionHeaders[(size_t) k] =
+            proxy({}, {}, button, openMenu(StripMenu::section, k), openMenu(StripMenu::section, k));
 
     // The inputs' pickers and the pan control are placed by the layout and shown where they belong.
     for (juce::Component* c : {(juce::Component*) outputPicker.get(), (juce::Component*) pan.get()})
@@ -98,6 +132,23 @@ void ChannelStrip::createProxies()
     menuKey = std::make_unique<MenuKey>(*this);
     addKeyListener(menuKey.get());
     refreshAccessibleTitles();
+}
+
+void ChannelStrip::setStackDescription(const juce::String& text)
+{
+    if (text != cachedStackDescription || getDescription() != text)
+    {
+        cachedStackDescription = text;
+        setDescription(text);
+    }
+    if (stackProxy == nullptr)
+        return;
+    stackProxy->setVisible(stackHead);
+    stackProxy->setBounds(nameProxy->getBounds());
+    stackProxy->setTitle(getName() + Lang::tr(stackCollapsed ? " expand stack" : " collapse stack"));
+    stackProxy->setDescription(text + Lang::tr(stackCollapsed
+                                                   ? ". Press to show the channels of this stack."
+                                                   : ". Press to hide the channels of this stack."));
 }
 
 juce::Rectangle<int> ChannelStrip::stripMenuAnchor() const
@@ -176,7 +227,8 @@ void ChannelStrip::refreshAccessibleTitles()
          "Press to choose another icon for this channel. Its menu: Copy, Paste or Delete Icon."},
         {monoProxy.get(), " mono or stereo",
          "Press to switch the input of this channel between mono and stereo."},
-        {peakResetProxy.get(), " reset peak", "Press to reset the peak number and the clip marker."}};
+        {peakResetProxy.get(), " reset peak", "Press to reset the peak number and the clip marker."},
+        {groupProxy.get(), " channel group", "Press to open the menu of this channel's group."}};
     for (const auto& o : optional)
         if (o.control != nullptr)
         {

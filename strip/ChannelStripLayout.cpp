@@ -361,6 +361,8 @@ void ChannelStrip::placeControls()
 
     // Row and header controls.
     nameProxy->setBounds(nameRow);
+    groupProxy->setBounds(nameRow);
+    groupProxy->setVisible(true);
     iconProxy->setBounds(sectionRect(sIcon));
     iconProxy->setVisible(!sectionRect(sIcon).isEmpty());
     const auto faderHeader = f.reduced(4);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/A11yProxy.h"
 #include "app/ArrowSafeComboBox.h"
 #include "app/SmoothViewport.h"
 #include "app/VellHelp.h"
@@ -9,6 +10,7 @@
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
 #include "strip/StripListeners.h"
+#include "support/MessagePump.h"
 #include "support/StripLayoutGuard.h"
 #include "support/X11Support.h"
 
@@ -163,4 +165,59 @@ TEST(ChannelStripHoverHelp, TheStripAnswersForTheAreasItPaints)
     EXPECT_TRUE(instrument.tooltipAt(iconPlace).isEmpty());
     EXPECT_EQ(instrument.tooltipAt(centre(instrument.nameRowArea())), VellHelp::text("h.s.name"));
     IoNames::hardwareInputNames.clear();
+}
+
+TEST(ChannelStripAccessibility, ProxyActionsReachTheirMenusFromTheMessageLoopWhileTheStripLives)
+{
+    std::vector<std::pair<ChannelStrip::StripMenu, int>> opened;
+    int stackToggles = 0;
+    ChannelStrip::menuHook = [&](ChannelStrip&, ChannelStrip::MenuChoice c, juce::Point<int>) {
+        opened.push_back({c.menu, c.number});
+    };
+    ChannelStrip::onToggleStackCollapsed = [&](ChannelStrip&) { ++stackToggles; };
+    auto invoke = [](juce::Component& c, juce::AccessibilityActionType type)
+    {
+        auto* proxy = dynamic_cast<A11y::Proxy*>(&c);
+        ASSERT_NE(proxy, nullptr);
+        const auto handler = proxy->createAccessibilityHandler();
+        ASSERT_NE(handler, nullptr);
+        EXPECT_TRUE(handler->getActions().invoke(type));
+    };
+    using M = ChannelStrip::StripMenu;
+    {
+        ChannelStrip strip(ChannelType::audio, 1);
+        strip.setBounds(0, 0, 100, 800);
+        invoke(strip.sectionHeader(3), juce::AccessibilityActionType::press);
+        invoke(strip.groupButton(), juce::AccessibilityActionType::showMenu);
+        invoke(strip.iconButton(), juce::AccessibilityActionType::press);
+        invoke(strip.stackButton(), juce::AccessibilityActionType::press);
+        EXPECT_TRUE(opened.empty()) << "posted, not run inside the reader's call";
+        ASSERT_TRUE(pumpMessagesUntil([&] { return opened.size() == 3 && stackToggles == 1; }));
+        EXPECT_EQ(opened[0], std::make_pair(M::section, 3)) << "Sends";
+        EXPECT_EQ(opened[1], std::make_pair(M::group, 0));
+        EXPECT_EQ(opened[2], std::make_pair(M::iconPicker, 0));
+
+        // The stack button shows on a stack head only, named by what a press does.
+        strip.setName("Drums");
+        strip.setStackDescription("Stack of 4");
+        EXPECT_FALSE(strip.stackButton().isVisible());
+        strip.stackHead = true;
+        strip.stackCollapsed = true;
+        strip.setStackDescription("Stack of 4");
+        EXPECT_TRUE(strip.stackButton().isVisible());
+        EXPECT_EQ(strip.stackButton().getTitle(), "Drums expand stack");
+        EXPECT_EQ(strip.stackButton().getDescription(),
+                  "Stack of 4. Press to show the channels of this stack.");
+        EXPECT_EQ(strip.getDescription(), "Stack of 4");
+
+        // Posted just before the strip goes: delivered after it, it does nothing.
+        invoke(strip.sectionHeader(0), juce::AccessibilityActionType::press);
+    }
+    // Messages arrive in order: once a marker posted after it has come, so has the action.
+    bool marker = false;
+    juce::MessageManager::callAsync([&marker] { marker = true; });
+    ASSERT_TRUE(pumpMessagesUntil([&] { return marker; }));
+    EXPECT_EQ(opened.size(), 3u);
+    ChannelStrip::menuHook = nullptr;
+    ChannelStrip::onToggleStackCollapsed = nullptr;
 }
