@@ -96,7 +96,7 @@ void ChannelStrip::createProxies()
               posted([](ChannelStrip& strip) { strip.showNameEditor(); }), openMenu(StripMenu::strip, 0));
     nameProxy->setVisible(true);
     iconProxy = proxy({}, {}, button, openMenu(StripMenu::iconPicker, 0), openMenu(StripMenu::icon, 0));
-    monoProxy = proxy({}, {}, button);
+    monoProxy = proxy({}, {}, button, posted([](ChannelStrip& strip) { strip.toggleInputMonoStereo(); }));
     peakResetProxy = proxy({}, {}, button, [this] { resetPeakHold(); });
     groupProxy = proxy({}, {}, button, openMenu(StripMenu::group, 0), openMenu(StripMenu::group, 0));
     stackProxy = proxy({}, {}, button,

@@ -191,8 +191,13 @@ TEST(ChannelStripAccessibility, ProxyActionsReachTheirMenusFromTheMessageLoopWhi
         invoke(strip.groupButton(), juce::AccessibilityActionType::showMenu);
         invoke(strip.iconButton(), juce::AccessibilityActionType::press);
         invoke(strip.stackButton(), juce::AccessibilityActionType::press);
+        ChannelStrip::Settings mono;
+        mono.inputId = IoRouting::inputMonoId(3);
+        strip.applySettings(mono);
+        invoke(strip.monoStereoButton(), juce::AccessibilityActionType::press);
         EXPECT_TRUE(opened.empty()) << "posted, not run inside the reader's call";
         ASSERT_TRUE(pumpMessagesUntil([&] { return opened.size() == 3 && stackToggles == 1; }));
+        EXPECT_EQ(strip.inputId(), IoRouting::inputPairId(2)) << "mono input 3 becomes the pair 3/4";
         EXPECT_EQ(opened[0], std::make_pair(M::section, 3)) << "Sends";
         EXPECT_EQ(opened[1], std::make_pair(M::group, 0));
         EXPECT_EQ(opened[2], std::make_pair(M::iconPicker, 0));
