@@ -372,11 +372,11 @@ public:
     /** All used inserts (kind 1) or sends (kind 2) of the source to the target, with an announcement;
         returns how many arrived. */
     static int copyOrMoveSlots(ChannelStrip& source, ChannelStrip& target, int kind, bool copy);
-    /** The part being dragged with the pointer: 0 none, 1 the insert area, 2 the send area, 3 the icon. */
-    int partDrag = 0;
     /** The part a left press at a strip point starts to drag: the top 16 px of the Insert or Sends area,
         or the icon; 0 elsewhere. */
     int partAt(juce::Point<int> p) const;
+    /** Whether a drop copies: Ctrl or Alt held, on the event or now. */
+    static bool copyHeld(const juce::MouseEvent& e);
     /** Release after dragging a part onto another strip. */
     /** A dragged Insert or Sends header (1, 2) or the icon (3) was released at that screen point: the
         slots go to the strip whose area is under it, the icon to the strip under it. */

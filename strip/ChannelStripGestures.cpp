@@ -121,10 +121,8 @@ void ChannelStrip::mouseDown(const juce::MouseEvent& e)
     g.header = 0;
     if (!right)
     {
-        if (inside(topBand(sectionRect(sInsert), 16), p))
-            g.header = 1;
-        else if (inside(topBand(sectionRect(sSends), 16), p))
-            g.header = 2;
+        if (const int part = partAt(p); part == 1 || part == 2)
+            g.header = part;
     }
 
     if (right)

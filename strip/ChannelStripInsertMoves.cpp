@@ -23,11 +23,6 @@ bool validSlot(int slot) noexcept
     return slot >= 0 && slot < ChannelStrip::numInsertSlots;
 }
 
-bool copyHeld(const juce::MouseEvent& e)
-{
-    const auto now = juce::ModifierKeys::getCurrentModifiersRealtime();
-    return e.mods.isCtrlDown() || e.mods.isAltDown() || now.isCtrlDown() || now.isAltDown();
-}
 } // namespace
 
 /** One slot's whole content as the rearranging operations carry it. */

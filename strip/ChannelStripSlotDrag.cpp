@@ -24,12 +24,6 @@ bool validSlot(int slot) noexcept
     return slot >= 0 && slot < 4;
 }
 
-bool copyHeld(const juce::MouseEvent& e)
-{
-    const auto now = juce::ModifierKeys::getCurrentModifiersRealtime();
-    return e.mods.isCtrlDown() || e.mods.isAltDown() || now.isCtrlDown() || now.isAltDown();
-}
-
 void announce(const juce::String& text)
 {
     if (A11y::screenReaderActive() && text.isNotEmpty())
@@ -401,6 +395,12 @@ int ChannelStrip::copyOrMoveSlots(ChannelStrip& source, ChannelStrip& target, in
     return count;
 }
 
+bool ChannelStrip::copyHeld(const juce::MouseEvent& e)
+{
+    const auto now = juce::ModifierKeys::getCurrentModifiersRealtime();
+    return e.mods.isCtrlDown() || e.mods.isAltDown() || now.isCtrlDown() || now.isAltDown();
+}
+
 int ChannelStrip::partAt(juce::Point<int> p) const
 {
     const auto inserts = sectionRect(insertElement), sends = sectionRect(sendsElement);
@@ -421,7 +421,6 @@ ChannelStrip* ChannelStrip::siblingStripAt(juce::Point<int> screenPoint) const
 
 void ChannelStrip::dropPart(int kind, juce::Point<int> screen, bool copy)
 {
-    partDrag = 0;
     setMouseCursor(juce::MouseCursor::NormalCursor);
     if (kind == 1 || kind == 2)
     {

@@ -314,7 +314,6 @@ TEST(SlotDrag, DraggingTheInsertHeaderOrTheIconOntoAnotherStripCopiesWithAltAndM
     mouse.release(a, onto, alt);
     EXPECT_EQ(idsOf(b), (Ids{compressorType, gateType, 1, 1}));
     EXPECT_EQ(idsOf(a), (Ids{compressorType, gateType, 1, 1})) << "Alt copies";
-    EXPECT_EQ(a.partDrag, 0);
 
     a.setIcon(12);
     window.relayout();
