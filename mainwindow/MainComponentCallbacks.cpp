@@ -14,7 +14,7 @@
 #include "setup/FaderMidi.h"
 #include "strip/ChannelStrip.h"
 #include "strip/ListRebuildQueue.h"
-#include "strip/PanKnob.h"
+#include "strip/StripControls.h"
 
 #include <cstring>
 

@@ -147,6 +147,14 @@ public:
     std::function<void()> onPanChange;
     std::function<void(bool stereoPan)> onModeChange;
 
+    /** Called after the user switched the pan display mode of all strips; the main window fills it
+        while it exists. Thread: message */
+    static std::function<void()>& modeChangedHook()
+    {
+        static std::function<void()> hook;
+        return hook;
+    }
+
     void paint(juce::Graphics& g) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 

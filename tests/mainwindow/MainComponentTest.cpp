@@ -8,7 +8,7 @@
 #include "engine/IoRouting.h"
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
-#include "strip/PanKnob.h"
+#include "strip/StripControls.h"
 #include "strip/StripButtons.h"
 #include "support/ColourMatch.h"
 #include "support/MessagePump.h"

@@ -1,4 +1,4 @@
-#include "strip/PanKnob.h"
+#include "strip/StripControls.h"
 
 #include "mainwindow/MainComponent.h"
 
