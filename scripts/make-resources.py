@@ -415,32 +415,32 @@ CHANNEL_PRESETS = [
 
 
 def channel_settings(fader, pan, hpf, inserts):
-    slots = [EFFECT_TYPES[e] for e in inserts] + [0] * (8 - len(inserts))
+    # The channel record's own ranges: four insert slots where 1 is empty, pan -100..100, width in
+    # percent, filters 20..20000 Hz with their ends meaning "open".
+    slots = [EFFECT_TYPES[e] for e in inserts] + [1] * (4 - len(inserts))
     return {
         "fader": fader,
         "faderMin": -96.0,
-        "panValue": pan,
-        "panWidth": 1.0,
+        "panValue": pan * 100.0,
+        "panWidth": 100.0,
         "panMode": 0,
         "inputGain": 0.0,
         "phase": False,
-        "hpf": float(hpf),
-        "lpf": 0.0,
+        "hpf": float(hpf) if hpf > 0 else 20.0,
+        "lpf": 20000.0,
         "insertId": slots,
-        "insertBypassed": [False] * 8,
+        "insertBypassed": [False] * 4,
     }
 
 
 def project():
-    state = {
-        "channels": [
-            {"type": 0, "number": 1, "name": "Mic", "settings": channel_settings(0.0, 0.0, 80, ["EQ", "Compressor"])},
-            {"type": 0, "number": 2, "name": "Music", "settings": channel_settings(-8.0, 0.0, 0, ["EQ"])},
-            {"type": 4, "number": 1, "name": "Master", "settings": channel_settings(0.0, 0.0, 0, ["Limiter"])},
-        ],
-        "tempo": 120.0,
-    }
-    return {"version": 1, "scenes": [{"name": "Scene 1", "state": state}], "activeScene": 0}
+    strips = [
+        {"type": 0, "index": 1, "name": "Mic", "settings": channel_settings(0.0, 0.0, 80, ["EQ", "Compressor"])},
+        {"type": 0, "index": 2, "name": "Music", "settings": channel_settings(-8.0, 0.0, 0, ["EQ"])},
+        {"type": 4, "index": 1, "name": "Master", "settings": channel_settings(0.0, 0.0, 0, ["Limiter"])},
+    ]
+    state = {"strips": strips, "tempo": 120.0}
+    return {"app": "Tessaro", "version": 1, "activeScene": 0, "scenes": [{"name": "Scene 1", "state": state}]}
 
 
 # ---------------------------------------------------------------------------------------------- main

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/Defaults.h"
 #include "engine/BeatClock.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
@@ -480,4 +481,61 @@ TEST(MainComponentProjects, SavingFromTheUnsavedQuestionWritesTheFileThenGoesOn)
     ProjectRig::expectAlert("Save Failed", "Could not write \"Ask.vellnomi\".");
     EXPECT_EQ(r.main->getCurrentFile(), file);
     EXPECT_TRUE(r.main->hasProjectChanged());
+}
+
+TEST(MainComponentProjects, AFirstStartOpensTheDefaultProjectAndItsChannelsSound)
+{
+    TempHome home;
+    struct StartProjectReset
+    {
+        ~StartProjectReset() { Defaults::startProject() = juce::File(); }
+    } reset;
+    Defaults::install();
+    ASSERT_TRUE(Defaults::startProject().existsAsFile());
+
+    X11Support::tolerateXErrors();
+    MainWindowRig::resetShared();
+    auto main = std::make_unique<MainComponent>();
+    auto* mic = main->findStrip(ChannelType::audio, 1);
+    auto* music = main->findStrip(ChannelType::audio, 2);
+    auto* master = main->findStrip(ChannelType::master, 1);
+    ASSERT_TRUE(mic != nullptr && music != nullptr && master != nullptr);
+    EXPECT_EQ(mic->getName(), "Mic");
+    EXPECT_EQ(music->getName(), "Music");
+    EXPECT_EQ(master->getName(), "Master");
+
+    const auto s = mic->captureSettings();
+    EXPECT_EQ(s.insertId[0], 3) << "EQ";
+    EXPECT_EQ(s.insertId[1], 4) << "Compressor";
+    EXPECT_EQ(s.insertId[2], 1) << "empty";
+    EXPECT_DOUBLE_EQ(s.hpf, 80.0);
+    EXPECT_DOUBLE_EQ(s.lpf, 20000.0) << "the low-pass stays open";
+    EXPECT_DOUBLE_EQ(s.panWidth, 100.0);
+    EXPECT_DOUBLE_EQ(music->captureSettings().fader, -8.0);
+    main.reset();
+    MainWindowRig::resetShared();
+}
+
+TEST(MainComponentProjects, EveryFactoryChannelPresetKeepsTheChannelAudible)
+{
+    TempHome home;
+    struct StartProjectReset
+    {
+        ~StartProjectReset() { Defaults::startProject() = juce::File(); }
+    } reset;
+    Defaults::install();
+    const auto presets =
+        home.music().getChildFile("Presets").findChildFiles(juce::File::findFiles, false, "*.plist");
+    ASSERT_EQ(presets.size(), 15);
+    for (const auto& file : presets)
+    {
+        SCOPED_TRACE(file.getFileName().toStdString());
+        const auto s = ChannelStrip::settingsFromVar(PlistFile::read(file));
+        EXPECT_DOUBLE_EQ(s.lpf, 20000.0);
+        EXPECT_GE(s.hpf, 20.0);
+        EXPECT_LE(s.hpf, 120.0);
+        EXPECT_DOUBLE_EQ(s.panWidth, 100.0);
+        EXPECT_GT(s.fader, -12.0);
+        EXPECT_GT(s.insertId[0], 1) << "each factory preset carries an effect";
+    }
 }
