@@ -1,5 +1,8 @@
 #include "app/Defaults.h"
 #include "app/Resources.h"
+#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/FxPresetFiles.h"
+#include "effects/framework/InsertEffect.h"
 
 #include "support/TempHome.h"
 
@@ -18,6 +21,11 @@ juce::StringArray lines(const juce::File& file)
 struct StartProjectReset
 {
     ~StartProjectReset() { Defaults::startProject() = juce::File(); }
+};
+
+struct PresetRootReset
+{
+    ~PresetRootReset() { FxPresetFiles::fxPresetRoot() = juce::File(); }
 };
 } // namespace
 
@@ -96,4 +104,68 @@ TEST(Defaults, NoMarkerWhenNoChannelPresetCouldBePlaced)
     ASSERT_EQ(log.size(), 4);
     EXPECT_EQ(log[1], "Presets folder exists: NO");
     EXPECT_EQ(log[2], "Presets now in the folder: 0");
+}
+
+TEST(Defaults, FactoryEffectPresetsSetEveryParameterOfTheirEffectWithinItsRange)
+{
+    TempHome home;
+    StartProjectReset reset;
+    PresetRootReset rootReset;
+    Defaults::install();
+    FxPresetFiles::fxPresetRoot() = home.music();
+    const auto root = home.music().getChildFile("Plug-In Presets");
+    int checked = 0;
+    for (const auto& file : root.findChildFiles(juce::File::findFiles, true, "*.vellfxpreset"))
+    {
+        SCOPED_TRACE(file.getFullPathName().toStdString());
+        const auto json = juce::JSON::parse(file);
+        const int typeId = json["type"];
+        auto effect = createEffect(typeId);
+        ASSERT_NE(effect, nullptr);
+        const auto* values = json["values"].getArray();
+        ASSERT_NE(values, nullptr);
+        ASSERT_EQ(values->size(), effect->numParams()) << "written in the effect's own layout";
+        for (int i = 0; i < values->size(); ++i)
+        {
+            const auto& info = effect->paramInfo(i);
+            const auto v = (float) (double) values->getReference(i);
+            EXPECT_GE(v, info.min) << info.name;
+            EXPECT_LE(v, info.max) << info.name;
+        }
+        FxPresetData data;
+        ASSERT_TRUE(FxPresetFiles::readFxPreset(file.getParentDirectory().getFileName(), typeId,
+                                                file.getFileNameWithoutExtension(), data))
+            << "the preset bar finds it";
+        ++checked;
+    }
+    EXPECT_EQ(checked, 26);
+}
+
+TEST(Defaults, FactoryEffectPresetsMeanWhatTheirNamesSay)
+{
+    TempHome home;
+    StartProjectReset reset;
+    PresetRootReset rootReset;
+    Defaults::install();
+    FxPresetFiles::fxPresetRoot() = home.music();
+    auto load = [](const char* effectName, int typeId, const char* preset)
+    {
+        auto effect = createEffect(typeId);
+        FxPresetData data;
+        EXPECT_TRUE(FxPresetFiles::readFxPreset(effectName, typeId, preset, data)) << preset;
+        EXPECT_TRUE(FxPresetFiles::applyPreset(*effect, data)) << preset;
+        return effect;
+    };
+    for (const char* preset : {"Chat", "Sample Pad", "TTS"})
+    {
+        auto compressor = load("Compressor", 4, preset);
+        EXPECT_LT(compressor->getParam(3), compressor->getParam(4)) << preset << ": attack before release";
+        EXPECT_LT(compressor->getParam(0), -10.0f) << preset << ": a threshold that catches speech";
+    }
+    auto strip = load("Channel Strip", 42, "Radio Voice");
+    EXPECT_FLOAT_EQ(strip->getParam(0), 0.0f) << "trim left alone";
+    EXPECT_GT(strip->getParam(2), 100.0f) << "the high-pass thins the voice";
+    EXPECT_LT(strip->getParam(3), 10000.0f) << "the low-pass narrows it";
+    auto limiter = load("Limiter", 9, "TTS");
+    EXPECT_FLOAT_EQ(limiter->getParam(1), -3.0f) << "ceiling";
 }
