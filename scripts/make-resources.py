@@ -819,11 +819,20 @@ def channel_settings(fader, pan, hpf, inserts):
 
 
 def project():
-    strips = [
-        {"type": 0, "index": 1, "name": "Mic", "settings": channel_settings(0.0, 0.0, 80, ["EQ", "Compressor"])},
-        {"type": 0, "index": 2, "name": "Music", "settings": channel_settings(-8.0, 0.0, 0, ["EQ"])},
-        {"type": 4, "index": 1, "name": "Master", "settings": channel_settings(0.0, 0.0, 0, ["Limiter"])},
-    ]
+    # The mixer a first start builds anyway, with a rumble filter on the first (microphone) input.
+    names = {0: "Audio", 1: "Inst", 2: "Aux", 3: "Group"}
+    layout = [(0, 1), (0, 2), (0, 3), (0, 4), (1, 1), (2, 1), (3, 1), (4, 1)]
+    strips = []
+    for kind, index in layout:
+        name = "Master" if kind == 4 else "%s %d" % (names[kind], index)
+        hpf = 80 if (kind, index) == (0, 1) else 0
+        settings = channel_settings(0.0, 0.0, hpf, [])
+        # Audio n listens to hardware input n (input ids 1..), the others to none (17); the master plays
+        # on the first output pair (10).
+        settings["inputId"] = index if kind == 0 else 17
+        if kind == 4:
+            settings["outputId"] = 10
+        strips.append({"type": kind, "index": index, "name": name, "settings": settings})
     state = {"strips": strips, "tempo": 120.0}
     return {"app": "Tessaro", "version": 1, "activeScene": 0, "scenes": [{"name": "Scene 1", "state": state}]}
 

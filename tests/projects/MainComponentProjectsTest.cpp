@@ -483,7 +483,7 @@ TEST(MainComponentProjects, SavingFromTheUnsavedQuestionWritesTheFileThenGoesOn)
     EXPECT_TRUE(r.main->hasProjectChanged());
 }
 
-TEST(MainComponentProjects, AFirstStartOpensTheDefaultProjectAndItsChannelsSound)
+TEST(MainComponentProjects, AFirstStartOpensTheDefaultProjectAsItsMixer)
 {
     TempHome home;
     struct StartProjectReset
@@ -496,22 +496,32 @@ TEST(MainComponentProjects, AFirstStartOpensTheDefaultProjectAndItsChannelsSound
     X11Support::tolerateXErrors();
     MainWindowRig::resetShared();
     auto main = std::make_unique<MainComponent>();
-    auto* mic = main->findStrip(ChannelType::audio, 1);
-    auto* music = main->findStrip(ChannelType::audio, 2);
-    auto* master = main->findStrip(ChannelType::master, 1);
-    ASSERT_TRUE(mic != nullptr && music != nullptr && master != nullptr);
-    EXPECT_EQ(mic->getName(), "Mic");
-    EXPECT_EQ(music->getName(), "Music");
-    EXPECT_EQ(master->getName(), "Master");
+    const std::pair<ChannelType, const char*> expected[] = {
+        {ChannelType::audio, "Audio 1"}, {ChannelType::audio, "Audio 2"},     {ChannelType::audio, "Audio 3"},
+        {ChannelType::audio, "Audio 4"}, {ChannelType::instrument, "Inst 1"}, {ChannelType::aux, "Aux 1"},
+        {ChannelType::group, "Group 1"}, {ChannelType::master, "Master"}};
+    ASSERT_EQ(main->getStrips().size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i)
+    {
+        EXPECT_EQ(main->getStrips()[i]->getType(), expected[i].first) << i;
+        EXPECT_EQ(main->getStrips()[i]->getName(), expected[i].second) << i;
+    }
+    ASSERT_EQ(main->getScenes().size(), 1u);
+    EXPECT_EQ(main->getScenes()[0].name, "Scene 1");
 
-    const auto s = mic->captureSettings();
-    EXPECT_EQ(s.insertId[0], 3) << "EQ";
-    EXPECT_EQ(s.insertId[1], 4) << "Compressor";
-    EXPECT_EQ(s.insertId[2], 1) << "empty";
-    EXPECT_DOUBLE_EQ(s.hpf, 80.0);
-    EXPECT_DOUBLE_EQ(s.lpf, 20000.0) << "the low-pass stays open";
-    EXPECT_DOUBLE_EQ(s.panWidth, 100.0);
-    EXPECT_DOUBLE_EQ(music->captureSettings().fader, -8.0);
+    const auto first = main->findStrip(ChannelType::audio, 1)->captureSettings();
+    EXPECT_DOUBLE_EQ(first.hpf, 80.0) << "the file's own setting arrived";
+    EXPECT_DOUBLE_EQ(first.lpf, 20000.0) << "the low-pass stays open";
+    EXPECT_DOUBLE_EQ(first.panWidth, 100.0);
+    EXPECT_EQ(first.insertId[0], 1) << "empty";
+    EXPECT_DOUBLE_EQ(main->findStrip(ChannelType::audio, 2)->captureSettings().hpf, 20.0);
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(main->findStrip(ChannelType::audio, n)->captureSettings().inputId,
+                  IoRouting::inputMonoId(n))
+            << "each channel hears its own input, not the first one four times";
+    EXPECT_EQ(main->findStrip(ChannelType::aux, 1)->captureSettings().inputId, IoRouting::noInputId);
+    EXPECT_EQ(main->findStrip(ChannelType::master, 1)->captureSettings().outputId,
+              IoRouting::outputPairId(1));
     main.reset();
     MainWindowRig::resetShared();
 }
