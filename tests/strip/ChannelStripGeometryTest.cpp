@@ -9,6 +9,7 @@
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
 #include "support/Artefacts.h"
+#include "support/ColourMatch.h"
 #include "support/JucePrinters.h"
 #include "support/MouseEvents.h"
 #include "support/StripLayoutGuard.h"
@@ -509,4 +510,48 @@ TEST(StripGeometry, StripsOfEveryTypeAndWidthShowTheirControlsWithoutOverlaps)
                              "strip-geometry-" + juce::String(width) + "-input-and-filter-zoomed");
             ChannelStrip::trackGroups().clear();
         }
+}
+
+TEST(StripGeometry, TheGroupBandShowsTheGroupAndAPressOnItOpensTheGroupMenu)
+{
+    StripLayoutGuard guard;
+    juce::Component mixer;
+    ChannelStrip grouped(Type::audio, 1), loose(Type::audio, 2);
+    mixer.setSize(200, 800);
+    for (auto* s : {&grouped, &loose})
+        mixer.addAndMakeVisible(*s);
+    grouped.setBounds(0, 0, 100, 800);
+    loose.setBounds(100, 0, 100, 800);
+    ChannelStrip::setTrackGroup({&grouped}, 3);
+    ChannelStrip::trackGroups() = {{3, "Drums", ChannelStrip::trackGroupColour(3), false}};
+    const juce::Colour groupColour(ChannelStrip::trackGroupColour(3));
+    const auto band = grouped.sectionRect(ChannelStrip::groupSection);
+    auto shot = [](ChannelStrip& s) { return s.createComponentSnapshot(s.getLocalBounds(), true, 1.0f); };
+
+    // The band is filled with the group colour; a strip without a group shows a plain band.
+    const juce::Point<int> corner(band.getX() + 3, band.getY() + 3);
+    EXPECT_TRUE(coloursNear(shot(grouped).getPixelAt(corner.x, corner.y), groupColour, 6));
+    EXPECT_FALSE(coloursNear(shot(loose).getPixelAt(corner.x, corner.y), groupColour, 40));
+    // Switched off, it is dimmed.
+    ChannelStrip::trackGroups()[0].disabled = true;
+    const auto dim = shot(grouped).getPixelAt(corner.x, corner.y);
+    EXPECT_LT(dim.getPerceivedBrightness(), groupColour.getPerceivedBrightness() - 0.1f);
+    ChannelStrip::trackGroups()[0].disabled = false;
+
+    // A left press released in place, and a right-click, open the group menu.
+    std::vector<ChannelStrip::StripMenu> opened;
+    const juce::ScopedValueSetter<
+        std::function<void(ChannelStrip&, ChannelStrip::MenuChoice, juce::Point<int>)>>
+        hook(ChannelStrip::menuHook, [&opened](ChannelStrip&, ChannelStrip::MenuChoice choice,
+                                               juce::Point<int>) { opened.push_back(choice.menu); });
+    const auto p = band.getCentre().toFloat();
+    const auto left = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+    grouped.mouseDown(mouseEventOn(grouped, p, left, 1, p));
+    grouped.mouseUp(mouseEventOn(grouped, p, {}, 1, p));
+    grouped.mouseDown(
+        mouseEventOn(grouped, p, juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier), 1, p));
+    grouped.mouseUp(mouseEventOn(grouped, p, {}, 1, p));
+    EXPECT_EQ(opened, (std::vector<ChannelStrip::StripMenu>{ChannelStrip::StripMenu::group,
+                                                            ChannelStrip::StripMenu::group}));
+    ChannelStrip::trackGroups().clear();
 }
