@@ -178,6 +178,7 @@ ChannelStrip::ChannelStrip(ChannelType type, int number)
     createToggles();
     createFilterChips();
     createSplitHandles();
+    createFaderStepButtons();
     overlay = std::make_unique<MeterOverlay>(*this);
     createProxies();
     learnClicker = std::make_unique<LearnClicker>(*this);

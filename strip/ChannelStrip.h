@@ -571,6 +571,19 @@ public:
     PrePostButton& sendMuteButton(int slot) noexcept { return *sendMuteButtons[(size_t) slot]; }
     RoundToggle& toggle(Toggle which) noexcept { return *toggles[(size_t) which]; }
     ScChip& scChip(int filter) noexcept { return *scChips[(size_t) (filter & 1)]; }
+    // Fader step buttons, the send position menu and the group band (ChannelStripGeometry.cpp) --------
+    /** Height of the channel-group band; it sits where the section order puts id 100. */
+    static constexpr int groupBandHeight = 18;
+    /** The "−" (down) and "+" (up) buttons beside the fader's value box. */
+    GlyphButton& faderStepButton(bool up) noexcept { return up ? *faderUpButton : *faderDownButton; }
+    /** Moves the fader by a step, rounded to a tenth of a dB and kept within -96..+6 dB. */
+    void stepFader(double stepDb);
+    /** The right-click menu of a send's level knob: pre- or post-fader, then its learn items. */
+    juce::PopupMenu sendPositionMenu(int slot) const;
+    /** Carries out a result of that menu; the position also goes to the same send of the action targets. */
+    void sendPositionMenuResult(int slot, int result);
+    void showSendPositionMenu(int slot);
+    static constexpr int sendPreItem = 1, sendPostItem = 2, sendLearnBase = 10;
     /** True while the pointer is over the filter's knob. */
     bool filterHovered(int filter) const noexcept { return filterHover[(size_t) (filter & 1)]; }
     SmoothViewport& insertsViewport() noexcept { return *insertsView; }
@@ -1206,6 +1219,10 @@ private:
     void paintScrollTitle(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title, int hints);
     void paintFaderSection(juce::Graphics& g);
     void paintNameRow(juce::Graphics& g);
+    void paintGroupBand(juce::Graphics& g);
+    void createFaderStepButtons();
+    void layoutFaderStepButtons(juce::Rectangle<int> valueRow, juce::Rectangle<int> box, bool shown);
+    std::unique_ptr<GlyphButton> faderDownButton, faderUpButton;
     juce::Rectangle<int> groupArea, nameRow, monoBadge, meterColumn;
     std::array<juce::Rectangle<int>, 2> filterLabels;
     std::array<juce::Rectangle<int>, numInsertSlots> insertSlotAreas;

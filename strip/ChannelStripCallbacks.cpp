@@ -106,6 +106,7 @@ void ChannelStrip::installControlCallbacks()
                 setAllSlotsOff(true, sendMuted[slot]);
         };
         sendBoxes[slot]->onRightClickSlot = [this, slot] { return showSendSlotMenu((int) slot); };
+        knob.onRightClick = [this, slot] { showSendPositionMenu((int) slot); };
         // The destination's change handler is the routing pickers' (it spreads to the action targets).
     }
 }

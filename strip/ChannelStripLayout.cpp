@@ -46,6 +46,21 @@ void setBoundsShown(juce::Component& c, juce::Rectangle<int> r, bool visible)
     c.setBounds(r);
     c.setVisible(visible);
 }
+
+/** The common measures of a section: a 4 px margin each side, a 4 px body margin and a title band of up
+    to 14 px at the top. */
+struct SectionBody
+{
+    explicit SectionBody(juce::Rectangle<int> a)
+        : area(a), iw(a.getWidth() > 8 ? a.getWidth() - 8 : 0), hb(a.getHeight() > 4 ? a.getHeight() - 4 : 0),
+          t(juce::jmin(hb, 14)), rest(hb - t)
+    {
+    }
+    juce::Rectangle<int> area;
+    int iw, hb, t, rest;
+    int x() const { return area.getX(); }
+    int y() const { return area.getY(); }
+};
 } // namespace
 
 ChannelStrip::WidthClass ChannelStrip::widthClass(int px) noexcept
@@ -147,7 +162,7 @@ void ChannelStrip::resized()
     Remaining r{inner};
     nameRow = r.bottom(24);
     r.bottomGap();
-    groupArea = r.bottom(0);
+    groupArea = r.bottom(groupBandHeight);
     r.bottomGap();
     const bool latency =
         (shared == WidthClass::wide && shown(sLatency)) || stackHead || instrumentOutputStrips > 0 || vcaHead;
@@ -245,9 +260,10 @@ void ChannelStrip::layoutSections(juce::Rectangle<int> inner)
     Remaining free{inner};
     nameRow = free.bottom(24);
     free.bottomGap();
+    const auto sizedGroup = groupArea;
     auto sizedRect = [&](int id)
     {
-        return id == groupSection            ? groupArea
+        return id == groupSection            ? sizedGroup
                : id >= 0 && id < numElements ? sized[(size_t) id]
                                              : juce::Rectangle<int>();
     };
@@ -314,34 +330,28 @@ void ChannelStrip::placeControls()
     splitHandle->toFront(false);
     placeResizeHandles();
 
-    const auto out = sectionRect(sOutput);
-    const int outTitle = juce::jmin(14, juce::jmax(0, out.getHeight() - 4));
-    setBoundsShown(*outputPicker,
-                   {out.getX() + 4, out.getY() + outTitle + 2, juce::jmax(0, out.getWidth() - 8),
-                    juce::jlimit(0, 20, out.getHeight() - outTitle - 2)},
-                   !out.isEmpty());
+    const SectionBody out(sectionRect(sOutput));
+    setBoundsShown(*outputPicker, {out.x() + 4, out.y() + out.t + 2, out.iw, juce::jmin(out.rest, 20)},
+                   !out.area.isEmpty());
 
-    const auto p = sectionRect(sPan);
-    const int panW = juce::jmax(0, p.getWidth() - 8),
-              control = juce::jmax(0, juce::jmin(96, p.getWidth() - 12));
-    const int panX = p.getX() + 4 + (panW - control) / 2;
-    if (!panAsSlider())
+    const SectionBody p(sectionRect(sPan));
+    const int control = p.area.getWidth() > 8 ? juce::jmin(p.area.getWidth() - 12, 96) : 0;
+    const int panX = p.x() + 4 + (p.iw - control) / 2;
+    if (panAsSlider())
     {
-        const int h = p.getHeight() - 14;
-        pan->setBounds(panX, p.getY() + 14, control, h - 17 > 14 ? h : 31);
+        const int ch = p.rest <= 32 ? 30 : p.rest - 2;
+        pan->setBounds(panX, p.y() + p.t + (p.rest - ch) / 2 + 2, control, ch);
     }
     else
     {
-        const int h = p.getHeight() - 4 - juce::jmin(14, p.getHeight() - 4);
-        const int ch = juce::jmax(30, h - 2);
-        pan->setBounds(panX, p.getY() + juce::jmin(14, p.getHeight() - 4) + (h - ch) / 2 + 2, control, ch);
+        // The knob's own band: no body margin here.
+        const int band = juce::jmin(p.area.getHeight(), 14), r = p.area.getHeight() - band;
+        pan->setBounds(panX, p.y() + band, control, r >= 32 ? r : 31);
     }
-    pan->setVisible(!p.isEmpty());
+    pan->setVisible(!p.area.isEmpty());
 
     layoutFaderSection();
     const auto f = sectionRect(sFader);
-    fader->setVisible(!f.isEmpty() && !folder);
-    valueBox->setVisible(!f.isEmpty() && !folder);
 
     const auto ms = sectionRect(sMs);
     const int count = getWidth() >= 72 && !folder ? 3 : 2;
@@ -361,8 +371,8 @@ void ChannelStrip::placeControls()
 
     // Row and header controls.
     nameProxy->setBounds(nameRow);
-    groupProxy->setBounds(nameRow);
-    groupProxy->setVisible(true);
+    groupProxy->setBounds(groupArea);
+    groupProxy->setVisible(!groupArea.isEmpty());
     iconProxy->setBounds(sectionRect(sIcon));
     iconProxy->setVisible(!sectionRect(sIcon).isEmpty());
     const auto faderHeader = f.reduced(4);
@@ -386,14 +396,18 @@ void ChannelStrip::placeControls()
 
 void ChannelStrip::layoutInputSection()
 {
-    const auto in = sectionRect(sInput);
-    const bool off = !shown(sInput) || vcaHead || in.isEmpty();
+    const SectionBody in(sectionRect(sInput));
+    const bool off = !shown(sInput) || vcaHead || in.area.isEmpty();
     monoBadge = {};
     for (juce::Component* c :
          {(juce::Component*) inputPicker.get(), (juce::Component*) inputGain.get(),
           (juce::Component*) phase.get(), (juce::Component*) midiPortPicker.get(),
-          (juce::Component*) midiChannelPicker.get(), (juce::Component*) appCaptureButton.get()})
+          (juce::Component*) midiChannelPicker.get(), (juce::Component*) appCaptureButton.get(),
+          (juce::Component*) monoMonitorButton.get()})
     {
+        // The readouts are made after the first layout.
+        if (c == nullptr)
+            continue;
         if (c->getParentComponent() != this)
             addChildComponent(*c);
         c->setVisible(false);
@@ -401,9 +415,8 @@ void ChannelStrip::layoutInputSection()
     if (off)
         return;
 
-    const int x = in.getX() + 4, w = juce::jmax(0, in.getWidth() - 8), row1 = in.getY() + 16;
-    const bool twoRows = widthClass(stripWidth) != WidthClass::wide;
-    const int row2 = row1 + 22;
+    const int x = in.x(), y = in.y(), w = in.area.getWidth();
+    const int rowTop = y + in.t + 2 + (juce::jmin(in.rest, 20) - 18) / 2;
     std::vector<juce::Component*> placed;
     auto put = [&](juce::Component& c, juce::Rectangle<int> r)
     {
@@ -414,55 +427,78 @@ void ChannelStrip::layoutInputSection()
     switch (getType())
     {
         case ChannelType::instrument:
-            if (twoRows)
+        {
+            const int channelW = juce::jmin(38, in.iw);
+            const int portW = in.iw - channelW - 2;
+            // Too narrow for both on one row: the port must stay choosable, so each takes a row.
+            if (portW < channelW && in.rest >= 40)
             {
-                put(*midiPortPicker, {x, row1, w, 20});
-                put(*midiChannelPicker, {x, row2, w, 20});
+                put(*midiPortPicker, {x + 4, rowTop, in.iw, 18});
+                put(*midiChannelPicker, {x + 4, rowTop + 20, in.iw, 18});
+                break;
             }
-            else
-            {
-                const int portW = w * 3 / 5;
-                put(*midiPortPicker, {x, row1, portW - 2, 20});
-                put(*midiChannelPicker, {x + portW, row1, w - portW, 20});
-            }
+            put(*midiChannelPicker, {x + 4 + in.iw - channelW, rowTop, channelW, 18});
+            put(*midiPortPicker, {x + 4, rowTop, juce::jmax(0, portW), 18});
             break;
+        }
         case ChannelType::audio:
         case ChannelType::aux:
-            if (twoRows)
+        {
+            const int a = juce::jmin(in.iw, 20), d = in.iw - a;
+            const int bandH = in.t < 3 ? 0 : in.t - 2;
+            // The title band holds the two small buttons, so the rows below keep their room.
+            appCaptureButton->setBounds(x + 4, y + 3, juce::jmin(d, 22), bandH);
+            put(*phase, {x + 4 + d, y + 3, a, bandH});
+            if (getWidth() > 71)
             {
-                // The picker keeps the full width so its choice stays readable.
-                put(*inputPicker, {x, row1, w, 20});
-                put(*appCaptureButton, {in.getRight() - 17, in.getY() + 1, 16, 13});
-                put(*inputGain, {x, row2, 20, 20});
-                monoBadge = {x + w - 20, row2, 20, 20};
-                if (w - 44 >= 26)
-                    put(*phase, {x + 22, row2 + 2, w - 44, 16});
+                const int knobTop = y + in.t + 2 - juce::jmax(0, 20 - in.rest) / 2;
+                const auto knob = juce::Rectangle<int>(x + w - 2 - 20, knobTop, 20, 20);
+                put(*inputGain, knob);
+                monoBadge = knob.translated(-20, 0);
+                put(*inputPicker, {x + 4, rowTop, juce::jmax(0, d - juce::jmin(d, 20) - 1), 18});
             }
             else
             {
-                put(*inputGain, {x, row1, 20, 20});
-                put(*inputPicker, {x + 22, row1, juce::jmax(0, w - 44), 20});
-                monoBadge = {x + w - 20, row1, 20, 20};
-                // Beside the title, where a one-row section has room for them.
-                put(*phase, {in.getRight() - 35, in.getY() + 1, 34, 13});
-                put(*appCaptureButton, {in.getX() + 2, in.getY() + 1, 16, 13});
+                put(*inputPicker, {x + 4, rowTop, in.iw, 18});
+                const int bottom = y + in.area.getHeight();
+                const int second = rowTop + 18 + juce::jlimit(0, 2, bottom - (rowTop + 18) - 20);
+                const int knobX = (in.iw >= 52 ? x + w - 7 : x + 4 + in.iw) - 20;
+                put(*inputGain, {knobX, second, 20, 20});
+                // On the narrowest strips the badge gives way rather than cover the knob.
+                int badgeX = in.iw >= 26 ? x + 7 : x + 4, badgeW = 20;
+                if (badgeX + badgeW + 1 > knobX)
+                {
+                    badgeX = juce::jmax(x + 4, knobX - 21);
+                    badgeW = juce::jmin(20, knobX - 1 - badgeX);
+                }
+                monoBadge =
+                    badgeW > 0 ? juce::Rectangle<int>(badgeX, second, badgeW, 20) : juce::Rectangle<int>();
             }
+            break;
+        }
+        case ChannelType::master:
+            if (monoMonitorButton != nullptr)
+                put(*monoMonitorButton,
+                    {x + 8, y + 16 + (juce::jmax(in.area.getHeight() - 18, 0) - 22) / 2, w - 16, 22});
             break;
         default:
             break;
     }
     // Nothing reaches into the next section.
     for (auto* c : placed)
-        if (c->getBottom() > in.getBottom())
+        if (c->getBottom() > in.area.getBottom() || c->getWidth() <= 0 || c->getHeight() <= 0)
             c->setVisible(false);
-    if (monoBadge.getBottom() > in.getBottom())
+    if (monoBadge.getBottom() > in.area.getBottom())
         monoBadge = {};
+    updateAppCaptureButton();
+    if (appCaptureButton->getWidth() <= 0 || appCaptureButton->getHeight() <= 0)
+        appCaptureButton->setVisible(false);
 }
 
 void ChannelStrip::layoutFilterSection()
 {
-    const auto fl = sectionRect(sFilter);
-    const bool off = !shown(sFilter) || vcaHead || fl.isEmpty();
+    const SectionBody fl(sectionRect(sFilter));
+    const bool off = !shown(sFilter) || vcaHead || fl.area.isEmpty();
     FilterKnob* knobs[] = {hpfKnob.get(), lpfKnob.get()};
     filterLabels = {};
     for (int i = 0; i < 2; ++i)
@@ -472,25 +508,67 @@ void ChannelStrip::layoutFilterSection()
     }
     if (off)
         return;
-    const int halfW = juce::jmax(0, (fl.getWidth() - 8) / 2);
-    const int k = juce::jlimit(0, 22, halfW - 4);
+
+    const int x = fl.x(), y = fl.y(), w = fl.area.getWidth(), bottom = fl.area.getBottom();
+    const int colX[] = {x + 4, x + 4 + fl.iw / 2}, colW[] = {fl.iw / 2, fl.iw - fl.iw / 2};
+    const bool wide = getWidth() >= 58 && fl.iw >= 60;
+    auto& labels = filterLabels;
+
+    int knobTop = y + fl.t + 2, knobH = fl.rest;
+    if (fl.rest >= 24)
+    {
+        const int half = (w - 12) / 2;
+        labels[0] = {x + 6, y + fl.t + 2, half, 10};
+        labels[1] = {x + 6 + half, y + fl.t + 2, w - 12 - half, 10};
+        knobTop = y + fl.t + 12;
+        knobH = fl.rest - 10;
+    }
+    else
+        for (int i = 0; i < 2; ++i)
+            labels[(size_t) i] = {colX[i], bottom, 10, 10};
+
+    std::array<juce::Rectangle<int>, 2> knob, chip;
+    if (fl.rest > 42 && wide)
+    {
+        const int band = juce::jmin(knobH, 15);
+        knobH -= band;
+        for (int i = 0; i < 2; ++i)
+        {
+            const int chipW = juce::jmin(colW[i] - 2, 30);
+            chip[(size_t) i] = {colX[i] + (colW[i] - chipW) / 2, knobTop + knobH + (band - 13) / 2, chipW,
+                                13};
+        }
+    }
     for (int i = 0; i < 2; ++i)
     {
-        const int cellX = fl.getX() + 4 + i * halfW;
-        const auto knob = juce::Rectangle<int>(cellX + (halfW - k) / 2, fl.getY() + 14, k, k);
-        knobs[i]->setBounds(knob);
-        knobs[i]->setVisible(knob.getBottom() <= fl.getBottom());
-        filterLabels[(size_t) i] = {cellX, knob.getBottom(), halfW, 10};
-        // The chip beside the knob where there is room for it.
-        const int chipW = 16;
-        const bool room = halfW >= k + 2 * chipW + 4;
-        auto& chip = *scChips[(size_t) i];
-        chip.setBounds(room ? juce::Rectangle<int>(knob.getRight() + 2, knob.getY(), chipW, 11)
-                            : juce::Rectangle<int>());
-        chip.setVisible(room && chip.getBottom() <= fl.getBottom());
+        const auto k = (size_t) i;
+        if (fl.rest <= 11)
+            knob[k] = {colX[i], bottom, colW[i], 10};
+        else if (fl.rest >= 43)
+            knob[k] = {i == 0 ? x + 6 : colX[i] + 2, knobTop, juce::jmax(0, colW[i] - 4), knobH};
+        else
+        {
+            const int side = juce::jmax(0, juce::jmin(colW[i] - 4, knobH));
+            int knobPart = colW[i];
+            if (wide && colW[i] - side > 23)
+            {
+                knobPart = juce::jmin(juce::jmax(side + 4, colW[i] / 2), colW[i] - 24);
+                const int chipPart = colW[i] - knobPart;
+                const int chipW = juce::jmin(chipPart - 2, 30);
+                chip[k] = {colX[i] + knobPart + (chipPart - chipW) / 2, knobTop + (knobH - 13) / 2, chipW,
+                           13};
+            }
+            knob[k] = {colX[i] + (knobPart - side) / 2, knobTop + (knobH - side) / 2, side, side};
+        }
+        knobs[i]->setBounds(knob[k]);
+        knobs[i]->setVisible(!knob[k].isEmpty() && knob[k].getBottom() <= bottom);
+        auto& c = *scChips[k];
+        c.setBounds(chip[k]);
+        c.setVisible(!chip[k].isEmpty() && chip[k].getBottom() <= bottom);
+        c.toFront(false);
     }
-    if (filterLabels[0].getBottom() > fl.getBottom())
-        filterLabels = {};
+    if (labels[0].getBottom() > bottom)
+        labels = {};
 }
 
 void ChannelStrip::layoutInsertSection()
@@ -554,24 +632,52 @@ void ChannelStrip::layoutSendsSection()
 
 void ChannelStrip::layoutFaderSection()
 {
-    const auto inner = sectionRect(sFader).reduced(4);
-    auto rest = inner;
-    rest.removeFromTop(juce::jmin(12, rest.getHeight()));
-    const auto valueRow = rest.removeFromBottom(juce::jmin(18, rest.getHeight()));
-    const auto cols = faderColumns(inner.getWidth());
-    const int meterW = juce::jmin(cols.meter, rest.getWidth());
-    meterColumn = rest.withLeft(rest.getRight() - meterW);
-    const int scaleW = juce::jmin(cols.scale, juce::jmax(0, rest.getWidth() - meterW));
-    const auto between = rest.withTrimmedLeft(scaleW).withTrimmedRight(meterW);
+    const SectionBody body(sectionRect(sFader));
+    const auto& a = body.area;
+    const bool folder = vcaHead && vcaFolder;
+    meterColumn = {};
+    if (a.isEmpty())
+    {
+        fader->setVisible(false);
+        valueBox->setVisible(false);
+        layoutFaderStepButtons({}, {}, false);
+        return;
+    }
+    const int x = a.getX() + 4, iw = body.iw;
+    const int band = juce::jmin(juce::jmax(a.getHeight() - 8, 0), 12);
+    const int top = a.getY() + band + 4, rowTop = a.getBottom() - 4 - 18;
+    const int columnH = juce::jmax(0, rowTop - top);
+
+    const juce::Rectangle<int> valueRow(x, rowTop, iw, 18);
+    const int boxW = juce::jmin(iw, 44);
+    const juce::Rectangle<int> box(x + (iw - boxW) / 2, rowTop + 1, boxW, 16);
+
+    const auto cols = faderColumns(iw);
+    const int meterW = juce::jmin(cols.meter, iw);
+    const int scaleW = juce::jmin(cols.scale, iw - meterW);
+    meterColumn = {x + iw - meterW, top, meterW, columnH};
+    const juce::Rectangle<int> space(x + scaleW, top, juce::jmax(0, meterColumn.getX() - 4 - x - scaleW),
+                                     columnH);
+
+    valueBox->setBounds(box);
+    valueBox->setVisible(!folder);
+    layoutFaderStepButtons(valueRow, box, !folder);
+    fader->setVisible(!folder);
+    if (folder)
+        return;
     if (fadersAsKnobs())
     {
-        const int side = juce::jmin(between.getWidth(), between.getHeight(), 64);
-        fader->setBounds(between.withSizeKeepingCentre(side, side));
+        const auto knobSpace = space.withLeft(x);
+        const int side = juce::jlimit(16, 72, juce::jmin(knobSpace.getWidth() - 4, knobSpace.getHeight()));
+        fader->setBounds(knobSpace.withSizeKeepingCentre(side, side));
     }
     else
-        fader->setBounds(between);
-    valueBox->setBounds(valueRow.withSizeKeepingCentre(juce::jmin(44, valueRow.getWidth()),
-                                                       juce::jmin(16, valueRow.getHeight())));
+    {
+        // Never narrower than the handle the look-and-feel draws, so the cap is not cut off.
+        const int handleW = (int) (double) fader->getProperties().getWithDefault("faderHandleW", 30.0);
+        const int faderW = juce::jmin(space.getWidth(), juce::jmax(cols.fader, handleW));
+        fader->setBounds(space.withSizeKeepingCentre(faderW, columnH));
+    }
 }
 
 void ChannelStrip::placeResizeHandles()
@@ -608,11 +714,7 @@ void ChannelStrip::placeResizeHandles()
 
 void ChannelStrip::placeMeterOverlay()
 {
-    auto area = sectionRect(sFader).reduced(4);
-    area.removeFromTop(juce::jmin(12, area.getHeight()));
-    area.removeFromBottom(juce::jmin(18, area.getHeight()));
-    area = area.withLeft(area.getRight() -
-                         juce::jmin(faderColumns(sectionRect(sFader).getWidth() - 8).meter, area.getWidth()));
+    const auto area = meterColumn;
     auto* parent = overlay->getParentComponent();
     overlay->setBounds(area + getPosition());
     overlay->setVisible(isVisible() && !area.isEmpty() && parent != nullptr);

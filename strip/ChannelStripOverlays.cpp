@@ -113,4 +113,27 @@ void ChannelStrip::paintOverChildren(juce::Graphics& g)
         g.setColour(Theme::accentBlue);
         g.drawRect(area, 2);
     }
+
+    // The insert slot being dragged, and the row it would land on.
+    if (const auto& drag = insertDrag(); drag.active)
+    {
+        auto slotArea = [this](int slot) {
+            return slot >= 0 && slot < numInsertSlots ? insertSlotAreas[(size_t) slot]
+                                                      : juce::Rectangle<int>();
+        };
+        if (drag.source.getComponent() == this)
+            if (const auto area = slotArea(drag.sourceSlot); !area.isEmpty())
+            {
+                g.setColour(Theme::accentBlue.withAlpha(0.25f));
+                g.fillRect(area);
+            }
+        if (drag.target.getComponent() == this)
+            if (const auto area = slotArea(drag.targetSlot); !area.isEmpty())
+            {
+                g.setColour(Theme::accentBlue.withAlpha(0.15f));
+                g.fillRect(area);
+                g.setColour(Theme::accentBlue);
+                g.drawRect(area, 2);
+            }
+    }
 }

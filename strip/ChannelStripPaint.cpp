@@ -278,6 +278,7 @@ void ChannelStrip::paint(juce::Graphics& g)
     }
 
     paintFaderSection(g);
+    paintGroupBand(g);
     paintNameRow(g);
 }
 

@@ -49,12 +49,12 @@ void expectSpans(ChannelStrip& strip, const std::vector<Span>& spans)
 TEST(ChannelStripLayout, SectionsStackInTheSharedOrderForEveryTypeAndWidth)
 {
     const auto none = [](ChannelStrip&) {};
-    // Default order: Preset, Input, Filter, Insert, Sends, Icon, Output, M / S, Pan from the top, Latency
-    // above the name row from the bottom, the fader between, 3 px gaps.
+    // Default order: Preset, Input, Filter, Insert, Sends, Icon, Output, M / S, Pan from the top, the group
+    // band and Latency above the name row from the bottom, the fader between, 3 px gaps.
     const std::vector<Span> wide800 = {{preset, 4, 46},    {input, 53, 40},   {filter, 96, 50},
                                        {insert, 149, 116}, {sends, 268, 96},  {icon, 367, 25},
                                        {output, 395, 36},  {ms, 434, 46},     {pan, 483, 40},
-                                       {fader, 526, 218},  {latency, 747, 22}};
+                                       {fader, 526, 197},  {latency, 747, 22}};
     const LayoutCase cases[] = {
         {"wide audio", Type::audio, 100, 100, 800, none, wide800},
         {"wide group", Type::group, 100, 100, 800, none, wide800},
@@ -75,7 +75,7 @@ TEST(ChannelStripLayout, SectionsStackInTheSharedOrderForEveryTypeAndWidth)
           {output, 389, 36},
           {ms, 428, 46},
           {pan, 477, 40},
-          {fader, 520, 249},
+          {fader, 520, 228},
           {latency, 0, 0}}},
         {"medium audio keeps the icon",
          Type::audio,
@@ -87,7 +87,7 @@ TEST(ChannelStripLayout, SectionsStackInTheSharedOrderForEveryTypeAndWidth)
           {icon, 389, 25},
           {output, 417, 36},
           {pan, 505, 40},
-          {fader, 548, 221},
+          {fader, 548, 200},
           {latency, 0, 0}}},
         {"a narrow stack head shows its latency row",
          Type::audio,
@@ -95,14 +95,14 @@ TEST(ChannelStripLayout, SectionsStackInTheSharedOrderForEveryTypeAndWidth)
          55,
          800,
          [](ChannelStrip& s) { s.stackHead = true; },
-         {{fader, 520, 224}, {latency, 747, 22}}},
+         {{fader, 520, 203}, {latency, 747, 22}}},
         {"a medium instrument with output strips shows latency",
          Type::instrument,
          60,
          60,
          800,
          [](ChannelStrip& s) { s.instrumentOutputStrips = 2; },
-         {{fader, 548, 196}, {latency, 747, 22}}},
+         {{fader, 548, 175}, {latency, 747, 22}}},
         {"a short strip borrows from inserts and sends, then from the icon",
          Type::audio,
          100,
@@ -111,10 +111,10 @@ TEST(ChannelStripLayout, SectionsStackInTheSharedOrderForEveryTypeAndWidth)
          none,
          {{insert, 149, 50},
           {sends, 202, 40},
-          {icon, 245, 22},
-          {output, 270, 36},
-          {pan, 358, 40},
-          {fader, 401, 143},
+          {icon, 245, 20},
+          {output, 268, 36},
+          {pan, 356, 40},
+          {fader, 399, 124},
           {latency, 547, 22}}},
         {"a very short strip clips what comes last and never goes negative",
          Type::audio,
@@ -123,19 +123,19 @@ TEST(ChannelStripLayout, SectionsStackInTheSharedOrderForEveryTypeAndWidth)
          200,
          none,
          {{preset, 4, 46},
-          {input, 53, 39},
+          {input, 53, 21},
           {filter, 0, 0},
           {insert, 0, 0},
-          {ms, 95, 46},
+          {ms, 77, 46},
           {fader, 0, 0},
           {latency, 147, 22}}},
-        {"faders as knobs balance the knob area to 96 + the group gap",
+        {"faders as knobs balance the knob area to exactly 96",
          Type::audio,
          100,
          100,
          800,
          [](ChannelStrip&) { ChannelStrip::fadersAsKnobs() = true; },
-         {{insert, 149, 176}, {sends, 328, 155}, {fader, 645, 99}}},
+         {{insert, 149, 167}, {sends, 319, 146}, {fader, 627, 96}}},
         {"without inserts and sends the extras count for nothing",
          Type::audio,
          100,
@@ -153,21 +153,21 @@ TEST(ChannelStripLayout, SectionsStackInTheSharedOrderForEveryTypeAndWidth)
           {sends, 0, 0},
           {icon, 149, 25},
           {pan, 265, 40},
-          {fader, 308, 436}}},
+          {fader, 308, 415}}},
         {"a hidden fader gives its space to inserts and sends",
          Type::audio,
          100,
          100,
          800,
          [](ChannelStrip&) { ChannelStrip::setSectionVisible(fader, false); },
-         {{insert, 149, 224}, {sends, 376, 203}, {fader, 0, 0}}},
+         {{insert, 149, 215}, {sends, 367, 194}, {fader, 0, 0}}},
         {"an order without the fader stacks everything from the top",
          Type::audio,
          100,
          100,
          800,
          [](ChannelStrip&) { ChannelStrip::sectionOrder() = {1, 0, 2, 3, 4, 8, 6, 10, 7, 100, 5}; },
-         {{pan, 483, 40}, {latency, 526, 22}, {fader, 0, 0}}},
+         {{pan, 483, 40}, {latency, 547, 22}, {fader, 0, 0}}},
         {"a VCA head keeps icon, fader, M / S and latency in place",
          Type::audio,
          100,
@@ -183,7 +183,7 @@ TEST(ChannelStripLayout, SectionsStackInTheSharedOrderForEveryTypeAndWidth)
           {pan, 0, 0},
           {icon, 367, 25},
           {ms, 434, 46},
-          {fader, 526, 218},
+          {fader, 526, 197},
           {latency, 747, 22}}},
     };
     for (const auto& c : cases)
@@ -197,7 +197,8 @@ TEST(ChannelStripLayout, SectionsStackInTheSharedOrderForEveryTypeAndWidth)
         strip.resized();
         expectSpans(strip, c.spans);
         EXPECT_EQ(strip.nameRowArea(), juce::Rectangle<int>(4, c.height - 28, c.width - 8, 24));
-        EXPECT_TRUE(strip.sectionRect(ChannelStrip::groupSection).isEmpty());
+        EXPECT_EQ(strip.sectionRect(ChannelStrip::groupSection).getHeight(), ChannelStrip::groupBandHeight)
+            << "the group band keeps its row";
     }
 }
 
@@ -228,7 +229,7 @@ TEST(ChannelStripLayout, TheSharedSplitAndExtrasMoveInsertsAndSends)
     EXPECT_EQ(strip.insertSendsDelta(), 20);
     EXPECT_EQ(strip.sectionRect(insert).getHeight(), 106);
     EXPECT_EQ(strip.sectionRect(sends).getHeight(), 126);
-    EXPECT_EQ(strip.sectionRect(fader).getHeight(), 218);
+    EXPECT_EQ(strip.sectionRect(fader).getHeight(), 197);
 }
 
 TEST(ChannelStripPlacement, ControlsSitInTheirSectionsAtEachWidth)

@@ -43,13 +43,15 @@ TEST(StripMeter, BarsFollowTheFaderTaperWithZeroDecibelsAtTheTop)
 
     // The fader's own pixel positions say where a level belongs: 0 dB at the top, -96 dB at the bottom.
     const double floorY = strip.faderValueY(-96.0), zeroY = strip.faderValueY(0.0);
+    // The fader's positions are whole pixels and so are the bar's rows: one pixel on each side.
+    const double tolerance = 1.0 + barHeight / (floorY - zeroY);
     for (const double level : {-3.0, -12.0, -20.0, -40.0, 0.0, -96.0})
     {
         SCOPED_TRACE(level);
         strip.meterLevelDb = {(float) level, -100.0f};
         const auto image = renderOverlay(overlay);
         const double onFader = (floorY - strip.faderValueY(level)) / (floorY - zeroY);
-        EXPECT_NEAR(filledRows(image, 4, barTop, barBottom), barHeight * onFader, 1.5);
+        EXPECT_NEAR(filledRows(image, 4, barTop, barBottom), barHeight * onFader, tolerance);
         EXPECT_EQ(filledRows(image, overlay.getWidth() - 4, barTop, barBottom), 0) << "right channel silent";
     }
     strip.meterLevelDb = {-3.0f, -3.0f};

@@ -9,7 +9,9 @@
 #include "support/Artefacts.h"
 #include "support/ColourMatch.h"
 #include "support/MouseEvents.h"
+#include "support/PeerMouse.h"
 #include "support/StripLayoutGuard.h"
+#include "support/StripWindow.h"
 
 namespace
 {
@@ -222,4 +224,68 @@ TEST(StripOverlays, ASideChainDrivenFilterShowsItsDotOnlyWhereItsChipIsHidden)
         EXPECT_EQ(coloursNear(shot.getPixelAt(dot.x, dot.y), amber, 12), !chipShown) << width;
         EXPECT_FALSE(coloursNear(plain.getPixelAt(dot.x, dot.y), amber, 12)) << width;
     }
+}
+
+TEST(StripOverlays, ADraggedInsertSlotAndTheRowUnderThePointerAreHighlighted)
+{
+    StripLayoutGuard layout;
+    StripWindow window({ChannelType::audio, ChannelType::audio});
+    auto& a = window[0];
+    auto& b = window[1];
+    ChannelStrip::Settings s;
+    s.insertId = {4, 2, 1, 1}; // compressor, gate
+    a.applySettings(s);
+    s.insertId = {27, 1, 1, 1}; // test tone
+    b.applySettings(s);
+    window.relayout();
+    PeerMouse mouse(window);
+    const auto snapshot = [&] { return window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f); };
+    const auto before = snapshot();
+
+    // Press on slot 0 of the first strip and drag onto slot 1 of the second, without releasing.
+    auto& from = a.insertBox(0);
+    const auto start = from.getLocalBounds().getCentre().toFloat() - juce::Point<float>(10.0f, 0.0f);
+    mouse.press(from, start, left);
+    mouse.drag(from, start + juce::Point<float>(0.0f, 8.0f), left);
+    auto& onto = b.insertBox(1);
+    const auto end = from.getLocalPoint(&onto, onto.getLocalBounds().getCentre().toFloat());
+    mouse.drag(from, end, left);
+    const auto& drag = ChannelStrip::insertDrag();
+    ASSERT_TRUE(drag.active);
+    ASSERT_EQ(drag.target.getComponent(), &b);
+    ASSERT_EQ(drag.targetSlot, 1);
+
+    const auto shot = snapshot();
+    saveArtefact(shot, "strip-insert-drag-highlight");
+    const auto sourceArea = a.insertSlotArea(0) + a.getPosition();
+    const auto targetArea = b.insertSlotArea(1) + b.getPosition();
+    ASSERT_FALSE(sourceArea.isEmpty());
+    ASSERT_FALSE(targetArea.isEmpty());
+    auto blueness = [](juce::Colour c) { return (int) c.getBlue() - (int) c.getRed(); };
+    // The source row is tinted blue over what it showed before.
+    const juce::Point<int> inSource(sourceArea.getX() + 6, sourceArea.getCentreY());
+    EXPECT_GT(blueness(shot.getPixelAt(inSource.x, inSource.y)),
+              blueness(before.getPixelAt(inSource.x, inSource.y)) + 10);
+    // The target row is tinted and framed in the accent colour.
+    const juce::Point<int> frame(targetArea.getCentreX(), targetArea.getY());
+    EXPECT_TRUE(coloursNear(shot.getPixelAt(frame.x, frame.y), Theme::accentBlue, 8));
+    EXPECT_TRUE(
+        coloursNear(shot.getPixelAt(targetArea.getX(), targetArea.getCentreY()), Theme::accentBlue, 8));
+    const juce::Point<int> inTarget(targetArea.getX() + 6, targetArea.getCentreY());
+    EXPECT_GT(blueness(shot.getPixelAt(inTarget.x, inTarget.y)),
+              blueness(before.getPixelAt(inTarget.x, inTarget.y)) + 5);
+    // Rows not involved look as before.
+    const auto other = a.insertSlotArea(1) + a.getPosition();
+    EXPECT_EQ(shot.getPixelAt(other.getX() + 6, other.getCentreY()),
+              before.getPixelAt(other.getX() + 6, other.getCentreY()));
+
+    // Released away from every strip: nothing moved and no highlight is left.
+    const auto far = from.getLocalPoint(&a, juce::Point<float>(50.0f, 740.0f));
+    mouse.drag(from, far, left);
+    mouse.release(from, far);
+    EXPECT_FALSE(ChannelStrip::insertDrag().active);
+    const auto after = snapshot();
+    EXPECT_EQ(after.getPixelAt(inSource.x, inSource.y), before.getPixelAt(inSource.x, inSource.y));
+    EXPECT_EQ(after.getPixelAt(frame.x, frame.y), before.getPixelAt(frame.x, frame.y));
+    EXPECT_EQ(a.insertId(0), 4);
 }
