@@ -194,7 +194,8 @@ juce::Result ChannelStrip::savePresetFile(const juce::String& name)
     const auto written = PlistFile::writeWithReason(presetFile(name), record);
     if (written.failed())
         return written;
-    rebuildAllPresetLists(name);
+    // The box lists the file's name, which may differ from the name as typed (Vocal/Lead: VocalLead).
+    rebuildAllPresetLists(shownName(presetFile(name).getFileName()));
     return juce::Result::ok();
 }
 

@@ -401,32 +401,37 @@ void IconPicker::setFocusTile(int tileIndex)
     grid.repaint();
 }
 
+juce::PopupMenu IconPicker::tileMenu(int id)
+{
+    juce::PopupMenu menu;
+    menu.addItem(1, Lang::tr(isFavourite(id) ? "Remove from Favorites" : "Add to Favorites"));
+    menu.addItem(2, Lang::tr("Choose this icon"));
+    return menu;
+}
+
 void IconPicker::showTileMenu(int id)
 {
     const bool wasFavourite = isFavourite(id);
-    juce::PopupMenu menu;
-    menu.addItem(1, Lang::tr(wasFavourite ? "Remove from Favorites" : "Add to Favorites"));
-    menu.addItem(2, Lang::tr("Choose this icon"));
-    menu.showMenuAsync(juce::PopupMenu::Options()
-                           .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight())
-                           .withMousePosition(),
-                       [weak = juce::Component::SafePointer<IconPicker>(this), id, wasFavourite](int result)
-                       {
-                           auto* picker = weak.getComponent();
-                           if (picker == nullptr || result == 0)
-                               return;
-                           if (result == 2)
-                           {
-                               picker->choose(id);
-                               return;
-                           }
-                           const bool saved = picker->reportSave(toggleFavourite(id));
-                           if (saved)
-                               A11y::announce(
-                                   Lang::tr(wasFavourite ? "Removed from Favorites" : "Added to Favorites"),
-                                   false);
-                           picker->rebuildSections();
-                       });
+    tileMenu(id).showMenuAsync(
+        juce::PopupMenu::Options()
+            .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight())
+            .withMousePosition(),
+        [weak = juce::Component::SafePointer<IconPicker>(this), id, wasFavourite](int result)
+        {
+            if (auto* picker = weak.getComponent())
+                picker->tileMenuResult(id, wasFavourite, result);
+        });
+}
+
+void IconPicker::tileMenuResult(int id, bool wasFavourite, int result)
+{
+    if (result == 2)
+        choose(id);
+    if (result != 1)
+        return;
+    if (reportSave(toggleFavourite(id)))
+        A11y::announce(Lang::tr(wasFavourite ? "Removed from Favorites" : "Added to Favorites"), false);
+    rebuildSections();
 }
 
 juce::String IconPicker::statusText() const

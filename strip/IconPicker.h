@@ -109,8 +109,11 @@ public:
     void close();
     void setPreview(int tileIndex);
     void setFocusTile(int tileIndex);
-    /** Add to or Remove from Favorites, and Choose this icon. */
+    /** Add to or Remove from Favorites (1), and Choose this icon (2). */
+    juce::PopupMenu tileMenu(int id);
     void showTileMenu(int id);
+    /** Carries out a result of the tile menu opened while the id was, or was not, a favourite. */
+    void tileMenuResult(int id, bool wasFavourite, int result);
     juce::String statusText() const;
 
     // The favourites and recent store ----------------------------------------------------------------

@@ -321,3 +321,42 @@ TEST(ChannelStripPresets, SteppingWrapsAroundTheEntriesAndLoadsTheOneItReaches)
     EXPECT_EQ(box.getText(), "P3");
     EXPECT_DOUBLE_EQ(strip.captureSettings().fader, -3.0) << "the preset it reaches is loaded";
 }
+
+TEST(ChannelStripPresets, ANameWithASlashIsSavedAsALegalFileAndReplacingAsksFirst)
+{
+    X11Support::tolerateXErrors();
+    TempHome home;
+    CloseAlertsAtEnd closeAlerts;
+    ChannelStrip strip(ChannelType::audio, 1);
+    ChannelStrip::Settings first;
+    first.fader = -4.0;
+    strip.applySettings(first);
+    int done = 0;
+    strip.confirmAndSavePreset("Vocal/Lead", [&](juce::Result r) { done += r.wasOk() ? 1 : 100; });
+    EXPECT_EQ(done, 1) << "no such preset yet: saved at once";
+    EXPECT_TRUE(strip.presetFolder().getChildFile("VocalLead.plist").existsAsFile());
+    EXPECT_EQ(strip.presetBox().getText(), "VocalLead");
+    const auto before = strip.presetFile("VocalLead").loadFileAsString();
+
+    ChannelStrip::Settings second;
+    second.fader = -9.0;
+    strip.applySettings(second);
+    strip.confirmAndSavePreset("Vocal/Lead", [&](juce::Result r) { done += r.wasOk() ? 1 : 100; });
+    auto* ask = alertSaying("already exists");
+    ASSERT_NE(ask, nullptr);
+    EXPECT_TRUE(Alerts::message(*ask).contains(
+        "A preset named \"Vocal/Lead\" already exists.\nDo you want to replace it?"))
+        << "the name as typed";
+    ASSERT_TRUE(Alerts::press(*ask, "Cancel"));
+    EXPECT_EQ(strip.presetFile("VocalLead").loadFileAsString(), before) << "Cancel keeps the old file";
+    EXPECT_EQ(done, 1);
+
+    strip.confirmAndSavePreset("Vocal/Lead", [&](juce::Result r) { done += r.wasOk() ? 1 : 100; });
+    ask = alertSaying("already exists");
+    ASSERT_NE(ask, nullptr);
+    ASSERT_TRUE(Alerts::press(*ask, "Replace"));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return done == 2; }, 5000));
+    strip.applySettings(first);
+    strip.loadPreset("VocalLead");
+    EXPECT_DOUBLE_EQ(strip.captureSettings().fader, -9.0);
+}

@@ -232,6 +232,83 @@ TEST(IconPicker, HoveringPreviewsTheIconInTheStripUntilThePickerGoes)
     EXPECT_EQ(strip.getIcon(), 5);
 }
 
+TEST(IconPicker, TheTileMenuTogglesAFavouriteInPlaceAndChoosesTheIcon)
+{
+    X11Support::tolerateXErrors();
+    TempHome home;
+    ChannelStrip strip(ChannelType::audio, 1);
+    int chosen = -1;
+    IconPicker picker(strip, [&](int id) { chosen = id; });
+    auto items = [&](int id)
+    {
+        juce::StringArray texts;
+        const auto menu = picker.tileMenu(id);
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            texts.add(juce::String(it.getItem().itemID) + " " + it.getItem().text);
+        return texts;
+    };
+    EXPECT_EQ(items(88), juce::StringArray({"1 Add to Favorites", "2 Choose this icon"}));
+    search(picker, "drum");
+    for (int id : {88, 89, 90})
+        picker.tileMenuResult(id, false, 1);
+    EXPECT_EQ(picker.searchBox().getText(), "drum") << "the search stays";
+    search(picker, "");
+    EXPECT_EQ(sectionIds(picker, "Favorites"), std::vector<int>({88, 89, 90}));
+    EXPECT_EQ(items(89), juce::StringArray({"1 Remove from Favorites", "2 Choose this icon"}));
+    picker.tileMenuResult(89, true, 1);
+    EXPECT_EQ(sectionIds(picker, "Favorites"), std::vector<int>({88, 90})) << "the others keep their order";
+    picker.tileMenuResult(89, false, 0);
+    EXPECT_EQ(chosen, -1) << "a dismissed menu does nothing";
+    picker.tileMenuResult(201, false, 2);
+    EXPECT_EQ(chosen, 201);
+    EXPECT_EQ(IconPicker::loadIds(IconPicker::recentKey), std::vector<int>({201}));
+
+    // A favourite that cannot be written says so in the status line.
+    home.data().deleteRecursively();
+    writeFile(home.data(), "in the way");
+    picker.tileMenuResult(114, false, 1);
+    EXPECT_TRUE(picker.statusText().contains("could not be saved")) << picker.statusText();
+}
+
+TEST(IconPicker, ScrollingTheGridSelectsTheCategoryInView)
+{
+    X11Support::tolerateXErrors();
+    TempHome home;
+    ChannelStrip strip(ChannelType::audio, 1);
+    IconPicker picker(strip, {});
+    auto& cats = picker.getCats();
+    auto rowOf = [&](const juce::String& label)
+    {
+        for (size_t r = 0; r < cats.rows.size(); ++r)
+            if (cats.rows[r].label == label)
+                return (int) r;
+        return -1;
+    };
+    const auto& sections = picker.getSections();
+    const auto guitar = std::find_if(sections.begin(), sections.end(),
+                                     [](const IconPicker::Section& s) { return s.title == "Guitar"; });
+    ASSERT_NE(guitar, sections.end());
+    picker.getViewport().setViewPosition(0, guitar->top + 5);
+    EXPECT_EQ(cats.selectedRow, rowOf("Guitar"));
+    picker.getViewport().setViewPosition(0, guitar->top - 20);
+    EXPECT_EQ(cats.selectedRow, rowOf("Bass")) << "the last section that starts above the view's top";
+}
+
+TEST(IconPicker, AQueryThatFindsNothingSaysSoAcrossTheWholeWidth)
+{
+    X11Support::tolerateXErrors();
+    TempHome home;
+    ChannelStrip strip(ChannelType::audio, 1);
+    IconPicker picker(strip, {});
+    search(picker, "theremin");
+    EXPECT_EQ(picker.getViewport().getBounds(), juce::Rectangle<int>(0, 40, 560, 360));
+    const auto shot = picker.createComponentSnapshot(picker.getLocalBounds(), true, 2.0f);
+    ASSERT_TRUE(saveArtefact(shot, "icon-picker-no-match").existsAsFile());
+    // The two lines of text sit in the middle of the grid, in the dim text colour.
+    EXPECT_GT(countPixelsNear(shot, {280, 400, 560, 80}, Theme::textDim, 30), 100);
+    EXPECT_EQ(countPixelsNear(shot, {40, 600, 1040, 180}, Theme::textDim, 30), 0);
+}
+
 TEST(IconPicker, SettingAnIconCarriesADefaultOrIconNameAlongAndLeavesAChosenNameAlone)
 {
     X11Support::tolerateXErrors();
@@ -268,7 +345,8 @@ TEST(IconPicker, TheIconMenuCopiesPastesAndDeletesOnTheSelectionItBelongsTo)
     auto enabled = [](const ChannelStrip& strip)
     {
         juce::String states;
-        for (juce::PopupMenu::MenuItemIterator it(strip.iconMenu()); it.next();)
+        const auto menu = strip.iconMenu();
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
             states << (it.getItem().isEnabled ? "1" : "0");
         return states;
     };
