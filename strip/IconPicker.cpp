@@ -74,8 +74,9 @@ juce::PropertiesFile& IconPicker::settingsFile()
     const auto location = AppPaths::settingsFileFor(options);
     if (holder.file == nullptr || holder.location != location)
     {
+        // Replacing the file must not write to the old place again: a write that failed there was reported.
         if (holder.file != nullptr)
-            holder.file->saveIfNeeded();
+            holder.file->setNeedsToBeSaved(false);
         holder.location = location;
         holder.file = std::make_unique<juce::PropertiesFile>(location, options);
     }

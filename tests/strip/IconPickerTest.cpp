@@ -11,6 +11,7 @@
 #include "support/ColourMatch.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "support/ScreenReaderRunning.h"
 #include "support/TempHome.h"
 #include "support/WindowManagedTest.h"
 #include "support/X11Support.h"
@@ -262,12 +263,42 @@ TEST(IconPicker, TheTileMenuTogglesAFavouriteInPlaceAndChoosesTheIcon)
     picker.tileMenuResult(201, false, 2);
     EXPECT_EQ(chosen, 201);
     EXPECT_EQ(IconPicker::loadIds(IconPicker::recentKey), std::vector<int>({201}));
+    picker.noneButton().triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return chosen == 0; }, 5000));
+    EXPECT_EQ(IconPicker::loadIds(IconPicker::recentKey), std::vector<int>({201}))
+        << "None is no recent icon";
 
     // A favourite that cannot be written says so in the status line.
     home.data().deleteRecursively();
     writeFile(home.data(), "in the way");
     picker.tileMenuResult(114, false, 1);
     EXPECT_TRUE(picker.statusText().contains("could not be saved")) << picker.statusText();
+}
+
+TEST(IconPicker, AScreenReaderHearsWhatTheIconAndTileMenusDid)
+{
+    X11Support::tolerateXErrors();
+    TempHome home;
+    ScreenReaderRunning reader;
+    struct ClipboardGuard
+    {
+        ~ClipboardGuard() { ChannelStrip::iconClipboard = 0; }
+    } guard;
+    ChannelStrip strip(ChannelType::audio, 1);
+    strip.setIcon(88);
+    strip.handleIconMenuItem(1);
+    EXPECT_TRUE(reader.heard("Icon copied"));
+    strip.handleIconMenuItem(3);
+    EXPECT_TRUE(reader.heard("Icon deleted"));
+    strip.handleIconMenuItem(2);
+    EXPECT_TRUE(reader.heard("Icon pasted"));
+    EXPECT_EQ(strip.getIcon(), 88);
+
+    IconPicker picker(strip, {});
+    picker.tileMenuResult(90, false, 1);
+    EXPECT_TRUE(reader.heard("Added to Favorites"));
+    picker.tileMenuResult(90, true, 1);
+    EXPECT_TRUE(reader.heard("Removed from Favorites"));
 }
 
 TEST(IconPicker, ScrollingTheGridSelectsTheCategoryInView)
