@@ -4,8 +4,9 @@
 
 #include <vector>
 
-/** The channel icons sorted for finding them: each icon's category and search words.
-    Thread: any (the tables are built on first use; the first call must come from one thread) */
+/** The channel icons sorted for finding them: each icon's category and search words. The one table of
+    both; the strip's icon catalogue reads it.
+    Thread: any (the tables are function-local statics, built once on first use) */
 namespace ChannelIcons
 {
 /** One category of icons: its English name and its icon numbers, ascending. */

@@ -795,12 +795,6 @@ void ChannelStrip::setColour(juce::Colour c)
     repaint();
 }
 
-void ChannelStrip::setIcon(int number)
-{
-    icon = juce::jmax(0, number);
-    repaint();
-}
-
 juce::String ChannelStrip::idKey() const
 {
     return juce::String((int) getType()) + ":" + juce::String(getNumber());

@@ -215,10 +215,19 @@ public:
     /** Applies the preset; "Default" without a file applies the default settings. */
     void loadPreset(const juce::String& name);
     void resetToDefaults();
+    /** Asks, then moves the preset to the desktop's trash; where that fails, asks before deleting it
+        for good. */
     void confirmAndDeletePreset(const juce::String& name);
+    /** Asks for the new name; a move that fails says why and leaves the dialog open. */
     void showRenamePresetDialog(const juce::String& oldName);
-    /** The rename the dialog carries out; false when nothing was renamed. */
-    bool renamePreset(const juce::String& oldName, const juce::String& typedName);
+    /** The rename the dialog carries out; false when nothing was renamed. A move of the file that
+        failed puts the reason into failure. */
+    bool renamePreset(const juce::String& oldName, const juce::String& typedName,
+                      juce::String* failure = nullptr);
+    /** Selects the previous (-1) or next (+1) entry of the preset box, wrapping, and loads it. */
+    void stepPreset(int delta);
+    /** Asks before deleting a preset that the trash did not take, saying why. */
+    void confirmDeleteForGood(const juce::String& name, const juce::String& reason);
     /** The first preset whose stored settings equal the strip's; empty when none does. */
     juce::String presetMatchingSettings() const;
     PresetComboBox& presetBox() noexcept { return *presetPicker; }
@@ -518,6 +527,8 @@ public:
     juce::Colour getColour() const noexcept { return colour; }
     void setColour(juce::Colour c);
     int getIcon() const noexcept { return icon; }
+    /** Sets the icon; a name that is still the default name or the old icon's name follows the new
+        icon (ChannelStripIcons.cpp). */
     void setIcon(int number);
     static void setPeakHoldSeconds(int seconds) noexcept { peakHoldSeconds = seconds; }
     static int getPeakHoldSeconds() noexcept { return peakHoldSeconds; }
@@ -888,6 +899,22 @@ public:
     juce::String meterPeakText{"-inf"};
     /** The icon that the icon picker is hovering; -1 none. */
     int iconPreview = -1;
+
+    // Icon picker and icon menu (ChannelStripIcons.cpp) ------------------------------------------------
+
+    /** Opens the icon picker under the strip's icon; the icon chosen goes to every selected strip when
+        this one is selected among several, else to this strip. */
+    void showIconPicker();
+    /** The icon menu at the pop-up point. */
+    void showIconMenu();
+    /** Copy Icon (1), Paste Icon (2) and Delete Icon (3), each enabled when it can act. */
+    juce::PopupMenu iconMenu() const;
+    /** Carries out item 1 (copy), 2 (paste) or 3 (delete) of the icon menu; false for other results. */
+    bool handleIconMenuItem(int result);
+    /** The icon section in strip coordinates. */
+    juce::Rectangle<int> iconArea() const noexcept;
+    /** Process-wide: the icon that "Copy Icon" took; 0 none. */
+    static inline int iconClipboard = 0;
 
     /** The strip's answer for the areas it paints itself. */
     juce::String getTooltip() override;

@@ -6,6 +6,7 @@
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "app/VellHelp.h"
+#include "platform/Trash.h"
 #include "strip/PlistFile.h"
 #include "strip/PresetComboBox.h"
 #include "strip/PresetParts.h"
@@ -51,6 +52,48 @@ std::map<juce::String, MatchEntry>& matchCache()
     static std::map<juce::String, MatchEntry> cache;
     return cache;
 }
+
+/** An alert window that stays ours after an answer, so that an action that fails can say why in it
+    and let the user try again. It lives while it is shown or while someone holds it. */
+class OwnedDialog : public std::enable_shared_from_this<OwnedDialog>
+{
+public:
+    using Answer = std::function<void(OwnedDialog&, int result)>;
+
+    OwnedDialog(std::unique_ptr<juce::AlertWindow> w, Answer a, std::shared_ptr<juce::Component> part = {})
+        : keptPart(std::move(part)), window(std::move(w)), answer(std::move(a))
+    {
+    }
+
+    juce::AlertWindow& alert() noexcept { return *window; }
+
+    void show()
+    {
+        DialogUtil::placeNearMouseSoon(*window);
+        waitForAnswer();
+    }
+
+    /** Shows the problem as the dialog's message and waits for the next answer. */
+    void showAgain(const juce::String& problem)
+    {
+        window->setMessage(problem);
+        waitForAnswer();
+    }
+
+private:
+    void waitForAnswer()
+    {
+        window->enterModalState(true,
+                                juce::ModalCallbackFunction::create([self = shared_from_this()](int result)
+                                                                    { self->answer(*self, result); }),
+                                false);
+    }
+
+    // Declared first so that it goes after the window that shows it.
+    std::shared_ptr<juce::Component> keptPart;
+    std::unique_ptr<juce::AlertWindow> window;
+    Answer answer;
+};
 } // namespace
 
 juce::File ChannelStrip::presetFolder() const
@@ -151,7 +194,8 @@ juce::Result ChannelStrip::savePresetFile(const juce::String& name)
     const auto written = PlistFile::writeWithReason(presetFile(name), record);
     if (written.failed())
         return written;
-    rebuildAllPresetLists(name);
+    // The box lists the file's name, which may differ from the name as typed (Vocal/Lead: VocalLead).
+    rebuildAllPresetLists(shownName(presetFile(name).getFileName()));
     return juce::Result::ok();
 }
 
@@ -188,48 +232,32 @@ void ChannelStrip::confirmAndSavePreset(const juce::String& name, std::function<
 void ChannelStrip::showSavePresetDialog()
 {
     auto chooser = std::make_shared<PresetParts::Chooser>(false, PresetParts::lastChosen());
-    auto window = std::make_shared<std::unique_ptr<juce::AlertWindow>>(std::make_unique<juce::AlertWindow>(
-        Lang::tr("Save Channel Preset"), juce::String(), juce::MessageBoxIconType::NoIcon, this));
-    auto& alert = **window;
+    auto window = std::make_unique<juce::AlertWindow>(Lang::tr("Save Channel Preset"), juce::String(),
+                                                      juce::MessageBoxIconType::NoIcon, this);
     const bool firstShown = presetPicker->getSelectedItemIndex() <= 0;
-    alert.addTextEditor("name", firstShown ? getName() : presetPicker->getText(), {});
-    alert.addCustomComponent(chooser.get());
-    alert.addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    alert.addButton(Lang::tr("Save"), 1, juce::KeyPress(juce::KeyPress::returnKey));
-    DialogUtil::placeNearMouseSoon(alert);
+    window->addTextEditor("name", firstShown ? getName() : presetPicker->getText(), {});
+    window->addCustomComponent(chooser.get());
+    window->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    window->addButton(Lang::tr("Save"), 1, juce::KeyPress(juce::KeyPress::returnKey));
 
-    // The window stays ours, so that a save that fails can say why in it and let the user try again.
     juce::Component::SafePointer<ChannelStrip> self(this);
-    auto answer = std::make_shared<std::function<void(int)>>();
-    *answer =
-        [self, chooser, window, weakAnswer = std::weak_ptr<std::function<void(int)>>(answer)](int result)
+    auto answer = [self, chooser](OwnedDialog& dialog, int result)
     {
-        auto& alert = **window;
-        const auto name = alert.getTextEditorContents("name").trim();
+        const auto name = dialog.alert().getTextEditorContents("name").trim();
         const int mask = chooser->selectedParts();
         if (result != 1 || self == nullptr || name.isEmpty() || mask == 0)
-        {
-            window->reset();
             return;
-        }
         PresetParts::lastChosen() = mask;
         self->nextSaveMask = mask;
-        auto again = weakAnswer.lock();
-        self->confirmAndSavePreset(
-            name,
-            [window, again](juce::Result saved)
-            {
-                if (saved.wasOk() || *window == nullptr || again == nullptr)
-                {
-                    window->reset();
-                    return;
-                }
-                (*window)->setMessage(Lang::tr("The preset could not be saved. ") + saved.getErrorMessage());
-                (*window)->enterModalState(true, juce::ModalCallbackFunction::create(*again), false);
-            });
+        self->confirmAndSavePreset(name,
+                                   [held = dialog.shared_from_this()](juce::Result saved)
+                                   {
+                                       if (saved.failed())
+                                           held->showAgain(Lang::tr("The preset could not be saved. ") +
+                                                           saved.getErrorMessage());
+                                   });
     };
-    alert.enterModalState(true, juce::ModalCallbackFunction::create([answer](int r) { (*answer)(r); }),
-                          false);
+    std::make_shared<OwnedDialog>(std::move(window), answer, chooser)->show();
 }
 
 void ChannelStrip::loadPreset(const juce::String& name)
@@ -271,33 +299,61 @@ void ChannelStrip::confirmAndDeletePreset(const juce::String& name)
                               if (answer != 1 || self == nullptr)
                                   return;
                               const auto file = self->presetFile(name);
-                              if (file.existsAsFile() && !file.moveToTrash())
-                                  file.deleteFile();
+                              if (file.existsAsFile())
+                                  if (const auto trashed = Trash::moveToTrash(file); trashed.failed())
+                                  {
+                                      self->confirmDeleteForGood(name, trashed.getErrorMessage());
+                                      return;
+                                  }
+                              self->rebuildAllPresetLists(self->presetPicker->getText());
+                          });
+}
+
+void ChannelStrip::confirmDeleteForGood(const juce::String& name, const juce::String& reason)
+{
+    juce::Component::SafePointer<ChannelStrip> self(this);
+    const auto options =
+        juce::MessageBoxOptions()
+            .withIconType(juce::MessageBoxIconType::WarningIcon)
+            .withTitle(Lang::tr("Delete Preset"))
+            .withMessage(Lang::tr("The preset \"") + name + Lang::tr("\" cannot be moved to the trash. ") +
+                         reason + "\n" + Lang::tr("Delete it for good? This cannot be undone."))
+            .withButton(Lang::tr("Delete for Good"))
+            .withButton(Lang::tr("Cancel"))
+            .withAssociatedComponent(this);
+    DialogUtil::showAsync(options,
+                          [self, name](int answer)
+                          {
+                              if (self == nullptr)
+                                  return;
+                              if (answer == 1)
+                                  self->presetFile(name).deleteFile();
                               self->rebuildAllPresetLists(self->presetPicker->getText());
                           });
 }
 
 void ChannelStrip::showRenamePresetDialog(const juce::String& oldName)
 {
-    auto* window = new juce::AlertWindow(Lang::tr("Rename Preset"), Lang::tr("Preset name:"),
-                                         juce::MessageBoxIconType::NoIcon, this);
+    auto window = std::make_unique<juce::AlertWindow>(Lang::tr("Rename Preset"), Lang::tr("Preset name:"),
+                                                      juce::MessageBoxIconType::NoIcon, this);
     window->addTextEditor("name", oldName, "Name:");
     window->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
     window->addButton(Lang::tr("Rename"), 1, juce::KeyPress(juce::KeyPress::returnKey));
-    DialogUtil::placeNearMouseSoon(*window);
     juce::Component::SafePointer<ChannelStrip> self(this);
-    juce::Component::SafePointer<juce::AlertWindow> alert(window);
-    window->enterModalState(true,
-                            juce::ModalCallbackFunction::create(
-                                [self, alert, oldName](int result)
-                                {
-                                    if (result == 1 && self != nullptr && alert != nullptr)
-                                        self->renamePreset(oldName, alert->getTextEditorContents("name"));
-                                }),
-                            true);
+    auto answer = [self, oldName](OwnedDialog& dialog, int result)
+    {
+        if (result != 1 || self == nullptr)
+            return;
+        juce::String failure;
+        self->renamePreset(oldName, dialog.alert().getTextEditorContents("name"), &failure);
+        if (failure.isNotEmpty())
+            dialog.showAgain(failure);
+    };
+    std::make_shared<OwnedDialog>(std::move(window), answer)->show();
 }
 
-bool ChannelStrip::renamePreset(const juce::String& oldName, const juce::String& typedName)
+bool ChannelStrip::renamePreset(const juce::String& oldName, const juce::String& typedName,
+                                juce::String* failure)
 {
     const auto newName = juce::File::createLegalFileName(typedName.trim());
     if (newName.isEmpty() || newName == oldName)
@@ -319,7 +375,12 @@ bool ChannelStrip::renamePreset(const juce::String& oldName, const juce::String&
         return false;
     }
     if (!from.moveFileTo(to))
+    {
+        if (failure != nullptr)
+            *failure = Lang::tr("The preset could not be renamed: \"") + from.getFullPathName() +
+                       Lang::tr("\" cannot be moved to \"") + to.getFullPathName() + "\".";
         return false;
+    }
     auto* parent = getParentComponent();
     if (parent == nullptr)
     {
@@ -333,6 +394,16 @@ bool ChannelStrip::renamePreset(const juce::String& oldName, const juce::String&
             strip->rebuildPresetList(shown == oldName ? newName : shown);
         }
     return true;
+}
+
+void ChannelStrip::stepPreset(int delta)
+{
+    const int n = presetPicker->getNumItems();
+    if (n <= 0)
+        return;
+    const int i = juce::jmax(0, presetPicker->getSelectedItemIndex());
+    const int index = ((n + i + delta) % n + n) % n;
+    presetPicker->setSelectedId(presetPicker->getItemId(index), juce::sendNotificationSync);
 }
 
 juce::String ChannelStrip::presetMatchingSettings() const

@@ -4,8 +4,9 @@
 
 #include <vector>
 
-/** The built-in channel icons by kind, for the icon picker: a category and search words per icon,
-    and the categories that hold at least one icon.
+/** The built-in channel icons by kind, as the icon picker reads them: a category and search words per
+    icon, and the categories that hold at least one icon. The rows themselves are the channel icon
+    catalogue's (app/ChannelIconCategories); this is its view by icon number.
     Thread: any */
 namespace IconCatalogue
 {

@@ -83,3 +83,29 @@ TEST(ChannelIconCategories, CategoryMembersAreNamedAsTheirCategoryExpects)
     for (const auto& [id, name] : rows)
         EXPECT_EQ(ChannelIcons::name(id), name) << id;
 }
+
+TEST(ChannelIconCategories, EveryIconHasSearchWordsExceptTheFiftyTwoPlainOnes)
+{
+    // The picker's search and the strip's catalogue read one table: icon 3 once had words of its own.
+    const std::set<int> plain{2,   3,   14,  21,  33,  34,  43,  45,  48,  49,  51,  54,  65,
+                              67,  70,  72,  74,  78,  86,  95,  100, 101, 103, 105, 106, 108,
+                              111, 112, 113, 119, 120, 121, 127, 132, 139, 141, 144, 147, 149,
+                              150, 151, 153, 158, 165, 166, 171, 172, 176, 177, 181, 182, 183};
+    ASSERT_EQ(plain.size(), 52u);
+    for (int id = ChannelIcons::firstIcon; id <= ChannelIcons::lastIcon; ++id)
+    {
+        const auto words = ChannelIcons::synonyms(id);
+        EXPECT_EQ(words.isEmpty(), plain.count(id) == 1) << id << " \"" << words << "\"";
+        EXPECT_EQ(words, words.toLowerCase()) << id;
+        EXPECT_FALSE(words.contains("  ") || words.startsWith(" ") || words.endsWith(" ")) << id;
+    }
+    const std::vector<std::pair<int, const char*>> words{{8, "speaker loudspeaker"},
+                                                         {9, "headphones cans"},
+                                                         {31, "woman singer lead voice female"},
+                                                         {36, "headset microphone head worn"},
+                                                         {76, "speaker announcer stand mic"},
+                                                         {174, "delay quarter note echo"},
+                                                         {220, "phone smartphone mobile iphone"}};
+    for (const auto& [id, text] : words)
+        EXPECT_EQ(ChannelIcons::synonyms(id), text) << id;
+}

@@ -179,3 +179,184 @@ TEST(ChannelStripPresets, RenamingKeepsOrRefusesAndEverySiblingShowingTheOldName
     EXPECT_EQ(b.presetBox().getText(), "Lead");
     EXPECT_EQ(a.presetBox().getText(), "Drums");
 }
+
+namespace
+{
+struct CloseAlertsAtEnd
+{
+    ~CloseAlertsAtEnd() { Alerts::closeAll(); }
+};
+
+/** Waits for an alert whose message holds the text; null when none comes. */
+juce::AlertWindow* alertSaying(const juce::String& text)
+{
+    juce::AlertWindow* found = nullptr;
+    pumpMessagesUntil(
+        [&]
+        {
+            auto* top = Alerts::top();
+            found = top != nullptr && Alerts::message(*top).contains(text) ? top : nullptr;
+            return found != nullptr;
+        },
+        10000);
+    return found;
+}
+
+void clickButton(juce::AlertWindow& alert, const juce::String& text)
+{
+    for (auto* child : alert.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*>(child); button && button->getButtonText() == text)
+            button->triggerClick();
+}
+} // namespace
+
+TEST(ChannelStripPresets, ARenameThatCannotMoveTheFileSaysSoAndKeepsTheDialogOpen)
+{
+    X11Support::tolerateXErrors();
+    TempHome home;
+    CloseAlertsAtEnd closeAlerts;
+    ChannelStrip strip(ChannelType::audio, 1);
+    ASSERT_TRUE(strip.savePresetFile("Vocal").wasOk());
+
+    strip.showRenamePresetDialog("Vocal");
+    auto* dialog = alertSaying("Preset name:");
+    ASSERT_NE(dialog, nullptr);
+    juce::Component::SafePointer<juce::AlertWindow> safe(dialog);
+    // 100 guitars are 400 bytes of UTF-8: more than a file name may hold on this system.
+    juce::String longName;
+    for (int i = 0; i < 100; ++i)
+        longName += juce::String::fromUTF8("\xf0\x9f\x8e\xb8");
+    dialog->getTextEditor("name")->setText(longName);
+    clickButton(*dialog, "Rename");
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] { return safe == nullptr || Alerts::message(*safe).contains("could not be renamed"); }, 5000));
+    ASSERT_NE(safe, nullptr);
+    EXPECT_TRUE(safe->isCurrentlyModal());
+    EXPECT_EQ(safe->getTextEditorContents("name"), longName) << "the typed name is kept for another try";
+    EXPECT_TRUE(strip.presetFile("Vocal").existsAsFile());
+
+    safe->getTextEditor("name")->setText("Lead");
+    ASSERT_TRUE(Alerts::press(*safe, "Rename"));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return safe == nullptr; }, 5000));
+    EXPECT_TRUE(strip.presetFile("Lead").existsAsFile());
+    EXPECT_FALSE(strip.presetFile("Vocal").exists());
+    EXPECT_EQ(strip.presetBox().getText(), "Lead");
+}
+
+TEST(ChannelStripPresets, DeletingMovesToTheTrashOrAsksBeforeDeletingForGood)
+{
+    X11Support::tolerateXErrors();
+    TempHome home;
+    CloseAlertsAtEnd closeAlerts;
+    const auto data = home.file("data");
+    ScopedEnvironment dataHome("XDG_DATA_HOME", data.getFullPathName().toRawUTF8());
+    ChannelStrip strip(ChannelType::audio, 1);
+    ASSERT_TRUE(strip.savePresetFile("Vocal").wasOk());
+    ASSERT_TRUE(strip.savePresetFile("Drums").wasOk());
+
+    strip.confirmAndDeletePreset("Vocal");
+    auto* ask = alertSaying("Delete preset \"Vocal\"?");
+    ASSERT_NE(ask, nullptr);
+    ASSERT_TRUE(Alerts::press(*ask, "Delete"));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !strip.presetFile("Vocal").exists(); }, 5000));
+    EXPECT_TRUE(data.getChildFile("Trash/files/Vocal.plist").existsAsFile()) << "it can be brought back";
+    EXPECT_TRUE(data.getChildFile("Trash/info/Vocal.plist.trashinfo").existsAsFile());
+    EXPECT_EQ(strip.presetBox().indexOfItemId(3), -1) << "the list lost the entry";
+
+    // No trash to move to: the user is asked, and Cancel keeps the file.
+    data.getChildFile("Trash").deleteRecursively();
+    writeFile(data.getChildFile("Trash"), "in the way");
+    strip.confirmAndDeletePreset("Drums");
+    ask = alertSaying("Delete preset \"Drums\"?");
+    ASSERT_NE(ask, nullptr);
+    ASSERT_TRUE(Alerts::press(*ask, "Delete"));
+    auto* forGood = alertSaying("cannot be moved to the trash");
+    ASSERT_NE(forGood, nullptr);
+    EXPECT_EQ(Alerts::buttons(*forGood), juce::StringArray({"Delete for Good", "Cancel"}));
+    ASSERT_TRUE(Alerts::press(*forGood, "Cancel"));
+    EXPECT_TRUE(strip.presetFile("Drums").existsAsFile());
+
+    strip.confirmAndDeletePreset("Drums");
+    ask = alertSaying("Delete preset \"Drums\"?");
+    ASSERT_NE(ask, nullptr);
+    ASSERT_TRUE(Alerts::press(*ask, "Delete"));
+    forGood = alertSaying("cannot be moved to the trash");
+    ASSERT_NE(forGood, nullptr);
+    ASSERT_TRUE(Alerts::press(*forGood, "Delete for Good"));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !strip.presetFile("Drums").exists(); }, 5000));
+    EXPECT_EQ(strip.presetBox().getNumItems(), 1) << "only Default is left";
+}
+
+TEST(ChannelStripPresets, SteppingWrapsAroundTheEntriesAndLoadsTheOneItReaches)
+{
+    X11Support::tolerateXErrors();
+    TempHome home;
+    ChannelStrip strip(ChannelType::audio, 1);
+    // Default and four files: five entries; each file has its own fader level.
+    for (int i = 1; i <= 4; ++i)
+    {
+        ChannelStrip::Settings s;
+        s.fader = -(double) i;
+        strip.applySettings(s);
+        ASSERT_TRUE(strip.savePresetFile("P" + juce::String(i)).wasOk());
+    }
+    auto& box = strip.presetBox();
+    ASSERT_EQ(box.getNumItems(), 5);
+
+    struct Case
+    {
+        int selectedIndex, delta, expectedIndex;
+    };
+    for (const auto& c : {Case{2, 1, 3}, Case{4, 1, 0}, Case{0, -1, 4}, Case{-1, 1, 1}, Case{-1, -1, 4}})
+    {
+        if (c.selectedIndex < 0)
+            box.setSelectedId(0, juce::dontSendNotification);
+        else
+            box.setSelectedItemIndex(c.selectedIndex, juce::dontSendNotification);
+        strip.stepPreset(c.delta);
+        EXPECT_EQ(box.getSelectedItemIndex(), c.expectedIndex) << c.selectedIndex << " " << c.delta;
+    }
+    box.setSelectedItemIndex(2, juce::dontSendNotification);
+    strip.stepPreset(1);
+    EXPECT_EQ(box.getText(), "P3");
+    EXPECT_DOUBLE_EQ(strip.captureSettings().fader, -3.0) << "the preset it reaches is loaded";
+}
+
+TEST(ChannelStripPresets, ANameWithASlashIsSavedAsALegalFileAndReplacingAsksFirst)
+{
+    X11Support::tolerateXErrors();
+    TempHome home;
+    CloseAlertsAtEnd closeAlerts;
+    ChannelStrip strip(ChannelType::audio, 1);
+    ChannelStrip::Settings first;
+    first.fader = -4.0;
+    strip.applySettings(first);
+    int done = 0;
+    strip.confirmAndSavePreset("Vocal/Lead", [&](juce::Result r) { done += r.wasOk() ? 1 : 100; });
+    EXPECT_EQ(done, 1) << "no such preset yet: saved at once";
+    EXPECT_TRUE(strip.presetFolder().getChildFile("VocalLead.plist").existsAsFile());
+    EXPECT_EQ(strip.presetBox().getText(), "VocalLead");
+    const auto before = strip.presetFile("VocalLead").loadFileAsString();
+
+    ChannelStrip::Settings second;
+    second.fader = -9.0;
+    strip.applySettings(second);
+    strip.confirmAndSavePreset("Vocal/Lead", [&](juce::Result r) { done += r.wasOk() ? 1 : 100; });
+    auto* ask = alertSaying("already exists");
+    ASSERT_NE(ask, nullptr);
+    EXPECT_TRUE(Alerts::message(*ask).contains(
+        "A preset named \"Vocal/Lead\" already exists.\nDo you want to replace it?"))
+        << "the name as typed";
+    ASSERT_TRUE(Alerts::press(*ask, "Cancel"));
+    EXPECT_EQ(strip.presetFile("VocalLead").loadFileAsString(), before) << "Cancel keeps the old file";
+    EXPECT_EQ(done, 1);
+
+    strip.confirmAndSavePreset("Vocal/Lead", [&](juce::Result r) { done += r.wasOk() ? 1 : 100; });
+    ask = alertSaying("already exists");
+    ASSERT_NE(ask, nullptr);
+    ASSERT_TRUE(Alerts::press(*ask, "Replace"));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return done == 2; }, 5000));
+    strip.applySettings(first);
+    strip.loadPreset("VocalLead");
+    EXPECT_DOUBLE_EQ(strip.captureSettings().fader, -9.0);
+}

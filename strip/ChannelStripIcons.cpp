@@ -1,0 +1,102 @@
+// The strip's icon: setting it (the name may follow), the icon picker and the icon menu.
+#include "strip/ChannelStrip.h"
+
+#include "app/A11y.h"
+#include "app/ChannelIcons.h"
+#include "app/GlassPopup.h"
+#include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
+#include "strip/IconPicker.h"
+
+namespace
+{
+constexpr int iconSection = 8;
+
+/** Every selected strip, in selection order, when the strip is selected among several; else the strip. */
+std::vector<ChannelStrip*> iconTargets(ChannelStrip& strip)
+{
+    const auto& selected = ChannelStrip::selectedStrips();
+    if (selected.size() > 1 && std::find(selected.begin(), selected.end(), &strip) != selected.end())
+        return selected;
+    return {&strip};
+}
+
+void applyIcon(ChannelStrip& strip, int id)
+{
+    for (auto* target : iconTargets(strip))
+        target->setIcon(id);
+}
+} // namespace
+
+void ChannelStrip::setIcon(int number)
+{
+    const auto defaultTitle = defaultName(getType(), getNumber());
+    const bool nameFollows = name == defaultTitle || (icon > 0 && name == ChannelIcons::name(icon));
+    icon = juce::jmax(0, number);
+    if (nameFollows)
+        setName(number <= 0 ? defaultTitle : ChannelIcons::name(number));
+    repaint(iconArea());
+}
+
+juce::Rectangle<int> ChannelStrip::iconArea() const noexcept
+{
+    return sectionRect(iconSection);
+}
+
+void ChannelStrip::showIconPicker()
+{
+    juce::Component::SafePointer<ChannelStrip> self(this);
+    auto picker = std::make_unique<IconPicker>(*this,
+                                               [self](int id)
+                                               {
+                                                   if (auto* strip = self.getComponent())
+                                                       applyIcon(*strip, id);
+                                               });
+    GlassPopup::launch(std::move(picker), localAreaToGlobal(iconArea()));
+}
+
+juce::PopupMenu ChannelStrip::iconMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addItem(1, Lang::tr("Copy Icon"), icon > 0);
+    menu.addItem(2, Lang::tr("Paste Icon"), iconClipboard > 0);
+    menu.addItem(3, Lang::tr("Delete Icon"), icon > 0);
+    return menu;
+}
+
+void ChannelStrip::showIconMenu()
+{
+    const auto at = A11y::popupPoint().roundToInt();
+    iconMenu().showMenuAsync(juce::PopupMenu::Options()
+                                 .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight())
+                                 .withTargetScreenArea({at.x, at.y, 1, 1}),
+                             [self = juce::Component::SafePointer<ChannelStrip>(this)](int result)
+                             {
+                                 if (auto* strip = self.getComponent(); strip != nullptr && result != 0)
+                                     strip->handleIconMenuItem(result);
+                             });
+}
+
+bool ChannelStrip::handleIconMenuItem(int result)
+{
+    switch (result)
+    {
+        case 1:
+            iconClipboard = icon;
+            A11y::announce(Lang::tr("Icon copied"), false);
+            return true;
+        case 2:
+            if (iconClipboard > 0)
+            {
+                applyIcon(*this, iconClipboard);
+                A11y::announce(Lang::tr("Icon pasted"), false);
+            }
+            return true;
+        case 3:
+            applyIcon(*this, 0);
+            A11y::announce(Lang::tr("Icon deleted"), false);
+            return true;
+        default:
+            return false;
+    }
+}
