@@ -8,6 +8,8 @@
 #include "strip/ChannelStrip.h"
 #include "strip/PlistFile.h"
 #include "support/Alerts.h"
+#include "support/Artefacts.h"
+#include "support/ColourMatch.h"
 #include "support/MainWindowRig.h"
 #include "support/MessagePump.h"
 
@@ -387,4 +389,44 @@ TEST(MainComponentChannelImport, CancelNothingTickedAndScenesWithoutChannelsChan
         Alerts::message(*Alerts::top()).endsWith("There is no other scene in this project to import from."));
     MainWindowRig::answer("Import from other scene", "OK");
     EXPECT_EQ(r.main->getSceneSelector().getSelectedId(), 1);
+}
+
+TEST(MainComponentChannelImport, TheDialogShowsIndentedOutputsAndTheWarningsOfTheTickedRows)
+{
+    ChannelImportRig r;
+    const auto auxFed = [](ChannelStrip::Settings& s) { s.inputId = instrumentOutput(7, 3); };
+    r.open({record(ChannelType::instrument, 7, "Keys"), record(ChannelType::aux, 9, "Keys 3", auxFed),
+            record(ChannelType::group, 3, "Drums"),
+            record(ChannelType::audio, 5, "Kick",
+                   [](ChannelStrip::Settings& s) { s.outputId = IoRouting::groupId(3); }),
+            record(ChannelType::aux, 6, "FX"),
+            record(ChannelType::audio, 8, "Vox",
+                   [](ChannelStrip::Settings& s) { s.inputId = IoRouting::auxSourceId(6); })});
+    auto* panel = r.openDialog();
+    ASSERT_NE(panel, nullptr);
+    ChannelImportRig::tick(*panel, 1);
+    ChannelImportRig::tick(*panel, 3);
+    ChannelImportRig::tick(*panel, 5);
+    EXPECT_FALSE(panel->tickBox(0).getToggleState()) << "an output alone leaves its instrument";
+    EXPECT_EQ(panel->summaryText(), "3 channels selected\nKeys 3: INPUT will be None (its instrument is not "
+                                    "selected)\nKick: OUTPUT to its Group will be None (the Group is not "
+                                    "selected)\nVox: INPUT will be None (its Aux channel is not selected)");
+    EXPECT_GT(panel->tickBox(1).getX(), panel->tickBox(0).getX()) << "the output is indented";
+
+    auto* alert = Alerts::top();
+    const auto image = alert->createComponentSnapshot(alert->getLocalBounds(), true, 1.0f);
+    saveArtefact(image, "ImportChannelsDialog");
+    // The summary is drawn: light text in the area under the list.
+    const auto summaryArea =
+        alert->getLocalArea(panel, panel->getLocalBounds().withTrimmedTop(28 + 2 + 6 * 30 + 4 + 4));
+    EXPECT_GT(countPixelsNear(image, summaryArea,
+                              juce::Colours::white.withAlpha((juce::uint8) 0xCC).withAlpha(1.0f), 90),
+              50);
+
+    // Unticking the instrument's row again is what the tick of the instrument does to its outputs.
+    ChannelImportRig::tick(*panel, 0);
+    EXPECT_TRUE(panel->tickBox(1).getToggleState());
+    ChannelImportRig::tick(*panel, 0);
+    EXPECT_FALSE(panel->tickBox(1).getToggleState());
+    Alerts::press(*alert, "Cancel");
 }
