@@ -286,6 +286,9 @@ public:
         them; returns the links that had to be cut, each as the channel's name and what became None. */
     juce::StringArray importChannelItems(const std::vector<ChannelImport::Item>& chosen);
     static constexpr int importChoiceBase = 100;
+    /** The theme button's list of themes (MainComponentThemeMenu.cpp); a pick makes the theme current. */
+    void showThemeMenu();
+    juce::TextButton& getThemeButton() noexcept { return themeButton; }
 
     // Menu ids: the scene items and the import items have ranges of their own far above the commands,
     // so no number of scenes reaches another command's id.

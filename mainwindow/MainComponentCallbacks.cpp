@@ -296,6 +296,7 @@ void MainComponent::installToolbarCallbacks()
     updateDuckingButton();
     installTempoControls();
     helpMenuButton.onClick = [this] { showHelpMenu(); };
+    themeButton.onClick = [this] { showThemeMenu(); };
 }
 
 void MainComponent::updateDuckingButton()

@@ -7,6 +7,7 @@
 #include "support/Alerts.h"
 #include "support/MainWindowRig.h"
 #include "support/MessagePump.h"
+#include "support/ThemeGuard.h"
 
 namespace
 {
@@ -28,9 +29,13 @@ struct PickerWindowRig : MainWindowRig
         pumpMessagesUntil([] { return GlassPopup::current() == nullptr; }, 2000);
     }
 
-    ScenePicker::Panel* openPicker()
+    ScenePicker::Panel* openPicker(bool themes = false)
     {
-        main->getSceneBox().showPopup();
+        if (themes)
+            main->getThemeButton().triggerClick();
+        else
+            main->getSceneBox().showPopup();
+        pumpMessagesUntil([] { return GlassPopup::current() != nullptr; }, 5000);
         auto* popup = GlassPopup::current();
         auto* holder = popup != nullptr ? dynamic_cast<ScenePicker::Holder*>(popup->getContent()) : nullptr;
         if (holder == nullptr)
@@ -135,4 +140,31 @@ TEST(MainComponentScenePicker, TheFileMenusImportItemsOfferTheOtherScenesAndOpen
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->tickBox(0).getButtonText(), "Guest   (Audio)");
     Alerts::press(*Alerts::top(), "Cancel");
+}
+
+TEST(MainComponentScenePicker, TheThemeButtonsPickerListsTheThemesAndAPickMakesOneCurrent)
+{
+    ThemeGuard guard;
+    PickerWindowRig r;
+    ASSERT_TRUE(applyBuiltInTheme("Tessaro Classic"));
+    Theme::currentName() = "Tessaro Classic";
+    auto* panel = r.openPicker(true);
+    ASSERT_NE(panel, nullptr);
+    const auto themes = Theme::allThemes();
+    ASSERT_EQ(panel->getRows().size(), themes.size());
+    const int classic = panel->getSelectedRow();
+    ASSERT_GE(classic, 0) << "the current theme is selected on opening";
+    EXPECT_EQ(themes[(size_t) classic].name, "Tessaro Classic");
+    EXPECT_TRUE(panel->getRows()[(size_t) classic].current);
+    for (const auto& row : panel->getRows())
+        EXPECT_FALSE(row.isScene || row.editable || row.locked) << "themes are only picked";
+
+    const int other = (classic + 1) % (int) themes.size();
+    EXPECT_TRUE(PickerWindowRig::key(*panel, juce::KeyPress::downKey));
+    EXPECT_TRUE(PickerWindowRig::key(*panel, juce::KeyPress::returnKey));
+    EXPECT_TRUE(pumpMessagesUntil([] { return GlassPopup::current() == nullptr; }, 5000))
+        << "a pick closes it";
+    EXPECT_EQ(Theme::currentName(), themes[(size_t) other].name);
+    EXPECT_EQ(r.main->getThemeButton().getButtonText(), themes[(size_t) other].name);
+    EXPECT_EQ(Theme::indexOfCurrent(themes), other);
 }
