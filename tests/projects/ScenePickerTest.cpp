@@ -441,3 +441,32 @@ TEST(ScenePicker, RenderedListShowsTickPadlocksPencilCrossAndGrips)
     EXPECT_EQ(countPixelsNear(image, rowArea(0, w - 28, 24), Theme::textDim, 60), 0)
         << "the command row has none";
 }
+
+TEST(ScenePicker, EachRowHasAScreenReaderStandInThatSaysWhatItsKeysDo)
+{
+    PickerRig rig;
+    auto list = threeScenes();
+    list.entries[2].locked = true;
+    auto& panel = rig.open(list.callbacks());
+    ASSERT_EQ(panel.getNumChildComponents(), 4);
+    const auto description = [&](int row) { return panel.getChildComponent(row)->getDescription(); };
+    EXPECT_EQ(panel.getChildComponent(0)->getTitle(), "Import from other scene");
+    EXPECT_EQ(description(0), "");
+    EXPECT_EQ(description(1),
+              "Scene. Option and Up or Down moves it. L locks or unlocks it. F2 renames, Delete deletes.");
+    EXPECT_EQ(description(3), "Scene. Option and Up or Down moves it. Locked. L locks or unlocks it.");
+    EXPECT_EQ(panel.getChildComponent(2)->getBounds(), juce::Rectangle<int>(4, 66, panel.getWidth() - 8, 30));
+    bool self = true, children = true;
+    panel.getChildComponent(2)->getInterceptsMouseClicks(self, children);
+    EXPECT_FALSE(self) << "clicks reach the list";
+
+    // A press of a stand-in picks its row.
+    auto* handler = panel.getChildComponent(3)->getAccessibilityHandler();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_TRUE(handler->getCurrentState().isSelectable());
+    ASSERT_NE(handler->getActions().invoke(juce::AccessibilityActionType::press), false);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !list.picks.empty(); }, 5000));
+    EXPECT_EQ(list.picks, std::vector<int>({3}));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return panel.getRows()[3].current; }, 5000));
+    EXPECT_TRUE(panel.getChildComponent(3)->getAccessibilityHandler()->getCurrentState().isSelected());
+}
