@@ -27,6 +27,10 @@
 
 class ChannelStrip;
 class InsertEffect;
+namespace ChannelImport
+{
+struct Item;
+}
 class OtaFlow;
 
 /** The main window's content: owns the one audio engine, the audio device manager, the strips and the
@@ -272,6 +276,19 @@ public:
     void insertImportedScenes(std::vector<Scene> chosen, int position);
     /** A file dialog may open: not while a remote helper controls the program. */
     static bool mayOpenFileDialog();
+
+    // Import of channels from another scene (MainComponentChannelImport.cpp). Thread: message
+    /** The pop-up of the other scenes to import channels from; says so when there is none. */
+    void chooseSceneToImportFrom();
+    /** The dialog of the scene's channels; its Import copies the ticked ones into the mixer. */
+    void importChannelsFromScene(int sceneIndex);
+    /** Makes the channels new channels of the mixer, their links moved to the new numbers, and selects
+        them; returns the links that had to be cut, each as the channel's name and what became None. */
+    juce::StringArray importChannelItems(const std::vector<ChannelImport::Item>& chosen);
+    static constexpr int importChoiceBase = 100;
+    /** The theme button's list of themes (MainComponentThemeMenu.cpp); a pick makes the theme current. */
+    void showThemeMenu();
+    juce::TextButton& getThemeButton() noexcept { return themeButton; }
 
     // Menu ids: the scene items and the import items have ranges of their own far above the commands,
     // so no number of scenes reaches another command's id.

@@ -205,7 +205,8 @@ int MainComponent::findScene(const juce::String& name) const
 
 bool MainComponent::sceneActionsAllowed(const juce::String& text) const
 {
-    return scenes.size() >= 2 && text != Lang::tr(importSceneText);
+    // The selector lists the import item untranslated, so the untranslated text is what to compare.
+    return scenes.size() >= 2 && text != importSceneText;
 }
 
 bool MainComponent::isSceneLocked(const juce::String& name) const
@@ -231,6 +232,29 @@ void MainComponent::setScenes(std::vector<Scene> newScenes, int active)
 void MainComponent::installSceneBoxHooks()
 {
     sceneSelector.isEditable = [this](const juce::String& text) { return sceneActionsAllowed(text); };
+    sceneSelector.isScene = [this](const juce::String& text) { return sceneActionsAllowed(text); };
+    sceneSelector.isLocked = [this](const juce::String& name) { return isSceneLocked(name); };
+    sceneSelector.onToggleLock = [this](const juce::String& name) { toggleSceneLock(name); };
+    sceneSelector.onMove = [this](int fromId, int toId) { moveScene(fromId - 1, toId - 1); };
+    // Posted, so the picker has closed before the dialog opens.
+    sceneSelector.onRename = [this](const juce::String& name)
+    {
+        juce::MessageManager::callAsync(
+            [weak = juce::Component::SafePointer<MainComponent>(this), name]
+            {
+                if (auto* main = weak.getComponent(); main != nullptr && main->findScene(name) >= 0)
+                    main->showRenameSceneDialog(main->findScene(name));
+            });
+    };
+    sceneSelector.onDelete = [this](const juce::String& name)
+    {
+        juce::MessageManager::callAsync(
+            [weak = juce::Component::SafePointer<MainComponent>(this), name]
+            {
+                if (auto* main = weak.getComponent(); main != nullptr && main->findScene(name) >= 0)
+                    main->confirmDeleteScene(main->findScene(name));
+            });
+    };
 }
 
 void MainComponent::installDockHooks()
@@ -272,6 +296,7 @@ void MainComponent::installToolbarCallbacks()
     updateDuckingButton();
     installTempoControls();
     helpMenuButton.onClick = [this] { showHelpMenu(); };
+    themeButton.onClick = [this] { showThemeMenu(); };
 }
 
 void MainComponent::updateDuckingButton()

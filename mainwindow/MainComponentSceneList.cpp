@@ -312,8 +312,7 @@ juce::PopupMenu MainComponent::showSceneMenu(juce::PopupMenu menu)
     juce::PopupMenu others;
     for (size_t j = 0; j < scenes.size(); ++j)
         if ((int) j != activeScene)
-            others.addItem(importItemBase + (int) j, juce::String((int) j + 1) + "  " + scenes[j].name,
-                           false);
+            others.addItem(importItemBase + (int) j, juce::String((int) j + 1) + "  " + scenes[j].name);
     menu.addSubMenu(Lang::tr("Import from other scene"), others, scenes.size() >= 2);
     menu.addItem(sceneMenuTemplate, Lang::tr("Save as Template"));
     return menu;
@@ -333,6 +332,8 @@ void MainComponent::handleSceneMenuResult(int id)
         showRenameSceneDialog(activeScene);
     else if (id >= sceneItemBase && id < sceneItemBase + sceneItemRange)
         recallScene(id - sceneItemBase);
+    else if (id >= importItemBase && id < importItemBase + sceneItemRange)
+        importChannelsFromScene(id - importItemBase);
 }
 
 void MainComponent::installSceneControls()
@@ -351,6 +352,12 @@ void MainComponent::installSceneControls()
         if (id == importOtherSceneId)
         {
             sceneSelector.setSelectedId(activeScene + 1, juce::dontSendNotification);
+            juce::MessageManager::callAsync(
+                [weak = Weak(this)]
+                {
+                    if (auto* main = weak.getComponent())
+                        main->chooseSceneToImportFrom();
+                });
             return;
         }
         if (id > 0 && id != activeScene + 1)

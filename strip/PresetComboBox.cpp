@@ -36,8 +36,60 @@ juce::PopupMenu PresetComboBox::buildMenu()
     return menu;
 }
 
+std::vector<ScenePicker::Row> PresetComboBox::sceneRows() const
+{
+    std::vector<ScenePicker::Row> rows;
+    for (int i = 0; i < getNumItems(); ++i)
+    {
+        ScenePicker::Row row;
+        row.name = getItemText(i);
+        row.id = getItemId(i);
+        row.current = row.id == getSelectedId();
+        row.isScene = isScene && isScene(row.name);
+        row.locked = row.isScene && isLocked && isLocked(row.name);
+        row.editable = row.isScene && !row.locked;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 void PresetComboBox::showPopup()
 {
+    if (isScene)
+    {
+        // The picker may outlive the box: every hook goes through a weak reference.
+        juce::Component::SafePointer<PresetComboBox> weak(this);
+        const auto byName = [weak](std::function<void(const juce::String&)> PresetComboBox::*hook)
+        {
+            return [weak, hook](const juce::String& name)
+            {
+                if (weak != nullptr && (weak->*hook))
+                    (weak->*hook)(name);
+            };
+        };
+        ScenePicker::Callbacks callbacks;
+        callbacks.rows = [weak]
+        { return weak != nullptr ? weak->sceneRows() : std::vector<ScenePicker::Row>(); };
+        callbacks.onPick = [weak](int id)
+        {
+            if (weak != nullptr)
+                weak->setSelectedId(id, juce::sendNotificationAsync);
+        };
+        if (onDelete)
+            callbacks.onDelete = byName(&PresetComboBox::onDelete);
+        if (onRename)
+            callbacks.onRename = byName(&PresetComboBox::onRename);
+        if (onToggleLock)
+            callbacks.onLock = byName(&PresetComboBox::onToggleLock);
+        if (onMove)
+            callbacks.onMove = [weak](int from, int to)
+            {
+                if (weak != nullptr && weak->onMove)
+                    weak->onMove(from, to);
+            };
+        ScenePicker::show(*this, std::move(callbacks));
+        return;
+    }
     auto menu = buildMenu();
     const int rowHeight = TessaroLookAndFeel::bigMenuItemHeight();
     const auto options = juce::PopupMenu::Options()
