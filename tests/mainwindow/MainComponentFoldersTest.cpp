@@ -10,6 +10,8 @@
 #include "support/ColourMatch.h"
 #include "support/MainWindowRig.h"
 #include "support/MessagePump.h"
+#include "support/ScreenReaderRunning.h"
+#include "support/StripLayoutGuard.h"
 
 #include <functional>
 #include <set>
@@ -699,4 +701,59 @@ TEST(MainComponentFolders, RemoveStackOnAPlainChannelKeepsTheChannel)
     o.s("0:1")->onRemoveStack();
     o.main->removeStack(o.s("2:1"));
     EXPECT_EQ(o.order(), before);
+}
+
+TEST(MainComponentFolders, OperationsTellTheScreenReaderWhatTheyDid)
+{
+    ScreenReaderRunning reader;
+    Organisation o;
+    o.sum({"0:1", "0:2"});
+    EXPECT_TRUE(reader.heard("Stack Sum 1 made with 2 channels"));
+    o.main->toggleStackCollapsed(o.s("2:2"));
+    EXPECT_TRUE(reader.heard("Stack Sum 1 collapsed"));
+    o.make({"0:3"}, true);
+    EXPECT_TRUE(reader.heard("Folder 1 made with 1 channels"));
+    o.main->toggleVcaCollapsed(o.s("2:3"));
+    EXPECT_TRUE(reader.heard("Folder 1, collapsed"));
+    o.main->toggleVcaCollapsed(o.s("2:3"));
+    EXPECT_TRUE(reader.heard("Folder 1, expanded"));
+
+    // Two channels dropped right after the folder head both join it; only the last is said.
+    ASSERT_EQ(o.order(), (Keys{"2:2", "0:1", "0:2", "2:3", "0:3", "0:4", "1:1", "2:1", "3:1", "4:1"}));
+    o.select({"0:4", "2:1"});
+    o.drop("0:4", "0:3");
+    EXPECT_EQ(o.s("0:4")->vcaOf, o.s("2:3")->vcaNum);
+    EXPECT_EQ(o.s("2:1")->vcaOf, o.s("2:3")->vcaNum);
+    EXPECT_TRUE(reader.heard("Aux 1 moved into Folder 1"));
+    o.s("0:4")->onLeaveFolderOrVca();
+    EXPECT_TRUE(reader.heard("Removed from the folder"));
+    o.main->removeVca(o.s("2:3"));
+    EXPECT_TRUE(reader.heard("Folder 1 removed"));
+    o.select({"4:1"});
+    o.main->makeVcaFromSelection(false);
+    EXPECT_TRUE(reader.heard("Select at least one channel for the VCA"));
+    const auto spoken = reader.spokenTexts(0);
+    EXPECT_EQ(std::count(spoken.begin(), spoken.end(), "Audio 4 moved into Folder 1"), 0);
+    o.expectOrganisationHolds();
+}
+
+TEST(MainComponentFolders, TheStripRowIsAsTallAsTheShownSectionsNeed)
+{
+    StripLayoutGuard layout;
+    Organisation o;
+    o.main->setSize(1400, 400);
+    auto& view = o.main->getStripViewport();
+    auto& container = *view.getViewedComponent();
+    // Every section shown: taller than the short window, so the row scrolls upwards.
+    const int full = container.getHeight();
+    EXPECT_GT(full, view.getHeight());
+    for (auto* s : o.main->shownStrips())
+        EXPECT_EQ(s->getHeight(), full);
+
+    // Every section hidden: the row fills the view, less the horizontal bar when the strips need one.
+    for (int element = 0; element < ChannelStrip::numElements; ++element)
+        ChannelStrip::setElementShown(element, false);
+    o.main->layoutStrips();
+    const bool horizontal = container.getWidth() > view.getWidth();
+    EXPECT_EQ(container.getHeight(), view.getHeight() - (horizontal ? view.getScrollBarThickness() : 0));
 }
