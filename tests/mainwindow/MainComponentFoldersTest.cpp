@@ -691,6 +691,27 @@ TEST(MainComponentFolders, StacksVcasFoldersAndOutputsDrawTheirFrames)
         EXPECT_TRUE(coloursNear(topLine(key, 0), juce::Colour(0xffd0a020), 40)) << key;
     EXPECT_FALSE(coloursNear(topLine("3:1", 0), juce::Colour(0xff3080e0), 40));
     EXPECT_FALSE(coloursNear(topLine("3:1", 0), juce::Colour(0xff40c060), 40));
+
+    // Folded, each head stands alone in a closed frame; folders, VCAs and instruments also show a "+"
+    // badge of their hidden members (a stack's head does not).
+    o.main->toggleStackCollapsed(o.s("2:2"));
+    o.main->toggleVcaCollapsed(o.s("2:4"));
+    o.main->toggleOutputsCollapsed(o.s("1:1"));
+    EXPECT_EQ(o.shown(), (Keys{"2:2", "2:4", "1:1", "2:1", "3:1", "4:1"}));
+    const auto folded = container.createComponentSnapshot(container.getLocalBounds());
+    saveArtefact(folded, "strip-row-folded");
+    for (auto* key : {"2:2", "2:4", "1:1"})
+    {
+        auto* head = o.s(key);
+        const juce::Rectangle<int> badge(head->getRight() - 34, 8, 28, 14);
+        const int white = countPixelsNear(folded, badge, juce::Colours::white, 60);
+        if (head->stackHead)
+            EXPECT_EQ(white, 0) << key;
+        else
+            EXPECT_GT(white, 5) << key;
+        // The frame closes on the head's right side too.
+        EXPECT_TRUE(coloursNear(folded.getPixelAt(head->getRight() - 2, 40), head->getColour(), 40)) << key;
+    }
 }
 
 TEST(MainComponentFolders, RemoveStackOnAPlainChannelKeepsTheChannel)
