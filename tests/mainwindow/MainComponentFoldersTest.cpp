@@ -778,3 +778,24 @@ TEST(MainComponentFolders, TheStripRowIsAsTallAsTheShownSectionsNeed)
     const bool horizontal = container.getWidth() > view.getWidth();
     EXPECT_EQ(container.getHeight(), view.getHeight() - (horizontal ? view.getScrollBarThickness() : 0));
 }
+
+TEST(MainComponentFolders, AVcaMadeOnTheMixerMovesItsMembersButAFolderDoesNot)
+{
+    Organisation o;
+    o.make({"0:1", "0:2"}, false); // VCA 1 (2:2)
+    o.make({"2:2", "0:3"}, true);  // Folder 1 (2:3) around it
+    for (auto* key : {"2:2", "2:3"})
+    {
+        auto settings = o.s(key)->captureSettings();
+        settings.fader = -6.0;
+        o.s(key)->applySettings(settings);
+    }
+    o.main->mainTick();
+    EXPECT_NEAR(o.s("0:1")->getVcaOffsetDb(), -6.0, 1.0e-6) << "the folder's fader counts for nothing";
+    EXPECT_NEAR(o.s("0:2")->getVcaOffsetDb(), -6.0, 1.0e-6);
+    EXPECT_GE(o.s("0:3")->getVcaOffsetDb(), 999.0) << "only in a folder, under no VCA";
+
+    o.s("0:1")->onLeaveFolderOrVca();
+    o.main->mainTick();
+    EXPECT_GE(o.s("0:1")->getVcaOffsetDb(), 999.0);
+}
