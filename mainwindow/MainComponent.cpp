@@ -59,6 +59,7 @@ MainComponent::MainComponent()
     installSceneControls();
     installSceneBoxHooks();
     installStripDragHooks();
+    installOrganisationHooks();
 
     loadStartSettings();
     // The strips were built before the stored theme was read.
@@ -93,6 +94,7 @@ MainComponent::~MainComponent()
     // No re-layout while the docks and strips come down.
     rightBar.onLayout = nullptr;
     emptyHooks();
+    emptyOrganisationHooks();
     sceneSelector.removeMouseListener(sceneMenuOpener.get());
     saveSettings();
     Theme::onChanged() = nullptr;
@@ -499,6 +501,7 @@ void MainComponent::mainTick()
     if (std::abs(sharedTempo - shownTempo) > 0.049 || automatic != shownAutomatic)
         setTempoDisplay(sharedTempo, automatic);
     pollLearnedMidi();
+    autoScrollStripDrag();
     if (n % 15 == 7)
         reconcileMidiInputs();
     if (n % 3 == 0)

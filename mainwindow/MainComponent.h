@@ -85,8 +85,9 @@ public:
 
     /** Places the side columns, the bottom dock and the strip viewport inside the strip area. */
     void layoutColumns();
-    /** Places the strips side by side in the strip container at their widths. */
-    void layoutStrips();
+    /** Places the shown strips side by side in the strip container at their widths; the VCA links are
+        rebuilt first, with rebuild also the stacks and what is shown. */
+    void layoutStrips(bool rebuild = true);
     juce::Rectangle<int> getStripArea() const noexcept { return stripArea; }
     SmoothViewport& getStripViewport() noexcept { return stripViewport; }
     SideDocks::StripRail& getStripRail() noexcept { return stripRail; }
@@ -356,6 +357,41 @@ public:
     void releaseStackMembers(ChannelStrip* head, const std::vector<ChannelStrip*>& dissolving);
     /** How many stacks enclose the strip. */
     int busChainDepth(const ChannelStrip* strip) const;
+
+    // Stacks, folders and VCA folders (MainComponentFolders.cpp), making and removing VCAs and folders
+    // (MainComponentVcas.cpp). Thread: message ------------------------------------------------------------
+
+    /** A head's link is the stack around it, any other strip's the stack it plays into. */
+    static int stackLink(const ChannelStrip& strip) noexcept;
+    /** The strip when it is a head, then the heads around it, innermost first. */
+    std::vector<ChannelStrip*> stackChain(const ChannelStrip* strip) const;
+    /** Whether the stack of that head encloses the strip. */
+    bool isInsideStack(const ChannelStrip* strip, const ChannelStrip* head) const;
+    /** The VCA heads above the strip that are not folders. */
+    std::set<ChannelStrip*> controllingVcas(const ChannelStrip* strip) const;
+    static bool isInVcaChain(const ChannelStrip* strip, const ChannelStrip* head);
+    /** Links every strip to the VCA or folder head it follows and marks the runs the heads frame. */
+    void rebuildVcaLinks();
+    /** Repairs broken stack links, marks the stacks and instrument outputs, decides which strips are
+        shown and gives every strip its brackets and its spoken place in the groups. */
+    void rebuildStacks();
+    void toggleStackCollapsed(ChannelStrip* strip);
+    void toggleVcaCollapsed(ChannelStrip* strip);
+    void toggleOutputsCollapsed(ChannelStrip* strip);
+    /** After a drop: moved strips join the folder they were dropped into or leave the one they left. */
+    void updateFoldersAfterMove(const std::vector<ChannelStrip*>& moved);
+    /** A new VCA or folder head in front of the selected channels, which then follow it. */
+    void makeVcaFromSelection(bool asFolder);
+    /** A head goes at once, its members moving up a level; any other strip leaves its VCA. */
+    void removeVca(ChannelStrip* strip);
+    /** The strip leaves its folder for the folder's parent, or its VCA for the nearest folder around. */
+    void leaveFolderOrVca(ChannelStrip* strip);
+    /** An Aux channel that listens to the user bus (1..256), unless one does already. */
+    void makeAuxForBus(int bus);
+    /** The Group channel of that group number, unless it exists. */
+    void makeGroupChannel(int group);
+    /** The instrument whose extra outputs an Aux channel takes its sound from; 0 for any other strip. */
+    static int instrumentOfAux(const ChannelStrip& strip) noexcept;
     /** Connects a strip's requests to the main window. */
     void setupStripCallbacks(ChannelStrip& strip);
     /** A strip drag: the dragged strips with the channels that belong to them, the drop marker while
@@ -365,6 +401,9 @@ public:
     void dragStripOver(ChannelStrip* strip, juce::Point<int> screenPosition);
     void dropStrips(ChannelStrip* strip, juce::Point<int> screenPosition);
     const std::vector<ChannelStrip*>& getDraggedStrips() const noexcept { return stripDrag.dragged; }
+    /** The timer's edge scrolling while strips are dragged or swept: the view follows the mouse near its
+        left or right edge, and a sweep keeps selecting what the view brings under the mouse. */
+    void autoScrollStripDrag();
     int getDropMarker() const noexcept { return stripDrag.marker; }
 
     // Key commands and learned controls (MainComponentKeys.cpp). Thread: message ------------------------
@@ -550,6 +589,14 @@ private:
     void installThemeHook();
     /** Empties every process-wide hook the constructor filled. */
     void emptyHooks();
+    /** The strips' fold buttons and the Sum bus names. */
+    void installOrganisationHooks();
+    void emptyOrganisationHooks();
+    /** Puts the head where the first strip of the group stands and the group right after it, in its
+        order. */
+    void placeGroupAfterHead(ChannelStrip* head, const std::vector<ChannelStrip*>& group);
+    /** The view's x at the last edge-scrolling step, so a sweep also follows scrolling by other means. */
+    int sweepViewX = -1;
 
     void applyHelpTexts() override;
     /** Schedules the automatic update check, 10 s after the window is built. */

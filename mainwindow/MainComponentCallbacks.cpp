@@ -276,7 +276,7 @@ void MainComponent::installDockHooks()
         if (stripArea.getWidth() > 0)
         {
             layoutColumns();
-            layoutStrips();
+            layoutStrips(false);
         }
     };
     rightBar.onPageChosen = [this](int page) { storeSetting("rightBarPage", page); };

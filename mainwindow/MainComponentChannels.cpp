@@ -16,17 +16,6 @@ constexpr int instrumentOutputBase = 0x60000000;
 constexpr int instrumentOutputEnd = 0x6000FFFF;
 constexpr int instrumentOutputStride = 128;
 
-/** The instrument whose outputs an aux channel takes its sound from; 0 for any other strip. */
-int instrumentOfAux(const ChannelStrip& strip)
-{
-    if (strip.getType() != ChannelType::aux)
-        return 0;
-    const int input = strip.inputId();
-    if (input < instrumentOutputBase || input > instrumentOutputEnd)
-        return 0;
-    return (input - instrumentOutputBase) / instrumentOutputStride;
-}
-
 template <typename T, typename U> bool listHas(const std::vector<T>& list, const U& item)
 {
     return std::find(list.begin(), list.end(), item) != list.end();
@@ -38,6 +27,16 @@ int hardwareOutputCount(juce::AudioDeviceManager& manager)
     return device != nullptr ? device->getActiveOutputChannels().countNumberOfSetBits() : 0;
 }
 } // namespace
+
+int MainComponent::instrumentOfAux(const ChannelStrip& strip) noexcept
+{
+    if (strip.getType() != ChannelType::aux)
+        return 0;
+    const int input = strip.inputId();
+    if (input < instrumentOutputBase || input > instrumentOutputEnd)
+        return 0;
+    return (input - instrumentOutputBase) / instrumentOutputStride;
+}
 
 int MainComponent::freeMasterOutput(const std::vector<int>& otherMasterOutputs, int hardwareOutputs)
 {
@@ -273,6 +272,12 @@ void MainComponent::setupStripCallbacks(ChannelStrip& strip)
     strip.onDuplicateChannel = [this] { duplicateSelectedChannels(); };
     strip.onSumSelected = [this] { sumSelectedChannels(); };
     strip.onRemoveStack = [this, &strip] { removeStack(&strip); };
+    strip.onMakeFolder = [this] { makeVcaFromSelection(true); };
+    strip.onMakeVca = [this] { makeVcaFromSelection(false); };
+    strip.onRemoveVca = [this, &strip] { removeVca(&strip); };
+    strip.onLeaveFolderOrVca = [this, &strip] { leaveFolderOrVca(&strip); };
+    strip.sendToBusHook = [this](int bus) { makeAuxForBus(bus); };
+    strip.outputToGroupHook = [this](int group) { makeGroupChannel(group); };
     strip.onDragStart = [this](ChannelStrip* s) { beginStripDrag(s); };
     strip.onDragMove = [this](ChannelStrip* s, juce::Point<int> p) { dragStripOver(s, p); };
     strip.onDragEnd = [this](ChannelStrip* s, juce::Point<int> p) { dropStrips(s, p); };
@@ -435,6 +440,7 @@ void MainComponent::dropStrips(ChannelStrip* strip, juce::Point<int> screenPosit
                 strips.push_back(std::move(m));
 
     stripDrag = {};
+    updateFoldersAfterMove(dragged);
     layoutStrips();
     repaint();
 

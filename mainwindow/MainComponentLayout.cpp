@@ -31,18 +31,87 @@ void MainComponent::layoutColumns()
     stripViewport.setBounds(area);
 }
 
-void MainComponent::layoutStrips()
+namespace
 {
-    const int height = juce::jmax(0, stripViewport.getMaximumVisibleHeight());
-    int x = 0;
-    for (auto& strip : strips)
+/** The height the strips need for the sections that are shown; 880 with no strips at all. */
+int minimumStripHeight(bool anyStrips)
+{
+    if (!anyStrips)
+        return 880;
+    enum
     {
-        if (!strip->isVisible())
-            continue;
-        const int width = strip->effectiveWidth();
-        strip->setBounds(x, 0, width, height);
+        input,
+        preset,
+        filter,
+        insert,
+        sends,
+        latency,
+        output,
+        pan,
+        icon,
+        fader,
+        controls
+    };
+    enum
+    {
+        panSize,
+        iconSize,
+        faderSize,
+        presetSize,
+        inputSize,
+        filterSize
+    };
+    auto shown = [](int element) { return ChannelStrip::sectionVisible(element); };
+    auto size = [](int section) { return ChannelStrip::sectionSize(section); };
+    const int w = ChannelStrip::stripWidth;
+    int m = w >= 72 && shown(latency) ? 63 : 38;
+    if (shown(controls))
+        m += 49;
+    if (shown(preset))
+        m += juce::jmax(size(presetSize) + 46, 16) + 3;
+    if (shown(input))
+        m += juce::jmax(size(inputSize) + 40 + (w < 72 ? 22 : 0), 16) + 3;
+    if (shown(filter))
+        m += juce::jmax(size(filterSize) + 50, 16) + 3;
+    m += 43 * ((shown(insert) ? 1 : 0) + (shown(sends) ? 1 : 0));
+    if (shown(output))
+        m += 39;
+    if (shown(pan))
+        m += ChannelStrip::panAsSlider() ? juce::jmin(size(panSize) + 40, 40) + 3
+                                         : juce::jmin(size(panSize) + 65, 56) + 3;
+    if (shown(icon) && w >= 58)
+        m += juce::jmin(size(iconSize) + 25, 20) + 3;
+    if (shown(fader))
+        m += ChannelStrip::fadersAsKnobs() ? 96 : 150;
+    return m;
+}
+} // namespace
+
+void MainComponent::layoutStrips(bool rebuild)
+{
+    rebuildVcaLinks();
+    if (rebuild)
+        rebuildStacks();
+
+    const auto shown = shownStrips();
+    int total = 0;
+    for (auto* s : shown)
+        total += s->effectiveWidth();
+    const int minHeight = minimumStripHeight(!strips.empty());
+    const int viewWidth = stripViewport.getWidth(), viewHeight = stripViewport.getHeight();
+    const int bar = stripViewport.getScrollBarThickness();
+    const bool vertical = minHeight > viewHeight;
+    const bool horizontal = total > viewWidth - (vertical ? bar : 0);
+    const int height = juce::jmax(viewHeight - (horizontal ? bar : 0), minHeight);
+    stripContainer.setSize(juce::jmax(total, viewWidth - (vertical ? bar : 0)), height);
+
+    int x = 0, position = 0;
+    for (auto* s : shown)
+    {
+        const int width = s->effectiveWidth();
+        s->setBounds(x, 0, width, height);
         x += width;
+        s->setPositionInView(++position, (int) shown.size());
     }
-    stripContainer.setSize(x, height);
     stripRail.repaint();
 }

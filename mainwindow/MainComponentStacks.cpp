@@ -12,12 +12,6 @@ namespace
 constexpr int firstSumBus = IoRouting::numUserBuses + 1;
 constexpr int maxLinks = IoRouting::numBuses;
 
-/** A head's link is the stack around it, any other strip's the stack it plays into. */
-int stackLink(const ChannelStrip& s)
-{
-    return s.stackHead ? s.stackParent : s.stackOf;
-}
-
 void setOutputs(ChannelStrip& s, int output, const std::array<int, ChannelStrip::numExtraOutputs>& extras)
 {
     auto settings = s.captureSettings();
@@ -27,6 +21,35 @@ void setOutputs(ChannelStrip& s, int output, const std::array<int, ChannelStrip:
     s.repaint();
 }
 } // namespace
+
+int MainComponent::stackLink(const ChannelStrip& strip) noexcept
+{
+    return strip.stackHead ? strip.stackParent : strip.stackOf;
+}
+
+std::vector<ChannelStrip*> MainComponent::stackChain(const ChannelStrip* strip) const
+{
+    std::vector<ChannelStrip*> chain;
+    if (strip == nullptr)
+        return chain;
+    if (strip->stackHead)
+        chain.push_back(const_cast<ChannelStrip*>(strip));
+    auto* head = findSumHead(stackLink(*strip));
+    for (int hops = 0; head != nullptr && hops < maxLinks; ++hops, head = findSumHead(head->stackParent))
+        chain.push_back(head);
+    return chain;
+}
+
+bool MainComponent::isInsideStack(const ChannelStrip* strip, const ChannelStrip* head) const
+{
+    if (strip == nullptr || head == nullptr || !head->stackHead)
+        return false;
+    auto* h = findSumHead(stackLink(*strip));
+    for (int hops = 0; h != nullptr && hops < maxLinks; ++hops, h = findSumHead(h->stackParent))
+        if (h == head)
+            return true;
+    return false;
+}
 
 ChannelStrip* MainComponent::findSumHead(int bus) const
 {
@@ -62,13 +85,7 @@ void MainComponent::sumSelectedChannels()
                                 s->getType() == ChannelType::instrument || s->getType() == ChannelType::aux))
             candidates.push_back(s.get());
     auto inside = [this](const ChannelStrip& s, const ChannelStrip& head)
-    {
-        auto* h = findSumHead(stackLink(s));
-        for (int hops = 0; h != nullptr && hops < maxLinks; ++hops, h = findSumHead(h->stackParent))
-            if (h == &head)
-                return true;
-        return false;
-    };
+    { return isInsideStack(&s, &head); };
     std::vector<ChannelStrip*> chosen;
     for (auto* c : candidates)
         if (std::none_of(candidates.begin(), candidates.end(),
@@ -163,13 +180,7 @@ void MainComponent::sumSelectedChannels()
         }
     }
 
-    int first = (int) strips.size();
-    for (auto* g : group)
-        first = juce::jmin(first, indexOfStrip(g));
-    auto moveTo = [this](ChannelStrip* s, int to) { moveStrip(indexOfStrip(s), to); };
-    moveTo(head, first);
-    for (int j = 0; j < (int) group.size(); ++j)
-        moveTo(group[(size_t) j], juce::jmin(first + j + 1, (int) strips.size() - 1));
+    placeGroupAfterHead(head, group);
 
     ChannelStrip::deselectAll();
     head->setSelected(true);
@@ -181,6 +192,19 @@ void MainComponent::sumSelectedChannels()
     if (outerHead != nullptr)
         text += Lang::tr(", inside stack ") + outerHead->getName();
     A11y::announce(text, false);
+}
+
+void MainComponent::placeGroupAfterHead(ChannelStrip* head, const std::vector<ChannelStrip*>& group)
+{
+    int first = (int) strips.size();
+    for (auto* g : group)
+        first = juce::jmin(first, indexOfStrip(g));
+    if (first >= (int) strips.size())
+        return;
+    auto moveTo = [this](ChannelStrip* s, int to) { moveStrip(indexOfStrip(s), to); };
+    moveTo(head, first);
+    for (int j = 0; j < (int) group.size(); ++j)
+        moveTo(group[(size_t) j], juce::jmin(first + j + 1, (int) strips.size() - 1));
 }
 
 void MainComponent::releaseStackMembers(ChannelStrip* head, const std::vector<ChannelStrip*>& dissolving)
@@ -238,8 +262,10 @@ void MainComponent::releaseStackMembers(ChannelStrip* head, const std::vector<Ch
 
 void MainComponent::removeStack(ChannelStrip* head)
 {
-    if (head == nullptr)
+    // Only a head goes: any other channel would be deleted without its question and its fade.
+    if (head == nullptr || !head->stackHead)
         return;
+    noteMixerChange();
     const auto name = head->getName();
     releaseStackMembers(head, {});
     strips.erase(

@@ -502,6 +502,10 @@ public:
     juce::Component::SafePointer<ChannelStrip> vcaHeadLink;
     std::vector<juce::Component::SafePointer<ChannelStrip>> vcaMembers;
     int vcaMemberCount = 0;
+    /** The VCA role the strip was last laid out with: head, follows a head, folder head. */
+    std::array<bool, 3> vcaStateSeen{};
+    /** The head this strip follows when that head is a folder, else null. */
+    ChannelStrip* folderOf() const;
     /** The VCA heads above the strip, nearest first; at most 8, a loop in the links ends the walk. */
     std::vector<ChannelStrip*> collectVcaChain() const;
     /** Sum of the faders of the non-folder heads above, in dB; 1000 when there is none. */
@@ -721,6 +725,9 @@ public:
     /** Filled by the main window: a new channel, deleting or duplicating the selection, and moving
         strips by dragging (mouse positions in screen coordinates). */
     std::function<void()> onAddChannel, onDeleteChannel, onDuplicateChannel, onSumSelected, onRemoveStack;
+    /** Filled by the main window: a folder or a VCA of the selection, removing this strip's VCA or folder
+        head (or taking it out of its VCA), and this strip leaving its folder or VCA. */
+    std::function<void()> onMakeFolder, onMakeVca, onRemoveVca, onLeaveFolderOrVca;
     std::function<void(ChannelStrip*)> onDragStart;
     std::function<void(ChannelStrip*, juce::Point<int>)> onDragMove, onDragEnd;
     juce::Button& appCaptureToggle() noexcept { return *appCaptureButton; }
@@ -1014,7 +1021,8 @@ public:
     static juce::String sendLevelPopupText(const SendLevelKnob& knob);
     static juce::String gainPopupText(const SendLevelKnob& knob);
 
-    /** One stack the strip lies in, innermost first; given by the main window's layout. */
+    /** One stack the strip lies in, outermost first so that each bracket keeps its inset across the
+        strips of its stack; first marks the stack's head. Given by the main window's layout. */
     struct StackLevel
     {
         int id = 0;

@@ -55,6 +55,12 @@ std::vector<ChannelStrip*> ChannelStrip::collectVcaChain() const
     return chain;
 }
 
+ChannelStrip* ChannelStrip::folderOf() const
+{
+    auto* head = vcaHeadLink.getComponent();
+    return head != nullptr && head->vcaHead && head->vcaFolder ? head : nullptr;
+}
+
 void ChannelStrip::periodicUpdate()
 {
     syncInsertSlots();

@@ -54,7 +54,7 @@ TEST(SideDocks, TheRailNamesTheSectionsOfTheFirstShownStrip)
     auto* first = main->getStripRail().firstStrip();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, main->getStrips().front().get());
-    main->getStrips().front()->setVisible(false);
+    main->getStrips().front()->hiddenInView = true;
     main->layoutStrips();
     EXPECT_EQ(main->getStripRail().firstStrip(), main->getStrips()[1].get());
 

@@ -321,8 +321,9 @@ TEST_F(MainChannels, AnInstrumentDeletedOrDraggedTakesItsAuxChannelsAlong)
     EXPECT_EQ(order(), (A{"1:1", "2:1", "0:1", "0:2", "0:3", "0:4", "3:1", "4:1"}));
 
     // Folded away under its instrument, the Aux still goes with it.
-    aux->setVisible(false);
+    strip(ChannelType::instrument, 1)->vstiCollapsed = true;
     main->layoutStrips();
+    ASSERT_FALSE(aux->isVisible());
     main->deleteSelectedChannel();
     ASSERT_TRUE(Alerts::waitForCount(1));
     EXPECT_EQ(Alerts::message(*Alerts::top()), "Delete 2 channels?");
@@ -386,7 +387,13 @@ TEST_F(MainChannels, ACopiedHeadIsAHeadOfItsOwn)
     settings.inputId = IoRouting::busSourceId(257);
     head->applySettings(settings);
     for (int n : {2, 3})
-        strip(ChannelType::audio, n)->stackOf = 257;
+    {
+        auto* member = strip(ChannelType::audio, n);
+        member->stackOf = 257;
+        auto routed = member->captureSettings();
+        routed.outputId = IoRouting::busDestinationId(257);
+        member->applySettings(routed);
+    }
     auto* vca = strip(ChannelType::group, 1);
     vca->vcaHead = true;
     vca->vcaNum = 4;
@@ -398,13 +405,14 @@ TEST_F(MainChannels, ACopiedHeadIsAHeadOfItsOwn)
     auto* vcaCopy = strip(ChannelType::group, 2);
     ASSERT_NE(headCopy, nullptr);
     ASSERT_NE(vcaCopy, nullptr);
-    EXPECT_TRUE(headCopy->stackHead);
-    EXPECT_NE(headCopy->stackOf, 257);
-    EXPECT_GE(headCopy->stackOf, 257);
-    EXPECT_LE(headCopy->stackOf, IoRouting::numBuses);
-    // The copy does not play the original stack a second time.
+    // The copy does not play the original stack a second time; it listens to a Sum bus of its own, and
+    // with no members of its own it stops being a head at the layout.
     EXPECT_NE(headCopy->inputId(), IoRouting::busSourceId(257));
-    EXPECT_EQ(headCopy->inputId(), IoRouting::busSourceId(headCopy->stackOf));
+    EXPECT_GE(IoRouting::busOfSource(headCopy->inputId()), 258);
+    EXPECT_FALSE(headCopy->stackHead);
+    EXPECT_EQ(main->findSumHead(257), head);
+    for (int n : {2, 3})
+        EXPECT_EQ(strip(ChannelType::audio, n)->stackOf, 257) << n;
     EXPECT_TRUE(vcaCopy->vcaHead);
     EXPECT_NE(vcaCopy->vcaNum, 4);
     EXPECT_GT(vcaCopy->vcaNum, 0);

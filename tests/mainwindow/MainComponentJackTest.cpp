@@ -11,6 +11,27 @@
 #include "support/TempHome.h"
 #include "support/ToneMeasure.h"
 
+#include <thread>
+
+namespace
+{
+/** The probe's tone into the mixer's first input, the mixer's first output into the probe. */
+testing::AssertionResult wireProbe(JackToneProbe& probe)
+{
+    if (!probe.isOpen())
+        return testing::AssertionFailure() << "the probe did not open";
+    const auto inputs = mixerPorts(probe.handle(), JackPortIsInput);
+    const auto outputs = mixerPorts(probe.handle(), JackPortIsOutput);
+    if (inputs.isEmpty() || outputs.size() < 2)
+        return testing::AssertionFailure()
+               << inputs.size() << " mixer inputs, " << outputs.size() << " outputs";
+    if (jack_connect(probe.handle(), probe.toneName().toRawUTF8(), inputs[0].toRawUTF8()) != 0 ||
+        jack_connect(probe.handle(), outputs[0].toRawUTF8(), probe.probeName().toRawUTF8()) != 0)
+        return testing::AssertionFailure() << "the probe could not be connected";
+    return testing::AssertionSuccess();
+}
+} // namespace
+
 TEST(MainComponentJack, ToneThroughAudio1ReachesTheMasterOutputAndFollowsTheFader)
 {
     TempHome home;
@@ -31,13 +52,7 @@ TEST(MainComponentJack, ToneThroughAudio1ReachesTheMasterOutputAndFollowsTheFade
     EXPECT_EQ(master->outputId(), IoRouting::outputPairId(1));
 
     JackToneProbe probe(1000.0, 0.25f);
-    ASSERT_TRUE(probe.isOpen());
-    const auto inputs = mixerPorts(probe.handle(), JackPortIsInput);
-    const auto outputs = mixerPorts(probe.handle(), JackPortIsOutput);
-    ASSERT_GE(inputs.size(), 1);
-    ASSERT_GE(outputs.size(), 2);
-    ASSERT_EQ(jack_connect(probe.handle(), probe.toneName().toRawUTF8(), inputs[0].toRawUTF8()), 0);
-    ASSERT_EQ(jack_connect(probe.handle(), outputs[0].toRawUTF8(), probe.probeName().toRawUTF8()), 0);
+    ASSERT_TRUE(wireProbe(probe));
 
     const int ticks = main->getTickCount();
     ASSERT_TRUE(pumpMessagesUntil([&] { return main->getTickCount() >= ticks + 3; }, 5000));
@@ -62,4 +77,58 @@ TEST(MainComponentJack, ToneThroughAudio1ReachesTheMasterOutputAndFollowsTheFade
     main.reset();
     // The mixer's client left the server with its device.
     EXPECT_TRUE(mixerPorts(probe.handle(), JackPortIsInput).isEmpty());
+}
+
+TEST(MainComponentJack, ADeletedChannelFadesOutInsteadOfClicking)
+{
+    TempHome home;
+    JackTestServer server;
+    ASSERT_TRUE(server.waitUntilReady()) << "jackd did not start";
+    auto main = std::make_unique<MainComponent>();
+    ASSERT_NE(main->getDeviceManager().getCurrentAudioDevice(), nullptr);
+
+    constexpr double toneHz = 200.0;
+    constexpr float amplitude = 0.25f;
+    JackToneProbe probe(toneHz, amplitude);
+    ASSERT_TRUE(wireProbe(probe));
+    // The strips reach the engine on the window's timer.
+    const int ticks = main->getTickCount();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return main->getTickCount() >= ticks + 3; }, 5000));
+    double frequency = 0.0;
+    const double playing = probe.settledLevelDb(frequency);
+    ASSERT_GT(playing, -30.0) << "the tone does not reach the output";
+
+    // Record half a second, deleting Audio 1 (the only channel with the tone) once it has begun.
+    constexpr int samples = JackTestServer::rate / 2;
+    std::vector<float> take;
+    std::thread recorder([&] { take = probe.record(samples); });
+    ASSERT_TRUE(pumpMessagesUntil([&] { return probe.recordedSoFar() >= JackTestServer::rate / 10; }, 5000));
+    main->deleteChannels({main->findStrip(ChannelType::audio, 1)});
+    recorder.join();
+    ASSERT_EQ((int) take.size(), samples);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return main->findStrip(ChannelType::audio, 1) == nullptr; }, 5000));
+
+    // The envelope: the peak of each 240-sample stretch (more than one cycle of the tone).
+    constexpr int stretch = 240;
+    std::vector<float> envelope;
+    for (int i = 0; i + stretch <= samples; i += stretch)
+    {
+        float peak = 0.0f;
+        for (int k = 0; k < stretch; ++k)
+            peak = std::max(peak, std::abs(take[(size_t) (i + k)]));
+        envelope.push_back(peak);
+    }
+    const float full = envelope.front();
+    ASSERT_GT(full, 0.01f) << "the recording began after the tone had gone";
+    EXPECT_LT(envelope.back(), full * 1.0e-4f) << "still sounding after the channel was deleted";
+
+    // No sample-to-sample jump larger than the steady tone makes: a cut steps by up to the tone's peak,
+    // a fade of a few milliseconds adds less than a tenth to the tone's own steepest step.
+    float steadyStep = 0.0f;
+    for (size_t i = 1; i < (size_t) stretch * 4; ++i)
+        steadyStep = std::max(steadyStep, std::abs(take[i] - take[i - 1]));
+    float largestStep = 0.0f;
+    for (size_t i = 1; i < take.size(); ++i)
+        largestStep = std::max(largestStep, std::abs(take[i] - take[i - 1]));
+    EXPECT_LE(largestStep, steadyStep * 1.1f);
 }

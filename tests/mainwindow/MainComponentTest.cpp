@@ -81,7 +81,11 @@ TEST(MainComponent, StripsStandSideBySideInTheAreaBetweenTheBars)
         EXPECT_GT(strip->getHeight(), area.getHeight() - 20);
         x += strip->getWidth();
     }
-    EXPECT_EQ(main->getStripViewport().getViewedComponent()->getWidth(), x);
+    // The container fills the view when the strips are narrower, less a vertical scroll bar's room.
+    auto& view = main->getStripViewport();
+    const bool vertical = view.getViewedComponent()->getHeight() > view.getHeight();
+    EXPECT_EQ(view.getViewedComponent()->getWidth(),
+              juce::jmax(x, view.getWidth() - (vertical ? view.getScrollBarThickness() : 0)));
 }
 
 TEST(MainComponent, StartSettingsAreLimitedToTheirRanges)

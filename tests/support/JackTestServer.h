@@ -104,6 +104,9 @@ public:
         return ToneMeasure::rmsDb(take, JackTestServer::rate);
     }
 
+    /** Samples of the recording under way written so far; 0 while none is under way. */
+    int recordedSoFar() const noexcept { return recordingOn.load() ? written.load() : 0; }
+
     /** Starts a new recording of the given length (at most 4 s) and waits until it is full. */
     std::vector<float> record(int samples, int timeoutMs = 20000)
     {

@@ -1,0 +1,399 @@
+// How stacks, VCAs, folders and instrument outputs group the strips: the links kept consistent, what is
+// shown, the marks the strips draw their frames from and the spoken place of each strip.
+#include "mainwindow/MainComponent.h"
+
+#include "app/A11y.h"
+#include "app/Lang.h"
+#include "engine/IoNames.h"
+#include "engine/IoRouting.h"
+#include "strip/ChannelStrip.h"
+
+#include <algorithm>
+#include <map>
+
+namespace
+{
+constexpr int maxLinks = IoRouting::numBuses;
+
+juce::String channelCount(int count)
+{
+    return juce::String(count) + Lang::tr(count == 1 ? " channel" : " channels");
+}
+
+void appendPart(juce::String& text, const juce::String& part)
+{
+    if (text.isNotEmpty())
+        text << ", ";
+    text << part;
+}
+} // namespace
+
+void MainComponent::installOrganisationHooks()
+{
+    ChannelStrip::onToggleStackCollapsed = [this](ChannelStrip& s) { toggleStackCollapsed(&s); };
+    ChannelStrip::onToggleVcaCollapsed = [this](ChannelStrip& s) { toggleVcaCollapsed(&s); };
+    ChannelStrip::onToggleOutputsCollapsed = [this](ChannelStrip& s) { toggleOutputsCollapsed(&s); };
+    // The routing pickers name a Sum bus after the head of its stack.
+    IoNames::sumBusesHook = [this]
+    {
+        std::vector<std::pair<int, juce::String>> heads;
+        for (auto& s : strips)
+            if (s->stackHead && s->stackOf > 0)
+                heads.emplace_back(s->stackOf, s->getName());
+        return heads;
+    };
+}
+
+void MainComponent::emptyOrganisationHooks()
+{
+    ChannelStrip::onToggleStackCollapsed = nullptr;
+    ChannelStrip::onToggleVcaCollapsed = nullptr;
+    ChannelStrip::onToggleOutputsCollapsed = nullptr;
+    IoNames::sumBusesHook = nullptr;
+}
+
+bool MainComponent::isInVcaChain(const ChannelStrip* strip, const ChannelStrip* head)
+{
+    if (strip == nullptr)
+        return false;
+    const auto chain = strip->collectVcaChain();
+    return std::find(chain.begin(), chain.end(), head) != chain.end();
+}
+
+std::set<ChannelStrip*> MainComponent::controllingVcas(const ChannelStrip* strip) const
+{
+    std::set<ChannelStrip*> heads;
+    if (strip != nullptr)
+        for (auto* h : strip->collectVcaChain())
+            if (!h->vcaFolder)
+                heads.insert(h);
+    return heads;
+}
+
+void MainComponent::rebuildVcaLinks()
+{
+    for (auto& s : strips)
+    {
+        s->vcaHeadLink = nullptr;
+        s->vcaMembers.clear();
+    }
+    for (auto& s : strips)
+    {
+        if (s->vcaOf <= 0)
+            continue;
+        ChannelStrip* head = nullptr;
+        for (auto& h : strips)
+            if (h.get() != s.get() && h->vcaHead && h->vcaNum == s->vcaOf)
+                head = h.get();
+        if (head == nullptr)
+        {
+            s->vcaOf = 0;
+            continue;
+        }
+        s->vcaHeadLink = head;
+        head->vcaMembers.emplace_back(s.get());
+    }
+    for (auto& s : strips)
+    {
+        s->vcaMemberCount = s->vcaHead ? (int) s->vcaMembers.size() : 0;
+        s->vcaPosition = 0;
+    }
+    // A top-level head frames the unbroken run of strips after it that follow it at any depth.
+    for (size_t i = 0; i < strips.size(); ++i)
+    {
+        auto* head = strips[i].get();
+        if (!head->vcaHead || head->vcaOf > 0)
+            continue;
+        head->vcaPosition = 1;
+        ChannelStrip* last = nullptr;
+        for (size_t j = i + 1; j < strips.size() && isInVcaChain(strips[j].get(), head); ++j)
+        {
+            last = strips[j].get();
+            last->vcaPosition = 2;
+        }
+        if (last != nullptr)
+            last->vcaPosition = 3;
+    }
+    for (auto& s : strips)
+    {
+        const std::array<bool, 3> role{s->vcaHead, s->vcaOf > 0, s->vcaHead && s->vcaFolder};
+        if (role != s->vcaStateSeen)
+        {
+            s->vcaStateSeen = role;
+            s->resized();
+            s->repaint();
+        }
+    }
+}
+
+void MainComponent::rebuildStacks()
+{
+    // Links that stored data or a hand-made routing change broke.
+    for (auto& owned : strips)
+    {
+        auto& s = *owned;
+        const int link = stackLink(s);
+        if (link <= 0)
+            continue;
+        auto* head = findSumHead(link);
+        if (head == nullptr || head == &s || s.outputId() != IoRouting::busDestinationId(link))
+        {
+            (s.stackHead ? s.stackParent : s.stackOf) = 0;
+            s.stackPrevOut = 0;
+            s.stackPrevExtra.fill(0);
+        }
+    }
+    for (auto& owned : strips)
+    {
+        auto& h = *owned;
+        if (!h.stackHead || h.stackParent <= 0)
+            continue;
+        auto* outer = findSumHead(h.stackParent);
+        for (int hops = 0; outer != nullptr && hops < maxLinks;
+             ++hops, outer = findSumHead(outer->stackParent))
+            if (outer == &h)
+            {
+                h.stackParent = 0;
+                h.stackPrevOut = 0;
+                break;
+            }
+    }
+    // A head without members becomes a plain member of the stack around it.
+    for (auto& owned : strips)
+    {
+        auto& h = *owned;
+        if (!h.stackHead)
+            continue;
+        const bool hasMember =
+            findSumHead(h.stackOf) == &h &&
+            std::any_of(strips.begin(), strips.end(),
+                        [&](const auto& m) { return m.get() != &h && stackLink(*m) == h.stackOf; });
+        if (!hasMember)
+        {
+            h.stackHead = false;
+            h.stackCollapsed = false;
+            h.stackOf = h.stackParent;
+            h.stackParent = 0;
+        }
+    }
+
+    for (auto& s : strips)
+    {
+        s->instrumentOutputStrips = 0;
+        s->outputsPosition = 0;
+        s->outputsOfInstrument = 0;
+    }
+    for (auto& instrument : strips)
+    {
+        if (instrument->getType() != ChannelType::instrument)
+            continue;
+        std::vector<ChannelStrip*> outputs;
+        for (auto& s : strips)
+            if (instrumentOfAux(*s) == instrument->getNumber())
+                outputs.push_back(s.get());
+        if (outputs.empty())
+        {
+            instrument->vstiCollapsed = false;
+            continue;
+        }
+        instrument->instrumentOutputStrips = (int) outputs.size();
+        instrument->outputsPosition = 1;
+        for (auto* s : outputs)
+        {
+            s->outputsOfInstrument = instrument->getNumber();
+            s->outputsPosition = s == outputs.back() ? 3 : 2;
+        }
+    }
+
+    auto collapsedAbove = [this](const ChannelStrip& s)
+    {
+        auto* head = findSumHead(stackLink(s));
+        for (int hops = 0; head != nullptr && hops < maxLinks; ++hops, head = findSumHead(head->stackParent))
+            if (head->stackCollapsed)
+                return true;
+        for (auto* h : s.collectVcaChain())
+            if (h->vcaCollapsed)
+                return true;
+        if (s.outputsOfInstrument > 0)
+            for (auto& i : strips)
+                if (i->getType() == ChannelType::instrument && i->getNumber() == s.outputsOfInstrument &&
+                    i->vstiCollapsed)
+                    return true;
+        return false;
+    };
+    for (auto& owned : strips)
+    {
+        auto& s = *owned;
+        // A strip fading out before its removal stays as it is until it goes.
+        if (std::find(leavingStrips.begin(), leavingStrips.end(), &s) != leavingStrips.end())
+            continue;
+        const bool folded = collapsedAbove(s);
+        const bool shown = !folded && !s.hiddenInView;
+        if (s.isVisible() != shown)
+            s.setVisible(shown);
+        if (folded && s.isSelected())
+            s.setSelected(false);
+        s.repaint();
+    }
+
+    std::map<const ChannelStrip*, int> members;
+    std::map<const ChannelStrip*, const ChannelStrip*> lastShown;
+    for (auto& s : strips)
+        if (auto* head = findSumHead(stackLink(*s)))
+            ++members[head];
+    std::map<const ChannelStrip*, std::vector<ChannelStrip*>> chains;
+    for (auto& s : strips)
+    {
+        chains[s.get()] = stackChain(s.get());
+        if (s->isVisible())
+            for (auto* head : chains[s.get()])
+                lastShown[head] = s.get();
+    }
+
+    for (auto& owned : strips)
+    {
+        auto& s = *owned;
+        const auto& chain = chains[&s];
+        s.stackLevels.clear();
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            s.stackLevels.push_back({(*it)->stackOf, *it == &s, lastShown[*it] == &s});
+
+        juce::String text;
+        if (s.stackHead)
+        {
+            text << Lang::tr("Stack ") << s.getName() << ", " << channelCount(members[&s]);
+            if (s.stackCollapsed)
+                text << Lang::tr(", collapsed");
+        }
+        for (auto* head : chain)
+        {
+            if (head == &s)
+                continue;
+            if (text.isEmpty())
+                text << Lang::tr("In stack ") << head->getName();
+            else
+                text << Lang::tr(", inside stack ") << head->getName();
+        }
+        if (s.vcaHead && s.vcaFolder)
+        {
+            auto part = Lang::tr("Folder ") + s.getName() + ", " + channelCount(s.vcaMemberCount);
+            if (s.vcaCollapsed)
+                part << Lang::tr(", collapsed");
+            appendPart(text, part);
+        }
+        if (auto* folder = s.folderOf())
+            appendPart(text, Lang::tr("In folder ") + folder->getName());
+        s.setStackDescription(text);
+    }
+    if (!strips.empty())
+        ChannelStrip::refreshRoutingListsIfChanged();
+}
+
+void MainComponent::toggleStackCollapsed(ChannelStrip* strip)
+{
+    if (strip == nullptr || !strip->stackHead)
+        return;
+    strip->stackCollapsed = !strip->stackCollapsed;
+    layoutStrips(true);
+    repaint();
+    A11y::announce(Lang::tr("Stack ") + strip->getName() +
+                       Lang::tr(strip->stackCollapsed ? " collapsed" : " expanded"),
+                   false);
+}
+
+void MainComponent::toggleVcaCollapsed(ChannelStrip* strip)
+{
+    if (strip == nullptr || !strip->vcaHead)
+        return;
+    strip->vcaCollapsed = !strip->vcaCollapsed;
+    layoutStrips(true);
+    repaint();
+    A11y::announce(strip->getName() + Lang::tr(strip->vcaCollapsed ? ", collapsed" : ", expanded"), false);
+}
+
+void MainComponent::toggleOutputsCollapsed(ChannelStrip* strip)
+{
+    if (strip == nullptr)
+        return;
+    strip->vstiCollapsed = !strip->vstiCollapsed;
+    layoutStrips(true);
+    repaint();
+}
+
+void MainComponent::updateFoldersAfterMove(const std::vector<ChannelStrip*>& moved)
+{
+    if (moved.empty())
+        return;
+    rebuildVcaLinks();
+    int first = (int) strips.size(), last = -1;
+    for (auto* m : moved)
+    {
+        const int index = indexOfStrip(m);
+        if (index < (int) strips.size())
+        {
+            first = juce::jmin(first, index);
+            last = juce::jmax(last, index);
+        }
+    }
+    if (last < 0)
+        return;
+    auto* before = first > 0 ? strips[(size_t) first - 1].get() : nullptr;
+    auto* after = last + 1 < (int) strips.size() ? strips[(size_t) last + 1].get() : nullptr;
+    auto isFolder = [](const ChannelStrip* s) { return s != nullptr && s->vcaHead && s->vcaFolder; };
+
+    ChannelStrip* target = nullptr;
+    if (isFolder(before) && !before->vcaCollapsed)
+        target = before;
+    else if (before != nullptr && after != nullptr)
+        for (auto* h : before->collectVcaChain())
+            if (isFolder(h) && isInVcaChain(after, h))
+            {
+                target = h;
+                break;
+            }
+
+    juce::String said;
+    for (auto* m : moved)
+    {
+        const auto chain = m->collectVcaChain();
+        const bool withItsHead = std::any_of(
+            chain.begin(), chain.end(),
+            [&](const ChannelStrip* h) { return std::find(moved.begin(), moved.end(), h) != moved.end(); });
+        if (withItsHead || m->getType() == ChannelType::master)
+            continue;
+        auto* folder = m->folderOf();
+        // Joining must not change which VCAs control the channel.
+        auto join = [&]
+        {
+            if (target == folder || isInVcaChain(m, target))
+                return;
+            if (controllingVcas(m) != controllingVcas(target))
+                return;
+            m->vcaOf = target->vcaNum;
+            said = m->getName() + Lang::tr(" moved into ") + target->getName();
+        };
+        if (folder != nullptr && (folder == before || isInVcaChain(before, folder)))
+        {
+            if (target != nullptr && !isInVcaChain(folder, target))
+                join();
+        }
+        else if (target != nullptr)
+        {
+            join();
+        }
+        else if (folder != nullptr)
+        {
+            int outerVca = 0;
+            for (auto* h : folder->collectVcaChain())
+                if (!h->vcaFolder)
+                {
+                    outerVca = h->vcaNum;
+                    break;
+                }
+            m->vcaOf = outerVca;
+            said = m->getName() + Lang::tr(" moved out of ") + folder->getName();
+        }
+    }
+    rebuildVcaLinks();
+    A11y::announce(said, false);
+}

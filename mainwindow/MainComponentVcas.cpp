@@ -1,0 +1,202 @@
+// Making and removing VCAs and folders, leaving them, and the Aux and Group channels that a send or an
+// output choice asks for.
+#include "mainwindow/MainComponent.h"
+
+#include "app/A11y.h"
+#include "app/DialogUtil.h"
+#include "app/Lang.h"
+#include "engine/IoNames.h"
+#include "engine/IoRouting.h"
+#include "strip/ChannelStrip.h"
+
+#include <algorithm>
+
+void MainComponent::makeVcaFromSelection(bool asFolder)
+{
+    // Strips under a selected head come along with it.
+    std::vector<ChannelStrip*> chosen;
+    for (auto& s : strips)
+    {
+        if (!s->isSelected() || s->getType() == ChannelType::master)
+            continue;
+        const auto chain = s->collectVcaChain();
+        if (std::none_of(chain.begin(), chain.end(), [](const ChannelStrip* h) { return h->isSelected(); }))
+            chosen.push_back(s.get());
+    }
+    if (chosen.empty())
+    {
+        A11y::announce(Lang::tr(asFolder ? "Select at least one channel for the folder"
+                                         : "Select at least one channel for the VCA"),
+                       false);
+        return;
+    }
+    const int common = chosen.front()->vcaOf;
+    const bool allSame = std::all_of(chosen.begin(), chosen.end(),
+                                     [common](const ChannelStrip* c) { return c->vcaOf == common; });
+    if (asFolder && !allSame &&
+        std::any_of(chosen.begin(), chosen.end(),
+                    [this](const ChannelStrip* c) { return !controllingVcas(c).empty(); }))
+    {
+        DialogUtil::showAsync(
+            juce::MessageBoxOptions()
+                .withIconType(juce::MessageBoxIconType::InfoIcon)
+                .withTitle(Lang::tr("Put in Folder"))
+                .withMessage(Lang::tr("These channels follow different VCAs. Put the VCA heads "
+                                      "in the folder, or make one folder for each VCA."))
+                .withButton(Lang::tr("OK"))
+                .withAssociatedComponent(this),
+            nullptr);
+        return;
+    }
+    // A new VCA never lies inside the VCA its channels followed; a folder takes their common parent.
+    const int parent = allSame && (asFolder || chosen.front()->folderOf() != nullptr) ? common : 0;
+
+    noteMixerChange();
+    const auto viewPosition = stripViewport.getViewPosition();
+    int nextNum = 1, sameKind = 0;
+    for (auto& s : strips)
+        if (s->vcaHead)
+        {
+            nextNum = juce::jmax(nextNum, s->vcaNum + 1);
+            sameKind += s->vcaFolder == asFolder ? 1 : 0;
+        }
+
+    auto* head = addChannel(ChannelType::aux);
+    if (head == nullptr)
+        return;
+    head->vcaHead = true;
+    head->vcaNum = nextNum;
+    head->vcaFolder = asFolder;
+    head->vcaOf = parent;
+    head->setName(Lang::tr(asFolder ? "Folder " : "VCA ") + juce::String(sameKind + 1));
+    for (auto* c : chosen)
+        c->vcaOf = nextNum;
+    rebuildVcaLinks();
+
+    std::vector<ChannelStrip*> group;
+    for (auto& s : strips)
+    {
+        if (s.get() == head)
+            continue;
+        const auto chain = s->collectVcaChain();
+        const bool chosenOrUnder =
+            std::any_of(chosen.begin(), chosen.end(),
+                        [&](const ChannelStrip* c)
+                        { return c == s.get() || std::find(chain.begin(), chain.end(), c) != chain.end(); });
+        if (chosenOrUnder)
+            group.push_back(s.get());
+    }
+    placeGroupAfterHead(head, group);
+
+    rebuildVcaLinks();
+    ChannelStrip::deselectAll();
+    head->setSelected(true);
+    layoutStrips(true);
+    stripViewport.setViewPosition(viewPosition);
+    repaint();
+    A11y::announce(head->getName() + Lang::tr(" made with ") + juce::String((int) chosen.size()) +
+                       Lang::tr(" channels"),
+                   false);
+}
+
+void MainComponent::removeVca(ChannelStrip* strip)
+{
+    if (strip == nullptr)
+        return;
+    noteMixerChange();
+    if (!strip->vcaHead)
+    {
+        strip->vcaOf = 0;
+        layoutStrips(true);
+        repaint();
+        A11y::announce(Lang::tr("Removed from the VCA"), false);
+        return;
+    }
+    const auto name = strip->getName();
+    for (auto& s : strips)
+        if (s.get() != strip && s->vcaOf == strip->vcaNum)
+            s->vcaOf = strip->vcaOf;
+    // The head goes at once: it carries no sound of its own that would need a fade.
+    strips.erase(
+        std::remove_if(strips.begin(), strips.end(), [strip](const auto& s) { return s.get() == strip; }),
+        strips.end());
+    layoutStrips(true);
+    repaint();
+    A11y::announce(name + Lang::tr(" removed"), false);
+}
+
+void MainComponent::leaveFolderOrVca(ChannelStrip* strip)
+{
+    if (strip == nullptr)
+        return;
+    noteMixerChange();
+    juce::String text;
+    if (auto* folder = strip->folderOf())
+    {
+        strip->vcaOf = folder->vcaOf;
+        text = Lang::tr("Removed from the folder");
+    }
+    else
+    {
+        // Out of the VCA, but still in the nearest folder around it.
+        int folderNum = 0;
+        for (auto* h : strip->collectVcaChain())
+            if (h->vcaFolder)
+            {
+                folderNum = h->vcaNum;
+                break;
+            }
+        strip->vcaOf = folderNum;
+        text = Lang::tr("Removed from the VCA");
+    }
+    layoutStrips(true);
+    repaint();
+    A11y::announce(text, false);
+}
+
+void MainComponent::makeAuxForBus(int bus)
+{
+    if (bus < 1 || bus > IoRouting::numUserBuses)
+        return;
+    const int source = IoRouting::busSourceId(bus);
+    int number = 1;
+    size_t place = strips.size();
+    for (size_t i = 0; i < strips.size(); ++i)
+    {
+        auto& s = strips[i];
+        if (s->inputId() == source)
+            return;
+        if (s->getType() == ChannelType::aux)
+            number = juce::jmax(number, s->getNumber() + 1);
+        if (s->getType() == ChannelType::master)
+            place = i;
+    }
+    auto owned = std::make_unique<ChannelStrip>(ChannelType::aux, number);
+    auto* strip = owned.get();
+    strips.insert(strips.begin() + (std::ptrdiff_t) place, std::move(owned));
+    stripContainer.addAndMakeVisible(*strip);
+    setupStripCallbacks(*strip);
+    const auto custom = IoNames::customName(IoNames::bus, bus);
+    strip->setName(custom.isNotEmpty() ? custom : Lang::tr("Aux ") + juce::String(bus));
+    auto settings = strip->captureSettings();
+    settings.inputId = source;
+    strip->applySettings(settings);
+    layoutStrips(true);
+    repaint();
+}
+
+void MainComponent::makeGroupChannel(int group)
+{
+    if (group <= 0 || findStrip(ChannelType::group, group) != nullptr)
+        return;
+    const auto master = std::find_if(strips.begin(), strips.end(),
+                                     [](const auto& s) { return s->getType() == ChannelType::master; });
+    auto* strip = strips.insert(master, std::make_unique<ChannelStrip>(ChannelType::group, group))->get();
+    stripContainer.addAndMakeVisible(*strip);
+    setupStripCallbacks(*strip);
+    const auto custom = IoNames::customName(IoNames::group, group);
+    strip->setName(custom.isNotEmpty() ? custom : Lang::tr("Group ") + juce::String(group));
+    layoutStrips(true);
+    repaint();
+    A11y::announce(Lang::tr("Group ") + juce::String(group) + Lang::tr(" channel made"), false);
+}
