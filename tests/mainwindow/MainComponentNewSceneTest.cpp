@@ -368,6 +368,7 @@ TEST(MainComponentNewScene, ANewSceneWithoutSwitchLeavesTheLiveOutputUntouched)
     NewSceneRequest switching;
     switching.kind = 2;
     switching.name = "Heard";
+    switching.keepPads = false;
     main.createSceneFromRequest(switching);
     ASSERT_TRUE(pumpMessagesUntil([&] { return engine.outputFadeGain() == 1.0f; }, 5000));
     const auto backAt = second.written();
@@ -381,5 +382,7 @@ TEST(MainComponentNewScene, ANewSceneWithoutSwitchLeavesTheLiveOutputUntouched)
         longest = std::max(longest, silentRun);
     }
     EXPECT_GT(longest, 48 * 5);
+    EXPECT_DOUBLE_EQ((double) engine.samplePads().toVar()["masterGainDb"], 0.0)
+        << "a switch without keeping the kit empties it";
     engine.audioDeviceStopped();
 }
