@@ -104,25 +104,53 @@ void rename(int kind, int n, const juce::String& name)
         changedHook();
 }
 
-juce::String toJson()
+namespace
 {
-    auto* o = new juce::DynamicObject();
-    for (const auto& [k, v] : portNames)
-        o->setProperty(k, v);
-    return juce::JSON::toString(juce::var(o), true);
-}
-
-void fromJson(const juce::String& text)
+std::map<juce::String, juce::String> namesOf(const juce::String& text)
 {
-    portNames.clear();
+    std::map<juce::String, juce::String> names;
     const auto parsed = juce::JSON::parse(text);
     if (auto* o = parsed.getDynamicObject())
         for (const auto& p : o->getProperties())
         {
             const auto value = p.value.toString();
             if (value.isNotEmpty())
-                portNames[p.name.toString()] = value;
+                names[p.name.toString()] = value;
         }
+    return names;
+}
+
+juce::String jsonOf(const std::map<juce::String, juce::String>& names)
+{
+    auto* o = new juce::DynamicObject();
+    for (const auto& [k, v] : names)
+        o->setProperty(k, v);
+    return juce::JSON::toString(juce::var(o), true);
+}
+} // namespace
+
+juce::String toJson()
+{
+    return jsonOf(portNames);
+}
+
+void fromJson(const juce::String& text)
+{
+    portNames = namesOf(text);
+}
+
+juce::String jsonWithNames(const juce::String& text, int kind, const juce::StringArray& names)
+{
+    auto stored = namesOf(text);
+    for (int n = 1; n <= names.size(); ++n)
+    {
+        const auto k = key(kind, n);
+        if (const auto v = cut(names[n - 1], maxNameLength); v.isNotEmpty())
+            stored[k] = v;
+        else
+            stored.erase(k);
+    }
+    return jsonOf(stored);
 }
 
 juce::String hardwareChannelName(bool isInput, int n)

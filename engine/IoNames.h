@@ -69,6 +69,10 @@ void rename(int kind, int n, const juce::String& name);
 juce::String toJson();
 /** Replaces the custom names; anything but a JSON object leaves none. Does not call the changed hook. */
 void fromJson(const juce::String& text);
+/** A stored names text (as toJson writes it) with port n of the kind, from 1, named after entry n - 1 of
+    names: trimmed and cut to 24 characters, an empty entry removing the port's name. The live names are
+    not touched. */
+juce::String jsonWithNames(const juce::String& text, int kind, const juce::StringArray& names);
 
 /** The device's name of hardware channel n (may be empty), when names follow the hardware. */
 juce::String hardwareChannelName(bool isInput, int n);

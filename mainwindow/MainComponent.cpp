@@ -12,6 +12,7 @@
 #include "engine/MixSwitches.h"
 #include "engine/ResamplingFifo.h"
 #include "platform/AudioDeviceChoice.h"
+#include "projects/NewSceneState.h"
 #include "strip/ChannelStrip.h"
 #include "app/KnobSteps.h"
 #include "setup/FaderMidi.h"
@@ -55,6 +56,7 @@ MainComponent::MainComponent()
 
     createDefaultStrips();
     delButton.onClick = [this] { deleteSelectedChannel(); };
+    addButton.onClick = [this] { showNewTrackWizard(); };
     buildUntitledProject();
     installSceneControls();
     installSceneBoxHooks();
@@ -241,20 +243,8 @@ void MainComponent::createToolbar()
 void MainComponent::appendStrip(ChannelType type, int number)
 {
     auto strip = std::make_unique<ChannelStrip>(type, number);
-    if (type == ChannelType::master && number <= 1)
-    {
-        auto record = strip->captureSettings();
-        record.outputId = IoRouting::defaultMasterOut();
+    if (auto record = strip->captureSettings(); NewSceneState::routeFresh(type, number, record))
         strip->applySettings(record);
-    }
-    else if (type == ChannelType::audio || type == ChannelType::aux)
-    {
-        // Audio n listens to hardware input n and the Aux to nothing, so a fresh mixer does not play the
-        // first input several times over.
-        auto record = strip->captureSettings();
-        record.inputId = type == ChannelType::audio ? IoRouting::inputMonoId(number) : IoRouting::noInputId;
-        strip->applySettings(record);
-    }
     stripContainer.addAndMakeVisible(*strip);
     setupStripCallbacks(*strip);
     strips.push_back(std::move(strip));
@@ -262,12 +252,7 @@ void MainComponent::appendStrip(ChannelType type, int number)
 
 void MainComponent::createDefaultStrips()
 {
-    const std::pair<ChannelType, int> defaults[] = {
-        {ChannelType::audio, 1}, {ChannelType::audio, 2},      {ChannelType::audio, 3},
-        {ChannelType::audio, 4}, {ChannelType::instrument, 1}, {ChannelType::aux, 1},
-        {ChannelType::group, 1}, {ChannelType::master, 1},
-    };
-    for (auto [type, number] : defaults)
+    for (auto [type, number] : NewSceneState::defaultChannels())
         appendStrip(type, number);
     layoutStrips();
 }

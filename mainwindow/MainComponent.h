@@ -128,6 +128,17 @@ public:
         strips. */
     void addRequestedChannels(const std::vector<struct NewTrackRequest>& requests);
 
+    // New scene from the New Scene wizard (MainComponentNewScene.cpp). Thread: message
+    /** Makes a pending mixer change an undo step and opens the New Scene wizard over the main window. */
+    void newScene();
+    /** What the wizard may offer now: names, devices, ports, rates, templates and the defaults. */
+    NewSceneInfo newSceneInfo();
+    /** Builds the requested scene from records and inserts it. Only a switch to it changes the live
+        mixer (inside the scene fade); without one, sound, strips and the pad kit stay as they are. */
+    void createSceneFromRequest(const NewSceneRequest& request);
+    /** Makes the live mixer the base one: a single Master when negative, else the fresh mixer. */
+    void resetToBaseMixer(int which);
+
     // MIDI input routes
     /** Opens the MIDI ports the routes want and closes the others, then installs the routes.
         Thread: message. */

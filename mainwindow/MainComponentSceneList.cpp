@@ -303,7 +303,7 @@ juce::PopupMenu MainComponent::showSceneMenu(juce::PopupMenu menu)
         menu.addItem(sceneItemBase + (int) i, juce::String((int) i + 1) + "  " + scenes[i].name, true,
                      (int) i == activeScene);
     menu.addSeparator();
-    menu.addItem(sceneMenuNew, Lang::tr("New Scene"), false);
+    menu.addItem(sceneMenuNew, Lang::tr("New Scene"));
     menu.addItem(sceneMenuDuplicate, Lang::tr("Duplicate Scene"));
     menu.addItem(sceneMenuDelete, Lang::tr("Delete Scene"), scenes.size() >= 2);
     menu.addItem(sceneMenuRename, Lang::tr("Rename Scene"));
@@ -320,7 +320,9 @@ juce::PopupMenu MainComponent::showSceneMenu(juce::PopupMenu menu)
 
 void MainComponent::handleSceneMenuResult(int id)
 {
-    if (id == sceneMenuDuplicate)
+    if (id == sceneMenuNew)
+        newScene();
+    else if (id == sceneMenuDuplicate)
         duplicateScene();
     else if (id == sceneMenuTemplate)
         saveSceneAsTemplate();
@@ -346,6 +348,7 @@ void MainComponent::installSceneControls()
     previousScene.onClick = [this] { recallScene(activeScene - 1); };
     nextScene.onClick = [this] { recallScene(activeScene + 1); };
     storeButton.onClick = [this] { showStoreSceneDialog(); };
+    newButton.onClick = [this] { newScene(); };
     sceneSelector.onChange = [this]
     {
         const int id = sceneSelector.getSelectedId();

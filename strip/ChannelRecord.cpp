@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "effects/dynamics-eq/EffectRegistry.h"
+#include "engine/IoRouting.h"
 #include "strip/StripButtons.h"
 
 namespace
@@ -74,6 +75,27 @@ juce::var ChannelStrip::toChannelVar() const
             sizes.add(v);
         record->setProperty("fxWin", sizes);
     }
+    return juce::var(record);
+}
+
+juce::var ChannelStrip::freshChannelVar(ChannelType type, int number)
+{
+    Settings settings;
+    // As the strip's own routing lists settle them: an Aux listens to buses only, a Master never feeds
+    // a Master.
+    settings.inputId = type == ChannelType::audio ? 1 : IoRouting::noInputId;
+    if (type == ChannelType::master)
+        settings.outputId = IoRouting::defaultMasterOut();
+    auto* record = new juce::DynamicObject();
+    record->setProperty("type", (int) type);
+    record->setProperty("index", number);
+    record->setProperty("name", defaultName(type, number));
+    record->setProperty("colour", juce::String::toHexString((int) typeColour(type).getARGB()));
+    record->setProperty("icon", 0);
+    record->setProperty("group", 0);
+    for (const auto* toggle : {"mute", "solo", "safe", "arm"})
+        record->setProperty(toggle, false);
+    record->setProperty("settings", settingsToVar(settings));
     return juce::var(record);
 }
 

@@ -52,6 +52,15 @@ inline juce::TextButton* findButton(juce::Component& root, const juce::String& s
     return nullptr;
 }
 
+/** The modal dialog of that name once one is up (within a generous limit); null when none came or
+    another one did. */
+inline juce::DialogWindow* waitForDialog(const juce::String& name)
+{
+    pumpMessagesUntil([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }, 5000);
+    auto* dialog = dynamic_cast<juce::DialogWindow*>(juce::Component::getCurrentlyModalComponent());
+    return dialog != nullptr && dialog->getName() == name ? dialog : nullptr;
+}
+
 /** A mouse click in the middle of the component: down and up inside it. */
 inline void click(juce::Component& c)
 {

@@ -8,6 +8,7 @@
 #include "support/Artefacts.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "support/SceneWizardDriver.h"
 #include "support/WindowManagedTest.h"
 #include "support/WizardDriving.h"
 
@@ -48,39 +49,6 @@ NewSceneInfo sceneInfo(juce::StringArray* deleted)
     return info;
 }
 
-struct SceneWizardDriver
-{
-    juce::DialogWindow* dialog = nullptr;
-    juce::Component* wizard = nullptr;
-    StartCards* cards = nullptr;
-    juce::TextEditor *name = nullptr, *tempo = nullptr;
-    juce::ComboBox *source = nullptr, *master = nullptr, *position = nullptr, *rate = nullptr;
-    IoRows* rows = nullptr;
-    SwitchButton *keepPads = nullptr, *switchTo = nullptr;
-
-    bool find()
-    {
-        pumpMessagesUntil([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }, 5000);
-        dialog = dynamic_cast<juce::DialogWindow*>(juce::Component::getCurrentlyModalComponent());
-        if (dialog == nullptr || dialog->getName() != "New Scene")
-            return false;
-        wizard = dialog->getContentComponent();
-        cards = findFirst<StartCards>(*wizard);
-        rows = findFirst<IoRows>(*wizard);
-        name = findTitled<juce::TextEditor>(*wizard, "Scene name");
-        tempo = findTitled<juce::TextEditor>(*wizard, "Tempo in BPM");
-        source = findTitled<juce::ComboBox>(*wizard, "Source scene or template");
-        master = findTitled<juce::ComboBox>(*wizard, "Master output");
-        rate = findTitled<juce::ComboBox>(*wizard, "Sample rate");
-        position = findTitled<juce::ComboBox>(*wizard, "Insert the new scene");
-        keepPads = findTitled<SwitchButton>(*wizard, "Keep Sample Pads kit");
-        switchTo = findTitled<SwitchButton>(*wizard, "Switch to new scene");
-        return cards && rows && name && tempo && source && master && rate && position && keepPads && switchTo;
-    }
-
-    juce::Image snapshot() const { return wizard->createComponentSnapshot(wizard->getLocalBounds()); }
-    bool open() const { return dialog != nullptr && juce::Component::getCurrentlyModalComponent() == dialog; }
-};
 } // namespace
 
 /** The wizard's dialog is a real top-level window, framed and focused by a window manager. */

@@ -32,9 +32,8 @@ struct WizardDriver
 
     bool find()
     {
-        pumpMessagesUntil([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }, 5000);
-        dialog = dynamic_cast<juce::DialogWindow*>(juce::Component::getCurrentlyModalComponent());
-        if (dialog == nullptr || dialog->getName() != "New Channel")
+        dialog = waitForDialog("New Channel");
+        if (dialog == nullptr)
             return false;
         wizard = dialog->getContentComponent();
         cards = findFirst<TypeCards>(*wizard);

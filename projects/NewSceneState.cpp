@@ -1,0 +1,178 @@
+#include "projects/NewSceneState.h"
+
+#include "engine/IoNames.h"
+#include "engine/IoRouting.h"
+
+namespace NewSceneState
+{
+namespace
+{
+/** A copy of the state whose top-level keys can be changed without reaching the original. */
+juce::var copyOf(const juce::var& state)
+{
+    auto copy = state.clone();
+    if (copy.getDynamicObject() == nullptr)
+        copy = juce::var(new juce::DynamicObject());
+    return copy;
+}
+
+juce::var routedRecord(ChannelType type, int number)
+{
+    auto record = ChannelStrip::freshChannelVar(type, number);
+    auto settings = ChannelStrip::settingsFromVar(record["settings"]);
+    if (routeFresh(type, number, settings))
+        record.getDynamicObject()->setProperty("settings", ChannelStrip::settingsToVar(settings));
+    return record;
+}
+
+/** Calls fn with the settings object of every channel record of the state. */
+template <typename Fn> void forEachSettings(juce::var& state, Fn&& fn)
+{
+    if (auto* records = state["strips"].getArray())
+        for (auto& record : *records)
+            if (auto* settings = record["settings"].getDynamicObject())
+                fn(record, *settings);
+}
+
+/** The template's channels over the live state; this computer's devices and port names stay, and the
+    channels' hardware outputs follow the devices by name. */
+juce::var fromTemplate(const juce::var& live, const juce::var& stored, const HardwareSetup& hardware)
+{
+    auto state = copyOf(live);
+    auto* target = state.getDynamicObject();
+    if (auto* source = stored.getDynamicObject())
+        for (const auto& entry : source->getProperties())
+            if (entry.name != juce::Identifier("hardware") && entry.name != juce::Identifier("audioDevice") &&
+                entry.name != juce::Identifier("ioNames"))
+                target->setProperty(entry.name, entry.value.clone());
+    const auto layout = HardwareSetup::fromVar(stored["hardware"]);
+    if (layout.devices.empty() || hardware.devices.empty() || layout.devices == hardware.devices)
+        return state;
+    forEachSettings(state,
+                    [&](const juce::var&, juce::DynamicObject& settings)
+                    {
+                        const int id = (int) settings.getProperty("outputId");
+                        settings.setProperty("outputId", layout.remapOutputId(hardware, id));
+                    });
+    return state;
+}
+
+/** The device, rate and buffer size the request asks for, written into the state's device records. */
+void applyHardware(juce::var& state, const NewSceneRequest& request, const Sources& sources)
+{
+    if (request.hardware.isEmpty() && request.sampleRate.isEmpty() && request.bufferSize.isEmpty())
+        return;
+    auto* object = state.getDynamicObject();
+    std::unique_ptr<juce::XmlElement> xml;
+    if (const auto text = state["audioDevice"].toString(); text.isNotEmpty())
+        xml = juce::parseXML(text);
+    if (xml == nullptr)
+        xml = std::make_unique<juce::XmlElement>("DEVICESETUP");
+    if (request.hardware.isNotEmpty())
+    {
+        xml->setAttribute("audioOutputDeviceName", request.hardware);
+        xml->setAttribute("audioInputDeviceName", request.hardware);
+        HardwareSetup setup;
+        HardwareSetup::Device device{request.hardware, 0, 0};
+        for (const auto& offered : sources.devices)
+            if (offered.name == request.hardware)
+            {
+                device.ins = offered.numInputs;
+                device.outs = offered.numOutputs;
+            }
+        setup.devices.push_back(device);
+        setup.master = request.hardware;
+        object->setProperty("hardware", setup.toVar());
+    }
+    if (request.sampleRate.isNotEmpty())
+        xml->setAttribute("audioDeviceRate", request.sampleRate.getIntValue());
+    if (request.bufferSize.isNotEmpty())
+        xml->setAttribute("audioDeviceBufferSize", request.bufferSize.getIntValue());
+    object->setProperty("audioDevice", xml->toString());
+}
+
+void applyPortNames(juce::var& state, const NewSceneRequest& request)
+{
+    const std::pair<int, const juce::StringArray*> lists[] = {
+        {IoNames::inputMono, &request.inputNames},
+        {IoNames::outputMono, &request.outputNames},
+        {IoNames::inputPair, &request.inputPairNames},
+        {IoNames::outputPair, &request.outputPairNames}};
+    if (std::all_of(std::begin(lists), std::end(lists),
+                    [](const auto& list) { return list.second->isEmpty(); }))
+        return;
+    auto text = state["ioNames"].toString();
+    for (const auto& [kind, names] : lists)
+        text = IoNames::jsonWithNames(text, kind, *names);
+    state.getDynamicObject()->setProperty("ioNames", text);
+}
+} // namespace
+
+const std::vector<std::pair<ChannelType, int>>& defaultChannels()
+{
+    static const std::vector<std::pair<ChannelType, int>> channels{
+        {ChannelType::audio, 1}, {ChannelType::audio, 2},      {ChannelType::audio, 3},
+        {ChannelType::audio, 4}, {ChannelType::instrument, 1}, {ChannelType::aux, 1},
+        {ChannelType::group, 1}, {ChannelType::master, 1},
+    };
+    return channels;
+}
+
+bool routeFresh(ChannelType type, int number, ChannelStrip::Settings& settings)
+{
+    if (type == ChannelType::master && number <= 1)
+    {
+        settings.outputId = IoRouting::defaultMasterOut();
+        return true;
+    }
+    if (type == ChannelType::audio || type == ChannelType::aux)
+    {
+        settings.inputId = type == ChannelType::audio ? IoRouting::inputMonoId(number) : IoRouting::noInputId;
+        return true;
+    }
+    return false;
+}
+
+juce::var baseState(const juce::var& live, bool single)
+{
+    auto state = copyOf(live);
+    juce::Array<juce::var> records;
+    if (single)
+        records.add(routedRecord(ChannelType::master, 1));
+    else
+        for (const auto& [type, number] : defaultChannels())
+            records.add(routedRecord(type, number));
+    state.getDynamicObject()->setProperty("strips", records);
+    state.getDynamicObject()->setProperty("trackGroups", juce::Array<juce::var>());
+    return state;
+}
+
+juce::var build(const NewSceneRequest& request, const Sources& sources)
+{
+    if (request.kind == 1)
+    {
+        const int index = request.sourceIndex;
+        if (index >= 0 && index < (int) sources.scenes.size() && index != sources.activeIndex)
+            return copyOf(sources.scenes[(size_t) index]);
+        return copyOf(sources.live);
+    }
+
+    // A template that no file has any more leaves the fresh mixer.
+    auto state = request.kind == 2 && request.templateName.isNotEmpty() && sources.templateState.isObject()
+                     ? fromTemplate(sources.live, sources.templateState, sources.hardware)
+                     : baseState(sources.live, request.kind == 0);
+    applyHardware(state, request, sources);
+    if (request.masterOut > 0)
+        forEachSettings(state,
+                        [&](const juce::var& record, juce::DynamicObject& settings)
+                        {
+                            int type = 0, number = 0;
+                            if (ChannelStrip::readChannelKey(record, type, number) &&
+                                (ChannelType) type == ChannelType::master && number <= 1)
+                                settings.setProperty("outputId", request.masterOut);
+                        });
+    applyPortNames(state, request);
+    state.getDynamicObject()->setProperty("tempo", juce::jlimit(30.0, 300.0, request.bpm));
+    return state;
+}
+} // namespace NewSceneState
