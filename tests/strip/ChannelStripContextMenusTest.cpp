@@ -577,6 +577,24 @@ TEST(ChannelStripContextMenus, PortRenameMenuAndDialogNameAndUnnameAPort)
     EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus());
     pumpMessagesUntil([] { return false; }, 200);
     EXPECT_EQ(completions, 3);
+
+    // Reset name from the picker's menu: the port's default name, the strip's queued lists rebuilt
+    // first, then the picker's completion.
+    IoNames::rename(IoNames::inputPair, 2, "Drums");
+    strip.rebuildPending = true;
+    bool rebuiltFirst = false;
+    strip.showRenameForPickerId(false, IoRouting::inputPairId(2),
+                                [&]
+                                {
+                                    rebuiltFirst = !strip.rebuildPending;
+                                    ++completions;
+                                });
+    ASSERT_TRUE(pumpMessagesUntil([] { return topModal() != nullptr; }));
+    for (auto key : {juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::returnKey})
+        topModal()->keyPressed(juce::KeyPress(key));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return completions == 4; }));
+    EXPECT_TRUE(rebuiltFirst);
+    EXPECT_TRUE(IoNames::customName(IoNames::inputPair, 2).isEmpty());
     IoNames::portNames = savedNames;
 }
 
