@@ -266,8 +266,7 @@ void MainComponent::deleteChannels(const std::vector<StripRef>& channels)
 
 void MainComponent::setupStripCallbacks(ChannelStrip& strip)
 {
-    // A new channel of the strip's own type until the New Channel wizard can ask for more.
-    strip.onAddChannel = [this, &strip] { addChannel(strip.getType()); };
+    strip.onAddChannel = [this] { showNewTrackWizard(); };
     strip.onDeleteChannel = [this] { deleteSelectedChannel(); };
     strip.onDuplicateChannel = [this] { duplicateSelectedChannels(); };
     strip.onSumSelected = [this] { sumSelectedChannels(); };

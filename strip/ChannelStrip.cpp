@@ -30,7 +30,7 @@
 
 int ChannelStrip::stripWidth = 100;
 int ChannelStrip::peakHoldSeconds = 0;
-int ChannelStrip::insertSendsSplit = 10;
+int ChannelStrip::insertSendsSplit = defaultInsertSendsSplit;
 
 namespace
 {

@@ -712,11 +712,16 @@ public:
         where it may take it and no loop follows; ascending gives the targets to the right the next
         channels, pairs, buses or groups. */
     void applyRoutingToTargets(int kind, int sendSlot, bool ascending);
-    /** The rename menu of the port a source (isOutput false) or destination id names, then done; ids
-        that name no port do nothing. */
-    void showPortMenu(bool isOutput, int routingId, std::function<void()> done);
-    /** "Rename" and "Reset name" for one port (an `IoNames::PortKind` and its number), then done. */
-    void showPortRenameMenu(int portKind, int number, std::function<void()> done);
+    /** The rename menu of the port a source (isOutput false) or destination id names; ids that name no
+        port open nothing. The strip's pending list rebuild runs before done. */
+    void showRenameForPickerId(bool isOutput, int routingId, std::function<void()> done);
+    /** "Rename" and "Reset name" for one port (an `IoNames::PortKind` and its number); done follows a
+        reset or the rename dialog, not a dismissed menu. */
+    void showIoRenameMenu(int portKind, int number, std::function<void()> done);
+    static juce::PopupMenu ioRenameMenu(int portKind, int number);
+    /** The "Rename Port" dialog: an empty name gives the port its default name back; done runs after
+        either button. */
+    void showIoRenameDialog(int portKind, int number, std::function<void()> done);
     /** A hardware output pair as the send picker names it: its own name, else "HW Out " and channels. */
     static juce::String hardwareOutName(int pair);
     /** Filled by the main window: after the strip was routed to a group, after a send went to a bus. */
@@ -935,8 +940,9 @@ public:
     void refreshAccessibleTitles();
     /** The strip's menu anchor in screen coordinates: its bottom band, at most 24 px tall. */
     juce::Rectangle<int> stripMenuAnchor() const;
-    /** Opens the strip's context menu at an anchor in screen coordinates; filled by the menus. */
-    std::function<void(juce::Rectangle<int>)> onShowStripMenu;
+    /** Opens the strip's context menu at an anchor in screen coordinates: the strip menu by default. */
+    std::function<void(juce::Rectangle<int>)> onShowStripMenu = [this](juce::Rectangle<int> area)
+    { showStripMenu(area); };
     /** 1-based position among the shown strips and their number; 0 before the first layout. */
     int stripPosition = 0, stripCount = 0;
     class MenuKey;
@@ -985,8 +991,111 @@ public:
     };
     /** Which menu a right-click at the point (strip coordinates) opens. */
     MenuChoice menuAt(juce::Point<int> p) const;
-    /** Filled by the menus: opens a menu for the strip at the point (strip coordinates). */
-    static inline std::function<void(ChannelStrip&, MenuChoice, juce::Point<int>)> menuHook;
+    /** Opens the menu that a right-click chose. */
+    static void openContextMenu(ChannelStrip& strip, MenuChoice choice, juce::Point<int> at);
+    /** Opens a menu for the strip at the point (strip coordinates); the strip's own menus by default. */
+    static inline std::function<void(ChannelStrip&, MenuChoice, juce::Point<int>)> menuHook = openContextMenu;
+
+    // Context menus (ChannelStripContextMenus.cpp) -------------------------------------------------------
+    // Each menu is built by one function and answered by another, so that its items can be invoked
+    // without opening it; the show functions open it asynchronously at the pop-up point.
+
+    /** Reset to 0 dB, copy and paste of the fader value, learn, the fader's section and channel items. */
+    void showFaderMenu();
+    juce::PopupMenu faderMenu() const;
+    void faderMenuResult(int result);
+    /** The process-wide copied fader value. */
+    struct FaderValueClipboard
+    {
+        double db = 0.0;
+        bool hasValue = false;
+    };
+    static FaderValueClipboard& faderValueClipboard() noexcept;
+    /** True while a learn of the strip's fader runs. */
+    bool learnHighlight = false;
+
+    /** Section menus by index: 0 Fader, 1 Pan, 2 Output, 3 Sends, 4 Insert, 5 Input, 6 Filter. */
+    static constexpr int numMenuSections = 7;
+    void showSectionMenu(int index);
+    juce::PopupMenu sectionMenu(int index) const;
+    void sectionMenuResult(int index, int result);
+    /** The section's name (never translated), its element id and its settings keys; empty, -1 and none
+        outside 0..6. */
+    static juce::String sectionName(int index);
+    static int sectionElementId(int index);
+    static juce::StringArray sectionKeys(int index);
+    /** The section's settings back to their defaults (Pan keeps its mode), on the menu targets. */
+    void resetSection(int index);
+    void copySection(int index);
+    /** Only a copy of the same section is pasted. */
+    void pasteSection(int index);
+    /** One section's settings, process-wide; index -1 while nothing was copied. */
+    struct SectionClipboard
+    {
+        int index = -1;
+        juce::var settings;
+    };
+    static SectionClipboard& sectionClipboard() noexcept;
+    /** The selected strips when this one is selected among several, else this one. */
+    std::vector<ChannelStrip*> menuTargets() const;
+    /** The action targets' faders and then this one's to the level, each exactly, none passing it on. */
+    void setFaderOnTargets(double db);
+
+    /** The learn menu of a learnable control (with Solo Safe for "solo"). */
+    juce::PopupMenu learnMenu(const juce::String& suffix) const;
+    void learnMenuResult(const juce::String& suffix, int result);
+
+    /** Which strips a meter-source choice reaches. */
+    enum class MeterScope
+    {
+        strip,
+        targets,
+        all
+    };
+    void showMeterMenu();
+    juce::PopupMenu meterMenu(MeterScope scope) const;
+    void meterMenuResult(int result, MeterScope scope);
+    /** Source 0 input, 1 pre fader, 2 post fader. */
+    void applyMeterSourceChoice(int source, MeterScope scope);
+
+    /** The strip menu at a screen area, or at the pop-up point for an empty area. */
+    void showStripMenu(juce::Rectangle<int> area);
+    juce::PopupMenu stripMenu() const;
+    void stripMenuResult(int result);
+
+    /** A colour selector in a call-out at the strip's foot; every change applies at once. */
+    void showColourPicker();
+    /** A colour the picker chose: to every selected strip when this one is among several, else here. */
+    void colourPicked(juce::Colour picked);
+
+    /** An element's title, the same in every language; empty outside 0..10. */
+    static juce::String elementName(int element);
+    /** The section and channel items of one element (0..10). */
+    void showElementMenu(int element);
+    juce::PopupMenu elementMenu(int element) const;
+    void elementMenuResult(int element, int result);
+    /** Show or hide (base), reset its size (+ 1), faders as sliders (+ 2) or knobs (+ 3), reset all
+        sizes (+ 4) and the "Section Position" submenu (+ 5 .. + 8). */
+    static void addSectionItems(juce::PopupMenu& menu, int element, int baseId);
+    static bool handleSectionItems(int result, int element, int baseId);
+    /** Moves an element in the shared order: -1 up, +1 down, 2 across the fader, 0 the default order. */
+    static void stepSection(int element, int step);
+    /** The shared size index of an element: Input 4, Preset 3, Filter 5, Pan 0, Icon 1, Fader 2; -1
+        for the others. */
+    static int sectionSizeIndex(int element) noexcept;
+    static void resetAllSectionSizes();
+    static bool anySectionSizeChanged();
+    /** The insert/sends divider at start, where its reset puts it. */
+    static constexpr int defaultInsertSendsSplit = 10;
+    /** Add, Delete, Duplicate, Copy, Paste and Reset Channel (ids 9901..9906). */
+    static void addChannelMenuItems(juce::PopupMenu& menu);
+    /** Selects the strip alone unless it is selected, then carries out a channel item; false for other
+        ids. */
+    bool handleChannelMenuItems(int result);
+    /** The selected strips' defaults when this one is among several selected, else this one's. */
+    void resetChannels();
+    /** A type's default settings, which Reset Channel and a missing "Default" preset apply. */
+    static Settings defaultSettings(ChannelType type);
     /** Main-window hooks: moving a strip by its name, the fold buttons, and the drop of a dragged
         Insert or Sends header (1, 2) or icon (3), with copy when Alt or Control is held. */
     static inline std::function<void(ChannelStrip&, int distance)> onStripDragStart;

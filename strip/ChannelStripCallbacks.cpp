@@ -58,16 +58,8 @@ void ChannelStrip::installControlCallbacks()
             t->faderLevel = t->fader->getValue();
         }
     };
-    fader->onAltClick = [this]
-    {
-        auto strips = actionTargets();
-        strips.push_back(this);
-        for (auto* s : strips)
-        {
-            const juce::ScopedValueSetter<bool> quiet(s->faderSpreadSuppressed, true);
-            s->fader->setValue(0.0, juce::sendNotificationSync);
-        }
-    };
+    fader->onAltClick = [this] { setFaderOnTargets(0.0); };
+    fader->onRightClick = [this] { showFaderMenu(); };
 
     for (int i = 0; i < numSendSlots; ++i)
     {

@@ -302,6 +302,12 @@ void ChannelStrip::paintFaderSection(juce::Graphics& g)
     if (r.isEmpty())
         return;
     Theme::paintPanel(g, r, 2.0f);
+    if (learnHighlight)
+    {
+        // The fader waits for a MIDI control or key to learn.
+        g.setColour(Theme::monoOrange);
+        g.drawRoundedRectangle(r.toFloat().reduced(1.0f), 3.0f, 2.0f);
+    }
     auto inner = r.reduced(4);
     const auto header = inner.removeFromTop(juce::jmin(12, inner.getHeight()));
     const bool folder = vcaHead && vcaFolder;

@@ -34,13 +34,6 @@ juce::String shownName(const juce::String& fileName)
     return fileName.upToLastOccurrenceOf(".", false, false);
 }
 
-ChannelStrip::Settings defaultSettingsFor(ChannelType type)
-{
-    ChannelStrip::Settings settings;
-    settings.inputId = type == ChannelType::audio ? 1 : 17;
-    return settings;
-}
-
 /** Stored settings as one-line JSON by file path, refreshed when the file's time changes. */
 struct MatchEntry
 {
@@ -95,6 +88,14 @@ private:
     Answer answer;
 };
 } // namespace
+
+ChannelStrip::Settings ChannelStrip::defaultSettings(ChannelType type)
+{
+    Settings settings;
+    // Only audio channels take a hardware input; the others start with none.
+    settings.inputId = type == ChannelType::audio ? 1 : 17;
+    return settings;
+}
 
 juce::File ChannelStrip::presetFolder() const
 {
@@ -268,7 +269,7 @@ void ChannelStrip::loadPreset(const juce::String& name)
     if (!file.existsAsFile())
     {
         if (name == "Default")
-            applySettings(defaultSettingsFor(getType()));
+            applySettings(defaultSettings(getType()));
         return;
     }
     const auto value = PlistFile::read(file);
@@ -278,7 +279,7 @@ void ChannelStrip::loadPreset(const juce::String& name)
 
 void ChannelStrip::resetToDefaults()
 {
-    applySettings(defaultSettingsFor(getType()));
+    applySettings(defaultSettings(getType()));
     if (!presetFolder().getChildFile("Default.plist").existsAsFile())
         presetPicker->setSelectedId(defaultEntryId, juce::dontSendNotification);
 }

@@ -227,7 +227,7 @@ void ChannelStrip::showInputMenu()
     picker->onItemMenu = [safe](int id, std::function<void()> done)
     {
         if (safe != nullptr)
-            safe->showPortMenu(false, id, std::move(done));
+            safe->showRenameForPickerId(false, id, std::move(done));
     };
     picker->onRefresh = refresh;
     picker->setChoose(
@@ -561,7 +561,7 @@ void ChannelStrip::showOutputMenu()
                 IoNames::deviceOutChooseHook(n, std::move(done));
             return;
         }
-        safe->showPortMenu(true, id, std::move(done));
+        safe->showRenameForPickerId(true, id, std::move(done));
     };
     picker->hasSubMenu = [](int id)
     { return destinationKind(id) == DestinationKind::outputRouter && (bool) IoNames::deviceOutMenuHook; };
@@ -713,8 +713,8 @@ void ChannelStrip::showSendMenu(int slot)
         const auto kind = IoRouting::decodeSend(id, n);
         if (safe == nullptr || kind == SendKind::none)
             return;
-        safe->showPortRenameMenu(kind == SendKind::bus ? IoNames::bus : IoNames::outputPair, n,
-                                 std::move(done));
+        safe->showIoRenameMenu(kind == SendKind::bus ? IoNames::bus : IoNames::outputPair, n,
+                               std::move(done));
     };
     picker->onRefresh = refresh;
     picker->setChoose(

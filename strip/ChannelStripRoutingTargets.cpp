@@ -5,10 +5,7 @@
 #include <algorithm>
 
 #include "app/ArrowSafeComboBox.h"
-#include "app/GlassPopup.h"
 #include "app/Lang.h"
-#include "app/TessaroLookAndFeel.h"
-#include "app/ValueEntry.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "strip/SendLevelKnob.h"
@@ -270,58 +267,4 @@ juce::String ChannelStrip::hardwareOutName(int pair)
         IoNames::hardwareChannelName(false, 2 * pair).isNotEmpty())
         return IoNames::portName(IoNames::outputPair, pair);
     return Lang::tr("HW Out ") + juce::String(2 * pair - 1) + "-" + juce::String(2 * pair);
-}
-
-void ChannelStrip::showPortMenu(bool isOutput, int routingId, std::function<void()> done)
-{
-    int n = 0;
-    const auto port = isOutput ? IoRouting::portOf(IoRouting::decodeDestination(routingId, n))
-                               : IoRouting::portOf(IoRouting::decodeSource(routingId, n));
-    if (port == IoNames::noPort || n < 1)
-        return;
-    showPortRenameMenu(port, n, std::move(done));
-}
-
-void ChannelStrip::showPortRenameMenu(int portKind, int number, std::function<void()> done)
-{
-    juce::PopupMenu menu;
-    menu.addItem(1, Lang::tr("Rename"));
-    menu.addItem(2, Lang::tr("Reset name"), IoNames::customName(portKind, number).isNotEmpty());
-    juce::Component::SafePointer<ChannelStrip> safe(this);
-    const auto options = juce::PopupMenu::Options()
-                             .withTargetScreenArea(juce::Rectangle<int>(juce::Desktop::getMousePosition(),
-                                                                        juce::Desktop::getMousePosition())
-                                                       .expanded(1))
-                             .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight());
-    menu.showMenuAsync(options,
-                       [safe, portKind, number, done](int result)
-                       {
-                           auto finish = [done]
-                           {
-                               if (done)
-                                   done();
-                           };
-                           if (safe == nullptr || result == 0)
-                               return finish();
-                           if (result == 2)
-                           {
-                               IoNames::rename(portKind, number, {});
-                               return finish();
-                           }
-                           const auto own = IoNames::customName(portKind, number);
-                           auto box = std::make_unique<ValueEntry::Box>(
-                               own.isNotEmpty() ? own : IoNames::portName(portKind, number),
-                               Lang::tr("Port name"),
-                               [portKind, number, done](const juce::String& text)
-                               {
-                                   IoNames::rename(portKind, number, text);
-                                   if (done)
-                                       done();
-                               });
-                           auto& field = box->textField();
-                           const auto picker = safe->openPicker.lock();
-                           GlassPopup::launch(std::move(box), picker != nullptr ? picker->lastTargetArea()
-                                                                                : safe->getScreenBounds());
-                           ValueEntry::focusWhenShown(field);
-                       });
 }

@@ -6,7 +6,6 @@
 #include "app/Lang.h"
 #include "app/SmoothViewport.h"
 #include "app/Theme.h"
-#include "setup/FaderMidi.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/SplitHandle.h"
 #include "strip/StripButtons.h"
@@ -225,13 +224,6 @@ void ChannelStrip::registerLearnTarget(juce::Component& component, const juce::S
 {
     learnClicker->learnKeys[&component] = key;
     component.addMouseListener(learnClicker.get(), true);
-}
-
-void ChannelStrip::showLearnMenu(const juce::String& key)
-{
-    if (key == "hpf" || key == "lpf")
-        return showFilterScMenu(key == "hpf" ? 0 : 1);
-    FaderMidi::showMenuAtMouse(learnTargetId(key));
 }
 
 juce::Component::SafePointer<ChannelStrip>& ChannelStrip::selectionAnchor()

@@ -125,6 +125,11 @@ void ChannelStrip::hideAllElements()
     setAllElements(false, "All strip sections hidden");
 }
 
+juce::String ChannelStrip::elementName(int element)
+{
+    return element >= 0 && element < numElements ? juce::String(elementNames[element]) : juce::String();
+}
+
 juce::String ChannelStrip::elementShowText(int element)
 {
     return element >= 0 && element < numElements ? "stripShow" + juce::String(elementKeySuffixes[element])
@@ -257,9 +262,15 @@ bool ChannelStrip::handleSectionPositionItem(int result, int section, int baseId
 {
     if (result < baseId || result > baseId + 3)
         return false;
+    static constexpr int steps[] = {-1, 1, 2, 0};
+    stepSection(section, steps[result - baseId]);
+    return true;
+}
+
+void ChannelStrip::stepSection(int element, int step)
+{
     auto& order = sectionOrder();
-    const auto it = std::find(order.begin(), order.end(), section);
-    if (result == baseId + 3 || it == order.end())
+    if (step == 0)
     {
         order = defaultSectionOrder();
         ++sectionOrderGeneration;
@@ -267,24 +278,18 @@ bool ChannelStrip::handleSectionPositionItem(int result, int section, int baseId
         announceIfReading(Lang::tr("Section order reset"));
         if (sectionOrderHook)
             sectionOrderHook();
-        return true;
+        return;
     }
+    const auto it = std::find(order.begin(), order.end(), element);
+    if (it == order.end() || element == faderElement)
+        return;
     const auto at = (size_t) (it - order.begin());
     const auto fader = (size_t) (std::find(order.begin(), order.end(), faderElement) - order.begin());
     const auto idAt = [&order](size_t i) { return i < order.size() ? order[i] : -1; };
-    if (result == baseId)
-    {
-        if (at > 0)
-            moveSection(section, order[at - 1]);
-    }
-    else if (result == baseId + 1)
-    {
-        if (at + 1 < order.size())
-            moveSection(section, idAt(at + 2));
-    }
-    else
-    {
-        moveSection(section, at < fader ? idAt(fader + 1) : faderElement);
-    }
-    return true;
+    if (step == 2)
+        moveSection(element, at < fader ? idAt(fader + 1) : faderElement);
+    else if (step < 0 && at > 0)
+        moveSection(element, order[at - 1]);
+    else if (step > 0 && at + 1 < order.size())
+        moveSection(element, idAt(at + 2));
 }

@@ -546,3 +546,32 @@ TEST_F(MainChannels, DeletingAStackHeadHandsItsMembersTheirOutputsBack)
     EXPECT_EQ(one->stackOf, 0);
     EXPECT_EQ(two->stackOf, 0);
 }
+
+TEST_F(MainChannels, TheStripsChannelItemsReachTheWizardTheDuplicateAndTheDeleteQuestion)
+{
+    auto* second = strip(ChannelType::audio, 2);
+    second->stripMenuResult(1);
+    ASSERT_TRUE(
+        pumpMessagesUntil([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }, 5000));
+    auto* wizard = juce::Component::getCurrentlyModalComponent();
+    EXPECT_EQ(wizard->getName(), "New Channel") << "Add Channel asks what to add";
+    juce::Component::SafePointer<juce::Component> open(wizard);
+    wizard->exitModalState(0);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return open == nullptr || !open->isCurrentlyModal(); }, 5000));
+
+    // The channel items of any menu: an unselected strip is duplicated alone.
+    select({strip(ChannelType::audio, 1)});
+    const auto before = main->getStrips().size();
+    second->elementMenuResult(10, 9903);
+    ASSERT_EQ(main->getStrips().size(), before + 1);
+    EXPECT_EQ(order()[2].substr(0, 2), "0:") << "the copy stands right of its source";
+    EXPECT_EQ(main->getStrips()[2]->getName(), "Audio 2 copy");
+
+    strip(ChannelType::audio, 3)->faderMenuResult(9902);
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    EXPECT_EQ(Alerts::message(*Alerts::top()), "Delete channel \"Audio 3\"?");
+    ASSERT_TRUE(Alerts::press(*Alerts::top(), "Delete"));
+    EXPECT_TRUE(removalsDone(before));
+    EXPECT_EQ(strip(ChannelType::audio, 3), nullptr);
+    expectListConsistent();
+}

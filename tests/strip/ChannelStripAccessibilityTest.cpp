@@ -171,9 +171,11 @@ TEST(ChannelStripAccessibility, ProxyActionsReachTheirMenusFromTheMessageLoopWhi
 {
     std::vector<std::pair<ChannelStrip::StripMenu, int>> opened;
     int stackToggles = 0;
-    ChannelStrip::menuHook = [&](ChannelStrip&, ChannelStrip::MenuChoice c, juce::Point<int>) {
-        opened.push_back({c.menu, c.number});
-    };
+    const juce::ScopedValueSetter<decltype(ChannelStrip::menuHook)> hook(
+        ChannelStrip::menuHook,
+        [&](ChannelStrip&, ChannelStrip::MenuChoice c, juce::Point<int>) {
+            opened.push_back({c.menu, c.number});
+        });
     ChannelStrip::onToggleStackCollapsed = [&](ChannelStrip&) { ++stackToggles; };
     auto invoke = [](juce::Component& c, juce::AccessibilityActionType type)
     {
@@ -223,6 +225,5 @@ TEST(ChannelStripAccessibility, ProxyActionsReachTheirMenusFromTheMessageLoopWhi
     juce::MessageManager::callAsync([&marker] { marker = true; });
     ASSERT_TRUE(pumpMessagesUntil([&] { return marker; }));
     EXPECT_EQ(opened.size(), 3u);
-    ChannelStrip::menuHook = nullptr;
     ChannelStrip::onToggleStackCollapsed = nullptr;
 }

@@ -38,7 +38,7 @@ struct StripRow
     {
         ChannelStrip::deselectAll();
         ChannelStrip::selectionAnchor() = nullptr;
-        ChannelStrip::menuHook = nullptr;
+        ChannelStrip::menuHook = savedMenuHook;
         ChannelStrip::onStripDragStart = nullptr;
         ChannelStrip::onStripDragMove = nullptr;
         ChannelStrip::onStripDrop = nullptr;
@@ -69,6 +69,7 @@ struct StripRow
     juce::Point<int> name(int i) { return (*this)[i].nameRowArea().getCentre(); }
 
     StripLayoutGuard layout;
+    decltype(ChannelStrip::menuHook) savedMenuHook = ChannelStrip::menuHook;
     juce::Component container;
     std::vector<std::unique_ptr<ChannelStrip>> strips;
 };
