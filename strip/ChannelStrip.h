@@ -922,10 +922,12 @@ public:
     void showIconPicker();
     /** The icon menu at the pop-up point. */
     void showIconMenu();
-    /** Copy Icon (1), Paste Icon (2) and Delete Icon (3), each enabled when it can act. */
+    /** Copy Icon (1), Paste Icon (2) and Delete Icon (3), each enabled when it can act, then the Icon
+        element's section items (from 50) and the channel items. */
     juce::PopupMenu iconMenu() const;
-    /** Carries out item 1 (copy), 2 (paste) or 3 (delete) of the icon menu; false for other results. */
+    /** Carries out an item of the icon menu; false for other results. */
     bool handleIconMenuItem(int result);
+    static constexpr int iconElement = 8, iconSectionBase = 50;
     /** The icon section in strip coordinates. */
     juce::Rectangle<int> iconArea() const noexcept;
     /** Process-wide: the icon that "Copy Icon" took; 0 none. */

@@ -158,10 +158,10 @@ void ChannelStrip::openContextMenu(ChannelStrip& strip, MenuChoice choice, juce:
             strip.showFaderMenu();
             break;
         case StripMenu::icon:
-            // The icon's element items until the icon picker brings a menu of its own.
-            strip.showElementMenu(8);
+            strip.showIconMenu();
             break;
         case StripMenu::iconPicker:
+            strip.showIconPicker();
             break;
     }
 }

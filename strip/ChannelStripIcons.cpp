@@ -61,6 +61,8 @@ juce::PopupMenu ChannelStrip::iconMenu() const
     menu.addItem(1, Lang::tr("Copy Icon"), icon > 0);
     menu.addItem(2, Lang::tr("Paste Icon"), iconClipboard > 0);
     menu.addItem(3, Lang::tr("Delete Icon"), icon > 0);
+    addSectionItems(menu, iconElement, iconSectionBase);
+    addChannelMenuItems(menu);
     return menu;
 }
 
@@ -79,6 +81,8 @@ void ChannelStrip::showIconMenu()
 
 bool ChannelStrip::handleIconMenuItem(int result)
 {
+    if (handleChannelMenuItems(result) || handleSectionItems(result, iconElement, iconSectionBase))
+        return true;
     switch (result)
     {
         case 1:

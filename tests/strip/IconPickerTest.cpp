@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "app/AppPaths.h"
 #include "app/ChannelIconCategories.h"
 #include "app/ChannelIcons.h"
@@ -378,7 +380,8 @@ TEST(IconPicker, TheIconMenuCopiesPastesAndDeletesOnTheSelectionItBelongsTo)
         juce::String states;
         const auto menu = strip.iconMenu();
         for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
-            states << (it.getItem().isEnabled ? "1" : "0");
+            if (it.getItem().itemID >= 1 && it.getItem().itemID <= 3)
+                states << (it.getItem().isEnabled ? "1" : "0");
         return states;
     };
     a.setIcon(0);
@@ -402,7 +405,16 @@ TEST(IconPicker, TheIconMenuCopiesPastesAndDeletesOnTheSelectionItBelongsTo)
     d.handleIconMenuItem(3);
     EXPECT_EQ(d.getIcon(), 0) << "a strip outside the selection changes alone";
     EXPECT_EQ(a.getIcon(), 130);
-    EXPECT_FALSE(a.handleIconMenuItem(9901)) << "left to the strip's own menu items";
+
+    std::set<int> ids;
+    const auto menu = a.iconMenu();
+    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+        ids.insert(it.getItem().itemID);
+    EXPECT_TRUE(ids.count(50) == 1) << "the Icon element's show/hide item";
+    for (int id = 9901; id <= 9906; ++id)
+        EXPECT_TRUE(ids.count(id) == 1) << id;
+    EXPECT_TRUE(a.handleIconMenuItem(9901)) << "the channel items are carried out from the icon menu too";
+    EXPECT_FALSE(a.handleIconMenuItem(777));
 }
 
 TEST(IconPicker, AWriteThatFailsKeepsThePickerOpenAndSaysSo)
