@@ -157,6 +157,7 @@ void MainComponent::emptyHooks()
     EffectWindow::onTopChanged = nullptr;
     IoNames::deviceNameForChannelHook = nullptr;
     MixerUndo::hook = nullptr;
+    ChannelStrip::selectionChangedHook = nullptr;
 }
 
 juce::String MainComponent::learnTargetName(const juce::String& id) const
