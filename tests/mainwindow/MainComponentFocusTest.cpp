@@ -345,3 +345,64 @@ TEST_F(Focus, FocusedZoomAsTheEngineerSeesIt)
     EXPECT_EQ(zoomed.getWidth(), 180);
     EXPECT_TRUE(area.contains(zoomed.getCentre()));
 }
+
+TEST_F(Focus, ViewKeyCommandsReachTheirActions)
+{
+    EXPECT_TRUE(main().runKeyCommand("mixer.next"));
+    EXPECT_EQ(ChannelStrip::selectedStrips(), std::vector<ChannelStrip*>{&strip(0)});
+    EXPECT_TRUE(main().runKeyCommand("mixer.extNext"));
+    EXPECT_EQ(selectedLeftToRight(), (std::vector<ChannelStrip*>{&strip(0), &strip(1)}));
+    EXPECT_TRUE(main().runKeyCommand("mixer.prev"));
+    EXPECT_EQ(ChannelStrip::selectedStrips(), std::vector<ChannelStrip*>{&strip(0)});
+
+    EXPECT_TRUE(main().runKeyCommand("mixer.focusZoom"));
+    EXPECT_EQ(strip(0).width, 180);
+    EXPECT_TRUE(main().runKeyCommand("mixer.focusWider"));
+    EXPECT_EQ(strip(0).width, 200);
+    EXPECT_TRUE(main().runKeyCommand("mixer.focusNarrower"));
+    EXPECT_EQ(strip(0).width, 180);
+    EXPECT_TRUE(main().runKeyCommand("mixer.focusZoom"));
+    // Off: the width steps answer that they did nothing.
+    EXPECT_FALSE(main().runKeyCommand("mixer.focusWider"));
+
+    const std::pair<const char*, int> widths[] = {{"mixer.zoomIn", 116},
+                                                  {"mixer.zoomOut", 100},
+                                                  {"mixer.zoomMax", 180},
+                                                  {"mixer.zoomMin", 52},
+                                                  {"mixer.zoomReset", 100}};
+    for (auto [id, expected] : widths)
+    {
+        EXPECT_TRUE(main().runKeyCommand(id));
+        EXPECT_EQ(ChannelStrip::stripWidth, expected) << id;
+    }
+
+    EXPECT_TRUE(main().runKeyCommand("edit.selectAll"));
+    EXPECT_EQ(ChannelStrip::selectedStrips().size(), 8u);
+    EXPECT_TRUE(main().runKeyCommand("edit.find"));
+    EXPECT_NE(dynamic_cast<FindChannelUi::Panel*>(GlassPopup::current()->getContent()), nullptr);
+    EXPECT_FALSE(main().runKeyCommand("mixer.noSuchCommand"));
+}
+
+TEST_F(Focus, TheFindPopupAsTheEngineerSeesIt)
+{
+    strip(2).setName("Vocals");
+    strip(5).setName("Backing vocals");
+    main().showFindChannel();
+    auto* popup = GlassPopup::current();
+    ASSERT_NE(popup, nullptr);
+    auto* panel = dynamic_cast<FindChannelUi::Panel*>(popup->getContent());
+    ASSERT_NE(panel, nullptr);
+    panel->getField().setText("voc", true);
+    ASSERT_TRUE(pumpPostedMessages());
+    panel->moveSelection(1);
+    // The search field has the keys, so typing goes straight into it.
+    EXPECT_TRUE(panel->getField().hasKeyboardFocus(false));
+
+    const auto image = popup->createComponentSnapshot(popup->getLocalBounds());
+    saveArtefact(image, "find-channel-popup");
+    // The second match's row carries the selection colour; the first does not.
+    const auto rows = panel->getList().getBounds() + panel->getPosition();
+    const auto second = image.getPixelAt(rows.getX() + 4, rows.getY() + 30 + 15);
+    const auto first = image.getPixelAt(rows.getX() + 4, rows.getY() + 15);
+    EXPECT_NE(second, first);
+}
