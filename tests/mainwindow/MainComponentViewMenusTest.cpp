@@ -4,6 +4,7 @@
 #include "mainwindow/FxChainLayout.h"
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
+#include "strip/PanKnob.h"
 #include "support/Alerts.h"
 #include "support/MainWindowRig.h"
 #include "support/MenuItems.h"
@@ -418,4 +419,18 @@ TEST_F(ViewMenus, TheFxChainLayoutSwitchIsSavedAtOnce)
     EXPECT_EQ(saved("fxChainHorizontal"), "0");
     FxChainLayout::fxChainLayoutHook(true);
     EXPECT_EQ(saved("fxChainHorizontal"), "1");
+}
+
+// Guards against the strips keeping the pan section of the old mode until something else lays them out.
+TEST_F(ViewMenus, SwitchingThePanModeStoresItAndLaysEveryStripOutAgain)
+{
+    constexpr int panElement = 7;
+    const int sliderHeight = strip(0).elementBounds(panElement).getHeight();
+    ASSERT_GT(sliderHeight, 0);
+    ChannelStrip::panAsSlider() = false;
+    ASSERT_TRUE(PanKnob::modeChangedHook());
+    PanKnob::modeChangedHook()();
+    EXPECT_EQ(saved("panSlider2"), "0");
+    for (auto& s : main().getStrips())
+        EXPECT_GT(s->elementBounds(panElement).getHeight(), sliderHeight) << s->getName();
 }
