@@ -25,8 +25,10 @@ bool Panel::Field::keyPressed(const juce::KeyPress& key)
 }
 
 Panel::Panel(std::vector<ChannelStrip*> stripsToSearch, std::function<void(ChannelStrip*)> chosen)
-    : onChosen(std::move(chosen)), strips(std::move(stripsToSearch))
+    : onChosen(std::move(chosen))
 {
+    for (auto* strip : stripsToSearch)
+        strips.emplace_back(strip);
     setTitle(Lang::tr("Find channel"));
     field.setTitle(Lang::tr("Find channel"));
     field.setDescription(Lang::tr("Type part of a channel name. Up and Down choose in the list, Return "
@@ -69,8 +71,8 @@ void Panel::updateMatches()
 {
     const auto search = field.getText().trim().toUpperCase();
     matches.clear();
-    for (auto* strip : strips)
-        if (search.isEmpty() || strip->getName().toUpperCase().contains(search))
+    for (auto& strip : strips)
+        if (strip != nullptr && (search.isEmpty() || strip->getName().toUpperCase().contains(search)))
             matches.push_back(strip);
     list.updateContent();
     if (matches.empty())
@@ -87,8 +89,8 @@ void Panel::moveSelection(int step)
     const int current = list.getSelectedRow();
     const int target = juce::jlimit(0, (int) matches.size() - 1, current <= 0 ? step : current + step);
     list.selectRow(target);
-    if (A11y::screenReaderActive())
-        A11y::announce(matches[(size_t) target]->getName(), false);
+    if (auto* strip = matchAt(target); strip != nullptr && A11y::screenReaderActive())
+        A11y::announce(strip->getName(), false);
 }
 
 void Panel::chooseSelected()
@@ -96,7 +98,9 @@ void Panel::chooseSelected()
     if (matches.empty())
         return;
     const int row = list.getSelectedRow();
-    auto* strip = matches[(size_t) juce::jlimit(0, (int) matches.size() - 1, row < 0 ? 0 : row)];
+    auto* strip = matchAt(row < 0 ? 0 : row);
+    if (strip == nullptr)
+        return;
     // Closing deletes this panel: what is needed afterwards is taken out first.
     auto chosen = onChosen;
     GlassPopup::closeEnclosing(*this);
@@ -152,21 +156,36 @@ int Panel::getNumRows()
     return (int) matches.size();
 }
 
+ChannelStrip* Panel::matchAt(int row) const
+{
+    return row >= 0 && row < (int) matches.size() ? matches[(size_t) row].getComponent() : nullptr;
+}
+
+std::vector<ChannelStrip*> Panel::getMatches() const
+{
+    std::vector<ChannelStrip*> found;
+    for (auto& strip : matches)
+        if (strip != nullptr)
+            found.push_back(strip);
+    return found;
+}
+
 juce::String Panel::getNameForRow(int row)
 {
-    return row >= 0 && row < (int) matches.size() ? matches[(size_t) row]->getName() : juce::String();
+    auto* strip = matchAt(row);
+    return strip != nullptr ? strip->getName() : juce::String();
 }
 
 void Panel::paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool selected)
 {
-    if (row < 0 || row >= (int) matches.size())
+    auto* strip = matchAt(row);
+    if (strip == nullptr)
         return;
     if (selected)
         g.fillAll(Theme::selection.withAlpha((juce::uint8) 0x99));
     g.setColour(Theme::textBright);
     g.setFont(juce::Font(14.0f));
-    g.drawText(matches[(size_t) row]->getName(), 10, 0, width - 20, height, juce::Justification::centredLeft,
-               true);
+    g.drawText(strip->getName(), 10, 0, width - 20, height, juce::Justification::centredLeft, true);
 }
 
 void Panel::listBoxItemClicked(int row, const juce::MouseEvent&)

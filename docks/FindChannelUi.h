@@ -38,7 +38,8 @@ public:
     /** Closes the pop-up, then reports the selected match (the first when none is selected). */
     void chooseSelected();
 
-    const std::vector<ChannelStrip*>& getMatches() const noexcept { return matches; }
+    /** The matching strips still there, in list order. */
+    std::vector<ChannelStrip*> getMatches() const;
     Field& getField() noexcept { return field; }
     juce::ListBox& getList() noexcept { return list; }
 
@@ -58,7 +59,11 @@ private:
     void listBoxItemClicked(int row, const juce::MouseEvent&) override;
     void returnKeyPressed(int row) override;
 
-    std::vector<ChannelStrip*> strips, matches;
+    /** A scene change or a remote command may delete a strip while the pop-up is open. */
+    using StripRef = juce::Component::SafePointer<ChannelStrip>;
+    ChannelStrip* matchAt(int row) const;
+
+    std::vector<StripRef> strips, matches;
     Field field;
     juce::ListBox list;
 

@@ -121,3 +121,22 @@ TEST(FindChannelUi, TheNumberOfMatchesAndTheChannelReachedAreSpoken)
     rig.press(juce::KeyPress::downKey);
     EXPECT_TRUE(reader.heard("Guitar"));
 }
+
+// Guards against a strip deleted while the pop-up is open (a scene change) being drawn or picked.
+TEST(FindChannelUi, AStripDeletedWhileThePopupIsOpenIsNeitherDrawnNorPicked)
+{
+    FindRig rig;
+    rig.type("voc");
+    rig.strips[0].reset();
+    rig.panel->getList().setBounds(0, 0, 300, 200);
+    juce::Image image(juce::Image::ARGB, 300, 200, true);
+    juce::Graphics g(image);
+    rig.panel->getList().paintEntireComponent(g, false);
+    EXPECT_EQ(rig.panel->getMatches().size(), 1u);
+    rig.panel->chooseSelected();
+    EXPECT_TRUE(rig.chosen.empty());
+    rig.panel->moveSelection(1);
+    rig.panel->chooseSelected();
+    ASSERT_EQ(rig.chosen.size(), 1u);
+    EXPECT_EQ(rig.chosen[0]->getName(), "Backing vocals");
+}

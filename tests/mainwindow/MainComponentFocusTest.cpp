@@ -45,6 +45,15 @@ protected:
     MainComponent& main() const { return *shown->main; }
     ChannelStrip& strip(size_t index) const { return *main().getStrips()[index]; }
     int viewX() { return main().getStripViewport().getViewPositionX(); }
+    /** Starts a glide to the strip, lets that much of its time pass and gives the view's place then. */
+    int glideFor(ChannelStrip& target, double ms)
+    {
+        auto& glide = main().getScrollAnim();
+        glide.start(&target);
+        fakeNow += ms;
+        glide.timerCallback();
+        return viewX();
+    }
     /** Runs the glide to its end. */
     void finishGlide()
     {
@@ -262,10 +271,7 @@ TEST_F(Focus, TheGlideEasesOutTowardsTheStripsCentreAndStaysWithinTheContent)
 TEST_F(Focus, ANewGlideStartsFromWhereTheViewIsNow)
 {
     auto& glide = main().getScrollAnim();
-    glide.start(&strip(7));
-    fakeNow += 100.0;
-    glide.timerCallback();
-    const int reached = viewX();
+    const int reached = glideFor(strip(7), 100.0);
     ASSERT_GT(reached, 0);
 
     glide.start(&strip(0));
@@ -280,10 +286,7 @@ TEST_F(Focus, ANewGlideStartsFromWhereTheViewIsNow)
 TEST_F(Focus, AGlideToADeletedStripStopsAtTheNextFrame)
 {
     auto& glide = main().getScrollAnim();
-    glide.start(&strip(6));
-    fakeNow += 50.0;
-    glide.timerCallback();
-    const int reached = viewX();
+    const int reached = glideFor(strip(6), 50.0);
     {
         // The strip goes as the mixer deletes one: out of the container, then destroyed.
         std::unique_ptr<ChannelStrip> gone = std::make_unique<ChannelStrip>(ChannelType::aux, 9);
