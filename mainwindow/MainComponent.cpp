@@ -70,6 +70,7 @@ MainComponent::MainComponent()
     loadLayoutAndMidiSettings();
     loadLearnedMaps();
     installLaterHooks();
+    installViewHooks();
 
     // Keys an effect window does not use reach the mixer's own shortcuts.
     EffectWindow::forwardKey = [this](const juce::KeyPress& key) { return keyPressed(key); };
@@ -288,10 +289,7 @@ void MainComponent::loadStartSettings()
     ChannelStrip::setStripWidth(whole("stripWidth", 100));
     FxChainLayout::fxChainHorizontalLayout = s == nullptr || s->getBoolValue("fxChainHorizontal", true);
     FxChainLayout::fxChainLayoutHook = [this](bool horizontal)
-    {
-        if (auto* settings = settingsFile())
-            settings->setValue("fxChainHorizontal", horizontal);
-    };
+    { saveSetting("fxChainHorizontal", horizontal); };
     IoRouting::defaultMasterOut() = whole("defaultMasterOut", IoRouting::outputPairId(1));
 
     // The stored text applies as it stands, so a theme picked from the presets stays after a restart;
@@ -307,7 +305,7 @@ void MainComponent::loadStartSettings()
         uiZoom = juce::jlimit(50, 200, zoom);
         juce::Desktop::getInstance().setGlobalScaleFactor((float) uiZoom / 100.0f);
     }
-    zoomButton.setButtonText(juce::String(uiZoom) + "%");
+    updateUiZoomButton();
     installThemeHook();
 
     IoNames::fromJson(text("ioNames"));

@@ -6,6 +6,7 @@
 
 #include "app/SmoothViewport.h"
 #include "app/TessaroLookAndFeel.h"
+#include "app/Theme.h"
 #include "app/VellHelp.h"
 #include "docks/CpuMeter.h"
 #include "docks/SideDocks.h"
@@ -577,7 +578,123 @@ public:
     /** The version the notice announces; empty when none. */
     juce::String foundVersion;
 
+    // Edit and View menus, strip width, find channel, focused zoom and UI zoom
+    // (MainComponentViewMenus.cpp, MainComponentFocus.cpp, MainComponentZoom.cpp). Thread: message ------
+
+    /** The Edit menu as it stands now. */
+    juce::PopupMenu editMenu();
+    void showEditMenu();
+    /** Carries out an Edit menu id; any other id does nothing. */
+    void handleEditMenuResult(int id);
+    /** The View menu as it stands now; keeps the theme list its Theme submenu shows. */
+    juce::PopupMenu viewMenu();
+    void showViewMenu();
+    /** Carries out a View menu id; ids of no item do nothing. */
+    void handleViewMenuResult(int id);
+    /** Selects every strip in strip order; the first becomes the anchor of range selection. */
+    void selectAllChannels();
+    /** Puts the selected channels into a new channel group (a dialog names it), or out of theirs. */
+    void groupSelectedChannels(bool ungroup);
+    /** The main window as wide as its strips need (at least 1472 px), as tall as the main display's
+        user area and centred on it. */
+    void fitWindowToScreen();
+    /** Every strip's peak hold, the dropout counts and the worst block start afresh. */
+    void resetPeaksAndXruns();
+    /** Seconds a meter peak is held (0 until reset); stored at once. */
+    void setPeakHoldTime(int seconds);
+    /** The default strip width, limited to 52..180; the strips are laid out again and it is stored. */
+    void setStripWidth(int width);
+    /** One strip-width preset wider (+1) or narrower (-1). */
+    void stepStripWidth(int direction);
+    /** The preset one step from the width; a width between presets counts as the lower one. */
+    static int stripWidthStep(int width, int direction) noexcept;
+    /** The UI zoom, limited to 80..150 %, as the desktop scale of every window; stored at once. */
+    void setUiZoom(int percent, bool announce);
+    /** One UI zoom step up (+1) or down (-1), announced. */
+    void stepUiZoom(int direction);
+    /** The zoom step one step from the value; a value between steps counts as the lower one. */
+    static int uiZoomStep(int percent, int direction) noexcept;
+    juce::PopupMenu uiZoomMenu() const;
+    void showUiZoomMenu();
+    void updateUiZoomButton();
+    juce::TextButton& getUiZoomButton() noexcept { return zoomButton; }
+    /** The view and zoom key commands ("view.*", "mixer.zoom*", "mixer.focus*", "mixer.prev" ...,
+        "edit.find", "edit.selectAll"); false for any other id, and what a focused-zoom step answers. */
+    bool runViewCommand(const juce::String& id);
+
+    /** The Find channel pop-up over the shown strips and those hidden from the view. */
+    void showFindChannel();
+    /** What picking a strip in the find pop-up does: shown again, the only one selected, scrolled to. */
+    void pickFoundChannel(ChannelStrip* strip);
+    /** Selects the previous (-1) or next (+1) shown strip, or extends the selection to it. */
+    void selectAdjacentChannel(int direction, bool extend);
+    /** Focused zoom on or off; false (nothing done) when turning it on with nothing selected. */
+    bool toggleFocusedZoom();
+    /** The focused width 20 px wider or narrower (100..400); false while focused zoom is off. */
+    bool stepFocusZoomWidth(int direction);
+    /** Gives the strip selected last the focused width and every other strip the default one. */
+    void applyFocusedZoom(bool scroll);
+    /** The focused width for a default strip width: w + 80, at least 180, at most 260. */
+    static int derivedFocusWidth(int stripWidth) noexcept;
+    bool isFocusedZoomOn() const noexcept { return focusZoomOn; }
+    int getFocusZoomWidth() const noexcept { return focusZoomWidth; }
+    ChannelStrip* getFocusedStrip() const noexcept;
+
+    /** Glides the strip area sideways until a strip stands in its middle: 260 ms, easing out. */
+    struct ScrollAnim : juce::Timer
+    {
+        explicit ScrollAnim(MainComponent& o) : owner(o) {}
+        ~ScrollAnim() override { stopTimer(); }
+        /** Starts from the view's position now; a glide already running turns to the new target. */
+        void start(ChannelStrip* strip);
+        void timerCallback() override;
+        /** Where the view ends for that strip: centred, limited to the content. */
+        int goalX() const;
+        static constexpr double durationMs = 260.0;
+        static constexpr int intervalMs = 16;
+
+        MainComponent& owner;
+        juce::Component::SafePointer<ChannelStrip> target;
+        double startX = 0.0, startMs = 0.0;
+        /** The clock of the glide in ms (replaceable by tests). */
+        double (*clock)() = &juce::Time::getMillisecondCounterHiRes;
+    };
+    ScrollAnim& getScrollAnim() noexcept { return scrollAnim; }
+
+    static constexpr int editMenuUndo = 1, editMenuRedo = 2, editMenuCopy = 3, editMenuPaste = 4,
+                         editMenuDelete = 5, editMenuSelectAll = 6, editMenuDeselect = 7, editMenuCut = 8;
+    static constexpr int viewMenuFit = 1, viewMenuPads = 4, viewMenuResetPeaks = 5, viewMenuVisualiser = 7,
+                         viewMenuWidthIn = 10, viewMenuWidthOut = 11, viewMenuWidthReset = 12,
+                         viewMenuWidthMin = 13, viewMenuWidthMax = 14, viewMenuFocusWider = 15,
+                         viewMenuFocusNarrower = 16, viewMenuWidthBase = 100, viewMenuPeakHoldBase = 600,
+                         viewMenuElementBase = 700, viewMenuThemeBase = 6000, viewMenuUiZoomBase = 8000,
+                         viewMenuUiZoomReset = 8990, viewMenuUiZoomIn = 8991, viewMenuUiZoomOut = 8992;
+    /** The strip-width presets and the UI zoom steps, in order. */
+    static constexpr std::array<int, 9> stripWidthPresets{52, 64, 76, 88, 100, 116, 134, 156, 180};
+    static constexpr std::array<int, 6> uiZoomSteps{80, 90, 100, 110, 125, 150};
+    /** The index of the last of the ascending sizes at or below the value; 0 below the first. */
+    template <size_t n> static int indexAtOrBelow(const std::array<int, n>& sizes, int value) noexcept
+    {
+        for (int i = (int) n - 1; i > 0; --i)
+            if (value >= sizes[(size_t) i])
+                return i;
+        return 0;
+    }
+
+    // Key Commands window: its real body comes with the key-command editor.
+    /** Opens the Key Commands window or brings it to the front. */
+    void showKeyCommands();
+
 private:
+    void installViewHooks();
+    /** The themes the last View menu listed; its Theme items index this copy. */
+    std::vector<Theme::Entry> menuThemes;
+    juce::Component::SafePointer<ChannelStrip> focusedStrip;
+    bool focusZoomOn = false;
+    int focusZoomWidth = 0;
+    bool focusReapplyPending = false, scrollToFocusedPending = false;
+    ScrollAnim scrollAnim{*this};
+
     /** The user-interface tick: rebuilds the processing order and latency compensation when the
         channel graph changed. Thread: message. */
     void timerCallback() override;

@@ -89,6 +89,12 @@ void MainComponent::installLaterHooks()
         if (auto* main = weak.getComponent())
         {
             main->saveSetting("panSlider2", ChannelStrip::panAsSlider());
+            // The pan section changes its height with the mode, so every strip lays itself out anew.
+            for (auto& strip : main->strips)
+            {
+                strip->resized();
+                strip->repaint();
+            }
             main->resized();
         }
     };
@@ -157,6 +163,7 @@ void MainComponent::emptyHooks()
     EffectWindow::onTopChanged = nullptr;
     IoNames::deviceNameForChannelHook = nullptr;
     MixerUndo::hook = nullptr;
+    ChannelStrip::selectionChangedHook = nullptr;
 }
 
 juce::String MainComponent::learnTargetName(const juce::String& id) const

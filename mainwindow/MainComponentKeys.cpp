@@ -36,7 +36,7 @@ bool MainComponent::runKeyCommand(const juce::String& id)
             ChannelStrip::deselectAll();
         return true;
     }
-    return false;
+    return runViewCommand(id);
 }
 
 void MainComponent::takeMidiSnapshot()

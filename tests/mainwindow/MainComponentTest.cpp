@@ -13,17 +13,9 @@
 #include "support/ColourMatch.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
+#include "support/ScaleGuard.h"
 #include "support/TempHome.h"
 #include "support/ThemeGuard.h"
-
-namespace
-{
-/** Restores the desktop's scale factor that a stored UI zoom changes. */
-struct ScaleGuard
-{
-    ~ScaleGuard() { juce::Desktop::getInstance().setGlobalScaleFactor(1.0f); }
-};
-} // namespace
 
 TEST(MainComponent, FreshStartBuildsTheDefaultMixerWithItsEngineChannels)
 {

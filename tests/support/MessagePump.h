@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <memory>
+
 namespace juce
 {
 // The framework's own dispatcher; its public loop is compiled out while modal loops are off.
@@ -26,4 +28,12 @@ template <typename Condition> inline bool pumpMessagesUntil(Condition condition,
 inline void pumpMessages(int milliseconds)
 {
     pumpMessagesUntil([] { return false; }, milliseconds);
+}
+
+/** Delivers every message posted before the call, in order: a marker posted now is the last of them. */
+inline bool pumpPostedMessages(int timeoutMs = 5000)
+{
+    auto done = std::make_shared<bool>(false);
+    juce::MessageManager::callAsync([done] { *done = true; });
+    return pumpMessagesUntil([done] { return *done; }, timeoutMs);
 }

@@ -1,0 +1,436 @@
+#include <gtest/gtest.h>
+
+#include "app/Theme.h"
+#include "mainwindow/FxChainLayout.h"
+#include "mainwindow/MainComponent.h"
+#include "strip/ChannelStrip.h"
+#include "strip/PanKnob.h"
+#include "support/Alerts.h"
+#include "support/MainWindowRig.h"
+#include "support/MenuItems.h"
+#include "support/MessagePump.h"
+#include "support/MixerSettingsFile.h"
+#include "support/ScaleGuard.h"
+#include "support/StripLayoutGuard.h"
+#include "support/ThemeGuard.h"
+
+namespace
+{
+/** A main window with the strips' shared view settings put back afterwards. */
+class ViewMenus : public ::testing::Test
+{
+protected:
+    ViewMenus() { ChannelStrip::deselectAll(); }
+    ~ViewMenus() override
+    {
+        ChannelStrip::deselectAll();
+        ChannelStrip::setPeakHoldSeconds(peakHold);
+    }
+
+    ChannelStrip& strip(size_t index) const { return *rig.main->getStrips()[index]; }
+    MainComponent& main() const { return *rig.main; }
+    juce::String saved(const char* key) const { return MixerSettingsFile::saved(rig.home, key); }
+
+    ScaleGuard scale;
+    StripLayoutGuard layout;
+    ThemeGuard theme;
+    int peakHold = ChannelStrip::getPeakHoldSeconds();
+    MainWindowRig rig;
+};
+
+std::optional<juce::PopupMenu::Item> item(const juce::PopupMenu& menu, int id)
+{
+    return MenuItems::find(menu, id);
+}
+} // namespace
+
+TEST_F(ViewMenus, EditMenuListsItsCommandsWithWindowsShortcutsInOrder)
+{
+    const auto menu = main().editMenu();
+    EXPECT_EQ(
+        MenuItems::topLevelTexts(menu).joinIntoString("|"),
+        "Undo|Redo|-|Copy Channel|Paste Channel|Cut Channel|Delete Channel|-|Select All Channels|Deselect");
+    EXPECT_EQ(MenuItems::ids(menu), juce::Array<int>({1, 2, 3, 4, 8, 5, 6, 7}));
+    const std::pair<int, const char*> shortcuts[] = {{1, "Ctrl+Z"}, {2, "Ctrl+Shift+Z"}, {3, "Ctrl+C"},
+                                                     {4, "Ctrl+V"}, {8, "Ctrl+X"},       {5, "Delete"},
+                                                     {6, "Ctrl+A"}, {7, "Esc"}};
+    for (auto [id, shortcut] : shortcuts)
+        EXPECT_EQ(item(menu, id)->shortcutKeyDescription, shortcut) << id;
+}
+
+TEST_F(ViewMenus, EditItemsNeedASelectionAndPasteNeedsACopyMadeInThisRun)
+{
+    ChannelStrip::clipboardFilled = false;
+    auto enabled = [this](int id) { return item(main().editMenu(), id)->isEnabled; };
+    for (int id : {MainComponent::editMenuCopy, MainComponent::editMenuPaste, MainComponent::editMenuCut,
+                   MainComponent::editMenuDelete, MainComponent::editMenuDeselect})
+        EXPECT_FALSE(enabled(id)) << id;
+    EXPECT_TRUE(enabled(MainComponent::editMenuSelectAll));
+
+    strip(1).setSelected(true);
+    EXPECT_TRUE(enabled(MainComponent::editMenuCopy));
+    EXPECT_TRUE(enabled(MainComponent::editMenuCut));
+    EXPECT_TRUE(enabled(MainComponent::editMenuDelete));
+    EXPECT_TRUE(enabled(MainComponent::editMenuDeselect));
+    EXPECT_FALSE(enabled(MainComponent::editMenuPaste));
+
+    main().handleEditMenuResult(MainComponent::editMenuCopy);
+    EXPECT_TRUE(enabled(MainComponent::editMenuPaste));
+    ChannelStrip::deselectAll();
+    EXPECT_FALSE(enabled(MainComponent::editMenuPaste));
+    strip(3).setSelected(true);
+    EXPECT_TRUE(enabled(MainComponent::editMenuPaste));
+}
+
+TEST_F(ViewMenus, UndoIsOfferedAsSoonAsTheMixerDiffersFromTheLastSnapshot)
+{
+    main().resetMixerHistory();
+    EXPECT_FALSE(item(main().editMenu(), MainComponent::editMenuUndo)->isEnabled);
+    strip(0).remoteSetFader(-12.0);
+    EXPECT_TRUE(item(main().editMenu(), MainComponent::editMenuUndo)->isEnabled);
+
+    main().noteMixerChange();
+    main().handleEditMenuResult(MainComponent::editMenuUndo);
+    EXPECT_NEAR(strip(0).faderLevelDb(), 0.0, 0.01);
+    EXPECT_TRUE(item(main().editMenu(), MainComponent::editMenuRedo)->isEnabled);
+    main().handleEditMenuResult(MainComponent::editMenuRedo);
+    EXPECT_NEAR(strip(0).faderLevelDb(), -12.0, 0.01);
+}
+
+TEST_F(ViewMenus, CopyAndPasteCarryTheFirstSelectedStripToTheSelection)
+{
+    strip(0).remoteSetFader(-7.5);
+    strip(0).setSelected(true);
+    strip(2).setSelected(true);
+    main().handleEditMenuResult(MainComponent::editMenuCopy);
+    ASSERT_TRUE(ChannelStrip::clipboardFilled);
+
+    ChannelStrip::deselectAll();
+    strip(2).setSelected(true);
+    strip(3).setSelected(true);
+    main().handleEditMenuResult(MainComponent::editMenuPaste);
+    EXPECT_NEAR(strip(2).faderLevelDb(), -7.5, 0.01);
+    EXPECT_NEAR(strip(3).faderLevelDb(), -7.5, 0.01);
+    EXPECT_NEAR(strip(1).faderLevelDb(), 0.0, 0.01);
+}
+
+TEST_F(ViewMenus, CopyWithTheSelectionGoneMeanwhileLeavesTheClipboardAlone)
+{
+    strip(0).remoteSetFader(-3.0);
+    strip(0).setSelected(true);
+    main().handleEditMenuResult(MainComponent::editMenuCopy);
+    const auto before = juce::JSON::toString(ChannelStrip::clipboardRecord);
+
+    strip(1).remoteSetFader(-20.0);
+    ChannelStrip::deselectAll();
+    main().handleEditMenuResult(MainComponent::editMenuCopy);
+    main().handleEditMenuResult(MainComponent::editMenuCut);
+    EXPECT_EQ(juce::JSON::toString(ChannelStrip::clipboardRecord), before);
+    EXPECT_EQ(Alerts::count(), 0);
+}
+
+TEST_F(ViewMenus, CutCopiesThenAsksBeforeDeletingAndDeleteAsksToo)
+{
+    auto* second = &strip(1);
+    second->remoteSetFader(-9.0);
+    second->setSelected(true);
+    main().handleEditMenuResult(MainComponent::editMenuCut);
+    EXPECT_TRUE(ChannelStrip::clipboardFilled);
+    MainWindowRig::answer("Delete Channel", "Cancel");
+    EXPECT_EQ(main().getStrips().size(), 8u);
+    // What was cut pastes like a copy.
+    ChannelStrip::deselectAll();
+    strip(3).setSelected(true);
+    main().handleEditMenuResult(MainComponent::editMenuPaste);
+    EXPECT_NEAR(strip(3).faderLevelDb(), -9.0, 0.01);
+    ChannelStrip::deselectAll();
+    second->setSelected(true);
+
+    main().handleEditMenuResult(MainComponent::editMenuDelete);
+    MainWindowRig::answer("Delete Channel", "Delete");
+    EXPECT_TRUE(pumpMessagesUntil([this] { return main().getStrips().size() == 7u; }, 5000));
+}
+
+TEST_F(ViewMenus, SelectAllSelectsEveryStripInOrderAndDeselectClears)
+{
+    strip(4).setSelected(true);
+    main().handleEditMenuResult(MainComponent::editMenuSelectAll);
+    const auto& selected = ChannelStrip::selectedStrips();
+    ASSERT_EQ(selected.size(), main().getStrips().size());
+    for (size_t i = 0; i < selected.size(); ++i)
+        EXPECT_EQ(selected[i], &strip(i)) << i;
+    EXPECT_EQ(ChannelStrip::selectionAnchor().getComponent(), &strip(0));
+
+    main().handleEditMenuResult(MainComponent::editMenuDeselect);
+    EXPECT_TRUE(ChannelStrip::selectedStrips().empty());
+    for (auto& s : main().getStrips())
+        EXPECT_FALSE(s->isSelected());
+}
+
+TEST_F(ViewMenus, UngroupingTakesTheSelectedChannelsOutOfTheirGroup)
+{
+    ChannelStrip::trackGroups().push_back({5, "Drums", 0xff3366ff, false});
+    ChannelStrip::setTrackGroup({&strip(0), &strip(1)}, 5);
+    strip(0).setSelected(true);
+    main().groupSelectedChannels(true);
+    EXPECT_EQ(strip(0).trackGroup, 0);
+    EXPECT_EQ(strip(1).trackGroup, 5);
+
+    // Nothing selected: nothing happens.
+    ChannelStrip::deselectAll();
+    main().groupSelectedChannels(true);
+    EXPECT_EQ(strip(1).trackGroup, 5);
+}
+
+TEST_F(ViewMenus, ViewMenuShowsItsItemsAndSubmenusInOrder)
+{
+    const auto menu = main().viewMenu();
+    EXPECT_EQ(
+        MenuItems::topLevelTexts(menu).joinIntoString("|"),
+        "Fit Window to Screen|Sample Pads|Visualiser|Reset All Peaks and Xruns|Peak Hold|-|Strip Width|UI "
+        "Zoom|Channel Strip View|Toolbar|Theme");
+
+    const auto* width = MenuItems::submenu(menu, "Strip Width");
+    ASSERT_NE(width, nullptr);
+    EXPECT_EQ(
+        MenuItems::topLevelTexts(*width).joinIntoString("|"),
+        "Mini (52)|Compact (64)|Narrow (76)|Compact (88)|Normal (100)|Wide (116)|Wider (134)|Extra Wide "
+        "(156)|Maximum (180)|-|Zoom In|Zoom Out|Reset|Smallest|Largest|Focused Zoom Wider|Focused Zoom "
+        "Narrower");
+    EXPECT_EQ(MenuItems::ids(*width),
+              juce::Array<int>({152, 164, 176, 188, 200, 216, 234, 256, 280, 10, 11, 12, 13, 14, 15, 16}));
+    EXPECT_TRUE(item(menu, 200)->isTicked);
+    EXPECT_FALSE(item(menu, 188)->isTicked);
+    const std::pair<int, const char*> shortcuts[] = {
+        {10, "Ctrl+="},         {11, "Ctrl+-"},        {12, "Ctrl+0"},  {13, "Ctrl+Alt+-"},
+        {14, "Ctrl+Alt+="},     {15, "Shift+="},       {16, "Shift+-"}, {8991, "Ctrl+Shift+="},
+        {8992, "Ctrl+Shift+-"}, {8990, "Ctrl+Shift+0"}};
+    for (auto [id, shortcut] : shortcuts)
+        EXPECT_EQ(item(menu, id)->shortcutKeyDescription, shortcut) << id;
+
+    const auto* zoom = MenuItems::submenu(menu, "UI Zoom");
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(MenuItems::topLevelTexts(*zoom).joinIntoString("|"),
+              "Zoom In|Zoom Out|100 %|-|80 %|90 %|100 %|110 %|125 %|150 %");
+    EXPECT_TRUE(item(menu, 8100)->isTicked);
+
+    const auto* hold = MenuItems::submenu(menu, "Peak Hold");
+    ASSERT_NE(hold, nullptr);
+    EXPECT_EQ(MenuItems::topLevelTexts(*hold).joinIntoString("|"),
+              "Until reset|5 seconds|10 seconds|30 seconds|60 seconds");
+    EXPECT_EQ(MenuItems::ids(*hold), juce::Array<int>({600, 605, 610, 630, 660}));
+
+    const auto* elements = MenuItems::submenu(menu, "Channel Strip View");
+    ASSERT_NE(elements, nullptr);
+    EXPECT_EQ(MenuItems::ids(*elements),
+              juce::Array<int>({711, 712, 700, 701, 702, 703, 704, 705, 706, 707, 708, 709, 710}));
+    ASSERT_NE(MenuItems::submenu(menu, "Toolbar"), nullptr);
+    EXPECT_TRUE(item(menu, MainComponent::toolbarMenuReset).has_value());
+}
+
+TEST_F(ViewMenus, StripWidthItemsSetStepAndStoreTheWidth)
+{
+    struct Case
+    {
+        int startWidth, id, expected;
+    };
+    const Case cases[] = {
+        {100, 216, 116}, {100, 152, 52}, {100, 280, 180}, {90, 10, 100}, {90, 11, 76},
+        {180, 10, 180},  {52, 11, 52},   {134, 12, 100},  {134, 13, 52}, {64, 14, 180},
+        {156, 11, 134},  {179, 10, 180}, {60, 10, 64},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.startWidth) + " id " + juce::String(c.id));
+        ChannelStrip::stripWidth = c.startWidth;
+        main().handleViewMenuResult(c.id);
+        EXPECT_EQ(ChannelStrip::stripWidth, c.expected);
+        EXPECT_EQ(saved("stripWidth"), juce::String(c.expected));
+        // The strips take the width at once.
+        EXPECT_EQ(strip(0).getWidth(), c.expected);
+        EXPECT_EQ(strip(1).getX(), c.expected);
+    }
+    main().setStripWidth(40);
+    EXPECT_EQ(saved("stripWidth"), "52");
+    main().setStripWidth(200);
+    EXPECT_EQ(saved("stripWidth"), "180");
+}
+
+TEST_F(ViewMenus, PeakHoldItemsSetTheHoldTimeTickItAndStoreIt)
+{
+    for (int seconds : {30, 5, 60, 10, 0})
+    {
+        main().handleViewMenuResult(MainComponent::viewMenuPeakHoldBase + seconds);
+        EXPECT_EQ(ChannelStrip::getPeakHoldSeconds(), seconds);
+        EXPECT_EQ(saved("peakHoldSec"), juce::String(seconds));
+        const auto menu = main().viewMenu();
+        for (int other : {0, 5, 10, 30, 60})
+            EXPECT_EQ(item(menu, 600 + other)->isTicked, other == seconds) << seconds << " " << other;
+    }
+}
+
+TEST_F(ViewMenus, ResetPeaksClearsEveryStripsHoldAndTheEngineCounts)
+{
+    auto& engine = main().getEngine();
+    engine.overruns.store(4);
+    engine.skippedLockBlocks.store(3);
+    engine.peakLoad.store(0.9f);
+    engine.lastCallbackTicks.store(12345);
+    strip(0).peakHoldDb = -3.0f;
+    strip(7).peakHoldDb = 1.5f;
+
+    main().handleViewMenuResult(MainComponent::viewMenuResetPeaks);
+    EXPECT_EQ(engine.overruns.load(), 0);
+    EXPECT_EQ(engine.skippedLockBlocks.load(), 0);
+    EXPECT_EQ(engine.peakLoad.load(), 0.0f);
+    EXPECT_EQ(engine.lastCallbackTicks.load(), 0);
+    EXPECT_LT(strip(0).heldPeakDb(), -90.0f);
+    EXPECT_LT(strip(7).heldPeakDb(), -90.0f);
+}
+
+TEST_F(ViewMenus, StripElementItemsToggleAndStoreEveryElementFlag)
+{
+    main().handleViewMenuResult(MainComponent::viewMenuElementBase + ChannelStrip::insertElement);
+    EXPECT_FALSE(ChannelStrip::sectionVisible(ChannelStrip::insertElement));
+    EXPECT_EQ(saved("stripShowInsert"), "0");
+    EXPECT_EQ(saved("stripShowFader"), "1");
+    EXPECT_EQ(saved("stripShowM / S / Safe"), "1");
+    EXPECT_FALSE(item(main().viewMenu(), 703)->isTicked);
+
+    main().handleViewMenuResult(712);
+    for (int e = 0; e < ChannelStrip::numElements; ++e)
+        EXPECT_FALSE(ChannelStrip::sectionVisible(e)) << e;
+    main().handleViewMenuResult(711);
+    for (int e = 0; e < ChannelStrip::numElements; ++e)
+        EXPECT_TRUE(ChannelStrip::sectionVisible(e)) << e;
+    EXPECT_EQ(saved("stripShowInsert"), "1");
+}
+
+TEST_F(ViewMenus, ToolbarItemsOfTheViewMenuReachTheToolbar)
+{
+    const auto& first = MainComponent::toolbarGroups()[0].id;
+    main().setToolbarGroupPlacement(first, 0);
+    ASSERT_EQ(main().toolbarGroupPlacement(first), 0);
+    main().handleViewMenuResult(MainComponent::toolbarMenuReset);
+    EXPECT_NE(main().toolbarGroupPlacement(first), 0);
+}
+
+TEST_F(ViewMenus, ThemeItemsChooseFromTheListTheMenuShowed)
+{
+    auto menu = main().viewMenu();
+    const auto themes = Theme::allThemes();
+    ASSERT_GE(themes.size(), 3u);
+    const auto* themeMenu = MenuItems::submenu(menu, "Theme");
+    ASSERT_NE(themeMenu, nullptr);
+    EXPECT_EQ(MenuItems::ids(*themeMenu).size(), (int) themes.size());
+
+    const int pick = 2;
+    main().handleViewMenuResult(MainComponent::viewMenuThemeBase + pick);
+    EXPECT_EQ(Theme::currentName(), themes[(size_t) pick].name);
+    EXPECT_TRUE(Theme::matchesCurrent(themes[(size_t) pick].values));
+    menu = main().viewMenu();
+    EXPECT_TRUE(item(menu, MainComponent::viewMenuThemeBase + pick)->isTicked);
+
+    // Past the end of the listed themes: nothing changes.
+    const auto before = Theme::capture();
+    main().handleViewMenuResult(MainComponent::viewMenuThemeBase + (int) themes.size());
+    EXPECT_EQ(Theme::currentName(), themes[(size_t) pick].name);
+    EXPECT_TRUE(Theme::capture() == before);
+}
+
+TEST_F(ViewMenus, FitWindowToScreenSizesTheWindowToTheStripsWithinTheDisplay)
+{
+    juce::DocumentWindow window("Tessaro Nomi", juce::Colours::black, 0);
+    window.setUsingNativeTitleBar(false);
+    window.setTitleBarHeight(0);
+    window.setContentNonOwned(&main(), true);
+    window.setBounds(100, 100, 900, 500);
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+
+    // Eight strips of 100 px need less than the least width.
+    main().handleViewMenuResult(MainComponent::viewMenuFit);
+    EXPECT_EQ(window.getBounds(), juce::Rectangle<int>(area.getX() + (area.getWidth() - 1472) / 2,
+                                                       area.getY(), 1472, area.getHeight()));
+
+    // Strips with a width of their own count with it.
+    ChannelStrip::stripWidth = 180;
+    strip(3).width = 400;
+    main().handleViewMenuResult(MainComponent::viewMenuFit);
+    const int wanted = juce::jmin(7 * 180 + 400, area.getWidth());
+    EXPECT_EQ(window.getWidth(), wanted);
+    EXPECT_EQ(window.getX(), area.getX() + (area.getWidth() - wanted) / 2);
+
+    // Never wider than the display.
+    strip(4).width = 400;
+    strip(5).width = 400;
+    main().handleViewMenuResult(MainComponent::viewMenuFit);
+    EXPECT_EQ(window.getWidth(), area.getWidth());
+    window.clearContentComponent();
+}
+
+TEST_F(ViewMenus, ItemsOfFeaturesThisBuildLacksAreShownDisabled)
+{
+    const auto menu = main().viewMenu();
+    EXPECT_FALSE(item(menu, MainComponent::viewMenuPads)->isEnabled);
+    EXPECT_FALSE(item(menu, MainComponent::viewMenuVisualiser)->isEnabled);
+    EXPECT_TRUE(item(menu, MainComponent::viewMenuFit)->isEnabled);
+    EXPECT_TRUE(item(menu, MainComponent::viewMenuResetPeaks)->isEnabled);
+}
+
+TEST(MainComponentViewSettings, StoredViewSettingsComeBackAtTheNextStart)
+{
+    StripLayoutGuard layout;
+    ScaleGuard scale;
+    const int peakHold = ChannelStrip::getPeakHoldSeconds();
+    TempHome home;
+    {
+        auto main = std::make_unique<MainComponent>();
+        main->setStripWidth(134);
+        main->handleViewMenuResult(MainComponent::viewMenuPeakHoldBase + 10);
+        main->handleViewMenuResult(MainComponent::viewMenuUiZoomBase + 110);
+        ChannelStrip::deselectAll();
+        main->getStrips()[2]->setSelected(true);
+        ASSERT_TRUE(main->toggleFocusedZoom());
+        ASSERT_TRUE(main->stepFocusZoomWidth(1));
+        ChannelStrip::deselectAll();
+    }
+    ChannelStrip::stripWidth = 100;
+    ChannelStrip::setPeakHoldSeconds(0);
+    juce::Desktop::getInstance().setGlobalScaleFactor(1.0f);
+
+    auto main = std::make_unique<MainComponent>();
+    EXPECT_EQ(ChannelStrip::stripWidth, 134);
+    EXPECT_EQ(main->getStrips()[0]->getWidth(), 134);
+    EXPECT_EQ(ChannelStrip::getPeakHoldSeconds(), 10);
+    EXPECT_EQ(main->getUiZoom(), 110);
+    EXPECT_FLOAT_EQ(juce::Desktop::getInstance().getGlobalScaleFactor(), 1.1f);
+    EXPECT_EQ(main->getFocusZoomWidth(), 234);
+    // Focused zoom itself starts off in every run.
+    EXPECT_FALSE(main->isFocusedZoomOn());
+    main.reset();
+    ChannelStrip::setPeakHoldSeconds(peakHold);
+}
+
+// Guards against the FX Chain layout switch being left to the delayed save, which a crash loses.
+TEST_F(ViewMenus, TheFxChainLayoutSwitchIsSavedAtOnce)
+{
+    ASSERT_TRUE(FxChainLayout::fxChainLayoutHook);
+    FxChainLayout::fxChainLayoutHook(false);
+    EXPECT_EQ(saved("fxChainHorizontal"), "0");
+    FxChainLayout::fxChainLayoutHook(true);
+    EXPECT_EQ(saved("fxChainHorizontal"), "1");
+}
+
+// Guards against the strips keeping the pan section of the old mode until something else lays them out.
+TEST_F(ViewMenus, SwitchingThePanModeStoresItAndLaysEveryStripOutAgain)
+{
+    constexpr int panElement = 7;
+    const int sliderHeight = strip(0).elementBounds(panElement).getHeight();
+    ASSERT_GT(sliderHeight, 0);
+    ChannelStrip::panAsSlider() = false;
+    ASSERT_TRUE(PanKnob::modeChangedHook());
+    PanKnob::modeChangedHook()();
+    EXPECT_EQ(saved("panSlider2"), "0");
+    for (auto& s : main().getStrips())
+        EXPECT_GT(s->elementBounds(panElement).getHeight(), sliderHeight) << s->getName();
+}
