@@ -4,7 +4,7 @@
 #include "mainwindow/FxChainLayout.h"
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
-#include "strip/PanKnob.h"
+#include "strip/StripControls.h"
 #include "support/Alerts.h"
 #include "support/MainWindowRig.h"
 #include "support/MenuItems.h"
