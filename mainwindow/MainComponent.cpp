@@ -15,6 +15,7 @@
 #include "strip/ChannelStrip.h"
 #include "app/KnobSteps.h"
 #include "setup/FaderMidi.h"
+#include "setup/KeyCommandsUi.h"
 
 namespace
 {
@@ -67,6 +68,7 @@ MainComponent::MainComponent()
     loadLayoutAndMidiSettings();
     loadLearnedMaps();
     installLaterHooks();
+    installKeyHooks();
 
     // Keys an effect window does not use reach the mixer's own shortcuts.
     EffectWindow::forwardKey = [this](const juce::KeyPress& key) { return keyPressed(key); };
@@ -93,6 +95,7 @@ MainComponent::~MainComponent()
     // No re-layout while the docks and strips come down.
     rightBar.onLayout = nullptr;
     emptyHooks();
+    emptyKeyHooks();
     sceneSelector.removeMouseListener(sceneMenuOpener.get());
     saveSettings();
     Theme::onChanged() = nullptr;
