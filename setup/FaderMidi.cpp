@@ -4,6 +4,7 @@
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
+#include "app/VellHelp.h"
 #include "setup/KeyCommands.h"
 
 #include <cstring>
@@ -61,12 +62,34 @@ void FaderMidi::addLearnItems(juce::PopupMenu& menu, const juce::String& targetI
 {
     const bool learning = learningTarget() == targetId;
     menu.addItem(baseId, Lang::tr(learning ? "Cancel MIDI Learn" : "MIDI / Key Learn"));
+    if (!isToggleTarget(targetId))
+        menu.addItem(baseId + 60, VellHelp::winKeyNames(Lang::tr("Key: up   Shift: down   Option: reset")),
+                     false);
+    if (const auto code = midiMap().find(targetId); code != midiMap().end())
+        menu.addItem(baseId + 1, Lang::tr("Clear MIDI Mapping (") + describeCode(code->second) + ")");
+    if (const auto key = keyMap().find(targetId); key != keyMap().end())
+        menu.addItem(baseId + 50,
+                     Lang::tr("Clear Key Shortcut (") +
+                         KeyCommands::keyPressText(juce::KeyPress::createFromDescription(key->second)) + ")");
 }
 
 bool FaderMidi::handleLearnMenuResult(const juce::String& targetId, int result, int baseId,
                                       const std::function<void()>& done)
 {
-    if (targetId.isEmpty() || result != baseId)
+    if (targetId.isEmpty())
+        return false;
+    if (result == baseId + 1 || result == baseId + 50)
+    {
+        if (result == baseId + 1)
+            setMidiCode(targetId, -1);
+        else
+            setKey(targetId, {});
+        A11y::announce(describeTarget(targetId) + Lang::tr(result == baseId + 1 ? ": MIDI mapping cleared"
+                                                                                : ": key shortcut cleared"),
+                       false);
+        return true;
+    }
+    if (result != baseId)
         return false;
     auto& target = learningTarget();
     if (target == targetId)

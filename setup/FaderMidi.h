@@ -58,11 +58,12 @@ std::function<juce::String(const juce::String&)>& targetNameHook();
 /** The target that learn is running for; empty when none. */
 juce::String& learningTarget();
 
-/** Adds the learn item of the target at baseId: "MIDI / Key Learn", or "Cancel MIDI Learn" while it
-    is learning. */
+/** Adds the learn items of the target: at baseId "MIDI / Key Learn" (or "Cancel MIDI Learn" while it
+    is learning), at baseId + 1 and + 50 the clearing of a learned code and key, at baseId + 60 the key
+    hint of a continuous control. */
 void addLearnItems(juce::PopupMenu& menu, const juce::String& targetId, int baseId);
-/** Carries out a result of those items: learn starts or is cancelled, then done. False for a result that
-    is not one of them. */
+/** Carries out a result of those items: learn starts or is cancelled (then done runs), or a learned code
+    or key is cleared. False for a result that is not one of them. */
 bool handleLearnMenuResult(const juce::String& targetId, int result, int baseId,
                            const std::function<void()>& done);
 /** The activity record's total event count when the running learn started. */

@@ -348,3 +348,58 @@ TEST(MainComponentKeyCommands, TheUsersKeysComeBackAtTheNextStart)
     EXPECT_EQ(KeyCommands::keyTextFor("file.save"), "command + S");
     EXPECT_EQ(KeyCommands::commandForKey(press(KeyPress::F9Key)), "scene.next");
 }
+
+TEST(MainComponentKeyCommands, LearnedKeysAreListedByNameAndEditedAsRowsOfTheWindow)
+{
+    KeysRig r;
+    auto& a1 = r.strip(ChannelType::audio, 1);
+    a1.setName("vocal");
+    FaderMidi::setKey("app/scene10", "F10");
+    FaderMidi::setKey("app/scene9", "F9");
+    FaderMidi::setKey("app/ducking", "D");
+    FaderMidi::setKey(a1.learnTargetId("fader"), "V");
+
+    const auto list = r.main->learnedKeyList();
+    juce::StringArray names;
+    for (const auto& row : list)
+        names.add(row.name);
+    EXPECT_EQ(names.joinIntoString("|"), "Ducking on or off|Recall scene 9|Recall scene 10|"
+                                         "vocal - fader (key: up, Shift: down, Option: reset)");
+
+    r.main->showKeyCommands();
+    auto& content = r.main->getKeyCommandsWindow()->getContent();
+    int fader = -1;
+    for (int i = 0; i < (int) content.getRows().size(); ++i)
+        if (const auto& row = content.getRows()[(size_t) i];
+            row.command && row.command->id.startsWith("learn:0:1/"))
+            fader = i;
+    ASSERT_GT(fader, 0);
+    EXPECT_EQ(content.getRows()[(size_t) fader - 4].heading, "Learned keys");
+    EXPECT_EQ(KeyCommandsUi::keyLabel("learn:" + a1.learnTargetId("fader")), "V");
+
+    // A new key for a fader row loses Shift, as a learned fader key does.
+    auto& box = content.getList();
+    box.selectRow(fader);
+    box.keyPressed(press(KeyPress::returnKey));
+    EXPECT_TRUE(box.keyPressed(press('b', shift)));
+    EXPECT_EQ(FaderMidi::keyMap().at(a1.learnTargetId("fader")), press('b').getTextDescription());
+    box.selectRow(fader);
+    box.keyPressed(press(KeyPress::deleteKey));
+    EXPECT_EQ(FaderMidi::keyMap().count(a1.learnTargetId("fader")), 0u);
+
+    // The control's own learn menu clears what was learned for it.
+    FaderMidi::setMidiCode(a1.learnTargetId("mute"), 12);
+    FaderMidi::setKey(a1.learnTargetId("mute"), "ctrl + M");
+    juce::PopupMenu menu;
+    FaderMidi::addLearnItems(menu, a1.learnTargetId("mute"), 10);
+    juce::StringArray items;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        items.add(juce::String(it.getItem().itemID) + " " + it.getItem().text);
+    EXPECT_EQ(items.joinIntoString("|"),
+              "10 MIDI / Key Learn|11 Clear MIDI Mapping (CC 12)|60 Clear Key Shortcut (Ctrl+M)");
+    EXPECT_TRUE(FaderMidi::handleLearnMenuResult(a1.learnTargetId("mute"), 60, 10, {}));
+    EXPECT_TRUE(FaderMidi::handleLearnMenuResult(a1.learnTargetId("mute"), 11, 10, {}));
+    EXPECT_EQ(FaderMidi::keyMap().count(a1.learnTargetId("mute")), 0u);
+    EXPECT_EQ(FaderMidi::midiMap().count(a1.learnTargetId("mute")), 0u);
+    EXPECT_FALSE(FaderMidi::handleLearnMenuResult(a1.learnTargetId("mute"), 12, 10, {}));
+}
