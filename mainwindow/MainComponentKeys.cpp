@@ -12,6 +12,28 @@
 
 #include <algorithm>
 
+namespace
+{
+/** The pad of a pad learn target's control part ("gain5"), -1 when it names none. */
+int padOfGainControl(const juce::String& control)
+{
+    const auto number = control.replace("gain", "");
+    if (number.isEmpty() || !number.containsOnly("0123456789"))
+        return -1;
+    const int pad = number.getIntValue();
+    return pad < SamplePads::numPads ? pad : -1;
+}
+
+/** The first strip whose channel key is the learn target's channel part, or null. */
+ChannelStrip* stripWithKey(const std::vector<std::unique_ptr<ChannelStrip>>& strips, const juce::String& key)
+{
+    for (auto& strip : strips)
+        if (strip->idKey() == key)
+            return strip.get();
+    return nullptr;
+}
+} // namespace
+
 bool MainComponent::runKeyCommand(const juce::String& id)
 {
     // Keys and the web remote come without a mouse press: the undo history must see their edits as the
@@ -216,23 +238,16 @@ void MainComponent::stepLearnedTarget(const juce::String& target, int steps)
     const auto control = target.fromFirstOccurrenceOf("/", false, false);
     if (channel == "pads")
     {
-        const auto number = control.replace("gain", "");
-        if (number.isEmpty() || !number.containsOnly("0123456789"))
-            return;
-        const int pad = number.getIntValue();
-        if (pad < 0 || pad >= SamplePads::numPads)
-            return;
-        auto& pads = engine.samplePads();
-        const float now = pads.pads[(size_t) pad].gainDb;
-        pads.setPadGainDb(pad, steps == 0 ? 0.0f : juce::jlimit(-96.0f, 6.0f, now + (float) steps));
+        if (const int pad = padOfGainControl(control); pad >= 0)
+        {
+            auto& pads = engine.samplePads();
+            const float now = pads.pads[(size_t) pad].gainDb;
+            pads.setPadGainDb(pad, steps == 0 ? 0.0f : juce::jlimit(-96.0f, 6.0f, now + (float) steps));
+        }
         return;
     }
-    for (auto& strip : strips)
-        if (strip->idKey() == channel)
-        {
-            strip->stepLearnedControl(control, steps);
-            return;
-        }
+    if (auto* strip = stripWithKey(strips, channel))
+        strip->stepLearnedControl(control, steps);
 }
 
 std::vector<KeyCommands::Learned> MainComponent::learnedKeyList()
@@ -358,19 +373,15 @@ void MainComponent::installKeyHooks()
     FaderMidi::confirmReplaceHook() =
         [](const juce::String& key, const juce::String& owner, std::function<void()> then)
     {
-        DialogUtil::showAsync(juce::MessageBoxOptions()
-                                  .withIconType(juce::MessageBoxIconType::WarningIcon)
-                                  .withTitle(Lang::tr("Shortcut already used"))
-                                  .withMessage(Lang::tr("The key \"") + key +
-                                               Lang::tr("\" is already used by:\n\n") + owner +
-                                               Lang::tr("\n\nReplace it with this control?"))
-                                  .withButton(Lang::tr("Replace"))
-                                  .withButton(Lang::tr("Cancel")),
-                              [then = std::move(then)](int result)
-                              {
-                                  if (result == 1 && then)
-                                      then();
-                              });
+        DialogUtil::showAsync(
+            FaderMidi::keyTakenBox(key, owner, Lang::tr("\n\nReplace it with this control?"))
+                .withButton(Lang::tr("Replace"))
+                .withButton(Lang::tr("Cancel")),
+            [then = std::move(then)](int result)
+            {
+                if (result == 1 && then)
+                    then();
+            });
     };
     A11y::ContextMenuKey::overrideHook() = [commandFor](const juce::KeyPress& key)
     {
@@ -502,19 +513,11 @@ void MainComponent::applyLearnedMidi(const juce::String& target, int value, bool
     }
     if (channel == "pads")
     {
-        const auto number = control.replace("gain", "");
-        if (number.isEmpty() || !number.containsOnly("0123456789"))
-            return;
-        const int pad = number.getIntValue();
-        if (pad >= 0 && pad < 64)
+        if (const int pad = padOfGainControl(control); pad >= 0)
             engine.samplePads().setPadGainDb(pad,
                                              (float) juce::jlimit(0, 127, value) / 127.0f * 102.0f - 96.0f);
         return;
     }
-    for (auto& strip : strips)
-        if (strip->idKey() == channel)
-        {
-            strip->applyLearnedValue(control, value, pressed);
-            return;
-        }
+    if (auto* strip = stripWithKey(strips, channel))
+        strip->applyLearnedValue(control, value, pressed);
 }

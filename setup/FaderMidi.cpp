@@ -403,17 +403,21 @@ FaderMidi::confirmReplaceHook()
     return hook;
 }
 
+juce::MessageBoxOptions FaderMidi::keyTakenBox(const juce::String& key, const juce::String& owner,
+                                               const juce::String& closing)
+{
+    return juce::MessageBoxOptions()
+        .withIconType(juce::MessageBoxIconType::WarningIcon)
+        .withTitle(Lang::tr("Shortcut already used"))
+        .withMessage(Lang::tr("The key \"") + key + Lang::tr("\" is already used by:\n\n") + owner + closing);
+}
+
 std::function<void(const juce::String&, const juce::String&)>& FaderMidi::conflictAlert()
 {
     static std::function<void(const juce::String&, const juce::String&)> alert =
         [](const juce::String& key, const juce::String& owner)
     {
-        DialogUtil::showAsync(juce::MessageBoxOptions()
-                                  .withIconType(juce::MessageBoxIconType::WarningIcon)
-                                  .withTitle(Lang::tr("Shortcut already used"))
-                                  .withMessage(Lang::tr("The key \"") + key +
-                                               Lang::tr("\" is already used by:\n\n") + owner +
-                                               Lang::tr("\n\nPress another key, or Esc to cancel."))
+        DialogUtil::showAsync(keyTakenBox(key, owner, Lang::tr("\n\nPress another key, or Esc to cancel."))
                                   .withButton(Lang::tr("OK")),
                               {});
     };

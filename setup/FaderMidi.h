@@ -128,6 +128,10 @@ std::function<bool(const juce::KeyPress&)>& releaseKeyHook();
 /** Filled by the main window: asks whether the key (text) should move from the owner to this control,
     and runs the continuation only on yes. */
 std::function<void(const juce::String&, const juce::String&, std::function<void()>)>& confirmReplaceHook();
+/** The warning box "Shortcut already used" for a key and its owner, the message ending in `closing`;
+    the caller adds the buttons. */
+juce::MessageBoxOptions keyTakenBox(const juce::String& key, const juce::String& owner,
+                                    const juce::String& closing);
 /** Tells the user that a key is taken and cannot be moved; its default shows "Shortcut already used". */
 std::function<void(const juce::String& key, const juce::String& owner)>& conflictAlert();
 } // namespace FaderMidi

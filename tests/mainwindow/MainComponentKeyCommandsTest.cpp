@@ -11,6 +11,7 @@
 #include "strip/StripControls.h"
 #include "support/Alerts.h"
 #include "support/Artefacts.h"
+#include "support/KeyPresses.h"
 #include "support/MainWindowRig.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
@@ -24,16 +25,9 @@ juce::String sameJson(const juce::String& text)
 }
 
 using juce::KeyPress;
-using juce::ModifierKeys;
+using namespace KeyPresses;
 using Toggle = ChannelStrip::Toggle;
-constexpr int ctrl = ModifierKeys::ctrlModifier, alt = ModifierKeys::altModifier,
-              shift = ModifierKeys::shiftModifier;
 constexpr int gateType = 2;
-
-KeyPress press(int code, int mods = 0)
-{
-    return KeyPress(code, ModifierKeys(mods), 0);
-}
 
 /** A main window whose process-wide key and learn state starts and ends empty. */
 struct KeysRig : MainWindowRig

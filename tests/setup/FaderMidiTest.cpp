@@ -2,17 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/KeyPresses.h"
+
 namespace
 {
 using juce::KeyPress;
-using juce::ModifierKeys;
-constexpr int ctrl = ModifierKeys::ctrlModifier, alt = ModifierKeys::altModifier,
-              shift = ModifierKeys::shiftModifier;
-
-KeyPress press(int code, int mods = 0)
-{
-    return KeyPress(code, ModifierKeys(mods), 0);
-}
+using namespace KeyPresses;
 
 /** Key learn with its hooks replaced by recorders; everything process-wide is emptied afterwards. */
 struct KeyLearn : ::testing::Test

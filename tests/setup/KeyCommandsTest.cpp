@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/KeyPresses.h"
+
 #include <set>
 
 TEST(KeyCommands, KeyPressTextNamesModifiersInAFixedOrderThenTheKey)
@@ -50,14 +52,7 @@ juce::String sameJson(const juce::String& text)
 }
 
 using juce::KeyPress;
-using juce::ModifierKeys;
-constexpr int ctrl = ModifierKeys::ctrlModifier, alt = ModifierKeys::altModifier,
-              shift = ModifierKeys::shiftModifier;
-
-KeyPress press(int code, int mods = 0)
-{
-    return KeyPress(code, ModifierKeys(mods), 0);
-}
+using namespace KeyPresses;
 
 /** The registry's process-wide state, emptied around each test. */
 struct CleanRegistry : ::testing::Test
