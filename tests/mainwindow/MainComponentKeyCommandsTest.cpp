@@ -14,7 +14,9 @@
 #include "support/KeyPresses.h"
 #include "support/MainWindowRig.h"
 #include "support/MessagePump.h"
+#include "support/MainWindowOnScreen.h"
 #include "support/MixerSettingsFile.h"
+#include "support/WindowManagedTest.h"
 
 namespace
 {
@@ -396,4 +398,43 @@ TEST(MainComponentKeyCommands, LearnedKeysAreListedByNameAndEditedAsRowsOfTheWin
     EXPECT_EQ(FaderMidi::keyMap().count(a1.learnTargetId("mute")), 0u);
     EXPECT_EQ(FaderMidi::midiMap().count(a1.learnTargetId("mute")), 0u);
     EXPECT_FALSE(FaderMidi::handleLearnMenuResult(a1.learnTargetId("mute"), 12, 10, {}));
+}
+
+namespace
+{
+/** The main window framed by a window manager, so its controls can take the keyboard focus. */
+class MainKeysOnScreen : public WindowManagedTest
+{
+};
+} // namespace
+
+TEST_F(MainKeysOnScreen, F10AndTheArrowsWalkTheToolbarAndAltOpensTheMenus)
+{
+    TempHome home;
+    MainWindowOnScreen shown({1400, 800});
+    auto* main = shown.main;
+    shown.window.toFront(true);
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] { return shown.window.getPeer() != nullptr && shown.window.getPeer()->isFocused(); }, 10000));
+    auto& file = main->getMenuButton(0);
+
+    EXPECT_TRUE(main->keyPressed(press(KeyPress::F10Key)));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return file.hasKeyboardFocus(false); }, 5000));
+    ASSERT_TRUE(main->getHelpButton().isShowing());
+    EXPECT_TRUE(main->keyPressed(press(KeyPress::leftKey))) << "Left from File wraps to the help button";
+    EXPECT_TRUE(main->getHelpButton().hasKeyboardFocus(false));
+    EXPECT_TRUE(main->keyPressed(press(KeyPress::rightKey)));
+    EXPECT_TRUE(file.hasKeyboardFocus(false));
+    main->getMenuButton(1).setEnabled(false);
+    EXPECT_TRUE(main->keyPressed(press(KeyPress::rightKey)));
+    EXPECT_TRUE(main->getMenuButton(2).hasKeyboardFocus(false)) << "a disabled Edit is passed by";
+    main->getMenuButton(1).setEnabled(true);
+
+    // Alt and a menu letter clicks that menu button; with Shift too it is no menu key.
+    int clicks = 0;
+    main->getMenuButton(3).onClick = [&clicks] { ++clicks; };
+    EXPECT_TRUE(main->keyPressed(press('s', alt)));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return clicks == 1; }, 5000));
+    EXPECT_FALSE(main->keyPressed(press('s', alt | shift)));
+    juce::PopupMenu::dismissAllActiveMenus();
 }
