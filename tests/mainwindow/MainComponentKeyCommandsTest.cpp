@@ -2,6 +2,8 @@
 // conflict question, and the Key Commands window.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/Lang.h"
 #include "mainwindow/MixerUndo.h"
 #include "setup/FaderMidi.h"
@@ -206,30 +208,52 @@ TEST(MainComponentKeyCommands, APadsKeyGetsThePlainMessageAndTheLearnGoesOn)
     EXPECT_TRUE(FaderMidi::keyMap().empty());
 }
 
-TEST(MainComponentKeyCommands, AKeyEditRightAfterOpeningBecomesAnUndoStep)
+TEST(MainComponentKeyCommands, KeyAndMidiEditsRightAfterOpeningBecomeUndoSteps)
 {
-    KeysRig r;
-    juce::uint32 now = 50'000;
-    r.main->getMixerHistory().clock.millis = [&now] { return now; };
-    r.main->getMixerHistory().clock.preciseMillis = [&now] { return (double) now; };
-    MixerUndo::lastUserEditMs.store(0);
-    r.main->resetMixerHistory();
-    const auto opened = r.main->mixerStateJson();
-
-    auto& a2 = r.strip(ChannelType::audio, 2);
-    a2.setSelected(true);
-    KeyCommands::setKey("channel.faderDown", press(KeyPress::F8Key).getTextDescription());
-    ASSERT_TRUE(r.main->keyPressed(press(KeyPress::F8Key)));
-    // Well inside the quiet time after opening, in which the mixer's own settling is folded away.
-    for (int i = 0; i < 10; ++i)
+    struct Case
     {
-        now += 100;
-        r.main->checkMixerChanges();
+        const char* what;
+        std::function<void(KeysRig&)> edit;
+    };
+    const Case cases[] = {
+        {"a key command",
+         [](KeysRig& r)
+         {
+             r.strip(ChannelType::audio, 2).setSelected(true);
+             KeyCommands::setKey("channel.faderDown", press(KeyPress::F8Key).getTextDescription());
+             ASSERT_TRUE(r.main->keyPressed(press(KeyPress::F8Key)));
+         }},
+        {"a learned controller",
+         [](KeysRig& r)
+         {
+             FaderMidi::setMidiCode(r.strip(ChannelType::audio, 3).learnTargetId("fader"), 9);
+             r.play(juce::MidiMessage::controllerEvent(1, 9, 30));
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        KeysRig r;
+        juce::uint32 now = 50'000;
+        r.main->getMixerHistory().clock.millis = [&now] { return now; };
+        r.main->getMixerHistory().clock.preciseMillis = [&now] { return (double) now; };
+        MixerUndo::lastUserEditMs.store(0);
+        r.main->resetMixerHistory();
+        const auto opened = r.main->mixerStateJson();
+
+        c.edit(r);
+        ASSERT_NE(r.main->mixerStateJson(), opened);
+        // Well inside the quiet time after opening, in which the mixer's own settling is folded away.
+        for (int i = 0; i < 10; ++i)
+        {
+            now += 100;
+            r.main->checkMixerChanges();
+        }
+        EXPECT_EQ(r.main->getMixerHistory().size(), 2) << "the edit is a step of its own";
+        EXPECT_TRUE(r.main->hasProjectChanged());
+        r.main->undoMixer();
+        EXPECT_EQ(r.main->mixerStateJson(), opened);
     }
-    EXPECT_EQ(r.main->getMixerHistory().size(), 2) << "the key's edit is a step of its own";
-    EXPECT_TRUE(r.main->hasProjectChanged());
-    r.main->undoMixer();
-    EXPECT_EQ(r.main->mixerStateJson(), opened);
 }
 
 TEST(MainComponentKeyCommands, TheWindowSearchesCapturesAsksAndKeepsTheKeys)
