@@ -16,6 +16,7 @@
 #include "strip/ChannelStrip.h"
 #include "app/KnobSteps.h"
 #include "setup/FaderMidi.h"
+#include "setup/KeyCommandsUi.h"
 
 namespace
 {
@@ -71,6 +72,7 @@ MainComponent::MainComponent()
     loadLearnedMaps();
     installLaterHooks();
     installViewHooks();
+    installKeyHooks();
 
     // Keys an effect window does not use reach the mixer's own shortcuts.
     EffectWindow::forwardKey = [this](const juce::KeyPress& key) { return keyPressed(key); };
@@ -98,6 +100,7 @@ MainComponent::~MainComponent()
     rightBar.onLayout = nullptr;
     emptyHooks();
     emptyOrganisationHooks();
+    emptyKeyHooks();
     sceneSelector.removeMouseListener(sceneMenuOpener.get());
     saveSettings();
     Theme::onChanged() = nullptr;

@@ -17,6 +17,7 @@
 #include "projects/NewSceneRecords.h"
 #include "projects/ProjectScene.h"
 #include "projects/SceneFade.h"
+#include "setup/KeyCommands.h"
 #include "setup/MidiRouter.h"
 #include "strip/PresetComboBox.h"
 
@@ -33,6 +34,10 @@ namespace ChannelImport
 struct Item;
 }
 class OtaFlow;
+namespace KeyCommandsUi
+{
+class Window;
+}
 
 /** The main window's content: owns the one audio engine, the audio device manager, the strips and the
     toolbar, and carries out the start and the orderly stop of the mixer. */
@@ -427,6 +432,23 @@ public:
     void pollLearnedMidi();
     /** A learned value 0..127 for a target; pressed when the code crossed into its on state. */
     void applyLearnedMidi(const juce::String& target, int value, bool pressed);
+    /** The main window's keys: a pending key learn, learned keys, the menu-bar and toolbar focus keys,
+        then the key commands. */
+    bool keyPressed(const juce::KeyPress& key) override;
+    /** Drops the held pad keys that are no longer down, so they can trigger again. */
+    bool keyStateChanged(bool isKeyDown) override;
+    /** One key step on a continuous learn target: +1 up, -1 down, 0 back to its default. */
+    void stepLearnedTarget(const juce::String& target, int steps);
+    /** Every learned key with its readable name, in natural order of the names. */
+    std::vector<KeyCommands::Learned> learnedKeyList();
+    /** Opens the Key Commands window, or brings the open one to the front. */
+    void showKeyCommands();
+    /** Reads the user's keys ("keyCommands") once per run. */
+    void loadKeyCommands();
+    /** Writes the user's keys under "keyCommands". */
+    void saveKeyCommands();
+    /** The open Key Commands window, or null. */
+    KeyCommandsUi::Window* getKeyCommandsWindow() const noexcept { return keyCommandsWindow.get(); }
 
     AudioEngine& getEngine() noexcept { return engine; }
     juce::AudioDeviceManager& getDeviceManager() noexcept { return deviceManager; }
@@ -681,10 +703,6 @@ public:
         return 0;
     }
 
-    // Key Commands window: its real body comes with the key-command editor.
-    /** Opens the Key Commands window or brings it to the front. */
-    void showKeyCommands();
-
 private:
     void installViewHooks();
     /** The themes the last View menu listed; its Theme items index this copy. */
@@ -823,8 +841,17 @@ private:
     std::array<int, 256> midiCountSeen{}, midiValueSeen{};
     /** Copies the current MIDI activity into the snapshot, so nothing that came before fires. */
     void takeMidiSnapshot();
-    /** Reads the learned MIDI map of the settings ("faderCcMap"). */
+    /** Reads the learned maps of the settings ("faderCcMap", "faderKeyMap"). */
     void loadLearnedMaps();
+    /** Fills the hooks of the key-command registry and the learn engine; emptyKeyHooks clears them. */
+    void installKeyHooks();
+    void emptyKeyHooks();
+    /** The toolbar's keyboard ring (Left and Right move along it): File to "?" in their fixed order. */
+    std::vector<juce::Component*> toolbarFocusRing();
+    bool moveToolbarFocus(bool forward);
+    bool keyCommandsLoaded = false;
+    /** Key codes of pad keys held down: a held key does not trigger its pad again. */
+    std::vector<int> heldPadKeys;
 
     int uiZoom = 100;
     /** A theme refresh is waiting for its short delay. */
@@ -853,6 +880,8 @@ private:
     std::vector<std::unique_ptr<ChannelStrip>> strips;
     // Before the strips in the teardown, so no strip is drawn through a look-and-feel that is gone.
     TessaroLookAndFeel lookAndFeel;
+    // Last, so the window goes first.
+    std::unique_ptr<KeyCommandsUi::Window> keyCommandsWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

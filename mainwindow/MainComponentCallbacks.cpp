@@ -72,8 +72,6 @@ void MainComponent::installEarlyHooks()
 
 void MainComponent::installLaterHooks()
 {
-    A11y::ContextMenuKey::overrideHook() = [](const juce::KeyPress&)
-    { return FaderMidi::learningTarget().isNotEmpty(); };
     FaderMidi::targetNameHook() = [this](const juce::String& id) { return learnTargetName(id); };
     FaderMidi::effectTargetHook() = [this](InsertEffect* effect, const juce::String& parameter)
     {

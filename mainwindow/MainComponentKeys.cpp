@@ -1,14 +1,47 @@
 #include "mainwindow/MainComponent.h"
 
 #include "app/A11y.h"
+#include "app/A11yContextMenuKey.h"
+#include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "engine/MixSwitches.h"
+#include "mainwindow/MixerUndo.h"
 #include "setup/FaderMidi.h"
+#include "setup/KeyCommands.h"
 #include "strip/ChannelStrip.h"
+
+#include <algorithm>
+
+namespace
+{
+/** The pad of a pad learn target's control part ("gain5"), -1 when it names none. */
+int padOfGainControl(const juce::String& control)
+{
+    const auto number = control.replace("gain", "");
+    if (number.isEmpty() || !number.containsOnly("0123456789"))
+        return -1;
+    const int pad = number.getIntValue();
+    return pad < SamplePads::numPads ? pad : -1;
+}
+
+/** The first strip whose channel key is the learn target's channel part, or null. */
+ChannelStrip* stripWithKey(const std::vector<std::unique_ptr<ChannelStrip>>& strips, const juce::String& key)
+{
+    for (auto& strip : strips)
+        if (strip->idKey() == key)
+            return strip.get();
+    return nullptr;
+}
+} // namespace
 
 bool MainComponent::runKeyCommand(const juce::String& id)
 {
-    if (id.startsWith("file.") || id.startsWith("scene."))
+    // Keys and the web remote come without a mouse press: the undo history must see their edits as the
+    // user's, also in the first seconds after a project opened.
+    MixerUndo::noteUserEdit();
+
+    if (id.startsWith("file.") || id.startsWith("scene.") || id == "edit.undo" || id == "edit.redo" ||
+        id == "edit.redo2")
         return runProjectCommand(id);
     if (id == "edit.paste")
     {
@@ -36,7 +69,339 @@ bool MainComponent::runKeyCommand(const juce::String& id)
             ChannelStrip::deselectAll();
         return true;
     }
+    if (id == "channel.moveInserts" || id == "channel.copyInserts" || id == "channel.moveSends" ||
+        id == "channel.copySends")
+        return ChannelStrip::runSlotTransferCommand(id, shownStrips());
+    if (id.startsWith("channel.") || id.startsWith("master."))
+        return runStripCommand(id);
+    if (id == "tempo.tap")
+    {
+        tapTempo();
+        return true;
+    }
+    if (id == "window.keys")
+    {
+        showKeyCommands();
+        return true;
+    }
+    if (id == "edit.group" || id == "edit.ungroup")
+    {
+        const auto selected = ChannelStrip::selectedStrips();
+        if (!selected.empty())
+        {
+            if (id == "edit.group")
+                ChannelStrip::promptNewTrackGroup(selected);
+            else
+                ChannelStrip::setTrackGroup(selected, 0);
+        }
+        return true;
+    }
+    if (id == "edit.disableGroup")
+    {
+        ChannelStrip::toggleTrackGroupsEnabled(ChannelStrip::selectedStrips());
+        return true;
+    }
     return runViewCommand(id);
+}
+
+std::vector<juce::Component*> MainComponent::toolbarFocusRing()
+{
+    return {&fileButton,    &editButton,  &viewButton,  &setupButton, &helpMenuButton, &aboutButton,
+            &undoButton,    &redoButton,  &delButton,   &addButton,   &previousScene,  &sceneSelector,
+            &nextScene,     &storeButton, &newButton,   &padsButton,  &mediaButton,    &duckingButton,
+            &keyDownButton, &keyButton,   &keyUpButton, &helpButton};
+}
+
+bool MainComponent::moveToolbarFocus(bool forward)
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused == nullptr)
+        return false;
+    const auto ring = toolbarFocusRing();
+    const int n = (int) ring.size();
+    int at = -1;
+    for (int i = 0; i < n; ++i)
+        if (ring[(size_t) i] == focused || ring[(size_t) i]->isParentOf(focused))
+            at = i;
+    if (at < 0)
+        return false;
+    for (int step = 1; step < n; ++step)
+    {
+        auto* next = ring[(size_t) ((at + (forward ? step : n - step)) % n)];
+        if (next->isShowing() && next->getWantsKeyboardFocus() && next->isEnabled())
+        {
+            next->grabKeyboardFocus();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MainComponent::keyPressed(const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    const bool plain = !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown();
+    const int code = key.getKeyCode();
+
+    if (code == juce::KeyPress::tabKey && !mods.isCtrlDown() && !mods.isAltDown() && hasKeyboardFocus(false))
+    {
+        const auto order = createKeyboardFocusTraverser()->getAllComponents(this);
+        if (!order.empty())
+        {
+            (mods.isShiftDown() ? order.back() : order.front())->grabKeyboardFocus();
+            return true;
+        }
+    }
+
+    if (FaderMidi::learningTarget().isNotEmpty())
+    {
+        if (code == juce::KeyPress::escapeKey)
+            FaderMidi::cancelLearn(true);
+        else
+            FaderMidi::learnKey(key);
+        return true;
+    }
+
+    if (!FaderMidi::keyMap().empty())
+    {
+        const auto targets = FaderMidi::targetsForKey(key);
+        for (const auto& target : targets)
+        {
+            if (FaderMidi::isToggleTarget(target))
+                applyLearnedMidi(target, 127, true);
+            else
+                stepLearnedTarget(target, mods.isAltDown() ? 0 : mods.isShiftDown() ? -1 : 1);
+        }
+        if (!targets.isEmpty())
+            return true;
+    }
+
+    if (code == juce::KeyPress::F10Key && plain)
+    {
+        fileButton.grabKeyboardFocus();
+        A11y::announce(Lang::tr("Menu bar, File"), false);
+        return true;
+    }
+    if (mods.isAltDown() && !mods.isCtrlDown() && !mods.isShiftDown())
+    {
+        const auto letter = juce::CharacterFunctions::toUpperCase((juce::juce_wchar) code);
+        juce::Button* buttons[] = {&fileButton, &editButton, &viewButton, &setupButton, &helpMenuButton};
+        const juce::juce_wchar letters[] = {'F', 'E', 'V', 'S', 'H'};
+        for (size_t i = 0; i < std::size(letters); ++i)
+            if (letter == letters[i])
+            {
+                buttons[i]->triggerClick();
+                return true;
+            }
+    }
+    if (code == juce::KeyPress::spaceKey && plain && A11y::screenReaderActive())
+        if (auto* button = dynamic_cast<juce::Button*>(juce::Component::getCurrentlyFocusedComponent()))
+            if (button->isShowing() && button->isEnabled())
+            {
+                button->triggerClick();
+                return true;
+            }
+    if ((code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey) && plain &&
+        moveToolbarFocus(code == juce::KeyPress::rightKey))
+        return true;
+
+    loadKeyCommands();
+    const auto id = KeyCommands::commandForKey(key);
+    if (id.isEmpty())
+        return false;
+    if (!id.startsWith("pad."))
+        return runKeyCommand(id);
+
+    if (dynamic_cast<juce::TextEditor*>(juce::Component::getCurrentlyFocusedComponent()) != nullptr)
+        return false;
+    if (std::find(heldPadKeys.begin(), heldPadKeys.end(), code) != heldPadKeys.end())
+        return true;
+    engine.samplePads().trigger(KeyCommands::padIndexOf(id), 1.0f);
+    heldPadKeys.push_back(code);
+    return true;
+}
+
+bool MainComponent::keyStateChanged(bool)
+{
+    heldPadKeys.erase(std::remove_if(heldPadKeys.begin(), heldPadKeys.end(),
+                                     [](int held) { return !juce::KeyPress::isKeyCurrentlyDown(held); }),
+                      heldPadKeys.end());
+    return false;
+}
+
+void MainComponent::stepLearnedTarget(const juce::String& target, int steps)
+{
+    if (!target.containsChar('/'))
+        return;
+    MixerUndo::noteUserEdit();
+    const auto channel = target.upToFirstOccurrenceOf("/", false, false);
+    const auto control = target.fromFirstOccurrenceOf("/", false, false);
+    if (channel == "pads")
+    {
+        if (const int pad = padOfGainControl(control); pad >= 0)
+        {
+            auto& pads = engine.samplePads();
+            const float now = pads.pads[(size_t) pad].gainDb;
+            pads.setPadGainDb(pad, steps == 0 ? 0.0f : juce::jlimit(-96.0f, 6.0f, now + (float) steps));
+        }
+        return;
+    }
+    if (auto* strip = stripWithKey(strips, channel))
+        strip->stepLearnedControl(control, steps);
+}
+
+std::vector<KeyCommands::Learned> MainComponent::learnedKeyList()
+{
+    std::vector<KeyCommands::Learned> rows;
+    for (const auto& [target, key] : FaderMidi::keyMap())
+    {
+        auto name = FaderMidi::targetNameHook() ? FaderMidi::targetNameHook()(target) : target;
+        if (name == target && target.startsWith("app/"))
+        {
+            const auto control = target.substring(4);
+            static const std::pair<const char*, const char*> texts[] = {
+                {"ducking", "Ducking on or off"},
+                {"scenePrev", "Previous scene"},
+                {"sceneNext", "Next scene"},
+                {"transposeUp", "Key up one note"},
+                {"transposeDown", "Key down one note"},
+            };
+            bool named = false;
+            for (const auto& [part, text] : texts)
+                if (control == part)
+                {
+                    name = Lang::tr(text);
+                    named = true;
+                }
+            if (!named && control.startsWith("scene"))
+                name = Lang::tr("Recall scene ") + control.substring(5);
+        }
+        if (!FaderMidi::isToggleTarget(target))
+            name << Lang::tr(" (key: up, Shift: down, Option: reset)");
+        rows.push_back({target, name, key});
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](const KeyCommands::Learned& a, const KeyCommands::Learned& b)
+              { return a.name.compareNatural(b.name, false) < 0; });
+    return rows;
+}
+
+void MainComponent::installKeyHooks()
+{
+    using Weak = juce::Component::SafePointer<MainComponent>;
+    KeyCommands::commandForKeyHook() = [weak = Weak(this)](const juce::KeyPress& key)
+    {
+        if (auto* main = weak.getComponent())
+            main->loadKeyCommands();
+        return KeyCommands::commandForKey(key);
+    };
+    KeyCommands::learnedKeysHook() = [weak = Weak(this)]
+    {
+        auto* main = weak.getComponent();
+        return main != nullptr ? main->learnedKeyList() : std::vector<KeyCommands::Learned>();
+    };
+    KeyCommands::padKeyHook() = [weak = Weak(this)](int pad)
+    {
+        auto* main = weak.getComponent();
+        if (main == nullptr || pad < 0 || pad >= SamplePads::numPads)
+            return juce::String();
+        const int code = main->engine.samplePads().pads[(size_t) pad].key;
+        return code != 0 ? juce::KeyPress(code).getTextDescription() : juce::String();
+    };
+    KeyCommands::setPadKeyHook() = [weak = Weak(this)](int pad, const juce::String& keyText)
+    {
+        auto* main = weak.getComponent();
+        if (main == nullptr || pad < 0 || pad >= SamplePads::numPads)
+            return;
+        int code = keyText.isEmpty() ? 0 : juce::KeyPress::createFromDescription(keyText).getKeyCode();
+        if (code >= 'a' && code <= 'z')
+            code -= 'a' - 'A';
+        auto& pads = main->engine.samplePads().pads;
+        if (code != 0)
+            for (auto& other : pads)
+                if (other.key == code)
+                    other.key = 0;
+        pads[(size_t) pad].key = code;
+    };
+    KeyCommands::setLearnedKeyHook() = [](const juce::String& target, const juce::String& keyText)
+    {
+        if (keyText.isEmpty())
+        {
+            FaderMidi::keyMap().erase(target);
+            FaderMidi::learnedMapsChanged().store(true);
+            return;
+        }
+        auto key = juce::KeyPress::createFromDescription(keyText);
+        if (!FaderMidi::isToggleTarget(target))
+            key = FaderMidi::stepKeyOf(key);
+        FaderMidi::setKey(target, key.getTextDescription());
+    };
+
+    const auto commandFor = [weak = Weak(this)](const juce::KeyPress& key)
+    {
+        if (auto* main = weak.getComponent())
+            main->loadKeyCommands();
+        const auto id = KeyCommands::commandForKey(key);
+        // Pad keys belong to the pads, which cannot give theirs up from here.
+        return id.startsWith("pad.") ? juce::String() : id;
+    };
+    FaderMidi::keyCommandOwnerHook() = commandFor;
+    FaderMidi::keyOwnerHook() = [weak = Weak(this), commandFor](const juce::KeyPress& key)
+    {
+        if (const auto id = commandFor(key); id.isNotEmpty())
+            return Lang::tr("Key Command: ") + id;
+        const auto mods = key.getModifiers();
+        auto* main = weak.getComponent();
+        if (main == nullptr || mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown())
+            return juce::String();
+        const auto upper = [](int c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; };
+        for (const auto& pad : main->engine.samplePads().pads)
+            if (pad.key != 0 && upper(pad.key) == upper(key.getKeyCode()))
+                return Lang::tr("Sample Pad key");
+        return juce::String();
+    };
+    FaderMidi::releaseKeyHook() = [weak = Weak(this), commandFor](const juce::KeyPress& key)
+    {
+        const auto id = commandFor(key);
+        if (id.isEmpty())
+            return false;
+        KeyCommands::setKey(id, {});
+        if (auto* main = weak.getComponent())
+            main->saveKeyCommands();
+        return true;
+    };
+    FaderMidi::confirmReplaceHook() =
+        [](const juce::String& key, const juce::String& owner, std::function<void()> then)
+    {
+        DialogUtil::showAsync(
+            FaderMidi::keyTakenBox(key, owner, Lang::tr("\n\nReplace it with this control?"))
+                .withButton(Lang::tr("Replace"))
+                .withButton(Lang::tr("Cancel")),
+            [then = std::move(then)](int result)
+            {
+                if (result == 1 && then)
+                    then();
+            });
+    };
+    A11y::ContextMenuKey::overrideHook() = [commandFor](const juce::KeyPress& key)
+    {
+        return FaderMidi::learningTarget().isNotEmpty() || !FaderMidi::targetsForKey(key).isEmpty() ||
+               commandFor(key).isNotEmpty();
+    };
+}
+
+void MainComponent::emptyKeyHooks()
+{
+    FaderMidi::cancelLearn(true);
+    KeyCommands::commandForKeyHook() = nullptr;
+    KeyCommands::learnedKeysHook() = nullptr;
+    KeyCommands::padKeyHook() = nullptr;
+    KeyCommands::setPadKeyHook() = nullptr;
+    KeyCommands::setLearnedKeyHook() = nullptr;
+    FaderMidi::keyCommandOwnerHook() = nullptr;
+    FaderMidi::keyOwnerHook() = nullptr;
+    FaderMidi::releaseKeyHook() = nullptr;
+    FaderMidi::confirmReplaceHook() = nullptr;
 }
 
 void MainComponent::takeMidiSnapshot()
@@ -53,6 +418,7 @@ void MainComponent::loadLearnedMaps()
 {
     auto* s = settingsFile();
     FaderMidi::midiMapFromVar(s != nullptr ? juce::JSON::parse(s->getValue("faderCcMap")) : juce::var());
+    FaderMidi::keyMapFromVar(s != nullptr ? juce::JSON::parse(s->getValue("faderKeyMap")) : juce::var());
     takeMidiSnapshot();
 }
 
@@ -102,6 +468,7 @@ void MainComponent::pollLearnedMidi()
         if (auto* s = settingsFile())
         {
             s->setValue("faderCcMap", juce::JSON::toString(FaderMidi::midiMapToVar(), true));
+            s->setValue("faderKeyMap", juce::JSON::toString(FaderMidi::keyMapToVar(), true));
             s->saveIfNeeded();
         }
     }
@@ -111,6 +478,8 @@ void MainComponent::applyLearnedMidi(const juce::String& target, int value, bool
 {
     if (!target.containsChar('/'))
         return;
+    // Learned controls come without a mouse press: their edits are the user's for the undo history.
+    MixerUndo::noteUserEdit();
     const auto channel = target.upToFirstOccurrenceOf("/", false, false);
     const auto control = target.fromFirstOccurrenceOf("/", false, false);
     if (channel == "app")
@@ -136,16 +505,19 @@ void MainComponent::applyLearnedMidi(const juce::String& target, int value, bool
             ducking.store(!ducking.load());
             updateDuckingButton();
         }
+        else if (control == "tapTempo")
+            tapTempo();
+        else if (control == "transposeUp" || control == "transposeDown")
+            bumpTranspose(control == "transposeUp" ? 1 : -1);
         return;
     }
     if (channel == "pads")
     {
-        const auto number = control.replace("gain", "");
-        if (number.isEmpty() || !number.containsOnly("0123456789"))
-            return;
-        const int pad = number.getIntValue();
-        if (pad >= 0 && pad < 64)
+        if (const int pad = padOfGainControl(control); pad >= 0)
             engine.samplePads().setPadGainDb(pad,
                                              (float) juce::jlimit(0, 127, value) / 127.0f * 102.0f - 96.0f);
+        return;
     }
+    if (auto* strip = stripWithKey(strips, channel))
+        strip->applyLearnedValue(control, value, pressed);
 }

@@ -1,8 +1,13 @@
 #include "setup/FaderMidi.h"
 
 #include "app/A11y.h"
+#include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
+#include "app/VellHelp.h"
+#include "setup/KeyCommands.h"
+
+#include <cstring>
 
 std::function<juce::String(InsertEffect*, const juce::String&)>& FaderMidi::effectTargetHook()
 {
@@ -57,12 +62,34 @@ void FaderMidi::addLearnItems(juce::PopupMenu& menu, const juce::String& targetI
 {
     const bool learning = learningTarget() == targetId;
     menu.addItem(baseId, Lang::tr(learning ? "Cancel MIDI Learn" : "MIDI / Key Learn"));
+    if (!isToggleTarget(targetId))
+        menu.addItem(baseId + 60, VellHelp::winKeyNames(Lang::tr("Key: up   Shift: down   Option: reset")),
+                     false);
+    if (const auto code = midiMap().find(targetId); code != midiMap().end())
+        menu.addItem(baseId + 1, Lang::tr("Clear MIDI Mapping (") + describeCode(code->second) + ")");
+    if (const auto key = keyMap().find(targetId); key != keyMap().end())
+        menu.addItem(baseId + 50,
+                     Lang::tr("Clear Key Shortcut (") +
+                         KeyCommands::keyPressText(juce::KeyPress::createFromDescription(key->second)) + ")");
 }
 
 bool FaderMidi::handleLearnMenuResult(const juce::String& targetId, int result, int baseId,
                                       const std::function<void()>& done)
 {
-    if (targetId.isEmpty() || result != baseId)
+    if (targetId.isEmpty())
+        return false;
+    if (result == baseId + 1 || result == baseId + 50)
+    {
+        if (result == baseId + 1)
+            setMidiCode(targetId, -1);
+        else
+            setKey(targetId, {});
+        A11y::announce(describeTarget(targetId) + Lang::tr(result == baseId + 1 ? ": MIDI mapping cleared"
+                                                                                : ": key shortcut cleared"),
+                       false);
+        return true;
+    }
+    if (result != baseId)
         return false;
     auto& target = learningTarget();
     if (target == targetId)
@@ -162,4 +189,237 @@ void FaderMidi::showMenuAtMouse(const juce::String& targetId)
                              .withTargetScreenArea({point.x, point.y, 1, 1})
                              .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight());
     menu.showMenuAsync(options, [targetId](int result) { handleLearnMenuResult(targetId, result, 1, {}); });
+}
+
+juce::String FaderMidi::describeControl(const juce::String& control)
+{
+    const auto number = [&control](const char* prefix)
+    {
+        const auto rest = control.substring((int) strlen(prefix));
+        return rest.isNotEmpty() && rest.containsOnly("0123456789") ? rest : juce::String();
+    };
+    if (control.startsWith("fx") && control.containsChar('/'))
+    {
+        const auto parameter = control.fromFirstOccurrenceOf("/", false, false);
+        return "insert " + control.substring(2).upToFirstOccurrenceOf("/", false, false) + " " +
+               (parameter == "__bypass" ? juce::String("bypass") : parameter);
+    }
+    if (const auto n = number("sendmute"); n.isNotEmpty())
+        return "send " + n + " mute";
+    if (const auto n = number("send"); n.isNotEmpty())
+        return "send " + n;
+    if (const auto n = number("bypass"); n.isNotEmpty())
+        return "insert " + n + " bypass";
+    static const std::pair<const char*, const char*> words[] = {
+        {"hpf", "high pass"},    {"lpf", "low pass"},    {"hpfsc", "high pass sidechain amount"},
+        {"inv", "phase invert"}, {"gain", "input gain"}, {"lpfsc", "low pass sidechain amount"},
+    };
+    for (const auto& [part, word] : words)
+        if (control == part)
+            return word;
+    return control;
+}
+
+juce::String FaderMidi::describeTarget(const juce::String& target)
+{
+    static const std::pair<const char*, const char*> app[] = {
+        {"app/ducking", "Ducking"},
+        {"app/scenePrev", "Previous scene"},
+        {"app/sceneNext", "Next scene"},
+        {"app/transposeUp", "Transpose up"},
+        {"app/transposeDown", "Transpose down"},
+        {"app/tapTempo", "tapTempo"},
+        {"app/padStop", "Stop all Sample Pads"},
+        {"app/mediaPrev", "Player previous song"},
+        {"app/mediaPlay", "Player play"},
+        {"app/mediaStop", "Player stop"},
+        {"app/mediaRec", "Player record"},
+        {"app/mediaNext", "Player next song"},
+        {"app/mediaLoop", "Player loop"},
+        {"app/mediaShuffle", "Player shuffle"},
+    };
+    for (const auto& [id, name] : app)
+        if (target == id)
+            return Lang::tr(name);
+    if (target.startsWith("app/scene"))
+        return Lang::tr("Scene ") + target.substring(9);
+    if (target.startsWith("pads/gain"))
+    {
+        const int n = juce::jlimit(0, 63, target.substring(9).getIntValue());
+        return Lang::tr("Sample Pad ") + juce::String::charToString((juce::juce_wchar)('A' + n / 16)) +
+               juce::String(n % 16 + 1) + Lang::tr(" gain");
+    }
+    const auto name = targetNameHook() ? targetNameHook()(target) : target;
+    if (name == target || !name.contains(" - "))
+        return describeControl(target.fromFirstOccurrenceOf("/", false, false));
+    return name.upToLastOccurrenceOf(" - ", false, false) + " " +
+           describeControl(name.fromLastOccurrenceOf(" - ", false, false));
+}
+
+void FaderMidi::cancelLearn(bool announce)
+{
+    auto& target = learningTarget();
+    if (target.isEmpty())
+        return;
+    const auto was = target;
+    target.clear();
+    if (announce)
+        A11y::announce(describeTarget(was) + Lang::tr(": learn cancelled"), false);
+}
+
+std::map<juce::String, juce::String>& FaderMidi::keyMap()
+{
+    static std::map<juce::String, juce::String> map;
+    return map;
+}
+
+void FaderMidi::setKey(const juce::String& target, const juce::String& keyText)
+{
+    if (keyText.isEmpty())
+        keyMap().erase(target);
+    else
+        keyMap()[target] = keyText;
+    learnedMapsChanged().store(true);
+}
+
+juce::var FaderMidi::keyMapToVar()
+{
+    auto* object = new juce::DynamicObject();
+    const juce::var holder(object);
+    for (const auto& [target, key] : keyMap())
+        object->setProperty(target, key);
+    return holder;
+}
+
+void FaderMidi::keyMapFromVar(const juce::var& stored)
+{
+    auto& map = keyMap();
+    map.clear();
+    if (auto* object = stored.getDynamicObject())
+        for (const auto& entry : object->getProperties())
+            if (const auto key = entry.value.toString(); key.isNotEmpty())
+                map[entry.name.toString()] = key;
+}
+
+juce::KeyPress FaderMidi::stepKeyOf(const juce::KeyPress& key)
+{
+    const auto mods =
+        key.getModifiers().withoutFlags(juce::ModifierKeys::shiftModifier | juce::ModifierKeys::altModifier);
+    return juce::KeyPress(key.getKeyCode(), mods, 0);
+}
+
+juce::StringArray FaderMidi::targetsForKey(const juce::KeyPress& key)
+{
+    const auto asPressed = key.getTextDescription();
+    const auto stepKey = stepKeyOf(key).getTextDescription();
+    juce::StringArray found;
+    for (const auto& [target, text] : keyMap())
+        if (text == (isToggleTarget(target) ? asPressed : stepKey))
+            found.add(target);
+    return found;
+}
+
+void FaderMidi::learnKey(const juce::KeyPress& pressed)
+{
+    const auto target = learningTarget();
+    if (target.isEmpty())
+        return;
+    if (pressed.getKeyCode() == juce::KeyPress::escapeKey)
+    {
+        cancelLearn(true);
+        return;
+    }
+    const auto key = isToggleTarget(target) ? pressed : stepKeyOf(pressed);
+    const auto keyText = key.getTextDescription();
+
+    juce::String owner, ownerTarget;
+    for (const auto& [other, text] : keyMap())
+        if (other != target && text == keyText)
+        {
+            ownerTarget = other;
+            owner = targetNameHook() ? targetNameHook()(other) : other;
+            break;
+        }
+    if (ownerTarget.isEmpty() && keyOwnerHook())
+        owner = keyOwnerHook()(key);
+
+    const auto store = [target, keyText, key]
+    {
+        setKey(target, keyText);
+        if (A11y::screenReaderActive())
+            A11y::announce(describeTarget(target) + Lang::tr(": key ") + KeyCommands::keyPressText(key),
+                           true);
+        if (learningTarget() == target)
+            learningTarget().clear();
+    };
+    if (owner.isEmpty())
+    {
+        store();
+        return;
+    }
+
+    // Whether the owner can give the key up is decided by what it is, never by its (translated) text.
+    std::function<void()> release;
+    if (ownerTarget.isNotEmpty())
+        release = [ownerTarget] { setKey(ownerTarget, {}); };
+    else if (releaseKeyHook() && keyCommandOwnerHook() && keyCommandOwnerHook()(key).isNotEmpty())
+        release = [key] { releaseKeyHook()(key); };
+
+    if (!release || !confirmReplaceHook())
+    {
+        conflictAlert()(keyText, owner);
+        return;
+    }
+    confirmReplaceHook()(keyText, owner,
+                         [release, store]
+                         {
+                             release();
+                             store();
+                         });
+}
+
+std::function<juce::String(const juce::KeyPress&)>& FaderMidi::keyOwnerHook()
+{
+    static std::function<juce::String(const juce::KeyPress&)> hook;
+    return hook;
+}
+
+std::function<juce::String(const juce::KeyPress&)>& FaderMidi::keyCommandOwnerHook()
+{
+    static std::function<juce::String(const juce::KeyPress&)> hook;
+    return hook;
+}
+
+std::function<bool(const juce::KeyPress&)>& FaderMidi::releaseKeyHook()
+{
+    static std::function<bool(const juce::KeyPress&)> hook;
+    return hook;
+}
+
+std::function<void(const juce::String&, const juce::String&, std::function<void()>)>&
+FaderMidi::confirmReplaceHook()
+{
+    static std::function<void(const juce::String&, const juce::String&, std::function<void()>)> hook;
+    return hook;
+}
+
+juce::MessageBoxOptions FaderMidi::keyTakenBox(const juce::String& key, const juce::String& owner,
+                                               const juce::String& closing)
+{
+    return juce::MessageBoxOptions()
+        .withIconType(juce::MessageBoxIconType::WarningIcon)
+        .withTitle(Lang::tr("Shortcut already used"))
+        .withMessage(Lang::tr("The key \"") + key + Lang::tr("\" is already used by:\n\n") + owner + closing);
+}
+
+std::function<void(const juce::String&, const juce::String&)>& FaderMidi::conflictAlert()
+{
+    static std::function<void(const juce::String&, const juce::String&)> alert =
+        [](const juce::String& key, const juce::String& owner)
+    {
+        DialogUtil::showAsync(keyTakenBox(key, owner, Lang::tr("\n\nPress another key, or Esc to cancel."))
+                                  .withButton(Lang::tr("OK")),
+                              {});
+    };
+    return alert;
 }

@@ -58,11 +58,12 @@ std::function<juce::String(const juce::String&)>& targetNameHook();
 /** The target that learn is running for; empty when none. */
 juce::String& learningTarget();
 
-/** Adds the learn item of the target at baseId: "MIDI / Key Learn", or "Cancel MIDI Learn" while it
-    is learning. */
+/** Adds the learn items of the target: at baseId "MIDI / Key Learn" (or "Cancel MIDI Learn" while it
+    is learning), at baseId + 1 and + 50 the clearing of a learned code and key, at baseId + 60 the key
+    hint of a continuous control. */
 void addLearnItems(juce::PopupMenu& menu, const juce::String& targetId, int baseId);
-/** Carries out a result of those items: learn starts or is cancelled, then done. False for a result that
-    is not one of them. */
+/** Carries out a result of those items: learn starts or is cancelled (then done runs), or a learned code
+    or key is cleared. False for a result that is not one of them. */
 bool handleLearnMenuResult(const juce::String& targetId, int result, int baseId,
                            const std::function<void()>& done);
 /** The activity record's total event count when the running learn started. */
@@ -85,4 +86,52 @@ juce::String describeCode(int code);
 
 /** Shows the "MIDI" learn menu of the target at the mouse and carries out the choice. */
 void showMenuAtMouse(const juce::String& targetId);
+
+/** The readable name of a learn target: the application actions and pad gains by their own names,
+    strip targets through targetNameHook with the control part spelled out. */
+juce::String describeTarget(const juce::String& target);
+/** The readable name of a control part ("insert 2 Threshold", "send 1 mute", "input gain" ...). */
+juce::String describeControl(const juce::String& control);
+
+/** Ends the learn in progress (nothing when none runs); with announce, says the target and
+    ": learn cancelled". */
+void cancelLearn(bool announce);
+
+/** The learned computer keys by learn-target id, in id order (the framework's key descriptions). */
+std::map<juce::String, juce::String>& keyMap();
+/** Sets a target's learned key (an empty text erases it) and raises the changed flag. */
+void setKey(const juce::String& target, const juce::String& keyText);
+/** The key map as {target id: key text}, the form of the setting faderKeyMap. */
+juce::var keyMapToVar();
+/** Replaces the key map with the object's entries whose text is not empty. */
+void keyMapFromVar(const juce::var& stored);
+/** The targets a pressed key fires: on/off targets by the key as pressed, continuous ones by the key
+    without Shift and Alt (those choose down and reset). */
+juce::StringArray targetsForKey(const juce::KeyPress& key);
+/** The key a continuous target learns and matches: Shift, Alt and the typed character taken away. */
+juce::KeyPress stepKeyOf(const juce::KeyPress& key);
+/** Completes the pending learn with a key: Escape cancels; a key that nobody uses is stored; a key that
+    another control or a key command has is offered for replacement; any other owner (a sample pad)
+    gets the plain conflict message and the learn goes on. */
+void learnKey(const juce::KeyPress& key);
+
+/** Filled by the main window: what else uses a key ("Key Command: " and the command's id, "Sample Pad
+    key"), empty for nothing. */
+std::function<juce::String(const juce::KeyPress&)>& keyOwnerHook();
+/** Filled by the main window: the key command bound to the key, empty for none (pad keys are not key
+    commands). Decides whether a key command can give its key up, whatever the language of the owner
+    text. */
+std::function<juce::String(const juce::KeyPress&)>& keyCommandOwnerHook();
+/** Filled by the main window: takes the key from the key command that has it and saves the key
+    commands; false when no key command has it. */
+std::function<bool(const juce::KeyPress&)>& releaseKeyHook();
+/** Filled by the main window: asks whether the key (text) should move from the owner to this control,
+    and runs the continuation only on yes. */
+std::function<void(const juce::String&, const juce::String&, std::function<void()>)>& confirmReplaceHook();
+/** The warning box "Shortcut already used" for a key and its owner, the message ending in `closing`;
+    the caller adds the buttons. */
+juce::MessageBoxOptions keyTakenBox(const juce::String& key, const juce::String& owner,
+                                    const juce::String& closing);
+/** Tells the user that a key is taken and cannot be moved; its default shows "Shortcut already used". */
+std::function<void(const juce::String& key, const juce::String& owner)>& conflictAlert();
 } // namespace FaderMidi

@@ -2,13 +2,77 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The program's keyboard commands.
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+/** The program's keyboard commands: the table of named commands with their default keys, the keys the
+    user changed, and the sample-pad and learned keys that reach the table through hooks.
+
+    Key texts are the framework's key descriptions ("command + shift + S", "cursor left"); texts shown
+    to the user come from keyPressText.
 
     Thread: message
 */
 namespace KeyCommands
 {
+/** One row of the command table. The texts stay valid for the rest of the run. */
+struct Command
+{
+    juce::String id, category, description, defaultKey;
+};
+
+/** A key learned for a control, as the main window reports it. */
+struct Learned
+{
+    juce::String target, name, key;
+};
+
 /** The display text of a key press, PC style: "Ctrl+", "Alt+", "Shift+" (always in this order), then
     the key's name ("Enter", "PgUp", "F5", "S" ...). Empty for a key press without a key. */
 juce::String keyPressText(const juce::KeyPress& key);
+
+/** The 54 fixed rows. */
+const std::vector<Command>& builtInCommands();
+/** Every row: the fixed ones, the window rows, the 64 pad rows, the channel, slot and master rows. */
+const std::vector<Command>& allCommands();
+/** The row with that id, or null. */
+const Command* findCommand(const juce::String& id);
+/** The row's default key text; empty when no row has that id. */
+juce::String defaultKeyFor(const juce::String& id);
+/** The key text the command has now: pad keys and learned keys through their hooks, else the user's
+    key (an empty one included), else the default. */
+juce::String keyTextFor(const juce::String& id);
+/** Changes a command's key; saves nothing. A user key equal to the default is dropped. */
+void setKey(const juce::String& id, const juce::String& keyText);
+/** The command a key press triggers: a pad key before every command, else the first matching row;
+    empty when none. Learned keys are never returned. */
+juce::String commandForKey(const juce::KeyPress& key);
+/** True when another command, pad or learned key has the same key as this command. */
+bool hasConflict(const juce::String& id);
+/** The key code and modifier bits every key comparison uses: Ctrl + control characters, Backspace,
+    the characters that Alt and Shift make of '0', '=' and '-', and letter case are folded. */
+std::pair<int, int> normaliseKey(const juce::KeyPress& key);
+/** Whether two keys are the same under normaliseKey; a key text that is empty never matches. */
+bool sameKey(const juce::KeyPress& key, const juce::String& keyText);
+/** The pad index of a "pad." id (its number minus 1); -1 without digits. */
+int padIndexOf(const juce::String& id);
+/** The learn target of a "learn:" id. */
+juce::String learnedTargetOf(const juce::String& id);
+/** The user's keys, only those that differ from the default; an empty text removes a default key. */
+std::map<juce::String, juce::String>& userKeys();
+/** The user's keys as a one-line JSON object {command id: key text}, the setting "keyCommands". */
+juce::String toJson();
+
+/** Filled by the main window: the key text of pad 0..63, empty for none. */
+std::function<juce::String(int)>& padKeyHook();
+/** Filled by the main window: stores a pad's key (empty removes it). */
+std::function<void(int, const juce::String&)>& setPadKeyHook();
+/** Filled by the main window: every learned key. */
+std::function<std::vector<Learned>()>& learnedKeysHook();
+/** Filled by the main window: stores a target's learned key (empty removes it). */
+std::function<void(const juce::String&, const juce::String&)>& setLearnedKeyHook();
+/** Filled by the main window: commandForKey once the user's keys are loaded. */
+std::function<juce::String(const juce::KeyPress&)>& commandForKeyHook();
 } // namespace KeyCommands

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/KeyPresses.h"
+
+#include <set>
+
 TEST(KeyCommands, KeyPressTextNamesModifiersInAFixedOrderThenTheKey)
 {
     using juce::KeyPress;
@@ -37,4 +41,126 @@ TEST(KeyCommands, KeyPressTextOfOtherKeysUsesTheFrameworkNameWithACapital)
     ASSERT_TRUE(framework.isNotEmpty());
     EXPECT_EQ(text.substring(1), framework.substring(1));
     EXPECT_EQ(text.substring(0, 1), framework.substring(0, 1).toUpperCase());
+}
+
+namespace
+{
+/** JSON text in one canonical form, for comparing stored objects. */
+juce::String sameJson(const juce::String& text)
+{
+    return juce::JSON::toString(juce::JSON::parse(text), true);
+}
+
+using juce::KeyPress;
+using namespace KeyPresses;
+
+/** The registry's process-wide state, emptied around each test. */
+struct CleanRegistry : ::testing::Test
+{
+    void SetUp() override { clear(); }
+    void TearDown() override { clear(); }
+    static void clear()
+    {
+        KeyCommands::userKeys().clear();
+        KeyCommands::padKeyHook() = nullptr;
+        KeyCommands::setPadKeyHook() = nullptr;
+        KeyCommands::learnedKeysHook() = nullptr;
+        KeyCommands::setLearnedKeyHook() = nullptr;
+    }
+};
+} // namespace
+
+TEST_F(CleanRegistry, TheListHoldsEveryCommandOnceInItsOrder)
+{
+    const auto& all = KeyCommands::allCommands();
+    EXPECT_EQ(KeyCommands::builtInCommands().size(), 54u);
+    ASSERT_EQ(all.size(), 158u);
+    std::set<juce::String> ids;
+    for (const auto& row : all)
+        EXPECT_TRUE(ids.insert(row.id).second) << row.id;
+    EXPECT_EQ(all[54].id, "window.meters");
+    EXPECT_EQ(all[57].id, "pad.1");
+    EXPECT_EQ(all[57].description, "Sample Pad A1 (play)");
+    EXPECT_EQ(all[57 + 16].description, "Sample Pad B1 (play)");
+    EXPECT_EQ(all[57 + 63].description, "Sample Pad D16 (play)");
+    EXPECT_EQ(all[57 + 64].id, "channel.moveInserts");
+    EXPECT_EQ(all[57 + 64 + 17].id, "channel.bypass1");
+    EXPECT_EQ(all[57 + 64 + 17 + 4].id, "channel.bypass2");
+    EXPECT_EQ(all.back().id, "master.faderZero");
+}
+
+TEST_F(CleanRegistry, KeysFindTheirCommandsWithTheKeyboardsVariantsFolded)
+{
+    struct Case
+    {
+        KeyPress key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {press('s', ctrl), "file.save"},
+        {press('S', ctrl | shift), "file.saveAs"},
+        {press(19, ctrl), "file.save"}, // Ctrl+S as a control character
+        {press(KeyPress::spaceKey), "media.play"},
+        {press(KeyPress::backspaceKey), "edit.delete"},
+        {press(KeyPress::deleteKey), "edit.delete"},
+        {press('m'), "channel.mute"},
+        {press('M', shift), ""},
+        {press('m', alt), ""},
+        {press('_', ctrl | shift), "view.uiZoomOut"},
+        {press('+', ctrl | shift), "view.uiZoomIn"},
+        {press(')', ctrl | shift), "view.uiZoomReset"},
+        {press('=', ctrl | alt | shift), "mixer.zoomMax"},
+        {press(0x2013, ctrl | alt), "mixer.zoomMin"},
+        {press(KeyPress::leftKey, shift), "mixer.extPrev"},
+        {press(KeyPress::rightKey, ctrl), "mixer.presetNext"},
+        {press('/'), "tempo.tap"},
+        {press('q'), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeyCommands::commandForKey(c.key), c.expected) << c.key.getTextDescription();
+}
+
+TEST_F(CleanRegistry, UserKeysOverrideDefaultsAndOnlyDifferencesAreStored)
+{
+    KeyCommands::setKey("file.save", "command + S");
+    EXPECT_TRUE(KeyCommands::userKeys().empty()) << "the default is no user key";
+    EXPECT_EQ(KeyCommands::toJson(), "{}");
+
+    KeyCommands::setKey("file.save", "");
+    EXPECT_EQ(KeyCommands::keyTextFor("file.save"), "");
+    EXPECT_EQ(KeyCommands::commandForKey(press('s', ctrl)), "");
+
+    KeyCommands::setKey("scene.next", "F5");
+    EXPECT_EQ(KeyCommands::commandForKey(press(KeyPress::F5Key)), "scene.next");
+    EXPECT_EQ(sameJson(KeyCommands::toJson()), sameJson(R"({"file.save": "", "scene.next": "F5"})"));
+    EXPECT_EQ(KeyCommands::toJson().indexOfChar('\n'), -1) << "one line";
+}
+
+TEST_F(CleanRegistry, PadKeysWinAndConflictsAreSeenFromEverySide)
+{
+    juce::String pads[64];
+    KeyCommands::padKeyHook() = [&pads](int pad)
+    { return pad >= 0 && pad < 64 ? pads[pad] : juce::String(); };
+    KeyCommands::setPadKeyHook() = [&pads](int pad, const juce::String& key) { pads[pad] = key; };
+    std::vector<KeyCommands::Learned> learned;
+    KeyCommands::learnedKeysHook() = [&learned] { return learned; };
+
+    KeyCommands::setKey("pad.1", "Q");
+    KeyCommands::setKey("scene.next", "Q");
+    EXPECT_EQ(pads[0], "Q");
+    EXPECT_TRUE(KeyCommands::userKeys().count("pad.1") == 0);
+    EXPECT_EQ(KeyCommands::commandForKey(press('q')), "pad.1") << "a pad key beats every command";
+    EXPECT_TRUE(KeyCommands::hasConflict("pad.1"));
+    EXPECT_TRUE(KeyCommands::hasConflict("scene.next"));
+    EXPECT_FALSE(KeyCommands::hasConflict("file.save"));
+
+    learned.push_back({"0:1/mute", "Audio 1 - mute", "ctrl + S"});
+    EXPECT_TRUE(KeyCommands::hasConflict("file.save")) << "a learned key takes part";
+    EXPECT_TRUE(KeyCommands::hasConflict("learn:0:1/mute"));
+    EXPECT_EQ(KeyCommands::keyTextFor("learn:0:1/mute"), "ctrl + S");
+    EXPECT_EQ(KeyCommands::keyTextFor("learn:0:2/mute"), "");
+    EXPECT_EQ(KeyCommands::commandForKey(press('s', ctrl)), "file.save") << "learned keys are no commands";
+
+    EXPECT_EQ(KeyCommands::padIndexOf("pad.12"), 11);
+    EXPECT_EQ(KeyCommands::padIndexOf("pad.xy"), -1);
 }

@@ -1,0 +1,464 @@
+// Key commands, learned keys and MIDI reaching the strips through the main window, key learn with its
+// conflict question, and the Key Commands window.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/Lang.h"
+#include "mainwindow/MixerUndo.h"
+#include "setup/FaderMidi.h"
+#include "setup/KeyCommands.h"
+#include "setup/KeyCommandsUi.h"
+#include "strip/StripButtons.h"
+#include "strip/StripControls.h"
+#include "support/Alerts.h"
+#include "support/Artefacts.h"
+#include "support/KeyPresses.h"
+#include "support/MainWindowRig.h"
+#include "support/MessagePump.h"
+#include "support/MainWindowOnScreen.h"
+#include "support/MixerSettingsFile.h"
+#include "support/WindowManagedTest.h"
+
+namespace
+{
+/** JSON text in one canonical form, for comparing stored objects. */
+juce::String sameJson(const juce::String& text)
+{
+    return juce::JSON::toString(juce::JSON::parse(text), true);
+}
+
+using juce::KeyPress;
+using namespace KeyPresses;
+using Toggle = ChannelStrip::Toggle;
+constexpr int gateType = 2;
+
+/** A main window whose process-wide key and learn state starts and ends empty. */
+struct KeysRig : MainWindowRig
+{
+    KeysRig()
+    {
+        clearShared();
+        ChannelStrip::deselectAll();
+        // Read now, so keys a test sets are not replaced by the first key press.
+        main->loadKeyCommands();
+    }
+    ~KeysRig()
+    {
+        Alerts::closeAll();
+        ChannelStrip::deselectAll();
+        main.reset();
+        clearShared();
+        Lang::uiLanguage = 0;
+    }
+    static void clearShared()
+    {
+        FaderMidi::learningTarget().clear();
+        FaderMidi::keyMap().clear();
+        FaderMidi::midiMap().clear();
+        FaderMidi::learnedMapsChanged().store(false);
+        KeyCommands::userKeys().clear();
+    }
+    ChannelStrip& strip(ChannelType type, int number)
+    {
+        auto* s = main->findStrip(type, number);
+        EXPECT_NE(s, nullptr);
+        return *s;
+    }
+    bool muted(ChannelStrip& s) { return s.toggle(Toggle::mute).getToggleState(); }
+    /** One message from a controller through the router, then the timer's learn step. */
+    void play(const juce::MidiMessage& message)
+    {
+        main->reconcileMidiInputs();
+        ASSERT_TRUE(main->getMidiRouter().dispatch("port-a", message));
+        main->pollLearnedMidi();
+    }
+};
+} // namespace
+
+TEST(MainComponentKeyCommands, KeysRunTheCommandsOnTheSelectedStripsAndTheirSlots)
+{
+    KeysRig r;
+    auto& a1 = r.strip(ChannelType::audio, 1);
+    auto& a2 = r.strip(ChannelType::audio, 2);
+    a2.setSelected(true);
+
+    EXPECT_TRUE(r.main->keyPressed(press('m')));
+    EXPECT_TRUE(r.muted(a2));
+    EXPECT_FALSE(r.muted(a1));
+    EXPECT_TRUE(r.main->keyPressed(press('M')));
+    EXPECT_FALSE(r.muted(a2)) << "a second press unmutes";
+    EXPECT_FALSE(r.main->keyPressed(press('m', shift))) << "a key nobody has goes on to the framework";
+
+    // A key given to the copy command: the first selected strip's inserts reach the next shown strip.
+    auto s = a1.captureSettings();
+    s.insertId[0] = gateType;
+    a1.applySettings(s);
+    ChannelStrip::deselectAll();
+    a1.setSelected(true);
+    KeyCommands::setKey("channel.copyInserts", press(KeyPress::F6Key).getTextDescription());
+    EXPECT_TRUE(r.main->keyPressed(press(KeyPress::F6Key)));
+    EXPECT_EQ(a2.insertId(0), gateType);
+    EXPECT_EQ(a1.insertId(0), gateType) << "a copy keeps the source";
+
+    // Master commands reach every master strip.
+    auto& master = r.strip(ChannelType::master, 1);
+    const double before = master.faderLevelDb();
+    KeyCommands::setKey("master.faderDown", press(KeyPress::F7Key).getTextDescription());
+    EXPECT_TRUE(r.main->keyPressed(press(KeyPress::F7Key)));
+    EXPECT_DOUBLE_EQ(master.faderLevelDb(), before - 1.0);
+}
+
+TEST(MainComponentKeyCommands, LearnedMidiAndKeysMoveTheStripsControls)
+{
+    KeysRig r;
+    auto& a3 = r.strip(ChannelType::audio, 3);
+    FaderMidi::setMidiCode(a3.learnTargetId("fader"), 7);
+    FaderMidi::setMidiCode(a3.learnTargetId("mute"), 128 + 60);
+
+    r.play(juce::MidiMessage::controllerEvent(1, 7, 127));
+    EXPECT_NEAR(a3.faderLevelDb(), 6.0, 0.05);
+    r.play(juce::MidiMessage::controllerEvent(1, 7, 0));
+    EXPECT_LE(a3.faderLevelDb(), -96.0 + 0.05);
+    r.play(juce::MidiMessage::noteOn(1, 60, (juce::uint8) 100));
+    EXPECT_TRUE(r.muted(a3));
+    r.play(juce::MidiMessage::noteOff(1, 60));
+    EXPECT_TRUE(r.muted(a3)) << "an on/off control flips on the press only";
+
+    // Key learn through the main window's keys: a fader learns the bare key.
+    a3.faderSlider().setValue(-10.0, juce::sendNotificationSync);
+    ASSERT_TRUE(FaderMidi::handleLearnMenuResult(a3.learnTargetId("fader"), 1, 1, {}));
+    EXPECT_TRUE(r.main->keyPressed(press('j', shift)));
+    EXPECT_TRUE(FaderMidi::learningTarget().isEmpty());
+    EXPECT_EQ(FaderMidi::keyMap().at(a3.learnTargetId("fader")), press('j').getTextDescription());
+
+    const double start = a3.faderLevelDb();
+    EXPECT_TRUE(r.main->keyPressed(press('j')));
+    const double up = a3.faderLevelDb();
+    EXPECT_GT(up, start);
+    EXPECT_TRUE(r.main->keyPressed(press('j', shift)));
+    EXPECT_LT(a3.faderLevelDb(), up);
+    EXPECT_TRUE(r.main->keyPressed(press('j', alt)));
+    EXPECT_DOUBLE_EQ(a3.faderLevelDb(), 0.0) << "Alt resets";
+    EXPECT_FALSE(r.main->keyPressed(press('j', ctrl))) << "Ctrl makes it another key";
+
+    // The timer saves both learned maps.
+    r.main->pollLearnedMidi();
+    const auto saved = juce::JSON::parse(MixerSettingsFile::saved(r.home, "faderKeyMap"));
+    EXPECT_EQ(saved.getProperty(a3.learnTargetId("fader"), {}).toString(), press('j').getTextDescription());
+}
+
+TEST(MainComponentKeyCommands, PadKeysTriggerOnceWhileHeldAndNotInATextField)
+{
+    KeysRig r;
+    auto& pad = r.main->getEngine().samplePads().pads[2];
+    KeyCommands::setKey("pad.3", "q");
+    EXPECT_EQ(pad.key, 'Q');
+    EXPECT_EQ(KeyCommands::commandForKey(press('q')), "pad.3");
+
+    EXPECT_TRUE(r.main->keyPressed(press('q')));
+    EXPECT_FLOAT_EQ(pad.pendingVelocity.load(), 1.0f);
+    pad.pendingVelocity.store(0.0f);
+    EXPECT_TRUE(r.main->keyPressed(press('q'))) << "a held key repeats";
+    EXPECT_FLOAT_EQ(pad.pendingVelocity.load(), 0.0f) << "and does not trigger again";
+    r.main->keyStateChanged(false);
+    EXPECT_TRUE(r.main->keyPressed(press('q')));
+    EXPECT_FLOAT_EQ(pad.pendingVelocity.load(), 1.0f) << "released, it triggers again";
+}
+
+TEST(MainComponentKeyCommands, LearningAKeyCommandsKeyAsksInEveryLanguageAndReplaceMovesIt)
+{
+    KeysRig r;
+    Lang::uiLanguage = 1;
+    auto& a1 = r.strip(ChannelType::audio, 1);
+    ASSERT_TRUE(FaderMidi::handleLearnMenuResult(a1.learnTargetId("mute"), 1, 1, {}));
+    EXPECT_TRUE(r.main->keyPressed(press('s', ctrl)));
+
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    EXPECT_EQ(Alerts::top()->getName(), Lang::tr("Shortcut already used"));
+    EXPECT_NE(Lang::tr("Shortcut already used"), "Shortcut already used") << "the question is in Indonesian";
+    EXPECT_TRUE(Alerts::message(*Alerts::top()).contains(Lang::tr("Key Command: ") + "file.save"));
+    EXPECT_TRUE(Alerts::buttons(*Alerts::top()).contains(Lang::tr("Replace")));
+    KeysRig::answer(Lang::tr("Shortcut already used"), Lang::tr("Replace"));
+
+    EXPECT_TRUE(FaderMidi::learningTarget().isEmpty());
+    EXPECT_EQ(FaderMidi::keyMap().at(a1.learnTargetId("mute")), press('s', ctrl).getTextDescription());
+    EXPECT_EQ(KeyCommands::keyTextFor("file.save"), "") << "the command gave its key up";
+    EXPECT_EQ(sameJson(MixerSettingsFile::saved(r.home, "keyCommands")), sameJson(R"({"file.save": ""})"));
+
+    // The key now mutes the channel instead of saving.
+    EXPECT_TRUE(r.main->keyPressed(press('s', ctrl)));
+    EXPECT_TRUE(r.muted(a1));
+}
+
+TEST(MainComponentKeyCommands, APadsKeyGetsThePlainMessageAndTheLearnGoesOn)
+{
+    KeysRig r;
+    KeyCommands::setKey("pad.1", "W");
+    auto& a1 = r.strip(ChannelType::audio, 1);
+    ASSERT_TRUE(FaderMidi::handleLearnMenuResult(a1.learnTargetId("solo"), 1, 1, {}));
+    EXPECT_TRUE(r.main->keyPressed(press('w')));
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    EXPECT_TRUE(Alerts::message(*Alerts::top()).contains("Sample Pad key"));
+    EXPECT_FALSE(Alerts::buttons(*Alerts::top()).contains("Replace"));
+    KeysRig::answer("Shortcut already used", "OK");
+    EXPECT_EQ(FaderMidi::learningTarget(), a1.learnTargetId("solo"));
+    EXPECT_TRUE(r.main->keyPressed(press(KeyPress::escapeKey)));
+    EXPECT_TRUE(FaderMidi::learningTarget().isEmpty());
+    EXPECT_TRUE(FaderMidi::keyMap().empty());
+}
+
+TEST(MainComponentKeyCommands, KeyAndMidiEditsRightAfterOpeningBecomeUndoSteps)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(KeysRig&)> edit;
+    };
+    const Case cases[] = {
+        {"a key command",
+         [](KeysRig& r)
+         {
+             r.strip(ChannelType::audio, 2).setSelected(true);
+             KeyCommands::setKey("channel.faderDown", press(KeyPress::F8Key).getTextDescription());
+             ASSERT_TRUE(r.main->keyPressed(press(KeyPress::F8Key)));
+         }},
+        {"a learned controller",
+         [](KeysRig& r)
+         {
+             FaderMidi::setMidiCode(r.strip(ChannelType::audio, 3).learnTargetId("fader"), 9);
+             r.play(juce::MidiMessage::controllerEvent(1, 9, 30));
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        KeysRig r;
+        juce::uint32 now = 50'000;
+        r.main->getMixerHistory().clock.millis = [&now] { return now; };
+        r.main->getMixerHistory().clock.preciseMillis = [&now] { return (double) now; };
+        MixerUndo::lastUserEditMs.store(0);
+        r.main->resetMixerHistory();
+        const auto opened = r.main->mixerStateJson();
+
+        c.edit(r);
+        ASSERT_NE(r.main->mixerStateJson(), opened);
+        // Well inside the quiet time after opening, in which the mixer's own settling is folded away.
+        for (int i = 0; i < 10; ++i)
+        {
+            now += 100;
+            r.main->checkMixerChanges();
+        }
+        EXPECT_EQ(r.main->getMixerHistory().size(), 2) << "the edit is a step of its own";
+        EXPECT_TRUE(r.main->hasProjectChanged());
+        r.main->undoMixer();
+        EXPECT_EQ(r.main->mixerStateJson(), opened);
+    }
+}
+
+TEST(MainComponentKeyCommands, TheWindowSearchesCapturesAsksAndKeepsTheKeys)
+{
+    auto r = std::make_unique<KeysRig>();
+    r->main->setVisible(true);
+    r->main->showKeyCommands();
+    auto* window = r->main->getKeyCommandsWindow();
+    ASSERT_NE(window, nullptr);
+    r->main->showKeyCommands();
+    EXPECT_EQ(r->main->getKeyCommandsWindow(), window) << "one window only";
+    auto& content = window->getContent();
+    auto& list = content.getList();
+    EXPECT_EQ(content.getWidth(), 680);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return list.getSelectedRow() == content.firstCommandRow(); }, 5000));
+
+    // The search rebuilds the list once the editor has told its listeners.
+    const auto search = [&content](const juce::String& text, size_t rows)
+    {
+        content.getSearch().setText(text);
+        return pumpMessagesUntil([&] { return content.getRows().size() == rows; }, 5000);
+    };
+    ASSERT_TRUE(search("file", 6));
+    EXPECT_FALSE(content.getRows()[0].command.has_value());
+    ASSERT_TRUE(search("ctrl+shift+s", 2)) << "a key finds its command";
+    EXPECT_EQ(content.getRows()[1].command->id, "file.saveAs");
+    content.getSearch().setText("ctrl+s");
+    ASSERT_TRUE(pumpMessagesUntil([&] { return content.getRows().size() > 2; }, 5000));
+    for (const auto& row : content.getRows())
+        if (row.command)
+            EXPECT_TRUE(KeyCommandsUi::keyLabel(row.command->id).toLowerCase().contains("ctrl+s"))
+                << row.command->id;
+    EXPECT_EQ(content.getRows()[1].command->id, "file.save");
+    content.getSearch().setText("");
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] { return content.getRows().size() > KeyCommands::allCommands().size(); }, 5000));
+
+    const auto rowOf = [&content](const juce::String& id)
+    {
+        for (int i = 0; i < (int) content.getRows().size(); ++i)
+            if (content.getRows()[(size_t) i].command && content.getRows()[(size_t) i].command->id == id)
+                return i;
+        return -1;
+    };
+
+    // Return on "Save", then the new keys: stored and saved at once, the row says it changed.
+    list.selectRow(rowOf("file.save"));
+    EXPECT_TRUE(list.keyPressed(press(KeyPress::returnKey)));
+    EXPECT_EQ(content.getCaptureRow(), rowOf("file.save"));
+    EXPECT_TRUE(list.keyPressed(press('W', ctrl | shift)));
+    EXPECT_EQ(content.getCaptureRow(), -1);
+    EXPECT_EQ(KeyCommandsUi::keyLabel("file.save"), "Ctrl+Shift+W");
+    EXPECT_TRUE(content.getNameForRow(rowOf("file.save")).endsWith(", changed"));
+    EXPECT_EQ(sameJson(MixerSettingsFile::saved(r->home, "keyCommands")),
+              sameJson(R"({"file.save": "ctrl + shift + W"})"));
+
+    // A key another command has: the question, and Replace leaves that command without a key.
+    list.selectRow(rowOf("file.quit"));
+    list.keyPressed(press(KeyPress::returnKey));
+    EXPECT_TRUE(list.keyPressed(press('o', ctrl)));
+    MainWindowRig::answer("Shortcut already used", "Replace");
+    EXPECT_EQ(KeyCommandsUi::keyLabel("file.open"), "- none -");
+    EXPECT_EQ(KeyCommandsUi::keyLabel("file.quit"), "Ctrl+O");
+    EXPECT_FALSE(content.getStatusText().startsWith("Conflict"));
+
+    // Two commands on one key: the status line warns.
+    KeyCommands::setKey("scene.next", "M");
+    content.updateStatus();
+    EXPECT_EQ(content.getStatusText(), "Conflict: \"M\" is used by more than one command.");
+    const auto image = content.createComponentSnapshot(content.getLocalBounds());
+    saveArtefact(image, "key-commands-window");
+    KeyCommands::setKey("scene.next", "");
+
+    // Delete removes a key; Reset All asks, then brings back every default.
+    list.selectRow(rowOf("edit.undo"));
+    list.keyPressed(press(KeyPress::deleteKey));
+    EXPECT_EQ(KeyCommandsUi::keyLabel("edit.undo"), "- none -");
+    content.getResetButton().triggerClick();
+    MainWindowRig::answer("Reset all keys", "Cancel");
+    EXPECT_EQ(KeyCommandsUi::keyLabel("edit.undo"), "- none -");
+    content.getResetButton().triggerClick();
+    MainWindowRig::answer("Reset all keys", "Reset");
+    EXPECT_EQ(KeyCommandsUi::keyLabel("edit.undo"), "Ctrl+Z");
+    EXPECT_EQ(KeyCommandsUi::keyLabel("file.save"), "Ctrl+S");
+    EXPECT_EQ(MixerSettingsFile::saved(r->home, "keyCommands"), "{}");
+
+    // Escape ends a capture first, then closes the window.
+    list.selectRow(rowOf("file.save"));
+    list.keyPressed(press(KeyPress::returnKey));
+    EXPECT_TRUE(list.keyPressed(press(KeyPress::escapeKey)));
+    EXPECT_EQ(content.getCaptureRow(), -1);
+    EXPECT_NE(r->main->getKeyCommandsWindow(), nullptr);
+    EXPECT_TRUE(content.keyPressed(press(KeyPress::escapeKey)));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return r->main->getKeyCommandsWindow() == nullptr; }, 5000));
+}
+
+TEST(MainComponentKeyCommands, TheUsersKeysComeBackAtTheNextStart)
+{
+    KeysRig r;
+    KeyCommands::setKey("scene.next", "F9");
+    KeyCommands::setKey("edit.undo", "");
+    r.main->saveKeyCommands();
+
+    // The next start, in the same home.
+    r.main.reset();
+    KeysRig::clearShared();
+    r.main = std::make_unique<MainComponent>();
+    EXPECT_EQ(KeyCommands::keyTextFor("scene.next"), "") << "read only when first needed";
+    r.main->loadKeyCommands();
+    EXPECT_EQ(KeyCommands::keyTextFor("scene.next"), "F9");
+    EXPECT_EQ(KeyCommands::keyTextFor("edit.undo"), "");
+    EXPECT_EQ(KeyCommands::keyTextFor("file.save"), "command + S");
+    EXPECT_EQ(KeyCommands::commandForKey(press(KeyPress::F9Key)), "scene.next");
+}
+
+TEST(MainComponentKeyCommands, LearnedKeysAreListedByNameAndEditedAsRowsOfTheWindow)
+{
+    KeysRig r;
+    auto& a1 = r.strip(ChannelType::audio, 1);
+    a1.setName("vocal");
+    FaderMidi::setKey("app/scene10", "F10");
+    FaderMidi::setKey("app/scene9", "F9");
+    FaderMidi::setKey("app/ducking", "D");
+    FaderMidi::setKey(a1.learnTargetId("fader"), "V");
+
+    const auto list = r.main->learnedKeyList();
+    juce::StringArray names;
+    for (const auto& row : list)
+        names.add(row.name);
+    EXPECT_EQ(names.joinIntoString("|"), "Ducking on or off|Recall scene 9|Recall scene 10|"
+                                         "vocal - fader (key: up, Shift: down, Option: reset)");
+
+    r.main->showKeyCommands();
+    auto& content = r.main->getKeyCommandsWindow()->getContent();
+    int fader = -1;
+    for (int i = 0; i < (int) content.getRows().size(); ++i)
+        if (const auto& row = content.getRows()[(size_t) i];
+            row.command && row.command->id.startsWith("learn:0:1/"))
+            fader = i;
+    ASSERT_GT(fader, 0);
+    EXPECT_EQ(content.getRows()[(size_t) fader - 4].heading, "Learned keys");
+    EXPECT_EQ(KeyCommandsUi::keyLabel("learn:" + a1.learnTargetId("fader")), "V");
+
+    // A new key for a fader row loses Shift, as a learned fader key does.
+    auto& box = content.getList();
+    box.selectRow(fader);
+    box.keyPressed(press(KeyPress::returnKey));
+    EXPECT_TRUE(box.keyPressed(press('b', shift)));
+    EXPECT_EQ(FaderMidi::keyMap().at(a1.learnTargetId("fader")), press('b').getTextDescription());
+    box.selectRow(fader);
+    box.keyPressed(press(KeyPress::deleteKey));
+    EXPECT_EQ(FaderMidi::keyMap().count(a1.learnTargetId("fader")), 0u);
+
+    // The control's own learn menu clears what was learned for it.
+    FaderMidi::setMidiCode(a1.learnTargetId("mute"), 12);
+    FaderMidi::setKey(a1.learnTargetId("mute"), "ctrl + M");
+    juce::PopupMenu menu;
+    FaderMidi::addLearnItems(menu, a1.learnTargetId("mute"), 10);
+    juce::StringArray items;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        items.add(juce::String(it.getItem().itemID) + " " + it.getItem().text);
+    EXPECT_EQ(items.joinIntoString("|"),
+              "10 MIDI / Key Learn|11 Clear MIDI Mapping (CC 12)|60 Clear Key Shortcut (Ctrl+M)");
+    EXPECT_TRUE(FaderMidi::handleLearnMenuResult(a1.learnTargetId("mute"), 60, 10, {}));
+    EXPECT_TRUE(FaderMidi::handleLearnMenuResult(a1.learnTargetId("mute"), 11, 10, {}));
+    EXPECT_EQ(FaderMidi::keyMap().count(a1.learnTargetId("mute")), 0u);
+    EXPECT_EQ(FaderMidi::midiMap().count(a1.learnTargetId("mute")), 0u);
+    EXPECT_FALSE(FaderMidi::handleLearnMenuResult(a1.learnTargetId("mute"), 12, 10, {}));
+}
+
+namespace
+{
+/** The main window framed by a window manager, so its controls can take the keyboard focus. */
+class MainKeysOnScreen : public WindowManagedTest
+{
+};
+} // namespace
+
+TEST_F(MainKeysOnScreen, F10AndTheArrowsWalkTheToolbarAndAltOpensTheMenus)
+{
+    TempHome home;
+    MainWindowOnScreen shown({1400, 800});
+    auto* main = shown.main;
+    shown.window.toFront(true);
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] { return shown.window.getPeer() != nullptr && shown.window.getPeer()->isFocused(); }, 10000));
+    auto& file = main->getMenuButton(0);
+
+    EXPECT_TRUE(main->keyPressed(press(KeyPress::F10Key)));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return file.hasKeyboardFocus(false); }, 5000));
+    ASSERT_TRUE(main->getHelpButton().isShowing());
+    EXPECT_TRUE(main->keyPressed(press(KeyPress::leftKey))) << "Left from File wraps to the help button";
+    EXPECT_TRUE(main->getHelpButton().hasKeyboardFocus(false));
+    EXPECT_TRUE(main->keyPressed(press(KeyPress::rightKey)));
+    EXPECT_TRUE(file.hasKeyboardFocus(false));
+    main->getMenuButton(1).setEnabled(false);
+    EXPECT_TRUE(main->keyPressed(press(KeyPress::rightKey)));
+    EXPECT_TRUE(main->getMenuButton(2).hasKeyboardFocus(false)) << "a disabled Edit is passed by";
+    main->getMenuButton(1).setEnabled(true);
+
+    // Alt and a menu letter clicks that menu button; with Shift too it is no menu key.
+    int clicks = 0;
+    main->getMenuButton(3).onClick = [&clicks] { ++clicks; };
+    EXPECT_TRUE(main->keyPressed(press('s', alt)));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return clicks == 1; }, 5000));
+    EXPECT_FALSE(main->keyPressed(press('s', alt | shift)));
+    juce::PopupMenu::dismissAllActiveMenus();
+}

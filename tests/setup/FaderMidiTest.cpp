@@ -1,0 +1,162 @@
+#include "setup/FaderMidi.h"
+
+#include <gtest/gtest.h>
+
+#include "support/KeyPresses.h"
+
+namespace
+{
+using juce::KeyPress;
+using namespace KeyPresses;
+
+/** Key learn with its hooks replaced by recorders; everything process-wide is emptied afterwards. */
+struct KeyLearn : ::testing::Test
+{
+    void SetUp() override
+    {
+        clear();
+        FaderMidi::conflictAlert() = [this](const juce::String& key, const juce::String& owner)
+        { alerts.push_back(key + "|" + owner); };
+    }
+    void TearDown() override
+    {
+        clear();
+        FaderMidi::conflictAlert() = savedAlert;
+    }
+    void clear()
+    {
+        FaderMidi::learningTarget().clear();
+        FaderMidi::keyMap().clear();
+        FaderMidi::keyOwnerHook() = nullptr;
+        FaderMidi::keyCommandOwnerHook() = nullptr;
+        FaderMidi::releaseKeyHook() = nullptr;
+        FaderMidi::confirmReplaceHook() = nullptr;
+        FaderMidi::targetNameHook() = nullptr;
+    }
+    void learn(const juce::String& target, const KeyPress& key)
+    {
+        FaderMidi::learningTarget() = target;
+        FaderMidi::learnKey(key);
+    }
+
+    std::function<void(const juce::String&, const juce::String&)> savedAlert = FaderMidi::conflictAlert();
+    std::vector<juce::String> alerts;
+};
+} // namespace
+
+TEST_F(KeyLearn, AContinuousTargetLearnsTheBareKeyAndStepsWithShiftAndAlt)
+{
+    learn("0:1/fader", press('f', shift | alt));
+    EXPECT_TRUE(FaderMidi::learningTarget().isEmpty());
+    ASSERT_EQ(FaderMidi::keyMap().count("0:1/fader"), 1u);
+    EXPECT_EQ(FaderMidi::keyMap().at("0:1/fader"), press('f').getTextDescription());
+
+    learn("0:1/mute", press('m', shift));
+    EXPECT_EQ(FaderMidi::keyMap().at("0:1/mute"), press('m', shift).getTextDescription())
+        << "an on/off target keeps its modifiers";
+
+    struct Case
+    {
+        KeyPress key;
+        juce::StringArray expected;
+    };
+    const Case cases[] = {
+        {press('f'), {"0:1/fader"}}, {press('f', shift), {"0:1/fader"}}, {press('f', alt), {"0:1/fader"}},
+        {press('f', ctrl), {}},      {press('m', shift), {"0:1/mute"}},  {press('m'), {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FaderMidi::targetsForKey(c.key), c.expected) << c.key.getTextDescription();
+}
+
+TEST_F(KeyLearn, EscapeCancelsAndAPadKeyGetsThePlainMessageWhileLearningGoesOn)
+{
+    learn("0:1/mute", press(KeyPress::escapeKey, shift));
+    EXPECT_TRUE(FaderMidi::learningTarget().isEmpty());
+    EXPECT_TRUE(FaderMidi::keyMap().empty());
+
+    FaderMidi::keyOwnerHook() = [](const KeyPress&) { return juce::String("Sample Pad key"); };
+    FaderMidi::keyCommandOwnerHook() = [](const KeyPress&) { return juce::String(); };
+    FaderMidi::releaseKeyHook() = [](const KeyPress&) { return true; };
+    bool asked = false;
+    FaderMidi::confirmReplaceHook() = [&asked](const juce::String&, const juce::String&,
+                                               std::function<void()>) { asked = true; };
+    learn("0:1/mute", press('q'));
+    EXPECT_FALSE(asked) << "a pad cannot give its key up from here";
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0], "Q|Sample Pad key");
+    EXPECT_EQ(FaderMidi::learningTarget(), "0:1/mute");
+    EXPECT_TRUE(FaderMidi::keyMap().empty());
+}
+
+TEST_F(KeyLearn, AKeyOfAnotherControlOrAKeyCommandMovesOnlyAfterYes)
+{
+    FaderMidi::setKey("0:2/solo", press('k').getTextDescription());
+    FaderMidi::targetNameHook() = [](const juce::String& id)
+    { return "Bass - " + id.fromFirstOccurrenceOf("/", false, false); };
+    std::function<void()> answer;
+    juce::String askedOwner;
+    FaderMidi::confirmReplaceHook() =
+        [&](const juce::String&, const juce::String& owner, std::function<void()> then)
+    {
+        askedOwner = owner;
+        answer = std::move(then);
+    };
+    learn("0:1/mute", press('k'));
+    EXPECT_EQ(askedOwner, "Bass - solo");
+    EXPECT_EQ(FaderMidi::learningTarget(), "0:1/mute") << "waits for the answer";
+    ASSERT_TRUE(answer != nullptr);
+    answer();
+    EXPECT_EQ(FaderMidi::keyMap().count("0:2/solo"), 0u);
+    EXPECT_EQ(FaderMidi::keyMap().at("0:1/mute"), press('k').getTextDescription());
+    EXPECT_TRUE(FaderMidi::learningTarget().isEmpty());
+
+    // A key command's key: the owner text may be in any language; what counts is that a command has it.
+    int released = 0;
+    FaderMidi::keyOwnerHook() = [](const KeyPress&) { return juce::String("Perintah Tombol: file.save"); };
+    FaderMidi::keyCommandOwnerHook() = [](const KeyPress&) { return juce::String("file.save"); };
+    FaderMidi::releaseKeyHook() = [&released](const KeyPress&)
+    {
+        ++released;
+        return true;
+    };
+    answer = nullptr;
+    learn("0:3/mute", press('s', ctrl));
+    EXPECT_TRUE(alerts.empty());
+    ASSERT_TRUE(answer != nullptr) << "the Replace question, not the plain message";
+    EXPECT_EQ(askedOwner, "Perintah Tombol: file.save");
+    answer();
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(FaderMidi::keyMap().at("0:3/mute"), press('s', ctrl).getTextDescription());
+}
+
+TEST(FaderMidiNames, TargetsAreNamedForPeople)
+{
+    FaderMidi::targetNameHook() = [](const juce::String& id)
+    { return id.startsWith("0:1/") ? "Vocal - " + id.fromFirstOccurrenceOf("/", false, false) : id; };
+    const std::pair<const char*, const char*> cases[] = {
+        {"app/ducking", "Ducking"},
+        {"app/scene4", "Scene 4"},
+        {"pads/gain17", "Sample Pad B2 gain"},
+        {"pads/gain99", "Sample Pad D16 gain"},
+        {"0:1/fx2/Threshold", "Vocal insert 2 Threshold"},
+        {"0:1/fx2/__bypass", "Vocal insert 2 bypass"},
+        {"0:1/sendmute3", "Vocal send 3 mute"},
+        {"0:1/send3", "Vocal send 3"},
+        {"0:1/gain", "Vocal input gain"},
+        {"0:9/hpf", "high pass"},
+    };
+    for (const auto& [target, name] : cases)
+        EXPECT_EQ(FaderMidi::describeTarget(target), name) << target;
+    FaderMidi::targetNameHook() = nullptr;
+}
+
+TEST(FaderMidiNames, TheStoredKeyMapKeepsOnlyKeysWithText)
+{
+    FaderMidi::keyMapFromVar(
+        juce::JSON::parse(R"({"0:1/fader": "F", "0:1/mute": "", "app/ducking": "ctrl + D"})"));
+    EXPECT_EQ(FaderMidi::keyMap().size(), 2u);
+    EXPECT_EQ(juce::JSON::toString(FaderMidi::keyMapToVar(), true),
+              R"({"0:1/fader": "F", "app/ducking": "ctrl + D"})");
+    FaderMidi::keyMap().clear();
+    FaderMidi::learnedMapsChanged().store(false);
+}
