@@ -198,7 +198,7 @@ TEST_F(Focus, SteppingTheSelectionWalksTheShownStrips)
     EXPECT_TRUE(main().getScrollAnim().isTimerRunning());
 
     // Hidden strips are passed by.
-    strip(1).setVisible(false);
+    strip(1).hiddenInView = true;
     main().layoutStrips();
     main().selectAdjacentChannel(1, false);
     EXPECT_EQ(ChannelStrip::selectedStrips(), std::vector<ChannelStrip*>{&strip(2)});
@@ -210,7 +210,7 @@ TEST_F(Focus, SteppingTheSelectionWalksTheShownStrips)
 
 TEST_F(Focus, SteppingToAStripThatIsNotShownDoesNothing)
 {
-    strip(0).setVisible(false);
+    strip(0).hiddenInView = true;
     main().layoutStrips();
     main().selectAdjacentChannel(1, false);
     EXPECT_TRUE(ChannelStrip::selectedStrips().empty());
