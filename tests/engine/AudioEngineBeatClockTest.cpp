@@ -194,6 +194,10 @@ TEST(AudioEngineBeatClock, OverrunRecordNamesTheSlowestChannelAndInsert)
     heavy.inserts[4] = &compressor;
     rig.order();
     rig.runBlock(480);
+    // That block ran on the real clock and may itself have overrun on a loaded machine; only the
+    // blocks below are this test's.
+    const int overrunsBefore = rig.engine.overruns.load();
+    rig.engine.peakLoad.store(0.0f);
 
     light.lastCostUs = 120.0f;
     heavy.lastCostUs = 900.0f;
@@ -201,13 +205,17 @@ TEST(AudioEngineBeatClock, OverrunRecordNamesTheSlowestChannelAndInsert)
     compressor.processingUs = 650.0f;
     rig.engine.advanceBeatClock(blockInfo(rig.engine, 480, 12000.0, 10000.0));
 
-    EXPECT_EQ(rig.engine.overruns.load(), 1);
-    EXPECT_NEAR(rig.engine.peakLoad.load(), 1.2f, 0.01f);
+    // The engine reads the real clock at the block's end, so a loaded machine adds the time between
+    // making the block's start and that read: at least the 12 ms given, never less.
+    EXPECT_EQ(rig.engine.overruns.load(), overrunsBefore + 1);
+    EXPECT_GE(rig.engine.peakLoad.load(), 1.2f - 1.0e-4f);
+    EXPECT_LT(rig.engine.peakLoad.load(), 1.7f);
     const auto stats = rig.engine.recentBlockStats();
     ASSERT_FALSE(stats.empty());
     const auto& s = stats.back();
     EXPECT_EQ(s.kind, BlockStats::overrun);
-    EXPECT_NEAR(s.blockUs, 12000.0f, 100.0f);
+    EXPECT_GE(s.blockUs, 12000.0f - 1.0f);
+    EXPECT_LT(s.blockUs, 17000.0f);
     EXPECT_FLOAT_EQ(s.budgetUs, 10000.0f);
     EXPECT_FLOAT_EQ(s.intervalUs, 10000.0f);
     EXPECT_EQ(s.slowestType, 1);
@@ -225,7 +233,7 @@ TEST(AudioEngineBeatClock, OverrunRecordNamesTheSlowestChannelAndInsert)
         rig.engine.advanceBeatClock(blockInfo(rig.engine, 480, 11000.0, 10000.0));
     }
     EXPECT_EQ(rig.engine.recentBlockStats().back().slowestType, -1);
-    EXPECT_EQ(rig.engine.overruns.load(), 2);
+    EXPECT_EQ(rig.engine.overruns.load(), overrunsBefore + 2);
     for (auto& c : rig.owned)
         c->inserts[0] = c->inserts[4] = nullptr;
 }

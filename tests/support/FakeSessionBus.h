@@ -26,8 +26,10 @@ public:
         started = daemon.start(juce::StringArray{"dbus-daemon", "--session", "--nofork", "--nosyslog",
                                                  juce::String("--address=") + address.c_str()},
                                0);
-        // A generous limit: on a loaded machine the daemon can take seconds to open its socket.
-        for (int i = 0; started && i < 3000 && !folder.getFile().getChildFile("bus").exists(); ++i)
+        // A generous limit: on a loaded machine the daemon can take seconds to open its socket. The
+        // socket file appears when it is bound, before the daemon listens on it, so the wait is for
+        // the bus to answer a client.
+        for (int i = 0; started && i < 3000 && !answers(); ++i)
             juce::Thread::sleep(10);
         environment = std::make_unique<ScopedEnvironment>("DBUS_SESSION_BUS_ADDRESS", address.c_str());
     }
@@ -42,14 +44,31 @@ public:
         ::unlink(folder.getFile().getChildFile("bus").getFullPathName().toRawUTF8());
     }
 
-    bool isRunning() const { return started && folder.getFile().getChildFile("bus").exists(); }
+    bool isRunning() const { return started && answered; }
     const std::string& getAddress() const { return address; }
 
 private:
+    /** True once a client has registered on the bus. */
+    bool answers()
+    {
+        if (!folder.getFile().getChildFile("bus").exists())
+            return false;
+        DBusError error;
+        dbus_error_init(&error);
+        if (auto* probe = dbus_connection_open_private(address.c_str(), &error))
+        {
+            answered = dbus_bus_register(probe, &error);
+            dbus_connection_close(probe);
+            dbus_connection_unref(probe);
+        }
+        dbus_error_free(&error);
+        return answered;
+    }
+
     juce::TemporaryFile folder;
     std::string address;
     juce::ChildProcess daemon;
-    bool started = false;
+    bool started = false, answered = false;
     std::unique_ptr<ScopedEnvironment> environment;
 };
 
