@@ -267,7 +267,9 @@ TEST(AudioEngineBeatClock, LateCallbacksAreRecordedUnlessTheyAlsoOverran)
         EXPECT_FLOAT_EQ(stats[0].intervalUs, (float) c.intervalUs);
         if (c.expectedKind == BlockStats::late)
         {
-            EXPECT_NEAR(stats[0].blockUs, 500.0f, 100.0f);
+            // At least the 500 us given; the real clock read at the block's end can add more.
+            EXPECT_GE(stats[0].blockUs, 499.0f);
+            EXPECT_LT(stats[0].blockUs, 5000.0f);
             EXPECT_FLOAT_EQ(stats[0].budgetUs, 10000.0f);
             EXPECT_EQ(stats[0].slowestType, -1);
             EXPECT_EQ(stats[0].slowestInsertTypeId, -1);
