@@ -409,6 +409,9 @@ private:
                                 LaneScratch& lane) noexcept;
     void runInsert(Channel& channel, InsertEffect& effect, float* left, float* right,
                    LaneScratch& lane) noexcept;
+    /** Runs the insert on a mono channel's one signal where the effect has a mono kernel and keys on its
+        own input; false (and nothing run) otherwise. Thread: audio (no locks, no allocation). */
+    bool runInsertMono(InsertEffect& effect, float* data) noexcept;
     float filterScCutoff(const Channel& channel, FilterSc& settings, float baseHz) const noexcept;
 
     // The serial part of a channel: output stage, sends and routing.

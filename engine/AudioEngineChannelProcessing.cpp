@@ -541,12 +541,18 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
     {
         float* workLeft = channel.workLeft.data();
         float* workRight = channel.workRight.data();
-        const float* rightSource = right != nullptr ? right : nullptr;
-        if (rightSource == left)
-            copyOrClear(workRight, left, n);
-        else
-            copyOrClear(workRight, rightSource, n);
+        // A mono channel runs its inserts on one channel for as long as they can; the right is written
+        // only when an insert needs both or the chain ends.
+        bool rightFollowsLeft = right == left;
+        if (!rightFollowsLeft)
+            copyOrClear(workRight, right, n);
         copyOrClear(workLeft, left, n);
+        auto writeRight = [&]
+        {
+            if (rightFollowsLeft)
+                juce::FloatVectorOperations::copy(workRight, workLeft, n);
+            rightFollowsLeft = false;
+        };
 
         float* aLeft = lane.insertA.getWritePointer(0);
         float* aRight = lane.insertA.getWritePointer(1);
@@ -558,6 +564,9 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
             auto* previous = channel.previousInserts[i];
             if (current == nullptr && previous == nullptr)
                 continue;
+            if (current == previous && rightFollowsLeft && runInsertMono(*current, workLeft))
+                continue;
+            writeRight();
             if (current == previous)
             {
                 runInsert(channel, *current, workLeft, workRight, lane);
@@ -591,6 +600,7 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
                 crossfade(workRight, aRight, bRight, n, changeFadeSamples);
             }
         }
+        writeRight();
         left = workLeft;
         right = workRight;
         peakLeft = blockPeak(left, n);
@@ -626,6 +636,35 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
         copyOrClear(channel.workLeft.data(), left, n);
     if (channel.stereo)
         copyOrClear(channel.workRight.data(), right, n);
+}
+
+bool AudioEngine::runInsertMono(InsertEffect& effect, float* data) noexcept
+{
+    if (!effect.hasMonoKernel() || effect.numInnerSlots() > 0)
+        return false;
+    const int keyParam = effect.keySourceParamIndex();
+    if (keyParam >= 0)
+    {
+        if ((int) std::lround(effect.getParam(keyParam)) > 0)
+            return false;
+        for (auto& extra : effect.extraKeySources)
+            if (extra.load(std::memory_order_relaxed) >= 0)
+                return false;
+    }
+
+    const int n = blockSamples;
+    const auto start = juce::Time::getHighResolutionTicks();
+    effect.runMono(data, n);
+    effect.processingUs.store((float) ((double) (juce::Time::getHighResolutionTicks() - start) * 1.0e6 /
+                                       (double) juce::Time::getHighResolutionTicksPerSecond()),
+                              std::memory_order_relaxed);
+    if (!allFinite(data, n))
+    {
+        juce::FloatVectorOperations::clear(data, n);
+        effect.reset();
+        nanResets.fetch_add(1, std::memory_order_relaxed);
+    }
+    return true;
 }
 
 void AudioEngine::runInsert(Channel& channel, InsertEffect& effect, float* left, float* right,

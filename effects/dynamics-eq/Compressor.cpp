@@ -96,6 +96,18 @@ void Compressor::reset()
 void Compressor::processWithKey(float* left, float* right, const float* keyLeft, const float* keyRight,
                                 int numSamples)
 {
+    kernel<false>(left, right, keyLeft, keyRight, numSamples);
+}
+
+void Compressor::processMono(float* data, int numSamples)
+{
+    kernel<true>(data, data, nullptr, nullptr, numSamples);
+}
+
+template <bool mono>
+void Compressor::kernel(float* left, float* right, const float* keyLeft, const float* keyRight,
+                        int numSamples)
+{
     keyFilter.setFrequencies(getParam(keyHp), KeyFilter::lowPassOff, rate);
     const bool filtered = keyFilter.isActive();
     const bool listen = getParam(keyListen) > 0.5f;
@@ -137,8 +149,13 @@ void Compressor::processWithKey(float* left, float* right, const float* keyLeft,
             kl = filteredLeft;
             kr = filteredRight;
         }
-        for (int i = 0; i < n; ++i)
-            level[i] = std::max(std::abs(kl[i]), std::abs(kr[i])) + 1.0e-9f;
+        // A mono block stands for two equal channels, whose key filter states stay equal too.
+        if constexpr (mono)
+            for (int i = 0; i < n; ++i)
+                level[i] = std::abs(kl[i]) + 1.0e-9f;
+        else
+            for (int i = 0; i < n; ++i)
+                level[i] = std::max(std::abs(kl[i]), std::abs(kr[i])) + 1.0e-9f;
         for (int i = n; i < padded; ++i)
             level[i] = 1.0e-9f;
 
@@ -165,7 +182,8 @@ void Compressor::processWithKey(float* left, float* right, const float* keyLeft,
         if (listen)
         {
             std::copy(kl, kl + n, x);
-            std::copy(kr, kr + n, y);
+            if constexpr (!mono)
+                std::copy(kr, kr + n, y);
             continue;
         }
         const __m128 toNepers = _mm_set1_ps(0.11512925f);
@@ -176,15 +194,20 @@ void Compressor::processWithKey(float* left, float* right, const float* keyLeft,
         for (; i + 4 <= n; i += 4)
         {
             const __m128 g = _mm_load_ps(change + i);
-            const __m128 a = _mm_loadu_ps(x + i), b = _mm_loadu_ps(y + i);
+            const __m128 a = _mm_loadu_ps(x + i);
             _mm_storeu_ps(x + i, _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(g, a), a), wetV)));
-            _mm_storeu_ps(y + i, _mm_add_ps(b, _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(g, b), b), wetV)));
+            if constexpr (!mono)
+            {
+                const __m128 b = _mm_loadu_ps(y + i);
+                _mm_storeu_ps(y + i, _mm_add_ps(b, _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(g, b), b), wetV)));
+            }
         }
         for (; i < n; ++i)
         {
             const float g = change[i];
             x[i] = x[i] + (g * x[i] - x[i]) * wet;
-            y[i] = y[i] + (g * y[i] - y[i]) * wet;
+            if constexpr (!mono)
+                y[i] = y[i] + (g * y[i] - y[i]) * wet;
         }
     }
 

@@ -32,6 +32,17 @@ int Gate::latencySamples() const
 void Gate::processWithKey(float* left, float* right, const float* keyLeft, const float* keyRight,
                           int numSamples)
 {
+    kernel<false>(left, right, keyLeft, keyRight, numSamples);
+}
+
+void Gate::processMono(float* data, int numSamples)
+{
+    kernel<true>(data, data, nullptr, nullptr, numSamples);
+}
+
+template <bool mono>
+void Gate::kernel(float* left, float* right, const float* keyLeft, const float* keyRight, int numSamples)
+{
     if (!delay.ready())
         return;
 
@@ -62,14 +73,17 @@ void Gate::processWithKey(float* left, float* right, const float* keyLeft, const
     for (int i = 0; i < numSamples; ++i)
     {
         const float x = finiteOrSilence(left[i]);
-        const float y = finiteOrSilence(right[i]);
+        // A mono block stands for two equal channels: the right ring and key filter get the same samples,
+        // so their states stay those of the left.
+        const float y = mono ? x : finiteOrSilence(right[i]);
         delay.write(x, y);
 
         float kl = keyLeft != nullptr ? finiteOrSilence(keyLeft[i]) : x;
         float kr = keyRight != nullptr ? finiteOrSilence(keyRight[i]) : y;
         keyFilter.process(kl, kr);
 
-        envelope = std::max(detectorCoef * envelope, std::max(std::abs(kl), std::abs(kr)));
+        envelope =
+            std::max(detectorCoef * envelope, mono ? std::abs(kl) : std::max(std::abs(kl), std::abs(kr)));
 
         float target;
         if (envelope > openLevel)
@@ -110,14 +124,16 @@ void Gate::processWithKey(float* left, float* right, const float* keyLeft, const
         if (listen)
         {
             left[i] = kl;
-            right[i] = kr;
+            if constexpr (!mono)
+                right[i] = kr;
         }
         else
         {
             float dl, dr;
             delay.read(lookaheadSamples, dl, dr);
             left[i] = gain * dl;
-            right[i] = gain * dr;
+            if constexpr (!mono)
+                right[i] = gain * dr;
         }
         delay.advance();
         minGain = std::min(minGain, gain);
