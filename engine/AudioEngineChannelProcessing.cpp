@@ -5,6 +5,7 @@
 #include "effects/framework/EffectLevels.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
+#include "platform/CycleClock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -190,10 +191,9 @@ AudioEngine::SignalPair AudioEngine::resolveKeySource(const Channel& asking, int
 
 void AudioEngine::processChannelTimed(Channel& channel, LaneScratch& lane) noexcept
 {
-    const auto start = juce::Time::getHighResolutionTicks();
+    const auto start = CycleClock::now();
     processChannel(channel, lane);
-    const float us = (float) ((double) (juce::Time::getHighResolutionTicks() - start) * 1.0e6 /
-                              (double) juce::Time::getHighResolutionTicksPerSecond());
+    const auto us = (float) CycleClock::toMicroseconds(CycleClock::now() - start);
     channel.lastCostUs.store(us, std::memory_order_relaxed);
     const float cost = channel.costUs.load(std::memory_order_relaxed);
     channel.costUs.store(cost + 0.25f * (us - cost), std::memory_order_relaxed);
@@ -547,6 +547,8 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
         if (!rightFollowsLeft)
             copyOrClear(workRight, right, n);
         copyOrClear(workLeft, left, n);
+        // One clock read after each insert: an insert's time runs from the read before it.
+        std::int64_t mark = CycleClock::now();
         auto writeRight = [&]
         {
             if (rightFollowsLeft)
@@ -564,19 +566,19 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
             auto* previous = channel.previousInserts[i];
             if (current == nullptr && previous == nullptr)
                 continue;
-            if (current == previous && rightFollowsLeft && runInsertMono(*current, workLeft))
+            if (current == previous && rightFollowsLeft && runInsertMono(*current, workLeft, mark))
                 continue;
             writeRight();
             if (current == previous)
             {
-                runInsert(channel, *current, workLeft, workRight, lane);
+                runInsert(channel, *current, workLeft, workRight, lane, mark);
             }
             else if (previous == nullptr)
             {
                 current->reset();
                 juce::FloatVectorOperations::copy(aLeft, workLeft, n);
                 juce::FloatVectorOperations::copy(aRight, workRight, n);
-                runInsert(channel, *current, aLeft, aRight, lane);
+                runInsert(channel, *current, aLeft, aRight, lane, mark);
                 crossfade(workLeft, workLeft, aLeft, n, changeFadeSamples);
                 crossfade(workRight, workRight, aRight, n, changeFadeSamples);
             }
@@ -584,7 +586,7 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
             {
                 juce::FloatVectorOperations::copy(aLeft, workLeft, n);
                 juce::FloatVectorOperations::copy(aRight, workRight, n);
-                runInsert(channel, *previous, aLeft, aRight, lane);
+                runInsert(channel, *previous, aLeft, aRight, lane, mark);
                 crossfade(workLeft, aLeft, workLeft, n, changeFadeSamples);
                 crossfade(workRight, aRight, workRight, n, changeFadeSamples);
             }
@@ -594,8 +596,8 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
                 juce::FloatVectorOperations::copy(aRight, workRight, n);
                 juce::FloatVectorOperations::copy(bLeft, workLeft, n);
                 juce::FloatVectorOperations::copy(bRight, workRight, n);
-                runInsert(channel, *previous, aLeft, aRight, lane);
-                runInsert(channel, *current, bLeft, bRight, lane);
+                runInsert(channel, *previous, aLeft, aRight, lane, mark);
+                runInsert(channel, *current, bLeft, bRight, lane, mark);
                 crossfade(workLeft, aLeft, bLeft, n, changeFadeSamples);
                 crossfade(workRight, aRight, bRight, n, changeFadeSamples);
             }
@@ -638,7 +640,14 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
         copyOrClear(channel.workRight.data(), right, n);
 }
 
-bool AudioEngine::runInsertMono(InsertEffect& effect, float* data) noexcept
+void AudioEngine::markInsertTime(InsertEffect& effect, std::int64_t& mark) noexcept
+{
+    const std::int64_t now = CycleClock::now();
+    effect.processingUs.store((float) CycleClock::toMicroseconds(now - mark), std::memory_order_relaxed);
+    mark = now;
+}
+
+bool AudioEngine::runInsertMono(InsertEffect& effect, float* data, std::int64_t& mark) noexcept
 {
     if (!effect.hasMonoKernel() || effect.numInnerSlots() > 0)
         return false;
@@ -653,11 +662,8 @@ bool AudioEngine::runInsertMono(InsertEffect& effect, float* data) noexcept
     }
 
     const int n = blockSamples;
-    const auto start = juce::Time::getHighResolutionTicks();
     effect.runMono(data, n);
-    effect.processingUs.store((float) ((double) (juce::Time::getHighResolutionTicks() - start) * 1.0e6 /
-                                       (double) juce::Time::getHighResolutionTicksPerSecond()),
-                              std::memory_order_relaxed);
+    markInsertTime(effect, mark);
     if (!allFinite(data, n))
     {
         juce::FloatVectorOperations::clear(data, n);
@@ -668,7 +674,7 @@ bool AudioEngine::runInsertMono(InsertEffect& effect, float* data) noexcept
 }
 
 void AudioEngine::runInsert(Channel& channel, InsertEffect& effect, float* left, float* right,
-                            LaneScratch& lane) noexcept
+                            LaneScratch& lane, std::int64_t& mark) noexcept
 {
     const int n = blockSamples;
     const float* keyLeft = nullptr;
@@ -791,11 +797,8 @@ void AudioEngine::runInsert(Channel& channel, InsertEffect& effect, float* left,
         effect.setInnerKeyInput(s, sumLeft, sumRight);
     }
 
-    const auto start = juce::Time::getHighResolutionTicks();
     effect.run(left, right, keyLeft, keyRight, n);
-    effect.processingUs.store((float) ((double) (juce::Time::getHighResolutionTicks() - start) * 1.0e6 /
-                                       (double) juce::Time::getHighResolutionTicksPerSecond()),
-                              std::memory_order_relaxed);
+    markInsertTime(effect, mark);
 
     if (!allFinite(left, n) || !allFinite(right, n))
     {

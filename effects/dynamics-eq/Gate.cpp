@@ -70,7 +70,39 @@ void Gate::kernel(float* left, float* right, const float* keyLeft, const float* 
     bool open = this->open;
     int holdCounter = this->holdCounter;
 
-    for (int i = 0; i < numSamples; ++i)
+    int i = 0;
+    // Fully open and settled: while the detector stays at or above the closing level every target is 1
+    // and the hold is full, and a gain that its smoothing towards 1 leaves where it is (1, or the value
+    // just below where the float recursion comes to rest) stays exactly that; so only the detector and
+    // the look-ahead run. The first sample that dips below goes through the full loop, from the same state.
+    const float settled =
+        1.0f > gain ? attackRest * 1.0f + attackCoef * gain : releaseRest * 1.0f + releaseCoef * gain;
+    if (open && settled == gain && !listen && !keyFilter.isActive())
+    {
+        for (; i < numSamples; ++i)
+        {
+            const float x = finiteOrSilence(left[i]);
+            const float y = mono ? x : finiteOrSilence(right[i]);
+            const float kl = keyLeft != nullptr ? finiteOrSilence(keyLeft[i]) : x;
+            const float kr = keyRight != nullptr ? finiteOrSilence(keyRight[i]) : y;
+            const float next =
+                std::max(detectorCoef * envelope, mono ? std::abs(kl) : std::max(std::abs(kl), std::abs(kr)));
+            if (!(next >= closeLevel))
+                break;
+            envelope = next;
+            delay.write(x, y);
+            float dl, dr;
+            delay.read(lookaheadSamples, dl, dr);
+            left[i] = gain * dl;
+            if constexpr (!mono)
+                right[i] = gain * dr;
+            delay.advance();
+        }
+        if (i > 0)
+            holdCounter = holdSamples;
+    }
+
+    for (; i < numSamples; ++i)
     {
         const float x = finiteOrSilence(left[i]);
         // A mono block stands for two equal channels: the right ring and key filter get the same samples,
