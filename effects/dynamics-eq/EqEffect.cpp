@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
+#include <type_traits>
 
 namespace
 {
@@ -141,100 +142,86 @@ void runSectionsMono(const EqSection* const* sections, double* const* states, fl
     }
 }
 
-void runGroupMono(const EqSection* const* sections, double* const* states, int count, float* data,
-                  int numSamples) noexcept
+/** Calls run with the count, 1 to 4, as a compile-time constant; more than four run as four. */
+template <typename Run> void withCount(int count, Run&& run)
 {
     switch (count)
     {
         case 1:
-            runSectionsMono<1>(sections, states, data, numSamples);
+            run(std::integral_constant<int, 1>{});
             break;
         case 2:
-            runSectionsMono<2>(sections, states, data, numSamples);
+            run(std::integral_constant<int, 2>{});
             break;
         case 3:
-            runSectionsMono<3>(sections, states, data, numSamples);
+            run(std::integral_constant<int, 3>{});
             break;
         default:
-            runSectionsMono<4>(sections, states, data, numSamples);
+            run(std::integral_constant<int, 4>{});
             break;
     }
 }
 
-void runGroup(const StereoSection* sections, int count, float* left, float* right, int numSamples) noexcept
+/** Hands the active sections to run in groups of up to four (the most that fit the registers), in
+    order, as their indexes; an inactive section's state is cleared, so it starts from rest when it
+    returns. */
+template <typename Run> void forEachGroup(const EqSection* sections, double (*states)[4], Run&& run)
 {
-    switch (count)
+    constexpr int groupSize = 4;
+    int group[groupSize];
+    int inGroup = 0;
+    for (int s = 0; s < EqLayout::numSections; ++s)
     {
-        case 1:
-            runSections<1>(sections, left, right, numSamples);
-            break;
-        case 2:
-            runSections<2>(sections, left, right, numSamples);
-            break;
-        case 3:
-            runSections<3>(sections, left, right, numSamples);
-            break;
-        default:
-            runSections<4>(sections, left, right, numSamples);
-            break;
+        if (!sections[s].active)
+        {
+            states[s][0] = states[s][1] = states[s][2] = states[s][3] = 0.0;
+            continue;
+        }
+        group[inGroup++] = s;
+        if (inGroup == groupSize)
+        {
+            run(group, inGroup);
+            inGroup = 0;
+        }
     }
+    if (inGroup > 0)
+        run(group, inGroup);
 }
 } // namespace
 
 void runEqSections(const EqSection* sections, double (*states)[4], float* left, float* right,
                    int numSamples) noexcept
 {
-    // Four sections fit the registers; more run as further groups.
-    constexpr int groupSize = 4;
-    StereoSection group[groupSize];
-    int inGroup = 0;
-    for (int s = 0; s < EqLayout::numSections; ++s)
-    {
-        double* state = states[s];
-        if (!sections[s].active)
-        {
-            // A section that drops out starts from rest when it returns.
-            state[0] = state[1] = state[2] = state[3] = 0.0;
-            continue;
-        }
-        const auto& c = sections[s];
-        group[inGroup++] = {_mm_set1_pd(c.b0), _mm_set1_pd(c.b1), _mm_set1_pd(c.b2),
-                            _mm_set1_pd(c.a1), _mm_set1_pd(c.a2), state};
-        if (inGroup == groupSize)
-        {
-            runGroup(group, inGroup, left, right, numSamples);
-            inGroup = 0;
-        }
-    }
-    if (inGroup > 0)
-        runGroup(group, inGroup, left, right, numSamples);
+    forEachGroup(sections, states,
+                 [&](const int* indexes, int count)
+                 {
+                     StereoSection group[4];
+                     for (int k = 0; k < count; ++k)
+                     {
+                         const auto& c = sections[indexes[k]];
+                         group[k] = {_mm_set1_pd(c.b0), _mm_set1_pd(c.b1), _mm_set1_pd(c.b2),
+                                     _mm_set1_pd(c.a1), _mm_set1_pd(c.a2), states[indexes[k]]};
+                     }
+                     withCount(count, [&](auto n) { runSections<n.value>(group, left, right, numSamples); });
+                 });
 }
 
 void runEqSectionsMono(const EqSection* sections, double (*states)[4], float* data, int numSamples) noexcept
 {
-    // The same groups of four as the stereo kernel, so the cascade leaves double at the same places.
-    constexpr int groupSize = 4;
-    const EqSection* group[groupSize];
-    double* groupStates[groupSize];
-    int inGroup = 0;
-    for (int s = 0; s < EqLayout::numSections; ++s)
-    {
-        double* state = states[s];
-        if (!sections[s].active)
-        {
-            state[0] = state[1] = state[2] = state[3] = 0.0;
-            continue;
-        }
-        group[inGroup] = sections + s;
-        groupStates[inGroup++] = state;
-        if (inGroup == groupSize)
-        {
-            runGroupMono(group, groupStates, inGroup, data, numSamples);
-            inGroup = 0;
-        }
-    }
-    if (inGroup > 0)
-        runGroupMono(group, groupStates, inGroup, data, numSamples);
+    // The same groups as the stereo run, so the cascade leaves double at the same places.
+    forEachGroup(sections, states,
+                 [&](const int* indexes, int count)
+                 {
+                     const EqSection* group[4];
+                     double* groupStates[4];
+                     for (int k = 0; k < count; ++k)
+                     {
+                         group[k] = sections + indexes[k];
+                         groupStates[k] = states[indexes[k]];
+                     }
+                     withCount(count, [&](auto n)
+                               { runSectionsMono<n.value>(group, groupStates, data, numSamples); });
+                 });
 }
 
 void EqEffect::prepare(double sampleRate, int)

@@ -70,6 +70,18 @@ void Gate::kernel(float* left, float* right, const float* keyLeft, const float* 
     bool open = this->open;
     int holdCounter = this->holdCounter;
 
+    auto keyLevel = [](float kl, float kr)
+    { return mono ? std::abs(kl) : std::max(std::abs(kl), std::abs(kr)); };
+    // The look-ahead's output at the current gain, into sample i.
+    auto writeDelayed = [&](int i)
+    {
+        float dl, dr;
+        delay.read(lookaheadSamples, dl, dr);
+        left[i] = gain * dl;
+        if constexpr (!mono)
+            right[i] = gain * dr;
+    };
+
     int i = 0;
     // Fully open and settled: while the detector stays at or above the closing level every target is 1
     // and the hold is full, and a gain that its smoothing towards 1 leaves where it is (1, or the value
@@ -85,17 +97,12 @@ void Gate::kernel(float* left, float* right, const float* keyLeft, const float* 
             const float y = mono ? x : finiteOrSilence(right[i]);
             const float kl = keyLeft != nullptr ? finiteOrSilence(keyLeft[i]) : x;
             const float kr = keyRight != nullptr ? finiteOrSilence(keyRight[i]) : y;
-            const float next =
-                std::max(detectorCoef * envelope, mono ? std::abs(kl) : std::max(std::abs(kl), std::abs(kr)));
+            const float next = std::max(detectorCoef * envelope, keyLevel(kl, kr));
             if (!(next >= closeLevel))
                 break;
             envelope = next;
             delay.write(x, y);
-            float dl, dr;
-            delay.read(lookaheadSamples, dl, dr);
-            left[i] = gain * dl;
-            if constexpr (!mono)
-                right[i] = gain * dr;
+            writeDelayed(i);
             delay.advance();
         }
         if (i > 0)
@@ -114,8 +121,7 @@ void Gate::kernel(float* left, float* right, const float* keyLeft, const float* 
         float kr = keyRight != nullptr ? finiteOrSilence(keyRight[i]) : y;
         keyFilter.process(kl, kr);
 
-        envelope =
-            std::max(detectorCoef * envelope, mono ? std::abs(kl) : std::max(std::abs(kl), std::abs(kr)));
+        envelope = std::max(detectorCoef * envelope, keyLevel(kl, kr));
 
         float target;
         if (envelope > openLevel)
@@ -161,11 +167,7 @@ void Gate::kernel(float* left, float* right, const float* keyLeft, const float* 
         }
         else
         {
-            float dl, dr;
-            delay.read(lookaheadSamples, dl, dr);
-            left[i] = gain * dl;
-            if constexpr (!mono)
-                right[i] = gain * dr;
+            writeDelayed(i);
         }
         delay.advance();
         minGain = std::min(minGain, gain);

@@ -54,6 +54,19 @@ std::unique_ptr<InsertEffect> eqWith(int highSlope, std::initializer_list<std::p
     return fx;
 }
 
+/** A maker of the effect with the given parameters set. */
+std::function<std::unique_ptr<InsertEffect>()> configured(std::unique_ptr<InsertEffect> (*make)(),
+                                                          std::vector<std::pair<int, float>> settings)
+{
+    return [make, settings]
+    {
+        auto fx = make();
+        for (auto [index, value] : settings)
+            fx->setParam(index, value);
+        return fx;
+    };
+}
+
 std::vector<Case> cases()
 {
     return {
@@ -84,57 +97,18 @@ std::vector<Case> cases()
              return fx;
          }},
         {"Gate",
-         []
-         {
-             auto fx = makeGate();
-             fx->setParam(Gate::threshold, -30.0f);
-             fx->setParam(Gate::hold, 5.0f);
-             fx->setParam(Gate::range, -40.0f);
-             return fx;
-         }},
+         configured(makeGate, {{Gate::threshold, -30.0f}, {Gate::hold, 5.0f}, {Gate::range, -40.0f}})},
         {"GateKeyFiltered",
-         []
-         {
-             auto fx = makeGate();
-             fx->setParam(Gate::threshold, -30.0f);
-             fx->setParam(Gate::keyHp, 300.0f);
-             fx->setParam(Gate::keyLp, 4000.0f);
-             return fx;
-         }},
-        {"GateListen",
-         []
-         {
-             auto fx = makeGate();
-             fx->setParam(Gate::keyHp, 500.0f);
-             fx->setParam(Gate::keyListen, 1.0f);
-             return fx;
-         }},
-        {"Compressor",
-         []
-         {
-             auto fx = makeCompressor();
-             fx->setParam(Compressor::threshold, -24.0f);
-             fx->setParam(Compressor::ratio, 3.0f);
-             fx->setParam(Compressor::makeup, 4.0f);
-             fx->setParam(Compressor::mix, 70.0f);
-             return fx;
-         }},
+         configured(makeGate, {{Gate::threshold, -30.0f}, {Gate::keyHp, 300.0f}, {Gate::keyLp, 4000.0f}})},
+        {"GateListen", configured(makeGate, {{Gate::keyHp, 500.0f}, {Gate::keyListen, 1.0f}})},
+        {"Compressor", configured(makeCompressor, {{Compressor::threshold, -24.0f},
+                                                   {Compressor::ratio, 3.0f},
+                                                   {Compressor::makeup, 4.0f},
+                                                   {Compressor::mix, 70.0f}})},
         {"CompressorHardKneeKeyFiltered",
-         []
-         {
-             auto fx = makeCompressor();
-             fx->setParam(Compressor::knee, 0.0f);
-             fx->setParam(Compressor::keyHp, 250.0f);
-             return fx;
-         }},
+         configured(makeCompressor, {{Compressor::knee, 0.0f}, {Compressor::keyHp, 250.0f}})},
         {"CompressorListen",
-         []
-         {
-             auto fx = makeCompressor();
-             fx->setParam(Compressor::keyHp, 250.0f);
-             fx->setParam(Compressor::keyListen, 1.0f);
-             return fx;
-         }},
+         configured(makeCompressor, {{Compressor::keyHp, 250.0f}, {Compressor::keyListen, 1.0f}})},
     };
 }
 } // namespace
@@ -158,25 +132,36 @@ TEST(MonoKernelTest, MonoRunMatchesTheStereoRunOnEqualChannelsAndHandsOverItsSta
         viaStereo->prepare(rate, 128);
         viaMono->prepare(rate, 128);
 
-        std::vector<float> l(128), r(128), m(128);
-        int at = 0, differing = 0, blockIndex = 0;
-        double energy = 0.0, inEnergy = 0.0;
-        while (at < monoSamples)
+        // Cuts `total` samples into the blocks of the table, going on where the last call stopped.
+        int blockIndex = 0;
+        auto inBlocks = [&](int total, const std::function<void(int, int)>& block)
         {
-            const int n = std::min(blocks[blockIndex++ % std::size(blocks)], monoSamples - at);
-            std::copy_n(mono.begin() + at, n, l.begin());
-            std::copy_n(mono.begin() + at, n, r.begin());
-            std::copy_n(mono.begin() + at, n, m.begin());
-            viaStereo->run(l.data(), r.data(), nullptr, nullptr, n);
-            viaMono->runMono(m.data(), n);
-            for (int i = 0; i < n; ++i)
+            for (int at = 0; at < total;)
             {
-                differing += sameBits(l[(size_t) i], m[(size_t) i]) ? 0 : 1;
-                energy += (double) m[(size_t) i] * m[(size_t) i];
-                inEnergy += (double) mono[(size_t) (at + i)] * mono[(size_t) (at + i)];
+                const int n = std::min(blocks[blockIndex++ % std::size(blocks)], total - at);
+                block(at, n);
+                at += n;
             }
-            at += n;
-        }
+        };
+
+        std::vector<float> l(128), r(128), m(128), r2(128);
+        int differing = 0;
+        double energy = 0.0, inEnergy = 0.0;
+        inBlocks(monoSamples,
+                 [&](int at, int n)
+                 {
+                     std::copy_n(mono.begin() + at, n, l.begin());
+                     std::copy_n(mono.begin() + at, n, r.begin());
+                     std::copy_n(mono.begin() + at, n, m.begin());
+                     viaStereo->run(l.data(), r.data(), nullptr, nullptr, n);
+                     viaMono->runMono(m.data(), n);
+                     for (int i = 0; i < n; ++i)
+                     {
+                         differing += sameBits(l[(size_t) i], m[(size_t) i]) ? 0 : 1;
+                         energy += (double) m[(size_t) i] * m[(size_t) i];
+                         inEnergy += (double) mono[(size_t) (at + i)] * mono[(size_t) (at + i)];
+                     }
+                 });
         EXPECT_EQ(differing, 0);
         // The case really shapes the signal: neither silence nor a plain copy.
         EXPECT_GT(energy, 1.0e-3 * inEnergy);
@@ -184,23 +169,20 @@ TEST(MonoKernelTest, MonoRunMatchesTheStereoRunOnEqualChannelsAndHandsOverItsSta
         EXPECT_EQ(viaStereo->outputLevelDb.load(), viaMono->outputLevelDb.load());
 
         // Then both go on in stereo with different channels: every state must have been handed over.
-        at = 0;
         differing = 0;
-        std::vector<float> l2(128), r2(128);
-        while (at < stereoSamples)
-        {
-            const int n = std::min(blocks[blockIndex++ % std::size(blocks)], stereoSamples - at);
-            std::copy_n(left.begin() + at, n, l.begin());
-            std::copy_n(right.begin() + at, n, r.begin());
-            std::copy_n(left.begin() + at, n, l2.begin());
-            std::copy_n(right.begin() + at, n, r2.begin());
-            viaStereo->run(l.data(), r.data(), nullptr, nullptr, n);
-            viaMono->run(l2.data(), r2.data(), nullptr, nullptr, n);
-            for (int i = 0; i < n; ++i)
-                differing += (sameBits(l[(size_t) i], l2[(size_t) i]) ? 0 : 1) +
-                             (sameBits(r[(size_t) i], r2[(size_t) i]) ? 0 : 1);
-            at += n;
-        }
+        inBlocks(stereoSamples,
+                 [&](int at, int n)
+                 {
+                     std::copy_n(left.begin() + at, n, l.begin());
+                     std::copy_n(right.begin() + at, n, r.begin());
+                     std::copy_n(left.begin() + at, n, m.begin());
+                     std::copy_n(right.begin() + at, n, r2.begin());
+                     viaStereo->run(l.data(), r.data(), nullptr, nullptr, n);
+                     viaMono->run(m.data(), r2.data(), nullptr, nullptr, n);
+                     for (int i = 0; i < n; ++i)
+                         differing += (sameBits(l[(size_t) i], m[(size_t) i]) ? 0 : 1) +
+                                      (sameBits(r[(size_t) i], r2[(size_t) i]) ? 0 : 1);
+                 });
         EXPECT_EQ(differing, 0);
     }
 }

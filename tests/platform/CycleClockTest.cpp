@@ -9,7 +9,9 @@
 
 TEST(CycleClockTest, TicksConvertToTheTimeTheSystemClockSees)
 {
-    // Over a span the system's monotonic clock measures, the converted ticks give the same length.
+    // Over a span the system's monotonic clock measures, the converted ticks give the same length. The
+    // first use calibrates, as the engine's constructor does before any block.
+    CycleClock::ticksPerSecond();
     for (const auto span : {std::chrono::milliseconds(5), std::chrono::milliseconds(60)})
     {
         const auto t0 = std::chrono::steady_clock::now();
