@@ -1,6 +1,7 @@
 #include "engine/AudioEngine.h"
 
 #include "effects/framework/InsertEffect.h"
+#include "platform/CycleClock.h"
 
 #include <juce_events/juce_events.h>
 
@@ -12,6 +13,8 @@ std::atomic<AudioEngine*> AudioEngine::processInstance{nullptr};
 
 AudioEngine::AudioEngine()
 {
+    // The clock that times channels and inserts calibrates here, never on the audio thread.
+    CycleClock::ticksPerSecond();
     channels.reserve(1024);
     orderList.reserve(1024);
     levels.reserve(1024);

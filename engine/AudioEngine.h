@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -407,8 +408,15 @@ private:
     void processChannelTimed(Channel& channel, LaneScratch& lane) noexcept;
     void processInputAndInserts(Channel& channel, const float* left, const float* right, int numSamples,
                                 LaneScratch& lane) noexcept;
-    void runInsert(Channel& channel, InsertEffect& effect, float* left, float* right,
-                   LaneScratch& lane) noexcept;
+    /** Runs one insert with its keys; mark is the clock reading its time counts from, and becomes the
+        reading after it. Thread: audio (no locks, no allocation). */
+    void runInsert(Channel& channel, InsertEffect& effect, float* left, float* right, LaneScratch& lane,
+                   std::int64_t& mark) noexcept;
+    /** Runs the insert on a mono channel's one signal where the effect has a mono kernel and keys on its
+        own input; false (and nothing run) otherwise. Thread: audio (no locks, no allocation). */
+    bool runInsertMono(InsertEffect& effect, float* data, std::int64_t& mark) noexcept;
+    /** Stores the insert's processing time since mark and moves mark to now. */
+    static void markInsertTime(InsertEffect& effect, std::int64_t& mark) noexcept;
     float filterScCutoff(const Channel& channel, FilterSc& settings, float baseHz) const noexcept;
 
     // The serial part of a channel: output stage, sends and routing.
@@ -454,6 +462,7 @@ private:
 
     double panCoeffRate = 0.0;
     float panCoeff = 0.0f;
+    /** The channels' finishing time in this block, in `CycleClock` ticks. */
     juce::int64 finishTicks = 0, maxFinishTicks = 0;
     int maxFinishType = -1, maxFinishNumber = 0;
     juce::int64 forkedTicks = 0;

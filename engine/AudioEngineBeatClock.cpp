@@ -5,6 +5,7 @@
 
 #include "engine/BeatClock.h"
 #include "effects/framework/InsertEffect.h"
+#include "platform/CycleClock.h"
 
 #include <cmath>
 
@@ -125,8 +126,8 @@ void AudioEngine::advanceBeatClock(const BlockInfo& info) noexcept
             engineLock.exit();
         }
         stats.forkedUs = forkedUs;
-        stats.finishUs = ticksToUs(finishTicks);
-        stats.maxFinishUs = ticksToUs(maxFinishTicks);
+        stats.finishUs = (float) CycleClock::toMicroseconds(finishTicks);
+        stats.maxFinishUs = (float) CycleClock::toMicroseconds(maxFinishTicks);
         stats.maxFinishType = maxFinishType;
         stats.maxFinishNumber = maxFinishType >= 0 ? maxFinishNumber : 0;
         stats.poolWorkers = poolRunning.load(std::memory_order_relaxed) ? workerCount : 0;

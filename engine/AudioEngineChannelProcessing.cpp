@@ -5,6 +5,7 @@
 #include "effects/framework/EffectLevels.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
+#include "platform/CycleClock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -190,10 +191,9 @@ AudioEngine::SignalPair AudioEngine::resolveKeySource(const Channel& asking, int
 
 void AudioEngine::processChannelTimed(Channel& channel, LaneScratch& lane) noexcept
 {
-    const auto start = juce::Time::getHighResolutionTicks();
+    const auto start = CycleClock::now();
     processChannel(channel, lane);
-    const float us = (float) ((double) (juce::Time::getHighResolutionTicks() - start) * 1.0e6 /
-                              (double) juce::Time::getHighResolutionTicksPerSecond());
+    const auto us = (float) CycleClock::toMicroseconds(CycleClock::now() - start);
     channel.lastCostUs.store(us, std::memory_order_relaxed);
     const float cost = channel.costUs.load(std::memory_order_relaxed);
     channel.costUs.store(cost + 0.25f * (us - cost), std::memory_order_relaxed);
@@ -541,12 +541,20 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
     {
         float* workLeft = channel.workLeft.data();
         float* workRight = channel.workRight.data();
-        const float* rightSource = right != nullptr ? right : nullptr;
-        if (rightSource == left)
-            copyOrClear(workRight, left, n);
-        else
-            copyOrClear(workRight, rightSource, n);
+        // A mono channel runs its inserts on one channel for as long as they can; the right is written
+        // only when an insert needs both or the chain ends.
+        bool rightFollowsLeft = right == left;
+        if (!rightFollowsLeft)
+            copyOrClear(workRight, right, n);
         copyOrClear(workLeft, left, n);
+        // One clock read after each insert: an insert's time runs from the read before it.
+        std::int64_t mark = CycleClock::now();
+        auto writeRight = [&]
+        {
+            if (rightFollowsLeft)
+                juce::FloatVectorOperations::copy(workRight, workLeft, n);
+            rightFollowsLeft = false;
+        };
 
         float* aLeft = lane.insertA.getWritePointer(0);
         float* aRight = lane.insertA.getWritePointer(1);
@@ -558,16 +566,19 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
             auto* previous = channel.previousInserts[i];
             if (current == nullptr && previous == nullptr)
                 continue;
+            if (current == previous && rightFollowsLeft && runInsertMono(*current, workLeft, mark))
+                continue;
+            writeRight();
             if (current == previous)
             {
-                runInsert(channel, *current, workLeft, workRight, lane);
+                runInsert(channel, *current, workLeft, workRight, lane, mark);
             }
             else if (previous == nullptr)
             {
                 current->reset();
                 juce::FloatVectorOperations::copy(aLeft, workLeft, n);
                 juce::FloatVectorOperations::copy(aRight, workRight, n);
-                runInsert(channel, *current, aLeft, aRight, lane);
+                runInsert(channel, *current, aLeft, aRight, lane, mark);
                 crossfade(workLeft, workLeft, aLeft, n, changeFadeSamples);
                 crossfade(workRight, workRight, aRight, n, changeFadeSamples);
             }
@@ -575,7 +586,7 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
             {
                 juce::FloatVectorOperations::copy(aLeft, workLeft, n);
                 juce::FloatVectorOperations::copy(aRight, workRight, n);
-                runInsert(channel, *previous, aLeft, aRight, lane);
+                runInsert(channel, *previous, aLeft, aRight, lane, mark);
                 crossfade(workLeft, aLeft, workLeft, n, changeFadeSamples);
                 crossfade(workRight, aRight, workRight, n, changeFadeSamples);
             }
@@ -585,12 +596,13 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
                 juce::FloatVectorOperations::copy(aRight, workRight, n);
                 juce::FloatVectorOperations::copy(bLeft, workLeft, n);
                 juce::FloatVectorOperations::copy(bRight, workRight, n);
-                runInsert(channel, *previous, aLeft, aRight, lane);
-                runInsert(channel, *current, bLeft, bRight, lane);
+                runInsert(channel, *previous, aLeft, aRight, lane, mark);
+                runInsert(channel, *current, bLeft, bRight, lane, mark);
                 crossfade(workLeft, aLeft, bLeft, n, changeFadeSamples);
                 crossfade(workRight, aRight, bRight, n, changeFadeSamples);
             }
         }
+        writeRight();
         left = workLeft;
         right = workRight;
         peakLeft = blockPeak(left, n);
@@ -628,8 +640,41 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
         copyOrClear(channel.workRight.data(), right, n);
 }
 
+void AudioEngine::markInsertTime(InsertEffect& effect, std::int64_t& mark) noexcept
+{
+    const std::int64_t now = CycleClock::now();
+    effect.processingUs.store((float) CycleClock::toMicroseconds(now - mark), std::memory_order_relaxed);
+    mark = now;
+}
+
+bool AudioEngine::runInsertMono(InsertEffect& effect, float* data, std::int64_t& mark) noexcept
+{
+    if (!effect.hasMonoKernel() || effect.numInnerSlots() > 0)
+        return false;
+    const int keyParam = effect.keySourceParamIndex();
+    if (keyParam >= 0)
+    {
+        if ((int) std::lround(effect.getParam(keyParam)) > 0)
+            return false;
+        for (auto& extra : effect.extraKeySources)
+            if (extra.load(std::memory_order_relaxed) >= 0)
+                return false;
+    }
+
+    const int n = blockSamples;
+    effect.runMono(data, n);
+    markInsertTime(effect, mark);
+    if (!allFinite(data, n))
+    {
+        juce::FloatVectorOperations::clear(data, n);
+        effect.reset();
+        nanResets.fetch_add(1, std::memory_order_relaxed);
+    }
+    return true;
+}
+
 void AudioEngine::runInsert(Channel& channel, InsertEffect& effect, float* left, float* right,
-                            LaneScratch& lane) noexcept
+                            LaneScratch& lane, std::int64_t& mark) noexcept
 {
     const int n = blockSamples;
     const float* keyLeft = nullptr;
@@ -752,11 +797,8 @@ void AudioEngine::runInsert(Channel& channel, InsertEffect& effect, float* left,
         effect.setInnerKeyInput(s, sumLeft, sumRight);
     }
 
-    const auto start = juce::Time::getHighResolutionTicks();
     effect.run(left, right, keyLeft, keyRight, n);
-    effect.processingUs.store((float) ((double) (juce::Time::getHighResolutionTicks() - start) * 1.0e6 /
-                                       (double) juce::Time::getHighResolutionTicksPerSecond()),
-                              std::memory_order_relaxed);
+    markInsertTime(effect, mark);
 
     if (!allFinite(left, n) || !allFinite(right, n))
     {

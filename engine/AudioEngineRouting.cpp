@@ -7,6 +7,7 @@
 #include "effects/framework/EffectLevels.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
+#include "platform/CycleClock.h"
 
 #include <cmath>
 #include <emmintrin.h>
@@ -346,6 +347,18 @@ void AudioEngine::renderChannelOutput(Channel& channel, int n, bool muted, int s
         {
             auto scaled = [n, g0](float* out, const float* a, float ga, const float* b, float gb)
             {
+                if (a != nullptr && b != nullptr)
+                {
+                    // One pass instead of a scaled copy and a scaled add, with the same two roundings.
+                    const __m128 va = _mm_set1_ps(ga * g0), vb = _mm_set1_ps(gb * g0);
+                    int i = 0;
+                    for (; i + 4 <= n; i += 4)
+                        _mm_storeu_ps(out + i, _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(a + i), va),
+                                                          _mm_mul_ps(_mm_loadu_ps(b + i), vb)));
+                    for (; i < n; ++i)
+                        out[i] = a[i] * (ga * g0) + b[i] * (gb * g0);
+                    return;
+                }
                 if (a != nullptr)
                     juce::FloatVectorOperations::copyWithMultiply(out, a, ga * g0, n);
                 else
@@ -555,7 +568,7 @@ void AudioEngine::finishChannel(Channel& channel) noexcept
 {
     if (!channel.ready.load(std::memory_order_acquire))
         return;
-    const auto start = juce::Time::getHighResolutionTicks();
+    const auto start = CycleClock::now();
     const int n = blockSamples;
     const auto type = channel.getType();
     const int number = channel.number.load(std::memory_order_relaxed);
@@ -580,7 +593,7 @@ void AudioEngine::finishChannel(Channel& channel) noexcept
         routeExtraOutputs(channel, false, n, blockOutputs, blockNumOutputs);
     }
 
-    const auto ticks = juce::Time::getHighResolutionTicks() - start;
+    const auto ticks = CycleClock::now() - start;
     finishTicks += ticks;
     if (ticks > maxFinishTicks)
     {

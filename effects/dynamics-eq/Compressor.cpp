@@ -1,5 +1,6 @@
 #include "effects/dynamics-eq/Compressor.h"
 
+#include "effects/framework/EffectLevels.h"
 #include "effects/framework/OnePole.h"
 
 #include <algorithm>
@@ -10,6 +11,8 @@ namespace
 {
 /** Samples per pass; the block is worked through in chunks of this many on the stack. */
 constexpr int chunk = 64;
+/** A smoothed gain this close to 0 dB changes a sample by about one unit in its last place. */
+constexpr float settledDb = 1.0e-6f;
 
 /** 20 x log10(x) of four positive floats, to about 1e-6 dB; infinity and NaN pass through as
     infinity and NaN, as the library's logarithm gives. x must be at or above the smallest normal float. */
@@ -79,6 +82,20 @@ inline __m128 curve(__m128 over, float halfKnee, float knee, float slope) noexce
     }
     return target;
 }
+/** The mix formula at a gain of exactly 1, as the full path computes it, so the skipped blocks give the
+    same bits. */
+void applyUnity(float* data, float wet, int numSamples) noexcept
+{
+    const __m128 one = _mm_set1_ps(1.0f), wetV = _mm_set1_ps(wet);
+    int i = 0;
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const __m128 a = _mm_loadu_ps(data + i);
+        _mm_storeu_ps(data + i, _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(one, a), a), wetV)));
+    }
+    for (; i < numSamples; ++i)
+        data[i] = data[i] + (1.0f * data[i] - data[i]) * wet;
+}
 } // namespace
 
 void Compressor::prepare(double sampleRate, int)
@@ -96,6 +113,18 @@ void Compressor::reset()
 void Compressor::processWithKey(float* left, float* right, const float* keyLeft, const float* keyRight,
                                 int numSamples)
 {
+    kernel<false>(left, right, keyLeft, keyRight, numSamples);
+}
+
+void Compressor::processMono(float* data, int numSamples)
+{
+    kernel<true>(data, data, nullptr, nullptr, numSamples);
+}
+
+template <bool mono>
+void Compressor::kernel(float* left, float* right, const float* keyLeft, const float* keyRight,
+                        int numSamples)
+{
     keyFilter.setFrequencies(getParam(keyHp), KeyFilter::lowPassOff, rate);
     const bool filtered = keyFilter.isActive();
     const bool listen = getParam(keyListen) > 0.5f;
@@ -112,6 +141,26 @@ void Compressor::processWithKey(float* left, float* right, const float* keyLeft,
     const float halfKnee = k * 0.5f;
     float minGain = 0.0f;
     float gain = gainDb;
+
+    // Settled below the knee: every target is 0 dB and the smoothed gain is within a float's rounding of
+    // it, so it is taken as 0 dB and unity gain through the mix formula is all that is left to do.
+    if (std::abs(gain) < settledDb && makeupDb == 0.0f && !filtered && !listen)
+    {
+        const float* kl = keyLeft != nullptr ? keyLeft : left;
+        const float* kr = keyRight != nullptr ? keyRight : right;
+        const float peak =
+            mono ? blockPeak(kl, numSamples) : std::max(blockPeak(kl, numSamples), blockPeak(kr, numSamples));
+        // A margin far above the detector's error of about 1e-6 dB.
+        if (20.0f * std::log10(peak + 1.0e-9f) < t - halfKnee - 0.01f)
+        {
+            applyUnity(left, wet, numSamples);
+            if constexpr (!mono)
+                applyUnity(right, wet, numSamples);
+            gainDb = 0.0f;
+            gainReductionDb.store(0.0f, std::memory_order_relaxed);
+            return;
+        }
+    }
 
     // The detector and the curve run four samples at a time; only the attack/release smoothing is a
     // sample-by-sample recursion. Each chunk is padded to a multiple of four with silence.
@@ -137,8 +186,13 @@ void Compressor::processWithKey(float* left, float* right, const float* keyLeft,
             kl = filteredLeft;
             kr = filteredRight;
         }
-        for (int i = 0; i < n; ++i)
-            level[i] = std::max(std::abs(kl[i]), std::abs(kr[i])) + 1.0e-9f;
+        // A mono block stands for two equal channels, whose key filter states stay equal too.
+        if constexpr (mono)
+            for (int i = 0; i < n; ++i)
+                level[i] = std::abs(kl[i]) + 1.0e-9f;
+        else
+            for (int i = 0; i < n; ++i)
+                level[i] = std::max(std::abs(kl[i]), std::abs(kr[i])) + 1.0e-9f;
         for (int i = n; i < padded; ++i)
             level[i] = 1.0e-9f;
 
@@ -165,7 +219,8 @@ void Compressor::processWithKey(float* left, float* right, const float* keyLeft,
         if (listen)
         {
             std::copy(kl, kl + n, x);
-            std::copy(kr, kr + n, y);
+            if constexpr (!mono)
+                std::copy(kr, kr + n, y);
             continue;
         }
         const __m128 toNepers = _mm_set1_ps(0.11512925f);
@@ -176,15 +231,20 @@ void Compressor::processWithKey(float* left, float* right, const float* keyLeft,
         for (; i + 4 <= n; i += 4)
         {
             const __m128 g = _mm_load_ps(change + i);
-            const __m128 a = _mm_loadu_ps(x + i), b = _mm_loadu_ps(y + i);
+            const __m128 a = _mm_loadu_ps(x + i);
             _mm_storeu_ps(x + i, _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(g, a), a), wetV)));
-            _mm_storeu_ps(y + i, _mm_add_ps(b, _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(g, b), b), wetV)));
+            if constexpr (!mono)
+            {
+                const __m128 b = _mm_loadu_ps(y + i);
+                _mm_storeu_ps(y + i, _mm_add_ps(b, _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(g, b), b), wetV)));
+            }
         }
         for (; i < n; ++i)
         {
             const float g = change[i];
             x[i] = x[i] + (g * x[i] - x[i]) * wet;
-            y[i] = y[i] + (g * y[i] - y[i]) * wet;
+            if constexpr (!mono)
+                y[i] = y[i] + (g * y[i] - y[i]) * wet;
         }
     }
 

@@ -53,8 +53,15 @@ public:
     /** Thread: audio (no locks, no allocation). */
     void processWithKey(float* left, float* right, const float* keyLeft, const float* keyRight,
                         int numSamples) override;
+    bool hasMonoKernel() const override { return true; }
+    /** Thread: audio (no locks, no allocation). */
+    void processMono(float* data, int numSamples) override;
 
 private:
+    /** Both kernels; the mono one writes only the left channel. */
+    template <bool mono>
+    void kernel(float* left, float* right, const float* keyLeft, const float* keyRight, int numSamples);
+
     double rate = 48000.0;
     KeyFilter keyFilter;
     float gainDb = 0.0f;

@@ -71,8 +71,14 @@ public:
     void reset() override;
     /** Thread: audio (no locks, no allocation). */
     void process(float* left, float* right, int numSamples) override;
+    bool hasMonoKernel() const override { return true; }
+    /** Thread: audio (no locks, no allocation). */
+    void processMono(float* data, int numSamples) override;
 
 private:
+    /** Designs the sections again when a live value or the rate differs from the last design. */
+    void designIfChanged() noexcept;
+
     double rate = 48000.0;
     /** Per section: s1 of the left and right channel, then s2 of both (the order the kernel keeps them in
         its registers). */
@@ -90,6 +96,10 @@ private:
     Thread: audio (no locks, no allocation). */
 void runEqSections(const EqSection* sections, double (*states)[4], float* left, float* right,
                    int numSamples) noexcept;
+
+/** `runEqSections` over one channel that stands for two equal ones: the output and both channels'
+    states are those the stereo run leaves for two equal channels. Thread: audio (no locks, no allocation). */
+void runEqSectionsMono(const EqSection* sections, double (*states)[4], float* data, int numSamples) noexcept;
 
 /** A new EQ with its defaults loaded. Thread: message. */
 std::unique_ptr<InsertEffect> makeEqEffect();

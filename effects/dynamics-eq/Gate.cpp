@@ -32,6 +32,17 @@ int Gate::latencySamples() const
 void Gate::processWithKey(float* left, float* right, const float* keyLeft, const float* keyRight,
                           int numSamples)
 {
+    kernel<false>(left, right, keyLeft, keyRight, numSamples);
+}
+
+void Gate::processMono(float* data, int numSamples)
+{
+    kernel<true>(data, data, nullptr, nullptr, numSamples);
+}
+
+template <bool mono>
+void Gate::kernel(float* left, float* right, const float* keyLeft, const float* keyRight, int numSamples)
+{
     if (!delay.ready())
         return;
 
@@ -59,17 +70,58 @@ void Gate::processWithKey(float* left, float* right, const float* keyLeft, const
     bool open = this->open;
     int holdCounter = this->holdCounter;
 
-    for (int i = 0; i < numSamples; ++i)
+    auto keyLevel = [](float kl, float kr)
+    { return mono ? std::abs(kl) : std::max(std::abs(kl), std::abs(kr)); };
+    // The look-ahead's output at the current gain, into sample i.
+    auto writeDelayed = [&](int i)
+    {
+        float dl, dr;
+        delay.read(lookaheadSamples, dl, dr);
+        left[i] = gain * dl;
+        if constexpr (!mono)
+            right[i] = gain * dr;
+    };
+
+    int i = 0;
+    // Fully open and settled: while the detector stays at or above the closing level every target is 1
+    // and the hold is full, and a gain that its smoothing towards 1 leaves where it is (1, or the value
+    // just below where the float recursion comes to rest) stays exactly that; so only the detector and
+    // the look-ahead run. The first sample that dips below goes through the full loop, from the same state.
+    const float settled =
+        1.0f > gain ? attackRest * 1.0f + attackCoef * gain : releaseRest * 1.0f + releaseCoef * gain;
+    if (open && settled == gain && !listen && !keyFilter.isActive())
+    {
+        for (; i < numSamples; ++i)
+        {
+            const float x = finiteOrSilence(left[i]);
+            const float y = mono ? x : finiteOrSilence(right[i]);
+            const float kl = keyLeft != nullptr ? finiteOrSilence(keyLeft[i]) : x;
+            const float kr = keyRight != nullptr ? finiteOrSilence(keyRight[i]) : y;
+            const float next = std::max(detectorCoef * envelope, keyLevel(kl, kr));
+            if (!(next >= closeLevel))
+                break;
+            envelope = next;
+            delay.write(x, y);
+            writeDelayed(i);
+            delay.advance();
+        }
+        if (i > 0)
+            holdCounter = holdSamples;
+    }
+
+    for (; i < numSamples; ++i)
     {
         const float x = finiteOrSilence(left[i]);
-        const float y = finiteOrSilence(right[i]);
+        // A mono block stands for two equal channels: the right ring and key filter get the same samples,
+        // so their states stay those of the left.
+        const float y = mono ? x : finiteOrSilence(right[i]);
         delay.write(x, y);
 
         float kl = keyLeft != nullptr ? finiteOrSilence(keyLeft[i]) : x;
         float kr = keyRight != nullptr ? finiteOrSilence(keyRight[i]) : y;
         keyFilter.process(kl, kr);
 
-        envelope = std::max(detectorCoef * envelope, std::max(std::abs(kl), std::abs(kr)));
+        envelope = std::max(detectorCoef * envelope, keyLevel(kl, kr));
 
         float target;
         if (envelope > openLevel)
@@ -110,14 +162,12 @@ void Gate::processWithKey(float* left, float* right, const float* keyLeft, const
         if (listen)
         {
             left[i] = kl;
-            right[i] = kr;
+            if constexpr (!mono)
+                right[i] = kr;
         }
         else
         {
-            float dl, dr;
-            delay.read(lookaheadSamples, dl, dr);
-            left[i] = gain * dl;
-            right[i] = gain * dr;
+            writeDelayed(i);
         }
         delay.advance();
         minGain = std::min(minGain, gain);

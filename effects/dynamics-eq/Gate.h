@@ -60,11 +60,18 @@ public:
     /** Thread: audio (no locks, no allocation). */
     void processWithKey(float* left, float* right, const float* keyLeft, const float* keyRight,
                         int numSamples) override;
+    bool hasMonoKernel() const override { return true; }
+    /** Thread: audio (no locks, no allocation). */
+    void processMono(float* data, int numSamples) override;
     /** The look-ahead in samples; 0 before prepare or while live mode drops it. Thread: any. */
     int latencySamples() const override;
     float meterRangeDb() const override { return 60.0f; }
 
 private:
+    /** Both kernels; the mono one writes only the left channel. */
+    template <bool mono>
+    void kernel(float* left, float* right, const float* keyLeft, const float* keyRight, int numSamples);
+
     double rate = 48000.0;
     LookaheadDelay delay;
     KeyFilter keyFilter;

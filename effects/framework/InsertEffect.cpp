@@ -39,9 +39,20 @@ void InsertEffect::run(float* left, float* right, const float* keyLeft, const fl
         keyPeak = stereoBlockPeak(keyLeft, keyRight, numSamples);
 
     processWithKey(left, right, keyLeft, keyRight, numSamples);
+    finishBlock(inPeak, keyPeak, blockPeak(left, numSamples), blockPeak(right, numSamples), numSamples);
+}
 
-    const float outLeft = blockPeak(left, numSamples);
-    const float outRight = blockPeak(right, numSamples);
+void InsertEffect::runMono(float* data, int numSamples)
+{
+    const float inPeak = blockPeak(data, numSamples);
+    processMono(data, numSamples);
+    const float outPeak = blockPeak(data, numSamples);
+    finishBlock(inPeak, inPeak, outPeak, outPeak, numSamples);
+}
+
+void InsertEffect::finishBlock(float inPeak, float keyPeak, float outLeft, float outRight,
+                               int numSamples) noexcept
+{
     if (outLeft > outPeakHoldLeft.load(std::memory_order_relaxed))
         outPeakHoldLeft.store(outLeft, std::memory_order_relaxed);
     if (outRight > outPeakHoldRight.load(std::memory_order_relaxed))

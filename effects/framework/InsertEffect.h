@@ -70,10 +70,20 @@ public:
     virtual float meterRangeDb() const { return 24.0f; }
     virtual bool hasGainReduction() const { return true; }
     virtual int gainReductionMeterCount() const { return hasGainReduction() ? 1 : 0; }
+    /** True when `processMono` can stand in for `process` on two equal channels keyed on themselves:
+        the effect then gives two equal channels, and a mono channel pays for one. */
+    virtual bool hasMonoKernel() const { return false; }
+    /** The kernel on one channel that stands for two equal ones, keyed on itself. Leaves the output and
+        every state exactly as `process` with both channels equal would, so the channel can turn stereo
+        at any block. Called only where `hasMonoKernel` is true. Thread: audio (no locks, no allocation). */
+    virtual void processMono(float* data, int numSamples) {}
 
     /** The per-block entry. A null key pair keys the effect on its own input.
         Thread: audio (no locks, no allocation). */
     void run(float* left, float* right, const float* keyLeft, const float* keyRight, int numSamples);
+    /** `run` for a mono channel keyed on itself, through `processMono`; the meters read as `run` with two
+        equal channels. Thread: audio (no locks, no allocation). */
+    void runMono(float* data, int numSamples);
 
     /** Stores the value clamped to the parameter's range; a NaN stores the default, so a broken preset
         or remote value can never reach a kernel. The caller passes a valid index. Thread: any. */
@@ -138,6 +148,9 @@ public:
     std::atomic<float> processingUs{0.0f};
 
 private:
+    /** The meters and level history after a block. */
+    void finishBlock(float inPeak, float keyPeak, float outLeft, float outRight, int numSamples) noexcept;
+
     float blockInPeak = 0.0f, blockOutPeak = 0.0f, blockKeyPeak = 0.0f, blockMinGr = 0.0f;
     int blockSamples = 0;
 

@@ -225,3 +225,31 @@ TEST(Compressor, OutputDoesNotDependOnHowTheSignalIsCutIntoBlocks)
     for (size_t k = 1; k < outputs.size(); ++k)
         EXPECT_EQ(outputs[k], outputs[0]) << "partition " << k;
 }
+
+TEST(Compressor, AfterABurstAQuietSignalComesThroughUnchangedOnceTheGainHasSettled)
+{
+    // A loud burst pulls the gain down by many dB; a quiet tone after it, far below the knee, ends up at
+    // exactly its own level once the release has run out, with no reduction shown, wet or half wet.
+    for (const float mixPercent : {100.0f, 50.0f})
+    {
+        SCOPED_TRACE(mixPercent);
+        auto fx = prepared();
+        fx->setParam(Compressor::threshold, -20.0f);
+        fx->setParam(Compressor::release, 5.0f);
+        fx->setParam(Compressor::mix, mixPercent);
+        auto signal = Signals::sine(1000.0, rate, 3 * (int) rate, 0.01f);
+        for (int i = 0; i < (int) rate / 2; ++i)
+            signal[(size_t) i] *= 90.0f;
+        const auto in = signal;
+        const auto out = runBlocks(*fx, signal);
+
+        // Mid-burst the compressor is working.
+        EXPECT_LT(Signals::amplitudeAt(out, 1000.0, rate, 12000, 4800), 0.75 * 0.9);
+        // The last second: the input's own samples, to within a float's rounding.
+        double worst = 0.0;
+        for (int i = 2 * (int) rate; i < 3 * (int) rate; ++i)
+            worst = std::max(worst, (double) std::abs(out[(size_t) i] - in[(size_t) i]));
+        EXPECT_LT(worst, 1.0e-8);
+        EXPECT_EQ(fx->gainReductionDb.load(), 0.0f);
+    }
+}

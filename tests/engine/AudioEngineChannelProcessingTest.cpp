@@ -1,0 +1,151 @@
+// The insert chain of a channel: what a mono channel's inserts make of its one signal, and the processing
+// time each insert is shown with.
+#include <gtest/gtest.h>
+
+#include "effects/dynamics-eq/Compressor.h"
+#include "effects/dynamics-eq/EqEffect.h"
+#include "effects/dynamics-eq/Gate.h"
+#include "effects/framework/EqSectionDesign.h"
+#include "engine/IoRouting.h"
+#include "support/EngineRig.h"
+#include "support/Signals.h"
+#include "support/TestEffects.h"
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+using Channel = AudioEngine::Channel;
+constexpr double rate = 48000.0;
+constexpr int block = 128;
+
+/** The realistic channel chain: a gate, an EQ with a high-pass and three bands, and a compressor. */
+std::vector<std::unique_ptr<InsertEffect>> vocalChain()
+{
+    std::vector<std::unique_ptr<InsertEffect>> chain;
+    auto gate = makeGate();
+    gate->setParam(Gate::threshold, -30.0f);
+    chain.push_back(std::move(gate));
+    auto eq = makeEqEffect();
+    eq->setParam(EqLayout::highPassOnIndex, 1.0f);
+    eq->setParam(EqLayout::highPassOnIndex + 1, 80.0f);
+    eq->setParam(EqLayout::bandBase[0] + 2, -2.0f);
+    eq->setParam(EqLayout::bandBase[2] + 2, -3.0f);
+    eq->setParam(EqLayout::bandBase[3] + 2, 2.5f);
+    chain.push_back(std::move(eq));
+    auto compressor = makeCompressor();
+    compressor->setParam(Compressor::threshold, -24.0f);
+    compressor->setParam(Compressor::ratio, 3.0f);
+    chain.push_back(std::move(compressor));
+    for (auto& fx : chain)
+        fx->prepare(rate, block);
+    return chain;
+}
+
+void insertAll(Channel& channel, const std::vector<std::unique_ptr<InsertEffect>>& chain)
+{
+    for (size_t i = 0; i < chain.size(); ++i)
+        channel.inserts[i] = chain[i].get();
+}
+
+/** Busy until the steady clock has moved on by the given time: an insert of known cost. */
+class Busy : public TestEffects::WithoutParams
+{
+public:
+    explicit Busy(std::chrono::microseconds length) : busyFor(length) {}
+    int typeId() const override { return 992; }
+    juce::String name() const override { return "Test Busy"; }
+    void prepare(double, int) override {}
+    void reset() override {}
+    void process(float*, float*, int) override
+    {
+        const auto until = std::chrono::steady_clock::now() + busyFor;
+        while (std::chrono::steady_clock::now() < until)
+        {
+        }
+    }
+
+    std::chrono::microseconds busyFor;
+};
+} // namespace
+
+TEST(AudioEngineChannelProcessingTest, MonoChannelInsertsGiveWhatAStereoChannelOfTheSameSignalGets)
+{
+    // One channel on a mono input, one on a stereo pair carrying the same signal on both sides: after the
+    // same chain both must hold the very same samples on both sides, block after block.
+    EngineRig rig(block, rate, 4, 4);
+    auto monoChain = vocalChain();
+    auto stereoChain = vocalChain();
+    auto& mono = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::outputPairId(1));
+    auto& stereo = rig.add(ChannelType::audio, 2, IoRouting::inputPairId(2), IoRouting::outputPairId(2));
+    insertAll(mono, monoChain);
+    insertAll(stereo, stereoChain);
+    rig.order();
+
+    auto signal = Signals::noise(48 * block, 1.0f, 77u);
+    for (size_t i = 0; i < signal.size(); ++i)
+        signal[i] *= (i / 2000) % 2 == 0 ? 0.3f : 0.003f; // the gate opens and closes
+    const std::vector<EngineRig::Signal> inputs{signal, {}, signal, signal};
+
+    int differing = 0, compared = 0;
+    double energy = 0.0, inEnergy = 0.0;
+    for (int offset = 0; offset < (int) signal.size(); offset += block)
+    {
+        rig.runBlock(block, inputs, offset);
+        // Past the inserts' crossfade in.
+        if (offset < 4 * block)
+            continue;
+        for (int i = 0; i < block; ++i)
+        {
+            const float m = mono.postLeft[(size_t) i];
+            differing += std::memcmp(&m, &stereo.postLeft[(size_t) i], sizeof m) != 0 ? 1 : 0;
+            differing += std::memcmp(&m, &stereo.postRight[(size_t) i], sizeof m) != 0 ? 1 : 0;
+            differing += std::memcmp(&m, &mono.postRight[(size_t) i], sizeof m) != 0 ? 1 : 0;
+            energy += (double) m * m;
+            inEnergy += (double) signal[(size_t) (offset + i)] * signal[(size_t) (offset + i)];
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 0);
+    EXPECT_EQ(differing, 0);
+    // The chain shaped the signal (the compressor takes the loud parts down) and did not silence it.
+    EXPECT_LT(energy, 0.9 * inEnergy);
+    EXPECT_GT(energy, 0.05 * inEnergy);
+
+    for (auto* channel : {&mono, &stereo})
+        for (auto& slot : channel->inserts)
+            slot = nullptr;
+}
+
+TEST(AudioEngineChannelProcessingTest, EachInsertIsShownWithItsOwnProcessingTime)
+{
+    // A costly insert between two cheap ones: its time holds its cost and the cheap ones do not take a
+    // share of it; the channel's time covers all three.
+    EngineRig rig(block, rate, 4, 4);
+    TestEffects::Gain before(0.5f), after(2.0f);
+    Busy busy(std::chrono::microseconds(20000));
+    auto& channel = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::outputPairId(1));
+    channel.inserts[0] = &before;
+    channel.inserts[1] = &busy;
+    channel.inserts[2] = &after;
+    rig.order();
+    const std::vector<EngineRig::Signal> inputs{Signals::sine(1000.0, rate, block, 0.5f)};
+    for (int b = 0; b < 2; ++b)
+        rig.runBlock(block, inputs);
+
+    const float busyUs = busy.processingUs.load();
+    EXPECT_GE(busyUs, 20000.0f);
+    EXPECT_LT(busyUs, 1.0e6f);
+    EXPECT_LT(before.processingUs.load(), busyUs);
+    EXPECT_LT(after.processingUs.load(), busyUs);
+    EXPECT_GT(before.processingUs.load(), 0.0f);
+    EXPECT_GT(after.processingUs.load(), 0.0f);
+    EXPECT_GE(channel.lastCostUs.load(),
+              0.999f * (before.processingUs.load() + busyUs + after.processingUs.load()));
+
+    for (auto& slot : channel.inserts)
+        slot = nullptr;
+}
