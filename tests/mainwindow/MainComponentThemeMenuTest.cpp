@@ -14,6 +14,7 @@
 #include "support/MainWindowRig.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
+#include "support/ScreenReaderRunning.h"
 #include "support/StripMixer.h"
 #include "support/ThemeGuard.h"
 
@@ -279,4 +280,24 @@ TEST(MainComponentThemeMenu, AThemeChosenFromTheBoxRecoloursTheStripsAndAnOpenEf
               stripBefore.getPixelAt(stripArea.getWidth() / 2, 5).getPerceivedBrightness() + 0.2f)
         << "the strip's sections are painted in the light theme";
     EXPECT_EQ(Theme::fromJson(MixerSettingsFile::saved(r.home, "theme"), nullptr), Theme::capture());
+}
+
+TEST(MainComponentThemeMenu, EveryWayOfChoosingAThemeTellsTheScreenReaderItsName)
+{
+    ScreenReaderRunning reader;
+    ThemeRig r;
+    r.makeCurrent(0);
+    r.main->stepTheme(1);
+    r.main->themeRows();
+    r.main->chooseTheme(4);
+    r.main->viewMenu();
+    r.main->handleViewMenuResult(MainComponent::viewMenuThemeBase + 2);
+    const auto spoken = reader.spokenTexts(3);
+    ASSERT_GE(spoken.size(), 3u);
+    const std::vector<std::string> wanted = {
+        ("Theme: " + r.themes[1].name).toStdString(),
+        ("Theme: " + r.themes[3].name).toStdString(),
+        ("Theme: " + r.themes[2].name).toStdString(),
+    };
+    EXPECT_EQ(std::vector<std::string>(spoken.end() - 3, spoken.end()), wanted);
 }
