@@ -1,6 +1,7 @@
 #include "mainwindow/MainComponent.h"
 
 #include "app/Defaults.h"
+#include "app/FallbackTooltipWindow.h"
 #include "app/Lang.h"
 #include "app/OtaFlow.h"
 #include "app/Theme.h"
@@ -66,7 +67,7 @@ MainComponent::MainComponent()
 
     loadStartSettings();
     // The strips were built before the stored theme was read.
-    refreshTheme();
+    recolourWindows();
     restoreAudioDevice();
     loadLayoutAndMidiSettings();
     loadLearnedMaps();
@@ -87,7 +88,6 @@ MainComponent::MainComponent()
     startTimerHz(ChannelStrip::ticksPerSecond);
 
     addChildComponent(updateNotice);
-    applyHelpTexts();
     loadHelpAndUpdateSettings();
     setSize(1400, 800);
     setWantsKeyboardFocus(true);
@@ -104,6 +104,8 @@ MainComponent::~MainComponent()
     sceneSelector.removeMouseListener(sceneMenuOpener.get());
     saveSettings();
     Theme::onChanged() = nullptr;
+    // Its tips are drawn by the look-and-feel member, which goes before it.
+    tooltipWindow.reset();
     // Nothing the audio thread reads goes before the device is closed.
     deviceManager.closeAudioDevice();
     // No MIDI thread calls into the pads or the sync reader from here on.
@@ -227,6 +229,10 @@ void MainComponent::createToolbar()
     }
     duckingButton.getProperties().set("keepColours", true);
     themeButton.getProperties().set("dropArrow", true);
+    previousTheme.setTitle(Lang::tr("Previous theme"));
+    themeButton.setTitle(Lang::tr("Theme"));
+    nextTheme.setTitle(Lang::tr("Next theme"));
+    zoomButton.setTitle(Lang::tr("UI Zoom"));
     if (Lang::isIndonesian())
     {
         addButton.setButtonText("Tbh");
@@ -301,7 +307,7 @@ void MainComponent::loadStartSettings()
     if (replacement.isNotEmpty() && s != nullptr)
         s->setValue("theme", replacement);
     // The Ducking colours and the theme button's name follow the theme too.
-    refreshTheme();
+    recolourWindows();
 
     if (const int zoom = whole("uiZoom", 100); zoom != 100)
     {

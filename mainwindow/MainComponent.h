@@ -34,6 +34,14 @@ namespace ChannelImport
 struct Item;
 }
 class OtaFlow;
+namespace EffectUi
+{
+class FallbackTooltipWindow;
+}
+namespace ScenePicker
+{
+struct Row;
+}
 namespace KeyCommandsUi
 {
 class Window;
@@ -171,7 +179,7 @@ public:
     CpuMeter& getCpuMeter() noexcept { return cpuMeter; }
     const juce::String& getStatusLine() const noexcept { return statusLine; }
 
-    /** Brings the window's own colours to the current theme. */
+    /** Brings every window's colours to the current theme and stores the theme in the settings. */
     void refreshTheme();
 
     /** Colours the Ducking button from the ducking switch: normal while on, red while off. */
@@ -304,9 +312,31 @@ public:
         them; returns the links that had to be cut, each as the channel's name and what became None. */
     juce::StringArray importChannelItems(const std::vector<ChannelImport::Item>& chosen);
     static constexpr int importChoiceBase = 100;
-    /** The theme button's list of themes (MainComponentThemeMenu.cpp); a pick makes the theme current. */
+    // Theme controls of the toolbar (MainComponentThemeMenu.cpp). Thread: message
+    /** The theme button's list of themes; a pick makes the theme current. */
     void showThemeMenu();
+    /** The previous (-1) or next (+1) theme of the list, wrapping around; from colours that match no
+        theme, the first (+1) or the last (-1). */
+    void stepTheme(int delta);
+    /** One row per listed theme, the current one ticked; the ids (1-based) name the themes of this
+        listing until the next one. */
+    std::vector<ScenePicker::Row> themeRows();
+    /** Makes the theme of that row id current; an id outside the last listing does nothing. */
+    void chooseTheme(int id);
+    /** The theme box shows the current theme's name, or "Custom" when the colours match none. */
+    void updateThemeBox();
     juce::TextButton& getThemeButton() noexcept { return themeButton; }
+    juce::TextButton& getPreviousThemeButton() noexcept { return previousTheme; }
+    juce::TextButton& getNextThemeButton() noexcept { return nextTheme; }
+
+    // Help balloons and help texts (MainComponentHelp.cpp). Thread: message
+    /** Balloons on or off as the switch says, the "?" button coloured to match and the help texts set
+        again; with save, the switch and the interface language are written to the settings. */
+    void applyHelpSettings(bool save);
+    /** The "?" button and the Help menu's balloon item: balloons flip and the choice is stored. */
+    void toggleHelpBalloons();
+    /** The tooltip window while balloons are on, else null. */
+    juce::TooltipWindow* getTooltipWindow() const noexcept;
 
     // Menu ids: the scene items and the import items have ranges of their own far above the commands,
     // so no number of scenes reaches another command's id.
@@ -543,6 +573,8 @@ public:
 
     // Help menu and manual (MainComponentMenus.cpp). Thread: message --------------------------------
 
+    /** The Help menu as it stands now. */
+    juce::PopupMenu helpMenu();
     void showHelpMenu();
     /** Carries out a Help menu id; false for any other id. */
     bool handleHelpMenuResult(int id);
@@ -551,7 +583,7 @@ public:
     void openManual();
     /** Where the manual of the interface language is written. */
     static juce::File manualFile();
-    static constexpr int helpMenuManual = 5, helpMenuLicences = 4;
+    static constexpr int helpMenuBalloons = 1, helpMenuManual = 5, helpMenuLicences = 4;
 
     static constexpr int toolbarMenuDisableAll = 1997, toolbarMenuEnableAll = 1998, toolbarMenuReset = 1999,
                          toolbarMenuPlacementBase = 2000, toolbarMenuMoveBase = 2900;
@@ -707,6 +739,14 @@ private:
     void installViewHooks();
     /** The themes the last View menu listed; its Theme items index this copy. */
     std::vector<Theme::Entry> menuThemes;
+    /** The themes the theme box listed last; its row ids index this copy. */
+    std::vector<Theme::Entry> pickerThemes;
+    /** Chooses the theme, then names it in the theme box and to a screen reader; false when the theme
+        could not be used. */
+    bool makeThemeCurrent(const Theme::Entry& entry);
+    /** Brings every window's colours to the current theme, without storing it. */
+    void recolourWindows();
+    std::unique_ptr<EffectUi::FallbackTooltipWindow> tooltipWindow;
     juce::Component::SafePointer<ChannelStrip> focusedStrip;
     bool focusZoomOn = false;
     int focusZoomWidth = 0;
@@ -744,9 +784,13 @@ private:
     /** The view's x at the last edge-scrolling step, so a sweep also follows scrolling by other means. */
     int sweepViewX = -1;
 
+    /** The toolbar's help balloons and accessible names and descriptions, in the interface language. */
     void applyHelpTexts() override;
-    /** Schedules the automatic update check, 10 s after the window is built. */
+    /** The balloon switch and the interface language of the settings, then the automatic update check
+        10 s after the window is built. */
     void loadHelpAndUpdateSettings();
+    /** The "?" button's text: accent while balloons are on, dim while they are off. */
+    void colourHelpButton();
     bool underRemoteControl() const;
     void saveSettings();
 

@@ -301,7 +301,10 @@ void MainComponent::installToolbarCallbacks()
     updateDuckingButton();
     installTempoControls();
     helpMenuButton.onClick = [this] { showHelpMenu(); };
+    helpButton.onClick = [this] { toggleHelpBalloons(); };
     themeButton.onClick = [this] { showThemeMenu(); };
+    previousTheme.onClick = [this] { stepTheme(-1); };
+    nextTheme.onClick = [this] { stepTheme(1); };
 }
 
 void MainComponent::updateDuckingButton()
@@ -402,14 +405,34 @@ void MainComponent::installThemeHook()
     };
 }
 
-void MainComponent::refreshTheme()
+void MainComponent::recolourWindows()
 {
+    updateThemeBox();
     lookAndFeel.applyThemeColours();
     for (auto& strip : strips)
         strip->applyThemeColours();
-    bpmLabel.setColour(juce::Label::textColourId, Theme::textNormal);
+    bpmLabel.setColour(juce::Label::textColourId, shownAutomatic ? Theme::accentBlue : Theme::textNormal);
     updateDuckingButton();
-    themeButton.setButtonText(Theme::currentName().isNotEmpty() ? Theme::currentName() : Lang::tr("Theme"));
+    colourHelpButton();
+    // Effect windows, pop-ups and dialogs paint from the theme too, and some cache colours from the
+    // look-and-feel when told that it changed.
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* window = desktop.getComponent(i))
+        {
+            window->sendLookAndFeelChange();
+            window->repaint();
+        }
     sendLookAndFeelChange();
     repaint();
+}
+
+void MainComponent::refreshTheme()
+{
+    recolourWindows();
+    if (auto* s = settingsFile())
+    {
+        s->setValue("theme", Theme::toJson(Theme::capture(), {}));
+        s->saveIfNeeded();
+    }
 }

@@ -6,6 +6,7 @@
 #include "app/Lang.h"
 #include "app/Notices.h"
 #include "app/Resources.h"
+#include "mainwindow/HelpBalloons.h"
 #include "platform/DesktopOpen.h"
 #include "platform/FileReplace.h"
 #include "platform/PrivateTempFolder.h"
@@ -52,16 +53,23 @@ void MainComponent::openManual()
                           {});
 }
 
+juce::PopupMenu MainComponent::helpMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem(helpMenuManual, Lang::tr("Manual (PDF)"));
+    menu.addSeparator();
+    menu.addItem(helpMenuBalloons, VellHelp::text("menu.helpBalloons"), true, HelpBalloons::enabled);
+    menu.addSeparator();
+    menu.addItem(helpMenuLicences, Lang::tr("Third-Party Licenses"));
+    return menu;
+}
+
 void MainComponent::showHelpMenu()
 {
     if (A11y::screenReaderActive())
         A11y::announce(Lang::tr("Help menu"), false);
-    juce::PopupMenu menu;
-    menu.addItem(helpMenuManual, Lang::tr("Manual (PDF)"));
-    menu.addSeparator();
-    menu.addItem(helpMenuLicences, Lang::tr("Third-Party Licenses"));
     juce::Component::SafePointer<MainComponent> weak(this);
-    menu.showMenuAsync(
+    helpMenu().showMenuAsync(
         juce::PopupMenu::Options().withTargetComponent(&helpMenuButton).withStandardItemHeight(30),
         [weak](int result)
         {
@@ -74,6 +82,8 @@ bool MainComponent::handleHelpMenuResult(int id)
 {
     if (id == helpMenuManual)
         openManual();
+    else if (id == helpMenuBalloons)
+        toggleHelpBalloons();
     else if (id == helpMenuLicences)
         Notices::showWindow(this);
     else

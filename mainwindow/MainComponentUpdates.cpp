@@ -3,7 +3,6 @@
 #include "mainwindow/MainComponent.h"
 
 #include "app/AppPaths.h"
-#include "app/DelayedCall.h"
 #include "app/DialogUtil.h"
 #include "app/Ota.h"
 #include "app/OtaFlow.h"
@@ -37,31 +36,6 @@ void MainComponent::saveSettings()
 bool MainComponent::underRemoteControl() const
 {
     return RemoteGuard::get().underControl.load();
-}
-
-void MainComponent::applyHelpTexts()
-{
-    updateNotice.setTooltip(VellHelp::text("update.tip"));
-}
-
-void MainComponent::loadHelpAndUpdateSettings()
-{
-    updateNotice.setJustificationType(juce::Justification::centredRight);
-    updateNotice.onPress = [this](const juce::MouseEvent& e)
-    {
-        if (e.mods.isRightButtonDown())
-            showUpdateNoticeMenu();
-        else if (!underRemoteControl())
-            startUpdate();
-    };
-
-    juce::Component::SafePointer<MainComponent> weak(this);
-    DelayedCall::after(updateCheckDelayMs,
-                       [weak]
-                       {
-                           if (auto* main = weak.getComponent())
-                               main->checkForUpdates(false);
-                       });
 }
 
 void MainComponent::checkForUpdates(bool manual)

@@ -199,9 +199,7 @@ void MainComponent::handleViewMenuResult(int id)
         stepFocusZoomWidth(id == viewMenuFocusWider ? 1 : -1);
     else if (id >= viewMenuThemeBase && id < viewMenuThemeBase + (int) menuThemes.size())
     {
-        const auto entry = menuThemes[(size_t) (id - viewMenuThemeBase)];
-        if (Theme::choose(entry).wasOk() && A11y::screenReaderActive())
-            A11y::announce(Lang::tr("Theme") + ": " + Lang::tr(entry.name), false);
+        makeThemeCurrent(menuThemes[(size_t) (id - viewMenuThemeBase)]);
     }
     else if (handleToolbarMenuResult(id))
         return;

@@ -262,6 +262,19 @@ void GenericEffectEditor::updateExtraButton(ParamKnob& k)
                             n <= 0 ? Theme::buttonBg : Theme::accentBlue.withAlpha((juce::uint8) 0x59));
 }
 
+void GenericEffectEditor::lookAndFeelChanged()
+{
+    for (auto& k : knobs)
+    {
+        k->valueLabel.setColour(juce::Label::textColourId, Theme::textNormal);
+        k->nameLabel.setColour(juce::Label::textColourId, Theme::textDim);
+        for (auto* pill : k->pills)
+            if (auto* text = dynamic_cast<juce::TextButton*>(pill))
+                text->setColour(juce::TextButton::textColourOnId, Theme::textBright);
+        updateExtraButton(*k);
+    }
+}
+
 void GenericEffectEditor::storeParam(int index, double value)
 {
     effect.setParam(index, (float) value);

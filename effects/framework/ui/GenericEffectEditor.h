@@ -104,6 +104,8 @@ public:
 
     void resized() override;
     void paint(juce::Graphics& g) override;
+    /** A theme chosen while the editor is open: the colours its labels and buttons hold follow it. */
+    void lookAndFeelChanged() override;
     void mouseDown(const juce::MouseEvent& e) override;
 
     /** The shared 256 x 256 background texture, made on first use. */

@@ -20,9 +20,8 @@ KnobCell::KnobCell(Bind bind, const juce::String& t, const juce::String& labelTe
     nameLabel.setText(labelText.isNotEmpty() ? labelText : juce::String(info.name),
                       juce::dontSendNotification);
     nameLabel.setFont(TessaroLookAndFeel::uiFont("Regular", 13.0f));
-    nameLabel.setColour(juce::Label::textColourId, Theme::textNormal);
     valueLabel.setFont(TessaroLookAndFeel::uiFont("Bold", 13.0f));
-    valueLabel.setColour(juce::Label::textColourId, Theme::textBright);
+    lookAndFeelChanged();
 
     knob.setTitle(title);
     knob.setValue(get(), juce::dontSendNotification);
@@ -40,6 +39,13 @@ KnobCell::KnobCell(Bind bind, const juce::String& t, const juce::String& labelTe
     knob.onDragEnd = [this] { announceValue(); };
     setSize(66, 78);
     updateValueLabel();
+}
+
+void KnobCell::lookAndFeelChanged()
+{
+    // The labels hold their colours, so a theme chosen while the window is open reaches them here.
+    nameLabel.setColour(juce::Label::textColourId, Theme::textNormal);
+    valueLabel.setColour(juce::Label::textColourId, Theme::textBright);
 }
 
 void KnobCell::announceValue()

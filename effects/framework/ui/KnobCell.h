@@ -25,6 +25,7 @@ public:
     /** Follows the bound value when it changed elsewhere, without writing it back. */
     void syncFromModel();
     void resized() override;
+    void lookAndFeelChanged() override;
 
     std::function<float()> get;
     std::function<void(float)> set;

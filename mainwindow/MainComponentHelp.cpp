@@ -1,0 +1,148 @@
+// The toolbar's help texts and accessible names, the help-balloon switch with its tooltip window, the
+// interface language the main window keeps, and what the start does about help and updates.
+#include "mainwindow/MainComponent.h"
+
+#include "app/DelayedCall.h"
+#include "app/FallbackTooltipWindow.h"
+#include "app/Lang.h"
+#include "mainwindow/HelpBalloons.h"
+
+namespace
+{
+constexpr int balloonDelayMs = 500;
+} // namespace
+
+void MainComponent::applyHelpTexts()
+{
+    // Items with a null key keep the tooltip they were given at construction (or by the CPU meter's
+    // refresh, or the tempo display); items with a null title get none.
+    struct Item
+    {
+        juce::Component& component;
+        const char* key;
+        const char* title;
+    };
+    const Item items[] = {
+        {fileButton, "h.tb.file", "File menu"},
+        {editButton, "h.tb.edit", "Edit menu"},
+        {viewButton, "h.tb.view", "View menu"},
+        {setupButton, "h.tb.setup", "Setup menu"},
+        {helpMenuButton, "h.tb.helpMenu", "Help menu"},
+        {aboutButton, "h.tb.about", "About"},
+        {undoButton, "h.tb.undo", "Undo"},
+        {redoButton, "h.tb.redo", "Redo"},
+        {delButton, "h.tb.del", "Delete channel"},
+        {addButton, "h.tb.add", "Add channel"},
+        {previousScene, "h.tb.scenePrev", "Previous scene"},
+        {nextScene, "h.tb.sceneNext", "Next scene"},
+        {sceneSelector, "h.tb.sceneBox", "Scene list"},
+        {storeButton, "h.tb.store", "Store scene"},
+        {newButton, "h.tb.new", "New scene"},
+        {tapButton, "h.tb.tap", "Tap tempo"},
+        {bpmLabel, nullptr, "Tempo in beats per minute"},
+        {cpuMeter, nullptr, "CPU load"},
+        {padsButton, "h.tb.pads", "Sample pads"},
+        {mediaButton, "h.tb.recorder", "Media window"},
+        {metersButton, "h.tb.meters", "Meter strip window"},
+        {visualiserButton, "h.tb.visualiser", nullptr},
+        {duckingButton, nullptr, "Ducking on or off"},
+        {keyDownButton, nullptr, "Key down one note"},
+        {keyButton, nullptr, "Current key"},
+        {keyUpButton, nullptr, "Key up one note"},
+        {helpButton, "h.tb.help", "Help tooltips on or off"},
+        {midiLearnLabel, "h.st.midi", "MIDI activity"},
+        {updateNotice, "update.tip", "Update notice"},
+    };
+    for (const auto& item : items)
+        if (auto* tip = dynamic_cast<juce::SettableTooltipClient*>(&item.component); tip && item.key)
+            tip->setTooltip(VellHelp::text(item.key));
+    // The BPM box's help says where the tempo comes from; its display sets it.
+    if (shownTempo > 0.0)
+        setTempoDisplay(shownTempo, shownAutomatic);
+    for (const auto& item : items)
+    {
+        if (item.title == nullptr)
+            continue;
+        item.component.setTitle(Lang::tr(item.title));
+        // The CPU meter's tooltip is a changing report, not a description of the control.
+        if (&item.component == &cpuMeter)
+            continue;
+        if (auto* tip = dynamic_cast<juce::SettableTooltipClient*>(&item.component))
+            item.component.setDescription(tip->getTooltip());
+    }
+}
+
+void MainComponent::colourHelpButton()
+{
+    helpButton.setColour(juce::TextButton::textColourOffId,
+                         HelpBalloons::enabled ? Theme::accentBlue : Theme::textDim);
+    helpButton.repaint();
+}
+
+void MainComponent::applyHelpSettings(bool save)
+{
+    if (!HelpBalloons::enabled)
+        tooltipWindow.reset();
+    else if (tooltipWindow == nullptr)
+        tooltipWindow = std::make_unique<EffectUi::FallbackTooltipWindow>(nullptr, balloonDelayMs);
+    colourHelpButton();
+
+    // The main window is one of the help listeners, so this also sets its own texts again.
+    VellHelp::notifyAll();
+
+    if (foundVersion.isNotEmpty())
+        updateNotice.setText(Help::format("update.available", foundVersion, {}), juce::dontSendNotification);
+
+    if (auto* s = save ? settingsFile() : nullptr)
+    {
+        s->setValue("helpBalloons", HelpBalloons::enabled);
+        s->setValue("helpLang", Lang::isIndonesian() ? "id" : "en");
+        s->setValue("langChosen", true);
+        s->saveIfNeeded();
+    }
+}
+
+void MainComponent::toggleHelpBalloons()
+{
+    HelpBalloons::enabled = !HelpBalloons::enabled;
+    applyHelpSettings(true);
+}
+
+juce::TooltipWindow* MainComponent::getTooltipWindow() const noexcept
+{
+    return tooltipWindow.get();
+}
+
+void MainComponent::loadHelpAndUpdateSettings()
+{
+    // A settings file that was never written leaves the switch and the language as the start found
+    // them.
+    if (auto* s = settingsFile(); s != nullptr && s->getFile().existsAsFile())
+    {
+        HelpBalloons::enabled = s->getBoolValue("helpBalloons", true);
+        const int language = s->getValue("helpLang", "en") == "id" ? 1 : 0;
+        if (language != Lang::uiLanguage)
+        {
+            Lang::uiLanguage = language;
+            Lang::installJuceStrings();
+        }
+    }
+    applyHelpSettings(false);
+
+    updateNotice.setJustificationType(juce::Justification::centredRight);
+    updateNotice.onPress = [this](const juce::MouseEvent& e)
+    {
+        if (e.mods.isRightButtonDown())
+            showUpdateNoticeMenu();
+        else if (!underRemoteControl())
+            startUpdate();
+    };
+
+    juce::Component::SafePointer<MainComponent> weak(this);
+    DelayedCall::after(updateCheckDelayMs,
+                       [weak]
+                       {
+                           if (auto* main = weak.getComponent())
+                               main->checkForUpdates(false);
+                       });
+}
