@@ -23,12 +23,13 @@ public:
     {
         folder.getFile().createDirectory();
         address = "unix:path=" + folder.getFile().getChildFile("bus").getFullPathName().toStdString();
-        started = daemon.start(juce::StringArray{"dbus-daemon", "--session", "--nofork", "--nosyslog",
-                                                 juce::String("--address=") + address.c_str()},
-                               0);
-        // A generous limit: on a loaded machine the daemon can take seconds to open its socket.
-        for (int i = 0; started && i < 3000 && !folder.getFile().getChildFile("bus").exists(); ++i)
-            juce::Thread::sleep(10);
+        // The daemon prints its address once it listens: its socket file appears a moment earlier, when a
+        // client that connects is still refused.
+        started =
+            daemon.start(juce::StringArray{"dbus-daemon", "--session", "--nofork", "--nosyslog",
+                                           "--print-address", juce::String("--address=") + address.c_str()},
+                         juce::ChildProcess::wantStdOut) &&
+            readsAddressLine();
         environment = std::make_unique<ScopedEnvironment>("DBUS_SESSION_BUS_ADDRESS", address.c_str());
     }
 
@@ -46,6 +47,20 @@ public:
     const std::string& getAddress() const { return address; }
 
 private:
+    // Blocks until the daemon's first line, or its end when it fails to start.
+    bool readsAddressLine()
+    {
+        std::string line;
+        char c = 0;
+        while (daemon.readProcessOutput(&c, 1) == 1)
+        {
+            if (c == '\n')
+                return line.rfind("unix:", 0) == 0;
+            line += c;
+        }
+        return false;
+    }
+
     juce::TemporaryFile folder;
     std::string address;
     juce::ChildProcess daemon;
