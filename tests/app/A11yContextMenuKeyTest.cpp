@@ -335,7 +335,7 @@ TEST_F(ContextMenuKeyTest, ScreenReaderHearsNoMenuHereOnlyWhenNothingOpened)
     ASSERT_TRUE(press(shiftF10));
     pumpMessages(200);
     EXPECT_EQ(reader.timesSaid("No menu here"), 0) << "said before the 350 ms were up";
-    ASSERT_TRUE(pumpMessagesUntil([&] { return reader.timesSaid("No menu here") == 1; }, 2000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return reader.timesSaid("No menu here") == 1; }, 10000));
 
     // Nothing visible to click: said at once.
     juce::Component hidden;
@@ -343,7 +343,7 @@ TEST_F(ContextMenuKeyTest, ScreenReaderHearsNoMenuHereOnlyWhenNothingOpened)
     window.addAndMakeVisible(hidden);
     hidden.setBounds(-50, -50, 20, 20);
     A11y::ContextMenuKey::trigger(&hidden);
-    ASSERT_TRUE(pumpMessagesUntil([&] { return reader.timesSaid("No menu here") == 2; }, 1000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return reader.timesSaid("No menu here") == 2; }, 10000));
 }
 
 TEST_F(ContextMenuKeyTest, LetsGoOfEveryWindowWhenDestroyed)

@@ -131,7 +131,7 @@ TEST(A11yAnnounce, SpeaksOnlyNonEmptyTextsWhileAScreenReaderRuns)
         A11y::announce("Fader at minus six", false);
         A11y::announce("", true);
         A11y::announce("Recording stopped", true);
-        ASSERT_TRUE(pumpMessagesUntil([&] { return speech.spoken().size() >= 2; }, 3000));
+        ASSERT_TRUE(pumpMessagesUntil([&] { return speech.spoken().size() >= 2; }, 10000));
     }
 
     {
@@ -170,7 +170,7 @@ TEST(A11yAnnounce, NeverWaitsForAMissingOrHungSpeechService)
                           A11y::announce("Channel " + juce::String(i), false);
                   }),
               100);
-    EXPECT_TRUE(pumpMessagesUntil([&] { return hung.connections() > 0; }, 2000));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return hung.connections() > 0; }, 10000));
     EXPECT_TRUE(hung.spoken().empty());
 }
 

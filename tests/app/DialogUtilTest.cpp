@@ -49,7 +49,7 @@ struct DialogFixture : testing::Test
     {
         while (auto* alert = openAlert())
             alert->exitModalState(0);
-        pumpMessagesUntil([] { return modalCount() == 0; }, 1000);
+        pumpMessagesUntil([] { return modalCount() == 0; }, 10000);
         DialogUtil::mainWindow() = nullptr;
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }

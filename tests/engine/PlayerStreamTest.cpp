@@ -141,7 +141,8 @@ TEST_P(PlayerStreamJump, ABackwardJumpRefillsFromTheNewPositionAndKeepsNearbyChu
     const juce::int64 after = before - GetParam().backSeconds * rate;
     stream.wantedPosition.store(after);
     EXPECT_EQ(worstDifference(stream, expected, (int) after, 200000), 0.0f);
-    juce::Thread::sleep(50); // let the producer settle
+    // The producer settles once it has decoded as far ahead of the new position as it goes.
+    ASSERT_TRUE(waitFor([&] { return stream.sampleAt(after + PlayerStream::maxAhead - 1, l, r); }));
     EXPECT_EQ(stream.sampleAt(before + 1000, l, r), GetParam().oldPositionStaysBuffered);
     EXPECT_FALSE(stream.failed.load());
 }

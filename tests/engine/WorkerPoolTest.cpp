@@ -61,6 +61,19 @@ juce::String kernelThreadNames()
     return names;
 }
 
+/** Waits (up to a generous limit, which a loaded machine may need) until the condition holds. */
+template <typename Condition> bool eventually(Condition condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 /** What a level's job does: counts itself, burns a few microseconds, notes the lane it ran on. */
 struct LevelJobs
 {
@@ -233,11 +246,15 @@ TEST(WorkerPool, WorkersAreNamedAfterTheirLanes)
         EXPECT_EQ(pool.getWorker(i).getLane(), i + 1);
         EXPECT_TRUE(pool.getWorker(i).isThreadRunning());
     }
-    // The kernel shows a short form of the name.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const auto names = kernelThreadNames();
-    for (int i = 1; i <= 3; ++i)
-        EXPECT_TRUE(names.contains("Tessaro wkr " + juce::String(i) + "\n")) << names;
+    // The kernel shows a short form of the name, once each thread has started and named itself.
+    const auto named = [](const juce::String& names)
+    {
+        for (int i = 1; i <= 3; ++i)
+            if (!names.contains("Tessaro wkr " + juce::String(i) + "\n"))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(eventually([&] { return named(kernelThreadNames()); })) << kernelThreadNames();
     EXPECT_GE(pool.getPeriodMs(), 5.0);
 }
 
@@ -267,8 +284,7 @@ TEST(WorkerPool, IdleWorkersSleepLongWithoutBlocksAndNapShortBetweenBlocks)
     const auto& worker = pool.getWorker(0);
 
     // Nothing handed out yet: 20 ms steps.
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
-    EXPECT_EQ(worker.lastIdleSleepUs(), 20000);
+    EXPECT_TRUE(eventually([&] { return worker.lastIdleSleepUs() == 20000; })) << worker.lastIdleSleepUs();
 
     // Blocks of 128 samples at 48 kHz (2.67 ms): the worker naps until shortly before each one.
     const auto period = std::chrono::microseconds(2667);
@@ -285,8 +301,7 @@ TEST(WorkerPool, IdleWorkersSleepLongWithoutBlocksAndNapShortBetweenBlocks)
     EXPECT_GT(worker.lastIdleSleepUs(), 0);
 
     // Blocks stop: after a quarter of a second the worker is back to long sleeps.
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    EXPECT_EQ(worker.lastIdleSleepUs(), 20000);
+    EXPECT_TRUE(eventually([&] { return worker.lastIdleSleepUs() == 20000; })) << worker.lastIdleSleepUs();
 }
 
 TEST(WorkerPool, SpinBudgetStartsAt250AndStaysWithin60To600Microseconds)

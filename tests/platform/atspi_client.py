@@ -65,11 +65,13 @@ def walk(node):
 
 
 def control(app, name):
-    for node in walk(app):
-        if node.name == name:
-            return node
-    print("no control", name)
-    sys.exit(1)
+    # A walk of the tree now and then misses a control that is there: the one after it finds it, so
+    # the control's appearance is waited for.
+    found = []
+    if not wait_for(lambda: found.extend(n for n in walk(app) if n.name == name) or found):
+        print("no control", name)
+        sys.exit(1)
+    return found[0]
 
 
 def strips(app):
@@ -80,29 +82,48 @@ def strips(app):
     return names, numbers
 
 
-def find(app):
-    # The main window fills with strips a moment after it appears.
-    result = []
-    if not wait_for(lambda: result.append(strips(app)) or result[-1][1]):
-        print("no audio strips")
-        return 1
-    names, numbers = result[-1]
-    missing = 0
+STRIP_CONTROLS = (("Audio %d fader", pyatspi.ROLE_SLIDER, "Value"),
+                  ("Mute Audio %d", pyatspi.ROLE_PUSH_BUTTON, "Action"),
+                  ("Solo Audio %d", pyatspi.ROLE_PUSH_BUTTON, "Action"))
+
+
+def strip_report(names, numbers):
+    """One line per strip control, and how many are missing or have no extents."""
+    lines, missing = [], 0
     for n in numbers:
-        for name, role, interface in (("Audio %d fader" % n, pyatspi.ROLE_SLIDER, "Value"),
-                                      ("Mute Audio %d" % n, pyatspi.ROLE_PUSH_BUTTON, "Action"),
-                                      ("Solo Audio %d" % n, pyatspi.ROLE_PUSH_BUTTON, "Action")):
+        for pattern, role, interface in STRIP_CONTROLS:
+            name = pattern % n
             node = names.get(name)
             if node is None or node.getRole() != role or interface not in pyatspi.listInterfaces(node):
-                print("missing", name)
+                lines.append("missing " + name)
                 missing += 1
                 continue
             extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             if extents.width <= 0 or extents.height <= 0:
-                print("no extents", name)
+                lines.append("no extents " + name)
                 missing += 1
                 continue
-            print("found", name, node.getRoleName(), interface)
+            lines.append("found %s %s %s" % (name, node.getRoleName(), interface))
+    return lines, missing
+
+
+def find(app):
+    # The main window fills with strips a moment after it appears, and a walk now and then misses a
+    # control that the next one finds: the strips are read until every one is complete.
+    result = []
+
+    def complete():
+        names, numbers = strips(app)
+        result.append((numbers,) + strip_report(names, numbers))
+        return bool(numbers) and result[-1][2] == 0
+
+    wait_for(complete)
+    numbers, lines, missing = result[-1]
+    if not numbers:
+        print("no audio strips")
+        return 1
+    for line in lines:
+        print(line)
     print("strips", len(numbers))
     return 1 if missing else 0
 

@@ -23,14 +23,13 @@ public:
     {
         folder.getFile().createDirectory();
         address = "unix:path=" + folder.getFile().getChildFile("bus").getFullPathName().toStdString();
-        started = daemon.start(juce::StringArray{"dbus-daemon", "--session", "--nofork", "--nosyslog",
-                                                 juce::String("--address=") + address.c_str()},
-                               0);
-        // A generous limit: on a loaded machine the daemon can take seconds to open its socket. The
-        // socket file appears when it is bound, before the daemon listens on it, so the wait is for
-        // the bus to answer a client.
-        for (int i = 0; started && i < 3000 && !answers(); ++i)
-            juce::Thread::sleep(10);
+        // The daemon prints its address once it listens: its socket file appears a moment earlier, when a
+        // client that connects is still refused.
+        started =
+            daemon.start(juce::StringArray{"dbus-daemon", "--session", "--nofork", "--nosyslog",
+                                           "--print-address", juce::String("--address=") + address.c_str()},
+                         juce::ChildProcess::wantStdOut) &&
+            readsAddressLine();
         environment = std::make_unique<ScopedEnvironment>("DBUS_SESSION_BUS_ADDRESS", address.c_str());
     }
 
@@ -44,31 +43,28 @@ public:
         ::unlink(folder.getFile().getChildFile("bus").getFullPathName().toRawUTF8());
     }
 
-    bool isRunning() const { return started && answered; }
+    bool isRunning() const { return started && folder.getFile().getChildFile("bus").exists(); }
     const std::string& getAddress() const { return address; }
 
 private:
-    /** True once a client has registered on the bus. */
-    bool answers()
+    // Blocks until the daemon's first line, or its end when it fails to start.
+    bool readsAddressLine()
     {
-        if (!folder.getFile().getChildFile("bus").exists())
-            return false;
-        DBusError error;
-        dbus_error_init(&error);
-        if (auto* probe = dbus_connection_open_private(address.c_str(), &error))
+        std::string line;
+        char c = 0;
+        while (daemon.readProcessOutput(&c, 1) == 1)
         {
-            answered = dbus_bus_register(probe, &error);
-            dbus_connection_close(probe);
-            dbus_connection_unref(probe);
+            if (c == '\n')
+                return line.rfind("unix:", 0) == 0;
+            line += c;
         }
-        dbus_error_free(&error);
-        return answered;
+        return false;
     }
 
     juce::TemporaryFile folder;
     std::string address;
     juce::ChildProcess daemon;
-    bool started = false, answered = false;
+    bool started = false;
     std::unique_ptr<ScopedEnvironment> environment;
 };
 

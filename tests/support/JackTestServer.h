@@ -90,6 +90,27 @@ public:
     }
 
     bool isOpen() const noexcept { return client != nullptr; }
+
+    /** Waits (up to the limit) until other clients see both ports: the server shows a new port only from
+        its next cycle on, which a loaded machine can hold up for seconds. */
+    bool waitUntilPublished(int timeoutMs = 20000) const
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            int count = 0;
+            if (const char** ports = jack_get_ports(client, "^tessaro-probe:", nullptr, 0))
+            {
+                while (ports[count] != nullptr)
+                    ++count;
+                jack_free(ports);
+            }
+            if (count == 2)
+                return true;
+            juce::Thread::yield();
+        }
+        return false;
+    }
     jack_client_t* handle() const noexcept { return client; }
     juce::String toneName() const { return jack_port_name(tone); }
     juce::String probeName() const { return jack_port_name(probe); }
@@ -107,15 +128,18 @@ public:
     /** Samples of the recording under way written so far; 0 while none is under way. */
     int recordedSoFar() const noexcept { return recordingOn.load() ? written.load() : 0; }
 
-    /** Starts a new recording of the given length (at most 4 s) and waits until it is full. */
-    std::vector<float> record(int samples, int timeoutMs = 20000)
+    /** Starts a new recording of the given length (at most 4 s) and waits until it is full, calling
+        waitStep while it waits: a test on the message thread passes one that delivers messages, which
+        the framework's JACK device needs to hear that its ports were connected. */
+    template <typename WaitStep = void (*)()>
+    std::vector<float> record(int samples, int timeoutMs = 20000, WaitStep waitStep = &juce::Thread::yield)
     {
         wanted.store(std::min<int>(samples, (int) recording.size()));
         written.store(0);
         recordingOn.store(true);
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
         while (written.load() < wanted.load() && juce::Time::getMillisecondCounter() < end)
-            juce::Thread::yield();
+            waitStep();
         recordingOn.store(false);
         return {recording.begin(), recording.begin() + written.load()};
     }

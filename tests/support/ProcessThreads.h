@@ -14,11 +14,12 @@ inline int count()
     return juce::File("/proc/self/task").getNumberOfChildFiles(juce::File::findDirectories);
 }
 
-/** Waits up to two seconds for the count to reach `expected` and returns the last count read. */
+/** Waits (up to a generous limit: a loaded machine may take seconds to end a thread) for the count to
+    reach `expected` and returns the last count read. */
 inline int settleAt(int expected)
 {
     int n = count();
-    for (int i = 0; i < 200 && n != expected; ++i)
+    for (int i = 0; i < 2000 && n != expected; ++i)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         n = count();

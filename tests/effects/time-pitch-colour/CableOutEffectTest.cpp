@@ -7,6 +7,7 @@
 #include "support/EngineRig.h"
 #include "support/FakeAudioDeviceType.h"
 #include "support/JackTestServer.h"
+#include "support/MessagePump.h"
 #include "support/Signals.h"
 #include "support/TestJamRoom.h"
 #include "support/ToneMeasure.h"
@@ -321,6 +322,7 @@ TEST(CableOutEffectJack, AToneReachesAJackClientThroughTheRouter)
     ASSERT_TRUE(server.waitUntilReady());
     JackToneProbe probe(440.0, 0.0f);
     ASSERT_TRUE(probe.isOpen());
+    ASSERT_TRUE(probe.waitUntilPublished()) << "the server never showed the probe's ports";
 
     CableOutEffect fx;
     fx.prepare(rate, block);
@@ -354,15 +356,23 @@ TEST(CableOutEffectJack, AToneReachesAJackClientThroughTheRouter)
             }
         });
     // The device joins the server's graph in its own time (seconds on a loaded machine): wait, on the
-    // server's clock, until the tone arrives, then let it settle.
+    // server's clock, until the tone arrives, then let it settle. The device hears that its ports were
+    // connected through a message, as it does in the running program, so the waits deliver messages:
+    // without them a connection the server had not yet shown at open time left it silent for good.
+    const auto deliverMessages = []
+    {
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            juce::Thread::yield();
+    };
+    const auto halfSecond = [&] { return probe.record(JackTestServer::rate / 2, 20000, deliverMessages); };
     for (int i = 0; i < 40; ++i)
     {
-        const auto chunk = probe.record(JackTestServer::rate / 2);
+        const auto chunk = halfSecond();
         if (!chunk.empty() && Signals::rms(chunk, 0, (int) chunk.size()) > 0.01)
             break;
     }
-    probe.record(JackTestServer::rate / 2);
-    const auto take = probe.record(JackTestServer::rate / 2);
+    halfSecond();
+    const auto take = halfSecond();
     stop.store(true);
     engine.join();
     ASSERT_EQ(take.size(), (size_t) JackTestServer::rate / 2);

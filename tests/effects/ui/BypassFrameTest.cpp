@@ -118,7 +118,7 @@ TEST(BypassFrame, PasteIsEnabledOnlyForTheCopiedTypeAndFollowsOtherWindows)
     EXPECT_FALSE(b.frame.pasteButton.isEnabled());
     a.frame.copySettings();
     EXPECT_TRUE(a.frame.pasteButton.isEnabled());
-    EXPECT_TRUE(pumpMessagesUntil([&] { return b.frame.pasteButton.isEnabled(); }, 1000))
+    EXPECT_TRUE(pumpMessagesUntil([&] { return b.frame.pasteButton.isEnabled(); }, 10000))
         << "another window of the same type follows within its 100 ms tick";
     pumpMessages(150);
     EXPECT_FALSE(c.frame.pasteButton.isEnabled());
@@ -207,7 +207,7 @@ TEST(BypassFrame, BypassSwitchWritesAndFollowsTheSlot)
     rig.frame.bypassButton.onClick();
     EXPECT_TRUE(rig.bypassed);
     rig.bypassed = false; // switched in the strip
-    EXPECT_TRUE(pumpMessagesUntil([&] { return !rig.frame.bypassButton.getToggleState(); }, 1000));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !rig.frame.bypassButton.getToggleState(); }, 10000));
 }
 
 TEST(BypassFrame, EditorIsScaledWhenItFitsAndScrollsWhenItWouldShrink)

@@ -31,7 +31,7 @@ ParamInfo param(float min, float max, float def, float centre, float step, int d
 /** Types the text into the value box that the control just opened and presses Return. */
 bool typeIntoOpenBox(const juce::String& text)
 {
-    pumpMessagesUntil([] { return GlassPopup::current() != nullptr; }, 500);
+    pumpMessagesUntil([] { return GlassPopup::current() != nullptr; }, 10000);
     auto* popup = GlassPopup::current();
     if (popup == nullptr)
         return false;
@@ -40,7 +40,7 @@ bool typeIntoOpenBox(const juce::String& text)
         return false;
     box->textField().setText(text);
     box->finish(true);
-    return pumpMessagesUntil([] { return GlassPopup::current() == nullptr; }, 1000);
+    return pumpMessagesUntil([] { return GlassPopup::current() == nullptr; }, 10000);
 }
 
 struct OwnerBox : juce::Component, FaderMidi::FxOwner

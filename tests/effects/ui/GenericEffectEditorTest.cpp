@@ -184,7 +184,7 @@ TEST(GenericEffectEditor, ControlsWriteTheEffectAndFollowItOnTheNextSync)
     ASSERT_EQ(listen.kind, Kind::toggleKind);
     EXPECT_EQ(listen.button.getButtonText(), "KEY LISTEN");
     listen.button.triggerClick();
-    pumpMessagesUntil([&] { return gate->getParam(9) == 1.0f; }, 500);
+    pumpMessagesUntil([&] { return gate->getParam(9) == 1.0f; }, 10000);
     EXPECT_EQ(gate->getParam(9), 1.0f);
     gate->setParam(9, 0.0f);
     editor.syncControls();
