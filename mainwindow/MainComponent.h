@@ -457,6 +457,8 @@ public:
 
     /** Performs a key-command id; false when the id is unknown or, for a known one, did nothing. */
     bool runKeyCommand(const juce::String& id);
+    /** Ends a strip's keyboard preset mode on a mouse press outside that strip's preset row. */
+    std::unique_ptr<juce::MouseListener> presetModeWatcher;
     /** The timer's learn step: learned MIDI codes that moved act on their targets, a pending learn takes
         the first new code, and changed maps are saved. */
     void pollLearnedMidi();

@@ -32,6 +32,21 @@ ChannelStrip* stripWithKey(const std::vector<std::unique_ptr<ChannelStrip>>& str
             return strip.get();
     return nullptr;
 }
+
+/** Watches every mouse press in the program while it is installed. Thread: message */
+class PresetModeWatcher : public juce::MouseListener
+{
+public:
+    void mouseDown(const juce::MouseEvent& e) override
+    {
+        auto* strip = ChannelStrip::presetModeStrip();
+        if (strip == nullptr)
+            return;
+        const auto row = strip->sectionRect(1) + strip->getScreenPosition();
+        if (!row.contains(e.getScreenPosition()))
+            ChannelStrip::setPresetModeStrip(nullptr);
+    }
+};
 } // namespace
 
 bool MainComponent::runKeyCommand(const juce::String& id)
@@ -40,6 +55,13 @@ bool MainComponent::runKeyCommand(const juce::String& id)
     // user's, also in the first seconds after a project opened.
     MixerUndo::noteUserEdit();
 
+    // While a strip's preset row is in keyboard preset mode, Left and Right step its presets.
+    if (auto* presetStrip = ChannelStrip::presetModeStrip();
+        presetStrip != nullptr && (id == "mixer.prev" || id == "mixer.next"))
+    {
+        presetStrip->stepPreset(id == "mixer.prev" ? -1 : 1);
+        return true;
+    }
     if (id.startsWith("file.") || id.startsWith("scene.") || id == "edit.undo" || id == "edit.redo" ||
         id == "edit.redo2")
         return runProjectCommand(id);
@@ -99,6 +121,14 @@ bool MainComponent::runKeyCommand(const juce::String& id)
     if (id == "edit.disableGroup")
     {
         ChannelStrip::toggleTrackGroupsEnabled(ChannelStrip::selectedStrips());
+        return true;
+    }
+    if (id == "mixer.presetPrev" || id == "mixer.presetNext")
+    {
+        // A copy: loading a preset may change the selection.
+        const auto selected = ChannelStrip::selectedStrips();
+        for (auto* strip : selected)
+            strip->stepPreset(id == "mixer.presetPrev" ? -1 : 1);
         return true;
     }
     return runViewCommand(id);
@@ -288,6 +318,8 @@ std::vector<KeyCommands::Learned> MainComponent::learnedKeyList()
 
 void MainComponent::installKeyHooks()
 {
+    presetModeWatcher = std::make_unique<PresetModeWatcher>();
+    juce::Desktop::getInstance().addGlobalMouseListener(presetModeWatcher.get());
     using Weak = juce::Component::SafePointer<MainComponent>;
     KeyCommands::commandForKeyHook() = [weak = Weak(this)](const juce::KeyPress& key)
     {
@@ -392,6 +424,8 @@ void MainComponent::installKeyHooks()
 
 void MainComponent::emptyKeyHooks()
 {
+    juce::Desktop::getInstance().removeGlobalMouseListener(presetModeWatcher.get());
+    ChannelStrip::setPresetModeStrip(nullptr);
     FaderMidi::cancelLearn(true);
     KeyCommands::commandForKeyHook() = nullptr;
     KeyCommands::learnedKeysHook() = nullptr;

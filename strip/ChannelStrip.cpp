@@ -98,7 +98,7 @@ ChannelStrip::ChannelStrip(ChannelType type, int number)
     for (int c = 1; c <= 16; ++c)
         midiChannelPicker->addItem(juce::String(c), c + 1);
     midiChannelPicker->setSelectedId(1, juce::dontSendNotification);
-    phase = std::make_unique<juce::ToggleButton>(Lang::tr("INV"));
+    phase = std::make_unique<StripTextToggle>(Lang::tr("INV"), juce::String::charToString(0x00d8));
 
     hpfKnob = std::make_unique<FilterKnob>();
     lpfKnob = std::make_unique<FilterKnob>();
@@ -116,6 +116,7 @@ ChannelStrip::ChannelStrip(ChannelType type, int number)
         knob->onValueChange = [this, high] { filterChanged(high ? 0 : 1); };
         addAndMakeVisible(*knob);
     }
+    createFilterLiveLabels();
 
     pan = std::make_unique<PanKnob>();
     fader = std::make_unique<FaderSlider>();

@@ -231,6 +231,8 @@ public:
     /** The first preset whose stored settings equal the strip's; empty when none does. */
     juce::String presetMatchingSettings() const;
     PresetComboBox& presetBox() noexcept { return *presetPicker; }
+    /** The "<" (delta -1) or ">" button beside the preset box. */
+    juce::TextButton& presetStepButton(int delta) noexcept { return delta < 0 ? *presetPrev : *presetNext; }
     /** The parts the next save stores (bit mask, 63 all); back to 63 after every save. */
     int nextSaveMask = 63;
 
@@ -1064,6 +1066,8 @@ public:
     void showStripMenu(juce::Rectangle<int> area);
     juce::PopupMenu stripMenu() const;
     void stripMenuResult(int result);
+    /** The Sum, Stack, Folder and VCA items of the strip menu, each enabled only where it can act. */
+    void addOrganisationItems(juce::PopupMenu& menu) const;
 
     /** A colour selector in a call-out at the strip's foot; every change applies at once. */
     void showColourPicker();
@@ -1199,6 +1203,11 @@ public:
     /** A filter is live while hovered, pressed, focused or within 1.5 s of its last change. */
     void updateFilterScLiveState();
     bool filterScLive(int filter) const noexcept { return scLive[(size_t) (filter & 1)]; }
+    /** The cutoff a live filter shows in its label row, in place of "HPF" or "LPF". */
+    juce::Label& filterLiveLabel(int filter) noexcept { return *filterLiveLabels[(size_t) (filter & 1)]; }
+    void createFilterLiveLabels();
+    /** Shows each live filter's cutoff (its side-chain's moving one while that drives it). */
+    void refreshFilterLiveLabels();
     /** Starts the filter's 1.5 s hold, unless a whole record is being applied. */
     void noteFilterScActivity(int filter);
     /** Opens the side-chain panel of filter 0 (high-pass) or 1 (low-pass) in a call-out at its knob. */
@@ -1341,6 +1350,8 @@ private:
     void createReadouts();
     void createPresetPicker();
     std::unique_ptr<PresetComboBox> presetPicker;
+    std::unique_ptr<juce::TextButton> presetPrev, presetNext;
+    void layoutPresetRow();
     void publishMeters();
     void updateLatencyText();
     std::unique_ptr<juce::Label> peakLabel, latencyLabel;
@@ -1374,6 +1385,7 @@ private:
     std::unique_ptr<GlyphButton> faderDownButton, faderUpButton;
     juce::Rectangle<int> groupArea, nameRow, monoBadge, meterColumn;
     std::array<juce::Rectangle<int>, 2> filterLabels;
+    std::array<std::unique_ptr<juce::Label>, 2> filterLiveLabels;
     std::array<juce::Rectangle<int>, numInsertSlots> insertSlotAreas;
     int lastInsertSendsDelta = 0, ownInsertRows = 1, ownSendRows = 1;
     std::array<std::unique_ptr<juce::Component>, 7> sectionHeaders;

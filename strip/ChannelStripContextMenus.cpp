@@ -16,6 +16,8 @@
 #include "strip/StripControls.h"
 #include "strip/StripMeter.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int faderLearnBase = 10, faderSectionBase = 200, sectionItemsBase = 50, stripViewBase = 900;
@@ -478,10 +480,45 @@ juce::PopupMenu ChannelStrip::stripMenu() const
     menu.addSeparator();
     menu.addItem(5, Lang::tr("Rename"));
     menu.addItem(6, Lang::tr("Color"));
+    menu.addSeparator();
+    addOrganisationItems(menu);
     addElementMenuItems(menu, stripViewBase);
     menu.addSeparator();
     menu.addItem(15, Lang::tr("Reset Channel"));
     return menu;
+}
+
+void ChannelStrip::addOrganisationItems(juce::PopupMenu& menu) const
+{
+    const auto& chosen = selectedStrips();
+    const auto summable = std::count_if(chosen.begin(), chosen.end(),
+                                        [](const ChannelStrip* s)
+                                        {
+                                            const auto t = s->getType();
+                                            return t == ChannelType::audio || t == ChannelType::instrument ||
+                                                   t == ChannelType::aux;
+                                        });
+    const bool anyFollower =
+        std::any_of(chosen.begin(), chosen.end(),
+                    [](const ChannelStrip* s) { return s->getType() != ChannelType::master; });
+    menu.addItem(8, Lang::tr("Sum Selected Channels (Stack)"), onSumSelected && summable >= 2);
+    if (stackHead)
+    {
+        menu.addItem(9, Lang::tr(stackCollapsed ? "Expand Stack" : "Collapse Stack"),
+                     (bool) onToggleStackCollapsed);
+        menu.addItem(10, Lang::tr("Remove Stack"), (bool) onRemoveStack);
+    }
+    menu.addItem(11, Lang::tr("Put in Folder"), onMakeFolder && anyFollower);
+    menu.addItem(17, Lang::tr("Make VCA"), onMakeVca && anyFollower);
+    if (vcaHead)
+    {
+        const juce::String kind = vcaFolder ? "Folder" : "VCA";
+        menu.addItem(16, Lang::tr((vcaCollapsed ? "Expand " : "Collapse ") + kind),
+                     (bool) onToggleVcaCollapsed);
+        menu.addItem(13, Lang::tr("Remove " + kind), (bool) onRemoveVca);
+    }
+    menu.addItem(12, Lang::tr(folderOf() != nullptr ? "Remove from Folder" : "Remove from VCA"),
+                 onLeaveFolderOrVca && vcaOf != 0);
 }
 
 void ChannelStrip::showStripMenu(juce::Rectangle<int> area)
@@ -532,6 +569,29 @@ void ChannelStrip::stripMenuResult(int result)
             break;
         case 15:
             resetChannels();
+            break;
+        case 8:
+            run(onSumSelected);
+            break;
+        case 10:
+            run(onRemoveStack);
+            break;
+        case 11:
+            run(onMakeFolder);
+            break;
+        case 12:
+            run(onLeaveFolderOrVca);
+            break;
+        case 13:
+            run(onRemoveVca);
+            break;
+        case 17:
+            run(onMakeVca);
+            break;
+        case 9:
+        case 16:
+            if (auto& toggle = result == 9 ? onToggleStackCollapsed : onToggleVcaCollapsed)
+                toggle(*this);
             break;
         default:
             break;

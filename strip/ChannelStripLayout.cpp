@@ -3,7 +3,9 @@
 
 #include "app/A11yProxy.h"
 #include "app/ArrowSafeComboBox.h"
+#include "app/Lang.h"
 #include "app/SmoothViewport.h"
+#include "app/TessaroLookAndFeel.h"
 #include "strip/PresetComboBox.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/SplitHandle.h"
@@ -11,6 +13,8 @@
 #include "strip/StripControls.h"
 #include "strip/StripListeners.h"
 #include "strip/StripMeter.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -70,8 +74,7 @@ ChannelStrip::WidthClass ChannelStrip::widthClass(int px) noexcept
 
 bool& ChannelStrip::panAsSlider() noexcept
 {
-    static bool on = true;
-    return on;
+    return PanKnob::shownAsSlider();
 }
 
 juce::Rectangle<int> ChannelStrip::sectionRect(int id) const noexcept
@@ -313,12 +316,7 @@ void ChannelStrip::placeControls()
     fader->getProperties().set("faderHandleW", handle[(int) own][0]);
     fader->getProperties().set("faderHandleH", handle[(int) own][1]);
 
-    // Preset row: the title is painted above the picker.
-    if (presetPicker != nullptr)
-    {
-        presetPicker->setVisible(shown(sPreset));
-        presetPicker->setBounds(sectionRect(sPreset).withTrimmedTop(18).withHeight(22).reduced(4, 0));
-    }
+    layoutPresetRow();
 
     layoutInputSection();
     layoutFilterSection();
@@ -341,12 +339,14 @@ void ChannelStrip::placeControls()
     {
         const int ch = p.rest <= 32 ? 30 : p.rest - 2;
         pan->setBounds(panX, p.y() + p.t + (p.rest - ch) / 2 + 2, control, ch);
+        pan->setKnobArea(0, 0);
     }
     else
     {
         // The knob's own band: no body margin here.
         const int band = juce::jmin(p.area.getHeight(), 14), r = p.area.getHeight() - band;
         pan->setBounds(panX, p.y() + band, control, r >= 32 ? r : 31);
+        pan->setKnobArea(r >= 32 ? r - 17 : 14, 5);
     }
     pan->setVisible(!p.area.isEmpty());
 
@@ -392,6 +392,27 @@ void ChannelStrip::placeControls()
     setBoundsShown(*monoProxy, monoBadge, !monoBadge.isEmpty() && audioLike);
 
     placeMeterOverlay();
+}
+
+void ChannelStrip::layoutPresetRow()
+{
+    if (presetPicker == nullptr)
+        return;
+    // The row keeps its basic height: a taller section leaves the controls at its top.
+    const auto area = sectionRect(sPreset);
+    const bool on = shown(sPreset) && !area.isEmpty();
+    const int arrow = on ? std::array<int, 3>{0, 12, 16}[(size_t) widthClass(getWidth())] : 0;
+    const int x = area.getX(), y = area.getY(), w = area.getWidth() - 8;
+    presetPrev->setBounds(x + 4, y + 17, arrow, 18);
+    presetNext->setBounds(x + 4 + w - arrow, y + 17, arrow, 18);
+    if (arrow > 0)
+        presetPicker->setBounds(x + arrow + 6, y + 16, juce::jmax(0, w - 2 * arrow - 4), 20);
+    else
+        presetPicker->setBounds(x + 4, y + 16, juce::jmax(0, w), 20);
+    // A squeezed section hides what would reach into the next one.
+    for (juce::Component* c : {(juce::Component*) presetPicker.get(), (juce::Component*) presetPrev.get(),
+                               (juce::Component*) presetNext.get()})
+        c->setVisible(on && c->getWidth() > 0 && c->getBottom() <= area.getBottom());
 }
 
 void ChannelStrip::layoutInputSection()
@@ -446,9 +467,23 @@ void ChannelStrip::layoutInputSection()
         {
             const int a = juce::jmin(in.iw, 20), d = in.iw - a;
             const int bandH = in.t < 3 ? 0 : in.t - 2;
-            // The title band holds the two small buttons, so the rows below keep their room.
-            appCaptureButton->setBounds(x + 4, y + 3, juce::jmin(d, 22), bandH);
-            put(*phase, {x + 4 + d, y + 3, a, bandH});
+            // The title band holds the two small buttons, so the rows below keep their room. Where the
+            // band is short of room, the buttons give way to the title between them, down to the width
+            // of their short forms.
+            constexpr int titleRoom = 16, leastButton = 12;
+            int appW = juce::jmin(d, 22), invW = a;
+            if (in.iw - appW - invW < titleRoom)
+            {
+                appW = juce::jlimit(juce::jmin(d, leastButton), juce::jmin(d, 22), d - titleRoom);
+                invW = juce::jlimit(juce::jmin(a, leastButton), a, in.iw - appW - titleRoom);
+            }
+            appCaptureButton->setBounds(x + 4, y + 3, appW, bandH);
+            const auto appText = Lang::tr("APP");
+            appCaptureButton->setButtonText(
+                TessaroLookAndFeel::uiFont("Semibold", 8.0f).getStringWidthFloat(appText) <= (float) appW
+                    ? appText
+                    : juce::String("+"));
+            put(*phase, {x + 4 + in.iw - invW, y + 3, invW, bandH});
             if (getWidth() > 71)
             {
                 const int knobTop = y + in.t + 2 - juce::jmax(0, 20 - in.rest) / 2;
@@ -478,8 +513,15 @@ void ChannelStrip::layoutInputSection()
         }
         case ChannelType::master:
             if (monoMonitorButton != nullptr)
+            {
                 put(*monoMonitorButton,
                     {x + 8, y + 16 + (juce::jmax(in.area.getHeight() - 18, 0) - 22) / 2, w - 16, 22});
+                // The small type spells "STEREO" out where the normal one would be cut to "ST...".
+                const bool roomy =
+                    TessaroLookAndFeel::uiFont("Semibold", 11.0f).getStringWidthFloat(Lang::tr("STEREO")) <=
+                    (float) (w - 16 - 8);
+                monoMonitorButton->getProperties().set("tinyText", !roomy);
+            }
             break;
         default:
             break;
@@ -507,7 +549,10 @@ void ChannelStrip::layoutFilterSection()
         scChips[(size_t) i]->setVisible(false);
     }
     if (off)
+    {
+        refreshFilterLiveLabels();
         return;
+    }
 
     const int x = fl.x(), y = fl.y(), w = fl.area.getWidth(), bottom = fl.area.getBottom();
     const int colX[] = {x + 4, x + 4 + fl.iw / 2}, colW[] = {fl.iw / 2, fl.iw - fl.iw / 2};
@@ -569,6 +614,7 @@ void ChannelStrip::layoutFilterSection()
     }
     if (labels[0].getBottom() > bottom)
         labels = {};
+    refreshFilterLiveLabels();
 }
 
 void ChannelStrip::layoutInsertSection()

@@ -190,7 +190,19 @@ void ChannelStrip::paint(juce::Graphics& g)
             break;
     }
     const auto in = sectionRect(sInput);
-    paintSection(g, in, inputTitle);
+    if (phase->isVisible() && !in.isEmpty())
+    {
+        // The title goes between the "APP" and "INV" buttons that share its band.
+        Theme::paintPanel(g, in, 3.0f);
+        const int left = appCaptureButton->isVisible() ? appCaptureButton->getRight() : in.getX();
+        const auto between = juce::Rectangle<int>(left, in.getY(), juce::jmax(0, phase->getX() - left),
+                                                  juce::jmin(14, in.getHeight()));
+        if (textWidth(boldFont(9.0f), TextUtil::headingCase(inputTitle)) > between.getWidth() - 2)
+            inputTitle = "IN";
+        paintSectionTitle(g, between, inputTitle);
+    }
+    else
+        paintSection(g, in, inputTitle);
     int index = 0;
     if (getType() == ChannelType::group && !in.isEmpty())
     {
@@ -265,15 +277,22 @@ void ChannelStrip::paint(juce::Graphics& g)
 
     if (!filterLabels[0].isEmpty() && !filterLabels[1].isEmpty())
     {
-        g.setFont(boldFont(9.0f));
+        const auto font = boldFont(9.0f);
+        g.setFont(font);
         for (int f = 0; f < 2; ++f)
         {
+            if (filterLiveLabels[(size_t) f]->isVisible())
+                continue;
             const auto tag = filterScTag(f);
+            const auto& area = filterLabels[(size_t) f];
+            // The two labels sit side by side: a narrow strip writes HP and LP so they stay apart.
             auto text = Lang::tr(f == 0 ? "HPF" : "LPF");
+            if (textWidth(font, text) > area.getWidth() - 6)
+                text = Lang::tr(f == 0 ? "HP" : "LP");
             if (tag.isNotEmpty())
                 text << " " << tag;
             g.setColour(tag.isNotEmpty() ? juce::Colour(0xffff9f1cu) : Theme::textNormal);
-            g.drawFittedText(text, filterLabels[(size_t) f], juce::Justification::centred, 1);
+            g.drawFittedText(text, area, juce::Justification::centred, 1);
         }
     }
 

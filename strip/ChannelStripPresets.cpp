@@ -139,6 +139,21 @@ void ChannelStrip::createPresetPicker()
             loadPreset(presetPicker->getText());
     };
     addAndMakeVisible(*presetPicker);
+    presetPrev = std::make_unique<juce::TextButton>("<");
+    presetNext = std::make_unique<juce::TextButton>(">");
+    for (auto* button : {presetPrev.get(), presetNext.get()})
+    {
+        const bool next = button == presetNext.get();
+        button->setTitle(Lang::tr(next ? "Next preset" : "Previous preset"));
+        button->setTooltip(VellHelp::text(next ? "h.s.presetNext" : "h.s.presetPrev"));
+        button->setDescription(button->getTooltip());
+        // Full-width small type: the arrow stays visible in the 12 px buttons of medium strips.
+        button->getProperties().set("tinyText", true);
+        button->setWantsKeyboardFocus(true);
+        button->setMouseClickGrabsKeyboardFocus(false);
+        button->onClick = [this, next] { stepPreset(next ? 1 : -1); };
+        addAndMakeVisible(*button);
+    }
     rebuildPresetList({});
 }
 

@@ -166,7 +166,8 @@ void ChannelStrip::installRoutingHandlers()
         };
     }
 
-    appCaptureButton = std::make_unique<juce::TextButton>("+");
+    appCaptureButton = std::make_unique<juce::TextButton>(Lang::tr("APP"));
+    appCaptureButton->getProperties().set("tinyText", true);
     appCaptureButton->onClick = [this] { showAppCaptureMenu(); };
     addChildComponent(*appCaptureButton);
     updateAppCaptureButton();

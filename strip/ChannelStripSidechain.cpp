@@ -7,6 +7,7 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
+#include "app/Theme.h"
 #include "effects/framework/InsertEffect.h"
 #include "setup/FaderMidi.h"
 #include "strip/FilterScPanel.h"
@@ -133,6 +134,55 @@ void ChannelStrip::updateFilterScTexts()
     updateFilterScLiveState();
 }
 
+void ChannelStrip::createFilterLiveLabels()
+{
+    for (int f = 0; f < 2; ++f)
+    {
+        auto& label = filterLiveLabels[(size_t) f];
+        label = std::make_unique<juce::Label>();
+        label->setInterceptsMouseClicks(false, false);
+        label->setJustificationType(juce::Justification::centred);
+        label->setFont(TessaroLookAndFeel::uiFont("Bold", 9.0f));
+        label->setMinimumHorizontalScale(0.7f);
+        label->setBorderSize({});
+        label->setColour(juce::Label::textColourId, Theme::textBright);
+        // The knob itself speaks its value; the label is only for the eye.
+        label->setAccessible(false);
+        addChildComponent(*label);
+    }
+}
+
+void ChannelStrip::refreshFilterLiveLabels()
+{
+    if (filterLiveLabels[0] == nullptr)
+        return;
+    FilterKnob* knobs[] = {hpfKnob.get(), lpfKnob.get()};
+    for (int f = 0; f < 2; ++f)
+    {
+        auto& label = *filterLiveLabels[(size_t) f];
+        const auto area = filterLabels[(size_t) f];
+        const bool shown =
+            scLive[(size_t) f] && knobs[f] != nullptr && knobs[f]->isVisible() && !area.isEmpty();
+        label.setBounds(area);
+        if (shown)
+        {
+            const auto& knob = *knobs[f];
+            const float moving = scLiveCutoff[(size_t) f];
+            const bool off = moving <= 0.0f && knob.getValue() == knob.offValue();
+            label.setText(off ? Lang::tr("off")
+                              : FilterKnob::frequencyText(moving > 0.0f ? moving : knob.getValue()),
+                          juce::dontSendNotification);
+        }
+        if (label.isVisible() != shown)
+        {
+            label.setVisible(shown);
+            if (shown)
+                label.toFront(false);
+            repaint(area);
+        }
+    }
+}
+
 void ChannelStrip::updateFilterScLiveState()
 {
     const auto now = juce::Time::getMillisecondCounter();
@@ -150,6 +200,7 @@ void ChannelStrip::updateFilterScLiveState()
         scLive[(size_t) f] = live;
         repaint(filterLabelArea(f));
     }
+    refreshFilterLiveLabels();
 }
 
 void ChannelStrip::noteFilterScActivity(int filter)

@@ -311,3 +311,33 @@ void ChannelStrip::ScChip::paintButton(juce::Graphics& g, bool highlighted, bool
     g.setFont(TessaroLookAndFeel::uiFont("Bold", 10.0f));
     g.drawText(getButtonText(), getLocalBounds(), juce::Justification::centred, true);
 }
+
+// ---------------------------------------------------------------------------------------------------------
+
+void StripTextToggle::paintButton(juce::Graphics& g, bool highlighted, bool down)
+{
+    const bool on = getToggleState();
+    const auto box = getLocalBounds().toFloat().reduced(0.5f);
+    if (box.isEmpty())
+        return;
+    const auto base = on ? Theme::monoOrange : Theme::buttonBg.darker(0.15f);
+    g.setColour(down ? base.darker(0.15f) : highlighted ? base.brighter(0.1f) : base);
+    g.fillRoundedRectangle(box, 2.5f);
+    g.setColour(Theme::sectionBorder);
+    g.drawRoundedRectangle(box, 2.5f, 1.0f);
+    g.setColour(on ? juce::Colours::black : (isEnabled() ? Theme::textNormal : Theme::textDim));
+    g.setFont(font());
+    g.drawFittedText(shownText(), getLocalBounds().reduced(1, 0), juce::Justification::centred, 1, 0.8f);
+}
+
+juce::Font StripTextToggle::font() const
+{
+    return TessaroLookAndFeel::uiFont("Bold", juce::jlimit(6.0f, 9.0f, (float) getHeight() - 2.0f));
+}
+
+juce::String StripTextToggle::shownText() const
+{
+    // Squeezed by at most a fifth, the word still reads; beyond that the short form does.
+    const float room = (float) getWidth() - 2.0f;
+    return font().getStringWidthFloat(getButtonText()) * 0.8f <= room ? getButtonText() : shortText;
+}

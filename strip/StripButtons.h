@@ -129,3 +129,25 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GlyphButton)
 };
+
+/** A small toggle that shows its text in a box, lit while on: the strip's "INV" in the Input title band,
+    where a tick box would leave no room for the word. A box too narrow for the text shows the short
+    form instead. Thread: message */
+class StripTextToggle : public juce::ToggleButton
+{
+public:
+    StripTextToggle(const juce::String& text, const juce::String& shortForm)
+        : juce::ToggleButton(text), shortText(shortForm)
+    {
+    }
+    void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
+    /** The text the box has room for. */
+    juce::String shownText() const;
+
+    const juce::String shortText;
+
+private:
+    juce::Font font() const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(StripTextToggle)
+};

@@ -336,22 +336,7 @@ void FilterKnob::beginEdit()
     editor->setDescription(
         Lang::tr("Type the frequency, for example 120 or 1.5k, or off. Return to set, Escape to cancel."));
 
-    const double f = getValue();
-    juce::String text;
-    if (f >= 1000.0)
-    {
-        text = juce::String(f / 1000.0, 2);
-        while (text.endsWithChar('0'))
-            text = text.dropLastCharacters(1);
-        if (text.endsWithChar('.'))
-            text = text.dropLastCharacters(1);
-        text << "k";
-    }
-    else
-    {
-        text = juce::String((int) std::round(f));
-    }
-    editor->setText(text, juce::dontSendNotification);
+    editor->setText(frequencyText(getValue()), juce::dontSendNotification);
     editor->onReturnKey = [this] { endEdit(true); };
     editor->onEscapeKey = [this] { endEdit(false); };
     editor->onFocusLost = [this] { endEdit(true); };
@@ -382,6 +367,18 @@ std::optional<double> FilterKnob::parseFrequency(const juce::String& typed) cons
     if (!value || *value * scale <= 0.0)
         return std::nullopt;
     return *value * scale;
+}
+
+juce::String FilterKnob::frequencyText(double f)
+{
+    if (f < 1000.0)
+        return juce::String((int) std::round(f));
+    auto text = juce::String(f / 1000.0, 2);
+    while (text.endsWithChar('0'))
+        text = text.dropLastCharacters(1);
+    if (text.endsWithChar('.'))
+        text = text.dropLastCharacters(1);
+    return text + "k";
 }
 
 void FilterKnob::endEdit(bool apply)
@@ -477,15 +474,106 @@ void PanKnob::stereoEdges(float& left, float& right) const noexcept
     right = juce::jlimit(-100.0f, 100.0f, right);
 }
 
+void PanKnob::setKnobArea(int height, int gap)
+{
+    if (height == knobAreaHeight && gap == knobAreaGap)
+        return;
+    knobAreaHeight = height;
+    knobAreaGap = gap;
+    repaint();
+}
+
+int PanKnob::knobSide() const noexcept
+{
+    const bool ownArea = !shownAsSlider() && knobAreaHeight > 0;
+    return juce::jmax(0, juce::jmin(ownArea ? knobAreaHeight : getHeight() - 16, getWidth()));
+}
+
+juce::String PanKnob::valueText(float value)
+{
+    if (std::abs(value) < 0.05f)
+        return "0";
+    return juce::String(value < 0.0f ? "L" : "R") + juce::String(juce::roundToInt(std::abs(value)));
+}
+
 void PanKnob::paint(juce::Graphics& g)
 {
-    const float radius = (float) juce::jmin(getWidth(), getHeight()) / 2.0f - 0.5f;
+    const int k = knobSide();
+    const float f = (float) k / 52.0f;
+    const int area = juce::jmin(getHeight(), juce::roundToInt(f * 52.0f));
+    if (shownAsSlider())
+        paintSliderDisplay(g, area);
+    else
+        paintKnobDisplay(g, area, f);
+
+    const int gap = !shownAsSlider() && knobAreaHeight > 0 ? knobAreaGap : 0;
+    const auto band =
+        juce::Rectangle<int>(0, area + gap, getWidth(), juce::jmax(0, getHeight() - area - gap));
+    if (band.getHeight() <= 0)
+        return;
+    g.setFont(TessaroLookAndFeel::uiFont("Semibold", 9.5f));
+    g.setColour(Theme::textNormal);
+    if (stereoPanMode && !shownAsSlider() && getWidth() > 69)
+    {
+        float left = 0.0f, right = 0.0f;
+        stereoEdges(left, right);
+        const auto inset = band.reduced(1, 0);
+        g.drawText(valueText(left), inset, juce::Justification::centredLeft, false);
+        g.drawText(valueText(right), inset, juce::Justification::centredRight, false);
+    }
+    g.drawText(valueText((float) pan), band, juce::Justification::centred, false);
+}
+
+void PanKnob::paintKnobDisplay(juce::Graphics& g, int area, float f)
+{
+    const float radius = 24.0f * f;
     if (radius < 3.0f)
         return;
-    constexpr float sweep = juce::MathConstants<float>::pi * 0.75f;
-    TessaroLookAndFeel::paintKnob(g, (float) getWidth() / 2.0f, (float) getHeight() / 2.0f, radius, -sweep,
-                                  sweep, (float) (pan + 100.0) / 200.0f, 0.5f, Theme::knobArc, isEnabled(),
-                                  false, false);
+    constexpr float sweep = 2.617994f;
+    TessaroLookAndFeel::paintKnob(g, (float) getWidth() / 2.0f, (float) area / 2.0f, radius, -sweep, sweep,
+                                  (float) (pan + 100.0) / 200.0f, 0.5f, Theme::knobArc, isEnabled(), false,
+                                  false);
+}
+
+void PanKnob::paintSliderDisplay(juce::Graphics& g, int area)
+{
+    if (area <= 0)
+        return;
+    auto lightened = [](juce::Colour c, float keep)
+    {
+        auto up = [keep](juce::uint8 v)
+        { return (juce::uint8) juce::roundToInt(255.0f - (255.0f - v) * keep); };
+        return juce::Colour(up(c.getRed()), up(c.getGreen()), up(c.getBlue()));
+    };
+    const float cy = (float) area / 2.0f, track = (float) juce::jmax(getWidth() - 14, 10);
+    const float tall = juce::jmin(0.7f * (float) area, 18.0f);
+    auto xOf = [track](float v) { return (v + 100.0f) / 200.0f * track + 7.0f; };
+
+    g.setColour(lightened(Theme::knobTrack, 0.8f));
+    g.fillRoundedRectangle(7.0f, cy - 2.0f, track, 4.0f, 2.0f);
+    g.setColour(Theme::textDim.withAlpha((juce::uint8) 0xb2));
+    g.fillRect(7.0f + track / 2.0f, cy - 7.0f, 1.0f, 14.0f);
+
+    float left = 0.0f, right = 0.0f;
+    if (stereoPanMode)
+        stereoEdges(left, right);
+    const float from = stereoPanMode ? xOf(left) : juce::jmin(xOf(0.0f), xOf((float) pan));
+    const float to = stereoPanMode ? xOf(right) : juce::jmax(xOf(0.0f), xOf((float) pan));
+    g.setColour(lightened(Theme::knobArc, 0.7407407f).withAlpha((juce::uint8) 0xe6));
+    g.fillRoundedRectangle(from, cy - 3.0f, juce::jmax(1.0f, to - from), 6.0f, 3.0f);
+
+    g.setColour(juce::Colours::white);
+    if (!stereoPanMode)
+    {
+        g.fillRoundedRectangle(xOf((float) pan) - 1.0f, cy - tall / 2.0f, 2.0f, tall, 1.0f);
+        return;
+    }
+    for (const float edge : {left, right})
+    {
+        const float x = xOf(edge) - 1.0f;
+        g.fillRoundedRectangle(x, cy - tall / 2.0f, 2.0f, juce::jmax(0.0f, tall / 2.0f - 4.0f), 1.0f);
+        g.fillRoundedRectangle(x, cy + 4.0f, 2.0f, juce::jmax(0.0f, tall / 2.0f - 4.0f), 1.0f);
+    }
 }
 
 juce::String PanKnob::spokenValue(double v)

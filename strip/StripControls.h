@@ -89,6 +89,9 @@ public:
     /** The off value: the value Alt+click sets (the slider's double-click return value). */
     double offValue() const { return getDoubleClickReturnValue(); }
 
+    /** A frequency as the user types it: whole hertz below 1 kHz, else kilohertz with "k" ("1.5k"). */
+    static juce::String frequencyText(double hz);
+
     /** The typed frequency, or none for text that names no positive frequency. */
     std::optional<double> parseFrequency(const juce::String& text) const;
 
@@ -140,6 +143,23 @@ public:
     /** The two channel positions of Stereo Pan mode, from the position and the width. */
     void stereoEdges(float& left, float& right) const noexcept;
 
+    /** The owner's knob area: its height (0 or less: the component height - 16) and the extra gap above
+        the value text; both only count in the knob display. Repaints when either changed. */
+    void setKnobArea(int height, int gap);
+    int getKnobAreaHeight() const noexcept { return knobAreaHeight; }
+    int getKnobAreaGap() const noexcept { return knobAreaGap; }
+    /** K of the geometry: the side of the knob, or the height of the slider's area. */
+    int knobSide() const noexcept;
+    /** "0", or "L" / "R" and the whole distance from the centre ("L30", "R100"). */
+    static juce::String valueText(float value);
+
+    /** Every pan control is drawn as a horizontal slider instead of a knob (the "panSlider2" setting). */
+    static bool& shownAsSlider() noexcept
+    {
+        static bool slider = true;
+        return slider;
+    }
+
     /** What a screen reader hears for a position: "Center" below half a step, else "Left " or "Right "
         and the whole distance (halves to the even number). */
     static juce::String spokenValue(double position);
@@ -161,6 +181,10 @@ public:
 private:
     double pan = 0.0, widthPercent = 100.0;
     bool stereoPanMode = false;
+    int knobAreaHeight = 0, knobAreaGap = 0;
+
+    void paintKnobDisplay(juce::Graphics& g, int area, float f);
+    void paintSliderDisplay(juce::Graphics& g, int area);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PanKnob)
 };

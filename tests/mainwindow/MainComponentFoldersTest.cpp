@@ -9,6 +9,7 @@
 #include "support/Artefacts.h"
 #include "support/ColourMatch.h"
 #include "support/MainWindowRig.h"
+#include "support/MenuItems.h"
 #include "support/MessagePump.h"
 #include "support/ScreenReaderRunning.h"
 #include "support/StripLayoutGuard.h"
@@ -798,4 +799,83 @@ TEST(MainComponentFolders, AVcaMadeOnTheMixerMovesItsMembersButAFolderDoesNot)
     o.s("0:1")->onLeaveFolderOrVca();
     o.main->mainTick();
     EXPECT_GE(o.s("0:1")->getVcaOffsetDb(), 999.0);
+}
+
+TEST(MainComponentFolders, TheStripMenuOffersEachOperationWhereItCanActAndCarriesItOut)
+{
+    Organisation o;
+    auto item = [&](const char* key, int id) { return MenuItems::find(o.s(key)->stripMenu(), id); };
+    auto enabled = [&](const char* key, int id)
+    {
+        const auto found = item(key, id);
+        return found.has_value() && found->isEnabled;
+    };
+    auto choose = [&](const char* key, int id)
+    {
+        ASSERT_TRUE(enabled(key, id)) << key << " item " << id;
+        o.s(key)->stripMenuResult(id);
+        o.expectOrganisationHolds();
+    };
+
+    // One channel cannot be summed; nobody belongs to a folder or VCA yet.
+    o.select({"0:1"});
+    EXPECT_FALSE(enabled("0:1", 8));
+    EXPECT_TRUE(enabled("0:1", 11));
+    EXPECT_TRUE(enabled("0:1", 17));
+    EXPECT_EQ(item("0:1", 12)->text, "Remove from VCA");
+    EXPECT_FALSE(enabled("0:1", 12));
+    EXPECT_FALSE(item("0:1", 10).has_value()) << "no stack items on a plain channel";
+    o.select({"4:1"});
+    EXPECT_FALSE(enabled("4:1", 11)) << "the master follows no folder";
+    EXPECT_FALSE(enabled("4:1", 17));
+
+    // A stack: made, folded, unfolded and removed from its head's menu.
+    o.select({"0:1", "0:2"});
+    choose("0:1", 8);
+    auto* head = o.s("2:2");
+    ASSERT_TRUE(head->stackHead);
+    EXPECT_EQ(MainComponent::stackLink(*o.s("0:1")), head->stackOf);
+    EXPECT_EQ(item("2:2", 9)->text, "Collapse Stack");
+    choose("2:2", 9);
+    EXPECT_TRUE(head->stackCollapsed);
+    EXPECT_FALSE(o.s("0:1")->isVisible());
+    EXPECT_EQ(item("2:2", 9)->text, "Expand Stack");
+    choose("2:2", 9);
+    EXPECT_FALSE(head->stackCollapsed);
+    choose("2:2", 10);
+    EXPECT_EQ(o.order(), (Keys{"0:1", "0:2", "0:3", "0:4", "1:1", "2:1", "3:1", "4:1"}));
+    EXPECT_EQ(MainComponent::stackLink(*o.s("0:1")), 0);
+
+    // A folder, left from a member's menu, then removed from its head's menu.
+    o.select({"0:3", "0:4"});
+    choose("0:3", 11);
+    auto* folder = o.s("2:2");
+    ASSERT_TRUE(folder->vcaHead && folder->vcaFolder);
+    EXPECT_EQ(o.s("0:3")->vcaOf, folder->vcaNum);
+    EXPECT_EQ(item("0:3", 12)->text, "Remove from Folder");
+    choose("0:3", 12);
+    EXPECT_EQ(o.s("0:3")->vcaOf, 0);
+    EXPECT_FALSE(enabled("0:3", 12));
+    EXPECT_EQ(item("2:2", 13)->text, "Remove Folder");
+    choose("2:2", 13);
+    EXPECT_EQ(o.s("0:4")->vcaOf, 0);
+    EXPECT_EQ(o.order(), (Keys{"0:1", "0:2", "0:3", "0:4", "1:1", "2:1", "3:1", "4:1"}));
+
+    // A VCA, folded and unfolded, then removed.
+    o.select({"0:1", "0:2"});
+    choose("0:1", 17);
+    auto* vca = o.s("2:2");
+    ASSERT_TRUE(vca->vcaHead);
+    EXPECT_FALSE(vca->vcaFolder);
+    EXPECT_EQ(item("0:2", 12)->text, "Remove from VCA");
+    EXPECT_EQ(item("2:2", 16)->text, "Collapse VCA");
+    choose("2:2", 16);
+    EXPECT_TRUE(vca->vcaCollapsed);
+    EXPECT_FALSE(o.s("0:2")->isVisible());
+    choose("2:2", 16);
+    EXPECT_FALSE(vca->vcaCollapsed);
+    choose("2:2", 13);
+    EXPECT_EQ(o.s("0:1")->vcaOf, 0);
+    EXPECT_EQ(o.s("0:2")->vcaOf, 0);
+    EXPECT_EQ(o.order(), (Keys{"0:1", "0:2", "0:3", "0:4", "1:1", "2:1", "3:1", "4:1"}));
 }

@@ -5,6 +5,7 @@
 #include "setup/FaderMidi.h"
 #include "strip/ChannelStrip.h"
 #include "support/MixerSettingsFile.h"
+#include "support/MouseEvents.h"
 #include "support/TempHome.h"
 
 namespace
@@ -161,4 +162,55 @@ TEST(FaderMidiTargets, TogglesAreTheOnOffControls)
     for (auto* target :
          {"0:1/fader", "0:1/gain", "0:1/send1", "0:1/fx2/threshold", "pads/gain3", "app/tapTempo"})
         EXPECT_FALSE(FaderMidi::isToggleTarget(target)) << target;
+}
+
+TEST_F(MainKeys, PresetKeysStepTheSelectedStripsAndThePresetModeStrip)
+{
+    auto* a = main->findStrip(ChannelType::audio, 1);
+    auto* b = main->findStrip(ChannelType::audio, 2);
+    auto* c = main->findStrip(ChannelType::audio, 3);
+    for (int i = 1; i <= 2; ++i)
+    {
+        ChannelStrip::Settings s;
+        s.fader = -(double) i;
+        a->applySettings(s);
+        ASSERT_TRUE(a->savePresetFile("P" + juce::String(i)).wasOk());
+    }
+    for (auto* strip : {a, b, c})
+    {
+        strip->rebuildPresetList("Default");
+        ASSERT_EQ(strip->presetBox().getNumItems(), 3);
+    }
+    auto shown = [](ChannelStrip* s) { return s->presetBox().getText(); };
+
+    a->setSelected(true);
+    b->setSelected(true);
+    EXPECT_TRUE(main->runKeyCommand("mixer.presetNext"));
+    EXPECT_EQ(shown(a), "P1");
+    EXPECT_EQ(shown(b), "P1");
+    EXPECT_EQ(shown(c), "Default") << "not selected";
+    EXPECT_DOUBLE_EQ(b->captureSettings().fader, -1.0) << "the preset is loaded";
+    EXPECT_TRUE(main->runKeyCommand("mixer.presetPrev"));
+    EXPECT_TRUE(main->runKeyCommand("mixer.presetPrev"));
+    EXPECT_EQ(shown(a), "P2") << "wraps to the last";
+
+    // Preset mode: Left and Right step that strip's presets instead of moving the selection.
+    ChannelStrip::setPresetModeStrip(c);
+    EXPECT_TRUE(main->runKeyCommand("mixer.next"));
+    EXPECT_EQ(shown(c), "P1");
+    EXPECT_TRUE(main->runKeyCommand("mixer.prev"));
+    EXPECT_TRUE(main->runKeyCommand("mixer.prev"));
+    EXPECT_EQ(shown(c), "P2");
+    EXPECT_EQ(ChannelStrip::selectedStrips(), (std::vector<ChannelStrip*>{a, b}));
+
+    // A press in the preset row keeps the mode; one anywhere else ends it.
+    ASSERT_NE(main->presetModeWatcher, nullptr);
+    const auto row = c->sectionRect(1);
+    main->presetModeWatcher->mouseDown(mouseEventOn(*c, row.getCentre().toFloat()));
+    EXPECT_EQ(ChannelStrip::presetModeStrip(), c);
+    main->presetModeWatcher->mouseDown(mouseEventOn(*c, c->sectionRect(9).getCentre().toFloat()));
+    EXPECT_EQ(ChannelStrip::presetModeStrip(), nullptr);
+    EXPECT_TRUE(main->runKeyCommand("mixer.next"));
+    EXPECT_EQ(shown(c), "P2") << "the keys move the selection again";
+    EXPECT_NE(ChannelStrip::selectedStrips(), (std::vector<ChannelStrip*>{a, b}));
 }

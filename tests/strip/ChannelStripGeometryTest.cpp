@@ -73,14 +73,16 @@ TEST(StripGeometry, TheInputSectionShowsWhatEachChannelTypeNeedsWhereItBelongs)
         EXPECT_EQ(audio.monoBadgeArea().getX() - audio.inputBox().getRight(), 3);
     }
     {
-        // Medium (60 px, Input 62 high): the picker across the inner width, badge and knob below.
+        // Medium (60 px, Input 62 high): the picker across the inner width, badge and knob below;
+        // APP and INV narrow down to leave the title 16 px between them.
         ChannelStrip::stripWidth = 60;
         ChannelStrip aux(Type::aux, 1);
         aux.setSize(60, 800);
         ASSERT_EQ(aux.sectionRect(inputId), R(4, 53, 52, 62));
         expectPlacements(aux, {{"picker", inputPicker, {8, 70, 44, 18}},
                                {"gain knob", gain, {32, 90, 20, 20}},
-                               {"INV", inv, {32, 56, 20, 12}}});
+                               {"APP", app, {8, 56, 12, 12}},
+                               {"INV", inv, {36, 56, 16, 12}}});
         EXPECT_EQ(aux.monoBadgeArea(), R(11, 90, 20, 20));
     }
     {

@@ -286,3 +286,80 @@ TEST(ChannelStripPaint, IconPlusAndTheDarkMixerArea)
     EXPECT_GT(dark, 0);
     EXPECT_GT(light, 0);
 }
+
+namespace
+{
+/** The glyphs drawn inside an area, in drawing order. */
+std::vector<RecordingRenderer::Glyph> glyphsWithin(const RecordedImage& shot, juce::Rectangle<int> area)
+{
+    std::vector<RecordingRenderer::Glyph> found;
+    for (const auto& glyph : shot.glyphs())
+        if (area.toFloat().contains(glyph.at))
+            found.push_back(glyph);
+    return found;
+}
+
+/** The strip with every child, the way it shows. */
+std::unique_ptr<RecordedImage> paintWhole(ChannelStrip& strip)
+{
+    auto shot = std::make_unique<RecordedImage>(strip.getWidth(), strip.getHeight());
+    strip.paintEntireComponent(shot->g, true);
+    return shot;
+}
+} // namespace
+
+TEST(ChannelStripPaint, NarrowStripsKeepTheInputFilterAndMonitorTextsReadable)
+{
+    HardwarePorts ports;
+    ThemeGuard themes;
+    ASSERT_TRUE(applyBuiltInTheme("Tessaro Classic"));
+    for (const int width : {52, 56, 58, 64, 72, 100})
+    {
+        SCOPED_TRACE(width);
+        StripLayoutGuard layout;
+        ChannelStrip::stripWidth = width;
+        StripRow row(width, 760);
+        const auto picture = row.createComponentSnapshot(row.getLocalBounds(), true, 3.0f);
+        saveArtefact(picture, "strips-narrow-" + juce::String(width));
+
+        auto& audio = *row.strips[0];
+        const auto shot = paintWhole(audio);
+        const auto in = audio.sectionRect(0);
+        const auto& app = audio.appCaptureToggle();
+        const auto& inv = audio.phaseButton();
+        ASSERT_TRUE(app.isVisible() && inv.isVisible());
+        // The title's letters stand clear of both buttons.
+        const auto title = glyphsWithin(*shot, in.withHeight(14));
+        int titleLetters = 0;
+        for (const auto& glyph : title)
+        {
+            if (!coloursNear(glyph.colour, Theme::textDim, 2))
+                continue;
+            ++titleLetters;
+            const float advance = glyph.font.getStringWidthFloat("N");
+            EXPECT_GE(glyph.at.x, (float) app.getRight()) << "under APP";
+            EXPECT_LE(glyph.at.x + advance, (float) inv.getX()) << "under INV";
+        }
+        EXPECT_GE(titleLetters, 2) << "the Input title is written";
+        // INV and APP carry their words where there is room, else their one-character forms.
+        EXPECT_EQ(glyphsWithin(*shot, inv.getBounds()).size(), width >= 64 ? 3u : 1u) << "INV";
+        EXPECT_EQ(glyphsWithin(*shot, app.getBounds()).size(), width >= 72 ? 3u : 1u) << "APP";
+
+        // HPF and LPF: a clear gap between the two words.
+        const auto hp = audio.filterLabelArea(0), lp = audio.filterLabelArea(1);
+        ASSERT_FALSE(hp.isEmpty());
+        const auto left = glyphsWithin(*shot, hp), right = glyphsWithin(*shot, lp);
+        ASSERT_FALSE(left.empty());
+        ASSERT_FALSE(right.empty());
+        const auto& last = left.back();
+        const float leftEnd = last.at.x + last.font.getStringWidthFloat("F");
+        EXPECT_GE(right.front().at.x - leftEnd, 5.0f) << "HPF and LPF run together";
+
+        // The master's monitor button spells its state out.
+        auto& master = *row.strips[4];
+        const auto masterShot = paintWhole(master);
+        const auto& stereo = master.monoMonitorToggle();
+        ASSERT_TRUE(stereo.isVisible());
+        EXPECT_EQ(glyphsWithin(*masterShot, stereo.getBounds()).size(), 6u) << "STEREO";
+    }
+}

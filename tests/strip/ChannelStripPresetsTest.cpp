@@ -7,6 +7,9 @@
 #include "strip/PresetParts.h"
 #include "support/Alerts.h"
 #include "support/MessagePump.h"
+#include "support/PeerMouse.h"
+#include "support/StripLayoutGuard.h"
+#include "support/StripWindow.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
 
@@ -359,4 +362,63 @@ TEST(ChannelStripPresets, ANameWithASlashIsSavedAsALegalFileAndReplacingAsksFirs
     strip.applySettings(first);
     strip.loadPreset("VocalLead");
     EXPECT_DOUBLE_EQ(strip.captureSettings().fader, -9.0);
+}
+
+TEST(ChannelStripPresets, TheStepButtonsFlankThePickerAndStepItByMouse)
+{
+    TempHome home;
+    StripLayoutGuard layout;
+    StripWindow window({ChannelType::audio});
+    auto& strip = window[0];
+    for (int i = 1; i <= 2; ++i)
+    {
+        ChannelStrip::Settings s;
+        s.fader = -(double) i;
+        strip.applySettings(s);
+        ASSERT_TRUE(strip.savePresetFile("P" + juce::String(i)).wasOk());
+    }
+    strip.rebuildPresetList("Default");
+    auto& prev = strip.presetStepButton(-1);
+    auto& next = strip.presetStepButton(1);
+    EXPECT_EQ(prev.getButtonText(), "<");
+    EXPECT_EQ(next.getButtonText(), ">");
+
+    // Each width class: arrows 16 px wide, 12 px, or none, and never over the picker.
+    struct Case
+    {
+        int width, arrow;
+    };
+    for (const auto& c : {Case{100, 16}, Case{64, 12}, Case{54, 0}})
+    {
+        SCOPED_TRACE(c.width);
+        strip.setSize(c.width, StripWindow::height);
+        const auto row = strip.sectionRect(1);
+        const auto picker = strip.presetBox().getBounds();
+        EXPECT_TRUE(strip.presetBox().isVisible());
+        EXPECT_TRUE(row.contains(picker));
+        EXPECT_EQ(prev.isVisible(), c.arrow > 0);
+        EXPECT_EQ(next.isVisible(), c.arrow > 0);
+        if (c.arrow == 0)
+        {
+            EXPECT_EQ(picker.getWidth(), c.width - 16);
+            continue;
+        }
+        EXPECT_EQ(prev.getWidth(), c.arrow);
+        EXPECT_EQ(next.getWidth(), c.arrow);
+        EXPECT_TRUE(row.contains(prev.getBounds()) && row.contains(next.getBounds()));
+        EXPECT_LT(prev.getRight(), picker.getX());
+        EXPECT_GT(next.getX(), picker.getRight());
+    }
+
+    strip.setSize(StripWindow::stripWidth, StripWindow::height);
+    PeerMouse mouse(window);
+    auto click = [&](juce::Button& b)
+    { mouse.click(b, b.getLocalBounds().getCentre().toFloat(), juce::ModifierKeys::leftButtonModifier); };
+    click(next);
+    EXPECT_EQ(strip.presetBox().getText(), "P1");
+    EXPECT_DOUBLE_EQ(strip.captureSettings().fader, -1.0);
+    click(prev);
+    click(prev);
+    EXPECT_EQ(strip.presetBox().getText(), "P2") << "back past Default to the last";
+    EXPECT_DOUBLE_EQ(strip.captureSettings().fader, -2.0);
 }

@@ -9,6 +9,7 @@
 #include "support/Artefacts.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "support/RecordingGraphics.h"
 #include "support/Signals.h"
 #include "support/StripMixer.h"
 
@@ -38,6 +39,36 @@ struct PanelProbe
                 c = cutoff;
             });
     }
+};
+
+/** A voice and a music channel side by side, both on the first output pair. */
+struct VoiceAndMusic
+{
+    VoiceAndMusic()
+    {
+        for (auto* s : {&voice, &music})
+        {
+            mixer.addAndMakeVisible(*s);
+            s->applySettings(StripMixer::onPairOne());
+            s->setSize(100, 800);
+        }
+        voice.setName("Voice");
+    }
+    /** The voice drives the music's high-pass at full amount; a loud tone plays through both. Returns
+        the cutoff the engine reports. */
+    float duckHighPassUnderLoudVoice()
+    {
+        music.setFilterScSettings(0, {keyIdOf(ChannelType::audio, 1), 100.0, 3.0, -34.0, 1.0, 400.0}, true);
+        mix.tick({&voice, &music});
+        const int n = 40 * mix.rig.block;
+        const auto tone = Signals::sine(1000.0, mix.rig.sampleRate, n, 0.5f);
+        mix.rig.render({tone, tone}, n);
+        return music.engineChannel().sidechainFilters[0].cutoffHz.load();
+    }
+
+    StripMixer mix;
+    juce::Component mixer;
+    ChannelStrip voice{ChannelType::audio, 1}, music{ChannelType::audio, 2};
 };
 
 juce::StringArray itemTexts(const juce::PopupMenu& menu)
@@ -93,15 +124,8 @@ TEST(FilterSidechain, TagsNameTheSourceChannelOfEveryKind)
 
 TEST(FilterSidechain, TheKnobDescriptionFollowsTheSourceAndTheEnginesCutoff)
 {
-    StripMixer mix;
-    juce::Component mixer;
-    ChannelStrip voice(ChannelType::audio, 1), music(ChannelType::audio, 2);
-    for (auto* s : {&voice, &music})
-    {
-        mixer.addAndMakeVisible(*s);
-        s->applySettings(StripMixer::onPairOne());
-    }
-    voice.setName("Voice");
+    VoiceAndMusic channels;
+    auto& music = channels.music;
     const juce::String prefix =
         "Right-click: MIDI Learn. The SC button under the knob opens the sidechain. Sidechain: ";
     music.updateFilterScTexts();
@@ -112,13 +136,7 @@ TEST(FilterSidechain, TheKnobDescriptionFollowsTheSourceAndTheEnginesCutoff)
     EXPECT_EQ(music.highPassKnob().getDescription(), prefix + "Voice, amount 0 percent");
 
     // A loud voice moves the music's high-pass cutoff up from the knob's 20 Hz.
-    music.setFilterScSettings(0, {voiceKey, 100.0, 3.0, -34.0, 1.0, 400.0}, true);
-    mix.tick({&voice, &music});
-    const int n = 40 * mix.rig.block;
-    const auto tone = sine(1000.0, mix.rig.sampleRate, n, 0.5f);
-    mix.rig.render({tone, tone}, n);
-    const float cutoff = music.engineChannel().sidechainFilters[0].cutoffHz.load();
-    EXPECT_GT(cutoff, 100.0f);
+    EXPECT_GT(channels.duckHighPassUnderLoudVoice(), 100.0f);
     music.updateFilterScTexts();
     EXPECT_TRUE(
         music.highPassKnob().getDescription().startsWith(prefix + "Voice, amount 100 percent, cutoff now "));
@@ -311,4 +329,52 @@ TEST(FilterScPanelTest, TheLiveBarAndGraphShowTheSourceLevelAndThreshold)
     for (int dy = -3; dy <= 3 && !found; ++dy)
         found = isGreenish(shot.getPixelAt(200, y + dy));
     EXPECT_TRUE(found);
+}
+
+TEST(FilterSidechain, ALiveFilterShowsItsCutoffInPlaceOfItsName)
+{
+    VoiceAndMusic channels;
+    auto& music = channels.music;
+    auto& high = music.filterLiveLabel(0);
+    auto& low = music.filterLiveLabel(1);
+    auto namesPainted = [&](int filter)
+    {
+        RecordedImage shot(music.getWidth(), music.getHeight());
+        music.paint(shot.g);
+        int n = 0;
+        for (const auto& glyph : shot.glyphs())
+            n += music.filterLabelArea(filter).toFloat().contains(glyph.at) ? 1 : 0;
+        return n;
+    };
+    EXPECT_FALSE(high.isVisible());
+    EXPECT_EQ(namesPainted(0), 3) << "HPF";
+
+    music.highPassKnob().setValue(120.0, juce::sendNotificationSync);
+    EXPECT_TRUE(high.isVisible());
+    EXPECT_FALSE(low.isVisible());
+    EXPECT_EQ(high.getText(), "120");
+    EXPECT_EQ(high.getBounds(), music.filterLabelArea(0));
+    bool clicks = true, childClicks = true;
+    high.getInterceptsMouseClicks(clicks, childClicks);
+    EXPECT_FALSE(clicks);
+    EXPECT_EQ(namesPainted(0), 0) << "the name gives way to the value";
+    EXPECT_EQ(namesPainted(1), 3) << "LPF";
+    music.highPassKnob().setValue(2500.0, juce::sendNotificationSync);
+    EXPECT_EQ(high.getText(), "2.5k");
+
+    // Driven by a loud voice, the label follows the moving cutoff, not the knob.
+    music.highPassKnob().setValue(80.0, juce::sendNotificationSync);
+    const float cutoff = channels.duckHighPassUnderLoudVoice();
+    ASSERT_GT(cutoff, 200.0f);
+    music.updateFilterScTexts();
+    EXPECT_EQ(high.getText(), FilterKnob::frequencyText(cutoff));
+
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            music.updateFilterScLiveState();
+            return !high.isVisible();
+        },
+        10000));
+    EXPECT_EQ(namesPainted(0), 6) << "HPF SC1 again";
 }

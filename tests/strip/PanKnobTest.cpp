@@ -1,6 +1,13 @@
 #include "strip/StripControls.h"
 
+#include "app/Theme.h"
 #include "mainwindow/MainComponent.h"
+#include "strip/ChannelStrip.h"
+#include "support/Artefacts.h"
+#include "support/ColourMatch.h"
+#include "support/RecordingGraphics.h"
+#include "support/StripLayoutGuard.h"
+#include "support/ThemeGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -12,4 +19,92 @@ TEST(PanKnob, TheMainWindowHoldsTheModeHookWhileItExists)
     PanKnob::modeChangedHook()();
     main.reset();
     EXPECT_FALSE(PanKnob::modeChangedHook()) << "a late call finds nothing to call";
+}
+
+namespace
+{
+/** The lowest row and the count of pixels near a colour. */
+std::pair<int, int> extentOf(const juce::Image& image, juce::Colour colour)
+{
+    int lowest = -1, count = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (coloursNear(image.getPixelAt(x, y), colour, 40))
+            {
+                lowest = y;
+                ++count;
+            }
+    return {lowest, count};
+}
+
+/** Glyphs that the knob wrote, by baseline. */
+std::vector<float> baselines(const RecordedImage& shot)
+{
+    std::vector<float> ys;
+    for (const auto& glyph : shot.glyphs())
+        ys.push_back(glyph.at.y);
+    return ys;
+}
+} // namespace
+
+TEST(PanKnob, TheOwnersKnobAreaSizesTheKnobAndPushesTheValueTextDown)
+{
+    ThemeGuard themes;
+    ASSERT_TRUE(applyBuiltInTheme("Tessaro Classic"));
+    StripLayoutGuard layout;
+    PanKnob::shownAsSlider() = false;
+    PanKnob knob;
+    knob.setSize(80, 70);
+    knob.setPan(-100.0); // the value arc from the top round to the far left: well inside the knob area
+
+    struct Case
+    {
+        int height, gap, knobBottom, textTop;
+    };
+    // Without an area of its own the knob takes the height less a 16 px text band.
+    for (const auto& c : {Case{0, 0, 54, 54}, Case{30, 5, 30, 35}, Case{40, 10, 40, 50}})
+    {
+        SCOPED_TRACE(c.height);
+        knob.setKnobArea(c.height, c.gap);
+        EXPECT_EQ(knob.knobSide(), c.knobBottom);
+        RecordedImage shot(knob.getWidth(), knob.getHeight());
+        knob.paint(shot.g);
+        saveArtefact(shot.image, "pan-knob-area-" + juce::String(c.height));
+        const auto [arcBottom, arcPixels] = extentOf(shot.image, Theme::knobArc);
+        EXPECT_GT(arcPixels, 10);
+        EXPECT_LT(arcBottom, c.knobBottom) << "the knob stays in its area";
+        EXPECT_GT(arcBottom, c.knobBottom * 2 / 3) << "and fills it";
+        const auto ys = baselines(shot);
+        ASSERT_EQ(ys.size(), 4u) << "L100";
+        for (const float y : ys)
+            EXPECT_GT(y, (float) c.textTop + 4.0f) << "the value text sits below the area and its gap";
+    }
+
+    // The slider ignores the knob area: its track spans the width, the thumb stands at the position.
+    PanKnob::shownAsSlider() = true;
+    knob.setKnobArea(30, 5);
+    knob.setPan(50.0);
+    EXPECT_EQ(knob.knobSide(), 54);
+    RecordedImage slider(knob.getWidth(), knob.getHeight());
+    knob.paint(slider.g);
+    saveArtefact(slider.image, "pan-slider");
+    const int thumbX = juce::roundToInt(150.0f / 200.0f * 66.0f + 7.0f);
+    EXPECT_TRUE(coloursNear(slider.image.getPixelAt(thumbX, 27), juce::Colours::white, 30)) << "thumb";
+    EXPECT_FALSE(coloursNear(slider.image.getPixelAt(thumbX - 8, 27 - 8), juce::Colours::white, 30));
+}
+
+TEST(PanKnob, TheStripGivesItsKnobTheAreaAboveTheValueTextOnlyInTheKnobDisplay)
+{
+    StripLayoutGuard layout;
+    ChannelStrip strip(ChannelType::audio, 1);
+    strip.setSize(100, 800);
+    EXPECT_EQ(strip.panKnob().getKnobAreaHeight(), 0);
+    EXPECT_EQ(strip.panKnob().getKnobAreaGap(), 0);
+    ChannelStrip::panAsSlider() = false;
+    strip.resized();
+    const int r = strip.sectionRect(7).getHeight() - 14;
+    ASSERT_GE(r, 32);
+    EXPECT_EQ(strip.panKnob().getKnobAreaHeight(), r - 17);
+    EXPECT_EQ(strip.panKnob().getKnobAreaGap(), 5);
+    EXPECT_TRUE(PanKnob::shownAsSlider() == ChannelStrip::panAsSlider()) << "one setting for both";
 }
