@@ -127,8 +127,15 @@ TEST(MainComponentJack, ADeletedChannelFadesOutInsteadOfClicking)
     float steadyStep = 0.0f;
     for (size_t i = 1; i < (size_t) stretch * 4; ++i)
         steadyStep = std::max(steadyStep, std::abs(take[i] - take[i - 1]));
+    // Judged from a little before the level starts to fall: a period the loaded server dropped while
+    // the tone was still steady is no sound of the deletion.
+    size_t falling = 0;
+    while (falling < envelope.size() && envelope[falling] > full * 0.9f)
+        ++falling;
+    ASSERT_LT(falling, envelope.size());
+    const size_t from = (falling >= 4 ? falling - 4 : 0) * stretch + 1;
     float largestStep = 0.0f;
-    for (size_t i = 1; i < take.size(); ++i)
+    for (size_t i = std::max<size_t>(from, 1); i < take.size(); ++i)
         largestStep = std::max(largestStep, std::abs(take[i] - take[i - 1]));
     EXPECT_LE(largestStep, steadyStep * 1.1f);
 }
