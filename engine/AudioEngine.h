@@ -413,8 +413,9 @@ private:
     void runInsert(Channel& channel, InsertEffect& effect, float* left, float* right, LaneScratch& lane,
                    std::int64_t& mark) noexcept;
     /** Runs the insert on a mono channel's one signal where the effect has a mono kernel and keys on its
-        own input; false (and nothing run) otherwise. Thread: audio (no locks, no allocation). */
-    bool runInsertMono(InsertEffect& effect, float* data, std::int64_t& mark) noexcept;
+        own input; false (and nothing run) otherwise. peak holds the signal's block peak and becomes the
+        output's. Thread: audio (no locks, no allocation). */
+    bool runInsertMono(InsertEffect& effect, float* data, float& peak, std::int64_t& mark) noexcept;
     /** Stores the insert's processing time since mark and moves mark to now. */
     static void markInsertTime(InsertEffect& effect, std::int64_t& mark) noexcept;
     float filterScCutoff(const Channel& channel, FilterSc& settings, float baseHz) const noexcept;

@@ -566,7 +566,7 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
             auto* previous = channel.previousInserts[i];
             if (current == nullptr && previous == nullptr)
                 continue;
-            if (current == previous && rightFollowsLeft && runInsertMono(*current, workLeft, mark))
+            if (current == previous && rightFollowsLeft && runInsertMono(*current, workLeft, peakLeft, mark))
                 continue;
             writeRight();
             if (current == previous)
@@ -602,11 +602,19 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
                 crossfade(workRight, aRight, bRight, n, changeFadeSamples);
             }
         }
+        // A chain that stayed mono carries its last output peak in peakLeft; the right is its copy.
+        if (rightFollowsLeft)
+        {
+            peakRight = peakLeft;
+        }
+        else
+        {
+            peakLeft = blockPeak(workLeft, n);
+            peakRight = blockPeak(workRight, n);
+        }
         writeRight();
         left = workLeft;
         right = workRight;
-        peakLeft = blockPeak(left, n);
-        peakRight = blockPeak(right, n);
     }
     for (int i = 0; i < Channel::numInserts; ++i)
         channel.previousInserts[i] = active[i];
@@ -647,7 +655,7 @@ void AudioEngine::markInsertTime(InsertEffect& effect, std::int64_t& mark) noexc
     mark = now;
 }
 
-bool AudioEngine::runInsertMono(InsertEffect& effect, float* data, std::int64_t& mark) noexcept
+bool AudioEngine::runInsertMono(InsertEffect& effect, float* data, float& peak, std::int64_t& mark) noexcept
 {
     if (!effect.hasMonoKernel() || effect.numInnerSlots() > 0)
         return false;
@@ -662,11 +670,12 @@ bool AudioEngine::runInsertMono(InsertEffect& effect, float* data, std::int64_t&
     }
 
     const int n = blockSamples;
-    effect.runMono(data, n);
+    peak = effect.runMono(data, n, peak);
     markInsertTime(effect, mark);
     if (!allFinite(data, n))
     {
         juce::FloatVectorOperations::clear(data, n);
+        peak = 0.0f;
         effect.reset();
         nanResets.fetch_add(1, std::memory_order_relaxed);
     }

@@ -247,6 +247,7 @@ void EqEffect::designIfChanged() noexcept
     if (rate != designedRate || std::memcmp(live, designedParams, sizeof live) != 0)
     {
         designEqStages(*this, rate, sections);
+        outGain = std::pow(10.0f, live[EqLayout::outGainIndex] / 20.0f);
         std::memcpy(designedParams, live, sizeof live);
         designedRate = rate;
     }
@@ -256,7 +257,7 @@ void EqEffect::processMono(float* data, int numSamples)
 {
     designIfChanged();
     runEqSectionsMono(sections, sectionState, data, numSamples);
-    const float g = std::pow(10.0f, getParam(EqLayout::outGainIndex) / 20.0f);
+    const float g = outGain;
     if (g != 1.0f)
         for (int i = 0; i < numSamples; ++i)
             data[i] *= g;
@@ -268,7 +269,7 @@ void EqEffect::process(float* left, float* right, int numSamples)
     designIfChanged();
     runEqSections(sections, sectionState, left, right, numSamples);
 
-    const float g = std::pow(10.0f, getParam(EqLayout::outGainIndex) / 20.0f);
+    const float g = outGain;
     if (g != 1.0f)
         for (int i = 0; i < numSamples; ++i)
         {

@@ -87,6 +87,8 @@ private:
     /** The parameter values and rate of the last design; a negative rate before the first. */
     float designedParams[EqLayout::numParams] = {};
     double designedRate = -1.0;
+    /** The output gain as a factor, worked out with the sections. */
+    float outGain = 1.0f;
 
     JUCE_LEAK_DETECTOR(EqEffect)
 };

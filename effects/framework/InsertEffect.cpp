@@ -42,12 +42,17 @@ void InsertEffect::run(float* left, float* right, const float* keyLeft, const fl
     finishBlock(inPeak, keyPeak, blockPeak(left, numSamples), blockPeak(right, numSamples), numSamples);
 }
 
-void InsertEffect::runMono(float* data, int numSamples)
+float InsertEffect::runMono(float* data, int numSamples)
 {
-    const float inPeak = blockPeak(data, numSamples);
+    return runMono(data, numSamples, blockPeak(data, numSamples));
+}
+
+float InsertEffect::runMono(float* data, int numSamples, float inputPeak)
+{
     processMono(data, numSamples);
     const float outPeak = blockPeak(data, numSamples);
-    finishBlock(inPeak, inPeak, outPeak, outPeak, numSamples);
+    finishBlock(inputPeak, inputPeak, outPeak, outPeak, numSamples);
+    return outPeak;
 }
 
 void InsertEffect::finishBlock(float inPeak, float keyPeak, float outLeft, float outRight,
@@ -59,8 +64,8 @@ void InsertEffect::finishBlock(float inPeak, float keyPeak, float outLeft, float
         outPeakHoldRight.store(outRight, std::memory_order_relaxed);
     const float outPeak = juce::jmax(outLeft, outRight);
 
-    inputLevelDb.store(toDb(inPeak), std::memory_order_relaxed);
-    outputLevelDb.store(toDb(outPeak), std::memory_order_relaxed);
+    inputPeak.store(inPeak, std::memory_order_relaxed);
+    outputPeak.store(outPeak, std::memory_order_relaxed);
 
     blockInPeak = juce::jmax(blockInPeak, inPeak);
     blockOutPeak = juce::jmax(blockOutPeak, outPeak);
@@ -75,7 +80,8 @@ void InsertEffect::finishBlock(float inPeak, float keyPeak, float outLeft, float
         history[1][index].store(toDb(blockOutPeak), std::memory_order_relaxed);
         history[2][index].store(toDb(blockKeyPeak), std::memory_order_relaxed);
         history[3][index].store(blockMinGr, std::memory_order_relaxed);
-        historyWrite.fetch_add(1, std::memory_order_release);
+        // The audio thread is the only writer: a plain release store, no locked add.
+        historyWrite.store(historyWrite.load(std::memory_order_relaxed) + 1, std::memory_order_release);
         blockInPeak = blockOutPeak = blockKeyPeak = blockMinGr = 0.0f;
         blockSamples = 0;
     }

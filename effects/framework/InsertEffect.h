@@ -82,8 +82,11 @@ public:
         Thread: audio (no locks, no allocation). */
     void run(float* left, float* right, const float* keyLeft, const float* keyRight, int numSamples);
     /** `run` for a mono channel keyed on itself, through `processMono`; the meters read as `run` with two
-        equal channels. Thread: audio (no locks, no allocation). */
-    void runMono(float* data, int numSamples);
+        equal channels. Returns the output's block peak. Thread: audio (no locks, no allocation). */
+    float runMono(float* data, int numSamples);
+    /** `runMono` for a caller that already knows the input's block peak (the previous insert's output
+        peak, say), which saves a scan. */
+    float runMono(float* data, int numSamples, float inputPeak);
 
     /** Stores the value clamped to the parameter's range; a NaN stores the default, so a broken preset
         or remote value can never reach a kernel. The caller passes a valid index. Thread: any. */
@@ -107,6 +110,10 @@ public:
     void allocateCapture();
 
     static float toDb(float linear) noexcept;
+
+    /** The last block's input and output peaks in dB; -100 for silence. Thread: any. */
+    float inputLevelDb() const noexcept { return toDb(inputPeak.load(std::memory_order_relaxed)); }
+    float outputLevelDb() const noexcept { return toDb(outputPeak.load(std::memory_order_relaxed)); }
 
     /** Raises a held peak that a reader takes by exchanging it with 0, so no peak is lost between two
         reads. Thread: audio (no locks, no allocation). */
@@ -135,7 +142,8 @@ public:
     std::atomic<float> gainReductionDb{0.0f};
     std::atomic<float> meterValue1{0.0f}, meterValue2{0.0f}, meterValue3{0.0f};
     std::atomic<float> outPeakHoldLeft{0.0f}, outPeakHoldRight{0.0f};
-    std::atomic<float> inputLevelDb{-100.0f}, outputLevelDb{-100.0f};
+    /** The last block's input and output peaks, linear: the dB reading is taken where it is read. */
+    std::atomic<float> inputPeak{0.0f}, outputPeak{0.0f};
     std::atomic<float> history[4][historyLength];
     std::atomic<int> historyWrite{0};
     /** Mono ring for analysers, empty or 8192 samples; its samples are accessed through atomic

@@ -48,8 +48,8 @@ struct Block
 TEST(InsertEffect, FreshEffectStartsAtMinus100WithEmptyKeysAndDefaultRate)
 {
     ScaleEffect fx;
-    EXPECT_EQ(fx.inputLevelDb.load(), -100.0f);
-    EXPECT_EQ(fx.outputLevelDb.load(), -100.0f);
+    EXPECT_EQ(fx.inputLevelDb(), -100.0f);
+    EXPECT_EQ(fx.outputLevelDb(), -100.0f);
     for (int i = 0; i < InsertEffect::historyLength; ++i)
     {
         ASSERT_EQ(fx.history[0][i].load(), -100.0f);
@@ -70,13 +70,13 @@ TEST(InsertEffect, RunMeasuresLevelsAndSilenceIsExactlyMinus100)
     auto s = Signals::sine(1000.0, 48000.0, 256, 0.8f);
     b.left = s;
     fx.run(b.left.data(), b.right.data(), nullptr, nullptr, 256);
-    EXPECT_NEAR(fx.inputLevelDb.load(), Signals::db(Signals::peak(s, 0, 256)), 1e-4);
-    EXPECT_NEAR(fx.outputLevelDb.load(), Signals::db(Signals::peak(s, 0, 256) * 0.5), 1e-4);
+    EXPECT_NEAR(fx.inputLevelDb(), Signals::db(Signals::peak(s, 0, 256)), 1e-4);
+    EXPECT_NEAR(fx.outputLevelDb(), Signals::db(Signals::peak(s, 0, 256) * 0.5), 1e-4);
 
     Block silent(256);
     fx.run(silent.left.data(), silent.right.data(), nullptr, nullptr, 256);
-    EXPECT_EQ(fx.inputLevelDb.load(), -100.0f);
-    EXPECT_EQ(fx.outputLevelDb.load(), -100.0f);
+    EXPECT_EQ(fx.inputLevelDb(), -100.0f);
+    EXPECT_EQ(fx.outputLevelDb(), -100.0f);
 }
 
 TEST(InsertEffect, HistoryPointEvery480SamplesAndKeyRingFollowsInputWithoutBothKeys)

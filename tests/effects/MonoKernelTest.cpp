@@ -166,7 +166,7 @@ TEST(MonoKernelTest, MonoRunMatchesTheStereoRunOnEqualChannelsAndHandsOverItsSta
         // The case really shapes the signal: neither silence nor a plain copy.
         EXPECT_GT(energy, 1.0e-3 * inEnergy);
         EXPECT_EQ(viaStereo->gainReductionDb.load(), viaMono->gainReductionDb.load());
-        EXPECT_EQ(viaStereo->outputLevelDb.load(), viaMono->outputLevelDb.load());
+        EXPECT_EQ(viaStereo->outputLevelDb(), viaMono->outputLevelDb());
 
         // Then both go on in stereo with different channels: every state must have been handed over.
         differing = 0;

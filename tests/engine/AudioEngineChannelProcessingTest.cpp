@@ -11,7 +11,9 @@
 #include "support/Signals.h"
 #include "support/TestEffects.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -90,14 +92,34 @@ TEST(AudioEngineChannelProcessingTest, MonoChannelInsertsGiveWhatAStereoChannelO
         signal[i] *= (i / 2000) % 2 == 0 ? 0.3f : 0.003f; // the gate opens and closes
     const std::vector<EngineRig::Signal> inputs{signal, {}, signal, signal};
 
-    int differing = 0, compared = 0;
+    int differing = 0, compared = 0, meterMismatches = 0;
     double energy = 0.0, inEnergy = 0.0;
+    auto sameBits = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     for (int offset = 0; offset < (int) signal.size(); offset += block)
     {
         rig.runBlock(block, inputs, offset);
+        // The post meters hold their peak until read: taken every block, they hold this block's.
+        const float monoPost[2] = {mono.postPeakLeft.exchange(0.0f), mono.postPeakRight.exchange(0.0f)};
+        const float stereoPost[2] = {stereo.postPeakLeft.exchange(0.0f), stereo.postPeakRight.exchange(0.0f)};
         // Past the inserts' crossfade in.
         if (offset < 4 * block)
             continue;
+        // The meters read the same as the stereo channel's and as the samples themselves: the post meter
+        // holds the block's largest sample and each insert's meters its own input's and output's.
+        float measured = 0.0f;
+        for (int i = 0; i < block; ++i)
+            measured = std::max(measured, std::abs(mono.postLeft[(size_t) i]));
+        for (int side = 0; side < 2; ++side)
+        {
+            meterMismatches += sameBits(monoPost[side], measured) ? 0 : 1;
+            meterMismatches += sameBits(stereoPost[side], measured) ? 0 : 1;
+        }
+        for (size_t k = 0; k < monoChain.size(); ++k)
+        {
+            meterMismatches += sameBits(monoChain[k]->inputLevelDb(), stereoChain[k]->inputLevelDb()) ? 0 : 1;
+            meterMismatches +=
+                sameBits(monoChain[k]->outputLevelDb(), stereoChain[k]->outputLevelDb()) ? 0 : 1;
+        }
         for (int i = 0; i < block; ++i)
         {
             const float m = mono.postLeft[(size_t) i];
@@ -111,6 +133,7 @@ TEST(AudioEngineChannelProcessingTest, MonoChannelInsertsGiveWhatAStereoChannelO
     }
     EXPECT_GT(compared, 0);
     EXPECT_EQ(differing, 0);
+    EXPECT_EQ(meterMismatches, 0);
     // The chain shaped the signal (the compressor takes the loud parts down) and did not silence it.
     EXPECT_LT(energy, 0.9 * inEnergy);
     EXPECT_GT(energy, 0.05 * inEnergy);
