@@ -12,8 +12,11 @@
 #include <cmath>
 #include <csignal>
 #include <optional>
-#include <unistd.h>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 /** A private JACK server on the dummy driver: its own server name, which JACK_DEFAULT_SERVER hands to
     every client of this process for the fixture's lifetime. */
@@ -27,6 +30,15 @@ public:
         : name("tessaro-test-" + juce::String((int) ::getpid()) + "-" +
                juce::String(juce::Random::getSystemRandom().nextInt(1 << 30)))
     {
+        // One server of these tests at a time on the machine: JACK keeps its servers and clients in a
+        // machine-wide shared registry, and several servers starting and stopping at once on a loaded
+        // machine refuse clients now and then. The lock goes with the process, also when it dies.
+        const auto lockPath = juce::File(TESSARO_ARTEFACT_DIR).getChildFile("jack-test-server.lock");
+        lockPath.getParentDirectory().createDirectory();
+        lockFd =
+            ::open(lockPath.getFullPathName().toRawUTF8(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (lockFd >= 0)
+            ::flock(lockFd, LOCK_EX);
         environment.emplace("JACK_DEFAULT_SERVER", name.toRawUTF8());
         environment2.emplace("JACK_NO_AUDIO_RESERVATION", "1");
         process.start(juce::StringArray{"jackd", "-n", name, "-r", "-d", "dummy", "-r", juce::String(rate),
@@ -35,7 +47,14 @@ public:
 
     // Ended politely: a server that is killed outright leaves its entry in JACK's shared registry, and
     // after a handful of such runs no further server can start on the machine.
-    ~JackTestServer() { process.stop(); }
+    ~JackTestServer()
+    {
+        process.stop();
+        if (lockFd >= 0)
+            ::close(lockFd);
+    }
+    JackTestServer(const JackTestServer&) = delete;
+    JackTestServer& operator=(const JackTestServer&) = delete;
 
     /** Waits (up to the limit) until the server takes clients. */
     bool waitUntilReady(int timeoutMs = 20000)
@@ -59,6 +78,7 @@ public:
     const juce::String name;
 
 private:
+    int lockFd = -1;
     std::optional<ScopedEnvironment> environment, environment2;
     ChildProgram process;
 };
