@@ -1,6 +1,5 @@
 #include "platform/CycleClock.h"
 
-#include <chrono>
 #include <fstream>
 #include <string>
 

@@ -1,5 +1,6 @@
 #include "app/ChannelIcons.h"
 #include "app/Theme.h"
+#include "support/Artefacts.h"
 #include "support/ColourMatch.h"
 #include "support/ThemeGuard.h"
 
@@ -220,14 +221,7 @@ TEST(ChannelIcons, ContactSheetIsWrittenAsATestArtefact)
             }
         }
     }
-    const juce::File folder(TESSARO_ARTEFACT_DIR);
-    folder.createDirectory();
-    const auto file = folder.getChildFile("channel-icons.png");
-    file.deleteFile();
-    {
-        juce::FileOutputStream out(file);
-        ASSERT_TRUE(out.openedOk());
-        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(sheet, out));
-    }
+    const auto file = saveArtefact(sheet, "channel-icons");
+    ASSERT_TRUE(file.existsAsFile());
     EXPECT_GT(file.getSize(), 10000);
 }

@@ -1,5 +1,6 @@
 #include "app/ClearableText.h"
 #include "app/Theme.h"
+#include "support/Artefacts.h"
 #include "support/ColourMatch.h"
 #include "support/MessagePump.h"
 #include "support/X11Support.h"
@@ -141,15 +142,7 @@ TEST(ClearableText, TheButtonIsADimDiscWithACrossInTheSectionColour)
     ASSERT_TRUE(button->isVisible());
 
     const auto image = button->createComponentSnapshot(button->getLocalBounds(), true, 4.0f);
-    const juce::File folder(TESSARO_ARTEFACT_DIR);
-    folder.createDirectory();
-    juce::FileOutputStream out(folder.getChildFile("clear-button.png"));
-    if (out.openedOk())
-    {
-        out.setPosition(0);
-        out.truncate();
-        juce::PNGImageFormat().writeImageToStream(image, out);
-    }
+    saveArtefact(image, "clear-button");
     // 64 x 64 px: the centre is on the cross, a point between the arms is on the disc.
     EXPECT_TRUE(coloursNear(image.getPixelAt(32, 32), Theme::sectionBg, 24));
     const auto disc = image.getPixelAt(32, 12);

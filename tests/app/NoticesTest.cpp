@@ -2,6 +2,7 @@
 
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
+#include "support/Artefacts.h"
 #include "support/MessagePump.h"
 #include "support/X11Support.h"
 
@@ -109,12 +110,7 @@ TEST(Notices, WindowShowsTheTextReadOnlyAndEscapeClosesIt)
     EXPECT_TRUE(window->isResizable());
 
     const auto shot = editor->createComponentSnapshot(editor->getLocalBounds());
-    const juce::File folder(TESSARO_ARTEFACT_DIR);
-    folder.createDirectory();
-    juce::FileOutputStream out(folder.getChildFile("notices-window.png"));
-    out.setPosition(0);
-    out.truncate();
-    juce::PNGImageFormat().writeImageToStream(shot, out);
+    saveArtefact(shot, "notices-window");
     EXPECT_EQ(shot.getPixelAt(700, 470), Theme::sectionBg) << "the theme's section background";
 
     juce::Component::SafePointer<juce::DialogWindow> safe(window);

@@ -1,5 +1,6 @@
 #include "app/VellSplash.h"
 
+#include "support/Artefacts.h"
 #include "support/MessagePump.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
@@ -17,16 +18,6 @@ std::unique_ptr<VellSplash> makeSplash(Calls& calls, bool about, bool donation, 
 {
     return std::make_unique<VellSplash>([&calls] { ++calls.closed; }, about, [&calls] { ++calls.ready; },
                                         nullptr, soundToggle, donation);
-}
-
-void save(const juce::Image& image, const juce::String& name)
-{
-    const juce::File folder(TESSARO_ARTEFACT_DIR);
-    folder.createDirectory();
-    const auto file = folder.getChildFile(name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    juce::PNGImageFormat().writeImageToStream(image, out);
 }
 
 // The share of pixels in the area whose colour is close to the given one.
@@ -56,7 +47,7 @@ TEST(VellSplash, StartUpSplashShowsLogoSlogansAndNotices)
     EXPECT_EQ(splash->getWidth(), 640);
     EXPECT_EQ(splash->getHeight(), 634);
     const auto image = splash->createComponentSnapshot(splash->getLocalBounds(), true, 1.0f);
-    save(image, "splash-start-up");
+    saveArtefact(image, "splash-start-up");
 
     // The logo's ring (orange at its left, blue at its right) fills its place above the text.
     EXPECT_GT(share(image, {228, 120, 10, 18}, juce::Colour(0xfff0aa3c), 60), 0.5f);
@@ -81,7 +72,8 @@ TEST(VellSplash, DonationPromptIsTallerWithADonateButton)
     EXPECT_TRUE(splash->donateButton().isVisible());
     EXPECT_EQ(splash->donateButton().getBounds(), juce::Rectangle<int>(200, 582, 240, 34));
     EXPECT_EQ(splash->soundToggle().getBounds(), juce::Rectangle<int>(235, 622, 170, 22));
-    save(splash->createComponentSnapshot(splash->getLocalBounds(), true, 1.0f), "splash-donation-prompt");
+    saveArtefact(splash->createComponentSnapshot(splash->getLocalBounds(), true, 1.0f),
+                 "splash-donation-prompt");
 }
 
 TEST(VellSplash, StartUpSequenceReportsReadyAtTheFadeAndClosesAfterIt)

@@ -4,6 +4,7 @@
 #include "effects/dynamics-eq/MultibandComp.h"
 #include "effects/editors/MultibandCompEditor.h"
 #include "effects/framework/ui/EditorFactory.h"
+#include "support/Artefacts.h"
 #include "support/BoundsTable.h"
 #include "support/ColourMatch.h"
 #include "support/EffectBlocks.h"
@@ -35,12 +36,6 @@ void drag(MbGraph& graph, float fromX, float toX)
     graph.mouseUp(mouseEventOn(graph, {toX, y}, juce::ModifierKeys(), 1, {fromX, y}));
 }
 
-juce::File artefact(const juce::String& name)
-{
-    const juce::File folder(TESSARO_ARTEFACT_DIR);
-    folder.createDirectory();
-    return folder.getChildFile(name);
-}
 } // namespace
 
 TEST(MultibandCompEditor, TheFactoryGivesItAndItLaysOutItsFixedArea)
@@ -184,10 +179,7 @@ TEST(MultibandCompEditor, RenderedEditorShowsTheSelectedBandAndTheReduction)
     f.editor.grMeter.timerCallback();
     f.editor.selectBand(1);
     const auto image = f.editor.createComponentSnapshot(f.editor.getLocalBounds());
-    juce::FileOutputStream out(artefact("MultibandCompEditor.png"));
-    out.setPosition(0);
-    out.truncate();
-    juce::PNGImageFormat().writeImageToStream(image, out);
+    saveArtefact(image, "MultibandCompEditor");
 
     // The Low-Mid band is outlined in its colour in the graph, its badge filled; the other bands are not.
     const auto lowMid = MultibandCompEditor::bandColour(1);

@@ -4,6 +4,7 @@
 #include "effects/dynamics-eq/EffectRegistry.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
+#include "support/Artefacts.h"
 #include "support/ThemeGuard.h"
 
 #include <memory>
@@ -19,9 +20,6 @@ TEST(ColourEffectEditors, EachGetsTheGenericEditorWithAPlacedControlForEveryPara
     ThemeGuard guard;
     TessaroLookAndFeel lookAndFeel;
     juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
-    const auto folder = juce::File(TESSARO_ARTEFACT_DIR).getChildFile("colour-effect-editors");
-    ASSERT_TRUE(folder.createDirectory());
-
     for (int type : familyTypeIds)
     {
         auto effect = createEffect(type);
@@ -46,11 +44,8 @@ TEST(ColourEffectEditors, EachGetsTheGenericEditorWithAPlacedControlForEveryPara
 
         editor->tick(); // the values as a running editor shows them
         const auto image = editor->createComponentSnapshot(area, true, 1.0f);
-        const auto file = folder.getChildFile(effect->name().replaceCharacter(' ', '_') + ".png");
-        file.deleteFile();
-        juce::FileOutputStream stream(file);
-        ASSERT_TRUE(stream.openedOk());
-        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream));
+        ASSERT_TRUE(saveArtefact(image, "colour-effect-editors/" + effect->name().replaceCharacter(' ', '_'))
+                        .existsAsFile());
     }
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }

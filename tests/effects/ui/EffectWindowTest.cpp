@@ -8,6 +8,7 @@
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
+#include "support/Artefacts.h"
 #include "support/MessagePump.h"
 #include "support/TableEffect.h"
 #include "support/ThemeGuard.h"
@@ -341,8 +342,6 @@ TEST_F(EffectWindowTest, ScreenshotsOfTheGenericEditorsInTwoThemes)
     const auto themes = classicAndLightThemes();
     ASSERT_EQ(themes.size(), 2u) << "a light preset to show beside the classic theme";
 
-    const auto folder = juce::File(TESSARO_ARTEFACT_DIR).getChildFile("effect-editors");
-    ASSERT_TRUE(folder.createDirectory());
     for (const auto& theme : themes)
     {
         Theme::apply(theme.values);
@@ -362,13 +361,10 @@ TEST_F(EffectWindowTest, ScreenshotsOfTheGenericEditorsInTwoThemes)
 
             const auto image = frame->createComponentSnapshot(frame->getLocalBounds(), true, 1.0f);
             EXPECT_EQ(image.getWidth(), frame->getWidth());
-            const auto file = folder.getChildFile(effect->name().replaceCharacter(' ', '_') + "-" +
-                                                  theme.name.replaceCharacter(' ', '_') + ".png");
-            file.deleteFile();
-            juce::FileOutputStream stream(file);
-            ASSERT_TRUE(stream.openedOk());
-            ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream)) << file.getFullPathName();
-            stream.flush();
+            const auto file =
+                saveArtefact(image, "effect-editors/" + effect->name().replaceCharacter(' ', '_') + "-" +
+                                        theme.name.replaceCharacter(' ', '_'));
+            ASSERT_TRUE(file.existsAsFile()) << effect->name();
 
             // The editor area shows the theme: its centre is not the frame's plain body colour.
             const auto centre = image.getPixelAt(image.getWidth() / 2, 66 + (image.getHeight() - 66) / 2);
