@@ -42,21 +42,22 @@ void BM_Gate(benchmark::State& state)
     runEffect(state, *fx);
 }
 
-/** Runs the case in the form its argument names (0 plain, 1 wide) and puts the default back after. */
-struct KernelForm
+/** Runs a case in the kernel form its argument names (0 plain, 1 wide) and puts the form back after. */
+struct CaseKernelForm
 {
-    explicit KernelForm(benchmark::State& state)
+    explicit CaseKernelForm(benchmark::State& state) : before(CpuFeatures::wideKernels())
     {
         CpuFeatures::allowWideKernels(state.range(0) != 0);
         if (state.range(0) != 0 && !CpuFeatures::processorHasWideKernels())
             state.SetLabel("no AVX2/FMA here: plain form");
     }
-    ~KernelForm() { CpuFeatures::allowWideKernels(true); }
+    ~CaseKernelForm() { CpuFeatures::allowWideKernels(before); }
+    const bool before;
 };
 
 void BM_EqAllBands(benchmark::State& state)
 {
-    const KernelForm form{state};
+    const CaseKernelForm form{state};
     auto fx = makeEqEffect();
     const float gains[6] = {4.0f, -3.0f, 6.0f, -2.0f, 3.0f, -4.0f};
     for (int b = 0; b < 6; ++b)
@@ -69,7 +70,7 @@ void BM_EqAllBands(benchmark::State& state)
 /** The EQ as each channel of the realistic mix runs it: one channel, high-pass and three bands. */
 void BM_EqMonoChannel(benchmark::State& state)
 {
-    const KernelForm form{state};
+    const CaseKernelForm form{state};
     auto fx = makeEqEffect();
     fx->setParam(EqLayout::highPassOnIndex, 1.0f);
     fx->setParam(EqLayout::highPassOnIndex + 1, 80.0f);
