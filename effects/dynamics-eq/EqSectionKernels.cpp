@@ -214,23 +214,16 @@ WideSection wideSection(const EqSection& c) noexcept
     read and written at once, so a section's samples stay in whole groups. */
 constexpr int wideSkew = 4;
 
-/** Which lanes of a wide step move on: all (every section has a sample), those of one mask for a
-    whole group (the block's length a whole number of groups, so a section's samples start and end
-    at group edges), or those found step by step. */
-enum class Edge
-{
-    none,
-    group,
-    step
-};
-
 /** `count` cascaded sections in wide registers. Mono: four sections to a register, lane j of register
     v is section 4v + j. Stereo: two sections to a register, lanes 2j and 2j + 1 of register v are the
     left and right channel of section 2v + j. Section d works `wideSkew` * d steps behind the first,
-    so at every step each section has a sample of its own and the registers move as one; the first
-    and last steps of a block, where some sections have no sample yet or any more, keep those
-    sections' states. A lane does the same operations on the same values in either layout, so a mono
-    run is the stereo run's left channel bit for bit. */
+    so at every step each section has a sample of its own and the registers move as one. In the first
+    and last steps of a block some sections have no sample yet or any more: their lanes either keep
+    their states step by step (a mask), or, where the block is whole groups of four, run on what
+    their predecessor hands them (which no section with a sample ever reads) and take the block's
+    starting state when their first sample arrives, their state being kept after their last one. A
+    lane does the same operations on the same values in either layout, so a mono run is the stereo
+    run's left channel bit for bit. */
 template <int count, bool stereo> struct WideCascade
 {
     static constexpr int perRegister = stereo ? 2 : 4;
@@ -244,6 +237,9 @@ template <int count, bool stereo> struct WideCascade
     /** Per lane: s1 now, s1 one sample before, and c2 x one sample before; at the start of a block
         s1 before is zero and the stored s2 stands in for c2 x, which gives the same next s1. */
     __m256d s1[registers], s1Before[registers], c2xBefore[registers];
+    /** The states the block starts from, and those each lane kept after its last sample. */
+    __m256d startS1[registers], startC2x[registers];
+    __m256d keptS1[registers], keptS1Before[registers], keptC2x[registers];
     /** The outputs of the last `wideSkew` steps, step i in slot i % wideSkew. */
     __m256d out[wideSkew][registers];
 
@@ -271,6 +267,9 @@ template <int count, bool stereo> struct WideCascade
             s1[v] = _mm256_set_pd(state(3, 0), state(2, 0), state(1, 0), state(0, 0));
             c2xBefore[v] = _mm256_set_pd(state(3, 2), state(2, 2), state(1, 2), state(0, 2));
             s1Before[v] = _mm256_setzero_pd();
+            startS1[v] = keptS1[v] = s1[v];
+            startC2x[v] = keptC2x[v] = c2xBefore[v];
+            keptS1Before[v] = s1Before[v];
             first[v] = _mm256_set_pd(wideSkew * sectionOf(v, 3), wideSkew * sectionOf(v, 2),
                                      wideSkew * sectionOf(v, 1), wideSkew * sectionOf(v, 0));
             end[v] = _mm256_add_pd(first[v], _mm256_set1_pd((double) numSamples));
@@ -284,8 +283,8 @@ template <int count, bool stereo> struct WideCascade
         for (int v = 0; v < registers; ++v)
         {
             alignas(32) double z1[4], z2[4];
-            _mm256_store_pd(z1, s1[v]);
-            _mm256_store_pd(z2, _mm256_fmadd_pd(na2[v], s1Before[v], c2xBefore[v]));
+            _mm256_store_pd(z1, keptS1[v]);
+            _mm256_store_pd(z2, _mm256_fmadd_pd(na2[v], keptS1Before[v], keptC2x[v]));
             for (int lane = 0; lane < 4; ++lane)
             {
                 const int s = sectionOf(v, lane);
@@ -306,10 +305,8 @@ template <int count, bool stereo> struct WideCascade
     /** One step: each section takes the output its predecessor made `wideSkew` steps ago; the first
         takes the group's sample for this slot from `input` (mono: the group's four samples; stereo:
         left and right of the group's samples 0 and 2, or 1 and 3, as the pairs the slot needs).
-        At an edge step only the lanes whose sample lies in the block move on: those of `groupHas`
-        for a whole group's mask, else those found for step i. */
-    template <int slot, Edge edge>
-    EQ_WIDE_INLINE void step(__m256d input, int i, const __m256d* groupHas) noexcept
+        A masked step moves on only the lanes whose section has a sample of the block at step i. */
+    template <int slot, bool masked> EQ_WIDE_INLINE void step(__m256d input, int i) noexcept
     {
         auto& previous = out[slot];
         __m256d x[registers];
@@ -336,9 +333,11 @@ template <int count, bool stereo> struct WideCascade
                 _mm256_fmadd_pd(na2[v], s1Before[v], _mm256_fmadd_pd(c1[v], x[v], c2xBefore[v]));
             const __m256d next = _mm256_fmadd_pd(na1[v], s1[v], ahead);
             const __m256d c2x = _mm256_mul_pd(c2[v], x[v]);
-            if constexpr (edge != Edge::none)
+            if constexpr (masked)
             {
-                const __m256d has = edge == Edge::group ? groupHas[v] : lanesWithSample(v, i);
+                const __m256d at = _mm256_set1_pd((double) i);
+                const __m256d has = _mm256_and_pd(_mm256_cmp_pd(at, first[v], _CMP_GE_OQ),
+                                                  _mm256_cmp_pd(at, end[v], _CMP_LT_OQ));
                 s1Before[v] = _mm256_blendv_pd(s1Before[v], s1[v], has);
                 s1[v] = _mm256_blendv_pd(s1[v], next, has);
                 c2xBefore[v] = _mm256_blendv_pd(c2xBefore[v], c2x, has);
@@ -353,36 +352,61 @@ template <int count, bool stereo> struct WideCascade
         }
     }
 
-    /** All ones in the lanes whose section has a sample of the block at step i. */
-    EQ_WIDE_INLINE __m256d lanesWithSample(int v, int i) const noexcept
+    /** Lanes whose section's first sample is that of step base take the block's starting state. */
+    EQ_WIDE_INLINE void start(int base) noexcept
     {
-        const __m256d at = _mm256_set1_pd((double) i);
-        return _mm256_and_pd(_mm256_cmp_pd(at, first[v], _CMP_GE_OQ), _mm256_cmp_pd(at, end[v], _CMP_LT_OQ));
+        for (int v = 0; v < registers; ++v)
+        {
+            const __m256d now = _mm256_cmp_pd(first[v], _mm256_set1_pd((double) base), _CMP_EQ_OQ);
+            s1[v] = _mm256_blendv_pd(s1[v], startS1[v], now);
+            s1Before[v] = _mm256_blendv_pd(s1Before[v], _mm256_setzero_pd(), now);
+            c2xBefore[v] = _mm256_blendv_pd(c2xBefore[v], startC2x[v], now);
+        }
+    }
+
+    /** Lanes whose section's last sample was in the four steps from base keep their state. */
+    EQ_WIDE_INLINE void keepFinished(int base) noexcept
+    {
+        for (int v = 0; v < registers; ++v)
+        {
+            const __m256d done =
+                _mm256_cmp_pd(end[v], _mm256_set1_pd((double) (base + wideSkew)), _CMP_EQ_OQ);
+            keptS1[v] = _mm256_blendv_pd(keptS1[v], s1[v], done);
+            keptS1Before[v] = _mm256_blendv_pd(keptS1Before[v], s1Before[v], done);
+            keptC2x[v] = _mm256_blendv_pd(keptC2x[v], c2xBefore[v], done);
+        }
+    }
+
+    /** The states reached, for a block run with masked steps at its edges. */
+    EQ_WIDE_INLINE void keepAll() noexcept
+    {
+        for (int v = 0; v < registers; ++v)
+        {
+            keptS1[v] = s1[v];
+            keptS1Before[v] = s1Before[v];
+            keptC2x[v] = c2xBefore[v];
+        }
     }
 
     /** Four steps from `base`, a multiple of `wideSkew`, on the group's samples a (and b, right). */
-    template <Edge edge> EQ_WIDE_INLINE void group(__m128 a4, __m128 b4, int base) noexcept
+    template <bool masked> EQ_WIDE_INLINE void group(__m128 a4, __m128 b4, int base) noexcept
     {
-        __m256d has[registers];
-        if constexpr (edge == Edge::group)
-            for (int v = 0; v < registers; ++v)
-                has[v] = lanesWithSample(v, base);
         const __m256d a = _mm256_cvtps_pd(a4);
         if constexpr (stereo)
         {
             const __m256d b = _mm256_cvtps_pd(b4);
             const __m256d evens = _mm256_unpacklo_pd(a, b), odds = _mm256_unpackhi_pd(a, b);
-            step<0, edge>(evens, base, has);
-            step<1, edge>(odds, base + 1, has);
-            step<2, edge>(evens, base + 2, has);
-            step<3, edge>(odds, base + 3, has);
+            step<0, masked>(evens, base);
+            step<1, masked>(odds, base + 1);
+            step<2, masked>(evens, base + 2);
+            step<3, masked>(odds, base + 3);
         }
         else
         {
-            step<0, edge>(a, base, has);
-            step<1, edge>(a, base + 1, has);
-            step<2, edge>(a, base + 2, has);
-            step<3, edge>(a, base + 3, has);
+            step<0, masked>(a, base);
+            step<1, masked>(a, base + 1);
+            step<2, masked>(a, base + 2);
+            step<3, masked>(a, base + 3);
         }
     }
 
@@ -419,13 +443,14 @@ EQ_WIDE_INLINE __m128i samplesBefore(int numSamples, int at) noexcept
 
 /** Four steps of the cascade from `base`, a multiple of `wideSkew`: reads the group of samples at
     base and writes the one that leaves the last section, at base - latency. A group that runs past
-    the block's end reads zeros there and writes nothing there. */
-template <Edge edge, int count, bool stereo>
+    the block's end reads zeros there and writes nothing there; with `masked`, lanes without a sample
+    keep their states. */
+template <bool masked, int count, bool stereo>
 EQ_WIDE_INLINE void runGroup(WideCascade<count, stereo>& cascade, float* left, float* right, int base,
                              int numSamples) noexcept
 {
     __m128 a = _mm_setzero_ps(), b = _mm_setzero_ps();
-    if (edge == Edge::none || base + wideSkew <= numSamples)
+    if (base + wideSkew <= numSamples)
     {
         a = _mm_loadu_ps(left + base);
         if constexpr (stereo)
@@ -438,13 +463,13 @@ EQ_WIDE_INLINE void runGroup(WideCascade<count, stereo>& cascade, float* left, f
         if constexpr (stereo)
             b = _mm_maskload_ps(right + base, in);
     }
-    cascade.template group<edge>(a, b, base);
+    cascade.template group<masked>(a, b, base);
 
     const int o = base - WideCascade<count, stereo>::latency;
-    if (edge != Edge::none && o < 0)
+    if (o < 0)
         return;
     cascade.output(a, b);
-    if (edge == Edge::none || o + wideSkew <= numSamples)
+    if (o + wideSkew <= numSamples)
     {
         _mm_storeu_ps(left + o, a);
         if constexpr (stereo)
@@ -471,19 +496,34 @@ EQ_WIDE void runSectionsWide(const WideSection* sections, double* const* states,
     // Three loops, so the middle one, where every section has a sample, keeps the cascade in registers.
     int base = 0;
     if (numSamples % wideSkew == 0)
-        for (; base < Cascade::latency && base < steps; base += wideSkew)
-            runGroup<Edge::group>(cascade, left, right, base, numSamples);
-    else
-        for (; base < Cascade::latency && base < steps; base += wideSkew)
-            runGroup<Edge::step>(cascade, left, right, base, numSamples);
-    for (; base + wideSkew <= numSamples; base += wideSkew)
-        runGroup<Edge::none>(cascade, left, right, base, numSamples);
-    if (numSamples % wideSkew == 0)
+    {
+        // Each section's samples start and end at group edges, so the edges are handled per group.
+        // The last section's first sample arrives at step latency.
+        for (; base <= Cascade::latency && base < steps; base += wideSkew)
+        {
+            cascade.start(base);
+            runGroup<false>(cascade, left, right, base, numSamples);
+            if (base + wideSkew >= numSamples)
+                cascade.keepFinished(base);
+        }
+        for (; base + wideSkew < numSamples; base += wideSkew)
+            runGroup<false>(cascade, left, right, base, numSamples);
         for (; base < steps; base += wideSkew)
-            runGroup<Edge::group>(cascade, left, right, base, numSamples);
+        {
+            runGroup<false>(cascade, left, right, base, numSamples);
+            cascade.keepFinished(base);
+        }
+    }
     else
+    {
+        for (; base < Cascade::latency && base < steps; base += wideSkew)
+            runGroup<true>(cascade, left, right, base, numSamples);
+        for (; base + wideSkew <= numSamples; base += wideSkew)
+            runGroup<false>(cascade, left, right, base, numSamples);
         for (; base < steps; base += wideSkew)
-            runGroup<Edge::step>(cascade, left, right, base, numSamples);
+            runGroup<true>(cascade, left, right, base, numSamples);
+        cascade.keepAll();
+    }
     cascade.store(states);
 }
 
