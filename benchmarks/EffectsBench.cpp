@@ -6,6 +6,7 @@
 #include "effects/dynamics-eq/EqEffect.h"
 #include "effects/dynamics-eq/Gate.h"
 #include "effects/framework/EqSectionDesign.h"
+#include "platform/CpuFeatures.h"
 
 #include "BenchInput.h"
 
@@ -41,8 +42,22 @@ void BM_Gate(benchmark::State& state)
     runEffect(state, *fx);
 }
 
+/** Runs a case in the kernel form its argument names (0 plain, 1 wide) and puts the form back after. */
+struct CaseKernelForm
+{
+    explicit CaseKernelForm(benchmark::State& state) : before(CpuFeatures::wideKernels())
+    {
+        CpuFeatures::allowWideKernels(state.range(0) != 0);
+        if (state.range(0) != 0 && !CpuFeatures::processorHasWideKernels())
+            state.SetLabel("no AVX2/FMA here: plain form");
+    }
+    ~CaseKernelForm() { CpuFeatures::allowWideKernels(before); }
+    const bool before;
+};
+
 void BM_EqAllBands(benchmark::State& state)
 {
+    const CaseKernelForm form{state};
     auto fx = makeEqEffect();
     const float gains[6] = {4.0f, -3.0f, 6.0f, -2.0f, 3.0f, -4.0f};
     for (int b = 0; b < 6; ++b)
@@ -50,6 +65,27 @@ void BM_EqAllBands(benchmark::State& state)
     fx->setParam(0, 1.0f); // high-pass on, 12 dB/oct
     fx->setParam(3, 1.0f); // low-pass on, 12 dB/oct
     runEffect(state, *fx);
+}
+
+/** The EQ as each channel of the realistic mix runs it: one channel, high-pass and three bands. */
+void BM_EqMonoChannel(benchmark::State& state)
+{
+    const CaseKernelForm form{state};
+    auto fx = makeEqEffect();
+    fx->setParam(EqLayout::highPassOnIndex, 1.0f);
+    fx->setParam(EqLayout::highPassOnIndex + 1, 80.0f);
+    fx->setParam(EqLayout::bandBase[0] + 2, -2.0f);
+    fx->setParam(EqLayout::bandBase[2] + 2, -3.0f);
+    fx->setParam(EqLayout::bandBase[3] + 2, 2.5f);
+    fx->prepare(rate, block);
+    Input in;
+    PerSampleTimer timer{state};
+    for (auto _ : state)
+    {
+        in.next();
+        fx->runMono(in.work.getWritePointer(0), block);
+        benchmark::DoNotOptimize(in.work.getReadPointer(0));
+    }
 }
 
 void BM_Compressor(benchmark::State& state)
@@ -129,7 +165,8 @@ void BM_JuceCompressor(benchmark::State& state)
 
 BENCHMARK(BM_Gate);
 BENCHMARK(BM_JuceNoiseGate);
-BENCHMARK(BM_EqAllBands);
+BENCHMARK(BM_EqAllBands)->ArgName("wide")->Arg(0)->Arg(1);
+BENCHMARK(BM_EqMonoChannel)->ArgName("wide")->Arg(0)->Arg(1);
 BENCHMARK(BM_JuceIirEightSections);
 BENCHMARK(BM_Compressor);
 BENCHMARK(BM_JuceCompressor);

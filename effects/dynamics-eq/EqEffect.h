@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/framework/BuiltInEffect.h"
+#include "effects/dynamics-eq/EqSectionKernels.h"
 #include "effects/framework/EqSectionDesign.h"
 
 #include <memory>
@@ -92,16 +93,6 @@ private:
 
     JUCE_LEAK_DETECTOR(EqEffect)
 };
-
-/** Runs the fourteen sections of the EQ layout in order over both channels; an inactive section's
-    state is cleared. states holds s1 left, s1 right, then s2 left, s2 right per section.
-    Thread: audio (no locks, no allocation). */
-void runEqSections(const EqSection* sections, double (*states)[4], float* left, float* right,
-                   int numSamples) noexcept;
-
-/** `runEqSections` over one channel that stands for two equal ones: the output and both channels'
-    states are those the stereo run leaves for two equal channels. Thread: audio (no locks, no allocation). */
-void runEqSectionsMono(const EqSection* sections, double (*states)[4], float* data, int numSamples) noexcept;
 
 /** A new EQ with its defaults loaded. Thread: message. */
 std::unique_ptr<InsertEffect> makeEqEffect();

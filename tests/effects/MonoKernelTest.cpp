@@ -6,6 +6,7 @@
 #include "effects/dynamics-eq/EqEffect.h"
 #include "effects/dynamics-eq/Gate.h"
 #include "effects/framework/EqSectionDesign.h"
+#include "support/KernelForm.h"
 #include "support/Signals.h"
 
 #include <cstring>
@@ -113,8 +114,17 @@ std::vector<Case> cases()
 }
 } // namespace
 
-TEST(MonoKernelTest, MonoRunMatchesTheStereoRunOnEqualChannelsAndHandsOverItsState)
+/** Runs a test in the plain kernel form or in the wide one (AVX2/FMA), which each effect picks per block
+    for its stereo and mono runs alike. */
+class MonoKernelForms : public ::testing::TestWithParam<bool>
 {
+};
+
+TEST_P(MonoKernelForms, MonoRunMatchesTheStereoRunOnEqualChannelsAndHandsOverItsState)
+{
+    if (GetParam() && !KernelForm::available())
+        GTEST_SKIP() << "no AVX2/FMA on this processor: only the plain form runs";
+    const KernelForm form{GetParam()};
     // Block sizes below, at and above the EQ's four-section groups, and an odd one.
     const int blocks[] = {1, 2, 3, 5, 128, 37, 64, 128, 7, 128};
     constexpr int monoSamples = 24000;
@@ -186,6 +196,9 @@ TEST(MonoKernelTest, MonoRunMatchesTheStereoRunOnEqualChannelsAndHandsOverItsSta
         EXPECT_EQ(differing, 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(MonoKernelTest, MonoKernelForms, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Wide" : "Plain"; });
 
 TEST(MonoKernelTest, EqMonoRunIsTheDesignedFilter)
 {
