@@ -6,6 +6,7 @@
 #include "effects/dynamics-eq/EqEffect.h"
 #include "effects/dynamics-eq/Gate.h"
 #include "effects/framework/EqSectionDesign.h"
+#include "support/KernelForms.h"
 #include "support/Signals.h"
 
 #include <cstring>
@@ -123,68 +124,70 @@ TEST(MonoKernelTest, MonoRunMatchesTheStereoRunOnEqualChannelsAndHandsOverItsSta
     const auto left = programme(stereoSamples, 5u);
     const auto right = programme(stereoSamples, 9u);
 
-    for (const auto& c : cases())
-    {
-        SCOPED_TRACE(c.name);
-        auto viaStereo = c.make();
-        auto viaMono = c.make();
-        ASSERT_TRUE(viaMono->hasMonoKernel());
-        viaStereo->prepare(rate, 128);
-        viaMono->prepare(rate, 128);
-
-        // Cuts `total` samples into the blocks of the table, going on where the last call stopped.
-        int blockIndex = 0;
-        auto inBlocks = [&](int total, const std::function<void(int, int)>& block)
+    for (const auto form : KernelForms::available())
+        for (const auto& c : cases())
         {
-            for (int at = 0; at < total;)
+            SCOPED_TRACE(c.name + " " + form.name);
+            const KernelForms::Use use(form.wide);
+            auto viaStereo = c.make();
+            auto viaMono = c.make();
+            ASSERT_TRUE(viaMono->hasMonoKernel());
+            viaStereo->prepare(rate, 128);
+            viaMono->prepare(rate, 128);
+
+            // Cuts `total` samples into the blocks of the table, going on where the last call stopped.
+            int blockIndex = 0;
+            auto inBlocks = [&](int total, const std::function<void(int, int)>& block)
             {
-                const int n = std::min(blocks[blockIndex++ % std::size(blocks)], total - at);
-                block(at, n);
-                at += n;
-            }
-        };
+                for (int at = 0; at < total;)
+                {
+                    const int n = std::min(blocks[blockIndex++ % std::size(blocks)], total - at);
+                    block(at, n);
+                    at += n;
+                }
+            };
 
-        std::vector<float> l(128), r(128), m(128), r2(128);
-        int differing = 0;
-        double energy = 0.0, inEnergy = 0.0;
-        inBlocks(monoSamples,
-                 [&](int at, int n)
-                 {
-                     std::copy_n(mono.begin() + at, n, l.begin());
-                     std::copy_n(mono.begin() + at, n, r.begin());
-                     std::copy_n(mono.begin() + at, n, m.begin());
-                     viaStereo->run(l.data(), r.data(), nullptr, nullptr, n);
-                     viaMono->runMono(m.data(), n);
-                     for (int i = 0; i < n; ++i)
+            std::vector<float> l(128), r(128), m(128), r2(128);
+            int differing = 0;
+            double energy = 0.0, inEnergy = 0.0;
+            inBlocks(monoSamples,
+                     [&](int at, int n)
                      {
-                         differing += sameBits(l[(size_t) i], m[(size_t) i]) ? 0 : 1;
-                         energy += (double) m[(size_t) i] * m[(size_t) i];
-                         inEnergy += (double) mono[(size_t) (at + i)] * mono[(size_t) (at + i)];
-                     }
-                 });
-        EXPECT_EQ(differing, 0);
-        // The case really shapes the signal: neither silence nor a plain copy.
-        EXPECT_GT(energy, 1.0e-3 * inEnergy);
-        EXPECT_EQ(viaStereo->gainReductionDb.load(), viaMono->gainReductionDb.load());
-        EXPECT_EQ(viaStereo->outputLevelDb(), viaMono->outputLevelDb());
+                         std::copy_n(mono.begin() + at, n, l.begin());
+                         std::copy_n(mono.begin() + at, n, r.begin());
+                         std::copy_n(mono.begin() + at, n, m.begin());
+                         viaStereo->run(l.data(), r.data(), nullptr, nullptr, n);
+                         viaMono->runMono(m.data(), n);
+                         for (int i = 0; i < n; ++i)
+                         {
+                             differing += sameBits(l[(size_t) i], m[(size_t) i]) ? 0 : 1;
+                             energy += (double) m[(size_t) i] * m[(size_t) i];
+                             inEnergy += (double) mono[(size_t) (at + i)] * mono[(size_t) (at + i)];
+                         }
+                     });
+            EXPECT_EQ(differing, 0);
+            // The case really shapes the signal: neither silence nor a plain copy.
+            EXPECT_GT(energy, 1.0e-3 * inEnergy);
+            EXPECT_EQ(viaStereo->gainReductionDb.load(), viaMono->gainReductionDb.load());
+            EXPECT_EQ(viaStereo->outputLevelDb(), viaMono->outputLevelDb());
 
-        // Then both go on in stereo with different channels: every state must have been handed over.
-        differing = 0;
-        inBlocks(stereoSamples,
-                 [&](int at, int n)
-                 {
-                     std::copy_n(left.begin() + at, n, l.begin());
-                     std::copy_n(right.begin() + at, n, r.begin());
-                     std::copy_n(left.begin() + at, n, m.begin());
-                     std::copy_n(right.begin() + at, n, r2.begin());
-                     viaStereo->run(l.data(), r.data(), nullptr, nullptr, n);
-                     viaMono->run(m.data(), r2.data(), nullptr, nullptr, n);
-                     for (int i = 0; i < n; ++i)
-                         differing += (sameBits(l[(size_t) i], m[(size_t) i]) ? 0 : 1) +
-                                      (sameBits(r[(size_t) i], r2[(size_t) i]) ? 0 : 1);
-                 });
-        EXPECT_EQ(differing, 0);
-    }
+            // Then both go on in stereo with different channels: every state must have been handed over.
+            differing = 0;
+            inBlocks(stereoSamples,
+                     [&](int at, int n)
+                     {
+                         std::copy_n(left.begin() + at, n, l.begin());
+                         std::copy_n(right.begin() + at, n, r.begin());
+                         std::copy_n(left.begin() + at, n, m.begin());
+                         std::copy_n(right.begin() + at, n, r2.begin());
+                         viaStereo->run(l.data(), r.data(), nullptr, nullptr, n);
+                         viaMono->run(m.data(), r2.data(), nullptr, nullptr, n);
+                         for (int i = 0; i < n; ++i)
+                             differing += (sameBits(l[(size_t) i], m[(size_t) i]) ? 0 : 1) +
+                                          (sameBits(r[(size_t) i], r2[(size_t) i]) ? 0 : 1);
+                     });
+            EXPECT_EQ(differing, 0);
+        }
 }
 
 TEST(MonoKernelTest, EqMonoRunIsTheDesignedFilter)
