@@ -1,5 +1,6 @@
 #include "effects/dynamics-eq/Compressor.h"
 
+#include "effects/dynamics-eq/WideLanes.h"
 #include "effects/framework/EffectLevels.h"
 #include "effects/framework/OnePole.h"
 #include "platform/CpuFeatures.h"
@@ -159,8 +160,6 @@ void plainChunk(const ChunkSettings& s, float* x, float* y, const float* kl, con
     }
 }
 
-#define TESSARO_WIDE __attribute__((target("avx2,fma")))
-
 /** The decibels above, eight at a time; the division becomes a reciprocal estimate refined once, which
     leaves t within about two units in its last place, a few 1e-7 dB. */
 TESSARO_WIDE inline __m256 decibelsWide(__m256 x) noexcept
@@ -230,12 +229,6 @@ TESSARO_WIDE inline __m256 curveWide(__m256 over, float halfKnee, float knee, fl
     return target;
 }
 
-/** A mask of the first n (0..8) lanes, for the chunk's tail. */
-TESSARO_WIDE inline __m256i firstLanes(int n) noexcept
-{
-    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-}
-
 /** One group's attack/release recursion, kept in the low lane of a register so the choice is a blend
     rather than a branch; each candidate is one fused multiply-add. */
 struct Recursion
@@ -279,7 +272,7 @@ TESSARO_WIDE void wideRun(const ChunkSettings& s, float* x, float* y, const floa
         if (group < groups)
         {
             const int at = group * 8;
-            const __m256i lanes = firstLanes(n - at);
+            const __m256i lanes = WideLanes::first(n - at);
             __m256 level = _mm256_and_ps(_mm256_maskload_ps(kl + at, lanes), magnitude);
             if constexpr (!mono)
                 level = _mm256_max_ps(level, _mm256_and_ps(_mm256_maskload_ps(kr + at, lanes), magnitude));
@@ -323,7 +316,7 @@ TESSARO_WIDE void wideRun(const ChunkSettings& s, float* x, float* y, const floa
             {
                 // A masked store is slow on some processors; the short tail goes through the stack.
                 const int count = n - at;
-                const __m256i lanes = firstLanes(count);
+                const __m256i lanes = WideLanes::first(count);
                 alignas(32) float out[8];
                 const __m256 a = _mm256_maskload_ps(x + at, lanes);
                 _mm256_store_ps(out, _mm256_fmadd_ps(_mm256_fmsub_ps(gain8, a, a), wet, a));
