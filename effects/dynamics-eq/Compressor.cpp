@@ -444,13 +444,7 @@ void Compressor::kernel(float* left, float* right, const float* keyLeft, const f
 
             if (filtered || listen)
             {
-                for (int i = 0; i < n; ++i)
-                {
-                    float a = kl[i], b = kr[i];
-                    keyFilter.process(a, b);
-                    filteredLeft[i] = a;
-                    filteredRight[i] = b;
-                }
+                keyFilter.processRun(kl, kr, filteredLeft, filteredRight, n);
                 kl = filteredLeft;
                 kr = filteredRight;
             }

@@ -210,13 +210,7 @@ TESSARO_WIDE void wideGate(const GateSettings& s, GateState& state, LookaheadDel
         }
         if (filtered || s.listen)
         {
-            for (int i = 0; i < n; ++i)
-            {
-                float a = kl[i], b = kr[i];
-                keyFilter.process(a, b);
-                kls[i] = a;
-                krs[i] = b;
-            }
+            keyFilter.processRun(kl, kr, kls, krs, n);
             kl = kls;
             kr = krs;
         }

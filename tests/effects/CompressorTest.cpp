@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/dynamics-eq/Compressor.h"
+#include "support/EffectBlocks.h"
 #include "support/KernelForms.h"
 #include "support/Signals.h"
 
@@ -266,38 +267,18 @@ TEST(Compressor, AfterABurstAQuietSignalComesThroughUnchangedOnceTheGainHasSettl
 
 namespace
 {
-struct FormRun
-{
-    std::vector<float> left, right, meter; // meter: gainReductionDb after each block
-};
-
-/** The compressor made by `make` over a stereo signal (the right channel at half the left's level) in
-    blocks of 128, under one kernel form. */
-FormRun runUnder(bool wide, const std::function<void(InsertEffect&)>& set, const std::vector<float>& signal)
+/** The compressor over a stereo signal (the right channel at half the left's level) in blocks of 128,
+    under one kernel form. */
+EffectBlocks::Output runUnder(bool wide, const std::function<void(InsertEffect&)>& set,
+                              const std::vector<float>& signal)
 {
     const KernelForms::Use use(wide);
     auto fx = prepared();
     set(*fx);
-    FormRun run{signal, signal, {}};
-    for (auto& v : run.right)
+    auto right = signal;
+    for (auto& v : right)
         v *= 0.5f;
-    for (int i = 0; i < (int) signal.size(); i += block)
-    {
-        const int n = std::min(block, (int) signal.size() - i);
-        fx->run(run.left.data() + i, run.right.data() + i, nullptr, nullptr, n);
-        run.meter.push_back(fx->gainReductionDb.load());
-    }
-    return run;
-}
-
-/** The largest level difference in dB between two outputs, over samples where either is above -80 dB. */
-double worstDbApart(const std::vector<float>& a, const std::vector<float>& b)
-{
-    double worst = 0.0;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::max(std::abs(a[i]), std::abs(b[i])) > 1.0e-4f)
-            worst = std::max(worst, std::abs(levelDb(a[i]) - levelDb(b[i])));
-    return worst;
+    return EffectBlocks::run(*fx, signal, right, block);
 }
 
 /** The first sample from `from` on where the gain (output over input, in dB) has passed `levelDb`:
@@ -375,12 +356,7 @@ TEST(Compressor, WideFormMeasuresTheSameAsThePlainForm)
         SCOPED_TRACE(c.what);
         const auto plain = runUnder(false, c.set, c.signal);
         const auto wide = runUnder(true, c.set, c.signal);
-        EXPECT_LT(worstDbApart(plain.left, wide.left), 0.01);
-        EXPECT_LT(worstDbApart(plain.right, wide.right), 0.01);
-        double worstMeter = 0.0;
-        for (size_t b = 0; b < plain.meter.size(); ++b)
-            worstMeter = std::max(worstMeter, (double) std::abs(plain.meter[b] - wide.meter[b]));
-        EXPECT_LT(worstMeter, 0.01);
+        KernelForms::expectAlike(plain, wide);
         // Each case does shape the signal, or the comparison would say nothing.
         EXPECT_LT(*std::min_element(plain.meter.begin(), plain.meter.end()), -1.0f);
     }

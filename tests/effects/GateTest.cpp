@@ -298,19 +298,6 @@ Output runUnder(bool wide, const std::function<void(InsertEffect&)>& set, const 
     return out;
 }
 
-/** The largest level difference in dB between two outputs over samples where either is above -80 dB; one
-    silent where the other is not counts as far apart. */
-double worstDbApart(const std::vector<float>& a, const std::vector<float>& b)
-{
-    double worst = 0.0;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::max(std::abs(a[i]), std::abs(b[i])) > 1.0e-4f)
-            worst =
-                std::max(worst, a[i] == 0.0f || b[i] == 0.0f
-                                    ? 1000.0
-                                    : std::abs(Signals::db(std::abs(a[i])) - Signals::db(std::abs(b[i]))));
-    return worst;
-}
 } // namespace
 
 // Guards against the wide form's chunks showing at chunk or block edges.
@@ -407,12 +394,7 @@ TEST(Gate, WideFormMeasuresTheSameAsThePlainForm)
         SCOPED_TRACE(c.what);
         const auto plain = runUnder(false, c.set, c.signal, {128}, c.key);
         const auto wide = runUnder(true, c.set, c.signal, {128}, c.key);
-        EXPECT_LT(worstDbApart(plain.left, wide.left), 0.01);
-        EXPECT_LT(worstDbApart(plain.right, wide.right), 0.01);
-        double worstMeter = 0.0;
-        for (size_t b = 0; b < plain.meter.size(); ++b)
-            worstMeter = std::max(worstMeter, (double) std::abs(plain.meter[b] - wide.meter[b]));
-        EXPECT_LT(worstMeter, 0.01);
+        KernelForms::expectAlike(plain, wide);
         EXPECT_GT(Signals::rms(wide.left, 0, (int) wide.left.size()), 1.0e-3) << "not silenced";
     }
 
