@@ -248,8 +248,8 @@ struct Recursion
 };
 
 /** The run above on AVX2 and FMA, eight samples a group, for any length. The groups go through three
-    stages at once: the detector and curve of one group, the recursion of the one before and the gain and
-    mix of the one before that, so the vector work fills the time the recursion's latency leaves. Each
+    stages at once: the detector and curve of one group, the recursion of the one before it and the gain
+    and mix of the one three back, so the vector work fills the time the recursion's latency leaves. Each
     candidate of the recursion is one fused multiply-add. A last, short group is padded, and its lanes
     round as full ones do, so the output does not depend on where blocks end. */
 template <bool mono>
