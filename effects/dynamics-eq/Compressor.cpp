@@ -1,11 +1,13 @@
 #include "effects/dynamics-eq/Compressor.h"
 
+#include "effects/dynamics-eq/WideLanes.h"
 #include "effects/framework/EffectLevels.h"
 #include "effects/framework/OnePole.h"
+#include "platform/CpuFeatures.h"
 
 #include <algorithm>
 #include <cmath>
-#include <emmintrin.h>
+#include <immintrin.h>
 
 namespace
 {
@@ -82,6 +84,256 @@ inline __m128 curve(__m128 over, float halfKnee, float knee, float slope) noexce
     }
     return target;
 }
+/** What one block's chunks need of the parameters. */
+struct ChunkSettings
+{
+    float threshold, knee, halfKnee, slope;
+    float attackCoef, releaseCoef, attackRest, releaseRest;
+    float makeupDb, wet;
+};
+
+/** One chunk of at most `chunk` samples, four at a time on the baseline instruction set: the detector and
+    curve, the attack/release recursion sample by sample, then the gain and the mix unless listening. */
+template <bool mono>
+void plainChunk(const ChunkSettings& s, float* x, float* y, const float* kl, const float* kr, int n,
+                bool listen, float& gain, float& minGain) noexcept
+{
+    alignas(16) float level[chunk], change[chunk];
+    const int padded = (n + 3) & ~3;
+    // A mono block stands for two equal channels, whose key filter states stay equal too.
+    if constexpr (mono)
+        for (int i = 0; i < n; ++i)
+            level[i] = std::abs(kl[i]) + 1.0e-9f;
+    else
+        for (int i = 0; i < n; ++i)
+            level[i] = std::max(std::abs(kl[i]), std::abs(kr[i])) + 1.0e-9f;
+    for (int i = n; i < padded; ++i)
+        level[i] = 1.0e-9f;
+
+    for (int i = 0; i < padded; i += 4)
+    {
+        const __m128 over = _mm_sub_ps(decibels(_mm_load_ps(level + i)), _mm_set1_ps(s.threshold));
+        _mm_store_ps(change + i, curve(over, s.halfKnee, s.knee, s.slope));
+    }
+
+    float g = gain, least = minGain;
+    for (int i = 0; i < n; ++i)
+    {
+        const float target = change[i];
+        // Both candidates, then the choice, so that the choice does not wait in front of the
+        // multiply on the one recursion every sample waits on.
+        const float attacked = s.attackRest * target + s.attackCoef * g;
+        const float released = s.releaseRest * target + s.releaseCoef * g;
+        g = g > target ? attacked : released;
+        least = std::min(least, g);
+        change[i] = g + s.makeupDb;
+    }
+    gain = g;
+    minGain = least;
+    if (listen)
+        return;
+    for (int i = n; i < padded; ++i)
+        change[i] = 0.0f;
+
+    const __m128 toNepers = _mm_set1_ps(0.11512925f);
+    for (int i = 0; i < padded; i += 4)
+        _mm_store_ps(change + i, exponential(_mm_mul_ps(_mm_load_ps(change + i), toNepers)));
+    const __m128 wetV = _mm_set1_ps(s.wet);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 gv = _mm_load_ps(change + i);
+        const __m128 a = _mm_loadu_ps(x + i);
+        _mm_storeu_ps(x + i, _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(gv, a), a), wetV)));
+        if constexpr (!mono)
+        {
+            const __m128 b = _mm_loadu_ps(y + i);
+            _mm_storeu_ps(y + i, _mm_add_ps(b, _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(gv, b), b), wetV)));
+        }
+    }
+    for (; i < n; ++i)
+    {
+        const float gv = change[i];
+        x[i] = x[i] + (gv * x[i] - x[i]) * s.wet;
+        if constexpr (!mono)
+            y[i] = y[i] + (gv * y[i] - y[i]) * s.wet;
+    }
+}
+
+/** The decibels above, eight at a time; the division becomes a reciprocal estimate refined once, which
+    leaves t within about two units in its last place, a few 1e-7 dB. */
+TESSARO_WIDE inline __m256 decibelsWide(__m256 x) noexcept
+{
+    const __m256i bits = _mm256_castps_si256(x);
+    __m256i exponent = _mm256_sub_epi32(_mm256_srli_epi32(bits, 23), _mm256_set1_epi32(127));
+    __m256 m = _mm256_castsi256_ps(_mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi32(0x007fffff)),
+                                                   _mm256_set1_epi32(0x3f800000)));
+    const __m256 big = _mm256_cmp_ps(m, _mm256_set1_ps(1.41421356f), _CMP_GT_OQ);
+    m = _mm256_blendv_ps(m, _mm256_mul_ps(m, _mm256_set1_ps(0.5f)), big);
+    exponent = _mm256_sub_epi32(exponent, _mm256_castps_si256(big));
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 denominator = _mm256_add_ps(m, one);
+    __m256 r = _mm256_rcp_ps(denominator);
+    r = _mm256_fmadd_ps(r, _mm256_fnmadd_ps(denominator, r, one), r);
+    const __m256 t = _mm256_mul_ps(_mm256_sub_ps(m, one), r);
+    const __m256 t2 = _mm256_mul_ps(t, t);
+    __m256 p = _mm256_set1_ps(1.0f / 9.0f);
+    p = _mm256_fmadd_ps(p, t2, _mm256_set1_ps(1.0f / 7.0f));
+    p = _mm256_fmadd_ps(p, t2, _mm256_set1_ps(1.0f / 5.0f));
+    p = _mm256_fmadd_ps(p, t2, _mm256_set1_ps(1.0f / 3.0f));
+    p = _mm256_fmadd_ps(p, t2, one);
+    // 2 atanh(t) in nepers, then to dB: 20 / ln(10) per neper, 20 log10(2) per octave.
+    const __m256 lnM = _mm256_mul_ps(p, t);
+    const __m256 db = _mm256_fmadd_ps(_mm256_cvtepi32_ps(exponent), _mm256_set1_ps(6.0205999f),
+                                      _mm256_mul_ps(lnM, _mm256_set1_ps(2.0f * 8.6858896f)));
+    const __m256 finite = _mm256_cmp_ps(x, _mm256_set1_ps(3.40282347e38f), _CMP_LE_OQ);
+    return _mm256_blendv_ps(x, db, finite);
+}
+
+/** The exponential above, eight at a time. */
+TESSARO_WIDE inline __m256 exponentialWide(__m256 x) noexcept
+{
+    __m256 z = _mm256_mul_ps(x, _mm256_set1_ps(1.44269504f));
+    z = _mm256_min_ps(_mm256_max_ps(z, _mm256_set1_ps(-126.0f)), _mm256_set1_ps(127.0f));
+    const __m256i whole = _mm256_cvtps_epi32(z);
+    const __m256 f = _mm256_mul_ps(_mm256_sub_ps(z, _mm256_cvtepi32_ps(whole)), _mm256_set1_ps(0.69314718f));
+    __m256 p = _mm256_set1_ps(1.0f / 5040.0f);
+    p = _mm256_fmadd_ps(p, f, _mm256_set1_ps(1.0f / 720.0f));
+    p = _mm256_fmadd_ps(p, f, _mm256_set1_ps(1.0f / 120.0f));
+    p = _mm256_fmadd_ps(p, f, _mm256_set1_ps(1.0f / 24.0f));
+    p = _mm256_fmadd_ps(p, f, _mm256_set1_ps(1.0f / 6.0f));
+    p = _mm256_fmadd_ps(p, f, _mm256_set1_ps(0.5f));
+    p = _mm256_fmadd_ps(p, f, _mm256_set1_ps(1.0f));
+    p = _mm256_fmadd_ps(p, f, _mm256_set1_ps(1.0f));
+    const __m256 scale =
+        _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_add_epi32(whole, _mm256_set1_epi32(127)), 23));
+    return _mm256_mul_ps(p, scale);
+}
+
+/** The static curve above, eight at a time; the knee's division is a multiply by its reciprocal. */
+TESSARO_WIDE inline __m256 curveWide(__m256 over, float halfKnee, float knee, float slope) noexcept
+{
+    const __m256 hk = _mm256_set1_ps(halfKnee);
+    const __m256 above = knee > 0.0f ? _mm256_cmp_ps(over, hk, _CMP_GE_OQ)
+                                     : _mm256_cmp_ps(over, _mm256_setzero_ps(), _CMP_GT_OQ);
+    __m256 target = _mm256_and_ps(above, _mm256_mul_ps(over, _mm256_set1_ps(slope)));
+    if (knee > 0.0f)
+    {
+        const __m256 inKnee =
+            _mm256_and_ps(_mm256_cmp_ps(over, _mm256_sub_ps(_mm256_setzero_ps(), hk), _CMP_GT_OQ),
+                          _mm256_cmp_ps(over, hk, _CMP_LT_OQ));
+        const __m256 into = _mm256_add_ps(over, hk);
+        const __m256 soft = _mm256_mul_ps(_mm256_mul_ps(into, into), _mm256_set1_ps(slope / (2.0f * knee)));
+        target = _mm256_blendv_ps(target, soft, inKnee);
+    }
+    return target;
+}
+
+/** One group's attack/release recursion, kept in the low lane of a register so the choice is a blend
+    rather than a branch; each candidate is one fused multiply-add. */
+struct Recursion
+{
+    __m128 attackCoef, releaseCoef;
+    const float *target, *attackPart, *releasePart;
+    float* smoothed;
+
+    TESSARO_WIDE void step(int i, __m128& g, __m128& least) const noexcept
+    {
+        const __m128 attacked = _mm_fmadd_ss(attackCoef, g, _mm_load_ss(attackPart + i));
+        const __m128 released = _mm_fmadd_ss(releaseCoef, g, _mm_load_ss(releasePart + i));
+        g = _mm_blendv_ps(released, attacked, _mm_cmp_ss(g, _mm_load_ss(target + i), _CMP_GT_OQ));
+        least = _mm_min_ss(g, least);
+        _mm_store_ss(smoothed + i, g);
+    }
+};
+
+/** The run above on AVX2 and FMA, eight samples a group, for any length. The groups go through three
+    stages at once: the detector and curve of one group, the recursion of the one before it and the gain
+    and mix of the one three back, so the vector work fills the time the recursion's latency leaves. Each
+    candidate of the recursion is one fused multiply-add. A last, short group is padded, and its lanes
+    round as full ones do, so the output does not depend on where blocks end. */
+template <bool mono>
+TESSARO_WIDE void wideRun(const ChunkSettings& s, float* x, float* y, const float* kl, const float* kr, int n,
+                          bool listen, float& gain, float& minGain) noexcept
+{
+    alignas(32) float target[4][8], attackPart[4][8], releasePart[4][8], smoothed[4][8];
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    const __m256 floorLevel = _mm256_set1_ps(1.0e-9f), threshold = _mm256_set1_ps(s.threshold);
+    const __m256 attackRest = _mm256_set1_ps(s.attackRest), releaseRest = _mm256_set1_ps(s.releaseRest);
+    const __m256 toNepers = _mm256_set1_ps(0.11512925f), makeup = _mm256_set1_ps(s.makeupDb);
+    const __m256 wet = _mm256_set1_ps(s.wet);
+    const __m128 attackCoef = _mm_set_ss(s.attackCoef), releaseCoef = _mm_set_ss(s.releaseCoef);
+    __m128 g = _mm_set_ss(gain);
+    __m128 least = _mm_set_ss(minGain);
+    const int groups = (n + 7) / 8;
+
+    for (int group = 0; group < groups + 3; ++group)
+    {
+        if (group < groups)
+        {
+            const int at = group * 8;
+            const __m256i lanes = WideLanes::first(n - at);
+            __m256 level = _mm256_and_ps(_mm256_maskload_ps(kl + at, lanes), magnitude);
+            if constexpr (!mono)
+                level = _mm256_max_ps(level, _mm256_and_ps(_mm256_maskload_ps(kr + at, lanes), magnitude));
+            const __m256 over = _mm256_sub_ps(decibelsWide(_mm256_add_ps(level, floorLevel)), threshold);
+            const __m256 change = curveWide(over, s.halfKnee, s.knee, s.slope);
+            const int slot = group & 3;
+            _mm256_store_ps(target[slot], change);
+            _mm256_store_ps(attackPart[slot], _mm256_mul_ps(change, attackRest));
+            _mm256_store_ps(releasePart[slot], _mm256_mul_ps(change, releaseRest));
+        }
+        if (group >= 1 && group <= groups)
+        {
+            const int at = (group - 1) * 8, slot = (group - 1) & 3;
+            const Recursion r{attackCoef,       releaseCoef,       target[slot],
+                              attackPart[slot], releasePart[slot], smoothed[slot]};
+            if (n - at >= 8)
+                for (int i = 0; i < 8; ++i)
+                    r.step(i, g, least);
+            else
+                for (int i = 0; i < n - at; ++i)
+                    r.step(i, g, least);
+        }
+        // Two groups behind the recursion, so its scalar stores have left for the cache before the
+        // vector load reads them.
+        if (group >= 3 && !listen)
+        {
+            const int at = (group - 3) * 8, slot = (group - 3) & 3;
+            const __m256 gain8 = exponentialWide(
+                _mm256_mul_ps(_mm256_add_ps(_mm256_load_ps(smoothed[slot]), makeup), toNepers));
+            if (n - at >= 8)
+            {
+                const __m256 a = _mm256_loadu_ps(x + at);
+                _mm256_storeu_ps(x + at, _mm256_fmadd_ps(_mm256_fmsub_ps(gain8, a, a), wet, a));
+                if constexpr (!mono)
+                {
+                    const __m256 b = _mm256_loadu_ps(y + at);
+                    _mm256_storeu_ps(y + at, _mm256_fmadd_ps(_mm256_fmsub_ps(gain8, b, b), wet, b));
+                }
+            }
+            else
+            {
+                // A masked store is slow on some processors; the short tail goes through the stack.
+                const int count = n - at;
+                const __m256i lanes = WideLanes::first(count);
+                alignas(32) float out[8];
+                const __m256 a = _mm256_maskload_ps(x + at, lanes);
+                _mm256_store_ps(out, _mm256_fmadd_ps(_mm256_fmsub_ps(gain8, a, a), wet, a));
+                std::copy(out, out + count, x + at);
+                if constexpr (!mono)
+                {
+                    const __m256 b = _mm256_maskload_ps(y + at, lanes);
+                    _mm256_store_ps(out, _mm256_fmadd_ps(_mm256_fmsub_ps(gain8, b, b), wet, b));
+                    std::copy(out, out + count, y + at);
+                }
+            }
+        }
+    }
+    gain = _mm_cvtss_f32(g);
+    minGain = _mm_cvtss_f32(least);
+}
+
 /** The mix formula at a gain of exactly 1, as the full path computes it, so the skipped blocks give the
     same bits. */
 void applyUnity(float* data, float wet, int numSamples) noexcept
@@ -162,89 +414,50 @@ void Compressor::kernel(float* left, float* right, const float* keyLeft, const f
         }
     }
 
-    // The detector and the curve run four samples at a time; only the attack/release smoothing is a
-    // sample-by-sample recursion. Each chunk is padded to a multiple of four with silence.
-    alignas(16) float level[chunk], filteredLeft[chunk], filteredRight[chunk], change[chunk];
-    for (int start = 0; start < numSamples; start += chunk)
+    const ChunkSettings settings{.threshold = t,
+                                 .knee = k,
+                                 .halfKnee = halfKnee,
+                                 .slope = slope,
+                                 .attackCoef = attackCoef,
+                                 .releaseCoef = releaseCoef,
+                                 .attackRest = attackRest,
+                                 .releaseRest = releaseRest,
+                                 .makeupDb = makeupDb,
+                                 .wet = wet};
+    if (CpuFeatures::wideKernels() && !filtered && !listen)
     {
-        const int n = std::min(chunk, numSamples - start);
-        const int padded = (n + 3) & ~3;
-        float* x = left + start;
-        float* y = right + start;
-        const float* kl = keyLeft != nullptr ? keyLeft + start : x;
-        const float* kr = keyRight != nullptr ? keyRight + start : y;
-
-        if (filtered || listen)
+        wideRun<mono>(settings, left, right, keyLeft != nullptr ? keyLeft : left,
+                      keyRight != nullptr ? keyRight : right, numSamples, false, gain, minGain);
+    }
+    else
+    {
+        // With a key filter the block goes through in chunks on the stack.
+        const bool wide = CpuFeatures::wideKernels();
+        alignas(16) float filteredLeft[chunk], filteredRight[chunk];
+        for (int start = 0; start < numSamples; start += chunk)
         {
-            for (int i = 0; i < n; ++i)
+            const int n = std::min(chunk, numSamples - start);
+            float* x = left + start;
+            float* y = right + start;
+            const float* kl = keyLeft != nullptr ? keyLeft + start : x;
+            const float* kr = keyRight != nullptr ? keyRight + start : y;
+
+            if (filtered || listen)
             {
-                float a = kl[i], b = kr[i];
-                keyFilter.process(a, b);
-                filteredLeft[i] = a;
-                filteredRight[i] = b;
+                keyFilter.processRun(kl, kr, filteredLeft, filteredRight, n);
+                kl = filteredLeft;
+                kr = filteredRight;
             }
-            kl = filteredLeft;
-            kr = filteredRight;
-        }
-        // A mono block stands for two equal channels, whose key filter states stay equal too.
-        if constexpr (mono)
-            for (int i = 0; i < n; ++i)
-                level[i] = std::abs(kl[i]) + 1.0e-9f;
-        else
-            for (int i = 0; i < n; ++i)
-                level[i] = std::max(std::abs(kl[i]), std::abs(kr[i])) + 1.0e-9f;
-        for (int i = n; i < padded; ++i)
-            level[i] = 1.0e-9f;
-
-        for (int i = 0; i < padded; i += 4)
-        {
-            const __m128 over = _mm_sub_ps(decibels(_mm_load_ps(level + i)), _mm_set1_ps(t));
-            _mm_store_ps(change + i, curve(over, halfKnee, k, slope));
-        }
-
-        for (int i = 0; i < n; ++i)
-        {
-            const float target = change[i];
-            // Both candidates, then the choice, so that the choice does not wait in front of the
-            // multiply on the one recursion every sample waits on.
-            const float attacked = attackRest * target + attackCoef * gain;
-            const float released = releaseRest * target + releaseCoef * gain;
-            gain = gain > target ? attacked : released;
-            minGain = std::min(minGain, gain);
-            change[i] = gain + makeupDb;
-        }
-        for (int i = n; i < padded; ++i)
-            change[i] = 0.0f;
-
-        if (listen)
-        {
-            std::copy(kl, kl + n, x);
-            if constexpr (!mono)
-                std::copy(kr, kr + n, y);
-            continue;
-        }
-        const __m128 toNepers = _mm_set1_ps(0.11512925f);
-        for (int i = 0; i < padded; i += 4)
-            _mm_store_ps(change + i, exponential(_mm_mul_ps(_mm_load_ps(change + i), toNepers)));
-        const __m128 wetV = _mm_set1_ps(wet);
-        int i = 0;
-        for (; i + 4 <= n; i += 4)
-        {
-            const __m128 g = _mm_load_ps(change + i);
-            const __m128 a = _mm_loadu_ps(x + i);
-            _mm_storeu_ps(x + i, _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(g, a), a), wetV)));
-            if constexpr (!mono)
+            if (wide)
+                wideRun<mono>(settings, x, y, kl, kr, n, listen, gain, minGain);
+            else
+                plainChunk<mono>(settings, x, y, kl, kr, n, listen, gain, minGain);
+            if (listen)
             {
-                const __m128 b = _mm_loadu_ps(y + i);
-                _mm_storeu_ps(y + i, _mm_add_ps(b, _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(g, b), b), wetV)));
+                std::copy(kl, kl + n, x);
+                if constexpr (!mono)
+                    std::copy(kr, kr + n, y);
             }
-        }
-        for (; i < n; ++i)
-        {
-            const float g = change[i];
-            x[i] = x[i] + (g * x[i] - x[i]) * wet;
-            if constexpr (!mono)
-                y[i] = y[i] + (g * y[i] - y[i]) * wet;
         }
     }
 

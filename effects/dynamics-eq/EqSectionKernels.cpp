@@ -1,5 +1,6 @@
 #include "effects/dynamics-eq/EqSectionKernels.h"
 
+#include "effects/dynamics-eq/WideLanes.h"
 #include "platform/CpuFeatures.h"
 
 #include <algorithm>
@@ -188,10 +189,8 @@ template <typename Run> void forEachGroup(const EqSection* sections, double (*st
         run(group, inGroup);
 }
 
-// The wide form: AVX2 registers of four doubles and fused multiply-adds. Compiled for that target
-// alone, so the rest of the build keeps to the baseline.
-#define EQ_WIDE __attribute__((target("avx2,fma")))
-#define EQ_WIDE_INLINE __attribute__((target("avx2,fma"), always_inline)) inline
+// The wide form: AVX2 registers of four doubles and fused multiply-adds.
+#define EQ_WIDE_INLINE TESSARO_WIDE __attribute__((always_inline)) inline
 
 /** One section rewritten for the wide form. With y = b0 x + s1, the section's two states follow
         s1' = -a1 s1 + s2 + c1 x,    s2' = -a2 s1 + c2 x,    c1 = b1 - a1 b0, c2 = b2 - a2 b0,
@@ -486,8 +485,8 @@ EQ_WIDE_INLINE void runGroup(WideCascade<count, stereo>& cascade, float* left, f
 
 /** Runs `count` sections in the wide form over left and right, or over left alone (right unused). */
 template <int count, bool stereo>
-EQ_WIDE void runSectionsWide(const WideSection* sections, double* const* states, float* left, float* right,
-                             int numSamples) noexcept
+TESSARO_WIDE void runSectionsWide(const WideSection* sections, double* const* states, float* left,
+                                  float* right, int numSamples) noexcept
 {
     using Cascade = WideCascade<count, stereo>;
     Cascade cascade;

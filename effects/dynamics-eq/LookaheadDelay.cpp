@@ -4,6 +4,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
+
+namespace
+{
+/** A copy of a few dozen samples in registers: short enough that a call to the library's copy would
+    cost more than the copy. The ranges do not overlap. */
+void copySamples(const float* from, float* to, int n) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(to + i, _mm_loadu_ps(from + i));
+    for (; i < n; ++i)
+        to[i] = from[i];
+}
+} // namespace
 
 int LookaheadDelay::ringLength(double sampleRate, double seconds) noexcept
 {
@@ -38,4 +53,32 @@ int LookaheadDelay::latency(float lookaheadMs, float liveModeParam, double sampl
         return 0;
     const long samples = std::lround((double) lookaheadMs * sampleRate * 0.001);
     return (int) std::clamp(samples, 0L, (long) mask - 2);
+}
+
+void LookaheadDelay::writeAndRead(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                                  int n, int delay) noexcept
+{
+    const int length = mask + 1;
+    // The first `delay` outputs were written before this call, the rest are this call's own inputs; reading
+    // the old ones before writing keeps them, as the ring is longer than any delay.
+    const int fromRing = std::min(n, delay);
+    for (int done = 0; done < fromRing;)
+    {
+        const int at = (int) ((counter + (uint64_t) done - (uint64_t) delay) & (uint64_t) mask);
+        const int run = std::min(fromRing - done, length - at);
+        copySamples(ringLeft.data() + at, outLeft + done, run);
+        copySamples(ringRight.data() + at, outRight + done, run);
+        done += run;
+    }
+    copySamples(inLeft, outLeft + fromRing, n - fromRing);
+    copySamples(inRight, outRight + fromRing, n - fromRing);
+    for (int done = 0; done < n;)
+    {
+        const int at = (int) ((counter + (uint64_t) done) & (uint64_t) mask);
+        const int run = std::min(n - done, length - at);
+        copySamples(inLeft + done, ringLeft.data() + at, run);
+        copySamples(inRight + done, ringRight.data() + at, run);
+        done += run;
+    }
+    counter += (uint64_t) n;
 }

@@ -43,6 +43,13 @@ public:
 
     void advance() noexcept { ++counter; }
 
+    /** As n rounds of write, read and advance, for n up to the ring's length: the pairs come in from
+        `inLeft/inRight` and the delayed ones go out to `outLeft/outRight` (which must not overlap the
+        inputs). Whole runs are copied, so this costs far less than a sample at a time.
+        Thread: audio (no locks, no allocation). */
+    void writeAndRead(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
+                      int delay) noexcept;
+
 private:
     std::vector<float> ringLeft, ringRight;
     int mask = 0;

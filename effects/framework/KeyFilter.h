@@ -34,6 +34,19 @@ public:
         }
     }
 
+    /** Filters a run of key sample pairs into `outLeft/outRight` (which may be the inputs).
+        Thread: audio (no locks, no allocation). */
+    void processRun(const float* left, const float* right, float* outLeft, float* outRight, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            float a = left[i], b = right[i];
+            process(a, b);
+            outLeft[i] = a;
+            outRight[i] = b;
+        }
+    }
+
     /** Whether either filter is in for the coming block. */
     bool isActive() const noexcept { return highPassOn || lowPassOn; }
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "effects/dynamics-eq/Compressor.h"
+#include "support/EffectBlocks.h"
+#include "support/KernelForms.h"
 #include "support/Signals.h"
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -90,33 +93,36 @@ TEST(Compressor, AttackAndReleaseFollowTheirTimeConstantsOnALevelStep)
     {
         float attackMs, releaseMs;
     };
-    for (const Case c : {Case{10, 120}, Case{1, 500}, Case{50, 40}})
-    {
-        SCOPED_TRACE(testing::Message() << "attack " << c.attackMs << " release " << c.releaseMs);
-        auto fx = prepared();
-        fx->setParam(Compressor::attack, c.attackMs);
-        fx->setParam(Compressor::release, c.releaseMs);
-        const int stepUp = 4800, stepDown = 4800 + 96000;
-        std::vector<float> x(stepDown + 144000, 0.01f); // -40 dB: below the knee
-        std::fill(x.begin() + stepUp, x.begin() + stepDown, 1.0f);
-        const auto out = runBlocks(*fx, x);
+    for (const auto form : KernelForms::available())
+        for (const Case c : {Case{10, 120}, Case{1, 500}, Case{50, 40}})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << form.name << ": attack " << c.attackMs << " release " << c.releaseMs);
+            const KernelForms::Use use(form.wide);
+            auto fx = prepared();
+            fx->setParam(Compressor::attack, c.attackMs);
+            fx->setParam(Compressor::release, c.releaseMs);
+            const int stepUp = 4800, stepDown = 4800 + 96000;
+            std::vector<float> x(stepDown + 144000, 0.01f); // -40 dB: below the knee
+            std::fill(x.begin() + stepUp, x.begin() + stepDown, 1.0f);
+            const auto out = runBlocks(*fx, x);
 
-        // Gain change relative to the input, in dB, sample by sample.
-        auto changeAt = [&](int i) { return levelDb(out[(size_t) i]) - levelDb(x[(size_t) i]); };
-        const double full = changeAt(stepDown - 1);
-        ASSERT_NEAR(full, -13.5, 0.01);
-        int attackEnd = stepUp;
-        while (changeAt(attackEnd) > full * (1.0 - std::exp(-1.0)))
-            ++attackEnd;
-        EXPECT_NEAR((attackEnd - stepUp) / rate * 1000.0, c.attackMs, c.attackMs * 0.02 + 0.05);
+            // Gain change relative to the input, in dB, sample by sample.
+            auto changeAt = [&](int i) { return levelDb(out[(size_t) i]) - levelDb(x[(size_t) i]); };
+            const double full = changeAt(stepDown - 1);
+            ASSERT_NEAR(full, -13.5, 0.01);
+            int attackEnd = stepUp;
+            while (changeAt(attackEnd) > full * (1.0 - std::exp(-1.0)))
+                ++attackEnd;
+            EXPECT_NEAR((attackEnd - stepUp) / rate * 1000.0, c.attackMs, c.attackMs * 0.02 + 0.05);
 
-        // On the way back the reduction shrinks by 1/e per release time.
-        const double startDb = changeAt(stepDown);
-        int releaseEnd = stepDown;
-        while (changeAt(releaseEnd) < startDb * std::exp(-1.0))
-            ++releaseEnd;
-        EXPECT_NEAR((releaseEnd - stepDown) / rate * 1000.0, c.releaseMs, c.releaseMs * 0.02 + 0.05);
-    }
+            // On the way back the reduction shrinks by 1/e per release time.
+            const double startDb = changeAt(stepDown);
+            int releaseEnd = stepDown;
+            while (changeAt(releaseEnd) < startDb * std::exp(-1.0))
+                ++releaseEnd;
+            EXPECT_NEAR((releaseEnd - stepDown) / rate * 1000.0, c.releaseMs, c.releaseMs * 0.02 + 0.05);
+        }
 }
 
 TEST(Compressor, MixZeroAndRatioOneLeaveTheLevelToTheMakeup)
@@ -210,20 +216,25 @@ TEST(Compressor, NonFiniteKeyBlockDoesNotPoisonTheGain)
 TEST(Compressor, OutputDoesNotDependOnHowTheSignalIsCutIntoBlocks)
 {
     const auto noise = Signals::noise(4801, 0.8f);
-    std::vector<std::vector<float>> outputs;
-    for (const int size : {128, 1, 37, 64, 65, 200})
+    for (const auto form : KernelForms::available())
     {
-        auto fx = prepared();
-        fx->setParam(Compressor::knee, 12.0f);
-        auto left = noise, right = noise;
-        for (int i = 0; i < (int) left.size(); i += size)
-            fx->run(left.data() + i, right.data() + i, nullptr, nullptr,
-                    std::min(size, (int) left.size() - i));
-        outputs.push_back(left);
+        SCOPED_TRACE(form.name);
+        const KernelForms::Use use(form.wide);
+        std::vector<std::vector<float>> outputs;
+        for (const int size : {128, 1, 37, 64, 65, 200, 7, 9})
+        {
+            auto fx = prepared();
+            fx->setParam(Compressor::knee, 12.0f);
+            auto left = noise, right = noise;
+            for (int i = 0; i < (int) left.size(); i += size)
+                fx->run(left.data() + i, right.data() + i, nullptr, nullptr,
+                        std::min(size, (int) left.size() - i));
+            outputs.push_back(left);
+        }
+        ASSERT_LT(Signals::peak(outputs[0], 2400, 2400), 0.7f) << "the noise is compressed";
+        for (size_t k = 1; k < outputs.size(); ++k)
+            EXPECT_EQ(outputs[k], outputs[0]) << "partition " << k;
     }
-    ASSERT_LT(Signals::peak(outputs[0], 2400, 2400), 0.7f) << "the noise is compressed";
-    for (size_t k = 1; k < outputs.size(); ++k)
-        EXPECT_EQ(outputs[k], outputs[0]) << "partition " << k;
 }
 
 TEST(Compressor, AfterABurstAQuietSignalComesThroughUnchangedOnceTheGainHasSettled)
@@ -251,5 +262,126 @@ TEST(Compressor, AfterABurstAQuietSignalComesThroughUnchangedOnceTheGainHasSettl
             worst = std::max(worst, (double) std::abs(out[(size_t) i] - in[(size_t) i]));
         EXPECT_LT(worst, 1.0e-8);
         EXPECT_EQ(fx->gainReductionDb.load(), 0.0f);
+    }
+}
+
+namespace
+{
+/** The compressor over a stereo signal (the right channel at half the left's level) in blocks of 128,
+    under one kernel form. */
+EffectBlocks::Output runUnder(bool wide, const std::function<void(InsertEffect&)>& set,
+                              const std::vector<float>& signal)
+{
+    const KernelForms::Use use(wide);
+    auto fx = prepared();
+    set(*fx);
+    auto right = signal;
+    for (auto& v : right)
+        v *= 0.5f;
+    return EffectBlocks::run(*fx, signal, right, block);
+}
+
+/** The first sample from `from` on where the gain (output over input, in dB) has passed `levelDb`:
+    fallen to or below it when `falling`, else risen to or above it; -1 if it never does. */
+int gainCrossing(const std::vector<float>& out, const std::vector<float>& in, int from, double levelDbMark,
+                 bool falling)
+{
+    for (size_t i = (size_t) from; i < in.size(); ++i)
+    {
+        if (std::abs(in[i]) < 1.0e-3f)
+            continue;
+        const double g = levelDb(out[i]) - levelDb(in[i]);
+        if (falling ? g <= levelDbMark : g >= levelDbMark)
+            return (int) i;
+    }
+    return -1;
+}
+} // namespace
+
+// The AVX2/FMA form rounds differently from the baseline one but must measure the same: levels within
+// 0.01 dB sample by sample, and attack and release within a sample.
+TEST(Compressor, WideFormMeasuresTheSameAsThePlainForm)
+{
+    if (!CpuFeatures::processorHasWideKernels())
+        GTEST_SKIP() << "the processor has no AVX2 and FMA";
+
+    // A 1 kHz burst 20 dB over the threshold between stretches 22 dB under it.
+    const int burstStart = 4800, burstEnd = 4800 + 48000, total = burstEnd + 48000;
+    auto burst = Signals::sine(1000.0, rate, total, 1.0f);
+    for (int i = 0; i < total; ++i)
+        burst[(size_t) i] *= i >= burstStart && i < burstEnd ? 0.5f : 0.005f;
+    const auto noise = Signals::noise(48000, 0.8f, 77u);
+    auto bassAndTreble = Signals::sine(60.0, rate, 48000, 0.6f);
+    const auto treble = Signals::sine(3000.0, rate, 48000, 0.3f);
+    for (size_t i = 0; i < bassAndTreble.size(); ++i)
+        bassAndTreble[i] += treble[i];
+
+    struct Case
+    {
+        const char* what;
+        std::function<void(InsertEffect&)> set;
+        const std::vector<float>& signal;
+    };
+    const std::vector<Case> cases{
+        {"defaults, sine burst", [](InsertEffect&) {}, burst},
+        {"hard knee, fast attack, sine burst",
+         [](InsertEffect& fx)
+         {
+             fx.setParam(Compressor::knee, 0.0f);
+             fx.setParam(Compressor::attack, 0.5f);
+             fx.setParam(Compressor::release, 30.0f);
+         },
+         burst},
+        {"wide knee, makeup, half wet, noise",
+         [](InsertEffect& fx)
+         {
+             fx.setParam(Compressor::knee, 24.0f);
+             fx.setParam(Compressor::ratio, 8.0f);
+             fx.setParam(Compressor::makeup, 6.0f);
+             fx.setParam(Compressor::mix, 50.0f);
+         },
+         noise},
+        {"key high-pass, bass and treble", [](InsertEffect& fx) { fx.setParam(Compressor::keyHp, 1000.0f); },
+         bassAndTreble},
+        {"key listen, noise",
+         [](InsertEffect& fx)
+         {
+             fx.setParam(Compressor::keyHp, 250.0f);
+             fx.setParam(Compressor::keyListen, 1.0f);
+         },
+         noise},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto plain = runUnder(false, c.set, c.signal);
+        const auto wide = runUnder(true, c.set, c.signal);
+        KernelForms::expectAlike(plain, wide);
+        // Each case does shape the signal, or the comparison would say nothing.
+        EXPECT_LT(*std::min_element(plain.meter.begin(), plain.meter.end()), -1.0f);
+    }
+
+    // The burst's measured response: reduction, attack and release times, output level.
+    const auto plain = runUnder(false, cases[0].set, burst);
+    const auto wide = runUnder(true, cases[0].set, burst);
+    const double inDb = Signals::db(0.5);
+    const double plainOut =
+        Signals::db(Signals::amplitudeAt(plain.left, 1000.0, rate, burstEnd - 9600, 9600));
+    const double wideOut = Signals::db(Signals::amplitudeAt(wide.left, 1000.0, rate, burstEnd - 9600, 9600));
+    EXPECT_LT(plainOut - inDb, -6.0) << "the burst is compressed";
+    EXPECT_NEAR(wideOut, plainOut, 0.01);
+    const double fullDb =
+        levelDb(plain.left[(size_t) burstEnd - 250]) - levelDb(burst[(size_t) burstEnd - 250]);
+    for (const double share : {0.5, 1.0 - std::exp(-1.0), 0.9})
+    {
+        SCOPED_TRACE(share);
+        const int plainAttack = gainCrossing(plain.left, burst, burstStart, share * fullDb, true);
+        const int wideAttack = gainCrossing(wide.left, burst, burstStart, share * fullDb, true);
+        ASSERT_GT(plainAttack, burstStart);
+        EXPECT_NEAR(wideAttack, plainAttack, 1);
+        const int plainRelease = gainCrossing(plain.left, burst, burstEnd, (1.0 - share) * fullDb, false);
+        const int wideRelease = gainCrossing(wide.left, burst, burstEnd, (1.0 - share) * fullDb, false);
+        ASSERT_GT(plainRelease, burstEnd);
+        EXPECT_NEAR(wideRelease, plainRelease, 1);
     }
 }

@@ -15,6 +15,7 @@
 #include "effects/dynamics-eq/VoiceDenoise.h"
 #include "support/AllocationCounter.h"
 #include "support/EffectBlocks.h"
+#include "support/KernelForms.h"
 #include "support/Signals.h"
 
 #include <limits>
@@ -90,21 +91,23 @@ TEST_P(DynamicsRobustness, NonFiniteSamplesCountAsSilence)
         cleanLeft[(size_t) i] = cleanRight[(size_t) (i + 3)] = cleanKey[(size_t) (i + 1)] = 0.0f;
     }
 
-    for (const bool keyed : {false, true})
-    {
-        SCOPED_TRACE(keyed ? "with a key" : "on its own input");
-        auto hit = prepared();
-        auto reference = prepared();
-        const auto out =
-            EffectBlocks::run(*hit, left, right, block, keyed ? &key : nullptr, keyed ? &key : nullptr);
-        const auto expected = EffectBlocks::run(*reference, cleanLeft, cleanRight, block,
-                                                keyed ? &cleanKey : nullptr, keyed ? &cleanKey : nullptr);
-        ASSERT_TRUE(Signals::allFinite(out.left) && Signals::allFinite(out.right));
-        EXPECT_EQ(out.left, expected.left);
-        EXPECT_EQ(out.right, expected.right);
-        EXPECT_EQ(out.meter, expected.meter);
-        EXPECT_GT(Signals::rms(out.left, n - block * 8, block * 8), 0.01) << "the effect still sounds";
-    }
+    for (const auto form : KernelForms::available())
+        for (const bool keyed : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << form.name << (keyed ? ", with a key" : ", on its own input"));
+            const KernelForms::Use use(form.wide);
+            auto hit = prepared();
+            auto reference = prepared();
+            const auto out =
+                EffectBlocks::run(*hit, left, right, block, keyed ? &key : nullptr, keyed ? &key : nullptr);
+            const auto expected = EffectBlocks::run(*reference, cleanLeft, cleanRight, block,
+                                                    keyed ? &cleanKey : nullptr, keyed ? &cleanKey : nullptr);
+            ASSERT_TRUE(Signals::allFinite(out.left) && Signals::allFinite(out.right));
+            EXPECT_EQ(out.left, expected.left);
+            EXPECT_EQ(out.right, expected.right);
+            EXPECT_EQ(out.meter, expected.meter);
+            EXPECT_GT(Signals::rms(out.left, n - block * 8, block * 8), 0.01) << "the effect still sounds";
+        }
 }
 
 TEST_P(DynamicsRobustness, ProcessingAllocatesNothing)

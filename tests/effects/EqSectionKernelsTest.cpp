@@ -5,7 +5,7 @@
 #include "effects/dynamics-eq/EqEffect.h"
 #include "effects/dynamics-eq/EqSectionKernels.h"
 #include "effects/framework/EqSectionDesign.h"
-#include "support/KernelForm.h"
+#include "support/KernelForms.h"
 #include "support/Signals.h"
 
 #include <algorithm>
@@ -62,7 +62,7 @@ void runStereo(const std::vector<EqSection>& sections, States& states, std::vect
     for (int at = 0; at < (int) left.size(); ++index)
     {
         const int n = std::min(blocks[index % std::size(blocks)], (int) left.size() - at);
-        const KernelForm form{wideAt(index)};
+        const KernelForms::Use form{wideAt(index)};
         runEqSections(sections.data(), states, left.data() + at, right.data() + at, n);
         at += n;
     }
@@ -76,7 +76,7 @@ bool sameBits(const void* a, const void* b, size_t bytes)
 
 TEST(EqSectionKernels, WideMonoRunIsTheWideStereoRunsLeftChannelBitForBit)
 {
-    if (!KernelForm::available())
+    if (!CpuFeatures::processorHasWideKernels())
         GTEST_SKIP() << "no AVX2/FMA on this processor: only the plain form runs";
     const auto input = Signals::noise(3000, 0.5f, 21u);
     for (int count = 1; count <= EqLayout::numSections; ++count)
@@ -88,7 +88,7 @@ TEST(EqSectionKernels, WideMonoRunIsTheWideStereoRunsLeftChannelBitForBit)
         States stereoStates = {}, monoStates = {};
         auto left = input, right = input, mono = input;
         runStereo(sections, stereoStates, left, right, [](int) { return true; });
-        const KernelForm wide{true};
+        const KernelForms::Use wide{true};
         int index = 0;
         for (int at = 0; at < (int) mono.size(); ++index)
         {
@@ -111,7 +111,7 @@ TEST(EqSectionKernels, WideAndPlainFormsFilterNoiseAlikeAndHandTheirStatesOnToEa
     // round differently, which may move a sample by a float step there, and the later sections' gain
     // can enlarge that step. Bound: 2^-20 of the output's peak (-120 dB), a few float steps there;
     // a wrong lane, channel or state would miss it by orders of magnitude.
-    if (!KernelForm::available())
+    if (!CpuFeatures::processorHasWideKernels())
         GTEST_SKIP() << "no AVX2/FMA on this processor: only the plain form runs";
     const auto inLeft = Signals::noise(4000, 0.5f, 31u), inRight = Signals::noise(4000, 0.5f, 47u);
     for (int count = 1; count <= EqLayout::numSections; ++count)
@@ -157,7 +157,7 @@ TEST(EqSectionKernels, WideAndPlainFormsFilterNoiseAlikeAndHandTheirStatesOnToEa
 
 TEST(EqSectionKernels, SineLevelsThroughAFullEqAreTheSameInBothForms)
 {
-    if (!KernelForm::available())
+    if (!CpuFeatures::processorHasWideKernels())
         GTEST_SKIP() << "no AVX2/FMA on this processor: only the plain form runs";
     // High-pass at 60 Hz (24 dB/oct), a low shelf, three bells, a high shelf and a low-pass at 16 kHz.
     auto makeEq = []
@@ -181,7 +181,7 @@ TEST(EqSectionKernels, SineLevelsThroughAFullEqAreTheSameInBothForms)
     };
     auto levelDb = [&](bool wide, bool mono, double frequency)
     {
-        const KernelForm form{wide};
+        const KernelForms::Use form{wide};
         auto fx = makeEq();
         auto left = Signals::sine(frequency, rate, 24000, 0.25f), right = left;
         for (int at = 0; at < 24000; at += 120)

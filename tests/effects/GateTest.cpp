@@ -2,9 +2,11 @@
 
 #include "engine/MixSwitches.h"
 #include "effects/dynamics-eq/Gate.h"
+#include "support/KernelForms.h"
 #include "support/Signals.h"
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -113,46 +115,48 @@ TEST(Gate, ClosesAfterItsHoldToTheRangeWithItsRelease)
     {
         float holdMs, releaseMs, rangeDb;
     };
-    for (const Case c : {Case{50, 150, -30}, Case{0, 50, -20}, Case{200, 300, -40}})
-    {
-        SCOPED_TRACE(testing::Message()
-                     << "hold " << c.holdMs << " release " << c.releaseMs << " range " << c.rangeDb);
-        auto fx = preparedGate(48000.0);
-        fx->setParam(Gate::lookahead, 0.0f);
-        fx->setParam(Gate::hold, c.holdMs);
-        fx->setParam(Gate::release, c.releaseMs);
-        fx->setParam(Gate::range, c.rangeDb);
+    for (const auto form : KernelForms::available())
+        for (const Case c : {Case{50, 150, -30}, Case{0, 50, -20}, Case{200, 300, -40}})
+        {
+            SCOPED_TRACE(testing::Message() << form.name << ": hold " << c.holdMs << " release "
+                                            << c.releaseMs << " range " << c.rangeDb);
+            const KernelForms::Use use(form.wide);
+            auto fx = preparedGate(48000.0);
+            fx->setParam(Gate::lookahead, 0.0f);
+            fx->setParam(Gate::hold, c.holdMs);
+            fx->setParam(Gate::release, c.releaseMs);
+            fx->setParam(Gate::range, c.rangeDb);
 
-        // 300 ms at -20 dB opens the gate, then a -60 dB tone sits below the close level (-44 dB).
-        const int drop = 14400, n = drop + 48000 * 4;
-        auto tone = Signals::sine(1000.0, 48000.0, n, 1.0f);
-        for (int i = 0; i < n; ++i)
-            tone[(size_t) i] *= i < drop ? 0.1f : 0.001f;
-        const auto out = runBlocks(*fx, tone);
+            // 300 ms at -20 dB opens the gate, then a -60 dB tone sits below the close level (-44 dB).
+            const int drop = 14400, n = drop + 48000 * 4;
+            auto tone = Signals::sine(1000.0, 48000.0, n, 1.0f);
+            for (int i = 0; i < n; ++i)
+                tone[(size_t) i] *= i < drop ? 0.1f : 0.001f;
+            const auto out = runBlocks(*fx, tone);
 
-        const double floorGain = std::pow(10.0, c.rangeDb / 20.0);
-        const auto g = gainPerMillisecond(out.left, 0.001f, drop, n);
-        auto normalised = [&](size_t ms) { return (g[ms] - floorGain) / (1.0 - floorGain); };
-        size_t closing = 0;
-        while (normalised(closing) > 0.9)
-            ++closing;
-        size_t released = closing;
-        while (normalised(released) > 0.9 * std::exp(-1.0))
-            ++released;
+            const double floorGain = std::pow(10.0, c.rangeDb / 20.0);
+            const auto g = gainPerMillisecond(out.left, 0.001f, drop, n);
+            auto normalised = [&](size_t ms) { return (g[ms] - floorGain) / (1.0 - floorGain); };
+            size_t closing = 0;
+            while (normalised(closing) > 0.9)
+                ++closing;
+            size_t released = closing;
+            while (normalised(released) > 0.9 * std::exp(-1.0))
+                ++released;
 
-        // The 5 ms detector needs about 14 ms to fall from -20 to -44 dB; then the hold runs, then
-        // the release takes 10 % off in 0.105 release times and 1/e of the rest in one more.
-        const double detectorFallMs = 5.0 * std::log(0.1 / std::pow(10.0, -44.0 / 20.0));
-        EXPECT_NEAR((double) closing, detectorFallMs + c.holdMs + 0.105 * c.releaseMs, 2.5);
-        EXPECT_NEAR((double) (released - closing), c.releaseMs, c.releaseMs * 0.02 + 1.5);
-        EXPECT_NEAR(Signals::db(g.back()), c.rangeDb, 0.1) << "closed to the depth of the range";
+            // The 5 ms detector needs about 14 ms to fall from -20 to -44 dB; then the hold runs, then
+            // the release takes 10 % off in 0.105 release times and 1/e of the rest in one more.
+            const double detectorFallMs = 5.0 * std::log(0.1 / std::pow(10.0, -44.0 / 20.0));
+            EXPECT_NEAR((double) closing, detectorFallMs + c.holdMs + 0.105 * c.releaseMs, 2.5);
+            EXPECT_NEAR((double) (released - closing), c.releaseMs, c.releaseMs * 0.02 + 1.5);
+            EXPECT_NEAR(Signals::db(g.back()), c.rangeDb, 0.1) << "closed to the depth of the range";
 
-        // The meter follows: 0 dB while open, down to the range once closed.
-        EXPECT_GT(out.meter[drop / block - 2], -0.01f);
-        EXPECT_NEAR(out.meter.back(), c.rangeDb, 0.1f);
-        for (size_t b = (size_t) drop / block + 1; b < out.meter.size(); ++b)
-            ASSERT_LE(out.meter[b], out.meter[b - 1] + 1e-6f) << "falls steadily while closing";
-    }
+            // The meter follows: 0 dB while open, down to the range once closed.
+            EXPECT_GT(out.meter[drop / block - 2], -0.01f);
+            EXPECT_NEAR(out.meter.back(), c.rangeDb, 0.1f);
+            for (size_t b = (size_t) drop / block + 1; b < out.meter.size(); ++b)
+                ASSERT_LE(out.meter[b], out.meter[b - 1] + 1e-6f) << "falls steadily while closing";
+        }
 }
 
 TEST(Gate, FullRangeClosesToSilenceWhileJustAboveKeepsAFloor)
@@ -180,22 +184,24 @@ TEST(Gate, FullRangeClosesToSilenceWhileJustAboveKeepsAFloor)
 
 TEST(Gate, FadesInWithItsAttackAfterAReset)
 {
-    for (const float attackMs : {5.0f, 20.0f})
-    {
-        SCOPED_TRACE(attackMs);
-        auto fx = preparedGate(48000.0);
-        fx->setParam(Gate::lookahead, 0.0f);
-        fx->setParam(Gate::attack, attackMs);
-        runBlocks(*fx, Signals::sine(1000.0, 48000.0, 4800, 0.5f));
-        fx->reset();
-        const auto out = runBlocks(*fx, Signals::sine(1000.0, 48000.0, 9600, 0.5f));
-        const auto g = gainPerMillisecond(out.left, 0.5f, 0, 9600);
-        // Gain over the window of millisecond k is the mean of 1 - exp(-t / attack) over it.
-        size_t k = 0;
-        while (g[k] < 1.0 - std::exp(-1.0))
-            ++k;
-        EXPECT_NEAR((double) k + 0.5, attackMs, 1.0);
-    }
+    for (const auto form : KernelForms::available())
+        for (const float attackMs : {5.0f, 20.0f})
+        {
+            SCOPED_TRACE(testing::Message() << form.name << ": attack " << attackMs);
+            const KernelForms::Use use(form.wide);
+            auto fx = preparedGate(48000.0);
+            fx->setParam(Gate::lookahead, 0.0f);
+            fx->setParam(Gate::attack, attackMs);
+            runBlocks(*fx, Signals::sine(1000.0, 48000.0, 4800, 0.5f));
+            fx->reset();
+            const auto out = runBlocks(*fx, Signals::sine(1000.0, 48000.0, 9600, 0.5f));
+            const auto g = gainPerMillisecond(out.left, 0.5f, 0, 9600);
+            // Gain over the window of millisecond k is the mean of 1 - exp(-t / attack) over it.
+            size_t k = 0;
+            while (g[k] < 1.0 - std::exp(-1.0))
+                ++k;
+            EXPECT_NEAR((double) k + 0.5, attackMs, 1.0);
+        }
 }
 
 TEST(Gate, SideChainKeyOpensAndClosesTheGate)
@@ -255,4 +261,168 @@ TEST(Gate, EmptyBlockWritesAZeroMeter)
     float l = 0, r = 0;
     fx->run(&l, &r, nullptr, nullptr, 0);
     EXPECT_EQ(fx->gainReductionDb.load(), 0.0f);
+}
+
+namespace
+{
+/** Noise in bursts of changing level, loud and quiet, so the gate opens, holds and closes. */
+std::vector<float> bursts(int numSamples, uint32_t seed)
+{
+    auto x = Signals::noise(numSamples, 1.0f, seed);
+    const float levels[] = {0.3f, 0.001f, 0.05f, 0.0f, 0.02f, 0.5f, 0.004f, 0.01f};
+    for (int i = 0; i < numSamples; ++i)
+        x[(size_t) i] *= levels[(i / 2400) % 8];
+    return x;
+}
+
+/** The gate over a stereo signal (the right channel at half the left's level) in blocks of the given
+    sizes, in turn, under one kernel form. */
+Output runUnder(bool wide, const std::function<void(InsertEffect&)>& set, const std::vector<float>& signal,
+                std::initializer_list<int> sizes = {128}, const std::vector<float>* key = nullptr)
+{
+    const KernelForms::Use use(wide);
+    auto fx = preparedGate(48000.0);
+    set(*fx);
+    Output out{signal, signal, {}};
+    for (auto& v : out.right)
+        v *= 0.5f;
+    const std::vector<int> cuts(sizes);
+    for (int i = 0, k = 0; i < (int) signal.size(); ++k)
+    {
+        const int n = std::min(cuts[(size_t) k % cuts.size()], (int) signal.size() - i);
+        fx->run(out.left.data() + i, out.right.data() + i, key ? key->data() + i : nullptr,
+                key ? key->data() + i : nullptr, n);
+        out.meter.push_back(fx->gainReductionDb.load());
+        i += n;
+    }
+    return out;
+}
+
+} // namespace
+
+// Guards against the wide form's chunks showing at chunk or block edges.
+TEST(Gate, OutputDoesNotDependOnHowTheSignalIsCutIntoBlocks)
+{
+    const auto signal = bursts(24000, 11u);
+    auto set = [](InsertEffect& fx)
+    {
+        fx.setParam(Gate::threshold, -30.0f);
+        fx.setParam(Gate::hold, 5.0f);
+        fx.setParam(Gate::release, 20.0f);
+        fx.setParam(Gate::range, -40.0f);
+        fx.setParam(Gate::lookahead, 1.5f);
+    };
+    for (const auto form : KernelForms::available())
+    {
+        SCOPED_TRACE(form.name);
+        const auto whole = runUnder(form.wide, set, signal);
+        ASSERT_LT(*std::min_element(whole.meter.begin(), whole.meter.end()), -30.0f) << "the gate closes";
+        ASSERT_GT(*std::max_element(whole.meter.begin(), whole.meter.end()), -0.01f) << "and opens";
+        for (const auto sizes : {std::initializer_list<int>{1}, {37}, {64}, {65}, {200}, {7, 9, 3, 130}})
+        {
+            const auto cut = runUnder(form.wide, set, signal, sizes);
+            EXPECT_EQ(cut.left, whole.left) << "first block size " << *sizes.begin();
+            EXPECT_EQ(cut.right, whole.right) << "first block size " << *sizes.begin();
+        }
+    }
+}
+
+// The AVX2/FMA form rounds the gain's smoothing differently from the baseline one but must measure the
+// same: levels within 0.01 dB sample by sample, the meter within 0.01 dB, and opening and closing within
+// a sample.
+TEST(Gate, WideFormMeasuresTheSameAsThePlainForm)
+{
+    if (!CpuFeatures::processorHasWideKernels())
+        GTEST_SKIP() << "the processor has no AVX2 and FMA";
+
+    // A 1 kHz tone at -20 dB between stretches at -60 dB, below the closing level.
+    const int open = 4800, close = open + 14400, total = close + 48000;
+    auto burst = Signals::sine(1000.0, 48000.0, total, 1.0f);
+    for (int i = 0; i < total; ++i)
+        burst[(size_t) i] *= i >= open && i < close ? 0.1f : 0.001f;
+    const auto noise = bursts(48000, 5u);
+    const auto bassKey = Signals::sine(80.0, 48000.0, 48000, 0.5f);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void(InsertEffect&)> set;
+        const std::vector<float>& signal;
+        const std::vector<float>* key;
+    };
+    const std::vector<Case> cases{
+        {"defaults, tone burst", [](InsertEffect& fx) { fx.setParam(Gate::lookahead, 0.0f); }, burst,
+         nullptr},
+        {"short hold, fast release, shallow range, look-ahead, tone burst",
+         [](InsertEffect& fx)
+         {
+             fx.setParam(Gate::hold, 2.0f);
+             fx.setParam(Gate::release, 20.0f);
+             fx.setParam(Gate::range, -30.0f);
+             fx.setParam(Gate::attack, 5.0f);
+             fx.setParam(Gate::lookahead, 2.0f);
+         },
+         burst, nullptr},
+        {"noise bursts, hysteresis",
+         [](InsertEffect& fx)
+         {
+             fx.setParam(Gate::threshold, -30.0f);
+             fx.setParam(Gate::hysteresis, 8.0f);
+             fx.setParam(Gate::hold, 5.0f);
+         },
+         noise, nullptr},
+        {"key filters on noise bursts",
+         [](InsertEffect& fx)
+         {
+             fx.setParam(Gate::threshold, -35.0f);
+             fx.setParam(Gate::keyHp, 300.0f);
+             fx.setParam(Gate::keyLp, 4000.0f);
+         },
+         noise, nullptr},
+        {"side-chain key, key high-pass", [](InsertEffect& fx) { fx.setParam(Gate::keyHp, 200.0f); }, noise,
+         &bassKey},
+        {"key listen",
+         [](InsertEffect& fx)
+         {
+             fx.setParam(Gate::keyHp, 500.0f);
+             fx.setParam(Gate::keyListen, 1.0f);
+         },
+         noise, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto plain = runUnder(false, c.set, c.signal, {128}, c.key);
+        const auto wide = runUnder(true, c.set, c.signal, {128}, c.key);
+        KernelForms::expectAlike(plain, wide);
+        EXPECT_GT(Signals::rms(wide.left, 0, (int) wide.left.size()), 1.0e-3) << "not silenced";
+    }
+
+    // The burst's measured response: the gain per sample (output over input) crosses its marks on the way
+    // up and on the way down within a sample of each other.
+    const auto plain = runUnder(false, cases[0].set, burst);
+    const auto wide = runUnder(true, cases[0].set, burst);
+    auto crossing = [&](const std::vector<float>& out, int from, double mark, bool rising)
+    {
+        for (int i = from; i < total; ++i)
+        {
+            // Near the zero crossings the ratio says little.
+            if (std::abs(burst[(size_t) i]) < 1.0e-5f)
+                continue;
+            const double g = out[(size_t) i] / burst[(size_t) i];
+            if (rising ? g >= mark : g <= mark)
+                return i;
+        }
+        return -1;
+    };
+    for (const double mark : {0.5, 1.0 - std::exp(-1.0), 0.9})
+    {
+        SCOPED_TRACE(mark);
+        const int plainOpen = crossing(plain.left, open - 48, mark, true);
+        ASSERT_GE(plainOpen, open);
+        EXPECT_NEAR(crossing(wide.left, open - 48, mark, true), plainOpen, 1);
+        const int plainClose = crossing(plain.left, close, 1.0 - mark, false);
+        ASSERT_GT(plainClose, close);
+        EXPECT_NEAR(crossing(wide.left, close, 1.0 - mark, false), plainClose, 1);
+    }
 }

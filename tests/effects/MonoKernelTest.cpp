@@ -6,7 +6,7 @@
 #include "effects/dynamics-eq/EqEffect.h"
 #include "effects/dynamics-eq/Gate.h"
 #include "effects/framework/EqSectionDesign.h"
-#include "support/KernelForm.h"
+#include "support/KernelForms.h"
 #include "support/Signals.h"
 
 #include <cstring>
@@ -122,9 +122,9 @@ class MonoKernelForms : public ::testing::TestWithParam<bool>
 
 TEST_P(MonoKernelForms, MonoRunMatchesTheStereoRunOnEqualChannelsAndHandsOverItsState)
 {
-    if (GetParam() && !KernelForm::available())
+    if (GetParam() && !CpuFeatures::processorHasWideKernels())
         GTEST_SKIP() << "no AVX2/FMA on this processor: only the plain form runs";
-    const KernelForm form{GetParam()};
+    const KernelForms::Use form{GetParam()};
     // Block sizes below, at and above the EQ's four-section groups, and an odd one.
     const int blocks[] = {1, 2, 3, 5, 128, 37, 64, 128, 7, 128};
     constexpr int monoSamples = 24000;
