@@ -32,9 +32,10 @@ public:
     {
         // One server of these tests at a time on the machine: JACK keeps its servers and clients in a
         // machine-wide shared registry, and several servers starting and stopping at once on a loaded
-        // machine refuse clients now and then. The lock goes with the process, also when it dies.
-        const auto lockPath = juce::File(TESSARO_ARTEFACT_DIR).getChildFile("jack-test-server.lock");
-        lockPath.getParentDirectory().createDirectory();
+        // machine refuse clients now and then. The lock lives in /tmp, so test runs of other build
+        // folders wait too; it goes with the process, also when it dies.
+        const auto lockPath = juce::File("/tmp").getChildFile("tessaro-jack-test-server-" +
+                                                              juce::String((int) ::getuid()) + ".lock");
         lockFd =
             ::open(lockPath.getFullPathName().toRawUTF8(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (lockFd >= 0)
