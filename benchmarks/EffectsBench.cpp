@@ -9,6 +9,7 @@
 #include "platform/CpuFeatures.h"
 
 #include "BenchInput.h"
+#include "JucePeers.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -110,56 +111,20 @@ template <typename Processor> void runJuce(benchmark::State& state, Processor& p
 
 void BM_JuceNoiseGate(benchmark::State& state)
 {
-    juce::dsp::NoiseGate<float> gate;
-    gate.setThreshold(-20.0f);
-    gate.setRatio(10.0f);
-    gate.setAttack(0.5f);
-    gate.setRelease(150.0f);
-    runJuce(state, gate);
+    auto gate = JucePeers::noiseGate();
+    runJuce(state, *gate);
 }
-
-/** Eight second-order sections per channel: the EQ's six bells with a 12 dB/oct high- and low-pass. */
-struct JuceEightSections
-{
-    using Filter =
-        juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
-    Filter sections[8];
-
-    void prepare(const juce::dsp::ProcessSpec& setup)
-    {
-        using C = juce::dsp::IIR::Coefficients<float>;
-        const float freqs[6] = {80.0f, 250.0f, 800.0f, 2500.0f, 6000.0f, 12000.0f};
-        const float gains[6] = {4.0f, -3.0f, 6.0f, -2.0f, 3.0f, -4.0f};
-        *sections[0].state = *C::makeHighPass(rate, 30.0f);
-        for (int b = 0; b < 6; ++b)
-            *sections[b + 1].state =
-                *C::makePeakFilter(rate, freqs[b], 1.0f, juce::Decibels::decibelsToGain(gains[b]));
-        *sections[7].state = *C::makeLowPass(rate, 16000.0f);
-        for (auto& s : sections)
-            s.prepare(setup);
-    }
-
-    void process(const juce::dsp::ProcessContextReplacing<float>& context)
-    {
-        for (auto& s : sections)
-            s.process(context);
-    }
-};
 
 void BM_JuceIirEightSections(benchmark::State& state)
 {
-    JuceEightSections eq;
+    JucePeers::EightSections eq;
     runJuce(state, eq);
 }
 
 void BM_JuceCompressor(benchmark::State& state)
 {
-    juce::dsp::Compressor<float> comp;
-    comp.setThreshold(-18.0f);
-    comp.setRatio(4.0f);
-    comp.setAttack(10.0f);
-    comp.setRelease(120.0f);
-    runJuce(state, comp);
+    auto comp = JucePeers::compressor();
+    runJuce(state, *comp);
 }
 } // namespace
 

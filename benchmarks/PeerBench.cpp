@@ -1,5 +1,6 @@
-// Each built-in dynamics effect side by side with the closest LV2 plug-in that Debian ships (how the pair
-// is timed and reported: SideBySide.h).
+// Each built-in dynamics effect side by side with the closest LV2 plug-in that Debian ships, and the Gate,
+// Compressor and EQ beside every peer of their kind, juce::dsp's too (how they are timed and reported:
+// SideBySide.h).
 #include <benchmark/benchmark.h>
 
 #include "engine/MixSwitches.h"
@@ -17,6 +18,7 @@
 #include "effects/dynamics-eq/VoiceDenoise.h"
 #include "effects/framework/EqSectionDesign.h"
 
+#include "JucePeers.h"
 #include "SideBySide.h"
 
 #include <utility>
@@ -26,7 +28,10 @@ namespace
 using SideBySide::calf;
 using SideBySide::configured;
 using SideBySide::lsp;
+using SideBySide::Peer;
 using SideBySide::sideBySide;
+using SideBySide::sideBySideAll;
+using SideBySide::x42;
 
 void BM_LimiterVsPeer(benchmark::State& state)
 {
@@ -82,12 +87,21 @@ void BM_MultibandCompVsPeer(benchmark::State& state)
 
 void BM_GateVsPeer(benchmark::State& state)
 {
-    sideBySide(state, configured<Gate>({{Gate::threshold, -20.0f}}), {std::string(calf) + "Gate", {}});
+    sideBySideAll(state, configured<Gate>({{Gate::threshold, -20.0f}}),
+                  {{std::string(calf) + "Gate", {{"threshold", 0.1f}}},
+                   {std::string(lsp) + "gate_stereo", {{"gt", 0.1f}}}},
+                  {{"juce::dsp::NoiseGate", JucePeers::asPeer(std::shared_ptr(JucePeers::noiseGate()))}});
 }
 
 void BM_CompressorVsPeer(benchmark::State& state)
 {
-    sideBySide(state, configured<Compressor>({}), {std::string(calf) + "Compressor", {}});
+    // Ours at its defaults: -18 dB, 4:1, 10 ms attack, 120 ms release; the peers set alike.
+    sideBySideAll(state, configured<Compressor>({}),
+                  {{std::string(calf) + "Compressor", {{"threshold", 0.125f}, {"ratio", 4.0f}}},
+                   {std::string(lsp) + "compressor_stereo",
+                    {{"al", 0.125f}, {"cr", 4.0f}, {"at", 10.0f}, {"rt", 120.0f}}},
+                   {std::string(x42) + "darc#stereo", {{"threshold", -18.0f}, {"Ratio", 4.0f}}}},
+                  {{"juce::dsp::Compressor", JucePeers::asPeer(std::shared_ptr(JucePeers::compressor()))}});
 }
 
 void BM_EqVsPeer(benchmark::State& state)
@@ -98,23 +112,53 @@ void BM_EqVsPeer(benchmark::State& state)
         fx->setParam(EqLayout::bandBase[b] + 2, gains[b]);
     fx->setParam(0, 1.0f);
     fx->setParam(3, 1.0f);
-    // The peer with every section in use too: high- and low-pass, two shelves and four bells.
-    sideBySide(state, std::move(fx),
-               {"http://gareus.org/oss/lv2/fil4#stereo",
-                {{"HighPass", 1},
-                 {"LowPass", 1},
-                 {"LSsec", 1},
-                 {"HSsec", 1},
-                 {"sec1", 1},
-                 {"sec2", 1},
-                 {"sec3", 1},
-                 {"sec4", 1},
-                 {"gain1", 6},
-                 {"gain2", -3},
-                 {"gain3", 3},
-                 {"gain4", -2},
-                 {"LSgain", 4},
-                 {"HSgain", -4}}});
+    // Every peer with eight sections in use too: high- and low-pass, two shelves and four bells.
+    const Peer fil4{std::string(x42) + "fil4#stereo",
+                    {{"HighPass", 1},
+                     {"LowPass", 1},
+                     {"LSsec", 1},
+                     {"HSsec", 1},
+                     {"sec1", 1},
+                     {"sec2", 1},
+                     {"sec3", 1},
+                     {"sec4", 1},
+                     {"gain1", 6},
+                     {"gain2", -3},
+                     {"gain3", 3},
+                     {"gain4", -2},
+                     {"LSgain", 4},
+                     {"HSgain", -4}}};
+    Peer lspEq{std::string(lsp) + "para_equalizer_x16_stereo", {}};
+    // Filter types: 2 high-pass, 5 low shelf, 1 bell, 3 high shelf, 4 low-pass; gains are linear.
+    const float types[8] = {2, 5, 1, 1, 1, 1, 3, 4};
+    const float freqs[8] = {30, 80, 250, 800, 2500, 6000, 12000, 16000};
+    const float linear[8] = {1, 1.58f, 0.71f, 2.0f, 0.79f, 1.41f, 0.63f, 1};
+    static const char* names[3][8] = {{"ft_0", "ft_1", "ft_2", "ft_3", "ft_4", "ft_5", "ft_6", "ft_7"},
+                                      {"f_0", "f_1", "f_2", "f_3", "f_4", "f_5", "f_6", "f_7"},
+                                      {"g_0", "g_1", "g_2", "g_3", "g_4", "g_5", "g_6", "g_7"}};
+    for (int i = 0; i < 8; ++i)
+    {
+        lspEq.controls.push_back({names[0][i], types[i]});
+        lspEq.controls.push_back({names[1][i], freqs[i]});
+        lspEq.controls.push_back({names[2][i], linear[i]});
+    }
+    const Peer calfEq{std::string(calf) + "Equalizer8Band",
+                      {{"hp_active", 1},
+                       {"lp_active", 1},
+                       {"ls_active", 1},
+                       {"hs_active", 1},
+                       {"p1_active", 1},
+                       {"p2_active", 1},
+                       {"p3_active", 1},
+                       {"p4_active", 1},
+                       {"ls_level", 1.58f},
+                       {"hs_level", 0.63f},
+                       {"p1_level", 0.71f},
+                       {"p2_level", 2.0f},
+                       {"p3_level", 0.79f},
+                       {"p4_level", 1.41f}}};
+    sideBySideAll(state, std::move(fx), {fil4, lspEq, calfEq},
+                  {{"juce::dsp IIR x8", JucePeers::asPeer(std::make_shared<JucePeers::EightSections>())}});
 }
 } // namespace
 

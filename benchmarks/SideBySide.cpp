@@ -3,7 +3,9 @@
 #include "BenchInput.h"
 #include "Lv2Peer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 namespace SideBySide
 {
@@ -58,5 +60,98 @@ void sideBySide(benchmark::State& state, std::unique_ptr<InsertEffect> ours, con
     {
         state.SetLabel("no comparable peer installed");
     }
+}
+void sideBySideAll(benchmark::State& state, std::unique_ptr<InsertEffect> ours,
+                   const std::vector<Peer>& plugins, std::vector<LocalPeer> local)
+{
+    using BenchInput::block;
+    using BenchInput::rate;
+    using Clock = std::chrono::steady_clock;
+
+    const juce::ScopedNoDenormals noDenormals;
+    ours->prepare(rate, block);
+
+    struct Running
+    {
+        std::string name;
+        std::function<void(juce::AudioBuffer<float>&)> run;
+        std::unique_ptr<Lv2Peer> plugin;
+        BenchInput::Input input;
+        double ns = 0.0;
+    };
+    std::vector<std::unique_ptr<Running>> peers;
+    std::string missing;
+    for (const auto& spec : plugins)
+    {
+        std::string error;
+        auto plugin = Lv2Peer::create(spec.uri, rate, block, error);
+        if (plugin == nullptr)
+        {
+            missing += (missing.empty() ? "" : ", ") + spec.uri;
+            continue;
+        }
+        for (const auto& [symbol, value] : spec.controls)
+            if (!plugin->setControl(symbol, value))
+            {
+                state.SkipWithError((plugin->name() + ": no control " + symbol).c_str());
+                return;
+            }
+        auto peer = std::make_unique<Running>();
+        peer->name = plugin->name();
+        auto* raw = plugin.get();
+        peer->run = [raw](juce::AudioBuffer<float>& b)
+        { raw->run(b.getWritePointer(0), b.getWritePointer(1), b.getNumSamples()); };
+        peer->plugin = std::move(plugin);
+        peers.push_back(std::move(peer));
+    }
+    for (auto& spec : local)
+    {
+        auto peer = std::make_unique<Running>();
+        peer->name = spec.name;
+        peer->run = std::move(spec.run);
+        peers.push_back(std::move(peer));
+    }
+    if (peers.empty())
+    {
+        state.SkipWithError(("no peer installed: " + missing).c_str());
+        return;
+    }
+
+    BenchInput::Input forUs;
+    double oursNs = 0.0;
+    for (auto _ : state)
+    {
+        forUs.next();
+        const auto t0 = Clock::now();
+        ours->run(forUs.work.getWritePointer(0), forUs.work.getWritePointer(1), nullptr, nullptr, block);
+        oursNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+        benchmark::DoNotOptimize(forUs.work.getReadPointer(0));
+        for (auto& peer : peers)
+        {
+            peer->input.next();
+            const auto p0 = Clock::now();
+            peer->run(peer->input.work);
+            peer->ns += std::chrono::duration<double, std::nano>(Clock::now() - p0).count();
+            benchmark::DoNotOptimize(peer->input.work.getReadPointer(0));
+        }
+    }
+    const double samples = (double) state.iterations() * block;
+    if (samples <= 0)
+        return;
+    const auto cheapest = std::min_element(peers.begin(), peers.end(),
+                                           [](const auto& a, const auto& b) { return a->ns < b->ns; });
+    state.counters["ours_ns_per_sample"] = oursNs / samples;
+    state.counters["peer_ns_per_sample"] = (*cheapest)->ns / samples;
+    state.counters["peerRatio"] = (*cheapest)->ns > 0 ? oursNs / (*cheapest)->ns : 0.0;
+    std::string label = "cheapest: " + (*cheapest)->name + " |";
+    for (const auto& peer : peers)
+    {
+        char number[32];
+        std::snprintf(number, sizeof number, " %.2f", peer->ns / samples);
+        label += " " + peer->name + number + ";";
+    }
+    if (!missing.empty())
+        label += " not installed: " + missing;
+    state.SetLabel(label);
 }
 } // namespace SideBySide

@@ -8,6 +8,9 @@
 #include "effects/framework/BuiltInEffect.h"
 #include "engine/MixSwitches.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -34,6 +37,21 @@ struct Peer
 };
 
 void sideBySide(benchmark::State& state, std::unique_ptr<InsertEffect> ours, const Peer& peer);
+
+/** A peer that runs in this process instead of as a plug-in (juce::dsp's processors): its name and a
+    call that processes the stereo block in place. */
+struct LocalPeer
+{
+    std::string name;
+    std::function<void(juce::AudioBuffer<float>&)> run;
+};
+
+/** Our effect beside every installed peer of its kind, all timed in the same loop. Counters: ours and
+    the cheapest peer in ns per sample and peerRatio = ours / cheapest; the label names the cheapest and
+    lists each peer's ns per sample. Peers that are not installed are left out (the label says which);
+    with none left the case is an error. */
+void sideBySideAll(benchmark::State& state, std::unique_ptr<InsertEffect> ours,
+                   const std::vector<Peer>& plugins, std::vector<LocalPeer> local);
 
 /** Our effect with the given parameters set. */
 template <typename Effect>
