@@ -384,6 +384,8 @@ private:
     bool poolCanFork() const noexcept;
     void runLevelOnPool(const Level& level, LaneScratch& lane) noexcept;
     static void runChannelJob(void* engine, int jobIndex, int lane) noexcept;
+    /** A channel's parallel part: input, inserts and its fader into its own pair. */
+    void renderChannelJob(Channel& channel, LaneScratch& lane) noexcept;
 
     // Engine sources and sinks of the block.
     void renderPadVoices(int numSamples) noexcept;
@@ -422,15 +424,24 @@ private:
 
     // The serial part of a channel: output stage, sends and routing.
     void finishChannel(Channel& channel) noexcept;
-    void renderChannelOutput(Channel& channel, int numSamples, bool muted, int sendMode,
-                             float* const* outputs, int numOutputs) noexcept;
+    /** Scene fade, fader, polarity and pan into the channel's own post-fader pair, its aux copy and
+        output peaks: only the channel's own state, so it runs in the channel's job. False (nothing
+        rendered) when the pair is not sized for the block. */
+    bool renderChannelFader(Channel& channel, int numSamples, bool muted) noexcept;
+    /** The monitor effect and the sends of a rendered channel; they touch shared buses and scratch. */
+    void sendChannel(Channel& channel, int numSamples, bool muted, int sendMode, float* const* outputs,
+                     int numOutputs) noexcept;
+    /** The channel's signal before the fader, as the block left it in its work buffers. */
+    static SignalPair preFaderPair(Channel& channel) noexcept;
+    static float panCoeffFor(double rate) noexcept;
     void delayChannel(Channel& channel, int numSamples) noexcept;
     void routeMainOutput(Channel& channel, bool groupMode, int numSamples, float* const* outputs,
                          int numOutputs, int ownNumber) noexcept;
     void routeExtraOutputs(Channel& channel, bool groupMode, int numSamples, float* const* outputs,
                            int numOutputs) noexcept;
-    void mixIntoDestination(int destinationId, bool groupMode, int numSamples, float* const* outputs,
-                            int numOutputs, int ownNumber, float startGain, float endGain) noexcept;
+    void mixIntoDestination(SignalPair source, int destinationId, bool groupMode, int numSamples,
+                            float* const* outputs, int numOutputs, int ownNumber, float startGain,
+                            float endGain) noexcept;
     void addToBus(int bus, const float* left, const float* right, int numSamples, float startGain,
                   float endGain) noexcept;
     void addToOutputChannel(int outputNumber, const float* source, int numSamples, float startGain,
@@ -461,8 +472,8 @@ private:
     std::atomic<Channel*> monitorChannel{nullptr};
     std::vector<float> monitorLeft, monitorRight;
 
-    double panCoeffRate = 0.0;
-    float panCoeff = 0.0f;
+    /** The pan ease's one-pole coefficient at the device rate. */
+    float panCoeff = panCoeffFor(EngineRate::fallback);
     /** The channels' finishing time in this block, in `CycleClock` ticks. */
     juce::int64 finishTicks = 0, maxFinishTicks = 0;
     int maxFinishType = -1, maxFinishNumber = 0;

@@ -56,7 +56,8 @@ struct AudioEngine::Channel
         Thread: message. */
     ~Channel();
 
-    /** Sizes the six block buffers (work, post-insert and aux pairs) to maxBlock zeros. Thread: message. */
+    /** Sizes the block buffers (work, post-insert, post-fader and aux pairs) to maxBlock zeros.
+        Thread: message. */
     void sizeBlockBuffers(int maxBlock);
     /** Sizes the compensation delay rings. Thread: message. */
     void sizeDelayRings();
@@ -131,6 +132,8 @@ struct AudioEngine::Channel
     std::vector<float> auxLeft, auxRight;
     std::atomic<juce::int64> lastProcessedBlock{0};
     std::vector<float> workLeft, workRight;
+    /** After fader and pan, rendered by the channel's job; output delay, sends and sums read it. */
+    std::vector<float> faderLeft, faderRight;
 
     // Run state of the block.
     bool noInput = true;
@@ -139,6 +142,11 @@ struct AudioEngine::Channel
     float panState[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float lastFaderGain = 0.0f;
     bool panStateValid = false;
+    /** Set by the job that rendered the post-fader pair this block, with the mute and send mode it
+        used and the channel number it saw; the serial part acts on these. */
+    bool outputRendered = false, outputMuted = false;
+    juce::int8 outputSendMode = 0;
+    int outputNumber = 0;
     /** Two sections each: high-pass left, high-pass right, low-pass left, low-pass right. */
     Biquad filterStates[8];
     float inputGain = 1.0f;

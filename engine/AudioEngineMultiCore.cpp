@@ -95,7 +95,7 @@ void AudioEngine::runChannelJob(void* context, int jobIndex, int lane) noexcept
 {
     auto& engine = *static_cast<AudioEngine*>(context);
     const int orderIndex = engine.jobPermutation[(size_t) (engine.forkedLevelBegin + jobIndex)];
-    engine.processChannelTimed(*engine.orderList[(size_t) orderIndex], *engine.laneScratch[(size_t) lane]);
+    engine.renderChannelJob(*engine.orderList[(size_t) orderIndex], *engine.laneScratch[(size_t) lane]);
     const int flag = orderIndex - engine.forkedLevelBegin;
     if (flag < numDoneFlags)
         engine.doneFlags[(size_t) flag].store(1, std::memory_order_release);
@@ -115,7 +115,7 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     if (n < 2 || totalCost < threshold)
     {
         for (int i = level.begin; i < level.end; ++i)
-            processChannelTimed(*orderList[(size_t) i], lane);
+            renderChannelJob(*orderList[(size_t) i], lane);
         for (int i = level.begin; i < level.end; ++i)
             finishChannel(*orderList[(size_t) i]);
         return;

@@ -1,6 +1,7 @@
-// The serial part of a channel: scene fade, fader, polarity, pan, sends, output delay and the sums into
-// buses, groups, masters and device outputs. Every shared sum of a block is made here, one channel after
-// the other in processing order, so the result does not depend on which thread computed a channel.
+// A channel after its inserts. Its job renders scene fade, fader, polarity and pan into the channel's
+// own post-fader pair; the serial part then runs sends, output delay and the sums into buses, groups,
+// masters and device outputs, one channel after the other in processing order, so the result does not
+// depend on which thread computed a channel.
 
 #include "engine/AudioEngine.h"
 
@@ -171,8 +172,9 @@ void AudioEngine::addToOutputChannel(int outputNumber, const float* source, int 
     addRamp(outputs[index], source, n, startGain, endGain);
 }
 
-void AudioEngine::mixIntoDestination(int destinationId, bool groupMode, int n, float* const* outputs,
-                                     int numOutputs, int ownNumber, float startGain, float endGain) noexcept
+void AudioEngine::mixIntoDestination(SignalPair source, int destinationId, bool groupMode, int n,
+                                     float* const* outputs, int numOutputs, int ownNumber, float startGain,
+                                     float endGain) noexcept
 {
     using Kind = IoRouting::DestinationKind;
     int index = 0;
@@ -181,8 +183,8 @@ void AudioEngine::mixIntoDestination(int destinationId, bool groupMode, int n, f
     if (groupMode && (kind == Kind::bus || (kind == Kind::group && index == ownNumber)))
         kind = Kind::master;
 
-    const float* left = channelOut.getReadPointer(0);
-    const float* right = channelOut.getReadPointer(1);
+    const float* left = source.left;
+    const float* right = source.right;
 
     auto addPair =
         [&](juce::AudioBuffer<float>& bus, bool& busClear, juce::AudioBuffer<double>& bus64, bool& written64)
@@ -265,13 +267,27 @@ void AudioEngine::mixIntoDestination(int destinationId, bool groupMode, int n, f
     }
 }
 
-void AudioEngine::renderChannelOutput(Channel& channel, int n, bool muted, int sendMode,
-                                      float* const* outputs, int numOutputs) noexcept
+float AudioEngine::panCoeffFor(double rate) noexcept
+{
+    return (float) (1.0 - std::exp(-1.0 / (rate * panEaseSeconds)));
+}
+
+AudioEngine::SignalPair AudioEngine::preFaderPair(Channel& channel) noexcept
 {
     float* inLeft = channel.hasSignal ? channel.workLeft.data() : nullptr;
     float* inRight = channel.monoSource ? inLeft : (channel.stereo ? channel.workRight.data() : nullptr);
     if (inLeft == nullptr)
         inRight = nullptr;
+    return {inLeft, inRight};
+}
+
+bool AudioEngine::renderChannelFader(Channel& channel, int n, bool muted) noexcept
+{
+    if ((int) channel.faderLeft.size() < n || (int) channel.faderRight.size() < n)
+        return false;
+    const auto pre = preFaderPair(channel);
+    float* inLeft = const_cast<float*>(pre.left);
+    float* inRight = const_cast<float*>(pre.right);
 
     // Scene fade, in place, so pre-fader sends carry it too.
     const auto fadeSerial = channel.fadeRequested.load(std::memory_order_acquire);
@@ -312,14 +328,8 @@ void AudioEngine::renderChannelOutput(Channel& channel, int n, bool muted, int s
         std::copy(target, target + 4, channel.panState);
         channel.panStateValid = true;
     }
-    if (panCoeffRate != sampleRate)
-    {
-        panCoeffRate = sampleRate;
-        panCoeff = (float) (1.0 - std::exp(-1.0 / (sampleRate * panEaseSeconds)));
-    }
-
-    float* outLeft = channelOut.getWritePointer(0);
-    float* outRight = channelOut.getWritePointer(1);
+    float* outLeft = channel.faderLeft.data();
+    float* outRight = channel.faderRight.data();
     const float g0 = channel.lastFaderGain;
     const float gStep = (gainTarget - g0) / (float) n;
     bool panMoving = false;
@@ -409,6 +419,19 @@ void AudioEngine::renderChannelOutput(Channel& channel, int n, bool muted, int s
         channel.outPeakLeft.store(peakLeft, std::memory_order_relaxed);
     if (peakRight > channel.outPeakRight.load(std::memory_order_relaxed))
         channel.outPeakRight.store(peakRight, std::memory_order_relaxed);
+    return true;
+}
+
+void AudioEngine::sendChannel(Channel& channel, int n, bool muted, int sendMode, float* const* outputs,
+                              int numOutputs) noexcept
+{
+    const auto pre = preFaderPair(channel);
+    const float* inLeft = pre.left;
+    const float* inRight = pre.right;
+    const float* outLeft = channel.faderLeft.data();
+    const float* outRight = channel.faderRight.data();
+    const bool monoMaster =
+        channel.getType() == ChannelType::master && channel.monoMaster.load(std::memory_order_relaxed);
 
     if (monitorChannel.load(std::memory_order_relaxed) == &channel && monitorEffectActive != nullptr &&
         (int) monitorLeft.size() >= n && (int) monitorRight.size() >= n)
@@ -518,8 +541,8 @@ void AudioEngine::delayChannel(Channel& channel, int n) noexcept
     if (delay <= 0 || (int) channel.outputDelayLeft.size() < ringLength ||
         (int) channel.outputDelayRight.size() < ringLength)
         return;
-    float* left = channelOut.getWritePointer(0);
-    float* right = channelOut.getWritePointer(1);
+    float* left = channel.faderLeft.data();
+    float* right = channel.faderRight.data();
     int w = channel.outputDelayWrite;
     for (int i = 0; i < n; ++i)
     {
@@ -536,21 +559,23 @@ void AudioEngine::delayChannel(Channel& channel, int n) noexcept
 void AudioEngine::routeMainOutput(Channel& channel, bool groupMode, int n, float* const* outputs,
                                   int numOutputs, int ownNumber) noexcept
 {
+    const SignalPair out{channel.faderLeft.data(), channel.faderRight.data()};
     const int last = channel.lastOutputId;
     const int now = channel.outputId.load(std::memory_order_relaxed);
     channel.lastOutputId = now;
     if (last != 0 && last != now)
     {
-        mixIntoDestination(last, groupMode, n, outputs, numOutputs, ownNumber, 1.0f, 0.0f);
-        mixIntoDestination(now, groupMode, n, outputs, numOutputs, ownNumber, 0.0f, 1.0f);
+        mixIntoDestination(out, last, groupMode, n, outputs, numOutputs, ownNumber, 1.0f, 0.0f);
+        mixIntoDestination(out, now, groupMode, n, outputs, numOutputs, ownNumber, 0.0f, 1.0f);
         return;
     }
-    mixIntoDestination(now, groupMode, n, outputs, numOutputs, ownNumber, 1.0f, 1.0f);
+    mixIntoDestination(out, now, groupMode, n, outputs, numOutputs, ownNumber, 1.0f, 1.0f);
 }
 
 void AudioEngine::routeExtraOutputs(Channel& channel, bool groupMode, int n, float* const* outputs,
                                     int numOutputs) noexcept
 {
+    const SignalPair out{channel.faderLeft.data(), channel.faderRight.data()};
     const auto type = channel.getType();
     for (auto& extra : channel.extraOutputIds)
     {
@@ -560,38 +585,53 @@ void AudioEngine::routeExtraOutputs(Channel& channel, bool groupMode, int n, flo
         int index = 0;
         const auto kind = IoRouting::decodeDestination(id, index);
         if (extraOutputAllowed(type, kind, index))
-            mixIntoDestination(id, groupMode, n, outputs, numOutputs, 0, 1.0f, 1.0f);
+            mixIntoDestination(out, id, groupMode, n, outputs, numOutputs, 0, 1.0f, 1.0f);
     }
+}
+
+void AudioEngine::renderChannelJob(Channel& channel, LaneScratch& lane) noexcept
+{
+    processChannelTimed(channel, lane);
+    channel.outputRendered = false;
+    if (!channel.ready.load(std::memory_order_acquire))
+        return;
+    const int n = blockSamples;
+    const int number = channel.number.load(std::memory_order_relaxed);
+    const bool mute = channel.mute.load(std::memory_order_relaxed);
+    bool muted = mute;
+    int sendMode = 2;
+    if (channel.getType() == ChannelType::group)
+    {
+        sendMode = number >= 1 && number <= numGroups ? 2 : 0;
+    }
+    else
+    {
+        muted = (channel.generatesSound.load(std::memory_order_relaxed) && mute) ||
+                (anySolo && !channel.solo.load(std::memory_order_relaxed) &&
+                 !channel.soloSafe.load(std::memory_order_relaxed));
+    }
+    // What the serial part needs is kept with the rendered pair, so it acts on what the job saw.
+    channel.outputMuted = muted;
+    channel.outputSendMode = (juce::int8) sendMode;
+    channel.outputNumber = number;
+    channel.outputRendered = renderChannelFader(channel, n, muted);
 }
 
 void AudioEngine::finishChannel(Channel& channel) noexcept
 {
-    if (!channel.ready.load(std::memory_order_acquire))
+    if (!channel.outputRendered)
         return;
+    channel.outputRendered = false;
     const auto start = CycleClock::now();
     const int n = blockSamples;
     const auto type = channel.getType();
-    const int number = channel.number.load(std::memory_order_relaxed);
-    const bool mute = channel.mute.load(std::memory_order_relaxed);
+    const int number = channel.outputNumber;
+    const bool groupMode = type == ChannelType::group;
 
-    if (type == ChannelType::group)
-    {
-        renderChannelOutput(channel, n, mute, number >= 1 && number <= numGroups ? 2 : 0, blockOutputs,
-                            blockNumOutputs);
-        delayChannel(channel, n);
-        routeMainOutput(channel, true, n, blockOutputs, blockNumOutputs, number);
-        routeExtraOutputs(channel, true, n, blockOutputs, blockNumOutputs);
-    }
-    else
-    {
-        const bool muted = (channel.generatesSound.load(std::memory_order_relaxed) && mute) ||
-                           (anySolo && !channel.solo.load(std::memory_order_relaxed) &&
-                            !channel.soloSafe.load(std::memory_order_relaxed));
-        renderChannelOutput(channel, n, muted, 2, blockOutputs, blockNumOutputs);
-        delayChannel(channel, n);
-        routeMainOutput(channel, false, n, blockOutputs, blockNumOutputs, number);
-        routeExtraOutputs(channel, false, n, blockOutputs, blockNumOutputs);
-    }
+    sendChannel(channel, n, channel.outputMuted, channel.outputSendMode, blockOutputs, blockNumOutputs);
+    delayChannel(channel, n);
+    routeMainOutput(channel, groupMode, n, blockOutputs, blockNumOutputs, number);
+    routeExtraOutputs(channel, groupMode, n, blockOutputs, blockNumOutputs);
 
     const auto ticks = CycleClock::now() - start;
     finishTicks += ticks;
