@@ -16,6 +16,7 @@
 #include "effects/framework/EqSectionDesign.h"
 #include "engine/AudioEngine.h"
 #include "engine/IoRouting.h"
+#include "platform/CycleClock.h"
 #include "tests/support/FakeAudioDevice.h"
 
 namespace
@@ -180,17 +181,19 @@ struct MixRig
 };
 
 /** Runs the timed blocks after 50 blocks that let the measured channel costs settle, and sets
-    "budgetFraction", "speedUp" (over the case's own run without workers, which comes first) and
-    "forkedLevels". */
+    "budgetFraction", "speedUp" (over the case's own run without workers, which comes first),
+    "forkedLevels" and "finishUs" (the channels' serial part per block). */
 void runBlocks(benchmark::State& state, MixRig& rig, DeviceBlock& io, int workers, double& singleThreadUs)
 {
     for (int b = 0; b < 50; ++b)
         io.run(*rig.engine);
 
     const auto start = std::chrono::steady_clock::now();
+    juce::int64 finishTicks = 0;
     for (auto _ : state)
     {
         io.run(*rig.engine);
+        finishTicks += rig.engine->lastFinishTicks();
         benchmark::DoNotOptimize(io.outputs[0].data());
         benchmark::ClobberMemory();
     }
@@ -202,6 +205,9 @@ void runBlocks(benchmark::State& state, MixRig& rig, DeviceBlock& io, int worker
     state.counters["budgetFraction"] = blockUs * 1.0e-6 / (blockSize / sampleRate);
     state.counters["speedUp"] = singleThreadUs > 0.0 ? singleThreadUs / blockUs : 0.0;
     state.counters["forkedLevels"] = (double) rig.engine->forkedLevels.load();
+    // The audio thread's in-order part of the channels, which the pool cannot spread.
+    state.counters["finishUs"] = CycleClock::toMicroseconds(finishTicks) /
+                                 (double) juce::jmax((benchmark::IterationCount) 1, state.iterations());
 }
 
 /** One block of 256 channels, each with an EQ on every band and a compressor, all in one processing

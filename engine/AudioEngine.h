@@ -241,6 +241,9 @@ public:
     /** The pool's lines of the performance report. Thread: message. */
     juce::String describePool() const;
     const WorkerPool& workerPool() const noexcept { return pool; }
+    /** The last block's serial finishing time of all channels, in `CycleClock` ticks. Thread: the
+        block's, or whoever calls the block (benchmarks). */
+    juce::int64 lastFinishTicks() const noexcept { return finishTicks; }
 
     /** The beat-clock step and load measurement at the end of every callback.
         Thread: audio (no locks, no allocation). */
@@ -422,23 +425,26 @@ private:
     static void markInsertTime(InsertEffect& effect, std::int64_t& mark) noexcept;
     float filterScCutoff(const Channel& channel, FilterSc& settings, float baseHz) const noexcept;
 
-    // The serial part of a channel: output stage, sends and routing.
+    // A channel after its inserts: the job renders the fader and plans; the serial part sends, delays
+    // and sums.
     void finishChannel(Channel& channel) noexcept;
     /** Scene fade, fader, polarity and pan into the channel's own post-fader pair, its aux copy and
-        output peaks: only the channel's own state, so it runs in the channel's job. False (nothing
-        rendered) when the pair is not sized for the block. */
-    bool renderChannelFader(Channel& channel, int numSamples, bool muted) noexcept;
-    /** The monitor effect and the sends of a rendered channel; they touch shared buses and scratch. */
-    void sendChannel(Channel& channel, int numSamples, bool muted, int sendMode, float* const* outputs,
-                     int numOutputs) noexcept;
+        output peaks, and the plan of its sends and output delay: only the channel's own state, so it
+        runs in the channel's job. False (nothing rendered) when the pair is not sized for the block. */
+    bool renderChannelFader(Channel& channel, int numSamples, bool muted, int sendMode) noexcept;
+    void planSends(Channel& channel, bool muted, int sendMode) noexcept;
+    /** The monitor effect and the planned sends of a rendered channel; they touch shared buses and
+        scratch. */
+    void sendChannel(Channel& channel, int numSamples, float* const* outputs, int numOutputs) noexcept;
     /** The channel's signal before the fader, as the block left it in its work buffers. */
     static SignalPair preFaderPair(Channel& channel) noexcept;
     static float panCoeffFor(double rate) noexcept;
     void delayChannel(Channel& channel, int numSamples) noexcept;
-    void routeMainOutput(Channel& channel, bool groupMode, int numSamples, float* const* outputs,
-                         int numOutputs, int ownNumber) noexcept;
-    void routeExtraOutputs(Channel& channel, bool groupMode, int numSamples, float* const* outputs,
-                           int numOutputs) noexcept;
+    /** Add the main output's destinations (a crossfade when it changed) to the plan. */
+    void routeMainOutput(Channel& channel, int ownNumber) noexcept;
+    /** Add the allowed extra outputs to the plan. */
+    void routeExtraOutputs(Channel& channel) noexcept;
+    void mixPlannedOutputs(Channel& channel, int numSamples, float* const* outputs, int numOutputs) noexcept;
     void mixIntoDestination(SignalPair source, int destinationId, bool groupMode, int numSamples,
                             float* const* outputs, int numOutputs, int ownNumber, float startGain,
                             float endGain) noexcept;

@@ -388,10 +388,9 @@ void AudioEngine::runMasters(LaneScratch& lane)
         auto& bus = masterBuffers[m - 1];
         addDoubleBus(masterBuffers64[m - 1], masterWritten64[m - 1], bus, masterClear[m - 1], n);
         processInputAndInserts(ch, bus.getReadPointer(0), bus.getReadPointer(1), n, lane);
-        const bool muted = ch.mute.load(std::memory_order_relaxed);
-        if (!renderChannelFader(ch, n, muted))
+        if (!renderChannelFader(ch, n, ch.mute.load(std::memory_order_relaxed), 1))
             continue;
-        sendChannel(ch, n, muted, 1, blockOutputs, blockNumOutputs);
+        sendChannel(ch, n, blockOutputs, blockNumOutputs);
         auto* left = ch.faderLeft.data();
         auto* right = ch.faderRight.data();
         if (ch.number.load(std::memory_order_relaxed) < 2 &&
@@ -411,6 +410,9 @@ void AudioEngine::runMasters(LaneScratch& lane)
         else if (kind != IoRouting::DestinationKind::none)
             mixIntoDestination(out, IoRouting::outputPairId(1), true, n, blockOutputs, blockNumOutputs, m,
                                1.0f, 1.0f);
-        routeExtraOutputs(ch, true, n, blockOutputs, blockNumOutputs);
+        ch.plan.groupMode = true;
+        ch.plan.numMixes = 0;
+        routeExtraOutputs(ch);
+        mixPlannedOutputs(ch, n, blockOutputs, blockNumOutputs);
     }
 }

@@ -142,11 +142,6 @@ struct AudioEngine::Channel
     float panState[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float lastFaderGain = 0.0f;
     bool panStateValid = false;
-    /** Set by the job that rendered the post-fader pair this block, with the mute and send mode it
-        used and the channel number it saw; the serial part acts on these. */
-    bool outputRendered = false, outputMuted = false;
-    juce::int8 outputSendMode = 0;
-    int outputNumber = 0;
     /** Two sections each: high-pass left, high-pass right, low-pass left, low-pass right. */
     Biquad filterStates[8];
     float inputGain = 1.0f;
@@ -154,6 +149,32 @@ struct AudioEngine::Channel
     int sendTargetState[numSends] = {};
     InsertEffect* previousInserts[numInserts] = {};
     int lastInputId = -1;
+
+    /** A send the serial part runs: its source pair, delay (0 for none) through ring `slot`, and a bus
+        or an output pair to sum into (neither: the delay runs unheard). */
+    struct PlannedSend
+    {
+        SignalPair source;
+        int slot = 0, delay = 0, bus = 0, pair = 0;
+        float start = 0.0f, gain = 0.0f;
+    };
+    /** One sum of the post-fader pair into a destination. */
+    struct PlannedMix
+    {
+        int destinationId = 0, ownNumber = 0;
+        float startGain = 1.0f, endGain = 1.0f;
+    };
+    /** What the channel's job decided for the serial part, from the targets it read; written by the
+        job, read by the audio thread in processing order. On lines of its own, so the serial part
+        fetches a few lines the job wrote instead of picking through the record. */
+    struct alignas(64) FinishPlan
+    {
+        bool rendered = false, groupMode = false;
+        int number = 0, outputDelay = 0, numMixes = 0, sendCount = 0;
+        PlannedMix mixes[2 + numExtraOutputs];
+        PlannedSend sends[Channel::numSends];
+    };
+    FinishPlan plan;
 
     // Latency compensation, written by the message thread.
     std::atomic<int> insertLatency{0};

@@ -13,10 +13,28 @@ constexpr float keepSlackUs = 15.0f;
 constexpr float keepImbalance = 1.2f;
 constexpr float stayShare = 0.15f;
 constexpr int pausesBeforeYield = 4000;
+constexpr int prefetchChannels = 3;
 
 int roundUpToFour(int n) noexcept
 {
     return (n + 3) & ~3;
+}
+
+/** Asks for a finished channel's plan and post-fader pair, which another core wrote, ahead of its
+    sums. */
+void prefetchFinish(const AudioEngine::Channel& channel, int n) noexcept
+{
+    constexpr int floatsPerLine = 16;
+    const auto* plan = reinterpret_cast<const char*>(&channel.plan);
+    __builtin_prefetch(plan, 0, 3);
+    __builtin_prefetch(plan + 64, 0, 3);
+    if ((int) channel.faderLeft.size() < n || (int) channel.faderRight.size() < n)
+        return;
+    for (int i = 0; i < n; i += floatsPerLine)
+    {
+        __builtin_prefetch(channel.faderLeft.data() + i, 0, 3);
+        __builtin_prefetch(channel.faderRight.data() + i, 0, 3);
+    }
 }
 } // namespace
 
@@ -197,6 +215,7 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     {
         // Work along, and finish every channel in level order as soon as its job is done: every sum
         // into a bus, group, master or output happens here, in the same order as without the pool.
+        int prefetched = level.begin;
         for (int i = level.begin; i < level.end; ++i)
         {
             int pauses = 0;
@@ -214,6 +233,12 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
                     pauses = 0;
                 }
             }
+            // The next few finished channels' pairs are fetched while this one is summed.
+            const int ahead = juce::jmin(level.end, i + 1 + prefetchChannels);
+            prefetched = juce::jmax(prefetched, i + 1);
+            while (prefetched < ahead &&
+                   doneFlags[(size_t) (prefetched - level.begin)].load(std::memory_order_acquire) != 0)
+                prefetchFinish(*orderList[(size_t) prefetched++], blockSamples);
             finishChannel(*orderList[(size_t) i]);
         }
         pool.waitForJobs();
