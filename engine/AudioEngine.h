@@ -515,7 +515,8 @@ private:
     int slotBlockLength = 0;
     juce::AudioBuffer<float> channelOut{2, 0};
     std::vector<std::unique_ptr<LaneScratch>> laneScratch;
-    std::array<std::atomic<juce::uint8>, numDoneFlags> doneFlags{};
+    /** Counts the levels handed to the pool; a channel's job stores it as its done flag. */
+    juce::int64 handOutStamp = 0;
     WorkerPool pool;
     int forkedLevelBegin = 0;
 

@@ -169,6 +169,8 @@ struct AudioEngine::Channel
         fetches a few lines the job wrote instead of picking through the record. */
     struct alignas(64) FinishPlan
     {
+        /** The pool hand-out whose job rendered this plan: the channel's done flag. */
+        std::atomic<juce::int64> done{0};
         bool rendered = false, groupMode = false;
         int number = 0, outputDelay = 0, numMixes = 0, sendCount = 0;
         PlannedMix mixes[2 + numExtraOutputs];

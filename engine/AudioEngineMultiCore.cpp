@@ -114,9 +114,8 @@ void AudioEngine::runChannelJob(void* context, int jobIndex, int lane) noexcept
     auto& engine = *static_cast<AudioEngine*>(context);
     const int orderIndex = engine.jobPermutation[(size_t) (engine.forkedLevelBegin + jobIndex)];
     engine.renderChannelJob(*engine.orderList[(size_t) orderIndex], *engine.laneScratch[(size_t) lane]);
-    const int flag = orderIndex - engine.forkedLevelBegin;
-    if (flag < numDoneFlags)
-        engine.doneFlags[(size_t) flag].store(1, std::memory_order_release);
+    // The done flag lives on the plan's first line, which the audio thread reads next anyway.
+    engine.orderList[(size_t) orderIndex]->plan.done.store(engine.handOutStamp, std::memory_order_release);
 }
 
 void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
@@ -206,9 +205,9 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     }
 
     forkedLevelBegin = level.begin;
-    const int flags = juce::jmin(n, numDoneFlags);
-    for (int i = 0; i < flags; ++i)
-        doneFlags[(size_t) i].store(0, std::memory_order_relaxed);
+    const auto stamp = ++handOutStamp;
+    auto done = [&](int i)
+    { return orderList[(size_t) i]->plan.done.load(std::memory_order_acquire) == stamp; };
     const int g = pool.dispatch(&AudioEngine::runChannelJob, this, n, first, end, workers + 1);
 
     if (n <= numDoneFlags)
@@ -219,7 +218,7 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
         for (int i = level.begin; i < level.end; ++i)
         {
             int pauses = 0;
-            while (doneFlags[(size_t) (i - level.begin)].load(std::memory_order_acquire) == 0)
+            while (!done(i))
             {
                 if (pool.runOneJob(g, 0))
                 {
@@ -236,8 +235,7 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
             // The next few finished channels' pairs are fetched while this one is summed.
             const int ahead = juce::jmin(level.end, i + 1 + prefetchChannels);
             prefetched = juce::jmax(prefetched, i + 1);
-            while (prefetched < ahead &&
-                   doneFlags[(size_t) (prefetched - level.begin)].load(std::memory_order_acquire) != 0)
+            while (prefetched < ahead && done(prefetched))
                 prefetchFinish(*orderList[(size_t) prefetched++], blockSamples);
             finishChannel(*orderList[(size_t) i]);
         }

@@ -658,9 +658,9 @@ void AudioEngine::renderChannelJob(Channel& channel, LaneScratch& lane) noexcept
 
 void AudioEngine::finishChannel(Channel& channel) noexcept
 {
+    // Every path runs a channel's job before its finish in the same block, and the job sets the flag.
     if (!channel.plan.rendered)
         return;
-    channel.plan.rendered = false;
     const auto start = CycleClock::now();
     const int n = blockSamples;
 
