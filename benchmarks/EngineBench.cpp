@@ -316,18 +316,23 @@ void addCostlyChannels(MixRig& rig)
     rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1), 0.7f);
 }
 
-/** The costly channels spread over 0, 2, 4 or 7 workers, the blocks called from the benchmark's
-    thread. */
-void EngineBlockMultiCore(benchmark::State& state)
+/** The costly channels spread over the case's workers; singleThreadUs is the case's own reference. */
+void runCostlyChannels(benchmark::State& state, double& singleThreadUs, bool onDeviceThread)
 {
-    static double singleThreadUs = 0.0;
     const int workers = (int) state.range(0);
     MixRig rig;
     addCostlyChannels(rig);
     rig.finish(workers);
 
     DeviceBlock io(11, 0.25f);
-    runBlocks(state, rig, io, workers, singleThreadUs);
+    runBlocks(state, rig, io, workers, singleThreadUs, onDeviceThread);
+}
+
+/** The costly channels on 0, 2, 4 or 7 workers, the blocks called from the benchmark's thread. */
+void EngineBlockMultiCore(benchmark::State& state)
+{
+    static double singleThreadUs = 0.0;
+    runCostlyChannels(state, singleThreadUs, false);
 }
 
 /** The same, the blocks called from a real-time thread at the block period, as an audio device calls
@@ -335,13 +340,7 @@ void EngineBlockMultiCore(benchmark::State& state)
 void EngineBlockMultiCoreOnDeviceThread(benchmark::State& state)
 {
     static double singleThreadUs = 0.0;
-    const int workers = (int) state.range(0);
-    MixRig rig;
-    addCostlyChannels(rig);
-    rig.finish(workers);
-
-    DeviceBlock io(11, 0.25f);
-    runBlocks(state, rig, io, workers, singleThreadUs, true);
+    runCostlyChannels(state, singleThreadUs, true);
 }
 
 /** The realistic live mix: 64 mono channels, each with a Gate, an EQ (high-pass and three bands) and a
