@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <juce_events/juce_events.h>
@@ -16,6 +17,7 @@
 #include "effects/framework/EqSectionDesign.h"
 #include "engine/AudioEngine.h"
 #include "engine/IoRouting.h"
+#include "platform/CycleClock.h"
 #include "tests/support/FakeAudioDevice.h"
 
 namespace
@@ -179,38 +181,125 @@ struct MixRig
     std::vector<std::unique_ptr<InsertEffect>> effects;
 };
 
-/** Runs the timed blocks after 50 blocks that let the measured channel costs settle, and sets
-    "budgetFraction", "speedUp" (over the case's own run without workers, which comes first) and
-    "forkedLevels". */
-void runBlocks(benchmark::State& state, MixRig& rig, DeviceBlock& io, int workers, double& singleThreadUs)
+/** Calls the blocks from a thread of real-time priority, one every block period, as an audio device
+    does: the in-order part then competes with the workers and the machine's other load as in a running
+    mixer, and idle workers sleep and wake between blocks as they do there. The benchmark's thread
+    hands each block over and waits; the time counted is the block's own. */
+class DeviceThread : public juce::Thread
 {
-    for (int b = 0; b < 50; ++b)
-        io.run(*rig.engine);
+public:
+    DeviceThread(MixRig& r, DeviceBlock& b) : juce::Thread("Bench device"), rig(r), io(b)
+    {
+        juce::Thread::RealtimeOptions options;
+        options.priority = WorkerPool::realtimePriority;
+        if (!startRealtimeThread(options))
+            startThread(juce::Thread::Priority::highest);
+    }
 
+    ~DeviceThread() override
+    {
+        signalThreadShouldExit();
+        stopThread(2000);
+    }
+
+    struct Result
+    {
+        double blockUs = 0.0;
+        juce::int64 finishTicks = 0;
+    };
+
+    /** Runs the next block there, at its period, and returns its time. Thread: the benchmark's. */
+    Result runBlock()
+    {
+        pending.store(true, std::memory_order_release);
+        while (pending.load(std::memory_order_acquire))
+            std::this_thread::yield();
+        return result;
+    }
+
+    void run() override
+    {
+        const auto period = std::chrono::microseconds((int) (blockSize * 1.0e6 / sampleRate));
+        auto due = std::chrono::steady_clock::now();
+        while (!threadShouldExit())
+        {
+            if (!pending.load(std::memory_order_acquire))
+            {
+                WorkerPool::pause();
+                continue;
+            }
+            std::this_thread::sleep_until(due);
+            const auto start = std::chrono::steady_clock::now();
+            io.run(*rig.engine);
+            const auto end = std::chrono::steady_clock::now();
+            result = {std::chrono::duration<double, std::micro>(end - start).count(),
+                      rig.engine->lastFinishTicks()};
+            due = juce::jmax(due + period, end);
+            pending.store(false, std::memory_order_release);
+        }
+    }
+
+private:
+    MixRig& rig;
+    DeviceBlock& io;
+    std::atomic<bool> pending{false};
+    Result result;
+};
+
+/** Runs the timed blocks after 50 blocks that let the measured channel costs settle, and sets
+    "budgetFraction", "speedUp" (over the case's own run without workers, which comes first),
+    "forkedLevels" and "finishUs" (the channels' serial part per block). */
+void runBlocks(benchmark::State& state, MixRig& rig, DeviceBlock& io, int workers, double& singleThreadUs,
+               bool onDeviceThread = false)
+{
+    std::unique_ptr<DeviceThread> device;
+    if (onDeviceThread)
+        device = std::make_unique<DeviceThread>(rig, io);
+    for (int b = 0; b < 50; ++b)
+        if (device != nullptr)
+            device->runBlock();
+        else
+            io.run(*rig.engine);
+
+    juce::int64 finishTicks = 0;
+    double deviceUs = 0.0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
-        io.run(*rig.engine);
+        if (device != nullptr)
+        {
+            const auto result = device->runBlock();
+            state.SetIterationTime(result.blockUs * 1.0e-6);
+            deviceUs += result.blockUs;
+            finishTicks += result.finishTicks;
+        }
+        else
+        {
+            io.run(*rig.engine);
+            finishTicks += rig.engine->lastFinishTicks();
+        }
         benchmark::DoNotOptimize(io.outputs[0].data());
         benchmark::ClobberMemory();
     }
-    const double blockUs =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
-        (double) juce::jmax((benchmark::IterationCount) 1, state.iterations());
+    const double totalUs =
+        device != nullptr
+            ? deviceUs
+            : std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    const double blockUs = totalUs / (double) juce::jmax((benchmark::IterationCount) 1, state.iterations());
+    device.reset();
     if (workers == 0)
         singleThreadUs = blockUs;
     state.counters["budgetFraction"] = blockUs * 1.0e-6 / (blockSize / sampleRate);
     state.counters["speedUp"] = singleThreadUs > 0.0 ? singleThreadUs / blockUs : 0.0;
     state.counters["forkedLevels"] = (double) rig.engine->forkedLevels.load();
+    // The audio thread's in-order part of the channels, which the pool cannot spread.
+    state.counters["finishUs"] = CycleClock::toMicroseconds(finishTicks) /
+                                 (double) juce::jmax((benchmark::IterationCount) 1, state.iterations());
 }
 
-/** One block of 256 channels, each with an EQ on every band and a compressor, all in one processing
-    level, spread over 0, 2, 4 or 7 workers. */
-void EngineBlockMultiCore(benchmark::State& state)
+/** 256 channels, each with an EQ on every band and a compressor, all in one processing level. */
+void addCostlyChannels(MixRig& rig)
 {
-    static double singleThreadUs = 0.0;
-    const int workers = (int) state.range(0);
-    MixRig rig;
     const float gains[6] = {4.0f, -3.0f, 6.0f, -2.0f, 3.0f, -4.0f};
     for (int i = 0; i < numCostlyChannels; ++i)
     {
@@ -225,10 +314,33 @@ void EngineBlockMultiCore(benchmark::State& state)
         rig.insert(c, makeCompressor());
     }
     rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1), 0.7f);
+}
+
+/** The costly channels spread over the case's workers; singleThreadUs is the case's own reference. */
+void runCostlyChannels(benchmark::State& state, double& singleThreadUs, bool onDeviceThread)
+{
+    const int workers = (int) state.range(0);
+    MixRig rig;
+    addCostlyChannels(rig);
     rig.finish(workers);
 
     DeviceBlock io(11, 0.25f);
-    runBlocks(state, rig, io, workers, singleThreadUs);
+    runBlocks(state, rig, io, workers, singleThreadUs, onDeviceThread);
+}
+
+/** The costly channels on 0, 2, 4 or 7 workers, the blocks called from the benchmark's thread. */
+void EngineBlockMultiCore(benchmark::State& state)
+{
+    static double singleThreadUs = 0.0;
+    runCostlyChannels(state, singleThreadUs, false);
+}
+
+/** The same, the blocks called from a real-time thread at the block period, as an audio device calls
+    them. */
+void EngineBlockMultiCoreOnDeviceThread(benchmark::State& state)
+{
+    static double singleThreadUs = 0.0;
+    runCostlyChannels(state, singleThreadUs, true);
 }
 
 /** The realistic live mix: 64 mono channels, each with a Gate, an EQ (high-pass and three bands) and a
@@ -276,5 +388,13 @@ void onTheWorkerCounts(benchmark::internal::Benchmark* b)
 
 BENCHMARK(EngineBlockRealisticMix)->Apply(onTheWorkerCounts);
 BENCHMARK(EngineBlockMultiCore)->Apply(onTheWorkerCounts);
+BENCHMARK(EngineBlockMultiCoreOnDeviceThread)
+    ->ArgName("workers")
+    ->Arg(0)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(7)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
 
 BENCHMARK_MAIN();

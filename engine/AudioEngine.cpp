@@ -275,6 +275,7 @@ void AudioEngine::audioDeviceAboutToStart(juce::AudioIODevice* device)
     maxBlock = juce::jmax(minMaxBlock, 2 * deviceBlock);
     // A driver may report 0 before it really runs: the input filters would be designed for no rate.
     sampleRate = EngineRate::orFallback(device != nullptr ? device->getCurrentSampleRate() : 0.0);
+    panCoeff = panCoeffFor(sampleRate);
     pads.setSampleRate(sampleRate);
     // Never throws: without memory for the ring, recording runs without one and says so.
     retro.prepare(sampleRate);

@@ -241,6 +241,9 @@ public:
     /** The pool's lines of the performance report. Thread: message. */
     juce::String describePool() const;
     const WorkerPool& workerPool() const noexcept { return pool; }
+    /** The last block's serial finishing time of all channels, in `CycleClock` ticks. Thread: the
+        block's, or whoever calls the block (benchmarks). */
+    juce::int64 lastFinishTicks() const noexcept { return finishTicks; }
 
     /** The beat-clock step and load measurement at the end of every callback.
         Thread: audio (no locks, no allocation). */
@@ -384,6 +387,8 @@ private:
     bool poolCanFork() const noexcept;
     void runLevelOnPool(const Level& level, LaneScratch& lane) noexcept;
     static void runChannelJob(void* engine, int jobIndex, int lane) noexcept;
+    /** A channel's parallel part: input, inserts and its fader into its own pair. */
+    void renderChannelJob(Channel& channel, LaneScratch& lane) noexcept;
 
     // Engine sources and sinks of the block.
     void renderPadVoices(int numSamples) noexcept;
@@ -420,17 +425,29 @@ private:
     static void markInsertTime(InsertEffect& effect, std::int64_t& mark) noexcept;
     float filterScCutoff(const Channel& channel, FilterSc& settings, float baseHz) const noexcept;
 
-    // The serial part of a channel: output stage, sends and routing.
+    // A channel after its inserts: the job renders the fader and plans; the serial part sends, delays
+    // and sums.
     void finishChannel(Channel& channel) noexcept;
-    void renderChannelOutput(Channel& channel, int numSamples, bool muted, int sendMode,
-                             float* const* outputs, int numOutputs) noexcept;
+    /** Scene fade, fader, polarity and pan into the channel's own post-fader pair, its aux copy and
+        output peaks, and the plan of its sends and output delay: only the channel's own state, so it
+        runs in the channel's job. False (nothing rendered) when the pair is not sized for the block. */
+    bool renderChannelFader(Channel& channel, int numSamples, bool muted, int sendMode) noexcept;
+    void planSends(Channel& channel, bool muted, int sendMode) noexcept;
+    /** The monitor effect and the planned sends of a rendered channel; they touch shared buses and
+        scratch. */
+    void sendChannel(Channel& channel, int numSamples, float* const* outputs, int numOutputs) noexcept;
+    /** The channel's signal before the fader, as the block left it in its work buffers. */
+    static SignalPair preFaderPair(Channel& channel) noexcept;
+    static float panCoeffFor(double rate) noexcept;
     void delayChannel(Channel& channel, int numSamples) noexcept;
-    void routeMainOutput(Channel& channel, bool groupMode, int numSamples, float* const* outputs,
-                         int numOutputs, int ownNumber) noexcept;
-    void routeExtraOutputs(Channel& channel, bool groupMode, int numSamples, float* const* outputs,
-                           int numOutputs) noexcept;
-    void mixIntoDestination(int destinationId, bool groupMode, int numSamples, float* const* outputs,
-                            int numOutputs, int ownNumber, float startGain, float endGain) noexcept;
+    /** Add the main output's destinations (a crossfade when it changed) to the plan. */
+    void routeMainOutput(Channel& channel, int ownNumber) noexcept;
+    /** Add the allowed extra outputs to the plan. */
+    void routeExtraOutputs(Channel& channel) noexcept;
+    void mixPlannedOutputs(Channel& channel, int numSamples, float* const* outputs, int numOutputs) noexcept;
+    void mixIntoDestination(SignalPair source, int destinationId, bool groupMode, int numSamples,
+                            float* const* outputs, int numOutputs, int ownNumber, float startGain,
+                            float endGain) noexcept;
     void addToBus(int bus, const float* left, const float* right, int numSamples, float startGain,
                   float endGain) noexcept;
     void addToOutputChannel(int outputNumber, const float* source, int numSamples, float startGain,
@@ -461,8 +478,8 @@ private:
     std::atomic<Channel*> monitorChannel{nullptr};
     std::vector<float> monitorLeft, monitorRight;
 
-    double panCoeffRate = 0.0;
-    float panCoeff = 0.0f;
+    /** The pan ease's one-pole coefficient at the device rate. */
+    float panCoeff = panCoeffFor(EngineRate::fallback);
     /** The channels' finishing time in this block, in `CycleClock` ticks. */
     juce::int64 finishTicks = 0, maxFinishTicks = 0;
     int maxFinishType = -1, maxFinishNumber = 0;
@@ -498,7 +515,8 @@ private:
     int slotBlockLength = 0;
     juce::AudioBuffer<float> channelOut{2, 0};
     std::vector<std::unique_ptr<LaneScratch>> laneScratch;
-    std::array<std::atomic<juce::uint8>, numDoneFlags> doneFlags{};
+    /** Counts the levels handed to the pool; a channel's job stores it as its done flag. */
+    juce::int64 handOutStamp = 0;
     WorkerPool pool;
     int forkedLevelBegin = 0;
 

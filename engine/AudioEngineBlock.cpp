@@ -249,7 +249,8 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
             else
                 for (int side = 0; side < 2; ++side)
                     channelOut.copyFrom(side, 0, playerBuffer, side, 0, n);
-            mixIntoDestination(id, false, n, outputChannelData, numOutputChannels, 0, 1.0f, 1.0f);
+            mixIntoDestination({channelOut.getReadPointer(0), channelOut.getReadPointer(1)}, id, false, n,
+                               outputChannelData, numOutputChannels, 0, 1.0f, 1.0f);
         }
 
         anySolo = false;
@@ -278,7 +279,8 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
             addDoubleBus(masterBuffers64[0], masterWritten64[0], masterBuffers[0], masterClear[0], n);
             for (int side = 0; side < 2; ++side)
                 channelOut.copyFrom(side, 0, masterBuffers[0], side, 0, n);
-            mixIntoDestination(IoRouting::outputPairId(1), false, n, outputChannelData, numOutputChannels, 0,
+            mixIntoDestination({channelOut.getReadPointer(0), channelOut.getReadPointer(1)},
+                               IoRouting::outputPairId(1), false, n, outputChannelData, numOutputChannels, 0,
                                1.0f, 1.0f);
         }
 
@@ -355,7 +357,7 @@ void AudioEngine::runChannelLevels(LaneScratch& lane)
                 flushDoubleBuses();
             for (int i = level.begin; i < level.end; ++i)
             {
-                processChannelTimed(*orderList[(size_t) i], lane);
+                renderChannelJob(*orderList[(size_t) i], lane);
                 finishChannel(*orderList[(size_t) i]);
             }
         }
@@ -368,7 +370,7 @@ void AudioEngine::runChannelLevels(LaneScratch& lane)
     {
         if (slotCount > 0)
             flushDoubleBuses();
-        processChannelTimed(*orderList[(size_t) i], lane);
+        renderChannelJob(*orderList[(size_t) i], lane);
         finishChannel(*orderList[(size_t) i]);
     }
 }
@@ -386,27 +388,31 @@ void AudioEngine::runMasters(LaneScratch& lane)
         auto& bus = masterBuffers[m - 1];
         addDoubleBus(masterBuffers64[m - 1], masterWritten64[m - 1], bus, masterClear[m - 1], n);
         processInputAndInserts(ch, bus.getReadPointer(0), bus.getReadPointer(1), n, lane);
-        renderChannelOutput(ch, n, ch.mute.load(std::memory_order_relaxed), 1, blockOutputs, blockNumOutputs);
+        if (!renderChannelFader(ch, n, ch.mute.load(std::memory_order_relaxed), 1))
+            continue;
+        sendChannel(ch, n, blockOutputs, blockNumOutputs);
+        auto* left = ch.faderLeft.data();
+        auto* right = ch.faderRight.data();
         if (ch.number.load(std::memory_order_relaxed) < 2 &&
             retro.source.load(std::memory_order_relaxed) == 0)
-            recordMasterOne(channelOut.getReadPointer(0), channelOut.getReadPointer(1), n);
+            recordMasterOne(left, right, n);
 
         if (ch.monoMaster.load(std::memory_order_relaxed))
-        {
-            auto* left = channelOut.getWritePointer(0);
-            auto* right = channelOut.getWritePointer(1);
             for (int i = 0; i < n; ++i)
                 left[i] = right[i] = (left[i] + right[i]) * 0.5f;
-        }
+        const SignalPair out{left, right};
 
         const int outputId = ch.outputId.load(std::memory_order_relaxed);
         int index = 0;
         const auto kind = IoRouting::decodeDestination(outputId, index);
         if (kind == IoRouting::DestinationKind::outputMono || kind == IoRouting::DestinationKind::outputPair)
-            mixIntoDestination(outputId, true, n, blockOutputs, blockNumOutputs, m, 1.0f, 1.0f);
+            mixIntoDestination(out, outputId, true, n, blockOutputs, blockNumOutputs, m, 1.0f, 1.0f);
         else if (kind != IoRouting::DestinationKind::none)
-            mixIntoDestination(IoRouting::outputPairId(1), true, n, blockOutputs, blockNumOutputs, m, 1.0f,
-                               1.0f);
-        routeExtraOutputs(ch, true, n, blockOutputs, blockNumOutputs);
+            mixIntoDestination(out, IoRouting::outputPairId(1), true, n, blockOutputs, blockNumOutputs, m,
+                               1.0f, 1.0f);
+        ch.plan.groupMode = true;
+        ch.plan.numMixes = 0;
+        routeExtraOutputs(ch);
+        mixPlannedOutputs(ch, n, blockOutputs, blockNumOutputs);
     }
 }

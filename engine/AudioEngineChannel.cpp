@@ -37,7 +37,8 @@ AudioEngine::Channel::~Channel()
 void AudioEngine::Channel::sizeBlockBuffers(int maxBlock)
 {
     const auto n = (size_t) juce::jmax(0, maxBlock);
-    for (auto* v : {&postLeft, &postRight, &auxLeft, &auxRight, &workLeft, &workRight})
+    for (auto* v :
+         {&postLeft, &postRight, &auxLeft, &auxRight, &workLeft, &workRight, &faderLeft, &faderRight})
         v->assign(n, 0.0f);
 }
 

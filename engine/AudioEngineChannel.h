@@ -56,7 +56,8 @@ struct AudioEngine::Channel
         Thread: message. */
     ~Channel();
 
-    /** Sizes the six block buffers (work, post-insert and aux pairs) to maxBlock zeros. Thread: message. */
+    /** Sizes the block buffers (work, post-insert, post-fader and aux pairs) to maxBlock zeros.
+        Thread: message. */
     void sizeBlockBuffers(int maxBlock);
     /** Sizes the compensation delay rings. Thread: message. */
     void sizeDelayRings();
@@ -131,6 +132,8 @@ struct AudioEngine::Channel
     std::vector<float> auxLeft, auxRight;
     std::atomic<juce::int64> lastProcessedBlock{0};
     std::vector<float> workLeft, workRight;
+    /** After fader and pan, rendered by the channel's job; output delay, sends and sums read it. */
+    std::vector<float> faderLeft, faderRight;
 
     // Run state of the block.
     bool noInput = true;
@@ -146,6 +149,34 @@ struct AudioEngine::Channel
     int sendTargetState[numSends] = {};
     InsertEffect* previousInserts[numInserts] = {};
     int lastInputId = -1;
+
+    /** A send the serial part runs: its source pair, delay (0 for none) through ring `slot`, and a bus
+        or an output pair to sum into (neither: the delay runs unheard). */
+    struct PlannedSend
+    {
+        SignalPair source;
+        int slot = 0, delay = 0, bus = 0, pair = 0;
+        float start = 0.0f, gain = 0.0f;
+    };
+    /** One sum of the post-fader pair into a destination. */
+    struct PlannedMix
+    {
+        int destinationId = 0, ownNumber = 0;
+        float startGain = 1.0f, endGain = 1.0f;
+    };
+    /** What the channel's job decided for the serial part, from the targets it read; written by the
+        job, read by the audio thread in processing order. On lines of its own, so the serial part
+        fetches a few lines the job wrote instead of picking through the record. */
+    struct alignas(64) FinishPlan
+    {
+        /** The pool hand-out whose job rendered this plan: the channel's done flag. */
+        std::atomic<juce::int64> done{0};
+        bool rendered = false, groupMode = false;
+        int number = 0, outputDelay = 0, numMixes = 0, sendCount = 0;
+        PlannedMix mixes[2 + numExtraOutputs];
+        PlannedSend sends[Channel::numSends];
+    };
+    FinishPlan plan;
 
     // Latency compensation, written by the message thread.
     std::atomic<int> insertLatency{0};

@@ -13,10 +13,28 @@ constexpr float keepSlackUs = 15.0f;
 constexpr float keepImbalance = 1.2f;
 constexpr float stayShare = 0.15f;
 constexpr int pausesBeforeYield = 4000;
+constexpr int prefetchChannels = 3;
 
 int roundUpToFour(int n) noexcept
 {
     return (n + 3) & ~3;
+}
+
+/** Asks for a finished channel's plan and post-fader pair, which another core wrote, ahead of its
+    sums. */
+void prefetchFinish(const AudioEngine::Channel& channel, int n) noexcept
+{
+    constexpr int floatsPerLine = 16;
+    const auto* plan = reinterpret_cast<const char*>(&channel.plan);
+    __builtin_prefetch(plan, 0, 3);
+    __builtin_prefetch(plan + 64, 0, 3);
+    if ((int) channel.faderLeft.size() < n || (int) channel.faderRight.size() < n)
+        return;
+    for (int i = 0; i < n; i += floatsPerLine)
+    {
+        __builtin_prefetch(channel.faderLeft.data() + i, 0, 3);
+        __builtin_prefetch(channel.faderRight.data() + i, 0, 3);
+    }
 }
 } // namespace
 
@@ -95,10 +113,9 @@ void AudioEngine::runChannelJob(void* context, int jobIndex, int lane) noexcept
 {
     auto& engine = *static_cast<AudioEngine*>(context);
     const int orderIndex = engine.jobPermutation[(size_t) (engine.forkedLevelBegin + jobIndex)];
-    engine.processChannelTimed(*engine.orderList[(size_t) orderIndex], *engine.laneScratch[(size_t) lane]);
-    const int flag = orderIndex - engine.forkedLevelBegin;
-    if (flag < numDoneFlags)
-        engine.doneFlags[(size_t) flag].store(1, std::memory_order_release);
+    engine.renderChannelJob(*engine.orderList[(size_t) orderIndex], *engine.laneScratch[(size_t) lane]);
+    // The done flag lives on the plan's first line, which the audio thread reads next anyway.
+    engine.orderList[(size_t) orderIndex]->plan.done.store(engine.handOutStamp, std::memory_order_release);
 }
 
 void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
@@ -115,7 +132,7 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     if (n < 2 || totalCost < threshold)
     {
         for (int i = level.begin; i < level.end; ++i)
-            processChannelTimed(*orderList[(size_t) i], lane);
+            renderChannelJob(*orderList[(size_t) i], lane);
         for (int i = level.begin; i < level.end; ++i)
             finishChannel(*orderList[(size_t) i]);
         return;
@@ -188,19 +205,20 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     }
 
     forkedLevelBegin = level.begin;
-    const int flags = juce::jmin(n, numDoneFlags);
-    for (int i = 0; i < flags; ++i)
-        doneFlags[(size_t) i].store(0, std::memory_order_relaxed);
+    const auto stamp = ++handOutStamp;
+    auto done = [&](int i)
+    { return orderList[(size_t) i]->plan.done.load(std::memory_order_acquire) == stamp; };
     const int g = pool.dispatch(&AudioEngine::runChannelJob, this, n, first, end, workers + 1);
 
     if (n <= numDoneFlags)
     {
         // Work along, and finish every channel in level order as soon as its job is done: every sum
         // into a bus, group, master or output happens here, in the same order as without the pool.
+        int prefetched = level.begin;
         for (int i = level.begin; i < level.end; ++i)
         {
             int pauses = 0;
-            while (doneFlags[(size_t) (i - level.begin)].load(std::memory_order_acquire) == 0)
+            while (!done(i))
             {
                 if (pool.runOneJob(g, 0))
                 {
@@ -214,6 +232,11 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
                     pauses = 0;
                 }
             }
+            // The next few finished channels' pairs are fetched while this one is summed.
+            const int ahead = juce::jmin(level.end, i + 1 + prefetchChannels);
+            prefetched = juce::jmax(prefetched, i + 1);
+            while (prefetched < ahead && done(prefetched))
+                prefetchFinish(*orderList[(size_t) prefetched++], blockSamples);
             finishChannel(*orderList[(size_t) i]);
         }
         pool.waitForJobs();

@@ -1,6 +1,7 @@
-// The serial part of a channel: scene fade, fader, polarity, pan, sends, output delay and the sums into
-// buses, groups, masters and device outputs. Every shared sum of a block is made here, one channel after
-// the other in processing order, so the result does not depend on which thread computed a channel.
+// A channel after its inserts. Its job renders scene fade, fader, polarity and pan into the channel's
+// own post-fader pair; the serial part then runs sends, output delay and the sums into buses, groups,
+// masters and device outputs, one channel after the other in processing order, so the result does not
+// depend on which thread computed a channel.
 
 #include "engine/AudioEngine.h"
 
@@ -171,8 +172,9 @@ void AudioEngine::addToOutputChannel(int outputNumber, const float* source, int 
     addRamp(outputs[index], source, n, startGain, endGain);
 }
 
-void AudioEngine::mixIntoDestination(int destinationId, bool groupMode, int n, float* const* outputs,
-                                     int numOutputs, int ownNumber, float startGain, float endGain) noexcept
+void AudioEngine::mixIntoDestination(SignalPair source, int destinationId, bool groupMode, int n,
+                                     float* const* outputs, int numOutputs, int ownNumber, float startGain,
+                                     float endGain) noexcept
 {
     using Kind = IoRouting::DestinationKind;
     int index = 0;
@@ -181,8 +183,8 @@ void AudioEngine::mixIntoDestination(int destinationId, bool groupMode, int n, f
     if (groupMode && (kind == Kind::bus || (kind == Kind::group && index == ownNumber)))
         kind = Kind::master;
 
-    const float* left = channelOut.getReadPointer(0);
-    const float* right = channelOut.getReadPointer(1);
+    const float* left = source.left;
+    const float* right = source.right;
 
     auto addPair =
         [&](juce::AudioBuffer<float>& bus, bool& busClear, juce::AudioBuffer<double>& bus64, bool& written64)
@@ -265,13 +267,27 @@ void AudioEngine::mixIntoDestination(int destinationId, bool groupMode, int n, f
     }
 }
 
-void AudioEngine::renderChannelOutput(Channel& channel, int n, bool muted, int sendMode,
-                                      float* const* outputs, int numOutputs) noexcept
+float AudioEngine::panCoeffFor(double rate) noexcept
+{
+    return (float) (1.0 - std::exp(-1.0 / (rate * panEaseSeconds)));
+}
+
+AudioEngine::SignalPair AudioEngine::preFaderPair(Channel& channel) noexcept
 {
     float* inLeft = channel.hasSignal ? channel.workLeft.data() : nullptr;
     float* inRight = channel.monoSource ? inLeft : (channel.stereo ? channel.workRight.data() : nullptr);
     if (inLeft == nullptr)
         inRight = nullptr;
+    return {inLeft, inRight};
+}
+
+bool AudioEngine::renderChannelFader(Channel& channel, int n, bool muted, int sendMode) noexcept
+{
+    if ((int) channel.faderLeft.size() < n || (int) channel.faderRight.size() < n)
+        return false;
+    const auto pre = preFaderPair(channel);
+    float* inLeft = const_cast<float*>(pre.left);
+    float* inRight = const_cast<float*>(pre.right);
 
     // Scene fade, in place, so pre-fader sends carry it too.
     const auto fadeSerial = channel.fadeRequested.load(std::memory_order_acquire);
@@ -312,14 +328,8 @@ void AudioEngine::renderChannelOutput(Channel& channel, int n, bool muted, int s
         std::copy(target, target + 4, channel.panState);
         channel.panStateValid = true;
     }
-    if (panCoeffRate != sampleRate)
-    {
-        panCoeffRate = sampleRate;
-        panCoeff = (float) (1.0 - std::exp(-1.0 / (sampleRate * panEaseSeconds)));
-    }
-
-    float* outLeft = channelOut.getWritePointer(0);
-    float* outRight = channelOut.getWritePointer(1);
+    float* outLeft = channel.faderLeft.data();
+    float* outRight = channel.faderRight.data();
     const float g0 = channel.lastFaderGain;
     const float gStep = (gainTarget - g0) / (float) n;
     bool panMoving = false;
@@ -410,24 +420,21 @@ void AudioEngine::renderChannelOutput(Channel& channel, int n, bool muted, int s
     if (peakRight > channel.outPeakRight.load(std::memory_order_relaxed))
         channel.outPeakRight.store(peakRight, std::memory_order_relaxed);
 
-    if (monitorChannel.load(std::memory_order_relaxed) == &channel && monitorEffectActive != nullptr &&
-        (int) monitorLeft.size() >= n && (int) monitorRight.size() >= n)
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            if (monoMaster)
-                monitorLeft[(size_t) i] = monitorRight[(size_t) i] = (outLeft[i] + outRight[i]) * 0.5f;
-            else
-            {
-                monitorLeft[(size_t) i] = outLeft[i];
-                monitorRight[(size_t) i] = outRight[i];
-            }
-        }
-        analyseMonitorTempo(monitorLeft.data(), monitorRight.data(), n);
-        monitorEffectActive->process(monitorLeft.data(), monitorRight.data(), n);
-    }
+    planSends(channel, muted, sendMode);
+    constexpr int ringLength = Channel::outputDelayRingLength;
+    const int delay = juce::jmin(channel.outputDelay.load(std::memory_order_relaxed), ringLength - 1);
+    const bool ringsExist = (int) channel.outputDelayLeft.size() >= ringLength &&
+                            (int) channel.outputDelayRight.size() >= ringLength;
+    channel.plan.outputDelay = ringsExist ? juce::jmax(0, delay) : 0;
+    return true;
+}
 
-    if (sendMode == 0 || inLeft == nullptr)
+void AudioEngine::planSends(Channel& channel, bool muted, int sendMode) noexcept
+{
+    auto& plan = channel.plan;
+    plan.sendCount = 0;
+    const auto pre = preFaderPair(channel);
+    if (sendMode == 0 || pre.left == nullptr)
     {
         for (int s = 0; s < Channel::numSends; ++s)
         {
@@ -455,58 +462,96 @@ void AudioEngine::renderChannelOutput(Channel& channel, int n, bool muted, int s
         }
         if (channel.sendGainState[s] == 0.0f && gain == 0.0f)
             continue;
-        const float start = channel.sendGainState[s];
-        channel.sendGainState[s] = gain;
 
-        const float* sendLeft = outLeft;
-        const float* sendRight = outRight;
+        auto& send = plan.sends[plan.sendCount++];
+        send.slot = s;
+        send.start = channel.sendGainState[s];
+        send.gain = gain;
+        channel.sendGainState[s] = gain;
+        send.source = {channel.faderLeft.data(), channel.faderRight.data()};
         if (channel.sendPre[(size_t) s].load(std::memory_order_relaxed))
-        {
-            sendLeft = inLeft;
-            sendRight =
-                inRight != nullptr ? inRight : (channel.monoSource ? inLeft : silentPair.getReadPointer(1));
-        }
+            send.source = {pre.left, pre.right != nullptr
+                                         ? pre.right
+                                         : (channel.monoSource ? pre.left : silentPair.getReadPointer(1))};
 
         const int delay =
             juce::jmin(channel.sendDelay[(size_t) s].load(std::memory_order_relaxed), ringLength - 1);
-        if (delay > 0 && ringsExist)
+        send.delay = delay > 0 && ringsExist ? delay : 0;
+        if (send.delay > 0 && send.start == 0.0f)
         {
-            float* ringLeft = channel.sendDelayLeft.data() + s * ringLength;
-            float* ringRight = channel.sendDelayRight.data() + s * ringLength;
-            if (start == 0.0f)
+            std::fill_n(channel.sendDelayLeft.data() + s * ringLength, ringLength, 0.0f);
+            std::fill_n(channel.sendDelayRight.data() + s * ringLength, ringLength, 0.0f);
+        }
+
+        // A bus send of a channel that may not feed buses still runs its delay, unheard.
+        const int bus = IoRouting::busOfSend(targetId);
+        const int pair = sendOutputPair(targetId);
+        send.bus = bus >= 1 && sendMode == 2 ? bus : 0;
+        send.pair = bus < 1 && pair >= 1 && pair <= maxHardwareChannels / 2 ? pair : 0;
+    }
+}
+
+void AudioEngine::sendChannel(Channel& channel, int n, float* const* outputs, int numOutputs) noexcept
+{
+    const float* outLeft = channel.faderLeft.data();
+    const float* outRight = channel.faderRight.data();
+    const bool monoMaster =
+        channel.getType() == ChannelType::master && channel.monoMaster.load(std::memory_order_relaxed);
+
+    if (monitorChannel.load(std::memory_order_relaxed) == &channel && monitorEffectActive != nullptr &&
+        (int) monitorLeft.size() >= n && (int) monitorRight.size() >= n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            if (monoMaster)
+                monitorLeft[(size_t) i] = monitorRight[(size_t) i] = (outLeft[i] + outRight[i]) * 0.5f;
+            else
             {
-                std::fill(ringLeft, ringLeft + ringLength, 0.0f);
-                std::fill(ringRight, ringRight + ringLength, 0.0f);
+                monitorLeft[(size_t) i] = outLeft[i];
+                monitorRight[(size_t) i] = outRight[i];
             }
+        }
+        analyseMonitorTempo(monitorLeft.data(), monitorRight.data(), n);
+        monitorEffectActive->process(monitorLeft.data(), monitorRight.data(), n);
+    }
+
+    constexpr int ringLength = Channel::sendDelayRingLength;
+    const auto& plan = channel.plan;
+    for (int k = 0; k < plan.sendCount; ++k)
+    {
+        const auto& send = plan.sends[k];
+        const float* sendLeft = send.source.left;
+        const float* sendRight = send.source.right;
+        if (send.delay > 0)
+        {
+            // The rings are the channel's, the delayed block goes through the engine's one scratch pair.
+            float* ringLeft = channel.sendDelayLeft.data() + send.slot * ringLength;
+            float* ringRight = channel.sendDelayRight.data() + send.slot * ringLength;
             float* delayedLeft = sendDelayScratch.getWritePointer(0);
             float* delayedRight = sendDelayScratch.getWritePointer(1);
-            int w = channel.sendDelayWrite[s];
+            int w = channel.sendDelayWrite[send.slot];
             for (int i = 0; i < n; ++i)
             {
-                const int r = (w - delay) & (ringLength - 1);
+                const int r = (w - send.delay) & (ringLength - 1);
                 ringLeft[w] = sendLeft[i];
                 ringRight[w] = sendRight[i];
                 delayedLeft[i] = ringLeft[r];
                 delayedRight[i] = ringRight[r];
                 w = (w + 1) & (ringLength - 1);
             }
-            channel.sendDelayWrite[s] = w;
+            channel.sendDelayWrite[send.slot] = w;
             sendLeft = delayedLeft;
             sendRight = delayedRight;
         }
 
-        const int bus = IoRouting::busOfSend(targetId);
-        if (bus >= 1)
+        if (send.bus >= 1)
         {
-            if (sendMode == 2)
-                addToBus(bus, sendLeft, sendRight, n, start, gain);
-            continue;
+            addToBus(send.bus, sendLeft, sendRight, n, send.start, send.gain);
         }
-        const int pair = sendOutputPair(targetId);
-        if (pair >= 1 && pair <= maxHardwareChannels / 2)
+        else if (send.pair >= 1)
         {
-            addToOutputChannel(2 * pair - 1, sendLeft, n, start, gain, outputs, numOutputs);
-            addToOutputChannel(2 * pair, sendRight, n, start, gain, outputs, numOutputs);
+            addToOutputChannel(2 * send.pair - 1, sendLeft, n, send.start, send.gain, outputs, numOutputs);
+            addToOutputChannel(2 * send.pair, sendRight, n, send.start, send.gain, outputs, numOutputs);
         }
     }
 }
@@ -514,12 +559,11 @@ void AudioEngine::renderChannelOutput(Channel& channel, int n, bool muted, int s
 void AudioEngine::delayChannel(Channel& channel, int n) noexcept
 {
     constexpr int ringLength = Channel::outputDelayRingLength;
-    const int delay = juce::jmin(channel.outputDelay.load(std::memory_order_relaxed), ringLength - 1);
-    if (delay <= 0 || (int) channel.outputDelayLeft.size() < ringLength ||
-        (int) channel.outputDelayRight.size() < ringLength)
+    const int delay = channel.plan.outputDelay;
+    if (delay <= 0)
         return;
-    float* left = channelOut.getWritePointer(0);
-    float* right = channelOut.getWritePointer(1);
+    float* left = channel.faderLeft.data();
+    float* right = channel.faderRight.data();
     int w = channel.outputDelayWrite;
     for (int i = 0; i < n; ++i)
     {
@@ -533,24 +577,24 @@ void AudioEngine::delayChannel(Channel& channel, int n) noexcept
     channel.outputDelayWrite = w;
 }
 
-void AudioEngine::routeMainOutput(Channel& channel, bool groupMode, int n, float* const* outputs,
-                                  int numOutputs, int ownNumber) noexcept
+void AudioEngine::routeMainOutput(Channel& channel, int ownNumber) noexcept
 {
+    auto& plan = channel.plan;
     const int last = channel.lastOutputId;
     const int now = channel.outputId.load(std::memory_order_relaxed);
     channel.lastOutputId = now;
     if (last != 0 && last != now)
     {
-        mixIntoDestination(last, groupMode, n, outputs, numOutputs, ownNumber, 1.0f, 0.0f);
-        mixIntoDestination(now, groupMode, n, outputs, numOutputs, ownNumber, 0.0f, 1.0f);
+        plan.mixes[plan.numMixes++] = {last, ownNumber, 1.0f, 0.0f};
+        plan.mixes[plan.numMixes++] = {now, ownNumber, 0.0f, 1.0f};
         return;
     }
-    mixIntoDestination(now, groupMode, n, outputs, numOutputs, ownNumber, 1.0f, 1.0f);
+    plan.mixes[plan.numMixes++] = {now, ownNumber, 1.0f, 1.0f};
 }
 
-void AudioEngine::routeExtraOutputs(Channel& channel, bool groupMode, int n, float* const* outputs,
-                                    int numOutputs) noexcept
+void AudioEngine::routeExtraOutputs(Channel& channel) noexcept
 {
+    auto& plan = channel.plan;
     const auto type = channel.getType();
     for (auto& extra : channel.extraOutputIds)
     {
@@ -560,45 +604,76 @@ void AudioEngine::routeExtraOutputs(Channel& channel, bool groupMode, int n, flo
         int index = 0;
         const auto kind = IoRouting::decodeDestination(id, index);
         if (extraOutputAllowed(type, kind, index))
-            mixIntoDestination(id, groupMode, n, outputs, numOutputs, 0, 1.0f, 1.0f);
+            plan.mixes[plan.numMixes++] = {id, 0, 1.0f, 1.0f};
     }
 }
 
-void AudioEngine::finishChannel(Channel& channel) noexcept
+void AudioEngine::mixPlannedOutputs(Channel& channel, int n, float* const* outputs, int numOutputs) noexcept
 {
+    const auto& plan = channel.plan;
+    const SignalPair out{channel.faderLeft.data(), channel.faderRight.data()};
+    for (int k = 0; k < plan.numMixes; ++k)
+    {
+        const auto& mix = plan.mixes[k];
+        mixIntoDestination(out, mix.destinationId, plan.groupMode, n, outputs, numOutputs, mix.ownNumber,
+                           mix.startGain, mix.endGain);
+    }
+}
+
+void AudioEngine::renderChannelJob(Channel& channel, LaneScratch& lane) noexcept
+{
+    processChannelTimed(channel, lane);
+    auto& plan = channel.plan;
+    plan.rendered = false;
     if (!channel.ready.load(std::memory_order_acquire))
         return;
-    const auto start = CycleClock::now();
     const int n = blockSamples;
     const auto type = channel.getType();
     const int number = channel.number.load(std::memory_order_relaxed);
     const bool mute = channel.mute.load(std::memory_order_relaxed);
-
+    bool muted = mute;
+    int sendMode = 2;
     if (type == ChannelType::group)
     {
-        renderChannelOutput(channel, n, mute, number >= 1 && number <= numGroups ? 2 : 0, blockOutputs,
-                            blockNumOutputs);
-        delayChannel(channel, n);
-        routeMainOutput(channel, true, n, blockOutputs, blockNumOutputs, number);
-        routeExtraOutputs(channel, true, n, blockOutputs, blockNumOutputs);
+        // A group is muted only by its own mute and sends only with a number of its own.
+        sendMode = number >= 1 && number <= numGroups ? 2 : 0;
     }
     else
     {
-        const bool muted = (channel.generatesSound.load(std::memory_order_relaxed) && mute) ||
-                           (anySolo && !channel.solo.load(std::memory_order_relaxed) &&
-                            !channel.soloSafe.load(std::memory_order_relaxed));
-        renderChannelOutput(channel, n, muted, 2, blockOutputs, blockNumOutputs);
-        delayChannel(channel, n);
-        routeMainOutput(channel, false, n, blockOutputs, blockNumOutputs, number);
-        routeExtraOutputs(channel, false, n, blockOutputs, blockNumOutputs);
+        muted = (channel.generatesSound.load(std::memory_order_relaxed) && mute) ||
+                (anySolo && !channel.solo.load(std::memory_order_relaxed) &&
+                 !channel.soloSafe.load(std::memory_order_relaxed));
     }
+    if (!renderChannelFader(channel, n, muted, sendMode))
+        return;
+
+    // Everything the in-order part does is decided here, from the channel's own state.
+    plan.number = number;
+    plan.groupMode = type == ChannelType::group;
+    plan.numMixes = 0;
+    routeMainOutput(channel, number);
+    routeExtraOutputs(channel);
+    plan.rendered = true;
+}
+
+void AudioEngine::finishChannel(Channel& channel) noexcept
+{
+    // Every path runs a channel's job before its finish in the same block, and the job sets the flag.
+    if (!channel.plan.rendered)
+        return;
+    const auto start = CycleClock::now();
+    const int n = blockSamples;
+
+    sendChannel(channel, n, blockOutputs, blockNumOutputs);
+    delayChannel(channel, n);
+    mixPlannedOutputs(channel, n, blockOutputs, blockNumOutputs);
 
     const auto ticks = CycleClock::now() - start;
     finishTicks += ticks;
     if (ticks > maxFinishTicks)
     {
         maxFinishTicks = ticks;
-        maxFinishType = static_cast<int>(type);
-        maxFinishNumber = number;
+        maxFinishType = static_cast<int>(channel.getType());
+        maxFinishNumber = channel.plan.number;
     }
 }

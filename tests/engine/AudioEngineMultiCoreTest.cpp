@@ -133,6 +133,156 @@ TEST(AudioEngineMultiCore, PoolOnAndOffGiveBitIdenticalOutputs)
 
 namespace
 {
+/** A mix in which every per-channel stage after the inserts moves from block to block: pans glide,
+    faders ramp, polarity flips, scene fades run, pre- and post-fader sends (one delayed) feed buses
+    read by aux channels, one aux is the input of a later channel, channels are muted and soloed,
+    one has an output delay, two feed groups, and the master is mono. */
+struct MovingMix
+{
+    static constexpr int numAudio = 12;
+
+    explicit MovingMix(EngineRig& rig)
+    {
+        for (int i = 0; i < numAudio; ++i)
+        {
+            const int output = i % 4 == 0   ? IoRouting::groupId(1 + (i / 4) % 2)
+                               : i % 4 == 1 ? IoRouting::busDestinationId(2)
+                                            : IoRouting::masterId(1);
+            auto& c = rig.add(
+                ChannelType::audio, i + 1,
+                i % 3 == 0 ? IoRouting::inputPairId(1 + i % 2) : IoRouting::inputMonoId(1 + i % 4), output);
+            c.faderGain = 0.2f + 0.05f * (float) i;
+            c.sendTargets[0] = IoRouting::sendIdForBus(1);
+            c.sendGains[0] = 0.3f + 0.02f * (float) i;
+            c.sendPre[0] = i % 2 == 0;
+            c.sendTargets[1] = IoRouting::sendIdForBus(3);
+            c.sendGains[1] = 0.5f;
+            c.sendPre[1] = true;
+            c.sendDelay[1] = 37 + i;
+            effects.push_back(std::make_unique<CostlyGain>(0.95f - 0.02f * (float) i, 30));
+            c.inserts[0] = effects.back().get();
+            audio.push_back(&c);
+        }
+        audio[5]->outputDelay = 211;
+        // The aux channels cost enough for their level to be forked too.
+        const int auxOutputs[3] = {IoRouting::masterId(1), IoRouting::groupId(2), IoRouting::masterId(1)};
+        for (int a = 1; a <= 3; ++a)
+        {
+            auto& aux = rig.add(ChannelType::aux, a, IoRouting::busSourceId(a), auxOutputs[a - 1]);
+            aux.faderGain = 0.8f - 0.15f * (float) a;
+            aux.panMatrixA[1] = 0.2f;
+            effects.push_back(std::make_unique<CostlyGain>(0.9f, 140));
+            aux.inserts[0] = effects.back().get();
+        }
+        // Reads aux 1's output, so it runs a level after it.
+        rig.add(ChannelType::audio, numAudio + 1, IoRouting::auxSourceId(1), IoRouting::masterId(1))
+            .faderGain = 0.5f;
+        rig.add(ChannelType::group, 1, IoRouting::noInputId, IoRouting::masterId(1)).faderGain = 0.8f;
+        rig.add(ChannelType::group, 2, IoRouting::noInputId, IoRouting::masterId(1)).faderGain = 0.9f;
+        rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1)).monoMaster = true;
+        rig.order();
+    }
+
+    /** The changes made before block b: the same for every run, different for most blocks. */
+    void change(int b)
+    {
+        for (int i = 0; i < numAudio; ++i)
+        {
+            auto& c = *audio[(size_t) i];
+            const int phase = (b + i) % 8;
+            if (phase == 0)
+            {
+                const float pan = 0.1f * (float) ((b / 8 + i) % 7);
+                c.panMatrixA[0] = 1.0f - pan;
+                c.panMatrixA[3] = 0.3f + pan;
+            }
+            if (phase == 2)
+                c.faderGain = 0.1f + 0.07f * (float) ((b + 3 * i) % 11);
+            if (phase == 4 && i % 3 == 1)
+                c.polarity = !c.polarity.load();
+            if (phase == 5 && i % 4 == 2)
+            {
+                c.fadeTarget = c.fadeTarget.load() < 1.0f ? 1.0f : 0.25f;
+                c.fadeRequested = c.fadeRequested.load() + 1;
+            }
+            if (phase == 6)
+                c.sendGains[0] = 0.05f * (float) ((b + i) % 13);
+        }
+        audio[3]->mute = b % 10 >= 6;
+        audio[7]->solo = b % 17 >= 12;
+        audio[9]->sendTargets[0] = IoRouting::sendIdForBus(b % 12 < 6 ? 1 : 3);
+    }
+
+    std::vector<std::unique_ptr<CostlyGain>> effects;
+    std::vector<Channel*> audio;
+};
+
+std::vector<std::vector<float>> renderMovingMix(int workers, juce::int64& forked)
+{
+    EngineRig rig(128, 48000.0, 4, 4);
+    MovingMix mix(rig);
+    rig.engine.setMultiCore(workers);
+    const std::vector<std::vector<float>> inputs{
+        Signals::noise(4096, 0.5f, 41u), Signals::sine(330.0, 48000.0, 4096, 0.4f),
+        Signals::noise(4096, 0.4f, 42u), Signals::sine(1250.0, 48000.0, 4096, 0.3f)};
+    std::vector<std::vector<float>> out;
+    for (int b = 0; b < 32; ++b)
+    {
+        mix.change(b);
+        rig.runBlock(128, inputs, b * 128, &out);
+    }
+    forked = rig.engine.forkedLevels.load();
+    rig.engine.setMultiCore(0);
+    for (auto& c : rig.owned)
+        c->inserts[0] = nullptr;
+    return out;
+}
+} // namespace
+
+// Guards the split of a channel into its job (fader, pan, fades into its own pair) and the in-order
+// part (sends, delays, sums): a pair rendered into a shared buffer, or summed out of order, changes bits.
+TEST(AudioEngineMultiCore, MovingFadersPansSendsAndFadesGiveTheSameBitsOnThePool)
+{
+    MixSwitches::processing64() = false;
+    const juce::ScopeGuard restore{[] { MixSwitches::processing64() = true; }};
+    juce::int64 forked = 0;
+    const auto single = renderMovingMix(0, forked);
+    ASSERT_EQ(forked, 0);
+    ASSERT_EQ(single.size(), 4u);
+    ASSERT_EQ(single[0].size(), 32u * 128u);
+    // The master is mono and its level moves with the changes.
+    EXPECT_EQ(std::memcmp(single[0].data(), single[1].data(), single[0].size() * sizeof(float)), 0);
+    ASSERT_GT(Signals::peak(single[0], 0, 4096), 0.05f);
+    float quietest = 1.0e9f, loudest = 0.0f;
+    for (int b = 4; b < 32; ++b)
+    {
+        const float p = Signals::peak(single[0], b * 128, 128);
+        quietest = std::min(quietest, p);
+        loudest = std::max(loudest, p);
+    }
+    EXPECT_GT(loudest, 1.5f * quietest) << "the changes must be heard in the mix";
+
+    for (const int workers : {2, 3, 7})
+    {
+        SCOPED_TRACE("workers " + std::to_string(workers));
+        const auto pooled = renderMovingMix(workers, forked);
+        EXPECT_GT(forked, 0) << "no level ran on the pool";
+        ASSERT_EQ(pooled.size(), single.size());
+        for (size_t o = 0; o < single.size(); ++o)
+        {
+            ASSERT_EQ(pooled[o].size(), single[o].size());
+            size_t firstDiff = 0;
+            while (firstDiff < single[o].size() &&
+                   std::memcmp(&pooled[o][firstDiff], &single[o][firstDiff], sizeof(float)) == 0)
+                ++firstDiff;
+            EXPECT_EQ(firstDiff, single[o].size())
+                << "output " << o + 1 << " differs first at sample " << firstDiff;
+        }
+    }
+}
+
+namespace
+{
 /** Eight channels whose low-pass filters ring an impulse down into the denormal range, after which a
     huge insert gain lifts whatever is left of the tail back into plain sight. */
 std::vector<std::vector<float>> renderDecayingTails(int workers, juce::int64& forked)
