@@ -295,6 +295,8 @@ public:
     std::atomic<int> skippedLockBlocks{0};
     std::atomic<int> nanResets{0};
     std::atomic<juce::int64> forkedLevels{0};
+    /** Counts the forked levels whose sums ran split by sample ranges across the lanes. */
+    std::atomic<juce::int64> splitMixLevels{0};
     /** Moves every lane assignment on by one each block (a test of the hand-out). Thread: any. */
     std::atomic<bool> rotateLanes{false};
     std::atomic<float> smoothedBlockUs{0.0f}, smoothedForkedUs{0.0f};
@@ -451,7 +453,19 @@ private:
     void addToBus(int bus, const float* left, const float* right, int numSamples, float startGain,
                   float endGain) noexcept;
     void addToOutputChannel(int outputNumber, const float* source, int numSamples, float startGain,
-                            float endGain, float* const* outputs, int numOutputs) const noexcept;
+                            float endGain, float* const* outputs, int numOutputs) noexcept;
+    /** One sum of a channel into a shared destination: run at once, or kept while a forked level's
+        finishes are being recorded. Thread: audio. */
+    void mixInto(float* destination, const float* source, int numSamples, float startGain,
+                 float endGain) noexcept;
+    void mixInto(double* destination, const float* source, int numSamples, float startGain,
+                 float endGain) noexcept;
+    /** Runs the recorded sums on samples [from, to), in the order they were recorded. */
+    void runMixOps(int from, int to) const noexcept;
+    /** Runs and forgets the recorded sums: split by sample ranges over the lanes when there are
+        enough of them and the pool is free, else here. Thread: audio. */
+    void runRecordedMixes(bool mayFork) noexcept;
+    static void runMixRangeJob(void* context, int jobIndex, int lane) noexcept;
     void flushDoubleBuses() noexcept;
     static void addDoubleBus(juce::AudioBuffer<double>& doubleBus, bool& written,
                              juce::AudioBuffer<float>& bus, bool& busClear, int numSamples) noexcept;
@@ -461,6 +475,31 @@ private:
                         float endGain) noexcept;
     static void addRampToDouble(double* destination, const float* source, int numSamples, float startGain,
                                 float endGain) noexcept;
+    /** The ramps on samples [from, to) of a block of numSamples, each sample exactly as the whole-block
+        call gives it. */
+    static void addRampRange(float* destination, const float* source, int from, int to, int numSamples,
+                             float startGain, float endGain) noexcept;
+    static void addRampToDoubleRange(double* destination, const float* source, int from, int to,
+                                     int numSamples, float startGain, float endGain) noexcept;
+
+    /** A sum kept for later: the source times a gain ramp added into a float or a double destination.
+        Every sum of a forked level is kept in processing order, then run split by sample ranges on
+        every lane: each sample still gets the same products added in the same order, so the bits are
+        those of the in-order run, while the cores share the reading of the channels' pairs. */
+    struct MixOp
+    {
+        const float* source = nullptr;
+        float* toFloat = nullptr;
+        double* toDouble = nullptr;
+        float startGain = 1.0f, endGain = 1.0f;
+    };
+    static constexpr int maxMixOps = 8192;
+    /** Fewer sums than this run in order on the audio thread: waking the lanes would cost more. */
+    static constexpr int minSplitMixOps = 48;
+    std::vector<MixOp> mixOps = std::vector<MixOp>(maxMixOps);
+    int mixOpCount = 0;
+    bool recordingMixes = false;
+    int mixRangeLength = 0;
 
     BlockStatsRing blockStats;
     std::atomic<const char*> lockHolder{""};

@@ -2,6 +2,8 @@
 
 #include "engine/AudioEngine.h"
 
+#include "platform/CycleClock.h"
+
 #include <algorithm>
 #include <thread>
 
@@ -20,21 +22,13 @@ int roundUpToFour(int n) noexcept
     return (n + 3) & ~3;
 }
 
-/** Asks for a finished channel's plan and post-fader pair, which another core wrote, ahead of its
-    sums. */
-void prefetchFinish(const AudioEngine::Channel& channel, int n) noexcept
+/** Asks for a finished channel's plan, which another core wrote, ahead of its finish. Its pairs are
+    not asked for: the finish only keeps the sums, which the lanes then run on their own ranges. */
+void prefetchFinish(const AudioEngine::Channel& channel) noexcept
 {
-    constexpr int floatsPerLine = 16;
     const auto* plan = reinterpret_cast<const char*>(&channel.plan);
     __builtin_prefetch(plan, 0, 3);
     __builtin_prefetch(plan + 64, 0, 3);
-    if ((int) channel.faderLeft.size() < n || (int) channel.faderRight.size() < n)
-        return;
-    for (int i = 0; i < n; i += floatsPerLine)
-    {
-        __builtin_prefetch(channel.faderLeft.data() + i, 0, 3);
-        __builtin_prefetch(channel.faderRight.data() + i, 0, 3);
-    }
 }
 } // namespace
 
@@ -209,6 +203,9 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     auto done = [&](int i)
     { return orderList[(size_t) i]->plan.done.load(std::memory_order_acquire) == stamp; };
     const int g = pool.dispatch(&AudioEngine::runChannelJob, this, n, first, end, workers + 1);
+    // The finishes below keep their sums, which then run split by sample ranges on every lane.
+    recordingMixes = true;
+    mixOpCount = 0;
 
     if (n <= numDoneFlags)
     {
@@ -232,11 +229,11 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
                     pauses = 0;
                 }
             }
-            // The next few finished channels' pairs are fetched while this one is summed.
+            // The next few finished channels' plans are fetched while this one is finished.
             const int ahead = juce::jmin(level.end, i + 1 + prefetchChannels);
             prefetched = juce::jmax(prefetched, i + 1);
             while (prefetched < ahead && done(prefetched))
-                prefetchFinish(*orderList[(size_t) prefetched++], blockSamples);
+                prefetchFinish(*orderList[(size_t) prefetched++]);
             finishChannel(*orderList[(size_t) i]);
         }
         pool.waitForJobs();
@@ -248,5 +245,9 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
         for (int i = level.begin; i < level.end; ++i)
             finishChannel(*orderList[(size_t) i]);
     }
+    recordingMixes = false;
+    const auto sumsStart = CycleClock::now();
+    runRecordedMixes(true);
+    finishTicks += CycleClock::now() - sumsStart;
     forkedTicks += juce::Time::getHighResolutionTicks() - levelStart;
 }

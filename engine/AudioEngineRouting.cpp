@@ -11,6 +11,7 @@
 #include "platform/CycleClock.h"
 
 #include <cmath>
+#include <cstdint>
 #include <emmintrin.h>
 
 namespace
@@ -55,46 +56,163 @@ bool extraOutputAllowed(ChannelType type, IoRouting::DestinationKind kind, int i
 void AudioEngine::addRamp(float* destination, const float* source, int n, float startGain,
                           float endGain) noexcept
 {
+    addRampRange(destination, source, 0, n, n, startGain, endGain);
+}
+
+void AudioEngine::addRampRange(float* destination, const float* source, int from, int to, int n,
+                               float startGain, float endGain) noexcept
+{
+    if (to <= from)
+        return;
     if (startGain == endGain)
     {
-        juce::FloatVectorOperations::addWithMultiply(destination, source, startGain, n);
+        juce::FloatVectorOperations::addWithMultiply(destination + from, source + from, startGain, to - from);
         return;
     }
     const float step = (endGain - startGain) / (float) n;
-    for (int i = 0; i < n; ++i)
+    for (int i = from; i < to; ++i)
         destination[i] += source[i] * (startGain + (float) i * step);
 }
 
 void AudioEngine::addRampToDouble(double* destination, const float* source, int n, float startGain,
                                   float endGain) noexcept
 {
+    addRampToDoubleRange(destination, source, 0, n, n, startGain, endGain);
+}
+
+void AudioEngine::addRampToDoubleRange(double* destination, const float* source, int from, int to, int n,
+                                       float startGain, float endGain) noexcept
+{
     // Two samples per register, with the very operations of the scalar tail, so the sums keep their bits.
-    int i = 0;
+    int i = from;
     if (startGain == endGain)
     {
         const double g = startGain;
         const __m128d gains = _mm_set1_pd(g);
-        for (; i + 2 <= n; i += 2)
+        for (; i + 2 <= to; i += 2)
         {
             const __m128d x =
                 _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(source + i))));
             _mm_storeu_pd(destination + i, _mm_add_pd(_mm_loadu_pd(destination + i), _mm_mul_pd(x, gains)));
         }
-        for (; i < n; ++i)
+        for (; i < to; ++i)
             destination[i] += (double) source[i] * g;
         return;
     }
     const float step = (endGain - startGain) / (float) n;
     const __m128 start = _mm_set1_ps(startGain), steps = _mm_set1_ps(step);
-    for (; i + 2 <= n; i += 2)
+    for (; i + 2 <= to; i += 2)
     {
         const __m128 index = _mm_setr_ps((float) i, (float) (i + 1), 0.0f, 0.0f);
         const __m128 x = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(source + i)));
         const __m128 y = _mm_mul_ps(x, _mm_add_ps(start, _mm_mul_ps(index, steps)));
         _mm_storeu_pd(destination + i, _mm_add_pd(_mm_loadu_pd(destination + i), _mm_cvtps_pd(y)));
     }
-    for (; i < n; ++i)
+    for (; i < to; ++i)
         destination[i] += (double) (source[i] * (startGain + (float) i * step));
+}
+
+void AudioEngine::mixInto(float* destination, const float* source, int n, float startGain,
+                          float endGain) noexcept
+{
+    if (recordingMixes)
+    {
+        if (mixOpCount == (int) mixOps.size())
+            runRecordedMixes(false);
+        mixOps[(size_t) mixOpCount++] = {source, destination, nullptr, startGain, endGain};
+        return;
+    }
+    addRamp(destination, source, n, startGain, endGain);
+}
+
+void AudioEngine::mixInto(double* destination, const float* source, int n, float startGain,
+                          float endGain) noexcept
+{
+    if (recordingMixes)
+    {
+        if (mixOpCount == (int) mixOps.size())
+            runRecordedMixes(false);
+        mixOps[(size_t) mixOpCount++] = {source, nullptr, destination, startGain, endGain};
+        return;
+    }
+    addRampToDouble(destination, source, n, startGain, endGain);
+}
+
+void AudioEngine::runMixOps(int from, int to) const noexcept
+{
+    const int n = blockSamples;
+    const bool whole = from <= 0 && to >= n;
+    // A range's ends move back to its destination's cache-line starts, so no two lanes write one line;
+    // they depend on the destination alone, so each of its samples still gets all its sums on one lane.
+    auto lineStart = [n](int at, const void* destination, int sampleBytes)
+    {
+        if (at <= 0 || at >= n)
+            return juce::jlimit(0, n, at);
+        const auto offset =
+            (int) ((reinterpret_cast<std::uintptr_t>(destination) % 64) / (unsigned) sampleBytes);
+        return juce::jlimit(0, n, at - offset);
+    };
+    // A range reads a line or two of each source, most of them written by another core: asking for them
+    // a few sums ahead keeps several in flight instead of waiting for each in turn.
+    constexpr int ahead = 8;
+    for (int k = 0; k < juce::jmin(ahead, mixOpCount); ++k)
+        _mm_prefetch(reinterpret_cast<const char*>(mixOps[(size_t) k].source + from), _MM_HINT_T0);
+    for (int k = 0; k < mixOpCount; ++k)
+    {
+        if (k + ahead < mixOpCount)
+            _mm_prefetch(reinterpret_cast<const char*>(mixOps[(size_t) (k + ahead)].source + from),
+                         _MM_HINT_T0);
+        const auto& op = mixOps[(size_t) k];
+        if (op.toDouble != nullptr)
+        {
+            const int a = whole ? 0 : lineStart(from, op.toDouble, (int) sizeof(double));
+            const int b = whole ? n : lineStart(to, op.toDouble, (int) sizeof(double));
+            addRampToDoubleRange(op.toDouble, op.source, a, b, n, op.startGain, op.endGain);
+        }
+        else
+        {
+            const int a = whole ? 0 : lineStart(from, op.toFloat, (int) sizeof(float));
+            const int b = whole ? n : lineStart(to, op.toFloat, (int) sizeof(float));
+            addRampRange(op.toFloat, op.source, a, b, n, op.startGain, op.endGain);
+        }
+    }
+}
+
+void AudioEngine::runMixRangeJob(void* context, int jobIndex, int) noexcept
+{
+    auto& engine = *static_cast<const AudioEngine*>(context);
+    const int from = jobIndex * engine.mixRangeLength;
+    engine.runMixOps(from, juce::jmin(engine.blockSamples, from + engine.mixRangeLength));
+}
+
+void AudioEngine::runRecordedMixes(bool mayFork) noexcept
+{
+    const int n = blockSamples;
+    const int lanes = juce::jmin(workerCount, WorkerPool::maxWorkers) + 1;
+    // Ranges of whole cache lines of floats; each sum moves their ends onto its destination's lines.
+    constexpr int align = 16;
+    const int length = ((n + lanes - 1) / lanes + align - 1) / align * align;
+    const int jobs = length > 0 ? (n + length - 1) / length : 0;
+    if (!mayFork || mixOpCount < minSplitMixOps || jobs < 2 || !poolCanFork())
+    {
+        runMixOps(0, n);
+        mixOpCount = 0;
+        return;
+    }
+    mixRangeLength = length;
+    int first[WorkerPool::maxLanes] = {}, end[WorkerPool::maxLanes] = {};
+    for (int k = 0; k < jobs; ++k)
+    {
+        first[k] = k;
+        end[k] = k + 1;
+    }
+    for (int k = jobs; k < lanes; ++k)
+        first[k] = end[k] = jobs;
+    const int g = pool.dispatch(&AudioEngine::runMixRangeJob, this, jobs, first, end, lanes);
+    pool.runJobs(g, 0);
+    pool.waitForJobs();
+    splitMixLevels.fetch_add(1, std::memory_order_relaxed);
+    mixOpCount = 0;
 }
 
 void AudioEngine::addDoubleBus(juce::AudioBuffer<double>& doubleBus, bool& written,
@@ -149,27 +267,27 @@ void AudioEngine::addToBus(int bus, const float* left, const float* right, int n
         }
         if (slot != 0)
         {
-            addRampToDouble(busSlots64.getWritePointer(2 * slot - 2), left, n, startGain, endGain);
-            addRampToDouble(busSlots64.getWritePointer(2 * slot - 1), right, n, startGain, endGain);
+            mixInto(busSlots64.getWritePointer(2 * slot - 2), left, n, startGain, endGain);
+            mixInto(busSlots64.getWritePointer(2 * slot - 1), right, n, startGain, endGain);
             busUsed[bus] = true;
             return;
         }
     }
     // Single precision when the slots are used up for this block.
-    addRamp(busBuffer.getWritePointer(2 * bus - 2), left, n, startGain, endGain);
-    addRamp(busBuffer.getWritePointer(2 * bus - 1), right, n, startGain, endGain);
+    mixInto(busBuffer.getWritePointer(2 * bus - 2), left, n, startGain, endGain);
+    mixInto(busBuffer.getWritePointer(2 * bus - 1), right, n, startGain, endGain);
     busUsed[bus] = true;
 }
 
 void AudioEngine::addToOutputChannel(int outputNumber, const float* source, int n, float startGain,
-                                     float endGain, float* const* outputs, int numOutputs) const noexcept
+                                     float endGain, float* const* outputs, int numOutputs) noexcept
 {
     if (outputNumber < 1 || outputNumber > maxHardwareChannels || outputs == nullptr)
         return;
     const int index = outputMap[(size_t) (outputNumber - 1)];
     if (index < 0 || index >= numOutputs || outputs[index] == nullptr)
         return;
-    addRamp(outputs[index], source, n, startGain, endGain);
+    mixInto(outputs[index], source, n, startGain, endGain);
 }
 
 void AudioEngine::mixIntoDestination(SignalPair source, int destinationId, bool groupMode, int n,
@@ -196,12 +314,12 @@ void AudioEngine::mixIntoDestination(SignalPair source, int destinationId, bool 
                 bus64.clear(0, n);
                 written64 = true;
             }
-            addRampToDouble(bus64.getWritePointer(0), left, n, startGain, endGain);
-            addRampToDouble(bus64.getWritePointer(1), right, n, startGain, endGain);
+            mixInto(bus64.getWritePointer(0), left, n, startGain, endGain);
+            mixInto(bus64.getWritePointer(1), right, n, startGain, endGain);
             return;
         }
-        addRamp(bus.getWritePointer(0), left, n, startGain, endGain);
-        addRamp(bus.getWritePointer(1), right, n, startGain, endGain);
+        mixInto(bus.getWritePointer(0), left, n, startGain, endGain);
+        mixInto(bus.getWritePointer(1), right, n, startGain, endGain);
         busClear = false;
     };
 
@@ -243,8 +361,8 @@ void AudioEngine::mixIntoDestination(SignalPair source, int destinationId, bool 
                     jamSend.clear(0, n);
                     jamSendWritten = true;
                 }
-                addRamp(jamSend.getWritePointer(0), left, n, startGain, endGain);
-                addRamp(jamSend.getWritePointer(1), right, n, startGain, endGain);
+                mixInto(jamSend.getWritePointer(0), left, n, startGain, endGain);
+                mixInto(jamSend.getWritePointer(1), right, n, startGain, endGain);
             }
             break;
         case Kind::outputRouter:
@@ -257,8 +375,8 @@ void AudioEngine::mixIntoDestination(SignalPair source, int destinationId, bool 
                     routerBuses.clear(2 * r + 1, 0, n);
                     routerWritten[r] = true;
                 }
-                addRamp(routerBuses.getWritePointer(2 * r), left, n, startGain, endGain);
-                addRamp(routerBuses.getWritePointer(2 * r + 1), right, n, startGain, endGain);
+                mixInto(routerBuses.getWritePointer(2 * r), left, n, startGain, endGain);
+                mixInto(routerBuses.getWritePointer(2 * r + 1), right, n, startGain, endGain);
             }
             break;
         case Kind::none:
@@ -522,6 +640,14 @@ void AudioEngine::sendChannel(Channel& channel, int n, float* const* outputs, in
         const auto& send = plan.sends[k];
         const float* sendLeft = send.source.left;
         const float* sendRight = send.source.right;
+        // A delayed block lives in the engine's one scratch pair until the next delayed send: the sums
+        // kept so far run first, then this send's own, so every destination keeps its order.
+        const bool wasRecording = recordingMixes && send.delay > 0;
+        if (wasRecording)
+        {
+            runRecordedMixes(false);
+            recordingMixes = false;
+        }
         if (send.delay > 0)
         {
             // The rings are the channel's, the delayed block goes through the engine's one scratch pair.
@@ -553,6 +679,8 @@ void AudioEngine::sendChannel(Channel& channel, int n, float* const* outputs, in
             addToOutputChannel(2 * send.pair - 1, sendLeft, n, send.start, send.gain, outputs, numOutputs);
             addToOutputChannel(2 * send.pair, sendRight, n, send.start, send.gain, outputs, numOutputs);
         }
+        if (wasRecording)
+            recordingMixes = true;
     }
 }
 
@@ -665,6 +793,9 @@ void AudioEngine::finishChannel(Channel& channel) noexcept
     const int n = blockSamples;
 
     sendChannel(channel, n, blockOutputs, blockNumOutputs);
+    // The delay rewrites the post-fader pair in place, which kept post-fader sends still have to read.
+    if (recordingMixes && channel.plan.outputDelay > 0)
+        runRecordedMixes(false);
     delayChannel(channel, n);
     mixPlannedOutputs(channel, n, blockOutputs, blockNumOutputs);
 

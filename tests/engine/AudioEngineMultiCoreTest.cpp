@@ -136,10 +136,11 @@ namespace
 /** A mix in which every per-channel stage after the inserts moves from block to block: pans glide,
     faders ramp, polarity flips, scene fades run, pre- and post-fader sends (one delayed) feed buses
     read by aux channels, one aux is the input of a later channel, channels are muted and soloed,
-    one has an output delay, two feed groups, and the master is mono. */
+    one has an output delay, two feed groups, and the master is mono. Enough channels follow the delays
+    for the level's sums to run split over the lanes. */
 struct MovingMix
 {
-    static constexpr int numAudio = 12;
+    static constexpr int numAudio = 24;
 
     explicit MovingMix(EngineRig& rig)
     {
@@ -158,7 +159,8 @@ struct MovingMix
             c.sendTargets[1] = IoRouting::sendIdForBus(3);
             c.sendGains[1] = 0.5f;
             c.sendPre[1] = true;
-            c.sendDelay[1] = 37 + i;
+            if (i == 4)
+                c.sendDelay[1] = 37;
             effects.push_back(std::make_unique<CostlyGain>(0.95f - 0.02f * (float) i, 30));
             c.inserts[0] = effects.back().get();
             audio.push_back(&c);
@@ -217,7 +219,7 @@ struct MovingMix
     std::vector<Channel*> audio;
 };
 
-std::vector<std::vector<float>> renderMovingMix(int workers, juce::int64& forked)
+std::vector<std::vector<float>> renderMovingMix(int workers, juce::int64& forked, juce::int64& split)
 {
     EngineRig rig(128, 48000.0, 4, 4);
     MovingMix mix(rig);
@@ -232,6 +234,7 @@ std::vector<std::vector<float>> renderMovingMix(int workers, juce::int64& forked
         rig.runBlock(128, inputs, b * 128, &out);
     }
     forked = rig.engine.forkedLevels.load();
+    split = rig.engine.splitMixLevels.load();
     rig.engine.setMultiCore(0);
     for (auto& c : rig.owned)
         c->inserts[0] = nullptr;
@@ -240,13 +243,19 @@ std::vector<std::vector<float>> renderMovingMix(int workers, juce::int64& forked
 } // namespace
 
 // Guards the split of a channel into its job (fader, pan, fades into its own pair) and the in-order
-// part (sends, delays, sums): a pair rendered into a shared buffer, or summed out of order, changes bits.
-TEST(AudioEngineMultiCore, MovingFadersPansSendsAndFadesGiveTheSameBitsOnThePool)
+// part (sends, delays, sums), and the sums run split by sample ranges over the lanes: a pair rendered into
+// a shared buffer, summed out of order, or read after a delay rewrote it, changes bits.
+class AudioEngineMultiCoreSums : public ::testing::TestWithParam<bool>
 {
-    MixSwitches::processing64() = false;
-    const juce::ScopeGuard restore{[] { MixSwitches::processing64() = true; }};
-    juce::int64 forked = 0;
-    const auto single = renderMovingMix(0, forked);
+};
+
+TEST_P(AudioEngineMultiCoreSums, MovingFadersPansSendsAndFadesGiveTheSameBitsOnThePool)
+{
+    const bool wasProcessing64 = MixSwitches::processing64();
+    MixSwitches::processing64() = GetParam();
+    const juce::ScopeGuard restore{[wasProcessing64] { MixSwitches::processing64() = wasProcessing64; }};
+    juce::int64 forked = 0, split = 0;
+    const auto single = renderMovingMix(0, forked, split);
     ASSERT_EQ(forked, 0);
     ASSERT_EQ(single.size(), 4u);
     ASSERT_EQ(single[0].size(), 32u * 128u);
@@ -265,8 +274,9 @@ TEST(AudioEngineMultiCore, MovingFadersPansSendsAndFadesGiveTheSameBitsOnThePool
     for (const int workers : {2, 3, 7})
     {
         SCOPED_TRACE("workers " + std::to_string(workers));
-        const auto pooled = renderMovingMix(workers, forked);
+        const auto pooled = renderMovingMix(workers, forked, split);
         EXPECT_GT(forked, 0) << "no level ran on the pool";
+        EXPECT_GT(split, 0) << "no level's sums ran split over the lanes";
         ASSERT_EQ(pooled.size(), single.size());
         for (size_t o = 0; o < single.size(); ++o)
         {
@@ -280,6 +290,9 @@ TEST(AudioEngineMultiCore, MovingFadersPansSendsAndFadesGiveTheSameBitsOnThePool
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Precision, AudioEngineMultiCoreSums, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Sums64" : "Sums32"; });
 
 namespace
 {
