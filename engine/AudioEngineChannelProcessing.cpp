@@ -388,8 +388,6 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
                         : nullptr;
         anyActive = anyActive || active[i] != nullptr;
         anyChanged = anyChanged || active[i] != channel.previousInserts[i];
-        if (active[i] != nullptr)
-            active[i]->prefetchForRun();
     }
     channel.insertsActive = anyActive || anyChanged;
 

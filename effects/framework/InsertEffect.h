@@ -114,23 +114,6 @@ public:
         samples. Thread: audio (no locks, no allocation). */
     void pushCapture(const float* left, const float* right, int numSamples);
 
-    /** Asks the processor to bring in what the next run reads first (the meters, the first parameters
-        and the start of the effect's own state), so the engine can start the fetches of a channel's
-        inserts together rather than one after the other. A hint only. Thread: audio. */
-    void prefetchForRun() const noexcept
-    {
-        const char* self = reinterpret_cast<const char*>(this);
-        const char* own = self + sizeof(InsertEffect);
-        const char* firstParams = reinterpret_cast<const char*>(params);
-        for (int line = 0; line < 2; ++line)
-        {
-            __builtin_prefetch(self + 64 * line);
-            __builtin_prefetch(firstParams + 64 * line);
-        }
-        for (int line = 0; line < 4; ++line)
-            __builtin_prefetch(own + 64 * line);
-    }
-
     /** Takes the held output peak and puts 0 back, so no peak is lost between two reads. */
     float takeOutPeakLeft() noexcept { return outPeakHoldLeft.exchange(0.0f); }
     float takeOutPeakRight() noexcept { return outPeakHoldRight.exchange(0.0f); }
