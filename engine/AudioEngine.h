@@ -131,6 +131,9 @@ public:
     static constexpr int numPlayerOuts = 8;
     static constexpr int maxHardwareChannels = 512;
     static constexpr int minMaxBlock = 512;
+    /** Each insert's processing time is taken in one block of this many, the channels staggered so
+        the clock reads spread evenly; the channel's own time is taken every block. */
+    static constexpr int insertTimingPeriod = 4;
 
     AudioEngine();
     ~AudioEngine() override;
@@ -423,7 +426,8 @@ private:
         own input; false (and nothing run) otherwise. peak holds the signal's block peak and becomes the
         output's. Thread: audio (no locks, no allocation). */
     bool runInsertMono(InsertEffect& effect, float* data, float& peak, std::int64_t& mark) noexcept;
-    /** Stores the insert's processing time since mark and moves mark to now. */
+    /** Stores the insert's processing time since mark and moves mark to now; nothing in a block whose
+        inserts are not timed (mark is `untimed`). */
     static void markInsertTime(InsertEffect& effect, std::int64_t& mark) noexcept;
     float filterScCutoff(const Channel& channel, FilterSc& settings, float baseHz) const noexcept;
 

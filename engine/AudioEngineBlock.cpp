@@ -323,7 +323,7 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
                 (int) channel->postLeft.size() >= n && (int) channel->postRight.size() >= n)
             {
                 std::copy_n(channel->postLeft.data(), n, channel->keyDelayLeft.data());
-                std::copy_n(channel->postRight.data(), n, channel->keyDelayRight.data());
+                std::copy_n(channel->postRightData(), n, channel->keyDelayRight.data());
             }
 
         renderTails(outputChannelData, numOutputChannels, n);

@@ -69,6 +69,9 @@ struct AudioEngine::Channel
     }
     /** Thread: message. */
     void setType(ChannelType newType) noexcept { type.store(static_cast<int>(newType)); }
+    /** The post-insert right channel of this block: a mono channel's is its left, which is not copied.
+        Thread: audio (after the channel ran in this block). */
+    const float* postRightData() const noexcept { return monoSource ? postLeft.data() : postRight.data(); }
 
     // Targets written by the strip.
     /** The stored number of a `ChannelType`; compared through getType. */

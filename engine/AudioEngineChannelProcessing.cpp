@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <emmintrin.h>
 
 namespace
@@ -23,6 +24,8 @@ constexpr float highPassOffBelowHz = 20.5f;
 constexpr float lowPassOffAboveHz = 19950.0f;
 // Two cascaded sections with these Q values make a 4th-order Butterworth response.
 constexpr double butterworthQ[2] = {0.5411961, 1.3065630};
+/** The clock mark of a block whose inserts are not timed. */
+constexpr std::int64_t untimed = std::numeric_limits<std::int64_t>::min();
 
 bool allFinite(const float* data, int n) noexcept
 {
@@ -179,7 +182,7 @@ AudioEngine::SignalPair AudioEngine::resolveKeySource(const Channel& asking, int
             if (loop != 0 && channel->keyLoop.load(std::memory_order_acquire) == loop &&
                 (int) channel->keyDelayLeft.size() >= n && (int) channel->keyDelayRight.size() >= n)
                 return {channel->keyDelayLeft.data(), channel->keyDelayRight.data()};
-            return {channel->postLeft.data(), channel->postRight.data()};
+            return {channel->postLeft.data(), channel->postRightData()};
         }
         return {};
     }
@@ -547,8 +550,12 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
         if (!rightFollowsLeft)
             copyOrClear(workRight, right, n);
         copyOrClear(workLeft, left, n);
-        // One clock read after each insert: an insert's time runs from the read before it.
-        std::int64_t mark = CycleClock::now();
+        // One clock read after each insert: an insert's time runs from the read before it. A clock read
+        // costs as much as a small insert, so the inserts are timed in one block of a few, and in the
+        // block they change so a new insert shows its time at once.
+        const auto phase = (juce::uint64) processedBlocks.load(std::memory_order_relaxed) +
+                           (juce::uint64) channel.number.load(std::memory_order_relaxed);
+        std::int64_t mark = anyChanged || phase % insertTimingPeriod == 0 ? CycleClock::now() : untimed;
         auto writeRight = [&]
         {
             if (rightFollowsLeft)
@@ -602,7 +609,8 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
                 crossfade(workRight, aRight, bRight, n, changeFadeSamples);
             }
         }
-        // A chain that stayed mono carries its last output peak in peakLeft; the right is its copy.
+        // A chain that stayed mono carries its last output peak in peakLeft, and the channel stays mono:
+        // its right is its left, never copied.
         if (rightFollowsLeft)
         {
             peakRight = peakLeft;
@@ -612,9 +620,8 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
             peakLeft = blockPeak(workLeft, n);
             peakRight = blockPeak(workRight, n);
         }
-        writeRight();
         left = workLeft;
-        right = workRight;
+        right = rightFollowsLeft ? workLeft : workRight;
     }
     for (int i = 0; i < Channel::numInserts; ++i)
         channel.previousInserts[i] = active[i];
@@ -632,7 +639,9 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
     if (left != nullptr && !channel.mute.load(std::memory_order_relaxed))
     {
         juce::FloatVectorOperations::copy(channel.postLeft.data(), left, n);
-        juce::FloatVectorOperations::copy(channel.postRight.data(), right != nullptr ? right : left, n);
+        // A mono channel's readers take its right from postLeft.
+        if (right != left)
+            juce::FloatVectorOperations::copy(channel.postRight.data(), right != nullptr ? right : left, n);
     }
     else
     {
@@ -650,6 +659,8 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
 
 void AudioEngine::markInsertTime(InsertEffect& effect, std::int64_t& mark) noexcept
 {
+    if (mark == untimed)
+        return;
     const std::int64_t now = CycleClock::now();
     effect.processingUs.store((float) CycleClock::toMicroseconds(now - mark), std::memory_order_relaxed);
     mark = now;
@@ -670,9 +681,10 @@ bool AudioEngine::runInsertMono(InsertEffect& effect, float* data, float& peak, 
     }
 
     const int n = blockSamples;
-    peak = effect.runMono(data, n, peak);
+    bool finite = true;
+    peak = effect.runMono(data, n, peak, finite);
     markInsertTime(effect, mark);
-    if (!allFinite(data, n))
+    if (!finite)
     {
         juce::FloatVectorOperations::clear(data, n);
         peak = 0.0f;

@@ -45,7 +45,7 @@ AudioEngine::SignalPair AudioEngine::resolveRecordingSource(int sourceId) const 
             {
                 if ((int) channel->postLeft.size() < n || (int) channel->postRight.size() < n)
                     return {};
-                return {channel->postLeft.data(), channel->postRight.data()};
+                return {channel->postLeft.data(), channel->postRightData()};
             }
         return {};
     }

@@ -8,11 +8,13 @@
 #include "effects/framework/EffectLevels.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
+#include "platform/CpuFeatures.h"
 #include "platform/CycleClock.h"
 
 #include <cmath>
 #include <cstdint>
 #include <emmintrin.h>
+#include <immintrin.h>
 
 namespace
 {
@@ -51,6 +53,68 @@ bool extraOutputAllowed(ChannelType type, IoRouting::DestinationKind kind, int i
             return false;
     }
 }
+
+// The wide forms of the 64-bit bus sums: four samples per register with the very per-sample operations
+// of the two-wide forms (a float product widened, then a double add; no fused multiply-add), so a sum
+// keeps its bits on either form. Only intrinsics inside: an inline library function compiled here for
+// AVX2 could be chosen by the linker for every caller.
+__attribute__((target("avx2"))) void addScaledToDoubleWide(double* destination, const float* source, int n,
+                                                           double gain) noexcept
+{
+    const __m256d gains = _mm256_set1_pd(gain);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m256d x = _mm256_cvtps_pd(_mm_loadu_ps(source + i));
+        _mm256_storeu_pd(destination + i,
+                         _mm256_add_pd(_mm256_loadu_pd(destination + i), _mm256_mul_pd(x, gains)));
+    }
+    for (; i < n; ++i)
+        destination[i] += (double) source[i] * gain;
+}
+
+/** Samples [from, to) of the ramp; the gain of sample i is that of the whole block's ramp. */
+__attribute__((target("avx2"))) void addRampToDoubleWide(double* destination, const float* source, int from,
+                                                         int to, float startGain, float step) noexcept
+{
+    const __m128 start = _mm_set1_ps(startGain), steps = _mm_set1_ps(step), four = _mm_set1_ps(4.0f);
+    const auto f = (float) from;
+    __m128 index = _mm_setr_ps(f, f + 1.0f, f + 2.0f, f + 3.0f);
+    int i = from;
+    for (; i + 4 <= to; i += 4)
+    {
+        const __m128 y = _mm_mul_ps(_mm_loadu_ps(source + i), _mm_add_ps(start, _mm_mul_ps(index, steps)));
+        _mm256_storeu_pd(destination + i,
+                         _mm256_add_pd(_mm256_loadu_pd(destination + i), _mm256_cvtps_pd(y)));
+        index = _mm_add_ps(index, four); // exact: block lengths are far below 2^24
+    }
+    for (; i < to; ++i)
+        destination[i] += (double) (source[i] * (startGain + (float) i * step));
+}
+
+__attribute__((target("avx2"))) void addDoubleToFloatWide(float* destination, const double* source,
+                                                          int n) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(destination + i,
+                      _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm_loadu_ps(destination + i)),
+                                                    _mm256_loadu_pd(source + i))));
+    for (; i < n; ++i)
+        destination[i] = (float) ((double) destination[i] + source[i]);
+}
+
+/** Adds a 64-bit sum into a float bus, rounding each sample once. */
+void addDoubleToFloat(float* destination, const double* source, int n) noexcept
+{
+    if (CpuFeatures::wideKernels())
+    {
+        addDoubleToFloatWide(destination, source, n);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        destination[i] = (float) ((double) destination[i] + source[i]);
+}
 } // namespace
 
 void AudioEngine::addRamp(float* destination, const float* source, int n, float startGain,
@@ -84,10 +148,16 @@ void AudioEngine::addRampToDoubleRange(double* destination, const float* source,
                                        float startGain, float endGain) noexcept
 {
     // Two samples per register, with the very operations of the scalar tail, so the sums keep their bits.
+    const bool wide = CpuFeatures::wideKernels();
     int i = from;
     if (startGain == endGain)
     {
         const double g = startGain;
+        if (wide)
+        {
+            addScaledToDoubleWide(destination + from, source + from, to - from, g);
+            return;
+        }
         const __m128d gains = _mm_set1_pd(g);
         for (; i + 2 <= to; i += 2)
         {
@@ -100,6 +170,11 @@ void AudioEngine::addRampToDoubleRange(double* destination, const float* source,
         return;
     }
     const float step = (endGain - startGain) / (float) n;
+    if (wide)
+    {
+        addRampToDoubleWide(destination, source, from, to, startGain, step);
+        return;
+    }
     const __m128 start = _mm_set1_ps(startGain), steps = _mm_set1_ps(step);
     for (; i + 2 <= to; i += 2)
     {
@@ -221,12 +296,7 @@ void AudioEngine::addDoubleBus(juce::AudioBuffer<double>& doubleBus, bool& writt
     if (!written)
         return;
     for (int side = 0; side < 2; ++side)
-    {
-        float* out = bus.getWritePointer(side);
-        const double* in = doubleBus.getReadPointer(side);
-        for (int i = 0; i < n; ++i)
-            out[i] = (float) ((double) out[i] + in[i]);
-    }
+        addDoubleToFloat(bus.getWritePointer(side), doubleBus.getReadPointer(side), n);
     written = false;
     busClear = false;
 }
@@ -238,12 +308,8 @@ void AudioEngine::flushDoubleBuses() noexcept
     {
         const int bus = slotBus[s];
         for (int side = 0; side < 2; ++side)
-        {
-            float* out = busBuffer.getWritePointer(2 * bus - 2 + side);
-            const double* in = busSlots64.getReadPointer(2 * s + side);
-            for (int i = 0; i < n; ++i)
-                out[i] = (float) ((double) out[i] + in[i]);
-        }
+            addDoubleToFloat(busBuffer.getWritePointer(2 * bus - 2 + side),
+                             busSlots64.getReadPointer(2 * s + side), n);
         busSlotOf[bus] = 0;
     }
     slotCount = 0;

@@ -20,16 +20,14 @@ void EqEffect::reset()
 
 void EqEffect::designIfChanged() noexcept
 {
-    float live[EqLayout::numParams];
-    for (int p = 0; p < EqLayout::numParams; ++p)
-        live[p] = getParam(p);
-    if (rate != designedRate || std::memcmp(live, designedParams, sizeof live) != 0)
-    {
-        designEqStages(*this, rate, sections);
-        outGain = std::pow(10.0f, live[EqLayout::outGainIndex] / 20.0f);
-        std::memcpy(designedParams, live, sizeof live);
-        designedRate = rate;
-    }
+    const std::uint32_t stamp = paramStamp.load(std::memory_order_acquire);
+    if (stamp == designedStamp && rate == designedRate)
+        return;
+    // Taken before the values are read: a change while designing shows in the next block.
+    designedStamp = stamp;
+    designedRate = rate;
+    designEqStages(*this, rate, sections);
+    outGain = std::pow(10.0f, getParam(EqLayout::outGainIndex) / 20.0f);
 }
 
 void EqEffect::processMono(float* data, int numSamples)

@@ -11,8 +11,8 @@
     parameters have the EQ layout (`EqLayout`).
 
     A change of the live values lands at the next block boundary: the sections are designed again only
-    when a value or the rate differs from those of the last design. The filter states carry over between
-    blocks in double precision.
+    when a parameter was written or the rate changed since the last design. The filter states carry over
+    between blocks in double precision.
 */
 class EqEffect : public BuiltInEffect<EqEffect>
 {
@@ -77,7 +77,7 @@ public:
     void processMono(float* data, int numSamples) override;
 
 private:
-    /** Designs the sections again when a live value or the rate differs from the last design. */
+    /** Designs the sections again when a parameter or the rate changed since the last design. */
     void designIfChanged() noexcept;
 
     double rate = 48000.0;
@@ -85,8 +85,8 @@ private:
         its registers). */
     double sectionState[EqLayout::numSections][4] = {};
     EqSection sections[EqLayout::numSections];
-    /** The parameter values and rate of the last design; a negative rate before the first. */
-    float designedParams[EqLayout::numParams] = {};
+    /** The parameter stamp and rate of the last design; a negative rate before the first. */
+    std::uint32_t designedStamp = 0;
     double designedRate = -1.0;
     /** The output gain as a factor, worked out with the sections. */
     float outGain = 1.0f;

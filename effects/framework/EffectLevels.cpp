@@ -59,6 +59,39 @@ float blockPeak(const float* data, int numSamples) noexcept
     return raiseTail(largestLane(_mm_max_ps(a, b)), data, i, numSamples);
 }
 
+float blockPeakAndFinite(const float* data, int numSamples, bool& finite) noexcept
+{
+    finite = true;
+    if (data == nullptr || numSamples <= 0)
+        return 0.0f;
+    // A magnitude whose bits lie above the largest finite float's is an infinity or a NaN.
+    const __m128i largestFinite = _mm_set1_epi32(0x7f7fffff);
+    __m128 a = _mm_setzero_ps(), b = _mm_setzero_ps();
+    __m128i nonFinite = _mm_setzero_si128();
+    auto take = [&](__m128& peak, const float* at)
+    {
+        const __m128 m = magnitude(_mm_loadu_ps(at));
+        peak = _mm_max_ps(m, peak);
+        nonFinite = _mm_or_si128(nonFinite, _mm_cmpgt_epi32(_mm_castps_si128(m), largestFinite));
+    };
+    int i = 0;
+    for (; i + 8 <= numSamples; i += 8)
+    {
+        take(a, data + i);
+        take(b, data + i + 4);
+    }
+    if (i + 4 <= numSamples)
+    {
+        take(a, data + i);
+        i += 4;
+    }
+    bool tailFinite = true;
+    for (int k = i; k < numSamples; ++k)
+        tailFinite = tailFinite && std::isfinite(data[k]);
+    finite = tailFinite && _mm_movemask_epi8(nonFinite) == 0;
+    return raiseTail(largestLane(_mm_max_ps(a, b)), data, i, numSamples);
+}
+
 float stereoBlockPeak(const float* left, const float* right, int numSamples) noexcept
 {
     if (left == nullptr || right == nullptr || right == left)

@@ -6,6 +6,9 @@
     an infinite one counts. */
 float blockPeak(const float* data, int numSamples) noexcept;
 
+/** `blockPeak` (the very same value) and, in the same pass, whether every sample is finite. */
+float blockPeakAndFinite(const float* data, int numSamples, bool& finite) noexcept;
+
 /** The larger block peak of two channels in one pass; right may be null or the same as left. */
 float stereoBlockPeak(const float* left, const float* right, int numSamples) noexcept;
 

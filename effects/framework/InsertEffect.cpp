@@ -3,6 +3,8 @@
 #include "effects/framework/EffectLevels.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -49,8 +51,14 @@ float InsertEffect::runMono(float* data, int numSamples)
 
 float InsertEffect::runMono(float* data, int numSamples, float inputPeak)
 {
+    bool finite = true;
+    return runMono(data, numSamples, inputPeak, finite);
+}
+
+float InsertEffect::runMono(float* data, int numSamples, float inputPeak, bool& outputFinite)
+{
     processMono(data, numSamples);
-    const float outPeak = blockPeak(data, numSamples);
+    const float outPeak = blockPeakAndFinite(data, numSamples, outputFinite);
     finishBlock(inputPeak, inputPeak, outPeak, outPeak, numSamples);
     return outPeak;
 }
@@ -91,7 +99,10 @@ const ParamInfo& InsertEffect::setParam(int index, float value)
 {
     const auto& info = paramInfo(index);
     const float stored = std::isnan(value) ? info.defaultValue : juce::jlimit(info.min, info.max, value);
-    params[index].store(stored, std::memory_order_relaxed);
+    // A value written again unchanged (a control surface refreshing, say) is no change.
+    const float before = params[index].exchange(stored, std::memory_order_relaxed);
+    if (std::bit_cast<std::uint32_t>(before) != std::bit_cast<std::uint32_t>(stored))
+        markParamsChanged();
     return info;
 }
 
@@ -99,6 +110,7 @@ void InsertEffect::loadDefaults()
 {
     for (int i = 0; i < numParams(); ++i)
         params[i].exchange(paramInfo(i).defaultValue);
+    markParamsChanged();
 }
 
 int InsertEffect::collectKeySources(int* out) const
@@ -135,11 +147,19 @@ bool InsertEffect::readCapture(float* destination, int count) const
 {
     if ((int) capture.size() != captureLength)
         return false;
-    const int write = captureWrite.load(std::memory_order_acquire);
-    for (int i = 0; i < count; ++i)
+    captureWanted.store(true, std::memory_order_relaxed);
+    // The write position first: a start read after it can only be newer, which leaves fewer samples.
+    const std::uint32_t write = captureWrite.load(std::memory_order_acquire);
+    const std::uint32_t start = captureStart.load(std::memory_order_acquire);
+    const int fresh = juce::jlimit(0, captureLength, (int) (std::int32_t)(write - start));
+    const int stale = juce::jmax(0, count - fresh);
+    std::fill(destination, destination + juce::jmin(stale, count), 0.0f);
+    for (int i = stale; i < count; ++i)
     {
-        auto& sample = const_cast<float&>(capture[(size_t) ((write - count + i) & (captureLength - 1))]);
-        destination[i] = std::atomic_ref<float>(sample).load(std::memory_order_relaxed);
+        const auto at =
+            (write - (std::uint32_t) count + (std::uint32_t) i) & (std::uint32_t)(captureLength - 1);
+        destination[i] =
+            std::atomic_ref<float>(const_cast<float&>(capture[at])).load(std::memory_order_relaxed);
     }
     return true;
 }
@@ -148,9 +168,24 @@ void InsertEffect::pushCapture(const float* left, const float* right, int numSam
 {
     if ((int) capture.size() != captureLength)
         return;
-    const int write = captureWrite.load(std::memory_order_relaxed);
+    const std::uint32_t write = captureWrite.load(std::memory_order_relaxed);
+    if (captureWanted.load(std::memory_order_relaxed))
+    {
+        captureWanted.store(false, std::memory_order_relaxed);
+        captureIdleSamples = 0;
+    }
+    else if (captureIdleSamples >= captureKeepAlive)
+    {
+        return;
+    }
+    else if ((captureIdleSamples += numSamples) >= captureKeepAlive)
+    {
+        // Nobody reads any more: what the ring holds turns stale, and the next reader starts afresh.
+        captureStart.store(write, std::memory_order_release);
+        return;
+    }
     for (int i = 0; i < numSamples; ++i)
-        std::atomic_ref<float>(capture[(size_t) ((write + i) & (captureLength - 1))])
+        std::atomic_ref<float>(capture[(size_t) ((write + (std::uint32_t) i) & (captureLength - 1))])
             .store((left[i] + right[i]) * 0.5f, std::memory_order_relaxed);
-    captureWrite.store(write + numSamples, std::memory_order_release);
+    captureWrite.store(write + (std::uint32_t) numSamples, std::memory_order_release);
 }

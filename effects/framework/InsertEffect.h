@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
     static constexpr int historyLength = 1024;
     static constexpr int historyPointSamples = 480;
     static constexpr int captureLength = 8192;
+    /** How long the capture ring keeps running after its last read: about 1.4 s at 48 kHz, many
+        frames of any display's refresh. */
+    static constexpr int captureKeepAlive = 1 << 16;
     static constexpr int numExtraKeySources = 7;
 
     InsertEffect();
@@ -87,19 +91,27 @@ public:
     /** `runMono` for a caller that already knows the input's block peak (the previous insert's output
         peak, say), which saves a scan. */
     float runMono(float* data, int numSamples, float inputPeak);
+    /** `runMono` that also says whether every output sample is finite, from the same scan as the peak. */
+    float runMono(float* data, int numSamples, float inputPeak, bool& outputFinite);
 
     /** Stores the value clamped to the parameter's range; a NaN stores the default, so a broken preset
         or remote value can never reach a kernel. The caller passes a valid index. Thread: any. */
     const ParamInfo& setParam(int index, float value);
+    /** Tells the kernels that `params` changed, for a writer that stores into them directly. Thread: any. */
+    void markParamsChanged() noexcept { paramStamp.fetch_add(1, std::memory_order_release); }
     float getParam(int index) const noexcept { return params[index].load(std::memory_order_relaxed); }
     void loadDefaults();
     /** Writes the key-source ids (the rounded key parameter first, then the extra sources >= 0) into
         at least 8 entries and returns their count. */
     int collectKeySources(int* out) const;
     int toolbarParamIndex() const;
-    /** Copies the newest count capture samples, oldest first; false when no ring is allocated. */
+    /** Copies the newest count capture samples, oldest first; false when no ring is allocated. Each read
+        keeps the ring running: the audio thread fills it only while someone reads. Samples from before
+        the ring last started read as silence, so a reader that has just arrived sees the ring fill
+        from its first read on, never old or stale samples. Thread: any. */
     bool readCapture(float* destination, int count) const;
-    /** Thread: audio. */
+    /** Writes the block's mono mix to the ring while a reader has read within `captureKeepAlive`
+        samples. Thread: audio (no locks, no allocation). */
     void pushCapture(const float* left, const float* right, int numSamples);
 
     /** Takes the held output peak and puts 0 back, so no peak is lost between two reads. */
@@ -133,27 +145,37 @@ public:
         the clipboard does not fit. */
     bool pasteFromClipboard();
 
-    /** Name of the preset last applied or saved; empty when none. Thread: message. */
-    juce::String presetName;
-    // Members below are read across threads without locks; the kernels write the meters.
+    // Members below are read across threads without locks; the kernels write the meters. The small ones
+    // that every block touches come first and the large arrays last, so a block reaches few cache lines.
     std::atomic<int> extraKeySources[numExtraKeySources];
-    std::function<std::vector<KeyOption>()> keyOptions;
-    std::function<juce::String(int)> keySourceName;
     std::atomic<float> gainReductionDb{0.0f};
     std::atomic<float> meterValue1{0.0f}, meterValue2{0.0f}, meterValue3{0.0f};
     std::atomic<float> outPeakHoldLeft{0.0f}, outPeakHoldRight{0.0f};
     /** The last block's input and output peaks, linear: the dB reading is taken where it is read. */
     std::atomic<float> inputPeak{0.0f}, outputPeak{0.0f};
-    std::atomic<float> history[4][historyLength];
     std::atomic<int> historyWrite{0};
+    /** Counts parameter changes, so a kernel can tell a change from one integer instead of comparing
+        every value in every block. */
+    std::atomic<std::uint32_t> paramStamp{0};
+    /** Processing time of the last timed run in microseconds; written by the engine. */
+    std::atomic<float> processingUs{0.0f};
+    /** Samples ever written; wraps, so positions are compared by their difference. */
+    std::atomic<std::uint32_t> captureWrite{0};
+    /** The write position where the ring last started: samples before it are stale. */
+    std::atomic<std::uint32_t> captureStart{0};
+    /** Set by every read, taken by the audio thread. */
+    mutable std::atomic<bool> captureWanted{false};
+    std::atomic<double> sampleRate{48000.0};
     /** Mono ring for analysers, empty or 8192 samples; its samples are accessed through atomic
         references so a reader never sees a torn value. */
     std::vector<float> capture;
-    std::atomic<int> captureWrite{0};
-    std::atomic<double> sampleRate{48000.0};
+    /** Name of the preset last applied or saved; empty when none. Thread: message. */
+    juce::String presetName;
+    std::function<std::vector<KeyOption>()> keyOptions;
+    std::function<juce::String(int)> keySourceName;
+    std::atomic<float> history[4][historyLength];
+    /** Written through `setParam` or `loadDefaults`, or followed by `markParamsChanged`. */
     std::atomic<float> params[maxParams];
-    /** Processing time of the last run in microseconds; written by the engine. */
-    std::atomic<float> processingUs{0.0f};
 
 private:
     /** The meters and level history after a block. */
@@ -161,6 +183,8 @@ private:
 
     float blockInPeak = 0.0f, blockOutPeak = 0.0f, blockKeyPeak = 0.0f, blockMinGr = 0.0f;
     int blockSamples = 0;
+    /** Samples since the ring's last read; the ring is idle from `captureKeepAlive` on. Audio thread. */
+    int captureIdleSamples = captureKeepAlive;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(InsertEffect)
 };

@@ -78,6 +78,7 @@ void PluginUndo::apply(const Snapshot& t)
             effect.params[i].store(juce::jlimit(info.min, info.max, v), std::memory_order_relaxed);
         }
     }
+    effect.markParamsChanged();
     const int extra = juce::jmin((int) t.extraState.size(), effect.extraStateSize());
     for (int i = 0; i < extra; ++i)
         effect.setExtraState(i, t.extraState[(size_t) i]);

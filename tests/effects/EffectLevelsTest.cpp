@@ -28,6 +28,9 @@ TEST(EffectLevels, BlockPeakFindsTheLoudestSampleAtEveryPositionAndLength)
             {
                 const auto block = blockWithPeakAt(length, at, peak);
                 EXPECT_EQ(blockPeak(block.data(), length), 0.9f) << length << " at " << at;
+                bool finite = false;
+                EXPECT_EQ(blockPeakAndFinite(block.data(), length, finite), 0.9f) << length << " at " << at;
+                EXPECT_TRUE(finite) << length << " at " << at;
                 const auto other = blockWithPeakAt(length, length - 1 - at, 0.5f);
                 EXPECT_EQ(stereoBlockPeak(other.data(), block.data(), length), 0.9f)
                     << length << " at " << at;
@@ -40,16 +43,29 @@ TEST(EffectLevels, NanIsPassedOverInfinityCountsAndEmptyIsSilence)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    for (int at : {0, 3, 4, 8, 12})
+    struct Case
     {
-        auto block = blockWithPeakAt(13, 6, 0.5f);
-        block[(size_t) at] = nan;
-        EXPECT_EQ(blockPeak(block.data(), 13), 0.5f) << at;
-        block[(size_t) at] = -inf;
-        EXPECT_EQ(blockPeak(block.data(), 13), inf) << at;
-    }
+        float value, peak;
+        bool finite;
+    };
+    const float largest = std::numeric_limits<float>::max();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    for (int at : {0, 3, 4, 8, 12})
+        for (const Case c : {Case{nan, 0.5f, false}, Case{-inf, inf, false}, Case{inf, inf, false},
+                             Case{-largest, largest, true}, Case{tiny, 0.5f, true}})
+        {
+            auto block = blockWithPeakAt(13, 6, 0.5f);
+            block[(size_t) at] = c.value;
+            EXPECT_EQ(blockPeak(block.data(), 13), c.peak) << at << " " << c.value;
+            bool finite = !c.finite;
+            EXPECT_EQ(blockPeakAndFinite(block.data(), 13, finite), c.peak) << at << " " << c.value;
+            EXPECT_EQ(finite, c.finite) << at << " " << c.value;
+        }
     const auto block = blockWithPeakAt(8, 2, -0.25f);
     EXPECT_EQ(blockPeak(nullptr, 8), 0.0f);
+    bool finite = false;
+    EXPECT_EQ(blockPeakAndFinite(nullptr, 8, finite), 0.0f);
+    EXPECT_TRUE(finite);
     EXPECT_EQ(blockPeak(block.data(), 0), 0.0f);
     EXPECT_EQ(stereoBlockPeak(block.data(), nullptr, 8), 0.25f);
     EXPECT_EQ(stereoBlockPeak(block.data(), block.data(), 8), 0.25f);

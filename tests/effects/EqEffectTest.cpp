@@ -55,11 +55,53 @@ TEST(EqEffect, DefaultsAreTransparentAndStillFeedTheAnalyser)
 {
     auto fx = preparedEq();
     const auto noise = Signals::noise(4096, 0.5f);
-    EXPECT_EQ(runBlocks(*fx, noise), noise);
     float captured[256];
+    ASSERT_TRUE(fx->readCapture(captured, 256)); // the analyser opens
+    EXPECT_EQ(runBlocks(*fx, noise), noise);
     ASSERT_TRUE(fx->readCapture(captured, 256));
     for (int i = 0; i < 256; ++i)
         ASSERT_EQ(captured[i], noise[(size_t) (4096 - 256 + i)]);
+}
+
+TEST(EqEffect, TheAnalyserSeesTheOutputWhileADisplayReadsAndNothingIsWrittenWithout)
+{
+    constexpr double rate = 48000.0, frequency = 1000.0;
+    const int length = 192 * block;
+    for (const bool mono : {false, true})
+        for (const bool displayOpen : {false, true})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << (mono ? "mono" : "stereo") << (displayOpen ? ", display open" : ""));
+            auto fx = preparedEq(rate);
+            setBand(*fx, 2, 1000.0f, 6.0f, 1.0f, 0.0f);
+            auto out = Signals::sine(frequency, rate, length, 0.25f);
+            auto right = out;
+            std::vector<float> frame(4096);
+            for (int i = 0; i < length; i += block)
+            {
+                if (displayOpen)
+                    ASSERT_TRUE(fx->readCapture(frame.data(), 4096)); // a display refreshing every block
+                if (mono)
+                    fx->runMono(out.data() + i, block);
+                else
+                    fx->run(out.data() + i, right.data() + i, nullptr, nullptr, block);
+            }
+            const double outAmplitude = Signals::amplitudeAt(out, frequency, rate, length - 4096, 4096);
+            EXPECT_NEAR(Signals::db(outAmplitude / 0.25), 6.0, 0.1);
+
+            ASSERT_TRUE(fx->readCapture(frame.data(), 4096));
+            if (displayOpen)
+            {
+                EXPECT_NEAR(Signals::amplitudeAt(frame, frequency, rate, 0, 4096), outAmplitude, 1.0e-4);
+                EXPECT_EQ(frame.back(), out.back());
+            }
+            else
+            {
+                EXPECT_EQ(fx->capture, std::vector<float>((size_t) InsertEffect::captureLength, 0.0f))
+                    << "the ring was never written";
+                EXPECT_EQ(Signals::peak(frame, 0, 4096), 0.0f);
+            }
+        }
 }
 
 TEST(EqEffect, EachBandReachesItsGainAtItsCentre)

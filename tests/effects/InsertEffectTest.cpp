@@ -178,6 +178,7 @@ TEST(InsertEffect, CaptureReadsNewestSamplesOldestFirst)
     EXPECT_FALSE(fx.readCapture(dest, 100));
 
     fx.allocateCapture();
+    ASSERT_TRUE(fx.readCapture(dest, 100)); // a display opens
     std::vector<float> l(50), r(50);
     for (int i = 0; i < 50; ++i)
     {
@@ -190,4 +191,56 @@ TEST(InsertEffect, CaptureReadsNewestSamplesOldestFirst)
         ASSERT_EQ(dest[i], 0.0f);
     for (int i = 0; i < 50; ++i)
         ASSERT_EQ(dest[50 + i], 2.0f * (float) (i + 1)) << "mono mix of left and right";
+}
+
+TEST(InsertEffect, CaptureRingRunsOnlyWhileSomeoneReads)
+{
+    ScaleEffect fx;
+    fx.allocateCapture();
+    constexpr int n = 128;
+    float value = 0.0f;
+    auto push = [&](int blocks)
+    {
+        std::vector<float> block((size_t) n);
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (auto& v : block)
+                v = ++value;
+            fx.pushCapture(block.data(), block.data(), n);
+        }
+    };
+    auto ringIsUntouchedSince = [&](const std::vector<float>& before) { return fx.capture == before; };
+    std::vector<float> dest(256);
+
+    push(100);
+    EXPECT_TRUE(ringIsUntouchedSince(std::vector<float>((size_t) InsertEffect::captureLength, 0.0f)))
+        << "no reader, nothing written";
+
+    // A reader arriving sees silence first, then only what came after its first read.
+    auto arrive = [&](const char* when)
+    {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(fx.readCapture(dest.data(), 256));
+        EXPECT_EQ(Signals::peak(dest, 0, 256), 0.0f) << "never old samples";
+        push(1);
+        ASSERT_TRUE(fx.readCapture(dest.data(), 256));
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ(dest[(size_t) i], i < 128 ? 0.0f : value - 255.0f + (float) i) << i;
+    };
+    arrive("first reader");
+
+    // A reader that keeps reading keeps the ring running for good.
+    for (int k = 0; k < 3 * InsertEffect::captureKeepAlive / n; ++k)
+    {
+        push(1);
+        ASSERT_TRUE(fx.readCapture(dest.data(), 256));
+        ASSERT_EQ(dest.back(), value) << "block " << k;
+    }
+
+    // The reader leaves: the ring stops once the keep-alive has passed, and what it held is stale.
+    push(InsertEffect::captureKeepAlive / n);
+    const auto stopped = fx.capture;
+    push(50);
+    EXPECT_TRUE(ringIsUntouchedSince(stopped));
+    arrive("a reader returning to a stopped ring");
 }

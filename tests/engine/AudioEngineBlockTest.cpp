@@ -2,6 +2,7 @@
 
 #include "engine/MixSwitches.h"
 #include "engine/IoRouting.h"
+#include "platform/CpuFeatures.h"
 #include "support/AllocationCounter.h"
 #include "support/EngineRig.h"
 #include "support/Signals.h"
@@ -270,6 +271,51 @@ TEST(AudioEngineBlock, DoubleAndSinglePrecisionSumsAgree)
         worst = std::max(worst, (double) std::abs(a[0][i] - b[0][i]));
     EXPECT_LT(worst, 1e-6);
     EXPECT_GT(Signals::rms(a[0], 0, 2048), 0.1);
+}
+
+TEST(AudioEngineBlock, TheWideBusSumsKeepEveryBitOfTheNarrowOnes)
+{
+    if (!CpuFeatures::processorHasWideKernels())
+        GTEST_SKIP() << "no AVX2 here: one form only";
+    // Steady sums and the ramps of channels moving between buses, at a block length with tails.
+    auto mix = [](bool wide, int block)
+    {
+        CpuFeatures::allowWideKernels(wide);
+        EngineRig rig(block, rate, 4, 2);
+        std::vector<AudioEngine::Channel*> moving;
+        for (int i = 1; i <= 8; ++i)
+        {
+            auto& c = rig.add(ChannelType::audio, i, IoRouting::inputMonoId(1 + i % 3),
+                              IoRouting::busDestinationId(1 + i % 2));
+            c.faderGain = 0.1f * (float) i;
+            if (i % 3 == 0)
+                moving.push_back(&c);
+        }
+        for (int b = 1; b <= 2; ++b)
+            rig.add(ChannelType::aux, b, IoRouting::busSourceId(b), IoRouting::masterId(1));
+        rig.order();
+        const std::vector<EngineRig::Signal> inputs{Signals::noise(40 * block, 0.5f), tone(0.3f, 40 * block),
+                                                    Signals::noise(40 * block, 0.4f, 7)};
+        std::vector<EngineRig::Signal> out;
+        for (int b = 0; b < 40; ++b)
+        {
+            if (b % 10 == 5)
+                for (auto* c : moving)
+                    c->outputId = c->outputId.load() == IoRouting::busDestinationId(1)
+                                      ? IoRouting::busDestinationId(2)
+                                      : IoRouting::busDestinationId(1);
+            rig.runBlock(block, inputs, b * block, &out);
+        }
+        return out;
+    };
+    for (const int block : {128, 131})
+    {
+        const auto narrow = mix(false, block);
+        const auto wide = mix(true, block);
+        CpuFeatures::allowWideKernels(true);
+        EXPECT_TRUE(narrow == wide) << block;
+        EXPECT_GT(Signals::rms(wide[0], 0, (int) wide[0].size()), 0.1) << block;
+    }
 }
 
 // Guards against buses beyond the 64 double-precision slots losing their sound.

@@ -92,12 +92,13 @@ TEST(AudioEngineChannelProcessingTest, MonoChannelInsertsGiveWhatAStereoChannelO
         signal[i] *= (i / 2000) % 2 == 0 ? 0.3f : 0.003f; // the gate opens and closes
     const std::vector<EngineRig::Signal> inputs{signal, {}, signal, signal};
 
+    std::vector<EngineRig::Signal> out;
     int differing = 0, compared = 0, meterMismatches = 0;
     double energy = 0.0, inEnergy = 0.0;
     auto sameBits = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     for (int offset = 0; offset < (int) signal.size(); offset += block)
     {
-        rig.runBlock(block, inputs, offset);
+        rig.runBlock(block, inputs, offset, &out);
         // The post meters hold their peak until read: taken every block, they hold this block's.
         const float monoPost[2] = {mono.postPeakLeft.exchange(0.0f), mono.postPeakRight.exchange(0.0f)};
         const float stereoPost[2] = {stereo.postPeakLeft.exchange(0.0f), stereo.postPeakRight.exchange(0.0f)};
@@ -125,7 +126,7 @@ TEST(AudioEngineChannelProcessingTest, MonoChannelInsertsGiveWhatAStereoChannelO
             const float m = mono.postLeft[(size_t) i];
             differing += std::memcmp(&m, &stereo.postLeft[(size_t) i], sizeof m) != 0 ? 1 : 0;
             differing += std::memcmp(&m, &stereo.postRight[(size_t) i], sizeof m) != 0 ? 1 : 0;
-            differing += std::memcmp(&m, &mono.postRight[(size_t) i], sizeof m) != 0 ? 1 : 0;
+            differing += std::memcmp(&m, &mono.postRightData()[i], sizeof m) != 0 ? 1 : 0;
             energy += (double) m * m;
             inEnergy += (double) signal[(size_t) (offset + i)] * signal[(size_t) (offset + i)];
             ++compared;
@@ -134,6 +135,10 @@ TEST(AudioEngineChannelProcessingTest, MonoChannelInsertsGiveWhatAStereoChannelO
     EXPECT_GT(compared, 0);
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(meterMismatches, 0);
+    // And past fader and pan, at the device outputs, the mono channel's pair is the stereo channel's.
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_TRUE(out[0] == out[2] && out[1] == out[3]);
+    EXPECT_GT(Signals::peak(out[0], 0, (int) out[0].size()), 0.0f);
     // The chain shaped the signal (the compressor takes the loud parts down) and did not silence it.
     EXPECT_LT(energy, 0.9 * inEnergy);
     EXPECT_GT(energy, 0.05 * inEnergy);
@@ -156,7 +161,7 @@ TEST(AudioEngineChannelProcessingTest, EachInsertIsShownWithItsOwnProcessingTime
     channel.inserts[2] = &after;
     rig.order();
     const std::vector<EngineRig::Signal> inputs{Signals::sine(1000.0, rate, block, 0.5f)};
-    for (int b = 0; b < 2; ++b)
+    for (int b = 0; b < AudioEngine::insertTimingPeriod + 1; ++b)
         rig.runBlock(block, inputs);
 
     const float busyUs = busy.processingUs.load();
@@ -168,6 +173,12 @@ TEST(AudioEngineChannelProcessingTest, EachInsertIsShownWithItsOwnProcessingTime
     EXPECT_GT(after.processingUs.load(), 0.0f);
     EXPECT_GE(channel.lastCostUs.load(),
               0.999f * (before.processingUs.load() + busyUs + after.processingUs.load()));
+
+    // The inserts are timed in one block of a few: a cost that falls shows within that many blocks.
+    busy.busyFor = std::chrono::microseconds(0);
+    for (int b = 0; b < AudioEngine::insertTimingPeriod; ++b)
+        rig.runBlock(block, inputs);
+    EXPECT_LT(busy.processingUs.load(), 0.5f * busyUs);
 
     for (auto& slot : channel.inserts)
         slot = nullptr;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/dynamics-eq/Compressor.h"
+#include "effects/dynamics-eq/EqEffect.h"
 #include "engine/EngineRate.h"
 #include "engine/IoRouting.h"
 #include "support/EngineRig.h"
@@ -549,12 +550,23 @@ TEST(ChannelInputStage, MonoInputStaysMonoUntilAnInsertMakesItStereo)
     EXPECT_TRUE(c.monoSource);
     EXPECT_FALSE(c.stereo);
 
+    // An insert with a one-channel kernel keeps it mono; one that needs both sides makes it stereo.
+    auto eq = makeEqEffect();
+    eq->prepare(48000.0, 512);
     TestEffects::Gain unity(1.0f);
-    c.inserts[0] = &unity;
-    auto out = rig.render({tone(0.5f)}, 1024);
-    EXPECT_FALSE(c.monoSource);
-    EXPECT_TRUE(c.stereo);
-    EXPECT_NEAR(level(out[1], 256, 768), 0.5, 1e-4);
+    for (InsertEffect* insert : {eq.get(), static_cast<InsertEffect*>(&unity)})
+    {
+        const bool mono = insert->hasMonoKernel();
+        SCOPED_TRACE(mono ? "one-channel kernel" : "two-channel kernel");
+        c.inserts[0] = insert;
+        auto out = rig.render({tone(0.5f)}, 1024);
+        EXPECT_EQ(c.monoSource, mono);
+        EXPECT_EQ(c.stereo, !mono);
+        EXPECT_NEAR(level(out[0], 256, 768), 0.5, 1e-3);
+        EXPECT_NEAR(level(out[1], 256, 768), 0.5, 1e-3);
+        for (int i = 0; i < 128; ++i)
+            ASSERT_EQ(c.postRightData()[i], c.postLeft[(size_t) i]);
+    }
     c.inserts[0] = nullptr;
 }
 

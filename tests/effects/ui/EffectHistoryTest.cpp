@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/dynamics-eq/EqEffect.h"
+#include "effects/framework/EqSectionDesign.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/EffectClipboard.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "effects/framework/PluginUndo.h"
+#include "support/Signals.h"
 #include "support/TableEffect.h"
 
+#include <functional>
 #include <memory>
 
 using P = TableEffect::Param;
@@ -163,6 +167,57 @@ TEST(EffectClipboard, PastingIntoAnotherKindIsRefused)
     gate->copyToClipboard();
     EffectClipboard::instance().stateText = "AAAA";
     EXPECT_FALSE(gate->canPasteFromClipboard()) << "a copied plug-in state is not pasted as values";
+}
+
+TEST(EffectHistory, AnEqHearsEveryWayItsValuesChange)
+{
+    // The EQ designs its bands only when told its values changed: undo, defaults and paste must tell it as
+    // a knob does, or it would keep sounding the old setting.
+    ClipboardGuard guard;
+    constexpr double rate = 48000.0;
+    const int gainParam = EqLayout::bandBase[2] + 2;
+    auto gainAt1k = [&](InsertEffect& eq)
+    {
+        auto left = Signals::sine(1000.0, rate, 188 * 128, 0.25f);
+        auto right = left;
+        for (int i = 0; i < (int) left.size(); i += 128)
+            eq.run(left.data() + i, right.data() + i, nullptr, nullptr, 128);
+        return Signals::db(Signals::amplitudeAt(left, 1000.0, rate, 12000, 12000) / 0.25);
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(InsertEffect&, PluginUndo&)> change;
+        double expectedDb;
+    };
+    const Case cases[] = {
+        {"knob", [&](InsertEffect& eq, PluginUndo&) { eq.setParam(gainParam, -9.0f); }, -9.0},
+        {"defaults", [](InsertEffect& eq, PluginUndo&) { eq.loadDefaults(); }, 0.0},
+        {"paste",
+         [&](InsertEffect& eq, PluginUndo&)
+         {
+             auto other = makeEqEffect();
+             other->setParam(gainParam - 1, 1000.0f);
+             other->setParam(gainParam, 6.0f);
+             other->copyToClipboard();
+             ASSERT_TRUE(eq.pasteFromClipboard());
+         },
+         6.0},
+        {"undo", [](InsertEffect&, PluginUndo& history) { ASSERT_TRUE(history.step(false)); }, 0.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto eq = makeEqEffect();
+        eq->prepare(rate, 128);
+        eq->setParam(gainParam - 1, 1000.0f); // the band's centre
+        PluginUndo history(*eq);
+        eq->setParam(gainParam, 12.0f);
+        ticks(history, 3); // the lift is one step
+        ASSERT_NEAR(gainAt1k(*eq), 12.0, 0.1);
+        c.change(*eq, history);
+        EXPECT_NEAR(gainAt1k(*eq), c.expectedDb, 0.1);
+    }
 }
 
 TEST(EditorFactory, GenericEditorWhereNoOtherFitsAndNullForMismatchedClasses)
