@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -343,6 +345,75 @@ void EngineBlockMultiCoreOnDeviceThread(benchmark::State& state)
     runCostlyChannels(state, singleThreadUs, true);
 }
 
+/** What this machine lets any split of the costly channels reach: the same EQ and compressor on every
+    channel, run as plain inserts (no engine, no pool, no in-order part), split evenly over lanes
+    threads that spin between blocks. Its "speedUp" over one lane is the ceiling for the pool cases'
+    speed-up: a machine whose cores slow each other down (a shared host, say) shows it here. */
+void EngineBlockMultiCoreCeiling(benchmark::State& state)
+{
+    static double singleThreadUs = 0.0;
+    const int lanes = (int) state.range(0);
+    MixRig rig; // only for the message manager and the effects' preparation
+    addCostlyChannels(rig);
+    std::vector<std::vector<float>> work((size_t) numCostlyChannels, std::vector<float>(blockSize));
+    DeviceBlock io(11, 0.25f);
+
+    std::atomic<int> started{0}, finished{0};
+    std::atomic<bool> stop{false};
+    auto runLane = [&](int lane)
+    {
+        for (int c = lane; c < numCostlyChannels; c += lanes)
+        {
+            auto& data = work[(size_t) c];
+            std::copy_n(io.inputs[(size_t) (c % numInputs)].data(), blockSize, data.data());
+            for (int k = 0; k < 2; ++k)
+                rig.effects[(size_t) (2 * c + k)]->runMono(data.data(), blockSize);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int lane = 1; lane < lanes; ++lane)
+        threads.emplace_back(
+            [&, lane]
+            {
+                int seen = 0;
+                while (true)
+                {
+                    while (started.load(std::memory_order_acquire) == seen &&
+                           !stop.load(std::memory_order_relaxed))
+                        WorkerPool::pause();
+                    if (stop.load(std::memory_order_relaxed))
+                        return;
+                    ++seen;
+                    runLane(lane);
+                    finished.fetch_add(1, std::memory_order_acq_rel);
+                }
+            });
+    int blocks = 0;
+    auto runBlock = [&]
+    {
+        ++blocks;
+        started.store(blocks, std::memory_order_release);
+        runLane(0);
+        while (finished.load(std::memory_order_acquire) < blocks * (lanes - 1))
+            WorkerPool::pause();
+    };
+    for (int b = 0; b < 50; ++b)
+        runBlock();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        runBlock();
+    const double totalUs =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    stop = true;
+    for (auto& t : threads)
+        t.join();
+    const double blockUs = totalUs / (double) juce::jmax((benchmark::IterationCount) 1, state.iterations());
+    if (lanes == 1)
+        singleThreadUs = blockUs;
+    state.counters["budgetFraction"] = blockUs * 1.0e-6 / (blockSize / sampleRate);
+    state.counters["speedUp"] = singleThreadUs > 0.0 ? singleThreadUs / blockUs : 0.0;
+}
+
 /** The realistic live mix: 64 mono channels, each with a Gate, an EQ (high-pass and three bands) and a
     Compressor at typical settings, into 8 buses read by 8 aux channels into the master. */
 void EngineBlockRealisticMix(benchmark::State& state)
@@ -388,6 +459,12 @@ void onTheWorkerCounts(benchmark::internal::Benchmark* b)
 
 BENCHMARK(EngineBlockRealisticMix)->Apply(onTheWorkerCounts);
 BENCHMARK(EngineBlockMultiCore)->Apply(onTheWorkerCounts);
+BENCHMARK(EngineBlockMultiCoreCeiling)
+    ->ArgName("lanes")
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 BENCHMARK(EngineBlockMultiCoreOnDeviceThread)
     ->ArgName("workers")
     ->Arg(0)
