@@ -497,6 +497,8 @@ private:
         double* toDouble = nullptr;
         float startGain = 1.0f, endGain = 1.0f;
     };
+    /** Keeps the sum while a forked level's finishes are recorded; false when it is to run at once. */
+    bool keepMix(const MixOp& op) noexcept;
     static constexpr int maxMixOps = 8192;
     /** Fewer sums than this run in order on the audio thread: waking the lanes would cost more. */
     static constexpr int minSplitMixOps = 48;

@@ -187,30 +187,28 @@ void AudioEngine::addRampToDoubleRange(double* destination, const float* source,
         destination[i] += (double) (source[i] * (startGain + (float) i * step));
 }
 
+bool AudioEngine::keepMix(const MixOp& op) noexcept
+{
+    if (!recordingMixes)
+        return false;
+    if (mixOpCount == (int) mixOps.size())
+        runRecordedMixes(false);
+    mixOps[(size_t) mixOpCount++] = op;
+    return true;
+}
+
 void AudioEngine::mixInto(float* destination, const float* source, int n, float startGain,
                           float endGain) noexcept
 {
-    if (recordingMixes)
-    {
-        if (mixOpCount == (int) mixOps.size())
-            runRecordedMixes(false);
-        mixOps[(size_t) mixOpCount++] = {source, destination, nullptr, startGain, endGain};
-        return;
-    }
-    addRamp(destination, source, n, startGain, endGain);
+    if (!keepMix({source, destination, nullptr, startGain, endGain}))
+        addRamp(destination, source, n, startGain, endGain);
 }
 
 void AudioEngine::mixInto(double* destination, const float* source, int n, float startGain,
                           float endGain) noexcept
 {
-    if (recordingMixes)
-    {
-        if (mixOpCount == (int) mixOps.size())
-            runRecordedMixes(false);
-        mixOps[(size_t) mixOpCount++] = {source, nullptr, destination, startGain, endGain};
-        return;
-    }
-    addRampToDouble(destination, source, n, startGain, endGain);
+    if (!keepMix({source, nullptr, destination, startGain, endGain}))
+        addRampToDouble(destination, source, n, startGain, endGain);
 }
 
 void AudioEngine::runMixOps(int from, int to) const noexcept
