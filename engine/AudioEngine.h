@@ -121,7 +121,6 @@ public:
     static constexpr int numDoubleSlots = 64;
     static constexpr int numJamPeerBuses = 17;
     static constexpr int numCaptures = 8;
-    static constexpr int numDoneFlags = 8192;
     static constexpr int maxPendingTails = 32;
     static constexpr int maxActiveTails = 16;
     static constexpr int maxFinishedTails = 32;
@@ -438,13 +437,16 @@ private:
         output peaks, and the plan of its sends and output delay: only the channel's own state, so it
         runs in the channel's job. False (nothing rendered) when the pair is not sized for the block. */
     bool renderChannelFader(Channel& channel, int numSamples, bool muted, int sendMode) noexcept;
-    void planSends(Channel& channel, bool muted, int sendMode) noexcept;
+    /** The plan of the channel's sends, their delays run into the channel's own blocks. */
+    void planSends(Channel& channel, bool muted, int sendMode, int numSamples) noexcept;
     /** The monitor effect and the planned sends of a rendered channel; they touch shared buses and
         scratch. */
     void sendChannel(Channel& channel, int numSamples, float* const* outputs, int numOutputs) noexcept;
     /** The channel's signal before the fader, as the block left it in its work buffers. */
     static SignalPair preFaderPair(Channel& channel) noexcept;
     static float panCoeffFor(double rate) noexcept;
+    /** The output delay, from the fader pair into the channel's delayed pair, which the plan's mixes
+        then read; the channel's own state only, so it runs in its job. */
     void delayChannel(Channel& channel, int numSamples) noexcept;
     /** Add the main output's destinations (a crossfade when it changed) to the plan. */
     void routeMainOutput(Channel& channel, int ownNumber) noexcept;
@@ -590,7 +592,6 @@ private:
     /** The application code each capture slot carried when this block read it; 0 = not read. */
     int captureCodeRead[numCaptures] = {};
     juce::AudioBuffer<float> silentPair{2, 0};
-    juce::AudioBuffer<float> sendDelayScratch{2, 0};
 
     MidiSyncReader sync;
 

@@ -83,8 +83,7 @@ void AudioEngine::prepareBlockBuffers()
         for (auto& effect : pendingTails)
             effect->prepare(sampleRate, n);
     }
-    for (auto* pair :
-         {&silentPair, &padBuffer, &jamSend, &playerBuffer, &sendDelayScratch, &channelOut, &tailScratch})
+    for (auto* pair : {&silentPair, &padBuffer, &jamSend, &playerBuffer, &channelOut, &tailScratch})
     {
         pair->setSize(2, n);
         pair->clear();

@@ -37,9 +37,11 @@ AudioEngine::Channel::~Channel()
 void AudioEngine::Channel::sizeBlockBuffers(int maxBlock)
 {
     const auto n = (size_t) juce::jmax(0, maxBlock);
-    for (auto* v :
-         {&postLeft, &postRight, &auxLeft, &auxRight, &workLeft, &workRight, &faderLeft, &faderRight})
+    for (auto* v : {&postLeft, &postRight, &auxLeft, &auxRight, &workLeft, &workRight, &faderLeft,
+                    &faderRight, &delayedLeft, &delayedRight})
         v->assign(n, 0.0f);
+    sendBlockLeft.assign(n * numSends, 0.0f);
+    sendBlockRight.assign(n * numSends, 0.0f);
 }
 
 void AudioEngine::Channel::sizeDelayRings()

@@ -137,6 +137,10 @@ struct AudioEngine::Channel
     std::vector<float> workLeft, workRight;
     /** After fader and pan, rendered by the channel's job; output delay, sends and sums read it. */
     std::vector<float> faderLeft, faderRight;
+    /** The output delay's block, when the channel has one. */
+    std::vector<float> delayedLeft, delayedRight;
+    /** The delayed sends' blocks, one block-sized place per send. */
+    std::vector<float> sendBlockLeft, sendBlockRight;
 
     // Run state of the block.
     bool noInput = true;
@@ -153,12 +157,12 @@ struct AudioEngine::Channel
     InsertEffect* previousInserts[numInserts] = {};
     int lastInputId = -1;
 
-    /** A send the serial part runs: its source pair, delay (0 for none) through ring `slot`, and a bus
-        or an output pair to sum into (neither: the delay runs unheard). */
+    /** A send the serial part sums: its source pair (a delayed send's block, already delayed), and a bus
+        or an output pair to sum into (neither: the delay ran unheard). */
     struct PlannedSend
     {
         SignalPair source;
-        int slot = 0, delay = 0, bus = 0, pair = 0;
+        int bus = 0, pair = 0;
         float start = 0.0f, gain = 0.0f;
     };
     /** One sum of the post-fader pair into a destination. */
@@ -175,7 +179,9 @@ struct AudioEngine::Channel
         /** The pool hand-out whose job rendered this plan: the channel's done flag. */
         std::atomic<juce::int64> done{0};
         bool rendered = false, groupMode = false;
-        int number = 0, outputDelay = 0, numMixes = 0, sendCount = 0;
+        int number = 0, numMixes = 0, sendCount = 0;
+        /** The pair the planned mixes read: the fader pair, or the output delay's block. */
+        SignalPair output;
         PlannedMix mixes[2 + numExtraOutputs];
         PlannedSend sends[Channel::numSends];
     };

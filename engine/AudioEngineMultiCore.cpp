@@ -203,48 +203,38 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     auto done = [&](int i)
     { return orderList[(size_t) i]->plan.done.load(std::memory_order_acquire) == stamp; };
     const int g = pool.dispatch(&AudioEngine::runChannelJob, this, n, first, end, workers + 1);
-    // The finishes below keep their sums, which then run split by sample ranges on every lane.
     recordingMixes = true;
     mixOpCount = 0;
 
-    if (n <= numDoneFlags)
+    // Work along, and finish every channel in level order as soon as its job is done: every sum into a
+    // bus, group, master or output is kept here, in the same order as without the pool.
+    int prefetched = level.begin;
+    for (int i = level.begin; i < level.end; ++i)
     {
-        // Work along, and finish every channel in level order as soon as its job is done: every sum
-        // into a bus, group, master or output happens here, in the same order as without the pool.
-        int prefetched = level.begin;
-        for (int i = level.begin; i < level.end; ++i)
+        int pauses = 0;
+        while (!done(i))
         {
-            int pauses = 0;
-            while (!done(i))
+            if (pool.runOneJob(g, 0))
             {
-                if (pool.runOneJob(g, 0))
-                {
-                    pauses = 0;
-                    continue;
-                }
-                WorkerPool::pause();
-                if (++pauses >= pausesBeforeYield)
-                {
-                    std::this_thread::yield();
-                    pauses = 0;
-                }
+                pauses = 0;
+                continue;
             }
-            // The next few finished channels' plans are fetched while this one is finished.
-            const int ahead = juce::jmin(level.end, i + 1 + prefetchChannels);
-            prefetched = juce::jmax(prefetched, i + 1);
-            while (prefetched < ahead && done(prefetched))
-                prefetchFinish(*orderList[(size_t) prefetched++]);
-            finishChannel(*orderList[(size_t) i]);
+            WorkerPool::pause();
+            if (++pauses >= pausesBeforeYield)
+            {
+                std::this_thread::yield();
+                pauses = 0;
+            }
         }
-        pool.waitForJobs();
+        // The next few finished channels' plans are fetched while this one is finished.
+        const int ahead = juce::jmin(level.end, i + 1 + prefetchChannels);
+        prefetched = juce::jmax(prefetched, i + 1);
+        while (prefetched < ahead && done(prefetched))
+            prefetchFinish(*orderList[(size_t) prefetched++]);
+        finishChannel(*orderList[(size_t) i]);
     }
-    else
-    {
-        pool.runJobs(g, 0);
-        pool.waitForJobs();
-        for (int i = level.begin; i < level.end; ++i)
-            finishChannel(*orderList[(size_t) i]);
-    }
+    pool.waitForJobs();
+    // The kept sums, split by sample ranges over every lane.
     recordingMixes = false;
     const auto sumsStart = CycleClock::now();
     runRecordedMixes(true);

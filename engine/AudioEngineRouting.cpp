@@ -104,6 +104,24 @@ __attribute__((target("avx2"))) void addDoubleToFloatWide(float* destination, co
         destination[i] = (float) ((double) destination[i] + source[i]);
 }
 
+/** A block through a delay ring pair of a power-of-two length: each input sample is written at the
+    write position, then the sample `delay` behind it is read out. */
+void runDelayRing(float* ringLeft, float* ringRight, int ringLength, int& write, int delay,
+                  const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n) noexcept
+{
+    int w = write;
+    for (int i = 0; i < n; ++i)
+    {
+        const int r = (w - delay) & (ringLength - 1);
+        ringLeft[w] = inLeft[i];
+        ringRight[w] = inRight[i];
+        outLeft[i] = ringLeft[r];
+        outRight[i] = ringRight[r];
+        w = (w + 1) & (ringLength - 1);
+    }
+    write = w;
+}
+
 /** Adds a 64-bit sum into a float bus, rounding each sample once. */
 void addDoubleToFloat(float* destination, const double* source, int n) noexcept
 {
@@ -602,16 +620,12 @@ bool AudioEngine::renderChannelFader(Channel& channel, int n, bool muted, int se
     if (peakRight > channel.outPeakRight.load(std::memory_order_relaxed))
         channel.outPeakRight.store(peakRight, std::memory_order_relaxed);
 
-    planSends(channel, muted, sendMode);
-    constexpr int ringLength = Channel::outputDelayRingLength;
-    const int delay = juce::jmin(channel.outputDelay.load(std::memory_order_relaxed), ringLength - 1);
-    const bool ringsExist = (int) channel.outputDelayLeft.size() >= ringLength &&
-                            (int) channel.outputDelayRight.size() >= ringLength;
-    channel.plan.outputDelay = ringsExist ? juce::jmax(0, delay) : 0;
+    planSends(channel, muted, sendMode, n);
+    channel.plan.output = {outLeft, outRight};
     return true;
 }
 
-void AudioEngine::planSends(Channel& channel, bool muted, int sendMode) noexcept
+void AudioEngine::planSends(Channel& channel, bool muted, int sendMode, int n) noexcept
 {
     auto& plan = channel.plan;
     plan.sendCount = 0;
@@ -627,8 +641,12 @@ void AudioEngine::planSends(Channel& channel, bool muted, int sendMode) noexcept
     }
 
     constexpr int ringLength = Channel::sendDelayRingLength;
+    // Each send's delayed block has a place of its own, so its sums can wait and still read it.
+    const auto stride = channel.faderLeft.size();
     const bool ringsExist = (int) channel.sendDelayLeft.size() >= ringLength * Channel::numSends &&
-                            (int) channel.sendDelayRight.size() >= ringLength * Channel::numSends;
+                            (int) channel.sendDelayRight.size() >= ringLength * Channel::numSends &&
+                            channel.sendBlockLeft.size() >= stride * Channel::numSends &&
+                            channel.sendBlockRight.size() >= stride * Channel::numSends;
     for (int s = 0; s < Channel::numSends; ++s)
     {
         const int targetId = channel.sendTargets[(size_t) s].load(std::memory_order_relaxed);
@@ -646,7 +664,6 @@ void AudioEngine::planSends(Channel& channel, bool muted, int sendMode) noexcept
             continue;
 
         auto& send = plan.sends[plan.sendCount++];
-        send.slot = s;
         send.start = channel.sendGainState[s];
         send.gain = gain;
         channel.sendGainState[s] = gain;
@@ -658,14 +675,23 @@ void AudioEngine::planSends(Channel& channel, bool muted, int sendMode) noexcept
 
         const int delay =
             juce::jmin(channel.sendDelay[(size_t) s].load(std::memory_order_relaxed), ringLength - 1);
-        send.delay = delay > 0 && ringsExist ? delay : 0;
-        if (send.delay > 0 && send.start == 0.0f)
+        if (delay > 0 && ringsExist)
         {
-            std::fill_n(channel.sendDelayLeft.data() + s * ringLength, ringLength, 0.0f);
-            std::fill_n(channel.sendDelayRight.data() + s * ringLength, ringLength, 0.0f);
+            float* ringLeft = channel.sendDelayLeft.data() + s * ringLength;
+            float* ringRight = channel.sendDelayRight.data() + s * ringLength;
+            if (send.start == 0.0f)
+            {
+                std::fill_n(ringLeft, ringLength, 0.0f);
+                std::fill_n(ringRight, ringLength, 0.0f);
+            }
+            float* delayedLeft = channel.sendBlockLeft.data() + (size_t) s * stride;
+            float* delayedRight = channel.sendBlockRight.data() + (size_t) s * stride;
+            runDelayRing(ringLeft, ringRight, ringLength, channel.sendDelayWrite[s], delay, send.source.left,
+                         send.source.right, delayedLeft, delayedRight, n);
+            send.source = {delayedLeft, delayedRight};
         }
 
-        // A bus send of a channel that may not feed buses still runs its delay, unheard.
+        // A bus send of a channel that may not feed buses still ran its delay, unheard.
         const int bus = IoRouting::busOfSend(targetId);
         const int pair = sendOutputPair(targetId);
         send.bus = bus >= 1 && sendMode == 2 ? bus : 0;
@@ -697,76 +723,37 @@ void AudioEngine::sendChannel(Channel& channel, int n, float* const* outputs, in
         monitorEffectActive->process(monitorLeft.data(), monitorRight.data(), n);
     }
 
-    constexpr int ringLength = Channel::sendDelayRingLength;
     const auto& plan = channel.plan;
     for (int k = 0; k < plan.sendCount; ++k)
     {
         const auto& send = plan.sends[k];
-        const float* sendLeft = send.source.left;
-        const float* sendRight = send.source.right;
-        // A delayed block lives in the engine's one scratch pair until the next delayed send: the sums
-        // kept so far run first, then this send's own, so every destination keeps its order.
-        const bool wasRecording = recordingMixes && send.delay > 0;
-        if (wasRecording)
-        {
-            runRecordedMixes(false);
-            recordingMixes = false;
-        }
-        if (send.delay > 0)
-        {
-            // The rings are the channel's, the delayed block goes through the engine's one scratch pair.
-            float* ringLeft = channel.sendDelayLeft.data() + send.slot * ringLength;
-            float* ringRight = channel.sendDelayRight.data() + send.slot * ringLength;
-            float* delayedLeft = sendDelayScratch.getWritePointer(0);
-            float* delayedRight = sendDelayScratch.getWritePointer(1);
-            int w = channel.sendDelayWrite[send.slot];
-            for (int i = 0; i < n; ++i)
-            {
-                const int r = (w - send.delay) & (ringLength - 1);
-                ringLeft[w] = sendLeft[i];
-                ringRight[w] = sendRight[i];
-                delayedLeft[i] = ringLeft[r];
-                delayedRight[i] = ringRight[r];
-                w = (w + 1) & (ringLength - 1);
-            }
-            channel.sendDelayWrite[send.slot] = w;
-            sendLeft = delayedLeft;
-            sendRight = delayedRight;
-        }
-
         if (send.bus >= 1)
         {
-            addToBus(send.bus, sendLeft, sendRight, n, send.start, send.gain);
+            addToBus(send.bus, send.source.left, send.source.right, n, send.start, send.gain);
         }
         else if (send.pair >= 1)
         {
-            addToOutputChannel(2 * send.pair - 1, sendLeft, n, send.start, send.gain, outputs, numOutputs);
-            addToOutputChannel(2 * send.pair, sendRight, n, send.start, send.gain, outputs, numOutputs);
+            addToOutputChannel(2 * send.pair - 1, send.source.left, n, send.start, send.gain, outputs,
+                               numOutputs);
+            addToOutputChannel(2 * send.pair, send.source.right, n, send.start, send.gain, outputs,
+                               numOutputs);
         }
-        if (wasRecording)
-            recordingMixes = true;
     }
 }
 
 void AudioEngine::delayChannel(Channel& channel, int n) noexcept
 {
     constexpr int ringLength = Channel::outputDelayRingLength;
-    const int delay = channel.plan.outputDelay;
-    if (delay <= 0)
+    const int delay = juce::jmin(channel.outputDelay.load(std::memory_order_relaxed), ringLength - 1);
+    if (delay <= 0 || (int) channel.outputDelayLeft.size() < ringLength ||
+        (int) channel.outputDelayRight.size() < ringLength || (int) channel.delayedLeft.size() < n ||
+        (int) channel.delayedRight.size() < n)
         return;
-    float* left = channel.faderLeft.data();
-    float* right = channel.faderRight.data();
-    int w = channel.outputDelayWrite;
-    for (int i = 0; i < n; ++i)
-    {
-        const int r = (w - delay) & (ringLength - 1);
-        channel.outputDelayLeft[(size_t) w] = left[i];
-        channel.outputDelayRight[(size_t) w] = right[i];
-        left[i] = channel.outputDelayLeft[(size_t) r];
-        right[i] = channel.outputDelayRight[(size_t) r];
-        w = (w + 1) & (ringLength - 1);
-    }
-    channel.outputDelayWrite = w;
+    // Into a pair of its own: the post-fader sends read the fader pair undelayed.
+    runDelayRing(channel.outputDelayLeft.data(), channel.outputDelayRight.data(), ringLength,
+                 channel.outputDelayWrite, delay, channel.faderLeft.data(), channel.faderRight.data(),
+                 channel.delayedLeft.data(), channel.delayedRight.data(), n);
+    channel.plan.output = {channel.delayedLeft.data(), channel.delayedRight.data()};
 }
 
 void AudioEngine::routeMainOutput(Channel& channel, int ownNumber) noexcept
@@ -803,12 +790,11 @@ void AudioEngine::routeExtraOutputs(Channel& channel) noexcept
 void AudioEngine::mixPlannedOutputs(Channel& channel, int n, float* const* outputs, int numOutputs) noexcept
 {
     const auto& plan = channel.plan;
-    const SignalPair out{channel.faderLeft.data(), channel.faderRight.data()};
     for (int k = 0; k < plan.numMixes; ++k)
     {
         const auto& mix = plan.mixes[k];
-        mixIntoDestination(out, mix.destinationId, plan.groupMode, n, outputs, numOutputs, mix.ownNumber,
-                           mix.startGain, mix.endGain);
+        mixIntoDestination(plan.output, mix.destinationId, plan.groupMode, n, outputs, numOutputs,
+                           mix.ownNumber, mix.startGain, mix.endGain);
     }
 }
 
@@ -845,6 +831,7 @@ void AudioEngine::renderChannelJob(Channel& channel, LaneScratch& lane) noexcept
     plan.numMixes = 0;
     routeMainOutput(channel, number);
     routeExtraOutputs(channel);
+    delayChannel(channel, n);
     plan.rendered = true;
 }
 
@@ -857,10 +844,6 @@ void AudioEngine::finishChannel(Channel& channel) noexcept
     const int n = blockSamples;
 
     sendChannel(channel, n, blockOutputs, blockNumOutputs);
-    // The delay rewrites the post-fader pair in place, which kept post-fader sends still have to read.
-    if (recordingMixes && channel.plan.outputDelay > 0)
-        runRecordedMixes(false);
-    delayChannel(channel, n);
     mixPlannedOutputs(channel, n, blockOutputs, blockNumOutputs);
 
     const auto ticks = CycleClock::now() - start;

@@ -268,11 +268,8 @@ namespace
 /** Noise in bursts of changing level, loud and quiet, so the gate opens, holds and closes. */
 std::vector<float> bursts(int numSamples, uint32_t seed)
 {
-    auto x = Signals::noise(numSamples, 1.0f, seed);
-    const float levels[] = {0.3f, 0.001f, 0.05f, 0.0f, 0.02f, 0.5f, 0.004f, 0.01f};
-    for (int i = 0; i < numSamples; ++i)
-        x[(size_t) i] *= levels[(i / 2400) % 8];
-    return x;
+    return Signals::noiseBursts(numSamples, {0.3f, 0.001f, 0.05f, 0.0f, 0.02f, 0.5f, 0.004f, 0.01f}, 2400,
+                                seed);
 }
 
 /** The gate over a stereo signal (the right channel at half the left's level) in blocks of the given

@@ -22,11 +22,8 @@ constexpr double rate = 48000.0;
 /** Noise in bursts of changing level, loud and quiet, so dynamics open, close, attack and release. */
 std::vector<float> programme(int numSamples, uint32_t seed)
 {
-    auto x = Signals::noise(numSamples, 1.0f, seed);
-    const float levels[] = {0.3f, 0.001f, 0.05f, 0.8f, 0.0f, 0.02f, 0.5f, 0.004f};
-    for (int i = 0; i < numSamples; ++i)
-        x[(size_t) i] *= levels[(i / 1500) % 8];
-    return x;
+    return Signals::noiseBursts(numSamples, {0.3f, 0.001f, 0.05f, 0.8f, 0.0f, 0.02f, 0.5f, 0.004f}, 1500,
+                                seed);
 }
 
 bool sameBits(float a, float b)

@@ -134,10 +134,10 @@ TEST(AudioEngineMultiCore, PoolOnAndOffGiveBitIdenticalOutputs)
 namespace
 {
 /** A mix in which every per-channel stage after the inserts moves from block to block: pans glide,
-    faders ramp, polarity flips, scene fades run, pre- and post-fader sends (one delayed) feed buses
-    read by aux channels, one aux is the input of a later channel, channels are muted and soloed,
-    one has an output delay, two feed groups, and the master is mono. Enough channels follow the delays
-    for the level's sums to run split over the lanes. */
+    faders ramp, polarity flips, scene fades run, pre- and post-fader sends (two of one channel delayed) feed
+   buses read by aux channels, one aux is the input of a later channel, channels are muted and soloed, one has
+   an output delay, two feed groups, and the master is mono. There are enough channels for the level's sums to
+   run split over the lanes. */
 struct MovingMix
 {
     static constexpr int numAudio = 24;
@@ -160,7 +160,10 @@ struct MovingMix
             c.sendGains[1] = 0.5f;
             c.sendPre[1] = true;
             if (i == 4)
+            {
+                c.sendDelay[0] = 53;
                 c.sendDelay[1] = 37;
+            }
             effects.push_back(std::make_unique<CostlyGain>(0.95f - 0.02f * (float) i, 30));
             c.inserts[0] = effects.back().get();
             audio.push_back(&c);

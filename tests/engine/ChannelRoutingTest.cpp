@@ -284,28 +284,35 @@ TEST(ChannelRouting, CompensationDelaysShiftTheirPathsBySamples)
     struct Case
     {
         const char* what;
-        int inputDelay, outputDelay, sendDelay;
-        int mainAt, sendAt;
+        int inputDelay, outputDelay, sendDelay, secondSendDelay;
+        int mainAt, sendAt, secondSendAt;
     };
-    // The impulse comes in at sample 300; the main output plays on output 1, the send on pair 2.
+    // The impulse comes in at sample 300; the main output plays on output 1, the sends on pairs 2 and 3.
     const Case cases[] = {
-        {"no delays", 0, 0, 0, 300, 300},     {"output delay", 0, 50, 0, 350, 300},
-        {"send delay", 0, 0, 100, 300, 400},  {"input delay moves both", 30, 0, 0, 330, 330},
-        {"all three", 30, 50, 100, 380, 430},
+        {"no delays", 0, 0, 0, 0, 300, 300, 300},
+        {"output delay", 0, 50, 0, 0, 350, 300, 300},
+        {"send delay", 0, 0, 100, 0, 300, 400, 300},
+        {"input delay moves all", 30, 0, 0, 0, 330, 330, 330},
+        {"all three", 30, 50, 100, 0, 380, 430, 330},
+        {"two sends, each its own delay", 0, 50, 100, 40, 350, 400, 340},
     };
     for (const auto& k : cases)
     {
-        EngineRig rig;
+        EngineRig rig(128, rate, 4, 6);
         auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::outputMonoId(1));
         c.inputDelay = k.inputDelay;
         c.outputDelay = k.outputDelay;
         c.sendDelay[0] = k.sendDelay;
         c.sendTargets[0] = IoRouting::sendIdForOutputPair(2);
         c.sendGains[0] = 1.0f;
+        c.sendDelay[1] = k.secondSendDelay;
+        c.sendTargets[1] = IoRouting::sendIdForOutputPair(3);
+        c.sendGains[1] = 1.0f;
         rig.order();
         auto out = rig.render({Signals::impulse(4096, 300)}, 4096);
         EXPECT_EQ(Signals::firstAbove(out[0], 0.1f), k.mainAt) << k.what;
         EXPECT_EQ(Signals::firstAbove(out[2], 0.1f), k.sendAt) << k.what;
+        EXPECT_EQ(Signals::firstAbove(out[4], 0.1f), k.secondSendAt) << k.what;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -30,6 +31,17 @@ inline std::vector<float> noise(int numSamples, float amplitude = 1.0f, uint32_t
         v = amplitude * ((float) (x >> 8) / 8388608.0f - 1.0f);
     }
     return out;
+}
+
+/** Noise in bursts of eight levels in turn, each burstSamples long, so dynamics open, close, attack and
+    release. */
+inline std::vector<float> noiseBursts(int numSamples, const std::array<float, 8>& levels, int burstSamples,
+                                      uint32_t seed)
+{
+    auto x = noise(numSamples, 1.0f, seed);
+    for (int i = 0; i < numSamples; ++i)
+        x[(size_t) i] *= levels[(size_t) ((i / burstSamples) % 8)];
+    return x;
 }
 
 inline std::vector<float> impulse(int numSamples, int position = 0, float height = 1.0f)
