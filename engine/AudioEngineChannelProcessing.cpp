@@ -673,7 +673,8 @@ bool AudioEngine::runInsertMono(InsertEffect& effect, float* data, float& peak, 
     const int keyParam = effect.keySourceParamIndex();
     if (keyParam >= 0)
     {
-        if ((int) std::lround(effect.getParam(keyParam)) > 0)
+        // A key source rounds to a source from 0.5 up (0 is none); no library rounding in every block.
+        if (effect.getParam(keyParam) >= 0.5f)
             return false;
         for (auto& extra : effect.extraKeySources)
             if (extra.load(std::memory_order_relaxed) >= 0)

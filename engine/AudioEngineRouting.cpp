@@ -533,6 +533,7 @@ bool AudioEngine::renderChannelFader(Channel& channel, int n, bool muted, int se
     const float g0 = channel.lastFaderGain;
     const float gStep = (gainTarget - g0) / (float) n;
     bool panMoving = false;
+    float measured[2] = {-1.0f, -1.0f};
     for (int k = 0; k < 4; ++k)
         panMoving = panMoving || std::abs(target[k] - channel.panState[k]) > panMoveThreshold;
 
@@ -555,19 +556,34 @@ bool AudioEngine::renderChannelFader(Channel& channel, int n, bool muted, int se
         std::copy(target, target + 4, p);
         if (gStep == 0.0f)
         {
-            auto scaled = [n, g0](float* out, const float* a, float ga, const float* b, float gb)
+            // Returns the output's peak where its pass measured it, else -1.
+            auto scaled = [n, g0](float* out, const float* a, float ga, const float* b, float gb) -> float
             {
                 if (a != nullptr && b != nullptr)
                 {
-                    // One pass instead of a scaled copy and a scaled add, with the same two roundings.
+                    // One pass instead of a scaled copy and a scaled add, with the same two roundings; the
+                    // peak is taken on the way (a NaN leaves it as it was, as in blockPeak).
                     const __m128 va = _mm_set1_ps(ga * g0), vb = _mm_set1_ps(gb * g0);
+                    const __m128 sign = _mm_set1_ps(-0.0f);
+                    __m128 peak = _mm_setzero_ps();
                     int i = 0;
                     for (; i + 4 <= n; i += 4)
-                        _mm_storeu_ps(out + i, _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(a + i), va),
-                                                          _mm_mul_ps(_mm_loadu_ps(b + i), vb)));
+                    {
+                        const __m128 y = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(a + i), va),
+                                                    _mm_mul_ps(_mm_loadu_ps(b + i), vb));
+                        _mm_storeu_ps(out + i, y);
+                        peak = _mm_max_ps(_mm_andnot_ps(sign, y), peak);
+                    }
+                    peak = _mm_max_ps(peak, _mm_movehl_ps(peak, peak));
+                    peak = _mm_max_ss(peak, _mm_shuffle_ps(peak, peak, 1));
+                    float largest = _mm_cvtss_f32(peak);
                     for (; i < n; ++i)
+                    {
                         out[i] = a[i] * (ga * g0) + b[i] * (gb * g0);
-                    return;
+                        const float m = std::abs(out[i]);
+                        largest = m > largest ? m : largest;
+                    }
+                    return largest;
                 }
                 if (a != nullptr)
                     juce::FloatVectorOperations::copyWithMultiply(out, a, ga * g0, n);
@@ -575,9 +591,10 @@ bool AudioEngine::renderChannelFader(Channel& channel, int n, bool muted, int se
                     juce::FloatVectorOperations::clear(out, n);
                 if (b != nullptr)
                     juce::FloatVectorOperations::addWithMultiply(out, b, gb * g0, n);
+                return -1.0f;
             };
-            scaled(outLeft, inLeft, p[0], inRight, p[1]);
-            scaled(outRight, inLeft, p[2], inRight, p[3]);
+            measured[0] = scaled(outLeft, inLeft, p[0], inRight, p[1]);
+            measured[1] = scaled(outRight, inLeft, p[2], inRight, p[3]);
         }
         else
         {
@@ -612,8 +629,8 @@ bool AudioEngine::renderChannelFader(Channel& channel, int n, bool muted, int se
     }
     else
     {
-        peakLeft = blockPeak(outLeft, n);
-        peakRight = blockPeak(outRight, n);
+        peakLeft = measured[0] >= 0.0f ? measured[0] : blockPeak(outLeft, n);
+        peakRight = measured[1] >= 0.0f ? measured[1] : blockPeak(outRight, n);
     }
     if (peakLeft > channel.outPeakLeft.load(std::memory_order_relaxed))
         channel.outPeakLeft.store(peakLeft, std::memory_order_relaxed);

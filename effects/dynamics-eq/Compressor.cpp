@@ -353,6 +353,7 @@ void applyUnity(float* data, float wet, int numSamples) noexcept
 void Compressor::prepare(double sampleRate, int)
 {
     rate = sampleRate;
+    coefficientsValid = false;
     reset();
 }
 
@@ -380,8 +381,17 @@ void Compressor::kernel(float* left, float* right, const float* keyLeft, const f
     keyFilter.setFrequencies(getParam(keyHp), KeyFilter::lowPassOff, rate);
     const bool filtered = keyFilter.isActive();
     const bool listen = getParam(keyListen) > 0.5f;
-    const float attackCoef = onePoleCoefficient(getParam(attack), rate);
-    const float releaseCoef = onePoleCoefficient(getParam(release), rate);
+    // Two exponentials, worked out again only when a parameter changed.
+    const auto stamp = paramStamp.load(std::memory_order_acquire);
+    if (!coefficientsValid || stamp != coefficientsStamp)
+    {
+        cachedAttackCoef = onePoleCoefficient(getParam(attack), rate);
+        cachedReleaseCoef = onePoleCoefficient(getParam(release), rate);
+        coefficientsStamp = stamp;
+        coefficientsValid = true;
+    }
+    const float attackCoef = cachedAttackCoef;
+    const float releaseCoef = cachedReleaseCoef;
     const float attackRest = 1.0f - attackCoef;
     const float releaseRest = 1.0f - releaseCoef;
     const float t = getParam(threshold);

@@ -15,15 +15,6 @@ namespace
 /** Samples per pass of the wide form; its buffers live on the stack. */
 constexpr int chunk = 64;
 
-/** What a block's kernel needs of the parameters. */
-struct GateSettings
-{
-    float openLevel, closeLevel, floorGain;
-    float attackCoef, releaseCoef, attackRest, releaseRest, detectorCoef;
-    int holdSamples, lookaheadSamples;
-    bool listen;
-};
-
 /** The running state, in locals for the loops: as members, every sample written out could alias them,
     and the recursions would wait on memory at each sample. */
 struct GateState
@@ -255,7 +246,26 @@ TESSARO_WIDE void wideGate(const GateSettings& s, GateState& state, LookaheadDel
                 _mm256_blendv_ps(least, _mm256_load_ps(gains + j), _mm256_castsi256_ps(lanes)), least);
         }
 
-        delay.writeAndRead(xs, y, delayedLeft, delayedRight, n, s.lookaheadSamples);
+        // Without a look-ahead the delayed samples are the chunk itself: only the ring is written.
+        const float* outLeft = xs;
+        const float* outRight = y;
+        if (s.lookaheadSamples > 0)
+        {
+            if constexpr (mono)
+                delay.writeAndReadMono(xs, delayedLeft, n, s.lookaheadSamples);
+            else
+                delay.writeAndRead(xs, y, delayedLeft, delayedRight, n, s.lookaheadSamples);
+            outLeft = delayedLeft;
+            outRight = delayedRight;
+        }
+        else if constexpr (mono)
+        {
+            delay.writeBlockMono(xs, n);
+        }
+        else
+        {
+            delay.writeBlock(xs, y, n);
+        }
         if (s.listen)
         {
             std::copy_n(kl, n, left + start);
@@ -269,17 +279,17 @@ TESSARO_WIDE void wideGate(const GateSettings& s, GateState& state, LookaheadDel
             const __m256 g = _mm256_load_ps(gains + j);
             if (count == 8)
             {
-                _mm256_storeu_ps(left + start + j, _mm256_mul_ps(g, _mm256_load_ps(delayedLeft + j)));
+                _mm256_storeu_ps(left + start + j, _mm256_mul_ps(g, _mm256_load_ps(outLeft + j)));
                 if constexpr (!mono)
-                    _mm256_storeu_ps(right + start + j, _mm256_mul_ps(g, _mm256_load_ps(delayedRight + j)));
+                    _mm256_storeu_ps(right + start + j, _mm256_mul_ps(g, _mm256_load_ps(outRight + j)));
             }
             else
             {
                 for (int k = 0; k < count; ++k)
                 {
-                    left[start + j + k] = gains[j + k] * delayedLeft[j + k];
+                    left[start + j + k] = gains[j + k] * outLeft[j + k];
                     if constexpr (!mono)
-                        right[start + j + k] = gains[j + k] * delayedRight[j + k];
+                        right[start + j + k] = gains[j + k] * outRight[j + k];
                 }
             }
         }
@@ -293,6 +303,7 @@ TESSARO_WIDE void wideGate(const GateSettings& s, GateState& state, LookaheadDel
 void Gate::prepare(double sampleRate, int)
 {
     rate = sampleRate;
+    settingsValid = false;
     delay.prepare(sampleRate);
     reset();
 }
@@ -329,23 +340,34 @@ void Gate::kernel(float* left, float* right, const float* keyLeft, const float* 
     if (!delay.ready())
         return;
 
-    const float thresholdDb = getParam(threshold);
-    const float rangeDb = getParam(range);
-    const float attackCoef = onePoleCoefficient(getParam(attack), rate);
-    const float releaseCoef = onePoleCoefficient(getParam(release), rate);
-    const GateSettings s{
-        .openLevel = std::pow(10.0f, thresholdDb / 20.0f),
-        .closeLevel = std::pow(10.0f, (thresholdDb - getParam(hysteresis)) / 20.0f),
-        .floorGain = rangeDb <= -79.9f ? 0.0f : std::pow(10.0f, rangeDb / 20.0f),
-        .attackCoef = attackCoef,
-        .releaseCoef = releaseCoef,
-        .attackRest = 1.0f - attackCoef,
-        .releaseRest = 1.0f - releaseCoef,
-        .detectorCoef = onePoleCoefficient(5.0, rate),
-        .holdSamples = (int) ((double) getParam(hold) * rate * 0.001),
-        .lookaheadSamples = latencySamples(),
-        .listen = getParam(keyListen) > 0.5f,
-    };
+    // The levels and coefficients take a few powers and exponentials: they are worked out again only
+    // when a parameter changed. The look-ahead also follows the application's live mode, so it is asked
+    // every block.
+    const auto stamp = paramStamp.load(std::memory_order_acquire);
+    if (!settingsValid || stamp != settingsStamp)
+    {
+        const float thresholdDb = getParam(threshold);
+        const float rangeDb = getParam(range);
+        const float attackCoef = onePoleCoefficient(getParam(attack), rate);
+        const float releaseCoef = onePoleCoefficient(getParam(release), rate);
+        settings = GateSettings{
+            .openLevel = std::pow(10.0f, thresholdDb / 20.0f),
+            .closeLevel = std::pow(10.0f, (thresholdDb - getParam(hysteresis)) / 20.0f),
+            .floorGain = rangeDb <= -79.9f ? 0.0f : std::pow(10.0f, rangeDb / 20.0f),
+            .attackCoef = attackCoef,
+            .releaseCoef = releaseCoef,
+            .attackRest = 1.0f - attackCoef,
+            .releaseRest = 1.0f - releaseCoef,
+            .detectorCoef = onePoleCoefficient(5.0, rate),
+            .holdSamples = (int) ((double) getParam(hold) * rate * 0.001),
+            .lookaheadSamples = 0,
+            .listen = getParam(keyListen) > 0.5f,
+        };
+        settingsStamp = stamp;
+        settingsValid = true;
+    }
+    GateSettings s = settings;
+    s.lookaheadSamples = latencySamples();
     keyFilter.setFrequencies(getParam(keyHp), getParam(keyLp), rate);
     float minGain = 1.0f;
     GateState state{envelope, gain, open, holdCounter};

@@ -7,6 +7,15 @@
 
 #include <memory>
 
+/** What a block of the gate's kernels needs of its parameters. */
+struct GateSettings
+{
+    float openLevel, closeLevel, floorGain;
+    float attackCoef, releaseCoef, attackRest, releaseRest, detectorCoef;
+    int holdSamples, lookaheadSamples;
+    bool listen;
+};
+
 /** The noise gate of an insert slot.
 
     Opens while its detector (own input or side-chain key, through optional key filters) is above the
@@ -79,6 +88,10 @@ private:
     float gain = 0.0f;
     bool open = false;
     int holdCounter = 0;
+    /** The settings of the parameters as they stood at `settingsStamp`. */
+    GateSettings settings{};
+    std::uint32_t settingsStamp = 0;
+    bool settingsValid = false;
 
     JUCE_LEAK_DETECTOR(Gate)
 };

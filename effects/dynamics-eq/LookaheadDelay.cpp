@@ -36,6 +36,7 @@ void LookaheadDelay::prepare(double sampleRate)
     ringLeft.assign((size_t) length, 0.0f);
     ringRight.assign((size_t) length, 0.0f);
     counter = 0;
+    rightBehind = 0;
 }
 
 void LookaheadDelay::clear() noexcept
@@ -43,6 +44,7 @@ void LookaheadDelay::clear() noexcept
     std::fill(ringLeft.begin(), ringLeft.end(), 0.0f);
     std::fill(ringRight.begin(), ringRight.end(), 0.0f);
     counter = 0;
+    rightBehind = 0;
 }
 
 int LookaheadDelay::latency(float lookaheadMs, float liveModeParam, double sampleRate) const noexcept
@@ -55,8 +57,7 @@ int LookaheadDelay::latency(float lookaheadMs, float liveModeParam, double sampl
     return (int) std::clamp(samples, 0L, (long) mask - 2);
 }
 
-void LookaheadDelay::writeAndRead(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
-                                  int n, int delay) noexcept
+void LookaheadDelay::readRun(const std::vector<float>& ring, float* out, int n, int delay) const noexcept
 {
     const int length = mask + 1;
     // The first `delay` outputs were written before this call, the rest are this call's own inputs; reading
@@ -66,19 +67,69 @@ void LookaheadDelay::writeAndRead(const float* inLeft, const float* inRight, flo
     {
         const int at = (int) ((counter + (uint64_t) done - (uint64_t) delay) & (uint64_t) mask);
         const int run = std::min(fromRing - done, length - at);
-        copySamples(ringLeft.data() + at, outLeft + done, run);
-        copySamples(ringRight.data() + at, outRight + done, run);
+        copySamples(ring.data() + at, out + done, run);
         done += run;
     }
-    copySamples(inLeft, outLeft + fromRing, n - fromRing);
-    copySamples(inRight, outRight + fromRing, n - fromRing);
+}
+
+void LookaheadDelay::writeRun(std::vector<float>& ring, const float* in, int n) const noexcept
+{
+    const int length = mask + 1;
     for (int done = 0; done < n;)
     {
         const int at = (int) ((counter + (uint64_t) done) & (uint64_t) mask);
         const int run = std::min(n - done, length - at);
-        copySamples(inLeft + done, ringLeft.data() + at, run);
-        copySamples(inRight + done, ringRight.data() + at, run);
+        copySamples(in + done, ring.data() + at, run);
         done += run;
     }
+}
+
+void LookaheadDelay::writeAndRead(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                                  int n, int delay) noexcept
+{
+    if (rightBehind > 0)
+        catchUpRight();
+    const int fromRing = std::min(n, delay);
+    readRun(ringLeft, outLeft, n, delay);
+    readRun(ringRight, outRight, n, delay);
+    copySamples(inLeft, outLeft + fromRing, n - fromRing);
+    copySamples(inRight, outRight + fromRing, n - fromRing);
+    writeBlock(inLeft, inRight, n);
+}
+
+void LookaheadDelay::writeBlock(const float* inLeft, const float* inRight, int n) noexcept
+{
+    if (rightBehind > 0)
+        catchUpRight();
+    writeRun(ringLeft, inLeft, n);
+    writeRun(ringRight, inRight, n);
     counter += (uint64_t) n;
+}
+
+void LookaheadDelay::writeAndReadMono(const float* in, float* out, int n, int delay) noexcept
+{
+    const int fromRing = std::min(n, delay);
+    readRun(ringLeft, out, n, delay);
+    copySamples(in, out + fromRing, n - fromRing);
+    writeBlockMono(in, n);
+}
+
+void LookaheadDelay::writeBlockMono(const float* in, int n) noexcept
+{
+    writeRun(ringLeft, in, n);
+    counter += (uint64_t) n;
+    rightBehind = std::min(mask + 1, rightBehind + n);
+}
+
+void LookaheadDelay::catchUpRight() noexcept
+{
+    const int length = mask + 1;
+    for (int done = 0; done < rightBehind;)
+    {
+        const int at = (int) ((counter - (uint64_t) rightBehind + (uint64_t) done) & (uint64_t) mask);
+        const int run = std::min(rightBehind - done, length - at);
+        copySamples(ringLeft.data() + at, ringRight.data() + at, run);
+        done += run;
+    }
+    rightBehind = 0;
 }

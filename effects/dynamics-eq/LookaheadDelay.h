@@ -28,14 +28,18 @@ public:
     /** Stores the sample pair of the current position. Thread: audio (no locks, no allocation). */
     void write(float left, float right) noexcept
     {
+        if (rightBehind > 0)
+            catchUpRight();
         const auto w = (size_t) (counter & (uint64_t) mask);
         ringLeft[w] = left;
         ringRight[w] = right;
     }
 
     /** The pair written delay samples before the current position. */
-    void read(int delay, float& left, float& right) const noexcept
+    void read(int delay, float& left, float& right) noexcept
     {
+        if (rightBehind > 0)
+            catchUpRight();
         const auto r = (size_t) ((counter - (uint64_t) delay) & (uint64_t) mask);
         left = ringLeft[r];
         right = ringRight[r];
@@ -49,9 +53,25 @@ public:
         Thread: audio (no locks, no allocation). */
     void writeAndRead(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n,
                       int delay) noexcept;
+    /** What `writeAndRead` does at a delay of 0, without copying the inputs out again.
+        Thread: audio (no locks, no allocation). */
+    void writeBlock(const float* inLeft, const float* inRight, int n) noexcept;
+
+    /** The mono forms of the two above: a mono block stands for two equal channels, so only the left ring
+        is written, and the right one is brought level from it before anything reads or writes it as a
+        pair. Thread: audio (no locks, no allocation). */
+    void writeAndReadMono(const float* in, float* out, int n, int delay) noexcept;
+    void writeBlockMono(const float* in, int n) noexcept;
 
 private:
+    /** Copies the samples written by the mono forms since the last pair into the right ring. */
+    void catchUpRight() noexcept;
+    void readRun(const std::vector<float>& ring, float* out, int n, int delay) const noexcept;
+    void writeRun(std::vector<float>& ring, const float* in, int n) const noexcept;
+
     std::vector<float> ringLeft, ringRight;
     int mask = 0;
     uint64_t counter = 0;
+    /** Samples (at most the ring's length) the right ring lags behind the left one. */
+    int rightBehind = 0;
 };

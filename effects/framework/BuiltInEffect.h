@@ -166,7 +166,12 @@ public:
     juce::String name() const final { return Effect::identity.name; }
     int numParams() const final { return (int) std::size(Effect::paramTable); }
     const ParamInfo& paramInfo(int index) const final { return Effect::paramTable[index]; }
-    int keySourceParamIndex() const final { return ParamTable::keySourceIndex(Effect::paramTable); }
+    int keySourceParamIndex() const final
+    {
+        // Asked by the engine for every insert in every block: the table's scan runs at compile time.
+        static constexpr int index = ParamTable::keySourceIndex(Effect::paramTable);
+        return index;
+    }
 
     /** Thread: audio (no locks, no allocation). */
     void process(float* left, float* right, int numSamples) override

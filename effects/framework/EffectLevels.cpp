@@ -1,10 +1,12 @@
 #include "effects/framework/EffectLevels.h"
 
 #include "effects/framework/InsertEffect.h"
+#include "platform/CpuFeatures.h"
 
 #include <algorithm>
 #include <cmath>
 #include <emmintrin.h>
+#include <immintrin.h>
 
 namespace
 {
@@ -37,12 +39,66 @@ inline float raiseTail(float peak, const float* data, int from, int to) noexcept
     }
     return peak;
 }
+
+// Eight samples per register on AVX2, two running peaks as above; the peak is the same maximum, so either
+// form gives the same value. Only intrinsics inside, as any inline library code compiled here for AVX2
+// could be chosen by the linker for every caller.
+__attribute__((target("avx2"))) float widePeak(const float* data, int numSamples, int& done) noexcept
+{
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    __m256 a = _mm256_setzero_ps(), b = _mm256_setzero_ps();
+    int i = 0;
+    for (; i + 16 <= numSamples; i += 16)
+    {
+        a = _mm256_max_ps(_mm256_andnot_ps(sign, _mm256_loadu_ps(data + i)), a);
+        b = _mm256_max_ps(_mm256_andnot_ps(sign, _mm256_loadu_ps(data + i + 8)), b);
+    }
+    const __m256 both = _mm256_max_ps(a, b);
+    __m128 v = _mm_max_ps(_mm256_castps256_ps128(both), _mm256_extractf128_ps(both, 1));
+    v = _mm_max_ps(v, _mm_movehl_ps(v, v));
+    v = _mm_max_ss(v, _mm_shuffle_ps(v, v, 1));
+    done = i;
+    return _mm_cvtss_f32(v);
+}
+
+/** As widePeak, and whether any magnitude's bits lie above the largest finite float's. */
+__attribute__((target("avx2"))) float widePeakAndFinite(const float* data, int numSamples, int& done,
+                                                        bool& finite) noexcept
+{
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    const __m256i largestFinite = _mm256_set1_epi32(0x7f7fffff);
+    __m256 a = _mm256_setzero_ps(), b = _mm256_setzero_ps();
+    __m256i nonFinite = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 16 <= numSamples; i += 16)
+    {
+        const __m256 ma = _mm256_andnot_ps(sign, _mm256_loadu_ps(data + i));
+        const __m256 mb = _mm256_andnot_ps(sign, _mm256_loadu_ps(data + i + 8));
+        a = _mm256_max_ps(ma, a);
+        b = _mm256_max_ps(mb, b);
+        nonFinite = _mm256_or_si256(nonFinite, _mm256_cmpgt_epi32(_mm256_castps_si256(ma), largestFinite));
+        nonFinite = _mm256_or_si256(nonFinite, _mm256_cmpgt_epi32(_mm256_castps_si256(mb), largestFinite));
+    }
+    const __m256 both = _mm256_max_ps(a, b);
+    __m128 v = _mm_max_ps(_mm256_castps256_ps128(both), _mm256_extractf128_ps(both, 1));
+    v = _mm_max_ps(v, _mm_movehl_ps(v, v));
+    v = _mm_max_ss(v, _mm_shuffle_ps(v, v, 1));
+    done = i;
+    finite = _mm256_testz_si256(nonFinite, nonFinite) != 0;
+    return _mm_cvtss_f32(v);
+}
 } // namespace
 
 float blockPeak(const float* data, int numSamples) noexcept
 {
     if (data == nullptr || numSamples <= 0)
         return 0.0f;
+    if (numSamples >= 16 && CpuFeatures::wideKernels())
+    {
+        int done = 0;
+        const float peak = widePeak(data, numSamples, done);
+        return raiseTail(peak, data, done, numSamples);
+    }
     // Two running peaks keep two max chains in flight.
     __m128 a = _mm_setzero_ps(), b = _mm_setzero_ps();
     int i = 0;
@@ -64,6 +120,17 @@ float blockPeakAndFinite(const float* data, int numSamples, bool& finite) noexce
     finite = true;
     if (data == nullptr || numSamples <= 0)
         return 0.0f;
+    if (numSamples >= 16 && CpuFeatures::wideKernels())
+    {
+        int done = 0;
+        bool wideFinite = true;
+        const float peak = widePeakAndFinite(data, numSamples, done, wideFinite);
+        bool tailFinite = true;
+        for (int k = done; k < numSamples; ++k)
+            tailFinite = tailFinite && std::isfinite(data[k]);
+        finite = wideFinite && tailFinite;
+        return raiseTail(peak, data, done, numSamples);
+    }
     // A magnitude whose bits lie above the largest finite float's is an infinity or a NaN.
     const __m128i largestFinite = _mm_set1_epi32(0x7f7fffff);
     __m128 a = _mm_setzero_ps(), b = _mm_setzero_ps();

@@ -92,20 +92,33 @@ TEST(Compressor, AttackAndReleaseFollowTheirTimeConstantsOnALevelStep)
     struct Case
     {
         float attackMs, releaseMs;
+        bool setWhileRunning; // after blocks with other times, before the step
     };
     for (const auto form : KernelForms::available())
-        for (const Case c : {Case{10, 120}, Case{1, 500}, Case{50, 40}})
+        for (const Case c :
+             {Case{10, 120, false}, Case{1, 500, false}, Case{50, 40, false}, Case{10, 120, true}})
         {
             SCOPED_TRACE(testing::Message()
-                         << form.name << ": attack " << c.attackMs << " release " << c.releaseMs);
+                         << form.name << ": attack " << c.attackMs << " release " << c.releaseMs
+                         << (c.setWhileRunning ? ", set while running" : ""));
             const KernelForms::Use use(form.wide);
             auto fx = prepared();
-            fx->setParam(Compressor::attack, c.attackMs);
-            fx->setParam(Compressor::release, c.releaseMs);
+            fx->setParam(Compressor::attack, c.setWhileRunning ? 200.0f : c.attackMs);
+            fx->setParam(Compressor::release, c.setWhileRunning ? 2000.0f : c.releaseMs);
             const int stepUp = 4800, stepDown = 4800 + 96000;
             std::vector<float> x(stepDown + 144000, 0.01f); // -40 dB: below the knee
             std::fill(x.begin() + stepUp, x.begin() + stepDown, 1.0f);
-            const auto out = runBlocks(*fx, x);
+            auto out = x, right = x;
+            for (int i = 0; i < (int) x.size(); i += block)
+            {
+                if (i == 19 * block)
+                {
+                    fx->setParam(Compressor::attack, c.attackMs);
+                    fx->setParam(Compressor::release, c.releaseMs);
+                }
+                fx->run(out.data() + i, right.data() + i, nullptr, nullptr,
+                        std::min(block, (int) x.size() - i));
+            }
 
             // Gain change relative to the input, in dB, sample by sample.
             auto changeAt = [&](int i) { return levelDb(out[(size_t) i]) - levelDb(x[(size_t) i]); };

@@ -423,3 +423,81 @@ TEST(Gate, WideFormMeasuresTheSameAsThePlainForm)
         EXPECT_NEAR(crossing(wide.left, close, 1.0 - mark, false), plainClose, 1);
     }
 }
+
+// A mono stretch shorter than the look-ahead between two stereo ones: the stereo run after it reads right
+// samples from before the stretch and from within it, and must find both as a gate fed the stretch's left
+// on both channels would.
+TEST(Gate, ShortMonoStretchKeepsTheLookAheadOfBothChannels)
+{
+    const auto left = bursts(6000, 21u), right = bursts(6000, 22u);
+    for (const auto form : KernelForms::available())
+    {
+        SCOPED_TRACE(form.name);
+        const KernelForms::Use use(form.wide);
+        auto viaStereo = preparedGate(48000.0);
+        auto viaMono = preparedGate(48000.0);
+        for (auto* fx : {viaStereo.get(), viaMono.get()})
+        {
+            fx->setParam(Gate::threshold, -40.0f);
+            fx->setParam(Gate::lookahead, 3.0f); // 144 samples
+        }
+        auto a = left, b = right, c = left, d = right;
+        int differing = 0;
+        // Stereo, 100 samples of mono, stereo again.
+        for (int at = 0, k = 0; at < 6000; ++k)
+        {
+            const int n = std::min(k == 20 ? 100 : 128, 6000 - at);
+            if (k == 20)
+            {
+                std::copy_n(a.begin() + at, n, b.begin() + at);
+                std::copy_n(a.begin() + at, n, c.begin() + at);
+                viaStereo->run(a.data() + at, b.data() + at, nullptr, nullptr, n);
+                viaMono->runMono(c.data() + at, n);
+                std::copy_n(c.begin() + at, n, d.begin() + at);
+            }
+            else
+            {
+                viaStereo->run(a.data() + at, b.data() + at, nullptr, nullptr, n);
+                viaMono->run(c.data() + at, d.data() + at, nullptr, nullptr, n);
+            }
+            // Within the stretch the right output is the mono one; its look-ahead still holds the right
+            // channel from before, which only a pair shows.
+            for (int i = at; i < at + n; ++i)
+                differing += (a[(size_t) i] != c[(size_t) i] ? 1 : 0) +
+                             (k != 20 && b[(size_t) i] != d[(size_t) i] ? 1 : 0);
+            at += n;
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_NE(a, left) << "the gate works on the signal";
+    }
+}
+
+// The gate works out its levels and coefficients again only when a parameter changes: a threshold
+// raised above the signal while it plays closes the gate, and lowered again opens it.
+TEST(Gate, AThresholdChangedWhileRunningTakesEffect)
+{
+    const auto tone = Signals::sine(1000.0, 48000.0, 48000, 0.1f); // -20 dB
+    for (const auto form : KernelForms::available())
+    {
+        SCOPED_TRACE(form.name);
+        const KernelForms::Use use(form.wide);
+        auto fx = preparedGate(48000.0);
+        fx->setParam(Gate::threshold, -40.0f);
+        fx->setParam(Gate::range, -60.0f);
+        auto left = tone, right = tone;
+        std::vector<float> meter;
+        for (int i = 0, b = 0; i < (int) tone.size(); i += block, ++b)
+        {
+            if (b == 125)
+                fx->setParam(Gate::threshold, -10.0f);
+            if (b == 250)
+                fx->setParam(Gate::threshold, -40.0f);
+            fx->run(left.data() + i, right.data() + i, nullptr, nullptr,
+                    std::min(block, (int) tone.size() - i));
+            meter.push_back(fx->gainReductionDb.load());
+        }
+        EXPECT_GT(meter[120], -0.1f) << "open below the signal";
+        EXPECT_LT(meter[245], -10.0f) << "closing once the threshold is above it";
+        EXPECT_GT(meter[370], -0.1f) << "open again";
+    }
+}

@@ -122,6 +122,64 @@ TEST(ChannelRouting, FaderChangeRampsLinearlyAcrossOneBlock)
             EXPECT_NEAR(g, 0.25, 1e-5);
 }
 
+// The output meter holds the loudest sample of the pair the fader and pan leave, whichever way the block
+// was rendered: steady (one pass that also measures), with the fader moving, or from a stereo source.
+TEST(ChannelRouting, OutputMeterHoldsTheLoudestSampleOfTheFaderPair)
+{
+    struct Case
+    {
+        const char* what;
+        bool stereo;
+        float matrix[4];
+        float faderAfter;
+        float left, right; // expected peaks of the measured block
+    };
+    const Case cases[] = {
+        {"mono, centre, steady", false, {1.0f, 0.0f, 0.0f, 1.0f}, 0.5f, 0.4f, 0.4f},
+        {"mono, hard left, steady", false, {1.0f, 0.0f, 0.0f, 0.0f}, 0.5f, 0.4f, 0.0f},
+        {"stereo, swapped, steady", true, {0.0f, 1.0f, 1.0f, 0.0f}, 0.5f, 0.2f, 0.4f},
+        {"mono, centre, fader moving", false, {1.0f, 0.0f, 0.0f, 1.0f}, 0.25f, -1.0f, -1.0f},
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        EngineRig rig;
+        auto& c =
+            rig.add(ChannelType::audio, 1, k.stereo ? IoRouting::inputPairId(1) : IoRouting::inputMonoId(1),
+                    IoRouting::masterId(1));
+        for (int m = 0; m < 4; ++m)
+            c.panMatrixA[(size_t) m] = k.matrix[m];
+        c.faderGain = 0.5f;
+        rig.order();
+        const auto left = tone(0.8f), right = tone(0.4f);
+        for (int b = 0; b < 4; ++b)
+            rig.runBlock(128, {left, right}, b * 128);
+        c.faderGain = k.faderAfter;
+        c.outPeakLeft = 0.0f;
+        c.outPeakRight = 0.0f;
+        rig.runBlock(128, {left, right}, 512);
+
+        float pairLeft = 0.0f, pairRight = 0.0f;
+        for (int i = 0; i < 128; ++i)
+        {
+            pairLeft = std::max(pairLeft, std::abs(c.faderLeft[(size_t) i]));
+            pairRight = std::max(pairRight, std::abs(c.faderRight[(size_t) i]));
+        }
+        EXPECT_EQ(c.outPeakLeft.load(), pairLeft);
+        EXPECT_EQ(c.outPeakRight.load(), pairRight);
+        if (k.left >= 0.0f)
+        {
+            EXPECT_NEAR(pairLeft, k.left, 1e-6f);
+            EXPECT_NEAR(pairRight, k.right, 1e-6f);
+        }
+        else
+        {
+            EXPECT_GT(pairLeft, 0.2f); // the ramp from 0.5 to 0.25 over a block of 0.8 peaks
+            EXPECT_LT(pairLeft, 0.4f);
+        }
+    }
+}
+
 TEST(ChannelRouting, PanMatrixGlidesWithA25MillisecondTimeConstant)
 {
     EngineRig rig;
