@@ -3,11 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include "effects/dynamics-eq/Compressor.h"
-#include "effects/dynamics-eq/EqEffect.h"
 #include "effects/dynamics-eq/Gate.h"
-#include "effects/framework/EqSectionDesign.h"
 #include "platform/CpuFeatures.h"
 
+#include "BenchEqs.h"
 #include "BenchInput.h"
 #include "JucePeers.h"
 
@@ -59,12 +58,7 @@ struct CaseKernelForm
 void BM_EqAllBands(benchmark::State& state)
 {
     const CaseKernelForm form{state};
-    auto fx = makeEqEffect();
-    const float gains[6] = {4.0f, -3.0f, 6.0f, -2.0f, 3.0f, -4.0f};
-    for (int b = 0; b < 6; ++b)
-        fx->setParam(EqLayout::bandBase[b] + 2, gains[b]);
-    fx->setParam(0, 1.0f); // high-pass on, 12 dB/oct
-    fx->setParam(3, 1.0f); // low-pass on, 12 dB/oct
+    auto fx = BenchEqs::everyBand();
     runEffect(state, *fx);
 }
 
@@ -72,12 +66,7 @@ void BM_EqAllBands(benchmark::State& state)
 void BM_EqMonoChannel(benchmark::State& state)
 {
     const CaseKernelForm form{state};
-    auto fx = makeEqEffect();
-    fx->setParam(EqLayout::highPassOnIndex, 1.0f);
-    fx->setParam(EqLayout::highPassOnIndex + 1, 80.0f);
-    fx->setParam(EqLayout::bandBase[0] + 2, -2.0f);
-    fx->setParam(EqLayout::bandBase[2] + 2, -3.0f);
-    fx->setParam(EqLayout::bandBase[3] + 2, 2.5f);
+    auto fx = BenchEqs::realisticChannel();
     fx->prepare(rate, block);
     Input in;
     PerSampleTimer timer{state};

@@ -14,13 +14,13 @@
 
 #include "engine/MixSwitches.h"
 #include "effects/dynamics-eq/Compressor.h"
-#include "effects/dynamics-eq/EqEffect.h"
 #include "effects/dynamics-eq/Gate.h"
-#include "effects/framework/EqSectionDesign.h"
 #include "engine/AudioEngine.h"
 #include "engine/IoRouting.h"
 #include "platform/CycleClock.h"
 #include "tests/support/FakeAudioDevice.h"
+
+#include "BenchEqs.h"
 
 namespace
 {
@@ -302,17 +302,11 @@ void runBlocks(benchmark::State& state, MixRig& rig, DeviceBlock& io, int worker
 /** 256 channels, each with an EQ on every band and a compressor, all in one processing level. */
 void addCostlyChannels(MixRig& rig)
 {
-    const float gains[6] = {4.0f, -3.0f, 6.0f, -2.0f, 3.0f, -4.0f};
     for (int i = 0; i < numCostlyChannels; ++i)
     {
         auto& c = rig.add(ChannelType::audio, i + 1, IoRouting::inputMonoId(1 + i % numInputs),
                           IoRouting::masterId(1), 0.1f);
-        auto eq = makeEqEffect();
-        for (int b = 0; b < 6; ++b)
-            eq->setParam(EqLayout::bandBase[b] + 2, gains[b]);
-        eq->setParam(EqLayout::highPassOnIndex, 1.0f);
-        eq->setParam(EqLayout::lowPassOnIndex, 1.0f);
-        rig.insert(c, std::move(eq));
+        rig.insert(c, BenchEqs::everyBand());
         rig.insert(c, makeCompressor());
     }
     rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1), 0.7f);
@@ -426,13 +420,7 @@ void EngineBlockRealisticMix(benchmark::State& state)
         auto& c = rig.add(ChannelType::audio, i, IoRouting::inputMonoId(i),
                           IoRouting::busDestinationId(1 + (i - 1) % numBuses), 0.7f);
         rig.insert(c, makeGate());
-        auto eq = makeEqEffect();
-        eq->setParam(EqLayout::highPassOnIndex, 1.0f);
-        eq->setParam(EqLayout::highPassOnIndex + 1, 80.0f);
-        eq->setParam(EqLayout::bandBase[0] + 2, -2.0f); // low shelf
-        eq->setParam(EqLayout::bandBase[2] + 2, -3.0f); // mid bell
-        eq->setParam(EqLayout::bandBase[3] + 2, 2.5f);  // presence bell
-        rig.insert(c, std::move(eq));
+        rig.insert(c, BenchEqs::realisticChannel());
         auto compressor = makeCompressor();
         compressor->setParam(Compressor::threshold, -24.0f);
         compressor->setParam(Compressor::ratio, 3.0f);

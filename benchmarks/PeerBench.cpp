@@ -9,15 +9,14 @@
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/DeEsser.h"
 #include "effects/dynamics-eq/Ducking.h"
-#include "effects/dynamics-eq/EqEffect.h"
 #include "effects/dynamics-eq/Expander.h"
 #include "effects/dynamics-eq/Gate.h"
 #include "effects/dynamics-eq/Limiter.h"
 #include "effects/dynamics-eq/MultibandComp.h"
 #include "effects/dynamics-eq/SibilanceControl.h"
 #include "effects/dynamics-eq/VoiceDenoise.h"
-#include "effects/framework/EqSectionDesign.h"
 
+#include "BenchEqs.h"
 #include "JucePeers.h"
 #include "SideBySide.h"
 
@@ -106,12 +105,7 @@ void BM_CompressorVsPeer(benchmark::State& state)
 
 void BM_EqVsPeer(benchmark::State& state)
 {
-    auto fx = makeEqEffect();
-    const float gains[6] = {4.0f, -3.0f, 6.0f, -2.0f, 3.0f, -4.0f};
-    for (int b = 0; b < 6; ++b)
-        fx->setParam(EqLayout::bandBase[b] + 2, gains[b]);
-    fx->setParam(0, 1.0f);
-    fx->setParam(3, 1.0f);
+    auto fx = BenchEqs::everyBand();
     // Every peer with eight sections in use too: high- and low-pass, two shelves and four bells.
     const Peer fil4{std::string(x42) + "fil4#stereo",
                     {{"HighPass", 1},

@@ -353,7 +353,6 @@ void applyUnity(float* data, float wet, int numSamples) noexcept
 void Compressor::prepare(double sampleRate, int)
 {
     rate = sampleRate;
-    coefficientsValid = false;
     reset();
 }
 
@@ -382,13 +381,10 @@ void Compressor::kernel(float* left, float* right, const float* keyLeft, const f
     const bool filtered = keyFilter.isActive();
     const bool listen = getParam(keyListen) > 0.5f;
     // Two exponentials, worked out again only when a parameter changed.
-    const auto stamp = paramStamp.load(std::memory_order_acquire);
-    if (!coefficientsValid || stamp != coefficientsStamp)
+    if (paramsChangedSince(coefficientsSeen, rate))
     {
         cachedAttackCoef = onePoleCoefficient(getParam(attack), rate);
         cachedReleaseCoef = onePoleCoefficient(getParam(release), rate);
-        coefficientsStamp = stamp;
-        coefficientsValid = true;
     }
     const float attackCoef = cachedAttackCoef;
     const float releaseCoef = cachedReleaseCoef;

@@ -65,10 +65,9 @@ private:
     double rate = 48000.0;
     KeyFilter keyFilter;
     float gainDb = 0.0f;
-    /** The attack and release coefficients as the parameters stood at `coefficientsStamp`. */
+    /** The attack and release coefficients of the parameters and rate `coefficientsSeen` holds. */
     float cachedAttackCoef = 0.0f, cachedReleaseCoef = 0.0f;
-    std::uint32_t coefficientsStamp = 0;
-    bool coefficientsValid = false;
+    ParamsSeen coefficientsSeen;
 
     JUCE_LEAK_DETECTOR(Compressor)
 };

@@ -20,12 +20,8 @@ void EqEffect::reset()
 
 void EqEffect::designIfChanged() noexcept
 {
-    const std::uint32_t stamp = paramStamp.load(std::memory_order_acquire);
-    if (stamp == designedStamp && rate == designedRate)
+    if (!paramsChangedSince(designed, rate))
         return;
-    // Taken before the values are read: a change while designing shows in the next block.
-    designedStamp = stamp;
-    designedRate = rate;
     designEqStages(*this, rate, sections);
     outGain = std::pow(10.0f, getParam(EqLayout::outGainIndex) / 20.0f);
 }

@@ -85,9 +85,8 @@ private:
         its registers). */
     double sectionState[EqLayout::numSections][4] = {};
     EqSection sections[EqLayout::numSections];
-    /** The parameter stamp and rate of the last design; a negative rate before the first. */
-    std::uint32_t designedStamp = 0;
-    double designedRate = -1.0;
+    /** The parameters and rate of the last design. */
+    ParamsSeen designed;
     /** The output gain as a factor, worked out with the sections. */
     float outGain = 1.0f;
 

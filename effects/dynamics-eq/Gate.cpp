@@ -303,7 +303,6 @@ TESSARO_WIDE void wideGate(const GateSettings& s, GateState& state, LookaheadDel
 void Gate::prepare(double sampleRate, int)
 {
     rate = sampleRate;
-    settingsValid = false;
     delay.prepare(sampleRate);
     reset();
 }
@@ -343,8 +342,7 @@ void Gate::kernel(float* left, float* right, const float* keyLeft, const float* 
     // The levels and coefficients take a few powers and exponentials: they are worked out again only
     // when a parameter changed. The look-ahead also follows the application's live mode, so it is asked
     // every block.
-    const auto stamp = paramStamp.load(std::memory_order_acquire);
-    if (!settingsValid || stamp != settingsStamp)
+    if (paramsChangedSince(settingsSeen, rate))
     {
         const float thresholdDb = getParam(threshold);
         const float rangeDb = getParam(range);
@@ -363,8 +361,6 @@ void Gate::kernel(float* left, float* right, const float* keyLeft, const float* 
             .lookaheadSamples = 0,
             .listen = getParam(keyListen) > 0.5f,
         };
-        settingsStamp = stamp;
-        settingsValid = true;
     }
     GateSettings s = settings;
     s.lookaheadSamples = latencySamples();

@@ -88,10 +88,9 @@ private:
     float gain = 0.0f;
     bool open = false;
     int holdCounter = 0;
-    /** The settings of the parameters as they stood at `settingsStamp`. */
+    /** The settings of the parameters and rate `settingsSeen` holds. */
     GateSettings settings{};
-    std::uint32_t settingsStamp = 0;
-    bool settingsValid = false;
+    ParamsSeen settingsSeen;
 
     JUCE_LEAK_DETECTOR(Gate)
 };

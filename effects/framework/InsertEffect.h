@@ -99,6 +99,25 @@ public:
     const ParamInfo& setParam(int index, float value);
     /** Tells the kernels that `params` changed, for a writer that stores into them directly. Thread: any. */
     void markParamsChanged() noexcept { paramStamp.fetch_add(1, std::memory_order_release); }
+
+    /** The parameter stamp and rate a kernel last worked its derived values out for. */
+    struct ParamsSeen
+    {
+        std::uint32_t stamp = 0;
+        double rate = -1.0; // none yet
+    };
+    /** True, and `seen` brought up to date, when a parameter or the rate changed since `seen` was last
+        brought up to date: the kernel then works out what it derives from them again. The stamp is taken
+        before the caller reads the values, so a change meanwhile shows at the next call.
+        Thread: audio (no locks, no allocation). */
+    bool paramsChangedSince(ParamsSeen& seen, double rate) const noexcept
+    {
+        const std::uint32_t stamp = paramStamp.load(std::memory_order_acquire);
+        if (stamp == seen.stamp && rate == seen.rate)
+            return false;
+        seen = {stamp, rate};
+        return true;
+    }
     float getParam(int index) const noexcept { return params[index].load(std::memory_order_relaxed); }
     void loadDefaults();
     /** Writes the key-source ids (the rounded key parameter first, then the extra sources >= 0) into
