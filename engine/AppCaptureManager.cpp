@@ -11,6 +11,7 @@ AppCaptureManager::Backend AppCaptureManager::Backend::system()
     Backend b;
     auto sessions = std::make_shared<AppAudioCapture::SessionLister>();
     b.listApplications = [sessions] { return appcap::listAudioProcesses(*sessions); };
+    b.cancelListing = [sessions] { sessions->cancel(); };
     b.startStream = [](int pid, AppAudioCapture::FrameSink sink, std::function<void()> changed)
     { return AppAudioCapture::startStream(pid, std::move(sink), std::move(changed)); };
     b.milliseconds = [] { return (juce::int64) juce::Time::getMillisecondCounterHiRes(); };
@@ -33,9 +34,13 @@ AppCaptureManager::~AppCaptureManager()
     for (auto& c : captures)
         release(c);
     captures.clear();
+    // The lister is woken and its listing cut short, so it leaves on its own: it is waited for,
+    // never ended by force (that would leave the sound server's connection and its locks behind).
     lister.signalThreadShouldExit();
+    if (backend.cancelListing)
+        backend.cancelListing();
     lister.notify();
-    lister.stopThread(3000);
+    lister.waitForThreadToExit(-1);
 }
 
 void AppCaptureManager::AppLister::run()

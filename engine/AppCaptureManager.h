@@ -51,6 +51,9 @@ public:
     {
         /** Called on the lister's own thread. Thread: any. */
         std::function<std::vector<AppEntry>()> listApplications;
+        /** Makes a listing in progress return at once; called once, when the manager goes.
+            Thread: any. */
+        std::function<void()> cancelListing;
         std::function<std::unique_ptr<AppAudioCapture::Stream>(int pid, AppAudioCapture::FrameSink sink,
                                                                std::function<void()> stateChanged)>
             startStream;

@@ -39,6 +39,10 @@ public:
         within timeoutMs. */
     std::vector<PlayingProcess> list(int timeoutMs);
 
+    /** Makes a listing in progress, and every later one, return at once with nothing: a lister that
+        is asked to end leaves without waiting for the server. Thread: any. */
+    void cancel();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl;

@@ -99,6 +99,7 @@ struct SessionLister::Impl
     pa_threaded_mainloop* loop = nullptr;
     pa_context* ctx = nullptr;
     juce::WaitableEvent wake;
+    std::atomic<bool> cancelled{false};
 
     // Filled by the listing callback on the loop's thread, read with the loop locked.
     std::vector<SinkInput> found;
@@ -138,7 +139,7 @@ struct SessionLister::Impl
         while (!ready())
         {
             const auto now = juce::Time::getMillisecondCounter();
-            if (now >= deadline)
+            if (now >= deadline || cancelled.load())
                 return false;
             pa_threaded_mainloop_unlock(loop);
             wake.wait((int) std::min<juce::uint32>(deadline - now, 20));
@@ -149,7 +150,7 @@ struct SessionLister::Impl
 
     std::vector<SinkInput> sinkInputs(int timeoutMs)
     {
-        if (loop == nullptr)
+        if (loop == nullptr || cancelled.load())
             return {};
         const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) std::max(timeoutMs, 1);
         pa_threaded_mainloop_lock(loop);
@@ -213,6 +214,12 @@ struct SessionLister::Impl
 
 SessionLister::SessionLister() : impl(std::make_unique<Impl>()) {}
 SessionLister::~SessionLister() = default;
+
+void SessionLister::cancel()
+{
+    impl->cancelled.store(true);
+    impl->wake.signal();
+}
 
 std::vector<PlayingProcess> SessionLister::list(int timeoutMs)
 {

@@ -355,6 +355,29 @@ TEST_F(AppCaptureManagerTest, StartingWithoutProcessesFails)
     EXPECT_TRUE(system.started.empty());
 }
 
+// Regression: the manager ended its lister by force when a listing took longer than its stop wait.
+TEST_F(AppCaptureManagerTest, GoingAwayCutsAListingShortAndLetsTheListerFinish)
+{
+    juce::WaitableEvent listing, cancelled;
+    std::atomic<bool> listerFinished{false};
+    auto backend = system.backend();
+    backend.listApplications = [&]
+    {
+        listing.signal();
+        // A sound server that does not answer for far longer than anyone waits for a thread to stop.
+        cancelled.wait(60000);
+        // Reached only by a listing that returns, not by one whose thread is killed.
+        listerFinished = true;
+        return std::vector<AppEntry>{};
+    };
+    backend.cancelListing = [&] { cancelled.signal(); };
+
+    auto m = std::make_unique<AppCaptureManager>(std::span<ResamplingFifo, 8>(slots), backend);
+    ASSERT_TRUE(listing.wait(10000));
+    m.reset();
+    EXPECT_TRUE(listerFinished.load());
+}
+
 TEST(AppCaptureGrouping, ProcessesAreGroupedUnderTheirTopMostSameNamedAncestor)
 {
     // 1 init, 10 shell; a browser 100 with tabs 101, 102 (and 103 below 102); a second browser
