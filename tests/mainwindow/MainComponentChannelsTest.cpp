@@ -311,8 +311,7 @@ TEST_F(MainChannels, AnInstrumentDeletedOrDraggedTakesItsAuxChannelsAlong)
     auto record = aux->captureSettings();
     record.inputId = 0x60000000 + 128 * 1 + 2;
     aux->applySettings(record);
-    if (aux->inputId() != record.inputId)
-        GTEST_SKIP() << "an aux channel does not keep an instrument output as its input yet";
+    ASSERT_EQ(aux->inputId(), record.inputId) << "an aux channel keeps an instrument output as its input";
 
     select({strip(ChannelType::instrument, 1)});
     main->beginStripDrag(strip(ChannelType::instrument, 1));

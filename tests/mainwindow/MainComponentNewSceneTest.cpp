@@ -16,6 +16,7 @@
 #include "support/Signals.h"
 #include "support/WindowManagedTest.h"
 #include "support/WizardDriving.h"
+#include "support/NoAudioDevice.h"
 
 using namespace WizardDriving;
 
@@ -304,8 +305,7 @@ TEST(MainComponentNewScene, ANewSceneWithoutSwitchLeavesTheLiveOutputUntouched)
 {
     MainWindowRig rig;
     auto& main = *rig.main;
-    if (main.getDeviceManager().getCurrentAudioDevice() != nullptr)
-        GTEST_SKIP() << "a real device is open and would call the engine as well";
+    runWithoutAudioDevice(main);
     twoScenes(main);
     markPadKit(main);
     constexpr float amplitude = 0.5f;

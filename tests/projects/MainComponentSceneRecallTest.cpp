@@ -14,6 +14,7 @@
 #include "support/Signals.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
+#include "support/NoAudioDevice.h"
 
 #include <numbers>
 
@@ -47,8 +48,7 @@ TEST(MainComponentSceneRecall, ARecallWhileATonePlaysHasNoClickBeyondTheFade)
     TempHome home;
     ListedDevice listed("Scene Device");
     auto main = std::make_unique<MainComponent>();
-    if (main->getDeviceManager().getCurrentAudioDevice() != nullptr)
-        GTEST_SKIP() << "a real device is open and would call the engine as well";
+    runWithoutAudioDevice(*main);
 
     // Scene 2: Audio 1 gets a gate that stays open for the tone and its fader 6 dB down, and the scene
     // names audio hardware of its own, so the recall runs inside the scene fade.

@@ -12,6 +12,7 @@
 #include "support/MessagePump.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
+#include "support/NoAudioDevice.h"
 
 namespace
 {
@@ -229,8 +230,7 @@ TEST(MainComponentScenes, LateSettingsAreLimitedAndStoredAndTheLoadTimingLogGrow
 TEST(MainComponentScenes, PortsTheOpenDeviceLacksAreSetToNone)
 {
     SceneRig r;
-    if (r.main->getDeviceManager().getCurrentAudioDevice() != nullptr)
-        GTEST_SKIP() << "a real device is open";
+    runWithoutAudioDevice(*r.main);
     // No device: no hardware port exists. Busses and the master stay.
     auto* bussed = r.main->findStrip(ChannelType::audio, 2);
     auto s = bussed->captureSettings();
@@ -305,8 +305,7 @@ TEST(MainComponentScenes, StripsWhoseInsertsChangeAreSilencedAndReleasedByTheNew
 TEST(MainComponentScenes, OnlyStatesThatOpenOtherDevicesOrChangeTheSetUpCountAsHardwareChanges)
 {
     SceneRig r;
-    if (r.main->getDeviceManager().getCurrentAudioDevice() != nullptr)
-        GTEST_SKIP() << "a real device is open";
+    runWithoutAudioDevice(*r.main);
     VellCables::devicesHook = []
     {
         VellCables::Device device;
@@ -351,8 +350,7 @@ TEST(MainComponentScenes, OnlyStatesThatOpenOtherDevicesOrChangeTheSetUpCountAsH
 TEST(MainComponentScenes, ANewScenesRateRequestDropsThePortsTheDeviceLacksHalfASecondLater)
 {
     SceneRig r;
-    if (r.main->getDeviceManager().getCurrentAudioDevice() != nullptr)
-        GTEST_SKIP() << "a real device is open";
+    runWithoutAudioDevice(*r.main);
     NewSceneRequest keep;
     r.main->applyHardwareRequest(keep);
     EXPECT_EQ(r.main->findStrip(ChannelType::audio, 1)->inputId(), IoRouting::inputMonoId(1))

@@ -17,7 +17,8 @@
 class PulseTestServer
 {
 public:
-    /** True when the server and its players are installed; tests skip otherwise. */
+    /** True when the server and its players are installed (the tests need them, as the build needs
+        its compiler). */
     static bool installed()
     {
         return findProgram("pulseaudio").existsAsFile() && findProgram("paplay").existsAsFile() &&
@@ -169,7 +170,6 @@ private:
 };
 
 #define TESSARO_REQUIRE_PULSE_SERVER(server)                                                                 \
-    if (!PulseTestServer::installed())                                                                       \
-        GTEST_SKIP() << "pulseaudio, paplay or pactl is not installed";                                      \
+    ASSERT_TRUE(PulseTestServer::installed()) << "pulseaudio, paplay or pactl is not installed";             \
     PulseTestServer server;                                                                                  \
     ASSERT_TRUE(server.start()) << server.problem.toStdString()
