@@ -7,6 +7,7 @@
 #include "app/Theme.h"
 #include "mainwindow/FxChainLayout.h"
 #include "effects/framework/ui/EffectWindow.h"
+#include "engine/AppCaptureManager.h"
 #include "engine/BeatClock.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
@@ -66,6 +67,7 @@ MainComponent::MainComponent()
     installOrganisationHooks();
 
     loadStartSettings();
+    startAppCapture();
     // The strips were built before the stored theme was read.
     recolourWindows();
     restoreAudioDevice();
@@ -295,6 +297,7 @@ void MainComponent::loadStartSettings()
     // Latency compensation and audio workers start off at every start; later choices are stored but
     // not read back here.
     MixSwitches::pdcEnabled().store(false);
+    engine.setMultiCore(0);
     ChannelStrip::setStripWidth(whole("stripWidth", 100));
     FxChainLayout::fxChainHorizontalLayout = s == nullptr || s->getBoolValue("fxChainHorizontal", true);
     FxChainLayout::fxChainLayoutHook = [this](bool horizontal)
@@ -357,7 +360,6 @@ void MainComponent::loadLayoutAndMidiSettings()
     for (const auto& id : juce::StringArray::fromLines(s->getValue("midiDisabledPorts")))
         if (id.isNotEmpty())
             disabled.insert(id);
-    engine.setMultiCore(0);
 
     ChannelStrip::setInsertSendsSplit(
         s->getIntValue("insertSendsSplit", ChannelStrip::currentInsertSendsSplit()));
@@ -496,6 +498,8 @@ void MainComponent::mainTick()
     autoScrollStripDrag();
     if (n % 15 == 7)
         reconcileMidiInputs();
+    if (n % 15 == 11)
+        syncAppCapture();
     if (n % 3 == 0)
         checkMixerChanges();
     ++tickCount;

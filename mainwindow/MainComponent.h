@@ -27,6 +27,7 @@
 #include <set>
 #include <vector>
 
+class AppCaptureManager;
 class ChannelStrip;
 class InsertEffect;
 namespace ChannelImport
@@ -485,6 +486,39 @@ public:
     AudioEngine& getEngine() noexcept { return engine; }
     juce::AudioDeviceManager& getDeviceManager() noexcept { return deviceManager; }
 
+    // The Setup menu --------------------------------------------------------------------------------------
+    /** The Setup menu as the current preferences make it. */
+    juce::PopupMenu setupMenu();
+    /** Opens the Setup menu under its button. */
+    void showSetupMenu();
+    /** Carries out a chosen item of the Setup menu (0 does nothing). */
+    void handleSetupMenuResult(int id);
+    /** Stores the precision for the next start; asks whether to restart when it is not the one in use. */
+    void chooseProcessing(bool want64);
+    /** Runs the mix on that many audio workers (0: the audio thread alone) and stores the choice as
+        "mcThreads"; a start is always single-core and does not read it back. */
+    void setMultiCoreWorkers(int count);
+    /** The worker counts the Setup menu offers on this machine, ascending, ending with the default. */
+    static std::vector<int> multiCoreChoices();
+
+    static constexpr int setupLiveModeItem = 40;
+    static constexpr int setupProcessing64Item = 42;
+    static constexpr int setupProcessing32Item = 43;
+    static constexpr int setupLatencyItem = 44;
+    static constexpr int setupAppMuteItem = 47;
+    static constexpr int setupKeyCommandsItem = 52;
+    static constexpr int setupPanLawBase = 100;
+    /** "Multi-core off", then base + n for n workers. */
+    static constexpr int setupMultiCoreBase = 200;
+
+    // Application capture -------------------------------------------------------------------------------
+    /** Takes the sound of single applications for the strips that pick them; made with the window. */
+    AppCaptureManager& getAppCapture() noexcept { return *appCapture; }
+    /** Reconciles the captures with the applications the strips use and, when the list of
+        applications changed, stores it ("appInputs") and rebuilds the strips' pickers. Runs every 500 ms
+        from the timer. */
+    void syncAppCapture();
+
     /** Class-specific allocation keeps the engine on its 128-byte boundary. */
     static void* operator new(size_t size) { return ::operator new(size, std::align_val_t(128)); }
     static void operator delete(void* p) { ::operator delete(p, std::align_val_t(128)); }
@@ -916,6 +950,10 @@ private:
     SceneFade sceneFade{engine};
     // After the engine, so it is gone before what its handlers write into.
     MidiRouter midiRouter;
+    /** Makes the application-capture manager with the engine's slots and the stored mute choice. */
+    void startAppCapture();
+    // After the engine, whose capture slots it fills.
+    std::unique_ptr<AppCaptureManager> appCapture;
     /** When each controller last triggered pads; 0 = never. */
     std::array<std::atomic<juce::uint32>, 128> padCcAcceptedMs{};
     int tickCount = 0;

@@ -301,6 +301,7 @@ void MainComponent::installToolbarCallbacks()
     updateDuckingButton();
     installTempoControls();
     helpMenuButton.onClick = [this] { showHelpMenu(); };
+    setupButton.onClick = [this] { showSetupMenu(); };
     helpButton.onClick = [this] { toggleHelpBalloons(); };
     themeButton.onClick = [this] { showThemeMenu(); };
     previousTheme.onClick = [this] { stepTheme(-1); };

@@ -1,0 +1,179 @@
+// The Setup menu of the main window: processing precision, audio workers, latency compensation, live
+// mode, the application-capture mute, key commands, pan law and the update checks.
+
+#include "mainwindow/MainComponent.h"
+
+#include "app/A11y.h"
+#include "app/DialogUtil.h"
+#include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
+#include "engine/AppCaptureManager.h"
+#include "engine/MixSwitches.h"
+
+namespace
+{
+constexpr const char* label64 = "64-bit (best quality)";
+constexpr const char* label32 = "32-bit (light CPU)";
+
+double panLawOfItem(int id)
+{
+    return -3.0 - 0.5 * (id - MainComponent::setupPanLawBase);
+}
+
+void announceIfReading(const juce::String& text)
+{
+    if (A11y::screenReaderActive())
+        A11y::announce(text, false);
+}
+} // namespace
+
+std::vector<int> MainComponent::multiCoreChoices()
+{
+    // Every count up to eight, then steps of four, and always the machine's own default.
+    const int most = AudioEngine::defaultWorkerCount();
+    std::vector<int> counts;
+    for (int n = 1; n <= most; n += n < 8 ? 1 : 4)
+        counts.push_back(n);
+    if (counts.empty() || counts.back() != most)
+        counts.push_back(most);
+    return counts;
+}
+
+juce::PopupMenu MainComponent::setupMenu()
+{
+    juce::PopupMenu menu;
+    auto* s = settingsFile();
+    const bool inUse64 = MixSwitches::processing64().load();
+    const bool pending64 = s != nullptr ? s->getBoolValue("processing64", inUse64) : inUse64;
+    auto precisionText = [&](bool is64)
+    {
+        auto text = Lang::tr(is64 ? label64 : label32);
+        if (is64 == pending64 && pending64 != inUse64)
+            text << Lang::tr(" - after restart");
+        return text;
+    };
+
+    juce::PopupMenu processing;
+    processing.addItem(setupProcessing64Item, precisionText(true), true, inUse64);
+    processing.addItem(setupProcessing32Item, precisionText(false), true, !inUse64);
+    processing.addSeparator();
+    processing.addItem(setupMultiCoreBase, Lang::tr("Multi-core off"), true, engine.workerCount == 0);
+    for (const int n : multiCoreChoices())
+        processing.addItem(setupMultiCoreBase + n,
+                           Lang::tr("Multi-core ") + juce::String(n) + Lang::tr(" cores"), true,
+                           engine.workerCount == n);
+    processing.addSeparator();
+    processing.addItem(setupLatencyItem, Lang::tr("Latency Compensation"), true,
+                       MixSwitches::pdcEnabled().load());
+    menu.addSubMenu(Lang::tr("Processing"), processing);
+    menu.addItem(setupLiveModeItem, Lang::tr("Live Mode (no lookahead)"), true,
+                 MixSwitches::liveMode().load());
+    menu.addItem(setupAppMuteItem, Lang::tr("Mute applications while Tessaro captures them"), true,
+                 appCapture == nullptr || appCapture->muteCaptured);
+    menu.addItem(setupKeyCommandsItem, Lang::tr("Key Commands"));
+    menu.addSeparator();
+
+    juce::PopupMenu panLaw;
+    const float law = MixSwitches::panLawDb().load();
+    for (int id = setupPanLawBase; id <= setupPanLawBase + 6; ++id)
+        panLaw.addItem(id, juce::String(panLawOfItem(id), 1) + " dB", true,
+                       std::abs(law - panLawOfItem(id)) <= 0.01);
+    menu.addSubMenu(Lang::tr("Pan Law (mono pan + Stereo Pan)"), panLaw);
+    menu.addSeparator();
+    addUpdateMenuItems(menu);
+    return menu;
+}
+
+void MainComponent::showSetupMenu()
+{
+    if (A11y::screenReaderActive())
+        A11y::announce(Lang::tr("Setup menu"), false);
+    setupMenu().showMenuAsync(juce::PopupMenu::Options()
+                                  .withTargetComponent(&setupButton)
+                                  .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight()),
+                              [weak = juce::Component::SafePointer<MainComponent>(this)](int result)
+                              {
+                                  if (auto* m = weak.getComponent(); m != nullptr && result != 0)
+                                      m->handleSetupMenuResult(result);
+                              });
+}
+
+void MainComponent::handleSetupMenuResult(int id)
+{
+    if (handleUpdateMenuItem(id))
+        return;
+    if (id == setupKeyCommandsItem)
+        showKeyCommands();
+    else if (id == setupProcessing64Item || id == setupProcessing32Item)
+        chooseProcessing(id == setupProcessing64Item);
+    else if (id >= setupMultiCoreBase && id <= setupMultiCoreBase + 255)
+        setMultiCoreWorkers(id - setupMultiCoreBase);
+    else if (id == setupLatencyItem)
+    {
+        const bool on = !MixSwitches::pdcEnabled().load();
+        MixSwitches::pdcEnabled().store(on);
+        saveSetting("pdcEnabled", on);
+        // The delays follow at once rather than at the next tick.
+        engine.updatePdc();
+    }
+    else if (id == setupLiveModeItem)
+    {
+        const bool on = !MixSwitches::liveMode().load();
+        MixSwitches::liveMode().store(on);
+        saveSetting("liveMode", on);
+    }
+    else if (id == setupAppMuteItem)
+    {
+        if (appCapture != nullptr)
+        {
+            appCapture->muteCaptured = !appCapture->muteCaptured;
+            saveSetting("appCaptureMute", appCapture->muteCaptured);
+        }
+    }
+    else if (id >= setupPanLawBase && id <= setupPanLawBase + 6)
+    {
+        MixSwitches::panLawDb().store((float) panLawOfItem(id));
+        saveSetting("panLawDb", panLawOfItem(id));
+    }
+}
+
+void MainComponent::setMultiCoreWorkers(int count)
+{
+    count = juce::jlimit(0, 255, count);
+    engine.setMultiCore(count);
+    saveSetting("mcThreads", count);
+    announceIfReading(count == 0 ? Lang::tr("Multi-core off")
+                                 : Lang::tr("Multi-core ") + juce::String(count) + Lang::tr(" cores"));
+}
+
+void MainComponent::chooseProcessing(bool want64)
+{
+    const auto text = Lang::tr("Processing") + ": " + Lang::tr(want64 ? label64 : label32);
+    if (want64 == MixSwitches::processing64().load())
+    {
+        // Choosing the precision in use withdraws a pending change.
+        saveSetting("processing64", want64);
+        announceIfReading(text);
+        return;
+    }
+    DialogUtil::showAsync(
+        juce::MessageBoxOptions()
+            .withIconType(juce::MessageBoxIconType::QuestionIcon)
+            .withTitle(Lang::tr("Processing"))
+            .withMessage(Lang::tr(want64 ? "64-bit processing starts after a restart. Restart now?"
+                                         : "32-bit processing starts after a restart. Restart now?"))
+            .withButton(Lang::tr("Restart Now"))
+            .withButton(Lang::tr("Later"))
+            .withButton(Lang::tr("Cancel"))
+            .withAssociatedComponent(this),
+        [weak = juce::Component::SafePointer<MainComponent>(this), want64, text](int result)
+        {
+            auto* main = weak.getComponent();
+            if (main == nullptr || result == 0)
+                return;
+            main->saveSetting("processing64", want64);
+            announceIfReading(text + Lang::tr(" - after restart"));
+            if (result == 1)
+                main->requestRestart();
+        });
+}

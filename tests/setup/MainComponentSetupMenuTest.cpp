@@ -1,0 +1,201 @@
+// The Setup menu's processing choices, through the menu's own items and handler.
+#include <gtest/gtest.h>
+
+#include "engine/AppCaptureManager.h"
+#include "engine/MixSwitches.h"
+#include "mainwindow/MainComponent.h"
+#include "support/Alerts.h"
+#include "support/MainWindowRig.h"
+#include "support/MenuItems.h"
+#include "support/MessagePump.h"
+#include "support/MixerSettingsFile.h"
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+/** Puts the process-wide processing switches back as they were. */
+struct SwitchesGuard
+{
+    bool live = MixSwitches::liveMode().load(), pdc = MixSwitches::pdcEnabled().load(),
+         best = MixSwitches::processing64().load();
+    float panLaw = MixSwitches::panLawDb().load();
+    ~SwitchesGuard()
+    {
+        MixSwitches::liveMode().store(live);
+        MixSwitches::pdcEnabled().store(pdc);
+        MixSwitches::processing64().store(best);
+        MixSwitches::panLawDb().store(panLaw);
+    }
+};
+
+/** The threads of this process that are audio workers, by the short name the kernel shows for them. */
+int audioWorkerThreads()
+{
+    int n = 0;
+    for (const auto& task : juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
+        if (task.getChildFile("comm").loadFileAsString().startsWith("Tessaro wkr "))
+            ++n;
+    return n;
+}
+
+/** Waits, with a generous limit, until there are n audio workers; returns the last count. */
+int audioWorkersSettleAt(int n)
+{
+    int seen = audioWorkerThreads();
+    for (int i = 0; i < 2000 && seen != n; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        seen = audioWorkerThreads();
+    }
+    return seen;
+}
+
+class SetupMenu : public ::testing::Test
+{
+protected:
+    MainComponent& main() const { return *rig.main; }
+    juce::String saved(const char* key) const { return MixerSettingsFile::saved(rig.home, key); }
+    std::optional<juce::PopupMenu::Item> item(int id) const
+    {
+        return MenuItems::find(main().setupMenu(), id);
+    }
+    /** Ends the program's window and starts it again in the same home, as a restart does. */
+    void restart()
+    {
+        rig.main.reset();
+        rig.main = std::make_unique<MainComponent>();
+    }
+
+    SwitchesGuard switches;
+    MainWindowRig rig;
+};
+} // namespace
+
+TEST_F(SetupMenu, ItsProcessingSubmenuOffersPrecisionCoresAndCompensation)
+{
+    const auto menu = main().setupMenu();
+    EXPECT_EQ(
+        MenuItems::topLevelTexts(menu).joinIntoString("|"),
+        "Processing|Live Mode (no lookahead)|Mute applications while Tessaro captures them|Key "
+        "Commands|-|Pan Law (mono pan + Stereo Pan)|-|Check for Updates|Check for updates automatically");
+    const auto* processing = MenuItems::submenu(menu, "Processing");
+    ASSERT_NE(processing, nullptr);
+    juce::StringArray expected{"64-bit (best quality)", "32-bit (light CPU)", "-", "Multi-core off"};
+    for (const int n : MainComponent::multiCoreChoices())
+        expected.add("Multi-core " + juce::String(n) + " cores");
+    expected.addArray({"-", "Latency Compensation"});
+    EXPECT_EQ(MenuItems::topLevelTexts(*processing), expected);
+
+    // The machine's own count comes last: every logical processor but the audio thread's.
+    const auto choices = MainComponent::multiCoreChoices();
+    EXPECT_EQ(choices.back(), AudioEngine::defaultWorkerCount());
+    EXPECT_EQ(choices.front(), 1);
+    EXPECT_TRUE(std::is_sorted(choices.begin(), choices.end()));
+}
+
+TEST_F(SetupMenu, AChosenCoreCountRunsThatManyWorkersIsStoredAndTheNextStartIsSingleCore)
+{
+    const int count = std::min(2, AudioEngine::defaultWorkerCount());
+    const int id = MainComponent::setupMultiCoreBase + count;
+    ASSERT_TRUE(item(id).has_value());
+
+    // Every start is single-core.
+    EXPECT_TRUE(item(MainComponent::setupMultiCoreBase)->isTicked);
+    EXPECT_EQ(main().getEngine().workerCount, 0);
+    EXPECT_EQ(audioWorkersSettleAt(0), 0);
+
+    main().handleSetupMenuResult(id);
+    EXPECT_EQ(main().getEngine().workerCount, count);
+    EXPECT_TRUE(
+        main().getEngine().describePool().contains("pool: mcActive 1, workers " + juce::String(count)));
+    EXPECT_EQ(audioWorkersSettleAt(count), count);
+    EXPECT_EQ(saved("mcThreads"), juce::String(count));
+    EXPECT_TRUE(item(id)->isTicked);
+    EXPECT_FALSE(item(MainComponent::setupMultiCoreBase)->isTicked);
+
+    restart();
+    EXPECT_EQ(main().getEngine().workerCount, 0);
+    EXPECT_EQ(audioWorkersSettleAt(0), 0);
+    EXPECT_TRUE(item(MainComponent::setupMultiCoreBase)->isTicked);
+    EXPECT_EQ(saved("mcThreads"), juce::String(count)) << "the choice is kept, only not applied at start";
+
+    // "Multi-core off" stops the workers again.
+    main().handleSetupMenuResult(id);
+    ASSERT_EQ(audioWorkersSettleAt(count), count);
+    main().handleSetupMenuResult(MainComponent::setupMultiCoreBase);
+    EXPECT_EQ(main().getEngine().workerCount, 0);
+    EXPECT_EQ(audioWorkersSettleAt(0), 0);
+    EXPECT_EQ(saved("mcThreads"), "0");
+}
+
+TEST_F(SetupMenu, LatencyCompensationIsSwitchedStoredAndOffAgainAtTheNextStart)
+{
+    EXPECT_FALSE(MixSwitches::pdcEnabled().load());
+    EXPECT_FALSE(item(MainComponent::setupLatencyItem)->isTicked);
+    main().handleSetupMenuResult(MainComponent::setupLatencyItem);
+    EXPECT_TRUE(MixSwitches::pdcEnabled().load());
+    EXPECT_TRUE(item(MainComponent::setupLatencyItem)->isTicked);
+    EXPECT_EQ(saved("pdcEnabled"), "1");
+
+    restart();
+    EXPECT_FALSE(MixSwitches::pdcEnabled().load());
+    EXPECT_FALSE(item(MainComponent::setupLatencyItem)->isTicked);
+    main().handleSetupMenuResult(MainComponent::setupLatencyItem);
+    main().handleSetupMenuResult(MainComponent::setupLatencyItem);
+    EXPECT_FALSE(MixSwitches::pdcEnabled().load());
+    EXPECT_EQ(saved("pdcEnabled"), "0");
+}
+
+TEST_F(SetupMenu, TheOtherPrecisionAnsweredLaterIsPendingUntilThePrecisionInUseIsChosenAgain)
+{
+    ASSERT_TRUE(MixSwitches::processing64().load());
+    main().handleSetupMenuResult(MainComponent::setupProcessing32Item);
+    MainWindowRig::answer("Processing", "Later");
+    EXPECT_EQ(saved("processing64"), "0");
+    // Fixed while the program runs: the tick stays, the chosen item says when it comes.
+    EXPECT_TRUE(MixSwitches::processing64().load());
+    EXPECT_TRUE(item(MainComponent::setupProcessing64Item)->isTicked);
+    EXPECT_EQ(item(MainComponent::setupProcessing32Item)->text, "32-bit (light CPU) - after restart");
+    EXPECT_EQ(item(MainComponent::setupProcessing64Item)->text, "64-bit (best quality)");
+
+    // The precision in use withdraws the pending change without a question.
+    main().handleSetupMenuResult(MainComponent::setupProcessing64Item);
+    EXPECT_EQ(Alerts::count(), 0);
+    EXPECT_EQ(saved("processing64"), "1");
+    EXPECT_EQ(item(MainComponent::setupProcessing32Item)->text, "32-bit (light CPU)");
+
+    // Cancel stores nothing.
+    main().handleSetupMenuResult(MainComponent::setupProcessing32Item);
+    MainWindowRig::answer("Processing", "Cancel");
+    EXPECT_EQ(saved("processing64"), "1");
+}
+
+TEST_F(SetupMenu, LiveModePanLawAndTheCaptureMuteAreSwitchedAndStored)
+{
+    const bool live = MixSwitches::liveMode().load();
+    main().handleSetupMenuResult(MainComponent::setupLiveModeItem);
+    EXPECT_EQ(MixSwitches::liveMode().load(), !live);
+    EXPECT_EQ(saved("liveMode"), !live ? "1" : "0");
+    EXPECT_EQ(item(MainComponent::setupLiveModeItem)->isTicked, !live);
+
+    main().handleSetupMenuResult(MainComponent::setupPanLawBase + 3);
+    EXPECT_FLOAT_EQ(MixSwitches::panLawDb().load(), -4.5f);
+    EXPECT_EQ(saved("panLawDb").getDoubleValue(), -4.5);
+    const auto menu = main().setupMenu();
+    const auto* panLaw = MenuItems::submenu(menu, "Pan Law (mono pan + Stereo Pan)");
+    ASSERT_NE(panLaw, nullptr);
+    EXPECT_EQ(MenuItems::topLevelTexts(*panLaw).joinIntoString("|"),
+              "-3.0 dB|-3.5 dB|-4.0 dB|-4.5 dB|-5.0 dB|-5.5 dB|-6.0 dB");
+    for (int id = MainComponent::setupPanLawBase; id <= MainComponent::setupPanLawBase + 6; ++id)
+        EXPECT_EQ(item(id)->isTicked, id == MainComponent::setupPanLawBase + 3) << id;
+
+    ASSERT_TRUE(main().getAppCapture().muteCaptured);
+    EXPECT_TRUE(item(MainComponent::setupAppMuteItem)->isTicked);
+    main().handleSetupMenuResult(MainComponent::setupAppMuteItem);
+    EXPECT_FALSE(main().getAppCapture().muteCaptured);
+    EXPECT_EQ(saved("appCaptureMute"), "0");
+    restart();
+    EXPECT_FALSE(main().getAppCapture().muteCaptured) << "the mute choice is read back at start";
+}
