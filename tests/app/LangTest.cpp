@@ -211,13 +211,11 @@ TEST(Lang, EngineNamesFollowTheLanguageOnceInstalled)
     EXPECT_NE(none, "None");
 }
 
-// The log flag is read once per process, so the logging itself runs in a child copy of this binary
-// with VELL_LANGCHECK set; without that variable the child test does nothing.
-TEST(LangMissingTextLogChild, AsksForMissingTexts)
+namespace
 {
-    if (std::getenv("TESSARO_LANG_LOG_CHILD") == nullptr)
-        GTEST_SKIP() << "runs only as the child of LangMissingTextLog";
-
+/** The child's part of the log test: asks for texts that have no translation. */
+void askForMissingTexts()
+{
     Lang::uiLanguage = 0;
     Lang::tr("Missing in English mode");
 
@@ -235,9 +233,17 @@ TEST(LangMissingTextLogChild, AsksForMissingTexts)
     Lang::tr("Language changed");
     Lang::uiLanguage = 0;
 }
+} // namespace
 
+// The log flag is read once per process, so the logging itself runs in a child copy of this binary
+// with VELL_LANGCHECK set, which runs this same test as the child.
 TEST(LangMissingTextLog, WritesEachMissingTextOncePerRunAndGrowsAcrossRuns)
 {
+    if (std::getenv("TESSARO_LANG_LOG_CHILD") != nullptr)
+    {
+        askForMissingTexts();
+        return;
+    }
     const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
                             .getChildFile("langlog-" + juce::Uuid().toString());
     ASSERT_TRUE(folder.createDirectory());
@@ -256,7 +262,8 @@ TEST(LangMissingTextLog, WritesEachMissingTextOncePerRunAndGrowsAcrossRuns)
     envp.push_back(nullptr);
 
     const auto self = juce::File("/proc/self/exe").getLinkedTarget().getFullPathName().toStdString();
-    std::string filter = "--gtest_filter=LangMissingTextLogChild.AsksForMissingTexts";
+    std::string filter =
+        "--gtest_filter=LangMissingTextLog.WritesEachMissingTextOncePerRunAndGrowsAcrossRuns";
     char* argv[] = {const_cast<char*>(self.c_str()), filter.data(), nullptr};
 
     auto runChild = [&]
