@@ -3,6 +3,7 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/ui/EffectUi.h"
 #include "effects/framework/InsertEffect.h"
 
@@ -29,8 +30,8 @@ Knob::Knob(InsertEffect& e, int index, const juce::String& caption)
     knob.onValueChange = [this]
     {
         const auto& info = effect.paramInfo(paramIndex);
-        effect.setParam(paramIndex,
-                        (float) juce::jlimit((double) info.min, (double) info.max, knob.getValue()));
+        EffectEdit::write(effect, paramIndex,
+                          (float) juce::jlimit((double) info.min, (double) info.max, knob.getValue()));
         refreshValue();
         if (onChange)
             onChange();
@@ -73,7 +74,7 @@ void ChoiceButtons::build(ChoiceButtons& row, juce::Component& parent, InsertEff
         button->onClick = [&row, &effect, paramIndex, i, button]
         {
             const auto& p = effect.paramInfo(paramIndex);
-            effect.setParam(paramIndex, juce::jmin(p.min + (float) i, p.max));
+            EffectEdit::write(effect, paramIndex, juce::jmin(p.min + (float) i, p.max));
             A11y::announce(button->getTitle(), false);
             row.refresh(effect, paramIndex);
             if (row.onChange)
@@ -111,7 +112,7 @@ void bindToggle(juce::TextButton& button, InsertEffect& effect, int paramIndex, 
     button.onClick = [&button, &effect, paramIndex, changed = std::move(changed)]
     {
         const bool switchOn = effect.getParam(paramIndex) < 0.5f;
-        effect.setParam(paramIndex, switchOn ? 1.0f : 0.0f);
+        EffectEdit::write(effect, paramIndex, switchOn ? 1.0f : 0.0f);
         button.setToggleState(switchOn, juce::dontSendNotification);
         A11y::announce(button.getTitle() + (switchOn ? Lang::tr(" on") : Lang::tr(" off")), false);
         if (changed)

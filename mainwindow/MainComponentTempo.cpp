@@ -5,6 +5,7 @@
 #include "app/Lang.h"
 #include "app/Theme.h"
 #include "app/VellHelp.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/time-pitch-colour/TransposerEffect.h"
 #include "engine/BeatClock.h"
 #include "setup/FaderMidi.h"
@@ -131,7 +132,8 @@ void MainComponent::forEachLinkedTransposer(
             if (effect == nullptr)
                 continue;
             if (isLinkedTransposer(*effect))
-                fn(*effect, effect->getParam(0), [effect](float v) { effect->setParam(0, v); });
+                fn(*effect, effect->getParam(0),
+                   [effect](float v) { EffectEdit::write(*effect, 0, v, EffectEdit::Source::linked); });
             effect->forEachInnerEffect(
                 [&fn](InsertEffect& inner, const std::function<void(int, float)>& setInner)
                 {

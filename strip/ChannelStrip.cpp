@@ -5,6 +5,7 @@
 
 #include "app/A11y.h"
 #include "app/ArrowSafeComboBox.h"
+#include "effects/framework/EffectEdit.h"
 #include "strip/PresetComboBox.h"
 #include "app/Lang.h"
 #include "app/SmoothViewport.h"
@@ -518,7 +519,8 @@ void ChannelStrip::restoreStoredParams(InsertEffect& effect, const std::vector<d
         if (target >= 0 && target < count)
         {
             const auto& info = effect.paramInfo(target);
-            effect.setParam(target, juce::jlimit(info.min, info.max, (float) stored[(size_t) j]));
+            EffectEdit::write(effect, target, juce::jlimit(info.min, info.max, (float) stored[(size_t) j]),
+                              EffectEdit::Source::restore);
         }
     }
     auto at = [&](int index) -> std::optional<double>
@@ -585,7 +587,7 @@ void ChannelStrip::propagateInsertParams()
                 auto* other = target->insertEffects[slot].get();
                 if (other == nullptr || other->typeId() != effect->typeId() || j >= other->numParams())
                     continue;
-                other->setParam(j, value);
+                EffectEdit::write(*other, j, value, EffectEdit::Source::linked);
                 if (target->snapshotOwners[slot] == other && j < (int) target->snapshots[slot].size())
                     target->snapshots[slot][(size_t) j] = other->getParam(j);
             }

@@ -5,6 +5,7 @@
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "app/VellHelp.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "plugins/PluginHost.h"
 #include "strip/InsertSlotState.h"
@@ -90,7 +91,8 @@ void ChannelStrip::finishPluginLoad(int slot, int pluginId, int generation, bool
         for (int i = 0; i < count && i < (int) list.size(); ++i)
         {
             const auto& info = effect->paramInfo(i);
-            effect->setParam(i, juce::jlimit(info.min, info.max, (float) list[(size_t) i]));
+            EffectEdit::write(*effect, i, juce::jlimit(info.min, info.max, (float) list[(size_t) i]),
+                              EffectEdit::Source::restore);
         }
         for (int j = 0; j < InsertEffect::numExtraKeySources; ++j)
         {

@@ -8,6 +8,7 @@
 #include "app/KnobSteps.h"
 #include "app/Lang.h"
 #include "effects/editors/KnobStepKeys.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
@@ -60,7 +61,8 @@ bool twoState(const ParamInfo& info)
 void flipTwoState(InsertEffect& effect, int index, const ParamInfo& info)
 {
     const float mid = (info.min + info.max) * 0.5f;
-    effect.setParam(index, effect.getParam(index) > mid ? info.min : info.max);
+    EffectEdit::write(effect, index, effect.getParam(index) > mid ? info.min : info.max,
+                      EffectEdit::Source::learn);
 }
 
 int findParam(const InsertEffect& effect, const juce::String& name)
@@ -304,8 +306,10 @@ bool ChannelStrip::applyLearnedValue(const juce::String& suffix, int value, bool
             return true;
         }
         const double step = info.step >= 1.0f ? info.step : 0.1;
-        effect.setParam(
-            index, (float) KnobSteps::snap(info.min + (info.max - info.min) * p, info.min, info.max, step));
+        EffectEdit::write(
+            effect, index,
+            (float) KnobSteps::snap(info.min + (info.max - info.min) * p, info.min, info.max, step),
+            EffectEdit::Source::learn);
         return true;
     }
     return false;
@@ -396,14 +400,16 @@ bool ChannelStrip::stepLearnedControl(const juce::String& suffix, int steps)
         }
         if (dir == 0)
         {
-            effect.setParam(index, info.defaultValue);
+            EffectEdit::write(effect, index, info.defaultValue, EffectEdit::Source::learn);
             return true;
         }
         const double range = info.max - info.min;
         const double s = info.step >= 1.0f ? info.step : (range < 10.0 ? 0.1 : 1.0);
         const double d = info.step >= 1.0f ? s : juce::jmax(range * 0.02, s);
-        effect.setParam(index,
-                        (float) KnobSteps::stepValue(effect.getParam(index), dir * d, info.min, info.max, s));
+        EffectEdit::write(
+            effect, index,
+            (float) KnobSteps::stepValue(effect.getParam(index), dir * d, info.min, info.max, s),
+            EffectEdit::Source::learn);
         return true;
     }
     return false;
@@ -448,7 +454,8 @@ void ChannelStrip::remoteSetInsertParam(int slot, int index, double value)
     if (effect == nullptr || insertId(slot) >= 0x40000000 || index < 0 || index >= effect->numParams())
         return;
     const auto& info = effect->paramInfo(index);
-    effect->setParam(index, (float) juce::jlimit((double) info.min, (double) info.max, value));
+    EffectEdit::write(*effect, index, (float) juce::jlimit((double) info.min, (double) info.max, value),
+                      EffectEdit::Source::remote);
 }
 
 void ChannelStrip::remoteSetGain(double db)

@@ -8,6 +8,7 @@
 #include "app/Lang.h"
 #include "app/SmoothViewport.h"
 #include "app/VellHelp.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/AudioEngineChannel.h"
 #include "engine/IoRouting.h"
@@ -377,7 +378,8 @@ void ChannelStrip::remapInsertKeySources(const std::function<int(int)>& map)
         if (keyParam < 0)
             continue;
         if (const int key = juce::roundToInt(effect->getParam(keyParam)); key > 0)
-            effect->setParam(keyParam, (float) juce::jmax(0, map(key)));
+            EffectEdit::write(*effect, keyParam, (float) juce::jmax(0, map(key)),
+                              EffectEdit::Source::restore);
         for (auto& extra : effect->extraKeySources)
             if (const int key = extra.load(); key > 0)
                 extra.store(juce::jlimit(-1, 6000, map(key) < 0 ? -1 : map(key)));

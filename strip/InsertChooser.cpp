@@ -8,67 +8,18 @@
 
 const std::vector<InsertChooser::Entry>& InsertChooser::builtInEntries()
 {
-    static const std::vector<Entry> entries{
-        {3, "EQ"},
-        {33, "EQ 32"},
-        {2, "Gate"},
-        {16, "Expander"},
-        {10, "Compander"},
-        {4, "Compressor"},
-        {44, "Dezedu Rer-o"},
-        {28, "Multiband Compressor"},
-        {29, "Ducking"},
-        {30, "Voice Denoise"},
-        {11, "De-esser"},
-        {9, "Limiter"},
-        {49, "Utility"},
-        {60, "Sample Delay"},
-        {72, "Console EQ"},
-        {73, "Plate Reverb"},
-        {121, "Studio Preamp"},
-        {74, "Bass Contour"},
-        {81, "Digital Hall"},
-        {79, "Sibilance Control"},
-        {66, "Auto Wah"},
-        {67, "Bitcrusher"},
-        {106, "Halo"},
-        {80, "Dimension Chorus"},
-        {68, "Sub Booster"},
-        {69, "Megaphone"},
-        {51, "Hum Remover"},
-        {52, "Loudness Target"},
-        {54, "Feedback Killer"},
-        {55, "Voice Changer"},
-        {56, "Pitch Corrector"},
-        {57, "Passive EQ"},
-        {7, "Chorus"},
-        {21, "Phaser"},
-        {22, "Flanger"},
-        {23, "Distortion"},
-        {24, "Saturator"},
-        {25, "Analog Warmer"},
-        {17, "Harmonizer"},
-        {32, "Transposer"},
-        {6, "Delay"},
-        {18, "Auto Pan"},
-        {26, "Tremolo"},
-        {20, "Env Shaper"},
-        {5, "Reverb"},
-        {38, "Gate Reverb"},
-        {39, "Non-Lin Reverb"},
-        {40, "Vocal Reverb"},
-        {12, "Tempo Detector"},
-        {13, "Meter"},
-        {43, "VU Meter"},
-        {45, "Vinyl Noise"},
-        {46, "Tape Stop"},
-        {14, "Spectrum"},
-        {31, "Output Router"},
-        {27, "Test Tone"},
-        {114, "Multi Drive"},
-        {115, "Meter Suite"},
-        {116, "DJ FX"},
-    };
+    // The effect type table gives each listed effect its position and, where it differs, its name here.
+    static const std::vector<Entry> entries = []
+    {
+        std::vector<Entry> list;
+        for (const auto& type : EffectTypes::table)
+            if (type.chooser > 0)
+                list.push_back({type.typeId, type.chooserName != nullptr ? type.chooserName : type.menuName});
+        std::sort(list.begin(), list.end(),
+                  [](const Entry& a, const Entry& b)
+                  { return EffectTypes::find(a.typeId)->chooser < EffectTypes::find(b.typeId)->chooser; });
+        return list;
+    }();
     return entries;
 }
 
@@ -110,13 +61,15 @@ void InsertChooser::fill(juce::PopupMenu& menu, bool instrumentSlot, int selecte
     juce::PopupMenu builtIn;
     builtIn.addItem(searchDefaultId, Lang::tr("Search Default"));
     builtIn.addSeparator();
-    builtIn.addItem(channelStripId, Lang::tr("Channel Strip"), true, selectedId == channelStripId);
-    builtIn.addItem(fxChainId, Lang::tr("FX Chain"), true, selectedId == fxChainId);
+    const auto channelStripName = Lang::tr(effectTypeName(channelStripId));
+    const auto fxChainName = Lang::tr(effectTypeName(fxChainId));
+    builtIn.addItem(channelStripId, channelStripName, true, selectedId == channelStripId);
+    builtIn.addItem(fxChainId, fxChainName, true, selectedId == fxChainId);
     builtIn.addSeparator();
 
     std::vector<PluginHost::CatalogueRow> catalogue{
-        {channelStripId, Lang::tr("Channel Strip"), {}, "Multi Effects", true},
-        {fxChainId, Lang::tr("FX Chain"), {}, "Multi Effects", true}};
+        {channelStripId, channelStripName, {}, "Multi Effects", true},
+        {fxChainId, fxChainName, {}, "Multi Effects", true}};
     for (const auto& e : builtInEntries())
         catalogue.push_back({e.typeId, Lang::tr(e.name), {}, menuGroup(e.name), true});
     host.setBuiltInCatalogue(catalogue);

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "effects/dynamics-eq/EffectTypes.h"
+
 #include <vector>
 
 /** The menu of an insert slot's chooser: "- Empty -", the built-in effects (in one list or grouped by
@@ -10,8 +12,8 @@ class InsertChooser
 {
 public:
     static constexpr int emptyId = 1;
-    static constexpr int channelStripId = 42;
-    static constexpr int fxChainId = 37;
+    static constexpr int channelStripId = EffectTypeId::channelStrip;
+    static constexpr int fxChainId = EffectTypeId::fxChain;
     static constexpr int searchDefaultId = 0x3FFFFF04;
 
     struct Entry
@@ -19,7 +21,8 @@ public:
         int typeId;
         const char* name;
     };
-    /** The built-in effects in menu order, by the names the menu shows. */
+    /** The built-in effects in menu order, by the names the menu shows: the chooser rows of the effect
+        type table. */
     static const std::vector<Entry>& builtInEntries();
     /** The menu section of an effect's displayed name: its registry group, else its category, else
         "Utility". */

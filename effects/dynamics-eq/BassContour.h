@@ -12,7 +12,7 @@
 class BassContour : public BuiltInEffect<BassContour>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 74, .name = "Bass Contour"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::bassContour);
 
     enum Param
     {

@@ -133,7 +133,7 @@ float BusComp::gainReductionDb() const noexcept
 
 float BusComp::meterValue() const noexcept
 {
-    return meterValue1.load(std::memory_order_relaxed);
+    return effectMeter1.load(std::memory_order_relaxed);
 }
 
 void BusComp::process(float* left, float* right, int numSamples)
@@ -252,7 +252,7 @@ void BusComp::process(float* left, float* right, int numSamples)
     }
 
     InsertEffect::gainReductionDb.store(blockMin, std::memory_order_relaxed);
-    meterValue1.store(fadePosition, std::memory_order_relaxed);
+    effectMeter1.store(fadePosition, std::memory_order_relaxed);
 }
 
 std::unique_ptr<InsertEffect> makeBusComp()

@@ -15,7 +15,7 @@
 class BusComp : public BuiltInEffect<BusComp, BusCompEffect>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 44, .name = "Dezedu Rer-o"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::busComp);
 
     enum Param
     {

@@ -21,7 +21,7 @@
 class ChannelStripEffect : public BuiltInEffect<ChannelStripEffect, StripGEffect>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 42, .name = "Channel Strip"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::channelStrip);
 
     enum Param
     {

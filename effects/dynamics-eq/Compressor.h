@@ -15,7 +15,7 @@
 class Compressor : public BuiltInEffect<Compressor>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 4, .name = "Compressor"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::compressor);
 
     enum Param
     {

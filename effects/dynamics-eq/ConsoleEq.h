@@ -11,7 +11,7 @@
 class ConsoleEq : public BuiltInEffect<ConsoleEq>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 72, .name = "Console EQ"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::consoleEq);
 
     enum Param
     {

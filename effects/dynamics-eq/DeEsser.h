@@ -13,7 +13,7 @@
 class DeEsser : public BuiltInEffect<DeEsser>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 11, .name = "De-esser"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::deEsser);
 
     enum Param
     {

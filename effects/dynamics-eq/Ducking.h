@@ -13,7 +13,7 @@
 class Ducking : public BuiltInEffect<Ducking>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 29, .name = "Ducking"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::ducking);
 
     enum Param
     {

@@ -75,7 +75,7 @@ inline constexpr Table table = buildTable();
 class DynEqEffect : public BuiltInEffect<DynEqEffect>, public DynEq::Info
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 35, .name = "Dynamic EQ"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::dynamicEq);
     static constexpr const ParamInfo (&paramTable)[DynEq::numParams] = DynEq::table.rows;
 
     /** Thread: message. */

@@ -1,30 +1,14 @@
 #pragma once
 
+#include "effects/dynamics-eq/EffectTypes.h"
 #include "effects/framework/InsertEffect.h"
 
 #include <memory>
 
-/** What the system knows of one effect type: its names, its maker once the effect is built, and how
-    menus and the generic editor present it. One row per type id; a new effect fills in its row. */
-struct EffectType
+/** An effect type's row of the table with the maker of its effect; null while the effect is not built. */
+struct EffectType : EffectTypeInfo
 {
-    int typeId = 0;
-    /** The name menus and slot labels show; null for an id they show as empty. */
-    const char* menuName = nullptr;
-    /** A further name the type is known by (its own name where menus list none, an older name). */
-    const char* otherName = nullptr;
-    /** Makes the effect with its defaults loaded; null while the effect is not built. */
     std::unique_ptr<InsertEffect> (*make)() = nullptr;
-    /** "Dynamics", "Equaliser", "Time and space", "Modulation", "Pitch" or "Colour"; null: utility. */
-    const char* category = nullptr;
-    /** The effect menu's section where it is not the category's ("Cleanup", "Metering" ...). */
-    const char* menuGroup = nullptr;
-    /** Choice parameters the generic editor shows as text pills, names separated by "|". */
-    const char* textPills = nullptr;
-    /** The choice parameter shown as picture pills (pictures of decay shapes). */
-    const char* picturePills = nullptr;
-    /** The section title the generic editor draws highlighted. */
-    const char* highlightedSection = nullptr;
 };
 
 /** The effect registry: type id -> effect and display name.
@@ -35,7 +19,7 @@ struct EffectType
 */
 namespace EffectRegistry
 {
-static constexpr int firstHostedTypeId = 0x40000000;
+static constexpr int firstHostedTypeId = EffectTypeId::firstHosted;
 
 /** The row of a type id; null for an id without one. Thread: any. */
 const EffectType* find(int typeId) noexcept;

@@ -9,7 +9,7 @@
 class EnvShaper : public BuiltInEffect<EnvShaper, EnvShaperEffect>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 20, .name = "Envelope Shaper"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::envelopeShaper);
 
     static constexpr int maxPoints = 64, fewPoints = 16, tableSize = 512;
 
@@ -117,7 +117,7 @@ public:
                         int numSamples) override;
     float meterRangeDb() const override { return 40.0f; }
 
-    float meterValue() const noexcept override { return meterValue1.load(std::memory_order_relaxed); }
+    float meterValue() const noexcept override { return effectMeter1.load(std::memory_order_relaxed); }
     float meterValue2() const noexcept override
     {
         return InsertEffect::meterValue2.load(std::memory_order_relaxed);

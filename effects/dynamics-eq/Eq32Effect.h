@@ -14,7 +14,7 @@
 class Eq32Effect : public BuiltInEffect<Eq32Effect>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 33, .name = "EQ 32"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::eq32);
 
     /** An EQ only shapes: it has no gain reduction to show. */
     bool hasGainReduction() const override { return false; }

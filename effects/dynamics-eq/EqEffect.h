@@ -17,7 +17,7 @@
 class EqEffect : public BuiltInEffect<EqEffect>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 3, .name = "EQ"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::eq);
 
     /** An EQ only shapes: it has no gain reduction to show. */
     bool hasGainReduction() const override { return false; }

@@ -15,7 +15,7 @@
 class Expander : public BuiltInEffect<Expander>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 16, .name = "Expander"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::expander);
 
     enum Param
     {

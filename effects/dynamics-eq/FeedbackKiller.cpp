@@ -47,7 +47,7 @@ void FeedbackKiller::reset()
                 channel[0] = channel[1] = 0.0;
         }
     gainReductionDb.exchange(0.0f);
-    meterValue1.exchange(0.0f);
+    effectMeter1.exchange(0.0f);
     meterValue2.exchange(0.0f);
     meterValue3.exchange(0.0f);
 }
@@ -282,7 +282,7 @@ void FeedbackKiller::publish() noexcept
             }
     }
     gainReductionDb.exchange((float) count);
-    meterValue1.exchange(newest[0] != nullptr ? newest[0]->frequency : 0.0f);
+    effectMeter1.exchange(newest[0] != nullptr ? newest[0]->frequency : 0.0f);
     meterValue2.exchange(newest[1] != nullptr ? newest[1]->frequency : 0.0f);
     meterValue3.exchange(newest[2] != nullptr ? newest[2]->frequency : 0.0f);
 }

@@ -16,13 +16,13 @@
     "Learn" or "Hold" keeps every notch. A notch that goes (released, cleared, or replaced as the oldest)
     fades out over 30 ms instead of stopping at once, which would click on the very tone it was cutting.
 
-    Live values: `gainReductionDb` the number of notches, `meterValue1..3` the frequencies of the three
+    Live values: `gainReductionDb` the number of notches, `effectMeter1..3` the frequencies of the three
     newest (0 where there is none).
 */
 class FeedbackKiller : public BuiltInEffect<FeedbackKiller>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 54, .name = "Feedback Killer"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::feedbackKiller);
 
     enum Param
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/dynamics-eq/EffectTypes.h"
 #include "effects/dynamics-eq/FxChainCore.h"
 #include "effects/dynamics-eq/FxChainParams.h"
 
@@ -21,7 +22,7 @@
 class FxChainEffect : public InsertEffect, private juce::Timer
 {
 public:
-    static constexpr int typeIdValue = 37;
+    static constexpr int typeIdValue = EffectTypeId::fxChain;
     static constexpr int hiddenKeyBlock = 128;
     static constexpr int hiddenExtraState = 760;
 
@@ -29,7 +30,7 @@ public:
     ~FxChainEffect() override;
 
     int typeId() const override { return typeIdValue; }
-    juce::String name() const override { return "FX Chain"; }
+    juce::String name() const override { return EffectTypes::identityOf(typeIdValue).name; }
     int numParams() const override;
     const ParamInfo& paramInfo(int index) const override;
     void prepare(double sampleRate, int maxBlock) override;

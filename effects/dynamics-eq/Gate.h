@@ -27,7 +27,7 @@ struct GateSettings
 class Gate : public BuiltInEffect<Gate>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 2, .name = "Gate"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::gate);
 
     enum Param
     {

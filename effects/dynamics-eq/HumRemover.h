@@ -13,7 +13,7 @@
 class HumRemover : public BuiltInEffect<HumRemover>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 51, .name = "Hum Remover"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::humRemover);
 
     enum Param
     {

@@ -20,7 +20,7 @@
 class Limiter : public BuiltInEffect<Limiter>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 9, .name = "Limiter"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::limiter);
 
     enum Param
     {

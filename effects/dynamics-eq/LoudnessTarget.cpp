@@ -24,7 +24,7 @@ void LoudnessTarget::reset()
     ceilingGain = 1.0f;
     shortTermLufs = momentaryLufs = -70.0f;
     gainReductionDb.exchange(-70.0f);
-    meterValue1.exchange(0.0f);
+    effectMeter1.exchange(0.0f);
     meterValue2.exchange(-70.0f);
     meterValue3.exchange(0.0f);
 }
@@ -87,7 +87,7 @@ void LoudnessTarget::process(float* left, float* right, int numSamples)
     }
 
     gainReductionDb.store(shortTermLufs, std::memory_order_relaxed);
-    meterValue1.store(gainDb, std::memory_order_relaxed);
+    effectMeter1.store(gainDb, std::memory_order_relaxed);
     meterValue2.store(momentaryLufs, std::memory_order_relaxed);
     meterValue3.store(lowestCeilingGain > 0.0f ? std::max(20.0f * std::log10(lowestCeilingGain), -100.0f)
                                                : -100.0f,

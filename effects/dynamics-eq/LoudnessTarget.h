@@ -12,13 +12,13 @@
     while the momentary loudness is at or below "Gate" and for the first 400 ms. An instant peak limiter
     with an 80 ms return keeps the result under "Ceiling".
 
-    Live values: `gainReductionDb` the short-term loudness, `meterValue1` the gain in dB, `meterValue2`
+    Live values: `gainReductionDb` the short-term loudness, `effectMeter1` the gain in dB, `meterValue2`
     the momentary loudness, `meterValue3` the ceiling limiter's deepest reduction of the block in dB.
 */
 class LoudnessTarget : public BuiltInEffect<LoudnessTarget>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 52, .name = "Loudness Target"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::loudnessTarget);
 
     enum Param
     {

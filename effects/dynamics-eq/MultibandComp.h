@@ -14,7 +14,7 @@
 class MultibandComp : public BuiltInEffect<MultibandComp>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 28, .name = "Multiband Compressor"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::multibandCompressor);
 
     static constexpr int numBands = 4;
     static constexpr int numCrossovers = 3;

@@ -13,7 +13,7 @@
 class PassiveEq : public BuiltInEffect<PassiveEq>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 57, .name = "Passive EQ"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::passiveEq);
 
     enum Param
     {

@@ -71,7 +71,7 @@ void PitchCorrector::reset()
     shownChordType.exchange(0);
     shownKeyRoot.exchange(-1);
     gainReductionDb.exchange(0.0f);
-    meterValue1.exchange(0.0f);
+    effectMeter1.exchange(0.0f);
     meterValue2.exchange(0.0f);
     meterValue3.exchange(0.0f);
 }
@@ -165,7 +165,7 @@ void PitchCorrector::correctFrame(PitchFrame& frame) noexcept
             target = nearestAllowedNote(note, mask, bonus);
         }
         gainReductionDb.store(note, std::memory_order_relaxed);
-        meterValue1.store((float) target, std::memory_order_relaxed);
+        effectMeter1.store((float) target, std::memory_order_relaxed);
         meterValue2.store((note - (float) target) * 100.0f, std::memory_order_relaxed);
         meterValue3.store(1.0f, std::memory_order_relaxed);
         wanted = ((float) target - note) * amountNow;

@@ -15,13 +15,13 @@
     from the sung notes and the accompaniment. Reports the pitch shifter's latency; "Latency" trades
     tracking of low voices for a shorter delay.
 
-    Live values: `gainReductionDb` the sung note (MIDI), `meterValue1` the target note, `meterValue2` the
+    Live values: `gainReductionDb` the sung note (MIDI), `effectMeter1` the target note, `meterValue2` the
     deviation in cents (positive sharp), `meterValue3` 1 while voiced.
 */
 class PitchCorrector : public PitchCorrectorEffect
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 56, .name = "Pitch Corrector"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::pitchCorrector);
 
     enum Param
     {

@@ -20,7 +20,7 @@ void SampleDelay::reset()
     writePos = 0;
     delayNowLeft = delayNowRight = -1.0;
     gainReductionDb.store(0.0f, std::memory_order_relaxed);
-    meterValue1.store(0.0f, std::memory_order_relaxed);
+    effectMeter1.store(0.0f, std::memory_order_relaxed);
 }
 
 namespace
@@ -71,7 +71,7 @@ void SampleDelay::process(float* left, float* right, int numSamples)
             writePos = 0;
     }
     gainReductionDb.store((float) targetLeft, std::memory_order_relaxed);
-    meterValue1.store((float) targetRight, std::memory_order_relaxed);
+    effectMeter1.store((float) targetRight, std::memory_order_relaxed);
 }
 
 std::unique_ptr<InsertEffect> makeSampleDelay()

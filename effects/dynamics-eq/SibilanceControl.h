@@ -12,7 +12,7 @@
 class SibilanceControl : public BuiltInEffect<SibilanceControl>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 79, .name = "Sibilance Control"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::sibilanceControl);
 
     enum Param
     {

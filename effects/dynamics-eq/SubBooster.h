@@ -14,7 +14,7 @@
 class SubBooster : public BuiltInEffect<SubBooster>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 68, .name = "Sub Booster"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::subBooster);
 
     enum Param
     {

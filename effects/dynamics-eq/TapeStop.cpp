@@ -44,7 +44,7 @@ void TapeStop::reset()
     dryGain = 0.0f;
     outGain = -1.0f;
     gainReductionDb.store(1.0f);
-    meterValue1.store(0.0f);
+    effectMeter1.store(0.0f);
     InsertEffect::meterValue2.store(0.0f);
 }
 
@@ -217,7 +217,7 @@ void TapeStop::process(float* left, float* right, int numSamples)
 
     const bool fullSpeed = state == running || state == settling;
     gainReductionDb.store(fullSpeed ? 1.0f : tapeStopCurve(progress, shape), std::memory_order_relaxed);
-    meterValue1.store((float) state, std::memory_order_relaxed);
+    effectMeter1.store((float) state, std::memory_order_relaxed);
     float elapsed = 0.0f;
     switch (state)
     {

@@ -10,7 +10,7 @@
 class TapeStop : public BuiltInEffect<TapeStop, TapeStopEffect>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 46, .name = "Tape Stop"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::tapeStop);
 
     enum Param
     {
@@ -70,7 +70,7 @@ public:
     float meterValue() const noexcept override { return gainReductionDb.load(std::memory_order_relaxed); }
     int stateValue() const noexcept override
     {
-        return (int) std::lround(meterValue1.load(std::memory_order_relaxed));
+        return (int) std::lround(effectMeter1.load(std::memory_order_relaxed));
     }
     float meterValue2() const noexcept override
     {

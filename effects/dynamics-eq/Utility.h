@@ -10,7 +10,7 @@
 class Utility : public BuiltInEffect<Utility>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 49, .name = "Utility"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::utility);
 
     enum Param
     {

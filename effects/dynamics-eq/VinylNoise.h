@@ -14,7 +14,7 @@
 class VinylNoise : public BuiltInEffect<VinylNoise>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 45, .name = "Vinyl Noise"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::vinylNoise);
 
     enum Param
     {

@@ -17,7 +17,7 @@
 class VoiceChanger : public BuiltInEffect<VoiceChanger>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 55, .name = "Voice Changer"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::voiceChanger);
 
     enum Param
     {

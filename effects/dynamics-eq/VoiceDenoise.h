@@ -21,7 +21,7 @@
 class VoiceDenoise : public BuiltInEffect<VoiceDenoise>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 30, .name = "Voice Denoise"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::voiceDenoise);
 
     enum Param
     {

@@ -2,6 +2,7 @@
 
 #include "app/Lang.h"
 #include "app/Theme.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/EffectUi.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
@@ -66,7 +67,7 @@ CableOutEditor::CableOutEditor(InsertEffect& e, CableOut::Sink& s) : effect(e), 
                                        "ms), e.g. to line the sound up with a video path."));
         delay.setValue(effect.getParam(delayParam), juce::dontSendNotification);
         delay.onValueChange = [this, k, delayParam]
-        { effect.setParam(delayParam, (float) outputs[k]->delay.getValue()); };
+        { EffectEdit::write(effect, delayParam, (float) outputs[k]->delay.getValue()); };
         addAndMakeVisible(delay);
 
         o->status.setBounds(dx + 8, o->menu.getBottom() + 1, dw - 16, 16);
@@ -93,7 +94,7 @@ CableOutEditor::CableOutEditor(InsertEffect& e, CableOut::Sink& s) : effect(e), 
         gain.setValue(effect.getParam(gainParam), juce::dontSendNotification);
         gain.onValueChange = [this, k, gainParam]
         {
-            const auto& info = effect.setParam(gainParam, (float) outputs[k]->gain.getValue());
+            const auto& info = EffectEdit::write(effect, gainParam, (float) outputs[k]->gain.getValue());
             outputs[k]->valueLabel.setText(formatParamValue(info, effect.getParam(gainParam)),
                                            juce::dontSendNotification);
         };
@@ -122,7 +123,8 @@ CableOutEditor::CableOutEditor(InsertEffect& e, CableOut::Sink& s) : effect(e), 
                  "in the mixer."));
     modeButton.onClick = [this]
     {
-        effect.setParam(CableOutEffect::mode, effect.getParam(CableOutEffect::mode) > 0.5f ? 0.0f : 1.0f);
+        EffectEdit::write(effect, CableOutEffect::mode,
+                          effect.getParam(CableOutEffect::mode) > 0.5f ? 0.0f : 1.0f);
         updateModeText();
     };
     addAndMakeVisible(modeButton);

@@ -4,6 +4,7 @@
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/EffectUi.h"
 #include "effects/time-pitch-colour/DjFx.h"
@@ -82,7 +83,7 @@ DjFxEditor::DjFxEditor(InsertEffect& e)
     filterKnob.setValue(effect.getParam(DjFx::filter), juce::dontSendNotification);
     filterKnob.onValueChange = [this]
     {
-        effect.setParam(DjFx::filter, (float) filterKnob.getValue());
+        EffectEdit::write(effect, DjFx::filter, (float) filterKnob.getValue());
         filterLabel.setText(filterValueText(filterKnob.getValue()), juce::dontSendNotification);
         repaint();
     };
@@ -122,7 +123,7 @@ DjFxEditor::DjFxEditor(InsertEffect& e)
         styleButton(*b);
         b->onClick = [this, i, b]
         {
-            effect.setParam(DjFx::padMode, (float) i);
+            EffectEdit::write(effect, DjFx::padMode, (float) i);
             announceIfReading(Lang::tr("Pad mode ") + b->getButtonText());
             refreshAll();
         };
@@ -163,7 +164,7 @@ DjFxEditor::DjFxEditor(InsertEffect& e)
                 b->onClick = [this, n, j]
                 {
                     const auto& r = djFxPadRows[n];
-                    effect.setParam(r.choiceParam, r.choiceValues[(size_t) j]);
+                    EffectEdit::write(effect, r.choiceParam, r.choiceValues[(size_t) j]);
                     selectPad(n);
                     refreshPads();
                 };
@@ -210,7 +211,7 @@ DjFxEditor::DjFxEditor(InsertEffect& e)
             bar.setValue(effect.getParam(row.amountParam), juce::dontSendNotification);
             bar.onValueChange = [this, n]
             {
-                effect.setParam(djFxPadRows[n].amountParam, (float) cells[n]->amount.getValue());
+                EffectEdit::write(effect, djFxPadRows[n].amountParam, (float) cells[n]->amount.getValue());
                 touchPad.refresh();
             };
             bar.onDragStart = [this, n] { selectPad(n); };
@@ -250,7 +251,7 @@ void DjFxEditor::stepBeatValue(int n, int delta)
     const auto& row = djFxPadRows[n];
     const int p =
         std::clamp(beatValuePosition(effect.getParam(row.beatParam)) + delta, 0, beatValueCount - 1);
-    effect.setParam(row.beatParam, (float) beatValueOrder[p]);
+    EffectEdit::write(effect, row.beatParam, (float) beatValueOrder[p]);
     announceIfReading(Lang::tr(row.name) + " " + beatValueText(effect, row.beatParam));
     selectPad(n);
     refreshPads();
@@ -275,7 +276,7 @@ void DjFxEditor::showNoteMenu(int n)
                        {
                            if (safe == nullptr || result < 1)
                                return;
-                           safe->effect.setParam(param, (float) (result - 1));
+                           EffectEdit::write(safe->effect, param, (float) (result - 1));
                            safe->refreshPads();
                        });
 }

@@ -2,6 +2,7 @@
 
 #include "app/A11y.h"
 #include "app/Lang.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/time-pitch-colour/DjFx.h"
 
@@ -93,7 +94,7 @@ bool FxPad::isHoldMode() const noexcept
 
 void FxPad::engage(bool on)
 {
-    effect.setParam(onParam, on ? 1.0f : 0.0f);
+    EffectEdit::write(effect, onParam, on ? 1.0f : 0.0f);
     announceIfReading(getButtonText() + Lang::tr(on ? " on" : " off"));
     if (onEngage)
         onEngage();
@@ -162,7 +163,7 @@ void TouchPad::mouseDown(const juce::MouseEvent& e)
     if (effect.getParam(DjFx::padMode) < 0.5f)
     {
         engagedByTouch = true;
-        effect.setParam(row().onParam, 1.0f);
+        EffectEdit::write(effect, row().onParam, 1.0f);
     }
     applyPosition(e.position);
 }
@@ -178,7 +179,7 @@ void TouchPad::mouseUp(const juce::MouseEvent&)
     if (engagedByTouch)
     {
         engagedByTouch = false;
-        effect.setParam(row().onParam, 0.0f);
+        EffectEdit::write(effect, row().onParam, 0.0f);
     }
     changed();
 }
@@ -189,9 +190,10 @@ void TouchPad::applyPosition(juce::Point<float> p)
     const float ny = std::clamp((p.y - 10.0f) / (float) std::max(getHeight() - 20, 1), 0.0f, 1.0f);
     const auto& r = row();
     if (r.beatParam >= 0)
-        effect.setParam(r.beatParam, (float) beatValueOrder[std::clamp(juce::roundToInt(nx * 16.0f), 0, 16)]);
+        EffectEdit::write(effect, r.beatParam,
+                          (float) beatValueOrder[std::clamp(juce::roundToInt(nx * 16.0f), 0, 16)]);
     if (r.amountParam >= 0)
-        effect.setParam(r.amountParam, (float) juce::roundToInt((1.0f - ny) * 100.0f));
+        EffectEdit::write(effect, r.amountParam, (float) juce::roundToInt((1.0f - ny) * 100.0f));
     changed();
 }
 
@@ -229,14 +231,14 @@ bool TouchPad::keyPressed(const juce::KeyPress& key)
     {
         const int p = beatValuePosition(effect.getParam(r.beatParam));
         const int next = std::clamp(p + (code == juce::KeyPress::leftKey ? -1 : 1), 0, 16);
-        effect.setParam(r.beatParam, (float) beatValueOrder[next]);
+        EffectEdit::write(effect, r.beatParam, (float) beatValueOrder[next]);
     }
     else if ((code == juce::KeyPress::upKey || code == juce::KeyPress::downKey) && r.amountParam >= 0)
     {
         const float step = key.getModifiers().isShiftDown() ? 10.0f : 1.0f;
         const float amount = std::round(effect.getParam(r.amountParam));
-        effect.setParam(r.amountParam,
-                        std::clamp(amount + (code == juce::KeyPress::upKey ? step : -step), 0.0f, 100.0f));
+        EffectEdit::write(effect, r.amountParam,
+                          std::clamp(amount + (code == juce::KeyPress::upKey ? step : -step), 0.0f, 100.0f));
     }
     else
         return false;

@@ -4,6 +4,7 @@
 #include "app/Theme.h"
 #include "effects/dynamics-eq/EnvShaper.h"
 #include "effects/dynamics-eq/EnvShaperEffect.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/ui/EffectUi.h"
 
 #include <algorithm>
@@ -109,11 +110,12 @@ void CurveView::write(const std::array<float, numLevels>& newLevels)
 {
     levels = loadedLevels = newLevels;
     is64Points = true;
-    effect.setParam(curveRes, 1.0f);
+    EffectEdit::write(effect, curveRes, 1.0f);
     for (int i = 0; i < numLevels; ++i)
     {
         const auto& info = effect.paramInfo(firstPoint + i);
-        effect.setParam(firstPoint + i, std::clamp(levels[(size_t) i] * 100.0f, info.min, info.max));
+        EffectEdit::write(effect, firstPoint + i,
+                          std::clamp(levels[(size_t) i] * 100.0f, info.min, info.max));
     }
     // What was written is what the next comparison with the parameters must find.
     for (int i = 0; i < numLevels; ++i)

@@ -6,6 +6,7 @@
 #include "app/Theme.h"
 #include "effects/dynamics-eq/EnvShaper.h"
 #include "effects/dynamics-eq/EnvShaperEffect.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/ui/EffectUi.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
 
@@ -168,7 +169,7 @@ EnvShaperEditor::EnvShaperEditor(EnvShaperEffect& e) : view(e), meter(e), effect
         b.setClickingTogglesState(false);
         b.onClick = [this, j]
         {
-            effect.setParam(EnvShaper::trigger, (float) j);
+            EffectEdit::write(effect, EnvShaper::trigger, (float) j);
             announce(button(j == 0 ? tempoButton : keyButton).getTitle());
             refresh();
         };
@@ -236,7 +237,8 @@ void EnvShaperEditor::addKnob(int index, juce::Rectangle<int> area)
     k->knob.onValueChange = [this, k]
     {
         const auto& record = effect.paramInfo(k->paramIndex);
-        effect.setParam(k->paramIndex, std::clamp((float) k->knob.getValue(), record.min, record.max));
+        EffectEdit::write(effect, k->paramIndex,
+                          std::clamp((float) k->knob.getValue(), record.min, record.max));
         k->valueLabel.setText(formatParamValue(record, k->knob.getValue()), juce::dontSendNotification);
     };
     addAndMakeVisible(k->knob);

@@ -4,6 +4,7 @@
 #include "app/Theme.h"
 #include "effects/dynamics-eq/Eq32Effect.h"
 #include "effects/editors/GraphFillGradient.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/EffectUi.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
@@ -223,7 +224,7 @@ Eq32Editor::Eq32Editor(InsertEffect& e)
             auto& s = strips[k]->slider;
             const int p = bandParam(k);
             const auto& info = effect.paramInfo(p);
-            effect.setParam(p, std::clamp((float) s.getValue(), info.min, info.max));
+            EffectEdit::write(effect, p, std::clamp((float) s.getValue(), info.min, info.max));
             setBandText(k, effect.getParam(p));
             refreshGraph();
         };
@@ -259,7 +260,7 @@ Eq32Editor::Eq32Editor(InsertEffect& e)
         {
             if (!b->getToggleState())
                 return;
-            effect.setParam(Eq32Effect::mode, (float) j);
+            EffectEdit::write(effect, Eq32Effect::mode, (float) j);
             refresh(true);
         };
         addAndMakeVisible(b);
@@ -299,7 +300,7 @@ Eq32Editor::Eq32Editor(InsertEffect& e)
     rtaButton.onClick = [this]
     {
         const bool on = rtaButton.getToggleState();
-        effect.setParam(Eq32Effect::rta, on ? 1.0f : 0.0f);
+        EffectEdit::write(effect, Eq32Effect::rta, on ? 1.0f : 0.0f);
         if (!on)
             graph.spectrum.clear();
         repaint();
@@ -340,7 +341,7 @@ void Eq32Editor::setupKnob(EffectKnob& knob, juce::Label& value, juce::Label& na
     {
         const auto& record = effect.paramInfo(param);
         const float v = std::clamp((float) knob.getValue(), record.min, record.max);
-        effect.setParam(param, v);
+        EffectEdit::write(effect, param, v);
         value.setText(formatParamValue(record, v), juce::dontSendNotification);
     };
     const int cx = section.getX() + section.getWidth() / 2;
@@ -388,14 +389,14 @@ void Eq32Editor::setBandText(int band, float gain)
 
 void Eq32Editor::setRange(int index)
 {
-    effect.setParam(Eq32Effect::range, (float) index);
+    EffectEdit::write(effect, Eq32Effect::range, (float) index);
     const float r = rangeDb();
     for (int first : {(int) Eq32Effect::firstBand, (int) Eq32Effect::firstRightBand})
         for (int k = 0; k < numBands; ++k)
         {
             const float g = effect.getParam(first + k);
             if (std::abs(g) > r)
-                effect.setParam(first + k, std::clamp(g, -r, r));
+                EffectEdit::write(effect, first + k, std::clamp(g, -r, r));
         }
     refresh(true);
 }
@@ -403,7 +404,7 @@ void Eq32Editor::setRange(int index)
 void Eq32Editor::flatten()
 {
     for (int k = 0; k < numBands; ++k)
-        effect.setParam(bandParam(k), 0.0f);
+        EffectEdit::write(effect, bandParam(k), 0.0f);
     refresh(true);
 }
 

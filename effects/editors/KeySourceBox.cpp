@@ -1,6 +1,7 @@
 #include "effects/editors/KeySourceBox.h"
 
 #include "app/Lang.h"
+#include "effects/framework/EffectEdit.h"
 
 #include <cmath>
 
@@ -11,7 +12,7 @@ KeySourceBox::KeySourceBox()
     {
         const int id = getSelectedId();
         if (effect != nullptr && id > 0)
-            effect->setParam(paramIndex, (float) (id - 1));
+            EffectEdit::write(*effect, paramIndex, (float) (id - 1));
     };
 }
 

@@ -1,6 +1,7 @@
 #include "effects/editors/KnobBank.h"
 
 #include "app/Theme.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/EffectUi.h"
 
@@ -36,7 +37,7 @@ void KnobBank::add(int paramIndex, juce::Rectangle<int> area)
     knob.onValueChange = [this, cell]
     {
         const double v = cell->knob.getValue();
-        effect.setParam(cell->paramIndex, (float) v);
+        EffectEdit::write(effect, cell->paramIndex, (float) v);
         cell->valueLabel.setText(textFor(cell->paramIndex, v), juce::dontSendNotification);
         if (onChange)
             onChange(cell->paramIndex);

@@ -3,6 +3,7 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "effects/time-pitch-colour/MeterSuite.h"
 #include "meters/MeterScale.h"
@@ -184,7 +185,7 @@ void MeterSuiteEditor::syncControls()
 
 void MeterSuiteEditor::setParam(int index, float value)
 {
-    suite.setParam(index, value);
+    EffectEdit::write(suite, index, value);
     repaint();
 }
 

@@ -1,6 +1,7 @@
 #include "effects/editors/MultiDriveBandScreen.h"
 
 #include "app/Lang.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/time-pitch-colour/MultiDrive.h"
 
@@ -130,7 +131,7 @@ void BandScreen::setCrossover(int i, float hz)
     if (i <= 1)
         hi = std::min(hi, crossover(i + 1) / 1.2f);
     const float v = hz < lo ? lo : std::min(std::max(hi, lo), hz);
-    effect.setParam(i, std::clamp(std::nearbyint(v), info.min, info.max));
+    EffectEdit::write(effect, i, std::clamp(std::nearbyint(v), info.min, info.max));
     repaint();
     layoutHandles();
     if (auto* handler = handleProxies[i]->getAccessibilityHandler())

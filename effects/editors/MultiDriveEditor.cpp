@@ -3,6 +3,7 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "effects/editors/GoldStyle.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/EffectUi.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
@@ -40,7 +41,7 @@ MultiDriveEditor::Knob::Knob(InsertEffect& e, int index, const juce::String& tit
     knob.onValueChange = [this]
     {
         const auto& info = effect.paramInfo(paramIndex);
-        effect.setParam(paramIndex, std::clamp((float) knob.getValue(), info.min, info.max));
+        EffectEdit::write(effect, paramIndex, std::clamp((float) knob.getValue(), info.min, info.max));
         refresh();
         if (onChange)
             onChange();
@@ -148,7 +149,7 @@ void MultiDriveEditor::bindSwitch(juce::TextButton& button, int paramIndex)
     button.onClick = [this, &button, paramIndex]
     {
         const bool on = effect.getParam(paramIndex) < 0.5f;
-        effect.setParam(paramIndex, on ? 1.0f : 0.0f);
+        EffectEdit::write(effect, paramIndex, on ? 1.0f : 0.0f);
         button.setToggleState(on, juce::dontSendNotification);
         A11y::announce(button.getTitle() + (on ? Lang::tr(" on") : Lang::tr(" off")), false);
         repaintScreens();

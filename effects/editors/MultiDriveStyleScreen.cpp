@@ -4,6 +4,7 @@
 #include "app/Lang.h"
 #include "effects/editors/GoldStyle.h"
 #include "effects/editors/MultiDriveBandScreen.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/time-pitch-colour/MultiDrive.h"
 
@@ -51,7 +52,7 @@ juce::String StyleScreen::styleName() const
 
 void StyleScreen::chooseStyle(int index)
 {
-    effect.setParam(styleParam(), (float) index);
+    EffectEdit::write(effect, styleParam(), (float) index);
     A11y::announce(getTitle() + " " + styleName(), false);
     repaint();
     if (onChange)

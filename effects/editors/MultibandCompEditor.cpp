@@ -3,6 +3,7 @@
 #include "app/Lang.h"
 #include "app/Theme.h"
 #include "effects/dynamics-eq/MultibandComp.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/ui/EffectUi.h"
 #include "effects/framework/InsertEffect.h"
 
@@ -177,7 +178,8 @@ void MbGraph::mouseDrag(const juce::MouseEvent& e)
         lo = std::max(lo, effect.getParam(MultibandComp::crossover1 + c - 1) + 20.0f);
     if (c < MultibandComp::numCrossovers - 1)
         hi = std::min(hi, effect.getParam(MultibandComp::crossover1 + c + 1) - 20.0f);
-    effect.setParam(MultibandComp::crossover1 + c, std::clamp(freqAt(e.position.x), lo, std::max(lo, hi)));
+    EffectEdit::write(effect, MultibandComp::crossover1 + c,
+                      std::clamp(freqAt(e.position.x), lo, std::max(lo, hi)));
     repaint();
     if (onChange)
         onChange();
@@ -336,7 +338,7 @@ void MultibandCompEditor::addMixOutputKnobs()
         k->setValue(effect.getParam(p), juce::dontSendNotification);
         k->onValueChange = [this, k, p]
         {
-            effect.setParam(p, (float) k->getValue());
+            EffectEdit::write(effect, p, (float) k->getValue());
             k->valueLabel.setText(formatParamValue(effect.paramInfo(p), k->getValue()),
                                   juce::dontSendNotification);
         };
@@ -373,7 +375,7 @@ void MultibandCompEditor::selectBand(int band)
         s.setValue(effect.getParam(p), juce::dontSendNotification);
         s.onValueChange = [this, &s, p]
         {
-            effect.setParam(p, (float) s.getValue());
+            EffectEdit::write(effect, p, (float) s.getValue());
             s.valueLabel.setText(formatParamValue(effect.paramInfo(p), s.getValue()),
                                  juce::dontSendNotification);
         };
@@ -386,7 +388,7 @@ void MultibandCompEditor::selectBand(int band)
     soloButton.setColour(juce::TextButton::textColourOnId, Theme::bodyBg);
     soloButton.setToggleState(effect.getParam(soloParam) > 0.5f, juce::dontSendNotification);
     soloButton.onClick = [this, soloParam]
-    { effect.setParam(soloParam, soloButton.getToggleState() ? 1.0f : 0.0f); };
+    { EffectEdit::write(effect, soloParam, soloButton.getToggleState() ? 1.0f : 0.0f); };
     repaint();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "effects/time-pitch-colour/StudioPreamp.h"
@@ -152,7 +153,7 @@ StudioPreampEditor::StudioPreampEditor(InsertEffect& e)
     modelRow.onChange = [this]
     {
         const auto& m = StudioPreamp::models[currentModel()];
-        effect.setParam(StudioPreamp::gain, m.nominalGain);
+        EffectEdit::write(effect, StudioPreamp::gain, m.nominalGain);
         refresh();
     };
 
@@ -220,7 +221,7 @@ void StudioPreampEditor::timerCallback()
 {
     if (effect.numParams() > 0 && watch.changed(effect))
         refresh();
-    needle.setLevel(effect.meterValue1.load(std::memory_order_relaxed));
+    needle.setLevel(effect.effectMeter1.load(std::memory_order_relaxed));
 }
 
 std::vector<StudioPreampEditor::Mark> StudioPreampEditor::gainMarks(int model)

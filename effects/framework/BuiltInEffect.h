@@ -8,13 +8,6 @@
 #include <memory>
 #include <type_traits>
 
-/** Type id and own display name of a built-in effect. */
-struct EffectIdentity
-{
-    int typeId = 0;
-    const char* name = "";
-};
-
 /** Compile-time checks of a parameter table. A table that breaks a rule stops the build at the call of
     the `ParamTableFault` function that names the rule; the row is the argument of that call. */
 namespace ParamTable
@@ -148,10 +141,11 @@ template <std::size_t N> constexpr bool check(const ParamInfo (&table)[N])
 /** The base of a built-in effect: everything but its signal processing comes from two static members
     of the effect class,
 
-        static constexpr EffectIdentity identity{.typeId = 2, .name = "Gate"};
+        static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::gate);
         static constexpr ParamInfo paramTable[paramCount] = {{.name = "Threshold", ...}, ...};
 
-    from which this base answers `typeId`, `name`, `numParams`, `paramInfo` and `keySourceParamIndex`
+    (the identity read from the effect type table, the one place of a type's id and names), from which
+    this base answers `typeId`, `name`, `numParams`, `paramInfo` and `keySourceParamIndex`
     (the "@key" row), and loads the defaults once, at construction. The table is checked when the effect
     is compiled. The effect writes `prepare`, `reset` and one kernel: `process`, or `processWithKey` when
     its table has a "@key" row (the base then routes `process` to it without a key).

@@ -4,7 +4,8 @@
 
 #include <memory>
 
-/** The fixed, ordered list of 72 effect kinds that the FX Chain and the Channel Strip effect hold.
+/** The fixed, ordered list of 72 effect kinds that the FX Chain and the Channel Strip effect hold, read
+    from the catalogue rows of the effect type table (EffectTypes).
 
     A kind's position (0..71) is what the FX Chain stores (as index + 1), and its parameter layout is
     mirrored in the chain's table, so every position keeps its type id and parameter count for good:
@@ -29,9 +30,8 @@ juce::String nameAt(int index);
     Thread: message. */
 std::unique_ptr<InsertEffect> createCatalogueEffect(int index);
 
-/** The kind's effect, or, while its effect is not in this build, a placeholder with the parameter
-    count, key index and "Toolbar" position it will have; for reading the kind's parameter layout only.
-    Empty outside 0..71. Thread: message. */
+/** The kind's effect, for reading the kind's parameter layout only (the FX Chain's shared table). Empty
+    outside 0..71. Thread: message. */
 std::unique_ptr<InsertEffect> createCatalogueLayout(int index);
 
 /** An independent, prepared copy of the effect with the same values, extra key sources and hidden

@@ -1,5 +1,6 @@
 #include "effects/framework/EffectClipboard.h"
 
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 
 EffectClipboard& EffectClipboard::instance()
@@ -35,7 +36,7 @@ bool InsertEffect::pasteFromClipboard()
     const int keyIndex = keySourceParamIndex();
     for (int i = 0; i < numParams(); ++i)
         if (i != keyIndex)
-            setParam(i, clip.values[(size_t) i]);
+            EffectEdit::write(*this, i, clip.values[(size_t) i], EffectEdit::Source::preset);
     const int extra = juce::jmin((int) clip.extraState.size(), extraStateSize());
     for (int i = 0; i < extra; ++i)
         setExtraState(i, clip.extraState[(size_t) i]);

@@ -1,5 +1,6 @@
 #include "effects/framework/FxPresetFiles.h"
 
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/EngineText.h"
 #include "platform/FileReplace.h"
@@ -208,12 +209,12 @@ bool applyPreset(InsertEffect& effect, const FxPresetData& data)
     if (stored > count)
         return false;
     for (int i = 0; i < count; ++i)
-        effect.setParam(i, effect.paramInfo(i).defaultValue);
+        EffectEdit::write(effect, i, effect.paramInfo(i).defaultValue, EffectEdit::Source::preset);
     for (int j = 0; j < stored; ++j)
     {
         const int target = stored < count ? effect.mapStoredParamIndex(j, stored) : j;
         if (target >= 0 && target < count)
-            effect.setParam(target, data.values[(size_t) j]);
+            EffectEdit::write(effect, target, data.values[(size_t) j], EffectEdit::Source::preset);
     }
     const int extra = juce::jmin((int) data.extraState.size(), effect.extraStateSize());
     for (int i = 0; i < extra; ++i)

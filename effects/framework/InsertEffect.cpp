@@ -40,7 +40,13 @@ void InsertEffect::run(float* left, float* right, const float* keyLeft, const fl
     if (keyLeft != nullptr && keyRight != nullptr)
         keyPeak = stereoBlockPeak(keyLeft, keyRight, numSamples);
 
+    // Only an effect that sized the ring asks for its dry/wet parameter: the others pay one test.
+    const bool blend = !dryRing[0].empty() && dryWetParamIndex() >= 0;
+    if (blend)
+        keepDry(left, right, numSamples);
     processWithKey(left, right, keyLeft, keyRight, numSamples);
+    if (blend)
+        blendDry(left, right, numSamples);
     finishBlock(inPeak, keyPeak, blockPeak(left, numSamples), blockPeak(right, numSamples), numSamples);
 }
 
@@ -57,7 +63,12 @@ float InsertEffect::runMono(float* data, int numSamples, float inputPeak)
 
 float InsertEffect::runMono(float* data, int numSamples, float inputPeak, bool& outputFinite)
 {
+    const bool blend = !dryRing[0].empty() && dryWetParamIndex() >= 0;
+    if (blend)
+        keepDry(data, nullptr, numSamples);
     processMono(data, numSamples);
+    if (blend)
+        blendDry(data, nullptr, numSamples);
     const float outPeak = blockPeakAndFinite(data, numSamples, outputFinite);
     finishBlock(inputPeak, inputPeak, outPeak, outPeak, numSamples);
     return outPeak;
@@ -141,6 +152,50 @@ void InsertEffect::allocateCapture()
 {
     if ((int) capture.size() != captureLength)
         capture.assign((size_t) captureLength, 0.0f);
+}
+
+void InsertEffect::allocateDryRing(int maxBlock, int maxLatency)
+{
+    const auto wanted = juce::nextPowerOfTwo(juce::jmax(1, maxBlock) + juce::jmax(0, maxLatency));
+    for (auto& ring : dryRing)
+        if ((int) ring.size() != wanted)
+            ring.assign((size_t) wanted, 0.0f);
+    dryWrite = 0;
+}
+
+void InsertEffect::keepDry(const float* left, const float* right, int numSamples) noexcept
+{
+    const auto mask = (std::uint32_t) dryRing[0].size() - 1;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto at = (dryWrite + (std::uint32_t) i) & mask;
+        dryRing[0][at] = left[i];
+        dryRing[1][at] = right != nullptr ? right[i] : left[i];
+    }
+}
+
+void InsertEffect::blendDry(float* left, float* right, int numSamples) noexcept
+{
+    const int size = (int) dryRing[0].size();
+    const int latency = latencySamples();
+    const auto& info = paramInfo(dryWetParamIndex());
+    const float span = info.max - info.min;
+    const float wet =
+        span > 0.0f ? juce::jlimit(0.0f, 1.0f, (getParam(dryWetParamIndex()) - info.min) / span) : 1.0f;
+    // A latency or block the ring was not sized for keeps the processed block as it is.
+    if (latency >= 0 && numSamples + latency <= size && wet < 1.0f)
+    {
+        const auto mask = (std::uint32_t) size - 1;
+        const auto start = dryWrite - (std::uint32_t) latency;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto at = (start + (std::uint32_t) i) & mask;
+            left[i] = dryRing[0][at] + (left[i] - dryRing[0][at]) * wet;
+            if (right != nullptr)
+                right[i] = dryRing[1][at] + (right[i] - dryRing[1][at]) * wet;
+        }
+    }
+    dryWrite += (std::uint32_t) numSamples;
 }
 
 bool InsertEffect::readCapture(float* destination, int count) const

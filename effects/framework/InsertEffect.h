@@ -74,6 +74,11 @@ public:
     virtual float meterRangeDb() const { return 24.0f; }
     virtual bool hasGainReduction() const { return true; }
     virtual int gainReductionMeterCount() const { return hasGainReduction() ? 1 : 0; }
+    /** The parameter that sets how much of the processed signal is heard (its range's minimum all dry,
+        its maximum all processed); -1 for none, the effect blending dry and wet itself. An effect that
+        names one sizes the dry ring in its `prepare` (`allocateDryRing`); `run` then blends the
+        latency-aligned dry input with the processed block. */
+    virtual int dryWetParamIndex() const { return -1; }
     /** True when `processMono` can stand in for `process` on two equal channels keyed on themselves:
         the effect then gives two equal channels, and a mono channel pays for one. */
     virtual bool hasMonoKernel() const { return false; }
@@ -139,6 +144,9 @@ public:
 
     /** Allocates the 8192-sample capture ring; for effects that feed a spectrum display. */
     void allocateCapture();
+    /** Sizes the dry ring that `run` blends from for blocks up to maxBlock and a latency up to
+        maxLatency; for effects that name a dry/wet parameter. Thread: message. */
+    void allocateDryRing(int maxBlock, int maxLatency);
 
     static float toDb(float linear) noexcept;
 
@@ -168,7 +176,7 @@ public:
     // that every block touches come first and the large arrays last, so a block reaches few cache lines.
     std::atomic<int> extraKeySources[numExtraKeySources];
     std::atomic<float> gainReductionDb{0.0f};
-    std::atomic<float> meterValue1{0.0f}, meterValue2{0.0f}, meterValue3{0.0f};
+    std::atomic<float> effectMeter1{0.0f}, meterValue2{0.0f}, meterValue3{0.0f};
     std::atomic<float> outPeakHoldLeft{0.0f}, outPeakHoldRight{0.0f};
     /** The last block's input and output peaks, linear: the dB reading is taken where it is read. */
     std::atomic<float> inputPeak{0.0f}, outputPeak{0.0f};
@@ -200,10 +208,20 @@ private:
     /** The meters and level history after a block. */
     void finishBlock(float inPeak, float keyPeak, float outLeft, float outRight, int numSamples) noexcept;
 
+    /** Keeps the block's input in the dry ring; right may be null (a mono run). Thread: audio. */
+    void keepDry(const float* left, const float* right, int numSamples) noexcept;
+    /** Blends the kept input, delayed by the latency, into the processed block by the dry/wet
+        parameter. Thread: audio (no locks, no allocation). */
+    void blendDry(float* left, float* right, int numSamples) noexcept;
+
     float blockInPeak = 0.0f, blockOutPeak = 0.0f, blockKeyPeak = 0.0f, blockMinGr = 0.0f;
     int blockSamples = 0;
     /** Samples since the ring's last read; the ring is idle from `captureKeepAlive` on. Audio thread. */
     int captureIdleSamples = captureKeepAlive;
+    /** The dry input, left and right, a power of two long; empty unless the effect names a dry/wet
+        parameter. */
+    std::vector<float> dryRing[2];
+    std::uint32_t dryWrite = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(InsertEffect)
 };

@@ -18,12 +18,23 @@ bool PluginUndo::Snapshot::operator==(const Snapshot& other) const
 PluginUndo::PluginUndo(InsertEffect& fx) : effect(fx)
 {
     current = pending = capture();
+    EffectEdit::addListener(*this);
     startTimer(tickMs);
 }
 
 PluginUndo::~PluginUndo()
 {
     stopTimer();
+    EffectEdit::removeListener(*this);
+}
+
+void PluginUndo::parameterWillChange(InsertEffect& changed, int, EffectEdit::Source source)
+{
+    if (&changed != &effect)
+        return;
+    if (source != lastSource)
+        commit();
+    lastSource = source;
 }
 
 PluginUndo::Snapshot PluginUndo::capture()

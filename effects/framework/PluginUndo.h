@@ -4,15 +4,20 @@
 
 #include <vector>
 
+#include "effects/framework/EffectEdit.h"
+
 class InsertEffect;
 
 /** The undo history of one effect behind its window's Undo and Redo. It does not hook into controls:
     five times a second it takes a snapshot of everything that defines the effect's sound and commits a
     step once a change has stayed still for three ticks, so a knob drag, a typed value or a preset load
-    each become one step, whoever made them. Only the effect is touched; the mixer is not.
+    each become one step, whoever made them. It also hears the write path: a change that comes from
+    another source than the one before it (a learned controller after a knob drag, the web remote after
+    a preset) first makes what was pending a step of its own. Only the effect is touched; the mixer is
+    not.
     Thread: message
 */
-class PluginUndo : private juce::Timer
+class PluginUndo : private juce::Timer, private EffectEdit::Listener
 {
 public:
     static constexpr int maxUndoSteps = 100;
@@ -48,7 +53,11 @@ public:
     void timerCallback() override;
 
 private:
+    void parameterWillChange(InsertEffect& changed, int index, EffectEdit::Source source) override;
+    void parameterChanged(InsertEffect&, int, EffectEdit::Source) override {}
+
     InsertEffect& effect;
+    EffectEdit::Source lastSource = EffectEdit::Source::control;
     Snapshot current, pending;
     std::vector<Snapshot> undoList, redoList;
     int stableTicks = 0;

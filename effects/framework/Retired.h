@@ -7,7 +7,7 @@
 class Retired : public BuiltInEffect<Retired>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 50, .name = "(unused)"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::retired);
 
     static constexpr ParamInfo paramTable[] = {
         {.name = "Unused 1", .max = 2000, .group = "UNUSED"},

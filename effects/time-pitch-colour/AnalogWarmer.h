@@ -13,7 +13,7 @@
 class AnalogWarmer : public BuiltInEffect<AnalogWarmer>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 25, .name = "Analog Warmer"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::analogWarmer);
 
     enum Param
     {

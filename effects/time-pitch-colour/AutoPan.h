@@ -11,7 +11,7 @@
 class AutoPan : public BuiltInEffect<AutoPan>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 18, .name = "Auto Pan"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::autoPan);
 
     enum Param
     {

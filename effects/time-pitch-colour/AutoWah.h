@@ -8,7 +8,7 @@
 class AutoWah : public BuiltInEffect<AutoWah>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 66, .name = "Auto Wah"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::autoWah);
 
     enum Param
     {

@@ -10,7 +10,7 @@
 class Bitcrusher : public BuiltInEffect<Bitcrusher>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 67, .name = "Bitcrusher"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::bitcrusher);
 
     enum Param
     {

@@ -13,7 +13,7 @@
 class CableOutEffect : public BuiltInEffect<CableOutEffect>, public CableOut::Sink
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 31, .name = "Output Router"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::outputRouter);
 
     enum Param
     {

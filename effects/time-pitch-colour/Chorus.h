@@ -10,7 +10,7 @@
 class Chorus : public BuiltInEffect<Chorus>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 7, .name = "Chorus"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::chorus);
 
     enum Param
     {

@@ -18,7 +18,7 @@
 class Delay : public BuiltInEffect<Delay>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 6, .name = "Delay"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::delay);
 
     enum Param
     {

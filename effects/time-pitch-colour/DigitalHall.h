@@ -10,7 +10,7 @@
 class DigitalHall : public BuiltInEffect<DigitalHall>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 81, .name = "Digital Hall"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::digitalHall);
 
     enum Param
     {

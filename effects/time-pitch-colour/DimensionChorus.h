@@ -11,7 +11,7 @@
 class DimensionChorus : public BuiltInEffect<DimensionChorus>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 80, .name = "Wide Chorus"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::dimensionChorus);
 
     enum Param
     {

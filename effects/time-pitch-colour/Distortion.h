@@ -11,7 +11,7 @@
 class Distortion : public BuiltInEffect<Distortion>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 23, .name = "Distortion"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::distortion);
 
     enum Param
     {

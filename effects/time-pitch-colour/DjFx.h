@@ -14,7 +14,7 @@
 class DjFx : public BuiltInEffect<DjFx>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 116, .name = "DJ FX"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::djFx);
 
     enum Param
     {

@@ -11,7 +11,7 @@
 class Flanger : public BuiltInEffect<Flanger>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 22, .name = "Flanger"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::flanger);
 
     enum Param
     {

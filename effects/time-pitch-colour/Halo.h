@@ -12,12 +12,12 @@
     input ("Bloom"), can hold for ever ("Freeze", released over "Fade"), is shaped by a low cut, a high
     cut and a tilt, and moves with an auto-pan and a tremolo, free or locked to the beat clock.
 
-    Meters for the display: `gainReductionDb` the bloom amount (0..1), `meterValue1` the input envelope
+    Meters for the display: `gainReductionDb` the bloom amount (0..1), `effectMeter1` the input envelope
     (0..1), `meterValue2` the freeze hold (0..1). */
 class Halo : public BuiltInEffect<Halo>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 106, .name = "Halo"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::halo);
 
     enum Param
     {

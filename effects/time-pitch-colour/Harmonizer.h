@@ -18,7 +18,7 @@
 class Harmonizer : public HarmonizerEffect
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 17, .name = "Harmonizer"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::harmonizer);
 
     enum Param
     {

@@ -17,7 +17,7 @@
 class Megaphone : public BuiltInEffect<Megaphone>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 69, .name = "Megaphone"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::megaphone);
 
     enum Param
     {

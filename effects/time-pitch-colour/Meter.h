@@ -17,7 +17,7 @@
 class Meter : public BuiltInEffect<Meter, MeterEffect>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 13, .name = "Meter"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::meter);
 
     enum Param
     {

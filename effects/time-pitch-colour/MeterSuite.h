@@ -20,7 +20,7 @@
 class MeterSuite : public BuiltInEffect<MeterSuite, MeterSuiteEffect>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 115, .name = "Meter Suite"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::meterSuite);
 
     enum Param
     {

@@ -26,7 +26,7 @@ float autoGainFor(int style, float driveDb) noexcept;
 class MultiDrive : public BuiltInEffect<MultiDrive>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 114, .name = "Multi Drive"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::multiDrive);
 
     static constexpr int numBands = 4;
     static constexpr int bandParamBase = 3;

@@ -12,7 +12,7 @@
 class NonLinReverb : public BuiltInEffect<NonLinReverb>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 39, .name = "Non-Lin Reverb"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::nonLinReverb);
 
     enum Param
     {

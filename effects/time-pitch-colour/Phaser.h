@@ -10,7 +10,7 @@
 class Phaser : public BuiltInEffect<Phaser>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 21, .name = "Phaser"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::phaser);
 
     enum Param
     {

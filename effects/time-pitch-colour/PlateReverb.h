@@ -11,7 +11,7 @@
 class PlateReverb : public BuiltInEffect<PlateReverb>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 73, .name = "Plate Reverb"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::plateReverb);
 
     enum Param
     {

@@ -7,7 +7,7 @@
 class ReverbEffect : public BuiltInEffect<ReverbEffect>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 5, .name = "Reverb"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::reverb);
 
     enum Param
     {

@@ -17,7 +17,7 @@
 class Saturator : public BuiltInEffect<Saturator>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 24, .name = "Saturator"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::saturator);
 
     enum Param
     {

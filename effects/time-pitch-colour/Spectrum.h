@@ -12,7 +12,7 @@
 class Spectrum : public BuiltInEffect<Spectrum, SpectrumEffect>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 14, .name = "Spectrum"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::spectrum);
 
     enum Param
     {

@@ -157,7 +157,7 @@ void StudioPreamp::reset()
     if (oversampler != nullptr)
         oversampler->reset();
     jump = true;
-    meterValue1.store(-100.0f, std::memory_order_relaxed);
+    effectMeter1.store(-100.0f, std::memory_order_relaxed);
 }
 
 void StudioPreamp::process(float* left, float* right, int numSamples)
@@ -221,7 +221,8 @@ void StudioPreamp::processChunk(float* left, float* right, int n) noexcept
         peak = std::max({peak, std::abs(inputGainNow * xL), std::abs(inputGainNow * xR)});
     }
     oversampler->processSamplesDown(block);
-    meterValue1.store(peak > 1.0e-5 ? (float) (20.0 * std::log10(peak)) : -100.0f, std::memory_order_relaxed);
+    effectMeter1.store(peak > 1.0e-5 ? (float) (20.0 * std::log10(peak)) : -100.0f,
+                       std::memory_order_relaxed);
 }
 
 std::unique_ptr<InsertEffect> makeStudioPreamp()

@@ -50,11 +50,11 @@ struct PreampStage
     a level in dBu through the 0 dBFS calibration, raised by the gain relative to the model's nominal
     gain, run through the model's stage at four times the rate, brought back with the output gain (Auto
     Level cancels gain and pad) and mixed with the dry signal. The peak level into the stage, in dBu,
-    stands in `meterValue1` for the editor's needle. */
+    stands in `effectMeter1` for the editor's needle. */
 class StudioPreamp : public BuiltInEffect<StudioPreamp>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 121, .name = "Studio Preamp"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::studioPreamp);
 
     enum Param
     {

@@ -11,7 +11,7 @@
 /** The Tempo Detector insert: finds the beat tempo of the audio passing through it, on the engine's
     onset and tempo analyser, and can set the mixer tempo from it. The sound passes untouched.
 
-    Published each block: `gainReductionDb` the tempo shown (30..300 BPM, 0 for none), `meterValue1`
+    Published each block: `gainReductionDb` the tempo shown (30..300 BPM, 0 for none), `effectMeter1`
     the confidence, `meterValue2` the onset count, `meterValue3` 1 while locked. With "Apply" on, a
     locked tempo is written to the beat clock (source: detected) in steps of at least 0.5 BPM, once
     only in "Once" mode, and never while an external MIDI clock drives it.
@@ -19,7 +19,7 @@
 class TempoDetect : public BuiltInEffect<TempoDetect>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 12, .name = "Tempo Detector"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::tempoDetector);
 
     enum Param
     {

@@ -11,7 +11,7 @@
 class TestTone : public BuiltInEffect<TestTone>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 27, .name = "Test Tone"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::testTone);
 
     enum Param
     {

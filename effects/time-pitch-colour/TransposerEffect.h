@@ -18,7 +18,7 @@
 class TransposerEffect : public BuiltInEffect<TransposerEffect>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 32, .name = "Transposer"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::transposer);
 
     enum Param
     {

@@ -10,7 +10,7 @@
 class Tremolo : public BuiltInEffect<Tremolo>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 26, .name = "Tremolo"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::tremolo);
 
     enum Param
     {

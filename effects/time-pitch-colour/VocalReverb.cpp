@@ -86,5 +86,5 @@ void VocalReverb::process(float* left, float* right, int numSamples)
     }
 
     gainReductionDb.store(20.0f * std::log10(std::max(1e-4f, smallestDuck)), std::memory_order_relaxed);
-    meterValue1.store(20.0f * std::log10(std::max(1e-4f, 1.0f - largestDeEss)), std::memory_order_relaxed);
+    effectMeter1.store(20.0f * std::log10(std::max(1e-4f, 1.0f - largestDeEss)), std::memory_order_relaxed);
 }

@@ -14,7 +14,7 @@ void VuMeter::reset()
     envelope[0] = envelope[1] = 0.0f;
     holdSamples[0] = holdSamples[1] = 0;
     gainReductionDb.exchange(-30.0f);
-    meterValue1.exchange(-30.0f);
+    effectMeter1.exchange(-30.0f);
     meterValue2.exchange(0.0f);
     meterValue3.exchange(0.0f);
 }
@@ -30,7 +30,7 @@ void VuMeter::process(float* left, float* right, int numSamples)
     const float releaseCoeff = 1.0f - std::exp(-1.0f / (fs * releaseTime));
     const int holdLength = (int) (getParam(peakHold) * fs);
     const float scale = ppm ? 1.0f : 1.11f;
-    std::atomic<float>* levels[2] = {&gainReductionDb, &meterValue1};
+    std::atomic<float>* levels[2] = {&gainReductionDb, &effectMeter1};
     std::atomic<float>* lamps[2] = {&meterValue2, &meterValue3};
 
     for (int c = 0; c < 2; ++c)
@@ -54,7 +54,7 @@ void VuMeter::process(float* left, float* right, int numSamples)
 
 float VuMeter::vuLevel(int channel) const
 {
-    return ((channel & 1) == 0 ? gainReductionDb : meterValue1).load(std::memory_order_relaxed);
+    return ((channel & 1) == 0 ? gainReductionDb : effectMeter1).load(std::memory_order_relaxed);
 }
 
 bool VuMeter::peakLit(int channel) const

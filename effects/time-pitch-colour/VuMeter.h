@@ -10,13 +10,13 @@
     Each channel's rectified signal is followed with VU ballistics (65 ms both ways, scaled by 1.11 so a
     sine reads its RMS) or PPM ballistics (5 ms rise, 650 ms fall) and expressed relative to the
     calibration level that reads 0. A lamp lights for "Peak Hold" seconds after a block with a sample at
-    or above -0.3 dBFS. Published as `gainReductionDb` (left level), `meterValue1` (right level),
+    or above -0.3 dBFS. Published as `gainReductionDb` (left level), `effectMeter1` (right level),
     `meterValue2` and `meterValue3` (the lamps, 1 lit).
 */
 class VuMeter : public BuiltInEffect<VuMeter, VuMeterEffect>
 {
 public:
-    static constexpr EffectIdentity identity{.typeId = 43, .name = "VU Meter"};
+    static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::vuMeter);
 
     enum Param
     {

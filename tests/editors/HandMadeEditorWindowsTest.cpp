@@ -49,7 +49,7 @@ std::vector<EditorCase> editorCases()
          {
              auto& e = static_cast<StudioPreampEditor&>(c);
              fx.setParam(1, 55.0f);
-             fx.meterValue1.store(12.0f);
+             fx.effectMeter1.store(12.0f);
              for (int i = 0; i < 20; ++i)
                  e.timerCallback();
          }},

@@ -3,6 +3,7 @@
 #include "effects/framework/InsertEffect.h"
 #include "support/Signals.h"
 
+#include <array>
 #include <cmath>
 
 namespace
@@ -243,4 +244,83 @@ TEST(InsertEffect, CaptureRingRunsOnlyWhileSomeoneReads)
     push(50);
     EXPECT_TRUE(ringIsUntouchedSince(stopped));
     arrive("a reader returning to a stopped ring");
+}
+
+namespace
+{
+/** A kernel that inverts and delays by its latency, with a "Mix" parameter for the base to blend by. */
+class DelayedInverter : public InsertEffect
+{
+public:
+    static constexpr int latency = 5;
+    static inline const ParamInfo table[] = {
+        {.name = "Mix", .max = 100, .defaultValue = 100, .unit = "%", .group = "OUTPUT"},
+    };
+    int typeId() const override { return 998; }
+    juce::String name() const override { return "Delayed Inverter"; }
+    int numParams() const override { return 1; }
+    const ParamInfo& paramInfo(int i) const override { return table[i]; }
+    int latencySamples() const override { return latency; }
+    int dryWetParamIndex() const override { return named ? 0 : -1; }
+    void prepare(double, int maxBlock) override
+    {
+        allocateDryRing(maxBlock, latency);
+        reset();
+    }
+    void reset() override { line.fill(0.0f); }
+    void process(float* l, float* r, int n) override
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            line[(size_t) (at % (latency + 1))] = l[i];
+            const float out = -line[(size_t) ((at + 1) % (latency + 1))];
+            l[i] = r[i] = out;
+            ++at;
+        }
+    }
+    bool named = true;
+    std::array<float, latency + 1> line{};
+    long at = 0;
+};
+
+/** The left output of an impulse at sample 2 through the effect at a mix, in blocks of 4. */
+std::vector<float> impulseThrough(DelayedInverter& fx, float mix)
+{
+    fx.setParam(0, mix);
+    fx.prepare(48000.0, 4);
+    Block in(16);
+    in.left[2] = in.right[2] = 1.0f;
+    for (int b = 0; b < 16; b += 4)
+        fx.run(in.left.data() + b, in.right.data() + b, nullptr, nullptr, 4);
+    return in.left;
+}
+} // namespace
+
+TEST(InsertEffect, ADryWetParameterBlendsTheLatencyAlignedDryInputWithTheProcessedBlock)
+{
+    struct Case
+    {
+        float mix, atLatency;
+    };
+    // The kernel's output is the impulse inverted at 2 + latency; the dry impulse, aligned to it, lands
+    // on the same sample, so the mix decides the sign and size there and nothing shows elsewhere.
+    for (const Case c : {Case{100.0f, -1.0f}, Case{0.0f, 1.0f}, Case{25.0f, 0.5f}, Case{50.0f, 0.0f}})
+    {
+        DelayedInverter fx;
+        const auto out = impulseThrough(fx, c.mix);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(out[(size_t) i], i == 2 + DelayedInverter::latency ? c.atLatency : 0.0f, 1e-6f)
+                << "mix " << c.mix << " sample " << i;
+    }
+}
+
+TEST(InsertEffect, WithoutADryWetParameterTheProcessedBlockIsLeftAlone)
+{
+    // Guards against the base blending by a parameter the effect did not name as its dry/wet one.
+    DelayedInverter fx;
+    fx.named = false;
+    const auto out = impulseThrough(fx, 0.0f);
+    EXPECT_NEAR(out[2 + DelayedInverter::latency], -1.0f, 1e-6f);
+    ScaleEffect plain;
+    EXPECT_EQ(plain.dryWetParamIndex(), -1) << "none by default";
 }

@@ -3,6 +3,7 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/EffectClipboard.h"
 #include "effects/framework/ui/EffectWindow.h"
@@ -217,7 +218,7 @@ void BypassFrame::resetSettings()
     setPresetName({});
     refreshPresetLabel();
     for (int i = 0; i < effect->numParams(); ++i)
-        effect->setParam(i, effect->paramInfo(i).defaultValue);
+        EffectEdit::write(*effect, i, effect->paramInfo(i).defaultValue, EffectEdit::Source::preset);
     for (auto& source : effect->extraKeySources)
         source.store(-1);
     rebuildEditor();

@@ -4,6 +4,7 @@
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/FxPresetFiles.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/PresetDialogs.h"
@@ -129,7 +130,7 @@ void BypassFrame::applyDefaults()
     const int key = effect->keySourceParamIndex();
     for (int i = 0; i < effect->numParams(); ++i)
         if (i != key)
-            effect->setParam(i, effect->paramInfo(i).defaultValue);
+            EffectEdit::write(*effect, i, effect->paramInfo(i).defaultValue, EffectEdit::Source::preset);
     rebuildEditor();
 }
 
@@ -255,7 +256,11 @@ void BypassFrame::applyPresetChoice(int itemId, const juce::StringArray& names)
         {
             const auto& info = effect->paramInfo(i);
             if (juce::String(info.name).startsWith("Slot "))
-                effect->setParam(i, info.min > 0.0f ? info.min : info.max < 0.0f ? info.max : 0.0f);
+                EffectEdit::write(*effect, i,
+                                  info.min > 0.0f   ? info.min
+                                  : info.max < 0.0f ? info.max
+                                                    : 0.0f,
+                                  EffectEdit::Source::preset);
         }
         rebuildEditor();
         setPresetName(Lang::tr("Empty"));

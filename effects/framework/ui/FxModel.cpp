@@ -2,6 +2,7 @@
 
 #include "app/Lang.h"
 #include "effects/dynamics-eq/FxChainEffect.h"
+#include "effects/framework/EffectEdit.h"
 
 #include <cmath>
 
@@ -43,8 +44,8 @@ bool FxModel::setSlotType(int slot, int type)
         return true;
     if (type != -1)
         if (const int other = findSlot(type); other >= 0)
-            chain.setParam(other, (float) (old + 1));
-    chain.setParam(slot, (float) (type + 1));
+            EffectEdit::write(chain, other, (float) (old + 1));
+    EffectEdit::write(chain, slot, (float) (type + 1));
     return true;
 }
 
@@ -53,8 +54,8 @@ bool FxModel::swapSlots(int a, int b)
     if (a < 0 || b < 0 || a >= numSlots() || b >= numSlots() || a == b)
         return false;
     const int ta = slotType(a), tb = slotType(b);
-    chain.setParam(a, (float) (tb + 1));
-    chain.setParam(b, (float) (ta + 1));
+    EffectEdit::write(chain, a, (float) (tb + 1));
+    EffectEdit::write(chain, b, (float) (ta + 1));
     return true;
 }
 
@@ -66,7 +67,7 @@ bool FxModel::isTypeBypassed(int type) const
 void FxModel::setTypeBypassed(int type, bool bypassed)
 {
     if (isKind(type))
-        chain.setParam(table->bypassIndex[(size_t) type], bypassed ? 1.0f : 0.0f);
+        EffectEdit::write(chain, table->bypassIndex[(size_t) type], bypassed ? 1.0f : 0.0f);
 }
 
 bool FxModel::isDynamicEqMode() const
@@ -76,7 +77,7 @@ bool FxModel::isDynamicEqMode() const
 
 bool FxModel::setDynamicEqMode(bool dynamic)
 {
-    chain.setParam(FxChainParams::eqModeIndex, dynamic ? 1.0f : 0.0f);
+    EffectEdit::write(chain, FxChainParams::eqModeIndex, dynamic ? 1.0f : 0.0f);
     return true;
 }
 
@@ -111,7 +112,7 @@ float FxModel::innerParam(int type, int column) const
 void FxModel::setInnerParam(int type, int column, float value)
 {
     if (const int m = mirrorOf(type, column); m >= 0)
-        chain.setParam(m, value);
+        EffectEdit::write(chain, m, value);
 }
 
 float FxModel::chainParam(int index) const
@@ -124,7 +125,7 @@ float FxModel::chainParam(int index) const
 void FxModel::setChainParam(int index, float value)
 {
     if (index >= 0 && index < 36)
-        chain.setParam(table->dynEqFirst + index, value);
+        EffectEdit::write(chain, table->dynEqFirst + index, value);
 }
 
 bool FxModel::hasEffect(int type) const
@@ -157,7 +158,7 @@ bool FxModel::isLive() const
 
 void FxModel::setLive(bool live)
 {
-    chain.setParam(FxChainParams::liveIndex, live ? 1.0f : 0.0f);
+    EffectEdit::write(chain, FxChainParams::liveIndex, live ? 1.0f : 0.0f);
 }
 
 float FxModel::inTrimDb() const
@@ -167,7 +168,7 @@ float FxModel::inTrimDb() const
 
 void FxModel::setInTrimDb(float db)
 {
-    chain.setParam(FxChainParams::inTrimIndex, juce::jlimit(-24.0f, 24.0f, db));
+    EffectEdit::write(chain, FxChainParams::inTrimIndex, juce::jlimit(-24.0f, 24.0f, db));
 }
 
 float FxModel::outTrimDb() const
@@ -177,7 +178,7 @@ float FxModel::outTrimDb() const
 
 void FxModel::setOutTrimDb(float db)
 {
-    chain.setParam(FxChainParams::outTrimIndex, juce::jlimit(-24.0f, 24.0f, db));
+    EffectEdit::write(chain, FxChainParams::outTrimIndex, juce::jlimit(-24.0f, 24.0f, db));
 }
 
 float FxModel::inputLevel() const

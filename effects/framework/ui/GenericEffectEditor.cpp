@@ -5,6 +5,7 @@
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
 #include "app/UiKit.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/ui/EffectUi.h"
 
 #include <cmath>
@@ -208,7 +209,7 @@ void GenericEffectEditor::setUpPills(ParamKnob& k, int i)
             auto& c = *knobs[(size_t) i];
             if (!c.pills[j]->getToggleState() || j == (int) std::lround(effect.getParam(i)))
                 return;
-            effect.setParam(i, (float) j);
+            EffectEdit::write(effect, i, (float) j);
             updateEnablement();
             const auto text = nameOf(effect.paramInfo(i)) + " " + c.pills[j]->getButtonText();
             if (A11y::screenReaderActive() && text.isNotEmpty())
@@ -277,7 +278,7 @@ void GenericEffectEditor::lookAndFeelChanged()
 
 void GenericEffectEditor::storeParam(int index, double value)
 {
-    effect.setParam(index, (float) value);
+    EffectEdit::write(effect, index, (float) value);
 }
 
 void GenericEffectEditor::refreshButton(ParamKnob& k, int i)

@@ -134,7 +134,7 @@ void GenericEffectEditor::tickMeters()
         for (int i = 0; i < juce::jmin(grMeterCount, 2); ++i)
         {
             float live =
-                (i == 0 ? effect.gainReductionDb : effect.meterValue1).load(std::memory_order_relaxed);
+                (i == 0 ? effect.gainReductionDb : effect.effectMeter1).load(std::memory_order_relaxed);
             if (!std::isfinite(live))
                 live = 0.0f;
             const float before = shownGr[i];

@@ -6,6 +6,7 @@
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
 #include "effects/framework/EffectCatalogue.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/FxPresetFiles.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/FxChainModel.h"
@@ -36,7 +37,7 @@ void defaultsButKey(InsertEffect& effect)
     const int key = effect.keySourceParamIndex();
     for (int i = 0; i < effect.numParams(); ++i)
         if (i != key)
-            effect.setParam(i, effect.paramInfo(i).defaultValue);
+            EffectEdit::write(effect, i, effect.paramInfo(i).defaultValue, EffectEdit::Source::preset);
 }
 } // namespace
 

@@ -128,12 +128,12 @@ TEST(TempoDetect, SilenceDropsTheConfidenceAndKeepsTheLockedTempo)
     fx.setParam(TempoDetect::apply, 0.0f);
     run(fx, std::vector<float>(48000, 0.0f));
     EXPECT_EQ(fx.gainReductionDb.load(), 0.0f);
-    EXPECT_EQ(fx.meterValue1.load(), 0.0f);
+    EXPECT_EQ(fx.effectMeter1.load(), 0.0f);
     run(fx, drumLoop(110.0, 48000.0, 16.0));
     ASSERT_EQ(fx.meterValue3.load(), 1.0f);
     // The analyser's level falls with a 0.4 s time constant; well before 8 s it is below the gate.
     run(fx, std::vector<float>(48000 * 8, 0.0f));
-    EXPECT_EQ(fx.meterValue1.load(), 0.0f);
+    EXPECT_EQ(fx.effectMeter1.load(), 0.0f);
     EXPECT_NEAR(fx.gainReductionDb.load(), 110.0f, 1.0f);
 }
 

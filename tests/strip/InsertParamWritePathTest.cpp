@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "effects/dynamics-eq/Utility.h"
+#include "effects/framework/EffectEdit.h"
+#include "effects/framework/PluginUndo.h"
+#include "effects/framework/ui/EffectKnob.h"
+#include "effects/framework/ui/GenericEffectEditor.h"
+#include "engine/IoRouting.h"
+#include "strip/ChannelStrip.h"
+#include "support/EngineRig.h"
+#include "support/Signals.h"
+
+#include <functional>
+
+using namespace Signals;
+
+namespace
+{
+/** A voice strip on input 1 with a Utility in its first slot, into a master on output pair 1, and an
+    undo history of the Utility as its effect window keeps one. */
+struct UtilityStrip
+{
+    UtilityStrip()
+    {
+        ChannelStrip::Settings m;
+        m.outputId = IoRouting::outputPairId(1);
+        master.applySettings(m);
+        ChannelStrip::Settings s;
+        s.inputId = IoRouting::inputMonoId(1);
+        s.outputId = IoRouting::masterId(1);
+        s.insertId[0] = EffectTypeId::utility;
+        voice.applySettings(s);
+        undo = std::make_unique<PluginUndo>(utility());
+    }
+    ~UtilityStrip()
+    {
+        undo.reset();
+        ChannelStrip::deselectAll();
+    }
+
+    InsertEffect& utility() { return *voice.insertEffect(0); }
+
+    /** The level a sine on input 1 reaches the output with, in dB against the same run at unity gain. */
+    double playedGainDb()
+    {
+        voice.periodicUpdate();
+        master.periodicUpdate();
+        rig.order();
+        const int total = 40 * rig.block;
+        const auto tone = sine(1000.0, rig.sampleRate, total, 0.5f);
+        const auto out = rig.render({tone}, total);
+        return db(rms(out[0], total / 2, total / 2)) - db(rms(tone, total / 2, total / 2));
+    }
+
+    /** Five ticks of the history: more than the three a change must stay still for. */
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            undo->timerCallback();
+    }
+
+    EngineRig rig;
+    ChannelStrip master{ChannelType::master, 1};
+    ChannelStrip voice{ChannelType::audio, 1};
+    std::unique_ptr<PluginUndo> undo;
+};
+
+/** Counts the writes the write path reports, by source. */
+struct WriteLog : EffectEdit::Listener
+{
+    WriteLog() { EffectEdit::addListener(*this); }
+    ~WriteLog() override { EffectEdit::removeListener(*this); }
+    void parameterChanged(InsertEffect&, int index, EffectEdit::Source source) override
+    {
+        writes.push_back({index, source});
+    }
+    std::vector<std::pair<int, EffectEdit::Source>> writes;
+};
+
+struct Route
+{
+    const char* name;
+    EffectEdit::Source source;
+    /** Moves the Utility's gain to about -12 dB the way a user of this route does. */
+    std::function<void(UtilityStrip&)> move;
+};
+} // namespace
+
+TEST(InsertParamWritePath, KnobRemoteAndLearnEachReachTheSoundAndTheEffectsUndoHistory)
+{
+    const Route routes[] = {
+        {"knob", EffectEdit::Source::control,
+         [](UtilityStrip& r)
+         {
+             GenericEffectEditor editor(r.utility());
+             editor.control(Utility::gain).knob.setValue(-12.0, juce::sendNotificationSync);
+         }},
+        {"remote", EffectEdit::Source::remote,
+         [](UtilityStrip& r) { r.voice.remoteSetInsertParam(0, Utility::gain, -12.0); }},
+        // A controller at 32 of 127 over the gain's -24..24 dB.
+        {"learn", EffectEdit::Source::learn,
+         [](UtilityStrip& r) { ASSERT_TRUE(r.voice.applyLearnedValue("fx0/Gain", 32, false)); }},
+    };
+    for (const auto& route : routes)
+    {
+        SCOPED_TRACE(route.name);
+        UtilityStrip r;
+        const double unity = r.playedGainDb();
+        EXPECT_NEAR(unity, -6.0, 0.2) << "a centred mono input at the pan law";
+
+        WriteLog log;
+        route.move(r);
+        ASSERT_EQ(log.writes.size(), 1u) << "one write through the one path";
+        EXPECT_EQ(log.writes[0].first, (int) Utility::gain);
+        EXPECT_EQ(log.writes[0].second, route.source);
+
+        const float gain = r.utility().getParam(Utility::gain);
+        EXPECT_NEAR(gain, -12.0f, 0.2f);
+        EXPECT_NEAR(r.playedGainDb() - unity, gain, 0.2) << "the audio thread plays the new value";
+
+        r.settle();
+        EXPECT_EQ(r.undo->undoCount(), 1u) << "the change is a step of the effect's history";
+        ASSERT_TRUE(r.undo->step(false));
+        EXPECT_EQ(r.utility().getParam(Utility::gain), 0.0f);
+        EXPECT_NEAR(r.playedGainDb() - unity, 0.0, 0.2) << "undo is heard too";
+    }
+}
+
+TEST(InsertParamWritePath, AChangeFromAnotherSourceMakesThePendingOneAStepOfItsOwn)
+{
+    // Guards against a learned move right after a knob drag folding both into one undo step.
+    UtilityStrip r;
+    {
+        GenericEffectEditor editor(r.utility());
+        editor.control(Utility::gain).knob.setValue(-6.0, juce::sendNotificationSync);
+    }
+    EXPECT_EQ(r.undo->undoCount(), 0u) << "the knob's change waits for the history's ticks";
+    ASSERT_TRUE(r.voice.applyLearnedValue("fx0/Gain", 127, false));
+    EXPECT_EQ(r.undo->undoCount(), 1u) << "the learned move first commits the knob's change";
+    r.settle();
+    EXPECT_EQ(r.undo->undoCount(), 2u);
+    ASSERT_TRUE(r.undo->step(false));
+    EXPECT_EQ(r.utility().getParam(Utility::gain), -6.0f);
+    ASSERT_TRUE(r.undo->step(false));
+    EXPECT_EQ(r.utility().getParam(Utility::gain), 0.0f);
+}
