@@ -139,8 +139,7 @@ public:
     void showNewTrackWizard();
     /** The number the next channel of the type gets: one above the highest of that type, else 1. */
     int nextChannelNumber(ChannelType type) const;
-    /** Adds the requested channels in turns of at most 8, each further turn posted, then selects the new
-        strips. */
+    /** Adds the requested channels in steps of at most 8, 1 ms apart, then selects the new strips. */
     void addRequestedChannels(const std::vector<struct NewTrackRequest>& requests);
 
     // New scene from the New Scene wizard (MainComponentNewScene.cpp). Thread: message

@@ -74,7 +74,7 @@ void MainComponent::rebuildVcaLinks()
 {
     for (auto& s : strips)
     {
-        s->vcaHeadLink = nullptr;
+        s->vcaLink = nullptr;
         s->vcaMembers.clear();
     }
     for (auto& s : strips)
@@ -90,7 +90,7 @@ void MainComponent::rebuildVcaLinks()
             s->vcaOf = 0;
             continue;
         }
-        s->vcaHeadLink = head;
+        s->vcaLink = head;
         head->vcaMembers.emplace_back(s.get());
     }
     for (auto& s : strips)

@@ -7,10 +7,11 @@
 
 namespace
 {
-constexpr int channelsPerTurn = 8;
+constexpr int channelsPerStep = 8;
+constexpr int msBetweenSteps = 1;
 
-/** Where the adding of a delivered list stands between two turns. */
-struct AddTurn
+/** Where the making of one wizard result stands between two steps. */
+struct Batch
 {
     std::vector<NewTrackRequest> requests;
     size_t request = 0;
@@ -46,29 +47,29 @@ void MainComponent::showNewTrackWizard()
 
 void MainComponent::addRequestedChannels(const std::vector<NewTrackRequest>& requests)
 {
-    auto turn = std::make_shared<AddTurn>();
-    turn->requests = requests;
+    auto batch = std::make_shared<Batch>();
+    batch->requests = requests;
     juce::Component::SafePointer<MainComponent> self(this);
 
-    // The posted call keeps the step alive between turns; the step itself only points back weakly.
+    // The delayed call keeps the step alive between steps; the step itself only points back weakly.
     auto step = std::make_shared<std::function<void()>>();
-    *step = [self, turn, weakStep = std::weak_ptr<std::function<void()>>(step)]
+    *step = [self, batch, weakStep = std::weak_ptr<std::function<void()>>(step)]
     {
         if (self == nullptr)
             return;
-        int madeThisTurn = 0;
-        while (turn->request < turn->requests.size() && madeThisTurn < channelsPerTurn)
+        int madeThisStep = 0;
+        while (batch->request < batch->requests.size() && madeThisStep < channelsPerStep)
         {
-            const auto& r = turn->requests[turn->request];
-            if (turn->made >= r.count)
+            const auto& r = batch->requests[batch->request];
+            if (batch->made >= r.count)
             {
-                ++turn->request;
-                turn->made = 0;
+                ++batch->request;
+                batch->made = 0;
                 continue;
             }
             const auto type = (ChannelType) r.type;
-            const int n = turn->made++;
-            ++madeThisTurn;
+            const int n = batch->made++;
+            ++madeThisStep;
             self->appendStrip(type, self->nextChannelNumber(type));
             auto* strip = self->strips.back().get();
             if (type != ChannelType::master)
@@ -83,21 +84,21 @@ void MainComponent::addRequestedChannels(const std::vector<NewTrackRequest>& req
                     record.inputId = IoRouting::noInputId;
                 strip->applySettings(record);
             }
-            turn->added.push_back(strip);
+            batch->added.push_back(strip);
         }
         self->layoutStrips();
-        if (turn->request < turn->requests.size())
+        if (batch->request < batch->requests.size())
         {
             if (auto next = weakStep.lock())
-                juce::MessageManager::callAsync([next] { (*next)(); });
+                juce::Timer::callAfterDelay(msBetweenSteps, [next] { (*next)(); });
             return;
         }
         ChannelStrip::deselectAll();
-        for (auto& strip : turn->added)
+        for (auto& strip : batch->added)
             if (strip != nullptr)
                 strip->setSelected(true);
-        if (!turn->added.empty() && turn->added.front() != nullptr)
-            self->stripViewport.setViewPosition(turn->added.front()->getX(), 0);
+        if (!batch->added.empty() && batch->added.front() != nullptr)
+            self->stripViewport.setViewPosition(batch->added.front()->getX(), 0);
     };
     (*step)();
 }

@@ -20,6 +20,7 @@
 #include "plugins/PluginStateStore.h"
 #include "setup/FaderMidi.h"
 #include "strip/ListRebuildQueue.h"
+#include "strip/RoutingGraphCache.h"
 #include "strip/InsertSlotState.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/SplitHandle.h"
@@ -137,17 +138,7 @@ ChannelStrip::ChannelStrip(ChannelType type, int number)
     insertsView->setViewedComponent(insertRows.get(), false);
     addAndMakeVisible(*insertsView);
     for (int i = 0; i < numInsertSlots; ++i)
-    {
-        auto& box = insertBoxes[(size_t) i];
-        box = std::make_unique<InsertSlotBox>();
-        box->getProperties().set("recessed", true);
-        box->addItem("- Empty -", emptyItemId);
-        box->setSelectedId(emptyItemId, juce::dontSendNotification);
-        insertRows->addChildComponent(*box);
-        bypassButtons[(size_t) i] = std::make_unique<juce::ToggleButton>();
-        insertRows->addChildComponent(*bypassButtons[(size_t) i]);
-        installInsertCallbacks(i);
-    }
+        buildInsertRow(i);
     sendRows = std::make_unique<juce::Component>();
     sendsView = std::make_unique<SmoothViewport>();
     sendsView->setScrollBarsShown(false, false);
@@ -773,6 +764,7 @@ void ChannelStrip::flushPendingRebuild()
 
 void ChannelStrip::rebuildRoutingLists(bool full)
 {
+    RoutingGraphCache cache(*this);
     rebuildIoLists(inputId(), outputId());
     if (!full)
         return;

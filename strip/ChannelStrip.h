@@ -231,6 +231,9 @@ public:
     /** The first preset whose stored settings equal the strip's; empty when none does. */
     juce::String presetMatchingSettings() const;
     PresetComboBox& presetBox() noexcept { return *presetPicker; }
+    /** The preset box's tooltip: its shown preset, a line break and the help text; the help text alone
+        while it shows none. */
+    void updatePresetTooltip();
     /** The "<" (delta -1) or ">" button beside the preset box. */
     juce::TextButton& presetStepButton(int delta) noexcept { return delta < 0 ? *presetPrev : *presetNext; }
     /** The parts the next save stores (bit mask, 63 all); back to 63 after every save. */
@@ -276,6 +279,10 @@ public:
     void showInsertMenuFrom(int slot, juce::Component* from);
     /** Brings the slot's chooser items up to date with its selected id; free when nothing changed. */
     void insertSlotChanged(int slot);
+    /** Fills a slot's cleared chooser: "- Empty -", the built-in effects (none in an instrument's first
+        slot, which holds the instrument) and the plug-in host's sections, the selected id ticked. Hands
+        the built-in catalogue to the plug-in host. */
+    void fillInsertChooser(InsertSlotBox& picker, int slot, int selectedId);
     /** Clears every built chooser so that it is refilled (the known plug-in list changed). */
     void forgetInsertChoosers() noexcept;
     /** Gives the slot's chooser an item for an id set from outside its menu. */
@@ -466,9 +473,9 @@ public:
     juce::PopupMenu groupMenu() const;
     void groupMenuResult(int result, const std::vector<ChannelStrip*>& targets);
     /** The "Section Position" submenu of a section (not the fader): up, down, across the fader, reset. */
-    static void addSectionPositionMenu(juce::PopupMenu& menu, int section, int baseId);
+    static void addSectionMoveItems(juce::PopupMenu& menu, int section, int baseId);
     /** True when the result was one of that submenu's items, which has then been carried out. */
-    static bool handleSectionPositionItem(int result, int section, int baseId);
+    static bool handleSectionMoveItems(int result, int section, int baseId);
 
     /** The strip's place among the mixer's strips from 1 and their number; given by the main window's
         layout. Both name the strip for screen readers. */
@@ -501,7 +508,7 @@ public:
 
     /** Run-time links kept by the main window's relinking: the head this strip's "vcaOf" names, and
         for heads their members. */
-    juce::Component::SafePointer<ChannelStrip> vcaHeadLink;
+    juce::Component::SafePointer<ChannelStrip> vcaLink;
     std::vector<juce::Component::SafePointer<ChannelStrip>> vcaMembers;
     int vcaMemberCount = 0;
     /** The VCA role the strip was last laid out with: head, follows a head, folder head. */
@@ -642,7 +649,8 @@ public:
     /** Rebuilds the routing pickers of every strip when any strip's routing or the sum buses changed
         since the last call. */
     static void refreshRoutingListsIfChanged();
-    /** Refills the input and output pickers, and with full the send pickers, keeping their choices. */
+    /** Refills the input and output pickers, and with full the send pickers, keeping their choices;
+        all their loop checks share one routing graph. */
     void rebuildRoutingLists(bool full);
     /** Queued for a picker rebuild, and whether that rebuild takes in the send pickers. */
     bool rebuildPending = false, fullRebuildPending = false;
@@ -653,8 +661,8 @@ public:
     /** Appends this strip's part of the routing signature. */
     void appendRoutingSignature(juce::String& signature) const;
 
-    /** The routing of the whole mixer during one full list rebuild. */
-    struct RoutingSnapshot;
+    /** The routing graph of the whole mixer during one full list rebuild. */
+    struct RoutingGraphCache;
     /** Refills both pickers: the sources and destinations this kind of channel may use, loops and
         busy virtual cables greyed, a vanished choice kept as its " (n/a)" row; cleans the extra
         outputs. An id below 1 keeps the current one. Light (or queued, during a bulk change) selects
@@ -1155,9 +1163,17 @@ public:
     juce::Rectangle<int> foldChevron;
     /** The last strip of the VCA chain above, or null. */
     ChannelStrip* topVcaHead() const;
-    /** Brackets, fold chevrons, counts and the VCA and folder badges of stacks, VCAs and instrument
-        outputs, drawn over the controls. */
-    void paintGroupDecorations(juce::Graphics& g);
+    /** Drawn over the controls, in this order: the stack brackets (with the head's tint and fold
+        chevron), the brackets of an instrument's output strips (with chevron and count badge), and the
+        VCA and folder brackets, badges and member count. Each only reads the strip's state, except that
+        a stack head stores its chevron's area. */
+    void paintStackDecorations(juce::Graphics& g);
+    void paintOutputsDecorations(juce::Graphics& g);
+    void paintVcaDecorations(juce::Graphics& g);
+    /** The opaque colour of the first sibling strip the test accepts; transparent when none does. */
+    juce::Colour siblingColour(const std::function<bool(const ChannelStrip&)>& isHead) const;
+    /** Where the brackets end: just below the mute toggle. */
+    int decorationBottom();
     /** Shared with the lift timer and the mouse handlers. */
     struct GestureState;
     GestureState& gestureState();
@@ -1264,7 +1280,7 @@ private:
     void addBusRows(int kind, int current, int currentBus);
     void addDestinationRows(int output, const std::set<juce::String>& cablesIn);
     void cleanExtraOutputs(int output);
-    RoutingSnapshot* routingSnapshot = nullptr;
+    RoutingGraphCache* routingGraphCache = nullptr;
     void createToggles();
     void createFilterChips();
     void createSplitHandles();
@@ -1272,7 +1288,9 @@ private:
     void refreshToggleTitles();
     void updateSlotRowVisibility();
     void selectInsertItem(int slot, int id, const juce::String& pluginName, bool missing);
-    void installInsertCallbacks(int slot);
+    /** Makes insert row `slot`: its chooser with "- Empty -" chosen and every hook of the slot, and its
+        bypass button, transparent and passing clicks to the chooser. */
+    void buildInsertRow(int slot);
     void installControlCallbacks();
     void installMidiInputCallbacks();
     juce::StringArray midiPortIds;
@@ -1290,6 +1308,7 @@ private:
     void copySendSlot(ChannelStrip& from, int fromSlot, int toSlot);
     bool sendOffered(int slot, int id) const;
     OffDrag offDrag;
+    /** The selection, drag and Control-sweep hooks of the send slots. */
     void installSlotDragCallbacks();
     void clearSendSlot(int slot);
     void filterChanged(int filter);

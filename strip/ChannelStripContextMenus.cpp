@@ -12,6 +12,7 @@
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "setup/FaderMidi.h"
+#include "strip/ChangeForwarder.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
 #include "strip/StripMeter.h"
@@ -108,30 +109,30 @@ juce::String shownPortName(int kind, int number)
 }
 
 /** The colour selector of one strip: each change goes to the strip while it exists. */
-class ChannelColourSelector : public juce::ColourSelector, private juce::ChangeListener
+class ChannelColourSelector : public juce::ColourSelector
 {
 public:
     explicit ChannelColourSelector(ChannelStrip& owner)
         : juce::ColourSelector(juce::ColourSelector::showColourAtTop | juce::ColourSelector::showSliders |
                                juce::ColourSelector::showColourspace),
-          strip(&owner)
+          forwarder(
+              [this, strip = juce::Component::SafePointer<ChannelStrip>(&owner)]
+              {
+                  if (auto* s = strip.getComponent())
+                      s->colourPicked(getCurrentColour().withAlpha(1.0f));
+              })
     {
         setName("Channel Colour");
         setColour(juce::ColourSelector::backgroundColourId, Theme::topbarBg);
         setCurrentColour(owner.getColour().withAlpha(1.0f), juce::dontSendNotification);
         setSize(300, 300);
-        addChangeListener(this);
+        addChangeListener(&forwarder);
     }
-    ~ChannelColourSelector() override { removeChangeListener(this); }
+    // The base sends what is pending when it goes, after this member is gone.
+    ~ChannelColourSelector() override { removeChangeListener(&forwarder); }
 
 private:
-    void changeListenerCallback(juce::ChangeBroadcaster*) override
-    {
-        if (auto* s = strip.getComponent())
-            s->colourPicked(getCurrentColour().withAlpha(1.0f));
-    }
-
-    juce::Component::SafePointer<ChannelStrip> strip;
+    ChangeForwarder forwarder;
 };
 } // namespace
 
@@ -779,12 +780,12 @@ void ChannelStrip::addSectionItems(juce::PopupMenu& menu, int element, int baseI
         menu.addItem(baseId + 2, Lang::tr("Show Fader as Slider"), true, !faderKnobs);
         menu.addItem(baseId + 3, Lang::tr("Show Fader as Knob"), true, faderKnobs);
     }
-    addSectionPositionMenu(menu, element, baseId + 5);
+    addSectionMoveItems(menu, element, baseId + 5);
 }
 
 bool ChannelStrip::handleSectionItems(int result, int element, int baseId)
 {
-    if (handleSectionPositionItem(result, element, baseId + 5))
+    if (handleSectionMoveItems(result, element, baseId + 5))
         return true;
     if (element < 0 || element >= numElements || result < baseId || result > baseId + 4)
         return false;

@@ -88,67 +88,77 @@ ChannelStrip* ChannelStrip::topVcaHead() const
     return chain.empty() ? nullptr : chain.back();
 }
 
-void ChannelStrip::paintGroupDecorations(juce::Graphics& g)
+juce::Colour ChannelStrip::siblingColour(const std::function<bool(const ChannelStrip&)>& isHead) const
+{
+    for (auto* s : mixerStrips())
+        if (isHead(*s))
+            return opaque(s->getColour());
+    return juce::Colours::transparentBlack;
+}
+
+int ChannelStrip::decorationBottom()
+{
+    return toggle(Toggle::mute).getBottom() + 4;
+}
+
+void ChannelStrip::paintStackDecorations(juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
-    const int yBottom = toggle(Toggle::mute).getBottom() + 4;
-    const auto latency = sectionRect(sLatency), fader = sectionRect(sFader);
-    const auto siblings = mixerStrips();
-    auto headColour = [&](auto&& isHead) -> std::optional<juce::Colour>
-    {
-        for (auto* s : siblings)
-            if (isHead(*s))
-                return opaque(s->getColour());
-        return std::nullopt;
-    };
-
-    // Stacks.
     if (stackHead)
     {
         g.setColour(juce::Colours::white.withAlpha((juce::uint8) 0x12));
         g.fillRect(0, 0, juce::jmax(w - 1, 0), h);
     }
+    const int yBottom = decorationBottom();
     for (size_t i = 0; i < stackLevels.size(); ++i)
     {
         const auto& level = stackLevels[i];
         juce::Colour c = orphanGrey;
         if (stackHead && stackOf == level.id)
             c = opaque(colour);
-        else if (auto found =
-                     headColour([&](const ChannelStrip& s) { return s.stackHead && s.stackOf == level.id; }))
-            c = *found;
+        else if (const auto found = siblingColour([&](const ChannelStrip& s)
+                                                  { return s.stackHead && s.stackOf == level.id; });
+                 !found.isTransparent())
+            c = found;
         paintBracket(g, w, yBottom, juce::jmin((int) i, 3) * 4, c, level.first, level.last);
     }
     if (stackHead)
     {
-        foldChevron = chevronArea(latency);
+        foldChevron = chevronArea(sectionRect(sLatency));
         paintChevron(g, foldChevron, stackCollapsed);
     }
+}
 
-    // Instrument outputs, outside stacks.
-    if (outputsPosition > 0 && stackOf == 0)
+void ChannelStrip::paintOutputsDecorations(juce::Graphics& g)
+{
+    if (outputsPosition <= 0 || stackOf != 0)
+        return;
+    juce::Colour c = opaque(colour);
+    if (outputsPosition != 1 && outputsOfInstrument > 0)
+        if (const auto found = siblingColour(
+                [&](const ChannelStrip& s)
+                {
+                    return s.outputsPosition == 1 && s.getType() == ChannelType::instrument &&
+                           s.getNumber() == outputsOfInstrument;
+                });
+            !found.isTransparent())
+            c = found;
+    const int w = getWidth();
+    const bool isHead = outputsPosition == 1;
+    paintBracket(g, w, decorationBottom(), 0, c, isHead,
+                 outputsPosition == 3 || (isHead && (vstiCollapsed || instrumentOutputStrips == 0)));
+    if (isHead && instrumentOutputStrips > 0)
     {
-        juce::Colour c = opaque(colour);
-        if (outputsPosition != 1 && outputsOfInstrument > 0)
-            if (auto found = headColour(
-                    [&](const ChannelStrip& s)
-                    {
-                        return s.outputsPosition == 1 && s.getType() == ChannelType::instrument &&
-                               s.getNumber() == outputsOfInstrument;
-                    }))
-                c = *found;
-        const bool isHead = outputsPosition == 1;
-        paintBracket(g, w, yBottom, 0, c, isHead,
-                     outputsPosition == 3 || (isHead && (vstiCollapsed || instrumentOutputStrips == 0)));
-        if (isHead && instrumentOutputStrips > 0)
-        {
-            paintChevron(g, chevronArea(latency), vstiCollapsed);
-            if (vstiCollapsed)
-                paintCountBadge(g, w, c, instrumentOutputStrips, juce::Font(10.0f));
-        }
+        paintChevron(g, chevronArea(sectionRect(sLatency)), vstiCollapsed);
+        if (vstiCollapsed)
+            paintCountBadge(g, w, c, instrumentOutputStrips, juce::Font(10.0f));
     }
+}
 
-    // VCAs and folders.
+void ChannelStrip::paintVcaDecorations(juce::Graphics& g)
+{
+    const int w = getWidth();
+    const auto latency = sectionRect(sLatency), fader = sectionRect(sFader);
     // The fader's badges: inset from the sides, their bottom a fixed distance above the fader's.
     auto faderBadge = [&](int inset, int above, float height, juce::Colour text, float fontHeight,
                           const juce::String& label)
@@ -173,7 +183,7 @@ void ChannelStrip::paintGroupDecorations(juce::Graphics& g)
             if (auto* top = topVcaHead())
                 c = opaque(top->getColour());
         const bool isHead = vcaPosition == 1;
-        paintBracket(g, w, yBottom, 0, c, isHead,
+        paintBracket(g, w, decorationBottom(), 0, c, isHead,
                      vcaPosition == 3 || (isHead && (vcaCollapsed || vcaMemberCount == 0)));
     }
     if (vcaHead)

@@ -165,13 +165,13 @@ juce::PopupMenu ChannelStrip::groupMenu() const
         menu.addItem(removeItem, Lang::tr("Remove from Group"));
         menu.addItem(renameItem, Lang::tr("Rename Group"));
     }
-    addSectionPositionMenu(menu, groupSection, positionBase);
+    addSectionMoveItems(menu, groupSection, positionBase);
     return menu;
 }
 
 void ChannelStrip::groupMenuResult(int result, const std::vector<ChannelStrip*>& targets)
 {
-    if (result == 0 || handleSectionPositionItem(result, groupSection, positionBase))
+    if (result == 0 || handleSectionMoveItems(result, groupSection, positionBase))
         return;
     if (result >= joinBase && result < positionBase)
     {

@@ -51,10 +51,12 @@ juce::Component* ChannelStrip::insertEditorWindow(int slot) const noexcept
     return validSlot(slot) ? insertSlots[(size_t) slot]->editor.get() : nullptr;
 }
 
-void ChannelStrip::installInsertCallbacks(int slot)
+void ChannelStrip::buildInsertRow(int slot)
 {
     insertSlots[(size_t) slot] = std::make_unique<InsertSlotState>();
-    auto& box = *insertBoxes[(size_t) slot];
+    auto& box = *(insertBoxes[(size_t) slot] = std::make_unique<InsertSlotBox>());
+    if (const auto empty = Lang::tr("- Empty -"); empty.isNotEmpty())
+        box.addItem(empty, emptyId);
     box.beforePopup = [this, slot]
     {
         insertSlot(slot).userChoice = true;
@@ -63,6 +65,36 @@ void ChannelStrip::installInsertCallbacks(int slot)
     box.onChange = [this, slot] { insertChosen(slot); };
     box.onOpenClick = [this, slot] { return openInsertEditor(slot); };
     box.onRightClickSlot = [this, slot] { return showInsertSlotMenu(slot); };
+    box.onShiftClick = [this, slot] { toggleSlotSelected(false, slot); };
+    box.onPlainClick = [this] { clearSlotSelection(); };
+    box.onDragStart = [this, slot](const juce::MouseEvent& e)
+    {
+        if (!insertSlotSelected[(size_t) slot])
+            clearSlotSelection();
+        beginInsertDrag(slot, e);
+    };
+    box.onDragMove = [this](const juce::MouseEvent& e) { updateSlotDropTarget(e); };
+    box.onDrop = [this](const juce::MouseEvent& e) { dropInsertDrag(e); };
+    box.onCtrlMouseDown = [this, slot](const juce::MouseEvent& e) { toggleSlotOff(false, slot, e); };
+    box.onCtrlMouseDrag = [this](const juce::MouseEvent& e) { dragSlotOffAcross(e); };
+    box.onCtrlMouseUp = [this](const juce::MouseEvent&) { endSlotOffSweep(); };
+    box.setSelectedId(emptyId, juce::dontSendNotification);
+    box.getProperties().set("recessed", true);
+    insertRows->addChildComponent(box);
+
+    // The slot box draws the bypass state and takes the clicks; the button serves screen readers,
+    // learn, key commands and the slot menu.
+    auto& bypass = *(bypassButtons[(size_t) slot] = std::make_unique<juce::ToggleButton>());
+    bypass.onClick = [this, slot]
+    {
+        const bool state = bypassButtons[(size_t) slot]->getToggleState();
+        setInsertBypass(slot, state);
+        if (juce::ModifierKeys::getCurrentModifiers().isAltDown())
+            setAllSlotsOff(false, state);
+    };
+    bypass.setAlpha(0.0f);
+    bypass.setInterceptsMouseClicks(false, false);
+    insertRows->addChildComponent(bypass);
 }
 
 void ChannelStrip::insertChosen(int slot)
@@ -372,8 +404,8 @@ void ChannelStrip::insertSlotChanged(int slot)
     state.chooserBuilt = true;
     state.chooserBuiltId = selected;
 
-    juce::PopupMenu menu;
-    InsertChooser::fill(menu, getType() == ChannelType::instrument && slot == 0, selected);
+    box.clear(juce::dontSendNotification);
+    fillInsertChooser(box, slot, selected);
     auto& host = PluginHost::instance();
     const auto* described = host.describe(selected);
     const bool instrumentSlot = getType() == ChannelType::instrument && slot == 0;
@@ -385,10 +417,8 @@ void ChannelStrip::insertSlotChanged(int slot)
                      : keptInserts[(size_t) slot].pluginName.isNotEmpty()
                          ? keptInserts[(size_t) slot].pluginName
                          : juce::String("plug-in");
-        menu.addItem(selected, described == nullptr ? Lang::tr("(missing) ") + label : label);
+        box.addItem(described == nullptr ? Lang::tr("(missing) ") + label : label, selected);
     }
-    box.clear(juce::dontSendNotification);
-    *box.getRootMenu() = menu;
     box.setSelectedId(selected, juce::dontSendNotification);
 }
 

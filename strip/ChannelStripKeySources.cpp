@@ -4,7 +4,7 @@
 #include "app/Lang.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoNames.h"
-#include "strip/RoutingSnapshot.h"
+#include "strip/RoutingGraphCache.h"
 
 namespace
 {
@@ -25,23 +25,24 @@ bool keySourceType(const ChannelStrip& strip)
 }
 
 /** Listening to a source this strip feeds would close a loop through the key. */
-bool keyUsable(const ChannelStrip& strip, ChannelStrip::RoutingSnapshot& snapshot, int keyId)
+bool keyUsable(const ChannelStrip& strip, ChannelStrip::RoutingGraphCache& cache, int keyId)
 {
-    if (strip.getType() == ChannelType::master || snapshot.ownIndex < 0)
+    const auto* self = cache.selfNode();
+    if (strip.getType() == ChannelType::master || self == nullptr)
         return true;
-    auto candidate = snapshot.records[(size_t) snapshot.ownIndex];
+    auto candidate = *self;
     if (keyId != keyIdOf(strip))
         candidate.keys.push_back(keyId);
-    return !snapshot.feedsItself(candidate);
+    return !cache.feedsItself(candidate);
 }
 } // namespace
 
 std::vector<KeyOption> ChannelStrip::keySourceOptions(int insertSlot)
 {
     std::vector<KeyOption> options{{0, "Internal", true}};
-    RoutingSnapshot snapshot(*this);
-    snapshot.build();
-    auto usable = [&](int keyId) { return keyUsable(*this, snapshot, keyId); };
+    RoutingGraphCache cache(*this);
+    cache.build();
+    auto usable = [&](int keyId) { return keyUsable(*this, cache, keyId); };
     for (auto* strip : mixerStrips())
         if (strip != this && keySourceType(*strip))
             options.push_back({keyIdOf(*strip), strip->getName(), usable(keyIdOf(*strip))});
@@ -82,13 +83,12 @@ std::vector<KeyOption> ChannelStrip::filterScSourceOptions()
     std::vector<KeyOption> options;
     if (getParentComponent() == nullptr)
         return options;
-    RoutingSnapshot snapshot(*this);
-    snapshot.build();
+    RoutingGraphCache cache(*this);
+    cache.build();
     for (auto* child : getParentComponent()->getChildren())
         if (auto* strip = dynamic_cast<ChannelStrip*>(child);
             strip != nullptr && strip != this && keySourceType(*strip))
-            options.push_back(
-                {keyIdOf(*strip), strip->getName(), keyUsable(*this, snapshot, keyIdOf(*strip))});
+            options.push_back({keyIdOf(*strip), strip->getName(), keyUsable(*this, cache, keyIdOf(*strip))});
     return options;
 }
 
@@ -97,7 +97,7 @@ bool ChannelStrip::filterScSourceWouldLoop(int keyId)
     // A filter moved by its own channel's level feeds itself.
     if (keyId == keyIdOf(*this))
         return true;
-    RoutingSnapshot snapshot(*this);
-    snapshot.build();
-    return !keyUsable(*this, snapshot, keyId);
+    RoutingGraphCache cache(*this);
+    cache.build();
+    return !keyUsable(*this, cache, keyId);
 }

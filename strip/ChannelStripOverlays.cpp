@@ -84,7 +84,9 @@ void ChannelStrip::paintOverChildren(juce::Graphics& g)
         }
     }
 
-    paintGroupDecorations(g);
+    paintStackDecorations(g);
+    paintOutputsDecorations(g);
+    paintVcaDecorations(g);
 
     const auto viewport = getLocalArea(sendsView.get(), sendsView->getLocalBounds());
     for (int i = 0; i < numSendSlots; ++i)

@@ -135,8 +135,10 @@ void ChannelStrip::createPresetPicker()
     };
     presetPicker->onChange = [this]
     {
-        if (presetPicker->getSelectedId() > 0)
-            loadPreset(presetPicker->getText());
+        if (presetPicker->getSelectedId() <= 0)
+            return;
+        loadPreset(presetPicker->getText());
+        updatePresetTooltip();
     };
     addAndMakeVisible(*presetPicker);
     presetPrev = std::make_unique<juce::TextButton>("<");
@@ -182,7 +184,14 @@ void ChannelStrip::rebuildPresetList(const juce::String& nameToSelect)
     if (presetPicker->getNumItems() > 0 && presetPicker->indexOfItemId(selected) < 0)
         selected = presetPicker->getItemId(0);
     presetPicker->setSelectedId(selected, juce::dontSendNotification);
-    presetPicker->setTooltip(presetPicker->getText() + "\n" + VellHelp::text("h.s.preset"));
+    updatePresetTooltip();
+}
+
+void ChannelStrip::updatePresetTooltip()
+{
+    const auto shown = presetPicker->getText();
+    const auto help = VellHelp::text("h.s.preset");
+    presetPicker->setTooltip(shown.isNotEmpty() ? shown + "\n" + help : help);
 }
 
 void ChannelStrip::rebuildAllPresetLists(const juce::String& name)
@@ -296,7 +305,10 @@ void ChannelStrip::resetToDefaults()
 {
     applySettings(defaultSettings(getType()));
     if (!presetFolder().getChildFile("Default.plist").existsAsFile())
+    {
         presetPicker->setSelectedId(defaultEntryId, juce::dontSendNotification);
+        updatePresetTooltip();
+    }
 }
 
 void ChannelStrip::confirmAndDeletePreset(const juce::String& name)

@@ -3,13 +3,14 @@
 #include "strip/ChannelStrip.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "app/ArrowSafeComboBox.h"
 #include "app/Lang.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "strip/ListRebuildQueue.h"
-#include "strip/RoutingSnapshot.h"
+#include "strip/RoutingGraphCache.h"
 #include "strip/StripButtons.h"
 
 namespace
@@ -144,18 +145,16 @@ bool ChannelStrip::wouldCreateLoop(int kind, int sendSlot, int targetId)
 {
     if (getType() == ChannelType::master)
         return false;
-    std::unique_ptr<RoutingSnapshot> own;
-    auto* snapshot = routingSnapshot;
-    if (snapshot == nullptr)
-    {
-        own = std::make_unique<RoutingSnapshot>(*this);
-        snapshot = own.get();
-    }
-    if (!snapshot->built)
-        snapshot->build();
-    if (snapshot->ownIndex < 0)
+    std::optional<RoutingGraphCache> own;
+    auto* cache = routingGraphCache;
+    if (cache == nullptr)
+        cache = &own.emplace(*this);
+    if (!cache->built)
+        cache->build();
+    const auto* self = cache->selfNode();
+    if (self == nullptr)
         return false;
-    auto candidate = snapshot->records[(size_t) snapshot->ownIndex];
+    auto candidate = *self;
     const bool isGroup = getType() == ChannelType::group;
     if (kind == 0)
     {
@@ -172,18 +171,15 @@ bool ChannelStrip::wouldCreateLoop(int kind, int sendSlot, int targetId)
     {
         candidate.sendBuses[(size_t) sendSlot] = IoRouting::busOfSend(targetId);
     }
-    return snapshot->feedsItself(candidate);
+    return cache->feedsItself(candidate);
 }
 
 void ChannelStrip::rebuildIoLists(int input, int output, bool light)
 {
     const auto type = getType();
-    std::unique_ptr<RoutingSnapshot> snapshot;
+    std::optional<RoutingGraphCache> cache;
     if (!light)
-    {
-        snapshot = std::make_unique<RoutingSnapshot>(*this);
-        routingSnapshot = snapshot.get();
-    }
+        cache.emplace(*this);
 
     if (input < 1)
         input = inputId();
@@ -256,13 +252,13 @@ void ChannelStrip::rebuildIoLists(int input, int output, bool light)
             updateAppCaptureButton();
     }
 
-    if (routingSnapshot != nullptr && routingSnapshot->built && routingSnapshot->ownIndex >= 0)
+    // The output checks below, and the send checks of a full rebuild, see the chosen input.
+    if (auto* self = routingGraphCache != nullptr ? routingGraphCache->selfNode() : nullptr)
     {
-        auto& own = routingSnapshot->records[(size_t) routingSnapshot->ownIndex];
         const bool isGroup = type == ChannelType::group;
-        own.inputId = input;
-        own.srcBus = isGroup ? 0 : IoRouting::busOfSource(input);
-        own.srcAux = isGroup ? 0 : IoRouting::auxOfSource(input);
+        self->inputId = inputId();
+        self->srcBus = isGroup ? 0 : IoRouting::busOfSource(self->inputId);
+        self->srcAux = isGroup ? 0 : IoRouting::auxOfSource(self->inputId);
     }
 
     outputPicker->clear(juce::dontSendNotification);
@@ -274,8 +270,14 @@ void ChannelStrip::rebuildIoLists(int input, int output, bool light)
     outputPicker->setSelectedId(output < 1 ? IoRouting::masterOneId : output, juce::dontSendNotification);
 
     cleanExtraOutputs(outputId());
+    if (auto* self = routingGraphCache != nullptr ? routingGraphCache->selfNode() : nullptr)
+    {
+        self->outputId = outputId();
+        self->outBus = IoRouting::busOfDestination(self->outputId);
+        for (size_t i = 0; i < self->extraOutputIds.size(); ++i)
+            self->extraOutputIds[i] = extraOutputs[i];
+    }
     repaint();
-    routingSnapshot = nullptr;
     // The full refill follows once the batch that asked for a light one is over.
     if (light)
         ListRebuildQueue::enqueue(*this, false);
@@ -513,13 +515,8 @@ void ChannelStrip::cleanExtraOutputs(int output)
 
 void ChannelStrip::rebuildSendLists(const std::array<int, numSendSlots>& ids)
 {
-    // One snapshot for all four lists, unless a rebuild around this one already holds one.
-    std::unique_ptr<RoutingSnapshot> snapshot;
-    if (routingSnapshot == nullptr)
-    {
-        snapshot = std::make_unique<RoutingSnapshot>(*this);
-        routingSnapshot = snapshot.get();
-    }
+    // One graph for all four lists, unless a rebuild around this one already holds one.
+    RoutingGraphCache cache(*this);
     for (int slot = 0; slot < numSendSlots; ++slot)
     {
         auto& box = *sendBoxes[(size_t) slot];
@@ -550,7 +547,8 @@ void ChannelStrip::rebuildSendLists(const std::array<int, numSendSlots>& ids)
                        Lang::tr(" (n/a)"));
         }
         box.setSelectedId(current, juce::dontSendNotification);
+        // The checks of the following slots see this slot's choice.
+        if (auto* self = routingGraphCache->selfNode())
+            self->sendBuses[(size_t) slot] = IoRouting::busOfSend(current);
     }
-    if (snapshot != nullptr)
-        routingSnapshot = nullptr;
 }

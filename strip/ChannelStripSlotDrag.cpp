@@ -44,31 +44,6 @@ ChannelStrip::SendDragSource& ChannelStrip::sendDragSource() noexcept
 
 void ChannelStrip::installSlotDragCallbacks()
 {
-    for (int i = 0; i < numInsertSlots; ++i)
-    {
-        auto& box = *insertBoxes[(size_t) i];
-        box.onShiftClick = [this, i] { toggleSlotSelected(false, i); };
-        box.onPlainClick = [this] { clearSlotSelection(); };
-        box.onDragStart = [this, i](const juce::MouseEvent& e)
-        {
-            if (!insertSlotSelected[(size_t) i])
-                clearSlotSelection();
-            beginInsertDrag(i, e);
-        };
-        box.onDragMove = [this](const juce::MouseEvent& e) { updateSlotDropTarget(e); };
-        box.onDrop = [this](const juce::MouseEvent& e) { dropInsertDrag(e); };
-        box.onCtrlMouseDown = [this, i](const juce::MouseEvent& e) { toggleSlotOff(false, i, e); };
-        box.onCtrlMouseDrag = [this](const juce::MouseEvent& e) { dragSlotOffAcross(e); };
-        box.onCtrlMouseUp = [this](const juce::MouseEvent&) { endSlotOffSweep(); };
-        auto& bypass = *bypassButtons[(size_t) i];
-        bypass.onClick = [this, i]
-        {
-            const bool state = bypassButtons[(size_t) i]->getToggleState();
-            setInsertBypass(i, state);
-            if (juce::ModifierKeys::getCurrentModifiers().isAltDown())
-                setAllSlotsOff(false, state);
-        };
-    }
     for (int i = 0; i < numSendSlots; ++i)
     {
         auto& box = *sendBoxes[(size_t) i];

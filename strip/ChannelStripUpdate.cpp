@@ -45,7 +45,7 @@ std::vector<ChannelStrip*> ChannelStrip::collectVcaChain() const
     const ChannelStrip* r = this;
     while (r != nullptr && r->vcaOf > 0)
     {
-        auto* h = r->vcaHeadLink.getComponent();
+        auto* h = r->vcaLink.getComponent();
         if (h == nullptr || h == this || std::find(chain.begin(), chain.end(), h) != chain.end())
             break;
         chain.push_back(h);
@@ -58,7 +58,7 @@ std::vector<ChannelStrip*> ChannelStrip::collectVcaChain() const
 
 ChannelStrip* ChannelStrip::folderOf() const
 {
-    auto* head = vcaHeadLink.getComponent();
+    auto* head = vcaLink.getComponent();
     return head != nullptr && head->vcaHead && head->vcaFolder ? head : nullptr;
 }
 

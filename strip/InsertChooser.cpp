@@ -5,6 +5,8 @@
 #include "app/Lang.h"
 #include "effects/dynamics-eq/EffectRegistry.h"
 #include "plugins/PluginHost.h"
+#include "strip/ChannelStrip.h"
+#include "strip/StripButtons.h"
 
 const std::vector<InsertChooser::Entry>& InsertChooser::builtInEntries()
 {
@@ -48,8 +50,17 @@ juce::StringArray InsertChooser::menuSections()
     return result;
 }
 
-void InsertChooser::fill(juce::PopupMenu& menu, bool instrumentSlot, int selectedId)
+void ChannelStrip::fillInsertChooser(InsertSlotBox& picker, int slot, int selectedId)
 {
+    // An instrument's first slot holds the instrument itself.
+    const bool instrumentSlot = getType() == ChannelType::instrument && slot == 0;
+    auto& menu = *picker.getRootMenu();
+    // The chooser's ids and lists under the names the menu is built with.
+    constexpr int emptyId = InsertChooser::emptyId, searchDefaultId = InsertChooser::searchDefaultId;
+    constexpr int channelStripId = InsertChooser::channelStripId, fxChainId = InsertChooser::fxChainId;
+    const auto builtInEntries = &InsertChooser::builtInEntries;
+    const auto menuGroup = &InsertChooser::menuGroup;
+    const auto menuSections = &InsertChooser::menuSections;
     menu.addItem(emptyId, Lang::tr("- Empty -"), true, false);
     auto& host = PluginHost::instance();
     if (instrumentSlot)

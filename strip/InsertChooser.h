@@ -6,8 +6,9 @@
 
 #include <vector>
 
-/** The menu of an insert slot's chooser: "- Empty -", the built-in effects (in one list or grouped by
-    section) and the plug-in host's sections. Thread: message */
+/** What an insert slot's chooser offers: "- Empty -", the built-in effects (in one list or grouped by
+    section) and the plug-in host's sections; the strip fills each slot's menu from it
+    (ChannelStrip::fillInsertChooser). Thread: message */
 class InsertChooser
 {
 public:
@@ -29,8 +30,4 @@ public:
     static juce::String menuGroup(const juce::String& displayedName);
     /** The section names in the order of their translated texts, case ignored. */
     static juce::StringArray menuSections();
-
-    /** Fills an empty menu for a slot; an instrument's first slot offers no built-in effects. Hands the
-        built-in catalogue to the plug-in host. */
-    static void fill(juce::PopupMenu& menu, bool instrumentSlot, int selectedId);
 };

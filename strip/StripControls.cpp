@@ -1,5 +1,6 @@
 #include "strip/StripControls.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/A11y.h"
@@ -406,8 +407,35 @@ void FilterKnob::endEdit(bool apply)
 
 // ---------------------------------------------------------------------------------------------------------
 
-PanKnob::PanKnob() = default;
-PanKnob::~PanKnob() = default;
+PanKnob::PanKnob()
+{
+    allKnobs().push_back(this);
+}
+
+PanKnob::~PanKnob()
+{
+    auto& knobs = allKnobs();
+    knobs.erase(std::remove(knobs.begin(), knobs.end(), this), knobs.end());
+}
+
+void PanKnob::setShownAsSlider(bool shown)
+{
+    if (shownAsSlider() == shown)
+        return;
+    shownAsSlider() = shown;
+    for (auto* knob : allKnobs())
+    {
+        knob->updateMouseCursor();
+        knob->repaint();
+    }
+    if (auto& hook = modeChangedHook())
+        hook();
+}
+
+juce::MouseCursor PanKnob::getMouseCursor()
+{
+    return shownAsSlider() ? juce::MouseCursor::NormalCursor : juce::MouseCursor::UpDownLeftRightResizeCursor;
+}
 
 void PanKnob::setPan(double position)
 {

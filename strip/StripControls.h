@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 #include "app/KnobSteps.h"
 #include "strip/ChannelStrip.h"
@@ -159,6 +160,17 @@ public:
         static bool slider = true;
         return slider;
     }
+    /** Switches every live pan control between the slider and the knob display: each gets the cursor of
+        that display and repaints; then modeChangedHook runs. Nothing when the display is already so.
+        Thread: message */
+    static void setShownAsSlider(bool shown);
+    /** Every live pan control, in construction order; each adds itself when made and leaves when it
+        goes. Thread: message */
+    static std::vector<PanKnob*>& allKnobs() noexcept
+    {
+        static std::vector<PanKnob*> knobs;
+        return knobs;
+    }
 
     /** What a screen reader hears for a position: "Center" below half a step, else "Left " or "Right "
         and the whole distance (halves to the even number). */
@@ -176,6 +188,8 @@ public:
     }
 
     void paint(juce::Graphics& g) override;
+    /** The plain cursor over a slider, the four-way one over a knob; follows the display as it changes. */
+    juce::MouseCursor getMouseCursor() override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:

@@ -240,7 +240,7 @@ void ChannelStrip::endSectionDrag()
         moveSection(section, target);
 }
 
-void ChannelStrip::addSectionPositionMenu(juce::PopupMenu& menu, int section, int baseId)
+void ChannelStrip::addSectionMoveItems(juce::PopupMenu& menu, int section, int baseId)
 {
     const auto& order = sectionOrder();
     const auto it = std::find(order.begin(), order.end(), section);
@@ -258,7 +258,7 @@ void ChannelStrip::addSectionPositionMenu(juce::PopupMenu& menu, int section, in
     menu.addSubMenu(Lang::tr("Section Position"), position);
 }
 
-bool ChannelStrip::handleSectionPositionItem(int result, int section, int baseId)
+bool ChannelStrip::handleSectionMoveItems(int result, int section, int baseId)
 {
     if (result < baseId || result > baseId + 3)
         return false;

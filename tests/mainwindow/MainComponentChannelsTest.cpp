@@ -2,6 +2,7 @@
 
 #include "engine/IoRouting.h"
 #include "mainwindow/MainComponent.h"
+#include "projects/wizards/NewTrackWizard.h"
 #include "strip/ChannelStrip.h"
 #include "strip/StripButtons.h"
 #include "support/Alerts.h"
@@ -572,5 +573,25 @@ TEST_F(MainChannels, TheStripsChannelItemsReachTheWizardTheDuplicateAndTheDelete
     ASSERT_TRUE(Alerts::press(*Alerts::top(), "Delete"));
     EXPECT_TRUE(removalsDone(before));
     EXPECT_EQ(strip(ChannelType::audio, 3), nullptr);
+    expectListConsistent();
+}
+
+TEST_F(MainChannels, AWizardResultIsMadeEightChannelsAStepAndEndsWithAllOfThemSelected)
+{
+    const auto before = main->getStrips().size();
+    const int firstNumber = main->nextChannelNumber(ChannelType::audio);
+    NewTrackRequest request;
+    request.type = (int) ChannelType::audio;
+    request.count = 20;
+    main->addRequestedChannels({request});
+    EXPECT_EQ(main->getStrips().size(), before + 8) << "the first step runs at once and makes eight";
+    ASSERT_TRUE(pumpMessagesUntil([&] { return main->getStrips().size() == before + 20; }, 5000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return ChannelStrip::selectedStrips().size() == 20; }, 5000));
+    for (int k = 0; k < 20; ++k)
+    {
+        auto* made = strip(ChannelType::audio, firstNumber + k);
+        ASSERT_NE(made, nullptr) << k;
+        EXPECT_TRUE(made->isSelected()) << k;
+    }
     expectListConsistent();
 }

@@ -128,7 +128,7 @@ struct Organisation : MainWindowRig
                 EXPECT_TRUE(vcaNumbers.insert(strip.vcaNum).second) << "VCA number twice";
             if (strip.vcaOf > 0)
             {
-                auto* head = strip.vcaHeadLink.getComponent();
+                auto* head = strip.vcaLink.getComponent();
                 ASSERT_NE(head, nullptr);
                 EXPECT_TRUE(head->vcaHead);
                 EXPECT_EQ(head->vcaNum, strip.vcaOf);

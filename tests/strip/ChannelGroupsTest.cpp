@@ -265,7 +265,7 @@ TEST(ChannelGroups, GroupBandMovesThroughTheSectionPositionItems)
     EXPECT_EQ(order, ChannelStrip::defaultSectionOrder());
 
     juce::PopupMenu fader;
-    ChannelStrip::addSectionPositionMenu(fader, ChannelStrip::faderElement, 900);
+    ChannelStrip::addSectionMoveItems(fader, ChannelStrip::faderElement, 900);
     EXPECT_EQ(fader.getNumItems(), 0) << "the fader has no position items";
 }
 

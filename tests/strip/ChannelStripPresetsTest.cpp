@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/VellHelp.h"
 #include "engine/IoRouting.h"
 #include "strip/ChannelStrip.h"
 #include "strip/PlistFile.h"
@@ -421,4 +422,29 @@ TEST(ChannelStripPresets, TheStepButtonsFlankThePickerAndStepItByMouse)
     click(prev);
     EXPECT_EQ(strip.presetBox().getText(), "P2") << "back past Default to the last";
     EXPECT_DOUBLE_EQ(strip.captureSettings().fader, -2.0);
+}
+
+// Guards against the tooltip naming the preset shown when the list was built instead of the one picked.
+TEST(ChannelStripPresets, ThePresetBoxTooltipNamesThePickedPresetOrIsTheHelpTextAlone)
+{
+    TempHome home;
+    ChannelStrip strip(ChannelType::audio, 1);
+    const auto help = VellHelp::text("h.s.preset");
+    ASSERT_TRUE(help.isNotEmpty());
+    EXPECT_EQ(strip.presetBox().getTooltip(), "Default\n" + help);
+
+    ChannelStrip::Settings loud;
+    loud.fader = -3.0;
+    ASSERT_TRUE(strip.presetFile("Loud").getParentDirectory().createDirectory());
+    ASSERT_TRUE(PlistFile::write(strip.presetFile("Loud"), ChannelStrip::settingsToVar(loud)));
+    strip.rebuildPresetList({});
+    auto& box = strip.presetBox();
+    box.setSelectedId(box.getItemId(box.getNumItems() - 1), juce::sendNotificationSync);
+    ASSERT_EQ(box.getText(), "Loud");
+    EXPECT_DOUBLE_EQ(strip.captureSettings().fader, -3.0);
+    EXPECT_EQ(box.getTooltip(), "Loud\n" + help);
+
+    box.setSelectedId(0, juce::dontSendNotification);
+    strip.updatePresetTooltip();
+    EXPECT_EQ(box.getTooltip(), help) << "no empty first line without a preset";
 }

@@ -3,6 +3,7 @@
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "strip/ChannelStrip.h"
+#include "strip/RoutingGraphCache.h"
 #include "strip/StripButtons.h"
 #include "support/EngineRig.h"
 
@@ -352,4 +353,43 @@ TEST(ChannelStripRoutingLists, ChoicesAreNormalisedOrKeptAsUnavailable)
     rows = rowsOf(peerListener.inputBox());
     EXPECT_TRUE(rows.count(jamPeerId(5))) << "a departed peer keeps its row";
     EXPECT_FALSE(enabled(peerListener.outputBox(), jamSendId)) << "the room never hears itself";
+}
+
+TEST(ChannelStripRoutingLists, OneFullRebuildOfAStripsListsBuildsOneRoutingGraph)
+{
+    Mixer m;
+    auto& a1 = m.add(ChannelType::audio, 1);
+    auto& a2 = m.add(ChannelType::audio, 2);
+    auto& aux = m.add(ChannelType::aux, 1);
+    m.route(aux, [](Settings& s) { s.inputId = busSourceId(2), s.outputId = busDestinationId(3); });
+    m.route(a2, [](Settings& s) { s.inputId = busSourceId(3); });
+    m.route(a1, [](Settings& s) { s.sendId[1] = sendIdForBus(1); });
+
+    auto& built = ChannelStrip::RoutingGraphCache::graphsBuilt();
+    const int before = built;
+    a1.rebuildRoutingLists(true);
+    EXPECT_EQ(built - before, 1) << "inputs, outputs and the four sends share one graph";
+    a2.rebuildRoutingLists(false);
+    EXPECT_EQ(built - before, 2);
+
+    // The shared graph still answers as separate ones would: a2 reads bus 3, which the aux writes
+    // from bus 2, so a2 sending to bus 2 feeds itself; a1 is free to.
+    a2.rebuildRoutingLists(true);
+    EXPECT_FALSE(enabled(a2.sendBox(0), sendIdForBus(2)));
+    EXPECT_TRUE(enabled(a1.sendBox(0), sendIdForBus(2)));
+    EXPECT_TRUE(enabled(a2.sendBox(0), sendIdForBus(1)));
+}
+
+TEST(ChannelStripRoutingLists, TheSendChecksOfAStripSeeTheChoicesOfItsEarlierSends)
+{
+    Mixer m;
+    auto& a1 = m.add(ChannelType::audio, 1);
+    m.route(a1, [](Settings& s) { s.inputId = busSourceId(5); });
+    ASSERT_TRUE(enabled(a1.sendBox(1), sendIdForBus(1)));
+
+    // Send 1 now writes the bus the strip reads, so every later send lies in that loop.
+    a1.rebuildSendLists({sendIdForBus(5), 1, 1, 1});
+    EXPECT_EQ(a1.sendBox(0).getSelectedId(), sendIdForBus(5));
+    EXPECT_FALSE(enabled(a1.sendBox(1), sendIdForBus(1)));
+    EXPECT_FALSE(enabled(a1.sendBox(3), sendIdForBus(2)));
 }

@@ -162,7 +162,7 @@ TEST(ChannelStripUpdate, VcaHeadsMoveMuteAndFoldTheirMembers)
     head.vcaNum = 1;
     outer.vcaNum = 2;
     member.vcaOf = 1;
-    member.vcaHeadLink = &head;
+    member.vcaLink = &head;
     head.vcaMembers = {&member};
 
     const double unity = mix.play({&member, &head})[0];
@@ -175,17 +175,17 @@ TEST(ChannelStripUpdate, VcaHeadsMoveMuteAndFoldTheirMembers)
 
     // A head inside another VCA: the member hears both heads.
     head.vcaOf = 2;
-    head.vcaHeadLink = &outer;
+    head.vcaLink = &outer;
     outer.faderSlider().setValue(-4.0, juce::sendNotificationSync);
     EXPECT_NEAR(mix.play({&member, &head, &outer})[0], -10.0, 0.05);
     EXPECT_EQ(member.collectVcaChain(), (std::vector<ChannelStrip*>{&head, &outer}));
 
     // Two heads naming each other end the walk instead of looping.
     outer.vcaOf = 1;
-    outer.vcaHeadLink = &head;
+    outer.vcaLink = &head;
     EXPECT_EQ(member.collectVcaChain().size(), 2u);
     outer.vcaOf = 0;
-    outer.vcaHeadLink = nullptr;
+    outer.vcaLink = nullptr;
 
     head.vcaFolder = true;
     EXPECT_NEAR(mix.play({&member, &head, &outer})[0], -4.0, 0.05) << "a folder's fader adds nothing";

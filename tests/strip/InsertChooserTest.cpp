@@ -37,8 +37,11 @@ TEST(InsertChooser, TheBuiltInsFollowFxChainInListOrderOrGroupedBySectionWithout
 {
     GroupingGuard guard;
     PluginHost::instance().setGroupBuiltIn(false);
-    juce::PopupMenu menu;
-    InsertChooser::fill(menu, false, 6);
+    ChannelStrip voice(ChannelType::audio, 1);
+    auto& picker = voice.insertBox(1);
+    picker.clear(juce::dontSendNotification);
+    voice.fillInsertChooser(picker, 1, 6);
+    const auto menu = *picker.getRootMenu();
     ASSERT_EQ(itemIds(menu).front(), 1) << "- Empty - first";
     const auto* builtIn = findItem(menu, "Default Plug-In");
     ASSERT_NE(builtIn, nullptr);
@@ -55,8 +58,9 @@ TEST(InsertChooser, TheBuiltInsFollowFxChainInListOrderOrGroupedBySectionWithout
     EXPECT_EQ(PluginHost::instance().builtInCatalogue().size(), 61u);
 
     PluginHost::instance().setGroupBuiltIn(true);
-    juce::PopupMenu grouped;
-    InsertChooser::fill(grouped, false, 6);
+    picker.clear(juce::dontSendNotification);
+    voice.fillInsertChooser(picker, 1, 6);
+    const auto grouped = *picker.getRootMenu();
     const auto* groupedBuiltIn = findItem(grouped, "Default Plug-In");
     ASSERT_NE(groupedBuiltIn, nullptr);
     juce::StringArray sections;

@@ -247,3 +247,27 @@ TEST_F(InsertSlots, AnEffectWindowSizeFromAProjectFitsTheScreen)
     EXPECT_GT(window->getWidth(), 100);
     strip.closeInsertEditor(0);
 }
+
+// Guards against a strip that was never laid out showing its bypass buttons over the slots.
+TEST(InsertSlotRows, EachRowIsBuiltEmptyWithItsHooksAndAHiddenClickThroughBypass)
+{
+    ChannelStrip strip(ChannelType::audio, 1);
+    for (int i = 0; i < ChannelStrip::numInsertSlots; ++i)
+    {
+        auto& box = strip.insertBox(i);
+        EXPECT_EQ(box.getSelectedId(), 1) << i;
+        EXPECT_EQ(box.getText(), "- Empty -") << i;
+        EXPECT_TRUE((bool) box.getProperties()["recessed"]) << i;
+        EXPECT_TRUE(box.beforePopup && box.onChange && box.onOpenClick && box.onRightClickSlot) << i;
+        EXPECT_TRUE(box.onShiftClick && box.onPlainClick && box.onDragStart && box.onDragMove && box.onDrop)
+            << i;
+        EXPECT_TRUE(box.onCtrlMouseDown && box.onCtrlMouseDrag && box.onCtrlMouseUp) << i;
+        auto& bypass = strip.bypassButton(i);
+        EXPECT_EQ(bypass.getAlpha(), 0.0f) << i;
+        bool self = true, children = true;
+        bypass.getInterceptsMouseClicks(self, children);
+        EXPECT_FALSE(self) << i;
+        EXPECT_TRUE((bool) bypass.onClick) << i;
+        EXPECT_EQ(bypass.getParentComponent(), box.getParentComponent()) << i;
+    }
+}

@@ -108,3 +108,48 @@ TEST(PanKnob, TheStripGivesItsKnobTheAreaAboveTheValueTextOnlyInTheKnobDisplay)
     EXPECT_EQ(strip.panKnob().getKnobAreaGap(), 5);
     EXPECT_TRUE(PanKnob::shownAsSlider() == ChannelStrip::panAsSlider()) << "one setting for both";
 }
+
+TEST(PanKnob, EveryLivePanControlIsListedFromItsMakingToItsEnd)
+{
+    const auto before = PanKnob::allKnobs().size();
+    auto first = std::make_unique<PanKnob>();
+    {
+        PanKnob second;
+        ChannelStrip strip(ChannelType::audio, 1);
+        ASSERT_EQ(PanKnob::allKnobs().size(), before + 3);
+        EXPECT_EQ(PanKnob::allKnobs()[before], first.get());
+        EXPECT_EQ(PanKnob::allKnobs()[before + 1], &second);
+        EXPECT_EQ(PanKnob::allKnobs()[before + 2], &strip.panKnob()) << "the strip's own pan is one of them";
+    }
+    ASSERT_EQ(PanKnob::allKnobs().size(), before + 1);
+    EXPECT_EQ(PanKnob::allKnobs().back(), first.get());
+    first.reset();
+    EXPECT_EQ(PanKnob::allKnobs().size(), before);
+}
+
+TEST(PanKnob, SwitchingTheDisplayGivesEveryKnobItsCursorAndTellsTheHookOncePerChange)
+{
+    StripLayoutGuard layout;
+    struct HookGuard
+    {
+        std::function<void()> previous = PanKnob::modeChangedHook();
+        ~HookGuard() { PanKnob::modeChangedHook() = previous; }
+    } hookGuard;
+    int heard = 0;
+    PanKnob::modeChangedHook() = [&] { ++heard; };
+    PanKnob a, b;
+    ASSERT_TRUE(PanKnob::shownAsSlider());
+    EXPECT_EQ(a.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
+
+    PanKnob::setShownAsSlider(false);
+    EXPECT_FALSE(PanKnob::shownAsSlider());
+    EXPECT_EQ(heard, 1);
+    for (auto* knob : {&a, &b})
+        EXPECT_EQ(knob->getMouseCursor(), juce::MouseCursor(juce::MouseCursor::UpDownLeftRightResizeCursor));
+
+    PanKnob::setShownAsSlider(false);
+    EXPECT_EQ(heard, 1) << "no change, no call";
+    PanKnob::setShownAsSlider(true);
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(b.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
+}

@@ -1,4 +1,4 @@
-#include "strip/RoutingSnapshot.h"
+#include "strip/RoutingGraphCache.h"
 
 #include <algorithm>
 
@@ -6,10 +6,37 @@
 #include "engine/IoRouting.h"
 #include "strip/StripButtons.h"
 
-void ChannelStrip::RoutingSnapshot::build()
+ChannelStrip::RoutingGraphCache::RoutingGraphCache(ChannelStrip& ownerStrip) : owner(ownerStrip)
 {
-    records.clear();
-    ownIndex = -1;
+    if (owner.routingGraphCache == nullptr)
+    {
+        owner.routingGraphCache = this;
+        attached = true;
+    }
+}
+
+ChannelStrip::RoutingGraphCache::~RoutingGraphCache()
+{
+    if (attached)
+        owner.routingGraphCache = nullptr;
+}
+
+int& ChannelStrip::RoutingGraphCache::graphsBuilt() noexcept
+{
+    static int count = 0;
+    return count;
+}
+
+ProcessingOrder::Node* ChannelStrip::RoutingGraphCache::selfNode() noexcept
+{
+    return built && selfIndex >= 0 ? &graph[(size_t) selfIndex] : nullptr;
+}
+
+void ChannelStrip::RoutingGraphCache::build()
+{
+    ++graphsBuilt();
+    graph.clear();
+    selfIndex = -1;
     for (auto* strip : owner.mixerStrips())
     {
         if (strip->getType() == ChannelType::master)
@@ -42,15 +69,15 @@ void ChannelStrip::RoutingSnapshot::build()
             if (sc.src > 0 && sc.amount != 0.0)
                 node.keys.push_back(sc.src);
         if (strip == &owner)
-            ownIndex = (int) records.size();
-        records.push_back(std::move(node));
+            selfIndex = (int) graph.size();
+        graph.push_back(std::move(node));
     }
     built = true;
 }
 
-bool ChannelStrip::RoutingSnapshot::feedsItself(const ProcessingOrder::Node& candidate) const
+bool ChannelStrip::RoutingGraphCache::feedsItself(const ProcessingOrder::Node& candidate) const
 {
-    if (ownIndex < 0)
+    if (selfIndex < 0)
         return false;
     // A strip writing a bus it reads feeds itself directly; the feeder lists leave such edges out.
     std::vector<int> written{candidate.outBus};
@@ -62,8 +89,8 @@ bool ChannelStrip::RoutingSnapshot::feedsItself(const ProcessingOrder::Node& can
     for (int bus : read)
         if (bus >= 1 && std::find(written.begin(), written.end(), bus) != written.end())
             return true;
-    auto nodes = records;
-    nodes[(size_t) ownIndex] = candidate;
+    auto nodes = graph;
+    nodes[(size_t) selfIndex] = candidate;
     std::vector<std::vector<int>> audio, keys;
     ProcessingOrder::feeders(nodes, audio, keys);
     std::vector<std::vector<int>> successors(nodes.size());
@@ -75,12 +102,12 @@ bool ChannelStrip::RoutingSnapshot::feedsItself(const ProcessingOrder::Node& can
             successors[(size_t) p].push_back((int) i);
     }
     std::vector<bool> seen(nodes.size(), false);
-    std::vector<int> todo = successors[(size_t) ownIndex];
+    std::vector<int> todo = successors[(size_t) selfIndex];
     while (!todo.empty())
     {
         const int v = todo.back();
         todo.pop_back();
-        if (v == ownIndex)
+        if (v == selfIndex)
             return true;
         if (seen[(size_t) v])
             continue;

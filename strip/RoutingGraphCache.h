@@ -1,0 +1,35 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/ProcessingOrder.h"
+#include "strip/ChannelStrip.h"
+
+/** The routing graph of every strip of the mixer, built at most once for one full rebuild of a strip's
+    lists so that each loop check of that rebuild reuses it. While it lives the owner points to it,
+    unless an enclosing rebuild's cache already serves the owner. Thread: message */
+struct ChannelStrip::RoutingGraphCache
+{
+    explicit RoutingGraphCache(ChannelStrip& ownerStrip);
+    ~RoutingGraphCache();
+
+    /** Reads every non-master strip of the owner's mixer: its pickers, extras, sends and keys. */
+    void build();
+    /** Whether the owner, with its node replaced by `candidate`, feeds itself: through sound or keys. */
+    bool feedsItself(const ProcessingOrder::Node& candidate) const;
+    /** The owner's node, once the graph is built and holds it; null otherwise. */
+    ProcessingOrder::Node* selfNode() noexcept;
+
+    /** How many graphs have been built in this process: one full rebuild of a strip's lists adds one. */
+    static int& graphsBuilt() noexcept;
+
+    ChannelStrip& owner;
+    std::vector<ProcessingOrder::Node> graph;
+    int selfIndex = -1;
+    bool built = false;
+
+private:
+    bool attached = false;
+
+    JUCE_DECLARE_NON_COPYABLE(RoutingGraphCache)
+};
