@@ -7,12 +7,18 @@
 #include "support/ColourMatch.h"
 #include "support/RecordingGraphics.h"
 #include "support/StripLayoutGuard.h"
+#include "support/TempHome.h"
 #include "support/ThemeGuard.h"
 
 #include <gtest/gtest.h>
 
+// The main window reads its settings into the shared theme and strip layout; the guards keep that
+// from reaching later tests.
 TEST(PanKnob, TheMainWindowHoldsTheModeHookWhileItExists)
 {
+    TempHome home;
+    ThemeGuard themes;
+    StripLayoutGuard layout;
     EXPECT_FALSE(PanKnob::modeChangedHook());
     auto main = std::make_unique<MainComponent>();
     ASSERT_TRUE(PanKnob::modeChangedHook());

@@ -9,6 +9,7 @@
 #include "support/Artefacts.h"
 #include "support/ColourMatch.h"
 #include "support/MouseEvents.h"
+#include "support/ThemeGuard.h"
 #include "support/PeerMouse.h"
 #include "support/StripLayoutGuard.h"
 #include "support/StripWindow.h"
@@ -228,6 +229,9 @@ TEST(StripOverlays, ASideChainDrivenFilterShowsItsDotOnlyWhereItsChipIsHidden)
 
 TEST(StripOverlays, ADraggedInsertSlotAndTheRowUnderThePointerAreHighlighted)
 {
+    // The tints are measured against the default theme, whatever an earlier test left.
+    ThemeGuard themes;
+    ASSERT_TRUE(applyBuiltInTheme("Tessaro Classic"));
     StripLayoutGuard layout;
     StripWindow window({ChannelType::audio, ChannelType::audio});
     auto& a = window[0];
