@@ -31,22 +31,37 @@ struct PerSampleTimer
     }
 };
 
-/** A programme-like test signal: a tone that swells above and dips below the dynamics thresholds, with
-    a little noise. */
+/** What a case runs on. */
+enum class Signal
+{
+    /** A tone that swells above and dips below the dynamics thresholds, with a little noise. */
+    programme,
+    /** Half a second of tone at -6 dBFS, then half a second at -60 dBFS, over and over: long enough
+        above and below -20 dB that every gate opens fully and closes fully (release and hold of a few
+        hundred milliseconds included) in each second. */
+    gateBursts
+};
+
+/** A test signal of the kind asked for, handed out block by block. */
 struct Input
 {
-    juce::AudioBuffer<float> source{2, block * 64};
+    juce::AudioBuffer<float> source;
     juce::AudioBuffer<float> work{2, block};
     int position = 0;
 
-    Input()
+    explicit Input(Signal signal = Signal::programme)
+        : source(2, signal == Signal::gateBursts ? (int) rate : block * 64)
     {
         juce::Random random(7);
+        const int half = (int) rate / 2;
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < source.getNumSamples(); ++i)
             {
-                const double envelope =
-                    0.5 + 0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * i / 4096.0);
+                double envelope = 0.0;
+                if (signal == Signal::gateBursts)
+                    envelope = i < half ? 1.0 : 0.002;
+                else
+                    envelope = 0.5 + 0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * i / 4096.0);
                 source.setSample(
                     ch, i,
                     (float) (0.5 * envelope * std::sin(0.06 * i) + 0.001 * (random.nextFloat() - 0.5f)));

@@ -46,14 +46,11 @@ template <typename Effect> void BM_Reverbs2(benchmark::State& state)
         if (resetNow && blocks % 64 == 0)
             ours.reset();
         ours.run(forUs.work.getWritePointer(0), forUs.work.getWritePointer(1), nullptr, nullptr, block);
-        const auto t1 = Clock::now();
+        const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
         if (peer != nullptr)
-            peer->run(forPeer.work.getWritePointer(0), forPeer.work.getWritePointer(1), block);
-        const auto t2 = Clock::now();
-        const double ns = std::chrono::duration<double, std::nano>(t1 - t0).count();
+            peerNs += peer->run(forPeer.work.getWritePointer(0), forPeer.work.getWritePointer(1), block);
         oursNs += ns;
         worstNs = std::max(worstNs, ns);
-        peerNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
         ++blocks;
         benchmark::DoNotOptimize(forUs.work.getReadPointer(0));
         benchmark::DoNotOptimize(forPeer.work.getReadPointer(0));

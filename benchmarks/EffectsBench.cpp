@@ -22,10 +22,11 @@ using BenchInput::Input;
 using BenchInput::PerSampleTimer;
 using BenchInput::rate;
 
-void runEffect(benchmark::State& state, InsertEffect& fx)
+void runEffect(benchmark::State& state, InsertEffect& fx,
+               BenchInput::Signal signal = BenchInput::Signal::programme)
 {
     fx.prepare(rate, block);
-    Input in;
+    Input in(signal);
     PerSampleTimer timer{state};
     for (auto _ : state)
     {
@@ -39,7 +40,7 @@ void BM_Gate(benchmark::State& state)
 {
     auto fx = makeGate();
     fx->setParam(Gate::threshold, -20.0f);
-    runEffect(state, *fx);
+    runEffect(state, *fx, BenchInput::Signal::gateBursts);
 }
 
 /** Runs a case in the kernel form its argument names (0 plain, 1 wide) and puts the form back after. */
@@ -84,10 +85,12 @@ void BM_Compressor(benchmark::State& state)
     runEffect(state, *fx);
 }
 
-template <typename Processor> void runJuce(benchmark::State& state, Processor& processor)
+template <typename Processor>
+void runJuce(benchmark::State& state, Processor& processor,
+             BenchInput::Signal signal = BenchInput::Signal::programme)
 {
     processor.prepare({rate, (juce::uint32) block, 2});
-    Input in;
+    Input in(signal);
     PerSampleTimer timer{state};
     for (auto _ : state)
     {
@@ -101,7 +104,7 @@ template <typename Processor> void runJuce(benchmark::State& state, Processor& p
 void BM_JuceNoiseGate(benchmark::State& state)
 {
     auto gate = JucePeers::noiseGate();
-    runJuce(state, *gate);
+    runJuce(state, *gate, BenchInput::Signal::gateBursts);
 }
 
 void BM_JuceIirEightSections(benchmark::State& state)

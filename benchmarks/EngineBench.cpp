@@ -340,56 +340,56 @@ void EngineBlockMultiCoreOnDeviceThread(benchmark::State& state)
 }
 
 /** What this machine lets any split of the costly channels reach: the same EQ and compressor on every
-    channel, run as plain inserts (no engine, no pool, no in-order part), split evenly over lanes
-    threads that spin between blocks. Its "speedUp" over one lane is the ceiling for the pool cases'
-    speed-up: a machine whose cores slow each other down (a shared host, say) shows it here. */
+    channel, run as plain inserts (no engine, no sums, no in-order part), handed out evenly over lanes
+    threads of the engine's own worker pool, which sleep between blocks as the engine's workers do. Its
+    "speedUp" over one lane is the ceiling for the pool cases' speed-up: a machine whose cores slow each
+    other down (a shared host, say) shows it here, without the collapse of threads that spin on a busy
+    host. */
 void EngineBlockMultiCoreCeiling(benchmark::State& state)
 {
     static double singleThreadUs = 0.0;
     const int lanes = (int) state.range(0);
     MixRig rig; // only for the message manager and the effects' preparation
     addCostlyChannels(rig);
-    std::vector<std::vector<float>> work((size_t) numCostlyChannels, std::vector<float>(blockSize));
-    DeviceBlock io(11, 0.25f);
-
-    std::atomic<int> started{0}, finished{0};
-    std::atomic<bool> stop{false};
-    auto runLane = [&](int lane)
+    struct Work
     {
-        for (int c = lane; c < numCostlyChannels; c += lanes)
+        MixRig& rig;
+        DeviceBlock io{11, 0.25f};
+        std::vector<std::vector<float>> channels =
+            std::vector<std::vector<float>>((size_t) numCostlyChannels, std::vector<float>(blockSize));
+
+        void run(int c)
         {
-            auto& data = work[(size_t) c];
+            auto& data = channels[(size_t) c];
             std::copy_n(io.inputs[(size_t) (c % numInputs)].data(), blockSize, data.data());
             for (int k = 0; k < 2; ++k)
                 rig.effects[(size_t) (2 * c + k)]->runMono(data.data(), blockSize);
         }
-    };
-    std::vector<std::thread> threads;
-    for (int lane = 1; lane < lanes; ++lane)
-        threads.emplace_back(
-            [&, lane]
-            {
-                int seen = 0;
-                while (true)
-                {
-                    while (started.load(std::memory_order_acquire) == seen &&
-                           !stop.load(std::memory_order_relaxed))
-                        WorkerPool::pause();
-                    if (stop.load(std::memory_order_relaxed))
-                        return;
-                    ++seen;
-                    runLane(lane);
-                    finished.fetch_add(1, std::memory_order_acq_rel);
-                }
-            });
-    int blocks = 0;
+        static void job(void* context, int index, int) { static_cast<Work*>(context)->run(index); }
+    } work{rig};
+
+    WorkerPool pool;
+    if (lanes > 1)
+        pool.start(lanes - 1, WorkerPool::periodForBlock(juce::jmax(512, 2 * blockSize), sampleRate));
+    std::vector<int> first((size_t) lanes), end((size_t) lanes);
+    for (int l = 0; l < lanes; ++l)
+    {
+        first[(size_t) l] = numCostlyChannels * l / lanes;
+        end[(size_t) l] = numCostlyChannels * (l + 1) / lanes;
+    }
+    const juce::ScopedNoDenormals noDenormals;
     auto runBlock = [&]
     {
-        ++blocks;
-        started.store(blocks, std::memory_order_release);
-        runLane(0);
-        while (finished.load(std::memory_order_acquire) < blocks * (lanes - 1))
-            WorkerPool::pause();
+        if (lanes == 1)
+        {
+            for (int c = 0; c < numCostlyChannels; ++c)
+                work.run(c);
+            return;
+        }
+        pool.noteBlockStart(blockSize, sampleRate);
+        const int g = pool.dispatch(&Work::job, &work, numCostlyChannels, first.data(), end.data(), lanes);
+        pool.runJobs(g, 0);
+        pool.waitForJobs();
     };
     for (int b = 0; b < 50; ++b)
         runBlock();
@@ -398,9 +398,7 @@ void EngineBlockMultiCoreCeiling(benchmark::State& state)
         runBlock();
     const double totalUs =
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    stop = true;
-    for (auto& t : threads)
-        t.join();
+    pool.stop();
     const double blockUs = totalUs / (double) juce::jmax((benchmark::IterationCount) 1, state.iterations());
     if (lanes == 1)
         singleThreadUs = blockUs;

@@ -7,8 +7,10 @@
 #include <lv2/urid/urid.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -76,6 +78,9 @@ struct Port
     PortKind kind = PortKind::other;
     std::string symbol;
     float value = 0.0f;
+    /** The declared range; NaN where the plug-in declares none. */
+    float minimum = std::numeric_limits<float>::quiet_NaN();
+    float maximum = std::numeric_limits<float>::quiet_NaN();
 };
 
 constexpr size_t atomCapacity = 8192;
@@ -85,6 +90,7 @@ struct Lv2Peer::Impl
 {
     const LilvPlugin* plugin = nullptr;
     std::string displayName;
+    std::string clamped;
     std::vector<LilvInstance*> instances;
     std::vector<Port> ports;
     std::vector<int> audioIns, audioOuts;
@@ -176,6 +182,8 @@ std::unique_ptr<Lv2Peer> Lv2Peer::create(const std::string& uri, double sampleRa
         else if (lilv_port_is_a(plugin, port, atomClass))
             info.kind = in ? PortKind::atomIn : PortKind::atomOut;
         info.value = std::isnan(defaults[p]) ? (std::isnan(mins[p]) ? 0.0f : mins[p]) : defaults[p];
+        info.minimum = mins[p];
+        info.maximum = maxs[p];
         if (info.kind == PortKind::audioIn)
             impl->audioIns.push_back((int) p);
         if (info.kind == PortKind::audioOut)
@@ -261,15 +269,30 @@ bool Lv2Peer::setControl(const std::string& symbol, float value)
     for (size_t p = 0; p < impl->ports.size(); ++p)
         if (impl->ports[p].kind == PortKind::controlIn && impl->ports[p].symbol == symbol)
         {
+            const auto& port = impl->ports[p];
+            float set = value;
+            if (!std::isnan(port.minimum))
+                set = std::max(set, port.minimum);
+            if (!std::isnan(port.maximum))
+                set = std::min(set, port.maximum);
+            if (set != value)
+                impl->clamped += (impl->clamped.empty() ? "" : ", ") + symbol + " " + std::to_string(value) +
+                                 "->" + std::to_string(set);
             for (auto& c : impl->controls)
-                c[p] = value;
+                c[p] = set;
             return true;
         }
     return false;
 }
 
-void Lv2Peer::run(float* left, float* right, int numSamples)
+const std::string& Lv2Peer::clampedControls() const noexcept
 {
+    return impl->clamped;
+}
+
+double Lv2Peer::run(float* left, float* right, int numSamples)
+{
+    using Clock = std::chrono::steady_clock;
     float* channels[2] = {left, right};
     const size_t bytes = sizeof(float) * (size_t) numSamples;
     if (impl->instances.size() == 1)
@@ -277,18 +300,24 @@ void Lv2Peer::run(float* left, float* right, int numSamples)
         std::memcpy(impl->audio[0][(size_t) impl->audioIns[0]].data(), left, bytes);
         std::memcpy(impl->audio[0][(size_t) impl->audioIns[1]].data(), right, bytes);
         impl->resetAtoms(0);
+        const auto start = Clock::now();
         lilv_instance_run(impl->instances[0], (uint32_t) numSamples);
+        const auto end = Clock::now();
         std::memcpy(left, impl->audio[0][(size_t) impl->audioOuts[0]].data(), bytes);
         std::memcpy(right, impl->audio[0][(size_t) impl->audioOuts[1]].data(), bytes);
-        return;
+        return std::chrono::duration<double, std::nano>(end - start).count();
     }
+    double ns = 0.0;
     for (size_t n = 0; n < 2; ++n)
     {
         std::memcpy(impl->audio[n][(size_t) impl->audioIns[0]].data(), channels[n], bytes);
         impl->resetAtoms(n);
+        const auto start = Clock::now();
         lilv_instance_run(impl->instances[n], (uint32_t) numSamples);
+        ns += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
         std::memcpy(channels[n], impl->audio[n][(size_t) impl->audioOuts[0]].data(), bytes);
     }
+    return ns;
 }
 
 const std::string& Lv2Peer::name() const noexcept

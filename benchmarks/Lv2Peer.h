@@ -21,11 +21,17 @@ public:
                                            std::string& error);
     ~Lv2Peer();
 
-    /** Sets the control input of the symbol (on both instances of a mono pair); false when there is none. */
+    /** Sets the control input of the symbol (on both instances of a mono pair), kept within the range
+        the plug-in declares for it; false when there is none. A value that had to be brought into the
+        range is named in `clampedControls`. */
     bool setControl(const std::string& symbol, float value);
+    /** The settings that lay outside their port's range, as "symbol value->set value", or empty. */
+    const std::string& clampedControls() const noexcept;
 
-    /** Processes the stereo block in place. */
-    void run(float* left, float* right, int numSamples);
+    /** Processes the stereo block in place and returns the nanoseconds spent in the plug-in's own run
+        calls: the host's copies into and out of the port buffers and its reset of the atom ports are
+        not the plug-in's work and are left out. */
+    double run(float* left, float* right, int numSamples);
 
     /** The plug-in's display name. */
     const std::string& name() const noexcept;

@@ -89,7 +89,8 @@ void BM_GateVsPeer(benchmark::State& state)
     sideBySideAll(state, configured<Gate>({{Gate::threshold, -20.0f}}),
                   {{std::string(calf) + "Gate", {{"threshold", 0.1f}}},
                    {std::string(lsp) + "gate_stereo", {{"gt", 0.1f}}}},
-                  {{"juce::dsp::NoiseGate", JucePeers::asPeer(std::shared_ptr(JucePeers::noiseGate()))}});
+                  {{"juce::dsp::NoiseGate", JucePeers::asPeer(std::shared_ptr(JucePeers::noiseGate()))}},
+                  BenchInput::Signal::gateBursts);
 }
 
 void BM_CompressorVsPeer(benchmark::State& state)
@@ -99,7 +100,9 @@ void BM_CompressorVsPeer(benchmark::State& state)
                   {{std::string(calf) + "Compressor", {{"threshold", 0.125f}, {"ratio", 4.0f}}},
                    {std::string(lsp) + "compressor_stereo",
                     {{"al", 0.125f}, {"cr", 4.0f}, {"at", 10.0f}, {"rt", 120.0f}}},
-                   {std::string(x42) + "darc#stereo", {{"threshold", -18.0f}, {"Ratio", 4.0f}}}},
+                   // darc's ratio is the share of the level above the threshold taken off (0..1):
+                   // 4:1 keeps a quarter of it.
+                   {std::string(x42) + "darc#stereo", {{"threshold", -18.0f}, {"Ratio", 0.75f}}}},
                   {{"juce::dsp::Compressor", JucePeers::asPeer(std::shared_ptr(JucePeers::compressor()))}});
 }
 

@@ -9,6 +9,15 @@
 
 namespace SideBySide
 {
+namespace
+{
+/** The label's note of settings that lay outside their port's range. */
+std::string clampedNote(const Lv2Peer& peer)
+{
+    return peer.clampedControls().empty() ? std::string() : " (out of range: " + peer.clampedControls() + ")";
+}
+} // namespace
+
 void sideBySide(benchmark::State& state, std::unique_ptr<InsertEffect> ours, const Peer& peerSpec)
 {
     using BenchInput::block;
@@ -37,12 +46,9 @@ void sideBySide(benchmark::State& state, std::unique_ptr<InsertEffect> ours, con
         forPeer.next();
         const auto t0 = Clock::now();
         ours->run(forUs.work.getWritePointer(0), forUs.work.getWritePointer(1), nullptr, nullptr, block);
-        const auto t1 = Clock::now();
+        oursNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
         if (peer != nullptr)
-            peer->run(forPeer.work.getWritePointer(0), forPeer.work.getWritePointer(1), block);
-        const auto t2 = Clock::now();
-        oursNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        peerNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+            peerNs += peer->run(forPeer.work.getWritePointer(0), forPeer.work.getWritePointer(1), block);
         benchmark::DoNotOptimize(forUs.work.getReadPointer(0));
         benchmark::DoNotOptimize(forPeer.work.getReadPointer(0));
     }
@@ -54,7 +60,7 @@ void sideBySide(benchmark::State& state, std::unique_ptr<InsertEffect> ours, con
     {
         state.counters["peer_ns_per_sample"] = peerNs / samples;
         state.counters["peerRatio"] = peerNs > 0 ? oursNs / peerNs : 0.0;
-        state.SetLabel(peer->name());
+        state.SetLabel(peer->name() + clampedNote(*peer));
     }
     else
     {
@@ -62,7 +68,7 @@ void sideBySide(benchmark::State& state, std::unique_ptr<InsertEffect> ours, con
     }
 }
 void sideBySideAll(benchmark::State& state, std::unique_ptr<InsertEffect> ours,
-                   const std::vector<Peer>& plugins, std::vector<LocalPeer> local)
+                   const std::vector<Peer>& plugins, std::vector<LocalPeer> local, BenchInput::Signal signal)
 {
     using BenchInput::block;
     using BenchInput::rate;
@@ -74,10 +80,12 @@ void sideBySideAll(benchmark::State& state, std::unique_ptr<InsertEffect> ours,
     struct Running
     {
         std::string name;
-        std::function<void(juce::AudioBuffer<float>&)> run;
+        /** Processes the block in place and returns the nanoseconds that count as the peer's. */
+        std::function<double(juce::AudioBuffer<float>&)> run;
         std::unique_ptr<Lv2Peer> plugin;
         BenchInput::Input input;
         double ns = 0.0;
+        explicit Running(BenchInput::Signal s) : input(s) {}
     };
     std::vector<std::unique_ptr<Running>> peers;
     std::string missing;
@@ -96,19 +104,24 @@ void sideBySideAll(benchmark::State& state, std::unique_ptr<InsertEffect> ours,
                 state.SkipWithError((plugin->name() + ": no control " + symbol).c_str());
                 return;
             }
-        auto peer = std::make_unique<Running>();
-        peer->name = plugin->name();
+        auto peer = std::make_unique<Running>(signal);
+        peer->name = plugin->name() + clampedNote(*plugin);
         auto* raw = plugin.get();
         peer->run = [raw](juce::AudioBuffer<float>& b)
-        { raw->run(b.getWritePointer(0), b.getWritePointer(1), b.getNumSamples()); };
+        { return raw->run(b.getWritePointer(0), b.getWritePointer(1), b.getNumSamples()); };
         peer->plugin = std::move(plugin);
         peers.push_back(std::move(peer));
     }
     for (auto& spec : local)
     {
-        auto peer = std::make_unique<Running>();
+        auto peer = std::make_unique<Running>(signal);
         peer->name = spec.name;
-        peer->run = std::move(spec.run);
+        peer->run = [run = std::move(spec.run)](juce::AudioBuffer<float>& b)
+        {
+            const auto start = Clock::now();
+            run(b);
+            return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        };
         peers.push_back(std::move(peer));
     }
     if (peers.empty())
@@ -117,7 +130,7 @@ void sideBySideAll(benchmark::State& state, std::unique_ptr<InsertEffect> ours,
         return;
     }
 
-    BenchInput::Input forUs;
+    BenchInput::Input forUs(signal);
     double oursNs = 0.0;
     for (auto _ : state)
     {
@@ -129,9 +142,7 @@ void sideBySideAll(benchmark::State& state, std::unique_ptr<InsertEffect> ours,
         for (auto& peer : peers)
         {
             peer->input.next();
-            const auto p0 = Clock::now();
-            peer->run(peer->input.work);
-            peer->ns += std::chrono::duration<double, std::nano>(Clock::now() - p0).count();
+            peer->ns += peer->run(peer->input.work);
             benchmark::DoNotOptimize(peer->input.work.getReadPointer(0));
         }
     }

@@ -1,10 +1,13 @@
 #pragma once
 
 // One of our effects and an LV2 peer on the same stereo programme at 48 kHz in 128-sample blocks, both
-// timed in the same loop. Counters: ours and the peer in ns per sample, and peerRatio = ours / peer
-// (below 1: ours is faster). The label names the peer, or says there is none.
+// timed in the same loop; a plug-in's time is its own run call alone, without the host's buffer copies.
+// Counters: ours and the peer in ns per sample, and peerRatio = ours / peer (below 1: ours is faster).
+// The label names the peer, or says there is none, and any setting that had to be brought into the
+// range of its port.
 #include <benchmark/benchmark.h>
 
+#include "BenchInput.h"
 #include "effects/framework/BuiltInEffect.h"
 #include "engine/MixSwitches.h"
 
@@ -51,7 +54,8 @@ struct LocalPeer
     lists each peer's ns per sample. Peers that are not installed are left out (the label says which);
     with none left the case is an error. */
 void sideBySideAll(benchmark::State& state, std::unique_ptr<InsertEffect> ours,
-                   const std::vector<Peer>& plugins, std::vector<LocalPeer> local);
+                   const std::vector<Peer>& plugins, std::vector<LocalPeer> local,
+                   BenchInput::Signal signal = BenchInput::Signal::programme);
 
 /** Our effect with the given parameters set. */
 template <typename Effect>

@@ -31,8 +31,11 @@ std::unique_ptr<RetroRecorder::Ring> RetroRecorder::makeRing(double rate)
     auto made = std::make_unique<Ring>();
     made->sampleRate = rate;
     made->capacity = capacity;
-    // Left uncleared: only written samples are ever read, and untouched pages cost no memory.
     made->audio.setSize(2, capacity, false, false, false);
+    // Every page is written here, before the block sees the ring: a fresh allocation of this size is
+    // mapped lazily, and the block would otherwise take a page fault on each new page for five minutes.
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::clear(made->audio.getWritePointer(ch), capacity);
     return made;
 }
 

@@ -60,7 +60,8 @@ public:
     void resetSource();
 
     /** Publishes a new empty ring for the current rate, or none when disabled or the rate is 1000 Hz or
-        less. A failed allocation throws before anything is exchanged, so the old ring stays.
+        less. The ring's memory is written through before it is published, so the block's writes take no
+        page faults. A failed allocation throws before anything is exchanged, so the old ring stays.
         Thread: any (the message thread or the device thread's start callback). */
     void rebuild();
 

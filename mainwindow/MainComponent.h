@@ -11,6 +11,7 @@
 #include "docks/CpuMeter.h"
 #include "docks/SideDocks.h"
 #include "engine/AudioEngine.h"
+#include "engine/DeviceXruns.h"
 #include "engine/HardwareSetup.h"
 #include "mainwindow/StripContainer.h"
 #include "projects/MixerHistory.h"
@@ -172,6 +173,9 @@ public:
     /** The audio engine's load, 0..1: the smoothed block time over the open device's block time; 0
         without a device. */
     float engineLoad();
+    /** The XR count: the xruns the audio device counted since the last reset (JACK's own count for our
+        client), or, with a device that keeps none, the engine's overruns and lock misses. */
+    int xrunCount();
     /** What the CPU details show now. */
     CpuMeter::Snapshot cpuSnapshot();
     /** The half-second refresh of the CPU meter, its tooltip and the status line. */
@@ -846,6 +850,7 @@ private:
     juce::TextButton addButton, delButton;
     juce::Label deviceStatus, midiLearnLabel;
     CpuMeter cpuMeter;
+    DeviceXruns deviceXruns;
     juce::StringArray toolbarOrder, toolbarHidden, toolbarBottom;
     /** One item of a toolbar group: its component (null for an item this build lacks, which still keeps
         its slot), its size, a height of 0 or less taken off the bar's height, and the gap after it. */

@@ -322,6 +322,7 @@ void MainComponent::installCpuMeterHooks()
     cpuMeter.snapshotProvider = [this] { return cpuSnapshot(); };
     cpuMeter.onReset = [this]
     {
+        deviceXruns.reset(deviceManager.getCurrentAudioDevice());
         engine.overruns.exchange(0);
         engine.skippedLockBlocks.exchange(0);
         engine.peakLoad.exchange(0.0f);
@@ -343,12 +344,20 @@ float MainComponent::engineLoad()
     return juce::jlimit(0.0f, 1.0f, (float) (engine.smoothedBlockUs.load() / budgetUs));
 }
 
+int MainComponent::xrunCount()
+{
+    // The engine only sees its own blocks over budget; a cycle that another client or the server made
+    // late is an xrun too, and only the device hears of it.
+    const int fromDevice = deviceXruns.read(deviceManager.getCurrentAudioDevice());
+    return fromDevice >= 0 ? fromDevice : engine.overruns.load() + engine.skippedLockBlocks.load();
+}
+
 CpuMeter::Snapshot MainComponent::cpuSnapshot()
 {
     CpuMeter::Snapshot snapshot;
     snapshot.load = engineLoad();
     snapshot.worstBlock = engine.peakLoad.load();
-    snapshot.dropouts = engine.overruns.load() + engine.skippedLockBlocks.load();
+    snapshot.dropouts = xrunCount();
     snapshot.helperCount = juce::jlimit(0, 255, engine.workerCount);
     snapshot.timeStamp = juce::Time::getHighResolutionTicks();
     snapshot.statusLine = statusLine;
@@ -366,9 +375,10 @@ void MainComponent::refreshCpuMeter()
 {
     const int overruns = engine.overruns.load(), skipped = engine.skippedLockBlocks.load();
     const int helpers = engine.workerCount;
-    cpuMeter.setLoad(engineLoad(), overruns + skipped);
+    const int xruns = xrunCount();
+    cpuMeter.setLoad(engineLoad(), xruns);
 
-    statusLine = "XR " + juce::String(overruns + skipped);
+    statusLine = "XR " + juce::String(xruns);
     if (helpers > 0)
         statusLine << "  MC" << (helpers + 1);
     statusLine << Lang::tr(MixSwitches::processing64().load() ? "  64" : "  32");

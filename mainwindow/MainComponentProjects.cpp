@@ -6,7 +6,9 @@
 #include "app/Lang.h"
 #include "app/VellHelp.h"
 #include "app/TessaroApplication.h"
+#include "projects/ChannelNumbers.h"
 #include "projects/ProjectFile.h"
+#include "projects/wizards/TypeCards.h"
 #include "remotehelp/RemoteGuard.h"
 #include "strip/ChannelStrip.h"
 #include "strip/PlistFile.h"
@@ -79,7 +81,19 @@ bool MainComponent::saveProject(const juce::File& file)
 void MainComponent::loadProject(const juce::File& file)
 {
     ProjectFile::Contents contents;
-    const auto status = ProjectFile::fromVar(PlistFile::read(file), contents);
+    ProjectFile::Overfull overfull;
+    const auto status = ProjectFile::fromVar(PlistFile::read(file), contents, &overfull);
+    if (status == ProjectFile::ReadStatus::tooManyChannels)
+    {
+        // Opening what fits would drop the rest, and the next save would lose them from the file too.
+        warn(this, Lang::tr("Open Failed"),
+             "\"" + ProjectFile::displayName(file) + Lang::tr("\" was not opened: its scene \"") +
+                 overfull.scene + Lang::tr("\" has ") + juce::String(overfull.count) + " " +
+                 Lang::tr(channelTypeRow((int) overfull.type).name) +
+                 Lang::tr(" channels, and the mixer holds at most ") +
+                 juce::String(ChannelNumbers::maxNumber(overfull.type)) + ".");
+        return;
+    }
     if (status != ProjectFile::ReadStatus::ok)
     {
         // A file whose scenes are all unusable says so too: opening nothing without a word looks like a

@@ -31,6 +31,28 @@ int ChannelNumbers::maxNumber(ChannelType type) noexcept
     }
 }
 
+bool ChannelNumbers::exceedsRange(const juce::var& state, ChannelType& type, int& count)
+{
+    const auto* strips = state["strips"].getArray();
+    if (strips == nullptr)
+        return false;
+    std::array<int, 5> counts{};
+    for (const auto& record : *strips)
+    {
+        int t = 0, number = 0;
+        if (readKey(record, t, number))
+            ++counts[(size_t) t];
+    }
+    for (int t = 0; t < (int) counts.size(); ++t)
+        if (counts[(size_t) t] > maxNumber((ChannelType) t))
+        {
+            type = (ChannelType) t;
+            count = counts[(size_t) t];
+            return true;
+        }
+    return false;
+}
+
 juce::var ChannelNumbers::mend(const juce::var& state, int& renumbered)
 {
     const auto* strips = state["strips"].getArray();

@@ -15,6 +15,11 @@ namespace ChannelNumbers
 /** The highest number a channel of the type may have: 32 masters, 16 groups, 99 of the others. */
 int maxNumber(ChannelType type) noexcept;
 
+/** Whether the state names more channels of one type than the type has numbers, so that applying it
+    would leave some of them out; `type` and `count` then name the first such type and how many channels
+    of it the state has. Records without a readable channel key are not counted. */
+bool exceedsRange(const juce::var& state, ChannelType& type, int& count);
+
 /** The state with every strip record on a number of its own within its type's range: a number that an
     earlier record already uses, or one above the range, becomes the lowest free number of the type; a
     record for which none is free is dropped. Records without a readable channel key stay as they are

@@ -25,7 +25,7 @@ juce::var ProjectFile::toVar(const std::vector<ProjectScene>& scenes, int active
     return juce::var(root);
 }
 
-ProjectFile::ReadStatus ProjectFile::fromVar(const juce::var& root, Contents& contents)
+ProjectFile::ReadStatus ProjectFile::fromVar(const juce::var& root, Contents& contents, Overfull* overfull)
 {
     const auto* entries = root.isObject() ? root["scenes"].getArray() : nullptr;
     if (entries == nullptr || entries->isEmpty())
@@ -38,6 +38,13 @@ ProjectFile::ReadStatus ProjectFile::fromVar(const juce::var& root, Contents& co
             continue;
         ProjectScene scene;
         scene.name = entry.hasProperty("name") ? entry["name"].toString() : juce::String("Scene");
+        Overfull found{scene.name};
+        if (ChannelNumbers::exceedsRange(entry["state"], found.type, found.count))
+        {
+            if (overfull != nullptr)
+                *overfull = found;
+            return ReadStatus::tooManyChannels;
+        }
         scene.state = ChannelNumbers::mend(entry["state"], read.renumberedChannels);
         scene.locked = entry.hasProperty("locked") && (bool) entry["locked"];
         read.scenes.push_back(std::move(scene));

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/ChannelType.h"
 #include "projects/ProjectScene.h"
 
 #include <vector>
@@ -39,11 +40,23 @@ enum class ReadStatus
     /** No object at the root, or no non-empty "scenes" array. */
     notAProject,
     /** "scenes" holds entries, none of them a usable scene. */
-    noUsableScene
+    noUsableScene,
+    /** A scene has more channels of one type than the mixer has numbers for: opening it would leave
+        channels out, and a save would then lose them from the file. */
+    tooManyChannels
 };
 
-/** Reads the root object of a project file into `contents` (untouched unless the result is ok). */
-ReadStatus fromVar(const juce::var& root, Contents& contents);
+/** The scene that made a file `tooManyChannels`: its name, the channel type and how many it has. */
+struct Overfull
+{
+    juce::String scene;
+    ChannelType type = ChannelType::audio;
+    int count = 0;
+};
+
+/** Reads the root object of a project file into `contents` (untouched unless the result is ok); a
+    `tooManyChannels` result says in `overfull` which scene it was. */
+ReadStatus fromVar(const juce::var& root, Contents& contents, Overfull* overfull = nullptr);
 
 /** The name a message shows for a project file: its file name with the extension. */
 juce::String displayName(const juce::File& file);

@@ -2,6 +2,8 @@
 
 #include <numeric>
 
+#include <sys/resource.h>
+
 #include "engine/IoRouting.h"
 #include "engine/RetroRecorder.h"
 
@@ -55,6 +57,33 @@ TEST(RetroRecorder, HoldsExactlyTheLastThreeHundredAndFourSeconds)
     auto lastSecond = recorder.takeNewest(48000);
     ASSERT_NE(lastSecond, nullptr);
     EXPECT_EQ(lastSecond->audio.getSample(0, 0), (float) (written - 48000));
+}
+
+/** Minor page faults the calling thread has taken so far. */
+long threadMinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+TEST(RetroRecorder, WritingAFreshRingTakesNoPageFaults)
+{
+    // Guards against a ring mapped lazily, whose every new page faulted on the audio thread for the first
+    // five minutes after a device start.
+    RetroRecorder recorder;
+    ASSERT_TRUE(recorder.prepare(48000.0));
+    constexpr int block = 256;
+    std::vector<float> left((size_t) block, 0.25f), right((size_t) block, -0.25f);
+    recorder.write(left.data(), right.data(), block); // the code and the source blocks themselves
+
+    // Thirty seconds of blocks cover about 1400 pages of each channel.
+    const long before = threadMinorFaults();
+    for (int b = 0; b < 30 * 48000 / block; ++b)
+        recorder.write(left.data(), right.data(), block);
+    const long faults = threadMinorFaults() - before;
+    EXPECT_LE(faults, 8);
+    EXPECT_EQ(recorder.currentRing()->writeCount.load(), (juce::int64)(30 * 48000 / block + 1) * block);
 }
 
 TEST(RetroRecorder, AWriteAcrossTheEndSplitsBetweenTheEndAndTheStart)

@@ -11,6 +11,8 @@
 #include "support/TempHome.h"
 #include "support/ToneMeasure.h"
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -30,7 +32,105 @@ testing::AssertionResult wireProbe(JackToneProbe& probe)
         return testing::AssertionFailure() << "the probe could not be connected";
     return testing::AssertionSuccess();
 }
+/** A JACK client that runs late on demand and counts the xruns the server tells it of: the server's own
+    count, which every client of the server hears. */
+class JackLateClient
+{
+public:
+    JackLateClient()
+    {
+        jack_status_t status{};
+        client = jack_client_open("tessaro-late", JackNoStartServer, &status);
+        if (client == nullptr)
+            return;
+        jack_port_register(client, "out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        jack_set_xrun_callback(client, &JackLateClient::onXrun, this);
+        jack_set_process_callback(client, &JackLateClient::process, this);
+        jack_activate(client);
+    }
+
+    ~JackLateClient()
+    {
+        if (client != nullptr)
+        {
+            jack_deactivate(client);
+            jack_client_close(client);
+        }
+    }
+
+    bool isOpen() const noexcept { return client != nullptr; }
+    /** The next `count` cycles each run three periods long. */
+    void runLate(int count) noexcept { lateCycles.store(count); }
+    int lateCyclesLeft() const noexcept { return lateCycles.load(); }
+    int cyclesRun() const noexcept { return cycles.load(); }
+    int xruns() const noexcept { return xrunCount.load(); }
+
+private:
+    static int process(jack_nframes_t, void* self)
+    {
+        auto& me = *static_cast<JackLateClient*>(self);
+        me.cycles.fetch_add(1);
+        if (me.lateCycles.load() > 0)
+        {
+            const auto until =
+                std::chrono::steady_clock::now() +
+                std::chrono::microseconds(3'000'000 * JackTestServer::period / JackTestServer::rate);
+            while (std::chrono::steady_clock::now() < until)
+            {
+            }
+            me.lateCycles.fetch_sub(1);
+        }
+        return 0;
+    }
+
+    static int onXrun(void* self)
+    {
+        static_cast<JackLateClient*>(self)->xrunCount.fetch_add(1);
+        return 0;
+    }
+
+    jack_client_t* client = nullptr;
+    std::atomic<int> lateCycles{0}, cycles{0}, xrunCount{0};
+};
 } // namespace
+
+TEST(MainComponentJack, TheXrunCountShownIsTheServersOwnCount)
+{
+    // Guards against the count of the engine's own slow blocks alone, which missed every cycle that
+    // another client or the server made late (1 shown while the server logged over 100).
+    TempHome home;
+    JackTestServer server;
+    ASSERT_TRUE(server.waitUntilReady()) << "jackd did not start";
+    auto main = std::make_unique<MainComponent>();
+    ASSERT_EQ(main->getDeviceManager().getCurrentAudioDeviceType(), "JACK");
+    ASSERT_NE(main->getDeviceManager().getCurrentAudioDevice(), nullptr);
+
+    JackLateClient late;
+    ASSERT_TRUE(late.isOpen());
+    ASSERT_TRUE(pumpMessagesUntil([&] { return late.cyclesRun() > 20; }, 20000)) << "the client never ran";
+    const int before = late.xruns();
+    main->resetPeaksAndXruns();
+    const auto shown = [&]
+    {
+        main->refreshCpuMeter();
+        return main->getCpuMeter().getDropouts();
+    };
+    EXPECT_EQ(shown(), 0);
+
+    late.runLate(12);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return late.lateCyclesLeft() == 0; }, 20000));
+    const auto serverCount = [&] { return late.xruns() - before; };
+    // The server tells its clients one after the other: wait until both have heard the last one.
+    pumpMessagesUntil([&] { return serverCount() >= 5 && shown() == serverCount(); }, 10000);
+    EXPECT_GE(serverCount(), 5) << "the late cycles made no xruns";
+    EXPECT_EQ(shown(), serverCount());
+    EXPECT_TRUE(main->getStatusLine().startsWith("XR " + juce::String(shown()))) << main->getStatusLine();
+    // The engine itself was never late: its own overruns are no part of what the server counted.
+    EXPECT_LT(main->getEngine().overruns.load(), serverCount());
+
+    main->getCpuMeter().handleMenuResult(1); // "Reset XR"
+    EXPECT_EQ(shown(), 0);
+}
 
 TEST(MainComponentJack, ToneThroughAudio1ReachesTheMasterOutputAndFollowsTheFader)
 {

@@ -175,6 +175,50 @@ TEST(MainComponentProjects, RepeatedAndHugeChannelNumbersInAFileOpenAsChannelsOf
     EXPECT_EQ(r.main->getEngine().getChannels().size(), 4u);
 }
 
+// Guards against a file of thousands of strips opened as the channels that found a number, the others
+// dropped under a message that spoke of renumbering, and lost from the file at the next save.
+TEST(MainComponentProjects, AProjectWithMoreChannelsThanTheMixerHoldsIsRefusedAndChangesNothing)
+{
+    ProjectRig r;
+    r.shapeMixer();
+    const auto good = r.file("Good.vellnomi");
+    r.main->saveAsChosen(good);
+    const auto before = r.state();
+    const auto title = r.main->getTitleText();
+    const auto channels = r.main->getEngine().getChannels().size();
+
+    juce::Array<juce::var> strips;
+    for (int n = 1; n <= 5000; ++n)
+    {
+        auto* record = new juce::DynamicObject();
+        record->setProperty("type", n % 3); // audio, instrument and aux
+        record->setProperty("index", 1 + n / 3);
+        record->setProperty("name", "Strip " + juce::String(n));
+        strips.add(juce::var(record));
+    }
+    auto* state = new juce::DynamicObject();
+    state->setProperty("strips", strips);
+    auto* scene = new juce::DynamicObject();
+    scene->setProperty("name", "Stadium");
+    scene->setProperty("state", juce::var(state));
+    auto* root = new juce::DynamicObject();
+    root->setProperty("scenes", juce::Array<juce::var>{juce::var(scene)});
+    const auto big = r.file("Thousands.vellnomi");
+    big.getParentDirectory().createDirectory();
+    ASSERT_TRUE(PlistFile::write(big, juce::var(root)));
+    const auto bigText = big.loadFileAsString();
+
+    r.main->loadProject(big);
+    ProjectRig::expectAlert("Open Failed", "\"Thousands.vellnomi\" was not opened: its scene \"Stadium\" has "
+                                           "1666 Audio channels, and the mixer holds at most 99.");
+    EXPECT_EQ(r.state(), before);
+    EXPECT_EQ(r.main->getEngine().getChannels().size(), channels);
+    EXPECT_EQ(r.main->getCurrentFile(), good);
+    EXPECT_EQ(r.main->getTitleText(), title);
+    EXPECT_EQ(r.main->getRecentFiles().getFile(0), good);
+    EXPECT_EQ(big.loadFileAsString(), bigText) << "the refused file is left as it was";
+}
+
 TEST(MainComponentProjects, AFailedSaveKeepsTheOldFileAndSaysSo)
 {
     ProjectRig r;

@@ -173,6 +173,70 @@ TEST(ChannelNumbers, RepeatedAndOutOfRangeNumbersMoveToFreeNumbersOfTheirType)
     EXPECT_EQ(renumbered, 1);
 }
 
+TEST(ChannelNumbers, AStateWithMoreChannelsOfATypeThanItHasNumbersExceedsTheRange)
+{
+    struct Case
+    {
+        const char* what;
+        int type, count;
+        bool exceeds;
+    };
+    const Case cases[] = {
+        {"99 audio channels fit", 0, 99, false},
+        {"100 audio channels do not", 0, 100, true},
+        {"16 groups fit", 3, 16, false},
+        {"17 groups do not", 3, 17, true},
+        {"32 masters fit", 4, 32, false},
+        {"33 masters do not", 4, 33, true},
+        {"5000 instrument channels do not", 1, 5000, true},
+    };
+    for (const auto& c : cases)
+    {
+        std::initializer_list<juce::var> none{};
+        auto state = stateWith(none);
+        // Repeated numbers count too: every record needs a number of its own.
+        for (int n = 0; n < c.count; ++n)
+            state["strips"].getArray()->add(strip(c.type, 1 + n % 10));
+        state["strips"].getArray()->add(strip(7, 1)); // no channel key: not counted
+        auto type = ChannelType::master;
+        int count = 0;
+        EXPECT_EQ(ChannelNumbers::exceedsRange(state, type, count), c.exceeds) << c.what;
+        if (c.exceeds)
+        {
+            EXPECT_EQ((int) type, c.type) << c.what;
+            EXPECT_EQ(count, c.count) << c.what;
+        }
+    }
+}
+
+// Guards against a file of thousands of strips opened as whatever fitted, the rest dropped unsaid.
+TEST(ProjectFile, ASceneWithMoreChannelsThanTheMixerHoldsRefusesTheFile)
+{
+    std::initializer_list<juce::var> none{};
+    auto big = stateWith(none);
+    for (int n = 1; n <= 5000; ++n)
+        big["strips"].getArray()->add(strip(0, n));
+    auto* root = new juce::DynamicObject();
+    juce::Array<juce::var> scenes;
+    scenes.add(parse(R"({"name": "Small", "state": {"strips": [{"type": 0, "index": 1}]}})"));
+    auto* entry = new juce::DynamicObject();
+    entry->setProperty("name", "Festival");
+    entry->setProperty("state", big);
+    scenes.add(juce::var(entry));
+    root->setProperty("scenes", scenes);
+
+    ProjectFile::Contents contents;
+    contents.activeScene = 7;
+    ProjectFile::Overfull overfull;
+    EXPECT_EQ(ProjectFile::fromVar(juce::var(root), contents, &overfull),
+              ProjectFile::ReadStatus::tooManyChannels);
+    EXPECT_EQ(overfull.scene, "Festival");
+    EXPECT_EQ(overfull.type, ChannelType::audio);
+    EXPECT_EQ(overfull.count, 5000);
+    EXPECT_TRUE(contents.scenes.empty());
+    EXPECT_EQ(contents.activeScene, 7);
+}
+
 TEST(ProjectFile, ScenesReadFromAFileHaveTheirChannelNumbersMended)
 {
     const auto root = parse(R"({"scenes": [{"name": "A", "state": {"strips": [{"type": 0, "index": 1},
