@@ -1,14 +1,17 @@
 // The Setup menu's processing choices, through the menu's own items and handler.
 #include <gtest/gtest.h>
 
+#include "effects/dynamics-eq/EffectRegistry.h"
 #include "engine/AppCaptureManager.h"
 #include "engine/MixSwitches.h"
 #include "mainwindow/MainComponent.h"
+#include "strip/ChannelStrip.h"
 #include "support/Alerts.h"
 #include "support/MainWindowRig.h"
 #include "support/MenuItems.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
+#include "support/WizardDriving.h"
 
 #include <chrono>
 #include <thread>
@@ -146,6 +149,30 @@ TEST_F(SetupMenu, LatencyCompensationIsSwitchedStoredAndOffAgainAtTheNextStart)
     main().handleSetupMenuResult(MainComponent::setupLatencyItem);
     EXPECT_FALSE(MixSwitches::pdcEnabled().load());
     EXPECT_EQ(saved("pdcEnabled"), "0");
+}
+
+TEST_F(SetupMenu, LatencyCompensationDelaysTheOtherLiveChannelsByTheLatencyOfAnInsert)
+{
+    // Two live inputs: the device offers the inputs the strips take.
+    WizardDriving::DeviceChannels device(2, 2);
+    auto* slow = main().findStrip(ChannelType::audio, 1);
+    auto* other = main().findStrip(ChannelType::audio, 2);
+    ASSERT_TRUE(
+        pumpMessagesUntil([&] { return other->engineChannel().inputId.load() == other->inputId(); }, 5000));
+    const auto* limiter = EffectRegistry::findNamed("Limiter");
+    ASSERT_NE(limiter, nullptr);
+    auto settings = slow->captureSettings();
+    settings.insertId[0] = limiter->typeId; // reports at least one sample of latency
+    slow->applySettings(settings);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return slow->engineChannel().insertLatency.load() > 0; }, 5000));
+    const int latency = slow->engineChannel().insertLatency.load();
+    EXPECT_EQ(other->engineChannel().inputDelay.load(), 0) << "a start runs without compensation";
+
+    main().handleSetupMenuResult(MainComponent::setupLatencyItem);
+    EXPECT_EQ(other->engineChannel().inputDelay.load(), latency);
+    EXPECT_EQ(slow->engineChannel().inputDelay.load(), 0);
+    main().handleSetupMenuResult(MainComponent::setupLatencyItem);
+    EXPECT_EQ(other->engineChannel().inputDelay.load(), 0);
 }
 
 TEST_F(SetupMenu, TheOtherPrecisionAnsweredLaterIsPendingUntilThePrecisionInUseIsChosenAgain)
