@@ -217,8 +217,7 @@ void BypassFrame::resetSettings()
         return;
     setPresetName({});
     refreshPresetLabel();
-    for (int i = 0; i < effect->numParams(); ++i)
-        EffectEdit::write(*effect, i, effect->paramInfo(i).defaultValue, EffectEdit::Source::preset);
+    EffectEdit::resetToDefaults(*effect);
     for (auto& source : effect->extraKeySources)
         source.store(-1);
     rebuildEditor();
