@@ -3,6 +3,7 @@
 #include "platform/SharedOutputDevices.h"
 
 #include <map>
+#include <thread>
 
 namespace CableOut
 {
@@ -173,12 +174,11 @@ bool SharedDevice::takesAudio() const
 
 bool SharedDevice::addUser(Route& route)
 {
-    const juce::SpinLock::ScopedLockType hold(lock);
-    for (auto*& slot : users)
+    for (auto& slot : users)
     {
-        if (slot == nullptr)
+        if (slot.load() == nullptr)
         {
-            slot = &route;
+            slot.store(&route);
             return true;
         }
     }
@@ -187,10 +187,25 @@ bool SharedDevice::addUser(Route& route)
 
 void SharedDevice::removeUser(Route& route)
 {
-    const juce::SpinLock::ScopedLockType hold(lock);
-    for (auto*& slot : users)
-        if (slot == &route)
-            slot = nullptr;
+    bool cleared = false;
+    for (auto& slot : users)
+    {
+        if (slot.load() == &route)
+        {
+            slot.store(nullptr);
+            cleared = true;
+        }
+    }
+    if (!cleared)
+        return;
+
+    // The slot is cleared before the phase is read, and a mix moves the phase before it reads a slot (all
+    // in one order, sequentially consistent): a mix that starts from now on cannot see the route, and one
+    // under way ends within its block.
+    const auto phase = mixPhase.load();
+    if ((phase & 1u) != 0)
+        while (mixPhase.load() == phase)
+            std::this_thread::yield();
 }
 
 void SharedDevice::audioDeviceAboutToStart(juce::AudioIODevice* startingDevice)
@@ -236,9 +251,16 @@ void SharedDevice::audioDeviceIOCallbackWithContext(const float* const*, int, fl
     float* outRight = numOutputChannels >= 2 ? outputChannelData[1] : nullptr;
     const double deviceRate = rate.load();
 
-    const juce::SpinLock::ScopedLockType hold(lock);
-    for (auto* user : users)
+    struct Mixing
     {
+        explicit Mixing(std::atomic<juce::uint32>& p) : phase(p) { phase.fetch_add(1); }
+        ~Mixing() { phase.fetch_add(1); }
+        std::atomic<juce::uint32>& phase;
+    } mixing(mixPhase);
+
+    for (auto& slot : users)
+    {
+        auto* user = slot.load();
         if (user == nullptr)
             continue;
 

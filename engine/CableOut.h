@@ -83,11 +83,13 @@ public:
 
     /** Puts the route into the first free slot; false when all 32 are taken. Thread: message. */
     bool addUser(Route& route);
-    /** Clears every slot holding the route. Thread: message. */
+    /** Clears every slot holding the route and returns once the device no longer reads it: when a mix is
+        under way that may have seen the route, it waits for that one mix to end (the device never waits
+        for this thread). Thread: message. */
     void removeUser(Route& route);
 
-    /** Mixes every registered route into the outputs; beyond the device's own thread it only meets the
-        short slot lock that connect and disconnect take. Thread: audio (no locks, no allocation) */
+    /** Mixes every registered route into the outputs. It reads the slots as they are, so it never waits
+        for connect and disconnect. Thread: audio (no locks, no allocation) */
     void audioDeviceIOCallbackWithContext(const float* const* inputChannelData, int numInputChannels,
                                           float* const* outputChannelData, int numOutputChannels,
                                           int numSamples,
@@ -118,8 +120,10 @@ private:
     std::vector<float> left, right;
     int scratchFrames = 0;
     std::atomic<double> rate{preferredRate};
-    juce::SpinLock lock;
-    Route* users[maxUsers] = {};
+    // Written on the message thread only; the device reads them without a lock.
+    std::atomic<Route*> users[maxUsers] = {};
+    // Odd while the device mixes, so that removeUser knows whether a mix may still read a cleared slot.
+    std::atomic<juce::uint32> mixPhase{0};
     std::atomic<int> failedScratchFrames{0};
     std::atomic<bool> playing{false};
     juce::String openError;

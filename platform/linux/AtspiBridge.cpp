@@ -917,21 +917,37 @@ private:
         if (member == "Get")
             return args.string(name) && rootProperty(interface, name, out);
         if (member == "GetAll")
-        {
-            Open dict(out, DBUS_TYPE_ARRAY, "{sv}");
-            for (const char* p :
-                 interface == applicationIf
-                     ? std::initializer_list<const char*>{"ToolkitName", "Version", "AtspiVersion", "Id"}
-                     : std::initializer_list<const char*>{"Name", "Description", "Parent", "ChildCount",
-                                                          "Locale", "AccessibleId"})
-            {
-                Open entry(dict.it, DBUS_TYPE_DICT_ENTRY);
-                put(entry.it, juce::String(p));
-                rootProperty(interface, p, entry.it);
-            }
-            return true;
-        }
+            return putAll(out, rootPropertiesOf(interface),
+                          [&](const char* p, DBusMessageIter& v) { return rootProperty(interface, p, v); });
         return false;
+    }
+
+    // Every name listed here is one that rootProperty answers for that interface.
+    static std::vector<const char*> rootPropertiesOf(const juce::String& interface)
+    {
+        if (interface == applicationIf)
+            return {"ToolkitName", "Version", "AtspiVersion", "Id"};
+        if (interface == accessibleIf)
+            return {"Name", "Description", "Parent", "ChildCount", "Locale", "AccessibleId"};
+        return {};
+    }
+
+    /** Answers GetAll: one dictionary entry per name, each with the value that `write` puts in its variant.
+        An entry left without a value would make the bus library abort the program, so only names whose
+        value is known are listed. */
+    template <typename Write>
+    static bool putAll(DBusMessageIter& out, const std::vector<const char*>& names, Write write)
+    {
+        Open dict(out, DBUS_TYPE_ARRAY, "{sv}");
+        for (const char* p : names)
+        {
+            Open entry(dict.it, DBUS_TYPE_DICT_ENTRY);
+            put(entry.it, juce::String(p));
+            const bool written = write(p, entry.it);
+            jassert(written);
+            juce::ignoreUnused(written);
+        }
+        return true;
     }
 
     bool rootProperty(const juce::String& interface, const juce::String& name, DBusMessageIter& out)
@@ -1063,8 +1079,13 @@ private:
         return list;
     }
 
-    static std::vector<const char*> propertiesOf(const juce::String& interface)
+    // Every name listed here is one that objectProperty answers for this object: none for an interface
+    // the object does not have.
+    std::vector<const char*> propertiesOf(const juce::AccessibilityHandler& h, const juce::String& interface)
     {
+        const auto has = interfacesOf(h);
+        if (std::none_of(has.begin(), has.end(), [&interface](const char* i) { return interface == i; }))
+            return {};
         if (interface == accessibleIf)
             return {"Name", "Description", "Parent", "ChildCount", "Locale", "AccessibleId", "HelpText"};
         if (interface == actionIf)
@@ -1088,16 +1109,9 @@ private:
         if (member == "Get")
             return args.string(name) && objectProperty(h, interface, name, out);
         if (member == "GetAll")
-        {
-            Open dict(out, DBUS_TYPE_ARRAY, "{sv}");
-            for (const char* p : propertiesOf(interface))
-            {
-                Open entry(dict.it, DBUS_TYPE_DICT_ENTRY);
-                put(entry.it, juce::String(p));
-                objectProperty(h, interface, p, entry.it);
-            }
-            return true;
-        }
+            return putAll(out, propertiesOf(h, interface),
+                          [&](const char* p, DBusMessageIter& v)
+                          { return objectProperty(h, interface, p, v); });
         if (member == "Set")
         {
             double value = 0;

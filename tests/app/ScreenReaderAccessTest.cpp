@@ -158,6 +158,8 @@ struct ControlsWindow : juce::DocumentWindow
             notes.setText("hello");
             takes.setTitle("Takes");
             takes.updateContent();
+            level.setTitle("Level");
+            level.setRange(-60.0, 12.0, 0.5);
             add.onClick = [this]
             {
                 added = std::make_unique<juce::TextButton>("Added");
@@ -167,12 +169,13 @@ struct ControlsWindow : juce::DocumentWindow
                 // The program moves the keyboard focus itself, as a dialog does to its first field.
                 notes.grabKeyboardFocus();
             };
-            for (auto* c : std::initializer_list<juce::Component*>{&status, &add, &notes, &takes})
+            for (auto* c : std::initializer_list<juce::Component*>{&status, &add, &notes, &takes, &level})
                 addAndMakeVisible(c);
             status.setBounds(10, 10, 100, 24);
             add.setBounds(120, 10, 80, 24);
             notes.setBounds(10, 40, 200, 24);
             takes.setBounds(10, 70, 200, 150);
+            level.setBounds(220, 40, 30, 200);
             setSize(400, 300);
         }
 
@@ -181,6 +184,7 @@ struct ControlsWindow : juce::DocumentWindow
         juce::TextButton add{"Add"};
         juce::TextEditor notes;
         juce::ListBox takes{"Takes", &model};
+        juce::Slider level{juce::Slider::LinearVertical, juce::Slider::NoTextBox};
         std::unique_ptr<juce::TextButton> added;
     };
 
@@ -193,6 +197,29 @@ struct ControlsWindow : juce::DocumentWindow
 
     Content content;
 };
+
+// Runs the screen-reader client on this program's window "Bridge Test" while this thread answers it.
+ClientResult runClientOnThisProgram(const char* mode)
+{
+    const auto self =
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFileNameWithoutExtension();
+    juce::ChildProcess client;
+    ClientResult result;
+    if (!client.start(juce::StringArray{"/usr/bin/python3",
+                                        TESSARO_SOURCE_DIR "/tests/platform/atspi_client.py", mode, self,
+                                        "Bridge Test"},
+                      juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return result;
+    if (!pumpMessagesUntil([&] { return !client.isRunning(); }, 120000))
+    {
+        client.kill();
+        result.output = "the client hangs";
+        return result;
+    }
+    result.output = client.readAllProcessOutput();
+    result.exitCode = (int) client.getExitCode();
+    return result;
+}
 } // namespace
 
 TEST_F(ScreenReaderAccess, ReadsTextsAndListsAndHearsTheWindowChange)
@@ -201,20 +228,35 @@ TEST_F(ScreenReaderAccess, ReadsTextsAndListsAndHearsTheWindowChange)
     AtspiBridge bridge;
     ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
 
-    // The client runs while this thread answers it.
-    const auto self =
-        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFileNameWithoutExtension();
-    juce::ChildProcess client;
-    ASSERT_TRUE(client.start(juce::StringArray{"/usr/bin/python3",
-                                               TESSARO_SOURCE_DIR "/tests/platform/atspi_client.py", "window",
-                                               self, "Bridge Test"},
-                             juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
-    ASSERT_TRUE(pumpMessagesUntil([&] { return !client.isRunning(); }, 120000)) << "the client hangs";
-    const auto output = client.readAllProcessOutput();
-    EXPECT_EQ(client.getExitCode(), 0u) << output;
+    const auto [exitCode, output] = runClientOnThisProgram("window");
+    EXPECT_EQ(exitCode, 0) << output;
 
     for (const char* line : {"label Idle", "editor hello 1", "list list 3", "selected [1] 1 Take 2",
                              "added Added to Bridge Test", "renamed Busy", "inserted Busy", "focus Notes"})
         EXPECT_TRUE(output.contains(line)) << line << "\n" << output;
     EXPECT_EQ(window.content.takes.getSelectedRow(), 1) << "the row the client selected";
+}
+
+// Guards against the abort when a client asks the root (or an object, for an interface it lacks) for all
+// its properties at once: every answer is whole and agrees with the property asked alone.
+TEST_F(ScreenReaderAccess, AnswersAllPropertiesOfEveryInterfaceAtOnce)
+{
+    ControlsWindow window;
+    AtspiBridge bridge;
+    ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
+
+    const auto [exitCode, output] = runClientOnThisProgram("properties");
+    EXPECT_EQ(exitCode, 0) << output;
+
+    const auto self =
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFileNameWithoutExtension();
+    for (const juce::String line :
+         {"getall root Accessible AccessibleId= ChildCount=", "getall root Application AtspiVersion=2.1",
+          "ToolkitName=JUCE", "getall Bridge Test(frame) Accessible", "getall Bridge Test(frame) Component",
+          "getall Add(push button) Action NActions=", "getall Level(slider) Value CurrentValue=0.0",
+          "MaximumValue=12.0", "getall Notes(entry) Text CaretOffset=", "CharacterCount=5",
+          "getall Takes(list) Selection NSelectedChildren="})
+        EXPECT_TRUE(output.contains(line)) << line << "\n" << output;
+    EXPECT_TRUE(output.contains("Name=" + self)) << output;
+    EXPECT_TRUE(bridge.isPublishing());
 }

@@ -3,10 +3,13 @@
 #include "engine/CableOut.h"
 #include "support/AddressSpaceCap.h"
 #include "support/FakeAudioDeviceType.h"
+#include "support/LockCounter.h"
 #include "support/SignalMeasure.h"
 
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -92,6 +95,61 @@ TEST_F(CableOutTest, RouteDestroyedWhileConnectedLeavesTheDevice)
     PumpedOutputDevice::findOpen("Cable A")->pump(4); // must not read the freed FIFO
     other.disconnect();
     EXPECT_EQ(PumpedOutputDevice::numOpen("Cable A"), 0);
+}
+
+// Guards against the device's mix taking a lock that connect and disconnect take on the message thread:
+// while this thread connects, disconnects and destroys routes, a device thread mixes without one lock.
+TEST_F(CableOutTest, MixTakesNoLockWhileTheMessageThreadChangesRoutes)
+{
+    CableOut::Route held;
+    ASSERT_TRUE(held.connect("Cable A"));
+    writeConstant(held, 0.01f, 0.0f, 8192);
+    auto* shared = held.getDevice();
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> mixes{0};
+    long locks = -1;
+    float loudest = 0.0f;
+    std::thread device(
+        [&]
+        {
+            constexpr int frames = 256;
+            std::vector<float> left(frames), right(frames);
+            float* outputs[] = {left.data(), right.data()};
+            const LockCounter counter;
+            while (!stop.load())
+            {
+                shared->audioDeviceIOCallbackWithContext(nullptr, 0, outputs, 2, frames, {});
+                for (float sample : left)
+                    loudest = std::max(loudest, std::abs(sample));
+                mixes.fetch_add(1);
+            }
+            locks = counter.count();
+        });
+    while (mixes.load() == 0)
+        std::this_thread::yield();
+
+    // The other 31 slots change hands all the time; a destroyed route must not be read afterwards.
+    std::vector<std::unique_ptr<CableOut::Route>> routes(31);
+    for (int round = 0; round < 40 || mixes.load() < 2000; ++round)
+    {
+        for (auto& route : routes)
+        {
+            route = std::make_unique<CableOut::Route>();
+            EXPECT_TRUE(route->connect("Cable A"));
+        }
+        for (size_t i = 0; i < routes.size(); i += 2)
+            routes[i]->disconnect();
+        for (auto& route : routes)
+            route.reset();
+    }
+    stop.store(true);
+    device.join();
+
+    EXPECT_GT(loudest, 0.005f) << "the mixes read the held route";
+    EXPECT_EQ(locks, 0) << "in " << mixes.load() << " mixes";
+    if (!LockCounter::available())
+        GTEST_SKIP() << "lock counting is off in sanitizer builds (the routes' lifetimes were still checked)";
 }
 
 TEST_F(CableOutTest, DeviceOpensAt48kHzWhenOfferedElseAtItsFirstRate)

@@ -15,7 +15,7 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Gio, GLib
 
 LIMIT_S = 30
 
@@ -234,6 +234,68 @@ def window_check(app, title):
     return 0
 
 
+INTERFACES = ("Accessible", "Application", "Component", "Action", "Value", "Text", "Selection")
+PROPERTIES_IF = "org.freedesktop.DBus.Properties"
+
+
+def accessibility_bus():
+    """The accessibility bus itself, for the calls the client library does not make."""
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    reply = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                              GLib.VariantType.new("(s)"), Gio.DBusCallFlags.NONE, 5000, None)
+    flags = Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION
+    return Gio.DBusConnection.new_for_address_sync(reply.unpack()[0], flags, None, None)
+
+
+def properties_call(bus, node, method, arguments, signature):
+    try:
+        reply = bus.call_sync(node.app.bus_name, node.path, PROPERTIES_IF, method,
+                              GLib.Variant(signature, arguments), None, Gio.DBusCallFlags.NONE, 5000, None)
+        return reply.unpack()[0], None
+    except GLib.Error as error:
+        return None, error.message
+
+
+def all_properties(bus, node, label, implemented):
+    """GetAll of every interface on one object; the problems found, each as a line."""
+    problems = []
+    for short in INTERFACES:
+        interface = "org.a11y.atspi." + short
+        values, error = properties_call(bus, node, "GetAll", (interface,), "(s)")
+        if error is not None and ("NoReply" in error or "Disconnected" in error):
+            # The program is gone or hangs: nothing more to ask.
+            return problems + ["%s %s: no answer (%s)" % (label, short, error)]
+        if short not in implemented:
+            if values:
+                problems.append("%s %s: properties of an interface it lacks %s" % (label, short, values))
+            continue
+        if values is None:
+            problems.append("%s %s: %s" % (label, short, error))
+            continue
+        for name, value in values.items():
+            alone, error = properties_call(bus, node, "Get", (interface, name), "(ss)")
+            if alone != value:
+                problems.append("%s %s.%s: all at once %r, alone %r %s" % (label, short, name, value, alone,
+                                                                         error or ""))
+        print("getall", label, short, " ".join("%s=%s" % (k, values[k]) for k in sorted(values)))
+    return problems
+
+
+def properties_check(app, title):
+    window = []
+    if not wait_for(lambda: window.extend(w for w in app if w is not None and w.name == title) or window):
+        print("no window", title)
+        return 1
+    bus = accessibility_bus()
+    problems = all_properties(bus, app, "root", ("Accessible", "Application"))
+    for node in walk(window[0]):
+        problems += all_properties(bus, node, "%s(%s)" % (node.name, node.getRoleName()),
+                                   pyatspi.listInterfaces(node))
+    for line in problems:
+        print("problem", line)
+    return 1 if problems else 0
+
+
 def main(argv):
     if len(argv) < 3:
         print(__doc__)
@@ -249,6 +311,8 @@ def main(argv):
         return focus(app, argv[3:])
     if mode == "window" and len(argv) == 4:
         return window_check(app, argv[3])
+    if mode == "properties" and len(argv) == 4:
+        return properties_check(app, argv[3])
     print(__doc__)
     return 2
 

@@ -75,6 +75,15 @@ extern "C"
         note();
         return real(realWriteLock, "pthread_rwlock_wrlock")(lock);
     }
+
+    // juce::SpinLock::enter, the spin lock's acquisition that waits while another thread holds it (its
+    // try form is inline and never waits). The test binary links with --wrap for it.
+    void __real__ZNK4juce8SpinLock5enterEv(const void* spinLock);
+    void __wrap__ZNK4juce8SpinLock5enterEv(const void* spinLock)
+    {
+        note();
+        __real__ZNK4juce8SpinLock5enterEv(spinLock);
+    }
 }
 
 #else
