@@ -3,7 +3,11 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test format-check clean
+# The sanitizer runs build in folders of their own.
+ASAN_DIR ?= build-asan
+TSAN_DIR ?= build-tsan
+
+.PHONY: deps configure build run test sanitize-test thread-sanitize-test format-check clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -23,6 +27,20 @@ test: build
 	@bash scripts/check-format.sh
 	@bash scripts/prepare-jack.sh
 	@cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer (leaks included).
+sanitize-test:
+	@$(MAKE) --no-print-directory test BUILD_DIR=$(ASAN_DIR) CMAKE_FLAGS="$(CMAKE_FLAGS) -DTESSARO_SANITIZE=ON"
+
+# The engine's tests built with ThreadSanitizer: a data race fails the test that meets it. The races
+# that are the framework's or a system library's own are suppressed, each with its reason, in
+# tests/thread-sanitizer.supp.
+thread-sanitize-test: deps
+	@cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARO_SANITIZE_THREAD=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(TSAN_DIR) -j $(JOBS) --target TessaroEngineTests
+	@bash scripts/prepare-jack.sh
+	@cd $(TSAN_DIR) && TSAN_OPTIONS="suppressions=$(CURDIR)/tests/thread-sanitizer.supp second_deadlock_stack=1" \
+		ctest -L TessaroEngineTests --output-on-failure -j $(JOBS) --timeout 1200
 
 format-check:
 	@bash scripts/check-format.sh

@@ -8,7 +8,18 @@ namespace ClearableText
 namespace
 {
 constexpr int buttonRoom = 22;
-}
+/** Where the field keeps the owner of its button. */
+const juce::Identifier ownerProperty{"clearButtonOwner"};
+
+/** Holds a field's button in the field's properties. The framework destroys the properties after its
+    destructor has taken the children off, so the button goes once it is no child of the field any more:
+    a child deleted while its parent is being destroyed reaches into the half-destroyed parent. */
+struct ButtonOwner : juce::ReferenceCountedObject
+{
+    explicit ButtonOwner(ClearButton* b) : button(b) {}
+    std::unique_ptr<ClearButton> button;
+};
+} // namespace
 
 bool canAttach(juce::TextEditor& editor, bool checkWidth)
 {
@@ -36,6 +47,7 @@ ClearButton::ClearButton(juce::TextEditor& e) : juce::Button(Lang::tr("Clear")),
     e.addComponentListener(this);
     e.addAndMakeVisible(this);
     e.getProperties().set(attachedProperty, true);
+    e.getProperties().set(ownerProperty, new ButtonOwner(this));
     place();
     updateVisibility();
 }
@@ -95,9 +107,9 @@ void ClearButton::componentMovedOrResized(juce::Component&, bool, bool)
 
 void ClearButton::componentBeingDeleted(juce::Component&)
 {
-    // The field is half gone: its listener list no longer exists, so it is left alone.
+    // The field is half gone: its listener list no longer exists, so it is left alone. Its properties
+    // delete this button once it has been taken off the field.
     editor = nullptr;
-    delete this;
 }
 
 Installer::Installer()

@@ -16,8 +16,8 @@ inline const juce::Identifier refusedProperty{"noClearButton"};
     not refused, none attached yet and, with the width check, at least 90 px wide. */
 bool canAttach(juce::TextEditor& editor, bool checkWidth);
 
-/** The button itself: a child of its field that shows while there is text to clear, and deletes
-    itself when the field goes. Made with new; nobody else owns it. */
+/** The button itself: a child of its field that shows while there is text to clear. Made with new; the
+    field owns it (through its properties) and deletes it when the field goes, after taking it off. */
 class ClearButton : public juce::Button, private juce::TextEditor::Listener, private juce::ComponentListener
 {
 public:

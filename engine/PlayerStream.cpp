@@ -4,6 +4,8 @@
 
 #include "platform/MFReader.h"
 
+#include <atomic>
+
 namespace
 {
 std::atomic<juce::int64> activityStamp{0};
@@ -258,6 +260,10 @@ void PlayerStream::Producer::run()
     s.length.store(length, std::memory_order_release);
     activityStamp.store(juce::Time::currentTimeMillis());
 
+    // The decoder writes here; the chunk then takes the frames sample by sample as atomics, so that a
+    // read overlapping a rewrite is a rejected read and never a data race.
+    std::vector<float> decodedLeft((size_t) chunkSamples, 0.0f), decodedRight((size_t) chunkSamples, 0.0f);
+
     while (!threadShouldExit())
     {
         length = s.length.load(std::memory_order_relaxed);
@@ -310,26 +316,22 @@ void PlayerStream::Producer::run()
             continue;
         }
 
-        auto& c = *target;
-        const int sequence = c.sequence.load(std::memory_order_relaxed);
-        c.sequence.store(sequence + 1, std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_release);
-
+        // Decoded before the chunk is marked, so the consumer keeps reading its old frames meanwhile.
         const int n = (int) juce::jmin<juce::int64>(length - e, chunkSamples);
         juce::int64 got = n;
         if (silent)
         {
-            juce::FloatVectorOperations::clear(c.left.data(), n);
-            juce::FloatVectorOperations::clear(c.right.data(), n);
+            juce::FloatVectorOperations::clear(decodedLeft.data(), n);
+            juce::FloatVectorOperations::clear(decodedRight.data(), n);
         }
         else
         {
-            float* dest[2] = {c.left.data(), c.right.data()};
+            float* dest[2] = {decodedLeft.data(), decodedRight.data()};
             if (opened.tracker != nullptr)
                 opened.tracker->hitEnd = false;
             reader->read(dest, mono ? 1 : 2, e, n);
             if (mono)
-                juce::FloatVectorOperations::copy(c.right.data(), c.left.data(), n);
+                juce::FloatVectorOperations::copy(decodedRight.data(), decodedLeft.data(), n);
             // A decoder that found the end early says so through its length; an uncompressed file
             // through the bytes its stream really delivered.
             got = juce::jmin<juce::int64>(got, reader->lengthInSamples - e);
@@ -338,8 +340,20 @@ void PlayerStream::Producer::run()
         }
         got = juce::jlimit<juce::int64>(0, n, got);
 
-        c.start.store(e, std::memory_order_relaxed);
-        c.count.store((int) got, std::memory_order_relaxed);
+        // Odd while the chunk changes. Every store after it releases, so a consumer that loads any new
+        // value (acquire) also sees the odd sequence and rejects its read.
+        auto& c = *target;
+        const int sequence = c.sequence.load(std::memory_order_relaxed);
+        c.sequence.store(sequence + 1, std::memory_order_relaxed);
+        for (int i = 0; i < n; ++i)
+        {
+            std::atomic_ref<float>(c.left[(size_t) i])
+                .store(decodedLeft[(size_t) i], std::memory_order_release);
+            std::atomic_ref<float>(c.right[(size_t) i])
+                .store(decodedRight[(size_t) i], std::memory_order_release);
+        }
+        c.start.store(e, std::memory_order_release);
+        c.count.store((int) got, std::memory_order_release);
         c.sequence.store(sequence + 2, std::memory_order_release);
 
         if (got < n)
@@ -387,14 +401,14 @@ bool PlayerStream::sampleAt(juce::int64 position, float& left, float& right) noe
         const int sequence = c.sequence.load(std::memory_order_acquire);
         if ((sequence & 1) != 0)
             continue;
-        const int count = c.count.load(std::memory_order_relaxed);
-        const juce::int64 start = c.start.load(std::memory_order_relaxed);
+        // Acquire loads: a value from a rewrite under way brings its odd sequence with it (see the producer).
+        const int count = c.count.load(std::memory_order_acquire);
+        const juce::int64 start = c.start.load(std::memory_order_acquire);
         if (count <= 0 || position < start || position >= start + count)
             continue;
         const auto offset = (size_t) (position - start);
-        const float l = c.left[offset];
-        const float r = c.right[offset];
-        std::atomic_thread_fence(std::memory_order_acquire);
+        const float l = std::atomic_ref<float>(c.left[offset]).load(std::memory_order_acquire);
+        const float r = std::atomic_ref<float>(c.right[offset]).load(std::memory_order_acquire);
         if (c.sequence.load(std::memory_order_relaxed) != sequence)
             continue;
         left = l;

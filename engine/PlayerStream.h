@@ -25,7 +25,9 @@ public:
     /** Rate of the silent stream that stands in for a video without readable sound. */
     static constexpr double silentRate = 48000.0;
 
-    /** One block of decoded frames. `start` and `count` are valid while `sequence` is even. */
+    /** One block of decoded frames. `start` and `count` are valid while `sequence` is even. The samples
+        are only ever stored and loaded as atomics (`std::atomic_ref`), since the consumer may read a
+        chunk while the producer rewrites it (and then rejects what it read). */
     struct Chunk
     {
         std::atomic<int> sequence{0};

@@ -97,16 +97,19 @@ uint64_t ResamplingFifo::write(const float* samples, int count, int channels) no
     const bool mono = channels < 2;
     // Frames older than the ring would be overwritten within this same call anyway.
     const int skip = juce::jmax(0, count - ringFrames);
+    const uint64_t next = w + (uint64_t) count;
 
+    // Claimed before any frame is stored, and every store releases: a consumer that loads an
+    // overwritten frame (acquire) then also sees the claim and discards what it read.
+    claimed.store(next, std::memory_order_relaxed);
     for (int i = skip; i < count; ++i)
     {
         const float* frame = samples + (size_t) i * (size_t) stride;
         float* slot = ring.get() + ((w + (uint64_t) i) & ringMask) * 2;
-        slot[0] = frame[0];
-        slot[1] = mono ? frame[0] : frame[1];
+        std::atomic_ref<float>(slot[0]).store(frame[0], std::memory_order_release);
+        std::atomic_ref<float>(slot[1]).store(mono ? frame[0] : frame[1], std::memory_order_release);
     }
 
-    const uint64_t next = w + (uint64_t) count;
     written.store(next, std::memory_order_release);
     return next;
 }
@@ -165,7 +168,14 @@ void ResamplingFifo::read(float* left, float* right, int count, double destinati
     const int taps = table.taps;
     const int half = taps / 2;
     const double step = (1.0 + correction) * ratio;
-    const float* frames = ring.get();
+    float* const frames = ring.get();
+    // The oldest frame this block reads: the producer may not have lapped it when the block is done.
+    const auto oldest = (uint64_t) juce::jmax<int64_t>(0, (int64_t) std::floor(readPos) - half + 1);
+    const auto sample = [frames](int64_t frame, int side) noexcept
+    {
+        return std::atomic_ref<float>(frames[(((uint64_t) frame) & ringMask) * 2 + (uint64_t) side])
+            .load(std::memory_order_acquire);
+    };
 
     for (int i = 0; i < count; ++i)
     {
@@ -177,7 +187,7 @@ void ResamplingFifo::read(float* left, float* right, int count, double destinati
             zeroFill(left, right, i, count);
             primed = false;
             refillMark = w;
-            return;
+            break;
         }
 
         const int64_t first = base - half + 1;
@@ -191,14 +201,21 @@ void ResamplingFifo::read(float* left, float* right, int count, double destinati
         for (int j = 0; j < taps; ++j)
         {
             const float c = row0[j] + (row1[j] - row0[j]) * mix;
-            const float* frame = frames + (((uint64_t) (first + j)) & ringMask) * 2;
-            l += c * frame[0];
-            r += c * frame[1];
+            l += c * sample(first + j, 0);
+            r += c * sample(first + j, 1);
         }
 
         left[i] = l;
         right[i] = r;
         readPos += step;
+    }
+
+    if (claimed.load(std::memory_order_relaxed) > oldest + (uint64_t) ringFrames)
+    {
+        // Lapped while reading: some frames were newer than the rest. A consumer that far behind has
+        // stalled, so it jumps back behind the newest frame as a stalled one does.
+        zeroFill(left, right, 0, count);
+        readPos = (double) written.load(std::memory_order_acquire) - target;
     }
 }
 

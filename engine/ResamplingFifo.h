@@ -11,7 +11,10 @@
     the clocks, so that the fill level stays near a target and neither side ever waits.
 
     The producer only ever overwrites old frames and never looks at the consumer; the consumer falls
-    silent while too little is buffered and starts again once a target distance has built up.
+    silent while too little is buffered and starts again once a target distance has built up. The ring's
+    samples are only ever stored and loaded as atomics (`std::atomic_ref`): a producer that runs a whole
+    ring ahead while the consumer reads (a consumer's device thread held up) overwrites frames that read
+    is using, and the consumer then finds so and plays silence for that block instead of the mixture.
 */
 class ResamplingFifo
 {
@@ -88,6 +91,8 @@ private:
     };
 
     std::atomic<uint64_t> written{0};
+    /** The write count the producer is storing frames up to: ahead of written while a write runs. */
+    std::atomic<uint64_t> claimed{0};
 
 public:
     /** The producer's sample rate in Hz; set by the producer before it bumps the generation. */

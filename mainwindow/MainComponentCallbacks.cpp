@@ -4,6 +4,7 @@
 #include "mainwindow/MixerUndo.h"
 
 #include "app/A11yContextMenuKey.h"
+#include "app/DelayedCall.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
 #include "app/VellHelp.h"
@@ -404,15 +405,15 @@ void MainComponent::installThemeHook()
         if (themeRefreshPending)
             return;
         themeRefreshPending = true;
-        juce::Timer::callAfterDelay(70,
-                                    [weak = juce::Component::SafePointer<MainComponent>(this)]
-                                    {
-                                        if (auto* main = weak.getComponent())
-                                        {
-                                            main->themeRefreshPending = false;
-                                            main->refreshTheme();
-                                        }
-                                    });
+        DelayedCall::after(70,
+                           [weak = juce::Component::SafePointer<MainComponent>(this)]
+                           {
+                               if (auto* main = weak.getComponent())
+                               {
+                                   main->themeRefreshPending = false;
+                                   main->refreshTheme();
+                               }
+                           });
     };
 }
 

@@ -84,6 +84,46 @@ TEST(ClearableText, TheButtonSitsAtTheRightEndInItsSizeAndLeavesWithTheField)
     }
 }
 
+// Guards against the button deleting itself while still a child of the field being destroyed, which
+// reached into the half-destroyed field (a crash under the address sanitizer).
+TEST(ClearableText, AShowingButtonIsTakenOffItsFieldBeforeItGoes)
+{
+    /** Notes, as the button goes, whether it still hangs on a parent. */
+    struct GoneWatcher : juce::ComponentListener
+    {
+        bool gone = false, hadParent = false;
+        void componentBeingDeleted(juce::Component& c) override
+        {
+            gone = true;
+            hadParent = c.getParentComponent() != nullptr;
+        }
+    };
+    for (const bool onScreen : {false, true})
+    {
+        if (onScreen && !X11Support::hasDisplay())
+            continue;
+        juce::Component window;
+        window.setBounds(100, 100, 300, 80);
+        auto editor = std::make_unique<juce::TextEditor>();
+        editor->setBounds(10, 10, 200, 32);
+        window.addAndMakeVisible(*editor);
+        if (onScreen)
+        {
+            window.addToDesktop(0);
+            window.setVisible(true);
+        }
+        auto* button = new ClearableText::ClearButton(*editor);
+        editor->setText("kick", true);
+        button->updateVisibility();
+        ASSERT_EQ(button->isShowing(), onScreen);
+        GoneWatcher watcher;
+        button->addComponentListener(&watcher);
+        editor.reset();
+        EXPECT_TRUE(watcher.gone) << onScreen;
+        EXPECT_FALSE(watcher.hadParent) << onScreen;
+    }
+}
+
 TEST(ClearableText, TheInstallerGivesAFocusedFieldAButtonThatEmptiesItAndKeepsTheFocus)
 {
     if (!X11Support::hasDisplay())

@@ -30,9 +30,9 @@ TEST_P(SubBoosterAtRate, OctaveModeAddsTheSubOctaveFollowingTheInputLevel)
     {
         auto fx = prepared(rate);
         fx->setParam(SubBooster::harmonics, harmonicsPercent);
-        const int n = Spectrum::size + (int) rate;
+        const int n = SpectrumMeasure::Spectrum::size + (int) rate;
         const auto out = runMonoLeft(*fx, Signals::sine(100.0, rate, n, amplitude));
-        return Spectrum(out, n - Spectrum::size, rate);
+        return SpectrumMeasure::Spectrum(out, n - SpectrumMeasure::Spectrum::size, rate);
     };
     const auto loud = subOf(0.25f, 0.0f);
     const double fundamental = loud.dbAt(100.0);
@@ -78,9 +78,9 @@ TEST(SubBooster, BoostModeRaisesItsBandAndAddsHarmonics)
     auto fx = prepared();
     fx->setParam(SubBooster::mode, SubBooster::boost);
     fx->setParam(SubBooster::harmonics, 100.0f);
-    const int n = Spectrum::size + 48000;
+    const int n = SpectrumMeasure::Spectrum::size + 48000;
     const auto out = runMonoLeft(*fx, Signals::sine(55.0, 48000.0, n, 0.3f));
-    const Spectrum s(out, n - Spectrum::size, 48000.0);
+    const SpectrumMeasure::Spectrum s(out, n - SpectrumMeasure::Spectrum::size, 48000.0);
     EXPECT_GT(s.harmonicDb(55.0, 3) - s.harmonicDb(55.0, 1), -40.0) << "odd harmonics of the shaped bass";
 }
 

@@ -62,9 +62,9 @@ TEST(VinylNoise, NoiseOnlyMutesTheInput)
 {
     auto fx = prepared();
     fx->setParam(VinylNoise::noiseOnly, 1.0f);
-    const int n = Spectrum::size;
+    const int n = SpectrumMeasure::Spectrum::size;
     const auto out = runMonoLeft(*fx, Signals::sine(1000.0, rate, n, 0.5f));
-    EXPECT_LT(Spectrum(out, 0, rate).dbAt(1000.0), -50.0);
+    EXPECT_LT(SpectrumMeasure::Spectrum(out, 0, rate).dbAt(1000.0), -50.0);
 }
 
 TEST(VinylNoise, TheTickComesOncePerTurnOfTheRecord)
@@ -125,7 +125,7 @@ TEST(VinylNoise, HissAndRumbleReachTheirLevelsAndColourTiltsTheHiss)
         const auto out = runMonoLeft(*fx, silence(n));
         if (lowHz <= 0.0)
             return Signals::db(Signals::rms(out, 0, n));
-        const Spectrum s(out, n - Spectrum::size, rate);
+        const SpectrumMeasure::Spectrum s(out, n - SpectrumMeasure::Spectrum::size, rate);
         double sum = 0.0;
         for (double f = lowHz; f < highHz; f += 50.0)
             sum += s.amplitudeAt(f);

@@ -161,24 +161,42 @@ TEST(AudioEngineChannelProcessingTest, EachInsertIsShownWithItsOwnProcessingTime
     channel.inserts[2] = &after;
     rig.order();
     const std::vector<EngineRig::Signal> inputs{Signals::sine(1000.0, rate, block, 0.5f)};
+    // Each timed block's figures are compared with that same block's channel time: the fault was
+    // comparing them with a later block's, which a preemption in the timed block made smaller.
+    constexpr float notTimed = -1.0f;
+    int timedBlocks = 0;
+    float timedBusyUs = 0.0f;
+    InsertEffect* const timed[] = {&before, &busy, &after};
     for (int b = 0; b < AudioEngine::insertTimingPeriod + 1; ++b)
+    {
+        for (auto* fx : timed)
+            fx->processingUs.store(notTimed);
         rig.runBlock(block, inputs);
-
-    const float busyUs = busy.processingUs.load();
-    EXPECT_GE(busyUs, 20000.0f);
-    EXPECT_LT(busyUs, 1.0e6f);
-    EXPECT_LT(before.processingUs.load(), busyUs);
-    EXPECT_LT(after.processingUs.load(), busyUs);
-    EXPECT_GT(before.processingUs.load(), 0.0f);
-    EXPECT_GT(after.processingUs.load(), 0.0f);
-    EXPECT_GE(channel.lastCostUs.load(),
-              0.999f * (before.processingUs.load() + busyUs + after.processingUs.load()));
+        const float beforeUs = before.processingUs.load(), afterUs = after.processingUs.load();
+        const float busyUs = busy.processingUs.load();
+        EXPECT_EQ(beforeUs == notTimed, busyUs == notTimed) << "block " << b;
+        EXPECT_EQ(afterUs == notTimed, busyUs == notTimed) << "block " << b;
+        if (busyUs == notTimed)
+            continue;
+        ++timedBlocks;
+        timedBusyUs = busyUs;
+        EXPECT_GE(busyUs, 20000.0f);
+        EXPECT_LT(busyUs, 1.0e6f);
+        EXPECT_LT(beforeUs, busyUs);
+        EXPECT_LT(afterUs, busyUs);
+        EXPECT_GT(beforeUs, 0.0f);
+        EXPECT_GT(afterUs, 0.0f);
+        EXPECT_GE(channel.lastCostUs.load(), 0.999f * (beforeUs + busyUs + afterUs)) << "block " << b;
+    }
+    // The block that brought the inserts and at least one block of the period after it.
+    EXPECT_GE(timedBlocks, 2);
 
     // The inserts are timed in one block of a few: a cost that falls shows within that many blocks.
+    busy.processingUs.store(timedBusyUs);
     busy.busyFor = std::chrono::microseconds(0);
     for (int b = 0; b < AudioEngine::insertTimingPeriod; ++b)
         rig.runBlock(block, inputs);
-    EXPECT_LT(busy.processingUs.load(), 0.5f * busyUs);
+    EXPECT_LT(busy.processingUs.load(), 0.5f * timedBusyUs);
 
     for (auto& slot : channel.inserts)
         slot = nullptr;

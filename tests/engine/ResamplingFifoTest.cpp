@@ -3,8 +3,11 @@
 #include "engine/ResamplingFifo.h"
 #include "support/SignalMeasure.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace
@@ -400,5 +403,60 @@ TEST(ResamplingFifo, ProducerWithoutARateGivesSilence)
     Reader reader(256);
     reader.read(fifo);
     EXPECT_EQ(SignalMeasure::rms(reader.left.data(), reader.size()), 0.0);
+}
+
+// Guards against a consumer that the producer laps while it reads playing old and new frames mixed.
+TEST(ResamplingFifo, ConsumerLappedWhileReadingPlaysSilenceInsteadOfMixedFrames)
+{
+    // A producer writes without pause. A long block at the widest ratio reads for long enough to be
+    // lapped; a short one mostly is not. Every block is either a clean ramp of frame numbers or silence.
+    constexpr double sourceRate = 105600.0, step = sourceRate / 48000.0;
+    constexpr double rampLimit = 1.0e6; // frame numbers stay exact enough in a float sum
+    int lapped = 0, played = 0, mixed = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((lapped == 0 || played == 0) && mixed == 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        ResamplingFifo fifo;
+        fifo.sourceRate = sourceRate;
+        std::atomic<bool> done{false};
+        std::thread producer(
+            [&]
+            {
+                RampProducer ramp;
+                while (ramp.next < rampLimit)
+                    ramp.writeBlock(fifo, 4096);
+                done = true;
+            });
+        Reader longBlock(8192), shortBlock(256);
+        for (int n = 0; !done.load(); ++n)
+        {
+            auto& reader = n % 2 == 0 ? longBlock : shortBlock;
+            reader.read(fifo, 48000.0);
+            if (!fifo.isPrimed())
+                continue; // still buffering, or ran dry
+            int sounding = 0;
+            bool clean = true;
+            for (size_t i = 0; i < (size_t) reader.size(); ++i)
+            {
+                if (reader.left[i] == 0.0f && reader.right[i] == 0.0f)
+                    continue;
+                ++sounding;
+                if (i > 0 && std::abs(reader.left[i] - reader.left[i - 1] - (float) step) > 1.0f)
+                    clean = false;
+                if (std::abs(reader.right[i] - 0.25f) > 1e-3f)
+                    clean = false;
+            }
+            if (sounding == 0)
+                ++lapped;
+            else if (sounding == reader.size() && clean)
+                ++played;
+            else
+                ++mixed;
+        }
+        producer.join();
+    }
+    EXPECT_EQ(mixed, 0);
+    EXPECT_GT(lapped, 0) << "no read was lapped: the case was not made";
+    EXPECT_GT(played, 0);
 }
 } // namespace

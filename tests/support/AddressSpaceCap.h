@@ -7,18 +7,18 @@
 #include <string>
 
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TESSARO_ADDRESS_SANITIZER 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TESSARO_SANITIZER_ALLOCATOR 1
 #endif
 #endif
-#if defined(__SANITIZE_ADDRESS__)
-#define TESSARO_ADDRESS_SANITIZER 1
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TESSARO_SANITIZER_ALLOCATOR 1
 #endif
 
 /** Caps this process's address space a little above what it uses now, for its lifetime, so that any
-    larger allocation fails the way it does on a machine out of memory. Under AddressSanitizer a failed
-    operator new ends the process instead of throwing, so a test that relies on the cap skips itself
-    when available() is false. */
+    larger allocation fails the way it does on a machine out of memory. Under the address and thread
+    sanitizers a failed operator new ends the process instead of throwing, so a test that relies on the
+    cap skips itself when available() is false. */
 class AddressSpaceCap
 {
 public:
@@ -40,7 +40,7 @@ public:
 
     static constexpr bool available() noexcept
     {
-#ifdef TESSARO_ADDRESS_SANITIZER
+#ifdef TESSARO_SANITIZER_ALLOCATOR
         return false;
 #else
         return true;

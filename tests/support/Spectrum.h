@@ -6,6 +6,10 @@
 #include <cmath>
 #include <vector>
 
+/** Spectrum measurements of recorded test signals, in a namespace of their own so that the helper never
+    shares its name with the Spectrum effect. */
+namespace SpectrumMeasure
+{
 /** The magnitude spectrum of a stretch of a recorded signal, for harmonic and alias measurements:
     a 4-term Blackman-Harris window (sidelobes below -92 dB) and an FFT, scaled so that a steady sine
     of amplitude a reads a at its frequency. */
@@ -72,3 +76,4 @@ private:
     double rate;
     std::vector<double> magnitude;
 };
+} // namespace SpectrumMeasure

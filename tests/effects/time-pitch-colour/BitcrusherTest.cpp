@@ -75,7 +75,7 @@ TEST(Bitcrusher, DitherTurnsQuantisationHarmonicsIntoNoise)
         auto fx = prepared(6, 1);
         fx->setParam(Bitcrusher::dither, dither ? 1.0f : 0.0f);
         const auto out = runMonoLeft(*fx, Signals::sine(1000.0, 48000.0, 48000, 0.1f));
-        const Spectrum s(out, 48000 - Spectrum::size, 48000.0);
+        const SpectrumMeasure::Spectrum s(out, 48000 - SpectrumMeasure::Spectrum::size, 48000.0);
         return s.harmonicDb(1000.0, 3) - s.harmonicDb(1000.0, 1);
     };
     const double plain = thirdHarmonicDb(false), dithered = thirdHarmonicDb(true);

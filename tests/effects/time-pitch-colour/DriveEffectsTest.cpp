@@ -85,7 +85,7 @@ TEST(DriveEffects, CharactersGiveTheirHarmonics)
         for (auto [i, v] : c.settings)
             fx->setParam(i, v);
         const auto out = runMonoLeft(*fx, Signals::sine(1000.0, 48000.0, 48000, 0.25f));
-        const Spectrum s(out, 48000 - Spectrum::size, 48000.0);
+        const SpectrumMeasure::Spectrum s(out, 48000 - SpectrumMeasure::Spectrum::size, 48000.0);
         const double fundamental = s.harmonicDb(1000.0, 1);
         EXPECT_GT(s.harmonicDb(1000.0, 2) - fundamental, c.minSecondDb);
         EXPECT_LT(s.harmonicDb(1000.0, 2) - fundamental, c.maxSecondDb);
@@ -105,7 +105,7 @@ TEST(DriveEffects, BestQualityOversamplingAliasesLessThanThePlainPath)
         fx->setParam(Distortion::drive, 24.0f);
         fx->setParam(Distortion::tone, 100.0f);
         const auto out = runMonoLeft(*fx, Signals::sine(7000.0, 48000.0, 48000, 0.25f));
-        const Spectrum s(out, 48000 - Spectrum::size, 48000.0);
+        const SpectrumMeasure::Spectrum s(out, 48000 - SpectrumMeasure::Spectrum::size, 48000.0);
         return s.strayDb(7000.0, 100.0, 20000.0) - s.harmonicDb(7000.0, 1);
     };
     const double plain = strayOf(false), oversampled = strayOf(true);
@@ -144,7 +144,7 @@ TEST(Distortion, CrushHoldsForDownSamplesAtEitherRate)
         fx->setParam(Distortion::bits, 16.0f);
         fx->setParam(Distortion::tone, 100.0f);
         const auto out = runMonoLeft(*fx, Signals::sine(1000.0, 48000.0, 48000, 0.25f));
-        const Spectrum s(out, 48000 - Spectrum::size, 48000.0);
+        const SpectrumMeasure::Spectrum s(out, 48000 - SpectrumMeasure::Spectrum::size, 48000.0);
         return s.dbAt(11000.0) - s.dbAt(1000.0);
     };
     const double plain = imageDb(false), oversampled = imageDb(true);

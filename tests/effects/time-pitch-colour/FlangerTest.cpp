@@ -58,9 +58,9 @@ TEST(Flanger, FeedbackSignSetsThePeaksOrTheNotchesOfTheComb)
                                             {Flanger::feedback, fb},
                                             {Flanger::mix, 100},
                                             {Flanger::hiCut, 20000}});
-        const auto noise = Signals::noise(Spectrum::size + 4800, 0.1f);
+        const auto noise = Signals::noise(SpectrumMeasure::Spectrum::size + 4800, 0.1f);
         const auto out = run(*fx, noise, noise, 48000);
-        const Spectrum spectrum(out.left, 4800, 48000);
+        const SpectrumMeasure::Spectrum spectrum(out.left, 4800, 48000);
         double onPeaks = 0.0, between = 0.0;
         for (int k = 1; k <= 5; ++k)
         {

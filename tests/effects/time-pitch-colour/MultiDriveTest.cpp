@@ -171,7 +171,7 @@ TEST(MultiDrive, StylesGiveTheirHarmonics)
         fx->setParam(MultiDrive::bandParam(2, P::drive), 18.0f);
         fx->setParam(MultiDrive::autoGain, 0.0f);
         const auto out = runMonoLeft(*fx, Signals::sine(2000.0, rate, 48000, 0.25f));
-        const Spectrum s(out, 48000 - Spectrum::size, rate);
+        const SpectrumMeasure::Spectrum s(out, 48000 - SpectrumMeasure::Spectrum::size, rate);
         const double fundamental = s.harmonicDb(2000.0, 1);
         EXPECT_GT(s.harmonicDb(2000.0, 3) - fundamental, c.minThirdDb);
         EXPECT_GT(s.harmonicDb(2000.0, 2) - fundamental, c.minSecondDb);
@@ -196,8 +196,8 @@ TEST(MultiDrive, OversampledHardClipAliasesFarLessThanClippingAtTheBaseRate)
     for (size_t i = 0; i < in.size(); ++i)
         plain[i] = driveCurve(MultiDrive::hardClip, in[i] * g);
 
-    const int start = 48000 - Spectrum::size;
-    const Spectrum ours(out, start, rate), base(plain, start, rate);
+    const int start = 48000 - SpectrumMeasure::Spectrum::size;
+    const SpectrumMeasure::Spectrum ours(out, start, rate), base(plain, start, rate);
     const double oursStray = ours.strayDb(7000.0, 100.0, 20000.0) - ours.harmonicDb(7000.0, 1);
     const double baseStray = base.strayDb(7000.0, 100.0, 20000.0) - base.harmonicDb(7000.0, 1);
     EXPECT_GT(baseStray, -40.0) << "the plain curve folds strongly";

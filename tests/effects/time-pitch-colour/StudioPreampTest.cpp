@@ -86,10 +86,10 @@ TEST(StudioPreamp, TheTubeColoursWithEvenHarmonicsFarMoreThanClassA)
     {
         auto fx = prepared();
         fx->setParam(StudioPreamp::model, modelIndex);
-        const int n = Spectrum::size + 9600;
+        const int n = SpectrumMeasure::Spectrum::size + 9600;
         // -6 dBFS: 12 dBu into the stage at nominal gain.
         const auto out = runMonoLeft(*fx, Signals::sine(1000.0, 48000.0, n, 0.5f));
-        const Spectrum s(out, n - Spectrum::size, 48000.0);
+        const SpectrumMeasure::Spectrum s(out, n - SpectrumMeasure::Spectrum::size, 48000.0);
         return s.harmonicDb(1000.0, 2) - s.harmonicDb(1000.0, 1);
     };
     const double tube = secondDb(2), classA = secondDb(0);

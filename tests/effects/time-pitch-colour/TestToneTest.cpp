@@ -47,11 +47,11 @@ TEST(TestTone, SquareAndSawHaveTheirHarmonicsAndNoAliases)
         // Near 500 Hz (on an analysis bin, so that every harmonic is read without scalloping) the
         // harmonics stand at 1/n: the third 9.5 dB down, the saw's second 6 dB down, and the square has
         // no even ones.
-        const double f = 341 * 48000.0 / Spectrum::size;
+        const double f = 341 * 48000.0 / SpectrumMeasure::Spectrum::size;
         auto low = prepared<TestTone>(
             48000, {{TestTone::wave, (float) wave}, {TestTone::freq, (float) f}, {TestTone::level, 0}});
-        const auto slow = generate(*low, 48000, Spectrum::size + 1000);
-        const Spectrum s(slow.left, 1000, 48000);
+        const auto slow = generate(*low, 48000, SpectrumMeasure::Spectrum::size + 1000);
+        const SpectrumMeasure::Spectrum s(slow.left, 1000, 48000);
         EXPECT_NEAR(s.harmonicDb(f, 3) - s.harmonicDb(f, 1), -9.54, 0.3) << wave;
         if (wave == TestTone::sawWave)
             EXPECT_NEAR(s.harmonicDb(f, 2) - s.harmonicDb(f, 1), -6.02, 0.3);
@@ -62,8 +62,8 @@ TEST(TestTone, SquareAndSawHaveTheirHarmonicsAndNoAliases)
         // band-limited.
         auto high = prepared<TestTone>(
             48000, {{TestTone::wave, (float) wave}, {TestTone::freq, 2900}, {TestTone::level, 0}});
-        const auto fast = generate(*high, 48000, Spectrum::size + 1000);
-        const Spectrum h(fast.left, 1000, 48000);
+        const auto fast = generate(*high, 48000, SpectrumMeasure::Spectrum::size + 1000);
+        const SpectrumMeasure::Spectrum h(fast.left, 1000, 48000);
         EXPECT_LT(h.strayDb(2900, 50, 20000) - h.harmonicDb(2900, 1), -25.0) << wave;
     }
 }
@@ -128,9 +128,9 @@ TEST(TestTone, SweepRisesLogarithmicallyFromTwentyHertzToTwentyKilohertzAndStart
 TEST(TestTone, NoiseRepeatsAfterAResetAndPinkFallsThreeDecibelsAnOctave)
 {
     auto fx = prepared<TestTone>(48000, {{TestTone::wave, TestTone::pinkNoise}, {TestTone::level, 0}});
-    const auto first = generate(*fx, 48000, Spectrum::size * 4);
+    const auto first = generate(*fx, 48000, SpectrumMeasure::Spectrum::size * 4);
     fx->reset();
-    const auto second = generate(*fx, 48000, Spectrum::size * 4);
+    const auto second = generate(*fx, 48000, SpectrumMeasure::Spectrum::size * 4);
     EXPECT_EQ(first.left, second.left);
 
     // Average the band power over four analyses: pink noise has equal power per octave, so the power
@@ -141,7 +141,7 @@ TEST(TestTone, NoiseRepeatsAfterAResetAndPinkFallsThreeDecibelsAnOctave)
         int bins = 0;
         for (int part = 0; part < 4; ++part)
         {
-            const Spectrum s(first.left, part * Spectrum::size, 48000);
+            const SpectrumMeasure::Spectrum s(first.left, part * SpectrumMeasure::Spectrum::size, 48000);
             for (double f = low; f < high; f += s.binHz())
             {
                 sum += std::pow(s.amplitudeAt(f), 2.0);
