@@ -1,4 +1,4 @@
-#include "engine/AudioEngine.h"
+#include "engine/AudioEngineChannel.h"
 
 #include "effects/framework/InsertEffect.h"
 #include "platform/CycleClock.h"

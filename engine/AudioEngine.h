@@ -624,5 +624,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AudioEngine)
 };
-
-#include "engine/AudioEngineChannel.h"

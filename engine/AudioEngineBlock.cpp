@@ -1,6 +1,6 @@
 // The device callback: one audio block from the device inputs to the device outputs.
 
-#include "engine/AudioEngine.h"
+#include "engine/AudioEngineChannel.h"
 
 #include "engine/MixSwitches.h"
 #include "effects/framework/InsertEffect.h"

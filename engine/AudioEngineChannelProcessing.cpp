@@ -1,6 +1,6 @@
 // The parallel part of a channel: its input, input delay, gain, filters and insert chain.
 
-#include "engine/AudioEngine.h"
+#include "engine/AudioEngineChannel.h"
 
 #include "effects/framework/EffectLevels.h"
 #include "effects/framework/InsertEffect.h"

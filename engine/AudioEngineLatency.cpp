@@ -1,7 +1,7 @@
 // Latency compensation: how late each channel's signal reaches the end of the mixer, and the delays
 // that line parallel paths up again.
 
-#include "engine/AudioEngine.h"
+#include "engine/AudioEngineChannel.h"
 
 #include "engine/MixSwitches.h"
 #include "effects/framework/InsertEffect.h"

@@ -1,7 +1,7 @@
 // What the block feeds after the masters: the pad recorder, the retrospective and multitrack rings,
 // the jam-room send and the four Output Router device outputs.
 
-#include "engine/AudioEngine.h"
+#include "engine/AudioEngineChannel.h"
 
 #include <cmath>
 #include <limits>

@@ -3,7 +3,7 @@
 // masters and device outputs, one channel after the other in processing order, so the result does not
 // depend on which thread computed a channel.
 
-#include "engine/AudioEngine.h"
+#include "engine/AudioEngineChannel.h"
 
 #include "effects/framework/EffectLevels.h"
 #include "effects/framework/InsertEffect.h"

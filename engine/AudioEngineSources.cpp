@@ -1,7 +1,7 @@
 // The engine's own sources, rendered before any channel runs: the sample pads, the jam-room peers,
 // the media player and the application captures.
 
-#include "engine/AudioEngine.h"
+#include "engine/AudioEngineChannel.h"
 
 #include "jamroom/client/VeyraAudioBridge.h"
 
