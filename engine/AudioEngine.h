@@ -433,10 +433,11 @@ private:
     // A channel after its inserts: the job renders the fader and plans; the serial part sends, delays
     // and sums.
     void finishChannel(Channel& channel) noexcept;
-    /** Scene fade, fader, polarity and pan into the channel's own post-fader pair, its aux copy and
-        output peaks, and the plan of its sends and output delay: only the channel's own state, so it
-        runs in the channel's job. False (nothing rendered) when the pair is not sized for the block. */
-    bool renderChannelFader(Channel& channel, int numSamples, bool muted, int sendMode) noexcept;
+    /** The output stage and the sends: scene fade, fader, polarity and pan into the channel's own
+        post-fader pair, its aux copy and output peaks, and the plan of its sends (send mode 0 none, 1
+        hardware outputs only, 2 buses and hardware outputs). Only the channel's own state, so it runs
+        in the channel's job. False (nothing rendered) when the pair is not sized for the block. */
+    bool renderChannelOutput(Channel& channel, int numSamples, bool muted, int sendMode) noexcept;
     /** The plan of the channel's sends, their delays run into the channel's own blocks. */
     void planSends(Channel& channel, bool muted, int sendMode, int numSamples) noexcept;
     /** The monitor effect and the planned sends of a rendered channel; they touch shared buses and

@@ -387,7 +387,7 @@ void AudioEngine::runMasters(LaneScratch& lane)
         auto& bus = masterBuffers[m - 1];
         addDoubleBus(masterBuffers64[m - 1], masterWritten64[m - 1], bus, masterClear[m - 1], n);
         processInputAndInserts(ch, bus.getReadPointer(0), bus.getReadPointer(1), n, lane);
-        if (!renderChannelFader(ch, n, ch.mute.load(std::memory_order_relaxed), 1))
+        if (!renderChannelOutput(ch, n, ch.mute.load(std::memory_order_relaxed), 1))
             continue;
         sendChannel(ch, n, blockOutputs, blockNumOutputs);
         auto* left = ch.faderLeft.data();

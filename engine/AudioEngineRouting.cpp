@@ -481,7 +481,7 @@ AudioEngine::SignalPair AudioEngine::preFaderPair(Channel& channel) noexcept
     return {inLeft, inRight};
 }
 
-bool AudioEngine::renderChannelFader(Channel& channel, int n, bool muted, int sendMode) noexcept
+bool AudioEngine::renderChannelOutput(Channel& channel, int n, bool muted, int sendMode) noexcept
 {
     if ((int) channel.faderLeft.size() < n || (int) channel.faderRight.size() < n)
         return false;
@@ -839,7 +839,7 @@ void AudioEngine::renderChannelJob(Channel& channel, LaneScratch& lane) noexcept
                 (anySolo && !channel.solo.load(std::memory_order_relaxed) &&
                  !channel.soloSafe.load(std::memory_order_relaxed));
     }
-    if (!renderChannelFader(channel, n, muted, sendMode))
+    if (!renderChannelOutput(channel, n, muted, sendMode))
         return;
 
     // Everything the in-order part does is decided here, from the channel's own state.
