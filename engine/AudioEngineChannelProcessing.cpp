@@ -2,6 +2,8 @@
 
 #include "engine/AudioEngineChannel.h"
 
+#include "effects/dynamics-eq/Compressor.h"
+#include "effects/dynamics-eq/Ducking.h"
 #include "effects/framework/EffectLevels.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
@@ -18,8 +20,6 @@ namespace
 {
 constexpr int inputFadeInSamples = 10;
 constexpr int changeFadeSamples = 256;
-constexpr int typeIdCompressor = 4;
-constexpr int typeIdDucking = 29;
 constexpr float highPassOffBelowHz = 20.5f;
 constexpr float lowPassOffAboveHz = 19950.0f;
 // Two cascaded sections with these Q values make a 4th-order Butterworth response.
@@ -762,7 +762,8 @@ void AudioEngine::runInsert(Channel& channel, InsertEffect& effect, float* left,
                 keyLeft = key.left;
                 keyRight = key.right;
             }
-            else if (effect.typeId() == typeIdCompressor || effect.typeId() == typeIdDucking)
+            else if (effect.typeId() == Compressor::identity.typeId ||
+                     effect.typeId() == Ducking::identity.typeId)
             {
                 // A missing key channel means silence to duck on, not the effect's own input.
                 keyLeft = silentPair.getReadPointer(0);
