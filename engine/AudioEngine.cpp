@@ -328,3 +328,8 @@ int AudioEngine::buildChannelMap(const juce::BigInteger& active, std::array<int,
             map[(size_t) i] = count++;
     return count;
 }
+
+void AudioEngine::updatePdc()
+{
+    latency.update(*this);
+}

@@ -14,6 +14,7 @@
 #include "engine/BlockStatsRing.h"
 #include "engine/CableOut.h"
 #include "engine/EngineRate.h"
+#include "engine/LatencyCompensation.h"
 #include "engine/MidiSyncReader.h"
 #include "engine/MultitrackRings.h"
 #include "engine/ResamplingFifo.h"
@@ -183,6 +184,8 @@ public:
     /** The performance report's line on channels that run serially; also kept in serialReport.
         Thread: message. */
     juce::String describeSerialChannels();
+    /** Samples from the media player to the outputs, as updatePdc found. Thread: any. */
+    int playerPathLatency() const noexcept { return latency.playerPathLatency(); }
 
     /** Hands a removed time-based insert to the process-wide engine to ring out at the given linear
         gain (the channel's output gain, 0 when muted). Thread: message. */
@@ -315,8 +318,6 @@ public:
     std::atomic<int> playerOutputLatency{0};
     /** The block buffers could not be had at the last device start: every block is silent. */
     std::atomic<bool> blockBuffersFailed{false};
-    /** Samples from the media player to the outputs, set by updatePdc. */
-    std::atomic<int> playerPathLatency{0};
     int workerCount = 0;
     /** Changed only under the engine lock; read by the block before it takes the lock. */
     std::atomic<bool> poolRunning{false};
@@ -572,6 +573,7 @@ private:
     RetroRecorder retro;
     MultitrackRings multitrack;
     RetroPlayer player;
+    LatencyCompensation latency;
 
     /** Written by the message thread, read by the block. */
     std::array<std::atomic<int>, numPlayerOuts> playerOutIdSlots{};
