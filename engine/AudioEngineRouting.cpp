@@ -448,7 +448,7 @@ void AudioEngine::mixIntoDestination(SignalPair source, int destinationId, bool 
             }
             break;
         case Kind::outputRouter:
-            if (index >= 1 && index <= numDeviceOuts && routerBuses.getNumSamples() >= n)
+            if (index >= 1 && index <= EngineRecorders::numDeviceOuts && routerBuses.getNumSamples() >= n)
             {
                 const int r = index - 1;
                 if (!routerWritten[r])
@@ -472,7 +472,7 @@ float AudioEngine::panCoeffFor(double rate) noexcept
     return (float) (1.0 - std::exp(-1.0 / (rate * panEaseSeconds)));
 }
 
-AudioEngine::SignalPair AudioEngine::preFaderPair(Channel& channel) noexcept
+SignalPair AudioEngine::preFaderPair(Channel& channel) noexcept
 {
     float* inLeft = channel.hasSignal ? channel.workLeft.data() : nullptr;
     float* inRight = channel.monoSource ? inLeft : (channel.stereo ? channel.workRight.data() : nullptr);
