@@ -15,7 +15,7 @@
 #include "engine/MixSwitches.h"
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/Gate.h"
-#include "engine/AudioEngine.h"
+#include "engine/AudioEngineChannel.h"
 #include "engine/IoRouting.h"
 #include "platform/CycleClock.h"
 #include "tests/support/FakeAudioDevice.h"

@@ -1,4 +1,4 @@
-#include "engine/AudioEngine.h"
+#include "engine/AudioEngineChannel.h"
 
 #include "effects/framework/InsertEffect.h"
 #include "platform/CycleClock.h"
@@ -230,26 +230,17 @@ void AudioEngine::pushBlockStats(BlockStats stats) noexcept
 
 void AudioEngine::setDeviceOut(int index, const juce::String& deviceName)
 {
-    auto& out = deviceOuts[(size_t) juce::jlimit(0, numDeviceOuts - 1, index)];
-    out.deviceName = deviceName;
-    out.enabled = deviceName.isNotEmpty();
-    out.route.connect(deviceName);
+    recorders.setDeviceOut(index, deviceName);
 }
 
 void AudioEngine::setPlayerOutIds(const std::vector<int>& ids)
 {
-    for (int i = 0; i < numPlayerOuts; ++i)
-        playerOutIdSlots[(size_t) i].store(i < (int) ids.size() ? ids[(size_t) i] : 0,
-                                           std::memory_order_relaxed);
+    sources.setPlayerOutIds(ids);
 }
 
 std::vector<int> AudioEngine::playerOutIds() const
 {
-    std::vector<int> result;
-    for (const auto& slot : playerOutIdSlots)
-        if (const int id = slot.load(); id > 0)
-            result.push_back(id);
-    return result;
+    return sources.playerOutIds();
 }
 
 int AudioEngine::defaultWorkerCountFor(int logicalProcessors) noexcept
@@ -276,10 +267,9 @@ void AudioEngine::audioDeviceAboutToStart(juce::AudioIODevice* device)
     // A driver may report 0 before it really runs: the input filters would be designed for no rate.
     sampleRate = EngineRate::orFallback(device != nullptr ? device->getCurrentSampleRate() : 0.0);
     panCoeff = panCoeffFor(sampleRate);
-    pads.setSampleRate(sampleRate);
+    sources.samplePads().setSampleRate(sampleRate);
     // Never throws: without memory for the ring, recording runs without one and says so.
-    retro.prepare(sampleRate);
-    multitrack.rate.store(sampleRate);
+    recorders.prepareRings(sampleRate);
     deviceRate.store(sampleRate);
     deviceMaxBlock.store(maxBlock);
     const int outputLatency = device != nullptr ? device->getOutputLatencyInSamples() : 0;
@@ -327,4 +317,19 @@ int AudioEngine::buildChannelMap(const juce::BigInteger& active, std::array<int,
         if (active[i])
             map[(size_t) i] = count++;
     return count;
+}
+
+void AudioEngine::updatePdc()
+{
+    latency.update(*this);
+}
+
+juce::StringArray AudioEngine::deviceStartProblems() const
+{
+    juce::StringArray problems;
+    if (blockBuffersFailed.load())
+        problems.add("The mixer is silent: there was not enough memory for its buffers of " +
+                     juce::String(deviceMaxBlock.load()) + " samples");
+    recorders.addStartProblems(problems);
+    return problems;
 }

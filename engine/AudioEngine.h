@@ -12,16 +12,14 @@
 #include <juce_core/juce_core.h>
 
 #include "engine/BlockStatsRing.h"
-#include "engine/CableOut.h"
 #include "engine/EngineRate.h"
+#include "engine/EngineRecorders.h"
+#include "engine/EngineSources.h"
+#include "engine/LatencyCompensation.h"
 #include "engine/MidiSyncReader.h"
-#include "engine/MultitrackRings.h"
-#include "engine/ResamplingFifo.h"
-#include "engine/RetroPlayer.h"
-#include "engine/RetroRecorder.h"
+#include "engine/SignalPair.h"
 #include "engine/TempoTracker.h"
 #include "engine/WorkerPool.h"
-#include "pads/SamplePads.h"
 
 class InsertEffect;
 struct FilterSc;
@@ -47,25 +45,6 @@ public:
         int end = 0;
 
         bool operator==(const Level&) const = default;
-    };
-
-    /** One of the four Output Router device outputs of the master section: its route into a shared
-        output device, with a gain that glides over 10 ms and a delay of up to one second. The message
-        thread names the device and sets gain and delay; the block reads them at its next run. */
-    struct DeviceOut
-    {
-        CableOut::Route route;
-        juce::String deviceName;
-        std::atomic<float> gainDb{0.0f};
-        std::atomic<float> delayMs{0.0f};
-        std::atomic<bool> enabled{false};
-        float gainReached = 1.0f;
-        /** Interleaved stereo frames; empty when it could not be allocated at device start. */
-        std::vector<float> delayRing;
-        int ringLength = 0;
-        int ringWrite = 0;
-        /** The delay ring could not be had at the last device start: the output stays silent. */
-        std::atomic<bool> ringFailed{false};
     };
 
     /** The work buffers of one lane (lane 0 is the audio thread): the inner keys of an FX Chain (8 pairs)
@@ -106,28 +85,14 @@ public:
         double intervalUs = 0.0;
     };
 
-    /** A left and right buffer as the block sees a source: right == left is a mono source, a null right
-        is a missing right side, a null left is no signal at all. */
-    struct SignalPair
-    {
-        const float* left = nullptr;
-        const float* right = nullptr;
-    };
-
     static constexpr int statsRingSize = BlockStatsRing::size;
     static constexpr int numMasters = 32;
     static constexpr int numGroups = 16;
     static constexpr int numBuses = 384;
     static constexpr int numDoubleSlots = 64;
-    static constexpr int numJamPeerBuses = 17;
-    static constexpr int numCaptures = 8;
     static constexpr int maxPendingTails = 32;
     static constexpr int maxActiveTails = 16;
     static constexpr int maxFinishedTails = 32;
-    static constexpr int numDeviceOuts = 4;
-    /** Frames per piece in which device outputs are glided, delayed and handed to their FIFOs. */
-    static constexpr int deviceOutChunk = 256;
-    static constexpr int numPlayerOuts = 8;
     static constexpr int maxHardwareChannels = 512;
     static constexpr int minMaxBlock = 512;
     /** Each insert's processing time is taken in one block of this many, the channels staggered so
@@ -183,6 +148,8 @@ public:
     /** The performance report's line on channels that run serially; also kept in serialReport.
         Thread: message. */
     juce::String describeSerialChannels();
+    /** Samples from the media player to the outputs, as updatePdc found. Thread: any. */
+    int playerPathLatency() const noexcept { return latency.playerPathLatency(); }
 
     /** Hands a removed time-based insert to the process-wide engine to ring out at the given linear
         gain (the channel's output gain, 0 when muted). Thread: message. */
@@ -215,27 +182,30 @@ public:
         device of that name; empty disables and disconnects it. A device that cannot be had leaves the
         output enabled but unheard (its route says why). Thread: message. */
     void setDeviceOut(int index, const juce::String& deviceName);
-    DeviceOut& deviceOut(int index) noexcept { return deviceOuts[(size_t) juce::jlimit(0, 3, index)]; }
-    const DeviceOut& deviceOut(int index) const noexcept
+    EngineRecorders::DeviceOut& deviceOut(int index) noexcept { return recorders.deviceOut(index); }
+    const EngineRecorders::DeviceOut& deviceOut(int index) const noexcept
     {
-        return deviceOuts[(size_t) juce::jlimit(0, 3, index)];
+        return recorders.deviceOut(index);
     }
 
     void setPlayerOutIds(const std::vector<int>& ids);
     std::vector<int> playerOutIds() const;
     /** The media player's linear output gain, followed by a second gain factor. */
-    std::atomic<float>& playerGain() noexcept { return player.gain(); }
-    RetroPlayer& retroPlayer() noexcept { return player; }
+    std::atomic<float>& playerGain() noexcept { return sources.retroPlayer().gain(); }
+    RetroPlayer& retroPlayer() noexcept { return sources.retroPlayer(); }
 
-    SamplePads& samplePads() noexcept { return pads; }
-    RetroRecorder& retroRecorder() noexcept { return retro; }
+    SamplePads& samplePads() noexcept { return sources.samplePads(); }
+    RetroRecorder& retroRecorder() noexcept { return recorders.retroRecorder(); }
     /** The multitrack ring slots that the media window's recorder fills. */
-    MultitrackRings& multitrackRings() noexcept { return multitrack; }
+    MultitrackRings& multitrackRings() noexcept { return recorders.multitrackRings(); }
     /** What could not be had at the last device start and now runs without (the retrospective ring, a
         device output's delay ring), one line each; empty when everything was made. Thread: message. */
     juce::StringArray deviceStartProblems() const;
     /** The eight application-capture streams; a slot whose tag is not 0 carries that application. */
-    std::array<ResamplingFifo, numCaptures>& appCaptures() noexcept { return captures; }
+    std::array<ResamplingFifo, EngineSources::numCaptures>& appCaptures() noexcept
+    {
+        return sources.appCaptures();
+    }
 
     /** Chooses the number of multi-core workers (clamped to 0..255; 0 is single-core), stops the pool
         and, for a count above 0, starts it again with that many workers. Thread: message. */
@@ -315,8 +285,6 @@ public:
     std::atomic<int> playerOutputLatency{0};
     /** The block buffers could not be had at the last device start: every block is silent. */
     std::atomic<bool> blockBuffersFailed{false};
-    /** Samples from the media player to the outputs, set by updatePdc. */
-    std::atomic<int> playerPathLatency{0};
     int workerCount = 0;
     /** Changed only under the engine lock; read by the block before it takes the lock. */
     std::atomic<bool> poolRunning{false};
@@ -375,8 +343,6 @@ private:
     /** Sizes every buffer the block uses for maxBlock; runs under the engine lock at device start.
         Thread: message. */
     void prepareBlockBuffers();
-    /** Prepares the four device outputs for the rate. Thread: message. */
-    void prepareDeviceOuts(double rate);
     /** Prepares the tempo tracker and its FFT buffer and returns a new FFT of the tracker's size; it
         allocates. Thread: message (under the engine lock while the device runs). */
     std::unique_ptr<juce::dsp::FFT> makeMonitorAnalysis(double rate);
@@ -394,20 +360,10 @@ private:
     /** A channel's parallel part: input, inserts and its fader into its own pair. */
     void renderChannelJob(Channel& channel, LaneScratch& lane) noexcept;
 
-    // Engine sources and sinks of the block.
-    void renderPadVoices(int numSamples) noexcept;
-    void pullJamPeers(int numSamples) noexcept;
-    void renderPlayer(int numSamples) noexcept;
-    void readAppCaptures(int numSamples) noexcept;
-    SignalPair resolveCapture(int code) const noexcept;
-    void capturePadRecording(int numSamples) noexcept;
-    void writeRetroRing(int numSamples) noexcept;
-    void recordMasterOne(const float* left, const float* right, int numSamples) noexcept;
+    // Sources and sinks of the block that the engine keeps itself.
+    /** A recording-source id resolved for this block (channel post-insert pairs, buses). */
     SignalPair resolveRecordingSource(int sourceId) const noexcept;
-    void writeMultitrackRings(int numSamples) noexcept;
-    void pushJamSend(int numSamples) noexcept;
     void applyOutputFade(float* const* outputs, int numOutputs, int numSamples) noexcept;
-    void renderDeviceOuts(int numSamples) noexcept;
     void analyseMonitorTempo(const float* left, const float* right, int numSamples) noexcept;
 
     // The parallel part of a channel: input stage and inserts.
@@ -433,10 +389,11 @@ private:
     // A channel after its inserts: the job renders the fader and plans; the serial part sends, delays
     // and sums.
     void finishChannel(Channel& channel) noexcept;
-    /** Scene fade, fader, polarity and pan into the channel's own post-fader pair, its aux copy and
-        output peaks, and the plan of its sends and output delay: only the channel's own state, so it
-        runs in the channel's job. False (nothing rendered) when the pair is not sized for the block. */
-    bool renderChannelFader(Channel& channel, int numSamples, bool muted, int sendMode) noexcept;
+    /** The output stage and the sends: scene fade, fader, polarity and pan into the channel's own
+        post-fader pair, its aux copy and output peaks, and the plan of its sends (send mode 0 none, 1
+        hardware outputs only, 2 buses and hardware outputs). Only the channel's own state, so it runs
+        in the channel's job. False (nothing rendered) when the pair is not sized for the block. */
+    bool renderChannelOutput(Channel& channel, int numSamples, bool muted, int sendMode) noexcept;
     /** The plan of the channel's sends, their delays run into the channel's own blocks. */
     void planSends(Channel& channel, bool muted, int sendMode, int numSamples) noexcept;
     /** The monitor effect and the planned sends of a rendered channel; they touch shared buses and
@@ -567,30 +524,15 @@ private:
     WorkerPool pool;
     int forkedLevelBegin = 0;
 
-    SamplePads pads;
-    RetroRecorder retro;
-    MultitrackRings multitrack;
-    RetroPlayer player;
+    EngineSources sources;
+    EngineRecorders recorders{*this};
+    LatencyCompensation latency;
 
-    /** Written by the message thread, read by the block. */
-    std::array<std::atomic<int>, numPlayerOuts> playerOutIdSlots{};
-    juce::AudioBuffer<float> playerBuffer{2, 0};
-    bool playerBufferClear = true;
-    juce::AudioBuffer<float> padBuffer{2, 0};
-    juce::AudioBuffer<float> routerBuses{2 * numDeviceOuts, 0};
-    bool routerWritten[numDeviceOuts] = {};
-    std::array<DeviceOut, numDeviceOuts> deviceOuts;
-    double deviceOutRate = EngineRate::fallback;
-    juce::AudioBuffer<float> jamPeers{2 * numJamPeerBuses, 0};
+    juce::AudioBuffer<float> routerBuses{2 * EngineRecorders::numDeviceOuts, 0};
+    bool routerWritten[EngineRecorders::numDeviceOuts] = {};
     std::vector<float> jamSendInterleaved;
     juce::AudioBuffer<float> jamSend{2, 0};
-    bool jamSendWritten = false, peersPulled = false;
-    float jamPeerGains[numJamPeerBuses] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
-                                           1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-    std::array<ResamplingFifo, numCaptures> captures;
-    juce::AudioBuffer<float> captureBuffers{2 * numCaptures, 0};
-    /** The application code each capture slot carried when this block read it; 0 = not read. */
-    int captureCodeRead[numCaptures] = {};
+    bool jamSendWritten = false;
     juce::AudioBuffer<float> silentPair{2, 0};
 
     MidiSyncReader sync;
@@ -622,7 +564,8 @@ private:
 
     static std::atomic<AudioEngine*> processInstance;
 
+    // The recorders read the block's channels, buses, send and router buses and the silent pair.
+    friend class EngineRecorders;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AudioEngine)
 };
-
-#include "engine/AudioEngineChannel.h"

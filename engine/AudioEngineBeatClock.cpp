@@ -1,7 +1,7 @@
 // The last step of every callback: the beat clock moves on by the block, following external MIDI sync
 // when it is on, and the block's load is measured and recorded.
 
-#include "engine/AudioEngine.h"
+#include "engine/AudioEngineChannel.h"
 
 #include "engine/BeatClock.h"
 #include "effects/framework/InsertEffect.h"

@@ -1,6 +1,6 @@
 // The device callback: one audio block from the device inputs to the device outputs.
 
-#include "engine/AudioEngine.h"
+#include "engine/AudioEngineChannel.h"
 
 #include "engine/MixSwitches.h"
 #include "effects/framework/InsertEffect.h"
@@ -83,20 +83,16 @@ void AudioEngine::prepareBlockBuffers()
         for (auto& effect : pendingTails)
             effect->prepare(sampleRate, n);
     }
-    for (auto* pair : {&silentPair, &padBuffer, &jamSend, &playerBuffer, &channelOut, &tailScratch})
+    for (auto* pair : {&silentPair, &jamSend, &channelOut, &tailScratch})
     {
         pair->setSize(2, n);
         pair->clear();
     }
-    playerBufferClear = true;
-    routerBuses.setSize(2 * numDeviceOuts, n);
+    sources.prepare(n);
+    routerBuses.setSize(2 * EngineRecorders::numDeviceOuts, n);
     routerBuses.clear();
-    jamPeers.setSize(2 * numJamPeerBuses, n);
-    jamPeers.clear();
     jamSendInterleaved.assign((size_t) (2 * n), 0.0f);
-    captureBuffers.setSize(2 * numCaptures, n);
-    captureBuffers.clear();
-    prepareDeviceOuts(sampleRate);
+    recorders.prepareDeviceOuts(sampleRate);
 
     if (monitorEffect != nullptr)
         monitorEffect->prepare(sampleRate, n);
@@ -188,13 +184,13 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
 
         const auto sourcesStart = juce::Time::getHighResolutionTicks();
 
-        renderPadVoices(n);
+        sources.renderPadVoices(n, sampleRate);
         for (auto& written : routerWritten)
             written = false;
         jamSendWritten = false;
-        pullJamPeers(n);
-        renderPlayer(n);
-        readAppCaptures(n);
+        sources.pullJamPeers(n, sampleRate, jamSendInterleaved);
+        sources.renderPlayer(n, sampleRate);
+        sources.readAppCaptures(n, sampleRate);
 
         // Buses: only what can be read this block is cleared.
         masterCount = 1;
@@ -233,9 +229,9 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
             }
 
         // The media player's own destinations inside the mixer.
-        for (int slot = 0; slot < numPlayerOuts; ++slot)
+        for (int slot = 0; slot < EngineSources::numPlayerOuts; ++slot)
         {
-            const int id = playerOutIdSlots[(size_t) slot].load(std::memory_order_relaxed);
+            const int id = sources.playerOutId(slot);
             if (id < 1)
                 continue;
             int index = 0;
@@ -243,11 +239,11 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
             if (kind != IoRouting::DestinationKind::master && kind != IoRouting::DestinationKind::group &&
                 kind != IoRouting::DestinationKind::bus)
                 continue;
-            if (playerBufferClear)
+            if (sources.playerSilent())
                 channelOut.clear(0, n);
             else
                 for (int side = 0; side < 2; ++side)
-                    channelOut.copyFrom(side, 0, playerBuffer, side, 0, n);
+                    channelOut.copyFrom(side, 0, sources.playerBuffers(), side, 0, n);
             mixIntoDestination({channelOut.getReadPointer(0), channelOut.getReadPointer(1)}, id, false, n,
                                outputChannelData, numOutputChannels, 0, 1.0f, 1.0f);
         }
@@ -284,36 +280,32 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
         }
 
         // The media player's hardware outputs.
-        if (!playerBufferClear)
-            for (int slot = 0; slot < numPlayerOuts; ++slot)
+        if (!sources.playerSilent())
+            for (int slot = 0; slot < EngineSources::numPlayerOuts; ++slot)
             {
                 int index = 0;
-                const int id = playerOutIdSlots[(size_t) slot].load(std::memory_order_relaxed);
+                const int id = sources.playerOutId(slot);
                 if (id < 1)
                     continue;
                 const auto kind = IoRouting::decodeDestination(id, index);
                 if (kind == IoRouting::DestinationKind::outputPair && index <= maxHardwareChannels / 2)
                 {
-                    addToOutputChannel(2 * index - 1, playerBuffer.getReadPointer(0), n, 1.0f, 1.0f,
-                                       outputChannelData, numOutputChannels);
-                    addToOutputChannel(2 * index, playerBuffer.getReadPointer(1), n, 1.0f, 1.0f,
+                    addToOutputChannel(2 * index - 1, sources.playerBuffers().getReadPointer(0), n, 1.0f,
+                                       1.0f, outputChannelData, numOutputChannels);
+                    addToOutputChannel(2 * index, sources.playerBuffers().getReadPointer(1), n, 1.0f, 1.0f,
                                        outputChannelData, numOutputChannels);
                 }
                 else if (kind == IoRouting::DestinationKind::outputMono && index <= maxHardwareChannels)
                 {
-                    addToOutputChannel(index, playerBuffer.getReadPointer(0), n, 0.5f, 0.5f,
+                    addToOutputChannel(index, sources.playerBuffers().getReadPointer(0), n, 0.5f, 0.5f,
                                        outputChannelData, numOutputChannels);
-                    addToOutputChannel(index, playerBuffer.getReadPointer(1), n, 0.5f, 0.5f,
+                    addToOutputChannel(index, sources.playerBuffers().getReadPointer(1), n, 0.5f, 0.5f,
                                        outputChannelData, numOutputChannels);
                 }
             }
 
         applyOutputFade(outputChannelData, numOutputChannels, n);
-        capturePadRecording(n);
-        writeRetroRing(n);
-        writeMultitrackRings(n);
-        pushJamSend(n);
-        renderDeviceOuts(n);
+        recorders.run(n);
 
         // Copies for side-chain readers that take this channel one block late.
         for (auto* channel : orderList)
@@ -387,14 +379,14 @@ void AudioEngine::runMasters(LaneScratch& lane)
         auto& bus = masterBuffers[m - 1];
         addDoubleBus(masterBuffers64[m - 1], masterWritten64[m - 1], bus, masterClear[m - 1], n);
         processInputAndInserts(ch, bus.getReadPointer(0), bus.getReadPointer(1), n, lane);
-        if (!renderChannelFader(ch, n, ch.mute.load(std::memory_order_relaxed), 1))
+        if (!renderChannelOutput(ch, n, ch.mute.load(std::memory_order_relaxed), 1))
             continue;
         sendChannel(ch, n, blockOutputs, blockNumOutputs);
         auto* left = ch.faderLeft.data();
         auto* right = ch.faderRight.data();
         if (ch.number.load(std::memory_order_relaxed) < 2 &&
-            retro.source.load(std::memory_order_relaxed) == 0)
-            recordMasterOne(left, right, n);
+            recorders.retroRecorder().source.load(std::memory_order_relaxed) == 0)
+            recorders.recordMasterOne(left, right, n);
 
         if (ch.monoMaster.load(std::memory_order_relaxed))
             for (int i = 0; i < n; ++i)

@@ -1,7 +1,9 @@
 // The parallel part of a channel: its input, input delay, gain, filters and insert chain.
 
-#include "engine/AudioEngine.h"
+#include "engine/AudioEngineChannel.h"
 
+#include "effects/dynamics-eq/Compressor.h"
+#include "effects/dynamics-eq/Ducking.h"
 #include "effects/framework/EffectLevels.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
@@ -18,14 +20,22 @@ namespace
 {
 constexpr int inputFadeInSamples = 10;
 constexpr int changeFadeSamples = 256;
-constexpr int typeIdCompressor = 4;
-constexpr int typeIdDucking = 29;
 constexpr float highPassOffBelowHz = 20.5f;
 constexpr float lowPassOffAboveHz = 19950.0f;
 // Two cascaded sections with these Q values make a 4th-order Butterworth response.
 constexpr double butterworthQ[2] = {0.5411961, 1.3065630};
 /** The clock mark of a block whose inserts are not timed. */
 constexpr std::int64_t untimed = std::numeric_limits<std::int64_t>::min();
+
+/** The internal bus a key or recording-source id names (5001 and up), as a pair; none for other ids. */
+SignalPair recordingBus(const juce::AudioBuffer<float>& buses, int id) noexcept
+{
+    int bus = 0;
+    if (IoRouting::decodeRecordingSource(id, bus) == IoRouting::RecordingKind::bus &&
+        bus <= AudioEngine::numBuses)
+        return {buses.getReadPointer(2 * bus - 2), buses.getReadPointer(2 * bus - 1)};
+    return {};
+}
 
 bool allFinite(const float* data, int n) noexcept
 {
@@ -106,7 +116,7 @@ void AudioEngine::runInputFilter(Biquad* sections, bool highPass, float cutoffHz
     }
 }
 
-AudioEngine::SignalPair AudioEngine::resolveSource(int sourceId) const noexcept
+SignalPair AudioEngine::resolveSource(int sourceId) const noexcept
 {
     const int n = blockSamples;
     if (sourceId == -2)
@@ -137,11 +147,11 @@ AudioEngine::SignalPair AudioEngine::resolveSource(int sourceId) const noexcept
                 return {};
             return {busBuffer.getReadPointer(2 * index - 2), busBuffer.getReadPointer(2 * index - 1)};
         case IoRouting::SourceKind::samplePads:
-            return {padBuffer.getReadPointer(0), padBuffer.getReadPointer(1)};
+            return sources.padBus();
         case IoRouting::SourceKind::mediaPlayer:
-            return {playerBuffer.getReadPointer(0), playerBuffer.getReadPointer(1)};
+            return sources.playerBus();
         case IoRouting::SourceKind::jamPeer:
-            return {jamPeers.getReadPointer(2 * index), jamPeers.getReadPointer(2 * index + 1)};
+            return sources.peerBus(index);
         case IoRouting::SourceKind::auxChannel:
         {
             const auto block = processedBlocks.load(std::memory_order_relaxed);
@@ -157,14 +167,14 @@ AudioEngine::SignalPair AudioEngine::resolveSource(int sourceId) const noexcept
             return {};
         }
         case IoRouting::SourceKind::application:
-            return resolveCapture(index);
+            return sources.capture(index);
         case IoRouting::SourceKind::none:
         default:
             return {};
     }
 }
 
-AudioEngine::SignalPair AudioEngine::resolveKeySource(const Channel& asking, int keyId) const noexcept
+SignalPair AudioEngine::resolveKeySource(const Channel& asking, int keyId) const noexcept
 {
     const int n = blockSamples;
     ChannelType type{};
@@ -186,10 +196,7 @@ AudioEngine::SignalPair AudioEngine::resolveKeySource(const Channel& asking, int
         }
         return {};
     }
-    int bus = 0;
-    if (IoRouting::decodeRecordingSource(keyId, bus) == IoRouting::RecordingKind::bus && bus <= numBuses)
-        return {busBuffer.getReadPointer(2 * bus - 2), busBuffer.getReadPointer(2 * bus - 1)};
-    return {};
+    return recordingBus(busBuffer, keyId);
 }
 
 void AudioEngine::processChannelTimed(Channel& channel, LaneScratch& lane) noexcept
@@ -762,7 +769,8 @@ void AudioEngine::runInsert(Channel& channel, InsertEffect& effect, float* left,
                 keyLeft = key.left;
                 keyRight = key.right;
             }
-            else if (effect.typeId() == typeIdCompressor || effect.typeId() == typeIdDucking)
+            else if (effect.typeId() == Compressor::identity.typeId ||
+                     effect.typeId() == Ducking::identity.typeId)
             {
                 // A missing key channel means silence to duck on, not the effect's own input.
                 keyLeft = silentPair.getReadPointer(0);
@@ -829,4 +837,23 @@ void AudioEngine::runInsert(Channel& channel, InsertEffect& effect, float* left,
         effect.reset();
         nanResets.fetch_add(1, std::memory_order_relaxed);
     }
+}
+
+SignalPair AudioEngine::resolveRecordingSource(int sourceId) const noexcept
+{
+    const int n = blockSamples;
+    ChannelType type{};
+    int number = 0;
+    if (IoRouting::recordingChannel(sourceId, type, number))
+    {
+        for (auto* channel : channels)
+            if (channel->getType() == type && channel->number.load(std::memory_order_relaxed) == number)
+            {
+                if ((int) channel->postLeft.size() < n || (int) channel->postRight.size() < n)
+                    return {};
+                return {channel->postLeft.data(), channel->postRightData()};
+            }
+        return {};
+    }
+    return recordingBus(busBuffer, sourceId);
 }

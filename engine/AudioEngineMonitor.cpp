@@ -1,6 +1,6 @@
 // The monitor channel's tempo analysis: the tracker fed from the monitor pair and its published result.
 
-#include "engine/AudioEngine.h"
+#include "engine/AudioEngineChannel.h"
 
 #include "engine/MidiSyncReader.h"
 

@@ -1,6 +1,6 @@
 // Multi-core processing: the worker pool's set-up, the forked levels of the block and the pool report.
 
-#include "engine/AudioEngine.h"
+#include "engine/AudioEngineChannel.h"
 
 #include "platform/CycleClock.h"
 

@@ -1,6 +1,6 @@
 // Swapping a new processing order into the engine, and the report lines that describe it.
 
-#include "engine/AudioEngine.h"
+#include "engine/AudioEngineChannel.h"
 
 #include "engine/ProcessingOrder.h"
 

@@ -1,5 +1,5 @@
 // The output fade of the whole mix and the message thread's wait for the audio thread's answer.
-#include "engine/AudioEngine.h"
+#include "engine/AudioEngineChannel.h"
 
 juce::uint32 AudioEngine::setOutputFade(float target, float stepPerSample) noexcept
 {

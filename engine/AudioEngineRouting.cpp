@@ -3,7 +3,7 @@
 // masters and device outputs, one channel after the other in processing order, so the result does not
 // depend on which thread computed a channel.
 
-#include "engine/AudioEngine.h"
+#include "engine/AudioEngineChannel.h"
 
 #include "effects/framework/EffectLevels.h"
 #include "effects/framework/InsertEffect.h"
@@ -448,7 +448,7 @@ void AudioEngine::mixIntoDestination(SignalPair source, int destinationId, bool 
             }
             break;
         case Kind::outputRouter:
-            if (index >= 1 && index <= numDeviceOuts && routerBuses.getNumSamples() >= n)
+            if (index >= 1 && index <= EngineRecorders::numDeviceOuts && routerBuses.getNumSamples() >= n)
             {
                 const int r = index - 1;
                 if (!routerWritten[r])
@@ -472,7 +472,7 @@ float AudioEngine::panCoeffFor(double rate) noexcept
     return (float) (1.0 - std::exp(-1.0 / (rate * panEaseSeconds)));
 }
 
-AudioEngine::SignalPair AudioEngine::preFaderPair(Channel& channel) noexcept
+SignalPair AudioEngine::preFaderPair(Channel& channel) noexcept
 {
     float* inLeft = channel.hasSignal ? channel.workLeft.data() : nullptr;
     float* inRight = channel.monoSource ? inLeft : (channel.stereo ? channel.workRight.data() : nullptr);
@@ -481,7 +481,7 @@ AudioEngine::SignalPair AudioEngine::preFaderPair(Channel& channel) noexcept
     return {inLeft, inRight};
 }
 
-bool AudioEngine::renderChannelFader(Channel& channel, int n, bool muted, int sendMode) noexcept
+bool AudioEngine::renderChannelOutput(Channel& channel, int n, bool muted, int sendMode) noexcept
 {
     if ((int) channel.faderLeft.size() < n || (int) channel.faderRight.size() < n)
         return false;
@@ -839,7 +839,7 @@ void AudioEngine::renderChannelJob(Channel& channel, LaneScratch& lane) noexcept
                 (anySolo && !channel.solo.load(std::memory_order_relaxed) &&
                  !channel.soloSafe.load(std::memory_order_relaxed));
     }
-    if (!renderChannelFader(channel, n, muted, sendMode))
+    if (!renderChannelOutput(channel, n, muted, sendMode))
         return;
 
     // Everything the in-order part does is decided here, from the channel's own state.

@@ -1,6 +1,6 @@
 // Effect tails and the retire list: nothing the audio thread may still hold is deleted at once.
 
-#include "engine/AudioEngine.h"
+#include "engine/AudioEngineChannel.h"
 
 #include "effects/framework/EffectLevels.h"
 #include "effects/framework/InsertEffect.h"

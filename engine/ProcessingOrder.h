@@ -5,7 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "engine/AudioEngine.h"
+#include "engine/AudioEngineChannel.h"
 #include "engine/ChannelType.h"
 #include "engine/IoRouting.h"
 

@@ -11,6 +11,7 @@
 #include "docks/CpuMeter.h"
 #include "docks/SideDocks.h"
 #include "engine/AudioEngine.h"
+#include "engine/ChannelType.h"
 #include "engine/DeviceXruns.h"
 #include "engine/HardwareSetup.h"
 #include "mainwindow/StripContainer.h"

@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-#include "engine/AudioEngine.h"
+#include "engine/AudioEngineChannel.h"
 #include "engine/ChannelType.h"
 #include "strip/OutputPickerHolder.h"
 

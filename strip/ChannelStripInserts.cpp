@@ -10,6 +10,11 @@
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/ui/EffectWindow.h"
+#include "effects/time-pitch-colour/Delay.h"
+#include "effects/time-pitch-colour/GateReverb.h"
+#include "effects/time-pitch-colour/NonLinReverb.h"
+#include "effects/time-pitch-colour/ReverbEffect.h"
+#include "effects/time-pitch-colour/VocalReverb.h"
 #include "plugins/PluginHost.h"
 #include "strip/InsertChooser.h"
 #include "strip/InsertSlotState.h"
@@ -29,10 +34,23 @@ bool isCommand(int id) noexcept
     return id >= firstCommandId && id <= lastCommandId;
 }
 
+/** The Studio Vocal Reverb has a registry row but no effect class to carry its id. */
+int studioVocalReverbTypeId() noexcept
+{
+    static const int id = []
+    {
+        const auto* type = EffectRegistry::findNamed("Studio Vocal Reverb");
+        return type != nullptr ? type->typeId : -1;
+    }();
+    return id;
+}
+
 /** Reverbs and delays keep sounding after they leave a slot; everything else stops at once. */
 bool ringsOut(int typeId) noexcept
 {
-    return typeId == 5 || typeId == 6 || (typeId >= 38 && typeId <= 41);
+    return typeId == ReverbEffect::identity.typeId || typeId == Delay::identity.typeId ||
+           typeId == GateReverb::identity.typeId || typeId == NonLinReverb::identity.typeId ||
+           typeId == VocalReverb::identity.typeId || typeId == studioVocalReverbTypeId();
 }
 
 bool validSlot(int slot) noexcept

@@ -5,9 +5,6 @@
 
 namespace
 {
-constexpr int pointsPerCrossing = 256;
-constexpr int crossings = 12;
-
 double besselI0(double z)
 {
     double sum = 1.0, term = 1.0;
@@ -20,41 +17,41 @@ double besselI0(double z)
 }
 } // namespace
 
-const std::vector<float>& sincKernelTable()
+SincKernelTable::SincKernelTable()
 {
-    static const std::vector<float> table = []
+    const double pi = 3.141592653589793;
+    for (int i = 0; i < pointsPerCrossing * crossings; ++i)
     {
-        std::vector<float> t((size_t) (pointsPerCrossing * crossings + 3), 0.0f);
-        const double pi = 3.141592653589793;
-        for (int i = 0; i < pointsPerCrossing * crossings; ++i)
-        {
-            const double x = (double) i / pointsPerCrossing;
-            const double arg = pi * 0.94 * x;
-            const double s = arg < 1.0e-9 ? 1.0 : std::sin(arg) / arg;
-            const double r = x / crossings;
-            const double w = besselI0(9.0 * std::sqrt(1.0 - r * r)) / 1093.5883545113745;
-            t[(size_t) i] = (float) (0.94 * s * w);
-        }
-        return t;
-    }();
+        const double x = (double) i / pointsPerCrossing;
+        const double arg = pi * 0.94 * x;
+        const double s = arg < 1.0e-9 ? 1.0 : std::sin(arg) / arg;
+        const double r = x / crossings;
+        const double w = besselI0(9.0 * std::sqrt(1.0 - r * r)) / 1093.5883545113745;
+        entries[(size_t) i] = (float) (0.94 * s * w);
+    }
+}
+
+const SincKernelTable& SincKernelTable::get()
+{
+    static const SincKernelTable table;
     return table;
 }
 
-float sincKernelAt(float x) noexcept
+float SincKernelTable::at(float x) const noexcept
 {
-    const auto& table = sincKernelTable();
     const float u = std::min(x, (float) crossings) * pointsPerCrossing;
     const int i = (int) u;
-    return table[(size_t) i] + (table[(size_t) i + 1] - table[(size_t) i]) * (u - (float) i);
+    return entries[(size_t) i] + (entries[(size_t) i + 1] - entries[(size_t) i]) * (u - (float) i);
 }
 
 PolyphaseFilter::PolyphaseFilter() : coefficients((size_t) ((phases + 1) * maxTaps), 0.0f) {}
 
 void PolyphaseFilter::build(double r) noexcept
 {
+    const auto& kernel = SincKernelTable::get();
     const double stretch = std::max(r, 1.0);
     ratio = r;
-    halfTaps = (int) std::ceil(stretch * crossings);
+    halfTaps = (int) std::ceil(stretch * SincKernelTable::crossings);
     taps = std::min(2 * halfTaps, maxTaps);
     for (int p = 0; p <= phases; ++p)
     {
@@ -63,7 +60,7 @@ void PolyphaseFilter::build(double r) noexcept
         for (int k = 0; k < taps; ++k)
         {
             const double distance = std::abs(k - halfTaps + 1 - (double) p / phases) / stretch;
-            c[k] = (float) (sincKernelAt((float) distance) / stretch);
+            c[k] = (float) (kernel.at((float) distance) / stretch);
             sum += c[k];
         }
         for (int k = 0; k < taps; ++k)

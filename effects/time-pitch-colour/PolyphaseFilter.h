@@ -1,14 +1,31 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 /** The process-wide Kaiser-windowed sinc kernel (beta 9, 12 zero crossings each side, cutoff 0.94 of
-    Nyquist), tabulated at 256 points per crossing; built on first use. Thread: any. */
-const std::vector<float>& sincKernelTable();
+    Nyquist), tabulated at 256 points per crossing: one table for every Transposer, built once on first
+    use and kept until exit. Thread: any. */
+class SincKernelTable
+{
+public:
+    static constexpr int pointsPerCrossing = 256;
+    static constexpr int crossings = 12;
+    /** The tabulated points and three zeros past the last crossing, so a lookup may read one ahead. */
+    static constexpr int size = pointsPerCrossing * crossings + 3;
 
-/** The kernel at a distance x (in input samples), linearly interpolated from the table; 0 from 12 on. */
-float sincKernelAt(float x) noexcept;
+    /** The one table; the first call builds it. */
+    static const SincKernelTable& get();
+
+    /** The kernel at a distance x (in input samples), linearly interpolated; 0 from 12 on. */
+    float at(float x) const noexcept;
+
+private:
+    SincKernelTable();
+
+    std::array<float, size> entries{};
+};
 
 /** One band-limited interpolator for a playback ratio: 129 phases of up to 52 taps, the kernel stretched
     by the ratio when it is above 1 so a grain played faster is low-passed first. The Transposer keeps

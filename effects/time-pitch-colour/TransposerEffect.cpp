@@ -13,7 +13,7 @@ constexpr double lowestRatio = 0.48569;  // 12.50 semitones down
 
 TransposerEffect::TransposerEffect()
 {
-    sincKernelTable();
+    SincKernelTable::get();
     prepare(48000.0, 0);
     // Until the engine prepares it, the effect leaves the audio alone.
     ringLeft.clear();

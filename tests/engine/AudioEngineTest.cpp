@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "effects/framework/InsertEffect.h"
-#include "engine/AudioEngine.h"
+#include "engine/AudioEngineChannel.h"
 #include "engine/IoRouting.h"
 #include "support/FakeAudioDevice.h"
 #include "support/TestEffects.h"

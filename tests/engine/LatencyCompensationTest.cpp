@@ -149,11 +149,11 @@ TEST(LatencyCompensation, PlayerLatencyCountsTheChannelsThatPlayIt)
     master.inserts[0] = &onMaster;
     rig.engine.setPlayerOutIds({IoRouting::groupId(2)});
     rig.engine.updatePdc();
-    EXPECT_EQ(rig.engine.playerPathLatency.load(), 32 + 64);
+    EXPECT_EQ(rig.engine.playerPathLatency(), 32 + 64);
 
     onGroup.delay = 100;
     rig.engine.updatePdc();
-    EXPECT_EQ(rig.engine.playerPathLatency.load(), 32 + 100);
+    EXPECT_EQ(rig.engine.playerPathLatency(), 32 + 100);
     for (auto& c : rig.owned)
         c->inserts[0] = nullptr;
 }

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/AudioEngine.h"
+#include "engine/AudioEngineChannel.h"
 #include "engine/IoRouting.h"
 #include "support/FakeAudioDevice.h"
 

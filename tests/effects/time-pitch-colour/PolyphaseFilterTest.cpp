@@ -4,6 +4,7 @@
 #include "support/Signals.h"
 
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -83,4 +84,25 @@ TEST(PolyphaseFilter, PassesTheBandAndStretchedKernelsCutAboveTheirNyquist)
     EXPECT_NEAR(Signals::db(passedAmplitude(octaveUp, 1000.0, rate)), 0.0, 0.05);
     // Played twice as fast, 18 kHz would alias: the stretched kernel removes it.
     EXPECT_LT(Signals::db(passedAmplitude(octaveUp, 18000.0, rate)), -60.0);
+}
+
+TEST(SincKernelTable, IsOneTableForTheWholeProcess)
+{
+    const SincKernelTable* seenByOtherThread = nullptr;
+    std::thread other([&] { seenByOtherThread = &SincKernelTable::get(); });
+    const SincKernelTable* seenHere = &SincKernelTable::get();
+    other.join();
+    EXPECT_EQ(seenHere, seenByOtherThread);
+    EXPECT_EQ(seenHere, &SincKernelTable::get());
+}
+
+TEST(SincKernelTable, KernelPeaksAtZeroCrossesZeroAtItsCutoffAndEndsAtTwelve)
+{
+    const auto& kernel = SincKernelTable::get();
+    EXPECT_NEAR(kernel.at(0.0f), 0.94f, 1e-6f);
+    // The cutoff is 0.94 of Nyquist: the first zero lies at 1 / 0.94 samples.
+    EXPECT_NEAR(kernel.at(1.0f / 0.94f), 0.0f, 2e-3f);
+    EXPECT_LT(kernel.at(1.5f), 0.0f);
+    EXPECT_EQ(kernel.at(12.0f), 0.0f);
+    EXPECT_EQ(kernel.at(40.0f), 0.0f);
 }

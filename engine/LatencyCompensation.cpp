@@ -1,7 +1,9 @@
 // Latency compensation: how late each channel's signal reaches the end of the mixer, and the delays
 // that line parallel paths up again.
 
-#include "engine/AudioEngine.h"
+#include "engine/LatencyCompensation.h"
+
+#include "engine/AudioEngineChannel.h"
 
 #include "engine/MixSwitches.h"
 #include "effects/framework/InsertEffect.h"
@@ -32,10 +34,11 @@ template <typename T> void storeIfChanged(std::atomic<T>& field, T value)
 }
 } // namespace
 
-void AudioEngine::updatePdc()
+void LatencyCompensation::update(const AudioEngine& engine)
 {
+    using Channel = AudioEngine::Channel;
     using Kind = IoRouting::DestinationKind;
-    const std::vector<Channel*> all = channels;
+    const std::vector<Channel*> all = engine.getChannels();
     const int n = (int) all.size();
     const bool enabled = MixSwitches::pdcEnabled().load();
 
@@ -216,7 +219,7 @@ void AudioEngine::updatePdc()
         if (takesPlayer)
             playerLatency = juce::jmax(playerLatency, c.outputDelay.load() + lat[(size_t) k]);
     }
-    for (int id : playerOutIdSlots)
+    for (int id : engine.playerOutIds())
     {
         int index = 0;
         const auto kind = IoRouting::decodeDestination(id, index);
@@ -227,5 +230,5 @@ void AudioEngine::updatePdc()
         else if (kind == Kind::bus)
             playerLatency = juce::jmax(playerLatency, largestOf(busReaders, index));
     }
-    storeIfChanged(playerPathLatency, masterLatency + playerLatency);
+    storeIfChanged(playerPathSamples, masterLatency + playerLatency);
 }

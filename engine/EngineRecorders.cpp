@@ -1,7 +1,9 @@
 // What the block feeds after the masters: the pad recorder, the retrospective and multitrack rings,
 // the jam-room send and the four Output Router device outputs.
 
-#include "engine/AudioEngine.h"
+#include "engine/EngineRecorders.h"
+
+#include "engine/AudioEngineChannel.h"
 
 #include <cmath>
 #include <limits>
@@ -33,59 +35,39 @@ void writeWrapped(float* ring, int length, juce::int64 writeCount, const float* 
 }
 } // namespace
 
-AudioEngine::SignalPair AudioEngine::resolveRecordingSource(int sourceId) const noexcept
+void EngineRecorders::capturePadRecording(int numSamples) noexcept
 {
-    const int n = blockSamples;
-    ChannelType type{};
-    int number = 0;
-    if (IoRouting::recordingChannel(sourceId, type, number))
-    {
-        for (auto* channel : channels)
-            if (channel->getType() == type && channel->number.load(std::memory_order_relaxed) == number)
-            {
-                if ((int) channel->postLeft.size() < n || (int) channel->postRight.size() < n)
-                    return {};
-                return {channel->postLeft.data(), channel->postRightData()};
-            }
-        return {};
-    }
-    int bus = 0;
-    if (IoRouting::decodeRecordingSource(sourceId, bus) == IoRouting::RecordingKind::bus && bus <= numBuses)
-        return {busBuffer.getReadPointer(2 * bus - 2), busBuffer.getReadPointer(2 * bus - 1)};
-    return {};
-}
-
-void AudioEngine::capturePadRecording(int numSamples) noexcept
-{
+    auto& pads = engine.samplePads();
     SignalPair source;
     if (pads.recordState.load(std::memory_order_acquire) == SamplePads::recordRunning)
-        source = resolveRecordingSource(pads.recordSource.load(std::memory_order_relaxed));
+        source = engine.resolveRecordingSource(pads.recordSource.load(std::memory_order_relaxed));
     pads.captureRecording(source.left, source.right, numSamples);
 }
 
-void AudioEngine::recordMasterOne(const float* left, const float* right, int numSamples) noexcept
+void EngineRecorders::recordMasterOne(const float* left, const float* right, int numSamples) noexcept
 {
     if (VeyraAudioBridge::get().privateRoom.load(std::memory_order_relaxed))
-        retro.write(silentPair.getReadPointer(0), silentPair.getReadPointer(1), numSamples);
+        retro.write(engine.silentPair.getReadPointer(0), engine.silentPair.getReadPointer(1), numSamples);
     else
         retro.write(left, right, numSamples);
 }
 
-void AudioEngine::writeRetroRing(int numSamples) noexcept
+void EngineRecorders::writeRetroRing(int numSamples) noexcept
 {
     const int sourceId = retro.source.load(std::memory_order_relaxed);
     if (sourceId < 1)
         return; // the master was recorded in the masters step
     SignalPair source;
     if (!VeyraAudioBridge::get().privateRoom.load(std::memory_order_relaxed))
-        source = resolveRecordingSource(sourceId);
-    const float* left = source.left != nullptr ? source.left : silentPair.getReadPointer(0);
-    const float* right =
-        source.left != nullptr && source.right != nullptr ? source.right : silentPair.getReadPointer(1);
+        source = engine.resolveRecordingSource(sourceId);
+    const float* left = source.left != nullptr ? source.left : engine.silentPair.getReadPointer(0);
+    const float* right = source.left != nullptr && source.right != nullptr
+                             ? source.right
+                             : engine.silentPair.getReadPointer(1);
     retro.write(left, right, numSamples);
 }
 
-void AudioEngine::writeMultitrackRings(int numSamples) noexcept
+void EngineRecorders::writeMultitrackRings(int numSamples) noexcept
 {
     if (numSamples < 1)
         return;
@@ -103,10 +85,11 @@ void AudioEngine::writeMultitrackRings(int numSamples) noexcept
             continue;
         SignalPair source;
         if (!silent)
-            source = resolveRecordingSource(slot.source.load(std::memory_order_relaxed));
-        const float* left = source.left != nullptr ? source.left : silentPair.getReadPointer(0);
-        const float* right =
-            source.left != nullptr && source.right != nullptr ? source.right : silentPair.getReadPointer(1);
+            source = engine.resolveRecordingSource(slot.source.load(std::memory_order_relaxed));
+        const float* left = source.left != nullptr ? source.left : engine.silentPair.getReadPointer(0);
+        const float* right = source.left != nullptr && source.right != nullptr
+                                 ? source.right
+                                 : engine.silentPair.getReadPointer(1);
         const auto written = ring->writeCount.load(std::memory_order_relaxed);
         writeWrapped(ring->audio.getWritePointer(0), length, written, left, numSamples);
         writeWrapped(ring->audio.getWritePointer(1), length, written, right, numSamples);
@@ -114,21 +97,22 @@ void AudioEngine::writeMultitrackRings(int numSamples) noexcept
     }
 }
 
-void AudioEngine::pushJamSend(int numSamples) noexcept
+void EngineRecorders::pushJamSend(int numSamples) noexcept
 {
     auto& bridge = VeyraAudioBridge::get();
     const auto push = bridge.push.load(std::memory_order_acquire);
     auto* client = bridge.client.load(std::memory_order_acquire);
     const int n = numSamples;
-    if (push == nullptr || jamSend.getNumSamples() < n || (int) jamSendInterleaved.size() < 2 * n)
+    if (push == nullptr || engine.jamSend.getNumSamples() < n ||
+        (int) engine.jamSendInterleaved.size() < 2 * n)
         return;
 
-    float* interleaved = jamSendInterleaved.data();
+    float* interleaved = engine.jamSendInterleaved.data();
     float peak = 0.0f;
-    if (jamSendWritten)
+    if (engine.jamSendWritten)
     {
-        const float* left = jamSend.getReadPointer(0);
-        const float* right = jamSend.getReadPointer(1);
+        const float* left = engine.jamSend.getReadPointer(0);
+        const float* right = engine.jamSend.getReadPointer(1);
         for (int i = 0; i < n; ++i)
         {
             interleaved[2 * i] = left[i];
@@ -141,14 +125,14 @@ void AudioEngine::pushJamSend(int numSamples) noexcept
         // The room hears this computer's silence too: the send goes out every block.
         std::fill_n(interleaved, 2 * n, 0.0f);
     }
-    push(client, interleaved, n, sampleRate);
+    push(client, interleaved, n, engine.sampleRate);
     VeyraAudioBridge::raisePeak(bridge.sendPeak, peak);
 }
 
-void AudioEngine::renderDeviceOuts(int numSamples) noexcept
+void EngineRecorders::renderDeviceOuts(int numSamples) noexcept
 {
     const int n = numSamples;
-    if (routerBuses.getNumSamples() < n || silentPair.getNumSamples() < n)
+    if (engine.routerBuses.getNumSamples() < n || engine.silentPair.getNumSamples() < n)
         return;
     const float smoothing = (float) (1.0 - std::exp(-1.0 / (0.01 * deviceOutRate)));
 
@@ -159,10 +143,10 @@ void AudioEngine::renderDeviceOuts(int numSamples) noexcept
             (int) out.delayRing.size() < 2 * out.ringLength)
             continue;
 
-        const float* left =
-            routerWritten[j] ? routerBuses.getReadPointer(2 * j) : silentPair.getReadPointer(0);
-        const float* right =
-            routerWritten[j] ? routerBuses.getReadPointer(2 * j + 1) : silentPair.getReadPointer(1);
+        const float* left = engine.routerWritten[j] ? engine.routerBuses.getReadPointer(2 * j)
+                                                    : engine.silentPair.getReadPointer(0);
+        const float* right = engine.routerWritten[j] ? engine.routerBuses.getReadPointer(2 * j + 1)
+                                                     : engine.silentPair.getReadPointer(1);
         const float target = deviceOutTarget(out.gainDb.load(std::memory_order_relaxed));
         double delayFrames = 0.001 * (double) out.delayMs.load(std::memory_order_relaxed) * deviceOutRate;
         if (!(delayFrames >= 0.0))
@@ -204,7 +188,7 @@ void AudioEngine::renderDeviceOuts(int numSamples) noexcept
     }
 }
 
-void AudioEngine::prepareDeviceOuts(double rate)
+void EngineRecorders::prepareDeviceOuts(double rate)
 {
     const double r = EngineRate::orFallback(rate);
     deviceOutRate = r;
@@ -233,12 +217,22 @@ void AudioEngine::prepareDeviceOuts(double rate)
     }
 }
 
-juce::StringArray AudioEngine::deviceStartProblems() const
+void EngineRecorders::setDeviceOut(int index, const juce::String& deviceName)
 {
-    juce::StringArray problems;
-    if (blockBuffersFailed.load())
-        problems.add("The mixer is silent: there was not enough memory for its buffers of " +
-                     juce::String(deviceMaxBlock.load()) + " samples");
+    auto& out = deviceOuts[(size_t) juce::jlimit(0, numDeviceOuts - 1, index)];
+    out.deviceName = deviceName;
+    out.enabled = deviceName.isNotEmpty();
+    out.route.connect(deviceName);
+}
+
+void EngineRecorders::prepareRings(double rate)
+{
+    retro.prepare(rate);
+    multitrack.rate.store(rate);
+}
+
+void EngineRecorders::addStartProblems(juce::StringArray& problems) const
+{
     if (retro.lastBuildFailed.load())
         problems.add("Retrospective Record is off: there was not enough memory for its ring at " +
                      juce::String(retro.sampleRate.load(), 0) + " Hz");
@@ -246,5 +240,13 @@ juce::StringArray AudioEngine::deviceStartProblems() const
         if (deviceOuts[(size_t) j].ringFailed.load())
             problems.add("Device output " + juce::String(j + 1) +
                          " plays nothing: there was not enough memory for its delay");
-    return problems;
+}
+
+void EngineRecorders::run(int numSamples) noexcept
+{
+    capturePadRecording(numSamples);
+    writeRetroRing(numSamples);
+    writeMultitrackRings(numSamples);
+    pushJamSend(numSamples);
+    renderDeviceOuts(numSamples);
 }

@@ -1,16 +1,17 @@
 // The engine's own sources, rendered before any channel runs: the sample pads, the jam-room peers,
 // the media player and the application captures.
 
-#include "engine/AudioEngine.h"
+#include "engine/EngineSources.h"
 
 #include "jamroom/client/VeyraAudioBridge.h"
 
-void AudioEngine::renderPadVoices(int numSamples) noexcept
+void EngineSources::renderPadVoices(int numSamples, double sampleRate) noexcept
 {
     pads.render(padBuffer.getWritePointer(0), padBuffer.getWritePointer(1), numSamples, sampleRate);
 }
 
-void AudioEngine::pullJamPeers(int numSamples) noexcept
+void EngineSources::pullJamPeers(int numSamples, double sampleRate,
+                                 std::vector<float>& jamSendInterleaved) noexcept
 {
     auto& bridge = VeyraAudioBridge::get();
     // The function first: attach clears the functions before it changes the client.
@@ -66,14 +67,14 @@ void AudioEngine::pullJamPeers(int numSamples) noexcept
     peersPulled = true;
 }
 
-void AudioEngine::renderPlayer(int numSamples) noexcept
+void EngineSources::renderPlayer(int numSamples, double sampleRate) noexcept
 {
     player.render(playerBuffer.getWritePointer(0), playerBuffer.getWritePointer(1), numSamples, sampleRate);
     playerBufferClear = !(player.peakLeft.load(std::memory_order_relaxed) > 0.0f ||
                           player.peakRight.load(std::memory_order_relaxed) > 0.0f);
 }
 
-void AudioEngine::readAppCaptures(int numSamples) noexcept
+void EngineSources::readAppCaptures(int numSamples, double sampleRate) noexcept
 {
     for (int slot = 0; slot < numCaptures; ++slot)
     {
@@ -87,7 +88,7 @@ void AudioEngine::readAppCaptures(int numSamples) noexcept
     }
 }
 
-AudioEngine::SignalPair AudioEngine::resolveCapture(int code) const noexcept
+SignalPair EngineSources::capture(int code) const noexcept
 {
     if (code == 0)
         return {};
@@ -95,4 +96,34 @@ AudioEngine::SignalPair AudioEngine::resolveCapture(int code) const noexcept
         if (captureCodeRead[slot] == code)
             return {captureBuffers.getReadPointer(2 * slot), captureBuffers.getReadPointer(2 * slot + 1)};
     return {};
+}
+
+void EngineSources::setPlayerOutIds(const std::vector<int>& ids)
+{
+    for (int i = 0; i < numPlayerOuts; ++i)
+        playerOutIdSlots[(size_t) i].store(i < (int) ids.size() ? ids[(size_t) i] : 0,
+                                           std::memory_order_relaxed);
+}
+
+std::vector<int> EngineSources::playerOutIds() const
+{
+    std::vector<int> result;
+    for (const auto& slot : playerOutIdSlots)
+        if (const int id = slot.load(); id > 0)
+            result.push_back(id);
+    return result;
+}
+
+void EngineSources::prepare(int n)
+{
+    for (auto* pair : {&padBuffer, &playerBuffer})
+    {
+        pair->setSize(2, n);
+        pair->clear();
+    }
+    playerBufferClear = true;
+    jamPeers.setSize(2 * numJamPeerBuses, n);
+    jamPeers.clear();
+    captureBuffers.setSize(2 * numCaptures, n);
+    captureBuffers.clear();
 }
