@@ -7,14 +7,10 @@
 #include "app/SmoothViewport.h"
 #include "app/TessaroLookAndFeel.h"
 #include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/dynamics-eq/EffectTypes.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/ui/EffectWindow.h"
-#include "effects/time-pitch-colour/Delay.h"
-#include "effects/time-pitch-colour/GateReverb.h"
-#include "effects/time-pitch-colour/NonLinReverb.h"
-#include "effects/time-pitch-colour/ReverbEffect.h"
-#include "effects/time-pitch-colour/VocalReverb.h"
 #include "plugins/PluginHost.h"
 #include "strip/InsertChooser.h"
 #include "strip/InsertSlotState.h"
@@ -34,23 +30,12 @@ bool isCommand(int id) noexcept
     return id >= firstCommandId && id <= lastCommandId;
 }
 
-/** The Studio Vocal Reverb has a registry row but no effect class to carry its id. */
-int studioVocalReverbTypeId() noexcept
-{
-    static const int id = []
-    {
-        const auto* type = EffectRegistry::findNamed("Studio Vocal Reverb");
-        return type != nullptr ? type->typeId : -1;
-    }();
-    return id;
-}
-
 /** Reverbs and delays keep sounding after they leave a slot; everything else stops at once. */
 bool ringsOut(int typeId) noexcept
 {
-    return typeId == ReverbEffect::identity.typeId || typeId == Delay::identity.typeId ||
-           typeId == GateReverb::identity.typeId || typeId == NonLinReverb::identity.typeId ||
-           typeId == VocalReverb::identity.typeId || typeId == studioVocalReverbTypeId();
+    using namespace EffectTypeId;
+    return typeId == reverb || typeId == delay || typeId == gateReverb || typeId == nonLinReverb ||
+           typeId == vocalReverb || typeId == studioVocalReverb;
 }
 
 bool validSlot(int slot) noexcept

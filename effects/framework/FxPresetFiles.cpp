@@ -1,5 +1,6 @@
 #include "effects/framework/FxPresetFiles.h"
 
+#include "effects/dynamics-eq/EffectTypes.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/EngineText.h"
@@ -10,7 +11,6 @@
 namespace
 {
 constexpr const char* presetsFolderName = "Plug-In Presets";
-constexpr int fxChainTypeId = 37;
 
 // Presets of effects that were renamed: (old folder, new folder).
 constexpr const char* retiredNames[][2] = {
@@ -74,7 +74,7 @@ void migrateOnce()
     for (const auto& file : presetFilesIn(FxPresetFiles::fxPresetFolder("Channel Strip")))
     {
         const auto json = parseFile(file);
-        if (json.isObject() && isNumber(json["type"]) && (double) json["type"] == fxChainTypeId)
+        if (json.isObject() && isNumber(json["type"]) && (double) json["type"] == EffectTypeId::fxChain)
             copyIfAbsent(file, chains);
     }
 }

@@ -4,6 +4,7 @@
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
+#include "effects/dynamics-eq/EffectTypes.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/FxPresetFiles.h"
 #include "effects/framework/InsertEffect.h"
@@ -15,7 +16,6 @@ using PresetDialogs::box;
 
 namespace
 {
-constexpr int fxChainTypeId = 37;
 constexpr int defaultItem = 1, saveItem = 2, emptyItem = 3, showItem = 4, firstPresetItem = 100;
 
 } // namespace
@@ -223,7 +223,7 @@ void BypassFrame::showPresetMenu()
     juce::PopupMenu menu;
     addPresetMenuFooter(menu, saveItem, showItem);
     addPresetMenuItem(menu, defaultItem, Lang::tr("Default"), presetName.isEmpty(), false, {}, {});
-    if (effect->typeId() == fxChainTypeId)
+    if (effect->typeId() == EffectTypeId::fxChain)
         addPresetMenuItem(menu, emptyItem, Lang::tr("Empty"), presetName == Lang::tr("Empty"), false, {}, {});
     for (int i = 0; i < names.size(); ++i)
         addPresetMenuItem(
@@ -249,7 +249,7 @@ void BypassFrame::applyPresetChoice(int itemId, const juce::StringArray& names)
         loadPreset({});
     else if (itemId == saveItem)
         askPresetName();
-    else if (itemId == emptyItem && effect->typeId() == fxChainTypeId)
+    else if (itemId == emptyItem && effect->typeId() == EffectTypeId::fxChain)
     {
         applyDefaults();
         for (int i = 0; i < effect->numParams(); ++i)
