@@ -252,7 +252,7 @@ void MainComponent::createToolbar()
 
 void MainComponent::appendStrip(ChannelType type, int number)
 {
-    auto strip = std::make_unique<ChannelStrip>(type, number);
+    auto strip = std::make_unique<ChannelStrip>(mixer, type, number);
     if (auto record = strip->captureSettings(); NewSceneState::routeFresh(type, number, record))
         strip->applySettings(record);
     stripContainer.addAndMakeVisible(*strip);
@@ -295,7 +295,7 @@ void MainComponent::loadStartSettings()
     // Latency compensation and audio workers start off at every start; later choices are stored but
     // not read back here.
     MixSwitches::pdcEnabled().store(false);
-    ChannelStrip::setStripWidth(whole("stripWidth", 100));
+    mixer.setStripWidth(whole("stripWidth", 100));
     FxChainLayout::fxChainHorizontalLayout = s == nullptr || s->getBoolValue("fxChainHorizontal", true);
     FxChainLayout::fxChainLayoutHook = [this](bool horizontal)
     { saveSetting("fxChainHorizontal", horizontal); };
@@ -349,7 +349,7 @@ void MainComponent::loadLayoutAndMidiSettings()
         return;
     // The clock port setting applies as it stands; it is not written back.
     engine.midiSync().setPort(s->getValue("clockPort"));
-    ChannelStrip::setPeakHoldSeconds(s->getIntValue("peakHoldSec", 0));
+    mixer.setPeakHoldSeconds(s->getIntValue("peakHoldSec", 0));
     ChannelStrip::panAsSlider() = s->getBoolValue("panSlider2", true);
 
     auto& disabled = MidiRouter::disabledPorts();
@@ -359,14 +359,13 @@ void MainComponent::loadLayoutAndMidiSettings()
             disabled.insert(id);
     engine.setMultiCore(0);
 
-    ChannelStrip::setInsertSendsSplit(
-        s->getIntValue("insertSendsSplit", ChannelStrip::currentInsertSendsSplit()));
+    mixer.setInsertSendsSplit(s->getIntValue("insertSendsSplit", mixer.currentInsertSendsSplit()));
     for (int section = 0; section < 6; ++section)
-        ChannelStrip::setSectionSize(section, s->getIntValue(ChannelStrip::sectionSizeKey(section), 0));
-    ChannelStrip::setFadersAsKnobs(s->getBoolValue("stripFaderKnob", false));
+        mixer.setSectionSize(section, s->getIntValue(ChannelStrip::sectionSizeKey(section), 0));
+    mixer.setFadersAsKnobs(s->getBoolValue("stripFaderKnob", false));
     for (int element = 0; element < ChannelStrip::numElements; ++element)
-        ChannelStrip::setElementShown(element, s->getBoolValue(ChannelStrip::elementShowText(element), true));
-    ChannelStrip::setSectionOrderText(s->getValue("stripSectionOrder4"));
+        mixer.setElementShown(element, s->getBoolValue(ChannelStrip::elementShowText(element), true));
+    mixer.setSectionOrderText(s->getValue("stripSectionOrder4"));
     EffectWindow::setWindowsOnTop(s->getBoolValue("fxWindowsOnTop", true));
 
     padDockWidth = juce::jlimit(140, 520, s->getIntValue("padDockWidth", 260));

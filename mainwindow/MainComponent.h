@@ -13,6 +13,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/HardwareSetup.h"
 #include "mainwindow/StripContainer.h"
+#include "mixer/MixerModel.h"
 #include "projects/MixerHistory.h"
 #include "projects/NewSceneRecords.h"
 #include "projects/ProjectScene.h"
@@ -52,7 +53,8 @@ class Window;
 class MainComponent : public juce::Component,
                       public juce::ChangeListener,
                       private juce::Timer,
-                      private VellHelp::Listener
+                      private VellHelp::Listener,
+                      private MixerModel::Listener
 {
 public:
     /** Thread: message. */
@@ -70,6 +72,8 @@ public:
     void createDefaultStrips();
     /** The strips in mixer order; the main component owns them. */
     const std::vector<std::unique_ptr<ChannelStrip>>& getStrips() const noexcept { return strips; }
+    /** The model of this window's mixer, which its strips are views of. */
+    MixerModel& mixerModel() noexcept { return mixer; }
     /** The first strip of that type and number, or null. */
     ChannelStrip* findStrip(ChannelType type, int number) const noexcept;
     const std::vector<Scene>& getScenes() const noexcept { return scenes; }
@@ -738,6 +742,12 @@ public:
     }
 
 private:
+    /** First, so that it outlives the strips and everything else that reads it. */
+    MixerModel mixer;
+    /** Stores the shared view settings as they change, and re-applies focused zoom after selection
+        changes. */
+    void mixerSelectionChanged() override;
+    void mixerViewSettingChanged(MixerModel::ViewSetting setting, int index) override;
     void installViewHooks();
     /** The themes the last View menu listed; its Theme items index this copy. */
     std::vector<Theme::Entry> menuThemes;

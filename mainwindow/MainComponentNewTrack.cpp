@@ -92,7 +92,7 @@ void MainComponent::addRequestedChannels(const std::vector<NewTrackRequest>& req
                 juce::MessageManager::callAsync([next] { (*next)(); });
             return;
         }
-        ChannelStrip::deselectAll();
+        self->mixer.deselectAll();
         for (auto& strip : turn->added)
             if (strip != nullptr)
                 strip->setSelected(true);

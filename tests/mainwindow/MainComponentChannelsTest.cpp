@@ -21,12 +21,12 @@ protected:
         // The framework's alert windows set properties that this display server answers with errors.
         X11Support::tolerateXErrors();
         main = std::make_unique<MainComponent>();
-        ChannelStrip::deselectAll();
+        main->mixerModel().deselectAll();
     }
     void TearDown() override
     {
         Alerts::closeAll();
-        ChannelStrip::deselectAll();
+        main->mixerModel().deselectAll();
         main.reset();
     }
 
@@ -41,7 +41,7 @@ protected:
     ChannelStrip* strip(ChannelType type, int number) const { return main->findStrip(type, number); }
     void select(std::initializer_list<ChannelStrip*> list)
     {
-        ChannelStrip::deselectAll();
+        main->mixerModel().deselectAll();
         for (auto* s : list)
             s->setSelected(true);
     }
@@ -115,7 +115,7 @@ TEST_F(MainChannels, NewChannelsAreNumberedPlacedNamedAndSelected)
     auto* audio = main->addChannel(ChannelType::audio);
     EXPECT_EQ(order(), (A{"0:1", "0:2", "0:3", "0:4", "1:1", "2:1", "3:1", "0:5", "4:1"}));
     EXPECT_EQ(audio->getName(), "Audio 5");
-    EXPECT_EQ(ChannelStrip::selectedStrips(), std::vector<ChannelStrip*>{audio});
+    EXPECT_EQ(main->mixerModel().selectedStrips(), std::vector<ChannelStrip*>{audio});
 
     // After the last selected strip, not the first one selected.
     select({strip(ChannelType::audio, 1), strip(ChannelType::audio, 3)});
@@ -137,7 +137,7 @@ TEST_F(MainChannels, NewChannelsAreNumberedPlacedNamedAndSelected)
     ASSERT_GT(furthest, 0);
     EXPECT_EQ(view.getViewPositionX(), juce::jmin(master->getX(), furthest));
     main->addChannel(ChannelType::audio);
-    ChannelStrip::deselectAll();
+    main->mixerModel().deselectAll();
     select({strip(ChannelType::audio, 1)});
     auto* early = main->addChannel(ChannelType::audio);
     EXPECT_EQ(view.getViewPositionX(), early->getX());
@@ -148,7 +148,7 @@ TEST_F(MainChannels, NewChannelsAreNumberedPlacedNamedAndSelected)
     main->fadeOutThenRemove(
         {strip(ChannelType::audio, 2), strip(ChannelType::audio, 3), strip(ChannelType::audio, 5)}, nullptr);
     ASSERT_TRUE(removalsDone(11));
-    ChannelStrip::deselectAll();
+    main->mixerModel().deselectAll();
     EXPECT_EQ(main->addChannel(ChannelType::audio)->getNumber(), 8);
     expectListConsistent();
 }
@@ -272,7 +272,7 @@ TEST_F(MainChannels, DraggingMovesTheSelectionAndKeepsTheListWhole)
     {
         SCOPED_TRACE(c.what);
         main = std::make_unique<MainComponent>();
-        ChannelStrip::deselectAll();
+        main->mixerModel().deselectAll();
         for (auto [type, number] : c.selected)
             strip(type, number)->setSelected(true);
         auto* grabbed = strip(c.grabbed.first, c.grabbed.second);
@@ -357,9 +357,9 @@ TEST_F(MainChannels, DuplicatesStandRightOfTheirSourcesAsPlainSelectedCopies)
     EXPECT_TRUE(a->padsChannel);
     ASSERT_DOUBLE_EQ(a->captureSettings().inputGain, 4.5);
     EXPECT_DOUBLE_EQ(copy->captureSettings().inputGain, 4.5);
-    EXPECT_EQ(ChannelStrip::selectedStrips(),
+    EXPECT_EQ(main->mixerModel().selectedStrips(),
               (std::vector<ChannelStrip*>{copy, strip(ChannelType::audio, 6)}));
-    EXPECT_EQ(ChannelStrip::selectionAnchor().getComponent(), copy);
+    EXPECT_EQ(main->mixerModel().selectionAnchor().getComponent(), copy);
     expectListConsistent();
 }
 

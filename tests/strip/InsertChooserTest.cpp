@@ -76,7 +76,8 @@ TEST(InsertChooser, TheBuiltInsFollowFxChainInListOrderOrGroupedBySectionWithout
 
 TEST(InsertChooser, AnInstrumentsFirstSlotOffersNoBuiltInsAndAMissingPluginIsLabelled)
 {
-    ChannelStrip inst(ChannelType::instrument, 1);
+    MixerModel mixer;
+    ChannelStrip inst(mixer, ChannelType::instrument, 1);
     inst.insertSlotChanged(0);
     EXPECT_GE(inst.insertBox(0).indexOfItemId(1), 0);
     EXPECT_LT(inst.insertBox(0).indexOfItemId(4), 0) << "no compressor in the instrument slot";
@@ -84,7 +85,7 @@ TEST(InsertChooser, AnInstrumentsFirstSlotOffersNoBuiltInsAndAMissingPluginIsLab
     EXPECT_GE(inst.insertBox(1).indexOfItemId(4), 0);
 
     const int unknown = PluginHost::firstPluginId + 0x500;
-    ChannelStrip voice(ChannelType::audio, 1);
+    ChannelStrip voice(mixer, ChannelType::audio, 1);
     voice.ensureInsertItem(2, unknown, {});
     voice.insertBox(2).setSelectedId(unknown, juce::dontSendNotification);
     voice.insertSlotChanged(2);
@@ -102,9 +103,10 @@ TEST(InsertChooser, AnInstrumentsFirstSlotOffersNoBuiltInsAndAMissingPluginIsLab
 
 TEST(InsertChooser, SortingCommandsNeverStayChosenAndFlipTheHostsPreference)
 {
+    MixerModel mixer;
     GroupingGuard guard;
     PluginHost::instance().setGroupBuiltIn(false);
-    ChannelStrip voice(ChannelType::audio, 1);
+    ChannelStrip voice(mixer, ChannelType::audio, 1);
     voice.insertSlotChanged(0);
     voice.insertBox(0).setSelectedId(4, juce::sendNotificationSync);
     voice.insertSlotChanged(0);

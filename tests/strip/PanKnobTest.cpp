@@ -49,9 +49,10 @@ std::vector<float> baselines(const RecordedImage& shot)
 
 TEST(PanKnob, TheOwnersKnobAreaSizesTheKnobAndPushesTheValueTextDown)
 {
+    MixerModel mixer;
     ThemeGuard themes;
     ASSERT_TRUE(applyBuiltInTheme("Tessaro Classic"));
-    StripLayoutGuard layout;
+    StripLayoutGuard layout{mixer};
     PanKnob::shownAsSlider() = false;
     PanKnob knob;
     knob.setSize(80, 70);
@@ -95,8 +96,9 @@ TEST(PanKnob, TheOwnersKnobAreaSizesTheKnobAndPushesTheValueTextDown)
 
 TEST(PanKnob, TheStripGivesItsKnobTheAreaAboveTheValueTextOnlyInTheKnobDisplay)
 {
-    StripLayoutGuard layout;
-    ChannelStrip strip(ChannelType::audio, 1);
+    MixerModel mixer;
+    StripLayoutGuard layout{mixer};
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     strip.setSize(100, 800);
     EXPECT_EQ(strip.panKnob().getKnobAreaHeight(), 0);
     EXPECT_EQ(strip.panKnob().getKnobAreaGap(), 0);
