@@ -151,7 +151,7 @@ int TessaroApplication::windowWidthFor(const juce::Array<int>& stripWidths, int 
 {
     int strips = 0;
     for (int w : stripWidths)
-        strips += w < 1 ? ChannelStrip::stripWidth : w;
+        strips += w < 1 ? MixerModel::defaultStripWidth : w;
     return juce::jmin(juce::jmax(1472, strips), userAreaWidth);
 }
 

@@ -254,7 +254,7 @@ void MainComponent::createToolbar()
 
 void MainComponent::appendStrip(ChannelType type, int number)
 {
-    auto strip = std::make_unique<ChannelStrip>(type, number);
+    auto strip = std::make_unique<ChannelStrip>(mixer, type, number);
     if (auto record = strip->captureSettings(); NewSceneState::routeFresh(type, number, record))
         strip->applySettings(record);
     stripContainer.addAndMakeVisible(*strip);
@@ -298,7 +298,7 @@ void MainComponent::loadStartSettings()
     // not read back here.
     MixSwitches::pdcEnabled().store(false);
     engine.setMultiCore(0);
-    ChannelStrip::setStripWidth(whole("stripWidth", 100));
+    mixer.setStripWidth(whole("stripWidth", 100));
     FxChainLayout::fxChainHorizontalLayout = s == nullptr || s->getBoolValue("fxChainHorizontal", true);
     FxChainLayout::fxChainLayoutHook = [this](bool horizontal)
     { saveSetting("fxChainHorizontal", horizontal); };
@@ -352,7 +352,7 @@ void MainComponent::loadLayoutAndMidiSettings()
         return;
     // The clock port setting applies as it stands; it is not written back.
     engine.midiSync().setPort(s->getValue("clockPort"));
-    ChannelStrip::setPeakHoldSeconds(s->getIntValue("peakHoldSec", 0));
+    mixer.setPeakHoldSeconds(s->getIntValue("peakHoldSec", 0));
     ChannelStrip::panAsSlider() = s->getBoolValue("panSlider2", true);
 
     auto& disabled = MidiRouter::disabledPorts();
@@ -361,14 +361,13 @@ void MainComponent::loadLayoutAndMidiSettings()
         if (id.isNotEmpty())
             disabled.insert(id);
 
-    ChannelStrip::setInsertSendsSplit(
-        s->getIntValue("insertSendsSplit", ChannelStrip::currentInsertSendsSplit()));
+    mixer.setInsertSendsSplit(s->getIntValue("insertSendsSplit", mixer.currentInsertSendsSplit()));
     for (int section = 0; section < 6; ++section)
-        ChannelStrip::setSectionSize(section, s->getIntValue(ChannelStrip::sectionSizeKey(section), 0));
-    ChannelStrip::setFadersAsKnobs(s->getBoolValue("stripFaderKnob", false));
+        mixer.setSectionSize(section, s->getIntValue(ChannelStrip::sectionSizeKey(section), 0));
+    mixer.setFadersAsKnobs(s->getBoolValue("stripFaderKnob", false));
     for (int element = 0; element < ChannelStrip::numElements; ++element)
-        ChannelStrip::setElementShown(element, s->getBoolValue(ChannelStrip::elementShowText(element), true));
-    ChannelStrip::setSectionOrderText(s->getValue("stripSectionOrder4"));
+        mixer.setElementShown(element, s->getBoolValue(ChannelStrip::elementShowText(element), true));
+    mixer.setSectionOrderText(s->getValue("stripSectionOrder4"));
     EffectWindow::setWindowsOnTop(s->getBoolValue("fxWindowsOnTop", true));
 
     padDockWidth = juce::jlimit(140, 520, s->getIntValue("padDockWidth", 260));

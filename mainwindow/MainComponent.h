@@ -15,6 +15,7 @@
 #include "engine/DeviceXruns.h"
 #include "engine/HardwareSetup.h"
 #include "mainwindow/StripContainer.h"
+#include "mixer/MixerModel.h"
 #include "projects/MixerHistory.h"
 #include "projects/NewSceneRecords.h"
 #include "projects/ProjectScene.h"
@@ -55,7 +56,8 @@ class Window;
 class MainComponent : public juce::Component,
                       public juce::ChangeListener,
                       private juce::Timer,
-                      private VellHelp::Listener
+                      private VellHelp::Listener,
+                      private MixerModel::Listener
 {
 public:
     /** Thread: message. */
@@ -73,6 +75,8 @@ public:
     void createDefaultStrips();
     /** The strips in mixer order; the main component owns them. */
     const std::vector<std::unique_ptr<ChannelStrip>>& getStrips() const noexcept { return strips; }
+    /** The model of this window's mixer, which its strips are views of. */
+    MixerModel& mixerModel() noexcept { return mixer; }
     /** The first strip of that type and number, or null. */
     ChannelStrip* findStrip(ChannelType type, int number) const noexcept;
     const std::vector<Scene>& getScenes() const noexcept { return scenes; }
@@ -776,6 +780,12 @@ public:
     }
 
 private:
+    /** First, so that it outlives the strips and everything else that reads it. */
+    MixerModel mixer;
+    /** Stores the shared view settings as they change, and re-applies focused zoom after selection
+        changes. */
+    void mixerSelectionChanged() override;
+    void mixerViewSettingChanged(MixerModel::ViewSetting setting, int index) override;
     void installViewHooks();
     /** The themes the last View menu listed; its Theme items index this copy. */
     std::vector<Theme::Entry> menuThemes;

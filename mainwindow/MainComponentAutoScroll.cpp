@@ -12,7 +12,7 @@ constexpr int maxStep = 40;
 void MainComponent::autoScrollStripDrag()
 {
     auto* dragged = stripDrag.source.getComponent();
-    const bool sweeping = ChannelStrip::sweepOrigin().getComponent() != nullptr;
+    const bool sweeping = mixer.sweepOrigin().getComponent() != nullptr;
     if (dragged == nullptr && !sweeping)
     {
         sweepViewX = -1;
@@ -43,6 +43,6 @@ void MainComponent::autoScrollStripDrag()
     // A sweep selects what lies under the mouse now, however the view came to move.
     const int nowX = stripViewport.getViewPositionX();
     if (sweeping && sweepViewX >= 0 && nowX != sweepViewX)
-        ChannelStrip::updateLassoFromMouse();
+        ChannelStrip::updateLassoFromMouse(mixer);
     sweepViewX = sweeping ? nowX : -1;
 }

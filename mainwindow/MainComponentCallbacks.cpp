@@ -97,44 +97,7 @@ void MainComponent::installLaterHooks()
             main->resized();
         }
     };
-    ChannelStrip::insertSendsSplitHook = [weak = Weak(this)](int split)
-    {
-        if (auto* main = weak.getComponent())
-            main->saveSetting("insertSendsSplit", split);
-    };
-    ChannelStrip::sectionSizeHook = [weak = Weak(this)](int section, int size)
-    {
-        if (auto* main = weak.getComponent())
-        {
-            main->saveSetting(ChannelStrip::sectionSizeKey(section), size);
-            if (ChannelStrip::fadersAsKnobs())
-                main->layoutStrips();
-        }
-    };
-    ChannelStrip::faderKnobHook = [weak = Weak(this)](bool knobs)
-    {
-        if (auto* main = weak.getComponent())
-        {
-            main->saveSetting("stripFaderKnob", knobs);
-            main->layoutStrips();
-        }
-    };
-    ChannelStrip::sectionOrderHook = [weak = Weak(this)]
-    {
-        if (auto* main = weak.getComponent())
-            main->saveSetting("stripSectionOrder4", ChannelStrip::sectionOrderText());
-    };
-    ChannelStrip::elementsShownHook = [weak = Weak(this)]
-    {
-        if (auto* main = weak.getComponent())
-        {
-            for (int element = 0; element < ChannelStrip::numElements; ++element)
-                main->saveSetting(ChannelStrip::elementShowText(element),
-                                  ChannelStrip::sectionVisible(element));
-            if (ChannelStrip::fadersAsKnobs())
-                main->layoutStrips();
-        }
-    };
+    mixer.addListener(this);
     EffectWindow::onTopChanged = [this](bool onTop) { saveSetting("fxWindowsOnTop", onTop); };
     IoNames::deviceNameForChannelHook = [this](bool inputs, int channel)
     { return virtualCableDeviceName(hardwareSetup, inputs, channel); };
@@ -150,19 +113,43 @@ void MainComponent::emptyHooks()
     FaderMidi::targetNameHook() = nullptr;
     FaderMidi::effectTargetHook() = nullptr;
     PanKnob::modeChangedHook() = nullptr;
-    ChannelStrip::onStripDragStart = nullptr;
-    ChannelStrip::onStripDragMove = nullptr;
-    ChannelStrip::onStripDrop = nullptr;
+    mixer.onStripDragStart = nullptr;
+    mixer.onStripDragMove = nullptr;
+    mixer.onStripDrop = nullptr;
     FxChainLayout::fxChainLayoutHook = nullptr;
-    ChannelStrip::insertSendsSplitHook = nullptr;
-    ChannelStrip::sectionSizeHook = nullptr;
-    ChannelStrip::faderKnobHook = nullptr;
-    ChannelStrip::sectionOrderHook = nullptr;
-    ChannelStrip::elementsShownHook = nullptr;
+    mixer.removeListener(this);
     EffectWindow::onTopChanged = nullptr;
     IoNames::deviceNameForChannelHook = nullptr;
     MixerUndo::hook = nullptr;
-    ChannelStrip::selectionChangedHook = nullptr;
+}
+
+void MainComponent::mixerViewSettingChanged(MixerModel::ViewSetting setting, int index)
+{
+    using View = MixerModel::ViewSetting;
+    switch (setting)
+    {
+        case View::insertSendsSplit:
+            saveSetting("insertSendsSplit", mixer.currentInsertSendsSplit());
+            break;
+        case View::sectionSize:
+            saveSetting(ChannelStrip::sectionSizeKey(index), mixer.sectionSize(index));
+            if (mixer.fadersAsKnobs())
+                layoutStrips();
+            break;
+        case View::fadersAsKnobs:
+            saveSetting("stripFaderKnob", mixer.fadersAsKnobs());
+            layoutStrips();
+            break;
+        case View::sectionOrder:
+            saveSetting("stripSectionOrder4", mixer.sectionOrderText());
+            break;
+        case View::elementsShown:
+            for (int element = 0; element < ChannelStrip::numElements; ++element)
+                saveSetting(ChannelStrip::elementShowText(element), mixer.sectionVisible(element));
+            if (mixer.fadersAsKnobs())
+                layoutStrips();
+            break;
+    }
 }
 
 juce::String MainComponent::learnTargetName(const juce::String& id) const

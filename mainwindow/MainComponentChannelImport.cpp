@@ -141,12 +141,12 @@ juce::StringArray MainComponent::importChannelItems(const std::vector<ChannelImp
         }
         if (!created.empty())
         {
-            ChannelStrip::updateVisibleInsertSlots();
-            ChannelStrip::updateVisibleSendSlots();
-            ChannelStrip::refreshRoutingListsIfChanged();
+            ChannelStrip::updateVisibleInsertSlots(mixer);
+            ChannelStrip::updateVisibleSendSlots(mixer);
+            ChannelStrip::refreshRoutingListsIfChanged(mixer);
         }
     }
-    ChannelStrip::deselectAll();
+    mixer.deselectAll();
     for (auto* strip : created)
         strip->setSelected(true);
     layoutStrips();

@@ -65,7 +65,7 @@ ChannelStrip* MainComponent::addChannel(ChannelType type)
         if (s->getType() == type)
             number = juce::jmax(number, s->getNumber() + 1);
 
-    auto owned = std::make_unique<ChannelStrip>(type, number);
+    auto owned = std::make_unique<ChannelStrip>(mixer, type, number);
     auto* strip = owned.get();
 
     auto place = strips.end();
@@ -108,7 +108,7 @@ ChannelStrip* MainComponent::addChannel(ChannelType type)
         strip->repaint();
     }
 
-    ChannelStrip::deselectAll();
+    mixer.deselectAll();
     strip->setSelected(true);
     layoutStrips();
     stripViewport.setViewPosition(strip->getX(), stripViewport.getViewPositionY());
@@ -127,7 +127,7 @@ std::vector<ChannelStrip*> MainComponent::shownStrips() const
 std::vector<ChannelStrip*> MainComponent::channelsToDelete() const
 {
     std::vector<ChannelStrip*> list;
-    for (auto* s : ChannelStrip::selectedStrips())
+    for (auto* s : mixer.selectedStrips())
         if (!listHas(list, s))
             list.push_back(s);
     const auto selected = list;
@@ -286,9 +286,9 @@ void MainComponent::setupStripCallbacks(ChannelStrip& strip)
 
 void MainComponent::installStripDragHooks()
 {
-    ChannelStrip::onStripDragStart = [this](ChannelStrip& s, int) { beginStripDrag(&s); };
-    ChannelStrip::onStripDragMove = [this](ChannelStrip& s, juce::Point<int> p) { dragStripOver(&s, p); };
-    ChannelStrip::onStripDrop = [this](ChannelStrip& s, juce::Point<int> p) { dropStrips(&s, p); };
+    mixer.onStripDragStart = [this](ChannelStrip& s, int) { beginStripDrag(&s); };
+    mixer.onStripDragMove = [this](ChannelStrip& s, juce::Point<int> p) { dragStripOver(&s, p); };
+    mixer.onStripDrop = [this](ChannelStrip& s, juce::Point<int> p) { dropStrips(&s, p); };
 }
 
 void MainComponent::beginStripDrag(ChannelStrip* strip)

@@ -124,10 +124,10 @@ void MainComponent::duplicateSelectedChannels()
         copies.push_back(copy);
     }
     layoutStrips();
-    ChannelStrip::deselectAll();
+    mixer.deselectAll();
     for (auto* copy : copies)
         copy->setSelected(true);
-    ChannelStrip::selectionAnchor() = copies.front();
+    mixer.selectionAnchor() = copies.front();
     stripViewport.scrollToShow(copies.front()->getBounds());
 }
 

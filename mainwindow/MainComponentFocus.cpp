@@ -21,29 +21,29 @@ void announceIfReading(const juce::String& text)
 }
 } // namespace
 
+void MainComponent::mixerSelectionChanged()
+{
+    // Several selection changes in a row (deselect all, then select) re-apply focused zoom once.
+    if (!focusZoomOn || focusReapplyPending)
+        return;
+    focusReapplyPending = true;
+    juce::MessageManager::callAsync(
+        [weak = Weak(this)]
+        {
+            if (auto* m = weak.getComponent())
+            {
+                m->focusReapplyPending = false;
+                m->applyFocusedZoom(true);
+            }
+        });
+}
+
 void MainComponent::installViewHooks()
 {
     focusZoomWidth = 0;
     if (auto* s = settingsFile())
         if (const int stored = s->getIntValue("focusZoomWidth", 0); stored > 0)
             focusZoomWidth = juce::jlimit(100, 400, stored);
-    // Several selection changes in a row (deselect all, then select) re-apply focused zoom once.
-    ChannelStrip::selectionChangedHook = [weak = Weak(this)]
-    {
-        auto* main = weak.getComponent();
-        if (main == nullptr || !main->focusZoomOn || main->focusReapplyPending)
-            return;
-        main->focusReapplyPending = true;
-        juce::MessageManager::callAsync(
-            [weak]
-            {
-                if (auto* m = weak.getComponent())
-                {
-                    m->focusReapplyPending = false;
-                    m->applyFocusedZoom(true);
-                }
-            });
-    };
     zoomButton.onClick = [this] { showUiZoomMenu(); };
     editButton.onClick = [this] { showEditMenu(); };
     viewButton.onClick = [this] { showViewMenu(); };
@@ -85,9 +85,9 @@ void MainComponent::pickFoundChannel(ChannelStrip* strip)
         stripViewport.setViewPosition(keptX, stripViewport.getViewPositionY());
         repaint();
     }
-    ChannelStrip::deselectAll();
+    mixer.deselectAll();
     strip->setSelected(true);
-    ChannelStrip::selectionAnchor() = strip;
+    mixer.selectionAnchor() = strip;
     focusedStrip = strip;
     scrollAnim.start(strip);
     announceIfReading(strip->getName() + Lang::tr(", selected"));
@@ -104,8 +104,8 @@ void MainComponent::selectAdjacentChannel(int direction, bool extend)
     int start = -1;
     if (auto* focused = focusedStrip.getComponent(); focused != nullptr && focused->isSelected())
         start = indexOfStrip(focused);
-    if ((start < 0 || start >= n) && !ChannelStrip::selectedStrips().empty())
-        start = indexOfStrip(ChannelStrip::selectedStrips().back());
+    if ((start < 0 || start >= n) && !mixer.selectedStrips().empty())
+        start = indexOfStrip(mixer.selectedStrips().back());
     if (start < 0 || start >= n)
         start = direction > 0 ? -1 : n;
 
@@ -116,10 +116,10 @@ void MainComponent::selectAdjacentChannel(int direction, bool extend)
     if (!target->isVisible())
         return;
 
-    auto& anchor = ChannelStrip::selectionAnchor();
+    auto& anchor = mixer.selectionAnchor();
     if (!extend)
     {
-        ChannelStrip::deselectAll();
+        mixer.deselectAll();
         target->setSelected(true);
         anchor = target;
     }
@@ -129,7 +129,7 @@ void MainComponent::selectAdjacentChannel(int direction, bool extend)
         if (from == nullptr || indexOfStrip(from) >= n)
             from = strips[(size_t) juce::jlimit(0, n - 1, start)].get();
         anchor = from;
-        ChannelStrip::deselectAll();
+        mixer.deselectAll();
         ChannelStrip::selectRange(from, target);
     }
     focusedStrip = target;
@@ -151,7 +151,7 @@ int MainComponent::derivedFocusWidth(int stripWidth) noexcept
 
 bool MainComponent::toggleFocusedZoom()
 {
-    if (!focusZoomOn && ChannelStrip::selectedStrips().empty())
+    if (!focusZoomOn && mixer.selectedStrips().empty())
         return false;
     focusZoomOn = !focusZoomOn;
     applyFocusedZoom(false);
@@ -163,7 +163,7 @@ bool MainComponent::stepFocusZoomWidth(int direction)
 {
     if (!focusZoomOn)
         return false;
-    const int base = focusZoomWidth > 0 ? focusZoomWidth : derivedFocusWidth(ChannelStrip::stripWidth);
+    const int base = focusZoomWidth > 0 ? focusZoomWidth : derivedFocusWidth(mixer.stripWidth());
     focusZoomWidth = juce::jlimit(100, 400, base + 20 * (direction < 0 ? -1 : 1));
     saveSetting("focusZoomWidth", focusZoomWidth);
     applyFocusedZoom(false);
@@ -173,10 +173,9 @@ bool MainComponent::stepFocusZoomWidth(int direction)
 
 void MainComponent::applyFocusedZoom(bool scroll)
 {
-    const auto& selected = ChannelStrip::selectedStrips();
+    const auto& selected = mixer.selectedStrips();
     ChannelStrip* zoomed = focusZoomOn && !selected.empty() ? selected.back() : nullptr;
-    const int focusedWidth =
-        focusZoomWidth > 0 ? focusZoomWidth : derivedFocusWidth(ChannelStrip::stripWidth);
+    const int focusedWidth = focusZoomWidth > 0 ? focusZoomWidth : derivedFocusWidth(mixer.stripWidth());
     bool changed = false;
     for (auto& strip : strips)
     {

@@ -30,9 +30,9 @@ void appendPart(juce::String& text, const juce::String& part)
 
 void MainComponent::installOrganisationHooks()
 {
-    ChannelStrip::onToggleStackCollapsed = [this](ChannelStrip& s) { toggleStackCollapsed(&s); };
-    ChannelStrip::onToggleVcaCollapsed = [this](ChannelStrip& s) { toggleVcaCollapsed(&s); };
-    ChannelStrip::onToggleOutputsCollapsed = [this](ChannelStrip& s) { toggleOutputsCollapsed(&s); };
+    mixer.onToggleStackCollapsed = [this](ChannelStrip& s) { toggleStackCollapsed(&s); };
+    mixer.onToggleVcaCollapsed = [this](ChannelStrip& s) { toggleVcaCollapsed(&s); };
+    mixer.onToggleOutputsCollapsed = [this](ChannelStrip& s) { toggleOutputsCollapsed(&s); };
     // The routing pickers name a Sum bus after the head of its stack.
     IoNames::sumBusesHook = [this]
     {
@@ -46,9 +46,9 @@ void MainComponent::installOrganisationHooks()
 
 void MainComponent::emptyOrganisationHooks()
 {
-    ChannelStrip::onToggleStackCollapsed = nullptr;
-    ChannelStrip::onToggleVcaCollapsed = nullptr;
-    ChannelStrip::onToggleOutputsCollapsed = nullptr;
+    mixer.onToggleStackCollapsed = nullptr;
+    mixer.onToggleVcaCollapsed = nullptr;
+    mixer.onToggleOutputsCollapsed = nullptr;
     IoNames::sumBusesHook = nullptr;
 }
 
@@ -286,7 +286,7 @@ void MainComponent::rebuildStacks()
         s.setStackDescription(text);
     }
     if (!strips.empty())
-        ChannelStrip::refreshRoutingListsIfChanged();
+        ChannelStrip::refreshRoutingListsIfChanged(mixer);
 }
 
 void MainComponent::toggleStackCollapsed(ChannelStrip* strip)

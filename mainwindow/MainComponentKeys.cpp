@@ -37,15 +37,19 @@ ChannelStrip* stripWithKey(const std::vector<std::unique_ptr<ChannelStrip>>& str
 class PresetModeWatcher : public juce::MouseListener
 {
 public:
+    explicit PresetModeWatcher(MixerModel& model) : mixer(model) {}
     void mouseDown(const juce::MouseEvent& e) override
     {
-        auto* strip = ChannelStrip::presetModeStrip();
+        auto* strip = mixer.presetModeStrip();
         if (strip == nullptr)
             return;
         const auto row = strip->sectionRect(1) + strip->getScreenPosition();
         if (!row.contains(e.getScreenPosition()))
-            ChannelStrip::setPresetModeStrip(nullptr);
+            mixer.setPresetModeStrip(nullptr);
     }
+
+private:
+    MixerModel& mixer;
 };
 } // namespace
 
@@ -56,7 +60,7 @@ bool MainComponent::runKeyCommand(const juce::String& id)
     MixerUndo::noteUserEdit();
 
     // While a strip's preset row is in keyboard preset mode, Left and Right step its presets.
-    if (auto* presetStrip = ChannelStrip::presetModeStrip();
+    if (auto* presetStrip = mixer.presetModeStrip();
         presetStrip != nullptr && (id == "mixer.prev" || id == "mixer.next"))
     {
         presetStrip->stepPreset(id == "mixer.prev" ? -1 : 1);
@@ -67,12 +71,12 @@ bool MainComponent::runKeyCommand(const juce::String& id)
         return runProjectCommand(id);
     if (id == "edit.paste")
     {
-        ChannelStrip::pasteToSelection();
+        ChannelStrip::pasteToSelection(mixer);
         return true;
     }
     if (id == "edit.copy" || id == "edit.cut")
     {
-        auto& selected = ChannelStrip::selectedStrips();
+        auto& selected = mixer.selectedStrips();
         if (!selected.empty())
         {
             selected.front()->copyToClipboard(63);
@@ -83,12 +87,12 @@ bool MainComponent::runKeyCommand(const juce::String& id)
     }
     if (id == "edit.delete" || id == "edit.deselect")
     {
-        if (ChannelStrip::selectedStrips().empty())
+        if (mixer.selectedStrips().empty())
             return false;
         if (id == "edit.delete")
             deleteSelectedChannel();
         else
-            ChannelStrip::deselectAll();
+            mixer.deselectAll();
         return true;
     }
     if (id == "channel.moveInserts" || id == "channel.copyInserts" || id == "channel.moveSends" ||
@@ -108,7 +112,7 @@ bool MainComponent::runKeyCommand(const juce::String& id)
     }
     if (id == "edit.group" || id == "edit.ungroup")
     {
-        const auto selected = ChannelStrip::selectedStrips();
+        const auto selected = mixer.selectedStrips();
         if (!selected.empty())
         {
             if (id == "edit.group")
@@ -120,13 +124,13 @@ bool MainComponent::runKeyCommand(const juce::String& id)
     }
     if (id == "edit.disableGroup")
     {
-        ChannelStrip::toggleTrackGroupsEnabled(ChannelStrip::selectedStrips());
+        ChannelStrip::toggleTrackGroupsEnabled(mixer.selectedStrips());
         return true;
     }
     if (id == "mixer.presetPrev" || id == "mixer.presetNext")
     {
         // A copy: loading a preset may change the selection.
-        const auto selected = ChannelStrip::selectedStrips();
+        const auto selected = mixer.selectedStrips();
         for (auto* strip : selected)
             strip->stepPreset(id == "mixer.presetPrev" ? -1 : 1);
         return true;
@@ -318,7 +322,7 @@ std::vector<KeyCommands::Learned> MainComponent::learnedKeyList()
 
 void MainComponent::installKeyHooks()
 {
-    presetModeWatcher = std::make_unique<PresetModeWatcher>();
+    presetModeWatcher = std::make_unique<PresetModeWatcher>(mixer);
     juce::Desktop::getInstance().addGlobalMouseListener(presetModeWatcher.get());
     using Weak = juce::Component::SafePointer<MainComponent>;
     KeyCommands::commandForKeyHook() = [weak = Weak(this)](const juce::KeyPress& key)
@@ -425,7 +429,7 @@ void MainComponent::installKeyHooks()
 void MainComponent::emptyKeyHooks()
 {
     juce::Desktop::getInstance().removeGlobalMouseListener(presetModeWatcher.get());
-    ChannelStrip::setPresetModeStrip(nullptr);
+    mixer.setPresetModeStrip(nullptr);
     FaderMidi::cancelLearn(true);
     KeyCommands::commandForKeyHook() = nullptr;
     KeyCommands::learnedKeysHook() = nullptr;

@@ -34,7 +34,7 @@ void MainComponent::layoutColumns()
 namespace
 {
 /** The height the strips need for the sections that are shown; 880 with no strips at all. */
-int minimumStripHeight(bool anyStrips)
+int minimumStripHeight(const MixerModel& mixer, bool anyStrips)
 {
     if (!anyStrips)
         return 880;
@@ -61,9 +61,9 @@ int minimumStripHeight(bool anyStrips)
         inputSize,
         filterSize
     };
-    auto shown = [](int element) { return ChannelStrip::sectionVisible(element); };
-    auto size = [](int section) { return ChannelStrip::sectionSize(section); };
-    const int w = ChannelStrip::stripWidth;
+    auto shown = [&mixer](int element) { return mixer.sectionVisible(element); };
+    auto size = [&mixer](int section) { return mixer.sectionSize(section); };
+    const int w = mixer.stripWidth();
     int m = w >= 72 && shown(latency) ? 63 : 38;
     if (shown(controls))
         m += 49;
@@ -82,13 +82,19 @@ int minimumStripHeight(bool anyStrips)
     if (shown(icon) && w >= 58)
         m += juce::jmin(size(iconSize) + 25, 20) + 3;
     if (shown(fader))
-        m += ChannelStrip::fadersAsKnobs() ? 96 : 150;
+        m += mixer.fadersAsKnobs() ? 96 : 150;
     return m;
 }
 } // namespace
 
 void MainComponent::layoutStrips(bool rebuild)
 {
+    // The model lists the strips in the window's order, so whoever reads it meets the mixer's order.
+    std::vector<ChannelStrip*> order;
+    order.reserve(strips.size());
+    for (auto& strip : strips)
+        order.push_back(strip.get());
+    mixer.setStripOrder(order);
     rebuildVcaLinks();
     if (rebuild)
         rebuildStacks();
@@ -97,7 +103,7 @@ void MainComponent::layoutStrips(bool rebuild)
     int total = 0;
     for (auto* s : shown)
         total += s->effectiveWidth();
-    const int minHeight = minimumStripHeight(!strips.empty());
+    const int minHeight = minimumStripHeight(mixer, !strips.empty());
     const int viewWidth = stripViewport.getWidth(), viewHeight = stripViewport.getHeight();
     const int bar = stripViewport.getScrollBarThickness();
     const bool vertical = minHeight > viewHeight;

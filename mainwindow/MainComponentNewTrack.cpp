@@ -93,7 +93,7 @@ void MainComponent::addRequestedChannels(const std::vector<NewTrackRequest>& req
                 juce::Timer::callAfterDelay(msBetweenSteps, [next] { (*next)(); });
             return;
         }
-        ChannelStrip::deselectAll();
+        self->mixer.deselectAll();
         for (auto& strip : batch->added)
             if (strip != nullptr)
                 strip->setSelected(true);

@@ -199,7 +199,7 @@ void MainComponent::newFile()
             auto* main = weak.getComponent();
             if (main == nullptr)
                 return;
-            ChannelStrip::deselectAll();
+            main->mixer.deselectAll();
             main->leavingStrips.clear();
             while (!main->strips.empty())
                 main->strips.pop_back();

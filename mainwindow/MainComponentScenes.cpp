@@ -17,14 +17,16 @@
 
 namespace
 {
-/** Sets the process-wide full-capture switch for its lifetime. */
+/** Sets the mixer's full-capture switch for its lifetime and puts the old value back on every way out. */
 struct FullCaptureScope
 {
-    explicit FullCaptureScope(bool full) : previous(ChannelStrip::fullStateCapture())
+    FullCaptureScope(StripCapture& switchToSet, bool full)
+        : capture(switchToSet), previous(switchToSet.fullState)
     {
-        ChannelStrip::fullStateCapture() = full;
+        capture.fullState = full;
     }
-    ~FullCaptureScope() { ChannelStrip::fullStateCapture() = previous; }
+    ~FullCaptureScope() { capture.restoreFullState(previous); }
+    StripCapture& capture;
     bool previous;
 };
 
@@ -70,7 +72,7 @@ bool setupDiffers(const juce::AudioDeviceManager::AudioDeviceSetup& current, dou
 
 juce::var MainComponent::getMixerState(bool full)
 {
-    const FullCaptureScope capture(full);
+    const FullCaptureScope capture(mixer.capture(), full);
     auto* state = new juce::DynamicObject();
     juce::Array<juce::var> records;
     std::vector<ChannelStrip*> all;
@@ -265,8 +267,8 @@ void MainComponent::applyMixerState(const juce::var& state)
     if (entries.empty())
         return;
 
-    ChannelStrip::trackGroupsFromVar(state["trackGroups"]);
-    ChannelStrip::deselectAll();
+    mixer.trackGroupsFromVar(state["trackGroups"]);
+    mixer.deselectAll();
     std::vector<ChannelStrip*> leftover;
     for (auto& strip : strips)
         leftover.push_back(strip.get());
@@ -290,7 +292,7 @@ void MainComponent::applyMixerState(const juce::var& state)
             entry.strip->setVisible(true);
             continue;
         }
-        auto created = std::make_unique<ChannelStrip>(entry.type, entry.number);
+        auto created = std::make_unique<ChannelStrip>(mixer, entry.type, entry.number);
         entry.strip = created.get();
         entry.created = true;
         stripContainer.addAndMakeVisible(*created);
@@ -316,7 +318,7 @@ void MainComponent::applyMixerState(const juce::var& state)
 
     {
         const BulkChange::Scope bulk;
-        const FullCaptureScope capture(false);
+        const FullCaptureScope capture(mixer.capture(), false);
         std::vector<Entry*> needed;
         std::vector<ChannelStrip*> changingInserts;
         for (auto& entry : entries)
@@ -334,9 +336,9 @@ void MainComponent::applyMixerState(const juce::var& state)
             entry->strip->applyChannelVar(entry->record);
         if (!needed.empty())
         {
-            ChannelStrip::updateVisibleInsertSlots();
-            ChannelStrip::updateVisibleSendSlots();
-            ChannelStrip::refreshRoutingListsIfChanged();
+            ChannelStrip::updateVisibleInsertSlots(mixer);
+            ChannelStrip::updateVisibleSendSlots(mixer);
+            ChannelStrip::refreshRoutingListsIfChanged(mixer);
         }
     }
     timing.mark(Lang::tr("5 apply strip settings"));

@@ -182,7 +182,7 @@ void MainComponent::sumSelectedChannels()
 
     placeGroupAfterHead(head, group);
 
-    ChannelStrip::deselectAll();
+    mixer.deselectAll();
     head->setSelected(true);
     layoutStrips();
     stripViewport.setViewPosition(viewPosition);

@@ -7,7 +7,7 @@ bool MainComponent::runStripCommand(const juce::String& commandId)
 {
     juce::Array<ChannelStrip*> targets;
     if (commandId.startsWith("channel."))
-        for (auto* s : ChannelStrip::selectedStrips())
+        for (auto* s : mixer.selectedStrips())
             targets.add(s);
     else if (commandId.startsWith("master."))
     {

@@ -89,7 +89,7 @@ void MainComponent::makeVcaFromSelection(bool asFolder)
     placeGroupAfterHead(head, group);
 
     rebuildVcaLinks();
-    ChannelStrip::deselectAll();
+    mixer.deselectAll();
     head->setSelected(true);
     layoutStrips(true);
     stripViewport.setViewPosition(viewPosition);
@@ -171,7 +171,7 @@ void MainComponent::makeAuxForBus(int bus)
         if (s->getType() == ChannelType::master)
             place = i;
     }
-    auto owned = std::make_unique<ChannelStrip>(ChannelType::aux, number);
+    auto owned = std::make_unique<ChannelStrip>(mixer, ChannelType::aux, number);
     auto* strip = owned.get();
     strips.insert(strips.begin() + (std::ptrdiff_t) place, std::move(owned));
     stripContainer.addAndMakeVisible(*strip);
@@ -191,7 +191,8 @@ void MainComponent::makeGroupChannel(int group)
         return;
     const auto master = std::find_if(strips.begin(), strips.end(),
                                      [](const auto& s) { return s->getType() == ChannelType::master; });
-    auto* strip = strips.insert(master, std::make_unique<ChannelStrip>(ChannelType::group, group))->get();
+    auto* strip =
+        strips.insert(master, std::make_unique<ChannelStrip>(mixer, ChannelType::group, group))->get();
     stripContainer.addAndMakeVisible(*strip);
     setupStripCallbacks(*strip);
     const auto custom = IoNames::customName(IoNames::group, group);

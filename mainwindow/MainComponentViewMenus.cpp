@@ -43,13 +43,13 @@ void openFromMenuRow(MainComponent& main, juce::PopupMenu menu, juce::Component&
 
 juce::PopupMenu MainComponent::editMenu()
 {
-    const bool selection = !ChannelStrip::selectedStrips().empty();
+    const bool selection = !mixer.selectedStrips().empty();
     juce::PopupMenu menu;
     addCommand(menu, editMenuUndo, "Undo", "Cmd+Z", canUndoMixer());
     addCommand(menu, editMenuRedo, "Redo", "Shift+Cmd+Z", canRedoMixer());
     menu.addSeparator();
     addCommand(menu, editMenuCopy, "Copy Channel", "Cmd+C", selection);
-    addCommand(menu, editMenuPaste, "Paste Channel", "Cmd+V", selection && ChannelStrip::clipboardFilled);
+    addCommand(menu, editMenuPaste, "Paste Channel", "Cmd+V", selection && mixer.channelClipboard().filled);
     addCommand(menu, editMenuCut, "Cut Channel", "Cmd+X", selection);
     addCommand(menu, editMenuDelete, "Delete Channel", "Delete", selection);
     menu.addSeparator();
@@ -66,7 +66,7 @@ void MainComponent::showEditMenu()
 void MainComponent::handleEditMenuResult(int id)
 {
     // The selection may have changed while the menu was open.
-    auto& selected = ChannelStrip::selectedStrips();
+    auto& selected = mixer.selectedStrips();
     switch (id)
     {
         case editMenuUndo:
@@ -84,7 +84,7 @@ void MainComponent::handleEditMenuResult(int id)
                 deleteSelectedChannel();
             break;
         case editMenuPaste:
-            ChannelStrip::pasteToSelection();
+            ChannelStrip::pasteToSelection(mixer);
             break;
         case editMenuDelete:
             deleteSelectedChannel();
@@ -93,7 +93,7 @@ void MainComponent::handleEditMenuResult(int id)
             selectAllChannels();
             break;
         case editMenuDeselect:
-            ChannelStrip::deselectAll();
+            mixer.deselectAll();
             break;
         default:
             break;
@@ -102,15 +102,15 @@ void MainComponent::handleEditMenuResult(int id)
 
 void MainComponent::selectAllChannels()
 {
-    ChannelStrip::deselectAll();
+    mixer.deselectAll();
     for (auto& strip : strips)
         strip->setSelected(true);
-    ChannelStrip::selectionAnchor() = strips.empty() ? nullptr : strips.front().get();
+    mixer.selectionAnchor() = strips.empty() ? nullptr : strips.front().get();
 }
 
 void MainComponent::groupSelectedChannels(bool ungroup)
 {
-    const auto chosen = ChannelStrip::selectedStrips();
+    const auto chosen = mixer.selectedStrips();
     if (chosen.empty())
         return;
     if (ungroup)
@@ -131,7 +131,7 @@ juce::PopupMenu MainComponent::viewMenu()
     addCommand(menu, viewMenuResetPeaks, "Reset All Peaks and Xruns", nullptr);
 
     juce::PopupMenu hold;
-    const int holdSeconds = ChannelStrip::getPeakHoldSeconds();
+    const int holdSeconds = mixer.getPeakHoldSeconds();
     hold.addItem(viewMenuPeakHoldBase, Lang::tr("Until reset"), true, holdSeconds == 0);
     for (int seconds : {5, 10, 30, 60})
         hold.addItem(viewMenuPeakHoldBase + seconds, juce::String(seconds) + Lang::tr(" seconds"), true,
@@ -145,7 +145,7 @@ juce::PopupMenu MainComponent::viewMenu()
                                        "Wider (134)",  "Extra Wide (156)", "Maximum (180)"};
     for (size_t i = 0; i < stripWidthPresets.size(); ++i)
         width.addItem(viewMenuWidthBase + stripWidthPresets[i], presetNames[i], true,
-                      ChannelStrip::stripWidth == stripWidthPresets[i]);
+                      mixer.stripWidth() == stripWidthPresets[i]);
     width.addSeparator();
     addCommand(width, viewMenuWidthIn, "Zoom In", "Cmd+=");
     addCommand(width, viewMenuWidthOut, "Zoom Out", "Cmd+-");
@@ -165,7 +165,7 @@ juce::PopupMenu MainComponent::viewMenu()
         zoom.addItem(viewMenuUiZoomBase + step, juce::String(step) + " %", true, uiZoom == step);
     menu.addSubMenu(Lang::tr("UI Zoom"), zoom);
 
-    ChannelStrip::addElementMenuItems(menu, viewMenuElementBase);
+    ChannelStrip::addElementMenuItems(mixer, menu, viewMenuElementBase);
 
     juce::PopupMenu toolbar;
     addToolbarMenuItems(toolbar);
@@ -187,7 +187,7 @@ void MainComponent::showViewMenu()
 
 void MainComponent::handleViewMenuResult(int id)
 {
-    if (ChannelStrip::handleElementMenuResult(id, viewMenuElementBase))
+    if (ChannelStrip::handleElementMenuResult(mixer, id, viewMenuElementBase))
         return;
     if (id >= viewMenuWidthBase + 52 && id <= viewMenuWidthBase + 180)
         setStripWidth(id - viewMenuWidthBase);
@@ -226,7 +226,7 @@ void MainComponent::fitWindowToScreen()
     const auto area = display->userArea;
     int wanted = 0;
     for (auto& strip : strips)
-        wanted += strip->width > 0 ? strip->width : ChannelStrip::stripWidth;
+        wanted += strip->width > 0 ? strip->width : mixer.stripWidth();
     const int width = juce::jmin(juce::jmax(wanted, 1472), area.getWidth());
     window->setBounds(area.getX() + (area.getWidth() - width) / 2, area.getY(), width, area.getHeight());
 }
@@ -242,16 +242,16 @@ void MainComponent::resetPeaksAndXruns()
 
 void MainComponent::setPeakHoldTime(int seconds)
 {
-    ChannelStrip::setPeakHoldSeconds(juce::jmax(0, seconds));
-    saveSetting("peakHoldSec", ChannelStrip::getPeakHoldSeconds());
+    mixer.setPeakHoldSeconds(juce::jmax(0, seconds));
+    saveSetting("peakHoldSec", mixer.getPeakHoldSeconds());
 }
 
 void MainComponent::setStripWidth(int width)
 {
-    ChannelStrip::setStripWidth(width);
+    mixer.setStripWidth(width);
     layoutStrips();
     repaint();
-    saveSetting("stripWidth", ChannelStrip::stripWidth);
+    saveSetting("stripWidth", mixer.stripWidth());
 }
 
 int MainComponent::stripWidthStep(int width, int direction) noexcept
@@ -263,5 +263,5 @@ int MainComponent::stripWidthStep(int width, int direction) noexcept
 
 void MainComponent::stepStripWidth(int direction)
 {
-    setStripWidth(stripWidthStep(ChannelStrip::stripWidth, direction));
+    setStripWidth(stripWidthStep(mixer.stripWidth(), direction));
 }

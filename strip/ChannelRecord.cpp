@@ -206,9 +206,9 @@ bool ChannelStrip::insertsMatchRecord(const juce::var& record) const
 
 void ChannelStrip::pasteFromClipboard()
 {
-    if (!clipboardRecord.isObject())
+    if (!mixer.channelClipboard().record.isObject())
         return;
-    auto copy = clipboardRecord.clone();
+    auto copy = mixer.channelClipboard().record.clone();
     auto* record = copy.getDynamicObject();
     record->setProperty("group", trackGroup);
     record->removeProperty("name");
@@ -223,11 +223,11 @@ void ChannelStrip::pasteFromClipboard()
     repaint();
 }
 
-void ChannelStrip::pasteToSelection()
+void ChannelStrip::pasteToSelection(MixerModel& mixer)
 {
-    if (!clipboardFilled)
+    if (!mixer.channelClipboard().filled)
         return;
-    const auto strips = selectedStrips();
+    const auto strips = mixer.selectedStrips();
     for (auto* strip : strips)
         strip->pasteFromClipboard();
 }

@@ -30,43 +30,10 @@
 #include "strip/StripListeners.h"
 #include "strip/StripMeter.h"
 
-int ChannelStrip::stripWidth = 100;
-int ChannelStrip::peakHoldSeconds = 0;
-int ChannelStrip::insertSendsSplit = defaultInsertSendsSplit;
-
 namespace
 {
 constexpr int firstHostedId = EffectRegistry::firstHostedTypeId;
 constexpr int emptyItemId = 1;
-constexpr int numSectionSizes = 6;
-
-std::array<int, numSectionSizes>& sectionExtras()
-{
-    static std::array<int, numSectionSizes> extras{};
-    return extras;
-}
-
-std::array<bool, 11>& visibleSections()
-{
-    static std::array<bool, 11> shown = []
-    {
-        std::array<bool, 11> a;
-        a.fill(true);
-        return a;
-    }();
-    return shown;
-}
-
-struct VisibleRows
-{
-    int inserts = 1, sends = 1;
-};
-
-VisibleRows& visibleRows()
-{
-    static VisibleRows rows;
-    return rows;
-}
 
 void addItemOnce(juce::ComboBox& box, int id, const juce::String& text)
 {
@@ -75,7 +42,7 @@ void addItemOnce(juce::ComboBox& box, int id, const juce::String& text)
 }
 } // namespace
 
-ChannelStrip::ChannelStrip(ChannelType type, int number)
+ChannelStrip::ChannelStrip(MixerModel& mixerModel, ChannelType type, int number) : mixer(mixerModel)
 {
     extraAppSources.fill(-1);
     channel.setType(type);
@@ -122,8 +89,8 @@ ChannelStrip::ChannelStrip(ChannelType type, int number)
 
     pan = std::make_unique<PanKnob>();
     fader = std::make_unique<FaderSlider>();
-    fader->setSliderStyle(faderKnobs ? juce::Slider::RotaryHorizontalVerticalDrag
-                                     : juce::Slider::LinearVertical);
+    fader->setSliderStyle(mixer.fadersAsKnobs() ? juce::Slider::RotaryHorizontalVerticalDrag
+                                                : juce::Slider::LinearVertical);
     fader->setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
     fader->setRange(-96.0, 6.0, 0.1);
     fader->setValue(0.0, juce::dontSendNotification);
@@ -188,7 +155,7 @@ ChannelStrip::ChannelStrip(ChannelType type, int number)
 
     createReadouts();
     createPresetPicker();
-    allStrips().push_back(this);
+    mixer.addStrip(*this);
     // Without an engine yet the record waits and is registered when the engine is set.
     AudioEngine::addChannel(channel);
 }
@@ -202,8 +169,7 @@ ChannelStrip::~ChannelStrip()
     for (int f = 0; f < 2; ++f)
         (f == 0 ? *hpfKnob : *lpfKnob).removeMouseListener(filterHoverListeners[(size_t) f].get());
 
-    auto& strips = allStrips();
-    strips.erase(std::remove(strips.begin(), strips.end(), this), strips.end());
+    mixer.removeStrip(*this);
 
     auto& learning = FaderMidi::learningTarget();
     if (learning.startsWith(idKey() + "/"))
@@ -216,21 +182,6 @@ ChannelStrip::~ChannelStrip()
     AudioEngine::removeChannel(channel);
     for (auto& slot : channel.inserts)
         slot.store(nullptr);
-
-    auto& selected = selectedStrips();
-    selected.erase(std::remove(selected.begin(), selected.end(), this), selected.end());
-}
-
-std::vector<ChannelStrip*>& ChannelStrip::allStrips()
-{
-    static std::vector<ChannelStrip*> strips;
-    return strips;
-}
-
-bool& ChannelStrip::fullStateCapture() noexcept
-{
-    static bool raised = false;
-    return raised;
 }
 
 // Routing pickers
@@ -304,7 +255,7 @@ ChannelStrip::Settings ChannelStrip::captureSettings() const
             s.insertPresetName[slot] = kept.presetName;
             // A full text stays full only for stored files; records in memory keep the short key.
             auto state = kept.pluginState;
-            if (fullStateCapture())
+            if (mixer.capture().fullState)
             {
                 if (const auto text = PluginStateStore::process().resolve(state); text.isNotEmpty())
                     state = text;
@@ -454,10 +405,10 @@ void ChannelStrip::applySettings(const Settings& s)
     {
         {
             const juce::ScopedValueSetter<bool> laying(slotLayout, true);
-            updateVisibleInsertSlots();
-            updateVisibleSendSlots();
+            updateVisibleInsertSlots(mixer);
+            updateVisibleSendSlots(mixer);
         }
-        refreshRoutingListsIfChanged();
+        refreshRoutingListsIfChanged(mixer);
     }
 
     snapshotOwners.fill(nullptr);
@@ -649,44 +600,34 @@ void ChannelStrip::setMeterSource(int source)
 // Visible slot rows and routing lists
 // ---------------------------------------------------------------------------
 
-int ChannelStrip::visibleInsertRows() noexcept
-{
-    return visibleRows().inserts;
-}
-
-int ChannelStrip::visibleSendRows() noexcept
-{
-    return visibleRows().sends;
-}
-
-void ChannelStrip::updateVisibleInsertSlots()
+void ChannelStrip::updateVisibleInsertSlots(MixerModel& mixer)
 {
     int highest = -1;
-    for (auto* strip : allStrips())
+    for (auto* strip : mixer.allStrips())
         for (int i = 0; i < numInsertSlots; ++i)
             if (strip->insertId(i) > emptyItemId)
                 highest = juce::jmax(highest, i);
     // One empty row below the last used one, to fill next.
-    visibleRows().inserts = juce::jlimit(1, numInsertSlots, highest + 2);
-    for (auto* strip : allStrips())
+    mixer.setVisibleRows(juce::jlimit(1, numInsertSlots, highest + 2), mixer.visibleSendRows());
+    for (auto* strip : mixer.allStrips())
         strip->updateSlotRowVisibility();
 }
 
-void ChannelStrip::updateVisibleSendSlots()
+void ChannelStrip::updateVisibleSendSlots(MixerModel& mixer)
 {
     int highest = -1;
-    for (auto* strip : allStrips())
+    for (auto* strip : mixer.allStrips())
         for (int i = 0; i < numSendSlots; ++i)
             if (strip->sendBoxes[(size_t) i]->getSelectedId() > emptyItemId)
                 highest = juce::jmax(highest, i);
-    visibleRows().sends = juce::jlimit(1, numSendSlots, highest + 2);
-    for (auto* strip : allStrips())
+    mixer.setVisibleRows(mixer.visibleInsertRows(), juce::jlimit(1, numSendSlots, highest + 2));
+    for (auto* strip : mixer.allStrips())
         strip->updateSlotRowVisibility();
 }
 
 void ChannelStrip::updateSlotRowVisibility()
 {
-    const int inserts = visibleInsertRows(), sends = visibleSendRows();
+    const int inserts = mixer.visibleInsertRows(), sends = mixer.visibleSendRows();
     for (int i = 0; i < numInsertSlots; ++i)
         insertBoxes[(size_t) i]->setVisible(i < inserts);
     for (int i = 0; i < numSendSlots; ++i)
@@ -733,18 +674,18 @@ void ChannelStrip::appendRoutingSignature(juce::String& signature) const
     signature << "|";
 }
 
-void ChannelStrip::refreshRoutingListsIfChanged()
+void ChannelStrip::refreshRoutingListsIfChanged(MixerModel& mixer)
 {
     juce::String signature;
-    for (auto* strip : allStrips())
+    for (auto* strip : mixer.allStrips())
         strip->appendRoutingSignature(signature);
     if (IoNames::sumBusesHook)
         for (const auto& [id, busName] : IoNames::sumBusesHook())
             signature << "S" << id << "=" << busName << "|";
-    if (signature == routingSignature)
+    if (signature == mixer.routingSignature())
         return;
-    routingSignature = signature;
-    for (auto* strip : allStrips())
+    mixer.routingSignature() = signature;
+    for (auto* strip : mixer.allStrips())
     {
         if (strip->getParentComponent() != nullptr)
             ListRebuildQueue::enqueue(*strip, true);
@@ -854,79 +795,4 @@ void ChannelStrip::toggleInputMonoStereo()
     inputPicker->setSelectedId(next, juce::sendNotificationSync);
     extraAppSources = captures;
     updateAppCaptureButton();
-}
-
-void ChannelStrip::setStripWidth(int newWidth) noexcept
-{
-    stripWidth = juce::jlimit(52, 180, newWidth);
-}
-
-void ChannelStrip::setSectionVisible(int index, bool shown) noexcept
-{
-    if (index >= 0 && index < (int) visibleSections().size())
-        visibleSections()[(size_t) index] = shown;
-}
-
-bool ChannelStrip::sectionVisible(int index) noexcept
-{
-    return index >= 0 && index < (int) visibleSections().size() && visibleSections()[(size_t) index];
-}
-
-int ChannelStrip::sectionSize(int section) noexcept
-{
-    return section >= 0 && section < numSectionSizes ? sectionExtras()[(size_t) section] : 0;
-}
-
-void ChannelStrip::setSectionSize(int section, int value)
-{
-    if (section < 0 || section >= numSectionSizes)
-        return;
-    struct Range
-    {
-        int lo, hi;
-    };
-    // Pan as a slider; the knob form is the strip layout's business.
-    constexpr Range ranges[numSectionSizes] = {{0, 120}, {-9, 75}, {-4000, 4000},
-                                               {-30, 0}, {-46, 0}, {-34, 0}};
-    auto& extras = sectionExtras();
-    const int current = extras[(size_t) section];
-    int v = juce::jlimit(ranges[section].lo, ranges[section].hi, value);
-    auto fits = [&](int candidate)
-    {
-        auto trial = extras;
-        trial[(size_t) section] = candidate;
-        int sum = 0;
-        for (int e : trial)
-            sum += e;
-        const int d = -sum, half = d / 2;
-        return d - half + insertSendsSplit + 106 >= 40 && half - insertSendsSplit + 106 >= 40;
-    };
-    while (v != current && !fits(v))
-        v += v > current ? -1 : 1;
-    if (v == current)
-        return;
-    extras[(size_t) section] = v;
-    if (sectionSizeHook)
-        sectionSizeHook(section, v);
-    relayoutAll();
-}
-
-void ChannelStrip::setInsertSendsSplit(int value)
-{
-    int sum = 0;
-    for (int e : sectionExtras())
-        sum += e;
-    // The delta of the last layout, which already holds the fader balancing.
-    const int d = allStrips().empty() ? -sum : allStrips().front()->insertSendsDelta();
-    const int half = d / 2, rest = d - half;
-    const int lo = -rest - 66, hi = half + 66;
-    if (lo > hi)
-        return;
-    const int v = juce::jlimit(lo, hi, value);
-    if (v == insertSendsSplit)
-        return;
-    insertSendsSplit = v;
-    if (insertSendsSplitHook)
-        insertSendsSplitHook(v);
-    relayoutAll();
 }

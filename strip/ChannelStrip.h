@@ -11,6 +11,7 @@
 
 #include "engine/AudioEngineChannel.h"
 #include "engine/ChannelType.h"
+#include "mixer/MixerModel.h"
 #include "strip/OutputPickerHolder.h"
 
 class ArrowSafeComboBox;
@@ -24,8 +25,8 @@ struct KeyOption;
 class PanKnob;
 class SendLevelKnob;
 
-/** One channel's mixer strip. It owns the channel's engine record: the constructor registers it with
-    the engine and the destructor removes it again. */
+/** One channel's mixer strip, a view of its mixer's model. It owns the channel's engine record: the
+    constructor registers it with the engine and the model, the destructor removes it from both. */
 class ChannelStrip : public juce::Component, public juce::TooltipClient
 {
 public:
@@ -145,8 +146,10 @@ public:
     };
 
     /** Thread: message. */
-    ChannelStrip(ChannelType type, int number);
+    ChannelStrip(MixerModel& mixer, ChannelType type, int number);
     ~ChannelStrip() override;
+    /** The model of the mixer the strip belongs to. */
+    MixerModel& mixerModel() const noexcept { return mixer; }
 
     /** Section ids; 0..10 also index the element-visibility flags. */
     static constexpr int numElements = 11;
@@ -239,9 +242,6 @@ public:
     /** The parts the next save stores (bit mask, 63 all); back to 63 after every save. */
     int nextSaveMask = 63;
 
-    /** Process-wide: while raised, captures carry hosted plug-in states as full texts. */
-    static bool& fullStateCapture() noexcept;
-
     /** A new effect of the type from the factory, prepared at the engine's rate; none when the factory
         does not make it. */
     std::unique_ptr<InsertEffect> createPreparedInsert(int typeId) const;
@@ -305,8 +305,6 @@ public:
     juce::ComboBox& midiPortBox() noexcept { return *midiPortPicker; }
     /** The port identifiers behind the MIDI port picker's rows (row id = index + 1). */
     const juce::StringArray& midiPortIdentifiers() const noexcept { return midiPortIds; }
-    /** The system's MIDI inputs; empty asks the framework. */
-    static inline std::function<juce::Array<juce::MidiDeviceInfo>()> midiInputsHook;
     /** The context menu of a used insert slot (its bypass) and of a used send slot (its mute, and the
         name of a bus or output pair it goes to); false, showing nothing, for an empty slot. */
     bool showInsertSlotMenu(int slot);
@@ -342,14 +340,8 @@ public:
     /** The sibling strip whose insert viewport holds the screen point and the row under it, at most one
         below its last used slot; no strip and -1 outside them. */
     SlotTarget findInsertDropTarget(juce::Point<int> screenPoint) const;
-    /** The one insert drag of the process; strips are null and slots -1 while none is active. */
-    struct InsertDrag
-    {
-        bool active = false;
-        juce::Component::SafePointer<ChannelStrip> source, target;
-        int sourceSlot = -1, targetSlot = -1;
-    };
-    static InsertDrag& insertDrag() noexcept;
+    /** The insert drag of the mixer (`MixerModel::insertDrag`). */
+    using InsertDrag = MixerModel::InsertDrag;
 
     /** Bypass of one insert, carried to the action targets whose same slot holds the same effect. */
     void setInsertBypass(int slot, bool on);
@@ -373,13 +365,8 @@ public:
     void refreshSlotSelection();
     std::array<bool, numInsertSlots> insertSlotSelected{};
     std::array<bool, numSendSlots> sendSlotSelected{};
-    /** The send slot being dragged, process-wide. */
-    struct SendDragSource
-    {
-        juce::Component::SafePointer<ChannelStrip> strip;
-        int slot = -1;
-    };
-    static SendDragSource& sendDragSource() noexcept;
+    /** The send slot being dragged (`MixerModel::sendDragSource`). */
+    using SendDragSource = MixerModel::SendDragSource;
     /** Release after dragging a send slot: copies (Control or Alt) or moves it, or the selected sends,
         onto the strip under the pointer. */
     void dropSendDrag(const juce::MouseEvent& e);
@@ -407,8 +394,6 @@ public:
         strips are. */
     static bool runSlotTransferCommand(const juce::String& commandId,
                                        const std::vector<ChannelStrip*>& shown);
-    /** The strip an icon drag points at. */
-    static inline juce::Component::SafePointer<ChannelStrip> iconDropTarget;
 
     /** A renamable port: its kind and number; kind -1 for none. */
     struct NamedPort
@@ -430,33 +415,15 @@ public:
     /** Keeps the strip's flag and the selection list in step; the first strip selected is announced. */
     void setSelected(bool on);
     bool isSelected() const noexcept { return selected; }
-    /** Deselects the last selected strip first, calling the hook once per strip. */
-    static void deselectAll();
-    /** The selected strips in the order they were selected. */
-    static std::vector<ChannelStrip*>& selectedStrips();
-    /** Filled by the main window; runs after every change of the selection. */
-    static inline std::function<void()> selectionChangedHook;
-
-    /** One channel group. */
-    struct TrackGroup
-    {
-        int id = 0;
-        juce::String name;
-        juce::uint32 colour = 0;
-        bool disabled = false;
-    };
-    /** The process-wide channel groups, in creation or load order. */
-    static std::vector<TrackGroup>& trackGroups();
+    /** One channel group of the mixer (`MixerModel::trackGroups`). */
+    using TrackGroup = MixerModel::TrackGroup;
     /** The groups that at least one of the strips belongs to, in group-list order, each {"id", "name",
-        "colour" as hexadecimal text}. */
+        "colour" as hexadecimal text}; an empty array for no strips. */
     static juce::var trackGroupsToVar(const std::vector<ChannelStrip*>& strips);
-    /** Replaces the group list with the records whose id is 1 or more (none for a void value); a group
-        whose id and name are unchanged keeps its on/off state, the others start as a new group does. */
-    static void trackGroupsFromVar(const juce::var& records);
     /** The channel group the strip belongs to; 0 none. */
     int trackGroup = 0;
     /** The colour a new group with this id takes from the eight-colour palette. */
-    static juce::uint32 trackGroupColour(int id) noexcept;
+    static juce::uint32 trackGroupColour(int id) noexcept { return MixerModel::trackGroupColour(id); }
     /** Gives every strip the group id (0 none), repaints them and drops the groups that have no member
         left among the first strip's siblings. */
     static void setTrackGroup(const std::vector<ChannelStrip*>& strips, int groupId);
@@ -473,9 +440,9 @@ public:
     juce::PopupMenu groupMenu() const;
     void groupMenuResult(int result, const std::vector<ChannelStrip*>& targets);
     /** The "Section Position" submenu of a section (not the fader): up, down, across the fader, reset. */
-    static void addSectionMoveItems(juce::PopupMenu& menu, int section, int baseId);
+    static void addSectionMoveItems(MixerModel& mixer, juce::PopupMenu& menu, int section, int baseId);
     /** True when the result was one of that submenu's items, which has then been carried out. */
-    static bool handleSectionMoveItems(int result, int section, int baseId);
+    static bool handleSectionMoveItems(MixerModel& mixer, int result, int section, int baseId);
 
     /** The strip's place among the mixer's strips from 1 and their number; given by the main window's
         layout. Both name the strip for screen readers. */
@@ -520,9 +487,6 @@ public:
     /** Sum of the faders of the non-folder heads above, in dB; 1000 when there is none. */
     double getVcaOffsetDb() const noexcept { return vcaOffsetDb; }
 
-    /** Process-wide list of live strips, in construction order. */
-    static std::vector<ChannelStrip*>& allStrips();
-
     // Small operations ------------------------------------------------------------------------------------
 
     /** The strip key: channel type, ":", number ("0:3"). */
@@ -543,22 +507,9 @@ public:
     /** Sets the icon; a name that is still the default name or the old icon's name follows the new
         icon (ChannelStripIcons.cpp). */
     void setIcon(int number);
-    static void setPeakHoldSeconds(int seconds) noexcept { peakHoldSeconds = seconds; }
-    static int getPeakHoldSeconds() noexcept { return peakHoldSeconds; }
     /** 0 for strips that are not audio strips; else 1 for no input or a mono hardware input, 2 otherwise. */
     int inputWidth() const;
     bool usesSource(int sourceId, int applicationCode) const;
-    static int currentInsertSendsSplit() noexcept { return insertSendsSplit; }
-    static void setSectionVisible(int index, bool shown) noexcept;
-    static bool sectionVisible(int index) noexcept;
-    static void applyInsertSendsSplitToAll(int value) { setInsertSendsSplit(value); }
-    static void sectionSizeSetting(int section, int size) { setSectionSize(section, size); }
-    /** Clamps and stores the shared insert/sends split so both areas keep at least 40 px. */
-    static void setInsertSendsSplit(int value);
-    /** Clamps and stores the shared extra height of section 0..5 (Pan, Icon, Fader, Preset, Input,
-        Filter); other numbers are ignored. */
-    static void setSectionSize(int section, int value);
-    static int sectionSize(int section) noexcept;
     /** Mono hardware input to its pair, pair to its left channel, application capture mono flag
         inverted; other inputs stay. */
     void toggleInputMonoStereo();
@@ -630,8 +581,6 @@ public:
     void showLearnMenu(const juce::String& key);
     /** A vertical wheel over the inserts or sends scrolls them; anything else goes to the strip area. */
     void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
-    /** The strip the next range selection starts from: the one last selected by a plain click. */
-    static juce::Component::SafePointer<ChannelStrip>& selectionAnchor();
 
     /** The current rectangle of element 0..10 in strip coordinates; empty for other ids or when the
         element is not shown. Written by the strip's layout. */
@@ -640,15 +589,13 @@ public:
 
     // Visible slot rows and routing lists -----------------------------------------------------------------
 
-    /** Insert and send rows shown by every strip, 1..4 each. */
-    static int visibleInsertRows() noexcept;
-    static int visibleSendRows() noexcept;
-    /** Over all strips: the highest used slot + 2, limited to 1..4; then every strip shows that many. */
-    static void updateVisibleInsertSlots();
-    static void updateVisibleSendSlots();
-    /** Rebuilds the routing pickers of every strip when any strip's routing or the sum buses changed
-        since the last call. */
-    static void refreshRoutingListsIfChanged();
+    /** Over the mixer's strips: the highest used slot + 2, limited to 1..4; then every strip shows that
+        many. */
+    static void updateVisibleInsertSlots(MixerModel& mixer);
+    static void updateVisibleSendSlots(MixerModel& mixer);
+    /** Rebuilds the routing pickers of every strip of the mixer when any strip's routing or the sum
+        buses changed since the last call. */
+    static void refreshRoutingListsIfChanged(MixerModel& mixer);
     /** Refills the input and output pickers, and with full the send pickers, keeping their choices;
         all their loop checks share one routing graph. */
     void rebuildRoutingLists(bool full);
@@ -656,8 +603,6 @@ public:
     bool rebuildPending = false, fullRebuildPending = false;
     /** Does the strip's queued rebuild now; its queue entry is passed over later. */
     void flushPendingRebuild();
-    /** The routing of every strip that its lists depend on, as last seen. */
-    static inline juce::String routingSignature;
     /** Appends this strip's part of the routing signature. */
     void appendRoutingSignature(juce::String& signature) const;
 
@@ -749,42 +694,23 @@ public:
     /** The routing pop-up last opened from this strip, while it lives. */
     std::weak_ptr<OutputPickerHolder> openPicker;
 
-    // View settings shared by all strips -------------------------------------------------------------------
+    // View settings shared by the mixer's strips (kept by `MixerModel`) ----------------------------------
 
-    /** Section ids from top to bottom: the element ids 0..10 and 100, the channel-group band. */
-    static std::vector<int>& sectionOrder();
-    static const std::vector<int>& defaultSectionOrder();
-    /** Raised on every change of the order; the channels sidebar compares it. */
-    static inline int sectionOrderGeneration = 0;
-    /** The ids joined by ",". */
-    static juce::String sectionOrderText();
-    /** An order naming every default section once is taken, anything else gives the default. */
-    static void setSectionOrderText(const juce::String& text);
-    /** Puts the section before another; a negative or unknown target puts it last. */
-    static void moveSection(int section, int before);
-    /** Shows or hides element 0..10 on every strip. */
-    static void setElementShown(int element, bool shown);
-    static void showAllElements();
-    static void hideAllElements();
+    static const std::vector<int>& defaultSectionOrder() { return MixerModel::defaultSectionOrder(); }
     /** The settings key of an element's visibility, "stripShow" and its suffix. */
     static juce::String elementShowText(int element);
     /** The settings key of section size 0..5; empty for other numbers. */
     static juce::String sectionSizeKey(int section);
-    static bool& fadersAsKnobs() noexcept { return faderKnobs; }
-    /** Turns every strip's fader into a knob or back. */
-    static void setFadersAsKnobs(bool knobs);
+    /** Gives the fader the knob or the fader form; the model calls it on every strip. */
+    void showFaderAsKnob(bool knobs);
     /** Takes the current theme's colours into the status buttons, which keep theirs from construction;
         the main window calls it on every strip after a theme change. */
     void applyThemeColours();
     /** Adds the "Channel Strip View" submenu: "Show All" (base + 11), "Hide All" (base + 12), then the
         eleven elements by id (base + id), each ticked while shown. */
-    static void addElementMenuItems(juce::PopupMenu& menu, int baseId);
+    static void addElementMenuItems(MixerModel& mixer, juce::PopupMenu& menu, int baseId);
     /** True when the result came from that submenu; what it names has then been done. */
-    static bool handleElementMenuResult(int result, int baseId);
-    /** The strip whose preset row the Left and Right keys step, or null. */
-    static ChannelStrip* presetModeStrip() noexcept { return presetModeRef.getComponent(); }
-    /** Puts one strip (or none) in keyboard preset mode; the previous one repaints. */
-    static void setPresetModeStrip(ChannelStrip* strip);
+    static bool handleElementMenuResult(MixerModel& mixer, int result, int baseId);
     /** While a lifted section is dragged: finds the section it would go in front of (-1 the end). */
     void dragSection(int section, juce::Point<int> mouse);
     /** The mouse was released: the dragged section moves to its target unless that keeps the order. */
@@ -792,12 +718,6 @@ public:
     int draggedSectionId() const noexcept { return draggedSection; }
     /** -2 while no target is known, -1 for the end of the order. */
     int sectionDropTarget() const noexcept { return dropTarget; }
-
-    /** Filled by the main window to store the settings when they change. */
-    static inline std::function<void()> sectionOrderHook, elementsShownHook;
-    static inline std::function<void(int section, int value)> sectionSizeHook;
-    static inline std::function<void(bool)> faderKnobHook;
-    static inline std::function<void(int)> insertSendsSplitHook;
 
     // Channel record and clipboard ------------------------------------------------------------------------
 
@@ -818,34 +738,24 @@ public:
     bool insertsMatchRecord(const juce::var& record) const;
     /** Pastes the clipboard record; the strip keeps its name, group, stack and VCA links. */
     void pasteFromClipboard();
-    /** Pastes the clipboard record into every selected strip, in selection order. */
-    static void pasteToSelection();
+    /** Pastes the mixer's clipboard record into every selected strip, in selection order. */
+    static void pasteToSelection(MixerModel& mixer);
     /** Fills the channel clipboard with the chosen parts of the strip (bit mask, 63 all), hosted plug-in
         states in full. */
     void copyToClipboard(int partsMask);
     /** The "Copy Channel" dialog: choose parts, then copy. Returns at once. */
     void showCopyPartsDialog();
 
-    /** Process-wide channel clipboard: the copied record, the channel type it came from and whether
-        anything was copied yet. */
-    static inline juce::var clipboardRecord;
-    static inline int clipboardType = 0;
-    static inline bool clipboardFilled = false;
-
     /** The channel kind (the channel type as a number) and the number within that kind. */
     int kind() const noexcept { return (int) getType(); }
     int kindIndex() const noexcept { return getNumber(); }
 
-    /** Default strip width in pixels, shared by strips without a width of their own. */
-    static int stripWidth;
     /** How often the main window's timer runs the periodic update; peak hold and meter fall count in
         these ticks. */
     static constexpr int ticksPerSecond = 30;
-    /** Sets the default width from the mixer setting, limited to 52..180. */
-    static void setStripWidth(int width) noexcept;
-    /** This strip's width; below 1 means the default. */
+    /** This strip's width; below 1 means the mixer's default (`MixerModel::stripWidth`). */
     int width = 0;
-    int effectiveWidth() const noexcept { return width >= 1 ? width : stripWidth; }
+    int effectiveWidth() const noexcept { return width >= 1 ? width : mixer.stripWidth(); }
 
     // Layout, painting, meters, hover help and accessibility ----------------------------------------------
     // (ChannelStripLayout.cpp, ChannelStripPaint.cpp, StripMeter.cpp, ChannelStripAccessibility.cpp)
@@ -940,8 +850,6 @@ public:
     static constexpr int iconElement = 8, iconSectionBase = 50;
     /** The icon section in strip coordinates. */
     juce::Rectangle<int> iconArea() const noexcept;
-    /** Process-wide: the icon that "Copy Icon" took; 0 none. */
-    static inline int iconClipboard = 0;
 
     /** The strip's answer for the areas it paints itself. */
     juce::String getTooltip() override;
@@ -1006,7 +914,7 @@ public:
     /** Opens the menu that a right-click chose. */
     static void openContextMenu(ChannelStrip& strip, MenuChoice choice, juce::Point<int> at);
     /** Opens a menu for the strip at the point (strip coordinates); the strip's own menus by default. */
-    static inline std::function<void(ChannelStrip&, MenuChoice, juce::Point<int>)> menuHook = openContextMenu;
+    std::function<void(ChannelStrip&, MenuChoice, juce::Point<int>)> menuHook = openContextMenu;
 
     // Context menus (ChannelStripContextMenus.cpp) -------------------------------------------------------
     // Each menu is built by one function and answered by another, so that its items can be invoked
@@ -1016,13 +924,8 @@ public:
     void showFaderMenu();
     juce::PopupMenu faderMenu() const;
     void faderMenuResult(int result);
-    /** The process-wide copied fader value. */
-    struct FaderValueClipboard
-    {
-        double db = 0.0;
-        bool hasValue = false;
-    };
-    static FaderValueClipboard& faderValueClipboard() noexcept;
+    /** The mixer's copied fader value (`MixerModel::faderValueClipboard`). */
+    using FaderValueClipboard = MixerModel::FaderValueClipboard;
     /** True while a learn of the strip's fader runs. */
     bool learnHighlight = false;
 
@@ -1041,13 +944,8 @@ public:
     void copySection(int index);
     /** Only a copy of the same section is pasted. */
     void pasteSection(int index);
-    /** One section's settings, process-wide; index -1 while nothing was copied. */
-    struct SectionClipboard
-    {
-        int index = -1;
-        juce::var settings;
-    };
-    static SectionClipboard& sectionClipboard() noexcept;
+    /** One section's settings (`MixerModel::sectionClipboard`). */
+    using SectionClipboard = MixerModel::SectionClipboard;
     /** The selected strips when this one is selected among several, else this one. */
     std::vector<ChannelStrip*> menuTargets() const;
     /** The action targets' faders and then this one's to the level, each exactly, none passing it on. */
@@ -1090,19 +988,15 @@ public:
     void elementMenuResult(int element, int result);
     /** Show or hide (base), reset its size (+ 1), faders as sliders (+ 2) or knobs (+ 3), reset all
         sizes (+ 4) and the "Section Position" submenu (+ 5 .. + 8). */
-    static void addSectionItems(juce::PopupMenu& menu, int element, int baseId);
-    static bool handleSectionItems(int result, int element, int baseId);
-    /** Moves an element in the shared order: -1 up, +1 down, 2 across the fader, 0 the default order. */
-    static void stepSection(int element, int step);
+    static void addSectionItems(MixerModel& mixer, juce::PopupMenu& menu, int element, int baseId);
+    static bool handleSectionItems(MixerModel& mixer, int result, int element, int baseId);
     /** The shared size index of an element: Input 4, Preset 3, Filter 5, Pan 0, Icon 1, Fader 2; -1
         for the others. */
     static int sectionSizeIndex(int element) noexcept;
-    static void resetAllSectionSizes();
-    static bool anySectionSizeChanged();
     /** The insert/sends divider at start, where its reset puts it. */
-    static constexpr int defaultInsertSendsSplit = 10;
+    static constexpr int defaultInsertSendsSplit = MixerModel::defaultInsertSendsSplit;
     /** Add, Delete, Duplicate, Copy, Paste and Reset Channel (ids 9901..9906). */
-    static void addChannelMenuItems(juce::PopupMenu& menu);
+    static void addChannelMenuItems(MixerModel& mixer, juce::PopupMenu& menu);
     /** Selects the strip alone unless it is selected, then carries out a channel item; false for other
         ids. */
     bool handleChannelMenuItems(int result);
@@ -1110,25 +1004,15 @@ public:
     void resetChannels();
     /** A type's default settings, which Reset Channel and a missing "Default" preset apply. */
     static Settings defaultSettings(ChannelType type);
-    /** Main-window hooks: moving a strip by its name, the fold buttons, and the drop of a dragged
-        Insert or Sends header (1, 2) or icon (3), with copy when Alt or Control is held. */
-    static inline std::function<void(ChannelStrip&, int distance)> onStripDragStart;
-    static inline std::function<void(ChannelStrip&, juce::Point<int> screen)> onStripDragMove, onStripDrop;
-    static inline std::function<void(ChannelStrip&)> onToggleStackCollapsed, onToggleVcaCollapsed,
-        onToggleOutputsCollapsed;
-    static inline std::function<void(ChannelStrip& from, ChannelStrip* to, int header, bool copy)>
-        headerDropHook;
 
     /** Selects every visible strip between the two (both ends even when hidden), by x position; both
         must share a parent. */
     static void selectRange(ChannelStrip* anchor, ChannelStrip* clicked);
     /** Replaces the selection by the visible strips of the container that the span touches; the first
         becomes the anchor. */
-    static void selectStripsInXRange(juce::Component* container, int x1, int x2);
+    static void selectStripsInXRange(MixerModel& mixer, juce::Component* container, int x1, int x2);
     /** Re-runs a sweep in progress against the mouse's current position (the view scrolled). */
-    static void updateLassoFromMouse();
-    /** The strip a sweep started on, while it lasts. */
-    static juce::Component::SafePointer<ChannelStrip>& sweepOrigin();
+    static void updateLassoFromMouse(MixerModel& mixer);
 
     /** Opens the in-place name editor over the name row; nothing while it is open. */
     void showNameEditor();
@@ -1314,6 +1198,7 @@ private:
     void filterChanged(int filter);
     void publishPan();
 
+    MixerModel& mixer;
     AudioEngine::Channel channel;
     juce::String name;
     juce::Colour colour{0xff4a4a50u};
@@ -1324,7 +1209,6 @@ private:
     bool slotLayout = false;
     std::array<juce::Rectangle<int>, numElements> elementAreas;
     int draggedSection = -1, dropTarget = -2;
-    static inline juce::Component::SafePointer<ChannelStrip> presetModeRef;
     std::array<bool, 2> filterHover{};
 
     std::array<int, numExtraAppSources> extraAppSources;
@@ -1413,12 +1297,6 @@ private:
     std::unique_ptr<MenuKey> menuKey;
     juce::Rectangle<int> middleFader;
     std::shared_ptr<GestureState> gestures;
-
-    static int peakHoldSeconds;
-    static int insertSendsSplit;
-    static inline bool faderKnobs = false;
-    /** Lays out and repaints every strip after a shared view setting changed. */
-    static void relayoutAll();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ChannelStrip)
 };

@@ -85,8 +85,8 @@ void ChannelStrip::createProxies()
         return posted(
             [menu, number](ChannelStrip& strip)
             {
-                if (menuHook)
-                    menuHook(strip, {menu, number}, strip.getLocalBounds().getCentre());
+                if (strip.menuHook)
+                    strip.menuHook(strip, {menu, number}, strip.getLocalBounds().getCentre());
             });
     };
     const int button = (int) juce::AccessibilityRole::button;
@@ -103,8 +103,8 @@ void ChannelStrip::createProxies()
                        posted(
                            [](ChannelStrip& strip)
                            {
-                               if (onToggleStackCollapsed)
-                                   onToggleStackCollapsed(strip);
+                               if (auto& hook = strip.mixerModel().onToggleStackCollapsed)
+                                   hook(strip);
                            }));
     for (int k = 0; k < (int) sectionHeaders.size(); ++k)
         sectionHeaders[(size_t) k] =

@@ -10,11 +10,11 @@ void ChannelStrip::copyToClipboard(int partsMask)
 {
     {
         // Put back on every way out, so a failed copy cannot leave later captures taking full states.
-        const juce::ScopedValueSetter<bool> fullStates(fullStateCapture(), true);
-        clipboardRecord = PresetParts::keepParts(toChannelVar(), partsMask);
+        const juce::ScopedValueSetter<bool> fullStates(mixer.capture().fullState, true);
+        mixer.channelClipboard().record = PresetParts::keepParts(toChannelVar(), partsMask);
     }
-    clipboardType = (int) getType();
-    clipboardFilled = true;
+    mixer.channelClipboard().type = (int) getType();
+    mixer.channelClipboard().filled = true;
 }
 
 void ChannelStrip::showCopyPartsDialog()

@@ -95,11 +95,11 @@ void applyPart(ChannelStrip& strip, const juce::var& part)
     strip.applySettings(strip.applySettingsVar(part));
 }
 
-void refreshAfterSectionChange()
+void refreshAfterSectionChange(MixerModel& mixer)
 {
-    ChannelStrip::updateVisibleInsertSlots();
-    ChannelStrip::updateVisibleSendSlots();
-    ChannelStrip::refreshRoutingListsIfChanged();
+    ChannelStrip::updateVisibleInsertSlots(mixer);
+    ChannelStrip::updateVisibleSendSlots(mixer);
+    ChannelStrip::refreshRoutingListsIfChanged(mixer);
 }
 
 juce::String shownPortName(int kind, int number)
@@ -171,18 +171,12 @@ void ChannelStrip::openContextMenu(ChannelStrip& strip, MenuChoice choice, juce:
 
 std::vector<ChannelStrip*> ChannelStrip::menuTargets() const
 {
-    if (selected && selectedStrips().size() > 1)
-        return selectedStrips();
+    if (selected && mixer.selectedStrips().size() > 1)
+        return mixer.selectedStrips();
     return {const_cast<ChannelStrip*>(this)};
 }
 
 // Fader menu -------------------------------------------------------------------------------------------
-
-ChannelStrip::FaderValueClipboard& ChannelStrip::faderValueClipboard() noexcept
-{
-    static FaderValueClipboard clipboard;
-    return clipboard;
-}
 
 void ChannelStrip::setFaderOnTargets(double db)
 {
@@ -202,11 +196,11 @@ juce::PopupMenu ChannelStrip::faderMenu() const
     menu.addItem(1, Lang::tr("Reset to 0 dB"));
     menu.addSeparator();
     menu.addItem(2, Lang::tr("Copy Value"));
-    menu.addItem(3, Lang::tr("Paste Value"), faderValueClipboard().hasValue);
+    menu.addItem(3, Lang::tr("Paste Value"), mixer.faderValueClipboard().hasValue);
     menu.addSeparator();
     FaderMidi::addLearnItems(menu, learnTargetId("fader"), faderLearnBase);
-    addSectionItems(menu, faderElement, faderSectionBase);
-    addChannelMenuItems(menu);
+    addSectionItems(mixer, menu, faderElement, faderSectionBase);
+    addChannelMenuItems(mixer, menu);
     return menu;
 }
 
@@ -218,9 +212,9 @@ void ChannelStrip::showFaderMenu()
 void ChannelStrip::faderMenuResult(int result)
 {
     if (result <= 0 || handleChannelMenuItems(result) ||
-        handleSectionItems(result, faderElement, faderSectionBase))
+        handleSectionItems(mixer, result, faderElement, faderSectionBase))
         return;
-    auto& clipboard = faderValueClipboard();
+    auto& clipboard = mixer.faderValueClipboard();
     switch (result)
     {
         case 1:
@@ -271,12 +265,6 @@ juce::StringArray ChannelStrip::sectionKeys(int index)
     return keys;
 }
 
-ChannelStrip::SectionClipboard& ChannelStrip::sectionClipboard() noexcept
-{
-    static SectionClipboard clipboard;
-    return clipboard;
-}
-
 juce::PopupMenu ChannelStrip::sectionMenu(int index) const
 {
     juce::PopupMenu menu;
@@ -285,14 +273,14 @@ juce::PopupMenu ChannelStrip::sectionMenu(int index) const
     const auto name = sectionName(index);
     // The name goes in after translation: it is the section's own title in every language.
     auto item = [&name](const char* text) { return Lang::tr(text).replace("{}", name); };
-    const auto& clipboard = sectionClipboard();
+    const auto& clipboard = mixer.sectionClipboard();
     menu.addSectionHeader(name);
     menu.addItem(1, item("Reset {} Settings"));
     menu.addSeparator();
     menu.addItem(2, item("Copy {} Settings"));
     menu.addItem(3, item("Paste {} Settings"), clipboard.index == index && clipboard.settings.isObject());
-    addSectionItems(menu, sectionElementId(index), sectionItemsBase);
-    addChannelMenuItems(menu);
+    addSectionItems(mixer, menu, sectionElementId(index), sectionItemsBase);
+    addChannelMenuItems(mixer, menu);
     return menu;
 }
 
@@ -302,9 +290,9 @@ void ChannelStrip::showSectionMenu(int index)
         return;
     if (!selected)
     {
-        deselectAll();
+        mixer.deselectAll();
         setSelected(true);
-        selectionAnchor() = this;
+        mixer.selectionAnchor() = this;
     }
     showForStrip(*this, sectionMenu(index), {},
                  [index](ChannelStrip& s, int result) { s.sectionMenuResult(index, result); });
@@ -313,7 +301,7 @@ void ChannelStrip::showSectionMenu(int index)
 void ChannelStrip::sectionMenuResult(int index, int result)
 {
     if (result <= 0 || !validSection(index) || handleChannelMenuItems(result) ||
-        handleSectionItems(result, sectionElementId(index), sectionItemsBase))
+        handleSectionItems(mixer, result, sectionElementId(index), sectionItemsBase))
         return;
     if (result == 1)
         resetSection(index);
@@ -342,7 +330,7 @@ void ChannelStrip::resetSection(int index)
             applyPart(*t, part);
         }
     }
-    refreshAfterSectionChange();
+    refreshAfterSectionChange(mixer);
     speak(sectionName(index) + Lang::tr(" reset"));
 }
 
@@ -352,16 +340,16 @@ void ChannelStrip::copySection(int index)
         return;
     juce::var written;
     {
-        const juce::ScopedValueSetter<bool> fullStates(fullStateCapture(), true);
+        const juce::ScopedValueSetter<bool> fullStates(mixer.capture().fullState, true);
         written = settingsToVar(captureSettings());
     }
-    sectionClipboard() = {index, sectionPart(written, index)};
+    mixer.sectionClipboard() = {index, sectionPart(written, index)};
     speak(sectionName(index) + Lang::tr(" copied"));
 }
 
 void ChannelStrip::pasteSection(int index)
 {
-    const auto& clipboard = sectionClipboard();
+    const auto& clipboard = mixer.sectionClipboard();
     if (!validSection(index) || clipboard.index != index || !clipboard.settings.isObject())
         return;
     {
@@ -369,7 +357,7 @@ void ChannelStrip::pasteSection(int index)
         for (auto* t : menuTargets())
             applyPart(*t, clipboard.settings.clone());
     }
-    refreshAfterSectionChange();
+    refreshAfterSectionChange(mixer);
     speak(sectionName(index) + Lang::tr(" pasted"));
 }
 
@@ -423,7 +411,7 @@ juce::PopupMenu ChannelStrip::meterMenu(MeterScope scope) const
     menu.addItem(1, Lang::tr("Input"), true, meterSource == 0);
     menu.addItem(2, Lang::tr("Pre Fader"), true, meterSource == 1);
     menu.addItem(3, Lang::tr("Post Fader"), true, meterSource == 2);
-    addChannelMenuItems(menu);
+    addChannelMenuItems(mixer, menu);
     return menu;
 }
 
@@ -471,19 +459,19 @@ void ChannelStrip::applyMeterSourceChoice(int source, MeterScope scope)
 juce::PopupMenu ChannelStrip::stripMenu() const
 {
     juce::PopupMenu menu;
-    menu.addItem(14, Lang::tr("Reset All Section Sizes"), anySectionSizeChanged());
+    menu.addItem(14, Lang::tr("Reset All Section Sizes"), mixer.anySectionSizeChanged());
     menu.addSeparator();
     menu.addItem(1, Lang::tr("Add Channel"));
     menu.addItem(2, Lang::tr("Delete"));
     menu.addItem(7, Lang::tr("Duplicate"));
     menu.addItem(3, Lang::tr("Copy"));
-    menu.addItem(4, Lang::tr("Paste"), clipboardFilled);
+    menu.addItem(4, Lang::tr("Paste"), mixer.channelClipboard().filled);
     menu.addSeparator();
     menu.addItem(5, Lang::tr("Rename"));
     menu.addItem(6, Lang::tr("Color"));
     menu.addSeparator();
     addOrganisationItems(menu);
-    addElementMenuItems(menu, stripViewBase);
+    addElementMenuItems(mixer, menu, stripViewBase);
     menu.addSeparator();
     menu.addItem(15, Lang::tr("Reset Channel"));
     return menu;
@@ -491,7 +479,7 @@ juce::PopupMenu ChannelStrip::stripMenu() const
 
 void ChannelStrip::addOrganisationItems(juce::PopupMenu& menu) const
 {
-    const auto& chosen = selectedStrips();
+    const auto& chosen = mixer.selectedStrips();
     const auto summable = std::count_if(chosen.begin(), chosen.end(),
                                         [](const ChannelStrip* s)
                                         {
@@ -506,7 +494,7 @@ void ChannelStrip::addOrganisationItems(juce::PopupMenu& menu) const
     if (stackHead)
     {
         menu.addItem(9, Lang::tr(stackCollapsed ? "Expand Stack" : "Collapse Stack"),
-                     (bool) onToggleStackCollapsed);
+                     (bool) mixer.onToggleStackCollapsed);
         menu.addItem(10, Lang::tr("Remove Stack"), (bool) onRemoveStack);
     }
     menu.addItem(11, Lang::tr("Put in Folder"), onMakeFolder && anyFollower);
@@ -515,7 +503,7 @@ void ChannelStrip::addOrganisationItems(juce::PopupMenu& menu) const
     {
         const juce::String kind = vcaFolder ? "Folder" : "VCA";
         menu.addItem(16, Lang::tr((vcaCollapsed ? "Expand " : "Collapse ") + kind),
-                     (bool) onToggleVcaCollapsed);
+                     (bool) mixer.onToggleVcaCollapsed);
         menu.addItem(13, Lang::tr("Remove " + kind), (bool) onRemoveVca);
     }
     menu.addItem(12, Lang::tr(folderOf() != nullptr ? "Remove from Folder" : "Remove from VCA"),
@@ -526,16 +514,16 @@ void ChannelStrip::showStripMenu(juce::Rectangle<int> area)
 {
     if (!selected)
     {
-        deselectAll();
+        mixer.deselectAll();
         setSelected(true);
-        selectionAnchor() = this;
+        mixer.selectionAnchor() = this;
     }
     showForStrip(*this, stripMenu(), area, [](ChannelStrip& s, int result) { s.stripMenuResult(result); });
 }
 
 void ChannelStrip::stripMenuResult(int result)
 {
-    if (result <= 0 || handleElementMenuResult(result, stripViewBase))
+    if (result <= 0 || handleElementMenuResult(mixer, result, stripViewBase))
         return;
     auto run = [](const std::function<void()>& hook)
     {
@@ -545,7 +533,7 @@ void ChannelStrip::stripMenuResult(int result)
     switch (result)
     {
         case 14:
-            resetAllSectionSizes();
+            mixer.resetAllSectionSizes();
             break;
         case 1:
             run(onAddChannel);
@@ -560,7 +548,7 @@ void ChannelStrip::stripMenuResult(int result)
             showCopyPartsDialog();
             break;
         case 4:
-            pasteToSelection();
+            pasteToSelection(mixer);
             break;
         case 5:
             showNameEditor();
@@ -591,7 +579,7 @@ void ChannelStrip::stripMenuResult(int result)
             break;
         case 9:
         case 16:
-            if (auto& toggle = result == 9 ? onToggleStackCollapsed : onToggleVcaCollapsed)
+            if (auto& toggle = result == 9 ? mixer.onToggleStackCollapsed : mixer.onToggleVcaCollapsed)
                 toggle(*this);
             break;
         default:
@@ -615,8 +603,8 @@ void ChannelStrip::colourPicked(juce::Colour picked)
         s.colour = picked;
         s.repaint(s.nameRow);
     };
-    if (selected && selectedStrips().size() > 1)
-        for (auto* s : selectedStrips())
+    if (selected && mixer.selectedStrips().size() > 1)
+        for (auto* s : mixer.selectedStrips())
             colourOf(*s);
     else
         colourOf(*this);
@@ -706,8 +694,8 @@ juce::PopupMenu ChannelStrip::elementMenu(int element) const
 {
     juce::PopupMenu menu;
     menu.addSectionHeader(elementName(element));
-    addSectionItems(menu, element, sectionItemsBase);
-    addChannelMenuItems(menu);
+    addSectionItems(mixer, menu, element, sectionItemsBase);
+    addChannelMenuItems(mixer, menu);
     return menu;
 }
 
@@ -720,7 +708,7 @@ void ChannelStrip::showElementMenu(int element)
 void ChannelStrip::elementMenuResult(int element, int result)
 {
     if (result > 0 && !handleChannelMenuItems(result))
-        handleSectionItems(result, element, sectionItemsBase);
+        handleSectionItems(mixer, result, element, sectionItemsBase);
 }
 
 int ChannelStrip::sectionSizeIndex(int element) noexcept
@@ -744,83 +732,65 @@ int ChannelStrip::sectionSizeIndex(int element) noexcept
     }
 }
 
-bool ChannelStrip::anySectionSizeChanged()
-{
-    for (int k = 0; k < 6; ++k)
-        if (sectionSize(k) != 0)
-            return true;
-    return insertSendsSplit != defaultInsertSendsSplit;
-}
-
-void ChannelStrip::resetAllSectionSizes()
-{
-    // A size that another one held back may need the second pass.
-    for (int pass = 0; pass < 2 && anySectionSizeChanged(); ++pass)
-    {
-        for (int k = 0; k < 6; ++k)
-            setSectionSize(k, 0);
-        setInsertSendsSplit(defaultInsertSendsSplit);
-    }
-}
-
-void ChannelStrip::addSectionItems(juce::PopupMenu& menu, int element, int baseId)
+void ChannelStrip::addSectionItems(MixerModel& mixer, juce::PopupMenu& menu, int element, int baseId)
 {
     if (element < 0 || element >= numElements)
         return;
     const bool divider = element == insertElement || element == sendsElement;
     const int size = sectionSizeIndex(element);
     menu.addSeparator();
-    menu.addItem(baseId, Lang::tr(sectionVisible(element) ? "Hide " : "Show ") + elementName(element));
+    menu.addItem(baseId, Lang::tr(mixer.sectionVisible(element) ? "Hide " : "Show ") + elementName(element));
     menu.addItem(baseId + 1, Lang::tr("Reset Section Size"),
-                 divider ? insertSendsSplit != defaultInsertSendsSplit : size >= 0 && sectionSize(size) != 0);
-    menu.addItem(baseId + 4, Lang::tr("Reset All Section Sizes"), anySectionSizeChanged());
+                 divider ? mixer.currentInsertSendsSplit() != defaultInsertSendsSplit
+                         : size >= 0 && mixer.sectionSize(size) != 0);
+    menu.addItem(baseId + 4, Lang::tr("Reset All Section Sizes"), mixer.anySectionSizeChanged());
     if (element == faderElement)
     {
         menu.addSeparator();
-        menu.addItem(baseId + 2, Lang::tr("Show Fader as Slider"), true, !faderKnobs);
-        menu.addItem(baseId + 3, Lang::tr("Show Fader as Knob"), true, faderKnobs);
+        menu.addItem(baseId + 2, Lang::tr("Show Fader as Slider"), true, !mixer.fadersAsKnobs());
+        menu.addItem(baseId + 3, Lang::tr("Show Fader as Knob"), true, mixer.fadersAsKnobs());
     }
-    addSectionMoveItems(menu, element, baseId + 5);
+    addSectionMoveItems(mixer, menu, element, baseId + 5);
 }
 
-bool ChannelStrip::handleSectionItems(int result, int element, int baseId)
+bool ChannelStrip::handleSectionItems(MixerModel& mixer, int result, int element, int baseId)
 {
-    if (handleSectionMoveItems(result, element, baseId + 5))
+    if (handleSectionMoveItems(mixer, result, element, baseId + 5))
         return true;
     if (element < 0 || element >= numElements || result < baseId || result > baseId + 4)
         return false;
     switch (result - baseId)
     {
         case 0:
-            setElementShown(element, !sectionVisible(element));
+            mixer.setElementShown(element, !mixer.sectionVisible(element));
             break;
         case 1:
             if (element == insertElement || element == sendsElement)
-                setInsertSendsSplit(defaultInsertSendsSplit);
+                mixer.setInsertSendsSplit(defaultInsertSendsSplit);
             else if (const int size = sectionSizeIndex(element); size >= 0)
-                setSectionSize(size, 0);
+                mixer.setSectionSize(size, 0);
             break;
         case 2:
-            setFadersAsKnobs(false);
+            mixer.setFadersAsKnobs(false);
             break;
         case 3:
-            setFadersAsKnobs(true);
+            mixer.setFadersAsKnobs(true);
             break;
         default:
-            resetAllSectionSizes();
+            mixer.resetAllSectionSizes();
             break;
     }
     return true;
 }
 
-void ChannelStrip::addChannelMenuItems(juce::PopupMenu& menu)
+void ChannelStrip::addChannelMenuItems(MixerModel& mixer, juce::PopupMenu& menu)
 {
     menu.addSeparator();
     menu.addItem(9901, Lang::tr("Add Channel"));
     menu.addItem(9902, Lang::tr("Delete Channel"));
     menu.addItem(9903, Lang::tr("Duplicate Channel"));
     menu.addItem(9904, Lang::tr("Copy Channel"));
-    menu.addItem(9905, Lang::tr("Paste Channel"), clipboardFilled);
+    menu.addItem(9905, Lang::tr("Paste Channel"), mixer.channelClipboard().filled);
     menu.addSeparator();
     menu.addItem(9906, Lang::tr("Reset Channel"));
 }
@@ -831,9 +801,9 @@ bool ChannelStrip::handleChannelMenuItems(int result)
         return false;
     if (!selected)
     {
-        deselectAll();
+        mixer.deselectAll();
         setSelected(true);
-        selectionAnchor() = this;
+        mixer.selectionAnchor() = this;
     }
     // The main window's hooks act on the selection and may delete this strip: nothing follows them.
     const std::function<void()>* hooks[] = {&onAddChannel, &onDeleteChannel, &onDuplicateChannel};
@@ -845,7 +815,7 @@ bool ChannelStrip::handleChannelMenuItems(int result)
     else if (result == 9904)
         showCopyPartsDialog();
     else if (result == 9905)
-        pasteToSelection();
+        pasteToSelection(mixer);
     else
         resetChannels();
     return true;

@@ -100,7 +100,7 @@ void ChannelStrip::paintGroupBand(juce::Graphics& g)
     if (groupArea.isEmpty())
         return;
     const auto band = groupArea.toFloat();
-    const auto& groups = trackGroups();
+    const auto& groups = mixer.trackGroups();
     const auto found =
         std::find_if(groups.begin(), groups.end(),
                      [this](const TrackGroup& t) { return t.id == trackGroup && trackGroup > 0; });

@@ -33,7 +33,7 @@ int truncatedDistance(juce::Point<int> a, juce::Point<int> b)
 ChannelStrip* stripUnder(const ChannelStrip& from, juce::Point<int> screen)
 {
     const auto* window = from.getTopLevelComponent();
-    for (auto* strip : ChannelStrip::allStrips())
+    for (auto* strip : from.mixerModel().allStrips())
         if (strip->isVisible() && strip->getTopLevelComponent() == window &&
             strip->getScreenBounds().contains(screen))
             return strip;
@@ -51,12 +51,6 @@ ChannelStrip::GestureState& ChannelStrip::gestureState()
     if (gestures == nullptr)
         gestures = std::make_shared<GestureState>(*this);
     return *gestures;
-}
-
-juce::Component::SafePointer<ChannelStrip>& ChannelStrip::sweepOrigin()
-{
-    static juce::Component::SafePointer<ChannelStrip> origin;
-    return origin;
 }
 
 int ChannelStrip::liftCandidate() const noexcept
@@ -95,7 +89,7 @@ ChannelStrip::MenuChoice ChannelStrip::menuAt(juce::Point<int> p) const
         return {M::element, sMs};
     if (inside(sectionRect(sPreset), p))
         return {M::element, sPreset};
-    if (sectionVisible(sLatency) && inside(sectionRect(sLatency), p))
+    if (mixer.sectionVisible(sLatency) && inside(sectionRect(sLatency), p))
         return {M::element, sLatency};
     for (auto [id, menu] : titled)
         if (inside(sectionRect(id), p))
@@ -114,7 +108,7 @@ void ChannelStrip::mouseDown(const juce::MouseEvent& e)
     const auto& m = e.mods;
     const bool right = m.isRightButtonDown();
     if (!right && inside(topBand(sectionRect(sPreset), 14), p))
-        setPresetModeStrip(this);
+        mixer.setPresetModeStrip(this);
 
     g.press = p;
     g.sweepArmed = g.sweepActive = g.nameDrag = g.deferredSelection = g.headerDragging = false;
@@ -168,11 +162,11 @@ void ChannelStrip::mouseDown(const juce::MouseEvent& e)
         {
             const std::function<void(ChannelStrip&)>* hook = nullptr;
             if (instrumentOutputStrips > 0)
-                hook = &onToggleOutputsCollapsed;
+                hook = &mixer.onToggleOutputsCollapsed;
             else if (vcaHead)
-                hook = &onToggleVcaCollapsed;
+                hook = &mixer.onToggleVcaCollapsed;
             else if (stackHead)
-                hook = &onToggleStackCollapsed;
+                hook = &mixer.onToggleStackCollapsed;
             if (hook != nullptr)
             {
                 if (*hook)
@@ -205,18 +199,18 @@ void ChannelStrip::mouseDown(const juce::MouseEvent& e)
         g.sweepArmed = true;
         g.pressParentX = getParentComponent() != nullptr ? e.getEventRelativeTo(getParentComponent()).x : p.x;
     }
-    auto& anchor = selectionAnchor();
+    auto& anchor = mixer.selectionAnchor();
     if (m.isShiftDown())
     {
         auto* a = anchor.getComponent();
         if (a != nullptr && a != this && a->isSelected() && a->isVisible() &&
             a->getParentComponent() == getParentComponent())
         {
-            deselectAll();
+            mixer.deselectAll();
             selectRange(a, this);
             return;
         }
-        deselectAll();
+        mixer.deselectAll();
     }
     else if (m.isCtrlDown())
     {
@@ -225,7 +219,7 @@ void ChannelStrip::mouseDown(const juce::MouseEvent& e)
             setSelected(false);
             if (anchor.getComponent() == this)
             {
-                const auto& list = selectedStrips();
+                const auto& list = mixer.selectedStrips();
                 anchor = list.empty() ? nullptr : list.back();
             }
             return;
@@ -238,7 +232,7 @@ void ChannelStrip::mouseDown(const juce::MouseEvent& e)
             g.deferredSelection = true;
             return;
         }
-        deselectAll();
+        mixer.deselectAll();
     }
     setSelected(true);
     anchor = this;
@@ -269,7 +263,7 @@ void ChannelStrip::mouseDrag(const juce::MouseEvent& e)
                                                                  : juce::MouseCursor::DraggingHandCursor);
         if (g.header == 3)
         {
-            auto& target = iconDropTarget;
+            auto& target = mixer.iconDropTarget();
             auto* under = stripUnder(*this, e.getScreenPosition());
             if (under != target.getComponent())
             {
@@ -289,11 +283,11 @@ void ChannelStrip::mouseDrag(const juce::MouseEvent& e)
         if (!g.sweepActive && std::abs(p.x - g.press.x) >= dragThreshold)
         {
             g.sweepActive = true;
-            sweepOrigin() = this;
+            mixer.sweepOrigin() = this;
             g.deferredSelection = false;
         }
         if (g.sweepActive && parent != nullptr)
-            selectStripsInXRange(parent, g.pressParentX, e.getEventRelativeTo(parent).x);
+            selectStripsInXRange(mixer, parent, g.pressParentX, e.getEventRelativeTo(parent).x);
         return;
     }
     if (!g.pressOutsideName)
@@ -304,11 +298,11 @@ void ChannelStrip::mouseDrag(const juce::MouseEvent& e)
             if (distance < dragThreshold)
                 return;
             g.nameDrag = true;
-            if (onStripDragStart)
-                onStripDragStart(*this, distance);
+            if (mixer.onStripDragStart)
+                mixer.onStripDragStart(*this, distance);
         }
-        if (onStripDragMove)
-            onStripDragMove(*this, e.getScreenPosition());
+        if (mixer.onStripDragMove)
+            mixer.onStripDragMove(*this, e.getScreenPosition());
     }
 }
 
@@ -339,17 +333,18 @@ void ChannelStrip::mouseUp(const juce::MouseEvent& e)
         g.headerDragging = false;
         const int header = std::exchange(g.header, 0);
         setMouseCursor(juce::MouseCursor::NormalCursor);
-        auto* to = header == 3 ? iconDropTarget.getComponent() : stripUnder(*this, e.getScreenPosition());
+        auto* to =
+            header == 3 ? mixer.iconDropTarget().getComponent() : stripUnder(*this, e.getScreenPosition());
         if (header == 3)
         {
-            iconDropTarget = nullptr;
+            mixer.iconDropTarget() = nullptr;
             if (to != nullptr)
                 to->repaint();
             repaint();
         }
         const bool copy = e.mods.isAltDown() || e.mods.isCtrlDown();
-        if (headerDropHook)
-            headerDropHook(*this, to, header, copy);
+        if (mixer.headerDropHook)
+            mixer.headerDropHook(*this, to, header, copy);
         else
             dropPart(header, e.getScreenPosition(), copy);
         return;
@@ -361,22 +356,22 @@ void ChannelStrip::mouseUp(const juce::MouseEvent& e)
         return;
     }
     g.sweepArmed = g.sweepActive = false;
-    if (sweepOrigin().getComponent() == this)
-        sweepOrigin() = nullptr;
+    if (mixer.sweepOrigin().getComponent() == this)
+        mixer.sweepOrigin() = nullptr;
     if (g.nameDrag)
     {
-        if (onStripDrop)
-            onStripDrop(*this, e.getScreenPosition());
+        if (mixer.onStripDrop)
+            mixer.onStripDrop(*this, e.getScreenPosition());
         g.nameDrag = g.deferredSelection = false;
         return;
     }
     if (g.deferredSelection)
     {
-        const auto& list = selectedStrips();
+        const auto& list = mixer.selectedStrips();
         if (list.size() == 1 && list.front() == this && !g.pressOutsideName)
         {
             setSelected(false);
-            selectionAnchor() = nullptr;
+            mixer.selectionAnchor() = nullptr;
         }
     }
     g.deferredSelection = false;
@@ -450,13 +445,13 @@ void ChannelStrip::selectRange(ChannelStrip* anchor, ChannelStrip* clicked)
         (*it)->setSelected(true);
 }
 
-void ChannelStrip::selectStripsInXRange(juce::Component* container, int x1, int x2)
+void ChannelStrip::selectStripsInXRange(MixerModel& mixer, juce::Component* container, int x1, int x2)
 {
     if (container == nullptr)
         return;
     const int lo = juce::jmin(x1, x2), hi = juce::jmax(x1, x2);
-    deselectAll();
-    auto& anchor = selectionAnchor();
+    mixer.deselectAll();
+    auto& anchor = mixer.selectionAnchor();
     anchor = nullptr;
     for (auto* child : container->getChildren())
     {
@@ -469,9 +464,9 @@ void ChannelStrip::selectStripsInXRange(juce::Component* container, int x1, int 
     }
 }
 
-void ChannelStrip::updateLassoFromMouse()
+void ChannelStrip::updateLassoFromMouse(MixerModel& mixer)
 {
-    auto* origin = sweepOrigin().getComponent();
+    auto* origin = mixer.sweepOrigin().getComponent();
     if (origin == nullptr || origin->getParentComponent() == nullptr)
         return;
     auto* container = origin->getParentComponent();
@@ -479,7 +474,7 @@ void ChannelStrip::updateLassoFromMouse()
     if (const float scale = juce::Desktop::getInstance().getGlobalScaleFactor(); scale != 1.0f)
         screen /= scale;
     const auto local = container->getLocalPoint(nullptr, screen.roundToInt());
-    selectStripsInXRange(container, origin->gestureState().pressParentX, local.x);
+    selectStripsInXRange(mixer, container, origin->gestureState().pressParentX, local.x);
 }
 
 // In-place rename ----------------------------------------------------------------------------------------
@@ -535,7 +530,7 @@ void ChannelStrip::finishNameEdit(bool apply)
     repaint(nameRow);
     const auto type = getType();
     if (type == ChannelType::aux || type == ChannelType::master || stackHead)
-        refreshRoutingListsIfChanged();
+        refreshRoutingListsIfChanged(mixer);
     if (renamed && type == ChannelType::instrument)
         for (auto* strip : mixerStrips())
             if (strip != this && isInstrumentOutputSource(strip->inputId()))

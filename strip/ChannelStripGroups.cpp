@@ -2,7 +2,6 @@
 #include "strip/ChannelStrip.h"
 
 #include <algorithm>
-#include <set>
 
 #include "app/A11y.h"
 #include "app/DialogUtil.h"
@@ -13,14 +12,6 @@ namespace
 {
 constexpr int newGroupItem = 1, removeItem = 2, renameItem = 3, deleteItem = 4, enableItem = 5;
 constexpr int joinBase = 100, positionBase = 900;
-
-const ChannelStrip::TrackGroup* findGroup(int id)
-{
-    const auto& groups = ChannelStrip::trackGroups();
-    const auto it = std::find_if(groups.begin(), groups.end(),
-                                 [id](const ChannelStrip::TrackGroup& g) { return g.id == id; });
-    return it == groups.end() ? nullptr : &*it;
-}
 
 /** A dialog with one name field; the continuation hears the trimmed name when the user confirmed. The
     owner only places the box: the answer counts even when the owner has gone. */
@@ -48,13 +39,6 @@ void askForName(juce::Component& owner, const juce::String& title, const juce::S
 }
 } // namespace
 
-juce::uint32 ChannelStrip::trackGroupColour(int id) noexcept
-{
-    static constexpr juce::uint32 palette[] = {0xFF4A90E2, 0xFF50C878, 0xFFF5A623, 0xFFE91E8C,
-                                               0xFF9B59B6, 0xFF1ABC9C, 0xFFE74C3C, 0xFFF1C40F};
-    return palette[(size_t) (((id - 1) % 8 + 8) % 8)];
-}
-
 void ChannelStrip::setTrackGroup(const std::vector<ChannelStrip*>& strips, int groupId)
 {
     for (auto* strip : strips)
@@ -64,32 +48,30 @@ void ChannelStrip::setTrackGroup(const std::vector<ChannelStrip*>& strips, int g
     }
     if (strips.empty() || strips.front()->getParentComponent() == nullptr)
         return;
-    std::set<int> used;
+    std::vector<int> used;
     for (auto* child : strips.front()->getParentComponent()->getChildren())
         if (auto* strip = dynamic_cast<ChannelStrip*>(child))
-            used.insert(strip->trackGroup);
-    auto& groups = trackGroups();
-    groups.erase(std::remove_if(groups.begin(), groups.end(),
-                                [&used](const TrackGroup& g) { return used.count(g.id) == 0; }),
-                 groups.end());
+            used.push_back(strip->trackGroup);
+    strips.front()->mixer.pruneTrackGroups(used);
 }
 
 void ChannelStrip::promptNewTrackGroup(std::vector<ChannelStrip*> strips)
 {
     if (strips.empty())
         return;
-    int id = 1;
-    for (const auto& group : trackGroups())
-        id = std::max(id, group.id + 1);
+    auto& mixer = strips.front()->mixer;
+    const int id = mixer.nextTrackGroupId();
     std::vector<juce::Component::SafePointer<ChannelStrip>> weak(strips.begin(), strips.end());
     const int n = (int) strips.size();
     const auto message = Lang::tr("Group the ") + juce::String(n) +
                          Lang::tr(n == 1 ? " selected channel" : " selected channels") +
                          Lang::tr(". Group name:");
     askForName(*strips.front(), Lang::tr("New Channel Group"), message, "Group " + juce::String(id), "Create",
-               [weak, id](const juce::String& name)
+               [model = juce::WeakReference<MixerModel>(&mixer), weak, id](const juce::String& name)
                {
-                   trackGroups().push_back({id, name, trackGroupColour(id), false});
+                   if (model == nullptr)
+                       return;
+                   model->addTrackGroup(id, name);
                    std::vector<ChannelStrip*> members;
                    for (const auto& strip : weak)
                        if (strip != nullptr)
@@ -100,47 +82,44 @@ void ChannelStrip::promptNewTrackGroup(std::vector<ChannelStrip*> strips)
 
 void ChannelStrip::promptRenameTrackGroup()
 {
-    const auto* group = findGroup(trackGroup);
+    const auto* group = mixer.findTrackGroup(trackGroup);
     if (group == nullptr)
         return;
     juce::Component::SafePointer<juce::Component> container(getParentComponent());
-    askForName(*this, Lang::tr("Rename Channel Group"), Lang::tr("Group name:"), group->name, "Rename",
-               [container, id = group->id](const juce::String& name)
-               {
-                   for (auto& g : trackGroups())
-                       if (g.id == id)
-                           g.name = name;
-                   if (container != nullptr)
-                       container->repaint();
-               });
+    askForName(
+        *this, Lang::tr("Rename Channel Group"), Lang::tr("Group name:"), group->name, "Rename",
+        [model = juce::WeakReference<MixerModel>(&mixer), container, id = group->id](const juce::String& name)
+        {
+            if (model != nullptr)
+                model->renameTrackGroup(id, name);
+            if (container != nullptr)
+                container->repaint();
+        });
 }
 
 void ChannelStrip::toggleTrackGroupsEnabled(const std::vector<ChannelStrip*>& strips)
 {
+    if (strips.empty())
+        return;
+    auto& mixer = strips.front()->mixer;
     std::vector<int> ids;
     for (auto* strip : strips)
-        if (strip->trackGroup > 0 && findGroup(strip->trackGroup) != nullptr &&
+        if (strip->trackGroup > 0 && mixer.findTrackGroup(strip->trackGroup) != nullptr &&
             std::find(ids.begin(), ids.end(), strip->trackGroup) == ids.end())
             ids.push_back(strip->trackGroup);
     if (ids.empty())
         return;
-    const auto listed = [&ids](int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
-    bool disable = false;
-    for (const auto& group : trackGroups())
-        disable = disable || (listed(group.id) && !group.disabled);
-    for (auto& group : trackGroups())
-        if (listed(group.id))
-            group.disabled = disable;
-    for (auto* strip : allStrips())
-        if (listed(strip->trackGroup))
+    const bool disable = mixer.toggleTrackGroups(ids);
+    for (auto* strip : mixer.allStrips())
+        if (std::find(ids.begin(), ids.end(), strip->trackGroup) != ids.end())
             strip->repaint(strip->sectionRect(groupSection));
     A11y::announce(Lang::tr(disable ? "Group disabled" : "Group enabled"), false);
 }
 
 std::vector<ChannelStrip*> ChannelStrip::groupMenuTargets() const
 {
-    if (selected && selectedStrips().size() > 1)
-        return selectedStrips();
+    if (selected && mixer.selectedStrips().size() > 1)
+        return mixer.selectedStrips();
     return {const_cast<ChannelStrip*>(this)};
 }
 
@@ -151,13 +130,13 @@ juce::PopupMenu ChannelStrip::groupMenu() const
     menu.addItem(newGroupItem,
                  Lang::tr(groupMenuTargets().size() == 1 ? "New Group" : "New Group from Selection"));
     juce::PopupMenu join;
-    const auto& groups = trackGroups();
+    const auto& groups = mixer.trackGroups();
     for (size_t i = 0; i < groups.size(); ++i)
         join.addItem(joinBase + (int) i, groups[i].name, true, groups[i].id == trackGroup);
     menu.addSubMenu(Lang::tr("Add Channel to Group"), join, !groups.empty());
     if (trackGroup > 0)
     {
-        const auto* group = findGroup(trackGroup);
+        const auto* group = mixer.findTrackGroup(trackGroup);
         menu.addItem(enableItem,
                      Lang::tr(group != nullptr && !group->disabled ? "Disable Group" : "Enable Group"));
         menu.addItem(deleteItem, Lang::tr("Delete Group"));
@@ -165,19 +144,19 @@ juce::PopupMenu ChannelStrip::groupMenu() const
         menu.addItem(removeItem, Lang::tr("Remove from Group"));
         menu.addItem(renameItem, Lang::tr("Rename Group"));
     }
-    addSectionMoveItems(menu, groupSection, positionBase);
+    addSectionMoveItems(mixer, menu, groupSection, positionBase);
     return menu;
 }
 
 void ChannelStrip::groupMenuResult(int result, const std::vector<ChannelStrip*>& targets)
 {
-    if (result == 0 || handleSectionMoveItems(result, groupSection, positionBase))
+    if (result == 0 || handleSectionMoveItems(mixer, result, groupSection, positionBase))
         return;
     if (result >= joinBase && result < positionBase)
     {
         const auto index = (size_t) (result - joinBase);
-        if (index < trackGroups().size())
-            setTrackGroup(targets, trackGroups()[index].id);
+        if (index < mixer.trackGroups().size())
+            setTrackGroup(targets, mixer.trackGroups()[index].id);
         return;
     }
     switch (result)
@@ -240,42 +219,10 @@ void ChannelStrip::showGroupMenu()
 
 juce::var ChannelStrip::trackGroupsToVar(const std::vector<ChannelStrip*>& strips)
 {
-    std::set<int> used;
+    if (strips.empty())
+        return juce::Array<juce::var>();
+    std::vector<int> used;
     for (auto* strip : strips)
-        if (strip->trackGroup > 0)
-            used.insert(strip->trackGroup);
-    juce::Array<juce::var> records;
-    for (const auto& group : trackGroups())
-    {
-        if (used.count(group.id) == 0)
-            continue;
-        used.erase(group.id); // a repeated id in the list is written once
-        auto* record = new juce::DynamicObject();
-        record->setProperty("id", group.id);
-        record->setProperty("name", group.name);
-        record->setProperty("colour", juce::String::toHexString((int) group.colour));
-        records.add(juce::var(record));
-    }
-    return records;
-}
-
-void ChannelStrip::trackGroupsFromVar(const juce::var& records)
-{
-    const auto previous = trackGroups();
-    std::vector<TrackGroup> groups;
-    if (const auto* list = records.getArray())
-        for (const auto& record : *list)
-        {
-            if (!record.isObject() || (int) record["id"] < 1)
-                continue;
-            TrackGroup group;
-            group.id = (int) record["id"];
-            group.name = record["name"].toString();
-            group.colour = (juce::uint32) record["colour"].toString().getHexValue32();
-            for (const auto& old : previous)
-                if (old.id == group.id && old.name == group.name)
-                    group.disabled = old.disabled;
-            groups.push_back(group);
-        }
-    trackGroups() = std::move(groups);
+        used.push_back(strip->trackGroup);
+    return strips.front()->mixer.trackGroupsToVar(used);
 }

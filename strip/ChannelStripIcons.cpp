@@ -15,7 +15,7 @@ constexpr int iconSection = 8;
 /** Every selected strip, in selection order, when the strip is selected among several; else the strip. */
 std::vector<ChannelStrip*> iconTargets(ChannelStrip& strip)
 {
-    const auto& selected = ChannelStrip::selectedStrips();
+    const auto& selected = strip.mixerModel().selectedStrips();
     if (selected.size() > 1 && std::find(selected.begin(), selected.end(), &strip) != selected.end())
         return selected;
     return {&strip};
@@ -59,10 +59,10 @@ juce::PopupMenu ChannelStrip::iconMenu() const
 {
     juce::PopupMenu menu;
     menu.addItem(1, Lang::tr("Copy Icon"), icon > 0);
-    menu.addItem(2, Lang::tr("Paste Icon"), iconClipboard > 0);
+    menu.addItem(2, Lang::tr("Paste Icon"), mixer.iconClipboard() > 0);
     menu.addItem(3, Lang::tr("Delete Icon"), icon > 0);
-    addSectionItems(menu, iconElement, iconSectionBase);
-    addChannelMenuItems(menu);
+    addSectionItems(mixer, menu, iconElement, iconSectionBase);
+    addChannelMenuItems(mixer, menu);
     return menu;
 }
 
@@ -81,18 +81,18 @@ void ChannelStrip::showIconMenu()
 
 bool ChannelStrip::handleIconMenuItem(int result)
 {
-    if (handleChannelMenuItems(result) || handleSectionItems(result, iconElement, iconSectionBase))
+    if (handleChannelMenuItems(result) || handleSectionItems(mixer, result, iconElement, iconSectionBase))
         return true;
     switch (result)
     {
         case 1:
-            iconClipboard = icon;
+            mixer.iconClipboard() = icon;
             A11y::announce(Lang::tr("Icon copied"), false);
             return true;
         case 2:
-            if (iconClipboard > 0)
+            if (mixer.iconClipboard() > 0)
             {
-                applyIcon(*this, iconClipboard);
+                applyIcon(*this, mixer.iconClipboard());
                 A11y::announce(Lang::tr("Icon pasted"), false);
             }
             return true;

@@ -73,12 +73,6 @@ struct ChannelStrip::InsertRow
     void moveSlot(int from, int to) { takeFrom(*this, from, to); }
 };
 
-ChannelStrip::InsertDrag& ChannelStrip::insertDrag() noexcept
-{
-    static InsertDrag drag;
-    return drag;
-}
-
 ChannelStrip::InsertRow ChannelStrip::takeInsertRow()
 {
     InsertRow row;
@@ -135,7 +129,7 @@ void ChannelStrip::putInsertRow(InsertRow& row)
         }
     }
     snapshotOwners.fill(nullptr);
-    updateVisibleInsertSlots();
+    updateVisibleInsertSlots(mixer);
     repaint();
 }
 
@@ -273,7 +267,7 @@ void ChannelStrip::beginInsertDrag(int slot, const juce::MouseEvent& e)
 {
     if (!validSlot(slot) || insertId(slot) <= emptyId)
         return;
-    auto& drag = insertDrag();
+    auto& drag = mixer.insertDrag();
     drag.active = true;
     drag.source = drag.target = this;
     drag.sourceSlot = drag.targetSlot = slot;
@@ -282,7 +276,7 @@ void ChannelStrip::beginInsertDrag(int slot, const juce::MouseEvent& e)
 
 void ChannelStrip::updateSlotDropTarget(const juce::MouseEvent& e)
 {
-    auto& drag = insertDrag();
+    auto& drag = mixer.insertDrag();
     if (!drag.active)
         return;
     const auto found = findInsertDropTarget(e.getScreenPosition());
@@ -298,7 +292,7 @@ void ChannelStrip::updateSlotDropTarget(const juce::MouseEvent& e)
 void ChannelStrip::dropInsertDrag(const juce::MouseEvent& e)
 {
     updateSlotDropTarget(e);
-    auto& drag = insertDrag();
+    auto& drag = mixer.insertDrag();
     auto* source = drag.source.getComponent();
     auto* target = drag.target.getComponent();
     const int from = drag.sourceSlot, to = drag.targetSlot;

@@ -135,7 +135,7 @@ void ChannelStrip::insertChosen(int slot)
         fxWindowSizes[(size_t) (2 * slot)] = fxWindowSizes[(size_t) (2 * slot + 1)] = 0;
         state.failedPluginId = 0;
     }
-    updateVisibleInsertSlots();
+    updateVisibleInsertSlots(mixer);
     if (fromMenu)
     {
         PluginHost::instance().addRecent(a);
@@ -145,7 +145,7 @@ void ChannelStrip::insertChosen(int slot)
 
 void ChannelStrip::applyInsertToOthers(int slot, int id)
 {
-    static bool running = false;
+    auto& running = mixer.insertSpreadRunning();
     if (!validSlot(slot) || running || id <= 0 || id == firstCommandId ||
         (id > lastSortCommandId && isCommand(id)))
         return;

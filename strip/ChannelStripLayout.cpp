@@ -35,14 +35,14 @@ struct Remaining
     void bottomGap() { bottom(gap); }
 };
 
-bool shown(int id)
+bool shown(const MixerModel& mixer, int id)
 {
-    return ChannelStrip::sectionVisible(id);
+    return mixer.sectionVisible(id);
 }
 
-bool insertsOrSends()
+bool insertsOrSends(const MixerModel& mixer)
 {
-    return shown(sInsert) || shown(sSends);
+    return shown(mixer, sInsert) || shown(mixer, sSends);
 }
 
 void setBoundsShown(juce::Component& c, juce::Rectangle<int> r, bool visible)
@@ -86,7 +86,7 @@ juce::Rectangle<int> ChannelStrip::sectionRect(int id) const noexcept
 
 int ChannelStrip::sectionAt(juce::Point<int> p) const
 {
-    for (int id : sectionOrder())
+    for (int id : mixer.sectionOrder())
         if (const auto r = sectionRect(id); !r.isEmpty() && r.contains(p))
             return id;
     return -1;
@@ -110,21 +110,23 @@ ChannelStrip::FaderColumns ChannelStrip::faderColumns(int w) noexcept
     the fader space these sections leave at their full heights. */
 int ChannelStrip::sizeMiddleSections(int e, int panShrink, int iconShrink)
 {
-    const bool any = insertsOrSends();
-    const auto shared = widthClass(stripWidth);
-    const bool iconShown = shown(sIcon) && shared != WidthClass::narrow;
-    auto extra = [any](int k, bool sectionShown) { return any && sectionShown ? sectionSize(k) : 0; };
-    const int xPan = extra(panExtra, shown(sPan)), xIcon = extra(iconExtra, iconShown),
-              xFilter = extra(filterExtra, shown(sFilter)), xPreset = extra(presetExtra, shown(sPreset));
-    int xInput = extra(inputExtra, shown(sInput));
+    const bool any = insertsOrSends(mixer);
+    const auto shared = widthClass(mixer.stripWidth());
+    const bool iconShown = shown(mixer, sIcon) && shared != WidthClass::narrow;
+    auto extra = [this, any](int k, bool sectionShown)
+    { return any && sectionShown ? mixer.sectionSize(k) : 0; };
+    const int xPan = extra(panExtra, shown(mixer, sPan)), xIcon = extra(iconExtra, iconShown),
+              xFilter = extra(filterExtra, shown(mixer, sFilter)),
+              xPreset = extra(presetExtra, shown(mixer, sPreset));
+    int xInput = extra(inputExtra, shown(mixer, sInput));
     xInput = juce::jmax(shared == WidthClass::wide ? -24 : -46, xInput);
 
     const int d = any ? iconShrink + panShrink - (xIcon + xPan + xFilter + xInput + xPreset) - e : 0;
     lastInsertSendsDelta = d;
-    const int half = d / 2, rest = d - half, s = insertSendsSplit;
+    const int half = d / 2, rest = d - half, s = mixer.currentInsertSendsSplit();
     const int insertH = juce::jmax(40, rest + s + 106), sendsH = juce::jmax(40, half - s + 106);
     const int loneH = insertH + gap + sendsH;
-    const bool both = shown(sInsert) && shown(sSends);
+    const bool both = shown(mixer, sInsert) && shown(mixer, sSends);
 
     Remaining r{elementAreas[(size_t) sFader]};
     const int saved = r.area.getHeight();
@@ -138,10 +140,10 @@ int ChannelStrip::sizeMiddleSections(int e, int panShrink, int iconShrink)
         r.topGap();
         fullHeights += height + gap;
     };
-    place(sInsert, shown(sInsert), both ? insertH : loneH);
-    place(sSends, shown(sSends), both ? sendsH : loneH);
-    place(sOutput, shown(sOutput), 36);
-    place(sPan, shown(sPan), (panAsSlider() ? 40 : 65) - panShrink + xPan);
+    place(sInsert, shown(mixer, sInsert), both ? insertH : loneH);
+    place(sSends, shown(mixer, sSends), both ? sendsH : loneH);
+    place(sOutput, shown(mixer, sOutput), 36);
+    place(sPan, shown(mixer, sPan), (panAsSlider() ? 40 : 65) - panShrink + xPan);
     place(sIcon, iconShown, 25 - iconShrink + xIcon);
     middleFader = r.area;
     return saved - fullHeights;
@@ -154,45 +156,45 @@ void ChannelStrip::resized()
     groupArea = {};
 
     // Rows line up across strips: every strip shows the rows that the fullest strip needs.
-    ownInsertRows = visibleInsertRows();
-    ownSendRows = visibleSendRows();
+    ownInsertRows = mixer.visibleInsertRows();
+    ownSendRows = mixer.visibleSendRows();
 
     const auto inner =
         juce::Rectangle<int>(4, 4, juce::jmax(0, getWidth() - 8), juce::jmax(0, getHeight() - 8));
-    const auto shared = widthClass(stripWidth);
-    const bool any = insertsOrSends();
+    const auto shared = widthClass(mixer.stripWidth());
+    const bool any = insertsOrSends(mixer);
 
     Remaining r{inner};
     nameRow = r.bottom(24);
     r.bottomGap();
     groupArea = r.bottom(groupBandHeight);
     r.bottomGap();
-    const bool latency =
-        (shared == WidthClass::wide && shown(sLatency)) || stackHead || instrumentOutputStrips > 0 || vcaHead;
+    const bool latency = (shared == WidthClass::wide && shown(mixer, sLatency)) || stackHead ||
+                         instrumentOutputStrips > 0 || vcaHead;
     if (latency)
     {
         elementAreas[(size_t) sLatency] = r.bottom(22);
         r.bottomGap();
     }
-    if (shown(sMs))
+    if (shown(mixer, sMs))
     {
         elementAreas[(size_t) sMs] = r.bottom(46);
         r.bottomGap();
     }
 
-    auto extra = [any](int k, int id) { return any && shown(id) ? sectionSize(k) : 0; };
+    auto extra = [this, any](int k, int id) { return any && shown(mixer, id) ? mixer.sectionSize(k) : 0; };
     const int xInput = juce::jmax(shared == WidthClass::wide ? -24 : -46, extra(inputExtra, sInput));
-    if (shown(sPreset))
+    if (shown(mixer, sPreset))
     {
         elementAreas[(size_t) sPreset] = r.top(46 + extra(presetExtra, sPreset));
         r.topGap();
     }
-    if (shown(sInput))
+    if (shown(mixer, sInput))
     {
         elementAreas[(size_t) sInput] = r.top((shared == WidthClass::wide ? 40 : 62) + xInput);
         r.topGap();
     }
-    if (shown(sFilter))
+    if (shown(mixer, sFilter))
     {
         elementAreas[(size_t) sFilter] = r.top(50 + extra(filterExtra, sFilter));
         r.topGap();
@@ -207,12 +209,12 @@ void ChannelStrip::resized()
         return space;
     };
 
-    const bool knobs = fadersAsKnobs();
+    const bool knobs = mixer.fadersAsKnobs();
     const int minF = knobs ? 96 : 150;
     const int xFader = extra(faderExtra, sFader);
     int space = runMiddle(0);
     const int faderH = elementAreas[(size_t) sFader].getHeight();
-    if (!shown(sFader))
+    if (!shown(mixer, sFader))
     {
         if (any)
             runMiddle(-faderH);
@@ -230,14 +232,14 @@ void ChannelStrip::resized()
             int deficit = minF - space;
             const int ins = elementAreas[(size_t) sInsert].getHeight(),
                       snd = elementAreas[(size_t) sSends].getHeight();
-            const bool both = shown(sInsert) && shown(sSends);
-            const int spare = both ? ins + snd - 80 : (shown(sInsert) ? ins : snd) - 40;
+            const bool both = shown(mixer, sInsert) && shown(mixer, sSends);
+            const int spare = both ? ins + snd - 80 : (shown(mixer, sInsert) ? ins : snd) - 40;
             const int fromSlots = juce::jlimit(0, juce::jmax(0, spare), deficit);
             deficit -= fromSlots;
             const int panRoom = juce::jmax(0, (panAsSlider() ? 0 : 9) + extra(panExtra, sPan));
-            const int panShrink = shown(sPan) ? juce::jmin(deficit, panRoom) : 0;
+            const int panShrink = shown(mixer, sPan) ? juce::jmin(deficit, panRoom) : 0;
             deficit -= panShrink;
-            const bool iconShown = shown(sIcon) && shared != WidthClass::narrow;
+            const bool iconShown = shown(mixer, sIcon) && shared != WidthClass::narrow;
             const int iconShrink =
                 iconShown ? juce::jmin(deficit, juce::jmax(0, 5 + extra(iconExtra, sIcon))) : 0;
             runMiddle(e + fromSlots + panShrink + iconShrink, panShrink, iconShrink);
@@ -279,7 +281,7 @@ void ChannelStrip::layoutSections(juce::Rectangle<int> inner)
     };
     groupArea = {};
 
-    const auto& order = sectionOrder();
+    const auto& order = mixer.sectionOrder();
     const auto pivot = std::find(order.begin(), order.end(), sFader);
     for (auto it = order.begin(); it != pivot; ++it)
     {
@@ -365,8 +367,8 @@ void ChannelStrip::placeControls()
                        !ms.isEmpty() && i < count);
     toggle(Toggle::safe).setVisible(false);
 
-    insertsView->setVisible(shown(sInsert) && !vcaHead);
-    sendsView->setVisible(shown(sSends) && !vcaHead);
+    insertsView->setVisible(shown(mixer, sInsert) && !vcaHead);
+    sendsView->setVisible(shown(mixer, sSends) && !vcaHead);
     splitHandle->setVisible(insertsView->isVisible() && sendsView->isVisible());
 
     // Row and header controls.
@@ -400,7 +402,7 @@ void ChannelStrip::layoutPresetRow()
         return;
     // The row keeps its basic height: a taller section leaves the controls at its top.
     const auto area = sectionRect(sPreset);
-    const bool on = shown(sPreset) && !area.isEmpty();
+    const bool on = shown(mixer, sPreset) && !area.isEmpty();
     const int arrow = on ? std::array<int, 3>{0, 12, 16}[(size_t) widthClass(getWidth())] : 0;
     const int x = area.getX(), y = area.getY(), w = area.getWidth() - 8;
     presetPrev->setBounds(x + 4, y + 17, arrow, 18);
@@ -418,7 +420,7 @@ void ChannelStrip::layoutPresetRow()
 void ChannelStrip::layoutInputSection()
 {
     const SectionBody in(sectionRect(sInput));
-    const bool off = !shown(sInput) || vcaHead || in.area.isEmpty();
+    const bool off = !shown(mixer, sInput) || vcaHead || in.area.isEmpty();
     monoBadge = {};
     for (juce::Component* c :
          {(juce::Component*) inputPicker.get(), (juce::Component*) inputGain.get(),
@@ -540,7 +542,7 @@ void ChannelStrip::layoutInputSection()
 void ChannelStrip::layoutFilterSection()
 {
     const SectionBody fl(sectionRect(sFilter));
-    const bool off = !shown(sFilter) || vcaHead || fl.area.isEmpty();
+    const bool off = !shown(mixer, sFilter) || vcaHead || fl.area.isEmpty();
     FilterKnob* knobs[] = {hpfKnob.get(), lpfKnob.get()};
     filterLabels = {};
     for (int i = 0; i < 2; ++i)
@@ -711,7 +713,7 @@ void ChannelStrip::layoutFaderSection()
     fader->setVisible(!folder);
     if (folder)
         return;
-    if (fadersAsKnobs())
+    if (mixer.fadersAsKnobs())
     {
         const auto knobSpace = space.withLeft(x);
         const int side = juce::jlimit(16, 72, juce::jmin(knobSpace.getWidth() - 4, knobSpace.getHeight()));
@@ -749,8 +751,9 @@ void ChannelStrip::placeResizeHandles()
                 if (ref.isEmpty() || r.getBottom() > ref.getBottom())
                     ref = r;
             }
-        const bool visible = insertsOrSends() && !vcaHead && !own.isEmpty() && !ref.isEmpty() &&
-                             (ids[k] != sInput || shown(sInput)) && (ids[k] != sFader || !fadersAsKnobs());
+        const bool visible = insertsOrSends(mixer) && !vcaHead && !own.isEmpty() && !ref.isEmpty() &&
+                             (ids[k] != sInput || shown(mixer, sInput)) &&
+                             (ids[k] != sFader || !mixer.fadersAsKnobs());
         handle.setBounds(own.getX(), ref.getBottom() - 3, own.getWidth(), 9);
         handle.setVisible(visible);
         if (visible)

@@ -14,7 +14,8 @@ constexpr int firstDeviceRow = 3, firstChannelRow = 2, lastChannelRow = 17;
 
 void ChannelStrip::rebuildMidiPortList()
 {
-    const auto devices = midiInputsHook ? midiInputsHook() : juce::MidiInput::getAvailableDevices();
+    const auto devices =
+        mixer.midiInputsHook ? mixer.midiInputsHook() : juce::MidiInput::getAvailableDevices();
     auto& box = *midiPortPicker;
     box.clear(juce::dontSendNotification);
     midiPortIds.clear();

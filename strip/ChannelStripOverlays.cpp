@@ -107,7 +107,7 @@ void ChannelStrip::paintOverChildren(juce::Graphics& g)
         g.setColour(Theme::accentBlue.withAlpha(0.25f));
         g.fillRect(iconArea);
     }
-    if (iconDropTarget.getComponent() == this)
+    if (mixer.iconDropTarget().getComponent() == this)
     {
         const auto area = iconArea.isEmpty() ? getLocalBounds() : iconArea;
         g.setColour(Theme::accentBlue.withAlpha(0.15f));
@@ -117,7 +117,7 @@ void ChannelStrip::paintOverChildren(juce::Graphics& g)
     }
 
     // The insert slot being dragged, and the row it would land on.
-    if (const auto& drag = insertDrag(); drag.active)
+    if (const auto& drag = mixer.insertDrag(); drag.active)
     {
         auto slotArea = [this](int slot) {
             return slot >= 0 && slot < numInsertSlots ? insertSlotAreas[(size_t) slot]

@@ -340,7 +340,7 @@ void ChannelStrip::paintFaderSection(juce::Graphics& g)
     const int meterW = juce::jmin(cols.meter, inner.getWidth() - scaleW);
     const int meterX = inner.getRight() - meterW;
 
-    const bool knobs = fadersAsKnobs();
+    const bool knobs = mixer.fadersAsKnobs();
     if (scaleW >= 8 && !knobs && !folder)
     {
         g.setFont(juce::Font(8.0f));

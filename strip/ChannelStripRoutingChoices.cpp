@@ -19,7 +19,7 @@ bool isNone(int id)
 void ChannelStrip::chooseInput(int id)
 {
     int main = inputId();
-    if (selected && selectedStrips().size() >= 2)
+    if (selected && mixer.selectedStrips().size() >= 2)
     {
         // One input for the whole selection: the picker's change handler spreads a new one, and the
         // current one chosen again is copied at once (to the next sources when Alt is held).
@@ -80,7 +80,7 @@ void ChannelStrip::chooseInput(int id)
     }
     rebuildIoLists(main, outputId());
     updateAppCaptureButton();
-    refreshRoutingListsIfChanged();
+    refreshRoutingListsIfChanged(mixer);
     repaint();
 }
 

@@ -281,7 +281,7 @@ void ChannelStrip::showInputMenu()
                 }
                 strip.rebuildIoLists(main, strip.outputId());
                 strip.updateAppCaptureButton();
-                refreshRoutingListsIfChanged();
+                refreshRoutingListsIfChanged(strip.mixer);
                 strip.repaint();
             }
             else
@@ -310,7 +310,7 @@ void ChannelStrip::toggleExtraSource(int v)
         *empty = v;
     rebuildIoLists(main, outputId());
     updateAppCaptureButton();
-    refreshRoutingListsIfChanged();
+    refreshRoutingListsIfChanged(mixer);
     repaint();
 }
 
@@ -588,7 +588,7 @@ void ChannelStrip::showOutputMenu()
             if (type == ChannelType::audio || type == ChannelType::instrument || type == ChannelType::aux)
                 t->setRouterUse(routerId, use);
         }
-        refreshRoutingListsIfChanged();
+        refreshRoutingListsIfChanged(safe->mixer);
         refresh();
     };
     picker->onSubMenuResult = [safe, useRouter](int result, std::function<void()> done)
@@ -652,7 +652,7 @@ void ChannelStrip::showOutputMenu()
                 if (takes)
                     t->toggleOutput(id);
             }
-            refreshRoutingListsIfChanged();
+            refreshRoutingListsIfChanged(strip.mixer);
             int group = 0;
             if (destinationKind(id, group) == DestinationKind::group && strip.outputToGroupHook)
             {

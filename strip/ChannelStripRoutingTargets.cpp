@@ -106,7 +106,7 @@ void spreadLater(ChannelStrip* strip, int kind, int slot, std::function<void(Cha
             if (safe == nullptr)
                 return;
             safe->applyRoutingToTargets(kind, slot, ascending);
-            ChannelStrip::refreshRoutingListsIfChanged();
+            ChannelStrip::refreshRoutingListsIfChanged(safe->mixerModel());
             if (safe != nullptr && then)
                 then(*safe);
         });
@@ -148,7 +148,7 @@ void ChannelStrip::installRoutingHandlers()
         };
         box.onChange = [this, i]
         {
-            updateVisibleSendSlots();
+            updateVisibleSendSlots(mixer);
             if (sendBoxes[(size_t) i]->getSelectedId() <= 1)
             {
                 sendKnobs[(size_t) i]->setValue(-96.0f);
@@ -242,14 +242,14 @@ void ChannelStrip::applyRoutingToTargets(int kind, int sendSlot, bool ascending)
                 ids[(size_t) s] = t->sendBoxes[(size_t) s]->getSelectedId();
             ids[(size_t) sendSlot] = id;
             t->rebuildSendLists(ids);
-            updateVisibleSendSlots();
+            updateVisibleSendSlots(mixer);
             if (bus > 0 && std::find(buses.begin(), buses.end(), bus) == buses.end())
                 buses.push_back(bus);
         }
         t->repaint();
         ++count;
     }
-    refreshRoutingListsIfChanged();
+    refreshRoutingListsIfChanged(mixer);
     if (sendToBusHook)
         for (int bus : buses)
             sendToBusHook(bus);

@@ -36,12 +36,6 @@ int rowAt(juce::Component& rows, juce::Point<int> screenPoint)
 }
 } // namespace
 
-ChannelStrip::SendDragSource& ChannelStrip::sendDragSource() noexcept
-{
-    static SendDragSource source;
-    return source;
-}
-
 void ChannelStrip::installSlotDragCallbacks()
 {
     for (int i = 0; i < numSendSlots; ++i)
@@ -53,7 +47,7 @@ void ChannelStrip::installSlotDragCallbacks()
         {
             if (!sendSlotSelected[(size_t) i])
                 clearSlotSelection();
-            sendDragSource() = {this, i};
+            mixer.sendDragSource() = {this, i};
         };
         box.onDrop = [this](const juce::MouseEvent& e) { dropSendDrag(e); };
         box.onCtrlMouseDown = [this, i](const juce::MouseEvent& e) { toggleSlotOff(true, i, e); };
@@ -279,16 +273,16 @@ int ChannelStrip::transferSends(ChannelStrip& source, ChannelStrip& target, int 
             source.clearSendSlot(slot);
     if (!arrived.empty())
     {
-        updateVisibleSendSlots();
-        refreshRoutingListsIfChanged();
+        updateVisibleSendSlots(target.mixer);
+        refreshRoutingListsIfChanged(target.mixer);
     }
     return (int) arrived.size();
 }
 
 void ChannelStrip::dropSendDrag(const juce::MouseEvent& e)
 {
-    auto dragged = sendDragSource();
-    sendDragSource() = {};
+    auto dragged = mixer.sendDragSource();
+    mixer.sendDragSource() = {};
     auto* source = dragged.strip.getComponent();
     if (source == nullptr)
         source = this;
@@ -414,9 +408,9 @@ void ChannelStrip::dropPart(int kind, juce::Point<int> screen, bool copy)
     if (kind != 3)
         return;
     auto* target = siblingStripAt(screen);
-    if (auto* highlighted = iconDropTarget.getComponent())
+    if (auto* highlighted = mixer.iconDropTarget().getComponent())
         highlighted->repaint();
-    iconDropTarget = nullptr;
+    mixer.iconDropTarget() = nullptr;
     repaint();
     if (icon < 1 || target == nullptr)
         return;
@@ -429,8 +423,10 @@ void ChannelStrip::dropPart(int kind, juce::Point<int> screen, bool copy)
 bool ChannelStrip::runSlotTransferCommand(const juce::String& commandId,
                                           const std::vector<ChannelStrip*>& shown)
 {
-    auto& selection = selectedStrips();
-    if (selection.empty() || shown.size() < 2)
+    if (shown.size() < 2)
+        return false;
+    const auto& selection = shown.front()->mixerModel().selectedStrips();
+    if (selection.empty())
         return false;
     auto* source = selection.front();
     const auto at = std::find(shown.begin(), shown.end(), source);

@@ -75,60 +75,23 @@ void ChannelStrip::createReadouts()
 // Selection
 // ---------------------------------------------------------------------------------------------------
 
-std::vector<ChannelStrip*>& ChannelStrip::selectedStrips()
-{
-    static std::vector<ChannelStrip*> strips;
-    return strips;
-}
-
-std::vector<ChannelStrip::TrackGroup>& ChannelStrip::trackGroups()
-{
-    static std::vector<TrackGroup> groups;
-    return groups;
-}
-
 void ChannelStrip::setSelected(bool on)
 {
     if (on == selected)
         return;
     selected = on;
     repaint();
-    auto& list = selectedStrips();
-    if (on)
-    {
-        if (std::find(list.begin(), list.end(), this) == list.end())
-            list.push_back(this);
-        if (list.size() == 1 && countInView > 0)
-            A11y::announce(name + Lang::tr(", channel ") + juce::String(positionInView) + " of " +
-                               juce::String(countInView) + Lang::tr(", selected"),
-                           false);
-    }
-    else
-    {
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    }
-    if (selectionChangedHook)
-        selectionChangedHook();
-}
-
-void ChannelStrip::deselectAll()
-{
-    auto& list = selectedStrips();
-    while (!list.empty())
-    {
-        auto* strip = list.back();
-        strip->selected = false;
-        strip->repaint();
-        list.pop_back();
-        if (selectionChangedHook)
-            selectionChangedHook();
-    }
+    if (on && !mixer.isSelected(this) && mixer.selectedStrips().empty() && countInView > 0)
+        A11y::announce(name + Lang::tr(", channel ") + juce::String(positionInView) + " of " +
+                           juce::String(countInView) + Lang::tr(", selected"),
+                       false);
+    mixer.setSelected(*this, on);
 }
 
 std::vector<ChannelStrip*> ChannelStrip::actionTargets() const
 {
     std::vector<ChannelStrip*> targets;
-    const auto& list = selectedStrips();
+    const auto& list = mixer.selectedStrips();
     if (selected && list.size() > 1)
         for (auto* strip : list)
             if (strip != this)
@@ -136,7 +99,7 @@ std::vector<ChannelStrip*> ChannelStrip::actionTargets() const
 
     if (trackGroup <= 0)
         return targets;
-    const auto& groups = trackGroups();
+    const auto& groups = mixer.trackGroups();
     const auto group = std::find_if(groups.begin(), groups.end(),
                                     [this](const TrackGroup& g) { return g.id == trackGroup; });
     auto* parent = getParentComponent();

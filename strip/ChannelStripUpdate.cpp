@@ -259,7 +259,7 @@ void ChannelStrip::publishMeters()
         peakHoldDb = shownPeak = tickPeak;
         holdTicks = 0;
     }
-    else if (peakHoldSeconds >= 1 && ++holdTicks > peakHoldSeconds * ticksPerSecond)
+    else if (mixer.getPeakHoldSeconds() >= 1 && ++holdTicks > mixer.getPeakHoldSeconds() * ticksPerSecond)
     {
         peakHoldDb = shownPeak = tickPeak;
         holdTicks = 0;
@@ -349,7 +349,7 @@ void ChannelStrip::removeGroupOutput(int group)
         (int) std::count_if(extraOutputs.begin(), extraOutputs.end(), [](int x) { return x != 0; }));
     rebuildIoLists(inputId(), main);
     repaint();
-    refreshRoutingListsIfChanged();
+    refreshRoutingListsIfChanged(mixer);
 }
 
 bool ChannelStrip::usesBus(int bus) const

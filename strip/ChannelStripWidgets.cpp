@@ -35,11 +35,11 @@ constexpr SectionHandleInfo sectionHandles[numSectionSizes] = {
     {"Fader size divider", "FADER", 9, -1, 0},  {"Preset size divider", "PRESET", 1, +1, 46},
     {"Input size divider", "INPUT", 0, +1, 40}, {"Filter size divider", "FILTER", 2, +1, 50}};
 
-int sumOfSectionExtras()
+int sumOfSectionExtras(const MixerModel& mixer)
 {
     int sum = 0;
     for (int k = 0; k < numSectionSizes; ++k)
-        sum += ChannelStrip::sectionSize(k);
+        sum += mixer.sectionSize(k);
     return sum;
 }
 } // namespace
@@ -112,7 +112,7 @@ bool ChannelStrip::exclusiveToggle(Toggle which, const juce::MouseEvent& e)
     const auto type = getType();
     const bool spreads =
         type == ChannelType::audio || type == ChannelType::aux || type == ChannelType::instrument;
-    for (auto* strip : allStrips())
+    for (auto* strip : mixer.allStrips())
     {
         if (strip != this &&
             (!spreads || strip->getType() != type || strip->getParentComponent() != getParentComponent()))
@@ -163,10 +163,10 @@ void ChannelStrip::createFilterChips()
 void ChannelStrip::createSplitHandles()
 {
     splitHandle = std::make_unique<SplitHandle>(
-        [] { return insertSendsSplit; }, [](int v) { setInsertSendsSplit(v); },
-        []
+        [this] { return mixer.currentInsertSendsSplit(); }, [this](int v) { mixer.setInsertSendsSplit(v); },
+        [this]
         {
-            const int e = sumOfSectionExtras(), split = insertSendsSplit;
+            const int e = sumOfSectionExtras(mixer), split = mixer.currentInsertSendsSplit();
             const int inserts = (e / 2 + split - e + 90) / 22, sends = (90 - e / 2 - split) / 22;
             return Lang::tr("Insert shows ") + juce::String(inserts) + Lang::tr(" slots, sends ") +
                    juce::String(sends) + Lang::tr(" slots");
@@ -189,11 +189,12 @@ void ChannelStrip::createSplitHandles()
             if (info.element == faderElement)
                 return Lang::tr("Fader height ") + juce::String(elementBounds(faderElement).getHeight()) +
                        Lang::tr(" pixels");
-            return Lang::tr("Height ") + juce::String(sectionSize(k) + info.baseHeight) + Lang::tr(" pixels");
+            return Lang::tr("Height ") + juce::String(mixer.sectionSize(k) + info.baseHeight) +
+                   Lang::tr(" pixels");
         };
         auto& handle = resizeHandles[(size_t) k];
-        handle = std::make_unique<SplitHandle>([k] { return sectionSize(k); },
-                                               [k](int v) { setSectionSize(k, v); }, valueText,
+        handle = std::make_unique<SplitHandle>([this, k] { return mixer.sectionSize(k); },
+                                               [this, k](int v) { mixer.setSectionSize(k, v); }, valueText,
                                                Lang::tr(info.title), hint, 0, info.direction, 4);
         handle->dragText = [this, info]
         {
@@ -224,12 +225,6 @@ void ChannelStrip::registerLearnTarget(juce::Component& component, const juce::S
 {
     learnClicker->learnKeys[&component] = key;
     component.addMouseListener(learnClicker.get(), true);
-}
-
-juce::Component::SafePointer<ChannelStrip>& ChannelStrip::selectionAnchor()
-{
-    static juce::Component::SafePointer<ChannelStrip> anchor;
-    return anchor;
 }
 
 void ChannelStrip::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

@@ -28,9 +28,9 @@ void ChannelStrip::ChildClickSelect::mouseDown(const juce::MouseEvent& e)
     if (e.originalComponent == &strip || m.isShiftDown() || m.isCtrlDown() || m.isAltDown() ||
         m.isRightButtonDown() || strip.isSelected() || !strip.isVisible())
         return;
-    ChannelStrip::deselectAll();
+    strip.mixerModel().deselectAll();
     strip.setSelected(true);
-    ChannelStrip::selectionAnchor() = &strip;
+    strip.mixerModel().selectionAnchor() = &strip;
 }
 
 ChannelStrip::HoverRelay::HoverRelay() = default;

@@ -11,12 +11,14 @@ namespace
 /** Five named strips and a find panel over them, recording what it reports. */
 struct FindRig
 {
-    FindRig()
+    MixerModel& mixer;
+    explicit FindRig(MixerModel& model) : mixer(model)
     {
         const char* names[] = {"Vocals", "Guitar", "Backing vocals", "Bass", "Master"};
         for (auto* name : names)
         {
-            strips.push_back(std::make_unique<ChannelStrip>(ChannelType::audio, (int) strips.size() + 1));
+            strips.push_back(
+                std::make_unique<ChannelStrip>(mixer, ChannelType::audio, (int) strips.size() + 1));
             strips.back()->setName(name);
         }
         std::vector<ChannelStrip*> list;
@@ -45,7 +47,7 @@ struct FindRig
         return names;
     }
 
-    StripLayoutGuard layout;
+    StripLayoutGuard layout{mixer};
     std::vector<std::unique_ptr<ChannelStrip>> strips;
     std::vector<ChannelStrip*> chosen;
     std::unique_ptr<FindChannelUi::Panel> panel;
@@ -56,7 +58,8 @@ using Names = std::vector<juce::String>;
 
 TEST(FindChannelUi, MatchesAnywhereInTheNameIgnoringCaseInTheGivenOrder)
 {
-    FindRig rig;
+    MixerModel mixer;
+    FindRig rig{mixer};
     EXPECT_EQ(rig.panel->getWidth(), 320);
     EXPECT_EQ(rig.panel->getHeight(), 286);
     EXPECT_EQ(rig.matchNames().size(), 5u);
@@ -75,7 +78,8 @@ TEST(FindChannelUi, MatchesAnywhereInTheNameIgnoringCaseInTheGivenOrder)
 
 TEST(FindChannelUi, UpAndDownMoveWithinTheListAndReturnPicks)
 {
-    FindRig rig;
+    MixerModel mixer;
+    FindRig rig{mixer};
     EXPECT_TRUE(rig.press(juce::KeyPress::upKey));
     EXPECT_EQ(rig.panel->getList().getSelectedRow(), 0);
     for (int i = 0; i < 7; ++i)
@@ -95,7 +99,8 @@ TEST(FindChannelUi, UpAndDownMoveWithinTheListAndReturnPicks)
 
 TEST(FindChannelUi, AfterTypingReturnPicksTheFirstMatchAndNoMatchPicksNothing)
 {
-    FindRig rig;
+    MixerModel mixer;
+    FindRig rig{mixer};
     rig.type("voc");
     rig.panel->chooseSelected();
     ASSERT_EQ(rig.chosen.size(), 1u);
@@ -109,8 +114,9 @@ TEST(FindChannelUi, AfterTypingReturnPicksTheFirstMatchAndNoMatchPicksNothing)
 
 TEST(FindChannelUi, TheNumberOfMatchesAndTheChannelReachedAreSpoken)
 {
+    MixerModel mixer;
     ScreenReaderRunning reader;
-    FindRig rig;
+    FindRig rig{mixer};
     rig.type("voc");
     EXPECT_TRUE(reader.heard("2 channels"));
     rig.type("bass");
@@ -125,7 +131,8 @@ TEST(FindChannelUi, TheNumberOfMatchesAndTheChannelReachedAreSpoken)
 // Guards against a strip deleted while the pop-up is open (a scene change) being drawn or picked.
 TEST(FindChannelUi, AStripDeletedWhileThePopupIsOpenIsNeitherDrawnNorPicked)
 {
-    FindRig rig;
+    MixerModel mixer;
+    FindRig rig{mixer};
     rig.type("voc");
     rig.strips[0].reset();
     rig.panel->getList().setBounds(0, 0, 300, 200);

@@ -5,7 +5,6 @@
 #include "strip/ChannelStrip.h"
 #include "support/MixerSettingsFile.h"
 #include "support/MouseEvents.h"
-#include "support/StripLayoutGuard.h"
 #include "support/TempHome.h"
 
 namespace
@@ -21,7 +20,6 @@ void clickOn(juce::Component& component)
 TEST(SideDocks, TheRailStandsLeftOfTheStripsAndAClickFoldsItUntilTheNextStart)
 {
     TempHome home;
-    StripLayoutGuard layout;
     auto main = std::make_unique<MainComponent>();
     main->setSize(1280, 720);
     auto& rail = main->getStripRail();
@@ -48,7 +46,6 @@ TEST(SideDocks, TheRailStandsLeftOfTheStripsAndAClickFoldsItUntilTheNextStart)
 TEST(SideDocks, TheRailNamesTheSectionsOfTheFirstShownStrip)
 {
     TempHome home;
-    StripLayoutGuard layout;
     auto main = std::make_unique<MainComponent>();
     main->setSize(1280, 720);
     auto* first = main->getStripRail().firstStrip();

@@ -41,7 +41,6 @@ class MainCallbacks : public ::testing::Test
 {
 protected:
     TempHome home;
-    StripLayoutGuard layout;
     std::unique_ptr<MainComponent> main = std::make_unique<MainComponent>();
 };
 } // namespace
@@ -172,9 +171,9 @@ TEST_F(MainCallbacks, SwitchedOffPortsAndTheStripLayoutSurviveARestart)
     MidiRouter::portsChangedHook()();
     EXPECT_EQ(MixerSettingsFile::saved(home, "midiDisabledPorts"), "port-a\nport-b");
 
-    ChannelStrip::setFadersAsKnobs(true);
+    main->mixerModel().setFadersAsKnobs(true);
     EXPECT_EQ(MixerSettingsFile::saved(home, "stripFaderKnob"), "1");
-    ChannelStrip::setElementShown(2, false);
+    main->mixerModel().setElementShown(2, false);
     EXPECT_EQ(MixerSettingsFile::saved(home, ChannelStrip::elementShowText(2)), "0");
     EXPECT_EQ(MixerSettingsFile::saved(home, ChannelStrip::elementShowText(3)), "1");
     EffectWindow::onTopChanged(false);
@@ -182,12 +181,10 @@ TEST_F(MainCallbacks, SwitchedOffPortsAndTheStripLayoutSurviveARestart)
 
     main.reset();
     MidiRouter::disabledPorts().clear();
-    ChannelStrip::setFadersAsKnobs(false);
-    ChannelStrip::setElementShown(2, true);
     main = std::make_unique<MainComponent>();
     EXPECT_EQ(MidiRouter::disabledPorts(), (std::set<juce::String>{"port-a", "port-b"}));
-    EXPECT_TRUE(ChannelStrip::fadersAsKnobs());
-    EXPECT_FALSE(ChannelStrip::sectionVisible(2));
+    EXPECT_TRUE(main->mixerModel().fadersAsKnobs());
+    EXPECT_FALSE(main->mixerModel().sectionVisible(2));
     EXPECT_FALSE(EffectWindow::windowsOnTop);
     main.reset();
     MidiRouter::disabledPorts().clear();
@@ -197,7 +194,6 @@ TEST_F(MainCallbacks, SwitchedOffPortsAndTheStripLayoutSurviveARestart)
 TEST(MainComponentCallbacks, StartSettingsReachTheEngineWithinTheirRanges)
 {
     TempHome home;
-    StripLayoutGuard layout;
     struct Case
     {
         const char* panLaw;
@@ -305,7 +301,7 @@ TEST_F(MainCallbacks, RenamedPortsAreSavedAndTheStripsRebuildTheirLists)
 
 TEST_F(MainCallbacks, StripCommandsReachTheSelectedStripsOrEveryMaster)
 {
-    ChannelStrip::deselectAll();
+    main->mixerModel().deselectAll();
     EXPECT_FALSE(main->runStripCommand("channel.mute")) << "nothing selected";
     EXPECT_FALSE(main->runStripCommand("scene.next"));
 
@@ -330,5 +326,5 @@ TEST_F(MainCallbacks, StripCommandsReachTheSelectedStripsOrEveryMaster)
     EXPECT_TRUE(a->toggle(ChannelStrip::Toggle::mute).getToggleState());
     EXPECT_FALSE(b->toggle(ChannelStrip::Toggle::mute).getToggleState());
     EXPECT_FALSE(main->runStripCommand("channel.bypass1")) << "the slot is empty";
-    ChannelStrip::deselectAll();
+    main->mixerModel().deselectAll();
 }

@@ -49,7 +49,8 @@ juce::var record(ChannelType type, int number, const juce::String& name,
 /** The same record keyed by a compressor in slot 1 listening to `key`. */
 juce::var keyedRecord(ChannelType type, int number, const juce::String& name, int key)
 {
-    ChannelStrip scratch(type, 90);
+    MixerModel scratchMixer;
+    ChannelStrip scratch(scratchMixer, type, 90);
     auto settings = scratch.captureSettings();
     settings.insertId[0] = compressorType;
     scratch.applySettings(settings);
@@ -137,7 +138,8 @@ struct ChannelImportRig : MainWindowRig
     {
         auto* s = main->findStrip(type, number);
         EXPECT_NE(s, nullptr) << (int) type << " " << number;
-        static ChannelStrip none(ChannelType::audio, 99);
+        static MixerModel noMixer;
+        static ChannelStrip none(noMixer, ChannelType::audio, 99);
         return s != nullptr ? *s : none;
     }
 
@@ -316,7 +318,7 @@ TEST(MainComponentChannelImport, CopiesComeInTogetherAfterTheSelectionAndLeaveSt
                 return head;
             }()});
     auto* x = &r.strip(ChannelType::audio, 2);
-    ChannelStrip::deselectAll();
+    r.main->mixerModel().deselectAll();
     x->setSelected(true);
 
     auto* panel = r.openDialog();

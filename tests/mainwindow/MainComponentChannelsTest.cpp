@@ -22,12 +22,12 @@ protected:
         // The framework's alert windows set properties that this display server answers with errors.
         X11Support::tolerateXErrors();
         main = std::make_unique<MainComponent>();
-        ChannelStrip::deselectAll();
+        main->mixerModel().deselectAll();
     }
     void TearDown() override
     {
         Alerts::closeAll();
-        ChannelStrip::deselectAll();
+        main->mixerModel().deselectAll();
         main.reset();
     }
 
@@ -42,7 +42,7 @@ protected:
     ChannelStrip* strip(ChannelType type, int number) const { return main->findStrip(type, number); }
     void select(std::initializer_list<ChannelStrip*> list)
     {
-        ChannelStrip::deselectAll();
+        main->mixerModel().deselectAll();
         for (auto* s : list)
             s->setSelected(true);
     }
@@ -116,7 +116,7 @@ TEST_F(MainChannels, NewChannelsAreNumberedPlacedNamedAndSelected)
     auto* audio = main->addChannel(ChannelType::audio);
     EXPECT_EQ(order(), (A{"0:1", "0:2", "0:3", "0:4", "1:1", "2:1", "3:1", "0:5", "4:1"}));
     EXPECT_EQ(audio->getName(), "Audio 5");
-    EXPECT_EQ(ChannelStrip::selectedStrips(), std::vector<ChannelStrip*>{audio});
+    EXPECT_EQ(main->mixerModel().selectedStrips(), std::vector<ChannelStrip*>{audio});
 
     // After the last selected strip, not the first one selected.
     select({strip(ChannelType::audio, 1), strip(ChannelType::audio, 3)});
@@ -138,7 +138,7 @@ TEST_F(MainChannels, NewChannelsAreNumberedPlacedNamedAndSelected)
     ASSERT_GT(furthest, 0);
     EXPECT_EQ(view.getViewPositionX(), juce::jmin(master->getX(), furthest));
     main->addChannel(ChannelType::audio);
-    ChannelStrip::deselectAll();
+    main->mixerModel().deselectAll();
     select({strip(ChannelType::audio, 1)});
     auto* early = main->addChannel(ChannelType::audio);
     EXPECT_EQ(view.getViewPositionX(), early->getX());
@@ -149,7 +149,7 @@ TEST_F(MainChannels, NewChannelsAreNumberedPlacedNamedAndSelected)
     main->fadeOutThenRemove(
         {strip(ChannelType::audio, 2), strip(ChannelType::audio, 3), strip(ChannelType::audio, 5)}, nullptr);
     ASSERT_TRUE(removalsDone(11));
-    ChannelStrip::deselectAll();
+    main->mixerModel().deselectAll();
     EXPECT_EQ(main->addChannel(ChannelType::audio)->getNumber(), 8);
     expectListConsistent();
 }
@@ -273,7 +273,7 @@ TEST_F(MainChannels, DraggingMovesTheSelectionAndKeepsTheListWhole)
     {
         SCOPED_TRACE(c.what);
         main = std::make_unique<MainComponent>();
-        ChannelStrip::deselectAll();
+        main->mixerModel().deselectAll();
         for (auto [type, number] : c.selected)
             strip(type, number)->setSelected(true);
         auto* grabbed = strip(c.grabbed.first, c.grabbed.second);
@@ -357,9 +357,9 @@ TEST_F(MainChannels, DuplicatesStandRightOfTheirSourcesAsPlainSelectedCopies)
     EXPECT_TRUE(a->padsChannel);
     ASSERT_DOUBLE_EQ(a->captureSettings().inputGain, 4.5);
     EXPECT_DOUBLE_EQ(copy->captureSettings().inputGain, 4.5);
-    EXPECT_EQ(ChannelStrip::selectedStrips(),
+    EXPECT_EQ(main->mixerModel().selectedStrips(),
               (std::vector<ChannelStrip*>{copy, strip(ChannelType::audio, 6)}));
-    EXPECT_EQ(ChannelStrip::selectionAnchor().getComponent(), copy);
+    EXPECT_EQ(main->mixerModel().selectionAnchor().getComponent(), copy);
     expectListConsistent();
 }
 
@@ -586,7 +586,7 @@ TEST_F(MainChannels, AWizardResultIsMadeEightChannelsAStepAndEndsWithAllOfThemSe
     main->addRequestedChannels({request});
     EXPECT_EQ(main->getStrips().size(), before + 8) << "the first step runs at once and makes eight";
     ASSERT_TRUE(pumpMessagesUntil([&] { return main->getStrips().size() == before + 20; }, 5000));
-    ASSERT_TRUE(pumpMessagesUntil([&] { return ChannelStrip::selectedStrips().size() == 20; }, 5000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return main->mixerModel().selectedStrips().size() == 20; }, 5000));
     for (int k = 0; k < 20; ++k)
     {
         auto* made = strip(ChannelType::audio, firstNumber + k);

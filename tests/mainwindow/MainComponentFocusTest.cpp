@@ -29,7 +29,6 @@ protected:
     Focus()
     {
         X11Support::tolerateXErrors();
-        ChannelStrip::deselectAll();
         shown = std::make_unique<MainWindowOnScreen>(juce::Point<int>(640, 700));
         main().getScrollAnim().clock = &fakeClock;
         fakeNow = 1000.0;
@@ -38,7 +37,7 @@ protected:
     {
         if (auto* popup = GlassPopup::current())
             GlassPopup::close(*popup);
-        ChannelStrip::deselectAll();
+        main().mixerModel().deselectAll();
         shown.reset();
     }
 
@@ -60,9 +59,9 @@ protected:
         fakeNow += MainComponent::ScrollAnim::durationMs;
         main().getScrollAnim().timerCallback();
     }
-    static std::vector<ChannelStrip*> selectedLeftToRight()
+    std::vector<ChannelStrip*> selectedLeftToRight() const
     {
-        auto selected = ChannelStrip::selectedStrips();
+        auto selected = main().mixerModel().selectedStrips();
         std::sort(selected.begin(), selected.end(), [](auto* a, auto* b) { return a->getX() < b->getX(); });
         return selected;
     }
@@ -74,7 +73,6 @@ protected:
         return found;
     }
 
-    StripLayoutGuard layout;
     TempHome home;
     std::unique_ptr<MainWindowOnScreen> shown;
 };
@@ -110,7 +108,6 @@ TEST_F(Focus, FocusedZoomWidensTheLastSelectedStripByTheDerivedOrStoredWidth)
 
 TEST(MainComponentFocusedZoom, FocusedWidthStepsStayWithin100And400)
 {
-    StripLayoutGuard layout;
     struct Case
     {
         const char* stored;
@@ -125,14 +122,14 @@ TEST(MainComponentFocusedZoom, FocusedWidthStepsStayWithin100And400)
         values.set("focusZoomWidth", c.stored);
         MixerSettingsFile::write(home, values);
         auto main = std::make_unique<MainComponent>();
-        ChannelStrip::deselectAll();
+        main->mixerModel().deselectAll();
         main->getStrips()[0]->setSelected(true);
         ASSERT_TRUE(main->toggleFocusedZoom());
         ASSERT_TRUE(main->stepFocusZoomWidth(c.direction));
         EXPECT_EQ(main->getFocusZoomWidth(), c.expected);
         EXPECT_EQ(main->getStrips()[0]->width, c.expected);
         EXPECT_EQ(MixerSettingsFile::saved(home, "focusZoomWidth"), juce::String(c.expected));
-        ChannelStrip::deselectAll();
+        main->mixerModel().deselectAll();
     }
 }
 
@@ -151,7 +148,7 @@ TEST_F(Focus, FocusedZoomNeedsASelectionToStartButAlwaysStops)
     strip(2).setSelected(true);
     ASSERT_TRUE(main().toggleFocusedZoom());
     EXPECT_TRUE(reader.heard("Focused channel zoom on"));
-    ChannelStrip::deselectAll();
+    main().mixerModel().deselectAll();
     ASSERT_TRUE(main().toggleFocusedZoom());
     EXPECT_TRUE(reader.heard("Focused channel zoom off"));
     // The refused start said nothing: the first word about the zoom is that it is on.
@@ -169,7 +166,7 @@ TEST_F(Focus, ASelectionChangeMovesTheZoomOnceTheChangesAreDone)
     ASSERT_TRUE(main().toggleFocusedZoom());
     ASSERT_EQ(strip(1).width, 180);
 
-    ChannelStrip::deselectAll();
+    main().mixerModel().deselectAll();
     strip(5).setSelected(true);
     // The re-apply is posted, not run inside the selection change.
     EXPECT_EQ(strip(1).width, 180);
@@ -179,7 +176,7 @@ TEST_F(Focus, ASelectionChangeMovesTheZoomOnceTheChangesAreDone)
     EXPECT_EQ(main().getScrollAnim().target.getComponent(), &strip(5));
 
     // An empty selection gives everyone the default width and leaves focused zoom on.
-    ChannelStrip::deselectAll();
+    main().mixerModel().deselectAll();
     ASSERT_TRUE(pumpMessagesUntil([this] { return strip(5).width == 0; }, 5000));
     EXPECT_TRUE(main().isFocusedZoomOn());
 }
@@ -188,24 +185,24 @@ TEST_F(Focus, SteppingTheSelectionWalksTheShownStrips)
 {
     // Nothing selected: next lands on the first strip, previous on the last.
     main().selectAdjacentChannel(1, false);
-    ASSERT_EQ(ChannelStrip::selectedStrips(), std::vector<ChannelStrip*>{&strip(0)});
+    ASSERT_EQ(main().mixerModel().selectedStrips(), std::vector<ChannelStrip*>{&strip(0)});
     EXPECT_EQ(main().getFocusedStrip(), &strip(0));
-    EXPECT_EQ(ChannelStrip::selectionAnchor().getComponent(), &strip(0));
+    EXPECT_EQ(main().mixerModel().selectionAnchor().getComponent(), &strip(0));
 
     // Previous on the first keeps it and glides to it again.
     main().selectAdjacentChannel(-1, false);
-    EXPECT_EQ(ChannelStrip::selectedStrips(), std::vector<ChannelStrip*>{&strip(0)});
+    EXPECT_EQ(main().mixerModel().selectedStrips(), std::vector<ChannelStrip*>{&strip(0)});
     EXPECT_TRUE(main().getScrollAnim().isTimerRunning());
 
     // Hidden strips are passed by.
     strip(1).hiddenInView = true;
     main().layoutStrips();
     main().selectAdjacentChannel(1, false);
-    EXPECT_EQ(ChannelStrip::selectedStrips(), std::vector<ChannelStrip*>{&strip(2)});
+    EXPECT_EQ(main().mixerModel().selectedStrips(), std::vector<ChannelStrip*>{&strip(2)});
 
-    ChannelStrip::deselectAll();
+    main().mixerModel().deselectAll();
     main().selectAdjacentChannel(-1, false);
-    EXPECT_EQ(ChannelStrip::selectedStrips(), std::vector<ChannelStrip*>{&strip(7)});
+    EXPECT_EQ(main().mixerModel().selectedStrips(), std::vector<ChannelStrip*>{&strip(7)});
 }
 
 TEST_F(Focus, SteppingToAStripThatIsNotShownDoesNothing)
@@ -213,7 +210,7 @@ TEST_F(Focus, SteppingToAStripThatIsNotShownDoesNothing)
     strip(0).hiddenInView = true;
     main().layoutStrips();
     main().selectAdjacentChannel(1, false);
-    EXPECT_TRUE(ChannelStrip::selectedStrips().empty());
+    EXPECT_TRUE(main().mixerModel().selectedStrips().empty());
     EXPECT_EQ(main().getFocusedStrip(), nullptr);
 }
 
@@ -221,20 +218,20 @@ TEST_F(Focus, ExtendingSelectsTheRangeFromTheAnchorOrFromTheStripSteppedFrom)
 {
     main().selectAdjacentChannel(1, false);
     main().selectAdjacentChannel(1, false);
-    ASSERT_EQ(ChannelStrip::selectedStrips(), std::vector<ChannelStrip*>{&strip(1)});
+    ASSERT_EQ(main().mixerModel().selectedStrips(), std::vector<ChannelStrip*>{&strip(1)});
     main().selectAdjacentChannel(1, true);
     main().selectAdjacentChannel(1, true);
     EXPECT_EQ(selectedLeftToRight(), (std::vector<ChannelStrip*>{&strip(1), &strip(2), &strip(3)}));
-    EXPECT_EQ(ChannelStrip::selectionAnchor().getComponent(), &strip(1));
+    EXPECT_EQ(main().mixerModel().selectionAnchor().getComponent(), &strip(1));
     EXPECT_EQ(main().getFocusedStrip(), &strip(3));
 
     // No anchor left: the strip stepped from becomes it.
-    ChannelStrip::deselectAll();
+    main().mixerModel().deselectAll();
     strip(5).setSelected(true);
-    ChannelStrip::selectionAnchor() = nullptr;
+    main().mixerModel().selectionAnchor() = nullptr;
     main().selectAdjacentChannel(-1, true);
     EXPECT_EQ(selectedLeftToRight(), (std::vector<ChannelStrip*>{&strip(4), &strip(5)}));
-    EXPECT_EQ(ChannelStrip::selectionAnchor().getComponent(), &strip(5));
+    EXPECT_EQ(main().mixerModel().selectionAnchor().getComponent(), &strip(5));
 }
 
 TEST_F(Focus, TheGlideEasesOutTowardsTheStripsCentreAndStaysWithinTheContent)
@@ -289,7 +286,8 @@ TEST_F(Focus, AGlideToADeletedStripStopsAtTheNextFrame)
     const int reached = glideFor(strip(6), 50.0);
     {
         // The strip goes as the mixer deletes one: out of the container, then destroyed.
-        std::unique_ptr<ChannelStrip> gone = std::make_unique<ChannelStrip>(ChannelType::aux, 9);
+        std::unique_ptr<ChannelStrip> gone =
+            std::make_unique<ChannelStrip>(main().mixerModel(), ChannelType::aux, 9);
         main().getStripViewport().getViewedComponent()->addAndMakeVisible(*gone);
         glide.start(gone.get());
     }
@@ -329,8 +327,8 @@ TEST_F(Focus, FindChannelListsShownAndHiddenStripsAndPickingShowsAndSelects)
     EXPECT_FALSE(strip(5).hiddenInView);
     EXPECT_TRUE(strip(5).isVisible());
     EXPECT_GT(strip(5).getWidth(), 0);
-    EXPECT_EQ(ChannelStrip::selectedStrips(), std::vector<ChannelStrip*>{&strip(5)});
-    EXPECT_EQ(ChannelStrip::selectionAnchor().getComponent(), &strip(5));
+    EXPECT_EQ(main().mixerModel().selectedStrips(), std::vector<ChannelStrip*>{&strip(5)});
+    EXPECT_EQ(main().mixerModel().selectionAnchor().getComponent(), &strip(5));
     EXPECT_EQ(main().getFocusedStrip(), &strip(5));
     EXPECT_EQ(main().getScrollAnim().target.getComponent(), &strip(5));
 }
@@ -352,11 +350,11 @@ TEST_F(Focus, FocusedZoomAsTheEngineerSeesIt)
 TEST_F(Focus, ViewKeyCommandsReachTheirActions)
 {
     EXPECT_TRUE(main().runKeyCommand("mixer.next"));
-    EXPECT_EQ(ChannelStrip::selectedStrips(), std::vector<ChannelStrip*>{&strip(0)});
+    EXPECT_EQ(main().mixerModel().selectedStrips(), std::vector<ChannelStrip*>{&strip(0)});
     EXPECT_TRUE(main().runKeyCommand("mixer.extNext"));
     EXPECT_EQ(selectedLeftToRight(), (std::vector<ChannelStrip*>{&strip(0), &strip(1)}));
     EXPECT_TRUE(main().runKeyCommand("mixer.prev"));
-    EXPECT_EQ(ChannelStrip::selectedStrips(), std::vector<ChannelStrip*>{&strip(0)});
+    EXPECT_EQ(main().mixerModel().selectedStrips(), std::vector<ChannelStrip*>{&strip(0)});
 
     EXPECT_TRUE(main().runKeyCommand("mixer.focusZoom"));
     EXPECT_EQ(strip(0).width, 180);
@@ -376,11 +374,11 @@ TEST_F(Focus, ViewKeyCommandsReachTheirActions)
     for (auto [id, expected] : widths)
     {
         EXPECT_TRUE(main().runKeyCommand(id));
-        EXPECT_EQ(ChannelStrip::stripWidth, expected) << id;
+        EXPECT_EQ(main().mixerModel().stripWidth(), expected) << id;
     }
 
     EXPECT_TRUE(main().runKeyCommand("edit.selectAll"));
-    EXPECT_EQ(ChannelStrip::selectedStrips().size(), 8u);
+    EXPECT_EQ(main().mixerModel().selectedStrips().size(), 8u);
     EXPECT_TRUE(main().runKeyCommand("edit.find"));
     EXPECT_NE(dynamic_cast<FindChannelUi::Panel*>(GlassPopup::current()->getContent()), nullptr);
     EXPECT_FALSE(main().runKeyCommand("mixer.noSuchCommand"));

@@ -24,9 +24,9 @@ struct Organisation : MainWindowRig
     Organisation()
     {
         main->setSize(1400, 800);
-        ChannelStrip::deselectAll();
+        main->mixerModel().deselectAll();
     }
-    ~Organisation() { ChannelStrip::deselectAll(); }
+    ~Organisation() { main->mixerModel().deselectAll(); }
 
     /** The strip with that "type:number" key; fails the test when there is none. */
     ChannelStrip* s(const char* key) const
@@ -39,7 +39,7 @@ struct Organisation : MainWindowRig
     }
     void select(std::initializer_list<const char*> keys)
     {
-        ChannelStrip::deselectAll();
+        main->mixerModel().deselectAll();
         for (auto* key : keys)
             s(key)->setSelected(true);
     }
@@ -189,11 +189,11 @@ TEST(MainComponentFolders, OperationSequencesKeepTheOrganisationWhole)
               [](Organisation& o)
               {
                   o.select({"2:2", "0:2"});
-                  ChannelStrip::onToggleStackCollapsed(*o.s("2:2"));
+                  o.main->mixerModel().onToggleStackCollapsed(*o.s("2:2"));
                   EXPECT_EQ(o.shown(), (Keys{"2:2", "0:4", "1:1", "2:1", "3:1", "4:1"}));
-                  EXPECT_EQ(ChannelStrip::selectedStrips(), std::vector<ChannelStrip*>{o.s("2:2")});
+                  EXPECT_EQ(o.main->mixerModel().selectedStrips(), std::vector<ChannelStrip*>{o.s("2:2")});
               }},
-             {"unfold", [](Organisation& o) { ChannelStrip::onToggleStackCollapsed(*o.s("2:2")); }},
+             {"unfold", [](Organisation& o) { o.main->mixerModel().onToggleStackCollapsed(*o.s("2:2")); }},
              {"nest two members",
               [](Organisation& o)
               {
@@ -244,7 +244,7 @@ TEST(MainComponentFolders, OperationSequencesKeepTheOrganisationWhole)
                   auto* vca = o.s("2:2");
                   EXPECT_EQ(vca->getName(), "VCA 1");
                   EXPECT_EQ(vca->vcaNum, 1);
-                  EXPECT_EQ(ChannelStrip::selectedStrips(), std::vector<ChannelStrip*>{vca});
+                  EXPECT_EQ(o.main->mixerModel().selectedStrips(), std::vector<ChannelStrip*>{vca});
                   EXPECT_EQ(o.order(), (Keys{"2:2", "0:1", "0:2", "0:3", "0:4", "1:1", "2:1", "3:1", "4:1"}));
               }},
              {"folder of the VCA head and one more, masters left out",
@@ -270,7 +270,7 @@ TEST(MainComponentFolders, OperationSequencesKeepTheOrganisationWhole)
              {"fold the folder",
               [](Organisation& o)
               {
-                  ChannelStrip::onToggleVcaCollapsed(*o.s("2:3"));
+                  o.main->mixerModel().onToggleVcaCollapsed(*o.s("2:3"));
                   EXPECT_EQ(o.shown(), (Keys{"2:3", "0:3", "1:1", "2:1", "3:1", "4:1"}));
               }},
              {"expand it", [](Organisation& o) { o.main->toggleVcaCollapsed(o.s("2:3")); }},
@@ -350,7 +350,7 @@ TEST(MainComponentFolders, OperationSequencesKeepTheOrganisationWhole)
              {"fold",
               [](Organisation& o)
               {
-                  ChannelStrip::onToggleOutputsCollapsed(*o.s("1:1"));
+                  o.main->mixerModel().onToggleOutputsCollapsed(*o.s("1:1"));
                   EXPECT_FALSE(o.s("2:2")->isVisible());
                   EXPECT_FALSE(o.s("2:3")->isVisible());
               }},
@@ -371,7 +371,7 @@ TEST(MainComponentFolders, OperationSequencesKeepTheOrganisationWhole)
              {"a channel dropped right after the open folder head joins it",
               [](Organisation& o)
               {
-                  ChannelStrip::deselectAll();
+                  o.main->mixerModel().deselectAll();
                   o.drop("0:4", "0:1");
                   EXPECT_EQ(o.order(), (Keys{"2:2", "0:4", "0:1", "0:2", "0:3", "1:1", "2:1", "3:1", "4:1"}));
                   EXPECT_EQ(o.s("0:4")->vcaOf, o.s("2:2")->vcaNum);
@@ -401,7 +401,7 @@ TEST(MainComponentFolders, OperationSequencesKeepTheOrganisationWhole)
               [](Organisation& o)
               {
                   o.main->toggleVcaCollapsed(o.s("2:2"));
-                  ChannelStrip::deselectAll();
+                  o.main->mixerModel().deselectAll();
                   o.drop("2:2", "3:1");
                   EXPECT_EQ(o.order(), (Keys{"0:4", "0:3", "1:1", "2:1", "2:2", "0:1", "0:2", "3:1", "4:1"}));
                   EXPECT_EQ(o.s("0:1")->vcaOf, o.s("2:2")->vcaNum);
@@ -629,7 +629,7 @@ TEST(MainComponentFolders, ADropIntoAFolderUnderOtherVcasChangesNothing)
     Organisation o;
     o.make({"0:1"}, false);       // VCA 1 (2:2) controls Audio 1
     o.make({"0:2", "0:3"}, true); // Folder 1 (2:3) of Audio 2 and 3, under no VCA
-    ChannelStrip::deselectAll();
+    o.main->mixerModel().deselectAll();
     ASSERT_EQ(o.order(), (Keys{"2:2", "0:1", "2:3", "0:2", "0:3", "0:4", "1:1", "2:1", "3:1", "4:1"}));
     o.drop("0:1", "0:2");
     EXPECT_EQ(o.order(), (Keys{"2:2", "2:3", "0:1", "0:2", "0:3", "0:4", "1:1", "2:1", "3:1", "4:1"}));
@@ -669,7 +669,7 @@ TEST(MainComponentFolders, StacksVcasFoldersAndOutputsDrawTheirFrames)
     o.s("2:4")->setColour(juce::Colour(0xff40c060));
     ASSERT_NE(o.main->createAuxForInstrumentOutput(o.s("1:1"), 3, false), nullptr);
     o.s("1:1")->setColour(juce::Colour(0xffd0a020));
-    ChannelStrip::deselectAll();
+    o.main->mixerModel().deselectAll();
     o.main->layoutStrips();
     o.main->mainTick();
     o.expectOrganisationHolds();
@@ -761,8 +761,8 @@ TEST(MainComponentFolders, OperationsTellTheScreenReaderWhatTheyDid)
 
 TEST(MainComponentFolders, TheStripRowIsAsTallAsTheShownSectionsNeed)
 {
-    StripLayoutGuard layout;
     Organisation o;
+    StripLayoutGuard layout{o.main->mixerModel()};
     o.main->setSize(1400, 400);
     auto& view = o.main->getStripViewport();
     auto& container = *view.getViewedComponent();
@@ -774,7 +774,7 @@ TEST(MainComponentFolders, TheStripRowIsAsTallAsTheShownSectionsNeed)
 
     // Every section hidden: the row fills the view, less the horizontal bar when the strips need one.
     for (int element = 0; element < ChannelStrip::numElements; ++element)
-        ChannelStrip::setElementShown(element, false);
+        o.main->mixerModel().setElementShown(element, false);
     o.main->layoutStrips();
     const bool horizontal = container.getWidth() > view.getWidth();
     EXPECT_EQ(container.getHeight(), view.getHeight() - (horizontal ? view.getScrollBarThickness() : 0));

@@ -39,14 +39,14 @@ struct KeysRig : MainWindowRig
     KeysRig()
     {
         clearShared();
-        ChannelStrip::deselectAll();
+        main->mixerModel().deselectAll();
         // Read now, so keys a test sets are not replaced by the first key press.
         main->loadKeyCommands();
     }
     ~KeysRig()
     {
         Alerts::closeAll();
-        ChannelStrip::deselectAll();
+        main->mixerModel().deselectAll();
         main.reset();
         clearShared();
         Lang::uiLanguage = 0;
@@ -94,7 +94,7 @@ TEST(MainComponentKeyCommands, KeysRunTheCommandsOnTheSelectedStripsAndTheirSlot
     auto s = a1.captureSettings();
     s.insertId[0] = gateType;
     a1.applySettings(s);
-    ChannelStrip::deselectAll();
+    r.main->mixerModel().deselectAll();
     a1.setSelected(true);
     KeyCommands::setKey("channel.copyInserts", press(KeyPress::F6Key).getTextDescription());
     EXPECT_TRUE(r.main->keyPressed(press(KeyPress::F6Key)));

@@ -16,12 +16,12 @@ protected:
     void SetUp() override
     {
         main = std::make_unique<MainComponent>();
-        ChannelStrip::deselectAll();
+        main->mixerModel().deselectAll();
     }
     void TearDown() override
     {
         FaderMidi::learningTarget().clear();
-        ChannelStrip::deselectAll();
+        main->mixerModel().deselectAll();
         main.reset();
         FaderMidi::midiMap().clear();
         MixSwitches::duckingEnabled().store(true);
@@ -150,7 +150,7 @@ TEST_F(MainKeys, EditCommandsNeedASelection)
     EXPECT_FALSE(main->runKeyCommand("no.such.command"));
     main->findStrip(ChannelType::audio, 2)->setSelected(true);
     EXPECT_TRUE(main->runKeyCommand("edit.deselect"));
-    EXPECT_TRUE(ChannelStrip::selectedStrips().empty());
+    EXPECT_TRUE(main->mixerModel().selectedStrips().empty());
     EXPECT_TRUE(main->runKeyCommand("scene.store"));
 }
 
@@ -195,22 +195,22 @@ TEST_F(MainKeys, PresetKeysStepTheSelectedStripsAndThePresetModeStrip)
     EXPECT_EQ(shown(a), "P2") << "wraps to the last";
 
     // Preset mode: Left and Right step that strip's presets instead of moving the selection.
-    ChannelStrip::setPresetModeStrip(c);
+    main->mixerModel().setPresetModeStrip(c);
     EXPECT_TRUE(main->runKeyCommand("mixer.next"));
     EXPECT_EQ(shown(c), "P1");
     EXPECT_TRUE(main->runKeyCommand("mixer.prev"));
     EXPECT_TRUE(main->runKeyCommand("mixer.prev"));
     EXPECT_EQ(shown(c), "P2");
-    EXPECT_EQ(ChannelStrip::selectedStrips(), (std::vector<ChannelStrip*>{a, b}));
+    EXPECT_EQ(main->mixerModel().selectedStrips(), (std::vector<ChannelStrip*>{a, b}));
 
     // A press in the preset row keeps the mode; one anywhere else ends it.
     ASSERT_NE(main->presetModeWatcher, nullptr);
     const auto row = c->sectionRect(1);
     main->presetModeWatcher->mouseDown(mouseEventOn(*c, row.getCentre().toFloat()));
-    EXPECT_EQ(ChannelStrip::presetModeStrip(), c);
+    EXPECT_EQ(main->mixerModel().presetModeStrip(), c);
     main->presetModeWatcher->mouseDown(mouseEventOn(*c, c->sectionRect(9).getCentre().toFloat()));
-    EXPECT_EQ(ChannelStrip::presetModeStrip(), nullptr);
+    EXPECT_EQ(main->mixerModel().presetModeStrip(), nullptr);
     EXPECT_TRUE(main->runKeyCommand("mixer.next"));
     EXPECT_EQ(shown(c), "P2") << "the keys move the selection again";
-    EXPECT_NE(ChannelStrip::selectedStrips(), (std::vector<ChannelStrip*>{a, b}));
+    EXPECT_NE(main->mixerModel().selectedStrips(), (std::vector<ChannelStrip*>{a, b}));
 }

@@ -142,7 +142,6 @@ TEST(MainComponent, TeardownEmptiesTheHooksItFilledAndUnpublishesTheEngine)
     EXPECT_TRUE((bool) MidiRouter::portsChangedHook());
     EXPECT_TRUE((bool) FaderMidi::targetNameHook());
     EXPECT_TRUE((bool) IoNames::deviceNameForChannelHook);
-    EXPECT_TRUE((bool) ChannelStrip::elementsShownHook);
 
     main.reset();
     EXPECT_FALSE((bool) MidiRouter::portsChangedHook());
@@ -153,11 +152,6 @@ TEST(MainComponent, TeardownEmptiesTheHooksItFilledAndUnpublishesTheEngine)
     EXPECT_FALSE((bool) IoNames::masterNameHook);
     EXPECT_FALSE((bool) IoNames::deviceNameForChannelHook);
     EXPECT_FALSE((bool) A11y::ContextMenuKey::overrideHook());
-    EXPECT_FALSE((bool) ChannelStrip::elementsShownHook);
-    EXPECT_FALSE((bool) ChannelStrip::sectionSizeHook);
-    EXPECT_FALSE((bool) ChannelStrip::faderKnobHook);
-    EXPECT_FALSE((bool) ChannelStrip::sectionOrderHook);
-    EXPECT_FALSE((bool) ChannelStrip::insertSendsSplitHook);
     EXPECT_FALSE((bool) EffectWindow::onTopChanged);
     EXPECT_FALSE((bool) PanKnob::modeChangedHook());
     EXPECT_FALSE((bool) EffectWindow::forwardKey);

@@ -20,21 +20,15 @@ namespace
 class ViewMenus : public ::testing::Test
 {
 protected:
-    ViewMenus() { ChannelStrip::deselectAll(); }
-    ~ViewMenus() override
-    {
-        ChannelStrip::deselectAll();
-        ChannelStrip::setPeakHoldSeconds(peakHold);
-    }
+    ViewMenus() { main().mixerModel().deselectAll(); }
+    ~ViewMenus() override { main().mixerModel().deselectAll(); }
 
     ChannelStrip& strip(size_t index) const { return *rig.main->getStrips()[index]; }
     MainComponent& main() const { return *rig.main; }
     juce::String saved(const char* key) const { return MixerSettingsFile::saved(rig.home, key); }
 
     ScaleGuard scale;
-    StripLayoutGuard layout;
     ThemeGuard theme;
-    int peakHold = ChannelStrip::getPeakHoldSeconds();
     MainWindowRig rig;
 };
 
@@ -60,7 +54,7 @@ TEST_F(ViewMenus, EditMenuListsItsCommandsWithWindowsShortcutsInOrder)
 
 TEST_F(ViewMenus, EditItemsNeedASelectionAndPasteNeedsACopyMadeInThisRun)
 {
-    ChannelStrip::clipboardFilled = false;
+    main().mixerModel().channelClipboard().filled = false;
     auto enabled = [this](int id) { return item(main().editMenu(), id)->isEnabled; };
     for (int id : {MainComponent::editMenuCopy, MainComponent::editMenuPaste, MainComponent::editMenuCut,
                    MainComponent::editMenuDelete, MainComponent::editMenuDeselect})
@@ -76,7 +70,7 @@ TEST_F(ViewMenus, EditItemsNeedASelectionAndPasteNeedsACopyMadeInThisRun)
 
     main().handleEditMenuResult(MainComponent::editMenuCopy);
     EXPECT_TRUE(enabled(MainComponent::editMenuPaste));
-    ChannelStrip::deselectAll();
+    main().mixerModel().deselectAll();
     EXPECT_FALSE(enabled(MainComponent::editMenuPaste));
     strip(3).setSelected(true);
     EXPECT_TRUE(enabled(MainComponent::editMenuPaste));
@@ -103,9 +97,9 @@ TEST_F(ViewMenus, CopyAndPasteCarryTheFirstSelectedStripToTheSelection)
     strip(0).setSelected(true);
     strip(2).setSelected(true);
     main().handleEditMenuResult(MainComponent::editMenuCopy);
-    ASSERT_TRUE(ChannelStrip::clipboardFilled);
+    ASSERT_TRUE(main().mixerModel().channelClipboard().filled);
 
-    ChannelStrip::deselectAll();
+    main().mixerModel().deselectAll();
     strip(2).setSelected(true);
     strip(3).setSelected(true);
     main().handleEditMenuResult(MainComponent::editMenuPaste);
@@ -119,13 +113,13 @@ TEST_F(ViewMenus, CopyWithTheSelectionGoneMeanwhileLeavesTheClipboardAlone)
     strip(0).remoteSetFader(-3.0);
     strip(0).setSelected(true);
     main().handleEditMenuResult(MainComponent::editMenuCopy);
-    const auto before = juce::JSON::toString(ChannelStrip::clipboardRecord);
+    const auto before = juce::JSON::toString(main().mixerModel().channelClipboard().record);
 
     strip(1).remoteSetFader(-20.0);
-    ChannelStrip::deselectAll();
+    main().mixerModel().deselectAll();
     main().handleEditMenuResult(MainComponent::editMenuCopy);
     main().handleEditMenuResult(MainComponent::editMenuCut);
-    EXPECT_EQ(juce::JSON::toString(ChannelStrip::clipboardRecord), before);
+    EXPECT_EQ(juce::JSON::toString(main().mixerModel().channelClipboard().record), before);
     EXPECT_EQ(Alerts::count(), 0);
 }
 
@@ -135,15 +129,15 @@ TEST_F(ViewMenus, CutCopiesThenAsksBeforeDeletingAndDeleteAsksToo)
     second->remoteSetFader(-9.0);
     second->setSelected(true);
     main().handleEditMenuResult(MainComponent::editMenuCut);
-    EXPECT_TRUE(ChannelStrip::clipboardFilled);
+    EXPECT_TRUE(main().mixerModel().channelClipboard().filled);
     MainWindowRig::answer("Delete Channel", "Cancel");
     EXPECT_EQ(main().getStrips().size(), 8u);
     // What was cut pastes like a copy.
-    ChannelStrip::deselectAll();
+    main().mixerModel().deselectAll();
     strip(3).setSelected(true);
     main().handleEditMenuResult(MainComponent::editMenuPaste);
     EXPECT_NEAR(strip(3).faderLevelDb(), -9.0, 0.01);
-    ChannelStrip::deselectAll();
+    main().mixerModel().deselectAll();
     second->setSelected(true);
 
     main().handleEditMenuResult(MainComponent::editMenuDelete);
@@ -155,21 +149,21 @@ TEST_F(ViewMenus, SelectAllSelectsEveryStripInOrderAndDeselectClears)
 {
     strip(4).setSelected(true);
     main().handleEditMenuResult(MainComponent::editMenuSelectAll);
-    const auto& selected = ChannelStrip::selectedStrips();
+    const auto& selected = main().mixerModel().selectedStrips();
     ASSERT_EQ(selected.size(), main().getStrips().size());
     for (size_t i = 0; i < selected.size(); ++i)
         EXPECT_EQ(selected[i], &strip(i)) << i;
-    EXPECT_EQ(ChannelStrip::selectionAnchor().getComponent(), &strip(0));
+    EXPECT_EQ(main().mixerModel().selectionAnchor().getComponent(), &strip(0));
 
     main().handleEditMenuResult(MainComponent::editMenuDeselect);
-    EXPECT_TRUE(ChannelStrip::selectedStrips().empty());
+    EXPECT_TRUE(main().mixerModel().selectedStrips().empty());
     for (auto& s : main().getStrips())
         EXPECT_FALSE(s->isSelected());
 }
 
 TEST_F(ViewMenus, UngroupingTakesTheSelectedChannelsOutOfTheirGroup)
 {
-    ChannelStrip::trackGroups().push_back({5, "Drums", 0xff3366ff, false});
+    main().mixerModel().addTrackGroup({5, "Drums", 0xff3366ff, false});
     ChannelStrip::setTrackGroup({&strip(0), &strip(1)}, 5);
     strip(0).setSelected(true);
     main().groupSelectedChannels(true);
@@ -177,7 +171,7 @@ TEST_F(ViewMenus, UngroupingTakesTheSelectedChannelsOutOfTheirGroup)
     EXPECT_EQ(strip(1).trackGroup, 5);
 
     // Nothing selected: nothing happens.
-    ChannelStrip::deselectAll();
+    main().mixerModel().deselectAll();
     main().groupSelectedChannels(true);
     EXPECT_EQ(strip(1).trackGroup, 5);
 }
@@ -242,9 +236,9 @@ TEST_F(ViewMenus, StripWidthItemsSetStepAndStoreTheWidth)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(juce::String(c.startWidth) + " id " + juce::String(c.id));
-        ChannelStrip::stripWidth = c.startWidth;
+        main().mixerModel().setStripWidth(c.startWidth);
         main().handleViewMenuResult(c.id);
-        EXPECT_EQ(ChannelStrip::stripWidth, c.expected);
+        EXPECT_EQ(main().mixerModel().stripWidth(), c.expected);
         EXPECT_EQ(saved("stripWidth"), juce::String(c.expected));
         // The strips take the width at once.
         EXPECT_EQ(strip(0).getWidth(), c.expected);
@@ -261,7 +255,7 @@ TEST_F(ViewMenus, PeakHoldItemsSetTheHoldTimeTickItAndStoreIt)
     for (int seconds : {30, 5, 60, 10, 0})
     {
         main().handleViewMenuResult(MainComponent::viewMenuPeakHoldBase + seconds);
-        EXPECT_EQ(ChannelStrip::getPeakHoldSeconds(), seconds);
+        EXPECT_EQ(main().mixerModel().getPeakHoldSeconds(), seconds);
         EXPECT_EQ(saved("peakHoldSec"), juce::String(seconds));
         const auto menu = main().viewMenu();
         for (int other : {0, 5, 10, 30, 60})
@@ -291,7 +285,7 @@ TEST_F(ViewMenus, ResetPeaksClearsEveryStripsHoldAndTheEngineCounts)
 TEST_F(ViewMenus, StripElementItemsToggleAndStoreEveryElementFlag)
 {
     main().handleViewMenuResult(MainComponent::viewMenuElementBase + ChannelStrip::insertElement);
-    EXPECT_FALSE(ChannelStrip::sectionVisible(ChannelStrip::insertElement));
+    EXPECT_FALSE(main().mixerModel().sectionVisible(ChannelStrip::insertElement));
     EXPECT_EQ(saved("stripShowInsert"), "0");
     EXPECT_EQ(saved("stripShowFader"), "1");
     EXPECT_EQ(saved("stripShowM / S / Safe"), "1");
@@ -299,10 +293,10 @@ TEST_F(ViewMenus, StripElementItemsToggleAndStoreEveryElementFlag)
 
     main().handleViewMenuResult(712);
     for (int e = 0; e < ChannelStrip::numElements; ++e)
-        EXPECT_FALSE(ChannelStrip::sectionVisible(e)) << e;
+        EXPECT_FALSE(main().mixerModel().sectionVisible(e)) << e;
     main().handleViewMenuResult(711);
     for (int e = 0; e < ChannelStrip::numElements; ++e)
-        EXPECT_TRUE(ChannelStrip::sectionVisible(e)) << e;
+        EXPECT_TRUE(main().mixerModel().sectionVisible(e)) << e;
     EXPECT_EQ(saved("stripShowInsert"), "1");
 }
 
@@ -353,7 +347,7 @@ TEST_F(ViewMenus, FitWindowToScreenSizesTheWindowToTheStripsWithinTheDisplay)
                                                        area.getY(), 1472, area.getHeight()));
 
     // Strips with a width of their own count with it.
-    ChannelStrip::stripWidth = 180;
+    main().mixerModel().setStripWidth(180);
     strip(3).width = 400;
     main().handleViewMenuResult(MainComponent::viewMenuFit);
     const int wanted = juce::jmin(7 * 180 + 400, area.getWidth());
@@ -379,36 +373,31 @@ TEST_F(ViewMenus, ItemsOfFeaturesThisBuildLacksAreShownDisabled)
 
 TEST(MainComponentViewSettings, StoredViewSettingsComeBackAtTheNextStart)
 {
-    StripLayoutGuard layout;
     ScaleGuard scale;
-    const int peakHold = ChannelStrip::getPeakHoldSeconds();
     TempHome home;
     {
         auto main = std::make_unique<MainComponent>();
         main->setStripWidth(134);
         main->handleViewMenuResult(MainComponent::viewMenuPeakHoldBase + 10);
         main->handleViewMenuResult(MainComponent::viewMenuUiZoomBase + 110);
-        ChannelStrip::deselectAll();
+        main->mixerModel().deselectAll();
         main->getStrips()[2]->setSelected(true);
         ASSERT_TRUE(main->toggleFocusedZoom());
         ASSERT_TRUE(main->stepFocusZoomWidth(1));
-        ChannelStrip::deselectAll();
+        main->mixerModel().deselectAll();
     }
-    ChannelStrip::stripWidth = 100;
-    ChannelStrip::setPeakHoldSeconds(0);
     juce::Desktop::getInstance().setGlobalScaleFactor(1.0f);
 
     auto main = std::make_unique<MainComponent>();
-    EXPECT_EQ(ChannelStrip::stripWidth, 134);
+    EXPECT_EQ(main->mixerModel().stripWidth(), 134);
     EXPECT_EQ(main->getStrips()[0]->getWidth(), 134);
-    EXPECT_EQ(ChannelStrip::getPeakHoldSeconds(), 10);
+    EXPECT_EQ(main->mixerModel().getPeakHoldSeconds(), 10);
     EXPECT_EQ(main->getUiZoom(), 110);
     EXPECT_FLOAT_EQ(juce::Desktop::getInstance().getGlobalScaleFactor(), 1.1f);
     EXPECT_EQ(main->getFocusZoomWidth(), 234);
     // Focused zoom itself starts off in every run.
     EXPECT_FALSE(main->isFocusedZoomOn());
     main.reset();
-    ChannelStrip::setPeakHoldSeconds(peakHold);
 }
 
 // Guards against the FX Chain layout switch being left to the delayed save, which a crash loses.

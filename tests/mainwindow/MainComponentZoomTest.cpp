@@ -121,7 +121,6 @@ TEST(MainComponentUiZoom, AZoomThatMakesTheWindowTooBigForItsDisplayShrinksItOnt
     ScaleGuard scale;
     TempHome home;
     X11Support::tolerateXErrors();
-    StripLayoutGuard layout;
     MainWindowOnScreen shown({1400, 800});
     shown.window.setTopLeftPosition(400, 200);
     shown.main->setUiZoom(150, false);
@@ -143,7 +142,6 @@ TEST(MainComponentUiZoom, TheMixerAtTwoZoomSizesAsTheEngineerSeesIt)
 {
     ScaleGuard scale;
     X11Support::tolerateXErrors();
-    StripLayoutGuard layout;
     for (int zoom : {100, 125})
     {
         SCOPED_TRACE(zoom);
@@ -169,7 +167,6 @@ TEST(MainComponentUiZoom, TheMenuRowAndTheZoomButtonOpenTheirMenusAndNameThemToA
     ScaleGuard scale;
     TempHome home;
     X11Support::tolerateXErrors();
-    StripLayoutGuard layout;
     ScreenReaderRunning reader;
     MainWindowOnScreen shown({1400, 800});
     auto* modal = juce::ModalComponentManager::getInstance();

@@ -30,11 +30,7 @@ struct SceneRig
         clearShared();
         MixSwitches::duckingEnabled().store(true);
     }
-    static void clearShared()
-    {
-        IoNames::portNames.clear();
-        ChannelStrip::trackGroups().clear();
-    }
+    static void clearShared() { IoNames::portNames.clear(); }
 
     std::vector<ChannelStrip*> stripObjects() const
     {
@@ -81,11 +77,11 @@ TEST(MainComponentScenes, TheTwoFormsCarryTheirOwnKeysAndLeaveTheCaptureSwitchAs
     SceneRig r;
     for (bool switchBefore : {false, true})
     {
-        ChannelStrip::fullStateCapture() = switchBefore;
+        r.main->mixerModel().capture().fullState = switchBefore;
         const auto full = r.main->getMixerState(true);
-        EXPECT_EQ(ChannelStrip::fullStateCapture(), switchBefore);
+        EXPECT_EQ(r.main->mixerModel().capture().fullState, switchBefore);
         const auto snapshot = r.main->getMixerState(false);
-        EXPECT_EQ(ChannelStrip::fullStateCapture(), switchBefore);
+        EXPECT_EQ(r.main->mixerModel().capture().fullState, switchBefore);
 
         for (const auto* key : {"ioNames", "ducking", "playerVolumeDb", "toolbarKey"})
         {
@@ -103,7 +99,7 @@ TEST(MainComponentScenes, TheTwoFormsCarryTheirOwnKeysAndLeaveTheCaptureSwitchAs
             EXPECT_DOUBLE_EQ((double) form["tempo"], 120.0);
         }
     }
-    ChannelStrip::fullStateCapture() = false;
+    r.main->mixerModel().capture().fullState = false;
 
     struct Gain
     {
@@ -120,9 +116,9 @@ TEST(MainComponentScenes, TheTwoFormsCarryTheirOwnKeysAndLeaveTheCaptureSwitchAs
 TEST(MainComponentScenes, GroupsAreWrittenOnceAndOnlyWhenAStripUsesThem)
 {
     SceneRig r;
-    ChannelStrip::trackGroups() = {{.id = 1, .name = "Drums", .colour = 0xff112233},
-                                   {.id = 2, .name = "Unused"},
-                                   {.id = 3, .name = "Voices", .colour = 0xff445566}};
+    r.main->mixerModel().trackGroupsFromVar(juce::JSON::parse(
+        R"([{"id": 1, "name": "Drums", "colour": "ff112233"}, {"id": 2, "name": "Unused", "colour": ""},
+            {"id": 3, "name": "Voices", "colour": "ff445566"}])"));
     r.main->findStrip(ChannelType::audio, 1)->trackGroup = 3;
     r.main->findStrip(ChannelType::audio, 2)->trackGroup = 1;
     r.main->findStrip(ChannelType::audio, 3)->trackGroup = 1;
@@ -136,7 +132,7 @@ TEST(MainComponentScenes, GroupsAreWrittenOnceAndOnlyWhenAStripUsesThem)
     auto state = r.main->getMixerState(false);
     state.getDynamicObject()->removeProperty("trackGroups");
     r.main->applyMixerState(state);
-    EXPECT_TRUE(ChannelStrip::trackGroups().empty());
+    EXPECT_TRUE(r.main->mixerModel().trackGroups().empty());
 }
 
 TEST(MainComponentScenes, ApplyingKeepsNamedStripsRemovesTheOthersAndTakesTheStatesOrder)

@@ -54,11 +54,12 @@ juce::var channel(const juce::var& state, ChannelType type, int number)
 // A fresh record that drifts from what a new strip carries would rebuild or mis-set strips on a switch.
 TEST(NewSceneState, FreshRecordsAreTheRecordsOfJustMadeStrips)
 {
+    MixerModel mixer;
     for (auto type : {ChannelType::audio, ChannelType::instrument, ChannelType::aux, ChannelType::group,
                       ChannelType::master})
         for (int number : {1, 3})
         {
-            ChannelStrip strip(type, number);
+            ChannelStrip strip(mixer, type, number);
             EXPECT_EQ(json(ChannelStrip::freshChannelVar(type, number)), json(strip.toChannelVar()))
                 << (int) type << " " << number;
         }
@@ -79,6 +80,7 @@ TEST(NewSceneState, TheFreshMixerIsTheOneTheMainWindowBuilds)
 
 TEST(NewSceneState, AnEmptyStartCarriesTheRequestIntoTheRecordsOnly)
 {
+    MixerModel mixer;
     MainWindowRig::resetShared();
     IoNames::portNames = {{"im:1", "Live voice"}};
     NewSceneState::Sources sources;
@@ -154,6 +156,7 @@ TEST(NewSceneState, TempoAndMasterOutputFollowTheRequestOnEveryReadyMadeStart)
 
 TEST(NewSceneState, ATemplateBringsItsChannelsButNotItsDevicesOrNames)
 {
+    MixerModel mixer;
     NewSceneState::Sources sources;
     sources.live = liveState();
     sources.hardware.devices = {{"Desk", 2, 2}, {"Booth", 2, 4}};

@@ -13,19 +13,19 @@ struct GroupMixer
     GroupMixer()
     {
         X11Support::tolerateXErrors();
-        ChannelStrip::trackGroups().clear();
+        model.trackGroupsFromVar({});
         for (int i = 1; i <= 6; ++i)
         {
-            strips.push_back(std::make_unique<ChannelStrip>(ChannelType::audio, i));
+            strips.push_back(std::make_unique<ChannelStrip>(model, ChannelType::audio, i));
             mixer.addAndMakeVisible(*strips.back());
         }
     }
     ~GroupMixer()
     {
         Alerts::closeAll();
-        ChannelStrip::deselectAll();
-        ChannelStrip::trackGroups().clear();
-        ChannelStrip::sectionOrder() = ChannelStrip::defaultSectionOrder();
+        model.deselectAll();
+        model.trackGroupsFromVar({});
+        model.setSectionOrder(ChannelStrip::defaultSectionOrder());
     }
     ChannelStrip& operator[](size_t i) { return *strips[i]; }
     std::vector<ChannelStrip*> pick(std::initializer_list<size_t> indexes)
@@ -44,6 +44,7 @@ struct GroupMixer
         ASSERT_TRUE(Alerts::press(*alert, button));
     }
 
+    MixerModel model;
     juce::Component mixer;
     std::vector<std::unique_ptr<ChannelStrip>> strips;
 };
@@ -82,6 +83,7 @@ bool hasSubMenu(const juce::PopupMenu& menu, const juce::String& text, bool& ena
 TEST(ChannelGroups, NewGroupDialogMakesAGroupOfTheStripsStillThere)
 {
     GroupMixer m;
+    auto& mixer = m.model;
     ChannelStrip::promptNewTrackGroup(m.pick({0, 1, 2}));
     ASSERT_TRUE(Alerts::waitForCount(1));
     auto* alert = Alerts::top();
@@ -94,8 +96,8 @@ TEST(ChannelGroups, NewGroupDialogMakesAGroupOfTheStripsStillThere)
     m.strips[2].reset(); // gone before the answer
     alert->getTextEditor("name")->setText("  Drums  ");
     ASSERT_TRUE(Alerts::press(*alert, "Create"));
-    ASSERT_EQ(ChannelStrip::trackGroups().size(), 1u);
-    const auto& group = ChannelStrip::trackGroups()[0];
+    ASSERT_EQ(mixer.trackGroups().size(), 1u);
+    const auto& group = mixer.trackGroups()[0];
     EXPECT_EQ(group.id, 1);
     EXPECT_EQ(group.name, "Drums");
     EXPECT_EQ(group.colour, 0xFF4A90E2u);
@@ -109,30 +111,31 @@ TEST(ChannelGroups, NewGroupDialogMakesAGroupOfTheStripsStillThere)
     EXPECT_TRUE(Alerts::message(*Alerts::top()).endsWith(". Group the 1 selected channel. Group name:"));
     EXPECT_EQ(Alerts::top()->getTextEditorContents("name"), "Group 2");
     GroupMixer::answer("   ", "Create");
-    EXPECT_EQ(ChannelStrip::trackGroups().size(), 1u) << "a blank name makes nothing";
+    EXPECT_EQ(mixer.trackGroups().size(), 1u) << "a blank name makes nothing";
     ChannelStrip::promptNewTrackGroup(m.pick({3}));
     GroupMixer::answer("Keys", "Cancel");
-    EXPECT_EQ(ChannelStrip::trackGroups().size(), 1u);
+    EXPECT_EQ(mixer.trackGroups().size(), 1u);
     EXPECT_EQ(m[3].trackGroup, 0);
 }
 
 TEST(ChannelGroups, EmptiedGroupsArePrunedAndIdsKeepRising)
 {
     GroupMixer m;
-    ChannelStrip::trackGroups() = {{1, "A", 0, false}, {2, "B", 0, false}, {3, "C", 0, false}};
+    auto& mixer = m.model;
+    mixer.setTrackGroups({{1, "A", 0, false}, {2, "B", 0, false}, {3, "C", 0, false}});
     m[2].trackGroup = 3;
     ChannelStrip::setTrackGroup(m.pick({0, 1}), 1);
-    ASSERT_EQ(ChannelStrip::trackGroups().size(), 2u) << "B had no member";
+    ASSERT_EQ(mixer.trackGroups().size(), 2u) << "B had no member";
     ChannelStrip::setTrackGroup(m.pick({2}), 0);
-    ASSERT_EQ(ChannelStrip::trackGroups().size(), 1u) << "C lost its last member";
-    EXPECT_EQ(ChannelStrip::trackGroups()[0].name, "A");
+    ASSERT_EQ(mixer.trackGroups().size(), 1u) << "C lost its last member";
+    EXPECT_EQ(mixer.trackGroups()[0].name, "A");
 
-    ChannelStrip::trackGroups().push_back({7, "G", 0, false});
+    mixer.addTrackGroup({7, "G", 0, false});
     m[4].trackGroup = 7;
     ChannelStrip::promptNewTrackGroup(m.pick({5}));
     GroupMixer::answer("H", "Create");
-    ASSERT_EQ(ChannelStrip::trackGroups().size(), 3u);
-    EXPECT_EQ(ChannelStrip::trackGroups()[2].id, 8) << "one above the highest id";
+    ASSERT_EQ(mixer.trackGroups().size(), 3u);
+    EXPECT_EQ(mixer.trackGroups()[2].id, 8) << "one above the highest id";
     EXPECT_EQ(m[5].trackGroup, 8);
 
     for (int id : {1, 9, 17})
@@ -143,21 +146,22 @@ TEST(ChannelGroups, EmptiedGroupsArePrunedAndIdsKeepRising)
 TEST(ChannelGroups, ToggleDisablesAllWhenAnyIsOnAndUnlinksTheMembers)
 {
     GroupMixer m;
+    auto& mixer = m.model;
     ScreenReaderRunning reader;
-    ChannelStrip::trackGroups() = {{1, "A", 0, false}, {2, "B", 0, true}};
+    mixer.setTrackGroups({{1, "A", 0, false}, {2, "B", 0, true}});
     m[2].trackGroup = m[3].trackGroup = 2;
     ChannelStrip::setTrackGroup(m.pick({0, 1}), 1);
     m[0].setSelected(true);
     m[4].setSelected(true);
 
     ChannelStrip::toggleTrackGroupsEnabled(m.pick({0, 2}));
-    EXPECT_TRUE(ChannelStrip::trackGroups()[0].disabled);
-    EXPECT_TRUE(ChannelStrip::trackGroups()[1].disabled);
+    EXPECT_TRUE(mixer.trackGroups()[0].disabled);
+    EXPECT_TRUE(mixer.trackGroups()[1].disabled);
     EXPECT_EQ(m[0].actionTargets(), m.pick({4})) << "the selection still follows, the group no longer";
 
     ChannelStrip::toggleTrackGroupsEnabled(m.pick({0, 2}));
-    EXPECT_FALSE(ChannelStrip::trackGroups()[0].disabled);
-    EXPECT_FALSE(ChannelStrip::trackGroups()[1].disabled);
+    EXPECT_FALSE(mixer.trackGroups()[0].disabled);
+    EXPECT_FALSE(mixer.trackGroups()[1].disabled);
     EXPECT_EQ(m[0].actionTargets(), m.pick({4, 1}));
 
     ChannelStrip::toggleTrackGroupsEnabled(m.pick({5})); // no group: nothing, not announced
@@ -169,6 +173,7 @@ TEST(ChannelGroups, ToggleDisablesAllWhenAnyIsOnAndUnlinksTheMembers)
 TEST(ChannelGroups, MenuItemsDoWhatTheySay)
 {
     GroupMixer m;
+    auto& mixer = m.model;
     {
         const auto items = itemsOf(m[0].groupMenu());
         EXPECT_EQ(items.at(1).text, "New Group");
@@ -184,8 +189,8 @@ TEST(ChannelGroups, MenuItemsDoWhatTheySay)
     EXPECT_EQ(itemsOf(m[0].groupMenu()).at(1).text, "New Group from Selection");
     m[0].groupMenuResult(1, m[0].groupMenuTargets());
     GroupMixer::answer("Drums", "Create");
-    ChannelStrip::deselectAll();
-    ChannelStrip::trackGroups().push_back({5, "Keys", 0, false});
+    mixer.deselectAll();
+    mixer.addTrackGroup({5, "Keys", 0, false});
     m[5].trackGroup = 5;
 
     auto items = itemsOf(m[2].groupMenu());
@@ -204,17 +209,17 @@ TEST(ChannelGroups, MenuItemsDoWhatTheySay)
     EXPECT_EQ(m[2].trackGroup, 1);
 
     m[2].groupMenuResult(5, m[2].groupMenuTargets());
-    EXPECT_TRUE(ChannelStrip::trackGroups()[0].disabled);
+    EXPECT_TRUE(mixer.trackGroups()[0].disabled);
     EXPECT_EQ(itemsOf(m[2].groupMenu()).at(5).text, "Enable Group");
     m[2].groupMenuResult(5, m[2].groupMenuTargets());
-    EXPECT_FALSE(ChannelStrip::trackGroups()[0].disabled);
+    EXPECT_FALSE(mixer.trackGroups()[0].disabled);
 
     m[2].groupMenuResult(3, m[2].groupMenuTargets());
     ASSERT_TRUE(Alerts::waitForCount(1));
     EXPECT_EQ(Alerts::top()->getName(), "Rename Channel Group");
     EXPECT_EQ(Alerts::top()->getTextEditorContents("name"), "Drums");
     GroupMixer::answer(" Kit ", "Rename");
-    EXPECT_EQ(ChannelStrip::trackGroups()[0].name, "Kit");
+    EXPECT_EQ(mixer.trackGroups()[0].name, "Kit");
 
     m[2].groupMenuResult(2, m[2].groupMenuTargets());
     EXPECT_EQ(m[2].trackGroup, 0) << "Remove from Group";
@@ -223,8 +228,8 @@ TEST(ChannelGroups, MenuItemsDoWhatTheySay)
     m[0].groupMenuResult(4, m[0].groupMenuTargets());
     EXPECT_EQ(m[0].trackGroup, 0) << "Delete Group empties every member";
     EXPECT_EQ(m[1].trackGroup, 0);
-    ASSERT_EQ(ChannelStrip::trackGroups().size(), 1u);
-    EXPECT_EQ(ChannelStrip::trackGroups()[0].name, "Keys");
+    ASSERT_EQ(mixer.trackGroups().size(), 1u);
+    EXPECT_EQ(mixer.trackGroups()[0].name, "Keys");
 
     m[5].trackGroup = 9; // names no group
     items = itemsOf(m[5].groupMenu());
@@ -238,18 +243,19 @@ TEST(ChannelGroups, MenuItemsDoWhatTheySay)
 TEST(ChannelGroups, GroupBandMovesThroughTheSectionPositionItems)
 {
     GroupMixer m;
-    const auto& order = ChannelStrip::sectionOrder();
+    auto& mixer = m.model;
+    const auto& order = mixer.sectionOrder();
     const auto at = [&order](int id) { return std::find(order.begin(), order.end(), id) - order.begin(); };
     auto items = itemsOf(m[0].groupMenu());
     EXPECT_EQ(items.at(900).text, "Move Up");
     EXPECT_EQ(items.at(902).text, "Move Above the Fader") << "the band sits under the fader by default";
     EXPECT_FALSE(items.at(903).enabled) << "the order is the default";
 
-    const int generation = ChannelStrip::sectionOrderGeneration;
+    const int generation = mixer.sectionOrderGeneration();
     const auto before = at(100);
     m[0].groupMenuResult(900, {});
     EXPECT_EQ(at(100), before - 1);
-    EXPECT_GT(ChannelStrip::sectionOrderGeneration, generation);
+    EXPECT_GT(mixer.sectionOrderGeneration(), generation);
     EXPECT_EQ(itemsOf(m[0].groupMenu()).at(902).text, "Move Below the Fader");
     m[0].groupMenuResult(902, {});
     EXPECT_EQ(at(100), at(ChannelStrip::faderElement) + 1);
@@ -265,16 +271,17 @@ TEST(ChannelGroups, GroupBandMovesThroughTheSectionPositionItems)
     EXPECT_EQ(order, ChannelStrip::defaultSectionOrder());
 
     juce::PopupMenu fader;
-    ChannelStrip::addSectionMoveItems(fader, ChannelStrip::faderElement, 900);
+    ChannelStrip::addSectionMoveItems(mixer, fader, ChannelStrip::faderElement, 900);
     EXPECT_EQ(fader.getNumItems(), 0) << "the fader has no position items";
 }
 
 TEST(ChannelGroups, SceneFormKeepsUsedGroupsAndTheOffStateOfUnchangedOnes)
 {
     GroupMixer m;
-    ChannelStrip::trackGroups() = {{1, "Drums", ChannelStrip::trackGroupColour(1), true},
-                                   {2, "Keys", ChannelStrip::trackGroupColour(2), true},
-                                   {3, "Unsaved", 0, false}};
+    auto& mixer = m.model;
+    mixer.setTrackGroups({{1, "Drums", ChannelStrip::trackGroupColour(1), true},
+                          {2, "Keys", ChannelStrip::trackGroupColour(2), true},
+                          {3, "Unsaved", 0, false}});
     m[0].trackGroup = 1;
     m[1].trackGroup = 2;
     m[2].trackGroup = 3;
@@ -286,8 +293,8 @@ TEST(ChannelGroups, SceneFormKeepsUsedGroupsAndTheOffStateOfUnchangedOnes)
     renamed->setProperty("name", "Piano");
     saved.getArray()->add(juce::JSON::parse(R"({"id": 4, "name": "Hash", "colour": "#FF50C878"})"));
     saved.getArray()->add(juce::JSON::parse(R"({"id": 0, "name": "Zero"})"));
-    ChannelStrip::trackGroupsFromVar(saved);
-    const auto& groups = ChannelStrip::trackGroups();
+    mixer.trackGroupsFromVar(saved);
+    const auto& groups = mixer.trackGroups();
     ASSERT_EQ(groups.size(), 3u);
     EXPECT_TRUE(groups[0].disabled) << "same id and name stay off";
     EXPECT_FALSE(groups[1].disabled) << "a renamed group comes back on";

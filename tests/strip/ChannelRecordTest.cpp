@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "strip/ChannelStrip.h"
+#include "support/MixerEvents.h"
 #include "strip/PresetParts.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
@@ -13,14 +14,15 @@ namespace
 /** Keeps the clipboard, the selection and the channel groups inside the test. */
 struct Guard
 {
+    explicit Guard(MixerModel& model) : mixer(model) {}
+    MixerModel& mixer;
     ~Guard()
     {
-        ChannelStrip::clipboardRecord = juce::var();
-        ChannelStrip::clipboardType = 0;
-        ChannelStrip::clipboardFilled = false;
-        ChannelStrip::deselectAll();
-        ChannelStrip::selectionChangedHook = nullptr;
-        ChannelStrip::trackGroups().clear();
+        mixer.channelClipboard().record = juce::var();
+        mixer.channelClipboard().type = 0;
+        mixer.channelClipboard().filled = false;
+        mixer.deselectAll();
+        mixer.trackGroupsFromVar({});
     }
 };
 
@@ -62,8 +64,9 @@ juce::String json(const juce::var& v)
 
 TEST(ChannelRecord, RoundTripKeepsEverythingTheRecordCarries)
 {
-    Guard guard;
-    ChannelStrip source(ChannelType::audio, 2), copy(ChannelType::audio, 2);
+    MixerModel mixer;
+    Guard guard{mixer};
+    ChannelStrip source(mixer, ChannelType::audio, 2), copy(mixer, ChannelType::audio, 2);
     giveEverything(source);
     const auto record = source.toChannelVar();
     copy.applyChannelVar(record);
@@ -73,7 +76,7 @@ TEST(ChannelRecord, RoundTripKeepsEverythingTheRecordCarries)
     EXPECT_TRUE(copy.toggle(Toggle::arm).getToggleState());
 
     // A fresh strip writes only the keys it has, and reading that back clears what was there.
-    ChannelStrip fresh(ChannelType::aux, 1);
+    ChannelStrip fresh(mixer, ChannelType::aux, 1);
     const auto plain = fresh.toChannelVar();
     for (const char* key : {"hidden", "stackOf", "stackHead", "vcaHead", "vcaFolder", "fxWin"})
         EXPECT_FALSE(plain.hasProperty(key)) << key;
@@ -86,8 +89,9 @@ TEST(ChannelRecord, RoundTripKeepsEverythingTheRecordCarries)
 
 TEST(ChannelRecord, ReaderRules)
 {
-    Guard guard;
-    ChannelStrip strip(ChannelType::audio, 1);
+    MixerModel mixer;
+    Guard guard{mixer};
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     giveEverything(strip);
 
     // Links that only a head has are ignored without the head flag.
@@ -159,8 +163,10 @@ TEST(ChannelRecord, ChannelKeys)
 
 TEST(ChannelRecord, PasteKeepsTheTargetsIdentityAndReachesTheSelection)
 {
-    Guard guard;
-    ChannelStrip source(ChannelType::audio, 1), a(ChannelType::audio, 2), b(ChannelType::audio, 3);
+    MixerModel mixer;
+    Guard guard{mixer};
+    ChannelStrip source(mixer, ChannelType::audio, 1), a(mixer, ChannelType::audio, 2),
+        b(mixer, ChannelType::audio, 3);
     giveEverything(source);
     b.trackGroup = 8;
     b.vcaOf = 2;
@@ -168,7 +174,7 @@ TEST(ChannelRecord, PasteKeepsTheTargetsIdentityAndReachesTheSelection)
 
     a.setSelected(true);
     b.setSelected(true);
-    ChannelStrip::pasteToSelection();
+    ChannelStrip::pasteToSelection(mixer);
     for (auto* target : {&a, &b})
     {
         EXPECT_EQ(target->getColour(), juce::Colour(0x80123456u));
@@ -187,7 +193,7 @@ TEST(ChannelRecord, PasteKeepsTheTargetsIdentityAndReachesTheSelection)
     EXPECT_TRUE(a.insertsMatchRecord(source.toChannelVar()));
 
     // Only the look: colour and icon, never the name.
-    ChannelStrip c(ChannelType::aux, 4);
+    ChannelStrip c(mixer, ChannelType::aux, 4);
     source.copyToClipboard(1);
     c.pasteFromClipboard();
     EXPECT_EQ(c.getName(), "Aux 4");
@@ -197,45 +203,47 @@ TEST(ChannelRecord, PasteKeepsTheTargetsIdentityAndReachesTheSelection)
 
 TEST(ChannelStripSelection, SelectionOrderHookAndAnnouncement)
 {
-    Guard guard;
+    MixerModel mixer;
+    Guard guard{mixer};
     ScreenReaderRunning reader;
-    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2), c(ChannelType::audio, 3);
+    ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2),
+        c(mixer, ChannelType::audio, 3);
     a.setName("Vocals");
     a.setPositionInView(3, 12);
     b.setPositionInView(4, 12);
     std::vector<ChannelStrip*> seen;
-    ChannelStrip::selectionChangedHook = [&] {
-        seen.push_back(ChannelStrip::selectedStrips().empty() ? nullptr
-                                                              : ChannelStrip::selectedStrips().back());
-    };
+    MixerEvents events(mixer);
+    events.onSelection = [&]
+    { seen.push_back(mixer.selectedStrips().empty() ? nullptr : mixer.selectedStrips().back()); };
     a.setSelected(true);
     b.setSelected(true);
     c.setSelected(true);
     c.setSelected(true);
-    EXPECT_EQ(ChannelStrip::selectedStrips(), (std::vector<ChannelStrip*>{&a, &b, &c}));
+    EXPECT_EQ(mixer.selectedStrips(), (std::vector<ChannelStrip*>{&a, &b, &c}));
     EXPECT_EQ(seen.size(), 3u) << "selecting a selected strip calls nobody";
     const auto spoken = reader.spokenTexts(1);
     ASSERT_EQ(spoken.size(), 1u) << "only the first selected strip is announced";
     EXPECT_EQ(spoken[0], "Vocals, channel 3 of 12, selected");
 
     seen.clear();
-    ChannelStrip::deselectAll();
+    mixer.deselectAll();
     EXPECT_EQ(seen, (std::vector<ChannelStrip*>{&b, &a, nullptr})) << "the last selected goes first";
     EXPECT_FALSE(a.isSelected());
 }
 
 TEST(ChannelStripSelection, ActionTargetsAreTheOtherSelectedThenTheEnabledGroup)
 {
-    Guard guard;
+    MixerModel model;
+    Guard guard{model};
     juce::Component mixer;
     std::vector<std::unique_ptr<ChannelStrip>> strips;
     for (int i = 1; i <= 6; ++i)
     {
-        strips.push_back(std::make_unique<ChannelStrip>(ChannelType::audio, i));
+        strips.push_back(std::make_unique<ChannelStrip>(model, ChannelType::audio, i));
         mixer.addAndMakeVisible(*strips.back());
     }
     auto& s = strips;
-    ChannelStrip::trackGroups().push_back({.id = 2, .name = "Drums"});
+    model.addTrackGroup({.id = 2, .name = "Drums"});
     for (int i : {0, 3, 4, 5})
         s[(size_t) i]->trackGroup = 2;
     s[0]->setSelected(true);
@@ -245,10 +253,10 @@ TEST(ChannelStripSelection, ActionTargetsAreTheOtherSelectedThenTheEnabledGroup)
     const std::vector<ChannelStrip*> expected{s[1].get(), s[2].get(), s[3].get(), s[4].get(), s[5].get()};
     EXPECT_EQ(s[0]->actionTargets(), expected) << "the selection first, then the rest of the group";
 
-    ChannelStrip::deselectAll();
-    ChannelStrip::trackGroups()[0].disabled = true;
+    model.deselectAll();
+    model.toggleTrackGroups({model.trackGroups()[0].id});
     EXPECT_TRUE(s[0]->actionTargets().empty()) << "a disabled group reaches nobody";
     s[0]->trackGroup = 9;
-    ChannelStrip::trackGroups()[0].disabled = false;
+    model.toggleTrackGroups({model.trackGroups()[0].id});
     EXPECT_TRUE(s[0]->actionTargets().empty()) << "a group id that names no group";
 }

@@ -16,8 +16,9 @@
 
 TEST(ChannelStripAccessibility, ControlsAreTitledWithTheChannelName)
 {
-    StripLayoutGuard layout;
-    ChannelStrip strip(ChannelType::audio, 1);
+    MixerModel mixer;
+    StripLayoutGuard layout{mixer};
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     strip.setName("Vocals");
     EXPECT_EQ(strip.getTitle(), "Channel Vocals") << "no position before the first layout";
     strip.stripPosition = 3;
@@ -67,8 +68,9 @@ TEST(ChannelStripAccessibility, ControlsAreTitledWithTheChannelName)
 
 TEST(ChannelStripAccessibility, TheStripIsASelectableGroupWithItsMenu)
 {
-    StripLayoutGuard layout;
-    StripInArea rig(ChannelType::audio);
+    MixerModel mixer;
+    StripLayoutGuard layout{mixer};
+    StripInArea rig(mixer, ChannelType::audio);
     auto& strip = rig.strip;
     std::vector<juce::Rectangle<int>> anchors;
     strip.onShowStripMenu = [&](juce::Rectangle<int> r) { anchors.push_back(r); };
@@ -101,9 +103,10 @@ TEST(ChannelStripAccessibility, TheStripIsASelectableGroupWithItsMenu)
 
 TEST(ChannelStripAccessibility, ControlsAreListedInReadingOrder)
 {
-    StripLayoutGuard layout;
+    MixerModel mixer;
+    StripLayoutGuard layout{mixer};
     IoNames::hardwareInputNames = {"In 1", "In 2"};
-    StripInArea rig(ChannelType::audio);
+    StripInArea rig(mixer, ChannelType::audio);
     auto& strip = rig.strip;
     auto& area = rig.area;
     // The framework lists accessible children only of components in a window.
@@ -137,9 +140,10 @@ TEST(ChannelStripAccessibility, ControlsAreListedInReadingOrder)
 
 TEST(ChannelStripHoverHelp, TheStripAnswersForTheAreasItPaints)
 {
-    StripLayoutGuard layout;
+    MixerModel mixer;
+    StripLayoutGuard layout{mixer};
     IoNames::hardwareInputNames = {"In 1", "In 2"};
-    ChannelStrip audio(ChannelType::audio, 1);
+    ChannelStrip audio(mixer, ChannelType::audio, 1);
     audio.setSize(100, 800);
     audio.inputBox().setSelectedId(IoRouting::inputMonoId(1), juce::dontSendNotification);
     const auto centre = [](juce::Rectangle<int> r) { return r.getCentre(); };
@@ -156,11 +160,11 @@ TEST(ChannelStripHoverHelp, TheStripAnswersForTheAreasItPaints)
     EXPECT_TRUE(VellHelp::text("h.s.mono").startsWith("Mono / Stereo input."));
 
     // No mono badge on an instrument; a hidden icon answers nothing where it would be.
-    ChannelStrip instrument(ChannelType::instrument, 1);
+    ChannelStrip instrument(mixer, ChannelType::instrument, 1);
     instrument.setSize(100, 800);
     EXPECT_TRUE(instrument.monoBadgeArea().isEmpty());
     const auto iconPlace = centre(audio.sectionRect(8));
-    ChannelStrip::setSectionVisible(8, false);
+    mixer.setSectionVisible(8, false);
     instrument.resized();
     EXPECT_TRUE(instrument.tooltipAt(iconPlace).isEmpty());
     EXPECT_EQ(instrument.tooltipAt(centre(instrument.nameRowArea())), VellHelp::text("h.s.name"));
@@ -169,14 +173,13 @@ TEST(ChannelStripHoverHelp, TheStripAnswersForTheAreasItPaints)
 
 TEST(ChannelStripAccessibility, ProxyActionsReachTheirMenusFromTheMessageLoopWhileTheStripLives)
 {
+    MixerModel mixer;
     std::vector<std::pair<ChannelStrip::StripMenu, int>> opened;
     int stackToggles = 0;
-    const juce::ScopedValueSetter<decltype(ChannelStrip::menuHook)> hook(
-        ChannelStrip::menuHook,
-        [&](ChannelStrip&, ChannelStrip::MenuChoice c, juce::Point<int>) {
-            opened.push_back({c.menu, c.number});
-        });
-    ChannelStrip::onToggleStackCollapsed = [&](ChannelStrip&) { ++stackToggles; };
+    const auto menuHook = [&](ChannelStrip&, ChannelStrip::MenuChoice c, juce::Point<int>) {
+        opened.push_back({c.menu, c.number});
+    };
+    mixer.onToggleStackCollapsed = [&](ChannelStrip&) { ++stackToggles; };
     auto invoke = [](juce::Component& c, juce::AccessibilityActionType type)
     {
         auto* proxy = dynamic_cast<A11y::Proxy*>(&c);
@@ -187,7 +190,8 @@ TEST(ChannelStripAccessibility, ProxyActionsReachTheirMenusFromTheMessageLoopWhi
     };
     using M = ChannelStrip::StripMenu;
     {
-        ChannelStrip strip(ChannelType::audio, 1);
+        ChannelStrip strip(mixer, ChannelType::audio, 1);
+        strip.menuHook = menuHook;
         strip.setBounds(0, 0, 100, 800);
         invoke(strip.sectionHeader(3), juce::AccessibilityActionType::press);
         invoke(strip.groupButton(), juce::AccessibilityActionType::showMenu);
@@ -225,5 +229,5 @@ TEST(ChannelStripAccessibility, ProxyActionsReachTheirMenusFromTheMessageLoopWhi
     juce::MessageManager::callAsync([&marker] { marker = true; });
     ASSERT_TRUE(pumpMessagesUntil([&] { return marker; }));
     EXPECT_EQ(opened.size(), 3u);
-    ChannelStrip::onToggleStackCollapsed = nullptr;
+    mixer.onToggleStackCollapsed = nullptr;
 }

@@ -36,7 +36,8 @@ int hardwareRows(const juce::ComboBox& box)
 
 struct StripRig
 {
-    StripRig()
+    MixerModel& mixer;
+    explicit StripRig(MixerModel& model) : mixer(model)
     {
         IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
         IoNames::hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
@@ -47,7 +48,7 @@ struct StripRig
     }
     ~StripRig()
     {
-        ChannelStrip::deselectAll();
+        mixer.deselectAll();
         IoNames::hardwareInputNames.clear();
         IoNames::hardwareOutputNames.clear();
     }
@@ -66,7 +67,7 @@ struct StripRig
     }
 
     EngineRig rig;
-    ChannelStrip master{ChannelType::master, 1};
+    ChannelStrip master{mixer, ChannelType::master, 1};
 };
 
 Settings voiceOnInput1()
@@ -80,8 +81,9 @@ Settings voiceOnInput1()
 
 TEST(ChannelStripApply, TheAppliedFaderAndInsertChangeWhatTheEnginePlays)
 {
-    StripRig r;
-    ChannelStrip voice(ChannelType::audio, 1);
+    MixerModel mixer;
+    StripRig r{mixer};
+    ChannelStrip voice(mixer, ChannelType::audio, 1);
     auto s = voiceOnInput1();
     voice.applySettings(s);
     const double unity = r.playedLevelDb(voice);
@@ -110,8 +112,9 @@ TEST(ChannelStripApply, TheAppliedFaderAndInsertChangeWhatTheEnginePlays)
 
 TEST(ChannelStripApply, ApplyingACapturedRecordChangesNothing)
 {
-    StripRig r;
-    ChannelStrip voice(ChannelType::audio, 2);
+    MixerModel mixer;
+    StripRig r{mixer};
+    ChannelStrip voice(mixer, ChannelType::audio, 2);
     auto s = voiceOnInput1();
     s.inputId = IoRouting::inputPairId(2);
     s.extraInputIds[3] = 5;
@@ -145,9 +148,10 @@ TEST(ChannelStripApply, ApplyingACapturedRecordChangesNothing)
 
 TEST(ChannelStripApply, InputsAndPickersFollowTheChannelType)
 {
-    StripRig r;
-    ChannelStrip audio(ChannelType::audio, 3), group(ChannelType::group, 1),
-        instrument(ChannelType::instrument, 1);
+    MixerModel mixer;
+    StripRig r{mixer};
+    ChannelStrip audio(mixer, ChannelType::audio, 3), group(mixer, ChannelType::group, 1),
+        instrument(mixer, ChannelType::instrument, 1);
     Settings s;
     s.inputId = 0;
     s.extraInputIds[0] = 7;
@@ -183,8 +187,9 @@ TEST(ChannelStripApply, InputsAndPickersFollowTheChannelType)
 
 TEST(ChannelStripApply, TheHighPassHandlerKeepsTheLowPassAboveIt)
 {
-    StripRig r;
-    ChannelStrip voice(ChannelType::audio, 4);
+    MixerModel mixer;
+    StripRig r{mixer};
+    ChannelStrip voice(mixer, ChannelType::audio, 4);
     Settings s;
     s.hpf = 5000.0;
     s.lpf = 1000.0;
@@ -195,8 +200,9 @@ TEST(ChannelStripApply, TheHighPassHandlerKeepsTheLowPassAboveIt)
 
 TEST(ChannelStripApply, StoredParameterListsAreReadUpToTheEffectsOwnCount)
 {
-    StripRig r;
-    ChannelStrip voice(ChannelType::audio, 5);
+    MixerModel mixer;
+    StripRig r{mixer};
+    ChannelStrip voice(mixer, ChannelType::audio, 5);
     auto probe = voice.createPreparedInsert(gateType);
     const int count = probe->numParams();
 
@@ -240,8 +246,9 @@ TEST(ChannelStripApply, StoredParameterListsAreReadUpToTheEffectsOwnCount)
 
 TEST(ChannelStripApply, AnEffectThatCannotBeHadIsShownMissingAndKeptForTheNextSave)
 {
-    StripRig r;
-    ChannelStrip voice(ChannelType::audio, 6);
+    MixerModel mixer;
+    StripRig r{mixer};
+    ChannelStrip voice(mixer, ChannelType::audio, 6);
     Settings s;
     s.insertId = {58, 0x40000021, 1, 1}; // a built-in type this build does not make, a hosted plug-in
     s.insertParams[0] = {1.0, 2.0, 3.0};
@@ -273,7 +280,7 @@ TEST(ChannelStripApply, AnEffectThatCannotBeHadIsShownMissingAndKeptForTheNextSa
     s.insertPluginState[1] = "64.AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
     voice.applySettings(s);
     EXPECT_TRUE(voice.captureSettings().insertPluginState[1].startsWith("#ps:"));
-    auto& full = ChannelStrip::fullStateCapture();
+    auto& full = mixer.capture().fullState;
     full = true;
     EXPECT_EQ(voice.captureSettings().insertPluginState[1], s.insertPluginState[1]);
     full = false;
@@ -289,8 +296,10 @@ TEST(ChannelStripApply, AnEffectThatCannotBeHadIsShownMissingAndKeptForTheNextSa
 
 TEST(ChannelStripApply, InsertEditsSpreadToTheSameEffectOfTheOtherSelectedStrips)
 {
-    StripRig r;
-    ChannelStrip a(ChannelType::audio, 7), b(ChannelType::audio, 8), c(ChannelType::audio, 9);
+    MixerModel mixer;
+    StripRig r{mixer};
+    ChannelStrip a(mixer, ChannelType::audio, 7), b(mixer, ChannelType::audio, 8),
+        c(mixer, ChannelType::audio, 9);
     Settings s;
     s.insertId[0] = gateType;
     a.applySettings(s);
@@ -325,13 +334,14 @@ TEST(ChannelStripApply, InsertEditsSpreadToTheSameEffectOfTheOtherSelectedStrips
 
 TEST(ChannelStripApply, DuringABulkChangeThePickerRefillsWaitAndEachStripIsRefilledOnceAfterIt)
 {
-    StripRig r;
-    auto a = std::make_unique<ChannelStrip>(ChannelType::audio, 1);
-    auto b = std::make_unique<ChannelStrip>(ChannelType::audio, 2);
-    auto gone = std::make_unique<ChannelStrip>(ChannelType::aux, 1);
+    MixerModel mixer;
+    StripRig r{mixer};
+    auto a = std::make_unique<ChannelStrip>(mixer, ChannelType::audio, 1);
+    auto b = std::make_unique<ChannelStrip>(mixer, ChannelType::audio, 2);
+    auto gone = std::make_unique<ChannelStrip>(mixer, ChannelType::aux, 1);
     ASSERT_EQ(hardwareRows(a->inputBox()), 6) << "4 mono inputs, 2 pairs";
     IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4", "In 5", "In 6", "In 7", "In 8"};
-    const int rowsBefore = ChannelStrip::visibleInsertRows();
+    const int rowsBefore = mixer.visibleInsertRows();
 
     auto s = voiceOnInput1();
     s.inputId = IoRouting::inputPairId(3);
@@ -348,7 +358,7 @@ TEST(ChannelStripApply, DuringABulkChangeThePickerRefillsWaitAndEachStripIsRefil
         EXPECT_EQ(a->inputId(), IoRouting::inputPairId(3));
         EXPECT_EQ(a->captureSettings().inputId, IoRouting::inputPairId(3));
         EXPECT_EQ(a->inputBox().getNumItems(), 1) << "only the chosen pair";
-        EXPECT_EQ(ChannelStrip::visibleInsertRows(), rowsBefore) << "no all-strip refresh inside";
+        EXPECT_EQ(mixer.visibleInsertRows(), rowsBefore) << "no all-strip refresh inside";
         auto& queue = ListRebuildQueue::instance();
         EXPECT_EQ(queue.pending(), 3) << "each strip once, however often it was applied";
         bool full = false;
@@ -370,20 +380,21 @@ TEST(ChannelStripApply, DuringABulkChangeThePickerRefillsWaitAndEachStripIsRefil
 
 TEST(ChannelStripApply, StripsShowOneEmptySlotRowBelowTheLastUsedOne)
 {
-    StripRig r;
-    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2);
+    MixerModel mixer;
+    StripRig r{mixer};
+    ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2);
     auto s = voiceOnInput1();
     a.applySettings(s);
-    EXPECT_EQ(ChannelStrip::visibleInsertRows(), 1);
-    EXPECT_EQ(ChannelStrip::visibleSendRows(), 1);
+    EXPECT_EQ(mixer.visibleInsertRows(), 1);
+    EXPECT_EQ(mixer.visibleSendRows(), 1);
     EXPECT_TRUE(a.insertBox(0).isVisible());
     EXPECT_FALSE(a.insertBox(1).isVisible());
 
     s.insertId[1] = gateType;
     s.sendId[0] = IoRouting::sendIdForBus(1);
     b.applySettings(s);
-    EXPECT_EQ(ChannelStrip::visibleInsertRows(), 3);
-    EXPECT_EQ(ChannelStrip::visibleSendRows(), 2);
+    EXPECT_EQ(mixer.visibleInsertRows(), 3);
+    EXPECT_EQ(mixer.visibleSendRows(), 2);
     for (auto* strip : {&a, &b})
     {
         EXPECT_TRUE(strip->insertBox(2).isVisible());
@@ -399,29 +410,30 @@ TEST(ChannelStripApply, StripsShowOneEmptySlotRowBelowTheLastUsedOne)
 
     s.insertId[3] = gateType;
     a.applySettings(s);
-    EXPECT_EQ(ChannelStrip::visibleInsertRows(), 4) << "at most four";
+    EXPECT_EQ(mixer.visibleInsertRows(), 4) << "at most four";
     b.applySettings(voiceOnInput1());
     a.applySettings(voiceOnInput1());
-    EXPECT_EQ(ChannelStrip::visibleInsertRows(), 1);
+    EXPECT_EQ(mixer.visibleInsertRows(), 1);
 }
 
 TEST(ChannelStripApply, RoutingListsAreRebuiltOnlyWhenSomeStripsRoutingChanged)
 {
-    StripRig r;
-    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2);
-    ChannelStrip::refreshRoutingListsIfChanged();
+    MixerModel mixer;
+    StripRig r{mixer};
+    ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2);
+    ChannelStrip::refreshRoutingListsIfChanged(mixer);
     auto stray = [&] { return a.outputBox().indexOfItemId(0x7777) >= 0; };
     a.outputBox().addItem("stray", 0x7777);
-    ChannelStrip::refreshRoutingListsIfChanged();
+    ChannelStrip::refreshRoutingListsIfChanged(mixer);
     EXPECT_TRUE(stray()) << "nothing changed, nothing rebuilt";
     b.setName("Bass");
-    ChannelStrip::refreshRoutingListsIfChanged();
+    ChannelStrip::refreshRoutingListsIfChanged(mixer);
     EXPECT_FALSE(stray()) << "a name the pickers show changed";
 
     a.outputBox().addItem("stray", 0x7777);
     const auto savedHook = IoNames::sumBusesHook;
     IoNames::sumBusesHook = [] { return std::vector<std::pair<int, juce::String>>{{501, "Drums"}}; };
-    ChannelStrip::refreshRoutingListsIfChanged();
+    ChannelStrip::refreshRoutingListsIfChanged(mixer);
     IoNames::sumBusesHook = savedHook;
     EXPECT_FALSE(stray()) << "a new sum bus";
 }

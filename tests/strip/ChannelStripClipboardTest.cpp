@@ -17,20 +17,23 @@ constexpr int hostedId = 0x40000007;
 /** Keeps the process-wide clipboard, remembered part choice and capture flag inside the test. */
 struct ClipboardGuard
 {
+    explicit ClipboardGuard(MixerModel& model) : mixer(model) {}
+    MixerModel& mixer;
     ~ClipboardGuard()
     {
-        ChannelStrip::clipboardRecord = juce::var();
-        ChannelStrip::clipboardType = 0;
-        ChannelStrip::clipboardFilled = false;
+        mixer.channelClipboard().record = juce::var();
+        mixer.channelClipboard().type = 0;
+        mixer.channelClipboard().filled = false;
         PresetParts::lastChosen() = PresetParts::allParts;
-        ChannelStrip::fullStateCapture() = false;
+        mixer.capture().fullState = false;
     }
 };
 
 /** A strip with a look, toggles, a gate in slot 1 and a hosted plug-in kept in slot 2. */
 struct CopiedStrip
 {
-    CopiedStrip()
+    MixerModel& mixer;
+    explicit CopiedStrip(MixerModel& model) : mixer(model)
     {
         strip.setName("Vox");
         strip.setColour(juce::Colour(0x0000ff00u));
@@ -47,7 +50,7 @@ struct CopiedStrip
     }
 
     EngineRig engine;
-    ChannelStrip strip{ChannelType::aux, 3};
+    ChannelStrip strip{mixer, ChannelType::aux, 3};
 };
 
 juce::Component* topModal()
@@ -66,7 +69,8 @@ PresetParts::Chooser* chooserIn(juce::Component& window)
 
 TEST(ChannelStripRecord, WritesTheStripsLookTogglesAndSettings)
 {
-    CopiedStrip c;
+    MixerModel mixer;
+    CopiedStrip c{mixer};
     const auto record = c.strip.toChannelVar();
     EXPECT_EQ((int) record["type"], 2);
     EXPECT_EQ((int) record["index"], 3);
@@ -85,18 +89,19 @@ TEST(ChannelStripRecord, WritesTheStripsLookTogglesAndSettings)
 
 TEST(ChannelStripClipboard, ACopyHoldsTheChosenPartsWithFullPluginStates)
 {
-    ClipboardGuard guard;
-    CopiedStrip c;
+    MixerModel mixer;
+    ClipboardGuard guard{mixer};
+    CopiedStrip c{mixer};
     for (bool raisedBefore : {false, true})
     {
-        ChannelStrip::fullStateCapture() = raisedBefore;
+        mixer.capture().fullState = raisedBefore;
         c.strip.copyToClipboard(PresetParts::allParts);
-        EXPECT_EQ(ChannelStrip::fullStateCapture(), raisedBefore) << "the flag is put back";
+        EXPECT_EQ(mixer.capture().fullState, raisedBefore) << "the flag is put back";
     }
-    ChannelStrip::fullStateCapture() = false;
-    EXPECT_TRUE(ChannelStrip::clipboardFilled);
-    EXPECT_EQ(ChannelStrip::clipboardType, 2);
-    const auto& whole = ChannelStrip::clipboardRecord;
+    mixer.capture().fullState = false;
+    EXPECT_TRUE(mixer.channelClipboard().filled);
+    EXPECT_EQ(mixer.channelClipboard().type, 2);
+    const auto& whole = mixer.channelClipboard().record;
     EXPECT_EQ(whole["name"].toString(), "Vox");
     EXPECT_FALSE(whole.hasProperty("partial"));
     // The clipboard outlives the process's state store entries, so it carries the text itself.
@@ -108,7 +113,7 @@ TEST(ChannelStripClipboard, ACopyHoldsTheChosenPartsWithFullPluginStates)
 
     // Parts 1 and 3: the look and the routing stay out.
     c.strip.copyToClipboard(2 | 8);
-    const auto& part = ChannelStrip::clipboardRecord;
+    const auto& part = mixer.channelClipboard().record;
     EXPECT_TRUE((bool) part["partial"]);
     EXPECT_FALSE(part.hasProperty("name"));
     EXPECT_TRUE(part.hasProperty("mute"));
@@ -119,9 +124,10 @@ TEST(ChannelStripClipboard, ACopyHoldsTheChosenPartsWithFullPluginStates)
 
 TEST(ChannelStripClipboard, TheCopyChannelDialogCopiesTheTickedPartsAndRemembersThem)
 {
+    MixerModel mixer;
     X11Support::tolerateXErrors();
-    ClipboardGuard guard;
-    CopiedStrip c;
+    ClipboardGuard guard{mixer};
+    CopiedStrip c{mixer};
 
     auto runDialog = [&](std::function<void(PresetParts::Chooser&)> choose, int result)
     {
@@ -147,12 +153,12 @@ TEST(ChannelStripClipboard, TheCopyChannelDialogCopiesTheTickedPartsAndRemembers
         },
         1);
     EXPECT_EQ(PresetParts::lastChosen(), 2 | 8);
-    ASSERT_TRUE(ChannelStrip::clipboardFilled);
-    EXPECT_TRUE((bool) ChannelStrip::clipboardRecord["partial"]);
-    EXPECT_FALSE(ChannelStrip::clipboardRecord.hasProperty("name"));
+    ASSERT_TRUE(mixer.channelClipboard().filled);
+    EXPECT_TRUE((bool) mixer.channelClipboard().record["partial"]);
+    EXPECT_FALSE(mixer.channelClipboard().record.hasProperty("name"));
 
     // The next dialog starts from that choice; Cancel changes nothing.
-    const auto before = juce::JSON::toString(ChannelStrip::clipboardRecord);
+    const auto before = juce::JSON::toString(mixer.channelClipboard().record);
     runDialog(
         [](PresetParts::Chooser& ch)
         {
@@ -161,7 +167,7 @@ TEST(ChannelStripClipboard, TheCopyChannelDialogCopiesTheTickedPartsAndRemembers
         },
         0);
     EXPECT_EQ(PresetParts::lastChosen(), 2 | 8);
-    EXPECT_EQ(juce::JSON::toString(ChannelStrip::clipboardRecord), before);
+    EXPECT_EQ(juce::JSON::toString(mixer.channelClipboard().record), before);
 
     // Copy with nothing ticked remembers the empty choice and leaves the clipboard alone.
     runDialog(
@@ -172,15 +178,16 @@ TEST(ChannelStripClipboard, TheCopyChannelDialogCopiesTheTickedPartsAndRemembers
         },
         1);
     EXPECT_EQ(PresetParts::lastChosen(), 0);
-    EXPECT_EQ(juce::JSON::toString(ChannelStrip::clipboardRecord), before);
+    EXPECT_EQ(juce::JSON::toString(mixer.channelClipboard().record), before);
 }
 
 TEST(ChannelStripClipboard, ADialogWhoseStripIsGoneCopiesNothing)
 {
+    MixerModel mixer;
     X11Support::tolerateXErrors();
-    ClipboardGuard guard;
+    ClipboardGuard guard{mixer};
     EngineRig engine;
-    auto strip = std::make_unique<ChannelStrip>(ChannelType::audio, 1);
+    auto strip = std::make_unique<ChannelStrip>(mixer, ChannelType::audio, 1);
     strip->showCopyPartsDialog();
     auto* window = topModal();
     ASSERT_NE(window, nullptr);
@@ -188,5 +195,5 @@ TEST(ChannelStripClipboard, ADialogWhoseStripIsGoneCopiesNothing)
     strip.reset();
     window->exitModalState(1);
     ASSERT_TRUE(pumpMessagesUntil([&] { return shown == nullptr; }));
-    EXPECT_FALSE(ChannelStrip::clipboardFilled);
+    EXPECT_FALSE(mixer.channelClipboard().filled);
 }

@@ -68,44 +68,46 @@ bool hasSubMenu(const juce::PopupMenu& menu, const juce::String& title)
 /** The clipboards, the learn target and the selection as a test found them, put back afterwards. */
 struct MenuStateGuard
 {
-    MenuStateGuard()
-        : fader(ChannelStrip::faderValueClipboard()), section(ChannelStrip::sectionClipboard()),
-          record(ChannelStrip::clipboardRecord), filled(ChannelStrip::clipboardFilled)
+    MixerModel& mixer;
+    explicit MenuStateGuard(MixerModel& model)
+        : mixer(model), fader(mixer.faderValueClipboard()), section(mixer.sectionClipboard()),
+          record(mixer.channelClipboard().record), filled(mixer.channelClipboard().filled)
     {
         X11Support::tolerateXErrors();
-        ChannelStrip::faderValueClipboard() = {};
-        ChannelStrip::sectionClipboard() = {};
-        ChannelStrip::clipboardFilled = false;
-        ChannelStrip::deselectAll();
-        ChannelStrip::trackGroups().clear();
+        mixer.faderValueClipboard() = {};
+        mixer.sectionClipboard() = {};
+        mixer.channelClipboard().filled = false;
+        mixer.deselectAll();
+        mixer.trackGroupsFromVar({});
     }
     ~MenuStateGuard()
     {
         Alerts::closeAll();
         juce::PopupMenu::dismissAllActiveMenus();
-        ChannelStrip::faderValueClipboard() = fader;
-        ChannelStrip::sectionClipboard() = section;
-        ChannelStrip::clipboardRecord = record;
-        ChannelStrip::clipboardFilled = filled;
+        mixer.faderValueClipboard() = fader;
+        mixer.sectionClipboard() = section;
+        mixer.channelClipboard().record = record;
+        mixer.channelClipboard().filled = filled;
         FaderMidi::learningTarget().clear();
-        ChannelStrip::deselectAll();
-        ChannelStrip::trackGroups().clear();
+        mixer.deselectAll();
+        mixer.trackGroupsFromVar({});
     }
     ChannelStrip::FaderValueClipboard fader;
     ChannelStrip::SectionClipboard section;
     juce::var record;
     bool filled;
-    StripLayoutGuard layout;
+    StripLayoutGuard layout{mixer};
 };
 
 /** Three audio strips on input pair 1 in one mixer with the master, as the menus meet them. */
 struct MenuMixer
 {
-    MenuMixer()
+    MixerModel& mixer;
+    explicit MenuMixer(MixerModel& model) : mixer(model)
     {
         for (int i = 1; i <= 3; ++i)
         {
-            strips.push_back(std::make_unique<ChannelStrip>(ChannelType::audio, i));
+            strips.push_back(std::make_unique<ChannelStrip>(mixer, ChannelType::audio, i));
             strips.back()->applySettings(StripMixer::onPairOne());
             area.addAndMakeVisible(*strips.back());
         }
@@ -113,13 +115,13 @@ struct MenuMixer
     }
     ~MenuMixer()
     {
-        ChannelStrip::deselectAll();
+        mixer.deselectAll();
         area.removeAllChildren();
     }
     ChannelStrip& operator[](size_t i) { return *strips[i]; }
     void select(std::initializer_list<size_t> which)
     {
-        ChannelStrip::deselectAll();
+        mixer.deselectAll();
         for (auto i : which)
             strips[i]->setSelected(true);
     }
@@ -144,8 +146,8 @@ struct MenuMixer
                 Signals::amplitudeAt(out[1], 1000.0, mix.rig.sampleRate, n - 4800, 4800)};
     }
 
-    MenuStateGuard guard;
-    StripMixer mix;
+    MenuStateGuard guard{mixer};
+    StripMixer mix{mixer};
     juce::Component area;
     std::vector<std::unique_ptr<ChannelStrip>> strips;
 };
@@ -178,8 +180,9 @@ juce::StringArray openMenuItems()
 
 TEST(ChannelStripContextMenus, FaderMenuResetsEveryGroupMemberToExactlyZeroAndPastesACopiedValue)
 {
-    MenuMixer m;
-    ChannelStrip::trackGroups().push_back({1, "Vox", ChannelStrip::trackGroupColour(1), false});
+    MixerModel mixer;
+    MenuMixer m{mixer};
+    mixer.addTrackGroup({1, "Vox", ChannelStrip::trackGroupColour(1), false});
     const double start[] = {-10.0, -4.0, -20.0};
     for (size_t i = 0; i < 3; ++i)
     {
@@ -214,7 +217,8 @@ TEST(ChannelStripContextMenus, FaderMenuResetsEveryGroupMemberToExactlyZeroAndPa
 
 TEST(ChannelStripContextMenus, FaderLearnRaisesTheHighlightUntilCancelled)
 {
-    MenuMixer m;
+    MixerModel mixer;
+    MenuMixer m{mixer};
     m[0].setBounds(0, 0, 100, 760);
     const auto section = m[0].sectionRect(ChannelStrip::faderElement);
     auto orangeInFader = [&](const juce::String& artefact)
@@ -236,13 +240,14 @@ TEST(ChannelStripContextMenus, FaderLearnRaisesTheHighlightUntilCancelled)
 
 TEST(ChannelStripContextMenus, PanSectionCopyCarriesTheModeAndResetKeepsIt)
 {
-    MenuMixer m;
+    MixerModel mixer;
+    MenuMixer m{mixer};
     auto s = StripMixer::onPairOne();
     s.panValue = -100.0;
     s.panMode = 1;
     m[0].applySettings(s);
     m[0].sectionMenuResult(1, 2);
-    EXPECT_EQ(ChannelStrip::sectionClipboard().index, 1);
+    EXPECT_EQ(mixer.sectionClipboard().index, 1);
     EXPECT_TRUE(enabled(m[1].sectionMenu(1), 3));
     EXPECT_FALSE(enabled(m[1].sectionMenu(0), 3)) << "the Fader section takes no Pan copy";
 
@@ -263,7 +268,8 @@ TEST(ChannelStripContextMenus, PanSectionCopyCarriesTheModeAndResetKeepsIt)
 
 TEST(ChannelStripContextMenus, SectionMenusNameTheirSectionAndPasteOnlyTheirOwnCopy)
 {
-    MenuMixer m;
+    MixerModel mixer;
+    MenuMixer m{mixer};
     const char* names[] = {"Fader", "Pan", "Output", "Sends", "Insert", "Input", "Filter"};
     for (int i = 0; i < 7; ++i)
     {
@@ -297,7 +303,7 @@ TEST(ChannelStripContextMenus, SectionMenusNameTheirSectionAndPasteOnlyTheirOwnC
     juce::PopupMenu::dismissAllActiveMenus();
     EXPECT_TRUE(m[0].isSelected());
     EXPECT_FALSE(m[1].isSelected());
-    EXPECT_EQ(ChannelStrip::selectionAnchor().getComponent(), &m[0]);
+    EXPECT_EQ(mixer.selectionAnchor().getComponent(), &m[0]);
 
     m.select({1, 2});
     m[1].sectionMenuResult(3, 3);
@@ -311,7 +317,8 @@ TEST(ChannelStripContextMenus, SectionMenusNameTheirSectionAndPasteOnlyTheirOwnC
 
 TEST(ChannelStripContextMenus, OutputResetSendsAMasterToTheHardwareAndAChannelToMasterOne)
 {
-    MenuMixer m;
+    MixerModel mixer;
+    MenuMixer m{mixer};
     auto s = StripMixer::onPairOne();
     s.outputId = IoRouting::outputPairId(2);
     m[0].applySettings(s);
@@ -328,7 +335,8 @@ TEST(ChannelStripContextMenus, OutputResetSendsAMasterToTheHardwareAndAChannelTo
 
 TEST(ChannelStripContextMenus, FilterAndInputResetsOnTheSelectionAnnounceTheSection)
 {
-    MenuMixer m;
+    MixerModel mixer;
+    MenuMixer m{mixer};
     ScreenReaderRunning reader;
     for (size_t i = 0; i < 3; ++i)
     {
@@ -358,7 +366,8 @@ TEST(ChannelStripContextMenus, FilterAndInputResetsOnTheSelectionAnnounceTheSect
 
 TEST(ChannelStripContextMenus, SoloLearnMenuSwitchesSoloSafeOnTheTargetsAndTheEngine)
 {
-    MenuMixer m;
+    MixerModel mixer;
+    MenuMixer m{mixer};
     const auto menu = m[0].learnMenu("solo");
     EXPECT_EQ(textOf(menu, 900), "Solo Safe");
     EXPECT_FALSE(itemWithId(menu, 900)->isTicked);
@@ -383,7 +392,8 @@ TEST(ChannelStripContextMenus, SoloLearnMenuSwitchesSoloSafeOnTheTargetsAndTheEn
 
 TEST(ChannelStripContextMenus, MeterSourceReachesTheScopeChosenWhenTheMenuOpened)
 {
-    MenuMixer m;
+    MixerModel mixer;
+    MenuMixer m{mixer};
     ScreenReaderRunning reader;
     using Scope = ChannelStrip::MeterScope;
     EXPECT_EQ(header(m[0].meterMenu(Scope::strip)), "Meter Source");
@@ -413,7 +423,8 @@ TEST(ChannelStripContextMenus, MeterSourceReachesTheScopeChosenWhenTheMenuOpened
 
 TEST(ChannelStripContextMenus, StripMenuItemsReachTheirHooksDialogsAndViewSettings)
 {
-    MenuMixer m;
+    MixerModel mixer;
+    MenuMixer m{mixer};
     int added = 0, deleted = 0, duplicated = 0;
     m[1].onAddChannel = [&] { ++added; };
     m[1].onDeleteChannel = [&] { ++deleted; };
@@ -431,14 +442,14 @@ TEST(ChannelStripContextMenus, StripMenuItemsReachTheirHooksDialogsAndViewSettin
     EXPECT_EQ(std::make_tuple(added, deleted, duplicated), std::make_tuple(1, 1, 1));
 
     m[1].stripMenuResult(900 + 7);
-    EXPECT_FALSE(ChannelStrip::sectionVisible(7)) << "Pan hidden through the view submenu";
+    EXPECT_FALSE(mixer.sectionVisible(7)) << "Pan hidden through the view submenu";
     m[1].stripMenuResult(900 + 11);
-    EXPECT_TRUE(ChannelStrip::sectionVisible(7));
+    EXPECT_TRUE(mixer.sectionVisible(7));
 
-    ChannelStrip::setSectionSize(2, 40);
+    mixer.setSectionSize(2, 40);
     EXPECT_TRUE(enabled(m[1].stripMenu(), 14));
     m[1].stripMenuResult(14);
-    EXPECT_EQ(ChannelStrip::sectionSize(2), 0);
+    EXPECT_EQ(mixer.sectionSize(2), 0);
 
     m[1].stripMenuResult(5);
     ASSERT_NE(m[1].nameEditorBox(), nullptr);
@@ -451,7 +462,7 @@ TEST(ChannelStripContextMenus, StripMenuItemsReachTheirHooksDialogsAndViewSettin
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getName(), "Copy Channel");
     dialog->exitModalState(1);
-    ASSERT_TRUE(pumpMessagesUntil([] { return ChannelStrip::clipboardFilled; }));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return mixer.channelClipboard().filled; }));
     EXPECT_TRUE(enabled(m[1].stripMenu(), 4));
 
     m.select({0, 2});
@@ -470,7 +481,8 @@ TEST(ChannelStripContextMenus, StripMenuItemsReachTheirHooksDialogsAndViewSettin
 
 TEST(ChannelStripContextMenus, NameEditEndsKeepTheNameOnBlanksAndOnEscape)
 {
-    MenuMixer m;
+    MixerModel mixer;
+    MenuMixer m{mixer};
     const struct
     {
         const char* typed;
@@ -491,7 +503,8 @@ TEST(ChannelStripContextMenus, NameEditEndsKeepTheNameOnBlanksAndOnEscape)
 
 TEST(ChannelStripContextMenus, ColourPickerColoursTheSelectionAtEveryChange)
 {
-    MenuMixer m;
+    MixerModel mixer;
+    MenuMixer m{mixer};
     m.select({0, 1, 2});
     m[1].colourPicked(juce::Colour(0xff20c060u));
     for (size_t i = 0; i < 3; ++i)
@@ -504,9 +517,10 @@ TEST(ChannelStripContextMenus, ColourPickerColoursTheSelectionAtEveryChange)
 
 TEST(ChannelStripContextMenus, ColourPickerIsASelectorInACallOutThatAppliesEachChange)
 {
-    MenuStateGuard guard;
+    MixerModel mixer;
+    MenuStateGuard guard{mixer};
     // Opaque even when the strip's colour is not.
-    StripWindow window({ChannelType::audio});
+    StripWindow window(mixer, {ChannelType::audio});
     window[0].setColour(juce::Colour(0x80102030u));
     window[0].showColourPicker();
     juce::ColourSelector* selector = nullptr;
@@ -533,10 +547,11 @@ TEST(ChannelStripContextMenus, ColourPickerIsASelectorInACallOutThatAppliesEachC
 
 TEST(ChannelStripContextMenus, PortRenameMenuAndDialogNameAndUnnameAPort)
 {
-    MenuStateGuard guard;
+    MixerModel mixer;
+    MenuStateGuard guard{mixer};
     const auto savedNames = IoNames::portNames;
     IoNames::portNames.clear();
-    StripWindow window({ChannelType::audio});
+    StripWindow window(mixer, {ChannelType::audio});
     auto& strip = window[0];
     const int kind = IoNames::inputMono;
 
@@ -600,8 +615,9 @@ TEST(ChannelStripContextMenus, PortRenameMenuAndDialogNameAndUnnameAPort)
 
 TEST(ChannelStripContextMenus, ElementMenusCarryTheirSectionItems)
 {
-    MenuStateGuard guard;
-    ChannelStrip strip(ChannelType::audio, 1);
+    MixerModel mixer;
+    MenuStateGuard guard{mixer};
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     const auto fader = strip.elementMenu(ChannelStrip::faderElement);
     EXPECT_EQ(header(fader), "Fader");
     EXPECT_FALSE(hasSubMenu(fader, "Section Position"));
@@ -614,40 +630,41 @@ TEST(ChannelStripContextMenus, ElementMenusCarryTheirSectionItems)
     EXPECT_EQ(itemWithId(latency, 52), nullptr);
 
     strip.elementMenuResult(ChannelStrip::faderElement, 53);
-    EXPECT_TRUE(ChannelStrip::fadersAsKnobs());
+    EXPECT_TRUE(mixer.fadersAsKnobs());
     strip.elementMenuResult(ChannelStrip::faderElement, 52);
-    EXPECT_FALSE(ChannelStrip::fadersAsKnobs());
+    EXPECT_FALSE(mixer.fadersAsKnobs());
 
-    ChannelStrip::setSectionSize(ChannelStrip::sectionSizeIndex(2), -20);
+    mixer.setSectionSize(ChannelStrip::sectionSizeIndex(2), -20);
     EXPECT_TRUE(enabled(strip.elementMenu(2), 51));
     strip.elementMenuResult(2, 51);
-    EXPECT_EQ(ChannelStrip::sectionSize(5), 0) << "Filter's own size";
+    EXPECT_EQ(mixer.sectionSize(5), 0) << "Filter's own size";
 
-    ChannelStrip::setInsertSendsSplit(30);
+    mixer.setInsertSendsSplit(30);
     EXPECT_TRUE(enabled(strip.elementMenu(ChannelStrip::sendsElement), 51));
     strip.elementMenuResult(ChannelStrip::sendsElement, 51);
-    EXPECT_EQ(ChannelStrip::currentInsertSendsSplit(), ChannelStrip::defaultInsertSendsSplit);
-    EXPECT_FALSE(ChannelStrip::anySectionSizeChanged());
+    EXPECT_EQ(mixer.currentInsertSendsSplit(), ChannelStrip::defaultInsertSendsSplit);
+    EXPECT_FALSE(mixer.anySectionSizeChanged());
 
-    ChannelStrip::setSectionSize(0, 50);
-    ChannelStrip::setSectionSize(4, -30);
+    mixer.setSectionSize(0, 50);
+    mixer.setSectionSize(4, -30);
     strip.elementMenuResult(8, 54);
-    EXPECT_FALSE(ChannelStrip::anySectionSizeChanged());
+    EXPECT_FALSE(mixer.anySectionSizeChanged());
 
     strip.elementMenuResult(7, 50);
-    EXPECT_FALSE(ChannelStrip::sectionVisible(7));
+    EXPECT_FALSE(mixer.sectionVisible(7));
     EXPECT_EQ(textOf(strip.elementMenu(7), 50), "Show Pan");
     strip.elementMenuResult(7, 50);
-    EXPECT_TRUE(ChannelStrip::sectionVisible(7));
+    EXPECT_TRUE(mixer.sectionVisible(7));
     EXPECT_TRUE(strip.elementMenu(11).getNumItems() > 0) << "channel items still";
     EXPECT_TRUE(header(strip.elementMenu(11)).isEmpty());
 }
 
 TEST(ChannelStripContextMenus, SectionPositionItemsMoveTheSharedOrder)
 {
-    MenuStateGuard guard;
+    MixerModel mixer;
+    MenuStateGuard guard{mixer};
     ScreenReaderRunning reader;
-    ChannelStrip strip(ChannelType::audio, 1);
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     using Order = std::vector<int>;
     auto submenuOf = [&](int element) -> juce::PopupMenu
     {
@@ -660,37 +677,37 @@ TEST(ChannelStripContextMenus, SectionPositionItemsMoveTheSharedOrder)
     EXPECT_FALSE(enabled(submenuOf(1), 55)) << "Preset is first";
     EXPECT_FALSE(enabled(submenuOf(1), 58)) << "the default order needs no reset";
     strip.elementMenuResult(1, 55);
-    EXPECT_EQ(ChannelStrip::sectionOrder(), ChannelStrip::defaultSectionOrder());
+    EXPECT_EQ(mixer.sectionOrder(), ChannelStrip::defaultSectionOrder());
 
     strip.elementMenuResult(8, 56);
-    EXPECT_EQ(ChannelStrip::sectionOrder(), (Order{1, 0, 2, 3, 4, 6, 8, 10, 7, 9, 100, 5}));
+    EXPECT_EQ(mixer.sectionOrder(), (Order{1, 0, 2, 3, 4, 6, 8, 10, 7, 9, 100, 5}));
     EXPECT_TRUE(reader.heard("Section moved"));
     EXPECT_TRUE(enabled(submenuOf(1), 58));
 
     strip.elementMenuResult(8, 58);
-    EXPECT_EQ(ChannelStrip::sectionOrder(), ChannelStrip::defaultSectionOrder());
+    EXPECT_EQ(mixer.sectionOrder(), ChannelStrip::defaultSectionOrder());
     EXPECT_TRUE(reader.heard("Section order reset"));
 
     EXPECT_EQ(textOf(submenuOf(1), 57), "Move Below the Fader");
     strip.elementMenuResult(1, 57);
-    EXPECT_EQ(ChannelStrip::sectionOrder(), (Order{0, 2, 3, 4, 8, 6, 10, 7, 9, 1, 100, 5}));
+    EXPECT_EQ(mixer.sectionOrder(), (Order{0, 2, 3, 4, 8, 6, 10, 7, 9, 1, 100, 5}));
     EXPECT_EQ(textOf(submenuOf(5), 57), "Move Above the Fader");
     strip.elementMenuResult(5, 57);
-    EXPECT_EQ(ChannelStrip::sectionOrder(), (Order{0, 2, 3, 4, 8, 6, 10, 7, 5, 9, 1, 100}));
-    ChannelStrip::stepSection(ChannelStrip::faderElement, 1);
-    EXPECT_EQ(ChannelStrip::sectionOrder(), (Order{0, 2, 3, 4, 8, 6, 10, 7, 5, 9, 1, 100}))
-        << "the fader stays";
+    EXPECT_EQ(mixer.sectionOrder(), (Order{0, 2, 3, 4, 8, 6, 10, 7, 5, 9, 1, 100}));
+    mixer.stepSection(ChannelStrip::faderElement, 1);
+    EXPECT_EQ(mixer.sectionOrder(), (Order{0, 2, 3, 4, 8, 6, 10, 7, 5, 9, 1, 100})) << "the fader stays";
 }
 
 TEST(ChannelStripContextMenus, ChannelItemsSelectTheirStripAndResetTheSelection)
 {
-    MenuMixer m;
+    MixerModel mixer;
+    MenuMixer m{mixer};
     int deleted = 0;
     std::vector<int> selectedWhenDeleting;
     m[2].onDeleteChannel = [&]
     {
         ++deleted;
-        for (auto* s : ChannelStrip::selectedStrips())
+        for (auto* s : mixer.selectedStrips())
             selectedWhenDeleting.push_back(s->getNumber());
     };
     auto menu = m[0].elementMenu(10);
@@ -701,7 +718,7 @@ TEST(ChannelStripContextMenus, ChannelItemsSelectTheirStripAndResetTheSelection)
     m[2].elementMenuResult(10, 9902);
     EXPECT_EQ(deleted, 1);
     EXPECT_EQ(selectedWhenDeleting, std::vector<int>{3}) << "an unselected strip is selected alone first";
-    EXPECT_EQ(ChannelStrip::selectionAnchor().getComponent(), &m[2]);
+    EXPECT_EQ(mixer.selectionAnchor().getComponent(), &m[2]);
 
     for (size_t i = 0; i < 3; ++i)
         m[i].faderSlider().setValue(-15.0, juce::dontSendNotification);
@@ -716,7 +733,7 @@ TEST(ChannelStripContextMenus, ChannelItemsSelectTheirStripAndResetTheSelection)
     auto* dialog = dynamic_cast<juce::AlertWindow*>(topModal());
     ASSERT_NE(dialog, nullptr);
     dialog->exitModalState(1);
-    ASSERT_TRUE(pumpMessagesUntil([] { return ChannelStrip::clipboardFilled; }));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return mixer.channelClipboard().filled; }));
     m.select({1, 2});
     m[1].sectionMenuResult(2, 9905);
     EXPECT_DOUBLE_EQ(m[1].faderSlider().getValue(), -9.0);
@@ -727,15 +744,17 @@ TEST(ChannelStripContextMenus, ChannelItemsSelectTheirStripAndResetTheSelection)
 
 TEST(ChannelStripContextMenus, ControlTogglesPassAClickToTheSelectionOnly)
 {
-    MenuStateGuard guard;
-    StripWindow window({ChannelType::audio, ChannelType::audio, ChannelType::audio, ChannelType::audio});
+    MixerModel mixer;
+    MenuStateGuard guard{mixer};
+    StripWindow window(mixer,
+                       {ChannelType::audio, ChannelType::audio, ChannelType::audio, ChannelType::audio});
     PeerMouse mouse(window);
     auto click = [&](int strip, Toggle which)
     {
         auto& t = window[strip].toggle(which);
         mouse.click(t, t.getLocalBounds().getCentre().toFloat(), juce::ModifierKeys::leftButtonModifier);
     };
-    ChannelStrip::deselectAll();
+    mixer.deselectAll();
     for (int i : {0, 1, 2})
         window[i].setSelected(true);
     click(1, Toggle::solo);
@@ -745,7 +764,7 @@ TEST(ChannelStripContextMenus, ControlTogglesPassAClickToTheSelectionOnly)
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(window[i].toggle(Toggle::solo).getToggleState()) << i;
 
-    ChannelStrip::deselectAll();
+    mixer.deselectAll();
     click(3, Toggle::mute);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(window[i].toggle(Toggle::mute).getToggleState(), i == 3) << i;
@@ -753,8 +772,9 @@ TEST(ChannelStripContextMenus, ControlTogglesPassAClickToTheSelectionOnly)
 
 TEST(ChannelStripContextMenus, RightClicksOnARealStripOpenTheirMenus)
 {
-    MenuStateGuard guard;
-    StripWindow window({ChannelType::audio});
+    MixerModel mixer;
+    MenuStateGuard guard{mixer};
+    StripWindow window(mixer, {ChannelType::audio});
     PeerMouse mouse(window);
     auto& strip = window[0];
     auto rightClickShows =

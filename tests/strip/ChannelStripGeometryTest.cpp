@@ -56,11 +56,12 @@ auto stereo = [](ChannelStrip& s) -> juce::Component& { return s.monoMonitorTogg
 
 TEST(StripGeometry, TheInputSectionShowsWhatEachChannelTypeNeedsWhereItBelongs)
 {
-    StripLayoutGuard guard;
+    MixerModel mixer;
+    StripLayoutGuard guard{mixer};
     IoNames::hardwareInputNames = {"In 1", "In 2"};
     {
         // 100 px: Input (4, 53, 92, 40); APP and INV in the title band, one row below it.
-        ChannelStrip audio(Type::audio, 1);
+        ChannelStrip audio(mixer, Type::audio, 1);
         audio.setSize(100, 800);
         ASSERT_EQ(audio.sectionRect(inputId), R(4, 53, 92, 40));
         expectPlacements(audio, {{"APP", app, {8, 56, 22, 12}},
@@ -75,8 +76,8 @@ TEST(StripGeometry, TheInputSectionShowsWhatEachChannelTypeNeedsWhereItBelongs)
     {
         // Medium (60 px, Input 62 high): the picker across the inner width, badge and knob below;
         // APP and INV narrow down to leave the title 16 px between them.
-        ChannelStrip::stripWidth = 60;
-        ChannelStrip aux(Type::aux, 1);
+        mixer.setStripWidth(60);
+        ChannelStrip aux(mixer, Type::aux, 1);
         aux.setSize(60, 800);
         ASSERT_EQ(aux.sectionRect(inputId), R(4, 53, 52, 62));
         expectPlacements(aux, {{"picker", inputPicker, {8, 70, 44, 18}},
@@ -87,26 +88,26 @@ TEST(StripGeometry, TheInputSectionShowsWhatEachChannelTypeNeedsWhereItBelongs)
     }
     {
         // Narrow (56 px): the badge gives way so it never covers the knob.
-        ChannelStrip::stripWidth = 56;
-        ChannelStrip audio(Type::audio, 1);
+        mixer.setStripWidth(56);
+        ChannelStrip audio(mixer, Type::audio, 1);
         audio.setSize(56, 800);
         EXPECT_EQ(shownBounds(audio.gainKnob()), R(28, 90, 20, 20));
         EXPECT_FALSE(audio.monoBadgeArea().isEmpty());
         EXPECT_FALSE(audio.monoBadgeArea().intersects(audio.gainKnob().getBounds()));
         EXPECT_EQ(audio.monoBadgeArea().getY(), 90);
-        ChannelStrip::stripWidth = 100;
+        mixer.setStripWidth(100);
     }
     {
         // On a narrow strip the port would get no width beside the channel: each takes a row.
-        ChannelStrip::stripWidth = 56;
-        ChannelStrip instrument(Type::instrument, 1);
+        mixer.setStripWidth(56);
+        ChannelStrip instrument(mixer, Type::instrument, 1);
         instrument.setSize(56, 800);
         EXPECT_EQ(shownBounds(instrument.midiPortBox()), R(8, 70, 40, 18));
         EXPECT_EQ(shownBounds(instrument.midiChannelBox()), R(8, 90, 40, 18));
-        ChannelStrip::stripWidth = 100;
+        mixer.setStripWidth(100);
     }
     {
-        ChannelStrip instrument(Type::instrument, 1);
+        ChannelStrip instrument(mixer, Type::instrument, 1);
         instrument.setSize(100, 800);
         expectPlacements(instrument, {{"MIDI channel right-aligned", midiChannel, {54, 70, 38, 18}},
                                       {"picker", inputPicker, {}},
@@ -118,7 +119,7 @@ TEST(StripGeometry, TheInputSectionShowsWhatEachChannelTypeNeedsWhereItBelongs)
         EXPECT_TRUE(instrument.monoBadgeArea().isEmpty());
     }
     {
-        ChannelStrip master(Type::master, 1), group(Type::group, 1);
+        ChannelStrip master(mixer, Type::master, 1), group(mixer, Type::group, 1);
         master.setSize(100, 800);
         group.setSize(100, 800);
         expectPlacements(master, {{"STEREO centred below the band", stereo, {12, 69, 76, 22}},
@@ -133,7 +134,8 @@ TEST(StripGeometry, TheInputSectionShowsWhatEachChannelTypeNeedsWhereItBelongs)
 
 TEST(StripGeometry, FilterLabelsKnobsAndChipsFollowTheSectionHeight)
 {
-    StripLayoutGuard guard;
+    MixerModel mixer;
+    StripLayoutGuard guard{mixer};
     struct Case
     {
         const char* what;
@@ -169,9 +171,9 @@ TEST(StripGeometry, FilterLabelsKnobsAndChipsFollowTheSectionHeight)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        ChannelStrip::stripWidth = c.stripWidth;
-        ChannelStrip::setSectionSize(filterExtra, c.extra);
-        ChannelStrip strip(Type::audio, 1);
+        mixer.setStripWidth(c.stripWidth);
+        mixer.setSectionSize(filterExtra, c.extra);
+        ChannelStrip strip(mixer, Type::audio, 1);
         strip.setSize(c.stripWidth, 800);
         const auto fl = strip.sectionRect(filterId);
         ASSERT_EQ(fl.getY(), 96);
@@ -192,8 +194,9 @@ TEST(StripGeometry, FilterLabelsKnobsAndChipsFollowTheSectionHeight)
 
 TEST(StripGeometry, PanAndOutputSitBelowTheirTitles)
 {
-    StripLayoutGuard guard;
-    ChannelStrip strip(Type::audio, 1);
+    MixerModel mixer;
+    StripLayoutGuard guard{mixer};
+    ChannelStrip strip(mixer, Type::audio, 1);
     strip.setSize(100, 800);
     const auto p = strip.sectionRect(panId);
     ASSERT_EQ(p, R(4, 483, 92, 40));
@@ -209,7 +212,8 @@ TEST(StripGeometry, PanAndOutputSitBelowTheirTitles)
 
 TEST(StripGeometry, TheFaderSectionHasAValueBoxFlankedByStepButtonsWhileThereIsRoom)
 {
-    StripLayoutGuard guard;
+    MixerModel mixer;
+    StripLayoutGuard guard{mixer};
     struct Case
     {
         int width, boxX, boxW, buttonW; // buttonW 0: both step buttons hidden
@@ -219,8 +223,8 @@ TEST(StripGeometry, TheFaderSectionHasAValueBoxFlankedByStepButtonsWhileThereIsR
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.width);
-        ChannelStrip::stripWidth = c.width;
-        ChannelStrip strip(Type::audio, 1);
+        mixer.setStripWidth(c.width);
+        ChannelStrip strip(mixer, Type::audio, 1);
         strip.setSize(c.width, 800);
         const auto f = strip.sectionRect(faderId);
         const int rowY = f.getBottom() - 21;
@@ -238,8 +242,8 @@ TEST(StripGeometry, TheFaderSectionHasAValueBoxFlankedByStepButtonsWhileThereIsR
     }
 
     // The column widths hold the fader where the handle fits.
-    ChannelStrip::stripWidth = 100;
-    ChannelStrip strip(Type::audio, 1);
+    mixer.setStripWidth(100);
+    ChannelStrip strip(mixer, Type::audio, 1);
     strip.setSize(100, 800);
     EXPECT_EQ(strip.meterArea(), R(66, 542, 26, 159));
     EXPECT_EQ(strip.faderSlider().getBounds(), R(32, 542, 30, 159));
@@ -256,13 +260,14 @@ TEST(StripGeometry, TheFaderSectionHasAValueBoxFlankedByStepButtonsWhileThereIsR
 
 TEST(StripGeometry, FadersAsKnobsAreSquaresOf16To72Px)
 {
-    StripLayoutGuard guard;
-    ChannelStrip::fadersAsKnobs() = true;
+    MixerModel mixer;
+    StripLayoutGuard guard{mixer};
+    mixer.setFadersAsKnobs(true);
     for (const auto& [width, side] : {std::pair{100, 50}, std::pair{180, 58}, std::pair{52, 16}})
     {
         SCOPED_TRACE(width);
-        ChannelStrip::stripWidth = width;
-        ChannelStrip strip(Type::audio, 1);
+        mixer.setStripWidth(width);
+        ChannelStrip strip(mixer, Type::audio, 1);
         strip.setSize(width, 800);
         const auto b = strip.faderSlider().getBounds();
         EXPECT_EQ(b.getWidth(), b.getHeight());
@@ -275,8 +280,9 @@ TEST(StripGeometry, FadersAsKnobsAreSquaresOf16To72Px)
 
 TEST(StripGeometry, TheStepButtonsMoveTheFaderByATenthWithinItsRange)
 {
-    StripMixer mix;
-    ChannelStrip strip(Type::audio, 1);
+    MixerModel mixer;
+    StripMixer mix{mixer};
+    ChannelStrip strip(mixer, Type::audio, 1);
     strip.setSize(100, 800);
     auto& up = strip.faderStepButton(true);
     auto& down = strip.faderStepButton(false);
@@ -307,8 +313,9 @@ TEST(StripGeometry, TheStepButtonsMoveTheFaderByATenthWithinItsRange)
 
 TEST(StripGeometry, TheGroupBandHasItsOwnRowWhereTheOrderPutsIt)
 {
-    StripLayoutGuard guard;
-    ChannelStrip strip(Type::audio, 1);
+    MixerModel mixer;
+    StripLayoutGuard guard{mixer};
+    ChannelStrip strip(mixer, Type::audio, 1);
     strip.setSize(100, 800);
     const auto band = strip.sectionRect(ChannelStrip::groupSection);
     EXPECT_EQ(band, R(4, 726, 92, ChannelStrip::groupBandHeight)) << "between fader and latency";
@@ -317,7 +324,7 @@ TEST(StripGeometry, TheGroupBandHasItsOwnRowWhereTheOrderPutsIt)
     EXPECT_EQ(strip.menuAt(band.getCentre()).menu, ChannelStrip::StripMenu::group);
 
     // Moved to the top of the order, it is the first row.
-    ChannelStrip::sectionOrder() = {100, 1, 0, 2, 3, 4, 8, 6, 10, 7, 9, 5};
+    mixer.setSectionOrder({100, 1, 0, 2, 3, 4, 8, 6, 10, 7, 9, 5});
     strip.resized();
     EXPECT_EQ(strip.sectionRect(ChannelStrip::groupSection), R(4, 4, 92, ChannelStrip::groupBandHeight));
     EXPECT_EQ(strip.sectionRect(1).getY(), 4 + ChannelStrip::groupBandHeight + 3);
@@ -348,9 +355,11 @@ std::map<int, MenuItemInfo> itemsOf(const juce::PopupMenu& menu, juce::StringArr
 
 TEST(SendPositionMenu, PreAndPostFaderGoToTheSameSendOfEverySelectedStripAndReachTheEngine)
 {
-    StripMixer mix;
+    MixerModel model;
+    StripMixer mix{model};
     juce::Component mixer;
-    ChannelStrip a(Type::audio, 1), b(Type::audio, 2), c(Type::aux, 1), alone(Type::audio, 3);
+    ChannelStrip a(model, Type::audio, 1), b(model, Type::audio, 2), c(model, Type::aux, 1),
+        alone(model, Type::audio, 3);
     for (auto* s : {&a, &b, &c, &alone})
     {
         mixer.addAndMakeVisible(*s);
@@ -404,10 +413,11 @@ TEST(SendPositionMenu, PreAndPostFaderGoToTheSameSendOfEverySelectedStripAndReac
 
 TEST(SendPositionMenu, ARightClickOnASendKnobOpensIt)
 {
+    MixerModel model;
     X11Support::tolerateXErrors();
-    StripLayoutGuard guard;
+    StripLayoutGuard guard{model};
     juce::Component mixer;
-    ChannelStrip strip(Type::audio, 1);
+    ChannelStrip strip(model, Type::audio, 1);
     strip.setSize(100, 800);
     mixer.setSize(100, 800);
     mixer.addAndMakeVisible(strip);
@@ -459,13 +469,14 @@ std::vector<std::pair<juce::String, R>> shownControls(ChannelStrip& s)
 
 TEST(StripGeometry, StripsOfEveryTypeAndWidthShowTheirControlsWithoutOverlaps)
 {
-    StripLayoutGuard guard;
-    StripMixer mix;
+    MixerModel mixer;
+    StripLayoutGuard guard{mixer};
+    StripMixer mix{mixer};
     const Type types[] = {Type::audio, Type::instrument, Type::aux, Type::group, Type::master};
     for (int width : {100, 60, 52})
         for (int height : {800, 640})
         {
-            ChannelStrip::stripWidth = width;
+            mixer.setStripWidth(width);
             TessaroLookAndFeel lf;
             juce::Component row;
             row.setLookAndFeel(&lf);
@@ -475,7 +486,7 @@ TEST(StripGeometry, StripsOfEveryTypeAndWidthShowTheirControlsWithoutOverlaps)
             int x = 0;
             for (auto type : types)
             {
-                auto strip = std::make_unique<ChannelStrip>(type, 1);
+                auto strip = std::make_unique<ChannelStrip>(mixer, type, 1);
                 if (type == Type::audio || type == Type::aux)
                     strip->applySettings(StripMixer::onPairOne());
                 strip->setName(Lang::tr(type == Type::audio        ? "Vocal"
@@ -489,7 +500,7 @@ TEST(StripGeometry, StripsOfEveryTypeAndWidthShowTheirControlsWithoutOverlaps)
                 strips.push_back(std::move(strip));
             }
             ChannelStrip::setTrackGroup({strips[0].get(), strips[3].get()}, 1);
-            ChannelStrip::trackGroups() = {{1, "Band", ChannelStrip::trackGroupColour(1), false}};
+            mixer.setTrackGroups({{1, "Band", ChannelStrip::trackGroupColour(1), false}});
             for (auto& s : strips)
             {
                 SCOPED_TRACE(juce::String(width) + " x " + juce::String(height) + " type " +
@@ -510,22 +521,23 @@ TEST(StripGeometry, StripsOfEveryTypeAndWidthShowTheirControlsWithoutOverlaps)
             if (height == 800)
                 saveArtefact(row.createComponentSnapshot({0, 40, row.getWidth(), 120}, true, 3.0f),
                              "strip-geometry-" + juce::String(width) + "-input-and-filter-zoomed");
-            ChannelStrip::trackGroups().clear();
+            mixer.trackGroupsFromVar({});
         }
 }
 
 TEST(StripGeometry, TheGroupBandShowsTheGroupAndAPressOnItOpensTheGroupMenu)
 {
-    StripLayoutGuard guard;
+    MixerModel model;
+    StripLayoutGuard guard{model};
     juce::Component mixer;
-    ChannelStrip grouped(Type::audio, 1), loose(Type::audio, 2);
+    ChannelStrip grouped(model, Type::audio, 1), loose(model, Type::audio, 2);
     mixer.setSize(200, 800);
     for (auto* s : {&grouped, &loose})
         mixer.addAndMakeVisible(*s);
     grouped.setBounds(0, 0, 100, 800);
     loose.setBounds(100, 0, 100, 800);
     ChannelStrip::setTrackGroup({&grouped}, 3);
-    ChannelStrip::trackGroups() = {{3, "Drums", ChannelStrip::trackGroupColour(3), false}};
+    model.setTrackGroups({{3, "Drums", ChannelStrip::trackGroupColour(3), false}});
     const juce::Colour groupColour(ChannelStrip::trackGroupColour(3));
     const auto band = grouped.sectionRect(ChannelStrip::groupSection);
     auto shot = [](ChannelStrip& s) { return s.createComponentSnapshot(s.getLocalBounds(), true, 1.0f); };
@@ -535,17 +547,17 @@ TEST(StripGeometry, TheGroupBandShowsTheGroupAndAPressOnItOpensTheGroupMenu)
     EXPECT_TRUE(coloursNear(shot(grouped).getPixelAt(corner.x, corner.y), groupColour, 6));
     EXPECT_FALSE(coloursNear(shot(loose).getPixelAt(corner.x, corner.y), groupColour, 40));
     // Switched off, it is dimmed.
-    ChannelStrip::trackGroups()[0].disabled = true;
+    model.toggleTrackGroups({model.trackGroups()[0].id});
     const auto dim = shot(grouped).getPixelAt(corner.x, corner.y);
     EXPECT_LT(dim.getPerceivedBrightness(), groupColour.getPerceivedBrightness() - 0.1f);
-    ChannelStrip::trackGroups()[0].disabled = false;
+    model.toggleTrackGroups({model.trackGroups()[0].id});
 
     // A left press released in place, and a right-click, open the group menu.
     std::vector<ChannelStrip::StripMenu> opened;
     const juce::ScopedValueSetter<
         std::function<void(ChannelStrip&, ChannelStrip::MenuChoice, juce::Point<int>)>>
-        hook(ChannelStrip::menuHook, [&opened](ChannelStrip&, ChannelStrip::MenuChoice choice,
-                                               juce::Point<int>) { opened.push_back(choice.menu); });
+        hook(grouped.menuHook, [&opened](ChannelStrip&, ChannelStrip::MenuChoice choice, juce::Point<int>)
+             { opened.push_back(choice.menu); });
     const auto p = band.getCentre().toFloat();
     const auto left = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
     grouped.mouseDown(mouseEventOn(grouped, p, left, 1, p));
@@ -555,5 +567,5 @@ TEST(StripGeometry, TheGroupBandShowsTheGroupAndAPressOnItOpensTheGroupMenu)
     grouped.mouseUp(mouseEventOn(grouped, p, {}, 1, p));
     EXPECT_EQ(opened, (std::vector<ChannelStrip::StripMenu>{ChannelStrip::StripMenu::group,
                                                             ChannelStrip::StripMenu::group}));
-    ChannelStrip::trackGroups().clear();
+    model.trackGroupsFromVar({});
 }

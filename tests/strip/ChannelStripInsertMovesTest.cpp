@@ -75,6 +75,7 @@ void dragSlot(PeerMouse& mouse, ChannelStrip::InsertSlotBox& from, juce::Compone
 
 TEST(InsertMoves, MovingWithinTheStripCarriesTheEffectsAndLeavesNoGapExceptForTheLastOneMovedDown)
 {
+    MixerModel mixer;
     const int a = compressorType, b = gateType, c = testToneType;
     struct Case
     {
@@ -92,7 +93,7 @@ TEST(InsertMoves, MovingWithinTheStripCarriesTheEffectsAndLeavesNoGapExceptForTh
     };
     for (const auto& k : cases)
     {
-        ChannelStrip strip(ChannelType::audio, 1);
+        ChannelStrip strip(mixer, ChannelType::audio, 1);
         fill(strip, k.before, {k.from == 0, false, false, false});
         const auto before = effectsOf(strip);
         strip.moveInsertWithin(k.from, k.to);
@@ -111,13 +112,14 @@ TEST(InsertMoves, MovingWithinTheStripCarriesTheEffectsAndLeavesNoGapExceptForTh
 
 TEST(InsertMoves, ACopyKeepsEveryValueAndItsBypassWithOrWithoutARunningEngine)
 {
+    MixerModel mixer;
     for (const bool withEngine : {false, true})
     {
         SCOPED_TRACE(withEngine ? "engine running" : "no engine");
         std::unique_ptr<EngineRig> rig;
         if (withEngine)
             rig = std::make_unique<EngineRig>();
-        ChannelStrip source(ChannelType::audio, 1), target(ChannelType::audio, 2);
+        ChannelStrip source(mixer, ChannelType::audio, 1), target(mixer, ChannelType::audio, 2);
         fill(source, {compressorType, gateType, 1, 1}, {false, true, false, false});
         fill(target, {delayType, 1, 1, 1});
         source.insertEffect(1)->extraKeySources[2].store(7);
@@ -145,8 +147,9 @@ TEST(InsertMoves, ACopyKeepsEveryValueAndItsBypassWithOrWithoutARunningEngine)
 
 TEST(InsertMoves, CopyingIntoAFullStripDropsItsLastSlotAndADelayThereRingsOut)
 {
-    StripMixer mix;
-    ChannelStrip strip(ChannelType::audio, 1);
+    MixerModel mixer;
+    StripMixer mix{mixer};
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     strip.applySettings(StripMixer::onPairOne());
     fill(strip, {compressorType, compressorType, compressorType, delayType});
     mix.tick({&strip});
@@ -166,7 +169,8 @@ TEST(InsertMoves, CopyingIntoAFullStripDropsItsLastSlotAndADelayThereRingsOut)
 
 TEST(InsertMoves, TheDropTargetIsNeverMoreThanOneRowBelowTheTargetsLastUsedSlot)
 {
-    StripWindow window({ChannelType::audio, ChannelType::audio});
+    MixerModel mixer;
+    StripWindow window(mixer, {ChannelType::audio, ChannelType::audio});
     fill(window[0], {compressorType, gateType, testToneType, 1});
     fill(window[1], {gateType, 1, 1, 1});
     window.relayout();
@@ -189,7 +193,8 @@ TEST(InsertMoves, TheDropTargetIsNeverMoreThanOneRowBelowTheTargetsLastUsedSlot)
 
 TEST(InsertMoves, DraggingASlotByMouseMovesItToAnotherStripAndControlCopiesItWithinTheStrip)
 {
-    StripWindow window({ChannelType::audio, ChannelType::audio});
+    MixerModel mixer;
+    StripWindow window(mixer, {ChannelType::audio, ChannelType::audio});
     auto& a = window[0];
     auto& b = window[1];
     fill(a, {compressorType, gateType, 1, 1}, {true, false, false, false});
@@ -204,7 +209,7 @@ TEST(InsertMoves, DraggingASlotByMouseMovesItToAnotherStripAndControlCopiesItWit
     ASSERT_NE(b.insertEffect(0), nullptr);
     EXPECT_EQ(b.insertEffect(0)->getParam(0), value);
     EXPECT_TRUE(b.bypassButton(0).getToggleState());
-    EXPECT_FALSE(ChannelStrip::insertDrag().active);
+    EXPECT_FALSE(mixer.insertDrag().active);
 
     window.relayout();
     dragSlot(mouse, b.insertBox(0), b.insertBox(1), ctrl);
@@ -229,8 +234,9 @@ TEST(InsertMoves, DraggingASlotByMouseMovesItToAnotherStripAndControlCopiesItWit
 
 TEST(InsertMoves, SelectedSlotsTravelTogetherKeepingTheirDistanceAndWhatDoesNotFitStaysInTheSource)
 {
+    MixerModel mixer;
     ScreenReaderRunning reader;
-    StripWindow window({ChannelType::audio, ChannelType::audio});
+    StripWindow window(mixer, {ChannelType::audio, ChannelType::audio});
     auto& a = window[0];
     auto& b = window[1];
     fill(a, {compressorType, gateType, testToneType, 1});

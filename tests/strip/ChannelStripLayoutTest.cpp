@@ -48,6 +48,7 @@ void expectSpans(ChannelStrip& strip, const std::vector<Span>& spans)
 
 TEST(ChannelStripLayout, SectionsStackInTheSharedOrderForEveryTypeAndWidth)
 {
+    MixerModel mixer;
     const auto none = [](ChannelStrip&) {};
     // Default order: Preset, Input, Filter, Insert, Sends, Icon, Output, M / S, Pan from the top, the group
     // band and Latency above the name row from the bottom, the fader between, 3 px gaps.
@@ -134,19 +135,19 @@ TEST(ChannelStripLayout, SectionsStackInTheSharedOrderForEveryTypeAndWidth)
          100,
          100,
          800,
-         [](ChannelStrip&) { ChannelStrip::fadersAsKnobs() = true; },
+         [](ChannelStrip& s) { s.mixerModel().setFadersAsKnobs(true); },
          {{insert, 149, 167}, {sends, 319, 146}, {fader, 627, 96}}},
         {"without inserts and sends the extras count for nothing",
          Type::audio,
          100,
          100,
          800,
-         [](ChannelStrip&)
+         [](ChannelStrip& s)
          {
-             ChannelStrip::setSectionSize(0, 20);
-             ChannelStrip::setSectionSize(3, -20);
-             ChannelStrip::setSectionVisible(insert, false);
-             ChannelStrip::setSectionVisible(sends, false);
+             s.mixerModel().setSectionSize(0, 20);
+             s.mixerModel().setSectionSize(3, -20);
+             s.mixerModel().setSectionVisible(insert, false);
+             s.mixerModel().setSectionVisible(sends, false);
          },
          {{preset, 4, 46},
           {insert, 0, 0},
@@ -159,14 +160,16 @@ TEST(ChannelStripLayout, SectionsStackInTheSharedOrderForEveryTypeAndWidth)
          100,
          100,
          800,
-         [](ChannelStrip&) { ChannelStrip::setSectionVisible(fader, false); },
+         [](ChannelStrip& s) { s.mixerModel().setSectionVisible(fader, false); },
          {{insert, 149, 215}, {sends, 367, 194}, {fader, 0, 0}}},
         {"an order without the fader stacks everything from the top",
          Type::audio,
          100,
          100,
          800,
-         [](ChannelStrip&) { ChannelStrip::sectionOrder() = {1, 0, 2, 3, 4, 8, 6, 10, 7, 100, 5}; },
+         [](ChannelStrip& s) {
+             s.mixerModel().setSectionOrder({1, 0, 2, 3, 4, 8, 6, 10, 7, 100, 5});
+         },
          {{pan, 483, 40}, {latency, 547, 22}, {fader, 0, 0}}},
         {"a VCA head keeps icon, fader, M / S and latency in place",
          Type::audio,
@@ -189,9 +192,9 @@ TEST(ChannelStripLayout, SectionsStackInTheSharedOrderForEveryTypeAndWidth)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        StripLayoutGuard guard;
-        ChannelStrip::stripWidth = c.sharedWidth;
-        ChannelStrip strip(c.type, 1);
+        StripLayoutGuard guard{mixer};
+        mixer.setStripWidth(c.sharedWidth);
+        ChannelStrip strip(mixer, c.type, 1);
         c.setUp(strip);
         strip.setSize(c.width, c.height);
         strip.resized();
@@ -204,8 +207,9 @@ TEST(ChannelStripLayout, SectionsStackInTheSharedOrderForEveryTypeAndWidth)
 
 TEST(ChannelStripLayout, SectionAtFindsTheSectionUnderAPoint)
 {
-    StripLayoutGuard guard;
-    ChannelStrip strip(Type::audio, 1);
+    MixerModel mixer;
+    StripLayoutGuard guard{mixer};
+    ChannelStrip strip(mixer, Type::audio, 1);
     strip.setSize(100, 800);
     EXPECT_EQ(strip.sectionAt({50, 10}), preset);
     EXPECT_EQ(strip.sectionAt({50, 600}), fader);
@@ -217,14 +221,15 @@ TEST(ChannelStripLayout, SectionAtFindsTheSectionUnderAPoint)
 
 TEST(ChannelStripLayout, TheSharedSplitAndExtrasMoveInsertsAndSends)
 {
-    StripLayoutGuard guard;
-    ChannelStrip strip(Type::audio, 1);
+    MixerModel mixer;
+    StripLayoutGuard guard{mixer};
+    ChannelStrip strip(mixer, Type::audio, 1);
     strip.setSize(100, 800);
-    ChannelStrip::setInsertSendsSplit(-10);
+    mixer.setInsertSendsSplit(-10);
     EXPECT_EQ(strip.sectionRect(insert).getHeight(), 96);
     EXPECT_EQ(strip.sectionRect(sends).getHeight(), 116);
     // A smaller Preset gives its pixels to inserts and sends: d = 20, 10 each.
-    ChannelStrip::setSectionSize(3, -20);
+    mixer.setSectionSize(3, -20);
     EXPECT_EQ(strip.sectionRect(preset).getHeight(), 26);
     EXPECT_EQ(strip.insertSendsDelta(), 20);
     EXPECT_EQ(strip.sectionRect(insert).getHeight(), 106);
@@ -234,9 +239,10 @@ TEST(ChannelStripLayout, TheSharedSplitAndExtrasMoveInsertsAndSends)
 
 TEST(ChannelStripPlacement, ControlsSitInTheirSectionsAtEachWidth)
 {
-    StripLayoutGuard guard;
+    MixerModel mixer;
+    StripLayoutGuard guard{mixer};
     IoNames::hardwareInputNames = {"In 1", "In 2"};
-    ChannelStrip wide(Type::audio, 1);
+    ChannelStrip wide(mixer, Type::audio, 1);
     wide.setSize(100, 800);
     const auto ms = wide.sectionRect(10);
     auto xOf = [&](ChannelStrip& s, ChannelStrip::Toggle t) { return s.toggle(t).getX() - ms.getX(); };
@@ -270,8 +276,8 @@ TEST(ChannelStripPlacement, ControlsSitInTheirSectionsAtEachWidth)
     EXPECT_EQ(meter.getWidth(), 26);
     EXPECT_FALSE(meter.intersects(wide.faderSlider().getBounds()));
 
-    ChannelStrip::stripWidth = 56;
-    ChannelStrip narrow(Type::audio, 2);
+    mixer.setStripWidth(56);
+    ChannelStrip narrow(mixer, Type::audio, 2);
     narrow.setSize(56, 800);
     EXPECT_TRUE(narrow.toggle(ChannelStrip::Toggle::mute).isVisible());
     EXPECT_FALSE(narrow.toggle(ChannelStrip::Toggle::arm).isVisible()) << "two M / S buttons";
@@ -283,16 +289,17 @@ TEST(ChannelStripPlacement, ControlsSitInTheirSectionsAtEachWidth)
 
 TEST(ChannelStripPlacement, SqueezedSectionsHideWhatWouldStickOut)
 {
-    StripLayoutGuard guard;
-    ChannelStrip strip(Type::audio, 1);
+    MixerModel mixer;
+    StripLayoutGuard guard{mixer};
+    ChannelStrip strip(mixer, Type::audio, 1);
     strip.setSize(100, 800);
     ASSERT_TRUE(strip.highPassKnob().isVisible());
-    ChannelStrip::setSectionSize(5, -34); // Filter 16 px: only its title fits.
+    mixer.setSectionSize(5, -34); // Filter 16 px: only its title fits.
     EXPECT_EQ(strip.sectionRect(2).getHeight(), 16);
     EXPECT_FALSE(strip.highPassKnob().isVisible());
     EXPECT_TRUE(strip.filterLabelArea(0).isEmpty());
 
-    ChannelStrip::setSectionVisible(0, false);
+    mixer.setSectionVisible(0, false);
     strip.resized();
     EXPECT_FALSE(strip.inputBox().isVisible());
     EXPECT_TRUE(strip.monoBadgeArea().isEmpty()) << "hiding Input hides the mono/stereo button";
@@ -301,16 +308,17 @@ TEST(ChannelStripPlacement, SqueezedSectionsHideWhatWouldStickOut)
 
 TEST(ChannelStripPlacement, MoreSendRowsThanFitScrollInTheirViewport)
 {
-    StripLayoutGuard guard;
+    MixerModel mixer;
+    StripLayoutGuard guard{mixer};
     IoNames::hardwareInputNames = {"In 1", "In 2"};
-    ChannelStrip strip(Type::audio, 1);
+    ChannelStrip strip(mixer, Type::audio, 1);
     for (int i = 0; i < 3; ++i)
     {
         strip.sendBox(i).addItem("Bus", IoRouting::sendIdForBus(1));
         strip.sendBox(i).setSelectedId(IoRouting::sendIdForBus(1), juce::dontSendNotification);
     }
-    ChannelStrip::updateVisibleSendSlots();
-    ASSERT_EQ(ChannelStrip::visibleSendRows(), 4);
+    ChannelStrip::updateVisibleSendSlots(mixer);
+    ASSERT_EQ(mixer.visibleSendRows(), 4);
     strip.setSize(100, 800);
     auto& view = strip.sendsViewport();
     const auto* content = view.getViewedComponent();
@@ -321,14 +329,15 @@ TEST(ChannelStripPlacement, MoreSendRowsThanFitScrollInTheirViewport)
     EXPECT_EQ(ChannelStrip::scrollHints(view), 2);
     for (int i = 0; i < 3; ++i)
         strip.sendBox(i).setSelectedId(1, juce::dontSendNotification);
-    ChannelStrip::updateVisibleSendSlots();
+    ChannelStrip::updateVisibleSendSlots(mixer);
     IoNames::hardwareInputNames.clear();
 }
 
 TEST(ChannelStripPlacement, TheMeterOverlayFollowsTheStripInItsParent)
 {
-    StripLayoutGuard guard;
-    StripInArea rig(Type::audio);
+    MixerModel mixer;
+    StripLayoutGuard guard{mixer};
+    StripInArea rig(mixer, Type::audio);
     auto& strip = rig.strip;
     auto& area = rig.area;
     auto& overlay = strip.meterOverlay();

@@ -31,9 +31,10 @@ int afterToggle(ChannelStrip& strip, int inputId)
 
 TEST(ChannelStripOperations, MonoInputsSwitchToTheirPairAndPairsToTheirLeftChannel)
 {
+    MixerModel mixer;
     EngineRig rig;
     HardwareInputs inputs(12);
-    ChannelStrip strip(ChannelType::audio, 1);
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     const std::pair<int, int> cases[] = {{7, 12}, {1009, 2005}, {1010, 2005}, {12, 7}, {2005, 1009}, {1, 9}};
     for (auto [from, to] : cases)
         EXPECT_EQ(afterToggle(strip, from), to) << from;
@@ -46,17 +47,19 @@ TEST(ChannelStripOperations, MonoInputsSwitchToTheirPairAndPairsToTheirLeftChann
 
 TEST(ChannelStripOperations, APairTheDeviceLacksLeavesTheMonoInput)
 {
+    MixerModel mixer;
     EngineRig rig;
     HardwareInputs inputs(3);
-    ChannelStrip strip(ChannelType::audio, 1);
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     EXPECT_EQ(afterToggle(strip, 3), 3);
     EXPECT_EQ(afterToggle(strip, 1), 9);
 }
 
 TEST(ChannelStripOperations, AnApplicationCaptureTogglesItsMonoFlag)
 {
+    MixerModel mixer;
     EngineRig rig;
-    ChannelStrip strip(ChannelType::audio, 2);
+    ChannelStrip strip(mixer, ChannelType::audio, 2);
     ChannelStrip::Settings s;
     s.inputId = IoRouting::applicationSourceId(1234);
     s.extraInputIds[2] = 44;
@@ -73,9 +76,10 @@ TEST(ChannelStripOperations, AnApplicationCaptureTogglesItsMonoFlag)
 
 TEST(ChannelStripOperations, SwitchingAHardwareInputKeepsExtraInputsAndCaptures)
 {
+    MixerModel mixer;
     EngineRig rig;
     HardwareInputs inputs(4);
-    ChannelStrip strip(ChannelType::audio, 3);
+    ChannelStrip strip(mixer, ChannelType::audio, 3);
     ChannelStrip::Settings s;
     s.inputId = 1;
     s.extraInputIds[0] = 3;
@@ -93,8 +97,9 @@ TEST(ChannelStripOperations, SwitchingAHardwareInputKeepsExtraInputsAndCaptures)
 
 TEST(ChannelStripOperations, KeysWidthsAndSectionFlags)
 {
+    MixerModel mixer;
     EngineRig rig;
-    ChannelStrip audio(ChannelType::audio, 3), group(ChannelType::group, 2);
+    ChannelStrip audio(mixer, ChannelType::audio, 3), group(mixer, ChannelType::group, 2);
     EXPECT_EQ(audio.idKey(), "0:3");
     EXPECT_EQ(audio.learnTargetId("hpf"), "0:3/hpf");
     EXPECT_EQ(group.inputWidth(), 0);
@@ -102,55 +107,57 @@ TEST(ChannelStripOperations, KeysWidthsAndSectionFlags)
     EXPECT_FALSE(audio.groupOrMasterType());
     EXPECT_EQ(audio.inputWidth(), 1);
 
-    const int saved = ChannelStrip::stripWidth;
+    const int saved = mixer.stripWidth();
     for (auto [asked, stored] : {std::pair{10, 52}, {181, 180}, {120, 120}, {51, 52}})
     {
-        ChannelStrip::setStripWidth(asked);
-        EXPECT_EQ(ChannelStrip::stripWidth, stored);
+        mixer.setStripWidth(asked);
+        EXPECT_EQ(mixer.stripWidth(), stored);
     }
-    ChannelStrip::setStripWidth(saved);
+    mixer.setStripWidth(saved);
 
-    ChannelStrip::setSectionVisible(11, false);
-    ChannelStrip::setSectionVisible(-1, false);
+    mixer.setSectionVisible(11, false);
+    mixer.setSectionVisible(-1, false);
     for (int i = 0; i < 11; ++i)
-        EXPECT_TRUE(ChannelStrip::sectionVisible(i));
-    ChannelStrip::setSectionVisible(4, false);
-    EXPECT_FALSE(ChannelStrip::sectionVisible(4));
-    ChannelStrip::setSectionVisible(4, true);
+        EXPECT_TRUE(mixer.sectionVisible(i));
+    mixer.setSectionVisible(4, false);
+    EXPECT_FALSE(mixer.sectionVisible(4));
+    mixer.setSectionVisible(4, true);
 }
 
 TEST(ChannelStripOperations, SectionSizesAreClampedToTheirRanges)
 {
+    MixerModel mixer;
     EngineRig rig;
-    ChannelStrip strip(ChannelType::audio, 4);
-    ChannelStrip::setSectionSize(3, -4); // Preset may shrink
-    EXPECT_EQ(ChannelStrip::sectionSize(3), -4);
-    ChannelStrip::setSectionSize(3, 4); // but not grow beyond its basic height
-    EXPECT_EQ(ChannelStrip::sectionSize(3), 0);
+    ChannelStrip strip(mixer, ChannelType::audio, 4);
+    mixer.setSectionSize(3, -4); // Preset may shrink
+    EXPECT_EQ(mixer.sectionSize(3), -4);
+    mixer.setSectionSize(3, 4); // but not grow beyond its basic height
+    EXPECT_EQ(mixer.sectionSize(3), 0);
     // Pan's range ends at 120, but the send area would fall below 40 px there: 113 is the most.
-    ChannelStrip::setSectionSize(0, 500);
-    EXPECT_EQ(ChannelStrip::sectionSize(0), 113);
-    ChannelStrip::setSectionSize(0, 0);
-    ChannelStrip::setSectionSize(9, 5);
-    EXPECT_EQ(ChannelStrip::sectionSize(9), 0);
+    mixer.setSectionSize(0, 500);
+    EXPECT_EQ(mixer.sectionSize(0), 113);
+    mixer.setSectionSize(0, 0);
+    mixer.setSectionSize(9, 5);
+    EXPECT_EQ(mixer.sectionSize(9), 0);
 
-    const int split = ChannelStrip::currentInsertSendsSplit();
-    ChannelStrip::applyInsertSendsSplitToAll(1000);
-    EXPECT_EQ(ChannelStrip::currentInsertSendsSplit(), 66);
-    ChannelStrip::applyInsertSendsSplitToAll(-1000);
-    EXPECT_EQ(ChannelStrip::currentInsertSendsSplit(), -66);
-    ChannelStrip::applyInsertSendsSplitToAll(split);
+    const int split = mixer.currentInsertSendsSplit();
+    mixer.applyInsertSendsSplitToAll(1000);
+    EXPECT_EQ(mixer.currentInsertSendsSplit(), 66);
+    mixer.applyInsertSendsSplitToAll(-1000);
+    EXPECT_EQ(mixer.currentInsertSendsSplit(), -66);
+    mixer.applyInsertSendsSplitToAll(split);
 }
 
 TEST(ChannelStripOperations, TeardownCancelsOnlyItsOwnPendingLearnAndLeavesTheEngine)
 {
+    MixerModel mixer;
     EngineRig rig;
     auto& learning = FaderMidi::learningTarget();
     for (auto [number, cancelled] : {std::pair{3, true}, {33, false}})
     {
         learning = "0:3/fader";
         {
-            ChannelStrip strip(ChannelType::audio, number);
+            ChannelStrip strip(mixer, ChannelType::audio, number);
             EXPECT_EQ(rig.engine.getChannels().size(), 1u);
         }
         EXPECT_EQ(learning.isEmpty(), cancelled) << number;

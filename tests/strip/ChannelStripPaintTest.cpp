@@ -36,7 +36,8 @@ struct HardwarePorts
 /** A row of strips in a mixer area, the way the main window holds them, with their meter overlays. */
 struct StripRow : juce::Component
 {
-    StripRow(int width, int height)
+    MixerModel& mixer;
+    StripRow(MixerModel& model, int width, int height) : mixer(model)
     {
         const std::pair<ChannelType, int> kinds[] = {{ChannelType::audio, 1},
                                                      {ChannelType::instrument, 1},
@@ -48,7 +49,7 @@ struct StripRow : juce::Component
         int x = 0;
         for (const auto& [type, number] : kinds)
         {
-            auto strip = std::make_unique<ChannelStrip>(type, number);
+            auto strip = std::make_unique<ChannelStrip>(mixer, type, number);
             addAndMakeVisible(*strip);
             strip->setBounds(x, 0, width, height);
             x += width;
@@ -70,6 +71,7 @@ struct StripRow : juce::Component
 
 TEST(ChannelStripPaint, EveryChannelTypeAtTwoWidthsInTwoThemes)
 {
+    MixerModel mixer;
     HardwarePorts ports;
     ThemeGuard themes;
     for (const juce::String theme : {"Tessaro Classic", "Light"})
@@ -77,9 +79,9 @@ TEST(ChannelStripPaint, EveryChannelTypeAtTwoWidthsInTwoThemes)
         {
             SCOPED_TRACE((theme + " " + juce::String(width)).toStdString());
             ASSERT_TRUE(applyBuiltInTheme(theme));
-            StripLayoutGuard layout;
-            ChannelStrip::stripWidth = width;
-            StripRow row(width, 760);
+            StripLayoutGuard layout{mixer};
+            mixer.setStripWidth(width);
+            StripRow row(mixer, width, 760);
             auto& audio = *row.strips[0];
             audio.setName("Vocals");
             audio.setColour(juce::Colour(0xff2a6fdbu));
@@ -139,6 +141,7 @@ std::unique_ptr<RecordedImage> paintStrip(ChannelStrip& strip)
 
 TEST(ChannelStripPaint, SectionTitlesFollowTheTypeAndTheWidthClass)
 {
+    MixerModel mixer;
     ThemeGuard themes;
     ASSERT_TRUE(applyBuiltInTheme("Tessaro Classic"));
     struct Case
@@ -162,9 +165,9 @@ TEST(ChannelStripPaint, SectionTitlesFollowTheTypeAndTheWidthClass)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.titles);
-        StripLayoutGuard layout;
-        ChannelStrip::stripWidth = c.width;
-        ChannelStrip strip(c.type, c.number);
+        StripLayoutGuard layout{mixer};
+        mixer.setStripWidth(c.width);
+        ChannelStrip strip(mixer, c.type, c.number);
         strip.setSize(c.width, 800);
         const auto shot = paintStrip(strip);
         for (int i = 0; i < 7; ++i)
@@ -176,11 +179,12 @@ TEST(ChannelStripPaint, SectionTitlesFollowTheTypeAndTheWidthClass)
 
 TEST(ChannelStripPaint, ScaleMarksBadgesAndScrollHints)
 {
+    MixerModel mixer;
     ThemeGuard themes;
-    StripLayoutGuard layout;
+    StripLayoutGuard layout{mixer};
     HardwarePorts ports;
     ASSERT_TRUE(applyBuiltInTheme("Tessaro Classic"));
-    ChannelStrip strip(ChannelType::audio, 1);
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     strip.setSize(100, 800);
 
     // Ten marks and "inf" beside the fader, each label at the fader position of its level.
@@ -204,16 +208,16 @@ TEST(ChannelStripPaint, ScaleMarksBadgesAndScrollHints)
     // Inserts that overflow their viewport: a blue title with a down arrow.
     const auto insertTitle = strip.sectionRect(3).withHeight(14);
     EXPECT_EQ(glyphsIn(shot, insertTitle, Theme::accentBlue), 0);
-    ChannelStrip::setSectionSize(3, -30);
-    ChannelStrip::setSectionSize(4, -46);
-    ChannelStrip::setSectionSize(5, -34);
-    ChannelStrip::setInsertSendsSplit(-66);
+    mixer.setSectionSize(3, -30);
+    mixer.setSectionSize(4, -46);
+    mixer.setSectionSize(5, -34);
+    mixer.setInsertSendsSplit(-66);
     for (int i = 0; i < 3; ++i)
     {
         strip.insertBox(i).addItem("Gate", 2);
         strip.insertBox(i).setSelectedId(2, juce::dontSendNotification);
     }
-    ChannelStrip::updateVisibleInsertSlots();
+    ChannelStrip::updateVisibleInsertSlots(mixer);
     strip.setSize(100, 500);
     ASSERT_EQ(ChannelStrip::scrollHints(strip.insertsViewport()), 2)
         << strip.insertsViewport().getHeight() << " px for four rows";
@@ -226,7 +230,7 @@ TEST(ChannelStripPaint, ScaleMarksBadgesAndScrollHints)
         << "the arrow right of the title";
 
     // Faders as knobs: no marks, no "inf"; the meter bed stays.
-    ChannelStrip::fadersAsKnobs() = true;
+    mixer.setFadersAsKnobs(true);
     strip.setSize(100, 800);
     shot = paintStrip(strip);
     EXPECT_EQ(
@@ -234,14 +238,15 @@ TEST(ChannelStripPaint, ScaleMarksBadgesAndScrollHints)
     EXPECT_GT(countPixelsNear(shot->image, strip.meterArea().withTrimmedTop(14), Theme::meterDark, 4), 50);
     for (int i = 0; i < 3; ++i)
         strip.insertBox(i).setSelectedId(1, juce::dontSendNotification);
-    ChannelStrip::updateVisibleInsertSlots();
+    ChannelStrip::updateVisibleInsertSlots(mixer);
 }
 
 TEST(ChannelStripPaint, IconPlusAndTheDarkMixerArea)
 {
+    MixerModel mixer;
     ThemeGuard themes;
-    StripLayoutGuard layout;
-    ChannelStrip strip(ChannelType::audio, 1);
+    StripLayoutGuard layout{mixer};
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     strip.setSize(100, 800);
     ASSERT_TRUE(applyBuiltInTheme("Tessaro Classic"));
     const auto iconArea = strip.sectionRect(8);
@@ -310,15 +315,16 @@ std::unique_ptr<RecordedImage> paintWhole(ChannelStrip& strip)
 
 TEST(ChannelStripPaint, NarrowStripsKeepTheInputFilterAndMonitorTextsReadable)
 {
+    MixerModel mixer;
     HardwarePorts ports;
     ThemeGuard themes;
     ASSERT_TRUE(applyBuiltInTheme("Tessaro Classic"));
     for (const int width : {52, 56, 58, 64, 72, 100})
     {
         SCOPED_TRACE(width);
-        StripLayoutGuard layout;
-        ChannelStrip::stripWidth = width;
-        StripRow row(width, 760);
+        StripLayoutGuard layout{mixer};
+        mixer.setStripWidth(width);
+        StripRow row(mixer, width, 760);
         const auto picture = row.createComponentSnapshot(row.getLocalBounds(), true, 3.0f);
         saveArtefact(picture, "strips-narrow-" + juce::String(width));
 

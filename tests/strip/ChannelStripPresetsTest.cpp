@@ -45,8 +45,9 @@ struct PartsGuard
 
 TEST(ChannelStripPresets, ThePickerListsTheFolderInByteOrderWithTheBuiltInDefaultUnlessAFileReplacesIt)
 {
+    MixerModel mixer;
     TempHome home;
-    ChannelStrip strip(ChannelType::audio, 1);
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     EXPECT_EQ(entries(strip), juce::StringArray({"1 Default"}));
 
     const auto folder = home.music().getChildFile("Presets");
@@ -64,7 +65,7 @@ TEST(ChannelStripPresets, ThePickerListsTheFolderInByteOrderWithTheBuiltInDefaul
     EXPECT_EQ(strip.presetBox().getSelectedId(), 1);
 
     // An instrument lists its own folder only.
-    ChannelStrip instrument(ChannelType::instrument, 1);
+    ChannelStrip instrument(mixer, ChannelType::instrument, 1);
     EXPECT_EQ(entries(instrument), juce::StringArray({"1 Default"}));
     EXPECT_EQ(instrument.presetFile("x").getParentDirectory(),
               home.music().getChildFile("InstrumentPresets"));
@@ -72,8 +73,9 @@ TEST(ChannelStripPresets, ThePickerListsTheFolderInByteOrderWithTheBuiltInDefaul
 
 TEST(ChannelStripPresets, APartialPresetChangesOnlyItsPartsAndLeavesTheExtraInputsAlone)
 {
+    MixerModel mixer;
     TempHome home;
-    ChannelStrip source(ChannelType::audio, 1);
+    ChannelStrip source(mixer, ChannelType::audio, 1);
     source.applySettings(distinctSettings(-6.0, IoRouting::masterOneId + 1));
 
     EXPECT_TRUE(source.savePresetFile("Full").wasOk());
@@ -90,7 +92,7 @@ TEST(ChannelStripPresets, APartialPresetChangesOnlyItsPartsAndLeavesTheExtraInpu
     EXPECT_FALSE(sends.hasProperty("fader"));
     EXPECT_FALSE(sends.hasProperty("extraInputIds"));
 
-    ChannelStrip target(ChannelType::audio, 2);
+    ChannelStrip target(mixer, ChannelType::audio, 2);
     const auto own = distinctSettings(3.0, 1);
     auto ownRecord = own;
     ownRecord.inputId = IoRouting::inputMonoId(1);
@@ -114,7 +116,7 @@ TEST(ChannelStripPresets, APartialPresetChangesOnlyItsPartsAndLeavesTheExtraInpu
     target.loadPreset("Default");
     EXPECT_EQ(target.captureSettings().inputId, 1);
     EXPECT_DOUBLE_EQ(target.captureSettings().fader, 0.0);
-    ChannelStrip group(ChannelType::group, 1);
+    ChannelStrip group(mixer, ChannelType::group, 1);
     group.loadPreset("Default");
     EXPECT_EQ(group.captureSettings().inputId, 17);
 }
@@ -122,10 +124,11 @@ TEST(ChannelStripPresets, APartialPresetChangesOnlyItsPartsAndLeavesTheExtraInpu
 // Guards against a failed write closing the dialog as if the preset had been saved.
 TEST(ChannelStripPresets, ASaveThatCannotWriteSaysSoAndKeepsTheDialogOpen)
 {
+    MixerModel mixer;
     X11Support::tolerateXErrors();
     PartsGuard parts;
     TempHome home;
-    ChannelStrip strip(ChannelType::audio, 1);
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     struct CloseAlerts
     {
         ~CloseAlerts() { Alerts::closeAll(); }
@@ -161,10 +164,11 @@ TEST(ChannelStripPresets, ASaveThatCannotWriteSaysSoAndKeepsTheDialogOpen)
 
 TEST(ChannelStripPresets, RenamingKeepsOrRefusesAndEverySiblingShowingTheOldNameFollows)
 {
+    MixerModel mixer;
     X11Support::tolerateXErrors();
     TempHome home;
     juce::Component parent;
-    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2);
+    ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2);
     parent.addAndMakeVisible(a);
     parent.addAndMakeVisible(b);
     ASSERT_TRUE(a.savePresetFile("Vocal").wasOk());
@@ -216,10 +220,11 @@ void clickButton(juce::AlertWindow& alert, const juce::String& text)
 
 TEST(ChannelStripPresets, ARenameThatCannotMoveTheFileSaysSoAndKeepsTheDialogOpen)
 {
+    MixerModel mixer;
     X11Support::tolerateXErrors();
     TempHome home;
     CloseAlertsAtEnd closeAlerts;
-    ChannelStrip strip(ChannelType::audio, 1);
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     ASSERT_TRUE(strip.savePresetFile("Vocal").wasOk());
 
     strip.showRenamePresetDialog("Vocal");
@@ -249,12 +254,13 @@ TEST(ChannelStripPresets, ARenameThatCannotMoveTheFileSaysSoAndKeepsTheDialogOpe
 
 TEST(ChannelStripPresets, DeletingMovesToTheTrashOrAsksBeforeDeletingForGood)
 {
+    MixerModel mixer;
     X11Support::tolerateXErrors();
     TempHome home;
     CloseAlertsAtEnd closeAlerts;
     const auto data = home.file("data");
     ScopedEnvironment dataHome("XDG_DATA_HOME", data.getFullPathName().toRawUTF8());
-    ChannelStrip strip(ChannelType::audio, 1);
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     ASSERT_TRUE(strip.savePresetFile("Vocal").wasOk());
     ASSERT_TRUE(strip.savePresetFile("Drums").wasOk());
 
@@ -293,9 +299,10 @@ TEST(ChannelStripPresets, DeletingMovesToTheTrashOrAsksBeforeDeletingForGood)
 
 TEST(ChannelStripPresets, SteppingWrapsAroundTheEntriesAndLoadsTheOneItReaches)
 {
+    MixerModel mixer;
     X11Support::tolerateXErrors();
     TempHome home;
-    ChannelStrip strip(ChannelType::audio, 1);
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     // Default and four files: five entries; each file has its own fader level.
     for (int i = 1; i <= 4; ++i)
     {
@@ -328,10 +335,11 @@ TEST(ChannelStripPresets, SteppingWrapsAroundTheEntriesAndLoadsTheOneItReaches)
 
 TEST(ChannelStripPresets, ANameWithASlashIsSavedAsALegalFileAndReplacingAsksFirst)
 {
+    MixerModel mixer;
     X11Support::tolerateXErrors();
     TempHome home;
     CloseAlertsAtEnd closeAlerts;
-    ChannelStrip strip(ChannelType::audio, 1);
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     ChannelStrip::Settings first;
     first.fader = -4.0;
     strip.applySettings(first);
@@ -367,9 +375,10 @@ TEST(ChannelStripPresets, ANameWithASlashIsSavedAsALegalFileAndReplacingAsksFirs
 
 TEST(ChannelStripPresets, TheStepButtonsFlankThePickerAndStepItByMouse)
 {
+    MixerModel mixer;
     TempHome home;
-    StripLayoutGuard layout;
-    StripWindow window({ChannelType::audio});
+    StripLayoutGuard layout{mixer};
+    StripWindow window(mixer, {ChannelType::audio});
     auto& strip = window[0];
     for (int i = 1; i <= 2; ++i)
     {
@@ -428,7 +437,8 @@ TEST(ChannelStripPresets, TheStepButtonsFlankThePickerAndStepItByMouse)
 TEST(ChannelStripPresets, ThePresetBoxTooltipNamesThePickedPresetOrIsTheHelpTextAlone)
 {
     TempHome home;
-    ChannelStrip strip(ChannelType::audio, 1);
+    MixerModel mixer;
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     const auto help = VellHelp::text("h.s.preset");
     ASSERT_TRUE(help.isNotEmpty());
     EXPECT_EQ(strip.presetBox().getTooltip(), "Default\n" + help);

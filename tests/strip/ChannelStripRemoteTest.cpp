@@ -56,10 +56,12 @@ bool muted(ChannelStrip& s)
 
 TEST(StripRemoteCommands, TheFirstStripDecidesAToggleForTheWholeListAndItIsSpoken)
 {
+    MixerModel model;
     ScreenReaderRunning reader;
-    StripMixer mix;
+    StripMixer mix{model};
     juce::Component mixer;
-    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2), c(ChannelType::audio, 3);
+    ChannelStrip a(model, ChannelType::audio, 1), b(model, ChannelType::audio, 2),
+        c(model, ChannelType::audio, 3);
     for (auto* s : {&a, &b, &c})
     {
         mixer.addAndMakeVisible(*s);
@@ -88,9 +90,11 @@ TEST(StripRemoteCommands, TheFirstStripDecidesAToggleForTheWholeListAndItIsSpoke
 
 TEST(StripRemoteCommands, FaderStepsAreLimitedAndMoveOnlyTheListedStrips)
 {
-    StripMixer mix;
+    MixerModel model;
+    StripMixer mix{model};
     juce::Component mixer;
-    ChannelStrip m2(ChannelType::master, 2), a(ChannelType::audio, 1), b(ChannelType::audio, 2);
+    ChannelStrip m2(model, ChannelType::master, 2), a(model, ChannelType::audio, 1),
+        b(model, ChannelType::audio, 2);
     for (auto* s : {&mix.master, &m2, &a, &b})
         mixer.addAndMakeVisible(*s);
     mix.master.faderSlider().setValue(-3.0, juce::sendNotificationSync);
@@ -132,9 +136,10 @@ TEST(StripRemoteCommands, FaderStepsAreLimitedAndMoveOnlyTheListedStrips)
 
 TEST(StripRemoteCommands, BypassFollowsTheFirstStripsSlotAndReachesTheEngine)
 {
-    StripMixer mix;
+    MixerModel model;
+    StripMixer mix{model};
     juce::Component mixer;
-    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2);
+    ChannelStrip a(model, ChannelType::audio, 1), b(model, ChannelType::audio, 2);
     for (auto* s : {&a, &b})
         mixer.addAndMakeVisible(*s);
     a.applySettings(gatedOnPairOne());
@@ -157,9 +162,10 @@ TEST(StripRemoteCommands, BypassFollowsTheFirstStripsSlotAndReachesTheEngine)
 
 TEST(StripRemoteCommands, SendCommandsActOnRoutedSendsOnly)
 {
-    StripMixer mix;
+    MixerModel model;
+    StripMixer mix{model};
     juce::Component mixer;
-    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2);
+    ChannelStrip a(model, ChannelType::audio, 1), b(model, ChannelType::audio, 2);
     for (auto* s : {&a, &b})
         mixer.addAndMakeVisible(*s);
     auto s = StripMixer::onPairOne();
@@ -181,8 +187,9 @@ TEST(StripRemoteCommands, SendCommandsActOnRoutedSendsOnly)
 
 TEST(StripLearnedValues, MidiValuesMapOntoEachControlsTravel)
 {
-    StripMixer mix;
-    ChannelStrip a(ChannelType::audio, 1);
+    MixerModel mixer;
+    StripMixer mix{mixer};
+    ChannelStrip a(mixer, ChannelType::audio, 1);
     a.applySettings(gatedOnPairOne());
 
     struct Case
@@ -246,7 +253,8 @@ TEST(StripLearnedValues, MidiValuesMapOntoEachControlsTravel)
 
 TEST(StripLearnedValues, KeyStepsMoveByStepsAndResetWithZero)
 {
-    ChannelStrip a(ChannelType::audio, 1);
+    MixerModel mixer;
+    ChannelStrip a(mixer, ChannelType::audio, 1);
     a.panKnob().setPan(98.0);
     ASSERT_TRUE(a.stepLearnedControl("pan", 1));
     EXPECT_EQ(a.panKnob().getPan(), 100.0);
@@ -279,9 +287,11 @@ TEST(StripLearnedValues, KeyStepsMoveByStepsAndResetWithZero)
 
 TEST(StripWebRemote, TheFaderMovesThatChannelOnlyAndBadValuesAreIgnored)
 {
-    StripMixer mix;
+    MixerModel model;
+    StripMixer mix{model};
     juce::Component mixer;
-    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2), head(ChannelType::aux, 1);
+    ChannelStrip a(model, ChannelType::audio, 1), b(model, ChannelType::audio, 2),
+        head(model, ChannelType::aux, 1);
     for (auto* s : {&a, &b, &head})
         mixer.addAndMakeVisible(*s);
     a.setSelected(true);
@@ -321,9 +331,10 @@ TEST(StripWebRemote, TheFaderMovesThatChannelOnlyAndBadValuesAreIgnored)
 
 TEST(StripWebRemote, StateObjectsDescribeTheStripAndItsWatchedInsert)
 {
-    StripMixer mix;
+    MixerModel model;
+    StripMixer mix{model};
     juce::Component mixer;
-    ChannelStrip a(ChannelType::audio, 4);
+    ChannelStrip a(model, ChannelType::audio, 4);
     mixer.addAndMakeVisible(a);
     a.setName("Vocals");
     auto s = gatedOnPairOne();

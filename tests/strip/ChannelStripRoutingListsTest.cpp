@@ -21,7 +21,8 @@ namespace
     application and one jam-room peer. Every hook and name it sets is put back. */
 struct Mixer
 {
-    Mixer()
+    MixerModel& mixer;
+    explicit Mixer(MixerModel& model) : mixer(model)
     {
         IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
         IoNames::hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
@@ -41,7 +42,7 @@ struct Mixer
 
     ChannelStrip& add(ChannelType type, int number)
     {
-        strips.push_back(std::make_unique<ChannelStrip>(type, number));
+        strips.push_back(std::make_unique<ChannelStrip>(mixer, type, number));
         parent.addChildComponent(*strips.back());
         return *strips.back();
     }
@@ -152,6 +153,7 @@ std::set<std::string> kindsIn(juce::ComboBox& box, std::string (*kindOf)(int))
 
 TEST(ChannelStripRoutingLists, EveryChannelTypeListsExactlyTheKindsItMayUse)
 {
+    MixerModel mixer;
     struct Case
     {
         ChannelType type;
@@ -172,7 +174,7 @@ TEST(ChannelStripRoutingLists, EveryChannelTypeListsExactlyTheKindsItMayUse)
     };
     for (const auto& c : cases)
     {
-        Mixer m;
+        Mixer m{mixer};
         m.add(ChannelType::aux, 7); // another aux strip, so aux sources exist
         auto& strip = c.type == ChannelType::master ? *m.master : m.add(c.type, 1);
         m.rebuildAll();
@@ -184,6 +186,7 @@ TEST(ChannelStripRoutingLists, EveryChannelTypeListsExactlyTheKindsItMayUse)
 
 TEST(ChannelStripRoutingLists, RoutesThatWouldCloseAFeedbackLoopAreGreyed)
 {
+    MixerModel mixer;
     const int keyedByAudio2 = recordingChannelId(ChannelType::audio, 2);
     struct Case
     {
@@ -254,7 +257,7 @@ TEST(ChannelStripRoutingLists, RoutesThatWouldCloseAFeedbackLoopAreGreyed)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Mixer m;
+        Mixer m{mixer};
         auto& a1 = m.add(ChannelType::audio, 1);
         auto& a2 = m.add(ChannelType::audio, 2);
         auto& aux = m.add(ChannelType::aux, 1);
@@ -273,7 +276,8 @@ TEST(ChannelStripRoutingLists, RoutesThatWouldCloseAFeedbackLoopAreGreyed)
 
 TEST(ChannelStripRoutingLists, AVirtualCableCarryingAnOutputCannotAlsoFeedAnotherStripsInput)
 {
-    Mixer m;
+    MixerModel mixer;
+    Mixer m{mixer};
     IoNames::deviceNameForChannelHook = [](bool, int channel)
     { return channel == 3 ? juce::String("Cable A") : juce::String(); };
     auto& a1 = m.add(ChannelType::audio, 1);
@@ -290,6 +294,7 @@ TEST(ChannelStripRoutingLists, AVirtualCableCarryingAnOutputCannotAlsoFeedAnothe
 
 TEST(ChannelStripRoutingLists, HardwareOutputsThatOverlapAUsedOneAreGreyed)
 {
+    MixerModel mixer;
     struct Case
     {
         int output;
@@ -301,7 +306,7 @@ TEST(ChannelStripRoutingLists, HardwareOutputsThatOverlapAUsedOneAreGreyed)
     };
     for (const auto& c : cases)
     {
-        Mixer m;
+        Mixer m{mixer};
         auto& a1 = m.add(ChannelType::audio, 1);
         m.route(a1, [&](Settings& s) { s.outputId = c.output; });
         const auto rows = rowsOf(a1.outputBox());
@@ -314,7 +319,8 @@ TEST(ChannelStripRoutingLists, HardwareOutputsThatOverlapAUsedOneAreGreyed)
 
 TEST(ChannelStripRoutingLists, ChoicesAreNormalisedOrKeptAsUnavailable)
 {
-    Mixer m;
+    MixerModel mixer;
+    Mixer m{mixer};
     auto& aux = m.add(ChannelType::aux, 1);
     auto& a1 = m.add(ChannelType::audio, 1);
     auto& peerListener = m.add(ChannelType::audio, 2);

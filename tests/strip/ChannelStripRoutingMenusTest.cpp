@@ -25,7 +25,7 @@ struct MixerWindow : RoutingMixer
     }
     ~MixerWindow()
     {
-        for (auto* strip : ChannelStrip::allStrips())
+        for (auto* strip : mixer.allStrips())
             RoutingPopup(strip->openPicker.lock()).close();
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
@@ -176,6 +176,7 @@ TEST(ChannelStripRoutingMenus, OutputAndSendPopUpsMoveTheSoundBetweenDevicePairs
 TEST(ChannelStripRoutingMenus, ChoicesReachTheSelectedStripsOnlyWhereTheRouteIsAllowed)
 {
     RoutingMixer m;
+    auto& mixer = m.mixer;
     IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4", "In 5", "In 6", "In 7", "In 8"};
     auto& a = m.audio;
     auto& b = m.add(ChannelType::audio, 2);
@@ -231,7 +232,7 @@ TEST(ChannelStripRoutingMenus, ChoicesReachTheSelectedStripsOnlyWhereTheRouteIsA
     EXPECT_TRUE(RoutingMixer::heard(levels[2])) << "through bus 4 to pair 2: " << levels[2];
 
     // Without targets nothing is copied.
-    ChannelStrip::deselectAll();
+    mixer.deselectAll();
     a.rebuildIoLists(inputMonoId(7), -1);
     a.applyRoutingToTargets(0, 0, false);
     EXPECT_EQ(b.inputId(), inputMonoId(1));
@@ -240,6 +241,7 @@ TEST(ChannelStripRoutingMenus, ChoicesReachTheSelectedStripsOnlyWhereTheRouteIsA
 TEST(ChannelStripRoutingMenus, AChoiceInOneSelectedStripsPickerReachesTheOthersAfterwards)
 {
     RoutingMixer m;
+    auto& mixer = m.mixer;
     auto& a = m.audio;
     auto& b = m.add(ChannelType::audio, 2);
     std::vector<int> busesUsed;
@@ -261,5 +263,5 @@ TEST(ChannelStripRoutingMenus, AChoiceInOneSelectedStripsPickerReachesTheOthersA
     flushMessages();
     EXPECT_EQ(b.sendBox(1).getSelectedId(), sendIdForBus(2));
     EXPECT_EQ(busesUsed, (std::vector<int>{2, 2})) << "the bus the other strip was given, then this strip's";
-    EXPECT_EQ(ChannelStrip::visibleSendRows(), 3) << "one free row below the used one";
+    EXPECT_EQ(mixer.visibleSendRows(), 3) << "one free row below the used one";
 }

@@ -93,8 +93,9 @@ juce::Point<float> inBox(juce::Component& c)
 
 TEST(SlotDrag, TwoSelectedSendsDroppedOnRowTwoOfAFullStripTakeItsLastTwoRowsWithTheirSettings)
 {
+    MixerModel mixer;
     ScreenReaderRunning reader;
-    StripWindow window({ChannelType::audio, ChannelType::audio});
+    StripWindow window(mixer, {ChannelType::audio, ChannelType::audio});
     auto& a = window[0];
     auto& b = window[1];
     const Send s1{bus(1), -10.0, true, false}, s3{bus(3), -4.0, false, true};
@@ -125,14 +126,15 @@ TEST(SlotDrag, TwoSelectedSendsDroppedOnRowTwoOfAFullStripTakeItsLastTwoRowsWith
     EXPECT_EQ(source[3], Send{});
     EXPECT_FALSE(a.sendSlotSelected[1]);
     EXPECT_TRUE(reader.heard("2 sends moved"));
-    EXPECT_EQ(ChannelStrip::sendDragSource().strip.getComponent(), nullptr);
+    EXPECT_EQ(mixer.sendDragSource().strip.getComponent(), nullptr);
 }
 
 TEST(SlotDrag, SendsTheTargetCannotTakeStayWhereTheyWere)
 {
+    MixerModel mixer;
     ScreenReaderRunning reader;
     EngineRig engine;
-    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2);
+    ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2);
     a.applySettings(withSends({Send{bus(1), -6.0}, Send{bus(1), -8.0, true}, Send{}, Send{}}));
     // b listens to bus 1: a send from b to bus 1 would feed b itself.
     auto onBus = withSends({});
@@ -160,6 +162,7 @@ TEST(SlotDrag, SendsTheTargetCannotTakeStayWhereTheyWere)
 
 TEST(SlotDrag, AllInsertsGoToTheTargetsFirstFreeSlotsAroundAnInstrumentAndKeepTheirGaps)
 {
+    MixerModel mixer;
     EngineRig engine;
     struct Case
     {
@@ -192,7 +195,7 @@ TEST(SlotDrag, AllInsertsGoToTheTargetsFirstFreeSlotsAroundAnInstrumentAndKeepTh
     };
     for (const auto& k : cases)
     {
-        ChannelStrip a(k.from, 1), b(k.to, 2);
+        ChannelStrip a(mixer, k.from, 1), b(mixer, k.to, 2);
         ChannelStrip::Settings s;
         s.insertId = k.source;
         a.applySettings(s);
@@ -204,7 +207,7 @@ TEST(SlotDrag, AllInsertsGoToTheTargetsFirstFreeSlotsAroundAnInstrumentAndKeepTh
     }
 
     // Moving from a strip with four inserts into an instrument: the one that found no room stays.
-    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::instrument, 2);
+    ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::instrument, 2);
     ChannelStrip::Settings s;
     s.insertId = {compressorType, gateType, testToneType, gateType};
     a.applySettings(s);
@@ -214,7 +217,8 @@ TEST(SlotDrag, AllInsertsGoToTheTargetsFirstFreeSlotsAroundAnInstrumentAndKeepTh
 
 TEST(SlotDrag, ASweepOverTheBypassButtonsGivesSlotsLeftBehindTheirOwnStateBack)
 {
-    StripWindow window({ChannelType::audio, ChannelType::audio});
+    MixerModel mixer;
+    StripWindow window(mixer, {ChannelType::audio, ChannelType::audio});
     auto& a = window[0];
     auto& b = window[1];
     const Ids four = {compressorType, gateType, testToneType, compressorType};
@@ -243,9 +247,10 @@ TEST(SlotDrag, ASweepOverTheBypassButtonsGivesSlotsLeftBehindTheirOwnStateBack)
 
 TEST(SlotDrag, PressesOnMuteButtonsAndTheSelectionOfSlots)
 {
+    MixerModel mixer;
     ScreenReaderRunning reader;
     EngineRig engine;
-    ChannelStrip a(ChannelType::audio, 1);
+    ChannelStrip a(mixer, ChannelType::audio, 1);
     a.applySettings(withSends({Send{bus(1), -6.0}, Send{bus(2), -6.0}, Send{}, Send{bus(3), -6.0}},
                               {compressorType, 1, 1, 1}));
 
@@ -276,8 +281,10 @@ TEST(SlotDrag, PressesOnMuteButtonsAndTheSelectionOfSlots)
 
 TEST(SlotDrag, TheBypassOfAnInsertReachesSelectedStripsHoldingTheSameEffect)
 {
+    MixerModel model;
     EngineRig engine;
-    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2), c(ChannelType::audio, 3);
+    ChannelStrip a(model, ChannelType::audio, 1), b(model, ChannelType::audio, 2),
+        c(model, ChannelType::audio, 3);
     a.applySettings(withSends({}, {compressorType, 1, 1, 1}));
     b.applySettings(withSends({}, {compressorType, 1, 1, 1}));
     c.applySettings(withSends({}, {gateType, 1, 1, 1}));
@@ -291,12 +298,13 @@ TEST(SlotDrag, TheBypassOfAnInsertReachesSelectedStripsHoldingTheSameEffect)
     a.setInsertBypass(0, true);
     EXPECT_TRUE(b.bypassButton(0).getToggleState());
     EXPECT_FALSE(c.bypassButton(0).getToggleState()) << "a different effect keeps its own bypass";
-    ChannelStrip::deselectAll();
+    model.deselectAll();
 }
 
 TEST(SlotDrag, DraggingTheInsertHeaderOrTheIconOntoAnotherStripCopiesWithAltAndMovesWithout)
 {
-    StripWindow window({ChannelType::audio, ChannelType::audio, ChannelType::audio});
+    MixerModel mixer;
+    StripWindow window(mixer, {ChannelType::audio, ChannelType::audio, ChannelType::audio});
     auto& a = window[0];
     auto& b = window[1];
     auto& c = window[2];
@@ -323,17 +331,19 @@ TEST(SlotDrag, DraggingTheInsertHeaderOrTheIconOntoAnotherStripCopiesWithAltAndM
     mouse.drag(a, icon + juce::Point<float>(0, 6), left);
     onto = a.getLocalPoint(&c, c.getLocalBounds().getCentre().toFloat());
     mouse.drag(a, onto, left);
-    EXPECT_EQ(ChannelStrip::iconDropTarget.getComponent(), &c);
+    EXPECT_EQ(mixer.iconDropTarget().getComponent(), &c);
     mouse.release(a, onto);
     EXPECT_EQ(c.getIcon(), 12);
     EXPECT_EQ(a.getIcon(), 0) << "without Alt or Control the icon moves";
-    EXPECT_EQ(ChannelStrip::iconDropTarget.getComponent(), nullptr);
+    EXPECT_EQ(mixer.iconDropTarget().getComponent(), nullptr);
 }
 
 TEST(SlotDrag, TheMoveCommandOnTheLastStripMovesToTheStripBeforeIt)
 {
+    MixerModel mixer;
     EngineRig engine;
-    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2), c(ChannelType::audio, 3);
+    ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2),
+        c(mixer, ChannelType::audio, 3);
     c.applySettings(withSends({}, {compressorType, 1, 1, 1}));
     EXPECT_FALSE(ChannelStrip::runSlotTransferCommand("channel.moveInserts", {&a, &b, &c}))
         << "nothing selected";
@@ -344,5 +354,5 @@ TEST(SlotDrag, TheMoveCommandOnTheLastStripMovesToTheStripBeforeIt)
     EXPECT_EQ(idsOf(c), (Ids{1, 1, 1, 1}));
     EXPECT_TRUE(ChannelStrip::runSlotTransferCommand("channel.copyInserts", {&c, &a}));
     EXPECT_EQ(idsOf(a), (Ids{1, 1, 1, 1})) << "c has nothing left to copy";
-    ChannelStrip::deselectAll();
+    mixer.deselectAll();
 }

@@ -6,8 +6,9 @@
 
 TEST(ChannelStrip, KindAndNumberAndMeterSource)
 {
+    MixerModel mixer;
     auto main = std::make_unique<MainComponent>();
-    ChannelStrip aux(ChannelType::aux, 3);
+    ChannelStrip aux(mixer, ChannelType::aux, 3);
     EXPECT_EQ(aux.kind(), 2);
     EXPECT_EQ(aux.kindIndex(), 3);
     EXPECT_EQ(aux.getMeterSource(), 2) << "a new strip meters post fader";

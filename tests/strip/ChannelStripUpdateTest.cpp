@@ -31,7 +31,8 @@ struct PanLawGuard
     would, then a tone of 0.5 plays on inputs 1 and 2. */
 struct Mix
 {
-    Mix()
+    MixerModel& mixer;
+    explicit Mix(MixerModel& model) : mixer(model)
     {
         IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
         IoNames::hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
@@ -41,7 +42,7 @@ struct Mix
     }
     ~Mix()
     {
-        ChannelStrip::deselectAll();
+        mixer.deselectAll();
         IoNames::hardwareInputNames.clear();
         IoNames::hardwareOutputNames.clear();
     }
@@ -65,7 +66,7 @@ struct Mix
     }
 
     EngineRig rig;
-    ChannelStrip master{ChannelType::master, 1};
+    ChannelStrip master{mixer, ChannelType::master, 1};
 };
 
 Settings onInput(int inputId)
@@ -85,17 +86,18 @@ bool registered(ChannelStrip& strip)
 
 TEST(ChannelStripUpdate, StripsOfEveryTypeRegisterAndOneMadeBeforeTheEngineIsHeardOnceItExists)
 {
+    MixerModel mixer;
     ASSERT_EQ(AudioEngine::instance(), nullptr);
-    ChannelStrip early(ChannelType::audio, 7);
+    ChannelStrip early(mixer, ChannelType::audio, 7);
     EXPECT_TRUE(AudioEngine::isWaitingForEngine(early.engineChannel()));
 
-    Mix mix;
+    Mix mix{mixer};
     EXPECT_TRUE(registered(early)) << "registered when the engine was set";
     EXPECT_TRUE(registered(mix.master));
     for (auto type : {ChannelType::audio, ChannelType::instrument, ChannelType::aux, ChannelType::group,
                       ChannelType::master})
     {
-        ChannelStrip strip(type, 2);
+        ChannelStrip strip(mixer, type, 2);
         EXPECT_TRUE(registered(strip)) << (int) type;
     }
 
@@ -107,6 +109,7 @@ TEST(ChannelStripUpdate, StripsOfEveryTypeRegisterAndOneMadeBeforeTheEngineIsHea
 
 TEST(ChannelStripUpdate, FaderPanAndPanLawDecideTheLevelsAtTheMaster)
 {
+    MixerModel mixer;
     PanLawGuard guard;
     struct Case
     {
@@ -130,8 +133,8 @@ TEST(ChannelStripUpdate, FaderPanAndPanLawDecideTheLevelsAtTheMaster)
     };
     for (const auto& c : cases)
     {
-        Mix mix;
-        ChannelStrip voice(ChannelType::audio, 1);
+        Mix mix{mixer};
+        ChannelStrip voice(mixer, ChannelType::audio, 1);
         voice.applySettings(onInput(c.monoSource ? IoRouting::inputMonoId(1) : IoRouting::inputPairId(1)));
         MixSwitches::panLawDb().store(c.law);
         voice.panKnob().setStereoPanMode(c.stereoPan);
@@ -152,8 +155,10 @@ TEST(ChannelStripUpdate, FaderPanAndPanLawDecideTheLevelsAtTheMaster)
 
 TEST(ChannelStripUpdate, VcaHeadsMoveMuteAndFoldTheirMembers)
 {
-    Mix mix;
-    ChannelStrip member(ChannelType::audio, 1), head(ChannelType::aux, 1), outer(ChannelType::aux, 2);
+    MixerModel mixer;
+    Mix mix{mixer};
+    ChannelStrip member(mixer, ChannelType::audio, 1), head(mixer, ChannelType::aux, 1),
+        outer(mixer, ChannelType::aux, 2);
     member.applySettings(onInput(IoRouting::inputPairId(1)));
     // The heads carry no signal of their own.
     head.applySettings(onInput(IoRouting::noInputId));
@@ -204,9 +209,10 @@ TEST(ChannelStripUpdate, VcaHeadsMoveMuteAndFoldTheirMembers)
 
 TEST(ChannelStripUpdate, SendsSoloAndSafeReachTheEngine)
 {
-    Mix mix;
-    ChannelStrip voice(ChannelType::audio, 1), other(ChannelType::audio, 2);
-    ChannelStrip bus(ChannelType::aux, 1);
+    MixerModel mixer;
+    Mix mix{mixer};
+    ChannelStrip voice(mixer, ChannelType::audio, 1), other(mixer, ChannelType::audio, 2);
+    ChannelStrip bus(mixer, ChannelType::aux, 1);
     auto s = onInput(IoRouting::inputPairId(1));
     s.outputId = IoRouting::noOutputId;
     s.sendId[0] = IoRouting::sendIdForBus(1);
@@ -247,8 +253,9 @@ TEST(ChannelStripUpdate, SendsSoloAndSafeReachTheEngine)
 
 TEST(ChannelStripUpdate, MetersAndPeakHoldFollowTheEngine)
 {
-    Mix mix;
-    ChannelStrip voice(ChannelType::audio, 1);
+    MixerModel mixer;
+    Mix mix{mixer};
+    ChannelStrip voice(mixer, ChannelType::audio, 1);
     voice.applySettings(onInput(IoRouting::inputMonoId(1)));
     voice.setMeterSource(0);
     mix.play({&voice});
@@ -271,7 +278,7 @@ TEST(ChannelStripUpdate, MetersAndPeakHoldFollowTheEngine)
     EXPECT_EQ(voice.peakText().getText(), "-inf");
 
     // With a hold time of 2 s the label falls back after 61 ticks without a higher peak.
-    ChannelStrip::setPeakHoldSeconds(2);
+    mixer.setPeakHoldSeconds(2);
     mix.play({&voice});
     voice.periodicUpdate();
     for (int i = 0; i < 60; ++i)
@@ -279,10 +286,10 @@ TEST(ChannelStripUpdate, MetersAndPeakHoldFollowTheEngine)
     EXPECT_EQ(voice.peakText().getText(), "-6.0");
     silentTick();
     EXPECT_EQ(voice.peakText().getText(), "-inf");
-    ChannelStrip::setPeakHoldSeconds(0);
+    mixer.setPeakHoldSeconds(0);
 
     // A VCA head's meter follows its loudest member while its own channel is silent.
-    ChannelStrip head(ChannelType::aux, 1);
+    ChannelStrip head(mixer, ChannelType::aux, 1);
     head.applySettings(onInput(IoRouting::noInputId));
     head.vcaHead = true;
     head.vcaMembers = {&voice};
@@ -295,8 +302,9 @@ TEST(ChannelStripUpdate, MetersAndPeakHoldFollowTheEngine)
 
 TEST(ChannelStripUpdate, LatencyReadOutShowsInsertLatencyAndCompensation)
 {
-    Mix mix;
-    ChannelStrip voice(ChannelType::audio, 1);
+    MixerModel mixer;
+    Mix mix{mixer};
+    ChannelStrip voice(mixer, ChannelType::audio, 1);
     auto& channel = voice.engineChannel();
     channel.insertLatency = 128;
     voice.periodicUpdate();
@@ -309,7 +317,8 @@ TEST(ChannelStripUpdate, LatencyReadOutShowsInsertLatencyAndCompensation)
 
 TEST(ChannelStripUpdate, DeletingAGroupLeavesTheOtherOutputsOrMasterOne)
 {
-    ChannelStrip strip(ChannelType::audio, 1);
+    MixerModel mixer;
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     Settings s;
     s.outputId = IoRouting::groupId(5);
     s.outputExtra[0] = IoRouting::masterId(1);

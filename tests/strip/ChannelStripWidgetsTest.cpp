@@ -25,13 +25,14 @@ const auto right = juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier);
     toggles placed at the top. It counts the wheel events that reach it. */
 struct StripRow : juce::Component
 {
-    explicit StripRow(int count)
+    MixerModel& mixer;
+    explicit StripRow(MixerModel& model, int count) : mixer(model)
     {
         X11Support::tolerateXErrors();
         setBounds(50, 50, 60 * count + 40, 400);
         for (int i = 0; i < count; ++i)
         {
-            auto strip = std::make_unique<ChannelStrip>(ChannelType::audio, i + 1);
+            auto strip = std::make_unique<ChannelStrip>(mixer, ChannelType::audio, i + 1);
             strip->setBounds(60 * i, 0, 60, 400);
             for (int t = 0; t < 4; ++t)
                 strip->toggle((Toggle) t).setBounds(4 + 13 * t, 4, 13, 13);
@@ -57,7 +58,7 @@ struct StripRow : juce::Component
 
     ~StripRow() override
     {
-        ChannelStrip::deselectAll();
+        mixer.deselectAll();
         strips.clear();
     }
 
@@ -89,7 +90,8 @@ juce::Component* topModal()
 
 TEST(ChannelStripToggles, ASweepAcrossTheRowSetsTheSameToggleOfEveryStripItPasses)
 {
-    StripRow row(4);
+    MixerModel mixer;
+    StripRow row(mixer, 4);
     auto& m = row[0].toggle(Toggle::mute);
     m.mouseDown(mouseEventOn(m, {6.0f, 6.0f}, left));
     m.mouseDrag(mouseEventOn(m, {12.0f, 6.0f}, left));
@@ -130,7 +132,8 @@ TEST(ChannelStripToggles, ASweepAcrossTheRowSetsTheSameToggleOfEveryStripItPasse
 
 TEST(ChannelStripToggles, AltClickSolosOnlyThisChannelAndControlClickEveryOtherOne)
 {
-    StripRow row(3);
+    MixerModel mixer;
+    StripRow row(mixer, 3);
     ScreenReaderRunning reader;
     row[1].setName("Vox");
     auto& solo = row[1].toggle(Toggle::solo);
@@ -168,7 +171,8 @@ TEST(ChannelStripToggles, AltClickSolosOnlyThisChannelAndControlClickEveryOtherO
 
 TEST(ChannelStripLearn, ARightClickOpensTheLearnMenuOfTheRegisteredControl)
 {
-    StripRow row(1);
+    MixerModel mixer;
+    StripRow row(mixer, 1);
     PeerMouse mouse(row);
     auto& strip = row[0];
     FaderMidi::learningTarget().clear();
@@ -212,13 +216,14 @@ TEST(ChannelStripLearn, ARightClickOpensTheLearnMenuOfTheRegisteredControl)
 
 TEST(ChannelStripSelection, APlainPressOnAControlSelectsItsStripAlone)
 {
-    StripRow row(3);
+    MixerModel mixer;
+    StripRow row(mixer, 3);
     PeerMouse mouse(row);
     row[0].setSelected(true);
     mouse.click(row[1].panKnob(), {20.0f, 20.0f}, left);
     EXPECT_FALSE(row[0].isSelected());
     EXPECT_TRUE(row[1].isSelected());
-    EXPECT_EQ(ChannelStrip::selectionAnchor().getComponent(), &row[1]);
+    EXPECT_EQ(mixer.selectionAnchor().getComponent(), &row[1]);
 
     // Shift or Control on a control, or a strip already selected among several, leave the selection
     // alone; a plain press on the strip's own painted background is the strip's own selection click.
@@ -238,7 +243,8 @@ TEST(ChannelStripSelection, APlainPressOnAControlSelectsItsStripAlone)
 
 TEST(ChannelStripFilters, TheStripKnowsWhileThePointerIsOverAFilterKnob)
 {
-    StripRow row(1);
+    MixerModel mixer;
+    StripRow row(mixer, 1);
     PeerMouse mouse(row);
     auto& strip = row[0];
     mouse.move(strip, {30.0f, 300.0f});
@@ -263,7 +269,8 @@ TEST(ChannelStripFilters, TheStripKnowsWhileThePointerIsOverAFilterKnob)
 
 TEST(ChannelStripWheel, VerticalWheelsScrollTheSlotsUnderThePointerAndTheRestGoesToTheArea)
 {
-    StripRow row(1);
+    MixerModel mixer;
+    StripRow row(mixer, 1);
     auto& strip = row[0];
     strip.setElementBounds(ChannelStrip::insertElement, {0, 100, 60, 44});
     strip.setElementBounds(ChannelStrip::sendsElement, {0, 150, 60, 44});
@@ -300,15 +307,16 @@ TEST(ChannelStripWheel, VerticalWheelsScrollTheSlotsUnderThePointerAndTheRestGoe
 
 TEST(ChannelStripOverlay, TheMeterOverlayLetsClicksThroughAndIsNotSeenByScreenReaders)
 {
+    MixerModel mixer;
     EngineRig engine;
-    ChannelStrip strip(ChannelType::audio, 1);
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     bool self = true, children = true;
     strip.meterOverlay().getInterceptsMouseClicks(self, children);
     EXPECT_FALSE(self);
     EXPECT_FALSE(children);
     EXPECT_FALSE(strip.meterOverlay().isAccessible());
     EXPECT_TRUE(strip.groupOrMasterType() == false);
-    ChannelStrip group(ChannelType::group, 1), master(ChannelType::master, 2);
+    ChannelStrip group(mixer, ChannelType::group, 1), master(mixer, ChannelType::master, 2);
     EXPECT_TRUE(group.groupOrMasterType());
     EXPECT_TRUE(master.groupOrMasterType());
 }

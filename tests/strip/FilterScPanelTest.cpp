@@ -66,9 +66,10 @@ struct VoiceAndMusic
         return music.engineChannel().sidechainFilters[0].cutoffHz.load();
     }
 
-    StripMixer mix;
+    MixerModel model;
+    StripMixer mix{model};
     juce::Component mixer;
-    ChannelStrip voice{ChannelType::audio, 1}, music{ChannelType::audio, 2};
+    ChannelStrip voice{model, ChannelType::audio, 1}, music{model, ChannelType::audio, 2};
 };
 
 juce::StringArray itemTexts(const juce::PopupMenu& menu)
@@ -83,7 +84,8 @@ juce::StringArray itemTexts(const juce::PopupMenu& menu)
 
 TEST(FilterSidechain, StoredDriveIsLimitedAndReachesTheEngineOnlyWhenPublished)
 {
-    ChannelStrip a(ChannelType::audio, 1);
+    MixerModel mixer;
+    ChannelStrip a(mixer, ChannelType::audio, 1);
     auto& engine = a.engineChannel().sidechainFilters[0];
     a.setFilterScSettings(0, {205, 50.0, 0.2, -80.0, 250.0, 5.0}, false);
     const auto& s = a.filterScSettings(0);
@@ -104,7 +106,8 @@ TEST(FilterSidechain, StoredDriveIsLimitedAndReachesTheEngineOnlyWhenPublished)
 
 TEST(FilterSidechain, TagsNameTheSourceChannelOfEveryKind)
 {
-    ChannelStrip a(ChannelType::audio, 1);
+    MixerModel mixer;
+    ChannelStrip a(mixer, ChannelType::audio, 1);
     struct Case
     {
         ChannelType type;
@@ -149,9 +152,11 @@ TEST(FilterSidechain, TheKnobDescriptionFollowsTheSourceAndTheEnginesCutoff)
 
 TEST(FilterSidechain, APanelEditReachesTheSelectedStripsExceptWhereItWouldLoop)
 {
-    StripMixer mix;
+    MixerModel model;
+    StripMixer mix{model};
     juce::Component mixer;
-    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2), c(ChannelType::audio, 3);
+    ChannelStrip a(model, ChannelType::audio, 1), b(model, ChannelType::audio, 2),
+        c(model, ChannelType::audio, 3);
     auto toAux = StripMixer::onPairOne();
     for (auto* s : {&a, &b, &c})
     {
@@ -175,7 +180,7 @@ TEST(FilterSidechain, APanelEditReachesTheSelectedStripsExceptWhereItWouldLoop)
     EXPECT_EQ(c.engineChannel().sidechainFilters[0].sourceId.load(), bKey);
     EXPECT_EQ(b.filterScSettings(0).src, 0) << "b cannot be driven by itself";
 
-    ChannelStrip alone(ChannelType::audio, 9);
+    ChannelStrip alone(model, ChannelType::audio, 9);
     EXPECT_TRUE(alone.filterScSourceOptions().empty());
 }
 
@@ -256,7 +261,8 @@ TEST(FilterScPanelTest, TheLiveLineReadsLevelsAndCutoffs)
 
 TEST(FilterSidechain, MenusOfferLearnWhereItAppliesAndResetPublishesAtOnce)
 {
-    ChannelStrip a(ChannelType::audio, 3);
+    MixerModel mixer;
+    ChannelStrip a(mixer, ChannelType::audio, 3);
     a.setFilterScSettings(0, {101, 50.0, 3.0, -34.0, 120.0, 400.0}, true);
     auto made = a.makeFilterScPanel(0);
     ASSERT_NE(made, nullptr);
@@ -285,7 +291,8 @@ TEST(FilterSidechain, MenusOfferLearnWhereItAppliesAndResetPublishesAtOnce)
 
 TEST(FilterSidechain, AMovedFilterKnobStaysLiveForItsHoldTime)
 {
-    ChannelStrip a(ChannelType::audio, 1);
+    MixerModel mixer;
+    ChannelStrip a(mixer, ChannelType::audio, 1);
     EXPECT_FALSE(a.filterScLive(0));
     a.highPassKnob().setValue(200.0, juce::sendNotificationSync);
     EXPECT_TRUE(a.filterScLive(0));

@@ -88,6 +88,8 @@ std::vector<juce::AccessibilityHandler*> accessibleItems(juce::Component& root, 
 
 struct PopupGuard
 {
+    explicit PopupGuard(MixerModel& model) : mixer(model) {}
+    MixerModel& mixer;
     ~PopupGuard()
     {
         if (auto* popup = GlassPopup::current())
@@ -95,7 +97,7 @@ struct PopupGuard
             GlassPopup::close(*popup);
             pumpMessagesUntil([] { return GlassPopup::current() == nullptr; }, 5000);
         }
-        ChannelStrip::deselectAll();
+        mixer.deselectAll();
     }
 };
 } // namespace
@@ -128,11 +130,12 @@ TEST(IconPicker, TheStoreKeepsFavouritesInOrderAndTheLastEightRecentOnDisk)
 
 TEST(IconPicker, ANewPickerInTheNextRunShowsTheFavouritesAndRecentOfTheLastOne)
 {
+    MixerModel mixer;
     X11Support::tolerateXErrors();
     juce::String written;
     {
         TempHome first;
-        ChannelStrip strip(ChannelType::audio, 1);
+        ChannelStrip strip(mixer, ChannelType::audio, 1);
         {
             IconPicker picker(strip, {});
             picker.choose(88);
@@ -144,7 +147,7 @@ TEST(IconPicker, ANewPickerInTheNextRunShowsTheFavouritesAndRecentOfTheLastOne)
     // Another home holding only that file: nothing but the file can carry the lists over.
     TempHome next;
     writeFile(next.data().getChildFile("IconPicker.settings"), written);
-    ChannelStrip strip(ChannelType::audio, 1);
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     IconPicker picker(strip, {});
     EXPECT_EQ(sectionIds(picker, "Favorites"), std::vector<int>({190}));
     EXPECT_EQ(sectionIds(picker, "Recent"), std::vector<int>({89, 88}));
@@ -153,9 +156,10 @@ TEST(IconPicker, ANewPickerInTheNextRunShowsTheFavouritesAndRecentOfTheLastOne)
 
 TEST(IconPicker, SectionsAndTheSearchFindIconsByNameSynonymOrCategory)
 {
+    MixerModel mixer;
     X11Support::tolerateXErrors();
     TempHome home;
-    ChannelStrip strip(ChannelType::audio, 1);
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     IconPicker picker(strip, {});
 
     // Nothing stored: an empty Favorites with its hint, no Recent, then the 19 categories.
@@ -213,9 +217,10 @@ TEST(IconPicker, SectionsAndTheSearchFindIconsByNameSynonymOrCategory)
 
 TEST(IconPicker, HoveringPreviewsTheIconInTheStripUntilThePickerGoes)
 {
+    MixerModel mixer;
     X11Support::tolerateXErrors();
     TempHome home;
-    ChannelStrip strip(ChannelType::audio, 1);
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     strip.setIcon(5);
     {
         IconPicker picker(strip, {});
@@ -237,9 +242,10 @@ TEST(IconPicker, HoveringPreviewsTheIconInTheStripUntilThePickerGoes)
 
 TEST(IconPicker, TheTileMenuTogglesAFavouriteInPlaceAndChoosesTheIcon)
 {
+    MixerModel mixer;
     X11Support::tolerateXErrors();
     TempHome home;
-    ChannelStrip strip(ChannelType::audio, 1);
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     int chosen = -1;
     IconPicker picker(strip, [&](int id) { chosen = id; });
     auto items = [&](int id)
@@ -279,14 +285,11 @@ TEST(IconPicker, TheTileMenuTogglesAFavouriteInPlaceAndChoosesTheIcon)
 
 TEST(IconPicker, AScreenReaderHearsWhatTheIconAndTileMenusDid)
 {
+    MixerModel mixer;
     X11Support::tolerateXErrors();
     TempHome home;
     ScreenReaderRunning reader;
-    struct ClipboardGuard
-    {
-        ~ClipboardGuard() { ChannelStrip::iconClipboard = 0; }
-    } guard;
-    ChannelStrip strip(ChannelType::audio, 1);
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     strip.setIcon(88);
     strip.handleIconMenuItem(1);
     EXPECT_TRUE(reader.heard("Icon copied"));
@@ -305,9 +308,10 @@ TEST(IconPicker, AScreenReaderHearsWhatTheIconAndTileMenusDid)
 
 TEST(IconPicker, ScrollingTheGridSelectsTheCategoryInView)
 {
+    MixerModel mixer;
     X11Support::tolerateXErrors();
     TempHome home;
-    ChannelStrip strip(ChannelType::audio, 1);
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     IconPicker picker(strip, {});
     auto& cats = picker.getCats();
     auto rowOf = [&](const juce::String& label)
@@ -329,9 +333,10 @@ TEST(IconPicker, ScrollingTheGridSelectsTheCategoryInView)
 
 TEST(IconPicker, AQueryThatFindsNothingSaysSoAcrossTheWholeWidth)
 {
+    MixerModel mixer;
     X11Support::tolerateXErrors();
     TempHome home;
-    ChannelStrip strip(ChannelType::audio, 1);
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     IconPicker picker(strip, {});
     search(picker, "theremin");
     EXPECT_EQ(picker.getViewport().getBounds(), juce::Rectangle<int>(0, 40, 560, 360));
@@ -344,8 +349,9 @@ TEST(IconPicker, AQueryThatFindsNothingSaysSoAcrossTheWholeWidth)
 
 TEST(IconPicker, SettingAnIconCarriesADefaultOrIconNameAlongAndLeavesAChosenNameAlone)
 {
+    MixerModel mixer;
     X11Support::tolerateXErrors();
-    ChannelStrip strip(ChannelType::audio, 3);
+    ChannelStrip strip(mixer, ChannelType::audio, 3);
     ASSERT_EQ(strip.getName(), "Audio 3");
     strip.setIcon(88);
     EXPECT_EQ(strip.getName(), "Kick");
@@ -363,18 +369,11 @@ TEST(IconPicker, SettingAnIconCarriesADefaultOrIconNameAlongAndLeavesAChosenName
 
 TEST(IconPicker, TheIconMenuCopiesPastesAndDeletesOnTheSelectionItBelongsTo)
 {
+    MixerModel mixer;
     X11Support::tolerateXErrors();
-    struct ClipboardGuard
-    {
-        ~ClipboardGuard()
-        {
-            ChannelStrip::iconClipboard = 0;
-            ChannelStrip::deselectAll();
-        }
-    } guard;
-    ChannelStrip::iconClipboard = 0;
-    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2), c(ChannelType::audio, 3),
-        d(ChannelType::audio, 4);
+    mixer.iconClipboard() = 0;
+    ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2),
+        c(mixer, ChannelType::audio, 3), d(mixer, ChannelType::audio, 4);
     auto enabled = [](const ChannelStrip& strip)
     {
         juce::String states;
@@ -392,7 +391,7 @@ TEST(IconPicker, TheIconMenuCopiesPastesAndDeletesOnTheSelectionItBelongsTo)
     d.setIcon(130);
     EXPECT_EQ(enabled(d), "101");
     d.handleIconMenuItem(1);
-    EXPECT_EQ(ChannelStrip::iconClipboard, 130);
+    EXPECT_EQ(mixer.iconClipboard(), 130);
     EXPECT_EQ(enabled(a), "010");
 
     for (auto* s : {&a, &b, &c})
@@ -419,12 +418,13 @@ TEST(IconPicker, TheIconMenuCopiesPastesAndDeletesOnTheSelectionItBelongsTo)
 
 TEST(IconPicker, AWriteThatFailsKeepsThePickerOpenAndSaysSo)
 {
+    MixerModel mixer;
     X11Support::tolerateXErrors();
     TempHome home;
-    PopupGuard popups;
+    PopupGuard popups{mixer};
     // A file where the settings folder belongs: the settings cannot be written.
     writeFile(home.data(), "in the way");
-    ChannelStrip strip(ChannelType::audio, 1);
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     strip.setBounds(0, 0, 100, 760);
     strip.showIconPicker();
     auto* picker = dynamic_cast<IconPicker*>(GlassPopup::current()->getContent());
@@ -449,6 +449,7 @@ TEST(IconPicker, AWriteThatFailsKeepsThePickerOpenAndSaysSo)
 class IconPickerOnScreen : public WindowManagedTest
 {
 protected:
+    MixerModel mixer;
     /** Opens the strip's picker and waits until its search box has the keyboard focus. */
     IconPicker* open(ChannelStrip& strip)
     {
@@ -477,8 +478,8 @@ protected:
 TEST_F(IconPickerOnScreen, TheKeyboardMovesThroughTheTilesPreviewsAndChooses)
 {
     TempHome home;
-    PopupGuard popups;
-    ChannelStrip strip(ChannelType::audio, 2);
+    PopupGuard popups{mixer};
+    ChannelStrip strip(mixer, ChannelType::audio, 2);
     strip.setBounds(0, 0, 100, 760);
     auto* picker = open(strip);
     ASSERT_NE(picker, nullptr);
@@ -555,9 +556,9 @@ TEST_F(IconPickerOnScreen, TheKeyboardMovesThroughTheTilesPreviewsAndChooses)
 TEST_F(IconPickerOnScreen, AScreenReaderReadsTheTilesAndCategoriesAndChoosesByPressing)
 {
     TempHome home;
-    PopupGuard popups;
+    PopupGuard popups{mixer};
     ASSERT_TRUE(IconPicker::toggleFavourite(89));
-    ChannelStrip strip(ChannelType::audio, 1);
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     strip.setBounds(0, 0, 100, 760);
     strip.setIcon(76);
     auto* picker = open(strip);
@@ -631,12 +632,12 @@ TEST_F(IconPickerOnScreen, AScreenReaderReadsTheTilesAndCategoriesAndChoosesByPr
 TEST_F(IconPickerOnScreen, ThePictureShowsFavouritesRecentCategoriesAndTheHoveredTile)
 {
     TempHome home;
-    PopupGuard popups;
+    PopupGuard popups{mixer};
     for (int id : {81, 88, 201})
         ASSERT_TRUE(IconPicker::toggleFavourite(id));
     for (int id : {89, 90, 114})
         ASSERT_TRUE(IconPicker::pushRecent(id));
-    ChannelStrip strip(ChannelType::audio, 1);
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     strip.setBounds(0, 0, 100, 760);
     strip.setIcon(88);
     auto* picker = open(strip);

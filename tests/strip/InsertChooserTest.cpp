@@ -37,7 +37,8 @@ TEST(InsertChooser, TheBuiltInsFollowFxChainInListOrderOrGroupedBySectionWithout
 {
     GroupingGuard guard;
     PluginHost::instance().setGroupBuiltIn(false);
-    ChannelStrip voice(ChannelType::audio, 1);
+    MixerModel mixer;
+    ChannelStrip voice(mixer, ChannelType::audio, 1);
     auto& picker = voice.insertBox(1);
     picker.clear(juce::dontSendNotification);
     voice.fillInsertChooser(picker, 1, 6);
@@ -80,7 +81,8 @@ TEST(InsertChooser, TheBuiltInsFollowFxChainInListOrderOrGroupedBySectionWithout
 
 TEST(InsertChooser, AnInstrumentsFirstSlotOffersNoBuiltInsAndAMissingPluginIsLabelled)
 {
-    ChannelStrip inst(ChannelType::instrument, 1);
+    MixerModel mixer;
+    ChannelStrip inst(mixer, ChannelType::instrument, 1);
     inst.insertSlotChanged(0);
     EXPECT_GE(inst.insertBox(0).indexOfItemId(1), 0);
     EXPECT_LT(inst.insertBox(0).indexOfItemId(4), 0) << "no compressor in the instrument slot";
@@ -88,7 +90,7 @@ TEST(InsertChooser, AnInstrumentsFirstSlotOffersNoBuiltInsAndAMissingPluginIsLab
     EXPECT_GE(inst.insertBox(1).indexOfItemId(4), 0);
 
     const int unknown = PluginHost::firstPluginId + 0x500;
-    ChannelStrip voice(ChannelType::audio, 1);
+    ChannelStrip voice(mixer, ChannelType::audio, 1);
     voice.ensureInsertItem(2, unknown, {});
     voice.insertBox(2).setSelectedId(unknown, juce::dontSendNotification);
     voice.insertSlotChanged(2);
@@ -106,9 +108,10 @@ TEST(InsertChooser, AnInstrumentsFirstSlotOffersNoBuiltInsAndAMissingPluginIsLab
 
 TEST(InsertChooser, SortingCommandsNeverStayChosenAndFlipTheHostsPreference)
 {
+    MixerModel mixer;
     GroupingGuard guard;
     PluginHost::instance().setGroupBuiltIn(false);
-    ChannelStrip voice(ChannelType::audio, 1);
+    ChannelStrip voice(mixer, ChannelType::audio, 1);
     voice.insertSlotChanged(0);
     voice.insertBox(0).setSelectedId(4, juce::sendNotificationSync);
     voice.insertSlotChanged(0);

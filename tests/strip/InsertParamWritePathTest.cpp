@@ -35,7 +35,7 @@ struct UtilityStrip
     ~UtilityStrip()
     {
         undo.reset();
-        ChannelStrip::deselectAll();
+        mixer.deselectAll();
     }
 
     InsertEffect& utility() { return *voice.insertEffect(0); }
@@ -60,8 +60,9 @@ struct UtilityStrip
     }
 
     EngineRig rig;
-    ChannelStrip master{ChannelType::master, 1};
-    ChannelStrip voice{ChannelType::audio, 1};
+    MixerModel mixer;
+    ChannelStrip master{mixer, ChannelType::master, 1};
+    ChannelStrip voice{mixer, ChannelType::audio, 1};
     std::unique_ptr<PluginUndo> undo;
 };
 

@@ -42,13 +42,16 @@ double amplitudeOut(StripMixer& mix, double hz, int length = 9600)
 /** Effect editors open as real windows. */
 class InsertSlots : public WindowManagedTest
 {
+protected:
+    MixerModel mixer;
 };
 } // namespace
 
 TEST_F(InsertSlots, ABuiltInChoiceSoundsFromTheNextUpdateOnEveryTargetAndOpensItsEditorWhereChosen)
 {
-    StripMixer mix;
-    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2), c(ChannelType::audio, 3);
+    StripMixer mix{mixer};
+    ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2),
+        c(mixer, ChannelType::audio, 3);
     for (auto* s : {&a, &b, &c})
     {
         s->applySettings(StripMixer::onPairOne());
@@ -92,9 +95,9 @@ TEST_F(InsertSlots, ABuiltInChoiceSoundsFromTheNextUpdateOnEveryTargetAndOpensIt
 
 TEST_F(InsertSlots, AChoiceNotMadeInAMenuStaysOnItsStripAndAnInstrumentKeepsItsFirstSlot)
 {
-    StripMixer mix;
-    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2);
-    ChannelStrip inst(ChannelType::instrument, 1), inst2(ChannelType::instrument, 2);
+    StripMixer mix{mixer};
+    ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2);
+    ChannelStrip inst(mixer, ChannelType::instrument, 1), inst2(mixer, ChannelType::instrument, 2);
     for (auto* s : {&a, &b, &inst, &inst2})
         s->setSelected(true);
 
@@ -123,8 +126,8 @@ TEST_F(InsertSlots, RemovedEffectsRingOutOnlyWhenTheyAreUnbypassedReverbsOrDelay
          {Case{"delay", delayType, false, true}, Case{"bypassed delay", delayType, true, false},
           Case{"compressor", compressorType, false, false}})
     {
-        StripMixer mix;
-        ChannelStrip voice(ChannelType::audio, 1);
+        StripMixer mix{mixer};
+        ChannelStrip voice(mixer, ChannelType::audio, 1);
         voice.applySettings(StripMixer::onPairOne());
         setChoice(voice, 0, k.type);
         voice.bypassButton(0).setToggleState(k.bypassed, juce::dontSendNotification);
@@ -158,8 +161,8 @@ TEST_F(InsertSlots, TheAudioThreadAllocatesNothingWhileEffectsComeGoAndRingOut)
 {
     if (!AllocationCounter::available())
         GTEST_SKIP() << "this build counts no allocations";
-    StripMixer mix;
-    ChannelStrip voice(ChannelType::audio, 1);
+    StripMixer mix{mixer};
+    ChannelStrip voice(mixer, ChannelType::audio, 1);
     voice.applySettings(StripMixer::onPairOne());
     const auto tone = Signals::sine(inputHz, mix.rig.sampleRate, EngineRig::maxSamples, 0.5f);
     const std::vector<EngineRig::Signal> stereo{tone, tone};
@@ -179,8 +182,8 @@ TEST_F(InsertSlots, TheAudioThreadAllocatesNothingWhileEffectsComeGoAndRingOut)
 
 TEST_F(InsertSlots, TheEditorRemembersItsSizeUntilTheEffectIsReplacedAndClosesAsynchronously)
 {
-    StripMixer mix;
-    ChannelStrip voice(ChannelType::audio, 1);
+    StripMixer mix{mixer};
+    ChannelStrip voice(mixer, ChannelType::audio, 1);
     voice.applySettings(StripMixer::onPairOne());
     setChoice(voice, 2, compressorType);
     mix.tick({&voice});
@@ -206,8 +209,8 @@ TEST_F(InsertSlots, TheEditorRemembersItsSizeUntilTheEffectIsReplacedAndClosesAs
 
 TEST_F(InsertSlots, AStripThatIsGoingAwayKeepsItsEffectsForTheMainWindowToRingOut)
 {
-    StripMixer mix;
-    ChannelStrip voice(ChannelType::audio, 1);
+    StripMixer mix{mixer};
+    ChannelStrip voice(mixer, ChannelType::audio, 1);
     voice.applySettings(StripMixer::onPairOne());
     setChoice(voice, 0, delayType);
     mix.tick({&voice});
@@ -226,7 +229,7 @@ TEST_F(InsertSlots, AStripThatIsGoingAwayKeepsItsEffectsForTheMainWindowToRingOu
 
 TEST_F(InsertSlots, AnEffectWindowSizeFromAProjectFitsTheScreen)
 {
-    ChannelStrip strip(ChannelType::audio, 1);
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     auto record = strip.toChannelVar();
     auto* settings = record["settings"].getDynamicObject();
     ASSERT_NE(settings, nullptr);
@@ -251,7 +254,8 @@ TEST_F(InsertSlots, AnEffectWindowSizeFromAProjectFitsTheScreen)
 // Guards against a strip that was never laid out showing its bypass buttons over the slots.
 TEST(InsertSlotRows, EachRowIsBuiltEmptyWithItsHooksAndAHiddenClickThroughBypass)
 {
-    ChannelStrip strip(ChannelType::audio, 1);
+    MixerModel mixer;
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     for (int i = 0; i < ChannelStrip::numInsertSlots; ++i)
     {
         auto& box = strip.insertBox(i);

@@ -30,9 +30,12 @@ Settings routed(int input, int output)
 
 TEST(KeySources, AnInsertIsOfferedEveryOtherChannelAndTheBusesWithTheOnesItFeedsUnusable)
 {
+    MixerModel model;
     juce::Component mixer;
-    ChannelStrip aux(ChannelType::aux, 1), fed(ChannelType::audio, 1), free(ChannelType::audio, 2);
-    ChannelStrip inst(ChannelType::instrument, 1), grp(ChannelType::group, 1), master(ChannelType::master, 1);
+    ChannelStrip aux(model, ChannelType::aux, 1), fed(model, ChannelType::audio, 1),
+        free(model, ChannelType::audio, 2);
+    ChannelStrip inst(model, ChannelType::instrument, 1), grp(model, ChannelType::group, 1),
+        master(model, ChannelType::master, 1);
     for (auto* s : {&aux, &fed, &free, &inst, &grp, &master})
         mixer.addAndMakeVisible(*s);
     aux.applySettings(routed(busSourceId(2), busDestinationId(5)));

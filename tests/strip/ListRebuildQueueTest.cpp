@@ -26,11 +26,12 @@ struct ClockGuard
 /** Strips inside one mixer; none is rebuilt until a test asks. */
 struct Mixer
 {
-    explicit Mixer(int count)
+    MixerModel& mixer;
+    explicit Mixer(MixerModel& model, int count) : mixer(model)
     {
         for (int i = 0; i < count; ++i)
         {
-            strips.push_back(std::make_unique<ChannelStrip>(ChannelType::audio, i + 1));
+            strips.push_back(std::make_unique<ChannelStrip>(mixer, ChannelType::audio, i + 1));
             area.addAndMakeVisible(*strips.back());
         }
         ListRebuildQueue::instance().flush();
@@ -55,8 +56,9 @@ int rowOf(juce::ComboBox& box, int id)
 
 TEST(ListRebuildQueue, EachTickStopsTakingStripsOnceItsTimeBoxIsSpent)
 {
+    MixerModel mixer;
     ClockGuard guard;
-    Mixer m(200);
+    Mixer m(mixer, 200);
     auto& queue = ListRebuildQueue::instance();
     double now = 0.0;
     std::vector<double> rebuildTimes;
@@ -85,7 +87,8 @@ TEST(ListRebuildQueue, EachTickStopsTakingStripsOnceItsTimeBoxIsSpent)
 
 TEST(ListRebuildQueue, AStripIsQueuedOnceWithTheWidestRebuildAndSkippedWhenGoneOrFlushed)
 {
-    Mixer m(3);
+    MixerModel mixer;
+    Mixer m(mixer, 3);
     auto& queue = ListRebuildQueue::instance();
     auto& a = *m.strips[0];
     ListRebuildQueue::enqueue(a, false);
@@ -107,6 +110,7 @@ TEST(ListRebuildQueue, AStripIsQueuedOnceWithTheWidestRebuildAndSkippedWhenGoneO
 
 TEST(ListRebuildQueue, ExtraOutputsAndFilterKeysCountAsRoutingAndGreyTheLoopsTheyClose)
 {
+    MixerModel mixer;
     IoNames::hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
     auto& queue = ListRebuildQueue::instance();
     const int bus3 = IoRouting::sendIdForBus(3);
@@ -118,7 +122,7 @@ TEST(ListRebuildQueue, ExtraOutputsAndFilterKeysCountAsRoutingAndGreyTheLoopsThe
     };
     for (const auto& k : {Case{"extra output", true, false}, Case{"filter key", false, true}})
     {
-        Mixer m(2);
+        Mixer m(mixer, 2);
         auto& a = *m.strips[0];
         auto& b = *m.strips[1];
         Settings sa;
@@ -143,11 +147,11 @@ TEST(ListRebuildQueue, ExtraOutputsAndFilterKeysCountAsRoutingAndGreyTheLoopsThe
             key.amount = 50.0;
             b.setFilterScSettings(0, key, false);
         }
-        ChannelStrip::refreshRoutingListsIfChanged();
+        ChannelStrip::refreshRoutingListsIfChanged(mixer);
         EXPECT_TRUE(b.rebuildPending) << k.what << ": the others' lists are rebuilt";
         queue.flush();
         EXPECT_FALSE(b.sendBox(0).isItemEnabled(bus3)) << k.what << ": b -> bus 3 -> a -> b";
-        ChannelStrip::refreshRoutingListsIfChanged();
+        ChannelStrip::refreshRoutingListsIfChanged(mixer);
         EXPECT_FALSE(b.rebuildPending) << k.what << ": nothing changed, nothing rebuilt";
     }
     IoNames::hardwareOutputNames.clear();

@@ -9,9 +9,10 @@ namespace
 /** The system's MIDI inputs as the test has them plugged in. */
 struct PluggedInputs
 {
-    PluggedInputs()
+    MixerModel& mixer;
+    explicit PluggedInputs(MixerModel& model) : mixer(model)
     {
-        ChannelStrip::midiInputsHook = []
+        mixer.midiInputsHook = []
         {
             juce::Array<juce::MidiDeviceInfo> d;
             d.add({"Keys", "id-keys"});
@@ -21,7 +22,7 @@ struct PluggedInputs
             return d;
         };
     }
-    ~PluggedInputs() { ChannelStrip::midiInputsHook = nullptr; }
+    ~PluggedInputs() { mixer.midiInputsHook = nullptr; }
 };
 
 void storePort(ChannelStrip& strip, const juce::String& port, int channel = 0)
@@ -35,8 +36,9 @@ void storePort(ChannelStrip& strip, const juce::String& port, int channel = 0)
 
 TEST(MidiInput, ThePortListShowsNoneAllTheDevicesAndAStoredPortThatIsNotPluggedIn)
 {
-    PluggedInputs inputs;
-    ChannelStrip inst(ChannelType::instrument, 1);
+    MixerModel mixer;
+    PluggedInputs inputs{mixer};
+    ChannelStrip inst(mixer, ChannelType::instrument, 1);
     struct Case
     {
         const char* stored;
@@ -57,10 +59,12 @@ TEST(MidiInput, ThePortListShowsNoneAllTheDevicesAndAStoredPortThatIsNotPluggedI
 
 TEST(MidiInput, APortOrChannelChoiceReachesTheInstrumentTargetsAndSteppedOnesGoToTheRight)
 {
-    PluggedInputs inputs;
+    MixerModel model;
+    PluggedInputs inputs{model};
     juce::Component mixer;
-    ChannelStrip a(ChannelType::instrument, 1), b(ChannelType::instrument, 2), c(ChannelType::instrument, 3);
-    ChannelStrip audio(ChannelType::audio, 1);
+    ChannelStrip a(model, ChannelType::instrument, 1), b(model, ChannelType::instrument, 2),
+        c(model, ChannelType::instrument, 3);
+    ChannelStrip audio(model, ChannelType::audio, 1);
     int x = 0;
     for (auto* s : {&a, &audio, &b, &c})
     {

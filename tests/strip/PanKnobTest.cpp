@@ -18,7 +18,6 @@ TEST(PanKnob, TheMainWindowHoldsTheModeHookWhileItExists)
 {
     TempHome home;
     ThemeGuard themes;
-    StripLayoutGuard layout;
     EXPECT_FALSE(PanKnob::modeChangedHook());
     auto main = std::make_unique<MainComponent>();
     ASSERT_TRUE(PanKnob::modeChangedHook());
@@ -55,9 +54,10 @@ std::vector<float> baselines(const RecordedImage& shot)
 
 TEST(PanKnob, TheOwnersKnobAreaSizesTheKnobAndPushesTheValueTextDown)
 {
+    MixerModel mixer;
     ThemeGuard themes;
     ASSERT_TRUE(applyBuiltInTheme("Tessaro Classic"));
-    StripLayoutGuard layout;
+    StripLayoutGuard layout{mixer};
     PanKnob::shownAsSlider() = false;
     PanKnob knob;
     knob.setSize(80, 70);
@@ -101,8 +101,9 @@ TEST(PanKnob, TheOwnersKnobAreaSizesTheKnobAndPushesTheValueTextDown)
 
 TEST(PanKnob, TheStripGivesItsKnobTheAreaAboveTheValueTextOnlyInTheKnobDisplay)
 {
-    StripLayoutGuard layout;
-    ChannelStrip strip(ChannelType::audio, 1);
+    MixerModel mixer;
+    StripLayoutGuard layout{mixer};
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     strip.setSize(100, 800);
     EXPECT_EQ(strip.panKnob().getKnobAreaHeight(), 0);
     EXPECT_EQ(strip.panKnob().getKnobAreaGap(), 0);
@@ -121,7 +122,8 @@ TEST(PanKnob, EveryLivePanControlIsListedFromItsMakingToItsEnd)
     auto first = std::make_unique<PanKnob>();
     {
         PanKnob second;
-        ChannelStrip strip(ChannelType::audio, 1);
+        MixerModel mixer;
+        ChannelStrip strip(mixer, ChannelType::audio, 1);
         ASSERT_EQ(PanKnob::allKnobs().size(), before + 3);
         EXPECT_EQ(PanKnob::allKnobs()[before], first.get());
         EXPECT_EQ(PanKnob::allKnobs()[before + 1], &second);
@@ -135,7 +137,8 @@ TEST(PanKnob, EveryLivePanControlIsListedFromItsMakingToItsEnd)
 
 TEST(PanKnob, SwitchingTheDisplayGivesEveryKnobItsCursorAndTellsTheHookOncePerChange)
 {
-    StripLayoutGuard layout;
+    MixerModel mixer;
+    StripLayoutGuard layout{mixer};
     struct HookGuard
     {
         std::function<void()> previous = PanKnob::modeChangedHook();

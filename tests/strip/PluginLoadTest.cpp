@@ -74,6 +74,8 @@ struct TestFormat
 /** Editors of loaded plug-ins open as real windows. */
 class PluginLoad : public WindowManagedTest
 {
+protected:
+    MixerModel mixer;
 };
 
 double levelDb(StripMixer& mix)
@@ -88,8 +90,8 @@ double levelDb(StripMixer& mix)
 TEST_F(PluginLoad, APluginLoadsAsynchronouslyOnEveryTargetAndOpensItsEditorOnlyWhereChosen)
 {
     TestFormat format;
-    StripMixer mix;
-    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2);
+    StripMixer mix{mixer};
+    ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2);
     for (auto* s : {&a, &b})
     {
         s->applySettings(StripMixer::onPairOne());
@@ -130,8 +132,8 @@ TEST_F(PluginLoad, APluginLoadsAsynchronouslyOnEveryTargetAndOpensItsEditorOnlyW
 TEST_F(PluginLoad, ALateAnswerForASlotThatMovedOnIsDeletedUntouched)
 {
     TestFormat format;
-    StripMixer mix;
-    ChannelStrip voice(ChannelType::audio, 1);
+    StripMixer mix{mixer};
+    ChannelStrip voice(mixer, ChannelType::audio, 1);
     voice.applySettings(StripMixer::onPairOne());
     voice.insertSlotChanged(0);
     voice.insertBox(0).setSelectedId(format.first, juce::sendNotificationSync);
@@ -163,8 +165,8 @@ TEST_F(PluginLoad, ALateAnswerForASlotThatMovedOnIsDeletedUntouched)
 TEST_F(PluginLoad, AFailedLoadIsReportedOnceAndNotRetriedUntilTheSlotIsCleared)
 {
     TestFormat format;
-    StripMixer mix;
-    ChannelStrip voice(ChannelType::audio, 1);
+    StripMixer mix{mixer};
+    ChannelStrip voice(mixer, ChannelType::audio, 1);
     voice.applySettings(StripMixer::onPairOne());
 
     // Unknown to the host: the answer comes inside the call, the alert names no plug-in.

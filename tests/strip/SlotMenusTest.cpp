@@ -26,8 +26,9 @@ juce::String header(const juce::PopupMenu& menu)
 
 TEST(SlotMenus, TheInsertMenuBypassesTheEffectAndTheEngineLetsTheInputThrough)
 {
-    StripMixer mix;
-    ChannelStrip voice(ChannelType::audio, 1);
+    MixerModel mixer;
+    StripMixer mix{mixer};
+    ChannelStrip voice(mixer, ChannelType::audio, 1);
     voice.applySettings(StripMixer::onPairOne());
     EXPECT_FALSE(voice.showInsertSlotMenu(1)) << "an empty slot has no menu";
 
@@ -55,8 +56,9 @@ TEST(SlotMenus, TheInsertMenuBypassesTheEffectAndTheEngineLetsTheInputThrough)
 
 TEST(SlotMenus, TheSendMenuMutesTheSendAndNamesTheBusItGoesTo)
 {
-    StripMixer mix;
-    ChannelStrip voice(ChannelType::audio, 1);
+    MixerModel mixer;
+    StripMixer mix{mixer};
+    ChannelStrip voice(mixer, ChannelType::audio, 1);
     EXPECT_FALSE(voice.showSendSlotMenu(0)) << "a send without a destination has no menu";
     ChannelStrip::Settings s = StripMixer::onPairOne();
     s.sendId[0] = IoRouting::sendIdForBus(3);

@@ -41,17 +41,18 @@ struct HandleRig
 /** Restores the shared strip layout numbers a test changes. */
 struct SharedLayoutGuard
 {
-    SharedLayoutGuard()
+    MixerModel& mixer;
+    explicit SharedLayoutGuard(MixerModel& model) : mixer(model)
     {
         for (int k = 0; k < 6; ++k)
-            sizes[k] = ChannelStrip::sectionSize(k);
-        split = ChannelStrip::currentInsertSendsSplit();
+            sizes[k] = mixer.sectionSize(k);
+        split = mixer.currentInsertSendsSplit();
     }
     ~SharedLayoutGuard()
     {
         for (int k = 0; k < 6; ++k)
-            ChannelStrip::setSectionSize(k, sizes[k]);
-        ChannelStrip::setInsertSendsSplit(split);
+            mixer.setSectionSize(k, sizes[k]);
+        mixer.setInsertSendsSplit(split);
     }
     int sizes[6];
     int split;
@@ -162,35 +163,36 @@ TEST(SplitHandle, PaintsAFineLineAndACentredGrip)
 
 TEST(StripSplitHandles, StepTheSharedSizesWithinTheirLimitsAndSpeakTheResult)
 {
+    MixerModel mixer;
     EngineRig engine;
-    SharedLayoutGuard guard;
+    SharedLayoutGuard guard{mixer};
     for (int k = 0; k < 6; ++k)
-        ChannelStrip::setSectionSize(k, 0);
-    ChannelStrip::setInsertSendsSplit(0);
-    ChannelStrip strip(ChannelType::audio, 1);
+        mixer.setSectionSize(k, 0);
+    mixer.setInsertSendsSplit(0);
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
 
     // Preset sits above its handle: Up makes it smaller, and it cannot grow beyond its basic height.
     auto& preset = strip.sectionResizeHandle(3);
     EXPECT_EQ(preset.getTitle(), "Preset size divider");
     preset.keyPressed(juce::KeyPress(juce::KeyPress::downKey));
-    EXPECT_EQ(ChannelStrip::sectionSize(3), 0);
+    EXPECT_EQ(mixer.sectionSize(3), 0);
     preset.keyPressed(juce::KeyPress(juce::KeyPress::upKey));
-    EXPECT_EQ(ChannelStrip::sectionSize(3), -4);
+    EXPECT_EQ(mixer.sectionSize(3), -4);
     // Pan sits below its handle: Up makes it taller.
     auto& pan = strip.sectionResizeHandle(0);
     pan.keyPressed(juce::KeyPress(juce::KeyPress::upKey));
-    EXPECT_EQ(ChannelStrip::sectionSize(0), 4);
+    EXPECT_EQ(mixer.sectionSize(0), 4);
     pan.keyPressed(juce::KeyPress(juce::KeyPress::downKey));
-    EXPECT_EQ(ChannelStrip::sectionSize(0), 0);
-    ChannelStrip::setSectionSize(3, 0);
+    EXPECT_EQ(mixer.sectionSize(0), 0);
+    mixer.setSectionSize(3, 0);
 
     ScreenReaderRunning reader;
     auto& split = strip.insertSendsHandle();
     EXPECT_EQ(split.defaultValue, 10);
     split.keyPressed(juce::KeyPress(juce::KeyPress::downKey));
-    EXPECT_EQ(ChannelStrip::currentInsertSendsSplit(), 22);
+    EXPECT_EQ(mixer.currentInsertSendsSplit(), 22);
     split.keyPressed(juce::KeyPress(juce::KeyPress::upKey));
-    EXPECT_EQ(ChannelStrip::currentInsertSendsSplit(), 0);
+    EXPECT_EQ(mixer.currentInsertSendsSplit(), 0);
     strip.sectionResizeHandle(1).keyPressed(juce::KeyPress(juce::KeyPress::upKey));
     strip.setSize(100, 800);
     strip.sectionResizeHandle(2).keyPressed(juce::KeyPress(juce::KeyPress::upKey));
@@ -207,10 +209,11 @@ TEST(StripSplitHandles, StepTheSharedSizesWithinTheirLimitsAndSpeakTheResult)
 
 TEST(StripSplitHandles, LabelsNameTheSectionAndItsCurrentHeight)
 {
+    MixerModel mixer;
     EngineRig engine;
     juce::Component area;
     area.setSize(300, 800);
-    ChannelStrip strip(ChannelType::audio, 1);
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     strip.setBounds(0, 0, 100, 800);
     area.addAndMakeVisible(strip);
     strip.setElementBounds(ChannelStrip::insertElement, {0, 200, 100, 106});

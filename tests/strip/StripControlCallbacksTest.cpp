@@ -26,10 +26,12 @@ juce::MouseEvent clickWith(ChannelStrip& strip, Toggle which, int modifier)
 
 TEST(StripControlCallbacks, ExclusiveMuteAndSoloStayWithChannelsOfTheSameKindInTheSameMixer)
 {
-    StripMixer mix;
+    MixerModel model;
+    StripMixer mix{model};
     juce::Component mixer, otherMixer;
-    ChannelStrip a1(ChannelType::audio, 1), a2(ChannelType::audio, 2), aux(ChannelType::aux, 1);
-    ChannelStrip group(ChannelType::group, 1), elsewhere(ChannelType::audio, 3);
+    ChannelStrip a1(model, ChannelType::audio, 1), a2(model, ChannelType::audio, 2),
+        aux(model, ChannelType::aux, 1);
+    ChannelStrip group(model, ChannelType::group, 1), elsewhere(model, ChannelType::audio, 3);
     for (auto* s : {&mix.master, &a1, &a2, &aux, &group})
         mixer.addAndMakeVisible(*s);
     otherMixer.addAndMakeVisible(elsewhere);
@@ -68,9 +70,10 @@ TEST(StripControlCallbacks, ExclusiveMuteAndSoloStayWithChannelsOfTheSameKindInT
 
 TEST(StripControlCallbacks, LearnedSlotControlsKeepUntranslatedIdsInEveryLanguage)
 {
-    auto keys = []
+    MixerModel mixer;
+    auto keys = [&mixer]
     {
-        ChannelStrip strip(ChannelType::audio, 1);
+        ChannelStrip strip(mixer, ChannelType::audio, 1);
         juce::StringArray k;
         for (int i = 0; i < ChannelStrip::numInsertSlots; ++i)
             k.add(strip.learnKeyOf(strip.bypassButton(i)));
@@ -89,8 +92,10 @@ TEST(StripControlCallbacks, LearnedSlotControlsKeepUntranslatedIdsInEveryLanguag
 
 TEST(StripControlCallbacks, FaderMovesKeepTheTargetsDistanceAndAnAltClickPutsEveryStripAtZero)
 {
-    StripMixer mix;
-    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2), c(ChannelType::audio, 3);
+    MixerModel mixer;
+    StripMixer mix{mixer};
+    ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2),
+        c(mixer, ChannelType::audio, 3);
     for (auto* s : {&a, &b, &c})
         s->setSelected(true);
     b.faderSlider().setValue(-10.0, juce::dontSendNotification);
@@ -113,8 +118,10 @@ TEST(StripControlCallbacks, FaderMovesKeepTheTargetsDistanceAndAnAltClickPutsEve
 
 TEST(StripControlCallbacks, TogglesSendMutesAndEmptySendsReachTheTargetsAndTheEngine)
 {
-    StripMixer mix;
-    ChannelStrip a(ChannelType::audio, 1), b(ChannelType::audio, 2), grp(ChannelType::group, 1);
+    MixerModel mixer;
+    StripMixer mix{mixer};
+    ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2),
+        grp(mixer, ChannelType::group, 1);
     for (auto* s : {&a, &b, &grp})
         s->setSelected(true);
 

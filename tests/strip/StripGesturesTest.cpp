@@ -22,26 +22,26 @@ const Mods rightButton(Mods::rightButtonModifier);
 /** A row of audio strips side by side in one container, 100 px each, as the mixer lays them out. */
 struct StripRow
 {
-    explicit StripRow(int count = 6)
+    MixerModel& mixer;
+    explicit StripRow(MixerModel& model, int count = 6) : mixer(model)
     {
         container.setBounds(0, 0, 100 * count, 800);
         for (int i = 0; i < count; ++i)
         {
-            strips.push_back(std::make_unique<ChannelStrip>(ChannelType::audio, i + 1));
+            strips.push_back(std::make_unique<ChannelStrip>(mixer, ChannelType::audio, i + 1));
             strips.back()->setBounds(100 * i, 0, 100, 800);
             container.addAndMakeVisible(*strips.back());
         }
-        ChannelStrip::deselectAll();
-        ChannelStrip::selectionAnchor() = nullptr;
+        mixer.deselectAll();
+        mixer.selectionAnchor() = nullptr;
     }
     ~StripRow()
     {
-        ChannelStrip::deselectAll();
-        ChannelStrip::selectionAnchor() = nullptr;
-        ChannelStrip::menuHook = savedMenuHook;
-        ChannelStrip::onStripDragStart = nullptr;
-        ChannelStrip::onStripDragMove = nullptr;
-        ChannelStrip::onStripDrop = nullptr;
+        mixer.deselectAll();
+        mixer.selectionAnchor() = nullptr;
+        mixer.onStripDragStart = nullptr;
+        mixer.onStripDragMove = nullptr;
+        mixer.onStripDrop = nullptr;
     }
 
     ChannelStrip& operator[](int i) { return *strips[(size_t) i]; }
@@ -68,8 +68,7 @@ struct StripRow
     juce::Point<int> painted(int i) { return (*this)[i].sectionRect(7).getTopLeft().translated(3, 3); }
     juce::Point<int> name(int i) { return (*this)[i].nameRowArea().getCentre(); }
 
-    StripLayoutGuard layout;
-    decltype(ChannelStrip::menuHook) savedMenuHook = ChannelStrip::menuHook;
+    StripLayoutGuard layout{mixer};
     juce::Component container;
     std::vector<std::unique_ptr<ChannelStrip>> strips;
 };
@@ -79,80 +78,83 @@ using Numbers = std::vector<int>;
 
 TEST(StripGestures, ClicksSelectExtendAndToggleTheSelection)
 {
-    StripRow row;
+    MixerModel mixer;
+    StripRow row{mixer};
     ASSERT_FALSE(row[0].sectionRect(7).isEmpty());
 
     row.click(1, row.painted(1));
     EXPECT_EQ(row.selection(), Numbers({2}));
-    EXPECT_EQ(ChannelStrip::selectionAnchor().getComponent(), &row[1]);
+    EXPECT_EQ(mixer.selectionAnchor().getComponent(), &row[1]);
 
     // A painted part of the only selected strip keeps it selected; its name lets it go on release.
     row.click(1, row.painted(1));
     EXPECT_EQ(row.selection(), Numbers({2}));
     row.click(1, row.name(1));
     EXPECT_EQ(row.selection(), Numbers());
-    EXPECT_EQ(ChannelStrip::selectionAnchor().getComponent(), nullptr);
+    EXPECT_EQ(mixer.selectionAnchor().getComponent(), nullptr);
 
     // Shift+click four strips to the right of the anchor: the span, both ends included.
     row.click(0, row.painted(0));
     row.click(4, row.painted(4), shiftLeft);
     EXPECT_EQ(row.selection(), Numbers({1, 2, 3, 4, 5}));
-    EXPECT_EQ(ChannelStrip::selectionAnchor().getComponent(), &row[0]) << "the anchor stays";
+    EXPECT_EQ(mixer.selectionAnchor().getComponent(), &row[0]) << "the anchor stays";
 
     // A plain click on one strip of several changes nothing.
     row.click(2, row.name(2));
     EXPECT_EQ(row.selection(), Numbers({1, 2, 3, 4, 5}));
 
     // Control+click on the anchor among the selected: it goes, the last selected becomes the anchor.
-    ChannelStrip::deselectAll();
+    mixer.deselectAll();
     row.click(3, row.painted(3));
     row.click(1, row.painted(1), ctrlLeft);
     row.click(5, row.painted(5), ctrlLeft);
     EXPECT_EQ(row.selection(), Numbers({2, 4, 6}));
-    ChannelStrip::selectionAnchor() = &row[3];
+    mixer.selectionAnchor() = &row[3];
     row.click(3, row.painted(3), ctrlLeft);
     EXPECT_EQ(row.selection(), Numbers({2, 6}));
-    EXPECT_EQ(ChannelStrip::selectionAnchor().getComponent(), &row[5]);
+    EXPECT_EQ(mixer.selectionAnchor().getComponent(), &row[5]);
 
     // Shift+click without a selected anchor selects only the clicked strip.
-    ChannelStrip::deselectAll();
-    ChannelStrip::selectionAnchor() = nullptr;
+    mixer.deselectAll();
+    mixer.selectionAnchor() = nullptr;
     row.click(3, row.painted(3), shiftLeft);
     EXPECT_EQ(row.selection(), Numbers({4}));
 }
 
 TEST(StripGestures, AHorizontalSweepSelectsTheStripsItTouches)
 {
-    StripRow row;
+    MixerModel mixer;
+    StripRow row{mixer};
     auto& s = row[1];
     const auto p = row.painted(1);
     s.mouseDown(mouseEventOn(s, p.toFloat(), left, 1, p.toFloat()));
     EXPECT_EQ(row.selection(), Numbers({2}));
 
     s.mouseDrag(mouseEventOn(s, p.translated(4, 0).toFloat(), left, 1, p.toFloat()));
-    EXPECT_EQ(ChannelStrip::sweepOrigin().getComponent(), nullptr) << "4 px is no sweep";
+    EXPECT_EQ(mixer.sweepOrigin().getComponent(), nullptr) << "4 px is no sweep";
     s.mouseDrag(mouseEventOn(s, p.translated(5, 0).toFloat(), left, 1, p.toFloat()));
-    EXPECT_EQ(ChannelStrip::sweepOrigin().getComponent(), &s) << "5 px is";
+    EXPECT_EQ(mixer.sweepOrigin().getComponent(), &s) << "5 px is";
 
     s.mouseDrag(mouseEventOn(s, p.translated(210, 0).toFloat(), left, 1, p.toFloat()));
     EXPECT_EQ(row.selection(), Numbers({2, 3, 4}));
-    EXPECT_EQ(ChannelStrip::selectionAnchor().getComponent(), &s);
+    EXPECT_EQ(mixer.selectionAnchor().getComponent(), &s);
     // Back across the start point: only the strips on the other side.
     s.mouseDrag(mouseEventOn(s, p.translated(-60, 0).toFloat(), left, 1, p.toFloat()));
     EXPECT_EQ(row.selection(), Numbers({1, 2}));
     s.mouseUp(mouseEventOn(s, p.translated(-60, 0).toFloat(), {}, 1, p.toFloat()));
-    EXPECT_EQ(ChannelStrip::sweepOrigin().getComponent(), nullptr);
+    EXPECT_EQ(mixer.sweepOrigin().getComponent(), nullptr);
     EXPECT_EQ(row.selection(), Numbers({1, 2}));
 }
 
 TEST(StripGestures, RangesAndLassoSpansFollowPositionsVisibilityAndEdges)
 {
-    StripRow row;
+    MixerModel mixer;
+    StripRow row{mixer};
     ChannelStrip::selectRange(&row[2], &row[2]);
     EXPECT_EQ(row.selection(), Numbers({3}));
 
     // A hidden strip inside the range stays out; hidden ends are taken.
-    ChannelStrip::deselectAll();
+    mixer.deselectAll();
     row[2].setVisible(false);
     row[4].setVisible(false);
     ChannelStrip::selectRange(&row[4], &row[0]);
@@ -162,12 +164,12 @@ TEST(StripGestures, RangesAndLassoSpansFollowPositionsVisibilityAndEdges)
 
     // Strips at the same x keep their child order: the range from the first to the third of three
     // stacked strips takes the one between them too.
-    ChannelStrip::deselectAll();
+    mixer.deselectAll();
     for (int i : {3, 4, 5})
         row[i].setTopLeftPosition(300, 0);
     ChannelStrip::selectRange(&row[3], &row[5]);
     EXPECT_EQ(row.selection(), Numbers({4, 5, 6}));
-    ChannelStrip::deselectAll();
+    mixer.deselectAll();
     ChannelStrip::selectRange(&row[3], &row[4]);
     EXPECT_EQ(row.selection(), Numbers({4, 5}));
     for (int i : {3, 4, 5})
@@ -175,9 +177,9 @@ TEST(StripGestures, RangesAndLassoSpansFollowPositionsVisibilityAndEdges)
 
     // Strips of different containers make no range.
     juce::Component elsewhere;
-    ChannelStrip stranger(ChannelType::audio, 9);
+    ChannelStrip stranger(mixer, ChannelType::audio, 9);
     elsewhere.addAndMakeVisible(stranger);
-    ChannelStrip::deselectAll();
+    mixer.deselectAll();
     ChannelStrip::selectRange(&row[0], &stranger);
     EXPECT_EQ(row.selection(), Numbers());
 
@@ -193,9 +195,9 @@ TEST(StripGestures, RangesAndLassoSpansFollowPositionsVisibilityAndEdges)
     };
     for (const auto& c : cases)
     {
-        ChannelStrip::selectStripsInXRange(&row.container, c.from, c.to);
+        ChannelStrip::selectStripsInXRange(mixer, &row.container, c.from, c.to);
         EXPECT_EQ(row.selection(), c.selected) << c.from << ".." << c.to;
-        auto* anchor = ChannelStrip::selectionAnchor().getComponent();
+        auto* anchor = mixer.selectionAnchor().getComponent();
         if (c.selected.empty())
             EXPECT_EQ(anchor, nullptr);
         else
@@ -205,13 +207,15 @@ TEST(StripGestures, RangesAndLassoSpansFollowPositionsVisibilityAndEdges)
 
 TEST(StripGestures, RightClicksOpenTheMenuOfThePlacePressed)
 {
-    StripRow row(1);
+    MixerModel mixer;
+    StripRow row(mixer, 1);
     auto& s = row[0];
-    ChannelStrip master(ChannelType::master, 1);
+    ChannelStrip master(mixer, ChannelType::master, 1);
     master.setBounds(0, 0, 100, 800);
     std::vector<ChannelStrip::MenuChoice> opened;
-    ChannelStrip::menuHook = [&](ChannelStrip&, ChannelStrip::MenuChoice c, juce::Point<int>)
-    { opened.push_back(c); };
+    for (auto* strip : {&s, &master})
+        strip->menuHook = [&](ChannelStrip&, ChannelStrip::MenuChoice c, juce::Point<int>)
+        { opened.push_back(c); };
     using M = ChannelStrip::StripMenu;
     auto rightClick = [&](ChannelStrip& strip, juce::Point<int> p)
     {
@@ -258,7 +262,8 @@ TEST(StripGestures, RightClicksOpenTheMenuOfThePlacePressed)
 
 TEST(StripGestures, PeakHoldPressResetsOneStripOrWithAltTheWholeRow)
 {
-    StripRow row(3);
+    MixerModel mixer;
+    StripRow row(mixer, 3);
     auto holdAll = [&]
     {
         for (int i = 0; i < 3; ++i)
@@ -279,13 +284,14 @@ TEST(StripGestures, PeakHoldPressResetsOneStripOrWithAltTheWholeRow)
 
 TEST(StripGestures, DraggingTheNameMovesTheStripThroughTheMainWindow)
 {
-    StripRow row(2);
+    MixerModel mixer;
+    StripRow row(mixer, 2);
     auto& s = row[0];
     std::vector<int> starts;
     int moves = 0, drops = 0;
-    ChannelStrip::onStripDragStart = [&](ChannelStrip&, int d) { starts.push_back(d); };
-    ChannelStrip::onStripDragMove = [&](ChannelStrip&, juce::Point<int>) { ++moves; };
-    ChannelStrip::onStripDrop = [&](ChannelStrip&, juce::Point<int>) { ++drops; };
+    mixer.onStripDragStart = [&](ChannelStrip&, int d) { starts.push_back(d); };
+    mixer.onStripDragMove = [&](ChannelStrip&, juce::Point<int>) { ++moves; };
+    mixer.onStripDrop = [&](ChannelStrip&, juce::Point<int>) { ++drops; };
     const auto p = row.name(0);
     s.mouseDown(mouseEventOn(s, p.toFloat(), left, 1, p.toFloat()));
     s.mouseDrag(mouseEventOn(s, p.translated(3, 3).toFloat(), left, 1, p.toFloat()));
@@ -301,7 +307,8 @@ TEST(StripGestures, DraggingTheNameMovesTheStripThroughTheMainWindow)
 
 TEST(StripGestures, RenamingInPlaceTrimsAndKeepsTheOldNameOnEscapeOrBlank)
 {
-    StripRow row(1);
+    MixerModel mixer;
+    StripRow row(mixer, 1);
     auto& s = row[0];
     s.setName("Kick");
     auto doubleClickName = [&]
@@ -353,7 +360,8 @@ TEST(StripGestures, RenamingInPlaceTrimsAndKeepsTheOldNameOnEscapeOrBlank)
 
 TEST(StripGestures, APressHeldStillLiftsTheSectionAndTheDropReordersTheSharedOrder)
 {
-    StripRow row(1);
+    MixerModel mixer;
+    StripRow row(mixer, 1);
     ScreenReaderRunning reader;
     auto& s = row[0];
     auto& g = s.gestureState();
@@ -380,13 +388,13 @@ TEST(StripGestures, APressHeldStillLiftsTheSectionAndTheDropReordersTheSharedOrd
     EXPECT_NE(std::find(spoken.begin(), spoken.end(), "Section lifted: drag it, then release"), spoken.end());
 
     // Over the upper half of Pan, which follows the M / S row already: the release changes nothing.
-    const auto order = ChannelStrip::sectionOrderText();
+    const auto order = mixer.sectionOrderText();
     const auto pan = s.sectionRect(7);
     s.mouseDrag(mouseEventOn(s, pan.getTopLeft().translated(10, 2).toFloat(), left, 1, p.toFloat()));
     EXPECT_EQ(s.sectionDropTarget(), 7);
     s.mouseUp(mouseEventOn(s, pan.getTopLeft().translated(10, 2).toFloat(), {}, 1, p.toFloat()));
     EXPECT_FALSE(s.sectionLifted());
-    EXPECT_EQ(ChannelStrip::sectionOrderText(), order);
+    EXPECT_EQ(mixer.sectionOrderText(), order);
     EXPECT_EQ(s.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
 
     // A press that wanders 7 px during the wait never lifts.
@@ -402,13 +410,14 @@ TEST(StripGestures, APressHeldStillLiftsTheSectionAndTheDropReordersTheSharedOrd
     ASSERT_FALSE(s.liftTick(g.pressTimeMs + 600, fader, true));
     s.mouseDrag(mouseEventOn(s, pan.getTopLeft().translated(10, 2).toFloat(), left, 1, fader.toFloat()));
     s.mouseUp(mouseEventOn(s, pan.getTopLeft().translated(10, 2).toFloat(), {}, 1, fader.toFloat()));
-    EXPECT_EQ(ChannelStrip::sectionOrderText(), "1,0,2,3,4,8,6,10,9,7,100,5");
+    EXPECT_EQ(mixer.sectionOrderText(), "1,0,2,3,4,8,6,10,9,7,100,5");
     EXPECT_EQ(row.selection(), Numbers({1})) << "the presses selected the strip, the lift kept it";
 }
 
 TEST(StripGestures, IconAndHeaderDragsNameTheirTargetStripAndAStillIconPressOpensThePicker)
 {
-    StripRow row(3);
+    MixerModel mixer;
+    StripRow row(mixer, 3);
     struct Drop
     {
         ChannelStrip* from;
@@ -418,11 +427,12 @@ TEST(StripGestures, IconAndHeaderDragsNameTheirTargetStripAndAStillIconPressOpen
     };
     std::vector<Drop> drops;
     int pickers = 0;
-    ChannelStrip::headerDropHook = [&](ChannelStrip& from, ChannelStrip* to, int header, bool copy) {
+    mixer.headerDropHook = [&](ChannelStrip& from, ChannelStrip* to, int header, bool copy) {
         drops.push_back({&from, to, header, copy});
     };
-    ChannelStrip::menuHook = [&](ChannelStrip&, ChannelStrip::MenuChoice c, juce::Point<int>)
-    { pickers += c.menu == ChannelStrip::StripMenu::iconPicker ? 1 : 100; };
+    for (auto& strip : row.strips)
+        strip->menuHook = [&](ChannelStrip&, ChannelStrip::MenuChoice c, juce::Point<int>)
+        { pickers += c.menu == ChannelStrip::StripMenu::iconPicker ? 1 : 100; };
 
     auto& s = row[0];
     const auto icon = s.sectionRect(8).getCentre();
@@ -434,9 +444,9 @@ TEST(StripGestures, IconAndHeaderDragsNameTheirTargetStripAndAStillIconPressOpen
     // Onto the third strip (200 px to the right), with Alt: a copy.
     s.mouseDown(mouseEventOn(s, icon.toFloat(), left, 1, icon.toFloat()));
     s.mouseDrag(mouseEventOn(s, icon.translated(4, 0).toFloat(), left, 1, icon.toFloat()));
-    EXPECT_EQ(ChannelStrip::iconDropTarget.getComponent(), nullptr) << "4 px is no drag";
+    EXPECT_EQ(mixer.iconDropTarget().getComponent(), nullptr) << "4 px is no drag";
     s.mouseDrag(mouseEventOn(s, icon.translated(200, 0).toFloat(), altLeft, 1, icon.toFloat()));
-    EXPECT_EQ(ChannelStrip::iconDropTarget.getComponent(), &row[2]);
+    EXPECT_EQ(mixer.iconDropTarget().getComponent(), &row[2]);
     EXPECT_EQ(s.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::CopyingCursor));
     s.mouseUp(mouseEventOn(s, icon.translated(200, 0).toFloat(), Mods(Mods::altModifier), 1, icon.toFloat()));
     ASSERT_EQ(drops.size(), 1u);
@@ -444,12 +454,12 @@ TEST(StripGestures, IconAndHeaderDragsNameTheirTargetStripAndAStillIconPressOpen
     EXPECT_EQ(drops[0].to, &row[2]);
     EXPECT_EQ(drops[0].header, 3);
     EXPECT_TRUE(drops[0].copy);
-    EXPECT_EQ(ChannelStrip::iconDropTarget.getComponent(), nullptr);
+    EXPECT_EQ(mixer.iconDropTarget().getComponent(), nullptr);
     EXPECT_EQ(pickers, 1);
 
     // The Insert header dragged onto the second strip without modifiers: a move; the press selected the
     // strip and the drag swept nothing.
-    ChannelStrip::deselectAll();
+    mixer.deselectAll();
     const auto header = s.sectionRect(3).getTopLeft().translated(20, 5);
     s.mouseDown(mouseEventOn(s, header.toFloat(), left, 1, header.toFloat()));
     s.mouseDrag(mouseEventOn(s, header.translated(100, 0).toFloat(), left, 1, header.toFloat()));
@@ -459,5 +469,5 @@ TEST(StripGestures, IconAndHeaderDragsNameTheirTargetStripAndAStillIconPressOpen
     EXPECT_EQ(drops[1].header, 1);
     EXPECT_FALSE(drops[1].copy);
     EXPECT_EQ(row.selection(), Numbers({1}));
-    ChannelStrip::headerDropHook = nullptr;
+    mixer.headerDropHook = nullptr;
 }

@@ -34,8 +34,9 @@ juce::Image renderOverlay(ChannelStrip::MeterOverlay& overlay)
 
 TEST(StripMeter, BarsFollowTheFaderTaperWithZeroDecibelsAtTheTop)
 {
-    StripLayoutGuard layout;
-    StripInArea rig(ChannelType::audio);
+    MixerModel mixer;
+    StripLayoutGuard layout{mixer};
+    StripInArea rig(mixer, ChannelType::audio);
     auto& strip = rig.strip;
     auto& overlay = strip.meterOverlay();
     ASSERT_GT(overlay.getHeight(), 100);
@@ -64,9 +65,10 @@ TEST(StripMeter, BarsFollowTheFaderTaperWithZeroDecibelsAtTheTop)
 
 TEST(StripMeter, ColoursBelongToHeightsAndThePeakTurnsRedAtZero)
 {
+    MixerModel mixer;
     ThemeGuard themes;
-    StripLayoutGuard layout;
-    StripInArea rig(ChannelType::audio);
+    StripLayoutGuard layout{mixer};
+    StripInArea rig(mixer, ChannelType::audio);
     auto& strip = rig.strip;
     auto& overlay = strip.meterOverlay();
     const int barTop = 18, barHeight = overlay.getHeight() - 22, barBottom = barTop + barHeight;

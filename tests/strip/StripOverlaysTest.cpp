@@ -52,9 +52,10 @@ void dragTo(ChannelStrip& strip, juce::Point<int> p)
 
 TEST(StripOverlays, ALiftedSectionIsShadedMarkedAndFloatsInsideTheStrip)
 {
-    StripLayoutGuard layout;
+    MixerModel mixer;
+    StripLayoutGuard layout{mixer};
     juce::Component parent;
-    ChannelStrip strip(ChannelType::audio, 1);
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     strip.setBounds(0, 0, 100, 800);
     parent.addAndMakeVisible(strip);
     const auto ms = strip.sectionRect(10), pan = strip.sectionRect(7);
@@ -98,6 +99,7 @@ TEST(StripOverlays, ALiftedSectionIsShadedMarkedAndFloatsInsideTheStrip)
 
 TEST(StripOverlays, LevelPopUpsNameTheKnobsLevel)
 {
+    MixerModel mixer;
     SendLevelKnob send(-96.0f, 12.0f, -96.0f), gain(-24.0f, 6.0f, 0.0f);
     struct Case
     {
@@ -118,8 +120,8 @@ TEST(StripOverlays, LevelPopUpsNameTheKnobsLevel)
     }
 
     // Hovering the first send's knob draws the box over its picker.
-    StripLayoutGuard layout;
-    ChannelStrip strip(ChannelType::audio, 1);
+    StripLayoutGuard layout{mixer};
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     strip.setBounds(0, 0, 100, 800);
     auto& knob = strip.sendKnob(0);
     auto& box = strip.sendBox(0);
@@ -143,10 +145,11 @@ TEST(StripOverlays, LevelPopUpsNameTheKnobsLevel)
 
 TEST(StripOverlays, StackAndVcaDecorationsDrawOverTheStrip)
 {
-    StripLayoutGuard layout;
+    MixerModel mixer;
+    StripLayoutGuard layout{mixer};
     juce::Component parent;
-    ChannelStrip head(ChannelType::audio, 1), member(ChannelType::audio, 2), vca(ChannelType::aux, 1),
-        follower(ChannelType::audio, 3);
+    ChannelStrip head(mixer, ChannelType::audio, 1), member(mixer, ChannelType::audio, 2),
+        vca(mixer, ChannelType::aux, 1), follower(mixer, ChannelType::audio, 3);
     int x = 0;
     for (auto* s : {&head, &member, &vca, &follower})
     {
@@ -203,13 +206,14 @@ TEST(StripOverlays, StackAndVcaDecorationsDrawOverTheStrip)
 
 TEST(StripOverlays, ASideChainDrivenFilterShowsItsDotOnlyWhereItsChipIsHidden)
 {
-    StripLayoutGuard layout;
+    MixerModel mixer;
+    StripLayoutGuard layout{mixer};
     ChannelStrip::FilterScSettings driven;
     driven.src = 1;
     driven.amount = 50.0;
     for (int width : {52, 100})
     {
-        ChannelStrip strip(ChannelType::audio, 1);
+        ChannelStrip strip(mixer, ChannelType::audio, 1);
         strip.width = width;
         strip.setBounds(0, 0, width, 800);
         const auto& knob = strip.highPassKnob();
@@ -232,8 +236,9 @@ TEST(StripOverlays, ADraggedInsertSlotAndTheRowUnderThePointerAreHighlighted)
     // The tints are measured against the default theme, whatever an earlier test left.
     ThemeGuard themes;
     ASSERT_TRUE(applyBuiltInTheme("Tessaro Classic"));
-    StripLayoutGuard layout;
-    StripWindow window({ChannelType::audio, ChannelType::audio});
+    MixerModel mixer;
+    StripLayoutGuard layout{mixer};
+    StripWindow window(mixer, {ChannelType::audio, ChannelType::audio});
     auto& a = window[0];
     auto& b = window[1];
     ChannelStrip::Settings s;
@@ -254,7 +259,7 @@ TEST(StripOverlays, ADraggedInsertSlotAndTheRowUnderThePointerAreHighlighted)
     auto& onto = b.insertBox(1);
     const auto end = from.getLocalPoint(&onto, onto.getLocalBounds().getCentre().toFloat());
     mouse.drag(from, end, left);
-    const auto& drag = ChannelStrip::insertDrag();
+    const auto& drag = mixer.insertDrag();
     ASSERT_TRUE(drag.active);
     ASSERT_EQ(drag.target.getComponent(), &b);
     ASSERT_EQ(drag.targetSlot, 1);
@@ -287,7 +292,7 @@ TEST(StripOverlays, ADraggedInsertSlotAndTheRowUnderThePointerAreHighlighted)
     const auto far = from.getLocalPoint(&a, juce::Point<float>(50.0f, 740.0f));
     mouse.drag(from, far, left);
     mouse.release(from, far);
-    EXPECT_FALSE(ChannelStrip::insertDrag().active);
+    EXPECT_FALSE(mixer.insertDrag().active);
     const auto after = snapshot();
     EXPECT_EQ(after.getPixelAt(inSource.x, inSource.y), before.getPixelAt(inSource.x, inSource.y));
     EXPECT_EQ(after.getPixelAt(frame.x, frame.y), before.getPixelAt(frame.x, frame.y));

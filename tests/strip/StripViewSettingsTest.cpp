@@ -2,33 +2,30 @@
 
 #include "strip/ChannelStrip.h"
 #include "strip/StripControls.h"
+#include "support/MixerEvents.h"
 
 namespace
 {
-/** Puts every shared view setting and hook back. */
-struct ViewGuard
+using View = MixerModel::ViewSetting;
+
+/** Runs the function for each stored view setting of that kind the mixer reports. */
+void onView(MixerEvents& events, View kind, std::function<void(int index)> call)
 {
-    ~ViewGuard()
+    auto previous = events.onView;
+    events.onView = [previous, kind, call](View setting, int index)
     {
-        // Hooks first: they hold the test's locals, which are gone by now.
-        ChannelStrip::sectionOrderHook = nullptr;
-        ChannelStrip::elementsShownHook = nullptr;
-        ChannelStrip::sectionSizeHook = nullptr;
-        ChannelStrip::faderKnobHook = nullptr;
-        ChannelStrip::insertSendsSplitHook = nullptr;
-        ChannelStrip::setSectionOrderText({});
-        ChannelStrip::showAllElements();
-        ChannelStrip::setFadersAsKnobs(false);
-        for (int k = 0; k < 6; ++k)
-            ChannelStrip::setSectionSize(k, 0);
-        ChannelStrip::setInsertSendsSplit(10);
-    }
-};
+        if (previous)
+            previous(setting, index);
+        if (setting == kind)
+            call(index);
+    };
+}
 } // namespace
 
 TEST(StripViewSettings, SectionOrderTextsAndMoves)
 {
-    ViewGuard guard;
+    MixerModel mixer;
+    MixerEvents events(mixer);
     const juce::String standard = "1,0,2,3,4,8,6,10,7,9,100,5";
     struct Case
     {
@@ -44,72 +41,74 @@ TEST(StripViewSettings, SectionOrderTextsAndMoves)
     };
     for (const auto& c : cases)
     {
-        const int generation = ChannelStrip::sectionOrderGeneration;
-        ChannelStrip::setSectionOrderText(c.text);
-        EXPECT_EQ(ChannelStrip::sectionOrderText(), c.result) << c.text;
-        EXPECT_EQ(ChannelStrip::sectionOrderGeneration, generation + 1);
+        const int generation = mixer.sectionOrderGeneration();
+        mixer.setSectionOrderText(c.text);
+        EXPECT_EQ(mixer.sectionOrderText(), c.result) << c.text;
+        EXPECT_EQ(mixer.sectionOrderGeneration(), generation + 1);
     }
 
-    ChannelStrip::setSectionOrderText(standard);
+    mixer.setSectionOrderText(standard);
     int stored = 0;
-    ChannelStrip::sectionOrderHook = [&] { ++stored; };
-    ChannelStrip::moveSection(9, 9);
-    ChannelStrip::moveSection(42, 1);
+    onView(events, View::sectionOrder, [&](int) { ++stored; });
+    mixer.moveSection(9, 9);
+    mixer.moveSection(42, 1);
     EXPECT_EQ(stored, 0) << "nothing moved";
-    ChannelStrip::moveSection(9, -1);
-    EXPECT_EQ(ChannelStrip::sectionOrderText(), "1,0,2,3,4,8,6,10,7,100,5,9");
-    ChannelStrip::moveSection(5, 1);
-    EXPECT_EQ(ChannelStrip::sectionOrderText(), "5,1,0,2,3,4,8,6,10,7,100,9");
+    mixer.moveSection(9, -1);
+    EXPECT_EQ(mixer.sectionOrderText(), "1,0,2,3,4,8,6,10,7,100,5,9");
+    mixer.moveSection(5, 1);
+    EXPECT_EQ(mixer.sectionOrderText(), "5,1,0,2,3,4,8,6,10,7,100,9");
     EXPECT_EQ(stored, 2);
 }
 
 TEST(StripViewSettings, ElementsSizesAndKnobsAreStoredThroughTheHooks)
 {
-    ViewGuard guard;
-    ChannelStrip strip(ChannelType::audio, 1);
+    MixerModel mixer;
+    MixerEvents events(mixer);
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     std::vector<std::pair<int, int>> sizes;
     int shownStores = 0;
     std::vector<bool> knobStores;
     std::vector<int> splits;
-    ChannelStrip::elementsShownHook = [&] { ++shownStores; };
-    ChannelStrip::sectionSizeHook = [&](int k, int v) { sizes.push_back({k, v}); };
-    ChannelStrip::faderKnobHook = [&](bool on) { knobStores.push_back(on); };
-    ChannelStrip::insertSendsSplitHook = [&](int v) { splits.push_back(v); };
+    onView(events, View::elementsShown, [&](int) { ++shownStores; });
+    onView(events, View::sectionSize, [&](int k) { sizes.push_back({k, mixer.sectionSize(k)}); });
+    onView(events, View::fadersAsKnobs, [&](int) { knobStores.push_back(mixer.fadersAsKnobs()); });
+    onView(events, View::insertSendsSplit, [&](int) { splits.push_back(mixer.currentInsertSendsSplit()); });
 
-    ChannelStrip::setElementShown(5, false);
-    ChannelStrip::setElementShown(5, false);
-    EXPECT_FALSE(ChannelStrip::sectionVisible(5));
+    mixer.setElementShown(5, false);
+    mixer.setElementShown(5, false);
+    EXPECT_FALSE(mixer.sectionVisible(5));
     EXPECT_EQ(ChannelStrip::elementShowText(10), "stripShowM / S / Safe");
-    ChannelStrip::hideAllElements();
-    ChannelStrip::hideAllElements();
+    mixer.hideAllElements();
+    mixer.hideAllElements();
     EXPECT_EQ(shownStores, 2) << "unchanged flags store nothing";
 
-    ChannelStrip::setSectionSize(3, 10);
-    ChannelStrip::setSectionSize(0, 120);
+    mixer.setSectionSize(3, 10);
+    mixer.setSectionSize(0, 120);
     EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{0, 113}})) << "a Preset size of 10 is 0, no change";
     EXPECT_EQ(ChannelStrip::sectionSizeKey(0), "stripSizePan");
-    ChannelStrip::setSectionSize(0, 0);
+    mixer.setSectionSize(0, 0);
 
-    ChannelStrip::setInsertSendsSplit(30);
+    mixer.setInsertSendsSplit(30);
     EXPECT_EQ(splits, (std::vector<int>{30}));
 
-    ChannelStrip::setFadersAsKnobs(true);
-    ChannelStrip::setFadersAsKnobs(true);
+    mixer.setFadersAsKnobs(true);
+    mixer.setFadersAsKnobs(true);
     EXPECT_EQ(knobStores, (std::vector<bool>{true}));
     EXPECT_TRUE(strip.faderSlider().isRotary());
-    ChannelStrip later(ChannelType::aux, 1);
+    ChannelStrip later(mixer, ChannelType::aux, 1);
     EXPECT_TRUE(later.faderSlider().isRotary()) << "a new strip starts as a knob too";
-    ChannelStrip::setFadersAsKnobs(false);
+    mixer.setFadersAsKnobs(false);
     EXPECT_FALSE(strip.faderSlider().isRotary());
 }
 
 TEST(StripViewSettings, ChannelStripViewSubmenuListsAndToggles)
 {
-    ViewGuard guard;
+    MixerModel mixer;
+    MixerEvents events(mixer);
     constexpr int base = 500;
-    ChannelStrip::setElementShown(5, false);
+    mixer.setElementShown(5, false);
     juce::PopupMenu menu;
-    ChannelStrip::addElementMenuItems(menu, base);
+    ChannelStrip::addElementMenuItems(mixer, menu, base);
 
     juce::PopupMenu::MenuItemIterator top(menu);
     ASSERT_TRUE(top.next());
@@ -150,19 +149,20 @@ TEST(StripViewSettings, ChannelStripViewSubmenuListsAndToggles)
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ(ChannelStrip::handleElementMenuResult(c.result, base), c.handled) << c.result - base;
-        EXPECT_EQ(ChannelStrip::sectionVisible(5), c.latencyShown) << c.result - base;
-        EXPECT_EQ(ChannelStrip::sectionVisible(0), c.inputShown) << c.result - base;
+        EXPECT_EQ(ChannelStrip::handleElementMenuResult(mixer, c.result, base), c.handled) << c.result - base;
+        EXPECT_EQ(mixer.sectionVisible(5), c.latencyShown) << c.result - base;
+        EXPECT_EQ(mixer.sectionVisible(0), c.inputShown) << c.result - base;
     }
 }
 
 TEST(StripViewSettings, DraggedSectionDropsInFrontOfTheSectionBelowTheMouse)
 {
-    ViewGuard guard;
-    ChannelStrip strip(ChannelType::audio, 1);
+    MixerModel mixer;
+    MixerEvents events(mixer);
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
     strip.setBounds(0, 0, 100, 900);
     int stored = 0;
-    ChannelStrip::sectionOrderHook = [&] { ++stored; };
+    onView(events, View::sectionOrder, [&](int) { ++stored; });
 
     // The fader (9) dragged to just above the middle of the filter section (2) goes in front of it.
     const auto filter = strip.elementBounds(2);
@@ -171,7 +171,7 @@ TEST(StripViewSettings, DraggedSectionDropsInFrontOfTheSectionBelowTheMouse)
     EXPECT_EQ(strip.draggedSectionId(), 9);
     EXPECT_EQ(strip.sectionDropTarget(), 2);
     strip.endSectionDrag();
-    EXPECT_EQ(ChannelStrip::sectionOrderText(), "1,0,9,2,3,4,8,6,10,7,100,5");
+    EXPECT_EQ(mixer.sectionOrderText(), "1,0,9,2,3,4,8,6,10,7,100,5");
     EXPECT_EQ(strip.draggedSectionId(), -1);
     EXPECT_EQ(strip.sectionDropTarget(), -2);
     EXPECT_EQ(stored, 1);
@@ -189,20 +189,21 @@ TEST(StripViewSettings, DraggedSectionDropsInFrontOfTheSectionBelowTheMouse)
     strip.dragSection(1, {50, 5000});
     EXPECT_EQ(strip.sectionDropTarget(), -1);
     strip.endSectionDrag();
-    EXPECT_EQ(ChannelStrip::sectionOrderText(), "0,9,2,3,4,8,6,10,7,100,5,1");
+    EXPECT_EQ(mixer.sectionOrderText(), "0,9,2,3,4,8,6,10,7,100,5,1");
     EXPECT_EQ(stored, 2);
 }
 
 TEST(StripViewSettings, OneStripAtATimeIsInPresetModeAndADeletedOneLeavesIt)
 {
-    auto first = std::make_unique<ChannelStrip>(ChannelType::audio, 1);
-    ChannelStrip second(ChannelType::audio, 2);
-    EXPECT_EQ(ChannelStrip::presetModeStrip(), nullptr);
-    ChannelStrip::setPresetModeStrip(first.get());
-    EXPECT_EQ(ChannelStrip::presetModeStrip(), first.get());
-    ChannelStrip::setPresetModeStrip(&second);
-    EXPECT_EQ(ChannelStrip::presetModeStrip(), &second);
-    ChannelStrip::setPresetModeStrip(first.get());
+    MixerModel mixer;
+    auto first = std::make_unique<ChannelStrip>(mixer, ChannelType::audio, 1);
+    ChannelStrip second(mixer, ChannelType::audio, 2);
+    EXPECT_EQ(mixer.presetModeStrip(), nullptr);
+    mixer.setPresetModeStrip(first.get());
+    EXPECT_EQ(mixer.presetModeStrip(), first.get());
+    mixer.setPresetModeStrip(&second);
+    EXPECT_EQ(mixer.presetModeStrip(), &second);
+    mixer.setPresetModeStrip(first.get());
     first.reset();
-    EXPECT_EQ(ChannelStrip::presetModeStrip(), nullptr);
+    EXPECT_EQ(mixer.presetModeStrip(), nullptr);
 }

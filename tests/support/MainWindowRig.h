@@ -29,11 +29,7 @@ struct MainWindowRig
     MainWindowRig(const MainWindowRig&) = delete;
     MainWindowRig& operator=(const MainWindowRig&) = delete;
 
-    static void resetShared()
-    {
-        IoNames::portNames.clear();
-        ChannelStrip::trackGroups().clear();
-    }
+    static void resetShared() { IoNames::portNames.clear(); }
 
     juce::StringArray sceneNames() const
     {

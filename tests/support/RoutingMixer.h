@@ -36,7 +36,7 @@ struct RoutingMixer
     }
     ~RoutingMixer()
     {
-        ChannelStrip::deselectAll();
+        mixer.deselectAll();
         extra.clear();
         IoNames::hardwareInputNames.clear();
         IoNames::hardwareOutputNames.clear();
@@ -45,7 +45,7 @@ struct RoutingMixer
     /** A further strip, placed to the right of the others. */
     ChannelStrip& add(ChannelType type, int number)
     {
-        extra.push_back(std::make_unique<ChannelStrip>(type, number));
+        extra.push_back(std::make_unique<ChannelStrip>(mixer, type, number));
         place(*extra.back());
         return *extra.back();
     }
@@ -54,7 +54,7 @@ struct RoutingMixer
         given here plays the same tone through the engine's capture slot 0. */
     std::vector<double> play(int applicationCode = 0)
     {
-        for (auto* strip : ChannelStrip::allStrips())
+        for (auto* strip : mixer.allStrips())
             strip->periodicUpdate();
         rig.order();
         const auto tone = Signals::sine(toneHz, rig.sampleRate, runLength, 0.5f);
@@ -90,10 +90,11 @@ struct RoutingMixer
 
     static bool heard(double db) { return db > -12.0; }
 
+    MixerModel mixer;
     juce::Component area;
     EngineRig rig;
-    ChannelStrip master{ChannelType::master, 1};
-    ChannelStrip audio{ChannelType::audio, 1};
+    ChannelStrip master{mixer, ChannelType::master, 1};
+    ChannelStrip audio{mixer, ChannelType::audio, 1};
     std::vector<std::unique_ptr<ChannelStrip>> extra;
 
 private:

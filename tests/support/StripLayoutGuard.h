@@ -2,53 +2,53 @@
 
 #include "strip/ChannelStrip.h"
 
-/** Puts the strips' shared layout settings to their defaults for a test and back afterwards: strip
+/** Puts a mixer's shared strip layout settings to their defaults for a test and back afterwards: strip
     width, element flags, section extras, insert/sends split, section order, faders as knobs, pan as
-    slider and the visible slot rows. */
+    slider. */
 class StripLayoutGuard
 {
 public:
-    StripLayoutGuard()
-        : width(ChannelStrip::stripWidth), order(ChannelStrip::sectionOrder()),
-          knobs(ChannelStrip::fadersAsKnobs()), slider(ChannelStrip::panAsSlider()),
-          split(ChannelStrip::currentInsertSendsSplit())
+    explicit StripLayoutGuard(MixerModel& model)
+        : mixer(model), width(model.stripWidth()), order(model.sectionOrder()), knobs(model.fadersAsKnobs()),
+          slider(ChannelStrip::panAsSlider()), split(model.currentInsertSendsSplit())
     {
         for (int i = 0; i < ChannelStrip::numElements; ++i)
-            flags[(size_t) i] = ChannelStrip::sectionVisible(i);
+            flags[(size_t) i] = mixer.sectionVisible(i);
         for (int k = 0; k < 6; ++k)
-            extras[(size_t) k] = ChannelStrip::sectionSize(k);
-        setDefaults();
+            extras[(size_t) k] = mixer.sectionSize(k);
+        setDefaults(mixer);
     }
 
     ~StripLayoutGuard()
     {
-        ChannelStrip::stripWidth = width;
-        ChannelStrip::sectionOrder() = order;
-        ChannelStrip::fadersAsKnobs() = knobs;
+        mixer.setStripWidth(width);
+        mixer.setSectionOrder(order);
+        mixer.setFadersAsKnobs(knobs);
         ChannelStrip::panAsSlider() = slider;
         for (int i = 0; i < ChannelStrip::numElements; ++i)
-            ChannelStrip::setSectionVisible(i, flags[(size_t) i]);
+            mixer.setSectionVisible(i, flags[(size_t) i]);
         for (int k = 0; k < 6; ++k)
-            ChannelStrip::setSectionSize(k, 0);
-        ChannelStrip::setInsertSendsSplit(split);
+            mixer.setSectionSize(k, 0);
+        mixer.setInsertSendsSplit(split);
         for (int k = 0; k < 6; ++k)
-            ChannelStrip::setSectionSize(k, extras[(size_t) k]);
+            mixer.setSectionSize(k, extras[(size_t) k]);
     }
 
-    static void setDefaults()
+    static void setDefaults(MixerModel& mixer)
     {
-        ChannelStrip::stripWidth = 100;
-        ChannelStrip::sectionOrder() = {1, 0, 2, 3, 4, 8, 6, 10, 7, 9, 100, 5};
-        ChannelStrip::fadersAsKnobs() = false;
+        mixer.setStripWidth(100);
+        mixer.setSectionOrder({1, 0, 2, 3, 4, 8, 6, 10, 7, 9, 100, 5});
+        mixer.setFadersAsKnobs(false);
         ChannelStrip::panAsSlider() = true;
         for (int i = 0; i < ChannelStrip::numElements; ++i)
-            ChannelStrip::setSectionVisible(i, true);
+            mixer.setSectionVisible(i, true);
         for (int k = 0; k < 6; ++k)
-            ChannelStrip::setSectionSize(k, 0);
-        ChannelStrip::setInsertSendsSplit(10);
+            mixer.setSectionSize(k, 0);
+        mixer.setInsertSendsSplit(10);
     }
 
 private:
+    MixerModel& mixer;
     int width;
     std::vector<int> order;
     bool knobs, slider;
@@ -61,7 +61,8 @@ private:
     area beside the strip. */
 struct StripInArea
 {
-    explicit StripInArea(ChannelType type, int width = 100, int height = 800) : strip(type, 1)
+    explicit StripInArea(MixerModel& mixer, ChannelType type, int width = 100, int height = 800)
+        : strip(mixer, type, 1)
     {
         area.setSize(2 * width, height);
         area.addAndMakeVisible(strip);

@@ -10,10 +10,10 @@
 
 /** A headless engine with four named hardware inputs and outputs and master 1 on output pair 1, for
     tests that play signals through real strips. The strips are updated as the main window's timer
-    would before the engine runs. */
+    would before the engine runs; the master is a view of the given model. */
 struct StripMixer
 {
-    StripMixer()
+    explicit StripMixer(MixerModel& model) : mixer(model)
     {
         IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
         IoNames::hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
@@ -23,7 +23,7 @@ struct StripMixer
     }
     ~StripMixer()
     {
-        ChannelStrip::deselectAll();
+        mixer.deselectAll();
         IoNames::hardwareInputNames.clear();
         IoNames::hardwareOutputNames.clear();
     }
@@ -55,6 +55,7 @@ struct StripMixer
         box.setSelectedId(id, juce::sendNotificationSync);
     }
 
+    MixerModel& mixer;
     EngineRig rig;
-    ChannelStrip master{ChannelType::master, 1};
+    ChannelStrip master{mixer, ChannelType::master, 1};
 };

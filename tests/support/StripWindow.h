@@ -11,16 +11,17 @@
 #include "support/X11Support.h"
 
 /** Strips of the given types side by side in a window on the display, 100 px wide and laid out by
-    themselves, with a headless engine: the mixer area as the pointer meets it. */
+    themselves, with a headless engine: the mixer area as the pointer meets it. The strips are views of
+    the given model. */
 struct StripWindow : juce::Component
 {
-    explicit StripWindow(std::vector<ChannelType> types)
+    StripWindow(MixerModel& model, std::vector<ChannelType> types) : mixer(model)
     {
         X11Support::tolerateXErrors();
         setBounds(40, 40, stripWidth * (int) types.size(), height);
         for (size_t i = 0; i < types.size(); ++i)
         {
-            auto strip = std::make_unique<ChannelStrip>(types[i], (int) i + 1);
+            auto strip = std::make_unique<ChannelStrip>(mixer, types[i], (int) i + 1);
             strip->setBounds(stripWidth * (int) i, 0, stripWidth, height);
             addAndMakeVisible(*strip);
             strips.push_back(std::move(strip));
@@ -31,7 +32,7 @@ struct StripWindow : juce::Component
     }
     ~StripWindow() override
     {
-        ChannelStrip::deselectAll();
+        mixer.deselectAll();
         strips.clear();
     }
 
@@ -45,6 +46,7 @@ struct StripWindow : juce::Component
     }
 
     static constexpr int stripWidth = 100, height = 760;
+    MixerModel& mixer;
     EngineRig engine;
     std::vector<std::unique_ptr<ChannelStrip>> strips;
 };

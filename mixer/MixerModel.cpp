@@ -1,0 +1,488 @@
+// The state one mixer's strips and window share, and the operations that change it.
+#include "mixer/MixerModel.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "app/A11y.h"
+#include "app/Lang.h"
+#include "strip/ChannelStrip.h"
+
+namespace
+{
+constexpr const char* elementNames[] = {"Input",  "Preset", "Filter", "Insert", "Sends",  "Latency",
+                                        "Output", "Pan",    "Icon",   "Fader",  "Control"};
+constexpr int faderElement = 9;
+
+void announceIfReading(const juce::String& text)
+{
+    if (A11y::screenReaderActive())
+        A11y::announce(text, false);
+}
+
+template <typename T> void eraseValue(std::vector<T>& list, const T& value)
+{
+    list.erase(std::remove(list.begin(), list.end(), value), list.end());
+}
+} // namespace
+
+MixerModel::MixerModel() : order(defaultSectionOrder())
+{
+    shownElements.fill(true);
+}
+
+MixerModel::~MixerModel() = default;
+
+void MixerModel::addListener(Listener* listener)
+{
+    listeners.add(listener);
+}
+
+void MixerModel::removeListener(Listener* listener)
+{
+    listeners.remove(listener);
+}
+
+void MixerModel::notify(const std::function<void(Listener&)>& call)
+{
+    listeners.call([&call](Listener& l) { call(l); });
+}
+
+void MixerModel::notifyView(ViewSetting setting, int index)
+{
+    notify([setting, index](Listener& l) { l.mixerViewSettingChanged(setting, index); });
+}
+
+// Strips
+// ----------------------------------------------------------------------------------------------------
+
+void MixerModel::addStrip(ChannelStrip& strip)
+{
+    if (std::find(strips.begin(), strips.end(), &strip) != strips.end())
+        return;
+    strips.push_back(&strip);
+    notify([](Listener& l) { l.mixerStripsChanged(); });
+}
+
+void MixerModel::removeStrip(ChannelStrip& strip)
+{
+    eraseValue(strips, &strip);
+    eraseValue(selection, &strip);
+    notify([](Listener& l) { l.mixerStripsChanged(); });
+}
+
+void MixerModel::setStripOrder(const std::vector<ChannelStrip*>& wanted)
+{
+    // Sets, not searches: a mixer of thousands of strips is laid out often.
+    const std::unordered_set<ChannelStrip*> known(strips.begin(), strips.end());
+    std::unordered_set<ChannelStrip*> placed;
+    std::vector<ChannelStrip*> next;
+    next.reserve(strips.size());
+    for (auto* strip : wanted)
+        if (known.count(strip) != 0 && placed.insert(strip).second)
+            next.push_back(strip);
+    for (auto* strip : strips)
+        if (placed.count(strip) == 0)
+            next.push_back(strip);
+    if (next == strips)
+        return;
+    strips = std::move(next);
+    notify([](Listener& l) { l.mixerStripsChanged(); });
+}
+
+// Selection
+// ----------------------------------------------------------------------------------------------------
+
+bool MixerModel::isSelected(const ChannelStrip* strip) const noexcept
+{
+    return std::find(selection.begin(), selection.end(), strip) != selection.end();
+}
+
+bool MixerModel::setSelected(ChannelStrip& strip, bool on)
+{
+    if (on == isSelected(&strip))
+        return false;
+    if (on)
+        selection.push_back(&strip);
+    else
+        eraseValue(selection, &strip);
+    notify([](Listener& l) { l.mixerSelectionChanged(); });
+    return true;
+}
+
+void MixerModel::deselectAll()
+{
+    while (!selection.empty())
+    {
+        auto* strip = selection.back();
+        if (strip->isSelected())
+        {
+            strip->setSelected(false); // comes back through setSelected
+            continue;
+        }
+        selection.pop_back();
+        notify([](Listener& l) { l.mixerSelectionChanged(); });
+    }
+}
+
+// Channel groups
+// ----------------------------------------------------------------------------------------------------
+
+const MixerModel::TrackGroup* MixerModel::findTrackGroup(int id) const noexcept
+{
+    const auto it =
+        std::find_if(groups.begin(), groups.end(), [id](const TrackGroup& g) { return g.id == id; });
+    return it == groups.end() ? nullptr : &*it;
+}
+
+int MixerModel::nextTrackGroupId() const noexcept
+{
+    int id = 1;
+    for (const auto& group : groups)
+        id = std::max(id, group.id + 1);
+    return id;
+}
+
+juce::uint32 MixerModel::trackGroupColour(int id) noexcept
+{
+    static constexpr juce::uint32 palette[] = {0xFF4A90E2, 0xFF50C878, 0xFFF5A623, 0xFFE91E8C,
+                                               0xFF9B59B6, 0xFF1ABC9C, 0xFFE74C3C, 0xFFF1C40F};
+    return palette[(size_t) (((id - 1) % 8 + 8) % 8)];
+}
+
+void MixerModel::addTrackGroup(int id, const juce::String& name)
+{
+    addTrackGroup({id, name, trackGroupColour(id), false});
+}
+
+void MixerModel::addTrackGroup(const TrackGroup& group)
+{
+    groups.push_back(group);
+    notify([](Listener& l) { l.mixerGroupsChanged(); });
+}
+
+void MixerModel::setTrackGroups(std::vector<TrackGroup> list)
+{
+    groups = std::move(list);
+    notify([](Listener& l) { l.mixerGroupsChanged(); });
+}
+
+bool MixerModel::renameTrackGroup(int id, const juce::String& name)
+{
+    bool found = false;
+    for (auto& g : groups)
+        if (g.id == id)
+        {
+            g.name = name;
+            found = true;
+        }
+    if (found)
+        notify([](Listener& l) { l.mixerGroupsChanged(); });
+    return found;
+}
+
+bool MixerModel::toggleTrackGroups(const std::vector<int>& ids)
+{
+    const auto listed = [&ids](int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    bool disable = false;
+    for (const auto& group : groups)
+        disable = disable || (listed(group.id) && !group.disabled);
+    for (auto& group : groups)
+        if (listed(group.id))
+            group.disabled = disable;
+    notify([](Listener& l) { l.mixerGroupsChanged(); });
+    return disable;
+}
+
+void MixerModel::pruneTrackGroups(const std::vector<int>& usedIds)
+{
+    const auto before = groups.size();
+    groups.erase(std::remove_if(groups.begin(), groups.end(),
+                                [&usedIds](const TrackGroup& g)
+                                { return std::find(usedIds.begin(), usedIds.end(), g.id) == usedIds.end(); }),
+                 groups.end());
+    if (groups.size() != before)
+        notify([](Listener& l) { l.mixerGroupsChanged(); });
+}
+
+juce::var MixerModel::trackGroupsToVar(const std::vector<int>& memberIds) const
+{
+    std::vector<int> used;
+    for (int id : memberIds)
+        if (id > 0)
+            used.push_back(id);
+    juce::Array<juce::var> records;
+    for (const auto& group : groups)
+    {
+        if (std::find(used.begin(), used.end(), group.id) == used.end())
+            continue;
+        eraseValue(used, group.id); // a repeated id in the list is written once
+        auto* record = new juce::DynamicObject();
+        record->setProperty("id", group.id);
+        record->setProperty("name", group.name);
+        record->setProperty("colour", juce::String::toHexString((int) group.colour));
+        records.add(juce::var(record));
+    }
+    return records;
+}
+
+void MixerModel::trackGroupsFromVar(const juce::var& records)
+{
+    const auto previous = groups;
+    std::vector<TrackGroup> loaded;
+    if (const auto* list = records.getArray())
+        for (const auto& record : *list)
+        {
+            if (!record.isObject() || (int) record["id"] < 1)
+                continue;
+            TrackGroup group;
+            group.id = (int) record["id"];
+            group.name = record["name"].toString();
+            group.colour = (juce::uint32) record["colour"].toString().getHexValue32();
+            for (const auto& old : previous)
+                if (old.id == group.id && old.name == group.name)
+                    group.disabled = old.disabled;
+            loaded.push_back(group);
+        }
+    groups = std::move(loaded);
+    notify([](Listener& l) { l.mixerGroupsChanged(); });
+}
+
+// Strip view settings
+// ----------------------------------------------------------------------------------------------------
+
+const std::vector<int>& MixerModel::defaultSectionOrder()
+{
+    static const std::vector<int> defaults{1, 0, 2, 3, 4, 8, 6, 10, 7, 9, 100, 5};
+    return defaults;
+}
+
+juce::String MixerModel::sectionOrderText() const
+{
+    juce::StringArray parts;
+    for (int id : order)
+        parts.add(juce::String(id));
+    return parts.joinIntoString(",");
+}
+
+void MixerModel::setSectionOrderText(const juce::String& text)
+{
+    std::vector<int> ids;
+    for (const auto& piece : juce::StringArray::fromTokens(text, ",", ""))
+        if (piece.containsOnly("0123456789"))
+            ids.push_back(piece.getIntValue());
+    auto sorted = ids, wanted = defaultSectionOrder();
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(wanted.begin(), wanted.end());
+    setSectionOrder(sorted == wanted ? ids : defaultSectionOrder());
+}
+
+void MixerModel::setSectionOrder(const std::vector<int>& ids)
+{
+    order = ids;
+    ++orderGeneration;
+}
+
+void MixerModel::moveSection(int section, int before)
+{
+    const auto it = std::find(order.begin(), order.end(), section);
+    if (it == order.end() || section == before)
+        return;
+    order.erase(it);
+    const auto target = before < 0 ? order.end() : std::find(order.begin(), order.end(), before);
+    order.insert(target, section);
+    ++orderGeneration;
+    relayoutAll();
+    announceIfReading(Lang::tr("Section moved"));
+    notifyView(ViewSetting::sectionOrder);
+}
+
+void MixerModel::stepSection(int element, int step)
+{
+    if (step == 0)
+    {
+        setSectionOrder(defaultSectionOrder());
+        relayoutAll();
+        announceIfReading(Lang::tr("Section order reset"));
+        notifyView(ViewSetting::sectionOrder);
+        return;
+    }
+    const auto it = std::find(order.begin(), order.end(), element);
+    if (it == order.end() || element == faderElement)
+        return;
+    const auto at = (size_t) (it - order.begin());
+    const auto fader = (size_t) (std::find(order.begin(), order.end(), faderElement) - order.begin());
+    const auto idAt = [this](size_t i) { return i < order.size() ? order[i] : -1; };
+    if (step == 2)
+        moveSection(element, at < fader ? idAt(fader + 1) : faderElement);
+    else if (step < 0 && at > 0)
+        moveSection(element, order[at - 1]);
+    else if (step > 0 && at + 1 < order.size())
+        moveSection(element, idAt(at + 2));
+}
+
+bool MixerModel::sectionVisible(int index) const noexcept
+{
+    return index >= 0 && index < numElements && shownElements[(size_t) index];
+}
+
+void MixerModel::setSectionVisible(int index, bool shown) noexcept
+{
+    if (index >= 0 && index < numElements)
+        shownElements[(size_t) index] = shown;
+}
+
+void MixerModel::setElementShown(int element, bool shown)
+{
+    if (element < 0 || element >= numElements || sectionVisible(element) == shown)
+        return;
+    setSectionVisible(element, shown);
+    relayoutAll();
+    announceIfReading(juce::String(elementNames[element]) + Lang::tr(shown ? " shown" : " hidden"));
+    notifyView(ViewSetting::elementsShown);
+}
+
+void MixerModel::showAllElements()
+{
+    if (std::all_of(shownElements.begin(), shownElements.end(), [](bool b) { return b; }))
+        return;
+    shownElements.fill(true);
+    relayoutAll();
+    announceIfReading(Lang::tr("All strip sections shown"));
+    notifyView(ViewSetting::elementsShown);
+}
+
+void MixerModel::hideAllElements()
+{
+    if (std::none_of(shownElements.begin(), shownElements.end(), [](bool b) { return b; }))
+        return;
+    shownElements.fill(false);
+    relayoutAll();
+    announceIfReading(Lang::tr("All strip sections hidden"));
+    notifyView(ViewSetting::elementsShown);
+}
+
+int MixerModel::sectionSize(int section) const noexcept
+{
+    return section >= 0 && section < numSectionSizes ? sectionExtras[(size_t) section] : 0;
+}
+
+void MixerModel::setSectionSize(int section, int value)
+{
+    if (section < 0 || section >= numSectionSizes)
+        return;
+    struct Range
+    {
+        int lo, hi;
+    };
+    // Pan as a slider; the knob form is the strip layout's business.
+    constexpr Range ranges[numSectionSizes] = {{0, 120}, {-9, 75}, {-4000, 4000},
+                                               {-30, 0}, {-46, 0}, {-34, 0}};
+    const int current = sectionExtras[(size_t) section];
+    int v = juce::jlimit(ranges[section].lo, ranges[section].hi, value);
+    auto fits = [&](int candidate)
+    {
+        auto trial = sectionExtras;
+        trial[(size_t) section] = candidate;
+        int sum = 0;
+        for (int e : trial)
+            sum += e;
+        const int d = -sum, half = d / 2;
+        return d - half + insertSendsSplit + 106 >= 40 && half - insertSendsSplit + 106 >= 40;
+    };
+    while (v != current && !fits(v))
+        v += v > current ? -1 : 1;
+    if (v == current)
+        return;
+    sectionExtras[(size_t) section] = v;
+    notifyView(ViewSetting::sectionSize, section);
+    relayoutAll();
+}
+
+bool MixerModel::anySectionSizeChanged() const noexcept
+{
+    for (int k = 0; k < numSectionSizes; ++k)
+        if (sectionSize(k) != 0)
+            return true;
+    return insertSendsSplit != defaultInsertSendsSplit;
+}
+
+void MixerModel::resetAllSectionSizes()
+{
+    // A size that another one held back may need the second pass.
+    for (int pass = 0; pass < 2 && anySectionSizeChanged(); ++pass)
+    {
+        for (int k = 0; k < numSectionSizes; ++k)
+            setSectionSize(k, 0);
+        setInsertSendsSplit(defaultInsertSendsSplit);
+    }
+}
+
+void MixerModel::setInsertSendsSplit(int value)
+{
+    int sum = 0;
+    for (int e : sectionExtras)
+        sum += e;
+    // The delta of the last layout, which already holds the fader balancing.
+    const int d = strips.empty() ? -sum : strips.front()->insertSendsDelta();
+    const int half = d / 2, rest = d - half;
+    const int lo = -rest - 66, hi = half + 66;
+    if (lo > hi)
+        return;
+    const int v = juce::jlimit(lo, hi, value);
+    if (v == insertSendsSplit)
+        return;
+    insertSendsSplit = v;
+    notifyView(ViewSetting::insertSendsSplit);
+    relayoutAll();
+}
+
+void MixerModel::setFadersAsKnobs(bool knobs)
+{
+    if (knobs == faderKnobs)
+        return;
+    faderKnobs = knobs;
+    for (auto* strip : strips)
+        strip->showFaderAsKnob(knobs);
+    announceIfReading(Lang::tr(knobs ? "Faders shown as knobs" : "Faders shown as faders"));
+    notifyView(ViewSetting::fadersAsKnobs);
+}
+
+void MixerModel::setStripWidth(int width) noexcept
+{
+    sharedStripWidth = juce::jlimit(52, 180, width);
+}
+
+void MixerModel::setVisibleRows(int inserts, int sends) noexcept
+{
+    insertRows = inserts;
+    sendRows = sends;
+}
+
+ChannelStrip* MixerModel::presetModeStrip() const noexcept
+{
+    return presetMode.getComponent();
+}
+
+void MixerModel::setPresetModeStrip(ChannelStrip* strip)
+{
+    if (strip == presetMode.getComponent())
+        return;
+    auto* previous = presetMode.getComponent();
+    presetMode = strip;
+    if (previous != nullptr)
+        previous->repaint();
+    if (strip == nullptr)
+        return;
+    strip->repaint();
+    announceIfReading(strip->getName() + Lang::tr(": preset mode, left and right change the preset"));
+}
+
+void MixerModel::relayoutAll()
+{
+    for (auto* strip : strips)
+    {
+        strip->resized();
+        strip->repaint();
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+
+#include "mixer/MixerModel.h"
+
+/** Listens to a mixer model for as long as it lives and passes each notification to the function set
+    for it; counts them too. */
+struct MixerEvents : MixerModel::Listener
+{
+    explicit MixerEvents(MixerModel& model) : mixer(model) { mixer.addListener(this); }
+    ~MixerEvents() override { mixer.removeListener(this); }
+    MixerEvents(const MixerEvents&) = delete;
+    MixerEvents& operator=(const MixerEvents&) = delete;
+
+    void mixerSelectionChanged() override
+    {
+        ++selectionChanges;
+        if (onSelection)
+            onSelection();
+    }
+    void mixerStripsChanged() override
+    {
+        ++stripChanges;
+        if (onStrips)
+            onStrips();
+    }
+    void mixerGroupsChanged() override
+    {
+        ++groupChanges;
+        if (onGroups)
+            onGroups();
+    }
+    void mixerViewSettingChanged(MixerModel::ViewSetting setting, int index) override
+    {
+        ++viewChanges;
+        if (onView)
+            onView(setting, index);
+    }
+
+    MixerModel& mixer;
+    std::function<void()> onSelection, onStrips, onGroups;
+    std::function<void(MixerModel::ViewSetting, int)> onView;
+    int selectionChanges = 0, stripChanges = 0, groupChanges = 0, viewChanges = 0;
+};
