@@ -363,7 +363,8 @@ TEST(ChannelStripRoutingLists, ChoicesAreNormalisedOrKeptAsUnavailable)
 
 TEST(ChannelStripRoutingLists, OneFullRebuildOfAStripsListsBuildsOneRoutingGraph)
 {
-    Mixer m;
+    MixerModel mixer;
+    Mixer m{mixer};
     auto& a1 = m.add(ChannelType::audio, 1);
     auto& a2 = m.add(ChannelType::audio, 2);
     auto& aux = m.add(ChannelType::aux, 1);
@@ -388,7 +389,8 @@ TEST(ChannelStripRoutingLists, OneFullRebuildOfAStripsListsBuildsOneRoutingGraph
 
 TEST(ChannelStripRoutingLists, TheSendChecksOfAStripSeeTheChoicesOfItsEarlierSends)
 {
-    Mixer m;
+    MixerModel mixer;
+    Mixer m{mixer};
     auto& a1 = m.add(ChannelType::audio, 1);
     m.route(a1, [](Settings& s) { s.inputId = busSourceId(5); });
     ASSERT_TRUE(enabled(a1.sendBox(1), sendIdForBus(1)));
