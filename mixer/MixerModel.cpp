@@ -344,21 +344,21 @@ void MixerModel::setElementShown(int element, bool shown)
 
 void MixerModel::showAllElements()
 {
-    if (std::all_of(shownElements.begin(), shownElements.end(), [](bool b) { return b; }))
-        return;
-    shownElements.fill(true);
-    relayoutAll();
-    announceIfReading(Lang::tr("All strip sections shown"));
-    notifyView(ViewSetting::elementsShown);
+    setAllElementsShown(true, Lang::tr("All strip sections shown"));
 }
 
 void MixerModel::hideAllElements()
 {
-    if (std::none_of(shownElements.begin(), shownElements.end(), [](bool b) { return b; }))
+    setAllElementsShown(false, Lang::tr("All strip sections hidden"));
+}
+
+void MixerModel::setAllElementsShown(bool shown, const juce::String& announcement)
+{
+    if (std::all_of(shownElements.begin(), shownElements.end(), [shown](bool b) { return b == shown; }))
         return;
-    shownElements.fill(false);
+    shownElements.fill(shown);
     relayoutAll();
-    announceIfReading(Lang::tr("All strip sections hidden"));
+    announceIfReading(announcement);
     notifyView(ViewSetting::elementsShown);
 }
 

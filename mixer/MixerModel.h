@@ -254,6 +254,7 @@ public:
     std::function<juce::Array<juce::MidiDeviceInfo>()> midiInputsHook;
 
 private:
+    void setAllElementsShown(bool shown, const juce::String& announcement);
     void notify(const std::function<void(Listener&)>& call);
     void notifyView(ViewSetting setting, int index = 0);
 
