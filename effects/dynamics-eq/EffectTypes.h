@@ -278,21 +278,29 @@ inline constexpr EffectTypeInfo table[] = {
 
 inline constexpr std::size_t size = std::size(table);
 
+/** The row index of a type id; -1 for an id without one. Index-based so that it stays a constant
+    expression in builds that check every member access for null. */
+constexpr int indexOf(int typeId) noexcept
+{
+    for (std::size_t i = 0; i < size; ++i)
+        if (table[i].typeId == typeId)
+            return (int) i;
+    return -1;
+}
+
 /** The row of a type id; null for an id without one. */
 constexpr const EffectTypeInfo* find(int typeId) noexcept
 {
-    for (const auto& t : table)
-        if (t.typeId == typeId)
-            return &t;
-    return nullptr;
+    const int i = indexOf(typeId);
+    return i < 0 ? nullptr : &table[i];
 }
 
 /** The identity of a type that has a row; a type without one stops the build where it is asked for. */
 constexpr EffectIdentity identityOf(int typeId)
 {
-    const auto* row = find(typeId);
-    if (row == nullptr || row->effectName() == nullptr)
+    const int i = indexOf(typeId);
+    if (i < 0 || table[i].effectName() == nullptr)
         throw "an effect's type id needs a row with a name in the effect type table";
-    return {.typeId = typeId, .name = row->effectName()};
+    return {.typeId = typeId, .name = table[i].effectName()};
 }
 } // namespace EffectTypes
