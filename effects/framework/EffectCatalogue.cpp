@@ -10,24 +10,32 @@ namespace
 {
 using Kind = EffectCatalogueRow::Kind;
 
-/** The catalogue in index order, gathered from the effect type table; every index has exactly one type. */
-constexpr auto entries = []
+/** The catalogue in index order, as rows of the effect type table; every index has exactly one type.
+    Rows are kept as numbers, not addresses: the sanitizer build cannot compare an address with null in a
+    constant expression. */
+constexpr auto rows = []
 {
-    std::array<const EffectTypeInfo*, EffectCatalogue::numKinds> byIndex{};
-    for (const auto& type : EffectTypes::table)
+    std::array<int, EffectCatalogue::numKinds> rowOf{};
+    rowOf.fill(-1);
+    for (std::size_t row = 0; row < EffectTypes::size; ++row)
     {
-        const int index = type.catalogue.index;
+        const int index = EffectTypes::table[row].catalogue.index;
         if (index < 0)
             continue;
-        if (index >= EffectCatalogue::numKinds || byIndex[(size_t) index] != nullptr)
+        if (index >= EffectCatalogue::numKinds || rowOf[(size_t) index] >= 0)
             throw "a catalogue index outside 0..71 or given twice";
-        byIndex[(size_t) index] = &type;
+        rowOf[(size_t) index] = (int) row;
     }
-    for (const auto* type : byIndex)
-        if (type == nullptr)
+    for (const int row : rowOf)
+        if (row < 0)
             throw "a catalogue index without a type";
-    return byIndex;
+    return rowOf;
 }();
+
+const EffectTypeInfo& entry(int index) noexcept
+{
+    return EffectTypes::table[(size_t) rows[(size_t) index]];
+}
 
 bool validIndex(int index) noexcept
 {
@@ -39,19 +47,19 @@ namespace EffectCatalogue
 {
 int typeIdAt(int index) noexcept
 {
-    return validIndex(index) ? entries[(size_t) index]->typeId : 0;
+    return validIndex(index) ? entry(index).typeId : 0;
 }
 
 bool isPlaceholder(int index) noexcept
 {
-    return validIndex(index) && entries[(size_t) index]->catalogue.kind == Kind::placeholder;
+    return validIndex(index) && entry(index).catalogue.kind == Kind::placeholder;
 }
 
 juce::String nameAt(int index)
 {
     if (!validIndex(index))
         return {};
-    const auto& type = *entries[(size_t) index];
+    const auto& type = entry(index);
     if (type.catalogue.name != nullptr)
         return type.catalogue.name;
     return type.catalogue.kind == Kind::real ? effectTypeName(type.typeId) : juce::String(type.effectName());
@@ -62,7 +70,7 @@ std::unique_ptr<InsertEffect> createCatalogueEffect(int index)
 {
     if (!validIndex(index))
         return {};
-    const auto& type = *entries[(size_t) index];
+    const auto& type = entry(index);
     switch (type.catalogue.kind)
     {
         case Kind::placeholder:
