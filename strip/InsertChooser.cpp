@@ -13,13 +13,15 @@ const std::vector<InsertChooser::Entry>& InsertChooser::builtInEntries()
     // The effect type table gives each listed effect its position and, where it differs, its name here.
     static const std::vector<Entry> entries = []
     {
-        std::vector<Entry> list;
+        std::vector<const EffectTypeInfo*> listed;
         for (const auto& type : EffectTypes::table)
             if (type.chooser > 0)
-                list.push_back({type.typeId, type.chooserName != nullptr ? type.chooserName : type.menuName});
-        std::sort(list.begin(), list.end(),
-                  [](const Entry& a, const Entry& b)
-                  { return EffectTypes::find(a.typeId)->chooser < EffectTypes::find(b.typeId)->chooser; });
+                listed.push_back(&type);
+        std::sort(listed.begin(), listed.end(),
+                  [](const EffectTypeInfo* a, const EffectTypeInfo* b) { return a->chooser < b->chooser; });
+        std::vector<Entry> list;
+        for (const auto* type : listed)
+            list.push_back({type->typeId, type->chooserName != nullptr ? type->chooserName : type->menuName});
         return list;
     }();
     return entries;
@@ -55,13 +57,7 @@ void ChannelStrip::fillInsertChooser(InsertSlotBox& picker, int slot, int select
     // An instrument's first slot holds the instrument itself.
     const bool instrumentSlot = getType() == ChannelType::instrument && slot == 0;
     auto& menu = *picker.getRootMenu();
-    // The chooser's ids and lists under the names the menu is built with.
-    constexpr int emptyId = InsertChooser::emptyId, searchDefaultId = InsertChooser::searchDefaultId;
-    constexpr int channelStripId = InsertChooser::channelStripId, fxChainId = InsertChooser::fxChainId;
-    const auto builtInEntries = &InsertChooser::builtInEntries;
-    const auto menuGroup = &InsertChooser::menuGroup;
-    const auto menuSections = &InsertChooser::menuSections;
-    menu.addItem(emptyId, Lang::tr("- Empty -"), true, false);
+    menu.addItem(InsertChooser::emptyId, Lang::tr("- Empty -"), true, false);
     auto& host = PluginHost::instance();
     if (instrumentSlot)
     {
@@ -70,34 +66,35 @@ void ChannelStrip::fillInsertChooser(InsertSlotBox& picker, int slot, int select
     }
 
     juce::PopupMenu builtIn;
-    builtIn.addItem(searchDefaultId, Lang::tr("Search Default"));
+    builtIn.addItem(InsertChooser::searchDefaultId, Lang::tr("Search Default"));
     builtIn.addSeparator();
-    const auto channelStripName = Lang::tr(effectTypeName(channelStripId));
-    const auto fxChainName = Lang::tr(effectTypeName(fxChainId));
-    builtIn.addItem(channelStripId, channelStripName, true, selectedId == channelStripId);
-    builtIn.addItem(fxChainId, fxChainName, true, selectedId == fxChainId);
+    const auto channelStripName = Lang::tr(effectTypeName(InsertChooser::channelStripId));
+    const auto fxChainName = Lang::tr(effectTypeName(InsertChooser::fxChainId));
+    builtIn.addItem(InsertChooser::channelStripId, channelStripName, true,
+                    selectedId == InsertChooser::channelStripId);
+    builtIn.addItem(InsertChooser::fxChainId, fxChainName, true, selectedId == InsertChooser::fxChainId);
     builtIn.addSeparator();
 
     std::vector<PluginHost::CatalogueRow> catalogue{
-        {channelStripId, channelStripName, {}, "Multi Effects", true},
-        {fxChainId, fxChainName, {}, "Multi Effects", true}};
-    for (const auto& e : builtInEntries())
-        catalogue.push_back({e.typeId, Lang::tr(e.name), {}, menuGroup(e.name), true});
+        {InsertChooser::channelStripId, channelStripName, {}, "Multi Effects", true},
+        {InsertChooser::fxChainId, fxChainName, {}, "Multi Effects", true}};
+    for (const auto& e : InsertChooser::builtInEntries())
+        catalogue.push_back({e.typeId, Lang::tr(e.name), {}, InsertChooser::menuGroup(e.name), true});
     host.setBuiltInCatalogue(catalogue);
 
     if (!host.groupBuiltIn())
     {
-        for (const auto& e : builtInEntries())
+        for (const auto& e : InsertChooser::builtInEntries())
             builtIn.addItem(e.typeId, Lang::tr(e.name), true, e.typeId == selectedId);
     }
     else
     {
-        for (const auto& section : menuSections())
+        for (const auto& section : InsertChooser::menuSections())
         {
             juce::PopupMenu sub;
             bool holdsSelected = false;
-            for (const auto& e : builtInEntries())
-                if (menuGroup(e.name) == section)
+            for (const auto& e : InsertChooser::builtInEntries())
+                if (InsertChooser::menuGroup(e.name) == section)
                 {
                     sub.addItem(e.typeId, Lang::tr(e.name), true, e.typeId == selectedId);
                     holdsSelected = holdsSelected || e.typeId == selectedId;
