@@ -21,6 +21,11 @@ packages=(
     dbus at-spi2-core python3-pyatspi
     # The desktop's file handler (xdg-open) that opens the manual.
     xdg-utils
+    # The jam-room library's service socket and the web remote's server: WebSocket and HTTP.
+    libboost-dev
+    # Tests: media files made with the ffmpeg command, the web remote's page in a headless browser,
+    # and its QR codes decoded back.
+    ffmpeg chromium chromium-driver python3-selenium zbar-tools
     # Benchmark only: the LV2 host and the peer plug-ins the effects are timed against.
     liblilv-dev lv2-dev lsp-plugins-lv2 x42-plugins calf-plugins
 )
