@@ -6,8 +6,11 @@ CMAKE_FLAGS ?=
 # The sanitizer runs build in folders of their own.
 ASAN_DIR ?= build-asan
 TSAN_DIR ?= build-tsan
+FUZZ_DIR ?= build-fuzz
+# Inputs each fuzz target runs in `make fuzz`.
+FUZZ_RUNS ?= 20000
 
-.PHONY: deps configure build run test sanitize-test thread-sanitize-test format-check clean
+.PHONY: deps configure build run test sanitize-test thread-sanitize-test fuzz format-check clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -41,6 +44,14 @@ thread-sanitize-test: deps
 	@bash scripts/prepare-jack.sh
 	@cd $(TSAN_DIR) && TSAN_OPTIONS="suppressions=$(CURDIR)/tests/thread-sanitizer.supp second_deadlock_stack=1" \
 		ctest -L TessaroEngineTests --output-on-failure -j $(JOBS) --timeout 1200
+
+# The readers of outside data under libFuzzer: our code built with clang, coverage and the address and
+# undefined-behaviour sanitizers; each target runs FUZZ_RUNS inputs from its seed corpus.
+fuzz: deps
+	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+		-DCMAKE_CXX_COMPILER=clang++ -DTESSARO_FUZZ=ON -Dfuzz_runs=$(FUZZ_RUNS) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
+	@cd $(FUZZ_DIR) && ctest -L fuzz --output-on-failure -j $(JOBS) --timeout 1800
 
 format-check:
 	@bash scripts/check-format.sh

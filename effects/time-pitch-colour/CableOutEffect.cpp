@@ -174,7 +174,17 @@ void CableOutEffect::setExtraState(int index, double value)
         if (length < (v + 1) * bytesPerValue)
             break;
     }
-    setDeviceName(output, juce::String::fromUTF8(bytes, length));
+    // Stored values may come from any file: bytes that are no UTF-8 are read one character each, since a
+    // string holding broken UTF-8 is read past its end by everything that walks it.
+    if (juce::CharPointer_UTF8::isValidString(bytes, length))
+    {
+        setDeviceName(output, juce::String::fromUTF8(bytes, length));
+        return;
+    }
+    juce::String latin;
+    for (int b = 0; b < length; ++b)
+        latin += juce::String::charToString((juce::juce_wchar)(unsigned char) bytes[b]);
+    setDeviceName(output, latin);
 }
 
 juce::String CableOutEffect::deviceName(int output) const

@@ -289,6 +289,20 @@ TEST_F(CableOutEffectTest, DeviceNamesTravelInTheExtraStateAndReconnectOnRestore
     EXPECT_EQ(restored.deviceName(3), "Cable C");
 }
 
+// Guards against a stored name of bytes that are no UTF-8 becoming a string that is read past its end.
+TEST_F(CableOutEffectTest, AStoredNameThatIsNoUtf8ReadsAsOneCharacterPerByte)
+{
+    CableOutEffect restored;
+    restored.setDeviceName(0, "Cable A");
+    // Output 0's name in its sixteen values, six bytes each, low byte first: 0xe9 0x41, then nothing.
+    restored.setExtraState(0, (double) (0xe9 + 0x41 * 256));
+    for (int i = 1; i < 16; ++i)
+        restored.setExtraState(i, 0.0);
+    const auto name = restored.deviceName(0);
+    EXPECT_TRUE(juce::CharPointer_UTF8::isValidString(name.toRawUTF8(), (int) name.getNumBytesAsUTF8()));
+    EXPECT_EQ(name, juce::String::charToString((juce::juce_wchar) 0xe9) + "A");
+}
+
 TEST_F(CableOutEffectTest, ProcessAllocatesNothingAndBrokenInputNeverReachesADevice)
 {
     RouterRig r;

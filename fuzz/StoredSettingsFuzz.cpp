@@ -1,0 +1,24 @@
+// libFuzzer entry for the mixer's stored JSON settings (hardware set-up, port names, application inputs,
+// learned MIDI and key maps): a damaged settings file is read or ignored, never a crash.
+#include "engine/HardwareSetup.h"
+#include "engine/IoNames.h"
+#include "setup/FaderMidi.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // As a file or a download is read: UTF-8 when it is, else one character per byte.
+    const auto text = juce::String::createStringFromData(data, (int) size);
+    const auto parsed = juce::JSON::parse(text);
+    const auto setup = HardwareSetup::fromVar(parsed);
+    (void) setup.deviceNames();
+    IoNames::fromJson(text);
+    (void) IoNames::toJson();
+    IoNames::appInputsFromJson(text);
+    (void) IoNames::appInputsToJson();
+    FaderMidi::midiMapFromVar(parsed);
+    FaderMidi::keyMapFromVar(parsed);
+    return 0;
+}
