@@ -23,6 +23,9 @@ void MainComponent::padTick(int n)
     // Once a second the kit is compared with the stored one, so every way of changing it is kept.
     if (n % 30 != 5)
         return;
+    // The recording set-up may change the format at any time; the next recording follows it.
+    if (auto* s = settingsFile())
+        kit.record32Float.store(s->getBoolValue("rec32Float", true));
     const auto text = juce::JSON::toString(kit.toVar(), true);
     if (text == savedPadKit)
         return;

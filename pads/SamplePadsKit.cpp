@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "engine/EngineText.h"
 #include "platform/FileReplace.h"
 
 namespace
@@ -203,7 +204,7 @@ bool SamplePads::saveKit(const juce::File& kitFile, bool withSamples, juce::Stri
         const auto folder = samplesFolderOf(kitFile);
         if (!folder.createDirectory().wasOk() || !folder.isDirectory())
         {
-            error = "Could not create the folder " + folder.getFullPathName();
+            error = EngineText::tr("Could not create the folder ") + folder.getFullPathName();
             return false;
         }
         std::map<juce::String, juce::String> chosenFor;
@@ -229,7 +230,8 @@ bool SamplePads::saveKit(const juce::File& kitFile, bool withSamples, juce::Stri
                 const bool present = destination.existsAsFile() && destination.getSize() == source.getSize();
                 if (!same && !present && copyOver(source, destination).failed())
                 {
-                    error = "Could not copy " + source.getFileName() + " to " + folder.getFullPathName();
+                    error = EngineText::tr("Could not copy ") + source.getFileName() + " to " +
+                            folder.getFullPathName();
                     return false;
                 }
                 found = chosenFor.emplace(path, name).first;
@@ -240,7 +242,7 @@ bool SamplePads::saveKit(const juce::File& kitFile, bool withSamples, juce::Stri
     const auto text = juce::JSON::toString(kit, false, 15).removeCharacters("\r");
     if (FileReplace::writeText(kitFile, text, false).failed())
     {
-        error = "Could not write " + kitFile.getFullPathName();
+        error = EngineText::tr("Could not write ") + kitFile.getFullPathName();
         return false;
     }
     return true;
@@ -252,7 +254,7 @@ bool SamplePads::loadKit(const juce::File& kitFile, juce::String& error)
     auto kit = juce::JSON::parse(kitFile.loadFileAsString());
     if (!kit.isObject() || !kit["pads"].isArray())
     {
-        error = kitFile.getFileName() + " is not a sample pad kit.";
+        error = kitFile.getFileName() + EngineText::tr(" is not a sample pad kit.");
         return false;
     }
     const auto kitFolder = kitFile.getParentDirectory();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <new>
 
+#include "engine/EngineText.h"
 #include "engine/IoRouting.h"
 #include "platform/FileReplace.h"
 
@@ -148,7 +149,8 @@ bool SamplePads::renameSampleFile(int pad, const juce::String& newName, juce::St
         return true;
     if (target.exists())
     {
-        error = "A file named \"" + target.getFileName() + "\" already exists in that folder.";
+        error = EngineText::tr("A file named \"") + target.getFileName() +
+                EngineText::tr("\" already exists in that folder.");
         return false;
     }
     if (FileReplace::move(current, target).failed())
@@ -219,7 +221,7 @@ int SamplePads::finishPadRecording(juce::String& error)
     // Until the file is written the recording stays captured, so nothing recorded is lost to a failure.
     if (recordingFolder == juce::File() || !recordingFolder.createDirectory().wasOk())
     {
-        error = "Could not create the recording folder " + recordingFolder.getFullPathName();
+        error = EngineText::tr("Could not create the recording folder ") + recordingFolder.getFullPathName();
         return -1;
     }
     const auto stem = "Rec_" + juce::Time::getCurrentTime().formatted("%Y%m%d_%H%M%S");
@@ -246,13 +248,14 @@ int SamplePads::finishPadRecording(juce::String& error)
     if (!written)
     {
         file.deleteFile();
-        error = "Could not write the recording " + file.getFullPathName();
+        error = EngineText::tr("Could not write the recording ") + file.getFullPathName();
         return -1;
     }
     release();
     if (!loadSample(pad, file))
     {
-        error = "The recording was written to " + file.getFullPathName() + " but could not be loaded.";
+        error =
+            EngineText::tr("The recording was written but could not be loaded: ") + file.getFullPathName();
         return -1;
     }
     return pad;

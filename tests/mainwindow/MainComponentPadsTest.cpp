@@ -106,3 +106,15 @@ TEST(MainComponentPads, RetiredSamplesAreReleasedByTheTimer)
     EXPECT_EQ(r.kit().retiredCount(), 0);
     EXPECT_TRUE(first.expired());
 }
+
+TEST(MainComponentPads, PadRecordingsFollowTheRecordingFormatSetting)
+{
+    TempHome home;
+    PadsRig r;
+    EXPECT_TRUE(r.kit().record32Float.load()) << "32-bit float when the setting is absent";
+    EXPECT_EQ(r.kit().recordingFolder, home.file("Music/Kestrow/Recording"));
+    r.main->saveSetting("rec32Float", false);
+    for (int i = 0; i < 30; ++i)
+        r.main->mainTick();
+    EXPECT_FALSE(r.kit().record32Float.load());
+}
