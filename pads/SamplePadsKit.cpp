@@ -2,6 +2,7 @@
 #include "pads/SamplePads.h"
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -115,8 +116,8 @@ void SamplePads::fromVar(const juce::var& kit)
 
     midiPort = setting("midiPort").isString() ? setting("midiPort").toString() : juce::String("*");
     midiChannel.exchange(readInt(setting("midiChannel"), 0, 0, 16));
-    velocity.exchange(setting("velocity").isBool() ? (bool) setting("velocity") : true);
-    normalize.exchange(setting("normalize").isBool() ? (bool) setting("normalize") : true);
+    velocity.exchange(readNumber(setting("velocity"), 1.0) != 0.0);
+    normalize.exchange(readNumber(setting("normalize"), 1.0) != 0.0);
     setMasterGainDb(readFloat(settings ? either(kit, "masterGain", "masterGainDb") : juce::var(), 0.0));
     stopNote.exchange(readInt(setting("stopNote"), -1, -1, 127));
     stopCc.exchange(readInt(setting("stopCc"), -1, -1, 127));
@@ -148,7 +149,8 @@ void SamplePads::fromVar(const juce::var& kit)
             pad.note.exchange(readInt(entry["note"], i + firstMidiNote, -1, 127));
             pad.choke.exchange(readInt(entry["choke"], 0, 0, numPads));
             pad.cc.exchange(readInt(entry["cc"], -1, -1, 127));
-            pad.key = readInt(entry["key"], 0, 0, 0x10FFFF);
+            // Key codes as the key-command registry stores them, extended keys (F1 ...) included.
+            pad.key = readInt(entry["key"], 0, 0, std::numeric_limits<int>::max());
             pad.colour = readInt(entry["colour"], -1, -1, 7);
             if (i < 16 && !entry.hasProperty("keyV2") && pad.key == (int) oldDefaultKeys[i])
                 pad.key = 0;

@@ -169,6 +169,19 @@ TEST(SamplePadsKit, AnOlderArrayKitGetsDefaultSettingsKeyMigrationAndFreeNotes)
     }
 }
 
+// Guards against extended key codes (F1 and the like) being cut down to another key when a kit is read.
+TEST(SamplePadsKit, KeysAndSwitchesReadAsTheRegistryAndOlderKitsWroteThem)
+{
+    SamplePads pads;
+    const int f1 = 0x100000be; // the framework's F1 key code on this system
+    pads.fromVar(juce::JSON::parse("{\"velocity\": 0, \"normalize\": 1, \"pads\": [{\"key\": " +
+                                   juce::String(f1) + ", \"keyV2\": true}, {\"key\": -4}]}"));
+    EXPECT_EQ(pads.pads[0].key, f1);
+    EXPECT_EQ(pads.pads[1].key, 0);
+    EXPECT_FALSE(pads.velocity.load());
+    EXPECT_TRUE(pads.normalize.load());
+}
+
 TEST(SamplePadsKit, ResetEmptiesEveryPadWithoutNotes)
 {
     TempFolder temp;
