@@ -299,6 +299,7 @@ void MainComponent::loadStartSettings()
     MixSwitches::pdcEnabled().store(false);
     engine.setMultiCore(0);
     mixer.setStripWidth(whole("stripWidth", 100));
+    loadPadSettings();
     FxChainLayout::fxChainHorizontalLayout = s == nullptr || s->getBoolValue("fxChainHorizontal", true);
     FxChainLayout::fxChainLayoutHook = [this](bool horizontal)
     { saveSetting("fxChainHorizontal", horizontal); };
@@ -494,6 +495,7 @@ void MainComponent::mainTick()
     if (std::abs(sharedTempo - shownTempo) > 0.049 || automatic != shownAutomatic)
         setTempoDisplay(sharedTempo, automatic);
     pollLearnedMidi();
+    padTick(n);
     autoScrollStripDrag();
     if (n % 15 == 7)
         reconcileMidiInputs();

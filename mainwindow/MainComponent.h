@@ -172,8 +172,6 @@ public:
         Thread: MIDI input (no locks, no allocation). */
     void handleSyncMidi(const juce::MidiMessage& message) noexcept;
     MidiRouter& getMidiRouter() noexcept { return midiRouter; }
-    /** The millisecond clock of the pad controllers' debounce (replaceable by tests). */
-    juce::uint32 (*padMidiClock)() = &juce::Time::getMillisecondCounter;
 
     /** The audio engine's load, 0..1: the smoothed block time over the open device's block time; 0
         without a device. */
@@ -808,6 +806,12 @@ private:
     void timerCallback() override;
     /** Reads the settings of the start, in their order. */
     void loadStartSettings();
+    /** The pad kit of the settings ("samplePads"), the recording folder and format of pad recordings. */
+    void loadPadSettings();
+    /** Every tick: releases retired pad samples; once a second stores a changed kit in the settings. */
+    void padTick(int n);
+    /** The kit as last read from or written to the settings, as one-line JSON. */
+    juce::String savedPadKit;
     /** Restores the audio device from the saved device state and hardware set-up. */
     void restoreAudioDevice();
     /** Reads the clock port, the MIDI ports switched off and the strip layout of the settings. */
@@ -969,8 +973,6 @@ private:
     void startAppCapture();
     // After the engine, whose capture slots it fills.
     std::unique_ptr<AppCaptureManager> appCapture;
-    /** When each controller last triggered pads; 0 = never. */
-    std::array<std::atomic<juce::uint32>, 128> padCcAcceptedMs{};
     int tickCount = 0;
     juce::Rectangle<int> stripArea;
 

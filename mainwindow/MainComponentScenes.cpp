@@ -87,11 +87,9 @@ juce::var MainComponent::getMixerState(bool full)
     state->setProperty("strips", records);
     state->setProperty("trackGroups", ChannelStrip::trackGroupsToVar(all));
     state->setProperty("tempo", tempoBpm);
+    state->setProperty("samplePads", engine.samplePads().toVar());
     if (!full)
-    {
-        state->setProperty("samplePads", engine.samplePads().toVar());
         return juce::var(state);
-    }
     if (auto xml = deviceManager.createStateXml())
         state->setProperty("audioDevice", xml->toString());
     state->setProperty("ioNames", IoNames::toJson());
