@@ -12,7 +12,7 @@
 #include "projects/ChannelNumbers.h"
 #include "projects/LoadTiming.h"
 #include "projects/StripMutes.h"
-#include "setup/HardwareMatch.h"
+#include "engine/HardwareMatch.h"
 #include "strip/ChannelStrip.h"
 
 namespace
