@@ -49,15 +49,10 @@ public:
         for (const auto& device : juce::MidiInput::getAvailableDevices())
         {
             auto toggle = std::make_unique<juce::ToggleButton>(device.name);
-            toggle->setToggleState(MidiRouter::disabledPorts().count(device.identifier) == 0,
-                                   juce::dontSendNotification);
-            toggle->onClick = [id = device.identifier, t = toggle.get()]
+            toggle->setToggleState(!MidiRouter::isDisabled(device), juce::dontSendNotification);
+            toggle->onClick = [device, t = toggle.get()]
             {
-                auto& disabled = MidiRouter::disabledPorts();
-                if (t->getToggleState())
-                    disabled.erase(id);
-                else
-                    disabled.insert(id);
+                MidiRouter::setDisabled(device, !t->getToggleState());
                 if (MidiRouter::portsChangedHook())
                     MidiRouter::portsChangedHook()();
             };

@@ -53,16 +53,7 @@ juce::String stripKey(const ChannelStrip& strip)
     return juce::String((int) strip.getType()) + ":" + juce::String(strip.getNumber());
 }
 
-void warn(juce::Component* owner, const juce::String& title, const juce::String& message)
-{
-    DialogUtil::showAsync(juce::MessageBoxOptions()
-                              .withIconType(juce::MessageBoxIconType::WarningIcon)
-                              .withTitle(title)
-                              .withMessage(message)
-                              .withButton("OK")
-                              .withAssociatedComponent(owner),
-                          nullptr);
-}
+using DialogUtil::warn;
 } // namespace
 
 void MainComponent::installHardwareHooks()
@@ -455,22 +446,30 @@ void MainComponent::showBufferMenu()
                                });
 }
 
+namespace
+{
+/** Hands a changed copy of the device set-up to the device manager; a refusal is undone and shown. */
+template <typename Change>
+void changeOpenDevice(juce::AudioDeviceManager& manager, juce::Component* owner, const char* title,
+                      const char* failure, Change&& change)
+{
+    if (manager.getCurrentAudioDevice() == nullptr)
+        return;
+    auto wanted = manager.getAudioDeviceSetup();
+    change(wanted);
+    if (const auto error = AudioDeviceControl::applyOrRestore(manager, wanted); error.isNotEmpty())
+        warn(owner, Lang::tr(title), Lang::tr(failure) + error);
+}
+} // namespace
+
 void MainComponent::chooseSampleRate(double rate)
 {
-    if (deviceManager.getCurrentAudioDevice() == nullptr)
-        return;
-    auto wanted = deviceManager.getAudioDeviceSetup();
-    wanted.sampleRate = rate;
-    if (const auto error = AudioDeviceControl::applyOrRestore(deviceManager, wanted); error.isNotEmpty())
-        warn(this, Lang::tr("Sample rate"), Lang::tr("Could not change the sample rate: ") + error);
+    changeOpenDevice(deviceManager, this, "Sample rate", "Could not change the sample rate: ",
+                     [rate](auto& wanted) { wanted.sampleRate = rate; });
 }
 
 void MainComponent::chooseBufferSize(int samples)
 {
-    if (deviceManager.getCurrentAudioDevice() == nullptr)
-        return;
-    auto wanted = deviceManager.getAudioDeviceSetup();
-    wanted.bufferSize = samples;
-    if (const auto error = AudioDeviceControl::applyOrRestore(deviceManager, wanted); error.isNotEmpty())
-        warn(this, Lang::tr("Buffer size"), Lang::tr("Could not change the buffer size: ") + error);
+    changeOpenDevice(deviceManager, this, "Buffer size", "Could not change the buffer size: ",
+                     [samples](auto& wanted) { wanted.bufferSize = samples; });
 }

@@ -46,9 +46,10 @@ TEST(MainComponentSceneRecall, ARecallWhileATonePlaysHasNoClickBeyondTheFade)
 {
     X11Support::tolerateXErrors();
     TempHome home;
-    ListedDevice listed("Scene Device");
     auto main = std::make_unique<MainComponent>();
     runWithoutAudioDevice(*main);
+    // The main window lists its open device; the test's list of present devices replaces that one.
+    ListedDevice listed("Scene Device");
 
     // Scene 2: Audio 1 gets a gate that stays open for the tone and its fader 6 dB down, and the scene
     // names audio hardware of its own, so the recall runs inside the scene fade.

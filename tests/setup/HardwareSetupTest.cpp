@@ -10,6 +10,7 @@
 #include "setup/AudioSettingsPanel.h"
 #include "setup/HardwareDeviceList.h"
 #include "setup/HardwareSetupWindow.h"
+#include "setup/MidiRouter.h"
 #include "setup/PortNamesTabs.h"
 #include "strip/ChannelStrip.h"
 #include "support/Alerts.h"
@@ -207,4 +208,70 @@ TEST(HardwareSetupWindowJack, TheThreeTabsShowTheJackDeviceAndApplyGoesThroughTh
     EXPECT_EQ(Alerts::count(), 0);
     window->closeButtonPressed();
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST(MidiRouterPorts, ASwitchedOffPortStaysOffWhenItComesBackUnderANewIdentifier)
+{
+    // Guards against a re-plugged MIDI controller coming back on: ALSA gives it a new client number.
+    const auto before = MidiRouter::disabledPorts();
+    MidiRouter::disabledPorts().clear();
+    const juce::MidiDeviceInfo pad{"Launchpad Mini MIDI 1", "20-0"};
+    const juce::MidiDeviceInfo replugged{"Launchpad Mini MIDI 1", "24-0"};
+    const juce::MidiDeviceInfo keys{"Keystation 49 MIDI 1", "28-0"};
+    MidiRouter::setDisabled(pad, true);
+    EXPECT_TRUE(MidiRouter::isDisabled(pad));
+    EXPECT_TRUE(MidiRouter::isDisabled(replugged));
+    EXPECT_FALSE(MidiRouter::isDisabled(keys));
+    // A set stored by an earlier version holds identifiers alone: they still count.
+    MidiRouter::disabledPorts() = {"28-0"};
+    EXPECT_TRUE(MidiRouter::isDisabled(keys));
+    EXPECT_FALSE(MidiRouter::isDisabled(replugged));
+    MidiRouter::disabledPorts() = {"20-0", "name:Launchpad Mini MIDI 1"};
+    MidiRouter::setDisabled(replugged, false);
+    EXPECT_FALSE(MidiRouter::isDisabled(replugged));
+    EXPECT_EQ(MidiRouter::disabledPorts(), std::set<juce::String>{"20-0"});
+    MidiRouter::disabledPorts() = before;
+}
+
+TEST(HardwareSetupJack, ARecalledSceneMatchesTheRunningServerAndMovesStripsSendsAndPortNames)
+{
+    JackTestServer server;
+    ASSERT_TRUE(server.waitUntilReady()) << "jackd did not start";
+    MainWindowRig rig;
+    auto* device = rig.main->getDeviceManager().getCurrentAudioDevice();
+    ASSERT_NE(device, nullptr);
+    const auto name = device->getName();
+    ASSERT_EQ(rig.main->getHardwareSetup().devices.size(), 1u);
+
+    // A scene stored with another interface numbered before the server's client: the strip takes the
+    // server's first input (3), its first output pair (2) and sends to that pair.
+    auto* strip = rig.main->findStrip(ChannelType::audio, 1);
+    ASSERT_NE(strip, nullptr);
+    auto settings = strip->captureSettings();
+    settings.inputId = IoRouting::inputMonoId(3);
+    settings.outputId = IoRouting::outputPairId(2);
+    settings.sendId[0] = IoRouting::sendIdForOutputPair(2);
+    strip->applySettings(settings);
+    auto state = rig.main->getMixerState(false);
+    HardwareSetup stored;
+    stored.devices = {{"Old Interface", 2, 2}, {name, 2, 2}};
+    stored.master = "Old Interface";
+    state.getDynamicObject()->setProperty("hardware", stored.toVar());
+    state.getDynamicObject()->setProperty("ioNames", R"({"im:3":"Vocal","im:1":"Old mic","b:1":"Verb"})");
+    rig.main->applyMixerState(state);
+    pumpPostedMessages();
+
+    EXPECT_EQ(rig.main->getHardwareSetup().deviceNames(), juce::StringArray{name})
+        << "the running device is kept";
+    const auto after = strip->captureSettings();
+    EXPECT_EQ(after.inputId, IoRouting::inputMonoId(1));
+    EXPECT_EQ(after.outputId, IoRouting::outputPairId(1));
+    EXPECT_EQ(after.sendId[0], IoRouting::sendIdForOutputPair(1));
+    EXPECT_EQ(IoNames::portNames.count("im:2"), 0u)
+        << "the missing interface's name is kept aside, not shown";
+    EXPECT_EQ(IoNames::customName(IoNames::inputMono, 1), "Vocal")
+        << "the server's first input keeps its name";
+    EXPECT_EQ(IoNames::customName(IoNames::bus, 1), "Verb");
+    ASSERT_NE(rig.main->getDeviceManager().getCurrentAudioDevice(), nullptr);
+    EXPECT_TRUE(rig.main->getDeviceManager().getCurrentAudioDevice()->isPlaying());
 }
