@@ -461,14 +461,8 @@ void MainComponent::warnMissingHardware(const juce::StringArray& names)
 {
     if (juce::Time::getMillisecondCounter() - createdAtMs < quietStartMs)
         return;
-    juce::StringArray known;
-    if (auto* s = settingsFile())
-    {
-        known = juce::StringArray::fromLines(s->getValue("knownHwDevices"));
-        known.removeEmptyStrings();
-        if (known.isEmpty())
-            known = HardwareSetup::fromVar(juce::JSON::parse(s->getValue("hardwareSetup"))).deviceNames();
-    }
+    // Devices never used on this computer (a scene made elsewhere) are not reported.
+    const auto known = knownHardwareDevices();
     juce::StringArray missing;
     for (const auto& name : names)
         if (known.contains(name))
