@@ -443,7 +443,6 @@ Panel::Panel(HardwareDialogInfo info, std::function<void(const HardwareSetup&)> 
     moveUpButton.onClick = [this] { list.moveSelected(-1); };
     moveDownButton.onClick = [this] { list.moveSelected(1); };
     applyButton.setButtonText(Lang::tr("Apply"));
-    applyButton.getProperties().set("keepColours", true);
     applyButton.setColour(juce::TextButton::buttonColourId, juce::Colour(0xFF3A67B8));
     applyButton.setColour(juce::TextButton::textColourOffId, juce::Colour(0xFFFFFFFF));
     applyButton.setTooltip(help("h.hw.apply", "Apply: switch the audio to the devices ticked here."));
