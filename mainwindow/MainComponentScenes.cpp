@@ -352,7 +352,9 @@ void MainComponent::applyMixerState(const juce::var& state)
         // differ; with nothing stored or nothing present there is no numbering to move to.
         const auto stored = HardwareSetup::fromVar(state["hardware"]);
         const auto usable = matchAvailableHardware(stored, presentHardware()).usable;
-        if (!stored.devices.empty() && !usable.devices.empty() && !(stored.devices == usable.devices))
+        // Only toward a set-up that runs: after a refused open the strips keep the stored numbering.
+        if (!stored.devices.empty() && !usable.devices.empty() && !(stored.devices == usable.devices) &&
+            usable.devices == hardwareSetup.devices)
             remapStripIo(stored, usable, true);
     }
     // Loading a kit reads every sample file again: only a different kit is loaded.

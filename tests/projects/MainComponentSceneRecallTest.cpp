@@ -125,5 +125,8 @@ TEST(MainComponentSceneRecall, ARecallWhileATonePlaysHasNoClickBeyondTheFade)
     }
     EXPECT_GT(longest, 48 * 20) << "the recall ran inside the scene fade";
     EXPECT_LE(largestStep(out), toneSlope / 2.0f * 1.05f) << "no click anywhere";
+    // The listed device does not open, which the recall says in an alert drawn by the window's
+    // look-and-feel: it goes before the window does.
+    Alerts::closeAll();
     main.reset();
 }

@@ -154,6 +154,16 @@ TEST(HardwareSetupWindowJack, TheThreeTabsShowTheJackDeviceAndApplyGoesThroughTh
     ASSERT_NE(devices.getCurrentAudioDevice(), nullptr);
     const auto name = devices.getCurrentAudioDevice()->getName();
     ASSERT_EQ(rig.main->getHardwareSetup().deviceNames(), juce::StringArray{name});
+    // The framework's JACK device counts the ports it has connected, which a loaded server confirms
+    // only some cycles later.
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            auto* d = devices.getCurrentAudioDevice();
+            return d != nullptr && d->getActiveOutputChannels().countNumberOfSetBits() == 2 &&
+                   d->getActiveInputChannels().countNumberOfSetBits() == 2;
+        },
+        20000));
 
     rig.main->showHardwareSetup();
     auto* window = rig.main->getHardwareWindow();
@@ -274,4 +284,35 @@ TEST(HardwareSetupJack, ARecalledSceneMatchesTheRunningServerAndMovesStripsSends
     EXPECT_EQ(IoNames::customName(IoNames::bus, 1), "Verb");
     ASSERT_NE(rig.main->getDeviceManager().getCurrentAudioDevice(), nullptr);
     EXPECT_TRUE(rig.main->getDeviceManager().getCurrentAudioDevice()->isPlaying());
+}
+
+TEST(MainComponentHardware, ASceneWhoseDeviceRefusesToOpenLeavesTheStripsInTheirStoredNumbering)
+{
+    // Guards against strips remapped toward a device that never ran after a refused recall.
+    MainWindowRig rig;
+    useFakeDevices(*rig.main);
+    auto* strip = rig.main->findStrip(ChannelType::audio, 1);
+    ASSERT_NE(strip, nullptr);
+    auto settings = strip->captureSettings();
+    settings.outputId = IoRouting::outputPairId(2);
+    strip->applySettings(settings);
+    auto state = rig.main->getMixerState(false);
+    HardwareSetup stored;
+    stored.devices = {{"Old Interface", 0, 2}, {"Broken", 0, 2}};
+    stored.master = "Broken";
+    state.getDynamicObject()->setProperty("hardware", stored.toVar());
+
+    const auto ownHook = VellCables::devicesHook;
+    VellCables::devicesHook = [] {
+        return std::vector<VellCables::Device>{{"Broken", 0, 2, {}, {"1", "2"}, {}}};
+    };
+    rig.main->applyMixerState(state);
+    VellCables::devicesHook = ownHook;
+    pumpPostedMessages();
+
+    ASSERT_NE(rig.main->getDeviceManager().getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ(rig.main->getDeviceManager().getCurrentAudioDevice()->getName(), "Desk");
+    EXPECT_EQ(rig.main->getHardwareSetup().deviceNames(), juce::StringArray{"Desk"});
+    EXPECT_EQ(strip->captureSettings().outputId, IoRouting::outputPairId(2));
+    EXPECT_TRUE(Alerts::waitForCount(1));
 }
