@@ -9,10 +9,13 @@
 #include "app/Theme.h"
 #include "app/VellHelp.h"
 #include "docks/CpuMeter.h"
+#include "docks/SampleRateIndicator.h"
 #include "docks/SideDocks.h"
 #include "engine/AudioEngine.h"
 #include "engine/ChannelType.h"
 #include "engine/DeviceXruns.h"
+#include "engine/AudioDeviceControl.h"
+#include "engine/HardwareRemap.h"
 #include "engine/HardwareSetup.h"
 #include "mainwindow/StripContainer.h"
 #include "mixer/MixerModel.h"
@@ -38,6 +41,7 @@ namespace ChannelImport
 struct Item;
 }
 class OtaFlow;
+class HardwareSetupWindow;
 namespace EffectUi
 {
 class FallbackTooltipWindow;
@@ -126,6 +130,40 @@ public:
     /** Makes the hardware set-up the open device and its channel names the hardware port names. */
     void syncHardwareSetupFromDevice();
     const HardwareSetup& getHardwareSetup() const noexcept { return hardwareSetup; }
+
+    // Hardware set-up ------------------------------------------------------------------------------------
+    /** Opens the set-up's device; false (the previous device still running, the user told why) when it
+        cannot be opened. Thread: message. */
+    bool openHardware(const HardwareSetup& setup);
+    /** Matches, opens, remaps the strips (when asked) and stores the set-up; a set-up that does not open
+        is neither stored nor remapped, and the project is not marked changed. Thread: message. */
+    void applyHardwareSetup(const HardwareSetup& setup, bool remapStrips);
+    /** The hardware port names from the devices of the set-up; pickers rebuilt. Thread: message. */
+    void refreshHardwarePortNames();
+    /** Moves every strip's hardware routing and (when asked) the custom port names from one channel
+        numbering to another; what a missing device loses is kept to come back with it. */
+    void remapStripIo(const HardwareSetup& from, const HardwareSetup& to, bool remapPortNames);
+    /** Tells which of the missing devices were used here before (not in the first 20 s). */
+    void showDevicesNotConnected(const juce::StringArray& names) { warnMissingHardware(names); }
+    /** Device names used on this computer, first use first. */
+    juce::StringArray knownHardwareDevices();
+    void rememberHardwareDevices(const HardwareSetup& setup);
+    /** The Hardware window (made on first use, then only hidden), first tab, in front. */
+    void showHardwareSetup(int unused = 0);
+    HardwareSetupWindow* getHardwareWindow() noexcept { return hardwareWindow.get(); }
+    /** The menus of the status bar's rate indicator and device label. */
+    void showSampleRateMenu();
+    void showBufferMenu();
+    /** The rate and buffer menus as they are shown now (for the menus and their tests). */
+    juce::PopupMenu sampleRateMenu(juce::Array<double>& rates);
+    juce::PopupMenu bufferMenu();
+    /** What the rate and buffer menus do with an item; errors are shown. */
+    void chooseSampleRate(double rate);
+    void chooseBufferSize(int samples);
+    SampleRateIndicator& getSampleRateIndicator() noexcept { return sampleRateIndicator; }
+    juce::String getDeviceStatusTooltip() { return deviceStatus.getTooltip(); }
+    /** Fills the present-device hook with the open device; emptied again by the destructor. */
+    void installHardwareHooks();
 
     /** Makes bpm (limited to 30..300) the manual tempo of the mixer; stores it when save is set. */
     void setTempo(double bpm, bool save = false);
@@ -513,6 +551,8 @@ public:
     static constexpr int setupLatencyItem = 44;
     static constexpr int setupAppMuteItem = 47;
     static constexpr int setupKeyCommandsItem = 52;
+    static constexpr int setupHardwareItem = 53;
+    static constexpr int setupAudioDeviceItem = 54;
     static constexpr int setupPanLawBase = 100;
     /** "Multi-core off", then base + n for n workers. */
     static constexpr int setupMultiCoreBase = 200;
@@ -960,6 +1000,11 @@ private:
     std::vector<Scene> scenes;
     int activeScene = 0;
     HardwareSetup hardwareSetup;
+    /** Routes and names a missing device took with it, to come back with the device. */
+    HardwareRemap::Park hardwarePark;
+    AudioDeviceControl::ChannelCounts lastChannelCounts;
+    SampleRateIndicator sampleRateIndicator;
+    std::unique_ptr<HardwareSetupWindow> hardwareWindow;
     juce::RecentlyOpenedFilesList recentFiles;
 
     std::unique_ptr<juce::PropertiesFile> settings;

@@ -40,9 +40,8 @@ void MainComponent::reconcileMidiInputs()
     auto wanted = wantedMidiRoutes();
 
     juce::Array<juce::MidiDeviceInfo> available;
-    const auto& disabled = MidiRouter::disabledPorts();
     for (const auto& device : juce::MidiInput::getAvailableDevices())
-        if (disabled.count(device.identifier) == 0)
+        if (!MidiRouter::isDisabled(device))
             available.add(device);
 
     midiRouter.openOnly(MidiRouter::wantedPorts(wanted, available));
