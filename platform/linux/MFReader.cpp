@@ -32,6 +32,32 @@ constexpr juce::int64 seekPreRoll = 8192;
 // Jumps forward by less than this are decoded through rather than sought.
 constexpr juce::int64 decodeThroughLimit = 65536;
 
+// Containers whose tags are read for files that the framework's formats decode but do not describe.
+constexpr const char* taggedDemuxers = "mov,mp4,m4a,3gp,3g2,mj2,mp3,aac,flac,ogg,wav,aiff";
+
+void addMetadata(const AVDictionary* dictionary, juce::StringPairArray& into)
+{
+    const AVDictionaryEntry* entry = nullptr;
+    while ((entry = av_dict_get(dictionary, "", entry, AV_DICT_IGNORE_SUFFIX)) != nullptr)
+    {
+        const auto key = juce::String::fromUTF8(entry->key);
+        if (key.isNotEmpty() && !into.containsKey(key))
+            into.set(key, juce::String::fromUTF8(entry->value));
+    }
+}
+
+/** The container's tags, then those of its first audio stream (where Ogg keeps its comments). */
+void addFileMetadata(const AVFormatContext* format, juce::StringPairArray& into)
+{
+    addMetadata(format->metadata, into);
+    for (unsigned int i = 0; i < format->nb_streams; ++i)
+        if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+        {
+            addMetadata(format->streams[i]->metadata, into);
+            break;
+        }
+}
+
 int interruptWhenThreadExits(void*)
 {
     return juce::Thread::currentThreadShouldExit() ? 1 : 0;
@@ -406,6 +432,7 @@ MFReader::MFReader(std::unique_ptr<Decoder> d)
     lengthInSamples = decoder->length;
     bitsPerSample = 32;
     usesFloatingPointData = true;
+    addFileMetadata(decoder->format, metadataValues);
 }
 
 MFReader::~MFReader() = default;
@@ -421,6 +448,28 @@ std::unique_ptr<juce::AudioFormatReader> MFReader::open(const juce::File& file)
     if (!decoder->openFile(file))
         return nullptr;
     return std::unique_ptr<juce::AudioFormatReader>(new MFReader(std::move(decoder)));
+}
+
+juce::StringPairArray MFReader::readMetadata(const juce::File& file)
+{
+    juce::StringPairArray result(false);
+    if (!file.existsAsFile())
+        return result;
+    AVFormatContext* format = avformat_alloc_context();
+    if (format == nullptr)
+        return result;
+    format->interrupt_callback.callback = interruptWhenThreadExits;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", taggedDemuxers, 0);
+    const auto url = ("file:" + file.getFullPathName()).toStdString();
+    const int opened = avformat_open_input(&format, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0)
+        return result; // avformat_open_input freed the context
+    addFileMetadata(format, result);
+    avformat_close_input(&format);
+    return result;
 }
 
 bool MFReader::readSamples(int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
