@@ -16,6 +16,7 @@
 #include "platform/AudioDeviceChoice.h"
 #include "projects/NewSceneState.h"
 #include "strip/ChannelStrip.h"
+#include "player/ui/RecorderContent.h"
 #include "app/KnobSteps.h"
 #include "setup/FaderMidi.h"
 #include "setup/KeyCommandsUi.h"

@@ -58,6 +58,14 @@ void addFileMetadata(const AVFormatContext* format, juce::StringPairArray& into)
         }
 }
 
+/** The library's notes about damaged files would otherwise go to the console for every file it is
+    shown; damaged files are this reader's everyday input. */
+void quietenLibrary()
+{
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
 int interruptWhenThreadExits(void*)
 {
     return juce::Thread::currentThreadShouldExit() ? 1 : 0;
@@ -441,9 +449,7 @@ std::unique_ptr<juce::AudioFormatReader> MFReader::open(const juce::File& file)
 {
     if (!file.existsAsFile())
         return nullptr;
-    // The library's notes about damaged frames would otherwise go to the console on every file.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
+    quietenLibrary();
     auto decoder = std::make_unique<Decoder>();
     if (!decoder->openFile(file))
         return nullptr;
@@ -455,6 +461,7 @@ juce::StringPairArray MFReader::readMetadata(const juce::File& file)
     juce::StringPairArray result(false);
     if (!file.existsAsFile())
         return result;
+    quietenLibrary();
     AVFormatContext* format = avformat_alloc_context();
     if (format == nullptr)
         return result;

@@ -193,7 +193,7 @@ TEST(SongListEdits, MovedKeysGoBeforeTheTargetOrToTheEnd)
         juce::StringArray expected;
     };
     const Case cases[] = {
-        {{"d"}, "a", {"d", "a", "b", "c", "b"}},       {{"a", "c"}, "", {"b", "d", "b", "a", "c"}},
+        {{"d"}, "a", {"d", "a", "b", "c", "b"}},  {{"a", "c"}, "", {"b", "d", "b", "a", "c"}},
         {{"b"}, "b", {"a", "c", "d", "b"}},       {{"c", "a"}, "d", {"b", "c", "a", "d", "b"}},
         {{"a"}, "zz", {"b", "c", "d", "b", "a"}},
     };
