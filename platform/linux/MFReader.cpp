@@ -71,6 +71,23 @@ int interruptWhenThreadExits(void*)
     return juce::Thread::currentThreadShouldExit() ? 1 : 0;
 }
 
+/** The file opened by one of the named demuxers through the file protocol alone, or null. */
+AVFormatContext* openLocalFile(const juce::File& file, const char* demuxers)
+{
+    AVFormatContext* format = avformat_alloc_context();
+    if (format == nullptr)
+        return nullptr;
+    format->interrupt_callback.callback = interruptWhenThreadExits;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", demuxers, 0);
+    // The "file:" prefix keeps a name such as "concat:a|b" from selecting another protocol.
+    const auto url = ("file:" + file.getFullPathName()).toStdString();
+    const int opened = avformat_open_input(&format, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    return opened < 0 ? nullptr : format; // a failed open freed the context
+}
+
 /** Where one packet of a stream without reliable time stamps starts, in bytes and in samples. */
 struct PacketMark
 {
@@ -135,20 +152,9 @@ struct MFReader::Decoder
 
     bool openFile(const juce::File& file)
     {
-        format = avformat_alloc_context();
+        format = openLocalFile(file, allowedDemuxers);
         if (format == nullptr)
             return false;
-        format->interrupt_callback.callback = interruptWhenThreadExits;
-
-        AVDictionary* options = nullptr;
-        av_dict_set(&options, "protocol_whitelist", "file", 0);
-        av_dict_set(&options, "format_whitelist", allowedDemuxers, 0);
-        // The "file:" prefix keeps a name such as "concat:a|b" from selecting another protocol.
-        const auto url = ("file:" + file.getFullPathName()).toStdString();
-        const int opened = avformat_open_input(&format, url.c_str(), nullptr, &options);
-        av_dict_free(&options);
-        if (opened < 0)
-            return false; // avformat_open_input freed the context
 
         if (avformat_find_stream_info(format, nullptr) < 0)
             return false;
@@ -462,18 +468,9 @@ juce::StringPairArray MFReader::readMetadata(const juce::File& file)
     if (!file.existsAsFile())
         return result;
     quietenLibrary();
-    AVFormatContext* format = avformat_alloc_context();
+    AVFormatContext* format = openLocalFile(file, taggedDemuxers);
     if (format == nullptr)
         return result;
-    format->interrupt_callback.callback = interruptWhenThreadExits;
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "format_whitelist", taggedDemuxers, 0);
-    const auto url = ("file:" + file.getFullPathName()).toStdString();
-    const int opened = avformat_open_input(&format, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
-    if (opened < 0)
-        return result; // avformat_open_input freed the context
     addFileMetadata(format, result);
     avformat_close_input(&format);
     return result;

@@ -200,9 +200,16 @@ void Content::timerCallback()
 {
     if (columnsDirty && ++columnsDirtySteps >= 20)
     {
+        // The header reports its changes later, so the layout that the content itself put back (a
+        // restore, Reset Window) also arrives here: only a layout that differs from the stored one is
+        // saved.
         columnsDirty = false;
-        library.columns = songsTable->getHeader().toString();
-        saveLibrary();
+        const auto state = songsTable->getHeader().toString();
+        if (state != (library.columns.isEmpty() ? defaultColumns : library.columns))
+        {
+            library.columns = state;
+            saveLibrary();
+        }
     }
     if (listDirty && ++listDirtySteps >= 10)
     {

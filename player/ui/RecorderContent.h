@@ -259,6 +259,9 @@ private:
     void startUp();
     void restorePlayingSong();
     void applySnapshot(const LibrarySnapshot& snapshot);
+    /** Undo or redo: the newest step of one stack is put back and the present state goes onto the other. */
+    bool takeStep(std::vector<LibrarySnapshot>& from, std::vector<LibrarySnapshot>& to,
+                  const juce::String& word);
     void announce(const juce::String& text);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Content)

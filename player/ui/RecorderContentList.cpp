@@ -142,34 +142,29 @@ void Content::applySnapshot(const LibrarySnapshot& snapshot)
     refreshSongs({});
 }
 
-bool Content::undo()
+bool Content::takeStep(std::vector<LibrarySnapshot>& from, std::vector<LibrarySnapshot>& to,
+                       const juce::String& word)
 {
-    if (undoStack.empty() || recording)
+    if (from.empty() || recording)
         return false;
-    auto taken = std::move(undoStack.back());
-    undoStack.pop_back();
-    redoStack.push_back(PlayerLib::takeSnapshot(library, taken.label, taken.withTags));
+    auto taken = std::move(from.back());
+    from.pop_back();
+    to.push_back(PlayerLib::takeSnapshot(library, taken.label, taken.withTags));
     const auto selected = selectedRows();
     applySnapshot(taken);
     reselectRows(selected);
-    const auto word = Lang::tr("Undo ");
     setStatusText(word.isEmpty() ? taken.label : word + taken.label);
     return true;
 }
 
+bool Content::undo()
+{
+    return takeStep(undoStack, redoStack, Lang::tr("Undo "));
+}
+
 bool Content::redo()
 {
-    if (redoStack.empty() || recording)
-        return false;
-    auto taken = std::move(redoStack.back());
-    redoStack.pop_back();
-    undoStack.push_back(PlayerLib::takeSnapshot(library, taken.label, taken.withTags));
-    const auto selected = selectedRows();
-    applySnapshot(taken);
-    reselectRows(selected);
-    const auto word = Lang::tr("Redo ");
-    setStatusText(word.isEmpty() ? taken.label : word + taken.label);
-    return true;
+    return takeStep(redoStack, undoStack, Lang::tr("Redo "));
 }
 
 void Content::moveSongs(const juce::StringArray& files, int targetRow)

@@ -177,12 +177,13 @@ void Content::mouseDown(const juce::MouseEvent& e)
     dragMoved = false;
     if (e.mods.isPopupMenu())
         announcePending = false;
-    if (!songsTable->isParentOf(e.eventComponent) || e.mods.isPopupMenu())
+    const bool inTable = e.eventComponent == songsTable.get() || songsTable->isParentOf(e.eventComponent);
+    if (!inTable || e.mods.isPopupMenu())
         return;
     if (e.eventComponent == &songsTable->getHeader() || songsTable->getHeader().isParentOf(e.eventComponent))
         return;
-    const auto inTable = e.getEventRelativeTo(songsTable.get()).getPosition();
-    const int row = songsTable->getRowContainingPosition(inTable.x, inTable.y);
+    const auto pressed = e.getEventRelativeTo(songsTable.get()).getPosition();
+    const int row = songsTable->getRowContainingPosition(pressed.x, pressed.y);
     if (row < 0 || row >= (int) rows.size())
         return;
     dragArmed = true;

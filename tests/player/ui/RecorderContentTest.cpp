@@ -322,3 +322,75 @@ TEST(RecorderWindow, EscapeClosesTheWindowButOnlyClearsTheSearchField)
     EXPECT_EQ(content.searchBox.getText(), "");
     EXPECT_EQ(closes, 1);
 }
+
+TEST(RecorderContent, ASongDraggedOntoAPlaylistRowJoinsItAndASortedListIsNeverReordered)
+{
+    MediaRig rig;
+    for (const char* name : {"a.wav", "b.wav", "c.wav"})
+        rig.folder.getChildFile(name).replaceWithText("x");
+    auto& content = rig.open();
+    ASSERT_EQ(content.rows.size(), 3u);
+    auto& table = *content.songsTable;
+    const auto rowPoint = [&](int row) { return table.getRowPosition(row, true).getCentre().toFloat(); };
+    const auto inContent = [&](juce::Point<float> p) { return content.getLocalPoint(&table, p); };
+
+    // Onto the Karaoke row of the sidebar.
+    const auto first = content.rows[0].file;
+    const auto karaoke = sideRowCentre(content, rig.sideRowIndex("Karaoke")).toFloat();
+    const auto down = inContent(rowPoint(0));
+    content.mouseDown(mouseEventOn(table, rowPoint(0)));
+    EXPECT_TRUE(content.dragArmed);
+    auto drag = mouseEventOn(content, karaoke, juce::ModifierKeys::leftButtonModifier, 1, down);
+    content.mouseDrag(drag);
+    EXPECT_EQ(content.dropRow, rig.sideRowIndex("Karaoke"));
+    EXPECT_EQ(content.statusLabel.getText(), "Add the selected song(s) to Karaoke");
+    content.mouseUp(drag);
+    EXPECT_EQ(content.karaokePlaylist()->items, juce::StringArray(juce::File(first).getFileName()));
+    EXPECT_EQ(content.dropRow, -1);
+
+    // Within the table, sorted by name: nothing moves.
+    content.sortOrderChanged(PlayerLib::nameColumn, true);
+    const auto order = content.library.order;
+    content.mouseDown(mouseEventOn(table, rowPoint(0)));
+    EXPECT_EQ(content.dragRow, -1);
+    auto within =
+        mouseEventOn(content, inContent(rowPoint(2)), juce::ModifierKeys::leftButtonModifier, 1, down);
+    content.mouseDrag(within);
+    content.mouseUp(within);
+    EXPECT_EQ(content.library.order, order);
+
+    // In "#" order the song moves before the row it is dropped on.
+    content.sortOrderChanged(PlayerLib::numberColumn, true);
+    const auto moved = content.rows[0].file;
+    content.mouseDown(mouseEventOn(table, rowPoint(0)));
+    EXPECT_EQ(content.dragRow, 0);
+    content.mouseDrag(within);
+    EXPECT_EQ(content.dragInsertRow, 2);
+    content.mouseUp(within);
+    EXPECT_EQ(content.rows[1].file, moved);
+}
+
+TEST(RecorderContent, AChangedColumnLayoutIsStoredOnceItSettlesAndResetWindowForgetsIt)
+{
+    MediaRig rig;
+    auto& content = rig.open();
+    content.songsTable->getHeader().setColumnWidth(PlayerLib::nameColumn, 300);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return content.columnsDirty; }, 5000));
+    for (int tick = 0; tick < 20; ++tick)
+        content.timerCallback();
+    EXPECT_FALSE(content.columnsDirty);
+    PlayerLib::Library stored;
+    stored.load(rig.folder);
+    EXPECT_TRUE(stored.columns.contains("300"));
+
+    content.songsTable->getHeader().setColumnWidth(PlayerLib::nameColumn, 320);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return content.columnsDirty; }, 5000));
+    content.resetWindow();
+    pumpPostedMessages();
+    for (int tick = 0; tick < 20; ++tick)
+        content.timerCallback();
+    stored.load(rig.folder);
+    EXPECT_TRUE(stored.columns.isEmpty());
+    EXPECT_EQ(content.songsTable->getHeader().getColumnWidth(PlayerLib::nameColumn), 230);
+    EXPECT_EQ(content.statusLabel.getText(), "Window reset: size, columns and their order.");
+}
