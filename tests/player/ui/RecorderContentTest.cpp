@@ -3,6 +3,7 @@
 #include "app/Theme.h"
 #include "engine/RetroPlayer.h"
 #include "player/ui/RecorderContent.h"
+#include "support/Alerts.h"
 #include "support/Artefacts.h"
 #include "support/FfmpegMedia.h"
 #include "support/MessagePump.h"
@@ -393,4 +394,60 @@ TEST(RecorderContent, AChangedColumnLayoutIsStoredOnceItSettlesAndResetWindowFor
     EXPECT_TRUE(stored.columns.isEmpty());
     EXPECT_EQ(content.songsTable->getHeader().getColumnWidth(PlayerLib::nameColumn), 230);
     EXPECT_EQ(content.statusLabel.getText(), "Window reset: size, columns and their order.");
+}
+
+TEST(RecorderContent, NewPlaylistNamesAreMadeFreeAndRenamingToATakenNameChangesNothing)
+{
+    X11Support::tolerateXErrors();
+    MediaRig rig;
+    auto& content = rig.open();
+    auto name = [&](const juce::String& oldName, const juce::String& typed)
+    {
+        content.askPlaylistName(oldName, {}, nullptr, true);
+        ASSERT_TRUE(Alerts::waitForCount(1));
+        auto* alert = Alerts::top();
+        EXPECT_EQ(alert->getName(), oldName.isEmpty() ? "New Playlist" : "Rename Playlist");
+        alert->getTextEditor("name")->setText(typed, false);
+        EXPECT_TRUE(Alerts::press(*alert, "OK"));
+        ASSERT_TRUE(pumpMessagesUntil([] { return Alerts::count() == 0; }, 5000));
+        pumpPostedMessages();
+    };
+
+    // The sidebar's action row asks for the name.
+    content.sideModel.listBoxItemClicked(rig.sideRowIndex("+ New Playlist"),
+                                         mouseEventOn(content.sideList, {10.0f, 10.0f}));
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    Alerts::press(*Alerts::top(), "Cancel");
+    ASSERT_TRUE(pumpMessagesUntil([] { return Alerts::count() == 0; }, 5000));
+    EXPECT_EQ(content.library.playlists.size(), 1u);
+
+    name({}, "  Karaoke  ");
+    ASSERT_EQ(content.library.playlists.size(), 2u);
+    EXPECT_EQ(content.library.playlists[1].name, "Karaoke 2");
+    EXPECT_EQ(content.currentView, PlayerLib::playlistView);
+    EXPECT_EQ(content.currentViewKey, "Karaoke 2");
+    EXPECT_TRUE(rig.sideLabels().contains("Karaoke 2"));
+
+    const auto steps = content.undoStack.size();
+    name("Karaoke 2", "Karaoke");
+    EXPECT_EQ(content.library.playlists[1].name, "Karaoke 2");
+    EXPECT_EQ(content.undoStack.size(), steps + 1) << "the refused rename still leaves a step";
+
+    name("Karaoke 2", "Encore");
+    EXPECT_EQ(content.library.playlists[1].name, "Encore");
+    EXPECT_EQ(content.currentViewKey, "Encore") << "the view follows its playlist's new name";
+    EXPECT_TRUE(content.undo());
+    EXPECT_EQ(content.library.playlists[1].name, "Karaoke 2");
+    Alerts::closeAll();
+}
+
+TEST(RecorderContent, AFileWhoseTagsCannotBeReadIsCountedInTheStatusLine)
+{
+    MediaRig rig;
+    rig.folder.getChildFile("broken.mp3").replaceWithText("not a song");
+    auto& content = rig.open();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return content.tagFailures == 1; }, 20000));
+    EXPECT_EQ(content.statusLabel.getText(), "1 file(s) could not be read by Media (they show 0:00).");
+    ASSERT_EQ(content.rows.size(), 1u);
+    EXPECT_EQ(content.rows[0].title, "broken");
 }
