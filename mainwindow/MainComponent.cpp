@@ -18,6 +18,7 @@
 #include "platform/AudioDeviceChoice.h"
 #include "projects/NewSceneState.h"
 #include "strip/ChannelStrip.h"
+#include "player/ui/RecorderContent.h"
 #include "app/KnobSteps.h"
 #include "setup/FaderMidi.h"
 #include "setup/HardwareSetupWindow.h"

@@ -54,6 +54,11 @@ namespace KeyCommandsUi
 {
 class Window;
 }
+namespace RecorderUi
+{
+class Window;
+class Content;
+} // namespace RecorderUi
 
 /** The main window's content: owns the one audio engine, the audio device manager, the strips and the
     toolbar, and carries out the start and the orderly stop of the mixer. */
@@ -520,6 +525,14 @@ public:
     std::vector<KeyCommands::Learned> learnedKeyList();
     /** Opens the Key Commands window, or brings the open one to the front. */
     void showKeyCommands();
+    /** Makes the one media window (shown and brought to the front when asked) or shows the one that
+        exists. */
+    void showRecorder(bool bringToFront);
+    /** The media window's content, or null while there is no media window. */
+    RecorderUi::Content* recorderContent() const noexcept;
+    /** The Player folder: the setting retroFolder when set, else "Recording/Player" in the shared music
+        folder. */
+    juce::File retroFolder();
     /** Reads the user's keys ("keyCommands") once per run. */
     void loadKeyCommands();
     /** Writes the user's keys under "keyCommands". */
@@ -1028,6 +1041,8 @@ private:
     TessaroLookAndFeel lookAndFeel;
     // Last, so the window goes first.
     std::unique_ptr<KeyCommandsUi::Window> keyCommandsWindow;
+    // Holds the engine's media player: it goes before the engine.
+    std::unique_ptr<RecorderUi::Window> recorderWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };
