@@ -123,7 +123,7 @@ MainComponent::~MainComponent()
     setLookAndFeel(nullptr);
 
     // The strips go last to first, while the engine they are registered with still exists.
-    leavingStrips.clear();
+    mixer.leavingStrips().clear();
     while (!strips.empty())
         strips.pop_back();
     stripViewport.setViewedComponent(nullptr, false);
@@ -271,10 +271,7 @@ void MainComponent::createDefaultStrips()
 
 ChannelStrip* MainComponent::findStrip(ChannelType type, int number) const noexcept
 {
-    for (auto& strip : strips)
-        if (strip->getType() == type && strip->getNumber() == number)
-            return strip.get();
-    return nullptr;
+    return mixer.findStrip((int) type, number);
 }
 
 void MainComponent::loadStartSettings()

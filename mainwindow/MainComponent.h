@@ -109,6 +109,8 @@ public:
     /** Places the shown strips side by side in the strip container at their widths; the VCA links are
         rebuilt first, with rebuild also the stacks and what is shown. */
     void layoutStrips(bool rebuild = true);
+    /** Gives the model the window's order of the strips. */
+    void syncStripOrder();
     juce::Rectangle<int> getStripArea() const noexcept { return stripArea; }
     SmoothViewport& getStripViewport() noexcept { return stripViewport; }
     SideDocks::StripRail& getStripRail() noexcept { return stripRail; }
@@ -884,8 +886,6 @@ private:
     juce::Component::SafePointer<juce::DocumentWindow> titledWindow;
     std::unique_ptr<juce::FileChooser> chooser;
     juce::uint32 createdAtMs = juce::Time::getMillisecondCounter();
-    /** Strips faded out and waiting for deletion; a scene that names one again takes it back. */
-    std::vector<juce::Component::SafePointer<ChannelStrip>> leavingStrips;
     /** Opens the scene menu on a right click on the scene selector. */
     std::unique_ptr<juce::MouseListener> sceneMenuOpener;
     void buildUntitledProject();
