@@ -359,12 +359,12 @@ void MainComponent::applyMixerState(const juce::var& state)
                 VellCables::devicesHook ? VellCables::devicesHook() : std::vector<VellCables::Device>{};
             const auto usable = matchAvailableHardware(stored, devices).usable;
             if (!stored.devices.empty() && !usable.devices.empty() && !(stored.devices == usable.devices))
-                for (auto& strip : strips)
-                {
-                    auto record = strip->captureSettings();
-                    record.outputId = stored.remapOutputId(usable, record.outputId);
-                    strip->applySettings(record);
-                }
+                for (const auto& [type, number] : mixer.channelKeys())
+                    if (auto record = mixer.channelSettings(type, number))
+                    {
+                        record->outputId = stored.remapOutputId(usable, record->outputId);
+                        mixer.setChannelSettings(type, number, *record);
+                    }
         }
     }
     // Loading a kit reads every sample file again: only a different kit is loaded.
@@ -423,9 +423,12 @@ void MainComponent::dropMissingHardwarePorts()
     const int inputs = device != nullptr ? device->getActiveInputChannels().countNumberOfSetBits() : 0;
     const int outputs = device != nullptr ? device->getActiveOutputChannels().countNumberOfSetBits() : 0;
     int changed = 0;
-    for (auto& strip : strips)
+    for (const auto& [type, number] : mixer.channelKeys())
     {
-        auto record = strip->captureSettings();
+        auto settings = mixer.channelSettings(type, number);
+        if (!settings)
+            continue;
+        auto& record = *settings;
         const int inputBefore = record.inputId, outputBefore = record.outputId;
         int n = 0;
         const auto source = IoRouting::decodeSource(record.inputId, n);
@@ -444,7 +447,7 @@ void MainComponent::dropMissingHardwarePorts()
         changed += dropped;
         const bool touched = dropped > 0;
         if (touched)
-            strip->applySettings(record);
+            mixer.setChannelSettings(type, number, record);
     }
     if (changed == 0 || juce::Time::getMillisecondCounter() - createdAtMs < quietStartMs)
         return;

@@ -3,6 +3,8 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "mixer/ChannelSettings.h"
+
 #include <array>
 #include <functional>
 #include <optional>
@@ -106,8 +108,15 @@ public:
     /** The record of the channel with that type and number; void when the mixer has none. */
     juce::var channelRecord(int type, int number);
     /** Takes the record as its channel's ("type" and "index" name it): the channel's strip shows it, or
-        the model holds it, adding the channel when it is new. False for a record without a channel key. */
+        the model holds it, adding the channel when it is new. False for a record without a channel key and
+        for a channel whose strip is on its way out. */
     bool setChannelRecord(const juce::var& record);
+    /** The type and number of every channel, in the order of `channelRecords`. */
+    std::vector<std::pair<int, int>> channelKeys() const;
+    /** The channel's settings record, or nothing when the mixer has no such channel. */
+    std::optional<ChannelSettings> channelSettings(int type, int number);
+    /** Makes the settings the channel's: its strip shows them, or its held record keeps them. */
+    bool setChannelSettings(int type, int number, const ChannelSettings& settings);
     /** Drops a channel that the model holds alone; a channel with a strip goes with its strip. */
     bool removeChannel(int type, int number);
 

@@ -30,8 +30,7 @@ juce::var normalised(const juce::var& record)
     if (auto* object = copy.getDynamicObject())
     {
         object->removeProperty("partial");
-        object->setProperty("settings",
-                            ChannelStrip::settingsToVar(ChannelStrip::settingsFromVar(copy["settings"])));
+        object->setProperty("settings", ChannelSettings::toVar(ChannelSettings::fromVar(copy["settings"])));
     }
     return copy;
 }
@@ -112,8 +111,39 @@ bool MixerModel::setChannelRecord(const juce::var& record)
     if (!keyOf(record, key))
         return false;
     auto* strip = findStrip(key.first, key.second);
-    applyRecordChanges({{record, strip != nullptr && !isLeaving(strip) ? strip : nullptr}});
+    if (strip != nullptr && isLeaving(strip))
+        return false;
+    applyRecordChanges({{record, strip}});
     return true;
+}
+
+std::vector<std::pair<int, int>> MixerModel::channelKeys() const
+{
+    std::vector<std::pair<int, int>> keys;
+    for (auto* strip : strips)
+        if (!isLeaving(strip))
+            keys.emplace_back((int) strip->getType(), strip->getNumber());
+    for (const auto& record : held)
+        if (Key key; keyOf(record, key))
+            keys.push_back(key);
+    return keys;
+}
+
+std::optional<ChannelSettings> MixerModel::channelSettings(int type, int number)
+{
+    if (auto* strip = findStrip(type, number); strip != nullptr && !isLeaving(strip))
+        return strip->captureSettings();
+    if (auto* record = heldRecord(type, number))
+        return ChannelSettings::fromVar((*record)["settings"]);
+    return std::nullopt;
+}
+
+bool MixerModel::setChannelSettings(int type, int number, const ChannelSettings& settings)
+{
+    return changeChannel(
+        type, number, [&settings](ChannelStrip& strip) { strip.applySettings(settings); },
+        [&settings](juce::DynamicObject& record)
+        { record.setProperty("settings", ChannelSettings::toVar(settings)); });
 }
 
 bool MixerModel::removeChannel(int type, int number)
@@ -164,6 +194,8 @@ void MixerModel::applyRecordChanges(const std::vector<RecordChange>& changes)
             continue;
         if (change.view != nullptr)
             change.view->applyChannelVar(change.record);
+        else if (findStrip(key.first, key.second) != nullptr)
+            continue; // the channel's strip is on its way out: the channel is going, not held
         else if (auto* own = heldRecord(key.first, key.second))
             *own =
                 normalised((bool) change.record.getProperty("partial", false) ? laidOver(*own, change.record)

@@ -217,4 +217,32 @@ TEST(MixerModelChannels, AStripShowsItsChannelsRecordAndTheModelReadsAndSetsItTh
     EXPECT_EQ(keysOf(mixer.channelRecords()), (std::vector<std::pair<int, int>>{{audio, 2}, {aux, 3}}))
         << "a strip on its way out is no channel of the mixer";
     EXPECT_FALSE(mixer.setChannelFader(audio, 1, 0.0));
+    // Guards against a record set for a going channel turning up again as a second, held Audio 1.
+    EXPECT_FALSE(mixer.setChannelRecord(fresh(ChannelType::audio, 1)));
+    mixer.applyRecordChanges({{fresh(ChannelType::audio, 1), nullptr}});
+    EXPECT_EQ(mixer.channelRecords().size(), 2);
+}
+
+TEST(MixerModelChannels, TheSettingsRecordOfAChannelIsReadAndSetWithOrWithoutItsStrip)
+{
+    MixerModel mixer;
+    mixer.setChannelRecord(fresh(ChannelType::aux, 1));
+    auto settings = mixer.channelSettings(aux, 1);
+    ASSERT_TRUE(settings.has_value());
+    settings->outputId = 7;
+    settings->sendLevel[2] = -18.5;
+    EXPECT_TRUE(mixer.setChannelSettings(aux, 1, *settings));
+    EXPECT_EQ(mixer.channelSettings(aux, 1), settings) << "held alone";
+    EXPECT_FALSE(mixer.channelSettings(audio, 9).has_value());
+    EXPECT_FALSE(mixer.setChannelSettings(audio, 9, *settings));
+
+    ChannelStrip strip(mixer, ChannelType::audio, 3);
+    auto shown = mixer.channelSettings(audio, 3);
+    ASSERT_TRUE(shown.has_value());
+    shown->fader = -30.0;
+    shown->panValue = 25.0;
+    EXPECT_TRUE(mixer.setChannelSettings(audio, 3, *shown));
+    EXPECT_DOUBLE_EQ(strip.captureSettings().fader, -30.0) << "shown by the strip";
+    EXPECT_DOUBLE_EQ(strip.captureSettings().panValue, 25.0);
+    EXPECT_EQ(mixer.channelKeys(), (std::vector<std::pair<int, int>>{{audio, 3}, {aux, 1}}));
 }
