@@ -6,6 +6,7 @@
 #include "app/OtaFlow.h"
 #include "app/Theme.h"
 #include "mainwindow/FxChainLayout.h"
+#include "mainwindow/MixerUndo.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "engine/AppCaptureManager.h"
 #include "engine/BeatClock.h"
@@ -272,6 +273,19 @@ void MainComponent::createDefaultStrips()
 ChannelStrip* MainComponent::findStrip(ChannelType type, int number) const noexcept
 {
     return mixer.findStrip((int) type, number);
+}
+
+std::optional<MixerModel::ChannelState> MainComponent::remoteChannelState(ChannelType type, int number)
+{
+    return mixer.channelState((int) type, number);
+}
+
+bool MainComponent::remoteSetChannelFader(ChannelType type, int number, double db)
+{
+    if (!mixer.setChannelFader((int) type, number, db))
+        return false;
+    MixerUndo::noteUserEdit();
+    return true;
 }
 
 void MainComponent::loadStartSettings()

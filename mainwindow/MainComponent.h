@@ -79,6 +79,11 @@ public:
     MixerModel& mixerModel() noexcept { return mixer; }
     /** The first strip of that type and number, or null. */
     ChannelStrip* findStrip(ChannelType type, int number) const noexcept;
+    /** The web remote's read and fader move of one channel, through the mixer model: its plain state,
+        and its fader at the nearest 0.1 dB within -96..+6 dB. A move counts for the undo history as an
+        edit without the mouse; false when the mixer has no such channel. Thread: message. */
+    std::optional<MixerModel::ChannelState> remoteChannelState(ChannelType type, int number);
+    bool remoteSetChannelFader(ChannelType type, int number, double db);
     const std::vector<Scene>& getScenes() const noexcept { return scenes; }
     /** Replaces the project's scenes and the active index, and shows them in the scene box. */
     void setScenes(std::vector<Scene> newScenes, int active);
