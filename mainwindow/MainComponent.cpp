@@ -6,6 +6,7 @@
 #include "app/OtaFlow.h"
 #include "app/Theme.h"
 #include "mainwindow/FxChainLayout.h"
+#include "mainwindow/MixerUndo.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "engine/AppCaptureManager.h"
 #include "engine/BeatClock.h"
@@ -131,7 +132,7 @@ MainComponent::~MainComponent()
     setLookAndFeel(nullptr);
 
     // The strips go last to first, while the engine they are registered with still exists.
-    leavingStrips.clear();
+    mixer.leavingStrips().clear();
     while (!strips.empty())
         strips.pop_back();
     stripViewport.setViewedComponent(nullptr, false);
@@ -279,10 +280,20 @@ void MainComponent::createDefaultStrips()
 
 ChannelStrip* MainComponent::findStrip(ChannelType type, int number) const noexcept
 {
-    for (auto& strip : strips)
-        if (strip->getType() == type && strip->getNumber() == number)
-            return strip.get();
-    return nullptr;
+    return mixer.findStrip((int) type, number);
+}
+
+std::optional<MixerModel::ChannelState> MainComponent::remoteChannelState(ChannelType type, int number)
+{
+    return mixer.channelState((int) type, number);
+}
+
+bool MainComponent::remoteSetChannelFader(ChannelType type, int number, double db)
+{
+    if (!mixer.setChannelFader((int) type, number, db))
+        return false;
+    MixerUndo::noteUserEdit();
+    return true;
 }
 
 void MainComponent::loadStartSettings()

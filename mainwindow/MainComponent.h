@@ -88,6 +88,11 @@ public:
     MixerModel& mixerModel() noexcept { return mixer; }
     /** The first strip of that type and number, or null. */
     ChannelStrip* findStrip(ChannelType type, int number) const noexcept;
+    /** The web remote's read and fader move of one channel, through the mixer model: its plain state,
+        and its fader at the nearest 0.1 dB within -96..+6 dB. A move counts for the undo history as an
+        edit without the mouse; false when the mixer has no such channel. Thread: message. */
+    std::optional<MixerModel::ChannelState> remoteChannelState(ChannelType type, int number);
+    bool remoteSetChannelFader(ChannelType type, int number, double db);
     const std::vector<Scene>& getScenes() const noexcept { return scenes; }
     /** Replaces the project's scenes and the active index, and shows them in the scene box. */
     void setScenes(std::vector<Scene> newScenes, int active);
@@ -118,6 +123,8 @@ public:
     /** Places the shown strips side by side in the strip container at their widths; the VCA links are
         rebuilt first, with rebuild also the stacks and what is shown. */
     void layoutStrips(bool rebuild = true);
+    /** Gives the model the window's order of the strips. */
+    void syncStripOrder();
     juce::Rectangle<int> getStripArea() const noexcept { return stripArea; }
     SmoothViewport& getStripViewport() noexcept { return stripViewport; }
     SideDocks::StripRail& getStripRail() noexcept { return stripRail; }
@@ -941,8 +948,6 @@ private:
     juce::Component::SafePointer<juce::DocumentWindow> titledWindow;
     std::unique_ptr<juce::FileChooser> chooser;
     juce::uint32 createdAtMs = juce::Time::getMillisecondCounter();
-    /** Strips faded out and waiting for deletion; a scene that names one again takes it back. */
-    std::vector<juce::Component::SafePointer<ChannelStrip>> leavingStrips;
     /** Opens the scene menu on a right click on the scene selector. */
     std::unique_ptr<juce::MouseListener> sceneMenuOpener;
     void buildUntitledProject();
