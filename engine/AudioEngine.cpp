@@ -27,12 +27,6 @@ AudioEngine::AudioEngine()
     activeTails.reserve(maxActiveTails);
     finishedTails.reserve(maxFinishedTails);
     laneScratch.reserve(256);
-    inputMap.fill(-1);
-    outputMap.fill(-1);
-    for (auto& clear : masterClear)
-        clear = true;
-    for (auto& clear : groupClear)
-        clear = true;
 }
 
 AudioEngine::~AudioEngine()
@@ -275,13 +269,9 @@ void AudioEngine::audioDeviceAboutToStart(juce::AudioIODevice* device)
     const int outputLatency = device != nullptr ? device->getOutputLatencyInSamples() : 0;
     playerOutputLatency.store(juce::jmax(0, deviceBlock) + juce::jmax(0, outputLatency));
 
-    inputMap.fill(-1);
-    outputMap.fill(-1);
+    routing.clearDeviceChannels();
     if (device != nullptr)
-    {
-        buildChannelMap(device->getActiveInputChannels(), inputMap);
-        buildChannelMap(device->getActiveOutputChannels(), outputMap);
-    }
+        routing.mapDeviceChannels(device->getActiveInputChannels(), device->getActiveOutputChannels());
 
     try
     {
@@ -306,17 +296,6 @@ void AudioEngine::audioDeviceAboutToStart(juce::AudioIODevice* device)
     }
     // JUCE 7 devices offer no audio workgroup; the hand-over still tells every worker to look again.
     pool.setWorkgroup({});
-}
-
-int AudioEngine::buildChannelMap(const juce::BigInteger& active, std::array<int, maxHardwareChannels>& map)
-{
-    map.fill(-1);
-    const int highest = active.getHighestBit();
-    int count = 0;
-    for (int i = 0; i < maxHardwareChannels && i <= highest; ++i)
-        if (active[i])
-            map[(size_t) i] = count++;
-    return count;
 }
 
 void AudioEngine::updatePdc()

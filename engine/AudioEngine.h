@@ -14,6 +14,7 @@
 #include "engine/BlockStatsRing.h"
 #include "engine/EngineRate.h"
 #include "engine/EngineRecorders.h"
+#include "engine/EngineRouting.h"
 #include "engine/EngineSources.h"
 #include "engine/LatencyCompensation.h"
 #include "engine/MidiSyncReader.h"
@@ -86,14 +87,14 @@ public:
     };
 
     static constexpr int statsRingSize = BlockStatsRing::size;
-    static constexpr int numMasters = 32;
-    static constexpr int numGroups = 16;
-    static constexpr int numBuses = 384;
-    static constexpr int numDoubleSlots = 64;
+    static constexpr int numMasters = EngineRouting::numMasters;
+    static constexpr int numGroups = EngineRouting::numGroups;
+    static constexpr int numBuses = EngineRouting::numBuses;
+    static constexpr int numDoubleSlots = EngineRouting::numDoubleSlots;
     static constexpr int maxPendingTails = 32;
     static constexpr int maxActiveTails = 16;
     static constexpr int maxFinishedTails = 32;
-    static constexpr int maxHardwareChannels = 512;
+    static constexpr int maxHardwareChannels = EngineRouting::maxHardwareChannels;
     static constexpr int minMaxBlock = 512;
     /** Each insert's processing time is taken in one block of this many, the channels staggered so
         the clock reads spread evenly; the channel's own time is taken every block. */
@@ -251,15 +252,17 @@ public:
         engineLock.exit();
         return true;
     }
-    int inputMapAt(int index) const noexcept { return inputMap[(size_t) index]; }
-    int outputMapAt(int index) const noexcept { return outputMap[(size_t) index]; }
-    int getMasterCount() const noexcept { return masterCount; }
-    const juce::AudioBuffer<float>& getBusBuffer() const noexcept { return busBuffer; }
+    int inputMapAt(int index) const noexcept { return routing.inputMapAt(index); }
+    int outputMapAt(int index) const noexcept { return routing.outputMapAt(index); }
+    int getMasterCount() const noexcept { return routing.getMasterCount(); }
+    const juce::AudioBuffer<float>& getBusBuffer() const noexcept { return routing.getBusBuffer(); }
+    /** The blocks counted so far; a channel's last processed block equals it once it ran in this one.
+        Thread: any. */
+    juce::int64 processedBlockCount() const noexcept
+    {
+        return processedBlocks.load(std::memory_order_relaxed);
+    }
     int laneScratchCount() const noexcept { return (int) laneScratch.size(); }
-
-    /** Fills map[i] with the position of device channel i among the active ones, -1 when inactive;
-        returns the number of active channels. */
-    static int buildChannelMap(const juce::BigInteger& active, std::array<int, maxHardwareChannels>& map);
 
     std::atomic<bool> orderUpdatePending{false};
     std::shared_ptr<bool> aliveToken = std::make_shared<bool>(true);
@@ -360,14 +363,11 @@ private:
     /** A channel's parallel part: input, inserts and its fader into its own pair. */
     void renderChannelJob(Channel& channel, LaneScratch& lane) noexcept;
 
-    // Sources and sinks of the block that the engine keeps itself.
-    /** A recording-source id resolved for this block (channel post-insert pairs, buses). */
-    SignalPair resolveRecordingSource(int sourceId) const noexcept;
+    // Sinks of the block that the engine keeps itself.
     void applyOutputFade(float* const* outputs, int numOutputs, int numSamples) noexcept;
     void analyseMonitorTempo(const float* left, const float* right, int numSamples) noexcept;
 
     // The parallel part of a channel: input stage and inserts.
-    SignalPair resolveSource(int sourceId) const noexcept;
     SignalPair resolveKeySource(const Channel& asking, int keyId) const noexcept;
     void processChannel(Channel& channel, LaneScratch& lane) noexcept;
     void processChannelTimed(Channel& channel, LaneScratch& lane) noexcept;
@@ -410,61 +410,11 @@ private:
     /** Add the allowed extra outputs to the plan. */
     void routeExtraOutputs(Channel& channel) noexcept;
     void mixPlannedOutputs(Channel& channel, int numSamples, float* const* outputs, int numOutputs) noexcept;
-    void mixIntoDestination(SignalPair source, int destinationId, bool groupMode, int numSamples,
-                            float* const* outputs, int numOutputs, int ownNumber, float startGain,
-                            float endGain) noexcept;
-    void addToBus(int bus, const float* left, const float* right, int numSamples, float startGain,
-                  float endGain) noexcept;
-    void addToOutputChannel(int outputNumber, const float* source, int numSamples, float startGain,
-                            float endGain, float* const* outputs, int numOutputs) noexcept;
-    /** One sum of a channel into a shared destination: run at once, or kept while a forked level's
-        finishes are being recorded. Thread: audio. */
-    void mixInto(float* destination, const float* source, int numSamples, float startGain,
-                 float endGain) noexcept;
-    void mixInto(double* destination, const float* source, int numSamples, float startGain,
-                 float endGain) noexcept;
-    /** Runs the recorded sums on samples [from, to), in the order they were recorded. */
-    void runMixOps(int from, int to) const noexcept;
-    /** Runs and forgets the recorded sums: split by sample ranges over the lanes when there are
-        enough of them and the pool is free, else here. Thread: audio. */
-    void runRecordedMixes(bool mayFork) noexcept;
-    static void runMixRangeJob(void* context, int jobIndex, int lane) noexcept;
-    void flushDoubleBuses() noexcept;
-    static void addDoubleBus(juce::AudioBuffer<double>& doubleBus, bool& written,
-                             juce::AudioBuffer<float>& bus, bool& busClear, int numSamples) noexcept;
+    /** Runs the sums kept while a forked level finished: split by sample ranges over the lanes when
+        there are enough of them and the pool is free, else here. Thread: audio. */
+    void runKeptMixes() noexcept;
     void runInputFilter(Biquad* sections, bool highPass, float cutoffHz, float* data,
                         int numSamples) const noexcept;
-    static void addRamp(float* destination, const float* source, int numSamples, float startGain,
-                        float endGain) noexcept;
-    static void addRampToDouble(double* destination, const float* source, int numSamples, float startGain,
-                                float endGain) noexcept;
-    /** The ramps on samples [from, to) of a block of numSamples, each sample exactly as the whole-block
-        call gives it. */
-    static void addRampRange(float* destination, const float* source, int from, int to, int numSamples,
-                             float startGain, float endGain) noexcept;
-    static void addRampToDoubleRange(double* destination, const float* source, int from, int to,
-                                     int numSamples, float startGain, float endGain) noexcept;
-
-    /** A sum kept for later: the source times a gain ramp added into a float or a double destination.
-        Every sum of a forked level is kept in processing order, then run split by sample ranges on
-        every lane: each sample still gets the same products added in the same order, so the bits are
-        those of the in-order run, while the cores share the reading of the channels' pairs. */
-    struct MixOp
-    {
-        const float* source = nullptr;
-        float* toFloat = nullptr;
-        double* toDouble = nullptr;
-        float startGain = 1.0f, endGain = 1.0f;
-    };
-    /** Keeps the sum while a forked level's finishes are recorded; false when it is to run at once. */
-    bool keepMix(const MixOp& op) noexcept;
-    static constexpr int maxMixOps = 8192;
-    /** Fewer sums than this run in order on the audio thread: waking the lanes would cost more. */
-    static constexpr int minSplitMixOps = 48;
-    std::vector<MixOp> mixOps = std::vector<MixOp>(maxMixOps);
-    int mixOpCount = 0;
-    bool recordingMixes = false;
-    int mixRangeLength = 0;
 
     BlockStatsRing blockStats;
     std::atomic<const char*> lockHolder{""};
@@ -500,23 +450,6 @@ private:
     std::vector<std::unique_ptr<InsertEffect>> finishedTails;
     juce::AudioBuffer<float> tailScratch{2, 0};
 
-    juce::AudioBuffer<float> busBuffer{2 * numBuses, 0};
-    bool busUsed[numBuses + 1] = {};
-    juce::AudioBuffer<float> masterBuffers[numMasters];
-    bool masterClear[numMasters] = {};
-    int masterCount = 1;
-    juce::AudioBuffer<float> groupBuffers[numGroups];
-    bool groupClear[numGroups] = {};
-    juce::AudioBuffer<double> masterBuffers64[numMasters];
-    juce::AudioBuffer<double> groupBuffers64[numGroups];
-    bool masterWritten64[numMasters] = {};
-    bool groupWritten64[numGroups] = {};
-    bool doubleSumming = true;
-    juce::AudioBuffer<double> busSlots64{2 * numDoubleSlots, 0};
-    juce::int16 busSlotOf[numBuses + 1] = {};
-    juce::int16 slotBus[numDoubleSlots] = {};
-    int slotCount = 0;
-    int slotBlockLength = 0;
     juce::AudioBuffer<float> channelOut{2, 0};
     std::vector<std::unique_ptr<LaneScratch>> laneScratch;
     /** Counts the levels handed to the pool; a channel's job stores it as its done flag. */
@@ -527,13 +460,9 @@ private:
     EngineSources sources;
     EngineRecorders recorders{*this};
     LatencyCompensation latency;
+    EngineRouting routing{*this, sources};
 
-    juce::AudioBuffer<float> routerBuses{2 * EngineRecorders::numDeviceOuts, 0};
-    bool routerWritten[EngineRecorders::numDeviceOuts] = {};
     std::vector<float> jamSendInterleaved;
-    juce::AudioBuffer<float> jamSend{2, 0};
-    bool jamSendWritten = false;
-    juce::AudioBuffer<float> silentPair{2, 0};
 
     MidiSyncReader sync;
 
@@ -550,13 +479,9 @@ private:
     std::atomic<float> fadeTarget{1.0f}, fadeStep{1.0f}, fadeGainReached{1.0f};
     std::atomic<juce::uint32> fadeRequested{0}, fadeAcknowledged{0};
     float fadeGain = 1.0f;
-    std::array<int, maxHardwareChannels> inputMap;
-    std::array<int, maxHardwareChannels> outputMap;
     int maxBlock = 0;
 
     // Valid during one block only.
-    const float* const* blockInputs = nullptr;
-    int blockNumInputs = 0;
     float* const* blockOutputs = nullptr;
     int blockNumOutputs = 0;
     int blockSamples = 0;
@@ -564,7 +489,7 @@ private:
 
     static std::atomic<AudioEngine*> processInstance;
 
-    // The recorders read the block's channels, buses, send and router buses and the silent pair.
+    // The recorders read the block's channels, the routing's buses and send pairs and the jam scratch.
     friend class EngineRecorders;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AudioEngine)

@@ -27,16 +27,6 @@ constexpr double butterworthQ[2] = {0.5411961, 1.3065630};
 /** The clock mark of a block whose inserts are not timed. */
 constexpr std::int64_t untimed = std::numeric_limits<std::int64_t>::min();
 
-/** The internal bus a key or recording-source id names (5001 and up), as a pair; none for other ids. */
-SignalPair recordingBus(const juce::AudioBuffer<float>& buses, int id) noexcept
-{
-    int bus = 0;
-    if (IoRouting::decodeRecordingSource(id, bus) == IoRouting::RecordingKind::bus &&
-        bus <= AudioEngine::numBuses)
-        return {buses.getReadPointer(2 * bus - 2), buses.getReadPointer(2 * bus - 1)};
-    return {};
-}
-
 bool allFinite(const float* data, int n) noexcept
 {
     if (data == nullptr)
@@ -116,64 +106,6 @@ void AudioEngine::runInputFilter(Biquad* sections, bool highPass, float cutoffHz
     }
 }
 
-SignalPair AudioEngine::resolveSource(int sourceId) const noexcept
-{
-    const int n = blockSamples;
-    if (sourceId == -2)
-        return {silentPair.getReadPointer(0), silentPair.getReadPointer(1)};
-
-    auto deviceInput = [this](int hardwareNumber) -> const float*
-    {
-        if (hardwareNumber < 1 || hardwareNumber > maxHardwareChannels || blockInputs == nullptr)
-            return nullptr;
-        const int index = inputMap[(size_t) (hardwareNumber - 1)];
-        return index >= 0 && index < blockNumInputs ? blockInputs[index] : nullptr;
-    };
-
-    int index = 0;
-    switch (IoRouting::decodeSource(sourceId, index))
-    {
-        case IoRouting::SourceKind::inputMono:
-        {
-            const float* p = deviceInput(index);
-            return {p, p};
-        }
-        case IoRouting::SourceKind::inputPair:
-            if (2 * index > maxHardwareChannels)
-                return {};
-            return {deviceInput(2 * index - 1), deviceInput(2 * index)};
-        case IoRouting::SourceKind::bus:
-            if (index < 1 || index > numBuses)
-                return {};
-            return {busBuffer.getReadPointer(2 * index - 2), busBuffer.getReadPointer(2 * index - 1)};
-        case IoRouting::SourceKind::samplePads:
-            return sources.padBus();
-        case IoRouting::SourceKind::mediaPlayer:
-            return sources.playerBus();
-        case IoRouting::SourceKind::jamPeer:
-            return sources.peerBus(index);
-        case IoRouting::SourceKind::auxChannel:
-        {
-            const auto block = processedBlocks.load(std::memory_order_relaxed);
-            for (auto* channel : channels)
-                if (channel->getType() == ChannelType::aux &&
-                    channel->number.load(std::memory_order_relaxed) == index)
-                {
-                    if (channel->lastProcessedBlock.load(std::memory_order_relaxed) != block ||
-                        (int) channel->auxLeft.size() < n || (int) channel->auxRight.size() < n)
-                        return {};
-                    return {channel->auxLeft.data(), channel->auxRight.data()};
-                }
-            return {};
-        }
-        case IoRouting::SourceKind::application:
-            return sources.capture(index);
-        case IoRouting::SourceKind::none:
-        default:
-            return {};
-    }
-}
-
 SignalPair AudioEngine::resolveKeySource(const Channel& asking, int keyId) const noexcept
 {
     const int n = blockSamples;
@@ -196,7 +128,7 @@ SignalPair AudioEngine::resolveKeySource(const Channel& asking, int keyId) const
         }
         return {};
     }
-    return recordingBus(busBuffer, keyId);
+    return routing.recordingBus(keyId);
 }
 
 void AudioEngine::processChannelTimed(Channel& channel, LaneScratch& lane) noexcept
@@ -220,9 +152,7 @@ void AudioEngine::processChannel(Channel& channel, LaneScratch& lane) noexcept
         const int number = channel.number.load(std::memory_order_relaxed);
         if (number >= 1 && number <= numGroups)
         {
-            auto& bus = groupBuffers[number - 1];
-            addDoubleBus(groupBuffers64[number - 1], groupWritten64[number - 1], bus, groupClear[number - 1],
-                         n);
+            const auto& bus = routing.settledGroup(number);
             processInputAndInserts(channel, bus.getReadPointer(0), bus.getReadPointer(1), n, lane);
         }
         else
@@ -236,7 +166,7 @@ void AudioEngine::processChannel(Channel& channel, LaneScratch& lane) noexcept
     const bool silenced =
         channel.removing.load(std::memory_order_relaxed) || channel.mute.load(std::memory_order_relaxed);
     const int effectiveId = silenced ? -2 : inputId;
-    SignalPair in = resolveSource(effectiveId);
+    SignalPair in = routing.resolveSource(effectiveId);
 
     // Extra inputs are summed onto the main input.
     if (effectiveId != -2)
@@ -254,7 +184,7 @@ void AudioEngine::processChannel(Channel& channel, LaneScratch& lane) noexcept
             copyOrClear(sumRight, in.right, n);
             auto addSource = [&](int sourceId)
             {
-                const auto extra = resolveSource(sourceId);
+                const auto extra = routing.resolveSource(sourceId);
                 if (extra.left == nullptr)
                     return;
                 juce::FloatVectorOperations::add(sumLeft, extra.left, n);
@@ -290,7 +220,7 @@ void AudioEngine::processChannel(Channel& channel, LaneScratch& lane) noexcept
     }
 
     if (in.left == nullptr && channel.generatesSound.load(std::memory_order_relaxed))
-        in = {silentPair.getReadPointer(0), silentPair.getReadPointer(1)};
+        in = routing.silence();
 
     // A change of input glides instead of clicking.
     if (channel.lastInputId < 0)
@@ -316,7 +246,7 @@ void AudioEngine::processChannel(Channel& channel, LaneScratch& lane) noexcept
     }
     else if (effectiveId != channel.lastInputId)
     {
-        const SignalPair old = resolveSource(channel.lastInputId);
+        const SignalPair old = routing.resolveSource(channel.lastInputId);
         if (old.left != nullptr || in.left != nullptr)
         {
             const bool bothMono =
@@ -773,8 +703,8 @@ void AudioEngine::runInsert(Channel& channel, InsertEffect& effect, float* left,
                      effect.typeId() == Ducking::identity.typeId)
             {
                 // A missing key channel means silence to duck on, not the effect's own input.
-                keyLeft = silentPair.getReadPointer(0);
-                keyRight = silentPair.getReadPointer(1);
+                keyLeft = routing.silence().left;
+                keyRight = routing.silence().right;
             }
         }
         if (keyLeft != nullptr)
@@ -837,23 +767,4 @@ void AudioEngine::runInsert(Channel& channel, InsertEffect& effect, float* left,
         effect.reset();
         nanResets.fetch_add(1, std::memory_order_relaxed);
     }
-}
-
-SignalPair AudioEngine::resolveRecordingSource(int sourceId) const noexcept
-{
-    const int n = blockSamples;
-    ChannelType type{};
-    int number = 0;
-    if (IoRouting::recordingChannel(sourceId, type, number))
-    {
-        for (auto* channel : channels)
-            if (channel->getType() == type && channel->number.load(std::memory_order_relaxed) == number)
-            {
-                if ((int) channel->postLeft.size() < n || (int) channel->postRight.size() < n)
-                    return {};
-                return {channel->postLeft.data(), channel->postRightData()};
-            }
-        return {};
-    }
-    return recordingBus(busBuffer, sourceId);
 }

@@ -96,6 +96,13 @@ juce::String AudioEngine::describePool() const
     return text;
 }
 
+void AudioEngine::runKeptMixes() noexcept
+{
+    const int lanes = juce::jmin(workerCount, WorkerPool::maxWorkers) + 1;
+    if (routing.runKeptMixes(poolCanFork() ? &pool : nullptr, lanes))
+        splitMixLevels.fetch_add(1, std::memory_order_relaxed);
+}
+
 bool AudioEngine::poolCanFork() const noexcept
 {
     return poolRunning.load(std::memory_order_acquire) && workerCount >= 1 && pool.numWorkers() >= 1 &&
@@ -114,8 +121,7 @@ void AudioEngine::runChannelJob(void* context, int jobIndex, int lane) noexcept
 
 void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
 {
-    if (slotCount > 0)
-        flushDoubleBuses();
+    routing.flushDoubleBuses();
 
     const int n = level.end - level.begin;
     float totalCost = 0.0f;
@@ -203,8 +209,7 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     auto done = [&](int i)
     { return orderList[(size_t) i]->plan.done.load(std::memory_order_acquire) == stamp; };
     const int g = pool.dispatch(&AudioEngine::runChannelJob, this, n, first, end, workers + 1);
-    recordingMixes = true;
-    mixOpCount = 0;
+    routing.startKeepingMixes();
 
     // Work along, and finish every channel in level order as soon as its job is done: every sum into a
     // bus, group, master or output is kept here, in the same order as without the pool.
@@ -235,9 +240,8 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     }
     pool.waitForJobs();
     // The kept sums, split by sample ranges over every lane.
-    recordingMixes = false;
     const auto sumsStart = CycleClock::now();
-    runRecordedMixes(true);
+    runKeptMixes();
     finishTicks += CycleClock::now() - sumsStart;
     forkedTicks += juce::Time::getHighResolutionTicks() - levelStart;
 }

@@ -8,7 +8,6 @@
 #include "effects/framework/EffectLevels.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
-#include "platform/CpuFeatures.h"
 #include "platform/CycleClock.h"
 
 #include <cmath>
@@ -54,56 +53,6 @@ bool extraOutputAllowed(ChannelType type, IoRouting::DestinationKind kind, int i
     }
 }
 
-// The wide forms of the 64-bit bus sums: four samples per register with the very per-sample operations
-// of the two-wide forms (a float product widened, then a double add; no fused multiply-add), so a sum
-// keeps its bits on either form. Only intrinsics inside: an inline library function compiled here for
-// AVX2 could be chosen by the linker for every caller.
-__attribute__((target("avx2"))) void addScaledToDoubleWide(double* destination, const float* source, int n,
-                                                           double gain) noexcept
-{
-    const __m256d gains = _mm256_set1_pd(gain);
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-    {
-        const __m256d x = _mm256_cvtps_pd(_mm_loadu_ps(source + i));
-        _mm256_storeu_pd(destination + i,
-                         _mm256_add_pd(_mm256_loadu_pd(destination + i), _mm256_mul_pd(x, gains)));
-    }
-    for (; i < n; ++i)
-        destination[i] += (double) source[i] * gain;
-}
-
-/** Samples [from, to) of the ramp; the gain of sample i is that of the whole block's ramp. */
-__attribute__((target("avx2"))) void addRampToDoubleWide(double* destination, const float* source, int from,
-                                                         int to, float startGain, float step) noexcept
-{
-    const __m128 start = _mm_set1_ps(startGain), steps = _mm_set1_ps(step), four = _mm_set1_ps(4.0f);
-    const auto f = (float) from;
-    __m128 index = _mm_setr_ps(f, f + 1.0f, f + 2.0f, f + 3.0f);
-    int i = from;
-    for (; i + 4 <= to; i += 4)
-    {
-        const __m128 y = _mm_mul_ps(_mm_loadu_ps(source + i), _mm_add_ps(start, _mm_mul_ps(index, steps)));
-        _mm256_storeu_pd(destination + i,
-                         _mm256_add_pd(_mm256_loadu_pd(destination + i), _mm256_cvtps_pd(y)));
-        index = _mm_add_ps(index, four); // exact: block lengths are far below 2^24
-    }
-    for (; i < to; ++i)
-        destination[i] += (double) (source[i] * (startGain + (float) i * step));
-}
-
-__attribute__((target("avx2"))) void addDoubleToFloatWide(float* destination, const double* source,
-                                                          int n) noexcept
-{
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-        _mm_storeu_ps(destination + i,
-                      _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm_loadu_ps(destination + i)),
-                                                    _mm256_loadu_pd(source + i))));
-    for (; i < n; ++i)
-        destination[i] = (float) ((double) destination[i] + source[i]);
-}
-
 /** A block through a delay ring pair of a power-of-two length: each input sample is written at the
     write position, then the sample `delay` behind it is read out. */
 void runDelayRing(float* ringLeft, float* ringRight, int ringLength, int& write, int delay,
@@ -122,350 +71,7 @@ void runDelayRing(float* ringLeft, float* ringRight, int ringLength, int& write,
     write = w;
 }
 
-/** Adds a 64-bit sum into a float bus, rounding each sample once. */
-void addDoubleToFloat(float* destination, const double* source, int n) noexcept
-{
-    if (CpuFeatures::wideKernels())
-    {
-        addDoubleToFloatWide(destination, source, n);
-        return;
-    }
-    for (int i = 0; i < n; ++i)
-        destination[i] = (float) ((double) destination[i] + source[i]);
-}
 } // namespace
-
-void AudioEngine::addRamp(float* destination, const float* source, int n, float startGain,
-                          float endGain) noexcept
-{
-    addRampRange(destination, source, 0, n, n, startGain, endGain);
-}
-
-void AudioEngine::addRampRange(float* destination, const float* source, int from, int to, int n,
-                               float startGain, float endGain) noexcept
-{
-    if (to <= from)
-        return;
-    if (startGain == endGain)
-    {
-        juce::FloatVectorOperations::addWithMultiply(destination + from, source + from, startGain, to - from);
-        return;
-    }
-    const float step = (endGain - startGain) / (float) n;
-    for (int i = from; i < to; ++i)
-        destination[i] += source[i] * (startGain + (float) i * step);
-}
-
-void AudioEngine::addRampToDouble(double* destination, const float* source, int n, float startGain,
-                                  float endGain) noexcept
-{
-    addRampToDoubleRange(destination, source, 0, n, n, startGain, endGain);
-}
-
-void AudioEngine::addRampToDoubleRange(double* destination, const float* source, int from, int to, int n,
-                                       float startGain, float endGain) noexcept
-{
-    // Two samples per register, with the very operations of the scalar tail, so the sums keep their bits.
-    const bool wide = CpuFeatures::wideKernels();
-    int i = from;
-    if (startGain == endGain)
-    {
-        const double g = startGain;
-        if (wide)
-        {
-            addScaledToDoubleWide(destination + from, source + from, to - from, g);
-            return;
-        }
-        const __m128d gains = _mm_set1_pd(g);
-        for (; i + 2 <= to; i += 2)
-        {
-            const __m128d x =
-                _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(source + i))));
-            _mm_storeu_pd(destination + i, _mm_add_pd(_mm_loadu_pd(destination + i), _mm_mul_pd(x, gains)));
-        }
-        for (; i < to; ++i)
-            destination[i] += (double) source[i] * g;
-        return;
-    }
-    const float step = (endGain - startGain) / (float) n;
-    if (wide)
-    {
-        addRampToDoubleWide(destination, source, from, to, startGain, step);
-        return;
-    }
-    const __m128 start = _mm_set1_ps(startGain), steps = _mm_set1_ps(step);
-    for (; i + 2 <= to; i += 2)
-    {
-        const __m128 index = _mm_setr_ps((float) i, (float) (i + 1), 0.0f, 0.0f);
-        const __m128 x = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(source + i)));
-        const __m128 y = _mm_mul_ps(x, _mm_add_ps(start, _mm_mul_ps(index, steps)));
-        _mm_storeu_pd(destination + i, _mm_add_pd(_mm_loadu_pd(destination + i), _mm_cvtps_pd(y)));
-    }
-    for (; i < to; ++i)
-        destination[i] += (double) (source[i] * (startGain + (float) i * step));
-}
-
-bool AudioEngine::keepMix(const MixOp& op) noexcept
-{
-    if (!recordingMixes)
-        return false;
-    if (mixOpCount == (int) mixOps.size())
-        runRecordedMixes(false);
-    mixOps[(size_t) mixOpCount++] = op;
-    return true;
-}
-
-void AudioEngine::mixInto(float* destination, const float* source, int n, float startGain,
-                          float endGain) noexcept
-{
-    if (!keepMix({source, destination, nullptr, startGain, endGain}))
-        addRamp(destination, source, n, startGain, endGain);
-}
-
-void AudioEngine::mixInto(double* destination, const float* source, int n, float startGain,
-                          float endGain) noexcept
-{
-    if (!keepMix({source, nullptr, destination, startGain, endGain}))
-        addRampToDouble(destination, source, n, startGain, endGain);
-}
-
-void AudioEngine::runMixOps(int from, int to) const noexcept
-{
-    const int n = blockSamples;
-    const bool whole = from <= 0 && to >= n;
-    // A range's ends move back to its destination's cache-line starts, so no two lanes write one line;
-    // they depend on the destination alone, so each of its samples still gets all its sums on one lane.
-    auto lineStart = [n](int at, const void* destination, int sampleBytes)
-    {
-        if (at <= 0 || at >= n)
-            return juce::jlimit(0, n, at);
-        const auto offset =
-            (int) ((reinterpret_cast<std::uintptr_t>(destination) % 64) / (unsigned) sampleBytes);
-        return juce::jlimit(0, n, at - offset);
-    };
-    // A range reads a line or two of each source, most of them written by another core: asking for them
-    // a few sums ahead keeps several in flight instead of waiting for each in turn.
-    constexpr int ahead = 8;
-    for (int k = 0; k < juce::jmin(ahead, mixOpCount); ++k)
-        _mm_prefetch(reinterpret_cast<const char*>(mixOps[(size_t) k].source + from), _MM_HINT_T0);
-    for (int k = 0; k < mixOpCount; ++k)
-    {
-        if (k + ahead < mixOpCount)
-            _mm_prefetch(reinterpret_cast<const char*>(mixOps[(size_t) (k + ahead)].source + from),
-                         _MM_HINT_T0);
-        const auto& op = mixOps[(size_t) k];
-        if (op.toDouble != nullptr)
-        {
-            const int a = whole ? 0 : lineStart(from, op.toDouble, (int) sizeof(double));
-            const int b = whole ? n : lineStart(to, op.toDouble, (int) sizeof(double));
-            addRampToDoubleRange(op.toDouble, op.source, a, b, n, op.startGain, op.endGain);
-        }
-        else
-        {
-            const int a = whole ? 0 : lineStart(from, op.toFloat, (int) sizeof(float));
-            const int b = whole ? n : lineStart(to, op.toFloat, (int) sizeof(float));
-            addRampRange(op.toFloat, op.source, a, b, n, op.startGain, op.endGain);
-        }
-    }
-}
-
-void AudioEngine::runMixRangeJob(void* context, int jobIndex, int) noexcept
-{
-    auto& engine = *static_cast<const AudioEngine*>(context);
-    const int from = jobIndex * engine.mixRangeLength;
-    engine.runMixOps(from, juce::jmin(engine.blockSamples, from + engine.mixRangeLength));
-}
-
-void AudioEngine::runRecordedMixes(bool mayFork) noexcept
-{
-    const int n = blockSamples;
-    const int lanes = juce::jmin(workerCount, WorkerPool::maxWorkers) + 1;
-    // Ranges of whole cache lines of floats; each sum moves their ends onto its destination's lines.
-    constexpr int align = 16;
-    const int length = ((n + lanes - 1) / lanes + align - 1) / align * align;
-    const int jobs = length > 0 ? (n + length - 1) / length : 0;
-    if (!mayFork || mixOpCount < minSplitMixOps || jobs < 2 || !poolCanFork())
-    {
-        runMixOps(0, n);
-        mixOpCount = 0;
-        return;
-    }
-    mixRangeLength = length;
-    int first[WorkerPool::maxLanes] = {}, end[WorkerPool::maxLanes] = {};
-    for (int k = 0; k < jobs; ++k)
-    {
-        first[k] = k;
-        end[k] = k + 1;
-    }
-    for (int k = jobs; k < lanes; ++k)
-        first[k] = end[k] = jobs;
-    const int g = pool.dispatch(&AudioEngine::runMixRangeJob, this, jobs, first, end, lanes);
-    pool.runJobs(g, 0);
-    pool.waitForJobs();
-    splitMixLevels.fetch_add(1, std::memory_order_relaxed);
-    mixOpCount = 0;
-}
-
-void AudioEngine::addDoubleBus(juce::AudioBuffer<double>& doubleBus, bool& written,
-                               juce::AudioBuffer<float>& bus, bool& busClear, int n) noexcept
-{
-    if (!written)
-        return;
-    for (int side = 0; side < 2; ++side)
-        addDoubleToFloat(bus.getWritePointer(side), doubleBus.getReadPointer(side), n);
-    written = false;
-    busClear = false;
-}
-
-void AudioEngine::flushDoubleBuses() noexcept
-{
-    const int n = blockSamples;
-    for (int s = 0; s < slotCount; ++s)
-    {
-        const int bus = slotBus[s];
-        for (int side = 0; side < 2; ++side)
-            addDoubleToFloat(busBuffer.getWritePointer(2 * bus - 2 + side),
-                             busSlots64.getReadPointer(2 * s + side), n);
-        busSlotOf[bus] = 0;
-    }
-    slotCount = 0;
-}
-
-void AudioEngine::addToBus(int bus, const float* left, const float* right, int n, float startGain,
-                           float endGain) noexcept
-{
-    if (bus < 1 || bus > numBuses)
-        return;
-    if (doubleSumming && n == slotBlockLength && busSlots64.getNumSamples() >= n)
-    {
-        int slot = busSlotOf[bus];
-        if (slot == 0 && slotCount < numDoubleSlots)
-        {
-            slot = ++slotCount;
-            slotBus[slot - 1] = (juce::int16) bus;
-            busSlotOf[bus] = (juce::int16) slot;
-            busSlots64.clear(2 * slot - 2, 0, n);
-            busSlots64.clear(2 * slot - 1, 0, n);
-        }
-        if (slot != 0)
-        {
-            mixInto(busSlots64.getWritePointer(2 * slot - 2), left, n, startGain, endGain);
-            mixInto(busSlots64.getWritePointer(2 * slot - 1), right, n, startGain, endGain);
-            busUsed[bus] = true;
-            return;
-        }
-    }
-    // Single precision when the slots are used up for this block.
-    mixInto(busBuffer.getWritePointer(2 * bus - 2), left, n, startGain, endGain);
-    mixInto(busBuffer.getWritePointer(2 * bus - 1), right, n, startGain, endGain);
-    busUsed[bus] = true;
-}
-
-void AudioEngine::addToOutputChannel(int outputNumber, const float* source, int n, float startGain,
-                                     float endGain, float* const* outputs, int numOutputs) noexcept
-{
-    if (outputNumber < 1 || outputNumber > maxHardwareChannels || outputs == nullptr)
-        return;
-    const int index = outputMap[(size_t) (outputNumber - 1)];
-    if (index < 0 || index >= numOutputs || outputs[index] == nullptr)
-        return;
-    mixInto(outputs[index], source, n, startGain, endGain);
-}
-
-void AudioEngine::mixIntoDestination(SignalPair source, int destinationId, bool groupMode, int n,
-                                     float* const* outputs, int numOutputs, int ownNumber, float startGain,
-                                     float endGain) noexcept
-{
-    using Kind = IoRouting::DestinationKind;
-    int index = 0;
-    auto kind = IoRouting::decodeDestination(destinationId, index);
-    // A group (or master) may not feed a bus or itself: that sound goes to the master of that number.
-    if (groupMode && (kind == Kind::bus || (kind == Kind::group && index == ownNumber)))
-        kind = Kind::master;
-
-    const float* left = source.left;
-    const float* right = source.right;
-
-    auto addPair =
-        [&](juce::AudioBuffer<float>& bus, bool& busClear, juce::AudioBuffer<double>& bus64, bool& written64)
-    {
-        if (doubleSumming)
-        {
-            if (!written64)
-            {
-                bus64.clear(0, n);
-                written64 = true;
-            }
-            mixInto(bus64.getWritePointer(0), left, n, startGain, endGain);
-            mixInto(bus64.getWritePointer(1), right, n, startGain, endGain);
-            return;
-        }
-        mixInto(bus.getWritePointer(0), left, n, startGain, endGain);
-        mixInto(bus.getWritePointer(1), right, n, startGain, endGain);
-        busClear = false;
-    };
-
-    switch (kind)
-    {
-        case Kind::master:
-        {
-            const int m = juce::jlimit(1, masterCount, index) - 1;
-            addPair(masterBuffers[m], masterClear[m], masterBuffers64[m], masterWritten64[m]);
-            break;
-        }
-        case Kind::group:
-            if (index >= 1 && index <= numGroups)
-                addPair(groupBuffers[index - 1], groupClear[index - 1], groupBuffers64[index - 1],
-                        groupWritten64[index - 1]);
-            break;
-        case Kind::outputMono:
-            if (index >= 1 && index <= maxHardwareChannels)
-            {
-                addToOutputChannel(index, left, n, startGain * 0.5f, endGain * 0.5f, outputs, numOutputs);
-                addToOutputChannel(index, right, n, startGain * 0.5f, endGain * 0.5f, outputs, numOutputs);
-            }
-            break;
-        case Kind::outputPair:
-            if (index >= 1 && index <= maxHardwareChannels / 2)
-            {
-                addToOutputChannel(2 * index - 1, left, n, startGain, endGain, outputs, numOutputs);
-                addToOutputChannel(2 * index, right, n, startGain, endGain, outputs, numOutputs);
-            }
-            break;
-        case Kind::bus:
-            addToBus(index, left, right, n, startGain, endGain);
-            break;
-        case Kind::jamSend:
-            if (jamSend.getNumSamples() >= n)
-            {
-                if (!jamSendWritten)
-                {
-                    jamSend.clear(0, n);
-                    jamSendWritten = true;
-                }
-                mixInto(jamSend.getWritePointer(0), left, n, startGain, endGain);
-                mixInto(jamSend.getWritePointer(1), right, n, startGain, endGain);
-            }
-            break;
-        case Kind::outputRouter:
-            if (index >= 1 && index <= EngineRecorders::numDeviceOuts && routerBuses.getNumSamples() >= n)
-            {
-                const int r = index - 1;
-                if (!routerWritten[r])
-                {
-                    routerBuses.clear(2 * r, 0, n);
-                    routerBuses.clear(2 * r + 1, 0, n);
-                    routerWritten[r] = true;
-                }
-                mixInto(routerBuses.getWritePointer(2 * r), left, n, startGain, endGain);
-                mixInto(routerBuses.getWritePointer(2 * r + 1), right, n, startGain, endGain);
-            }
-            break;
-        case Kind::none:
-        default:
-            break;
-    }
-}
 
 float AudioEngine::panCoeffFor(double rate) noexcept
 {
@@ -688,7 +294,7 @@ void AudioEngine::planSends(Channel& channel, bool muted, int sendMode, int n) n
         if (channel.sendPre[(size_t) s].load(std::memory_order_relaxed))
             send.source = {pre.left, pre.right != nullptr
                                          ? pre.right
-                                         : (channel.monoSource ? pre.left : silentPair.getReadPointer(1))};
+                                         : (channel.monoSource ? pre.left : routing.silence().right)};
 
         const int delay =
             juce::jmin(channel.sendDelay[(size_t) s].load(std::memory_order_relaxed), ringLength - 1);
@@ -746,14 +352,14 @@ void AudioEngine::sendChannel(Channel& channel, int n, float* const* outputs, in
         const auto& send = plan.sends[k];
         if (send.bus >= 1)
         {
-            addToBus(send.bus, send.source.left, send.source.right, n, send.start, send.gain);
+            routing.addToBus(send.bus, send.source.left, send.source.right, n, send.start, send.gain);
         }
         else if (send.pair >= 1)
         {
-            addToOutputChannel(2 * send.pair - 1, send.source.left, n, send.start, send.gain, outputs,
-                               numOutputs);
-            addToOutputChannel(2 * send.pair, send.source.right, n, send.start, send.gain, outputs,
-                               numOutputs);
+            routing.addToOutputChannel(2 * send.pair - 1, send.source.left, n, send.start, send.gain, outputs,
+                                       numOutputs);
+            routing.addToOutputChannel(2 * send.pair, send.source.right, n, send.start, send.gain, outputs,
+                                       numOutputs);
         }
     }
 }
@@ -810,8 +416,8 @@ void AudioEngine::mixPlannedOutputs(Channel& channel, int n, float* const* outpu
     for (int k = 0; k < plan.numMixes; ++k)
     {
         const auto& mix = plan.mixes[k];
-        mixIntoDestination(plan.output, mix.destinationId, plan.groupMode, n, outputs, numOutputs,
-                           mix.ownNumber, mix.startGain, mix.endGain);
+        routing.mixIntoDestination(plan.output, mix.destinationId, plan.groupMode, n, outputs, numOutputs,
+                                   mix.ownNumber, mix.startGain, mix.endGain);
     }
 }
 
