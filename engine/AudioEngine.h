@@ -22,9 +22,8 @@
 #include "engine/TempoTracker.h"
 #include "engine/WorkerPool.h"
 
+class ChannelProcessing;
 class InsertEffect;
-struct FilterSc;
-struct Biquad;
 
 /** The one object that the audio device calls once per block.
 
@@ -171,8 +170,8 @@ public:
     int activeTailCount() const noexcept { return (int) activeTails.size(); }
     int finishedTailCount() const noexcept { return (int) finishedTails.size(); }
 
-    /** The monotonic millisecond clock of the retire list (replaceable by tests). */
-    juce::uint32 (*millisecondClock)() = &juce::Time::getMillisecondCounter;
+    /** Replaces the monotonic millisecond clock of the retire list (tests). Thread: message. */
+    void setMillisecondClock(juce::uint32 (*clock)()) noexcept { millisecondClock = clock; }
 
     /** Copies of the newest statistics records, oldest first. Thread: message. */
     std::vector<BlockStats> recentBlockStats() const;
@@ -264,33 +263,59 @@ public:
     }
     int laneScratchCount() const noexcept { return (int) laneScratch.size(); }
 
-    std::atomic<bool> orderUpdatePending{false};
-    std::shared_ptr<bool> aliveToken = std::make_shared<bool>(true);
-    std::atomic<int> overruns{0};
-    std::atomic<int> skippedLockBlocks{0};
-    std::atomic<int> nanResets{0};
-    std::atomic<juce::int64> forkedLevels{0};
-    /** Counts the forked levels whose sums ran split by sample ranges across the lanes. */
-    std::atomic<juce::int64> splitMixLevels{0};
+    /** The performance report's figures, as the blocks left them. */
+    struct LoadFigures
+    {
+        /** Blocks whose processing took longer than the block lasts. */
+        int overruns = 0;
+        /** Blocks left silent because the engine lock was busy. */
+        int skippedLockBlocks = 0;
+        /** The largest ratio of a block's processing time to its length. */
+        float peakLoad = 0.0f;
+        float smoothedBlockUs = 0.0f, smoothedForkedUs = 0.0f;
+        /** The high-resolution clock at the start of the last block; 0 after a reset. */
+        juce::int64 lastCallbackTicks = 0;
+    };
+    /** Thread: any. */
+    LoadFigures loadFigures() const noexcept;
+    /** Starts overruns, lock misses, peak load and the block interval again (the meter's reset).
+        Thread: message. */
+    void resetLoadFigures() noexcept;
+    /** Puts the figures where a run of blocks would have left them (tests of the report).
+        Thread: message. */
+    void setLoadFigures(const LoadFigures& figures) noexcept;
+
+    // Counters of the block. Thread: any.
+    int nanResetCount() const noexcept { return nanResets.load(std::memory_order_relaxed); }
+    /** Levels the block handed to the worker pool. */
+    juce::int64 forkedLevelCount() const noexcept { return forkedLevels.load(std::memory_order_relaxed); }
+    /** Forked levels whose sums ran split by sample ranges across the lanes. */
+    juce::int64 splitMixLevelCount() const noexcept { return splitMixLevels.load(std::memory_order_relaxed); }
+    /** Device callbacks ever made, silent ones included. */
+    juce::int64 callbackCountSoFar() const noexcept { return callbackCount.load(std::memory_order_relaxed); }
     /** Moves every lane assignment on by one each block (a test of the hand-out). Thread: any. */
-    std::atomic<bool> rotateLanes{false};
-    std::atomic<float> smoothedBlockUs{0.0f}, smoothedForkedUs{0.0f};
-    std::atomic<float> peakLoad{0.0f};
-    std::atomic<juce::int64> lastCallbackTicks{0};
-    float preChannelsUs = 0.0f, channelsUs = 0.0f, postChannelsUs = 0.0f;
-    std::atomic<juce::int64> processedBlocks{0};
-    juce::String serialReport;
-    juce::String loopReport;
-    std::vector<juce::int64> orderSignature;
-    std::atomic<juce::int64> callbackCount{0};
-    std::atomic<double> deviceRate{EngineRate::fallback};
-    std::atomic<int> deviceMaxBlock{minMaxBlock};
-    std::atomic<int> playerOutputLatency{0};
-    /** The block buffers could not be had at the last device start: every block is silent. */
-    std::atomic<bool> blockBuffersFailed{false};
-    int workerCount = 0;
-    /** Changed only under the engine lock; read by the block before it takes the lock. */
-    std::atomic<bool> poolRunning{false};
+    void setRotateLanes(bool rotate) noexcept { rotateLanes.store(rotate); }
+
+    // The processing order's reports. Thread: message.
+    /** True while an order update is posted and not yet run. */
+    bool orderUpdateIsPending() const noexcept { return orderUpdatePending.load(); }
+    /** The signature of the graph the current order was built from; empty after add and remove. */
+    const std::vector<juce::int64>& getOrderSignature() const noexcept { return orderSignature; }
+    /** The channels caught in audio loops, as the last rebuild found them; empty when none. */
+    const juce::String& getLoopReport() const noexcept { return loopReport; }
+    /** The text describeSerialChannels made last. */
+    const juce::String& getSerialReport() const noexcept { return serialReport; }
+
+    // The device as the last start found it. Thread: any.
+    double getDeviceRate() const noexcept { return deviceRate.load(); }
+    int getDeviceMaxBlock() const noexcept { return deviceMaxBlock.load(); }
+    /** The device block plus its output latency, in samples. */
+    int getPlayerOutputLatency() const noexcept { return playerOutputLatency.load(); }
+
+    /** The multi-core workers chosen by setMultiCore (0: single-core). Thread: message. */
+    int getWorkerCount() const noexcept { return workerCount; }
+    /** True while the worker pool runs. Thread: any. */
+    bool isPoolRunning() const noexcept { return poolRunning.load(std::memory_order_acquire); }
 
     // Output fade. The whole output glides toward a target gain by a step per sample; a block that
     // reaches the target acknowledges the request it saw, which is how the message thread learns
@@ -342,6 +367,36 @@ private:
         juce::int64 blocks = 0;
     };
 
+    std::atomic<bool> orderUpdatePending{false};
+    std::shared_ptr<bool> aliveToken = std::make_shared<bool>(true);
+    std::atomic<int> overruns{0};
+    std::atomic<int> skippedLockBlocks{0};
+    std::atomic<int> nanResets{0};
+    std::atomic<juce::int64> forkedLevels{0};
+    /** Counts the forked levels whose sums ran split by sample ranges across the lanes. */
+    std::atomic<juce::int64> splitMixLevels{0};
+    std::atomic<bool> rotateLanes{false};
+    std::atomic<float> smoothedBlockUs{0.0f}, smoothedForkedUs{0.0f};
+    std::atomic<float> peakLoad{0.0f};
+    std::atomic<juce::int64> lastCallbackTicks{0};
+    float preChannelsUs = 0.0f, channelsUs = 0.0f, postChannelsUs = 0.0f;
+    std::atomic<juce::int64> processedBlocks{0};
+    juce::String serialReport;
+    juce::String loopReport;
+    std::vector<juce::int64> orderSignature;
+    std::atomic<juce::int64> callbackCount{0};
+    std::atomic<double> deviceRate{EngineRate::fallback};
+    std::atomic<int> deviceMaxBlock{minMaxBlock};
+    std::atomic<int> playerOutputLatency{0};
+    /** The block buffers could not be had at the last device start: every block is silent. */
+    std::atomic<bool> blockBuffersFailed{false};
+    int workerCount = 0;
+    /** Changed only under the engine lock; read by the block before it takes the lock. */
+    std::atomic<bool> poolRunning{false};
+
+    /** The monotonic millisecond clock of the retire list. */
+    juce::uint32 (*millisecondClock)() = &juce::Time::getMillisecondCounter;
+
     void retireObject(std::shared_ptr<void> object);
     /** Sizes every buffer the block uses for maxBlock; runs under the engine lock at device start.
         Thread: message. */
@@ -355,66 +410,18 @@ private:
 
     // The block's stages.
     void runChannelLevels(LaneScratch& lane);
-    void runMasters(LaneScratch& lane);
     void renderTails(float* const* outputs, int numOutputs, int numSamples) noexcept;
     bool poolCanFork() const noexcept;
     void runLevelOnPool(const Level& level, LaneScratch& lane) noexcept;
     static void runChannelJob(void* engine, int jobIndex, int lane) noexcept;
-    /** A channel's parallel part: input, inserts and its fader into its own pair. */
-    void renderChannelJob(Channel& channel, LaneScratch& lane) noexcept;
 
     // Sinks of the block that the engine keeps itself.
     void applyOutputFade(float* const* outputs, int numOutputs, int numSamples) noexcept;
     void analyseMonitorTempo(const float* left, const float* right, int numSamples) noexcept;
 
-    // The parallel part of a channel: input stage and inserts.
-    SignalPair resolveKeySource(const Channel& asking, int keyId) const noexcept;
-    void processChannel(Channel& channel, LaneScratch& lane) noexcept;
-    void processChannelTimed(Channel& channel, LaneScratch& lane) noexcept;
-    void processInputAndInserts(Channel& channel, const float* left, const float* right, int numSamples,
-                                LaneScratch& lane) noexcept;
-    /** Runs one insert with its keys; mark is the clock reading its time counts from, and becomes the
-        reading after it. Thread: audio (no locks, no allocation). */
-    void runInsert(Channel& channel, InsertEffect& effect, float* left, float* right, LaneScratch& lane,
-                   std::int64_t& mark) noexcept;
-    /** Runs the insert on a mono channel's one signal where the effect has a mono kernel and keys on its
-        own input; false (and nothing run) otherwise. peak holds the signal's block peak and becomes the
-        output's. Thread: audio (no locks, no allocation). */
-    bool runInsertMono(InsertEffect& effect, float* data, float& peak, std::int64_t& mark) noexcept;
-    /** Stores the insert's processing time since mark and moves mark to now; nothing in a block whose
-        inserts are not timed (mark is `untimed`). */
-    static void markInsertTime(InsertEffect& effect, std::int64_t& mark) noexcept;
-    float filterScCutoff(const Channel& channel, FilterSc& settings, float baseHz) const noexcept;
-
-    // A channel after its inserts: the job renders the fader and plans; the serial part sends, delays
-    // and sums.
-    void finishChannel(Channel& channel) noexcept;
-    /** The output stage and the sends: scene fade, fader, polarity and pan into the channel's own
-        post-fader pair, its aux copy and output peaks, and the plan of its sends (send mode 0 none, 1
-        hardware outputs only, 2 buses and hardware outputs). Only the channel's own state, so it runs
-        in the channel's job. False (nothing rendered) when the pair is not sized for the block. */
-    bool renderChannelOutput(Channel& channel, int numSamples, bool muted, int sendMode) noexcept;
-    /** The plan of the channel's sends, their delays run into the channel's own blocks. */
-    void planSends(Channel& channel, bool muted, int sendMode, int numSamples) noexcept;
-    /** The monitor effect and the planned sends of a rendered channel; they touch shared buses and
-        scratch. */
-    void sendChannel(Channel& channel, int numSamples, float* const* outputs, int numOutputs) noexcept;
-    /** The channel's signal before the fader, as the block left it in its work buffers. */
-    static SignalPair preFaderPair(Channel& channel) noexcept;
-    static float panCoeffFor(double rate) noexcept;
-    /** The output delay, from the fader pair into the channel's delayed pair, which the plan's mixes
-        then read; the channel's own state only, so it runs in its job. */
-    void delayChannel(Channel& channel, int numSamples) noexcept;
-    /** Add the main output's destinations (a crossfade when it changed) to the plan. */
-    void routeMainOutput(Channel& channel, int ownNumber) noexcept;
-    /** Add the allowed extra outputs to the plan. */
-    void routeExtraOutputs(Channel& channel) noexcept;
-    void mixPlannedOutputs(Channel& channel, int numSamples, float* const* outputs, int numOutputs) noexcept;
     /** Runs the sums kept while a forked level finished: split by sample ranges over the lanes when
         there are enough of them and the pool is free, else here. Thread: audio. */
     void runKeptMixes() noexcept;
-    void runInputFilter(Biquad* sections, bool highPass, float cutoffHz, float* data,
-                        int numSamples) const noexcept;
 
     BlockStatsRing blockStats;
     std::atomic<const char*> lockHolder{""};
@@ -432,8 +439,6 @@ private:
     std::atomic<Channel*> monitorChannel{nullptr};
     std::vector<float> monitorLeft, monitorRight;
 
-    /** The pan ease's one-pole coefficient at the device rate. */
-    float panCoeff = panCoeffFor(EngineRate::fallback);
     /** The channels' finishing time in this block, in `CycleClock` ticks. */
     juce::int64 finishTicks = 0, maxFinishTicks = 0;
     int maxFinishType = -1, maxFinishNumber = 0;
@@ -461,6 +466,8 @@ private:
     EngineRecorders recorders{*this};
     LatencyCompensation latency;
     EngineRouting routing{*this, sources};
+    /** Made with the engine; a member by address, since its steps take the engine's channel record. */
+    std::unique_ptr<ChannelProcessing> processing;
 
     std::vector<float> jamSendInterleaved;
 
@@ -491,6 +498,8 @@ private:
 
     // The recorders read the block's channels, the routing's buses and send pairs and the jam scratch.
     friend class EngineRecorders;
+    // The channel steps read the block's length, rate, solo, monitor and outputs and count into it.
+    friend class ChannelProcessing;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AudioEngine)
 };

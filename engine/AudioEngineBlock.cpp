@@ -2,6 +2,8 @@
 
 #include "engine/AudioEngineChannel.h"
 
+#include "engine/ChannelProcessing.h"
+
 #include "engine/MixSwitches.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
@@ -202,7 +204,7 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
 
         if (hasMaster)
         {
-            runMasters(lane0);
+            processing->runMasters(lane0);
         }
         else
         {
@@ -282,8 +284,8 @@ void AudioEngine::runChannelLevels(LaneScratch& lane)
             routing.flushDoubleBuses();
             for (int i = level.begin; i < level.end; ++i)
             {
-                renderChannelJob(*orderList[(size_t) i], lane);
-                finishChannel(*orderList[(size_t) i]);
+                processing->renderChannelJob(*orderList[(size_t) i], lane);
+                processing->finishChannel(*orderList[(size_t) i]);
             }
         }
         return;
@@ -294,48 +296,7 @@ void AudioEngine::runChannelLevels(LaneScratch& lane)
     for (int i = 0; i < count; ++i)
     {
         routing.flushDoubleBuses();
-        renderChannelJob(*orderList[(size_t) i], lane);
-        finishChannel(*orderList[(size_t) i]);
-    }
-}
-
-void AudioEngine::runMasters(LaneScratch& lane)
-{
-    const int n = blockSamples;
-    for (auto* channel : channels)
-    {
-        auto& ch = *channel;
-        if (ch.getType() != ChannelType::master || !ch.ready.load(std::memory_order_acquire) ||
-            ch.removing.load(std::memory_order_relaxed))
-            continue;
-        const int m = juce::jlimit(1, numMasters, ch.number.load(std::memory_order_relaxed));
-        const auto& bus = routing.settledMaster(m);
-        processInputAndInserts(ch, bus.getReadPointer(0), bus.getReadPointer(1), n, lane);
-        if (!renderChannelOutput(ch, n, ch.mute.load(std::memory_order_relaxed), 1))
-            continue;
-        sendChannel(ch, n, blockOutputs, blockNumOutputs);
-        auto* left = ch.faderLeft.data();
-        auto* right = ch.faderRight.data();
-        if (ch.number.load(std::memory_order_relaxed) < 2 &&
-            recorders.retroRecorder().source.load(std::memory_order_relaxed) == 0)
-            recorders.recordMasterOne(left, right, n);
-
-        if (ch.monoMaster.load(std::memory_order_relaxed))
-            for (int i = 0; i < n; ++i)
-                left[i] = right[i] = (left[i] + right[i]) * 0.5f;
-        const SignalPair out{left, right};
-
-        const int outputId = ch.outputId.load(std::memory_order_relaxed);
-        int index = 0;
-        const auto kind = IoRouting::decodeDestination(outputId, index);
-        if (kind == IoRouting::DestinationKind::outputMono || kind == IoRouting::DestinationKind::outputPair)
-            routing.mixIntoDestination(out, outputId, true, n, blockOutputs, blockNumOutputs, m, 1.0f, 1.0f);
-        else if (kind != IoRouting::DestinationKind::none)
-            routing.mixIntoDestination(out, IoRouting::outputPairId(1), true, n, blockOutputs,
-                                       blockNumOutputs, m, 1.0f, 1.0f);
-        ch.plan.groupMode = true;
-        ch.plan.numMixes = 0;
-        routeExtraOutputs(ch);
-        mixPlannedOutputs(ch, n, blockOutputs, blockNumOutputs);
+        processing->renderChannelJob(*orderList[(size_t) i], lane);
+        processing->finishChannel(*orderList[(size_t) i]);
     }
 }

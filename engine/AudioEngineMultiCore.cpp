@@ -2,6 +2,8 @@
 
 #include "engine/AudioEngineChannel.h"
 
+#include "engine/ChannelProcessing.h"
+
 #include "platform/CycleClock.h"
 
 #include <algorithm>
@@ -22,14 +24,6 @@ int roundUpToFour(int n) noexcept
     return (n + 3) & ~3;
 }
 
-/** Asks for a finished channel's plan, which another core wrote, ahead of its finish. Its pairs are
-    not asked for: the finish only keeps the sums, which the lanes then run on their own ranges. */
-void prefetchFinish(const AudioEngine::Channel& channel) noexcept
-{
-    const auto* plan = reinterpret_cast<const char*>(&channel.plan);
-    __builtin_prefetch(plan, 0, 3);
-    __builtin_prefetch(plan + 64, 0, 3);
-}
 } // namespace
 
 void AudioEngine::setMultiCore(int count)
@@ -114,7 +108,8 @@ void AudioEngine::runChannelJob(void* context, int jobIndex, int lane) noexcept
 {
     auto& engine = *static_cast<AudioEngine*>(context);
     const int orderIndex = engine.jobPermutation[(size_t) (engine.forkedLevelBegin + jobIndex)];
-    engine.renderChannelJob(*engine.orderList[(size_t) orderIndex], *engine.laneScratch[(size_t) lane]);
+    engine.processing->renderChannelJob(*engine.orderList[(size_t) orderIndex],
+                                        *engine.laneScratch[(size_t) lane]);
     // The done flag lives on the plan's first line, which the audio thread reads next anyway.
     engine.orderList[(size_t) orderIndex]->plan.done.store(engine.handOutStamp, std::memory_order_release);
 }
@@ -132,9 +127,9 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     if (n < 2 || totalCost < threshold)
     {
         for (int i = level.begin; i < level.end; ++i)
-            renderChannelJob(*orderList[(size_t) i], lane);
+            processing->renderChannelJob(*orderList[(size_t) i], lane);
         for (int i = level.begin; i < level.end; ++i)
-            finishChannel(*orderList[(size_t) i]);
+            processing->finishChannel(*orderList[(size_t) i]);
         return;
     }
 
@@ -235,8 +230,9 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
         const int ahead = juce::jmin(level.end, i + 1 + prefetchChannels);
         prefetched = juce::jmax(prefetched, i + 1);
         while (prefetched < ahead && done(prefetched))
-            prefetchFinish(*orderList[(size_t) prefetched++]);
-        finishChannel(*orderList[(size_t) i]);
+            // Only the plan: the finish keeps the sums, which the lanes then run on their own ranges.
+            orderList[(size_t) prefetched++]->prefetchPlan();
+        processing->finishChannel(*orderList[(size_t) i]);
     }
     pool.waitForJobs();
     // The kept sums, split by sample ranges over every lane.

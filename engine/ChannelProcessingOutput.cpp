@@ -3,7 +3,9 @@
 // masters and device outputs, one channel after the other in processing order, so the result does not
 // depend on which thread computed a channel.
 
-#include "engine/AudioEngineChannel.h"
+#include "engine/ChannelProcessing.h"
+
+#include "engine/EngineRouting.h"
 
 #include "effects/framework/EffectLevels.h"
 #include "effects/framework/InsertEffect.h"
@@ -73,12 +75,22 @@ void runDelayRing(float* ringLeft, float* ringRight, int ringLength, int& write,
 
 } // namespace
 
-float AudioEngine::panCoeffFor(double rate) noexcept
+ChannelProcessing::ChannelProcessing(AudioEngine& owner, EngineRouting& engineRouting)
+    : engine(owner), routing(engineRouting), panCoeff(panCoeffFor(EngineRate::fallback))
+{
+}
+
+void ChannelProcessing::prepare(double sampleRate) noexcept
+{
+    panCoeff = panCoeffFor(sampleRate);
+}
+
+float ChannelProcessing::panCoeffFor(double rate) noexcept
 {
     return (float) (1.0 - std::exp(-1.0 / (rate * panEaseSeconds)));
 }
 
-SignalPair AudioEngine::preFaderPair(Channel& channel) noexcept
+SignalPair ChannelProcessing::preFaderPair(Channel& channel) noexcept
 {
     float* inLeft = channel.hasSignal ? channel.workLeft.data() : nullptr;
     float* inRight = channel.monoSource ? inLeft : (channel.stereo ? channel.workRight.data() : nullptr);
@@ -87,7 +99,7 @@ SignalPair AudioEngine::preFaderPair(Channel& channel) noexcept
     return {inLeft, inRight};
 }
 
-bool AudioEngine::renderChannelOutput(Channel& channel, int n, bool muted, int sendMode) noexcept
+bool ChannelProcessing::renderChannelOutput(Channel& channel, int n, bool muted, int sendMode) noexcept
 {
     if ((int) channel.faderLeft.size() < n || (int) channel.faderRight.size() < n)
         return false;
@@ -100,7 +112,7 @@ bool AudioEngine::renderChannelOutput(Channel& channel, int n, bool muted, int s
     const float fadeTarget = channel.fadeTarget.load(std::memory_order_relaxed);
     if (fadeTarget != channel.fadeLevel || channel.fadeLevel < 1.0f)
     {
-        const float step = (float) (1.0 / (juce::jmax(sampleRate, 8000.0) * sceneFadeSeconds));
+        const float step = (float) (1.0 / (juce::jmax(engine.sampleRate, 8000.0) * sceneFadeSeconds));
         float level = channel.fadeLevel;
         const bool separateRight = inRight != nullptr && inRight != inLeft;
         for (int i = 0; i < n; ++i)
@@ -221,7 +233,7 @@ bool AudioEngine::renderChannelOutput(Channel& channel, int n, bool muted, int s
     {
         juce::FloatVectorOperations::copy(channel.auxLeft.data(), outLeft, n);
         juce::FloatVectorOperations::copy(channel.auxRight.data(), outRight, n);
-        channel.lastProcessedBlock.store(processedBlocks.load(std::memory_order_relaxed),
+        channel.lastProcessedBlock.store(engine.processedBlocks.load(std::memory_order_relaxed),
                                          std::memory_order_relaxed);
     }
 
@@ -248,7 +260,7 @@ bool AudioEngine::renderChannelOutput(Channel& channel, int n, bool muted, int s
     return true;
 }
 
-void AudioEngine::planSends(Channel& channel, bool muted, int sendMode, int n) noexcept
+void ChannelProcessing::planSends(Channel& channel, bool muted, int sendMode, int n) noexcept
 {
     auto& plan = channel.plan;
     plan.sendCount = 0;
@@ -318,32 +330,34 @@ void AudioEngine::planSends(Channel& channel, bool muted, int sendMode, int n) n
         const int bus = IoRouting::busOfSend(targetId);
         const int pair = sendOutputPair(targetId);
         send.bus = bus >= 1 && sendMode == 2 ? bus : 0;
-        send.pair = bus < 1 && pair >= 1 && pair <= maxHardwareChannels / 2 ? pair : 0;
+        send.pair = bus < 1 && pair >= 1 && pair <= engine.maxHardwareChannels / 2 ? pair : 0;
     }
 }
 
-void AudioEngine::sendChannel(Channel& channel, int n, float* const* outputs, int numOutputs) noexcept
+void ChannelProcessing::sendChannel(Channel& channel, int n, float* const* outputs, int numOutputs) noexcept
 {
     const float* outLeft = channel.faderLeft.data();
     const float* outRight = channel.faderRight.data();
     const bool monoMaster =
         channel.getType() == ChannelType::master && channel.monoMaster.load(std::memory_order_relaxed);
 
-    if (monitorChannel.load(std::memory_order_relaxed) == &channel && monitorEffectActive != nullptr &&
-        (int) monitorLeft.size() >= n && (int) monitorRight.size() >= n)
+    if (engine.monitorChannel.load(std::memory_order_relaxed) == &channel &&
+        engine.monitorEffectActive != nullptr && (int) engine.monitorLeft.size() >= n &&
+        (int) engine.monitorRight.size() >= n)
     {
         for (int i = 0; i < n; ++i)
         {
             if (monoMaster)
-                monitorLeft[(size_t) i] = monitorRight[(size_t) i] = (outLeft[i] + outRight[i]) * 0.5f;
+                engine.monitorLeft[(size_t) i] = engine.monitorRight[(size_t) i] =
+                    (outLeft[i] + outRight[i]) * 0.5f;
             else
             {
-                monitorLeft[(size_t) i] = outLeft[i];
-                monitorRight[(size_t) i] = outRight[i];
+                engine.monitorLeft[(size_t) i] = outLeft[i];
+                engine.monitorRight[(size_t) i] = outRight[i];
             }
         }
-        analyseMonitorTempo(monitorLeft.data(), monitorRight.data(), n);
-        monitorEffectActive->process(monitorLeft.data(), monitorRight.data(), n);
+        engine.analyseMonitorTempo(engine.monitorLeft.data(), engine.monitorRight.data(), n);
+        engine.monitorEffectActive->process(engine.monitorLeft.data(), engine.monitorRight.data(), n);
     }
 
     const auto& plan = channel.plan;
@@ -364,7 +378,7 @@ void AudioEngine::sendChannel(Channel& channel, int n, float* const* outputs, in
     }
 }
 
-void AudioEngine::delayChannel(Channel& channel, int n) noexcept
+void ChannelProcessing::delayChannel(Channel& channel, int n) noexcept
 {
     constexpr int ringLength = Channel::outputDelayRingLength;
     const int delay = juce::jmin(channel.outputDelay.load(std::memory_order_relaxed), ringLength - 1);
@@ -379,7 +393,7 @@ void AudioEngine::delayChannel(Channel& channel, int n) noexcept
     channel.plan.output = {channel.delayedLeft.data(), channel.delayedRight.data()};
 }
 
-void AudioEngine::routeMainOutput(Channel& channel, int ownNumber) noexcept
+void ChannelProcessing::routeMainOutput(Channel& channel, int ownNumber) noexcept
 {
     auto& plan = channel.plan;
     const int last = channel.lastOutputId;
@@ -394,7 +408,7 @@ void AudioEngine::routeMainOutput(Channel& channel, int ownNumber) noexcept
     plan.mixes[plan.numMixes++] = {now, ownNumber, 1.0f, 1.0f};
 }
 
-void AudioEngine::routeExtraOutputs(Channel& channel) noexcept
+void ChannelProcessing::routeExtraOutputs(Channel& channel) noexcept
 {
     auto& plan = channel.plan;
     const auto type = channel.getType();
@@ -410,7 +424,8 @@ void AudioEngine::routeExtraOutputs(Channel& channel) noexcept
     }
 }
 
-void AudioEngine::mixPlannedOutputs(Channel& channel, int n, float* const* outputs, int numOutputs) noexcept
+void ChannelProcessing::mixPlannedOutputs(Channel& channel, int n, float* const* outputs,
+                                          int numOutputs) noexcept
 {
     const auto& plan = channel.plan;
     for (int k = 0; k < plan.numMixes; ++k)
@@ -421,14 +436,14 @@ void AudioEngine::mixPlannedOutputs(Channel& channel, int n, float* const* outpu
     }
 }
 
-void AudioEngine::renderChannelJob(Channel& channel, LaneScratch& lane) noexcept
+void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane) noexcept
 {
     processChannelTimed(channel, lane);
     auto& plan = channel.plan;
     plan.rendered = false;
     if (!channel.ready.load(std::memory_order_acquire))
         return;
-    const int n = blockSamples;
+    const int n = engine.blockSamples;
     const auto type = channel.getType();
     const int number = channel.number.load(std::memory_order_relaxed);
     const bool mute = channel.mute.load(std::memory_order_relaxed);
@@ -437,12 +452,12 @@ void AudioEngine::renderChannelJob(Channel& channel, LaneScratch& lane) noexcept
     if (type == ChannelType::group)
     {
         // A group is muted only by its own mute and sends only with a number of its own.
-        sendMode = number >= 1 && number <= numGroups ? 2 : 0;
+        sendMode = number >= 1 && number <= engine.numGroups ? 2 : 0;
     }
     else
     {
         muted = (channel.generatesSound.load(std::memory_order_relaxed) && mute) ||
-                (anySolo && !channel.solo.load(std::memory_order_relaxed) &&
+                (engine.anySolo && !channel.solo.load(std::memory_order_relaxed) &&
                  !channel.soloSafe.load(std::memory_order_relaxed));
     }
     if (!renderChannelOutput(channel, n, muted, sendMode))
@@ -458,23 +473,65 @@ void AudioEngine::renderChannelJob(Channel& channel, LaneScratch& lane) noexcept
     plan.rendered = true;
 }
 
-void AudioEngine::finishChannel(Channel& channel) noexcept
+void ChannelProcessing::finishChannel(Channel& channel) noexcept
 {
     // Every path runs a channel's job before its finish in the same block, and the job sets the flag.
     if (!channel.plan.rendered)
         return;
     const auto start = CycleClock::now();
-    const int n = blockSamples;
+    const int n = engine.blockSamples;
 
-    sendChannel(channel, n, blockOutputs, blockNumOutputs);
-    mixPlannedOutputs(channel, n, blockOutputs, blockNumOutputs);
+    sendChannel(channel, n, engine.blockOutputs, engine.blockNumOutputs);
+    mixPlannedOutputs(channel, n, engine.blockOutputs, engine.blockNumOutputs);
 
     const auto ticks = CycleClock::now() - start;
-    finishTicks += ticks;
-    if (ticks > maxFinishTicks)
+    engine.finishTicks += ticks;
+    if (ticks > engine.maxFinishTicks)
     {
-        maxFinishTicks = ticks;
-        maxFinishType = static_cast<int>(channel.getType());
-        maxFinishNumber = channel.plan.number;
+        engine.maxFinishTicks = ticks;
+        engine.maxFinishType = static_cast<int>(channel.getType());
+        engine.maxFinishNumber = channel.plan.number;
+    }
+}
+
+void ChannelProcessing::runMasters(LaneScratch& lane) noexcept
+{
+    const int n = engine.blockSamples;
+    for (auto* channel : engine.channels)
+    {
+        auto& ch = *channel;
+        if (ch.getType() != ChannelType::master || !ch.ready.load(std::memory_order_acquire) ||
+            ch.removing.load(std::memory_order_relaxed))
+            continue;
+        const int m = juce::jlimit(1, engine.numMasters, ch.number.load(std::memory_order_relaxed));
+        const auto& bus = routing.settledMaster(m);
+        processInputAndInserts(ch, bus.getReadPointer(0), bus.getReadPointer(1), n, lane);
+        if (!renderChannelOutput(ch, n, ch.mute.load(std::memory_order_relaxed), 1))
+            continue;
+        sendChannel(ch, n, engine.blockOutputs, engine.blockNumOutputs);
+        auto* left = ch.faderLeft.data();
+        auto* right = ch.faderRight.data();
+        if (ch.number.load(std::memory_order_relaxed) < 2 &&
+            engine.recorders.retroRecorder().source.load(std::memory_order_relaxed) == 0)
+            engine.recorders.recordMasterOne(left, right, n);
+
+        if (ch.monoMaster.load(std::memory_order_relaxed))
+            for (int i = 0; i < n; ++i)
+                left[i] = right[i] = (left[i] + right[i]) * 0.5f;
+        const SignalPair out{left, right};
+
+        const int outputId = ch.outputId.load(std::memory_order_relaxed);
+        int index = 0;
+        const auto kind = IoRouting::decodeDestination(outputId, index);
+        if (kind == IoRouting::DestinationKind::outputMono || kind == IoRouting::DestinationKind::outputPair)
+            routing.mixIntoDestination(out, outputId, true, n, engine.blockOutputs, engine.blockNumOutputs, m,
+                                       1.0f, 1.0f);
+        else if (kind != IoRouting::DestinationKind::none)
+            routing.mixIntoDestination(out, IoRouting::outputPairId(1), true, n, engine.blockOutputs,
+                                       engine.blockNumOutputs, m, 1.0f, 1.0f);
+        ch.plan.groupMode = true;
+        ch.plan.numMixes = 0;
+        routeExtraOutputs(ch);
+        mixPlannedOutputs(ch, n, engine.blockOutputs, engine.blockNumOutputs);
     }
 }

@@ -1,6 +1,8 @@
 // The parallel part of a channel: its input, input delay, gain, filters and insert chain.
 
-#include "engine/AudioEngineChannel.h"
+#include "engine/ChannelProcessing.h"
+
+#include "engine/EngineRouting.h"
 
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/Ducking.h"
@@ -96,24 +98,24 @@ void copyOrClear(float* destination, const float* source, int n) noexcept
 }
 } // namespace
 
-void AudioEngine::runInputFilter(Biquad* sections, bool highPass, float cutoffHz, float* data,
-                                 int numSamples) const noexcept
+void ChannelProcessing::runInputFilter(Biquad* sections, bool highPass, float cutoffHz, float* data,
+                                       int numSamples) const noexcept
 {
     for (int s = 0; s < 2; ++s)
     {
-        BiquadDesign::lowHighPass(sections[s], highPass, cutoffHz, sampleRate, butterworthQ[s]);
+        BiquadDesign::lowHighPass(sections[s], highPass, cutoffHz, engine.sampleRate, butterworthQ[s]);
         Biquad::processBlock(sections[s], data, numSamples);
     }
 }
 
-SignalPair AudioEngine::resolveKeySource(const Channel& asking, int keyId) const noexcept
+SignalPair ChannelProcessing::resolveKeySource(const Channel& asking, int keyId) const noexcept
 {
-    const int n = blockSamples;
+    const int n = engine.blockSamples;
     ChannelType type{};
     int number = 0;
     if (IoRouting::recordingChannel(keyId, type, number))
     {
-        for (auto* channel : channels)
+        for (auto* channel : engine.channels)
         {
             if (channel == &asking || channel->getType() != type ||
                 channel->number.load(std::memory_order_relaxed) != number)
@@ -131,7 +133,7 @@ SignalPair AudioEngine::resolveKeySource(const Channel& asking, int keyId) const
     return routing.recordingBus(keyId);
 }
 
-void AudioEngine::processChannelTimed(Channel& channel, LaneScratch& lane) noexcept
+void ChannelProcessing::processChannelTimed(Channel& channel, LaneScratch& lane) noexcept
 {
     const auto start = CycleClock::now();
     processChannel(channel, lane);
@@ -141,16 +143,16 @@ void AudioEngine::processChannelTimed(Channel& channel, LaneScratch& lane) noexc
     channel.costUs.store(cost + 0.25f * (us - cost), std::memory_order_relaxed);
 }
 
-void AudioEngine::processChannel(Channel& channel, LaneScratch& lane) noexcept
+void ChannelProcessing::processChannel(Channel& channel, LaneScratch& lane) noexcept
 {
     if (!channel.ready.load(std::memory_order_acquire))
         return;
-    const int n = blockSamples;
+    const int n = engine.blockSamples;
 
     if (channel.getType() == ChannelType::group)
     {
         const int number = channel.number.load(std::memory_order_relaxed);
-        if (number >= 1 && number <= numGroups)
+        if (number >= 1 && number <= engine.numGroups)
         {
             const auto& bus = routing.settledGroup(number);
             processInputAndInserts(channel, bus.getReadPointer(0), bus.getReadPointer(1), n, lane);
@@ -272,7 +274,8 @@ void AudioEngine::processChannel(Channel& channel, LaneScratch& lane) noexcept
     processInputAndInserts(channel, in.left, in.right, n, lane);
 }
 
-float AudioEngine::filterScCutoff(const Channel& channel, FilterSc& settings, float baseHz) const noexcept
+float ChannelProcessing::filterScCutoff(const Channel& channel, FilterSc& settings,
+                                        float baseHz) const noexcept
 {
     const int sourceId = settings.sourceId.load(std::memory_order_relaxed);
     const float amount = settings.amount.load(std::memory_order_relaxed);
@@ -282,7 +285,7 @@ float AudioEngine::filterScCutoff(const Channel& channel, FilterSc& settings, fl
         settings.cutoffHz.store(0.0f, std::memory_order_relaxed);
         return baseHz;
     }
-    const int n = blockSamples;
+    const int n = engine.blockSamples;
     const auto key = resolveKeySource(channel, sourceId);
     const float level = juce::jmax(blockPeak(key.left, n), blockPeak(key.right, n));
     const float keyDb = level > 1.0e-6f ? 20.0f * std::log10(level) : -120.0f;
@@ -293,7 +296,7 @@ float AudioEngine::filterScCutoff(const Channel& channel, FilterSc& settings, fl
     float envelope = settings.envelope.load(std::memory_order_relaxed);
     const float timeMs = g > envelope ? settings.attackMs.load(std::memory_order_relaxed)
                                       : settings.releaseMs.load(std::memory_order_relaxed);
-    const double rate = EngineRate::orFallback(sampleRate);
+    const double rate = EngineRate::orFallback(engine.sampleRate);
     envelope +=
         (g - envelope) * (float) (1.0 - std::exp(-(double) n / (rate * 0.001 * juce::jmax(timeMs, 0.5f))));
     settings.envelope.store(envelope, std::memory_order_relaxed);
@@ -306,8 +309,8 @@ float AudioEngine::filterScCutoff(const Channel& channel, FilterSc& settings, fl
     return cutoff;
 }
 
-void AudioEngine::processInputAndInserts(Channel& channel, const float* left, const float* right, int n,
-                                         LaneScratch& lane) noexcept
+void ChannelProcessing::processInputAndInserts(Channel& channel, const float* left, const float* right, int n,
+                                               LaneScratch& lane) noexcept
 {
     if ((int) channel.workLeft.size() < n || (int) channel.workRight.size() < n)
         left = nullptr; // buffers not sized for this block yet: the channel stays silent
@@ -490,9 +493,10 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
         // One clock read after each insert: an insert's time runs from the read before it. A clock read
         // costs as much as a small insert, so the inserts are timed in one block of a few, and in the
         // block they change so a new insert shows its time at once.
-        const auto phase = (juce::uint64) processedBlocks.load(std::memory_order_relaxed) +
+        const auto phase = (juce::uint64) engine.processedBlocks.load(std::memory_order_relaxed) +
                            (juce::uint64) channel.number.load(std::memory_order_relaxed);
-        std::int64_t mark = anyChanged || phase % insertTimingPeriod == 0 ? CycleClock::now() : untimed;
+        std::int64_t mark =
+            anyChanged || phase % engine.insertTimingPeriod == 0 ? CycleClock::now() : untimed;
         auto writeRight = [&]
         {
             if (rightFollowsLeft)
@@ -594,7 +598,7 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
         copyOrClear(channel.workRight.data(), right, n);
 }
 
-void AudioEngine::markInsertTime(InsertEffect& effect, std::int64_t& mark) noexcept
+void ChannelProcessing::markInsertTime(InsertEffect& effect, std::int64_t& mark) noexcept
 {
     if (mark == untimed)
         return;
@@ -603,7 +607,8 @@ void AudioEngine::markInsertTime(InsertEffect& effect, std::int64_t& mark) noexc
     mark = now;
 }
 
-bool AudioEngine::runInsertMono(InsertEffect& effect, float* data, float& peak, std::int64_t& mark) noexcept
+bool ChannelProcessing::runInsertMono(InsertEffect& effect, float* data, float& peak,
+                                      std::int64_t& mark) noexcept
 {
     if (!effect.hasMonoKernel() || effect.numInnerSlots() > 0)
         return false;
@@ -618,7 +623,7 @@ bool AudioEngine::runInsertMono(InsertEffect& effect, float* data, float& peak, 
                 return false;
     }
 
-    const int n = blockSamples;
+    const int n = engine.blockSamples;
     bool finite = true;
     peak = effect.runMono(data, n, peak, finite);
     markInsertTime(effect, mark);
@@ -627,15 +632,15 @@ bool AudioEngine::runInsertMono(InsertEffect& effect, float* data, float& peak, 
         juce::FloatVectorOperations::clear(data, n);
         peak = 0.0f;
         effect.reset();
-        nanResets.fetch_add(1, std::memory_order_relaxed);
+        engine.nanResets.fetch_add(1, std::memory_order_relaxed);
     }
     return true;
 }
 
-void AudioEngine::runInsert(Channel& channel, InsertEffect& effect, float* left, float* right,
-                            LaneScratch& lane, std::int64_t& mark) noexcept
+void ChannelProcessing::runInsert(Channel& channel, InsertEffect& effect, float* left, float* right,
+                                  LaneScratch& lane, std::int64_t& mark) noexcept
 {
-    const int n = blockSamples;
+    const int n = engine.blockSamples;
     const float* keyLeft = nullptr;
     const float* keyRight = nullptr;
 
@@ -765,6 +770,6 @@ void AudioEngine::runInsert(Channel& channel, InsertEffect& effect, float* left,
         juce::FloatVectorOperations::clear(left, n);
         juce::FloatVectorOperations::clear(right, n);
         effect.reset();
-        nanResets.fetch_add(1, std::memory_order_relaxed);
+        engine.nanResets.fetch_add(1, std::memory_order_relaxed);
     }
 }
