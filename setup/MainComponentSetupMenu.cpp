@@ -57,11 +57,11 @@ juce::PopupMenu MainComponent::setupMenu()
     processing.addItem(setupProcessing64Item, precisionText(true), true, inUse64);
     processing.addItem(setupProcessing32Item, precisionText(false), true, !inUse64);
     processing.addSeparator();
-    processing.addItem(setupMultiCoreBase, Lang::tr("Multi-core off"), true, engine.workerCount == 0);
+    processing.addItem(setupMultiCoreBase, Lang::tr("Multi-core off"), true, engine.getWorkerCount() == 0);
     for (const int n : multiCoreChoices())
         processing.addItem(setupMultiCoreBase + n,
                            Lang::tr("Multi-core ") + juce::String(n) + Lang::tr(" cores"), true,
-                           engine.workerCount == n);
+                           engine.getWorkerCount() == n);
     processing.addSeparator();
     processing.addItem(setupLatencyItem, Lang::tr("Latency Compensation"), true,
                        MixSwitches::pdcEnabled().load());

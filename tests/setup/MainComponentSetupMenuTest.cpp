@@ -106,11 +106,11 @@ TEST_F(SetupMenu, AChosenCoreCountRunsThatManyWorkersIsStoredAndTheNextStartIsSi
 
     // Every start is single-core.
     EXPECT_TRUE(item(MainComponent::setupMultiCoreBase)->isTicked);
-    EXPECT_EQ(main().getEngine().workerCount, 0);
+    EXPECT_EQ(main().getEngine().getWorkerCount(), 0);
     EXPECT_EQ(audioWorkersSettleAt(0), 0);
 
     main().handleSetupMenuResult(id);
-    EXPECT_EQ(main().getEngine().workerCount, count);
+    EXPECT_EQ(main().getEngine().getWorkerCount(), count);
     EXPECT_TRUE(
         main().getEngine().describePool().contains("pool: mcActive 1, workers " + juce::String(count)));
     EXPECT_EQ(audioWorkersSettleAt(count), count);
@@ -119,7 +119,7 @@ TEST_F(SetupMenu, AChosenCoreCountRunsThatManyWorkersIsStoredAndTheNextStartIsSi
     EXPECT_FALSE(item(MainComponent::setupMultiCoreBase)->isTicked);
 
     restart();
-    EXPECT_EQ(main().getEngine().workerCount, 0);
+    EXPECT_EQ(main().getEngine().getWorkerCount(), 0);
     EXPECT_EQ(audioWorkersSettleAt(0), 0);
     EXPECT_TRUE(item(MainComponent::setupMultiCoreBase)->isTicked);
     EXPECT_EQ(saved("mcThreads"), juce::String(count)) << "the choice is kept, only not applied at start";
@@ -128,7 +128,7 @@ TEST_F(SetupMenu, AChosenCoreCountRunsThatManyWorkersIsStoredAndTheNextStartIsSi
     main().handleSetupMenuResult(id);
     ASSERT_EQ(audioWorkersSettleAt(count), count);
     main().handleSetupMenuResult(MainComponent::setupMultiCoreBase);
-    EXPECT_EQ(main().getEngine().workerCount, 0);
+    EXPECT_EQ(main().getEngine().getWorkerCount(), 0);
     EXPECT_EQ(audioWorkersSettleAt(0), 0);
     EXPECT_EQ(saved("mcThreads"), "0");
 }
