@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <openssl/core_names.h>
@@ -20,8 +21,9 @@ namespace
 /** Writes the PEM text to a new file of mode 0600 beside the path, then moves it over the path. */
 bool replaceFile(const std::string& path, const std::string& pem)
 {
-    const std::string temp = path + ".new-" + std::to_string(::getpid());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // A fresh name of its own (mode 0600 from the start), so two writers never share a half-written file.
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return false;
     size_t done = 0;

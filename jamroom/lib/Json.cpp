@@ -262,51 +262,65 @@ private:
         return false;
     }
 
-    bool readArray(Value& out, int depth)
+    enum class Next
+    {
+        item,
+        done,
+        fault
+    };
+
+    /** Opens a container: true when it closes at once (empty). */
+    bool openContainer(Value& out, int kind, char close)
     {
         ++pos;
         out = Value();
-        out.kind = Value::array;
+        out.kind = kind;
         skipSpace();
-        if (pos < end && text[pos] == ']')
+        if (pos < end && text[pos] == close)
         {
             ++pos;
             return true;
         }
+        return false;
+    }
+
+    /** After an item: a comma asks for another, the closing bracket ends the container. */
+    Next afterItem(char close)
+    {
+        skipSpace();
+        if (pos < end && text[pos] == ',')
+        {
+            ++pos;
+            return Next::item;
+        }
+        if (pos < end && text[pos] == close)
+        {
+            ++pos;
+            return Next::done;
+        }
+        return Next::fault;
+    }
+
+    bool readArray(Value& out, int depth)
+    {
+        if (openContainer(out, Value::array, ']'))
+            return true;
         for (;;)
         {
             Value element;
             if (!readValue(element, depth + 1))
                 return false;
             out.elements.push_back(std::move(element));
-            skipSpace();
-            if (pos >= end)
-                return false;
-            if (text[pos] == ',')
-            {
-                ++pos;
-                continue;
-            }
-            if (text[pos] == ']')
-            {
-                ++pos;
-                return true;
-            }
-            return false;
+            const Next next = afterItem(']');
+            if (next != Next::item)
+                return next == Next::done;
         }
     }
 
     bool readObject(Value& out, int depth)
     {
-        ++pos;
-        out = Value();
-        out.kind = Value::object;
-        skipSpace();
-        if (pos < end && text[pos] == '}')
-        {
-            ++pos;
+        if (openContainer(out, Value::object, '}'))
             return true;
-        }
         for (;;)
         {
             skipSpace();
@@ -323,20 +337,9 @@ private:
             if (!readValue(member, depth + 1))
                 return false;
             out.members[key] = std::move(member);
-            skipSpace();
-            if (pos >= end)
-                return false;
-            if (text[pos] == ',')
-            {
-                ++pos;
-                continue;
-            }
-            if (text[pos] == '}')
-            {
-                ++pos;
-                return true;
-            }
-            return false;
+            const Next next = afterItem('}');
+            if (next != Next::item)
+                return next == Next::done;
         }
     }
 };

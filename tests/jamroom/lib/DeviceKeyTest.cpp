@@ -1,3 +1,5 @@
+#include "TempFolder.h"
+
 #include "jamroom/lib/DeviceKey.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +17,6 @@ using namespace norvex::veyra;
 
 namespace
 {
-
-struct TempDir
-{
-    std::filesystem::path path;
-    TempDir()
-    {
-        char pattern[] = "/tmp/veyra-key-XXXXXX";
-        path = ::mkdtemp(pattern);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-};
 
 std::string readFile(const std::filesystem::path& p)
 {
@@ -66,7 +57,7 @@ bool verify(const uint8_t pub[65], const std::string& text, const uint8_t sig[64
 
 TEST(FileKey, FirstUseCreatesAPrivateFileAndASecondKeyReadsTheSamePoint)
 {
-    TempDir dir;
+    veyratest::TempFolder dir;
     const auto path = dir.path / "device.pem";
     uint8_t first[65] = {};
     uint8_t second[65] = {};
@@ -89,7 +80,7 @@ TEST(FileKey, FirstUseCreatesAPrivateFileAndASecondKeyReadsTheSamePoint)
 
 TEST(FileKey, SignaturesVerifyAndKeepTheirWidth)
 {
-    TempDir dir;
+    veyratest::TempFolder dir;
     FileKey key((dir.path / "k.pem").string());
     uint8_t pub[65];
     ASSERT_TRUE(key.publicKey(pub));
@@ -112,7 +103,7 @@ TEST(FileKey, SignaturesVerifyAndKeepTheirWidth)
 // Guards against a damaged key file being replaced by a new key, which would change the device's identity.
 TEST(FileKey, UnreadableKeyFileIsLeftAloneAndTheKeyWorksWithoutIdentity)
 {
-    TempDir dir;
+    veyratest::TempFolder dir;
     const auto path = dir.path / "device.pem";
     {
         std::ofstream out(path);

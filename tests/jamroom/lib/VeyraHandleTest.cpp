@@ -1,5 +1,6 @@
 #include "FakeService.h"
 #include "HandleRig.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -195,14 +196,8 @@ TEST(VeyraHandle, PublishedSampleRateReachesTheTransportAndZeroChangesNothing)
 
 TEST(VeyraHandle, DeviceKeyComesFromTheCallbackOrTheKeyFile)
 {
-    char pattern[] = "/tmp/veyra-handle-XXXXXX";
-    const std::filesystem::path dir = ::mkdtemp(pattern);
-    struct Remove
-    {
-        std::filesystem::path p;
-        ~Remove() { std::filesystem::remove_all(p); }
-    } remove{dir};
-    const std::string keyPath = (dir / "device.pem").string();
+    const TempFolder dir;
+    const std::string keyPath = (dir.path / "device.pem").string();
     {
         HandleRig rig;
         rig.config.key_path = keyPath.c_str();
@@ -230,14 +225,8 @@ TEST(VeyraHandle, DeviceKeyComesFromTheCallbackOrTheKeyFile)
 // Guards against a damaged key file being replaced, which would change the device's identity for good.
 TEST(VeyraHandle, UnreadableKeyFileIsReportedAndTheLibraryWorksWithoutAKey)
 {
-    char pattern[] = "/tmp/veyra-handle-XXXXXX";
-    const std::filesystem::path dir = ::mkdtemp(pattern);
-    struct Remove
-    {
-        std::filesystem::path p;
-        ~Remove() { std::filesystem::remove_all(p); }
-    } remove{dir};
-    const std::string keyPath = (dir / "device.pem").string();
+    const TempFolder dir;
+    const std::string keyPath = (dir.path / "device.pem").string();
     std::ofstream(keyPath) << "damaged";
     HandleRig rig;
     rig.config.key_path = keyPath.c_str();
