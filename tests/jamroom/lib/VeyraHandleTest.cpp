@@ -123,6 +123,7 @@ TEST(VeyraHandle, TokenCallbackResultsBecomeTokensOrLoggedFaults)
 {
     HandleRig rig;
     Handle h(veyra_create(&rig.config));
+    ASSERT_TRUE(HandleRig::drainUntil(h.get(), "1:2:")) << "the socket asked once and waits";
     rig.token = std::string(8191, 't');
     auto t = h->serviceToken();
     EXPECT_EQ(t.status, 0);
