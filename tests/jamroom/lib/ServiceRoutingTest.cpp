@@ -16,18 +16,9 @@ namespace
 {
 
 /** A connected socket on a fake service, with a recorder for the room channel's handlers. */
-struct Routed
+struct Routed : veyratest::LiveSocket
 {
-    FakeService service;
-    SocketRig rig;
     Recorder room;
-    ServiceSocket socket{service.url(), rig.hooks(), rig.timing()};
-
-    Routed()
-    {
-        EXPECT_TRUE(socket.start());
-        EXPECT_TRUE(rig.record.waitForLine("service socket connected"));
-    }
 
     void listen()
     {

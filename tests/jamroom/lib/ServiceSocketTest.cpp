@@ -197,11 +197,8 @@ TEST(ServiceSocket, CloseFrameGivesItsCodeAndReason)
 
 TEST(ServiceSocket, ReconnectWhileConnectedStartsTheNextAttemptAtOnce)
 {
-    FakeService service;
-    SocketRig rig;
-    ServiceSocket socket(service.url(), rig.hooks(), rig.timing());
-    ASSERT_TRUE(socket.start());
-    ASSERT_TRUE(rig.record.waitForLine("service socket connected"));
+    veyratest::LiveSocket live;
+    auto& [service, rig, socket] = live;
     socket.reconnect();
     ASSERT_TRUE(rig.record.waitForLine("veyra: service socket closed (reconnect asked for)"));
     ASSERT_TRUE(rig.waitForState(ServiceSocket::State::Connected, 2));
@@ -215,11 +212,8 @@ TEST(ServiceSocket, ReconnectWhileConnectedStartsTheNextAttemptAtOnce)
 
 TEST(ServiceSocket, StopInsideARoomSendsLeaveFirst)
 {
-    FakeService service;
-    SocketRig rig;
-    ServiceSocket socket(service.url(), rig.hooks(), rig.timing());
-    ASSERT_TRUE(socket.start());
-    ASSERT_TRUE(rig.record.waitForLine("service socket connected"));
+    veyratest::LiveSocket live;
+    auto& [service, rig, socket] = live;
     service.send("{\"type\":\"hello\",\"id\":\"me\",\"peers\":[]}");
     ASSERT_TRUE(veyratest::eventually([&] { return socket.inRoom(); }));
     socket.stop();
@@ -228,11 +222,8 @@ TEST(ServiceSocket, StopInsideARoomSendsLeaveFirst)
 
 TEST(ServiceSocket, StopOutsideARoomSendsNoLeave)
 {
-    FakeService service;
-    SocketRig rig;
-    ServiceSocket socket(service.url(), rig.hooks(), rig.timing());
-    ASSERT_TRUE(socket.start());
-    ASSERT_TRUE(rig.record.waitForLine("service socket connected"));
+    veyratest::LiveSocket live;
+    auto& [service, rig, socket] = live;
     socket.stop();
     EXPECT_EQ(service.countText("{\"type\":\"leave\"}"), 0u);
 }
@@ -240,11 +231,8 @@ TEST(ServiceSocket, StopOutsideARoomSendsNoLeave)
 // Guards against an incoming message growing without bound before it is looked at.
 TEST(ServiceSocket, MessageOverOneMebibyteIsRefusedAndOneOfExactlyThatSizeIsRead)
 {
-    FakeService service;
-    SocketRig rig;
-    ServiceSocket socket(service.url(), rig.hooks(), rig.timing());
-    ASSERT_TRUE(socket.start());
-    ASSERT_TRUE(rig.record.waitForLine("service socket connected"));
+    veyratest::LiveSocket live;
+    auto& [service, rig, socket] = live;
     const std::string exact = "\"" + std::string(1048574, 'x') + "\"";
     service.send(exact);
     ASSERT_TRUE(rig.record.waitFor([&] { return Recorder::countIn(rig.record.messages, "xxxx") == 1; }));

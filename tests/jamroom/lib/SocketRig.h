@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeService.h"
 #include "Recorder.h"
 
 #include "jamroom/lib/service/ServiceSocket.h"
@@ -68,6 +69,20 @@ struct SocketRig
     {
         return record.waitFor(
             [&] { return Recorder::countIn(record.states, std::to_string(static_cast<int>(s))) >= count; });
+    }
+};
+
+/** A socket of the rig connected to a fake service of its own. */
+struct LiveSocket
+{
+    FakeService service;
+    SocketRig rig;
+    ServiceSocket socket{service.url(), rig.hooks(), rig.timing()};
+
+    LiveSocket()
+    {
+        EXPECT_TRUE(socket.start());
+        EXPECT_TRUE(rig.record.waitForLine("service socket connected"));
     }
 };
 
