@@ -29,3 +29,10 @@ target_link_libraries(tessaro_ui_system_libs INTERFACE PkgConfig::TESSARO_A11Y)
 # OpenSSL's libcrypto checks the Ed25519 signatures of update documents and hashes downloads.
 pkg_check_modules(LIBCRYPTO REQUIRED IMPORTED_TARGET libcrypto)
 target_link_libraries(tessaro_ui_system_libs INTERFACE PkgConfig::LIBCRYPTO)
+
+# The jam-room library's services: OpenSSL for the device key and TLS, Boost.Beast (headers only) for the
+# service's WebSocket.
+add_library(tessaro_veyra_system_libs INTERFACE)
+find_package(Boost 1.74 REQUIRED)
+pkg_check_modules(VEYRA_SSL REQUIRED IMPORTED_TARGET libssl libcrypto)
+target_link_libraries(tessaro_veyra_system_libs INTERFACE Boost::headers PkgConfig::VEYRA_SSL Threads::Threads)
