@@ -88,6 +88,7 @@ MainComponent::MainComponent()
     installUndoControls();
     resetMixerHistory();
     startTimerHz(ChannelStrip::ticksPerSecond);
+    setupWebRemote();
 
     addChildComponent(updateNotice);
     loadHelpAndUpdateSettings();
@@ -98,6 +99,8 @@ MainComponent::MainComponent()
 
 MainComponent::~MainComponent()
 {
+    // No phone command reaches the window while it comes down.
+    webRemote.reset();
     // No re-layout while the docks and strips come down.
     rightBar.onLayout = nullptr;
     emptyHooks();
@@ -501,6 +504,7 @@ void MainComponent::mainTick()
         syncAppCapture();
     if (n % 3 == 0)
         checkMixerChanges();
+    webRemoteTick(n);
     ++tickCount;
     if (n % 15 == 14)
     {

@@ -71,6 +71,7 @@ juce::PopupMenu MainComponent::setupMenu()
     menu.addItem(setupAppMuteItem, Lang::tr("Mute applications while Tessaro captures them"), true,
                  appCapture == nullptr || appCapture->muteCaptured);
     menu.addItem(setupKeyCommandsItem, Lang::tr("Key Commands"));
+    menu.addItem(setupWebRemoteItem, Lang::tr("Web Remote"));
     menu.addSeparator();
 
     juce::PopupMenu panLaw;
@@ -104,6 +105,8 @@ void MainComponent::handleSetupMenuResult(int id)
         return;
     if (id == setupKeyCommandsItem)
         showKeyCommands();
+    else if (id == setupWebRemoteItem)
+        showWebRemote();
     else if (id == setupProcessing64Item || id == setupProcessing32Item)
         chooseProcessing(id == setupProcessing64Item);
     else if (id >= setupMultiCoreBase && id <= setupMultiCoreBase + 255)
