@@ -236,3 +236,40 @@ TEST(QrView, DrawsACodeThatAReaderTurnsBackIntoTheAddress)
                            juce::ChildProcess::wantStdOut));
     EXPECT_EQ(zbar.readAllProcessOutput().trim(), address);
 }
+
+TEST(MainComponentWebRemote, APhoneBrowserSignsInAndDrivesTheMixer)
+{
+    RemoteRig r;
+    auto second = r.main->getScenes()[0];
+    second.name = "Second";
+    r.main->setScenes({r.main->getScenes()[0], second}, 0);
+    r.main->getWebRemote()->layoutFile().replaceWithText(
+        R"({"buttons":[{"l":"<img src=x onerror=\"window.stored_script_ran=true\">","r":{"k":"ch","t":0,"i":1,"p":"mute"}},)"
+        R"({"l":"Second","r":{"k":"scene","i":1}}],"f1":{"r":{"k":"ch","t":0,"i":1,"p":"fader"}}})");
+    auto* strip = r.main->findStrip(ChannelType::audio, 1);
+    ASSERT_NE(strip, nullptr);
+
+    const auto artefacts = juce::File(TESSARO_ARTEFACT_DIR).getChildFile("webremote");
+    artefacts.createDirectory();
+    const auto result = artefacts.getChildFile("control-page.json");
+    result.deleteFile();
+    juce::ChildProcess phone;
+    ASSERT_TRUE(phone.start(juce::StringArray{"/usr/bin/python3",
+                                              TESSARO_SOURCE_DIR "/tests/webremote/ui/control_page_phone.py",
+                                              "http://127.0.0.1:" + juce::String(r.port) + "/",
+                                              r.main->getWebRemote()->getPin(), result.getFullPathName()}));
+    // The window serves the phone's commands while the browser runs.
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !phone.isRunning(); }, 180000));
+    const auto log = phone.readAllProcessOutput();
+    ASSERT_EQ(phone.getExitCode(), 0u) << log;
+
+    const double shown = (double) juce::JSON::parse(result.loadFileAsString())["fader"];
+    EXPECT_LT(shown, 0.0) << "dragged down from 0 dB";
+    EXPECT_NEAR(strip->faderLevelDb(), shown, 0.05);
+    const float expected = juce::Decibels::decibelsToGain((float) shown);
+    EXPECT_TRUE(pumpMessagesUntil(
+        [&] { return std::abs(strip->engineChannel().faderGain.load() - expected) < 1e-3f; }, 5000))
+        << strip->engineChannel().faderGain.load() << " for " << expected;
+    EXPECT_TRUE(strip->toggle(ChannelStrip::Toggle::mute).getToggleState());
+    EXPECT_EQ(r.main->getActiveScene(), 1);
+}
