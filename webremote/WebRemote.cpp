@@ -299,6 +299,8 @@ WebRemote::~WebRemote()
 {
     alive->store(false);
     stop();
+    // Before the members its jobs use.
+    pool.reset();
 }
 
 bool WebRemote::start()
@@ -318,6 +320,8 @@ bool WebRemote::start()
     if (ec)
         return false;
     listener = std::move(made);
+    if (pool == nullptr)
+        pool = std::make_unique<juce::ThreadPool>(poolThreads);
     stopping = false;
     running = true;
     acceptNext();
@@ -338,7 +342,7 @@ void WebRemote::stop()
         for (auto& io : live)
             io->stop();
     }
-    pool.removeAllJobs(false, 3000);
+    pool->removeAllJobs(false, 3000);
     beast::error_code ec;
     listener->acceptor.close(ec);
     listener.reset();
@@ -391,7 +395,7 @@ void WebRemote::acceptNext()
                 const std::lock_guard<std::mutex> guard(liveLock);
                 live.insert(io);
             }
-            pool.addJob(
+            pool->addJob(
                 [this, pending]
                 {
                     {

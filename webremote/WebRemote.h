@@ -156,7 +156,8 @@ private:
     juce::CriticalSection attemptsLock;
     /** Held over a whole save, so saves cannot overtake one another with older token lists. */
     std::mutex saveMutex;
-    juce::ThreadPool pool{poolThreads};
+    /** Made at the first start, so a window whose remote stays off runs no pool threads. */
+    std::unique_ptr<juce::ThreadPool> pool;
     std::atomic<bool> stopping{false};
     std::atomic<int> webSockets{0};
     std::atomic<int> stateVersion{0};

@@ -216,6 +216,17 @@ TEST(MainComponentWebRemote, TheDialogShowsTheStateAndItsButtonsSteerTheServer)
     EXPECT_EQ(Alerts::count(), 0) << "Close does not open the dialog again";
 }
 
+TEST(MainComponentWebRemote, TheSetupMenusEntryOpensTheDialog)
+{
+    MainWindowRig r;
+    r.main->handleSetupMenuResult(MainComponent::setupWebRemoteItem);
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    EXPECT_EQ(Alerts::top()->getName(), "Web Remote");
+    EXPECT_TRUE(Alerts::message(*Alerts::top()).contains("Web Remote is OFF")) << "off in a fresh home";
+    EXPECT_EQ(Alerts::buttons(*Alerts::top()),
+              juce::StringArray({"Close", "Turn on", "New PIN", "Forget phones"}));
+}
+
 TEST(QrView, DrawsACodeThatAReaderTurnsBackIntoTheAddress)
 {
     const juce::String address = "http://192.168.1.20:8787/?pair=0123456789abcdef0123";
