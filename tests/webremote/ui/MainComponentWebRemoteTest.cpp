@@ -283,4 +283,8 @@ TEST(MainComponentWebRemote, APhoneBrowserSignsInAndDrivesTheMixer)
         << strip->engineChannel().faderGain.load() << " for " << expected;
     EXPECT_TRUE(strip->toggle(ChannelStrip::Toggle::mute).getToggleState());
     EXPECT_EQ(r.main->getActiveScene(), 1);
+    EXPECT_TRUE(strip->toggle(ChannelStrip::Toggle::solo).getToggleState()) << "the button made on the phone";
+    const auto saved = juce::JSON::parse(r.main->getWebRemote()->layoutFile().loadFileAsString());
+    EXPECT_EQ(saved["buttons"][2]["r"]["p"].toString(), "solo");
+    EXPECT_EQ(saved["buttons"][0]["l"].toString(), R"(<img src=x onerror="window.stored_script_ran=true">)");
 }

@@ -110,6 +110,25 @@ try:
     step("mute shown", lambda: "lit" in driver.find_element(By.CSS_SELECTOR, '#buttons [data-place="0"]')
          .get_attribute("class"))
     driver.save_screenshot(result_path + "-phone.png")
+
+    # Edit mode: a new button in the third place, bound to Audio 1's solo, saved into the shared layout.
+    tap("#edit")
+    tap('#buttons [data-place="2"]')
+    search = step("button sheet", lambda: driver.find_element(By.ID, "search"))
+    search.send_keys("audio 1 solo")
+    step("solo listed", lambda: [row for row in driver.find_elements(By.CSS_SELECTOR, "#targets div")
+                                 if row.text == "Audio 1: Solo"])
+    driver.execute_script(
+        "Array.from(document.querySelectorAll('#targets div')).filter(function (r) {"
+        " return r.textContent === 'Audio 1: Solo'; })[0].click()")
+    step("name filled", lambda: driver.find_element(By.ID, "name").get_attribute("value") == "Solo")
+    driver.save_screenshot(result_path + "-sheet.png")
+    tap("#save")
+    step("sheet closed", lambda: not driver.find_elements(By.ID, "sheet"))
+    tap("#edit")
+    tap('#buttons [data-place="2"]')
+    step("solo shown", lambda: "lit" in driver.find_element(By.CSS_SELECTOR, '#buttons [data-place="2"]')
+         .get_attribute("class"))
     with open(result_path, "w") as out:
         json.dump({"fader": shown_level}, out)
 finally:
