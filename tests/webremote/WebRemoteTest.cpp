@@ -14,13 +14,6 @@ using namespace WebRemoteTestClient;
 
 namespace
 {
-int freePort()
-{
-    asio::io_context io;
-    tcp::acceptor probe(io, tcp::endpoint(asio::ip::address_v4::loopback(), 0));
-    return probe.local_endpoint().port();
-}
-
 /** Waits for the condition with a generous limit; false when it never held. */
 template <typename Condition> bool waitFor(Condition condition, int limitMs = 20000)
 {

@@ -19,6 +19,14 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
+/** A port that nothing listens on at this moment. */
+inline int freePort()
+{
+    asio::io_context io;
+    tcp::acceptor probe(io, tcp::endpoint(asio::ip::address_v4::loopback(), 0));
+    return probe.local_endpoint().port();
+}
+
 struct Reply
 {
     int status = 0;

@@ -12,13 +12,6 @@ using namespace WebRemoteTestClient;
 
 namespace
 {
-int freePort()
-{
-    asio::io_context io;
-    tcp::acceptor probe(io, tcp::endpoint(asio::ip::address_v4::loopback(), 0));
-    return probe.local_endpoint().port();
-}
-
 /** The user's key table as it was, put back at the end. */
 struct UserKeysGuard
 {
