@@ -19,6 +19,12 @@ target_link_libraries(tessaro_engine_system_libs INTERFACE PkgConfig::PULSE)
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 target_link_libraries(tessaro_engine_system_libs INTERFACE PkgConfig::ALSA)
 
+# The web remote's sockets, HTTP and WebSocket (Boost.Beast, header-only) and its random source, digests
+# and the PIN's protection at rest (OpenSSL's libcrypto).
+find_package(Boost REQUIRED)
+pkg_check_modules(WEBREMOTE_CRYPTO REQUIRED IMPORTED_TARGET libcrypto)
+target_link_libraries(tessaro_engine_system_libs INTERFACE Boost::boost PkgConfig::WEBREMOTE_CRYPTO)
+
 # The user-interface library's services.
 add_library(tessaro_ui_system_libs INTERFACE)
 

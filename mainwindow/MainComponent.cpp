@@ -94,6 +94,7 @@ MainComponent::MainComponent()
     installUndoControls();
     resetMixerHistory();
     startTimerHz(ChannelStrip::ticksPerSecond);
+    setupWebRemote();
 
     addChildComponent(updateNotice);
     loadHelpAndUpdateSettings();
@@ -104,6 +105,8 @@ MainComponent::MainComponent()
 
 MainComponent::~MainComponent()
 {
+    // No phone command reaches the window while it comes down.
+    webRemote.reset();
     // No re-layout while the docks and strips come down.
     rightBar.onLayout = nullptr;
     emptyHooks();
@@ -481,6 +484,7 @@ void MainComponent::mainTick()
         syncAppCapture();
     if (n % 3 == 0)
         checkMixerChanges();
+    webRemoteTick(n);
     ++tickCount;
     if (n % 15 == 14)
     {

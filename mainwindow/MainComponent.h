@@ -24,6 +24,7 @@
 #include "projects/ProjectScene.h"
 #include "projects/SceneFade.h"
 #include "setup/KeyCommands.h"
+#include "webremote/WebRemote.h"
 #include "setup/MidiRouter.h"
 #include "strip/PresetComboBox.h"
 
@@ -571,11 +572,33 @@ public:
     static constexpr int setupLatencyItem = 44;
     static constexpr int setupAppMuteItem = 47;
     static constexpr int setupKeyCommandsItem = 52;
-    static constexpr int setupHardwareItem = 53;
-    static constexpr int setupAudioDeviceItem = 54;
+    static constexpr int setupHardwareItem = 1;
+    static constexpr int setupAudioDeviceItem = 5;
+    static constexpr int setupWebRemoteItem = 54;
     static constexpr int setupPanLawBase = 100;
     /** "Multi-core off", then base + n for n workers. */
     static constexpr int setupMultiCoreBase = 200;
+
+    // Web remote (MainComponentWebRemote.cpp). Thread: message ---------------------------------------------
+    /** Makes the server (replacing one this window owns), routes its commands to handleRemoteCommand and
+        starts it when its settings say it is enabled. An empty path is the server's default place. */
+    void setupWebRemote(const juce::String& settingsPath = {});
+    WebRemote* getWebRemote() const noexcept { return webRemote.get(); }
+    /** Carries out one phone command on the strips' own controls, then pushes the state. */
+    void handleRemoteCommand(const juce::var& command);
+    /** Hands a fresh state document to the running server. */
+    void pushRemoteState();
+    /** The state document the pages show: strips, scenes, pads, tempo and beat, undo and redo. */
+    juce::String remoteStateJson();
+    /** Everything a button of the page can address, in groups. */
+    juce::String remoteTargetsJson();
+    /** The Web Remote dialog: on or off, the addresses, the PIN, the phones and the pairing QR code. */
+    void showWebRemote();
+    juce::String webRemoteDialogText();
+    /** The dialog's choice: 1 on/off, 2 new PIN, 3 forget phones, 4 new code, 0 close. */
+    void handleWebRemoteResult(int result);
+    /** Channel type, number and insert slot of the effect whose parameters the state carries. */
+    std::array<int, 3> remoteWatch{-1, -1, -1};
 
     // Application capture -------------------------------------------------------------------------------
     /** Takes the sound of single applications for the strips that pick them; made with the window. */
@@ -1048,6 +1071,9 @@ private:
     std::unique_ptr<KeyCommandsUi::Window> keyCommandsWindow;
     // Holds the engine's media player: it goes before the engine.
     std::unique_ptr<RecorderUi::Window> recorderWindow;
+    /** The server's share of the 30 Hz tick: the state while a page listens, the targets every 2 s. */
+    void webRemoteTick(int tick);
+    std::unique_ptr<WebRemote> webRemote;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

@@ -72,6 +72,7 @@ juce::PopupMenu MainComponent::setupMenu()
                  appCapture == nullptr || appCapture->muteCaptured);
     menu.addItem(setupHardwareItem, Lang::tr("Hardware"));
     menu.addItem(setupKeyCommandsItem, Lang::tr("Key Commands"));
+    menu.addItem(setupWebRemoteItem, Lang::tr("Web Remote"));
     menu.addSeparator();
 
     juce::PopupMenu panLaw;
@@ -107,6 +108,8 @@ void MainComponent::handleSetupMenuResult(int id)
         showKeyCommands();
     else if (id == setupHardwareItem)
         showHardwareSetup();
+    else if (id == setupWebRemoteItem)
+        showWebRemote();
     else if (id == setupProcessing64Item || id == setupProcessing32Item)
         chooseProcessing(id == setupProcessing64Item);
     else if (id >= setupMultiCoreBase && id <= setupMultiCoreBase + 255)
