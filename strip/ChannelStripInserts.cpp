@@ -412,7 +412,7 @@ void ChannelStrip::insertSlotChanged(int slot)
     auto& host = PluginHost::instance();
     const auto* described = host.describe(selected);
     const bool instrumentSlot = getType() == ChannelType::instrument && slot == 0;
-    if (selected >= firstPluginId && (described == nullptr || described->instrument != instrumentSlot))
+    if (selected >= firstPluginId && (described == nullptr || described->isInstrument != instrumentSlot))
     {
         const auto* effect = insertEffects[(size_t) slot].get();
         auto label = effect != nullptr               ? effect->name()
