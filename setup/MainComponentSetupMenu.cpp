@@ -71,6 +71,7 @@ juce::PopupMenu MainComponent::setupMenu()
     menu.addItem(setupAppMuteItem, Lang::tr("Mute applications while Tessaro captures them"), true,
                  appCapture == nullptr || appCapture->muteCaptured);
     menu.addItem(setupKeyCommandsItem, Lang::tr("Key Commands"));
+    addPluginMenuItems(menu);
     menu.addSeparator();
 
     juce::PopupMenu panLaw;
@@ -100,7 +101,7 @@ void MainComponent::showSetupMenu()
 
 void MainComponent::handleSetupMenuResult(int id)
 {
-    if (handleUpdateMenuItem(id))
+    if (handleUpdateMenuItem(id) || handlePluginMenuItem(id))
         return;
     if (id == setupKeyCommandsItem)
         showKeyCommands();
