@@ -1,5 +1,7 @@
 #include "mainwindow/MainComponent.h"
 
+#include "plugins/PluginHost.h"
+
 #include "app/Defaults.h"
 #include "app/FallbackTooltipWindow.h"
 #include "app/Lang.h"
@@ -90,6 +92,8 @@ MainComponent::MainComponent()
     deviceManager.addChangeListener(this);
     deviceManager.addAudioCallback(&engine);
     updateDeviceStatus();
+    // The known plug-ins are there before the start project asks for any of them.
+    PluginHost::instance().ensureLoaded();
     openStartProject();
     installUndoControls();
     resetMixerHistory();

@@ -738,6 +738,15 @@ public:
     /** Carries out an update item of the Setup menu; false for any other id. */
     bool handleUpdateMenuItem(int itemId);
 
+    /** The plug-in items of the Setup menu: the Plug-In Manager and the insert menu's listing. */
+    void addPluginMenuItems(juce::PopupMenu& menu);
+    /** Carries out a plug-in item of the Setup menu; false for any other id. */
+    bool handlePluginMenuItem(int itemId);
+    static constexpr int pluginManagerItem = 70;
+    static constexpr int pluginsByCategoryItem = 71;
+    static constexpr int pluginsByMakerItem = 72;
+    static constexpr int pluginsGroupBuiltInItem = 73;
+
     static constexpr int checkUpdatesItem = 80;
     static constexpr int autoUpdateItem = 81;
     static constexpr int updateCheckDelayMs = 10000;

@@ -73,6 +73,7 @@ juce::PopupMenu MainComponent::setupMenu()
     menu.addItem(setupHardwareItem, Lang::tr("Hardware"));
     menu.addItem(setupKeyCommandsItem, Lang::tr("Key Commands"));
     menu.addItem(setupWebRemoteItem, Lang::tr("Web Remote"));
+    addPluginMenuItems(menu);
     menu.addSeparator();
 
     juce::PopupMenu panLaw;
@@ -102,7 +103,7 @@ void MainComponent::showSetupMenu()
 
 void MainComponent::handleSetupMenuResult(int id)
 {
-    if (handleUpdateMenuItem(id))
+    if (handleUpdateMenuItem(id) || handlePluginMenuItem(id))
         return;
     if (id == setupKeyCommandsItem)
         showKeyCommands();
