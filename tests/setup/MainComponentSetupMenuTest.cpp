@@ -79,10 +79,12 @@ protected:
 TEST_F(SetupMenu, ItsProcessingSubmenuOffersPrecisionCoresAndCompensation)
 {
     const auto menu = main().setupMenu();
-    EXPECT_EQ(MenuItems::topLevelTexts(menu).joinIntoString("|"),
-              "Processing|Live Mode (no lookahead)|Mute applications while Tessaro captures them|Hardware|Key "
-              "Commands|Web Remote|Plug-Ins|-|Pan Law (mono pan + Stereo Pan)|-|Check for Updates|Check for updates "
-              "automatically");
+    EXPECT_EQ(
+        MenuItems::topLevelTexts(menu).joinIntoString("|"),
+        "Processing|Live Mode (no lookahead)|Mute applications while Tessaro captures them|Hardware|Key "
+        "Commands|Web Remote|Plug-Ins|-|Pan Law (mono pan + Stereo Pan)|-|Check for Updates|Check for "
+        "updates "
+        "automatically");
     const auto* processing = MenuItems::submenu(menu, "Processing");
     ASSERT_NE(processing, nullptr);
     juce::StringArray expected{"64-bit (best quality)", "32-bit (light CPU)", "-", "Multi-core off"};
