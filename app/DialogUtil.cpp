@@ -104,4 +104,14 @@ juce::Component* showAsync(const juce::MessageBoxOptions& options, std::function
     placeNearMouseSoon(*shown);
     return shown;
 }
+void warn(juce::Component* owner, const juce::String& title, const juce::String& message)
+{
+    showAsync(juce::MessageBoxOptions()
+                  .withIconType(juce::MessageBoxIconType::WarningIcon)
+                  .withTitle(title)
+                  .withMessage(message)
+                  .withButton("OK")
+                  .withAssociatedComponent(owner),
+              nullptr);
+}
 } // namespace DialogUtil

@@ -31,4 +31,7 @@ void placeNearMouseSoon(juce::Component& component);
     be made. An empty continuation is allowed. Returns the shown window (owned by the modal
     manager), or null when none could be made. */
 juce::Component* showAsync(const juce::MessageBoxOptions& options, std::function<void(int)> continuation);
+
+/** A warning box with one "OK" button near the owner, no continuation. */
+void warn(juce::Component* owner, const juce::String& title, const juce::String& message);
 } // namespace DialogUtil

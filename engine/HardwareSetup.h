@@ -42,3 +42,17 @@ public:
     std::vector<Device> devices;
     juce::String master;
 };
+
+/** What the Hardware window offers: the audio devices present now and the current set-up. */
+struct HardwareDialogInfo
+{
+    struct Device
+    {
+        juce::String name;
+        int ins = 0;
+        int outs = 0;
+        bool virtualCable = false;
+    };
+    std::vector<Device> available;
+    HardwareSetup current;
+};

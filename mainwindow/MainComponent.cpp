@@ -13,11 +13,15 @@
 #include "engine/IoRouting.h"
 #include "engine/MixSwitches.h"
 #include "engine/ResamplingFifo.h"
+#include "engine/HardwareMatch.h"
+#include "engine/VellCables.h"
 #include "platform/AudioDeviceChoice.h"
 #include "projects/NewSceneState.h"
 #include "strip/ChannelStrip.h"
+#include "player/ui/RecorderContent.h"
 #include "app/KnobSteps.h"
 #include "setup/FaderMidi.h"
+#include "setup/HardwareSetupWindow.h"
 #include "setup/KeyCommandsUi.h"
 
 namespace
@@ -70,6 +74,7 @@ MainComponent::MainComponent()
     startAppCapture();
     // The strips were built before the stored theme was read.
     recolourWindows();
+    installHardwareHooks();
     restoreAudioDevice();
     loadLayoutAndMidiSettings();
     loadLearnedMaps();
@@ -105,6 +110,9 @@ MainComponent::~MainComponent()
     emptyKeyHooks();
     sceneSelector.removeMouseListener(sceneMenuOpener.get());
     saveSettings();
+    // The Hardware window listens to the device manager, which goes before it.
+    hardwareWindow.reset();
+    VellCables::devicesHook = nullptr;
     Theme::onChanged() = nullptr;
     // Its tips are drawn by the look-and-feel member, which goes before it.
     tooltipWindow.reset();
@@ -299,6 +307,7 @@ void MainComponent::loadStartSettings()
     MixSwitches::pdcEnabled().store(false);
     engine.setMultiCore(0);
     mixer.setStripWidth(whole("stripWidth", 100));
+    loadPadSettings();
     FxChainLayout::fxChainHorizontalLayout = s == nullptr || s->getBoolValue("fxChainHorizontal", true);
     FxChainLayout::fxChainLayoutHook = [this](bool horizontal)
     { saveSetting("fxChainHorizontal", horizontal); };
@@ -402,56 +411,15 @@ void MainComponent::restoreAudioDevice()
     }
     // The error text is not shown: a machine without audio hardware runs the mixer without a device.
     deviceManager.initialise(maxDeviceChannels, maxDeviceChannels, state.get(), true);
-    syncHardwareSetupFromDevice();
-}
-
-void MainComponent::syncHardwareSetupFromDevice()
-{
-    auto* device = deviceManager.getCurrentAudioDevice();
-    IoNames::hardwareInputNames.clear();
-    IoNames::hardwareOutputNames.clear();
-    if (device == nullptr)
-        return;
-    const auto inputs = device->getActiveInputChannels();
-    const auto outputs = device->getActiveOutputChannels();
-    const auto inNames = device->getInputChannelNames();
-    const auto outNames = device->getOutputChannelNames();
-    for (int i = 0; i < inNames.size(); ++i)
-        if (inputs[i])
-            IoNames::hardwareInputNames.add(inNames[i]);
-    for (int i = 0; i < outNames.size(); ++i)
-        if (outputs[i])
-            IoNames::hardwareOutputNames.add(outNames[i]);
-
-    HardwareSetup::Device entry;
-    entry.name = device->getName();
-    entry.ins = IoNames::hardwareInputNames.size();
-    entry.outs = IoNames::hardwareOutputNames.size();
-    hardwareSetup.devices = {entry};
-    for (auto& strip : strips)
-        strip->rebuildRoutingLists(false);
-}
-
-void MainComponent::updateDeviceStatus()
-{
-    auto* device = deviceManager.getCurrentAudioDevice();
-    IoRouting::hardwareInputCount() =
-        device != nullptr ? device->getActiveInputChannels().countNumberOfSetBits() : 0;
-    IoRouting::hardwareOutputCount() =
-        device != nullptr ? device->getActiveOutputChannels().countNumberOfSetBits() : 0;
-    if (device == nullptr)
+    // A stored set-up whose device opened is kept as it is (by its matched name and present counts).
+    const auto match = matchAvailableHardware(hardwareSetup, presentHardware());
+    if (!match.usable.devices.empty() && deviceManager.getCurrentAudioDevice() != nullptr)
     {
-        deviceStatus.setText(Lang::tr("No Device | --- kHz | --- samples | --- ms"),
-                             juce::dontSendNotification);
-        return;
+        hardwareSetup = match.usable;
+        refreshHardwarePortNames();
     }
-    const double rate = device->getCurrentSampleRate();
-    const int block = device->getCurrentBufferSizeSamples();
-    const double latencyMs = rate > 0.0 ? 1000.0 * block / rate : 0.0;
-    deviceStatus.setText(device->getName() + " | " + juce::String(rate / 1000.0, 1) + " kHz | " +
-                             juce::String(block) + " " + Lang::tr("samples") + " | " +
-                             juce::String(latencyMs, 1) + " ms",
-                         juce::dontSendNotification);
+    else
+        syncHardwareSetupFromDevice();
 }
 
 void MainComponent::changeListenerCallback(juce::ChangeBroadcaster*)
@@ -494,6 +462,7 @@ void MainComponent::mainTick()
     if (std::abs(sharedTempo - shownTempo) > 0.049 || automatic != shownAutomatic)
         setTempoDisplay(sharedTempo, automatic);
     pollLearnedMidi();
+    padTick(n);
     autoScrollStripDrag();
     if (n % 15 == 7)
         reconcileMidiInputs();

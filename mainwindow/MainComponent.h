@@ -9,10 +9,13 @@
 #include "app/Theme.h"
 #include "app/VellHelp.h"
 #include "docks/CpuMeter.h"
+#include "docks/SampleRateIndicator.h"
 #include "docks/SideDocks.h"
 #include "engine/AudioEngine.h"
 #include "engine/ChannelType.h"
 #include "engine/DeviceXruns.h"
+#include "engine/AudioDeviceControl.h"
+#include "engine/HardwareRemap.h"
 #include "engine/HardwareSetup.h"
 #include "mainwindow/StripContainer.h"
 #include "mixer/MixerModel.h"
@@ -38,6 +41,7 @@ namespace ChannelImport
 struct Item;
 }
 class OtaFlow;
+class HardwareSetupWindow;
 namespace EffectUi
 {
 class FallbackTooltipWindow;
@@ -50,6 +54,11 @@ namespace KeyCommandsUi
 {
 class Window;
 }
+namespace RecorderUi
+{
+class Window;
+class Content;
+} // namespace RecorderUi
 
 /** The main window's content: owns the one audio engine, the audio device manager, the strips and the
     toolbar, and carries out the start and the orderly stop of the mixer. */
@@ -127,6 +136,40 @@ public:
     void syncHardwareSetupFromDevice();
     const HardwareSetup& getHardwareSetup() const noexcept { return hardwareSetup; }
 
+    // Hardware set-up ------------------------------------------------------------------------------------
+    /** Opens the set-up's device; false (the previous device still running, the user told why) when it
+        cannot be opened. Thread: message. */
+    bool openHardware(const HardwareSetup& setup);
+    /** Matches, opens, remaps the strips (when asked) and stores the set-up; a set-up that does not open
+        is neither stored nor remapped, and the project is not marked changed. Thread: message. */
+    void applyHardwareSetup(const HardwareSetup& setup, bool remapStrips);
+    /** The hardware port names from the devices of the set-up; pickers rebuilt. Thread: message. */
+    void refreshHardwarePortNames();
+    /** Moves every strip's hardware routing and (when asked) the custom port names from one channel
+        numbering to another; what a missing device loses is kept to come back with it. */
+    void remapStripIo(const HardwareSetup& from, const HardwareSetup& to, bool remapPortNames);
+    /** Tells which of the missing devices were used here before (not in the first 20 s). */
+    void showDevicesNotConnected(const juce::StringArray& names) { warnMissingHardware(names); }
+    /** Device names used on this computer, first use first. */
+    juce::StringArray knownHardwareDevices();
+    void rememberHardwareDevices(const HardwareSetup& setup);
+    /** The Hardware window (made on first use, then only hidden), first tab, in front. */
+    void showHardwareSetup(int unused = 0);
+    HardwareSetupWindow* getHardwareWindow() noexcept { return hardwareWindow.get(); }
+    /** The menus of the status bar's rate indicator and device label. */
+    void showSampleRateMenu();
+    void showBufferMenu();
+    /** The rate and buffer menus as they are shown now (for the menus and their tests). */
+    juce::PopupMenu sampleRateMenu(juce::Array<double>& rates);
+    juce::PopupMenu bufferMenu();
+    /** What the rate and buffer menus do with an item; errors are shown. */
+    void chooseSampleRate(double rate);
+    void chooseBufferSize(int samples);
+    SampleRateIndicator& getSampleRateIndicator() noexcept { return sampleRateIndicator; }
+    juce::String getDeviceStatusTooltip() { return deviceStatus.getTooltip(); }
+    /** Fills the present-device hook with the open device; emptied again by the destructor. */
+    void installHardwareHooks();
+
     /** Makes bpm (limited to 30..300) the manual tempo of the mixer; stores it when save is set. */
     void setTempo(double bpm, bool save = false);
     double getTempo() const noexcept { return tempoBpm; }
@@ -172,8 +215,6 @@ public:
         Thread: MIDI input (no locks, no allocation). */
     void handleSyncMidi(const juce::MidiMessage& message) noexcept;
     MidiRouter& getMidiRouter() noexcept { return midiRouter; }
-    /** The millisecond clock of the pad controllers' debounce (replaceable by tests). */
-    juce::uint32 (*padMidiClock)() = &juce::Time::getMillisecondCounter;
 
     /** The audio engine's load, 0..1: the smoothed block time over the open device's block time; 0
         without a device. */
@@ -484,6 +525,14 @@ public:
     std::vector<KeyCommands::Learned> learnedKeyList();
     /** Opens the Key Commands window, or brings the open one to the front. */
     void showKeyCommands();
+    /** Makes the one media window (shown and brought to the front when asked) or shows the one that
+        exists. */
+    void showRecorder(bool bringToFront);
+    /** The media window's content, or null while there is no media window. */
+    RecorderUi::Content* recorderContent() const noexcept;
+    /** The Player folder: the setting retroFolder when set, else "Recording/Player" in the shared music
+        folder. */
+    juce::File retroFolder();
     /** Reads the user's keys ("keyCommands") once per run. */
     void loadKeyCommands();
     /** Writes the user's keys under "keyCommands". */
@@ -515,6 +564,8 @@ public:
     static constexpr int setupLatencyItem = 44;
     static constexpr int setupAppMuteItem = 47;
     static constexpr int setupKeyCommandsItem = 52;
+    static constexpr int setupHardwareItem = 53;
+    static constexpr int setupAudioDeviceItem = 54;
     static constexpr int setupPanLawBase = 100;
     /** "Multi-core off", then base + n for n workers. */
     static constexpr int setupMultiCoreBase = 200;
@@ -808,6 +859,12 @@ private:
     void timerCallback() override;
     /** Reads the settings of the start, in their order. */
     void loadStartSettings();
+    /** The pad kit of the settings ("samplePads"), the recording folder and format of pad recordings. */
+    void loadPadSettings();
+    /** Every tick: releases retired pad samples; once a second stores a changed kit in the settings. */
+    void padTick(int n);
+    /** The kit as last read from or written to the settings, as one-line JSON. */
+    juce::String savedPadKit;
     /** Restores the audio device from the saved device state and hardware set-up. */
     void restoreAudioDevice();
     /** Reads the clock port, the MIDI ports switched off and the strip layout of the settings. */
@@ -956,6 +1013,11 @@ private:
     std::vector<Scene> scenes;
     int activeScene = 0;
     HardwareSetup hardwareSetup;
+    /** Routes and names a missing device took with it, to come back with the device. */
+    HardwareRemap::Park hardwarePark;
+    AudioDeviceControl::ChannelCounts lastChannelCounts;
+    SampleRateIndicator sampleRateIndicator;
+    std::unique_ptr<HardwareSetupWindow> hardwareWindow;
     juce::RecentlyOpenedFilesList recentFiles;
 
     std::unique_ptr<juce::PropertiesFile> settings;
@@ -969,8 +1031,6 @@ private:
     void startAppCapture();
     // After the engine, whose capture slots it fills.
     std::unique_ptr<AppCaptureManager> appCapture;
-    /** When each controller last triggered pads; 0 = never. */
-    std::array<std::atomic<juce::uint32>, 128> padCcAcceptedMs{};
     int tickCount = 0;
     juce::Rectangle<int> stripArea;
 
@@ -981,6 +1041,8 @@ private:
     TessaroLookAndFeel lookAndFeel;
     // Last, so the window goes first.
     std::unique_ptr<KeyCommandsUi::Window> keyCommandsWindow;
+    // Holds the engine's media player: it goes before the engine.
+    std::unique_ptr<RecorderUi::Window> recorderWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

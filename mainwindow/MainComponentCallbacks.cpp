@@ -288,6 +288,7 @@ void MainComponent::installToolbarCallbacks()
     };
     updateDuckingButton();
     installTempoControls();
+    mediaButton.onClick = [this] { showRecorder(true); };
     helpMenuButton.onClick = [this] { showHelpMenu(); };
     setupButton.onClick = [this] { showSetupMenu(); };
     helpButton.onClick = [this] { toggleHelpBalloons(); };

@@ -105,6 +105,11 @@ bool MainComponent::runKeyCommand(const juce::String& id)
         tapTempo();
         return true;
     }
+    if (id == "window.hardware")
+    {
+        showHardwareSetup();
+        return true;
+    }
     if (id == "window.keys")
     {
         showKeyCommands();

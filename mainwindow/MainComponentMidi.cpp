@@ -3,13 +3,8 @@
 
 #include "mainwindow/MixerUndo.h"
 
+#include "pads/PadMidi.h"
 #include "setup/FaderMidi.h"
-
-namespace
-{
-/** Controllers that stream values retrigger a pad no sooner than this. */
-constexpr juce::uint32 padCcDebounceMs = 80;
-} // namespace
 
 std::vector<MidiRouter::Route> MainComponent::wantedMidiRoutes()
 {
@@ -45,9 +40,8 @@ void MainComponent::reconcileMidiInputs()
     auto wanted = wantedMidiRoutes();
 
     juce::Array<juce::MidiDeviceInfo> available;
-    const auto& disabled = MidiRouter::disabledPorts();
     for (const auto& device : juce::MidiInput::getAvailableDevices())
-        if (disabled.count(device.identifier) == 0)
+        if (!MidiRouter::isDisabled(device))
             available.add(device);
 
     midiRouter.openOnly(MidiRouter::wantedPorts(wanted, available));
@@ -57,50 +51,11 @@ void MainComponent::reconcileMidiInputs()
 
 void MainComponent::handlePadMidi(const juce::MidiMessage& message) noexcept
 {
-    const bool isNote = message.isNoteOn();
-    const bool isCc = message.isController() && message.getControllerValue() > 0;
-    if (!isNote && !isCc)
-        return;
-    const int number = isNote ? message.getNoteNumber() : message.getControllerNumber();
     auto& kit = engine.samplePads();
-
-    float velocity = 1.0f;
-    if (kit.velocity.load())
-        velocity = (float) (isNote ? message.getVelocity() : message.getControllerValue()) / 127.0f;
-
-    const int slot = kit.learnSlot.load();
-    if (slot == SamplePads::learnStopKey || (slot >= 0 && slot < SamplePads::numPads))
-    {
-        if (slot == SamplePads::learnStopKey)
-            (isNote ? kit.stopNote : kit.stopCc).store(number);
-        else
-            (isNote ? kit.pads[(size_t) slot].note : kit.pads[(size_t) slot].cc).store(number);
-        kit.learnSlot.store(SamplePads::noLearn);
-        kit.learnCounter.fetch_add(1);
+    const int learned = kit.learnCount.load();
+    PadMidi::handleMessage(kit, message);
+    if (kit.learnCount.load() != learned)
         MixerUndo::noteUserEdit();
-        return;
-    }
-
-    if (isCc)
-    {
-        const auto now = padMidiClock();
-        auto& accepted = padCcAcceptedMs[(size_t) number];
-        const auto last = accepted.load();
-        if (last != 0 && now - last < padCcDebounceMs)
-            return;
-        // 0 means "never", so a controller accepted at time 0 is remembered as 1.
-        accepted.store(juce::jmax((juce::uint32) 1, now));
-    }
-
-    if (number == (isNote ? kit.stopNote : kit.stopCc).load())
-        kit.stopAllPending.store(true);
-
-    for (int i = 0; i < SamplePads::numPads; ++i)
-    {
-        auto& pad = kit.pads[(size_t) i];
-        if ((isNote ? pad.note : pad.cc).load() == number && pad.sample.load() != nullptr)
-            kit.trigger(i, juce::jmax(velocity, 0.01f));
-    }
 }
 
 void MainComponent::handleSyncMidi(const juce::MidiMessage& message) noexcept

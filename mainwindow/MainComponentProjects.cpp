@@ -17,16 +17,7 @@ namespace
 {
 using Weak = juce::Component::SafePointer<MainComponent>;
 
-void warn(juce::Component* owner, const juce::String& title, const juce::String& message)
-{
-    DialogUtil::showAsync(juce::MessageBoxOptions()
-                              .withIconType(juce::MessageBoxIconType::WarningIcon)
-                              .withTitle(title)
-                              .withMessage(message)
-                              .withButton("OK")
-                              .withAssociatedComponent(owner),
-                          nullptr);
-}
+using DialogUtil::warn;
 } // namespace
 
 bool MainComponent::mayOpenFileDialog()

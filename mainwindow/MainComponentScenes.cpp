@@ -12,7 +12,7 @@
 #include "projects/ChannelNumbers.h"
 #include "projects/LoadTiming.h"
 #include "projects/StripMutes.h"
-#include "setup/HardwareMatch.h"
+#include "engine/HardwareMatch.h"
 #include "strip/ChannelStrip.h"
 
 namespace
@@ -87,11 +87,9 @@ juce::var MainComponent::getMixerState(bool full)
     state->setProperty("strips", records);
     state->setProperty("trackGroups", ChannelStrip::trackGroupsToVar(all));
     state->setProperty("tempo", tempoBpm);
+    state->setProperty("samplePads", engine.samplePads().toVar());
     if (!full)
-    {
-        state->setProperty("samplePads", engine.samplePads().toVar());
         return juce::var(state);
-    }
     if (auto xml = deviceManager.createStateXml())
         state->setProperty("audioDevice", xml->toString());
     state->setProperty("ioNames", IoNames::toJson());
@@ -124,17 +122,9 @@ bool MainComponent::handleStateHardware(const juce::var& state, bool apply)
             !(match.usable.devices == hardwareSetup.devices && match.usable.master == hardwareSetup.master))
         {
             changes = true;
+            // A set-up that does not open leaves the running device as it was, and says why.
             if (apply)
-            {
-                // One device opens directly; combining several is not available on this system.
-                if (match.usable.devices.size() == 1)
-                {
-                    auto wanted = setupNow.getAudioDeviceSetup();
-                    wanted.inputDeviceName = wanted.outputDeviceName = match.usable.devices.front().name;
-                    if (setupNow.setAudioDeviceSetup(wanted, true).isEmpty())
-                        syncHardwareSetupFromDevice();
-                }
-            }
+                openHardware(match.usable);
         }
         double rate = 0.0;
         int buffer = 0;
@@ -353,22 +343,17 @@ void MainComponent::applyMixerState(const juce::var& state)
             if (IoNames::changedHook)
                 IoNames::changedHook();
         }
-        if (hadHardware)
-        {
-            // Ports move from the stored numbering to that of the devices present, when they differ;
-            // with nothing stored or nothing present there is no numbering to move to.
-            const auto stored = HardwareSetup::fromVar(state["hardware"]);
-            const auto devices =
-                VellCables::devicesHook ? VellCables::devicesHook() : std::vector<VellCables::Device>{};
-            const auto usable = matchAvailableHardware(stored, devices).usable;
-            if (!stored.devices.empty() && !usable.devices.empty() && !(stored.devices == usable.devices))
-                for (auto& strip : strips)
-                {
-                    auto record = strip->captureSettings();
-                    record.outputId = stored.remapOutputId(usable, record.outputId);
-                    strip->applySettings(record);
-                }
-        }
+    }
+    if (hadHardware)
+    {
+        // Routes and ports move from the stored numbering to that of the devices present, when they
+        // differ; with nothing stored or nothing present there is no numbering to move to.
+        const auto stored = HardwareSetup::fromVar(state["hardware"]);
+        const auto usable = matchAvailableHardware(stored, presentHardware()).usable;
+        // Only toward a set-up that runs: after a refused open the strips keep the stored numbering.
+        if (!stored.devices.empty() && !usable.devices.empty() && !(stored.devices == usable.devices) &&
+            usable.devices == hardwareSetup.devices)
+            remapStripIo(stored, usable, true);
     }
     // Loading a kit reads every sample file again: only a different kit is loaded.
     if (state.hasProperty("samplePads") && juce::JSON::toString(state["samplePads"], true) !=
@@ -396,11 +381,18 @@ void MainComponent::applyMixerState(const juce::var& state)
 
 void MainComponent::applyHardwareRequest(const NewSceneRequest& request)
 {
+    // A choice the device refuses is undone, so the running device keeps the mixer sounding.
+    auto change = [this](const juce::AudioDeviceManager::AudioDeviceSetup& wanted)
+    {
+        if (const auto error = AudioDeviceControl::applyOrRestore(deviceManager, wanted); error.isNotEmpty())
+            DialogUtil::warn(this, Lang::tr("Audio hardware"),
+                             Lang::tr("The audio hardware could not be changed: ") + error);
+    };
     auto wanted = deviceManager.getAudioDeviceSetup();
     if (request.hardware.isNotEmpty())
     {
         wanted.inputDeviceName = wanted.outputDeviceName = request.hardware;
-        deviceManager.setAudioDeviceSetup(wanted, true);
+        change(wanted);
         syncHardwareSetupFromDevice();
         wanted = deviceManager.getAudioDeviceSetup();
     }
@@ -410,7 +402,7 @@ void MainComponent::applyHardwareRequest(const NewSceneRequest& request)
         wanted.sampleRate = request.sampleRate.getIntValue();
     if (request.bufferSize.isNotEmpty())
         wanted.bufferSize = request.bufferSize.getIntValue();
-    deviceManager.setAudioDeviceSetup(wanted, true);
+    change(wanted);
     syncHardwareSetupFromDevice();
     DelayedCall::after(missingPortsCheckDelayMs,
                        [weak = juce::Component::SafePointer<MainComponent>(this)]
@@ -469,14 +461,8 @@ void MainComponent::warnMissingHardware(const juce::StringArray& names)
 {
     if (juce::Time::getMillisecondCounter() - createdAtMs < quietStartMs)
         return;
-    juce::StringArray known;
-    if (auto* s = settingsFile())
-    {
-        known = juce::StringArray::fromLines(s->getValue("knownHwDevices"));
-        known.removeEmptyStrings();
-        if (known.isEmpty())
-            known = HardwareSetup::fromVar(juce::JSON::parse(s->getValue("hardwareSetup"))).deviceNames();
-    }
+    // Devices never used on this computer (a scene made elsewhere) are not reported.
+    const auto known = knownHardwareDevices();
     juce::StringArray missing;
     for (const auto& name : names)
         if (known.contains(name))

@@ -102,7 +102,7 @@ std::vector<MainComponent::ToolbarSlot> MainComponent::toolbarSlots(const juce::
     if (id == "cpu")
         return {{&cpuMeter, 76, -2, 4}};
     if (id == "status")
-        return {{&midiLearnLabel, 40, -4, 6}, {nullptr, 54, -4, 6}, {&deviceStatus, 170, -4, 8}};
+        return {{&midiLearnLabel, 40, -4, 6}, {&sampleRateIndicator, 54, -4, 6}, {&deviceStatus, 170, -4, 8}};
     if (id == "tempo")
         return {
             {&tapButton, 38, 22, 0}, {&bpmLabel, 68, 22, 2}, {nullptr, 54, 22, 4}, {&zoomButton, 70, 22, 8}};
@@ -350,6 +350,11 @@ void MainComponent::paintOverChildren(juce::Graphics& g)
 
 void MainComponent::mouseDown(const juce::MouseEvent& e)
 {
+    if (e.eventComponent == &deviceStatus && !e.mods.isRightButtonDown())
+    {
+        showBufferMenu();
+        return;
+    }
     if (e.eventComponent == this && e.mods.isRightButtonDown() && e.y >= menuRowHeight &&
         e.y < menuRowHeight + topBarHeight)
         showToolbarMenu();

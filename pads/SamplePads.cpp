@@ -8,6 +8,7 @@
 
 SamplePads::SamplePads()
 {
+    formats.registerBasicFormats();
     retired.reserve(numPads);
     for (int i = 0; i < numPads; ++i)
         pads[(size_t) i].note.store(firstMidiNote + i);
@@ -20,6 +21,58 @@ float SamplePads::linearGain(float db) noexcept
     if (!(db > -100.0f) || db <= -95.9f)
         return 0.0f;
     return std::pow(10.0f, 0.05f * db);
+}
+
+juce::String SamplePads::padLabel(int index)
+{
+    const int bank = juce::jlimit(0, 3, index / 16);
+    return juce::String::charToString((juce::juce_wchar)('A' + bank)) + juce::String(index % 16 + 1);
+}
+
+void SamplePads::notify() const
+{
+    if (onChange)
+        onChange();
+}
+
+void SamplePads::emptyPad(Pad& pad)
+{
+    pad.name.clear();
+    pad.path.clear();
+    pad.start.exchange(0.0f);
+    pad.end.exchange(1.0f);
+    swapSample((int) (&pad - pads.data()), nullptr);
+}
+
+void SamplePads::clearPad(int pad)
+{
+    if (pad < 0 || pad >= numPads)
+        return;
+    emptyPad(pads[(size_t) pad]);
+    notify();
+}
+
+void SamplePads::swapPads(int a, int b)
+{
+    if (a == b || a < 0 || b < 0 || a >= numPads || b >= numPads)
+        return;
+    auto& x = pads[(size_t) a];
+    auto& y = pads[(size_t) b];
+    const auto swapAtomic = [](auto& first, auto& second) { second.store(first.exchange(second.load())); };
+    // Both sample pointers change before either reference moves, so each stays owned while published.
+    swapAtomic(x.sample, y.sample);
+    swapAtomic(x.gainLinear, y.gainLinear);
+    swapAtomic(x.start, y.start);
+    swapAtomic(x.end, y.end);
+    swapAtomic(x.note, y.note);
+    swapAtomic(x.choke, y.choke);
+    swapAtomic(x.cc, y.cc);
+    std::swap(x.sampleRef, y.sampleRef);
+    std::swap(x.name, y.name);
+    std::swap(x.path, y.path);
+    std::swap(x.gainDb, y.gainDb);
+    std::swap(x.colour, y.colour);
+    notify();
 }
 
 void SamplePads::clearKeys() noexcept
@@ -35,6 +88,7 @@ void SamplePads::setPadGainDb(int pad, float db) noexcept
     auto& p = pads[(size_t) pad];
     p.gainDb = db;
     p.gainLinear.exchange(linearGain(db));
+    notify();
 }
 
 void SamplePads::setMasterGainDb(float db) noexcept
@@ -51,6 +105,7 @@ void SamplePads::setTrim(int pad, float start, float end) noexcept
     const float e = s + 0.001f > end || std::isnan(end) ? s + 0.001f : juce::jmin(1.0f, end);
     pads[(size_t) pad].start.exchange(s);
     pads[(size_t) pad].end.exchange(e);
+    notify();
 }
 
 void SamplePads::trigger(int pad, float velocity) noexcept
@@ -108,6 +163,17 @@ bool SamplePads::startPadRecording(int pad, int sourceId)
     recordPad = pad;
     recordState.store(recordRunning); // last: the buffers are ready
     return true;
+}
+
+double SamplePads::unitFraction(float value) noexcept
+{
+    // Also turns a value that is not a number into 0.
+    return value > 0.0f ? (value < 1.0f ? (double) value : 1.0) : 0.0;
+}
+
+int SamplePads::playableFrames(const PadSample& s) noexcept
+{
+    return juce::jmax(0, juce::jmin(s.length, (int) s.left.size()));
 }
 
 void SamplePads::cut(Pad& pad) noexcept
@@ -177,7 +243,8 @@ void SamplePads::renderVoice(Pad& pad, float* left, float* right, int numSamples
             cut(pad);
         pad.voiceSample = current;
         pad.voiceActive = true;
-        pad.voicePos = (double) pad.start.load(std::memory_order_relaxed) * (double) current->length;
+        pad.voicePos =
+            unitFraction(pad.start.load(std::memory_order_relaxed)) * (double) playableFrames(*current);
         pad.voiceVelocity = v;
         pad.voiceAge = 0;
     }
@@ -197,9 +264,10 @@ void SamplePads::renderVoice(Pad& pad, float* left, float* right, int numSamples
     }
 
     const PadSample* s = pad.voiceActive ? pad.voiceSample : nullptr;
-    const double step = s != nullptr && engineRate > 0.0 ? s->sampleRate / engineRate : 1.0;
-    const double endPos =
-        s != nullptr ? (double) pad.end.load(std::memory_order_relaxed) * (double) s->length : 0.0;
+    const int frames = s != nullptr ? playableFrames(*s) : 0;
+    const double rateRatio = s != nullptr && engineRate > 0.0 ? s->sampleRate / engineRate : 1.0;
+    const double step = rateRatio > 1.0e-6 && rateRatio < 1.0e6 ? rateRatio : 1.0;
+    const double endPos = unitFraction(pad.end.load(std::memory_order_relaxed)) * (double) frames;
     const float amp = s != nullptr ? pad.gainLinear.load(std::memory_order_relaxed) * pad.voiceVelocity *
                                          (normalize.load(std::memory_order_relaxed) ? s->normGain : 1.0f)
                                    : 0.0f;
@@ -213,18 +281,18 @@ void SamplePads::renderVoice(Pad& pad, float* left, float* right, int numSamples
         if (pad.voiceActive)
         {
             const auto frame = (int) pad.voicePos;
-            if (frame < 0 || frame >= s->length)
+            if (frame < 0 || frame >= frames)
             {
-                pad.voiceActive = false; // a trim written past the sample
+                pad.voiceActive = false; // never read outside the sample, whatever the trim says
             }
             else
             {
                 const auto f = (float) (pad.voicePos - frame);
-                const int next = juce::jmin(frame + 1, s->length - 1);
+                const int next = juce::jmin(frame + 1, frames - 1);
                 const float gain = juce::jmin(1.0f, (float) pad.voiceAge / (float) edgeFadeFrames) * amp *
                                    (float) juce::jmin(1.0, ((endPos - pad.voicePos) / step) / edgeFadeFrames);
                 const float* l = s->left.data();
-                const float* r = s->right.size() >= s->left.size() ? s->right.data() : l;
+                const float* r = (int) s->right.size() >= frames ? s->right.data() : l;
                 outLeft = gain * (l[frame] + (l[next] - l[frame]) * f);
                 outRight = gain * (r[frame] + (r[next] - r[frame]) * f);
                 pad.lastLeft = outLeft;
@@ -274,64 +342,4 @@ void SamplePads::captureRecording(const float* left, const float* right, int num
     }
     if (pos + numSamples >= capacity)
         recordState.store(recordCaptured);
-}
-
-juce::var SamplePads::toVar() const
-{
-    auto* kit = new juce::DynamicObject();
-    kit->setProperty("masterGainDb", masterGainDb);
-    juce::Array<juce::var> list;
-    for (const auto& pad : pads)
-    {
-        auto* entry = new juce::DynamicObject();
-        entry->setProperty("gainDb", pad.gainDb);
-        entry->setProperty("start", pad.start.load());
-        entry->setProperty("end", pad.end.load());
-        entry->setProperty("note", pad.note.load());
-        entry->setProperty("cc", pad.cc.load());
-        entry->setProperty("choke", pad.choke.load());
-        entry->setProperty("key", pad.key);
-        list.add(juce::var(entry));
-    }
-    kit->setProperty("pads", list);
-    return juce::var(kit);
-}
-
-void SamplePads::fromVar(const juce::var& kit)
-{
-    clearKeys();
-    if (!kit.isObject())
-        return;
-    setMasterGainDb((float) kit.getProperty("masterGainDb", 0.0));
-    const auto* list = kit["pads"].getArray();
-    if (list == nullptr)
-        return;
-    for (int i = 0; i < juce::jmin(numPads, list->size()); ++i)
-    {
-        const auto& entry = (*list)[i];
-        if (!entry.isObject())
-            continue;
-        auto& pad = pads[(size_t) i];
-        setPadGainDb(i, (float) entry.getProperty("gainDb", 0.0));
-        setTrim(i, (float) entry.getProperty("start", 0.0), (float) entry.getProperty("end", 1.0));
-        pad.note.store(juce::jlimit(-1, 127, (int) entry.getProperty("note", firstMidiNote + i)));
-        pad.cc.store(juce::jlimit(-1, 127, (int) entry.getProperty("cc", -1)));
-        pad.choke.store(juce::jlimit(0, 16, (int) entry.getProperty("choke", 0)));
-        pad.key = juce::jmax(0, (int) entry.getProperty("key", 0));
-    }
-}
-
-void SamplePads::reset()
-{
-    clearKeys();
-    setMasterGainDb(0.0f);
-    for (int i = 0; i < numPads; ++i)
-    {
-        setPadGainDb(i, 0.0f);
-        setTrim(i, 0.0f, 1.0f);
-        pads[(size_t) i].note.store(firstMidiNote + i);
-        pads[(size_t) i].cc.store(-1);
-        pads[(size_t) i].choke.store(0);
-        swapSample(i, nullptr);
-    }
 }

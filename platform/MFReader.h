@@ -15,7 +15,8 @@
 
     The length is taken from the file, limited to what its size can plausibly hold; when decoding ends
     before that length, `lengthInSamples` drops to the last decoded sample and the rest reads as
-    silence. Only local files are opened, whatever the path looks like.
+    silence. Only local files are opened, whatever the path looks like. The container's tags are the
+    reader's metadata.
 
     Thread: any (one thread at a time per reader).
 */
@@ -24,6 +25,11 @@ class MFReader : public juce::AudioFormatReader
 public:
     /** A reader for an existing file, or null when the file cannot be opened or holds no sound. */
     static std::unique_ptr<juce::AudioFormatReader> open(const juce::File& file);
+
+    /** The tags that the file's container holds (title, artist, album, genre and the like, under the
+        container's own key names), also for WAV, AIFF, FLAC and Ogg files; empty when there are none or
+        the file cannot be read. A reader that `open` makes carries the same pairs as its metadata. */
+    static juce::StringPairArray readMetadata(const juce::File& file);
 
     ~MFReader() override;
 

@@ -70,6 +70,7 @@ juce::PopupMenu MainComponent::setupMenu()
                  MixSwitches::liveMode().load());
     menu.addItem(setupAppMuteItem, Lang::tr("Mute applications while Tessaro captures them"), true,
                  appCapture == nullptr || appCapture->muteCaptured);
+    menu.addItem(setupHardwareItem, Lang::tr("Hardware"));
     menu.addItem(setupKeyCommandsItem, Lang::tr("Key Commands"));
     menu.addSeparator();
 
@@ -104,6 +105,8 @@ void MainComponent::handleSetupMenuResult(int id)
         return;
     if (id == setupKeyCommandsItem)
         showKeyCommands();
+    else if (id == setupHardwareItem)
+        showHardwareSetup();
     else if (id == setupProcessing64Item || id == setupProcessing32Item)
         chooseProcessing(id == setupProcessing64Item);
     else if (id >= setupMultiCoreBase && id <= setupMultiCoreBase + 255)

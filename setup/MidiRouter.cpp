@@ -106,6 +106,36 @@ std::set<juce::String>& MidiRouter::disabledPorts()
     return ports;
 }
 
+namespace
+{
+juce::String nameEntry(const juce::MidiDeviceInfo& port)
+{
+    return "name:" + port.name;
+}
+} // namespace
+
+bool MidiRouter::isDisabled(const juce::MidiDeviceInfo& port)
+{
+    const auto& set = disabledPorts();
+    return set.count(port.identifier) != 0 || (port.name.isNotEmpty() && set.count(nameEntry(port)) != 0);
+}
+
+void MidiRouter::setDisabled(const juce::MidiDeviceInfo& port, bool disabled)
+{
+    auto& set = disabledPorts();
+    if (disabled)
+    {
+        set.insert(port.identifier);
+        if (port.name.isNotEmpty())
+            set.insert(nameEntry(port));
+    }
+    else
+    {
+        set.erase(port.identifier);
+        set.erase(nameEntry(port));
+    }
+}
+
 std::function<void()>& MidiRouter::portsChangedHook()
 {
     static std::function<void()> hook;

@@ -65,6 +65,11 @@ public:
 
     /** The ports the user switched off in the hardware window ("midiDisabledPorts"). Thread: message. */
     static std::set<juce::String>& disabledPorts();
+    /** True when the port is switched off: by its identifier, or by its name, because the system hands
+        out new identifiers when a device is plugged in again. Thread: message. */
+    static bool isDisabled(const juce::MidiDeviceInfo& port);
+    /** Switches a port off (its identifier and its name kept) or on (both removed). Thread: message. */
+    static void setDisabled(const juce::MidiDeviceInfo& port, bool disabled);
     /** Called after a port was switched on or off; the main window saves the set. Thread: message. */
     static std::function<void()>& portsChangedHook();
 

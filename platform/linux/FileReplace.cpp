@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
 #include <utility>
 
 namespace
@@ -217,9 +218,20 @@ juce::Result FileReplace::write(const juce::File& target, const void* data, size
 
 juce::Result FileReplace::writeText(const juce::File& target, const juce::String& text, bool crlfLineEnds)
 {
-    auto body = text;
-    if (crlfLineEnds)
-        body = body.replace("\r\n", "\n").replace("\n", "\r\n");
-    const auto utf8 = body.toStdString();
-    return write(target, utf8.data(), utf8.size());
+    const auto utf8 = text.toStdString();
+    if (!crlfLineEnds)
+        return write(target, utf8.data(), utf8.size());
+    // One pass over the bytes: the framework's replace copies the whole text for every line end,
+    // which a library of thousands of lines turns into minutes.
+    std::string body;
+    body.reserve(utf8.size() + utf8.size() / 16);
+    for (size_t i = 0; i < utf8.size(); ++i)
+    {
+        if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n')
+            continue; // the LF that follows writes the pair
+        if (utf8[i] == '\n')
+            body += '\r';
+        body += utf8[i];
+    }
+    return write(target, body.data(), body.size());
 }

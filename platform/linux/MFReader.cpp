@@ -32,9 +32,60 @@ constexpr juce::int64 seekPreRoll = 8192;
 // Jumps forward by less than this are decoded through rather than sought.
 constexpr juce::int64 decodeThroughLimit = 65536;
 
+// Containers whose tags are read for files that the framework's formats decode but do not describe.
+constexpr const char* taggedDemuxers = "mov,mp4,m4a,3gp,3g2,mj2,mp3,aac,flac,ogg,wav,aiff";
+
+void addMetadata(const AVDictionary* dictionary, juce::StringPairArray& into)
+{
+    const AVDictionaryEntry* entry = nullptr;
+    while ((entry = av_dict_get(dictionary, "", entry, AV_DICT_IGNORE_SUFFIX)) != nullptr)
+    {
+        const auto key = juce::String::fromUTF8(entry->key);
+        if (key.isNotEmpty() && !into.containsKey(key))
+            into.set(key, juce::String::fromUTF8(entry->value));
+    }
+}
+
+/** The container's tags, then those of its first audio stream (where Ogg keeps its comments). */
+void addFileMetadata(const AVFormatContext* format, juce::StringPairArray& into)
+{
+    addMetadata(format->metadata, into);
+    for (unsigned int i = 0; i < format->nb_streams; ++i)
+        if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+        {
+            addMetadata(format->streams[i]->metadata, into);
+            break;
+        }
+}
+
+/** The library's notes about damaged files would otherwise go to the console for every file it is
+    shown; damaged files are this reader's everyday input. */
+void quietenLibrary()
+{
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
 int interruptWhenThreadExits(void*)
 {
     return juce::Thread::currentThreadShouldExit() ? 1 : 0;
+}
+
+/** The file opened by one of the named demuxers through the file protocol alone, or null. */
+AVFormatContext* openLocalFile(const juce::File& file, const char* demuxers)
+{
+    AVFormatContext* format = avformat_alloc_context();
+    if (format == nullptr)
+        return nullptr;
+    format->interrupt_callback.callback = interruptWhenThreadExits;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", demuxers, 0);
+    // The "file:" prefix keeps a name such as "concat:a|b" from selecting another protocol.
+    const auto url = ("file:" + file.getFullPathName()).toStdString();
+    const int opened = avformat_open_input(&format, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    return opened < 0 ? nullptr : format; // a failed open freed the context
 }
 
 /** Where one packet of a stream without reliable time stamps starts, in bytes and in samples. */
@@ -101,20 +152,9 @@ struct MFReader::Decoder
 
     bool openFile(const juce::File& file)
     {
-        format = avformat_alloc_context();
+        format = openLocalFile(file, allowedDemuxers);
         if (format == nullptr)
             return false;
-        format->interrupt_callback.callback = interruptWhenThreadExits;
-
-        AVDictionary* options = nullptr;
-        av_dict_set(&options, "protocol_whitelist", "file", 0);
-        av_dict_set(&options, "format_whitelist", allowedDemuxers, 0);
-        // The "file:" prefix keeps a name such as "concat:a|b" from selecting another protocol.
-        const auto url = ("file:" + file.getFullPathName()).toStdString();
-        const int opened = avformat_open_input(&format, url.c_str(), nullptr, &options);
-        av_dict_free(&options);
-        if (opened < 0)
-            return false; // avformat_open_input freed the context
 
         if (avformat_find_stream_info(format, nullptr) < 0)
             return false;
@@ -406,6 +446,7 @@ MFReader::MFReader(std::unique_ptr<Decoder> d)
     lengthInSamples = decoder->length;
     bitsPerSample = 32;
     usesFloatingPointData = true;
+    addFileMetadata(decoder->format, metadataValues);
 }
 
 MFReader::~MFReader() = default;
@@ -414,13 +455,25 @@ std::unique_ptr<juce::AudioFormatReader> MFReader::open(const juce::File& file)
 {
     if (!file.existsAsFile())
         return nullptr;
-    // The library's notes about damaged frames would otherwise go to the console on every file.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
+    quietenLibrary();
     auto decoder = std::make_unique<Decoder>();
     if (!decoder->openFile(file))
         return nullptr;
     return std::unique_ptr<juce::AudioFormatReader>(new MFReader(std::move(decoder)));
+}
+
+juce::StringPairArray MFReader::readMetadata(const juce::File& file)
+{
+    juce::StringPairArray result(false);
+    if (!file.existsAsFile())
+        return result;
+    quietenLibrary();
+    AVFormatContext* format = openLocalFile(file, taggedDemuxers);
+    if (format == nullptr)
+        return result;
+    addFileMetadata(format, result);
+    avformat_close_input(&format);
+    return result;
 }
 
 bool MFReader::readSamples(int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,

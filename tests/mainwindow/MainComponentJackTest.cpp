@@ -142,7 +142,9 @@ TEST(MainComponentJack, ToneThroughAudio1ReachesTheMasterOutputAndFollowsTheFade
     auto& devices = main->getDeviceManager();
     ASSERT_EQ(devices.getCurrentAudioDeviceType(), "JACK");
     ASSERT_NE(devices.getCurrentAudioDevice(), nullptr);
-    EXPECT_TRUE(main->getDeviceStatusText().contains("48.0 kHz")) << main->getDeviceStatusText();
+    // The rate shows in the status bar's rate indicator, the buffer and round trip in the device label.
+    EXPECT_EQ(main->getSampleRateIndicator().getText(), "48 kHz");
+    EXPECT_TRUE(main->getDeviceStatusText().startsWith("256 smp | RTT ")) << main->getDeviceStatusText();
 
     auto* master = main->findStrip(ChannelType::master, 1);
     ASSERT_NE(master, nullptr);

@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         main = std::make_unique<MainComponent>();
-        main->padMidiClock = &fakeClock;
+        main->getEngine().samplePads().midiClock = &fakeClock;
         main->reconcileMidiInputs();
     }
 
@@ -109,26 +109,26 @@ TEST_F(MainMidi, PadPortAndChannelAndSyncFollowAtTheNextReconciliation)
 TEST_F(MainMidi, PadLearnTakesTheNumberAndPlaysNothing)
 {
     kit().swapSample(5, sineSample());
-    kit().learnSlot = 5;
-    const int counter = kit().learnCounter.load();
+    kit().learnTarget = 5;
+    const int counter = kit().learnCount.load();
     send(juce::MidiMessage::noteOn(1, 60, (juce::uint8) 90));
     EXPECT_EQ(kit().pads[5].note.load(), 60);
-    EXPECT_EQ(kit().learnSlot.load(), SamplePads::noLearn);
-    EXPECT_EQ(kit().learnCounter.load(), counter + 1);
+    EXPECT_EQ(kit().learnTarget.load(), SamplePads::noLearn);
+    EXPECT_EQ(kit().learnCount.load(), counter + 1);
     EXPECT_EQ(kit().pads[5].pendingVelocity.load(), 0.0f);
 
-    kit().learnSlot = SamplePads::learnStopKey;
+    kit().learnTarget = SamplePads::learnStopKey;
     send(juce::MidiMessage::controllerEvent(1, 21, 127));
     EXPECT_EQ(kit().stopCc.load(), 21);
     EXPECT_EQ(kit().pads[5].cc.load(), -1);
 
     // Note-offs and controller 0 neither learn nor play.
-    kit().learnSlot = 7;
+    kit().learnTarget = 7;
     const int note7 = kit().pads[7].note.load();
     send(juce::MidiMessage::noteOff(1, 62));
     send(juce::MidiMessage::noteOn(1, 62, (juce::uint8) 0));
     send(juce::MidiMessage::controllerEvent(1, 22, 0));
-    EXPECT_EQ(kit().learnSlot.load(), 7);
+    EXPECT_EQ(kit().learnTarget.load(), 7);
     EXPECT_EQ(kit().pads[7].note.load(), note7);
 }
 

@@ -359,7 +359,7 @@ TEST(MainComponentNewScene, ANewSceneWithoutSwitchLeavesTheLiveOutputUntouched)
     }
     EXPECT_GT(lowest, level * 0.98f);
     EXPECT_LT(highest, level * 1.02f);
-    EXPECT_DOUBLE_EQ((double) main.getEngine().samplePads().toVar()["masterGainDb"], -6.0);
+    EXPECT_DOUBLE_EQ((double) main.getEngine().samplePads().toVar()["masterGain"], -6.0);
 
     // The same measure hears a switch to a new scene: it runs inside the scene fade.
     BlockDriver second(engine, Signals::sine(500.0, 48000.0, 96, amplitude));
@@ -382,7 +382,7 @@ TEST(MainComponentNewScene, ANewSceneWithoutSwitchLeavesTheLiveOutputUntouched)
         longest = std::max(longest, silentRun);
     }
     EXPECT_GT(longest, 48 * 5);
-    EXPECT_DOUBLE_EQ((double) engine.samplePads().toVar()["masterGainDb"], 0.0)
+    EXPECT_DOUBLE_EQ((double) engine.samplePads().toVar()["masterGain"], 0.0)
         << "a switch without keeping the kit empties it";
     engine.audioDeviceStopped();
 }

@@ -131,7 +131,8 @@ TEST(MainComponentToolbar, BarsFollowTheSizeTableAtEveryWindowWidth)
         // Bottom bar: status, tempo, transpose; the bar-height items are centred in its 28 px.
         const int bottomTop = height - 28;
         EXPECT_EQ(item(*main, "status", 0).getBounds(), juce::Rectangle<int>(6, bottomTop + 2, 40, 24));
-        EXPECT_EQ(item(*main, "status", 1).getBounds(), juce::Rectangle<int>(112, bottomTop + 2, 170, 24));
+        EXPECT_EQ(item(*main, "status", 1).getBounds(), juce::Rectangle<int>(52, bottomTop + 2, 54, 24));
+        EXPECT_EQ(item(*main, "status", 2).getBounds(), juce::Rectangle<int>(112, bottomTop + 2, 170, 24));
         EXPECT_EQ(item(*main, "tempo", 0).getBounds(), juce::Rectangle<int>(290, bottomTop + 3, 38, 22));
         EXPECT_EQ(item(*main, "tempo", 1).getBounds(), juce::Rectangle<int>(328, bottomTop + 3, 68, 22));
         // The sync indicator's 54 px and its gap stand between the BPM box and the zoom button.

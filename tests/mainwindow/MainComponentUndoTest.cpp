@@ -176,7 +176,7 @@ TEST(MainComponentUndo, EditsWithoutTheMouseRightAfterOpenAreStepsWhileSettlingI
         auto& kit = r.main->getEngine().samplePads();
         if (midiEdit)
         {
-            kit.learnSlot.store(0);
+            kit.learnTarget.store(0);
             r.main->handlePadMidi(juce::MidiMessage::noteOn(1, 77, (juce::uint8) 100));
             ASSERT_EQ(kit.pads[0].note.load(), 77);
         }

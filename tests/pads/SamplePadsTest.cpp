@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "pads/SamplePads.h"
+#include "support/AllocationCounter.h"
+#include "support/LockCounter.h"
 #include "support/Signals.h"
 
 #include <cmath>
@@ -357,5 +359,215 @@ TEST(SamplePads, ARecordingFillsItsBuffersAndFinishesInTheBlockThatReachesTheEnd
     pads.captureRecording(left.data(), nullptr, 512);
     EXPECT_EQ(pads.recordState.load(), SamplePads::recordCaptured);
     EXPECT_EQ(pads.recordPos.load(), 0);
+}
+
+TEST(SamplePads, PadLabelsNameTheBankAndTheNumberInIt)
+{
+    const std::pair<int, const char*> cases[] = {
+        {0, "A1"}, {15, "A16"}, {16, "B1"}, {47, "C16"}, {63, "D16"}};
+    for (const auto& [index, label] : cases)
+        EXPECT_EQ(SamplePads::padLabel(index), label) << index;
+}
+
+TEST(SamplePads, SwappingPadsExchangesAllButKeysAndStopsBothVoices)
+{
+    QuietKit pads;
+    int notified = 0;
+    pads.onChange = [&notified] { ++notified; };
+    pads.swapSample(0, constantSample(0.5f));
+    pads.pads[0].name = "kick";
+    pads.pads[0].path = "/kit/kick.wav";
+    pads.pads[0].key = 'K';
+    pads.pads[0].colour = 3;
+    pads.pads[0].note = 40;
+    pads.pads[0].cc = 20;
+    pads.pads[0].choke = 2;
+    pads.setPadGainDb(0, -6.0f);
+    pads.setTrim(0, 0.25f, 0.75f);
+    pads.pads[1].key = 'S';
+    pads.trigger(0, 1.0f);
+    PadBus bus;
+    bus.run(pads, 256);
+    ASSERT_TRUE(pads.pads[0].playing.load());
+
+    notified = 0;
+    pads.swapPads(0, 0);
+    pads.swapPads(0, 64);
+    pads.swapPads(-1, 3);
+    EXPECT_EQ(notified, 0) << "ignored swaps tell nobody";
+    pads.swapPads(0, 1);
+    EXPECT_EQ(notified, 1);
+
+    const auto& moved = pads.pads[1];
+    EXPECT_NE(moved.sample.load(), nullptr);
+    EXPECT_EQ(moved.sample.load(), moved.sampleRef.get());
+    EXPECT_EQ(pads.pads[0].sample.load(), nullptr);
+    EXPECT_EQ(moved.name, "kick");
+    EXPECT_EQ(moved.path, "/kit/kick.wav");
+    EXPECT_EQ(moved.colour, 3);
+    EXPECT_EQ(moved.note.load(), 40);
+    EXPECT_EQ(moved.cc.load(), 20);
+    EXPECT_EQ(moved.choke.load(), 2);
+    EXPECT_EQ(moved.gainDb, -6.0f);
+    EXPECT_FLOAT_EQ(moved.start.load(), 0.25f);
+    EXPECT_FLOAT_EQ(moved.end.load(), 0.75f);
+    EXPECT_EQ(pads.pads[0].key, 'K') << "keys stay with the place";
+    EXPECT_EQ(moved.key, 'S');
+    EXPECT_EQ(pads.pads[0].note.load(), SamplePads::firstMidiNote + 1);
+
+    PadBus after;
+    after.run(pads, 256);
+    EXPECT_EQ(Signals::peak(after.left, 0, 256), 0.0f) << "the voices stop at the next block";
+    EXPECT_EQ(pads.retiredCount(), 0) << "a swap retires nothing: both samples stay owned";
+}
+
+TEST(SamplePads, ClearingAPadKeepsItsSettings)
+{
+    SamplePads pads;
+    int notified = 0;
+    pads.onChange = [&notified] { ++notified; };
+    pads.swapSample(2, constantSample(0.5f));
+    pads.pads[2].name = "snare";
+    pads.pads[2].path = "/kit/snare.wav";
+    pads.pads[2].key = 'Q';
+    pads.pads[2].colour = 5;
+    pads.pads[2].choke = 1;
+    pads.setPadGainDb(2, -3.0f);
+    pads.setTrim(2, 0.5f, 0.6f);
+    notified = 0;
+    pads.clearPad(2);
+    const auto& pad = pads.pads[2];
+    EXPECT_EQ(notified, 1);
+    EXPECT_EQ(pad.sample.load(), nullptr);
+    EXPECT_TRUE(pad.name.isEmpty());
+    EXPECT_TRUE(pad.path.isEmpty());
+    EXPECT_EQ(pad.start.load(), 0.0f);
+    EXPECT_EQ(pad.end.load(), 1.0f);
+    EXPECT_EQ(pad.gainDb, -3.0f);
+    EXPECT_EQ(pad.key, 'Q');
+    EXPECT_EQ(pad.colour, 5);
+    EXPECT_EQ(pad.choke.load(), 1);
+    EXPECT_EQ(pads.retiredCount(), 1);
+}
+
+// Guards against a voice reading outside its sample when a stored trim or a sample's length is wrong.
+TEST(SamplePads, TheVoiceNeverReadsPastItsSampleWhateverTheTrimSays)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float start, end;
+    };
+    for (auto c : {Case{2.0f, 5.0f}, Case{-3.0f, 1e30f}, Case{nan, nan}, Case{inf, -inf}, Case{0.9f, 0.1f},
+                   Case{1.0f, 1.0f}})
+    {
+        QuietKit pads;
+        // A sample whose stated length is longer than its data.
+        auto s = std::make_shared<PadSample>();
+        s->left.assign(500, 0.5f);
+        s->right.assign(400, -0.5f);
+        s->length = 100000;
+        pads.swapSample(0, s);
+        pads.pads[0].start.store(c.start);
+        pads.pads[0].end.store(c.end);
+        pads.trigger(0, 1.0f);
+        PadBus bus;
+        bus.run(pads, 2048);
+        for (float v : bus.left)
+            ASSERT_TRUE(std::isfinite(v) && std::abs(v) <= 0.5f) << c.start << " " << c.end;
+        EXPECT_EQ(Signals::peak(bus.left, 500, 1548), 0.0f) << "nothing beyond the 500 frames there are";
+        EXPECT_FALSE(pads.pads[0].playing.load());
+    }
+}
+
+// Guards against a lock or an allocation on the audio thread while samples are replaced and retired.
+TEST(SamplePads, ReplacedSamplesAreRetiredWithoutALockOrAnAllocationInTheBlock)
+{
+    QuietKit pads;
+    juce::uint32 now = 0;
+    static juce::uint32* clock = nullptr;
+    clock = &now;
+    pads.millisecondClock = [] { return *clock; };
+    std::vector<float> l(256), r(256);
+    std::vector<std::weak_ptr<const PadSample>> old;
+    for (int round = 0; round < 8; ++round)
+    {
+        auto s = constantSample(0.1f * (float) (round + 1), 4800);
+        old.push_back(s);
+        pads.swapSample(round % 4, std::move(s));
+        for (int p = 0; p < 4; ++p)
+            pads.trigger(p, 1.0f);
+        pads.pads[(size_t) (round % 4)].choke = 1;
+        if (round == 5)
+            pads.stopAllPending = true;
+        AllocationCounter allocations;
+        LockCounter locks;
+        for (int b = 0; b < 4; ++b)
+            pads.render(l.data(), r.data(), 256, engineRate);
+        EXPECT_EQ(allocations.count(), 0) << round;
+        EXPECT_EQ(locks.count(), 0) << round;
+        now += 1000;
+        pads.purgeRetiredSamples();
+    }
+    EXPECT_TRUE(old[0].expired()) << "retired long ago and released on the message thread";
+    EXPECT_FALSE(old[7].expired());
+    if (!AllocationCounter::available() || !LockCounter::available())
+        GTEST_SKIP() << "allocation and lock counting are off in sanitizer builds";
+}
+
+/** The pad bus of a fixed scene, built by hand frame by frame: pads 0 and 1 share choke group 1; pad 0
+    (0.5) and pad 2 (-0.125) start at frame 0, pad 1 (0.25) at 1024 and chokes pad 0, stop-all at 2048. */
+std::vector<float> expectedChokeAndStopScene()
+{
+    std::vector<float> bus(3072, 0.0f);
+    const auto fadeIn = [](int age) { return std::min(1.0f, (float) age / 96.0f); };
+    const auto fadeOut = [](int k) { return (float) (64 - k) / 64.0f; };
+    for (int i = 0; i < 3072; ++i)
+    {
+        float pad0 = 0.0f, pad1 = 0.0f, pad2 = 0.0f;
+        if (i < 1024)
+            pad0 = fadeIn(i) * 1.0f * 1.0f * 0.5f;
+        else if (i < 1024 + 64)
+            pad0 = fadeOut(i - 1024) * 0.5f;
+        if (i >= 1024 && i < 2048)
+            pad1 = fadeIn(i - 1024) * 1.0f * 1.0f * 0.25f;
+        else if (i >= 2048 && i < 2048 + 64)
+            pad1 = fadeOut(i - 2048) * 0.25f;
+        if (i < 2048)
+            pad2 = fadeIn(i) * 1.0f * 1.0f * -0.125f;
+        else if (i < 2048 + 64)
+            pad2 = fadeOut(i - 2048) * -0.125f;
+        bus[(size_t) i] = ((0.0f + pad0) + pad1) + pad2;
+    }
+    return bus;
+}
+
+TEST(SamplePads, TriggersChokesAndStopAllGiveExactlyTheExpectedBusAtEveryBlockSize)
+{
+    const auto expected = expectedChokeAndStopScene();
+    for (int block : {1, 32, 256, 1024})
+    {
+        QuietKit pads;
+        pads.pads[0].choke = 1;
+        pads.pads[1].choke = 1;
+        pads.swapSample(0, constantSample(0.5f));
+        pads.swapSample(1, constantSample(0.25f));
+        pads.swapSample(2, constantSample(-0.125f));
+        PadBus bus;
+        pads.trigger(0, 1.0f);
+        pads.trigger(2, 1.0f);
+        bus.run(pads, 1024, block);
+        pads.trigger(1, 1.0f);
+        bus.run(pads, 1024, block);
+        pads.stopAllPending = true;
+        bus.run(pads, 1024, block);
+        ASSERT_EQ(bus.left.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            ASSERT_EQ(bus.left[i], expected[i]) << "frame " << i << ", blocks of " << block;
+            ASSERT_EQ(bus.right[i], -expected[i]) << "frame " << i << ", blocks of " << block;
+        }
+    }
 }
 } // namespace

@@ -32,6 +32,16 @@ TEST(FileReplace, NewContentReplacesTheOldAndKeepsItsPermissions)
     EXPECT_EQ(filesIn(temp.folder), 1) << "no temporary file is left";
 }
 
+TEST(FileReplace, EveryLineEndBecomesOneCarriageReturnAndLineFeed)
+{
+    TempFolder temp;
+    const auto file = temp.file("lines.txt");
+    ASSERT_TRUE(FileReplace::writeText(file, "a\r\nb\nc\rd\n\n", true).wasOk());
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    EXPECT_EQ(bytes.toString(), "a\r\nb\r\nc\rd\r\n\r\n") << "a lone carriage return stays as it is";
+}
+
 TEST(FileReplace, ImpossibleTargetsAreReportedAndTouchNothing)
 {
     TempFolder temp;

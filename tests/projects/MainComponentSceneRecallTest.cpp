@@ -46,9 +46,10 @@ TEST(MainComponentSceneRecall, ARecallWhileATonePlaysHasNoClickBeyondTheFade)
 {
     X11Support::tolerateXErrors();
     TempHome home;
-    ListedDevice listed("Scene Device");
     auto main = std::make_unique<MainComponent>();
     runWithoutAudioDevice(*main);
+    // The main window lists its open device; the test's list of present devices replaces that one.
+    ListedDevice listed("Scene Device");
 
     // Scene 2: Audio 1 gets a gate that stays open for the tone and its fader 6 dB down, and the scene
     // names audio hardware of its own, so the recall runs inside the scene fade.
@@ -124,5 +125,8 @@ TEST(MainComponentSceneRecall, ARecallWhileATonePlaysHasNoClickBeyondTheFade)
     }
     EXPECT_GT(longest, 48 * 20) << "the recall ran inside the scene fade";
     EXPECT_LE(largestStep(out), toneSlope / 2.0f * 1.05f) << "no click anywhere";
+    // The listed device does not open, which the recall says in an alert drawn by the window's
+    // look-and-feel: it goes before the window does.
+    Alerts::closeAll();
     main.reset();
 }

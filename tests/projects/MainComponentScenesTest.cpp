@@ -91,7 +91,7 @@ TEST(MainComponentScenes, TheTwoFormsCarryTheirOwnKeysAndLeaveTheCaptureSwitchAs
         EXPECT_FALSE(snapshot.hasProperty("audioDevice"));
         EXPECT_FALSE(snapshot.hasProperty("hardware"));
         EXPECT_TRUE(snapshot.hasProperty("samplePads"));
-        EXPECT_FALSE(full.hasProperty("samplePads"));
+        EXPECT_TRUE(full.hasProperty("samplePads")) << "a scene carries its pad kit";
         for (const auto& form : {full, snapshot})
         {
             EXPECT_EQ(form["strips"].getArray()->size(), 8);

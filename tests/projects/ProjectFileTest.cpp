@@ -103,7 +103,7 @@ TEST(ProjectFile, ReadsScenesInOrderWithTheirDefaultsAndClampsTheActiveScene)
 TEST(ProjectFile, WritesTheLockedKeyOnlyForLockedScenesAndReadsItsOwnFileBack)
 {
     auto* kit = new juce::DynamicObject();
-    kit->setProperty("masterGainDb", -3.0);
+    kit->setProperty("masterGain", -3.0);
     const std::vector<ProjectScene> scenes = {{"Open", stateWith({strip(0, 1)}), false},
                                               {"Fixed", stateWith({strip(4, 1)}), true}};
     const auto root = ProjectFile::toVar(scenes, 1, juce::var(kit));
@@ -121,7 +121,7 @@ TEST(ProjectFile, WritesTheLockedKeyOnlyForLockedScenesAndReadsItsOwnFileBack)
     EXPECT_TRUE(contents.scenes[1].locked);
     EXPECT_EQ(juce::JSON::toString(contents.scenes[0].state, true),
               juce::JSON::toString(scenes[0].state, true));
-    EXPECT_DOUBLE_EQ((double) contents.samplePads["masterGainDb"], -3.0);
+    EXPECT_DOUBLE_EQ((double) contents.samplePads["masterGain"], -3.0);
 }
 
 // Guards against two strips sharing one channel, or a number spilling into another type's id range.

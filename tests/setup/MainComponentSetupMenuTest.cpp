@@ -81,7 +81,7 @@ TEST_F(SetupMenu, ItsProcessingSubmenuOffersPrecisionCoresAndCompensation)
     const auto menu = main().setupMenu();
     EXPECT_EQ(
         MenuItems::topLevelTexts(menu).joinIntoString("|"),
-        "Processing|Live Mode (no lookahead)|Mute applications while Tessaro captures them|Key "
+        "Processing|Live Mode (no lookahead)|Mute applications while Tessaro captures them|Hardware|Key "
         "Commands|-|Pan Law (mono pan + Stereo Pan)|-|Check for Updates|Check for updates automatically");
     const auto* processing = MenuItems::submenu(menu, "Processing");
     ASSERT_NE(processing, nullptr);

@@ -1,0 +1,71 @@
+// The media window as the main window makes and keeps it, and the host record it hands over.
+#include "mainwindow/MainComponent.h"
+
+#include "app/AppPaths.h"
+#include "player/ui/RecorderContent.h"
+
+juce::File MainComponent::retroFolder()
+{
+    if (auto* s = settingsFile())
+        if (const auto stored = s->getValue("retroFolder");
+            stored.isNotEmpty() && juce::File::isAbsolutePath(stored))
+            return juce::File(stored);
+    return UserFolders::sharedMusicFolder().getChildFile("Recording").getChildFile("Player");
+}
+
+RecorderUi::Content* MainComponent::recorderContent() const noexcept
+{
+    return recorderWindow != nullptr ? recorderWindow->content : nullptr;
+}
+
+void MainComponent::showRecorder(bool bringToFront)
+{
+    if (recorderWindow != nullptr)
+    {
+        if (bringToFront)
+        {
+            recorderWindow->setVisible(true);
+            recorderWindow->toFront(true);
+        }
+        return;
+    }
+
+    RecorderUi::Host host;
+    host.retroRecorder = &engine.retroRecorder();
+    host.player = &engine.retroPlayer();
+    host.recordingFolder = [this]
+    {
+        auto folder = retroFolder();
+        folder.createDirectory();
+        return folder;
+    };
+    host.sourceOptions = [] { return std::vector<RecorderUi::SourceOption>{{"Master", 0}}; };
+    host.storeVolume = [this](double db)
+    {
+        if (auto* s = settingsFile())
+            s->setValue("playerVolumeDb", db);
+    };
+
+    recorderWindow = std::make_unique<RecorderUi::Window>(std::move(host));
+    auto& window = *recorderWindow;
+    const auto centre = getScreenBounds().getCentre();
+    window.setBounds(centre.x - 410, centre.y - 280, 820, 560);
+    juce::Component::SafePointer<MainComponent> weak(this);
+    window.onClose = [weak]
+    {
+        // Posted: the close comes from inside the window.
+        juce::MessageManager::callAsync(
+            [weak]
+            {
+                if (auto* main = weak.getComponent(); main != nullptr && main->recorderWindow != nullptr)
+                    main->recorderWindow.reset();
+            });
+    };
+    if (bringToFront)
+    {
+        window.setVisible(true);
+        window.toFront(true);
+    }
+    else
+        window.addToDesktop();
+}

@@ -1,0 +1,262 @@
+// Getting samples onto pads: decoding files, trimming to the audible part, renaming files on disk and
+// writing pad recordings.
+#include "pads/SamplePads.h"
+
+#include <filesystem>
+#include <new>
+
+#include "engine/EngineText.h"
+#include "engine/IoRouting.h"
+#include "platform/FileReplace.h"
+
+namespace
+{
+/** -50 dBFS: quieter frames count as silence when trimming. */
+const float silenceThreshold = std::pow(10.0f, -2.5f);
+
+std::atomic<juce::uint64> nextSerial{1};
+
+bool loud(const float* left, const float* right, int frame) noexcept
+{
+    return std::abs(left[frame]) >= silenceThreshold || std::abs(right[frame]) >= silenceThreshold;
+}
+
+/** The extension as the formats see it: from the last dot of the file name, else none. */
+juce::String extensionOf(const juce::String& path)
+{
+    const auto name = path.fromLastOccurrenceOf("/", false, false).fromLastOccurrenceOf("\\", false, false);
+    return name.containsChar('.') ? name.fromLastOccurrenceOf(".", true, false) : juce::String();
+}
+} // namespace
+
+bool SamplePads::canLoadFile(const juce::String& path) const
+{
+    if (path.isEmpty() || !juce::File::isAbsolutePath(path))
+        return false;
+    // Regular files only: a device or a pipe named in a kit must never be opened.
+    std::error_code code;
+    if (!std::filesystem::is_regular_file(path.toStdString(), code))
+        return false;
+    const auto extension = extensionOf(path);
+    if (extension.isEmpty())
+        return false;
+    for (auto* format : formats)
+        if (format->getFileExtensions().contains(extension, true))
+            return true;
+    return false;
+}
+
+std::shared_ptr<const PadSample> SamplePads::decode(const juce::File& file)
+{
+    if (!canLoadFile(file.getFullPathName()))
+        return nullptr;
+    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+    if (reader == nullptr || reader->lengthInSamples <= 0 || !(reader->sampleRate > 0.0) ||
+        reader->sampleRate > 1.0e7)
+        return nullptr;
+    const auto cap = (juce::int64)(reader->sampleRate * maxSampleSeconds);
+    const int frames =
+        (int) juce::jmin(reader->lengthInSamples, cap, (juce::int64) std::numeric_limits<int>::max());
+    if (frames < 1)
+        return nullptr;
+    const bool stereo = reader->numChannels >= 2;
+    try
+    {
+        juce::AudioBuffer<float> buffer(stereo ? 2 : 1, frames);
+        buffer.clear();
+        if (!reader->read(&buffer, 0, frames, 0, true, true))
+            return nullptr;
+        auto sample = std::make_shared<PadSample>();
+        sample->serial = nextSerial.fetch_add(1);
+        sample->sampleRate = reader->sampleRate;
+        sample->length = frames;
+        float peak = buffer.getMagnitude(0, 0, frames);
+        if (stereo)
+            peak = juce::jmax(peak, buffer.getMagnitude(1, 0, frames));
+        sample->normGain = peak > 0.0001f ? juce::jmin(normalisedPeak / peak, 100.0f) : 1.0f;
+        sample->left.assign(buffer.getReadPointer(0), buffer.getReadPointer(0) + frames);
+        sample->right.assign(buffer.getReadPointer(stereo ? 1 : 0),
+                             buffer.getReadPointer(stereo ? 1 : 0) + frames);
+        return sample;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+bool SamplePads::loadSample(int pad, const juce::File& file)
+{
+    if (pad < 0 || pad >= numPads)
+        return false;
+    auto sample = decode(file);
+    if (sample == nullptr)
+        return false;
+    auto& p = pads[(size_t) pad];
+    p.name = file.getFileNameWithoutExtension();
+    p.path = file.getFullPathName();
+    p.start.exchange(0.0f);
+    p.end.exchange(1.0f);
+    swapSample(pad, std::move(sample));
+    notify();
+    return true;
+}
+
+void SamplePads::autoTrim(int pad)
+{
+    if (pad < 0 || pad >= numPads)
+        return;
+    const auto& s = pads[(size_t) pad].sampleRef;
+    if (s == nullptr)
+        return;
+    const int n = playableFrames(*s);
+    if (n < 64 || (int) s->right.size() < n)
+        return;
+    const float* l = s->left.data();
+    const float* r = s->right.data();
+    int first = 0;
+    while (first < n - 1 && !loud(l, r, first))
+        ++first;
+    int last = n - 1;
+    if (first < n - 1 || loud(l, r, first))
+        while (last > first && !loud(l, r, last))
+            --last;
+    const int startFrame = juce::jmax(0, first - (int) (s->sampleRate * 0.005));
+    const int endFrame = juce::jmin(last + (int) (s->sampleRate * 0.03), n - 1) + 1;
+    setTrim(pad, (float) startFrame / (float) n, (float) endFrame / (float) n);
+}
+
+bool SamplePads::renameSampleFile(int pad, const juce::String& newName, juce::String& error)
+{
+    error.clear();
+    if (pad < 0 || pad >= numPads)
+        return false;
+    const auto oldPath = pads[(size_t) pad].path;
+    if (oldPath.isEmpty() || !juce::File::isAbsolutePath(oldPath) || !juce::File(oldPath).existsAsFile())
+    {
+        error = "The sample file no longer exists on disk.";
+        return false;
+    }
+    const juce::File current(oldPath);
+    const auto base = juce::File::createLegalFileName(newName.trim());
+    if (base.isEmpty())
+    {
+        error = "Enter a file name.";
+        return false;
+    }
+    const auto target = current.getSiblingFile(base + extensionOf(oldPath));
+    if (target.getFullPathName().equalsIgnoreCase(current.getFullPathName()))
+        return true;
+    if (target.exists())
+    {
+        error = EngineText::tr("A file named \"") + target.getFileName() +
+                EngineText::tr("\" already exists in that folder.");
+        return false;
+    }
+    if (FileReplace::move(current, target).failed())
+    {
+        error = "Could not rename the file (check the folder permissions).";
+        return false;
+    }
+    for (auto& p : pads)
+        if (p.path == oldPath)
+        {
+            p.path = target.getFullPathName();
+            p.name = target.getFileNameWithoutExtension();
+        }
+    notify();
+    return true;
+}
+
+int SamplePads::recordSourceIdOf(int channelType, int number) noexcept
+{
+    if (channelType < 0 || channelType > (int) ChannelType::master || number < 1 ||
+        number >= IoRouting::recordingChannelsPerType)
+        return 0;
+    return IoRouting::recordingChannelId((ChannelType) channelType, number);
+}
+
+int SamplePads::finishPadRecording(juce::String& error)
+{
+    error.clear();
+    if (recordState.load() != recordCaptured)
+        return -1;
+    int n = juce::jmin(recordCapacity, recordPos.load(), (int) recordLeft.size(), (int) recordRight.size());
+    const int pad = recordPad;
+    const auto release = [this]
+    {
+        std::vector<float>().swap(recordLeft);
+        std::vector<float>().swap(recordRight);
+        recordCapacity = 0;
+        recordState.store(recordIdle);
+    };
+    if (n < 64)
+    {
+        release();
+        return -1;
+    }
+
+    // Silence trim: from 5 ms before the first loud frame to 30 ms after the last one.
+    const float* l = recordLeft.data();
+    const float* r = recordRight.data();
+    int offset = 0;
+    int first = 0;
+    while (first < n && !loud(l, r, first))
+        ++first;
+    if (first < n)
+    {
+        int last = n - 1;
+        while (last > first && !loud(l, r, last))
+            --last;
+        const double rate = getSampleRate();
+        const int s = juce::jmax(0, first - (int) (rate * 0.005));
+        const int e = juce::jmin(last + (int) (rate * 0.03), n - 1);
+        if (e - s >= 64)
+        {
+            offset = s;
+            n = e - s + 1;
+        }
+    }
+
+    // Until the file is written the recording stays captured, so nothing recorded is lost to a failure.
+    if (recordingFolder == juce::File() || !recordingFolder.createDirectory().wasOk())
+    {
+        error = EngineText::tr("Could not create the recording folder ") + recordingFolder.getFullPathName();
+        return -1;
+    }
+    const auto stem = "Rec_" + juce::Time::getCurrentTime().formatted("%Y%m%d_%H%M%S");
+    auto file = recordingFolder.getChildFile(stem + ".wav");
+    for (int k = 2; file.exists(); ++k)
+        file = recordingFolder.getChildFile(stem + "_" + juce::String(k) + ".wav");
+
+    bool written = false;
+    {
+        auto stream = std::make_unique<juce::FileOutputStream>(file, 16384);
+        if (stream->openedOk())
+        {
+            juce::WavAudioFormat wav;
+            std::unique_ptr<juce::AudioFormatWriter> writer(
+                wav.createWriterFor(stream.get(), getSampleRate(), 2, record32Float.load() ? 32 : 24, {}, 0));
+            if (writer != nullptr)
+            {
+                stream.release(); // the writer owns it now
+                const float* channels[] = {l + offset, r + offset};
+                written = writer->writeFromFloatArrays(channels, 2, n) && writer->flush();
+            }
+        }
+    }
+    if (!written)
+    {
+        file.deleteFile();
+        error = EngineText::tr("Could not write the recording ") + file.getFullPathName();
+        return -1;
+    }
+    release();
+    if (!loadSample(pad, file))
+    {
+        error =
+            EngineText::tr("The recording was written but could not be loaded: ") + file.getFullPathName();
+        return -1;
+    }
+    return pad;
+}

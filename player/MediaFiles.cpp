@@ -1,0 +1,142 @@
+#include "player/MediaFiles.h"
+
+#include "engine/PlayerStream.h"
+#include "platform/MFReader.h"
+
+namespace PlayerLib
+{
+bool hasExtensionIn(const juce::File& file, const char* extensions)
+{
+    const auto extension = file.getFileExtension().fromFirstOccurrenceOf(".", false, false);
+    return extension.isNotEmpty() &&
+           juce::StringArray::fromTokens(extensions, ";", "").contains(extension, true);
+}
+
+bool isMediaFile(const juce::String& path)
+{
+    if (path.isEmpty() || !juce::File::isAbsolutePath(path))
+        return false;
+    const juce::File file(path);
+    return file.existsAsFile() && !file.getFileName().startsWithChar('.') &&
+           hasExtensionIn(file, mediaExtensions);
+}
+
+bool isVideoFile(const juce::File& file)
+{
+    return hasExtensionIn(file, videoExtensions);
+}
+
+MediaSet collectMedia(const juce::StringArray& paths)
+{
+    MediaSet result;
+    for (const auto& path : paths)
+    {
+        const juce::File item(juce::File::isAbsolutePath(path) ? path : juce::String());
+        if (item.isDirectory())
+        {
+            // Every file, hidden ones and those in hidden folders included; the extensions are
+            // matched without regard to letter case, which the system's own pattern match would not do.
+            auto found =
+                item.findChildFiles(juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no);
+            std::sort(found.begin(), found.end(),
+                      [](const juce::File& a, const juce::File& b)
+                      { return a.getFullPathName().compareIgnoreCase(b.getFullPathName()) < 0; });
+            Playlist folder{item.getFileName(), {}};
+            for (const auto& file : found)
+                if (isMediaFile(file.getFullPathName()))
+                    folder.items.add(file.getFullPathName());
+            if (!folder.items.isEmpty())
+                result.folders.push_back(std::move(folder));
+        }
+        else if (isMediaFile(path))
+            result.files.add(path);
+    }
+    return result;
+}
+
+std::unique_ptr<juce::AudioFormatReader> openReader(juce::AudioFormatManager& formats, const juce::File& file)
+{
+    if (hasExtensionIn(file, decoderExtensions))
+        if (auto reader = MFReader::open(file))
+            return reader;
+    if (auto* reader = formats.createReaderFor(file))
+        return std::unique_ptr<juce::AudioFormatReader>(reader);
+    if (isVideoFile(file))
+        if (auto stream = file.createInputStream())
+        {
+            auto* raw = stream.release();
+            std::unique_ptr<juce::InputStream> owned(raw);
+            for (int i = 0; i < formats.getNumKnownFormats(); ++i)
+            {
+                raw->setPosition(0);
+                if (auto* reader = formats.getKnownFormat(i)->createReaderFor(raw, false))
+                {
+                    owned.release(); // the reader owns the stream now
+                    return std::unique_ptr<juce::AudioFormatReader>(reader);
+                }
+            }
+        }
+    return nullptr;
+}
+
+TagInfo readTags(juce::AudioFormatManager& formats, const juce::File& file)
+{
+    TagInfo tags;
+    if (auto reader = openReader(formats, file))
+    {
+        tags.seconds = reader->sampleRate > 0.0 ? (double) reader->lengthInSamples / reader->sampleRate : 0.0;
+        // The framework's FLAC, Ogg and MP3 readers keep no tags (or keep them under names of their
+        // own), so the container's tags are read beside the reader's.
+        auto metadata = reader->metadataValues;
+        const auto fileTags = MFReader::readMetadata(file);
+        for (int i = 0; i < fileTags.size(); ++i)
+            if (!metadata.containsKey(fileTags.getAllKeys()[i]))
+                metadata.set(fileTags.getAllKeys()[i], fileTags.getAllValues()[i]);
+        tags.title = findTag(metadata, {"title", "INAM", "TIT2", "name"});
+        tags.artist = findTag(metadata, {"artist", "IART", "TPE1", "performer"});
+        tags.album = findTag(metadata, {"album", "IPRD", "TALB"});
+        tags.genre = findTag(metadata, {"genre", "IGNR", "TCON"});
+    }
+    else if (isVideoFile(file))
+        tags.seconds = mp4DurationSeconds(file);
+    if (tags.title.isEmpty())
+        tags.title = file.getFileNameWithoutExtension();
+    return tags;
+}
+
+juce::String findTag(const juce::StringPairArray& metadata, const juce::StringArray& names)
+{
+    const auto& keys = metadata.getAllKeys();
+    const auto& values = metadata.getAllValues();
+    for (const auto& name : names)
+        for (int i = 0; i < keys.size(); ++i)
+        {
+            const auto& key = keys[i];
+            const bool matches = key.equalsIgnoreCase(name) || key.endsWithIgnoreCase("." + name) ||
+                                 key.endsWithIgnoreCase(":" + name);
+            if (matches)
+                if (auto value = values[i].trim(); value.isNotEmpty())
+                    return value;
+        }
+    return {};
+}
+
+double loudnessGainDb(double loudness, double peak, double target) noexcept
+{
+    if (loudness <= -69.0)
+        return 0.0;
+    double gain = target - loudness;
+    if (peak > -100.0)
+        gain = std::min(gain, -1.0 - peak);
+    return juce::jlimit(-24.0, 12.0, gain);
+}
+} // namespace PlayerLib
+
+namespace TimeText
+{
+juce::String minSec(double seconds)
+{
+    const auto whole = std::isfinite(seconds) && seconds > 0.0 ? (juce::int64) std::floor(seconds + 0.5) : 0;
+    return juce::String(whole / 60) + ":" + juce::String(whole % 60).paddedLeft('0', 2);
+}
+} // namespace TimeText

@@ -1,0 +1,85 @@
+#include "player/PlaylistFiles.h"
+
+#include "platform/FileReplace.h"
+#include "player/MediaFiles.h"
+
+namespace PlaylistFiles
+{
+namespace
+{
+juce::String oneLine(const juce::String& text)
+{
+    return text.replaceCharacters("\r\n", "  ");
+}
+
+int hexValue(juce::juce_wchar c) noexcept
+{
+    if (c >= '0' && c <= '9')
+        return (int) (c - '0');
+    if (c >= 'a' && c <= 'f')
+        return (int) (c - 'a' + 10);
+    if (c >= 'A' && c <= 'F')
+        return (int) (c - 'A' + 10);
+    return -1;
+}
+} // namespace
+
+juce::String m3u8Text(const std::vector<M3uEntry>& entries)
+{
+    juce::String text("#EXTM3U\n");
+    for (const auto& entry : entries)
+        text << "#EXTINF:" << entry.seconds << "," << oneLine(entry.name) << "\n"
+             << oneLine(entry.file) << "\n";
+    return text;
+}
+
+juce::Result writeM3u8(const juce::File& target, const juce::String& text)
+{
+    return FileReplace::writeText(target, text.removeCharacters("\r"), false);
+}
+
+juce::String pathFromFileUrl(const juce::String& url)
+{
+    auto rest = url.substring(7);
+    if (rest.startsWithIgnoreCase("localhost/"))
+        rest = rest.substring(9);
+    // Only "%xx" escapes are decoded: in a file URL's path a "+" is a plus sign, not a blank.
+    juce::MemoryOutputStream bytes;
+    const auto utf8 = rest.toStdString();
+    for (size_t i = 0; i < utf8.size(); ++i)
+    {
+        if (utf8[i] == '%' && i + 2 < utf8.size() && hexValue((juce::juce_wchar) utf8[i + 1]) >= 0 &&
+            hexValue((juce::juce_wchar) utf8[i + 2]) >= 0)
+        {
+            bytes.writeByte((char) (hexValue((juce::juce_wchar) utf8[i + 1]) * 16 +
+                                    hexValue((juce::juce_wchar) utf8[i + 2])));
+            i += 2;
+        }
+        else
+            bytes.writeByte(utf8[i]);
+    }
+    return bytes.toUTF8();
+}
+
+juce::StringArray readM3u(const juce::File& playlistFile)
+{
+    juce::StringArray result;
+    juce::StringArray lines;
+    lines.addLines(playlistFile.loadFileAsString());
+    for (auto line : lines)
+    {
+        line = line.trim();
+        if (line.isEmpty() || line.startsWithChar('#'))
+            continue;
+        juce::String path = line.startsWithIgnoreCase("file://") ? pathFromFileUrl(line) : line;
+        if (path.isEmpty())
+            continue;
+        if (!path.startsWithChar('/'))
+            path = playlistFile.getParentDirectory().getChildFile(path).getFullPathName();
+        path = juce::File(path).getFullPathName();
+        if (PlayerLib::isMediaFile(path) && !result.contains(path))
+            result.add(path);
+    }
+    return result;
+}
+} // namespace PlaylistFiles

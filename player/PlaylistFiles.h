@@ -1,0 +1,37 @@
+#pragma once
+
+#include <vector>
+
+#include <juce_core/juce_core.h>
+
+/** Playlists as M3U8 and M3U text files.
+
+    Thread: any
+*/
+namespace PlaylistFiles
+{
+/** One song of an exported playlist. */
+struct M3uEntry
+{
+    /** Full path. */
+    juce::String file;
+    /** The text players show. */
+    juce::String name;
+    int seconds = 0;
+};
+
+/** "#EXTM3U", then "#EXTINF:" seconds "," name and the file for each entry, every line ending in one
+    LF. Line breaks inside a name or path become blanks, so each entry keeps its two lines. */
+juce::String m3u8Text(const std::vector<M3uEntry>& entries);
+
+/** Writes the text into the target through a hidden temporary file beside it, without CR bytes. */
+juce::Result writeM3u8(const juce::File& target, const juce::String& text);
+
+/** The media files a playlist file names, in order, each once (paths compared as this system does,
+    letter case counting). Relative lines are found beside the playlist file; "file://" lines are
+    URLs whose escapes are decoded, a "+" staying a "+". */
+juce::StringArray readM3u(const juce::File& playlistFile);
+
+/** The path of a "file://" URL line: "localhost/" dropped, "%xx" escapes decoded as UTF-8 bytes. */
+juce::String pathFromFileUrl(const juce::String& url);
+} // namespace PlaylistFiles

@@ -1,0 +1,275 @@
+// The media window's content: its making, start-up, lifecycle and the window around it.
+#include "player/ui/RecorderContent.h"
+
+#include "app/A11y.h"
+#include "app/Lang.h"
+#include "app/Theme.h"
+#include "engine/RetroPlayer.h"
+
+namespace RecorderUi
+{
+juce::String& searchText()
+{
+    static juce::String text;
+    return text;
+}
+
+juce::StringArray& songClipboard()
+{
+    static juce::StringArray keys;
+    return keys;
+}
+
+SavedView& savedView()
+{
+    static SavedView view;
+    return view;
+}
+
+void VolumeKnob::mouseDown(const juce::MouseEvent& e)
+{
+    if (e.mods.isPopupMenu())
+        return;
+    beginStepDrag(e);
+}
+
+void VolumeKnob::mouseDrag(const juce::MouseEvent& e)
+{
+    stepDrag(e);
+}
+
+void VolumeKnob::mouseUp(const juce::MouseEvent&)
+{
+    dragging = false;
+}
+
+Content::Content(Host hostRecord) : host(std::move(hostRecord))
+{
+    formats.registerBasicFormats();
+    makeControls();
+    refreshSources();
+
+    const auto& saved = savedView();
+    currentView = saved.view;
+    currentViewKey = saved.viewKey;
+    sortColumn = saved.sortColumn;
+    sortForwards = saved.sortForwards;
+    songsTable->getHeader().setSortColumnId(sortColumn, sortForwards);
+    loopKey.setToggleState(library.loop, juce::dontSendNotification);
+    shuffleKey.setToggleState(saved.shuffle, juce::dontSendNotification);
+
+    startUp();
+    restorePlayingSong();
+
+    setSize(1000, 640);
+    startTimer(50);
+}
+
+Content::~Content()
+{
+    stopTimer();
+    importCancelled = true;
+    closing = true;
+    closingFlag->store(true);
+    songsTable->getHeader().removeListener(&columnWatch);
+    importPool.removeAllJobs(false, 8000);
+    tagReadPool.removeAllJobs(false, 8000);
+    saveView();
+}
+
+juce::File Content::playerFolder() const
+{
+    return host.recordingFolder ? host.recordingFolder() : juce::File();
+}
+
+void Content::startUp()
+{
+    const auto folder = playerFolder();
+    PlayerLib::libraryFolder() = folder.getFullPathName();
+    if (folder.isDirectory())
+        for (const auto& part :
+             folder.findChildFiles(juce::File::findFiles, false, ".*.part", juce::File::FollowSymlinks::no))
+            part.deleteFile();
+
+    library.load(folder);
+    started = true;
+    clearUndoHistory();
+    if (karaokePlaylist() == nullptr)
+    {
+        library.playlists.push_back({"Karaoke", {}});
+        library.save(folder);
+    }
+    syncKaraoke();
+
+    auto& saved = savedView();
+    if (!saved.restored)
+    {
+        saved.restored = true;
+        currentView = juce::jlimit(0, 7, library.lastView);
+        currentViewKey = currentView >= 3 && currentView <= 6 ? library.lastViewKey : juce::String();
+        if (currentView == PlayerLib::playlistView && findPlaylist(currentViewKey) == nullptr)
+        {
+            currentView = PlayerLib::allSongs;
+            currentViewKey = {};
+        }
+    }
+    if (library.columns.isNotEmpty())
+    {
+        const juce::ScopedValueSetter<bool> quiet(suppressColumnWatch, true);
+        songsTable->getHeader().restoreFromString(library.columns);
+        songsTable->getHeader().setSortColumnId(sortColumn, sortForwards);
+    }
+    onTopToggle.setToggleState(library.onTop, juce::dontSendNotification);
+    loopKey.setToggleState(library.loop, juce::dontSendNotification);
+    autoGainToggle.setToggleState(library.autoGain, juce::dontSendNotification);
+    targetButton.setButtonText(juce::String(library.autoTarget, 0) + " LUFS");
+
+    rebuildSidebar();
+    refreshSongs({});
+}
+
+void Content::restorePlayingSong()
+{
+    auto* player = host.player;
+    if (player == nullptr || (player->take == nullptr && player->stream == nullptr))
+        return;
+    const auto path = savedView().currentSong;
+    if (path.isEmpty() || !juce::File(path).existsAsFile() || player->stream == nullptr ||
+        player->stream->path != path)
+        return;
+    currentSong = playerFile = shownSong = path;
+    wasPlaying = player->playing.load();
+    reselectRows({path});
+}
+
+void Content::refreshSources()
+{
+    sourceOptions = host.sourceOptions ? host.sourceOptions() : std::vector<SourceOption>{{"Master", 0}};
+    sourceBox.clear(juce::dontSendNotification);
+    for (size_t i = 0; i < sourceOptions.size(); ++i)
+        if (sourceOptions[i].name.isNotEmpty())
+            sourceBox.addItem(sourceOptions[i].name, (int) i + 1);
+    const int current = host.currentSource ? host.currentSource() : 0;
+    int chosen = 1;
+    for (size_t i = 0; i < sourceOptions.size(); ++i)
+        if (sourceOptions[i].id == current)
+        {
+            chosen = (int) i + 1;
+            break;
+        }
+    sourceBox.setSelectedId(chosen, juce::dontSendNotification);
+}
+
+void Content::saveView()
+{
+    auto& saved = savedView();
+    saved.view = currentView;
+    saved.viewKey = currentViewKey;
+    saved.sortColumn = sortColumn;
+    saved.sortForwards = sortForwards;
+    saved.currentSong = currentSong;
+    saved.loop = loopKey.getToggleState();
+    saved.shuffle = shuffleKey.getToggleState();
+}
+
+bool Content::handleCommand(const juce::KeyPress&)
+{
+    // The media window's own key commands come with its playlist menu and transport.
+    return false;
+}
+
+void Content::addRecording(const juce::File& file)
+{
+    refreshSongs({});
+    juce::ignoreUnused(file);
+}
+
+void Content::announce(const juce::String& text)
+{
+    if (text.isNotEmpty() && A11y::screenReaderActive())
+        A11y::announce(text, false);
+}
+
+void Content::setStatusText(const juce::String& text)
+{
+    statusLabel.setText(text, juce::dontSendNotification);
+    announce(text);
+}
+
+void Content::timerCallback()
+{
+    if (columnsDirty && ++columnsDirtySteps >= 20)
+    {
+        // The header reports its changes later, so the layout that the content itself put back (a
+        // restore, Reset Window) also arrives here: only a layout that differs from the stored one is
+        // saved.
+        columnsDirty = false;
+        const auto state = songsTable->getHeader().toString();
+        if (state != (library.columns.isEmpty() ? defaultColumns : library.columns))
+        {
+            library.columns = state;
+            saveLibrary();
+        }
+    }
+    if (listDirty && ++listDirtySteps >= 10)
+    {
+        listDirty = false;
+        listDirtySteps = 0;
+        saveLibrary();
+        rebuildSidebar();
+        refreshSongs({});
+    }
+    if (auto* player = host.player)
+        meter.setLevels(player->peakLeft.load(), player->peakRight.load());
+}
+
+void Content::ColumnWatch::tableColumnsChanged(juce::TableHeaderComponent*)
+{
+    if (!content.suppressColumnWatch)
+    {
+        content.columnsDirty = true;
+        content.columnsDirtySteps = 0;
+    }
+}
+
+void Content::ColumnWatch::tableColumnsResized(juce::TableHeaderComponent* header)
+{
+    tableColumnsChanged(header);
+}
+
+Window::Window(Host host)
+    : juce::DocumentWindow(Lang::tr("Media"), Theme::bodyBg, juce::DocumentWindow::closeButton)
+{
+    setUsingNativeTitleBar(true);
+    auto* made = new Content(std::move(host));
+    content = made;
+    setContentOwned(made, true);
+    setResizable(true, false);
+    setResizeLimits(800, 460, 1800, 1300);
+    setAlwaysOnTop(made->library.onTop);
+    made->onTopChanged = [this](bool onTop) { setAlwaysOnTop(onTop); };
+}
+
+Window::~Window()
+{
+    clearContentComponent();
+}
+
+void Window::closeButtonPressed()
+{
+    if (onClose)
+        onClose();
+}
+
+bool Window::keyPressed(const juce::KeyPress& key)
+{
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && !key.getModifiers().isAnyModifierKeyDown())
+    {
+        closeButtonPressed();
+        return true;
+    }
+    if (dynamic_cast<juce::TextEditor*>(juce::Component::getCurrentlyFocusedComponent()) != nullptr)
+        return false;
+    return content != nullptr && content->handleCommand(key);
+}
+} // namespace RecorderUi

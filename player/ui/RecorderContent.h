@@ -1,0 +1,285 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "app/KnobSteps.h"
+#include "app/ValueEntry.h"
+#include "player/Library.h"
+#include "player/MediaFiles.h"
+#include "player/SongList.h"
+#include "player/ui/ProKey.h"
+#include "player/ui/RecorderHost.h"
+#include "player/ui/TransportLcd.h"
+#include "player/ui/ZoomWave.h"
+
+namespace RecorderUi
+{
+/** The playback volume knob. */
+class VolumeKnob : public KnobSteps::SteppedSlider
+{
+public:
+    VolumeKnob() = default;
+    ~VolumeKnob() override = default;
+
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+};
+
+/** A slider that the mouse wheel moves only while Shift is held, so scrolling the window past it
+    leaves the volume alone. */
+template <typename SliderType> class ShiftWheelOnly : public SliderType
+{
+public:
+    using SliderType::SliderType;
+
+    void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override
+    {
+        if (e.mods.isShiftDown())
+            SliderType::mouseWheelMove(e, wheel);
+        else if (auto* parent = this->getParentComponent())
+            parent->mouseWheelMove(e.getEventRelativeTo(parent), wheel);
+    }
+};
+
+/** What a media window closed and opened again in the same run starts from. */
+struct SavedView
+{
+    int view = 0;
+    juce::String viewKey;
+    int sortColumn = 1;
+    bool sortForwards = true;
+    juce::String currentSong;
+    bool loop = false;
+    bool shuffle = false;
+    /** The stored lastView of Library.json was applied once in this run. */
+    bool restored = false;
+};
+
+/** The process-wide search text; the compact media panel reads it too. Thread: message. */
+juce::String& searchText();
+/** Library keys copied with Copy. Thread: message. */
+juce::StringArray& songClipboard();
+SavedView& savedView();
+
+/** The media window's content: the player's controls, the song library with its sidebar and songs
+    table, and the background work of the player. It owns the library record and writes it after
+    every change.
+
+    Thread: message
+*/
+class Content : public juce::Component,
+                public juce::Timer,
+                public juce::TableListBoxModel,
+                public juce::FileDragAndDropTarget
+{
+public:
+    using SongRow = PlayerLib::SongRow;
+    using LibrarySnapshot = PlayerLib::LibrarySnapshot;
+
+    /** One row of the library sidebar. */
+    struct SideRow
+    {
+        juce::String label;
+        int view = 0;
+        juce::String key;
+        bool header = false;
+        bool newPlaylist = false;
+        bool importFolder = false;
+    };
+
+    /** The sidebar's list model. */
+    class SideModel : public juce::ListBoxModel
+    {
+    public:
+        explicit SideModel(Content& owner) : content(owner) {}
+        int getNumRows() override;
+        void paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool selected) override;
+        juce::String getNameForRow(int row) override;
+        void listBoxItemClicked(int row, const juce::MouseEvent& e) override;
+        void backgroundClicked(const juce::MouseEvent& e) override;
+
+    private:
+        Content& content;
+    };
+
+    /** Notes changes of the songs table's columns, so they are stored once they settle. */
+    class ColumnWatch : public juce::TableHeaderComponent::Listener
+    {
+    public:
+        explicit ColumnWatch(Content& owner) : content(owner) {}
+        void tableColumnsChanged(juce::TableHeaderComponent*) override;
+        void tableColumnsResized(juce::TableHeaderComponent*) override;
+        void tableSortOrderChanged(juce::TableHeaderComponent*) override {}
+
+    private:
+        Content& content;
+    };
+
+    explicit Content(Host host);
+    ~Content() override;
+
+    // Window and lifecycle
+    void refreshSources();
+    void saveView();
+    /** The key press that the window does not keep for itself; true when it was used. */
+    bool handleCommand(const juce::KeyPress& key);
+    void addRecording(const juce::File& file);
+
+    // Layout and window-set state
+    void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
+    void resized() override;
+    void resetWindow();
+    juce::var videoState() const;
+    void setVideoState(const juce::var& state);
+
+    // Sidebar
+    void rebuildSidebar();
+    void addSideGroup(const juce::String& title, int view,
+                      const std::function<juce::String(const PlayerLib::SongInfo&)>& field);
+    /** The sidebar row under a point of the content: -2 outside the list, -1 below its last row. */
+    int sideRowAt(int x, int y) const;
+    void updateDropTarget(int x, int y);
+    /** The label of the view on display. */
+    juce::String currentListName() const;
+
+    // Song list and library edits
+    void refreshSongs(const juce::String& selectFile);
+    void startTagReading();
+    void applyTags(const juce::String& key, const PlayerLib::TagInfo& tags);
+    void saveLibrary();
+    void syncKaraoke();
+    PlayerLib::Playlist* karaokePlaylist();
+    PlayerLib::Playlist* findPlaylist(const juce::String& name);
+    void pushUndo(const juce::String& label, bool withTags);
+    bool undo();
+    bool redo();
+    void clearUndoHistory();
+    void moveSongs(const juce::StringArray& files, int targetRow);
+    void askPlaylistName(const juce::String& oldName, const juce::StringArray& files, juce::Component* anchor,
+                         bool show);
+    /** Adds dropped or chosen media (files and folders) to the library where they are, to a named
+        playlist or to a new one made from a dropped folder's name. */
+    void importFiles(const juce::StringArray& paths, const juce::String& playlistName, bool makeNewPlaylist);
+    void addToPlaylist(const juce::String& playlistName, const juce::StringArray& files);
+    juce::String libraryKey(const juce::String& file) const;
+    juce::File playerFolder() const;
+
+    // Selection and status
+    juce::StringArray selectedRows() const;
+    void reselectRows(const juce::StringArray& files);
+    void setStatusText(const juce::String& text);
+
+    // Songs table
+    int getNumRows() override;
+    void paintRowBackground(juce::Graphics& g, int row, int width, int height, bool selected) override;
+    void paintCell(juce::Graphics& g, int row, int column, int width, int height, bool selected) override;
+    void sortOrderChanged(int newSortColumnId, bool isForwards) override;
+    juce::String getCellTooltip(int row, int column) override;
+
+    // Mouse and drops
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+    bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    void fileDragEnter(const juce::StringArray& files, int x, int y) override;
+    void fileDragMove(const juce::StringArray& files, int x, int y) override;
+    void fileDragExit(const juce::StringArray& files) override;
+    void filesDropped(const juce::StringArray& files, int x, int y) override;
+
+    void timerCallback() override;
+
+    /** Set by the window that holds the content: its always-on-top follows ON TOP. */
+    std::function<void(bool)> onTopChanged;
+
+    // Members, in construction order.
+    SideModel sideModel{*this};
+    juce::ListBox sideList{"library", &sideModel};
+    Host host;
+    PlayerLib::Library library;
+    std::vector<LibrarySnapshot> undoStack, redoStack;
+    int currentView = 0;
+    juce::String currentViewKey;
+    std::vector<SideRow> sideRows;
+    std::vector<SongRow> rows;
+    int sortColumn = 1;
+    bool sortForwards = true;
+    juce::TextButton outputButton, openButton, resetButton, cancelImportButton, targetButton;
+    PlayerLib::ZoomWave wave;
+    juce::TextEditor searchBox;
+    juce::Label volumeLabel, statusLabel;
+    juce::ComboBox sourceBox;
+    std::vector<SourceOption> sourceOptions;
+    ShiftWheelOnly<ValueEntry::TypeInOnDoubleClick<VolumeKnob>> volumeKnob;
+    ProKey recKey{4, "Record"}, stopKey{2, "Stop"}, playKey{3, "Play"}, prevKey{0, "Previous song"},
+        nextKey{6, "Next song"}, backKey{1, "Back 5 seconds"}, forwardKey{5, "Forward 5 seconds"},
+        loopKey{7, "Loop"}, shuffleKey{8, "Shuffle"};
+    ProToggle onTopToggle{"ON TOP"}, pinToggle{"PIN"}, autoGainToggle{"AUTO GAIN"}, videoToggle{"VIDEO"},
+        lyricsToggle{"LYRICS"};
+    TransportLcd lcd;
+    StereoMeter meter;
+    juce::ThreadPool importPool{1}, tagReadPool{1};
+    std::unique_ptr<juce::TableListBox> songsTable;
+    juce::String currentSong, playerFile, shownSong;
+    double pendingSeek = -1.0;
+    juce::AudioFormatManager formats;
+    std::atomic<bool> importCancelled{false}, closing{false};
+    ColumnWatch columnWatch{*this};
+    bool columnsDirty = false;
+    int columnsDirtySteps = 0;
+    bool suppressColumnWatch = false;
+    juce::String defaultColumns;
+    bool quietSelection = false;
+    juce::StringArray dragSongs;
+    bool dragArmed = false, dragMoved = false, announcePending = false;
+    int dragRow = -1, dragInsertRow = -1;
+    int dropRow = -1;
+    bool dropNew = false;
+    bool fileDragOver = false;
+    bool recording = false;
+    bool wasPlaying = false;
+    bool listDirty = false;
+    /** The library has been loaded: list refreshes before that would judge an empty record. */
+    bool started = false;
+    int listDirtySteps = 0;
+    juce::StringArray tagQueued;
+    int tagFailures = 0;
+    std::shared_ptr<std::atomic<bool>> closingFlag = std::make_shared<std::atomic<bool>>(false);
+
+    juce::Rectangle<int> transportPanel, wavePanel, sidePanel, listPanel, statusPanel;
+
+private:
+    void makeControls();
+    void startUp();
+    void restorePlayingSong();
+    void applySnapshot(const LibrarySnapshot& snapshot);
+    /** Undo or redo: the newest step of one stack is put back and the present state goes onto the other. */
+    bool takeStep(std::vector<LibrarySnapshot>& from, std::vector<LibrarySnapshot>& to,
+                  const juce::String& word);
+    void announce(const juce::String& text);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Content)
+};
+
+/** The media window: a document window titled "Media" that owns its content. */
+class Window : public juce::DocumentWindow
+{
+public:
+    explicit Window(Host host);
+    ~Window() override;
+
+    void closeButtonPressed() override;
+    bool keyPressed(const juce::KeyPress& key) override;
+
+    std::function<void()> onClose;
+    Content* content = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Window)
+};
+} // namespace RecorderUi

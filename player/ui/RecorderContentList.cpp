@@ -1,0 +1,418 @@
+// The media window's song list: the list refresh, tag reading, saving, undo, moves, playlists and the
+// songs table's cells.
+#include "player/ui/RecorderContent.h"
+
+#include "app/DialogUtil.h"
+#include "app/Lang.h"
+#include "app/Theme.h"
+
+namespace RecorderUi
+{
+juce::String Content::libraryKey(const juce::String& file) const
+{
+    return PlayerLib::libraryKey(playerFolder(), juce::File(file));
+}
+
+PlayerLib::Playlist* Content::findPlaylist(const juce::String& name)
+{
+    return PlayerLib::findPlaylist(library, name);
+}
+
+PlayerLib::Playlist* Content::karaokePlaylist()
+{
+    for (auto& playlist : library.playlists)
+        if (playlist.name.equalsIgnoreCase("Karaoke"))
+            return &playlist;
+    return nullptr;
+}
+
+void Content::syncKaraoke()
+{
+    // The lyrics engine that makes the Karaoke playlist's lyrics is not part of this program yet; the
+    // playlist itself is kept so its songs are ready for it.
+}
+
+void Content::saveLibrary()
+{
+    library.save(playerFolder());
+    syncKaraoke();
+}
+
+void Content::refreshSongs(const juce::String& selectFile)
+{
+    if (!started)
+        return;
+    const auto folder = playerFolder();
+    bool changed = false;
+    if (currentView != library.lastView || currentViewKey != library.lastViewKey)
+    {
+        library.lastView = currentView;
+        library.lastViewKey = currentViewKey;
+        changed = true;
+    }
+    changed = PlayerLib::checkPlayerFolder(library, folder) || changed;
+    if (changed)
+        saveLibrary();
+
+    rows = PlayerLib::buildRows(library, folder, currentView, currentViewKey, searchText());
+    PlayerLib::sortRows(rows, sortColumn, sortForwards);
+    songsTable->updateContent();
+    songsTable->repaint();
+    startTagReading();
+
+    if (selectFile.isNotEmpty())
+        reselectRows({selectFile});
+}
+
+void Content::startTagReading()
+{
+    juce::StringArray keys;
+    for (const auto& [key, song] : library.songs)
+        if (song.seconds <= 0.0 && !song.edited && !tagQueued.contains(key))
+        {
+            tagQueued.add(key);
+            keys.add(key);
+        }
+    if (keys.isEmpty())
+        return;
+    juce::Component::SafePointer<Content> weak(this);
+    tagReadPool.addJob(
+        [weak, keys, folder = playerFolder(), closingNow = closingFlag]
+        {
+            juce::AudioFormatManager jobFormats;
+            jobFormats.registerBasicFormats();
+            for (const auto& key : keys)
+            {
+                if (closingNow->load())
+                    return;
+                const auto file = PlayerLib::fileForKey(folder, key);
+                if (file == juce::File())
+                    continue;
+                auto tags = PlayerLib::readTags(jobFormats, file);
+                juce::MessageManager::callAsync(
+                    [weak, key, tags]
+                    {
+                        if (auto* content = weak.getComponent())
+                            content->applyTags(key, tags);
+                    });
+            }
+        });
+}
+
+void Content::applyTags(const juce::String& key, const PlayerLib::TagInfo& tags)
+{
+    const auto found = library.songs.find(key);
+    if (found == library.songs.end() || found->second.edited)
+        return;
+    found->second.setTags(tags);
+    listDirty = true;
+    listDirtySteps = 0;
+    if (tags.seconds <= 0.0)
+    {
+        ++tagFailures;
+        setStatusText(juce::String(tagFailures) +
+                      Lang::tr(" file(s) could not be read by Media (they show 0:00)."));
+    }
+}
+
+void Content::pushUndo(const juce::String& label, bool withTags)
+{
+    undoStack.push_back(PlayerLib::takeSnapshot(library, label, withTags));
+    redoStack.clear();
+    if (undoStack.size() > 50)
+        undoStack.erase(undoStack.begin());
+}
+
+void Content::clearUndoHistory()
+{
+    undoStack.clear();
+    redoStack.clear();
+}
+
+void Content::applySnapshot(const LibrarySnapshot& snapshot)
+{
+    PlayerLib::restoreSnapshot(library, snapshot);
+    if (currentView == PlayerLib::playlistView && findPlaylist(currentViewKey) == nullptr)
+    {
+        currentView = PlayerLib::allSongs;
+        currentViewKey = {};
+    }
+    saveLibrary();
+    rebuildSidebar();
+    refreshSongs({});
+}
+
+bool Content::takeStep(std::vector<LibrarySnapshot>& from, std::vector<LibrarySnapshot>& to,
+                       const juce::String& word)
+{
+    if (from.empty() || recording)
+        return false;
+    auto taken = std::move(from.back());
+    from.pop_back();
+    to.push_back(PlayerLib::takeSnapshot(library, taken.label, taken.withTags));
+    const auto selected = selectedRows();
+    applySnapshot(taken);
+    reselectRows(selected);
+    setStatusText(word.isEmpty() ? taken.label : word + taken.label);
+    return true;
+}
+
+bool Content::undo()
+{
+    return takeStep(undoStack, redoStack, Lang::tr("Undo "));
+}
+
+bool Content::redo()
+{
+    return takeStep(redoStack, undoStack, Lang::tr("Redo "));
+}
+
+void Content::moveSongs(const juce::StringArray& files, int targetRow)
+{
+    juce::StringArray keys;
+    for (const auto& file : files)
+        keys.add(libraryKey(file));
+    if (keys.isEmpty())
+        return;
+    pushUndo(Lang::tr("Move"), false);
+    const auto target = targetRow >= 0 && targetRow < (int) rows.size()
+                            ? libraryKey(rows[(size_t) targetRow].file)
+                            : juce::String();
+    auto* playlist = currentView == PlayerLib::playlistView ? findPlaylist(currentViewKey) : nullptr;
+    PlayerLib::moveKeys(playlist != nullptr ? playlist->items : library.order, keys, target);
+    saveLibrary();
+    refreshSongs({});
+    reselectRows(files);
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].file == files[0])
+        {
+            songsTable->scrollToEnsureRowIsOnscreen((int) i);
+            setStatusText(Lang::tr("Moved to position ") + juce::String((int) i + 1));
+            break;
+        }
+}
+
+void Content::addToPlaylist(const juce::String& playlistName, const juce::StringArray& files)
+{
+    auto* playlist = findPlaylist(playlistName);
+    if (playlist == nullptr || files.isEmpty())
+        return;
+    pushUndo(Lang::tr("Add to Playlist"), false);
+    playlist = findPlaylist(playlistName);
+    for (const auto& file : files)
+        playlist->items.add(libraryKey(file));
+    saveLibrary();
+    refreshSongs({});
+    setStatusText(Lang::tr("Added to ") + playlistName);
+}
+
+void Content::askPlaylistName(const juce::String& oldName, const juce::StringArray& files,
+                              juce::Component* anchor, bool show)
+{
+    auto* alert = new juce::AlertWindow(Lang::tr(oldName.isNotEmpty() ? "Rename Playlist" : "New Playlist"),
+                                        Lang::tr("Playlist name:"), juce::MessageBoxIconType::NoIcon,
+                                        anchor != nullptr ? anchor : this);
+    alert->addTextEditor("name", oldName.isNotEmpty() ? oldName : Lang::tr("New Playlist"));
+    alert->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    alert->addButton("OK", 1, juce::KeyPress(juce::KeyPress::returnKey));
+    DialogUtil::placeNearMouseSoon(*alert);
+    juce::Component::SafePointer<Content> weak(this);
+    alert->enterModalState(
+        true,
+        juce::ModalCallbackFunction::create(
+            [weak, alert, oldName, files, show](int result)
+            {
+                auto* content = weak.getComponent();
+                if (result != 1 || content == nullptr)
+                    return;
+                const auto name = alert->getTextEditorContents("name").trim();
+                if (name.isEmpty())
+                    return;
+                auto& library = content->library;
+                content->pushUndo(Lang::tr(oldName.isNotEmpty() ? "Rename Playlist" : "New Playlist"), false);
+                if (oldName.isEmpty())
+                {
+                    const auto freeName = PlayerLib::uniquePlaylistName(library, name);
+                    PlayerLib::Playlist playlist{freeName, {}};
+                    for (const auto& file : files)
+                        playlist.items.add(content->libraryKey(file));
+                    library.playlists.push_back(playlist);
+                    if (show)
+                    {
+                        content->currentView = PlayerLib::playlistView;
+                        content->currentViewKey = freeName;
+                    }
+                }
+                else if (auto* playlist = content->findPlaylist(oldName);
+                         playlist != nullptr && content->findPlaylist(name) == nullptr)
+                {
+                    playlist->name = name;
+                    if (content->currentView == PlayerLib::playlistView && content->currentViewKey == oldName)
+                        content->currentViewKey = name;
+                }
+                content->saveLibrary();
+                content->rebuildSidebar();
+                content->refreshSongs({});
+            }),
+        true);
+    if (auto* editor = alert->getTextEditor("name"))
+        editor->grabKeyboardFocus();
+}
+
+void Content::importFiles(const juce::StringArray& paths, const juce::String& playlistName,
+                          bool makeNewPlaylist)
+{
+    const auto set = PlayerLib::collectMedia(paths);
+    juce::StringArray added;
+    auto addSong = [&](const juce::String& path)
+    {
+        const auto key = libraryKey(path);
+        library.removed.removeString(key);
+        if (library.songs.find(key) == library.songs.end())
+        {
+            PlayerLib::SongInfo song;
+            song.title = juce::File(path).getFileNameWithoutExtension();
+            song.added = juce::Time::currentTimeMillis();
+            library.songs[key] = song;
+        }
+        if (!library.order.contains(key))
+            library.order.insert(0, key);
+        added.add(path);
+        return key;
+    };
+    for (const auto& folder : set.folders)
+    {
+        juce::StringArray keys;
+        for (const auto& item : folder.items)
+            keys.add(addSong(item));
+        if (playlistName.isEmpty() && makeNewPlaylist)
+            library.playlists.push_back({PlayerLib::uniquePlaylistName(library, folder.name), keys});
+        else if (auto* playlist = findPlaylist(playlistName))
+            playlist->items.addArray(keys);
+    }
+    juce::StringArray singles;
+    for (const auto& file : set.files)
+        singles.add(addSong(file));
+    if (!singles.isEmpty())
+    {
+        if (auto* playlist = findPlaylist(playlistName))
+            playlist->items.addArray(singles);
+        else if (playlistName.isEmpty() && makeNewPlaylist)
+            library.playlists.push_back(
+                {PlayerLib::uniquePlaylistName(library, Lang::tr("New Playlist")), singles});
+    }
+    if (added.isEmpty())
+        return;
+    saveLibrary();
+    rebuildSidebar();
+    refreshSongs({});
+    setStatusText(juce::String(added.size()) + Lang::tr(" song(s) added."));
+}
+
+juce::StringArray Content::selectedRows() const
+{
+    juce::StringArray files;
+    const auto selected = songsTable->getSelectedRows();
+    for (int i = 0; i < selected.size(); ++i)
+        if (const int row = selected[i]; row >= 0 && row < (int) rows.size())
+            files.add(rows[(size_t) row].file);
+    return files;
+}
+
+void Content::reselectRows(const juce::StringArray& files)
+{
+    const juce::ScopedValueSetter<bool> quiet(quietSelection, true);
+    juce::SparseSet<int> selection;
+    int first = -1;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (files.contains(rows[i].file))
+        {
+            selection.addRange({(int) i, (int) i + 1});
+            if (first < 0)
+                first = (int) i;
+        }
+    songsTable->setSelectedRows(selection, juce::dontSendNotification);
+    if (first >= 0)
+        songsTable->scrollToEnsureRowIsOnscreen(first);
+}
+
+int Content::getNumRows()
+{
+    return (int) rows.size();
+}
+
+void Content::paintRowBackground(juce::Graphics& g, int row, int width, int height, bool selected)
+{
+    if (selected)
+        g.fillAll(Theme::selection.withAlpha((juce::uint8) 0x66));
+    else if (row % 2 == 1)
+        g.fillAll(Theme::textNormal.withAlpha((juce::uint8) 0x08));
+    if (row < (int) rows.size() && rows[(size_t) row].file == currentSong && currentSong.isNotEmpty())
+    {
+        g.setColour(Theme::accentBlue);
+        g.fillRect(0, 0, 3, height);
+    }
+    if (dragInsertRow >= 0 &&
+        (row == dragInsertRow || (row == dragInsertRow - 1 && dragInsertRow == (int) rows.size())))
+    {
+        g.setColour(Theme::accentBlue);
+        g.fillRect(0, row == dragInsertRow ? 0 : height - 2, width, 2);
+    }
+}
+
+void Content::paintCell(juce::Graphics& g, int row, int column, int width, int height, bool)
+{
+    if (row < 0 || row >= (int) rows.size())
+        return;
+    const auto& r = rows[(size_t) row];
+    juce::String text;
+    auto justification = juce::Justification::centredLeft;
+    switch (column)
+    {
+        case PlayerLib::numberColumn:
+            text = juce::String(r.number + 1);
+            justification = juce::Justification::centredRight;
+            break;
+        case PlayerLib::nameColumn:
+            text = r.title;
+            break;
+        case PlayerLib::artistColumn:
+            text = r.artist;
+            break;
+        case PlayerLib::albumColumn:
+            text = r.album;
+            break;
+        case PlayerLib::genreColumn:
+            text = r.genre;
+            break;
+        case PlayerLib::durationColumn:
+            text = TimeText::minSec(r.seconds);
+            justification = juce::Justification::centredRight;
+            break;
+        case PlayerLib::addedColumn:
+            text = r.added > 0 ? juce::Time(r.added).formatted("%Y-%m-%d %H:%M") : juce::String();
+            break;
+        case PlayerLib::playsColumn:
+            text = juce::String(r.plays);
+            justification = juce::Justification::centredRight;
+            break;
+        default:
+            break;
+    }
+    g.setColour(column == PlayerLib::nameColumn ? Theme::textBright : Theme::textNormal);
+    g.setFont(juce::Font(13.0f));
+    g.drawText(text, 6, 0, width - 12, height, justification, true);
+}
+
+juce::String Content::getCellTooltip(int row, int)
+{
+    return row >= 0 && row < (int) rows.size() ? rows[(size_t) row].file : juce::String();
+}
+
+void Content::sortOrderChanged(int newSortColumnId, bool isForwards)
+{
+    sortColumn = newSortColumnId;
+    sortForwards = isForwards;
+    refreshSongs(currentSong);
+}
+} // namespace RecorderUi

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/HardwareSetup.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+class SettingsPanel;
+namespace AudioHardware
+{
+class Panel;
+}
+
+/** The "Hardware" window: the audio device list and the Audio Settings panel ("Hardware" tab), the port
+    names ("Names") and the MIDI input ports ("MIDI"). It knows nothing of the mixer: what it shows and
+    changes passes through its hooks. Made once by the main window and then only hidden.
+    Thread: message
+*/
+class HardwareSetupWindow : public juce::DocumentWindow
+{
+public:
+    struct Hooks
+    {
+        juce::AudioDeviceManager* deviceManager = nullptr;
+        std::function<HardwareDialogInfo()> getDialogInfo;
+        std::function<HardwareSetup()> getCurrentSetup;
+        std::function<void()> onDefaultMasterChanged;
+        std::function<void(const HardwareSetup&)> onApply;
+        /** A rate, buffer or channel choice the device refused, with the reason (the previous choice
+            runs again). */
+        std::function<void(const juce::String&)> onDeviceRefused;
+    };
+
+    class Impl;
+
+    explicit HardwareSetupWindow(Hooks hooks);
+    ~HardwareSetupWindow() override;
+
+    /** Rebuilds every tab from fresh hook results; the selected tab stays. */
+    void rebuild();
+    /** Tab 0 with notification, visible, in front with the keyboard focus. */
+    void showFirstTab();
+    juce::TabbedComponent& getTabs();
+    /** The panels of the Hardware tab (null while another page is built). */
+    AudioHardware::Panel* getDeviceList();
+    SettingsPanel* getSettingsPanel();
+
+    bool keyPressed(const juce::KeyPress& key) override;
+    void closeButtonPressed() override;
+
+private:
+    std::unique_ptr<Impl> impl;
+};

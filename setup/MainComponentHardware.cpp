@@ -1,0 +1,475 @@
+// The main window's hardware set-up: the present devices, opening and applying a set-up, moving the
+// strips' hardware routing and the port names with the channel numbering, the devices known here, the
+// Hardware window, and the status bar's device figures with its rate and buffer menus.
+
+#include "mainwindow/MainComponent.h"
+
+#include "app/DialogUtil.h"
+#include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
+#include "engine/HardwareMatch.h"
+#include "engine/IoNames.h"
+#include "engine/IoRouting.h"
+#include "engine/VellCables.h"
+#include "setup/HardwareSetupWindow.h"
+#include "strip/ChannelStrip.h"
+#include "strip/ListRebuildQueue.h"
+
+namespace
+{
+juce::StringArray activeNames(const juce::StringArray& names, const juce::BigInteger& active)
+{
+    juce::StringArray result;
+    for (int i = 0; i < names.size(); ++i)
+        if (active[i])
+            result.add(names[i]);
+    return result;
+}
+
+HardwareRemap::Routing routingOf(const ChannelStrip::Settings& s)
+{
+    HardwareRemap::Routing r;
+    r.inputId = s.inputId;
+    r.outputId = s.outputId;
+    for (size_t i = 0; i < r.extraOutputs.size() && i < s.outputExtra.size(); ++i)
+        r.extraOutputs[i] = s.outputExtra[i];
+    for (size_t i = 0; i < r.sends.size() && i < s.sendId.size(); ++i)
+        r.sends[i] = s.sendId[i];
+    return r;
+}
+
+void putRouting(ChannelStrip::Settings& s, const HardwareRemap::Routing& r)
+{
+    s.inputId = r.inputId;
+    s.outputId = r.outputId;
+    for (size_t i = 0; i < r.extraOutputs.size() && i < s.outputExtra.size(); ++i)
+        s.outputExtra[i] = r.extraOutputs[i];
+    for (size_t i = 0; i < r.sends.size() && i < s.sendId.size(); ++i)
+        s.sendId[i] = r.sends[i];
+}
+
+juce::String stripKey(const ChannelStrip& strip)
+{
+    return juce::String((int) strip.getType()) + ":" + juce::String(strip.getNumber());
+}
+
+using DialogUtil::warn;
+} // namespace
+
+void MainComponent::installHardwareHooks()
+{
+    VellCables::devicesHook = [this]
+    {
+        std::vector<VellCables::Device> list;
+        if (auto* device = deviceManager.getCurrentAudioDevice())
+        {
+            VellCables::Device d;
+            d.name = device->getName();
+            d.inputNames = activeNames(device->getInputChannelNames(), device->getActiveInputChannels());
+            d.outputNames = activeNames(device->getOutputChannelNames(), device->getActiveOutputChannels());
+            d.numInputs = d.inputNames.size();
+            d.numOutputs = d.outputNames.size();
+            list.push_back(std::move(d));
+        }
+        return list;
+    };
+    sampleRateIndicator.onClick = [this] { showSampleRateMenu(); };
+    sampleRateIndicator.setTooltip(Lang::tr(
+        "Sample rate the audio device is running at. Click to choose a rate the hardware supports."));
+    addAndMakeVisible(sampleRateIndicator);
+    deviceStatus.addMouseListener(this, false);
+    deviceStatus.setMouseCursor(juce::MouseCursor::PointingHandCursor);
+}
+
+bool MainComponent::openHardware(const HardwareSetup& setup)
+{
+    if (setup.devices.empty())
+        return false;
+    if (const auto error = AudioDeviceControl::openSetup(deviceManager, setup); error.isNotEmpty())
+    {
+        // The device that ran before still runs: the mixer does not go silent over a refused choice.
+        warn(this, Lang::tr("Audio hardware"),
+             error == "Not available on this platform."
+                 ? error
+                 : Lang::tr("The audio hardware could not be opened: ") + error +
+                       Lang::tr("\nThe previous device keeps running."));
+        updateDeviceStatus();
+        return false;
+    }
+    hardwareSetup = setup;
+    // What the device really opened with counts, not what was asked for.
+    if (auto* device = deviceManager.getCurrentAudioDevice(); device != nullptr && setup.devices.size() == 1)
+    {
+        hardwareSetup.devices.front().name = device->getName();
+        hardwareSetup.devices.front().ins = device->getActiveInputChannels().countNumberOfSetBits();
+        hardwareSetup.devices.front().outs = device->getActiveOutputChannels().countNumberOfSetBits();
+        hardwareSetup.master = device->getName();
+    }
+    rememberHardwareDevices(hardwareSetup);
+    refreshHardwarePortNames();
+    updateDeviceStatus();
+    juce::MessageManager::callAsync(
+        [weak = juce::Component::SafePointer<MainComponent>(this)]
+        {
+            if (auto* main = weak.getComponent();
+                main != nullptr && main->hardwareWindow != nullptr && main->hardwareWindow->isVisible())
+                main->hardwareWindow->rebuild();
+        });
+    return true;
+}
+
+void MainComponent::applyHardwareSetup(const HardwareSetup& setup, bool remapStrips)
+{
+    const auto match = matchAvailableHardware(setup, presentHardware());
+    const auto& m = match.usable;
+    if (m.devices.empty() || (m.devices == hardwareSetup.devices && m.master == hardwareSetup.master))
+        return;
+    noteMixerChange();
+    const auto old = hardwareSetup;
+    if (!openHardware(m))
+        return;
+    if (remapStrips)
+        remapStripIo(old, hardwareSetup, true);
+    if (auto* s = settingsFile())
+    {
+        s->setValue("hardwareSetup", juce::JSON::toString(hardwareSetup.toVar(), true));
+        s->saveIfNeeded();
+    }
+    projectChanged = true;
+    updateTitle();
+    if (!match.missing.isEmpty())
+        showDevicesNotConnected(match.missing);
+}
+
+void MainComponent::syncHardwareSetupFromDevice()
+{
+    auto* device = deviceManager.getCurrentAudioDevice();
+    if (device == nullptr)
+    {
+        IoNames::hardwareInputNames.clear();
+        IoNames::hardwareOutputNames.clear();
+        return;
+    }
+    const auto before = hardwareSetup;
+    if (device->getName() != "Tessaro Nomi Hardware")
+    {
+        const int ins = device->getActiveInputChannels().countNumberOfSetBits();
+        const int outs = device->getActiveOutputChannels().countNumberOfSetBits();
+        if (hardwareSetup.devices.size() == 1 && hardwareSetup.devices.front().name == device->getName())
+        {
+            hardwareSetup.devices.front().ins = ins;
+            hardwareSetup.devices.front().outs = outs;
+        }
+        else
+        {
+            hardwareSetup.devices = {{device->getName(), ins, outs}};
+            hardwareSetup.master = device->getName();
+        }
+    }
+    refreshHardwarePortNames();
+    // Routes and names that left with a device come back when it is here again.
+    if (!hardwarePark.empty() && !(before.devices == hardwareSetup.devices))
+        remapStripIo(hardwareSetup, hardwareSetup, true);
+}
+
+void MainComponent::refreshHardwarePortNames()
+{
+    for (auto& strip : strips)
+        ListRebuildQueue::enqueue(*strip, true);
+    const auto present = presentHardware();
+    juce::StringArray ins, outs;
+    for (const auto& device : hardwareSetup.devices)
+    {
+        const auto found = std::find_if(present.begin(), present.end(),
+                                        [&](const VellCables::Device& d) { return d.name == device.name; });
+        for (int i = 0; i < device.ins; ++i)
+            ins.add(found != present.end() ? found->inputNames[i] : juce::String());
+        for (int i = 0; i < device.outs; ++i)
+            outs.add(found != present.end() ? found->outputNames[i] : juce::String());
+    }
+    if (ins == IoNames::hardwareInputNames && outs == IoNames::hardwareOutputNames)
+        return;
+    IoNames::hardwareInputNames = ins;
+    IoNames::hardwareOutputNames = outs;
+    for (auto& strip : strips)
+        strip->rebuildRoutingLists(false);
+    if (IoNames::changedHook)
+        IoNames::changedHook();
+}
+
+void MainComponent::remapStripIo(const HardwareSetup& from, const HardwareSetup& to, bool remapPortNames)
+{
+    if (from.devices.empty() || to.devices.empty())
+        return;
+    const bool moving = !(from.devices == to.devices && from.master == to.master);
+    std::map<juce::String, HardwareRemap::Routing> before;
+    for (auto& strip : strips)
+        before[stripKey(*strip)] = routingOf(strip->captureSettings());
+    std::map<juce::String, HardwareRemap::Routing> after;
+    if (moving)
+    {
+        hardwarePark.keep(from, to, before,
+                          remapPortNames ? IoNames::portNames : std::map<juce::String, juce::String>{});
+        for (const auto& [key, r] : before)
+            after[key] = HardwareRemap::routing(from, to, r);
+    }
+    else
+    {
+        after = before;
+    }
+    for (const auto& [key, r] : hardwarePark.restoreRoutes(to, after))
+        after[key] = r;
+
+    bool changedAny = false;
+    {
+        const BulkChange::Scope bulk;
+        for (auto& strip : strips)
+        {
+            const auto key = stripKey(*strip);
+            if (after[key] == before[key])
+                continue;
+            auto settings = strip->captureSettings();
+            putRouting(settings, after[key]);
+            strip->applySettings(settings);
+            ListRebuildQueue::enqueue(*strip, true);
+            strip->repaint();
+            changedAny = true;
+        }
+    }
+    if (changedAny && !strips.empty())
+    {
+        ChannelStrip::updateVisibleInsertSlots(mixer);
+        ChannelStrip::updateVisibleSendSlots(mixer);
+        ChannelStrip::refreshRoutingListsIfChanged(mixer);
+    }
+
+    if (!remapPortNames)
+        return;
+    auto names = moving ? HardwareRemap::portNames(from, to, IoNames::portNames) : IoNames::portNames;
+    const bool restored = hardwarePark.restoreNames(to, names);
+    if (names == IoNames::portNames && !restored)
+        return;
+    const auto hook = std::exchange(IoNames::changedHook, nullptr);
+    IoNames::portNames = std::move(names);
+    IoNames::changedHook = hook;
+    if (IoNames::changedHook)
+        IoNames::changedHook();
+}
+
+juce::StringArray MainComponent::knownHardwareDevices()
+{
+    auto* s = settingsFile();
+    if (s == nullptr)
+        return {};
+    juce::StringArray known;
+    if (s->containsKey("knownHwDevices"))
+        known = juce::StringArray::fromLines(s->getValue("knownHwDevices"));
+    else
+    {
+        if (const auto stored = s->getValue("hardwareSetup"); stored.isNotEmpty())
+            known = HardwareSetup::fromVar(juce::JSON::parse(stored)).deviceNames();
+        s->setValue("knownHwDevices", known.joinIntoString("\n"));
+    }
+    juce::StringArray kept;
+    for (const auto& name : known)
+        if (name.trim().isNotEmpty())
+            kept.add(name);
+    return kept;
+}
+
+void MainComponent::rememberHardwareDevices(const HardwareSetup& setup)
+{
+    auto known = knownHardwareDevices();
+    bool added = false;
+    for (const auto& name : setup.deviceNames())
+        if (!known.contains(name))
+        {
+            known.add(name);
+            added = true;
+        }
+    if (auto* s = settingsFile(); s != nullptr && added)
+    {
+        s->setValue("knownHwDevices", known.joinIntoString("\n"));
+        s->saveIfNeeded();
+    }
+}
+
+void MainComponent::showHardwareSetup(int)
+{
+    if (hardwareWindow != nullptr)
+        hardwareWindow->rebuild();
+    else
+    {
+        HardwareSetupWindow::Hooks hooks;
+        hooks.deviceManager = &deviceManager;
+        hooks.getDialogInfo = [this]
+        {
+            HardwareDialogInfo info;
+            for (const auto& d : presentHardware())
+                info.available.push_back(
+                    {d.name, d.numInputs, d.numOutputs, VellCables::isVirtualCable(d.name)});
+            info.current = hardwareSetup;
+            return info;
+        };
+        hooks.getCurrentSetup = [this] { return hardwareSetup; };
+        hooks.onDefaultMasterChanged = [this]
+        {
+            if (auto* s = settingsFile())
+            {
+                s->setValue("defaultMasterOut", IoRouting::defaultMasterOut());
+                s->saveIfNeeded();
+            }
+        };
+        hooks.onApply = [weak = juce::Component::SafePointer<MainComponent>(this)](const HardwareSetup& setup)
+        {
+            if (auto* main = weak.getComponent())
+                main->applyHardwareSetup(setup, true);
+        };
+        hooks.onDeviceRefused =
+            [weak = juce::Component::SafePointer<MainComponent>(this)](const juce::String& why)
+        {
+            if (auto* main = weak.getComponent())
+                warn(main, Lang::tr("Audio Settings"), why);
+        };
+        hardwareWindow = std::make_unique<HardwareSetupWindow>(std::move(hooks));
+        hardwareWindow->centreAroundComponent(this, hardwareWindow->getWidth(), hardwareWindow->getHeight());
+    }
+    hardwareWindow->showFirstTab();
+}
+
+// Status bar ----------------------------------------------------------------------------------------------
+
+void MainComponent::updateDeviceStatus()
+{
+    auto* device = deviceManager.getCurrentAudioDevice();
+    IoRouting::hardwareInputCount() =
+        device != nullptr ? device->getActiveInputChannels().countNumberOfSetBits() : 0;
+    IoRouting::hardwareOutputCount() =
+        device != nullptr ? device->getActiveOutputChannels().countNumberOfSetBits() : 0;
+    if (device == nullptr)
+    {
+        deviceStatus.setText(Lang::tr("No Device | --- samples | --- ms"), juce::dontSendNotification);
+        sampleRateIndicator.setSampleRate(0.0);
+        return;
+    }
+    const double rate = device->getCurrentSampleRate();
+    const int buffer = device->getCurrentBufferSizeSamples();
+    const int latency = device->getInputLatencyInSamples() + device->getOutputLatencyInSamples();
+    sampleRateIndicator.setSampleRate(rate);
+    const AudioDeviceControl::ChannelCounts counts{device->getInputChannelNames().size(),
+                                                   device->getOutputChannelNames().size()};
+    if (!(counts == lastChannelCounts))
+    {
+        lastChannelCounts = counts;
+        for (auto& strip : strips)
+            ListRebuildQueue::enqueue(*strip, true);
+    }
+    const double rtt = AudioDeviceControl::roundTripMs(device->getInputLatencyInSamples(),
+                                                       device->getOutputLatencyInSamples(), buffer, rate);
+    deviceStatus.setText(juce::String(buffer) + Lang::tr(" smp") + Lang::tr(" | RTT ") +
+                             juce::String(rtt, 1) + " ms",
+                         juce::dontSendNotification);
+    auto help = VellHelp::text("h.st.device");
+    if (help == "h.st.device")
+        help = Lang::tr("The open audio device: its buffer and the round trip from input to output. Click to "
+                        "choose the buffer size; the Setup menu's Hardware window has every setting.");
+    deviceStatus.setTooltip(help + Lang::tr("\nRound trip = 2 x buffer + device latency (") +
+                            juce::String(latency) + Lang::tr(" samples)."));
+}
+
+juce::PopupMenu MainComponent::sampleRateMenu(juce::Array<double>& rates)
+{
+    juce::PopupMenu menu;
+    auto* device = deviceManager.getCurrentAudioDevice();
+    if (device == nullptr)
+        return menu;
+    rates = device->getAvailableSampleRates();
+    const double current = device->getCurrentSampleRate();
+    for (int i = 0; i < rates.size(); ++i)
+        menu.addItem(i + 1, AudioDeviceControl::kiloHertzText(rates[i]) + Lang::tr(" kHz"), true,
+                     std::abs(rates[i] - current) < 0.5);
+    return menu;
+}
+
+juce::PopupMenu MainComponent::bufferMenu()
+{
+    juce::PopupMenu menu;
+    auto* device = deviceManager.getCurrentAudioDevice();
+    if (device == nullptr)
+        return menu;
+    const int current = device->getCurrentBufferSizeSamples();
+    const double rate = device->getCurrentSampleRate();
+    menu.addSectionHeader(Lang::tr("Buffer size"));
+    for (const int n : AudioDeviceControl::offeredBufferSizes(device->getAvailableBufferSizes(), current))
+        menu.addItem(
+            n,
+            juce::String(n) + Lang::tr(" samples  (RTT ") +
+                juce::String(AudioDeviceControl::roundTripMs(device->getInputLatencyInSamples(),
+                                                             device->getOutputLatencyInSamples(), n, rate),
+                             1) +
+                " ms)",
+            true, n == current);
+    return menu;
+}
+
+void MainComponent::showSampleRateMenu()
+{
+    juce::Array<double> rates;
+    auto menu = sampleRateMenu(rates);
+    if (rates.isEmpty())
+        return;
+    menu.showMenuAsync(juce::PopupMenu::Options()
+                           .withTargetComponent(&sampleRateIndicator)
+                           .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight()),
+                       [weak = juce::Component::SafePointer<MainComponent>(this), rates](int r)
+                       {
+                           if (auto* main = weak.getComponent();
+                               main != nullptr && r > 0 && r <= rates.size())
+                               main->chooseSampleRate(rates[r - 1]);
+                       });
+}
+
+void MainComponent::showBufferMenu()
+{
+    auto* device = deviceManager.getCurrentAudioDevice();
+    if (device == nullptr)
+        return;
+    const int kept = device->getCurrentBufferSizeSamples();
+    bufferMenu().showMenuAsync(juce::PopupMenu::Options()
+                                   .withTargetComponent(&deviceStatus)
+                                   .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight()),
+                               [weak = juce::Component::SafePointer<MainComponent>(this), kept](int r)
+                               {
+                                   if (auto* main = weak.getComponent();
+                                       main != nullptr && r > 0 && r != kept)
+                                       main->chooseBufferSize(r);
+                               });
+}
+
+namespace
+{
+/** Hands a changed copy of the device set-up to the device manager; a refusal is undone and shown. */
+template <typename Change>
+void changeOpenDevice(juce::AudioDeviceManager& manager, juce::Component* owner, const char* title,
+                      const char* failure, Change&& change)
+{
+    if (manager.getCurrentAudioDevice() == nullptr)
+        return;
+    auto wanted = manager.getAudioDeviceSetup();
+    change(wanted);
+    if (const auto error = AudioDeviceControl::applyOrRestore(manager, wanted); error.isNotEmpty())
+        warn(owner, Lang::tr(title), Lang::tr(failure) + error);
+}
+} // namespace
+
+void MainComponent::chooseSampleRate(double rate)
+{
+    changeOpenDevice(deviceManager, this, "Sample rate", "Could not change the sample rate: ",
+                     [rate](auto& wanted) { wanted.sampleRate = rate; });
+}
+
+void MainComponent::chooseBufferSize(int samples)
+{
+    changeOpenDevice(deviceManager, this, "Buffer size", "Could not change the buffer size: ",
+                     [samples](auto& wanted) { wanted.bufferSize = samples; });
+}

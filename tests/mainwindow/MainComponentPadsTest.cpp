@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "mainwindow/MainComponent.h"
+#include "support/Alerts.h"
+#include "support/MessagePump.h"
+#include "support/TempHome.h"
+#include "support/TestAudio.h"
+#include "support/X11Support.h"
+
+namespace
+{
+/** A kit with one real sample and settings on pads 0 and 9, and a pad whose file went missing. */
+void makeKit(SamplePads& kit, const TempHome& home)
+{
+    juce::AudioBuffer<float> audio(2, 4800);
+    audio.clear();
+    audio.setSample(0, 100, 0.5f);
+    const auto file = home.file("samples/kick.wav");
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE(writeWav(file, audio, 48000.0));
+    ASSERT_TRUE(kit.loadSample(0, file));
+    kit.setPadGainDb(0, -70.0f);
+    kit.setTrim(0, 0.25f, 0.75f);
+    kit.pads[9].choke = 2;
+    kit.pads[9].colour = 5;
+    kit.pads[9].path = home.file("samples/missing.wav").getFullPathName();
+    kit.pads[9].name = "missing";
+    kit.midiChannel = 10;
+}
+
+void expectKit(const SamplePads& kit, const TempHome& home)
+{
+    EXPECT_NE(kit.pads[0].sample.load(), nullptr);
+    EXPECT_EQ(kit.pads[0].path, home.file("samples/kick.wav").getFullPathName());
+    EXPECT_EQ(kit.pads[0].gainDb, -70.0f);
+    EXPECT_FLOAT_EQ(kit.pads[0].start.load(), 0.25f);
+    EXPECT_EQ(kit.pads[9].choke.load(), 2);
+    EXPECT_EQ(kit.pads[9].colour, 5);
+    EXPECT_EQ(kit.pads[9].path, home.file("samples/missing.wav").getFullPathName())
+        << "a missing sample keeps its path";
+    EXPECT_EQ(kit.midiChannel.load(), 10);
+}
+
+struct PadsRig
+{
+    PadsRig() { X11Support::tolerateXErrors(); }
+    ~PadsRig()
+    {
+        Alerts::closeAll();
+        main.reset();
+    }
+    SamplePads& kit() { return main->getEngine().samplePads(); }
+    std::unique_ptr<MainComponent> main = std::make_unique<MainComponent>();
+};
+} // namespace
+
+TEST(MainComponentPads, TheKitComesBackAtTheNextStartFromTheSettings)
+{
+    TempHome home;
+    {
+        PadsRig r;
+        makeKit(r.kit(), home);
+        for (int i = 0; i < 31; ++i)
+            r.main->mainTick();
+    }
+    PadsRig next;
+    expectKit(next.kit(), home);
+}
+
+TEST(MainComponentPads, TheKitTravelsInProjectsAndScenes)
+{
+    TempHome home;
+    const auto project = home.file("Show.vellnomi");
+    {
+        PadsRig r;
+        makeKit(r.kit(), home);
+        const auto scene = r.main->getMixerState(true);
+        r.kit().reset();
+        r.main->applyMixerState(scene);
+        ASSERT_TRUE(pumpMessagesUntil([&] { return r.kit().pads[0].sample.load() != nullptr; }, 10000));
+        expectKit(r.kit(), home);
+        ASSERT_TRUE(r.main->saveProject(project));
+    }
+    PadsRig r;
+    r.kit().reset();
+    r.main->loadProject(project);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return r.kit().pads[0].sample.load() != nullptr; }, 10000));
+    expectKit(r.kit(), home);
+}
+
+TEST(MainComponentPads, RetiredSamplesAreReleasedByTheTimer)
+{
+    TempHome home;
+    PadsRig r;
+    juce::AudioBuffer<float> audio(1, 480);
+    audio.clear();
+    ASSERT_TRUE(writeWav(home.file("a.wav"), audio, 48000.0));
+    ASSERT_TRUE(r.kit().loadSample(0, home.file("a.wav")));
+    std::weak_ptr<const PadSample> first = r.kit().pads[0].sampleRef;
+    ASSERT_TRUE(r.kit().loadSample(0, home.file("a.wav")));
+    ASSERT_EQ(r.kit().retiredCount(), 1);
+    static juce::uint32 offset = 0;
+    offset = 3000;
+    r.kit().millisecondClock = [] { return juce::Time::getMillisecondCounter() + offset; };
+    r.main->mainTick();
+    EXPECT_EQ(r.kit().retiredCount(), 0);
+    EXPECT_TRUE(first.expired());
+}
+
+TEST(MainComponentPads, PadRecordingsFollowTheRecordingFormatSetting)
+{
+    TempHome home;
+    PadsRig r;
+    EXPECT_TRUE(r.kit().record32Float.load()) << "32-bit float when the setting is absent";
+    EXPECT_EQ(r.kit().recordingFolder, home.file("Music/Kestrow/Recording"));
+    r.main->saveSetting("rec32Float", false);
+    for (int i = 0; i < 30; ++i)
+        r.main->mainTick();
+    EXPECT_FALSE(r.kit().record32Float.load());
+}

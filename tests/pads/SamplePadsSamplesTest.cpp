@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include "engine/IoRouting.h"
+#include "pads/SamplePads.h"
+#include "support/TempFolder.h"
+#include "support/TestAudio.h"
+
+namespace
+{
+juce::File writeTone(const juce::File& file, int channels, int frames, double rate,
+                     const std::function<float(int, int)>& value)
+{
+    juce::AudioBuffer<float> audio(channels, frames);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < frames; ++i)
+            audio.setSample(ch, i, value(ch, i));
+    file.getParentDirectory().createDirectory();
+    EXPECT_TRUE(writeWav(file, audio, rate));
+    return file;
+}
+
+juce::File constantFile(const juce::File& file, float level, int frames = 4800, int channels = 2)
+{
+    return writeTone(file, channels, frames, 48000.0, [level](int, int) { return level; });
+}
+
+/** Fills the capture buffers through the audio thread's entry, as the engine does. */
+void capture(SamplePads& pads, const std::vector<float>& left, const std::vector<float>& right)
+{
+    for (size_t done = 0; done < left.size(); done += 512)
+    {
+        const int n = (int) std::min<size_t>(512, left.size() - done);
+        pads.captureRecording(left.data() + done, right.data() + done, n);
+    }
+    if (pads.recordState.load() == SamplePads::recordRunning)
+    {
+        pads.recordState = SamplePads::recordStopRequested;
+        pads.captureRecording(nullptr, nullptr, 512);
+    }
+}
+} // namespace
+
+TEST(SamplePadsSamples, FilesOfTheKnownFormatsCanBeLoaded)
+{
+    TempFolder temp;
+    SamplePads pads;
+    const auto wav = constantFile(temp.file("a.wav"), 0.5f);
+    temp.file("notes.txt").replaceWithText("x");
+    temp.file("noext").replaceWithText("x");
+    temp.file("folder.wav").createDirectory();
+    EXPECT_TRUE(pads.canLoadFile(wav.getFullPathName()));
+    for (const auto& path :
+         {juce::String(), temp.file("notes.txt").getFullPathName(), temp.file("noext").getFullPathName(),
+          temp.file("folder.wav").getFullPathName(), temp.file("missing.wav").getFullPathName(),
+          juce::String("a.wav"), juce::String("/dev/zero")})
+        EXPECT_FALSE(pads.canLoadFile(path)) << path;
+    EXPECT_TRUE(pads.canLoadFile(temp.file("x.flac").getFullPathName()) == false) << "a missing flac";
+}
+
+TEST(SamplePadsSamples, ALoadedSampleHasItsDataNameAndNormalisingGain)
+{
+    TempFolder temp;
+    struct Case
+    {
+        float peak, normGain;
+    };
+    for (auto c : {Case{0.5f, 1.782f}, Case{0.001f, 100.0f}, Case{0.0f, 1.0f}})
+    {
+        SamplePads pads;
+        int notified = 0;
+        pads.onChange = [&notified] { ++notified; };
+        pads.setPadGainDb(3, -4.0f);
+        pads.pads[3].key = 'Z';
+        notified = 0;
+        const auto file = constantFile(temp.file("level.wav"), c.peak);
+        ASSERT_TRUE(pads.loadSample(3, file));
+        const auto& pad = pads.pads[3];
+        EXPECT_NEAR(pad.sampleRef->normGain, c.normGain, 1e-3f) << c.peak;
+        EXPECT_EQ(pad.name, "level");
+        EXPECT_EQ(pad.path, file.getFullPathName());
+        EXPECT_EQ(pad.gainDb, -4.0f);
+        EXPECT_EQ(pad.key, 'Z');
+        EXPECT_EQ(notified, 1);
+        EXPECT_GT(pad.sampleRef->serial, 0u);
+    }
+}
+
+TEST(SamplePadsSamples, MonoFilesPlayOnBothSidesAndExtraChannelsAreLeftOut)
+{
+    TempFolder temp;
+    SamplePads pads;
+    ASSERT_TRUE(pads.loadSample(
+        0, writeTone(temp.file("mono.wav"), 1, 100, 44100.0, [](int, int i) { return (float) i / 100.0f; })));
+    const auto& mono = *pads.pads[0].sampleRef;
+    EXPECT_EQ(mono.length, 100);
+    EXPECT_EQ(mono.sampleRate, 44100.0);
+    EXPECT_EQ(mono.left, mono.right);
+    EXPECT_FLOAT_EQ(mono.left[50], 0.5f);
+
+    ASSERT_TRUE(pads.loadSample(1, writeTone(temp.file("five.wav"), 5, 100, 48000.0,
+                                             [](int ch, int) { return 0.1f * (float) (ch + 1); })));
+    const auto& five = *pads.pads[1].sampleRef;
+    EXPECT_FLOAT_EQ(five.left[10], 0.1f);
+    EXPECT_FLOAT_EQ(five.right[10], 0.2f);
+    EXPECT_NEAR(five.normGain, 0.891f / 0.2f, 1e-3f) << "the peak of the first two channels";
+}
+
+TEST(SamplePadsSamples, AtMost120SecondsAreDecoded)
+{
+    TempFolder temp;
+    SamplePads pads;
+    // 130 seconds at a low rate keep the file small.
+    ASSERT_TRUE(pads.loadSample(
+        0, writeTone(temp.file("long.wav"), 1, 130 * 1000, 1000.0, [](int, int) { return 0.25f; })));
+    EXPECT_EQ(pads.pads[0].sampleRef->length, 120 * 1000);
+}
+
+TEST(SamplePadsSamples, FailedLoadsLeaveThePadAsItWas)
+{
+    TempFolder temp;
+    SamplePads pads;
+    const auto good = constantFile(temp.file("good.wav"), 0.5f);
+    ASSERT_TRUE(pads.loadSample(0, good));
+    const auto* before = pads.pads[0].sample.load();
+    temp.file("broken.wav").replaceWithText("RIFF but not really");
+    writeTone(temp.file("empty.wav"), 2, 0, 48000.0, [](int, int) { return 0.0f; });
+    for (const auto& file : {temp.file("broken.wav"), temp.file("empty.wav"), temp.file("missing.wav")})
+    {
+        EXPECT_FALSE(pads.loadSample(0, file)) << file.getFileName();
+        EXPECT_EQ(pads.pads[0].sample.load(), before);
+        EXPECT_EQ(pads.pads[0].path, good.getFullPathName());
+    }
+    EXPECT_FALSE(pads.loadSample(64, good));
+    EXPECT_FALSE(pads.loadSample(-1, good));
+}
+
+TEST(SamplePadsSamples, AutoTrimFindsTheAudiblePart)
+{
+    TempFolder temp;
+    SamplePads pads;
+    ASSERT_TRUE(
+        pads.loadSample(0, writeTone(temp.file("burst.wav"), 2, 48000, 48000.0,
+                                     [](int, int i) { return i >= 12000 && i <= 24000 ? 0.5f : 0.0f; })));
+    pads.autoTrim(0);
+    EXPECT_FLOAT_EQ(pads.pads[0].start.load(), (12000.0f - 240.0f) / 48000.0f);
+    EXPECT_FLOAT_EQ(pads.pads[0].end.load(), (24000.0f + 1440.0f + 1.0f) / 48000.0f);
+
+    ASSERT_TRUE(pads.loadSample(1, constantFile(temp.file("silent.wav"), 0.0f, 48000)));
+    pads.autoTrim(1);
+    EXPECT_NEAR(pads.pads[1].start.load(), 47759.0f / 48000.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(pads.pads[1].end.load(), 1.0f);
+
+    ASSERT_TRUE(pads.loadSample(2, constantFile(temp.file("short.wav"), 0.0f, 63)));
+    pads.setTrim(2, 0.5f, 0.75f);
+    pads.autoTrim(2);
+    EXPECT_FLOAT_EQ(pads.pads[2].start.load(), 0.5f) << "too short to trim";
+}
+
+TEST(SamplePadsSamples, RenamingMovesTheFileAndUpdatesEveryPadUsingIt)
+{
+    TempFolder temp;
+    SamplePads pads;
+    const auto kick = constantFile(temp.file("kick.wav"), 0.5f);
+    constantFile(temp.file("taken.wav"), 0.5f);
+    ASSERT_TRUE(pads.loadSample(0, kick));
+    ASSERT_TRUE(pads.loadSample(1, kick));
+    juce::String error;
+    ASSERT_TRUE(pads.renameSampleFile(0, "  snare  ", error)) << error;
+    EXPECT_TRUE(temp.file("snare.wav").existsAsFile());
+    EXPECT_FALSE(kick.exists());
+    for (int p : {0, 1})
+    {
+        EXPECT_EQ(pads.pads[(size_t) p].path, temp.file("snare.wav").getFullPathName());
+        EXPECT_EQ(pads.pads[(size_t) p].name, "snare");
+    }
+    ASSERT_TRUE(pads.renameSampleFile(0, "a/b", error));
+    EXPECT_TRUE(temp.file("ab.wav").existsAsFile());
+    EXPECT_TRUE(pads.renameSampleFile(0, "AB", error)) << "only the case: nothing to do";
+    EXPECT_TRUE(temp.file("ab.wav").existsAsFile());
+
+    struct Failure
+    {
+        juce::String name, error;
+    };
+    for (const auto& f : {Failure{"taken", "A file named \"taken.wav\" already exists in that folder."},
+                          Failure{" ?* ", "Enter a file name."}})
+    {
+        EXPECT_FALSE(pads.renameSampleFile(0, f.name, error)) << f.name;
+        EXPECT_EQ(error, f.error);
+        EXPECT_TRUE(temp.file("ab.wav").existsAsFile());
+    }
+    temp.file("ab.wav").deleteFile();
+    EXPECT_FALSE(pads.renameSampleFile(0, "x", error));
+    EXPECT_EQ(error, "The sample file no longer exists on disk.");
+}
+
+TEST(SamplePadsSamples, ARecordingIsWrittenTrimmedAndLoadedOntoItsPad)
+{
+    for (bool float32 : {true, false})
+    {
+        TempFolder temp;
+        SamplePads pads;
+        pads.recordingFolder = temp.file("Recording");
+        pads.record32Float = float32;
+        pads.setSampleRate(48000.0);
+        ASSERT_TRUE(pads.startPadRecording(6, 5001));
+        // Two seconds with sound from 0.5 s to 1.0 s.
+        std::vector<float> left(96000, 0.0f), right(96000, 0.0f);
+        for (int i = 24000; i < 48000; ++i)
+            left[(size_t) i] = right[(size_t) i] = 0.25f;
+        capture(pads, left, right);
+        juce::String error;
+        ASSERT_EQ(pads.finishPadRecording(error), 6) << error;
+        EXPECT_EQ(pads.recordState.load(), SamplePads::recordIdle);
+        EXPECT_TRUE(pads.recordLeft.empty());
+        const auto files = pads.recordingFolder.findChildFiles(juce::File::findFiles, false, "Rec_*.wav");
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_EQ(pads.pads[6].path, files[0].getFullPathName());
+        const auto& s = *pads.pads[6].sampleRef;
+        EXPECT_EQ(s.length, (47999 + 1440) - (24000 - 240) + 1);
+        EXPECT_FLOAT_EQ(s.left[240], 0.25f);
+        EXPECT_EQ(s.left[239], 0.0f);
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader(
+            wav.createReaderFor(files[0].createInputStream().release(), true));
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->bitsPerSample, float32 ? 32u : 24u);
+        EXPECT_EQ(reader->usesFloatingPointData, float32);
+        EXPECT_EQ(reader->numChannels, 2u);
+    }
+}
+
+TEST(SamplePadsSamples, ShortOrSilentRecordings)
+{
+    TempFolder temp;
+    SamplePads pads;
+    pads.recordingFolder = temp.file("Recording");
+    pads.setSampleRate(1000.0);
+    ASSERT_TRUE(pads.startPadRecording(0, 5001));
+    capture(pads, std::vector<float>(63, 0.5f), std::vector<float>(63, 0.5f));
+    juce::String error;
+    EXPECT_EQ(pads.finishPadRecording(error), -1);
+    EXPECT_FALSE(pads.recordingFolder.exists()) << "nothing written";
+    EXPECT_EQ(pads.recordState.load(), SamplePads::recordIdle);
+
+    ASSERT_TRUE(pads.startPadRecording(1, 5001));
+    capture(pads, std::vector<float>(500, 0.0f), std::vector<float>(500, 0.0f));
+    ASSERT_EQ(pads.finishPadRecording(error), 1);
+    EXPECT_EQ(pads.pads[1].sampleRef->length, 500) << "silence is written whole";
+    EXPECT_EQ(pads.finishPadRecording(error), -1) << "nothing captured any more";
+}
+
+// Guards against two recordings of the same second sharing one file name, the second replacing the first.
+TEST(SamplePadsSamples, RecordingsOfTheSameSecondGetDistinctNames)
+{
+    TempFolder temp;
+    SamplePads pads;
+    pads.recordingFolder = temp.file("Recording");
+    pads.setSampleRate(1000.0);
+    juce::StringArray paths;
+    for (int take = 0; take < 3; ++take)
+    {
+        ASSERT_TRUE(pads.startPadRecording(take, 5001));
+        capture(pads, std::vector<float>(200, 0.1f * (float) (take + 1)), std::vector<float>(200, 0.1f));
+        juce::String error;
+        ASSERT_EQ(pads.finishPadRecording(error), take) << error;
+        paths.addIfNotAlreadyThere(pads.pads[(size_t) take].path);
+    }
+    EXPECT_EQ(paths.size(), 3);
+    for (int take = 0; take < 3; ++take)
+        EXPECT_NEAR(pads.pads[(size_t) take].sampleRef->left[100], 0.1f * (float) (take + 1), 1e-6f)
+            << "every take kept its own audio";
+}
+
+// Guards against a recording lost when its WAV file cannot be written, and the failure reported as success.
+TEST(SamplePadsSamples, ARecordingThatCannotBeWrittenIsReportedAndKept)
+{
+    TempFolder temp;
+    SamplePads pads;
+    temp.file("Recording").replaceWithText("a file where the folder should be");
+    pads.recordingFolder = temp.file("Recording");
+    pads.setSampleRate(1000.0);
+    ASSERT_TRUE(pads.startPadRecording(4, 5001));
+    capture(pads, std::vector<float>(300, 0.3f), std::vector<float>(300, 0.3f));
+    juce::String error;
+    EXPECT_EQ(pads.finishPadRecording(error), -1);
+    EXPECT_TRUE(error.contains("recording")) << error;
+    EXPECT_EQ(pads.recordState.load(), SamplePads::recordCaptured);
+    EXPECT_EQ(pads.pads[4].sample.load(), nullptr);
+
+    pads.recordingFolder = temp.file("Elsewhere");
+    ASSERT_EQ(pads.finishPadRecording(error), 4) << error;
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(pads.pads[4].sampleRef->length, 300);
+}
+
+// Guards against a channel numbered 100 or more being recorded from another channel's signal.
+TEST(SamplePadsSamples, RecordingSourceIdsNameTheirOwnChannel)
+{
+    for (int type = 0; type <= 4; ++type)
+        for (int number : {1, 2, 50, 99})
+        {
+            const int id = SamplePads::recordSourceIdOf(type, number);
+            ChannelType decodedType{};
+            int decodedNumber = 0;
+            ASSERT_TRUE(IoRouting::recordingChannel(id, decodedType, decodedNumber)) << type << " " << number;
+            EXPECT_EQ((int) decodedType, type);
+            EXPECT_EQ(decodedNumber, number);
+        }
+    for (int number : {0, 100, 101, 150, 400})
+        for (int type = 0; type <= 4; ++type)
+            EXPECT_EQ(SamplePads::recordSourceIdOf(type, number), 0)
+                << "a number the ids cannot name is not offered: " << type << " " << number;
+    EXPECT_EQ(SamplePads::recordSourceIdOf(5, 1), 0);
+    SamplePads pads;
+    EXPECT_FALSE(pads.startPadRecording(0, SamplePads::recordSourceIdOf(0, 100)));
+}

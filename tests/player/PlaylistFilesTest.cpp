@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "player/PlaylistFiles.h"
+#include "support/TempFolder.h"
+
+TEST(PlaylistFiles, TheExportHasAHeaderAndTwoLinesPerSong)
+{
+    const auto text = PlaylistFiles::m3u8Text({{"/music/Player/Intro.mp3", "Intro", 12}});
+    EXPECT_EQ(text, "#EXTM3U\n#EXTINF:12,Intro\n/music/Player/Intro.mp3\n");
+    EXPECT_EQ(PlaylistFiles::m3u8Text({}), "#EXTM3U\n");
+}
+
+TEST(PlaylistFiles, ATitleWithLineBreaksStaysOnItsLine)
+{
+    // Guards against a title's line break splitting the entry, which made a path of its second half.
+    const auto text = PlaylistFiles::m3u8Text({{"/m/a.mp3", "First\r\nSecond\nThird", 3}});
+    juce::StringArray lines;
+    lines.addLines(text.trimEnd());
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[1].startsWith("#EXTINF:3,First"));
+    EXPECT_TRUE(lines[1].endsWith("Third"));
+    EXPECT_EQ(lines[2], "/m/a.mp3");
+}
+
+TEST(PlaylistFiles, AWrittenPlaylistHasNoCarriageReturnAndReadsBackWithPlusSigns)
+{
+    // Guards against URL decoding that turned the "+" of a file name into a blank.
+    TempFolder temp;
+    const auto song = temp.file("Rock + Roll (C++ mix).mp3");
+    song.replaceWithText("x");
+    const auto target = temp.file("list.m3u8");
+    ASSERT_TRUE(
+        PlaylistFiles::writeM3u8(target, PlaylistFiles::m3u8Text({{song.getFullPathName(), "A\rB", 1}}))
+            .wasOk());
+    juce::MemoryBlock bytes;
+    target.loadFileAsData(bytes);
+    EXPECT_EQ(bytes.toString().indexOfChar('\r'), -1);
+    EXPECT_EQ(PlaylistFiles::readM3u(target), juce::StringArray(song.getFullPathName()));
+
+    const auto url = temp.file("url.m3u");
+    url.replaceWithText(
+        "file://" +
+        juce::URL::addEscapeChars(song.getFullPathName(), false).replace("%2f", "/").replace("%2F", "/") +
+        "\n");
+    EXPECT_EQ(PlaylistFiles::readM3u(url), juce::StringArray(song.getFullPathName()));
+    EXPECT_EQ(PlaylistFiles::pathFromFileUrl("file:///m/a%20b+c.mp3"), "/m/a b+c.mp3");
+    EXPECT_EQ(PlaylistFiles::pathFromFileUrl("file://localhost/m/%C3%A9t%C3%A9.mp3"),
+              juce::String::fromUTF8("/m/\xc3\xa9t\xc3\xa9.mp3"));
+}
+
+TEST(PlaylistFiles, ReadingKeepsEachExistingMediaFileOnceAndFindsRelativeLinesBesideTheList)
+{
+    TempFolder temp;
+    temp.file("a.mp3").replaceWithText("x");
+    temp.file("A.mp3").replaceWithText("x");
+    temp.file("sub").createDirectory();
+    temp.file("sub/b.flac").replaceWithText("x");
+    temp.file("notes.txt").replaceWithText("x");
+    const auto list = temp.file("lists/mix.m3u8");
+    list.getParentDirectory().createDirectory();
+    list.replaceWithText("#EXTM3U\r\n#EXTINF:1,a\r\n../a.mp3\r\n" + temp.file("a.mp3").getFullPathName() +
+                         "\r\n../A.mp3\r\n  ../sub/b.flac  \r\n../missing.mp3\r\n../notes.txt\r\n../sub\r\n");
+    EXPECT_EQ(PlaylistFiles::readM3u(list),
+              juce::StringArray(temp.file("a.mp3").getFullPathName(), temp.file("A.mp3").getFullPathName(),
+                                temp.file("sub/b.flac").getFullPathName()));
+}

@@ -1,0 +1,453 @@
+#include <gtest/gtest.h>
+
+#include "app/Theme.h"
+#include "engine/RetroPlayer.h"
+#include "player/ui/RecorderContent.h"
+#include "support/Alerts.h"
+#include "support/Artefacts.h"
+#include "support/FfmpegMedia.h"
+#include "support/MessagePump.h"
+#include "support/MouseEvents.h"
+#include "support/TempFolder.h"
+#include "support/X11Support.h"
+
+namespace
+{
+/** A media window content on a Player folder of its own, with the process-wide view state reset. */
+struct MediaRig
+{
+    MediaRig()
+    {
+        RecorderUi::savedView() = {};
+        RecorderUi::searchText() = {};
+        folder = temp.file("Player");
+        folder.createDirectory();
+    }
+    ~MediaRig() { RecorderUi::savedView() = {}; }
+
+    RecorderUi::Host host()
+    {
+        RecorderUi::Host h;
+        h.player = &player;
+        h.recordingFolder = [f = folder] { return f; };
+        h.storeVolume = [this](double db) { storedDb = db; };
+        return h;
+    }
+
+    RecorderUi::Content& open()
+    {
+        content = std::make_unique<RecorderUi::Content>(host());
+        content->setSize(1000, 640);
+        return *content;
+    }
+
+    juce::StringArray sideLabels() const
+    {
+        juce::StringArray labels;
+        for (const auto& row : content->sideRows)
+            labels.add(row.label);
+        return labels;
+    }
+
+    juce::StringArray rowTitles() const
+    {
+        juce::StringArray titles;
+        for (const auto& row : content->rows)
+            titles.add(row.title);
+        return titles;
+    }
+
+    int sideRowIndex(const juce::String& label) const { return sideLabels().indexOf(label); }
+
+    TempFolder temp;
+    juce::File folder;
+    RetroPlayer player;
+    double storedDb = 1000.0;
+    std::unique_ptr<RecorderUi::Content> content;
+};
+
+juce::Point<int> sideRowCentre(RecorderUi::Content& content, int row)
+{
+    const auto bounds = content.sideList.getRowPosition(row, true);
+    return content.getLocalPoint(&content.sideList, bounds.getCentre());
+}
+} // namespace
+
+TEST(RecorderContent, StartsWithTheKaraokePlaylistWrittenAndTheEmptyLibrarySidebar)
+{
+    MediaRig rig;
+    auto& content = rig.open();
+    const auto file = rig.folder.getChildFile("Library.json");
+    ASSERT_TRUE(file.existsAsFile());
+    EXPECT_TRUE(file.loadFileAsString().contains("\"name\": \"Karaoke\""));
+    EXPECT_EQ(rig.sideLabels(),
+              juce::StringArray({"LIBRARY", "All Songs", "Recordings", "Imported Audio", "Imported Video",
+                                 "PLAYLISTS", "Karaoke", "+ New Playlist", "+ Import Folder"}));
+    EXPECT_TRUE(content.rows.empty());
+    EXPECT_EQ(juce::String(PlayerLib::libraryFolder()), rig.folder.getFullPathName());
+}
+
+TEST(RecorderContent, SongsInThePlayerFolderAreListedAndTheirTagsReadInTheBackground)
+{
+    MediaRig rig;
+    ASSERT_TRUE(makeTaggedMedia(rig.folder.getChildFile("b.mp3"), "Bravo", "  Ann  ", "Track 10", "Pop"));
+    ASSERT_TRUE(makeTaggedMedia(rig.folder.getChildFile("a.flac"), "Alpha", "Ann", "Track 2", "Jazz"));
+    ASSERT_TRUE(makeTaggedMedia(rig.folder.getChildFile("Take 1.wav"), {}));
+    rig.folder.getChildFile(".a.mp3.part").replaceWithText("interrupted copy");
+    auto& content = rig.open();
+    EXPECT_FALSE(rig.folder.getChildFile(".a.mp3.part").exists());
+    EXPECT_EQ(content.rows.size(), 3u);
+
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            for (const auto& [key, song] : content.library.songs)
+                if (song.seconds <= 0.0)
+                    return false;
+            return !content.listDirty;
+        },
+        20000));
+    EXPECT_EQ(content.library.songs["b.mp3"].title, "Bravo");
+    EXPECT_EQ(content.library.songs["a.flac"].genre, "Jazz");
+    EXPECT_TRUE(rig.rowTitles().contains("Alpha"));
+
+    const auto sides = rig.sideLabels();
+    EXPECT_EQ(sides.indexOf("ARTISTS") + 1, sides.indexOf("Ann"))
+        << "blanks around a name give no second row";
+    EXPECT_EQ(sides.indexOf("ARTISTS") + 2, sides.indexOf("ALBUMS"));
+    EXPECT_LT(sides.indexOf("Track 2"), sides.indexOf("Track 10"));
+
+    // Choosing a row shows its view; the stored view follows.
+    const auto recordings = rig.sideRowIndex("Recordings");
+    content.sideModel.listBoxItemClicked(recordings, mouseEventOn(content.sideList, {10.0f, 10.0f}));
+    EXPECT_EQ(content.currentView, PlayerLib::recordings);
+    EXPECT_EQ(rig.rowTitles(), juce::StringArray("Take 1"));
+    PlayerLib::Library stored;
+    stored.load(rig.folder);
+    EXPECT_EQ(stored.lastView, PlayerLib::recordings);
+
+    content.sortOrderChanged(PlayerLib::nameColumn, false);
+    content.currentView = PlayerLib::allSongs;
+    content.refreshSongs({});
+    EXPECT_EQ(rig.rowTitles(), juce::StringArray({"Take 1", "Bravo", "Alpha"}));
+}
+
+TEST(RecorderContent, AClosedAndReopenedWindowShowsTheSameViewAndTheStoredViewAppliesOnce)
+{
+    MediaRig rig;
+    PlayerLib::Library library;
+    library.playlists = {{"Karaoke", {}}, {"Gone", {}}};
+    library.lastView = 6;
+    library.lastViewKey = "Mix";
+    library.save(rig.folder);
+    {
+        auto& content = rig.open();
+        EXPECT_EQ(content.currentView, PlayerLib::allSongs) << "a stored playlist that no longer exists";
+        content.currentView = PlayerLib::playlistView;
+        content.currentViewKey = "Gone";
+        content.sortOrderChanged(PlayerLib::durationColumn, false);
+        content.shuffleKey.setToggleState(true, juce::dontSendNotification);
+        rig.content.reset();
+    }
+    auto& again = rig.open();
+    EXPECT_EQ(again.currentView, PlayerLib::playlistView);
+    EXPECT_EQ(again.currentViewKey, "Gone");
+    EXPECT_EQ(again.sortColumn, PlayerLib::durationColumn);
+    EXPECT_FALSE(again.sortForwards);
+    EXPECT_TRUE(again.shuffleKey.getToggleState());
+
+    RecorderUi::savedView() = {};
+    rig.content.reset();
+    library.lastView = 9;
+    library.save(rig.folder);
+    EXPECT_EQ(rig.open().currentView, PlayerLib::importedVideo) << "lastView 9 opens Imported Video";
+}
+
+TEST(RecorderContent, TheVolumeKnobSetsThePlayerGainAndMinusSixtyMutes)
+{
+    MediaRig rig;
+    rig.player.gain().store(0.5f);
+    auto& content = rig.open();
+    EXPECT_NEAR(content.volumeKnob.getValue(), -6.0, 0.05);
+    content.volumeKnob.setValue(-60.0, juce::sendNotificationSync);
+    EXPECT_EQ(rig.player.gain().load(), 0.0f);
+    EXPECT_EQ(rig.storedDb, -60.0);
+    EXPECT_EQ(content.volumeKnob.typeInText(), "-inf");
+    content.volumeKnob.setValue(6.0, juce::sendNotificationSync);
+    EXPECT_NEAR(rig.player.gain().load(), 1.9953f, 1.0e-3f);
+}
+
+TEST(RecorderContent, DroppedFilesGoToTheLibraryAPlaylistRowOrANewPlaylist)
+{
+    MediaRig rig;
+    const auto outside = rig.temp.file("Outside");
+    const auto set = outside.getChildFile("Live Set");
+    set.createDirectory();
+    for (const char* name : {"one.wav", "two.wav"})
+        set.getChildFile(name).replaceWithText("x");
+    const auto single = outside.getChildFile("single.mp3");
+    single.replaceWithText("x");
+    auto& content = rig.open();
+    EXPECT_TRUE(content.isInterestedInFileDrag({set.getFullPathName()}));
+    EXPECT_FALSE(content.isInterestedInFileDrag({outside.getChildFile("notes.txt").getFullPathName()}));
+
+    // Below the last sidebar row: a new playlist named after the folder.
+    const auto below =
+        content.getLocalPoint(&content.sideList, content.sideList.getLocalBounds().getBottomLeft())
+            .translated(20, -4);
+    content.fileDragEnter({set.getFullPathName()}, below.x, below.y);
+    EXPECT_TRUE(content.fileDragOver);
+    EXPECT_TRUE(content.dropNew);
+    content.filesDropped({set.getFullPathName()}, below.x, below.y);
+    EXPECT_FALSE(content.fileDragOver);
+    ASSERT_NE(content.findPlaylist("Live Set"), nullptr);
+    EXPECT_EQ(content.findPlaylist("Live Set")->items.size(), 2);
+
+    // On the Karaoke row: added to it.
+    const auto karaoke = sideRowCentre(content, rig.sideRowIndex("Karaoke"));
+    content.filesDropped({single.getFullPathName()}, karaoke.x, karaoke.y);
+    EXPECT_EQ(content.karaokePlaylist()->items, juce::StringArray(single.getFullPathName()));
+
+    // Over the songs table: into the library only.
+    const auto table =
+        content.getLocalPoint(content.songsTable.get(), content.songsTable->getLocalBounds().getCentre());
+    const auto before = content.library.playlists.size();
+    content.filesDropped({outside.getChildFile("single.mp3").getFullPathName()}, table.x, table.y);
+    EXPECT_EQ(content.library.playlists.size(), before);
+    EXPECT_EQ(content.rows.size(), 3u);
+    EXPECT_EQ(content.library.songs.count(set.getChildFile("one.wav").getFullPathName()), 1u)
+        << "a song used where it is keeps its full path as key";
+}
+
+TEST(RecorderContent, MovesAreUndoneAndRedoneAndAtMostFiftyStepsAreKept)
+{
+    MediaRig rig;
+    for (const char* name : {"a.wav", "b.wav", "c.wav"})
+        rig.folder.getChildFile(name).replaceWithText("x");
+    auto& content = rig.open();
+    const auto built = content.library.order;
+    ASSERT_EQ(built.size(), 3);
+    content.moveSongs({content.rows[0].file}, 3);
+    EXPECT_EQ(content.library.order[2], built[0]);
+    EXPECT_TRUE(content.statusLabel.getText().startsWith("Moved to position 3"));
+    EXPECT_TRUE(content.undo());
+    EXPECT_EQ(content.library.order, built);
+    EXPECT_EQ(content.statusLabel.getText(), "Undo Move");
+    EXPECT_TRUE(content.redo());
+    EXPECT_EQ(content.library.order[2], built[0]);
+    EXPECT_FALSE(content.redo());
+
+    for (int i = 0; i < 51; ++i)
+        content.pushUndo("Step " + juce::String(i), false);
+    EXPECT_EQ(content.undoStack.size(), 50u);
+    EXPECT_EQ(content.undoStack.front().label, "Step 1");
+    content.recording = true;
+    EXPECT_FALSE(content.undo()) << "no undo while a take records";
+}
+
+TEST(RecorderContent, TheWindowSetVideoStateStoresThePinnedChoice)
+{
+    MediaRig rig;
+    auto& content = rig.open();
+    EXPECT_FALSE((bool) content.videoState()["shown"]);
+    content.setVideoState(juce::JSON::parse(R"({"shown": true, "pinned": true, "bounds": "0 0 0 0"})"));
+    EXPECT_TRUE(content.library.videoPinned);
+    EXPECT_TRUE((bool) content.videoState()["pinned"]);
+    content.setVideoState("not an object");
+    EXPECT_TRUE(content.library.videoPinned);
+    PlayerLib::Library stored;
+    stored.load(rig.folder);
+    EXPECT_TRUE(stored.videoPinned);
+}
+
+TEST(RecorderContentLayout, TheBandsAndTheTopBarFollowTheWindowSize)
+{
+    MediaRig rig;
+    auto& content = rig.open();
+    content.setSize(1000, 640);
+    EXPECT_EQ(content.resetButton.getBounds(), juce::Rectangle<int>(878, 8, 110, 28));
+    EXPECT_EQ(content.outputButton.getX(), 12);
+    EXPECT_EQ(content.transportPanel, juce::Rectangle<int>(4, 47, 992, 72));
+    EXPECT_EQ(content.wave.getBounds(), juce::Rectangle<int>(9, 129, 982, 116));
+    EXPECT_EQ(content.sideList.getBounds(), juce::Rectangle<int>(7, 259, 180, 340));
+    EXPECT_EQ(content.statusLabel.getY(), 611);
+
+    content.setSize(800, 200);
+    EXPECT_EQ(content.sideList.getHeight(), 0) << "a low window leaves the library band no height";
+    EXPECT_LE(content.transportPanel.getBottom(), 44 + 78);
+
+    content.setSize(300, 640);
+    EXPECT_GE(content.outputButton.getWidth(), 0);
+    EXPECT_EQ(content.resetButton.getRight(), 288) << "the rightmost controls keep their places";
+}
+
+TEST(RecorderContentLayout, TheMediaWindowIsPaintedInTheTheme)
+{
+    MediaRig rig;
+    for (const char* name : {"Take 2024-05-01 20-00.wav", "intro.mp3", "clip.mp4"})
+        rig.folder.getChildFile(name).replaceWithText("x");
+    auto& content = rig.open();
+    content.library.songs["intro.mp3"].artist = "The Testers";
+    content.library.songs["intro.mp3"].seconds = 185.0;
+    content.rebuildSidebar();
+    content.refreshSongs({});
+    content.setSize(1000, 640);
+    const auto image = content.createComponentSnapshot(content.getLocalBounds());
+    ASSERT_TRUE(saveArtefact(image, "player/media-window").exists());
+    EXPECT_EQ(image.getPixelAt(235, 20), Theme::topbarBg);
+    EXPECT_EQ(image.getPixelAt(235, 43), Theme::sectionBorder);
+
+    content.fileDragEnter({rig.folder.getFullPathName()}, 50, 600);
+    const auto dragging = content.createComponentSnapshot(content.getLocalBounds());
+    saveArtefact(dragging, "player/media-window-file-drag");
+    EXPECT_NE(dragging.getPixelAt(235, 20), Theme::topbarBg) << "the drop tint covers the window";
+    content.fileDragExit({});
+}
+
+TEST(RecorderWindow, EscapeClosesTheWindowButOnlyClearsTheSearchField)
+{
+    X11Support::tolerateXErrors();
+    MediaRig rig;
+    RecorderUi::Window window(rig.host());
+    int closes = 0;
+    window.onClose = [&] { ++closes; };
+    EXPECT_EQ(window.getName(), "Media");
+    EXPECT_TRUE(window.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_EQ(closes, 1);
+
+    auto& content = *window.content;
+    content.searchBox.setText("abc", true);
+    EXPECT_TRUE(pumpMessagesUntil([] { return RecorderUi::searchText() == "abc"; }, 5000));
+    content.searchBox.onEscapeKey();
+    EXPECT_EQ(RecorderUi::searchText(), "");
+    EXPECT_EQ(content.searchBox.getText(), "");
+    EXPECT_EQ(closes, 1);
+}
+
+TEST(RecorderContent, ASongDraggedOntoAPlaylistRowJoinsItAndASortedListIsNeverReordered)
+{
+    MediaRig rig;
+    for (const char* name : {"a.wav", "b.wav", "c.wav"})
+        rig.folder.getChildFile(name).replaceWithText("x");
+    auto& content = rig.open();
+    ASSERT_EQ(content.rows.size(), 3u);
+    auto& table = *content.songsTable;
+    const auto rowPoint = [&](int row) { return table.getRowPosition(row, true).getCentre().toFloat(); };
+    const auto inContent = [&](juce::Point<float> p) { return content.getLocalPoint(&table, p); };
+
+    // Onto the Karaoke row of the sidebar.
+    const auto first = content.rows[0].file;
+    const auto karaoke = sideRowCentre(content, rig.sideRowIndex("Karaoke")).toFloat();
+    const auto down = inContent(rowPoint(0));
+    content.mouseDown(mouseEventOn(table, rowPoint(0)));
+    EXPECT_TRUE(content.dragArmed);
+    auto drag = mouseEventOn(content, karaoke, juce::ModifierKeys::leftButtonModifier, 1, down);
+    content.mouseDrag(drag);
+    EXPECT_EQ(content.dropRow, rig.sideRowIndex("Karaoke"));
+    EXPECT_EQ(content.statusLabel.getText(), "Add the selected song(s) to Karaoke");
+    content.mouseUp(drag);
+    EXPECT_EQ(content.karaokePlaylist()->items, juce::StringArray(juce::File(first).getFileName()));
+    EXPECT_EQ(content.dropRow, -1);
+
+    // Within the table, sorted by name: nothing moves.
+    content.sortOrderChanged(PlayerLib::nameColumn, true);
+    const auto order = content.library.order;
+    content.mouseDown(mouseEventOn(table, rowPoint(0)));
+    EXPECT_EQ(content.dragRow, -1);
+    auto within =
+        mouseEventOn(content, inContent(rowPoint(2)), juce::ModifierKeys::leftButtonModifier, 1, down);
+    content.mouseDrag(within);
+    content.mouseUp(within);
+    EXPECT_EQ(content.library.order, order);
+
+    // In "#" order the song moves before the row it is dropped on.
+    content.sortOrderChanged(PlayerLib::numberColumn, true);
+    const auto moved = content.rows[0].file;
+    content.mouseDown(mouseEventOn(table, rowPoint(0)));
+    EXPECT_EQ(content.dragRow, 0);
+    content.mouseDrag(within);
+    EXPECT_EQ(content.dragInsertRow, 2);
+    content.mouseUp(within);
+    EXPECT_EQ(content.rows[1].file, moved);
+}
+
+TEST(RecorderContent, AChangedColumnLayoutIsStoredOnceItSettlesAndResetWindowForgetsIt)
+{
+    MediaRig rig;
+    auto& content = rig.open();
+    content.songsTable->getHeader().setColumnWidth(PlayerLib::nameColumn, 300);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return content.columnsDirty; }, 5000));
+    for (int tick = 0; tick < 20; ++tick)
+        content.timerCallback();
+    EXPECT_FALSE(content.columnsDirty);
+    PlayerLib::Library stored;
+    stored.load(rig.folder);
+    EXPECT_TRUE(stored.columns.contains("300"));
+
+    content.songsTable->getHeader().setColumnWidth(PlayerLib::nameColumn, 320);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return content.columnsDirty; }, 5000));
+    content.resetWindow();
+    pumpPostedMessages();
+    for (int tick = 0; tick < 20; ++tick)
+        content.timerCallback();
+    stored.load(rig.folder);
+    EXPECT_TRUE(stored.columns.isEmpty());
+    EXPECT_EQ(content.songsTable->getHeader().getColumnWidth(PlayerLib::nameColumn), 230);
+    EXPECT_EQ(content.statusLabel.getText(), "Window reset: size, columns and their order.");
+}
+
+TEST(RecorderContent, NewPlaylistNamesAreMadeFreeAndRenamingToATakenNameChangesNothing)
+{
+    X11Support::tolerateXErrors();
+    MediaRig rig;
+    auto& content = rig.open();
+    auto name = [&](const juce::String& oldName, const juce::String& typed)
+    {
+        content.askPlaylistName(oldName, {}, nullptr, true);
+        ASSERT_TRUE(Alerts::waitForCount(1));
+        auto* alert = Alerts::top();
+        EXPECT_EQ(alert->getName(), oldName.isEmpty() ? "New Playlist" : "Rename Playlist");
+        alert->getTextEditor("name")->setText(typed, false);
+        EXPECT_TRUE(Alerts::press(*alert, "OK"));
+        ASSERT_TRUE(pumpMessagesUntil([] { return Alerts::count() == 0; }, 5000));
+        pumpPostedMessages();
+    };
+
+    // The sidebar's action row asks for the name.
+    content.sideModel.listBoxItemClicked(rig.sideRowIndex("+ New Playlist"),
+                                         mouseEventOn(content.sideList, {10.0f, 10.0f}));
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    Alerts::press(*Alerts::top(), "Cancel");
+    ASSERT_TRUE(pumpMessagesUntil([] { return Alerts::count() == 0; }, 5000));
+    EXPECT_EQ(content.library.playlists.size(), 1u);
+
+    name({}, "  Karaoke  ");
+    ASSERT_EQ(content.library.playlists.size(), 2u);
+    EXPECT_EQ(content.library.playlists[1].name, "Karaoke 2");
+    EXPECT_EQ(content.currentView, PlayerLib::playlistView);
+    EXPECT_EQ(content.currentViewKey, "Karaoke 2");
+    EXPECT_TRUE(rig.sideLabels().contains("Karaoke 2"));
+
+    const auto steps = content.undoStack.size();
+    name("Karaoke 2", "Karaoke");
+    EXPECT_EQ(content.library.playlists[1].name, "Karaoke 2");
+    EXPECT_EQ(content.undoStack.size(), steps + 1) << "the refused rename still leaves a step";
+
+    name("Karaoke 2", "Encore");
+    EXPECT_EQ(content.library.playlists[1].name, "Encore");
+    EXPECT_EQ(content.currentViewKey, "Encore") << "the view follows its playlist's new name";
+    EXPECT_TRUE(content.undo());
+    EXPECT_EQ(content.library.playlists[1].name, "Karaoke 2");
+    Alerts::closeAll();
+}
+
+TEST(RecorderContent, AFileWhoseTagsCannotBeReadIsCountedInTheStatusLine)
+{
+    MediaRig rig;
+    rig.folder.getChildFile("broken.mp3").replaceWithText("not a song");
+    auto& content = rig.open();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return content.tagFailures == 1; }, 20000));
+    EXPECT_EQ(content.statusLabel.getText(), "1 file(s) could not be read by Media (they show 0:00).");
+    ASSERT_EQ(content.rows.size(), 1u);
+    EXPECT_EQ(content.rows[0].title, "broken");
+}
