@@ -565,6 +565,7 @@ public:
     static constexpr int setupAppMuteItem = 47;
     static constexpr int setupKeyCommandsItem = 52;
     static constexpr int setupHardwareItem = 53;
+    static constexpr int setupLyricsItem = 82;
     static constexpr int setupAudioDeviceItem = 54;
     static constexpr int setupPanLawBase = 100;
     /** "Multi-core off", then base + n for n workers. */
