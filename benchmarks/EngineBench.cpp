@@ -293,7 +293,7 @@ void runBlocks(benchmark::State& state, MixRig& rig, DeviceBlock& io, int worker
         singleThreadUs = blockUs;
     state.counters["budgetFraction"] = blockUs * 1.0e-6 / (blockSize / sampleRate);
     state.counters["speedUp"] = singleThreadUs > 0.0 ? singleThreadUs / blockUs : 0.0;
-    state.counters["forkedLevels"] = (double) rig.engine->forkedLevels.load();
+    state.counters["forkedLevels"] = (double) rig.engine->forkedLevelCount();
     // The audio thread's in-order part of the channels, which the pool cannot spread.
     state.counters["finishUs"] = CycleClock::toMicroseconds(finishTicks) /
                                  (double) juce::jmax((benchmark::IterationCount) 1, state.iterations());

@@ -81,3 +81,7 @@ tessaro_juce_library(tessaro_juce_gui ${TESSARO_JUCE_GUI_MODULES})
 target_link_libraries(tessaro_juce_gui
     PUBLIC tessaro_juce_base
     PRIVATE PkgConfig::JUCE_IMAGE_CODECS)
+# LV2 hosting (through the framework's bundled LV2 libraries) is switched on for the framework's own
+# sources alone: the plug-in host reaches the format only through the default formats, so our code and
+# its compiler cache entries do not depend on the switch.
+target_compile_definitions(tessaro_juce_gui PRIVATE JUCE_PLUGINHOST_LV2=1)

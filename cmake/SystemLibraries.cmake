@@ -19,6 +19,12 @@ target_link_libraries(tessaro_engine_system_libs INTERFACE PkgConfig::PULSE)
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 target_link_libraries(tessaro_engine_system_libs INTERFACE PkgConfig::ALSA)
 
+# The web remote's sockets, HTTP and WebSocket (Boost.Beast, header-only) and its random source, digests
+# and the PIN's protection at rest (OpenSSL's libcrypto).
+find_package(Boost REQUIRED)
+pkg_check_modules(WEBREMOTE_CRYPTO REQUIRED IMPORTED_TARGET libcrypto)
+target_link_libraries(tessaro_engine_system_libs INTERFACE Boost::boost PkgConfig::WEBREMOTE_CRYPTO)
+
 # The user-interface library's services.
 add_library(tessaro_ui_system_libs INTERFACE)
 
@@ -33,3 +39,10 @@ target_link_libraries(tessaro_ui_system_libs INTERFACE PkgConfig::POCKETSPHINX)
 # OpenSSL's libcrypto checks the Ed25519 signatures of update documents and hashes downloads.
 pkg_check_modules(LIBCRYPTO REQUIRED IMPORTED_TARGET libcrypto)
 target_link_libraries(tessaro_ui_system_libs INTERFACE PkgConfig::LIBCRYPTO)
+
+# The jam-room library's services: OpenSSL for the device key and TLS, Boost.Beast (headers only) for the
+# service's WebSocket.
+add_library(tessaro_veyra_system_libs INTERFACE)
+find_package(Boost 1.74 REQUIRED)
+pkg_check_modules(VEYRA_SSL REQUIRED IMPORTED_TARGET libssl libcrypto)
+target_link_libraries(tessaro_veyra_system_libs INTERFACE Boost::headers PkgConfig::VEYRA_SSL Threads::Threads)

@@ -1,5 +1,7 @@
 #include "engine/AudioEngineChannel.h"
 
+#include "engine/ChannelProcessing.h"
+
 #include "effects/framework/InsertEffect.h"
 #include "platform/CycleClock.h"
 
@@ -11,7 +13,7 @@
 
 std::atomic<AudioEngine*> AudioEngine::processInstance{nullptr};
 
-AudioEngine::AudioEngine()
+AudioEngine::AudioEngine() : processing(std::make_unique<ChannelProcessing>(*this, routing))
 {
     // The clock that times channels and inserts calibrates here, never on the audio thread.
     CycleClock::ticksPerSecond();
@@ -27,12 +29,6 @@ AudioEngine::AudioEngine()
     activeTails.reserve(maxActiveTails);
     finishedTails.reserve(maxFinishedTails);
     laneScratch.reserve(256);
-    inputMap.fill(-1);
-    outputMap.fill(-1);
-    for (auto& clear : masterClear)
-        clear = true;
-    for (auto& clear : groupClear)
-        clear = true;
 }
 
 AudioEngine::~AudioEngine()
@@ -255,10 +251,7 @@ int AudioEngine::defaultWorkerCount()
 
 void AudioEngine::audioDeviceAboutToStart(juce::AudioIODevice* device)
 {
-    overruns.store(0);
-    skippedLockBlocks.store(0);
-    peakLoad.store(0.0f);
-    lastCallbackTicks.store(0);
+    resetLoadFigures();
     ResamplingFifo::prepareTables(); // the capture readers must never build them on the audio thread
 
     const LockHolder hold(*this, "audioDeviceAboutToStart");
@@ -266,7 +259,7 @@ void AudioEngine::audioDeviceAboutToStart(juce::AudioIODevice* device)
     maxBlock = juce::jmax(minMaxBlock, 2 * deviceBlock);
     // A driver may report 0 before it really runs: the input filters would be designed for no rate.
     sampleRate = EngineRate::orFallback(device != nullptr ? device->getCurrentSampleRate() : 0.0);
-    panCoeff = panCoeffFor(sampleRate);
+    processing->prepare(sampleRate);
     sources.samplePads().setSampleRate(sampleRate);
     // Never throws: without memory for the ring, recording runs without one and says so.
     recorders.prepareRings(sampleRate);
@@ -275,13 +268,9 @@ void AudioEngine::audioDeviceAboutToStart(juce::AudioIODevice* device)
     const int outputLatency = device != nullptr ? device->getOutputLatencyInSamples() : 0;
     playerOutputLatency.store(juce::jmax(0, deviceBlock) + juce::jmax(0, outputLatency));
 
-    inputMap.fill(-1);
-    outputMap.fill(-1);
+    routing.clearDeviceChannels();
     if (device != nullptr)
-    {
-        buildChannelMap(device->getActiveInputChannels(), inputMap);
-        buildChannelMap(device->getActiveOutputChannels(), outputMap);
-    }
+        routing.mapDeviceChannels(device->getActiveInputChannels(), device->getActiveOutputChannels());
 
     try
     {
@@ -308,20 +297,39 @@ void AudioEngine::audioDeviceAboutToStart(juce::AudioIODevice* device)
     pool.setWorkgroup({});
 }
 
-int AudioEngine::buildChannelMap(const juce::BigInteger& active, std::array<int, maxHardwareChannels>& map)
-{
-    map.fill(-1);
-    const int highest = active.getHighestBit();
-    int count = 0;
-    for (int i = 0; i < maxHardwareChannels && i <= highest; ++i)
-        if (active[i])
-            map[(size_t) i] = count++;
-    return count;
-}
-
 void AudioEngine::updatePdc()
 {
     latency.update(*this);
+}
+
+AudioEngine::LoadFigures AudioEngine::loadFigures() const noexcept
+{
+    LoadFigures figures;
+    figures.overruns = overruns.load();
+    figures.skippedLockBlocks = skippedLockBlocks.load();
+    figures.peakLoad = peakLoad.load();
+    figures.smoothedBlockUs = smoothedBlockUs.load();
+    figures.smoothedForkedUs = smoothedForkedUs.load();
+    figures.lastCallbackTicks = lastCallbackTicks.load();
+    return figures;
+}
+
+void AudioEngine::resetLoadFigures() noexcept
+{
+    overruns.store(0);
+    skippedLockBlocks.store(0);
+    peakLoad.store(0.0f);
+    lastCallbackTicks.store(0);
+}
+
+void AudioEngine::setLoadFigures(const LoadFigures& figures) noexcept
+{
+    overruns.store(figures.overruns);
+    skippedLockBlocks.store(figures.skippedLockBlocks);
+    peakLoad.store(figures.peakLoad);
+    smoothedBlockUs.store(figures.smoothedBlockUs);
+    smoothedForkedUs.store(figures.smoothedForkedUs);
+    lastCallbackTicks.store(figures.lastCallbackTicks);
 }
 
 juce::StringArray AudioEngine::deviceStartProblems() const

@@ -14,6 +14,7 @@
 #include "engine/BlockStatsRing.h"
 #include "engine/EngineRate.h"
 #include "engine/EngineRecorders.h"
+#include "engine/EngineRouting.h"
 #include "engine/EngineSources.h"
 #include "engine/LatencyCompensation.h"
 #include "engine/MidiSyncReader.h"
@@ -21,9 +22,8 @@
 #include "engine/TempoTracker.h"
 #include "engine/WorkerPool.h"
 
+class ChannelProcessing;
 class InsertEffect;
-struct FilterSc;
-struct Biquad;
 
 /** The one object that the audio device calls once per block.
 
@@ -86,14 +86,14 @@ public:
     };
 
     static constexpr int statsRingSize = BlockStatsRing::size;
-    static constexpr int numMasters = 32;
-    static constexpr int numGroups = 16;
-    static constexpr int numBuses = 384;
-    static constexpr int numDoubleSlots = 64;
+    static constexpr int numMasters = EngineRouting::numMasters;
+    static constexpr int numGroups = EngineRouting::numGroups;
+    static constexpr int numBuses = EngineRouting::numBuses;
+    static constexpr int numDoubleSlots = EngineRouting::numDoubleSlots;
     static constexpr int maxPendingTails = 32;
     static constexpr int maxActiveTails = 16;
     static constexpr int maxFinishedTails = 32;
-    static constexpr int maxHardwareChannels = 512;
+    static constexpr int maxHardwareChannels = EngineRouting::maxHardwareChannels;
     static constexpr int minMaxBlock = 512;
     /** Each insert's processing time is taken in one block of this many, the channels staggered so
         the clock reads spread evenly; the channel's own time is taken every block. */
@@ -170,8 +170,8 @@ public:
     int activeTailCount() const noexcept { return (int) activeTails.size(); }
     int finishedTailCount() const noexcept { return (int) finishedTails.size(); }
 
-    /** The monotonic millisecond clock of the retire list (replaceable by tests). */
-    juce::uint32 (*millisecondClock)() = &juce::Time::getMillisecondCounter;
+    /** Replaces the monotonic millisecond clock of the retire list (tests). Thread: message. */
+    void setMillisecondClock(juce::uint32 (*clock)()) noexcept { millisecondClock = clock; }
 
     /** Copies of the newest statistics records, oldest first. Thread: message. */
     std::vector<BlockStats> recentBlockStats() const;
@@ -251,43 +251,71 @@ public:
         engineLock.exit();
         return true;
     }
-    int inputMapAt(int index) const noexcept { return inputMap[(size_t) index]; }
-    int outputMapAt(int index) const noexcept { return outputMap[(size_t) index]; }
-    int getMasterCount() const noexcept { return masterCount; }
-    const juce::AudioBuffer<float>& getBusBuffer() const noexcept { return busBuffer; }
+    int inputMapAt(int index) const noexcept { return routing.inputMapAt(index); }
+    int outputMapAt(int index) const noexcept { return routing.outputMapAt(index); }
+    int getMasterCount() const noexcept { return routing.getMasterCount(); }
+    const juce::AudioBuffer<float>& getBusBuffer() const noexcept { return routing.getBusBuffer(); }
+    /** The blocks counted so far; a channel's last processed block equals it once it ran in this one.
+        Thread: any. */
+    juce::int64 processedBlockCount() const noexcept
+    {
+        return processedBlocks.load(std::memory_order_relaxed);
+    }
     int laneScratchCount() const noexcept { return (int) laneScratch.size(); }
 
-    /** Fills map[i] with the position of device channel i among the active ones, -1 when inactive;
-        returns the number of active channels. */
-    static int buildChannelMap(const juce::BigInteger& active, std::array<int, maxHardwareChannels>& map);
+    /** The performance report's figures, as the blocks left them. */
+    struct LoadFigures
+    {
+        /** Blocks whose processing took longer than the block lasts. */
+        int overruns = 0;
+        /** Blocks left silent because the engine lock was busy. */
+        int skippedLockBlocks = 0;
+        /** The largest ratio of a block's processing time to its length. */
+        float peakLoad = 0.0f;
+        float smoothedBlockUs = 0.0f, smoothedForkedUs = 0.0f;
+        /** The high-resolution clock at the start of the last block; 0 after a reset. */
+        juce::int64 lastCallbackTicks = 0;
+    };
+    /** Thread: any. */
+    LoadFigures loadFigures() const noexcept;
+    /** Starts overruns, lock misses, peak load and the block interval again (the meter's reset).
+        Thread: message. */
+    void resetLoadFigures() noexcept;
+    /** Puts the figures where a run of blocks would have left them (tests of the report).
+        Thread: message. */
+    void setLoadFigures(const LoadFigures& figures) noexcept;
 
-    std::atomic<bool> orderUpdatePending{false};
-    std::shared_ptr<bool> aliveToken = std::make_shared<bool>(true);
-    std::atomic<int> overruns{0};
-    std::atomic<int> skippedLockBlocks{0};
-    std::atomic<int> nanResets{0};
-    std::atomic<juce::int64> forkedLevels{0};
-    /** Counts the forked levels whose sums ran split by sample ranges across the lanes. */
-    std::atomic<juce::int64> splitMixLevels{0};
+    // Counters of the block. Thread: any.
+    int nanResetCount() const noexcept { return nanResets.load(std::memory_order_relaxed); }
+    /** Levels the block handed to the worker pool. */
+    juce::int64 forkedLevelCount() const noexcept { return forkedLevels.load(std::memory_order_relaxed); }
+    /** Forked levels whose sums ran split by sample ranges across the lanes. */
+    juce::int64 splitMixLevelCount() const noexcept { return splitMixLevels.load(std::memory_order_relaxed); }
+    /** Device callbacks ever made, silent ones included. */
+    juce::int64 callbackCountSoFar() const noexcept { return callbackCount.load(std::memory_order_relaxed); }
     /** Moves every lane assignment on by one each block (a test of the hand-out). Thread: any. */
-    std::atomic<bool> rotateLanes{false};
-    std::atomic<float> smoothedBlockUs{0.0f}, smoothedForkedUs{0.0f};
-    std::atomic<float> peakLoad{0.0f};
-    std::atomic<juce::int64> lastCallbackTicks{0};
-    float preChannelsUs = 0.0f, channelsUs = 0.0f, postChannelsUs = 0.0f;
-    std::atomic<juce::int64> processedBlocks{0};
-    juce::String serialReport;
-    juce::String loopReport;
-    std::vector<juce::int64> orderSignature;
-    std::atomic<juce::int64> callbackCount{0};
-    std::atomic<double> deviceRate{EngineRate::fallback};
-    std::atomic<int> deviceMaxBlock{minMaxBlock};
-    std::atomic<int> playerOutputLatency{0};
-    /** The block buffers could not be had at the last device start: every block is silent. */
-    std::atomic<bool> blockBuffersFailed{false};
-    int workerCount = 0;
-    /** Changed only under the engine lock; read by the block before it takes the lock. */
-    std::atomic<bool> poolRunning{false};
+    void setRotateLanes(bool rotate) noexcept { rotateLanes.store(rotate); }
+
+    // The processing order's reports. Thread: message.
+    /** True while an order update is posted and not yet run. */
+    bool orderUpdateIsPending() const noexcept { return orderUpdatePending.load(); }
+    /** The signature of the graph the current order was built from; empty after add and remove. */
+    const std::vector<juce::int64>& getOrderSignature() const noexcept { return orderSignature; }
+    /** The channels caught in audio loops, as the last rebuild found them; empty when none. */
+    const juce::String& getLoopReport() const noexcept { return loopReport; }
+    /** The text describeSerialChannels made last. */
+    const juce::String& getSerialReport() const noexcept { return serialReport; }
+
+    // The device as the last start found it. Thread: any.
+    double getDeviceRate() const noexcept { return deviceRate.load(); }
+    int getDeviceMaxBlock() const noexcept { return deviceMaxBlock.load(); }
+    /** The device block plus its output latency, in samples. */
+    int getPlayerOutputLatency() const noexcept { return playerOutputLatency.load(); }
+
+    /** The multi-core workers chosen by setMultiCore (0: single-core). Thread: message. */
+    int getWorkerCount() const noexcept { return workerCount; }
+    /** True while the worker pool runs. Thread: any. */
+    bool isPoolRunning() const noexcept { return poolRunning.load(std::memory_order_acquire); }
 
     // Output fade. The whole output glides toward a target gain by a step per sample; a block that
     // reaches the target acknowledges the request it saw, which is how the message thread learns
@@ -339,6 +367,36 @@ private:
         juce::int64 blocks = 0;
     };
 
+    std::atomic<bool> orderUpdatePending{false};
+    std::shared_ptr<bool> aliveToken = std::make_shared<bool>(true);
+    std::atomic<int> overruns{0};
+    std::atomic<int> skippedLockBlocks{0};
+    std::atomic<int> nanResets{0};
+    std::atomic<juce::int64> forkedLevels{0};
+    /** Counts the forked levels whose sums ran split by sample ranges across the lanes. */
+    std::atomic<juce::int64> splitMixLevels{0};
+    std::atomic<bool> rotateLanes{false};
+    std::atomic<float> smoothedBlockUs{0.0f}, smoothedForkedUs{0.0f};
+    std::atomic<float> peakLoad{0.0f};
+    std::atomic<juce::int64> lastCallbackTicks{0};
+    float preChannelsUs = 0.0f, channelsUs = 0.0f, postChannelsUs = 0.0f;
+    std::atomic<juce::int64> processedBlocks{0};
+    juce::String serialReport;
+    juce::String loopReport;
+    std::vector<juce::int64> orderSignature;
+    std::atomic<juce::int64> callbackCount{0};
+    std::atomic<double> deviceRate{EngineRate::fallback};
+    std::atomic<int> deviceMaxBlock{minMaxBlock};
+    std::atomic<int> playerOutputLatency{0};
+    /** The block buffers could not be had at the last device start: every block is silent. */
+    std::atomic<bool> blockBuffersFailed{false};
+    int workerCount = 0;
+    /** Changed only under the engine lock; read by the block before it takes the lock. */
+    std::atomic<bool> poolRunning{false};
+
+    /** The monotonic millisecond clock of the retire list. */
+    juce::uint32 (*millisecondClock)() = &juce::Time::getMillisecondCounter;
+
     void retireObject(std::shared_ptr<void> object);
     /** Sizes every buffer the block uses for maxBlock; runs under the engine lock at device start.
         Thread: message. */
@@ -352,119 +410,18 @@ private:
 
     // The block's stages.
     void runChannelLevels(LaneScratch& lane);
-    void runMasters(LaneScratch& lane);
     void renderTails(float* const* outputs, int numOutputs, int numSamples) noexcept;
     bool poolCanFork() const noexcept;
     void runLevelOnPool(const Level& level, LaneScratch& lane) noexcept;
     static void runChannelJob(void* engine, int jobIndex, int lane) noexcept;
-    /** A channel's parallel part: input, inserts and its fader into its own pair. */
-    void renderChannelJob(Channel& channel, LaneScratch& lane) noexcept;
 
-    // Sources and sinks of the block that the engine keeps itself.
-    /** A recording-source id resolved for this block (channel post-insert pairs, buses). */
-    SignalPair resolveRecordingSource(int sourceId) const noexcept;
+    // Sinks of the block that the engine keeps itself.
     void applyOutputFade(float* const* outputs, int numOutputs, int numSamples) noexcept;
     void analyseMonitorTempo(const float* left, const float* right, int numSamples) noexcept;
 
-    // The parallel part of a channel: input stage and inserts.
-    SignalPair resolveSource(int sourceId) const noexcept;
-    SignalPair resolveKeySource(const Channel& asking, int keyId) const noexcept;
-    void processChannel(Channel& channel, LaneScratch& lane) noexcept;
-    void processChannelTimed(Channel& channel, LaneScratch& lane) noexcept;
-    void processInputAndInserts(Channel& channel, const float* left, const float* right, int numSamples,
-                                LaneScratch& lane) noexcept;
-    /** Runs one insert with its keys; mark is the clock reading its time counts from, and becomes the
-        reading after it. Thread: audio (no locks, no allocation). */
-    void runInsert(Channel& channel, InsertEffect& effect, float* left, float* right, LaneScratch& lane,
-                   std::int64_t& mark) noexcept;
-    /** Runs the insert on a mono channel's one signal where the effect has a mono kernel and keys on its
-        own input; false (and nothing run) otherwise. peak holds the signal's block peak and becomes the
-        output's. Thread: audio (no locks, no allocation). */
-    bool runInsertMono(InsertEffect& effect, float* data, float& peak, std::int64_t& mark) noexcept;
-    /** Stores the insert's processing time since mark and moves mark to now; nothing in a block whose
-        inserts are not timed (mark is `untimed`). */
-    static void markInsertTime(InsertEffect& effect, std::int64_t& mark) noexcept;
-    float filterScCutoff(const Channel& channel, FilterSc& settings, float baseHz) const noexcept;
-
-    // A channel after its inserts: the job renders the fader and plans; the serial part sends, delays
-    // and sums.
-    void finishChannel(Channel& channel) noexcept;
-    /** The output stage and the sends: scene fade, fader, polarity and pan into the channel's own
-        post-fader pair, its aux copy and output peaks, and the plan of its sends (send mode 0 none, 1
-        hardware outputs only, 2 buses and hardware outputs). Only the channel's own state, so it runs
-        in the channel's job. False (nothing rendered) when the pair is not sized for the block. */
-    bool renderChannelOutput(Channel& channel, int numSamples, bool muted, int sendMode) noexcept;
-    /** The plan of the channel's sends, their delays run into the channel's own blocks. */
-    void planSends(Channel& channel, bool muted, int sendMode, int numSamples) noexcept;
-    /** The monitor effect and the planned sends of a rendered channel; they touch shared buses and
-        scratch. */
-    void sendChannel(Channel& channel, int numSamples, float* const* outputs, int numOutputs) noexcept;
-    /** The channel's signal before the fader, as the block left it in its work buffers. */
-    static SignalPair preFaderPair(Channel& channel) noexcept;
-    static float panCoeffFor(double rate) noexcept;
-    /** The output delay, from the fader pair into the channel's delayed pair, which the plan's mixes
-        then read; the channel's own state only, so it runs in its job. */
-    void delayChannel(Channel& channel, int numSamples) noexcept;
-    /** Add the main output's destinations (a crossfade when it changed) to the plan. */
-    void routeMainOutput(Channel& channel, int ownNumber) noexcept;
-    /** Add the allowed extra outputs to the plan. */
-    void routeExtraOutputs(Channel& channel) noexcept;
-    void mixPlannedOutputs(Channel& channel, int numSamples, float* const* outputs, int numOutputs) noexcept;
-    void mixIntoDestination(SignalPair source, int destinationId, bool groupMode, int numSamples,
-                            float* const* outputs, int numOutputs, int ownNumber, float startGain,
-                            float endGain) noexcept;
-    void addToBus(int bus, const float* left, const float* right, int numSamples, float startGain,
-                  float endGain) noexcept;
-    void addToOutputChannel(int outputNumber, const float* source, int numSamples, float startGain,
-                            float endGain, float* const* outputs, int numOutputs) noexcept;
-    /** One sum of a channel into a shared destination: run at once, or kept while a forked level's
-        finishes are being recorded. Thread: audio. */
-    void mixInto(float* destination, const float* source, int numSamples, float startGain,
-                 float endGain) noexcept;
-    void mixInto(double* destination, const float* source, int numSamples, float startGain,
-                 float endGain) noexcept;
-    /** Runs the recorded sums on samples [from, to), in the order they were recorded. */
-    void runMixOps(int from, int to) const noexcept;
-    /** Runs and forgets the recorded sums: split by sample ranges over the lanes when there are
-        enough of them and the pool is free, else here. Thread: audio. */
-    void runRecordedMixes(bool mayFork) noexcept;
-    static void runMixRangeJob(void* context, int jobIndex, int lane) noexcept;
-    void flushDoubleBuses() noexcept;
-    static void addDoubleBus(juce::AudioBuffer<double>& doubleBus, bool& written,
-                             juce::AudioBuffer<float>& bus, bool& busClear, int numSamples) noexcept;
-    void runInputFilter(Biquad* sections, bool highPass, float cutoffHz, float* data,
-                        int numSamples) const noexcept;
-    static void addRamp(float* destination, const float* source, int numSamples, float startGain,
-                        float endGain) noexcept;
-    static void addRampToDouble(double* destination, const float* source, int numSamples, float startGain,
-                                float endGain) noexcept;
-    /** The ramps on samples [from, to) of a block of numSamples, each sample exactly as the whole-block
-        call gives it. */
-    static void addRampRange(float* destination, const float* source, int from, int to, int numSamples,
-                             float startGain, float endGain) noexcept;
-    static void addRampToDoubleRange(double* destination, const float* source, int from, int to,
-                                     int numSamples, float startGain, float endGain) noexcept;
-
-    /** A sum kept for later: the source times a gain ramp added into a float or a double destination.
-        Every sum of a forked level is kept in processing order, then run split by sample ranges on
-        every lane: each sample still gets the same products added in the same order, so the bits are
-        those of the in-order run, while the cores share the reading of the channels' pairs. */
-    struct MixOp
-    {
-        const float* source = nullptr;
-        float* toFloat = nullptr;
-        double* toDouble = nullptr;
-        float startGain = 1.0f, endGain = 1.0f;
-    };
-    /** Keeps the sum while a forked level's finishes are recorded; false when it is to run at once. */
-    bool keepMix(const MixOp& op) noexcept;
-    static constexpr int maxMixOps = 8192;
-    /** Fewer sums than this run in order on the audio thread: waking the lanes would cost more. */
-    static constexpr int minSplitMixOps = 48;
-    std::vector<MixOp> mixOps = std::vector<MixOp>(maxMixOps);
-    int mixOpCount = 0;
-    bool recordingMixes = false;
-    int mixRangeLength = 0;
+    /** Runs the sums kept while a forked level finished: split by sample ranges over the lanes when
+        there are enough of them and the pool is free, else here. Thread: audio. */
+    void runKeptMixes() noexcept;
 
     BlockStatsRing blockStats;
     std::atomic<const char*> lockHolder{""};
@@ -482,8 +439,6 @@ private:
     std::atomic<Channel*> monitorChannel{nullptr};
     std::vector<float> monitorLeft, monitorRight;
 
-    /** The pan ease's one-pole coefficient at the device rate. */
-    float panCoeff = panCoeffFor(EngineRate::fallback);
     /** The channels' finishing time in this block, in `CycleClock` ticks. */
     juce::int64 finishTicks = 0, maxFinishTicks = 0;
     int maxFinishType = -1, maxFinishNumber = 0;
@@ -500,23 +455,6 @@ private:
     std::vector<std::unique_ptr<InsertEffect>> finishedTails;
     juce::AudioBuffer<float> tailScratch{2, 0};
 
-    juce::AudioBuffer<float> busBuffer{2 * numBuses, 0};
-    bool busUsed[numBuses + 1] = {};
-    juce::AudioBuffer<float> masterBuffers[numMasters];
-    bool masterClear[numMasters] = {};
-    int masterCount = 1;
-    juce::AudioBuffer<float> groupBuffers[numGroups];
-    bool groupClear[numGroups] = {};
-    juce::AudioBuffer<double> masterBuffers64[numMasters];
-    juce::AudioBuffer<double> groupBuffers64[numGroups];
-    bool masterWritten64[numMasters] = {};
-    bool groupWritten64[numGroups] = {};
-    bool doubleSumming = true;
-    juce::AudioBuffer<double> busSlots64{2 * numDoubleSlots, 0};
-    juce::int16 busSlotOf[numBuses + 1] = {};
-    juce::int16 slotBus[numDoubleSlots] = {};
-    int slotCount = 0;
-    int slotBlockLength = 0;
     juce::AudioBuffer<float> channelOut{2, 0};
     std::vector<std::unique_ptr<LaneScratch>> laneScratch;
     /** Counts the levels handed to the pool; a channel's job stores it as its done flag. */
@@ -527,13 +465,11 @@ private:
     EngineSources sources;
     EngineRecorders recorders{*this};
     LatencyCompensation latency;
+    EngineRouting routing{*this, sources};
+    /** Made with the engine; a member by address, since its steps take the engine's channel record. */
+    std::unique_ptr<ChannelProcessing> processing;
 
-    juce::AudioBuffer<float> routerBuses{2 * EngineRecorders::numDeviceOuts, 0};
-    bool routerWritten[EngineRecorders::numDeviceOuts] = {};
     std::vector<float> jamSendInterleaved;
-    juce::AudioBuffer<float> jamSend{2, 0};
-    bool jamSendWritten = false;
-    juce::AudioBuffer<float> silentPair{2, 0};
 
     MidiSyncReader sync;
 
@@ -550,13 +486,9 @@ private:
     std::atomic<float> fadeTarget{1.0f}, fadeStep{1.0f}, fadeGainReached{1.0f};
     std::atomic<juce::uint32> fadeRequested{0}, fadeAcknowledged{0};
     float fadeGain = 1.0f;
-    std::array<int, maxHardwareChannels> inputMap;
-    std::array<int, maxHardwareChannels> outputMap;
     int maxBlock = 0;
 
     // Valid during one block only.
-    const float* const* blockInputs = nullptr;
-    int blockNumInputs = 0;
     float* const* blockOutputs = nullptr;
     int blockNumOutputs = 0;
     int blockSamples = 0;
@@ -564,8 +496,10 @@ private:
 
     static std::atomic<AudioEngine*> processInstance;
 
-    // The recorders read the block's channels, buses, send and router buses and the silent pair.
+    // The recorders read the block's channels, the routing's buses and send pairs and the jam scratch.
     friend class EngineRecorders;
+    // The channel steps read the block's length, rate, solo, monitor and outputs and count into it.
+    friend class ChannelProcessing;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AudioEngine)
 };

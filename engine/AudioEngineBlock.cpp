@@ -2,6 +2,8 @@
 
 #include "engine/AudioEngineChannel.h"
 
+#include "engine/ChannelProcessing.h"
+
 #include "engine/MixSwitches.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
@@ -83,14 +85,13 @@ void AudioEngine::prepareBlockBuffers()
         for (auto& effect : pendingTails)
             effect->prepare(sampleRate, n);
     }
-    for (auto* pair : {&silentPair, &jamSend, &channelOut, &tailScratch})
+    for (auto* pair : {&channelOut, &tailScratch})
     {
         pair->setSize(2, n);
         pair->clear();
     }
     sources.prepare(n);
-    routerBuses.setSize(2 * EngineRecorders::numDeviceOuts, n);
-    routerBuses.clear();
+    routing.prepare(n);
     jamSendInterleaved.assign((size_t) (2 * n), 0.0f);
     recorders.prepareDeviceOuts(sampleRate);
 
@@ -102,35 +103,6 @@ void AudioEngine::prepareBlockBuffers()
         monitorLeft.assign((size_t) n, 0.0f);
         monitorRight.assign((size_t) n, 0.0f);
     }
-
-    busBuffer.setSize(2 * numBuses, n);
-    busBuffer.clear();
-    for (int m = 0; m < numMasters; ++m)
-    {
-        masterBuffers[m].setSize(2, n);
-        masterBuffers[m].clear();
-        masterClear[m] = true;
-        masterBuffers64[m].setSize(2, n);
-        masterBuffers64[m].clear();
-        masterWritten64[m] = false;
-    }
-    for (int g = 0; g < numGroups; ++g)
-    {
-        groupBuffers[g].setSize(2, n);
-        groupBuffers[g].clear();
-        groupClear[g] = true;
-        groupBuffers64[g].setSize(2, n);
-        groupBuffers64[g].clear();
-        groupWritten64[g] = false;
-    }
-    busSlots64.setSize(2 * numDoubleSlots, n);
-    busSlots64.clear();
-    for (auto& used : busUsed)
-        used = false;
-    for (auto& slot : busSlotOf)
-        slot = 0;
-    slotCount = 0;
-    slotBlockLength = 0;
 }
 
 void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChannelData, int numInputChannels,
@@ -174,8 +146,6 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
 
     if (numSamples >= 1 && numSamples <= maxBlock)
     {
-        blockInputs = inputChannelData;
-        blockNumInputs = numInputChannels;
         blockOutputs = outputChannelData;
         blockNumOutputs = numOutputChannels;
         blockSamples = numSamples;
@@ -185,48 +155,16 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
         const auto sourcesStart = juce::Time::getHighResolutionTicks();
 
         sources.renderPadVoices(n, sampleRate);
-        for (auto& written : routerWritten)
-            written = false;
-        jamSendWritten = false;
         sources.pullJamPeers(n, sampleRate, jamSendInterleaved);
         sources.renderPlayer(n, sampleRate);
         sources.readAppCaptures(n, sampleRate);
 
-        // Buses: only what can be read this block is cleared.
-        masterCount = 1;
+        int liveMasters = 1;
         for (auto* channel : channels)
             if (channel->getType() == ChannelType::master)
-                masterCount =
-                    juce::jmax(masterCount,
-                               juce::jlimit(1, numMasters, channel->number.load(std::memory_order_relaxed)));
-        for (int m = 0; m < masterCount; ++m)
-            if (!masterClear[m])
-            {
-                masterBuffers[m].clear(0, n);
-                masterClear[m] = true;
-            }
-        for (int g = 0; g < numGroups; ++g)
-            if (!groupClear[g])
-            {
-                groupBuffers[g].clear(0, n);
-                groupClear[g] = true;
-            }
-        doubleSumming = MixSwitches::processing64().load(std::memory_order_relaxed);
-        for (auto& written : masterWritten64)
-            written = false;
-        for (auto& written : groupWritten64)
-            written = false;
-        for (int s = 0; s < slotCount; ++s)
-            busSlotOf[slotBus[s]] = 0;
-        slotCount = 0;
-        slotBlockLength = n;
-        for (int bus = 1; bus <= numBuses; ++bus)
-            if (busUsed[bus])
-            {
-                busBuffer.clear(2 * bus - 2, 0, n);
-                busBuffer.clear(2 * bus - 1, 0, n);
-                busUsed[bus] = false;
-            }
+                liveMasters = juce::jmax(liveMasters, channel->number.load(std::memory_order_relaxed));
+        routing.beginBlock(inputChannelData, numInputChannels, n, liveMasters,
+                           MixSwitches::processing64().load(std::memory_order_relaxed));
 
         // The media player's own destinations inside the mixer.
         for (int slot = 0; slot < EngineSources::numPlayerOuts; ++slot)
@@ -244,8 +182,8 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
             else
                 for (int side = 0; side < 2; ++side)
                     channelOut.copyFrom(side, 0, sources.playerBuffers(), side, 0, n);
-            mixIntoDestination({channelOut.getReadPointer(0), channelOut.getReadPointer(1)}, id, false, n,
-                               outputChannelData, numOutputChannels, 0, 1.0f, 1.0f);
+            routing.mixIntoDestination({channelOut.getReadPointer(0), channelOut.getReadPointer(1)}, id,
+                                       false, n, outputChannelData, numOutputChannels, 0, 1.0f, 1.0f);
         }
 
         anySolo = false;
@@ -260,23 +198,22 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
         preChannelsUs = (float) ticksToUs(channelsStart - sourcesStart);
 
         runChannelLevels(lane0);
-        if (slotCount > 0)
-            flushDoubleBuses();
+        routing.flushDoubleBuses();
         const auto channelsEnd = juce::Time::getHighResolutionTicks();
         channelsUs = (float) ticksToUs(channelsEnd - channelsStart);
 
         if (hasMaster)
         {
-            runMasters(lane0);
+            processing->runMasters(lane0);
         }
         else
         {
-            addDoubleBus(masterBuffers64[0], masterWritten64[0], masterBuffers[0], masterClear[0], n);
+            const auto& master = routing.settledMaster(1);
             for (int side = 0; side < 2; ++side)
-                channelOut.copyFrom(side, 0, masterBuffers[0], side, 0, n);
-            mixIntoDestination({channelOut.getReadPointer(0), channelOut.getReadPointer(1)},
-                               IoRouting::outputPairId(1), false, n, outputChannelData, numOutputChannels, 0,
-                               1.0f, 1.0f);
+                channelOut.copyFrom(side, 0, master, side, 0, n);
+            routing.mixIntoDestination({channelOut.getReadPointer(0), channelOut.getReadPointer(1)},
+                                       IoRouting::outputPairId(1), false, n, outputChannelData,
+                                       numOutputChannels, 0, 1.0f, 1.0f);
         }
 
         // The media player's hardware outputs.
@@ -290,17 +227,17 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
                 const auto kind = IoRouting::decodeDestination(id, index);
                 if (kind == IoRouting::DestinationKind::outputPair && index <= maxHardwareChannels / 2)
                 {
-                    addToOutputChannel(2 * index - 1, sources.playerBuffers().getReadPointer(0), n, 1.0f,
-                                       1.0f, outputChannelData, numOutputChannels);
-                    addToOutputChannel(2 * index, sources.playerBuffers().getReadPointer(1), n, 1.0f, 1.0f,
-                                       outputChannelData, numOutputChannels);
+                    routing.addToOutputChannel(2 * index - 1, sources.playerBuffers().getReadPointer(0), n,
+                                               1.0f, 1.0f, outputChannelData, numOutputChannels);
+                    routing.addToOutputChannel(2 * index, sources.playerBuffers().getReadPointer(1), n, 1.0f,
+                                               1.0f, outputChannelData, numOutputChannels);
                 }
                 else if (kind == IoRouting::DestinationKind::outputMono && index <= maxHardwareChannels)
                 {
-                    addToOutputChannel(index, sources.playerBuffers().getReadPointer(0), n, 0.5f, 0.5f,
-                                       outputChannelData, numOutputChannels);
-                    addToOutputChannel(index, sources.playerBuffers().getReadPointer(1), n, 0.5f, 0.5f,
-                                       outputChannelData, numOutputChannels);
+                    routing.addToOutputChannel(index, sources.playerBuffers().getReadPointer(0), n, 0.5f,
+                                               0.5f, outputChannelData, numOutputChannels);
+                    routing.addToOutputChannel(index, sources.playerBuffers().getReadPointer(1), n, 0.5f,
+                                               0.5f, outputChannelData, numOutputChannels);
                 }
             }
 
@@ -320,9 +257,9 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
         renderTails(outputChannelData, numOutputChannels, n);
 
         postChannelsUs = (float) ticksToUs(juce::Time::getHighResolutionTicks() - channelsEnd);
-        blockInputs = nullptr;
+        routing.endBlock();
         blockOutputs = nullptr;
-        blockNumInputs = blockNumOutputs = 0;
+        blockNumOutputs = 0;
     }
 
     engineLock.exit();
@@ -344,12 +281,11 @@ void AudioEngine::runChannelLevels(LaneScratch& lane)
     {
         for (const auto& level : levels)
         {
-            if (slotCount > 0)
-                flushDoubleBuses();
+            routing.flushDoubleBuses();
             for (int i = level.begin; i < level.end; ++i)
             {
-                renderChannelJob(*orderList[(size_t) i], lane);
-                finishChannel(*orderList[(size_t) i]);
+                processing->renderChannelJob(*orderList[(size_t) i], lane);
+                processing->finishChannel(*orderList[(size_t) i]);
             }
         }
         return;
@@ -359,51 +295,8 @@ void AudioEngine::runChannelLevels(LaneScratch& lane)
     const int count = juce::jmin(nonMasterCount, (int) orderList.size());
     for (int i = 0; i < count; ++i)
     {
-        if (slotCount > 0)
-            flushDoubleBuses();
-        renderChannelJob(*orderList[(size_t) i], lane);
-        finishChannel(*orderList[(size_t) i]);
-    }
-}
-
-void AudioEngine::runMasters(LaneScratch& lane)
-{
-    const int n = blockSamples;
-    for (auto* channel : channels)
-    {
-        auto& ch = *channel;
-        if (ch.getType() != ChannelType::master || !ch.ready.load(std::memory_order_acquire) ||
-            ch.removing.load(std::memory_order_relaxed))
-            continue;
-        const int m = juce::jlimit(1, numMasters, ch.number.load(std::memory_order_relaxed));
-        auto& bus = masterBuffers[m - 1];
-        addDoubleBus(masterBuffers64[m - 1], masterWritten64[m - 1], bus, masterClear[m - 1], n);
-        processInputAndInserts(ch, bus.getReadPointer(0), bus.getReadPointer(1), n, lane);
-        if (!renderChannelOutput(ch, n, ch.mute.load(std::memory_order_relaxed), 1))
-            continue;
-        sendChannel(ch, n, blockOutputs, blockNumOutputs);
-        auto* left = ch.faderLeft.data();
-        auto* right = ch.faderRight.data();
-        if (ch.number.load(std::memory_order_relaxed) < 2 &&
-            recorders.retroRecorder().source.load(std::memory_order_relaxed) == 0)
-            recorders.recordMasterOne(left, right, n);
-
-        if (ch.monoMaster.load(std::memory_order_relaxed))
-            for (int i = 0; i < n; ++i)
-                left[i] = right[i] = (left[i] + right[i]) * 0.5f;
-        const SignalPair out{left, right};
-
-        const int outputId = ch.outputId.load(std::memory_order_relaxed);
-        int index = 0;
-        const auto kind = IoRouting::decodeDestination(outputId, index);
-        if (kind == IoRouting::DestinationKind::outputMono || kind == IoRouting::DestinationKind::outputPair)
-            mixIntoDestination(out, outputId, true, n, blockOutputs, blockNumOutputs, m, 1.0f, 1.0f);
-        else if (kind != IoRouting::DestinationKind::none)
-            mixIntoDestination(out, IoRouting::outputPairId(1), true, n, blockOutputs, blockNumOutputs, m,
-                               1.0f, 1.0f);
-        ch.plan.groupMode = true;
-        ch.plan.numMixes = 0;
-        routeExtraOutputs(ch);
-        mixPlannedOutputs(ch, n, blockOutputs, blockNumOutputs);
+        routing.flushDoubleBuses();
+        processing->renderChannelJob(*orderList[(size_t) i], lane);
+        processing->finishChannel(*orderList[(size_t) i]);
     }
 }

@@ -53,3 +53,19 @@ void AudioEngine::Channel::sizeDelayRings()
     outputDelayLeft.assign((size_t) outputDelayRingLength, 0.0f);
     outputDelayRight.assign((size_t) outputDelayRingLength, 0.0f);
 }
+
+AudioEngine::Channel::BufferLengths AudioEngine::Channel::bufferLengths() const noexcept
+{
+    auto length = [](const std::vector<float>& left, const std::vector<float>& right)
+    { return (int) juce::jmin(left.size(), right.size()); };
+    BufferLengths lengths;
+    lengths.work = length(workLeft, workRight);
+    lengths.post = length(postLeft, postRight);
+    lengths.aux = length(auxLeft, auxRight);
+    lengths.fader = length(faderLeft, faderRight);
+    lengths.inputDelay = length(inputDelayLeft, inputDelayRight);
+    lengths.sendDelay = length(sendDelayLeft, sendDelayRight);
+    lengths.outputDelay = length(outputDelayLeft, outputDelayRight);
+    lengths.keyDelay = length(keyDelayLeft, keyDelayRight);
+    return lengths;
+}

@@ -72,6 +72,35 @@ struct AudioEngine::Channel
     /** The post-insert right channel of this block: a mono channel's is its left, which is not copied.
         Thread: audio (after the channel ran in this block). */
     const float* postRightData() const noexcept { return monoSource ? postLeft.data() : postRight.data(); }
+    /** This block's post-insert pair (what keys and recorders read). Thread: audio (after the channel
+        ran in this block), or the message thread once the blocks stopped. */
+    SignalPair postPair() const noexcept { return {postLeft.data(), postRightData()}; }
+    /** This block's pair after fader and pan. Thread: as postPair. */
+    SignalPair faderPair() const noexcept { return {faderLeft.data(), faderRight.data()}; }
+    /** What the last block found of the channel's input: two sides, or one side fed to both.
+        Thread: as postPair. */
+    bool isStereo() const noexcept { return stereo; }
+    bool isMonoSource() const noexcept { return monoSource; }
+    /** The input id the last block read; -1 after a device start, so the input fades in again.
+        Thread: as postPair. */
+    int lastReadInputId() const noexcept { return lastInputId; }
+
+    /** The lengths of the record's buffers as the engine sized them (the send rings: all eight). */
+    struct BufferLengths
+    {
+        int work = 0, post = 0, aux = 0, fader = 0;
+        int inputDelay = 0, sendDelay = 0, outputDelay = 0, keyDelay = 0;
+    };
+    /** Thread: message. */
+    BufferLengths bufferLengths() const noexcept;
+    /** Asks for the plan, which another core wrote, ahead of the channel's finish.
+        Thread: audio (no locks, no allocation). */
+    void prefetchPlan() const noexcept
+    {
+        const auto* lines = reinterpret_cast<const char*>(&plan);
+        __builtin_prefetch(lines, 0, 3);
+        __builtin_prefetch(lines + 64, 0, 3);
+    }
 
     // Targets written by the strip.
     /** The stored number of a `ChannelType`; compared through getType. */
@@ -91,9 +120,12 @@ struct AudioEngine::Channel
 
     // Side-chain loop cut, given by the processing order.
     std::atomic<int> keyLoop{0};
+
+private:
     std::vector<float> keyDelayLeft, keyDelayRight;
     int lane = -1;
 
+public:
     std::atomic<bool> polarity{false};
     std::atomic<bool> mute{false};
     std::atomic<bool> solo{false};
@@ -101,12 +133,19 @@ struct AudioEngine::Channel
     std::atomic<bool> monoMaster{false};
     std::atomic<bool> removing{false};
     std::atomic<float> fadeTarget{1.0f};
+
+private:
     float fadeLevel = 1.0f;
+
+public:
     /** The message thread counts a new fade target up; a render that reaches the target copies the
         count it saw, acknowledging the ramp. */
     std::atomic<juce::uint32> fadeRequested{0}, fadeAcknowledged{0};
+
+private:
     int lastOutputId = 0;
 
+public:
     std::atomic<float> inputGainTarget{1.0f};
     std::atomic<float> highPassHz{20.0f};
     std::atomic<float> lowPassHz{20000.0f};
@@ -130,6 +169,7 @@ struct AudioEngine::Channel
     std::atomic<float> postPeakLeft{0.0f}, postPeakRight{0.0f};
     std::atomic<float> outPeakLeft{0.0f}, outPeakRight{0.0f};
 
+private:
     // Block buffers, maxBlock samples each.
     std::vector<float> postLeft, postRight;
     std::vector<float> auxLeft, auxRight;
@@ -187,21 +227,37 @@ struct AudioEngine::Channel
     };
     FinishPlan plan;
 
+public:
     // Latency compensation, written by the message thread.
     std::atomic<int> insertLatency{0};
     std::atomic<int> inputDelay{0};
+
+private:
     std::vector<float> inputDelayLeft, inputDelayRight;
     int inputDelayWrite = 0;
     bool inputDelayCleared = false;
+
+public:
     std::array<std::atomic<int>, numSends> sendDelay;
+
+private:
     std::vector<float> sendDelayLeft, sendDelayRight;
     int sendDelayWrite[numSends] = {};
+
+public:
     std::atomic<int> outputDelay{0};
+
+private:
     std::vector<float> outputDelayLeft, outputDelayRight;
     int outputDelayWrite = 0;
 
     bool highPassOn = false, lowPassOn = false;
     float lastHighPassHz = 20.0f, lastLowPassHz = 20000.0f;
+
+    // The block's run state and buffers belong to the engine's steps.
+    friend class AudioEngine;
+    friend class ChannelProcessing;
+    friend class EngineRouting;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Channel)
 };

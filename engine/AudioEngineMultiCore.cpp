@@ -2,6 +2,8 @@
 
 #include "engine/AudioEngineChannel.h"
 
+#include "engine/ChannelProcessing.h"
+
 #include "platform/CycleClock.h"
 
 #include <algorithm>
@@ -22,14 +24,6 @@ int roundUpToFour(int n) noexcept
     return (n + 3) & ~3;
 }
 
-/** Asks for a finished channel's plan, which another core wrote, ahead of its finish. Its pairs are
-    not asked for: the finish only keeps the sums, which the lanes then run on their own ranges. */
-void prefetchFinish(const AudioEngine::Channel& channel) noexcept
-{
-    const auto* plan = reinterpret_cast<const char*>(&channel.plan);
-    __builtin_prefetch(plan, 0, 3);
-    __builtin_prefetch(plan + 64, 0, 3);
-}
 } // namespace
 
 void AudioEngine::setMultiCore(int count)
@@ -96,6 +90,13 @@ juce::String AudioEngine::describePool() const
     return text;
 }
 
+void AudioEngine::runKeptMixes() noexcept
+{
+    const int lanes = juce::jmin(workerCount, WorkerPool::maxWorkers) + 1;
+    if (routing.runKeptMixes(poolCanFork() ? &pool : nullptr, lanes))
+        splitMixLevels.fetch_add(1, std::memory_order_relaxed);
+}
+
 bool AudioEngine::poolCanFork() const noexcept
 {
     return poolRunning.load(std::memory_order_acquire) && workerCount >= 1 && pool.numWorkers() >= 1 &&
@@ -107,15 +108,15 @@ void AudioEngine::runChannelJob(void* context, int jobIndex, int lane) noexcept
 {
     auto& engine = *static_cast<AudioEngine*>(context);
     const int orderIndex = engine.jobPermutation[(size_t) (engine.forkedLevelBegin + jobIndex)];
-    engine.renderChannelJob(*engine.orderList[(size_t) orderIndex], *engine.laneScratch[(size_t) lane]);
+    engine.processing->renderChannelJob(*engine.orderList[(size_t) orderIndex],
+                                        *engine.laneScratch[(size_t) lane]);
     // The done flag lives on the plan's first line, which the audio thread reads next anyway.
     engine.orderList[(size_t) orderIndex]->plan.done.store(engine.handOutStamp, std::memory_order_release);
 }
 
 void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
 {
-    if (slotCount > 0)
-        flushDoubleBuses();
+    routing.flushDoubleBuses();
 
     const int n = level.end - level.begin;
     float totalCost = 0.0f;
@@ -126,9 +127,9 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     if (n < 2 || totalCost < threshold)
     {
         for (int i = level.begin; i < level.end; ++i)
-            renderChannelJob(*orderList[(size_t) i], lane);
+            processing->renderChannelJob(*orderList[(size_t) i], lane);
         for (int i = level.begin; i < level.end; ++i)
-            finishChannel(*orderList[(size_t) i]);
+            processing->finishChannel(*orderList[(size_t) i]);
         return;
     }
 
@@ -203,8 +204,7 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     auto done = [&](int i)
     { return orderList[(size_t) i]->plan.done.load(std::memory_order_acquire) == stamp; };
     const int g = pool.dispatch(&AudioEngine::runChannelJob, this, n, first, end, workers + 1);
-    recordingMixes = true;
-    mixOpCount = 0;
+    routing.startKeepingMixes();
 
     // Work along, and finish every channel in level order as soon as its job is done: every sum into a
     // bus, group, master or output is kept here, in the same order as without the pool.
@@ -230,14 +230,14 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
         const int ahead = juce::jmin(level.end, i + 1 + prefetchChannels);
         prefetched = juce::jmax(prefetched, i + 1);
         while (prefetched < ahead && done(prefetched))
-            prefetchFinish(*orderList[(size_t) prefetched++]);
-        finishChannel(*orderList[(size_t) i]);
+            // Only the plan: the finish keeps the sums, which the lanes then run on their own ranges.
+            orderList[(size_t) prefetched++]->prefetchPlan();
+        processing->finishChannel(*orderList[(size_t) i]);
     }
     pool.waitForJobs();
     // The kept sums, split by sample ranges over every lane.
-    recordingMixes = false;
     const auto sumsStart = CycleClock::now();
-    runRecordedMixes(true);
+    runKeptMixes();
     finishTicks += CycleClock::now() - sumsStart;
     forkedTicks += juce::Time::getHighResolutionTicks() - levelStart;
 }

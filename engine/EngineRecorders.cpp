@@ -40,14 +40,14 @@ void EngineRecorders::capturePadRecording(int numSamples) noexcept
     auto& pads = engine.samplePads();
     SignalPair source;
     if (pads.recordState.load(std::memory_order_acquire) == SamplePads::recordRunning)
-        source = engine.resolveRecordingSource(pads.recordSource.load(std::memory_order_relaxed));
+        source = engine.routing.resolveRecordingSource(pads.recordSource.load(std::memory_order_relaxed));
     pads.captureRecording(source.left, source.right, numSamples);
 }
 
 void EngineRecorders::recordMasterOne(const float* left, const float* right, int numSamples) noexcept
 {
     if (VeyraAudioBridge::get().privateRoom.load(std::memory_order_relaxed))
-        retro.write(engine.silentPair.getReadPointer(0), engine.silentPair.getReadPointer(1), numSamples);
+        retro.write(engine.routing.silence().left, engine.routing.silence().right, numSamples);
     else
         retro.write(left, right, numSamples);
 }
@@ -59,11 +59,10 @@ void EngineRecorders::writeRetroRing(int numSamples) noexcept
         return; // the master was recorded in the masters step
     SignalPair source;
     if (!VeyraAudioBridge::get().privateRoom.load(std::memory_order_relaxed))
-        source = engine.resolveRecordingSource(sourceId);
-    const float* left = source.left != nullptr ? source.left : engine.silentPair.getReadPointer(0);
-    const float* right = source.left != nullptr && source.right != nullptr
-                             ? source.right
-                             : engine.silentPair.getReadPointer(1);
+        source = engine.routing.resolveRecordingSource(sourceId);
+    const float* left = source.left != nullptr ? source.left : engine.routing.silence().left;
+    const float* right =
+        source.left != nullptr && source.right != nullptr ? source.right : engine.routing.silence().right;
     retro.write(left, right, numSamples);
 }
 
@@ -85,11 +84,10 @@ void EngineRecorders::writeMultitrackRings(int numSamples) noexcept
             continue;
         SignalPair source;
         if (!silent)
-            source = engine.resolveRecordingSource(slot.source.load(std::memory_order_relaxed));
-        const float* left = source.left != nullptr ? source.left : engine.silentPair.getReadPointer(0);
-        const float* right = source.left != nullptr && source.right != nullptr
-                                 ? source.right
-                                 : engine.silentPair.getReadPointer(1);
+            source = engine.routing.resolveRecordingSource(slot.source.load(std::memory_order_relaxed));
+        const float* left = source.left != nullptr ? source.left : engine.routing.silence().left;
+        const float* right =
+            source.left != nullptr && source.right != nullptr ? source.right : engine.routing.silence().right;
         const auto written = ring->writeCount.load(std::memory_order_relaxed);
         writeWrapped(ring->audio.getWritePointer(0), length, written, left, numSamples);
         writeWrapped(ring->audio.getWritePointer(1), length, written, right, numSamples);
@@ -103,16 +101,16 @@ void EngineRecorders::pushJamSend(int numSamples) noexcept
     const auto push = bridge.push.load(std::memory_order_acquire);
     auto* client = bridge.client.load(std::memory_order_acquire);
     const int n = numSamples;
-    if (push == nullptr || engine.jamSend.getNumSamples() < n ||
-        (int) engine.jamSendInterleaved.size() < 2 * n)
+    // The scratch is sized with the send pair, so a block it holds fits the pair too.
+    if (push == nullptr || (int) engine.jamSendInterleaved.size() < 2 * n)
         return;
 
     float* interleaved = engine.jamSendInterleaved.data();
     float peak = 0.0f;
-    if (engine.jamSendWritten)
+    if (const auto* send = engine.routing.jamSendIfWritten())
     {
-        const float* left = engine.jamSend.getReadPointer(0);
-        const float* right = engine.jamSend.getReadPointer(1);
+        const float* left = send->getReadPointer(0);
+        const float* right = send->getReadPointer(1);
         for (int i = 0; i < n; ++i)
         {
             interleaved[2 * i] = left[i];
@@ -132,7 +130,8 @@ void EngineRecorders::pushJamSend(int numSamples) noexcept
 void EngineRecorders::renderDeviceOuts(int numSamples) noexcept
 {
     const int n = numSamples;
-    if (engine.routerBuses.getNumSamples() < n || engine.silentPair.getNumSamples() < n)
+    if (engine.routing.routerBuffers().getNumSamples() < n ||
+        engine.routing.silentBuffers().getNumSamples() < n)
         return;
     const float smoothing = (float) (1.0 - std::exp(-1.0 / (0.01 * deviceOutRate)));
 
@@ -143,10 +142,10 @@ void EngineRecorders::renderDeviceOuts(int numSamples) noexcept
             (int) out.delayRing.size() < 2 * out.ringLength)
             continue;
 
-        const float* left = engine.routerWritten[j] ? engine.routerBuses.getReadPointer(2 * j)
-                                                    : engine.silentPair.getReadPointer(0);
-        const float* right = engine.routerWritten[j] ? engine.routerBuses.getReadPointer(2 * j + 1)
-                                                     : engine.silentPair.getReadPointer(1);
+        const bool written = engine.routing.routerBusWritten(j);
+        const auto& buses = engine.routing.routerBuffers();
+        const float* left = written ? buses.getReadPointer(2 * j) : engine.routing.silence().left;
+        const float* right = written ? buses.getReadPointer(2 * j + 1) : engine.routing.silence().right;
         const float target = deviceOutTarget(out.gainDb.load(std::memory_order_relaxed));
         double delayFrames = 0.001 * (double) out.delayMs.load(std::memory_order_relaxed) * deviceOutRate;
         if (!(delayFrames >= 0.0))

@@ -1,6 +1,7 @@
 #include "mainwindow/MainComponent.h"
 
 #include "karaoke/LyricsEngine.h"
+#include "plugins/PluginHost.h"
 
 #include "app/Defaults.h"
 #include "app/FallbackTooltipWindow.h"
@@ -8,6 +9,7 @@
 #include "app/OtaFlow.h"
 #include "app/Theme.h"
 #include "mainwindow/FxChainLayout.h"
+#include "mainwindow/MixerUndo.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "engine/AppCaptureManager.h"
 #include "engine/BeatClock.h"
@@ -91,10 +93,13 @@ MainComponent::MainComponent()
     deviceManager.addChangeListener(this);
     deviceManager.addAudioCallback(&engine);
     updateDeviceStatus();
+    // The known plug-ins are there before the start project asks for any of them.
+    PluginHost::instance().ensureLoaded();
     openStartProject();
     installUndoControls();
     resetMixerHistory();
     startTimerHz(ChannelStrip::ticksPerSecond);
+    setupWebRemote();
 
     addChildComponent(updateNotice);
     loadHelpAndUpdateSettings();
@@ -105,6 +110,8 @@ MainComponent::MainComponent()
 
 MainComponent::~MainComponent()
 {
+    // No phone command reaches the window while it comes down.
+    webRemote.reset();
     // No re-layout while the docks and strips come down.
     rightBar.onLayout = nullptr;
     emptyHooks();
@@ -134,7 +141,7 @@ MainComponent::~MainComponent()
     setLookAndFeel(nullptr);
 
     // The strips go last to first, while the engine they are registered with still exists.
-    leavingStrips.clear();
+    mixer.leavingStrips().clear();
     while (!strips.empty())
         strips.pop_back();
     stripViewport.setViewedComponent(nullptr, false);
@@ -282,10 +289,20 @@ void MainComponent::createDefaultStrips()
 
 ChannelStrip* MainComponent::findStrip(ChannelType type, int number) const noexcept
 {
-    for (auto& strip : strips)
-        if (strip->getType() == type && strip->getNumber() == number)
-            return strip.get();
-    return nullptr;
+    return mixer.findStrip((int) type, number);
+}
+
+std::optional<MixerModel::ChannelState> MainComponent::remoteChannelState(ChannelType type, int number)
+{
+    return mixer.channelState((int) type, number);
+}
+
+bool MainComponent::remoteSetChannelFader(ChannelType type, int number, double db)
+{
+    if (!mixer.setChannelFader((int) type, number, db))
+        return false;
+    MixerUndo::noteUserEdit();
+    return true;
 }
 
 void MainComponent::loadStartSettings()
@@ -474,6 +491,7 @@ void MainComponent::mainTick()
         syncAppCapture();
     if (n % 3 == 0)
         checkMixerChanges();
+    webRemoteTick(n);
     ++tickCount;
     if (n % 15 == 14)
     {

@@ -24,6 +24,7 @@
 #include "projects/ProjectScene.h"
 #include "projects/SceneFade.h"
 #include "setup/KeyCommands.h"
+#include "webremote/WebRemote.h"
 #include "setup/MidiRouter.h"
 #include "strip/PresetComboBox.h"
 
@@ -88,6 +89,11 @@ public:
     MixerModel& mixerModel() noexcept { return mixer; }
     /** The first strip of that type and number, or null. */
     ChannelStrip* findStrip(ChannelType type, int number) const noexcept;
+    /** The web remote's read and fader move of one channel, through the mixer model: its plain state,
+        and its fader at the nearest 0.1 dB within -96..+6 dB. A move counts for the undo history as an
+        edit without the mouse; false when the mixer has no such channel. Thread: message. */
+    std::optional<MixerModel::ChannelState> remoteChannelState(ChannelType type, int number);
+    bool remoteSetChannelFader(ChannelType type, int number, double db);
     const std::vector<Scene>& getScenes() const noexcept { return scenes; }
     /** Replaces the project's scenes and the active index, and shows them in the scene box. */
     void setScenes(std::vector<Scene> newScenes, int active);
@@ -118,6 +124,8 @@ public:
     /** Places the shown strips side by side in the strip container at their widths; the VCA links are
         rebuilt first, with rebuild also the stacks and what is shown. */
     void layoutStrips(bool rebuild = true);
+    /** Gives the model the window's order of the strips. */
+    void syncStripOrder();
     juce::Rectangle<int> getStripArea() const noexcept { return stripArea; }
     SmoothViewport& getStripViewport() noexcept { return stripViewport; }
     SideDocks::StripRail& getStripRail() noexcept { return stripRail; }
@@ -564,12 +572,34 @@ public:
     static constexpr int setupLatencyItem = 44;
     static constexpr int setupAppMuteItem = 47;
     static constexpr int setupKeyCommandsItem = 52;
-    static constexpr int setupHardwareItem = 53;
+    static constexpr int setupHardwareItem = 1;
+    static constexpr int setupAudioDeviceItem = 5;
+    static constexpr int setupWebRemoteItem = 54;
     static constexpr int setupLyricsItem = 82;
-    static constexpr int setupAudioDeviceItem = 54;
     static constexpr int setupPanLawBase = 100;
     /** "Multi-core off", then base + n for n workers. */
     static constexpr int setupMultiCoreBase = 200;
+
+    // Web remote (MainComponentWebRemote.cpp). Thread: message ---------------------------------------------
+    /** Makes the server (replacing one this window owns), routes its commands to handleRemoteCommand and
+        starts it when its settings say it is enabled. An empty path is the server's default place. */
+    void setupWebRemote(const juce::String& settingsPath = {});
+    WebRemote* getWebRemote() const noexcept { return webRemote.get(); }
+    /** Carries out one phone command on the strips' own controls, then pushes the state. */
+    void handleRemoteCommand(const juce::var& command);
+    /** Hands a fresh state document to the running server. */
+    void pushRemoteState();
+    /** The state document the pages show: strips, scenes, pads, tempo and beat, undo and redo. */
+    juce::String remoteStateJson();
+    /** Everything a button of the page can address, in groups. */
+    juce::String remoteTargetsJson();
+    /** The Web Remote dialog: on or off, the addresses, the PIN, the phones and the pairing QR code. */
+    void showWebRemote();
+    juce::String webRemoteDialogText();
+    /** The dialog's choice: 1 on/off, 2 new PIN, 3 forget phones, 4 new code, 0 close. */
+    void handleWebRemoteResult(int result);
+    /** Channel type, number and insert slot of the effect whose parameters the state carries. */
+    std::array<int, 3> remoteWatch{-1, -1, -1};
 
     // Application capture -------------------------------------------------------------------------------
     /** Takes the sound of single applications for the strips that pick them; made with the window. */
@@ -708,6 +738,15 @@ public:
     void addUpdateMenuItems(juce::PopupMenu& menu);
     /** Carries out an update item of the Setup menu; false for any other id. */
     bool handleUpdateMenuItem(int itemId);
+
+    /** The plug-in items of the Setup menu: the Plug-In Manager and the insert menu's listing. */
+    void addPluginMenuItems(juce::PopupMenu& menu);
+    /** Carries out a plug-in item of the Setup menu; false for any other id. */
+    bool handlePluginMenuItem(int itemId);
+    static constexpr int pluginManagerItem = 70;
+    static constexpr int pluginsByCategoryItem = 71;
+    static constexpr int pluginsByMakerItem = 72;
+    static constexpr int pluginsGroupBuiltInItem = 73;
 
     static constexpr int checkUpdatesItem = 80;
     static constexpr int autoUpdateItem = 81;
@@ -942,8 +981,6 @@ private:
     juce::Component::SafePointer<juce::DocumentWindow> titledWindow;
     std::unique_ptr<juce::FileChooser> chooser;
     juce::uint32 createdAtMs = juce::Time::getMillisecondCounter();
-    /** Strips faded out and waiting for deletion; a scene that names one again takes it back. */
-    std::vector<juce::Component::SafePointer<ChannelStrip>> leavingStrips;
     /** Opens the scene menu on a right click on the scene selector. */
     std::unique_ptr<juce::MouseListener> sceneMenuOpener;
     void buildUntitledProject();
@@ -1044,6 +1081,9 @@ private:
     std::unique_ptr<KeyCommandsUi::Window> keyCommandsWindow;
     // Holds the engine's media player: it goes before the engine.
     std::unique_ptr<RecorderUi::Window> recorderWindow;
+    /** The server's share of the 30 Hz tick: the state while a page listens, the targets every 2 s. */
+    void webRemoteTick(int tick);
+    std::unique_ptr<WebRemote> webRemote;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

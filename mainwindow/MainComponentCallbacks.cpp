@@ -312,10 +312,7 @@ void MainComponent::installCpuMeterHooks()
     cpuMeter.onReset = [this]
     {
         deviceXruns.reset(deviceManager.getCurrentAudioDevice());
-        engine.overruns.exchange(0);
-        engine.skippedLockBlocks.exchange(0);
-        engine.peakLoad.exchange(0.0f);
-        engine.lastCallbackTicks.store(0);
+        engine.resetLoadFigures();
     };
     cpuMeter.onDetailsChanged = [this](bool shown) { saveSetting("cpuDetails", shown); };
 }
@@ -330,7 +327,7 @@ float MainComponent::engineLoad()
     if (rate <= 0.0 || block <= 0)
         return 0.0f;
     const double budgetUs = 1.0e6 * block / rate;
-    return juce::jlimit(0.0f, 1.0f, (float) (engine.smoothedBlockUs.load() / budgetUs));
+    return juce::jlimit(0.0f, 1.0f, (float) (engine.loadFigures().smoothedBlockUs / budgetUs));
 }
 
 int MainComponent::xrunCount()
@@ -338,22 +335,26 @@ int MainComponent::xrunCount()
     // The engine only sees its own blocks over budget; a cycle that another client or the server made
     // late is an xrun too, and only the device hears of it.
     const int fromDevice = deviceXruns.read(deviceManager.getCurrentAudioDevice());
-    return fromDevice >= 0 ? fromDevice : engine.overruns.load() + engine.skippedLockBlocks.load();
+    if (fromDevice >= 0)
+        return fromDevice;
+    const auto figures = engine.loadFigures();
+    return figures.overruns + figures.skippedLockBlocks;
 }
 
 CpuMeter::Snapshot MainComponent::cpuSnapshot()
 {
     CpuMeter::Snapshot snapshot;
     snapshot.load = engineLoad();
-    snapshot.worstBlock = engine.peakLoad.load();
+    const auto figures = engine.loadFigures();
+    snapshot.worstBlock = figures.peakLoad;
     snapshot.dropouts = xrunCount();
-    snapshot.helperCount = juce::jlimit(0, 255, engine.workerCount);
+    snapshot.helperCount = juce::jlimit(0, 255, engine.getWorkerCount());
     snapshot.timeStamp = juce::Time::getHighResolutionTicks();
     snapshot.statusLine = statusLine;
     if (snapshot.helperCount > 0)
         snapshot.serialChannels = engine.describeSerialChannels();
-    snapshot.blockTimingsMs[0] = engine.smoothedBlockUs.load() * 0.001;
-    snapshot.blockTimingsMs[1] = engine.smoothedForkedUs.load() * 0.001;
+    snapshot.blockTimingsMs[0] = figures.smoothedBlockUs * 0.001;
+    snapshot.blockTimingsMs[1] = figures.smoothedForkedUs * 0.001;
     if (auto* device = deviceManager.getCurrentAudioDevice();
         device != nullptr && device->getCurrentSampleRate() > 0.0)
         snapshot.bufferMs = device->getCurrentBufferSizeSamples() * 1000.0 / device->getCurrentSampleRate();
@@ -362,8 +363,9 @@ CpuMeter::Snapshot MainComponent::cpuSnapshot()
 
 void MainComponent::refreshCpuMeter()
 {
-    const int overruns = engine.overruns.load(), skipped = engine.skippedLockBlocks.load();
-    const int helpers = engine.workerCount;
+    const auto figures = engine.loadFigures();
+    const int overruns = figures.overruns, skipped = figures.skippedLockBlocks;
+    const int helpers = engine.getWorkerCount();
     const int xruns = xrunCount();
     cpuMeter.setLoad(engineLoad(), xruns);
 
@@ -378,7 +380,7 @@ void MainComponent::refreshCpuMeter()
 
     auto tip = VellHelp::text("h.st.cpu") + Lang::tr("\nOverruns: ") + juce::String(overruns) +
                Lang::tr("  Lock misses: ") + juce::String(skipped) + Lang::tr("  Worst block: ") +
-               juce::String(engine.peakLoad.load() * 100.0) + Lang::tr("% of its time budget");
+               juce::String(figures.peakLoad * 100.0) + Lang::tr("% of its time budget");
     if (helpers > 0)
         tip << Lang::tr("\nMC = multi-core: ") << (helpers + 1) << Lang::tr(" threads (audio thread + ")
             << helpers << Lang::tr(" helpers). Channels that do not depend on each other run in parallel.");

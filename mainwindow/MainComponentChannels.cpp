@@ -188,8 +188,7 @@ void MainComponent::deleteChannels(const std::vector<StripRef>& channels)
     {
         auto* s = ref.getComponent();
         // A strip that a scene faded out meanwhile is already going; the first master never goes.
-        const bool onMixer = s != nullptr && indexOfStrip(s) < (int) strips.size() &&
-                             std::find(leavingStrips.begin(), leavingStrips.end(), s) == leavingStrips.end();
+        const bool onMixer = s != nullptr && indexOfStrip(s) < (int) strips.size() && !mixer.isLeaving(s);
         if (onMixer && !(s->getType() == ChannelType::master && s->getNumber() < 2) && !listHas(list, s))
             list.push_back(s);
     }

@@ -225,7 +225,7 @@ void MainComponent::rebuildStacks()
     {
         auto& s = *owned;
         // A strip fading out before its removal stays as it is until it goes.
-        if (std::find(leavingStrips.begin(), leavingStrips.end(), &s) != leavingStrips.end())
+        if (mixer.isLeaving(&s))
             continue;
         const bool folded = collapsedAbove(s);
         const bool shown = !folded && !s.hiddenInView;

@@ -24,12 +24,12 @@ int padOfGainControl(const juce::String& control)
     return pad < SamplePads::numPads ? pad : -1;
 }
 
-/** The first strip whose channel key is the learn target's channel part, or null. */
-ChannelStrip* stripWithKey(const std::vector<std::unique_ptr<ChannelStrip>>& strips, const juce::String& key)
+/** The first of the mixer's strips whose channel key is the learn target's channel part, or null. */
+ChannelStrip* stripWithKey(const MixerModel& mixer, const juce::String& key)
 {
-    for (auto& strip : strips)
+    for (auto* strip : mixer.allStrips())
         if (strip->idKey() == key)
-            return strip.get();
+            return strip;
     return nullptr;
 }
 
@@ -285,7 +285,7 @@ void MainComponent::stepLearnedTarget(const juce::String& target, int steps)
         }
         return;
     }
-    if (auto* strip = stripWithKey(strips, channel))
+    if (auto* strip = stripWithKey(mixer, channel))
         strip->stepLearnedControl(control, steps);
 }
 
@@ -561,6 +561,6 @@ void MainComponent::applyLearnedMidi(const juce::String& target, int value, bool
                                              (float) juce::jlimit(0, 127, value) / 127.0f * 102.0f - 96.0f);
         return;
     }
-    if (auto* strip = stripWithKey(strips, channel))
+    if (auto* strip = stripWithKey(mixer, channel))
         strip->applyLearnedValue(control, value, pressed);
 }

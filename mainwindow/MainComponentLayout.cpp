@@ -87,7 +87,7 @@ int minimumStripHeight(const MixerModel& mixer, bool anyStrips)
 }
 } // namespace
 
-void MainComponent::layoutStrips(bool rebuild)
+void MainComponent::syncStripOrder()
 {
     // The model lists the strips in the window's order, so whoever reads it meets the mixer's order.
     std::vector<ChannelStrip*> order;
@@ -95,6 +95,11 @@ void MainComponent::layoutStrips(bool rebuild)
     for (auto& strip : strips)
         order.push_back(strip.get());
     mixer.setStripOrder(order);
+}
+
+void MainComponent::layoutStrips(bool rebuild)
+{
+    syncStripOrder();
     rebuildVcaLinks();
     if (rebuild)
         rebuildStacks();

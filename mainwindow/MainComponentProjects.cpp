@@ -191,7 +191,7 @@ void MainComponent::newFile()
             if (main == nullptr)
                 return;
             main->mixer.deselectAll();
-            main->leavingStrips.clear();
+            main->mixer.leavingStrips().clear();
             while (!main->strips.empty())
                 main->strips.pop_back();
             main->createDefaultStrips();

@@ -15,6 +15,8 @@
 #include "engine/HardwareMatch.h"
 #include "strip/ChannelStrip.h"
 
+#include <unordered_set>
+
 namespace
 {
 /** Sets the mixer's full-capture switch for its lifetime and puts the old value back on every way out. */
@@ -73,23 +75,14 @@ bool setupDiffers(const juce::AudioDeviceManager::AudioDeviceSetup& current, dou
 juce::var MainComponent::getMixerState(bool full)
 {
     const FullCaptureScope capture(mixer.capture(), full);
-    auto* state = new juce::DynamicObject();
-    juce::Array<juce::var> records;
-    std::vector<ChannelStrip*> all;
-    for (auto& strip : strips)
-    {
-        // Strips on their way out are no longer part of the mixer.
-        if (std::find(leavingStrips.begin(), leavingStrips.end(), strip.get()) != leavingStrips.end())
-            continue;
-        records.add(strip->toChannelVar());
-        all.push_back(strip.get());
-    }
-    state->setProperty("strips", records);
-    state->setProperty("trackGroups", ChannelStrip::trackGroupsToVar(all));
+    syncStripOrder();
+    // The channels and their groups come from the model; the window adds what only it knows.
+    auto result = mixer.captureState();
+    auto* state = result.getDynamicObject();
     state->setProperty("tempo", tempoBpm);
     state->setProperty("samplePads", engine.samplePads().toVar());
     if (!full)
-        return juce::var(state);
+        return result;
     if (auto xml = deviceManager.createStateXml())
         state->setProperty("audioDevice", xml->toString());
     state->setProperty("ioNames", IoNames::toJson());
@@ -98,7 +91,7 @@ juce::var MainComponent::getMixerState(bool full)
     state->setProperty("toolbarKey", toolbarKey);
     if (!hardwareSetup.devices.empty())
         state->setProperty("hardware", hardwareSetup.toVar());
-    return juce::var(state);
+    return result;
 }
 
 juce::String MainComponent::mixerStateJson()
@@ -189,8 +182,8 @@ void MainComponent::fadeOutThenRemove(const std::vector<ChannelStrip*>& leaving,
         strip->engineChannel().fadeRequested.fetch_add(1);
         strip->setSelected(false);
         strip->setVisible(false);
-        if (std::find(leavingStrips.begin(), leavingStrips.end(), strip) == leavingStrips.end())
-            leavingStrips.emplace_back(strip);
+        if (!mixer.isLeaving(strip))
+            mixer.leavingStrips().emplace_back(strip);
     }
     std::vector<juce::Component::SafePointer<ChannelStrip>> batch(leaving.begin(), leaving.end());
     DelayedCall::after(removalDelayMs,
@@ -202,7 +195,7 @@ void MainComponent::fadeOutThenRemove(const std::vector<ChannelStrip*>& leaving,
                            for (auto& strip : batch)
                            {
                                auto* s = strip.getComponent();
-                               auto& list = main->leavingStrips;
+                               auto& list = main->mixer.leavingStrips();
                                const auto it = std::find(list.begin(), list.end(), s);
                                // A strip that a later scene took back is spared.
                                if (s == nullptr || it == list.end())
@@ -272,10 +265,11 @@ void MainComponent::applyMixerState(const juce::var& state)
         {
             entry.strip = *it;
             leftover.erase(it);
-            const auto leaving = std::find(leavingStrips.begin(), leavingStrips.end(), entry.strip);
-            if (leaving != leavingStrips.end())
+            auto& going = mixer.leavingStrips();
+            const auto leaving = std::find(going.begin(), going.end(), entry.strip);
+            if (leaving != going.end())
             {
-                leavingStrips.erase(leaving);
+                going.erase(leaving);
                 entry.strip->engineChannel().fadeTarget.store(1.0f);
                 entry.strip->engineChannel().fadeRequested.fetch_add(1);
             }
@@ -309,21 +303,24 @@ void MainComponent::applyMixerState(const juce::var& state)
     {
         const BulkChange::Scope bulk;
         const FullCaptureScope capture(mixer.capture(), false);
-        std::vector<Entry*> needed;
-        std::vector<ChannelStrip*> changingInserts;
-        for (auto& entry : entries)
+        syncStripOrder();
+        juce::Array<juce::var> records;
+        std::unordered_set<const ChannelStrip*> fresh;
+        for (const auto& entry : entries)
         {
-            if (!entry.created && juce::JSON::toString(entry.record, true) ==
-                                      juce::JSON::toString(entry.strip->toChannelVar(), true))
-                continue;
-            needed.push_back(&entry);
-            if (!entry.created && !entry.strip->insertsMatchRecord(entry.record))
-                changingInserts.push_back(entry.strip);
+            records.add(entry.record);
+            if (entry.created)
+                fresh.insert(entry.strip);
         }
+        const auto needed = mixer.changedRecords(records, fresh);
+        std::vector<ChannelStrip*> changingInserts;
+        for (const auto& change : needed)
+            if (change.view != nullptr && fresh.count(change.view) == 0 &&
+                !change.view->insertsMatchRecord(change.record))
+                changingInserts.push_back(change.view);
         // The strips whose chains change are silent while they change; the release follows in any case.
         const StripMutes mutes(engine, changingInserts);
-        for (auto* entry : needed)
-            entry->strip->applyChannelVar(entry->record);
+        mixer.applyRecordChanges(needed);
         if (!needed.empty())
         {
             ChannelStrip::updateVisibleInsertSlots(mixer);
@@ -418,9 +415,12 @@ void MainComponent::dropMissingHardwarePorts()
     const int inputs = device != nullptr ? device->getActiveInputChannels().countNumberOfSetBits() : 0;
     const int outputs = device != nullptr ? device->getActiveOutputChannels().countNumberOfSetBits() : 0;
     int changed = 0;
-    for (auto& strip : strips)
+    for (const auto& [type, number] : mixer.channelKeys())
     {
-        auto record = strip->captureSettings();
+        auto settings = mixer.channelSettings(type, number);
+        if (!settings)
+            continue;
+        auto& record = *settings;
         const int inputBefore = record.inputId, outputBefore = record.outputId;
         int n = 0;
         const auto source = IoRouting::decodeSource(record.inputId, n);
@@ -439,7 +439,7 @@ void MainComponent::dropMissingHardwarePorts()
         changed += dropped;
         const bool touched = dropped > 0;
         if (touched)
-            strip->applySettings(record);
+            mixer.setChannelSettings(type, number, record);
     }
     if (changed == 0 || juce::Time::getMillisecondCounter() - createdAtMs < quietStartMs)
         return;

@@ -11,9 +11,9 @@ bool MainComponent::runStripCommand(const juce::String& commandId)
             targets.add(s);
     else if (commandId.startsWith("master."))
     {
-        for (auto& s : strips)
-            if (s->getType() == ChannelType::master)
-                targets.add(s.get());
+        for (auto* s : mixer.allStrips())
+            if (s->getType() == ChannelType::master && !mixer.isLeaving(s))
+                targets.add(s);
     }
     else
         return false;

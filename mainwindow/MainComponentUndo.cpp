@@ -75,9 +75,10 @@ void MainComponent::afterUndoRedo()
 
 void MainComponent::checkMixerChanges()
 {
-    juce::uint64 hash = (juce::uint64) strips.size();
-    for (auto& strip : strips)
-        hash = hash * 31u + (juce::uint64) reinterpret_cast<std::uintptr_t>(strip.get());
+    const auto& all = mixer.allStrips();
+    juce::uint64 hash = (juce::uint64) all.size();
+    for (auto* strip : all)
+        hash = hash * 31u + (juce::uint64) reinterpret_cast<std::uintptr_t>(strip);
     const auto outcome = history->check(hash);
     if (outcome == MixerHistory::Outcome::skipped)
         return;

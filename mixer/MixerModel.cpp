@@ -61,6 +61,9 @@ void MixerModel::addStrip(ChannelStrip& strip)
     if (std::find(strips.begin(), strips.end(), &strip) != strips.end())
         return;
     strips.push_back(&strip);
+    // The strip is the channel now: a record the model held for it alone goes.
+    if (auto* own = heldRecord((int) strip.getType(), strip.getNumber()))
+        held.erase(held.begin() + (own - held.data()));
     notify([](Listener& l) { l.mixerStripsChanged(); });
 }
 
@@ -68,6 +71,9 @@ void MixerModel::removeStrip(ChannelStrip& strip)
 {
     eraseValue(strips, &strip);
     eraseValue(selection, &strip);
+    leaving.erase(std::remove_if(leaving.begin(), leaving.end(),
+                                 [&strip](const auto& going) { return going.getComponent() == &strip; }),
+                  leaving.end());
     notify([](Listener& l) { l.mixerStripsChanged(); });
 }
 

@@ -3,8 +3,12 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "mixer/ChannelSettings.h"
+
 #include <array>
 #include <functional>
+#include <optional>
+#include <unordered_set>
 #include <vector>
 
 class ChannelStrip;
@@ -59,6 +63,8 @@ public:
         {
             juce::ignoreUnused(setting, index);
         }
+        /** After a channel's record or one of its plain values was set through the model. */
+        virtual void mixerChannelChanged(int type, int number) { juce::ignoreUnused(type, number); }
     };
     void addListener(Listener* listener);
     void removeListener(Listener* listener);
@@ -72,6 +78,81 @@ public:
     void removeStrip(ChannelStrip& strip);
     /** Puts the listed strips of this mixer first, in the listed order; the others follow as they were. */
     void setStripOrder(const std::vector<ChannelStrip*>& order);
+    /** The live strip showing the channel with that type (0 audio .. 4 master) and number, or null. Strips
+        on their way out count too, as they still show their channel until they go. */
+    ChannelStrip* findStrip(int type, int number) const noexcept;
+    /** Strips that a scene fades out before the window removes them: no longer channels of the mixer. */
+    std::vector<juce::Component::SafePointer<ChannelStrip>>& leavingStrips() noexcept { return leaving; }
+    bool isLeaving(const ChannelStrip* strip) const noexcept;
+
+    // Channel records ----------------------------------------------------------------------------------
+    // Every channel of the mixer has its channel record here. A channel with a strip is shown by it: its
+    // record is read from the strip's controls when asked for and is shown by the strip when set. A
+    // channel without a strip (a mixer that is not on screen) is held by the model alone.
+
+    /** The plain state of one channel, for readers that are no strip (the web remote). */
+    struct ChannelState
+    {
+        int type = 0, number = 0;
+        juce::String name;
+        double faderDb = 0.0;
+        bool mute = false, solo = false;
+        /** -100 (left) .. 100 (right). */
+        double pan = 0.0;
+    };
+    static constexpr double minFaderDb = -96.0, maxFaderDb = 6.0;
+
+    /** The records of the mixer's channels in its order: each strip's (leaving strips left out), then
+        those the model holds alone. */
+    juce::Array<juce::var> channelRecords();
+    /** The record of the channel with that type and number; void when the mixer has none. */
+    juce::var channelRecord(int type, int number);
+    /** Takes the record as its channel's ("type" and "index" name it): the channel's strip shows it, or
+        the model holds it, adding the channel when it is new. False for a record without a channel key and
+        for a channel whose strip is on its way out. */
+    bool setChannelRecord(const juce::var& record);
+    /** The type and number of every channel, in the order of `channelRecords`. */
+    std::vector<std::pair<int, int>> channelKeys() const;
+    /** The channel's settings record, or nothing when the mixer has no such channel. */
+    std::optional<ChannelSettings> channelSettings(int type, int number);
+    /** Makes the settings the channel's: its strip shows them, or its held record keeps them. */
+    bool setChannelSettings(int type, int number, const ChannelSettings& settings);
+    /** Drops a channel that the model holds alone; a channel with a strip goes with its strip. */
+    bool removeChannel(int type, int number);
+
+    /** A record of a list that differs from its channel's as the channel is now, with the strip that
+        shows that channel (null for a channel the model holds alone or does not have yet). */
+    struct RecordChange
+    {
+        juce::var record;
+        ChannelStrip* view = nullptr;
+    };
+    /** The records of the list that differ from their channels' (compared as JSON text), in list order;
+        a record whose strip is among the fresh ones counts as changed in any case. */
+    std::vector<RecordChange> changedRecords(const juce::Array<juce::var>& records,
+                                             const std::unordered_set<const ChannelStrip*>& fresh = {});
+    /** Carries the changes out: each strip shows its record, each other record is held. */
+    void applyRecordChanges(const std::vector<RecordChange>& changes);
+
+    /** The plain state of the channel, or nothing when the mixer has no such channel. */
+    std::optional<ChannelState> channelState(int type, int number);
+    /** The channel's fader at the nearest 0.1 dB, limited to -96..+6 dB (a VCA folder head's fader does
+        not move); false for a missing channel or a value that is not finite. */
+    bool setChannelFader(int type, int number, double db);
+    bool setChannelMute(int type, int number, bool on);
+    bool setChannelSolo(int type, int number, bool on);
+    /** The pan at the nearest whole step, limited to -100..100. */
+    bool setChannelPan(int type, int number, double position);
+    /** An empty name changes nothing. */
+    bool setChannelName(int type, int number, const juce::String& name);
+
+    /** The mixer's part of a scene: its channel records under "strips" and the channel groups that they
+        use under "trackGroups". */
+    juce::var captureState();
+    /** Takes a state's "trackGroups" and makes its "strips" the mixer's channels: held channels that it
+        leaves out are dropped. A state without records changes nothing. For a mixer without a window;
+        the window adds and removes the strips itself (`MainComponent::applyMixerState`). */
+    void applyState(const juce::var& state);
 
     // Selection ----------------------------------------------------------------------------------------
 
@@ -257,9 +338,17 @@ private:
     void setAllElementsShown(bool shown, const juce::String& announcement);
     void notify(const std::function<void(Listener&)>& call);
     void notifyView(ViewSetting setting, int index = 0);
+    /** The held channel with that key, or null. */
+    juce::var* heldRecord(int type, int number);
+    /** Changes one plain value of a channel: on its strip, or in its held record. */
+    bool changeChannel(int type, int number, const std::function<void(ChannelStrip&)>& onStrip,
+                       const std::function<void(juce::DynamicObject& record)>& onRecord);
 
     juce::ListenerList<Listener> listeners;
     std::vector<ChannelStrip*> strips, selection;
+    std::vector<juce::Component::SafePointer<ChannelStrip>> leaving;
+    /** The records of channels without a strip, in mixer order. */
+    std::vector<juce::var> held;
     juce::Component::SafePointer<ChannelStrip> anchor, sweepStart, iconTarget, presetMode;
     std::vector<TrackGroup> groups;
     ChannelClipboard channelClip;

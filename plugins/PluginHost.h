@@ -1,31 +1,44 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "plugins/PluginSearch.h"
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class InsertEffect;
 
-/** The plug-in host: the known-plug-in list with the effect ids it gives out, asynchronous creation of
-    hosted effects, the Recent list and the listing preferences of the insert menus. Creating an
-    instance needs a plug-in format that this system hosts; until one is installed every creation
-    answers that hosting is not available.
+/** The plug-in host: the framework's formats and known-plug-in list with its blacklist, the effect type
+    id of every known plug-in, the lists the insert menus, the search panel and the Plug-In Manager show,
+    the plug-in preferences, and the creation of hosted plug-ins as insert effects.
+
+    A plug-in's type id is worked out from its identifier string and then kept for that identity in the
+    data folder ("PluginIds.xml"): a later scan, another list order or the removal of another plug-in
+    never hands the id to a different plug-in, so a stored id keeps naming the plug-in it was stored for.
     Thread: message
 */
-class PluginHost : public juce::ChangeBroadcaster
+class PluginHost : public juce::ChangeBroadcaster, private juce::ChangeListener
 {
 public:
     static constexpr int firstPluginId = 0x40000000;
     static constexpr int maxRecent = 5;
 
-    /** One entry of the known-plug-in list. */
+    static constexpr int searchAllId = 0x3FFFFF00;
+    static constexpr int byManufacturerId = 0x3FFFFF01;
+    static constexpr int byCategoryId = 0x3FFFFF02;
+    static constexpr int groupBuiltInId = 0x3FFFFF03;
+    static constexpr int searchAuId = 0x3FFFFF05;
+    static constexpr int searchVst3Id = 0x3FFFFF06;
+
+    /** A short form of a description, for code and tests that make known plug-ins by hand. */
     struct Description
     {
         juce::String name;
-        /** The format's unique identifier text of the plug-in. */
+        /** The file or identifier of the plug-in. */
         juce::String identifier;
         juce::String manufacturer;
         juce::String category;
@@ -41,51 +54,149 @@ public:
     };
 
     using Completion = std::function<void(std::unique_ptr<InsertEffect> effect, const juce::String& error)>;
-    /** Makes an instance of a known plug-in and calls back later on the message thread. */
-    using Instantiator = std::function<void(const Description& description, int pluginId, Completion done)>;
+    /** Stands in for the formats when set: makes an instance of a known plug-in and calls back later on
+        the message thread. */
+    using Instantiator =
+        std::function<void(const juce::PluginDescription& description, int pluginId, Completion done)>;
 
+    /** The one host of the program, over `dataFolder`. */
     static PluginHost& instance();
+    /** A host over a data folder of its own. */
+    explicit PluginHost(const juce::File& folder);
+    ~PluginHost() override;
 
-    /** Adds (or, for a known identifier, renews) a plug-in and returns its effect id. */
-    int addKnownPlugin(const Description& description);
-    /** Empties the known-plug-in list; ids given out stay unknown until the plug-in is added again. */
-    void clearKnownPlugins();
-    bool isPluginId(int id) const;
-    /** The known plug-in's name; empty for an absent id. */
-    juce::String pluginName(int id) const;
-    const Description* describe(int id) const;
-    /** The known plug-ins' ids in list order. */
-    std::vector<int> knownIds() const;
+    /** The first call registers the formats, reads the preferences, the kept ids and "KnownPlugins.xml",
+        purges ARA plug-ins, builds the lists and installs the out-of-process scanner; later calls return
+        at once. */
+    void ensureLoaded();
 
-    /** Calls back at once, inside the call, for an id that is not known; otherwise asks the format for
-        an instance and calls back on the message thread. */
-    void createEffectAsync(int pluginId, Completion done);
-    /** The format that makes instances; empty until this system hosts plug-ins. */
+    /** The user's data folder of the plug-in host ("Tessaro" in the application-data folder); created
+        when missing. */
+    static juce::File dataFolder();
+    /** Puts the program's own host (and `dataFolder`) in another folder; the tests keep theirs apart
+        from the user's this way. An invalid file goes back to the user's folder. */
+    static void useDataFolder(const juce::File& folder);
+    /** The folder this host reads and writes. */
+    juce::File folder() const;
+
+    /** Synchronous creation on the calling thread; null with a reason in `error` when it fails. */
+    std::unique_ptr<InsertEffect> createEffect(int typeId, juce::String& error);
+    /** Asynchronous creation: `done` runs exactly once, inside the call for an unknown id, else later on
+        the message thread. An empty `done` drops the result. */
+    void createEffectAsync(int typeId, Completion done);
     Instantiator instantiate;
 
-    /** Moves an effect id's key to the front of the Recent list (at most five keys). */
-    void addRecent(int effectId);
-    const std::vector<juce::String>& recentKeys() const noexcept { return recent; }
+    void rebuildLists();
+    void saveKnownList();
+    /** Opens or raises the Plug-In Manager window, centred on the anchor when there is one. */
+    void showManager(juce::Component* anchor);
+    juce::Component* managerWindowIfOpen() const { return managerWindow.getComponent(); }
 
-    bool groupBuiltIn() const noexcept { return groupBuiltInPref; }
+    /** The type id that an identifier string works out to, before collisions. */
+    static int computedTypeId(const juce::String& identifierString);
+    static bool isAraPlugin(const juce::String& fileOrIdentifier);
+
+    juce::String pluginName(int typeId) const;
+    bool isPluginId(int typeId) const { return idTable.count(typeId) > 0; }
+    bool findDescription(int typeId, juce::PluginDescription& out) const;
+    const juce::PluginDescription* describe(int typeId) const;
+    /** True when the id is offered in the effect or instrument list. */
+    bool isListed(int typeId) const { return effectIds.count(typeId) > 0 || instrumentIds.count(typeId) > 0; }
+    /** True when a stored insert of this id and plug-in name may load here: the id is known and, when a
+        name was stored, the known plug-in has that name. */
+    bool mayLoadStored(int typeId, const juce::String& storedName) const;
+    const std::set<int>& listedEffects() const noexcept { return effectIds; }
+    const std::set<int>& listedInstruments() const noexcept { return instrumentIds; }
+    /** Every known plug-in's id in list order. */
+    std::vector<int> knownIds() const;
+
+    juce::KnownPluginList& knownPlugins() noexcept { return knownList; }
+    juce::AudioPluginFormatManager& formats() noexcept { return formatManager; }
+
+    /** Adds a plug-in to the known list (or renews the one with its identity) and returns its type id. */
+    int addKnownPlugin(const juce::PluginDescription& description);
+    int addKnownPlugin(const Description& description);
+    /** Removes one plug-in from the known list; its id stays kept for it. */
+    void removeKnownPlugin(int typeId);
+    /** Empties the known list and its blacklist. */
+    void clearKnownPlugins();
+
+    // Preferences, each written to "PluginPrefs.xml" at once.
+    static bool isVst3Format(const juce::PluginDescription& d) { return d.pluginFormatName == "VST3"; }
+    static bool isAudioUnitFormat(const juce::PluginDescription& d)
+    {
+        return d.pluginFormatName == "AudioUnit";
+    }
+    int formatFilter() const noexcept { return formatFilterPref; }
+    int preferredFormat() const noexcept { return preferPref; }
     int menuView() const noexcept { return menuViewPref; }
-    void setGroupBuiltIn(bool group);
+    bool groupBuiltIn() const noexcept { return groupBuiltInPref; }
+    void setFormatFilter(int filter);
+    void setPreferredFormat(int prefer);
     void setMenuView(int view);
+    void setGroupBuiltIn(bool group);
+    void setEnabled(const juce::PluginDescription& d, bool enabled);
+    bool isEnabled(const juce::PluginDescription& d) const;
+    void setCategory(const juce::PluginDescription& d, const juce::String& name);
+    bool hasCategoryOverride(const juce::PluginDescription& d) const;
+    juce::String categoryFor(const juce::PluginDescription& d) const;
+    /** Puts the effect at the head of the Recent list (at most five keys). */
+    void addRecent(int typeId);
+    const std::vector<juce::String>& recentKeys() const noexcept { return recent; }
+    std::vector<int> recentBuiltInIds() const;
+    void savePrefs() const;
 
     void setBuiltInCatalogue(std::vector<CatalogueRow> rows) { catalogue = std::move(rows); }
     const std::vector<CatalogueRow>& builtInCatalogue() const noexcept { return catalogue; }
+    /** The built-in effects as search entries, from the catalogue the insert menu handed over. */
+    std::vector<PluginSearch::Entry> builtInEntries() const;
 
-    /** Appends the host's sections to an insert chooser's menu: the built-in submenu as "Default
-        Plug-In", the known plug-ins of the slot's kind, the searches and the listing switches. */
-    void addInsertMenuItems(juce::PopupMenu& menu, bool instrumentSlot, const juce::PopupMenu* builtIn,
-                            int selectedId) const;
+    /** Appends the host's sections to an insert menu: the searches, Recent, the built-in submenu as
+        "Default Plug-In", one submenu per format by category or by maker, and "Sort plug-ins". */
+    void addInsertMenuItems(juce::PopupMenu& menu, bool instruments, const juce::PopupMenu* builtIns,
+                            int currentId) const;
+
+    /** The search panel over the built-in effects (not for instruments) and the listed plug-ins. */
+    void listPlugins(juce::Component* anchor, std::function<void(int)> onPick, bool instruments, int scope);
+    /** The search panel over entries of the caller's own. */
+    void showSearchPanel(juce::Component* anchor, std::vector<PluginSearch::Entry> entries,
+                         std::function<void(int)> onPick);
+    /** The entries `listPlugins` shows. */
+    std::vector<PluginSearch::Entry> searchEntries(bool instruments) const;
+
+    /** Moves a key of `recent` or an identity of the tables (for the menus). */
+    static juce::String recentKeyOfPlugin(const juce::PluginDescription& d) { return "p:" + identity(d); }
+    static juce::String identity(const juce::PluginDescription& d) { return d.createIdentifierString(); }
 
 private:
-    PluginHost() = default;
-    std::map<int, Description> known;
-    std::vector<int> order;
+    /** "Sort plug-ins": the view rows and, with built-in effects, their grouping row. */
+    void addSortingRows(juce::PopupMenu& menu, bool withBuiltIns) const;
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+    void loadPrefs();
+    void loadKeptIds();
+    void saveKeptIds() const;
+    /** The kept id of an identity, given out anew (and kept) when it has none yet. */
+    int keptIdFor(const juce::String& identity);
+    void fillList(std::set<int>& list, bool instruments);
+    std::unique_ptr<InsertEffect> wrap(std::unique_ptr<juce::AudioPluginInstance> instance, int typeId,
+                                       bool instrument, juce::String& error) const;
+
+    juce::File fixedFolder;
+    juce::AudioPluginFormatManager formatManager;
+    juce::KnownPluginList knownList;
+    std::map<int, juce::PluginDescription> idTable;
+    std::set<int> effectIds, instrumentIds;
+    /** Identity to the id it was given, for every plug-in ever known in this data folder. */
+    std::map<juce::String, int> keptIds;
+    std::map<int, juce::String> keptOwners;
+    std::set<juce::String> disabled;
+    int formatFilterPref = 0, preferPref = 0, menuViewPref = 1;
+    bool groupBuiltInPref = true;
+    std::map<juce::String, juce::String> categoryOverrides;
     std::vector<juce::String> recent;
     std::vector<CatalogueRow> catalogue;
-    bool groupBuiltInPref = false;
-    int menuViewPref = 0;
+    bool loaded = false;
+    juce::Component::SafePointer<juce::Component> managerWindow;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginHost)
 };

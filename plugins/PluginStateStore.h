@@ -4,51 +4,64 @@
 
 #include <deque>
 #include <map>
+#include <set>
 
 /** The process-wide table of hosted plug-in states that records kept in memory (undo, clipboard,
     preset comparison) refer to as "#ps:" keys, so copying or comparing them never copies a state.
     Stored files carry the full text instead; a key means nothing outside this process.
+
+    A key is the SHA-256 digest of the text, so two different states never share one. Beyond the memory
+    limit the oldest texts move to files in the user's private temporary folder instead of being
+    dropped: a key that an undo step or a clipboard still holds always resolves to its state.
     Thread: message
 */
 class PluginStateStore
 {
 public:
     static constexpr const char* keyPrefix = "#ps:";
-    /** Total length of the stored texts above which the oldest entries go. */
+    /** Total length of the texts kept in memory above which the oldest move to files. */
     static constexpr size_t defaultLimit = 0x10000000;
 
     explicit PluginStateStore(size_t limitInCharacters = defaultLimit);
+    ~PluginStateStore();
 
     /** The store every strip uses. */
     static PluginStateStore& process();
 
-    /** Stores the text and returns its key: "#ps:" and the text's 64-bit hash in lower-case hex. An
-        empty text gives an empty key. Interning a text again makes it the newest entry. */
+    /** Stores the text and returns its key: "#ps:" and the lower-case hex SHA-256 digest of its UTF-8
+        bytes. An empty text gives an empty key. Interning a text again makes it the newest entry. */
     juce::String intern(const juce::String& stateText);
 
-    /** The stored text of a "#ps:" key (empty when the store no longer holds it); any other text is
+    /** The stored text of a "#ps:" key (empty for a key this store never gave out); any other text is
         returned as it is. */
     juce::String resolve(const juce::String& text) const;
 
     /** True when the text is a "#ps:" key, held or not. */
     static bool isKey(const juce::String& text) noexcept { return text.startsWith(keyPrefix); }
 
-    /** True when the key names an entry the store still holds. */
+    /** True when the key resolves to a state, in memory or moved to a file. */
     bool holds(const juce::String& key) const;
+    /** True when the key's text is in memory. */
+    bool holdsInMemory(const juce::String& key) const { return texts.count(key) > 0; }
 
     static juce::String keyFor(const juce::String& stateText);
 
     size_t storedLength() const noexcept { return totalLength; }
     size_t entryCount() const noexcept { return texts.size(); }
+    size_t movedCount() const noexcept { return moved.size(); }
 
 private:
-    void dropOldestBeyondLimit();
+    void moveOldestBeyondLimit();
+    juce::File movedFile(const juce::String& key) const;
 
     size_t limit;
     size_t totalLength = 0;
     std::map<juce::String, juce::String> texts;
-    /** Keys from the oldest to the newest. */
+    /** Keys in memory from the oldest to the newest. */
     std::deque<juce::String> order;
+    /** Keys whose text went to a file. */
+    std::set<juce::String> moved;
+    juce::File spillFolder;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginStateStore)
 };

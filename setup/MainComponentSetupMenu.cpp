@@ -58,11 +58,11 @@ juce::PopupMenu MainComponent::setupMenu()
     processing.addItem(setupProcessing64Item, precisionText(true), true, inUse64);
     processing.addItem(setupProcessing32Item, precisionText(false), true, !inUse64);
     processing.addSeparator();
-    processing.addItem(setupMultiCoreBase, Lang::tr("Multi-core off"), true, engine.workerCount == 0);
+    processing.addItem(setupMultiCoreBase, Lang::tr("Multi-core off"), true, engine.getWorkerCount() == 0);
     for (const int n : multiCoreChoices())
         processing.addItem(setupMultiCoreBase + n,
                            Lang::tr("Multi-core ") + juce::String(n) + Lang::tr(" cores"), true,
-                           engine.workerCount == n);
+                           engine.getWorkerCount() == n);
     processing.addSeparator();
     processing.addItem(setupLatencyItem, Lang::tr("Latency Compensation"), true,
                        MixSwitches::pdcEnabled().load());
@@ -73,6 +73,8 @@ juce::PopupMenu MainComponent::setupMenu()
                  appCapture == nullptr || appCapture->muteCaptured);
     menu.addItem(setupHardwareItem, Lang::tr("Hardware"));
     menu.addItem(setupKeyCommandsItem, Lang::tr("Key Commands"));
+    menu.addItem(setupWebRemoteItem, Lang::tr("Web Remote"));
+    addPluginMenuItems(menu);
     menu.addSeparator();
 
     juce::PopupMenu panLaw;
@@ -104,12 +106,14 @@ void MainComponent::showSetupMenu()
 
 void MainComponent::handleSetupMenuResult(int id)
 {
-    if (handleUpdateMenuItem(id))
+    if (handleUpdateMenuItem(id) || handlePluginMenuItem(id))
         return;
     if (id == setupKeyCommandsItem)
         showKeyCommands();
     else if (id == setupHardwareItem)
         showHardwareSetup();
+    else if (id == setupWebRemoteItem)
+        showWebRemote();
     else if (id == setupProcessing64Item || id == setupProcessing32Item)
         chooseProcessing(id == setupProcessing64Item);
     else if (id >= setupMultiCoreBase && id <= setupMultiCoreBase + 255)

@@ -16,6 +16,7 @@
 #include "engine/AudioEngineChannel.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
+#include "plugins/HostedPluginEffect.h"
 #include "plugins/PluginHost.h"
 #include "plugins/PluginStateStore.h"
 #include "setup/FaderMidi.h"
@@ -245,6 +246,13 @@ ChannelStrip::Settings ChannelStrip::captureSettings() const
                 for (const auto& k : effect->extraKeySources)
                     values.push_back(k.load());
             s.insertPresetName[slot] = effect->presetName;
+            // A hosted plug-in's state: in full for stored files, as its short key in memory records.
+            if (auto* hosted = dynamic_cast<HostedPluginEffect*>(insertEffects[slot].get()))
+            {
+                s.insertPluginName[slot] = hosted->name();
+                s.insertPluginState[slot] =
+                    mixer.capture().fullState ? hosted->getStateText() : hosted->getStateKey();
+            }
         }
         else if (const auto& kept = keptInserts[slot]; kept.held)
         {
@@ -358,7 +366,10 @@ void ChannelStrip::applySettings(const Settings& s)
         }
         // A plug-in the host knows comes back as it was stored, without its editor; anything else
         // that cannot be had keeps what was stored and is not retried.
-        const bool loads = id >= firstHostedId && PluginHost::instance().isPluginId(id);
+        // A stored name that differs from the known plug-in's means the id now names another plug-in:
+        // its state must not reach this one.
+        const bool loads =
+            id >= firstHostedId && PluginHost::instance().mayLoadStored(id, s.insertPluginName[slot]);
         if (id >= firstHostedId && !loads)
         {
             setSlotEffect(i, nullptr);

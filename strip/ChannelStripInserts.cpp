@@ -114,6 +114,24 @@ void ChannelStrip::insertChosen(int slot)
                                                      : emptyId;
         if (box.indexOfItemId(back) >= 0)
             box.setSelectedId(back, juce::dontSendNotification);
+        if (const int scope = insertMenuSearchKind(a); scope >= 0)
+        {
+            // The search panel hands its choice back as if it had been chosen in this slot's menu.
+            juce::Component::SafePointer<ChannelStrip> weak(this);
+            const bool instrumentSlot = getType() == ChannelType::instrument && slot == 0;
+            PluginHost::instance().listPlugins(
+                &box,
+                [weak, slot](int id)
+                {
+                    auto* strip = weak.getComponent();
+                    if (strip == nullptr || id <= emptyId)
+                        return;
+                    strip->ensureInsertItem(slot, id, {});
+                    strip->insertSlot(slot).userChoice = true;
+                    strip->insertBox(slot).setSelectedId(id, juce::sendNotificationSync);
+                },
+                instrumentSlot, scope);
+        }
         if (a <= lastSortCommandId && a > firstCommandId)
             juce::MessageManager::callAsync(
                 [a]
@@ -412,7 +430,7 @@ void ChannelStrip::insertSlotChanged(int slot)
     auto& host = PluginHost::instance();
     const auto* described = host.describe(selected);
     const bool instrumentSlot = getType() == ChannelType::instrument && slot == 0;
-    if (selected >= firstPluginId && (described == nullptr || described->instrument != instrumentSlot))
+    if (selected >= firstPluginId && (described == nullptr || described->isInstrument != instrumentSlot))
     {
         const auto* effect = insertEffects[(size_t) slot].get();
         auto label = effect != nullptr               ? effect->name()

@@ -7,7 +7,9 @@
 #include "app/VellHelp.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
+#include "plugins/HostedPluginEffect.h"
 #include "plugins/PluginHost.h"
+#include "plugins/PluginStateStore.h"
 #include "strip/InsertSlotState.h"
 #include "strip/StripButtons.h"
 
@@ -101,6 +103,10 @@ void ChannelStrip::finishPluginLoad(int slot, int pluginId, int generation, bool
             effect->extraKeySources[j].store(v < 0 ? -1 : juce::jmin(v, maxKeySourceId));
         }
     }
+    // The stored state (its short key resolved) goes into the new instance before it sounds.
+    if (auto* hosted = dynamic_cast<HostedPluginEffect*>(effect.get()))
+        if (const auto text = PluginStateStore::process().resolve(state.pendingState); text.isNotEmpty())
+            hosted->setStateText(text);
     state.pendingState.clear();
     state.pendingParams.clear();
     state.keptState.clear();

@@ -180,11 +180,22 @@ const EffectType* findNamed(const juce::String& name) noexcept
                 return &t;
     return nullptr;
 }
+
+HostedPlugins& hostedPlugins() noexcept
+{
+    static HostedPlugins hosted;
+    return hosted;
+}
 } // namespace EffectRegistry
 
 std::unique_ptr<InsertEffect> createEffect(int typeId)
 {
     // Hosted plug-in ids need the plug-in host's known list; without an entry there is nothing to open.
+    if (typeId >= EffectRegistry::firstHostedTypeId)
+    {
+        const auto make = EffectRegistry::hostedPlugins().make;
+        return make != nullptr ? make(typeId) : nullptr;
+    }
     const auto* type = EffectRegistry::find(typeId);
     if (type == nullptr || type->make == nullptr)
         return {};
@@ -194,7 +205,11 @@ std::unique_ptr<InsertEffect> createEffect(int typeId)
 juce::String effectTypeName(int typeId)
 {
     if (typeId >= EffectRegistry::firstHostedTypeId)
-        return "Plug-In";
+    {
+        const auto name = EffectRegistry::hostedPlugins().name;
+        const auto known = name != nullptr ? name(typeId) : juce::String();
+        return known.isNotEmpty() ? known : juce::String("Plug-In");
+    }
     const auto* type = EffectRegistry::find(typeId);
     return type != nullptr && type->menuName != nullptr ? type->menuName : "- Empty -";
 }

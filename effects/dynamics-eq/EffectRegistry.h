@@ -26,6 +26,16 @@ const EffectType* find(int typeId) noexcept;
 
 /** The first row whose menu name or other name is exactly the name; null for none. Thread: any. */
 const EffectType* findNamed(const juce::String& name) noexcept;
+
+/** How hosted plug-ins are made and named: the plug-in host of the user-interface layer installs both
+    when it is first used; until then a hosted id makes nothing and is called "Plug-In". */
+struct HostedPlugins
+{
+    std::unique_ptr<InsertEffect> (*make)(int typeId) = nullptr;
+    juce::String (*name)(int typeId) = nullptr;
+};
+/** Thread: message. */
+HostedPlugins& hostedPlugins() noexcept;
 } // namespace EffectRegistry
 
 /** A new effect of the type with its defaults loaded, not yet prepared; empty for an unknown type, for

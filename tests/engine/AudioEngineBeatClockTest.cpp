@@ -196,8 +196,10 @@ TEST(AudioEngineBeatClock, OverrunRecordNamesTheSlowestChannelAndInsert)
     rig.runBlock(480);
     // That block ran on the real clock and may itself have overrun on a loaded machine; only the
     // blocks below are this test's.
-    const int overrunsBefore = rig.engine.overruns.load();
-    rig.engine.peakLoad.store(0.0f);
+    const int overrunsBefore = rig.engine.loadFigures().overruns;
+    auto figures = rig.engine.loadFigures();
+    figures.peakLoad = 0.0f;
+    rig.engine.setLoadFigures(figures);
 
     light.lastCostUs = 120.0f;
     heavy.lastCostUs = 900.0f;
@@ -207,9 +209,9 @@ TEST(AudioEngineBeatClock, OverrunRecordNamesTheSlowestChannelAndInsert)
 
     // The engine reads the real clock at the block's end, so a loaded machine adds the time between
     // making the block's start and that read: at least the 12 ms given, never less.
-    EXPECT_EQ(rig.engine.overruns.load(), overrunsBefore + 1);
-    EXPECT_GE(rig.engine.peakLoad.load(), 1.2f - 1.0e-4f);
-    EXPECT_LT(rig.engine.peakLoad.load(), 1.7f);
+    EXPECT_EQ(rig.engine.loadFigures().overruns, overrunsBefore + 1);
+    EXPECT_GE(rig.engine.loadFigures().peakLoad, 1.2f - 1.0e-4f);
+    EXPECT_LT(rig.engine.loadFigures().peakLoad, 1.7f);
     const auto stats = rig.engine.recentBlockStats();
     ASSERT_FALSE(stats.empty());
     const auto& s = stats.back();
@@ -233,7 +235,7 @@ TEST(AudioEngineBeatClock, OverrunRecordNamesTheSlowestChannelAndInsert)
         rig.engine.advanceBeatClock(blockInfo(rig.engine, 480, 11000.0, 10000.0));
     }
     EXPECT_EQ(rig.engine.recentBlockStats().back().slowestType, -1);
-    EXPECT_EQ(rig.engine.overruns.load(), overrunsBefore + 2);
+    EXPECT_EQ(rig.engine.loadFigures().overruns, overrunsBefore + 2);
     for (auto& c : rig.owned)
         c->inserts[0] = c->inserts[4] = nullptr;
 }
@@ -276,7 +278,7 @@ TEST(AudioEngineBeatClock, LateCallbacksAreRecordedUnlessTheyAlsoOverran)
             EXPECT_EQ(stats[0].maxFinishType, -1);
             EXPECT_EQ(stats[0].slowestUs, 0.0f);
             EXPECT_EQ(stats[0].preChannelsUs, 0.0f);
-            EXPECT_EQ(rig.engine.overruns.load(), 0);
+            EXPECT_EQ(rig.engine.loadFigures().overruns, 0);
         }
     }
 }
@@ -301,8 +303,8 @@ TEST(AudioEngineBeatClock, RealBlocksLeaveOverrunAndLateRecords)
     EXPECT_GT(stats[0].slowestInsertUs, 3000.0f);
     EXPECT_EQ(stats[0].maxFinishType, 0);
     EXPECT_EQ(stats[0].maxFinishNumber, 2);
-    EXPECT_GT(rig.engine.peakLoad.load(), 2.0f);
-    EXPECT_GT(rig.engine.smoothedBlockUs.load(), 0.0f);
+    EXPECT_GT(rig.engine.loadFigures().peakLoad, 2.0f);
+    EXPECT_GT(rig.engine.loadFigures().smoothedBlockUs, 0.0f);
 
     c.inserts[1] = nullptr;
     rig.runBlock(64, sound);
@@ -315,6 +317,6 @@ TEST(AudioEngineBeatClock, RealBlocksLeaveOverrunAndLateRecords)
 
     // A device start clears the counts.
     rig.engine.audioDeviceAboutToStart(&rig.device);
-    EXPECT_EQ(rig.engine.overruns.load(), 0);
-    EXPECT_EQ(rig.engine.peakLoad.load(), 0.0f);
+    EXPECT_EQ(rig.engine.loadFigures().overruns, 0);
+    EXPECT_EQ(rig.engine.loadFigures().peakLoad, 0.0f);
 }

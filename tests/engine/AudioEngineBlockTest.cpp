@@ -38,8 +38,8 @@ TEST(AudioEngineBlock, BusyLockLeavesTheBlockSilentAndRecordsTheHolder)
     auto played = rig.render({tone(0.5f)}, 1024);
     ASSERT_NEAR(level(played[0], 512, 512), 0.5, 1e-3);
 
-    const auto skippedBefore = rig.engine.skippedLockBlocks.load();
-    const auto processedBefore = rig.engine.processedBlocks.load();
+    const auto skippedBefore = rig.engine.loadFigures().skippedLockBlocks;
+    const auto processedBefore = rig.engine.processedBlockCount();
     std::vector<std::vector<float>> out;
     {
         const AudioEngine::LockHolder hold(rig.engine, "sceneChange");
@@ -48,8 +48,8 @@ TEST(AudioEngineBlock, BusyLockLeavesTheBlockSilentAndRecordsTheHolder)
     }
     for (auto& o : out)
         EXPECT_EQ(Signals::peak(o, 0, (int) o.size()), 0.0f);
-    EXPECT_EQ(rig.engine.skippedLockBlocks.load(), skippedBefore + 3);
-    EXPECT_EQ(rig.engine.processedBlocks.load(), processedBefore);
+    EXPECT_EQ(rig.engine.loadFigures().skippedLockBlocks, skippedBefore + 3);
+    EXPECT_EQ(rig.engine.processedBlockCount(), processedBefore);
 
     // A preempted test thread may add late or overrun records of its own; the skipped ones are exact.
     std::vector<BlockStats> stats;
@@ -85,13 +85,13 @@ TEST(AudioEngineBlock, BlocksOutsideTheBufferSizeAreSilentAndNotCounted)
     };
     for (auto [samples, sounds] : {Case{512, true}, Case{513, false}, Case{0, false}})
     {
-        const auto processed = rig.engine.processedBlocks.load();
-        const auto callbacks = rig.engine.callbackCount.load();
+        const auto processed = rig.engine.processedBlockCount();
+        const auto callbacks = rig.engine.callbackCountSoFar();
         std::vector<std::vector<float>> out;
         rig.runBlock(samples, {Signals::sine(toneHz, rate, 1024, 0.5f)}, 0, &out);
-        EXPECT_EQ(rig.engine.callbackCount.load(), callbacks + 1);
-        EXPECT_EQ(rig.engine.processedBlocks.load(), processed + (sounds ? 1 : 0)) << samples;
-        EXPECT_EQ(rig.engine.skippedLockBlocks.load(), 0);
+        EXPECT_EQ(rig.engine.callbackCountSoFar(), callbacks + 1);
+        EXPECT_EQ(rig.engine.processedBlockCount(), processed + (sounds ? 1 : 0)) << samples;
+        EXPECT_EQ(rig.engine.loadFigures().skippedLockBlocks, 0);
         if (samples > 0)
             EXPECT_EQ(Signals::peak(out[0], 0, samples) > 0.1f, sounds) << samples;
     }

@@ -109,7 +109,7 @@ TEST(AudioEngineChannelProcessingTest, MonoChannelInsertsGiveWhatAStereoChannelO
         // holds the block's largest sample and each insert's meters its own input's and output's.
         float measured = 0.0f;
         for (int i = 0; i < block; ++i)
-            measured = std::max(measured, std::abs(mono.postLeft[(size_t) i]));
+            measured = std::max(measured, std::abs(mono.postPair().left[i]));
         for (int side = 0; side < 2; ++side)
         {
             meterMismatches += sameBits(monoPost[side], measured) ? 0 : 1;
@@ -123,9 +123,9 @@ TEST(AudioEngineChannelProcessingTest, MonoChannelInsertsGiveWhatAStereoChannelO
         }
         for (int i = 0; i < block; ++i)
         {
-            const float m = mono.postLeft[(size_t) i];
-            differing += std::memcmp(&m, &stereo.postLeft[(size_t) i], sizeof m) != 0 ? 1 : 0;
-            differing += std::memcmp(&m, &stereo.postRight[(size_t) i], sizeof m) != 0 ? 1 : 0;
+            const float m = mono.postPair().left[i];
+            differing += std::memcmp(&m, &stereo.postPair().left[i], sizeof m) != 0 ? 1 : 0;
+            differing += std::memcmp(&m, &stereo.postPair().right[i], sizeof m) != 0 ? 1 : 0;
             differing += std::memcmp(&m, &mono.postRightData()[i], sizeof m) != 0 ? 1 : 0;
             energy += (double) m * m;
             inEnergy += (double) signal[(size_t) (offset + i)] * signal[(size_t) (offset + i)];

@@ -81,7 +81,7 @@ renderOnPool(EngineRig& rig, int workers, const std::vector<std::vector<float>>&
     rig.engine.setMultiCore(workers);
     auto out = rig.render(inputs, 4096);
     if (forked != nullptr)
-        *forked = rig.engine.forkedLevels.load();
+        *forked = rig.engine.forkedLevelCount();
     rig.engine.setMultiCore(0);
     for (auto& c : rig.owned)
         c->inserts[0] = nullptr;
@@ -92,7 +92,7 @@ std::vector<std::vector<float>> renderMix(int workers, bool rotate, juce::int64*
 {
     EngineRig rig(128, 48000.0, 4, 4);
     MixGraph graph(rig);
-    rig.engine.rotateLanes = rotate;
+    rig.engine.setRotateLanes(rotate);
     return renderOnPool(rig, workers,
                         {Signals::noise(4096, 0.5f, 11u), Signals::noise(4096, 0.5f, 22u),
                          Signals::sine(440.0, 48000.0, 4096, 0.4f), Signals::noise(4096, 0.3f, 33u)},
@@ -236,8 +236,8 @@ std::vector<std::vector<float>> renderMovingMix(int workers, juce::int64& forked
         mix.change(b);
         rig.runBlock(128, inputs, b * 128, &out);
     }
-    forked = rig.engine.forkedLevels.load();
-    split = rig.engine.splitMixLevels.load();
+    forked = rig.engine.forkedLevelCount();
+    split = rig.engine.splitMixLevelCount();
     rig.engine.setMultiCore(0);
     for (auto& c : rig.owned)
         c->inserts[0] = nullptr;
@@ -344,11 +344,11 @@ TEST(AudioEngineMultiCore, CheapOrSingleChannelLevelsStayOnTheAudioThread)
     rig.engine.setMultiCore(2);
     // A new channel is costed at 1000 us until measured: the first blocks fork the two-channel level.
     rig.render({}, 128 * 40);
-    const auto forked = rig.engine.forkedLevels.load();
+    const auto forked = rig.engine.forkedLevelCount();
     EXPECT_GT(forked, 0);
     // Measured at a few microseconds, far below 12 % of a 2.67 ms block, it runs here again.
     rig.render({}, 128 * 20);
-    EXPECT_EQ(rig.engine.forkedLevels.load(), forked);
+    EXPECT_EQ(rig.engine.forkedLevelCount(), forked);
     rig.engine.setMultiCore(0);
 }
 
@@ -368,9 +368,9 @@ TEST(AudioEngineMultiCore, WorkerCountIsClampedAndLaneScratchSetsAreKept)
     for (const auto& c : cases)
     {
         rig.engine.setMultiCore(c.asked);
-        EXPECT_EQ(rig.engine.workerCount, c.workers) << c.asked;
+        EXPECT_EQ(rig.engine.getWorkerCount(), c.workers) << c.asked;
         EXPECT_EQ(rig.engine.workerPool().numWorkers(), c.workers) << c.asked;
-        EXPECT_EQ(rig.engine.poolRunning.load(), c.workers > 0) << c.asked;
+        EXPECT_EQ(rig.engine.isPoolRunning(), c.workers > 0) << c.asked;
         EXPECT_EQ(rig.engine.laneScratchCount(), c.scratchSets) << c.asked;
     }
 }
@@ -389,7 +389,7 @@ TEST(AudioEngineMultiCore, DeviceStartRestartsThePoolWithItsPeriodAndNoThreadIsL
             FakeAudioDevice device(round % 2 == 0 ? 1024 : 32, 48000.0);
             rig.engine.audioDeviceAboutToStart(&device);
             EXPECT_EQ(rig.engine.workerPool().numWorkers(), 3);
-            EXPECT_TRUE(rig.engine.poolRunning.load());
+            EXPECT_TRUE(rig.engine.isPoolRunning());
             EXPECT_NEAR(rig.engine.workerPool().getPeriodMs(), round % 2 == 0 ? 21.333 : 5.333, 0.001);
             rig.runBlock(device.block);
             if (round % 3 == 0)

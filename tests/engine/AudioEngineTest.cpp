@@ -95,7 +95,7 @@ TEST_F(AudioEngineFixture, MastersGoLastAndOtherChannelsGetALevelOfTheirOwn)
     EXPECT_EQ(engine.getNonMasterCount(), 3);
     EXPECT_EQ(levelRanges(), (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 3}}));
     EXPECT_EQ(engine.getChannels(), (std::vector<Channel*>{&master, &a, &b, &master2, &group}));
-    EXPECT_TRUE(engine.orderSignature.empty());
+    EXPECT_TRUE(engine.getOrderSignature().empty());
 }
 
 TEST_F(AudioEngineFixture, RemovingTheOnlyChannelOfALevelDropsItAndShiftsTheRest)
@@ -144,7 +144,7 @@ TEST_F(AudioEngineFixture, RemovingTheMonitorChannelClearsIt)
 TEST_F(AudioEngineFixture, DeviceStartSizesBuffersFromTheDeviceBlock)
 {
     auto& early = add(ChannelType::audio);
-    EXPECT_TRUE(early.workLeft.empty()); // no device known yet
+    EXPECT_EQ(early.bufferLengths().work, 0); // no device known yet
 
     const std::pair<int, int> cases[] = {{64, 512}, {480, 960}, {1024, 2048}};
     for (auto [block, expected] : cases)
@@ -153,21 +153,21 @@ TEST_F(AudioEngineFixture, DeviceStartSizesBuffersFromTheDeviceBlock)
         device.outputLatency = 32;
         engine.audioDeviceAboutToStart(&device);
         EXPECT_EQ(engine.getMaxBlock(), expected);
-        EXPECT_EQ(engine.deviceMaxBlock.load(), expected);
-        EXPECT_EQ(engine.deviceRate.load(), 44100.0);
-        EXPECT_EQ(engine.playerOutputLatency.load(), block + 32);
-        EXPECT_EQ((int) early.workLeft.size(), expected);
-        EXPECT_EQ((int) early.postRight.size(), expected);
-        EXPECT_EQ((int) early.auxLeft.size(), expected);
-        EXPECT_EQ(early.lastInputId, -1);
+        EXPECT_EQ(engine.getDeviceMaxBlock(), expected);
+        EXPECT_EQ(engine.getDeviceRate(), 44100.0);
+        EXPECT_EQ(engine.getPlayerOutputLatency(), block + 32);
+        EXPECT_EQ(early.bufferLengths().work, expected);
+        EXPECT_EQ(early.bufferLengths().post, expected);
+        EXPECT_EQ(early.bufferLengths().aux, expected);
+        EXPECT_EQ(early.lastReadInputId(), -1);
     }
 
     // A channel added later gets buffers and delay rings straight away.
     auto& late = add(ChannelType::audio);
-    EXPECT_EQ((int) late.workRight.size(), 2048);
-    EXPECT_EQ((int) late.inputDelayLeft.size(), 32768);
-    EXPECT_EQ((int) late.sendDelayRight.size(), 32768);
-    EXPECT_EQ((int) late.outputDelayLeft.size(), 8192);
+    EXPECT_EQ(late.bufferLengths().work, 2048);
+    EXPECT_EQ(late.bufferLengths().inputDelay, 32768);
+    EXPECT_EQ(late.bufferLengths().sendDelay, 32768);
+    EXPECT_EQ(late.bufferLengths().outputDelay, 8192);
 }
 
 TEST_F(AudioEngineFixture, DeviceStartMapsOnlyActiveChannels)
@@ -189,9 +189,7 @@ TEST_F(AudioEngineFixture, DeviceStartMapsOnlyActiveChannels)
 
 TEST_F(AudioEngineFixture, DeviceStartResetsCountersAndPreparesInserts)
 {
-    engine.overruns = 3;
-    engine.skippedLockBlocks = 4;
-    engine.peakLoad = 1.5f;
+    engine.setLoadFigures({.overruns = 3, .skippedLockBlocks = 4, .peakLoad = 1.5f});
     bool freed = false;
     double rate = 0;
     int block = 0;
@@ -201,9 +199,9 @@ TEST_F(AudioEngineFixture, DeviceStartResetsCountersAndPreparesInserts)
 
     FakeAudioDevice device(300, 96000.0);
     engine.audioDeviceAboutToStart(&device);
-    EXPECT_EQ(engine.overruns.load(), 0);
-    EXPECT_EQ(engine.skippedLockBlocks.load(), 0);
-    EXPECT_EQ(engine.peakLoad.load(), 0.0f);
+    EXPECT_EQ(engine.loadFigures().overruns, 0);
+    EXPECT_EQ(engine.loadFigures().skippedLockBlocks, 0);
+    EXPECT_EQ(engine.loadFigures().peakLoad, 0.0f);
     EXPECT_EQ(rate, 96000.0);
     EXPECT_EQ(block, 600);
     EXPECT_EQ(engine.samplePads().getSampleRate(), 96000.0);
@@ -354,8 +352,8 @@ TEST(AudioEngineStatic, OrderUpdateRequestPostsOneMessageThatClearsThePendingFla
 {
     AudioEngine engine;
     engine.requestOrderUpdate();
-    EXPECT_TRUE(engine.orderUpdatePending.load());
-    EXPECT_TRUE(pumpMessagesUntil([&] { return !engine.orderUpdatePending.load(); }));
+    EXPECT_TRUE(engine.orderUpdateIsPending());
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !engine.orderUpdateIsPending(); }));
 }
 
 // Guards against a use-after-free when the engine dies with an order update still queued.
@@ -363,7 +361,7 @@ TEST(AudioEngineStatic, OrderUpdateMessageDoesNothingOnceTheEngineIsGone)
 {
     auto engine = std::make_unique<AudioEngine>();
     engine->requestOrderUpdate();
-    EXPECT_TRUE(engine->orderUpdatePending.load());
+    EXPECT_TRUE(engine->orderUpdateIsPending());
     engine->requestOrderUpdate(); // one message at a time
     engine.reset();
     // Deliver the queued message: it must find the engine gone and not touch it.

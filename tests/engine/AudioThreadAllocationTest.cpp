@@ -94,7 +94,7 @@ TEST(AudioThreadAllocation, BlockWithPoolEffectsAndSourcesAllocatesNothing)
     const std::vector<Signal> signals{tone, tone, tone, tone};
     for (int b = 0; b < 4; ++b)
         rig.runBlock(128, signals, b * 128);
-    const auto forkedBefore = rig.engine.forkedLevels.load();
+    const auto forkedBefore = rig.engine.forkedLevelCount();
     {
         AllocationCounter counter;
         LockCounter locks;
@@ -107,7 +107,7 @@ TEST(AudioThreadAllocation, BlockWithPoolEffectsAndSourcesAllocatesNothing)
         EXPECT_EQ(counter.count(), 0);
         EXPECT_EQ(locks.count(), 0) << "the block must never wait on a lock";
     }
-    EXPECT_GT(rig.engine.forkedLevels.load(), forkedBefore) << "the pool must have run a level";
+    EXPECT_GT(rig.engine.forkedLevelCount(), forkedBefore) << "the pool must have run a level";
     EXPECT_GT(padStrip.inPeakLeft.load(), 0.0f);
     EXPECT_GT(appStrip.inPeakLeft.load(), 0.0f);
     for (auto* c : strips)

@@ -355,7 +355,7 @@ TEST(ChannelInputStage, NonFiniteInsertOutputIsSilencedResetAndCounted)
     for (int b = 4; b < 8; ++b)
         rig.runBlock(128, {in}, b * 128, &out);
 
-    EXPECT_EQ(rig.engine.nanResets.load(), 1);
+    EXPECT_EQ(rig.engine.nanResetCount(), 1);
     EXPECT_EQ(broken.resets, resetsBefore + 1);
     EXPECT_TRUE(Signals::allFinite(out[0]) && Signals::allFinite(out[1]));
     EXPECT_EQ(Signals::peak(out[0], 512, 128), 0.0f);
@@ -515,7 +515,7 @@ TEST(ChannelInputStage, KeysArriveInTheSameBlockUnlessTheyFormALoop)
         rig.order();
         EXPECT_EQ(a.keyLoop.load() != 0, loop);
         EXPECT_EQ(a.keyLoop.load(), b.keyLoop.load());
-        EXPECT_TRUE(rig.engine.loopReport.isEmpty());
+        EXPECT_TRUE(rig.engine.getLoopReport().isEmpty());
 
         const auto click = Signals::impulse(4096, 300);
         const int seenAt = loop ? 3 : 2; // block that delivers the click to b's key
@@ -547,8 +547,8 @@ TEST(ChannelInputStage, MonoInputStaysMonoUntilAnInsertMakesItStereo)
     auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
     rig.order();
     rig.render({tone(0.5f)}, 256);
-    EXPECT_TRUE(c.monoSource);
-    EXPECT_FALSE(c.stereo);
+    EXPECT_TRUE(c.isMonoSource());
+    EXPECT_FALSE(c.isStereo());
 
     // An insert with a one-channel kernel keeps it mono; one that needs both sides makes it stereo.
     auto eq = makeEqEffect();
@@ -560,12 +560,12 @@ TEST(ChannelInputStage, MonoInputStaysMonoUntilAnInsertMakesItStereo)
         SCOPED_TRACE(mono ? "one-channel kernel" : "two-channel kernel");
         c.inserts[0] = insert;
         auto out = rig.render({tone(0.5f)}, 1024);
-        EXPECT_EQ(c.monoSource, mono);
-        EXPECT_EQ(c.stereo, !mono);
+        EXPECT_EQ(c.isMonoSource(), mono);
+        EXPECT_EQ(c.isStereo(), !mono);
         EXPECT_NEAR(level(out[0], 256, 768), 0.5, 1e-3);
         EXPECT_NEAR(level(out[1], 256, 768), 0.5, 1e-3);
         for (int i = 0; i < 128; ++i)
-            ASSERT_EQ(c.postRightData()[i], c.postLeft[(size_t) i]);
+            ASSERT_EQ(c.postRightData()[i], c.postPair().left[i]);
     }
     c.inserts[0] = nullptr;
 }

@@ -162,8 +162,8 @@ TEST(ChannelRouting, OutputMeterHoldsTheLoudestSampleOfTheFaderPair)
         float pairLeft = 0.0f, pairRight = 0.0f;
         for (int i = 0; i < 128; ++i)
         {
-            pairLeft = std::max(pairLeft, std::abs(c.faderLeft[(size_t) i]));
-            pairRight = std::max(pairRight, std::abs(c.faderRight[(size_t) i]));
+            pairLeft = std::max(pairLeft, std::abs(c.faderPair().left[i]));
+            pairRight = std::max(pairRight, std::abs(c.faderPair().right[i]));
         }
         EXPECT_EQ(c.outPeakLeft.load(), pairLeft);
         EXPECT_EQ(c.outPeakRight.load(), pairRight);

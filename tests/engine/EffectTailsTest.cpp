@@ -30,7 +30,7 @@ struct EchoRig
 {
     explicit EchoRig(int outputs = 2, int channelOutput = IoRouting::noOutputId) : rig(128, rate, 2, outputs)
     {
-        rig.engine.millisecondClock = &fakeClock;
+        rig.engine.setMillisecondClock(&fakeClock);
         auto owned = std::make_unique<TestEffects::Echo>(&deleted, &deletedOnMessageThread);
         echo = owned.get();
         effect = std::move(owned);
@@ -169,7 +169,7 @@ TEST(EffectTails, RetiredObjectWaitsForTimeAndAudioBlocks)
     for (const auto& k : cases)
     {
         EngineRig rig;
-        rig.engine.millisecondClock = &fakeClock;
+        rig.engine.setMillisecondClock(&fakeClock);
         fakeNow = k.startMs;
         bool deleted = false;
         rig.engine.retire(std::make_unique<Tracked>(deleted));

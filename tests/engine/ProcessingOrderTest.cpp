@@ -137,7 +137,7 @@ TEST(ProcessingOrder, ChannelsRunAfterWhatTheyRead)
         k.build(rig);
         rig.order();
         EXPECT_EQ(levelNames(rig.engine), k.expected) << k.what;
-        EXPECT_TRUE(rig.engine.loopReport.isEmpty()) << k.what;
+        EXPECT_TRUE(rig.engine.getLoopReport().isEmpty()) << k.what;
         for (auto& c : rig.owned)
             for (auto& slot : c->inserts)
                 slot = nullptr;
@@ -158,8 +158,8 @@ TEST(ProcessingOrder, KeyOnlyLoopIsCutAndNotReported)
     EXPECT_EQ(levelNames(rig.engine), (Names{{"0/1", "0/2"}}));
     EXPECT_EQ(a.keyLoop.load(), 1);
     EXPECT_EQ(b.keyLoop.load(), 1);
-    EXPECT_GE((int) a.keyDelayLeft.size(), rig.engine.getMaxBlock());
-    EXPECT_TRUE(rig.engine.loopReport.isEmpty());
+    EXPECT_GE(a.bufferLengths().keyDelay, rig.engine.getMaxBlock());
+    EXPECT_TRUE(rig.engine.getLoopReport().isEmpty());
 
     // Breaking the loop clears the flags again.
     onA.setParam(TestEffects::Gain::keyParam, 0.0f);
@@ -182,14 +182,14 @@ TEST(ProcessingOrder, FeedbackThroughBusesRunsLastAndIsReported)
     rig.order();
 
     EXPECT_EQ(levelNames(rig.engine), (Names{{"0/3", "2/1"}, {"0/1"}, {"0/2"}}));
-    EXPECT_EQ(rig.engine.loopReport, "2 channels in a loop; first ones: "
-                                     "[type 0 idx 1 in 5006 out 1 inBus 6 outBus 0 keys feeds 0/2] "
-                                     "[type 0 idx 2 in 5005 out 1 inBus 5 outBus 0 keys feeds 0/1] ");
+    EXPECT_EQ(rig.engine.getLoopReport(), "2 channels in a loop; first ones: "
+                                          "[type 0 idx 1 in 5006 out 1 inBus 6 outBus 0 keys feeds 0/2] "
+                                          "[type 0 idx 2 in 5005 out 1 inBus 5 outBus 0 keys feeds 0/1] ");
 
     // The loop still sounds: each channel reads what the other left on the bus, one block late.
     a.inputId = IoRouting::inputMonoId(1);
     rig.order();
-    EXPECT_TRUE(rig.engine.loopReport.isEmpty());
+    EXPECT_TRUE(rig.engine.getLoopReport().isEmpty());
 }
 
 TEST(ProcessingOrder, ChannelsDownstreamOfALoopFollowIt)
@@ -203,7 +203,7 @@ TEST(ProcessingOrder, ChannelsDownstreamOfALoopFollowIt)
     rig.add(ChannelType::group, 2, IoRouting::noInputId, IoRouting::masterId(1));
     rig.order();
     EXPECT_EQ(levelNames(rig.engine), (Names{{"0/1"}, {"0/2"}, {"2/1"}, {"3/2"}}));
-    EXPECT_TRUE(rig.engine.loopReport.startsWith("4 channels in a loop; first ones: "));
+    EXPECT_TRUE(rig.engine.getLoopReport().startsWith("4 channels in a loop; first ones: "));
 }
 
 TEST(ProcessingOrder, ControlChangesKeepTheOrderAndItsSignature)
@@ -212,7 +212,7 @@ TEST(ProcessingOrder, ControlChangesKeepTheOrderAndItsSignature)
     auto& a = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::busDestinationId(1));
     rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::masterId(1));
     rig.order();
-    const auto signature = rig.engine.orderSignature;
+    const auto signature = rig.engine.getOrderSignature();
     {
         const AudioEngine::LockHolder probe(rig.engine, "probe");
     }
@@ -220,12 +220,12 @@ TEST(ProcessingOrder, ControlChangesKeepTheOrderAndItsSignature)
     a.panMatrixA[1] = 0.5f;
     a.sendGains[2] = 0.7f;
     rig.order();
-    EXPECT_EQ(rig.engine.orderSignature, signature);
+    EXPECT_EQ(rig.engine.getOrderSignature(), signature);
     EXPECT_STREQ(rig.engine.getLockHolder(), "probe"); // no new order was swapped in
 
     a.sendTargets[2] = IoRouting::sendIdForBus(4);
     rig.order();
-    EXPECT_NE(rig.engine.orderSignature, signature);
+    EXPECT_NE(rig.engine.getOrderSignature(), signature);
 }
 
 TEST(ProcessingOrder, NewOrderIsSwappedInUnderTheLockWithItsWorkArrays)
@@ -259,7 +259,7 @@ TEST(ProcessingOrder, SerialReportNamesTheMostExpensiveChannels)
     g.costUs = 3.0f;
     EXPECT_EQ(rig.engine.describeSerialChannels(),
               "Serial channels: 3, 2.54 ms  (Aux 1 2.50, Audio 1 0.04 ms)");
-    EXPECT_EQ(rig.engine.serialReport, rig.engine.describeSerialChannels());
+    EXPECT_EQ(rig.engine.getSerialReport(), rig.engine.describeSerialChannels());
 
     // A level of two channels costing 60 us or more is worth a fork, so it is not serial.
     g.costUs = 20.0f;

@@ -239,9 +239,7 @@ TEST_F(MainCallbacks, TheDuckingButtonFlipsTheSwitchEveryDuckingEffectReads)
 TEST_F(MainCallbacks, CpuMeterShowsDropoutsTwiceASecondAndItsResetClearsThem)
 {
     auto& engine = main->getEngine();
-    engine.overruns = 2;
-    engine.skippedLockBlocks = 1;
-    engine.peakLoad = 1.25f;
+    engine.setLoadFigures({.overruns = 2, .skippedLockBlocks = 1, .peakLoad = 1.25f});
     MixSwitches::processing64() = true;
     MixSwitches::liveMode() = true;
     for (int n = 0; n < 14; ++n)
@@ -263,9 +261,9 @@ TEST_F(MainCallbacks, CpuMeterShowsDropoutsTwiceASecondAndItsResetClearsThem)
     EXPECT_EQ(snapshot.statusLine, "XR 3  64  LIVE");
 
     main->getCpuMeter().handleMenuResult(1);
-    EXPECT_EQ(engine.overruns.load(), 0);
-    EXPECT_EQ(engine.skippedLockBlocks.load(), 0);
-    EXPECT_EQ(engine.peakLoad.load(), 0.0f);
+    EXPECT_EQ(engine.loadFigures().overruns, 0);
+    EXPECT_EQ(engine.loadFigures().skippedLockBlocks, 0);
+    EXPECT_EQ(engine.loadFigures().peakLoad, 0.0f);
     EXPECT_EQ(main->getCpuMeter().getDropouts(), 0);
 
     main->getCpuMeter().handleMenuResult(2);

@@ -126,7 +126,7 @@ TEST(MainComponentJack, TheXrunCountShownIsTheServersOwnCount)
     EXPECT_EQ(shown(), serverCount());
     EXPECT_TRUE(main->getStatusLine().startsWith("XR " + juce::String(shown()))) << main->getStatusLine();
     // The engine itself was never late: its own overruns are no part of what the server counted.
-    EXPECT_LT(main->getEngine().overruns.load(), serverCount());
+    EXPECT_LT(main->getEngine().loadFigures().overruns, serverCount());
 
     main->getCpuMeter().handleMenuResult(1); // "Reset XR"
     EXPECT_EQ(shown(), 0);

@@ -323,7 +323,7 @@ TEST(MainComponentNewScene, ANewSceneWithoutSwitchLeavesTheLiveOutputUntouched)
 
     BlockDriver driver(engine, Signals::sine(500.0, 48000.0, 96, amplitude));
     ASSERT_TRUE(pumpMessagesUntil([&] { return driver.written() > 9600; }, 5000));
-    const int skippedBefore = engine.skippedLockBlocks.load();
+    const int skippedBefore = engine.loadFigures().skippedLockBlocks;
     const auto startAt = driver.written();
     for (int kind : {0, 2, 1})
     {
@@ -346,7 +346,7 @@ TEST(MainComponentNewScene, ANewSceneWithoutSwitchLeavesTheLiveOutputUntouched)
     const auto out = driver.output();
 
     EXPECT_EQ(main.getScenes().size(), 5u);
-    EXPECT_EQ(engine.skippedLockBlocks.load(), skippedBefore) << "the engine's graph was never locked";
+    EXPECT_EQ(engine.loadFigures().skippedLockBlocks, skippedBefore) << "the engine's graph was never locked";
     const float level = Signals::peak(out, (int) startAt - 4800, 4800);
     EXPECT_NEAR(level, amplitude / 2.0f, 0.02f) << "the tone played before";
     // Every 5 ms window from the first request to the end carries the tone at its level: no dip.

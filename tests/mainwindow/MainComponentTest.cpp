@@ -24,7 +24,7 @@ TEST(MainComponent, FreshStartBuildsTheDefaultMixerWithItsEngineChannels)
     auto& engine = main->getEngine();
     EXPECT_EQ(AudioEngine::instance(), &engine);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&engine) % 128, 0u);
-    EXPECT_EQ(engine.workerCount, 0);
+    EXPECT_EQ(engine.getWorkerCount(), 0);
 
     const std::vector<std::pair<ChannelType, int>> expected = {
         {ChannelType::audio, 1}, {ChannelType::audio, 2},      {ChannelType::audio, 3},
@@ -50,7 +50,7 @@ TEST(MainComponent, FreshStartBuildsTheDefaultMixerWithItsEngineChannels)
     EXPECT_EQ(main->getHeight(), 800);
 
     // The timer builds the processing order from the new graph.
-    EXPECT_TRUE(pumpMessagesUntil([&] { return !engine.orderSignature.empty(); }, 3000));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !engine.getOrderSignature().empty(); }, 3000));
 }
 
 TEST(MainComponent, StripsStandSideBySideInTheAreaBetweenTheBars)

@@ -266,18 +266,16 @@ TEST_F(ViewMenus, PeakHoldItemsSetTheHoldTimeTickItAndStoreIt)
 TEST_F(ViewMenus, ResetPeaksClearsEveryStripsHoldAndTheEngineCounts)
 {
     auto& engine = main().getEngine();
-    engine.overruns.store(4);
-    engine.skippedLockBlocks.store(3);
-    engine.peakLoad.store(0.9f);
-    engine.lastCallbackTicks.store(12345);
+    engine.setLoadFigures(
+        {.overruns = 4, .skippedLockBlocks = 3, .peakLoad = 0.9f, .lastCallbackTicks = 12345});
     strip(0).peakHoldDb = -3.0f;
     strip(7).peakHoldDb = 1.5f;
 
     main().handleViewMenuResult(MainComponent::viewMenuResetPeaks);
-    EXPECT_EQ(engine.overruns.load(), 0);
-    EXPECT_EQ(engine.skippedLockBlocks.load(), 0);
-    EXPECT_EQ(engine.peakLoad.load(), 0.0f);
-    EXPECT_EQ(engine.lastCallbackTicks.load(), 0);
+    EXPECT_EQ(engine.loadFigures().overruns, 0);
+    EXPECT_EQ(engine.loadFigures().skippedLockBlocks, 0);
+    EXPECT_EQ(engine.loadFigures().peakLoad, 0.0f);
+    EXPECT_EQ(engine.loadFigures().lastCallbackTicks, 0);
     EXPECT_LT(strip(0).heldPeakDb(), -90.0f);
     EXPECT_LT(strip(7).heldPeakDb(), -90.0f);
 }

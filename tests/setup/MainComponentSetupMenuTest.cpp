@@ -4,6 +4,7 @@
 #include "effects/dynamics-eq/EffectRegistry.h"
 #include "engine/AppCaptureManager.h"
 #include "engine/MixSwitches.h"
+#include "karaoke/LyricsEngine.h"
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
 #include "support/Alerts.h"
@@ -82,7 +83,9 @@ TEST_F(SetupMenu, ItsProcessingSubmenuOffersPrecisionCoresAndCompensation)
     EXPECT_EQ(
         MenuItems::topLevelTexts(menu).joinIntoString("|"),
         "Processing|Live Mode (no lookahead)|Mute applications while Tessaro captures them|Hardware|Key "
-        "Commands|-|Pan Law (mono pan + Stereo Pan)|-|Check for Updates|Check for updates automatically");
+        "Commands|Web Remote|Plug-Ins|-|Pan Law (mono pan + Stereo Pan)|-|Check for Updates|Check for "
+        "updates "
+        "automatically|Make karaoke lyrics");
     const auto* processing = MenuItems::submenu(menu, "Processing");
     ASSERT_NE(processing, nullptr);
     juce::StringArray expected{"64-bit (best quality)", "32-bit (light CPU)", "-", "Multi-core off"};
@@ -106,11 +109,11 @@ TEST_F(SetupMenu, AChosenCoreCountRunsThatManyWorkersIsStoredAndTheNextStartIsSi
 
     // Every start is single-core.
     EXPECT_TRUE(item(MainComponent::setupMultiCoreBase)->isTicked);
-    EXPECT_EQ(main().getEngine().workerCount, 0);
+    EXPECT_EQ(main().getEngine().getWorkerCount(), 0);
     EXPECT_EQ(audioWorkersSettleAt(0), 0);
 
     main().handleSetupMenuResult(id);
-    EXPECT_EQ(main().getEngine().workerCount, count);
+    EXPECT_EQ(main().getEngine().getWorkerCount(), count);
     EXPECT_TRUE(
         main().getEngine().describePool().contains("pool: mcActive 1, workers " + juce::String(count)));
     EXPECT_EQ(audioWorkersSettleAt(count), count);
@@ -119,7 +122,7 @@ TEST_F(SetupMenu, AChosenCoreCountRunsThatManyWorkersIsStoredAndTheNextStartIsSi
     EXPECT_FALSE(item(MainComponent::setupMultiCoreBase)->isTicked);
 
     restart();
-    EXPECT_EQ(main().getEngine().workerCount, 0);
+    EXPECT_EQ(main().getEngine().getWorkerCount(), 0);
     EXPECT_EQ(audioWorkersSettleAt(0), 0);
     EXPECT_TRUE(item(MainComponent::setupMultiCoreBase)->isTicked);
     EXPECT_EQ(saved("mcThreads"), juce::String(count)) << "the choice is kept, only not applied at start";
@@ -128,7 +131,7 @@ TEST_F(SetupMenu, AChosenCoreCountRunsThatManyWorkersIsStoredAndTheNextStartIsSi
     main().handleSetupMenuResult(id);
     ASSERT_EQ(audioWorkersSettleAt(count), count);
     main().handleSetupMenuResult(MainComponent::setupMultiCoreBase);
-    EXPECT_EQ(main().getEngine().workerCount, 0);
+    EXPECT_EQ(main().getEngine().getWorkerCount(), 0);
     EXPECT_EQ(audioWorkersSettleAt(0), 0);
     EXPECT_EQ(saved("mcThreads"), "0");
 }
@@ -197,6 +200,24 @@ TEST_F(SetupMenu, TheOtherPrecisionAnsweredLaterIsPendingUntilThePrecisionInUseI
     main().handleSetupMenuResult(MainComponent::setupProcessing32Item);
     MainWindowRig::answer("Processing", "Cancel");
     EXPECT_EQ(saved("processing64"), "1");
+}
+
+TEST_F(SetupMenu, KaraokeLyricsAreSwitchedStoredAndReadBackAtTheNextStart)
+{
+    auto& lyrics = Karaoke::Engine::instance();
+    EXPECT_TRUE(lyrics.isEnabled());
+    EXPECT_TRUE(item(MainComponent::setupLyricsItem)->isTicked);
+    main().handleSetupMenuResult(MainComponent::setupLyricsItem);
+    EXPECT_FALSE(lyrics.isEnabled());
+    EXPECT_FALSE(item(MainComponent::setupLyricsItem)->isTicked);
+    EXPECT_EQ(saved("karaokeLyrics"), "0");
+
+    lyrics.setEnabled(true);
+    restart();
+    EXPECT_FALSE(lyrics.isEnabled());
+    main().handleSetupMenuResult(MainComponent::setupLyricsItem);
+    EXPECT_TRUE(lyrics.isEnabled());
+    EXPECT_EQ(saved("karaokeLyrics"), "1");
 }
 
 TEST_F(SetupMenu, LiveModePanLawAndTheCaptureMuteAreSwitchedAndStored)

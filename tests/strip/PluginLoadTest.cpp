@@ -38,7 +38,7 @@ struct TestFormat
         auto& host = PluginHost::instance();
         first = host.addKnownPlugin({"Half Gain", "test.half", "Tessaro Tests", "Dynamics", false});
         second = host.addKnownPlugin({"Other Half", "test.other", "Tessaro Tests", "Dynamics", false});
-        host.instantiate = [this](const PluginHost::Description&, int id, PluginHost::Completion done) {
+        host.instantiate = [this](const juce::PluginDescription&, int id, PluginHost::Completion done) {
             requests.push_back({id, std::move(done)});
         };
     }

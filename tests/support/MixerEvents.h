@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include "mixer/MixerModel.h"
 
@@ -37,9 +38,15 @@ struct MixerEvents : MixerModel::Listener
         if (onView)
             onView(setting, index);
     }
+    void mixerChannelChanged(int type, int number) override
+    {
+        ++channelChanges;
+        lastChannel = {type, number};
+    }
 
     MixerModel& mixer;
     std::function<void()> onSelection, onStrips, onGroups;
     std::function<void(MixerModel::ViewSetting, int)> onView;
-    int selectionChanges = 0, stripChanges = 0, groupChanges = 0, viewChanges = 0;
+    int selectionChanges = 0, stripChanges = 0, groupChanges = 0, viewChanges = 0, channelChanges = 0;
+    std::pair<int, int> lastChannel{-1, -1};
 };

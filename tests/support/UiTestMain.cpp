@@ -7,6 +7,7 @@
 
 #include "app/Ota.h"
 #include "app/UpdateCheck.h"
+#include "plugins/PluginHost.h"
 #include "support/PrivateDisplay.h"
 
 int main(int argc, char** argv)
@@ -21,7 +22,12 @@ int main(int argc, char** argv)
         auto& updates = Ota::settings();
         updates.updateServer = updates.webSite = updates.downloadPage = "http://127.0.0.1:9";
         UpdateCheck::openDownloadPage() = [] {};
+        // The plug-in host's lists and preferences of a test run stay out of the user's own folder.
+        const juce::TemporaryFile pluginData;
+        pluginData.getFile().createDirectory();
+        PluginHost::useDataFolder(pluginData.getFile());
         result = RUN_ALL_TESTS();
+        pluginData.getFile().deleteRecursively();
     }
     return result;
 }

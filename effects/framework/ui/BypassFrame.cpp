@@ -141,7 +141,9 @@ BypassFrame::BypassFrame(juce::Component* ed, InsertEffect* fx, std::function<bo
         setupPresetBar();
     applyHelpTexts();
 
-    scaledEditor = true;
+    // An editor that shows a window of its own (a hosted plug-in's) keeps its size: scaling would
+    // only reach its frame, not what it draws.
+    scaledEditor = editor == nullptr || !(bool) editor->getProperties()["nativeSize"];
     if (editor != nullptr)
     {
         naturalW = editor->getWidth();

@@ -16,6 +16,8 @@
 #include "effects/framework/InsertEffect.h"
 #include "effects/time-pitch-colour/DjFx.h"
 #include "effects/time-pitch-colour/VuMeterEffect.h"
+#include "plugins/HostedPluginEffect.h"
+#include "plugins/ui/PluginEditorHolder.h"
 
 namespace
 {
@@ -90,6 +92,8 @@ constexpr EditorRow editors[] = {
 juce::Component* createEffectEditor(InsertEffect& effect)
 {
     const int typeId = effect.typeId();
+    if (auto* hosted = dynamic_cast<HostedPluginEffect*>(&effect))
+        return createPluginEditor(*hosted);
     for (const auto& row : editors)
         if (row.typeId == typeId)
             return row.make(effect);

@@ -1,6 +1,8 @@
 // The parallel part of a channel: its input, input delay, gain, filters and insert chain.
 
-#include "engine/AudioEngineChannel.h"
+#include "engine/ChannelProcessing.h"
+
+#include "engine/EngineRouting.h"
 
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/Ducking.h"
@@ -26,16 +28,6 @@ constexpr float lowPassOffAboveHz = 19950.0f;
 constexpr double butterworthQ[2] = {0.5411961, 1.3065630};
 /** The clock mark of a block whose inserts are not timed. */
 constexpr std::int64_t untimed = std::numeric_limits<std::int64_t>::min();
-
-/** The internal bus a key or recording-source id names (5001 and up), as a pair; none for other ids. */
-SignalPair recordingBus(const juce::AudioBuffer<float>& buses, int id) noexcept
-{
-    int bus = 0;
-    if (IoRouting::decodeRecordingSource(id, bus) == IoRouting::RecordingKind::bus &&
-        bus <= AudioEngine::numBuses)
-        return {buses.getReadPointer(2 * bus - 2), buses.getReadPointer(2 * bus - 1)};
-    return {};
-}
 
 bool allFinite(const float* data, int n) noexcept
 {
@@ -106,82 +98,24 @@ void copyOrClear(float* destination, const float* source, int n) noexcept
 }
 } // namespace
 
-void AudioEngine::runInputFilter(Biquad* sections, bool highPass, float cutoffHz, float* data,
-                                 int numSamples) const noexcept
+void ChannelProcessing::runInputFilter(Biquad* sections, bool highPass, float cutoffHz, float* data,
+                                       int numSamples) const noexcept
 {
     for (int s = 0; s < 2; ++s)
     {
-        BiquadDesign::lowHighPass(sections[s], highPass, cutoffHz, sampleRate, butterworthQ[s]);
+        BiquadDesign::lowHighPass(sections[s], highPass, cutoffHz, engine.sampleRate, butterworthQ[s]);
         Biquad::processBlock(sections[s], data, numSamples);
     }
 }
 
-SignalPair AudioEngine::resolveSource(int sourceId) const noexcept
+SignalPair ChannelProcessing::resolveKeySource(const Channel& asking, int keyId) const noexcept
 {
-    const int n = blockSamples;
-    if (sourceId == -2)
-        return {silentPair.getReadPointer(0), silentPair.getReadPointer(1)};
-
-    auto deviceInput = [this](int hardwareNumber) -> const float*
-    {
-        if (hardwareNumber < 1 || hardwareNumber > maxHardwareChannels || blockInputs == nullptr)
-            return nullptr;
-        const int index = inputMap[(size_t) (hardwareNumber - 1)];
-        return index >= 0 && index < blockNumInputs ? blockInputs[index] : nullptr;
-    };
-
-    int index = 0;
-    switch (IoRouting::decodeSource(sourceId, index))
-    {
-        case IoRouting::SourceKind::inputMono:
-        {
-            const float* p = deviceInput(index);
-            return {p, p};
-        }
-        case IoRouting::SourceKind::inputPair:
-            if (2 * index > maxHardwareChannels)
-                return {};
-            return {deviceInput(2 * index - 1), deviceInput(2 * index)};
-        case IoRouting::SourceKind::bus:
-            if (index < 1 || index > numBuses)
-                return {};
-            return {busBuffer.getReadPointer(2 * index - 2), busBuffer.getReadPointer(2 * index - 1)};
-        case IoRouting::SourceKind::samplePads:
-            return sources.padBus();
-        case IoRouting::SourceKind::mediaPlayer:
-            return sources.playerBus();
-        case IoRouting::SourceKind::jamPeer:
-            return sources.peerBus(index);
-        case IoRouting::SourceKind::auxChannel:
-        {
-            const auto block = processedBlocks.load(std::memory_order_relaxed);
-            for (auto* channel : channels)
-                if (channel->getType() == ChannelType::aux &&
-                    channel->number.load(std::memory_order_relaxed) == index)
-                {
-                    if (channel->lastProcessedBlock.load(std::memory_order_relaxed) != block ||
-                        (int) channel->auxLeft.size() < n || (int) channel->auxRight.size() < n)
-                        return {};
-                    return {channel->auxLeft.data(), channel->auxRight.data()};
-                }
-            return {};
-        }
-        case IoRouting::SourceKind::application:
-            return sources.capture(index);
-        case IoRouting::SourceKind::none:
-        default:
-            return {};
-    }
-}
-
-SignalPair AudioEngine::resolveKeySource(const Channel& asking, int keyId) const noexcept
-{
-    const int n = blockSamples;
+    const int n = engine.blockSamples;
     ChannelType type{};
     int number = 0;
     if (IoRouting::recordingChannel(keyId, type, number))
     {
-        for (auto* channel : channels)
+        for (auto* channel : engine.channels)
         {
             if (channel == &asking || channel->getType() != type ||
                 channel->number.load(std::memory_order_relaxed) != number)
@@ -196,10 +130,10 @@ SignalPair AudioEngine::resolveKeySource(const Channel& asking, int keyId) const
         }
         return {};
     }
-    return recordingBus(busBuffer, keyId);
+    return routing.recordingBus(keyId);
 }
 
-void AudioEngine::processChannelTimed(Channel& channel, LaneScratch& lane) noexcept
+void ChannelProcessing::processChannelTimed(Channel& channel, LaneScratch& lane) noexcept
 {
     const auto start = CycleClock::now();
     processChannel(channel, lane);
@@ -209,20 +143,18 @@ void AudioEngine::processChannelTimed(Channel& channel, LaneScratch& lane) noexc
     channel.costUs.store(cost + 0.25f * (us - cost), std::memory_order_relaxed);
 }
 
-void AudioEngine::processChannel(Channel& channel, LaneScratch& lane) noexcept
+void ChannelProcessing::processChannel(Channel& channel, LaneScratch& lane) noexcept
 {
     if (!channel.ready.load(std::memory_order_acquire))
         return;
-    const int n = blockSamples;
+    const int n = engine.blockSamples;
 
     if (channel.getType() == ChannelType::group)
     {
         const int number = channel.number.load(std::memory_order_relaxed);
-        if (number >= 1 && number <= numGroups)
+        if (number >= 1 && number <= engine.numGroups)
         {
-            auto& bus = groupBuffers[number - 1];
-            addDoubleBus(groupBuffers64[number - 1], groupWritten64[number - 1], bus, groupClear[number - 1],
-                         n);
+            const auto& bus = routing.settledGroup(number);
             processInputAndInserts(channel, bus.getReadPointer(0), bus.getReadPointer(1), n, lane);
         }
         else
@@ -236,7 +168,7 @@ void AudioEngine::processChannel(Channel& channel, LaneScratch& lane) noexcept
     const bool silenced =
         channel.removing.load(std::memory_order_relaxed) || channel.mute.load(std::memory_order_relaxed);
     const int effectiveId = silenced ? -2 : inputId;
-    SignalPair in = resolveSource(effectiveId);
+    SignalPair in = routing.resolveSource(effectiveId);
 
     // Extra inputs are summed onto the main input.
     if (effectiveId != -2)
@@ -254,7 +186,7 @@ void AudioEngine::processChannel(Channel& channel, LaneScratch& lane) noexcept
             copyOrClear(sumRight, in.right, n);
             auto addSource = [&](int sourceId)
             {
-                const auto extra = resolveSource(sourceId);
+                const auto extra = routing.resolveSource(sourceId);
                 if (extra.left == nullptr)
                     return;
                 juce::FloatVectorOperations::add(sumLeft, extra.left, n);
@@ -290,7 +222,7 @@ void AudioEngine::processChannel(Channel& channel, LaneScratch& lane) noexcept
     }
 
     if (in.left == nullptr && channel.generatesSound.load(std::memory_order_relaxed))
-        in = {silentPair.getReadPointer(0), silentPair.getReadPointer(1)};
+        in = routing.silence();
 
     // A change of input glides instead of clicking.
     if (channel.lastInputId < 0)
@@ -316,7 +248,7 @@ void AudioEngine::processChannel(Channel& channel, LaneScratch& lane) noexcept
     }
     else if (effectiveId != channel.lastInputId)
     {
-        const SignalPair old = resolveSource(channel.lastInputId);
+        const SignalPair old = routing.resolveSource(channel.lastInputId);
         if (old.left != nullptr || in.left != nullptr)
         {
             const bool bothMono =
@@ -342,7 +274,8 @@ void AudioEngine::processChannel(Channel& channel, LaneScratch& lane) noexcept
     processInputAndInserts(channel, in.left, in.right, n, lane);
 }
 
-float AudioEngine::filterScCutoff(const Channel& channel, FilterSc& settings, float baseHz) const noexcept
+float ChannelProcessing::filterScCutoff(const Channel& channel, FilterSc& settings,
+                                        float baseHz) const noexcept
 {
     const int sourceId = settings.sourceId.load(std::memory_order_relaxed);
     const float amount = settings.amount.load(std::memory_order_relaxed);
@@ -352,7 +285,7 @@ float AudioEngine::filterScCutoff(const Channel& channel, FilterSc& settings, fl
         settings.cutoffHz.store(0.0f, std::memory_order_relaxed);
         return baseHz;
     }
-    const int n = blockSamples;
+    const int n = engine.blockSamples;
     const auto key = resolveKeySource(channel, sourceId);
     const float level = juce::jmax(blockPeak(key.left, n), blockPeak(key.right, n));
     const float keyDb = level > 1.0e-6f ? 20.0f * std::log10(level) : -120.0f;
@@ -363,7 +296,7 @@ float AudioEngine::filterScCutoff(const Channel& channel, FilterSc& settings, fl
     float envelope = settings.envelope.load(std::memory_order_relaxed);
     const float timeMs = g > envelope ? settings.attackMs.load(std::memory_order_relaxed)
                                       : settings.releaseMs.load(std::memory_order_relaxed);
-    const double rate = EngineRate::orFallback(sampleRate);
+    const double rate = EngineRate::orFallback(engine.sampleRate);
     envelope +=
         (g - envelope) * (float) (1.0 - std::exp(-(double) n / (rate * 0.001 * juce::jmax(timeMs, 0.5f))));
     settings.envelope.store(envelope, std::memory_order_relaxed);
@@ -376,8 +309,8 @@ float AudioEngine::filterScCutoff(const Channel& channel, FilterSc& settings, fl
     return cutoff;
 }
 
-void AudioEngine::processInputAndInserts(Channel& channel, const float* left, const float* right, int n,
-                                         LaneScratch& lane) noexcept
+void ChannelProcessing::processInputAndInserts(Channel& channel, const float* left, const float* right, int n,
+                                               LaneScratch& lane) noexcept
 {
     if ((int) channel.workLeft.size() < n || (int) channel.workRight.size() < n)
         left = nullptr; // buffers not sized for this block yet: the channel stays silent
@@ -560,9 +493,10 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
         // One clock read after each insert: an insert's time runs from the read before it. A clock read
         // costs as much as a small insert, so the inserts are timed in one block of a few, and in the
         // block they change so a new insert shows its time at once.
-        const auto phase = (juce::uint64) processedBlocks.load(std::memory_order_relaxed) +
+        const auto phase = (juce::uint64) engine.processedBlocks.load(std::memory_order_relaxed) +
                            (juce::uint64) channel.number.load(std::memory_order_relaxed);
-        std::int64_t mark = anyChanged || phase % insertTimingPeriod == 0 ? CycleClock::now() : untimed;
+        std::int64_t mark =
+            anyChanged || phase % engine.insertTimingPeriod == 0 ? CycleClock::now() : untimed;
         auto writeRight = [&]
         {
             if (rightFollowsLeft)
@@ -664,7 +598,7 @@ void AudioEngine::processInputAndInserts(Channel& channel, const float* left, co
         copyOrClear(channel.workRight.data(), right, n);
 }
 
-void AudioEngine::markInsertTime(InsertEffect& effect, std::int64_t& mark) noexcept
+void ChannelProcessing::markInsertTime(InsertEffect& effect, std::int64_t& mark) noexcept
 {
     if (mark == untimed)
         return;
@@ -673,7 +607,8 @@ void AudioEngine::markInsertTime(InsertEffect& effect, std::int64_t& mark) noexc
     mark = now;
 }
 
-bool AudioEngine::runInsertMono(InsertEffect& effect, float* data, float& peak, std::int64_t& mark) noexcept
+bool ChannelProcessing::runInsertMono(InsertEffect& effect, float* data, float& peak,
+                                      std::int64_t& mark) noexcept
 {
     if (!effect.hasMonoKernel() || effect.numInnerSlots() > 0)
         return false;
@@ -688,7 +623,7 @@ bool AudioEngine::runInsertMono(InsertEffect& effect, float* data, float& peak, 
                 return false;
     }
 
-    const int n = blockSamples;
+    const int n = engine.blockSamples;
     bool finite = true;
     peak = effect.runMono(data, n, peak, finite);
     markInsertTime(effect, mark);
@@ -697,15 +632,15 @@ bool AudioEngine::runInsertMono(InsertEffect& effect, float* data, float& peak, 
         juce::FloatVectorOperations::clear(data, n);
         peak = 0.0f;
         effect.reset();
-        nanResets.fetch_add(1, std::memory_order_relaxed);
+        engine.nanResets.fetch_add(1, std::memory_order_relaxed);
     }
     return true;
 }
 
-void AudioEngine::runInsert(Channel& channel, InsertEffect& effect, float* left, float* right,
-                            LaneScratch& lane, std::int64_t& mark) noexcept
+void ChannelProcessing::runInsert(Channel& channel, InsertEffect& effect, float* left, float* right,
+                                  LaneScratch& lane, std::int64_t& mark) noexcept
 {
-    const int n = blockSamples;
+    const int n = engine.blockSamples;
     const float* keyLeft = nullptr;
     const float* keyRight = nullptr;
 
@@ -773,8 +708,8 @@ void AudioEngine::runInsert(Channel& channel, InsertEffect& effect, float* left,
                      effect.typeId() == Ducking::identity.typeId)
             {
                 // A missing key channel means silence to duck on, not the effect's own input.
-                keyLeft = silentPair.getReadPointer(0);
-                keyRight = silentPair.getReadPointer(1);
+                keyLeft = routing.silence().left;
+                keyRight = routing.silence().right;
             }
         }
         if (keyLeft != nullptr)
@@ -835,25 +770,6 @@ void AudioEngine::runInsert(Channel& channel, InsertEffect& effect, float* left,
         juce::FloatVectorOperations::clear(left, n);
         juce::FloatVectorOperations::clear(right, n);
         effect.reset();
-        nanResets.fetch_add(1, std::memory_order_relaxed);
+        engine.nanResets.fetch_add(1, std::memory_order_relaxed);
     }
-}
-
-SignalPair AudioEngine::resolveRecordingSource(int sourceId) const noexcept
-{
-    const int n = blockSamples;
-    ChannelType type{};
-    int number = 0;
-    if (IoRouting::recordingChannel(sourceId, type, number))
-    {
-        for (auto* channel : channels)
-            if (channel->getType() == type && channel->number.load(std::memory_order_relaxed) == number)
-            {
-                if ((int) channel->postLeft.size() < n || (int) channel->postRight.size() < n)
-                    return {};
-                return {channel->postLeft.data(), channel->postRightData()};
-            }
-        return {};
-    }
-    return recordingBus(busBuffer, sourceId);
 }

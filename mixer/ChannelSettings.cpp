@@ -1,4 +1,5 @@
-#include "strip/ChannelStrip.h"
+// The settings record's stored form: its writer and its reader, with the conversion of older data.
+#include "mixer/ChannelSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,7 +72,7 @@ void readArray(const juce::var& tree, const char* key, std::array<Read, n>& out,
         readElement(array->getReference(i), out[(size_t) i]);
 }
 
-void readFilterSc(const juce::var& value, ChannelStrip::FilterScSettings& sc)
+void readFilterSc(const juce::var& value, ChannelSettings::FilterSc& sc)
 {
     auto* object = value.getDynamicObject();
     if (object == nullptr)
@@ -90,7 +91,7 @@ void readFilterSc(const juce::var& value, ChannelStrip::FilterScSettings& sc)
     sc.release = number("release", 400.0, 10.0, 3000.0);
 }
 
-juce::var filterScToVar(const ChannelStrip::FilterScSettings& sc)
+juce::var filterScToVar(const ChannelSettings::FilterSc& sc)
 {
     auto* object = new juce::DynamicObject();
     object->setProperty("src", sc.src);
@@ -111,9 +112,9 @@ template <typename T, size_t n> juce::var arrayToVar(const std::array<T, n>& val
     return juce::var(std::move(out));
 }
 
-void convertNoteOrder(ChannelStrip::Settings& s, const ChannelStrip::EffectFactory& makeEffect)
+void convertNoteOrder(ChannelSettings& s, const ChannelSettings::EffectFactory& makeEffect)
 {
-    for (int slot = 0; slot < ChannelStrip::numInsertSlots; ++slot)
+    for (int slot = 0; slot < ChannelSettings::numInsertSlots; ++slot)
     {
         const int id = s.insertId[(size_t) slot];
         auto& stored = s.insertParams[(size_t) slot];
@@ -134,7 +135,7 @@ void convertNoteOrder(ChannelStrip::Settings& s, const ChannelStrip::EffectFacto
 }
 } // namespace
 
-juce::var ChannelStrip::settingsToVar(const Settings& s)
+juce::var ChannelSettings::toVar(const ChannelSettings& s)
 {
     auto* o = new juce::DynamicObject();
     o->setProperty("version", 1);
@@ -183,14 +184,14 @@ juce::var ChannelStrip::settingsToVar(const Settings& s)
     return juce::var(o);
 }
 
-ChannelStrip::Settings ChannelStrip::settingsFromVar(const juce::var& tree)
+ChannelSettings ChannelSettings::fromVar(const juce::var& tree)
 {
-    return settingsFromVar(tree, [](int typeId) { return createEffect(typeId); });
+    return fromVar(tree, [](int typeId) { return createEffect(typeId); });
 }
 
-ChannelStrip::Settings ChannelStrip::settingsFromVar(const juce::var& v, const EffectFactory& makeEffect)
+ChannelSettings ChannelSettings::fromVar(const juce::var& v, const EffectFactory& makeEffect)
 {
-    Settings s;
+    ChannelSettings s;
     if (!v.isObject())
         return s;
 

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/AudioEngineChannel.h"
+#include "engine/SignalPair.h"
+
+class EngineRouting;
+class InsertEffect;
+struct Biquad;
+struct FilterSc;
+
+/** What the block does with one channel.
+
+    The parallel part, the channel's job, reads its input by source id (with the extra inputs, the
+    input delay, gain and filters), runs its insert chain, then renders scene fade, fader, polarity
+    and pan into the channel's own pairs and plans its sends and outputs; it touches only the
+    channel's own state, so a worker may run it. The in-order part runs the monitor and the planned
+    sends and sums through the engine's routing, one channel after the other in processing order, so
+    the mix does not depend on which thread rendered a channel. The engine owns one.
+*/
+class ChannelProcessing
+{
+    using Channel = AudioEngine::Channel;
+    using LaneScratch = AudioEngine::LaneScratch;
+
+public:
+    ChannelProcessing(AudioEngine& engine, EngineRouting& routing);
+
+    /** Designs the pan ease for the device rate. Thread: message (under the engine lock at device
+        start). */
+    void prepare(double sampleRate) noexcept;
+
+    // The block's steps for one channel. Thread: audio (no locks, no allocation).
+    /** A channel's parallel part: input, inserts and its fader into its own pair. */
+    void renderChannelJob(Channel& channel, LaneScratch& lane) noexcept;
+    /** A rendered channel's in-order part: the monitor, its sends and its planned output sums. */
+    void finishChannel(Channel& channel) noexcept;
+    /** The master channels, each on its master bus, onto their device outputs. */
+    void runMasters(LaneScratch& lane) noexcept;
+
+private:
+    // The parallel part of a channel: input stage and inserts.
+    SignalPair resolveKeySource(const Channel& asking, int keyId) const noexcept;
+    void processChannel(Channel& channel, LaneScratch& lane) noexcept;
+    void processChannelTimed(Channel& channel, LaneScratch& lane) noexcept;
+    void processInputAndInserts(Channel& channel, const float* left, const float* right, int numSamples,
+                                LaneScratch& lane) noexcept;
+    /** Runs one insert with its keys; mark is the clock reading its time counts from, and becomes the
+        reading after it. */
+    void runInsert(Channel& channel, InsertEffect& effect, float* left, float* right, LaneScratch& lane,
+                   std::int64_t& mark) noexcept;
+    /** Runs the insert on a mono channel's one signal where the effect has a mono kernel and keys on its
+        own input; false (and nothing run) otherwise. peak holds the signal's block peak and becomes the
+        output's. */
+    bool runInsertMono(InsertEffect& effect, float* data, float& peak, std::int64_t& mark) noexcept;
+    /** Stores the insert's processing time since mark and moves mark to now; nothing in a block whose
+        inserts are not timed (mark is `untimed`). */
+    static void markInsertTime(InsertEffect& effect, std::int64_t& mark) noexcept;
+    float filterScCutoff(const Channel& channel, FilterSc& settings, float baseHz) const noexcept;
+    void runInputFilter(Biquad* sections, bool highPass, float cutoffHz, float* data,
+                        int numSamples) const noexcept;
+
+    // A channel after its inserts: the job renders the fader and plans; the in-order part sends and
+    // sums.
+    /** The output stage and the sends: scene fade, fader, polarity and pan into the channel's own
+        post-fader pair, its aux copy and output peaks, and the plan of its sends (send mode 0 none, 1
+        hardware outputs only, 2 buses and hardware outputs). Only the channel's own state, so it runs
+        in the channel's job. False (nothing rendered) when the pair is not sized for the block. */
+    bool renderChannelOutput(Channel& channel, int numSamples, bool muted, int sendMode) noexcept;
+    /** The plan of the channel's sends, their delays run into the channel's own blocks. */
+    void planSends(Channel& channel, bool muted, int sendMode, int numSamples) noexcept;
+    /** The monitor effect and the planned sends of a rendered channel; they touch shared buses and
+        scratch. */
+    void sendChannel(Channel& channel, int numSamples, float* const* outputs, int numOutputs) noexcept;
+    /** The channel's signal before the fader, as the block left it in its work buffers. */
+    static SignalPair preFaderPair(Channel& channel) noexcept;
+    static float panCoeffFor(double rate) noexcept;
+    /** The output delay, from the fader pair into the channel's delayed pair, which the plan's mixes
+        then read; the channel's own state only, so it runs in its job. */
+    void delayChannel(Channel& channel, int numSamples) noexcept;
+    /** Add the main output's destinations (a crossfade when it changed) to the plan. */
+    void routeMainOutput(Channel& channel, int ownNumber) noexcept;
+    /** Add the allowed extra outputs to the plan. */
+    void routeExtraOutputs(Channel& channel) noexcept;
+    void mixPlannedOutputs(Channel& channel, int numSamples, float* const* outputs, int numOutputs) noexcept;
+
+    /** The block's state: its length, rate, solo, counters, monitor and outputs. */
+    AudioEngine& engine;
+    EngineRouting& routing;
+    /** The pan ease's one-pole coefficient at the device rate. */
+    float panCoeff;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ChannelProcessing)
+};

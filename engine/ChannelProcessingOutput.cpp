@@ -1,0 +1,537 @@
+// A channel after its inserts. Its job renders scene fade, fader, polarity and pan into the channel's
+// own post-fader pair; the serial part then runs sends, output delay and the sums into buses, groups,
+// masters and device outputs, one channel after the other in processing order, so the result does not
+// depend on which thread computed a channel.
+
+#include "engine/ChannelProcessing.h"
+
+#include "engine/EngineRouting.h"
+
+#include "effects/framework/EffectLevels.h"
+#include "effects/framework/InsertEffect.h"
+#include "engine/IoRouting.h"
+#include "platform/CycleClock.h"
+
+#include <cmath>
+#include <cstdint>
+#include <emmintrin.h>
+#include <immintrin.h>
+
+namespace
+{
+constexpr float panMoveThreshold = 0.00001f;
+constexpr double sceneFadeSeconds = 0.006;
+constexpr double panEaseSeconds = 0.025;
+
+/** Hardware output pair named by a send id, 0 when the id names none. */
+int sendOutputPair(int sendId) noexcept
+{
+    int pair = 0;
+    return IoRouting::decodeSend(sendId, pair) == IoRouting::SendKind::outputPair ? pair : 0;
+}
+
+/** Whether a channel of this type may feed this destination through an extra output. */
+bool extraOutputAllowed(ChannelType type, IoRouting::DestinationKind kind, int index) noexcept
+{
+    using Kind = IoRouting::DestinationKind;
+    const bool isMaster = type == ChannelType::master;
+    const bool isGroup = type == ChannelType::group;
+    switch (kind)
+    {
+        case Kind::master:
+            return !isMaster;
+        case Kind::group:
+            return !isMaster && !isGroup;
+        case Kind::outputMono:
+        case Kind::outputPair:
+        case Kind::jamSend:
+        case Kind::outputRouter:
+            return true;
+        case Kind::bus:
+            return !isMaster && !isGroup && index >= 1 && index <= IoRouting::numUserBuses;
+        case Kind::none:
+        default:
+            return false;
+    }
+}
+
+/** A block through a delay ring pair of a power-of-two length: each input sample is written at the
+    write position, then the sample `delay` behind it is read out. */
+void runDelayRing(float* ringLeft, float* ringRight, int ringLength, int& write, int delay,
+                  const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n) noexcept
+{
+    int w = write;
+    for (int i = 0; i < n; ++i)
+    {
+        const int r = (w - delay) & (ringLength - 1);
+        ringLeft[w] = inLeft[i];
+        ringRight[w] = inRight[i];
+        outLeft[i] = ringLeft[r];
+        outRight[i] = ringRight[r];
+        w = (w + 1) & (ringLength - 1);
+    }
+    write = w;
+}
+
+} // namespace
+
+ChannelProcessing::ChannelProcessing(AudioEngine& owner, EngineRouting& engineRouting)
+    : engine(owner), routing(engineRouting), panCoeff(panCoeffFor(EngineRate::fallback))
+{
+}
+
+void ChannelProcessing::prepare(double sampleRate) noexcept
+{
+    panCoeff = panCoeffFor(sampleRate);
+}
+
+float ChannelProcessing::panCoeffFor(double rate) noexcept
+{
+    return (float) (1.0 - std::exp(-1.0 / (rate * panEaseSeconds)));
+}
+
+SignalPair ChannelProcessing::preFaderPair(Channel& channel) noexcept
+{
+    float* inLeft = channel.hasSignal ? channel.workLeft.data() : nullptr;
+    float* inRight = channel.monoSource ? inLeft : (channel.stereo ? channel.workRight.data() : nullptr);
+    if (inLeft == nullptr)
+        inRight = nullptr;
+    return {inLeft, inRight};
+}
+
+bool ChannelProcessing::renderChannelOutput(Channel& channel, int n, bool muted, int sendMode) noexcept
+{
+    if ((int) channel.faderLeft.size() < n || (int) channel.faderRight.size() < n)
+        return false;
+    const auto pre = preFaderPair(channel);
+    float* inLeft = const_cast<float*>(pre.left);
+    float* inRight = const_cast<float*>(pre.right);
+
+    // Scene fade, in place, so pre-fader sends carry it too.
+    const auto fadeSerial = channel.fadeRequested.load(std::memory_order_acquire);
+    const float fadeTarget = channel.fadeTarget.load(std::memory_order_relaxed);
+    if (fadeTarget != channel.fadeLevel || channel.fadeLevel < 1.0f)
+    {
+        const float step = (float) (1.0 / (juce::jmax(engine.sampleRate, 8000.0) * sceneFadeSeconds));
+        float level = channel.fadeLevel;
+        const bool separateRight = inRight != nullptr && inRight != inLeft;
+        for (int i = 0; i < n; ++i)
+        {
+            level = level < fadeTarget ? juce::jmin(fadeTarget, level + step)
+                                       : juce::jmax(fadeTarget, level - step);
+            if (inLeft != nullptr)
+                inLeft[i] *= level;
+            if (separateRight)
+                inRight[i] *= level;
+        }
+        channel.fadeLevel = level;
+    }
+    if (channel.fadeLevel == fadeTarget)
+        channel.fadeAcknowledged.store(fadeSerial, std::memory_order_release);
+
+    float gainTarget = 0.0f;
+    if (!muted && !channel.noInput)
+    {
+        gainTarget = channel.faderGain.load(std::memory_order_relaxed);
+        if (channel.polarity.load(std::memory_order_relaxed))
+            gainTarget = -gainTarget;
+    }
+
+    auto& matrix = channel.insertsActive ? channel.panMatrixB : channel.panMatrixA;
+    float target[4];
+    for (int k = 0; k < 4; ++k)
+        target[k] = matrix[(size_t) k].load(std::memory_order_relaxed);
+    if (!channel.panStateValid)
+    {
+        std::copy(target, target + 4, channel.panState);
+        channel.panStateValid = true;
+    }
+    float* outLeft = channel.faderLeft.data();
+    float* outRight = channel.faderRight.data();
+    const float g0 = channel.lastFaderGain;
+    const float gStep = (gainTarget - g0) / (float) n;
+    bool panMoving = false;
+    float measured[2] = {-1.0f, -1.0f};
+    for (int k = 0; k < 4; ++k)
+        panMoving = panMoving || std::abs(target[k] - channel.panState[k]) > panMoveThreshold;
+
+    float* p = channel.panState;
+    if (panMoving)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            for (int k = 0; k < 4; ++k)
+                p[k] += panCoeff * (target[k] - p[k]);
+            const float g = g0 + (float) i * gStep;
+            const float l = inLeft != nullptr ? inLeft[i] : 0.0f;
+            const float r = inRight != nullptr ? inRight[i] : 0.0f;
+            outLeft[i] = (l * p[0] + r * p[1]) * g;
+            outRight[i] = (l * p[2] + r * p[3]) * g;
+        }
+    }
+    else
+    {
+        std::copy(target, target + 4, p);
+        if (gStep == 0.0f)
+        {
+            // Returns the output's peak where its pass measured it, else -1.
+            auto scaled = [n, g0](float* out, const float* a, float ga, const float* b, float gb) -> float
+            {
+                if (a != nullptr && b != nullptr)
+                {
+                    // One pass instead of a scaled copy and a scaled add, with the same two roundings; the
+                    // peak is taken on the way (a NaN leaves it as it was, as in blockPeak).
+                    const __m128 va = _mm_set1_ps(ga * g0), vb = _mm_set1_ps(gb * g0);
+                    const __m128 sign = _mm_set1_ps(-0.0f);
+                    __m128 peak = _mm_setzero_ps();
+                    int i = 0;
+                    for (; i + 4 <= n; i += 4)
+                    {
+                        const __m128 y = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(a + i), va),
+                                                    _mm_mul_ps(_mm_loadu_ps(b + i), vb));
+                        _mm_storeu_ps(out + i, y);
+                        peak = _mm_max_ps(_mm_andnot_ps(sign, y), peak);
+                    }
+                    peak = _mm_max_ps(peak, _mm_movehl_ps(peak, peak));
+                    peak = _mm_max_ss(peak, _mm_shuffle_ps(peak, peak, 1));
+                    float largest = _mm_cvtss_f32(peak);
+                    for (; i < n; ++i)
+                    {
+                        out[i] = a[i] * (ga * g0) + b[i] * (gb * g0);
+                        const float m = std::abs(out[i]);
+                        largest = m > largest ? m : largest;
+                    }
+                    return largest;
+                }
+                if (a != nullptr)
+                    juce::FloatVectorOperations::copyWithMultiply(out, a, ga * g0, n);
+                else
+                    juce::FloatVectorOperations::clear(out, n);
+                if (b != nullptr)
+                    juce::FloatVectorOperations::addWithMultiply(out, b, gb * g0, n);
+                return -1.0f;
+            };
+            measured[0] = scaled(outLeft, inLeft, p[0], inRight, p[1]);
+            measured[1] = scaled(outRight, inLeft, p[2], inRight, p[3]);
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const float g = g0 + (float) i * gStep;
+                const float l = inLeft != nullptr ? inLeft[i] : 0.0f;
+                const float r = inRight != nullptr ? inRight[i] : 0.0f;
+                outLeft[i] = (l * p[0] + r * p[1]) * g;
+                outRight[i] = (l * p[2] + r * p[3]) * g;
+            }
+        }
+    }
+    channel.lastFaderGain = gainTarget;
+
+    const auto type = channel.getType();
+    if (type == ChannelType::aux && (int) channel.auxLeft.size() >= n && (int) channel.auxRight.size() >= n)
+    {
+        juce::FloatVectorOperations::copy(channel.auxLeft.data(), outLeft, n);
+        juce::FloatVectorOperations::copy(channel.auxRight.data(), outRight, n);
+        channel.lastProcessedBlock.store(engine.processedBlocks.load(std::memory_order_relaxed),
+                                         std::memory_order_relaxed);
+    }
+
+    const bool monoMaster = type == ChannelType::master && channel.monoMaster.load(std::memory_order_relaxed);
+    float peakLeft = 0.0f, peakRight = 0.0f;
+    if (monoMaster)
+    {
+        for (int i = 0; i < n; ++i)
+            peakLeft = juce::jmax(peakLeft, std::abs((outLeft[i] + outRight[i]) * 0.5f));
+        peakRight = peakLeft;
+    }
+    else
+    {
+        peakLeft = measured[0] >= 0.0f ? measured[0] : blockPeak(outLeft, n);
+        peakRight = measured[1] >= 0.0f ? measured[1] : blockPeak(outRight, n);
+    }
+    if (peakLeft > channel.outPeakLeft.load(std::memory_order_relaxed))
+        channel.outPeakLeft.store(peakLeft, std::memory_order_relaxed);
+    if (peakRight > channel.outPeakRight.load(std::memory_order_relaxed))
+        channel.outPeakRight.store(peakRight, std::memory_order_relaxed);
+
+    planSends(channel, muted, sendMode, n);
+    channel.plan.output = {outLeft, outRight};
+    return true;
+}
+
+void ChannelProcessing::planSends(Channel& channel, bool muted, int sendMode, int n) noexcept
+{
+    auto& plan = channel.plan;
+    plan.sendCount = 0;
+    const auto pre = preFaderPair(channel);
+    if (sendMode == 0 || pre.left == nullptr)
+    {
+        for (int s = 0; s < Channel::numSends; ++s)
+        {
+            channel.sendGainState[s] = 0.0f;
+            channel.sendTargetState[s] = 0;
+        }
+        return;
+    }
+
+    constexpr int ringLength = Channel::sendDelayRingLength;
+    // Each send's delayed block has a place of its own, so its sums can wait and still read it.
+    const auto stride = channel.faderLeft.size();
+    const bool ringsExist = (int) channel.sendDelayLeft.size() >= ringLength * Channel::numSends &&
+                            (int) channel.sendDelayRight.size() >= ringLength * Channel::numSends &&
+                            channel.sendBlockLeft.size() >= stride * Channel::numSends &&
+                            channel.sendBlockRight.size() >= stride * Channel::numSends;
+    for (int s = 0; s < Channel::numSends; ++s)
+    {
+        const int targetId = channel.sendTargets[(size_t) s].load(std::memory_order_relaxed);
+        const float gain =
+            targetId < 2 || muted || channel.sendMuted[(size_t) s].load(std::memory_order_relaxed)
+                ? 0.0f
+                : channel.sendGains[(size_t) s].load(std::memory_order_relaxed);
+        if (targetId != channel.sendTargetState[s])
+        {
+            // A send moved to a new target fades in from silence there.
+            channel.sendTargetState[s] = targetId;
+            channel.sendGainState[s] = 0.0f;
+        }
+        if (channel.sendGainState[s] == 0.0f && gain == 0.0f)
+            continue;
+
+        auto& send = plan.sends[plan.sendCount++];
+        send.start = channel.sendGainState[s];
+        send.gain = gain;
+        channel.sendGainState[s] = gain;
+        send.source = {channel.faderLeft.data(), channel.faderRight.data()};
+        if (channel.sendPre[(size_t) s].load(std::memory_order_relaxed))
+            send.source = {pre.left, pre.right != nullptr
+                                         ? pre.right
+                                         : (channel.monoSource ? pre.left : routing.silence().right)};
+
+        const int delay =
+            juce::jmin(channel.sendDelay[(size_t) s].load(std::memory_order_relaxed), ringLength - 1);
+        if (delay > 0 && ringsExist)
+        {
+            float* ringLeft = channel.sendDelayLeft.data() + s * ringLength;
+            float* ringRight = channel.sendDelayRight.data() + s * ringLength;
+            if (send.start == 0.0f)
+            {
+                std::fill_n(ringLeft, ringLength, 0.0f);
+                std::fill_n(ringRight, ringLength, 0.0f);
+            }
+            float* delayedLeft = channel.sendBlockLeft.data() + (size_t) s * stride;
+            float* delayedRight = channel.sendBlockRight.data() + (size_t) s * stride;
+            runDelayRing(ringLeft, ringRight, ringLength, channel.sendDelayWrite[s], delay, send.source.left,
+                         send.source.right, delayedLeft, delayedRight, n);
+            send.source = {delayedLeft, delayedRight};
+        }
+
+        // A bus send of a channel that may not feed buses still ran its delay, unheard.
+        const int bus = IoRouting::busOfSend(targetId);
+        const int pair = sendOutputPair(targetId);
+        send.bus = bus >= 1 && sendMode == 2 ? bus : 0;
+        send.pair = bus < 1 && pair >= 1 && pair <= engine.maxHardwareChannels / 2 ? pair : 0;
+    }
+}
+
+void ChannelProcessing::sendChannel(Channel& channel, int n, float* const* outputs, int numOutputs) noexcept
+{
+    const float* outLeft = channel.faderLeft.data();
+    const float* outRight = channel.faderRight.data();
+    const bool monoMaster =
+        channel.getType() == ChannelType::master && channel.monoMaster.load(std::memory_order_relaxed);
+
+    if (engine.monitorChannel.load(std::memory_order_relaxed) == &channel &&
+        engine.monitorEffectActive != nullptr && (int) engine.monitorLeft.size() >= n &&
+        (int) engine.monitorRight.size() >= n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            if (monoMaster)
+                engine.monitorLeft[(size_t) i] = engine.monitorRight[(size_t) i] =
+                    (outLeft[i] + outRight[i]) * 0.5f;
+            else
+            {
+                engine.monitorLeft[(size_t) i] = outLeft[i];
+                engine.monitorRight[(size_t) i] = outRight[i];
+            }
+        }
+        engine.analyseMonitorTempo(engine.monitorLeft.data(), engine.monitorRight.data(), n);
+        engine.monitorEffectActive->process(engine.monitorLeft.data(), engine.monitorRight.data(), n);
+    }
+
+    const auto& plan = channel.plan;
+    for (int k = 0; k < plan.sendCount; ++k)
+    {
+        const auto& send = plan.sends[k];
+        if (send.bus >= 1)
+        {
+            routing.addToBus(send.bus, send.source.left, send.source.right, n, send.start, send.gain);
+        }
+        else if (send.pair >= 1)
+        {
+            routing.addToOutputChannel(2 * send.pair - 1, send.source.left, n, send.start, send.gain, outputs,
+                                       numOutputs);
+            routing.addToOutputChannel(2 * send.pair, send.source.right, n, send.start, send.gain, outputs,
+                                       numOutputs);
+        }
+    }
+}
+
+void ChannelProcessing::delayChannel(Channel& channel, int n) noexcept
+{
+    constexpr int ringLength = Channel::outputDelayRingLength;
+    const int delay = juce::jmin(channel.outputDelay.load(std::memory_order_relaxed), ringLength - 1);
+    if (delay <= 0 || (int) channel.outputDelayLeft.size() < ringLength ||
+        (int) channel.outputDelayRight.size() < ringLength || (int) channel.delayedLeft.size() < n ||
+        (int) channel.delayedRight.size() < n)
+        return;
+    // Into a pair of its own: the post-fader sends read the fader pair undelayed.
+    runDelayRing(channel.outputDelayLeft.data(), channel.outputDelayRight.data(), ringLength,
+                 channel.outputDelayWrite, delay, channel.faderLeft.data(), channel.faderRight.data(),
+                 channel.delayedLeft.data(), channel.delayedRight.data(), n);
+    channel.plan.output = {channel.delayedLeft.data(), channel.delayedRight.data()};
+}
+
+void ChannelProcessing::routeMainOutput(Channel& channel, int ownNumber) noexcept
+{
+    auto& plan = channel.plan;
+    const int last = channel.lastOutputId;
+    const int now = channel.outputId.load(std::memory_order_relaxed);
+    channel.lastOutputId = now;
+    if (last != 0 && last != now)
+    {
+        plan.mixes[plan.numMixes++] = {last, ownNumber, 1.0f, 0.0f};
+        plan.mixes[plan.numMixes++] = {now, ownNumber, 0.0f, 1.0f};
+        return;
+    }
+    plan.mixes[plan.numMixes++] = {now, ownNumber, 1.0f, 1.0f};
+}
+
+void ChannelProcessing::routeExtraOutputs(Channel& channel) noexcept
+{
+    auto& plan = channel.plan;
+    const auto type = channel.getType();
+    for (auto& extra : channel.extraOutputIds)
+    {
+        const int id = extra.load(std::memory_order_relaxed);
+        if (id < 1)
+            continue;
+        int index = 0;
+        const auto kind = IoRouting::decodeDestination(id, index);
+        if (extraOutputAllowed(type, kind, index))
+            plan.mixes[plan.numMixes++] = {id, 0, 1.0f, 1.0f};
+    }
+}
+
+void ChannelProcessing::mixPlannedOutputs(Channel& channel, int n, float* const* outputs,
+                                          int numOutputs) noexcept
+{
+    const auto& plan = channel.plan;
+    for (int k = 0; k < plan.numMixes; ++k)
+    {
+        const auto& mix = plan.mixes[k];
+        routing.mixIntoDestination(plan.output, mix.destinationId, plan.groupMode, n, outputs, numOutputs,
+                                   mix.ownNumber, mix.startGain, mix.endGain);
+    }
+}
+
+void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane) noexcept
+{
+    processChannelTimed(channel, lane);
+    auto& plan = channel.plan;
+    plan.rendered = false;
+    if (!channel.ready.load(std::memory_order_acquire))
+        return;
+    const int n = engine.blockSamples;
+    const auto type = channel.getType();
+    const int number = channel.number.load(std::memory_order_relaxed);
+    const bool mute = channel.mute.load(std::memory_order_relaxed);
+    bool muted = mute;
+    int sendMode = 2;
+    if (type == ChannelType::group)
+    {
+        // A group is muted only by its own mute and sends only with a number of its own.
+        sendMode = number >= 1 && number <= engine.numGroups ? 2 : 0;
+    }
+    else
+    {
+        muted = (channel.generatesSound.load(std::memory_order_relaxed) && mute) ||
+                (engine.anySolo && !channel.solo.load(std::memory_order_relaxed) &&
+                 !channel.soloSafe.load(std::memory_order_relaxed));
+    }
+    if (!renderChannelOutput(channel, n, muted, sendMode))
+        return;
+
+    // Everything the in-order part does is decided here, from the channel's own state.
+    plan.number = number;
+    plan.groupMode = type == ChannelType::group;
+    plan.numMixes = 0;
+    routeMainOutput(channel, number);
+    routeExtraOutputs(channel);
+    delayChannel(channel, n);
+    plan.rendered = true;
+}
+
+void ChannelProcessing::finishChannel(Channel& channel) noexcept
+{
+    // Every path runs a channel's job before its finish in the same block, and the job sets the flag.
+    if (!channel.plan.rendered)
+        return;
+    const auto start = CycleClock::now();
+    const int n = engine.blockSamples;
+
+    sendChannel(channel, n, engine.blockOutputs, engine.blockNumOutputs);
+    mixPlannedOutputs(channel, n, engine.blockOutputs, engine.blockNumOutputs);
+
+    const auto ticks = CycleClock::now() - start;
+    engine.finishTicks += ticks;
+    if (ticks > engine.maxFinishTicks)
+    {
+        engine.maxFinishTicks = ticks;
+        engine.maxFinishType = static_cast<int>(channel.getType());
+        engine.maxFinishNumber = channel.plan.number;
+    }
+}
+
+void ChannelProcessing::runMasters(LaneScratch& lane) noexcept
+{
+    const int n = engine.blockSamples;
+    for (auto* channel : engine.channels)
+    {
+        auto& ch = *channel;
+        if (ch.getType() != ChannelType::master || !ch.ready.load(std::memory_order_acquire) ||
+            ch.removing.load(std::memory_order_relaxed))
+            continue;
+        const int m = juce::jlimit(1, engine.numMasters, ch.number.load(std::memory_order_relaxed));
+        const auto& bus = routing.settledMaster(m);
+        processInputAndInserts(ch, bus.getReadPointer(0), bus.getReadPointer(1), n, lane);
+        if (!renderChannelOutput(ch, n, ch.mute.load(std::memory_order_relaxed), 1))
+            continue;
+        sendChannel(ch, n, engine.blockOutputs, engine.blockNumOutputs);
+        auto* left = ch.faderLeft.data();
+        auto* right = ch.faderRight.data();
+        if (ch.number.load(std::memory_order_relaxed) < 2 &&
+            engine.recorders.retroRecorder().source.load(std::memory_order_relaxed) == 0)
+            engine.recorders.recordMasterOne(left, right, n);
+
+        if (ch.monoMaster.load(std::memory_order_relaxed))
+            for (int i = 0; i < n; ++i)
+                left[i] = right[i] = (left[i] + right[i]) * 0.5f;
+        const SignalPair out{left, right};
+
+        const int outputId = ch.outputId.load(std::memory_order_relaxed);
+        int index = 0;
+        const auto kind = IoRouting::decodeDestination(outputId, index);
+        if (kind == IoRouting::DestinationKind::outputMono || kind == IoRouting::DestinationKind::outputPair)
+            routing.mixIntoDestination(out, outputId, true, n, engine.blockOutputs, engine.blockNumOutputs, m,
+                                       1.0f, 1.0f);
+        else if (kind != IoRouting::DestinationKind::none)
+            routing.mixIntoDestination(out, IoRouting::outputPairId(1), true, n, engine.blockOutputs,
+                                       engine.blockNumOutputs, m, 1.0f, 1.0f);
+        ch.plan.groupMode = true;
+        ch.plan.numMixes = 0;
+        routeExtraOutputs(ch);
+        mixPlannedOutputs(ch, n, engine.blockOutputs, engine.blockNumOutputs);
+    }
+}

@@ -1,0 +1,636 @@
+// The block's ids made into memory: the source ids a channel reads and the destination ids it sums
+// into, with the buses between them.
+
+#include "engine/EngineRouting.h"
+
+#include "engine/AudioEngineChannel.h"
+#include "engine/EngineSources.h"
+#include "engine/IoRouting.h"
+#include "engine/WorkerPool.h"
+#include "platform/CpuFeatures.h"
+
+#include <cstdint>
+#include <emmintrin.h>
+#include <immintrin.h>
+
+namespace
+{
+// The wide forms of the 64-bit bus sums: four samples per register with the very per-sample operations
+// of the two-wide forms (a float product widened, then a double add; no fused multiply-add), so a sum
+// keeps its bits on either form. Only intrinsics inside: an inline library function compiled here for
+// AVX2 could be chosen by the linker for every caller.
+__attribute__((target("avx2"))) void addScaledToDoubleWide(double* destination, const float* source, int n,
+                                                           double gain) noexcept
+{
+    const __m256d gains = _mm256_set1_pd(gain);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m256d x = _mm256_cvtps_pd(_mm_loadu_ps(source + i));
+        _mm256_storeu_pd(destination + i,
+                         _mm256_add_pd(_mm256_loadu_pd(destination + i), _mm256_mul_pd(x, gains)));
+    }
+    for (; i < n; ++i)
+        destination[i] += (double) source[i] * gain;
+}
+
+/** Samples [from, to) of the ramp; the gain of sample i is that of the whole block's ramp. */
+__attribute__((target("avx2"))) void addRampToDoubleWide(double* destination, const float* source, int from,
+                                                         int to, float startGain, float step) noexcept
+{
+    const __m128 start = _mm_set1_ps(startGain), steps = _mm_set1_ps(step), four = _mm_set1_ps(4.0f);
+    const auto f = (float) from;
+    __m128 index = _mm_setr_ps(f, f + 1.0f, f + 2.0f, f + 3.0f);
+    int i = from;
+    for (; i + 4 <= to; i += 4)
+    {
+        const __m128 y = _mm_mul_ps(_mm_loadu_ps(source + i), _mm_add_ps(start, _mm_mul_ps(index, steps)));
+        _mm256_storeu_pd(destination + i,
+                         _mm256_add_pd(_mm256_loadu_pd(destination + i), _mm256_cvtps_pd(y)));
+        index = _mm_add_ps(index, four); // exact: block lengths are far below 2^24
+    }
+    for (; i < to; ++i)
+        destination[i] += (double) (source[i] * (startGain + (float) i * step));
+}
+
+__attribute__((target("avx2"))) void addDoubleToFloatWide(float* destination, const double* source,
+                                                          int n) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(destination + i,
+                      _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(_mm_loadu_ps(destination + i)),
+                                                    _mm256_loadu_pd(source + i))));
+    for (; i < n; ++i)
+        destination[i] = (float) ((double) destination[i] + source[i]);
+}
+
+/** Adds a 64-bit sum into a float bus, rounding each sample once. */
+void addDoubleToFloat(float* destination, const double* source, int n) noexcept
+{
+    if (CpuFeatures::wideKernels())
+    {
+        addDoubleToFloatWide(destination, source, n);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        destination[i] = (float) ((double) destination[i] + source[i]);
+}
+} // namespace
+
+EngineRouting::EngineRouting(const AudioEngine& owner, const EngineSources& engineSources)
+    : engine(owner), sources(engineSources)
+{
+    clearDeviceChannels();
+    for (auto& clear : masterClear)
+        clear = true;
+    for (auto& clear : groupClear)
+        clear = true;
+}
+
+void EngineRouting::prepare(int maxBlock)
+{
+    const int n = maxBlock;
+    for (auto* pair : {&silentPair, &jamSend})
+    {
+        pair->setSize(2, n);
+        pair->clear();
+    }
+    routerBuses.setSize(2 * EngineRecorders::numDeviceOuts, n);
+    routerBuses.clear();
+    busBuffer.setSize(2 * numBuses, n);
+    busBuffer.clear();
+    for (int m = 0; m < numMasters; ++m)
+    {
+        masterBuffers[m].setSize(2, n);
+        masterBuffers[m].clear();
+        masterClear[m] = true;
+        masterBuffers64[m].setSize(2, n);
+        masterBuffers64[m].clear();
+        masterWritten64[m] = false;
+    }
+    for (int g = 0; g < numGroups; ++g)
+    {
+        groupBuffers[g].setSize(2, n);
+        groupBuffers[g].clear();
+        groupClear[g] = true;
+        groupBuffers64[g].setSize(2, n);
+        groupBuffers64[g].clear();
+        groupWritten64[g] = false;
+    }
+    busSlots64.setSize(2 * numDoubleSlots, n);
+    busSlots64.clear();
+    for (auto& used : busUsed)
+        used = false;
+    for (auto& slot : busSlotOf)
+        slot = 0;
+    slotCount = 0;
+    slotBlockLength = 0;
+}
+
+void EngineRouting::mapDeviceChannels(const juce::BigInteger& activeInputs,
+                                      const juce::BigInteger& activeOutputs)
+{
+    buildChannelMap(activeInputs, inputMap);
+    buildChannelMap(activeOutputs, outputMap);
+}
+
+void EngineRouting::clearDeviceChannels() noexcept
+{
+    inputMap.fill(-1);
+    outputMap.fill(-1);
+}
+
+int EngineRouting::buildChannelMap(const juce::BigInteger& active, std::array<int, maxHardwareChannels>& map)
+{
+    map.fill(-1);
+    const int highest = active.getHighestBit();
+    int count = 0;
+    for (int i = 0; i < maxHardwareChannels && i <= highest; ++i)
+        if (active[i])
+            map[(size_t) i] = count++;
+    return count;
+}
+
+void EngineRouting::beginBlock(const float* const* inputs, int numInputs, int numSamples, int liveMasters,
+                               bool sumInDouble) noexcept
+{
+    const int n = numSamples;
+    blockInputs = inputs;
+    blockNumInputs = numInputs;
+    blockSamples = n;
+    for (auto& written : routerWritten)
+        written = false;
+    jamSendWritten = false;
+
+    // Buses: only what can be read this block is cleared.
+    masterCount = juce::jlimit(1, numMasters, liveMasters);
+    for (int m = 0; m < masterCount; ++m)
+        if (!masterClear[m])
+        {
+            masterBuffers[m].clear(0, n);
+            masterClear[m] = true;
+        }
+    for (int g = 0; g < numGroups; ++g)
+        if (!groupClear[g])
+        {
+            groupBuffers[g].clear(0, n);
+            groupClear[g] = true;
+        }
+    doubleSumming = sumInDouble;
+    for (auto& written : masterWritten64)
+        written = false;
+    for (auto& written : groupWritten64)
+        written = false;
+    for (int s = 0; s < slotCount; ++s)
+        busSlotOf[slotBus[s]] = 0;
+    slotCount = 0;
+    slotBlockLength = n;
+    for (int bus = 1; bus <= numBuses; ++bus)
+        if (busUsed[bus])
+        {
+            busBuffer.clear(2 * bus - 2, 0, n);
+            busBuffer.clear(2 * bus - 1, 0, n);
+            busUsed[bus] = false;
+        }
+}
+
+void EngineRouting::endBlock() noexcept
+{
+    blockInputs = nullptr;
+    blockNumInputs = 0;
+}
+
+const juce::AudioBuffer<float>& EngineRouting::settledMaster(int m) noexcept
+{
+    const int i = juce::jlimit(1, numMasters, m) - 1;
+    addDoubleBus(masterBuffers64[i], masterWritten64[i], masterBuffers[i], masterClear[i], blockSamples);
+    return masterBuffers[i];
+}
+
+const juce::AudioBuffer<float>& EngineRouting::settledGroup(int g) noexcept
+{
+    const int i = juce::jlimit(1, numGroups, g) - 1;
+    addDoubleBus(groupBuffers64[i], groupWritten64[i], groupBuffers[i], groupClear[i], blockSamples);
+    return groupBuffers[i];
+}
+
+SignalPair EngineRouting::resolveSource(int sourceId) const noexcept
+{
+    const int n = blockSamples;
+    if (sourceId == -2)
+        return {silentPair.getReadPointer(0), silentPair.getReadPointer(1)};
+
+    auto deviceInput = [this](int hardwareNumber) -> const float*
+    {
+        if (hardwareNumber < 1 || hardwareNumber > maxHardwareChannels || blockInputs == nullptr)
+            return nullptr;
+        const int index = inputMap[(size_t) (hardwareNumber - 1)];
+        return index >= 0 && index < blockNumInputs ? blockInputs[index] : nullptr;
+    };
+
+    int index = 0;
+    switch (IoRouting::decodeSource(sourceId, index))
+    {
+        case IoRouting::SourceKind::inputMono:
+        {
+            const float* p = deviceInput(index);
+            return {p, p};
+        }
+        case IoRouting::SourceKind::inputPair:
+            if (2 * index > maxHardwareChannels)
+                return {};
+            return {deviceInput(2 * index - 1), deviceInput(2 * index)};
+        case IoRouting::SourceKind::bus:
+            if (index < 1 || index > numBuses)
+                return {};
+            return {busBuffer.getReadPointer(2 * index - 2), busBuffer.getReadPointer(2 * index - 1)};
+        case IoRouting::SourceKind::samplePads:
+            return sources.padBus();
+        case IoRouting::SourceKind::mediaPlayer:
+            return sources.playerBus();
+        case IoRouting::SourceKind::jamPeer:
+            return sources.peerBus(index);
+        case IoRouting::SourceKind::auxChannel:
+        {
+            const auto block = engine.processedBlockCount();
+            for (auto* channel : engine.getChannels())
+                if (channel->getType() == ChannelType::aux &&
+                    channel->number.load(std::memory_order_relaxed) == index)
+                {
+                    if (channel->lastProcessedBlock.load(std::memory_order_relaxed) != block ||
+                        (int) channel->auxLeft.size() < n || (int) channel->auxRight.size() < n)
+                        return {};
+                    return {channel->auxLeft.data(), channel->auxRight.data()};
+                }
+            return {};
+        }
+        case IoRouting::SourceKind::application:
+            return sources.capture(index);
+        case IoRouting::SourceKind::none:
+        default:
+            return {};
+    }
+}
+
+SignalPair EngineRouting::resolveRecordingSource(int sourceId) const noexcept
+{
+    const int n = blockSamples;
+    ChannelType type{};
+    int number = 0;
+    if (IoRouting::recordingChannel(sourceId, type, number))
+    {
+        for (auto* channel : engine.getChannels())
+            if (channel->getType() == type && channel->number.load(std::memory_order_relaxed) == number)
+            {
+                if ((int) channel->postLeft.size() < n || (int) channel->postRight.size() < n)
+                    return {};
+                return {channel->postLeft.data(), channel->postRightData()};
+            }
+        return {};
+    }
+    return recordingBus(sourceId);
+}
+
+SignalPair EngineRouting::recordingBus(int id) const noexcept
+{
+    int bus = 0;
+    if (IoRouting::decodeRecordingSource(id, bus) == IoRouting::RecordingKind::bus && bus <= numBuses)
+        return {busBuffer.getReadPointer(2 * bus - 2), busBuffer.getReadPointer(2 * bus - 1)};
+    return {};
+}
+
+void EngineRouting::addRamp(float* destination, const float* source, int n, float startGain,
+                            float endGain) noexcept
+{
+    addRampRange(destination, source, 0, n, n, startGain, endGain);
+}
+
+void EngineRouting::addRampRange(float* destination, const float* source, int from, int to, int n,
+                                 float startGain, float endGain) noexcept
+{
+    if (to <= from)
+        return;
+    if (startGain == endGain)
+    {
+        juce::FloatVectorOperations::addWithMultiply(destination + from, source + from, startGain, to - from);
+        return;
+    }
+    const float step = (endGain - startGain) / (float) n;
+    for (int i = from; i < to; ++i)
+        destination[i] += source[i] * (startGain + (float) i * step);
+}
+
+void EngineRouting::addRampToDouble(double* destination, const float* source, int n, float startGain,
+                                    float endGain) noexcept
+{
+    addRampToDoubleRange(destination, source, 0, n, n, startGain, endGain);
+}
+
+void EngineRouting::addRampToDoubleRange(double* destination, const float* source, int from, int to, int n,
+                                         float startGain, float endGain) noexcept
+{
+    // Two samples per register, with the very operations of the scalar tail, so the sums keep their bits.
+    const bool wide = CpuFeatures::wideKernels();
+    int i = from;
+    if (startGain == endGain)
+    {
+        const double g = startGain;
+        if (wide)
+        {
+            addScaledToDoubleWide(destination + from, source + from, to - from, g);
+            return;
+        }
+        const __m128d gains = _mm_set1_pd(g);
+        for (; i + 2 <= to; i += 2)
+        {
+            const __m128d x =
+                _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(source + i))));
+            _mm_storeu_pd(destination + i, _mm_add_pd(_mm_loadu_pd(destination + i), _mm_mul_pd(x, gains)));
+        }
+        for (; i < to; ++i)
+            destination[i] += (double) source[i] * g;
+        return;
+    }
+    const float step = (endGain - startGain) / (float) n;
+    if (wide)
+    {
+        addRampToDoubleWide(destination, source, from, to, startGain, step);
+        return;
+    }
+    const __m128 start = _mm_set1_ps(startGain), steps = _mm_set1_ps(step);
+    for (; i + 2 <= to; i += 2)
+    {
+        const __m128 index = _mm_setr_ps((float) i, (float) (i + 1), 0.0f, 0.0f);
+        const __m128 x = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(source + i)));
+        const __m128 y = _mm_mul_ps(x, _mm_add_ps(start, _mm_mul_ps(index, steps)));
+        _mm_storeu_pd(destination + i, _mm_add_pd(_mm_loadu_pd(destination + i), _mm_cvtps_pd(y)));
+    }
+    for (; i < to; ++i)
+        destination[i] += (double) (source[i] * (startGain + (float) i * step));
+}
+
+bool EngineRouting::keepMix(const MixOp& op) noexcept
+{
+    if (!keepingMixes)
+        return false;
+    if (mixOpCount == (int) mixOps.size())
+    {
+        runMixOps(0, blockSamples);
+        mixOpCount = 0;
+    }
+    mixOps[(size_t) mixOpCount++] = op;
+    return true;
+}
+
+void EngineRouting::mixInto(float* destination, const float* source, int n, float startGain,
+                            float endGain) noexcept
+{
+    if (!keepMix({source, destination, nullptr, startGain, endGain}))
+        addRamp(destination, source, n, startGain, endGain);
+}
+
+void EngineRouting::mixInto(double* destination, const float* source, int n, float startGain,
+                            float endGain) noexcept
+{
+    if (!keepMix({source, nullptr, destination, startGain, endGain}))
+        addRampToDouble(destination, source, n, startGain, endGain);
+}
+
+void EngineRouting::runMixOps(int from, int to) const noexcept
+{
+    const int n = blockSamples;
+    const bool whole = from <= 0 && to >= n;
+    // A range's ends move back to its destination's cache-line starts, so no two lanes write one line;
+    // they depend on the destination alone, so each of its samples still gets all its sums on one lane.
+    auto lineStart = [n](int at, const void* destination, int sampleBytes)
+    {
+        if (at <= 0 || at >= n)
+            return juce::jlimit(0, n, at);
+        const auto offset =
+            (int) ((reinterpret_cast<std::uintptr_t>(destination) % 64) / (unsigned) sampleBytes);
+        return juce::jlimit(0, n, at - offset);
+    };
+    // A range reads a line or two of each source, most of them written by another core: asking for them
+    // a few sums ahead keeps several in flight instead of waiting for each in turn.
+    constexpr int ahead = 8;
+    for (int k = 0; k < juce::jmin(ahead, mixOpCount); ++k)
+        _mm_prefetch(reinterpret_cast<const char*>(mixOps[(size_t) k].source + from), _MM_HINT_T0);
+    for (int k = 0; k < mixOpCount; ++k)
+    {
+        if (k + ahead < mixOpCount)
+            _mm_prefetch(reinterpret_cast<const char*>(mixOps[(size_t) (k + ahead)].source + from),
+                         _MM_HINT_T0);
+        const auto& op = mixOps[(size_t) k];
+        if (op.toDouble != nullptr)
+        {
+            const int a = whole ? 0 : lineStart(from, op.toDouble, (int) sizeof(double));
+            const int b = whole ? n : lineStart(to, op.toDouble, (int) sizeof(double));
+            addRampToDoubleRange(op.toDouble, op.source, a, b, n, op.startGain, op.endGain);
+        }
+        else
+        {
+            const int a = whole ? 0 : lineStart(from, op.toFloat, (int) sizeof(float));
+            const int b = whole ? n : lineStart(to, op.toFloat, (int) sizeof(float));
+            addRampRange(op.toFloat, op.source, a, b, n, op.startGain, op.endGain);
+        }
+    }
+}
+
+void EngineRouting::runMixRangeJob(void* context, int jobIndex, int) noexcept
+{
+    auto& routing = *static_cast<const EngineRouting*>(context);
+    const int from = jobIndex * routing.mixRangeLength;
+    routing.runMixOps(from, juce::jmin(routing.blockSamples, from + routing.mixRangeLength));
+}
+
+bool EngineRouting::runKeptMixes(WorkerPool* pool, int lanes) noexcept
+{
+    keepingMixes = false;
+    const int n = blockSamples;
+    // Ranges of whole cache lines of floats; each sum moves their ends onto its destination's lines.
+    constexpr int align = 16;
+    const int length = ((n + lanes - 1) / lanes + align - 1) / align * align;
+    const int jobs = length > 0 ? (n + length - 1) / length : 0;
+    if (pool == nullptr || mixOpCount < minSplitMixOps || jobs < 2)
+    {
+        runMixOps(0, n);
+        mixOpCount = 0;
+        return false;
+    }
+    mixRangeLength = length;
+    int first[WorkerPool::maxLanes] = {}, end[WorkerPool::maxLanes] = {};
+    for (int k = 0; k < jobs; ++k)
+    {
+        first[k] = k;
+        end[k] = k + 1;
+    }
+    for (int k = jobs; k < lanes; ++k)
+        first[k] = end[k] = jobs;
+    const int g = pool->dispatch(&EngineRouting::runMixRangeJob, this, jobs, first, end, lanes);
+    pool->runJobs(g, 0);
+    pool->waitForJobs();
+    mixOpCount = 0;
+    return true;
+}
+
+void EngineRouting::addDoubleBus(juce::AudioBuffer<double>& doubleBus, bool& written,
+                                 juce::AudioBuffer<float>& bus, bool& busClear, int n) noexcept
+{
+    if (!written)
+        return;
+    for (int side = 0; side < 2; ++side)
+        addDoubleToFloat(bus.getWritePointer(side), doubleBus.getReadPointer(side), n);
+    written = false;
+    busClear = false;
+}
+
+void EngineRouting::flushDoubleSlots() noexcept
+{
+    const int n = blockSamples;
+    for (int s = 0; s < slotCount; ++s)
+    {
+        const int bus = slotBus[s];
+        for (int side = 0; side < 2; ++side)
+            addDoubleToFloat(busBuffer.getWritePointer(2 * bus - 2 + side),
+                             busSlots64.getReadPointer(2 * s + side), n);
+        busSlotOf[bus] = 0;
+    }
+    slotCount = 0;
+}
+
+void EngineRouting::addToBus(int bus, const float* left, const float* right, int n, float startGain,
+                             float endGain) noexcept
+{
+    if (bus < 1 || bus > numBuses)
+        return;
+    if (doubleSumming && n == slotBlockLength && busSlots64.getNumSamples() >= n)
+    {
+        int slot = busSlotOf[bus];
+        if (slot == 0 && slotCount < numDoubleSlots)
+        {
+            slot = ++slotCount;
+            slotBus[slot - 1] = (juce::int16) bus;
+            busSlotOf[bus] = (juce::int16) slot;
+            busSlots64.clear(2 * slot - 2, 0, n);
+            busSlots64.clear(2 * slot - 1, 0, n);
+        }
+        if (slot != 0)
+        {
+            mixInto(busSlots64.getWritePointer(2 * slot - 2), left, n, startGain, endGain);
+            mixInto(busSlots64.getWritePointer(2 * slot - 1), right, n, startGain, endGain);
+            busUsed[bus] = true;
+            return;
+        }
+    }
+    // Single precision when the slots are used up for this block.
+    mixInto(busBuffer.getWritePointer(2 * bus - 2), left, n, startGain, endGain);
+    mixInto(busBuffer.getWritePointer(2 * bus - 1), right, n, startGain, endGain);
+    busUsed[bus] = true;
+}
+
+void EngineRouting::addToOutputChannel(int outputNumber, const float* source, int n, float startGain,
+                                       float endGain, float* const* outputs, int numOutputs) noexcept
+{
+    if (outputNumber < 1 || outputNumber > maxHardwareChannels || outputs == nullptr)
+        return;
+    const int index = outputMap[(size_t) (outputNumber - 1)];
+    if (index < 0 || index >= numOutputs || outputs[index] == nullptr)
+        return;
+    mixInto(outputs[index], source, n, startGain, endGain);
+}
+
+void EngineRouting::mixIntoDestination(SignalPair source, int destinationId, bool groupMode, int n,
+                                       float* const* outputs, int numOutputs, int ownNumber, float startGain,
+                                       float endGain) noexcept
+{
+    using Kind = IoRouting::DestinationKind;
+    int index = 0;
+    auto kind = IoRouting::decodeDestination(destinationId, index);
+    // A group (or master) may not feed a bus or itself: that sound goes to the master of that number.
+    if (groupMode && (kind == Kind::bus || (kind == Kind::group && index == ownNumber)))
+        kind = Kind::master;
+
+    const float* left = source.left;
+    const float* right = source.right;
+
+    auto addPair =
+        [&](juce::AudioBuffer<float>& bus, bool& busClear, juce::AudioBuffer<double>& bus64, bool& written64)
+    {
+        if (doubleSumming)
+        {
+            if (!written64)
+            {
+                bus64.clear(0, n);
+                written64 = true;
+            }
+            mixInto(bus64.getWritePointer(0), left, n, startGain, endGain);
+            mixInto(bus64.getWritePointer(1), right, n, startGain, endGain);
+            return;
+        }
+        mixInto(bus.getWritePointer(0), left, n, startGain, endGain);
+        mixInto(bus.getWritePointer(1), right, n, startGain, endGain);
+        busClear = false;
+    };
+
+    switch (kind)
+    {
+        case Kind::master:
+        {
+            const int m = juce::jlimit(1, masterCount, index) - 1;
+            addPair(masterBuffers[m], masterClear[m], masterBuffers64[m], masterWritten64[m]);
+            break;
+        }
+        case Kind::group:
+            if (index >= 1 && index <= numGroups)
+                addPair(groupBuffers[index - 1], groupClear[index - 1], groupBuffers64[index - 1],
+                        groupWritten64[index - 1]);
+            break;
+        case Kind::outputMono:
+            if (index >= 1 && index <= maxHardwareChannels)
+            {
+                addToOutputChannel(index, left, n, startGain * 0.5f, endGain * 0.5f, outputs, numOutputs);
+                addToOutputChannel(index, right, n, startGain * 0.5f, endGain * 0.5f, outputs, numOutputs);
+            }
+            break;
+        case Kind::outputPair:
+            if (index >= 1 && index <= maxHardwareChannels / 2)
+            {
+                addToOutputChannel(2 * index - 1, left, n, startGain, endGain, outputs, numOutputs);
+                addToOutputChannel(2 * index, right, n, startGain, endGain, outputs, numOutputs);
+            }
+            break;
+        case Kind::bus:
+            addToBus(index, left, right, n, startGain, endGain);
+            break;
+        case Kind::jamSend:
+            if (jamSend.getNumSamples() >= n)
+            {
+                if (!jamSendWritten)
+                {
+                    jamSend.clear(0, n);
+                    jamSendWritten = true;
+                }
+                mixInto(jamSend.getWritePointer(0), left, n, startGain, endGain);
+                mixInto(jamSend.getWritePointer(1), right, n, startGain, endGain);
+            }
+            break;
+        case Kind::outputRouter:
+            if (index >= 1 && index <= EngineRecorders::numDeviceOuts && routerBuses.getNumSamples() >= n)
+            {
+                const int r = index - 1;
+                if (!routerWritten[r])
+                {
+                    routerBuses.clear(2 * r, 0, n);
+                    routerBuses.clear(2 * r + 1, 0, n);
+                    routerWritten[r] = true;
+                }
+                mixInto(routerBuses.getWritePointer(2 * r), left, n, startGain, endGain);
+                mixInto(routerBuses.getWritePointer(2 * r + 1), right, n, startGain, endGain);
+            }
+            break;
+        case Kind::none:
+        default:
+            break;
+    }
+}

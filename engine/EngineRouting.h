@@ -1,0 +1,193 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
+
+#include "engine/EngineRecorders.h"
+#include "engine/SignalPair.h"
+
+class AudioEngine;
+class EngineSources;
+class WorkerPool;
+
+/** The block's ids made into memory: where a source id reads (device inputs, internal buses, the
+    engine's own sources, aux channels) and where a destination id sums (masters, groups, buses,
+    hardware outputs, the jam-room send, the Output Router buses), with the buses themselves.
+
+    Master, group and internal-bus sums run in double precision while the switch asks for it; while a
+    forked level finishes its channels, every sum is kept in order and run afterwards split by sample
+    ranges. The engine owns one and calls it from the block only.
+*/
+class EngineRouting
+{
+public:
+    static constexpr int numMasters = 32;
+    static constexpr int numGroups = 16;
+    static constexpr int numBuses = 384;
+    static constexpr int numDoubleSlots = 64;
+    static constexpr int maxHardwareChannels = 512;
+    /** Fewer kept sums than this run in order on the audio thread: waking the lanes would cost more. */
+    static constexpr int minSplitMixOps = 48;
+
+    EngineRouting(const AudioEngine& engine, const EngineSources& sources);
+
+    /** Sizes and clears every bus, the silent pair and the send pairs for maxBlock samples.
+        Thread: message (under the engine lock at device start). */
+    void prepare(int maxBlock);
+    /** Maps hardware channel numbers to the device's active input and output channels.
+        Thread: message (under the engine lock at device start). */
+    void mapDeviceChannels(const juce::BigInteger& activeInputs, const juce::BigInteger& activeOutputs);
+    /** Forgets the device channels: every hardware id reads and writes nothing. Thread: message. */
+    void clearDeviceChannels() noexcept;
+    /** Fills map[i] with the position of device channel i among the active ones, -1 when inactive;
+        returns the number of active channels. */
+    static int buildChannelMap(const juce::BigInteger& active, std::array<int, maxHardwareChannels>& map);
+    int inputMapAt(int index) const noexcept { return inputMap[(size_t) index]; }
+    int outputMapAt(int index) const noexcept { return outputMap[(size_t) index]; }
+
+    // The block. Thread: audio (no locks, no allocation).
+    /** Opens a block: remembers the device's buffers and clears what this block can read (the masters
+        up to masterCount, the groups, the buses the last block wrote). */
+    void beginBlock(const float* const* inputs, int numInputs, int numSamples, int liveMasters,
+                    bool sumInDouble) noexcept;
+    /** Forgets the device's buffers at the end of the block. */
+    void endBlock() noexcept;
+
+    /** The pair a source id reads in this block; null sides read nothing. -2 is the silent pair. */
+    SignalPair resolveSource(int sourceId) const noexcept;
+    /** A recording-source id resolved for this block (channel post-insert pairs, buses). */
+    SignalPair resolveRecordingSource(int sourceId) const noexcept;
+    /** The internal bus a recording-source id names, or nothing. */
+    SignalPair recordingBus(int sourceId) const noexcept;
+    SignalPair silence() const noexcept
+    {
+        return {silentPair.getReadPointer(0), silentPair.getReadPointer(1)};
+    }
+    const juce::AudioBuffer<float>& silentBuffers() const noexcept { return silentPair; }
+
+    /** Sums a pair into a destination id with a gain ramp across the block; a group or master
+        (groupMode) never feeds a bus or its own group: that sound goes to the master of its number. */
+    void mixIntoDestination(SignalPair source, int destinationId, bool groupMode, int numSamples,
+                            float* const* outputs, int numOutputs, int ownNumber, float startGain,
+                            float endGain) noexcept;
+    void addToBus(int bus, const float* left, const float* right, int numSamples, float startGain,
+                  float endGain) noexcept;
+    void addToOutputChannel(int outputNumber, const float* source, int numSamples, float startGain,
+                            float endGain, float* const* outputs, int numOutputs) noexcept;
+
+    /** Adds the internal buses' 64-bit sums into their float buses, so the next level reads them. */
+    void flushDoubleBuses() noexcept
+    {
+        if (slotCount > 0)
+            flushDoubleSlots();
+    }
+    /** Master m (1..numMasters) with its 64-bit sum folded in: what a master channel reads. */
+    const juce::AudioBuffer<float>& settledMaster(int m) noexcept;
+    /** Group g (1..numGroups) with its 64-bit sum folded in: what a group channel reads. */
+    const juce::AudioBuffer<float>& settledGroup(int g) noexcept;
+    int getMasterCount() const noexcept { return masterCount; }
+    const juce::AudioBuffer<float>& getBusBuffer() const noexcept { return busBuffer; }
+
+    /** The jam-room send and the Output Router buses as the recorders send them on; an unwritten one
+        is null. */
+    const juce::AudioBuffer<float>* jamSendIfWritten() const noexcept
+    {
+        return jamSendWritten ? &jamSend : nullptr;
+    }
+    const juce::AudioBuffer<float>& routerBuffers() const noexcept { return routerBuses; }
+    bool routerBusWritten(int index) const noexcept { return routerWritten[index]; }
+
+    /** From here every sum is kept in order instead of run (a forked level's finishes). */
+    void startKeepingMixes() noexcept
+    {
+        keepingMixes = true;
+        mixOpCount = 0;
+    }
+    /** Runs and forgets the kept sums: split by sample ranges over the pool's lanes when a pool is
+        given and there are enough of them, else here. True when they ran split. */
+    bool runKeptMixes(WorkerPool* pool, int lanes) noexcept;
+
+    /** The gain ramps of every sum: sample i of a block of numSamples gets startGain + i x step. */
+    static void addRamp(float* destination, const float* source, int numSamples, float startGain,
+                        float endGain) noexcept;
+    static void addRampToDouble(double* destination, const float* source, int numSamples, float startGain,
+                                float endGain) noexcept;
+    /** The ramps on samples [from, to) of a block of numSamples, each sample exactly as the whole-block
+        call gives it. */
+    static void addRampRange(float* destination, const float* source, int from, int to, int numSamples,
+                             float startGain, float endGain) noexcept;
+    static void addRampToDoubleRange(double* destination, const float* source, int from, int to,
+                                     int numSamples, float startGain, float endGain) noexcept;
+
+private:
+    /** A sum kept for later: the source times a gain ramp added into a float or a double destination.
+        Every sum of a forked level is kept in processing order, then run split by sample ranges on
+        every lane: each sample still gets the same products added in the same order, so the bits are
+        those of the in-order run, while the cores share the reading of the channels' pairs. */
+    struct MixOp
+    {
+        const float* source = nullptr;
+        float* toFloat = nullptr;
+        double* toDouble = nullptr;
+        float startGain = 1.0f, endGain = 1.0f;
+    };
+    static constexpr int maxMixOps = 8192;
+
+    /** Keeps the sum while a forked level's finishes are kept; false when it is to run at once. */
+    bool keepMix(const MixOp& op) noexcept;
+    void mixInto(float* destination, const float* source, int numSamples, float startGain,
+                 float endGain) noexcept;
+    void mixInto(double* destination, const float* source, int numSamples, float startGain,
+                 float endGain) noexcept;
+    /** Runs the kept sums on samples [from, to), in the order they were kept. */
+    void runMixOps(int from, int to) const noexcept;
+    static void runMixRangeJob(void* context, int jobIndex, int lane) noexcept;
+    void flushDoubleSlots() noexcept;
+    static void addDoubleBus(juce::AudioBuffer<double>& doubleBus, bool& written,
+                             juce::AudioBuffer<float>& bus, bool& busClear, int numSamples) noexcept;
+
+    const AudioEngine& engine;
+    const EngineSources& sources;
+
+    std::vector<MixOp> mixOps = std::vector<MixOp>(maxMixOps);
+    int mixOpCount = 0;
+    bool keepingMixes = false;
+    int mixRangeLength = 0;
+
+    juce::AudioBuffer<float> busBuffer{2 * numBuses, 0};
+    bool busUsed[numBuses + 1] = {};
+    juce::AudioBuffer<float> masterBuffers[numMasters];
+    bool masterClear[numMasters] = {};
+    int masterCount = 1;
+    juce::AudioBuffer<float> groupBuffers[numGroups];
+    bool groupClear[numGroups] = {};
+    juce::AudioBuffer<double> masterBuffers64[numMasters];
+    juce::AudioBuffer<double> groupBuffers64[numGroups];
+    bool masterWritten64[numMasters] = {};
+    bool groupWritten64[numGroups] = {};
+    bool doubleSumming = true;
+    juce::AudioBuffer<double> busSlots64{2 * numDoubleSlots, 0};
+    juce::int16 busSlotOf[numBuses + 1] = {};
+    juce::int16 slotBus[numDoubleSlots] = {};
+    int slotCount = 0;
+    int slotBlockLength = 0;
+
+    juce::AudioBuffer<float> routerBuses{2 * EngineRecorders::numDeviceOuts, 0};
+    bool routerWritten[EngineRecorders::numDeviceOuts] = {};
+    juce::AudioBuffer<float> jamSend{2, 0};
+    bool jamSendWritten = false;
+    juce::AudioBuffer<float> silentPair{2, 0};
+
+    std::array<int, maxHardwareChannels> inputMap;
+    std::array<int, maxHardwareChannels> outputMap;
+
+    // Valid during one block only.
+    const float* const* blockInputs = nullptr;
+    int blockNumInputs = 0;
+    int blockSamples = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EngineRouting)
+};

@@ -1,0 +1,125 @@
+#pragma once
+
+/* The jam-room library's C interface: one handle per library instance, fixed-layout records, events
+   drained by the host on its own thread. Functions answer 1 for success and 0 for any refusal; texts are
+   NUL-terminated UTF-8 and copied; every callback receives its user pointer first and must not call back
+   into the library. */
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C"
+{
+#endif
+
+    typedef struct veyra veyra;
+
+    /* Writes the access token (no terminator needed) into the zero-filled buffer of `capacity` (8192) bytes
+       and returns its length: 1 to 8191 a token, 0 signed out, anything else a fault. Called on the service
+       socket's thread before every connection attempt. */
+    typedef int (*veyra_token_fn)(void* user, char* buffer, size_t capacity);
+    /* One log line; called from any library thread. */
+    typedef void (*veyra_log_fn)(void* user, const char* line);
+    /* Events wait (called only when the queue turns from empty to non-empty); must return at once. */
+    typedef void (*veyra_wake_fn)(void* user);
+    /* Signs `length` bytes with the device's P-256 key into r then s (32 bytes each); 1 is success. */
+    typedef int (*veyra_sign_fn)(void* user, const char* data, size_t length, uint8_t signature[64]);
+
+    /* 208 bytes; `size` says how much of it the host filled (at least 64). */
+    typedef struct veyra_config
+    {
+        uint32_t size;
+        const char* service_url;
+        veyra_token_fn token_fn;
+        void* token_user;
+        veyra_log_fn log_fn;
+        void* log_user;
+        veyra_wake_fn wake_fn;
+        void* wake_user;
+        double sample_rate;
+        int stats_period_ms;
+        int help_roles;
+        void* reserved;
+        const char* device_id;
+        const char* key_path;
+        veyra_sign_fn sign_fn;
+        void* sign_user;
+        uint8_t public_key[65];
+        const char* client_id;
+        uint32_t picture_mode;
+    } veyra_config;
+
+    /* 224 bytes, filled by veyra_poll. `text` stays valid until the next veyra_poll or veyra_destroy. */
+    typedef struct veyra_event
+    {
+        int kind;
+        int peer;
+        int value;
+        int reserved;
+        const char* text;
+        uint8_t data[200];
+    } veyra_event;
+
+    enum veyra_event_kind
+    {
+        VEYRA_EVENT_SERVICE_STATE = 1,
+        VEYRA_EVENT_LOBBY_MESSAGE = 2,
+        VEYRA_EVENT_ROOM_JOINED = 3,
+        VEYRA_EVENT_ROOM_LEFT = 4,
+        VEYRA_EVENT_ROOM_STATE = 5,
+        VEYRA_EVENT_PEER_JOINED = 6,
+        VEYRA_EVENT_PEER_LEFT = 7,
+        VEYRA_EVENT_LINK_STATE = 8,
+        VEYRA_EVENT_LINK_STATS = 9,
+        VEYRA_EVENT_REFUSED = 10,
+        VEYRA_EVENT_HELP_STATE = 11,
+        VEYRA_EVENT_HELP_INPUT = 12,
+        VEYRA_EVENT_HELP_PICTURE = 13,
+        VEYRA_EVENT_HELP_STATS = 14,
+        VEYRA_EVENT_ROOM_CHECK = 17,
+        VEYRA_EVENT_ROOM_WARNING = 18,
+        VEYRA_EVENT_HELP_ROLE = 19,
+        VEYRA_EVENT_HELP_WINDOW_COMMAND = 20,
+        VEYRA_EVENT_HELP_LIMIT = 21,
+        VEYRA_EVENT_ROOM_REQUEST = 22,
+        VEYRA_EVENT_ROOM_REQUEST_GONE = 23,
+        VEYRA_EVENT_ROOM_REQUEST_RESULT = 24,
+        VEYRA_EVENT_ROOMS_FULL = 25,
+        VEYRA_EVENT_HOST_CHANGED = 26,
+        VEYRA_EVENT_ROOM_TEMPO = 27,
+        VEYRA_EVENT_FRIEND_LIVE = 28,
+        VEYRA_EVENT_TEMPO_SUGGESTION = 29,
+        VEYRA_EVENT_DEVICES_CHANGED = 30
+    };
+
+    /* "1.0.18". Thread: any. */
+    const char* veyra_version(void);
+    /* Checks and copies the configuration and starts the library; null on any failure. Thread: host. */
+    veyra* veyra_create(const veyra_config* config);
+    /* Stops and frees everything; the last call on the handle (null is ignored). Thread: host. */
+    void veyra_destroy(veyra* handle);
+    /* Moves the oldest waiting event into `out`; 0 when none waits. One host thread at a time. */
+    int veyra_poll(veyra* handle, veyra_event* out);
+    /* Drops the service connection and connects again at once (after the access token changed). */
+    void veyra_reconnect(veyra* handle);
+
+    /* Lobby requests: 1 when the request was handed to the service connection, 0 when refused. The
+       service's answers come back as events. Thread: host. */
+    int veyra_create_room(veyra* handle, const char* settings);
+    int veyra_invite(veyra* handle, const char* friend_id, const char* room_id);
+    int veyra_join_invite(veyra* handle, const char* link);
+    int veyra_join(veyra* handle, const char* room_id, const char* password);
+    int veyra_leave(veyra* handle);
+    int veyra_end_room(veyra* handle);
+    int veyra_continue(veyra* handle);
+    int veyra_rooms(veyra* handle, const char* filter);
+    int veyra_set_private(veyra* handle, int on);
+    int veyra_set_quality(veyra* handle, const char* quality, const char* scope);
+    int veyra_mirror_revoke(veyra* handle, const char* device_id);
+    int veyra_mirror_start(veyra* handle, const char* device_id);
+    int veyra_send(veyra* handle, const char* json);
+
+#ifdef __cplusplus
+}
+#endif

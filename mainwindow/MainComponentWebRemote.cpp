@@ -1,0 +1,310 @@
+// The main window's side of the web remote: the server's life, the phones' commands on the strips' own
+// controls, the state and targets documents, and the Web Remote dialog.
+#include "mainwindow/MainComponent.h"
+
+#include "app/DialogUtil.h"
+#include "app/Lang.h"
+#include "engine/BeatClock.h"
+#include "setup/KeyCommands.h"
+#include "strip/ChannelStrip.h"
+#include "webremote/ui/QrView.h"
+
+#include <cmath>
+
+namespace
+{
+juce::var objectOf(std::initializer_list<std::pair<const char*, juce::var>> properties)
+{
+    auto* o = new juce::DynamicObject();
+    for (auto& [name, value] : properties)
+        o->setProperty(name, value);
+    return juce::var(o);
+}
+
+/** The pad palette by colour number, and the default number for each place of a bank. */
+constexpr const char* padColours[] = {"C0392B", "E67E22", "D4AC0D", "27AE60",
+                                      "16A085", "2980B9", "8E44AD", "C2185B"};
+constexpr int padPlaceColour[] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 2, 4, 6, 1, 3, 5, 7};
+} // namespace
+
+void MainComponent::setupWebRemote(const juce::String& settingsPath)
+{
+    webRemote.reset();
+    webRemote = std::make_unique<WebRemote>(settingsPath);
+    webRemote->onCommand = [this](const juce::var& command) { handleRemoteCommand(command); };
+    if (webRemote->enabled)
+        webRemote->start();
+}
+
+void MainComponent::webRemoteTick(int n)
+{
+    if (webRemote == nullptr || !webRemote->isRunning())
+        return;
+    const auto lastPoll = webRemote->lastStatePoll();
+    const bool polled = lastPoll != 0 && juce::Time::getMillisecondCounter() - lastPoll < 5000;
+    if (n % 3 == 0 && (webRemote->webSocketCount() > 0 || polled))
+        webRemote->setStateJson(remoteStateJson());
+    if (n % 60 == 5)
+        webRemote->setTargetsJson(remoteTargetsJson());
+}
+
+void MainComponent::pushRemoteState()
+{
+    if (webRemote != nullptr && webRemote->isRunning())
+        webRemote->setStateJson(remoteStateJson());
+}
+
+void MainComponent::handleRemoteCommand(const juce::var& command)
+{
+    const auto name = command.getProperty("c", {}).toString();
+    auto integer = [&command](const char* field, int fallback)
+    { return command.hasProperty(field) ? (int) command[field] : fallback; };
+    auto decimal = [&command](const char* field, double fallback)
+    { return command.hasProperty(field) ? (double) command[field] : fallback; };
+    auto strip = [&]() { return findStrip((ChannelType) integer("t", -1), integer("i", -1)); };
+
+    try
+    {
+        if (name == "scene")
+            recallScene(integer("i", -1));
+        else if (name == "padkey")
+        {
+            const int pad = integer("i", -1);
+            const auto key = command.getProperty("key", {}).toString().trim();
+            if (pad >= 0 && pad < SamplePads::numPads && key.length() <= 1)
+            {
+                // A key refused for clashing with a command is refused whole: every pad keeps its key.
+                auto& pads = engine.samplePads().pads;
+                std::array<int, SamplePads::numPads> before{};
+                for (size_t p = 0; p < before.size(); ++p)
+                    before[p] = pads[p].key;
+                const auto id = "pad." + juce::String(pad + 1);
+                KeyCommands::setKey(id, key.toUpperCase());
+                if (key.isNotEmpty() && KeyCommands::hasConflict(id))
+                    for (size_t p = 0; p < before.size(); ++p)
+                        pads[p].key = before[p];
+                repaint();
+            }
+        }
+        else if (name == "cmd")
+        {
+            const auto id = command.getProperty("id", {}).toString();
+            if (id == "pad.stop")
+                engine.samplePads().stopAllPending.store(true);
+            else if (id.startsWith("pad."))
+            {
+                const int pad = KeyCommands::padIndexOf(id);
+                if (pad >= 0 && pad < SamplePads::numPads)
+                    engine.samplePads().trigger(pad, 1.0f);
+            }
+            else
+                runKeyCommand(id);
+        }
+        else if (name == "watchfx")
+            remoteWatch = {integer("t", -1), integer("i", -1), integer("s", -1)};
+        else if (auto* s = (name == "pan" || name == "gain" || name == "fxp" || name == "send" ||
+                            name == "fader" || name == "set")
+                               ? strip()
+                               : nullptr)
+        {
+            if (name == "pan")
+                s->remoteSetPan(decimal("v", 0.0));
+            else if (name == "gain")
+                s->remoteSetGain(decimal("db", 0.0));
+            else if (name == "fxp")
+                s->remoteSetInsertParam(integer("s", -1), integer("p", -1), decimal("v", 0.0));
+            else if (name == "send")
+                s->remoteSetSend(integer("s", -1), decimal("db", -96.0));
+            else if (name == "fader")
+                s->remoteSetFader(juce::jlimit(-96.0, 6.0, decimal("db", 0.0)));
+            else
+            {
+                const auto p = command.getProperty("p", {}).toString();
+                const bool known = p == "mute" || p == "solo" || p == "safe" || p == "inv";
+                const int slot = p.startsWith("bypass") ? p.substring(6).trimStart().getIntValue() : -1;
+                if (known)
+                    s->remoteSetToggle(p, integer("v", 0) != 0);
+                else if (p.startsWith("bypass") && slot >= 0 && slot < ChannelStrip::numInsertSlots)
+                    s->remoteSetToggle("bypass" + juce::String(slot), integer("v", 0) != 0);
+            }
+        }
+    }
+    catch (const std::exception&)
+    {
+    }
+    pushRemoteState();
+}
+
+juce::String MainComponent::remoteStateJson()
+{
+    auto* root = new juce::DynamicObject();
+    juce::var result(root);
+    juce::Array<juce::var> channels, sceneNames, pads;
+    for (auto& s : strips)
+        channels.add(s->remoteState());
+    for (auto& scene : scenes)
+        sceneNames.add(scene.name);
+    auto& model = engine.samplePads();
+    for (int p = 0; p < SamplePads::numPads; ++p)
+    {
+        const auto& pad = model.pads[(size_t) p];
+        const bool loaded = pad.sample.load() != nullptr;
+        const juce::String key =
+            pad.key != 0 ? juce::String::charToString((juce::juce_wchar) pad.key) : juce::String();
+        pads.add(objectOf({{"n", loaded ? "Pad " + juce::String(p + 1) : juce::String()},
+                           {"k", key},
+                           {"c", "#" + juce::String(padColours[padPlaceColour[p % 16]])},
+                           {"p", pad.playing.load() ? 1 : 0},
+                           {"e", loaded ? 0 : 1}}));
+    }
+    if (remoteWatch[0] >= 0)
+        if (auto* watched = findStrip((ChannelType) remoteWatch[0], remoteWatch[1]))
+        {
+            auto fxw = watched->remoteInsertState(remoteWatch[2]);
+            if (auto* o = fxw.getDynamicObject())
+            {
+                o->setProperty("t", remoteWatch[0]);
+                o->setProperty("i", remoteWatch[1]);
+                o->setProperty("s", remoteWatch[2]);
+            }
+            root->setProperty("fxw", fxw);
+        }
+    root->setProperty("ch", channels);
+    root->setProperty("scenes", sceneNames);
+    root->setProperty("scene", activeScene);
+    root->setProperty("sp", pads);
+    root->setProperty("bpm", juce::roundToInt(BeatClock::bpm().load()));
+    int beat = -1;
+    if (BeatClock::running().load())
+    {
+        auto b = (int) std::fmod(std::floor(BeatClock::position().load()), 4.0);
+        beat = b < 0 ? b + 4 : b;
+    }
+    root->setProperty("bt", beat);
+    root->setProperty("ud", undoButton.isEnabled() ? 1 : 0);
+    root->setProperty("rd", redoButton.isEnabled() ? 1 : 0);
+    return juce::JSON::toString(result, true);
+}
+
+juce::String MainComponent::remoteTargetsJson()
+{
+    juce::Array<juce::var> groups;
+    auto group = [&groups](const juce::String& title, const juce::Array<juce::var>& items) {
+        groups.add(objectOf({{"g", title}, {"items", items}}));
+    };
+    auto item = [](const juce::String& label, const juce::var& ref) {
+        return objectOf({{"l", label}, {"r", ref}});
+    };
+    for (auto& s : strips)
+    {
+        const auto state = s->remoteState();
+        const int t = (int) s->getType(), i = s->getNumber();
+        auto control = [t, i](const juce::String& p) {
+            return objectOf({{"k", "ch"}, {"t", t}, {"i", i}, {"p", p}});
+        };
+        juce::Array<juce::var> items{item("Mute", control("mute")), item("Solo", control("solo")),
+                                     item("Fader (set a level)", control("fader"))};
+        if (auto* sends = state["sd"].getArray())
+            for (auto& send : *sends)
+                items.add(item("Send level to " + send["n"].toString(),
+                               objectOf({{"k", "send"}, {"t", t}, {"i", i}, {"s", send["s"]}})));
+        if (auto* inserts = state["ins"].getArray())
+            for (auto& insert : *inserts)
+                items.add(
+                    item(insert["n"].toString() + " (bypass)", control("bypass" + insert["s"].toString())));
+        group(s->getName(), items);
+    }
+    juce::Array<juce::var> sceneItems;
+    for (size_t k = 0; k < scenes.size(); ++k)
+        sceneItems.add(item(scenes[k].name, objectOf({{"k", "scene"}, {"i", (int) k}})));
+    group("Scenes", sceneItems);
+    juce::Array<juce::var> commandItems;
+    for (auto& row : KeyCommands::allCommands())
+        commandItems.add(
+            item(row.category + ": " + row.description, objectOf({{"k", "cmd"}, {"id", row.id}})));
+    group("Key Commands", commandItems);
+    return juce::JSON::toString(objectOf({{"groups", groups}}), true);
+}
+
+juce::String MainComponent::webRemoteDialogText()
+{
+    if (webRemote == nullptr)
+        return {};
+    juce::String text = Lang::tr(webRemote->enabled ? "Web Remote is ON" : "Web Remote is OFF") + "\n\n";
+    if (!webRemote->enabled)
+        return text +
+               Lang::tr(
+                   "Turn it on to control Mute, Solo, bypass, Ducking and scenes from a phone on the same "
+                   "network. Only devices of your own network can connect and they need the PIN.");
+    if (!webRemote->isRunning())
+        text << Lang::tr("The port is busy: the Remote could not start.") << "\n\n";
+    text << Lang::tr("Open this address in the browser of the phone (the same Wi-Fi):") << "\n";
+    const auto addresses = webRemote->lanAddresses();
+    for (auto& address : addresses)
+        text << address << "\n";
+    if (addresses.isEmpty())
+        text << Lang::tr("(no network address found)") << "\n";
+    else
+        text << "\n"
+             << Lang::tr("Or scan the QR code with the phone (it works for 2 minutes, once).") << "\n";
+    text << "\n" << Lang::tr("PIN: ") << webRemote->getPin() << "\n";
+    text << Lang::tr("Phones signed in: ") << webRemote->phoneCount() << "\n";
+    return text;
+}
+
+void MainComponent::showWebRemote()
+{
+    if (webRemote == nullptr)
+        return;
+    auto* dialog = new juce::AlertWindow(Lang::tr("Web Remote"), webRemoteDialogText(),
+                                         juce::MessageBoxIconType::NoIcon, this);
+    dialog->addButton(Lang::tr("Close"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    const auto addresses = webRemote->lanAddresses();
+    if (webRemote->enabled && webRemote->isRunning() && !addresses.isEmpty())
+    {
+        const auto code = webRemote->makePairingCode();
+        auto* view = new QrView(addresses[0] + "?pair=" + code);
+        view->setName("qrView");
+        dialog->addCustomComponent(view);
+        dialog->addButton(Lang::tr("New code"), 4);
+    }
+    dialog->addButton(Lang::tr(webRemote->enabled ? "Turn off" : "Turn on"), 1);
+    dialog->addButton(Lang::tr("New PIN"), 2);
+    dialog->addButton(Lang::tr("Forget phones"), 3);
+    DialogUtil::placeNearMouseSoon(*dialog);
+    dialog->enterModalState(true,
+                            juce::ModalCallbackFunction::create(
+                                [weak = juce::Component::SafePointer<MainComponent>(this), dialog](int result)
+                                {
+                                    for (int k = dialog->getNumCustomComponents(); --k >= 0;)
+                                        delete dialog->getCustomComponent(k);
+                                    if (auto* main = weak.getComponent())
+                                        main->handleWebRemoteResult(result);
+                                }),
+                            true);
+}
+
+void MainComponent::handleWebRemoteResult(int result)
+{
+    if (webRemote == nullptr || result == 0)
+        return;
+    if (result == 1)
+    {
+        webRemote->enabled = !webRemote->enabled;
+        webRemote->saveSettings();
+        if (webRemote->enabled)
+            webRemote->start();
+        else
+            webRemote->stop();
+    }
+    else if (result == 2)
+        webRemote->newPin();
+    else if (result == 3)
+        webRemote->forgetPhones();
+    juce::MessageManager::callAsync(
+        [weak = juce::Component::SafePointer<MainComponent>(this)]
+        {
+            if (auto* main = weak.getComponent())
+                main->showWebRemote();
+        });
+}

@@ -1,0 +1,353 @@
+// The mixer model's channel records: reading and setting them, the plain channel state and the mixer's
+// part of a scene.
+#include "mixer/MixerModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "strip/ChannelStrip.h"
+
+namespace
+{
+using Key = std::pair<int, int>;
+
+bool keyOf(const juce::var& record, Key& key)
+{
+    return ChannelStrip::readChannelKey(record, key.first, key.second);
+}
+
+juce::String jsonOf(const juce::var& value)
+{
+    return juce::JSON::toString(value, true);
+}
+
+/** A held record as a strip would keep it: a deep copy whose settings went through the settings reader,
+    so values out of range are limited and missing keys take their defaults. */
+juce::var normalised(const juce::var& record)
+{
+    auto copy = record.clone();
+    if (auto* object = copy.getDynamicObject())
+    {
+        object->removeProperty("partial");
+        object->setProperty("settings", ChannelSettings::toVar(ChannelSettings::fromVar(copy["settings"])));
+    }
+    return copy;
+}
+
+/** A partial record laid over a held one, at the top and inside the settings. */
+juce::var laidOver(const juce::var& base, const juce::var& partial)
+{
+    auto merged = base.clone();
+    auto* target = merged.getDynamicObject();
+    for (const auto& entry : partial.getDynamicObject()->getProperties())
+        if (entry.name.toString() != "settings")
+            target->setProperty(entry.name, entry.value.clone());
+    if (auto* settings = partial["settings"].getDynamicObject())
+    {
+        auto inner = merged["settings"].clone();
+        if (auto* into = inner.getDynamicObject())
+            for (const auto& entry : settings->getProperties())
+                into->setProperty(entry.name, entry.value.clone());
+        target->setProperty("settings", inner);
+    }
+    return merged;
+}
+
+double roundTenth(double x)
+{
+    return std::nearbyint(x * 10.0) / 10.0;
+}
+} // namespace
+
+ChannelStrip* MixerModel::findStrip(int type, int number) const noexcept
+{
+    for (auto* strip : strips)
+        if ((int) strip->getType() == type && strip->getNumber() == number)
+            return strip;
+    return nullptr;
+}
+
+bool MixerModel::isLeaving(const ChannelStrip* strip) const noexcept
+{
+    return std::any_of(leaving.begin(), leaving.end(),
+                       [strip](const auto& going) { return going.getComponent() == strip; });
+}
+
+juce::var* MixerModel::heldRecord(int type, int number)
+{
+    for (auto& record : held)
+    {
+        Key key;
+        if (keyOf(record, key) && key == Key{type, number})
+            return &record;
+    }
+    return nullptr;
+}
+
+juce::Array<juce::var> MixerModel::channelRecords()
+{
+    juce::Array<juce::var> records;
+    for (auto* strip : strips)
+        if (!isLeaving(strip))
+            records.add(strip->toChannelVar());
+    for (const auto& record : held)
+        records.add(record.clone());
+    return records;
+}
+
+juce::var MixerModel::channelRecord(int type, int number)
+{
+    if (auto* strip = findStrip(type, number); strip != nullptr && !isLeaving(strip))
+        return strip->toChannelVar();
+    if (auto* record = heldRecord(type, number))
+        return record->clone();
+    return {};
+}
+
+bool MixerModel::setChannelRecord(const juce::var& record)
+{
+    Key key;
+    if (!keyOf(record, key))
+        return false;
+    auto* strip = findStrip(key.first, key.second);
+    if (strip != nullptr && isLeaving(strip))
+        return false;
+    applyRecordChanges({{record, strip}});
+    return true;
+}
+
+std::vector<std::pair<int, int>> MixerModel::channelKeys() const
+{
+    std::vector<std::pair<int, int>> keys;
+    for (auto* strip : strips)
+        if (!isLeaving(strip))
+            keys.emplace_back((int) strip->getType(), strip->getNumber());
+    for (const auto& record : held)
+        if (Key key; keyOf(record, key))
+            keys.push_back(key);
+    return keys;
+}
+
+std::optional<ChannelSettings> MixerModel::channelSettings(int type, int number)
+{
+    if (auto* strip = findStrip(type, number); strip != nullptr && !isLeaving(strip))
+        return strip->captureSettings();
+    if (auto* record = heldRecord(type, number))
+        return ChannelSettings::fromVar((*record)["settings"]);
+    return std::nullopt;
+}
+
+bool MixerModel::setChannelSettings(int type, int number, const ChannelSettings& settings)
+{
+    return changeChannel(
+        type, number, [&settings](ChannelStrip& strip) { strip.applySettings(settings); },
+        [&settings](juce::DynamicObject& record)
+        { record.setProperty("settings", ChannelSettings::toVar(settings)); });
+}
+
+bool MixerModel::removeChannel(int type, int number)
+{
+    auto* record = heldRecord(type, number);
+    if (record == nullptr)
+        return false;
+    held.erase(held.begin() + (record - held.data()));
+    notify([](Listener& l) { l.mixerStripsChanged(); });
+    return true;
+}
+
+std::vector<MixerModel::RecordChange>
+MixerModel::changedRecords(const juce::Array<juce::var>& records,
+                           const std::unordered_set<const ChannelStrip*>& fresh)
+{
+    // One pass over the strips: a scene of many channels is compared often (undo, recall).
+    std::map<Key, ChannelStrip*> views;
+    for (auto* strip : strips)
+        if (!isLeaving(strip))
+            views.emplace(Key{(int) strip->getType(), strip->getNumber()}, strip);
+    std::vector<RecordChange> changes;
+    for (const auto& record : records)
+    {
+        Key key;
+        if (!keyOf(record, key))
+            continue;
+        const auto view = views.find(key);
+        if (view == views.end())
+        {
+            const auto* own = heldRecord(key.first, key.second);
+            if (own == nullptr || jsonOf(*own) != jsonOf(normalised(record)))
+                changes.push_back({record, nullptr});
+            continue;
+        }
+        if (fresh.count(view->second) > 0 || jsonOf(record) != jsonOf(view->second->toChannelVar()))
+            changes.push_back({record, view->second});
+    }
+    return changes;
+}
+
+void MixerModel::applyRecordChanges(const std::vector<RecordChange>& changes)
+{
+    for (const auto& change : changes)
+    {
+        Key key;
+        if (!keyOf(change.record, key))
+            continue;
+        if (change.view != nullptr)
+            change.view->applyChannelVar(change.record);
+        else if (findStrip(key.first, key.second) != nullptr)
+            continue; // the channel's strip is on its way out: the channel is going, not held
+        else if (auto* own = heldRecord(key.first, key.second))
+            *own =
+                normalised((bool) change.record.getProperty("partial", false) ? laidOver(*own, change.record)
+                                                                              : change.record);
+        else
+        {
+            held.push_back(normalised(change.record));
+            notify([](Listener& l) { l.mixerStripsChanged(); });
+        }
+        notify([key](Listener& l) { l.mixerChannelChanged(key.first, key.second); });
+    }
+}
+
+// Plain channel state
+// ----------------------------------------------------------------------------------------------------
+
+std::optional<MixerModel::ChannelState> MixerModel::channelState(int type, int number)
+{
+    const auto record = channelRecord(type, number);
+    if (!record.isObject())
+        return std::nullopt;
+    ChannelState state;
+    state.type = type;
+    state.number = number;
+    state.name = record["name"].toString();
+    state.mute = (bool) record["mute"];
+    state.solo = (bool) record["solo"];
+    const auto& settings = record["settings"];
+    state.faderDb = (double) settings.getProperty("fader", 0.0);
+    state.pan = (double) settings.getProperty("panValue", 0.0);
+    return state;
+}
+
+bool MixerModel::changeChannel(int type, int number, const std::function<void(ChannelStrip&)>& onStrip,
+                               const std::function<void(juce::DynamicObject&)>& onRecord)
+{
+    if (auto* strip = findStrip(type, number); strip != nullptr && !isLeaving(strip))
+        onStrip(*strip);
+    else if (auto* record = heldRecord(type, number); record != nullptr && record->isObject())
+        onRecord(*record->getDynamicObject());
+    else
+        return false;
+    notify([type, number](Listener& l) { l.mixerChannelChanged(type, number); });
+    return true;
+}
+
+bool MixerModel::setChannelFader(int type, int number, double db)
+{
+    if (!std::isfinite(db))
+        return false;
+    const double level = juce::jlimit(minFaderDb, maxFaderDb, roundTenth(db));
+    return changeChannel(
+        type, number, [level](ChannelStrip& strip) { strip.remoteSetFader(level); },
+        [level](juce::DynamicObject& record)
+        {
+            // A VCA folder head's fader is drawn from its members, not set.
+            if ((bool) record.getProperty("vcaHead") && (bool) record.getProperty("vcaFolder"))
+                return;
+            if (auto* settings = record.getProperty("settings").getDynamicObject())
+                settings->setProperty("fader", level);
+        });
+}
+
+bool MixerModel::setChannelMute(int type, int number, bool on)
+{
+    return changeChannel(
+        type, number, [on](ChannelStrip& strip) { strip.remoteSetToggle("mute", on); },
+        [on](juce::DynamicObject& record) { record.setProperty("mute", on); });
+}
+
+bool MixerModel::setChannelSolo(int type, int number, bool on)
+{
+    return changeChannel(
+        type, number, [on](ChannelStrip& strip) { strip.remoteSetToggle("solo", on); },
+        [on](juce::DynamicObject& record) { record.setProperty("solo", on); });
+}
+
+bool MixerModel::setChannelPan(int type, int number, double position)
+{
+    if (!std::isfinite(position))
+        return false;
+    const double pan = juce::jlimit(-100.0, 100.0, (double) juce::roundToInt(position));
+    return changeChannel(
+        type, number, [pan](ChannelStrip& strip) { strip.remoteSetPan(pan); },
+        [pan](juce::DynamicObject& record)
+        {
+            if (auto* settings = record.getProperty("settings").getDynamicObject())
+                settings->setProperty("panValue", pan);
+        });
+}
+
+bool MixerModel::setChannelName(int type, int number, const juce::String& name)
+{
+    if (name.isEmpty())
+        return false;
+    return changeChannel(
+        type, number, [&name](ChannelStrip& strip) { strip.setName(name); },
+        [&name](juce::DynamicObject& record) { record.setProperty("name", name); });
+}
+
+// Scene state
+// ----------------------------------------------------------------------------------------------------
+
+juce::var MixerModel::captureState()
+{
+    auto* state = new juce::DynamicObject();
+    const auto records = channelRecords();
+    std::vector<int> groupIds;
+    for (const auto& record : records)
+        groupIds.push_back((int) record["group"]);
+    state->setProperty("strips", records);
+    state->setProperty("trackGroups", trackGroupsToVar(groupIds));
+    return juce::var(state);
+}
+
+void MixerModel::applyState(const juce::var& state)
+{
+    const auto* list = state["strips"].getArray();
+    if (list == nullptr)
+        return;
+    juce::Array<juce::var> records;
+    std::vector<Key> keys;
+    for (const auto& record : *list)
+        if (Key key; keyOf(record, key) && std::find(keys.begin(), keys.end(), key) == keys.end())
+        {
+            records.add(record);
+            keys.push_back(key);
+        }
+    if (records.isEmpty())
+        return;
+    trackGroupsFromVar(state["trackGroups"]);
+    deselectAll();
+    const auto before = held.size();
+    held.erase(std::remove_if(held.begin(), held.end(),
+                              [&keys](const juce::var& record)
+                              {
+                                  Key key;
+                                  return !keyOf(record, key) ||
+                                         std::find(keys.begin(), keys.end(), key) == keys.end();
+                              }),
+               held.end());
+    applyRecordChanges(changedRecords(records));
+    // The held channels take the state's order.
+    std::stable_sort(held.begin(), held.end(),
+                     [&keys](const juce::var& a, const juce::var& b)
+                     {
+                         Key ka, kb;
+                         keyOf(a, ka);
+                         keyOf(b, kb);
+                         return std::find(keys.begin(), keys.end(), ka) <
+                                std::find(keys.begin(), keys.end(), kb);
+                     });
+    if (held.size() != before)
+        notify([](Listener& l) { l.mixerStripsChanged(); });
+}

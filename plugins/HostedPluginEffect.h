@@ -1,0 +1,102 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "effects/framework/InsertEffect.h"
+
+#include <atomic>
+#include <memory>
+
+/** One hosted plug-in instance as an insert effect: stereo (or mono) in place in chunks of the size it
+    was prepared for, with a stereo side-chain key when the plug-in has one, MIDI for instruments, a
+    play head that follows the mixer's beat clock, and its latency reported. Every change the plug-in
+    reports (a parameter, a gesture, a program or other state) is counted, so its state is read back
+    only after something changed.
+    Thread: message, but `processWithKey` and `process` on the audio thread (no locks, no allocation)
+*/
+class HostedPluginEffect : public InsertEffect, private juce::AudioProcessorListener
+{
+public:
+    /** After construction the creator checks `layoutOk` and deletes an effect without a usable layout. */
+    HostedPluginEffect(std::unique_ptr<juce::AudioPluginInstance> instance, int typeId, bool instrument);
+    ~HostedPluginEffect() override;
+
+    int typeId() const override { return hostedTypeId; }
+    juce::String name() const override;
+    int numParams() const override { return hasSideChain ? 1 : 0; }
+    const ParamInfo& paramInfo(int index) const override;
+    void prepare(double sampleRate, int maxBlock) override;
+    void reset() override;
+    void process(float* left, float* right, int numSamples) override;
+    int latencySamples() const override;
+    int keySourceParamIndex() const override { return hasSideChain ? 0 : -1; }
+    void processWithKey(float* left, float* right, const float* keyLeft, const float* keyRight,
+                        int numSamples) override;
+    bool hasGainReduction() const override { return false; }
+
+    /** The plug-in's state as the framework's base-64 memory-block text, read from the plug-in only
+        after it reported a change. Thread: message */
+    juce::String getStateText();
+    /** The short "#ps:" key of `getStateText`. Thread: message */
+    juce::String getStateKey();
+    /** Restores a full state text; false, and nothing changed, for an empty or undecodable text.
+        Thread: message */
+    bool setStateText(const juce::String& text);
+
+    juce::AudioPluginInstance* instance() const noexcept { return plugin.get(); }
+    bool isInstrument() const noexcept { return instrument; }
+    bool usesMonoLayout() const noexcept { return monoLayout; }
+    bool hasKeyInput() const noexcept { return hasSideChain; }
+    int preparedBlockSize() const noexcept { return preparedBlock; }
+    int stateChanges() const noexcept { return changeCounter.load(); }
+
+    /** The MIDI for an instrument; the channel's MIDI routing adds to it from any thread. */
+    std::shared_ptr<juce::MidiMessageCollector> midiCollector =
+        std::make_shared<juce::MidiMessageCollector>();
+
+    /** False when no stereo or mono layout could be had: the instance is unusable. */
+    bool layoutOk = false;
+
+    /** The play head given to the plug-in: the samples since the last preparation and the beat clock. */
+    class Head : public juce::AudioPlayHead
+    {
+    public:
+        juce::Optional<PositionInfo> getPosition() const override;
+        std::atomic<juce::int64> samples{0};
+        double rate = 48000.0;
+    };
+    Head head;
+
+private:
+    bool negotiateLayout();
+    bool tryLayout(bool stereo, bool withKey);
+    void countChange();
+
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override { countChange(); }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override;
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int) override { countChange(); }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int) override { countChange(); }
+
+    std::atomic<int> changeCounter{0};
+    /** Blocks processed, and their count when the last change was reported. */
+    std::atomic<juce::uint32> processedBlocks{0}, changeAtBlock{0};
+    /** Block counts at the last read of the state and of the last change before it. */
+    juce::uint32 readAtBlock = 0, changeBlockAtRead = 1;
+    juce::String stateText, stateKey;
+    int stateCounterSeen = -1;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    int hostedTypeId = 0;
+    bool monoLayout = false;
+    bool prepared = false;
+    bool instrument = false;
+    bool hasSideChain = false;
+    int mainChannels = 2;
+    int blockSize = 512;
+    double preparedRate = 0.0;
+    int preparedBlock = 0;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midiBuffer;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(HostedPluginEffect)
+};

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include "effects/framework/EffectEdit.h"
+#include "engine/MixSwitches.h"
+#include "plugins/HostedPluginEffect.h"
+#include "plugins/PluginStateStore.h"
+#include "plugins/TestPlugins.h"
+#include "support/MessagePump.h"
+#include "support/Signals.h"
+#include "support/StripMixer.h"
+#include "support/TempFolder.h"
+#include "support/WindowManagedTest.h"
+
+#include <cmath>
+
+namespace
+{
+/** The program's host with the tests' gain plug-in scanned in; emptied again at the end. */
+struct ScannedGain
+{
+    ScannedGain()
+    {
+        TestPlugins::install(plugs.folder, "TessaroTestGain");
+        TestPlugins::scanFolder(PluginHost::instance(), plugs.folder);
+        id = TestPlugins::idOfBundle(PluginHost::instance(), "TessaroTestGain");
+    }
+    ~ScannedGain() { PluginHost::instance().clearKnownPlugins(); }
+
+    TestPlugins::ScanSetup scan;
+    TempFolder plugs;
+    int id = 0;
+};
+
+class HostedInsert : public WindowManagedTest
+{
+protected:
+    /** The user puts the plug-in into the slot from its menu; true once it runs there. */
+    bool load(ChannelStrip& strip, StripMixer& mix, int id)
+    {
+        StripMixer::chooseFromMenu(strip, 0, id);
+        mix.tick({&strip});
+        const bool loaded = pumpMessagesUntil([&] { return strip.insertEffect(0) != nullptr; }, 20000);
+        strip.closeInsertEditor(0);
+        return loaded;
+    }
+
+    static HostedPluginEffect& hosted(ChannelStrip& strip)
+    {
+        return *dynamic_cast<HostedPluginEffect*>(strip.insertEffect(0));
+    }
+
+    static void setParameter(HostedPluginEffect& effect, const juce::String& name, float normalised)
+    {
+        for (auto* p : effect.instance()->getParameters())
+            if (p->getName(64) == name)
+                p->setValueNotifyingHost(normalised);
+    }
+
+    /** Sample positions of the output's non-silent samples on the left channel. */
+    static std::vector<int> clicks(const std::vector<float>& out)
+    {
+        std::vector<int> at;
+        for (int i = 0; i < (int) out.size(); ++i)
+            if (std::abs(out[(size_t) i]) > 1.0e-4f)
+                at.push_back(i);
+        return at;
+    }
+
+    static double toneDb(StripMixer& mix, const std::vector<std::vector<float>>& in, int n)
+    {
+        const auto out = mix.rig.render(in, n);
+        return Signals::db(Signals::amplitudeAt(out[0], 750.0, mix.rig.sampleRate, n - 4800, 4800) / 0.5);
+    }
+
+    MixerModel mixer;
+};
+} // namespace
+
+TEST_F(HostedInsert, APluginOnAStripIsCompensatedForItsLatencyAndKeyedByAnotherChannel)
+{
+    ScannedGain gain;
+    ASSERT_NE(gain.id, 0);
+    StripMixer mix{mixer};
+    ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2);
+    juce::Component area; // strips side by side list each other as key sources
+    for (auto* s : {&a, &b})
+        area.addAndMakeVisible(*s);
+    a.applySettings(StripMixer::onPairOne());
+    auto second = StripMixer::onPairOne();
+    second.inputId = IoRouting::inputPairId(2);
+    b.applySettings(second);
+    ASSERT_TRUE(load(a, mix, gain.id));
+    EXPECT_EQ(a.insertEffect(0)->typeId(), gain.id);
+
+    const int n = 8192;
+    const auto click = Signals::impulse(n, 1000);
+    for (const bool compensated : {true, false})
+    {
+        MixSwitches::pdcEnabled() = compensated;
+        mix.tick({&a, &b});
+        mix.rig.engine.updatePdc();
+        const auto out = mix.rig.render({click, click, click, click}, n);
+        const auto at = clicks(out[0]);
+        if (compensated)
+            EXPECT_EQ(at, std::vector<int>{1480}) << "both channels' clicks meet after the plug-in's 480";
+        else
+            EXPECT_EQ(at, (std::vector<int>{1000, 1480}));
+    }
+    MixSwitches::pdcEnabled() = false;
+
+    // The plug-in passes only its key: channel 2's tone, while channel 2 itself is not heard.
+    auto& effect = hosted(a);
+    setParameter(effect, "Gain", 0.0f);
+    setParameter(effect, "Key Mix", 1.0f);
+    int keyId = 0;
+    juce::StringArray labels;
+    for (const auto& option : a.keySourceOptions(0))
+    {
+        labels.add(option.label);
+        if (option.label == b.getName())
+            keyId = option.id;
+    }
+    ASSERT_NE(keyId, 0) << labels.joinIntoString(", ") << " / " << b.getName();
+    EffectEdit::write(effect, 0, (float) keyId);
+    second.outputId = IoRouting::noOutputId;
+    b.applySettings(second);
+    mix.tick({&a, &b});
+    const auto tone = Signals::sine(750.0, mix.rig.sampleRate, 9600, 0.5f);
+    const std::vector<float> silence(9600, 0.0f);
+    const double keyed = toneDb(mix, {silence, silence, tone, tone}, 9600);
+    const double own = toneDb(mix, {tone, tone, silence, silence}, 9600);
+    EXPECT_GT(keyed, -3.0) << "the key reaches the plug-in";
+    EXPECT_LT(own, -80.0) << "the channel's own signal is gone at gain 0";
+}
+
+TEST_F(HostedInsert, APluginsStateTravelsInTheStoredSettingsAndIsHeardAgainAfterReloading)
+{
+    ScannedGain gain;
+    ASSERT_NE(gain.id, 0);
+    StripMixer mix{mixer};
+    juce::String stored;
+    const auto tone = Signals::sine(750.0, mix.rig.sampleRate, 9600, 0.5f);
+    const double quarter = 20.0 * std::log10(0.25);
+    double unity = 0.0;
+    {
+        ChannelStrip a(mixer, ChannelType::audio, 1);
+        a.applySettings(StripMixer::onPairOne());
+        ASSERT_TRUE(load(a, mix, gain.id));
+        mix.tick({&a});
+        unity = toneDb(mix, {tone, tone}, 9600);
+        setParameter(hosted(a), "Gain", 0.125f); // 0.25: -12 dB
+        EXPECT_NEAR(toneDb(mix, {tone, tone}, 9600), unity + quarter, 0.1);
+
+        const auto inMemory = a.captureSettings();
+        EXPECT_TRUE(PluginStateStore::isKey(inMemory.insertPluginState[0])) << "memory records hold the key";
+        mixer.capture().fullState = true;
+        const auto full = a.captureSettings();
+        mixer.capture().fullState = false;
+        EXPECT_FALSE(PluginStateStore::isKey(full.insertPluginState[0]));
+        EXPECT_EQ(full.insertPluginName[0], "TessaroTestGain");
+        stored = juce::JSON::toString(ChannelStrip::settingsToVar(full));
+        a.applySettings(StripMixer::onPairOne());
+        mix.tick({&a});
+    }
+
+    // A new strip from the stored text: the plug-in loads with the stored gain.
+    ChannelStrip again(mixer, ChannelType::audio, 1);
+    again.applySettings(ChannelStrip::settingsFromVar(juce::JSON::parse(stored)));
+    mix.tick({&again});
+    ASSERT_TRUE(pumpMessagesUntil([&] { return again.insertEffect(0) != nullptr; }, 20000));
+    mix.tick({&again});
+    EXPECT_NEAR(toneDb(mix, {tone, tone}, 9600), unity + quarter, 0.1);
+    EXPECT_EQ(again.insertEditorWindow(0), nullptr) << "a stored plug-in comes back without its editor";
+
+    // An in-memory record (an undo step) holds the key; applying it loads the plug-in with that state.
+    setParameter(hosted(again), "Gain", 0.5f);
+    mix.tick({&again});
+    mix.rig.render({tone, tone}, 512); // the new value reaches the plug-in's processing
+    const auto atUnity = again.captureSettings();
+    EXPECT_TRUE(PluginStateStore::isKey(atUnity.insertPluginState[0]));
+    again.applySettings(ChannelStrip::settingsFromVar(juce::JSON::parse(stored)));
+    mix.tick({&again});
+    ASSERT_TRUE(pumpMessagesUntil([&] { return again.insertEffect(0) != nullptr; }, 20000));
+    mix.tick({&again});
+    EXPECT_NEAR(toneDb(mix, {tone, tone}, 9600), unity + quarter, 0.1);
+    again.applySettings(atUnity);
+    mix.tick({&again});
+    ASSERT_TRUE(pumpMessagesUntil([&] { return again.insertEffect(0) != nullptr; }, 20000));
+    mix.tick({&again});
+    EXPECT_NEAR(toneDb(mix, {tone, tone}, 9600), unity, 0.1) << "an undo step's key resolves";
+}
+
+// Guards against a stored plug-in id that now names another plug-in loading with the stored state.
+TEST_F(HostedInsert, AStoredIdWhosePluginNameDiffersDoesNotLoad)
+{
+    ScannedGain gain;
+    ASSERT_NE(gain.id, 0);
+    StripMixer mix{mixer};
+    ChannelStrip a(mixer, ChannelType::audio, 1);
+    auto s = StripMixer::onPairOne();
+    s.insertId[0] = gain.id;
+    s.insertPluginName[0] = "Some Other Plug-In";
+    s.insertPluginState[0] = "4.AAAAAA..";
+    a.applySettings(s);
+    mix.tick({&a});
+    pumpMessages(200);
+    EXPECT_EQ(a.insertEffect(0), nullptr);
+    EXPECT_EQ(PluginStateStore::process().resolve(a.captureSettings().insertPluginState[0]), "4.AAAAAA..")
+        << "the stored state is kept as it was";
+}

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "plugins/PluginCategories.h"
+#include "plugins/PluginSearch.h"
+
+using namespace PluginCategories;
+
+TEST(PluginCategories, NamesSplitAtCaseChangesAndNonAlphanumerics)
+{
+    const std::pair<const char*, juce::StringArray> cases[] = {
+        {"SpaceVintageVerb", {"space", "vintage", "verb"}},
+        {"ABCNova", {"abc", "nova"}},
+        {"EQ8", {"eq8"}},
+        {"Fx|Dynamics", {"fx", "dynamics"}},
+        {"  ", {}},
+    };
+    for (const auto& [text, words] : cases)
+        EXPECT_EQ(splitNameWords(text), words) << text;
+}
+
+TEST(PluginCategories, TheDeclarationIsAskedFirstThenTheNameWithoutTheMakersWords)
+{
+    struct Case
+    {
+        const char* name;
+        const char* declared;
+        bool instrument;
+        const char* maker;
+        const char* category;
+    };
+    const Case cases[] = {
+        {"SpaceVintageVerb", "", false, "Space Labs", "Reverb"},
+        {"Reverb Remover", "Fx|Restoration", false, "", "Specialized"},
+        {"Anything", "Fx|EQ", false, "", "EQ"},
+        {"EQ10", "", false, "", "EQ"},
+        {"Equalizer One", "", false, "", "EQ"},
+        {"Eqx", "", false, "", "Specialized"},
+        {"Bus Compressor", "Fx", false, "Tape Works", "Dynamics"},
+        {"Tape Compressor", "", false, "Tape Works", "Dynamics"},
+        {"Tape Echo", "", false, "Tape Works", "Delay"},
+        {"Signal Gen", "Fx|Generator", false, "", "Utility"},
+        {"Compressor", "Fx|Tools", false, "", "Utility"},
+        {"Whatever", "", true, "", "Other"},
+        {"Kick Machine", "", true, "", "Drums"},
+        {"Mystery", "Instrument|Synth", true, "", "Synth"},
+        {"FM Thing", "", true, "", "Synth"},
+        {"Amp Sim", "", false, "", "Amps and Pedals"},
+        {"Gain Rider", "", false, "", "Utility"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(automaticCategory(c.name, c.declared, c.instrument, c.maker), c.category) << c.name;
+}
+
+TEST(PluginCategories, AnEarlierRuleWinsWhateverTheWordOrder)
+{
+    EXPECT_EQ(guessEffectCategory({"delay", "compressor"}), "Dynamics");
+    EXPECT_EQ(guessEffectCategory({"tape", "echo"}), "Delay");
+    EXPECT_EQ(guessEffectCategory({"nothing"}), "");
+    EXPECT_EQ(effectCategoryNames().size(), 14);
+    EXPECT_EQ(instrumentCategoryNames().size(), 5);
+}
+
+namespace
+{
+std::vector<PluginSearch::Entry> entries()
+{
+    return {
+        {10, "Bus Compressor", "Acme", "Dynamics", PluginSearch::vst3},
+        {11, "Compressor X", "Beta", "Dynamics", PluginSearch::vst3},
+        {12, "Reverb", "", "Reverb", PluginSearch::builtIn},
+        {13, "Autumn Delay", "Gamma", "Delay", PluginSearch::audioUnit},
+        {14, "compact", "Beta", "Utility", PluginSearch::audioUnit},
+    };
+}
+
+std::vector<int> ids(const std::vector<PluginSearch::Entry>& list, const std::vector<int>& found)
+{
+    std::vector<int> out;
+    for (int i : found)
+        out.push_back(list[(size_t) i].id);
+    return out;
+}
+} // namespace
+
+TEST(PluginSearch, NamesStartingWithTheFirstWordComeFirstEachGroupByName)
+{
+    const auto list = entries();
+    EXPECT_EQ(ids(list, PluginSearch::findMatches(list, "com", 0)), (std::vector<int>{14, 11, 10}))
+        << "compact and Compressor X start with com, Bus Compressor only holds it";
+    EXPECT_EQ(ids(list, PluginSearch::findMatches(list, "", 0)), (std::vector<int>{13, 10, 14, 11, 12}));
+    EXPECT_EQ(ids(list, PluginSearch::findMatches(list, "  ", 2)), (std::vector<int>{13, 14}));
+    EXPECT_EQ(ids(list, PluginSearch::findMatches(list, "comp vst", 0)), (std::vector<int>{11, 10}));
+    EXPECT_EQ(ids(list, PluginSearch::findMatches(list, "au", 0)), (std::vector<int>{13, 14}))
+        << "the format word, and Autumn's own text";
+    EXPECT_EQ(ids(list, PluginSearch::findMatches(list, "built-in", 0)), (std::vector<int>{12}));
+    EXPECT_TRUE(PluginSearch::findMatches(list, "zzz", 0).empty());
+}

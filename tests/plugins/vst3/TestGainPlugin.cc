@@ -1,0 +1,177 @@
+// The tests' own VST3 plug-in: output = gain x input + key mix x side-chain key, both delayed by a fixed
+// latency. What its bundle is called decides how it behaves when it is loaded (see CMakeLists.txt).
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <dlfcn.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace
+{
+constexpr int latency = 480;
+
+juce::String ownFileName()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&ownFileName), &info) == 0 || info.dli_fname == nullptr)
+        return {};
+    return juce::File(info.dli_fname).getFileName();
+}
+
+/** Runs when the plug-in's file is loaded, before the host sees anything of it. */
+__attribute__((constructor)) void behaveAsNamed()
+{
+    const auto name = ownFileName();
+    if (name.contains("Crash"))
+        std::abort();
+    if (name.contains("Hang"))
+        std::this_thread::sleep_for(std::chrono::minutes(10));
+    if (name.contains("Busy"))
+    {
+        // Computes without a pause for longer than the silence the scanner allows in the tests.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+        volatile double sink = 0.0;
+        while (std::chrono::steady_clock::now() < end)
+            for (int i = 0; i < 10000; ++i)
+                sink = sink + std::sqrt((double) i);
+    }
+}
+
+class TestGainProcessor;
+
+class TestGainEditor : public juce::AudioProcessorEditor
+{
+public:
+    TestGainEditor(juce::AudioProcessor& p, juce::RangedAudioParameter& gain)
+        : juce::AudioProcessorEditor(p), attachment(gain, slider)
+    {
+        slider.setSliderStyle(juce::Slider::LinearHorizontal);
+        slider.setTextBoxStyle(juce::Slider::TextBoxRight, false, 80, 24);
+        addAndMakeVisible(slider);
+        setSize(420, 260);
+    }
+
+    void paint(juce::Graphics& g) override
+    {
+        g.setGradientFill(juce::ColourGradient(juce::Colour(0xff2a4d69), 0.0f, 0.0f, juce::Colour(0xff4b86b4),
+                                               0.0f, (float) getHeight(), false));
+        g.fillAll();
+        g.setColour(juce::Colours::white);
+        g.setFont(24.0f);
+        g.drawText("Tessaro Test Gain", getLocalBounds().removeFromTop(90), juce::Justification::centred);
+        g.setFont(15.0f);
+        g.drawText("Gain", 20, 120, 60, 30, juce::Justification::centredLeft);
+    }
+
+    void resized() override { slider.setBounds(80, 120, getWidth() - 100, 30); }
+
+private:
+    juce::Slider slider;
+    juce::SliderParameterAttachment attachment;
+};
+
+class TestGainProcessor : public juce::AudioProcessor
+{
+public:
+    TestGainProcessor()
+        : juce::AudioProcessor(BusesProperties()
+                                   .withInput("Input", juce::AudioChannelSet::stereo(), true)
+                                   .withOutput("Output", juce::AudioChannelSet::stereo(), true)
+                                   .withInput("Key", juce::AudioChannelSet::stereo(), false))
+    {
+        addParameter(gain = new juce::AudioParameterFloat(juce::ParameterID("gain", 1), "Gain",
+                                                          juce::NormalisableRange<float>(0.0f, 2.0f), 1.0f));
+        addParameter(keyMix =
+                         new juce::AudioParameterFloat(juce::ParameterID("keymix", 1), "Key Mix",
+                                                       juce::NormalisableRange<float>(0.0f, 1.0f), 0.0f));
+        setLatencySamples(latency);
+    }
+
+    const juce::String getName() const override { return "TessaroTestGain"; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return "Default"; }
+    void changeProgramName(int, const juce::String&) override {}
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override { return new TestGainEditor(*this, *gain); }
+
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override
+    {
+        const auto main = layouts.getMainOutputChannelSet();
+        if (main != juce::AudioChannelSet::mono() && main != juce::AudioChannelSet::stereo())
+            return false;
+        if (layouts.getMainInputChannelSet() != main)
+            return false;
+        const auto key = layouts.getChannelSet(true, 1);
+        return key.isDisabled() || key == juce::AudioChannelSet::stereo();
+    }
+
+    void prepareToPlay(double, int) override
+    {
+        for (auto& d : delay)
+            d.assign(latency, 0.0f);
+        write = 0;
+    }
+    void releaseResources() override {}
+    void reset() override { prepareToPlay(0.0, 0); }
+
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        auto main = getBusBuffer(buffer, true, 0);
+        const bool keyed = getBusCount(true) > 1 && getBus(true, 1)->isEnabled();
+        const float g = gain->get(), k = keyMix->get();
+        const int channels = juce::jmin(main.getNumChannels(), 2);
+        for (int n = 0; n < buffer.getNumSamples(); ++n)
+        {
+            const int at = write;
+            for (int c = 0; c < channels; ++c)
+            {
+                float in = g * main.getSample(c, n);
+                if (keyed)
+                {
+                    auto key = getBusBuffer(buffer, true, 1);
+                    in += k * key.getSample(juce::jmin(c, key.getNumChannels() - 1), n);
+                }
+                const float out = delay[(size_t) c][(size_t) at];
+                delay[(size_t) c][(size_t) at] = in;
+                main.setSample(c, n, out);
+            }
+            write = (write + 1) % latency;
+        }
+    }
+
+    void getStateInformation(juce::MemoryBlock& data) override
+    {
+        juce::MemoryOutputStream out(data, false);
+        out.writeString("tessaro-test-gain");
+        out.writeFloat(gain->get());
+        out.writeFloat(keyMix->get());
+    }
+
+    void setStateInformation(const void* data, int size) override
+    {
+        juce::MemoryInputStream in(data, (size_t) size, false);
+        if (in.readString() != "tessaro-test-gain")
+            return;
+        *gain = in.readFloat();
+        *keyMix = in.readFloat();
+    }
+
+private:
+    juce::AudioParameterFloat* gain = nullptr;
+    juce::AudioParameterFloat* keyMix = nullptr;
+    std::vector<float> delay[2]{std::vector<float>(latency), std::vector<float>(latency)};
+    int write = 0;
+};
+} // namespace
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TestGainProcessor();
+}

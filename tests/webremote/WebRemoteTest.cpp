@@ -1,0 +1,387 @@
+#include "webremote/WebRemote.h"
+
+#include "WebRemoteTestClient.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+#include <deque>
+#include <mutex>
+#include <thread>
+
+using namespace WebRemoteTestClient;
+
+namespace
+{
+/** Waits for the condition with a generous limit; false when it never held. */
+template <typename Condition> bool waitFor(Condition condition, int limitMs = 20000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::Thread::sleep(2);
+    }
+    return true;
+}
+
+/** A server on a free port in a temporary folder, whose posted commands collect in a queue. */
+struct WebRemoteTest : ::testing::Test
+{
+    juce::TemporaryFile folderName;
+    juce::File folder = folderName.getFile();
+    int port = freePort();
+    std::unique_ptr<WebRemote> server;
+    std::mutex postedLock;
+    std::deque<std::function<void()>> posted;
+    std::vector<juce::var> commands;
+
+    void SetUp() override
+    {
+        folder.createDirectory();
+        writeSettings(juce::String("{\"enabled\": true, \"port\": ") + juce::String(port) + "}");
+        makeServer();
+    }
+
+    void TearDown() override
+    {
+        server.reset();
+        folder.deleteRecursively();
+    }
+
+    juce::File settings() const { return folder.getChildFile("webremote.json"); }
+    void writeSettings(const juce::String& text) { settings().replaceWithText(text); }
+
+    void makeServer()
+    {
+        server = std::make_unique<WebRemote>(settings().getFullPathName());
+        server->wrongTryPauseMs = 5;
+        server->post = [this](std::function<void()> call)
+        {
+            const std::lock_guard<std::mutex> guard(postedLock);
+            posted.push_back(std::move(call));
+        };
+        server->onCommand = [this](const juce::var& command) { commands.push_back(command); };
+        ASSERT_TRUE(server->start());
+    }
+
+    /** Runs the posted calls as the message thread would. */
+    int runPosted()
+    {
+        std::deque<std::function<void()>> calls;
+        {
+            const std::lock_guard<std::mutex> guard(postedLock);
+            calls.swap(posted);
+        }
+        for (auto& call : calls)
+            call();
+        return (int) calls.size();
+    }
+
+    size_t postedCount()
+    {
+        const std::lock_guard<std::mutex> guard(postedLock);
+        return posted.size();
+    }
+
+    juce::String signedInToken() { return tokenOf(signIn(port, server->getPin())); }
+
+    Reply withToken(const juce::String& method, const juce::String& path, const juce::String& token,
+                    const juce::String& body = {})
+    {
+        return request(port, method, path, body, {{"X-Token", token.toStdString()}});
+    }
+};
+} // namespace
+
+TEST_F(WebRemoteTest, ServesThePageAndGuardsEveryOtherRouteWithAToken)
+{
+    auto page = request(port, "GET", "/");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_TRUE(page.body.contains("Tessaro Nomi Controller"));
+    EXPECT_EQ(request(port, "GET", "/index.html?x=1").status, 200);
+    EXPECT_EQ(request(port, "GET", "/index.htm").body, "{\"error\": \"PIN needed\"}");
+    EXPECT_EQ(request(port, "get", "/").status, 401) << "the method is compared exactly";
+    const auto token = signedInToken();
+    EXPECT_EQ(withToken("GET", "/index.htm", token).status, 404);
+    EXPECT_EQ(withToken("GET", "/api/state", token).body, R"({"ch":[],"scenes":[],"scene":-1})");
+    EXPECT_EQ(withToken("GET", "/api/targets", token).body, R"({"groups":[]})");
+    server->setStateJson("{\"ch\": [1]}");
+    EXPECT_EQ(withToken("GET", "/api/state", token).body, "{\"ch\": [1]}");
+    EXPECT_NE(server->lastStatePoll(), 0u);
+}
+
+TEST_F(WebRemoteTest, SignInWithThePinGivesATokenOnlyTheRightPinEarns)
+{
+    const auto pin = server->getPin();
+    ASSERT_EQ(pin.length(), 6);
+    const auto wrong = juce::String((pin.getIntValue() - 100000 + 1) % 900000 + 100000);
+    auto refused = signIn(port, wrong);
+    EXPECT_EQ(refused.status, 403);
+    EXPECT_EQ(refused.body, "{\"error\": \"Wrong PIN\"}");
+    auto accepted = signIn(port, "  " + pin + " ");
+    EXPECT_EQ(accepted.status, 200);
+    const auto token = tokenOf(accepted);
+    EXPECT_EQ(token.length(), 40);
+    EXPECT_TRUE(server->isTokenValid(token));
+    EXPECT_FALSE(server->isTokenValid(token.substring(0, 15)));
+    EXPECT_EQ(server->phoneCount(), 1);
+}
+
+TEST_F(WebRemoteTest, FiveWrongTriesLockTheAddressOutForAMinute)
+{
+    juce::uint32 now = 1000000;
+    server->clock = [&now] { return now; };
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(signIn(port, "000000").status, 403);
+        now += 1000;
+    }
+    EXPECT_EQ(signIn(port, server->getPin()).body, "{\"error\": \"Too many tries. Wait a minute.\"}");
+    now += 59000; // 60 s after the fifth wrong try
+    EXPECT_EQ(signIn(port, server->getPin()).status, 200);
+}
+
+TEST_F(WebRemoteTest, APairingCodeSignsInOnceAndOnlyWithinTwoMinutes)
+{
+    juce::uint32 now = 5000;
+    server->clock = [&now] { return now; };
+    auto code = server->makePairingCode();
+    EXPECT_EQ(code.length(), 20);
+    auto pair = [&](const juce::String& c)
+    { return request(port, "POST", "/api/auth", "{\"code\":\"" + c + "\"}"); };
+    EXPECT_EQ(pair(code).status, 200);
+    EXPECT_EQ(pair(code).status, 403) << "used once";
+    code = server->makePairingCode();
+    now += WebRemote::pairingLifeMs;
+    EXPECT_EQ(pair(code).status, 403) << "expired";
+    code = server->makePairingCode();
+    EXPECT_EQ(request(port, "POST", "/api/auth",
+                      "{\"code\":\"x" + code + "\",\"pin\":\"" + server->getPin() + "\"}")
+                  .status,
+              403)
+        << "a wrong code fails even with the right PIN";
+}
+
+TEST_F(WebRemoteTest, SecretsAreRandomAndNeverStoredInClear)
+{
+    // Guards against PINs and tokens from a clock-seeded generator and a settings file that holds them.
+    std::set<juce::String> pins;
+    for (int i = 0; i < 50; ++i)
+        pins.insert(WebRemote::makePin());
+    EXPECT_GT(pins.size(), 45u);
+    const auto token = signedInToken();
+    ASSERT_FALSE(token.isEmpty());
+    const auto text = settings().loadFileAsString();
+    const auto stored = juce::JSON::parse(text);
+    EXPECT_FALSE(text.contains(token));
+    EXPECT_TRUE(stored["pin"].toString().startsWith("gcm:"));
+    EXPECT_FALSE(stored["pin"].toString().contains(server->getPin()));
+    ASSERT_EQ(stored["tokens"].size(), 1);
+    EXPECT_EQ(stored["tokens"][0].toString().length(), 64);
+
+    // Read back by a new server: the same PIN, the phone still signed in.
+    const auto pin = server->getPin();
+    server.reset();
+    makeServer();
+    EXPECT_EQ(server->getPin(), pin);
+    EXPECT_TRUE(server->isTokenValid(token));
+}
+
+TEST_F(WebRemoteTest, ClearTokensAndBadPortsInTheSettingsAreMended)
+{
+    server.reset();
+    juce::StringArray clear;
+    for (int i = 0; i < 40; ++i)
+        clear.add("\"cleartoken" + juce::String(1000 + i) + "abcdef\"");
+    writeSettings("{\"port\": 80, \"tokens\": [" + clear.joinIntoString(",") + "]}");
+    WebRemote low(settings().getFullPathName());
+    EXPECT_EQ(low.getPort(), 1024);
+    EXPECT_EQ(low.phoneCount(), 40);
+    EXPECT_TRUE(low.isTokenValid("cleartoken1000abcdef"));
+    EXPECT_EQ(low.getPin().length(), 6);
+    writeSettings("{\"port\": 70000}");
+    EXPECT_EQ(WebRemote(settings().getFullPathName()).getPort(), 65535);
+}
+
+TEST_F(WebRemoteTest, OnlyThePagesOwnCommandsAreAllowed)
+{
+    // Guards against a signed-in phone running any key command (file dialogs, quit) through "cmd".
+    const auto token = signedInToken();
+    struct Case
+    {
+        const char* body;
+        int status;
+    };
+    for (auto c : {Case{R"({"c":"cmd","id":"file.open"})", 403}, Case{R"({"c":"cmd","id":"app.quit"})", 403},
+                   Case{R"({"c":"cmd","id":"pad.65"})", 403}, Case{R"({"c":"Fader"})", 403},
+                   Case{R"({"c":"cmd","id":"pad.64"})", 200}, Case{R"({"c":"cmd","id":"edit.undo"})", 200},
+                   Case{R"({"c":"fader","t":0,"i":1,"db":-3})", 200}, Case{"[1,2]", 400}})
+        EXPECT_EQ(withToken("POST", "/api/cmd", token, c.body).status, c.status) << c.body;
+    ASSERT_EQ(runPosted(), 3);
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[2]["c"].toString(), "fader");
+}
+
+TEST_F(WebRemoteTest, CommandsQueuedBeforeTheServerEndsAreDropped)
+{
+    const auto token = signedInToken();
+    EXPECT_EQ(withToken("POST", "/api/cmd", token, R"({"c":"scene","i":0})").status, 200);
+    ASSERT_EQ(postedCount(), 1u);
+    server.reset();
+    runPosted();
+    EXPECT_TRUE(commands.empty());
+}
+
+TEST_F(WebRemoteTest, HostAndOriginMustBeThisMachinesOwn)
+{
+    // Guards against a web site that points its own name at this machine (DNS rebinding) or posts to it.
+    const auto token = signedInToken();
+    const auto self = "127.0.0.1:" + std::to_string(port);
+    EXPECT_EQ(request(port, "GET", "/", {}, {{"Host", "evil.example:" + std::to_string(port)}}).status, 403);
+    EXPECT_EQ(request(port, "GET", "/", {}, {{"Host", "127.0.0.1:1"}}).status, 403);
+    EXPECT_EQ(request(port, "POST", "/api/cmd", R"({"c":"scene","i":0})",
+                      {{"X-Token", token.toStdString()}, {"Origin", "http://evil.example"}})
+                  .status,
+              403);
+    EXPECT_EQ(request(port, "POST", "/api/cmd", R"({"c":"scene","i":0})",
+                      {{"X-Token", token.toStdString()}, {"Origin", "http://" + self}})
+                  .status,
+              200);
+}
+
+TEST_F(WebRemoteTest, LayoutIsStoredAndAFailedWriteAnswersAnError)
+{
+    // Guards against a layout that was not written being answered with ok.
+    const auto token = signedInToken();
+    EXPECT_EQ(withToken("GET", "/api/layout", token).body, R"({"buttons":[]})");
+    EXPECT_EQ(withToken("POST", "/api/layout", token, R"({"buttons":[{"l":"A"}]})").status, 200);
+    EXPECT_EQ(juce::JSON::parse(withToken("GET", "/api/layout", token).body)["buttons"][0]["l"].toString(),
+              "A");
+    EXPECT_EQ(withToken("POST", "/api/layout", token, "[1]").status, 400);
+    EXPECT_EQ(withToken("POST", "/api/layout", token,
+                        "{\"l\":\"" + juce::String::repeatedString("x", 60001) + "\"}")
+                  .status,
+              400);
+    server->layoutFile().deleteFile();
+    server->layoutFile().createDirectory();
+    auto failed = withToken("POST", "/api/layout", token, R"({"buttons":[]})");
+    EXPECT_EQ(failed.status, 500);
+    EXPECT_TRUE(failed.body.contains("error"));
+}
+
+TEST_F(WebRemoteTest, ASignInWhoseSettingsCannotBeSavedIsRefused)
+{
+    // Guards against a sign-in reported as done while the phone would be forgotten at the next start.
+    settings().deleteFile();
+    settings().createDirectory();
+    auto reply = signIn(port, server->getPin());
+    EXPECT_EQ(reply.status, 500);
+    EXPECT_TRUE(tokenOf(reply).isEmpty());
+    EXPECT_EQ(server->phoneCount(), 0);
+    EXPECT_FALSE(server->forgetPhones());
+}
+
+TEST_F(WebRemoteTest, WebSocketPushesTheStateAndCarriesCommands)
+{
+    const auto token = signedInToken();
+    server->setStateJson("{\"v\": 1}");
+    Link link(port, token);
+    ASSERT_TRUE(link.open);
+    EXPECT_EQ(link.receive(), "{\"v\": 1}");
+    server->setStateJson("{\"v\": 2}");
+    EXPECT_EQ(link.receive(), "{\"v\": 2}");
+    EXPECT_EQ(link.receive(), "{\"v\": 2}") << "at least once a second unchanged";
+    link.send(R"({"c":"set","t":0,"i":1,"p":"mute","v":1})");
+    link.send(R"({"c":"cmd","id":"file.quit"})");
+    link.send(R"({"c":"scene","i":2})");
+    ASSERT_TRUE(waitFor([&] { return postedCount() >= 2; }));
+    runPosted();
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0]["p"].toString(), "mute");
+    EXPECT_EQ((int) commands[1]["i"], 2);
+
+    Link refused(port, "0123456789abcdef0123456789abcdef01234567");
+    EXPECT_FALSE(refused.open);
+
+    server->forgetPhones();
+    EXPECT_TRUE(link.receive().isEmpty()) << "a forgotten phone's link ends";
+}
+
+TEST_F(WebRemoteTest, TheLinkLimitHoldsWhenManyUpgradesArriveTogether)
+{
+    // Guards against links that upgrade at the same moment all passing the limit.
+    const auto token = signedInToken();
+    server->setStateJson("{}");
+    std::vector<std::unique_ptr<Link>> links(20);
+    std::vector<std::thread> threads;
+    for (auto& link : links)
+        threads.emplace_back([&link, this, token] { link = std::make_unique<Link>(port, token); });
+    for (auto& t : threads)
+        t.join();
+    int open = 0;
+    for (auto& link : links)
+        open += link->open ? 1 : 0;
+    EXPECT_EQ(open, WebRemote::maxLinks);
+    EXPECT_EQ(server->webSocketCount(), WebRemote::maxLinks);
+}
+
+TEST_F(WebRemoteTest, StopEndsALinkToAPhoneThatStoppedReading)
+{
+    // Guards against a stop that waits on a write to a phone that no longer reads.
+    const auto token = signedInToken();
+    Link stalled(port, token);
+    ASSERT_TRUE(stalled.open);
+    // State changes far larger than the socket buffers, never read.
+    for (int i = 0; i < 40; ++i)
+    {
+        server->setStateJson("{\"pad\": \"" + juce::String::repeatedString("x", 1 << 20) + juce::String(i) +
+                             "\"}");
+        juce::Thread::yield();
+    }
+    ASSERT_TRUE(waitFor([&] { return server->webSocketCount() == 1; }));
+    server->stop();
+    EXPECT_FALSE(server->isRunning());
+    EXPECT_EQ(server->webSocketCount(), 0);
+}
+
+TEST_F(WebRemoteTest, AFailedListenerIsRetriedWithAPauseNotASpin)
+{
+    // Guards against an accept loop that retries a broken listener at once, forever.
+    ASSERT_GE(server->listenerHandle(), 0);
+    const auto before = juce::Time::getMillisecondCounter();
+    ::shutdown(server->listenerHandle(), SHUT_RD);
+    ASSERT_TRUE(waitFor([&] { return server->acceptFailureCount() >= 3; }));
+    EXPECT_GE(juce::Time::getMillisecondCounter() - before, 150u);
+    server->stop();
+    EXPECT_FALSE(server->isRunning());
+}
+
+TEST_F(WebRemoteTest, ASaveNeverBringsForgottenPhonesBack)
+{
+    // Guards against a sign-in's save, overtaken by "Forget phones", writing the old list back.
+    std::atomic<bool> done{false};
+    std::thread phones(
+        [&]
+        {
+            for (int i = 0; i < 12; ++i)
+                signIn(port, server->getPin());
+            done = true;
+        });
+    while (!done)
+        server->forgetPhones();
+    phones.join();
+    const auto inMemory = server->phoneCount();
+    EXPECT_EQ(juce::JSON::parse(settings().loadFileAsString())["tokens"].size(), inMemory);
+}
+
+TEST(WebRemoteAddresses, PrivateRangesAreTheOnlyPeers)
+{
+    for (auto* yes :
+         {"10.1.2.3", "127.0.0.1", "192.168.0.9", "172.16.0.1", "172.31.255.1", "169.254.3.3", "::1"})
+        EXPECT_TRUE(WebRemote::isPrivateAddress(yes)) << yes;
+    for (auto* no : {"8.8.8.8", "172.32.0.1", "172.15.0.1", "192.169.0.1", "1.2.3", "", "10.0.0.1.5"})
+        EXPECT_FALSE(WebRemote::isPrivateAddress(no)) << no;
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <map>
+#include <memory>
+
+/** A phone's side of the web remote for tests: plain HTTP requests and a WebSocket link to 127.0.0.1. */
+namespace WebRemoteTestClient
+{
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+/** A port that nothing listens on at this moment. */
+inline int freePort()
+{
+    asio::io_context io;
+    tcp::acceptor probe(io, tcp::endpoint(asio::ip::address_v4::loopback(), 0));
+    return probe.local_endpoint().port();
+}
+
+struct Reply
+{
+    int status = 0;
+    juce::String body;
+};
+
+/** One request with Host set to 127.0.0.1:port unless the headers give another. 0 when no answer came. */
+inline Reply request(int port, const juce::String& method, const juce::String& path,
+                     const juce::String& body = {}, std::map<std::string, std::string> headers = {})
+{
+    try
+    {
+        asio::io_context io;
+        beast::tcp_stream stream(io);
+        stream.expires_after(std::chrono::seconds(20));
+        stream.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), (unsigned short) port));
+        http::request<http::string_body> req(http::string_to_verb(method.toStdString()), path.toStdString(),
+                                             11);
+        if (req.method() == http::verb::unknown)
+            req.method_string(method.toStdString());
+        req.set(http::field::host, "127.0.0.1:" + std::to_string(port));
+        for (auto& [name, value] : headers)
+            req.set(name, value);
+        req.body() = body.toStdString();
+        req.prepare_payload();
+        http::write(stream, req);
+        beast::flat_buffer buffer;
+        http::response<http::string_body> res;
+        http::read(stream, buffer, res);
+        return {(int) res.result_int(), juce::String::fromUTF8(res.body().data(), (int) res.body().size())};
+    }
+    catch (const std::exception&)
+    {
+        return {};
+    }
+}
+
+inline Reply signIn(int port, const juce::String& pin)
+{
+    return request(port, "POST", "/api/auth", "{\"pin\":\"" + pin + "\"}");
+}
+
+inline juce::String tokenOf(const Reply& reply)
+{
+    return juce::JSON::parse(reply.body).getProperty("token", {}).toString();
+}
+
+/** A WebSocket link; open is false when the upgrade was refused. */
+struct Link
+{
+    asio::io_context io;
+    beast::websocket::stream<beast::tcp_stream> ws{io};
+    bool open = false;
+    int refusedStatus = 0;
+
+    Link(int port, const juce::String& token)
+    {
+        try
+        {
+            beast::get_lowest_layer(ws).expires_after(std::chrono::seconds(20));
+            beast::get_lowest_layer(ws).connect(
+                tcp::endpoint(asio::ip::make_address("127.0.0.1"), (unsigned short) port));
+            beast::websocket::response_type res;
+            ws.handshake(res, "127.0.0.1:" + std::to_string(port),
+                         ("/ws?t=" + juce::URL::addEscapeChars(token, true)).toStdString());
+            beast::get_lowest_layer(ws).expires_never();
+            open = true;
+        }
+        catch (const beast::system_error& e)
+        {
+            refusedStatus = -1;
+        }
+    }
+
+    /** The next text message, or empty after the limit or a closed link. */
+    juce::String receive(int limitMs = 20000)
+    {
+        beast::flat_buffer buffer;
+        beast::get_lowest_layer(ws).expires_after(std::chrono::milliseconds(limitMs));
+        beast::error_code ec;
+        // The lowest layer's timer covers a synchronous read only through the async form.
+        ws.async_read(buffer, [&](beast::error_code e, size_t) { ec = e; });
+        io.restart();
+        io.run();
+        if (ec)
+            return {};
+        auto data = buffer.cdata();
+        return juce::String::fromUTF8(static_cast<const char*>(data.data()), (int) data.size());
+    }
+
+    void send(const juce::String& text)
+    {
+        beast::error_code ec;
+        ws.text(true);
+        ws.write(asio::buffer(text.toStdString()), ec);
+    }
+};
+} // namespace WebRemoteTestClient

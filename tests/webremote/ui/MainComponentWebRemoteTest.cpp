@@ -1,0 +1,283 @@
+// The web remote with the real main window behind it: phone commands over HTTP on 127.0.0.1 work the
+// strips, the pads and the scenes, and the state goes back to the pages.
+#include <gtest/gtest.h>
+
+#include "setup/KeyCommands.h"
+#include "strip/StripButtons.h"
+#include "support/MainWindowRig.h"
+#include "webremote/WebRemoteTestClient.h"
+#include "webremote/ui/QrView.h"
+
+using namespace WebRemoteTestClient;
+
+namespace
+{
+/** The user's key table as it was, put back at the end. */
+struct UserKeysGuard
+{
+    std::map<juce::String, juce::String> saved = KeyCommands::userKeys();
+    ~UserKeysGuard() { KeyCommands::userKeys() = saved; }
+};
+
+/** A main window whose web remote runs on a free port, and a phone signed in to it. */
+struct RemoteRig : MainWindowRig
+{
+    int port = freePort();
+    juce::File settings = home.file("remote/webremote.json");
+    int handled = 0;
+    juce::String token;
+
+    RemoteRig()
+    {
+        settings.getParentDirectory().createDirectory();
+        settings.replaceWithText("{\"enabled\": true, \"port\": " + juce::String(port) + "}");
+        main->setupWebRemote(settings.getFullPathName());
+        // Counts the commands the window carried out, so a test waits for exactly that.
+        auto window = main->getWebRemote()->onCommand;
+        main->getWebRemote()->onCommand = [this, window](const juce::var& c)
+        {
+            window(c);
+            ++handled;
+        };
+        token = tokenOf(signIn(port, main->getWebRemote()->getPin()));
+    }
+
+    /** Sends the command as the page does and waits until the window carried it out. */
+    bool command(const juce::String& json)
+    {
+        const int before = handled;
+        if (request(port, "POST", "/api/cmd", json, {{"X-Token", token.toStdString()}}).status != 200)
+            return false;
+        return pumpMessagesUntil([&] { return handled > before; }, 5000);
+    }
+
+    juce::var state()
+    {
+        return juce::JSON::parse(
+            request(port, "GET", "/api/state", {}, {{"X-Token", token.toStdString()}}).body);
+    }
+};
+} // namespace
+
+TEST(MainComponentWebRemote, StartsFromItsSettingsAndSignsAPhoneIn)
+{
+    RemoteRig r;
+    ASSERT_NE(r.main->getWebRemote(), nullptr);
+    EXPECT_TRUE(r.main->getWebRemote()->isRunning());
+    EXPECT_EQ(r.token.length(), 40);
+}
+
+TEST(MainComponentWebRemote, AFaderCommandSetsTheStripAndTheEnginesGain)
+{
+    RemoteRig r;
+    auto* strip = r.main->findStrip(ChannelType::audio, 1);
+    ASSERT_NE(strip, nullptr);
+    struct Case
+    {
+        double sent, set;
+    };
+    for (auto c : {Case{-3.14, -3.1}, Case{-3.15, -3.2}, Case{12.0, 6.0}, Case{-200.0, -96.0}})
+    {
+        ASSERT_TRUE(r.command(R"({"c":"fader","t":0,"i":1,"db":)" + juce::String(c.sent) + "}"));
+        ASSERT_TRUE(pumpMessagesUntil([&] { return std::abs(strip->faderLevelDb() - c.set) < 1e-6; }, 5000))
+            << c.sent << " gave " << strip->faderLevelDb();
+        // The engine's target follows at the strip's next update.
+        const float expected = c.set <= -96.0 ? 0.0f : juce::Decibels::decibelsToGain((float) c.set);
+        EXPECT_TRUE(pumpMessagesUntil(
+            [&] {
+                return std::abs(strip->engineChannel().faderGain.load() - expected) <
+                       1e-3f * (expected + 0.01f);
+            },
+            5000))
+            << c.sent << " engine gain " << strip->engineChannel().faderGain.load();
+    }
+}
+
+TEST(MainComponentWebRemote, SetSwitchesMuteOnceAndTheStateShowsIt)
+{
+    RemoteRig r;
+    auto& mute = r.main->findStrip(ChannelType::audio, 1)->toggle(ChannelStrip::Toggle::mute);
+    ASSERT_FALSE(mute.getToggleState());
+    EXPECT_TRUE(r.command(R"({"c":"set","t":0,"i":1,"p":"mute","v":1})"));
+    EXPECT_TRUE(r.command(R"({"c":"set","t":0,"i":1,"p":"mute","v":1})"));
+    EXPECT_TRUE(mute.getToggleState()) << "the same value twice switches once";
+    auto state = r.state();
+    ASSERT_TRUE(state["ch"].isArray());
+    bool shown = false;
+    for (auto& ch : *state["ch"].getArray())
+        shown = shown || ((int) ch["t"] == 0 && (int) ch["i"] == 1 && (bool) ch["mute"]);
+    EXPECT_TRUE(shown);
+    r.command(R"({"c":"set","t":0,"i":1,"p":"mute","v":0})");
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !mute.getToggleState(); }, 5000));
+}
+
+TEST(MainComponentWebRemote, ASceneCommandRecallsThatScene)
+{
+    RemoteRig r;
+    auto second = r.main->getScenes()[0];
+    second.name = "Second";
+    r.main->setScenes({r.main->getScenes()[0], second}, 0);
+    r.command(R"({"c":"scene","i":5})");
+    EXPECT_EQ(r.main->getActiveScene(), 0) << "an index outside the list does nothing";
+    r.command(R"({"c":"scene","i":1})");
+    EXPECT_TRUE(pumpMessagesUntil([&] { return r.main->getActiveScene() == 1; }, 5000));
+    auto state = r.state();
+    EXPECT_EQ((int) state["scene"], 1);
+    EXPECT_EQ(state["scenes"][1].toString(), "Second");
+}
+
+TEST(MainComponentWebRemote, ARefusedPadKeyLeavesTheOtherPadsKeyInPlace)
+{
+    // Guards against a pad key refused for a clash that still took the key away from another pad.
+    RemoteRig r;
+    UserKeysGuard keys;
+    auto& pads = r.main->getEngine().samplePads().pads;
+    KeyCommands::setKey("tempo.tap", "Q");
+    pads[5].key = 'Q';
+    EXPECT_TRUE(r.command(R"({"c":"padkey","i":0,"key":"q"})"));
+    EXPECT_EQ(pads[0].key, 0);
+    EXPECT_EQ(pads[5].key, 'Q');
+
+    // A letter that no command uses.
+    int freeKey = 'A';
+    while (freeKey < 'Z' && KeyCommands::commandForKey(juce::KeyPress(freeKey)).isNotEmpty())
+        ++freeKey;
+    const auto letter = juce::String::charToString((juce::juce_wchar) freeKey);
+    EXPECT_TRUE(r.command(R"({"c":"padkey","i":0,"key":")" + letter.toLowerCase() + "\"}"));
+    EXPECT_EQ(pads[0].key, freeKey) << letter;
+    EXPECT_TRUE(r.command(R"({"c":"padkey","i":0,"key":"zx"})"));
+    EXPECT_EQ(pads[0].key, freeKey) << "a longer key is ignored";
+}
+
+TEST(MainComponentWebRemote, PadCommandsTriggerAndStop)
+{
+    RemoteRig r;
+    auto& model = r.main->getEngine().samplePads();
+    EXPECT_TRUE(r.command(R"({"c":"cmd","id":"pad.64"})"));
+    EXPECT_EQ(model.pads[63].pendingVelocity.load(), 1.0f) << "full velocity, taken at the next block";
+    ASSERT_TRUE(r.command(R"({"c":"cmd","id":"pad.65"})") == false) << "refused by the server";
+    EXPECT_TRUE(r.command(R"({"c":"cmd","id":"pad.stop"})"));
+    EXPECT_TRUE(model.stopAllPending.load());
+}
+
+TEST(MainComponentWebRemote, TheTargetsListEveryStripControlSceneAndCommand)
+{
+    RemoteRig r;
+    const auto targets = juce::JSON::parse(r.main->remoteTargetsJson());
+    auto* groups = targets["groups"].getArray();
+    ASSERT_NE(groups, nullptr);
+    ASSERT_GE(groups->size(), 3);
+    EXPECT_EQ((*groups)[0]["items"][0]["l"].toString(), "Mute");
+    EXPECT_EQ((*groups)[0]["items"][2]["r"]["p"].toString(), "fader");
+    EXPECT_EQ((*groups)[groups->size() - 2]["g"].toString(), "Scenes");
+    EXPECT_EQ((*groups)[groups->size() - 1]["g"].toString(), "Key Commands");
+    const auto state = juce::JSON::parse(r.main->remoteStateJson());
+    EXPECT_EQ(state["sp"].size(), 64);
+    EXPECT_EQ(state["sp"][17]["c"].toString(), "#E67E22");
+}
+
+TEST(MainComponentWebRemote, TheDialogShowsTheStateAndItsButtonsSteerTheServer)
+{
+    RemoteRig r;
+    auto* server = r.main->getWebRemote();
+    const auto pin = server->getPin();
+    r.main->showWebRemote();
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    auto* alert = Alerts::top();
+    EXPECT_EQ(alert->getName(), "Web Remote");
+    const auto text = Alerts::message(*alert);
+    EXPECT_TRUE(text.contains("Web Remote is ON\n\n")) << text;
+    EXPECT_TRUE(text.contains("PIN: " + pin + "\n"));
+    EXPECT_TRUE(text.contains("Phones signed in: 1\n"));
+    if (server->lanAddresses().isEmpty())
+        EXPECT_TRUE(text.contains("(no network address found)"));
+    EXPECT_TRUE(Alerts::buttons(*alert).contains("Turn off"));
+
+    EXPECT_TRUE(Alerts::press(*alert, "New PIN"));
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    EXPECT_NE(server->getPin(), pin);
+    EXPECT_TRUE(Alerts::message(*Alerts::top()).contains("Phones signed in: 0\n"));
+    EXPECT_FALSE(server->isTokenValid(r.token));
+
+    EXPECT_TRUE(Alerts::press(*Alerts::top(), "Turn off"));
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    EXPECT_FALSE(server->isRunning());
+    EXPECT_TRUE(Alerts::message(*Alerts::top()).contains("Web Remote is OFF\n\nTurn it on"));
+    EXPECT_FALSE((bool) juce::JSON::parse(r.settings.loadFileAsString())["enabled"]);
+    EXPECT_TRUE(Alerts::press(*Alerts::top(), "Close"));
+    pumpMessages(50);
+    EXPECT_EQ(Alerts::count(), 0) << "Close does not open the dialog again";
+}
+
+TEST(MainComponentWebRemote, TheSetupMenusEntryOpensTheDialog)
+{
+    MainWindowRig r;
+    r.main->handleSetupMenuResult(MainComponent::setupWebRemoteItem);
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    EXPECT_EQ(Alerts::top()->getName(), "Web Remote");
+    EXPECT_TRUE(Alerts::message(*Alerts::top()).contains("Web Remote is OFF")) << "off in a fresh home";
+    EXPECT_EQ(Alerts::buttons(*Alerts::top()),
+              juce::StringArray({"Close", "Turn on", "New PIN", "Forget phones"}));
+}
+
+TEST(QrView, DrawsACodeThatAReaderTurnsBackIntoTheAddress)
+{
+    const juce::String address = "http://192.168.1.20:8787/?pair=0123456789abcdef0123";
+    QrView view(address);
+    EXPECT_EQ(view.getWidth(), 240);
+    EXPECT_EQ(view.code().side, 33) << "version 4";
+    auto image = view.createComponentSnapshot(view.getLocalBounds(), true, 1.0f);
+    auto folder = juce::File(TESSARO_ARTEFACT_DIR).getChildFile("webremote");
+    folder.createDirectory();
+    auto file = folder.getChildFile("qr-view.png");
+    file.deleteFile();
+    {
+        juce::FileOutputStream out(file);
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+    }
+    juce::ChildProcess zbar;
+    ASSERT_TRUE(zbar.start(juce::StringArray{"zbarimg", "--raw", "-q", file.getFullPathName()},
+                           juce::ChildProcess::wantStdOut));
+    EXPECT_EQ(zbar.readAllProcessOutput().trim(), address);
+}
+
+TEST(MainComponentWebRemote, APhoneBrowserSignsInAndDrivesTheMixer)
+{
+    RemoteRig r;
+    auto second = r.main->getScenes()[0];
+    second.name = "Second";
+    r.main->setScenes({r.main->getScenes()[0], second}, 0);
+    r.main->getWebRemote()->layoutFile().replaceWithText(
+        R"({"buttons":[{"l":"<img src=x onerror=\"window.stored_script_ran=true\">","r":{"k":"ch","t":0,"i":1,"p":"mute"}},)"
+        R"({"l":"Second","r":{"k":"scene","i":1}}],"f1":{"r":{"k":"ch","t":0,"i":1,"p":"fader"}}})");
+    auto* strip = r.main->findStrip(ChannelType::audio, 1);
+    ASSERT_NE(strip, nullptr);
+
+    const auto artefacts = juce::File(TESSARO_ARTEFACT_DIR).getChildFile("webremote");
+    artefacts.createDirectory();
+    const auto result = artefacts.getChildFile("control-page.json");
+    result.deleteFile();
+    juce::ChildProcess phone;
+    ASSERT_TRUE(phone.start(juce::StringArray{"/usr/bin/python3",
+                                              TESSARO_SOURCE_DIR "/tests/webremote/ui/control_page_phone.py",
+                                              "http://127.0.0.1:" + juce::String(r.port) + "/",
+                                              r.main->getWebRemote()->getPin(), result.getFullPathName()}));
+    // The window serves the phone's commands while the browser runs.
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !phone.isRunning(); }, 180000));
+    const auto log = phone.readAllProcessOutput();
+    ASSERT_EQ(phone.getExitCode(), 0u) << log;
+
+    const double shown = (double) juce::JSON::parse(result.loadFileAsString())["fader"];
+    EXPECT_LT(shown, 0.0) << "dragged down from 0 dB";
+    EXPECT_NEAR(strip->faderLevelDb(), shown, 0.05);
+    const float expected = juce::Decibels::decibelsToGain((float) shown);
+    EXPECT_TRUE(pumpMessagesUntil(
+        [&] { return std::abs(strip->engineChannel().faderGain.load() - expected) < 1e-3f; }, 5000))
+        << strip->engineChannel().faderGain.load() << " for " << expected;
+    EXPECT_TRUE(strip->toggle(ChannelStrip::Toggle::mute).getToggleState());
+    EXPECT_EQ(r.main->getActiveScene(), 1);
+    EXPECT_TRUE(strip->toggle(ChannelStrip::Toggle::solo).getToggleState()) << "the button made on the phone";
+    const auto saved = juce::JSON::parse(r.main->getWebRemote()->layoutFile().loadFileAsString());
+    EXPECT_EQ(saved["buttons"][2]["r"]["p"].toString(), "solo");
+    EXPECT_EQ(saved["buttons"][0]["l"].toString(), R"(<img src=x onerror="window.stored_script_ran=true">)");
+}

@@ -1,0 +1,794 @@
+#include "webremote/WebRemote.h"
+
+#include "platform/FileReplace.h"
+#include "platform/StandardFolders.h"
+#include "webremote/PinProtection.h"
+
+#include <TessaroWebRemotePage.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+#include <optional>
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+namespace
+{
+juce::String hexOf(const unsigned char* bytes, size_t size)
+{
+    return juce::String::toHexString(bytes, (int) size, 0).toLowerCase();
+}
+
+juce::String randomHex(size_t bytes)
+{
+    std::vector<unsigned char> data(bytes);
+    if (!PinProtection::randomBytes(data.data(), data.size()))
+        return {};
+    return hexOf(data.data(), data.size());
+}
+
+bool isHexDigest(const juce::String& text)
+{
+    return text.length() == 64 && text.containsOnly("0123456789abcdef");
+}
+
+bool isSixDigits(const juce::String& text)
+{
+    return text.length() == 6 && text.containsOnly("0123456789");
+}
+
+juce::String statusText(int status)
+{
+    switch (status)
+    {
+        case 200:
+            return "OK";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        default:
+            return "Error";
+    }
+}
+
+bool isIpv4Literal(const juce::String& host)
+{
+    auto parts = juce::StringArray::fromTokens(host, ".", "");
+    if (parts.size() != 4)
+        return false;
+    for (auto& part : parts)
+        if (part.isEmpty() || part.length() > 3 || !part.containsOnly("0123456789") ||
+            part.getIntValue() > 255)
+            return false;
+    return true;
+}
+} // namespace
+
+// The listening side: the acceptor and the io context the accept thread runs.
+struct WebRemote::Listener
+{
+    asio::io_context io;
+    tcp::acceptor acceptor{io};
+    asio::steady_timer retry{io};
+};
+
+/** One accepted connection, served on one pool thread by an io context of its own: the request, then
+    either one answer or a WebSocket link. */
+class WebRemote::Connection : public std::enable_shared_from_this<WebRemote::Connection>
+{
+public:
+    Connection(WebRemote& server, asio::io_context& context, tcp::socket socket)
+        : owner(server), io(context), stream(std::move(socket)), tick(context)
+    {
+    }
+
+    ~Connection()
+    {
+        if (linkReserved)
+            owner.releaseLink();
+    }
+
+    void begin()
+    {
+        beast::error_code ec;
+        auto endpoint = stream.socket().remote_endpoint(ec);
+        peer = ec ? juce::String() : juce::String(endpoint.address().to_string());
+        if (!WebRemote::isPrivateAddress(peer))
+            return answer({403, "text/plain", "Forbidden"});
+        parser.emplace();
+        parser->header_limit(65536);
+        parser->body_limit(65536);
+        stream.expires_after(std::chrono::milliseconds(3000));
+        http::async_read(stream, buffer, *parser,
+                         [self = shared_from_this()](beast::error_code e, size_t) { self->onRequest(e); });
+    }
+
+    /** Ends whatever is under way; the pending operations finish as aborted. */
+    void shutdown()
+    {
+        beast::error_code ec;
+        tick.cancel();
+        if (ws != nullptr)
+            beast::get_lowest_layer(*ws).socket().close(ec);
+        else
+            stream.socket().close(ec);
+    }
+
+private:
+    void onRequest(beast::error_code ec)
+    {
+        if (ec)
+            return shutdown();
+        auto& message = parser->get();
+        request.method = juce::String(std::string(message.method_string()));
+        request.path = juce::String::fromUTF8(message.target().data(), (int) message.target().size());
+        request.body = juce::String::fromUTF8(message.body().data(), (int) message.body().size());
+        request.peer = peer;
+        for (auto& field : message)
+            request.headers[juce::String(std::string(field.name_string())).trim().toLowerCase()] =
+                juce::String::fromUTF8(field.value().data(), (int) field.value().size()).trim();
+
+        if (request.method == "GET" && request.path.upToFirstOccurrenceOf("?", false, false) == "/ws")
+            return upgrade();
+        answer(owner.route(request));
+    }
+
+    void answer(const Answer& a)
+    {
+        response.version(11);
+        response.result((unsigned) a.status);
+        response.reason(statusText(a.status).toStdString());
+        response.set(http::field::content_type, a.type.toStdString());
+        response.set(http::field::cache_control, "no-store");
+        response.set(http::field::connection, "close");
+        response.set("X-Content-Type-Options", "nosniff");
+        response.set("X-Frame-Options", "DENY");
+        response.body() = a.body.toStdString();
+        response.prepare_payload();
+        response.keep_alive(false);
+        stream.expires_after(std::chrono::milliseconds(3000));
+        http::async_write(stream, response,
+                          [self = shared_from_this()](beast::error_code, size_t)
+                          {
+                              beast::error_code ignored;
+                              self->stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                              self->stream.socket().close(ignored);
+                          });
+    }
+
+    void upgrade()
+    {
+        juce::String presented;
+        for (auto& part :
+             juce::StringArray::fromTokens(request.path.fromFirstOccurrenceOf("?", false, false), "&", ""))
+            if (part.startsWith("t="))
+                presented = juce::URL::removeEscapeChars(part.substring(2));
+        if (!owner.isHostAllowed(request))
+            return answer({403, "text/plain", "Forbidden"});
+        if (!owner.isTokenValid(presented))
+            return answer({401, "application/json", WebRemote::jsonField("error", "PIN needed")});
+        if (!websocket::is_upgrade(parser->get()) || request.header("sec-websocket-key").isEmpty() ||
+            !owner.reserveLink())
+            return answer({400, "text/plain", "Bad request"});
+        linkReserved = true;
+        token = presented;
+        ws = std::make_unique<websocket::stream<beast::tcp_stream>>(std::move(stream));
+        beast::get_lowest_layer(*ws).expires_never();
+        websocket::stream_base::timeout timeouts;
+        timeouts.handshake_timeout = std::chrono::seconds(3);
+        timeouts.idle_timeout = std::chrono::seconds(45);
+        timeouts.keep_alive_pings = true;
+        ws->set_option(timeouts);
+        ws->read_message_max(65536);
+        ws->async_accept(parser->get(),
+                         [self = shared_from_this()](beast::error_code e)
+                         {
+                             if (e)
+                                 return self->shutdown();
+                             self->readFrame();
+                             self->onTick({});
+                         });
+    }
+
+    void readFrame()
+    {
+        ws->async_read(
+            frames,
+            [self = shared_from_this()](beast::error_code e, size_t)
+            {
+                if (e)
+                    return self->shutdown();
+                if (self->ws->got_text())
+                {
+                    if (!self->owner.isTokenValid(self->token))
+                        return self->shutdown();
+                    auto data = self->frames.cdata();
+                    auto command = juce::JSON::parse(
+                        juce::String::fromUTF8(static_cast<const char*>(data.data()), (int) data.size()));
+                    if (command.getDynamicObject() != nullptr && WebRemote::isAllowedCommand(command))
+                        self->owner.dispatchCommand(command);
+                }
+                self->frames.consume(self->frames.size());
+                self->readFrame();
+            });
+    }
+
+    void onTick(beast::error_code ec)
+    {
+        if (ec || owner.stopping.load())
+            return shutdown();
+        const auto now = juce::Time::getMillisecondCounter();
+        if (writing && now - writeStarted > stalledWriteMs)
+            return shutdown();
+        const int version = owner.stateVersion.load();
+        if (!writing && (version != pushedVersion || now - lastPush > 1000))
+        {
+            if (!owner.isTokenValid(token))
+                return shutdown();
+            pushedVersion = version;
+            lastPush = now;
+            {
+                const juce::ScopedLock sl(owner.lock);
+                outgoing = owner.stateText.toStdString();
+            }
+            if (!outgoing.empty())
+            {
+                writing = true;
+                writeStarted = now;
+                ws->text(true);
+                ws->async_write(asio::buffer(outgoing),
+                                [self = shared_from_this()](beast::error_code e, size_t)
+                                {
+                                    self->writing = false;
+                                    if (e)
+                                        self->shutdown();
+                                });
+            }
+        }
+        tick.expires_after(std::chrono::milliseconds(6));
+        tick.async_wait([self = shared_from_this()](beast::error_code e) { self->onTick(e); });
+    }
+
+    /** A phone that takes no state for this long is dropped, so it holds no pool thread. */
+    static constexpr juce::uint32 stalledWriteMs = 10000;
+
+    WebRemote& owner;
+    asio::io_context& io;
+    beast::tcp_stream stream;
+    beast::flat_buffer buffer, frames;
+    std::optional<http::request_parser<http::string_body>> parser;
+    http::response<http::string_body> response;
+    Request request;
+    juce::String peer, token;
+    std::unique_ptr<websocket::stream<beast::tcp_stream>> ws;
+    asio::steady_timer tick;
+    std::string outgoing;
+    bool writing = false, linkReserved = false;
+    juce::uint32 writeStarted = 0, lastPush = 0;
+    int pushedVersion = -1;
+};
+
+juce::String WebRemote::Request::header(const char* name) const
+{
+    auto found = headers.find(name);
+    return found != headers.end() ? found->second : juce::String();
+}
+
+WebRemote::WebRemote(const juce::String& path) : juce::Thread("Tessaro Web Remote"), settingsPath(path)
+{
+    post = [](std::function<void()> call) { juce::MessageManager::callAsync(std::move(call)); };
+    loadSettings();
+}
+
+WebRemote::~WebRemote()
+{
+    alive->store(false);
+    stop();
+    // Before the members its jobs use.
+    pool.reset();
+}
+
+bool WebRemote::start()
+{
+    if (running)
+        return true;
+    auto made = std::make_unique<Listener>();
+    beast::error_code ec;
+    const tcp::endpoint endpoint(asio::ip::address_v4::any(), (unsigned short) port);
+    made->acceptor.open(endpoint.protocol(), ec);
+    if (!ec)
+        made->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec)
+        made->acceptor.bind(endpoint, ec);
+    if (!ec)
+        made->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec)
+        return false;
+    listener = std::move(made);
+    if (pool == nullptr)
+        pool = std::make_unique<juce::ThreadPool>(poolThreads);
+    stopping = false;
+    running = true;
+    acceptNext();
+    startThread();
+    return true;
+}
+
+void WebRemote::stop()
+{
+    if (!running)
+        return;
+    stopping = true;
+    signalThreadShouldExit();
+    listener->io.stop();
+    stopThread(3000);
+    {
+        const std::lock_guard<std::mutex> guard(liveLock);
+        for (auto& io : live)
+            io->stop();
+    }
+    pool->removeAllJobs(false, 3000);
+    beast::error_code ec;
+    listener->acceptor.close(ec);
+    listener.reset();
+    running = false;
+}
+
+int WebRemote::listenerHandle() const noexcept
+{
+    return listener != nullptr ? (int) listener->acceptor.native_handle() : -1;
+}
+
+void WebRemote::run()
+{
+    listener->io.run();
+}
+
+void WebRemote::acceptNext()
+{
+    auto io = std::make_shared<asio::io_context>();
+    listener->acceptor.async_accept(
+        *io,
+        [this, io](beast::error_code ec, tcp::socket socket)
+        {
+            if (ec == asio::error::operation_aborted || stopping.load() || !listener->acceptor.is_open())
+                return;
+            if (ec)
+            {
+                // A listener that fails (out of descriptors, a network change) is tried again after a
+                // pause instead of at once, so the accept thread never spins.
+                acceptFailures.fetch_add(1);
+                listener->retry.expires_after(std::chrono::milliseconds(100));
+                listener->retry.async_wait(
+                    [this](beast::error_code e)
+                    {
+                        if (!e && !stopping.load())
+                            acceptNext();
+                    });
+                return;
+            }
+            struct Pending
+            {
+                std::shared_ptr<asio::io_context> io;
+                std::optional<tcp::socket> socket;
+                ~Pending() { socket.reset(); }
+            };
+            auto pending = std::make_shared<Pending>();
+            pending->io = io;
+            pending->socket.emplace(std::move(socket));
+            {
+                const std::lock_guard<std::mutex> guard(liveLock);
+                live.insert(io);
+            }
+            pool->addJob(
+                [this, pending]
+                {
+                    {
+                        auto connection =
+                            std::make_shared<Connection>(*this, *pending->io, std::move(*pending->socket));
+                        connection->begin();
+                        pending->io->run();
+                        // Stopped from outside: what is still pending finishes as aborted, while the io
+                        // context that its sockets belong to still exists.
+                        connection->shutdown();
+                        connection.reset();
+                        pending->io->restart();
+                        pending->io->poll();
+                    }
+                    const std::lock_guard<std::mutex> guard(liveLock);
+                    live.erase(pending->io);
+                });
+            acceptNext();
+        });
+}
+
+bool WebRemote::reserveLink() noexcept
+{
+    // Reserved before the handshake, so links upgrading at the same moment cannot pass the limit.
+    int open = webSockets.load();
+    while (open < maxLinks)
+        if (webSockets.compare_exchange_weak(open, open + 1))
+            return true;
+    return false;
+}
+
+void WebRemote::releaseLink() noexcept
+{
+    webSockets.fetch_sub(1);
+}
+
+void WebRemote::setStateJson(const juce::String& text)
+{
+    const juce::ScopedLock sl(lock);
+    if (text == stateText)
+        return;
+    stateText = text;
+    stateVersion.fetch_add(1);
+}
+
+void WebRemote::setTargetsJson(const juce::String& text)
+{
+    const juce::ScopedLock sl(lock);
+    targetsText = text;
+}
+
+juce::StringArray WebRemote::lanAddresses() const
+{
+    juce::StringArray result;
+    for (auto& address : juce::IPAddress::getAllAddresses(false))
+    {
+        auto text = address.toString();
+        if (isPrivateAddress(text) && text != "127.0.0.1" && !text.startsWith("169.254."))
+            result.add("http://" + text + ":" + juce::String(port) + "/");
+    }
+    return result;
+}
+
+bool WebRemote::isPrivateAddress(const juce::String& address)
+{
+    if (address == "::1" || address.startsWith("fe80:") || address.startsWith("fd") ||
+        address.startsWith("fc"))
+        return true;
+    auto parts = juce::StringArray::fromTokens(address, ".", "");
+    if (parts.size() != 4 || !isIpv4Literal(address))
+        return false;
+    const int a = parts[0].getIntValue(), b = parts[1].getIntValue();
+    return a == 10 || a == 127 || (a == 192 && b == 168) || (a == 172 && b >= 16 && b <= 31) ||
+           (a == 169 && b == 254);
+}
+
+bool WebRemote::isAllowedCommand(const juce::var& command)
+{
+    static const juce::StringArray names{"scene", "padkey",  "cmd",  "pan",   "gain",
+                                         "fxp",   "watchfx", "send", "fader", "set"};
+    const auto name = command.getProperty("c", {}).toString();
+    if (!names.contains(name))
+        return false;
+    if (name != "cmd")
+        return true;
+    static const juce::StringArray safe{"tempo.tap", "scene.next", "scene.prev",
+                                        "edit.undo", "edit.redo",  "pad.stop"};
+    const auto id = command.getProperty("id", {}).toString();
+    if (safe.contains(id))
+        return true;
+    const auto number = id.fromFirstOccurrenceOf("pad.", false, false);
+    return id.startsWith("pad.") && number.containsOnly("0123456789") && number.isNotEmpty() &&
+           number.length() <= 2 && number.getIntValue() >= 1 && number.getIntValue() <= 64;
+}
+
+bool WebRemote::isHostAllowed(const Request& r) const
+{
+    const auto host = r.header("host");
+    const auto name = host.upToLastOccurrenceOf(":", false, false);
+    const auto hostPort = host.fromLastOccurrenceOf(":", false, false);
+    if (!host.contains(":") || hostPort.getIntValue() != port || !hostPort.containsOnly("0123456789"))
+        return false;
+    if (!isIpv4Literal(name) && name != "localhost" && name != "[::1]")
+        return false;
+    const auto origin = r.header("origin");
+    return origin.isEmpty() || origin.equalsIgnoreCase("http://" + host);
+}
+
+juce::String WebRemote::jsonField(const juce::String& name, const juce::String& value)
+{
+    auto* object = new juce::DynamicObject();
+    object->setProperty(juce::Identifier(name), value);
+    return juce::JSON::toString(juce::var(object), true);
+}
+
+WebRemote::Answer WebRemote::route(const Request& r)
+{
+    const auto path = r.path.upToFirstOccurrenceOf("?", false, false);
+    const auto error = [](int status, const juce::String& text) {
+        return Answer{status, "application/json", jsonField("error", text)};
+    };
+    if (!isHostAllowed(r))
+        return {403, "text/plain", "Forbidden"};
+    if (r.method == "GET" && (path == "/" || path == "/index.html"))
+        return {200, "text/html; charset=utf-8", controlPage()};
+    if (r.method == "POST" && path == "/api/auth")
+        return signIn(r);
+    if (!isTokenValid(r.header("x-token")))
+        return error(401, "PIN needed");
+    if (r.method == "GET" && path == "/api/state")
+    {
+        lastPoll.store(juce::jmax<juce::uint32>(1, juce::Time::getMillisecondCounter()));
+        const juce::ScopedLock sl(lock);
+        return {200, "application/json",
+                stateText.isEmpty() ? R"({"ch":[],"scenes":[],"scene":-1})" : stateText};
+    }
+    if (r.method == "GET" && path == "/api/targets")
+    {
+        const juce::ScopedLock sl(lock);
+        return {200, "application/json", targetsText.isEmpty() ? R"({"groups":[]})" : targetsText};
+    }
+    if (r.method == "GET" && path == "/api/layout")
+    {
+        auto file = layoutFile();
+        return {200, "application/json", file.existsAsFile() ? file.loadFileAsString() : R"({"buttons":[]})"};
+    }
+    if (r.method == "POST" && path == "/api/layout")
+    {
+        auto parsed = juce::JSON::parse(r.body);
+        if (!(parsed.getDynamicObject() != nullptr) || r.body.length() > maxLayoutChars)
+            return error(400, "Bad layout");
+        auto file = layoutFile();
+        const bool saved = file.getParentDirectory().createDirectory() &&
+                           FileReplace::writeText(file, juce::JSON::toString(parsed, true), true).wasOk();
+        return saved ? Answer{200, "application/json", R"({"ok":true})"} : error(500, "Layout not saved");
+    }
+    if (r.method == "POST" && path == "/api/cmd")
+    {
+        auto parsed = juce::JSON::parse(r.body);
+        if (!(parsed.getDynamicObject() != nullptr))
+            return error(400, "Bad command");
+        if (!isAllowedCommand(parsed))
+            return error(403, "Command not allowed");
+        dispatchCommand(parsed);
+        return {200, "application/json", R"({"ok":true})"};
+    }
+    return {404, "text/plain", "Not found"};
+}
+
+WebRemote::Answer WebRemote::signIn(const Request& r)
+{
+    const auto now = clock();
+    {
+        const juce::ScopedLock sl(attemptsLock);
+        auto& record = attempts[r.peer];
+        if (record.wrongTries >= 5 && now - record.lastWrong < 60000)
+            return {403, "application/json", jsonField("error", "Too many tries. Wait a minute.")};
+        if (now - record.lastWrong >= 60000)
+            record.wrongTries = 0;
+    }
+    const auto body = juce::JSON::parse(r.body);
+    const auto typedPin = body.getProperty("pin", {}).toString().trim();
+    const auto code = body.getProperty("code", {}).toString().trim();
+    bool right = false;
+    {
+        const juce::ScopedLock sl(lock);
+        if (code.isNotEmpty())
+        {
+            right = pairingCode.isNotEmpty() && pairingCode == code && (juce::int32)(pairingExpiry - now) > 0;
+            if (right)
+                pairingCode.clear();
+        }
+        else
+            right = typedPin.isNotEmpty() && typedPin.length() == pin.length() &&
+                    CRYPTO_memcmp(typedPin.toRawUTF8(), pin.toRawUTF8(), (size_t) pin.length()) == 0;
+    }
+    if (!right)
+    {
+        {
+            const juce::ScopedLock sl(attemptsLock);
+            auto& record = attempts[r.peer];
+            ++record.wrongTries;
+            record.lastWrong = now;
+        }
+        juce::Thread::sleep(wrongTryPauseMs);
+        return {403, "application/json", jsonField("error", "Wrong PIN")};
+    }
+    {
+        const juce::ScopedLock sl(attemptsLock);
+        attempts[r.peer].wrongTries = 0;
+    }
+    const auto token = makeToken();
+    if (token.isEmpty())
+        return {500, "application/json", jsonField("error", "Sign-in failed")};
+    const auto digest = digestOf(token);
+    {
+        const juce::ScopedLock sl(lock);
+        tokens.add(digest);
+        while (tokens.size() > maxPhones)
+            tokens.remove(0);
+    }
+    if (!saveSettings())
+    {
+        // A phone that the settings do not hold would be signed out at the next start without a word.
+        const juce::ScopedLock sl(lock);
+        tokens.removeString(digest);
+        return {500, "application/json", jsonField("error", "Sign-in could not be saved")};
+    }
+    return {200, "application/json", jsonField("token", token)};
+}
+
+void WebRemote::dispatchCommand(const juce::var& command)
+{
+    if (!onCommand)
+        return;
+    post(
+        [flag = alive, handler = onCommand, command]
+        {
+            if (flag->load())
+                handler(command);
+        });
+}
+
+juce::String WebRemote::makeToken()
+{
+    return randomHex(20);
+}
+
+juce::String WebRemote::digestOf(const juce::String& token)
+{
+    unsigned char digest[32];
+    unsigned int length = 0;
+    const auto text = token.toStdString();
+    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr) != 1)
+        return {};
+    return hexOf(digest, length);
+}
+
+bool WebRemote::isTokenValid(const juce::String& token) const
+{
+    if (token.length() < 16)
+        return false;
+    const auto digest = digestOf(token);
+    if (digest.length() != 64)
+        return false;
+    const juce::ScopedLock sl(lock);
+    bool found = false;
+    for (auto& stored : tokens)
+        found = (stored.length() == 64 && CRYPTO_memcmp(stored.toRawUTF8(), digest.toRawUTF8(), 64) == 0) ||
+                found;
+    return found;
+}
+
+juce::String WebRemote::makePin()
+{
+    // Rejection keeps every PIN equally likely.
+    for (;;)
+    {
+        juce::uint32 value = 0;
+        if (!PinProtection::randomBytes(&value, sizeof(value)))
+            continue;
+        constexpr juce::uint32 span = 900000, limit = 0xFFFFFFFFu - 0xFFFFFFFFu % span;
+        if (value < limit)
+            return juce::String(100000 + value % span);
+    }
+}
+
+juce::String WebRemote::getPin() const
+{
+    const juce::ScopedLock sl(lock);
+    return pin;
+}
+
+void WebRemote::newPin()
+{
+    {
+        const juce::ScopedLock sl(lock);
+        pin = makePin();
+    }
+    forgetPhones();
+}
+
+int WebRemote::phoneCount() const
+{
+    const juce::ScopedLock sl(lock);
+    return tokens.size();
+}
+
+juce::String WebRemote::makePairingCode()
+{
+    const auto code = randomHex(10);
+    const juce::ScopedLock sl(lock);
+    pairingCode = code;
+    pairingExpiry = clock() + (juce::uint32) pairingLifeMs;
+    return code;
+}
+
+bool WebRemote::forgetPhones()
+{
+    {
+        const juce::ScopedLock sl(lock);
+        tokens.clear();
+    }
+    return saveSettings();
+}
+
+juce::File WebRemote::settingsFile() const
+{
+    if (settingsPath.isNotEmpty())
+        return juce::File(settingsPath);
+    return StandardFolders::applicationData().getChildFile("TessaroNomi").getChildFile("webremote.json");
+}
+
+juce::File WebRemote::layoutFile() const
+{
+    if (settingsPath.isNotEmpty())
+        return juce::File(settingsPath).getSiblingFile("layout.json");
+    return StandardFolders::applicationData()
+        .getChildFile("TessaroNomi")
+        .getChildFile("webremote-layout.json");
+}
+
+void WebRemote::loadSettings()
+{
+    const auto file = settingsFile();
+    const auto stored = juce::JSON::parse(file.loadFileAsString());
+    enabled = (bool) stored.getProperty("enabled", false);
+    port = juce::jlimit(1024, 65535, (int) stored.getProperty("port", 8787));
+    const auto storedPin = stored.getProperty("pin", {}).toString();
+    const auto loadedPin = isSixDigits(storedPin)
+                               ? storedPin
+                               : PinProtection::unprotect(storedPin, file.getSiblingFile("webremote.key"));
+    juce::StringArray loaded;
+    if (auto* list = stored.getProperty("tokens", {}).getArray())
+        for (auto& entry : *list)
+        {
+            const auto text = entry.toString();
+            // A token written in clear is turned into its digest as it is read.
+            loaded.add(isHexDigest(text) ? text : digestOf(text));
+        }
+    const juce::ScopedLock sl(lock);
+    pin = isSixDigits(loadedPin) ? loadedPin : makePin();
+    tokens = loaded;
+}
+
+bool WebRemote::saveSettings()
+{
+    const std::lock_guard<std::mutex> guard(saveMutex);
+    const auto file = settingsFile();
+    juce::String pinCopy;
+    juce::Array<juce::var> tokenList;
+    {
+        const juce::ScopedLock sl(lock);
+        pinCopy = pin;
+        for (auto& t : tokens)
+            tokenList.add(t);
+    }
+    if (!file.getParentDirectory().createDirectory())
+        return false;
+    const auto protectedPin = PinProtection::protect(pinCopy, file.getSiblingFile("webremote.key"));
+    if (protectedPin.isEmpty())
+        return false;
+    auto* object = new juce::DynamicObject();
+    object->setProperty("enabled", enabled);
+    object->setProperty("port", port);
+    object->setProperty("pin", protectedPin);
+    object->setProperty("tokens", tokenList);
+    return FileReplace::writeText(file, juce::JSON::toString(juce::var(object)), true).wasOk();
+}
+
+const juce::String& WebRemote::controlPage()
+{
+    static const juce::String page = juce::String::fromUTF8(TessaroWebRemotePage::controlpage_html,
+                                                            TessaroWebRemotePage::controlpage_htmlSize);
+    return page;
+}

@@ -1,0 +1,174 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+
+namespace boost::asio
+{
+class io_context;
+}
+
+/** The web remote's HTTP/1.1 and WebSocket server: serves the control page to phones on the local
+    network, signs them in with the PIN or a one-time pairing code, hands their commands to the message
+    thread through onCommand and pushes the state text the main window sets. It never touches the mixer.
+
+    One accept thread ("Tessaro Web Remote") and a pool of 28 threads, one connection each; a WebSocket
+    link keeps its pool thread for its whole life (at most 12 links).
+*/
+class WebRemote : private juce::Thread
+{
+public:
+    /** Loads the settings from the file (empty: the default place); does not start. Thread: message. */
+    explicit WebRemote(const juce::String& settingsPath);
+    /** Clears the alive flag first (queued commands are dropped), then stops. Thread: message. */
+    ~WebRemote() override;
+
+    /** The command handler, called on the message thread; while empty, commands are dropped. */
+    std::function<void(const juce::var&)> onCommand;
+    /** Hands a call to the message thread; the default is the framework's callAsync. */
+    std::function<void(std::function<void()>)> post;
+
+    /** Opens the listener on every IPv4 interface and starts the thread; true when running (also when
+        it already was), false when the port cannot be taken. Thread: message. */
+    bool start();
+    /** Closes the listener and ends every connection, stalled ones included. Thread: message. */
+    void stop();
+    bool isRunning() const noexcept { return running; }
+    /** The user's on/off choice; the owner saves the settings after changing it. */
+    bool enabled = false;
+    int getPort() const noexcept { return port; }
+
+    /** Stores a new state text; the version rises only when it differs. Thread: message. */
+    void setStateJson(const juce::String& text);
+    void setTargetsJson(const juce::String& text);
+    int getStateVersion() const noexcept { return stateVersion.load(); }
+    int webSocketCount() const noexcept { return webSockets.load(); }
+    /** The millisecond counter at the last GET of "/api/state"; 0 until the first. */
+    juce::uint32 lastStatePoll() const noexcept { return lastPoll.load(); }
+
+    /** "http://" + address + ":" + port + "/" for every private IPv4 address but loopback and
+        link-local ones. */
+    juce::StringArray lanAddresses() const;
+
+    // Sign-in ---------------------------------------------------------------------------------------------
+    juce::String getPin() const;
+    /** A new PIN, then every phone forgotten (which saves). Thread: message. */
+    void newPin();
+    /** The number of signed-in phones. */
+    int phoneCount() const;
+    /** Makes a new one-time pairing code valid for 120 s, replacing any earlier one, and returns it. */
+    juce::String makePairingCode();
+    /** Signs every phone out and saves. Returns whether the save succeeded. */
+    bool forgetPhones();
+    /** Whether the presented token is one of the signed-in phones'. Thread: any. */
+    bool isTokenValid(const juce::String& token) const;
+
+    /** Six decimal digits from the system's cryptographic random source. */
+    static juce::String makePin();
+    /** Loopback, private and link-local IPv4 (and the IPv6 local forms). */
+    static bool isPrivateAddress(const juce::String& address);
+    /** Whether the server lets a phone send the command: the page's own command names, and for "cmd"
+        only the key commands a button may fire. */
+    static bool isAllowedCommand(const juce::var& command);
+
+    // Settings and layout ---------------------------------------------------------------------------------
+    juce::File settingsFile() const;
+    juce::File layoutFile() const;
+    void loadSettings();
+    /** Writes "webremote.json" through a temporary file; false when the write failed. */
+    bool saveSettings();
+
+    /** The control page, built once. */
+    static const juce::String& controlPage();
+
+    /** The clock the sign-in limits read; tests may replace it before start. */
+    std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };
+    /** The pause after a wrong try, in milliseconds. */
+    int wrongTryPauseMs = 400;
+
+    /** How often the listener failed to accept; each failure waits 100 ms before the next try. */
+    int acceptFailureCount() const noexcept { return acceptFailures.load(); }
+    /** The listening socket's descriptor (-1 while stopped), for tests that break it. */
+    int listenerHandle() const noexcept;
+
+    static constexpr int maxPhones = 32;
+    static constexpr int maxLinks = 12;
+    static constexpr int poolThreads = 28;
+    static constexpr int maxLayoutChars = 60000;
+    static constexpr int pairingLifeMs = 120000;
+
+    /** One answer of the HTTP routes, before it is written. */
+    struct Answer
+    {
+        int status = 200;
+        juce::String type = "application/json", body;
+    };
+    /** One parsed request as the routes see it. */
+    struct Request
+    {
+        juce::String method, path, body, peer;
+        std::map<juce::String, juce::String> headers;
+        juce::String header(const char* name) const;
+    };
+    /** The answer of an HTTP route for a request that is not a WebSocket upgrade. Thread: pool. */
+    Answer route(const Request& request);
+    /** The JSON text {"name": "value"}. */
+    static juce::String jsonField(const juce::String& name, const juce::String& value);
+
+private:
+    class Connection;
+    friend class Connection;
+
+    void run() override;
+    void acceptNext();
+    Answer signIn(const Request& request);
+    /** Host must name this machine by address (no other name can be pointed at it) and Origin, when
+        sent, must be the page's own. */
+    bool isHostAllowed(const Request& request) const;
+    void dispatchCommand(const juce::var& command);
+    juce::String makeToken();
+    static juce::String digestOf(const juce::String& token);
+    bool reserveLink() noexcept;
+    void releaseLink() noexcept;
+
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
+    juce::String settingsPath;
+    bool running = false;
+    int port = 8787;
+    juce::String pin, pairingCode;
+    juce::uint32 pairingExpiry = 0;
+    juce::CriticalSection lock;
+    juce::StringArray tokens;
+    juce::String stateText, targetsText;
+    struct Attempt
+    {
+        int wrongTries = 0;
+        juce::uint32 lastWrong = 0;
+    };
+    std::map<juce::String, Attempt> attempts;
+    juce::CriticalSection attemptsLock;
+    /** Held over a whole save, so saves cannot overtake one another with older token lists. */
+    std::mutex saveMutex;
+    /** Made at the first start, so a window whose remote stays off runs no pool threads. */
+    std::unique_ptr<juce::ThreadPool> pool;
+    std::atomic<bool> stopping{false};
+    std::atomic<int> webSockets{0};
+    std::atomic<int> stateVersion{0};
+    std::atomic<juce::uint32> lastPoll{0};
+    std::atomic<int> acceptFailures{0};
+
+    struct Listener;
+    std::unique_ptr<Listener> listener;
+    /** The io contexts of the connections being served, so stop can end every one of them. */
+    std::mutex liveLock;
+    std::set<std::shared_ptr<boost::asio::io_context>> live;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(WebRemote)
+};

@@ -1,0 +1,29 @@
+#include "webremote/ui/QrView.h"
+
+#include "app/Lang.h"
+
+#include <cmath>
+
+QrView::QrView(const juce::String& text) : qr(QrCode::encode(text))
+{
+    setSize(size, size);
+    setTitle(Lang::tr("QR code"));
+    setDescription(
+        Lang::tr("Scan it with the camera of the phone to open the Controller and sign in. It works for "
+                 "two minutes, once."));
+}
+
+void QrView::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colours::white);
+    if (!qr.ok)
+        return;
+    g.setColour(juce::Colours::black);
+    const float cell = (float) juce::jmin(getWidth(), getHeight()) / (float) (qr.side + 4);
+    const int s = (int) std::ceil(cell);
+    for (int r = 0; r < qr.side; ++r)
+        for (int c = 0; c < qr.side; ++c)
+            if (qr.modules[(size_t) r][(size_t) c])
+                g.fillRect((int) std::floor((float) (c + 2) * cell), (int) std::floor((float) (r + 2) * cell),
+                           s, s);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "webremote/QrCode.h"
+
+/** The pairing QR code in the Web Remote dialog: 240 x 240 pixels, a quiet zone of two modules. A text
+    too long for the code leaves the view white.
+
+    Thread: message
+*/
+class QrView : public juce::Component
+{
+public:
+    explicit QrView(const juce::String& text);
+    void paint(juce::Graphics& g) override;
+    const QrCode& code() const noexcept { return qr; }
+
+    static constexpr int size = 240;
+
+private:
+    QrCode qr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QrView)
+};
