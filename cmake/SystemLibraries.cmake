@@ -32,6 +32,10 @@ add_library(tessaro_ui_system_libs INTERFACE)
 pkg_check_modules(TESSARO_A11Y REQUIRED IMPORTED_TARGET dbus-1 speech-dispatcher)
 target_link_libraries(tessaro_ui_system_libs INTERFACE PkgConfig::TESSARO_A11Y)
 
+# Speech to text of songs for their lyrics: PocketSphinx with its US English model.
+pkg_check_modules(POCKETSPHINX REQUIRED IMPORTED_TARGET pocketsphinx)
+target_link_libraries(tessaro_ui_system_libs INTERFACE PkgConfig::POCKETSPHINX)
+
 # OpenSSL's libcrypto checks the Ed25519 signatures of update documents and hashes downloads.
 pkg_check_modules(LIBCRYPTO REQUIRED IMPORTED_TARGET libcrypto)
 target_link_libraries(tessaro_ui_system_libs INTERFACE PkgConfig::LIBCRYPTO)

@@ -1,5 +1,6 @@
 #include "mainwindow/MainComponent.h"
 
+#include "karaoke/LyricsEngine.h"
 #include "plugins/PluginHost.h"
 
 #include "app/Defaults.h"
@@ -118,6 +119,7 @@ MainComponent::~MainComponent()
     emptyKeyHooks();
     sceneSelector.removeMouseListener(sceneMenuOpener.get());
     saveSettings();
+    Karaoke::Engine::instance().stop();
     // The Hardware window listens to the device manager, which goes before it.
     hardwareWindow.reset();
     VellCables::devicesHook = nullptr;
@@ -316,6 +318,7 @@ void MainComponent::loadStartSettings()
     { return s != nullptr ? s->getBoolValue(key, fallback) : fallback; };
 
     TessaroLookAndFeel::setGlassMode(juce::jlimit(0, 2, whole("menuStyle", 2)));
+    Karaoke::Engine::instance().setEnabled(flag("karaokeLyrics", true));
     setTempo(number("tempoBpm", 120.0));
     MixSwitches::liveMode().store(flag("liveMode", true));
     MixSwitches::processing64().store(flag("processing64", true));

@@ -575,6 +575,7 @@ public:
     static constexpr int setupHardwareItem = 1;
     static constexpr int setupAudioDeviceItem = 5;
     static constexpr int setupWebRemoteItem = 54;
+    static constexpr int setupLyricsItem = 82;
     static constexpr int setupPanLawBase = 100;
     /** "Multi-core off", then base + n for n workers. */
     static constexpr int setupMultiCoreBase = 200;

@@ -26,6 +26,8 @@ packages=(
     # Tests: media files made with the ffmpeg command, the web remote's page in a headless browser,
     # and its QR codes decoded back.
     ffmpeg chromium chromium-driver python3-selenium zbar-tools
+    # Speech to text of songs for their lyrics, and the spoken words its tests recognise.
+    libpocketsphinx-dev pocketsphinx-en-us flite sox
     # Benchmark only: the LV2 host and the peer plug-ins the effects are timed against.
     liblilv-dev lv2-dev lsp-plugins-lv2 x42-plugins calf-plugins
 )

@@ -9,6 +9,7 @@
 #include "app/TessaroLookAndFeel.h"
 #include "engine/AppCaptureManager.h"
 #include "engine/MixSwitches.h"
+#include "karaoke/LyricsEngine.h"
 
 namespace
 {
@@ -84,6 +85,8 @@ juce::PopupMenu MainComponent::setupMenu()
     menu.addSubMenu(Lang::tr("Pan Law (mono pan + Stereo Pan)"), panLaw);
     menu.addSeparator();
     addUpdateMenuItems(menu);
+    menu.addItem(setupLyricsItem, Lang::tr("Make karaoke lyrics"), true,
+                 Karaoke::Engine::instance().isEnabled());
     return menu;
 }
 
@@ -122,6 +125,14 @@ void MainComponent::handleSetupMenuResult(int id)
         saveSetting("pdcEnabled", on);
         // The delays follow at once rather than at the next tick.
         engine.updatePdc();
+    }
+    else if (id == setupLyricsItem)
+    {
+        auto& lyrics = Karaoke::Engine::instance();
+        lyrics.setEnabled(!lyrics.isEnabled());
+        saveSetting("karaokeLyrics", lyrics.isEnabled());
+        if (A11y::screenReaderActive())
+            A11y::announce(Lang::tr(lyrics.isEnabled() ? "Karaoke lyrics on" : "Karaoke lyrics off"), false);
     }
     else if (id == setupLiveModeItem)
     {

@@ -2,6 +2,8 @@
 // songs table's cells.
 #include "player/ui/RecorderContent.h"
 
+#include "karaoke/LyricsEngine.h"
+
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
@@ -28,8 +30,21 @@ PlayerLib::Playlist* Content::karaokePlaylist()
 
 void Content::syncKaraoke()
 {
-    // The lyrics engine that makes the Karaoke playlist's lyrics is not part of this program yet; the
-    // playlist itself is kept so its songs are ready for it.
+    const auto folder = playerFolder();
+    std::vector<Karaoke::Engine::Job> jobs;
+    if (const auto* playlist = karaokePlaylist())
+        for (const auto& key : playlist->items)
+        {
+            const auto file = PlayerLib::fileForKey(folder, key);
+            const auto song = library.songs.find(key);
+            const auto title = song != library.songs.end() && song->second.title.isNotEmpty()
+                                   ? song->second.title
+                                   : file.getFileNameWithoutExtension();
+            jobs.push_back({key, file.getFullPathName(), title});
+        }
+    auto& lyrics = Karaoke::Engine::instance();
+    lyrics.setLibraryFolder(folder);
+    lyrics.setQueue(std::move(jobs));
 }
 
 void Content::saveLibrary()

@@ -4,6 +4,7 @@
 #include "effects/dynamics-eq/EffectRegistry.h"
 #include "engine/AppCaptureManager.h"
 #include "engine/MixSwitches.h"
+#include "karaoke/LyricsEngine.h"
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
 #include "support/Alerts.h"
@@ -84,7 +85,7 @@ TEST_F(SetupMenu, ItsProcessingSubmenuOffersPrecisionCoresAndCompensation)
         "Processing|Live Mode (no lookahead)|Mute applications while Tessaro captures them|Hardware|Key "
         "Commands|Web Remote|Plug-Ins|-|Pan Law (mono pan + Stereo Pan)|-|Check for Updates|Check for "
         "updates "
-        "automatically");
+        "automatically|Make karaoke lyrics");
     const auto* processing = MenuItems::submenu(menu, "Processing");
     ASSERT_NE(processing, nullptr);
     juce::StringArray expected{"64-bit (best quality)", "32-bit (light CPU)", "-", "Multi-core off"};
@@ -199,6 +200,24 @@ TEST_F(SetupMenu, TheOtherPrecisionAnsweredLaterIsPendingUntilThePrecisionInUseI
     main().handleSetupMenuResult(MainComponent::setupProcessing32Item);
     MainWindowRig::answer("Processing", "Cancel");
     EXPECT_EQ(saved("processing64"), "1");
+}
+
+TEST_F(SetupMenu, KaraokeLyricsAreSwitchedStoredAndReadBackAtTheNextStart)
+{
+    auto& lyrics = Karaoke::Engine::instance();
+    EXPECT_TRUE(lyrics.isEnabled());
+    EXPECT_TRUE(item(MainComponent::setupLyricsItem)->isTicked);
+    main().handleSetupMenuResult(MainComponent::setupLyricsItem);
+    EXPECT_FALSE(lyrics.isEnabled());
+    EXPECT_FALSE(item(MainComponent::setupLyricsItem)->isTicked);
+    EXPECT_EQ(saved("karaokeLyrics"), "0");
+
+    lyrics.setEnabled(true);
+    restart();
+    EXPECT_FALSE(lyrics.isEnabled());
+    main().handleSetupMenuResult(MainComponent::setupLyricsItem);
+    EXPECT_TRUE(lyrics.isEnabled());
+    EXPECT_EQ(saved("karaokeLyrics"), "1");
 }
 
 TEST_F(SetupMenu, LiveModePanLawAndTheCaptureMuteAreSwitchedAndStored)
