@@ -121,8 +121,8 @@ void Content::startUp()
     }
     onTopToggle.setToggleState(library.onTop, juce::dontSendNotification);
     loopKey.setToggleState(library.loop, juce::dontSendNotification);
-    autoGainToggle.setToggleState(library.autoGain, juce::dontSendNotification);
-    targetButton.setButtonText(juce::String(library.autoTarget, 0) + " LUFS");
+    updateAutoGainControls();
+    applySongGain();
 
     rebuildSidebar();
     refreshSongs({});
@@ -219,6 +219,7 @@ void Content::timerCallback()
         rebuildSidebar();
         refreshSongs({});
     }
+    followTransport();
     if (auto* player = host.player)
         meter.setLevels(player->peakLeft.load(), player->peakRight.load());
 }
