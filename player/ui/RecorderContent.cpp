@@ -46,6 +46,7 @@ void VolumeKnob::mouseUp(const juce::MouseEvent&)
 Content::Content(Host hostRecord) : host(std::move(hostRecord))
 {
     formats.registerBasicFormats();
+    waveMaker.onReady = [this](const juce::File& song, bool detailed) { waveformReady(song, detailed); };
     makeControls();
     refreshSources();
 

@@ -13,6 +13,7 @@
 #include "player/Library.h"
 #include "player/MediaFiles.h"
 #include "player/SongList.h"
+#include "player/WaveMaker.h"
 #include "player/ui/ProKey.h"
 #include "player/ui/RecorderHost.h"
 #include "player/ui/TransportLcd.h"
@@ -185,6 +186,8 @@ public:
     void loadSong(const juce::String& file, bool play);
     /** Shows the song's cached waveform, or asks for it and shows a hint meanwhile. */
     void showWaveform(const juce::String& file);
+    /** A cache file of a song is in place: the view and Auto Gain take it up. */
+    void waveformReady(const juce::File& song, bool detailed);
     /** The waveform view's click: seeks the loaded song, or loads the shown one and starts it there. */
     void seekShownSong(double seconds);
     void setLoop(bool on);
@@ -255,6 +258,7 @@ public:
     bool sortForwards = true;
     juce::TextButton outputButton, openButton, resetButton, cancelImportButton, targetButton;
     PlayerLib::ZoomWave wave;
+    PlayerLib::WaveMaker waveMaker;
     juce::TextEditor searchBox;
     juce::Label volumeLabel, statusLabel;
     juce::ComboBox sourceBox;

@@ -95,6 +95,7 @@ void Content::loadSong(const juce::String& file, bool play)
         // The player stops, rewinds and swaps the stream in; the one it held lives on 3000 ms.
         player->loadFile(file);
         applySongGain();
+        waveMaker.request(juce::File(file), true);
         showWaveform(file);
         setStatusText(
             Lang::tr("Output: choose \"Media\" in a channel's INPUT (or tick it on top of the input)."));
@@ -118,9 +119,19 @@ void Content::showWaveform(const juce::String& file)
     {
         waveform.coarse = true;
         wave.setWaveform(std::move(waveform));
+        waveMaker.request(juce::File(file), true);
         return;
     }
+    waveMaker.request(juce::File(file), true);
     wave.showText(Lang::tr("Making the waveform (only the first time)"));
+}
+
+void Content::waveformReady(const juce::File& song, bool detailed)
+{
+    if (samePath(song.getFullPathName(), shownSong) && (detailed || !wave.hasWaveform))
+        showWaveform(shownSong);
+    if (detailed && samePath(song.getFullPathName(), currentSong))
+        applySongGain(); // Auto Gain can level the song once its loudness is known
 }
 
 void Content::seekShownSong(double seconds)

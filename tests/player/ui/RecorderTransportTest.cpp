@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/RetroPlayer.h"
+#include "player/Loudness.h"
 #include "player/Waveform.h"
 #include "player/ui/RecorderContent.h"
+#include "support/Artefacts.h"
 #include "support/EngineRig.h"
 #include "support/MessagePump.h"
 #include "support/Signals.h"
@@ -136,6 +138,7 @@ TEST(RecorderTransport, ASelectedSongPlaysThroughTheMediaChannelAtItsLevelAndAut
     EXPECT_NEAR(Signals::amplitudeAt(out[1], toneHz, rate, 2048, 8192), 0.125, 2e-3);
 
     // Auto Gain at -14 LUFS on a song measured at -8 LUFS with its peak at -0.5 dB: 6 dB down.
+    ASSERT_TRUE(pumpMessagesUntil([&] { return content.wave.hasWaveform; }, 20000)) << "the maker is done";
     ASSERT_TRUE(PlayerLib::writeLoudness(juce::File(rig.file(0)), -8.0, -0.5).wasOk());
     content.setAutoGain(true);
     EXPECT_EQ(content.statusLabel.getText(), "Auto Gain on");
@@ -334,6 +337,8 @@ TEST(RecorderTransport, AutoGainFollowsTheLoudnessTargetAndTheClamp)
     ASSERT_TRUE(rig.made);
     auto& content = *rig.content;
     content.songsTable->selectRow(0);
+    // The loudness files below stand in for the maker's, so it must have written its own first.
+    ASSERT_TRUE(pumpMessagesUntil([&] { return content.wave.hasWaveform; }, 20000));
     for (const auto& c : cases)
     {
         ASSERT_TRUE(PlayerLib::writeLoudness(juce::File(rig.file(0)), c.loudness, c.peak).wasOk());
@@ -351,4 +356,47 @@ TEST(RecorderTransport, AutoGainFollowsTheLoudnessTargetAndTheClamp)
     content.loudnessCache.clear();
     content.applySongGain();
     EXPECT_EQ(rig.player.secondGain().load(), 1.0f);
+}
+
+TEST(RecorderTransport, ALoadedSongShowsAHintUntilItsWaveformIsMadeAndThenTheWaveformWithThePlayHead)
+{
+    TransportRig rig(1, 2.0);
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    content.songsTable->selectRow(0);
+    EXPECT_FALSE(content.wave.hasWaveform);
+    EXPECT_EQ(content.wave.messageText, "Making the waveform (only the first time)");
+    ASSERT_TRUE(pumpMessagesUntil([&] { return content.wave.hasWaveform; }, 20000));
+    EXPECT_EQ(content.wave.waveform.numPairs(), 1500);
+    EXPECT_TRUE(content.wave.messageText.isEmpty());
+
+    ASSERT_TRUE(rig.decoded());
+    content.playPause();
+    rig.render(48000);
+    const auto image = content.createComponentSnapshot(content.getLocalBounds());
+    EXPECT_TRUE(saveArtefact(image, "player/transport-waveform").existsAsFile());
+    // The play head at half the song: a bright column in the middle of the view.
+    const auto waveArea = content.getLocalArea(&content.wave, content.wave.getLocalBounds());
+    const int headX = waveArea.getX() + (content.wave.getWidth() - 2) / 2;
+    const auto head = image.getPixelAt(headX, waveArea.getY() + 4);
+    EXPECT_GT(head.getBrightness(), 0.8f);
+
+    // With the loudness known after the detail pass, Auto Gain plays the song at its -14 LUFS target,
+    // as measured on what the player gives.
+    content.setAutoGain(true);
+    EXPECT_GT(rig.player.secondGain().load(), 1.5f);
+    rig.player.seek(0.0);
+    rig.render(12000); // the song gain has glided to its value
+    PlayerLib::LoudnessMeter meter(rate, 2);
+    std::vector<float> left(512), right(512);
+    for (int done = 0; done < 72000; done += 512)
+    {
+        rig.player.render(left.data(), right.data(), 512, rate);
+        for (int i = 0; i < 512; ++i)
+        {
+            const float frame[2] = {left[(size_t) i], right[(size_t) i]};
+            meter.addFrame(frame);
+        }
+    }
+    EXPECT_NEAR(meter.integratedLufs(), -14.0, 0.1);
 }
