@@ -221,6 +221,7 @@ void Content::timerCallback()
         refreshSongs({});
     }
     followTransport();
+    showTransportState();
     if (auto* player = host.player)
         meter.setLevels(player->peakLeft.load(), player->peakRight.load());
 }

@@ -316,6 +316,8 @@ private:
     void announce(const juce::String& text);
     /** The timer's transport step: a waiting seek, and Loop or the next song at the end of a song. */
     void followTransport();
+    /** The transport display after the loaded song: its time, length and time left, and its title. */
+    void showTransportState();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Content)
 };

@@ -410,6 +410,22 @@ void Content::followTransport()
         playRelative(1);
 }
 
+void Content::showTransportState()
+{
+    if (recording)
+        return; // the take's own display
+    if (!isSongLoaded())
+    {
+        lcd.setTexts(TimeText::minSec(0.0), {}, {});
+        return;
+    }
+    const double position = host.player->positionSeconds();
+    const double length = host.player->lengthSeconds();
+    lcd.setTexts(TimeText::minSec(position), Lang::tr("NOW PLAYING: ") + nowPlayingTitle(),
+                 Lang::tr("of ") + TimeText::minSec(length) + "   " + Lang::tr("left ") +
+                     TimeText::minSec(juce::jmax(0.0, length - position)));
+}
+
 bool Content::songLoudness(const juce::String& file, double& loudness, double& peak)
 {
     const auto cached = loudnessCache.find(file);

@@ -373,6 +373,10 @@ TEST(RecorderTransport, ALoadedSongShowsAHintUntilItsWaveformIsMadeAndThenTheWav
     ASSERT_TRUE(rig.decoded());
     content.playPause();
     rig.render(48000);
+    content.timerCallback();
+    EXPECT_EQ(content.lcd.timeText, "0:01");
+    EXPECT_EQ(content.lcd.songText, "NOW PLAYING: Song 1");
+    EXPECT_EQ(content.lcd.sourceText, "of 0:02   left 0:01");
     const auto image = content.createComponentSnapshot(content.getLocalBounds());
     EXPECT_TRUE(saveArtefact(image, "player/transport-waveform").existsAsFile());
     // The play head at half the song: a bright column in the middle of the view.
