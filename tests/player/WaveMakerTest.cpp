@@ -3,26 +3,13 @@
 #include "player/Library.h"
 #include "player/WaveMaker.h"
 #include "player/Waveform.h"
+#include "support/FfmpegMedia.h"
 #include "support/MessagePump.h"
 #include "support/TempFolder.h"
 #include "support/TestAudio.h"
 
 namespace
 {
-/** Makes a media file with ffmpeg from a lavfi source; the arguments go to the program directly. */
-bool makeWithFfmpeg(const juce::File& file, const juce::String& source, const juce::StringArray& extra = {})
-{
-    juce::StringArray args{"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error",
-                           "-y",     "-f",       "lavfi",        "-i",        source};
-    args.addArray(extra);
-    args.add(file.getFullPathName());
-    juce::ChildProcess process;
-    if (!process.start(args, juce::ChildProcess::wantStdErr))
-        return false;
-    process.readAllProcessOutput();
-    return process.waitForProcessToFinish(120000) && process.getExitCode() == 0 && file.existsAsFile();
-}
-
 /** A maker whose Player folder is a temporary one; the completions are counted by song and kind. */
 struct MakerRig
 {
@@ -52,7 +39,7 @@ TEST(WaveMaker, ASongGetsItsDetailedWaveformAndItsLoudnessButNoOverviewWhenShort
     MakerRig rig;
     const auto song = rig.folder.getChildFile("tone.wav");
     // ffmpeg's sine has a peak of 1/8 (-18.06 dBFS); both sides carry it, so it measures -18.06 LUFS.
-    ASSERT_TRUE(makeWithFfmpeg(song, "sine=frequency=1000:sample_rate=48000:duration=2",
+    ASSERT_TRUE(makeLavfiMedia(song, "sine=frequency=1000:sample_rate=48000:duration=2",
                                {"-af", "pan=stereo|c0=c0|c1=c0", "-c:a", "pcm_s16le"}));
     rig.maker->request(song, false);
     ASSERT_TRUE(pumpMessagesUntil([&] { return rig.detailedReady == 1; }, 20000));
@@ -103,7 +90,7 @@ TEST(WaveMaker, ALongSongGetsItsOverviewFirstAndAClosedMakerStopsItsWorkersWitho
     // Guards against a maker whose destruction hangs on, or kills, a worker in the middle of a long song.
     MakerRig rig;
     const auto song = rig.folder.getChildFile("long.flac");
-    ASSERT_TRUE(makeWithFfmpeg(song, "sine=frequency=440:sample_rate=44100:duration=1800",
+    ASSERT_TRUE(makeLavfiMedia(song, "sine=frequency=440:sample_rate=44100:duration=1800",
                                {"-c:a", "flac", "-compression_level", "0"}));
     rig.maker->request(song, true);
     ASSERT_TRUE(pumpMessagesUntil([&] { return rig.overviewReady == 1; }, 60000));

@@ -6,6 +6,7 @@
 #include "player/ui/RecorderContent.h"
 #include "support/Artefacts.h"
 #include "support/EngineRig.h"
+#include "support/FfmpegMedia.h"
 #include "support/MessagePump.h"
 #include "support/Signals.h"
 #include "support/TempFolder.h"
@@ -18,30 +19,11 @@ constexpr double rate = 48000.0;
 constexpr double toneHz = 750.0; // 64 samples a cycle at 48 kHz
 
 /** A sine of `seconds` at 750 Hz and 48 kHz, written as 16-bit stereo WAV by ffmpeg (whose sine source
-    has an amplitude of 1/8; both sides copy it, where the default upmix would lower it by 3 dB). The
-   arguments go to the program directly, never through a shell. */
+    has an amplitude of 1/8; both sides copy it, where the default upmix would lower it by 3 dB). */
 bool makeTone(const juce::File& file, double seconds)
 {
-    juce::ChildProcess process;
-    const juce::StringArray args{"ffmpeg",
-                                 "-nostdin",
-                                 "-hide_banner",
-                                 "-loglevel",
-                                 "error",
-                                 "-y",
-                                 "-f",
-                                 "lavfi",
-                                 "-i",
-                                 "sine=frequency=750:sample_rate=48000:duration=" + juce::String(seconds),
-                                 "-af",
-                                 "pan=stereo|c0=c0|c1=c0",
-                                 "-c:a",
-                                 "pcm_s16le",
-                                 file.getFullPathName()};
-    if (!process.start(args, juce::ChildProcess::wantStdErr))
-        return false;
-    process.readAllProcessOutput();
-    return process.waitForProcessToFinish(60000) && process.getExitCode() == 0 && file.existsAsFile();
+    return makeLavfiMedia(file, "sine=frequency=750:sample_rate=48000:duration=" + juce::String(seconds),
+                          {"-af", "pan=stereo|c0=c0|c1=c0", "-c:a", "pcm_s16le"});
 }
 
 /** A media window content on a Player folder of its own that holds tone files, with the process-wide
