@@ -127,6 +127,10 @@ void Content::startUp()
 
     rebuildSidebar();
     refreshSongs({});
+    // Every song's waveform and loudness are made in the background, so Auto Gain knows a song's
+    // level before it first plays.
+    for (const auto& [key, song] : library.songs)
+        waveMaker.request(PlayerLib::fileForKey(folder, key), false);
 }
 
 void Content::restorePlayingSong()

@@ -386,3 +386,23 @@ TEST(RecorderTransport, ALoadedSongShowsAHintUntilItsWaveformIsMadeAndThenTheWav
     }
     EXPECT_NEAR(meter.integratedLufs(), -14.0, 0.1);
 }
+
+TEST(RecorderTransport, EverySongIsMeasuredInTheBackgroundSoAutoGainHoldsFromTheFirstSample)
+{
+    // Guards against a song that starts at unity and jumps to its Auto Gain once it is measured.
+    TransportRig rig(2, 1.0);
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    double loudness = 0.0, peak = 0.0;
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            return PlayerLib::readLoudness(juce::File(rig.file(0)), loudness, peak) &&
+                   PlayerLib::readLoudness(juce::File(rig.file(1)), loudness, peak);
+        },
+        20000))
+        << "neither song was chosen";
+    content.setAutoGain(true);
+    content.playRow(1);
+    EXPECT_NEAR(juce::Decibels::gainToDecibels(rig.player.secondGain().load()), -14.0 - loudness, 1e-3);
+}
