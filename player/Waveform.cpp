@@ -125,11 +125,15 @@ bool readLoudness(const juce::File& song, double& loudness, double& peak)
 
 juce::Result writeLoudness(const juce::File& song, double loudness, double peak)
 {
+    return writeLoudnessFile(waveCacheFile(song).withFileExtension("vllu"), loudness, peak);
+}
+
+juce::Result writeLoudnessFile(const juce::File& file, double loudness, double peak)
+{
     juce::MemoryOutputStream out;
     out.writeInt((int) loudnessMagic);
     writeDouble(out, loudness);
     writeDouble(out, peak);
-    const auto file = waveCacheFile(song).withFileExtension("vllu");
     file.getParentDirectory().createDirectory();
     return FileReplace::write(file, out.getData(), out.getDataSize());
 }

@@ -39,4 +39,6 @@ juce::Result writeWaveform(const juce::File& cacheFile, const Waveform& waveform
     its checks. */
 bool readLoudness(const juce::File& song, double& loudness, double& peak);
 juce::Result writeLoudness(const juce::File& song, double loudness, double peak);
+/** Writes a loudness file at its own path (the maker names it on the message thread). */
+juce::Result writeLoudnessFile(const juce::File& file, double loudness, double peak);
 } // namespace PlayerLib

@@ -46,6 +46,7 @@ void VolumeKnob::mouseUp(const juce::MouseEvent&)
 Content::Content(Host hostRecord) : host(std::move(hostRecord))
 {
     formats.registerBasicFormats();
+    waveMaker.onReady = [this](const juce::File& song, bool detailed) { waveformReady(song, detailed); };
     makeControls();
     refreshSources();
 
@@ -121,11 +122,15 @@ void Content::startUp()
     }
     onTopToggle.setToggleState(library.onTop, juce::dontSendNotification);
     loopKey.setToggleState(library.loop, juce::dontSendNotification);
-    autoGainToggle.setToggleState(library.autoGain, juce::dontSendNotification);
-    targetButton.setButtonText(juce::String(library.autoTarget, 0) + " LUFS");
+    updateAutoGainControls();
+    applySongGain();
 
     rebuildSidebar();
     refreshSongs({});
+    // Every song's waveform and loudness are made in the background, so Auto Gain knows a song's
+    // level before it first plays.
+    for (const auto& [key, song] : library.songs)
+        waveMaker.request(PlayerLib::fileForKey(folder, key), false);
 }
 
 void Content::restorePlayingSong()
@@ -219,6 +224,8 @@ void Content::timerCallback()
         rebuildSidebar();
         refreshSongs({});
     }
+    followTransport();
+    showTransportState();
     if (auto* player = host.player)
         meter.setLevels(player->peakLeft.load(), player->peakRight.load());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "player/Library.h"
 #include "player/MediaFiles.h"
 #include "player/SongList.h"
+#include "player/WaveMaker.h"
 #include "player/ui/ProKey.h"
 #include "player/ui/RecorderHost.h"
 #include "player/ui/TransportLcd.h"
@@ -175,6 +177,47 @@ public:
     juce::StringArray selectedRows() const;
     void reselectRows(const juce::StringArray& files);
     void setStatusText(const juce::String& text);
+    void selectAll();
+    /** The one selected song: loaded ready to play, or only shown while another song plays. */
+    void announceSelectedSong();
+    /** The player holds the stream of the file the content handed it. */
+    bool isSongLoaded() const;
+    /** Loads the song into the engine's player (unless it is loaded already) and starts it on `play`. */
+    void loadSong(const juce::String& file, bool play);
+    /** Shows the song's cached waveform, or asks for it and shows a hint meanwhile. */
+    void showWaveform(const juce::String& file);
+    /** A cache file of a song is in place: the view and Auto Gain take it up. */
+    void waveformReady(const juce::File& song, bool detailed);
+    /** The waveform view's click: seeks the loaded song, or loads the shown one and starts it there. */
+    void seekShownSong(double seconds);
+    void setLoop(bool on);
+    void showPlayMenu(juce::Component* anchor);
+
+    // Transport
+    /** Runs a transport control by index: 0 Previous song, 1 Play / pause, 2 Stop, 3 Record, 4 Next
+        song, 5 Loop, 6 Shuffle, 7 Back 5 seconds, 8 Forward 5 seconds; other indices do nothing. */
+    void triggerControl(int index);
+    void playPause();
+    /** Plays the row `offset` rows from the current song's last row (a random other row with Shuffle). */
+    void playRelative(int offset);
+    /** Starts the loaded song and counts a play. */
+    void startPlaying();
+    void stopPressed();
+    double playProgress() const;
+    juce::String nowPlayingTitle() const;
+    juce::String shownSongName() const;
+    juce::String rowTitle(int row) const;
+    bool isRowSelected(int row) const;
+    void selectRow(int row, juce::ModifierKeys mods);
+    void playRow(int row);
+    /** The song's loudness (LUFS) and peak (dB) from its loudness file, kept once read. */
+    bool songLoudness(const juce::String& file, double& loudness, double& peak);
+    /** Sets the player's song gain from Auto Gain: exactly 1 when it is off or the loudness is unknown. */
+    void applySongGain();
+    void updateAutoGainControls();
+    void setAutoGain(bool on);
+    juce::String autoTargetText() const;
+    void showAutoTargetMenu(juce::Component* anchor);
 
     // Songs table
     int getNumRows() override;
@@ -182,6 +225,9 @@ public:
     void paintCell(juce::Graphics& g, int row, int column, int width, int height, bool selected) override;
     void sortOrderChanged(int newSortColumnId, bool isForwards) override;
     juce::String getCellTooltip(int row, int column) override;
+    void selectedRowsChanged(int lastRowSelected) override;
+    void cellDoubleClicked(int row, int column, const juce::MouseEvent& e) override;
+    void returnKeyPressed(int lastRowSelected) override;
 
     // Mouse and drops
     void mouseDown(const juce::MouseEvent& e) override;
@@ -212,6 +258,7 @@ public:
     bool sortForwards = true;
     juce::TextButton outputButton, openButton, resetButton, cancelImportButton, targetButton;
     PlayerLib::ZoomWave wave;
+    PlayerLib::WaveMaker waveMaker;
     juce::TextEditor searchBox;
     juce::Label volumeLabel, statusLabel;
     juce::ComboBox sourceBox;
@@ -228,6 +275,8 @@ public:
     std::unique_ptr<juce::TableListBox> songsTable;
     juce::String currentSong, playerFile, shownSong;
     double pendingSeek = -1.0;
+    /** Loudness and peak of each song whose loudness file was read, by file. */
+    std::map<juce::String, std::pair<double, double>> loudnessCache;
     juce::AudioFormatManager formats;
     std::atomic<bool> importCancelled{false}, closing{false};
     ColumnWatch columnWatch{*this};
@@ -244,6 +293,8 @@ public:
     bool fileDragOver = false;
     bool recording = false;
     bool wasPlaying = false;
+    /** The loaded song was paused by Play: starting it again is a resume and counts no play. */
+    bool paused = false;
     bool listDirty = false;
     /** The library has been loaded: list refreshes before that would judge an empty record. */
     bool started = false;
@@ -263,6 +314,10 @@ private:
     bool takeStep(std::vector<LibrarySnapshot>& from, std::vector<LibrarySnapshot>& to,
                   const juce::String& word);
     void announce(const juce::String& text);
+    /** The timer's transport step: a waiting seek, and Loop or the next song at the end of a song. */
+    void followTransport();
+    /** The transport display after the loaded song: its time, length and time left, and its title. */
+    void showTransportState();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Content)
 };

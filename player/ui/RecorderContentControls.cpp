@@ -108,10 +108,21 @@ void Content::makeControls()
     forwardKey.setTooltip(Lang::tr("Forward 5 seconds (hold the key to keep going on)."));
     backKey.setRepeatWhileHeld(500, 120);
     forwardKey.setRepeatWhileHeld(500, 120);
-    loopKey.onClick = [this]
+    loopKey.onClick = [this] { setLoop(loopKey.getToggleState()); };
+    playKey.onClick = [this] { playPause(); };
+    playKey.onMenu = [this] { showPlayMenu(&playKey); };
+    stopKey.onClick = [this] { stopPressed(); };
+    prevKey.onClick = [this] { playRelative(-1); };
+    nextKey.onClick = [this] { playRelative(1); };
+    backKey.onClick = [this]
     {
-        library.loop = loopKey.getToggleState();
-        saveLibrary();
+        if (isSongLoaded())
+            host.player->seek(host.player->positionSeconds() - 5.0);
+    };
+    forwardKey.onClick = [this]
+    {
+        if (isSongLoaded())
+            host.player->seek(host.player->positionSeconds() + 5.0);
     };
 
     lcd.setTooltip(Lang::tr("The time of the song or of the recording, the song and the recording source."));
@@ -137,11 +148,8 @@ void Content::makeControls()
                  "at -1 dBTP at most. No limiter: the dynamics stay."));
     autoGainToggle.setTitle(Lang::tr("Auto Gain"));
     autoGainToggle.setToggleState(library.autoGain, juce::dontSendNotification);
-    autoGainToggle.onClick = [this]
-    {
-        library.autoGain = autoGainToggle.getToggleState();
-        saveLibrary();
-    };
+    autoGainToggle.onClick = [this] { setAutoGain(autoGainToggle.getToggleState()); };
+    targetButton.onClick = [this] { showAutoTargetMenu(&targetButton); };
     targetButton.setTooltip(Lang::tr("The loudness target of Auto Gain"));
     targetButton.setTitle(Lang::tr("Auto Gain target"));
     for (auto* c : std::initializer_list<juce::Component*>{&pinToggle, &videoToggle, &lyricsToggle,
@@ -237,12 +245,7 @@ void Content::makeControls()
     searchBox.onReturnKey = [this]
     {
         if (!rows.empty())
-        {
-            const juce::ScopedValueSetter<bool> quiet(quietSelection, true);
-            songsTable->selectRow(0);
-            currentSong = rows[0].file;
-            setStatusText(rows[0].title);
-        }
+            playRow(0);
     };
     addAndMakeVisible(searchBox);
 
@@ -253,13 +256,18 @@ void Content::makeControls()
                    ? host.player->positionSeconds()
                    : -1.0e9;
     };
+    wave.onSeek = [this](double seconds) { seekShownSong(seconds); };
     addAndMakeVisible(wave);
 
     prevKey.setButtonText(Lang::tr("PREV"));
     nextKey.setButtonText(Lang::tr("NEXT"));
     shuffleKey.setButtonText(Lang::tr("SHUFFLE"));
     shuffleKey.setClickingTogglesState(true);
-    shuffleKey.onClick = [this] { saveView(); };
+    shuffleKey.onClick = [this]
+    {
+        saveView();
+        setStatusText(Lang::tr(shuffleKey.getToggleState() ? "Shuffle on" : "Shuffle off"));
+    };
     prevKey.setTooltip(Lang::tr("Previous song in this list"));
     nextKey.setTooltip(Lang::tr("Next song in this list"));
     shuffleKey.setTooltip(Lang::tr("Shuffle: the next song is a random one from this list"));

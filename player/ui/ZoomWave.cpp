@@ -8,6 +8,7 @@ void ZoomWave::setWaveform(Waveform newWaveform)
 {
     waveform = std::move(newWaveform);
     hasWaveform = true;
+    messageText = {};
     repaint();
 }
 
@@ -15,6 +16,15 @@ void ZoomWave::clear()
 {
     waveform = {};
     hasWaveform = false;
+    messageText = {};
+    repaint();
+}
+
+void ZoomWave::showText(const juce::String& text)
+{
+    waveform = {};
+    hasWaveform = false;
+    messageText = text;
     repaint();
 }
 
@@ -31,7 +41,8 @@ void ZoomWave::paint(juce::Graphics& g)
     {
         g.setColour(Theme::textDim);
         g.setFont(juce::Font(14.0f));
-        g.drawText(emptyText, getLocalBounds().reduced(8), juce::Justification::centred, true);
+        g.drawText(messageText.isNotEmpty() ? messageText : emptyText, getLocalBounds().reduced(8),
+                   juce::Justification::centred, true);
         return;
     }
     const int pairs = waveform.numPairs();
@@ -49,6 +60,15 @@ void ZoomWave::paint(juce::Graphics& g)
             high = juce::jmax(high, (int) waveform.peaks[(size_t) p * 2 + 1]);
         }
         g.drawVerticalLine(x, mid - (float) high / 127.0f * mid, mid - (float) low / 127.0f * mid + 1.0f);
+    }
+    const double at = positionSource ? positionSource() : -1.0;
+    const double seconds =
+        waveform.sampleRate > 0.0 ? (double) waveform.lengthSamples / waveform.sampleRate : 0.0;
+    if (at >= 0.0 && seconds > 0.0)
+    {
+        g.setColour(Theme::textBright);
+        g.fillRect((float) (juce::jlimit(0.0, 1.0, at / seconds) * (getWidth() - 2)), 0.0f, 2.0f,
+                   (float) getHeight());
     }
 }
 

@@ -18,6 +18,8 @@ public:
 
     void setWaveform(Waveform newWaveform);
     void clear();
+    /** Shows a text in place of a waveform until the next waveform arrives. */
+    void showText(const juce::String& text);
     /** Back to the whole song. */
     void resetZoom();
 
@@ -29,6 +31,8 @@ public:
     /** The play position in seconds; below 0 for none. */
     std::function<double()> positionSource;
     juce::String emptyText;
+    /** Shown in place of `emptyText` while set. */
+    juce::String messageText;
     Waveform waveform;
     bool hasWaveform = false;
 

@@ -2,6 +2,23 @@
 
 #include <juce_core/juce_core.h>
 
+/** Makes a media file with the ffmpeg command from a lavfi source (such as "sine=..."), with further
+    output options. The arguments go to the program directly, never through a shell. True when the
+    file was made. */
+inline bool makeLavfiMedia(const juce::File& file, const juce::String& source,
+                           const juce::StringArray& options)
+{
+    juce::StringArray args{"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error",
+                           "-y",     "-f",       "lavfi",        "-i",        source};
+    args.addArray(options);
+    args.add(file.getFullPathName());
+    juce::ChildProcess process;
+    if (!process.start(args, juce::ChildProcess::wantStdErr))
+        return false;
+    process.readAllProcessOutput();
+    return process.waitForProcessToFinish(120000) && process.getExitCode() == 0 && file.existsAsFile();
+}
+
 /** Makes a media file with the ffmpeg command: two seconds of a 440 Hz tone (with a small test
     picture for video containers), tagged with the given title, artist, album and genre. The
     arguments go to the program directly, never through a shell. True when the file was made. */

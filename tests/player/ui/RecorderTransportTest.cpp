@@ -1,0 +1,408 @@
+#include <gtest/gtest.h>
+
+#include "engine/RetroPlayer.h"
+#include "player/Loudness.h"
+#include "player/Waveform.h"
+#include "player/ui/RecorderContent.h"
+#include "support/Artefacts.h"
+#include "support/EngineRig.h"
+#include "support/FfmpegMedia.h"
+#include "support/MessagePump.h"
+#include "support/Signals.h"
+#include "support/TempFolder.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr double toneHz = 750.0; // 64 samples a cycle at 48 kHz
+
+/** A sine of `seconds` at 750 Hz and 48 kHz, written as 16-bit stereo WAV by ffmpeg (whose sine source
+    has an amplitude of 1/8; both sides copy it, where the default upmix would lower it by 3 dB). */
+bool makeTone(const juce::File& file, double seconds)
+{
+    return makeLavfiMedia(file, "sine=frequency=750:sample_rate=48000:duration=" + juce::String(seconds),
+                          {"-af", "pan=stereo|c0=c0|c1=c0", "-c:a", "pcm_s16le"});
+}
+
+/** A media window content on a Player folder of its own that holds tone files, with the process-wide
+    view state reset. The player is the test's own unless an engine's is given. */
+struct TransportRig
+{
+    explicit TransportRig(int songs, double seconds = 0.5, RetroPlayer* enginePlayer = nullptr)
+        : player(enginePlayer != nullptr ? *enginePlayer : ownPlayer)
+    {
+        RecorderUi::savedView() = {};
+        RecorderUi::searchText() = {};
+        folder = temp.file("Player");
+        folder.createDirectory();
+        for (int i = 0; i < songs; ++i)
+        {
+            const auto file = folder.getChildFile("Song " + juce::String(i + 1) + ".wav");
+            made = makeTone(file, seconds) && made;
+        }
+        RecorderUi::Host h;
+        h.player = &player;
+        h.recordingFolder = [f = folder] { return f; };
+        content = std::make_unique<RecorderUi::Content>(h);
+        content->setSize(1000, 640);
+    }
+    ~TransportRig()
+    {
+        content.reset();
+        RecorderUi::savedView() = {};
+    }
+
+    juce::String file(int row) const { return content->rows[(size_t) row].file; }
+    int plays(int row) const { return content->library.songs.at(content->libraryKey(file(row))).plays; }
+
+    /** Waits until the loaded stream has decoded its last frame. */
+    bool decoded()
+    {
+        return pumpMessagesUntil(
+            [&]
+            {
+                auto* s = player.stream.get();
+                float l = 0.0f, r = 0.0f;
+                return s != nullptr && s->length.load() > 0 && s->sampleAt(s->length.load() - 1, l, r);
+            },
+            10000);
+    }
+
+    /** Runs the player's block as the engine would, `samples` long. */
+    void render(int samples)
+    {
+        std::vector<float> left(512), right(512);
+        for (int done = 0; done < samples; done += 512)
+            player.render(left.data(), right.data(), std::min(512, samples - done), rate);
+    }
+
+    /** Plays until the player stops by itself at the song's end. */
+    bool renderToEnd()
+    {
+        for (int i = 0; i < 1000 && player.playing.load(); ++i)
+            render(4096);
+        return !player.playing.load();
+    }
+
+    TempFolder temp;
+    juce::File folder;
+    RetroPlayer ownPlayer;
+    RetroPlayer& player;
+    bool made = true;
+    std::unique_ptr<RecorderUi::Content> content;
+};
+} // namespace
+
+TEST(RecorderTransport, ASelectedSongPlaysThroughTheMediaChannelAtItsLevelAndAutoGainSetsIt)
+{
+    EngineRig engine(128, rate, 2, 4);
+    engine.add(ChannelType::audio, 1, IoRouting::mediaPlayerId, IoRouting::outputPairId(1));
+    engine.order();
+    TransportRig rig(1, 2.0, &engine.engine.retroPlayer());
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    ASSERT_EQ(content.rows.size(), 1u);
+
+    content.songsTable->selectRow(0);
+    EXPECT_TRUE(content.isSongLoaded()) << "selecting a song while nothing plays loads it";
+    EXPECT_FALSE(rig.player.playing.load()) << "and does not start it";
+    ASSERT_TRUE(rig.decoded());
+    engine.render({}, 256);
+
+    content.triggerControl(1);
+    EXPECT_FALSE(rig.player.playing.load()) << "the key's click arrives through the message loop";
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.player.playing.load(); }, 5000));
+    EXPECT_EQ(rig.plays(0), 1);
+    auto out = engine.render({}, 12800);
+    EXPECT_NEAR(Signals::amplitudeAt(out[0], toneHz, rate, 2048, 8192), 0.125, 2e-3);
+    EXPECT_NEAR(Signals::amplitudeAt(out[1], toneHz, rate, 2048, 8192), 0.125, 2e-3);
+
+    // Auto Gain at -14 LUFS on a song measured at -8 LUFS with its peak at -0.5 dB: 6 dB down.
+    ASSERT_TRUE(pumpMessagesUntil([&] { return content.wave.hasWaveform; }, 20000)) << "the maker is done";
+    ASSERT_TRUE(PlayerLib::writeLoudness(juce::File(rig.file(0)), -8.0, -0.5).wasOk());
+    content.setAutoGain(true);
+    EXPECT_EQ(content.statusLabel.getText(), "Auto Gain on");
+    EXPECT_NEAR(rig.player.secondGain().load(), 0.5012f, 1e-4f);
+    out = engine.render({}, 32768);
+    EXPECT_NEAR(Signals::amplitudeAt(out[0], toneHz, rate, 24576, 8192), 0.125 * 0.5012, 2e-3);
+    content.setAutoGain(false);
+    EXPECT_EQ(rig.player.secondGain().load(), 1.0f) << "off is exactly unity";
+}
+
+TEST(RecorderTransport, PlayPausesThePlayingSongAndAResumeCountsNoSecondPlay)
+{
+    // Guards against a play counted for every resume after a pause.
+    TransportRig rig(2);
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    content.songsTable->selectRow(0);
+    ASSERT_TRUE(rig.decoded());
+
+    content.playPause();
+    EXPECT_TRUE(rig.player.playing.load());
+    rig.render(4096);
+    content.playPause();
+    EXPECT_FALSE(rig.player.playing.load());
+    EXPECT_EQ(content.statusLabel.getText(), "Paused");
+    const auto kept = rig.player.position.load();
+    EXPECT_GT(kept, 0);
+    content.playPause();
+    EXPECT_TRUE(rig.player.playing.load());
+    EXPECT_EQ(rig.player.position.load(), kept) << "a resume goes on where the pause was";
+    EXPECT_EQ(rig.plays(0), 1);
+
+    // Another song selected while one plays: it is only shown; Play then switches to it.
+    content.songsTable->selectRow(1);
+    EXPECT_EQ(content.currentSong, rig.file(0));
+    EXPECT_EQ(content.shownSong, rig.file(1));
+    EXPECT_TRUE(rig.player.playing.load());
+    content.playPause();
+    EXPECT_EQ(content.currentSong, rig.file(1));
+    EXPECT_TRUE(content.isSongLoaded());
+    EXPECT_EQ(rig.plays(1), 1);
+}
+
+TEST(RecorderTransport, StopKeepsThePositionAndASecondStopGoesBackToTheStart)
+{
+    TransportRig rig(1);
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    content.playRow(0);
+    ASSERT_TRUE(rig.decoded());
+    rig.render(8192);
+    content.stopPressed();
+    EXPECT_FALSE(rig.player.playing.load());
+    rig.render(1024);
+    const auto kept = rig.player.position.load();
+    EXPECT_GT(kept, 4096);
+    content.stopPressed();
+    rig.render(512);
+    EXPECT_EQ(rig.player.position.load(), 0);
+    EXPECT_FALSE(rig.player.playing.load());
+}
+
+TEST(RecorderTransport, NextAndPreviousStopAtTheEndsOfTheList)
+{
+    TransportRig rig(3);
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    content.playRelative(-1);
+    EXPECT_TRUE(content.currentSong.isEmpty()) << "Previous with no current song does nothing";
+    content.playRelative(1);
+    EXPECT_EQ(content.currentSong, rig.file(0)) << "Next with no current song plays the first row";
+    content.playRelative(-1);
+    EXPECT_EQ(content.currentSong, rig.file(0)) << "no wrap at the top";
+    content.playRelative(1);
+    content.playRelative(1);
+    EXPECT_EQ(content.currentSong, rig.file(2));
+    EXPECT_TRUE(content.isRowSelected(2));
+    content.playRelative(1);
+    EXPECT_EQ(content.currentSong, rig.file(2)) << "no wrap at the bottom";
+    EXPECT_EQ(rig.plays(0), 1);
+    EXPECT_EQ(rig.plays(2), 1);
+}
+
+TEST(RecorderTransport, ShuffleWithTwoRowsAlwaysPlaysTheOther)
+{
+    TransportRig rig(2);
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    content.triggerControl(6);
+    EXPECT_TRUE(content.shuffleKey.getToggleState());
+    EXPECT_EQ(content.statusLabel.getText(), "Shuffle on");
+    content.playRow(0);
+    for (int i = 0; i < 10; ++i)
+    {
+        const auto before = content.currentSong;
+        content.playRelative(1);
+        EXPECT_NE(content.currentSong, before);
+    }
+    content.triggerControl(6);
+    EXPECT_EQ(content.statusLabel.getText(), "Shuffle off");
+}
+
+TEST(RecorderTransport, ControlIndicesOutsideTheNineDoNothingAndLoopSwitchesAtOnce)
+{
+    TransportRig rig(1);
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    content.setStatusText("before");
+    for (const int index : {-1, 9})
+    {
+        content.triggerControl(index);
+        pumpPostedMessages();
+        EXPECT_EQ(content.statusLabel.getText(), "before") << index;
+        EXPECT_TRUE(content.currentSong.isEmpty()) << index;
+    }
+    content.triggerControl(5);
+    EXPECT_TRUE(content.library.loop);
+    EXPECT_TRUE(content.loopKey.getToggleState());
+    EXPECT_EQ(content.statusLabel.getText(), "Loop playback on");
+    PlayerLib::Library stored;
+    stored.load(rig.folder);
+    EXPECT_TRUE(stored.loop);
+    content.triggerControl(5);
+    EXPECT_EQ(content.statusLabel.getText(), "Loop playback off");
+}
+
+TEST(RecorderTransport, AtTheEndLoopRestartsTheSongAndOtherwiseTheNextRowPlays)
+{
+    TransportRig rig(2, 0.3);
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    content.setLoop(true);
+    content.playRow(0);
+    ASSERT_TRUE(rig.decoded());
+    ASSERT_TRUE(rig.renderToEnd());
+    content.timerCallback();
+    EXPECT_TRUE(rig.player.playing.load()) << "Loop starts the song again";
+    rig.render(512);
+    EXPECT_LT(rig.player.position.load(), 1024);
+    EXPECT_EQ(content.currentSong, rig.file(0));
+    EXPECT_EQ(rig.plays(0), 1) << "a loop counts no new play";
+
+    content.setLoop(false);
+    ASSERT_TRUE(rig.renderToEnd());
+    content.timerCallback();
+    EXPECT_EQ(content.currentSong, rig.file(1));
+    EXPECT_TRUE(rig.player.playing.load());
+    EXPECT_EQ(rig.plays(1), 1);
+    ASSERT_TRUE(rig.decoded());
+    ASSERT_TRUE(rig.renderToEnd());
+    content.timerCallback();
+    EXPECT_FALSE(rig.player.playing.load()) << "at the end of the list playback stays stopped";
+    EXPECT_EQ(content.currentSong, rig.file(1));
+}
+
+TEST(RecorderTransport, AClickInTheWaveformOfAShownSongLoadsItAndStartsItThere)
+{
+    TransportRig rig(2, 1.0);
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    content.playRow(0);
+    content.songsTable->selectRow(1);
+    ASSERT_EQ(content.shownSong, rig.file(1));
+    content.seekShownSong(0.5);
+    EXPECT_EQ(content.currentSong, rig.file(1));
+    EXPECT_DOUBLE_EQ(content.pendingSeek, 0.5);
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            content.timerCallback();
+            return content.pendingSeek < 0.0;
+        },
+        10000));
+    EXPECT_TRUE(rig.player.playing.load());
+    EXPECT_EQ(rig.player.targetPosition.load(), 24000);
+    EXPECT_EQ(rig.plays(1), 1);
+
+    content.seekShownSong(-3.0);
+    rig.render(512);
+    EXPECT_LE(rig.player.position.load(), 512) << "a click left of the start is the start";
+}
+
+TEST(RecorderTransport, AutoGainFollowsTheLoudnessTargetAndTheClamp)
+{
+    struct Case
+    {
+        double loudness, peak, target, expectedDb;
+    };
+    const Case cases[] = {
+        {-8.0, -0.5, -14.0, -6.0},   // the peak rule does not bind
+        {-30.0, -20.0, -14.0, 12.0}, // +16 dB wanted, clamped to +12
+        {-20.0, -3.0, -14.0, 2.0},   // +6 dB wanted, the peak holds it at -1 dB
+        {-20.0, -3.0, -23.0, -3.0},
+    };
+    TransportRig rig(1);
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    content.songsTable->selectRow(0);
+    // The loudness files below stand in for the maker's, so it must have written its own first.
+    ASSERT_TRUE(pumpMessagesUntil([&] { return content.wave.hasWaveform; }, 20000));
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(PlayerLib::writeLoudness(juce::File(rig.file(0)), c.loudness, c.peak).wasOk());
+        content.loudnessCache.clear();
+        content.library.autoTarget = c.target;
+        content.setAutoGain(true);
+        EXPECT_NEAR(juce::Decibels::gainToDecibels(rig.player.secondGain().load()), c.expectedDb, 1e-3)
+            << c.loudness << " LUFS, peak " << c.peak << ", target " << c.target;
+    }
+    EXPECT_EQ(content.autoTargetText(), "-23 LUFS");
+    EXPECT_EQ(content.targetButton.getButtonText(), "-23 LUFS");
+
+    // A song whose loudness cannot be read plays at unity.
+    PlayerLib::waveCacheFile(juce::File(rig.file(0))).withFileExtension("vllu").deleteFile();
+    content.loudnessCache.clear();
+    content.applySongGain();
+    EXPECT_EQ(rig.player.secondGain().load(), 1.0f);
+}
+
+TEST(RecorderTransport, ALoadedSongShowsAHintUntilItsWaveformIsMadeAndThenTheWaveformWithThePlayHead)
+{
+    TransportRig rig(1, 2.0);
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    content.songsTable->selectRow(0);
+    EXPECT_FALSE(content.wave.hasWaveform);
+    EXPECT_EQ(content.wave.messageText, "Making the waveform (only the first time)");
+    ASSERT_TRUE(pumpMessagesUntil([&] { return content.wave.hasWaveform; }, 20000));
+    EXPECT_EQ(content.wave.waveform.numPairs(), 1500);
+    EXPECT_TRUE(content.wave.messageText.isEmpty());
+
+    ASSERT_TRUE(rig.decoded());
+    content.playPause();
+    rig.render(48000);
+    content.timerCallback();
+    EXPECT_EQ(content.lcd.timeText, "0:01");
+    EXPECT_EQ(content.lcd.songText, "NOW PLAYING: Song 1");
+    EXPECT_EQ(content.lcd.sourceText, "of 0:02   left 0:01");
+    const auto image = content.createComponentSnapshot(content.getLocalBounds());
+    EXPECT_TRUE(saveArtefact(image, "player/transport-waveform").existsAsFile());
+    // The play head at half the song: a bright column in the middle of the view.
+    const auto waveArea = content.getLocalArea(&content.wave, content.wave.getLocalBounds());
+    const int headX = waveArea.getX() + (content.wave.getWidth() - 2) / 2;
+    const auto head = image.getPixelAt(headX, waveArea.getY() + 4);
+    EXPECT_GT(head.getBrightness(), 0.8f);
+
+    // With the loudness known after the detail pass, Auto Gain plays the song at its -14 LUFS target,
+    // as measured on what the player gives.
+    content.setAutoGain(true);
+    EXPECT_GT(rig.player.secondGain().load(), 1.5f);
+    rig.player.seek(0.0);
+    rig.render(12000); // the song gain has glided to its value
+    PlayerLib::LoudnessMeter meter(rate, 2);
+    std::vector<float> left(512), right(512);
+    for (int done = 0; done < 72000; done += 512)
+    {
+        rig.player.render(left.data(), right.data(), 512, rate);
+        for (int i = 0; i < 512; ++i)
+        {
+            const float frame[2] = {left[(size_t) i], right[(size_t) i]};
+            meter.addFrame(frame);
+        }
+    }
+    EXPECT_NEAR(meter.integratedLufs(), -14.0, 0.1);
+}
+
+TEST(RecorderTransport, EverySongIsMeasuredInTheBackgroundSoAutoGainHoldsFromTheFirstSample)
+{
+    // Guards against a song that starts at unity and jumps to its Auto Gain once it is measured.
+    TransportRig rig(2, 1.0);
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    double loudness = 0.0, peak = 0.0;
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            return PlayerLib::readLoudness(juce::File(rig.file(0)), loudness, peak) &&
+                   PlayerLib::readLoudness(juce::File(rig.file(1)), loudness, peak);
+        },
+        20000))
+        << "neither song was chosen";
+    content.setAutoGain(true);
+    content.playRow(1);
+    EXPECT_NEAR(juce::Decibels::gainToDecibels(rig.player.secondGain().load()), -14.0 - loudness, 1e-3);
+}
