@@ -13,6 +13,7 @@
 #include "engine/IoRouting.h"
 #include "engine/MixSwitches.h"
 #include "engine/ResamplingFifo.h"
+#include "pads/ui/PadWindow.h"
 #include "platform/AudioDeviceChoice.h"
 #include "projects/NewSceneState.h"
 #include "strip/ChannelStrip.h"
