@@ -37,6 +37,8 @@ public:
 
     PadIconButton(int kind, const juce::String& title, const juce::String& tooltip);
 
+    /** Repaints the strip of the level bar only. */
+    void repaintLevel() { repaint(0, getHeight() - 7, getWidth(), 7); }
     /** The accessible title, and the description and tooltip together. */
     void setTexts(const juce::String& title, const juce::String& tooltip);
     void setIcon(int newKind, const juce::String& title, const juce::String& tooltip);
@@ -91,6 +93,8 @@ public:
     void refreshGain();
     /** refreshGain when the knob is more than 0.05 dB off the model. */
     void refreshGainIfChanged();
+    /** Repaints the strip of the level bar only. */
+    void repaintLevel() { repaint(0, getHeight() - 7, getWidth(), 7); }
     /** The accessible title and description from the pad's state; assigned only when they changed. */
     void updateAccessibleTexts();
     /** The pad's menu: clear, rename, learn, key learn, colour. */

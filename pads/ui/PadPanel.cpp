@@ -775,9 +775,14 @@ void PadPanel::tick()
         if (playing == c.playing && (level > 0.002f) == (c.level > 0.002f) &&
             std::abs(level - c.level) <= 0.01f && !falling)
             continue;
+        const bool pressedChanged = playing != c.playing;
         c.playing = playing;
         c.level = level < 0.002f ? 0.0f : level;
-        c.repaint();
+        // A moving level only touches the bar; the pad's look changes with its playing state.
+        if (pressedChanged)
+            c.repaint();
+        else
+            c.repaintLevel();
     }
 
     if (learnButton.getToggleState() && pads.learnTarget.load() < 0)
