@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/A11yProxy.h"
+#include "app/Theme.h"
 #include "pads/ui/WaveEdit.h"
 #include "support/Artefacts.h"
 #include "support/MouseEvents.h"
@@ -87,7 +88,6 @@ TEST_F(WaveEditTest, PeaksFollowTheSampleAndEnvelopeIt)
     EXPECT_GT(peaks.front().second, 0.4f);
     EXPECT_LT(peaks.front().first, -0.4f);
     EXPECT_LT(peaks.back().second, 0.05f);
-    EXPECT_TRUE(edit.peaksFor(0).empty());
     pads.swapSample(0, PadViews::sine(1.0, 48000.0, 0.1f));
     EXPECT_LT(edit.peaksFor(400).front().second, 0.11f);
 }
@@ -95,8 +95,14 @@ TEST_F(WaveEditTest, PeaksFollowTheSampleAndEnvelopeIt)
 TEST_F(WaveEditTest, ANarrowEditorStillDrawsItsMarkers)
 {
     edit.setBounds(0, 0, 4, 40);
+    EXPECT_TRUE(edit.peaksFor(0).empty());
     const auto image = edit.createComponentSnapshot(edit.getLocalBounds(), true, 1.0f);
-    EXPECT_EQ(image.getWidth(), 4);
+    // Both markers sit at x = 1, in the accent colour.
+    const auto marker = image.getPixelAt(1, 30);
+    const auto accent = Theme::accentBlue;
+    EXPECT_NEAR(marker.getRed(), accent.getRed(), 2);
+    EXPECT_NEAR(marker.getGreen(), accent.getGreen(), 2);
+    EXPECT_NEAR(marker.getBlue(), accent.getBlue(), 2);
 }
 
 TEST_F(WaveEditTest, Screenshot)
