@@ -179,16 +179,8 @@ void PadPanel::buildHeader()
     };
     refreshMidiPorts();
 
-    undoButton.onClick = []
-    {
-        if (MixerUndo::hook)
-            MixerUndo::hook(false);
-    };
-    redoButton.onClick = []
-    {
-        if (MixerUndo::hook)
-            MixerUndo::hook(true);
-    };
+    undoButton.onClick = [] { MixerUndo::step(false); };
+    redoButton.onClick = [] { MixerUndo::step(true); };
     masterKnob.setValue(pads.masterGainDb);
     masterKnob.onValueChange = [this](float db)
     {
@@ -886,11 +878,8 @@ bool PadPanel::keyPressed(const juce::KeyPress& key)
         k = k - 'a' + 'A';
     if (mods.isCtrlDown() || mods.isCommandDown())
     {
-        if (k == 'Z' && MixerUndo::hook)
-        {
-            MixerUndo::hook(mods.isShiftDown());
-            return true;
-        }
+        if (k == 'Z')
+            return MixerUndo::step(mods.isShiftDown());
         if (k == 'A')
         {
             selectAllInBank();

@@ -175,11 +175,8 @@ bool PadWindow::keyPressed(const juce::KeyPress& key)
     if (!mods.isCtrlDown() || mods.isAltDown())
         return false;
     const int k = key.getKeyCode();
-    if ((k == 'Z' || k == 'z') && MixerUndo::hook)
-    {
-        MixerUndo::hook(mods.isShiftDown());
-        return true;
-    }
+    if (k == 'Z' || k == 'z')
+        return MixerUndo::step(mods.isShiftDown());
     if (k == 'W' || k == 'w')
     {
         closeButtonPressed();
