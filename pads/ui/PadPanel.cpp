@@ -843,7 +843,7 @@ void PadPanel::resized()
     clearButton.setBounds(w - 68, t + 4, 60, c);
     playButton.setBounds(w - 134, t + 4, 60, c);
     {
-        const int right = w - 140, left = juce::jmax(540 + 6, right - 70);
+        const int right = w - 140, left = juce::jmax(540, right - 70);
         renameButton.setBounds(left, t + 4, juce::jmax(0, right - left), c);
     }
     const int m = juce::jmin(28, b - c);

@@ -354,3 +354,39 @@ TEST_F(PadPanelTest, ScreenshotOfTheGridWithItsEditor)
     EXPECT_TRUE(saveArtefact(folded, "pads/PadPanel-folded").existsAsFile());
 }
 } // namespace
+
+namespace
+{
+juce::Component* childWithText(juce::Component& parent, const juce::String& text)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* button = dynamic_cast<juce::Button*>(child);
+            button != nullptr && button->getButtonText() == text)
+            return child;
+        if (auto* label = dynamic_cast<juce::Label*>(child); label != nullptr && label->getText() == text)
+            return child;
+    }
+    return nullptr;
+}
+
+TEST_F(PadPanelTest, AtItsNaturalWidthTheRowsFitBetweenTheirNeighbours)
+{
+    struct Case
+    {
+        const char* text;
+        juce::Rectangle<int> bounds;
+    };
+    for (const auto& c : {Case{"Rename", {540, 554, 48, 26}}, Case{"Play", {594, 554, 60, 26}},
+                          Case{"Reset Window", {336, 582, 104, 24}},
+                          Case{"Drag = move pad", {404, 0, 56, 44}}, Case{"Bank D", {545, 43, 175, 26}}})
+    {
+        auto* child = childWithText(*panel, c.text);
+        ASSERT_NE(child, nullptr) << c.text;
+        EXPECT_EQ(child->getBounds(), c.bounds) << c.text;
+    }
+    for (int i : {0, 15})
+        EXPECT_EQ(panel->cell(i).getBounds(),
+                  juce::Rectangle<int>(8 + 180 * (i % 4), 74 + 116 * (i / 4), 172, 108));
+}
+} // namespace
