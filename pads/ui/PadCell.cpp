@@ -386,7 +386,7 @@ void PadCell::paint(juce::Graphics& g)
     {
         const auto text = KeyCommands::keyPressText(juce::KeyPress(pad.key));
         const juce::Font badgeFont(12.0f);
-        const float bwid = juce::jmax(22.0f, std::ceil(badgeFont.getStringWidthFloat(text)) + 10.0f);
+        const float bwid = keyBadgeWidth(text);
         const float x = w - 9.0f - bwid;
         g.setColour(loaded ? juce::Colours::white.withAlpha((juce::uint8) 115) : juce::Colour(0xff4a4a54));
         g.drawRoundedRectangle(x + 0.5f, 8.5f, bwid - 1.0f, 18.0f, 4.0f, 1.0f);
@@ -417,6 +417,11 @@ void PadCell::paint(juce::Graphics& g)
         g.setColour(loaded ? juce::Colours::white.withAlpha((juce::uint8) 217) : c.brighter(0.4f));
         g.fillRect(10.0f, h - 5.0f, (w - 20.0f) * juce::jlimit(0.0f, 1.0f, level), 2.0f);
     }
+}
+
+float PadCell::keyBadgeWidth(const juce::String& keyText)
+{
+    return juce::jmax(22.0f, std::ceil(juce::Font(12.0f).getStringWidthFloat(keyText)) + 10.0f);
 }
 
 void PadCell::paintOverChildren(juce::Graphics& g)

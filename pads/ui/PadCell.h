@@ -104,6 +104,9 @@ public:
         the model reads (only the extension is looked at). */
     bool isDroppable(const juce::String& path, bool& isFolder) const;
 
+    /** The width of the key badge for a key's text: the text in 12 px plus 10, at least 22. */
+    static float keyBadgeWidth(const juce::String& keyText);
+
     int getIndex() const noexcept { return index; }
     SendLevelKnob& knob() noexcept { return gainKnob; }
     bool isDragging() const noexcept { return dragging; }

@@ -139,6 +139,14 @@ TEST_F(PadCellTest, DescriptionNamesNoteCcKeyAndChokeGroup)
     EXPECT_EQ(cell.getTitle(), "Pad A1, Kick");
 }
 
+TEST_F(PadCellTest, AKeyBadgeIsAtLeast22PixelsWideAndGrowsWithItsText)
+{
+    EXPECT_FLOAT_EQ(PadCell::keyBadgeWidth("Q"), 22.0f);
+    const float wide = PadCell::keyBadgeWidth("Shift+PgDn");
+    EXPECT_GT(wide, 40.0f);
+    EXPECT_FLOAT_EQ(wide, std::ceil(juce::Font(12.0f).getStringWidthFloat("Shift+PgDn")) + 10.0f);
+}
+
 TEST_F(PadCellTest, AGainTheCellShowsIsNotWrittenBackToTheModel)
 {
     // Regression: the knob's echo of a shown gain must not publish it again.
