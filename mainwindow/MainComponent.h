@@ -43,6 +43,7 @@ struct Item;
 }
 class OtaFlow;
 class HardwareSetupWindow;
+class PadWindow;
 namespace EffectUi
 {
 class FallbackTooltipWindow;
@@ -903,6 +904,8 @@ private:
     void loadPadSettings();
     /** Every tick: releases retired pad samples; once a second stores a changed kit in the settings. */
     void padTick(int n);
+    /** Shows the pad window, making it on first use at the stored zoom, and brings it to the front. */
+    void showPadEditorWindow();
     /** The kit as last read from or written to the settings, as one-line JSON. */
     juce::String savedPadKit;
     /** Restores the audio device from the saved device state and hardware set-up. */
@@ -1084,6 +1087,10 @@ private:
     /** The server's share of the 30 Hz tick: the state while a page listens, the targets every 2 s. */
     void webRemoteTick(int tick);
     std::unique_ptr<WebRemote> webRemote;
+    /** The floating pad window, made on first use; it goes before the engine whose pads it shows. */
+    std::unique_ptr<PadWindow> padWindow;
+    /** The pad window's zoom, kept as "padWinScale". */
+    float padWindowScale = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

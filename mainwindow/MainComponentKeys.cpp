@@ -115,6 +115,11 @@ bool MainComponent::runKeyCommand(const juce::String& id)
         showKeyCommands();
         return true;
     }
+    if (id == "window.pads")
+    {
+        showPadEditorWindow();
+        return true;
+    }
     if (id == "edit.group" || id == "edit.ungroup")
     {
         const auto selected = mixer.selectedStrips();

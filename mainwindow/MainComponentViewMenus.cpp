@@ -211,6 +211,8 @@ void MainComponent::handleViewMenuResult(int id)
         stepUiZoom(id == viewMenuUiZoomIn ? 1 : -1);
     else if (id == viewMenuFit)
         fitWindowToScreen();
+    else if (id == viewMenuPads)
+        showPadEditorWindow();
     else if (id == viewMenuResetPeaks)
         resetPeaksAndXruns();
     else if (id >= viewMenuPeakHoldBase && id <= viewMenuPeakHoldBase + 60)

@@ -1,0 +1,957 @@
+#include "pads/ui/PadPanel.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include "app/A11y.h"
+#include "app/Lang.h"
+#include "app/Theme.h"
+#include "mainwindow/MixerUndo.h"
+#include "pads/PadImport.h"
+#include "pads/SamplePads.h"
+#include "setup/KeyCommands.h"
+
+namespace
+{
+constexpr int bankRadioGroup = 4713;
+constexpr int tickMs = 33;
+
+juce::Colour learnOnColour()
+{
+    const auto c = Theme::accentBlue;
+    const float k = 5.0f / 7.0f;
+    return juce::Colour::fromFloatRGBA(c.getFloatRed() * k, c.getFloatGreen() * k, c.getFloatBlue() * k,
+                                       c.getFloatAlpha());
+}
+
+/** Digits of a note or CC field: empty = none (-1), else 0..127. */
+int midiNumberFrom(const juce::String& text)
+{
+    const auto t = text.trim();
+    return t.isEmpty() ? -1 : juce::jlimit(0, 127, t.getIntValue());
+}
+
+juce::String gainText(float db)
+{
+    if (db <= -95.5f)
+        return "-inf";
+    return (db > 0.04f ? "+" : "") + juce::String(db, 1) + " dB";
+}
+} // namespace
+
+PadPanel::PadPanel(SamplePads& model)
+    : pads(model), stopButton(PadIconButton::stop, Lang::tr("Stop all pads"),
+                              Lang::tr("Stop all playing pads. Right-click: MIDI Learn (note or CC).")),
+      undoButton(PadIconButton::undo, Lang::tr("Undo"), VellHelp::winKeyNames(Lang::tr("Undo (Cmd+Z)"))),
+      redoButton(PadIconButton::redo, Lang::tr("Redo"),
+                 VellHelp::winKeyNames(Lang::tr("Redo (Shift+Cmd+Z)"))),
+      pinButton(PadIconButton::pin, Lang::tr("Pin to the mixer"),
+                Lang::tr("Moves the Sample Pads to the right of the master channel as a listing")),
+      listingButton(PadIconButton::listing, Lang::tr("Show as a listing"),
+                    Lang::tr("Shows the Sample Pads in this window as a listing; the grid icon there brings "
+                             "the pads back")),
+      moreButton(PadIconButton::more, Lang::tr("More"),
+                 Lang::tr("Load or save a pad kit, select all pads, Reset Window")),
+      waveEdit(model)
+{
+    buildHeader();
+    buildEditor();
+
+    for (int i = 0; i < SamplePads::numPads; ++i)
+    {
+        auto cell = std::make_unique<PadCell>(pads, i);
+        cell->onPressed = [this](int p, const juce::ModifierKeys& m) { selectPad(p, m); };
+        cell->onGainDelta = [this](int p, float d) { moveSelectionGain(p, d); };
+        cell->onGainReset = [this](int p) { resetSelectionGain(p); };
+        cell->onRename = [this](int p) { askRename(p); };
+        cell->onMidiLearn = [this](int p) { startMidiLearn(p); };
+        cell->onKeyLearn = [this](int p) { startKeyLearn(p); };
+        cell->onClearKey = [this](int p)
+        {
+            pads.pads[(size_t) p].key = 0;
+            changed();
+            refreshPads();
+        };
+        cell->onLoadFiles = [this](int p, const juce::Array<juce::File>& f) { dropOnPad(p, f); };
+        cell->onImportFolders = [this](int p, const juce::Array<juce::File>& f) { importFolder(p, f); };
+        cell->onDragMove = [this](int, juce::Point<int> pos) { setDropTarget(padAtScreenPoint(pos)); };
+        cell->onDragEnd = [this](int p, juce::Point<int> pos) { dragEnded(p, pos); };
+        addChildComponent(*cell);
+        cells[(size_t) i] = std::move(cell);
+    }
+    for (int b = 0; b < 4; ++b)
+    {
+        auto& button = bankButtons[(size_t) b];
+        const auto text = Lang::tr("Bank ") + juce::String::charToString((juce::juce_wchar)('A' + b));
+        button.setButtonText(text);
+        button.setTitle(text);
+        button.setTooltip(Lang::tr("Shows the 16 pads of this bank: ") + text);
+        button.setDescription(button.getTooltip());
+        button.setClickingTogglesState(true);
+        // The shown bank reads as pressed.
+        button.setColour(juce::TextButton::buttonOnColourId, learnOnColour());
+        button.setRadioGroupId(bankRadioGroup, juce::dontSendNotification);
+        button.onClick = [this, b]
+        {
+            if (bankButtons[(size_t) b].getToggleState() && b != currentBank)
+                switchBank(b);
+        };
+        addAndMakeVisible(button);
+    }
+    showBank(0);
+
+    const auto marker = padWaveMarkerFile();
+    waveHidden = marker == juce::File() || !marker.existsAsFile();
+    foldArrow.folded = waveHidden;
+    waveEdit.setVisible(!waveHidden);
+    setSize(width, waveHidden ? heightFolded : heightShown);
+    setWantsKeyboardFocus(true);
+
+    selectPad(0);
+    refreshPads();
+    applyHelpTexts();
+    startTimer(tickMs);
+}
+
+PadPanel::~PadPanel()
+{
+    stopTimer();
+}
+
+void PadPanel::changed() const
+{
+    if (pads.onChange)
+        pads.onChange();
+}
+
+void PadPanel::buildHeader()
+{
+    for (auto* label : {&title, &hintLabel, &nameLabel, &infoLabel, &noteLabel, &ccLabel, &chokeLabel,
+                        &midiInLabel, &chLabel, &keyLabel, &recTimeLabel, &masterLabel, &masterValue})
+    {
+        const bool strong = label == &title || label == &nameLabel;
+        label->setFont(juce::Font(strong ? 13.0f : 11.0f, strong ? juce::Font::bold : juce::Font::plain));
+        const bool normal = strong || label == &masterValue;
+        label->setColour(juce::Label::textColourId, normal ? Theme::textNormal : Theme::textDim);
+        addAndMakeVisible(*label);
+    }
+    title.setText(Lang::tr("SAMPLE PADS"), juce::dontSendNotification);
+    midiInLabel.setText(Lang::tr("MIDI In"), juce::dontSendNotification);
+    chLabel.setText("Ch", juce::dontSendNotification);
+    masterLabel.setText(Lang::tr("Master"), juce::dontSendNotification);
+    hintLabel.setJustificationType(juce::Justification::centredRight);
+    masterLabel.setJustificationType(juce::Justification::centredRight);
+
+    stopButton.onClick = [this] { pads.stopAllPending.store(true); };
+    velButton.setButtonText(Lang::tr("Vel"));
+    normButton.setButtonText(Lang::tr("Norm"));
+    for (auto* b : {&velButton, &normButton, &learnButton, &keyButton})
+    {
+        b->setClickingTogglesState(true);
+        b->setColour(juce::TextButton::buttonOnColourId, learnOnColour());
+    }
+    velButton.setToggleState(pads.velocity.load(), juce::dontSendNotification);
+    normButton.setToggleState(pads.normalize.load(), juce::dontSendNotification);
+    velButton.onClick = [this]
+    {
+        pads.velocity.store(velButton.getToggleState());
+        changed();
+    };
+    normButton.onClick = [this]
+    {
+        pads.normalize.store(normButton.getToggleState());
+        changed();
+    };
+
+    channelCombo.addItem(Lang::tr("All"), 1);
+    for (int c = 1; c <= 16; ++c)
+        channelCombo.addItem(juce::String(c), c + 1);
+    channelCombo.setSelectedId(pads.midiChannel.load() + 1, juce::dontSendNotification);
+    channelCombo.onChange = [this]
+    {
+        pads.midiChannel.store(juce::jlimit(0, 16, channelCombo.getSelectedId() - 1));
+        changed();
+    };
+    portCombo.onChange = [this]
+    {
+        const int id = portCombo.getSelectedId();
+        pads.midiPort = id > 1 && id - 2 < portIds.size() ? portIds[id - 2] : juce::String("*");
+        changed();
+    };
+    refreshMidiPorts();
+
+    undoButton.onClick = [] { MixerUndo::step(false); };
+    redoButton.onClick = [] { MixerUndo::step(true); };
+    masterKnob.setValue(pads.masterGainDb);
+    masterKnob.onValueChange = [this](float db)
+    {
+        if (settingMaster)
+            return;
+        pads.setMasterGainDb(db);
+        updateMasterLabel();
+        changed();
+    };
+    updateMasterLabel();
+    listingButton.onClick = [this]
+    {
+        if (onShowListing)
+            onShowListing();
+    };
+    pinButton.onClick = [this]
+    {
+        if (onPinToMixer)
+            onPinToMixer();
+    };
+    moreButton.onClick = [this] { showMoreMenu(); };
+
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
+             &stopButton, &velButton, &normButton, &portCombo, &channelCombo, &undoButton, &redoButton,
+             &masterKnob, &listingButton, &pinButton, &moreButton})
+        addAndMakeVisible(*c);
+}
+
+void PadPanel::buildEditor()
+{
+    noteLabel.setText(Lang::tr("MIDI Note"), juce::dontSendNotification);
+    ccLabel.setText("CC", juce::dontSendNotification);
+    chokeLabel.setText(Lang::tr("Choke"), juce::dontSendNotification);
+    keyLabel.setText(Lang::tr("Key"), juce::dontSendNotification);
+
+    foldArrow.setTitle(Lang::tr("Waveform panel"));
+    foldArrow.setDescription(Lang::tr("Shows or hides the waveform of the selected pad"));
+    foldArrow.setTooltip(Lang::tr("Show / hide the waveform"));
+    foldArrow.onClick = [this] { setWaveformHidden(!waveHidden); };
+
+    chokeCombo.addItem("-", 1);
+    for (int c = 1; c <= 8; ++c)
+        chokeCombo.addItem(juce::String(c), c + 1);
+    chokeCombo.onChange = [this]
+    {
+        pads.pads[(size_t) currentPad].choke.store(juce::jlimit(0, 8, chokeCombo.getSelectedId() - 1));
+        changed();
+        cells[(size_t) currentPad]->repaint();
+    };
+
+    renameButton.setButtonText(Lang::tr("Rename"));
+    renameButton.onClick = [this] { askRename(currentPad); };
+    playButton.setButtonText(Lang::tr("Play"));
+    playButton.onClick = [this] { pads.pads[(size_t) currentPad].pendingVelocity.store(1.0f); };
+    clearButton.setButtonText(Lang::tr("Clear"));
+    clearButton.onClick = [this]
+    {
+        pads.clearPad(currentPad);
+        refreshPads();
+    };
+    waveEdit.onChanged = [this] { refreshPadInfo(); };
+
+    for (auto* editor : {&noteEditor, &ccEditor})
+    {
+        editor->setInputRestrictions(3, "0123456789");
+        editor->setJustification(juce::Justification::centred);
+        editor->setColour(juce::TextEditor::backgroundColourId, Theme::topbarBg);
+        editor->setTextToShowWhenEmpty("-", Theme::textDim);
+    }
+    noteEditor.onReturnKey = [this]
+    {
+        commitNote();
+        noteEditor.giveAwayKeyboardFocus();
+    };
+    noteEditor.onFocusLost = [this] { commitNote(); };
+    ccEditor.onReturnKey = [this]
+    {
+        commitCc();
+        ccEditor.giveAwayKeyboardFocus();
+    };
+    ccEditor.onFocusLost = [this] { commitCc(); };
+
+    learnButton.setButtonText(Lang::tr("Learn"));
+    learnButton.onClick = [this]
+    { pads.learnTarget.store(learnButton.getToggleState() ? currentPad : SamplePads::noLearn); };
+    keyButton.onClick = [this]
+    {
+        if (keyButton.getToggleState())
+            grabKeyboardFocus();
+        refreshPadInfo();
+    };
+    resetButton.setButtonText(Lang::tr("Reset Window"));
+    resetButton.setTitle(Lang::tr("Reset Window"));
+    resetButton.setTooltip(Lang::tr("Back to the opening size of the window, with the waveform folded"));
+    resetButton.setDescription(resetButton.getTooltip());
+    resetButton.onClick = [this]
+    {
+        setWaveformHidden(true);
+        if (onResetWindow)
+            onResetWindow();
+    };
+    sourceCombo.setTextWhenNothingSelected(Lang::tr("Record source"));
+    sourceCombo.onChange = [this]
+    {
+        if (const int id = sourceCombo.getSelectedId(); id > 0)
+            pads.recordSourceChoice = id;
+    };
+    recButton.setButtonText(Lang::tr("Rec"));
+    recButton.setClickingTogglesState(true);
+    recButton.setColour(juce::TextButton::buttonOnColourId, Theme::muteRed);
+    recButton.onClick = [this] { toggleRecording(); };
+
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
+             &foldArrow, &chokeCombo, &renameButton, &playButton, &clearButton, &noteEditor, &ccEditor,
+             &learnButton, &resetButton, &sourceCombo, &recButton})
+        addAndMakeVisible(*c);
+    addChildComponent(waveEdit);
+}
+
+void PadPanel::toggleRecording()
+{
+    if (recButton.getToggleState())
+    {
+        const int id = sourceCombo.getSelectedId();
+        if (id <= 0 || !pads.startPadRecording(currentPad, id - 1))
+            recButton.setToggleState(false, juce::dontSendNotification);
+        return;
+    }
+    int running = SamplePads::recordRunning;
+    pads.recordState.compare_exchange_strong(running, SamplePads::recordStopRequested);
+}
+
+void PadPanel::applyHelpTexts()
+{
+    struct Row
+    {
+        const char* key;
+        juce::SettableTooltipClient* target;
+    };
+    const Row rows[] = {
+        {"h.pad.midiPort", &portCombo}, {"h.pad.midiCh", &channelCombo}, {"h.pad.vel", &velButton},
+        {"h.pad.norm", &normButton},    {"h.pad.undo", &undoButton},     {"h.pad.redo", &redoButton},
+        {"h.pad.stop", &stopButton},    {"h.pad.key", &keyButton},       {"h.pad.recSource", &sourceCombo},
+        {"h.pad.rec", &recButton},      {"h.pad.choke", &chokeCombo},    {"h.pad.rename", &renameButton},
+        {"h.pad.clear", &clearButton},  {"h.pad.note", &noteEditor},     {"h.pad.cc", &ccEditor},
+        {"h.pad.learn", &learnButton},  {"h.pad.play", &playButton},     {"h.pad.wave", &waveEdit},
+        {"h.pad.note", &noteLabel},     {"h.pad.cc", &ccLabel},
+    };
+    for (const auto& row : rows)
+        row.target->setTooltip(VellHelp::text(row.key));
+    masterKnob.setTooltip(
+        Lang::tr("Master volume of the Sample Pads (all pads together). Double-click = 0 dB."));
+    for (auto& c : cells)
+        c->knob().setTooltip(VellHelp::text("h.pad.gain"));
+}
+
+void PadPanel::updateMasterLabel()
+{
+    masterValue.setText(gainText(pads.masterGainDb), juce::dontSendNotification);
+}
+
+void PadPanel::commitNote()
+{
+    pads.pads[(size_t) currentPad].note.store(midiNumberFrom(noteEditor.getText()));
+    changed();
+    cells[(size_t) currentPad]->repaint();
+}
+
+void PadPanel::commitCc()
+{
+    pads.pads[(size_t) currentPad].cc.store(midiNumberFrom(ccEditor.getText()));
+    changed();
+    cells[(size_t) currentPad]->repaint();
+}
+
+void PadPanel::refreshMidiPorts()
+{
+    const auto inputs = juce::MidiInput::getAvailableDevices();
+    juce::String signature;
+    for (const auto& d : inputs)
+        signature << d.identifier << "|";
+    if (signature == portSignature || portCombo.isPopupActive())
+        return;
+    portSignature = signature;
+    portIds.clear();
+    portCombo.clear(juce::dontSendNotification);
+    portCombo.addItem(Lang::tr("All ports"), 1);
+    int chosen = 1;
+    for (int i = 0; i < inputs.size(); ++i)
+    {
+        portIds.add(inputs[i].identifier);
+        if (inputs[i].name.isNotEmpty())
+            portCombo.addItem(inputs[i].name, i + 2);
+        if (inputs[i].identifier == pads.midiPort)
+            chosen = i + 2;
+    }
+    portCombo.setSelectedId(chosen, juce::dontSendNotification);
+}
+
+void PadPanel::refreshRecordSources()
+{
+    const int state = pads.recordState.load();
+    if (!pads.recordSourceList || sourceCombo.isPopupActive() || state == SamplePads::recordRunning ||
+        state == SamplePads::recordStopRequested)
+        return;
+    const auto list = pads.recordSourceList();
+    juce::String signature;
+    for (const auto& option : list)
+        signature << option.id << ":" << option.label << "|";
+    if (signature == sourceSignature)
+        return;
+    sourceSignature = signature;
+    const int chosen =
+        sourceCombo.getSelectedId() > 0 ? sourceCombo.getSelectedId() : pads.recordSourceChoice;
+    sourceCombo.clear(juce::dontSendNotification);
+    for (const auto& option : list)
+        if (option.label.isNotEmpty() && option.id != -1)
+            sourceCombo.addItem(option.label, option.id + 1);
+    sourceCombo.setSelectedId(chosen, juce::dontSendNotification);
+}
+
+void PadPanel::refreshPads()
+{
+    for (auto& c : cells)
+    {
+        c->refreshGain();
+        c->repaint();
+    }
+    waveEdit.setPad(currentPad);
+    refreshPadInfo();
+}
+
+void PadPanel::refreshPadInfo()
+{
+    const auto& pad = pads.pads[(size_t) currentPad];
+    auto name = Lang::tr("Pad ") + SamplePads::padLabel(currentPad);
+    if (pad.name.isNotEmpty())
+        name << "  -  " << pad.name;
+    nameLabel.setText(name, juce::dontSendNotification);
+
+    juce::String info;
+    if (const auto* s = pad.sample.load(); s != nullptr && s->sampleRate > 0.0)
+    {
+        const double seconds = (double) s->length / s->sampleRate;
+        const double played = seconds * (double) (pad.end.load() - pad.start.load());
+        info << juce::String(seconds, 2) << " s, " << juce::roundToInt(s->sampleRate) << " Hz, "
+             << Lang::tr("plays ") << juce::String(played, 2) << " s";
+    }
+    infoLabel.setText(info, juce::dontSendNotification);
+    chokeCombo.setSelectedId(juce::jlimit(0, 8, pad.choke.load()) + 1, juce::dontSendNotification);
+    if (!noteEditor.hasKeyboardFocus(true))
+        noteEditor.setText(pad.note.load() >= 0 ? juce::String(pad.note.load()) : juce::String(),
+                           juce::dontSendNotification);
+    if (!ccEditor.hasKeyboardFocus(true))
+        ccEditor.setText(pad.cc.load() >= 0 ? juce::String(pad.cc.load()) : juce::String(),
+                         juce::dontSendNotification);
+    keyButton.setButtonText(keyButton.getToggleState() ? Lang::tr("Press key")
+                            : pad.key != 0             ? KeyCommands::keyPressText(juce::KeyPress(pad.key))
+                                                       : juce::String("-"));
+}
+
+void PadPanel::setWaveformHidden(bool hidden)
+{
+    waveHidden = hidden;
+    foldArrow.folded = hidden;
+    foldArrow.repaint();
+    waveEdit.setVisible(!hidden);
+    const auto marker = padWaveMarkerFile();
+    if (hidden)
+        marker.deleteFile();
+    else if (marker.getParentDirectory().createDirectory())
+        marker.create();
+    setSize(getWidth(), hidden ? heightFolded : heightShown);
+    if (onHeightChanged)
+        onHeightChanged();
+}
+
+void PadPanel::selectPad(int a, juce::ModifierKeys mods)
+{
+    a = juce::jlimit(0, SamplePads::numPads - 1, a);
+    if (a / 16 != currentBank)
+    {
+        showBank(a / 16);
+        selection.clear();
+        anchorPad = -1;
+    }
+    if (selection.empty())
+        selection.insert(a);
+    if (mods.isCommandDown())
+    {
+        // Ctrl toggles a pad, but never removes the last one.
+        if (selection.count(a) == 0 || selection.size() < 2)
+            selection.insert(a);
+        else
+            selection.erase(a);
+    }
+    else if (mods.isShiftDown() && anchorPad >= 0)
+    {
+        selection.clear();
+        for (int p = juce::jmin(a, anchorPad); p <= juce::jmax(a, anchorPad); ++p)
+            selection.insert(p);
+    }
+    else
+        selection = {a};
+    if (!mods.isShiftDown())
+        anchorPad = a;
+    currentPad = selection.count(a) != 0 ? a : *selection.begin();
+    updateSelectionView();
+}
+
+void PadPanel::updateSelectionView()
+{
+    for (int i = 0; i < SamplePads::numPads; ++i)
+    {
+        auto& c = *cells[(size_t) i];
+        c.selected = selection.count(i) != 0;
+        c.current = i == currentPad;
+        c.repaint();
+    }
+    hintLabel.setText(selection.size() < 2
+                          ? juce::String("Drag = move pad")
+                          : juce::String((int) selection.size()) + Lang::tr(" selected: knob moves all"),
+                      juce::dontSendNotification);
+    waveEdit.setPad(currentPad);
+    refreshPadInfo();
+    if (isShowing())
+        grabKeyboardFocus();
+}
+
+void PadPanel::selectAllInBank()
+{
+    for (int p = currentBank * 16; p < currentBank * 16 + 16; ++p)
+        selection.insert(p);
+    updateSelectionView();
+}
+
+void PadPanel::showBank(int bank)
+{
+    currentBank = juce::jlimit(0, 3, bank);
+    for (int i = 0; i < SamplePads::numPads; ++i)
+        cells[(size_t) i]->setVisible(i / 16 == currentBank);
+    bankButtons[(size_t) currentBank].setToggleState(true, juce::dontSendNotification);
+}
+
+void PadPanel::switchBank(int bank)
+{
+    showBank(bank);
+    selection.clear();
+    anchorPad = -1;
+    selectPad(currentBank * 16);
+    refreshPads();
+    A11y::announce(Lang::tr("Bank ") + juce::String::charToString((juce::juce_wchar)('A' + currentBank)),
+                   false);
+}
+
+void PadPanel::moveSelectionGain(int p, float delta)
+{
+    if (selection.count(p) == 0 || selection.size() < 2)
+        return;
+    for (int q : selection)
+    {
+        if (q == p)
+            continue;
+        const float db =
+            juce::jlimit(SamplePads::minGainDb, SamplePads::maxGainDb, pads.pads[(size_t) q].gainDb + delta);
+        pads.setPadGainDb(q, db);
+        cells[(size_t) q]->refreshGain();
+    }
+}
+
+void PadPanel::resetSelectionGain(int p)
+{
+    if (selection.count(p) == 0)
+        return;
+    for (int q : selection)
+    {
+        pads.setPadGainDb(q, 0.0f);
+        changed();
+        cells[(size_t) q]->refreshGain();
+    }
+}
+
+void PadPanel::dropOnPad(int a, const juce::Array<juce::File>& files)
+{
+    if (files.isEmpty())
+        return;
+    pads.loadSample(a, files.getFirst());
+    juce::Array<juce::File> rest(files);
+    rest.remove(0);
+    fillEmptyPads(rest, a + 1, (a / 16) * 16 + 16);
+    selectPad(a);
+    refreshPads();
+}
+
+void PadPanel::fillEmptyPads(const juce::Array<juce::File>& files, int first, int end)
+{
+    int pad = first;
+    for (const auto& file : files)
+    {
+        while (pad < end && pads.pads[(size_t) pad].sample.load() != nullptr)
+            ++pad;
+        if (pad >= end)
+            break;
+        // The next file goes past this pad whether or not it loaded.
+        pads.loadSample(pad++, file);
+    }
+    refreshPads();
+}
+
+void PadPanel::setDropTarget(int target)
+{
+    for (int i = 0; i < SamplePads::numPads; ++i)
+    {
+        auto& c = *cells[(size_t) i];
+        if (c.dragTarget != (i == target))
+        {
+            c.dragTarget = i == target;
+            c.repaint();
+        }
+    }
+}
+
+int PadPanel::padAtScreenPoint(juce::Point<int> pos) const
+{
+    for (int i = 0; i < SamplePads::numPads; ++i)
+        if (cells[(size_t) i]->isVisible() && cells[(size_t) i]->getScreenBounds().contains(pos))
+            return i;
+    return -1;
+}
+
+void PadPanel::dragEnded(int pad, juce::Point<int> pos)
+{
+    const int target = padAtScreenPoint(pos);
+    setDropTarget(-1);
+    if (target < 0 || target == pad)
+        return;
+    pads.swapPads(pad, target);
+    refreshPads();
+    selectPad(target);
+}
+
+void PadPanel::importFolder(int firstPad, const juce::Array<juce::File>& folders)
+{
+    if (folders.isEmpty())
+    {
+        importChooser = std::make_unique<juce::FileChooser>(Lang::tr("Import Folder"));
+        juce::Component::SafePointer<PadPanel> safe(this);
+        importChooser->launchAsync(juce::FileBrowserComponent::openMode |
+                                       juce::FileBrowserComponent::canSelectDirectories,
+                                   [safe, firstPad](const juce::FileChooser& chooser)
+                                   {
+                                       if (safe != nullptr && chooser.getResult().isDirectory())
+                                           safe->importFolder(firstPad, {chooser.getResult()});
+                                   });
+        return;
+    }
+    const auto files = PadImport::collectFiles(
+        folders, false, [this](const juce::File& f) { return pads.canLoadFile(f.getFullPathName()); });
+    const auto slots =
+        PadImport::planSlots(files.size(), firstPad, false, false,
+                             [this](int p) { return pads.pads[(size_t) p].sample.load() != nullptr; });
+    PadImport::applyImport(pads, files, slots);
+    refreshPads();
+    selectPad(slots.empty() ? firstPad : slots.front().pad);
+}
+
+void PadPanel::askRename(int pad)
+{
+    if (pads.pads[(size_t) pad].sample.load() == nullptr)
+        return;
+    auto* box = new juce::AlertWindow(Lang::tr("Rename sample file"), Lang::tr("New file name:"),
+                                      juce::MessageBoxIconType::NoIcon, this);
+    box->addTextEditor("name", pads.pads[(size_t) pad].name);
+    box->addButton(Lang::tr("Rename"), 1, juce::KeyPress(juce::KeyPress::returnKey));
+    box->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    juce::Component::SafePointer<PadPanel> safe(this);
+    box->enterModalState(true,
+                         juce::ModalCallbackFunction::create(
+                             [safe, box, pad](int result)
+                             {
+                                 const auto name = box->getTextEditorContents("name").trim();
+                                 if (safe == nullptr || result != 1 || name.isEmpty())
+                                     return;
+                                 juce::String error;
+                                 if (!safe->pads.renameSampleFile(pad, name, error))
+                                     juce::AlertWindow::showMessageBoxAsync(
+                                         juce::MessageBoxIconType::WarningIcon,
+                                         Lang::tr("Rename sample file"), error);
+                                 safe->refreshPads();
+                             }),
+                         true);
+}
+
+void PadPanel::startMidiLearn(int a)
+{
+    selectPad(a);
+    learnButton.setToggleState(true, juce::dontSendNotification);
+    pads.learnTarget.store(a);
+    hintLabel.setText(Lang::tr("Play a MIDI note or move a controller"), juce::dontSendNotification);
+    A11y::announce(Lang::tr("Pad ") + SamplePads::padLabel(a) +
+                       Lang::tr(": play a MIDI note or move a controller"),
+                   false);
+    refreshPadInfo();
+}
+
+void PadPanel::startKeyLearn(int a)
+{
+    selectPad(a);
+    keyButton.setToggleState(true, juce::dontSendNotification);
+    grabKeyboardFocus();
+    hintLabel.setText(Lang::tr("Press a computer key (Backspace = clear, Esc = cancel)"),
+                      juce::dontSendNotification);
+    A11y::announce(Lang::tr("Pad ") + SamplePads::padLabel(a) +
+                       Lang::tr(": press a computer key, Backspace clears, Escape cancels"),
+                   false);
+    refreshPadInfo();
+}
+
+void PadPanel::showMoreMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem(1, Lang::tr("Select all pads"));
+    menu.addItem(2, Lang::tr("Reset Window"));
+    juce::Component::SafePointer<PadPanel> safe(this);
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&moreButton),
+                       [safe](int result)
+                       {
+                           if (safe == nullptr)
+                               return;
+                           if (result == 1)
+                               safe->selectAllInBank();
+                           else if (result == 2)
+                               safe->resetButton.triggerClick();
+                       });
+}
+
+void PadPanel::tick()
+{
+    pads.purgeRetiredSamples();
+    for (auto& c : cells)
+        c->refreshGainIfChanged();
+    if (std::abs(masterKnob.getValue() - pads.masterGainDb) > 0.05f)
+    {
+        const bool was = settingMaster;
+        settingMaster = true;
+        masterKnob.setValue(pads.masterGainDb);
+        updateMasterLabel();
+        settingMaster = was;
+    }
+    if (++tickCount % 30 == 0)
+    {
+        refreshMidiPorts();
+        refreshRecordSources();
+    }
+
+    const int state = pads.recordState.load();
+    if (state == SamplePads::recordRunning || state == SamplePads::recordStopRequested)
+    {
+        const double rate = pads.getSampleRate();
+        recTimeLabel.setText(juce::String(rate > 0.0 ? pads.recordPos.load() / rate : 0.0, 1) + " s",
+                             juce::dontSendNotification);
+    }
+    else if (state == SamplePads::recordCaptured)
+    {
+        recButton.setToggleState(false, juce::dontSendNotification);
+        recTimeLabel.setText({}, juce::dontSendNotification);
+        juce::String error;
+        const int pad = pads.finishPadRecording(error);
+        if (pad >= 0)
+        {
+            refreshPads();
+            selectPad(pad);
+        }
+    }
+
+    for (int i = 0; i < SamplePads::numPads; ++i)
+    {
+        auto& c = *cells[(size_t) i];
+        const auto& pad = pads.pads[(size_t) i];
+        const bool playing = pad.playing.load() || pad.pendingVelocity.load() > 0.0f;
+        const float level = juce::jmax(c.level * 0.85f, pad.level.load());
+        // A falling level is always taken: skipping steps under 0.01 would freeze the bar above zero.
+        const bool falling = level < c.level;
+        if (playing == c.playing && (level > 0.002f) == (c.level > 0.002f) &&
+            std::abs(level - c.level) <= 0.01f && !falling)
+            continue;
+        const bool pressedChanged = playing != c.playing;
+        c.playing = playing;
+        c.level = level < 0.002f ? 0.0f : level;
+        // A moving level only touches the bar; the pad's look changes with its playing state.
+        if (pressedChanged)
+            c.repaint();
+        else
+            c.repaintLevel();
+    }
+
+    if (learnButton.getToggleState() && pads.learnTarget.load() < 0)
+    {
+        learnButton.setToggleState(false, juce::dontSendNotification);
+        changed();
+        refreshPadInfo();
+        for (auto& c : cells)
+            c->repaint();
+    }
+}
+
+void PadPanel::paint(juce::Graphics& g)
+{
+    const int w = getWidth(), h = getHeight();
+    g.fillAll(Theme::stripAreaBg);
+    g.setColour(Theme::topbarBg);
+    g.fillRect(0, 0, w, 36);
+    g.setColour(Theme::sectionBorder);
+    g.fillRect(0, 36, w, 1);
+    Theme::paintPanel(g, {3, 38, w - 6, 496}, 7.0f);
+    const int e = juce::jmin(editorHeight(), h);
+    Theme::paintPanel(g, {3, h - e + 2, w - 6, e - 4}, 7.0f);
+}
+
+void PadPanel::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    const int rowH = juce::jmin(44, h);
+    moreButton.setBounds(w - 40, 8, 30, 28);
+    pinButton.setBounds(w - 70, 8, 30, 28);
+    listingButton.setBounds(w - 100, 8, 30, 28);
+    masterValue.setBounds(w - 166, 0, 56, rowH);
+    masterKnob.setBounds(w - 190 + 2, 11, 22, 22);
+    redoButton.setBounds(w - 232, 8, 30, 28);
+    undoButton.setBounds(w - 262, 8, 30, 28);
+    stopButton.setBounds(10, 8, 30, 28);
+    velButton.setBounds(44, 9, 44, 26);
+    normButton.setBounds(92, 9, 50, 26);
+    midiInLabel.setBounds(156, 0, 46, rowH);
+    portCombo.setBounds(202, 9, 112, 26);
+    chLabel.setBounds(322, 0, 22, rowH);
+    channelCombo.setBounds(344, 9, 52, 26);
+    hintLabel.setBounds(404, 0, juce::jmax(0, w - 268 - 404), rowH);
+    title.setBounds({});
+    masterLabel.setBounds({});
+
+    const int bankW = (w - 34) / 4;
+    for (int b = 0; b < 4; ++b)
+    {
+        const int x = 8 + b * (bankW + 6);
+        bankButtons[(size_t) b].setBounds(x, 43, b == 3 ? juce::jmax(0, w - 8 - x) : bankW, 26);
+    }
+    for (int i = 0; i < SamplePads::numPads; ++i)
+        cells[(size_t) i]->setBounds(8 + 180 * (i % 4), 74 + 116 * ((i / 4) % 4), 172, 108);
+
+    const int e = juce::jmin(editorHeight(), h);
+    const int t = h - e;
+    const int b = e - 8;
+    const int c = juce::jmin(26, b);
+    foldArrow.setBounds(8, t + 6, 22, 22);
+    nameLabel.setBounds(30, t + 4, 200, c);
+    infoLabel.setBounds(230, t + 4, 200, c);
+    chokeLabel.setBounds(430, t + 4, 40, c);
+    chokeCombo.setBounds(470, t + 6, 70, 22);
+    clearButton.setBounds(w - 68, t + 4, 60, c);
+    playButton.setBounds(w - 134, t + 4, 60, c);
+    {
+        const int right = w - 140, left = juce::jmax(540, right - 70);
+        renameButton.setBounds(left, t + 4, juce::jmax(0, right - left), c);
+    }
+    const int m = juce::jmin(28, b - c);
+    waveEdit.setBounds(8, t + c + 4, w - 16, waveHidden ? 0 : juce::jmax(0, b - c - m - 6));
+
+    const int y = h - 32;
+    noteLabel.setBounds(8, y, 66, m);
+    noteEditor.setBounds(74, y + 2, 44, m - 4);
+    ccLabel.setBounds(124, y, 24, m);
+    ccEditor.setBounds(148, y + 2, 44, m - 4);
+    learnButton.setBounds(200, y + 2, 56, m - 4);
+    keyLabel.setBounds(266, y, 28, m);
+    recTimeLabel.setBounds(w - 64, y, 56, m);
+    recButton.setBounds(w - 120, y, 56, m);
+    {
+        const int right = w - 126, left = juce::jmax(294, right - 150);
+        sourceCombo.setBounds(left, y + 2, juce::jmax(0, right - left), m - 4);
+    }
+    {
+        const int right = w - 288, left = juce::jmax(294, right - 104);
+        resetButton.setBounds(left, y + 2, juce::jmax(0, right - left), m - 4);
+    }
+}
+
+bool PadPanel::keyPressed(const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (mods.isAltDown())
+        return false;
+    int k = key.getKeyCode();
+    if (k >= 'a' && k <= 'z')
+        k = k - 'a' + 'A';
+    if (mods.isCtrlDown() || mods.isCommandDown())
+    {
+        if (k == 'Z')
+            return MixerUndo::step(mods.isShiftDown());
+        if (k == 'A')
+        {
+            selectAllInBank();
+            return true;
+        }
+        return false;
+    }
+    if (keyButton.getToggleState())
+    {
+        auto& pad = pads.pads[(size_t) currentPad];
+        if ((k == juce::KeyPress::backspaceKey || k == juce::KeyPress::deleteKey) && !mods.isShiftDown())
+            pad.key = 0;
+        else if (k != juce::KeyPress::escapeKey || mods.isShiftDown())
+        {
+            // A key belongs to one pad at most.
+            for (auto& other : pads.pads)
+                if (other.key == k)
+                    other.key = 0;
+            pad.key = k;
+        }
+        keyButton.setToggleState(false, juce::dontSendNotification);
+        changed();
+        refreshPads();
+        return true;
+    }
+    if (heldKeys.contains(k))
+        return true;
+    if (k == 0)
+        return false;
+    for (int i = 0; i < SamplePads::numPads; ++i)
+    {
+        if (pads.pads[(size_t) i].key != k)
+            continue;
+        heldKeys.add(k);
+        pads.pads[(size_t) i].pendingVelocity.store(1.0f);
+        if (i / 16 == currentBank)
+            selectPad(i);
+        return true;
+    }
+    return false;
+}
+
+bool PadPanel::keyStateChanged(bool)
+{
+    // The framework's own key state: a held pad key plays again only after it went up.
+    for (int i = heldKeys.size(); --i >= 0;)
+        if (!juce::KeyPress::isKeyCurrentlyDown(heldKeys[i]))
+            heldKeys.remove(i);
+    return false;
+}
+
+bool PadPanel::isInterestedInFileDrag(const juce::StringArray& files)
+{
+    for (const auto& path : files)
+        if (juce::File(path).isDirectory() || pads.canLoadFile(path))
+            return true;
+    return false;
+}
+
+void PadPanel::filesDropped(const juce::StringArray& files, int, int)
+{
+    const int first = currentBank * 16;
+    juce::Array<juce::File> folders, audio;
+    for (const auto& path : files)
+    {
+        if (juce::File(path).isDirectory())
+            folders.add(juce::File(path));
+        else if (pads.canLoadFile(path))
+            audio.add(juce::File(path));
+    }
+    if (!folders.isEmpty())
+        importFolder(first, folders);
+    else
+        fillEmptyPads(audio, first, first + 16);
+}

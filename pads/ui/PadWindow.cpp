@@ -1,0 +1,191 @@
+#include "pads/ui/PadWindow.h"
+
+#include "app/Lang.h"
+#include "app/Theme.h"
+#include "mainwindow/MixerUndo.h"
+#include "pads/SamplePads.h"
+#include "pads/ui/PadPanel.h"
+
+ScalingHost::ScalingHost(juce::Component* c) : content(c)
+{
+    addAndMakeVisible(*content);
+    baseWidth = content->getWidth();
+    baseHeight = content->getHeight();
+    setSize(baseWidth, baseHeight);
+}
+
+ScalingHost::~ScalingHost() = default;
+
+float ScalingHost::getScale() const noexcept
+{
+    if (baseWidth <= 0 || baseHeight <= 0)
+        return 1.0f;
+    return juce::jmin((float) getHeight() / (float) baseHeight, (float) getWidth() / (float) baseWidth);
+}
+
+float ScalingHost::widthRatio() const noexcept
+{
+    return baseWidth <= 0 ? 1.0f : (float) getWidth() / (float) baseWidth;
+}
+
+void ScalingHost::refreshBaseHeight()
+{
+    baseHeight = content->getHeight();
+}
+
+void ScalingHost::resized()
+{
+    const float s = juce::jlimit(0.25f, 4.0f, getScale());
+    content->setTransform(juce::AffineTransform::scale(s));
+    content->setBounds(0, 0, baseWidth, baseHeight);
+}
+
+float PadWindow::clampScale(float s) noexcept
+{
+    return std::isfinite(s) ? juce::jlimit(minScale, maxScale, s) : 1.0f;
+}
+
+PadWindow::PadWindow(SamplePads& model, std::function<void()> pin, std::function<void(float)> onScaleChanged,
+                     float initialScale)
+    : juce::DocumentWindow(Lang::tr("Sample Pads"), Theme::bodyBg, juce::DocumentWindow::closeButton, true),
+      pads(model), onPin(pin), bounds(std::move(onScaleChanged))
+{
+    auto* panel = new PadPanel(pads);
+    panel->onPinToMixer = std::move(pin);
+    host = std::make_unique<ScalingHost>(panel);
+    panel->onResetWindow = [this] { setScale(1.0f); };
+    panel->onHeightChanged = [this] { refitAfterHeightChange(); };
+    // The listing and the pinned dock come with the pad dock; until then their buttons stay away.
+    panel->listingIconButton().setVisible(panel->onShowListing != nullptr);
+    panel->pinIconButton().setVisible(panel->onPinToMixer != nullptr);
+
+    bounds.window = this;
+    setUsingNativeTitleBar(true);
+    setContentNonOwned(host.get(), true);
+    setConstrainer(&bounds);
+    setResizable(true, false);
+    setAlwaysOnTop(true);
+    if (std::abs(initialScale - 1.0f) > 0.01f)
+        setScale(initialScale);
+}
+
+PadWindow::~PadWindow()
+{
+    bounds.window = nullptr;
+    setConstrainer(nullptr);
+    clearContentComponent();
+    host.reset();
+}
+
+PadPanel& PadWindow::panel() const noexcept
+{
+    return *static_cast<PadPanel*>(host->getContent());
+}
+
+void PadWindow::Constrainer::checkBounds(juce::Rectangle<int>& proposed, const juce::Rectangle<int>& previous,
+                                         const juce::Rectangle<int>&, bool top, bool left, bool bottom,
+                                         bool right)
+{
+    if (window == nullptr || window->host == nullptr || window->getContentComponent() == nullptr)
+        return;
+    auto* content = window->getContentComponent();
+    const auto& h = *window->host;
+    const int extraW = juce::jmax(0, previous.getWidth() - content->getWidth());
+    const int extraH = juce::jmax(0, previous.getHeight() - content->getHeight());
+    float s = (float) (proposed.getWidth() - extraW) / (float) juce::jmax(1, h.getBaseWidth());
+    if ((top || bottom) && !left && !right)
+        s = (float) (proposed.getHeight() - extraH) / (float) juce::jmax(1, h.getBaseHeight());
+    s = juce::jlimit(minScale, maxScale, s);
+    const int w = extraW + juce::roundToInt((float) h.getBaseWidth() * s);
+    const int ht = extraH + juce::roundToInt((float) h.getBaseHeight() * s);
+    const int y = top ? previous.getBottom() - ht : previous.getY();
+    const int x = left ? previous.getRight() - w : previous.getX();
+    proposed = {x, y, w, ht};
+}
+
+void PadWindow::resized()
+{
+    juce::DocumentWindow::resized();
+    if (host == nullptr)
+        return;
+    if (!applyingScale)
+        scale = host->getScale();
+    if (bounds.onScaleChanged)
+        bounds.onScaleChanged(host->getBaseWidth() < 1 ? 1.0f : host->widthRatio());
+}
+
+void PadWindow::setScale(float s)
+{
+    auto* content = getContentComponent();
+    if (host == nullptr || content == nullptr)
+        return;
+    s = juce::jlimit(minScale, maxScale, s);
+    scale = s;
+    const int overheadH = getHeight() - content->getHeight();
+    const juce::Displays::Display* display = nullptr;
+    juce::BorderSize<int> frame;
+    if (isOnDesktop())
+    {
+        if (auto* peer = getPeer())
+            if (auto border = peer->getFrameSizeIfPresent())
+                frame = *border;
+        display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(getScreenBounds());
+        if (display != nullptr)
+        {
+            const auto area = display->userArea;
+            const float fitH = (float) (area.getHeight() - overheadH - frame.getTopAndBottom()) /
+                               (float) juce::jmax(1, host->getBaseHeight());
+            const float fitW = (float) (area.getWidth() - frame.getLeftAndRight()) /
+                               (float) juce::jmax(1, host->getBaseWidth());
+            s = juce::jmax(minScale, juce::jmin(s, fitH, fitW));
+        }
+    }
+    const bool was = applyingScale;
+    applyingScale = true;
+    setSize(juce::roundToInt((float) host->getBaseWidth() * s),
+            overheadH + juce::roundToInt((float) host->getBaseHeight() * s));
+    if (display != nullptr)
+    {
+        const auto area = display->userArea;
+        if (getScreenBounds().getBottom() + frame.getBottom() > area.getBottom())
+            setTopLeftPosition(getX(), juce::jmax(area.getY() + frame.getTop(),
+                                                  area.getBottom() - frame.getBottom() - getHeight()));
+    }
+    applyingScale = was;
+}
+
+void PadWindow::refitAfterHeightChange()
+{
+    const float s = scale;
+    host->refreshBaseHeight();
+    setScale(s);
+    // The panel may change its height again in the same gesture ("Reset Window" folds, then asks for 1.0).
+    juce::Component::SafePointer<PadWindow> safe(this);
+    juce::MessageManager::callAsync(
+        [safe]
+        {
+            if (safe != nullptr && safe->host != nullptr)
+                safe->setScale(safe->scale);
+        });
+}
+
+bool PadWindow::keyPressed(const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (!mods.isCtrlDown() || mods.isAltDown())
+        return false;
+    const int k = key.getKeyCode();
+    if (k == 'Z' || k == 'z')
+        return MixerUndo::step(mods.isShiftDown());
+    if (k == 'W' || k == 'w')
+    {
+        closeButtonPressed();
+        return true;
+    }
+    return false;
+}
+
+void PadWindow::closeButtonPressed()
+{
+    setVisible(false);
+}
