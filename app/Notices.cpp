@@ -133,6 +133,12 @@ const Section programLibraries[] = {
      "Licensed under the Apache License, Version 2.0. The full text of the licence is in\n"
      "/usr/share/common-licenses/Apache-2.0 on Debian systems."},
     {"PulseAudio client library (the PulseAudio developers)", "libpulse", lgpl21},
+    {"PocketSphinx and SphinxBase (Carnegie Mellon University, Alpha Cephei Inc.)",
+     "libpocketsphinx, libsphinxbase",
+     "Recognises the words of songs for their lyrics, with Debian's US English model.\n"
+     "Licensed under the 2-clause BSD License. The full texts are in\n"
+     "/usr/share/doc/libpocketsphinx3/copyright and /usr/share/doc/libsphinxbase3/copyright on Debian "
+     "systems."},
     {"D-Bus (freedesktop.org)", "libdbus-1",
      "Licensed under the Academic Free License version 2.1, or (at your option) the GNU General Public\n"
      "License, version 2 or any later version. The full texts are in /usr/share/doc/libdbus-1-3/copyright\n"
