@@ -74,6 +74,7 @@ MainComponent::MainComponent()
     // The strips were built before the stored theme was read.
     recolourWindows();
     installHardwareHooks();
+    installSyncIndicator();
     restoreAudioDevice();
     loadLayoutAndMidiSettings();
     loadLearnedMaps();
@@ -460,6 +461,7 @@ void MainComponent::mainTick()
     if (std::abs(sharedTempo - shownTempo) > 0.049 || automatic != shownAutomatic)
         setTempoDisplay(sharedTempo, automatic);
     pollLearnedMidi();
+    updateSyncIndicator();
     autoScrollStripDrag();
     if (n % 15 == 7)
         reconcileMidiInputs();

@@ -10,6 +10,7 @@
 #include "app/VellHelp.h"
 #include "docks/CpuMeter.h"
 #include "docks/SampleRateIndicator.h"
+#include "docks/SyncIndicator.h"
 #include "docks/SideDocks.h"
 #include "engine/AudioEngine.h"
 #include "engine/ChannelType.h"
@@ -172,10 +173,14 @@ public:
         for time code) into the sync reader; the internal clock also takes back the mixer's own tempo.
         Stored as "clockPort" when save is set. Thread: message. */
     void setClockPort(const juce::String& value, bool save);
+    SyncIndicator& getSyncIndicator() noexcept { return syncIndicator; }
+    /** Brings the sync indicator to the sync reader's state (the main timer's every tick). */
+    void updateSyncIndicator();
     SampleRateIndicator& getSampleRateIndicator() noexcept { return sampleRateIndicator; }
     juce::String getDeviceStatusTooltip() { return deviceStatus.getTooltip(); }
     /** Fills the present-device hook with the open device; emptied again by the destructor. */
     void installHardwareHooks();
+    void installSyncIndicator();
 
     /** Makes bpm (limited to 30..300) the manual tempo of the mixer; stores it when save is set. */
     void setTempo(double bpm, bool save = false);
@@ -1012,6 +1017,7 @@ private:
     HardwareRemap::Park hardwarePark;
     AudioDeviceControl::ChannelCounts lastChannelCounts;
     SampleRateIndicator sampleRateIndicator;
+    SyncIndicator syncIndicator;
     std::unique_ptr<HardwareSetupWindow> hardwareWindow;
     juce::RecentlyOpenedFilesList recentFiles;
 

@@ -3,6 +3,7 @@
 
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
+#include "app/VellHelp.h"
 #include "engine/BeatClock.h"
 
 namespace
@@ -77,4 +78,23 @@ void MainComponent::setClockPort(const juce::String& value, bool save)
         s->setValue("clockPort", value);
         s->saveIfNeeded();
     }
+}
+
+void MainComponent::installSyncIndicator()
+{
+    syncIndicator.onClick = [this] { showSyncMenu(&syncIndicator); };
+    syncIndicator.setTooltip(VellHelp::text("h.tb.sync"));
+    addAndMakeVisible(syncIndicator);
+}
+
+void MainComponent::updateSyncIndicator()
+{
+    const auto& sync = engine.midiSync();
+    const bool timecode = sync.getPortSetting().startsWith(MidiSyncReader::timecodePrefix);
+    int mode = SyncIndicator::internalClock;
+    if (sync.isEnabled())
+        mode = !sync.isReceiving() ? SyncIndicator::silent
+               : sync.isLocked()   ? SyncIndicator::locked
+                                   : SyncIndicator::stopped;
+    syncIndicator.setState(mode, timecode);
 }
