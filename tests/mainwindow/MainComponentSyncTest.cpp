@@ -5,20 +5,12 @@
 #include "engine/BeatClock.h"
 #include "mainwindow/MainComponent.h"
 #include "support/MenuItems.h"
+#include "support/MidiPorts.h"
 #include "support/MixerSettingsFile.h"
 #include "support/TempHome.h"
 
 namespace
 {
-/** A port list written as (name, identifier) pairs. */
-juce::Array<juce::MidiDeviceInfo> ports(std::initializer_list<std::pair<const char*, const char*>> list)
-{
-    juce::Array<juce::MidiDeviceInfo> result;
-    for (const auto& [name, id] : list)
-        result.add(juce::MidiDeviceInfo(name, id));
-    return result;
-}
-
 class MainSync : public ::testing::Test
 {
 protected:
@@ -39,7 +31,7 @@ protected:
     std::unique_ptr<MainComponent> main;
     // Two devices of one name: told apart by their identifiers.
     const juce::Array<juce::MidiDeviceInfo> inputs =
-        ports({{"Keystation 49 MIDI 1", "28-0"}, {"USB MIDI 1", "20-0"}, {"USB MIDI 1", "24-0"}});
+        midiPorts({{"Keystation 49 MIDI 1", "28-0"}, {"USB MIDI 1", "20-0"}, {"USB MIDI 1", "24-0"}});
 };
 } // namespace
 

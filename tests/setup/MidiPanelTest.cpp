@@ -8,19 +8,11 @@
 #include "support/Artefacts.h"
 #include "support/ColourMatch.h"
 #include "support/MessagePump.h"
+#include "support/MidiPorts.h"
 #include "support/ScreenReaderRunning.h"
 
 namespace
 {
-/** A port list written as (name, identifier) pairs. */
-juce::Array<juce::MidiDeviceInfo> ports(std::initializer_list<std::pair<const char*, const char*>> list)
-{
-    juce::Array<juce::MidiDeviceInfo> result;
-    for (const auto& [name, id] : list)
-        result.add(juce::MidiDeviceInfo(name, id));
-    return result;
-}
-
 /** Keeps the process-wide switched-off set and the hook inside one test. */
 struct PortsGuard
 {
@@ -36,9 +28,9 @@ struct PortsGuard
 
 juce::Array<juce::MidiDeviceInfo> threeInputs()
 {
-    return ports({{"Keystation 49 MIDI 1", "28-0"},
-                  {"Launchpad Mini MIDI 1", "20-0"},
-                  {"Midi Through Port-0", "14-0"}});
+    return midiPorts({{"Keystation 49 MIDI 1", "28-0"},
+                      {"Launchpad Mini MIDI 1", "20-0"},
+                      {"Midi Through Port-0", "14-0"}});
 }
 
 juce::Image render(MidiPanel& panel)
@@ -65,7 +57,7 @@ int namePixels(const juce::Image& image, const MidiPanel& panel, int row, juce::
 TEST(MidiPanel, ThreeInputsAndOneOutputMakeBothSectionsThreeRowsTall)
 {
     PortsGuard guard;
-    MidiPanel panel(threeInputs(), ports({{"Midi Through Port-0", "14-0"}}));
+    MidiPanel panel(threeInputs(), midiPorts({{"Midi Through Port-0", "14-0"}}));
     panel.setSize(620, panel.preferredHeight());
     EXPECT_EQ(panel.rowCount(), 3);
     EXPECT_EQ(panel.preferredHeight(), 158);
@@ -149,7 +141,8 @@ TEST(MidiPanel, ASwitchClickStoresThePortAndRepaintsItsRow)
 TEST(MidiPanel, TwoPortsOfOneNameSwitchApart)
 {
     PortsGuard guard;
-    const auto twins = ports({{"USB MIDI Interface MIDI 1", "20-0"}, {"USB MIDI Interface MIDI 1", "24-0"}});
+    const auto twins =
+        midiPorts({{"USB MIDI Interface MIDI 1", "20-0"}, {"USB MIDI Interface MIDI 1", "24-0"}});
     {
         MidiPanel panel(twins, {});
         panel.getSwitch(0)->triggerClick();
@@ -166,7 +159,7 @@ TEST(MidiPanel, AScreenReaderHearsThePortNameAndItsState)
 {
     PortsGuard guard;
     ScreenReaderRunning reader;
-    MidiPanel panel(ports({{"Keys", "30-0"}}), {});
+    MidiPanel panel(midiPorts({{"Keys", "30-0"}}), {});
     panel.getSwitch(0)->triggerClick();
     pumpPostedMessages();
     EXPECT_TRUE(reader.heard("Keys off"));
