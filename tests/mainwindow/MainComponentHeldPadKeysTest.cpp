@@ -50,6 +50,21 @@ TEST_F(HeldPadKeys, TwoHeldPadKeysEachPlayOnceAndAReleasedOnePlaysAgain)
         ASSERT_TRUE(pumpMessagesUntil([&] { return marker.load() == 1.0f; }, 5000));
     };
 
+    // The window manager's focus can arrive after the main component took the keys and hand them to the
+    // window: wait until a marker tap reaches the main component, taking the focus back meanwhile.
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            if (marker.load() == 1.0f)
+                return true;
+            if (!main->hasKeyboardFocus(true))
+                main->grabKeyboardFocus();
+            send('e', true);
+            send('e', false);
+            return false;
+        },
+        10000));
+
     ASSERT_TRUE(send('q', true));
     ASSERT_TRUE(pumpMessagesUntil([&] { return q.load() == 1.0f; }, 5000)) << "the first press plays";
     q.store(0.0f);
