@@ -21,9 +21,7 @@ TEST_F(HeldPadKeys, TwoHeldPadKeysEachPlayOnceAndAReleasedOnePlaysAgain)
     TempHome home;
     MainWindowOnScreen shown({1400, 800});
     auto* main = shown.main;
-    shown.window.toFront(true);
-    ASSERT_TRUE(pumpMessagesUntil(
-        [&] { return shown.window.getPeer() != nullptr && shown.window.getPeer()->isFocused(); }, 10000));
+    ASSERT_TRUE(shown.toFrontAndFocused());
     main->grabKeyboardFocus();
 
     KeyCommands::setKey("pad.3", "q");
