@@ -80,6 +80,7 @@ MainComponent::MainComponent()
     // The strips were built before the stored theme was read.
     recolourWindows();
     installHardwareHooks();
+    installSyncIndicator();
     restoreAudioDevice();
     loadLayoutAndMidiSettings();
     loadLearnedMaps();
@@ -485,6 +486,7 @@ void MainComponent::mainTick()
         setTempoDisplay(sharedTempo, automatic);
     pollLearnedMidi();
     padTick(n);
+    updateSyncIndicator();
     autoScrollStripDrag();
     if (n % 15 == 7)
         reconcileMidiInputs();

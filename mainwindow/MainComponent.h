@@ -10,6 +10,7 @@
 #include "app/VellHelp.h"
 #include "docks/CpuMeter.h"
 #include "docks/SampleRateIndicator.h"
+#include "docks/SyncIndicator.h"
 #include "docks/SideDocks.h"
 #include "engine/AudioEngine.h"
 #include "engine/ChannelType.h"
@@ -174,10 +175,26 @@ public:
     /** What the rate and buffer menus do with an item; errors are shown. */
     void chooseSampleRate(double rate);
     void chooseBufferSize(int samples);
+    /** The tempo sync menu: the internal clock, MIDI Clock or MIDI time code from every input or one.
+        Shown at the target (the status bar's sync indicator) or at the mouse. Thread: message. */
+    void showSyncMenu(juce::Component* target = nullptr);
+    /** The sync menu for these inputs, ticked from the stored choice (for the menu and its tests). */
+    juce::PopupMenu syncMenu(const juce::Array<juce::MidiDeviceInfo>& inputs);
+    /** What the sync menu does with item r of a menu that listed these inputs; 0 and stale items do
+        nothing. */
+    void chooseSyncItem(int r, const juce::Array<juce::MidiDeviceInfo>& inputs);
+    /** Takes a sync choice ("" internal, "*" or an input identifier for MIDI Clock, "mtc:" and either
+        for time code) into the sync reader; the internal clock also takes back the mixer's own tempo.
+        Stored as "clockPort" when save is set. Thread: message. */
+    void setClockPort(const juce::String& value, bool save);
+    SyncIndicator& getSyncIndicator() noexcept { return syncIndicator; }
+    /** Brings the sync indicator to the sync reader's state (the main timer's every tick). */
+    void updateSyncIndicator();
     SampleRateIndicator& getSampleRateIndicator() noexcept { return sampleRateIndicator; }
     juce::String getDeviceStatusTooltip() { return deviceStatus.getTooltip(); }
     /** Fills the present-device hook with the open device; emptied again by the destructor. */
     void installHardwareHooks();
+    void installSyncIndicator();
 
     /** Makes bpm (limited to 30..300) the manual tempo of the mixer; stores it when save is set. */
     void setTempo(double bpm, bool save = false);
@@ -1058,6 +1075,7 @@ private:
     HardwareRemap::Park hardwarePark;
     AudioDeviceControl::ChannelCounts lastChannelCounts;
     SampleRateIndicator sampleRateIndicator;
+    SyncIndicator syncIndicator;
     std::unique_ptr<HardwareSetupWindow> hardwareWindow;
     juce::RecentlyOpenedFilesList recentFiles;
 

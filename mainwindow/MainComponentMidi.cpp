@@ -39,9 +39,10 @@ void MainComponent::reconcileMidiInputs()
 {
     auto wanted = wantedMidiRoutes();
 
+    const auto present = juce::MidiInput::getAvailableDevices();
     juce::Array<juce::MidiDeviceInfo> available;
-    for (const auto& device : juce::MidiInput::getAvailableDevices())
-        if (!MidiRouter::isDisabled(device))
+    for (const auto& device : present)
+        if (!MidiRouter::isDisabled(device, present))
             available.add(device);
 
     midiRouter.openOnly(MidiRouter::wantedPorts(wanted, available));

@@ -104,8 +104,10 @@ std::vector<MainComponent::ToolbarSlot> MainComponent::toolbarSlots(const juce::
     if (id == "status")
         return {{&midiLearnLabel, 40, -4, 6}, {&sampleRateIndicator, 54, -4, 6}, {&deviceStatus, 170, -4, 8}};
     if (id == "tempo")
-        return {
-            {&tapButton, 38, 22, 0}, {&bpmLabel, 68, 22, 2}, {nullptr, 54, 22, 4}, {&zoomButton, 70, 22, 8}};
+        return {{&tapButton, 38, 22, 0},
+                {&bpmLabel, 68, 22, 2},
+                {&syncIndicator, 54, 22, 4},
+                {&zoomButton, 70, 22, 8}};
     if (id == "theme")
         return {{&previousTheme, 22, 22, 0}, {&themeButton, 96, 22, 0}, {&nextTheme, 22, 22, 8}};
     return {};

@@ -149,9 +149,11 @@ void FaderMidi::midiMapFromVar(const juce::var& stored)
     if (auto* object = stored.getDynamicObject())
         for (const auto& entry : object->getProperties())
         {
-            const int code = entry.value.isInt() || entry.value.isDouble() ? (int) entry.value : -1;
-            if (code < 0 || code >= MidiActivity::numCodes)
+            if (!entry.value.isInt() && !entry.value.isInt64() && !entry.value.isDouble())
                 continue;
+            // A code written out of range by hand or by another version still binds, at the nearest end.
+            const int code =
+                (int) juce::jlimit(0.0, (double) (MidiActivity::numCodes - 1), (double) entry.value);
             auto target = entry.name.toString();
             map[target.containsChar('/') ? target : target + "/fader"] = code;
         }

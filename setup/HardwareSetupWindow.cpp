@@ -6,7 +6,7 @@
 #include "app/ThemeUtil.h"
 #include "setup/AudioSettingsPanel.h"
 #include "setup/HardwareDeviceList.h"
-#include "setup/MidiRouter.h"
+#include "setup/MidiPanel.h"
 #include "setup/PortNamesTabs.h"
 
 namespace
@@ -40,58 +40,7 @@ public:
     int panelHeight = 400;
 };
 
-/** The MIDI input ports, each switched on or off for the whole mixer. */
-class MidiPanel : public juce::Component
-{
-public:
-    MidiPanel()
-    {
-        for (const auto& device : juce::MidiInput::getAvailableDevices())
-        {
-            auto toggle = std::make_unique<juce::ToggleButton>(device.name);
-            toggle->setToggleState(!MidiRouter::isDisabled(device), juce::dontSendNotification);
-            toggle->onClick = [device, t = toggle.get()]
-            {
-                MidiRouter::setDisabled(device, !t->getToggleState());
-                if (MidiRouter::portsChangedHook())
-                    MidiRouter::portsChangedHook()();
-            };
-            addAndMakeVisible(*toggle);
-            toggles.push_back(std::move(toggle));
-        }
-    }
-
-    int neededHeight() const { return 68 + 30 * juce::jmax(1, (int) toggles.size()); }
-
-    void paint(juce::Graphics& g) override
-    {
-        ThemeUtil::paintHeader(g, getLocalBounds(), 6);
-        g.setColour(Theme::textBright);
-        g.setFont(juce::Font(20.0f, juce::Font::bold));
-        g.drawText(Lang::tr("MIDI Inputs"), 24, 14, getWidth() - 48, 26, juce::Justification::centredLeft,
-                   true);
-        if (toggles.empty())
-        {
-            g.setColour(Theme::textDim);
-            g.setFont(juce::Font(12.0f));
-            g.drawText(Lang::tr("No MIDI input ports"), 24, 48, getWidth() - 48, 20,
-                       juce::Justification::centredLeft, true);
-        }
-    }
-
-    void resized() override
-    {
-        int y = 48;
-        for (auto& t : toggles)
-        {
-            t->setBounds(24, y, getWidth() - 48, 26);
-            y += 30;
-        }
-    }
-
-    std::vector<std::unique_ptr<juce::ToggleButton>> toggles;
-};
-
+/** The MIDI page: the ports panel, scrolling vertically when its rows do not fit. */
 class MidiTab : public juce::Viewport
 {
 public:
@@ -105,7 +54,7 @@ public:
     {
         juce::Viewport::resized();
         panel.setSize(juce::jmax(100, getMaximumVisibleWidth()),
-                      juce::jmax(getMaximumVisibleHeight(), panel.neededHeight()));
+                      juce::jmax(getMaximumVisibleHeight(), panel.preferredHeight()));
     }
 
     MidiPanel panel;

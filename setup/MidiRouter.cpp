@@ -1,50 +1,80 @@
 #include "setup/MidiRouter.h"
 
+#include <thread>
+
 MidiRouter::~MidiRouter()
 {
+    // No input may call in once the routes are gone.
     closeAll();
+    delete routes.exchange(nullptr);
 }
 
 void MidiRouter::handleIncomingMidiMessage(juce::MidiInput* source, const juce::MidiMessage& message)
 {
-    dispatch(source != nullptr ? source->getIdentifier() : juce::String(), message);
+    if (source == nullptr)
+        return;
+    dispatch(source->getIdentifier(), message);
 }
 
 bool MidiRouter::dispatch(const juce::String& portId, const juce::MidiMessage& message) noexcept
 {
-    const juce::SpinLock::ScopedTryLockType lock(routeLock);
-    if (!lock.isLocked())
-        return false;
     // 0 keeps meaning "nothing yet".
     lastActivityMs.store(juce::jmax((juce::uint32) 1, juce::Time::getMillisecondCounter()));
-    const int channel = message.getChannel();
-    for (const auto& route : routes)
+
+    // Register as a walker of the current epoch; when a swap moved on meanwhile, register again, so a
+    // swap never misses a walker that could hold the list it retires.
+    juce::uint32 entered = epoch.load();
+    for (;;)
     {
-        if (route.port != anyPort && route.port != portId)
-            continue;
-        if (route.channel != 0 && route.channel != channel)
-            continue;
-        if (route.collector != nullptr)
-            route.collector->addMessageToQueue(message);
-        else if (route.callback)
-            route.callback(message);
+        walkers[entered & 1].fetch_add(1);
+        const auto now = epoch.load();
+        if (now == entered)
+            break;
+        walkers[entered & 1].fetch_sub(1);
+        entered = now;
     }
+
+    if (const auto* list = routes.load())
+    {
+        const auto* data = message.getRawData();
+        const bool systemMessage = message.getRawDataSize() > 0 && data[0] >= 0xF0;
+        const int channel = systemMessage ? 0 : message.getChannel();
+        for (const auto& route : *list)
+        {
+            if (route.collector == nullptr && !route.callback)
+                continue;
+            if (route.port != anyPort && route.port != portId)
+                continue;
+            if (route.channel != 0 && !systemMessage && route.channel != channel)
+                continue;
+            if (route.collector != nullptr)
+                route.collector->addMessageToQueue(message);
+            else
+                route.callback(message);
+        }
+    }
+    walkers[entered & 1].fetch_sub(1);
     return true;
 }
 
 void MidiRouter::setRoutes(std::vector<Route> newRoutes)
 {
-    {
-        const juce::SpinLock::ScopedLockType lock(routeLock);
-        routes.swap(newRoutes);
-    }
-    // The old list, and any collector only it still held, goes here, outside the lock.
+    const std::lock_guard<std::mutex> guard(swapLock);
+    const auto* old = routes.exchange(new RouteList(std::move(newRoutes)));
+    // Walkers that enter from here on see the new list. Those of the epoch before may hold the old
+    // one: move on and wait for them alone.
+    const auto before = epoch.fetch_add(1);
+    while (walkers[before & 1].load() != 0)
+        std::this_thread::yield();
+    // The old list, and any collector only it still held, goes here, after the last walker left.
+    delete old;
 }
 
 std::vector<MidiRouter::Route> MidiRouter::getRoutes() const
 {
-    const juce::SpinLock::ScopedLockType lock(routeLock);
-    return routes;
+    const std::lock_guard<std::mutex> guard(swapLock);
+    const auto* list = routes.load();
+    return list != nullptr ? *list : RouteList();
 }
 
 juce::StringArray MidiRouter::wantedPorts(const std::vector<Route>& routeList,
@@ -116,8 +146,23 @@ juce::String nameEntry(const juce::MidiDeviceInfo& port)
 
 bool MidiRouter::isDisabled(const juce::MidiDeviceInfo& port)
 {
+    return isDisabled(port, juce::Array<juce::MidiDeviceInfo>{port});
+}
+
+bool MidiRouter::isDisabled(const juce::MidiDeviceInfo& port,
+                            const juce::Array<juce::MidiDeviceInfo>& present)
+{
     const auto& set = disabledPorts();
-    return set.count(port.identifier) != 0 || (port.name.isNotEmpty() && set.count(nameEntry(port)) != 0);
+    if (set.count(port.identifier) != 0)
+        return true;
+    if (port.name.isEmpty() || set.count(nameEntry(port)) == 0)
+        return false;
+    // The port switched off under this name is still here: this one is another device of that name.
+    for (const auto& other : present)
+        if (other.name == port.name && other.identifier != port.identifier &&
+            set.count(other.identifier) != 0)
+            return false;
+    return true;
 }
 
 void MidiRouter::setDisabled(const juce::MidiDeviceInfo& port, bool disabled)

@@ -6,14 +6,16 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
 /** The mixer's one MIDI input callback: keeps the open input ports and hands every incoming message to
     the routes that listen to its port and channel.
 
-    The message thread replaces the route list under the route lock; the MIDI input thread only tries
-    that lock and drops the message while the list is being swapped, so it never waits.
+    The route list is immutable once published: the message thread publishes a new list with one atomic
+    exchange and frees the old one only after every MIDI thread that could still be walking it has left,
+    so a MIDI thread never waits and never drops a message while the routes are swapped.
 */
 class MidiRouter : public juce::MidiInputCallback
 {
@@ -36,14 +38,17 @@ public:
     MidiRouter() = default;
     ~MidiRouter() override;
 
-    /** The framework's callback. Thread: MIDI input (tries the route lock only). */
+    /** The framework's callback; a message without a source input goes nowhere. Thread: MIDI input
+        (no locks). */
     void handleIncomingMidiMessage(juce::MidiInput* source, const juce::MidiMessage& message) override;
-    /** Hands a message that arrived on the port with that identifier to its routes; false when it was
-        dropped because the route list was being replaced. Thread: MIDI input (tries the route lock
-        only). */
+    /** Hands a message that arrived on the port with that identifier to its routes: a route takes it
+        when its port is "*" or the identifier, and when its channel is 0, the message's channel, or the
+        message is a system message (clock, time code, system exclusive), which passes every channel
+        filter. Always true: no message is dropped. Thread: MIDI input (no locks, several at once). */
     bool dispatch(const juce::String& portId, const juce::MidiMessage& message) noexcept;
 
-    /** Replaces the route list; spins for the lock for the short swap. Thread: message. */
+    /** Publishes a new route list and waits (yielding) until no MIDI thread still walks the old one,
+        which it then frees. Thread: message (any thread, one caller at a time). */
     void setRoutes(std::vector<Route> newRoutes);
     /** A copy of the current route list. Thread: message. */
     std::vector<Route> getRoutes() const;
@@ -68,15 +73,26 @@ public:
     /** True when the port is switched off: by its identifier, or by its name, because the system hands
         out new identifiers when a device is plugged in again. Thread: message. */
     static bool isDisabled(const juce::MidiDeviceInfo& port);
+    /** The same, among the ports present now: a name only stands for a port that came back under a new
+        identifier, so it does not switch off a second device of that name while the one switched off
+        is still present. Thread: message. */
+    static bool isDisabled(const juce::MidiDeviceInfo& port,
+                           const juce::Array<juce::MidiDeviceInfo>& present);
     /** Switches a port off (its identifier and its name kept) or on (both removed). Thread: message. */
     static void setDisabled(const juce::MidiDeviceInfo& port, bool disabled);
     /** Called after a port was switched on or off; the main window saves the set. Thread: message. */
     static std::function<void()>& portsChangedHook();
 
 private:
+    using RouteList = std::vector<Route>;
+
     std::map<juce::String, std::unique_ptr<juce::MidiInput>> openInputs;
-    std::vector<Route> routes;
-    juce::SpinLock routeLock;
+    std::atomic<const RouteList*> routes{nullptr};
+    // A MIDI thread registers in the counter of the epoch it entered in; a swap moves to the next epoch
+    // and waits only for the counter of the one before, so a steady stream of messages cannot hold it.
+    std::atomic<juce::uint32> epoch{0};
+    std::atomic<int> walkers[2] = {0, 0};
+    mutable std::mutex swapLock; // between callers of setRoutes and getRoutes only, never a MIDI thread
     std::atomic<juce::uint32> lastActivityMs{0};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MidiRouter)

@@ -2,6 +2,9 @@
 
 #include "engine/MidiSyncReader.h"
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 juce::MidiMessage raw(std::initializer_list<int> bytes)
@@ -299,3 +302,31 @@ TEST(MidiSyncReader, LiveClockIsTheHighResolutionCounterInMilliseconds)
 }
 
 } // namespace
+
+TEST(MidiSyncReader, ThePortTextsAreReadWholeWhileAnotherThreadSetsThem)
+{
+    // Guards against the port texts being written on the message thread while the MIDI side read them.
+    MidiSyncReader reader;
+    const juce::StringArray settings{"", "*", "mtc:*", "28-0", "mtc:Keystation 49 MIDI 1 with a long name"};
+    std::atomic<bool> done{false};
+    std::thread writer(
+        [&]
+        {
+            for (int i = 0; i < 20000; ++i)
+                reader.setPort(settings[i % settings.size()]);
+            done.store(true);
+        });
+    int bad = 0;
+    while (!done.load())
+    {
+        const auto setting = reader.getPortSetting();
+        const auto name = reader.getPortName();
+        if (!settings.contains(setting))
+            ++bad;
+        if (!settings.contains(name) && !settings.contains(MidiSyncReader::timecodePrefix + name))
+            ++bad;
+        reader.handleMessage(juce::MidiMessage::midiClock(), 1.0);
+    }
+    writer.join();
+    EXPECT_EQ(bad, 0);
+}

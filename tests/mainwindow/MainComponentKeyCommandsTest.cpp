@@ -437,9 +437,7 @@ TEST_F(MainKeysOnScreen, F10AndTheArrowsWalkTheToolbarAndAltOpensTheMenus)
     TempHome home;
     MainWindowOnScreen shown({1400, 800});
     auto* main = shown.main;
-    shown.window.toFront(true);
-    ASSERT_TRUE(pumpMessagesUntil(
-        [&] { return shown.window.getPeer() != nullptr && shown.window.getPeer()->isFocused(); }, 10000));
+    ASSERT_TRUE(shown.toFrontAndFocused());
     auto& file = main->getMenuButton(0);
 
     EXPECT_TRUE(main->keyPressed(press(KeyPress::F10Key)));

@@ -240,21 +240,25 @@ TEST(MidiRouter, RoutesMatchTheirPortAndChannel)
     router.dispatch("keys", juce::MidiMessage::noteOn(1, 60, (juce::uint8) 100));
     router.dispatch("keys", juce::MidiMessage::noteOn(2, 62, (juce::uint8) 100));
     router.dispatch("drums", juce::MidiMessage::noteOn(1, 64, (juce::uint8) 100));
-    // A system message has no channel: only channel 0 routes take it.
+    // A system message has no channel: it passes every channel filter of its port.
     router.dispatch("keys", juce::MidiMessage::midiClock());
     EXPECT_EQ(everything, 4);
 
-    auto notesOf = [](juce::MidiMessageCollector& collector)
+    auto kinds = [](juce::MidiMessageCollector& collector)
     {
         juce::MidiBuffer buffer;
         collector.removeNextBlockOfMessages(buffer, 4096);
-        std::vector<int> notes;
+        std::vector<juce::String> seen;
         for (const auto meta : buffer)
-            notes.push_back(meta.getMessage().getNoteNumber());
-        return notes;
+        {
+            const auto m = meta.getMessage();
+            seen.push_back(m.isMidiClock() ? juce::String("clock")
+                                           : "note " + juce::String(m.getNoteNumber()));
+        }
+        return seen;
     };
-    EXPECT_EQ(notesOf(*first), std::vector<int>{60});
-    EXPECT_EQ(notesOf(*second), std::vector<int>{62});
+    EXPECT_EQ(kinds(*first), (std::vector<juce::String>{"note 60", "clock"}));
+    EXPECT_EQ(kinds(*second), (std::vector<juce::String>{"note 62", "clock"}));
 }
 
 TEST(MidiRouter, WantedPortsFollowTheRoutesAndTheAvailableDevices)

@@ -136,7 +136,8 @@ TEST(MainComponentToolbar, BarsFollowTheSizeTableAtEveryWindowWidth)
         EXPECT_EQ(item(*main, "tempo", 0).getBounds(), juce::Rectangle<int>(290, bottomTop + 3, 38, 22));
         EXPECT_EQ(item(*main, "tempo", 1).getBounds(), juce::Rectangle<int>(328, bottomTop + 3, 68, 22));
         // The sync indicator's 54 px and its gap stand between the BPM box and the zoom button.
-        EXPECT_EQ(item(*main, "tempo", 2).getX(), 456);
+        EXPECT_EQ(item(*main, "tempo", 2).getBounds(), juce::Rectangle<int>(398, bottomTop + 3, 54, 22));
+        EXPECT_EQ(item(*main, "tempo", 3).getX(), 456);
         EXPECT_EQ(item(*main, "transpose", 2).getBounds(), juce::Rectangle<int>(610, bottomTop + 3, 24, 22));
 
         // The update notice: the rightmost 380 px of what is left, as wide as what remains left of it.

@@ -150,6 +150,19 @@ TEST(FaderMidiNames, TargetsAreNamedForPeople)
     FaderMidi::targetNameHook() = nullptr;
 }
 
+TEST(FaderMidiNames, TheStoredMidiMapClampsCodesAndSkipsValuesThatAreNotNumbers)
+{
+    // Guards against a stored code above 255 dropping its binding instead of keeping the nearest code.
+    FaderMidi::midiMapFromVar(juce::JSON::parse(R"({"0:1": 7, "app/ducking": 300, "app/tapTempo": -4,)"
+                                                R"( "app/scenePrev": "12", "app/sceneNext": 130.0})"));
+    const std::map<juce::String, int> expected{
+        {"0:1/fader", 7}, {"app/ducking", 255}, {"app/tapTempo", 0}, {"app/sceneNext", 130}};
+    EXPECT_EQ(FaderMidi::midiMap(), expected);
+    FaderMidi::midiMapFromVar(juce::JSON::parse("[7]"));
+    EXPECT_TRUE(FaderMidi::midiMap().empty());
+    FaderMidi::learnedMapsChanged().store(false);
+}
+
 TEST(FaderMidiNames, TheStoredKeyMapKeepsOnlyKeysWithText)
 {
     FaderMidi::keyMapFromVar(

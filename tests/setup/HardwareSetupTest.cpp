@@ -10,6 +10,7 @@
 #include "setup/AudioSettingsPanel.h"
 #include "setup/HardwareDeviceList.h"
 #include "setup/HardwareSetupWindow.h"
+#include "setup/MidiPanel.h"
 #include "setup/MidiRouter.h"
 #include "setup/PortNamesTabs.h"
 #include "strip/ChannelStrip.h"
@@ -171,6 +172,9 @@ TEST(HardwareSetupWindowJack, TheThreeTabsShowTheJackDeviceAndApplyGoesThroughTh
     ASSERT_TRUE(window->isVisible());
     auto& tabs = window->getTabs();
     EXPECT_EQ(tabs.getTabNames(), (juce::StringArray{"Hardware", "Names", "MIDI"}));
+    auto* midiTab = dynamic_cast<juce::Viewport*>(tabs.getTabContentComponent(2));
+    ASSERT_NE(midiTab, nullptr);
+    EXPECT_NE(dynamic_cast<MidiPanel*>(midiTab->getViewedComponent()), nullptr);
     auto* list = window->getDeviceList();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->getList().rows.size(), 1u);

@@ -25,6 +25,15 @@ struct MainWindowOnScreen
         window.setVisible(false);
     }
 
+    /** Brings the window to the front and waits until the window manager gives it the keyboard focus;
+        false when it does not within a generous limit. */
+    bool toFrontAndFocused()
+    {
+        window.toFront(true);
+        return pumpMessagesUntil(
+            [this] { return window.getPeer() != nullptr && window.getPeer()->isFocused(); }, 10000);
+    }
+
     juce::DocumentWindow window{"Tessaro Nomi", juce::Colours::black, 0};
     MainComponent* main = nullptr;
 };

@@ -36,11 +36,16 @@ bool X11Support::hasDisplay()
 
 bool X11Support::sendMenuKey(void* nativeWindow, bool press, unsigned long time)
 {
+    return sendKey(nativeWindow, XK_Menu, press, time);
+}
+
+bool X11Support::sendKey(void* nativeWindow, unsigned long keysym, bool press, unsigned long time)
+{
     auto* display = testDisplay();
     if (display == nullptr || nativeWindow == nullptr)
         return false;
 
-    const auto keycode = XKeysymToKeycode(display, XK_Menu);
+    const auto keycode = XKeysymToKeycode(display, (KeySym) keysym);
     if (keycode == 0)
         return false;
 

@@ -21,6 +21,11 @@ bool sendMenuKey(void* nativeWindow, bool press, unsigned long time);
     on a connection of its own. False when the display or the window is missing. */
 bool serverPosition(void* nativeWindow, int& x, int& y);
 
+/** Sends a press or release of the key with that X key symbol (a letter's symbol is its lower-case
+    character) to the native window, as the server delivers a typed key. False when the display or the
+    key is missing. */
+bool sendKey(void* nativeWindow, unsigned long keysym, bool press, unsigned long time);
+
 /** Changes a property of the tests' own on the native window, so that an event arrives on the
     framework's connection and its event handler runs: it then also handles the events that an earlier
     request of the framework has read into its queue. */

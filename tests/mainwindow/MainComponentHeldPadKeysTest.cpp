@@ -1,0 +1,93 @@
+// Pad keys held on the real X display: the key events come from the display server to the main window,
+// so the held list is cleared by the framework's own key state, as on a user's keyboard with auto-repeat.
+#include <gtest/gtest.h>
+
+#include "setup/KeyCommands.h"
+#include "support/MainWindowOnScreen.h"
+#include "support/MessagePump.h"
+#include "support/TempHome.h"
+#include "support/WindowManagedTest.h"
+#include "support/X11Support.h"
+
+namespace
+{
+class HeldPadKeys : public WindowManagedTest
+{
+};
+} // namespace
+
+TEST_F(HeldPadKeys, TwoHeldPadKeysEachPlayOnceAndAReleasedOnePlaysAgain)
+{
+    TempHome home;
+    MainWindowOnScreen shown({1400, 800});
+    auto* main = shown.main;
+    ASSERT_TRUE(shown.toFrontAndFocused());
+    main->grabKeyboardFocus();
+
+    KeyCommands::setKey("pad.3", "q");
+    KeyCommands::setKey("pad.4", "w");
+    KeyCommands::setKey("pad.5", "e");
+    auto& pads = main->getEngine().samplePads().pads;
+    auto& q = pads[2].pendingVelocity;
+    auto& w = pads[3].pendingVelocity;
+    auto& marker = pads[4].pendingVelocity;
+    q.store(0.0f);
+    w.store(0.0f);
+
+    auto* handle = shown.window.getPeer()->getNativeHandle();
+    unsigned long xTime = 1000;
+    auto send = [&](char key, bool down)
+    { return X11Support::sendKey(handle, (unsigned long) key, down, xTime += 30); };
+    // The server hands the events over in order: once a tap of the marker key has played its pad, every
+    // event sent before it has been handled.
+    auto settle = [&]
+    {
+        marker.store(0.0f);
+        ASSERT_TRUE(send('e', true));
+        ASSERT_TRUE(send('e', false));
+        ASSERT_TRUE(pumpMessagesUntil([&] { return marker.load() == 1.0f; }, 5000));
+    };
+
+    // The window manager's focus can arrive after the main component took the keys and hand them to the
+    // window: wait until a marker tap reaches the main component, taking the focus back meanwhile.
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            if (marker.load() == 1.0f)
+                return true;
+            if (!main->hasKeyboardFocus(true))
+                main->grabKeyboardFocus();
+            send('e', true);
+            send('e', false);
+            return false;
+        },
+        10000));
+
+    ASSERT_TRUE(send('q', true));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return q.load() == 1.0f; }, 5000)) << "the first press plays";
+    q.store(0.0f);
+    // Auto-repeat sends presses without releases.
+    ASSERT_TRUE(send('q', true));
+    ASSERT_TRUE(send('q', true));
+    ASSERT_TRUE(send('w', true));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return w.load() == 1.0f; }, 5000)) << "a second held key plays";
+    EXPECT_EQ(q.load(), 0.0f) << "the held key's repeats do not play again";
+    w.store(0.0f);
+
+    // Q comes up; W, still down, keeps repeating without playing.
+    ASSERT_TRUE(send('q', false));
+    ASSERT_TRUE(send('w', true));
+    settle();
+    EXPECT_EQ(w.load(), 0.0f);
+    ASSERT_TRUE(send('q', true));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return q.load() == 1.0f; }, 5000)) << "pressed again, it plays again";
+    EXPECT_EQ(w.load(), 0.0f);
+
+    ASSERT_TRUE(send('q', false));
+    ASSERT_TRUE(send('w', false));
+    settle();
+    ASSERT_TRUE(send('w', true));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return w.load() == 1.0f; }, 5000)) << "released, W plays again";
+    ASSERT_TRUE(send('w', false));
+    settle();
+}

@@ -1,0 +1,159 @@
+// The MIDI router on its own: messages fed in as the framework's input threads would (this machine has no
+// ALSA sequencer, so the port identifiers are the tests' own), route swaps under load, the channel filter
+// for system messages, and the switched-off ports.
+#include <gtest/gtest.h>
+
+#include "setup/MidiRouter.h"
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace
+{
+using Routes = std::vector<MidiRouter::Route>;
+
+/** Routes that count what reaches them, one "*" route per list like the learn route of the main window. */
+Routes countingRoutes(std::atomic<int>& all, std::atomic<int>& noteOffs, int generation)
+{
+    Routes routes;
+    // A route that wants another port, so every list differs and the walk has something to skip.
+    routes.push_back({"other-" + juce::String(generation), 0, nullptr, [](const juce::MidiMessage&) {}});
+    routes.push_back({MidiRouter::anyPort, 0, nullptr,
+                      [&all, &noteOffs](const juce::MidiMessage& m)
+                      {
+                          all.fetch_add(1);
+                          if (m.isNoteOff())
+                              noteOffs.fetch_add(1);
+                      }});
+    return routes;
+}
+} // namespace
+
+TEST(MidiRouter, NoMessageIsLostWhileTheRoutesAreSwapped)
+{
+    // Guards against the try-lock that dropped a message (a lost note-off leaves a note hanging) while
+    // the message thread replaced the routes.
+    MidiRouter router;
+    std::atomic<int> all{0}, noteOffs{0};
+    router.setRoutes(countingRoutes(all, noteOffs, 0));
+
+    constexpr int senders = 2;
+    constexpr int perSender = 50000;
+    std::atomic<bool> go{false};
+    std::atomic<int> finished{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < senders; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                while (!go.load())
+                    std::this_thread::yield();
+                const juce::String port = "port-" + juce::String(t);
+                for (int i = 0; i < perSender; i += 2)
+                {
+                    router.dispatch(port, juce::MidiMessage::noteOn(1 + t, 60, (juce::uint8) 100));
+                    router.dispatch(port, juce::MidiMessage::noteOff(1 + t, 60));
+                }
+                finished.fetch_add(1);
+            });
+
+    go.store(true);
+    int swaps = 0;
+    while (finished.load() < senders)
+        router.setRoutes(countingRoutes(all, noteOffs, ++swaps));
+    for (auto& thread : threads)
+        thread.join();
+
+    EXPECT_GT(swaps, 10);
+    EXPECT_EQ(all.load(), senders * perSender);
+    EXPECT_EQ(noteOffs.load(), senders * perSender / 2);
+}
+
+TEST(MidiRouter, AMessageWithoutASourceGoesNowhereAndLeavesTheRoutesReplaceable)
+{
+    // Guards against an early return for a missing source that left the route lock held for good.
+    MidiRouter router;
+    std::atomic<int> received{0};
+    router.setRoutes(
+        {{MidiRouter::anyPort, 0, nullptr, [&](const juce::MidiMessage&) { received.fetch_add(1); }}});
+    router.handleIncomingMidiMessage(nullptr, juce::MidiMessage::noteOn(1, 60, (juce::uint8) 100));
+    EXPECT_EQ(received.load(), 0);
+    EXPECT_EQ(router.lastActivity(), 0u);
+
+    // The swap runs on a thread of its own so that a held lock fails the test instead of hanging it.
+    auto swap =
+        std::async(std::launch::async,
+                   [&]
+                   {
+                       router.setRoutes({{MidiRouter::anyPort, 0, nullptr,
+                                          [&](const juce::MidiMessage&) { received.fetch_add(10); }}});
+                   });
+    ASSERT_EQ(swap.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_TRUE(router.dispatch("keys", juce::MidiMessage::noteOff(1, 60)));
+    EXPECT_EQ(received.load(), 10);
+    EXPECT_NE(router.lastActivity(), 0u);
+}
+
+TEST(MidiRouter, AChannelRouteTakesItsChannelAndEverySystemMessageOfItsPort)
+{
+    MidiRouter router;
+    std::vector<juce::MidiMessage> got;
+    router.setRoutes({{"drums", 10, nullptr, [&](const juce::MidiMessage& m) { got.push_back(m); }},
+                      // Neither collector nor callback: skipped, not called.
+                      {MidiRouter::anyPort, 0, nullptr, {}}});
+
+    const juce::uint8 sysex[] = {0x7E, 0x7F, 0x06, 0x01};
+    struct Case
+    {
+        const char* what;
+        juce::String port;
+        juce::MidiMessage message;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"note on channel 10", "drums", juce::MidiMessage::noteOn(10, 36, (juce::uint8) 90), true},
+        {"note on channel 1", "drums", juce::MidiMessage::noteOn(1, 36, (juce::uint8) 90), false},
+        {"controller on channel 10", "drums", juce::MidiMessage::controllerEvent(10, 7, 64), true},
+        {"timing clock", "drums", juce::MidiMessage::midiClock(), true},
+        {"start", "drums", juce::MidiMessage::midiStart(), true},
+        {"time code quarter frame", "drums", juce::MidiMessage::quarterFrame(3, 5), true},
+        {"system exclusive", "drums", juce::MidiMessage::createSysExMessage(sysex, (int) sizeof(sysex)),
+         true},
+        {"timing clock of another port", "keys", juce::MidiMessage::midiClock(), false},
+    };
+    for (const auto& c : cases)
+    {
+        got.clear();
+        router.dispatch(c.port, c.message);
+        EXPECT_EQ(got.size(), c.taken ? 1u : 0u) << c.what;
+    }
+}
+
+TEST(MidiRouter, TheActivityTimeIsZeroUntilTheFirstMessage)
+{
+    MidiRouter router;
+    EXPECT_EQ(router.lastActivity(), 0u);
+    // With no routes at all the message still counts as activity.
+    router.dispatch("keys", juce::MidiMessage::noteOn(1, 60, (juce::uint8) 1));
+    EXPECT_NE(router.lastActivity(), 0u);
+}
+
+TEST(MidiRouterPorts, TwoPortsOfOneNameAreSwitchedOffApart)
+{
+    const auto before = MidiRouter::disabledPorts();
+    MidiRouter::disabledPorts().clear();
+    const juce::MidiDeviceInfo first{"USB MIDI Interface MIDI 1", "20-0"};
+    const juce::MidiDeviceInfo second{"USB MIDI Interface MIDI 1", "24-0"};
+    const juce::Array<juce::MidiDeviceInfo> both{first, second};
+    MidiRouter::setDisabled(first, true);
+    EXPECT_TRUE(MidiRouter::isDisabled(first, both));
+    EXPECT_FALSE(MidiRouter::isDisabled(second, both));
+    // The first one unplugged, the second alone under that name: it is taken for the first come back.
+    EXPECT_TRUE(MidiRouter::isDisabled(second, juce::Array<juce::MidiDeviceInfo>{second}));
+    MidiRouter::setDisabled(first, false);
+    EXPECT_FALSE(MidiRouter::isDisabled(first, both));
+    EXPECT_TRUE(MidiRouter::disabledPorts().empty());
+    MidiRouter::disabledPorts() = before;
+}
