@@ -15,21 +15,6 @@
 
 namespace
 {
-/** The program's host with the tests' gain plug-in scanned in; emptied again at the end. */
-struct ScannedGain
-{
-    ScannedGain()
-    {
-        TestPlugins::install(plugs.folder, "TessaroTestGain");
-        TestPlugins::scanFolder(PluginHost::instance(), plugs.folder);
-        id = TestPlugins::idOfBundle(PluginHost::instance(), "TessaroTestGain");
-    }
-    ~ScannedGain() { PluginHost::instance().clearKnownPlugins(); }
-
-    TestPlugins::ScanSetup scan;
-    TempFolder plugs;
-    int id = 0;
-};
 
 class HostedInsert : public WindowManagedTest
 {
@@ -78,7 +63,7 @@ protected:
 
 TEST_F(HostedInsert, APluginOnAStripIsCompensatedForItsLatencyAndKeyedByAnotherChannel)
 {
-    ScannedGain gain;
+    TestPlugins::ScannedGain gain;
     ASSERT_NE(gain.id, 0);
     StripMixer mix{mixer};
     ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2);
@@ -135,7 +120,7 @@ TEST_F(HostedInsert, APluginOnAStripIsCompensatedForItsLatencyAndKeyedByAnotherC
 
 TEST_F(HostedInsert, APluginsStateTravelsInTheStoredSettingsAndIsHeardAgainAfterReloading)
 {
-    ScannedGain gain;
+    TestPlugins::ScannedGain gain;
     ASSERT_NE(gain.id, 0);
     StripMixer mix{mixer};
     juce::String stored;
@@ -193,7 +178,7 @@ TEST_F(HostedInsert, APluginsStateTravelsInTheStoredSettingsAndIsHeardAgainAfter
 // Guards against a stored plug-in id that now names another plug-in loading with the stored state.
 TEST_F(HostedInsert, AStoredIdWhosePluginNameDiffersDoesNotLoad)
 {
-    ScannedGain gain;
+    TestPlugins::ScannedGain gain;
     ASSERT_NE(gain.id, 0);
     StripMixer mix{mixer};
     ChannelStrip a(mixer, ChannelType::audio, 1);

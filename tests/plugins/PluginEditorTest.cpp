@@ -62,12 +62,8 @@ protected:
 TEST_F(PluginEditor, ThePluginsOwnEditorOpensInTheEffectWindowAndASecondViewGetsTheGenericEditor)
 {
     X11Support::tolerateXErrors();
-    TestPlugins::ScanSetup scan;
-    TempFolder plugs;
-    TestPlugins::install(plugs.folder, "TessaroTestGain");
-    auto& host = PluginHost::instance();
-    TestPlugins::scanFolder(host, plugs.folder);
-    const int id = TestPlugins::idOfBundle(host, "TessaroTestGain");
+    const TestPlugins::ScannedGain gain;
+    const int id = gain.id;
     ASSERT_NE(id, 0);
 
     StripMixer mix{mixer};
@@ -103,5 +99,4 @@ TEST_F(PluginEditor, ThePluginsOwnEditorOpensInTheEffectWindowAndASecondViewGets
     EXPECT_TRUE(second.showsGenericEditor()) << "its own editor is already open in the window";
     EXPECT_GE(second.getWidth(), PluginEditorHolder::minWidth);
     strip.closeInsertEditor(0);
-    host.clearKnownPlugins();
 }

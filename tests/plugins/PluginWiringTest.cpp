@@ -43,13 +43,10 @@ protected:
 
 TEST_F(PluginSearchFromSlot, ASearchItemOfTheSlotMenuOpensThePanelAndItsChoiceLoadsIntoTheSlot)
 {
-    TestPlugins::ScanSetup scan;
-    TempFolder plugs;
-    TestPlugins::install(plugs.folder, "TessaroTestGain");
-    auto& host = PluginHost::instance();
-    TestPlugins::scanFolder(host, plugs.folder);
-    const int id = TestPlugins::idOfBundle(host, "TessaroTestGain");
+    const TestPlugins::ScannedGain gain;
+    const int id = gain.id;
     ASSERT_NE(id, 0);
+    auto& host = PluginHost::instance();
 
     StripMixer mix{mixer};
     ChannelStrip strip(mixer, ChannelType::audio, 1);
@@ -67,5 +64,4 @@ TEST_F(PluginSearchFromSlot, ASearchItemOfTheSlotMenuOpensThePanelAndItsChoiceLo
     ASSERT_TRUE(pumpMessagesUntil([&] { return strip.insertEffect(0) != nullptr; }, 20000));
     EXPECT_EQ(host.recentKeys().front(), PluginHost::recentKeyOfPlugin(*host.describe(id)));
     strip.closeInsertEditor(0);
-    host.clearKnownPlugins();
 }

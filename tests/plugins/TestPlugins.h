@@ -2,6 +2,7 @@
 
 #include "plugins/OutOfProcessScanner.h"
 #include "plugins/PluginHost.h"
+#include "support/TempFolder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -72,4 +73,19 @@ inline int idOfBundle(const PluginHost& host, const juce::String& bundleName)
             return id;
     return 0;
 }
+/** The program's host with the tests' gain plug-in scanned in; emptied again at the end. */
+struct ScannedGain
+{
+    ScannedGain()
+    {
+        install(plugs.folder, "TessaroTestGain");
+        scanFolder(PluginHost::instance(), plugs.folder);
+        id = idOfBundle(PluginHost::instance(), "TessaroTestGain");
+    }
+    ~ScannedGain() { PluginHost::instance().clearKnownPlugins(); }
+
+    ScanSetup scan;
+    TempFolder plugs;
+    int id = 0;
+};
 } // namespace TestPlugins
