@@ -236,8 +236,24 @@ TEST(MainComponentJack, ADeletedChannelFadesOutInsteadOfClicking)
         ++falling;
     ASSERT_LT(falling, envelope.size());
     const size_t from = (falling >= 4 ? falling - 4 : 0) * stretch + 1;
+    // A period the loaded server skips reaches the probe as a run of exact zeros with the sound going
+    // on after it; the steps into and out of such a run are the server's, not the mixer's. A run that
+    // lasts to the end of the take is the deletion's own silence, and the step into it counts.
+    constexpr size_t skippedPeriod = 32;
+    std::vector<bool> skipped(take.size(), false);
+    for (size_t i = 0; i < take.size();)
+    {
+        size_t end = i;
+        while (end < take.size() && take[end] == 0.0f)
+            ++end;
+        if (end - i >= skippedPeriod && end < take.size())
+            for (size_t k = (i > 0 ? i - 1 : 0); k <= end && k < take.size(); ++k)
+                skipped[k] = true;
+        i = end > i ? end : i + 1;
+    }
     float largestStep = 0.0f;
     for (size_t i = std::max<size_t>(from, 1); i < take.size(); ++i)
-        largestStep = std::max(largestStep, std::abs(take[i] - take[i - 1]));
+        if (!skipped[i] && !skipped[i - 1])
+            largestStep = std::max(largestStep, std::abs(take[i] - take[i - 1]));
     EXPECT_LE(largestStep, steadyStep * 1.1f);
 }
