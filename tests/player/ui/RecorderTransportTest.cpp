@@ -345,6 +345,18 @@ TEST(RecorderTransport, ALoadedSongShowsAHintUntilItsWaveformIsMadeAndThenTheWav
     TransportRig rig(1, 2.0);
     ASSERT_TRUE(rig.made);
     auto& content = *rig.content;
+    // The window measures every song in the background from its start. Its results reach the message
+    // thread only while messages are pumped, so all of them are heard here; once the song's is in and
+    // its file gone again, the selection has to make the waveform itself.
+    bool measured = false;
+    auto ready = content.waveMaker.onReady;
+    content.waveMaker.onReady = [&, ready](const juce::File& song, bool detailed)
+    {
+        ready(song, detailed);
+        measured = measured || detailed;
+    };
+    ASSERT_TRUE(pumpMessagesUntil([&] { return measured; }, 20000));
+    PlayerLib::waveCacheFile(juce::File(rig.file(0))).deleteFile();
     content.songsTable->selectRow(0);
     EXPECT_FALSE(content.wave.hasWaveform);
     EXPECT_EQ(content.wave.messageText, "Making the waveform (only the first time)");
