@@ -62,14 +62,7 @@ juce::String lrcFileNameFor(const juce::String& title)
     auto name = title.trim();
     if (name.isEmpty())
         name = "Lyrics";
-    name = name.removeCharacters("\"#@,;:<>*^|?\\/");
-    if (name.length() > 128)
-    {
-        const int point = name.lastIndexOfChar('.');
-        const auto extension =
-            point >= 0 && name.length() - point <= 12 ? name.substring(point) : juce::String();
-        name = name.substring(0, 128 - extension.length()) + extension;
-    }
+    name = juce::File::createLegalFileName(name);
     return name.substring(0, 120) + ".lrc";
 }
 
