@@ -23,6 +23,8 @@ packages=(
     xdg-utils
     # The jam-room library's service socket and the web remote's server: WebSocket and HTTP.
     libboost-dev
+    # The jam-room audio codec, and remote help's picture tiles and its TURN relay in tests.
+    libopus-dev libturbojpeg0-dev coturn
     # Tests: media files made with the ffmpeg command, the web remote's page in a headless browser,
     # and its QR codes decoded back.
     ffmpeg chromium chromium-driver python3-selenium zbar-tools
