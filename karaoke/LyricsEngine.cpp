@@ -106,17 +106,18 @@ juce::String Engine::jobMessage(const juce::String& key) const
     return found == statuses.end() ? juce::String() : found->second.message;
 }
 
-void Engine::makeAgain(const juce::String& key)
+bool Engine::makeAgain(const juce::String& key)
 {
     {
         const juce::ScopedLock sl(lock);
         const auto found = statuses.find(key);
         if (found == statuses.end() || found->second.state == making)
-            return;
+            return false;
         found->second = {waiting, 0.0f, {}};
     }
     ++changeCount;
     wakeEvent.signal();
+    return true;
 }
 
 void Engine::stop()

@@ -68,8 +68,9 @@ public:
     int jobState(const juce::String& key) const;
     float jobProgress(const juce::String& key) const;
     juce::String jobMessage(const juce::String& key) const;
-    /** Makes the song again from the start unless it is being made now. */
-    void makeAgain(const juce::String& key);
+    /** Makes the song again from the start unless it is being made now; true when it went back to
+        waiting (false for a song without a status or one being made). */
+    bool makeAgain(const juce::String& key);
 
     /** Ends the thread (waiting up to 8 s) and frees the model once the thread can no longer use it. */
     void stop();

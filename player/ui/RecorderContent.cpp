@@ -48,6 +48,7 @@ Content::Content(Host hostRecord) : host(std::move(hostRecord))
     formats.registerBasicFormats();
     waveMaker.onReady = [this](const juce::File& song, bool detailed) { waveformReady(song, detailed); };
     makeControls();
+    makeLyricsViews();
     refreshSources();
 
     const auto& saved = savedView();
@@ -226,6 +227,7 @@ void Content::timerCallback()
     }
     followTransport();
     showTransportState();
+    followLyricsEngine();
     if (auto* player = host.player)
         meter.setLevels(player->peakLeft.load(), player->peakRight.load());
 }

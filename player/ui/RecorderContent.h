@@ -10,6 +10,9 @@
 
 #include "app/KnobSteps.h"
 #include "app/ValueEntry.h"
+#include "karaoke/LyricsEditorWindow.h"
+#include "karaoke/LyricsWindow.h"
+#include "karaoke/SubtitleBar.h"
 #include "player/Library.h"
 #include "player/MediaFiles.h"
 #include "player/SongList.h"
@@ -241,6 +244,16 @@ public:
 
     void timerCallback() override;
 
+    // Lyrics views
+    /** Opens (true) or closes the Lyrics window; the LYRICS toggle then shows whether one is open. */
+    void compactShowLyrics(bool open);
+    /** Opens the editor of the loaded song's lyric file, or brings the open one to the front. */
+    void showLyricsEditor();
+    /** The loaded song as the lyrics views read it; `seek` fills in seekTo. */
+    Karaoke::Feed lyricsFeed(bool seek);
+    /** The song name cell's lyrics state ("  (lyrics ready)"), empty for a song the engine does not list. */
+    juce::String lyricsSuffix(const juce::String& file) const;
+
     /** Set by the window that holds the content: its always-on-top follows ON TOP. */
     std::function<void(bool)> onTopChanged;
 
@@ -305,8 +318,20 @@ public:
 
     juce::Rectangle<int> transportPanel, wavePanel, sidePanel, listPanel, statusPanel;
 
+    /** The sung line under the waveform, shown while the loaded song has lyrics or a lyrics job. */
+    Karaoke::SubtitleBar subtitleBar;
+    int lyricsChangeCount = 0;
+    // Last, so they go first: their feeds read this content.
+    std::unique_ptr<Karaoke::LyricsWindow> lyricsWindow;
+    std::unique_ptr<Karaoke::LyricsEditorWindow> lyricsEditorWindow;
+
 private:
     void makeControls();
+    void makeLyricsViews();
+    /** Gives the subtitle bar the foot of the waveform panel while it is active. */
+    void layoutSubtitleBar();
+    /** Repaints the song list when the lyrics engine changed something. */
+    void followLyricsEngine();
     void startUp();
     void restorePlayingSong();
     void applySnapshot(const LibrarySnapshot& snapshot);

@@ -69,6 +69,7 @@ void Content::resized()
     const int u = juce::jmax(0, juce::jmin(h - s, 130));
     wavePanel = {4, s + 3, w - 8, u - 6};
     wave.setBounds(9, s + 7, juce::jmax(0, w - 18), juce::jmax(0, u - 14));
+    layoutSubtitleBar();
 
     // Library band and status band.
     const int sb = juce::jmax(0, juce::jmin(h - s - u, 34));

@@ -389,7 +389,7 @@ void Content::paintCell(juce::Graphics& g, int row, int column, int width, int h
             justification = juce::Justification::centredRight;
             break;
         case PlayerLib::nameColumn:
-            text = r.title;
+            text = r.title + lyricsSuffix(r.file);
             break;
         case PlayerLib::artistColumn:
             text = r.artist;

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "karaoke/LyricsDisplay.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace Karaoke
+{
+/** The media player's karaoke screen: a resizable window, also full screen, with the lyrics display
+    under a thin bar of Edit, A-, A+ and Full Screen. Escape leaves full screen, else closes. The owner
+    deletes it from `onClose`.
+
+    Thread: message
+*/
+class LyricsWindow : public juce::DocumentWindow
+{
+public:
+    /** The window's content: the button bar over the display. */
+    class Body : public juce::Component
+    {
+    public:
+        explicit Body(Feed feed);
+        ~Body() override;
+
+        void paint(juce::Graphics& g) override;
+        void resized() override;
+
+        /** Called by Edit. */
+        std::function<void()> onEdit;
+
+        LyricsDisplay display;
+        juce::TextButton smallerButton{"A-"}, biggerButton{"A+"}, fullScreenButton, editButton;
+
+    private:
+        void changeTextScale(float step);
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Body)
+    };
+
+    explicit LyricsWindow(Feed feed);
+    ~LyricsWindow() override;
+
+    bool keyPressed(const juce::KeyPress& key) override;
+    void closeButtonPressed() override;
+
+    Body& body() const noexcept { return *bodyComponent; }
+
+    std::function<void()> onClose;
+
+private:
+    Body* bodyComponent = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LyricsWindow)
+};
+} // namespace Karaoke
