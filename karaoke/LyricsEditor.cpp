@@ -17,15 +17,7 @@ void shiftAll(Lyrics& lyrics, double delta)
         first = juce::jmin(first, line.start);
     const double amount = juce::jmax(delta, -first);
     for (auto& line : lyrics.lines)
-    {
-        line.start += amount;
-        line.end += amount;
-        for (auto& word : line.words)
-        {
-            word.start += amount;
-            word.end += amount;
-        }
-    }
+        moveLine(line, amount);
 }
 
 LyricsEditor::LyricsEditor(Feed f, const juce::File& file) : feed(std::move(f)), lyricFile(file)

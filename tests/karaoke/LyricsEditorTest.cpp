@@ -4,6 +4,7 @@
 #include "support/Artefacts.h"
 #include "support/KeyPresses.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/LyricsTestFeed.h"
 #include "support/ScreenReaderRunning.h"
 #include "support/TempHome.h"
 #include "support/WindowManagedTest.h"
@@ -36,7 +37,7 @@ juce::StringArray texts(const Karaoke::Lyrics& lyrics)
 /** A lyric file of five lines in a library of the process-wide lyrics engine, an editor on it, and a
     feed whose song and position the test sets. "edited.wav" is the song of the file; the engine holds a
     status for it (a failed model download), so it can be made again. */
-class LyricsEditing : public WindowManagedTest
+class LyricsEditing : public WindowManagedTest, protected LyricsTestFeed
 {
 protected:
     void SetUp() override
@@ -75,16 +76,6 @@ protected:
 
     juce::File file() const { return library.getChildFile("Lyrics/edited.lrc"); }
 
-    Karaoke::Feed feed()
-    {
-        Karaoke::Feed f;
-        f.songFile = [this] { return song; };
-        f.songTitle = [this] { return "Title of " + song; };
-        f.playPosition = [this] { return position; };
-        f.seekTo = [this](double s) { seeks.push_back(s); };
-        return f;
-    }
-
     Karaoke::LyricsEditor& open()
     {
         editor = std::make_unique<Karaoke::LyricsEditor>(feed(), file());
@@ -103,9 +94,6 @@ protected:
     LoopbackHttpServer server;
     Karaoke::Engine::ModelSource saved;
     juce::File library;
-    juce::String song;
-    double position = 0.0;
-    std::vector<double> seeks;
     std::unique_ptr<Karaoke::LyricsEditor> editor;
     std::unique_ptr<Karaoke::LyricsEditorWindow> window;
 };

@@ -4,6 +4,7 @@
 #include "support/Artefacts.h"
 #include "support/ColourMatch.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/LyricsTestFeed.h"
 #include "support/TempHome.h"
 
 #include <juce_cryptography/juce_cryptography.h>
@@ -25,7 +26,7 @@ Karaoke::Line line(const juce::StringArray& words, double start, double step)
 /** The process-wide lyrics engine on a library of its own, with songs in each state: "sung.wav" has a
     lyric file (lines from 10 s), "waiting.wav" waits its turn, "making.wav" is
     downloading it and "failed.wav" failed. Its settings are put back at the end. */
-class LyricsViews : public ::testing::Test
+class LyricsViews : public ::testing::Test, protected LyricsTestFeed
 {
 protected:
     void SetUp() override
@@ -67,22 +68,10 @@ protected:
         return Karaoke::writeTextFile(library.getChildFile("Lyrics/sung.lrc"), Karaoke::writeLrc(lyrics));
     }
 
-    /** A feed on the test's own song and position. */
-    Karaoke::Feed feed()
-    {
-        Karaoke::Feed f;
-        f.songFile = [this] { return song; };
-        f.songTitle = [this] { return juce::String("Title of ") + song; };
-        f.playPosition = [this] { return position; };
-        return f;
-    }
-
     TempHome home;
     LoopbackHttpServer server;
     Karaoke::Engine::ModelSource saved;
     juce::File library;
-    juce::String song;
-    double position = 0.0;
 };
 
 juce::Rectangle<int> boundsOf(const juce::Image& image, juce::Colour colour)
