@@ -9,7 +9,8 @@ namespace Karaoke
 {
 juce::String formatTimeText(double seconds)
 {
-    const double x = juce::jmax(seconds, 0.0);
+    // A hair over, so a start reached by adding steps (8.0 - 0.3 + 0.5 is 8.19999...) shows as 8.2.
+    const double x = juce::jmax(seconds, 0.0) + 1e-7;
     const double whole = std::floor(x);
     const int tenths = juce::jlimit(0, 9, (int) std::floor((x - whole) * 10.0));
     const auto w = (juce::int64) whole;

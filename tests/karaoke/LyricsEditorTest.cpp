@@ -101,8 +101,14 @@ protected:
 
 TEST(LyricLineRow, TimesAreShownCutToTenths)
 {
-    const std::pair<double, const char*> cases[] = {
-        {83.47, "1:23.4"}, {-2.0, "0:00.0"}, {12.34, "0:12.3"}, {600.0, "10:00.0"}, {0.49, "0:00.4"}};
+    const std::pair<double, const char*> cases[] = {{83.47, "1:23.4"},
+                                                    {-2.0, "0:00.0"},
+                                                    {12.34, "0:12.3"},
+                                                    {600.0, "10:00.0"},
+                                                    {0.49, "0:00.4"},
+                                                    // Regression: steps that add up to 8.2 showed 8.1.
+                                                    {8.0 - 0.3 + 0.5, "0:08.2"},
+                                                    {0.1 + 0.2, "0:00.3"}};
     for (const auto& [seconds, text] : cases)
         EXPECT_EQ(Karaoke::formatTimeText(seconds), text) << seconds;
 }
@@ -252,6 +258,7 @@ TEST_F(LyricsEditing, WhileCleanTheEditorFollowsTheFileAndWhileDirtyItKeepsTheCh
     position = 4.5;
     e.update();
     EXPECT_EQ(e.currentLine(), 1);
+    saveArtefact(e.createComponentSnapshot(e.getLocalBounds(), true, 1.0f), "karaoke/lyrics-editor-now");
     e.list.selectRow(3);
     e.update();
     e.playButton.triggerClick();
