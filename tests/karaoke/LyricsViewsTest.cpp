@@ -5,6 +5,7 @@
 #include "support/ColourMatch.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/LyricsTestFeed.h"
+#include "support/ScreenReaderRunning.h"
 #include "support/TempHome.h"
 
 #include <juce_cryptography/juce_cryptography.h>
@@ -210,4 +211,19 @@ TEST_F(LyricsViews, ALineTooWideIsShrunkToTheWidthAndASavedFileIsReadAgainAtOnce
     EXPECT_EQ(display.shownLyrics().lines[0].text(), "new words");
     EXPECT_EQ(bar.currentLine(), 0);
     saveArtefact(snapshot(bar), "karaoke/subtitle-bar-short-line");
+}
+
+TEST_F(LyricsViews, AScreenReaderHearsEachNewLineOnce)
+{
+    ScreenReaderRunning reader;
+    song = "sung.wav";
+    Karaoke::LyricsDisplay display(feed());
+    display.setSize(900, 390);
+    for (const double at : {8.0, 10.0, 10.6, 11.0, 12.2, 9.0, 14.5})
+    {
+        position = at;
+        display.update();
+    }
+    // Nothing before the first line, each line once however often the highlight moves within it.
+    EXPECT_EQ(reader.spokenTexts(3), (std::vector<std::string>{"hello big world", "second line", "third"}));
 }
