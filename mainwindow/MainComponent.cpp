@@ -19,6 +19,7 @@
 #include "engine/ResamplingFifo.h"
 #include "engine/HardwareMatch.h"
 #include "engine/VellCables.h"
+#include "pads/ui/PadDock.h"
 #include "pads/ui/PadWindow.h"
 #include "platform/AudioDeviceChoice.h"
 #include "projects/NewSceneState.h"

@@ -8,6 +8,8 @@
 #include "mainwindow/MixerUndo.h"
 #include "pads/PadImport.h"
 #include "pads/SamplePads.h"
+#include "pads/ui/PadFileActions.h"
+#include "pads/ui/PadMenus.h"
 #include "setup/KeyCommands.h"
 
 namespace
@@ -142,6 +144,7 @@ void PadPanel::buildHeader()
     masterLabel.setJustificationType(juce::Justification::centredRight);
 
     stopButton.onClick = [this] { pads.stopAllPending.store(true); };
+    stopButton.onRightClick = [this](const juce::MouseEvent&) { showStopLearnMenu(pads); };
     velButton.setButtonText(Lang::tr("Vel"));
     normButton.setButtonText(Lang::tr("Norm"));
     for (auto* b : {&velButton, &normButton, &learnButton, &keyButton})
@@ -444,6 +447,8 @@ void PadPanel::refreshPadInfo()
 
 void PadPanel::setWaveformHidden(bool hidden)
 {
+    if (hidden == waveHidden)
+        return;
     waveHidden = hidden;
     foldArrow.folded = hidden;
     foldArrow.repaint();
@@ -454,6 +459,8 @@ void PadPanel::setWaveformHidden(bool hidden)
     else if (marker.getParentDirectory().createDirectory())
         marker.create();
     setSize(getWidth(), hidden ? heightFolded : heightShown);
+    repaint();
+    A11y::announce(Lang::tr(hidden ? "Waveform hidden" : "Waveform shown"), false);
     if (onHeightChanged)
         onHeightChanged();
 }
@@ -624,54 +631,27 @@ void PadPanel::dragEnded(int pad, juce::Point<int> pos)
 
 void PadPanel::importFolder(int firstPad, const juce::Array<juce::File>& folders)
 {
-    if (folders.isEmpty())
-    {
-        importChooser = std::make_unique<juce::FileChooser>(Lang::tr("Import Folder"));
-        juce::Component::SafePointer<PadPanel> safe(this);
-        importChooser->launchAsync(juce::FileBrowserComponent::openMode |
-                                       juce::FileBrowserComponent::canSelectDirectories,
-                                   [safe, firstPad](const juce::FileChooser& chooser)
-                                   {
-                                       if (safe != nullptr && chooser.getResult().isDirectory())
-                                           safe->importFolder(firstPad, {chooser.getResult()});
-                                   });
-        return;
-    }
-    const auto files = PadImport::collectFiles(
-        folders, false, [this](const juce::File& f) { return pads.canLoadFile(f.getFullPathName()); });
-    const auto slots =
-        PadImport::planSlots(files.size(), firstPad, false, false,
-                             [this](int p) { return pads.pads[(size_t) p].sample.load() != nullptr; });
-    PadImport::applyImport(pads, files, slots);
-    refreshPads();
-    selectPad(slots.empty() ? firstPad : slots.front().pad);
+    PadFiles::importFolder(*this, pads, importChooser, firstPad, folders,
+                           [this](int first)
+                           {
+                               selectPad(first);
+                               refreshPads();
+                           });
 }
 
 void PadPanel::askRename(int pad)
 {
-    if (pads.pads[(size_t) pad].sample.load() == nullptr)
-        return;
-    auto* box = new juce::AlertWindow(Lang::tr("Rename sample file"), Lang::tr("New file name:"),
-                                      juce::MessageBoxIconType::NoIcon, this);
-    box->addTextEditor("name", pads.pads[(size_t) pad].name);
-    box->addButton(Lang::tr("Rename"), 1, juce::KeyPress(juce::KeyPress::returnKey));
-    box->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    juce::Component::SafePointer<PadPanel> safe(this);
-    box->enterModalState(true,
-                         juce::ModalCallbackFunction::create(
-                             [safe, box, pad](int result)
-                             {
-                                 const auto name = box->getTextEditorContents("name").trim();
-                                 if (safe == nullptr || result != 1 || name.isEmpty())
-                                     return;
-                                 juce::String error;
-                                 if (!safe->pads.renameSampleFile(pad, name, error))
-                                     juce::AlertWindow::showMessageBoxAsync(
-                                         juce::MessageBoxIconType::WarningIcon,
-                                         Lang::tr("Rename sample file"), error);
-                                 safe->refreshPads();
-                             }),
-                         true);
+    PadFiles::askRename(*this, pads, pad, [this] { refreshPads(); });
+}
+
+void PadPanel::loadKit()
+{
+    PadFiles::loadKit(*this, pads, kitChooser, [this] { refreshPads(); });
+}
+
+void PadPanel::saveKit()
+{
+    PadFiles::saveKit(*this, pads, kitChooser);
 }
 
 void PadPanel::startMidiLearn(int a)
@@ -699,22 +679,42 @@ void PadPanel::startKeyLearn(int a)
     refreshPadInfo();
 }
 
-void PadPanel::showMoreMenu()
+juce::PopupMenu PadPanel::buildMoreMenu() const
 {
     juce::PopupMenu menu;
-    menu.addItem(1, Lang::tr("Select all pads"));
-    menu.addItem(2, Lang::tr("Reset Window"));
+    menu.addItem(1, Lang::tr("Load kit"));
+    menu.addItem(2, Lang::tr("Save kit"));
+    menu.addSeparator();
+    menu.addItem(5, Lang::tr("Import Folder"));
+    menu.addSeparator();
+    menu.addItem(3, Lang::tr("Select all pads"));
+    menu.addItem(4, Lang::tr("Reset Window"));
+    return menu;
+}
+
+void PadPanel::handleMoreMenuResult(int result)
+{
+    if (result == 1)
+        loadKit();
+    else if (result == 2)
+        saveKit();
+    else if (result == 5)
+        importFolder(currentBank * 16, {});
+    else if (result == 3)
+        selectAllInBank();
+    else if (result == 4)
+        resetButton.triggerClick();
+}
+
+void PadPanel::showMoreMenu()
+{
     juce::Component::SafePointer<PadPanel> safe(this);
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&moreButton),
-                       [safe](int result)
-                       {
-                           if (safe == nullptr)
-                               return;
-                           if (result == 1)
-                               safe->selectAllInBank();
-                           else if (result == 2)
-                               safe->resetButton.triggerClick();
-                       });
+    buildMoreMenu().showMenuAsync(PadMenus::bigMenuOptions().withTargetComponent(&moreButton),
+                                  [safe](int result)
+                                  {
+                                      if (safe != nullptr)
+                                          safe->handleMoreMenuResult(result);
+                                  });
 }
 
 void PadPanel::tick()
@@ -754,6 +754,12 @@ void PadPanel::tick()
             refreshPads();
             selectPad(pad);
         }
+    }
+    else if (recButton.getToggleState())
+    {
+        // Another view (the listing) finished the recording.
+        recButton.setToggleState(false, juce::dontSendNotification);
+        recTimeLabel.setText({}, juce::dontSendNotification);
     }
 
     for (int i = 0; i < SamplePads::numPads; ++i)
@@ -889,19 +895,10 @@ bool PadPanel::keyPressed(const juce::KeyPress& key)
     }
     if (keyButton.getToggleState())
     {
-        auto& pad = pads.pads[(size_t) currentPad];
-        if ((k == juce::KeyPress::backspaceKey || k == juce::KeyPress::deleteKey) && !mods.isShiftDown())
-            pad.key = 0;
-        else if (k != juce::KeyPress::escapeKey || mods.isShiftDown())
-        {
-            // A key belongs to one pad at most.
-            for (auto& other : pads.pads)
-                if (other.key == k)
-                    other.key = 0;
-            pad.key = k;
-        }
+        const auto outcome = PadMenus::takeLearnKey(pads, currentPad, key);
         keyButton.setToggleState(false, juce::dontSendNotification);
-        changed();
+        if (outcome != PadMenus::KeyLearnOutcome::refused)
+            changed();
         refreshPads();
         return true;
     }

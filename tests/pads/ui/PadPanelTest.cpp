@@ -2,6 +2,7 @@
 
 #include "mainwindow/MixerUndo.h"
 #include "pads/ui/PadPanel.h"
+#include "support/Alerts.h"
 #include "support/Artefacts.h"
 #include "support/KeyPresses.h"
 #include "support/MouseEvents.h"
@@ -187,9 +188,12 @@ TEST_F(PadPanelTest, KeyLearnStoresTheUpperCaseKeyOnOnePadOnly)
     panel->startKeyLearn(0);
     EXPECT_TRUE(panel->keyPressed(press(juce::KeyPress::escapeKey)));
     EXPECT_EQ(pads.pads[0].key, 'Q');
+    // Shift+Backspace is no clear; it is the Backspace key, which a key command uses, so it is refused.
     panel->startKeyLearn(0);
     EXPECT_TRUE(panel->keyPressed(press(juce::KeyPress::backspaceKey, shift)));
-    EXPECT_EQ(pads.pads[0].key, juce::KeyPress::backspaceKey);
+    EXPECT_EQ(pads.pads[0].key, 'Q');
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    EXPECT_TRUE(Alerts::press(*Alerts::top(), "OK"));
     panel->startKeyLearn(0);
     EXPECT_TRUE(panel->keyPressed(press(juce::KeyPress::backspaceKey)));
     EXPECT_EQ(pads.pads[0].key, 0);
