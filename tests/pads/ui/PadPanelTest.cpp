@@ -8,6 +8,7 @@
 #include "support/MouseEvents.h"
 #include "support/TempFolder.h"
 #include "support/TempHome.h"
+#include "support/X11Support.h"
 
 #include "PadViews.h"
 
@@ -189,6 +190,7 @@ TEST_F(PadPanelTest, KeyLearnStoresTheUpperCaseKeyOnOnePadOnly)
     EXPECT_TRUE(panel->keyPressed(press(juce::KeyPress::escapeKey)));
     EXPECT_EQ(pads.pads[0].key, 'Q');
     // Shift+Backspace is no clear; it is the Backspace key, which a key command uses, so it is refused.
+    X11Support::tolerateXErrors();
     panel->startKeyLearn(0);
     EXPECT_TRUE(panel->keyPressed(press(juce::KeyPress::backspaceKey, shift)));
     EXPECT_EQ(pads.pads[0].key, 'Q');
