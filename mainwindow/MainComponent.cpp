@@ -208,7 +208,7 @@ void MainComponent::createToolbar()
     };
     const ToolbarButton toolbar[] = {
         {&padsButton, "Pads",
-         "Sample Pads: creates the \"Sample Pad\" channel (if missing) and opens the pad window", true},
+         "Sample Pads: shows the pads beside the master channel when pinned, else in the pad window", true},
         {&mediaButton, "Media", nullptr, true},
         {&channelsButton, "Channels", "Channels sidebar: show or hide channels in the mixer", true},
         {&metersButton, "Meters", nullptr, true},

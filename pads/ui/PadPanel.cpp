@@ -843,13 +843,14 @@ void PadPanel::resized()
     const int c = juce::jmin(26, b);
     foldArrow.setBounds(8, t + 6, 22, 22);
     nameLabel.setBounds(30, t + 4, 200, c);
-    infoLabel.setBounds(230, t + 4, 200, c);
-    chokeLabel.setBounds(430, t + 4, 40, c);
-    chokeCombo.setBounds(470, t + 6, 70, 22);
+    infoLabel.setBounds(230, t + 4, 186, c);
+    chokeLabel.setBounds(416, t + 4, 40, c);
+    chokeCombo.setBounds(456, t + 6, 60, 22);
     clearButton.setBounds(w - 68, t + 4, 60, c);
     playButton.setBounds(w - 134, t + 4, 60, c);
     {
-        const int right = w - 140, left = juce::jmax(540, right - 70);
+        // "Rename" needs about 60 px in every look; the choke box gives up what it does not use.
+        const int right = w - 140, left = juce::jmax(520, right - 90);
         renameButton.setBounds(left, t + 4, juce::jmax(0, right - left), c);
     }
     const int m = juce::jmin(28, b - c);

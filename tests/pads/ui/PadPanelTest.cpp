@@ -383,7 +383,7 @@ TEST_F(PadPanelTest, AtItsNaturalWidthTheRowsFitBetweenTheirNeighbours)
         const char* text;
         juce::Rectangle<int> bounds;
     };
-    for (const auto& c : {Case{"Rename", {540, 554, 48, 26}}, Case{"Play", {594, 554, 60, 26}},
+    for (const auto& c : {Case{"Rename", {520, 554, 68, 26}}, Case{"Play", {594, 554, 60, 26}},
                           Case{"Reset Window", {336, 582, 104, 24}},
                           Case{"Drag = move pad", {404, 0, 56, 44}}, Case{"Bank D", {545, 43, 175, 26}}})
     {
