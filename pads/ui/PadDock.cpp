@@ -6,6 +6,7 @@
 #include "pads/SamplePads.h"
 #include "pads/ui/PadFileActions.h"
 #include "pads/ui/PadMenus.h"
+#include "pads/ui/PadReadouts.h"
 
 namespace
 {
@@ -19,12 +20,6 @@ juce::Colour switchOnColour()
                                        c.getFloatAlpha());
 }
 
-juce::String dbText(float db)
-{
-    if (db <= -95.5f)
-        return "-inf";
-    return (db > 0.04f ? "+" : "") + juce::String(db, 1) + " dB";
-}
 } // namespace
 
 PadDock::Content::~Content()
@@ -257,7 +252,7 @@ void PadDock::syncMasterKnob()
 
 void PadDock::updateMasterLabel()
 {
-    masterDbLabel.setText(dbText(pads.masterGainDb), juce::dontSendNotification);
+    masterDbLabel.setText(PadReadouts::gainText(pads.masterGainDb), juce::dontSendNotification);
 }
 
 void PadDock::scrollToRow(int pad)
@@ -324,32 +319,12 @@ void PadDock::tick()
             r.repaint(0, r.getHeight() - 2, r.getWidth(), 2);
     }
 
-    const int state = pads.recordState.load();
-    if (state == SamplePads::recordRunning || state == SamplePads::recordStopRequested)
+    if (const int pad = PadReadouts::followRecording(pads, recButton, recTimeLabel); pad >= 0)
     {
-        const double rate = pads.getSampleRate();
-        recTimeLabel.setText(juce::String(rate > 0.0 ? pads.recordPos.load() / rate : 0.0, 1) + " s",
-                             juce::dontSendNotification);
-    }
-    else if (state == SamplePads::recordCaptured)
-    {
-        recButton.setToggleState(false, juce::dontSendNotification);
-        recTimeLabel.setText({}, juce::dontSendNotification);
-        juce::String error;
-        const int pad = pads.finishPadRecording(error);
-        if (pad >= 0)
-        {
-            refresh();
-            selectOnly(pad);
-            scrollToRow(pad);
-            A11y::announce(Lang::tr("Recorded into pad ") + SamplePads::padLabel(pad), false);
-        }
-    }
-    else if (recButton.getToggleState())
-    {
-        // Another view finished the recording.
-        recButton.setToggleState(false, juce::dontSendNotification);
-        recTimeLabel.setText({}, juce::dontSendNotification);
+        refresh();
+        selectOnly(pad);
+        scrollToRow(pad);
+        A11y::announce(Lang::tr("Recorded into pad ") + SamplePads::padLabel(pad), false);
     }
 
     if (++refreshTicks >= 8)

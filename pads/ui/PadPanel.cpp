@@ -10,6 +10,7 @@
 #include "pads/SamplePads.h"
 #include "pads/ui/PadFileActions.h"
 #include "pads/ui/PadMenus.h"
+#include "pads/ui/PadReadouts.h"
 #include "setup/KeyCommands.h"
 
 namespace
@@ -32,12 +33,6 @@ int midiNumberFrom(const juce::String& text)
     return t.isEmpty() ? -1 : juce::jlimit(0, 127, t.getIntValue());
 }
 
-juce::String gainText(float db)
-{
-    if (db <= -95.5f)
-        return "-inf";
-    return (db > 0.04f ? "+" : "") + juce::String(db, 1) + " dB";
-}
 } // namespace
 
 PadPanel::PadPanel(SamplePads& model)
@@ -342,7 +337,7 @@ void PadPanel::applyHelpTexts()
 
 void PadPanel::updateMasterLabel()
 {
-    masterValue.setText(gainText(pads.masterGainDb), juce::dontSendNotification);
+    masterValue.setText(PadReadouts::gainText(pads.masterGainDb), juce::dontSendNotification);
 }
 
 void PadPanel::commitNote()
@@ -736,30 +731,11 @@ void PadPanel::tick()
         refreshRecordSources();
     }
 
-    const int state = pads.recordState.load();
-    if (state == SamplePads::recordRunning || state == SamplePads::recordStopRequested)
+    // Rec also goes off when the listing wrote the recording.
+    if (const int pad = PadReadouts::followRecording(pads, recButton, recTimeLabel); pad >= 0)
     {
-        const double rate = pads.getSampleRate();
-        recTimeLabel.setText(juce::String(rate > 0.0 ? pads.recordPos.load() / rate : 0.0, 1) + " s",
-                             juce::dontSendNotification);
-    }
-    else if (state == SamplePads::recordCaptured)
-    {
-        recButton.setToggleState(false, juce::dontSendNotification);
-        recTimeLabel.setText({}, juce::dontSendNotification);
-        juce::String error;
-        const int pad = pads.finishPadRecording(error);
-        if (pad >= 0)
-        {
-            refreshPads();
-            selectPad(pad);
-        }
-    }
-    else if (recButton.getToggleState())
-    {
-        // Another view (the listing) finished the recording.
-        recButton.setToggleState(false, juce::dontSendNotification);
-        recTimeLabel.setText({}, juce::dontSendNotification);
+        refreshPads();
+        selectPad(pad);
     }
 
     for (int i = 0; i < SamplePads::numPads; ++i)
