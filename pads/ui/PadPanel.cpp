@@ -424,10 +424,16 @@ void PadPanel::refreshPadInfo()
     {
         const double seconds = (double) s->length / s->sampleRate;
         const double played = seconds * (double) (pad.end.load() - pad.start.load());
-        info << juce::String(seconds, 2) << " s, " << juce::roundToInt(s->sampleRate) << " Hz, "
-             << Lang::tr("plays ") << juce::String(played, 2) << " s";
+        info << juce::String(seconds, 2) << " s   " << (int) s->sampleRate << Lang::tr(" Hz   play ")
+             << juce::String(played, 2) << " s";
     }
     infoLabel.setText(info, juce::dontSendNotification);
+    // A learn prompt stays until the next selection sets the selection hint again.
+    if (keyButton.getToggleState())
+        hintLabel.setText(Lang::tr("Press a computer key (Backspace = clear, Esc = cancel)"),
+                          juce::dontSendNotification);
+    else if (learnButton.getToggleState())
+        hintLabel.setText(Lang::tr("Play a MIDI note or move a controller"), juce::dontSendNotification);
     chokeCombo.setSelectedId(juce::jlimit(0, 8, pad.choke.load()) + 1, juce::dontSendNotification);
     if (!noteEditor.hasKeyboardFocus(true))
         noteEditor.setText(pad.note.load() >= 0 ? juce::String(pad.note.load()) : juce::String(),

@@ -5,6 +5,8 @@
 #include "support/Alerts.h"
 #include "support/Artefacts.h"
 #include "support/KeyPresses.h"
+#include "support/MenuItems.h"
+#include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/TempFolder.h"
 #include "support/TempHome.h"
@@ -290,6 +292,45 @@ TEST_F(PadPanelTest, TheEndOfAMidiLearnTurnsLearnOff)
     pads.learnTarget.store(SamplePads::noLearn);
     panel->tick();
     EXPECT_FALSE(panel->midiLearnButton().getToggleState());
+}
+
+TEST_F(PadPanelTest, TheMidiPromptStaysAfterTheLearnUntilAnotherPadIsSelected)
+{
+    panel->startMidiLearn(4);
+    EXPECT_EQ(panel->hintText(), "Play a MIDI note or move a controller");
+    pads.learnTarget.store(SamplePads::noLearn);
+    panel->tick();
+    EXPECT_EQ(panel->hintText(), "Play a MIDI note or move a controller");
+    panel->selectPad(5);
+    EXPECT_EQ(panel->hintText(), "Drag = move pad");
+}
+
+TEST_F(PadPanelTest, TheWaveformSwitchToItsOwnStateChangesNothing)
+{
+    int hooks = 0;
+    panel->onHeightChanged = [&hooks] { ++hooks; };
+    panel->setWaveformHidden(true);
+    EXPECT_EQ(hooks, 0);
+    EXPECT_FALSE(padWaveMarkerFile().exists());
+    panel->setWaveformHidden(false);
+    EXPECT_EQ(hooks, 1);
+    EXPECT_TRUE(padWaveMarkerFile().existsAsFile());
+    // With the waveform folded already, "Reset Window" only calls the window's hook.
+    panel->setWaveformHidden(true);
+    int resets = 0;
+    panel->onResetWindow = [&resets] { ++resets; };
+    panel->handleMoreMenuResult(4);
+    pumpPostedMessages();
+    EXPECT_EQ(hooks, 2);
+    EXPECT_EQ(resets, 1);
+}
+
+TEST_F(PadPanelTest, TheMoreMenuHoldsTheKitImportSelectionAndWindowItems)
+{
+    EXPECT_EQ(MenuItems::topLevelTexts(panel->buildMoreMenu()),
+              juce::StringArray(
+                  {"Load kit", "Save kit", "-", "Import Folder", "-", "Select all pads", "Reset Window"}));
+    EXPECT_EQ(MenuItems::ids(panel->buildMoreMenu()), (juce::Array<int>{1, 2, 5, 3, 4}));
 }
 
 TEST_F(PadPanelTest, ResetWindowFoldsTheWaveformBeforeTheWindowsHookRuns)
