@@ -5,6 +5,7 @@
 #include "app/Lang.h"
 #include "mainwindow/MainComponent.h"
 #include "pads/PadImport.h"
+#include "pads/ui/PadImportDialog.h"
 #include "pads/SamplePads.h"
 
 namespace
@@ -240,30 +241,17 @@ void PadFiles::importFolder(juce::Component& view, SamplePads& pads,
                             std::unique_ptr<juce::FileChooser>& holder, int firstPad,
                             const juce::Array<juce::File>& folders, std::function<void(int)> done)
 {
-    if (folders.isEmpty())
+    Weak safe(&view);
+    auto finished = [safe, done](int first)
     {
-        if (!mayOpenFileDialog())
-            return;
-        holder = std::make_unique<juce::FileChooser>(Lang::tr("Import a folder to the pads"),
-                                                     UserFolders::sharedMusicFolder().getParentDirectory());
-        Weak safe(&view);
-        auto* chooserHolder = &holder;
-        holder->launchAsync(juce::FileBrowserComponent::openMode |
-                                juce::FileBrowserComponent::canSelectDirectories,
-                            [safe, &pads, chooserHolder, firstPad, done](const juce::FileChooser& chooser)
-                            {
-                                const auto folder = chooser.getResult();
-                                if (safe != nullptr && folder.isDirectory())
-                                    importFolder(*safe, pads, *chooserHolder, firstPad, {folder}, done);
-                            });
+        if (safe != nullptr && done)
+            done(first);
+    };
+    if (!folders.isEmpty())
+    {
+        PadImport::showDialog(pads, folders, firstPad, &view, finished);
         return;
     }
-    const auto files = PadImport::collectFiles(
-        folders, false, [&pads](const juce::File& f) { return pads.canLoadFile(f.getFullPathName()); });
-    const auto slots =
-        PadImport::planSlots(files.size(), firstPad, false, false,
-                             [&pads](int p) { return pads.pads[(size_t) p].sample.load() != nullptr; });
-    PadImport::applyImport(pads, files, slots);
-    if (done)
-        done(slots.empty() ? firstPad : slots.front().pad);
+    if (mayOpenFileDialog())
+        PadImport::chooseFolder(holder, pads, firstPad, &view, finished);
 }

@@ -51,9 +51,8 @@ bool finishRename(juce::Component* view, SamplePads& pads, int pad, const juce::
 void chooseSample(juce::Component& view, std::unique_ptr<juce::FileChooser>& holder,
                   std::function<void(const juce::Array<juce::File>&)> chosen);
 
-/** Spreads the audio files of the folders over the empty pads from the first pad to the end of its
-    bank; done gets the first pad filled (the first pad when none was). With no folders the user picks
-    one first. */
+/** The import dialog for the folders, or with none the folder chooser that leads to it; done gets the
+    dialog's first pad once an import ran, while the view still exists. */
 void importFolder(juce::Component& view, SamplePads& pads, std::unique_ptr<juce::FileChooser>& holder,
                   int firstPad, const juce::Array<juce::File>& folders, std::function<void(int)> done);
 } // namespace PadFiles

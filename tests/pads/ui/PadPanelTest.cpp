@@ -365,7 +365,12 @@ TEST_F(PadPanelTest, AFolderDroppedOnThePanelIsImportedAndLooseFilesIgnored)
     panel->switchBank(1);
     PadViews::load(pads, 16, "Kept");
     EXPECT_TRUE(panel->isInterestedInFileDrag({folder.getFullPathName()}));
+    X11Support::tolerateXErrors();
     panel->filesDropped({loose.getFullPathName(), folder.getFullPathName()}, 10, 10);
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    EXPECT_EQ(Alerts::top()->getName(), "Import folder to pads");
+    EXPECT_TRUE(Alerts::press(*Alerts::top(), "Import"));
+    EXPECT_EQ(panel->getCurrentPad(), 16) << "the import's first pad is selected";
     EXPECT_EQ(pads.pads[16].name, "Kept");
     EXPECT_EQ(pads.pads[17].name, "01 kick");
     EXPECT_EQ(pads.pads[18].name, "02 snare");
