@@ -340,6 +340,7 @@ bool PadDock::keyPressed(const juce::KeyPress& key)
         return false;
     const int pad = keyLearnPad;
     keyLearnPad = -1;
+    setWantsKeyboardFocus(false);
     for (auto& r : padRows)
         if (r->awaitingKey)
         {
@@ -358,6 +359,8 @@ void PadDock::startKeyLearn(int pad)
     keyLearnPad = pad;
     padRows[(size_t) pad]->awaitingKey = true;
     padRows[(size_t) pad]->repaint();
+    // The listing itself takes the keys while it learns one, so no button of it takes Return or Space.
+    setWantsKeyboardFocus(true);
     grabKeyboardFocus();
     A11y::announce(Lang::tr("Pad ") + SamplePads::padLabel(pad) +
                        Lang::tr(": press a computer key, Backspace clears, Escape cancels"),

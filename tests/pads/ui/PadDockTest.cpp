@@ -159,9 +159,11 @@ TEST_F(PadDockTest, KeyLearnTakesTheNextKeyByTheLearnRules)
     {
         dock->startKeyLearn(4);
         EXPECT_EQ(dock->getKeyLearnPad(), 4);
+        EXPECT_TRUE(dock->getWantsKeyboardFocus());
         EXPECT_TRUE(dock->row(4).awaitingKey);
         EXPECT_TRUE(dock->keyPressed(c.key));
         EXPECT_EQ(dock->getKeyLearnPad(), -1);
+        EXPECT_FALSE(dock->getWantsKeyboardFocus());
         EXPECT_FALSE(dock->row(4).awaitingKey);
         EXPECT_EQ(pads.pads[4].key, c.stored) << c.key.getTextDescription();
         EXPECT_EQ(Alerts::count(), 0) << c.key.getTextDescription();
