@@ -19,6 +19,7 @@
 #include "engine/ResamplingFifo.h"
 #include "engine/HardwareMatch.h"
 #include "engine/VellCables.h"
+#include "pads/ui/PadDock.h"
 #include "pads/ui/PadWindow.h"
 #include "platform/AudioDeviceChoice.h"
 #include "projects/NewSceneState.h"
@@ -207,7 +208,7 @@ void MainComponent::createToolbar()
     };
     const ToolbarButton toolbar[] = {
         {&padsButton, "Pads",
-         "Sample Pads: creates the \"Sample Pad\" channel (if missing) and opens the pad window", true},
+         "Sample Pads: shows the pads beside the master channel when pinned, else in the pad window", true},
         {&mediaButton, "Media", nullptr, true},
         {&channelsButton, "Channels", "Channels sidebar: show or hide channels in the mixer", true},
         {&metersButton, "Meters", nullptr, true},

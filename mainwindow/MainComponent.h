@@ -45,6 +45,7 @@ struct Item;
 class OtaFlow;
 class HardwareSetupWindow;
 class PadWindow;
+class PadDock;
 namespace EffectUi
 {
 class FallbackTooltipWindow;
@@ -115,6 +116,18 @@ public:
     /** The full name of a virtual-cable device ("Vell - 2", "Vell Stream 3", "Vell-4") that covers the
         hardware channel (counted from 1) of the set-up; empty for any other device or channel. */
     static juce::String virtualCableDeviceName(const HardwareSetup& setup, bool inputs, int channel);
+
+    /** Shows (making it on first use) or hides the pad listing beside the master channel; keeps the
+        choice as padDockShown. The listing object stays when hidden. */
+    void showPadDock(bool show);
+    /** Pins the pads beside the master (the listing) or lets them float again (the pad window). */
+    void setPadsPinned(bool pinned);
+    /** Shows the pads where they live: the listing while pinned, else the pad window. */
+    void showSamplePads();
+    /** The pad listing beside the master; null until first shown. */
+    PadDock* getPadDock() const noexcept { return padDock.get(); }
+    bool arePadsPinned() const noexcept { return padsPinned; }
+    PadWindow* getPadWindow() const noexcept { return padWindow.get(); }
 
     /** Sets a settings key and writes the file at once. */
     void saveSetting(const juce::String& key, const juce::var& value);
@@ -1109,6 +1122,13 @@ private:
     std::unique_ptr<PadWindow> padWindow;
     /** The pad window's zoom, kept as "padWinScale". */
     float padWindowScale = 1.0f;
+    /** The pad listing beside the master, made on first show; it goes before the engine too. */
+    std::unique_ptr<PadDock> padDock;
+    bool padsPinned = false, padDockShown = false;
+    /** Gives the pad listing the right sidebar's area, above any bar the sidebar also holds. */
+    void layoutPadDock();
+    /** Installs the pads' list of recording sources: every channel and every bus the mixer feeds. */
+    void installPadRecordSources();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

@@ -117,7 +117,7 @@ bool MainComponent::runKeyCommand(const juce::String& id)
     }
     if (id == "window.pads")
     {
-        showPadEditorWindow();
+        showSamplePads();
         return true;
     }
     if (id == "edit.group" || id == "edit.ungroup")

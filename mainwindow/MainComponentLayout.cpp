@@ -23,6 +23,7 @@ void MainComponent::layoutColumns()
             padDockWidth < 140 ? 140 : juce::jmin(padDockWidth, juce::jmax(140, area.getWidth() / 2));
         rightBar.setBounds(take(wanted, false));
         rightBar.setVisible(true);
+        layoutPadDock();
     }
     else
     {

@@ -3,21 +3,25 @@
 
 #include "app/AppPaths.h"
 #include "pads/ui/PadWindow.h"
-#include "strip/ChannelStrip.h"
 
 void MainComponent::loadPadSettings()
 {
     auto& kit = engine.samplePads();
     kit.recordingFolder = UserFolders::sharedMusicFolder().getChildFile("Recording");
-    padsButton.onClick = [this] { showPadEditorWindow(); };
+    padsButton.onClick = [this] { showSamplePads(); };
+    // The sources are there from the start, so the listing can record before any pad window opened.
+    installPadRecordSources();
     auto* s = settingsFile();
     if (s == nullptr)
         return;
+    padsPinned = s->getBoolValue("padsPinned", false);
     padWindowScale = PadWindow::clampScale((float) s->getDoubleValue("padWinScale", 1.0));
     kit.record32Float.store(s->getBoolValue("rec32Float", true));
     savedPadKit = s->getValue("samplePads");
     if (savedPadKit.isNotEmpty())
         kit.fromVar(juce::JSON::parse(savedPadKit));
+    if (padsPinned && s->getBoolValue("padDockShown", false))
+        showPadDock(true);
 }
 
 void MainComponent::padTick(int n)
@@ -42,28 +46,15 @@ void MainComponent::showPadEditorWindow()
     if (padWindow == nullptr)
     {
         const float stored = padWindowScale;
-        padWindow = std::make_unique<PadWindow>(engine.samplePads(), nullptr,
-                                                [this](float ratio)
-                                                {
-                                                    padWindowScale = PadWindow::clampScale(ratio);
-                                                    saveSetting("padWinScale", padWindowScale);
-                                                });
+        padWindow = std::make_unique<PadWindow>(
+            engine.samplePads(), [this] { setPadsPinned(true); },
+            [this](float ratio)
+            {
+                padWindowScale = PadWindow::clampScale(ratio);
+                saveSetting("padWinScale", padWindowScale);
+            });
         if (std::abs(stored - 1.0f) > 0.01f)
             padWindow->setScale(stored);
-        // The channels a pad can record, in the mixer's order; names the id scheme cannot reach are left out.
-        engine.samplePads().recordSourceList = [this]
-        {
-            std::vector<KeyOption> options;
-            for (const auto& strip : strips)
-            {
-                const auto type = strip->getType();
-                if (type != ChannelType::audio && type != ChannelType::instrument && type != ChannelType::aux)
-                    continue;
-                if (const int id = SamplePads::recordSourceIdOf((int) type, strip->getNumber()); id > 0)
-                    options.push_back({id, strip->getName(), true});
-            }
-            return options;
-        };
         padWindow->centreAroundComponent(this, padWindow->getWidth(), padWindow->getHeight());
     }
     padWindow->setVisible(true);

@@ -212,7 +212,7 @@ void MainComponent::handleViewMenuResult(int id)
     else if (id == viewMenuFit)
         fitWindowToScreen();
     else if (id == viewMenuPads)
-        showPadEditorWindow();
+        showSamplePads();
     else if (id == viewMenuResetPeaks)
         resetPeaksAndXruns();
     else if (id >= viewMenuPeakHoldBase && id <= viewMenuPeakHoldBase + 60)

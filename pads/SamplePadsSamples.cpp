@@ -145,15 +145,27 @@ bool SamplePads::renameSampleFile(int pad, const juce::String& newName, juce::St
         return false;
     }
     const auto target = current.getSiblingFile(base + extensionOf(oldPath));
-    if (target.getFullPathName().equalsIgnoreCase(current.getFullPathName()))
+    // Compared exactly: "Kick" to "kick" is a rename, also where the file system ignores case.
+    if (target.getFullPathName() == current.getFullPathName())
         return true;
-    if (target.exists())
+    const bool caseOnly = target.getFullPathName().equalsIgnoreCase(current.getFullPathName());
+    const bool sameFile =
+        caseOnly && target.exists() && target.getFileIdentifier() == current.getFileIdentifier();
+    if (target.exists() && !sameFile)
     {
         error = EngineText::tr("A file named \"") + target.getFileName() +
                 EngineText::tr("\" already exists in that folder.");
         return false;
     }
-    if (FileReplace::move(current, target).failed())
+    // Where one file answers to both names, it goes through a name of its own on the way.
+    const auto step = sameFile ? current.getNonexistentSibling(false).withFileExtension(".renaming") : target;
+    bool moved = FileReplace::move(current, step).wasOk();
+    if (moved && sameFile && FileReplace::move(step, target).failed())
+    {
+        FileReplace::move(step, current);
+        moved = false;
+    }
+    if (!moved)
     {
         error = "Could not rename the file (check the folder permissions).";
         return false;

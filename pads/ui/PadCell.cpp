@@ -4,6 +4,8 @@
 #include "app/Theme.h"
 #include "app/VellHelp.h"
 #include "pads/SamplePads.h"
+#include "pads/ui/PadFileActions.h"
+#include "pads/ui/PadMenus.h"
 #include "setup/FaderMidi.h"
 #include "setup/KeyCommands.h"
 
@@ -456,37 +458,67 @@ std::unique_ptr<juce::AccessibilityHandler> PadCell::createAccessibilityHandler(
 
 void PadCell::showMenu()
 {
-    juce::PopupMenu menu;
-    menu.addSectionHeader(Lang::tr("Pad ") + SamplePads::padLabel(index));
-    menu.addItem(1, Lang::tr("Rename sample file"), hasSample());
-    menu.addItem(2, Lang::tr("MIDI Learn"));
-    menu.addItem(3, Lang::tr("Key Learn"));
-    if (pads.pads[(size_t) index].key != 0)
-        menu.addItem(4, Lang::tr("Clear Key Shortcut"));
-    menu.addItem(5, Lang::tr("Import Folder from Here"));
     juce::Component::SafePointer<PadCell> safe(this);
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this),
+    PadMenus::buildPadMenu(pads, index, false)
+        .showMenuAsync(PadMenus::bigMenuOptions(),
                        [safe](int result)
                        {
-                           if (safe == nullptr)
-                               return;
-                           auto& cell = *safe;
-                           const auto call = [&cell](const std::function<void(int)>& hook)
-                           {
-                               if (hook)
-                                   hook(cell.index);
-                           };
-                           if (result == 1)
-                               call(cell.onRename);
-                           else if (result == 2)
-                               call(cell.onMidiLearn);
-                           else if (result == 3)
-                               call(cell.onKeyLearn);
-                           else if (result == 4)
-                               call(cell.onClearKey);
-                           else if (result == 5 && cell.onImportFolders)
-                               cell.onImportFolders(cell.index, {});
+                           if (safe != nullptr && result > 0)
+                               safe->handleMenuResult(result);
                        });
+}
+
+void PadCell::handleMenuResult(int result)
+{
+    const auto call = [this](const std::function<void(int)>& hook)
+    {
+        if (hook)
+            hook(index);
+    };
+    switch (result)
+    {
+        case PadMenus::loadSample:
+        {
+            juce::Component::SafePointer<PadCell> safe(this);
+            PadFiles::chooseSample(*this, chooser,
+                                   [safe](const juce::Array<juce::File>& files)
+                                   {
+                                       if (safe != nullptr && safe->onLoadFiles)
+                                           safe->onLoadFiles(safe->index, files);
+                                   });
+            break;
+        }
+        case PadMenus::importFromHere:
+            if (onImportFolders)
+                onImportFolders(index, {});
+            break;
+        case PadMenus::clearPad:
+            pads.clearPad(index);
+            refreshGain();
+            break;
+        case PadMenus::autoTrim:
+            pads.autoTrim(index);
+            repaint();
+            if (onPressed)
+                onPressed(index, {});
+            break;
+        case PadMenus::renameFile:
+            call(onRename);
+            break;
+        case PadMenus::midiLearn:
+            call(onMidiLearn);
+            break;
+        case PadMenus::keyLearn:
+            call(onKeyLearn);
+            break;
+        case PadMenus::clearKey:
+            call(onClearKey);
+            break;
+        default:
+            if (PadMenus::applyPadMenuResult(pads, index, result))
+                repaint();
+            break;
+    }
 }
 
 bool PadCell::isDroppable(const juce::String& path, bool& isFolder) const

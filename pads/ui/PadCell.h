@@ -97,8 +97,10 @@ public:
     void repaintLevel() { repaint(0, getHeight() - 7, getWidth(), 7); }
     /** The accessible title and description from the pad's state; assigned only when they changed. */
     void updateAccessibleTexts();
-    /** The pad's menu: clear, rename, learn, key learn, colour. */
+    /** The pad's menu: load, import, clear, trim, rename, learn, key learn, note and CC, colour. */
     void showMenu();
+    /** Carries out a choice of that menu. */
+    void handleMenuResult(int result);
 
     /** Whether a path is something a drop may use: an existing folder, or an existing file of a format
         the model reads (only the extension is looked at). */
@@ -137,6 +139,7 @@ private:
     SamplePads& pads;
     const int index;
     SendLevelKnob gainKnob;
+    std::unique_ptr<juce::FileChooser> chooser;
     bool settingGain = false;
     bool dragging = false;
     bool dropHover = false;

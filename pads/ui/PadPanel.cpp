@@ -8,6 +8,9 @@
 #include "mainwindow/MixerUndo.h"
 #include "pads/PadImport.h"
 #include "pads/SamplePads.h"
+#include "pads/ui/PadFileActions.h"
+#include "pads/ui/PadMenus.h"
+#include "pads/ui/PadReadouts.h"
 #include "setup/KeyCommands.h"
 
 namespace
@@ -30,12 +33,6 @@ int midiNumberFrom(const juce::String& text)
     return t.isEmpty() ? -1 : juce::jlimit(0, 127, t.getIntValue());
 }
 
-juce::String gainText(float db)
-{
-    if (db <= -95.5f)
-        return "-inf";
-    return (db > 0.04f ? "+" : "") + juce::String(db, 1) + " dB";
-}
 } // namespace
 
 PadPanel::PadPanel(SamplePads& model)
@@ -142,6 +139,7 @@ void PadPanel::buildHeader()
     masterLabel.setJustificationType(juce::Justification::centredRight);
 
     stopButton.onClick = [this] { pads.stopAllPending.store(true); };
+    stopButton.onRightClick = [this](const juce::MouseEvent&) { showStopLearnMenu(pads); };
     velButton.setButtonText(Lang::tr("Vel"));
     normButton.setButtonText(Lang::tr("Norm"));
     for (auto* b : {&velButton, &normButton, &learnButton, &keyButton})
@@ -339,7 +337,7 @@ void PadPanel::applyHelpTexts()
 
 void PadPanel::updateMasterLabel()
 {
-    masterValue.setText(gainText(pads.masterGainDb), juce::dontSendNotification);
+    masterValue.setText(PadReadouts::gainText(pads.masterGainDb), juce::dontSendNotification);
 }
 
 void PadPanel::commitNote()
@@ -426,10 +424,16 @@ void PadPanel::refreshPadInfo()
     {
         const double seconds = (double) s->length / s->sampleRate;
         const double played = seconds * (double) (pad.end.load() - pad.start.load());
-        info << juce::String(seconds, 2) << " s, " << juce::roundToInt(s->sampleRate) << " Hz, "
-             << Lang::tr("plays ") << juce::String(played, 2) << " s";
+        info << juce::String(seconds, 2) << " s   " << (int) s->sampleRate << Lang::tr(" Hz   play ")
+             << juce::String(played, 2) << " s";
     }
     infoLabel.setText(info, juce::dontSendNotification);
+    // A learn prompt stays until the next selection sets the selection hint again.
+    if (keyButton.getToggleState())
+        hintLabel.setText(Lang::tr("Press a computer key (Backspace = clear, Esc = cancel)"),
+                          juce::dontSendNotification);
+    else if (learnButton.getToggleState())
+        hintLabel.setText(Lang::tr("Play a MIDI note or move a controller"), juce::dontSendNotification);
     chokeCombo.setSelectedId(juce::jlimit(0, 8, pad.choke.load()) + 1, juce::dontSendNotification);
     if (!noteEditor.hasKeyboardFocus(true))
         noteEditor.setText(pad.note.load() >= 0 ? juce::String(pad.note.load()) : juce::String(),
@@ -444,6 +448,8 @@ void PadPanel::refreshPadInfo()
 
 void PadPanel::setWaveformHidden(bool hidden)
 {
+    if (hidden == waveHidden)
+        return;
     waveHidden = hidden;
     foldArrow.folded = hidden;
     foldArrow.repaint();
@@ -454,6 +460,8 @@ void PadPanel::setWaveformHidden(bool hidden)
     else if (marker.getParentDirectory().createDirectory())
         marker.create();
     setSize(getWidth(), hidden ? heightFolded : heightShown);
+    repaint();
+    A11y::announce(Lang::tr(hidden ? "Waveform hidden" : "Waveform shown"), false);
     if (onHeightChanged)
         onHeightChanged();
 }
@@ -624,54 +632,27 @@ void PadPanel::dragEnded(int pad, juce::Point<int> pos)
 
 void PadPanel::importFolder(int firstPad, const juce::Array<juce::File>& folders)
 {
-    if (folders.isEmpty())
-    {
-        importChooser = std::make_unique<juce::FileChooser>(Lang::tr("Import Folder"));
-        juce::Component::SafePointer<PadPanel> safe(this);
-        importChooser->launchAsync(juce::FileBrowserComponent::openMode |
-                                       juce::FileBrowserComponent::canSelectDirectories,
-                                   [safe, firstPad](const juce::FileChooser& chooser)
-                                   {
-                                       if (safe != nullptr && chooser.getResult().isDirectory())
-                                           safe->importFolder(firstPad, {chooser.getResult()});
-                                   });
-        return;
-    }
-    const auto files = PadImport::collectFiles(
-        folders, false, [this](const juce::File& f) { return pads.canLoadFile(f.getFullPathName()); });
-    const auto slots =
-        PadImport::planSlots(files.size(), firstPad, false, false,
-                             [this](int p) { return pads.pads[(size_t) p].sample.load() != nullptr; });
-    PadImport::applyImport(pads, files, slots);
-    refreshPads();
-    selectPad(slots.empty() ? firstPad : slots.front().pad);
+    PadFiles::importFolder(*this, pads, importChooser, firstPad, folders,
+                           [this](int first)
+                           {
+                               selectPad(first);
+                               refreshPads();
+                           });
 }
 
 void PadPanel::askRename(int pad)
 {
-    if (pads.pads[(size_t) pad].sample.load() == nullptr)
-        return;
-    auto* box = new juce::AlertWindow(Lang::tr("Rename sample file"), Lang::tr("New file name:"),
-                                      juce::MessageBoxIconType::NoIcon, this);
-    box->addTextEditor("name", pads.pads[(size_t) pad].name);
-    box->addButton(Lang::tr("Rename"), 1, juce::KeyPress(juce::KeyPress::returnKey));
-    box->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    juce::Component::SafePointer<PadPanel> safe(this);
-    box->enterModalState(true,
-                         juce::ModalCallbackFunction::create(
-                             [safe, box, pad](int result)
-                             {
-                                 const auto name = box->getTextEditorContents("name").trim();
-                                 if (safe == nullptr || result != 1 || name.isEmpty())
-                                     return;
-                                 juce::String error;
-                                 if (!safe->pads.renameSampleFile(pad, name, error))
-                                     juce::AlertWindow::showMessageBoxAsync(
-                                         juce::MessageBoxIconType::WarningIcon,
-                                         Lang::tr("Rename sample file"), error);
-                                 safe->refreshPads();
-                             }),
-                         true);
+    PadFiles::askRename(*this, pads, pad, [this] { refreshPads(); });
+}
+
+void PadPanel::loadKit()
+{
+    PadFiles::loadKit(*this, pads, kitChooser, [this] { refreshPads(); });
+}
+
+void PadPanel::saveKit()
+{
+    PadFiles::saveKit(*this, pads, kitChooser);
 }
 
 void PadPanel::startMidiLearn(int a)
@@ -699,22 +680,42 @@ void PadPanel::startKeyLearn(int a)
     refreshPadInfo();
 }
 
-void PadPanel::showMoreMenu()
+juce::PopupMenu PadPanel::buildMoreMenu() const
 {
     juce::PopupMenu menu;
-    menu.addItem(1, Lang::tr("Select all pads"));
-    menu.addItem(2, Lang::tr("Reset Window"));
+    menu.addItem(1, Lang::tr("Load kit"));
+    menu.addItem(2, Lang::tr("Save kit"));
+    menu.addSeparator();
+    menu.addItem(5, Lang::tr("Import Folder"));
+    menu.addSeparator();
+    menu.addItem(3, Lang::tr("Select all pads"));
+    menu.addItem(4, Lang::tr("Reset Window"));
+    return menu;
+}
+
+void PadPanel::handleMoreMenuResult(int result)
+{
+    if (result == 1)
+        loadKit();
+    else if (result == 2)
+        saveKit();
+    else if (result == 5)
+        importFolder(currentBank * 16, {});
+    else if (result == 3)
+        selectAllInBank();
+    else if (result == 4)
+        resetButton.triggerClick();
+}
+
+void PadPanel::showMoreMenu()
+{
     juce::Component::SafePointer<PadPanel> safe(this);
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&moreButton),
-                       [safe](int result)
-                       {
-                           if (safe == nullptr)
-                               return;
-                           if (result == 1)
-                               safe->selectAllInBank();
-                           else if (result == 2)
-                               safe->resetButton.triggerClick();
-                       });
+    buildMoreMenu().showMenuAsync(PadMenus::bigMenuOptions().withTargetComponent(&moreButton),
+                                  [safe](int result)
+                                  {
+                                      if (safe != nullptr)
+                                          safe->handleMoreMenuResult(result);
+                                  });
 }
 
 void PadPanel::tick()
@@ -736,24 +737,11 @@ void PadPanel::tick()
         refreshRecordSources();
     }
 
-    const int state = pads.recordState.load();
-    if (state == SamplePads::recordRunning || state == SamplePads::recordStopRequested)
+    // Rec also goes off when the listing wrote the recording.
+    if (const int pad = PadReadouts::followRecording(pads, recButton, recTimeLabel); pad >= 0)
     {
-        const double rate = pads.getSampleRate();
-        recTimeLabel.setText(juce::String(rate > 0.0 ? pads.recordPos.load() / rate : 0.0, 1) + " s",
-                             juce::dontSendNotification);
-    }
-    else if (state == SamplePads::recordCaptured)
-    {
-        recButton.setToggleState(false, juce::dontSendNotification);
-        recTimeLabel.setText({}, juce::dontSendNotification);
-        juce::String error;
-        const int pad = pads.finishPadRecording(error);
-        if (pad >= 0)
-        {
-            refreshPads();
-            selectPad(pad);
-        }
+        refreshPads();
+        selectPad(pad);
     }
 
     for (int i = 0; i < SamplePads::numPads; ++i)
@@ -837,13 +825,14 @@ void PadPanel::resized()
     const int c = juce::jmin(26, b);
     foldArrow.setBounds(8, t + 6, 22, 22);
     nameLabel.setBounds(30, t + 4, 200, c);
-    infoLabel.setBounds(230, t + 4, 200, c);
-    chokeLabel.setBounds(430, t + 4, 40, c);
-    chokeCombo.setBounds(470, t + 6, 70, 22);
+    infoLabel.setBounds(230, t + 4, 186, c);
+    chokeLabel.setBounds(416, t + 4, 40, c);
+    chokeCombo.setBounds(456, t + 6, 60, 22);
     clearButton.setBounds(w - 68, t + 4, 60, c);
     playButton.setBounds(w - 134, t + 4, 60, c);
     {
-        const int right = w - 140, left = juce::jmax(540, right - 70);
+        // "Rename" needs about 60 px in every look; the choke box gives up what it does not use.
+        const int right = w - 140, left = juce::jmax(520, right - 90);
         renameButton.setBounds(left, t + 4, juce::jmax(0, right - left), c);
     }
     const int m = juce::jmin(28, b - c);
@@ -889,19 +878,10 @@ bool PadPanel::keyPressed(const juce::KeyPress& key)
     }
     if (keyButton.getToggleState())
     {
-        auto& pad = pads.pads[(size_t) currentPad];
-        if ((k == juce::KeyPress::backspaceKey || k == juce::KeyPress::deleteKey) && !mods.isShiftDown())
-            pad.key = 0;
-        else if (k != juce::KeyPress::escapeKey || mods.isShiftDown())
-        {
-            // A key belongs to one pad at most.
-            for (auto& other : pads.pads)
-                if (other.key == k)
-                    other.key = 0;
-            pad.key = k;
-        }
+        const auto outcome = PadMenus::takeLearnKey(pads, currentPad, key);
         keyButton.setToggleState(false, juce::dontSendNotification);
-        changed();
+        if (outcome != PadMenus::KeyLearnOutcome::refused)
+            changed();
         refreshPads();
         return true;
     }

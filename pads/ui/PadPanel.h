@@ -63,6 +63,10 @@ public:
     /** Spreads the audio files of folders over the pads from a start pad; with none, the user picks one. */
     void importFolder(int firstPad, const juce::Array<juce::File>& folders);
     void askRename(int pad);
+    void loadKit();
+    void saveKit();
+    juce::PopupMenu buildMoreMenu() const;
+    void handleMoreMenuResult(int result);
     void startMidiLearn(int pad);
     void startKeyLearn(int pad);
     void showMoreMenu();

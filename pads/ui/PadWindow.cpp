@@ -1,9 +1,11 @@
 #include "pads/ui/PadWindow.h"
 
+#include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
 #include "mainwindow/MixerUndo.h"
 #include "pads/SamplePads.h"
+#include "pads/ui/PadDock.h"
 #include "pads/ui/PadPanel.h"
 
 ScalingHost::ScalingHost(juce::Component* c) : content(c)
@@ -55,8 +57,8 @@ PadWindow::PadWindow(SamplePads& model, std::function<void()> pin, std::function
     host = std::make_unique<ScalingHost>(panel);
     panel->onResetWindow = [this] { setScale(1.0f); };
     panel->onHeightChanged = [this] { refitAfterHeightChange(); };
-    // The listing and the pinned dock come with the pad dock; until then their buttons stay away.
-    panel->listingIconButton().setVisible(panel->onShowListing != nullptr);
+    panel->onShowListing = [this] { setListMode(true); };
+    // Without an owner that can pin the pads the pin button has nothing to do.
     panel->pinIconButton().setVisible(panel->onPinToMixer != nullptr);
 
     bounds.window = this;
@@ -74,7 +76,60 @@ PadWindow::~PadWindow()
     bounds.window = nullptr;
     setConstrainer(nullptr);
     clearContentComponent();
+    dock.reset();
     host.reset();
+}
+
+void PadWindow::setListMode(bool listing)
+{
+    if (listing == listMode)
+        return;
+    listMode = listing;
+    const auto topLeft = getPosition();
+    juce::Component::SafePointer<PadWindow> safe(this);
+    auto backToGrid = [safe]
+    {
+        juce::MessageManager::callAsync(
+            [safe]
+            {
+                if (safe != nullptr)
+                    safe->setListMode(false);
+            });
+    };
+    if (listing)
+    {
+        gridBounds = getBounds();
+        dock = std::make_unique<PadDock>(
+            pads,
+            [this, backToGrid]
+            {
+                if (onPin)
+                    onPin();
+                backToGrid();
+            },
+            backToGrid, [this] { setVisible(false); });
+        dock->setInPadWindow(true);
+        setContentNonOwned(dock.get(), false);
+        bounds.setMinimumSize(240, 280);
+        bounds.setMaximumSize(juce::jmax(bounds.getMaximumWidth(), 240),
+                              juce::jmax(bounds.getMaximumHeight(), 280));
+        setSize(juce::jmax(listWidth, 260), juce::jmax(listHeight, 360));
+        A11y::announce(Lang::tr("Sample Pads: listing"), false);
+    }
+    else
+    {
+        if (dock != nullptr)
+        {
+            listWidth = getWidth();
+            listHeight = getHeight();
+        }
+        clearContentComponent();
+        dock.reset();
+        setContentNonOwned(host.get(), false);
+        setSize(gridBounds.getWidth(), gridBounds.getHeight());
+        A11y::announce(Lang::tr("Sample Pads: grid"), false);
+    }
+    setTopLeftPosition(topLeft);
 }
 
 PadPanel& PadWindow::panel() const noexcept
@@ -83,11 +138,16 @@ PadPanel& PadWindow::panel() const noexcept
 }
 
 void PadWindow::Constrainer::checkBounds(juce::Rectangle<int>& proposed, const juce::Rectangle<int>& previous,
-                                         const juce::Rectangle<int>&, bool top, bool left, bool bottom,
+                                         const juce::Rectangle<int>& limits, bool top, bool left, bool bottom,
                                          bool right)
 {
     if (window == nullptr || window->host == nullptr || window->getContentComponent() == nullptr)
         return;
+    if (window->listMode)
+    {
+        juce::ComponentBoundsConstrainer::checkBounds(proposed, previous, limits, top, left, bottom, right);
+        return;
+    }
     auto* content = window->getContentComponent();
     const auto& h = *window->host;
     const int extraW = juce::jmax(0, previous.getWidth() - content->getWidth());
@@ -106,7 +166,7 @@ void PadWindow::Constrainer::checkBounds(juce::Rectangle<int>& proposed, const j
 void PadWindow::resized()
 {
     juce::DocumentWindow::resized();
-    if (host == nullptr)
+    if (host == nullptr || listMode)
         return;
     if (!applyingScale)
         scale = host->getScale();

@@ -7,6 +7,7 @@
 
 class SamplePads;
 class PadPanel;
+class PadDock;
 
 /** Holds one component at its natural size and scales it uniformly to its own bounds.
     Thread: message */
@@ -52,6 +53,11 @@ public:
     void setScale(float s);
     float getScale() const noexcept { return scale; }
     PadPanel& panel() const noexcept;
+    /** Shows the pads as a listing (true) or as the grid (false), keeping the window's top-left corner. */
+    void setListMode(bool listing);
+    bool isListMode() const noexcept { return listMode; }
+    /** The listing while it shows; null in grid mode. */
+    PadDock* listing() const noexcept { return dock.get(); }
     ScalingHost& scalingHost() const noexcept { return *host; }
 
     bool keyPressed(const juce::KeyPress& key) override;
@@ -82,6 +88,10 @@ private:
     SamplePads& pads;
     std::function<void()> onPin;
     std::unique_ptr<ScalingHost> host;
+    std::unique_ptr<PadDock> dock;
+    bool listMode = false;
+    juce::Rectangle<int> gridBounds;
+    int listWidth = 300, listHeight = 520;
     float scale = 1.0f;
     bool applyingScale = false;
     Constrainer bounds;

@@ -278,6 +278,27 @@ TEST(SamplePadsKit, AKitSavedWithSamplesCopiesEachFileOnceUnderADistinctName)
     EXPECT_EQ(loaded.pads[1].sampleRef->length, 2400);
 }
 
+// Guards against names of copies (and of their folder) taken from the whole path: a dot in a folder's name
+// is no extension and a folder's name is no part of the copy's name.
+TEST(SamplePadsKit, CopiesAndTheirFolderAreNamedFromTheFileNamesAlone)
+{
+    TempFolder temp;
+    const auto a = writeSampleFile(temp.file("take.v2/loop.one.wav"));
+    const auto b = writeSampleFile(temp.file("old.kits/loop.one.wav"), 0.2f, 2400);
+    SamplePads pads;
+    ASSERT_TRUE(pads.loadSample(0, a));
+    ASSERT_TRUE(pads.loadSample(1, b));
+    const auto kitFile = temp.file("sets.2024/Live.tessarokit");
+    kitFile.getParentDirectory().createDirectory();
+    juce::String error;
+    ASSERT_TRUE(pads.saveKit(kitFile, true, error)) << error;
+    const auto saved = juce::JSON::parse(kitFile.loadFileAsString());
+    EXPECT_EQ(saved["pads"][0]["path"].toString(), "Live Samples/loop.one.wav");
+    EXPECT_EQ(saved["pads"][1]["path"].toString(), "Live Samples/loop.one (2).wav");
+    const auto folder = temp.file("sets.2024/Live Samples");
+    EXPECT_EQ(folder.findChildFiles(juce::File::findFiles, false).size(), 2);
+}
+
 TEST(SamplePadsKit, AStaleAbsolutePathFindsTheSampleBesideTheKit)
 {
     TempFolder temp;

@@ -175,8 +175,12 @@ TEST(SamplePadsSamples, RenamingMovesTheFileAndUpdatesEveryPadUsingIt)
     }
     ASSERT_TRUE(pads.renameSampleFile(0, "a/b", error));
     EXPECT_TRUE(temp.file("ab.wav").existsAsFile());
-    EXPECT_TRUE(pads.renameSampleFile(0, "AB", error)) << "only the case: nothing to do";
-    EXPECT_TRUE(temp.file("ab.wav").existsAsFile());
+    // A change of case alone is a rename too: the name on disk is the one typed.
+    EXPECT_TRUE(pads.renameSampleFile(0, "AB", error)) << error;
+    EXPECT_EQ(temp.folder.findChildFiles(juce::File::findFiles, false, "*.wav").size(), 2);
+    EXPECT_TRUE(temp.file("AB.wav").existsAsFile());
+    EXPECT_FALSE(temp.file("ab.wav").existsAsFile());
+    EXPECT_EQ(pads.pads[1].name, "AB");
 
     struct Failure
     {
@@ -187,11 +191,28 @@ TEST(SamplePadsSamples, RenamingMovesTheFileAndUpdatesEveryPadUsingIt)
     {
         EXPECT_FALSE(pads.renameSampleFile(0, f.name, error)) << f.name;
         EXPECT_EQ(error, f.error);
-        EXPECT_TRUE(temp.file("ab.wav").existsAsFile());
+        EXPECT_TRUE(temp.file("AB.wav").existsAsFile());
     }
-    temp.file("ab.wav").deleteFile();
+    temp.file("AB.wav").deleteFile();
     EXPECT_FALSE(pads.renameSampleFile(0, "x", error));
     EXPECT_EQ(error, "The sample file no longer exists on disk.");
+}
+
+// Guards against a rename that only changes the case ("Kick" to "kick") being taken as no change.
+TEST(SamplePadsSamples, ACaseOnlyRenameChangesTheNameOnDisk)
+{
+    TempFolder temp;
+    SamplePads pads;
+    ASSERT_TRUE(pads.loadSample(3, constantFile(temp.file("Kick.wav"), 0.5f)));
+    juce::String error;
+    ASSERT_TRUE(pads.renameSampleFile(3, "kick", error)) << error;
+    const auto names = temp.folder.findChildFiles(juce::File::findFiles, false);
+    ASSERT_EQ(names.size(), 1);
+    EXPECT_EQ(names[0].getFileName(), "kick.wav");
+    EXPECT_EQ(pads.pads[3].path, temp.file("kick.wav").getFullPathName());
+    EXPECT_EQ(pads.pads[3].name, "kick");
+    EXPECT_TRUE(pads.renameSampleFile(3, "kick", error)) << "the same name changes nothing";
+    EXPECT_TRUE(temp.file("kick.wav").existsAsFile());
 }
 
 TEST(SamplePadsSamples, ARecordingIsWrittenTrimmedAndLoadedOntoItsPad)

@@ -2,11 +2,15 @@
 
 #include "mainwindow/MixerUndo.h"
 #include "pads/ui/PadPanel.h"
+#include "support/Alerts.h"
 #include "support/Artefacts.h"
 #include "support/KeyPresses.h"
+#include "support/MenuItems.h"
+#include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/TempFolder.h"
 #include "support/TempHome.h"
+#include "support/X11Support.h"
 
 #include "PadViews.h"
 
@@ -187,9 +191,13 @@ TEST_F(PadPanelTest, KeyLearnStoresTheUpperCaseKeyOnOnePadOnly)
     panel->startKeyLearn(0);
     EXPECT_TRUE(panel->keyPressed(press(juce::KeyPress::escapeKey)));
     EXPECT_EQ(pads.pads[0].key, 'Q');
+    // Shift+Backspace is no clear; it is the Backspace key, which a key command uses, so it is refused.
+    X11Support::tolerateXErrors();
     panel->startKeyLearn(0);
     EXPECT_TRUE(panel->keyPressed(press(juce::KeyPress::backspaceKey, shift)));
-    EXPECT_EQ(pads.pads[0].key, juce::KeyPress::backspaceKey);
+    EXPECT_EQ(pads.pads[0].key, 'Q');
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    EXPECT_TRUE(Alerts::press(*Alerts::top(), "OK"));
     panel->startKeyLearn(0);
     EXPECT_TRUE(panel->keyPressed(press(juce::KeyPress::backspaceKey)));
     EXPECT_EQ(pads.pads[0].key, 0);
@@ -286,6 +294,45 @@ TEST_F(PadPanelTest, TheEndOfAMidiLearnTurnsLearnOff)
     EXPECT_FALSE(panel->midiLearnButton().getToggleState());
 }
 
+TEST_F(PadPanelTest, TheMidiPromptStaysAfterTheLearnUntilAnotherPadIsSelected)
+{
+    panel->startMidiLearn(4);
+    EXPECT_EQ(panel->hintText(), "Play a MIDI note or move a controller");
+    pads.learnTarget.store(SamplePads::noLearn);
+    panel->tick();
+    EXPECT_EQ(panel->hintText(), "Play a MIDI note or move a controller");
+    panel->selectPad(5);
+    EXPECT_EQ(panel->hintText(), "Drag = move pad");
+}
+
+TEST_F(PadPanelTest, TheWaveformSwitchToItsOwnStateChangesNothing)
+{
+    int hooks = 0;
+    panel->onHeightChanged = [&hooks] { ++hooks; };
+    panel->setWaveformHidden(true);
+    EXPECT_EQ(hooks, 0);
+    EXPECT_FALSE(padWaveMarkerFile().exists());
+    panel->setWaveformHidden(false);
+    EXPECT_EQ(hooks, 1);
+    EXPECT_TRUE(padWaveMarkerFile().existsAsFile());
+    // With the waveform folded already, "Reset Window" only calls the window's hook.
+    panel->setWaveformHidden(true);
+    int resets = 0;
+    panel->onResetWindow = [&resets] { ++resets; };
+    panel->handleMoreMenuResult(4);
+    pumpPostedMessages();
+    EXPECT_EQ(hooks, 2);
+    EXPECT_EQ(resets, 1);
+}
+
+TEST_F(PadPanelTest, TheMoreMenuHoldsTheKitImportSelectionAndWindowItems)
+{
+    EXPECT_EQ(MenuItems::topLevelTexts(panel->buildMoreMenu()),
+              juce::StringArray(
+                  {"Load kit", "Save kit", "-", "Import Folder", "-", "Select all pads", "Reset Window"}));
+    EXPECT_EQ(MenuItems::ids(panel->buildMoreMenu()), (juce::Array<int>{1, 2, 5, 3, 4}));
+}
+
 TEST_F(PadPanelTest, ResetWindowFoldsTheWaveformBeforeTheWindowsHookRuns)
 {
     panel->setWaveformHidden(false);
@@ -318,7 +365,12 @@ TEST_F(PadPanelTest, AFolderDroppedOnThePanelIsImportedAndLooseFilesIgnored)
     panel->switchBank(1);
     PadViews::load(pads, 16, "Kept");
     EXPECT_TRUE(panel->isInterestedInFileDrag({folder.getFullPathName()}));
+    X11Support::tolerateXErrors();
     panel->filesDropped({loose.getFullPathName(), folder.getFullPathName()}, 10, 10);
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    EXPECT_EQ(Alerts::top()->getName(), "Import folder to pads");
+    EXPECT_TRUE(Alerts::press(*Alerts::top(), "Import"));
+    EXPECT_EQ(panel->getCurrentPad(), 16) << "the import's first pad is selected";
     EXPECT_EQ(pads.pads[16].name, "Kept");
     EXPECT_EQ(pads.pads[17].name, "01 kick");
     EXPECT_EQ(pads.pads[18].name, "02 snare");
@@ -377,7 +429,7 @@ TEST_F(PadPanelTest, AtItsNaturalWidthTheRowsFitBetweenTheirNeighbours)
         const char* text;
         juce::Rectangle<int> bounds;
     };
-    for (const auto& c : {Case{"Rename", {540, 554, 48, 26}}, Case{"Play", {594, 554, 60, 26}},
+    for (const auto& c : {Case{"Rename", {520, 554, 68, 26}}, Case{"Play", {594, 554, 60, 26}},
                           Case{"Reset Window", {336, 582, 104, 24}},
                           Case{"Drag = move pad", {404, 0, 56, 44}}, Case{"Bank D", {545, 43, 175, 26}}})
     {

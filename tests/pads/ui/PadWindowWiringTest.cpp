@@ -37,26 +37,33 @@ TEST_F(PadWindowWiringTest, TheWindowKeyAndTheViewMenuOpenOneAndTheSamePadWindow
     EXPECT_TRUE(window->isVisible());
 }
 
-TEST_F(PadWindowWiringTest, ThePadWindowOffersTheMixersChannelsAsRecordingSources)
+// Guards against the sources being installed only once the pad window opened, so the listing beside
+// the master had nothing to record.
+TEST_F(PadWindowWiringTest, EveryChannelIsARecordingSourceBeforeAnyPadWindowOpens)
 {
     MainWindowRig rig;
     auto& pads = rig.main->getEngine().samplePads();
-    EXPECT_FALSE(pads.recordSourceList);
-    rig.main->runKeyCommand("window.pads");
     ASSERT_TRUE(pads.recordSourceList);
+    EXPECT_TRUE(padWindows().empty());
     const auto sources = pads.recordSourceList();
-    int channels = 0;
+    std::vector<int> expected;
     for (const auto& strip : rig.main->getStrips())
-        if (strip->getType() == ChannelType::audio || strip->getType() == ChannelType::instrument ||
-            strip->getType() == ChannelType::aux)
-            ++channels;
-    EXPECT_GT(channels, 0);
-    ASSERT_EQ((int) sources.size(), channels);
-    for (const auto& source : sources)
+        if (const int id = SamplePads::recordSourceIdOf((int) strip->getType(), strip->getNumber()); id > 0)
+            expected.push_back(id);
+    EXPECT_GT(expected.size(), 1u);
+    ASSERT_GE(sources.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
     {
-        EXPECT_GT(source.id, 0);
-        EXPECT_TRUE(source.label.isNotEmpty());
+        EXPECT_EQ(sources[i].id, expected[i]);
+        EXPECT_TRUE(sources[i].label.isNotEmpty());
     }
+    // The master is one of them: every kind of channel the engine records is offered.
+    bool master = false;
+    for (const auto& strip : rig.main->getStrips())
+        master = master || strip->getType() == ChannelType::master;
+    EXPECT_TRUE(master);
+    for (size_t i = expected.size(); i < sources.size(); ++i)
+        EXPECT_GT(sources[i].id, 5000) << "after the channels come buses";
 }
 
 TEST_F(PadWindowWiringTest, TheWindowsZoomIsKeptForTheNextStart)

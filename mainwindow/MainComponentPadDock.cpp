@@ -1,0 +1,109 @@
+// The main window's pad listing beside the master channel, the pinning of the pads and the sources a pad
+// recording can take.
+#include "mainwindow/MainComponent.h"
+
+#include "app/A11y.h"
+#include "app/Lang.h"
+#include "engine/IoNames.h"
+#include "engine/IoRouting.h"
+#include "pads/ui/PadDock.h"
+#include "pads/ui/PadWindow.h"
+#include "strip/ChannelStrip.h"
+
+namespace
+{
+constexpr int samplePadsPage = 1;
+} // namespace
+
+void MainComponent::showPadDock(bool show)
+{
+    if (show)
+    {
+        if (padDock == nullptr)
+            padDock = std::make_unique<PadDock>(
+                engine.samplePads(), [this] { setPadsPinned(false); }, [this] { showPadEditorWindow(); },
+                [this] { showPadDock(false); });
+        padDockShown = true;
+        rightBar.addAndMakeVisible(*padDock);
+        rightBar.setPage(samplePadsPage, false);
+    }
+    else
+    {
+        padDockShown = false;
+        // The sidebar shows while it holds anything, so the hidden listing leaves it; the object stays.
+        if (padDock != nullptr)
+            rightBar.removeChildComponent(padDock.get());
+    }
+    storeSetting("padDockShown", padDockShown);
+    if (stripArea.getWidth() > 0)
+    {
+        layoutColumns();
+        layoutStrips(false);
+    }
+}
+
+void MainComponent::setPadsPinned(bool pinned)
+{
+    padsPinned = pinned;
+    storeSetting("padsPinned", pinned);
+    saveSetting("padWinScale", padWindowScale);
+    if (pinned)
+    {
+        if (padWindow != nullptr)
+            padWindow->setVisible(false);
+        showPadDock(true);
+        A11y::announce(Lang::tr("Sample Pads pinned to the right of the master"), false);
+    }
+    else
+    {
+        showPadDock(false);
+        showPadEditorWindow();
+        A11y::announce(Lang::tr("Sample Pads are a floating window again"), false);
+    }
+}
+
+void MainComponent::showSamplePads()
+{
+    if (padsPinned)
+        showPadDock(true);
+    else
+        showPadEditorWindow();
+}
+
+void MainComponent::layoutPadDock()
+{
+    if (padDock == nullptr || padDock->getParentComponent() != &rightBar)
+        return;
+    // Anything else the sidebar holds (a one-line bar) keeps its height at the bottom, under the listing.
+    auto area = rightBar.getLocalBounds();
+    for (auto* child : rightBar.getChildren())
+        if (child != padDock.get() && child->isVisible())
+        {
+            const int h = juce::jmin(child->getHeight(), area.getHeight());
+            child->setBounds(area.removeFromBottom(h));
+        }
+    padDock->setBounds(area);
+}
+
+void MainComponent::installPadRecordSources()
+{
+    engine.samplePads().recordSourceList = [this]
+    {
+        // Every channel the engine can record from, in the mixer's order, then the buses the channels
+        // feed (the engine records any bus, but only fed ones carry a signal).
+        std::vector<KeyOption> options;
+        std::set<int> buses;
+        for (const auto& strip : strips)
+        {
+            if (const int id = SamplePads::recordSourceIdOf((int) strip->getType(), strip->getNumber());
+                id > 0)
+                options.push_back({id, strip->getName(), true});
+            if (const int bus = IoRouting::busOfDestination(strip->outputId()); bus > 0)
+                buses.insert(bus);
+        }
+        for (int bus : buses)
+            options.push_back({IoRouting::recordingBusId(bus),
+                               IoNames::destinationName(IoRouting::busDestinationId(bus)), true});
+        return options;
+    };
+}

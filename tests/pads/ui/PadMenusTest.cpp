@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "pads/SamplePads.h"
+#include "pads/ui/PadMenus.h"
+#include "setup/FaderMidi.h"
+#include "support/MenuItems.h"
+
+namespace
+{
+TEST(PadMenus, TheStopControlsHeaderNamesItsNoteAndController)
+{
+    SamplePads pads;
+    EXPECT_EQ(PadMenus::stopLearnHeader(pads), "Stop all pads: no MIDI");
+    pads.stopNote = 60;
+    pads.stopCc = 20;
+    EXPECT_EQ(PadMenus::stopLearnHeader(pads), "Stop all pads: Note C3, CC 20");
+    pads.stopNote = -1;
+    EXPECT_EQ(PadMenus::stopLearnHeader(pads), "Stop all pads: CC 20");
+}
+
+TEST(PadMenus, TheStopLearnMenuLearnsCancelsAndClears)
+{
+    SamplePads pads;
+    auto menu = PadMenus::buildStopLearnMenu(pads);
+    EXPECT_EQ(MenuItems::find(menu, 1)->text, "MIDI Learn (note or CC)");
+    EXPECT_FALSE(MenuItems::find(menu, 2)->isEnabled);
+    EXPECT_TRUE(MenuItems::find(menu, 100).has_value()) << "the general learn of app/padStop";
+    EXPECT_FALSE(MenuItems::find(menu, 160).has_value()) << "an on/off target has no key hint";
+
+    // A running pad learn is replaced: the next note becomes the stop note.
+    pads.learnTarget = 4;
+    PadMenus::handleStopLearnResult(pads, 1);
+    EXPECT_EQ(pads.learnTarget.load(), SamplePads::learnStopKey);
+    EXPECT_EQ(MenuItems::find(PadMenus::buildStopLearnMenu(pads), 1)->text, "Cancel MIDI Learn");
+    PadMenus::handleStopLearnResult(pads, 1);
+    EXPECT_EQ(pads.learnTarget.load(), SamplePads::noLearn);
+
+    pads.stopNote = 61;
+    int changes = 0;
+    pads.onChange = [&changes] { ++changes; };
+    EXPECT_TRUE(MenuItems::find(PadMenus::buildStopLearnMenu(pads), 2)->isEnabled);
+    PadMenus::handleStopLearnResult(pads, 2);
+    EXPECT_EQ(pads.stopNote.load(), -1);
+    EXPECT_EQ(changes, 1);
+    PadMenus::handleStopLearnResult(pads, 77);
+    EXPECT_EQ(changes, 1) << "an unknown result does nothing";
+    FaderMidi::learningTarget().clear();
+}
+
+TEST(PadMenus, TheColourItemsAreTheEightNamedColoursWithThePadsOwnTicked)
+{
+    SamplePads pads;
+    pads.pads[2].colour = 3;
+    const auto menu = PadMenus::buildPadMenu(pads, 2, false);
+    const auto* colours = MenuItems::submenu(menu, "Color");
+    ASSERT_NE(colours, nullptr);
+    EXPECT_EQ(
+        MenuItems::topLevelTexts(*colours),
+        juce::StringArray({"Default", "Red", "Orange", "Yellow", "Green", "Teal", "Blue", "Purple", "Pink"}));
+    EXPECT_FALSE(MenuItems::find(menu, PadMenus::colourDefault)->isTicked);
+    EXPECT_TRUE(MenuItems::find(menu, PadMenus::colourFirst + 3)->isTicked);
+    EXPECT_FALSE(MenuItems::find(menu, PadMenus::openEditor).has_value())
+        << "the grid's menu has no editor item";
+}
+} // namespace
