@@ -18,6 +18,8 @@ struct Servers
 {
     juce::String signIn = "https://account.tessaronomi.app";
     juce::String service = "https://jam.tessaronomi.app";
+    /** The jam-room service's socket address; empty for the library's own endpoint. */
+    juce::String socket;
 };
 Servers& servers();
 /** Whether requests may go to this origin: https anywhere, http only to this computer. */

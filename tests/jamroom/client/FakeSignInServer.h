@@ -2,11 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "support/LoopbackSocket.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -32,17 +28,7 @@ public:
 
     FakeSignInServer()
     {
-        listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        const int yes = 1;
-        ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener, 16);
-        socklen_t length = sizeof address;
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
+        listener = LoopbackSocket::listen(port);
         thread = std::thread([this] { serve(); });
     }
 
@@ -161,18 +147,10 @@ private:
     void handle(int client)
     {
         std::string data;
-        char buffer[4096];
         size_t headEnd = std::string::npos;
         while ((headEnd = data.find("\r\n\r\n")) == std::string::npos)
-        {
-            pollfd p{client, POLLIN, 0};
-            if (::poll(&p, 1, 5000) <= 0)
+            if (!LoopbackSocket::receiveSome(client, data, 5000))
                 return;
-            const auto n = ::recv(client, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                return;
-            data.append(buffer, (size_t) n);
-        }
         const juce::String head(data.substr(0, headEnd));
         size_t length = 0;
         for (const auto& line : juce::StringArray::fromLines(head))
@@ -180,15 +158,8 @@ private:
                 length = (size_t) line.fromFirstOccurrenceOf(":", false, false).trim().getLargeIntValue();
         std::string body = data.substr(headEnd + 4);
         while (body.size() < length)
-        {
-            pollfd p{client, POLLIN, 0};
-            if (::poll(&p, 1, 5000) <= 0)
+            if (!LoopbackSocket::receiveSome(client, body, 5000))
                 return;
-            const auto n = ::recv(client, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                return;
-            body.append(buffer, (size_t) n);
-        }
         const auto requestLine = head.upToFirstOccurrenceOf("\r\n", false, false);
         Request r{requestLine.upToFirstOccurrenceOf(" ", false, false).toStdString(),
                   requestLine.fromFirstOccurrenceOf(" ", false, false)
@@ -239,8 +210,7 @@ private:
                                  "Connection: close\r\n\r\n" + reply.body;
         ::send(client, text.data(), text.size(), MSG_NOSIGNAL);
         ::shutdown(client, SHUT_WR);
-        for (pollfd p{client, POLLIN, 0};
-             ::poll(&p, 1, 2000) > 0 && ::recv(client, buffer, sizeof buffer, 0) > 0;)
+        for (std::string rest; LoopbackSocket::receiveSome(client, rest, 2000);)
         {
         }
     }
