@@ -90,10 +90,7 @@ private:
     {
         while (!stopping)
         {
-            pollfd p{listener, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0)
-                continue;
-            const int client = ::accept(listener, nullptr, nullptr);
+            const int client = LoopbackSocket::acceptWithin(listener, 20);
             if (client >= 0)
             {
                 answer(client);

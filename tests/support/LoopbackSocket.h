@@ -29,6 +29,15 @@ inline int listen(int& port)
     return listener;
 }
 
+/** The next connection, waiting at most the limit; -1 when none came. */
+inline int acceptWithin(int listener, int limitMs)
+{
+    pollfd p{listener, POLLIN, 0};
+    if (::poll(&p, 1, limitMs) <= 0)
+        return -1;
+    return ::accept(listener, nullptr, nullptr);
+}
+
 /** Appends what arrives within the limit; false when nothing came or the peer closed. */
 inline bool receiveSome(int fd, std::string& into, int limitMs)
 {
