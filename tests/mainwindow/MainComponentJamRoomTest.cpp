@@ -3,9 +3,12 @@
 
 #include "jamroom/client/VeyraAudioBridge.h"
 #include "jamroom/client/VeyraClient.h"
+#include "jamroom/client/VeyraTexts.h"
 #include "jamroom/client/auth/SignIn.h"
 #include "jamroom/client/auth/TokenFile.h"
 #include "support/MainWindowRig.h"
+#include "app/Lang.h"
+#include "engine/EngineText.h"
 
 #include <gtest/gtest.h>
 
@@ -130,4 +133,26 @@ TEST(MainComponentJamRoom, BrowserPagesOfTheSignInReadInTheMiddleOfTheTab)
         }
     }
     VeyraAuth::servers() = saved;
+}
+
+TEST(MainComponentJamRoom, NoticesAndStatusTextsFollowTheInterfaceLanguage)
+{
+    struct LanguageGuard
+    {
+        int saved = Lang::uiLanguage;
+        EngineText::Translator translator = EngineText::translator;
+        ~LanguageGuard()
+        {
+            Lang::uiLanguage = saved;
+            EngineText::translator = translator;
+        }
+    } guard;
+    Lang::installEngineTranslator();
+    Lang::uiLanguage = 1;
+    EXPECT_EQ(VeyraModel::refusalText("full", ""), juce::String("Room itu penuh."));
+    VeyraModel::State m;
+    m.room = juce::JSON::parse(R"({"visibility":"private"})");
+    EXPECT_EQ(VeyraUi::roomStatusText(m), "Belum ada sambungan audio - Privat - berakhir saat kosong");
+    Lang::uiLanguage = 0;
+    EXPECT_EQ(VeyraUi::roomStatusText(m), "No audio link yet - Private - ends when empty");
 }
