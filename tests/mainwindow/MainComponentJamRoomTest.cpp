@@ -40,7 +40,17 @@ TEST(MainComponentJamRoom, MakesTheClientOnceAndLetsItGoInOrder)
     EXPECT_TRUE(log.loadFileAsString().contains("  veyra_create ok\n"));
     EXPECT_EQ(client->keyFilePath, rig.home.data().getChildFile("veyra-device.key").getFullPathName());
 
-    VeyraAudioBridge::get().privateRoom = true;
+    // The change handler after every pump: recordings and the Output Router take silence exactly while
+    // the room is private.
+    auto& model = client->state();
+    for (const auto& [inRoom, privateOn, silenced] :
+         {std::tuple{true, true, true}, {true, false, false}, {false, true, false}, {true, true, true}})
+    {
+        model.inRoom = inRoom;
+        model.privateOn = privateOn;
+        client->onChanged();
+        EXPECT_EQ(VeyraAudioBridge::get().privateRoom.load(), silenced) << inRoom << privateOn;
+    }
     rig.main.reset();
     EXPECT_EQ(attached(), nullptr);
     EXPECT_FALSE(VeyraAudioBridge::get().privateRoom.load());
