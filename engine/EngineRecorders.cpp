@@ -98,8 +98,10 @@ void EngineRecorders::writeMultitrackRings(int numSamples) noexcept
 void EngineRecorders::pushJamSend(int numSamples) noexcept
 {
     auto& bridge = VeyraAudioBridge::get();
-    const auto push = bridge.push.load(std::memory_order_acquire);
-    auto* client = bridge.client.load(std::memory_order_acquire);
+    const VeyraAudioBridge::Use use(bridge);
+    const auto* binding = use.binding();
+    const auto push = binding != nullptr ? binding->push : nullptr;
+    auto* client = binding != nullptr ? binding->client : nullptr;
     const int n = numSamples;
     // The scratch is sized with the send pair, so a block it holds fits the pair too.
     if (push == nullptr || (int) engine.jamSendInterleaved.size() < 2 * n)

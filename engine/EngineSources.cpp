@@ -14,9 +14,11 @@ void EngineSources::pullJamPeers(int numSamples, double sampleRate,
                                  std::vector<float>& jamSendInterleaved) noexcept
 {
     auto& bridge = VeyraAudioBridge::get();
-    // The function first: attach clears the functions before it changes the client.
-    const auto pull = bridge.pull.load(std::memory_order_acquire);
-    auto* client = bridge.client.load(std::memory_order_acquire);
+    // Held through every pull of the block, so the client is not let go while it is in use.
+    const VeyraAudioBridge::Use use(bridge);
+    const auto* binding = use.binding();
+    const auto pull = binding != nullptr ? binding->pull : nullptr;
+    auto* client = binding != nullptr ? binding->client : nullptr;
     const int n = numSamples;
 
     if (pull == nullptr || (int) jamSendInterleaved.size() < 2 * n || jamPeers.getNumSamples() < n)

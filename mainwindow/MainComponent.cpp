@@ -19,6 +19,8 @@
 #include "engine/ResamplingFifo.h"
 #include "engine/HardwareMatch.h"
 #include "engine/VellCables.h"
+#include "jamroom/client/VeyraClient.h"
+#include "jamroom/client/auth/Account.h"
 #include "pads/ui/PadDock.h"
 #include "pads/ui/PadWindow.h"
 #include "platform/AudioDeviceChoice.h"
@@ -88,6 +90,7 @@ MainComponent::MainComponent()
     installLaterHooks();
     installViewHooks();
     installKeyHooks();
+    installVeyraHooks();
 
     // Keys an effect window does not use reach the mixer's own shortcuts.
     EffectWindow::forwardKey = [this](const juce::KeyPress& key) { return keyPressed(key); };
@@ -115,6 +118,8 @@ MainComponent::~MainComponent()
 {
     // No phone command reaches the window while it comes down.
     webRemote.reset();
+    // The audio thread lets go of the jam-room client before it goes.
+    closeVeyra();
     // No re-layout while the docks and strips come down.
     rightBar.onLayout = nullptr;
     emptyHooks();

@@ -36,6 +36,11 @@
 #include <vector>
 
 class AppCaptureManager;
+class VeyraClient;
+namespace VeyraAuth
+{
+class Account;
+}
 class ChannelStrip;
 class InsertEffect;
 namespace ChannelImport
@@ -133,6 +138,12 @@ public:
     void saveSetting(const juce::String& key, const juce::var& value);
     /** Sets a settings key and leaves it to the delayed save. */
     void storeSetting(const juce::String& key, const juce::var& value);
+
+    /** Makes the account record and the jam-room client when they do not exist yet; true when a client
+        exists afterwards. Unless quiet, a client that cannot start is shown to the user. Thread: message. */
+    bool ensureVeyraClient(bool quiet);
+    /** The jam-room client; null until first needed. */
+    VeyraClient* getVeyraClient() const noexcept { return veyraClient.get(); }
 
     /** Places the side columns, the bottom dock and the strip viewport inside the strip area. */
     void layoutColumns();
@@ -1118,6 +1129,15 @@ private:
     /** The server's share of the 30 Hz tick: the state while a page listens, the targets every 2 s. */
     void webRemoteTick(int tick);
     std::unique_ptr<WebRemote> webRemote;
+
+    // The jam room: the account and the client, made on first use (MainComponentJamRoom.cpp).
+    void installVeyraHooks();
+    void veyraChanged();
+    void closeVeyra();
+    std::unique_ptr<VeyraAuth::Account> veyraAccount;
+    std::unique_ptr<VeyraClient> veyraClient;
+    juce::String veyraPeerSignature;
+    bool veyraWasInRoom = false;
     /** The floating pad window, made on first use; it goes before the engine whose pads it shows. */
     std::unique_ptr<PadWindow> padWindow;
     /** The pad window's zoom, kept as "padWinScale". */

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 
 class VeyraClient;
 
@@ -28,11 +29,38 @@ public:
     static VeyraAudioBridge& get();
 
     /** Every field back to its start: no client and no functions, gains 1.0, peaks 0. Thread: message. */
-    void reset() noexcept;
+    void reset();
 
-    /** Installs a client with its functions, or detaches with nulls. The functions are cleared first, so
-        a block never pairs a new client with old functions. Thread: message. */
-    void attach(VeyraClient* newClient, PushFunction newPush, PullFunction newPull) noexcept;
+    /** A client with its two functions: they are swapped together, so a block never pairs one client's
+        functions with another client. */
+    struct Binding
+    {
+        VeyraClient* client = nullptr;
+        PushFunction push = nullptr;
+        PullFunction pull = nullptr;
+    };
+
+    /** The audio thread's hold on the binding while it pushes or pulls: `attach` does not return, and so
+        does not let the old client go, while a hold on the old binding lasts.
+        Thread: audio (no locks, no allocation). */
+    class Use
+    {
+    public:
+        explicit Use(VeyraAudioBridge& bridge) noexcept;
+        ~Use();
+        /** The binding of this hold; null when no client is attached. */
+        const Binding* binding() const noexcept { return held; }
+
+    private:
+        VeyraAudioBridge& owner;
+        const Binding* held;
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+    };
+
+    /** Installs a client with its functions, or detaches with nulls. Returns once no audio block uses the
+        previous binding any more, so the caller may free the previous client at once. Thread: message. */
+    void attach(VeyraClient* newClient, PushFunction newPush, PullFunction newPull);
 
     /** Raises a held peak to the value when that is larger. A raise just after a reader cleared the peak
         may be lost; a meter then misses one block. Thread: audio (no locks, no allocation). */
@@ -42,10 +70,10 @@ public:
             peak.store(value, std::memory_order_relaxed);
     }
 
-    /** The user data of push and pull. */
-    std::atomic<VeyraClient*> client{nullptr};
-    std::atomic<PushFunction> push{nullptr};
-    std::atomic<PullFunction> pull{nullptr};
+    /** The attached client and its functions; null when none is attached. */
+    std::atomic<const Binding*> binding{nullptr};
+    /** Holds of the audio thread that are in progress. */
+    std::atomic<int> users{0};
     /** Set while in a room whose Private mode is on: the engine's recording rings take silence. */
     std::atomic<bool> privateRoom{false};
     /** Linear gain per peer slot. */
@@ -57,6 +85,10 @@ public:
 
 private:
     VeyraAudioBridge() noexcept;
+    /** Waits, without sleeping, until no hold is in progress. */
+    void waitForUsers() const noexcept;
+
+    std::unique_ptr<Binding> owned; // message thread only
 
     VeyraAudioBridge(const VeyraAudioBridge&) = delete;
     VeyraAudioBridge& operator=(const VeyraAudioBridge&) = delete;

@@ -120,6 +120,80 @@ extern "C"
     int veyra_mirror_start(veyra* handle, const char* device_id);
     int veyra_send(veyra* handle, const char* json);
 
+    /* Room peers, devices and audio. */
+
+    /* 200 bytes: one peer's link figures; also the data block of VEYRA_EVENT_LINK_STATS. */
+    typedef struct veyra_link_stats
+    {
+        int state; /* as VEYRA_EVENT_LINK_STATE: 0 connecting, 1 connected, 2 degraded, 3 failed, 4 closed */
+        int relayed;
+        int verdict;
+        int reserved0;
+        double rtt_base_ms;
+        double jitter_ms;
+        double concealed_percent;
+        double oneway_ms;
+        double buffer_ms;
+        double send_kbps;
+        double recv_kbps;
+        int clock_quality;
+        int reserved1;
+        double clock_offset_ms;
+        double clock_error_ms;
+        double half_shortest_rtt_ms;
+        double clock_drift_ppm;
+        double rtt_jitter_ms;
+        double target_ms;
+        double network_ms;
+        double codec_ms;
+        double rtt_peak_ms;
+        int hiccups_per_minute;
+        int limited;
+        double concealed_ms_per_minute;
+        int send_bitrate_kbps;
+        int relay_path; /* 0 none, 1 UDP, 2 the relay's stream leg */
+        double frame_ms;
+        uint64_t relay_dropped_sends;
+        uint64_t frames_failed;
+    } veyra_link_stats;
+
+    /* 328 bytes: one peer holding an audio slot of the current room. */
+    typedef struct veyra_peer
+    {
+        int slot;
+        int owner;
+        int muted;
+        int may_speak;
+        char id[48];
+        char name[64];
+        veyra_link_stats stats;
+    } veyra_peer;
+
+    /* 148 bytes: one device of the signed-in account. */
+    typedef struct veyra_device
+    {
+        char id[64];
+        char name[64];
+        int is_this;
+        int online;
+        int can_control;
+        int controls_me;
+        int same_network; /* 1 yes, 0 no, -1 unknown */
+    } veyra_device;
+
+    /* The number of peers holding an audio slot; the first min(number, max) go into `out` (may be null).
+       Thread: host. */
+    int veyra_peers(veyra* handle, veyra_peer* out, int max);
+    /* The number of the account's devices; the first min(number, max) go into `out` (may be null).
+       Thread: host. */
+    int veyra_devices(veyra* handle, veyra_device* out, int max);
+    /* Fills `frames` interleaved stereo frames of one peer slot; 1 when received audio was there.
+       Thread: audio (no locks, no allocation). */
+    int veyra_pull_audio(veyra* handle, int slot, float* out, int frames, double sample_rate);
+    /* Hands `frames` interleaved stereo frames of local audio to the room; the frames taken.
+       Thread: audio (no locks, no allocation). */
+    int veyra_push_audio(veyra* handle, const float* in, int frames, double sample_rate);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/LoopbackSocket.h"
+
 #include <juce_core/juce_core.h>
 
 #include <arpa/inet.h>
@@ -35,18 +37,7 @@ public:
 
     LoopbackHttpServer()
     {
-        listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        const int yes = 1;
-        ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener, 16);
-        socklen_t length = sizeof address;
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
+        listener = LoopbackSocket::listen(port);
         thread = std::thread([this] { serve(); });
     }
 
@@ -99,10 +90,7 @@ private:
     {
         while (!stopping)
         {
-            pollfd p{listener, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0)
-                continue;
-            const int client = ::accept(listener, nullptr, nullptr);
+            const int client = LoopbackSocket::acceptWithin(listener, 20);
             if (client >= 0)
             {
                 answer(client);
