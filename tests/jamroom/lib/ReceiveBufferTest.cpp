@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 using namespace norvex::veyra;
@@ -62,10 +63,10 @@ struct Rig
     std::unique_ptr<ReceiveBuffer> buffer = std::make_unique<ReceiveBuffer>();
     std::vector<float> output;
 
-    void push(int seq, int redundantLag = 0)
+    void push(int seq, int redundantLag = 0, int64_t lateBy = 0)
     {
         const auto bytes = dcFrame(seq, redundantLag);
-        buffer->push(0, bytes.data(), bytes.size(), 20'000 + seq * 2500);
+        buffer->push(0, bytes.data(), bytes.size(), 20'000 + seq * 2500 + lateBy);
     }
 
     void pull(int blocks, int n = frame)
@@ -268,20 +269,56 @@ TEST(ReceiveBuffer, OneSecondOfConcealmentResetsAndANewStreamStartsAgain)
     EXPECT_TRUE(rig.buffer->statistics().playing);
     rig.pull(450); // over a second with nothing arriving
     EXPECT_FALSE(rig.buffer->statistics().playing);
-    // A frame from before the reset is old for 200 ms; a new stream then starts at once.
+    // Frames from before the reset are old for 200 ms, then taken as the stream starting again.
     rig.push(15);
     rig.pull(1);
     EXPECT_EQ(rig.buffer->statistics().late, 1);
     EXPECT_FALSE(rig.buffer->statistics().playing);
-    for (int s = 60; s < 74; ++s)
-        rig.push(s);
+    rig.push(16, 0, 100'000);
+    rig.pull(1);
+    EXPECT_EQ(rig.buffer->statistics().late, 2);
+    for (int s = 17; s < 31; ++s)
+        rig.push(s, 0, 250'000);
     rig.output.clear();
     rig.pull(10);
     const auto stats = rig.buffer->statistics();
     EXPECT_TRUE(stats.playing);
     EXPECT_EQ(stats.resyncs, 1);
     ASSERT_FALSE(rig.plateaus().empty());
-    EXPECT_EQ(rig.plateaus().front(), 60);
+    EXPECT_EQ(rig.plateaus().front(), 17);
+}
+
+TEST(ReceiveBuffer, MalformedAndRandomFramesAreDroppedWithoutHarm)
+{
+    // Regression guard: whatever arrives from the network is parsed before any length is trusted.
+    Rig rig;
+    std::mt19937 random(99);
+    std::vector<uint8_t> bytes(1400);
+    for (int i = 0; i < 3000; ++i)
+    {
+        const size_t length = 1 + random() % 1400;
+        for (auto& b : bytes)
+            b = static_cast<uint8_t>(random());
+        bytes[0] = 0x30;
+        if (i % 2 == 0 && length >= 12)
+        {
+            // A valid header with random lengths and payload.
+            bytes[1] = static_cast<uint8_t>(random() % 3 | (random() % 2) << 4);
+            bytes[8] = static_cast<uint8_t>(random());
+            bytes[9] = static_cast<uint8_t>(random() % 12);
+            bytes[10] = static_cast<uint8_t>(1 + random() % 2);
+            bytes[11] = static_cast<uint8_t>(1 + random() % 3);
+        }
+        rig.buffer->push(static_cast<int>(random() % 2), bytes.data(), length, i * 1000);
+        if (i % 8 == 0)
+            rig.pull(1, 1 + static_cast<int>(random() % 2048));
+    }
+    rig.buffer->push(0, bytes.data(), 1401, 0); // refused outright
+    rig.buffer->push(2, bytes.data(), 100, 0);
+    const auto stats = rig.buffer->statistics();
+    EXPECT_EQ(stats.packets[0] + stats.packets[1], 3000);
+    for (const float v : rig.output)
+        ASSERT_TRUE(std::isfinite(v));
 }
 
 TEST(ReceiveBuffer, PlaysASineThroughJitterLossAndDuplicatesWithoutGaps)

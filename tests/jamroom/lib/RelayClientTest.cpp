@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <set>
 
 using namespace norvex::veyra;
@@ -231,6 +232,21 @@ TEST(RelayClient, ReplayedStrangeAndWrongKeyPacketsAreIgnored)
     ASSERT_TRUE(veyratest::eventually([&] { return rig.mediaCount() == 1; }));
     rig.fake.replay(sealed);
     rig.fake.sendFromStranger(relay::packet::mediaAll, numbered(2));
+    // Sealed under another relay key, cut short, or noise.
+    const auto otherKeys = relay::derivePacketKeys(keyOf(77).data(), "r2c");
+    std::vector<uint8_t> foreign(27 + 9);
+    relay::buildDataPacket(otherKeys, foreign.data(), 0xC0FFEE01, 1000, relay::packet::mediaAll, 2, 0,
+                           numbered(4).data(), 9);
+    rig.fake.replay(foreign);
+    rig.fake.replay(std::vector<uint8_t>(sealed.begin(), sealed.end() - 1));
+    std::mt19937 random(5);
+    for (int i = 0; i < 200; ++i)
+    {
+        std::vector<uint8_t> noise(random() % 1500);
+        for (auto& b : noise)
+            b = static_cast<uint8_t>(random());
+        rig.fake.replay(noise);
+    }
     rig.fake.send(relay::packet::mediaAll, 2, numbered(3));
     ASSERT_TRUE(veyratest::eventually([&] { return rig.mediaCount() >= 2; }));
     std::lock_guard guard(rig.lock);
