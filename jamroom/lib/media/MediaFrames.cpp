@@ -1,30 +1,15 @@
 #include "jamroom/lib/media/MediaFrames.h"
 
 #include "jamroom/lib/relay/Base64.h"
+#include "jamroom/lib/relay/LittleEndian.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace norvex::veyra
 {
-namespace
-{
-
-template <typename T> void put(uint8_t* at, T value) noexcept
-{
-    for (size_t i = 0; i < sizeof(T); ++i)
-        at[i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
-}
-
-template <typename T> T get(const uint8_t* at) noexcept
-{
-    uint64_t value = 0;
-    for (size_t i = 0; i < sizeof(T); ++i)
-        value |= static_cast<uint64_t>(at[i]) << (8 * i);
-    return static_cast<T>(value);
-}
-
-} // namespace
+using le::get;
+using le::put;
 
 size_t buildAudioFrame(const AudioFrame& frame, uint8_t* out, size_t capacity) noexcept
 {

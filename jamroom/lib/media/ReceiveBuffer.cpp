@@ -500,6 +500,28 @@ bool ReceiveBuffer::playFrame(int mode) noexcept
     return true;
 }
 
+void ReceiveBuffer::decideCorrection(bool allowed, double excess, double wantAbove, double nowAbove,
+                                     double holdUs, double lastDone, double gapUs, bool& wanted, bool& now,
+                                     double& since) noexcept
+{
+    if (!(allowed && excess > wantAbove))
+    {
+        wanted = now = false;
+        since = -1.0;
+        return;
+    }
+    wanted = true;
+    if (excess <= nowAbove)
+    {
+        since = -1.0;
+        return;
+    }
+    if (since < 0.0)
+        since = playClock;
+    if (playClock - since >= holdUs && playClock - lastDone >= gapUs)
+        now = true;
+}
+
 void ReceiveBuffer::advanceSeconds() noexcept
 {
     const auto now = static_cast<int64_t>(std::floor(playClock / second));
@@ -585,42 +607,11 @@ bool ReceiveBuffer::pull(float* out, int n) noexcept
 
     const double f = std::max(288.0, 2.0 * frameSamples) + w, dd = std::max(384.0, 2.0 * frameSamples) + w;
     const double excess = averages.shortAvg - target;
-    if (playing && excess > f && playClock - lastStretch >= second)
-    {
-        shrinkWanted = true;
-        if (excess > dd)
-        {
-            if (shrinkSince < 0.0)
-                shrinkSince = playClock;
-            if (playClock - shrinkSince >= 2.0 * second && playClock - lastShrink >= 0.5 * second)
-                shrinkNow = true;
-        }
-        else
-            shrinkSince = -1.0;
-    }
-    else
-    {
-        shrinkWanted = shrinkNow = false;
-        shrinkSince = -1.0;
-    }
-    if (playing && -excess > f && playClock - lastShrink >= second)
-    {
-        stretchWanted = true;
-        if (-excess > dd)
-        {
-            if (stretchSince < 0.0)
-                stretchSince = playClock;
-            if (playClock - stretchSince >= 0.25 * second && playClock - lastStretch >= 0.25 * second)
-                stretchNow = true;
-        }
-        else
-            stretchSince = -1.0;
-    }
-    else
-    {
-        stretchWanted = stretchNow = false;
-        stretchSince = -1.0;
-    }
+    // Shrink when too full for long enough, stretch when too empty; never right after the other one.
+    decideCorrection(playing && playClock - lastStretch >= second, excess, f, dd, 2.0 * second, lastShrink,
+                     0.5 * second, shrinkWanted, shrinkNow, shrinkSince);
+    decideCorrection(playing && playClock - lastShrink >= second, -excess, f, dd, 0.25 * second, lastStretch,
+                     0.25 * second, stretchWanted, stretchNow, stretchSince);
     const double urgent = std::max(3.0 * drift.sigma * 48000.0, 0.75 * frameSamples);
     if (playing && -excess > urgent && playClock - lastShrink >= second && playClock - lastStretch >= second)
     {

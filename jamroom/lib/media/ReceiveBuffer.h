@@ -139,6 +139,10 @@ private:
     void takeDelaySample(const AudioFrame& frame, int64_t arrival, bool late) noexcept;
     bool playFrame(int mode) noexcept;
     void resetAfterConcealment() noexcept;
+    /** One side of the level correction: wanted past the first limit, now once past the second for the
+        hold time and the gap since the last one. */
+    void decideCorrection(bool allowed, double excess, double wantAbove, double nowAbove, double holdUs,
+                          double lastDone, double gapUs, bool& wanted, bool& now, double& since) noexcept;
     void advanceSeconds() noexcept;
     bool slotHolds(int16_t seq) const noexcept;
     bool laterFramesExist() const noexcept;

@@ -1,5 +1,6 @@
 #include "jamroom/lib/relay/MediaKeyRing.h"
 
+#include "jamroom/lib/relay/LittleEndian.h"
 #include "jamroom/lib/relay/PacketProtection.h"
 
 #include <cstring>
@@ -18,12 +19,6 @@ uint32_t randomU32()
     relay::randomBytes(bytes, 4);
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
-void putU32(uint8_t* at, uint32_t value) noexcept
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 /** How far the epoch lies behind the current one in 8-bit serial arithmetic. */
@@ -94,14 +89,14 @@ size_t MediaKeyRing::sealFrame(uint32_t tag, const uint8_t* plaintext, size_t le
             counter = 1;
         }
         out[0] = static_cast<uint8_t>(current);
-        putU32(out + 1, salt);
-        putU32(out + 5, counter);
+        le::put<uint32_t>(out + 1, salt);
+        le::put<uint32_t>(out + 5, counter);
     }
     uint8_t nonce[12], aad[13];
     std::memcpy(nonce, out + 1, 8);
-    putU32(nonce + 8, tag);
+    le::put<uint32_t>(nonce + 8, tag);
     std::memcpy(aad, out, 9);
-    putU32(aad + 9, tag);
+    le::put<uint32_t>(aad + 9, tag);
     if (length > 0)
         std::memmove(out + 9, plaintext, length);
     if (!relay::gcmCrypt(true, key.data(), nonce, aad, sizeof(aad), out + 9, length, out + 9 + length))
@@ -123,9 +118,9 @@ size_t MediaKeyRing::openFrame(uint32_t tag, const uint8_t* frame, size_t length
     }
     uint8_t nonce[12], aad[13], tagBytes[16];
     std::memcpy(nonce, frame + 1, 8);
-    putU32(nonce + 8, tag);
+    le::put<uint32_t>(nonce + 8, tag);
     std::memcpy(aad, frame, 9);
-    putU32(aad + 9, tag);
+    le::put<uint32_t>(aad + 9, tag);
     std::memcpy(tagBytes, frame + length - 16, 16);
     const size_t plainLength = length - 25;
     std::memmove(out, frame + 9, plainLength);

@@ -1,5 +1,7 @@
 #include "jamroom/lib/relay/PacketProtection.h"
 
+#include "jamroom/lib/relay/LittleEndian.h"
+
 #include <cstring>
 #include <memory>
 #include <openssl/evp.h>
@@ -21,18 +23,6 @@ struct CipherContextFree
     void operator()(EVP_CIPHER_CTX* context) const noexcept { EVP_CIPHER_CTX_free(context); }
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
-
-void putU32(uint8_t* at, uint32_t value) noexcept
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint32_t getU32(const uint8_t* at) noexcept
-{
-    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-           static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
-}
 
 void packetNonce(const PacketKeys& keys, uint32_t number, uint8_t nonce[12]) noexcept
 {
@@ -139,7 +129,7 @@ bool headerMask(const uint8_t headerKey[32], const uint8_t sample[16], uint8_t m
 size_t sealPacket(const PacketKeys& keys, uint8_t* packet, size_t headerLength, uint32_t number,
                   size_t bodyLength)
 {
-    putU32(packet + headerLength, number);
+    le::put<uint32_t>(packet + headerLength, number);
     uint8_t nonce[12];
     packetNonce(keys, number, nonce);
     uint8_t* body = packet + headerLength + 4;
@@ -164,7 +154,7 @@ bool openPacket(const PacketKeys& keys, uint8_t* packet, size_t length, size_t h
     std::vector<uint8_t> aad(packet, packet + headerLength + 4);
     for (int i = 0; i < 4; ++i)
         aad[headerLength + i] ^= mask[i];
-    number = getU32(aad.data() + headerLength);
+    number = le::get<uint32_t>(aad.data() + headerLength);
     uint8_t nonce[12];
     packetNonce(keys, number, nonce);
     const size_t cipherLength = length - headerLength - 4 - 16;
@@ -180,7 +170,7 @@ bool openPacket(const PacketKeys& keys, uint8_t* packet, size_t length, size_t h
 size_t buildDataPacket(const PacketKeys& keys, uint8_t* out, uint32_t connectionId, uint32_t number,
                        uint8_t type, uint8_t byte9, uint8_t byte10, const uint8_t* payload, size_t length)
 {
-    putU32(out, connectionId);
+    le::put<uint32_t>(out, connectionId);
     out[8] = type;
     out[9] = byte9;
     out[10] = byte10;
@@ -200,7 +190,7 @@ size_t buildHello(const PacketKeys& keys, uint8_t* out, const uint8_t token[61],
     for (int i = 0; i < 8; ++i)
         out[72 + i] = static_cast<uint8_t>(sessionNonce >> (8 * i));
     out[80] = 2;
-    putU32(out + 81, connectionId);
+    le::put<uint32_t>(out + 81, connectionId);
     return sealPacket(keys, out, 65, number, 16);
 }
 

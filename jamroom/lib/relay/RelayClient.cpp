@@ -1,5 +1,7 @@
 #include "jamroom/lib/relay/RelayClient.h"
 
+#include "jamroom/lib/relay/LittleEndian.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -25,20 +27,6 @@ int64_t nowUs()
     return std::chrono::duration_cast<std::chrono::microseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-template <typename T> T get(const uint8_t* at) noexcept
-{
-    uint64_t value = 0;
-    for (size_t i = 0; i < sizeof(T); ++i)
-        value |= static_cast<uint64_t>(at[i]) << (8 * i);
-    return static_cast<T>(value);
-}
-
-template <typename T> void put(std::vector<uint8_t>& out, T value)
-{
-    for (size_t i = 0; i < sizeof(T); ++i)
-        out.push_back(static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i)));
 }
 
 void setNonBlocking(int fd)
@@ -74,6 +62,8 @@ bool sameAddress(const sockaddr_storage& a, const sockaddr_storage& b)
 }
 
 } // namespace
+
+using le::get;
 
 /** Hooks to call once the session mutex is released. */
 struct Client::Deferred
@@ -154,26 +144,26 @@ std::vector<uint8_t> buildReport(uint32_t policyVersion, double roundTripUs,
     const size_t k = std::min<size_t>(16, reports.size());
     std::vector<uint8_t> out;
     out.reserve(12 + 14 * k);
-    put<uint32_t>(out, policyVersion);
-    put<uint32_t>(out, roundTripUs > 0.0 ? static_cast<uint32_t>(roundTripUs) : 0u);
+    le::append<uint32_t>(out, policyVersion);
+    le::append<uint32_t>(out, roundTripUs > 0.0 ? static_cast<uint32_t>(roundTripUs) : 0u);
     uint16_t largestDelay = 0;
     for (size_t i = 0; i < k; ++i)
         largestDelay = std::max(largestDelay, reports[i].delayMs);
-    put<uint16_t>(out, largestDelay);
+    le::append<uint16_t>(out, largestDelay);
     out.push_back(static_cast<uint8_t>(k));
     for (size_t i = 0; i < k; ++i)
     {
         out.push_back(reports[i].member);
-        put<uint16_t>(out, reports[i].lossPermille);
-        put<uint32_t>(out, reports[i].jitterUs);
-        put<uint16_t>(out, reports[i].maxGapMs);
-        put<uint16_t>(out, reports[i].delayMs);
+        le::append<uint16_t>(out, reports[i].lossPermille);
+        le::append<uint32_t>(out, reports[i].jitterUs);
+        le::append<uint16_t>(out, reports[i].maxGapMs);
+        le::append<uint16_t>(out, reports[i].delayMs);
     }
     out.push_back(static_cast<uint8_t>(k));
     for (size_t i = 0; i < k; ++i)
     {
         out.push_back(reports[i].member);
-        put<uint16_t>(out, reports[i].lost);
+        le::append<uint16_t>(out, reports[i].lost);
     }
     return out;
 }
@@ -556,7 +546,7 @@ void Client::pass(int64_t now, Deferred& deferred)
         {
             nextPing = now + std::max<int64_t>(50, policy.pingIntervalMs) * ms;
             std::vector<uint8_t> stamp;
-            put<int64_t>(stamp, now);
+            le::append<int64_t>(stamp, now);
             sendControl(packet::ping, stamp.data(), stamp.size(), now);
         }
         if (now >= nextReport)

@@ -1,5 +1,6 @@
 #include "FakeRelay.h"
 
+#include "jamroom/lib/relay/LittleEndian.h"
 #include "jamroom/lib/relay/RelayClient.h"
 
 #include <arpa/inet.h>
@@ -38,12 +39,6 @@ int bound(int type)
     bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
     nonBlocking(fd);
     return fd;
-}
-
-template <typename T> void put(std::vector<uint8_t>& out, T value)
-{
-    for (size_t i = 0; i < sizeof(T); ++i)
-        out.push_back(static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i)));
 }
 
 } // namespace
@@ -210,11 +205,11 @@ void FakeRelay::sendFromStranger(uint8_t type, const std::vector<uint8_t>& paylo
 void FakeRelay::welcome(uint64_t echoNonce, bool queued)
 {
     std::vector<uint8_t> payload;
-    put<uint64_t>(payload, echoNonce);
+    le::append<uint64_t>(payload, echoNonce);
     payload.push_back(memberIndex);
     payload.push_back(memberCount);
     payload.insert(payload.end(), 8, 0);
-    put<uint32_t>(payload, 7u);
+    le::append<uint32_t>(payload, 7u);
     payload.insert(payload.end(), policyEntries.begin(), policyEntries.end());
     // The answer to a HELLO is never held back by the faults: the trace is about the media that follows.
     // One the test sends takes its place behind what the test sent before.

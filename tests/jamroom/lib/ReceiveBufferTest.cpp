@@ -24,7 +24,7 @@ constexpr int frame = 120; // 2.5 ms of PCM16
 std::vector<uint8_t> pcmPayload(float value)
 {
     std::vector<uint8_t> payload(frame * 4);
-    const auto v = static_cast<int16_t>(std::lrintf(value * 32767.0f));
+    const auto v = static_cast<int16_t>(std::lrintf(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
     for (int i = 0; i < frame * 2; ++i)
     {
         payload[2 * i] = static_cast<uint8_t>(v & 0xff);
@@ -35,9 +35,9 @@ std::vector<uint8_t> pcmPayload(float value)
 
 /** A PCM16 frame of the sequence whose samples all hold seq / 100, optionally carrying a redundant copy
     of the frame lag before it. */
-std::vector<uint8_t> dcFrame(int seq, int redundantLag = 0)
+std::vector<uint8_t> dcFrame(int seq, int redundantLag = 0, float value = -1.0f)
 {
-    const auto payload = pcmPayload(seq / 100.0f);
+    const auto payload = pcmPayload(value >= 0.0f ? value : seq / 100.0f);
     const auto red = pcmPayload((seq - redundantLag) / 100.0f);
     AudioFrame f;
     f.kind = CodecConfig::pcm16;
@@ -63,9 +63,9 @@ struct Rig
     std::unique_ptr<ReceiveBuffer> buffer = std::make_unique<ReceiveBuffer>();
     std::vector<float> output;
 
-    void push(int seq, int redundantLag = 0, int64_t lateBy = 0)
+    void push(int seq, int redundantLag = 0, int64_t lateBy = 0, float value = -1.0f)
     {
-        const auto bytes = dcFrame(seq, redundantLag);
+        const auto bytes = dcFrame(seq, redundantLag, value);
         buffer->push(0, bytes.data(), bytes.size(), 20'000 + seq * 2500 + lateBy);
     }
 
@@ -286,6 +286,30 @@ TEST(ReceiveBuffer, OneSecondOfConcealmentResetsAndANewStreamStartsAgain)
     EXPECT_EQ(stats.resyncs, 1);
     ASSERT_FALSE(rig.plateaus().empty());
     EXPECT_EQ(rig.plateaus().front(), 17);
+}
+
+TEST(ReceiveBuffer, ABufferKeptTooFullShrinksAFrameAfterTwoSeconds)
+{
+    Rig rig;
+    // A steady loud signal, so no frame is quiet enough to be dropped early.
+    for (int s = 0; s < 15; ++s)
+        rig.push(s, 0, 0, 0.5f);
+    rig.pull(1);
+    const double fullMs = rig.buffer->statistics().levelMs;
+    // One frame arrives per frame played: the level stays where it is unless the buffer removes a frame.
+    int seq = 15;
+    for (int pull = 0; pull < 800; ++pull, ++seq)
+    {
+        rig.push(seq, 0, 0, 0.5f);
+        rig.pull(1);
+        if (pull == 600)
+            EXPECT_EQ(rig.buffer->statistics().shrinks, 0); // not before the excess has held for 2 s
+    }
+    const auto stats = rig.buffer->statistics();
+    EXPECT_GE(stats.shrinks, 1);
+    EXPECT_EQ(stats.shrunkSamples, stats.shrinks * frame);
+    EXPECT_LT(stats.levelMs, fullMs - 2.0);
+    EXPECT_EQ(stats.concealedFrames, 0);
 }
 
 TEST(ReceiveBuffer, MalformedAndRandomFramesAreDroppedWithoutHarm)
