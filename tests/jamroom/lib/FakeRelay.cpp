@@ -162,6 +162,14 @@ void FakeRelay::transmit(const std::vector<uint8_t>& bytes, bool overStream)
 
 void FakeRelay::enqueue(std::vector<uint8_t> bytes, uint8_t type, uint32_t number)
 {
+    // Only media meets the faults, so the trace depends on the seed and the media alone, not on when
+    // the pings happened to come: the same run gives the same trace.
+    const bool media = type == relay::packet::mediaAll || type == relay::packet::mediaTo;
+    if (!media)
+    {
+        delayed.emplace(Clock::now(), Delayed{std::move(bytes), clientOverStream});
+        return;
+    }
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     TraceEntry entry;
     entry.number = number;

@@ -223,6 +223,33 @@ TEST(RelayClient, JoinsOverUdpAndExchangesMediaThroughLossReorderingAndDuplicate
     EXPECT_EQ(distinct.size(), expected);
 }
 
+TEST(FakeRelay, TheSameSeedGivesTheSameArrivalTrace)
+{
+    std::vector<std::vector<FakeRelay::TraceEntry>> traces;
+    for (int run = 0; run < 2; ++run)
+    {
+        RelayRig rig;
+        rig.client->configure(rig.credentials());
+        ASSERT_TRUE(rig.joinedOnce());
+        rig.fake.setFaults({.lossRate = 0.3, .duplicateRate = 0.1, .jitterMs = 5.0, .seed = 77});
+        rig.fake.setEchoMedia(true);
+        for (uint32_t n = 0; n < 100; ++n)
+            ASSERT_TRUE(rig.client->sendMedia(relay::packet::mediaAll, 0, 0, numbered(n).data(), 9));
+        ASSERT_TRUE(rig.fake.waitFor([&] { return rig.fake.trace().size() == 100; }));
+        traces.push_back(rig.fake.trace());
+    }
+    size_t lost = 0;
+    for (size_t i = 0; i < 100; ++i)
+    {
+        EXPECT_EQ(traces[0][i].lost, traces[1][i].lost) << i;
+        EXPECT_EQ(traces[0][i].duplicated, traces[1][i].duplicated) << i;
+        EXPECT_EQ(traces[0][i].delayMs, traces[1][i].delayMs) << i;
+        lost += traces[0][i].lost ? 1 : 0;
+    }
+    EXPECT_GT(lost, 10u);
+    EXPECT_LT(lost, 50u);
+}
+
 TEST(RelayClient, ReplayedStrangeAndWrongKeyPacketsAreIgnored)
 {
     RelayRig rig;
@@ -240,9 +267,10 @@ TEST(RelayClient, ReplayedStrangeAndWrongKeyPacketsAreIgnored)
     rig.fake.replay(foreign);
     rig.fake.replay(std::vector<uint8_t>(sealed.begin(), sealed.end() - 1));
     std::mt19937 random(5);
-    for (int i = 0; i < 200; ++i)
+    // Few and short enough to fit the socket's receive buffer, so the packet after them is not dropped.
+    for (int i = 0; i < 40; ++i)
     {
-        std::vector<uint8_t> noise(random() % 1500);
+        std::vector<uint8_t> noise(random() % 600);
         for (auto& b : noise)
             b = static_cast<uint8_t>(random());
         rig.fake.replay(noise);
