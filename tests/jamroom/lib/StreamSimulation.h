@@ -38,6 +38,9 @@ public:
         out.resize(static_cast<size_t>(2 * blockFrames));
     }
 
+    /** Pulls each block in place of the receive buffer's own pull (the way a room's audio slot does). */
+    std::function<void(float*, int)> puller;
+
     /** Whole hertz, so one second of the tone repeats exactly. */
     int frequency = 440;
     float amplitude = 0.5f;
@@ -55,7 +58,10 @@ public:
                 buffer->push(0, frame.data(), frame.size(), static_cast<int64_t>(arrival));
                 inFlight.erase(inFlight.begin());
             }
-            buffer->pull(out.data(), blockFrames);
+            if (puller)
+                puller(out.data(), blockFrames);
+            else
+                buffer->pull(out.data(), blockFrames);
             if (onBlock)
                 onBlock(out.data(), blockFrames, now);
             now += blockFrames * 1e6 / rate;
