@@ -539,6 +539,17 @@ void ReceiveBuffer::advanceSeconds() noexcept
 
 bool ReceiveBuffer::pull(float* out, int n) noexcept
 {
+    if (n > maxPullChunk)
+    {
+        // A long block at a low rate would need more input than the resampler holds: played in parts,
+        // with the target still covering the whole block.
+        const double rate = std::max(outputRate.load(std::memory_order_relaxed), 8000.0);
+        pullPeriodMs = std::max(pullPeriodMs, n * 1000.0 / rate);
+        bool playingNow = false;
+        for (int at = 0; at < n; at += maxPullChunk)
+            playingNow = pull(out + 2 * at, std::min(maxPullChunk, n - at));
+        return playingNow;
+    }
     ingest();
     const double rate = std::max(outputRate.load(std::memory_order_relaxed), 8000.0);
     playClock += n * second / rate;

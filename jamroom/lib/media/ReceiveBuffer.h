@@ -83,6 +83,8 @@ public:
 
 private:
     static constexpr int queueSize = 256, slotCount = 128, ringSize = 256, maxFrame = 2880;
+    /** At 8 kHz, 1024 output frames take about 6200 input frames, within the resampler's 8192. */
+    static constexpr int maxPullChunk = 1024;
 
     struct Entry
     {

@@ -125,14 +125,15 @@ double zeroCrossingFrequency(const std::vector<float>& stereo, double rate)
 }
 
 /** The median of the frequencies of 100 ms windows: the pitch, apart from the odd concealed frame. */
-double medianFrequency(const std::vector<float>& stereo)
+double medianFrequency(const std::vector<float>& stereo, double rate = 48000.0)
 {
+    const auto window = static_cast<size_t>(rate / 10.0);
     std::vector<double> estimates;
-    for (size_t at = 0; at + 2 * 4800 <= stereo.size(); at += 2 * 4800)
+    for (size_t at = 0; at + 2 * window <= stereo.size(); at += 2 * window)
         estimates.push_back(
             zeroCrossingFrequency(std::vector<float>(stereo.begin() + static_cast<long>(at),
-                                                     stereo.begin() + static_cast<long>(at + 2 * 4800)),
-                                  48000.0));
+                                                     stereo.begin() + static_cast<long>(at + 2 * window)),
+                                  rate));
     if (estimates.empty())
         return 0.0;
     std::nth_element(estimates.begin(), estimates.begin() + static_cast<long>(estimates.size() / 2),
@@ -310,6 +311,29 @@ TEST(ReceiveBuffer, ABufferKeptTooFullShrinksAFrameAfterTwoSeconds)
     EXPECT_EQ(stats.shrunkSamples, stats.shrinks * frame);
     EXPECT_LT(stats.levelMs, fullMs - 2.0);
     EXPECT_EQ(stats.concealedFrames, 0);
+}
+
+TEST(ReceiveBuffer, LongBlocksAtALowRatePlayTheWholeTone)
+{
+    // Regression guard: a block needing more input than the resampler holds played mostly silence.
+    StreamSimulation sim({.kind = CodecConfig::pcm16, .frameMs = 5.0}, {.jitterMs = 1.0, .seed = 2}, 0.0,
+                         8000.0, 2048);
+    sim.frequency = 300;
+    std::vector<float> output;
+    int64_t concealedAtStart = -1;
+    sim.run(12.0,
+            [&](const float* block, int n, double now)
+            {
+                if (now <= 5e6)
+                    return;
+                if (concealedAtStart < 0)
+                    concealedAtStart = sim.receiver().statistics().concealedFrames;
+                output.insert(output.end(), block, block + 2 * n);
+            });
+    EXPECT_NEAR(medianFrequency(output, 8000.0), 300.0, 2.0);
+    EXPECT_LT(longestQuietRun(output, 0.05f), 40); // no gaps: a few samples near each zero crossing
+    // Once the target covers the long block, nothing more is concealed.
+    EXPECT_EQ(sim.receiver().statistics().concealedFrames, concealedAtStart);
 }
 
 TEST(ReceiveBuffer, MalformedAndRandomFramesAreDroppedWithoutHarm)
