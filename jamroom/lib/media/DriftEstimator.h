@@ -38,7 +38,7 @@ public:
     /** Integral of the resampling correction, seconds. */
     double resampleAccum = 0.0;
     int64_t segment = 0;
-    /** Whole samples the correction shrank or stretched, for the statistics. */
+    /** Whole samples the correction shrank or stretched since the caller last took them. */
     int64_t shrunkSamples = 0, stretchedSamples = 0;
 
 private:

@@ -598,6 +598,11 @@ bool ReceiveBuffer::pull(float* out, int n) noexcept
         drift.driftSample(level, playClock, delay.p95());
     const double v =
         drift.rateCorrection(n, rate, level, delay.targetSamples, frameSamples, highLoad, averages);
+    // The whole samples the continuous correction took out or added count with the frames shrunk and
+    // stretched.
+    add(shrunkSamples, drift.shrunkSamples);
+    add(stretchedSamples, drift.stretchedSamples);
+    drift.shrunkSamples = drift.stretchedSamples = 0;
     const double step = 48000.0 / rate * (1.0 + v);
     if (delay.raise && level >= delay.targetSamples - 0.5 * frameSamples)
         delay.raise = false;

@@ -420,6 +420,9 @@ TEST(ReceiveBuffer, FollowsASenderClock200ppmAwayForAnHourWithoutGrowingOrStarvi
         EXPECT_GT(lowest, 2.0) << ppm;
         EXPECT_LT(highest, 40.0) << ppm;
         EXPECT_NEAR(stats.rateCorrectionPpm, ppm, 60.0) << ppm;
+        // An hour at 200 ppm is 0.72 s of audio taken out or added by the correction, sample by sample.
+        const int64_t corrected = ppm > 0 ? stats.shrunkSamples : stats.stretchedSamples;
+        EXPECT_NEAR(static_cast<double>(corrected), 0.72 * 48000.0, 0.1 * 0.72 * 48000.0) << ppm;
         EXPECT_EQ(stats.resyncs, 0);
     }
 }
