@@ -308,7 +308,9 @@ TEST(ReceiveBuffer, ABufferKeptTooFullShrinksAFrameAfterTwoSeconds)
     }
     const auto stats = rig.buffer->statistics();
     EXPECT_GE(stats.shrinks, 1);
-    EXPECT_EQ(stats.shrunkSamples, stats.shrinks * frame);
+    // Whole frames shrunk, plus the few samples the continuous correction took out meanwhile.
+    EXPECT_GE(stats.shrunkSamples, stats.shrinks * frame);
+    EXPECT_LT(stats.shrunkSamples, stats.shrinks * frame + frame);
     EXPECT_LT(stats.levelMs, fullMs - 2.0);
     EXPECT_EQ(stats.concealedFrames, 0);
 }
