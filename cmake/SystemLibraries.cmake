@@ -46,3 +46,6 @@ add_library(tessaro_veyra_system_libs INTERFACE)
 find_package(Boost 1.74 REQUIRED)
 pkg_check_modules(VEYRA_SSL REQUIRED IMPORTED_TARGET libssl libcrypto)
 target_link_libraries(tessaro_veyra_system_libs INTERFACE Boost::headers PkgConfig::VEYRA_SSL Threads::Threads)
+# The room's audio codec.
+pkg_check_modules(VEYRA_OPUS REQUIRED IMPORTED_TARGET opus)
+target_link_libraries(tessaro_veyra_system_libs INTERFACE PkgConfig::VEYRA_OPUS)
