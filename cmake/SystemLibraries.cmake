@@ -46,3 +46,7 @@ add_library(tessaro_veyra_system_libs INTERFACE)
 find_package(Boost 1.74 REQUIRED)
 pkg_check_modules(VEYRA_SSL REQUIRED IMPORTED_TARGET libssl libcrypto)
 target_link_libraries(tessaro_veyra_system_libs INTERFACE Boost::headers PkgConfig::VEYRA_SSL Threads::Threads)
+# Remote help's peer connection: the ICE agent (libnice, on GLib) and SCTP for the data channels (usrsctp);
+# DTLS comes from OpenSSL above.
+pkg_check_modules(VEYRA_HELP_PEER REQUIRED IMPORTED_TARGET nice glib-2.0 gobject-2.0 usrsctp)
+target_link_libraries(tessaro_veyra_system_libs INTERFACE PkgConfig::VEYRA_HELP_PEER)
