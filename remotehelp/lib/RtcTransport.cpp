@@ -337,6 +337,17 @@ struct Transport::Native
         char host[NI_MAXHOST] = {};
         getnameinfo(found->ai_addr, found->ai_addrlen, host, sizeof host, nullptr, 0, NI_NUMERICHOST);
         freeaddrinfo(found);
+        // The agent ties each socket to its interface and leaves loopback out, so a relay on this
+        // computer is reachable only from a loopback base of its own.
+        const std::string numeric = host;
+        const bool loopback = numeric == "::1" || numeric.rfind("127.", 0) == 0;
+        NiceAddress address;
+        nice_address_init(&address);
+        if (loopback && nice_address_set_from_string(&address, host))
+        {
+            nice_address_set_port(&address, 0);
+            nice_agent_add_local_address(agent, &address);
+        }
         const NiceRelayType type =
             server.relayType == IceServer::RelayType::turnUdp   ? NICE_RELAY_TYPE_TURN_UDP
             : server.relayType == IceServer::RelayType::turnTcp ? NICE_RELAY_TYPE_TURN_TCP
