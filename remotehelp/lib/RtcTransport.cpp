@@ -1,6 +1,7 @@
 #include "remotehelp/lib/RtcTransport.h"
 
 #include "remotehelp/lib/RtcLog.h"
+#include "remotehelp/lib/TurnStreamRelay.h"
 
 #include <nice/agent.h>
 #include <openssl/bio.h>
@@ -145,6 +146,9 @@ struct Transport::Native
     bool dtlsDone = false;
     bool dtlsStarted = false;
     std::deque<std::vector<uint8_t>> dtlsIncoming;
+
+    // TURN relays reached over TCP or TLS, each behind a loopback port the agent talks UDP to.
+    std::vector<std::unique_ptr<TurnStreamRelay>> streamRelays;
 
     // SCTP
     struct socket* sock = nullptr;
@@ -324,9 +328,10 @@ struct Transport::Native
             log(LogLevel::warning, "Only TURN servers are supported as additional ICE servers");
             return;
         }
+        const bool overStream = server.relayType != IceServer::RelayType::turnUdp;
         addrinfo hints{};
         hints.ai_family = AF_UNSPEC;
-        hints.ai_socktype = server.relayType == IceServer::RelayType::turnUdp ? SOCK_DGRAM : SOCK_STREAM;
+        hints.ai_socktype = overStream ? SOCK_STREAM : SOCK_DGRAM;
         addrinfo* found = nullptr;
         if (getaddrinfo(server.hostname.c_str(), std::to_string(server.port).c_str(), &hints, &found) != 0 ||
             found == nullptr)
@@ -336,27 +341,43 @@ struct Transport::Native
         }
         char host[NI_MAXHOST] = {};
         getnameinfo(found->ai_addr, found->ai_addrlen, host, sizeof host, nullptr, 0, NI_NUMERICHOST);
+        std::string agentHost = host;
+        uint16_t agentPort = server.port;
+        const bool tls = server.relayType == IceServer::RelayType::turnTls;
+        if (overStream)
+        {
+            try
+            {
+                streamRelays.push_back(std::make_unique<TurnStreamRelay>(found->ai_addr, found->ai_addrlen,
+                                                                         tls, server.hostname));
+                agentHost = "127.0.0.1";
+                agentPort = streamRelays.back()->port();
+            }
+            catch (const std::exception& e)
+            {
+                log(LogLevel::error, e.what());
+                freeaddrinfo(found);
+                return;
+            }
+        }
         freeaddrinfo(found);
         // The agent ties each socket to its interface and leaves loopback out, so a relay on this
-        // computer is reachable only from a loopback base of its own.
-        const std::string numeric = host;
-        const bool loopback = numeric == "::1" || numeric.rfind("127.", 0) == 0;
+        // computer (or the loopback end of a stream relay) is reachable only from a loopback base.
+        const bool loopback = agentHost == "::1" || agentHost.rfind("127.", 0) == 0;
         NiceAddress address;
         nice_address_init(&address);
-        if (loopback && nice_address_set_from_string(&address, host))
+        if (loopback && nice_address_set_from_string(&address, agentHost.c_str()))
         {
             nice_address_set_port(&address, 0);
             nice_agent_add_local_address(agent, &address);
         }
-        const NiceRelayType type =
-            server.relayType == IceServer::RelayType::turnUdp   ? NICE_RELAY_TYPE_TURN_UDP
-            : server.relayType == IceServer::RelayType::turnTcp ? NICE_RELAY_TYPE_TURN_TCP
-                                                                : NICE_RELAY_TYPE_TURN_TLS;
-        if (!nice_agent_set_relay_info(agent, stream, 1, host, server.port, server.username.c_str(),
-                                       server.password.c_str(), type))
+        if (!nice_agent_set_relay_info(agent, stream, 1, agentHost.c_str(), agentPort,
+                                       server.username.c_str(), server.password.c_str(),
+                                       NICE_RELAY_TYPE_TURN_UDP))
             log(LogLevel::error, "Failed to add TURN server");
         else
-            log(LogLevel::info, std::string("Using TURN server ") + host + ":" + std::to_string(server.port));
+            log(LogLevel::info, std::string("Using TURN server ") + host + ":" + std::to_string(server.port) +
+                                    (overStream ? (tls ? " (TLS)" : " (TCP)") : ""));
     }
 
     // --- ICE -----------------------------------------------------------------------------------------
@@ -1047,6 +1068,7 @@ struct Transport::Native
                 agent = nullptr;
             }
         }
+        streamRelays.clear();
         {
             std::lock_guard<std::mutex> lock(mutex);
             current.state = PeerConnection::State::closed;

@@ -59,3 +59,54 @@ TEST(HelpPeerRelay, WrongCredentialsGatherNoRelayAndTheDescriptionStillComes)
     EXPECT_TRUE(events.logHas("peer: local description complete, candidates: none"));
     EXPECT_EQ(peer.offeredPath(), "relay 0, other 0");
 }
+
+namespace
+{
+
+/** Points the system's certificate store at the test authority for the whole process. */
+void trustTestCa()
+{
+    ::setenv("SSL_CERT_FILE", TestCa::shared().caFile.c_str(), 1);
+}
+
+} // namespace
+
+TEST(HelpPeerRelay, RelayOverTcpConnectsRelayOnly)
+{
+    TurnRelay turn;
+    PeerPair pair({relay(turn, {turn.url("turn", turn.port, "transport=tcp")})}, false);
+    ASSERT_TRUE(pair.waitOpen(60)) << pair.customerEvents.allLog() << pair.helperEvents.allLog();
+    EXPECT_TRUE(pair.customerEvents.logHas("peer: relay method 1 of 1: tcp " + std::to_string(turn.port)));
+    // The first side's line is shown; the same line of the second side within 5 s is folded.
+    EXPECT_TRUE(pair.helperEvents.logHas("rtc info: Using TURN server <ip> (TCP)"));
+    EXPECT_EQ(pair.customer->offeredPath(), "relay only");
+    std::vector<uint8_t> largest(norvex::veyra::help::Peer::maxMessageSize, 0x5A);
+    pair.helper->sendInput(largest);
+    auto& c = pair.customerEvents;
+    ASSERT_TRUE(c.waitFor([&] { return !c.input.empty(); }, 60));
+    EXPECT_EQ(c.input[0], largest);
+}
+
+TEST(HelpPeerRelay, RelayOverTlsChecksTheAddressAgainstTheCertificate)
+{
+    trustTestCa();
+    TurnRelay turn;
+    PeerPair pair({relay(turn, {turn.url("turns", turn.tlsPort)})}, false);
+    ASSERT_TRUE(pair.waitOpen(60)) << pair.customerEvents.allLog() << pair.helperEvents.allLog();
+    EXPECT_TRUE(pair.customerEvents.logHas("peer: relay method 1 of 1: tls " + std::to_string(turn.tlsPort)));
+    EXPECT_TRUE(pair.helperEvents.logHas("rtc info: Using TURN server <ip> (TLS)"));
+    EXPECT_EQ(pair.helper->offeredPath(), "relay only");
+}
+
+TEST(HelpPeerRelay, RelayOverTlsRefusesAWrongHostName)
+{
+    trustTestCa();
+    TurnRelay turn;
+    PeerEvents events;
+    // "localhost" reaches the relay, but its certificate names relay.test and 127.0.0.1 only.
+    norvex::veyra::help::Peer peer(true, {relay(turn, {"turns:localhost:" + std::to_string(turn.tlsPort)})},
+                                   events.callbacks(), 0, 0, false);
+    ASSERT_TRUE(events.waitFor([&] { return !events.descriptions.empty(); }, 60)) << events.allLog();
+    EXPECT_TRUE(events.logHas("rtc warn: TURN server certificate rejected")) << events.allLog();
+    EXPECT_TRUE(events.logHas("peer: local description complete, candidates: none"));
+}

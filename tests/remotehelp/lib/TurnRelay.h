@@ -51,10 +51,24 @@ inline bool run(const std::string& command)
 }
 
 /** A test certificate authority made with the openssl command, and a server certificate it signed for
-    "localhost" and 127.0.0.1. */
+    "relay.test" and 127.0.0.1 (so "localhost" is a wrong name for it). */
 struct TestCa
 {
     std::filesystem::path folder, caFile, serverCert, serverKey, otherCaFile;
+
+    /** One authority for the whole test process: the relay's TLS context keeps the anchors it loaded first.
+     */
+    static TestCa& shared()
+    {
+        static TestCa* ca = []
+        {
+            char pattern[] = "/tmp/help-ca-XXXXXX";
+            auto* made = new TestCa(::mkdtemp(pattern));
+            std::atexit([] { std::filesystem::remove_all(shared().folder); });
+            return made;
+        }();
+        return *ca;
+    }
 
     explicit TestCa(const std::filesystem::path& where) : folder(where)
     {
@@ -77,7 +91,7 @@ struct TestCa
                 serverKey.string() + " -out " + f + "/server.csr") &&
             [&]
         {
-            std::ofstream(folder / "san.ext") << "subjectAltName=DNS:localhost,IP:127.0.0.1\n";
+            std::ofstream(folder / "san.ext") << "subjectAltName=DNS:relay.test,IP:127.0.0.1\n";
             return true;
         }() &&
             run("openssl x509 -req -in " + f + "/server.csr -CA " + caFile.string() + " -CAkey " + f +
@@ -95,7 +109,7 @@ struct TurnRelay
     static constexpr const char* password = "relay-secret";
 
     std::filesystem::path folder;
-    TestCa ca;
+    TestCa& ca = TestCa::shared();
     int port = 0, tlsPort = 0;
     pid_t pid = -1;
 
@@ -105,7 +119,7 @@ struct TurnRelay
         return ::mkdtemp(pattern);
     }
 
-    TurnRelay() : folder(makeFolder()), ca(folder)
+    TurnRelay() : folder(makeFolder())
     {
         for (int attempt = 0; attempt < 5 && pid < 0; ++attempt)
             start();
