@@ -112,6 +112,11 @@ size_t relayMethodCount(const std::vector<IceServer>& servers)
     return relayMethods(servers).size();
 }
 
+bool hasRelayMethod(const std::vector<IceServer>& servers)
+{
+    return relayMethodCount(servers) > 0;
+}
+
 std::vector<rtc::IceServer> serversForMethod(const std::vector<IceServer>& servers, size_t index)
 {
     auto methods = relayMethods(servers);

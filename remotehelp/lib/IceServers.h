@@ -29,6 +29,9 @@ std::string describeIceServers(const std::vector<IceServer>& servers);
     (port 443 preferred) or else its TCP relay. Thread: any. */
 std::vector<rtc::IceServer> relayMethods(const std::vector<IceServer>& servers);
 size_t relayMethodCount(const std::vector<IceServer>& servers);
+/** True when the list gives at least one relay method: a list of STUN servers alone cannot carry a
+    relay-only session, so it counts as no servers at all. Thread: any. */
+bool hasRelayMethod(const std::vector<IceServer>& servers);
 /** The one relay of method index (modulo their number), or none when the list has no relay. */
 std::vector<rtc::IceServer> serversForMethod(const std::vector<IceServer>& servers, size_t index);
 /** "udp 3478", "tcp 3478" or "tls 443": the relay's transport and port; never its host. */

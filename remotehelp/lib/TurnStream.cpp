@@ -189,6 +189,12 @@ unsigned long TurnStream::dropped() const
     return droppedCount;
 }
 
+size_t TurnStream::queued() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return count;
+}
+
 std::string TurnStream::closeReason() const
 {
     std::lock_guard<std::mutex> lock(mutex);

@@ -62,6 +62,8 @@ public:
     int send(const uint8_t* data, size_t size, bool* wake);
 
     unsigned long dropped() const;
+    /** Datagrams queued and not yet wholly written. */
+    size_t queued() const;
     /** Why the stream closed ("timeout", "handshake", ...); empty while open. */
     std::string closeReason() const;
 

@@ -97,3 +97,53 @@ TEST(HelpPeer, DestroyingThePeerInsideItsOwnCallbackDoesNotWaitForThatCallback)
     // The helper learns that the other side went away.
     ASSERT_TRUE(pair.helperEvents.waitFor([&] { return !pair.helperEvents.failures.empty(); }));
 }
+
+TEST(HelpPeer, AChannelOfAnyOtherNameIsNeverKept)
+{
+    using namespace norvex::veyra::rtc;
+    PeerEvents helperEvents;
+    std::mutex m;
+    std::condition_variable cv;
+    std::string offer;
+    auto pc = std::make_shared<PeerConnection>(Configuration{});
+    pc->onGatheringStateChange(
+        [&](PeerConnection::GatheringState s)
+        {
+            if (s != PeerConnection::GatheringState::complete)
+                return;
+            std::lock_guard<std::mutex> lock(m);
+            offer = pc->localDescription()->generateSdp();
+            cv.notify_all();
+        });
+    auto other = pc->createDataChannel("other");
+    auto video = pc->createDataChannel("video");
+    auto input = pc->createDataChannel("input");
+    pc->setLocalDescription(Description::Type::offer);
+    {
+        std::unique_lock<std::mutex> lock(m);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(30), [&] { return !offer.empty(); }));
+    }
+    Peer helper(
+        false, {},
+        helperEvents.callbacks([&](const std::string& answer)
+                               { pc->setRemoteDescription(Description(answer, Description::Type::answer)); }),
+        0, 0, true);
+    helper.setRemote(offer);
+    ASSERT_TRUE(helperEvents.waitFor([&] { return helperEvents.opened > 0; })) << helperEvents.allLog();
+    ASSERT_TRUE(helperEvents.waitFor([&] { return other->isOpen() && video->isOpen() && input->isOpen(); }));
+    const std::byte marker[3] = {std::byte{1}, std::byte{2}, std::byte{3}};
+    other->send(marker, 3);
+    video->send(marker, 2);
+    ASSERT_TRUE(helperEvents.waitFor([&] { return !helperEvents.video.empty(); }));
+    // Messages on one association arrive in order per stream only; give the other stream's message a
+    // message of its own on "input" to wait for, sent after it.
+    input->send(marker, 1);
+    ASSERT_TRUE(helperEvents.waitFor([&] { return !helperEvents.input.empty(); }));
+    EXPECT_EQ(helperEvents.video.size(), 1u);
+    EXPECT_EQ(helperEvents.video[0].size(), 2u);
+    EXPECT_EQ(helperEvents.input.size(), 1u);
+    EXPECT_EQ(helperEvents.input[0].size(), 1u);
+    EXPECT_EQ(helperEvents.opened, 1);
+    EXPECT_EQ(helper.channelsOpen(), 2);
+    pc->close();
+}

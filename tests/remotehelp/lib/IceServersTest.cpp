@@ -99,6 +99,11 @@ TEST(RelayMethods, StunOnlyAndUnreadableUrlsGiveNoRelay)
     EXPECT_TRUE(relayMethods(stun).empty());
     EXPECT_TRUE(serversForMethod(stun, 0).empty());
     EXPECT_EQ(describeIceServers(stun), "2 stun, 0 turn udp, 0 turn tcp, 0 turns");
+    // Regression: a list of STUN servers alone passed as "has servers", so a session built a relay-only
+    // peer that could never connect instead of ending with "no peer".
+    EXPECT_FALSE(stun.empty());
+    EXPECT_FALSE(hasRelayMethod(stun));
+    EXPECT_TRUE(hasRelayMethod(parse(R"({"iceServers":[{"urls":["stun:s","turn:t"]}]})")));
     // Rejected URLs are skipped while the others of the entry still count; the scheme is case-sensitive.
     const auto mixed = parse(R"({"iceServers":[{"urls":["turn:","turn:h:99999","turn:h?transport=sctp",
         "TURN:h","turn:[::1]:3478","turn:h h"]}]})");

@@ -24,6 +24,8 @@ struct RawServer
     RawServer()
     {
         listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int small = 4096; // so a server that does not read soon blocks the stream
+        ::setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
@@ -210,4 +212,23 @@ TEST(TurnStream, ARefusedConnectionClosesWithConnect)
     ASSERT_TRUE(s);
     ASSERT_TRUE(driveTo(*s, 3));
     EXPECT_EQ(s->closeReason(), "connect");
+}
+
+TEST(TurnStream, TheQueueHoldsAtMost512DatagramsWhileTheSocketIsBlocked)
+{
+    RawServer server; // never reads
+    auto s = server.connect();
+    ASSERT_TRUE(driveTo(*s, 2));
+    // Fill the kernel's buffers with requests until bytes stay queued in the stream itself.
+    const auto big = stun(1000);
+    bool wake = false;
+    for (int i = 0; i < 10000 && !wake; ++i)
+        ASSERT_EQ(s->send(big.data(), big.size(), &wake), 1000);
+    ASSERT_TRUE(wake);
+    const auto small = stun(20);
+    while (s->queued() < TurnStream::queueLength)
+        ASSERT_EQ(s->send(small.data(), small.size(), &wake), 20) << s->queued();
+    EXPECT_EQ(s->send(small.data(), small.size(), &wake), -EWOULDBLOCK);
+    EXPECT_EQ(s->queued(), TurnStream::queueLength);
+    EXPECT_EQ(s->state(), 2); // a full queue refuses without closing
 }
