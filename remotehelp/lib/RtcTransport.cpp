@@ -134,6 +134,7 @@ struct Transport::Native
     std::map<uint16_t, std::shared_ptr<DataChannel::Impl>> byStream;
     size_t remoteMaxMessage = 65536;
     std::atomic<bool> closing{false};
+    std::atomic<bool> loopEnded{false};
 
     // DTLS; sslMutex also guards the agent pointer for sends from other threads.
     std::mutex sslMutex;
@@ -754,7 +755,7 @@ struct Transport::Native
 
     void startSctp()
     {
-        if (sock != nullptr || closing)
+        if (this->sock != nullptr || closing)
             return;
         initSctp();
         {
@@ -763,7 +764,7 @@ struct Transport::Native
             r.live[this] = owner.weak_from_this();
         }
         usrsctp_register_address(this);
-        sock = usrsctp_socket(
+        struct socket* sock = usrsctp_socket(
             AF_CONN, SOCK_STREAM, IPPROTO_SCTP, &Native::receiveCallback,
             [](struct socket*, uint32_t, void* ulp) -> int
             {
@@ -776,6 +777,11 @@ struct Transport::Native
         {
             setState(PeerConnection::State::failed);
             return;
+        }
+        {
+            // Sends from other threads take the socket under the send lock.
+            std::lock_guard<std::mutex> lock(sendMutex);
+            this->sock = sock;
         }
         usrsctp_set_non_blocking(sock, 1);
         const int on = 1;
@@ -1040,6 +1046,7 @@ struct Transport::Native
                 std::unique_lock<std::shared_mutex> lock(r.mutex);
                 r.live.erase(this);
             }
+            std::lock_guard<std::mutex> lock(sendMutex);
             usrsctp_close(sock);
             usrsctp_deregister_address(this);
             sock = nullptr;

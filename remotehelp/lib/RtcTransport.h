@@ -19,7 +19,7 @@ struct DataChannel::Impl
 {
     std::weak_ptr<Transport> transport;
     std::string label, protocol;
-    int stream = -1;
+    std::atomic<int> stream{-1};
     bool locallyCreated = false;
     std::atomic<bool> open{false}, closed{false};
     std::atomic<size_t> buffered{0};

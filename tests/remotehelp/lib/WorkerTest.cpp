@@ -35,6 +35,11 @@ struct Journal
         std::unique_lock<std::mutex> lock(mutex);
         return changed.wait_for(lock, std::chrono::seconds(20), [&] { return entries.size() >= count; });
     }
+    std::vector<Clock::time_point> timesSnapshot()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return times;
+    }
     std::vector<int> snapshot()
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -114,11 +119,7 @@ TEST(HelpWorker, ATimerSlowerThanItsPeriodRunsAgainAtOnceAndDropsTheMissedTicks)
                     });
     ASSERT_TRUE(journal.waitFor(4));
     worker.setTimer(0, nullptr);
-    std::vector<Clock::time_point> t;
-    {
-        std::lock_guard<std::mutex> lock(journal.mutex);
-        t = journal.times;
-    }
+    const auto t = journal.timesSnapshot();
     // The second run follows the slow first one at once (600 ms after it began), not two catch-up runs.
     EXPECT_GE(msBetween(t[0], t[1]), 590.0);
     EXPECT_LT(msBetween(t[0], t[1]), 800.0);
@@ -140,11 +141,7 @@ TEST(HelpWorker, SetTimerFromInsideTheTimerTaskCountsTheNewPeriodFromThatCall)
     worker.setTimer(10, task);
     ASSERT_TRUE(journal.waitFor(3));
     worker.setTimer(0, nullptr);
-    std::vector<Clock::time_point> t;
-    {
-        std::lock_guard<std::mutex> lock(journal.mutex);
-        t = journal.times;
-    }
+    const auto t = journal.timesSnapshot();
     EXPECT_GE(msBetween(t[0], t[1]), 990.0);
     EXPECT_GE(msBetween(t[1], t[2]), 990.0);
 }
