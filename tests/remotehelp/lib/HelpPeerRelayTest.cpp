@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace helptest;
 
 namespace
@@ -63,11 +65,26 @@ TEST(HelpPeerRelay, WrongCredentialsGatherNoRelayAndTheDescriptionStillComes)
 namespace
 {
 
-/** Points the system's certificate store at the test authority for the whole process. */
-void trustTestCa()
+/** Points the system's certificate store at the test authority while it lives, then puts back what was
+    there. (The relay's TLS context keeps the anchors it loaded, which is why the authority is shared.) */
+struct TrustTestCa
 {
-    ::setenv("SSL_CERT_FILE", TestCa::shared().caFile.c_str(), 1);
-}
+    std::optional<std::string> before;
+
+    TrustTestCa()
+    {
+        if (const char* old = std::getenv("SSL_CERT_FILE"))
+            before = old;
+        ::setenv("SSL_CERT_FILE", TestCa::shared().caFile.c_str(), 1);
+    }
+    ~TrustTestCa()
+    {
+        if (before)
+            ::setenv("SSL_CERT_FILE", before->c_str(), 1);
+        else
+            ::unsetenv("SSL_CERT_FILE");
+    }
+};
 
 } // namespace
 
@@ -89,7 +106,7 @@ TEST(HelpPeerRelay, RelayOverTcpConnectsRelayOnly)
 
 TEST(HelpPeerRelay, RelayOverTlsChecksTheAddressAgainstTheCertificate)
 {
-    trustTestCa();
+    TrustTestCa trust;
     TurnRelay turn;
     PeerPair pair({relay(turn, {turn.url("turns", turn.tlsPort)})}, false);
     ASSERT_TRUE(pair.waitOpen(60)) << pair.customerEvents.allLog() << pair.helperEvents.allLog();
@@ -100,7 +117,7 @@ TEST(HelpPeerRelay, RelayOverTlsChecksTheAddressAgainstTheCertificate)
 
 TEST(HelpPeerRelay, RelayOverTlsRefusesAWrongHostName)
 {
-    trustTestCa();
+    TrustTestCa trust;
     TurnRelay turn;
     PeerEvents events;
     // "localhost" reaches the relay, but its certificate names relay.test and 127.0.0.1 only.
