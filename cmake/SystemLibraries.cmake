@@ -49,3 +49,7 @@ target_link_libraries(tessaro_veyra_system_libs INTERFACE Boost::headers PkgConf
 # The room's audio codec.
 pkg_check_modules(VEYRA_OPUS REQUIRED IMPORTED_TARGET opus)
 target_link_libraries(tessaro_veyra_system_libs INTERFACE PkgConfig::VEYRA_OPUS)
+# Remote help's peer connection: the ICE agent (libnice, on GLib) and SCTP for the data channels (usrsctp);
+# DTLS comes from OpenSSL above.
+pkg_check_modules(VEYRA_HELP_PEER REQUIRED IMPORTED_TARGET nice glib-2.0 gobject-2.0 usrsctp)
+target_link_libraries(tessaro_veyra_system_libs INTERFACE PkgConfig::VEYRA_HELP_PEER)

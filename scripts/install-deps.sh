@@ -25,6 +25,8 @@ packages=(
     libboost-dev
     # The jam-room audio codec, and remote help's picture tiles and its TURN relay in tests.
     libopus-dev libturbojpeg0-dev coturn
+    # Remote help's peer connection: the ICE agent and SCTP of its data channels (DTLS is OpenSSL's).
+    libnice-dev libusrsctp-dev
     # Tests: media files made with the ffmpeg command, the web remote's page in a headless browser,
     # and its QR codes decoded back.
     ffmpeg chromium chromium-driver python3-selenium zbar-tools

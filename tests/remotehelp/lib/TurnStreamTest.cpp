@@ -1,0 +1,234 @@
+#include "remotehelp/lib/TurnStream.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using norvex::veyra::rtc::TurnStream;
+
+namespace
+{
+
+/** A TCP server of the test's own on 127.0.0.1 that accepts one stream and reads or writes raw bytes. */
+struct RawServer
+{
+    int listener = -1, peer = -1;
+    sockaddr_in address{};
+
+    RawServer()
+    {
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int small = 4096; // so a server that does not read soon blocks the stream
+        ::setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        ::listen(listener, 1);
+    }
+    ~RawServer()
+    {
+        if (peer >= 0)
+            ::close(peer);
+        ::close(listener);
+    }
+
+    std::unique_ptr<TurnStream> connect(bool tls = false, int64_t timeoutMs = 8000)
+    {
+        auto s = TurnStream::create(reinterpret_cast<sockaddr*>(&address), sizeof address, tls, "127.0.0.1",
+                                    timeoutMs);
+        peer = ::accept(listener, nullptr, nullptr);
+        return s;
+    }
+
+    std::vector<uint8_t> read(size_t n)
+    {
+        std::vector<uint8_t> out(n);
+        size_t got = 0;
+        while (got < n)
+        {
+            const ssize_t r = ::recv(peer, out.data() + got, n - got, 0);
+            if (r <= 0)
+                break;
+            got += size_t(r);
+        }
+        out.resize(got);
+        return out;
+    }
+
+    void write(const std::vector<uint8_t>& bytes) { ::send(peer, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+};
+
+/** Drives the stream until it reports the wanted state, polling its socket (20 s at most). */
+bool driveTo(TurnStream& s, int wanted)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until)
+    {
+        pollfd p{s.socket(), s.pollEvents(), 0};
+        if (p.fd >= 0)
+            ::poll(&p, 1, 50);
+        if (s.process(p.revents) == wanted)
+            return true;
+    }
+    return false;
+}
+
+/** The next complete message, waiting for the stream to read it (20 s at most); -1 on close. */
+int receive(TurnStream& s, std::vector<uint8_t>& out)
+{
+    out.assign(4096, 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until)
+    {
+        const int n = s.recv(out.data(), out.size());
+        if (n != 0)
+        {
+            out.resize(n > 0 ? size_t(n) : 0);
+            return n;
+        }
+        pollfd p{s.socket(), POLLIN, 0};
+        ::poll(&p, 1, 50);
+    }
+    return 0;
+}
+
+std::vector<uint8_t> stun(size_t total)
+{
+    std::vector<uint8_t> m(total, 0xAB);
+    m[0] = 0x00;
+    m[1] = 0x01;
+    m[2] = uint8_t((total - 20) >> 8);
+    m[3] = uint8_t(total - 20);
+    return m;
+}
+
+std::vector<uint8_t> channelData(size_t dataBytes)
+{
+    std::vector<uint8_t> m(4 + dataBytes, 0xCD);
+    m[0] = 0x40;
+    m[1] = 0x01;
+    m[2] = uint8_t(dataBytes >> 8);
+    m[3] = uint8_t(dataBytes);
+    return m;
+}
+
+} // namespace
+
+TEST(TurnStream, ChannelDataIsPaddedOnTheWireAndReadBackWithoutPadding)
+{
+    RawServer server;
+    auto s = server.connect();
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(driveTo(*s, 2));
+    bool wake = true;
+    EXPECT_EQ(s->send(channelData(5).data(), 9, &wake), 9);
+    EXPECT_FALSE(wake);
+    const auto wire = server.read(12);
+    ASSERT_EQ(wire.size(), 12u);
+    EXPECT_EQ(wire[9], 0);
+    EXPECT_EQ(wire[10], 0);
+    EXPECT_EQ(wire[11], 0);
+    server.write(wire);
+    std::vector<uint8_t> got;
+    ASSERT_EQ(receive(*s, got), 9);
+    EXPECT_EQ(got, channelData(5));
+}
+
+TEST(TurnStream, OversizedMessagesAreDiscardedAndLaterOnesStillArrive)
+{
+    RawServer server;
+    auto s = server.connect();
+    ASSERT_TRUE(driveTo(*s, 2));
+    // 4096 bytes pass; 4100 fit the framing but not the caller's buffer; 4097 data bytes (with their
+    // padding) exceed the stream's own buffer; the small message after them still arrives.
+    auto bytes = stun(4096);
+    const auto big = stun(4100);
+    bytes.insert(bytes.end(), big.begin(), big.end());
+    auto cd = channelData(4097);
+    cd.resize(cd.size() + 3, 0);
+    bytes.insert(bytes.end(), cd.begin(), cd.end());
+    const auto last = stun(24);
+    bytes.insert(bytes.end(), last.begin(), last.end());
+    server.write(bytes);
+    std::vector<uint8_t> got;
+    ASSERT_EQ(receive(*s, got), 4096);
+    ASSERT_EQ(receive(*s, got), 24);
+    EXPECT_EQ(got, last);
+}
+
+TEST(TurnStream, AFirstByteAbove0x7FClosesTheStream)
+{
+    RawServer server;
+    auto s = server.connect();
+    ASSERT_TRUE(driveTo(*s, 2));
+    server.write({0x80, 0, 0, 0});
+    std::vector<uint8_t> got;
+    EXPECT_EQ(receive(*s, got), -1);
+    EXPECT_EQ(s->closeReason(), "invalid framing");
+    EXPECT_EQ(s->state(), 3);
+    bool wake = false;
+    EXPECT_EQ(s->send(stun(20).data(), 20, &wake), -EWOULDBLOCK);
+}
+
+TEST(TurnStream, AHandshakeThatNeverEndsClosesAtTheDeadline)
+{
+    RawServer server;
+    const auto start = std::chrono::steady_clock::now();
+    auto s = server.connect(true, 300); // the server takes the connection and never answers
+    ASSERT_TRUE(driveTo(*s, 3));
+    EXPECT_EQ(s->closeReason(), "timeout");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+}
+
+TEST(TurnStream, ASmallReceiveBufferAndAnUnconnectedStreamAreRefused)
+{
+    RawServer server;
+    auto s = server.connect();
+    std::vector<uint8_t> small(4095);
+    EXPECT_EQ(s->recv(small.data(), small.size()), -1);
+    bool wake = false;
+    if (s->state() != 2)
+        EXPECT_EQ(s->send(stun(20).data(), 20, &wake), -EWOULDBLOCK);
+    EXPECT_EQ(s->send(stun(20).data(), 0, &wake), 0);
+}
+
+TEST(TurnStream, ARefusedConnectionClosesWithConnect)
+{
+    sockaddr_in nowhere{};
+    {
+        RawServer gone; // a port that was free a moment ago and has no listener now
+        nowhere = gone.address;
+    }
+    auto s =
+        TurnStream::create(reinterpret_cast<sockaddr*>(&nowhere), sizeof nowhere, false, "127.0.0.1", 8000);
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(driveTo(*s, 3));
+    EXPECT_EQ(s->closeReason(), "connect");
+}
+
+TEST(TurnStream, TheQueueHoldsAtMost512DatagramsWhileTheSocketIsBlocked)
+{
+    RawServer server; // never reads
+    auto s = server.connect();
+    ASSERT_TRUE(driveTo(*s, 2));
+    // Fill the kernel's buffers with requests until bytes stay queued in the stream itself.
+    const auto big = stun(1000);
+    bool wake = false;
+    for (int i = 0; i < 10000 && !wake; ++i)
+        ASSERT_EQ(s->send(big.data(), big.size(), &wake), 1000);
+    ASSERT_TRUE(wake);
+    const auto small = stun(20);
+    while (s->queued() < TurnStream::queueLength)
+        ASSERT_EQ(s->send(small.data(), small.size(), &wake), 20) << s->queued();
+    EXPECT_EQ(s->send(small.data(), small.size(), &wake), -EWOULDBLOCK);
+    EXPECT_EQ(s->queued(), TurnStream::queueLength);
+    EXPECT_EQ(s->state(), 2); // a full queue refuses without closing
+}

@@ -1,0 +1,198 @@
+#include "remotehelp/lib/Worker.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+using norvex::veyra::help::Worker;
+using Clock = std::chrono::steady_clock;
+
+namespace
+{
+
+/** Records what ran, in order, and lets a test wait for a count with a generous limit. */
+struct Journal
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<int> entries;
+    std::vector<Clock::time_point> times;
+
+    void add(int v)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        entries.push_back(v);
+        times.push_back(Clock::now());
+        changed.notify_all();
+    }
+    bool waitFor(size_t count)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20), [&] { return entries.size() >= count; });
+    }
+    std::vector<Clock::time_point> timesSnapshot()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return times;
+    }
+    std::vector<int> snapshot()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return entries;
+    }
+};
+
+/** A gate a task blocks on until the test opens it. */
+struct Gate
+{
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool open = false, entered = false;
+
+    void pass()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        entered = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return open; });
+    }
+    void waitEntered()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        cv.wait(lock, [&] { return entered; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+        cv.notify_all();
+    }
+};
+
+double msBetween(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+} // namespace
+
+TEST(HelpWorker, TasksPostedDuringASlowTaskRunInOrderBeforeAnOverdueTimer)
+{
+    Journal journal;
+    Gate gate;
+    Worker worker;
+    worker.post(
+        [&]
+        {
+            gate.pass();
+            journal.add(0);
+        });
+    gate.waitEntered();
+    worker.setTimer(1, [&] { journal.add(99); });
+    // The timer is overdue long before the slow task ends: queued tasks still go first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 1; i <= 3; ++i)
+        worker.post([&journal, i] { journal.add(i); });
+    gate.release();
+    ASSERT_TRUE(journal.waitFor(5));
+    worker.setTimer(0, nullptr);
+    const auto seen = journal.snapshot();
+    EXPECT_EQ(std::vector<int>(seen.begin(), seen.begin() + 5), (std::vector<int>{0, 1, 2, 3, 99}));
+}
+
+TEST(HelpWorker, ATimerSlowerThanItsPeriodRunsAgainAtOnceAndDropsTheMissedTicks)
+{
+    Journal journal;
+    Worker worker;
+    std::atomic<int> runs{0};
+    worker.setTimer(250,
+                    [&]
+                    {
+                        journal.add(runs);
+                        if (runs++ == 0)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+                    });
+    ASSERT_TRUE(journal.waitFor(4));
+    worker.setTimer(0, nullptr);
+    const auto t = journal.timesSnapshot();
+    // The second run follows the slow first one at once (600 ms after it began), not two catch-up runs.
+    EXPECT_GE(msBetween(t[0], t[1]), 590.0);
+    EXPECT_LT(msBetween(t[0], t[1]), 800.0);
+    EXPECT_GE(msBetween(t[1], t[2]), 240.0);
+    EXPECT_GE(msBetween(t[2], t[3]), 240.0);
+}
+
+TEST(HelpWorker, SetTimerFromInsideTheTimerTaskCountsTheNewPeriodFromThatCall)
+{
+    Journal journal;
+    Worker worker;
+    std::atomic<int> runs{0};
+    std::function<void()> task = [&]
+    {
+        journal.add(runs++);
+        if (runs == 1)
+            worker.setTimer(1000, task);
+    };
+    worker.setTimer(10, task);
+    ASSERT_TRUE(journal.waitFor(3));
+    worker.setTimer(0, nullptr);
+    const auto t = journal.timesSnapshot();
+    EXPECT_GE(msBetween(t[0], t[1]), 990.0);
+    EXPECT_GE(msBetween(t[1], t[2]), 990.0);
+}
+
+TEST(HelpWorker, AfterStopAPostedTaskIsDestroyedWithoutRunningAndASecondStopDoesNothing)
+{
+    Worker worker;
+    worker.stop();
+    auto token = std::make_shared<int>(1);
+    std::weak_ptr<int> watch = token;
+    bool ran = false;
+    worker.post([token = std::move(token), &ran] { ran = true; });
+    EXPECT_TRUE(watch.expired());
+    EXPECT_FALSE(ran);
+    worker.stop();
+}
+
+TEST(HelpWorker, StopFromInsideATaskReturnsAndTheLoopEndsWhenTheTaskReturns)
+{
+    Journal journal;
+    auto worker = std::make_unique<Worker>();
+    worker->post(
+        [&]
+        {
+            worker->stop(); // must not try to join its own thread
+            journal.add(1);
+        });
+    worker->post([&] { journal.add(2); }); // dropped by the stop
+    ASSERT_TRUE(journal.waitFor(1));
+    worker.reset();
+    EXPECT_EQ(journal.snapshot(), std::vector<int>{1});
+}
+
+TEST(HelpWorker, StopDropsQueuedTasksWithoutRunningThem)
+{
+    Gate gate;
+    std::atomic<int> ran{0};
+    Worker worker;
+    worker.post([&] { gate.pass(); });
+    gate.waitEntered();
+    auto token = std::make_shared<int>(1);
+    std::weak_ptr<int> watch = token;
+    worker.post([token = std::move(token), &ran] { ++ran; });
+    std::thread releaser(
+        [&]
+        {
+            while (!watch.expired())
+                std::this_thread::yield();
+            gate.release();
+        });
+    worker.stop(); // the queued task is destroyed before the join, so the releaser can open the gate
+    releaser.join();
+    EXPECT_EQ(ran, 0);
+}
