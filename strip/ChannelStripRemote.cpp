@@ -488,11 +488,13 @@ juce::var ChannelStrip::remoteState() const
     juce::var result(o);
     o->setProperty("t", (int) getType());
     o->setProperty("i", getNumber());
-    o->setProperty("n", name);
-    o->setProperty("mute", toggles[(size_t) Toggle::mute]->getToggleState());
-    o->setProperty("solo", toggles[(size_t) Toggle::solo]->getToggleState());
-    o->setProperty("fader", fader->getValue());
-    o->setProperty("pan", juce::roundToInt(pan->getPan()));
+    // The plain state is the model's: what the strip's controls last gave it.
+    const auto plain = mixer.stripState(*this).value_or(shownChannelState());
+    o->setProperty("n", plain.name);
+    o->setProperty("mute", plain.mute);
+    o->setProperty("solo", plain.solo);
+    o->setProperty("fader", plain.faderDb);
+    o->setProperty("pan", juce::roundToInt(plain.pan));
     o->setProperty("gn", roundTenth(inputGain->getValue()));
     o->setProperty("sf", toggles[(size_t) Toggle::safe]->getToggleState());
     o->setProperty("ph", phase->getToggleState());
