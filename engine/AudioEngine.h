@@ -246,8 +246,6 @@ public:
     const std::vector<Channel*>& getOrderList() const noexcept;
     const std::vector<Level>& getLevels() const noexcept;
     int getNonMasterCount() const noexcept;
-    /** The processing order the block follows. */
-    const EngineOrder& processingOrder() const noexcept { return *order; }
     int getMaxBlock() const noexcept { return maxBlock; }
     double getSampleRate() const noexcept { return sampleRate; }
     Channel* getMonitorChannel() const noexcept { return monitorChannel.load(); }

@@ -225,8 +225,8 @@ void MixerModel::takeStripState(const ChannelStrip& strip, const ChannelState& s
 {
     auto& kept = shownStates[&strip];
     const bool same = kept.name == state.name && kept.faderDb == state.faderDb && kept.mute == state.mute &&
-                      kept.solo == state.solo && kept.pan == state.pan && kept.type == state.type &&
-                      kept.number == state.number;
+                      kept.solo == state.solo && kept.safe == state.safe && kept.arm == state.arm &&
+                      kept.pan == state.pan && kept.type == state.type && kept.number == state.number;
     if (same)
         return;
     kept = state;
@@ -262,6 +262,8 @@ std::optional<MixerModel::ChannelState> MixerModel::channelState(int type, int n
     state.name = record["name"].toString();
     state.mute = (bool) record["mute"];
     state.solo = (bool) record["solo"];
+    state.safe = (bool) record["safe"];
+    state.arm = (bool) record["arm"];
     const auto& settings = record["settings"];
     state.faderDb = (double) settings.getProperty("fader", 0.0);
     state.pan = (double) settings.getProperty("panValue", 0.0);

@@ -223,6 +223,8 @@ MixerModel::ChannelState ChannelStrip::shownChannelState() const
     state.faderDb = faderLevel;
     state.mute = toggles[(size_t) Toggle::mute]->getToggleState();
     state.solo = toggles[(size_t) Toggle::solo]->getToggleState();
+    state.safe = toggles[(size_t) Toggle::safe]->getToggleState();
+    state.arm = toggles[(size_t) Toggle::arm]->getToggleState();
     state.pan = pan->getPan();
     return state;
 }
@@ -253,6 +255,10 @@ void ChannelStrip::mixerChannelChanged(int type, int number)
         remoteSetToggle("mute", wanted->mute);
     if (wanted->solo != shown.solo)
         remoteSetToggle("solo", wanted->solo);
+    if (wanted->safe != shown.safe)
+        remoteSetToggle("safe", wanted->safe);
+    if (wanted->arm != shown.arm)
+        remoteSetToggle("arm", wanted->arm);
     // What the controls could not take (a VCA folder head's fader) goes back to the model.
     reportChannelState();
 }

@@ -19,8 +19,7 @@ void ChannelStrip::installControlCallbacks()
     for (int i = 0; i < (int) toggles.size(); ++i)
     {
         const auto which = (Toggle) i;
-        if (which == Toggle::mute || which == Toggle::solo)
-            toggles[(size_t) i]->onToggleStateChange = [this] { reportChannelState(); };
+        toggles[(size_t) i]->onToggleStateChange = [this] { reportChannelState(); };
         toggles[(size_t) i]->onClick = [this, which]
         {
             const bool state = toggle(which).getToggleState();

@@ -38,6 +38,13 @@ TEST(MixerModelStripState, EveryPlainControlChangeOnAStripReachesTheModelAndItsL
          [](ChannelStrip& s)
          { s.toggle(ChannelStrip::Toggle::solo).setToggleState(true, juce::dontSendNotification); },
          [](const auto& st) { return st.solo; }},
+        {"safe and arm from their buttons",
+         [](ChannelStrip& s)
+         {
+             s.toggle(ChannelStrip::Toggle::safe).setToggleState(true, juce::sendNotificationSync);
+             s.toggle(ChannelStrip::Toggle::arm).setToggleState(true, juce::dontSendNotification);
+         },
+         [](const auto& st) { return st.safe && st.arm; }},
         {"rename", [](ChannelStrip& s) { s.setName("Snare"); },
          [](const auto& st) { return st.name == "Snare"; }},
         {"settings shown",
