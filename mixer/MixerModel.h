@@ -98,6 +98,9 @@ public:
         juce::String name;
         double faderDb = 0.0;
         bool mute = false, solo = false, safe = false, arm = false;
+        /** The name row's colour as ARGB, and the icon number (0 none). */
+        juce::uint32 colour = 0;
+        int icon = 0;
         /** -100 (left) .. 100 (right). */
         double pan = 0.0;
     };
@@ -149,8 +152,8 @@ public:
 
     /** A strip's control changed the plain state of its channel: the model takes it as the channel's
         and tells the listeners when it differs from what it held. Every strip calls it on each change of
-        its name, fader, mute, solo, safe, arm or pan, whoever made it; `channelState` then reads the model
-        alone. */
+        its name, colour, icon, fader, mute, solo, safe, arm or pan, whoever made it; `channelState` then
+        reads the model alone. */
     void takeStripState(const ChannelStrip& strip, const ChannelState& state);
     /** The plain state the strip last gave, or nothing before its first. */
     std::optional<ChannelState> stripState(const ChannelStrip& strip) const;

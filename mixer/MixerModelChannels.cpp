@@ -226,7 +226,8 @@ void MixerModel::takeStripState(const ChannelStrip& strip, const ChannelState& s
     auto& kept = shownStates[&strip];
     const bool same = kept.name == state.name && kept.faderDb == state.faderDb && kept.mute == state.mute &&
                       kept.solo == state.solo && kept.safe == state.safe && kept.arm == state.arm &&
-                      kept.pan == state.pan && kept.type == state.type && kept.number == state.number;
+                      kept.pan == state.pan && kept.colour == state.colour && kept.icon == state.icon &&
+                      kept.type == state.type && kept.number == state.number;
     if (same)
         return;
     kept = state;
@@ -264,6 +265,8 @@ std::optional<MixerModel::ChannelState> MixerModel::channelState(int type, int n
     state.solo = (bool) record["solo"];
     state.safe = (bool) record["safe"];
     state.arm = (bool) record["arm"];
+    state.colour = (juce::uint32) record["colour"].toString().getHexValue32();
+    state.icon = (int) record["icon"];
     const auto& settings = record["settings"];
     state.faderDb = (double) settings.getProperty("fader", 0.0);
     state.pan = (double) settings.getProperty("panValue", 0.0);

@@ -225,6 +225,8 @@ MixerModel::ChannelState ChannelStrip::shownChannelState() const
     state.solo = toggles[(size_t) Toggle::solo]->getToggleState();
     state.safe = toggles[(size_t) Toggle::safe]->getToggleState();
     state.arm = toggles[(size_t) Toggle::arm]->getToggleState();
+    state.colour = colour.getARGB();
+    state.icon = icon;
     state.pan = pan->getPan();
     return state;
 }

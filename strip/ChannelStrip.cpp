@@ -746,6 +746,7 @@ void ChannelStrip::setName(const juce::String& newName)
 void ChannelStrip::setColour(juce::Colour c)
 {
     colour = c;
+    reportChannelState();
     repaint();
 }
 

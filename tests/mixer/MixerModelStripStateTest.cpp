@@ -45,6 +45,9 @@ TEST(MixerModelStripState, EveryPlainControlChangeOnAStripReachesTheModelAndItsL
              s.toggle(ChannelStrip::Toggle::arm).setToggleState(true, juce::dontSendNotification);
          },
          [](const auto& st) { return st.safe && st.arm; }},
+        {"colour", [](ChannelStrip& s) { s.setColour(juce::Colour(0xff123456u)); },
+         [](const auto& st) { return st.colour == 0xff123456u; }},
+        {"icon", [](ChannelStrip& s) { s.setIcon(7); }, [](const auto& st) { return st.icon == 7; }},
         {"rename", [](ChannelStrip& s) { s.setName("Snare"); },
          [](const auto& st) { return st.name == "Snare"; }},
         {"settings shown",
