@@ -1,6 +1,7 @@
 #include "engine/AudioEngineChannel.h"
 
 #include "engine/ChannelProcessing.h"
+#include "engine/EngineOrder.h"
 
 #include "effects/framework/InsertEffect.h"
 #include "platform/CycleClock.h"
@@ -13,15 +14,12 @@
 
 std::atomic<AudioEngine*> AudioEngine::processInstance{nullptr};
 
-AudioEngine::AudioEngine() : processing(std::make_unique<ChannelProcessing>(*this, routing))
+AudioEngine::AudioEngine()
+    : order(std::make_unique<EngineOrder>()), processing(std::make_unique<ChannelProcessing>(*this, routing))
 {
     // The clock that times channels and inserts calibrates here, never on the audio thread.
     CycleClock::ticksPerSecond();
     channels.reserve(1024);
-    orderList.reserve(1024);
-    levels.reserve(1024);
-    jobSlots.reserve(1024);
-    jobPermutation.reserve(1024);
     pendingTails.reserve(maxPendingTails);
     pendingTailGains.reserve(maxPendingTails);
     pendingTailBlocks.reserve(maxPendingTails);
@@ -107,19 +105,7 @@ void AudioEngine::addChannelToEngine(Channel& channel)
             channel.sizeBlockBuffers(maxBlock);
 
         channels.push_back(&channel);
-        if (channel.getType() == ChannelType::master)
-        {
-            orderList.push_back(&channel);
-        }
-        else
-        {
-            orderList.insert(orderList.begin() + nonMasterCount, &channel);
-            levels.push_back({nonMasterCount, nonMasterCount + 1});
-            ++nonMasterCount;
-        }
-        jobSlots.assign(orderList.size(), 0);
-        jobPermutation.assign(orderList.size(), 0);
-        orderSignature.clear();
+        order->add(channel);
     }
     requestOrderUpdate();
 }
@@ -131,28 +117,7 @@ void AudioEngine::removeChannelFromEngine(Channel& channel)
         channels.erase(std::remove(channels.begin(), channels.end(), &channel), channels.end());
         Channel* expected = &channel;
         monitorChannel.compare_exchange_strong(expected, nullptr);
-
-        auto it = std::find(orderList.begin(), orderList.end(), &channel);
-        if (it != orderList.end())
-        {
-            const int c = (int) std::distance(orderList.begin(), it);
-            orderList.erase(it);
-            if (c < nonMasterCount)
-            {
-                for (auto& level : levels)
-                {
-                    if (c < level.begin)
-                        --level.begin;
-                    if (c < level.end)
-                        --level.end;
-                }
-                levels.erase(std::remove_if(levels.begin(), levels.end(),
-                                            [](const Level& l) { return l.begin >= l.end; }),
-                             levels.end());
-                --nonMasterCount;
-            }
-        }
-        orderSignature.clear();
+        order->remove(channel);
     }
     requestOrderUpdate();
 }

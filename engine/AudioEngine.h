@@ -23,6 +23,7 @@
 #include "engine/WorkerPool.h"
 
 class ChannelProcessing;
+class EngineOrder;
 class InsertEffect;
 
 /** The one object that the audio device calls once per block.
@@ -38,7 +39,8 @@ class alignas(128) AudioEngine : public juce::AudioIODeviceCallback
 public:
     struct Channel;
 
-    /** A half-open range of `orderList` whose channels may run in parallel. */
+    /** A half-open range of the processing order (`EngineOrder::orderList`) whose channels may run in
+        parallel. */
     struct Level
     {
         int begin = 0;
@@ -145,6 +147,12 @@ public:
     /** Recomputes every channel's insert latency and, while compensation is on, the compensation delays
         that line parallel paths up; also the media player's latency to the outputs. Thread: message. */
     void updatePdc();
+    /** A channel's output stage and sends, after its inserts: scene fade, fader, polarity and pan into
+        its own post-fader pair, its aux copy and output peaks, and the plan of its sends (send mode 0
+        none, 1 hardware outputs only, 2 buses and hardware outputs). False, nothing rendered, when the
+        channel's pair is not sized for that many samples. The channel step that runs it is
+        `ChannelProcessing`'s. Thread: audio (no locks, no allocation). */
+    bool renderChannelOutput(Channel& channel, int numSamples, bool muted, int sendMode) noexcept;
     /** The performance report's line on channels that run serially; also kept in serialReport.
         Thread: message. */
     juce::String describeSerialChannels();
@@ -235,9 +243,9 @@ public:
 
     // Read-only views for the message thread and tests.
     const std::vector<Channel*>& getChannels() const noexcept { return channels; }
-    const std::vector<Channel*>& getOrderList() const noexcept { return orderList; }
-    const std::vector<Level>& getLevels() const noexcept { return levels; }
-    int getNonMasterCount() const noexcept { return nonMasterCount; }
+    const std::vector<Channel*>& getOrderList() const noexcept;
+    const std::vector<Level>& getLevels() const noexcept;
+    int getNonMasterCount() const noexcept;
     int getMaxBlock() const noexcept { return maxBlock; }
     double getSampleRate() const noexcept { return sampleRate; }
     Channel* getMonitorChannel() const noexcept { return monitorChannel.load(); }
@@ -300,9 +308,9 @@ public:
     /** True while an order update is posted and not yet run. */
     bool orderUpdateIsPending() const noexcept { return orderUpdatePending.load(); }
     /** The signature of the graph the current order was built from; empty after add and remove. */
-    const std::vector<juce::int64>& getOrderSignature() const noexcept { return orderSignature; }
+    const std::vector<juce::int64>& getOrderSignature() const noexcept;
     /** The channels caught in audio loops, as the last rebuild found them; empty when none. */
-    const juce::String& getLoopReport() const noexcept { return loopReport; }
+    const juce::String& getLoopReport() const noexcept;
     /** The text describeSerialChannels made last. */
     const juce::String& getSerialReport() const noexcept { return serialReport; }
 
@@ -382,8 +390,6 @@ private:
     float preChannelsUs = 0.0f, channelsUs = 0.0f, postChannelsUs = 0.0f;
     std::atomic<juce::int64> processedBlocks{0};
     juce::String serialReport;
-    juce::String loopReport;
-    std::vector<juce::int64> orderSignature;
     std::atomic<juce::int64> callbackCount{0};
     std::atomic<double> deviceRate{EngineRate::fallback};
     std::atomic<int> deviceMaxBlock{minMaxBlock};
@@ -428,11 +434,8 @@ private:
 
     juce::SpinLock engineLock;
     std::vector<Channel*> channels;
-    std::vector<Channel*> orderList;
-    std::vector<Level> levels;
-    std::vector<int> jobSlots;
-    std::vector<int> jobPermutation;
-    int nonMasterCount = 0;
+    /** Made with the engine; a member by address, since it lists the engine's channel records. */
+    std::unique_ptr<EngineOrder> order;
 
     std::unique_ptr<InsertEffect> monitorEffect;
     InsertEffect* monitorEffectActive = nullptr;

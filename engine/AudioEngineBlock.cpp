@@ -3,6 +3,7 @@
 #include "engine/AudioEngineChannel.h"
 
 #include "engine/ChannelProcessing.h"
+#include "engine/EngineOrder.h"
 
 #include "engine/MixSwitches.h"
 #include "effects/framework/InsertEffect.h"
@@ -13,18 +14,6 @@ namespace
 double ticksToUs(juce::int64 ticks) noexcept
 {
     return (double) ticks * 1.0e6 / (double) juce::Time::getHighResolutionTicksPerSecond();
-}
-
-bool levelsAreContiguous(const std::vector<AudioEngine::Level>& levels, int nonMasterCount) noexcept
-{
-    int expected = 0;
-    for (const auto& level : levels)
-    {
-        if (level.begin != expected || level.end < level.begin)
-            return false;
-        expected = level.end;
-    }
-    return expected == nonMasterCount;
 }
 } // namespace
 
@@ -245,7 +234,7 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
         recorders.run(n);
 
         // Copies for side-chain readers that take this channel one block late.
-        for (auto* channel : orderList)
+        for (auto* channel : order->orderList())
             if (channel->keyLoop.load(std::memory_order_acquire) != 0 &&
                 (int) channel->keyDelayLeft.size() >= n && (int) channel->keyDelayRight.size() >= n &&
                 (int) channel->postLeft.size() >= n && (int) channel->postRight.size() >= n)
@@ -266,12 +255,18 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
     advanceBeatClock(info);
 }
 
+bool AudioEngine::renderChannelOutput(Channel& channel, int numSamples, bool muted, int sendMode) noexcept
+{
+    return processing->renderChannelOutput(channel, numSamples, muted, sendMode);
+}
+
 void AudioEngine::runChannelLevels(LaneScratch& lane)
 {
-    const bool contiguous = levelsAreContiguous(levels, nonMasterCount);
+    const auto& orderList = order->orderList();
+    const bool contiguous = order->levelsAreContiguous();
     if (contiguous && poolCanFork())
     {
-        for (const auto& level : levels)
+        for (const auto& level : order->levels())
             runLevelOnPool(level, lane);
         return;
     }
@@ -279,7 +274,7 @@ void AudioEngine::runChannelLevels(LaneScratch& lane)
     // Without a running worker pool every level runs here, one channel after the other.
     if (contiguous)
     {
-        for (const auto& level : levels)
+        for (const auto& level : order->levels())
         {
             routing.flushDoubleBuses();
             for (int i = level.begin; i < level.end; ++i)
@@ -292,7 +287,7 @@ void AudioEngine::runChannelLevels(LaneScratch& lane)
     }
 
     // Between a change of the channel list and the next processing order.
-    const int count = juce::jmin(nonMasterCount, (int) orderList.size());
+    const int count = juce::jmin(order->nonMasterCount(), (int) orderList.size());
     for (int i = 0; i < count; ++i)
     {
         routing.flushDoubleBuses();

@@ -3,6 +3,7 @@
 #include "engine/AudioEngineChannel.h"
 
 #include "engine/ChannelProcessing.h"
+#include "engine/EngineOrder.h"
 
 #include "platform/CycleClock.h"
 
@@ -65,7 +66,8 @@ juce::String AudioEngine::describePool() const
     int widest = 0;
     float widestCost = 0.0f;
     int worthAFork = 0;
-    for (const auto& level : levels)
+    const auto& orderList = order->orderList();
+    for (const auto& level : order->levels())
     {
         const int width = level.end - level.begin;
         float cost = 0.0f;
@@ -81,12 +83,13 @@ juce::String AudioEngine::describePool() const
     }
 
     juce::String text;
+    const auto& loopReport = order->loopReport();
     text << "loop: " << (loopReport.isNotEmpty() ? loopReport : juce::String("none")) << "\n";
     text << "pool: mcActive " << (poolRunning.load() ? 1 : 0) << ", workers " << pool.numWorkers()
-         << ", works " << (int) laneScratch.size() << ", jobPerm " << (int) jobPermutation.size()
-         << " / order " << (int) orderList.size() << ", levels " << (int) levels.size() << ", widest level "
-         << widest << " (" << juce::String(juce::roundToInt(widestCost)) << " us), levels worth a fork "
-         << worthAFork << ", levels run on the pool " << forkedLevels.load();
+         << ", works " << (int) laneScratch.size() << ", jobPerm " << (int) order->jobPermutation().size()
+         << " / order " << (int) orderList.size() << ", levels " << (int) order->levels().size()
+         << ", widest level " << widest << " (" << juce::String(juce::roundToInt(widestCost))
+         << " us), levels worth a fork " << worthAFork << ", levels run on the pool " << forkedLevels.load();
     return text;
 }
 
@@ -100,24 +103,27 @@ void AudioEngine::runKeptMixes() noexcept
 bool AudioEngine::poolCanFork() const noexcept
 {
     return poolRunning.load(std::memory_order_acquire) && workerCount >= 1 && pool.numWorkers() >= 1 &&
-           (int) laneScratch.size() > workerCount && jobPermutation.size() >= orderList.size() &&
-           jobSlots.size() >= orderList.size();
+           (int) laneScratch.size() > workerCount && order->hasJobRoom();
 }
 
 void AudioEngine::runChannelJob(void* context, int jobIndex, int lane) noexcept
 {
     auto& engine = *static_cast<AudioEngine*>(context);
-    const int orderIndex = engine.jobPermutation[(size_t) (engine.forkedLevelBegin + jobIndex)];
-    engine.processing->renderChannelJob(*engine.orderList[(size_t) orderIndex],
-                                        *engine.laneScratch[(size_t) lane]);
+    const auto& order = *engine.order;
+    const int orderIndex = order.jobPermutation()[(size_t) (engine.forkedLevelBegin + jobIndex)];
+    auto& channel = *order.orderList()[(size_t) orderIndex];
+    engine.processing->renderChannelJob(channel, *engine.laneScratch[(size_t) lane]);
     // The done flag lives on the plan's first line, which the audio thread reads next anyway.
-    engine.orderList[(size_t) orderIndex]->plan.done.store(engine.handOutStamp, std::memory_order_release);
+    channel.plan.done.store(engine.handOutStamp, std::memory_order_release);
 }
 
 void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
 {
     routing.flushDoubleBuses();
 
+    const auto& orderList = order->orderList();
+    auto& jobSlots = order->jobSlots();
+    auto& jobPermutation = order->jobPermutation();
     const int n = level.end - level.begin;
     float totalCost = 0.0f;
     for (int i = level.begin; i < level.end; ++i)
@@ -156,7 +162,7 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
         for (int i = level.begin; i < level.end; ++i)
             jobSlots[(size_t) i] = i;
         std::sort(jobSlots.begin() + level.begin, jobSlots.begin() + level.end,
-                  [this](int a, int b)
+                  [&orderList](int a, int b)
                   {
                       return orderList[(size_t) a]->costUs.load(std::memory_order_relaxed) >
                              orderList[(size_t) b]->costUs.load(std::memory_order_relaxed);

@@ -2,6 +2,7 @@
 
 #include "engine/AudioEngineChannel.h"
 
+#include "engine/EngineOrder.h"
 #include "engine/ProcessingOrder.h"
 
 namespace
@@ -32,12 +33,12 @@ void AudioEngine::updateOrder()
         nodes.push_back(ProcessingOrder::describe(*channel));
 
     auto signature = ProcessingOrder::signature(all, nodes);
-    if (signature == orderSignature)
+    if (signature == order->signature())
         return;
-    orderSignature = std::move(signature);
+    order->setSignature(std::move(signature));
 
     const auto result = ProcessingOrder::build(nodes);
-    loopReport = result.loopReport;
+    order->setLoopReport(result.loopReport);
 
     // Loop copies are sized before the flag tells the audio thread to use them.
     const int copyLength = juce::jmax(minMaxBlock, maxBlock);
@@ -63,30 +64,44 @@ void AudioEngine::updateOrder()
     }
 
     std::vector<Channel*> newOrder;
-    newOrder.reserve(juce::jmax((size_t) 1024, all.size()));
+    newOrder.reserve(all.size());
     for (int index : result.order)
         newOrder.push_back(nonMasters[(size_t) index]);
     newOrder.insert(newOrder.end(), masters.begin(), masters.end());
-    if (newOrder == orderList && result.levels == levels)
+    if (order->matches(newOrder, result.levels))
         return;
 
-    std::vector<Level> newLevels;
-    newLevels.reserve(juce::jmax((size_t) 1024, result.levels.size()));
-    newLevels = result.levels;
-    std::vector<int> newPermutation, newSlots;
-    newPermutation.reserve(juce::jmax((size_t) 1024, newOrder.size()));
-    newSlots.reserve(juce::jmax((size_t) 1024, newOrder.size()));
-    newPermutation.assign(newOrder.size(), 0);
-    newSlots.assign(newOrder.size(), 0);
+    auto replacement = EngineOrder::prepare(newOrder, result.levels, (int) nonMasters.size());
     {
         const LockHolder hold(*this, "updateOrder");
-        std::swap(orderList, newOrder);
-        std::swap(levels, newLevels);
-        std::swap(jobPermutation, newPermutation);
-        std::swap(jobSlots, newSlots);
-        nonMasterCount = (int) nonMasters.size();
+        order->swapIn(replacement);
     }
-    // The old vectors are freed here, after the lock.
+    // The old lists are freed here, after the lock.
+}
+
+const std::vector<AudioEngine::Channel*>& AudioEngine::getOrderList() const noexcept
+{
+    return order->orderList();
+}
+
+const std::vector<AudioEngine::Level>& AudioEngine::getLevels() const noexcept
+{
+    return order->levels();
+}
+
+int AudioEngine::getNonMasterCount() const noexcept
+{
+    return order->nonMasterCount();
+}
+
+const std::vector<juce::int64>& AudioEngine::getOrderSignature() const noexcept
+{
+    return order->signature();
+}
+
+const juce::String& AudioEngine::getLoopReport() const noexcept
+{
+    return order->loopReport();
 }
 
 juce::String AudioEngine::describeSerialChannels()
@@ -95,7 +110,8 @@ juce::String AudioEngine::describeSerialChannels()
     float sum = 0.0f;
     Channel* top[3] = {};
     float topCost[3] = {-1.0f, -1.0f, -1.0f};
-    for (const auto& level : levels)
+    const auto& orderList = order->orderList();
+    for (const auto& level : order->levels())
     {
         float levelCost = 0.0f;
         for (int i = level.begin; i < level.end; ++i)

@@ -38,6 +38,8 @@ public:
     void finishChannel(Channel& channel) noexcept;
     /** The master channels, each on its master bus, onto their device outputs. */
     void runMasters(LaneScratch& lane) noexcept;
+    /** The output stage and the sends (`AudioEngine::renderChannelOutput`). */
+    bool renderChannelOutput(Channel& channel, int numSamples, bool muted, int sendMode) noexcept;
 
 private:
     // The parallel part of a channel: input stage and inserts.
@@ -63,11 +65,8 @@ private:
 
     // A channel after its inserts: the job renders the fader and plans; the in-order part sends and
     // sums.
-    /** The output stage and the sends: scene fade, fader, polarity and pan into the channel's own
-        post-fader pair, its aux copy and output peaks, and the plan of its sends (send mode 0 none, 1
-        hardware outputs only, 2 buses and hardware outputs). Only the channel's own state, so it runs
-        in the channel's job. False (nothing rendered) when the pair is not sized for the block. */
-    bool renderChannelOutput(Channel& channel, int numSamples, bool muted, int sendMode) noexcept;
+    // renderChannelOutput (public above) touches only the channel's own state, so it runs in the
+    // channel's job.
     /** The plan of the channel's sends, their delays run into the channel's own blocks. */
     void planSends(Channel& channel, bool muted, int sendMode, int numSamples) noexcept;
     /** The monitor effect and the planned sends of a rendered channel; they touch shared buses and

@@ -123,8 +123,17 @@ juce::StringArray MainComponent::importChannelItems(const std::vector<ChannelImp
         {
             auto* strip = created[i];
             const auto& item = chosen[i];
-            strip->applyChannelVar(ChannelImport::recordForCopy(item));
-            strip->applySettings(numbers.rewire(strip->captureSettings(), item.name, cuts));
+            const int type = (int) strip->getType(), number = strip->getNumber();
+            auto record = ChannelImport::recordForCopy(item);
+            if (auto* object = record.getDynamicObject())
+            {
+                // The record lands on the new channel, whatever number it had in its own scene.
+                object->setProperty("type", type);
+                object->setProperty("index", number);
+            }
+            mixer.setChannelRecord(record);
+            if (const auto settings = mixer.channelSettings(type, number))
+                mixer.setChannelSettings(type, number, numbers.rewire(*settings, item.name, cuts));
             ListRebuildQueue::enqueue(*strip, true);
             bool keyCut = false;
             strip->remapInsertKeySources(

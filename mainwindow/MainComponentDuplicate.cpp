@@ -53,10 +53,12 @@ void MainComponent::duplicateSelectedChannels()
     for (auto* source : sources)
     {
         auto* copy = addChannel(source->getType());
+        const int type = (int) copy->getType(), number = copy->getNumber();
         const int chosenOutput = copy->outputId();
-        auto record = source->toChannelVar();
+        auto record = mixer.channelRecord((int) source->getType(), source->getNumber());
         if (auto* object = record.getDynamicObject())
         {
+            object->setProperty("index", number);
             object->setProperty("group", 0);
             object->setProperty("solo", false);
             object->setProperty("name", source->getName() + " copy");
@@ -92,19 +94,22 @@ void MainComponent::duplicateSelectedChannels()
                 object->setProperty("vcaCollapsed", false);
             }
         }
-        copy->applyChannelVar(record);
+        mixer.setChannelRecord(record);
         if (source->stackHead)
-        {
-            auto settings = copy->captureSettings();
-            settings.inputId = copy->stackHead ? IoRouting::busSourceId(copy->stackOf) : IoRouting::noInputId;
-            copy->applySettings(settings);
-        }
+            if (auto settings = mixer.channelSettings(type, number))
+            {
+                settings->inputId =
+                    copy->stackHead ? IoRouting::busSourceId(copy->stackOf) : IoRouting::noInputId;
+                mixer.setChannelSettings(type, number, *settings);
+            }
         if (copy->getType() == ChannelType::master)
         {
-            auto settings = copy->captureSettings();
-            settings.outputId = chosenOutput;
-            copy->applySettings(settings);
-            copy->setName(Lang::tr("Master ") + juce::String(copy->getNumber()));
+            if (auto settings = mixer.channelSettings(type, number))
+            {
+                settings->outputId = chosenOutput;
+                mixer.setChannelSettings(type, number, *settings);
+            }
+            mixer.setChannelName(type, number, Lang::tr("Master ") + juce::String(number));
             copy->repaint();
             copy->refreshAccessibleTitles();
         }

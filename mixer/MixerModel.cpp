@@ -71,6 +71,7 @@ void MixerModel::removeStrip(ChannelStrip& strip)
 {
     eraseValue(strips, &strip);
     eraseValue(selection, &strip);
+    shownStates.erase(&strip);
     leaving.erase(std::remove_if(leaving.begin(), leaving.end(),
                                  [&strip](const auto& going) { return going.getComponent() == &strip; }),
                   leaving.end());

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
 #include <unordered_set>
 #include <vector>
@@ -96,7 +97,10 @@ public:
         int type = 0, number = 0;
         juce::String name;
         double faderDb = 0.0;
-        bool mute = false, solo = false;
+        bool mute = false, solo = false, safe = false, arm = false;
+        /** The name row's colour as ARGB, and the icon number (0 none). */
+        juce::uint32 colour = 0;
+        int icon = 0;
         /** -100 (left) .. 100 (right). */
         double pan = 0.0;
     };
@@ -145,6 +149,25 @@ public:
     bool setChannelPan(int type, int number, double position);
     /** An empty name changes nothing. */
     bool setChannelName(int type, int number, const juce::String& name);
+
+    /** A strip's control changed the plain state of its channel: the model takes it as the channel's
+        and tells the listeners when it differs from what it held. Every strip calls it on each change of
+        its name, colour, icon, fader, mute, solo, safe, arm or pan, whoever made it; `channelState` then
+        reads the model alone. */
+    void takeStripState(const ChannelStrip& strip, const ChannelState& state);
+    /** The plain state the strip last gave, or nothing before its first. */
+    std::optional<ChannelState> stripState(const ChannelStrip& strip) const;
+
+    /** The keys a channel keeps whatever record is pasted onto it: its stack, VCA and view links. */
+    static constexpr const char* identityKeys[] = {
+        "stackOf",      "stackHead",   "stackParent",  "stackCollapsed", "vstiCollapsed",
+        "stackPrevOut", "padsChannel", "mediaChannel", "linkChannel",    "vcaHead",
+        "vcaNum",       "vcaOf",       "vcaCollapsed", "vcaFolder",      "stackPrevExtra"};
+    /** Pastes the channel clipboard onto the channel: everything but its name, group and identity
+        keys. False, and nothing changed, while the clipboard is empty or the mixer has no such channel. */
+    bool pasteChannelClipboard(int type, int number);
+    /** Pastes the channel clipboard onto every selected channel. */
+    void pasteChannelClipboardToSelection();
 
     /** The mixer's part of a scene: its channel records under "strips" and the channel groups that they
         use under "trackGroups". */
@@ -340,15 +363,23 @@ private:
     void notifyView(ViewSetting setting, int index = 0);
     /** The held channel with that key, or null. */
     juce::var* heldRecord(int type, int number);
+    /** The strip that shows the channel now: strips on their way out do not count. */
+    ChannelStrip* viewOf(int type, int number) const noexcept;
     /** Changes one plain value of a channel: on its strip, or in its held record. */
     bool changeChannel(int type, int number, const std::function<void(ChannelStrip&)>& onStrip,
                        const std::function<void(juce::DynamicObject& record)>& onRecord);
+    /** Changes one plain value of a channel: in the model's state of a strip's channel, which the strip
+        then shows, or in its held record. */
+    bool changeState(int type, int number, const std::function<void(ChannelState&)>& onState,
+                     const std::function<void(juce::DynamicObject& record)>& onRecord);
 
     juce::ListenerList<Listener> listeners;
     std::vector<ChannelStrip*> strips, selection;
     std::vector<juce::Component::SafePointer<ChannelStrip>> leaving;
     /** The records of channels without a strip, in mixer order. */
     std::vector<juce::var> held;
+    /** The plain state of each strip's channel, as its controls last gave it. */
+    std::map<const ChannelStrip*, ChannelState> shownStates;
     juce::Component::SafePointer<ChannelStrip> anchor, sweepStart, iconTarget, presetMode;
     std::vector<TrackGroup> groups;
     ChannelClipboard channelClip;

@@ -68,6 +68,14 @@ ChannelStrip* MixerModel::findStrip(int type, int number) const noexcept
     return nullptr;
 }
 
+ChannelStrip* MixerModel::viewOf(int type, int number) const noexcept
+{
+    for (auto* strip : strips)
+        if ((int) strip->getType() == type && strip->getNumber() == number && !isLeaving(strip))
+            return strip;
+    return nullptr;
+}
+
 bool MixerModel::isLeaving(const ChannelStrip* strip) const noexcept
 {
     return std::any_of(leaving.begin(), leaving.end(),
@@ -98,7 +106,7 @@ juce::Array<juce::var> MixerModel::channelRecords()
 
 juce::var MixerModel::channelRecord(int type, int number)
 {
-    if (auto* strip = findStrip(type, number); strip != nullptr && !isLeaving(strip))
+    if (auto* strip = viewOf(type, number))
         return strip->toChannelVar();
     if (auto* record = heldRecord(type, number))
         return record->clone();
@@ -110,8 +118,9 @@ bool MixerModel::setChannelRecord(const juce::var& record)
     Key key;
     if (!keyOf(record, key))
         return false;
-    auto* strip = findStrip(key.first, key.second);
-    if (strip != nullptr && isLeaving(strip))
+    // A new strip may show a channel whose old strip is still fading out: the record is the new one's.
+    auto* strip = viewOf(key.first, key.second);
+    if (strip == nullptr && findStrip(key.first, key.second) != nullptr)
         return false;
     applyRecordChanges({{record, strip}});
     return true;
@@ -131,7 +140,7 @@ std::vector<std::pair<int, int>> MixerModel::channelKeys() const
 
 std::optional<ChannelSettings> MixerModel::channelSettings(int type, int number)
 {
-    if (auto* strip = findStrip(type, number); strip != nullptr && !isLeaving(strip))
+    if (auto* strip = viewOf(type, number))
         return strip->captureSettings();
     if (auto* record = heldRecord(type, number))
         return ChannelSettings::fromVar((*record)["settings"]);
@@ -212,8 +221,39 @@ void MixerModel::applyRecordChanges(const std::vector<RecordChange>& changes)
 // Plain channel state
 // ----------------------------------------------------------------------------------------------------
 
+void MixerModel::takeStripState(const ChannelStrip& strip, const ChannelState& state)
+{
+    auto& kept = shownStates[&strip];
+    const bool same = kept.name == state.name && kept.faderDb == state.faderDb && kept.mute == state.mute &&
+                      kept.solo == state.solo && kept.safe == state.safe && kept.arm == state.arm &&
+                      kept.pan == state.pan && kept.colour == state.colour && kept.icon == state.icon &&
+                      kept.type == state.type && kept.number == state.number;
+    if (same)
+        return;
+    kept = state;
+    if (isLeaving(&strip))
+        return;
+    notify([type = state.type, number = state.number](Listener& l) { l.mixerChannelChanged(type, number); });
+}
+
+std::optional<MixerModel::ChannelState> MixerModel::stripState(const ChannelStrip& strip) const
+{
+    const auto found = shownStates.find(&strip);
+    if (found == shownStates.end())
+        return std::nullopt;
+    return found->second;
+}
+
 std::optional<MixerModel::ChannelState> MixerModel::channelState(int type, int number)
 {
+    if (auto* strip = viewOf(type, number))
+        if (auto state = stripState(*strip))
+        {
+            // A strip keeps its channel when the mixer renumbers: the key is the strip's.
+            state->type = type;
+            state->number = number;
+            return state;
+        }
     const auto record = channelRecord(type, number);
     if (!record.isObject())
         return std::nullopt;
@@ -223,6 +263,10 @@ std::optional<MixerModel::ChannelState> MixerModel::channelState(int type, int n
     state.name = record["name"].toString();
     state.mute = (bool) record["mute"];
     state.solo = (bool) record["solo"];
+    state.safe = (bool) record["safe"];
+    state.arm = (bool) record["arm"];
+    state.colour = (juce::uint32) record["colour"].toString().getHexValue32();
+    state.icon = (int) record["icon"];
     const auto& settings = record["settings"];
     state.faderDb = (double) settings.getProperty("fader", 0.0);
     state.pan = (double) settings.getProperty("panValue", 0.0);
@@ -232,7 +276,8 @@ std::optional<MixerModel::ChannelState> MixerModel::channelState(int type, int n
 bool MixerModel::changeChannel(int type, int number, const std::function<void(ChannelStrip&)>& onStrip,
                                const std::function<void(juce::DynamicObject&)>& onRecord)
 {
-    if (auto* strip = findStrip(type, number); strip != nullptr && !isLeaving(strip))
+    // A strip shows the change through its controls, which give the model the state it then has.
+    if (auto* strip = viewOf(type, number))
         onStrip(*strip);
     else if (auto* record = heldRecord(type, number); record != nullptr && record->isObject())
         onRecord(*record->getDynamicObject());
@@ -242,13 +287,32 @@ bool MixerModel::changeChannel(int type, int number, const std::function<void(Ch
     return true;
 }
 
+bool MixerModel::changeState(int type, int number, const std::function<void(ChannelState&)>& onState,
+                             const std::function<void(juce::DynamicObject&)>& onRecord)
+{
+    // A strip's channel: the model's state changes and the strip, listening, shows it; what its
+    // controls cannot take comes back through `takeStripState`.
+    if (auto* strip = viewOf(type, number))
+    {
+        auto state = stripState(*strip).value_or(strip->shownChannelState());
+        state.type = type;
+        state.number = number;
+        onState(state);
+        shownStates[strip] = state;
+        notify([type, number](Listener& l) { l.mixerChannelChanged(type, number); });
+        return true;
+    }
+    return changeChannel(
+        type, number, [](ChannelStrip&) {}, onRecord);
+}
+
 bool MixerModel::setChannelFader(int type, int number, double db)
 {
     if (!std::isfinite(db))
         return false;
     const double level = juce::jlimit(minFaderDb, maxFaderDb, roundTenth(db));
-    return changeChannel(
-        type, number, [level](ChannelStrip& strip) { strip.remoteSetFader(level); },
+    return changeState(
+        type, number, [level](ChannelState& state) { state.faderDb = level; },
         [level](juce::DynamicObject& record)
         {
             // A VCA folder head's fader is drawn from its members, not set.
@@ -261,15 +325,15 @@ bool MixerModel::setChannelFader(int type, int number, double db)
 
 bool MixerModel::setChannelMute(int type, int number, bool on)
 {
-    return changeChannel(
-        type, number, [on](ChannelStrip& strip) { strip.remoteSetToggle("mute", on); },
+    return changeState(
+        type, number, [on](ChannelState& state) { state.mute = on; },
         [on](juce::DynamicObject& record) { record.setProperty("mute", on); });
 }
 
 bool MixerModel::setChannelSolo(int type, int number, bool on)
 {
-    return changeChannel(
-        type, number, [on](ChannelStrip& strip) { strip.remoteSetToggle("solo", on); },
+    return changeState(
+        type, number, [on](ChannelState& state) { state.solo = on; },
         [on](juce::DynamicObject& record) { record.setProperty("solo", on); });
 }
 
@@ -278,8 +342,8 @@ bool MixerModel::setChannelPan(int type, int number, double position)
     if (!std::isfinite(position))
         return false;
     const double pan = juce::jlimit(-100.0, 100.0, (double) juce::roundToInt(position));
-    return changeChannel(
-        type, number, [pan](ChannelStrip& strip) { strip.remoteSetPan(pan); },
+    return changeState(
+        type, number, [pan](ChannelState& state) { state.pan = pan; },
         [pan](juce::DynamicObject& record)
         {
             if (auto* settings = record.getProperty("settings").getDynamicObject())
@@ -291,8 +355,8 @@ bool MixerModel::setChannelName(int type, int number, const juce::String& name)
 {
     if (name.isEmpty())
         return false;
-    return changeChannel(
-        type, number, [&name](ChannelStrip& strip) { strip.setName(name); },
+    return changeState(
+        type, number, [&name](ChannelState& state) { state.name = name; },
         [&name](juce::DynamicObject& record) { record.setProperty("name", name); });
 }
 
@@ -350,4 +414,41 @@ void MixerModel::applyState(const juce::var& state)
                      });
     if (held.size() != before)
         notify([](Listener& l) { l.mixerStripsChanged(); });
+}
+
+// The channel clipboard
+// ----------------------------------------------------------------------------------------------------
+
+bool MixerModel::pasteChannelClipboard(int type, int number)
+{
+    if (!channelClip.record.isObject())
+        return false;
+    const auto own = channelRecord(type, number);
+    if (!own.isObject())
+        return false;
+    auto copy = channelClip.record.clone();
+    auto* record = copy.getDynamicObject();
+    record->setProperty("type", type);
+    record->setProperty("index", number);
+    record->setProperty("group", own["group"]);
+    record->removeProperty("name");
+    // The target's own links, by the writer's rules.
+    for (const auto* key : identityKeys)
+    {
+        record->removeProperty(key);
+        if (own.hasProperty(key))
+            record->setProperty(key, own[key]);
+    }
+    return setChannelRecord(copy);
+}
+
+void MixerModel::pasteChannelClipboardToSelection()
+{
+    if (!channelClip.filled)
+        return;
+    std::vector<Key> targets;
+    for (auto* strip : selection)
+        targets.emplace_back((int) strip->getType(), strip->getNumber());
+    for (const auto& key : targets)
+        pasteChannelClipboard(key.first, key.second);
 }

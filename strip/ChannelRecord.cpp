@@ -6,15 +6,10 @@
 #include "effects/dynamics-eq/EffectRegistry.h"
 #include "engine/IoRouting.h"
 #include "strip/StripButtons.h"
+#include "strip/StripControls.h"
 
 namespace
 {
-/** The stack, VCA and view keys a strip keeps whatever is pasted onto it. */
-constexpr const char* identityKeys[] = {"stackOf",       "stackHead",    "stackParent",   "stackCollapsed",
-                                        "vstiCollapsed", "stackPrevOut", "padsChannel",   "mediaChannel",
-                                        "linkChannel",   "vcaHead",      "vcaNum",        "vcaOf",
-                                        "vcaCollapsed",  "vcaFolder",    "stackPrevExtra"};
-
 void setIfTrue(juce::DynamicObject& record, const char* key, bool value)
 {
     if (value)
@@ -185,6 +180,7 @@ void ChannelStrip::applyChannelVar(const juce::var& record)
         toggles[(size_t) Toggle::safe]->setToggleState(flag("safe"), juce::dontSendNotification);
         toggles[(size_t) Toggle::arm]->setToggleState(flag("arm"), juce::dontSendNotification);
     }
+    reportChannelState();
     repaint();
 }
 
@@ -206,28 +202,65 @@ bool ChannelStrip::insertsMatchRecord(const juce::var& record) const
 
 void ChannelStrip::pasteFromClipboard()
 {
-    if (!mixer.channelClipboard().record.isObject())
-        return;
-    auto copy = mixer.channelClipboard().record.clone();
-    auto* record = copy.getDynamicObject();
-    record->setProperty("group", trackGroup);
-    record->removeProperty("name");
-    for (const auto* key : identityKeys)
-        record->removeProperty(key);
-    // The target's own links, by the writer's rules.
-    const auto own = toChannelVar();
-    for (const auto* key : identityKeys)
-        if (own.hasProperty(key))
-            record->setProperty(key, own[key]);
-    applyChannelVar(copy);
-    repaint();
+    if (mixer.pasteChannelClipboard((int) getType(), getNumber()))
+        repaint();
 }
 
 void ChannelStrip::pasteToSelection(MixerModel& mixer)
 {
-    if (!mixer.channelClipboard().filled)
+    mixer.pasteChannelClipboardToSelection();
+}
+
+// The plain channel state the model owns
+// ----------------------------------------------------------------------------------------------------
+
+MixerModel::ChannelState ChannelStrip::shownChannelState() const
+{
+    MixerModel::ChannelState state;
+    state.type = (int) getType();
+    state.number = getNumber();
+    state.name = name;
+    state.faderDb = faderLevel;
+    state.mute = toggles[(size_t) Toggle::mute]->getToggleState();
+    state.solo = toggles[(size_t) Toggle::solo]->getToggleState();
+    state.safe = toggles[(size_t) Toggle::safe]->getToggleState();
+    state.arm = toggles[(size_t) Toggle::arm]->getToggleState();
+    state.colour = colour.getARGB();
+    state.icon = icon;
+    state.pan = pan->getPan();
+    return state;
+}
+
+void ChannelStrip::reportChannelState()
+{
+    // Controls change while the strip is still being built; the constructor reports once at its end.
+    if (!controlsBuilt)
         return;
-    const auto strips = mixer.selectedStrips();
-    for (auto* strip : strips)
-        strip->pasteFromClipboard();
+    mixer.takeStripState(*this, shownChannelState());
+}
+
+void ChannelStrip::mixerChannelChanged(int type, int number)
+{
+    if (type != (int) getType() || number != getNumber())
+        return;
+    const auto wanted = mixer.stripState(*this);
+    if (!wanted)
+        return;
+    const auto shown = shownChannelState();
+    if (wanted->name.isNotEmpty() && wanted->name != shown.name)
+        setName(wanted->name);
+    if (wanted->faderDb != shown.faderDb)
+        remoteSetFader(wanted->faderDb);
+    if (wanted->pan != shown.pan)
+        remoteSetPan(wanted->pan);
+    if (wanted->mute != shown.mute)
+        remoteSetToggle("mute", wanted->mute);
+    if (wanted->solo != shown.solo)
+        remoteSetToggle("solo", wanted->solo);
+    if (wanted->safe != shown.safe)
+        remoteSetToggle("safe", wanted->safe);
+    if (wanted->arm != shown.arm)
+        remoteSetToggle("arm", wanted->arm);
+    // What the controls could not take (a VCA folder head's fader) goes back to the model.
+    reportChannelState();
 }

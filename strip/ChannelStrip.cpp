@@ -159,10 +159,15 @@ ChannelStrip::ChannelStrip(MixerModel& mixerModel, ChannelType type, int number)
     mixer.addStrip(*this);
     // Without an engine yet the record waits and is registered when the engine is set.
     AudioEngine::addChannel(channel);
+    controlsBuilt = true;
+    mixer.addListener(this);
+    reportChannelState();
 }
 
 ChannelStrip::~ChannelStrip()
 {
+    mixer.removeListener(this);
+    controlsBuilt = false;
     // The editor windows show the effects: they go first.
     for (auto& slot : insertSlots)
         slot->editor.reset();
@@ -423,6 +428,7 @@ void ChannelStrip::applySettings(const Settings& s)
     }
 
     snapshotOwners.fill(nullptr);
+    reportChannelState();
     repaint();
 }
 
@@ -733,12 +739,14 @@ void ChannelStrip::setName(const juce::String& newName)
 {
     name = newName;
     refreshAccessibleTitles();
+    reportChannelState();
     repaint();
 }
 
 void ChannelStrip::setColour(juce::Colour c)
 {
     colour = c;
+    reportChannelState();
     repaint();
 }
 

@@ -28,7 +28,7 @@ class SendLevelKnob;
 
 /** One channel's mixer strip, a view of its mixer's model. It owns the channel's engine record: the
     constructor registers it with the engine and the model, the destructor removes it from both. */
-class ChannelStrip : public juce::Component, public juce::TooltipClient
+class ChannelStrip : public juce::Component, public juce::TooltipClient, private MixerModel::Listener
 {
 public:
     using ChannelType = ::ChannelType;
@@ -83,6 +83,8 @@ public:
     ~ChannelStrip() override;
     /** The model of the mixer the strip belongs to. */
     MixerModel& mixerModel() const noexcept { return mixer; }
+    /** The plain state of the channel as the controls show it (name, fader, mute, solo, pan). */
+    MixerModel::ChannelState shownChannelState() const;
 
     /** Section ids; 0..10 also index the element-visibility flags. */
     static constexpr int numElements = 11;
@@ -1074,6 +1076,14 @@ private:
     std::array<juce::String, 2> scTags;
     static int learnSlot(const juce::String& suffix, const juce::String& word);
     void setFaderQuietly(double db);
+
+    /** Gives the model the channel's plain state as the controls now show it; every change of the
+        name, fader, mute, solo or pan calls it. */
+    void reportChannelState();
+    /** Raised at the end of the constructor, when the strip starts to listen to its model. */
+    bool controlsBuilt = false;
+    /** The model changed a channel: when it is this one, the controls show the model's state. */
+    void mixerChannelChanged(int type, int number) override;
 
 private:
     /** What a slot that could not get its effect stored, written back by the next capture. */

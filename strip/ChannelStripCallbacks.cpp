@@ -19,6 +19,7 @@ void ChannelStrip::installControlCallbacks()
     for (int i = 0; i < (int) toggles.size(); ++i)
     {
         const auto which = (Toggle) i;
+        toggles[(size_t) i]->onToggleStateChange = [this] { reportChannelState(); };
         toggles[(size_t) i]->onClick = [this, which]
         {
             const bool state = toggle(which).getToggleState();
@@ -47,6 +48,7 @@ void ChannelStrip::installControlCallbacks()
     {
         const double old = faderLevel;
         faderLevel = fader->getValue();
+        reportChannelState();
         if (faderSpreadSuppressed)
             return;
         // The targets keep their distance from this strip, each within the fader's range.
@@ -56,8 +58,10 @@ void ChannelStrip::installControlCallbacks()
             t->fader->setValue(juce::jlimit(-96.0, 6.0, t->fader->getValue() + delta),
                                juce::dontSendNotification);
             t->faderLevel = t->fader->getValue();
+            t->reportChannelState();
         }
     };
+    pan->onPanChange = [this] { reportChannelState(); };
     fader->onAltClick = [this] { setFaderOnTargets(0.0); };
     fader->onRightClick = [this] { showFaderMenu(); };
 

@@ -601,6 +601,7 @@ void ChannelStrip::colourPicked(juce::Colour picked)
     const auto colourOf = [picked](ChannelStrip& s)
     {
         s.colour = picked;
+        s.reportChannelState();
         s.repaint(s.nameRow);
     };
     if (selected && mixer.selectedStrips().size() > 1)

@@ -35,6 +35,7 @@ void ChannelStrip::setIcon(int number)
     icon = juce::jmax(0, number);
     if (nameFollows)
         setName(number <= 0 ? defaultTitle : ChannelIcons::name(number));
+    reportChannelState();
     repaint(iconArea());
 }
 

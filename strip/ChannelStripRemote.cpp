@@ -82,10 +82,12 @@ bool ChannelStrip::runCommandOn(const juce::Array<ChannelStrip*>& strips, const 
     if (strips.isEmpty())
         return false;
     auto& first = *strips.getFirst();
+    // The plain state of a channel is read from its model; the controls change it.
+    auto plain = [](const ChannelStrip& s) { return s.mixer.stripState(s).value_or(s.shownChannelState()); };
 
-    auto toggleCommand = [&](auto button)
+    auto toggleCommand = [&](auto button, std::optional<bool> shown = std::nullopt)
     {
-        const bool on = !button(first).getToggleState();
+        const bool on = !shown.value_or(button(first).getToggleState());
         for (auto* s : strips)
         {
             auto& b = button(*s);
@@ -102,8 +104,15 @@ bool ChannelStrip::runCommandOn(const juce::Array<ChannelStrip*>& strips, const 
         {"mute", Toggle::mute}, {"solo", Toggle::solo}, {"safe", Toggle::safe}, {"arm", Toggle::arm}};
     for (const auto& [word, which] : toggleWords)
         if (command == word)
-            return toggleCommand([which = which](ChannelStrip& s) -> juce::Button&
-                                 { return s.toggle(which); });
+        {
+            const auto state = plain(first);
+            const bool shown = which == Toggle::mute   ? state.mute
+                               : which == Toggle::solo ? state.solo
+                               : which == Toggle::safe ? state.safe
+                                                       : state.arm;
+            return toggleCommand(
+                [which = which](ChannelStrip& s) -> juce::Button& { return s.toggle(which); }, shown);
+        }
     if (command == "phase")
         return toggleCommand([](ChannelStrip& s) -> juce::Button& { return *s.phase; });
 
@@ -111,7 +120,7 @@ bool ChannelStrip::runCommandOn(const juce::Array<ChannelStrip*>& strips, const 
     {
         for (auto* s : strips)
         {
-            const double now = s->fader->getValue();
+            const double now = plain(*s).faderDb;
             const double level = command == "faderZero" ? 0.0 : now + (command == "faderUp" ? 1.0 : -1.0);
             const juce::ScopedValueSetter<bool> quiet(s->faderSpreadSuppressed, true);
             s->fader->setValue(faderClamp(level), juce::sendNotificationSync);
@@ -123,8 +132,7 @@ bool ChannelStrip::runCommandOn(const juce::Array<ChannelStrip*>& strips, const 
         for (auto* s : strips)
         {
             const double step = command == "panLeft" ? -5.0 : 5.0;
-            s->pan->setPan(command == "panCentre" ? 0.0
-                                                  : juce::jlimit(-100.0, 100.0, s->pan->getPan() + step));
+            s->pan->setPan(command == "panCentre" ? 0.0 : juce::jlimit(-100.0, 100.0, plain(*s).pan + step));
         }
         return true;
     }
@@ -488,13 +496,15 @@ juce::var ChannelStrip::remoteState() const
     juce::var result(o);
     o->setProperty("t", (int) getType());
     o->setProperty("i", getNumber());
-    o->setProperty("n", name);
-    o->setProperty("mute", toggles[(size_t) Toggle::mute]->getToggleState());
-    o->setProperty("solo", toggles[(size_t) Toggle::solo]->getToggleState());
-    o->setProperty("fader", fader->getValue());
-    o->setProperty("pan", juce::roundToInt(pan->getPan()));
+    // The plain state is the model's: what the strip's controls last gave it.
+    const auto plain = mixer.stripState(*this).value_or(shownChannelState());
+    o->setProperty("n", plain.name);
+    o->setProperty("mute", plain.mute);
+    o->setProperty("solo", plain.solo);
+    o->setProperty("fader", plain.faderDb);
+    o->setProperty("pan", juce::roundToInt(plain.pan));
     o->setProperty("gn", roundTenth(inputGain->getValue()));
-    o->setProperty("sf", toggles[(size_t) Toggle::safe]->getToggleState());
+    o->setProperty("sf", plain.safe);
     o->setProperty("ph", phase->getToggleState());
     o->setProperty("m0", roundTenth(meterLevelDb[0]));
     o->setProperty("m1", roundTenth(meterLevelDb[1]));

@@ -180,7 +180,9 @@ TEST(AudioEngineChannelProcessingTest, EachInsertIsShownWithItsOwnProcessingTime
             continue;
         ++timedBlocks;
         timedBusyUs = busyUs;
-        EXPECT_GE(busyUs, 20000.0f);
+        // The insert times come from the cycle clock, calibrated against the steady clock over a few
+        // milliseconds at start: the two may differ by a small fraction (19999.98 us was seen under load).
+        EXPECT_GE(busyUs, 0.99f * 20000.0f);
         EXPECT_LT(busyUs, 1.0e6f);
         EXPECT_LT(beforeUs, busyUs);
         EXPECT_LT(afterUs, busyUs);

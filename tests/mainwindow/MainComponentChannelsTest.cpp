@@ -5,6 +5,7 @@
 #include "projects/wizards/NewTrackWizard.h"
 #include "strip/ChannelStrip.h"
 #include "strip/StripButtons.h"
+#include "strip/StripControls.h"
 #include "support/Alerts.h"
 #include "support/MessagePump.h"
 #include "support/TempHome.h"
@@ -361,6 +362,28 @@ TEST_F(MainChannels, DuplicatesStandRightOfTheirSourcesAsPlainSelectedCopies)
               (std::vector<ChannelStrip*>{copy, strip(ChannelType::audio, 6)}));
     EXPECT_EQ(main->mixerModel().selectionAnchor().getComponent(), copy);
     expectListConsistent();
+}
+
+TEST_F(MainChannels, ADuplicateTakesTheRecordOfItsOwnSourceThroughTheModel)
+{
+    // Guards against a copy taking another channel's settings (the first one's, or the new one's own).
+    auto* first = strip(ChannelType::audio, 1);
+    auto* third = strip(ChannelType::audio, 3);
+    first->faderSlider().setValue(-5.0, juce::sendNotificationSync);
+    third->faderSlider().setValue(-20.0, juce::sendNotificationSync);
+    third->panKnob().setPan(-35.0);
+    select({third});
+    main->duplicateSelectedChannels();
+    auto* copy = main->mixerModel().selectedStrips().front();
+    ASSERT_NE(copy, third);
+    const auto state = main->mixerModel().channelState((int) copy->getType(), copy->getNumber());
+    ASSERT_TRUE(state.has_value());
+    EXPECT_DOUBLE_EQ(state->faderDb, -20.0);
+    EXPECT_DOUBLE_EQ(state->pan, -35.0);
+    EXPECT_EQ(state->name, third->getName() + " copy");
+    EXPECT_DOUBLE_EQ(copy->captureSettings().fader, -20.0);
+    EXPECT_DOUBLE_EQ(first->captureSettings().fader, -5.0) << "the sources stay as they were";
+    EXPECT_DOUBLE_EQ(third->captureSettings().fader, -20.0);
 }
 
 TEST_F(MainChannels, ADuplicatedMasterKeepsItsOwnOutput)

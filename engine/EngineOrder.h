@@ -1,0 +1,89 @@
+#pragma once
+
+#include <vector>
+
+#include <juce_core/juce_core.h>
+
+#include "engine/AudioEngineChannel.h"
+
+/** The processing order the block follows: `orderList` (the non-master channels in processing order,
+    then the masters in registration order), `levels` (half-open ranges of it whose channels may run in
+    parallel, covering exactly the non-masters), and the fork path's per-entry `jobSlots` and
+    `jobPermutation`, each at least as long as the order. The engine owns one; the message thread patches
+    it or swaps a rebuilt one in under the engine lock, the block reads it under that lock.
+*/
+class EngineOrder
+{
+public:
+    using Channel = AudioEngine::Channel;
+    using Level = AudioEngine::Level;
+
+    /** Reserves room for 1024 entries in every list, so that adding channels rarely allocates.
+        Thread: message. */
+    EngineOrder();
+
+    // Reading. Thread: audio (no locks, no allocation) under the engine lock, or message.
+    const std::vector<Channel*>& orderList() const noexcept { return order; }
+    const std::vector<Level>& levels() const noexcept { return levelList; }
+    int nonMasterCount() const noexcept { return nonMasters; }
+    /** True while the levels cover the non-masters from the first one on without a gap (false between
+        a change of the channel list and the next rebuild). */
+    bool levelsAreContiguous() const noexcept;
+    /** True when both per-entry lists are as long as the order, as the fork path needs. */
+    bool hasJobRoom() const noexcept
+    {
+        return permutation.size() >= order.size() && slots.size() >= order.size();
+    }
+    /** The fork path's working lists; their length never changes on the audio thread. */
+    std::vector<int>& jobSlots() noexcept { return slots; }
+    std::vector<int>& jobPermutation() noexcept { return permutation; }
+    const std::vector<int>& jobPermutation() const noexcept { return permutation; }
+
+    // Patching and replacing. Thread: message, under the engine lock unless said otherwise.
+    /** A master goes to the end; any other channel goes after the last non-master in a level of its own,
+        so it runs after every other non-master until the next rebuild. Clears the signature. */
+    void add(Channel& channel);
+    /** Takes the channel out, closing up the levels and dropping those left empty. Clears the
+        signature. */
+    void remove(Channel& channel);
+
+    /** A rebuilt order with zero-filled per-entry lists, every list with room for 1024 entries, so that
+        swapping it in allocates nothing. Thread: message (outside the lock: it allocates). */
+    struct Replacement
+    {
+        std::vector<Channel*> order;
+        std::vector<Level> levels;
+        std::vector<int> slots, permutation;
+        int nonMasters = 0;
+    };
+    static Replacement prepare(const std::vector<Channel*>& order, const std::vector<Level>& levels,
+                               int nonMasters);
+    /** True when the order and levels are those already in use. */
+    bool matches(const std::vector<Channel*>& newOrder, const std::vector<Level>& newLevels) const
+    {
+        return newOrder == order && newLevels == levelList;
+    }
+    /** Exchanges the lists with the replacement's, which then holds the old ones (to be freed after the
+        lock). */
+    void swapIn(Replacement& replacement) noexcept;
+
+    // What the last rebuild found. Thread: message.
+    /** The signature of the graph the current order was built from; empty after add and remove. */
+    const std::vector<juce::int64>& signature() const noexcept { return graphSignature; }
+    void setSignature(std::vector<juce::int64> signature) { graphSignature = std::move(signature); }
+    /** The channels caught in audio loops; empty when none. */
+    const juce::String& loopReport() const noexcept { return loops; }
+    void setLoopReport(const juce::String& report) { loops = report; }
+
+private:
+    void sizeJobLists();
+
+    std::vector<Channel*> order;
+    std::vector<Level> levelList;
+    std::vector<int> slots, permutation;
+    int nonMasters = 0;
+    std::vector<juce::int64> graphSignature;
+    juce::String loops;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EngineOrder)
+};

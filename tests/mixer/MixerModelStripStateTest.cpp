@@ -1,0 +1,173 @@
+// The plain channel state that strips give their model on every control change, the strips showing what
+// the model changes, and the channel clipboard pasted through the model.
+#include <gtest/gtest.h>
+
+#include "mixer/MixerModel.h"
+#include "strip/ChannelStrip.h"
+#include "strip/StripButtons.h"
+#include "strip/StripControls.h"
+#include "support/MixerEvents.h"
+
+#include <functional>
+#include <string>
+
+namespace
+{
+constexpr int audio = (int) ChannelType::audio;
+} // namespace
+
+TEST(MixerModelStripState, EveryPlainControlChangeOnAStripReachesTheModelAndItsListeners)
+{
+    // Guards against a strip edit that the model only learns of when it asks the strip.
+    struct Case
+    {
+        std::string what;
+        std::function<void(ChannelStrip&)> edit;
+        std::function<bool(const MixerModel::ChannelState&)> holds;
+    };
+    const std::vector<Case> cases = {
+        {"fader drag", [](ChannelStrip& s) { s.faderSlider().setValue(-18.5, juce::sendNotificationSync); },
+         [](const auto& st) { return st.faderDb == -18.5; }},
+        {"pan", [](ChannelStrip& s) { s.panKnob().setPan(-40.0); },
+         [](const auto& st) { return st.pan == -40.0; }},
+        {"mute click",
+         [](ChannelStrip& s)
+         { s.toggle(ChannelStrip::Toggle::mute).setToggleState(true, juce::sendNotificationSync); },
+         [](const auto& st) { return st.mute; }},
+        {"solo set without notification (a sweep)",
+         [](ChannelStrip& s)
+         { s.toggle(ChannelStrip::Toggle::solo).setToggleState(true, juce::dontSendNotification); },
+         [](const auto& st) { return st.solo; }},
+        {"safe and arm from their buttons",
+         [](ChannelStrip& s)
+         {
+             s.toggle(ChannelStrip::Toggle::safe).setToggleState(true, juce::sendNotificationSync);
+             s.toggle(ChannelStrip::Toggle::arm).setToggleState(true, juce::dontSendNotification);
+         },
+         [](const auto& st) { return st.safe && st.arm; }},
+        {"colour", [](ChannelStrip& s) { s.setColour(juce::Colour(0xff123456u)); },
+         [](const auto& st) { return st.colour == 0xff123456u; }},
+        {"icon", [](ChannelStrip& s) { s.setIcon(7); }, [](const auto& st) { return st.icon == 7; }},
+        {"rename", [](ChannelStrip& s) { s.setName("Snare"); },
+         [](const auto& st) { return st.name == "Snare"; }},
+        {"settings shown",
+         [](ChannelStrip& s)
+         {
+             auto settings = s.captureSettings();
+             settings.fader = -30.0;
+             s.applySettings(settings);
+         },
+         [](const auto& st) { return st.faderDb == -30.0; }},
+    };
+    for (const auto& c : cases)
+    {
+        MixerModel mixer;
+        ChannelStrip strip(mixer, ChannelType::audio, 1);
+        MixerEvents events(mixer);
+        c.edit(strip);
+        const auto state = mixer.stripState(strip);
+        ASSERT_TRUE(state.has_value()) << c.what;
+        EXPECT_TRUE(c.holds(*state)) << c.what << ": the model holds what the control shows";
+        EXPECT_GE(events.channelChanges, 1) << c.what << ": the listeners hear the strip's edit";
+        EXPECT_EQ(events.lastChannel, std::make_pair(audio, 1)) << c.what;
+        const auto read = mixer.channelState(audio, 1);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_TRUE(c.holds(*read)) << c.what;
+    }
+}
+
+TEST(MixerModelStripState, AnEditThatChangesNothingIsNotTold)
+{
+    MixerModel mixer;
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
+    strip.faderSlider().setValue(-6.0, juce::sendNotificationSync);
+    MixerEvents events(mixer);
+    strip.faderSlider().setValue(-6.0, juce::sendNotificationSync);
+    strip.setName(strip.getName());
+    EXPECT_EQ(events.channelChanges, 0);
+}
+
+TEST(MixerModelStripState, AStripShowsWhatTheModelSetsAndGivesBackWhatItCannotTake)
+{
+    MixerModel mixer;
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
+    ChannelStrip other(mixer, ChannelType::audio, 2);
+    EXPECT_TRUE(mixer.setChannelFader(audio, 1, -9.0));
+    EXPECT_TRUE(mixer.setChannelPan(audio, 1, 25.0));
+    EXPECT_TRUE(mixer.setChannelSolo(audio, 1, true));
+    EXPECT_DOUBLE_EQ(strip.faderSlider().getValue(), -9.0);
+    EXPECT_DOUBLE_EQ(strip.panKnob().getPan(), 25.0);
+    EXPECT_TRUE(strip.toggle(ChannelStrip::Toggle::solo).getToggleState());
+    EXPECT_DOUBLE_EQ(other.faderSlider().getValue(), 0.0) << "only the channel named listens";
+    EXPECT_FALSE(other.toggle(ChannelStrip::Toggle::solo).getToggleState());
+
+    // A VCA folder head's fader follows its members: the model keeps the level the head shows.
+    strip.vcaHead = true;
+    strip.vcaFolder = true;
+    EXPECT_TRUE(mixer.setChannelFader(audio, 1, 3.0));
+    EXPECT_DOUBLE_EQ(strip.faderSlider().getValue(), -9.0);
+    EXPECT_DOUBLE_EQ(mixer.channelState(audio, 1)->faderDb, -9.0) << "the model must not hold a level no "
+                                                                     "control shows";
+}
+
+TEST(MixerModelStripState, PasteKeepsTheTargetsNameGroupAndLinksAndTakesTheRest)
+{
+    MixerModel mixer;
+    ChannelStrip source(mixer, ChannelType::audio, 1);
+    ChannelStrip target(mixer, ChannelType::audio, 2);
+    source.setName("Vox");
+    source.faderSlider().setValue(-11.0, juce::sendNotificationSync);
+    source.panKnob().setPan(30.0);
+    target.setName("Gtr");
+    target.trackGroup = 3;
+    target.vcaOf = 2;
+    source.copyToClipboard(63);
+
+    EXPECT_TRUE(mixer.pasteChannelClipboard(audio, 2));
+    EXPECT_EQ(target.getName(), "Gtr");
+    EXPECT_EQ(target.trackGroup, 3);
+    EXPECT_EQ(target.vcaOf, 2) << "the target stays in its VCA";
+    EXPECT_DOUBLE_EQ(target.captureSettings().fader, -11.0);
+    EXPECT_DOUBLE_EQ(target.captureSettings().panValue, 30.0);
+    EXPECT_DOUBLE_EQ(mixer.channelState(audio, 2)->faderDb, -11.0);
+    EXPECT_FALSE(mixer.pasteChannelClipboard(audio, 9)) << "no such channel";
+}
+
+TEST(MixerModelStripState, APasteLandsOnTheStripShowingTheChannelNotOnOneFadingOut)
+{
+    // Guards against a record for a channel key reaching the old strip that a scene is fading out.
+    MixerModel mixer;
+    ChannelStrip source(mixer, ChannelType::audio, 3);
+    source.faderSlider().setValue(-14.0, juce::sendNotificationSync);
+    source.copyToClipboard(63);
+    ChannelStrip going(mixer, ChannelType::audio, 1);
+    mixer.leavingStrips().push_back(&going);
+    ChannelStrip fresh(mixer, ChannelType::audio, 1);
+
+    EXPECT_TRUE(mixer.pasteChannelClipboard(audio, 1));
+    EXPECT_DOUBLE_EQ(fresh.captureSettings().fader, -14.0);
+    EXPECT_DOUBLE_EQ(going.captureSettings().fader, 0.0);
+    EXPECT_TRUE(mixer.setChannelMute(audio, 1, true));
+    EXPECT_TRUE(fresh.toggle(ChannelStrip::Toggle::mute).getToggleState());
+    EXPECT_FALSE(going.toggle(ChannelStrip::Toggle::mute).getToggleState());
+}
+
+TEST(MixerModelStripState, PastingToTheSelectionReachesEverySelectedChannel)
+{
+    MixerModel mixer;
+    ChannelStrip source(mixer, ChannelType::audio, 1);
+    ChannelStrip a(mixer, ChannelType::audio, 2), b(mixer, ChannelType::audio, 3),
+        c(mixer, ChannelType::audio, 4);
+    source.toggle(ChannelStrip::Toggle::mute).setToggleState(true, juce::sendNotificationSync);
+    source.faderSlider().setValue(-4.0, juce::sendNotificationSync);
+    source.copyToClipboard(63);
+    a.setSelected(true);
+    c.setSelected(true);
+    ChannelStrip::pasteToSelection(mixer);
+    for (auto* strip : {&a, &c})
+    {
+        EXPECT_DOUBLE_EQ(strip->captureSettings().fader, -4.0) << strip->getNumber();
+        EXPECT_TRUE(mixer.channelState(audio, strip->getNumber())->mute) << strip->getNumber();
+    }
+    EXPECT_DOUBLE_EQ(b.captureSettings().fader, 0.0) << "an unselected strip stays";
+}
