@@ -148,3 +148,40 @@ std::shared_ptr<const RetroRecorder::Take> RetroRecorder::takeNewest(juce::int64
     }
     return take;
 }
+
+int RetroRecorder::read(juce::int64& position, juce::AudioBuffer<float>& buffer, bool& gap) const
+{
+    const Ring* r = ring.load(std::memory_order_acquire);
+    if (r == nullptr || buffer.getNumChannels() < 2 || r->capacity < 1)
+        return 0;
+    const juce::int64 written = r->writeCount.load(std::memory_order_acquire);
+    const juce::int64 capacity = r->capacity;
+    if (position > written)
+    {
+        position = written;
+        gap = true;
+        return 0;
+    }
+    const juce::int64 oldest = written - capacity + (juce::int64)(r->sampleRate * 0.5);
+    if (position < oldest)
+    {
+        position = oldest;
+        gap = true;
+    }
+    const juce::int64 before = position;
+    const int k = (int) juce::jmin(written - position, (juce::int64) buffer.getNumSamples());
+    for (int done = 0; done < k;)
+    {
+        const int at = (int) ((position + done) % capacity);
+        const int run = juce::jmin(k - done, (int) capacity - at);
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom(ch, done, r->audio, ch, at, run);
+        done += run;
+    }
+    // The block may have lapped the frames while they were copied.
+    if (capacity - (juce::int64)(r->sampleRate * 0.25) <
+        r->writeCount.load(std::memory_order_acquire) - before)
+        gap = true;
+    position += k;
+    return k;
+}

@@ -79,6 +79,12 @@ public:
         take; null when there is no ring or nothing recorded. Thread: message. */
     std::shared_ptr<const Take> takeNewest(juce::int64 maxSamples) const;
 
+    /** Copies the frames after `position` (moved on by the count copied) into the buffer, at most its
+        size; 0 without a ring or with fewer than two channels. `gap` is set when frames were lost: the
+        position was ahead of the ring, fell behind its oldest frames (it then starts half a second
+        inside them) or the block may have overwritten frames during the copy. Thread: message. */
+    int read(juce::int64& position, juce::AudioBuffer<float>& buffer, bool& gap) const;
+
     /** The current ring, or null. Thread: any. */
     const Ring* currentRing() const noexcept { return ring.load(std::memory_order_acquire); }
 

@@ -2,6 +2,9 @@
 #include "mainwindow/MainComponent.h"
 
 #include "app/AppPaths.h"
+#include "engine/IoRouting.h"
+#include "strip/ChannelStrip.h"
+#include "strip/StripButtons.h"
 #include "player/ui/RecorderContent.h"
 
 juce::File MainComponent::retroFolder()
@@ -40,6 +43,40 @@ void MainComponent::showRecorder(bool bringToFront)
         return folder;
     };
     host.sourceOptions = [] { return std::vector<RecorderUi::SourceOption>{{"Master", 0}}; };
+    host.armRecorder = &engine.armRecorder();
+    host.armedChannels = [this]
+    {
+        std::vector<RecorderUi::SourceOption> armed;
+        for (const auto& strip : getStrips())
+            if (strip != nullptr && strip->toggle(ChannelStrip::Toggle::arm).getToggleState())
+                armed.push_back(
+                    {strip->getName(), IoRouting::recordingChannelId(strip->getType(), strip->getNumber())});
+        return armed;
+    };
+    host.oneFilePerChannel = [this]
+    {
+        auto* s = settingsFile();
+        return s == nullptr || s->getBoolValue("recMultitrack", true);
+    };
+    host.maxRecordSeconds = [this]
+    {
+        auto* s = settingsFile();
+        return s != nullptr ? 60.0 * juce::jmax(0, s->getIntValue("recorderMaxMinutes", 0)) : 0.0;
+    };
+    auto retroSetting = [this]
+    {
+        auto* s = settingsFile();
+        return s == nullptr || s->getBoolValue("retroRecord", true);
+    };
+    host.beforeRecording = [this] { engine.retroRecorder().setEnabled(true); };
+    host.afterRecording = [this, retroSetting] { engine.retroRecorder().setEnabled(retroSetting()); };
+    host.retroIsOn = [this] { return engine.retroRecorder().enabled.load(); };
+    host.setRetroRecord = [this](bool on)
+    {
+        engine.retroRecorder().setEnabled(on);
+        if (auto* s = settingsFile())
+            s->setValue("retroRecord", on);
+    };
     host.storeVolume = [this](double db)
     {
         if (auto* s = settingsFile())

@@ -69,6 +69,7 @@ Content::Content(Host hostRecord) : host(std::move(hostRecord))
 Content::~Content()
 {
     stopTimer();
+    stopRecording();
     importCancelled = true;
     closing = true;
     closingFlag->store(true);
@@ -185,8 +186,23 @@ bool Content::handleCommand(const juce::KeyPress&)
 
 void Content::addRecording(const juce::File& file)
 {
+    if (file.existsAsFile())
+    {
+        const auto key = libraryKey(file.getFullPathName());
+        library.removed.removeString(key);
+        if (library.songs.find(key) == library.songs.end())
+        {
+            PlayerLib::SongInfo song;
+            song.title = file.getFileNameWithoutExtension();
+            song.added = juce::Time::currentTimeMillis();
+            library.songs[key] = song;
+        }
+        if (!library.order.contains(key))
+            library.order.insert(0, key);
+        saveLibrary();
+        rebuildSidebar();
+    }
     refreshSongs({});
-    juce::ignoreUnused(file);
 }
 
 void Content::announce(const juce::String& text)
@@ -224,8 +240,10 @@ void Content::timerCallback()
         rebuildSidebar();
         refreshSongs({});
     }
+    pumpRecording();
     followTransport();
     showTransportState();
+    updateRetroKey();
     if (auto* player = host.player)
         meter.setLevels(player->peakLeft.load(), player->peakRight.load());
 }

@@ -16,6 +16,7 @@
 #include "player/WaveMaker.h"
 #include "player/ui/ProKey.h"
 #include "player/ui/RecorderHost.h"
+#include "player/ui/RecordingDisk.h"
 #include "player/ui/TransportLcd.h"
 #include "player/ui/ZoomWave.h"
 
@@ -239,6 +240,51 @@ public:
     void fileDragExit(const juce::StringArray& files) override;
     void filesDropped(const juce::StringArray& files, int x, int y) override;
 
+    // Recording
+    /** The growing waveform of a running take. */
+    struct LiveWave
+    {
+        PlayerLib::Waveform wave;
+        juce::int64 framesCovered = 0;
+        float runMin = 1.0f, runMax = -1.0f;
+        int framesInPair = 0;
+        juce::uint32 lastHandOverMs = 0;
+    };
+
+    void startRecording();
+    /** One step of a running take: drains the rings into the take files, checks the disk and the
+        maximum time. */
+    void pumpRecording();
+    void stopRecording();
+    void pumpArmedTakes();
+    void pumpMasterTake();
+    juce::String remainingText(juce::int64 freeBytes) const;
+    /** What the running take records: the armed channel's name, their count, or the source box. */
+    juce::String recordingSourceText() const;
+    /** Bytes per second of one stereo file of the take format at the take's rate. */
+    double takeBytesPerSecond() const;
+    void resetLiveWave();
+    void addLivePeaks(const juce::AudioBuffer<float>& block, int numFrames);
+    void refreshLiveWave();
+    /** A take file: a WAV writer on the file, 24-bit for takes that are converted or with rec24,
+        else 32-bit float; null when the file or the writer cannot be made. */
+    std::unique_ptr<juce::AudioFormatWriter> makeTakeWriter(const juce::File& file) const;
+    /** The files of the take that just ended. */
+    std::vector<juce::File> finishedTakeFiles() const;
+    /** The format of new takes, as the menu and the display name it. */
+    juce::String takeFormatText() const;
+    void showRetroMenu();
+    /** A choice of the REC key's menu; `wasOn` is Retrospective Record when the menu opened. */
+    void retroMenuResult(int result, bool wasOn);
+    void updateRetroKey();
+    /** Converts the finished WAV files of a take on a thread of its own when the format asks for it. */
+    void startConversion(const std::vector<juce::File>& files);
+    void convertTakes(const std::vector<juce::File>& files, int format, int kbps);
+    /** The conversion's report: the WAV files given, the files made and whether every file was
+        converted. */
+    void conversionDone(const std::vector<juce::File>& originals, const std::vector<juce::File>& converted,
+                        bool allConverted);
+
     void timerCallback() override;
 
     /** Set by the window that holds the content: its always-on-top follows ON TOP. */
@@ -292,6 +338,30 @@ public:
     bool dropNew = false;
     bool fileDragOver = false;
     bool recording = false;
+    double recRate = 0.0;
+    std::vector<SourceOption> armedTake;
+    bool oneFileEach = false;
+    std::vector<std::unique_ptr<juce::AudioFormatWriter>> takeWriters;
+    std::vector<juce::File> takeFiles, lastTakeFiles;
+    std::unique_ptr<juce::AudioFormatWriter> masterWriter;
+    juce::File takeFile;
+    std::vector<juce::int64> ringReadPos;
+    juce::int64 retroReadPos = 0;
+    juce::AudioBuffer<float> readBuffer{2, 16384}, mixBuffer{2, 16384};
+    double takeSeconds = 0.0;
+    bool takeGap = false, diskLow = false, maxTimeReached = false;
+    /** A write of the take failed (the disk is full): the take stopped and says so. */
+    bool writeFailed = false;
+    /** The take ended for another reason (device rate, lost recorder, slot count) that it names. */
+    juce::String takeEndReason;
+    juce::uint32 lastDiskCheckMs = 0;
+    /** The free space that must stay on the recording disk (lowered only by tests of a tiny disk). */
+    juce::int64 diskReserve = RecordingDisk::minFreeBytes;
+    LiveWave liveWave;
+    /** Why the last library write failed; empty when it succeeded. */
+    juce::String librarySaveError;
+    /** Take conversions whose report has not come back yet. */
+    int conversionsRunning = 0;
     bool wasPlaying = false;
     /** The loaded song was paused by Play: starting it again is a resume and counts no play. */
     bool paused = false;

@@ -112,6 +112,14 @@ void Content::makeControls()
     playKey.onClick = [this] { playPause(); };
     playKey.onMenu = [this] { showPlayMenu(&playKey); };
     stopKey.onClick = [this] { stopPressed(); };
+    recKey.onClick = [this]
+    {
+        if (recording)
+            stopRecording();
+        else
+            startRecording();
+    };
+    recKey.onMenu = [this] { showRetroMenu(); };
     prevKey.onClick = [this] { playRelative(-1); };
     nextKey.onClick = [this] { playRelative(1); };
     backKey.onClick = [this]

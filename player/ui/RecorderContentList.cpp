@@ -49,7 +49,11 @@ void Content::syncKaraoke()
 
 void Content::saveLibrary()
 {
-    library.save(playerFolder());
+    const auto saved = library.save(playerFolder());
+    librarySaveError = saved.failed() ? Lang::tr("The library could not be saved: ") + saved.getErrorMessage()
+                                      : juce::String();
+    if (saved.failed())
+        setStatusText(librarySaveError);
     syncKaraoke();
 }
 
