@@ -44,6 +44,7 @@ void MainComponent::showRecorder(bool bringToFront)
     };
     host.sourceOptions = [] { return std::vector<RecorderUi::SourceOption>{{"Master", 0}}; };
     host.armRecorder = &engine.armRecorder();
+    host.mayOpenFileDialog = [] { return MainComponent::mayOpenFileDialog(); };
     host.armedChannels = [this]
     {
         std::vector<RecorderUi::SourceOption> armed;

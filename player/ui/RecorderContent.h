@@ -285,6 +285,65 @@ public:
     void conversionDone(const std::vector<juce::File>& originals, const std::vector<juce::File>& converted,
                         bool allConverted);
 
+    // Song menu
+    /** A right click on a row opens the song menu. */
+    void cellClicked(int row, int columnId, const juce::MouseEvent& e) override;
+    /** The song menu for the selection, `row` being the row clicked. */
+    juce::PopupMenu songMenu(int row) const;
+    void showSongMenu(int row);
+    void songMenuResult(int result, const juce::String& clicked, const juce::StringArray& files);
+    void copySongs(const juce::StringArray& files);
+    void pasteIntoPlaylist(const juce::String& name);
+    void removeFromPlaylist(const juce::StringArray& files);
+    void removeFromLibrary(const juce::StringArray& files);
+    /** Asks, then moves the files to the desktop trash and cleans the library. */
+    void trashMany(const juce::Array<juce::File>& files);
+    void trashFiles(const juce::Array<juce::File>& files);
+    void askInfo(const juce::File& file);
+    void askRename(const juce::File& file);
+    void renameSong(const juce::File& file, const juce::String& typed);
+    /** A song that leaves the list stops being shown, and stops playing when asked. */
+    void forgetShownSong(const juce::String& file, bool unloadWhenCurrent);
+
+    // Importing songs
+    /** One file to import and the playlist it joins (empty for none). */
+    struct ImportTask
+    {
+        juce::String path;
+        juce::String playlist;
+    };
+
+    /** The file chooser for media files (OPEN); the chosen files are imported into the playlist. */
+    void chooseFiles(const juce::String& playlist);
+    /** The folder chooser: into the named playlist, or each folder a playlist of its own. */
+    void chooseFolders(const juce::String& playlist);
+    /** A playlist name not used yet: the base, else the base with 2, 3, ... */
+    juce::String uniquePlaylistName(const juce::String& base, const juce::StringArray& taken) const;
+    /** The "Add songs" dialog: copy into the Player folder or use the files where they are. */
+    void askImport(const std::vector<ImportTask>& tasks);
+    void startImport(const std::vector<ImportTask>& tasks, bool copy);
+    /** Enters one file into the library record (neither saves nor refreshes). */
+    void addSong(const juce::String& path, const juce::String& playlist, bool useLibraryKey);
+    /** A copy of the import job is done (message thread). */
+    void importResult(const juce::String& result, const juce::String& playlist, bool ok);
+    void importFinished();
+    /** False while a remote helper controls the program (the guard runs its notice then). */
+    bool mayOpenFileDialog() const;
+
+    // Playlist files and menu
+    void showPlaylistMenu(const juce::String& name);
+    void playlistMenuResult(int result, const juce::String& name);
+    /** Builds the M3U8 text of a playlist and opens the save chooser. */
+    void exportPlaylist(const juce::String& name);
+    /** The M3U8 text of a playlist's songs that the library holds; empty when there is no such playlist. */
+    juce::String playlistText(const juce::String& name) const;
+    /** Writes an exported playlist (an extension other than m3u8 or m3u becomes m3u8) and reports. */
+    void writePlaylistFile(const juce::String& text, const juce::File& chosen);
+    void chooseListFile(bool fromMusicLibrary);
+    /** Reads a playlist file or a music library and imports the playlists found in it. */
+    void importListFile(const juce::File& file, bool fromMusicLibrary);
+    void importPlaylists(const std::vector<PlayerLib::Playlist>& playlists);
+
     void timerCallback() override;
 
     /** Set by the window that holds the content: its always-on-top follows ON TOP. */
@@ -318,6 +377,8 @@ public:
     TransportLcd lcd;
     StereoMeter meter;
     juce::ThreadPool importPool{1}, tagReadPool{1};
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    int importTotal = 0, importDone = 0, importFailed = 0;
     std::unique_ptr<juce::TableListBox> songsTable;
     juce::String currentSong, playerFile, shownSong;
     double pendingSeek = -1.0;

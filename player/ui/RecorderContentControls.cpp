@@ -202,6 +202,7 @@ void Content::makeControls()
     openButton.setTooltip(
         Lang::tr("Adds songs to Media (WAV, AIFF, FLAC, MP3, M4A, and video: MP4, MOV, M4V): they are "
                  "copied into the Player folder. You can also drop files on this window."));
+    openButton.onClick = [this] { chooseFiles({}); };
     addAndMakeVisible(openButton);
 
     songsTable = std::make_unique<juce::TableListBox>("songs", this);

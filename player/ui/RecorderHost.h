@@ -47,5 +47,7 @@ struct Host
     std::function<void(juce::Component*)> pinVideo;
     std::function<double()> outputLatency;
     std::function<void(double)> storeVolume;
+    /** False while a remote helper controls the program: no file chooser opens then. */
+    std::function<bool()> mayOpenFileDialog;
 };
 } // namespace RecorderUi
