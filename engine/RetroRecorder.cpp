@@ -1,5 +1,9 @@
 #include "engine/RetroRecorder.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include "platform/FileReplace.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -184,4 +188,45 @@ int RetroRecorder::read(juce::int64& position, juce::AudioBuffer<float>& buffer,
         gap = true;
     position += k;
     return k;
+}
+
+juce::String RetroRecorder::saveToFile(const Take& take, const juce::File& file, bool asFloat)
+{
+    if (take.audio.getNumSamples() < 1 || !(take.sampleRate > 0.0))
+        return "Nothing has been recorded yet.";
+    auto target = file;
+    const auto extension = target.getFileExtension().toLowerCase();
+    if (extension != ".wav" && extension != ".aif" && extension != ".aiff")
+        target = target.withFileExtension("wav");
+    const bool aiff = target.hasFileExtension("aif;aiff");
+    const int bits = asFloat && !aiff ? 32 : 24;
+    target.getParentDirectory().createDirectory();
+    // The old file is replaced only by a complete one.
+    const auto temporary = target.getParentDirectory().getNonexistentChildFile(
+        "." + target.getFileNameWithoutExtension() + ".part", target.getFileExtension(), false);
+    auto stream = std::make_unique<juce::FileOutputStream>(temporary, 16384);
+    if (!stream->openedOk())
+        return "Cannot write \"" + target.getFullPathName() + "\".";
+    std::unique_ptr<juce::AudioFormat> format;
+    if (aiff)
+        format = std::make_unique<juce::AiffAudioFormat>();
+    else
+        format = std::make_unique<juce::WavAudioFormat>();
+    std::unique_ptr<juce::AudioFormatWriter> writer(format->createWriterFor(
+        stream.get(), take.sampleRate, (unsigned) juce::jmax(1, take.audio.getNumChannels()), bits, {}, 0));
+    if (writer == nullptr)
+    {
+        stream.reset();
+        temporary.deleteFile();
+        return "The file format could not be created.";
+    }
+    stream.release();
+    const bool written = writer->writeFromAudioSampleBuffer(take.audio, 0, take.audio.getNumSamples());
+    writer.reset();
+    if (!written || !FileReplace::moveOver(temporary, target).wasOk())
+    {
+        temporary.deleteFile();
+        return "Writing the file failed (disk full?).";
+    }
+    return {};
 }

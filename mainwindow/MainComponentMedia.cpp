@@ -2,6 +2,8 @@
 #include "mainwindow/MainComponent.h"
 
 #include "app/AppPaths.h"
+#include "app/Lang.h"
+#include "engine/RetroRecorder.h"
 #include "engine/IoRouting.h"
 #include "strip/ChannelStrip.h"
 #include "strip/StripButtons.h"
@@ -72,6 +74,31 @@ void MainComponent::showRecorder(bool bringToFront)
     host.beforeRecording = [this] { engine.retroRecorder().setEnabled(true); };
     host.afterRecording = [this, retroSetting] { engine.retroRecorder().setEnabled(retroSetting()); };
     host.retroIsOn = [this] { return engine.retroRecorder().enabled.load(); };
+    host.saveRetro = [this]
+    {
+        auto& retro = engine.retroRecorder();
+        auto take = retro.takeNewest((juce::int64)(300.0 * retro.sampleRate.load()));
+        const auto file = retroFolder().getChildFile(
+            "Retro " + juce::Time::getCurrentTime().formatted("%Y-%m-%d %H.%M.%S") + ".wav");
+        juce::Component::SafePointer<MainComponent> weak(this);
+        // Written off the message thread; the media window hears how it went.
+        juce::Thread::launch(
+            [take, file, weak]
+            {
+                const auto problem = take != nullptr ? RetroRecorder::saveToFile(*take, file, true)
+                                                     : juce::String("Nothing has been recorded yet.");
+                juce::MessageManager::callAsync(
+                    [weak, problem, file]
+                    {
+                        if (auto* main = weak.getComponent())
+                            if (auto* content = main->recorderContent())
+                                content->setStatusText(problem.isEmpty()
+                                                           ? Lang::tr("The last 5 minutes are saved: ") +
+                                                                 file.getFileName()
+                                                           : Lang::tr(problem));
+                    });
+            });
+    };
     host.setRetroRecord = [this](bool on)
     {
         engine.retroRecorder().setEnabled(on);

@@ -5,6 +5,7 @@
 #include "app/Lang.h"
 #include "app/Theme.h"
 #include "engine/RetroPlayer.h"
+#include "setup/KeyCommands.h"
 
 namespace RecorderUi
 {
@@ -178,9 +179,39 @@ void Content::saveView()
     saved.shuffle = shuffleKey.getToggleState();
 }
 
-bool Content::handleCommand(const juce::KeyPress&)
+bool Content::handleCommand(const juce::KeyPress& key)
 {
-    // The media window's own key commands come with its playlist menu and transport.
+    const auto& hook = KeyCommands::commandForKeyHook();
+    if (!hook)
+        return false;
+    const auto id = hook(key);
+    if (id == "edit.undo")
+    {
+        if (!undo())
+            announce(Lang::tr("Nothing to undo in the Player"));
+        return true;
+    }
+    if (id == "edit.redo" || id == "edit.redo2")
+    {
+        if (!redo())
+            announce(Lang::tr("Nothing to redo in the Player"));
+        return true;
+    }
+    if (id == "edit.selectAll")
+    {
+        selectAll();
+        return true;
+    }
+    if (id == "media.play")
+    {
+        juce::MessageManager::callAsync(
+            [weak = juce::Component::SafePointer<Content>(this)]
+            {
+                if (weak != nullptr)
+                    weak->playKey.triggerClick();
+            });
+        return true;
+    }
     return false;
 }
 

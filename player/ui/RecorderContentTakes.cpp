@@ -105,7 +105,8 @@ void Content::retroMenuResult(int result, bool wasOn)
             library.recKbps = bitRates[(result - 12) % 4];
         }
         saveLibrary();
-        setStatusText(Lang::tr("Takes are saved as ") + takeFormatText());
+        const auto text = Lang::tr("Takes are saved as ") + takeFormatText();
+        setStatusText(librarySaveError.isEmpty() ? text : text + ". " + librarySaveError);
     }
     else if (result >= learnFirstId)
         FaderMidi::handleLearnMenuResult("app/mediaRec", result, learnFirstId, {});

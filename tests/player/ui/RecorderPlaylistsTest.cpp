@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include "app/TessaroLookAndFeel.h"
 #include "engine/RetroPlayer.h"
 #include "player/PlaylistFiles.h"
@@ -12,6 +14,38 @@
 
 namespace
 {
+/** A short real WAV song whose every sample is `value`, so that tag reading succeeds and two songs of
+    one length differ only in their bytes. */
+bool makeSong(const juce::File& file, float value, int frames = 480)
+{
+    juce::AudioBuffer<float> audio(1, frames);
+    for (int k = 0; k < frames; ++k)
+        audio.setSample(0, k, value);
+    juce::WavAudioFormat wav;
+    auto out = std::make_unique<juce::FileOutputStream>(file);
+    if (!out->openedOk())
+        return false;
+    out->setPosition(0);
+    out->truncate();
+    std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(out.get(), 48000.0, 1, 16, {}, 0));
+    if (writer == nullptr)
+        return false;
+    out.release();
+    return writer->writeFromAudioSampleBuffer(audio, 0, frames);
+}
+
+/** The first sample of a song made by `makeSong`. */
+float firstSample(const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        wav.createReaderFor(file.createInputStream().release(), true));
+    juce::AudioBuffer<float> one(1, 1);
+    if (reader == nullptr || !reader->read(&one, 0, 1, 0, true, false))
+        return -1.0f;
+    return one.getSample(0, 0);
+}
+
 /** A media window on a Player folder holding a few songs, with a playlist of them. */
 struct LibraryRig
 {
@@ -23,9 +57,10 @@ struct LibraryRig
         RecorderUi::songClipboard().clear();
         folder.createDirectory();
         outside.createDirectory();
-        for (const char* name : {"Intro.wav", "Verse.wav", "Chorus.wav"})
-            folder.getChildFile(name).replaceWithText(name);
-        outside.getChildFile("Elsewhere.mp3").replaceWithText("elsewhere");
+        makeSong(folder.getChildFile("Intro.wav"), 0.125f);
+        makeSong(folder.getChildFile("Verse.wav"), 0.25f);
+        makeSong(folder.getChildFile("Chorus.wav"), 0.375f);
+        makeSong(outside.getChildFile("Elsewhere.wav"), 0.5f);
     }
     ~LibraryRig()
     {
@@ -80,7 +115,7 @@ PlayerLib::Playlist* makeRoadTrip(RecorderUi::Content& c, const juce::File& outs
     c.library.songs["Intro.wav"].seconds = 12.9;
     c.library.songs["Verse.wav"].title = "Verse";
     c.library.songs["Verse.wav"].artist = "The Band";
-    const auto far = outside.getChildFile("Elsewhere.mp3").getFullPathName();
+    const auto far = outside.getChildFile("Elsewhere.wav").getFullPathName();
     c.library.songs[far].title = "Elsewhere";
     c.library.playlists.push_back({"Road Trip", {"Verse.wav", far, "Intro.wav", "Gone.wav"}});
     return c.findPlaylist("Road Trip");
@@ -113,7 +148,7 @@ TEST(RecorderPlaylists, AnExportedPlaylistReadBackKeepsItsSongsInOrder)
     const auto* back = c.findPlaylist("list");
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->items, juce::StringArray(juce::String("Verse.wav"),
-                                             rig.outside.getChildFile("Elsewhere.mp3").getFullPathName(),
+                                             rig.outside.getChildFile("Elsewhere.wav").getFullPathName(),
                                              juce::String("Intro.wav")));
 
     // A second import of the same file makes a playlist of its own beside the first.
@@ -213,22 +248,22 @@ TEST(RecorderImport, CopiesComeIntoThePlayerFolderAndAnEqualNameWithOtherBytesIs
     auto& c = rig.open();
     // Same name and size as a song in the Player folder, other bytes: a song of its own.
     const auto lookalike = rig.outside.getChildFile("Verse.wav");
-    lookalike.replaceWithText("Verze.wav");
+    ASSERT_TRUE(makeSong(lookalike, -0.25f));
     ASSERT_EQ(lookalike.getSize(), rig.folder.getChildFile("Verse.wav").getSize());
     // Same bytes as the Player folder's Intro: counts as copied before.
     const auto same = rig.outside.getChildFile("Intro.wav");
-    same.replaceWithText("Intro.wav");
+    ASSERT_TRUE(makeSong(same, 0.125f));
     const auto fresh = rig.outside.getChildFile("Fresh.wav");
-    fresh.replaceWithText("fresh");
+    ASSERT_TRUE(makeSong(fresh, 0.75f));
 
     c.importFiles({lookalike.getFullPathName(), same.getFullPathName(), fresh.getFullPathName()}, {}, false);
     ASSERT_TRUE(rig.confirmImport(true));
     ASSERT_TRUE(rig.importEnded());
     EXPECT_EQ(c.statusLabel.getText(), "3 song(s) added to Media.");
-    EXPECT_EQ(rig.folder.getChildFile("Verse(2).wav").loadFileAsString(), "Verze.wav");
-    EXPECT_EQ(rig.folder.getChildFile("Verse.wav").loadFileAsString(), "Verse.wav");
+    EXPECT_NEAR(firstSample(rig.folder.getChildFile("Verse(2).wav")), -0.25f, 1.0e-4f);
+    EXPECT_NEAR(firstSample(rig.folder.getChildFile("Verse.wav")), 0.25f, 1.0e-4f);
     EXPECT_FALSE(rig.folder.getChildFile("Intro(2).wav").exists());
-    EXPECT_EQ(rig.folder.getChildFile("Fresh.wav").loadFileAsString(), "fresh");
+    EXPECT_NEAR(firstSample(rig.folder.getChildFile("Fresh.wav")), 0.75f, 1.0e-4f);
     for (const char* key : {"Verse(2).wav", "Intro.wav", "Fresh.wav"})
         EXPECT_EQ(c.library.songs.count(key), 1u) << key;
     EXPECT_EQ(rig.folder.findChildFiles(juce::File::findFiles, false, ".*.part").size(), 0);
@@ -240,9 +275,9 @@ TEST(RecorderImport, AFileThatCannotBeCopiedIsReportedAndLeavesNothingBehind)
     LibraryRig rig;
     auto& c = rig.open();
     const auto gone = rig.outside.getChildFile("Gone.wav");
-    gone.replaceWithText("soon gone");
+    ASSERT_TRUE(makeSong(gone, 0.1f));
     const auto kept = rig.outside.getChildFile("Kept.wav");
-    kept.replaceWithText("kept");
+    ASSERT_TRUE(makeSong(kept, 0.2f));
     c.importFiles({gone.getFullPathName(), kept.getFullPathName()}, {}, false);
     ASSERT_TRUE(Alerts::waitForCount(1));
     gone.deleteFile(); // vanishes after the dialog opened

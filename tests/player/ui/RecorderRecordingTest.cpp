@@ -4,11 +4,13 @@
 
 #include "engine/ArmRecorder.h"
 #include "engine/RetroRecorder.h"
+#include "platform/MFEncoder.h"
 #include "player/ui/RecordingDisk.h"
 #include "player/ui/RecorderContent.h"
 #include "support/Artefacts.h"
 #include "support/EngineRig.h"
 #include "support/MessagePump.h"
+#include "support/ScopedEnvironment.h"
 #include "support/Signals.h"
 #include "support/TempFolder.h"
 #include "support/X11Support.h"
@@ -56,9 +58,12 @@ struct RecordingRig
         int number;
     };
 
-    RecordingRig(const juce::File& takeFolder, std::vector<Armed> armedChannels, bool oneFileEach = true)
+    /** A host without an armed-channel list (`masterHost`) records master takes. */
+    RecordingRig(const juce::File& takeFolder, std::vector<Armed> armedChannels, bool oneFileEach = true,
+                 bool masterHost = false)
         : folder(takeFolder), armed(std::move(armedChannels))
     {
+        folder.createDirectory(); // as the host's recording folder does
         RecorderUi::savedView() = {};
         int input = 1;
         for (const auto& a : armed)
@@ -73,15 +78,18 @@ struct RecordingRig
 
         RecorderUi::Host h;
         h.retroRecorder = &rig.engine.retroRecorder();
-        h.armRecorder = &rig.engine.armRecorder();
         h.recordingFolder = [f = folder] { return f; };
-        h.armedChannels = [this]
+        if (!masterHost)
         {
-            std::vector<RecorderUi::SourceOption> options;
-            for (const auto& a : armed)
-                options.push_back({a.name, IoRouting::recordingChannelId(a.type, a.number)});
-            return options;
-        };
+            h.armRecorder = &rig.engine.armRecorder();
+            h.armedChannels = [this]
+            {
+                std::vector<RecorderUi::SourceOption> options;
+                for (const auto& a : armed)
+                    options.push_back({a.name, IoRouting::recordingChannelId(a.type, a.number)});
+                return options;
+            };
+        }
         h.oneFilePerChannel = [oneFileEach] { return oneFileEach; };
         h.maxRecordSeconds = [this] { return maxSeconds; };
         content = std::make_unique<RecorderUi::Content>(h);
@@ -103,7 +111,7 @@ struct RecordingRig
         for (int done = 0; done < frames; done += blockSize)
         {
             const int offset = (int) (position % (EngineRig::maxSamples / blockSize * blockSize));
-            rig.runBlock(blockSize, inputs, offset);
+            rig.runBlock(blockSize, inputs, offset, content->recording ? &heard : nullptr);
             if (content->recording)
                 for (size_t i = 0; i < inputs.size(); ++i)
                     played[i].insert(played[i].end(), inputs[i].begin() + offset,
@@ -117,6 +125,7 @@ struct RecordingRig
     void startRecording()
     {
         played.assign(inputs.size(), {});
+        heard.clear();
         content->startRecording();
     }
 
@@ -125,6 +134,8 @@ struct RecordingRig
     EngineRig rig{blockSize};
     std::vector<Signal> inputs;
     std::vector<Signal> played;
+    /** The device outputs while the take ran. */
+    std::vector<Signal> heard;
     juce::int64 position = 0;
     double maxSeconds = 0.0;
     std::unique_ptr<RecorderUi::Content> content;
@@ -138,6 +149,27 @@ std::unique_ptr<juce::AudioFormatReader> openWav(const juce::File& file)
         return nullptr;
     std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(in.release(), true));
     return reader;
+}
+
+/** The whole take file, both sides; no frames when it cannot be read. */
+juce::AudioBuffer<float> readTake(const juce::File& file)
+{
+    auto reader = openWav(file);
+    if (reader == nullptr)
+        return {};
+    juce::AudioBuffer<float> audio(2, (int) reader->lengthInSamples);
+    reader->read(&audio, 0, audio.getNumSamples(), 0, true, true);
+    return audio;
+}
+
+/** Frames whose sides differ from the signals in any bit. */
+int mismatches(const juce::AudioBuffer<float>& audio, const Signal& left, const Signal& right)
+{
+    int count = 0;
+    for (int k = 0; k < audio.getNumSamples(); ++k)
+        count +=
+            audio.getSample(0, k) != left[(size_t) k] || audio.getSample(1, k) != right[(size_t) k] ? 1 : 0;
+    return count;
 }
 
 juce::AlertWindow* openAlert()
@@ -198,14 +230,9 @@ TEST_F(RecorderRecording, EveryArmedChannelIsRecordedSampleExactIntoAFileOfItsOw
         ASSERT_NE(reader, nullptr);
         EXPECT_EQ(reader->bitsPerSample, 32u);
         EXPECT_EQ(reader->numChannels, 2u);
-        ASSERT_EQ(reader->lengthInSamples, (juce::int64) r.played[i].size());
-        juce::AudioBuffer<float> audio(2, (int) reader->lengthInSamples);
-        reader->read(&audio, 0, audio.getNumSamples(), 0, true, true);
-        int mismatches = 0;
-        for (int k = 0; k < audio.getNumSamples(); ++k)
-            for (int side = 0; side < 2; ++side)
-                mismatches += audio.getSample(side, k) != r.played[i][(size_t) k] ? 1 : 0;
-        EXPECT_EQ(mismatches, 0);
+        const auto audio = readTake(file);
+        ASSERT_EQ(audio.getNumSamples(), (int) r.played[i].size());
+        EXPECT_EQ(mismatches(audio, r.played[i], r.played[i]), 0);
         EXPECT_NE(r.content->library.songs.find(file.getFileName()), r.content->library.songs.end())
             << "the take enters the library";
     }
@@ -223,16 +250,12 @@ TEST_F(RecorderRecording, WithoutOneFileEachTheTakeHoldsTheSumOfTheArmedChannels
     const auto files = takesIn(r.folder);
     ASSERT_EQ(files.size(), 1);
     EXPECT_FALSE(files[0].getFileNameWithoutExtension().contains(" - "));
-    auto reader = openWav(files[0]);
-    ASSERT_NE(reader, nullptr);
-    ASSERT_EQ(reader->lengthInSamples, (juce::int64) r.played[0].size());
-    juce::AudioBuffer<float> audio(2, (int) reader->lengthInSamples);
-    reader->read(&audio, 0, audio.getNumSamples(), 0, true, true);
-    float worst = 0.0f;
-    for (int k = 0; k < audio.getNumSamples(); ++k)
-        worst = juce::jmax(
-            worst, std::abs(audio.getSample(0, k) - (r.played[0][(size_t) k] + r.played[1][(size_t) k])));
-    EXPECT_EQ(worst, 0.0f);
+    const auto audio = readTake(files[0]);
+    ASSERT_EQ(audio.getNumSamples(), (int) r.played[0].size());
+    Signal sum(r.played[0].size());
+    for (size_t k = 0; k < sum.size(); ++k)
+        sum[k] = r.played[0][k] + r.played[1][k];
+    EXPECT_EQ(mismatches(audio, sum, sum), 0);
 }
 
 TEST_F(RecorderRecording, NoArmedChannelRecordsNothingAndSaysSo)
@@ -372,4 +395,89 @@ TEST_F(RecorderRecording, TheWindowWhileATakeRunsShowsTheTakeAndItsLiveWaveform)
     ASSERT_TRUE(saveArtefact(image, "player/media-window-recording").exists());
     r.content->library.recFormat = 0; // no conversion thread outlives the test
     r.content->stopRecording();
+}
+
+TEST_F(RecorderRecording, TheRecKeyMenuChoosesTheTakeFormatAndTheTakeIsConvertedAfterStop)
+{
+    TempFolder temp;
+    const ScopedEnvironment data{"XDG_DATA_HOME", temp.file("data").getFullPathName().toRawUTF8()};
+    RecordingRig r(temp.file("Player"), {{"Vocals", ChannelType::audio, 1}, {"Keys", ChannelType::audio, 2}});
+    auto& c = *r.content;
+    c.retroMenuResult(13, false); // M4A (AAC) at 192 kbps
+    EXPECT_EQ(c.library.recFormat, 2);
+    EXPECT_EQ(c.library.recKbps, 192);
+    EXPECT_EQ(c.statusLabel.getText(), "Takes are saved as M4A (AAC) 192 kbps");
+    PlayerLib::Library stored;
+    stored.load(r.folder);
+    EXPECT_EQ(stored.recFormat, 2) << "the choice is saved with the library";
+
+    r.startRecording();
+    r.play(48000);
+    c.stopRecording();
+    const auto wavs = takesIn(r.folder);
+    ASSERT_EQ(wavs.size(), 2);
+    {
+        auto reader = openWav(wavs[0]);
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->bitsPerSample, 24u) << "a take that is converted is recorded at 24 bits";
+    }
+    ASSERT_TRUE(pumpMessagesUntil([&] { return c.conversionsRunning == 0; }, 60000));
+    EXPECT_EQ(c.statusLabel.getText(), "Take saved as M4A (AAC) 192 kbps");
+    const auto made = r.folder.findChildFiles(juce::File::findFiles, false, "Take *.m4a");
+    EXPECT_EQ(made.size(), 2);
+    EXPECT_TRUE(takesIn(r.folder).isEmpty()) << "the WAV files went to the trash";
+    for (const auto& f : made)
+        EXPECT_EQ(c.library.songs.count(f.getFileName()), 1u);
+    for (const auto& wav : wavs)
+        EXPECT_EQ(c.library.songs.count(wav.getFileName()), 0u);
+}
+
+// Guards against a failed conversion losing the take's WAV files.
+TEST_F(RecorderRecording, AFailedConversionKeepsEveryWavOfTheTake)
+{
+    TempFolder temp;
+    const ScopedEnvironment data{"XDG_DATA_HOME", temp.file("data").getFullPathName().toRawUTF8()};
+    RecordingRig r(temp.file("Player"), {{"Vocals", ChannelType::audio, 1}, {"Keys", ChannelType::audio, 2}});
+    auto& c = *r.content;
+    struct RestoreEncoder
+    {
+        MFEncoder::EncodeFunction saved = MFEncoder::encodeMp3();
+        ~RestoreEncoder() { MFEncoder::encodeMp3() = saved; }
+    } restore;
+    auto& encoder = MFEncoder::encodeMp3();
+    encoder = [](const juce::String&, const juce::String&, int) { return false; };
+    c.retroMenuResult(17, false); // MP3 at 192 kbps
+    r.startRecording();
+    r.play(9600);
+    c.stopRecording();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return c.conversionsRunning == 0; }, 60000));
+    EXPECT_EQ(c.statusLabel.getText(), "The take could not be converted: it stays WAV.");
+    EXPECT_EQ(takesIn(r.folder).size(), 2);
+    EXPECT_TRUE(r.folder.findChildFiles(juce::File::findFiles, false, "*.mp3").isEmpty());
+
+    encoder = nullptr;
+    r.startRecording();
+    r.play(4800);
+    c.stopRecording();
+    EXPECT_EQ(c.statusLabel.getText(), "This format cannot be made on this computer: the take stays WAV.");
+}
+
+TEST_F(RecorderRecording, WithoutAnArmedListAMasterTakeHoldsWhatTheMasterPlayedAfterRec)
+{
+    TempFolder temp;
+    RecordingRig r(temp.file("Player"), {{"Vocals", ChannelType::audio, 1}}, true, true);
+    r.play(4096); // history before REC stays out of the take
+    r.startRecording();
+    ASSERT_TRUE(r.content->recording);
+    EXPECT_TRUE(
+        r.content->statusLabel.getText().startsWith("Recording: press REC or STOP to finish the take. "));
+    r.play(24000);
+    r.content->stopRecording();
+    const auto files = takesIn(r.folder);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_FALSE(files[0].getFileNameWithoutExtension().contains(" - "));
+    const auto audio = readTake(files[0]);
+    ASSERT_EQ(audio.getNumSamples(), (int) r.heard[0].size());
+    EXPECT_EQ(mismatches(audio, r.heard[0], r.heard[1]), 0);
+    EXPECT_GT(audio.getMagnitude(0, 0, audio.getNumSamples()), 0.1f);
 }
