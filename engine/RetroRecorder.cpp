@@ -190,7 +190,8 @@ int RetroRecorder::read(juce::int64& position, juce::AudioBuffer<float>& buffer,
     return k;
 }
 
-juce::String RetroRecorder::saveToFile(const Take& take, const juce::File& file, bool asFloat)
+juce::String RetroRecorder::saveToFile(const Take& take, const juce::File& file, bool asFloat,
+                                       juce::File* writtenAs)
 {
     if (take.audio.getNumSamples() < 1 || !(take.sampleRate > 0.0))
         return "Nothing has been recorded yet.";
@@ -198,6 +199,8 @@ juce::String RetroRecorder::saveToFile(const Take& take, const juce::File& file,
     const auto extension = target.getFileExtension().toLowerCase();
     if (extension != ".wav" && extension != ".aif" && extension != ".aiff")
         target = target.withFileExtension("wav");
+    if (writtenAs != nullptr)
+        *writtenAs = target;
     const bool aiff = target.hasFileExtension("aif;aiff");
     const int bits = asFloat && !aiff ? 32 : 24;
     target.getParentDirectory().createDirectory();

@@ -88,8 +88,10 @@ public:
     /** Writes a take as WAV (32-bit float when `asFloat`, else 24-bit) or, for the extensions ".aif" and
         ".aiff", as 24-bit AIFF; any other extension becomes ".wav". The new file is complete under a
         hidden name before it replaces one of the same name. Returns an empty text on success, else why
-        nothing or not everything was written. Thread: any. */
-    static juce::String saveToFile(const Take& take, const juce::File& file, bool asFloat);
+        nothing or not everything was written; `writtenAs` gets the file's real name, so that a changed
+        extension can be told. Thread: any. */
+    static juce::String saveToFile(const Take& take, const juce::File& file, bool asFloat,
+                                   juce::File* writtenAs = nullptr);
 
     /** The current ring, or null. Thread: any. */
     const Ring* currentRing() const noexcept { return ring.load(std::memory_order_acquire); }

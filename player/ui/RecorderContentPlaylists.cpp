@@ -55,9 +55,14 @@ void Content::writePlaylistFile(const juce::String& text, const juce::File& chos
     if (extension != ".m3u8" && extension != ".m3u")
         target = target.withFileExtension("m3u8");
     const auto written = PlaylistFiles::writeM3u8(target, text);
-    setStatusText(written.wasOk()
-                      ? Lang::tr("Playlist exported: ") + target.getFileName()
-                      : Lang::tr("The playlist could not be saved.") + " " + written.getErrorMessage());
+    if (written.failed())
+        setStatusText(Lang::tr("The playlist could not be saved.") + " " + written.getErrorMessage());
+    else if (target != chosen)
+        // Said, not done silently: the file has another name than the one typed.
+        setStatusText(Lang::tr("Playlist exported: ") + target.getFileName() + " " +
+                      Lang::tr("(a playlist file ends in .m3u8)"));
+    else
+        setStatusText(Lang::tr("Playlist exported: ") + target.getFileName());
 }
 
 void Content::chooseListFile(bool fromMusicLibrary)

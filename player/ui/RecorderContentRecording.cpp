@@ -138,6 +138,13 @@ void Content::startRecording()
                                   {});
             return;
         }
+        if ((int) armed.size() > ArmRecorder::maxSlots)
+        {
+            // Refused before any file is made: a take of only some of the armed channels would lose the rest.
+            setStatusText(Lang::tr("More than 64 channels are armed: a take records at most 64. Disarm some "
+                                   "channels, then press REC again."));
+            return;
+        }
     }
     if (host.beforeRecording)
         host.beforeRecording();
@@ -264,9 +271,7 @@ void Content::pumpArmedTakes()
     }
     if (recorder->count.load() != (int) armedTake.size())
     {
-        takeEndReason = (int) armedTake.size() > ArmRecorder::maxSlots
-                            ? Lang::tr("more than 64 channels are armed; a take records at most 64.")
-                            : Lang::tr("the mixer's recorder was stopped.");
+        takeEndReason = Lang::tr("the mixer's recorder was stopped.");
         return;
     }
     const auto numSlots = armedTake.size();

@@ -248,7 +248,9 @@ TEST(RetroRecorderSave, TheExtensionChoosesTheFormatAndAnEmptyTakeWritesNothing)
     juce::WavAudioFormat wav;
     juce::AiffAudioFormat aiff;
 
-    EXPECT_EQ(RetroRecorder::saveToFile(take, folder.getChildFile("Last.mp3"), true), "");
+    juce::File writtenAs;
+    EXPECT_EQ(RetroRecorder::saveToFile(take, folder.getChildFile("Last.mp3"), true, &writtenAs), "");
+    EXPECT_EQ(writtenAs, folder.getChildFile("Last.wav")) << "the caller learns the name it got";
     EXPECT_FALSE(folder.getChildFile("Last.mp3").exists());
     EXPECT_EQ(bitsOf(folder.getChildFile("Last.wav"), wav), (std::pair<int, juce::int64>(32, 4800)));
 

@@ -140,7 +140,9 @@ TEST(RecorderPlaylists, AnExportedPlaylistReadBackKeepsItsSongsInOrder)
     const auto written = rig.temp.file("list.m3u8");
     ASSERT_TRUE(written.existsAsFile());
     EXPECT_FALSE(rig.temp.file("list.txt").exists());
-    EXPECT_EQ(c.statusLabel.getText(), "Playlist exported: list.m3u8");
+    EXPECT_EQ(c.statusLabel.getText(), "Playlist exported: list.m3u8 (a playlist file ends in .m3u8)");
+    c.writePlaylistFile(text, rig.temp.file("other.M3U"));
+    EXPECT_EQ(c.statusLabel.getText(), "Playlist exported: other.M3U") << "a playlist name stays as chosen";
     EXPECT_FALSE(written.loadFileAsString().containsChar('\r'));
 
     c.importListFile(written, false);

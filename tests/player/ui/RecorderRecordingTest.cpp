@@ -294,7 +294,7 @@ TEST_F(RecorderRecording, TheMaximumRecordTimeStopsTheTakeAndKeepsIt)
     EXPECT_LT(reader->lengthInSamples, 24000);
 }
 
-// Guards against a take that ends early being reported as saved.
+// Guards against a take that ends early being reported as saved, or one of too many channels starting.
 TEST_F(RecorderRecording, ATakeCutShortByARateChangeOrTooManyChannelsSaysWhy)
 {
     {
@@ -318,10 +318,25 @@ TEST_F(RecorderRecording, ATakeCutShortByARateChangeOrTooManyChannelsSaysWhy)
             many.push_back({"Channel " + juce::String(i), ChannelType::audio, i});
         RecordingRig r(temp.file("Player"), many);
         r.startRecording();
-        r.play(1024);
         EXPECT_FALSE(r.content->recording);
         EXPECT_TRUE(r.content->statusLabel.getText().startsWith(
-            "The take stopped early: more than 64 channels are armed; a take records at most 64."));
+            "More than 64 channels are armed: a take records at most 64."));
+        EXPECT_TRUE(takesIn(r.folder).isEmpty());
+        EXPECT_EQ(r.rig.engine.armRecorder().count.load(), 0);
+    }
+    {
+        // The engine's recorder stopped by someone else ends the take with that reason.
+        TempFolder temp;
+        RecordingRig two(temp.file("Two"),
+                         {{"Vocals", ChannelType::audio, 1}, {"Keys", ChannelType::audio, 2}});
+        two.startRecording();
+        ASSERT_TRUE(two.content->recording);
+        two.play(1024, false);
+        two.rig.engine.armRecorder().stop();
+        two.content->pumpRecording();
+        EXPECT_FALSE(two.content->recording);
+        EXPECT_TRUE(two.content->statusLabel.getText().startsWith(
+            "The take stopped early: the mixer's recorder was stopped."));
     }
 }
 
