@@ -70,6 +70,8 @@ const juce::String xiphBsd =
     juce::String("Copyright (C) the Xiph.Org Foundation and contributors.\n\n") + bsd3;
 const juce::String gpl2 =
     gnu("GNU General Public License, version 2 or (at your option) any later version", "GPL-2");
+const juce::String lgpl2 =
+    gnu("GNU Library General Public License, version 2 or (at your option) any later version", "LGPL-2");
 const juce::String lgpl21 =
     gnu("GNU Lesser General Public License, version 2.1 or (at your option) any later version", "LGPL-2.1");
 
@@ -132,6 +134,7 @@ const Section programLibraries[] = {
      "Checks the signatures of software updates and the digests of downloads.\n"
      "Licensed under the Apache License, Version 2.0. The full text of the licence is in\n"
      "/usr/share/common-licenses/Apache-2.0 on Debian systems."},
+    {"LAME (the LAME developers)", "libmp3lame", "Encodes takes as MP3 files.\n" + lgpl2},
     {"PulseAudio client library (the PulseAudio developers)", "libpulse", lgpl21},
     {"PocketSphinx and SphinxBase (Carnegie Mellon University, Alpha Cephei Inc.)",
      "libpocketsphinx, libsphinxbase",

@@ -11,6 +11,12 @@ target_link_libraries(tessaro_engine_system_libs INTERFACE Threads::Threads)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libavutil)
 target_link_libraries(tessaro_engine_system_libs INTERFACE PkgConfig::FFMPEG)
 
+# LAME encodes takes to MP3 (it ships no pkg-config file).
+find_library(MP3LAME_LIBRARY mp3lame REQUIRED)
+find_path(MP3LAME_INCLUDE_DIR lame/lame.h REQUIRED)
+target_link_libraries(tessaro_engine_system_libs INTERFACE ${MP3LAME_LIBRARY})
+target_include_directories(tessaro_engine_system_libs INTERFACE ${MP3LAME_INCLUDE_DIR})
+
 # The sound server's client library: the list of playing applications and per-application capture.
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 target_link_libraries(tessaro_engine_system_libs INTERFACE PkgConfig::PULSE)

@@ -204,8 +204,8 @@ public:
 
     SamplePads& samplePads() noexcept { return sources.samplePads(); }
     RetroRecorder& retroRecorder() noexcept { return recorders.retroRecorder(); }
-    /** The multitrack ring slots that the media window's recorder fills. */
-    MultitrackRings& multitrackRings() noexcept { return recorders.multitrackRings(); }
+    /** The armed-channel recorder whose rings the media window drains. */
+    ArmRecorder& armRecorder() noexcept { return recorders.armRecorder(); }
     /** What could not be had at the last device start and now runs without (the retrospective ring, a
         device output's delay ring), one line each; empty when everything was made. Thread: message. */
     juce::StringArray deviceStartProblems() const;

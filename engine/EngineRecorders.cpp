@@ -1,4 +1,4 @@
-// What the block feeds after the masters: the pad recorder, the retrospective and multitrack rings,
+// What the block feeds after the masters: the pad recorder, the retrospective and armed rings,
 // the jam-room send and the four Output Router device outputs.
 
 #include "engine/EngineRecorders.h"
@@ -66,16 +66,15 @@ void EngineRecorders::writeRetroRing(int numSamples) noexcept
     retro.write(left, right, numSamples);
 }
 
-void EngineRecorders::writeMultitrackRings(int numSamples) noexcept
+void EngineRecorders::writeArmedRings(int numSamples) noexcept
 {
     if (numSamples < 1)
         return;
     const bool silent = VeyraAudioBridge::get().privateRoom.load(std::memory_order_relaxed);
-    const int count =
-        juce::jlimit(0, MultitrackRings::maxSlots, multitrack.count.load(std::memory_order_acquire));
+    const int count = juce::jlimit(0, ArmRecorder::maxSlots, armed.count.load(std::memory_order_acquire));
     for (int i = 0; i < count; ++i)
     {
-        auto& slot = multitrack.slots[(size_t) i];
+        auto& slot = armed.slots[(size_t) i];
         auto* ring = slot.ring.load(std::memory_order_acquire);
         if (ring == nullptr)
             continue;
@@ -88,10 +87,10 @@ void EngineRecorders::writeMultitrackRings(int numSamples) noexcept
         const float* left = source.left != nullptr ? source.left : engine.routing.silence().left;
         const float* right =
             source.left != nullptr && source.right != nullptr ? source.right : engine.routing.silence().right;
-        const auto written = ring->writeCount.load(std::memory_order_relaxed);
+        const auto written = ring->written.load(std::memory_order_relaxed);
         writeWrapped(ring->audio.getWritePointer(0), length, written, left, numSamples);
         writeWrapped(ring->audio.getWritePointer(1), length, written, right, numSamples);
-        ring->writeCount.store(written + numSamples, std::memory_order_release);
+        ring->written.store(written + numSamples, std::memory_order_release);
     }
 }
 
@@ -229,7 +228,7 @@ void EngineRecorders::setDeviceOut(int index, const juce::String& deviceName)
 void EngineRecorders::prepareRings(double rate)
 {
     retro.prepare(rate);
-    multitrack.rate.store(rate);
+    armed.sampleRate.store(rate);
 }
 
 void EngineRecorders::addStartProblems(juce::StringArray& problems) const
@@ -247,7 +246,7 @@ void EngineRecorders::run(int numSamples) noexcept
 {
     capturePadRecording(numSamples);
     writeRetroRing(numSamples);
-    writeMultitrackRings(numSamples);
+    writeArmedRings(numSamples);
     pushJamSend(numSamples);
     renderDeviceOuts(numSamples);
 }

@@ -8,7 +8,7 @@
 
 #include "engine/CableOut.h"
 #include "engine/EngineRate.h"
-#include "engine/MultitrackRings.h"
+#include "engine/ArmRecorder.h"
 #include "engine/RetroRecorder.h"
 
 class AudioEngine;
@@ -49,7 +49,7 @@ public:
 
     RetroRecorder& retroRecorder() noexcept { return retro; }
     const RetroRecorder& retroRecorder() const noexcept { return retro; }
-    MultitrackRings& multitrackRings() noexcept { return multitrack; }
+    ArmRecorder& armRecorder() noexcept { return armed; }
 
     /** Names a device output (index clamped to 0..3) and connects its route to the shared device of
         that name; empty disables and disconnects it. Thread: message. */
@@ -60,7 +60,7 @@ public:
         return deviceOuts[(size_t) juce::jlimit(0, 3, index)];
     }
 
-    /** Device start: the retrospective ring and the multitrack rate. Never throws: without memory for
+    /** Device start: the retrospective ring and the armed recorder's rate. Never throws: without memory for
         the ring, recording runs without one and says so. Thread: message. */
     void prepareRings(double rate);
     /** Device start: the device outputs' delay rings, gains and streams. Thread: message. */
@@ -72,20 +72,20 @@ public:
         Thread: audio (no locks, no allocation). */
     void recordMasterOne(const float* left, const float* right, int numSamples) noexcept;
     /** After the masters: the pad recording, the retrospective ring (another source than the master),
-        the multitrack rings, the jam-room send and the device outputs, in that order.
+        the armed recorder's rings, the jam-room send and the device outputs, in that order.
         Thread: audio (no locks, no allocation). */
     void run(int numSamples) noexcept;
 
 private:
     void capturePadRecording(int numSamples) noexcept;
     void writeRetroRing(int numSamples) noexcept;
-    void writeMultitrackRings(int numSamples) noexcept;
+    void writeArmedRings(int numSamples) noexcept;
     void pushJamSend(int numSamples) noexcept;
     void renderDeviceOuts(int numSamples) noexcept;
 
     AudioEngine& engine;
     RetroRecorder retro;
-    MultitrackRings multitrack;
+    ArmRecorder armed;
     std::array<DeviceOut, numDeviceOuts> deviceOuts;
     double deviceOutRate = EngineRate::fallback;
 

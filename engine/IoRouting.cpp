@@ -62,7 +62,8 @@ constexpr IdRange table[] = {
     row(SendKind::bus, 6009, 6999, 9),
     row(SendKind::outputPair, 10, 11, 1),
     row(SendKind::outputPair, 8003, 8999, 3),
-    // Recording sources: a channel as type x 100 + number + 1, or a bus as 5000 + bus.
+    // Recording sources: a channel as type x 100 + number + 1 (numbers 100 and above from 600 on, as
+    // 600 + type x 300 + number - 100), or a bus as 5000 + bus.
     row(RecordingKind::channel, 1, 4999, 0),
     row(RecordingKind::bus, 5001, std::numeric_limits<int>::max(), 1),
 };
@@ -190,8 +191,16 @@ bool recordingChannel(int id, ChannelType& type, int& number) noexcept
     int index = 0;
     if (decodeRecordingSource(id, index) != RecordingKind::channel)
         return false;
-    type = (ChannelType) (index / recordingChannelsPerType);
-    number = index % recordingChannelsPerType;
+    if (id < firstHighChannelId)
+    {
+        type = (ChannelType) (index / recordingChannelsPerType);
+        number = index % recordingChannelsPerType;
+    }
+    else
+    {
+        type = (ChannelType) ((id - firstHighChannelId) / highChannelsPerType);
+        number = recordingChannelsPerType + (id - firstHighChannelId) % highChannelsPerType;
+    }
     return true;
 }
 
@@ -267,6 +276,8 @@ int sendIdForOutputPair(int n) noexcept
 
 int recordingChannelId(ChannelType type, int number) noexcept
 {
+    if (number >= recordingChannelsPerType)
+        return firstHighChannelId + (int) type * highChannelsPerType + (number - recordingChannelsPerType);
     return encode(Family::recording, (int) RecordingKind::channel,
                   (int) type * recordingChannelsPerType + number);
 }

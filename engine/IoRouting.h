@@ -54,7 +54,7 @@ enum class SendKind
 enum class RecordingKind
 {
     none = 0,
-    /** A channel, with index type x 100 + number. */
+    /** A channel: below id 600 with index type x 100 + number, from 600 in the second form. */
     channel = 1,
     bus = 2
 };
@@ -97,8 +97,11 @@ static constexpr int extraCodeSamplePads = 0x0FFFFFF1;
 static constexpr int extraCodeMediaPlayer = 0x0FFFFFF2;
 static constexpr int numUserBuses = 256;
 static constexpr int numBuses = 384;
-/** Channel numbers within a type that a recording-source id can name. */
+/** Channel numbers 0..99 of a type that the first recording-source form names (type x 100 + number + 1). */
 static constexpr int recordingChannelsPerType = 100;
+/** Numbers 100..399 take the second form, 600 + type x 300 + number - 100, as the strips' key ids do. */
+static constexpr int firstHighChannelId = 600;
+static constexpr int highChannelsPerType = 300;
 
 SourceKind decodeSource(int id, int& index) noexcept;
 DestinationKind decodeDestination(int id, int& index) noexcept;
@@ -130,7 +133,8 @@ int sendIdForBus(int bus) noexcept;
 /** The send id that feeds hardware output pair n directly. */
 int sendIdForOutputPair(int n) noexcept;
 
-/** The recording-source id of a channel (type x 100 + number + 1) and of a bus (5000 + bus). */
+/** The recording-source id of a channel (type x 100 + number + 1 below number 100, else
+    600 + type x 300 + number - 100) and of a bus (5000 + bus). */
 int recordingChannelId(ChannelType type, int number) noexcept;
 int recordingBusId(int bus) noexcept;
 

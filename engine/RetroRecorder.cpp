@@ -1,5 +1,9 @@
 #include "engine/RetroRecorder.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include "platform/FileReplace.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -147,4 +151,85 @@ std::shared_ptr<const RetroRecorder::Take> RetroRecorder::takeNewest(juce::int64
         take->audio.copyFrom(ch, older, r->audio, ch, end - first, first);
     }
     return take;
+}
+
+int RetroRecorder::read(juce::int64& position, juce::AudioBuffer<float>& buffer, bool& gap) const
+{
+    const Ring* r = ring.load(std::memory_order_acquire);
+    if (r == nullptr || buffer.getNumChannels() < 2 || r->capacity < 1)
+        return 0;
+    const juce::int64 written = r->writeCount.load(std::memory_order_acquire);
+    const juce::int64 capacity = r->capacity;
+    if (position > written)
+    {
+        position = written;
+        gap = true;
+        return 0;
+    }
+    const juce::int64 oldest = written - capacity + (juce::int64)(r->sampleRate * 0.5);
+    if (position < oldest)
+    {
+        position = oldest;
+        gap = true;
+    }
+    const juce::int64 before = position;
+    const int k = (int) juce::jmin(written - position, (juce::int64) buffer.getNumSamples());
+    for (int done = 0; done < k;)
+    {
+        const int at = (int) ((position + done) % capacity);
+        const int run = juce::jmin(k - done, (int) capacity - at);
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom(ch, done, r->audio, ch, at, run);
+        done += run;
+    }
+    // The block may have lapped the frames while they were copied.
+    if (capacity - (juce::int64)(r->sampleRate * 0.25) <
+        r->writeCount.load(std::memory_order_acquire) - before)
+        gap = true;
+    position += k;
+    return k;
+}
+
+juce::String RetroRecorder::saveToFile(const Take& take, const juce::File& file, bool asFloat,
+                                       juce::File* writtenAs)
+{
+    if (take.audio.getNumSamples() < 1 || !(take.sampleRate > 0.0))
+        return "Nothing has been recorded yet.";
+    auto target = file;
+    const auto extension = target.getFileExtension().toLowerCase();
+    if (extension != ".wav" && extension != ".aif" && extension != ".aiff")
+        target = target.withFileExtension("wav");
+    if (writtenAs != nullptr)
+        *writtenAs = target;
+    const bool aiff = target.hasFileExtension("aif;aiff");
+    const int bits = asFloat && !aiff ? 32 : 24;
+    target.getParentDirectory().createDirectory();
+    // The old file is replaced only by a complete one.
+    const auto temporary = target.getParentDirectory().getNonexistentChildFile(
+        "." + target.getFileNameWithoutExtension() + ".part", target.getFileExtension(), false);
+    auto stream = std::make_unique<juce::FileOutputStream>(temporary, 16384);
+    if (!stream->openedOk())
+        return "Cannot write \"" + target.getFullPathName() + "\".";
+    std::unique_ptr<juce::AudioFormat> format;
+    if (aiff)
+        format = std::make_unique<juce::AiffAudioFormat>();
+    else
+        format = std::make_unique<juce::WavAudioFormat>();
+    std::unique_ptr<juce::AudioFormatWriter> writer(format->createWriterFor(
+        stream.get(), take.sampleRate, (unsigned) juce::jmax(1, take.audio.getNumChannels()), bits, {}, 0));
+    if (writer == nullptr)
+    {
+        stream.reset();
+        temporary.deleteFile();
+        return "The file format could not be created.";
+    }
+    stream.release();
+    const bool written = writer->writeFromAudioSampleBuffer(take.audio, 0, take.audio.getNumSamples());
+    writer.reset();
+    if (!written || !FileReplace::moveOver(temporary, target).wasOk())
+    {
+        temporary.deleteFile();
+        return "Writing the file failed (disk full?).";
+    }
+    return {};
 }

@@ -79,6 +79,20 @@ public:
         take; null when there is no ring or nothing recorded. Thread: message. */
     std::shared_ptr<const Take> takeNewest(juce::int64 maxSamples) const;
 
+    /** Copies the frames after `position` (moved on by the count copied) into the buffer, at most its
+        size; 0 without a ring or with fewer than two channels. `gap` is set when frames were lost: the
+        position was ahead of the ring, fell behind its oldest frames (it then starts half a second
+        inside them) or the block may have overwritten frames during the copy. Thread: message. */
+    int read(juce::int64& position, juce::AudioBuffer<float>& buffer, bool& gap) const;
+
+    /** Writes a take as WAV (32-bit float when `asFloat`, else 24-bit) or, for the extensions ".aif" and
+        ".aiff", as 24-bit AIFF; any other extension becomes ".wav". The new file is complete under a
+        hidden name before it replaces one of the same name. Returns an empty text on success, else why
+        nothing or not everything was written; `writtenAs` gets the file's real name, so that a changed
+        extension can be told. Thread: any. */
+    static juce::String saveToFile(const Take& take, const juce::File& file, bool asFloat,
+                                   juce::File* writtenAs = nullptr);
+
     /** The current ring, or null. Thread: any. */
     const Ring* currentRing() const noexcept { return ring.load(std::memory_order_acquire); }
 

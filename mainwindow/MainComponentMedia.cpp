@@ -2,6 +2,11 @@
 #include "mainwindow/MainComponent.h"
 
 #include "app/AppPaths.h"
+#include "app/Lang.h"
+#include "engine/RetroRecorder.h"
+#include "engine/IoRouting.h"
+#include "strip/ChannelStrip.h"
+#include "strip/StripButtons.h"
 #include "player/ui/RecorderContent.h"
 
 juce::File MainComponent::retroFolder()
@@ -40,6 +45,66 @@ void MainComponent::showRecorder(bool bringToFront)
         return folder;
     };
     host.sourceOptions = [] { return std::vector<RecorderUi::SourceOption>{{"Master", 0}}; };
+    host.armRecorder = &engine.armRecorder();
+    host.mayOpenFileDialog = [] { return MainComponent::mayOpenFileDialog(); };
+    host.armedChannels = [this]
+    {
+        std::vector<RecorderUi::SourceOption> armed;
+        for (const auto& strip : getStrips())
+            if (strip != nullptr && strip->toggle(ChannelStrip::Toggle::arm).getToggleState())
+                armed.push_back(
+                    {strip->getName(), IoRouting::recordingChannelId(strip->getType(), strip->getNumber())});
+        return armed;
+    };
+    host.oneFilePerChannel = [this]
+    {
+        auto* s = settingsFile();
+        return s == nullptr || s->getBoolValue("recMultitrack", true);
+    };
+    host.maxRecordSeconds = [this]
+    {
+        auto* s = settingsFile();
+        return s != nullptr ? 60.0 * juce::jmax(0, s->getIntValue("recorderMaxMinutes", 0)) : 0.0;
+    };
+    auto retroSetting = [this]
+    {
+        auto* s = settingsFile();
+        return s == nullptr || s->getBoolValue("retroRecord", true);
+    };
+    host.beforeRecording = [this] { engine.retroRecorder().setEnabled(true); };
+    host.afterRecording = [this, retroSetting] { engine.retroRecorder().setEnabled(retroSetting()); };
+    host.retroIsOn = [this] { return engine.retroRecorder().enabled.load(); };
+    host.saveRetro = [this]
+    {
+        auto& retro = engine.retroRecorder();
+        auto take = retro.takeNewest((juce::int64)(300.0 * retro.sampleRate.load()));
+        const auto file = retroFolder().getChildFile(
+            "Retro " + juce::Time::getCurrentTime().formatted("%Y-%m-%d %H.%M.%S") + ".wav");
+        juce::Component::SafePointer<MainComponent> weak(this);
+        // Written off the message thread; the media window hears how it went.
+        juce::Thread::launch(
+            [take, file, weak]
+            {
+                const auto problem = take != nullptr ? RetroRecorder::saveToFile(*take, file, true)
+                                                     : juce::String("Nothing has been recorded yet.");
+                juce::MessageManager::callAsync(
+                    [weak, problem, file]
+                    {
+                        if (auto* main = weak.getComponent())
+                            if (auto* content = main->recorderContent())
+                                content->setStatusText(problem.isEmpty()
+                                                           ? Lang::tr("The last 5 minutes are saved: ") +
+                                                                 file.getFileName()
+                                                           : Lang::tr(problem));
+                    });
+            });
+    };
+    host.setRetroRecord = [this](bool on)
+    {
+        engine.retroRecorder().setEnabled(on);
+        if (auto* s = settingsFile())
+            s->setValue("retroRecord", on);
+    };
     host.storeVolume = [this](double db)
     {
         if (auto* s = settingsFile())

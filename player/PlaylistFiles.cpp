@@ -3,6 +3,8 @@
 #include "platform/FileReplace.h"
 #include "player/MediaFiles.h"
 
+#include <map>
+
 namespace PlaylistFiles
 {
 namespace
@@ -79,6 +81,91 @@ juce::StringArray readM3u(const juce::File& playlistFile)
         path = juce::File(path).getFullPathName();
         if (PlayerLib::isMediaFile(path) && !result.contains(path))
             result.add(path);
+    }
+    return result;
+}
+std::vector<std::pair<juce::String, const juce::XmlElement*>> plistPairs(const juce::XmlElement& dict)
+{
+    std::vector<std::pair<juce::String, const juce::XmlElement*>> pairs;
+    for (const auto* child = dict.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+        if (child->getTagName().equalsIgnoreCase("key"))
+            if (const auto* value = child->getNextElement())
+                pairs.emplace_back(child->getAllSubText().trim(), value);
+    return pairs;
+}
+
+std::vector<PlayerLib::Playlist> readMusicLibrary(const juce::File& libraryFile)
+{
+    std::vector<PlayerLib::Playlist> result;
+    // A music library of a few hundred megabytes is already huge; larger files are not read.
+    if (libraryFile.getSize() > PlayerLib::Library::maxFileBytes)
+        return result;
+    const auto document = juce::XmlDocument::parse(libraryFile);
+    if (document == nullptr)
+        return result;
+    const juce::XmlElement* top = nullptr;
+    for (const auto* child = document->getFirstChildElement(); child != nullptr && top == nullptr;
+         child = child->getNextElement())
+        if (child->getTagName().equalsIgnoreCase("dict"))
+            top = child;
+    if (top == nullptr)
+        return result;
+
+    auto isTag = [](const juce::XmlElement* e, const char* tag)
+    { return e->getTagName().equalsIgnoreCase(tag); };
+    std::map<juce::String, juce::String> tracks;
+    const juce::XmlElement* playlists = nullptr;
+    for (const auto& [key, value] : plistPairs(*top))
+    {
+        if (key == "Tracks" && isTag(value, "dict"))
+        {
+            for (const auto& [trackKey, track] : plistPairs(*value))
+                if (isTag(track, "dict"))
+                    for (const auto& [field, fieldValue] : plistPairs(*track))
+                        if (field == "Location")
+                        {
+                            const auto text = fieldValue->getAllSubText().trim();
+                            if (text.startsWith("file://"))
+                                tracks[trackKey] = pathFromFileUrl(text);
+                        }
+        }
+        else if (key == "Playlists" && isTag(value, "array"))
+            playlists = value;
+    }
+    if (playlists == nullptr)
+        return result;
+
+    for (const auto* entry = playlists->getFirstChildElement(); entry != nullptr;
+         entry = entry->getNextElement())
+    {
+        if (!isTag(entry, "dict"))
+            continue;
+        PlayerLib::Playlist playlist;
+        bool skip = false;
+        const juce::XmlElement* items = nullptr;
+        for (const auto& [key, value] : plistPairs(*entry))
+        {
+            if (key == "Name")
+                playlist.name = value->getAllSubText().trim();
+            else if (key == "Master" || key == "Distinguished Kind" ||
+                     (key == "Folder" && isTag(value, "true")))
+                skip = true;
+            else if (key == "Playlist Items" && isTag(value, "array"))
+                items = value;
+        }
+        if (skip || items == nullptr || playlist.name.isEmpty())
+            continue;
+        for (const auto* item = items->getFirstChildElement(); item != nullptr; item = item->getNextElement())
+            if (isTag(item, "dict"))
+                for (const auto& [key, value] : plistPairs(*item))
+                    if (key == "Track ID")
+                        if (const auto found = tracks.find(value->getAllSubText().trim());
+                            found != tracks.end())
+                            if (PlayerLib::isMediaFile(found->second) &&
+                                !playlist.items.contains(found->second, true))
+                                playlist.items.add(found->second);
+        if (!playlist.items.isEmpty())
+            result.push_back(std::move(playlist));
     }
     return result;
 }

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "player/Library.h"
+
 /** Playlists as M3U8 and M3U text files.
 
     Thread: any
@@ -34,4 +36,14 @@ juce::StringArray readM3u(const juce::File& playlistFile);
 
 /** The path of a "file://" URL line: "localhost/" dropped, "%xx" escapes decoded as UTF-8 bytes. */
 juce::String pathFromFileUrl(const juce::String& url);
+
+/** The (key text, value element) pairs of a property-list "dict" element: each "key" child that has a
+    following sibling element, with its trimmed text. */
+std::vector<std::pair<juce::String, const juce::XmlElement*>> plistPairs(const juce::XmlElement& dict);
+
+/** The ordinary playlists of the library file of iTunes and the Music app ("Library.xml"), their items
+    full paths of media files, each once per playlist (letter case ignored), in file order. Playlists
+    marked "Master", "Distinguished Kind" or as a folder, without a name or left without items are
+    dropped; an unreadable or malformed file gives none. */
+std::vector<PlayerLib::Playlist> readMusicLibrary(const juce::File& libraryFile);
 } // namespace PlaylistFiles

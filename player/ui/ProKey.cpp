@@ -48,7 +48,27 @@ void ProKey::mouseDown(const juce::MouseEvent& e)
 
 void ProKey::paintButton(juce::Graphics& g, bool highlighted, bool down)
 {
-    paintFace(g, *this, getToggleState(), highlighted, down);
+    const auto& properties = getProperties();
+    if ((bool) properties["recording"])
+    {
+        // A running take: the key glows red, whatever else it shows.
+        auto area = getLocalBounds().toFloat().reduced(0.5f);
+        g.setColour(down ? Theme::muteRed.darker(0.2f) : Theme::muteRed);
+        g.fillRoundedRectangle(area, 4.0f);
+        g.setColour(Theme::buttonBorder);
+        g.drawRoundedRectangle(area, 4.0f, 1.0f);
+        g.setColour(Theme::textBright);
+        g.setFont(juce::Font(11.0f, juce::Font::bold));
+        g.drawFittedText(getButtonText(), getLocalBounds().reduced(2), juce::Justification::centred, 1, 0.7f);
+    }
+    else
+        paintFace(g, *this, getToggleState(), highlighted, down);
+    if ((bool) properties["retro"])
+    {
+        // Retrospective Record keeps the last minutes: a yellow dot in the corner.
+        g.setColour(Theme::soloYellow);
+        g.fillEllipse((float) getWidth() - 9.0f, 3.0f, 6.0f, 6.0f);
+    }
 }
 
 ProToggle::ProToggle(const juce::String& caption)

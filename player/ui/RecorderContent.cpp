@@ -5,6 +5,7 @@
 #include "app/Lang.h"
 #include "app/Theme.h"
 #include "engine/RetroPlayer.h"
+#include "setup/KeyCommands.h"
 
 namespace RecorderUi
 {
@@ -70,6 +71,7 @@ Content::Content(Host hostRecord) : host(std::move(hostRecord))
 Content::~Content()
 {
     stopTimer();
+    stopRecording();
     importCancelled = true;
     closing = true;
     closingFlag->store(true);
@@ -178,16 +180,61 @@ void Content::saveView()
     saved.shuffle = shuffleKey.getToggleState();
 }
 
-bool Content::handleCommand(const juce::KeyPress&)
+bool Content::handleCommand(const juce::KeyPress& key)
 {
-    // The media window's own key commands come with its playlist menu and transport.
+    const auto& hook = KeyCommands::commandForKeyHook();
+    if (!hook)
+        return false;
+    const auto id = hook(key);
+    if (id == "edit.undo")
+    {
+        if (!undo())
+            announce(Lang::tr("Nothing to undo in the Player"));
+        return true;
+    }
+    if (id == "edit.redo" || id == "edit.redo2")
+    {
+        if (!redo())
+            announce(Lang::tr("Nothing to redo in the Player"));
+        return true;
+    }
+    if (id == "edit.selectAll")
+    {
+        selectAll();
+        return true;
+    }
+    if (id == "media.play")
+    {
+        juce::MessageManager::callAsync(
+            [weak = juce::Component::SafePointer<Content>(this)]
+            {
+                if (weak != nullptr)
+                    weak->playKey.triggerClick();
+            });
+        return true;
+    }
     return false;
 }
 
 void Content::addRecording(const juce::File& file)
 {
+    if (file.existsAsFile())
+    {
+        const auto key = libraryKey(file.getFullPathName());
+        library.removed.removeString(key);
+        if (library.songs.find(key) == library.songs.end())
+        {
+            PlayerLib::SongInfo song;
+            song.title = file.getFileNameWithoutExtension();
+            song.added = juce::Time::currentTimeMillis();
+            library.songs[key] = song;
+        }
+        if (!library.order.contains(key))
+            library.order.insert(0, key);
+        saveLibrary();
+        rebuildSidebar();
+    }
     refreshSongs({});
-    juce::ignoreUnused(file);
 }
 
 void Content::announce(const juce::String& text)
@@ -225,9 +272,11 @@ void Content::timerCallback()
         rebuildSidebar();
         refreshSongs({});
     }
+    pumpRecording();
     followTransport();
     showTransportState();
     followLyricsEngine();
+    updateRetroKey();
     if (auto* player = host.player)
         meter.setLevels(player->peakLeft.load(), player->peakRight.load());
 }

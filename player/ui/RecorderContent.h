@@ -19,6 +19,7 @@
 #include "player/WaveMaker.h"
 #include "player/ui/ProKey.h"
 #include "player/ui/RecorderHost.h"
+#include "player/ui/RecordingDisk.h"
 #include "player/ui/TransportLcd.h"
 #include "player/ui/ZoomWave.h"
 
@@ -242,6 +243,110 @@ public:
     void fileDragExit(const juce::StringArray& files) override;
     void filesDropped(const juce::StringArray& files, int x, int y) override;
 
+    // Recording
+    /** The growing waveform of a running take. */
+    struct LiveWave
+    {
+        PlayerLib::Waveform wave;
+        juce::int64 framesCovered = 0;
+        float runMin = 1.0f, runMax = -1.0f;
+        int framesInPair = 0;
+        juce::uint32 lastHandOverMs = 0;
+    };
+
+    void startRecording();
+    /** One step of a running take: drains the rings into the take files, checks the disk and the
+        maximum time. */
+    void pumpRecording();
+    void stopRecording();
+    void pumpArmedTakes();
+    void pumpMasterTake();
+    juce::String remainingText(juce::int64 freeBytes) const;
+    /** What the running take records: the armed channel's name, their count, or the source box. */
+    juce::String recordingSourceText() const;
+    /** Bytes per second of one stereo file of the take format at the take's rate. */
+    double takeBytesPerSecond() const;
+    void resetLiveWave();
+    void addLivePeaks(const juce::AudioBuffer<float>& block, int numFrames);
+    void refreshLiveWave();
+    /** A take file: a WAV writer on the file, 24-bit for takes that are converted or with rec24,
+        else 32-bit float; null when the file or the writer cannot be made. */
+    std::unique_ptr<juce::AudioFormatWriter> makeTakeWriter(const juce::File& file) const;
+    /** The files of the take that just ended. */
+    std::vector<juce::File> finishedTakeFiles() const;
+    /** The format of new takes, as the menu and the display name it. */
+    juce::String takeFormatText() const;
+    void showRetroMenu();
+    /** A choice of the REC key's menu; `wasOn` is Retrospective Record when the menu opened. */
+    void retroMenuResult(int result, bool wasOn);
+    void updateRetroKey();
+    /** Converts the finished WAV files of a take on a thread of its own when the format asks for it. */
+    void startConversion(const std::vector<juce::File>& files);
+    void convertTakes(const std::vector<juce::File>& files, int format, int kbps);
+    /** The conversion's report: the WAV files given, the files made and whether every file was
+        converted. */
+    void conversionDone(const std::vector<juce::File>& originals, const std::vector<juce::File>& converted,
+                        bool allConverted);
+
+    // Song menu
+    /** A right click on a row opens the song menu. */
+    void cellClicked(int row, int columnId, const juce::MouseEvent& e) override;
+    /** The song menu for the selection, `row` being the row clicked. */
+    juce::PopupMenu songMenu(int row) const;
+    void showSongMenu(int row);
+    void songMenuResult(int result, const juce::String& clicked, const juce::StringArray& files);
+    void copySongs(const juce::StringArray& files);
+    void pasteIntoPlaylist(const juce::String& name);
+    void removeFromPlaylist(const juce::StringArray& files);
+    void removeFromLibrary(const juce::StringArray& files);
+    /** Asks, then moves the files to the desktop trash and cleans the library. */
+    void trashMany(const juce::Array<juce::File>& files);
+    void trashFiles(const juce::Array<juce::File>& files);
+    void askInfo(const juce::File& file);
+    void askRename(const juce::File& file);
+    void renameSong(const juce::File& file, const juce::String& typed);
+    /** A song that leaves the list stops being shown, and stops playing when asked. */
+    void forgetShownSong(const juce::String& file, bool unloadWhenCurrent);
+
+    // Importing songs
+    /** One file to import and the playlist it joins (empty for none). */
+    struct ImportTask
+    {
+        juce::String path;
+        juce::String playlist;
+    };
+
+    /** The file chooser for media files (OPEN); the chosen files are imported into the playlist. */
+    void chooseFiles(const juce::String& playlist);
+    /** The folder chooser: into the named playlist, or each folder a playlist of its own. */
+    void chooseFolders(const juce::String& playlist);
+    /** A playlist name not used yet: the base, else the base with 2, 3, ... */
+    juce::String uniquePlaylistName(const juce::String& base, const juce::StringArray& taken) const;
+    /** The "Add songs" dialog: copy into the Player folder or use the files where they are. */
+    void askImport(const std::vector<ImportTask>& tasks);
+    void startImport(const std::vector<ImportTask>& tasks, bool copy);
+    /** Enters one file into the library record (neither saves nor refreshes). */
+    void addSong(const juce::String& path, const juce::String& playlist, bool useLibraryKey);
+    /** A copy of the import job is done (message thread). */
+    void importResult(const juce::String& result, const juce::String& playlist, bool ok);
+    void importFinished();
+    /** False while a remote helper controls the program (the guard runs its notice then). */
+    bool mayOpenFileDialog() const;
+
+    // Playlist files and menu
+    void showPlaylistMenu(const juce::String& name);
+    void playlistMenuResult(int result, const juce::String& name);
+    /** Builds the M3U8 text of a playlist and opens the save chooser. */
+    void exportPlaylist(const juce::String& name);
+    /** The M3U8 text of a playlist's songs that the library holds; empty when there is no such playlist. */
+    juce::String playlistText(const juce::String& name) const;
+    /** Writes an exported playlist (an extension other than m3u8 or m3u becomes m3u8) and reports. */
+    void writePlaylistFile(const juce::String& text, const juce::File& chosen);
+    void chooseListFile(bool fromMusicLibrary);
+    /** Reads a playlist file or a music library and imports the playlists found in it. */
+    void importListFile(const juce::File& file, bool fromMusicLibrary);
+    void importPlaylists(const std::vector<PlayerLib::Playlist>& playlists);
+
     void timerCallback() override;
 
     // Lyrics views
@@ -285,6 +390,8 @@ public:
     TransportLcd lcd;
     StereoMeter meter;
     juce::ThreadPool importPool{1}, tagReadPool{1};
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    int importTotal = 0, importDone = 0, importFailed = 0;
     std::unique_ptr<juce::TableListBox> songsTable;
     juce::String currentSong, playerFile, shownSong;
     double pendingSeek = -1.0;
@@ -305,6 +412,30 @@ public:
     bool dropNew = false;
     bool fileDragOver = false;
     bool recording = false;
+    double recRate = 0.0;
+    std::vector<SourceOption> armedTake;
+    bool oneFileEach = false;
+    std::vector<std::unique_ptr<juce::AudioFormatWriter>> takeWriters;
+    std::vector<juce::File> takeFiles, lastTakeFiles;
+    std::unique_ptr<juce::AudioFormatWriter> masterWriter;
+    juce::File takeFile;
+    std::vector<juce::int64> ringReadPos;
+    juce::int64 retroReadPos = 0;
+    juce::AudioBuffer<float> readBuffer{2, 16384}, mixBuffer{2, 16384};
+    double takeSeconds = 0.0;
+    bool takeGap = false, diskLow = false, maxTimeReached = false;
+    /** A write of the take failed (the disk is full): the take stopped and says so. */
+    bool writeFailed = false;
+    /** The take ended for another reason (device rate, lost recorder, slot count) that it names. */
+    juce::String takeEndReason;
+    juce::uint32 lastDiskCheckMs = 0;
+    /** The free space that must stay on the recording disk (lowered only by tests of a tiny disk). */
+    juce::int64 diskReserve = RecordingDisk::minFreeBytes;
+    LiveWave liveWave;
+    /** Why the last library write failed; empty when it succeeded. */
+    juce::String librarySaveError;
+    /** Take conversions whose report has not come back yet. */
+    int conversionsRunning = 0;
     bool wasPlaying = false;
     /** The loaded song was paused by Play: starting it again is a resume and counts no play. */
     bool paused = false;

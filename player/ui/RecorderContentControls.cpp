@@ -112,6 +112,14 @@ void Content::makeControls()
     playKey.onClick = [this] { playPause(); };
     playKey.onMenu = [this] { showPlayMenu(&playKey); };
     stopKey.onClick = [this] { stopPressed(); };
+    recKey.onClick = [this]
+    {
+        if (recording)
+            stopRecording();
+        else
+            startRecording();
+    };
+    recKey.onMenu = [this] { showRetroMenu(); };
     prevKey.onClick = [this] { playRelative(-1); };
     nextKey.onClick = [this] { playRelative(1); };
     backKey.onClick = [this]
@@ -194,6 +202,7 @@ void Content::makeControls()
     openButton.setTooltip(
         Lang::tr("Adds songs to Media (WAV, AIFF, FLAC, MP3, M4A, and video: MP4, MOV, M4V): they are "
                  "copied into the Player folder. You can also drop files on this window."));
+    openButton.onClick = [this] { chooseFiles({}); };
     addAndMakeVisible(openButton);
 
     songsTable = std::make_unique<juce::TableListBox>("songs", this);

@@ -49,7 +49,11 @@ void Content::syncKaraoke()
 
 void Content::saveLibrary()
 {
-    library.save(playerFolder());
+    const auto saved = library.save(playerFolder());
+    librarySaveError = saved.failed() ? Lang::tr("The library could not be saved: ") + saved.getErrorMessage()
+                                      : juce::String();
+    if (saved.failed())
+        setStatusText(librarySaveError);
     syncKaraoke();
 }
 
@@ -209,16 +213,21 @@ void Content::moveSongs(const juce::StringArray& files, int targetRow)
 
 void Content::addToPlaylist(const juce::String& playlistName, const juce::StringArray& files)
 {
-    auto* playlist = findPlaylist(playlistName);
-    if (playlist == nullptr || files.isEmpty())
+    if (findPlaylist(playlistName) == nullptr)
         return;
     pushUndo(Lang::tr("Add to Playlist"), false);
-    playlist = findPlaylist(playlistName);
+    auto* playlist = findPlaylist(playlistName);
+    int added = 0;
     for (const auto& file : files)
-        playlist->items.add(libraryKey(file));
+        if (const auto key = libraryKey(file); !playlist->items.contains(key))
+        {
+            playlist->items.add(key);
+            ++added;
+        }
     saveLibrary();
-    refreshSongs({});
-    setStatusText(Lang::tr("Added to ") + playlistName);
+    setStatusText(juce::String(added) + Lang::tr(" song(s) added to ") + playlistName);
+    if (currentView == PlayerLib::playlistView && currentViewKey == playlistName)
+        refreshSongs({});
 }
 
 void Content::askPlaylistName(const juce::String& oldName, const juce::StringArray& files,
@@ -272,56 +281,6 @@ void Content::askPlaylistName(const juce::String& oldName, const juce::StringArr
         true);
     if (auto* editor = alert->getTextEditor("name"))
         editor->grabKeyboardFocus();
-}
-
-void Content::importFiles(const juce::StringArray& paths, const juce::String& playlistName,
-                          bool makeNewPlaylist)
-{
-    const auto set = PlayerLib::collectMedia(paths);
-    juce::StringArray added;
-    auto addSong = [&](const juce::String& path)
-    {
-        const auto key = libraryKey(path);
-        library.removed.removeString(key);
-        if (library.songs.find(key) == library.songs.end())
-        {
-            PlayerLib::SongInfo song;
-            song.title = juce::File(path).getFileNameWithoutExtension();
-            song.added = juce::Time::currentTimeMillis();
-            library.songs[key] = song;
-        }
-        if (!library.order.contains(key))
-            library.order.insert(0, key);
-        added.add(path);
-        return key;
-    };
-    for (const auto& folder : set.folders)
-    {
-        juce::StringArray keys;
-        for (const auto& item : folder.items)
-            keys.add(addSong(item));
-        if (playlistName.isEmpty() && makeNewPlaylist)
-            library.playlists.push_back({PlayerLib::uniquePlaylistName(library, folder.name), keys});
-        else if (auto* playlist = findPlaylist(playlistName))
-            playlist->items.addArray(keys);
-    }
-    juce::StringArray singles;
-    for (const auto& file : set.files)
-        singles.add(addSong(file));
-    if (!singles.isEmpty())
-    {
-        if (auto* playlist = findPlaylist(playlistName))
-            playlist->items.addArray(singles);
-        else if (playlistName.isEmpty() && makeNewPlaylist)
-            library.playlists.push_back(
-                {PlayerLib::uniquePlaylistName(library, Lang::tr("New Playlist")), singles});
-    }
-    if (added.isEmpty())
-        return;
-    saveLibrary();
-    rebuildSidebar();
-    refreshSongs({});
-    setStatusText(juce::String(added.size()) + Lang::tr(" song(s) added."));
 }
 
 juce::StringArray Content::selectedRows() const

@@ -151,8 +151,11 @@ void Content::SideModel::listBoxItemClicked(int row, const juce::MouseEvent& e)
     if (row < 0 || row >= (int) content.sideRows.size())
         return;
     const auto r = content.sideRows[(size_t) row];
-    if (e.mods.isPopupMenu() && r.view == PlayerLib::playlistView)
-        return; // the playlist menu comes with the playlist operations
+    if (e.mods.isPopupMenu())
+    {
+        content.showPlaylistMenu(r.view == PlayerLib::playlistView ? r.key : juce::String());
+        return;
+    }
     if (r.header)
         return;
     if (r.newPlaylist)
@@ -161,14 +164,21 @@ void Content::SideModel::listBoxItemClicked(int row, const juce::MouseEvent& e)
         return;
     }
     if (r.importFolder)
-        return; // the folder chooser comes with the import of copies
+    {
+        content.chooseFolders({});
+        return;
+    }
     content.currentView = r.view;
     content.currentViewKey = r.key;
     content.sideList.repaint();
     content.refreshSongs({});
 }
 
-void Content::SideModel::backgroundClicked(const juce::MouseEvent&) {}
+void Content::SideModel::backgroundClicked(const juce::MouseEvent& e)
+{
+    if (e.mods.isPopupMenu())
+        content.showPlaylistMenu({});
+}
 
 void Content::mouseDown(const juce::MouseEvent& e)
 {

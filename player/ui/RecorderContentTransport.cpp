@@ -295,6 +295,11 @@ void Content::startPlaying()
 void Content::stopPressed()
 {
     auto* player = host.player;
+    if (recording && (player == nullptr || !playerIsPlaying(*player)))
+    {
+        stopRecording();
+        return;
+    }
     if (player == nullptr)
         return;
     if (playerIsPlaying(*player))
@@ -413,7 +418,11 @@ void Content::followTransport()
 void Content::showTransportState()
 {
     if (recording)
-        return; // the take's own display
+    {
+        lcd.setTexts(TimeText::minSec(takeSeconds), Lang::tr("Recording"),
+                     Lang::tr("REC: ") + recordingSourceText() + "   " + takeFormatText());
+        return;
+    }
     if (!isSongLoaded())
     {
         lcd.setTexts(TimeText::minSec(0.0), {}, {});

@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class ArmRecorder;
 class RetroPlayer;
 class RetroRecorder;
 
@@ -22,6 +23,8 @@ struct SourceOption
 struct Host
 {
     RetroRecorder* retroRecorder = nullptr;
+    /** The engine's armed-channel recorder; null records master takes from the retrospective ring. */
+    ArmRecorder* armRecorder = nullptr;
     /** May be null; its gain is the playback volume. */
     RetroPlayer* player = nullptr;
     /** The Player folder: Library.json, imported copies and takes. */
@@ -44,5 +47,7 @@ struct Host
     std::function<void(juce::Component*)> pinVideo;
     std::function<double()> outputLatency;
     std::function<void(double)> storeVolume;
+    /** False while a remote helper controls the program: no file chooser opens then. */
+    std::function<bool()> mayOpenFileDialog;
 };
 } // namespace RecorderUi

@@ -105,13 +105,13 @@ TEST_F(EngineRecorders, ThePrivateRoomFlagRecordsSilenceWhileTheRingsMoveOn)
         rig.order();
         auto& retro = rig.engine.retroRecorder();
         retro.setSource(source);
-        auto& slot = rig.engine.multitrackRings().slots[0];
-        auto* ring = new MultitrackRings::Ring;
+        auto& slot = rig.engine.armRecorder().slots[0];
+        auto* ring = new ArmRecorder::Ring;
         ring->audio.setSize(2, 4096);
         ring->audio.clear();
         slot.source = audioOneKey;
         slot.ring = ring;
-        rig.engine.multitrackRings().count = 1;
+        rig.engine.armRecorder().count = 1;
         const auto input = Signals::noise(8192, 0.5f);
         rig.render({input}, 2048);
 
@@ -120,7 +120,7 @@ TEST_F(EngineRecorders, ThePrivateRoomFlagRecordsSilenceWhileTheRingsMoveOn)
         EXPECT_EQ(retro.currentRing()->writeCount.load(), 4096);
         EXPECT_EQ(Signals::peak(newest(retro, 2048, 0), 0, 2048), 0.0f);
         EXPECT_GT(Signals::peak(newest(retro, 4096, 0), 0, 2048), 0.1f) << "what came before stays";
-        EXPECT_EQ(ring->writeCount.load(), 4096);
+        EXPECT_EQ(ring->written.load(), 4096);
         EXPECT_EQ(ring->audio.getMagnitude(0, 2048, 2048), 0.0f);
         EXPECT_GT(ring->audio.getMagnitude(0, 0, 2048), 0.1f);
         VeyraAudioBridge::get().privateRoom = false;
@@ -137,7 +137,7 @@ TEST_F(EngineRecorders, WithoutAMasterChannelTheMasterSourceIsNotRecorded)
     EXPECT_EQ(rig.engine.retroRecorder().currentRing()->writeCount.load(), 0);
 }
 
-TEST_F(EngineRecorders, MultitrackRingsReceiveTheirSourcesAndWrapAround)
+TEST_F(EngineRecorders, ArmedRingsReceiveTheirSourcesAndWrapAround)
 {
     EngineRig rig;
     rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::busDestinationId(2));
@@ -145,13 +145,13 @@ TEST_F(EngineRecorders, MultitrackRingsReceiveTheirSourcesAndWrapAround)
     rig.order();
 
     // The recorder's part: one ring per armed source, published before the count.
-    auto& table = rig.engine.multitrackRings();
-    EXPECT_EQ(table.rate.load(), rate);
+    auto& table = rig.engine.armRecorder();
+    EXPECT_EQ(table.sampleRate.load(), rate);
     const int sources[] = {audioOneKey, IoRouting::recordingBusId(2), 0, audioOneKey};
-    MultitrackRings::Ring* rings[4];
+    ArmRecorder::Ring* rings[4];
     for (int i = 0; i < 4; ++i)
     {
-        rings[i] = new MultitrackRings::Ring;
+        rings[i] = new ArmRecorder::Ring;
         rings[i]->audio.setSize(2, 1000); // short, so that the blocks wrap
         rings[i]->audio.clear();
         table.slots[(size_t) i].source = sources[i];
@@ -162,9 +162,9 @@ TEST_F(EngineRecorders, MultitrackRingsReceiveTheirSourcesAndWrapAround)
     const auto first = Signals::noise(4096, 0.5f, 1), second = Signals::noise(4096, 0.5f, 2);
     rig.render({first, second}, 4096);
 
-    auto ringHolds = [](const MultitrackRings::Ring& r, const Signal& source, int side)
+    auto ringHolds = [](const ArmRecorder::Ring& r, const Signal& source, int side)
     {
-        // The newest 1000 frames end at writeCount mod 1000.
+        // The newest 1000 frames end at written mod 1000.
         for (juce::int64 k = 4096 - 1000; k < 4096; ++k)
             if (r.audio.getSample(side, (int) (k % 1000)) != source[(size_t) k])
                 return false;
@@ -173,11 +173,11 @@ TEST_F(EngineRecorders, MultitrackRingsReceiveTheirSourcesAndWrapAround)
     EXPECT_TRUE(ringHolds(*rings[0], first, 0));
     EXPECT_TRUE(ringHolds(*rings[0], first, 1));
     EXPECT_TRUE(ringHolds(*rings[1], first, 1)) << "bus 2 holds the first channel";
-    EXPECT_EQ(rings[2]->writeCount.load(), 4096);
+    EXPECT_EQ(rings[2]->written.load(), 4096);
     EXPECT_EQ(rings[2]->audio.getMagnitude(0, 0, 1000), 0.0f) << "no source records silence";
-    EXPECT_EQ(rings[3]->writeCount.load(), 0);
+    EXPECT_EQ(rings[3]->written.load(), 0);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(rings[i]->writeCount.load(), 4096);
+        EXPECT_EQ(rings[i]->written.load(), 4096);
     // The engine deletes the rings still installed when it goes.
 }
 
@@ -347,11 +347,11 @@ TEST_F(EngineRecorders, TheBlockAllocatesNothingWithEverySourceAndSinkAtWork)
     capture.tag = code;
     std::vector<float> captured(2 * 128, 0.1f);
 
-    auto* ring = new MultitrackRings::Ring;
+    auto* ring = new ArmRecorder::Ring;
     ring->audio.setSize(2, 1000);
-    engine.multitrackRings().slots[0].source = audioOneKey;
-    engine.multitrackRings().slots[0].ring = ring;
-    engine.multitrackRings().count = 1;
+    engine.armRecorder().slots[0].source = audioOneKey;
+    engine.armRecorder().slots[0].ring = ring;
+    engine.armRecorder().count = 1;
 
     const std::vector<Signal> signals{Signals::noise(4096, 0.3f)};
     for (int b = 0; b < 16; ++b)
@@ -377,7 +377,7 @@ TEST_F(EngineRecorders, TheBlockAllocatesNothingWithEverySourceAndSinkAtWork)
     EXPECT_EQ(locks, 0) << "the block must never wait on a lock";
     VeyraAudioBridge::get().privateRoom = false;
     EXPECT_GT(room.pushCalls, 30);
-    EXPECT_GT(ring->writeCount.load(), 0);
+    EXPECT_GT(ring->written.load(), 0);
     EXPECT_GT(pads.recordPos.load(), 0);
     // The work above still ran under the sanitizers; only the count itself means nothing here.
     if (!AllocationCounter::available())
@@ -429,5 +429,83 @@ TEST_F(EngineRecorders, WhatCannotBeAllocatedAtDeviceStartIsLeftOutAndReported)
     EXPECT_NE(engine.retroRecorder().currentRing(), nullptr);
     const auto out = rig.render({Signals::noise(1024, 0.5f)}, 1024);
     EXPECT_GT(Signals::peak(out[0], 512, 512), 0.1f);
+}
+// Guards against channels numbered 100 and above recording another channel's sound (or none): the armed
+// list and the block decode one id form.
+TEST_F(EngineRecorders, StartedRingsHoldEveryArmedChannelSampleExactAlsoFromNumber100)
+{
+    struct Armed
+    {
+        ChannelType type;
+        int number;
+    };
+    const Armed armed[] = {{ChannelType::audio, 1},
+                           {ChannelType::audio, 150},
+                           {ChannelType::instrument, 100},
+                           {ChannelType::aux, 399}};
+    EngineRig rig;
+    std::vector<Signal> inputs;
+    std::vector<int> ids;
+    for (int i = 0; i < 4; ++i)
+    {
+        auto& channel =
+            rig.add(armed[i].type, armed[i].number, IoRouting::inputMonoId(i + 1), IoRouting::masterId(1));
+        channel.faderGain = 0.5f; // recorded before the fader
+        inputs.push_back(Signals::noise(4096, 0.5f, (unsigned) i + 3));
+        ids.push_back(IoRouting::recordingChannelId(armed[i].type, armed[i].number));
+    }
+    rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+    rig.order();
+
+    auto& recorder = rig.engine.armRecorder();
+    ASSERT_TRUE(recorder.start(ids));
+    ASSERT_EQ(recorder.count.load(), 4);
+    rig.render(inputs, 4096);
+
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE("slot " + std::to_string(i));
+        const auto* ring = recorder.slots[(size_t) i].ring.load();
+        ASSERT_NE(ring, nullptr);
+        EXPECT_EQ(ring->written.load(), 4096);
+        int mismatches = 0;
+        for (int k = 128; k < 4096; ++k) // past the channels' first fade-in
+            for (int side = 0; side < 2; ++side)
+                mismatches += ring->audio.getSample(side, k) != inputs[(size_t) i][(size_t) k] ? 1 : 0;
+        EXPECT_EQ(mismatches, 0);
+    }
+    recorder.stop();
+    EXPECT_EQ(recorder.count.load(), 0);
+}
+
+TEST(ArmRecorder, StartFillsAtMost64SlotsWithRingsOfSixSecondsAndRefusesWithoutADevice)
+{
+    ArmRecorder recorder;
+    EXPECT_FALSE(recorder.start({1, 2})) << "no device rate yet";
+    EXPECT_EQ(recorder.count.load(), 0);
+
+    recorder.sampleRate = 999.0;
+    EXPECT_FALSE(recorder.start({1}));
+    recorder.sampleRate = 44100.0;
+    EXPECT_FALSE(recorder.start({}));
+    EXPECT_EQ(recorder.count.load(), 0);
+
+    std::vector<int> seventy(70);
+    for (int i = 0; i < 70; ++i)
+        seventy[(size_t) i] = i + 1;
+    ASSERT_TRUE(recorder.start(seventy));
+    EXPECT_EQ(recorder.count.load(), 64);
+    EXPECT_EQ(recorder.slots[63].source.load(), 64);
+    const auto* ring = recorder.slots[0].ring.load();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->audio.getNumSamples(), 264601);
+    EXPECT_EQ(ring->audio.getNumChannels(), 2);
+    EXPECT_EQ(ArmRecorder::capacityFor(48000.0), 288001);
+
+    recorder.stop();
+    EXPECT_EQ(recorder.count.load(), 0);
+    for (const auto& slot : recorder.slots)
+        EXPECT_EQ(slot.ring.load(), nullptr);
+    recorder.stop(); // stopping twice is harmless
 }
 } // namespace

@@ -210,6 +210,11 @@ TEST(IoRouting, RecordingSourcesNameAChannelByTypeAndNumberOrABus)
         {203, RecordingKind::channel, ChannelType::aux, 2},
         {316, RecordingKind::channel, ChannelType::group, 15},
         {402, RecordingKind::channel, ChannelType::master, 1},
+        // Numbers from 100 take the second form, the one the strips' key ids use.
+        {600, RecordingKind::channel, ChannelType::audio, 100},
+        {899, RecordingKind::channel, ChannelType::audio, 399},
+        {900, RecordingKind::channel, ChannelType::instrument, 100},
+        {1234, RecordingKind::channel, ChannelType::aux, 134},
         {5000, RecordingKind::none, {}, 0},
         {5001, RecordingKind::bus, {}, 1},
         {5384, RecordingKind::bus, {}, 384},

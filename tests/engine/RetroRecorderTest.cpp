@@ -7,6 +7,8 @@
 #include "engine/IoRouting.h"
 #include "engine/RetroRecorder.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 namespace
 {
 /** Writes `total` samples in blocks, sample i holding the value i (left) and -i (right). */
@@ -185,4 +187,86 @@ TEST(RetroRecorder, AFailedRebuildKeepsTheOldRing)
     EXPECT_THROW(recorder.rebuild(), std::bad_alloc);
     EXPECT_EQ(recorder.currentRing(), before);
 }
+TEST(RetroRecorder, ReadFollowsTheRingAndReportsWhatWasLost)
+{
+    RetroRecorder recorder;
+    ASSERT_TRUE(recorder.prepare(48000.0));
+    juce::AudioBuffer<float> buffer(2, 1000);
+    bool gap = false;
+    writeCounter(recorder, 2500);
+
+    juce::int64 position = 700;
+    EXPECT_EQ(recorder.read(position, buffer, gap), 1000);
+    EXPECT_EQ(position, 1700);
+    EXPECT_FALSE(gap);
+    EXPECT_EQ(buffer.getSample(0, 0), 700.0f);
+    EXPECT_EQ(buffer.getSample(1, 999), -1699.0f);
+    EXPECT_EQ(recorder.read(position, buffer, gap), 800);
+    EXPECT_EQ(recorder.read(position, buffer, gap), 0) << "nothing new";
+    EXPECT_FALSE(gap);
+
+    position = 3000; // ahead of the ring
+    EXPECT_EQ(recorder.read(position, buffer, gap), 0);
+    EXPECT_EQ(position, 2500);
+    EXPECT_TRUE(gap);
+
+    // Far behind: half a second inside the oldest frames still held.
+    const auto capacity = (juce::int64) RetroRecorder::capacityFor(48000.0);
+    writeCounter(recorder, capacity, 48000, 2500);
+    gap = false;
+    position = 0;
+    EXPECT_EQ(recorder.read(position, buffer, gap), 1000);
+    EXPECT_TRUE(gap);
+    EXPECT_EQ(buffer.getSample(0, 0), (float) (2500 + 24000)) << "written - capacity + half a second";
+
+    juce::AudioBuffer<float> mono(1, 10);
+    EXPECT_EQ(recorder.read(position, mono, gap), 0) << "a buffer needs two channels";
+}
 } // namespace
+
+TEST(RetroRecorderSave, TheExtensionChoosesTheFormatAndAnEmptyTakeWritesNothing)
+{
+    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                            .getChildFile("tessaro-retro-save-" + juce::Uuid().toString());
+    folder.createDirectory();
+    RetroRecorder::Take take;
+    take.sampleRate = 48000.0;
+    take.audio.setSize(2, 4800);
+    for (int k = 0; k < 4800; ++k)
+    {
+        take.audio.setSample(0, k, 0.25f);
+        take.audio.setSample(1, k, -0.5f);
+    }
+    auto bitsOf = [](const juce::File& file, juce::AudioFormat& format)
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader(
+            format.createReaderFor(file.createInputStream().release(), true));
+        return reader != nullptr
+                   ? std::pair<int, juce::int64>((int) reader->bitsPerSample, reader->lengthInSamples)
+                   : std::pair<int, juce::int64>(0, 0);
+    };
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+
+    juce::File writtenAs;
+    EXPECT_EQ(RetroRecorder::saveToFile(take, folder.getChildFile("Last.mp3"), true, &writtenAs), "");
+    EXPECT_EQ(writtenAs, folder.getChildFile("Last.wav")) << "the caller learns the name it got";
+    EXPECT_FALSE(folder.getChildFile("Last.mp3").exists());
+    EXPECT_EQ(bitsOf(folder.getChildFile("Last.wav"), wav), (std::pair<int, juce::int64>(32, 4800)));
+
+    EXPECT_EQ(RetroRecorder::saveToFile(take, folder.getChildFile("Last.AIFF"), true), "");
+    EXPECT_EQ(bitsOf(folder.getChildFile("Last.AIFF"), aiff), (std::pair<int, juce::int64>(24, 4800)));
+
+    // An existing file is replaced by the complete new one.
+    const auto existing = folder.getChildFile("Old.wav");
+    existing.replaceWithText("old");
+    EXPECT_EQ(RetroRecorder::saveToFile(take, existing, false), "");
+    EXPECT_EQ(bitsOf(existing, wav), (std::pair<int, juce::int64>(24, 4800)));
+
+    RetroRecorder::Take empty;
+    EXPECT_EQ(RetroRecorder::saveToFile(empty, folder.getChildFile("Empty.wav"), false),
+              "Nothing has been recorded yet.");
+    EXPECT_FALSE(folder.getChildFile("Empty.wav").exists());
+    EXPECT_TRUE(folder.findChildFiles(juce::File::findFiles, false, ".*").isEmpty()) << "no temporary left";
+    folder.deleteRecursively();
+}

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/RetroPlayer.h"
+#include "engine/IoRouting.h"
 #include "mainwindow/MainComponent.h"
 #include "player/ui/RecorderContent.h"
+#include "strip/StripButtons.h"
 #include "support/MainWindowRig.h"
 #include "support/MessagePump.h"
 #include "support/WizardDriving.h"
@@ -36,5 +38,37 @@ TEST(MainComponentMedia, TheMediaButtonOpensOneMediaWindowOnThePlayerFolder)
 
     window->closeButtonPressed();
     ASSERT_TRUE(pumpMessagesUntil([&] { return rig.main->recorderContent() == nullptr; }, 5000));
+    RecorderUi::savedView() = {};
+}
+
+TEST(MainComponentMedia, TheMediaWindowRecordsTheStripsWhoseRKeyIsOnThroughTheEnginesRecorder)
+{
+    MainWindowRig rig;
+    RecorderUi::savedView() = {};
+    rig.main->showRecorder(false);
+    auto* content = rig.main->recorderContent();
+    ASSERT_NE(content, nullptr);
+    auto& host = content->host;
+    EXPECT_EQ(host.armRecorder, &rig.main->getEngine().armRecorder());
+    ASSERT_TRUE(host.armedChannels);
+    EXPECT_TRUE(host.armedChannels().empty()) << "no R key is on yet";
+
+    const auto& strips = rig.main->getStrips();
+    ASSERT_FALSE(strips.empty());
+    auto& strip = *strips.back();
+    strip.toggle(ChannelStrip::Toggle::arm).setToggleState(true, juce::dontSendNotification);
+    const auto armed = host.armedChannels();
+    ASSERT_EQ(armed.size(), 1u);
+    EXPECT_EQ(armed[0].name, strip.getName());
+    EXPECT_EQ(armed[0].id, IoRouting::recordingChannelId(strip.getType(), strip.getNumber()));
+    ASSERT_TRUE(host.oneFilePerChannel);
+    EXPECT_TRUE(host.oneFilePerChannel()) << "one file per channel unless the setting says otherwise";
+    strip.toggle(ChannelStrip::Toggle::arm).setToggleState(false, juce::dontSendNotification);
+
+    ASSERT_TRUE(host.retroIsOn && host.setRetroRecord);
+    const bool wasOn = host.retroIsOn();
+    host.setRetroRecord(!wasOn);
+    EXPECT_EQ(rig.main->getEngine().retroRecorder().enabled.load(), !wasOn);
+    host.setRetroRecord(wasOn);
     RecorderUi::savedView() = {};
 }

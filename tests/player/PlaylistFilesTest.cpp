@@ -64,3 +64,69 @@ TEST(PlaylistFiles, ReadingKeepsEachExistingMediaFileOnceAndFindsRelativeLinesBe
               juce::StringArray(temp.file("a.mp3").getFullPathName(), temp.file("A.mp3").getFullPathName(),
                                 temp.file("sub/b.flac").getFullPathName()));
 }
+
+namespace
+{
+/** A music library file of iTunes / Music with the given tracks (id, location) and playlist dicts. */
+juce::String musicLibrary(const std::vector<std::pair<juce::String, juce::String>>& tracks,
+                          const juce::String& playlists)
+{
+    juce::String text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                        "<key>Major Version</key><integer>1</integer>\n<key>Tracks</key>\n<dict>\n";
+    for (const auto& [id, location] : tracks)
+        text << "<key>" << id << "</key>\n<dict><key>Track ID</key><integer>" << id
+             << "</integer><key>Location</key><string>" << location << "</string></dict>\n";
+    text << "</dict>\n<key>Playlists</key>\n<array>\n" << playlists << "</array>\n</dict>\n</plist>\n";
+    return text;
+}
+
+juce::String playlistDict(const juce::String& name, const juce::StringArray& trackIds,
+                          const juce::String& extra = {})
+{
+    juce::String text =
+        "<dict><key>Name</key><string>" + name + "</string>" + extra + "<key>Playlist Items</key><array>";
+    for (const auto& id : trackIds)
+        text << "<dict><key>Track ID</key><integer>" << id << "</integer></dict>";
+    return text + "</array></dict>\n";
+}
+} // namespace
+
+TEST(PlaylistFiles, AMusicLibraryGivesItsOrdinaryPlaylistsWithTheSongsThatExist)
+{
+    TempFolder temp;
+    const auto a = temp.file("Music/a b.mp3"), b = temp.file("Music/B.m4a");
+    a.getParentDirectory().createDirectory();
+    a.replaceWithText("x");
+    b.replaceWithText("x");
+    const auto url = [](const juce::File& f)
+    { return "file://localhost" + f.getFullPathName().replace(" ", "%20"); };
+    const auto text = musicLibrary(
+        {{"1", url(a)}, {"2", url(b)}, {"3", "file://" + temp.file("Music/gone.mp3").getFullPathName()}},
+        playlistDict("Library", {"1", "2"}, "<key>Master</key><true/>") +
+            playlistDict("Music", {"1"}, "<key>Distinguished Kind</key><integer>4</integer>") +
+            playlistDict("A folder", {"1"}, "<key>Folder</key><true/>") +
+            playlistDict("Road Trip", {"2", "1", "2", "3"}, "<key>Folder</key><false/>") +
+            playlistDict("Only gone", {"3"}) + playlistDict("", {"1"}));
+    const auto file = temp.file("Library.xml");
+    ASSERT_TRUE(file.replaceWithText(text));
+
+    const auto playlists = PlaylistFiles::readMusicLibrary(file);
+    ASSERT_EQ(playlists.size(), 1u);
+    EXPECT_EQ(playlists[0].name, "Road Trip");
+    EXPECT_EQ(playlists[0].items, juce::StringArray(b.getFullPathName(), a.getFullPathName()));
+}
+
+TEST(PlaylistFiles, ABrokenMusicLibraryGivesNoPlaylists)
+{
+    TempFolder temp;
+    for (const char* text :
+         {"", "not xml at all", "<plist><array/></plist>", "<plist><dict><key>Playlists",
+          "<plist><dict><key>Playlists</key><array><dict><key>Name</key></dict></array></dict>"
+          "</plist>"})
+    {
+        const auto file = temp.file("Library.xml");
+        ASSERT_TRUE(file.replaceWithText(text));
+        EXPECT_TRUE(PlaylistFiles::readMusicLibrary(file).empty()) << text;
+    }
+    EXPECT_TRUE(PlaylistFiles::readMusicLibrary(temp.file("missing.xml")).empty());
+}

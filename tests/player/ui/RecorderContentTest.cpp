@@ -66,6 +66,18 @@ struct MediaRig
     std::unique_ptr<RecorderUi::Content> content;
 };
 
+/** Answers the "Add songs" dialog: copies into the Player folder or uses the files where they are. */
+bool confirmImport(bool copy)
+{
+    if (!Alerts::waitForCount(1))
+        return false;
+    auto* alert = Alerts::top();
+    if (alert == nullptr || alert->getName() != "Add songs" || alert->getComboBoxComponent("mode") == nullptr)
+        return false;
+    alert->getComboBoxComponent("mode")->setSelectedItemIndex(copy ? 0 : 1);
+    return Alerts::press(*alert, "Add");
+}
+
 juce::Point<int> sideRowCentre(RecorderUi::Content& content, int row)
 {
     const auto bounds = content.sideList.getRowPosition(row, true);
@@ -179,6 +191,7 @@ TEST(RecorderContent, TheVolumeKnobSetsThePlayerGainAndMinusSixtyMutes)
 
 TEST(RecorderContent, DroppedFilesGoToTheLibraryAPlaylistRowOrANewPlaylist)
 {
+    X11Support::tolerateXErrors();
     MediaRig rig;
     const auto outside = rig.temp.file("Outside");
     const auto set = outside.getChildFile("Live Set");
@@ -199,6 +212,7 @@ TEST(RecorderContent, DroppedFilesGoToTheLibraryAPlaylistRowOrANewPlaylist)
     EXPECT_TRUE(content.fileDragOver);
     EXPECT_TRUE(content.dropNew);
     content.filesDropped({set.getFullPathName()}, below.x, below.y);
+    ASSERT_TRUE(confirmImport(false));
     EXPECT_FALSE(content.fileDragOver);
     ASSERT_NE(content.findPlaylist("Live Set"), nullptr);
     EXPECT_EQ(content.findPlaylist("Live Set")->items.size(), 2);
@@ -206,6 +220,7 @@ TEST(RecorderContent, DroppedFilesGoToTheLibraryAPlaylistRowOrANewPlaylist)
     // On the Karaoke row: added to it.
     const auto karaoke = sideRowCentre(content, rig.sideRowIndex("Karaoke"));
     content.filesDropped({single.getFullPathName()}, karaoke.x, karaoke.y);
+    ASSERT_TRUE(confirmImport(false));
     EXPECT_EQ(content.karaokePlaylist()->items, juce::StringArray(single.getFullPathName()));
 
     // Over the songs table: into the library only.
@@ -213,6 +228,7 @@ TEST(RecorderContent, DroppedFilesGoToTheLibraryAPlaylistRowOrANewPlaylist)
         content.getLocalPoint(content.songsTable.get(), content.songsTable->getLocalBounds().getCentre());
     const auto before = content.library.playlists.size();
     content.filesDropped({outside.getChildFile("single.mp3").getFullPathName()}, table.x, table.y);
+    ASSERT_TRUE(confirmImport(false));
     EXPECT_EQ(content.library.playlists.size(), before);
     EXPECT_EQ(content.rows.size(), 3u);
     EXPECT_EQ(content.library.songs.count(set.getChildFile("one.wav").getFullPathName()), 1u)
