@@ -1,0 +1,142 @@
+#!/usr/bin/python3
+"""A phone edits the control page's layout in edit mode: gives the fader a send level and a name through
+the fader sheet, drags a button to an empty place and another onto it, sets, refuses and clears pad keys
+through the pad-key sheet, drags a pad to another place of its bank, then reloads the page and sees all
+of it kept. Screenshots of the sheets and of a drag in flight go beside the result file.
+
+Arguments: page address, PIN, result file, the key the first pad holds, a free key, a key a command holds.
+Exit status 0 when every step was seen, 1 with the failed step on stderr.
+"""
+
+import json
+import sys
+
+from phone_browser import Phone
+
+address, pin, result_path, held_key, free_key, command_key = sys.argv[1:7]
+phone = Phone(result_path)
+step, tap, text = phone.step, phone.tap, phone.text
+FADER_NAME = "<i>Vox</i> send"
+
+
+def rows():
+    return [row.text for row in phone.find_all("#targets div")]
+
+
+def tap_row(label):
+    """Taps the target list's row with that label, scrolled into view first."""
+    step("row " + label, lambda: label in rows())
+    phone.script("var label = arguments[0]; Array.from(document.querySelectorAll('#targets div'))"
+                 ".filter(function (r) { return r.textContent === label; })[0].scrollIntoView()", label)
+    index = rows().index(label) + 1
+    tap("#targets div:nth-child(%d)" % index)
+    step("row chosen " + label, lambda: "sel" in phone.find("#targets div:nth-child(%d)" % index).get_attribute("class"))
+
+
+def pad_order():
+    return [int(cell.get_attribute("data-pad")) for cell in phone.find_all(".pads .pad")]
+
+
+def pad_key_shown(place):
+    return phone.find('.pads [data-place="%d"] div' % place).text.split()[1:] or [""]
+
+
+def check_fader_kept(moment):
+    label = step("fader name " + moment, lambda: phone.text(".fad .fn"))
+    if label != FADER_NAME or phone.script("return document.querySelectorAll('.fad i').length"):
+        phone.fail("fader name %r shown as markup or lost %s" % (label, moment))
+
+
+try:
+    phone.sign_in(address, pin)
+
+    # The fader sheet: only channel faders and send levels, labelled without the set-a-level ending.
+    tap("#edit")
+    step("edit hint", lambda: phone.text(".hint") == "Tap a pad or the fader to assign it. Drag to change the order")
+    tap("#fader")
+    step("fader sheet", lambda: phone.text("#sheet h2") == "FADER TARGET")
+    labels = [label.text for label in phone.find_all("#sheet label")]
+    if labels != ["CHANNEL FADER OR SEND LEVEL", "NAME (empty = automatic)"]:
+        phone.fail("fader sheet labels %r" % labels)
+    step("fader targets", lambda: "Audio 1: Fader" in rows())
+    if [r for r in rows() if not (r.endswith(": Fader") or ": Send level to " in r)]:
+        phone.fail("the fader sheet lists other targets: %r" % rows())
+    if "Search a track or a control" != phone.find("#search").get_attribute("placeholder"):
+        phone.fail("search placeholder")
+    phone.find("#search").send_keys("audio 1 send")
+    step("search narrows", lambda: len(rows()) >= 1 and all(": Send level to " in r for r in rows()))
+    send_row = rows()[0]
+    tap_row(send_row)
+    phone.find("#name").send_keys(FADER_NAME)
+    phone.screenshot("fader-sheet")
+    tap("#save")
+    step("fader sheet closed", lambda: not phone.find_all("#sheet"))
+    check_fader_kept("after save")
+    send_marks = [m.text for m in phone.find_all(".track .mark")]
+    if "12" not in send_marks or "-60" not in send_marks:
+        phone.fail("the send level has the channel scale: %r" % send_marks)
+
+    # Drag reordering of the buttons: the mute to the empty fifth place, then the scene onto it (a swap).
+    def marked():
+        step("drop place marked", lambda: "drop" in phone.find('#buttons [data-place="4"]').get_attribute("class"))
+        phone.screenshot("button-drag")
+    phone.drag('#buttons [data-place="0"]', '#buttons [data-place="4"]', midway=marked)
+    step("mute moved", lambda: text('#buttons [data-place="4"] .l') == "Mute A1"
+         and text('#buttons [data-place="0"]') == "+")
+    phone.drag('#buttons [data-place="1"]', '#buttons [data-place="4"]')
+    step("buttons swapped", lambda: text('#buttons [data-place="4"] .l') == "Second"
+         and text('#buttons [data-place="1"] .l') == "Mute A1")
+    if phone.find_all("#sheet"):
+        phone.fail("a drag opened a sheet")
+
+    # The pad-key sheet on tab 3.
+    tap("#tab3")
+    tap("#edit")
+    step("pad hint", lambda: phone.text(".hint") == "Drag to change the order")
+    tap('.pads [data-place="2"]')
+    step("pad key sheet", lambda: phone.text("#sheet h2") == "PAD A3 KEY")
+    if phone.text("#sheet label") != "PRESS THE KEY (or type one character). EMPTY = NO KEY":
+        phone.fail("pad key label %r" % phone.text("#sheet label"))
+    phone.find("#padkey").send_keys(free_key.lower())
+    step("key upper-cased", lambda: phone.find("#padkey").get_attribute("value") == free_key)
+    phone.screenshot("padkey-sheet")
+    tap("#save")
+    step("pad key kept", lambda: not phone.find_all("#sheet") and pad_key_shown(2) == [free_key])
+
+    # A key a command holds is refused, and the page says so.
+    tap('.pads [data-place="3"]')
+    step("fourth pad's sheet", lambda: phone.text("#sheet h2") == "PAD A4 KEY")
+    phone.find("#padkey").send_keys(command_key)
+    tap("#save")
+    step("clash told", lambda: phone.text("#notice") == "That key is already used by another command.")
+    phone.screenshot("padkey-refused")
+    if pad_key_shown(3) != [""]:
+        phone.fail("the refused key shows on the pad: %r" % pad_key_shown(3))
+
+    # Clear takes the first pad's key away.
+    tap('.pads [data-place="0"]')
+    step("first pad's key in its sheet", lambda: phone.find("#padkey").get_attribute("value") == held_key)
+    tap("#clear")
+    step("key cleared", lambda: not phone.find_all("#sheet") and pad_key_shown(0) == [""])
+
+    # The first pad dragged onto the sixth place: the pads between close up.
+    phone.drag('.pads [data-place="0"]', '.pads [data-place="5"]')
+    step("pads reordered", lambda: pad_order()[:7] == [1, 2, 3, 4, 5, 0, 6])
+    if phone.find_all("#sheet"):
+        phone.fail("a pad drag opened a sheet")
+
+    # A reload shows the layout every phone shares and the keys the mixer keeps.
+    phone.driver.refresh()
+    phone.wait_connected()
+    check_fader_kept("after reload")
+    step("buttons kept", lambda: text('#buttons [data-place="4"] .l') == "Second"
+         and text('#buttons [data-place="1"] .l') == "Mute A1" and text('#buttons [data-place="0"]') == "+")
+    phone.screenshot("kept-control")
+    tap("#tab3")
+    step("pad order kept", lambda: pad_order()[:7] == [1, 2, 3, 4, 5, 0, 6])
+    step("pad key after reload", lambda: pad_key_shown(1) == [free_key])
+    phone.screenshot("kept-pads")
+    with open(result_path, "w") as out:
+        json.dump({"send": send_row}, out)
+finally:
+    phone.quit()
