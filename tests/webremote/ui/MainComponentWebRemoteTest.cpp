@@ -330,7 +330,7 @@ TEST(MainComponentWebRemote, APhoneEditsTheFaderPadKeysAndOrderAndAReloadKeepsTh
     r.main->setScenes({r.main->getScenes()[0], second}, 0);
     r.main->getWebRemote()->layoutFile().replaceWithText(
         R"({"buttons":[{"l":"Mute A1","r":{"k":"ch","t":0,"i":1,"p":"mute"}},)"
-        R"({"l":"Second","r":{"k":"scene","i":1}}],"fcols":[{"r":{"k":"ch","t":0,"i":2,"p":"fader"}}]})");
+        R"({"l":"Second","r":{"k":"scene","i":1}},{"l":"Vox","r":{"k":"ch","t":0,"i":1,"p":"fader"},"v":-6}],"fcols":[{"r":{"k":"ch","t":0,"i":2,"p":"fader"}}]})");
     auto* strip = r.main->findStrip(ChannelType::audio, 1);
     ASSERT_NE(strip, nullptr);
     strip->sendBox(0).setSelectedId(IoRouting::sendIdForBus(1), juce::sendNotificationSync);
@@ -369,6 +369,7 @@ TEST(MainComponentWebRemote, APhoneEditsTheFaderPadKeysAndOrderAndAReloadKeepsTh
     EXPECT_TRUE(saved["buttons"][0].isVoid()) << "the moved place is empty";
     EXPECT_EQ(saved["buttons"][1]["l"].toString(), "Mute A1");
     EXPECT_EQ(saved["buttons"][4]["l"].toString(), "Second");
+    EXPECT_EQ((double) saved["buttons"][2]["v"], -4.5) << "the level set in the button's sheet";
     EXPECT_EQ(saved["buttons"].size(), 5) << "no empty places after the last button";
     ASSERT_EQ(saved["padOrder"].size(), 64);
     for (int place : {0, 5, 6, 16, 63})

@@ -11,7 +11,8 @@ Exit status 0 when every step was seen, 1 with the failed step on stderr.
 import json
 import sys
 
-from phone_browser import Phone
+sys.dont_write_bytecode = True  # no cache files in the source tree
+from phone_browser import Phone  # noqa: E402
 
 address, pin, result_path, held_key, free_key, command_key = sys.argv[1:7]
 phone = Phone(result_path)
@@ -88,6 +89,29 @@ try:
          and text('#buttons [data-place="1"] .l') == "Mute A1")
     if phone.find_all("#sheet"):
         phone.fail("a drag opened a sheet")
+
+    # A button's sheet asks only what its target uses: a scene neither mode nor level, a fader its level.
+    def shown(selector):
+        return phone.script("var e = document.querySelector(arguments[0]);"
+                            " return !!e && e.offsetParent !== null", selector)
+    tap('#buttons [data-place="4"]')
+    step("scene button's sheet", lambda: phone.text("#sheet h2") == "EDIT BUTTON")
+    if shown("#mode-toggle") or shown("#level"):
+        phone.fail("a scene button's sheet asks for a mode or a level")
+    tap("#cancel")
+    step("level button", lambda: text('#buttons [data-place="2"] .f') == "-6 dB")
+    tap('#buttons [data-place="2"]')
+    step("level shown", lambda: phone.find("#level").get_attribute("value") == "-6")
+    if shown("#mode-toggle"):
+        phone.fail("a fader button's sheet asks for a mode")
+    labels = [label.text for label in phone.find_all("#sheet label") if label.is_displayed()]
+    if labels != ["TARGET", "NAME (top line)", "FUNCTION (bottom line, empty = automatic)", "LEVEL (dB)", "COLOUR"]:
+        phone.fail("button sheet labels %r" % labels)
+    phone.find("#level").clear()
+    phone.find("#level").send_keys("-4.5")
+    phone.screenshot("button-sheet")
+    tap("#save")
+    step("new level shown", lambda: not phone.find_all("#sheet") and text('#buttons [data-place="2"] .f') == "-4.5 dB")
 
     # The pad-key sheet on tab 3.
     tap("#tab3")

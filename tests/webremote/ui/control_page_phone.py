@@ -10,7 +10,8 @@ Exit status 0 when every step was seen, 1 with the failed step on stderr.
 import json
 import sys
 
-from phone_browser import Phone
+sys.dont_write_bytecode = True  # no cache files in the source tree
+from phone_browser import Phone  # noqa: E402
 
 address, pin, result_path = sys.argv[1], sys.argv[2], sys.argv[3]
 phone = Phone(result_path)
