@@ -173,15 +173,7 @@ TEST(MainComponentWebRemote, ARefusedPadKeyLeavesTheOtherPadsKeyInPlace)
     // Guards against a pad key refused for a clash that still took the key away from another pad.
     RemoteRig r;
     UserKeysGuard keys;
-    // Two pads with sound, so the pictures show which pad went where.
-    auto& model = r.main->getEngine().samplePads();
-    juce::AudioBuffer<float> tone(2, 4800);
-    for (int i = 0; i < tone.getNumSamples(); ++i)
-        tone.setSample(0, i, 0.5f * std::sin(0.06f * (float) i)), tone.setSample(1, i, tone.getSample(0, i));
-    const auto sampleFile = r.home.file("tone.wav");
-    ASSERT_TRUE(writeWav(sampleFile, tone, 48000.0));
-    ASSERT_TRUE(model.loadSample(0, sampleFile) && model.loadSample(1, sampleFile));
-    auto& pads = model.pads;
+    auto& pads = r.main->getEngine().samplePads().pads;
     KeyCommands::setKey("tempo.tap", "Q");
     pads[5].key = 'Q';
     EXPECT_TRUE(r.command(R"({"c":"padkey","i":0,"key":"q"})"));
@@ -330,7 +322,9 @@ TEST(MainComponentWebRemote, APhoneEditsTheFaderPadKeysAndOrderAndAReloadKeepsTh
     r.main->setScenes({r.main->getScenes()[0], second}, 0);
     r.main->getWebRemote()->layoutFile().replaceWithText(
         R"({"buttons":[{"l":"Mute A1","r":{"k":"ch","t":0,"i":1,"p":"mute"}},)"
-        R"({"l":"Second","r":{"k":"scene","i":1}},{"l":"Vox","r":{"k":"ch","t":0,"i":1,"p":"fader"},"v":-6}],"fcols":[{"r":{"k":"ch","t":0,"i":2,"p":"fader"}}]})");
+        R"({"l":"Second","r":{"k":"scene","i":1}},)"
+        R"({"l":"Vox","r":{"k":"ch","t":0,"i":1,"p":"fader"},"v":-6}],)"
+        R"("fcols":[{"r":{"k":"ch","t":0,"i":2,"p":"fader"}}]})");
     auto* strip = r.main->findStrip(ChannelType::audio, 1);
     ASSERT_NE(strip, nullptr);
     strip->sendBox(0).setSelectedId(IoRouting::sendIdForBus(1), juce::sendNotificationSync);
