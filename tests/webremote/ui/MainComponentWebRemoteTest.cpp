@@ -2,6 +2,9 @@
 // strips, the pads and the scenes, and the state goes back to the pages.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "engine/IoRouting.h"
 #include "setup/KeyCommands.h"
 #include "strip/StripButtons.h"
@@ -60,8 +63,10 @@ struct RemoteRig : MainWindowRig
     }
 
     /** Runs a phone script of this folder against the page with these arguments after the address and the
-        PIN, serving the phone's commands meanwhile; the script's output when it failed, else empty. */
-    juce::String runPhone(const juce::String& script, const juce::StringArray& more)
+        PIN, serving the phone's commands meanwhile; the script's output when it failed, else empty. When
+        the script makes the file signal, onSignal runs once on the message thread. */
+    juce::String runPhone(const juce::String& script, const juce::StringArray& more,
+                          const juce::File& signal = {}, std::function<void()> onSignal = {})
     {
         juce::StringArray command{"/usr/bin/python3", TESSARO_SOURCE_DIR "/tests/webremote/ui/" + script,
                                   "http://127.0.0.1:" + juce::String(port) + "/",
@@ -71,7 +76,14 @@ struct RemoteRig : MainWindowRig
         if (!phone.start(command))
             return "the browser did not start";
         // The window serves the phone's commands while the browser runs.
-        if (!pumpMessagesUntil([&] { return !phone.isRunning(); }, 180000))
+        if (!pumpMessagesUntil(
+                [&]
+                {
+                    if (onSignal && signal.existsAsFile())
+                        std::exchange(onSignal, nullptr)();
+                    return !phone.isRunning();
+                },
+                180000))
             return "the browser did not end";
         const auto log = phone.readAllProcessOutput();
         return phone.getExitCode() == 0 ? juce::String()
@@ -355,7 +367,10 @@ TEST(MainComponentWebRemote, APhoneEditsTheFaderPadKeysAndOrderAndAReloadKeepsTh
     r.main->getWebRemote()->setTargetsJson(r.main->remoteTargetsJson());
 
     const auto result = artefactFile("control-edit.json");
-    ASSERT_EQ(r.runPhone("control_page_edit.py", {result.getFullPathName(), held, free, "q"}), "");
+    const auto forget = artefactFile("control-edit.json.forget");
+    ASSERT_EQ(r.runPhone("control_page_edit.py", {result.getFullPathName(), held, free, "q"}, forget,
+                         [&] { r.main->getWebRemote()->forgetPhones(); }),
+              "");
 
     const auto saved = juce::JSON::parse(r.main->getWebRemote()->layoutFile().loadFileAsString());
     EXPECT_EQ(juce::JSON::toString(saved["f1"], true),

@@ -160,6 +160,16 @@ try:
     step("pad order kept", lambda: pad_order()[:7] == [1, 2, 3, 4, 5, 0, 6])
     step("pad key after reload", lambda: pad_key_shown(1) == [free_key])
     phone.screenshot("kept-pads")
+    # Forgotten while a sheet is open: the next answer with the token is 401 and the PIN screen is back.
+    tap("#tab1")
+    tap("#edit")
+    tap("#fader")
+    step("sheet open before forgetting", lambda: phone.text("#sheet h2") == "FADER TARGET")
+    with open(result_path + ".forget", "w") as signal:
+        signal.write("forget the phones")
+    step("pin screen after 401", lambda: phone.find_all("#pin") and not phone.find_all("#sheet"))
+    if phone.script("return localStorage.getItem('tessaro_token')"):
+        phone.fail("the forgotten token is still stored")
     with open(result_path, "w") as out:
         json.dump({"send": send_row}, out)
 finally:
