@@ -29,7 +29,7 @@ def tap_row(label):
     step("row " + label, lambda: label in rows())
     phone.script("var label = arguments[0]; Array.from(document.querySelectorAll('#targets div'))"
                  ".filter(function (r) { return r.textContent === label; })[0].scrollIntoView()", label)
-    index = rows().index(label) + 1
+    index = step("row found " + label, lambda: rows().index(label) + 1)
     tap("#targets div:nth-child(%d)" % index)
     step("row chosen " + label, lambda: "sel" in phone.find("#targets div:nth-child(%d)" % index).get_attribute("class"))
 
@@ -56,24 +56,25 @@ try:
     step("edit hint", lambda: phone.text(".hint") == "Tap a pad or the fader to assign it. Drag to change the order")
     tap("#fader")
     step("fader sheet", lambda: phone.text("#sheet h2") == "FADER TARGET")
-    labels = [label.text for label in phone.find_all("#sheet label")]
+    labels = step("fader sheet labels", lambda: [label.text for label in phone.find_all("#sheet label")])
     if labels != ["CHANNEL FADER OR SEND LEVEL", "NAME (empty = automatic)"]:
         phone.fail("fader sheet labels %r" % labels)
     step("fader targets", lambda: "Audio 1: Fader" in rows())
-    if [r for r in rows() if not (r.endswith(": Fader") or ": Send level to " in r)]:
-        phone.fail("the fader sheet lists other targets: %r" % rows())
+    listed = step("fader targets listed", rows)
+    if [r for r in listed if not (r.endswith(": Fader") or ": Send level to " in r)]:
+        phone.fail("the fader sheet lists other targets: %r" % listed)
     if "Search a track or a control" != phone.find("#search").get_attribute("placeholder"):
         phone.fail("search placeholder")
     phone.find("#search").send_keys("audio 1 send")
     step("search narrows", lambda: len(rows()) >= 1 and all(": Send level to " in r for r in rows()))
-    send_row = rows()[0]
+    send_row = step("send row", lambda: rows()[0])
     tap_row(send_row)
     phone.find("#name").send_keys(FADER_NAME)
     phone.screenshot("fader-sheet")
     tap("#save")
     step("fader sheet closed", lambda: not phone.find_all("#sheet"))
     check_fader_kept("after save")
-    send_marks = [m.text for m in phone.find_all(".track .mark")]
+    send_marks = step("fader scale", lambda: [m.text for m in phone.find_all(".track .mark")])
     if "12" not in send_marks or "-60" not in send_marks:
         phone.fail("the send level has the channel scale: %r" % send_marks)
 
@@ -104,7 +105,8 @@ try:
     step("level shown", lambda: phone.find("#level").get_attribute("value") == "-6")
     if shown("#mode-toggle"):
         phone.fail("a fader button's sheet asks for a mode")
-    labels = [label.text for label in phone.find_all("#sheet label") if label.is_displayed()]
+    labels = step("button sheet labels",
+                  lambda: [label.text for label in phone.find_all("#sheet label") if label.is_displayed()])
     if labels != ["TARGET", "NAME (top line)", "FUNCTION (bottom line, empty = automatic)", "LEVEL (dB)", "COLOUR"]:
         phone.fail("button sheet labels %r" % labels)
     phone.find("#level").clear()
@@ -134,8 +136,9 @@ try:
     tap("#save")
     step("clash told", lambda: phone.text("#notice") == "That key is already used by another command.")
     phone.screenshot("padkey-refused")
-    if pad_key_shown(3) != [""]:
-        phone.fail("the refused key shows on the pad: %r" % pad_key_shown(3))
+    refused = step("fourth pad's key", lambda: pad_key_shown(3))
+    if refused != [""]:
+        phone.fail("the refused key shows on the pad: %r" % refused)
 
     # Clear takes the first pad's key away.
     tap('.pads [data-place="0"]')
