@@ -2,9 +2,14 @@
 // strips, the pads and the scenes, and the state goes back to the pages.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
+#include "engine/IoRouting.h"
 #include "setup/KeyCommands.h"
 #include "strip/StripButtons.h"
 #include "support/MainWindowRig.h"
+#include "support/TestAudio.h"
 #include "webremote/WebRemoteTestClient.h"
 #include "webremote/ui/QrView.h"
 
@@ -56,7 +61,56 @@ struct RemoteRig : MainWindowRig
         return juce::JSON::parse(
             request(port, "GET", "/api/state", {}, {{"X-Token", token.toStdString()}}).body);
     }
+
+    /** Runs a phone script of this folder against the page with these arguments after the address and the
+        PIN, serving the phone's commands meanwhile; the script's output when it failed, else empty. When
+        the script makes the file signal, onSignal runs once on the message thread. */
+    juce::String runPhone(const juce::String& script, const juce::StringArray& more,
+                          const juce::File& signal = {}, std::function<void()> onSignal = {})
+    {
+        juce::StringArray command{"/usr/bin/python3", TESSARO_SOURCE_DIR "/tests/webremote/ui/" + script,
+                                  "http://127.0.0.1:" + juce::String(port) + "/",
+                                  main->getWebRemote()->getPin()};
+        command.addArray(more);
+        juce::ChildProcess phone;
+        if (!phone.start(command))
+            return "the browser did not start";
+        // The window serves the phone's commands while the browser runs.
+        if (!pumpMessagesUntil(
+                [&]
+                {
+                    if (onSignal && signal.existsAsFile())
+                        std::exchange(onSignal, nullptr)();
+                    return !phone.isRunning();
+                },
+                180000))
+            return "the browser did not end";
+        const auto log = phone.readAllProcessOutput();
+        return phone.getExitCode() == 0 ? juce::String()
+                                        : "exit " + juce::String(phone.getExitCode()) + "\n" + log;
+    }
 };
+
+/** A letter no command, pad or learned key holds, after the ones given. */
+juce::String freeLetter(const juce::StringArray& taken)
+{
+    for (int c = 'A'; c <= 'Z'; ++c)
+    {
+        const auto letter = juce::String::charToString((juce::juce_wchar) c);
+        if (!taken.contains(letter) && KeyCommands::commandForKey(juce::KeyPress(c)).isEmpty())
+            return letter;
+    }
+    return {};
+}
+
+juce::File artefactFile(const juce::String& name)
+{
+    const auto artefacts = juce::File(TESSARO_ARTEFACT_DIR).getChildFile("webremote");
+    artefacts.createDirectory();
+    auto file = artefacts.getChildFile(name);
+    file.deleteFile();
+    return file;
+}
 } // namespace
 
 TEST(MainComponentWebRemote, StartsFromItsSettingsAndSignsAPhoneIn)
@@ -253,19 +307,8 @@ TEST(MainComponentWebRemote, APhoneBrowserSignsInAndDrivesTheMixer)
     auto* strip = r.main->findStrip(ChannelType::audio, 1);
     ASSERT_NE(strip, nullptr);
 
-    const auto artefacts = juce::File(TESSARO_ARTEFACT_DIR).getChildFile("webremote");
-    artefacts.createDirectory();
-    const auto result = artefacts.getChildFile("control-page.json");
-    result.deleteFile();
-    juce::ChildProcess phone;
-    ASSERT_TRUE(phone.start(juce::StringArray{"/usr/bin/python3",
-                                              TESSARO_SOURCE_DIR "/tests/webremote/ui/control_page_phone.py",
-                                              "http://127.0.0.1:" + juce::String(r.port) + "/",
-                                              r.main->getWebRemote()->getPin(), result.getFullPathName()}));
-    // The window serves the phone's commands while the browser runs.
-    ASSERT_TRUE(pumpMessagesUntil([&] { return !phone.isRunning(); }, 180000));
-    const auto log = phone.readAllProcessOutput();
-    ASSERT_EQ(phone.getExitCode(), 0u) << log;
+    const auto result = artefactFile("control-page.json");
+    ASSERT_EQ(r.runPhone("control_page_phone.py", {result.getFullPathName()}), "");
 
     const double shown = (double) juce::JSON::parse(result.loadFileAsString())["fader"];
     EXPECT_LT(shown, 0.0) << "dragged down from 0 dB";
@@ -280,4 +323,72 @@ TEST(MainComponentWebRemote, APhoneBrowserSignsInAndDrivesTheMixer)
     const auto saved = juce::JSON::parse(r.main->getWebRemote()->layoutFile().loadFileAsString());
     EXPECT_EQ(saved["buttons"][2]["r"]["p"].toString(), "solo");
     EXPECT_EQ(saved["buttons"][0]["l"].toString(), R"(<img src=x onerror="window.stored_script_ran=true">)");
+}
+
+TEST(MainComponentWebRemote, APhoneEditsTheFaderPadKeysAndOrderAndAReloadKeepsThem)
+{
+    RemoteRig r;
+    UserKeysGuard keys;
+    auto second = r.main->getScenes()[0];
+    second.name = "Second";
+    r.main->setScenes({r.main->getScenes()[0], second}, 0);
+    r.main->getWebRemote()->layoutFile().replaceWithText(
+        R"({"buttons":[{"l":"Mute A1","r":{"k":"ch","t":0,"i":1,"p":"mute"}},)"
+        R"({"l":"Second","r":{"k":"scene","i":1}},)"
+        R"({"l":"Vox","r":{"k":"ch","t":0,"i":1,"p":"fader"},"v":-6}],)"
+        R"("fcols":[{"r":{"k":"ch","t":0,"i":2,"p":"fader"}}]})");
+    auto* strip = r.main->findStrip(ChannelType::audio, 1);
+    ASSERT_NE(strip, nullptr);
+    strip->sendBox(0).setSelectedId(IoRouting::sendIdForBus(1), juce::sendNotificationSync);
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            r.main->pushRemoteState();
+            return r.state()["ch"][0]["sd"].size() == 1;
+        },
+        5000))
+        << "the first strip sends to a bus";
+
+    // Two pads with sound, so the pictures show which pad went where.
+    auto& model = r.main->getEngine().samplePads();
+    juce::AudioBuffer<float> tone(2, 4800);
+    for (int i = 0; i < tone.getNumSamples(); ++i)
+        tone.setSample(0, i, 0.5f * std::sin(0.06f * (float) i)), tone.setSample(1, i, tone.getSample(0, i));
+    const auto sampleFile = r.home.file("tone.wav");
+    ASSERT_TRUE(writeWav(sampleFile, tone, 48000.0));
+    ASSERT_TRUE(model.loadSample(0, sampleFile) && model.loadSample(1, sampleFile));
+    auto& pads = model.pads;
+    KeyCommands::setKey("tempo.tap", "Q");
+    const auto held = freeLetter({"Q"}), free = freeLetter({"Q", held});
+    ASSERT_TRUE(held.isNotEmpty() && free.isNotEmpty());
+    KeyCommands::setKey("pad.1", held);
+    ASSERT_EQ(pads[0].key, held[0]);
+    r.main->pushRemoteState();
+    r.main->getWebRemote()->setTargetsJson(r.main->remoteTargetsJson());
+
+    const auto result = artefactFile("control-edit.json");
+    const auto forget = artefactFile("control-edit.json.forget");
+    ASSERT_EQ(r.runPhone("control_page_edit.py", {result.getFullPathName(), held, free, "q"}, forget,
+                         [&] { r.main->getWebRemote()->forgetPhones(); }),
+              "");
+
+    const auto saved = juce::JSON::parse(r.main->getWebRemote()->layoutFile().loadFileAsString());
+    EXPECT_EQ(juce::JSON::toString(saved["f1"], true),
+              R"({"r": {"k": "send", "t": 0, "i": 1, "s": 0}, "l": "<i>Vox</i> send"})");
+    EXPECT_TRUE(saved["buttons"][0].isVoid()) << "the moved place is empty";
+    EXPECT_EQ(saved["buttons"][1]["l"].toString(), "Mute A1");
+    EXPECT_EQ(saved["buttons"][4]["l"].toString(), "Second");
+    EXPECT_EQ((double) saved["buttons"][2]["v"], -4.5) << "the level set in the button's sheet";
+    EXPECT_EQ(saved["buttons"].size(), 5) << "no empty places after the last button";
+    ASSERT_EQ(saved["padOrder"].size(), 64);
+    for (int place : {0, 5, 6, 16, 63})
+        EXPECT_EQ((int) saved["padOrder"][place], place == 0 ? 1 : place == 5 ? 0 : place) << place;
+    EXPECT_EQ(juce::JSON::toString(saved["fcols"], true),
+              R"([{"r": {"k": "ch", "t": 0, "i": 2, "p": "fader"}}])")
+        << "the fader columns are written back unchanged";
+
+    EXPECT_EQ(pads[0].key, 0) << "cleared";
+    EXPECT_EQ(pads[2].key, free[0]);
+    EXPECT_EQ(pads[3].key, 0) << "the key a command holds is refused";
+    EXPECT_EQ(KeyCommands::keyTextFor("tempo.tap"), "Q");
 }
