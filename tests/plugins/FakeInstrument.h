@@ -4,9 +4,29 @@
 
 #include <vector>
 
+/** An in-process plug-in instance with nothing to save and one program, for tests to give buses and
+    processing of their own. */
+class FakePluginInstance : public juce::AudioPluginInstance
+{
+public:
+    using juce::AudioPluginInstance::AudioPluginInstance;
+
+    void releaseResources() override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+    void getStateInformation(juce::MemoryBlock&) override {}
+    void setStateInformation(const void*, int) override {}
+};
+
 /** An in-process stereo instrument that keeps every MIDI event it is handed, with its place in the block,
     and sounds 0.5 at each note-on's sample so a test hears where a note landed. */
-class FakeInstrument : public juce::AudioPluginInstance
+class FakeInstrument : public FakePluginInstance
 {
 public:
     struct Event
@@ -16,8 +36,7 @@ public:
     };
 
     FakeInstrument()
-        : juce::AudioPluginInstance(
-              BusesProperties().withOutput("Out", juce::AudioChannelSet::stereo(), true))
+        : FakePluginInstance(BusesProperties().withOutput("Out", juce::AudioChannelSet::stereo(), true))
     {
     }
 
@@ -28,7 +47,6 @@ public:
     }
     const juce::String getName() const override { return "Fake Instrument"; }
     void prepareToPlay(double, int) override { events.reserve(200000); }
-    void releaseResources() override {}
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
     {
         buffer.clear();
@@ -40,18 +58,8 @@ public:
                     buffer.setSample(c, meta.samplePosition, 0.5f);
         }
     }
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
     bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
     bool isBusesLayoutSupported(const BusesLayout& layout) const override
     {
         return layout.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
