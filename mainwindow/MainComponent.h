@@ -256,7 +256,8 @@ public:
     /** Opens the MIDI ports the routes want and closes the others, then installs the routes.
         Thread: message. */
     void reconcileMidiInputs();
-    /** The routes the mixer wants now: the sample pads, learn, and sync while it is on. Thread: message. */
+    /** The routes the mixer wants now: the hosted instruments of the instrument channels with a MIDI
+        port, the sample pads, learn, and sync while it is on. Thread: message. */
     std::vector<MidiRouter::Route> wantedMidiRoutes();
     /** The pad route: learns a note or controller into the learn slot, else stops and triggers pads.
         Thread: MIDI input (no locks, no allocation). */

@@ -1,15 +1,32 @@
-// The main window's MIDI input: which ports are open, and the routes to the sample pads, learn and sync.
+// The main window's MIDI input: which ports are open, and the routes to the hosted instruments, the
+// sample pads, learn and sync.
 #include "mainwindow/MainComponent.h"
 
 #include "mainwindow/MixerUndo.h"
 
 #include "pads/PadMidi.h"
+#include "plugins/HostedPluginEffect.h"
 #include "setup/FaderMidi.h"
+#include "strip/ChannelStrip.h"
 
 std::vector<MidiRouter::Route> MainComponent::wantedMidiRoutes()
 {
     std::vector<MidiRouter::Route> wanted;
-    // Instruments get their routes from hosted plug-ins, which this build does not load: none yet.
+    // An instrument channel plays the hosted instrument in its first insert from its own port.
+    for (const auto& strip : strips)
+    {
+        if (strip->getType() != ChannelType::instrument || strip->midiPortText().isEmpty())
+            continue;
+        auto* hosted = dynamic_cast<HostedPluginEffect*>(strip->insertEffect(0));
+        if (hosted == nullptr || hosted->instance() == nullptr || !hosted->isInstrument() ||
+            hosted->midiCollector == nullptr)
+            continue;
+        MidiRouter::Route route;
+        route.port = strip->midiPortText();
+        route.channel = juce::jlimit(0, 16, strip->midiChannelBox().getSelectedId() - 1);
+        route.collector = hosted->midiCollector;
+        wanted.push_back(std::move(route));
+    }
 
     auto& pads = engine.samplePads();
     MidiRouter::Route padRoute;

@@ -129,12 +129,12 @@ void HostedPluginEffect::prepare(double sampleRate, int maxBlock)
     plugin->setRateAndBufferSizeDetails(sampleRate, block);
     plugin->setPlayHead(&head);
     plugin->prepareToPlay(sampleRate, block);
-    midiCollector->reset(sampleRate);
+    midiCollector->setSampleRate(sampleRate);
     const int channels =
         juce::jmax(2, plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels());
     if (buffer.getNumChannels() != channels || buffer.getNumSamples() != blockSize)
         buffer.setSize(channels, blockSize);
-    midiBuffer.ensureSize(2048);
+    midiBuffer.ensureSize((size_t) midiBufferBytes);
     preparedBlock = block;
     preparedRate = sampleRate;
     prepared = true;
@@ -147,13 +147,8 @@ void HostedPluginEffect::reset()
     plugin->reset();
     if (instrument && midiCollector != nullptr)
     {
-        const double now = juce::Time::getMillisecondCounterHiRes() * 0.001;
         for (int channel = 1; channel <= 16; ++channel)
-        {
-            auto off = juce::MidiMessage::allSoundOff(channel);
-            off.setTimeStamp(now);
-            midiCollector->addMessageToQueue(off);
-        }
+            midiCollector->add(juce::MidiMessage::allSoundOff(channel));
     }
 }
 
@@ -217,7 +212,7 @@ void HostedPluginEffect::processWithKey(float* left, float* right, const float* 
         }
         midiBuffer.clear();
         if (instrument)
-            midiCollector->removeNextBlockOfMessages(midiBuffer, count);
+            midiCollector->drainInto(midiBuffer, count, midiBufferBytes);
         juce::AudioBuffer<float> view(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), count);
         plugin->processBlock(view, midiBuffer);
         juce::FloatVectorOperations::copy(left + at, buffer.getReadPointer(0), count);

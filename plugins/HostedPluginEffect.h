@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "effects/framework/InsertEffect.h"
+#include "plugins/InstrumentMidiQueue.h"
 
 #include <atomic>
 #include <memory>
@@ -51,9 +52,11 @@ public:
     int preparedBlockSize() const noexcept { return preparedBlock; }
     int stateChanges() const noexcept { return changeCounter.load(); }
 
-    /** The MIDI for an instrument; the channel's MIDI routing adds to it from any thread. */
-    std::shared_ptr<juce::MidiMessageCollector> midiCollector =
-        std::make_shared<juce::MidiMessageCollector>();
+    /** The MIDI for an instrument; the channel's MIDI routing adds to it from any thread, the audio
+        thread takes it out per chunk without a lock. */
+    std::shared_ptr<InstrumentMidiQueue> midiCollector = std::make_shared<InstrumentMidiQueue>();
+    /** The bytes of MIDI one chunk hands the plug-in at most; more waits for the next chunk. */
+    static constexpr int midiBufferBytes = 4096;
 
     /** False when no stereo or mono layout could be had: the instance is unusable. */
     bool layoutOk = false;

@@ -98,9 +98,10 @@ bool FaderMidi::handleLearnMenuResult(const juce::String& targetId, int result, 
     {
         target = targetId;
         learnStartTotal().store(midiActivity().total.load());
-        A11y::announce(Lang::tr(": MIDI / Key Learn. Move a control or play a note on the MIDI "
-                                "device, or press a key. Escape cancels."),
-                       false);
+        A11y::announce(describeTarget(targetId) +
+                           Lang::tr(": MIDI / Key Learn. Move a control or play a note on the MIDI "
+                                    "device, or press a key. Escape cancels."),
+                       true);
     }
     if (done)
         done();
@@ -165,8 +166,11 @@ bool FaderMidi::isToggleTarget(const juce::String& target)
     // An insert effect's parameter switches only when it is the effect's bypass.
     if (control.startsWith("fx") && control.containsChar('/'))
         return control.fromFirstOccurrenceOf("/", false, false) == "__bypass";
-    for (auto* word :
-         {"mute", "solo", "safe", "inv", "__bypass", "ducking", "transposeUp", "transposeDown", "padStop"})
+    // Every application action happens on a press.
+    if (target.startsWith("app/"))
+        return true;
+    for (auto* word : {"mute", "solo", "safe", "arm", "inv", "__bypass", "ducking", "transposeUp",
+                       "transposeDown", "padStop"})
         if (control == word)
             return true;
     return control.startsWith("scene") || control.startsWith("sendmute") || control.startsWith("bypass");
@@ -176,7 +180,8 @@ juce::String FaderMidi::describeCode(int code)
 {
     if (code < 128)
         return "CC " + juce::String(code);
-    return "Note " + juce::MidiMessage::getMidiNoteName(code - 128, true, true, 4);
+    // Middle C (note 60) reads C3, note 0 C-2, as the pad panel names notes.
+    return Lang::tr("Note ") + juce::MidiMessage::getMidiNoteName(code - 128, true, true, 3);
 }
 
 void FaderMidi::showMenuAtMouse(const juce::String& targetId)

@@ -227,8 +227,8 @@ bool KeyCommandsUi::Content::captureKey(const juce::KeyPress& key)
     if (command.id.startsWith("pad.") && (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown()))
     {
         endCapture();
-        A11y::announce(Lang::tr("A pad key is a single key without Shift, Command, Control or Option. ") +
-                           keeps(),
+        A11y::announce(Lang::tr("A pad key is a single key without Shift, Command, Control or Option. ") + d +
+                           Lang::tr(" keeps ") + keyLabel(command.id) + ".",
                        false);
         return true;
     }
@@ -256,28 +256,32 @@ bool KeyCommandsUi::Content::captureKey(const juce::KeyPress& key)
     const auto ownerId = owner->id;
     const auto message = Lang::tr("The key ") + keyText + Lang::tr(" is already used by \"") +
                          Lang::tr(owner->description) + Lang::tr("\".\nReplace it with \"") + d + "\"?";
-    DialogUtil::showAsync(
-        juce::MessageBoxOptions()
-            .withIconType(juce::MessageBoxIconType::WarningIcon)
-            .withTitle(Lang::tr("Shortcut already used"))
-            .withMessage(message)
-            .withButton(Lang::tr("Replace"))
-            .withButton(Lang::tr("Cancel")),
-        [this, alive = alive, ownerId, id = command.id, keyText, d, kept = keeps()](int result)
-        {
-            if (result == 1)
-            {
-                KeyCommands::setKey(ownerId, {});
-                KeyCommands::setKey(id, keyText);
-                if (*alive)
-                    afterKeyChange();
-                A11y::announce(d + Lang::tr(" is now ") + keyLabel(id) +
-                                   Lang::tr(". The other command has no key."),
-                               true);
-            }
-            else
-                A11y::announce(Lang::tr("Cancelled. ") + kept, true);
-        });
+    DialogUtil::showAsync(juce::MessageBoxOptions()
+                              .withIconType(juce::MessageBoxIconType::WarningIcon)
+                              .withTitle(Lang::tr("Shortcut already used"))
+                              .withMessage(message)
+                              .withButton(Lang::tr("Replace"))
+                              .withButton(Lang::tr("Cancel")),
+                          [this, alive = alive, changed = onChanged, ownerId, id = command.id, keyText, d,
+                           kept = keeps()](int result)
+                          {
+                              if (result == 1)
+                              {
+                                  KeyCommands::setKey(ownerId, {});
+                                  KeyCommands::setKey(id, keyText);
+                                  // A window closed while the question showed still saves the keys it
+                                  // changed.
+                                  if (*alive)
+                                      afterKeyChange();
+                                  else if (changed)
+                                      changed();
+                                  A11y::announce(d + Lang::tr(" is now ") + keyLabel(id) +
+                                                     Lang::tr(". The other command has no key."),
+                                                 true);
+                              }
+                              else
+                                  A11y::announce(Lang::tr("Cancelled. ") + kept, true);
+                          });
     return true;
 }
 
@@ -311,7 +315,7 @@ void KeyCommandsUi::Content::askResetAll()
                                                     "changed are lost."))
                               .withButton(Lang::tr("Reset"))
                               .withButton(Lang::tr("Cancel")),
-                          [this, alive = alive](int result)
+                          [this, alive = alive, changed = onChanged](int result)
                           {
                               if (result != 1)
                               {
@@ -325,6 +329,8 @@ void KeyCommandsUi::Content::askResetAll()
                                   captureRow = -1;
                                   afterKeyChange();
                               }
+                              else if (changed)
+                                  changed();
                               A11y::announce(Lang::tr("All keys are back to their defaults."), false);
                           });
 }

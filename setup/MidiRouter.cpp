@@ -2,6 +2,11 @@
 
 #include <thread>
 
+namespace
+{
+std::atomic<juce::uint32> latestMidiMs{0};
+} // namespace
+
 MidiRouter::~MidiRouter()
 {
     // No input may call in once the routes are gone.
@@ -19,7 +24,9 @@ void MidiRouter::handleIncomingMidiMessage(juce::MidiInput* source, const juce::
 bool MidiRouter::dispatch(const juce::String& portId, const juce::MidiMessage& message) noexcept
 {
     // 0 keeps meaning "nothing yet".
-    lastActivityMs.store(juce::jmax((juce::uint32) 1, juce::Time::getMillisecondCounter()));
+    const auto now = juce::jmax((juce::uint32) 1, juce::Time::getMillisecondCounter());
+    advanceTime(latestMidiMs, now);
+    lastActivityMs.store(now);
 
     // Register as a walker of the current epoch; when a swap moved on meanwhile, register again, so a
     // swap never misses a walker that could hold the list it retires.
@@ -48,13 +55,33 @@ bool MidiRouter::dispatch(const juce::String& portId, const juce::MidiMessage& m
             if (route.channel != 0 && !systemMessage && route.channel != channel)
                 continue;
             if (route.collector != nullptr)
-                route.collector->addMessageToQueue(message);
+                route.collector->add(message);
             else
                 route.callback(message);
         }
     }
     walkers[entered & 1].fetch_sub(1);
     return true;
+}
+
+juce::uint32 MidiRouter::latestMidiTime() noexcept
+{
+    return latestMidiMs.load();
+}
+
+void MidiRouter::advanceTime(std::atomic<juce::uint32>& latest, juce::uint32 reading) noexcept
+{
+    reading = juce::jmax((juce::uint32) 1, reading);
+    auto current = latest.load();
+    for (;;)
+    {
+        // Unsigned difference: a reading just past the counter's wrap is ahead, not four billion behind.
+        const juce::uint32 behind = current - reading;
+        if (current != 0 && behind < 1000)
+            return;
+        if (latest.compare_exchange_weak(current, reading))
+            return;
+    }
 }
 
 void MidiRouter::setRoutes(std::vector<Route> newRoutes)

@@ -2,6 +2,8 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include "plugins/InstrumentMidiQueue.h"
+
 #include <atomic>
 #include <functional>
 #include <map>
@@ -27,8 +29,9 @@ public:
         juce::String port;
         /** 0 = every message; 1..16 = channel messages of that MIDI channel only. */
         int channel = 0;
-        /** When present, matching messages go here (a hosted instrument reads it). */
-        std::shared_ptr<juce::MidiMessageCollector> collector;
+        /** When present, matching messages go here (a hosted instrument reads it); shared, so it lives
+            while a route holds it, even when its plug-in is being removed. */
+        std::shared_ptr<InstrumentMidiQueue> collector;
         /** Used when there is no collector. Thread: MIDI input (no locks, no allocation). */
         std::function<void(const juce::MidiMessage&)> callback;
     };
@@ -67,6 +70,15 @@ public:
 
     /** Time of the last incoming message on the millisecond counter; 0 = none yet. */
     juce::uint32 lastActivity() const noexcept { return lastActivityMs.load(); }
+
+    /** The time of the latest MIDI message of the whole program, on the millisecond counter, that every
+        router advances; 0 = none yet. Thread: any (lock-free) */
+    static juce::uint32 latestMidiTime() noexcept;
+    /** Advances a latest-time value to a reading (0 read as 1) unless the reading lies less than a
+        second behind it, which is another MIDI thread that read the clock earlier and stored later; a
+        reading a second or more behind is taken, because the counter wrapped. Never goes back under a
+        concurrent advance by less than a second. Thread: any (lock-free) */
+    static void advanceTime(std::atomic<juce::uint32>& latest, juce::uint32 reading) noexcept;
 
     /** The ports the user switched off in the hardware window ("midiDisabledPorts"). Thread: message. */
     static std::set<juce::String>& disabledPorts();

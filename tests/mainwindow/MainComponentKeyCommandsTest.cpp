@@ -350,6 +350,42 @@ TEST(MainComponentKeyCommands, TheWindowSearchesCapturesAsksAndKeepsTheKeys)
     ASSERT_TRUE(pumpMessagesUntil([&] { return r->main->getKeyCommandsWindow() == nullptr; }, 5000));
 }
 
+TEST(MainComponentKeyCommands, AnAnswerGivenAfterTheWindowClosedStillSavesTheKeys)
+{
+    // Guards against a Replace or Reset answered after the window was closed: the keys changed in
+    // memory but were never written, so the next start brought the old ones back.
+    KeysRig r;
+    r.main->setVisible(true);
+    const auto closeWhileAsked = [&r](const std::function<void(KeyCommandsUi::Content&)>& ask)
+    {
+        r.main->showKeyCommands();
+        auto* window = r.main->getKeyCommandsWindow();
+        ASSERT_NE(window, nullptr);
+        ask(window->getContent());
+        ASSERT_TRUE(Alerts::waitForCount(1));
+        window->getContent().onClose();
+        ASSERT_TRUE(pumpMessagesUntil([&r] { return r.main->getKeyCommandsWindow() == nullptr; }, 5000));
+    };
+
+    closeWhileAsked(
+        [](KeyCommandsUi::Content& content)
+        {
+            auto& list = content.getList();
+            for (int i = 0; i < (int) content.getRows().size(); ++i)
+                if (content.getRows()[(size_t) i].command &&
+                    content.getRows()[(size_t) i].command->id == "file.quit")
+                    content.beginCapture(i);
+            EXPECT_TRUE(list.keyPressed(press('o', ctrl)));
+        });
+    MainWindowRig::answer("Shortcut already used", "Replace");
+    EXPECT_EQ(sameJson(MixerSettingsFile::saved(r.home, "keyCommands")),
+              sameJson(R"({"file.open": "", "file.quit": "ctrl + O"})"));
+
+    closeWhileAsked([](KeyCommandsUi::Content& content) { content.getResetButton().triggerClick(); });
+    MainWindowRig::answer("Reset all keys", "Reset");
+    EXPECT_EQ(MixerSettingsFile::saved(r.home, "keyCommands"), "{}");
+}
+
 TEST(MainComponentKeyCommands, TheUsersKeysComeBackAtTheNextStart)
 {
     KeysRig r;

@@ -156,11 +156,11 @@ TEST_F(MainKeys, EditCommandsNeedASelection)
 
 TEST(FaderMidiTargets, TogglesAreTheOnOffControls)
 {
-    for (auto* target : {"0:1/mute", "0:1/solo", "3:2/sendmute1", "0:1/bypass2", "app/scene12", "app/ducking",
-                         "0:1/fx2/__bypass", "app/padStop"})
+    // Every application action is one, tap tempo and the player's buttons too.
+    for (auto* target : {"0:1/mute", "0:1/solo", "0:1/arm", "3:2/sendmute1", "0:1/bypass2", "app/scene12",
+                         "app/ducking", "0:1/fx2/__bypass", "app/padStop", "app/tapTempo", "app/mediaPlay"})
         EXPECT_TRUE(FaderMidi::isToggleTarget(target)) << target;
-    for (auto* target :
-         {"0:1/fader", "0:1/gain", "0:1/send1", "0:1/fx2/threshold", "pads/gain3", "app/tapTempo"})
+    for (auto* target : {"0:1/fader", "0:1/gain", "0:1/send1", "0:1/fx2/threshold", "pads/gain3"})
         EXPECT_FALSE(FaderMidi::isToggleTarget(target)) << target;
 }
 

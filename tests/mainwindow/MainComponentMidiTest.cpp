@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/MainComponent.h"
+#include "plugins/FakeInstrument.h"
+#include "plugins/HostedPluginEffect.h"
 #include "setup/FaderMidi.h"
 #include "setup/MidiRouter.h"
+#include "strip/ChannelStrip.h"
 #include "support/TempHome.h"
 
 #include <cmath>
@@ -228,10 +231,8 @@ TEST_F(MainMidi, SyncRouteStartsTheEnginesClockReader)
 TEST(MidiRouter, RoutesMatchTheirPortAndChannel)
 {
     MidiRouter router;
-    auto first = std::make_shared<juce::MidiMessageCollector>();
-    auto second = std::make_shared<juce::MidiMessageCollector>();
-    first->reset(48000.0);
-    second->reset(48000.0);
+    auto first = std::make_shared<InstrumentMidiQueue>();
+    auto second = std::make_shared<InstrumentMidiQueue>();
     int everything = 0;
     router.setRoutes({{"keys", 1, first, {}},
                       {"keys", 2, second, {}},
@@ -244,10 +245,10 @@ TEST(MidiRouter, RoutesMatchTheirPortAndChannel)
     router.dispatch("keys", juce::MidiMessage::midiClock());
     EXPECT_EQ(everything, 4);
 
-    auto kinds = [](juce::MidiMessageCollector& collector)
+    auto kinds = [](InstrumentMidiQueue& collector)
     {
         juce::MidiBuffer buffer;
-        collector.removeNextBlockOfMessages(buffer, 4096);
+        collector.drainInto(buffer, 4096, 4096);
         std::vector<juce::String> seen;
         for (const auto meta : buffer)
         {
@@ -278,4 +279,52 @@ TEST(MidiRouter, WantedPortsFollowTheRoutesAndTheAvailableDevices)
     MidiRouter router;
     router.openOnly({"no-such-port"});
     EXPECT_TRUE(router.openPortIds().isEmpty());
+}
+
+TEST_F(MainMidi, AnInstrumentChannelPlaysTheHostedInstrumentInItsFirstInsertFromItsPortAndChannel)
+{
+    ChannelStrip* instrument = nullptr;
+    for (const auto& strip : main->getStrips())
+        if (strip->getType() == ChannelType::instrument)
+            instrument = strip.get();
+    ASSERT_NE(instrument, nullptr);
+
+    auto hostedRoutes = [&]
+    {
+        int n = 0;
+        for (const auto& route : main->wantedMidiRoutes())
+            n += route.collector != nullptr ? 1 : 0;
+        return n;
+    };
+    auto instance = std::make_unique<FakeInstrument>();
+    auto* fake = instance.get();
+    auto effect = std::make_unique<HostedPluginEffect>(std::move(instance), 0x40000001, true);
+    ASSERT_TRUE(effect->layoutOk);
+    effect->prepare(48000.0, 256);
+    auto* hosted = effect.get();
+    instrument->setSlotEffect(0, std::move(effect));
+    EXPECT_EQ(hostedRoutes(), 0) << "no route while the channel has no MIDI port";
+
+    // "All" ports, channel 2.
+    instrument->midiPortBox().setSelectedId(2, juce::sendNotificationSync);
+    instrument->midiChannelBox().setSelectedId(3, juce::sendNotificationSync);
+    ASSERT_EQ(instrument->midiPortText(), MidiRouter::anyPort);
+    ASSERT_EQ(hostedRoutes(), 1);
+    main->reconcileMidiInputs();
+
+    send(juce::MidiMessage::noteOn(2, 64, (juce::uint8) 90), "port-b");
+    send(juce::MidiMessage::noteOn(1, 65, (juce::uint8) 90), "port-b");
+    send(juce::MidiMessage::noteOff(2, 64), "port-a");
+    std::vector<float> left(256, 0.0f), right(256, 0.0f);
+    hosted->processWithKey(left.data(), right.data(), nullptr, nullptr, 256);
+    ASSERT_EQ(fake->events.size(), 2u);
+    EXPECT_TRUE(fake->events[0].message.isNoteOn());
+    EXPECT_EQ(fake->events[0].message.getNoteNumber(), 64);
+    EXPECT_TRUE(fake->events[1].message.isNoteOff());
+
+    // An effect rather than an instrument in the first insert takes no notes.
+    auto plainEffect =
+        std::make_unique<HostedPluginEffect>(std::make_unique<FakeInstrument>(), 0x40000001, false);
+    instrument->setSlotEffect(0, std::move(plainEffect));
+    EXPECT_EQ(hostedRoutes(), 0);
 }

@@ -1,26 +1,26 @@
 #include <gtest/gtest.h>
 
 #include "engine/BeatClock.h"
+#include "plugins/FakeInstrument.h"
 #include "plugins/HostedPluginEffect.h"
 #include "plugins/ui/PluginEditorHolder.h"
 
 namespace
 {
 /** An in-process plug-in instance with the buses, latency and editor a test gives it. */
-class FakeInstance : public juce::AudioPluginInstance
+class FakeInstance : public FakePluginInstance
 {
 public:
     using Buses = BusesProperties;
 
     FakeInstance(BusesProperties buses, std::function<bool(const BusesLayout&)> supported)
-        : juce::AudioPluginInstance(buses), supports(std::move(supported))
+        : FakePluginInstance(buses), supports(std::move(supported))
     {
     }
 
     void fillInPluginDescription(juce::PluginDescription& d) const override { d.name = "Fake"; }
     const juce::String getName() const override { return "Fake"; }
     void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
     {
         seenInput = buffer.getNumChannels() > 0 ? buffer.getSample(0, 0) : 0.0f;
@@ -38,9 +38,6 @@ public:
         if (buffer.getNumChannels() > 0)
             buffer.setSample(0, 0, 0.75f);
     }
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override
     {
         auto* e = new juce::GenericAudioProcessorEditor(*this);
@@ -49,13 +46,6 @@ public:
         return e;
     }
     bool hasEditor() const override { return true; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
     bool isBusesLayoutSupported(const BusesLayout& layout) const override { return supports(layout); }
 
     std::function<bool(const BusesLayout&)> supports;

@@ -173,3 +173,32 @@ TEST(FaderMidiNames, TheStoredKeyMapKeepsOnlyKeysWithText)
     FaderMidi::keyMap().clear();
     FaderMidi::learnedMapsChanged().store(false);
 }
+
+TEST(FaderMidiNames, CodesReadAsControllersOrNotesWithMiddleCAsC3)
+{
+    const std::pair<int, const char*> cases[] = {
+        {7, "CC 7"},       {127, "CC 127"},        {128 + 60, "Note C3"},
+        {128, "Note C-2"}, {128 + 61, "Note C#3"}, {255, "Note G8"},
+    };
+    for (const auto& [code, text] : cases)
+        EXPECT_EQ(FaderMidi::describeCode(code), text) << code;
+}
+
+TEST(FaderMidiNames, OnlyAContinuousTargetsLearnMenuHintsAtItsStepKeys)
+{
+    // Guards against the application actions counting as continuous, which offered them up, down and
+    // reset keys and stripped Shift and Alt from the key they learned.
+    const std::pair<const char*, bool> cases[] = {
+        {"0:1/fader", true},      {"pads/gain3", true}, {"app/tapTempo", false},
+        {"app/mediaPlay", false}, {"0:1/arm", false},
+    };
+    for (const auto& [target, hint] : cases)
+    {
+        juce::PopupMenu menu;
+        FaderMidi::addLearnItems(menu, target, 100);
+        bool hasHint = false;
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            hasHint = hasHint || it.getItem().itemID == 160;
+        EXPECT_EQ(hasHint, hint) << target;
+    }
+}

@@ -157,3 +157,70 @@ TEST(MidiRouterPorts, TwoPortsOfOneNameAreSwitchedOffApart)
     EXPECT_TRUE(MidiRouter::disabledPorts().empty());
     MidiRouter::disabledPorts() = before;
 }
+
+TEST(MidiRouter, TheLatestTimeGoesForwardAndOverTheWrapButNeverBackByLessThanASecond)
+{
+    struct Case
+    {
+        const char* what;
+        juce::uint32 latest, reading, result;
+    };
+    const Case cases[] = {
+        {"the first reading", 0, 500, 500},
+        {"a reading of 0 stays distinct from none", 0, 0, 1},
+        {"ahead", 5000, 5200, 5200},
+        {"the same", 5000, 5000, 5000},
+        {"just behind: another thread stored later", 5000, 4999, 5000},
+        {"behind by less than a second", 5000, 4001, 5000},
+        {"behind by a second: the counter started again", 5000, 4000, 4000},
+        {"far behind", 5000, 100, 100},
+        {"ahead across the wrap", 0xFFFFFF00u, 0x10, 0x10},
+        {"behind across the wrap", 0x10, 0xFFFFFF00u, 0x10},
+    };
+    for (const auto& c : cases)
+    {
+        std::atomic<juce::uint32> latest{c.latest};
+        MidiRouter::advanceTime(latest, c.reading);
+        EXPECT_EQ(latest.load(), c.result) << c.what;
+    }
+}
+
+TEST(MidiRouter, ConcurrentAdvancesOfTheLatestTimeEndOnTheLatestReading)
+{
+    // Guards against a plain store, with which a thread that read the clock first but stored last
+    // moved the shared time back.
+    std::atomic<juce::uint32> latest{0};
+    std::atomic<juce::uint32> clock{100000};
+    constexpr juce::uint32 readings = 900; // all within a second of each other
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(
+            [&]
+            {
+                for (;;)
+                {
+                    const auto reading = clock.fetch_add(1);
+                    if (reading >= 100000 + readings)
+                        return;
+                    MidiRouter::advanceTime(latest, reading);
+                }
+            });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(latest.load(), 100000 + readings - 1);
+}
+
+TEST(MidiRouter, EveryRouterAdvancesTheProgramsLatestMidiTime)
+{
+    MidiRouter first, second;
+    const auto before = juce::Time::getMillisecondCounter();
+    first.dispatch("keys", juce::MidiMessage::noteOn(1, 60, (juce::uint8) 100));
+    const auto afterFirst = juce::Time::getMillisecondCounter();
+    EXPECT_GE(MidiRouter::latestMidiTime(), before);
+    EXPECT_LE(MidiRouter::latestMidiTime(), afterFirst);
+    EXPECT_EQ(MidiRouter::latestMidiTime(), first.lastActivity());
+
+    second.dispatch("drums", juce::MidiMessage::midiClock());
+    EXPECT_GE(MidiRouter::latestMidiTime(), first.lastActivity());
+    EXPECT_EQ(MidiRouter::latestMidiTime(), second.lastActivity());
+}
