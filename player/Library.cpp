@@ -158,7 +158,9 @@ void Library::load(const juce::File& folder)
     juce::MemoryOutputStream bytes;
     if (bytes.writeFromInputStream(in, maxFileBytes + 1) > maxFileBytes)
         return;
-    setFromJson(juce::JSON::parse(bytes.toUTF8()));
+    // Bytes that are not UTF-8 are read as the framework reads such text files: kept as they came, a
+    // broken character was written back as another one, so each save changed the library.
+    setFromJson(juce::JSON::parse(bytes.toString()));
 }
 
 juce::String& libraryFolder()

@@ -3,6 +3,7 @@
 #include "platform/FileReplace.h"
 #include "player/MediaFiles.h"
 
+#include <cstring>
 #include <map>
 
 namespace PlaylistFiles
@@ -60,7 +61,20 @@ juce::String pathFromFileUrl(const juce::String& url)
         else
             bytes.writeByte(utf8[i]);
     }
-    return bytes.toUTF8();
+    // Escapes that do not spell UTF-8 in its one shortest form, or spell a NUL, name no file: kept, the
+    // broken characters sent the path handling round a loop that never ended.
+    const auto* decoded = static_cast<const char*>(bytes.getData());
+    const auto size = bytes.getDataSize();
+    if (std::memchr(decoded, 0, size) != nullptr ||
+        !juce::CharPointer_UTF8::isValidString(decoded, (int) size))
+        return {};
+    const auto path = juce::String::fromUTF8(decoded, (int) size);
+    juce::String rewritten;
+    for (auto c = path.getCharPointer(); !c.isEmpty();)
+        rewritten += c.getAndAdvance();
+    if (rewritten.getNumBytesAsUTF8() != size || std::memcmp(rewritten.toRawUTF8(), decoded, size) != 0)
+        return {};
+    return path;
 }
 
 juce::StringArray readM3u(const juce::File& playlistFile)

@@ -34,7 +34,8 @@ juce::Result writeM3u8(const juce::File& target, const juce::String& text);
     URLs whose escapes are decoded, a "+" staying a "+". */
 juce::StringArray readM3u(const juce::File& playlistFile);
 
-/** The path of a "file://" URL line: "localhost/" dropped, "%xx" escapes decoded as UTF-8 bytes. */
+/** The path of a "file://" URL line: "localhost/" dropped, "%xx" escapes decoded as UTF-8 bytes; empty
+    when the decoded bytes are not UTF-8 in its shortest form or hold a NUL. */
 juce::String pathFromFileUrl(const juce::String& url);
 
 /** The (key text, value element) pairs of a property-list "dict" element: each "key" child that has a

@@ -66,6 +66,27 @@ juce::String statusText(int status)
     }
 }
 
+using HttpRequest = http::request<http::string_body>;
+
+/** Bytes from a phone as text: UTF-8 when they are, else read as the framework reads such files, so a
+    request that ends inside a character never leaves a broken one for string operations to step over
+    (past the text's end). */
+juce::String textOf(const void* data, size_t size)
+{
+    return juce::String::createStringFromData(data, (int) size);
+}
+
+/** The parts of a parsed request that the routes read. */
+void fillRequest(const HttpRequest& message, WebRemote::Request& request)
+{
+    request.method = juce::String(std::string(message.method_string()));
+    request.path = textOf(message.target().data(), message.target().size());
+    request.body = textOf(message.body().data(), message.body().size());
+    for (auto& field : message)
+        request.headers[juce::String(std::string(field.name_string())).trim().toLowerCase()] =
+            textOf(field.value().data(), field.value().size()).trim();
+}
+
 bool isIpv4Literal(const juce::String& host)
 {
     auto parts = juce::StringArray::fromTokens(host, ".", "");
@@ -111,8 +132,8 @@ public:
         if (!WebRemote::isPrivateAddress(peer))
             return answer({403, "text/plain", "Forbidden"});
         parser.emplace();
-        parser->header_limit(65536);
-        parser->body_limit(65536);
+        parser->header_limit(maxHeaderBytes);
+        parser->body_limit(maxBodyBytes);
         stream.expires_after(std::chrono::milliseconds(3000));
         http::async_read(stream, buffer, *parser,
                          [self = shared_from_this()](beast::error_code e, size_t) { self->onRequest(e); });
@@ -134,14 +155,8 @@ private:
     {
         if (ec)
             return shutdown();
-        auto& message = parser->get();
-        request.method = juce::String(std::string(message.method_string()));
-        request.path = juce::String::fromUTF8(message.target().data(), (int) message.target().size());
-        request.body = juce::String::fromUTF8(message.body().data(), (int) message.body().size());
+        fillRequest(parser->get(), request);
         request.peer = peer;
-        for (auto& field : message)
-            request.headers[juce::String(std::string(field.name_string())).trim().toLowerCase()] =
-                juce::String::fromUTF8(field.value().data(), (int) field.value().size()).trim();
 
         if (request.method == "GET" && request.path.upToFirstOccurrenceOf("?", false, false) == "/ws")
             return upgrade();
@@ -207,25 +222,23 @@ private:
 
     void readFrame()
     {
-        ws->async_read(
-            frames,
-            [self = shared_from_this()](beast::error_code e, size_t)
-            {
-                if (e)
-                    return self->shutdown();
-                if (self->ws->got_text())
-                {
-                    if (!self->owner.isTokenValid(self->token))
-                        return self->shutdown();
-                    auto data = self->frames.cdata();
-                    auto command = juce::JSON::parse(
-                        juce::String::fromUTF8(static_cast<const char*>(data.data()), (int) data.size()));
-                    if (command.getDynamicObject() != nullptr && WebRemote::isAllowedCommand(command))
-                        self->owner.dispatchCommand(command);
-                }
-                self->frames.consume(self->frames.size());
-                self->readFrame();
-            });
+        ws->async_read(frames,
+                       [self = shared_from_this()](beast::error_code e, size_t)
+                       {
+                           if (e)
+                               return self->shutdown();
+                           if (self->ws->got_text())
+                           {
+                               if (!self->owner.isTokenValid(self->token))
+                                   return self->shutdown();
+                               const auto data = self->frames.cdata();
+                               const auto command = WebRemote::commandOf(data.data(), data.size());
+                               if (!command.isVoid())
+                                   self->owner.dispatchCommand(command);
+                           }
+                           self->frames.consume(self->frames.size());
+                           self->readFrame();
+                       });
     }
 
     void onTick(beast::error_code ec)
@@ -282,6 +295,38 @@ private:
     juce::uint32 writeStarted = 0, lastPush = 0;
     int pushedVersion = -1;
 };
+
+bool WebRemote::parseRequest(const void* data, size_t size, Request& request)
+{
+    http::request_parser<http::string_body> parser;
+    parser.header_limit(maxHeaderBytes);
+    parser.body_limit(maxBodyBytes);
+    parser.eager(true);
+    const auto* bytes = static_cast<const char*>(data);
+    size_t used = 0;
+    beast::error_code ec;
+    while (!parser.is_done())
+    {
+        // The parser takes what it can of the rest; taking nothing means the rest is too short.
+        const auto taken = parser.put(asio::buffer(bytes + used, size - used), ec);
+        used += taken;
+        if (ec == http::error::need_more)
+            ec = {};
+        if (ec || taken == 0)
+            return false;
+    }
+    request = {};
+    fillRequest(parser.get(), request);
+    return true;
+}
+
+juce::var WebRemote::commandOf(const void* data, size_t size)
+{
+    auto command = juce::JSON::parse(textOf(data, size));
+    if (command.getDynamicObject() == nullptr || !isAllowedCommand(command))
+        return {};
+    return command;
+}
 
 juce::String WebRemote::Request::header(const char* name) const
 {

@@ -119,6 +119,14 @@ public:
     };
     /** The answer of an HTTP route for a request that is not a WebSocket upgrade. Thread: pool. */
     Answer route(const Request& request);
+    /** The most a request's header, and its body, may hold. */
+    static constexpr int maxHeaderBytes = 65536, maxBodyBytes = 65536;
+    /** Reads one request from the bytes as a connection reads it from its socket (peer left empty);
+        false when they hold no whole request within the limits. Thread: any. */
+    static bool parseRequest(const void* data, size_t size, Request& request);
+    /** The command of a WebSocket text frame: the object when it is one the server lets a phone send,
+        else void. Thread: any. */
+    static juce::var commandOf(const void* data, size_t size);
     /** The JSON text {"name": "value"}. */
     static juce::String jsonField(const juce::String& name, const juce::String& value);
 

@@ -377,12 +377,14 @@ TEST(AudioEngineMultiCore, WorkerCountIsClampedAndLaneScratchSetsAreKept)
 
 TEST(AudioEngineMultiCore, DeviceStartRestartsThePoolWithItsPeriodAndNoThreadIsLeftBehind)
 {
-    const int baseline = ProcessThreads::settled();
+    // The engine's workers, by the name each gives itself: other threads of the process are not its own.
+    const juce::String workers = "Tessaro wkr ";
+    const int baseline = ProcessThreads::settled(workers);
     {
         EngineRig rig(256, 48000.0);
         rig.engine.setMultiCore(3);
         EXPECT_NEAR(rig.engine.workerPool().getPeriodMs(), 5.333, 0.001);
-        EXPECT_EQ(ProcessThreads::settleAt(baseline + 3), baseline + 3);
+        EXPECT_EQ(ProcessThreads::settleAt(workers, baseline + 3), baseline + 3);
 
         for (int round = 0; round < 10; ++round)
         {
@@ -395,13 +397,13 @@ TEST(AudioEngineMultiCore, DeviceStartRestartsThePoolWithItsPeriodAndNoThreadIsL
             if (round % 3 == 0)
             {
                 rig.engine.setMultiCore(0);
-                EXPECT_EQ(ProcessThreads::settleAt(baseline), baseline) << "round " << round;
+                EXPECT_EQ(ProcessThreads::settleAt(workers, baseline), baseline) << "round " << round;
                 rig.engine.setMultiCore(3);
             }
         }
         // The engine's end stops its workers.
     }
-    EXPECT_EQ(ProcessThreads::settleAt(baseline), baseline);
+    EXPECT_EQ(ProcessThreads::settleAt(workers, baseline), baseline);
 }
 
 TEST(AudioEngineMultiCore, DescribePoolReportsTheOrderAndThePool)

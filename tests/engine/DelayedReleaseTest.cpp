@@ -36,11 +36,13 @@ TEST(DelayedRelease, EachObjectIsHeldForTheWholeDelayFromItsOwnKeep)
     DelayedRelease release(200);
     auto first = std::make_shared<int>(1), second = std::make_shared<int>(2);
     std::weak_ptr<int> firstWatch = first, secondWatch = second;
-    release.keep(std::move(first));
+    // Each time is read before its keep, which reads the clock itself: read after, a tick between the
+    // two made a release on time look a millisecond early.
     const auto firstAt = juce::Time::getMillisecondCounter();
+    release.keep(std::move(first));
     pumpMessages(100);
-    release.keep(std::move(second));
     const auto secondAt = juce::Time::getMillisecondCounter();
+    release.keep(std::move(second));
 
     ASSERT_TRUE(pumpMessagesUntil([&] { return firstWatch.expired(); }, 20000));
     const auto firstGone = juce::Time::getMillisecondCounter();

@@ -213,18 +213,21 @@ TEST(WorkerPool, OneLaneOrNoneIsTreatedAsOne)
 
 TEST(WorkerPool, StartsAndStopsManyTimesWithoutLeavingThreads)
 {
-    const int baseline = ProcessThreads::settled();
+    // The pool's workers, by the name each gives itself: other threads of the process are not its own.
+    const juce::String workers = "Tessaro wkr ";
+    const int baseline = ProcessThreads::settled(workers);
     WorkerPool pool;
     pool.stop(); // stopping a pool that never ran is harmless
     for (int round = 0; round < 25; ++round)
     {
-        const int workers = 1 + round % 7;
-        pool.start(workers, 5.33);
-        EXPECT_EQ(ProcessThreads::settleAt(baseline + workers), baseline + workers) << "round " << round;
+        const int started = 1 + round % 7;
+        pool.start(started, 5.33);
+        EXPECT_EQ(ProcessThreads::settleAt(workers, baseline + started), baseline + started)
+            << "round " << round;
         if (round % 3 == 0)
         {
             LevelJobs jobs(16);
-            runLevel(pool, jobs, workers);
+            runLevel(pool, jobs, started);
         }
         if (round % 2 == 0)
             pool.stop();
@@ -233,7 +236,7 @@ TEST(WorkerPool, StartsAndStopsManyTimesWithoutLeavingThreads)
     pool.stop();
     pool.stop();
     EXPECT_EQ(pool.numWorkers(), 0);
-    EXPECT_EQ(ProcessThreads::settleAt(baseline), baseline);
+    EXPECT_EQ(ProcessThreads::settleAt(workers, baseline), baseline);
 }
 
 TEST(WorkerPool, WorkersAreNamedAfterTheirLanes)

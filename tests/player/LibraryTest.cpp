@@ -202,3 +202,25 @@ TEST(PlayerLibraryKey, AKeyThatIsNeitherANameNorAFullPathNamesNoFile)
     for (const char* key : {"../secret.mp3", "sub/song.mp3", "..", ".", ""})
         EXPECT_EQ(PlayerLib::fileForKey(player, key), juce::File()) << key;
 }
+
+TEST(PlayerLibrary, AFileThatIsNotUtf8LoadsWholeCharactersThatSaveAndLoadTheSame)
+{
+    // Guards against bytes that are not UTF-8 being kept as they came: each save changed them.
+    TempFolder temp;
+    const std::string bytes =
+        "{\"removed\": [\"gone.\xff\xff\x93.wav\"], \"songs\": [{\"file\": \"/m/mu\xf3ic.flac\", "
+        "\"title\": \"caf\xe9\"}]}";
+    ASSERT_TRUE(temp.file("Library.json").replaceWithData(bytes.data(), bytes.size()));
+    const auto library = loadFrom(temp.folder);
+    ASSERT_EQ(library.removed.size(), 1);
+    ASSERT_EQ(library.songs.size(), 1u);
+    const auto& [key, song] = *library.songs.begin();
+    for (const auto& text : {library.removed[0], key, song.title})
+        EXPECT_TRUE(juce::CharPointer_UTF8::isValidString(text.toRawUTF8(), (int) text.getNumBytesAsUTF8()))
+            << text;
+    EXPECT_EQ(song.title, juce::String::fromUTF8("caf\xc3\xa9"));
+    ASSERT_TRUE(library.save(temp.folder).wasOk());
+    const auto again = loadFrom(temp.folder);
+    EXPECT_EQ(again.removed, library.removed);
+    EXPECT_EQ(again.songs, library.songs);
+}

@@ -130,3 +130,20 @@ TEST(PlaylistFiles, ABrokenMusicLibraryGivesNoPlaylists)
     }
     EXPECT_TRUE(PlaylistFiles::readMusicLibrary(temp.file("missing.xml")).empty());
 }
+
+TEST(PlaylistFiles, AFileUrlWhoseEscapesAreNotUtf8NamesNoFile)
+{
+    // Guards against escapes that left broken characters in a path, which hung the reading of the list.
+    const char* broken[] = {"file://0m%edia/m//%mjdia/music/t.mp3", "file:///m/%F0.mp3",
+                            "file:///m/%C0%AF%C0%AF.mp3", "file:///m/a%00b.mp3", "file:///m/%ED%A0"};
+    for (const char* url : broken)
+        EXPECT_TRUE(PlaylistFiles::pathFromFileUrl(url).isEmpty()) << url;
+    EXPECT_EQ(PlaylistFiles::pathFromFileUrl("file:///m/%E2%82%AC%F0%9F%8E%B8"),
+              juce::String::fromUTF8("/m/\xe2\x82\xac\xf0\x9f\x8e\xb8"));
+
+    TempFolder temp;
+    temp.file("a.mp3").replaceWithText("x");
+    const auto list = temp.file("list.m3u");
+    list.replaceWithText(juce::StringArray(broken).joinIntoString("\n") + "\na.mp3\n");
+    EXPECT_EQ(PlaylistFiles::readM3u(list), juce::StringArray(temp.file("a.mp3").getFullPathName()));
+}

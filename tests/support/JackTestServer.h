@@ -8,6 +8,7 @@
 #include "support/ScopedEnvironment.h"
 #include "support/ToneMeasure.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <csignal>
@@ -97,6 +98,7 @@ public:
         tone = jack_port_register(client, "tone", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
         probe = jack_port_register(client, "probe", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         recording.assign((size_t) JackTestServer::rate * 4, 0.0f);
+        portSamples.assign(4096, 0.0f);
         jack_set_process_callback(client, &JackToneProbe::process, this);
         jack_activate(client);
     }
@@ -147,22 +149,38 @@ public:
     }
 
     /** Samples of the recording under way written so far; 0 while none is under way. */
-    int recordedSoFar() const noexcept { return recordingOn.load() ? written.load() : 0; }
+    int recordedSoFar() const noexcept
+    {
+        const auto done = progress.load();
+        return underWay.load() && generationOf(done) == generation.load() ? (int) samplesOf(done) : 0;
+    }
 
     /** Starts a new recording of the given length (at most 4 s) and waits until it is full, calling
         waitStep while it waits: a test on the message thread passes one that delivers messages, which
-        the framework's JACK device needs to hear that its ports were connected. */
+        the framework's JACK device needs to hear that its ports were connected. Thread: one at a time. */
     template <typename WaitStep = void (*)()>
     std::vector<float> record(int samples, int timeoutMs = 20000, WaitStep waitStep = &juce::Thread::yield)
     {
-        wanted.store(std::min<int>(samples, (int) recording.size()));
-        written.store(0);
-        recordingOn.store(true);
+        // Each recording is an order of its own number: a cycle that began under an earlier order can
+        // neither carry its count over into this one nor go on writing where this one reads.
+        const auto wanted = (juce::uint32) std::clamp<int>(samples, 0, (int) recording.size());
+        const auto mine = generation.load() + 1;
+        generation.store(mine);
+        order.store(pack(mine, wanted));
+        underWay.store(true);
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (written.load() < wanted.load() && juce::Time::getMillisecondCounter() < end)
+        auto done = progress.load();
+        while ((generationOf(done) != mine || samplesOf(done) < wanted) &&
+               juce::Time::getMillisecondCounter() < end)
+        {
             waitStep();
-        recordingOn.store(false);
-        return {recording.begin(), recording.begin() + written.load()};
+            done = progress.load();
+        }
+        const int taken = generationOf(done) == mine ? (int) samplesOf(done) : 0;
+        if (taken < (int) wanted)
+            stopWriting(end + 1000u);
+        underWay.store(false);
+        return {recording.begin(), recording.begin() + taken};
     }
 
 private:
@@ -170,6 +188,24 @@ private:
     {
         static_cast<JackToneProbe*>(self)->run((int) frames);
         return 0;
+    }
+
+    static juce::uint64 pack(juce::uint32 orderNumber, juce::uint32 samples) noexcept
+    {
+        return ((juce::uint64) orderNumber << 32) | samples;
+    }
+    static juce::uint32 generationOf(juce::uint64 packed) noexcept { return (juce::uint32)(packed >> 32); }
+    static juce::uint32 samplesOf(juce::uint64 packed) noexcept { return (juce::uint32) packed; }
+
+    /** After a recording that did not fill in time: an order for nothing, and a wait (up to the limit)
+        until the process cycle has taken it, so no cycle still writes while the samples are copied. */
+    void stopWriting(juce::uint32 until)
+    {
+        const auto stop = generation.load() + 1;
+        generation.store(stop);
+        order.store(pack(stop, 0));
+        while (generationOf(progress.load()) != stop && juce::Time::getMillisecondCounter() < until)
+            juce::Thread::yield();
     }
 
     void run(int frames)
@@ -181,24 +217,51 @@ private:
             out[i] = amplitude * (float) std::sin(phase);
             phase = std::fmod(phase + step, 2.0 * juce::MathConstants<double>::pi);
         }
-        if (!recordingOn.load())
+        const auto asked = order.load();
+        if (generationOf(asked) != takenGeneration)
+        {
+            takenGeneration = generationOf(asked);
+            at = 0;
+            progress.store(pack(takenGeneration, 0));
+        }
+        const auto count = std::min<juce::uint32>((juce::uint32) frames, samplesOf(asked) - at);
+        if (count == 0)
             return;
-        auto* in = static_cast<const float*>(jack_port_get_buffer(probe, (jack_nframes_t) frames));
-        int at = written.load();
-        for (int i = 0; i < frames && at < wanted.load(); ++i)
-            recording[(size_t) at++] = in[i];
-        written.store(at);
+        const auto* in = static_cast<const float*>(jack_port_get_buffer(probe, (jack_nframes_t) frames));
+        for (juce::uint32 done = 0; done < count;)
+        {
+            const auto part = std::min<juce::uint32>(count - done, (juce::uint32) portSamples.size());
+            takeFromPort(in + done, portSamples.data(), part);
+            std::copy(portSamples.begin(), portSamples.begin() + part, recording.begin() + at + done);
+            done += part;
+        }
+        at += count;
+        progress.store(pack(takenGeneration, at));
+    }
+
+    /** Copies what the upstream client wrote into the port in this cycle to the cycle's own samples.
+        JACK hands the buffer over through futexes in its shared memory, which the thread sanitizer
+        cannot see: its suppression names this function alone, which touches nothing else. */
+    __attribute__((noinline)) static void takeFromPort(const float* port, float* to, juce::uint32 count)
+    {
+        for (juce::uint32 i = 0; i < count; ++i)
+            to[i] = port[i];
     }
 
     const double frequency;
     const float amplitude;
-    double phase = 0.0;
     jack_client_t* client = nullptr;
     jack_port_t* tone = nullptr;
     jack_port_t* probe = nullptr;
-    std::vector<float> recording;
-    std::atomic<int> wanted{0}, written{0};
-    std::atomic<bool> recordingOn{false};
+    std::vector<float> recording, portSamples;
+    /** The recording asked for and how far the process cycle has come, each with its order number. */
+    std::atomic<juce::uint64> order{0}, progress{0};
+    /** The test's side: the last order number given, and whether a recording is under way. */
+    std::atomic<juce::uint32> generation{0};
+    std::atomic<bool> underWay{false};
+    /** The process cycle's own side. */
+    double phase = 0.0;
+    juce::uint32 takenGeneration = 0, at = 0;
 };
 
 /** The mixer's own ports of one direction, sorted, leaving out the server's and the probe's. */

@@ -385,3 +385,66 @@ TEST(WebRemoteAddresses, PrivateRangesAreTheOnlyPeers)
     for (auto* no : {"8.8.8.8", "172.32.0.1", "172.15.0.1", "192.169.0.1", "1.2.3", "", "10.0.0.1.5"})
         EXPECT_FALSE(WebRemote::isPrivateAddress(no)) << no;
 }
+
+TEST(WebRemoteRequests, AWholeRequestIsReadAndACutOrOversizedOneRefused)
+{
+    const std::string whole = "POST /api/cmd?x=1 HTTP/1.1\r\nHost: 127.0.0.1:8787\r\nX-Token:  abc \r\n"
+                              "Content-Length: 5\r\n\r\nhello";
+    WebRemote::Request request;
+    ASSERT_TRUE(WebRemote::parseRequest(whole.data(), whole.size(), request));
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.path, "/api/cmd?x=1");
+    EXPECT_EQ(request.header("host"), "127.0.0.1:8787");
+    EXPECT_EQ(request.header("x-token"), "abc");
+    EXPECT_EQ(request.body, "hello");
+    EXPECT_TRUE(request.peer.isEmpty());
+    for (size_t cut = 0; cut < whole.size(); ++cut)
+        EXPECT_FALSE(WebRemote::parseRequest(whole.data(), cut, request)) << cut;
+
+    const std::string chunked =
+        "POST /api/cmd HTTP/1.1\r\nHost: 127.0.0.1:8787\r\nTransfer-Encoding: chunked\r\n"
+        "\r\n3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n";
+    ASSERT_TRUE(WebRemote::parseRequest(chunked.data(), chunked.size(), request));
+    EXPECT_EQ(request.body, "abcde");
+
+    const std::string longHeader =
+        "GET / HTTP/1.1\r\nHost: 127.0.0.1:8787\r\nX-Pad: " + std::string(WebRemote::maxHeaderBytes, 'a') +
+        "\r\n\r\n";
+    EXPECT_FALSE(WebRemote::parseRequest(longHeader.data(), longHeader.size(), request));
+    const std::string longBody = "POST /api/layout HTTP/1.1\r\nHost: 127.0.0.1:8787\r\nContent-Length: " +
+                                 std::to_string(WebRemote::maxBodyBytes + 1) + "\r\n\r\n" +
+                                 std::string((size_t) WebRemote::maxBodyBytes + 1, ' ');
+    EXPECT_FALSE(WebRemote::parseRequest(longBody.data(), longBody.size(), request));
+    for (const std::string notHttp : {"hello\r\n\r\n", "GET / HTTP/1.1\r\nNo colon here\r\n\r\n", ""})
+        EXPECT_FALSE(WebRemote::parseRequest(notHttp.data(), notHttp.size(), request)) << notHttp;
+}
+
+TEST(WebRemoteRequests, AFrameGivesACommandOnlyWhenAPhoneMaySendIt)
+{
+    for (const std::string frame : {R"({"c":"scene","i":1})", R"({"c":"cmd","id":"pad.3"})"})
+        EXPECT_EQ(WebRemote::commandOf(frame.data(), frame.size())["c"].toString(),
+                  juce::String(frame)
+                      .fromFirstOccurrenceOf("\"c\":\"", false, false)
+                      .upToFirstOccurrenceOf("\"", false, false));
+    for (const std::string frame : {R"({"c":"cmd","id":"app.quit"})", "[1]", "{",
+                                    R"({"c":"scene")"
+                                    "\xf0"})
+        EXPECT_TRUE(WebRemote::commandOf(frame.data(), frame.size()).isVoid()) << frame;
+}
+
+TEST(WebRemoteRequests, BytesThatAreNotUtf8BecomeWholeCharacters)
+{
+    // Guards against a request cut inside a character being kept as it came: the broken character let
+    // string operations step past the end of the text.
+    const std::string bytes = "POST /api/cmd\xf0 HTTP/1.1\r\nHost: 127.0.0.1:8787\r\nX-Name: caf\xe9\xf0\r\n"
+                              "Content-Length: 3\r\n\r\n{\"\xf0";
+    WebRemote::Request request;
+    ASSERT_TRUE(WebRemote::parseRequest(bytes.data(), bytes.size(), request));
+    for (const auto& text : {request.path, request.header("x-name"), request.body})
+    {
+        EXPECT_TRUE(juce::CharPointer_UTF8::isValidString(text.toRawUTF8(), (int) text.getNumBytesAsUTF8()))
+            << text;
+        EXPECT_GT(text.length(), 1);
+    }
+    EXPECT_EQ(request.header("x-name"), juce::String::fromUTF8("caf\xc3\xa9\xc3\xb0"));
+}

@@ -1,0 +1,26 @@
+// libFuzzer entry for the media window's library file: any bytes as "Library.json" load into a library
+// or leave it at its defaults, never a crash; what loads saves and loads back as the same text.
+#include "player/Library.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include <unistd.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                                   .getChildFile("tessaro-fuzz-library-" + juce::String((int) ::getpid()));
+    if (!folder.createDirectory().wasOk() ||
+        !folder.getChildFile(PlayerLib::Library::fileName).replaceWithData(data, size))
+        __builtin_trap();
+    PlayerLib::Library library;
+    library.load(folder);
+    const auto saved = library.toJsonText();
+    PlayerLib::Library again;
+    again.setFromJson(juce::JSON::parse(saved));
+    if (again.toJsonText() != saved || again.songs != library.songs || again.playlists != library.playlists ||
+        again.order != library.order || again.removed != library.removed)
+        __builtin_trap();
+    return 0;
+}
