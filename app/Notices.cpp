@@ -137,7 +137,7 @@ const Section programLibraries[] = {
     {"LAME (the LAME developers)", "libmp3lame", "Encodes takes as MP3 files.\n" + lgpl2},
     {"PulseAudio client library (the PulseAudio developers)", "libpulse", lgpl21},
     {"PocketSphinx and SphinxBase (Carnegie Mellon University, Alpha Cephei Inc.)",
-     "libpocketsphinx, libsphinxbase",
+     "libpocketsphinx, libsphinxbase, libsphinxad",
      "Recognises the words of songs for their lyrics, with Debian's US English model.\n"
      "Licensed under the 2-clause BSD License. The full texts are in\n"
      "/usr/share/doc/libpocketsphinx3/copyright and /usr/share/doc/libsphinxbase3/copyright on Debian "
@@ -147,7 +147,14 @@ const Section programLibraries[] = {
      "License, version 2 or any later version. The full texts are in /usr/share/doc/libdbus-1-3/copyright\n"
      "on Debian systems."},
     {"Speech Dispatcher (Brailcom, o.p.s.)", "libspeechd", lgpl21},
-    {"GLib (the GNOME project)", "libglib-2.0", lgpl21},
+    {"GLib (the GNOME project)", "libglib-2.0, libgobject-2.0, libgio-2.0", lgpl21},
+    {"Opus (the Xiph.Org Foundation, Skype Limited, Octasic, Jean-Marc Valin, Timothy B. Terriberry and "
+     "others)",
+     "libopus", juce::String("Codes the jam room's audio.\n") + bsd3},
+    {"libnice (Collabora Ltd., Nokia Corporation)", "libnice",
+     "Finds the connection of a remote-help session.\n" + lgpl21},
+    {"usrsctp (Randall Stewart, Michael Tuexen and others)", "libusrsctp",
+     juce::String("Carries the data channels of a remote-help session.\n") + bsd3},
     {"GNU C Library (Free Software Foundation)", "libc, libm", lgpl21},
     {"GCC runtime libraries (Free Software Foundation)", "libstdc++, libgcc_s",
      "Licensed under the GNU General Public License, version 3 or any later version, with the GCC\n"
