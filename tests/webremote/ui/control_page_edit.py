@@ -38,6 +38,15 @@ def pad_order():
     return [int(cell.get_attribute("data-pad")) for cell in phone.find_all(".pads .pad")]
 
 
+def saved_pad_order():
+    """The pad order the server keeps, asked the way the page asks for its layout."""
+    return phone.driver.execute_async_script(
+        "var done = arguments[arguments.length - 1];"
+        "fetch('/api/layout', {headers: {'X-Token': localStorage.getItem('tessaro_token') || ''}})"
+        ".then(function (r) { return r.json(); }).then(function (j) { done(j.padOrder || []); },"
+        " function () { done([]); });")
+
+
 def pad_key_shown(place):
     return phone.find('.pads [data-place="%d"] div' % place).text.split()[1:] or [""]
 
@@ -151,6 +160,9 @@ try:
     step("pads reordered", lambda: pad_order()[:7] == [1, 2, 3, 4, 5, 0, 6])
     if phone.find_all("#sheet"):
         phone.fail("a pad drag opened a sheet")
+
+    # The drag's save is still on its way; a reload before it lands would show the old order.
+    step("pad order saved", lambda: saved_pad_order()[:7] == [1, 2, 3, 4, 5, 0, 6])
 
     # A reload shows the layout every phone shares and the keys the mixer keeps.
     phone.driver.refresh()
