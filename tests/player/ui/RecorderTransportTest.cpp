@@ -377,7 +377,7 @@ TEST(RecorderTransport, ALoadedSongShowsAHintUntilItsWaveformIsMadeAndThenTheWav
     EXPECT_TRUE(saveArtefact(image, "player/transport-waveform").existsAsFile());
     // The play head at half the song: a bright column in the middle of the view.
     const auto waveArea = content.getLocalArea(&content.wave, content.wave.getLocalBounds());
-    const int headX = waveArea.getX() + (content.wave.getWidth() - 2) / 2;
+    const int headX = waveArea.getX() + content.wave.getWidth() / 2;
     const auto head = image.getPixelAt(headX, waveArea.getY() + 4);
     EXPECT_GT(head.getBrightness(), 0.8f);
 
