@@ -72,6 +72,16 @@ int WaveMaker::pendingCount() const
     return (int) (overviewQueue.size() + detailQueue.size());
 }
 
+bool WaveMaker::makingDetailOf(const juce::File& song) const
+{
+    const auto path = song.getFullPathName();
+    const auto matches = [&path](const Job& job)
+    { return job.song.getFullPathName().equalsIgnoreCase(path); };
+    const juce::ScopedLock held(lock);
+    return std::any_of(detailQueue.begin(), detailQueue.end(), matches) ||
+           std::any_of(inProgress.begin(), inProgress.end(), matches);
+}
+
 int WaveMaker::inProgressCount() const
 {
     const juce::ScopedLock held(lock);

@@ -35,6 +35,9 @@ public:
     /** Songs waiting and being worked on (for the tests and the status). Thread: any. */
     int pendingCount() const;
     int inProgressCount() const;
+    /** True while the song's detailed waveform waits or is being made (paths compared without regard to
+        case); a song waiting only for its overview is not counted. Thread: any. */
+    bool makingDetailOf(const juce::File& song) const;
     int numWorkers() const { return (int) workers.size(); }
 
 private:

@@ -6,8 +6,9 @@
 
 namespace RecorderUi
 {
-/** A transport key of the media window: a caption, the symbol number of its control and its learn
-    target. A right click runs `onMenu`. */
+/** A transport key of the media window, drawn as a rounded hardware key with a symbol: 0 previous song,
+    1 back, 2 stop, 3 play, 4 record, 5 forward, 6 next song, 7 loop, 8 shuffle. A right click runs
+    `onMenu`, else opens the MIDI learn menu of `learnId`. Thread: message. */
 class ProKey : public juce::TextButton
 {
 public:
@@ -17,12 +18,20 @@ public:
     /** Repeats the click while held: first after `firstMs`, then every `everyMs`. */
     void setRepeatWhileHeld(int firstMs, int everyMs);
 
+    /** Sets the right-click menu; screen readers get it as a second action. */
+    void setMenuHandler(std::function<void()> handler);
+
     void mouseDown(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
 
     const int symbol;
     juce::String learnId;
     std::function<void()> onMenu;
+
+private:
+    class Handler;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ProKey)
 };

@@ -232,6 +232,7 @@ public:
     void selectedRowsChanged(int lastRowSelected) override;
     void cellDoubleClicked(int row, int column, const juce::MouseEvent& e) override;
     void returnKeyPressed(int lastRowSelected) override;
+    void deleteKeyPressed(int lastRowSelected) override;
 
     // Mouse and drops
     void mouseDown(const juce::MouseEvent& e) override;
@@ -358,6 +359,8 @@ public:
     Karaoke::Feed lyricsFeed(bool seek);
     /** The song name cell's lyrics state ("  (lyrics ready)"), empty for a song the engine does not list. */
     juce::String lyricsSuffix(const juce::String& file) const;
+    /** The text a song-table cell shows, without the play marker. Thread: message. */
+    juce::String cellText(int row, int column) const;
 
     /** Set by the window that holds the content: its always-on-top follows ON TOP. */
     std::function<void(bool)> onTopChanged;

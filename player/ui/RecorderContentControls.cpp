@@ -110,7 +110,7 @@ void Content::makeControls()
     forwardKey.setRepeatWhileHeld(500, 120);
     loopKey.onClick = [this] { setLoop(loopKey.getToggleState()); };
     playKey.onClick = [this] { playPause(); };
-    playKey.onMenu = [this] { showPlayMenu(&playKey); };
+    playKey.setMenuHandler([this] { showPlayMenu(&playKey); });
     stopKey.onClick = [this] { stopPressed(); };
     recKey.onClick = [this]
     {
@@ -119,7 +119,7 @@ void Content::makeControls()
         else
             startRecording();
     };
-    recKey.onMenu = [this] { showRetroMenu(); };
+    recKey.setMenuHandler([this] { showRetroMenu(); });
     prevKey.onClick = [this] { playRelative(-1); };
     nextKey.onClick = [this] { playRelative(1); };
     backKey.onClick = [this]

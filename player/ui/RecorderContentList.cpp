@@ -85,6 +85,10 @@ void Content::refreshSongs(const juce::String& selectFile)
 
 void Content::startTagReading()
 {
+    // Files still being copied in, or a take still being written, would read as 0:00 and never be read
+    // again: the rebuild after the import or the take tries again.
+    if (importDone < importTotal || recording)
+        return;
     juce::StringArray keys;
     for (const auto& [key, song] : library.songs)
         if (song.seconds <= 0.0 && !song.edited && !tagQueued.contains(key))
@@ -315,22 +319,52 @@ int Content::getNumRows()
     return (int) rows.size();
 }
 
-void Content::paintRowBackground(juce::Graphics& g, int row, int width, int height, bool selected)
+void Content::paintRowBackground(juce::Graphics& g, int row, int width, int, bool selected)
 {
     if (selected)
-        g.fillAll(Theme::selection.withAlpha((juce::uint8) 0x66));
+        g.fillAll(Theme::selection.withAlpha((juce::uint8) 0x59));
     else if (row % 2 == 1)
-        g.fillAll(Theme::textNormal.withAlpha((juce::uint8) 0x08));
-    if (row < (int) rows.size() && rows[(size_t) row].file == currentSong && currentSong.isNotEmpty())
-    {
-        g.setColour(Theme::accentBlue);
-        g.fillRect(0, 0, 3, height);
-    }
+        g.fillAll(juce::Colours::white.withAlpha((juce::uint8) 0x09));
+    // A drop after the last row has no row of its own: the last row shows the bar at its foot.
+    const int rowHeight = songsTable->getRowHeight();
     if (dragInsertRow >= 0 &&
         (row == dragInsertRow || (row == dragInsertRow - 1 && dragInsertRow == (int) rows.size())))
     {
-        g.setColour(Theme::accentBlue);
-        g.fillRect(0, row == dragInsertRow ? 0 : height - 2, width, 2);
+        g.setColour(Theme::selection);
+        g.fillRect(0, row == dragInsertRow ? 0 : rowHeight - 2, width, 2);
+    }
+}
+
+juce::String Content::cellText(int row, int column) const
+{
+    if (row < 0 || row >= (int) rows.size())
+        return {};
+    const auto& r = rows[(size_t) row];
+    switch (column)
+    {
+        case PlayerLib::numberColumn:
+            return juce::String(r.number + 1);
+        case PlayerLib::nameColumn:
+        {
+            auto text = r.title + lyricsSuffix(r.file);
+            if (waveMaker.makingDetailOf(juce::File(r.file)))
+                text << Lang::tr("  (making the waveform)");
+            return text;
+        }
+        case PlayerLib::artistColumn:
+            return r.artist;
+        case PlayerLib::albumColumn:
+            return r.album;
+        case PlayerLib::genreColumn:
+            return r.genre;
+        case PlayerLib::durationColumn:
+            return TimeText::minSec(r.seconds);
+        case PlayerLib::addedColumn:
+            return juce::Time(r.added).formatted("%d %b %Y  %H:%M");
+        case PlayerLib::playsColumn:
+            return r.plays > 0 ? juce::String(r.plays) : juce::String();
+        default:
+            return {};
     }
 }
 
@@ -338,44 +372,23 @@ void Content::paintCell(juce::Graphics& g, int row, int column, int width, int h
 {
     if (row < 0 || row >= (int) rows.size())
         return;
-    const auto& r = rows[(size_t) row];
-    juce::String text;
-    auto justification = juce::Justification::centredLeft;
-    switch (column)
+    if (column == PlayerLib::numberColumn && isSongLoaded() &&
+        rows[(size_t) row].file.equalsIgnoreCase(currentSong))
     {
-        case PlayerLib::numberColumn:
-            text = juce::String(r.number + 1);
-            justification = juce::Justification::centredRight;
-            break;
-        case PlayerLib::nameColumn:
-            text = r.title + lyricsSuffix(r.file);
-            break;
-        case PlayerLib::artistColumn:
-            text = r.artist;
-            break;
-        case PlayerLib::albumColumn:
-            text = r.album;
-            break;
-        case PlayerLib::genreColumn:
-            text = r.genre;
-            break;
-        case PlayerLib::durationColumn:
-            text = TimeText::minSec(r.seconds);
-            justification = juce::Justification::centredRight;
-            break;
-        case PlayerLib::addedColumn:
-            text = r.added > 0 ? juce::Time(r.added).formatted("%Y-%m-%d %H:%M") : juce::String();
-            break;
-        case PlayerLib::playsColumn:
-            text = juce::String(r.plays);
-            justification = juce::Justification::centredRight;
-            break;
-        default:
-            break;
+        const juce::Point<float> p((float) width - 12.0f, (float) height / 2.0f);
+        juce::Path marker;
+        marker.addTriangle(p + juce::Point<float>(-4.0f, -5.0f), p + juce::Point<float>(-4.0f, 5.0f),
+                           p + juce::Point<float>(5.0f, 0.0f));
+        g.setColour(Theme::meterGreen);
+        g.fillPath(marker);
+        return;
     }
-    g.setColour(column == PlayerLib::nameColumn ? Theme::textBright : Theme::textNormal);
+    const bool rightAligned = column == PlayerLib::numberColumn || column == PlayerLib::durationColumn ||
+                              column == PlayerLib::playsColumn;
+    g.setColour(column == PlayerLib::nameColumn ? Theme::textNormal : Theme::textDim);
     g.setFont(juce::Font(13.0f));
-    g.drawText(text, 6, 0, width - 12, height, justification, true);
+    g.drawText(cellText(row, column), 6, 0, width - 10, height,
+               rightAligned ? juce::Justification::centredRight : juce::Justification::centredLeft, true);
 }
 
 juce::String Content::getCellTooltip(int row, int)

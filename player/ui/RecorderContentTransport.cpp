@@ -379,6 +379,18 @@ void Content::returnKeyPressed(int lastRowSelected)
     playRow(lastRowSelected);
 }
 
+void Content::deleteKeyPressed(int lastRowSelected)
+{
+    // No question asked: Undo brings the songs back.
+    if (lastRowSelected < 0 || lastRowSelected >= (int) rows.size())
+        return;
+    const auto files = selectedRows();
+    if (currentView == PlayerLib::playlistView)
+        removeFromPlaylist(files);
+    else
+        removeFromLibrary(files);
+}
+
 void Content::followTransport()
 {
     auto* player = host.player;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/Theme.h"
 #include "engine/RetroPlayer.h"
 #include "player/Loudness.h"
 #include "player/Waveform.h"
@@ -12,6 +13,7 @@
 #include "support/TempFolder.h"
 
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -375,7 +377,7 @@ TEST(RecorderTransport, ALoadedSongShowsAHintUntilItsWaveformIsMadeAndThenTheWav
     EXPECT_TRUE(saveArtefact(image, "player/transport-waveform").existsAsFile());
     // The play head at half the song: a bright column in the middle of the view.
     const auto waveArea = content.getLocalArea(&content.wave, content.wave.getLocalBounds());
-    const int headX = waveArea.getX() + (content.wave.getWidth() - 2) / 2;
+    const int headX = waveArea.getX() + content.wave.getWidth() / 2;
     const auto head = image.getPixelAt(headX, waveArea.getY() + 4);
     EXPECT_GT(head.getBrightness(), 0.8f);
 
@@ -417,4 +419,150 @@ TEST(RecorderTransport, EverySongIsMeasuredInTheBackgroundSoAutoGainHoldsFromThe
     content.setAutoGain(true);
     content.playRow(1);
     EXPECT_NEAR(juce::Decibels::gainToDecibels(rig.player.secondGain().load()), -14.0 - loudness, 1e-3);
+}
+
+namespace
+{
+/** Waits until the background tag reading gave every song its length and the list was rebuilt. */
+bool lengthsRead(RecorderUi::Content& content)
+{
+    return pumpMessagesUntil(
+        [&]
+        {
+            for (const auto& [key, song] : content.library.songs)
+                if (song.seconds <= 0.0)
+                    return false;
+            return !content.listDirty;
+        },
+        20000);
+}
+
+/** One cell painted alone, as the table paints it. */
+juce::Image paintedCell(RecorderUi::Content& content, int row, int column, int width, int height)
+{
+    juce::Image image(juce::Image::ARGB, width, height, true);
+    juce::Graphics g(image);
+    content.paintCell(g, row, column, width, height, false);
+    return image;
+}
+} // namespace
+
+TEST(RecorderSongRows, CellsShowTheLengthReadFromTheFileThePlayCountAndTheDateAdded)
+{
+    TransportRig rig(2, 1.6);
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    ASSERT_TRUE(lengthsRead(content));
+    auto& song = content.library.songs.at(content.libraryKey(rig.file(0)));
+    song.plays = 0;
+    song.added = juce::Time(2024, 4, 9, 7, 5).toMilliseconds();
+    content.refreshSongs({});
+
+    const struct
+    {
+        int column;
+        juce::String text;
+    } cases[] = {
+        {PlayerLib::numberColumn, "1"}, {PlayerLib::durationColumn, "0:02"},
+        {PlayerLib::playsColumn, ""},   {PlayerLib::addedColumn, "09 May 2024  07:05"},
+        {PlayerLib::genreColumn, ""},   {99, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(content.cellText(0, c.column), c.text) << "column " << c.column;
+    EXPECT_EQ(content.cellText(5, PlayerLib::nameColumn), "") << "a row outside the list has no text";
+
+    song.plays = 3;
+    content.refreshSongs({});
+    EXPECT_EQ(content.cellText(0, PlayerLib::playsColumn), "3");
+
+    // Sorting by Name keeps the numbers of the list's own order.
+    std::map<juce::String, juce::String> numbers;
+    for (int row = 0; row < 2; ++row)
+        numbers[content.rows[(size_t) row].title] = content.cellText(row, PlayerLib::numberColumn);
+    for (const bool forwards : {true, false})
+    {
+        content.sortOrderChanged(PlayerLib::nameColumn, forwards);
+        EXPECT_EQ(content.rows[0].title, forwards ? "Song 1" : "Song 2");
+        for (int row = 0; row < 2; ++row)
+            EXPECT_EQ(content.cellText(row, PlayerLib::numberColumn),
+                      numbers[content.rows[(size_t) row].title]);
+    }
+}
+
+TEST(RecorderSongRows, TagsAreNotReadWhileACopyImportOrATakeIsUnderWay)
+{
+    // Guards against files read half copied or half recorded keeping a length of 0:00 for good.
+    TransportRig rig(0);
+    auto& content = *rig.content;
+    ASSERT_TRUE(makeTone(rig.folder.getChildFile("Late.wav"), 1.0));
+    for (const bool importing : {true, false})
+    {
+        SCOPED_TRACE(importing ? "import pending" : "take running");
+        content.importTotal = importing ? 2 : 0;
+        content.importDone = importing ? 1 : 0;
+        content.recording = !importing;
+        content.refreshSongs({});
+        EXPECT_EQ(content.rows.size(), 1u);
+        EXPECT_FALSE(content.tagQueued.contains("Late.wav"));
+    }
+    content.recording = false;
+    content.refreshSongs({});
+    EXPECT_TRUE(content.tagQueued.contains("Late.wav"));
+    ASSERT_TRUE(lengthsRead(content));
+    EXPECT_EQ(content.cellText(0, PlayerLib::durationColumn), "0:01");
+}
+
+TEST(RecorderSongRows, TheLoadedSongShowsAGreenMarkerInsteadOfItsNumber)
+{
+    TransportRig rig(2, 0.5);
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    content.loadSong(rig.file(1), false);
+    ASSERT_TRUE(content.isSongLoaded());
+    const auto marked = paintedCell(content, 1, PlayerLib::numberColumn, 40, 22);
+    EXPECT_EQ(marked.getPixelAt(29, 11), Theme::meterGreen) << "inside the triangle";
+    EXPECT_EQ(marked.getPixelAt(36, 11).getAlpha(), 0) << "no number is drawn";
+    EXPECT_NE(paintedCell(content, 0, PlayerLib::numberColumn, 40, 22).getPixelAt(29, 11), Theme::meterGreen);
+
+    content.loadSong(rig.file(0), false);
+    const auto unmarked = paintedCell(content, 1, PlayerLib::numberColumn, 40, 22);
+    EXPECT_NE(unmarked.getPixelAt(29, 11), Theme::meterGreen) << "another song is loaded: the number is back";
+
+    ASSERT_TRUE(lengthsRead(content));
+    content.songsTable->selectRow(1);
+    content.refreshSongs(rig.file(1));
+    EXPECT_EQ(content.cellText(1, PlayerLib::durationColumn), "0:01");
+    saveArtefact(content.createComponentSnapshot(content.getLocalBounds()), "player/media-song-rows");
+}
+
+TEST(RecorderSongRows, DeleteRemovesTheSelectedSongsFromTheLibraryOrFromThePlaylistOnDisplay)
+{
+    TransportRig rig(3, 0.5);
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    const auto keyOf = [&](int row) { return content.libraryKey(rig.file(row)); };
+    content.library.playlists.push_back({"Set", {keyOf(0), keyOf(1)}});
+    content.currentView = PlayerLib::playlistView;
+    content.currentViewKey = "Set";
+    content.refreshSongs({});
+    ASSERT_EQ(content.rows.size(), 2u);
+    const auto gone = content.libraryKey(rig.file(0));
+    content.songsTable->selectRow(0);
+    content.deleteKeyPressed(0);
+    EXPECT_EQ(content.rows.size(), 1u);
+    EXPECT_EQ(content.library.songs.count(gone), 1u) << "a playlist's Delete keeps the song in the library";
+
+    content.currentView = PlayerLib::allSongs;
+    content.currentViewKey = {};
+    content.refreshSongs({});
+    ASSERT_EQ(content.rows.size(), 3u);
+    content.deleteKeyPressed(-1);
+    EXPECT_EQ(content.rows.size(), 3u) << "nothing selected, nothing removed";
+    content.songsTable->selectRangeOfRows(0, 1);
+    const auto first = keyOf(0), second = keyOf(1);
+    content.deleteKeyPressed(1);
+    EXPECT_EQ(content.rows.size(), 1u);
+    EXPECT_EQ(content.library.songs.count(first) + content.library.songs.count(second), 0u);
+    EXPECT_TRUE(content.undo());
+    EXPECT_EQ(content.rows.size(), 3u) << "Undo brings them back";
 }

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "app/Theme.h"
+#include "player/ui/ZoomWave.h"
+#include "support/Artefacts.h"
+#include "support/MouseEvents.h"
+
+#include <cmath>
+
+namespace
+{
+/** A view 400 x 100 on `pairs` pairs of a rising ramp, 64 frames a pair at 6400 Hz (100 pairs a second). */
+struct WaveRig
+{
+    explicit WaveRig(int pairs)
+    {
+        PlayerLib::Waveform w;
+        w.sampleRate = 6400.0;
+        w.lengthSamples = (juce::int64) pairs * 64;
+        for (int p = 0; p < pairs; ++p)
+        {
+            const auto peak = (juce::int8)(p * 127 / juce::jmax(1, pairs - 1));
+            w.peaks.push_back((juce::int8) -peak);
+            w.peaks.push_back(peak);
+        }
+        view.setSize(400, 100);
+        view.setWaveform(std::move(w));
+        view.onSeek = [this](double s) { seekedTo = s; };
+    }
+
+    void wheel(float deltaY, float deltaX = 0.0f, juce::ModifierKeys mods = {})
+    {
+        juce::MouseWheelDetails details{};
+        details.deltaX = deltaX;
+        details.deltaY = deltaY;
+        view.mouseWheelMove(mouseEventOn(view, {100.0f, 40.0f}, mods), details);
+    }
+
+    PlayerLib::ZoomWave view;
+    double seekedTo = -1.0;
+};
+} // namespace
+
+TEST(ZoomWave, TheWheelZoomsAtTheMouseAndTheClickSeeksInsideTheView)
+{
+    WaveRig rig(1000);
+    EXPECT_EQ(rig.view.viewLength, 1000.0);
+    rig.wheel(0.5f); // 2 to the power 1: twice as close, pair 250 stays under x = 100
+    EXPECT_DOUBLE_EQ(rig.view.viewLength, 500.0);
+    EXPECT_DOUBLE_EQ(rig.view.viewStart + 0.25 * rig.view.viewLength, 250.0);
+
+    rig.view.mouseDown(mouseEventOn(rig.view, {200.0f, 40.0f}));
+    EXPECT_NEAR(rig.seekedTo, (125.0 + 250.0) * 64.0 / 6400.0, 1e-9) << "the middle of the view in seconds";
+
+    for (int i = 0; i < 20; ++i)
+        rig.wheel(0.5f);
+    EXPECT_DOUBLE_EQ(rig.view.viewLength, 50.0) << "at most 8 pixels a pair";
+    for (int i = 0; i < 20; ++i)
+        rig.wheel(-0.5f);
+    EXPECT_DOUBLE_EQ(rig.view.viewLength, 1000.0);
+    EXPECT_DOUBLE_EQ(rig.view.viewStart, 0.0);
+}
+
+TEST(ZoomWave, ShiftWheelAndTheScrollBarMoveTheViewWithinTheSong)
+{
+    WaveRig rig(1000);
+    rig.view.zoomAt(4.0, 0.0f);
+    ASSERT_DOUBLE_EQ(rig.view.viewLength, 250.0);
+    const auto shift = juce::ModifierKeys::shiftModifier;
+    const struct
+    {
+        float deltaY, deltaX;
+        juce::ModifierKeys mods;
+        double start;
+    } steps[] = {
+        {-0.5f, 0.0f, shift, 62.5}, // Shift + wheel down moves on by a quarter view
+        {0.0f, -1.0f, {}, 187.5},   // a horizontal wheel moves without Shift
+        {0.0f, -100.0f, {}, 750.0}, // never past the end
+        {0.0f, 100.0f, shift, 0.0}, // nor before the start
+    };
+    for (const auto& step : steps)
+    {
+        rig.wheel(step.deltaY, step.deltaX, step.mods);
+        EXPECT_DOUBLE_EQ(rig.view.viewStart, step.start);
+    }
+
+    // Dragging the bar by 40 of 400 pixels moves a tenth of the song; a press on the bar seeks nothing.
+    rig.view.mouseDown(mouseEventOn(rig.view, {50.0f, 95.0f}));
+    auto drag =
+        mouseEventOn(rig.view, {90.0f, 95.0f}, juce::ModifierKeys::leftButtonModifier, 1, {50.0f, 95.0f});
+    rig.view.mouseDrag(drag);
+    EXPECT_DOUBLE_EQ(rig.view.viewStart, 100.0);
+    EXPECT_EQ(rig.seekedTo, -1.0);
+
+    juce::Image image(juce::Image::ARGB, 400, 100, true);
+    {
+        juce::Graphics g(image);
+        rig.view.paint(g);
+    }
+    saveArtefact(image, "player/waveform-zoomed");
+    EXPECT_NE(image.getPixelAt(60, 96), image.getPixelAt(20, 96)) << "the thumb sits a tenth along the bar";
+
+    rig.view.mouseDoubleClick(mouseEventOn(rig.view, {10.0f, 10.0f}));
+    EXPECT_DOUBLE_EQ(rig.view.viewLength, 1000.0);
+    EXPECT_DOUBLE_EQ(rig.view.viewStart, 0.0);
+}
+
+TEST(ZoomWave, PlusAndMinusZoomAboutTheMiddleAndAnEmptyViewIgnoresEverything)
+{
+    WaveRig rig(1000);
+    EXPECT_TRUE(rig.view.keyPressed(juce::KeyPress('+')));
+    EXPECT_DOUBLE_EQ(rig.view.viewLength, 500.0);
+    EXPECT_DOUBLE_EQ(rig.view.viewStart, 250.0);
+    EXPECT_TRUE(rig.view.keyPressed(juce::KeyPress('-')));
+    EXPECT_DOUBLE_EQ(rig.view.viewLength, 1000.0);
+    EXPECT_FALSE(rig.view.keyPressed(juce::KeyPress('a')));
+
+    WaveRig tiny(20);
+    tiny.view.zoomAt(8.0, 200.0f);
+    EXPECT_DOUBLE_EQ(tiny.view.viewLength, 20.0) << "fewer pairs than width / 8 cannot zoom";
+
+    PlayerLib::ZoomWave empty;
+    empty.setSize(400, 100);
+    empty.zoomAt(2.0, 100.0f);
+    juce::MouseWheelDetails details{};
+    details.deltaY = 1.0f;
+    empty.mouseWheelMove(mouseEventOn(empty, {100.0f, 40.0f}), details);
+    EXPECT_EQ(empty.viewStart, 0.0);
+    EXPECT_EQ(empty.viewLength, 1.0);
+}
