@@ -8,6 +8,7 @@
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
 #include "app/VellHelp.h"
+#include "docks/ChannelSidebarUi.h"
 #include "docks/CpuMeter.h"
 #include "docks/PadDockDivider.h"
 #include "docks/SampleRateIndicator.h"
@@ -179,6 +180,9 @@ public:
     bool isChannelDockCollapsed() const noexcept { return channelDockCollapsed; }
     PadDockDivider& getRightBarDivider() noexcept { return rightBarDivider; }
     PadDockDivider& getChannelDockDivider() noexcept { return channelDockDivider; }
+    /** The channels list's way to the mixer: the strips in mixer order, showing, hiding and selecting
+        them, and the list's own settings. Each call holds only a weak reference to this window. */
+    ChannelSidebarUi::Host makeSidebarHost();
 
     /** The audio device manager's change message: refreshes the device status and stores the device
         state. Thread: message. */

@@ -4,9 +4,12 @@
 
 #include "app/A11y.h"
 #include "app/Lang.h"
+#include "strip/ChannelStrip.h"
 
 namespace
 {
+using Weak = juce::Component::SafePointer<MainComponent>;
+
 constexpr int foldBelow = 110, padMinimum = 140, padStoredMaximum = 520, channelMinimum = 150,
               channelMaximum = 600;
 
@@ -158,4 +161,80 @@ void MainComponent::savePadDockWidth()
 void MainComponent::saveChannelDockWidth()
 {
     saveSetting("channelDockWidth", channelDockWidth);
+}
+
+ChannelSidebarUi::Host MainComponent::makeSidebarHost()
+{
+    ChannelSidebarUi::Host host;
+    const auto weak = Weak(this);
+    host.getStrips = [weak]
+    {
+        std::vector<ChannelStrip*> list;
+        if (auto* main = weak.getComponent())
+            for (auto& strip : main->strips)
+                list.push_back(strip.get());
+        return list;
+    };
+    host.setShown = [weak](const std::vector<ChannelStrip*>& targets, bool shown)
+    {
+        auto* main = weak.getComponent();
+        if (main == nullptr)
+            return;
+        bool changed = false;
+        for (auto* strip : targets)
+            // A strip the list still names may have gone with a scene change since.
+            if (main->indexOfStrip(strip) < (int) main->strips.size() && strip->hiddenInView == shown)
+            {
+                strip->hiddenInView = !shown;
+                strip->setVisible(shown);
+                changed = true;
+            }
+        if (!changed)
+            return;
+        const int keptX = main->stripViewport.getViewPositionX();
+        main->layoutStrips();
+        main->stripViewport.setViewPosition(keptX, main->stripViewport.getViewPositionY());
+        main->repaint();
+    };
+    auto select = [weak](const std::vector<ChannelStrip*>& targets, ChannelStrip* focus)
+    {
+        auto* main = weak.getComponent();
+        if (main == nullptr)
+            return;
+        auto live = [main](ChannelStrip* s)
+        { return s != nullptr && main->indexOfStrip(s) < (int) main->strips.size(); };
+        main->mixer.deselectAll();
+        for (auto* strip : targets)
+            if (live(strip))
+                strip->setSelected(true);
+        if (live(focus))
+        {
+            main->mixer.selectionAnchor() = focus;
+            main->scrollAnim.start(focus);
+        }
+    };
+    host.selectStrip = [select](ChannelStrip* strip) { select({strip}, strip); };
+    host.selectStrips = select;
+    auto setting = [weak](const char* key)
+    {
+        return [weak, key]
+        {
+            auto* main = weak.getComponent();
+            auto* s = main != nullptr ? main->settingsFile() : nullptr;
+            return s != nullptr ? s->getValue(key) : juce::String();
+        };
+    };
+    auto store = [weak](const char* key)
+    {
+        return [weak, key](const juce::String& value)
+        {
+            if (auto* main = weak.getComponent())
+                main->saveSetting(key, value);
+        };
+    };
+    host.getFolds = setting("channelsCollapsed");
+    host.setFolds = store("channelsCollapsed");
+    host.getSizes = setting("channelsSizes");
+    host.setSizes = store("channelsSizes");
+    return host;
 }
