@@ -54,7 +54,7 @@ Panel::Panel(Host hostToUse) : host(std::move(hostToUse))
 
     list.setTitle(Lang::tr("Channels"));
     list.setDescription(Lang::tr("One row per channel. Up and Down move between rows, Space or Return shows "
-                                 "or hides the channel, Option and Return shows all."));
+                                 "or hides the channel, Alt and Return shows all."));
     for (auto* child : std::initializer_list<juce::Component*>{&heading, &countLabel, &search, &showAll,
                                                                &hideAll, &onlySelected, &list})
         addAndMakeVisible(child);
@@ -352,11 +352,37 @@ void Panel::listBoxItemClicked(int row, const juce::MouseEvent& e)
         toggleRowShown(row, e.mods);
         return;
     }
-    if (auto* strip = rows[(size_t) row].strip.getComponent(); strip != nullptr && host.selectStrip)
+    auto* strip = rows[(size_t) row].strip.getComponent();
+    if (strip == nullptr)
+        return;
+    const bool shift = e.mods.isShiftDown(), command = e.mods.isCommandDown();
+    if ((!shift && !command) || !host.selectStrips)
     {
-        host.selectStrip(strip);
+        if (host.selectStrip)
+            host.selectStrip(strip);
         selectAnchor = row;
+        return;
     }
+    std::vector<ChannelStrip*> targets;
+    if (shift && selectAnchor >= 0 && selectAnchor < (int) rows.size())
+    {
+        for (int i = juce::jmin(selectAnchor, row); i <= juce::jmax(selectAnchor, row); ++i)
+            if (auto* s = rows[(size_t) i].strip.getComponent())
+                targets.push_back(s);
+    }
+    else
+    {
+        // Ctrl toggles this strip, but the selection never becomes empty.
+        for (auto* s : liveStrips())
+            if (s != strip && s->isSelected())
+                targets.push_back(s);
+        if (!strip->isSelected() || targets.empty())
+            targets.push_back(strip);
+    }
+    host.selectStrips(targets, strip);
+    A11y::announce(channelsText(targets.size(), " channel selected", " channels selected"), false);
+    if (!shift)
+        selectAnchor = row;
 }
 
 void Panel::timerCallback()

@@ -162,3 +162,28 @@ TEST(ChannelSidebarUiPanel, AClickSelectsTheChannelAndOnlySelectedHidesTheOthers
     saveArtefact(image, "docks/channels-list");
     EXPECT_EQ(rig.panel->getCountText(), "1 of 8 shown");
 }
+
+TEST(ChannelSidebarUiPanel, ShiftSelectsARangeAndCtrlTogglesOneChannelWithoutEmptyingTheSelection)
+{
+    ListRig rig;
+    auto selectedNames = [&rig]
+    {
+        juce::StringArray names;
+        for (auto& strip : rig.main->getStrips())
+            if (strip->isSelected())
+                names.add(strip->getName());
+        return names.joinIntoString(",");
+    };
+    // Shift without an anchor acts as Ctrl and leaves the anchor unset.
+    rig.main->mixerModel().deselectAll();
+    rig.clickRow(rig.rowOf("Audio 2"), 30, juce::ModifierKeys::shiftModifier);
+    EXPECT_EQ(selectedNames(), "Audio 2");
+    rig.clickRow(rig.rowOf("Audio 2"), 30, juce::ModifierKeys::ctrlModifier);
+    EXPECT_EQ(selectedNames(), "Audio 2") << "the only selected strip stays selected";
+
+    rig.clickRow(rig.rowOf("Audio 1"), 30);
+    rig.clickRow(rig.rowOf("Inst 1"), 30, juce::ModifierKeys::shiftModifier);
+    EXPECT_EQ(selectedNames(), "Audio 1,Audio 2,Audio 3,Audio 4,Inst 1");
+    rig.clickRow(rig.rowOf("Audio 3"), 30, juce::ModifierKeys::ctrlModifier);
+    EXPECT_EQ(selectedNames(), "Audio 1,Audio 2,Audio 4,Inst 1");
+}
