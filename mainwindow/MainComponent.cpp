@@ -63,6 +63,7 @@ MainComponent::MainComponent()
     loadToolbarSettings();
     addAndMakeVisible(stripRail);
     addChildComponent(rightBar);
+    setupRightColumnDivider();
 
     stripViewport.setViewedComponent(&stripContainer, false);
     stripViewport.setScrollBarsShown(true, true, true, true);
@@ -408,7 +409,7 @@ void MainComponent::loadLayoutAndMidiSettings()
     mixer.setSectionOrderText(s->getValue("stripSectionOrder4"));
     EffectWindow::setWindowsOnTop(s->getBoolValue("fxWindowsOnTop", true));
 
-    padDockWidth = juce::jlimit(140, 520, s->getIntValue("padDockWidth", 260));
+    loadDockSettings();
     rightBar.setPage(s->getIntValue("rightBarPage", 0), false);
     for (int split = 0; split < 2; ++split)
         rightBar.setSplit(split, (float) s->getDoubleValue("rightBarSplit" + juce::String(split), 0.5));

@@ -8,7 +8,9 @@
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
 #include "app/VellHelp.h"
+#include "docks/ChannelSidebarUi.h"
 #include "docks/CpuMeter.h"
+#include "docks/PadDockDivider.h"
 #include "docks/SampleRateIndicator.h"
 #include "docks/SyncIndicator.h"
 #include "docks/SideDocks.h"
@@ -156,6 +158,31 @@ public:
     SmoothViewport& getStripViewport() noexcept { return stripViewport; }
     SideDocks::StripRail& getStripRail() noexcept { return stripRail; }
     SideDocks::RightBar& getRightBar() noexcept { return rightBar; }
+
+    /** Adds the right-sidebar and channels-list dividers and installs their hooks; once, before the
+        stored dock settings are read. */
+    void setupRightColumnDivider();
+    /** Asks for a right sidebar width: under 110 folds it, else at least 140. */
+    void setPadDockWidth(int width);
+    /** Asks for a docked channels list width: under 110 folds it, else 150..600. */
+    void setChannelDockWidth(int width);
+    /** Folds the right sidebar to its divider or opens it at its kept width. */
+    void setRightBarCollapsed(bool collapsed);
+    /** Folds the docked channels list to its divider or opens it at its kept width. */
+    void setChannelDockCollapsed(bool collapsed);
+    /** Keeps the right sidebar's width for the delayed save. */
+    void savePadDockWidth();
+    /** Keeps the channels list's width and saves the settings file at once. */
+    void saveChannelDockWidth();
+    int getPadDockWidth() const noexcept { return padDockWidth; }
+    int getChannelDockWidth() const noexcept { return channelDockWidth; }
+    bool isRightBarCollapsed() const noexcept { return rightBarCollapsed; }
+    bool isChannelDockCollapsed() const noexcept { return channelDockCollapsed; }
+    PadDockDivider& getRightBarDivider() noexcept { return rightBarDivider; }
+    PadDockDivider& getChannelDockDivider() noexcept { return channelDockDivider; }
+    /** The channels list's way to the mixer: the strips in mixer order, showing, hiding and selecting
+        them, and the list's own settings. Each call holds only a weak reference to this window. */
+    ChannelSidebarUi::Host makeSidebarHost();
 
     /** The audio device manager's change message: refreshes the device status and stores the device
         state. Thread: message. */
@@ -990,6 +1017,7 @@ private:
     // and the engine before the device manager that calls it.
     SideDocks::StripRail stripRail;
     SideDocks::RightBar rightBar;
+    PadDockDivider rightBarDivider, channelDockDivider;
     juce::TextButton fileButton, editButton, viewButton, setupButton, helpMenuButton, aboutButton;
     juce::TextButton undoButton, redoButton;
     juce::TextButton previousScene, nextScene;
@@ -1093,6 +1121,19 @@ private:
     bool themeRefreshPending = false;
     /** The right sidebar's width. */
     int padDockWidth = 260;
+    /** The last right sidebar width a drag or key asked for, and the width its drag began at (0 when the
+        sidebar was folded). */
+    int padDockRequest = 260, padDragStart = 260;
+    bool rightBarCollapsed = false;
+    /** The docked channels list: its width, the last width asked for and the width its drag began at. */
+    int channelDockWidth = 220, channelDockRequest = 0, channelDragStart = 220;
+    bool channelsDocked = false, channelDockCollapsed = false;
+    /** The docked channels list's panel; null while the list is not docked. */
+    juce::Component* dockedChannelList = nullptr;
+    /** Reads the dividers' widths and folds back from the settings, without writing or announcing. */
+    void loadDockSettings();
+    /** Lays the columns and the strips (without rebuilding stacks) out again, once the window has a size. */
+    void relayoutDocks();
     std::vector<Scene> scenes;
     int activeScene = 0;
     HardwareSetup hardwareSetup;

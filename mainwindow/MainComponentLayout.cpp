@@ -11,22 +11,55 @@ void MainComponent::layoutColumns()
         const int amount = juce::jmin(wanted, area.getWidth());
         return fromLeft ? area.removeFromLeft(amount) : area.removeFromRight(amount);
     };
-    // The channels list never docks in this build, so the rail always stands left of the strips.
-    stripRail.setVisible(true);
-    stripRail.setBounds(
-        take(stripRail.isFolded() ? SideDocks::StripRail::foldedWidth : SideDocks::StripRail::width, true));
-    take(SideDocks::StripRail::gap, true);
-
-    if (rightBar.hasContent())
+    if (dockedChannelList != nullptr)
     {
-        const int wanted =
-            padDockWidth < 140 ? 140 : juce::jmin(padDockWidth, juce::jmax(140, area.getWidth() / 2));
-        rightBar.setBounds(take(wanted, false));
-        rightBar.setVisible(true);
-        layoutPadDock();
+        stripRail.setVisible(false);
+        channelDockDivider.setVisible(true);
+        if (channelDockCollapsed)
+        {
+            dockedChannelList->setVisible(false);
+            channelDockDivider.setBounds(take(PadDockDivider::foldedThickness, true));
+        }
+        else
+        {
+            const int wanted = channelDockWidth < 150
+                                   ? 150
+                                   : juce::jmin(channelDockWidth, juce::jmax(area.getWidth() / 2, 150));
+            dockedChannelList->setBounds(take(wanted, true));
+            dockedChannelList->setVisible(true);
+            channelDockDivider.setBounds(take(PadDockDivider::openThickness, true));
+        }
     }
     else
     {
+        channelDockDivider.setVisible(false);
+        stripRail.setVisible(true);
+        stripRail.setBounds(take(
+            stripRail.isFolded() ? SideDocks::StripRail::foldedWidth : SideDocks::StripRail::width, true));
+        take(SideDocks::StripRail::gap, true);
+    }
+
+    if (rightBar.hasContent())
+    {
+        rightBarDivider.setVisible(true);
+        if (rightBarCollapsed)
+        {
+            rightBar.setVisible(false);
+            rightBarDivider.setBounds(take(PadDockDivider::foldedThickness, false));
+        }
+        else
+        {
+            const int wanted =
+                padDockWidth < 140 ? 140 : juce::jmin(padDockWidth, juce::jmax(140, area.getWidth() / 2));
+            rightBar.setBounds(take(wanted, false));
+            rightBar.setVisible(true);
+            rightBarDivider.setBounds(take(PadDockDivider::openThickness, false));
+            layoutPadDock();
+        }
+    }
+    else
+    {
+        rightBarDivider.setVisible(false);
         rightBar.setVisible(false);
     }
     stripViewport.setBounds(area);

@@ -38,7 +38,8 @@ TEST_F(PadDockWiringTest, PinnedPadsListBesideTheMasterChannelAndRecordFromEvery
     EXPECT_EQ(dock->getParentComponent(), &bar);
     EXPECT_EQ(dock->getBounds(), bar.getLocalBounds());
     EXPECT_EQ(bar.getWidth(), 260);
-    EXPECT_EQ(bar.getRight(), main.getStripViewport().getRight() + 260);
+    // The sidebar's 6 px divider stands between the strips and the listing.
+    EXPECT_EQ(bar.getRight(), main.getStripViewport().getRight() + 6 + 260);
     EXPECT_FALSE(dock->isInPadWindow());
 
     // The master strip stands at the right end of the mixer, the listing right of it.
@@ -74,7 +75,7 @@ TEST_F(PadDockWiringTest, HidingKeepsTheListingWithItsSelectionForTheNextShow)
     dock->hideIconButton().triggerClick();
     pumpPostedMessages();
     EXPECT_FALSE(main.getRightBar().isVisible());
-    EXPECT_EQ(main.getStripViewport().getWidth(), stripsWidth + 260) << "the strips take the room back";
+    EXPECT_EQ(main.getStripViewport().getWidth(), stripsWidth + 6 + 260) << "the strips take the room back";
     main.handleViewMenuResult(4);
     EXPECT_EQ(main.getPadDock(), dock);
     EXPECT_TRUE(main.getRightBar().isVisible());

@@ -1,0 +1,446 @@
+#include "docks/ChannelSidebarUi.h"
+
+#include "app/A11y.h"
+#include "app/Lang.h"
+#include "app/TextUtil.h"
+#include "app/Theme.h"
+#include "strip/ChannelStrip.h"
+
+namespace ChannelSidebarUi
+{
+namespace
+{
+bool shownInMixer(const ChannelStrip& strip)
+{
+    return !strip.hiddenInView;
+}
+
+juce::String channelsText(size_t count, const char* one, const char* many)
+{
+    return juce::String((int) count) + Lang::tr(count == 1 ? one : many);
+}
+} // namespace
+
+Panel::Panel(Host hostToUse) : host(std::move(hostToUse))
+{
+    setTitle(Lang::tr("Channels"));
+    heading.setText(Lang::tr("Channels"), juce::dontSendNotification);
+    heading.setFont(juce::Font(13.0f, juce::Font::bold));
+    heading.setColour(juce::Label::textColourId, Theme::textBright);
+    heading.setAccessible(false);
+    countLabel.setFont(juce::Font(11.0f));
+    countLabel.setJustificationType(juce::Justification::centredRight);
+    countLabel.setColour(juce::Label::textColourId, Theme::textDim);
+    countLabel.setAccessible(false);
+
+    search.setTitle(Lang::tr("Search channels"));
+    search.setDescription(Lang::tr("Type part of a channel name to filter the list."));
+    search.setTextToShowWhenEmpty(Lang::tr("Search channel"), Theme::textDim);
+    search.setFont(juce::Font(14.0f));
+    search.setJustification(juce::Justification::centred);
+    search.addListener(this);
+
+    showAll.setButtonText(Lang::tr("Show all"));
+    showAll.setDescription(Lang::tr("Shows every channel in the mixer"));
+    showAll.onClick = [this] { setAllShown(true); };
+    hideAll.setButtonText(Lang::tr("Hide all"));
+    hideAll.setDescription(Lang::tr("Hides every channel from the mixer"));
+    hideAll.onClick = [this] { setAllShown(false); };
+    onlySelected.setButtonText(Lang::tr("Only selected"));
+    onlySelected.setDescription(Lang::tr("Shows only the selected channels and hides the others"));
+    onlySelected.onClick = [this] { showOnlySelected(); };
+    for (auto* button : {&showAll, &hideAll, &onlySelected})
+        button->setTitle(button->getButtonText());
+
+    list.setTitle(Lang::tr("Channels"));
+    list.setDescription(Lang::tr("One row per channel. Up and Down move between rows, Space or Return shows "
+                                 "or hides the channel, Alt and Return shows all."));
+    for (auto* child : std::initializer_list<juce::Component*>{&heading, &countLabel, &search, &showAll,
+                                                               &hideAll, &onlySelected, &list})
+        addAndMakeVisible(child);
+
+    if (host.getFolds)
+        for (const auto& key : juce::StringArray::fromTokens(host.getFolds(), ",", ""))
+            if (key.isNotEmpty())
+                folds.insert(key);
+    list.setModel(this);
+    list.setRowHeight(rowHeight);
+    refresh(true);
+    startTimer(250);
+}
+
+Panel::~Panel()
+{
+    stopTimer();
+    list.setModel(nullptr);
+}
+
+juce::String Panel::typeHeading(int type)
+{
+    static const char* const keys[] = {"AUDIO", "INSTRUMENT", "AUX", "GROUP", "MASTER"};
+    return type >= 0 && type < 5 ? juce::String(keys[type]) : juce::String();
+}
+
+std::vector<ChannelStrip*> Panel::liveStrips() const
+{
+    return host.getStrips ? host.getStrips() : std::vector<ChannelStrip*>{};
+}
+
+void Panel::refresh(bool force)
+{
+    const auto strips = liveStrips();
+    juce::String state;
+    for (auto* strip : strips)
+        state << strip->getName() << (shownInMixer(*strip) ? "1" : "0") << (strip->isSelected() ? "s" : "-")
+              << (int) strip->getType() << ";";
+    for (const auto& key : folds)
+        state << "|" << key;
+    state << search.getText();
+    if (!force && state == signature)
+        return;
+    signature = state;
+
+    const auto wanted = search.getText().trim().toUpperCase();
+    rows.clear();
+    int shown = 0, headingRow = -1;
+    for (auto* strip : strips)
+    {
+        if (shownInMixer(*strip))
+            ++shown;
+        if (wanted.isNotEmpty() && !strip->getName().toUpperCase().contains(wanted))
+            continue;
+        const auto key = typeHeading((int) strip->getType());
+        if (headingRow < 0 || rows[(size_t) headingRow].heading != key)
+        {
+            headingRow = (int) rows.size();
+            rows.push_back({nullptr, key, 0});
+        }
+        ++rows[(size_t) headingRow].count;
+        if (wanted.isEmpty() && folds.count(key) > 0)
+            continue;
+        rows.push_back({strip, {}, 0});
+    }
+    countLabel.setText(juce::String(shown) + " of " + juce::String((int) strips.size()) + Lang::tr(" shown"),
+                       juce::dontSendNotification);
+    list.updateContent();
+    list.repaint();
+}
+
+void Panel::queueRefresh()
+{
+    if (refreshPending)
+        return;
+    refreshPending = true;
+    juce::MessageManager::callAsync(
+        [weak = juce::WeakReference<Panel>(this)]
+        {
+            if (auto* panel = weak.get())
+            {
+                panel->refreshPending = false;
+                panel->refresh(true);
+            }
+        });
+}
+
+bool Panel::isFolded(const juce::String& key) const
+{
+    return folds.count(key) > 0 && search.getText().trim().isEmpty();
+}
+
+void Panel::saveFolds()
+{
+    if (!host.setFolds)
+        return;
+    juce::StringArray keys;
+    for (const auto& key : folds)
+        keys.add(key);
+    host.setFolds(keys.joinIntoString(","));
+}
+
+void Panel::toggleFold(int row)
+{
+    if (row < 0 || row >= (int) rows.size() || rows[(size_t) row].heading.isEmpty())
+        return;
+    const auto key = rows[(size_t) row].heading;
+    const bool folding = folds.count(key) == 0;
+    if (folding)
+        folds.insert(key);
+    else
+        folds.erase(key);
+    saveFolds();
+    refresh(true);
+    for (int i = 0; i < (int) rows.size(); ++i)
+        if (rows[(size_t) i].heading == key)
+            list.selectRow(i);
+    A11y::announce(key + Lang::tr(folding ? " collapsed" : " expanded"), false);
+}
+
+void Panel::toggleRowShown(int row, juce::ModifierKeys mods)
+{
+    if (row < 0 || row >= (int) rows.size() || !host.setShown)
+        return;
+    auto* strip = rows[(size_t) row].strip.getComponent();
+    if (strip == nullptr)
+        return;
+    if (mods.isAltDown())
+    {
+        setAllShown(true);
+        return;
+    }
+    const auto strips = liveStrips();
+    if (mods.isCommandDown())
+    {
+        std::vector<ChannelStrip*> others;
+        for (auto* s : strips)
+            if (s != strip)
+                others.push_back(s);
+        host.setShown(others, false);
+        host.setShown({strip}, true);
+        A11y::announce(strip->getName() + Lang::tr(" only"), false);
+        showAnchor = row;
+        return;
+    }
+    std::vector<ChannelStrip*> targets;
+    if (mods.isShiftDown() && showAnchor >= 0 && showAnchor < (int) rows.size())
+    {
+        for (int i = juce::jmin(showAnchor, row); i <= juce::jmax(showAnchor, row); ++i)
+            if (auto* s = rows[(size_t) i].strip.getComponent())
+                targets.push_back(s);
+    }
+    else if (strip->isSelected())
+    {
+        for (auto* s : strips)
+            if (s->isSelected())
+                targets.push_back(s);
+    }
+    else
+    {
+        targets.push_back(strip);
+    }
+    const bool show = !shownInMixer(*strip);
+    host.setShown(targets, show);
+    A11y::announce(
+        channelsText(targets.size(), " channel ", " channels ") + Lang::tr(show ? "shown" : "hidden"), false);
+    showAnchor = row;
+}
+
+void Panel::setAllShown(bool show)
+{
+    if (host.setShown)
+        host.setShown(liveStrips(), show);
+    A11y::announce(Lang::tr(show ? "All channels shown" : "All channels hidden"), false);
+}
+
+void Panel::showOnlySelected()
+{
+    std::vector<ChannelStrip*> selected, others;
+    for (auto* strip : liveStrips())
+        (strip->isSelected() ? selected : others).push_back(strip);
+    if (selected.empty())
+        return;
+    if (host.setShown)
+    {
+        host.setShown(others, false);
+        host.setShown(selected, true);
+    }
+    A11y::announce(Lang::tr("Only the selected channels are shown"), false);
+}
+
+juce::String Panel::getNameForRow(int row)
+{
+    if (row < 0 || row >= (int) rows.size())
+        return {};
+    const auto& entry = rows[(size_t) row];
+    if (entry.heading.isNotEmpty())
+        return entry.heading + Lang::tr(" channels") +
+               (folds.count(entry.heading) > 0 ? Lang::tr(", collapsed, ") + juce::String(entry.count)
+                                               : Lang::tr(", expanded"));
+    auto* strip = entry.strip.getComponent();
+    if (strip == nullptr)
+    {
+        queueRefresh();
+        return {};
+    }
+    juce::String text = strip->getName();
+    if (auto* folder = strip->folderOf())
+        text << Lang::tr(", in folder ") << folder->getName();
+    text << Lang::tr(shownInMixer(*strip) ? ", shown" : ", hidden");
+    if (strip->isSelected())
+        text << Lang::tr(", selected");
+    return text;
+}
+
+int Panel::getNumRows()
+{
+    return (int) rows.size();
+}
+
+void Panel::paintListBoxItem(int row, juce::Graphics& g, int w, int h, bool selectedRow)
+{
+    if (row < 0 || row >= (int) rows.size())
+        return;
+    const auto& entry = rows[(size_t) row];
+    if (entry.heading.isNotEmpty())
+    {
+        if (selectedRow)
+            g.fillAll(Theme::selection.withAlpha((juce::uint8) 0x40));
+        if (row > 0)
+        {
+            g.setColour(juce::Colour(0xff050506));
+            g.fillRect(6, 1, w - 12, 1);
+            g.setColour(juce::Colour(0xff4a4a52));
+            g.fillRect(6, 2, w - 12, 1);
+        }
+        const bool folded = isFolded(entry.heading);
+        const float mid = (float) h / 2.0f;
+        juce::Path arrow;
+        if (folded)
+            arrow.addTriangle(11.0f, mid + 5.5f, 19.0f, mid + 5.5f, 15.0f, mid);
+        else
+            arrow.addTriangle(11.0f, mid + 0.5f, 19.0f, mid + 0.5f, 15.0f, mid + 6.0f);
+        g.setColour(Theme::textNormal);
+        g.fillPath(arrow);
+        auto text = TextUtil::headingCase(entry.heading);
+        if (folded)
+            text << "  (" << entry.count << ")";
+        g.setColour(Theme::textDim);
+        g.setFont(juce::Font(10.0f, juce::Font::bold));
+        g.drawText(text, 26, 6, w - 36, h - 6, juce::Justification::centredLeft, true);
+        return;
+    }
+    auto* strip = entry.strip.getComponent();
+    if (strip == nullptr)
+    {
+        queueRefresh();
+        return;
+    }
+    const bool shown = shownInMixer(*strip);
+    if (strip->isSelected())
+        g.fillAll(Theme::selection.withAlpha(0.55f));
+    else if (selectedRow)
+        g.fillAll(Theme::selection.withAlpha(0.25f));
+    int folders = 0;
+    for (auto* folder = strip->folderOf(); folder != nullptr && folders < 4; folder = folder->folderOf())
+        ++folders;
+    const int d = 12 * folders;
+    g.setColour(strip->getColour().withAlpha(shown ? 1.0f : 0.45f));
+    g.fillEllipse((float) d + 10.0f, (float) h / 2.0f - 4.5f, 9.0f, 9.0f);
+    g.setColour(shown ? Theme::textBright : Theme::textDim);
+    g.setFont(juce::Font(14.0f));
+    g.drawText(strip->getName(), d + 26, 0, w - d - 60, h, juce::Justification::centredLeft, true);
+    const juce::Rectangle<float> eye((float) w - 26.0f, (float) h / 2.0f - 7.0f, 14.0f, 14.0f);
+    g.setColour(shown ? Theme::accentBlue : juce::Colour(0xff6a6a74));
+    g.drawEllipse(eye, 1.6f);
+    if (shown)
+        g.fillEllipse(eye.withSizeKeepingCentre(5.88f, 5.88f));
+    else
+        g.drawLine(eye.getX() + 1.0f, eye.getY() + 13.0f, eye.getX() + 13.0f, eye.getY() + 1.0f, 1.8f);
+}
+
+void Panel::listBoxItemClicked(int row, const juce::MouseEvent& e)
+{
+    if (row < 0 || row >= (int) rows.size() || e.mods.isPopupMenu())
+        return;
+    if (rows[(size_t) row].heading.isNotEmpty())
+    {
+        toggleFold(row);
+        return;
+    }
+    const int eyeColumn = list.getWidth() - list.getVerticalScrollBar().getWidth() - 34;
+    if (e.x >= eyeColumn)
+    {
+        toggleRowShown(row, e.mods);
+        return;
+    }
+    auto* strip = rows[(size_t) row].strip.getComponent();
+    if (strip == nullptr)
+        return;
+    const bool shift = e.mods.isShiftDown(), command = e.mods.isCommandDown();
+    if ((!shift && !command) || !host.selectStrips)
+    {
+        if (host.selectStrip)
+            host.selectStrip(strip);
+        selectAnchor = row;
+        return;
+    }
+    std::vector<ChannelStrip*> targets;
+    if (shift && selectAnchor >= 0 && selectAnchor < (int) rows.size())
+    {
+        for (int i = juce::jmin(selectAnchor, row); i <= juce::jmax(selectAnchor, row); ++i)
+            if (auto* s = rows[(size_t) i].strip.getComponent())
+                targets.push_back(s);
+    }
+    else
+    {
+        // Ctrl toggles this strip, but the selection never becomes empty.
+        for (auto* s : liveStrips())
+            if (s != strip && s->isSelected())
+                targets.push_back(s);
+        if (!strip->isSelected() || targets.empty())
+            targets.push_back(strip);
+    }
+    host.selectStrips(targets, strip);
+    A11y::announce(channelsText(targets.size(), " channel selected", " channels selected"), false);
+    if (!shift)
+        selectAnchor = row;
+}
+
+void Panel::timerCallback()
+{
+    refresh(false);
+}
+
+void Panel::textEditorTextChanged(juce::TextEditor&)
+{
+    refresh(true);
+}
+
+void Panel::resized()
+{
+    const int c = juce::jmax(0, getWidth() - 17);
+    int r = juce::jmax(0, getHeight() - 12);
+    juce::Rectangle<int> area(8, 6, c, r);
+    auto take = [&area](int h)
+    {
+        const int amount = juce::jmin(h, area.getHeight());
+        return area.removeFromTop(amount);
+    };
+    auto top = take(24);
+    top.removeFromRight(juce::jmin(4, top.getWidth()));
+    countLabel.setVisible(top.getWidth() >= 130);
+    if (countLabel.isVisible())
+        countLabel.setBounds(top.removeFromRight(juce::jmin(70, top.getWidth())));
+    heading.setBounds(top);
+    take(4);
+    search.setBounds(take(28));
+    take(4);
+    auto buttons = take(24);
+    if (c >= 200)
+    {
+        showAll.setBounds(buttons.removeFromLeft((c - 8) / 3));
+        buttons.removeFromLeft(juce::jmin(4, buttons.getWidth()));
+        hideAll.setBounds(buttons.removeFromLeft(juce::jmin((c - 8) / 3, buttons.getWidth())));
+        buttons.removeFromLeft(juce::jmin(4, buttons.getWidth()));
+        onlySelected.setBounds(buttons);
+    }
+    else
+    {
+        showAll.setBounds(buttons.removeFromLeft((c - 4) / 2));
+        buttons.removeFromLeft(juce::jmin(4, buttons.getWidth()));
+        hideAll.setBounds(buttons);
+        take(4);
+        onlySelected.setBounds(take(24));
+    }
+    take(6);
+    list.setBounds(area);
+}
+
+void Panel::paint(juce::Graphics& g)
+{
+    g.fillAll(Theme::stripAreaBg);
+    Theme::paintPanel(g, juce::Rectangle<int>(3, 2, getWidth() - 7, onlySelected.getBottom() + 1), 7.0f);
+    Theme::paintPanel(g, list.getBounds().expanded(5, 3), 7.0f);
+    g.setColour(Theme::sectionBorder);
+    g.drawVerticalLine(getWidth() - 1, 0.0f, (float) getHeight());
+}
+} // namespace ChannelSidebarUi

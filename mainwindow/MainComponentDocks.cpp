@@ -1,0 +1,240 @@
+// The main window's side docks: the dividers of the right sidebar and the docked channels list, their
+// widths, folds and the settings that keep them.
+#include "mainwindow/MainComponent.h"
+
+#include "app/A11y.h"
+#include "app/Lang.h"
+#include "strip/ChannelStrip.h"
+
+namespace
+{
+using Weak = juce::Component::SafePointer<MainComponent>;
+
+constexpr int foldBelow = 110, padMinimum = 140, padStoredMaximum = 520, channelMinimum = 150,
+              channelMaximum = 600;
+
+const char* const rightBarOpenTitle = "Sample Pads panel width";
+const char* const rightBarFoldedTitle = "Right sidebar (folded)";
+const char* const channelOpenTitle = "Channels list width";
+const char* const channelFoldedTitle = "Channels list (folded)";
+} // namespace
+
+void MainComponent::setupRightColumnDivider()
+{
+    addChildComponent(rightBarDivider);
+    addChildComponent(channelDockDivider);
+    rightBarDivider.setTitle(Lang::tr(rightBarOpenTitle));
+    rightBarDivider.setDescription(Lang::tr("Left and Right arrow keys make the Sample Pads panel wider or "
+                                            "narrower; narrower than the smallest width closes it"));
+    channelDockDivider.panelOnLeft = true;
+    channelDockDivider.setTitle(Lang::tr(channelOpenTitle));
+    channelDockDivider.setDescription(
+        Lang::tr("Left and Right arrow keys make the Channels list narrower or wider"));
+
+    rightBarDivider.onDragStart = [this]
+    {
+        padDockRequest = rightBarCollapsed ? 0 : padDockWidth;
+        padDragStart = padDockRequest;
+    };
+    // Dragging left widens the sidebar.
+    rightBarDivider.onDrag = [this](int travel) { setPadDockWidth(padDragStart + travel); };
+    rightBarDivider.onStep = [this](int step)
+    {
+        setPadDockWidth(padDockRequest + step);
+        savePadDockWidth();
+    };
+    rightBarDivider.onDragEnd = [this] { savePadDockWidth(); };
+    rightBarDivider.onFoldToggle = [this] { setRightBarCollapsed(!rightBarCollapsed); };
+
+    channelDockDivider.onDragStart = [this]
+    {
+        channelDockRequest = channelDockCollapsed ? 0 : channelDockWidth;
+        channelDragStart = channelDockRequest;
+    };
+    // The list stands left of its divider, so dragging right widens it.
+    channelDockDivider.onDrag = [this](int travel) { setChannelDockWidth(channelDragStart - travel); };
+    channelDockDivider.onStep = [this](int step)
+    {
+        setChannelDockWidth(channelDockRequest - step);
+        saveChannelDockWidth();
+        if (!channelDockCollapsed)
+            A11y::announce(Lang::tr(channelOpenTitle) + " " + juce::String(channelDockWidth), false);
+    };
+    channelDockDivider.onDragEnd = [this] { saveChannelDockWidth(); };
+    channelDockDivider.onFoldToggle = [this] { setChannelDockCollapsed(!channelDockCollapsed); };
+}
+
+void MainComponent::loadDockSettings()
+{
+    auto* s = settingsFile();
+    if (s == nullptr)
+        return;
+    channelDockWidth = juce::jlimit(channelMinimum, channelMaximum, s->getIntValue("channelDockWidth", 220));
+    padDockWidth = juce::jlimit(padMinimum, padStoredMaximum, s->getIntValue("padDockWidth", 260));
+    padDockRequest = padDockWidth;
+    rightBarCollapsed = s->getBoolValue("rightBarCollapsed", false);
+    rightBarDivider.folded = rightBarCollapsed;
+    if (rightBarCollapsed)
+        rightBarDivider.setTitle(Lang::tr(rightBarFoldedTitle));
+    channelDockCollapsed = s->getBoolValue("channelDockCollapsed", false);
+    channelDockDivider.folded = channelDockCollapsed;
+    if (channelDockCollapsed)
+        channelDockDivider.setTitle(Lang::tr(channelFoldedTitle));
+}
+
+void MainComponent::relayoutDocks()
+{
+    if (stripArea.getWidth() <= 0)
+        return;
+    layoutColumns();
+    layoutStrips(false);
+}
+
+void MainComponent::setPadDockWidth(int width)
+{
+    const int most = juce::jmax(padMinimum, getWidth() / 2);
+    padDockRequest = juce::jlimit(0, most, width);
+    if (padDockRequest < foldBelow)
+    {
+        setRightBarCollapsed(true);
+        return;
+    }
+    const int wanted = juce::jmax(padDockRequest, padMinimum);
+    if (wanted == padDockWidth && !rightBarCollapsed)
+        return;
+    padDockWidth = wanted;
+    if (rightBarCollapsed)
+        setRightBarCollapsed(false);
+    else
+        relayoutDocks();
+}
+
+void MainComponent::setChannelDockWidth(int width)
+{
+    channelDockRequest = juce::jlimit(0, channelMaximum, width);
+    if (channelDockRequest < foldBelow)
+    {
+        setChannelDockCollapsed(true);
+        return;
+    }
+    const int wanted = juce::jlimit(channelMinimum, channelMaximum, channelDockRequest);
+    if (wanted == channelDockWidth && !channelDockCollapsed)
+        return;
+    channelDockWidth = wanted;
+    if (channelDockCollapsed)
+        setChannelDockCollapsed(false);
+    else
+        relayoutDocks();
+}
+
+void MainComponent::setRightBarCollapsed(bool collapsed)
+{
+    if (collapsed == rightBarCollapsed)
+        return;
+    rightBarCollapsed = collapsed;
+    rightBarDivider.folded = collapsed;
+    rightBarDivider.setTitle(Lang::tr(collapsed ? rightBarFoldedTitle : rightBarOpenTitle));
+    rightBarDivider.repaint();
+    storeSetting("rightBarCollapsed", collapsed);
+    relayoutDocks();
+    A11y::announce(Lang::tr(collapsed ? "Right sidebar folded" : "Right sidebar open"), false);
+}
+
+void MainComponent::setChannelDockCollapsed(bool collapsed)
+{
+    if (collapsed == channelDockCollapsed)
+        return;
+    channelDockCollapsed = collapsed;
+    channelDockDivider.folded = collapsed;
+    channelDockDivider.setTitle(Lang::tr(collapsed ? channelFoldedTitle : channelOpenTitle));
+    channelDockDivider.repaint();
+    saveSetting("channelDockCollapsed", collapsed);
+    relayoutDocks();
+    A11y::announce(Lang::tr(collapsed ? "Channels list folded" : "Channels list open"), false);
+}
+
+void MainComponent::savePadDockWidth()
+{
+    storeSetting("padDockWidth", padDockWidth);
+}
+
+void MainComponent::saveChannelDockWidth()
+{
+    saveSetting("channelDockWidth", channelDockWidth);
+}
+
+ChannelSidebarUi::Host MainComponent::makeSidebarHost()
+{
+    ChannelSidebarUi::Host host;
+    const auto weak = Weak(this);
+    host.getStrips = [weak]
+    {
+        std::vector<ChannelStrip*> list;
+        if (auto* main = weak.getComponent())
+            for (auto& strip : main->strips)
+                list.push_back(strip.get());
+        return list;
+    };
+    host.setShown = [weak](const std::vector<ChannelStrip*>& targets, bool shown)
+    {
+        auto* main = weak.getComponent();
+        if (main == nullptr)
+            return;
+        bool changed = false;
+        for (auto* strip : targets)
+            // A strip the list still names may have gone with a scene change since.
+            if (main->indexOfStrip(strip) < (int) main->strips.size() && strip->hiddenInView == shown)
+            {
+                strip->hiddenInView = !shown;
+                strip->setVisible(shown);
+                changed = true;
+            }
+        if (!changed)
+            return;
+        const int keptX = main->stripViewport.getViewPositionX();
+        main->layoutStrips();
+        main->stripViewport.setViewPosition(keptX, main->stripViewport.getViewPositionY());
+        main->repaint();
+    };
+    auto select = [weak](const std::vector<ChannelStrip*>& targets, ChannelStrip* focus)
+    {
+        auto* main = weak.getComponent();
+        if (main == nullptr)
+            return;
+        auto live = [main](ChannelStrip* s)
+        { return s != nullptr && main->indexOfStrip(s) < (int) main->strips.size(); };
+        main->mixer.deselectAll();
+        for (auto* strip : targets)
+            if (live(strip))
+                strip->setSelected(true);
+        if (live(focus))
+        {
+            main->mixer.selectionAnchor() = focus;
+            main->scrollAnim.start(focus);
+        }
+    };
+    host.selectStrip = [select](ChannelStrip* strip) { select({strip}, strip); };
+    host.selectStrips = select;
+    auto setting = [weak](const char* key)
+    {
+        return [weak, key]
+        {
+            auto* main = weak.getComponent();
+            auto* s = main != nullptr ? main->settingsFile() : nullptr;
+            return s != nullptr ? s->getValue(key) : juce::String();
+        };
+    };
+    auto store = [weak](const char* key)
+    {
+        return [weak, key](const juce::String& value)
+        {
+            if (auto* main = weak.getComponent())
+                main->saveSetting(key, value);
+        };
+    };
+    host.getFolds = setting("channelsCollapsed");
+    host.setFolds = store("channelsCollapsed");
+    host.getSizes = setting("channelsSizes");
+    host.setSizes = store("channelsSizes");
+    return host;
+}
