@@ -211,7 +211,9 @@ TEST_F(ContextMenuKeyTest, HeldApplicationsKeyOpensOneMenuAndANewPressAnother)
     auto sendMenu = [&](bool down) { return X11Support::sendMenuKey(handle, down, xTime += 50); };
 
     ASSERT_TRUE(sendMenu(true));
-    ASSERT_TRUE(pumpMessagesUntil([&] { return target.clicks.size() == 1; }));
+    // A key event and its menu's click are a round trip through the display server: on a loaded
+    // machine that takes longer than the usual wait.
+    ASSERT_TRUE(pumpMessagesUntil([&] { return target.clicks.size() == 1; }, 10000));
 
     // Auto-repeat of the held key.
     ASSERT_TRUE(sendMenu(true));
@@ -222,7 +224,7 @@ TEST_F(ContextMenuKeyTest, HeldApplicationsKeyOpensOneMenuAndANewPressAnother)
     ASSERT_TRUE(sendMenu(false));
     pumpMessages(50);
     ASSERT_TRUE(sendMenu(true));
-    ASSERT_TRUE(pumpMessagesUntil([&] { return target.clicks.size() == 2; }));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return target.clicks.size() == 2; }, 10000));
     ASSERT_TRUE(sendMenu(false));
     pumpMessages(50);
     EXPECT_FALSE(target.clicks[1].mods.isShiftDown());

@@ -285,8 +285,20 @@ TEST_F(MainComponentBalloons, HoveringTheHelpButtonShowsItsBalloonOnlyWhileBallo
     ASSERT_NE(tips, nullptr);
     auto& help = main.getHelpButton();
     PeerMouse mouse(main);
-    mouse.move(help, help.getLocalBounds().getCentre().toFloat());
-    ASSERT_TRUE(pumpMessagesUntil([&] { return tips->isVisible() && tips->isOnDesktop(); }, 10000))
+    // Guards against a late crossing event of the display server's own pointer (from windows opened or
+    // closed before) moving the pointer off the button after the hover: the hover is made again then.
+    const auto hover = [&]
+    {
+        if (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() != &help)
+            mouse.move(help, help.getLocalBounds().getCentre().toFloat());
+    };
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            hover();
+            return tips->isVisible() && tips->isOnDesktop();
+        },
+        10000))
         << "the balloon appears after its delay";
     EXPECT_EQ(tips->getTipFor(help), VellHelp::text("h.tb.help"));
     saveArtefact(tips->createComponentSnapshot(tips->getLocalBounds(), true, 1.0f),

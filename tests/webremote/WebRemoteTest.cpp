@@ -32,7 +32,8 @@ struct WebRemoteTest : ::testing::Test
 {
     juce::TemporaryFile folderName;
     juce::File folder = folderName.getFile();
-    int port = freePort();
+    HeldPort held;
+    int port = held.port;
     std::unique_ptr<WebRemote> server;
     std::mutex postedLock;
     std::deque<std::function<void()>> posted;

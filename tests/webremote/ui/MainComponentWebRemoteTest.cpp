@@ -27,7 +27,8 @@ struct UserKeysGuard
 /** A main window whose web remote runs on a free port, and a phone signed in to it. */
 struct RemoteRig : MainWindowRig
 {
-    int port = freePort();
+    HeldPort held;
+    int port = held.port;
     juce::File settings = home.file("remote/webremote.json");
     int handled = 0;
     juce::String token;
