@@ -239,12 +239,16 @@ TEST_F(VeyraClientTest, BurstOfWakeUpsPostsOnePump)
 {
     start(true);
     inject(VEYRA_EVENT_PEER_JOINED, 0);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 50; ++i)
         VeyraClient::wakeFn(client.get());
     ASSERT_TRUE(pumpPostedMessages());
-    EXPECT_EQ(changes, 1);
+    // The library's own thread (still failing to reach its service) may wake the client once more in
+    // between, which is a pump of its own; fifty wake-ups of a burst are one.
+    EXPECT_GE(changes, 1);
+    EXPECT_LE(changes, 2);
+    const int afterBurst = changes;
     pump();
-    EXPECT_EQ(changes, 2);
+    EXPECT_GT(changes, afterBurst);
 }
 
 TEST_F(VeyraClientTest, PumpPostedBeforeTheClientWentDoesNothing)
