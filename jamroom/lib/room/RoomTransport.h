@@ -1,0 +1,112 @@
+#pragma once
+
+#include "jamroom/lib/Json.h"
+#include "jamroom/lib/media/ReceiveBuffer.h"
+#include "jamroom/lib/relay/RelayClient.h"
+#include "jamroom/lib/room/AudioSlots.h"
+#include "jamroom/lib/room/Transport.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace norvex::veyra
+{
+
+/** One remote member in an audio slot. */
+struct alignas(64) Peer
+{
+    std::string id;
+    std::string joinTag;
+    std::string name;
+    uint32_t tag = 0;
+    std::atomic<int32_t> memberIndex{-1};
+    std::unique_ptr<ReceiveBuffer> receiver;
+    LinkState reported = LinkState::closed;
+    LinkState state = LinkState::closed;
+    int64_t joinedAt = 0;
+    std::atomic<int64_t> lastAudioAt{0}, lastPacketAt{0};
+};
+
+/** The room transport: the relay session carrying every member's audio, 16 member slots, and the send,
+    monitor and signalling threads that keep them in step with the room. */
+class alignas(64) RoomTransport : public Transport
+{
+public:
+    static constexpr int slotCount = AudioSlots<ReceiveBuffer>::count;
+
+    /** Builds everything and starts nothing; a missing wake-up pair is reported by start. */
+    RoomTransport(const Config& config, TransportListener* listener);
+    ~RoomTransport() override;
+
+    bool start() override;
+    void stop() override;
+    bool pullAudio(int slot, float* out, int frames) override;
+    std::vector<PeerInfo> peerList() override;
+    std::string localId() const override { return config.localId; }
+    std::string owner() override;
+
+    /** Room signalling, as the channel delivers it. Thread: the signalling thread. */
+    void onSignallingState(TransportListener::Signalling state, const std::string& detail);
+    void onSignallingMessage(const json::Value& message);
+    /** The relay session's member map and link. Thread: the relay thread. */
+    void applyMemberMap(const std::vector<std::pair<uint8_t, uint32_t>>& list);
+    void onRelayLinkUp(bool joined);
+
+    const std::string& joinTagForTest() const noexcept { return joinTag; }
+    bool isRunning() const noexcept { return running.load(); }
+
+    RoomTransport(const RoomTransport&) = delete;
+    RoomTransport& operator=(const RoomTransport&) = delete;
+
+private:
+    void sendLoop();
+    void monitorLoop();
+    void wakeSender();
+    void wakeMonitor();
+    void log(const std::string& line);
+
+    void addPeer(const std::string& id, const std::string& joinTag);
+    void removePeer(int slot, bool notify, const std::shared_ptr<Peer>& expected = nullptr);
+    void markUnlisted(const std::string& id);
+    void roomList(const json::Value& message);
+    void roomSettings(const json::Value& message);
+    void peerGreeting(const json::Value& message);
+    void removeLingering(int64_t now);
+    int findSlot(const std::string& id) const;
+    int32_t memberIndexOf(uint32_t tag) const;
+    void sendSignal(const json::Value& object);
+    void sendToPeer(const std::string& id, json::Value object);
+
+    Config config;
+    TransportListener* listener;
+    std::string joinTag;
+    uint32_t localTag = 0;
+    std::atomic<bool> running{false};
+    std::atomic<bool> anyPeerReachable{false};
+    int wakeReceive = -1, wakeSend = -1;
+    bool socketsOk = false;
+    std::unique_ptr<relay::Client> relay;
+
+    mutable std::mutex peerLock;
+    std::mutex listenerLock;
+    std::mutex monitorLock;
+    std::condition_variable monitorWake;
+    AudioSlots<ReceiveBuffer> audio;
+    std::shared_ptr<Peer> peers[slotCount];
+    std::vector<std::pair<uint8_t, uint32_t>> memberMap;
+    std::string roomOwner;
+    int32_t roomValue = 0, memberValue = 0;
+    std::map<std::string, int64_t> lingering;
+
+    std::thread sendThread, monitorThread;
+};
+
+} // namespace norvex::veyra
