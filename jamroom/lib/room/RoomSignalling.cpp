@@ -36,6 +36,8 @@ std::string text(const json::Value& message, const char* key)
 void RoomTransport::onSignallingState(TransportListener::Signalling state, const std::string& detail)
 {
     log(std::string("signalling ") + signallingName(state) + (detail.empty() ? "" : " (" + detail + ")"));
+    if (state == TransportListener::Signalling::connected)
+        rearmCredentials();
     if (listener != nullptr)
     {
         std::lock_guard<std::mutex> guard(listenerLock);
@@ -56,6 +58,8 @@ void RoomTransport::onSignallingMessage(const json::Value& message)
     }
     else if (type == "peer-left")
         markUnlisted(text(message, "id"));
+    else if (type == "relay" || type == "relayChal")
+        onRelayMessage(message);
     else if (type == "settings")
         roomSettings(message);
     else if (type == "veyra")

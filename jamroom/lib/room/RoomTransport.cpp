@@ -70,6 +70,7 @@ RoomTransport::RoomTransport(const Config& configuration, TransportListener* tra
     relay::Hooks hooks;
     hooks.onMemberMap = [this](const std::vector<std::pair<uint8_t, uint32_t>>& list)
     { applyMemberMap(list); };
+    hooks.onClose = [this](uint8_t code) { onRelayClose(code); };
     hooks.onLinkUp = [this](bool up) { onRelayLinkUp(up); };
     hooks.log = [this](const std::string& line) { log(line); };
     relay = std::make_unique<relay::Client>(std::move(hooks));
@@ -212,6 +213,8 @@ void RoomTransport::monitorLoop()
             break;
         sleep.unlock();
         const int64_t now = monotonicUs();
+        if (relayRequestDue(now))
+            requestRelay();
 
         std::vector<std::pair<int, std::shared_ptr<Peer>>> present;
         {

@@ -60,7 +60,28 @@ public:
     void applyMemberMap(const std::vector<std::pair<uint8_t, uint32_t>>& list);
     void onRelayLinkUp(bool joined);
 
+    /** The relay credentials: asked for with a signed proof, renewed before they expire. Thread: the
+        monitor or the signalling thread; onRelayClose the relay thread. */
+    void requestRelay();
+    void onRelayMessage(const json::Value& message);
+    void onRelayClose(uint8_t code);
+    /** The text the device key signs for a relay request under that challenge. */
+    std::string proofText(const std::string& challenge) const;
+
+    /** Names the protocol, the purpose and its version; every member and relay signs and checks it alike. */
+    static constexpr const char* proofLabel = "veyra-relay-proof-of-possession-v1";
+
     const std::string& joinTagForTest() const noexcept { return joinTag; }
+    const relay::Client& relayForTest() const noexcept { return *relay; }
+    struct CredentialTimes
+    {
+        int64_t nextRequestAt = 0, lastRequestAt = 0, expireAt = 0;
+    };
+    CredentialTimes credentialTimesForTest()
+    {
+        std::lock_guard<std::mutex> guard(credentialLock);
+        return {nextRequestAt, lastRequestAt, credentialsExpireAt};
+    }
     bool isRunning() const noexcept { return running.load(); }
 
     RoomTransport(const RoomTransport&) = delete;
@@ -80,6 +101,8 @@ private:
     void roomSettings(const json::Value& message);
     void peerGreeting(const json::Value& message);
     void removeLingering(int64_t now);
+    void rearmCredentials();
+    bool relayRequestDue(int64_t now);
     int findSlot(const std::string& id) const;
     int32_t memberIndexOf(uint32_t tag) const;
     void sendSignal(const json::Value& object);
@@ -105,6 +128,12 @@ private:
     std::string roomOwner;
     int32_t roomValue = 0, memberValue = 0;
     std::map<std::string, int64_t> lingering;
+
+    std::mutex credentialLock;
+    std::string relayChallenge;
+    int64_t nextRequestAt = 0, lastRequestAt = 0;
+    /** Wall-clock seconds; 0 = no credentials. */
+    int64_t credentialsExpireAt = 0;
 
     std::thread sendThread, monitorThread;
 };
