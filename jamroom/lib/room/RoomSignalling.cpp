@@ -4,6 +4,7 @@
 #include "jamroom/lib/relay/Base64.h"
 #include "jamroom/lib/room/RoomTransport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -185,7 +186,8 @@ void RoomTransport::addPeer(const std::string& id, const std::string& tag)
     peer->tag = peerTag(id);
     peer->joinedAt = nowUs();
     peer->receiver = std::make_unique<ReceiveBuffer>();
-    peer->receiver->setOutputRate(config.sampleRate);
+    peer->receiver->setOutputRate(deviceRate.load());
+    peer->receiver->setPlayoutTargetMs(std::max(2.0f, playoutDefault.load() / 48.0f));
     int slot = -1;
     bool isOwner = false;
     {

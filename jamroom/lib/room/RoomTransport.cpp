@@ -3,6 +3,7 @@
 #include "jamroom/lib/relay/Base64.h"
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -45,6 +46,8 @@ void setNonBlocking(int fd)
 RoomTransport::RoomTransport(const Config& configuration, TransportListener* transportListener)
     : config(configuration), listener(transportListener)
 {
+    baseCodec = normaliseCodecConfig(config.sendCodec);
+    deviceRate.store(config.sampleRate);
     joinTag = makeJoinTag();
     localTag = peerTag(config.localId);
 
@@ -198,6 +201,52 @@ std::string RoomTransport::owner()
 {
     std::lock_guard<std::mutex> guard(peerLock);
     return roomOwner;
+}
+
+void RoomTransport::setSampleRate(double rate)
+{
+    deviceRate.store(rate);
+    std::lock_guard<std::mutex> guard(peerLock);
+    for (auto& peer : peers)
+        if (peer)
+            peer->receiver->setOutputRate(rate);
+}
+
+void RoomTransport::setSendCodec(const CodecConfig& codec)
+{
+    std::lock_guard<std::mutex> guard(peerLock);
+    baseCodec = normaliseCodecConfig(codec);
+    codecChanged = true;
+}
+
+void RoomTransport::setPlayoutTarget(int samples)
+{
+    playoutDefault.store(std::clamp(samples, 0, 48000));
+    std::lock_guard<std::mutex> guard(peerLock);
+    for (auto& peer : peers)
+        if (peer)
+            peer->receiver->setPlayoutTargetMs(std::max(2.0f, playoutDefault.load() / 48.0f));
+}
+
+void RoomTransport::setLocalDelays(double input, double output)
+{
+    std::lock_guard<std::mutex> guard(peerLock);
+    localDelays[0] = input;
+    localDelays[1] = output;
+}
+
+void RoomTransport::setTempoHost(const std::string& id)
+{
+    std::lock_guard<std::mutex> guard(peerLock);
+    tempoHost = id;
+}
+
+void RoomTransport::setTimeline(const Timeline& timeline)
+{
+    std::lock_guard<std::mutex> guard(peerLock);
+    // Revisions compare as unsigned serial numbers; an older one is not applied.
+    if (roomTimeline.rev == 0 || timeline.rev >= roomTimeline.rev)
+        roomTimeline = timeline;
 }
 
 void RoomTransport::monitorLoop()

@@ -52,6 +52,18 @@ public:
     std::vector<PeerInfo> peerList() override;
     std::string localId() const override { return config.localId; }
     std::string owner() override;
+    void setSampleRate(double rate) override;
+    void setSendCodec(const CodecConfig& codec) override;
+    void setPlayoutTarget(int samples) override;
+    void setLocalDelays(double input, double output) override;
+    void setTempoHost(const std::string& id) override;
+    void setTimeline(const Timeline& timeline) override;
+
+    CodecConfig sendCodecForTest()
+    {
+        std::lock_guard<std::mutex> guard(peerLock);
+        return baseCodec;
+    }
 
     /** Room signalling, as the channel delivers it. Thread: the signalling thread. */
     void onSignallingState(TransportListener::Signalling state, const std::string& detail);
@@ -128,6 +140,13 @@ private:
     std::string roomOwner;
     int32_t roomValue = 0, memberValue = 0;
     std::map<std::string, int64_t> lingering;
+    CodecConfig baseCodec;
+    bool codecChanged = false;
+    std::atomic<double> deviceRate{48000.0};
+    std::atomic<int32_t> playoutDefault{2400};
+    double localDelays[2] = {-1.0, -1.0};
+    std::string tempoHost;
+    Timeline roomTimeline;
 
     std::mutex credentialLock;
     std::string relayChallenge;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jamroom/lib/Timeline.h"
+#include "jamroom/lib/media/AudioCodec.h"
 #include "jamroom/lib/service/SignallingChannel.h"
 
 #include <cstdint>
@@ -67,6 +69,9 @@ struct Config
     /** The room signalling path; required (a transport without one has no way to learn its room). */
     std::shared_ptr<SignallingChannel> channel;
     std::shared_ptr<DeviceKey> deviceKey;
+    CodecConfig sendCodec;
+    /** Whether the room's rate settings steer the send bitrate. */
+    bool roomRateSettings = true;
     double sampleRate = 48000.0;
     int sendRingFrames = 16384;
 };
@@ -87,6 +92,13 @@ public:
     virtual std::vector<PeerInfo> peerList() = 0;
     virtual std::string localId() const = 0;
     virtual std::string owner() = 0;
+    /** Settings the owner hands over. Thread: the owner's. */
+    virtual void setSampleRate(double rate) = 0;
+    virtual void setSendCodec(const CodecConfig& codec) = 0;
+    virtual void setPlayoutTarget(int samples) = 0;
+    virtual void setLocalDelays(double input, double output) = 0;
+    virtual void setTempoHost(const std::string& id) = 0;
+    virtual void setTimeline(const Timeline& timeline) = 0;
 };
 
 } // namespace norvex::veyra
