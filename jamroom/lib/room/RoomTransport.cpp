@@ -44,10 +44,11 @@ void setNonBlocking(int fd)
 } // namespace
 
 RoomTransport::RoomTransport(const Config& configuration, TransportListener* transportListener)
-    : config(configuration), listener(transportListener)
+    : config(configuration), listener(transportListener), ring(configuration.sendRingFrames)
 {
     baseCodec = normaliseCodecConfig(config.sendCodec);
     deviceRate.store(config.sampleRate);
+    encoder = std::make_unique<FrameEncoder>(baseCodec);
     joinTag = makeJoinTag();
     localTag = peerTag(config.localId);
 
@@ -71,6 +72,8 @@ RoomTransport::RoomTransport(const Config& configuration, TransportListener* tra
     }
 
     relay::Hooks hooks;
+    hooks.onMedia = [this](uint8_t type, uint8_t byte9, uint8_t byte10, const uint8_t* payload, size_t length)
+    { onMedia(type, byte9, byte10, payload, length); };
     hooks.onMemberMap = [this](const std::vector<std::pair<uint8_t, uint32_t>>& list)
     { applyMemberMap(list); };
     hooks.onClose = [this](uint8_t code) { onRelayClose(code); };
@@ -167,19 +170,6 @@ void RoomTransport::log(const std::string& line)
 {
     if (config.log)
         config.log(line);
-}
-
-void RoomTransport::sendLoop()
-{
-    pollfd wait{wakeReceive, POLLIN, 0};
-    uint8_t bytes[64];
-    while (running.load())
-    {
-        poll(&wait, 1, -1);
-        while (recv(wakeReceive, bytes, sizeof(bytes), 0) > 0)
-        {
-        }
-    }
 }
 
 bool RoomTransport::pullAudio(int slot, float* out, int frames)

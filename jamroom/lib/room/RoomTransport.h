@@ -1,9 +1,12 @@
 #pragma once
 
 #include "jamroom/lib/Json.h"
+#include "jamroom/lib/media/FrameEncoder.h"
 #include "jamroom/lib/media/ReceiveBuffer.h"
+#include "jamroom/lib/relay/MediaKeyRing.h"
 #include "jamroom/lib/relay/RelayClient.h"
 #include "jamroom/lib/room/AudioSlots.h"
+#include "jamroom/lib/room/SendRing.h"
 #include "jamroom/lib/room/Transport.h"
 
 #include <atomic>
@@ -37,7 +40,7 @@ struct alignas(64) Peer
 
 /** The room transport: the relay session carrying every member's audio, 16 member slots, and the send,
     monitor and signalling threads that keep them in step with the room. */
-class alignas(64) RoomTransport : public Transport
+class alignas(64) RoomTransport : public Transport, public SendTap
 {
 public:
     static constexpr int slotCount = AudioSlots<ReceiveBuffer>::count;
@@ -48,6 +51,12 @@ public:
 
     bool start() override;
     void stop() override;
+    SendTap& sendTap() override { return *this; }
+    int push(const float* interleaved, int frames) override;
+    int pushStereo(const float* left, const float* right, int frames) override;
+    /** Stores the room media key of an epoch. Thread: any. */
+    void installMediaKey(int epoch, const uint8_t secret[32], bool force);
+    uint64_t framesSentCount() const noexcept { return framesSent.load(); }
     bool pullAudio(int slot, float* out, int frames) override;
     std::vector<PeerInfo> peerList() override;
     std::string localId() const override { return config.localId; }
@@ -101,6 +110,8 @@ public:
 
 private:
     void sendLoop();
+    bool sendFrame(const Peer* target, const uint8_t* frame, size_t length);
+    void onMedia(uint8_t type, uint8_t byte9, uint8_t byte10, const uint8_t* payload, size_t length);
     void monitorLoop();
     void wakeSender();
     void wakeMonitor();
@@ -126,6 +137,10 @@ private:
     uint32_t localTag = 0;
     std::atomic<bool> running{false};
     std::atomic<bool> anyPeerReachable{false};
+    SendRing ring;
+    std::unique_ptr<FrameEncoder> encoder;
+    MediaKeyRing keys;
+    std::atomic<uint64_t> framesSent{0}, framesFailed{0};
     int wakeReceive = -1, wakeSend = -1;
     bool socketsOk = false;
     std::unique_ptr<relay::Client> relay;

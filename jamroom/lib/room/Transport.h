@@ -76,6 +76,18 @@ struct Config
     int sendRingFrames = 16384;
 };
 
+/** Where the application's audio thread hands the room its local mix. */
+class SendTap
+{
+public:
+    virtual ~SendTap() = default;
+    /** Takes up to frames interleaved stereo frames; the frames taken. Thread: audio (no locks, no
+        allocation). */
+    virtual int push(const float* interleaved, int frames) = 0;
+    /** The same from two channel buffers. Thread: audio (no locks, no allocation). */
+    virtual int pushStereo(const float* left, const float* right, int frames) = 0;
+};
+
 /** The live link of the local member to one joined room. */
 class Transport
 {
@@ -85,6 +97,8 @@ public:
     virtual bool start() = 0;
     /** Stops every thread and empties the slots. Thread: the owner's. */
     virtual void stop() = 0;
+    /** Thread: any (the tap itself is the audio thread's). */
+    virtual SendTap& sendTap() = 0;
     /** Plays one member slot as interleaved stereo; true while its stream plays. Thread: audio (no
         locks, no allocation). */
     virtual bool pullAudio(int slot, float* out, int frames) = 0;

@@ -228,6 +228,14 @@ void TransportHost::noteActivity(const float* in, int frames)
         activity.store(true);
 }
 
+int TransportHost::pushAudio(const float* in, int frames)
+{
+    InFlight counted(inFlight);
+    noteActivity(in, frames);
+    Transport* t = running.load(std::memory_order_seq_cst);
+    return t != nullptr ? t->sendTap().push(in, frames) : 0;
+}
+
 void TransportHost::onLinkState(Signalling state, const std::string& detail)
 {
     connected.store(state == Signalling::connected);

@@ -78,6 +78,9 @@ public:
     bool pullAudio(int slot, float* out, int frames);
     /** Notes whether the block holds a sound at all. Thread: audio (no locks, no allocation). */
     void noteActivity(const float* in, int frames);
+    /** Hands the local mix to the running transport; the frames it took, 0 without one. Thread: audio
+        (no locks, no allocation). */
+    int pushAudio(const float* in, int frames);
     bool takeActivity() { return activity.exchange(false); }
 
     void onLinkState(Signalling state, const std::string& detail) override;

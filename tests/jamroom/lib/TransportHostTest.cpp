@@ -12,9 +12,12 @@ namespace
 {
 
 /** A transport of the test's own that writes every call it gets into a shared log. */
-class RecordingTransport : public Transport
+class RecordingTransport : public Transport, public SendTap
 {
 public:
+    SendTap& sendTap() override { return *this; }
+    int push(const float*, int frames) override { return frames; }
+    int pushStereo(const float*, const float*, int frames) override { return frames; }
     RecordingTransport(std::shared_ptr<std::vector<std::string>> l, bool starts, std::string room)
         : calls(std::move(l)), startsOk(starts), roomId(std::move(room))
     {
