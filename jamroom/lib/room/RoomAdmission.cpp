@@ -13,13 +13,6 @@ namespace norvex::veyra
 namespace
 {
 
-int64_t monotonicNowUs()
-{
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 int64_t wallSeconds()
 {
     return std::chrono::duration_cast<std::chrono::seconds>(
@@ -42,7 +35,7 @@ void RoomTransport::requestRelay()
     {
         std::lock_guard<std::mutex> guard(credentialLock);
         challenge = relayChallenge;
-        lastRequestAt = monotonicNowUs();
+        lastRequestAt = steadyMicros();
     }
     json::Value request;
     request.set("type", "relay");
@@ -68,7 +61,7 @@ void RoomTransport::requestRelay()
 
 void RoomTransport::onRelayMessage(const json::Value& message)
 {
-    const int64_t now = monotonicNowUs();
+    const int64_t now = steadyMicros();
     if (message.get("chal").kind == json::Value::string)
     {
         std::lock_guard<std::mutex> guard(credentialLock);
@@ -121,7 +114,7 @@ void RoomTransport::onRelayClose(uint8_t code)
 {
     if (code == 2 || code == 3 || code == 8)
     {
-        const int64_t now = monotonicNowUs();
+        const int64_t now = steadyMicros();
         std::lock_guard<std::mutex> guard(credentialLock);
         if (nextRequestAt > now + 2 * secondUs || lastRequestAt == 0)
             nextRequestAt = 0;

@@ -17,13 +17,6 @@ namespace norvex::veyra
 namespace
 {
 
-int64_t steadyUs()
-{
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 constexpr int blockFrames = 512;
 
 } // namespace
@@ -136,7 +129,7 @@ bool RoomTransport::sendFrame(const Peer* target, const uint8_t* frame, size_t l
     if (length + 29 > relay::packet::maxMedia)
         return false;
     uint8_t buffer[relay::packet::maxMedia];
-    le::put<uint32_t>(buffer, static_cast<uint32_t>(steadyUs()));
+    le::put<uint32_t>(buffer, static_cast<uint32_t>(steadyMicros()));
     if (keys.sealFrame(localTag, frame, length, buffer + 4) == 0)
         return false;
     uint8_t type = relay::packet::mediaAll, byte9 = 0;
@@ -164,7 +157,7 @@ void RoomTransport::onMedia(uint8_t type, uint8_t byte9, uint8_t, const uint8_t*
     }
     if (!peer)
         return;
-    const int64_t now = steadyUs();
+    const int64_t now = steadyMicros();
     uint8_t plain[relay::packet::maxMedia];
     const size_t m = keys.openFrame(peer->tag, payload + 4, length - 4, plain);
     if (m == 0)
@@ -183,8 +176,8 @@ void RoomTransport::onMedia(uint8_t type, uint8_t byte9, uint8_t, const uint8_t*
         case 1:
         {
             uint8_t pong[36];
-            const size_t n =
-                buildClockPong(plain, m, static_cast<uint64_t>(now), static_cast<uint64_t>(steadyUs()), pong);
+            const size_t n = buildClockPong(plain, m, static_cast<uint64_t>(now),
+                                            static_cast<uint64_t>(steadyMicros()), pong);
             if (n > 0)
                 sendFrame(peer.get(), pong, n);
             break;

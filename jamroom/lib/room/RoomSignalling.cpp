@@ -14,13 +14,6 @@ namespace norvex::veyra
 namespace
 {
 
-int64_t nowUs()
-{
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 const char* signallingName(TransportListener::Signalling state)
 {
     static const char* names[] = {"connecting", "connected", "reconnecting", "refused"};
@@ -184,7 +177,7 @@ void RoomTransport::addPeer(const std::string& id, const std::string& tag)
     peer->id = id;
     peer->joinTag = tag;
     peer->tag = peerTag(id);
-    peer->joinedAt = nowUs();
+    peer->joinedAt = steadyMicros();
     peer->receiver = std::make_unique<ReceiveBuffer>();
     peer->receiver->setOutputRate(deviceRate.load());
     peer->receiver->setPlayoutTargetMs(std::max(2.0f, playoutDefault.load() / 48.0f));
@@ -252,7 +245,7 @@ void RoomTransport::markUnlisted(const std::string& id)
         if (findSlot(id) >= 0)
         {
             had = true;
-            lingering.emplace(id, nowUs());
+            lingering.emplace(id, steadyMicros());
         }
     }
     if (had)

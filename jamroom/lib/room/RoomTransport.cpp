@@ -18,13 +18,6 @@ namespace norvex::veyra
 namespace
 {
 
-int64_t monotonicUs()
-{
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 std::string makeJoinTag()
 {
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -251,7 +244,7 @@ void RoomTransport::monitorLoop()
         if (!running.load())
             break;
         sleep.unlock();
-        const int64_t now = monotonicUs();
+        const int64_t now = steadyMicros();
         if (relayRequestDue(now))
             requestRelay();
 

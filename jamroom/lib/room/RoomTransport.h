@@ -10,6 +10,7 @@
 #include "jamroom/lib/room/Transport.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -22,6 +23,14 @@
 
 namespace norvex::veyra
 {
+
+/** The steady clock in microseconds: the time base of the room transport and its relay session. */
+inline int64_t steadyMicros()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 /** One remote member in an audio slot. */
 struct alignas(64) Peer

@@ -11,26 +11,12 @@
 
 using namespace norvex::veyra;
 using veyratest::Recorder;
+using veyratest::relayKey;
+using veyratest::relayToken;
 using veyratest::TransportRig;
 
 namespace
 {
-
-std::array<uint8_t, 32> relayKey()
-{
-    std::array<uint8_t, 32> key{};
-    for (size_t i = 0; i < key.size(); ++i)
-        key[i] = static_cast<uint8_t>(40 + 3 * i);
-    return key;
-}
-
-std::array<uint8_t, 61> relayToken()
-{
-    std::array<uint8_t, 61> token{};
-    for (size_t i = 0; i < token.size(); ++i)
-        token[i] = static_cast<uint8_t>(200 - i);
-    return token;
-}
 
 std::string b64(const uint8_t* bytes, size_t n)
 {

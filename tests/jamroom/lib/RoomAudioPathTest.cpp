@@ -14,26 +14,12 @@
 #include <vector>
 
 using namespace norvex::veyra;
+using veyratest::relayKey;
+using veyratest::relayToken;
 using veyratest::TransportRig;
 
 namespace
 {
-
-std::array<uint8_t, 32> relayKey()
-{
-    std::array<uint8_t, 32> key{};
-    for (size_t i = 0; i < key.size(); ++i)
-        key[i] = static_cast<uint8_t>(11 + 5 * i);
-    return key;
-}
-
-std::array<uint8_t, 61> relayToken()
-{
-    std::array<uint8_t, 61> token{};
-    for (size_t i = 0; i < token.size(); ++i)
-        token[i] = static_cast<uint8_t>(3 * i + 1);
-    return token;
-}
 
 std::string credentialsFor(const FakeRelay& relay)
 {

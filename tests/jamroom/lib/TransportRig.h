@@ -4,6 +4,8 @@
 
 #include "jamroom/lib/room/RoomTransport.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,6 +20,23 @@ using norvex::veyra::PeerInfo;
 using norvex::veyra::RoomTransport;
 using norvex::veyra::SignallingChannel;
 using norvex::veyra::TransportListener;
+
+/** The relay key and token the tests' relays and credentials share. */
+inline std::array<uint8_t, 32> relayKey()
+{
+    std::array<uint8_t, 32> key{};
+    for (size_t i = 0; i < key.size(); ++i)
+        key[i] = static_cast<uint8_t>(11 + 5 * i);
+    return key;
+}
+
+inline std::array<uint8_t, 61> relayToken()
+{
+    std::array<uint8_t, 61> token{};
+    for (size_t i = 0; i < token.size(); ++i)
+        token[i] = static_cast<uint8_t>(3 * i + 1);
+    return token;
+}
 
 /** A signalling path of the test's own: what the transport sends is recorded, and the test delivers
     messages and states through the installed handlers as the service socket would. */
