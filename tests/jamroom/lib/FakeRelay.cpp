@@ -113,6 +113,14 @@ std::vector<FakeRelay::Received> FakeRelay::received() const
     return receivedPackets;
 }
 
+std::vector<FakeRelay::Received> FakeRelay::receivedFrom(size_t first) const
+{
+    std::lock_guard lock(mutex);
+    if (first >= receivedPackets.size())
+        return {};
+    return {receivedPackets.begin() + static_cast<std::ptrdiff_t>(first), receivedPackets.end()};
+}
+
 size_t FakeRelay::pending() const
 {
     std::lock_guard lock(mutex);

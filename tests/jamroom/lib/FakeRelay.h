@@ -85,6 +85,8 @@ public:
     void restartNumbering() { counter.store(0); }
 
     std::vector<Received> received() const;
+    /** The packets from the first-th on, for a test that carries them on as they come. */
+    std::vector<Received> receivedFrom(size_t first) const;
     /** Packets still held back by the delay of the faults. */
     size_t pending() const;
     std::vector<TraceEntry> trace() const;

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "jamroom/lib/Timeline.h"
+#include "jamroom/lib/media/AudioCodec.h"
+#include "jamroom/lib/service/SignallingChannel.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace norvex::veyra
+{
+
+class DeviceKey;
+
+/** State of one member's audio link. */
+enum class LinkState : int
+{
+    connecting = 0,
+    connected = 1,
+    degraded = 2,
+    failed = 3,
+    closed = 4
+};
+
+/** One member holding an audio slot. */
+struct PeerInfo
+{
+    std::string id;
+    std::string joinTag;
+    int32_t slot = 0;
+    bool owner = false;
+};
+
+/** What a room transport tells its owner; every call comes one at a time from a transport thread. */
+class TransportListener
+{
+public:
+    /** State of the room signalling link. */
+    enum class Signalling : int
+    {
+        connecting = 0,
+        connected = 1,
+        reconnecting = 2,
+        refused = 3
+    };
+
+    virtual ~TransportListener() = default;
+    virtual void onLinkState(Signalling state, const std::string& detail) = 0;
+    virtual void onPeerInfo(const PeerInfo& info) = 0;
+    virtual void onPeerGone(const std::string& id, int slot) = 0;
+    virtual void onPeerLinkState(const std::string& id, int slot, LinkState state) = 0;
+    virtual void onPeerName(const std::string& id, const std::string& name) = 0;
+    virtual void onRoomSettings(const std::string& owner, int roomValue, int memberValue) = 0;
+};
+
+/** A room transport's configuration, made by the transport host for one joined room. */
+struct Config
+{
+    std::string serviceBase;
+    std::string roomId;
+    std::string localId;
+    std::string displayName;
+    std::string clientId;
+    /** Every log line of the transport; nothing is logged when empty. */
+    std::function<void(const std::string&)> log;
+    /** The room signalling path; required (a transport without one has no way to learn its room). */
+    std::shared_ptr<SignallingChannel> channel;
+    std::shared_ptr<DeviceKey> deviceKey;
+    CodecConfig sendCodec;
+    /** Whether the room's rate settings steer the send bitrate. */
+    bool roomRateSettings = true;
+    double sampleRate = 48000.0;
+    int sendRingFrames = 16384;
+};
+
+/** Where the application's audio thread hands the room its local mix. */
+class SendTap
+{
+public:
+    virtual ~SendTap() = default;
+    /** Takes up to frames interleaved stereo frames; the frames taken. Thread: audio (no locks, no
+        allocation). */
+    virtual int push(const float* interleaved, int frames) = 0;
+    /** The same from two channel buffers. Thread: audio (no locks, no allocation). */
+    virtual int pushStereo(const float* left, const float* right, int frames) = 0;
+};
+
+/** The live link of the local member to one joined room. */
+class Transport
+{
+public:
+    virtual ~Transport() = default;
+    /** True when it runs (also when it ran already). Thread: the owner's. */
+    virtual bool start() = 0;
+    /** Stops every thread and empties the slots. Thread: the owner's. */
+    virtual void stop() = 0;
+    /** Thread: any (the tap itself is the audio thread's). */
+    virtual SendTap& sendTap() = 0;
+    /** Plays one member slot as interleaved stereo; true while its stream plays. Thread: audio (no
+        locks, no allocation). */
+    virtual bool pullAudio(int slot, float* out, int frames) = 0;
+    /** Thread: any. */
+    virtual std::vector<PeerInfo> peerList() = 0;
+    virtual std::string localId() const = 0;
+    virtual std::string owner() = 0;
+    /** Settings the owner hands over. Thread: the owner's. */
+    virtual void setSampleRate(double rate) = 0;
+    virtual void setSendCodec(const CodecConfig& codec) = 0;
+    virtual void setPlayoutTarget(int samples) = 0;
+    virtual void setLocalDelays(double input, double output) = 0;
+    virtual void setTempoHost(const std::string& id) = 0;
+    virtual void setTimeline(const Timeline& timeline) = 0;
+};
+
+} // namespace norvex::veyra
