@@ -204,14 +204,18 @@ TEST_F(VeyraClientTest, RoomEventsChangeTheModelAndAreSpoken)
     inject(VEYRA_EVENT_ROOM_CHECK, 0);
     inject(VEYRA_EVENT_LINK_STATE, 1, "", 3);
     inject(VEYRA_EVENT_HELP_INPUT, 0);
+    const auto beforePump = juce::Time::getMillisecondCounter();
     pump();
+    const auto afterPump = juce::Time::getMillisecondCounter();
     auto& m = client->state();
     EXPECT_EQ(m.service, 4);
     EXPECT_EQ(m.accountName(), "rina");
     EXPECT_TRUE(m.inRoom);
     EXPECT_TRUE(m.privateOn);
     EXPECT_NE(m.checkDeadline, 0);
-    EXPECT_GE((int32_t) ((uint32_t) m.checkDeadline - juce::Time::getMillisecondCounter()), 900);
+    // The check is due a second after the event came, however long the pump took under load.
+    EXPECT_GE((int32_t) ((uint32_t) m.checkDeadline - beforePump), 1000);
+    EXPECT_LE((int32_t) ((uint32_t) m.checkDeadline - afterPump), 1000);
     EXPECT_TRUE(spoken.contains("You are in the room"));
     EXPECT_TRUE(spoken.contains("Private mode is on"));
     const auto log = logText();
