@@ -1,8 +1,7 @@
 #include "app/Lang.h"
+#include "jamroom/client/auth/Sha256.h"
 #include "karaoke/LyricsEngine.h"
 #include "platform/StandardFolders.h"
-
-#include <juce_cryptography/juce_cryptography.h>
 
 namespace Karaoke
 {
@@ -44,7 +43,14 @@ juce::String sha256OfFile(const juce::File& file)
     juce::FileInputStream in(file);
     if (!in.openedOk())
         return {};
-    return juce::SHA256(in).toHexString().toLowerCase();
+    // Models run to hundreds of megabytes: read in pieces, never whole.
+    Sha256 sha;
+    juce::HeapBlock<char> piece(1 << 16);
+    for (int got; (got = in.read(piece.get(), 1 << 16)) > 0;)
+        sha.update(piece.get(), (uint64_t) got);
+    uint8_t digest[32];
+    sha.finish(digest);
+    return juce::String::toHexString(digest, 32, 0).toLowerCase();
 }
 
 juce::String Engine::downloadModel(const Job& job)
