@@ -124,11 +124,14 @@ protected:
         StandIn::events.push_back({kind, peer, value, text});
     }
 
-    /** Wakes the client as the library does and lets the posted pump run. */
+    /** Wakes the client as the library does and waits until a pump took every waiting event. The
+        library's own thread may have claimed the one pending pump just before and post it a little
+        later, so the wait is for the pump itself, not for the messages posted so far. */
     void pump()
     {
+        const int before = changes;
         VeyraClient::wakeFn(client.get());
-        ASSERT_TRUE(pumpPostedMessages());
+        ASSERT_TRUE(pumpMessagesUntil([&] { return changes > before && StandIn::events.empty(); }, 5000));
     }
 
     TempHome home;
@@ -245,6 +248,7 @@ TEST_F(VeyraClientTest, BurstOfWakeUpsPostsOnePump)
     inject(VEYRA_EVENT_PEER_JOINED, 0);
     for (int i = 0; i < 50; ++i)
         VeyraClient::wakeFn(client.get());
+    ASSERT_TRUE(pumpMessagesUntil([&] { return changes >= 1; }, 5000));
     ASSERT_TRUE(pumpPostedMessages());
     // The library's own thread (still failing to reach its service) may wake the client once more in
     // between, which is a pump of its own; fifty wake-ups of a burst are one.
