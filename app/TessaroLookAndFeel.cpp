@@ -103,14 +103,10 @@ void TessaroLookAndFeel::applyThemeColours()
     setColour(juce::PopupMenu::highlightedBackgroundColourId, buttonHover);
     setColour(juce::PopupMenu::highlightedTextColourId, textBright);
 
-    // Clear scroll-bar colours mean automatic: a thumb that stands out against the panels.
-    const auto automaticThumb = ThemeUtil::perceivedBrightness(sectionBg) < 0.5f ? juce::Colour(0xff8b8f9bu)
-                                                                                 : juce::Colour(0xff20242eu);
-    const auto thumb = scrollThumb.getAlpha() == 0 ? automaticThumb : scrollThumb;
-    setColour(juce::ScrollBar::thumbColourId, thumb);
-    setColour(juce::ScrollBar::trackColourId,
-              scrollTrack.getARGB() > 0x00ffffffu ? scrollTrack : withAlphaByte(thumb, 0x2e));
-    setColour(juce::ScrollBar::backgroundColourId, withAlphaByte(thumb, 0x1a));
+    const auto scroll = ThemeUtil::scrollColours();
+    setColour(juce::ScrollBar::thumbColourId, scroll.thumb);
+    setColour(juce::ScrollBar::trackColourId, scroll.track);
+    setColour(juce::ScrollBar::backgroundColourId, scroll.background);
 
     setColour(juce::AlertWindow::backgroundColourId, bodyBg);
     setColour(juce::AlertWindow::textColourId, textNormal);

@@ -12,6 +12,16 @@ float perceivedBrightness(juce::Colour colour) noexcept
     return std::sqrt(0.241f * r * r + 0.691f * g * g + 0.068f * b * b);
 }
 
+ScrollColours scrollColours()
+{
+    const auto automaticThumb =
+        perceivedBrightness(Theme::sectionBg) < 0.5f ? juce::Colour(0xff8b8f9bu) : juce::Colour(0xff20242eu);
+    const auto thumb = Theme::scrollThumb.getAlpha() == 0 ? automaticThumb : Theme::scrollThumb;
+    return {thumb,
+            Theme::scrollTrack.getAlpha() != 0 ? Theme::scrollTrack : thumb.withAlpha((juce::uint8) 0x2e),
+            thumb.withAlpha((juce::uint8) 0x1a)};
+}
+
 bool isLightTheme()
 {
     return perceivedBrightness(Theme::topbarBg) > 0.5f;

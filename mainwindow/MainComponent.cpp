@@ -12,6 +12,7 @@
 #include "mainwindow/MixerUndo.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "engine/AppCaptureManager.h"
+#include "player/ui/WaveLcd.h"
 #include "engine/BeatClock.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
@@ -341,6 +342,15 @@ void MainComponent::loadStartSettings()
     FxChainLayout::fxChainHorizontalLayout = s == nullptr || s->getBoolValue("fxChainHorizontal", true);
     FxChainLayout::fxChainLayoutHook = [this](bool horizontal)
     { saveSetting("fxChainHorizontal", horizontal); };
+    {
+        const auto stored = text("playerWaveColour");
+        PlayerLib::waveColour() =
+            juce::Colour::fromString(stored.isEmpty() ? juce::String("ff5b8fe0") : stored)
+                .withAlpha((juce::uint8) 0xff);
+        ++PlayerLib::waveColourGeneration();
+        PlayerLib::waveColourHook() = [this](juce::Colour colour)
+        { saveSetting("playerWaveColour", colour.toString().toLowerCase()); };
+    }
     IoRouting::defaultMasterOut() = whole("defaultMasterOut", IoRouting::outputPairId(1));
 
     // The stored text applies as it stands, so a theme picked from the presets stays after a restart;

@@ -11,6 +11,7 @@
 #include "effects/framework/ui/EffectWindow.h"
 #include "engine/IoNames.h"
 #include "mainwindow/FxChainLayout.h"
+#include "player/ui/WaveLcd.h"
 #include "engine/MixSwitches.h"
 #include "setup/FaderMidi.h"
 #include "strip/ChannelStrip.h"
@@ -117,6 +118,7 @@ void MainComponent::emptyHooks()
     mixer.onStripDragMove = nullptr;
     mixer.onStripDrop = nullptr;
     FxChainLayout::fxChainLayoutHook = nullptr;
+    PlayerLib::waveColourHook() = nullptr;
     mixer.removeListener(this);
     EffectWindow::onTopChanged = nullptr;
     IoNames::deviceNameForChannelHook = nullptr;

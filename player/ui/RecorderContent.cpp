@@ -7,6 +7,9 @@
 #include "engine/RetroPlayer.h"
 #include "setup/KeyCommands.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace RecorderUi
 {
 juce::String& searchText()
@@ -251,7 +254,16 @@ void Content::setStatusText(const juce::String& text)
 
 void Content::timerCallback()
 {
-    if (columnsDirty && ++columnsDirtySteps >= 20)
+    followLyricsEngine();
+    updateRetroKey();
+    updateOutputButton();
+    auto* player = host.player;
+    const bool playing =
+        player != nullptr && player->playing.load() && (player->take != nullptr || player->stream != nullptr);
+    playKey.setToggleState(playing, juce::dontSendNotification);
+    showTransportState();
+    showLevels();
+    if (columnsDirty && ++columnsDirtySteps > 19)
     {
         // The header reports its changes later, so the layout that the content itself put back (a
         // restore, Reset Window) also arrives here: only a layout that differs from the stored one is
@@ -264,21 +276,54 @@ void Content::timerCallback()
             saveLibrary();
         }
     }
-    if (listDirty && ++listDirtySteps >= 10)
+    if (listDirty && ++listDirtySteps > 9)
     {
         listDirty = false;
         listDirtySteps = 0;
         saveLibrary();
         rebuildSidebar();
+        const auto selected = selectedRows();
         refreshSongs({});
+        // Rows move when the list changes: the same songs stay selected, not the same row numbers.
+        const juce::ScopedValueSetter<bool> quiet(quietSelection, true);
+        juce::SparseSet<int> selection;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (selected.contains(rows[i].file))
+                selection.addRange({(int) i, (int) i + 1});
+        songsTable->setSelectedRows(selection, juce::dontSendNotification);
     }
-    pumpRecording();
+    if (recording)
+    {
+        pumpRecording();
+        return;
+    }
     followTransport();
-    showTransportState();
-    followLyricsEngine();
-    updateRetroKey();
-    if (auto* player = host.player)
-        meter.setLevels(player->peakLeft.load(), player->peakRight.load());
+}
+
+void Content::updateOutputButton()
+{
+    const auto name = host.outputName ? host.outputName() : Lang::tr("Channel only");
+    const auto text = Lang::tr("Output: ") + name + "  v";
+    if (outputButton.getButtonText() != text)
+        outputButton.setButtonText(text);
+}
+
+void Content::showLevels()
+{
+    auto* player = host.player;
+    if (player == nullptr)
+        return;
+    auto toDb = [](float x) { return x > 0.00001f ? juce::jmax(-100.0f, 20.0f * std::log10(x)) : -100.0f; };
+    const float left = toDb(player->peakLeft.load()), right = toDb(player->peakRight.load());
+    meter.leftDb = juce::jmax(left, meter.leftDb - 1.5f);
+    meter.rightDb = juce::jmax(right, meter.rightDb - 1.5f);
+    meter.heldDb = juce::jmax(meter.heldDb, left, right);
+    const int steps[3] = {juce::roundToInt(2.0f * meter.leftDb), juce::roundToInt(2.0f * meter.rightDb),
+                          juce::roundToInt(10.0f * meter.heldDb)};
+    if (std::equal(std::begin(steps), std::end(steps), std::begin(meter.shownSteps)))
+        return;
+    std::copy(std::begin(steps), std::end(steps), std::begin(meter.shownSteps));
+    meter.repaint();
 }
 
 void Content::ColumnWatch::tableColumnsChanged(juce::TableHeaderComponent*)

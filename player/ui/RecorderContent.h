@@ -21,6 +21,7 @@
 #include "player/ui/RecorderHost.h"
 #include "player/ui/RecordingDisk.h"
 #include "player/ui/TransportLcd.h"
+#include "player/ui/SmoothList.h"
 #include "player/ui/ZoomWave.h"
 
 namespace RecorderUi
@@ -190,6 +191,8 @@ public:
     void loadSong(const juce::String& file, bool play);
     /** Shows the song's cached waveform, or asks for it and shows a hint meanwhile. */
     void showWaveform(const juce::String& file);
+    /** The waveform view's text while no song is shown. */
+    void showWaveHint();
     /** A cache file of a song is in place: the view and Auto Gain take it up. */
     void waveformReady(const juce::File& song, bool detailed);
     /** The waveform view's click: seeks the loaded song, or loads the shown one and starts it there. */
@@ -396,6 +399,8 @@ public:
     std::unique_ptr<juce::FileChooser> fileChooser;
     int importTotal = 0, importDone = 0, importFailed = 0;
     std::unique_ptr<juce::TableListBox> songsTable;
+    /** After the lists they scroll, so they let go first. */
+    SmoothList::Scroller tableScroller, sideScroller;
     juce::String currentSong, playerFile, shownSong;
     double pendingSeek = -1.0;
     /** Loudness and peak of each song whose loudness file was read, by file. */
@@ -455,6 +460,8 @@ public:
     /** The sung line under the waveform, shown while the loaded song has lyrics or a lyrics job. */
     Karaoke::SubtitleBar subtitleBar;
     int lyricsChangeCount = 0;
+    /** The song "Cannot read" was last reported for. */
+    juce::String unreadableSong;
     // Last, so they go first: their feeds read this content.
     std::unique_ptr<Karaoke::LyricsWindow> lyricsWindow;
     std::unique_ptr<Karaoke::LyricsEditorWindow> lyricsEditorWindow;
@@ -477,6 +484,10 @@ private:
     void followTransport();
     /** The transport display after the loaded song: its time, length and time left, and its title. */
     void showTransportState();
+    /** The media output button: "Output: " and where the player goes. */
+    void updateOutputButton();
+    /** The level meter: bars falling 1.5 dB a step, the held peak only rising. */
+    void showLevels();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Content)
 };

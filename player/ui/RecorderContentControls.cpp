@@ -53,7 +53,7 @@ void Content::makeControls()
         if (host.showOutputMenu)
             host.showOutputMenu(&outputButton);
     };
-    outputButton.setButtonText(host.outputName ? host.outputName() : Lang::tr("Channel only"));
+    updateOutputButton();
     addAndMakeVisible(outputButton);
 
     volumeKnob.setSliderStyle(juce::Slider::RotaryHorizontalVerticalDrag);
@@ -135,6 +135,7 @@ void Content::makeControls()
 
     lcd.setTooltip(Lang::tr("The time of the song or of the recording, the song and the recording source."));
     lcd.setTitle(Lang::tr("Transport display"));
+    lcd.setInterceptsMouseClicks(false, false);
     onTopToggle.setButtonText(Lang::tr("ON TOP"));
     onTopToggle.setTooltip(Lang::tr("On top: the Media window stays above the mixer and the other windows."));
     pinToggle.setButtonText(Lang::tr("PIN"));
@@ -224,12 +225,14 @@ void Content::makeControls()
     songsTable->setColour(juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
     songsTable->setColour(juce::ListBox::outlineColourId, juce::Colours::transparentBlack);
     addAndMakeVisible(*songsTable);
+    tableScroller.attach(*songsTable);
 
     sideList.setRowHeight(24);
     sideList.setTitle(Lang::tr("Library and playlists"));
     sideList.setColour(juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
     sideList.setColour(juce::ListBox::outlineColourId, juce::Colours::transparentBlack);
     addAndMakeVisible(sideList);
+    sideScroller.attach(sideList);
 
     searchBox.setTextToShowWhenEmpty(Lang::tr("Search songs"), Theme::textDim);
     searchBox.setJustification(juce::Justification::centred);
@@ -258,8 +261,8 @@ void Content::makeControls()
     };
     addAndMakeVisible(searchBox);
 
-    wave.emptyText = Lang::tr("Select a song, press REC, or drop songs here");
-    wave.positionSource = [this]
+    showWaveHint();
+    wave.positionSeconds = [this]
     {
         return host.player != nullptr && currentSong.isNotEmpty() && currentSong == shownSong
                    ? host.player->positionSeconds()

@@ -129,7 +129,7 @@ void Content::resetWindow()
     library.columns = {};
     columnsDirty = false;
     saveLibrary();
-    wave.resetZoom();
+    wave.showWholeSong();
     if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
     {
         const auto bounds = window->getBounds();

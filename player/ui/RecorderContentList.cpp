@@ -1,6 +1,7 @@
 // The media window's song list: the list refresh, tag reading, saving, undo, moves, playlists and the
 // songs table's cells.
 #include "player/ui/RecorderContent.h"
+#include "player/ui/WaveLcd.h"
 
 #include "karaoke/LyricsEngine.h"
 
@@ -375,12 +376,7 @@ void Content::paintCell(juce::Graphics& g, int row, int column, int width, int h
     if (column == PlayerLib::numberColumn && isSongLoaded() &&
         rows[(size_t) row].file.equalsIgnoreCase(currentSong))
     {
-        const juce::Point<float> p((float) width - 12.0f, (float) height / 2.0f);
-        juce::Path marker;
-        marker.addTriangle(p + juce::Point<float>(-4.0f, -5.0f), p + juce::Point<float>(-4.0f, 5.0f),
-                           p + juce::Point<float>(5.0f, 0.0f));
-        g.setColour(Theme::meterGreen);
-        g.fillPath(marker);
+        PlayerLib::Lcd::drawPlayMark(g, {(float) width - 12.0f, (float) height / 2.0f});
         return;
     }
     const bool rightAligned = column == PlayerLib::numberColumn || column == PlayerLib::durationColumn ||

@@ -78,7 +78,6 @@ void Content::resetLiveWave()
     liveWave = {};
     liveWave.wave.sampleRate = recRate;
     liveWave.wave.samplesPerPair = framesPerPair;
-    wave.clear();
     wave.showText(Lang::tr("Recording"));
 }
 

@@ -189,14 +189,14 @@ void Content::forgetShownSong(const juce::String& file, bool unloadWhenCurrent)
         if (isSongLoaded())
             showWaveform(currentSong);
         else
-            wave.clear();
+            showWaveHint();
     }
     if (unloadWhenCurrent && file.equalsIgnoreCase(currentSong) && host.player != nullptr)
     {
         if (isSongLoaded())
             host.player->unload();
         currentSong = shownSong = playerFile = {};
-        wave.clear();
+        showWaveHint();
     }
 }
 

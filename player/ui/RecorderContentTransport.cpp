@@ -126,9 +126,14 @@ void Content::showWaveform(const juce::String& file)
     wave.showText(Lang::tr("Making the waveform (only the first time)"));
 }
 
+void Content::showWaveHint()
+{
+    wave.showText(Lang::tr("Select a song, press REC, or drop songs here"));
+}
+
 void Content::waveformReady(const juce::File& song, bool detailed)
 {
-    if (samePath(song.getFullPathName(), shownSong) && (detailed || !wave.hasWaveform))
+    if (samePath(song.getFullPathName(), shownSong) && (detailed || wave.waveform.numPairs() == 0))
         showWaveform(shownSong);
     if (detailed && samePath(song.getFullPathName(), currentSong))
         applySongGain(); // Auto Gain can level the song once its loudness is known
@@ -394,7 +399,7 @@ void Content::deleteKeyPressed(int lastRowSelected)
 void Content::followTransport()
 {
     auto* player = host.player;
-    if (player == nullptr || recording || !isSongLoaded())
+    if (player == nullptr || !isSongLoaded())
         return;
     if (pendingSeek >= 0.0)
     {
@@ -407,6 +412,12 @@ void Content::followTransport()
             startPlaying();
         }
     }
+    if (player->stream->failed.load() && currentSong != unreadableSong)
+    {
+        unreadableSong = currentSong;
+        setStatusText(Lang::tr("Cannot read \"") + juce::File(currentSong).getFileName() + "\".");
+    }
+    wave.followPlayhead();
     const bool playing = playerIsPlaying(*player);
     const double length = player->lengthSeconds();
     const bool atEnd = length > 0.0 && player->positionSeconds() >= length - 0.1;
@@ -429,22 +440,40 @@ void Content::followTransport()
 
 void Content::showTransportState()
 {
+    juce::String time, detail, title;
+    bool mark = false;
+    double progress = 0.0;
     if (recording)
     {
-        lcd.setTexts(TimeText::minSec(takeSeconds), Lang::tr("Recording"),
-                     Lang::tr("REC: ") + recordingSourceText() + "   " + takeFormatText());
-        return;
+        time = TimeText::minSec(takeSeconds);
+        title = Lang::tr("Recording");
+        mark = true;
+        const double maximum = host.maxRecordSeconds ? host.maxRecordSeconds() : 0.0;
+        progress = maximum > 0.0 ? takeSeconds / maximum : 0.0;
     }
-    if (!isSongLoaded())
+    else if (isSongLoaded())
     {
-        lcd.setTexts(TimeText::minSec(0.0), {}, {});
-        return;
+        const double position = host.player->positionSeconds();
+        const double length = host.player->lengthSeconds();
+        time = TimeText::minSec(position);
+        detail = Lang::tr("of ") + TimeText::minSec(length) + "   " + Lang::tr("left ") +
+                 TimeText::minSec(juce::jmax(0.0, length - position));
+        title = Lang::tr("NOW PLAYING: ") + nowPlayingTitle();
+        progress = length > 0.0 ? position / length : 0.0;
     }
-    const double position = host.player->positionSeconds();
-    const double length = host.player->lengthSeconds();
-    lcd.setTexts(TimeText::minSec(position), Lang::tr("NOW PLAYING: ") + nowPlayingTitle(),
-                 Lang::tr("of ") + TimeText::minSec(length) + "   " + Lang::tr("left ") +
-                     TimeText::minSec(juce::jmax(0.0, length - position)));
+    else
+        time = TimeText::minSec(0.0);
+    const auto info = Lang::tr("REC: ") + recordingSourceText() + "   " + takeFormatText();
+    if (time == lcd.time && detail == lcd.detail && title == lcd.title && info == lcd.info &&
+        mark == lcd.recording && std::abs(progress - lcd.progress) < 0.002)
+        return;
+    lcd.time = time;
+    lcd.detail = detail;
+    lcd.title = title;
+    lcd.info = info;
+    lcd.recording = mark;
+    lcd.progress = progress;
+    lcd.repaint();
 }
 
 bool Content::songLoudness(const juce::String& file, double& loudness, double& peak)

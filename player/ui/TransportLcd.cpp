@@ -1,70 +1,111 @@
 #include "player/ui/TransportLcd.h"
 
+#include "app/Lang.h"
 #include "app/Theme.h"
 
 namespace RecorderUi
 {
-TransportLcd::TransportLcd()
-{
-    setInterceptsMouseClicks(false, false);
-}
-
-void TransportLcd::setTexts(const juce::String& time, const juce::String& song, const juce::String& source)
-{
-    if (time == timeText && song == songText && source == sourceText)
-        return;
-    timeText = time;
-    songText = song;
-    sourceText = source;
-    repaint();
-}
-
 void TransportLcd::paint(juce::Graphics& g)
 {
-    auto area = getLocalBounds().toFloat();
-    g.setColour(Theme::meterBg);
-    g.fillRoundedRectangle(area, 5.0f);
-    g.setColour(Theme::sectionBorder);
-    g.drawRoundedRectangle(area.reduced(0.5f), 5.0f, 1.0f);
-    auto inner = getLocalBounds().reduced(10, 4);
-    g.setColour(Theme::accentBlue.brighter(0.4f));
-    g.setFont(juce::Font(juce::Font::getDefaultMonospacedFontName(), 26.0f, juce::Font::bold));
-    g.drawText(timeText, inner.removeFromLeft(juce::jmin(inner.getWidth(), 110)),
-               juce::Justification::centredLeft);
-    g.setColour(Theme::textNormal);
-    g.setFont(juce::Font(13.0f));
-    auto rows = inner.reduced(4, 0);
-    g.drawText(songText, rows.removeFromTop(rows.getHeight() / 2), juce::Justification::bottomLeft, true);
+    const int w = getWidth(), h = getHeight();
+    const float bodyW = (float) juce::jmax(w - 1, 0), bodyH = (float) juce::jmax(h - 1, 0);
+    g.setGradientFill(
+        juce::ColourGradient(Theme::meterDark, 0.0f, 0.5f, Theme::meterBg, 0.0f, bodyH + 0.5f, false));
+    g.fillRoundedRectangle(0.5f, 0.5f, bodyW, bodyH, 5.0f);
+    g.setColour(Theme::buttonBorder);
+    g.drawRoundedRectangle(0.5f, 0.5f, bodyW, bodyH, 5.0f, 1.0f);
+    g.setColour(juce::Colours::white.withAlpha((juce::uint8) 0x12));
+    g.fillRoundedRectangle(2.5f, 1.5f, bodyW - 4.0f, bodyH * 0.45f, 4.0f);
+
+    const int iw = juce::jmax(w - 20, 0);
+    const int gap = juce::jmax(h - 10, 0);
+    const int topRow = juce::jmin(gap, h - 10 > 0 ? juce::jmax(24, (11 * (h - 10)) / 20) : 0);
+    const int secondRow = juce::jmin(gap - topRow, 16);
+
+    const int u = juce::jmin(juce::jmin(iw, iw / 2), 15 * juce::jmax(time.length(), 4) + 12);
+    g.setColour(Theme::textBright);
+    g.setFont(juce::Font(juce::jlimit(16.0f, 26.0f, (float) topRow - 2.0f), juce::Font::bold));
+    g.drawText(time, 10, 5, u, topRow, juce::Justification::centredLeft, false);
+
+    const int r = iw - u;
     g.setColour(Theme::textDim);
     g.setFont(juce::Font(11.0f));
-    g.drawText(sourceText, rows, juce::Justification::topLeft, true);
+    g.drawText(detail, u + 10, 5, 2 * r / 3, topRow, juce::Justification::centredLeft, true);
+
+    if (recording)
+    {
+        g.setColour(Theme::muteRed);
+        g.setFont(juce::Font(11.0f, juce::Font::bold));
+        g.drawText(juce::String(juce::CharPointer_UTF8("\xe2\x97\x8f")) + " REC", u + 10 + 2 * r / 3 + 10, 5,
+                   r - 2 * r / 3, topRow, juce::Justification::centredRight, false);
+    }
+
+    const int titleWidth = juce::jmin(iw, w - 20 > 0 ? 55 * (w - 20) / 100 : 0);
+    g.setColour(Theme::accentBlue);
+    g.setFont(juce::Font(11.5f, juce::Font::bold));
+    g.drawText(title, 10, topRow + 5, titleWidth, secondRow, juce::Justification::centredLeft, true);
+    g.setColour(Theme::textDim);
+    g.setFont(juce::Font(10.0f));
+    g.drawText(info, titleWidth + 10, topRow + 5, iw - titleWidth, secondRow,
+               juce::Justification::centredRight, true);
+
+    const int bar = juce::jmax(juce::jmin(juce::jmax(h, 0), 9), 4);
+    const float barTop = (float) (h - juce::jmin(h, 9));
+    const float length = (float) juce::jmax(w - 20, 0);
+    g.setColour(Theme::knobTrack);
+    g.fillRoundedRectangle(10.0f, barTop, length, (float) bar, 2.0f);
+    const float filled = juce::jmax((float) juce::jlimit(0.0, 1.0, progress) * length, 0.0f);
+    if (progress > 0.0 && filled > 0.0f)
+    {
+        g.setColour(Theme::accentBlue);
+        g.fillRoundedRectangle(10.0f, barTop, filled, (float) bar, 2.0f);
+    }
 }
 
-void StereoMeter::setLevels(float left, float right)
+StereoMeter::StereoMeter()
 {
-    if (left == levels[0] && right == levels[1])
-        return;
-    levels[0] = left;
-    levels[1] = right;
+    setTitle(Lang::tr("Media level"));
+    setTooltip(Lang::tr("Media output level. The number is the highest peak: click to reset."));
+}
+
+void StereoMeter::mouseDown(const juce::MouseEvent&)
+{
+    heldDb = -100.0f;
     repaint();
 }
 
 void StereoMeter::paint(juce::Graphics& g)
 {
-    auto area = getLocalBounds().reduced(2);
+    const int w = getWidth(), h = getHeight();
+    const int th = juce::jmin(h, 14);
+    g.setColour(heldDb >= 0.0f ? juce::Colour(0xffff2a2au) : Theme::textBright);
+    g.setFont(juce::Font(9.0f, juce::Font::bold));
+    g.drawFittedText(heldDb <= -59.9f ? juce::String("-inf") : juce::String(heldDb, 1), 0, 0, w, th,
+                     juce::Justification::centred, 1);
+
+    const int bh = h - th;
     g.setColour(Theme::meterBg);
-    g.fillRoundedRectangle(getLocalBounds().toFloat(), 4.0f);
-    const int barWidth = juce::jmax(1, (area.getWidth() - 4) / 2);
-    for (int ch = 0; ch < 2; ++ch)
+    g.fillRect(0, th, w, bh);
+    const int bw = w > 4 ? (w - 6) / 2 : -1;
+    const int hb = juce::jmax(bh - 8, 0);
+    const int y = th + 4;
+    const int bottom = bh - 8 > 0 ? th + bh - 4 : th + 4;
+    const float levels[2] = {leftDb, rightDb};
+    for (int i = 0; i < 2; ++i)
     {
-        auto bar =
-            juce::Rectangle<int>(area.getX() + ch * (barWidth + 4), area.getY(), barWidth, area.getHeight());
+        const int x = 2 + i * (bw + 2);
         g.setColour(Theme::meterDark);
-        g.fillRect(bar);
-        const float db = juce::Decibels::gainToDecibels(levels[ch], -60.0f);
-        const int lit = juce::roundToInt((db + 60.0f) / 60.0f * (float) bar.getHeight());
-        g.setColour(db > -3.0f ? Theme::meterRed : (db > -12.0f ? Theme::meterYellow : Theme::meterGreen));
-        g.fillRect(bar.removeFromBottom(lit));
+        g.fillRect(x, y, bw, hb);
+        const double o = juce::jlimit(0.0, 1.0, (juce::jmax((double) levels[i], -60.0) + 60.0) / 60.0);
+        const int lit = (int) (hb * (0.6 * o + 0.4) * o);
+        if (lit <= 0 || bw <= 0)
+            continue;
+        juce::ColourGradient colours(Theme::meterRed, 0.0f, (float) y, Theme::meterGreen, 0.0f,
+                                     (float) bottom, false);
+        colours.addColour(0.15, Theme::meterRed);
+        colours.addColour(0.3, Theme::meterYellow);
+        g.setGradientFill(colours);
+        g.fillRect(x, bottom - lit, bw, lit);
     }
 }
 } // namespace RecorderUi

@@ -5,34 +5,47 @@
 
 namespace RecorderUi
 {
-/** The media window's transport display: the time, the song and the recording source. */
+/** The media window's transport display: the time, what plays or records, the recording source and a
+    progress bar, in the style of an LCD. The owner writes the members and repaints. Thread: message. */
 class TransportLcd : public juce::Component, public juce::SettableTooltipClient
 {
 public:
-    TransportLcd();
+    TransportLcd() = default;
     ~TransportLcd() override = default;
 
-    /** Repaints only when a text changed. */
-    void setTexts(const juce::String& time, const juce::String& song, const juce::String& source);
     void paint(juce::Graphics& g) override;
 
-    juce::String timeText{"0:00"}, songText, sourceText;
+    /** Large, top left. */
+    juce::String time;
+    /** Small, right of the time: the length and the time left. */
+    juce::String detail;
+    /** Second row, left: what plays, or "Recording". */
+    juce::String title;
+    /** Second row, right: the recording source and format. */
+    juce::String info;
+    /** The red recording mark. */
+    bool recording = false;
+    /** 0..1 along the bottom. */
+    double progress = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TransportLcd)
 };
 
-/** The player's stereo level meter. */
-class StereoMeter : public juce::Component
+/** The player's two level bars with the highest peak as a number; a click resets the number. The owner
+    writes the levels. Thread: message. */
+class StereoMeter : public juce::Component, public juce::SettableTooltipClient
 {
 public:
-    StereoMeter() = default;
+    StereoMeter();
     ~StereoMeter() override = default;
 
-    /** Linear peaks; repaints when they changed. */
-    void setLevels(float left, float right);
     void paint(juce::Graphics& g) override;
+    void mouseDown(const juce::MouseEvent&) override;
 
-    float levels[2] = {0.0f, 0.0f};
+    /** The levels the bars show and the highest peak since the last reset, in dBFS. */
+    float leftDb = -100.0f, rightDb = -100.0f, heldDb = -100.0f;
+    /** round(2 x left), round(2 x right), round(10 x held) as the owner last stored them. */
+    int shownSteps[3] = {0, 0, 0};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(StereoMeter)
 };

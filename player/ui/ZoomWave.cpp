@@ -2,40 +2,40 @@
 
 #include <cmath>
 
+#include "app/Lang.h"
 #include "app/Theme.h"
+#include "player/ui/WaveLcd.h"
 
 namespace PlayerLib
 {
-void ZoomWave::setWaveform(Waveform newWaveform)
+ZoomWave::ZoomWave()
 {
-    waveform = std::move(newWaveform);
-    hasWaveform = true;
-    viewStart = 0.0;
-    viewLength = juce::jmax(1, waveform.numPairs());
-    messageText = {};
+    setTitle(Lang::tr("Waveform"));
+    setTooltip(Lang::tr("Waveform: wheel or pinch = zoom at the mouse, Shift + wheel = move, double-click = "
+                        "whole song, click = play from there."));
+}
+
+void ZoomWave::changed()
+{
+    dirty = true;
     repaint();
 }
 
-void ZoomWave::clear()
+void ZoomWave::setWaveform(Waveform newWaveform)
 {
-    waveform = {};
-    hasWaveform = false;
-    messageText = {};
-    repaint();
+    waveform = std::move(newWaveform);
+    ++generation;
+    viewStart = 0.0;
+    viewLength = juce::jmax(1, waveform.numPairs());
+    changed();
 }
 
 void ZoomWave::showText(const juce::String& text)
 {
     waveform = {};
-    hasWaveform = false;
-    messageText = text;
-    repaint();
-}
-
-void ZoomWave::resetZoom()
-{
-    showWholeSong();
-    repaint();
+    hint = text;
+    ++generation;
+    changed();
 }
 
 double ZoomWave::limited(double start) const
@@ -54,7 +54,7 @@ void ZoomWave::zoomAt(double factor, float x)
     const double shortest = juce::jmin(getWidth() * 0.125, (double) n);
     viewLength = juce::jlimit(shortest, (double) n, viewLength / factor);
     viewStart = limited(anchor - fx * viewLength);
-    repaint();
+    changed();
 }
 
 void ZoomWave::showWholeSong()
@@ -63,63 +63,135 @@ void ZoomWave::showWholeSong()
         return;
     viewStart = 0.0;
     viewLength = waveform.numPairs();
-    repaint();
+    changed();
+}
+
+float ZoomWave::playheadX() const
+{
+    const int n = waveform.numPairs();
+    if (!positionSeconds || waveform.sampleRate <= 0.0 || n == 0)
+        return -10.0f;
+    return (float) ((positionSeconds() * waveform.sampleRate / waveform.samplesPerPair - viewStart) /
+                    (viewLength / juce::jmax(getWidth(), 1)));
+}
+
+void ZoomWave::followPlayhead()
+{
+    const float x = playheadX();
+    if (std::abs(x - lastPlayheadX) < 0.5f)
+        return;
+    const int strip = juce::jmax(getHeight() - barHeight, 0);
+    repaint((int) lastPlayheadX - 4, 0, 9, strip);
+    repaint((int) x - 4, 0, 9, strip);
+    lastPlayheadX = x;
+}
+
+juce::String ZoomWave::zoomText() const
+{
+    const double z = waveform.numPairs() / juce::jmax(viewLength, 1.0e-9);
+    if (z < 1.05)
+        return Lang::tr("whole song");
+    return "x" + juce::String(z, z < 10.0 ? 1 : 0);
+}
+
+juce::Colour ZoomWave::hintColour() const
+{
+    return waveColour().withMultipliedSaturation(0.7f).withMultipliedBrightness(0.6f);
+}
+
+void ZoomWave::resized()
+{
+    dirty = true;
+}
+
+void ZoomWave::renderImage()
+{
+    const int width = getWidth(), height = getHeight();
+    image = juce::Image(juce::Image::RGB, juce::jmax(width, 1), juce::jmax(height, 1), true);
+    dirty = false;
+    imageColourGeneration = waveColourGeneration();
+    juce::Graphics g(image);
+    g.fillAll(Theme::meterBg);
+    const int waveHeight = juce::jmax(height - barHeight, 0);
+    Lcd::paintPanel(g, juce::Rectangle<int>(0, 0, width, waveHeight).toFloat(), 3.0f);
+
+    const int n = waveform.numPairs();
+    const int c = waveHeight / 2;
+    const double s = waveHeight * 0.48;
+    const double p = viewLength / juce::jmax(width, 1);
+    juce::RectangleList<float> columns;
+    for (int k = 0; k < width; ++k)
+    {
+        const int i = juce::jlimit(0, n, (int) (k * p + viewStart));
+        const int e = juce::jmin(n, juce::jmax(i + 1, (int) ((k + 1) * p + viewStart)));
+        int lo = 0, hi = 0;
+        for (int q = i; q < e; ++q)
+        {
+            lo = juce::jmin(lo, (int) waveform.peaks[(size_t) q * 2]);
+            hi = juce::jmax(hi, (int) waveform.peaks[(size_t) q * 2 + 1]);
+        }
+        const double top = c - hi * s / 127.0;
+        const double columnHeight = juce::jmax(c - lo * s / 127.0 + 1.0 - top, 1.0);
+        columns.addWithoutMerging({(float) k, (float) top, 1.0f, (float) columnHeight});
+    }
+    g.setColour(waveColour().withAlpha((juce::uint8) 0x38));
+    for (const auto& column : columns)
+        g.fillRect(column.withY(column.getY() - 1.5f).withHeight(column.getHeight() + 3.0f));
+    g.setColour(waveColour().withAlpha((juce::uint8) 0xe6));
+    g.fillRectList(columns);
+
+    // The scroll bar: the whole width stands for the whole song.
+    const int hb = juce::jmin(height, barHeight);
+    const juce::Rectangle<float> track(2.0f, (float) (height - hb + 2), (float) juce::jmax(width - 4, 0),
+                                       (float) juce::jmax(hb - 4, 0));
+    g.setColour(Theme::sectionBorder);
+    g.fillRoundedRectangle(track, 3.0f);
+    g.setColour(Theme::textDim.withAlpha((juce::uint8) 0xb2));
+    g.fillRoundedRectangle((float) (viewStart / n * track.getWidth() + 2.0), track.getY(),
+                           (float) juce::jmax(viewLength / n * track.getWidth(), 6.0), track.getHeight(),
+                           3.0f);
+
+    g.setColour(hintColour());
+    g.setFont(juce::Font(11.0f));
+    const juce::Rectangle<int> label =
+        waveHeight > 0 ? juce::Rectangle<int>(6, 4, juce::jmax(width - 12, 0), juce::jmax(waveHeight - 8, 0))
+                       : juce::Rectangle<int>();
+    g.drawText(zoomText(), label, juce::Justification::topRight, false);
 }
 
 void ZoomWave::paint(juce::Graphics& g)
 {
-    g.setColour(Theme::meterBg);
-    g.fillRoundedRectangle(getLocalBounds().toFloat(), 5.0f);
-    if (!hasWaveform || waveform.numPairs() == 0)
+    if (waveform.numPairs() == 0)
     {
-        g.setColour(Theme::textDim);
-        g.setFont(juce::Font(14.0f));
-        g.drawText(messageText.isNotEmpty() ? messageText : emptyText, getLocalBounds().reduced(8),
-                   juce::Justification::centred, true);
+        Lcd::paintPanel(g, getLocalBounds().toFloat(), 3.0f);
+        g.setColour(hintColour());
+        g.setFont(juce::Font(12.0f));
+        g.drawText(hint, getLocalBounds(), juce::Justification::centred, true);
         return;
     }
-    const int pairs = waveform.numPairs();
-    const int waveHeight = juce::jmax(getHeight() - barHeight, 0);
-    const float mid = (float) waveHeight * 0.5f;
-    const double perPixel = viewLength / juce::jmax(1, getWidth());
-    g.setColour(Theme::accentBlue);
-    for (int x = 0; x < getWidth(); ++x)
-    {
-        const int first = juce::jlimit(0, pairs - 1, (int) std::floor(viewStart + x * perPixel));
-        const int last = juce::jmax(first + 1, (int) std::floor(viewStart + (x + 1) * perPixel));
-        int low = 0, high = 0;
-        for (int p = first; p < juce::jmin(last, pairs); ++p)
-        {
-            low = juce::jmin(low, (int) waveform.peaks[(size_t) p * 2]);
-            high = juce::jmax(high, (int) waveform.peaks[(size_t) p * 2 + 1]);
-        }
-        g.drawVerticalLine(x, mid - (float) high / 127.0f * mid, mid - (float) low / 127.0f * mid + 1.0f);
-    }
-    // The scroll bar: the whole width stands for the whole song.
-    const int hb = juce::jmin(getHeight(), barHeight);
-    const juce::Rectangle<float> track(2.0f, (float) (getHeight() - hb + 2),
-                                       (float) juce::jmax(getWidth() - 4, 0), (float) juce::jmax(hb - 4, 0));
-    g.setColour(Theme::sectionBorder);
-    g.fillRoundedRectangle(track, 3.0f);
-    g.setColour(Theme::textDim.withAlpha((juce::uint8) 0xb2));
-    g.fillRoundedRectangle((float) (viewStart / pairs * track.getWidth() + 2.0), track.getY(),
-                           (float) juce::jmax(viewLength / pairs * track.getWidth(), 6.0), track.getHeight(),
-                           3.0f);
+    if (dirty || imageColourGeneration != waveColourGeneration() || image.isNull() ||
+        image.getWidth() != juce::jmax(getWidth(), 1) || image.getHeight() != juce::jmax(getHeight(), 1))
+        renderImage();
+    g.drawImageAt(image, 0, 0);
 
-    const double at = positionSource ? positionSource() : -1.0;
-    if (at >= 0.0 && waveform.sampleRate > 0.0)
+    const float x = playheadX();
+    if (x >= 0.0f && x <= (float) getWidth())
     {
-        const double x = (at * waveform.sampleRate / waveform.samplesPerPair - viewStart) / perPixel;
-        if (x >= -2.0 && x <= getWidth())
-        {
-            g.setColour(Theme::textBright);
-            g.fillRect((float) x, 0.0f, 2.0f, (float) waveHeight);
-        }
+        const float waveHeight = (float) juce::jmax(getHeight() - barHeight, 0);
+        g.setColour(juce::Colours::white.withAlpha((juce::uint8) 0x40));
+        g.fillRect(x - 2.0f, 0.0f, 4.5f, waveHeight);
+        g.setColour(juce::Colours::white);
+        g.fillRect(x - 0.5f, 0.0f, 1.5f, waveHeight);
     }
 }
 
 void ZoomWave::mouseDown(const juce::MouseEvent& e)
 {
+    if (e.mods.isPopupMenu())
+    {
+        Lcd::showColourMenu(*this);
+        return;
+    }
     barDrag = e.position.y >= (float) (getHeight() - barHeight);
     if (barDrag)
     {
@@ -139,7 +211,7 @@ void ZoomWave::mouseDrag(const juce::MouseEvent& e)
         return;
     viewStart =
         limited(dragStart + std::round(e.position.x - e.mouseDownPosition.x) / juce::jmax(getWidth(), 1) * n);
-    repaint();
+    changed();
 }
 
 void ZoomWave::mouseDoubleClick(const juce::MouseEvent&)
@@ -158,7 +230,7 @@ void ZoomWave::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelD
     }
     const double d = wheel.deltaX != 0.0f ? wheel.deltaX : wheel.deltaY;
     viewStart = limited(viewStart - d * viewLength * 0.5);
-    repaint();
+    changed();
 }
 
 void ZoomWave::mouseMagnify(const juce::MouseEvent& e, float scaleFactor)

@@ -10,26 +10,34 @@ namespace PlayerLib
 {
 /** The media window's waveform view: the song's waveform with the play head, or a hint while it has
     none. The wheel, a pinch and the + and - keys zoom at the mouse, Shift + wheel and the scroll bar at
-    the foot move the view, a double click shows the whole song and a click seeks. Thread: message. */
-class ZoomWave : public juce::Component
+    the foot move the view, a double click shows the whole song, a click seeks and a right click opens
+    the colour menu. The waveform is drawn once into an image; the play head moves over it.
+    Thread: message. */
+class ZoomWave : public juce::Component, public juce::SettableTooltipClient
 {
 public:
-    ZoomWave() = default;
+    ZoomWave();
     ~ZoomWave() override = default;
 
+    /** Takes the record over and shows the whole song. */
     void setWaveform(Waveform newWaveform);
-    void clear();
-    /** Shows a text in place of a waveform until the next waveform arrives. */
+    /** Shows a text in place of a waveform until the next waveform arrives; the view range stays. */
     void showText(const juce::String& text);
-    /** Back to the whole song. */
-    void resetZoom();
 
     /** Zooms by the factor (above 1: in) keeping the pair under x where it is; at most 8 pixels a
         pair. */
     void zoomAt(double factor, float x);
     void showWholeSong();
+    /** The owner's timer: repaints the two thin strips the play head left and reached, only when it
+        moved half a pixel or more. */
+    void followPlayhead();
+    /** The play head's x, or -10 when there is none. */
+    float playheadX() const;
+    /** The zoom label: "whole song", or x2.5, x12. */
+    juce::String zoomText() const;
 
     void paint(juce::Graphics& g) override;
+    void resized() override;
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseDoubleClick(const juce::MouseEvent& e) override;
@@ -42,21 +50,29 @@ public:
 
     /** Called with the time in seconds that a click chose. */
     std::function<void(double)> onSeek;
-    /** The play position in seconds; below 0 for none. */
-    std::function<double()> positionSource;
-    juce::String emptyText;
-    /** Shown in place of `emptyText` while set. */
-    juce::String messageText;
+    /** The play position in seconds, for the play head. */
+    std::function<double()> positionSeconds;
+    /** Shown while there is no waveform. */
+    juce::String hint;
     Waveform waveform;
-    bool hasWaveform = false;
     /** The pairs in view: from `viewStart` (fractional), `viewLength` of them. */
     double viewStart = 0.0, viewLength = 1.0;
+    /** Counts every `setWaveform` and `showText`, so a copy of this view knows when to follow. */
+    int generation = 0;
 
 private:
     /** Into 0 .. pairs - `viewLength`. */
     double limited(double start) const;
+    void changed();
+    void renderImage();
+    juce::Colour hintColour() const;
+
     double dragStart = 0.0;
     bool barDrag = false;
+    juce::Image image;
+    int imageColourGeneration = -1;
+    bool dirty = true;
+    float lastPlayheadX = -10.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZoomWave)
 };

@@ -402,9 +402,10 @@ TEST_F(RecorderRecording, TheWindowWhileATakeRunsShowsTheTakeAndItsLiveWaveform)
     r.startRecording();
     r.play(24000);
     r.content->timerCallback();
-    EXPECT_TRUE(r.content->wave.hasWaveform);
-    EXPECT_EQ(r.content->lcd.songText, "Recording");
-    EXPECT_EQ(r.content->lcd.sourceText, "REC: 2 armed channels   MP3 192 kbps");
+    EXPECT_GT(r.content->wave.waveform.numPairs(), 0);
+    EXPECT_EQ(r.content->lcd.title, "Recording");
+    EXPECT_TRUE(r.content->lcd.recording);
+    EXPECT_EQ(r.content->lcd.info, "REC: 2 armed channels   MP3 192 kbps");
     EXPECT_TRUE((bool) r.content->recKey.getProperties()["recording"]);
     const auto image = r.content->createComponentSnapshot(r.content->getLocalBounds());
     ASSERT_TRUE(saveArtefact(image, "player/media-window-recording").exists());

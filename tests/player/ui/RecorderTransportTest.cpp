@@ -122,7 +122,8 @@ TEST(RecorderTransport, ASelectedSongPlaysThroughTheMediaChannelAtItsLevelAndAut
     EXPECT_NEAR(Signals::amplitudeAt(out[1], toneHz, rate, 2048, 8192), 0.125, 2e-3);
 
     // Auto Gain at -14 LUFS on a song measured at -8 LUFS with its peak at -0.5 dB: 6 dB down.
-    ASSERT_TRUE(pumpMessagesUntil([&] { return content.wave.hasWaveform; }, 20000)) << "the maker is done";
+    ASSERT_TRUE(pumpMessagesUntil([&] { return content.wave.waveform.numPairs() > 0; }, 20000))
+        << "the maker is done";
     ASSERT_TRUE(PlayerLib::writeLoudness(juce::File(rig.file(0)), -8.0, -0.5).wasOk());
     content.setAutoGain(true);
     EXPECT_EQ(content.statusLabel.getText(), "Auto Gain on");
@@ -322,7 +323,7 @@ TEST(RecorderTransport, AutoGainFollowsTheLoudnessTargetAndTheClamp)
     auto& content = *rig.content;
     content.songsTable->selectRow(0);
     // The loudness files below stand in for the maker's, so it must have written its own first.
-    ASSERT_TRUE(pumpMessagesUntil([&] { return content.wave.hasWaveform; }, 20000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return content.wave.waveform.numPairs() > 0; }, 20000));
     for (const auto& c : cases)
     {
         ASSERT_TRUE(PlayerLib::writeLoudness(juce::File(rig.file(0)), c.loudness, c.peak).wasOk());
@@ -360,19 +361,19 @@ TEST(RecorderTransport, ALoadedSongShowsAHintUntilItsWaveformIsMadeAndThenTheWav
     ASSERT_TRUE(pumpMessagesUntil([&] { return measured; }, 20000));
     PlayerLib::waveCacheFile(juce::File(rig.file(0))).deleteFile();
     content.songsTable->selectRow(0);
-    EXPECT_FALSE(content.wave.hasWaveform);
-    EXPECT_EQ(content.wave.messageText, "Making the waveform (only the first time)");
-    ASSERT_TRUE(pumpMessagesUntil([&] { return content.wave.hasWaveform; }, 20000));
+    EXPECT_EQ(content.wave.waveform.numPairs(), 0);
+    EXPECT_EQ(content.wave.hint, "Making the waveform (only the first time)");
+    ASSERT_TRUE(pumpMessagesUntil([&] { return content.wave.waveform.numPairs() > 0; }, 20000));
     EXPECT_EQ(content.wave.waveform.numPairs(), 1500);
-    EXPECT_TRUE(content.wave.messageText.isEmpty());
 
     ASSERT_TRUE(rig.decoded());
     content.playPause();
     rig.render(48000);
     content.timerCallback();
-    EXPECT_EQ(content.lcd.timeText, "0:01");
-    EXPECT_EQ(content.lcd.songText, "NOW PLAYING: Song 1");
-    EXPECT_EQ(content.lcd.sourceText, "of 0:02   left 0:01");
+    EXPECT_EQ(content.lcd.time, "0:01");
+    EXPECT_EQ(content.lcd.title, "NOW PLAYING: Song 1");
+    EXPECT_EQ(content.lcd.detail, "of 0:02   left 0:01");
+    EXPECT_NEAR(content.lcd.progress, 0.5, 0.02);
     const auto image = content.createComponentSnapshot(content.getLocalBounds());
     EXPECT_TRUE(saveArtefact(image, "player/transport-waveform").existsAsFile());
     // The play head at half the song: a bright column in the middle of the view.
@@ -565,4 +566,74 @@ TEST(RecorderSongRows, DeleteRemovesTheSelectedSongsFromTheLibraryOrFromThePlayl
     EXPECT_EQ(content.library.songs.count(first) + content.library.songs.count(second), 0u);
     EXPECT_TRUE(content.undo());
     EXPECT_EQ(content.rows.size(), 3u) << "Undo brings them back";
+}
+
+TEST(RecorderTimer, EachStepShowsThePlayKeyTheOutputAndTheLevelsFallingAtOneAndAHalfDecibels)
+{
+    TransportRig rig(1);
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    content.timerCallback();
+    EXPECT_EQ(content.outputButton.getButtonText(), "Output: Channel only  v");
+    EXPECT_FALSE(content.playKey.getToggleState());
+
+    content.songsTable->selectRow(0);
+    ASSERT_TRUE(rig.decoded());
+    content.playPause();
+    content.timerCallback();
+    EXPECT_TRUE(content.playKey.getToggleState()) << "the play key lights while the player plays";
+
+    rig.player.peakLeft.store(1.0f);
+    rig.player.peakRight.store(0.1f);
+    content.timerCallback();
+    EXPECT_FLOAT_EQ(content.meter.leftDb, 0.0f);
+    EXPECT_NEAR(content.meter.rightDb, -20.0f, 1e-4);
+    EXPECT_FLOAT_EQ(content.meter.heldDb, 0.0f);
+    rig.player.peakLeft.store(0.0f);
+    rig.player.peakRight.store(0.0f);
+    content.timerCallback();
+    content.timerCallback();
+    EXPECT_FLOAT_EQ(content.meter.leftDb, -3.0f) << "two steps of falling";
+    EXPECT_NEAR(content.meter.rightDb, -23.0f, 1e-4);
+    EXPECT_FLOAT_EQ(content.meter.heldDb, 0.0f) << "the held peak only rises";
+
+    content.playPause();
+    content.timerCallback();
+    EXPECT_FALSE(content.playKey.getToggleState());
+}
+
+TEST(RecorderTimer, AnUnreadableSongIsReportedOnceAndAListRefreshKeepsTheSameSongsSelected)
+{
+    TransportRig rig(3);
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    const auto bad = rig.folder.getChildFile("Broken.wav");
+    ASSERT_TRUE(bad.replaceWithText("RIFF this is no audio at all"));
+    content.refreshSongs({});
+    ASSERT_EQ(content.rows.size(), 4u);
+    int badRow = -1;
+    for (int i = 0; i < 4; ++i)
+        if (juce::File(rig.file(i)) == bad)
+            badRow = i;
+    ASSERT_GE(badRow, 0);
+
+    content.songsTable->selectRow(badRow);
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] { return rig.player.stream != nullptr && rig.player.stream->failed.load(); }, 10000));
+    content.timerCallback();
+    EXPECT_EQ(content.statusLabel.getText(), "Cannot read \"Broken.wav\".");
+    content.statusLabel.setText("something else", juce::dontSendNotification);
+    content.timerCallback();
+    EXPECT_EQ(content.statusLabel.getText(), "something else") << "reported once, not every 50 ms";
+
+    // A new song sorts in before the selected one: the selection follows the song, not the row.
+    content.songsTable->selectRow(2);
+    const auto selected = rig.file(2);
+    ASSERT_TRUE(makeTone(rig.folder.getChildFile("A first song.wav"), 0.2));
+    content.listDirty = true;
+    for (int i = 0; i < 10; ++i)
+        content.timerCallback();
+    ASSERT_EQ(content.rows.size(), 5u);
+    ASSERT_EQ(content.songsTable->getNumSelectedRows(), 1);
+    EXPECT_EQ(rig.file(content.songsTable->getSelectedRow(0)), selected);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Theme.h"
+#include "player/ui/WaveLcd.h"
 #include "player/ui/ZoomWave.h"
 #include "support/Artefacts.h"
 #include "support/MouseEvents.h"
@@ -127,4 +128,93 @@ TEST(ZoomWave, PlusAndMinusZoomAboutTheMiddleAndAnEmptyViewIgnoresEverything)
     empty.mouseWheelMove(mouseEventOn(empty, {100.0f, 40.0f}), details);
     EXPECT_EQ(empty.viewStart, 0.0);
     EXPECT_EQ(empty.viewLength, 1.0);
+}
+
+TEST(ZoomWave, TheZoomLabelReadsWholeSongThenOneDecimalBelowTenAndNoneAbove)
+{
+    PlayerLib::Waveform w;
+    w.sampleRate = 6400.0;
+    w.peaks.assign(40000, 0); // 20000 pairs
+    PlayerLib::ZoomWave view;
+    view.setSize(800, 100);
+    view.setWaveform(std::move(w));
+    EXPECT_EQ(view.zoomText(), "whole song");
+    for (int i = 0; i < 40; ++i)
+        view.zoomAt(2.0, 400.0f);
+    EXPECT_DOUBLE_EQ(view.viewLength, 100.0) << "8 pixels a pair on 800 pixels";
+    EXPECT_EQ(view.zoomText(), "x200");
+
+    const struct
+    {
+        double length;
+        const char* text;
+    } cases[] = {{20000.0 / 1.04, "whole song"},
+                 {20000.0 / 9.9, "x9.9"},
+                 {20000.0 / 10.0, "x10"},
+                 {20000.0 / 2.5, "x2.5"}};
+    for (const auto& c : cases)
+    {
+        view.viewLength = c.length;
+        EXPECT_EQ(view.zoomText(), c.text) << c.length;
+    }
+}
+
+TEST(ZoomWave, AColourChangeRedrawsTheCachedWaveformAndTellsTheHook)
+{
+    const juce::Colour before = PlayerLib::waveColour();
+    juce::Colour told;
+    PlayerLib::waveColourHook() = [&](juce::Colour c) { told = c; };
+    const auto restore = [&]
+    {
+        PlayerLib::waveColourHook() = nullptr;
+        PlayerLib::setWaveColour(before);
+    };
+
+    WaveRig rig(1000); // a rising ramp: the last columns reach near the top and bottom
+    auto render = [&]
+    {
+        juce::Image image(juce::Image::ARGB, 400, 100, true);
+        juce::Graphics g(image);
+        rig.view.paint(g);
+        return image;
+    };
+    PlayerLib::setWaveColour(juce::Colours::red.withAlpha(0.5f));
+    EXPECT_EQ(told, juce::Colours::red) << "the colour is always opaque";
+    const auto red = render().getPixelAt(395, 45);
+    EXPECT_GT(red.getRed(), 200);
+    EXPECT_LT(red.getGreen(), 60);
+
+    PlayerLib::setWaveColour(juce::Colours::lime);
+    const auto image = render();
+    const auto green = image.getPixelAt(395, 45);
+    EXPECT_GT(green.getGreen(), 200) << "the cached image was rebuilt for the new colour";
+    EXPECT_LT(green.getRed(), 60);
+    saveArtefact(image, "player/waveform-green");
+    restore();
+}
+
+TEST(ZoomWave, ThePlayHeadFollowsThePositionOverTheCachedImage)
+{
+    WaveRig rig(1000); // 100 pairs a second, 400 pixels for 10 s
+    double position = 2.5;
+    rig.view.positionSeconds = [&] { return position; };
+    EXPECT_FLOAT_EQ(rig.view.playheadX(), 100.0f);
+    auto headColumn = [&]
+    {
+        juce::Image image(juce::Image::ARGB, 400, 100, true);
+        juce::Graphics g(image);
+        rig.view.paint(g);
+        for (int x = 0; x < 400; ++x)
+            if (image.getPixelAt(x, 5) == juce::Colours::white)
+                return x;
+        return -1;
+    };
+    EXPECT_EQ(headColumn(), 100);
+    position = 5.0;
+    rig.view.followPlayhead();
+    EXPECT_EQ(headColumn(), 200) << "the head moves without the waveform changing";
+
+    rig.view.positionSeconds = nullptr;
+    EXPECT_EQ(rig.view.playheadX(), -10.0f);
+    EXPECT_EQ(headColumn(), -1);
 }

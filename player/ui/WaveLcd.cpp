@@ -1,0 +1,135 @@
+#include "player/ui/WaveLcd.h"
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include "app/A11y.h"
+#include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
+#include "app/Theme.h"
+
+namespace PlayerLib
+{
+juce::Colour& waveColour()
+{
+    static juce::Colour colour{defaultWaveColour};
+    return colour;
+}
+
+int& waveColourGeneration()
+{
+    static int generation = 0;
+    return generation;
+}
+
+std::function<void(juce::Colour)>& waveColourHook()
+{
+    static std::function<void(juce::Colour)> hook;
+    return hook;
+}
+
+void setWaveColour(juce::Colour colour)
+{
+    waveColour() = colour.withAlpha((juce::uint8) 0xff);
+    ++waveColourGeneration();
+    if (auto& hook = waveColourHook())
+        hook(waveColour());
+}
+
+namespace Lcd
+{
+namespace
+{
+juce::Colour lighter(juce::Colour c)
+{
+    auto up = [](juce::uint8 v) { return (juce::uint8) (int) (255.0 - (255.0 - v) * 0.9090909); };
+    return juce::Colour(up(c.getRed()), up(c.getGreen()), up(c.getBlue()), c.getAlpha());
+}
+
+juce::Colour darker(juce::Colour c)
+{
+    auto down = [](juce::uint8 v) { return (juce::uint8) (int) (v * 0.8); };
+    return juce::Colour(down(c.getRed()), down(c.getGreen()), down(c.getBlue()), c.getAlpha());
+}
+
+/** The colour picker of the menu: every move recolours every waveform display at once. */
+class Picker : public juce::ColourSelector, private juce::ChangeListener
+{
+public:
+    Picker()
+        : juce::ColourSelector(juce::ColourSelector::showColourAtTop | juce::ColourSelector::showSliders |
+                               juce::ColourSelector::showColourspace)
+    {
+        setName("Waveform Color");
+        setTitle(Lang::tr("Waveform color"));
+        setColour(juce::ColourSelector::backgroundColourId, Theme::topbarBg);
+        setSize(300, 300);
+        setCurrentColour(waveColour().withAlpha((juce::uint8) 0xff), juce::dontSendNotification);
+        addChangeListener(this);
+    }
+    ~Picker() override { removeChangeListener(this); }
+
+private:
+    void changeListenerCallback(juce::ChangeBroadcaster*) override { setWaveColour(getCurrentColour()); }
+};
+} // namespace
+
+void paintPanel(juce::Graphics& g, juce::Rectangle<float> r, float radius)
+{
+    const auto base = juce::Colour(0xff10151f).interpolatedWith(Theme::meterBg, 0.25f);
+    g.setGradientFill(juce::ColourGradient(lighter(base), 0.0f, r.getY(), darker(base), 0.0f, r.getBottom(), false));
+    g.fillRoundedRectangle(r, radius);
+    const float centre = r.getY() + r.getHeight() / 2.0f;
+    const float quarter = r.getHeight() / 4.0f;
+    auto line = [&](float y, juce::uint8 alpha)
+    {
+        g.setColour(waveColour().withAlpha(alpha));
+        g.fillRect(r.getX() + 2.0f, (float) juce::roundToInt(y), r.getWidth() - 4.0f, 1.0f);
+    };
+    line(centre, 0x24);
+    line(centre - quarter, 0x12);
+    line(centre + quarter, 0x12);
+    g.setColour(juce::Colours::white.withAlpha((juce::uint8) 0x0d));
+    g.fillRoundedRectangle(r.getX() + 1.0f, r.getY() + 1.0f, juce::jmax(r.getWidth() - 2.0f, 0.0f),
+                           juce::jmax(juce::jmax(r.getHeight() * 0.45f, 0.0f) - 2.0f, 0.0f), radius);
+    g.setColour(juce::Colours::black.withAlpha((juce::uint8) 0x8c));
+    g.drawRoundedRectangle(r.getX() + 0.5f, r.getY() + 0.5f, juce::jmax(r.getWidth() - 1.0f, 0.0f),
+                           juce::jmax(r.getHeight() - 1.0f, 0.0f), radius, 1.0f);
+}
+
+void drawPlayMark(juce::Graphics& g, juce::Point<float> p)
+{
+    juce::Path marker;
+    marker.addTriangle(p.x - 4.0f, p.y - 5.0f, p.x - 4.0f, p.y + 5.0f, p.x + 5.0f, p.y);
+    g.setColour(Theme::meterGreen);
+    g.fillPath(marker);
+}
+
+void showColourMenu(juce::Component& component)
+{
+    juce::PopupMenu menu;
+    menu.addItem(1, Lang::tr("Waveform Color"));
+    menu.addItem(2, Lang::tr("Default Color"), waveColour() != juce::Colour(defaultWaveColour));
+    const auto options = juce::PopupMenu::Options()
+                             .withMousePosition()
+                             .withTargetComponent(&component)
+                             .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight());
+    menu.showMenuAsync(options,
+                       [weak = juce::Component::SafePointer<juce::Component>(&component)](int result)
+                       {
+                           if (weak == nullptr || result == 0)
+                               return;
+                           if (result == 2)
+                           {
+                               waveColour() = juce::Colour(defaultWaveColour);
+                               ++waveColourGeneration();
+                               if (auto& hook = waveColourHook())
+                                   hook(waveColour());
+                               A11y::announce(Lang::tr("Waveform color reset"), false);
+                               return;
+                           }
+                           juce::CallOutBox::launchAsynchronously(std::make_unique<Picker>(),
+                                                                  weak->getScreenBounds(), nullptr);
+                       });
+}
+} // namespace Lcd
+} // namespace PlayerLib
