@@ -27,6 +27,8 @@ packages=(
     libopus-dev libturbojpeg0-dev coturn
     # Remote help's peer connection: the ICE agent and SCTP of its data channels (DTLS is OpenSSL's).
     libnice-dev libusrsctp-dev
+    # Tests: the reference loudness meter that the media loudness is checked against.
+    libebur128-dev
     # Tests: media files made with the ffmpeg command, the web remote's page in a headless browser,
     # and its QR codes decoded back.
     ffmpeg chromium chromium-driver python3-selenium zbar-tools
