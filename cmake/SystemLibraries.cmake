@@ -8,7 +8,7 @@ add_library(tessaro_engine_system_libs INTERFACE)
 target_link_libraries(tessaro_engine_system_libs INTERFACE Threads::Threads)
 
 # FFmpeg decodes the media files that the framework's own formats do not read.
-pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libavutil)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libswscale libavutil)
 target_link_libraries(tessaro_engine_system_libs INTERFACE PkgConfig::FFMPEG)
 
 # LAME encodes takes to MP3 (it ships no pkg-config file).

@@ -1,4 +1,5 @@
 #include "platform/MFReader.h"
+#include "platform/linux/FfmpegOpen.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,6 +18,8 @@ extern "C"
 
 namespace
 {
+using FfmpegOpen::openLocalFile;
+using FfmpegOpen::quietenLibrary;
 // Demuxers for the extensions this reader is asked about; a file whose bytes claim anything else
 // (a playlist that points elsewhere, an image sequence) is refused.
 constexpr const char* allowedDemuxers = "mov,mp4,m4a,3gp,3g2,mj2,mp3,aac";
@@ -56,36 +59,6 @@ void addFileMetadata(const AVFormatContext* format, juce::StringPairArray& into)
             addMetadata(format->streams[i]->metadata, into);
             break;
         }
-}
-
-/** The library's notes about damaged files would otherwise go to the console for every file it is
-    shown; damaged files are this reader's everyday input. */
-void quietenLibrary()
-{
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
-}
-
-int interruptWhenThreadExits(void*)
-{
-    return juce::Thread::currentThreadShouldExit() ? 1 : 0;
-}
-
-/** The file opened by one of the named demuxers through the file protocol alone, or null. */
-AVFormatContext* openLocalFile(const juce::File& file, const char* demuxers)
-{
-    AVFormatContext* format = avformat_alloc_context();
-    if (format == nullptr)
-        return nullptr;
-    format->interrupt_callback.callback = interruptWhenThreadExits;
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "format_whitelist", demuxers, 0);
-    // The "file:" prefix keeps a name such as "concat:a|b" from selecting another protocol.
-    const auto url = ("file:" + file.getFullPathName()).toStdString();
-    const int opened = avformat_open_input(&format, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
-    return opened < 0 ? nullptr : format; // a failed open freed the context
 }
 
 /** Where one packet of a stream without reliable time stamps starts, in bytes and in samples. */

@@ -41,13 +41,13 @@ namespace
 {
 juce::Colour lighter(juce::Colour c)
 {
-    auto up = [](juce::uint8 v) { return (juce::uint8) (int) (255.0 - (255.0 - v) * 0.9090909); };
+    auto up = [](juce::uint8 v) { return (juce::uint8)(int) (255.0 - (255.0 - v) * 0.9090909); };
     return juce::Colour(up(c.getRed()), up(c.getGreen()), up(c.getBlue()), c.getAlpha());
 }
 
 juce::Colour darker(juce::Colour c)
 {
-    auto down = [](juce::uint8 v) { return (juce::uint8) (int) (v * 0.8); };
+    auto down = [](juce::uint8 v) { return (juce::uint8)(int) (v * 0.8); };
     return juce::Colour(down(c.getRed()), down(c.getGreen()), down(c.getBlue()), c.getAlpha());
 }
 
@@ -76,7 +76,8 @@ private:
 void paintPanel(juce::Graphics& g, juce::Rectangle<float> r, float radius)
 {
     const auto base = juce::Colour(0xff10151f).interpolatedWith(Theme::meterBg, 0.25f);
-    g.setGradientFill(juce::ColourGradient(lighter(base), 0.0f, r.getY(), darker(base), 0.0f, r.getBottom(), false));
+    g.setGradientFill(
+        juce::ColourGradient(lighter(base), 0.0f, r.getY(), darker(base), 0.0f, r.getBottom(), false));
     g.fillRoundedRectangle(r, radius);
     const float centre = r.getY() + r.getHeight() / 2.0f;
     const float quarter = r.getHeight() / 4.0f;
