@@ -40,7 +40,10 @@ struct ListRig
         scroller.mouseWheelMove(e, details);
     }
 
-    bool glideEnds() { return pumpMessagesUntil([&] { return !scroller.gliding; }, 5000); }
+    bool glideEnds()
+    {
+        return pumpMessagesUntil([&] { return !scroller.gliding; }, 5000);
+    }
 
     Rows rows;
     juce::ListBox list{"rows", &rows};

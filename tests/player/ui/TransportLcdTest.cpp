@@ -7,8 +7,7 @@
 
 namespace
 {
-template <typename Display>
-juce::Image render(Display& display)
+template <typename Display> juce::Image render(Display& display)
 {
     juce::Image image(juce::Image::ARGB, display.getWidth(), display.getHeight(), true);
     juce::Graphics g(image);
