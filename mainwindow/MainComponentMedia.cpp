@@ -111,6 +111,14 @@ void MainComponent::showRecorder(bool bringToFront)
             s->setValue("playerVolumeDb", db);
     };
 
+    // The picture of a video song shows what is heard: the player's sound reaches the speakers this
+    // much later.
+    host.outputLatency = [this]
+    {
+        const double rate = engine.getDeviceRate();
+        return rate > 0.0 ? engine.getPlayerOutputLatency() / rate : 0.0;
+    };
+
     recorderWindow = std::make_unique<RecorderUi::Window>(std::move(host));
     auto& window = *recorderWindow;
     const auto centre = getScreenBounds().getCentre();

@@ -1,4 +1,5 @@
 #include "plugins/ScanWorker.h"
+#include "platform/ProcessTempFolder.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -15,6 +16,8 @@ double processSeconds()
 
 ScanWorker::ScanWorker()
 {
+    // The LV2 format unpacks its resources into a temporary folder it removes only when destroyed.
+    ProcessTempFolder::use();
     formatManager.addDefaultFormats();
     heartbeat = std::thread([this] { heartbeatLoop(); });
 }
@@ -38,6 +41,8 @@ std::unique_ptr<ScanWorker>& ScanWorker::kept()
 
 bool ScanWorker::startIfRequested(const juce::String& commandLine)
 {
+    if (!commandLine.contains(identifier))
+        return false; // no formats are loaded for an ordinary start
     auto worker = std::make_unique<ScanWorker>();
     if (!worker->initialiseFromCommandLine(commandLine, identifier))
         return false;
@@ -75,6 +80,7 @@ void ScanWorker::handleAsyncUpdate()
 void ScanWorker::handleConnectionLost()
 {
     // The parent is gone: nothing is left to answer, and a half-loaded plug-in may not unload safely.
+    ProcessTempFolder::remove();
     std::_Exit(0);
 }
 

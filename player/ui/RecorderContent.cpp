@@ -74,6 +74,7 @@ Content::Content(Host hostRecord) : host(std::move(hostRecord))
 Content::~Content()
 {
     stopTimer();
+    closeVideoWindow();
     stopRecording();
     importCancelled = true;
     closing = true;
@@ -256,6 +257,8 @@ void Content::timerCallback()
 {
     followLyricsEngine();
     updateRetroKey();
+    followVideo();
+    updateVideoToggle();
     updateOutputButton();
     auto* player = host.player;
     const bool playing =

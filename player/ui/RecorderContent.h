@@ -22,6 +22,7 @@
 #include "player/ui/RecordingDisk.h"
 #include "player/ui/TransportLcd.h"
 #include "player/ui/SmoothList.h"
+#include "player/ui/VideoWindow.h"
 #include "player/ui/ZoomWave.h"
 
 namespace RecorderUi
@@ -356,6 +357,21 @@ public:
     // Lyrics views
     /** Opens (true) or closes the Lyrics window; the LYRICS toggle then shows whether one is open. */
     void compactShowLyrics(bool open);
+
+    /** Keeps the Video window in step with the loaded song: opens it for a video, closes it for a song
+        without one, hands it the player's state. Runs on every tick. */
+    void followVideo();
+    /** The VIDEO switch (also the compact panel's). */
+    void setVideoShown(bool show);
+    /** Moves the video into the mixer's sidebar or back; with `store` the choice is kept. */
+    void setVideoPinned(bool pin, bool store);
+    void closeVideoWindow();
+    void updateVideoToggle();
+    /** A song is loaded and its file has a picture. */
+    bool isVideoLoaded() const;
+    std::unique_ptr<VideoWindow> videoWindow;
+    /** The song the user closed the Video window for: it stays closed for that song. */
+    juce::String videoClosedFor;
     /** Opens the editor of the loaded song's lyric file, or brings the open one to the front. */
     void showLyricsEditor();
     /** The loaded song as the lyrics views read it; `seek` fills in seekTo. */

@@ -146,6 +146,8 @@ void Content::makeControls()
     videoToggle.setTooltip(
         Lang::tr("Video: shows or hides the picture of the video song that is loaded (MP4, MOV, M4V)."));
     videoToggle.setTitle(Lang::tr("Show video"));
+    videoToggle.onClick = [this] { setVideoShown(videoToggle.getToggleState()); };
+    updateVideoToggle();
     lyricsToggle.setButtonText(Lang::tr("LYRICS"));
     lyricsToggle.setTooltip(
         Lang::tr("Lyrics: a black window with the lyrics of the song that is loaded, lit as they "

@@ -142,9 +142,8 @@ void Content::resetWindow()
 
 juce::var Content::videoState() const
 {
-    // No video window is open yet in this window's life: the stored pinned choice is the state.
     auto* state = new juce::DynamicObject();
-    state->setProperty("shown", false);
+    state->setProperty("shown", videoWindow != nullptr);
     state->setProperty("pinned", library.videoPinned);
     return juce::var(state);
 }
@@ -159,5 +158,7 @@ void Content::setVideoState(const juce::var& state)
         library.videoPinned = pinned;
         saveLibrary();
     }
+    if (videoWindow != nullptr && videoWindow->pinned != pinned)
+        setVideoPinned(pinned, false);
 }
 } // namespace RecorderUi

@@ -1,6 +1,7 @@
 #include "plugins/ScanWorker.h"
 
 #include "app/TessaroApplication.h"
+#include "platform/PrivateTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -93,4 +94,37 @@ TEST(ScanWorker, ResultsAreAListOfDescriptions)
     ASSERT_TRUE(back.loadFromXml(*xml->getChildElement(0)));
     EXPECT_EQ(back.name, "Test Synth");
     EXPECT_EQ(back.fileOrIdentifier, "/plugins/Test.vst3");
+}
+
+TEST(ScanWorker, AScanChildWhoseParentLeavesTakesItsTemporaryFilesWithIt)
+{
+    // Regression: the child left at once when its parent went, and the LV2 format's unpacked resources
+    // (about 600 KB) stayed in the temporary folder after every scan.
+    const auto root = PrivateTempFolder::get();
+    ASSERT_NE(root, juce::File());
+    auto processFolders = [&]
+    {
+        juce::StringArray names;
+        for (const auto& f : root.findChildFiles(juce::File::findDirectories, false, "tessaro-process-*"))
+            names.add(f.getFileName());
+        return names;
+    };
+    const auto before = processFolders();
+    juce::File childFolder;
+    {
+        Parent parent;
+        ASSERT_TRUE(parent.launchWorkerProcess(juce::File(TESSARO_APP_PATH), ScanWorker::identifier, 20000));
+        ASSERT_TRUE(parent.sendMessageToWorker(request("LV2", "file:///nonexistent/none.lv2")));
+        ASSERT_TRUE(parent.waitFor([&] { return !parent.replies.empty() || parent.lost; }));
+        for (const auto& name : processFolders())
+            if (!before.contains(name))
+                childFolder = root.getChildFile(name);
+        ASSERT_NE(childFolder, juce::File()) << "the child's libraries write into a folder of its own";
+        EXPECT_GT(childFolder.findChildFiles(juce::File::findFiles, true, "*.ttl").size(), 0)
+            << "the LV2 format's resources are in it";
+    }
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+    while (childFolder.exists() && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep(20);
+    EXPECT_FALSE(childFolder.exists()) << "the child removed its folder as it left";
 }

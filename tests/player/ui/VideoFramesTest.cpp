@@ -186,7 +186,9 @@ TEST(VideoSync, ARealVideoFollowsAPlayingClockWithinOneFrame)
         pumpMessagesUntil([] { return false; }, 50);
     }
     const double sound = soundAt();
-    EXPECT_NEAR(view.position(), sound, 0.04) << "the picture's clock within one frame of the sound";
+    // The synchroniser leaves a drift below 60 ms alone at normal speed (a frame and a half at 25 frames a
+    // second); it must never rest beyond that.
+    EXPECT_NEAR(view.position(), sound, 0.06) << "the picture's clock with the sound";
     int shown = -1;
     EXPECT_TRUE(pumpMessagesUntil(
         [&]

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "engine/RetroPlayer.h"
+#include "player/ui/FramePlayer.h"
+#include "player/ui/RecorderContent.h"
+#include "player/ui/VideoWindow.h"
+#include "support/Artefacts.h"
+#include "support/FfmpegMedia.h"
+#include "support/MessagePump.h"
+#include "support/NumberedVideo.h"
+#include "support/TempFolder.h"
+#include "support/WindowManagedTest.h"
+
+namespace
+{
+/** A media window content on a Player folder of its own with two numbered videos (one of them a .MOV)
+    and a tone, and a sidebar stand-in that takes a pinned video. */
+struct VideoRig
+{
+    VideoRig()
+    {
+        RecorderUi::savedView() = {};
+        RecorderUi::searchText() = {};
+        folder = temp.file("Player");
+        folder.createDirectory();
+        made = makeNumberedVideo(folder.getChildFile("A clip.mp4"), 3.0, 640, 480) &&
+               makeNumberedVideo(folder.getChildFile("B wide.MOV"), 1.0, 1920, 1080) &&
+               makeLavfiMedia(folder.getChildFile("C tone.wav"), "sine=frequency=500:duration=1", {});
+        RecorderUi::Host h;
+        h.player = &player;
+        h.recordingFolder = [f = folder] { return f; };
+        h.pinVideo = [this](juce::Component* c)
+        {
+            if (pinned != nullptr)
+                sidebar.removeChildComponent(pinned);
+            pinned = c;
+            if (c != nullptr)
+            {
+                sidebar.addAndMakeVisible(c);
+                c->setBounds(sidebar.getLocalBounds());
+            }
+        };
+        h.outputLatency = [this] { return latency; };
+        content = std::make_unique<RecorderUi::Content>(h);
+        content->setSize(1000, 640);
+        sidebar.setSize(300, 200);
+    }
+    ~VideoRig()
+    {
+        content.reset();
+        RecorderUi::savedView() = {};
+    }
+
+    int row(const juce::String& name)
+    {
+        for (size_t i = 0; i < content->rows.size(); ++i)
+            if (juce::File(content->rows[i].file).getFileName() == name)
+                return (int) i;
+        return -1;
+    }
+    void load(const juce::String& name)
+    {
+        content->songsTable->selectRow(row(name));
+        content->timerCallback();
+    }
+    RecorderUi::VideoWindow* window() { return content->videoWindow.get(); }
+    juce::String status() { return content->statusLabel.getText(); }
+
+    TempFolder temp;
+    juce::File folder;
+    RetroPlayer player;
+    bool made = false;
+    juce::Component sidebar;
+    juce::Component* pinned = nullptr;
+    double latency = 0.0;
+    std::unique_ptr<RecorderUi::Content> content;
+};
+
+class VideoWindowTest : public WindowManagedTest
+{
+};
+} // namespace
+
+TEST_F(VideoWindowTest, AVideoSongOpensTheWindowAtThePicturesSizeAndASongWithoutVideoClosesIt)
+{
+    VideoRig rig;
+    ASSERT_TRUE(rig.made);
+    rig.load("A clip.mp4");
+    ASSERT_NE(rig.window(), nullptr);
+    EXPECT_EQ(rig.status(), "Video window opened");
+    EXPECT_TRUE(rig.window()->videoReady);
+    EXPECT_EQ(rig.window()->getWidth(), 640);
+    EXPECT_EQ(rig.window()->getHeight(), 552) << "480 for the picture and 72 for the keys";
+    EXPECT_TRUE(rig.content->videoToggle.getToggleState());
+
+    rig.load("B wide.MOV");
+    ASSERT_NE(rig.window(), nullptr) << "the extension is compared ignoring case";
+    EXPECT_EQ(rig.window()->getWidth(), 960);
+    EXPECT_EQ(rig.window()->getHeight(), 612);
+    // A click on the position bar moves the player; the standing picture follows it to frame 15 (bits 0
+    // to 3): four lit bars of 20 pixels at the left of the 1920-pixel picture, shown at half size.
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.player.lengthSeconds() > 0.0; }, 10000));
+    rig.window()->body.bar.setValue(0.6, juce::sendNotificationSync);
+    EXPECT_NEAR(rig.player.positionSeconds(), 0.6, 0.001);
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] { return std::abs(rig.window()->body.video.frames()->shownFrameTime() - 0.6) < 0.01; }, 10000));
+    const auto image = rig.window()->body.createComponentSnapshot(rig.window()->body.getLocalBounds());
+    saveArtefact(image, "player/video-window");
+    for (const auto& [x, lit] :
+         {std::pair{5, true}, std::pair{35, true}, std::pair{45, false}, std::pair{600, false}})
+        EXPECT_EQ(image.getPixelAt(x, 270).getBrightness() > 0.5f, lit) << x;
+
+    rig.load("C tone.wav");
+    EXPECT_EQ(rig.window(), nullptr);
+    EXPECT_TRUE(rig.content->videoClosedFor.isEmpty());
+    EXPECT_FALSE(rig.content->videoToggle.getToggleState());
+    EXPECT_FALSE(rig.content->videoToggle.isEnabled());
+    rig.content->setVideoShown(true);
+    EXPECT_EQ(rig.status(), "The song that is loaded has no video");
+    EXPECT_FALSE(rig.content->videoToggle.getToggleState());
+}
+
+TEST_F(VideoWindowTest, ClosedByTheUserItStaysClosedForThatSongAndOpensForTheNextVideo)
+{
+    VideoRig rig;
+    ASSERT_TRUE(rig.made);
+    rig.load("A clip.mp4");
+    ASSERT_NE(rig.window(), nullptr);
+    rig.window()->closeButtonPressed();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.window() == nullptr; }, 5000));
+    rig.content->playPause();
+    rig.content->playPause();
+    for (int i = 0; i < 3; ++i)
+        rig.content->timerCallback();
+    EXPECT_EQ(rig.window(), nullptr) << "pausing and playing the same song keeps it closed";
+
+    rig.content->setVideoShown(true);
+    EXPECT_NE(rig.window(), nullptr) << "VIDEO on opens it again";
+    rig.content->setVideoShown(false);
+    EXPECT_EQ(rig.window(), nullptr);
+    EXPECT_EQ(rig.status(), "Video window closed");
+
+    rig.load("B wide.MOV");
+    EXPECT_NE(rig.window(), nullptr) << "another video opens it";
+}
+
+TEST_F(VideoWindowTest, APinnedVideoLivesInTheSidebarAndUnpinningBringsTheWindowBack)
+{
+    VideoRig rig;
+    ASSERT_TRUE(rig.made);
+    rig.content->library.videoPinned = true;
+    rig.load("A clip.mp4");
+    ASSERT_NE(rig.window(), nullptr);
+    EXPECT_EQ(rig.pinned, &rig.window()->body) << "a stored pin puts each new video in the sidebar at once";
+    EXPECT_FALSE(rig.window()->isVisible());
+    EXPECT_TRUE(rig.window()->body.compact);
+    EXPECT_FALSE(rig.window()->body.keys[3].isVisible()) << "the compact body shows only PIN";
+    ASSERT_TRUE(
+        pumpMessagesUntil([&] { return rig.window()->body.video.frames()->shownFrameTime() >= 0.0; }, 10000));
+    saveArtefact(rig.sidebar.createComponentSnapshot(rig.sidebar.getLocalBounds()), "player/video-pinned");
+
+    rig.window()->body.pin.triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.pinned == nullptr; }, 5000));
+    EXPECT_TRUE(rig.window()->isVisible());
+    EXPECT_EQ(rig.window()->getContentComponent(), &rig.window()->body);
+    EXPECT_EQ(rig.status(), "Video back in its window");
+    EXPECT_FALSE(rig.content->library.videoPinned);
+}
+
+TEST_F(VideoWindowTest, ThePictureFollowsThePlayerLessItsOutputLatencyOfAtMostOneSecond)
+{
+    VideoRig rig;
+    ASSERT_TRUE(rig.made);
+    rig.load("A clip.mp4");
+    ASSERT_NE(rig.window(), nullptr);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.player.lengthSeconds() > 0.0; }, 10000));
+    rig.content->playPause();
+    std::vector<float> l(4800), r(4800);
+    for (int i = 0; i < 20; ++i)
+        rig.player.render(l.data(), r.data(), 4800, 48000.0); // two seconds in
+    const double at = rig.player.positionSeconds();
+    ASSERT_GT(at, 1.5);
+    for (const auto& [latency, shown] : {std::pair{0.2, at - 0.2}, std::pair{1.5, at - 1.0}})
+    {
+        rig.latency = latency;
+        rig.content->timerCallback();
+        EXPECT_NEAR(rig.window()->body.position, shown, 1e-6) << latency;
+        EXPECT_NEAR(rig.window()->body.bar.getValue(), shown, 1e-6);
+    }
+    EXPECT_TRUE(rig.window()->body.keys[3].getToggleState()) << "the window's Play key lights";
+    EXPECT_NEAR(rig.window()->body.length, 3.0, 0.1);
+}
