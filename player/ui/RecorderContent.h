@@ -357,6 +357,20 @@ public:
     // Lyrics views
     /** Opens (true) or closes the Lyrics window; the LYRICS toggle then shows whether one is open. */
     void compactShowLyrics(bool open);
+    /** The compact media panel's menus on this content: sort by a column, the library views and
+        playlists, and the songs table's columns. `onDone` runs after a choice was applied. */
+    void compactShowSortMenu(juce::Component* anchor, std::function<void()> onDone);
+    void compactShowViewMenu(juce::Component* anchor, juce::Component::SafePointer<juce::Component> panel,
+                             std::function<void()> onDone);
+    void compactColumnMenu(juce::Rectangle<int> screenArea, std::function<void()> onDone);
+    /** The menus as built, and what a choice in each does. */
+    juce::PopupMenu makeSortMenu() const;
+    void applySortChoice(int column);
+    juce::PopupMenu makeViewMenu(std::vector<int>& rowOfId, juce::String& shownPlaylist);
+    void applyViewChoice(int result, const std::vector<int>& rowOfId, const juce::String& shownPlaylist,
+                         juce::Component* panel, const std::function<void()>& onDone);
+    juce::PopupMenu makeColumnMenu() const;
+    void applyColumnChoice(int result);
 
     /** Keeps the Video window in step with the loaded song: opens it for a video, closes it for a song
         without one, hands it the player's state. Runs on every tick. */
