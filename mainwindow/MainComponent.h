@@ -154,6 +154,8 @@ public:
     VeyraClient* getVeyraClient() const noexcept { return veyraClient.get(); }
     /** Switches the invitation bell on or off and stores "veyraBellOn" at once. Thread: message. */
     void toggleVeyraBell();
+    /** Whether the invitation bell sounds: the stored choice until the client has read it. */
+    bool veyraBellOn();
     /** Covers the window with the still-here card while the client has a check pending and no card is
         shown. Thread: message. */
     void veyraStillHere();
@@ -661,6 +663,7 @@ public:
     static constexpr int setupAudioDeviceItem = 5;
     static constexpr int setupWebRemoteItem = 54;
     static constexpr int setupLyricsItem = 82;
+    static constexpr int setupVeyraBellItem = 83;
     static constexpr int setupPanLawBase = 100;
     /** "Multi-core off", then base + n for n workers. */
     static constexpr int setupMultiCoreBase = 200;

@@ -95,9 +95,17 @@ int MainComponent::placeVeyraBanner(int top, int room)
     return h;
 }
 
+bool MainComponent::veyraBellOn()
+{
+    if (veyraClient == nullptr)
+        if (auto* s = settingsFile())
+            VeyraUi::bellOn = s->getBoolValue("veyraBellOn", true);
+    return VeyraUi::bellOn.load();
+}
+
 void MainComponent::toggleVeyraBell()
 {
-    const bool on = !VeyraUi::bellOn.load();
+    const bool on = !veyraBellOn();
     VeyraUi::bellOn = on;
     saveSetting("veyraBellOn", on);
     if (A11y::screenReaderActive())

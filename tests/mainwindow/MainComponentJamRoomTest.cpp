@@ -10,6 +10,7 @@
 #include "jamroom/client/ui/VeyraBanner.h"
 #include "jamroom/client/ui/VeyraStillHere.h"
 #include "support/Artefacts.h"
+#include "support/MenuItems.h"
 #include "support/MainWindowRig.h"
 #include "app/Lang.h"
 #include "engine/EngineText.h"
@@ -232,13 +233,18 @@ TEST(MainComponentJamRoom, BellSwitchIsStoredAndReadWhenTheClientStarts)
     const bool saved = VeyraUi::bellOn.load();
     {
         MainWindowRig rig;
-        VeyraUi::bellOn = true;
+        VeyraUi::bellOn = false; // a stale flag: the stored choice (none yet: on) is what the menu flips
+        EXPECT_TRUE(rig.main->veyraBellOn());
         rig.main->toggleVeyraBell();
         EXPECT_FALSE(VeyraUi::bellOn.load());
         EXPECT_FALSE(rig.main->settingsFile()->getBoolValue("veyraBellOn", true));
-        rig.main->toggleVeyraBell();
+        rig.main->handleSetupMenuResult(MainComponent::setupVeyraBellItem);
         EXPECT_TRUE(VeyraUi::bellOn.load());
         EXPECT_TRUE(rig.main->settingsFile()->getBoolValue("veyraBellOn", false));
+        const auto item = MenuItems::find(rig.main->setupMenu(), MainComponent::setupVeyraBellItem);
+        ASSERT_TRUE(item.has_value());
+        EXPECT_EQ(item->text, "Veyra notification sound");
+        EXPECT_TRUE(item->isTicked);
 
         rig.main->settingsFile()->setValue("veyraBellOn", false);
         VeyraUi::bellOn = true;
