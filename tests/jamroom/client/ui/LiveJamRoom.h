@@ -64,7 +64,11 @@ public:
     /** True once the service received exactly this text, the message loop running meanwhile. */
     bool received(const std::string& text)
     {
-        return until([&] { return service.countText(text) > 0; });
+        if (until([&] { return service.countText(text) > 0; }))
+            return true;
+        for (const auto& t : service.texts())
+            ADD_FAILURE() << "the service received " << t;
+        return false;
     }
 
     VeyraModel::State& model() { return client->state(); }
