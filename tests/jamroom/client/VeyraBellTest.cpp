@@ -1,5 +1,6 @@
 #include "jamroom/client/VeyraBell.h"
 
+#include "support/AllocationCounter.h"
 #include "support/FakeAudioDeviceType.h"
 #include "support/TempHome.h"
 #include "support/ToneMeasure.h"
@@ -200,4 +201,31 @@ TEST(VeyraBellPlayer, DeletedFileIsSynthesisedAgainAndAnUnplayableOneIsKept)
     VeyraUi::BellPlayer bell;
     EXPECT_FALSE(bell.ring());
     EXPECT_EQ(file.loadFileAsString(), "not a sound");
+}
+
+TEST(VeyraBellPlayer, PlaysWithoutAllocatingOnTheAudioThread)
+{
+    if (!AllocationCounter::available())
+        GTEST_SKIP() << "this build leaves the allocator alone";
+    TempHome home;
+    BellSettingGuard guard;
+    VeyraUi::bellOn = true;
+    VeyraUi::BellPlayer bell;
+    ASSERT_TRUE(bell.ring());
+    std::vector<float> left(256), right(256), third(256);
+    float* outputs[] = {left.data(), right.data(), third.data()};
+    const juce::AudioIODeviceCallbackContext context{};
+    float peak = 0.0f;
+    {
+        const AllocationCounter counter;
+        for (int block = 0; block < 400; ++block) // past the bell's end
+        {
+            bell.audioDeviceIOCallbackWithContext(nullptr, 0, outputs, 3, 256, context);
+            peak = std::max(peak, std::abs(left[0]));
+        }
+        EXPECT_EQ(counter.count(), 0);
+    }
+    EXPECT_GT(peak, 0.1f);
+    EXPECT_EQ(third[0], 0.0f) << "only the first output pair carries the bell";
+    EXPECT_EQ(left[255], 0.0f) << "silent once played";
 }
