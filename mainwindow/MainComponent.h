@@ -43,6 +43,12 @@ namespace VeyraAuth
 {
 class Account;
 }
+class VeyraBanner;
+namespace VeyraUi
+{
+class BellPlayer;
+class StillHere;
+} // namespace VeyraUi
 class ChannelStrip;
 class InsertEffect;
 namespace ChannelImport
@@ -146,6 +152,17 @@ public:
     bool ensureVeyraClient(bool quiet);
     /** The jam-room client; null until first needed. */
     VeyraClient* getVeyraClient() const noexcept { return veyraClient.get(); }
+    /** Switches the invitation bell on or off and stores "veyraBellOn" at once. Thread: message. */
+    void toggleVeyraBell();
+    /** Whether the invitation bell sounds: the stored choice until the client has read it. */
+    bool veyraBellOn();
+    /** Covers the window with the still-here card while the client has a check pending and no card is
+        shown. Thread: message. */
+    void veyraStillHere();
+    /** The invitation banner, made with the client; null before. */
+    VeyraBanner* getVeyraBanner() const noexcept { return veyraBanner.get(); }
+    VeyraUi::StillHere* getStillHereCard() const noexcept { return stillHereCard.get(); }
+    VeyraUi::BellPlayer* getVeyraBell() const noexcept { return veyraBell.get(); }
 
     /** Places the side columns, the bottom dock and the strip viewport inside the strip area. */
     void layoutColumns();
@@ -646,6 +663,7 @@ public:
     static constexpr int setupAudioDeviceItem = 5;
     static constexpr int setupWebRemoteItem = 54;
     static constexpr int setupLyricsItem = 82;
+    static constexpr int setupVeyraBellItem = 83;
     static constexpr int setupPanLawBase = 100;
     /** "Multi-core off", then base + n for n workers. */
     static constexpr int setupMultiCoreBase = 200;
@@ -1180,6 +1198,11 @@ private:
     std::unique_ptr<VeyraClient> veyraClient;
     juce::String veyraPeerSignature;
     bool veyraWasInRoom = false;
+    /** The banner's strip below the toolbar rows: places the banner and returns its height (0 hidden). */
+    int placeVeyraBanner(int top, int room);
+    std::unique_ptr<VeyraUi::BellPlayer> veyraBell;
+    std::unique_ptr<VeyraBanner> veyraBanner;
+    std::unique_ptr<VeyraUi::StillHere> stillHereCard;
     /** The floating pad window, made on first use; it goes before the engine whose pads it shows. */
     std::unique_ptr<PadWindow> padWindow;
     /** The pad window's zoom, kept as "padWinScale". */

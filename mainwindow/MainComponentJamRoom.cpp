@@ -1,6 +1,7 @@
 // The main window's part of the jam room: it makes the account record and the jam-room client on first
 // use, joins the client to the audio bridge, follows the room's people in the strips' source lists and
-// takes the client down in order when the window closes.
+// takes the client down in order when the window closes. The invitation banner and its bell, and the
+// still-here card, come and go with the client.
 
 #include "mainwindow/MainComponent.h"
 
@@ -9,7 +10,10 @@
 #include "app/Lang.h"
 #include "engine/IoNames.h"
 #include "jamroom/client/VeyraAudioBridge.h"
+#include "jamroom/client/VeyraBell.h"
 #include "jamroom/client/VeyraClient.h"
+#include "jamroom/client/ui/VeyraBanner.h"
+#include "jamroom/client/ui/VeyraStillHere.h"
 #include "jamroom/client/auth/Account.h"
 #include "jamroom/client/auth/SignIn.h"
 #include "remotehelp/RemoteGuard.h"
@@ -67,8 +71,68 @@ bool MainComponent::ensureVeyraClient(bool quiet)
     };
     VeyraAudioBridge::get().attach(veyraClient.get(), &VeyraClient::pushAudio, &VeyraClient::pullAudio);
     veyraClient->onChanged = [this] { veyraChanged(); };
+
+    if (auto* s = settingsFile())
+        VeyraUi::bellOn = s->getBoolValue("veyraBellOn", true);
+    // The bell sounds on the mixer's own output: an extra callback whose block the device manager sums in.
+    veyraBell = std::make_unique<VeyraUi::BellPlayer>();
+    deviceManager.addAudioCallback(veyraBell.get());
+    veyraBanner = std::make_unique<VeyraBanner>(*veyraClient);
+    veyraBanner->ringBell = [this] { veyraBell->ring(); };
+    veyraBanner->onShowChange = [this] { resized(); };
+    addChildComponent(*veyraBanner);
+
     veyra_reconnect(veyraClient->handle);
     return true;
+}
+
+int MainComponent::placeVeyraBanner(int top, int room)
+{
+    if (veyraBanner == nullptr || !veyraBanner->isVisible())
+        return 0;
+    const int h = juce::jlimit(0, 26, room);
+    veyraBanner->setBounds(0, top, getWidth(), h);
+    return h;
+}
+
+bool MainComponent::veyraBellOn()
+{
+    if (veyraClient == nullptr)
+        if (auto* s = settingsFile())
+            VeyraUi::bellOn = s->getBoolValue("veyraBellOn", true);
+    return VeyraUi::bellOn.load();
+}
+
+void MainComponent::toggleVeyraBell()
+{
+    const bool on = !veyraBellOn();
+    VeyraUi::bellOn = on;
+    saveSetting("veyraBellOn", on);
+    if (A11y::screenReaderActive())
+        A11y::announce(
+            on ? Lang::tr("Veyra notification sound on") : Lang::tr("Veyra notification sound off"), false);
+}
+
+void MainComponent::veyraStillHere()
+{
+    if (veyraClient == nullptr || stillHereCard != nullptr || veyraClient->state().checkDeadline == 0)
+        return;
+    auto card = std::make_unique<VeyraUi::StillHere>(*veyraClient);
+    card->onClose = [weak = juce::Component::SafePointer<MainComponent>(this)]
+    {
+        if (weak != nullptr)
+            weak->stillHereCard.reset();
+    };
+    addAndMakeVisible(*card);
+    card->setBounds(getLocalBounds());
+    card->toFront(true);
+    card->grabKeyboardFocus();
+    A11y::announce(Lang::tr("Still here?") + " " +
+                       Lang::tr("You have been in this room for 5 hours. Press Continue to stay."),
+                   false);
+    stillHereCard = std::move(card);
+    if (auto* top = getTopLevelComponent())
+        top->toFront(true);
 }
 
 void MainComponent::veyraChanged()
@@ -77,6 +141,7 @@ void MainComponent::veyraChanged()
         return;
     const auto& model = veyraClient->state();
     VeyraAudioBridge::get().privateRoom = model.inRoom && model.privateOn;
+    veyraStillHere();
 
     juce::String signature;
     for (const auto& p : veyraClient->peers())
@@ -132,6 +197,12 @@ void MainComponent::closeVeyra()
     bridge.privateRoom = false;
     // Returns once no audio block uses the client any more, so it may go at once.
     bridge.attach(nullptr, nullptr, nullptr);
+    // The views that read the client go before it.
+    stillHereCard.reset();
+    veyraBanner.reset();
+    if (veyraBell != nullptr)
+        deviceManager.removeAudioCallback(veyraBell.get());
+    veyraBell.reset();
     veyraClient.reset();
     VeyraAuth::replaceAccount(veyraAccount, nullptr);
 }

@@ -271,8 +271,8 @@ void MainComponent::layoutToolbar()
 
     const int t = juce::jmin(H - m, topBarHeight);
     juce::Rectangle<int> top(6, m, c, t);
-    // This build has no jam-room invitation banner, so its row stays empty.
-    const int b = 0;
+    // The jam-room invitation banner takes a strip below the two rows while it is shown.
+    const int b = placeVeyraBanner(m + t, H - m - t);
     placeInSlot(&helpButton, top, 26, 22, false);
     takeSlot(top, 8, true);
 

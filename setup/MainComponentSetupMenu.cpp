@@ -74,6 +74,7 @@ juce::PopupMenu MainComponent::setupMenu()
     menu.addItem(setupHardwareItem, Lang::tr("Hardware"));
     menu.addItem(setupKeyCommandsItem, Lang::tr("Key Commands"));
     menu.addItem(setupWebRemoteItem, Lang::tr("Web Remote"));
+    menu.addItem(setupVeyraBellItem, Lang::tr("Veyra notification sound"), true, veyraBellOn());
     addPluginMenuItems(menu);
     menu.addSeparator();
 
@@ -114,6 +115,8 @@ void MainComponent::handleSetupMenuResult(int id)
         showHardwareSetup();
     else if (id == setupWebRemoteItem)
         showWebRemote();
+    else if (id == setupVeyraBellItem)
+        toggleVeyraBell();
     else if (id == setupProcessing64Item || id == setupProcessing32Item)
         chooseProcessing(id == setupProcessing64Item);
     else if (id >= setupMultiCoreBase && id <= setupMultiCoreBase + 255)

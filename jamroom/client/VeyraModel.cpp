@@ -40,6 +40,15 @@ void State::dropExpiredInvites(uint32_t now)
                   invites.end());
 }
 
+int presenceRank(const juce::String& presence)
+{
+    static const char* const order[] = {"in_room", "live", "online", "away"};
+    for (int i = 0; i < 4; ++i)
+        if (presence == order[i])
+            return i;
+    return 4;
+}
+
 void applyPresence(juce::var& friends, const juce::var& changes)
 {
     auto* list = friends["friends"].getArray();

@@ -36,6 +36,19 @@ struct Device
     int sameNetwork = 255; ///< 1 same network, 0 another, 255 unknown
 };
 
+/** One friend of the friends card, made from one friend object of the service. */
+struct Friend
+{
+    juce::String id;
+    juce::String name;
+    juce::String presence; ///< "in_room", "live", "online", "away"; "offline" when the service says none
+    juce::String room;     ///< the name of the room the friend is in
+    juce::String handle;   ///< "@" and the user name, or empty
+};
+
+/** The first key of the friend order: "in_room" 0, "live" 1, "online" 2, "away" 3, anything else 4. */
+int presenceRank(const juce::String& presence);
+
 /** The audio link to one person in the room. */
 struct Link
 {

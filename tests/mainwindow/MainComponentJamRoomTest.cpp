@@ -2,10 +2,15 @@
 #include "jamroom/client/TestDesktop.h"
 
 #include "jamroom/client/VeyraAudioBridge.h"
+#include "jamroom/client/VeyraBell.h"
 #include "jamroom/client/VeyraClient.h"
 #include "jamroom/client/VeyraTexts.h"
 #include "jamroom/client/auth/SignIn.h"
 #include "jamroom/client/auth/TokenFile.h"
+#include "jamroom/client/ui/VeyraBanner.h"
+#include "jamroom/client/ui/VeyraStillHere.h"
+#include "support/Artefacts.h"
+#include "support/MenuItems.h"
 #include "support/MainWindowRig.h"
 #include "app/Lang.h"
 #include "engine/EngineText.h"
@@ -165,4 +170,88 @@ TEST(MainComponentJamRoom, NoticesAndStatusTextsFollowTheInterfaceLanguage)
     EXPECT_EQ(VeyraUi::roomStatusText(m), "Belum ada sambungan audio - Privat - berakhir saat kosong");
     Lang::uiLanguage = 0;
     EXPECT_EQ(VeyraUi::roomStatusText(m), "No audio link yet - Private - ends when empty");
+}
+
+TEST(MainComponentJamRoom, InvitationBannerTakesAStripBelowTheToolbarRowsWhileShown)
+{
+    MainWindowRig rig;
+    rig.main->setSize(1400, 800);
+    const int stripTop = rig.main->getStripArea().getY();
+    ASSERT_TRUE(rig.main->ensureVeyraClient(true));
+    auto* banner = rig.main->getVeyraBanner();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->getParentComponent(), rig.main.get());
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_EQ(rig.main->getStripArea().getY(), stripTop) << "a hidden banner takes no room";
+
+    // Signed out, the client settles waiting for a token, which empties the account's data once.
+    auto& model = rig.main->getVeyraClient()->state();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return model.service == 2; }, 20000));
+    model.invites.push_back({"https://veyra.example/j/fri", "Amy", "Friday jam",
+                             "https://veyra.example/j/fri",
+                             (int) (juce::Time::getMillisecondCounter() + 30000)});
+    ASSERT_TRUE(pumpMessagesUntil([&] { return banner->isVisible(); }, 5000));
+    EXPECT_EQ(banner->getBounds(), juce::Rectangle<int>(0, stripTop, 1400, 26));
+    EXPECT_EQ(rig.main->getStripArea().getY(), stripTop + 26);
+    {
+        juce::Image image(juce::Image::ARGB, 1400, stripTop + 60, true);
+        juce::Graphics g(image);
+        rig.main->paintEntireComponent(g, true);
+        EXPECT_TRUE(saveArtefact(image, "jamroom/main-window-banner").existsAsFile());
+    }
+
+    rig.main->getVeyraBanner()->decline();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !banner->isVisible(); }, 5000));
+    EXPECT_EQ(rig.main->getStripArea().getY(), stripTop) << "the window closes the gap";
+}
+
+TEST(MainComponentJamRoom, StillHereCardCoversTheWindowWhileTheCheckIsPending)
+{
+    MainWindowRig rig;
+    rig.main->setSize(1000, 700);
+    ASSERT_TRUE(rig.main->ensureVeyraClient(true));
+    auto* client = rig.main->getVeyraClient();
+    client->onChanged();
+    EXPECT_EQ(rig.main->getStillHereCard(), nullptr) << "no check, no card";
+
+    client->state().checkDeadline = (int) (juce::Time::getMillisecondCounter() + 60000);
+    client->onChanged();
+    auto* card = rig.main->getStillHereCard();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->getBounds(), rig.main->getLocalBounds());
+    EXPECT_TRUE(card->isVisible());
+    client->onChanged();
+    EXPECT_EQ(rig.main->getStillHereCard(), card) << "one card per check";
+
+    // Answered elsewhere (a room left or joined): the card goes by itself.
+    client->state().checkDeadline = 0;
+    EXPECT_TRUE(pumpMessagesUntil([&] { return rig.main->getStillHereCard() == nullptr; }, 5000));
+}
+
+TEST(MainComponentJamRoom, BellSwitchIsStoredAndReadWhenTheClientStarts)
+{
+    const bool saved = VeyraUi::bellOn.load();
+    {
+        MainWindowRig rig;
+        VeyraUi::bellOn = false; // a stale flag: the stored choice (none yet: on) is what the menu flips
+        EXPECT_TRUE(rig.main->veyraBellOn());
+        rig.main->toggleVeyraBell();
+        EXPECT_FALSE(VeyraUi::bellOn.load());
+        EXPECT_FALSE(rig.main->settingsFile()->getBoolValue("veyraBellOn", true));
+        rig.main->handleSetupMenuResult(MainComponent::setupVeyraBellItem);
+        EXPECT_TRUE(VeyraUi::bellOn.load());
+        EXPECT_TRUE(rig.main->settingsFile()->getBoolValue("veyraBellOn", false));
+        const auto item = MenuItems::find(rig.main->setupMenu(), MainComponent::setupVeyraBellItem);
+        ASSERT_TRUE(item.has_value());
+        EXPECT_EQ(item->text, "Veyra notification sound");
+        EXPECT_TRUE(item->isTicked);
+
+        rig.main->settingsFile()->setValue("veyraBellOn", false);
+        VeyraUi::bellOn = true;
+        ASSERT_TRUE(rig.main->ensureVeyraClient(true));
+        EXPECT_FALSE(VeyraUi::bellOn.load()) << "the stored choice holds once the client is made";
+        ASSERT_NE(rig.main->getVeyraBell(), nullptr);
+        EXPECT_FALSE(rig.main->getVeyraBell()->ring());
+    }
+    VeyraUi::bellOn = saved;
 }

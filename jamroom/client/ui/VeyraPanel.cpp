@@ -82,10 +82,12 @@ Panel::Panel(VeyraModel::Actions& a) : actions(a)
     setupField(inviteLinkField, tr("Paste an invite link"),
                tr("The invite link a friend sent you. Return joins."), [this] { joinPastedLink(); });
     setupField(addFriendField, tr("Add a friend: username or link"),
-               tr("A username, a friend link or a friend code. Return adds."), [] {});
+               tr("A username, a friend link or a friend code. Return adds."),
+               [this] { sendFriendRequest(); });
     setupField(roomSearchField, tr("Search"), tr("Words in the room name. Return searches."),
                [this] { actions.searchRooms(roomSearchField.getText()); });
-    setupField(roomPasswordField, tr("Password"), tr("The password of the room. Return joins."), [] {});
+    setupField(roomPasswordField, tr("Password"), tr("The password of the room. Return joins."),
+               [this] { joinWithPassword(); });
     setupField(newRoomNameField, tr("Room name"), tr("The name of the new room, up to 40 characters."),
                [this] { submitForm(); });
     setupField(newRoomPasswordField, tr("Password (optional)"),
@@ -150,6 +152,7 @@ void Panel::rebuild()
         buildMessage(tr("Sign in with your Orlan account to join or make a room."), true);
     else if (model.service == 4)
     {
+        buildInvitations(model);
         buildDevices(model);
         if (model.inRoom)
             buildRoom(model);
@@ -157,6 +160,8 @@ void Panel::rebuild()
             buildForm(model);
         else
             buildNotInRoom(model);
+        buildFriends(model);
+        buildRooms(model);
         buildFooter(model);
     }
     else if (model.service == 1 || model.service == 2)

@@ -50,6 +50,11 @@ public:
     void buildNotInRoom(const VeyraModel::State& model);
     void buildForm(const VeyraModel::State& model);
     void submitForm();
+    void buildInvitations(const VeyraModel::State& model);
+    void buildFriends(const VeyraModel::State& model);
+    void sendFriendRequest();
+    void buildRooms(const VeyraModel::State& model);
+    void joinWithPassword();
 
     juce::TextButton* qualityKey(Card& card, const juce::String& key, const juce::String& label,
                                  const juce::String& current, bool enabled,
@@ -65,6 +70,10 @@ public:
                                    bool muted, bool maySpeak, const juce::String& myRole,
                                    const juce::String& speakMode);
     void sendModeration(const juce::String& id, const juce::String& action);
+    /** The friend menu, the blocked people's menu and the tag menu of the public rooms, as shown. */
+    juce::PopupMenu makeFriendMenu(const juce::String& friendId);
+    juce::PopupMenu makeBlockedMenu(const juce::Array<juce::var>& blocked);
+    juce::PopupMenu makeTagMenu(const juce::StringArray& tags);
 
     void paint(juce::Graphics& g) override;
     void resized() override;

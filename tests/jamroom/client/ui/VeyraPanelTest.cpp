@@ -1,5 +1,7 @@
 #include "jamroom/client/ui/VeyraPanel.h"
 
+#include "PanelDriving.h"
+
 #include "support/Artefacts.h"
 #include "support/MessagePump.h"
 #include "support/X11Support.h"
@@ -7,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+
+using namespace PanelDriving;
 
 namespace
 {
@@ -105,73 +109,6 @@ void enterRoom(RecordingActions& a, const char* myRole)
     a.levels = {{-1, 0.5f}, {0, 0.2f}, {1, 0.9f}};
 }
 
-template <typename T> std::vector<T*> all(juce::Component& root)
-{
-    std::vector<T*> found;
-    for (auto* child : root.getChildren())
-    {
-        if (auto* t = dynamic_cast<T*>(child))
-            found.push_back(t);
-        auto more = all<T>(*child);
-        found.insert(found.end(), more.begin(), more.end());
-    }
-    return found;
-}
-
-juce::TextButton* button(juce::Component& root, const juce::String& text, int index = 0)
-{
-    for (auto* b : all<juce::TextButton>(root))
-        if (b->getButtonText() == text && index-- == 0)
-            return b;
-    return nullptr;
-}
-
-/** A click as a user makes it: the button's handler runs from the message loop. */
-void click(juce::Button* b)
-{
-    ASSERT_NE(b, nullptr);
-    b->triggerClick();
-    EXPECT_TRUE(pumpPostedMessages());
-}
-
-juce::String lines(const juce::StringArray& calls)
-{
-    return calls.joinIntoString("\n");
-}
-
-VeyraUi::Card* card(VeyraUi::Panel& panel, int index)
-{
-    return static_cast<VeyraUi::Card*>(panel.cards[index]);
-}
-
-void settle(VeyraUi::Panel& panel)
-{
-    panel.handleUpdateNowIfNeeded();
-}
-
-/** Picks the menu item with this text (searching submenus); false when it is not there or disabled. */
-bool pick(const juce::PopupMenu& menu, const juce::String& text)
-{
-    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
-    {
-        auto& item = it.getItem();
-        if (item.text == text && item.isEnabled && item.action)
-        {
-            item.action();
-            return true;
-        }
-    }
-    return false;
-}
-
-juce::StringArray itemTexts(const juce::PopupMenu& menu)
-{
-    juce::StringArray texts;
-    for (juce::PopupMenu::MenuItemIterator it(menu, false); it.next();)
-        if (!it.getItem().isSeparator)
-            texts.add(it.getItem().text);
-    return texts;
-}
 } // namespace
 
 TEST(VeyraPanel, SignedOutShowsOneMessageCardWhoseSignInReachesTheClient)

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <atomic>
+#include <memory>
+
+/** The invitation bell: a short two-note chime that the program synthesises into a WAV file on first use
+    and plays into the mixer's own output device, added to what the engine plays there.
+*/
+namespace VeyraUi
+{
+/** Whether the bell sounds; from the mixer setting "veyraBellOn". Thread: any. */
+extern std::atomic<bool> bellOn;
+
+/** "veyra-invite-bell.wav" in the application's folder of the user's application data (created when
+    missing). Thread: message. */
+juce::File bellFile();
+
+/** Synthesises the bell (48 kHz, mono, 16 bits, 76800 frames) and writes it; true when all of it was
+    written. Thread: message. */
+bool writeBellWav(const juce::File& path);
+
+/** Plays the bell once per ring on the first output pair of the device it is registered with (as an
+    extra callback of the mixer's device manager, whose outputs the framework sums). */
+class BellPlayer : public juce::AudioIODeviceCallback
+{
+public:
+    BellPlayer() = default;
+
+    /** When the setting allows: writes the file when it is missing, loads it once and starts it from
+        the top; false when nothing was started. Thread: message. */
+    bool ring();
+    /** How many rings started, for the views that show it and the tests. Thread: any. */
+    int ringsStarted() const noexcept { return requested.load(); }
+
+    /** Thread: audio (no locks, no allocation). */
+    void audioDeviceIOCallbackWithContext(const float* const* inputs, int numInputs, float* const* outputs,
+                                          int numOutputs, int numSamples,
+                                          const juce::AudioIODeviceCallbackContext& context) override;
+    void audioDeviceAboutToStart(juce::AudioIODevice* device) override;
+    void audioDeviceStopped() override;
+
+private:
+    /** Loaded once before the first start and never replaced, so the audio thread may read it freely. */
+    std::unique_ptr<juce::AudioBuffer<float>> sound;
+    std::atomic<juce::AudioBuffer<float>*> playable{nullptr};
+    double soundRate = 48000.0;
+    std::atomic<double> deviceRate{48000.0};
+    std::atomic<int> requested{0};
+    // Audio thread only.
+    int served = 0;
+    double position = -1.0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(BellPlayer)
+};
+} // namespace VeyraUi
