@@ -1,11 +1,147 @@
 #include "effects/displays/Visual.h"
 
+#include "effects/displays/HistoryVisual.h"
+#include "effects/displays/TransferVisual.h"
+#include "effects/dynamics-eq/EffectTypes.h"
 #include "effects/framework/InsertEffect.h"
+#include "effects/framework/ui/EffectUi.h"
+
+#include <cmath>
+
+Visual::Visual(InsertEffect& fx, const juce::String& caption) : effect(fx), title(caption)
+{
+    setAccessible(false);
+    startTimer(33);
+}
+
+Visual::~Visual()
+{
+    stopTimer();
+}
+
+juce::Rectangle<int> Visual::contentAreaFor(int width, int height) noexcept
+{
+    return {10, 26, juce::jmax(width - 20, 0), juce::jmax(height - 34, 0)};
+}
+
+void Visual::paint(juce::Graphics& g)
+{
+    drawEffectSection(g, getLocalBounds(), title, false);
+    contentArea = contentAreaFor(getWidth(), getHeight());
+    const auto area = contentArea.toFloat();
+    g.setColour(juce::Colour(0xff1d1d21));
+    g.fillRoundedRectangle(area, 4.0f);
+    g.setColour(juce::Colour(0xff2c2c31));
+    g.drawRoundedRectangle(area.getX() + 0.5f, area.getY() + 0.5f, juce::jmax(area.getWidth() - 1.0f, 0.0f),
+                           juce::jmax(area.getHeight() - 1.0f, 0.0f), 4.0f, 1.0f);
+    juce::Graphics::ScopedSaveState state(g);
+    g.reduceClipRegion(contentArea);
+    paintContent(g, area);
+}
+
+void Visual::timerCallback()
+{
+    if (!isShowing())
+        return;
+    const int n = effect.numParams();
+    bool changed = false;
+    if ((int) paramCache.size() != n)
+    {
+        paramCache.assign((size_t) n, 1.0e30f);
+        changed = true;
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        const float v = effect.getParam(i);
+        // A NaN on either side never compares equal, so it counts as a change on every tick.
+        if (!(v == paramCache[(size_t) i]))
+        {
+            paramCache[(size_t) i] = v;
+            changed = true;
+        }
+    }
+    if (isAnimated() || changed)
+        repaint();
+}
+
+int Visual::findParam(const juce::String& name) const
+{
+    const int n = effect.numParams();
+    for (int i = 0; i < n; ++i)
+        if (name == juce::String::fromUTF8(effect.paramInfo(i).name))
+            return i;
+    return -1;
+}
+
+float Visual::paramValue(const juce::String& name, float fallback) const
+{
+    const int index = findParam(name);
+    return index < 0 ? fallback : effect.getParam(index);
+}
+
+juce::String Visual::choiceText(const juce::String& name) const
+{
+    const int index = findParam(name);
+    if (index < 0 || effect.paramInfo(index).choices == nullptr)
+        return {};
+    juce::StringArray labels;
+    labels.addTokens(juce::String::fromUTF8(effect.paramInfo(index).choices), "|", "");
+    if (labels.isEmpty())
+        return {};
+    const float v = effect.getParam(index);
+    const int choice =
+        std::isfinite(v) ? (int) juce::jlimit(0L, (long) labels.size() - 1, std::lround(v)) : 0;
+    return labels[choice];
+}
+
+juce::Colour Visual::accentColour() const
+{
+    return effectCategoryColour(effect.name());
+}
+
+void Visual::drawLabel(juce::Graphics& g, const juce::String& text, juce::Rectangle<float> r,
+                       juce::Justification justification, juce::Colour colour)
+{
+    g.setColour(colour);
+    g.setFont(juce::Font(9.5f));
+    const auto rounded = r.toNearestInt();
+    const juce::Rectangle<int> inner(rounded.getX() + 6, rounded.getY() + 3,
+                                     juce::jmax(rounded.getWidth() - 12, 0),
+                                     juce::jmax(rounded.getHeight() - 6, 0));
+    g.drawText(text, inner, justification, false);
+}
+
+void Visual::drawGrid(juce::Graphics& g, juce::Rectangle<float> area, int columns, int rows)
+{
+    g.setColour(juce::Colour(0xff2a2a30));
+    if (area.getHeight() > 0.0f)
+        for (int i = 1; i < columns; ++i)
+        {
+            const float x = std::floor(area.getX() + (float) i * area.getWidth() / (float) columns);
+            g.fillRect(x, area.getY(), 1.0f, area.getHeight());
+        }
+    if (area.getWidth() > 0.0f)
+        for (int j = 1; j < rows; ++j)
+        {
+            const float y = std::floor(area.getY() + (float) j * area.getHeight() / (float) rows);
+            g.fillRect(area.getX(), y, area.getWidth(), 1.0f);
+        }
+}
 
 std::unique_ptr<Visual> createEffectVisual(InsertEffect& effect)
 {
-    // The transfer-curve, history and ducking displays join here as they are built; until then every
-    // type is shown by its controls alone.
-    juce::ignoreUnused(effect);
-    return nullptr;
+    // Only the displays of this build are listed; every other type is shown by its controls alone.
+    switch (effect.typeId())
+    {
+        case EffectTypeId::gate:
+            return std::make_unique<HistoryVisual>(effect, false);
+        case EffectTypeId::limiter:
+            return std::make_unique<HistoryVisual>(effect, true);
+        case EffectTypeId::compressor:
+        case EffectTypeId::compander:
+        case EffectTypeId::expander:
+            return std::make_unique<TransferVisual>(effect, effect.typeId());
+        default:
+            return nullptr;
+    }
 }

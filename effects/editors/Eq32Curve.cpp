@@ -5,7 +5,7 @@
 #include <cmath>
 #include <complex>
 
-void Eq32Curve::update(const float* gainsDb, float q, double sampleRate)
+void Eq32Curve::setBands(const float* gainsDb, float q, double sampleRate)
 {
     rate = sampleRate;
     for (int k = 0; k < numBands; ++k)
@@ -16,7 +16,7 @@ void Eq32Curve::update(const float* gainsDb, float q, double sampleRate)
     }
 }
 
-double Eq32Curve::evaluate(double hz) const
+double Eq32Curve::responseDb(double hz) const
 {
     const double w = 2.0 * juce::MathConstants<double>::pi * hz / rate;
     const std::complex<double> z1 = std::polar(1.0, -w), z2 = std::polar(1.0, -2.0 * w);

@@ -14,10 +14,14 @@ class Eq32Curve
 public:
     static constexpr int numBands = 32;
 
-    /** Designs the bands in use for the gains, shared Q and rate; the others keep their old design. */
-    void update(const float* gainsDb, float q, double sampleRate);
+    /** Every band flat and unused, at 48 kHz. */
+    Eq32Curve() = default;
+
+    /** Stores the rate and designs the bands in use (|gain| >= 0.01 dB) for the gains in dB and the
+        shared Q; the others keep their old design, unused. */
+    void setBands(const float* gainsDb, float q, double sampleRate);
     /** The summed response in dB at a frequency; 0 while no band is in use. */
-    double evaluate(double hz) const;
+    double responseDb(double hz) const;
     bool inUse(int band) const noexcept { return used[(std::size_t) band]; }
 
 private:

@@ -15,7 +15,6 @@
 
 namespace
 {
-constexpr int fftOrder = 12, fftSize = 1 << fftOrder;
 const char* const frequencyTexts[Eq32Editor::numBands] = {
     "20",   "25",  "31",  "40",   "50",  "63",  "80",  "100",  "125",  "160", "200",
     "250",  "315", "400", "500",  "630", "800", "1k",  "1.2k", "1.6k", "2k",  "2.5k",
@@ -164,7 +163,7 @@ void Eq32Editor::Graph::paint(juce::Graphics& g)
         juce::Path response;
         for (float x = 0.0f; x <= pw; x += 2.0f)
         {
-            const juce::Point<float> p{8.0f + x, yOf((float) curve.evaluate(freqAt(8.0f + x)))};
+            const juce::Point<float> p{8.0f + x, yOf((float) curve.responseDb(freqAt(8.0f + x)))};
             if (x == 0.0f)
                 response.startNewSubPath(p);
             else
@@ -190,7 +189,7 @@ void Eq32Editor::Graph::paint(juce::Graphics& g)
             continue;
         const float hz = (float) Eq32Effect::centreHz[k];
         const auto dot =
-            juce::Rectangle<float>(8.0f, 8.0f).withCentre({xOf(hz), yOf((float) curve.evaluate(hz))});
+            juce::Rectangle<float>(8.0f, 8.0f).withCentre({xOf(hz), yOf((float) curve.responseDb(hz))});
         g.setColour(juce::Colour(0xffb0b0b8));
         g.fillEllipse(dot);
         g.setColour(Theme::sectionBorder);
@@ -312,15 +311,6 @@ Eq32Editor::Eq32Editor(InsertEffect& e)
     flatButton.setBounds(718, 466, 316, 26);
     flatButton.onClick = [this] { flatten(); };
     addAndMakeVisible(flatButton);
-
-    fft = std::make_unique<juce::dsp::FFT>(fftOrder);
-    fftData.assign(2 * fftSize, 0.0f);
-    smoothedDb.assign(fftSize / 2, -120.0f);
-    frame.assign(fftSize, 0.0f);
-    window.resize(fftSize);
-    for (int j = 0; j < fftSize; ++j)
-        window[(size_t) j] =
-            0.5f - 0.5f * std::cos(2.0f * juce::MathConstants<float>::pi * (float) j / (float) fftSize);
 
     setSize(editorWidth, editorHeight);
     refresh(true);
@@ -459,8 +449,8 @@ void Eq32Editor::refreshGraph()
     float gains[numBands];
     for (int k = 0; k < numBands; ++k)
         gains[k] = effect.getParam(bandParam(k));
-    graph.curve.update(gains, effect.getParam(Eq32Effect::q),
-                       effect.sampleRate.load(std::memory_order_relaxed));
+    graph.curve.setBands(gains, effect.getParam(Eq32Effect::q),
+                         effect.sampleRate.load(std::memory_order_relaxed));
     graph.repaint();
 }
 
@@ -469,50 +459,14 @@ void Eq32Editor::timerCallback()
     if (tickCount++ % 4 == 3 &&
         !juce::Desktop::getInstance().getMainMouseSource().getCurrentModifiers().isAnyMouseButtonDown())
         refresh(false);
-    if (effect.getParam(Eq32Effect::rta) >= 0.5f && effect.readCapture(frame.data(), fftSize))
+    if (effect.getParam(Eq32Effect::rta) >= 0.5f && analyser.update(effect))
         analyse();
 }
 
 void Eq32Editor::analyse()
 {
-    for (int j = 0; j < fftSize; ++j)
-        fftData[(size_t) j] = frame[(size_t) j] * window[(size_t) j];
-    std::fill(fftData.begin() + fftSize, fftData.end(), 0.0f);
-    fft->performFrequencyOnlyForwardTransform(fftData.data());
-    for (int i = 0; i < fftSize / 2; ++i)
-    {
-        const float level = 20.0f * std::log10(fftData[(size_t) i] * 4.0f / (float) fftSize + 1.0e-7f);
-        auto& s = smoothedDb[(size_t) i];
-        s += (level - s) * (level > s ? 0.55f : 0.1f);
-    }
-    const float n = graph.plotWidth();
-    const double fs = effect.sampleRate.load(std::memory_order_relaxed);
-    std::vector<float> points;
-    for (float x = 0.0f; x <= n; x += 2.0f)
-    {
-        const double lo = 20.0 * std::pow(1000.0, std::clamp((x - 1.0) / n, 0.0, 1.0));
-        const double hi = 20.0 * std::pow(1000.0, std::clamp((x + 1.0) / n, 0.0, 1.0));
-        const double centre = std::sqrt(lo * hi);
-        const double bLo = lo * fftSize / fs, bHi = hi * fftSize / fs;
-        float value;
-        if (bHi - bLo < 1.0)
-        {
-            const double at = std::clamp(centre * fftSize / fs, 0.0, 2046.0);
-            const int i = (int) at;
-            const float t = (float) (at - i);
-            value = smoothedDb[(size_t) i] + (smoothedDb[(size_t) i + 1] - smoothedDb[(size_t) i]) * t;
-        }
-        else
-        {
-            value = -200.0f;
-            const int from = std::clamp((int) std::floor(bLo), 0, 2047),
-                      to = std::clamp((int) std::ceil(bHi), 0, 2047);
-            for (int i = from; i <= to; ++i)
-                value = std::max(value, smoothedDb[(size_t) i]);
-        }
-        points.push_back((value + 84.0f + 4.5f * (float) std::log2(centre / 1000.0)) / 78.0f);
-    }
-    graph.spectrum = std::move(points);
+    graph.spectrum =
+        analyser.graphValues(graph.plotWidth(), effect.sampleRate.load(std::memory_order_relaxed));
     graph.repaint();
 }
 

@@ -2,6 +2,7 @@
 
 #include "effects/editors/ChainWheelFader.h"
 #include "effects/editors/Eq32Curve.h"
+#include "effects/editors/EqAnalyser.h"
 #include "effects/framework/ui/EffectKnob.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -96,8 +97,7 @@ private:
 
     InsertEffect& effect;
     bool refreshing = false;
-    std::unique_ptr<juce::dsp::FFT> fft;
-    std::vector<float> fftData, smoothedDb, frame, window;
+    EqAnalyser analyser{true};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Eq32Editor)
 };

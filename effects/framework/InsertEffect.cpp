@@ -94,13 +94,14 @@ void InsertEffect::finishBlock(float inPeak, float keyPeak, float outLeft, float
 
     if (blockSamples >= historyPointSamples)
     {
+        // The counter stays within the ring: however long the show runs, it never overflows.
         const int index = historyWrite.load(std::memory_order_relaxed) & (historyLength - 1);
         history[0][index].store(toDb(blockInPeak), std::memory_order_relaxed);
         history[1][index].store(toDb(blockOutPeak), std::memory_order_relaxed);
         history[2][index].store(toDb(blockKeyPeak), std::memory_order_relaxed);
         history[3][index].store(blockMinGr, std::memory_order_relaxed);
         // The audio thread is the only writer: a plain release store, no locked add.
-        historyWrite.store(historyWrite.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+        historyWrite.store((index + 1) & (historyLength - 1), std::memory_order_release);
         blockInPeak = blockOutPeak = blockKeyPeak = blockMinGr = 0.0f;
         blockSamples = 0;
     }

@@ -73,7 +73,7 @@ TEST(Eq32Editor, BandTextsAndFadersFollowTheGains)
     s.setValue(4.5, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ(f.param(band1k), 4.5f);
     EXPECT_EQ(f.editor.strips[band1k]->valueLabel.getText(), "+4.5");
-    EXPECT_NEAR(f.editor.graph.curve.evaluate(1000.0), 4.5, 0.01) << "the graph follows at once";
+    EXPECT_NEAR(f.editor.graph.curve.responseDb(1000.0), 4.5, 0.01) << "the graph follows at once";
 
     // A preset sets a gain beyond the ±6 range shown: the fader rests at its end, the label tells the truth.
     f.set(Eq32Effect::range, 0.0f);
@@ -142,12 +142,12 @@ TEST(Eq32Editor, TheGraphDrawsWhatTheEffectDoesToASine)
     const auto out = EffectBlocks::runMono(*f.effect, Signals::sine(hz, 48000.0, 48000, 0.25f));
     const double measured = Signals::db(Signals::amplitudeAt(out.left, hz, 48000.0, 24000, 24000) / 0.25);
     f.editor.refresh(false);
-    EXPECT_NEAR(f.editor.graph.curve.evaluate(hz), measured, 0.2);
+    EXPECT_NEAR(f.editor.graph.curve.responseDb(hz), measured, 0.2);
 
     // On screen: a dot over each band in use, and the curve's peak near 1 kHz.
     const auto image = f.editor.graph.createComponentSnapshot(f.editor.graph.getLocalBounds());
     const auto& g = f.editor.graph;
-    const auto dot = image.getPixelAt((int) g.xOf(1000.0f), (int) g.yOf((float) g.curve.evaluate(1000.0)));
+    const auto dot = image.getPixelAt((int) g.xOf(1000.0f), (int) g.yOf((float) g.curve.responseDb(1000.0)));
     EXPECT_EQ(dot, juce::Colour(0xffb0b0b8));
 }
 

@@ -6,6 +6,7 @@
 #include "effects/dynamics-eq/EffectRegistry.h"
 #include "effects/editors/EnvShaperEditor.h"
 #include "effects/editors/Eq32Editor.h"
+#include "effects/editors/EqEditor.h"
 #include "effects/editors/MeterSuiteEditor.h"
 #include "effects/editors/MultiDriveEditor.h"
 #include "effects/editors/StudioPreampEditor.h"
@@ -101,6 +102,34 @@ std::vector<EditorCase> editorCases()
              std::vector<float> right = noise;
              fx.run(noise.data(), right.data(), nullptr, nullptr, 512);
              for (int at = 512; at + 512 <= (int) noise.size(); at += 512)
+             {
+                 fx.run(noise.data() + at, right.data() + at, nullptr, nullptr, 512);
+                 if (at % 2048 == 0)
+                     e.timerCallback();
+             }
+         }},
+        {3, isA<EqEditor>,
+         [](InsertEffect& fx, juce::Component& c)
+         {
+             // A low cut, a presence lift and a narrow cut over a noise bed with a 2.5 kHz tone.
+             auto& e = static_cast<EqEditor&>(c);
+             for (auto [index, value] : {std::pair{0, 1.0f},
+                                         {1, 50.0f},
+                                         {12, -4.0f},
+                                         {16, 5.0f},
+                                         {17, 2.0f},
+                                         {20, -6.0f},
+                                         {21, 5.0f}})
+                 fx.setParam(index, value);
+             fx.prepare(48000.0, 512);
+             e.timerCallback();
+             auto noise = Signals::noise(48000, 0.2f);
+             const auto tone = Signals::sine(2500.0, 48000.0, 48000, 0.3f);
+             float lp = 0.0f;
+             for (size_t i = 0; i < noise.size(); ++i)
+                 noise[i] = (lp = lp + 0.08f * (noise[i] - lp)) + tone[i];
+             std::vector<float> right = noise;
+             for (int at = 0; at + 512 <= (int) noise.size(); at += 512)
              {
                  fx.run(noise.data() + at, right.data() + at, nullptr, nullptr, 512);
                  if (at % 2048 == 0)

@@ -108,6 +108,20 @@ TEST(InsertEffect, HistoryPointEvery480SamplesAndKeyRingFollowsInputWithoutBothK
     EXPECT_NEAR(fx.history[2][0].load(), Signals::db(0.125), 1e-4);
 }
 
+TEST(InsertEffect, TheHistoryCounterWrapsAtTheRingsEndInsteadOfOverflowing)
+{
+    // Regression: the counter grew without end and, signed, overflowed after months of pushes.
+    ScaleEffect fx;
+    fx.loadDefaults();
+    fx.historyWrite.store(InsertEffect::historyLength - 1);
+    Block loud(480, 0.5f), quiet(480, 0.25f);
+    fx.run(loud.left.data(), loud.right.data(), nullptr, nullptr, 480);
+    fx.run(quiet.left.data(), quiet.right.data(), nullptr, nullptr, 480);
+    EXPECT_EQ(fx.historyWrite.load(), 1);
+    EXPECT_NEAR(fx.history[0][InsertEffect::historyLength - 1].load(), Signals::db(0.5), 1e-4);
+    EXPECT_NEAR(fx.history[0][0].load(), Signals::db(0.25), 1e-4);
+}
+
 TEST(InsertEffect, PeakHoldIsTakenOnce)
 {
     ScaleEffect fx;

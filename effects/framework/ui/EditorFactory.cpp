@@ -2,15 +2,18 @@
 
 #include "effects/dynamics-eq/BusCompEffect.h"
 #include "effects/dynamics-eq/StripGEffect.h"
+#include "effects/dynamics-eq/EffectTypes.h"
 #include "effects/dynamics-eq/TapeStopEffect.h"
 #include "effects/editors/EnvShaperEditor.h"
 #include "effects/editors/Eq32Editor.h"
+#include "effects/editors/EqEditor.h"
 #include "effects/editors/MeterSuiteEditor.h"
 #include "effects/editors/MultiDriveEditor.h"
 #include "effects/editors/CableOutEditor.h"
 #include "effects/editors/DjFxEditor.h"
 #include "effects/editors/MultibandCompEditor.h"
 #include "effects/editors/StudioPreampEditor.h"
+#include "effects/framework/EqSectionDesign.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "effects/framework/ui/StripContent.h"
 #include "effects/framework/InsertEffect.h"
@@ -49,6 +52,15 @@ juce::Component* djFxEditor(InsertEffect& effect)
 {
     // The pads and knobs address the DJ FX's own parameter positions.
     return dynamic_cast<DjFx*>(&effect) != nullptr ? createDjFxEditor(effect) : nullptr;
+}
+
+juce::Component* eqEditor(InsertEffect& effect)
+{
+    // The editor addresses the EQ's parameters by position: a placeholder with a shorter table gets the
+    // generic editor instead of reading past its parameters.
+    if (effect.numParams() < EqLayout::numParams)
+        return new GenericEffectEditor(effect);
+    return new EqEditor(effect);
 }
 
 juce::Component* fxChainEditor(InsertEffect& effect)
@@ -94,6 +106,8 @@ juce::Component* createEffectEditor(InsertEffect& effect)
     const int typeId = effect.typeId();
     if (auto* hosted = dynamic_cast<HostedPluginEffect*>(&effect))
         return createPluginEditor(*hosted);
+    if (typeId == EffectTypeId::eq)
+        return eqEditor(effect);
     for (const auto& row : editors)
         if (row.typeId == typeId)
             return row.make(effect);

@@ -9,7 +9,9 @@
 #include "effects/framework/ui/EffectWindow.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "support/Artefacts.h"
+#include "support/EffectBlocks.h"
 #include "support/MessagePump.h"
+#include "support/Signals.h"
 #include "support/TableEffect.h"
 #include "support/ThemeGuard.h"
 #include "support/WindowManager.h"
@@ -346,9 +348,12 @@ TEST_F(EffectWindowTest, ScreenshotsOfTheGenericEditorsInTwoThemes)
     {
         Theme::apply(theme.values);
         lookAndFeel.applyThemeColours();
-        for (int type : {2, 3, 4})
+        // Gate, Compressor and Limiter, each with its display fed by a tone (the EQ has its own editor).
+        for (int type : {2, 4, 9})
         {
             auto effect = createEffect(type);
+            effect->prepare(48000.0, 128);
+            EffectBlocks::runMono(*effect, Signals::sine(440.0, 48000.0, 48000, 0.7f));
             auto& w = open(effect.get(), createEffectEditor(*effect));
             auto* frame = w.frame();
             auto* editor = dynamic_cast<GenericEffectEditor*>(frame->getEditor());
