@@ -1,11 +1,24 @@
+#include "FakeRelay.h"
+#include "FakeService.h"
 #include "HandleRig.h"
+#include "TransportRig.h"
+#include "support/AllocationCounter.h"
+#include "support/LockCounter.h"
+
+#include "jamroom/lib/relay/Base64.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <thread>
 #include <vector>
 
+using veyratest::FakeService;
 using veyratest::Handle;
 using veyratest::HandleRig;
+using veyratest::RoomTransport;
 
 TEST(VeyraRoomAudio, DevicesOfTheAccountAreCopiedIntoRecords)
 {
@@ -49,4 +62,156 @@ TEST(VeyraRoomAudio, PullAndPushRefuseWhatTheyCannotTake)
     EXPECT_EQ(veyra_push_audio(h.get(), block.data(), 32, 48000.0), 32)
         << "a muted member's block is dropped";
     EXPECT_EQ(veyra_peers(h.get(), nullptr, 0), 0);
+}
+
+namespace
+{
+
+/** One member of the room in the two-handle test: its handle, the credentials the relay knows it by. */
+struct Member
+{
+    Member(const std::string& id, const std::string& name, uint8_t index, const std::string& url)
+        : id(id), name(name), index(index), rig(url, "token-" + id)
+    {
+        for (size_t i = 0; i < token.size(); ++i)
+            token[i] = static_cast<uint8_t>(index * 31 + i);
+        for (size_t i = 0; i < key.size(); ++i)
+            key[i] = static_cast<uint8_t>(index * 17 + 3 * i + 1);
+    }
+
+    FakeRelay::RoomMember relayView() const { return {token, key, index, norvex::veyra::peerTag(id)}; }
+
+    std::string credentials(const FakeRelay& relay) const
+    {
+        return R"({"type":"relay","token":")" + norvex::veyra::base64Encode(token.data(), token.size()) +
+               R"(","key":")" + norvex::veyra::base64Encode(key.data(), key.size()) + R"(","relay":")" +
+               relay.udpAddress() + "\"}";
+    }
+
+    std::string id, name;
+    uint8_t index;
+    std::array<uint8_t, 61> token{};
+    std::array<uint8_t, 32> key{};
+    HandleRig rig;
+    Handle handle;
+};
+
+std::string roomMessage(const Member& self, const Member& other)
+{
+    return R"({"type":"room","room":{"id":"room-9","visibility":"public","quality":"high","host":")" +
+           self.id + R"(","members":[{"id":")" + self.id + R"(","name":")" + self.name +
+           R"(","you":true},{"id":")" + other.id + R"(","name":")" + other.name + R"("}]}})";
+}
+
+std::string helloMessage(const Member& self, const Member& other, const std::string& secret)
+{
+    return R"({"type":"hello","id":")" + self.id + R"(","peers":[{"id":")" + other.id + R"(","s":"S)" +
+           other.id + R"("}],"mk":")" + secret + R"(","mke":1})";
+}
+
+} // namespace
+
+// Two library instances join one room through the fake service and one relay that carries both, as a
+// user's two computers would; one plays a tone into the room and the other hears it in its member's slot.
+TEST(VeyraRoomAudio, ToneFromOneHandleArrivesInTheOthersSlotThroughServiceAndRelay)
+{
+    FakeService service;
+    FakeRelay relay(veyratest::relayKey(), veyratest::relayToken());
+    Member alice("alice-1", "Alice", 3, service.url()), bob("bob-22", "Bob", 7, service.url());
+    relay.addRoomMember(alice.relayView());
+    relay.addRoomMember(bob.relayView());
+    // Created one after the other, so the service numbers their connections 0 and 1.
+    alice.handle.reset(veyra_create(&alice.rig.config));
+    ASSERT_TRUE(service.waitForConnections(1));
+    bob.handle.reset(veyra_create(&bob.rig.config));
+    ASSERT_TRUE(service.waitForConnections(2));
+
+    uint8_t secret[32];
+    for (int i = 0; i < 32; ++i)
+        secret[i] = static_cast<uint8_t>(i * 7 + 2);
+    const std::string mediaKey = norvex::veyra::base64Encode(secret, sizeof(secret));
+    Member* const both[2] = {&alice, &bob};
+    for (size_t n = 0; n < 2; ++n)
+    {
+        Member& self = *both[n];
+        const Member& other = *both[1 - n];
+        service.sendTo(n, helloMessage(self, other, mediaKey));
+        service.sendTo(n, roomMessage(self, other));
+    }
+    for (size_t n = 0; n < 2; ++n)
+    {
+        Member& self = *both[n];
+        ASSERT_TRUE(HandleRig::drainUntil(self.handle.get(), "3:0:room-9")) << self.id;
+        EXPECT_EQ(self.rig.record.linesWith("veyra: joined a public room"), 1u);
+        self.handle->transportHost->withTransport(
+            [&](norvex::veyra::Transport* t, bool)
+            { dynamic_cast<RoomTransport&>(*t).installMediaKey(1, secret, true); });
+        ASSERT_TRUE(service.waitForTextFrom(n, "\"type\":\"relay\""))
+            << self.id << " asks for relay credentials";
+        service.sendTo(n, self.credentials(relay));
+    }
+    for (Member* m : both)
+    {
+        ASSERT_TRUE(m->rig.record.waitForLine("relay: in the room")) << m->id;
+        // The member is reachable once the relay's member map names the other one.
+        veyra_peer peer{};
+        ASSERT_TRUE(veyratest::eventually(
+            [&] { return veyra_peers(m->handle.get(), &peer, 1) == 1 && peer.stats.relayed == 1; }))
+            << m->id;
+    }
+    veyra_peer heardFrom{};
+    ASSERT_EQ(veyra_peers(bob.handle.get(), &heardFrom, 1), 1);
+    EXPECT_STREQ(heardFrom.id, "alice-1");
+    EXPECT_STREQ(heardFrom.name, "Alice") << "the name the room's state gives";
+    EXPECT_EQ(heardFrom.may_speak, 1);
+    const int slot = heardFrom.slot, otherSlot = (slot + 1) % 16;
+
+    // Both members' audio devices, paced by the clock as a device would be: 10 ms blocks at 48 kHz.
+    constexpr int block = 480, blocks = 300;
+    std::vector<float> tone(2 * block), quiet(2 * block, 0.0f), heard(2 * block), other(2 * block);
+    std::vector<float> lastHalfSecond;
+    double phase = 0.0;
+    bool otherSlotSilent = true;
+    long allocations = 0, locks = 0;
+    auto next = std::chrono::steady_clock::now();
+    for (int n = 0; n < blocks; ++n)
+    {
+        for (int i = 0; i < block; ++i)
+        {
+            const float s = static_cast<float>(0.5 * std::sin(phase));
+            phase += 2.0 * M_PI * 1000.0 / 48000.0;
+            tone[2 * i] = s;
+            tone[2 * i + 1] = s;
+        }
+        {
+            AllocationCounter allocated;
+            LockCounter locked;
+            EXPECT_EQ(veyra_push_audio(alice.handle.get(), tone.data(), block, 48000.0), block);
+            veyra_push_audio(bob.handle.get(), quiet.data(), block, 48000.0);
+            veyra_pull_audio(bob.handle.get(), slot, heard.data(), block, 48000.0);
+            veyra_pull_audio(bob.handle.get(), otherSlot, other.data(), block, 48000.0);
+            allocations += allocated.count();
+            locks += locked.count();
+        }
+        for (float x : other)
+            otherSlotSilent = otherSlotSilent && x == 0.0f;
+        if (n >= blocks - 50)
+            lastHalfSecond.insert(lastHalfSecond.end(), heard.begin(), heard.end());
+        next += std::chrono::milliseconds(10);
+        std::this_thread::sleep_until(next);
+    }
+
+    double sum = 0.0;
+    for (float x : lastHalfSecond)
+        sum += static_cast<double>(x) * x;
+    const double rms = std::sqrt(sum / static_cast<double>(lastHalfSecond.size()));
+    const double db = 20.0 * std::log10(rms / (0.5 / std::sqrt(2.0)));
+    EXPECT_NEAR(db, 0.0, 1.0) << "rms " << rms;
+    EXPECT_TRUE(otherSlotSilent);
+    EXPECT_GT(relay.forwarded(), 100u) << "the audio went through the relay";
+    if (AllocationCounter::available() && LockCounter::available())
+    {
+        EXPECT_EQ(allocations, 0);
+        EXPECT_EQ(locks, 0);
+    }
 }
