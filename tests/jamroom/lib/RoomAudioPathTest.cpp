@@ -162,3 +162,41 @@ TEST(RoomAudioPath, AToneSentByOneMemberPlaysInTheOthersSlotAtItsLevel)
     a.stop();
     b.stop();
 }
+
+TEST(RoomAudioPath, PlayoutTargetIsTheRelaysValueForTheMemberThenForAllThenTheDefault)
+{
+    relay::Policy none, forAll, forMember;
+    forAll.playoutTargetMs = 40;
+    forMember.playoutTargetMs = 40;
+    forMember.memberPlayoutMs[3] = 300;
+    forMember.memberPlayoutMs[4] = 1;
+    const struct
+    {
+        const relay::Policy* policy;
+        int32_t memberIndex, fallback, samples;
+    } cases[] = {
+        {&none, 3, 2400, 2400},          {&none, -1, 0, 0},         {&forAll, -1, 2400, 40 * 48},
+        {&forMember, 3, 2400, 7200},     {&forMember, 4, 2400, 96}, {&forMember, 5, 2400, 40 * 48},
+        {&forMember, 16, 2400, 40 * 48},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RoomTransport::playoutSamplesFor(*c.policy, c.memberIndex, c.fallback), c.samples)
+            << c.memberIndex << " " << c.fallback;
+}
+
+TEST(RoomAudioPath, QualityRequestsNameTheLevelOverTheServicesChannel)
+{
+    const std::pair<int, const char*> cases[] = {
+        {96, "standard"}, {97, "high"}, {256, "high"}, {257, "lossless"}};
+    for (const auto& [kbps, quality] : cases)
+    {
+        TransportRig rig;
+        RoomTransport& t = rig.make();
+        t.requestQuality(kbps);
+        t.requestMemberRate("bob", kbps);
+        EXPECT_EQ(rig.recorder.copy(rig.recorder.messages),
+                  std::vector<std::string>{std::string(R"({"quality":")") + quality +
+                                           R"(","scope":"room","type":"set"})"})
+            << kbps << ": the rate of one member is not asked for over the service's channel";
+    }
+}

@@ -12,6 +12,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -167,46 +168,54 @@ TEST(VeyraRoomAudio, ToneFromOneHandleArrivesInTheOthersSlotThroughServiceAndRel
     const int slot = heardFrom.slot, otherSlot = (slot + 1) % 16;
 
     // Both members' audio devices, paced by the clock as a device would be: 10 ms blocks at 48 kHz.
-    constexpr int block = 480, blocks = 300;
+    constexpr int block = 480;
     std::vector<float> tone(2 * block), quiet(2 * block, 0.0f), heard(2 * block), other(2 * block);
-    std::vector<float> lastHalfSecond;
     double phase = 0.0;
     bool otherSlotSilent = true;
     long allocations = 0, locks = 0;
+    int delivered = 0;
     auto next = std::chrono::steady_clock::now();
-    for (int n = 0; n < blocks; ++n)
+    // Plays that many blocks; the level of the last half second heard in Alice's slot, in dB of what
+    // she sent.
+    const auto play = [&](int blocks)
     {
-        for (int i = 0; i < block; ++i)
+        std::vector<float> lastHalfSecond;
+        delivered = 0;
+        for (int n = 0; n < blocks; ++n)
         {
-            const float s = static_cast<float>(0.5 * std::sin(phase));
-            phase += 2.0 * M_PI * 1000.0 / 48000.0;
-            tone[2 * i] = s;
-            tone[2 * i + 1] = s;
+            for (int i = 0; i < block; ++i)
+            {
+                const float s = static_cast<float>(0.5 * std::sin(phase));
+                phase += 2.0 * M_PI * 1000.0 / 48000.0;
+                tone[2 * i] = s;
+                tone[2 * i + 1] = s;
+            }
+            {
+                AllocationCounter allocated;
+                LockCounter locked;
+                EXPECT_EQ(veyra_push_audio(alice.handle.get(), tone.data(), block, 48000.0), block);
+                veyra_push_audio(bob.handle.get(), quiet.data(), block, 48000.0);
+                delivered += veyra_pull_audio(bob.handle.get(), slot, heard.data(), block, 48000.0);
+                veyra_pull_audio(bob.handle.get(), otherSlot, other.data(), block, 48000.0);
+                allocations += allocated.count();
+                locks += locked.count();
+            }
+            for (float x : other)
+                otherSlotSilent = otherSlotSilent && x == 0.0f;
+            if (n >= blocks - 50)
+                lastHalfSecond.insert(lastHalfSecond.end(), heard.begin(), heard.end());
+            next += std::chrono::milliseconds(10);
+            std::this_thread::sleep_until(next);
         }
-        {
-            AllocationCounter allocated;
-            LockCounter locked;
-            EXPECT_EQ(veyra_push_audio(alice.handle.get(), tone.data(), block, 48000.0), block);
-            veyra_push_audio(bob.handle.get(), quiet.data(), block, 48000.0);
-            veyra_pull_audio(bob.handle.get(), slot, heard.data(), block, 48000.0);
-            veyra_pull_audio(bob.handle.get(), otherSlot, other.data(), block, 48000.0);
-            allocations += allocated.count();
-            locks += locked.count();
-        }
-        for (float x : other)
-            otherSlotSilent = otherSlotSilent && x == 0.0f;
-        if (n >= blocks - 50)
-            lastHalfSecond.insert(lastHalfSecond.end(), heard.begin(), heard.end());
-        next += std::chrono::milliseconds(10);
-        std::this_thread::sleep_until(next);
-    }
+        double sum = 0.0;
+        for (float x : lastHalfSecond)
+            sum += static_cast<double>(x) * x;
+        const double rms = std::sqrt(sum / static_cast<double>(lastHalfSecond.size()));
+        return 20.0 * std::log10(std::max(rms, 1e-12) / (0.5 / std::sqrt(2.0)));
+    };
 
-    double sum = 0.0;
-    for (float x : lastHalfSecond)
-        sum += static_cast<double>(x) * x;
-    const double rms = std::sqrt(sum / static_cast<double>(lastHalfSecond.size()));
-    const double db = 20.0 * std::log10(rms / (0.5 / std::sqrt(2.0)));
-    EXPECT_NEAR(db, 0.0, 1.0) << "rms " << rms;
+    EXPECT_NEAR(play(300), 0.0, 1.0);
+    EXPECT_GT(delivered, 200) << "the slot answers that it delivered received audio";
     EXPECT_TRUE(otherSlotSilent);
     EXPECT_GT(relay.forwarded(), 100u) << "the audio went through the relay";
     if (AllocationCounter::available() && LockCounter::available())
@@ -214,4 +223,128 @@ TEST(VeyraRoomAudio, ToneFromOneHandleArrivesInTheOthersSlotThroughServiceAndRel
         EXPECT_EQ(allocations, 0);
         EXPECT_EQ(locks, 0);
     }
+    bob.handle->transportHost->withTransport(
+        [&](norvex::veyra::Transport* t, bool)
+        {
+            const auto load = t->pullLoad(5);
+            EXPECT_GT(load.maxPullUs, 0.0);
+            EXPECT_GT(load.maxWork, 0);
+        });
+
+    // The room mutes Alice: Bob's slot for her falls silent and says so, though her audio still comes.
+    const std::string muted = R"({"type":"room","room":{"id":"room-9","quality":"high","members":[)"
+                              R"({"id":"bob-22","name":"Bob","you":true},{"id":"alice-1","muted":true}]}})";
+    service.sendTo(1, muted);
+    ASSERT_TRUE(veyratest::eventually([&] { return bob.handle->silencedMask.load() == (1u << slot); }));
+    EXPECT_LT(play(60), -200.0);
+    EXPECT_EQ(delivered, 0);
+    service.sendTo(1, roomMessage(bob, alice));
+    ASSERT_TRUE(veyratest::eventually([&] { return bob.handle->silencedMask.load() == 0; }));
+    EXPECT_NEAR(play(60), 0.0, 1.0) << "her slot kept moving while muted, so she is heard again at once";
+}
+
+TEST(VeyraRoomAudio, PeersAreListedInSlotOrderWithTheRoomsFlagsAndNames)
+{
+    HandleRig rig;
+    Handle h(veyra_create(&rig.config));
+    ASSERT_TRUE(HandleRig::drainUntil(h.get(), "1:2:"));
+    const std::string longId(48, 'x');
+    h->parseLobby(R"({"type":"room","room":{"id":"r1","members":[{"id":"me","you":true},)"
+                  R"({"id":"p1","name":"Paula","muted":true},{"id":"p2"},{"id":"p3","maySpeak":false},)"
+                  R"({"id":"p3","name":"Piet"},{"id":")" +
+                  longId + R"(","name":"Long"}]}})");
+    RoomTransport* transport = nullptr;
+    h->transportHost->withTransport([&](norvex::veyra::Transport* t, bool)
+                                    { transport = dynamic_cast<RoomTransport*>(t); });
+    ASSERT_NE(transport, nullptr);
+    // The room's members arrive on the room's signalling as the service would send them.
+    transport->onSignallingMessage(norvex::veyra::json::Value::parse(
+        R"({"type":"hello","id":"me","peers":[{"id":"p1"},{"id":"p2"},{"id":"p3"},{"id":"p4"},{"id":")" +
+        longId + R"("}]})"));
+    transport->onSignallingMessage(
+        norvex::veyra::json::Value::parse(R"({"type":"veyra","v":1,"kind":"hi","from":"p2","name":"Pete"})"));
+
+    EXPECT_EQ(veyra_peers(h.get(), nullptr, 0), 5);
+    veyra_peer out[5];
+    std::memset(out, 0x55, sizeof(out));
+    EXPECT_EQ(veyra_peers(h.get(), out, 2), 5);
+    EXPECT_STREQ(out[1].id, "p2");
+    EXPECT_EQ(out[2].slot, 0x55555555) << "nothing written beyond max";
+
+    ASSERT_EQ(veyra_peers(h.get(), out, 5), 5);
+    const struct
+    {
+        std::string id, name;
+        int muted, maySpeak;
+    } expected[] = {{"p1", "Paula", 1, 1},
+                    {"p2", "Pete", 0, 1},
+                    {"p3", "Piet", 0, 1},
+                    {"p4", "", 0, 1},
+                    {longId.substr(0, 47), "Long", 0, 1}};
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(out[i].slot, i);
+        EXPECT_EQ(out[i].id, expected[i].id) << i;
+        EXPECT_EQ(out[i].name, expected[i].name) << i;
+        EXPECT_EQ(out[i].muted, expected[i].muted) << i;
+        EXPECT_EQ(out[i].owner, 0);
+        EXPECT_EQ(out[i].stats.state, 4) << "no figures yet: a closed link";
+        EXPECT_EQ(out[i].stats.clock_quality, 1);
+    }
+    EXPECT_EQ(out[2].may_speak, 1) << "the later entry of a member listed twice decides the record";
+    // Either entry of p3 silences its slot: one of them may not speak.
+    EXPECT_EQ(h->silencedMask.load(), (1u << 0) | (1u << 2));
+    std::vector<float> block(64, 1.0f);
+    EXPECT_EQ(veyra_pull_audio(h.get(), 0, block.data(), 32, 48000.0), 0);
+    EXPECT_EQ(std::count(block.begin(), block.end(), 0.0f), 64);
+
+    transport->onSignallingMessage(
+        norvex::veyra::json::Value::parse(R"({"type":"settings","owner":"p4","room":0})"));
+    ASSERT_EQ(veyra_peers(h.get(), out, 5), 5);
+    EXPECT_EQ(out[3].owner, 1);
+}
+
+TEST(VeyraRoomAudio, LinkFiguresBecomeTheCRecordWithItsVerdictAndClockQuality)
+{
+    using norvex::veyra::LinkState;
+    const struct
+    {
+        LinkState state;
+        double rttMs, latencyMs;
+        int verdict;
+    } verdicts[] = {{LinkState::connected, 20, 24.9, 1}, {LinkState::connected, 20, 25, 2},
+                    {LinkState::degraded, 20, 50, 2},    {LinkState::connected, 20, 50.1, 3},
+                    {LinkState::connecting, 20, 10, 0},  {LinkState::connected, 0, 10, 0},
+                    {LinkState::connected, 20, 0, 0}};
+    for (const auto& c : verdicts)
+    {
+        norvex::veyra::LinkStats s;
+        s.state = c.state;
+        s.rttMs = c.rttMs;
+        s.latencyMs = c.latencyMs;
+        const veyra_link_stats r = veyra::linkStatsRecord(s);
+        EXPECT_EQ(r.verdict, c.verdict) << c.rttMs << " " << c.latencyMs;
+        EXPECT_EQ(r.oneway_ms, c.latencyMs);
+        EXPECT_EQ(r.state, static_cast<int>(c.state));
+    }
+    const struct
+    {
+        bool ready;
+        double errorMs, ageMs;
+        int quality;
+    } clocks[] = {{false, 0, 0, 1},   {true, 1, 100, 2},     {true, 5.001, 100, 3}, {true, 1, 10000.5, 3},
+                  {true, 10.5, 0, 4}, {true, 1, 30000.5, 4}, {true, 5, 10000, 2}};
+    for (const auto& c : clocks)
+    {
+        norvex::veyra::LinkStats s;
+        s.clockReady = c.ready;
+        s.clockErrorMs = c.errorMs;
+        s.clockAgeMs = c.ageMs;
+        EXPECT_EQ(veyra::linkStatsRecord(s).clock_quality, c.quality) << c.errorMs << " " << c.ageMs;
+    }
+    norvex::veyra::LinkStats pcm;
+    pcm.codec = {norvex::veyra::CodecConfig::pcm24, 192, 2.5, 1, 1};
+    EXPECT_EQ(veyra::linkStatsRecord(pcm).send_bitrate_kbps, 0) << "only Opus has a bitrate";
+    EXPECT_EQ(veyra::linkStatsRecord(pcm).frame_ms, 2.5);
+    EXPECT_EQ(veyra::linkStatsRecord(norvex::veyra::LinkStats{}).send_bitrate_kbps, 192);
 }
