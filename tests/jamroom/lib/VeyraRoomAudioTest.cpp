@@ -1,9 +1,8 @@
 #include "FakeRelay.h"
 #include "FakeService.h"
 #include "HandleRig.h"
+#include "RoomTone.h"
 #include "TransportRig.h"
-#include "support/AllocationCounter.h"
-#include "support/LockCounter.h"
 
 #include "jamroom/lib/relay/Base64.h"
 
@@ -167,61 +166,25 @@ TEST(VeyraRoomAudio, ToneFromOneHandleArrivesInTheOthersSlotThroughServiceAndRel
     EXPECT_EQ(heardFrom.may_speak, 1);
     const int slot = heardFrom.slot, otherSlot = (slot + 1) % 16;
 
-    // Both members' audio devices, paced by the clock as a device would be: 10 ms blocks at 48 kHz.
-    constexpr int block = 480;
-    std::vector<float> tone(2 * block), quiet(2 * block, 0.0f), heard(2 * block), other(2 * block);
-    double phase = 0.0;
-    bool otherSlotSilent = true;
-    long allocations = 0, locks = 0;
-    int delivered = 0;
-    auto next = std::chrono::steady_clock::now();
-    // Plays that many blocks; the level of the last half second heard in Alice's slot, in dB of what
-    // she sent.
-    const auto play = [&](int blocks)
+    const std::vector<float> quiet(2 * veyratest::RoomTone::block, 0.0f);
+    // Both members' audio devices; what their audio threads do in a room neither allocates nor locks.
+    veyratest::RoomTone run;
+    const auto audio = [&]
     {
-        std::vector<float> lastHalfSecond;
-        delivered = 0;
-        for (int n = 0; n < blocks; ++n)
-        {
-            for (int i = 0; i < block; ++i)
-            {
-                const float s = static_cast<float>(0.5 * std::sin(phase));
-                phase += 2.0 * M_PI * 1000.0 / 48000.0;
-                tone[2 * i] = s;
-                tone[2 * i + 1] = s;
-            }
-            {
-                AllocationCounter allocated;
-                LockCounter locked;
-                EXPECT_EQ(veyra_push_audio(alice.handle.get(), tone.data(), block, 48000.0), block);
-                veyra_push_audio(bob.handle.get(), quiet.data(), block, 48000.0);
-                delivered += veyra_pull_audio(bob.handle.get(), slot, heard.data(), block, 48000.0);
-                veyra_pull_audio(bob.handle.get(), otherSlot, other.data(), block, 48000.0);
-                allocations += allocated.count();
-                locks += locked.count();
-            }
-            for (float x : other)
-                otherSlotSilent = otherSlotSilent && x == 0.0f;
-            if (n >= blocks - 50)
-                lastHalfSecond.insert(lastHalfSecond.end(), heard.begin(), heard.end());
-            next += std::chrono::milliseconds(10);
-            std::this_thread::sleep_until(next);
-        }
-        double sum = 0.0;
-        for (float x : lastHalfSecond)
-            sum += static_cast<double>(x) * x;
-        const double rms = std::sqrt(sum / static_cast<double>(lastHalfSecond.size()));
-        return 20.0 * std::log10(std::max(rms, 1e-12) / (0.5 / std::sqrt(2.0)));
+        EXPECT_EQ(veyra_push_audio(alice.handle.get(), run.tone.data(), run.block, 48000.0), run.block);
+        veyra_push_audio(bob.handle.get(), quiet.data(), run.block, 48000.0);
+        const int got = veyra_pull_audio(bob.handle.get(), slot, run.heard.data(), run.block, 48000.0);
+        veyra_pull_audio(bob.handle.get(), otherSlot, run.other.data(), run.block, 48000.0);
+        return got == 1;
     };
-
-    EXPECT_NEAR(play(300), 0.0, 1.0);
-    EXPECT_GT(delivered, 200) << "the slot answers that it delivered received audio";
-    EXPECT_TRUE(otherSlotSilent);
+    EXPECT_NEAR(run.play(300, audio), 0.0, 1.0);
+    EXPECT_GT(run.delivered, 200) << "the slot answers that it delivered received audio";
+    EXPECT_TRUE(run.otherSlotSilent);
     EXPECT_GT(relay.forwarded(), 100u) << "the audio went through the relay";
-    if (AllocationCounter::available() && LockCounter::available())
+    if (veyratest::RoomTone::counting())
     {
-        EXPECT_EQ(allocations, 0);
-        EXPECT_EQ(locks, 0);
+        EXPECT_EQ(run.allocations, 0);
+        EXPECT_EQ(run.locks, 0);
     }
     bob.handle->transportHost->withTransport(
         [&](norvex::veyra::Transport* t, bool)
@@ -236,11 +199,12 @@ TEST(VeyraRoomAudio, ToneFromOneHandleArrivesInTheOthersSlotThroughServiceAndRel
                               R"({"id":"bob-22","name":"Bob","you":true},{"id":"alice-1","muted":true}]}})";
     service.sendTo(1, muted);
     ASSERT_TRUE(veyratest::eventually([&] { return bob.handle->silencedMask.load() == (1u << slot); }));
-    EXPECT_LT(play(60), -200.0);
-    EXPECT_EQ(delivered, 0);
+    EXPECT_LT(run.play(60, audio), -200.0);
+    EXPECT_EQ(run.delivered, 0);
     service.sendTo(1, roomMessage(bob, alice));
     ASSERT_TRUE(veyratest::eventually([&] { return bob.handle->silencedMask.load() == 0; }));
-    EXPECT_NEAR(play(60), 0.0, 1.0) << "her slot kept moving while muted, so she is heard again at once";
+    EXPECT_NEAR(run.play(60, audio), 0.0, 1.0)
+        << "her slot kept moving while muted, so she is heard again at once";
 }
 
 TEST(VeyraRoomAudio, PeersAreListedInSlotOrderWithTheRoomsFlagsAndNames)
