@@ -312,3 +312,16 @@ TEST(VeyraRoomAudio, LinkFiguresBecomeTheCRecordWithItsVerdictAndClockQuality)
     EXPECT_EQ(veyra::linkStatsRecord(pcm).frame_ms, 2.5);
     EXPECT_EQ(veyra::linkStatsRecord(norvex::veyra::LinkStats{}).send_bitrate_kbps, 192);
 }
+
+TEST(VeyraRoomAudio, ANewDeviceRateSeenByTheAudioFunctionsReachesTheTransportHost)
+{
+    HandleRig rig;
+    Handle h(veyra_create(&rig.config));
+    std::vector<float> block(64, 0.0f);
+    veyra_push_audio(h.get(), block.data(), 32, 0.0);
+    EXPECT_EQ(h->transportHost->sampleRateNow(), 48000.0) << "a rate of 0 changes nothing";
+    veyra_push_audio(h.get(), block.data(), 32, 44100.0);
+    ASSERT_TRUE(veyratest::eventually([&] { return h->transportHost->sampleRateNow() == 44100.0; }));
+    veyra_pull_audio(h.get(), 0, block.data(), 32, 96000.0);
+    ASSERT_TRUE(veyratest::eventually([&] { return h->transportHost->sampleRateNow() == 96000.0; }));
+}
