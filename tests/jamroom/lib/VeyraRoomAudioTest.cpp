@@ -205,6 +205,18 @@ TEST(VeyraRoomAudio, ToneFromOneHandleArrivesInTheOthersSlotThroughServiceAndRel
     ASSERT_TRUE(veyratest::eventually([&] { return bob.handle->silencedMask.load() == 0; }));
     EXPECT_NEAR(run.play(60, audio), 0.0, 1.0)
         << "her slot kept moving while muted, so she is heard again at once";
+
+    // Silenced in the transport itself, her stream still plays out, as silence.
+    const auto silence = [&](int on)
+    {
+        bob.handle->transportHost->withTransport([&](norvex::veyra::Transport* t, bool)
+                                                 { t->setPeerSilenced("alice-1", on); });
+    };
+    silence(1);
+    EXPECT_LT(run.play(60, audio), -200.0);
+    EXPECT_EQ(run.delivered, 60) << "the stream plays on";
+    silence(0);
+    EXPECT_NEAR(run.play(60, audio), 0.0, 1.0);
 }
 
 TEST(VeyraRoomAudio, PeersAreListedInSlotOrderWithTheRoomsFlagsAndNames)
