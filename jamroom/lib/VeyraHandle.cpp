@@ -1,5 +1,7 @@
 #include "jamroom/lib/VeyraHandle.h"
 
+#include "jamroom/lib/room/RoomTransport.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstring>
@@ -45,9 +47,12 @@ veyra::veyra(const veyra_config& c) : veyra(c, ServiceSocket::Timing{}) {}
 veyra::veyra(const veyra_config& c, ServiceSocket::Timing socketTiming) : config(c)
 {
     serviceAddress = filled(config.service_url) ? config.service_url : defaultServiceUrl;
-    transportSampleRate = config.sample_rate > 0 ? config.sample_rate : 48000.0;
+    transportHost = std::make_unique<norvex::veyra::TransportHost>(
+        [](const norvex::veyra::Config& room, norvex::veyra::TransportListener* listener)
+        { return std::make_unique<norvex::veyra::RoomTransport>(room, listener); },
+        makeHooks(), config.sample_rate > 0 ? config.sample_rate : 48000.0);
     socket = std::make_unique<ServiceSocket>(serviceAddress, makeSocketHooks(), std::move(socketTiming));
-    notedSampleRate = transportSampleRate.load();
+    notedSampleRate = transportHost->sampleRateNow();
 
     if (config.sign_fn != nullptr && config.public_key[0] == 4)
     {
@@ -93,6 +98,7 @@ veyra::veyra(const veyra_config& c, ServiceSocket::Timing socketTiming) : config
     catch (...)
     {
         socket->stop();
+        transportHost->stop();
         throw;
     }
 }
@@ -100,6 +106,8 @@ veyra::veyra(const veyra_config& c, ServiceSocket::Timing socketTiming) : config
 veyra::~veyra()
 {
     socket->stop();
+    // After the socket: no room message can start a transport any more once this stop returns.
+    transportHost->stop();
     {
         std::lock_guard<std::mutex> guard(housekeepingMutex);
         stopHousekeeping = true;
@@ -194,6 +202,7 @@ void veyra::leaveRoom(const std::string& reason)
         members.clear();
         announcedNames.clear();
     }
+    transportHost->stop();
     silencedMask = 0;
     localSilenced = false;
     if (hadRoom)
@@ -227,10 +236,10 @@ void veyra::housekeep()
         lock.unlock();
 
         const double rate = publishedSampleRate.exchange(0.0);
-        if (rate > 0 && rate != transportSampleRate.load())
-            transportSampleRate = rate;
+        if (rate > 0 && rate != transportHost->sampleRateNow())
+            transportHost->setSampleRate(rate);
 
-        if (activity.exchange(false))
+        if (transportHost->takeActivity())
         {
             bool inRoom = false;
             {
@@ -246,7 +255,10 @@ void veyra::housekeep()
         }
 
         if (std::chrono::steady_clock::now() >= next)
-            next += period; // the link statistics of the room's peers are reported here
+        {
+            next += period;
+            reportLinkStats();
+        }
 
         lock.lock();
     }

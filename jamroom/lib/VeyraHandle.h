@@ -2,6 +2,7 @@
 
 #include "jamroom/lib/DeviceKey.h"
 #include "jamroom/lib/Json.h"
+#include "jamroom/lib/room/TransportHost.h"
 #include "jamroom/lib/service/ServiceSocket.h"
 #include "jamroom/lib/veyra.h"
 
@@ -19,9 +20,9 @@
 
 /** One jam-room library instance behind a `veyra*` handle.
 
-    It owns the service socket, the device key, the lobby state the service's messages fill, the event
-    queue the host drains with `veyra_poll` and the housekeeping thread; its job is wiring the
-    components' reports into events.
+    It owns the service socket, the transport host that runs the current room's transport, the device
+    key, the lobby state the service's messages fill, the event queue the host drains with `veyra_poll`
+    and the housekeeping thread; its job is wiring the components' reports into events.
 */
 struct veyra
 {
@@ -44,8 +45,12 @@ struct veyra
     struct Member
     {
         std::string id;
+        std::string name;
+        bool you = false;
         bool muted = false;
         bool maySpeak = true;
+        /** 0 standard, 1 high, 2 lossless. */
+        int quality = 1;
     };
 
     /** One device of the signed-in account. */
@@ -71,6 +76,11 @@ struct veyra
     /** Asks the host's token callback. Thread: the service socket's. */
     norvex::veyra::ServiceToken serviceToken();
     norvex::veyra::ServiceSocket::Hooks makeSocketHooks();
+    /** What the room transport reports, turned into events and room state. */
+    norvex::veyra::TransportHost::Hooks makeHooks();
+    /** Marks the slots whose member the room mutes or denies speech; the previous mask. Thread: any but
+        the audio thread. */
+    uint32_t updateSilenced();
     /** Forgets the room and queues ROOM_LEFT when one was current. Thread: any. */
     void leaveRoom(const std::string& reason);
     /** Writes the request and hands it to the service socket; false when too long or not taken. */
@@ -82,6 +92,13 @@ struct veyra
     void parseLobby(const std::string& text);
     void onSocketState(int state, const std::string& text);
     void setHelperAllowed(bool allowed);
+    /** The service's description of the room the user is in: stores it, starts the room's transport
+        when the room is new and keeps the running one in step. Thread: the service socket's. */
+    void roomSnapshot(const norvex::veyra::json::Value& room, const std::string& text);
+    /** Sends the timeline this member set for the room and tells the host. Thread: any. */
+    void publishTimeline(const norvex::veyra::Timeline& timeline, bool publish);
+    /** The C record of a member's link figures. Thread: any. */
+    static veyra_link_stats linkStatsRecord(const norvex::veyra::LinkStats& stats);
 
     bool popEvent(Event& out);
     void log(const std::string& line);
@@ -105,11 +122,9 @@ struct veyra
     std::atomic<uint32_t> silencedMask{0};
     std::atomic<bool> localSilenced{false};
     int64_t lastActiveNs = 0;
+    /** Written by the audio thread only. */
     double notedSampleRate = 48000.0;
     std::atomic<double> publishedSampleRate{0.0};
-    std::atomic<double> transportSampleRate{48000.0};
-    /** Set by the audio path when a pushed block was loud; taken by the housekeeping thread. */
-    std::atomic<bool> activity{false};
     /** Least time between two "active" messages. */
     int64_t activeIntervalNs = 30'000'000'000LL;
 
@@ -126,10 +141,12 @@ struct veyra
     bool stopHousekeeping = false;
     std::thread housekeeping;
 
+    std::unique_ptr<norvex::veyra::TransportHost> transportHost;
     std::unique_ptr<norvex::veyra::ServiceSocket> socket;
 
 private:
     void queue(Event event);
+    void reportLinkStats();
 
     veyra(const veyra&) = delete;
     veyra& operator=(const veyra&) = delete;

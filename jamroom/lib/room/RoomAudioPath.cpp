@@ -6,6 +6,7 @@
 #include "jamroom/lib/relay/LittleEndian.h"
 #include "jamroom/lib/room/RoomTransport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <poll.h>
@@ -163,7 +164,8 @@ void RoomTransport::onMedia(uint8_t type, uint8_t byte9, uint8_t, const uint8_t*
     if (m == 0)
         return;
     peer->lastPacketAt.store(now);
-    (void) type;
+    if (type == relay::packet::mediaAll)
+        peer->arrival.note(now, le::get<uint32_t>(payload));
     const uint8_t b = plain[0];
     if ((b >> 4) != 3)
         return;
@@ -185,6 +187,93 @@ void RoomTransport::onMedia(uint8_t type, uint8_t byte9, uint8_t, const uint8_t*
         default:
             break;
     }
+}
+
+Transport::PullLoad RoomTransport::pullLoad(int seconds)
+{
+    PullLoad load;
+    std::lock_guard<std::mutex> guard(peerLock);
+    for (const auto& peer : peers)
+        if (peer)
+        {
+            const ReceiveBuffer::Load l = peer->receiver->load(seconds);
+            load.maxPullUs = std::max(load.maxPullUs, l.maxPullUs);
+            load.maxWork = std::max(load.maxWork, l.maxWork);
+        }
+    return load;
+}
+
+void RoomTransport::setPeerSilenced(const std::string& id, int silenced)
+{
+    std::lock_guard<std::mutex> guard(peerLock);
+    for (const auto& peer : peers)
+        if (peer && peer->id == id)
+            peer->receiver->setSilenced(silenced != 0);
+}
+
+int32_t RoomTransport::playoutSamplesFor(const relay::Policy& p, int32_t memberIndex, int32_t fallback)
+{
+    if (memberIndex >= 0 && memberIndex < 16 && p.memberPlayoutMs[static_cast<size_t>(memberIndex)] >= 1)
+        return std::clamp(p.memberPlayoutMs[static_cast<size_t>(memberIndex)], 2, 150) * 48;
+    if (p.playoutTargetMs >= 1)
+        return std::clamp(p.playoutTargetMs, 2, 150) * 48;
+    return fallback;
+}
+
+float RoomTransport::playoutTargetMsOf(const Peer& peer) const
+{
+    const int32_t samples = playoutSamplesFor(policy, peer.memberIndex.load(), playoutDefault.load());
+    return std::max(2.0f, static_cast<float>(samples) / 48.0f);
+}
+
+void RoomTransport::applyPlayoutTargets()
+{
+    std::lock_guard<std::mutex> guard(peerLock);
+    for (const auto& peer : peers)
+        if (peer)
+            peer->receiver->setPlayoutTargetMs(playoutTargetMsOf(*peer));
+}
+
+void RoomTransport::setPlayoutTarget(int samples)
+{
+    playoutDefault.store(std::clamp(samples, 0, 48000));
+    applyPlayoutTargets();
+}
+
+void RoomTransport::onPolicy(const relay::Policy& p)
+{
+    {
+        std::lock_guard<std::mutex> guard(peerLock);
+        policy = p;
+    }
+    applyPlayoutTargets();
+}
+
+void RoomTransport::requestQuality(int kbps)
+{
+    json::Value request;
+    request.set("type", "set");
+    if (config.channel)
+    {
+        request.set("quality", kbps <= 96 ? "standard" : kbps <= 256 ? "high" : "lossless");
+        request.set("scope", "room");
+    }
+    else
+        request.set("room", kbps);
+    sendSignal(request);
+}
+
+void RoomTransport::requestMemberRate(const std::string& id, int kbps)
+{
+    // With the service's own channel the room's quality is the service's to set, per room or member.
+    if (config.channel)
+        return;
+    json::Value per;
+    per.set(id, kbps);
+    json::Value request;
+    request.set("type", "set");
+    request.set("per", std::move(per));
+    sendSignal(request);
 }
 
 } // namespace norvex::veyra

@@ -180,7 +180,6 @@ void RoomTransport::addPeer(const std::string& id, const std::string& tag)
     peer->joinedAt = steadyMicros();
     peer->receiver = std::make_unique<ReceiveBuffer>();
     peer->receiver->setOutputRate(deviceRate.load());
-    peer->receiver->setPlayoutTargetMs(std::max(2.0f, playoutDefault.load() / 48.0f));
     int slot = -1;
     bool isOwner = false;
     {
@@ -191,6 +190,7 @@ void RoomTransport::addPeer(const std::string& id, const std::string& tag)
         if (slot < 0)
             return;
         peer->memberIndex.store(memberIndexOf(peer->tag));
+        peer->receiver->setPlayoutTargetMs(playoutTargetMsOf(*peer));
         peers[slot] = peer;
         audio.attach(slot, peer->receiver.get());
         isOwner = id == roomOwner;
@@ -292,6 +292,8 @@ void RoomTransport::applyMemberMap(const std::vector<std::pair<uint8_t, uint32_t
             if (peer)
                 peer->memberIndex.store(memberIndexOf(peer->tag));
     }
+    // A relay value for one member follows that member's index.
+    applyPlayoutTargets();
     wakeMonitor();
 }
 

@@ -70,6 +70,7 @@ RoomTransport::RoomTransport(const Config& configuration, TransportListener* tra
     hooks.onMemberMap = [this](const std::vector<std::pair<uint8_t, uint32_t>>& list)
     { applyMemberMap(list); };
     hooks.onClose = [this](uint8_t code) { onRelayClose(code); };
+    hooks.onPolicy = [this](const relay::Policy& p) { onPolicy(p); };
     hooks.onLinkUp = [this](bool up) { onRelayLinkUp(up); };
     hooks.log = [this](const std::string& line) { log(line); };
     relay = std::make_unique<relay::Client>(std::move(hooks));
@@ -200,15 +201,6 @@ void RoomTransport::setSendCodec(const CodecConfig& codec)
     std::lock_guard<std::mutex> guard(peerLock);
     baseCodec = normaliseCodecConfig(codec);
     codecChanged = true;
-}
-
-void RoomTransport::setPlayoutTarget(int samples)
-{
-    playoutDefault.store(std::clamp(samples, 0, 48000));
-    std::lock_guard<std::mutex> guard(peerLock);
-    for (auto& peer : peers)
-        if (peer)
-            peer->receiver->setPlayoutTargetMs(std::max(2.0f, playoutDefault.load() / 48.0f));
 }
 
 void RoomTransport::setLocalDelays(double input, double output)

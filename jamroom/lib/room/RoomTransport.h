@@ -5,6 +5,7 @@
 #include "jamroom/lib/media/ReceiveBuffer.h"
 #include "jamroom/lib/relay/MediaKeyRing.h"
 #include "jamroom/lib/relay/RelayClient.h"
+#include "jamroom/lib/room/ArrivalRecord.h"
 #include "jamroom/lib/room/AudioSlots.h"
 #include "jamroom/lib/room/SendRing.h"
 #include "jamroom/lib/room/Transport.h"
@@ -45,6 +46,7 @@ struct alignas(64) Peer
     LinkState state = LinkState::closed;
     int64_t joinedAt = 0;
     std::atomic<int64_t> lastAudioAt{0}, lastPacketAt{0};
+    ArrivalRecord arrival;
 };
 
 /** The room transport: the relay session carrying every member's audio, 16 member slots, and the send,
@@ -67,15 +69,27 @@ public:
     void installMediaKey(int epoch, const uint8_t secret[32], bool force);
     uint64_t framesSentCount() const noexcept { return framesSent.load(); }
     bool pullAudio(int slot, float* out, int frames) override;
+    PullLoad pullLoad(int seconds) override;
     std::vector<PeerInfo> peerList() override;
+    LinkStats peerById(const std::string& id) override;
+    LinkStats peerBySlot(int slot) override;
     std::string localId() const override { return config.localId; }
     std::string owner() override;
     void setSampleRate(double rate) override;
     void setSendCodec(const CodecConfig& codec) override;
+    void setPeerSilenced(const std::string& id, int silenced) override;
+    void requestQuality(int kbps) override;
+    void requestMemberRate(const std::string& id, int kbps) override;
     void setPlayoutTarget(int samples) override;
     void setLocalDelays(double input, double output) override;
     void setTempoHost(const std::string& id) override;
     void setTimeline(const Timeline& timeline) override;
+
+    /** The playout target in samples at 48 kHz of the member at that relay index: the relay's value for
+        that member, else the relay's value for all, else the default. Thread: any. */
+    static int32_t playoutSamplesFor(const relay::Policy& policy, int32_t memberIndex, int32_t fallback);
+    /** The relay's settings, as its session hands them over. Thread: the relay thread. */
+    void onPolicy(const relay::Policy& policy);
 
     CodecConfig sendCodecForTest()
     {
@@ -133,6 +147,11 @@ private:
     void roomSettings(const json::Value& message);
     void peerGreeting(const json::Value& message);
     void removeLingering(int64_t now);
+    /** Hands every member's receive buffer its playout target. Thread: any (takes peerLock). */
+    void applyPlayoutTargets();
+    /** Thread: any, with peerLock held. */
+    float playoutTargetMsOf(const Peer& peer) const;
+    LinkStats linkFiguresOf(const std::shared_ptr<Peer>& peer);
     void rearmCredentials();
     bool relayRequestDue(int64_t now);
     int findSlot(const std::string& id) const;
@@ -168,6 +187,7 @@ private:
     bool codecChanged = false;
     std::atomic<double> deviceRate{48000.0};
     std::atomic<int32_t> playoutDefault{2400};
+    relay::Policy policy;
     double localDelays[2] = {-1.0, -1.0};
     std::string tempoHost;
     Timeline roomTimeline;

@@ -2,6 +2,7 @@
 
 #include "jamroom/lib/Timeline.h"
 #include "jamroom/lib/media/AudioCodec.h"
+#include "jamroom/lib/room/LinkStats.h"
 #include "jamroom/lib/service/SignallingChannel.h"
 
 #include <cstdint>
@@ -54,6 +55,9 @@ public:
     virtual void onPeerLinkState(const std::string& id, int slot, LinkState state) = 0;
     virtual void onPeerName(const std::string& id, const std::string& name) = 0;
     virtual void onRoomSettings(const std::string& owner, int roomValue, int memberValue) = 0;
+    /** The room timeline changed; publish is set when this member writes the room tempo and the
+        service must hear of it. */
+    virtual void onTimeline(const Timeline& timeline, bool publish) = 0;
 };
 
 /** A room transport's configuration, made by the transport host for one joined room. */
@@ -102,13 +106,31 @@ public:
     /** Plays one member slot as interleaved stereo; true while its stream plays. Thread: audio (no
         locks, no allocation). */
     virtual bool pullAudio(int slot, float* out, int frames) = 0;
+    /** The longest pull and the most work of one pull over all slots in the last seconds (1..15).
+        Thread: any. */
+    struct PullLoad
+    {
+        double maxPullUs = 0.0;
+        int32_t maxWork = 0;
+    };
+    virtual PullLoad pullLoad(int seconds) = 0;
     /** Thread: any. */
     virtual std::vector<PeerInfo> peerList() = 0;
+    /** The link figures of the member with that id, or of the slot; the default record (closed) when
+        no member is there. Thread: any. */
+    virtual LinkStats peerById(const std::string& id) = 0;
+    virtual LinkStats peerBySlot(int slot) = 0;
     virtual std::string localId() const = 0;
     virtual std::string owner() = 0;
     /** Settings the owner hands over. Thread: the owner's. */
     virtual void setSampleRate(double rate) = 0;
     virtual void setSendCodec(const CodecConfig& codec) = 0;
+    /** A silenced member's stream keeps playing out, as silence. */
+    virtual void setPeerSilenced(const std::string& id, int silenced) = 0;
+    /** Asks the room for a send quality of about kbps for everyone. */
+    virtual void requestQuality(int kbps) = 0;
+    /** Asks the room for the rate one member sends at. */
+    virtual void requestMemberRate(const std::string& id, int kbps) = 0;
     virtual void setPlayoutTarget(int samples) = 0;
     virtual void setLocalDelays(double input, double output) = 0;
     virtual void setTempoHost(const std::string& id) = 0;

@@ -281,4 +281,10 @@ void TransportHost::onRoomSettings(const std::string& owner, int roomValue, int 
         hooks.roomSettings(owner, roomValue, memberValue);
 }
 
+void TransportHost::onTimeline(const Timeline& t, bool publish)
+{
+    if (hooks.timeline)
+        hooks.timeline(t, publish);
+}
+
 } // namespace norvex::veyra

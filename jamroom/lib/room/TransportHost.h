@@ -51,6 +51,7 @@ public:
         std::function<void(const std::string&, int, LinkState)> peerLinkState;
         std::function<void(const std::string&, const std::string&)> peerName;
         std::function<void(const std::string&, int, int)> roomSettings;
+        std::function<void(const Timeline&, bool publish)> timeline;
         std::function<void()> changed;
         /** A transport that was made but would not start; its room is tried again with the next room
             message. */
@@ -82,6 +83,9 @@ public:
         (no locks, no allocation). */
     int pushAudio(const float* in, int frames);
     bool takeActivity() { return activity.exchange(false); }
+    bool activityPending() const noexcept { return activity.load(); }
+    /** The device rate the next transport starts at. Thread: any. */
+    double sampleRateNow() const noexcept { return sampleRate.load(); }
 
     void onLinkState(Signalling state, const std::string& detail) override;
     void onPeerInfo(const PeerInfo& info) override;
@@ -89,6 +93,7 @@ public:
     void onPeerLinkState(const std::string& id, int slot, LinkState state) override;
     void onPeerName(const std::string& id, const std::string& name) override;
     void onRoomSettings(const std::string& owner, int roomValue, int memberValue) override;
+    void onTimeline(const Timeline& timeline, bool publish) override;
 
     bool isConnected() const { return connected.load(); }
 

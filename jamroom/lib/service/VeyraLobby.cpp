@@ -108,6 +108,19 @@ void veyra::parseLobby(const std::string& text)
         pushEvent(VEYRA_EVENT_ROOM_WARNING, message.get("kind").asString("idle"), -1,
                   truncated(message.get("seconds"), 0));
     }
+    else if (type == "room")
+    {
+        roomSnapshot(message.get("room"), text);
+    }
+    else if (type == "timeline")
+    {
+        const norvex::veyra::Timeline timeline = norvex::veyra::timelineFromJson(message);
+        if (timeline.rev != 0)
+        {
+            transportHost->setTimeline(timeline);
+            pushEvent(VEYRA_EVENT_ROOM_TEMPO, text, -1, static_cast<int>(timeline.rev));
+        }
+    }
     else if (type == "left")
     {
         leaveRoom(message.get("reason").asString("left"));

@@ -298,6 +298,110 @@ void FakeRelay::handle(std::vector<uint8_t> bytes, bool overStream)
     }
 }
 
+void FakeRelay::addRoomMember(const RoomMember& member)
+{
+    std::lock_guard lock(mutex);
+    RoomSession session;
+    session.member = member;
+    session.c2r = relay::derivePacketKeys(member.key.data(), "c2r");
+    session.r2c = relay::derivePacketKeys(member.key.data(), "r2c");
+    session.connectionId = 0x5EA70000u + member.index;
+    room.push_back(session);
+}
+
+void FakeRelay::sendToMember(RoomSession& session, uint8_t type, uint8_t byte9,
+                             const std::vector<uint8_t>& payload)
+{
+    if (session.addressLength == 0)
+        return;
+    std::vector<uint8_t> out(27 + payload.size());
+    relay::buildDataPacket(session.r2c, out.data(), session.connectionId, ++session.counter, type, byte9, 0,
+                           payload.data(), payload.size());
+    sendto(udp, out.data(), out.size(), 0, reinterpret_cast<const sockaddr*>(&session.address),
+           session.addressLength);
+}
+
+void FakeRelay::sendMemberMap()
+{
+    std::vector<uint8_t> map = {0};
+    for (const RoomSession& session : room)
+        if (session.joined)
+        {
+            ++map[0];
+            map.push_back(session.member.index);
+            le::append<uint32_t>(map, session.member.tag);
+        }
+    for (RoomSession& session : room)
+        if (session.joined)
+            sendToMember(session, relay::packet::memberMap, 0, map);
+}
+
+void FakeRelay::handleRoom(std::vector<uint8_t> bytes, const sockaddr_storage& from, socklen_t fromLength)
+{
+    if (bytes.size() == 101)
+    {
+        for (RoomSession& session : room)
+        {
+            uint32_t number = 0;
+            std::vector<uint8_t> copy = bytes;
+            if (std::memcmp(copy.data() + 4, session.member.token.data(), session.member.token.size()) != 0 ||
+                !relay::openPacket(session.c2r, copy.data(), copy.size(), 65, number) || copy[69] != 1)
+                continue;
+            uint64_t hello = 0;
+            for (int i = 0; i < 8; ++i)
+                hello |= static_cast<uint64_t>(copy[72 + i]) << (8 * i);
+            session.address = from;
+            session.addressLength = fromLength;
+            session.joined = true;
+            Received r;
+            r.type = relay::packet::hello;
+            r.length = copy.size();
+            r.connectionId = session.connectionId;
+            receivedPackets.push_back(r);
+            std::vector<uint8_t> payload;
+            le::append<uint64_t>(payload, hello);
+            payload.push_back(session.member.index);
+            payload.push_back(static_cast<uint8_t>(room.size()));
+            payload.insert(payload.end(), 8, 0);
+            le::append<uint32_t>(payload, 7u);
+            sendToMember(session, relay::packet::welcome, 0, payload);
+            sendMemberMap();
+            return;
+        }
+        badToken.store(true);
+        return;
+    }
+    if (bytes.size() < 27)
+        return;
+    const uint32_t connection = le::get<uint32_t>(bytes.data());
+    for (RoomSession& sender : room)
+    {
+        relay::DataPacket opened;
+        if (sender.connectionId != connection ||
+            !relay::parseDataPacket(sender.c2r, bytes.data(), bytes.size(), opened))
+            continue;
+        Received r;
+        r.type = opened.type;
+        r.byte9 = opened.byte9;
+        r.byte10 = opened.byte10;
+        r.payload.assign(opened.payload, opened.payload + opened.length);
+        r.length = bytes.size();
+        r.connectionId = connection;
+        receivedPackets.push_back(r);
+        if (opened.type == relay::packet::ping && answerPings.load() && r.payload.size() >= 8)
+            sendToMember(sender, relay::packet::pong, 0, r.payload);
+        const bool toAll = opened.type == relay::packet::mediaAll;
+        if (toAll || opened.type == relay::packet::mediaTo)
+            for (RoomSession& target : room)
+                if (&target != &sender && target.joined && (toAll || target.member.index == opened.byte9))
+                {
+                    sendToMember(target, opened.type, sender.member.index, r.payload);
+                    ++forwardedMedia;
+                }
+        return;
+    }
+}
+
 void FakeRelay::loop()
 {
     while (running.load())
@@ -309,12 +413,18 @@ void FakeRelay::loop()
         sockaddr_storage from{};
         socklen_t fromLength = sizeof(from);
         ssize_t n;
+        bool roomHeard = false;
         while ((n = recvfrom(udp, buffer, sizeof(buffer), 0, reinterpret_cast<sockaddr*>(&from),
                              &fromLength)) > 0)
         {
-            if (!ignoreUdp.load())
+            std::lock_guard lock(mutex);
+            if (!room.empty())
             {
-                std::lock_guard lock(mutex);
+                handleRoom(std::vector<uint8_t>(buffer, buffer + n), from, fromLength);
+                roomHeard = true;
+            }
+            else if (!ignoreUdp.load())
+            {
                 clientAddress = from;
                 clientLength = fromLength;
                 incoming.emplace_back(std::vector<uint8_t>(buffer, buffer + n), false);
@@ -353,7 +463,7 @@ void FakeRelay::loop()
                 delayed.erase(delayed.begin());
             }
         }
-        if (!incoming.empty())
+        if (!incoming.empty() || roomHeard)
             changed.notify_all();
     }
 }

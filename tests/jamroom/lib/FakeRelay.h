@@ -51,6 +51,15 @@ public:
         uint32_t connectionId = 0;
     };
 
+    /** One member of a room the relay carries, known by the token and key of its own credentials. */
+    struct RoomMember
+    {
+        std::array<uint8_t, 61> token{};
+        std::array<uint8_t, 32> key{};
+        uint8_t index = 0;
+        uint32_t tag = 0;
+    };
+
     FakeRelay(const std::array<uint8_t, 32>& relayKey, const std::array<uint8_t, 61>& token);
     ~FakeRelay();
 
@@ -72,6 +81,13 @@ public:
         echoMember.store(fromMember);
     }
     void setMember(uint8_t index, uint8_t count, std::vector<uint8_t> policyEntries = {});
+    /** Carries a room from now on, as the real relay does: each member's HELLO is welcomed with its own
+        index, every join sends the member map to everyone joined, and media from one member goes on to
+        the others (MEDIA_ALL to all, MEDIA_TO to the index it names), marked with the sender's index.
+        Room members speak UDP only. */
+    void addRoomMember(const RoomMember& member);
+    /** Media packets passed from one room member to another. */
+    size_t forwarded() const { return forwardedMedia.load(); }
 
     /** Sends one data packet to the client on its last path; the sealed bytes are returned for replays. */
     std::vector<uint8_t> send(uint8_t type, uint8_t byte9, const std::vector<uint8_t>& payload);
@@ -105,8 +121,23 @@ private:
         bool overStream;
     };
 
+    /** A room member's session: where it sends from and the keys and numbers of its packets. */
+    struct RoomSession
+    {
+        RoomMember member;
+        norvex::veyra::relay::PacketKeys c2r, r2c;
+        uint32_t connectionId = 0;
+        uint32_t counter = 0;
+        bool joined = false;
+        sockaddr_storage address{};
+        socklen_t addressLength = 0;
+    };
+
     void loop();
     void handle(std::vector<uint8_t> bytes, bool overStream);
+    void handleRoom(std::vector<uint8_t> bytes, const sockaddr_storage& from, socklen_t fromLength);
+    void sendToMember(RoomSession& session, uint8_t type, uint8_t byte9, const std::vector<uint8_t>& payload);
+    void sendMemberMap();
     void transmit(const std::vector<uint8_t>& bytes, bool overStream);
     std::vector<uint8_t> seal(uint8_t type, uint8_t byte9, const std::vector<uint8_t>& payload);
     void enqueue(std::vector<uint8_t> bytes, uint8_t type, uint32_t number);
@@ -136,6 +167,8 @@ private:
     std::multimap<std::chrono::steady_clock::time_point, Delayed> delayed;
     std::vector<TraceEntry> traceEntries;
     std::vector<Received> receivedPackets;
+    std::vector<RoomSession> room;
+    std::atomic<size_t> forwardedMedia{0};
 
     mutable std::mutex mutex;
     std::condition_variable changed;

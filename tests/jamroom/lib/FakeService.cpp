@@ -93,8 +93,8 @@ struct FakeService::Impl
 class FakeService::Session : public std::enable_shared_from_this<FakeService::Session>
 {
 public:
-    Session(FakeService& owner, Tcp::socket socket)
-        : service(owner), ws(beast::tcp_stream(std::move(socket)), owner.impl->tls)
+    Session(FakeService& owner, Tcp::socket socket, size_t connectionNumber)
+        : service(owner), ws(beast::tcp_stream(std::move(socket)), owner.impl->tls), number(connectionNumber)
     {
     }
 
@@ -150,6 +150,7 @@ private:
     bool dropped = false;
     bool waiting = false;
     bool accepted = false;
+    size_t number = 0;
 
     void readUpgrade()
     {
@@ -207,7 +208,12 @@ private:
                           self->buffer.consume(self->buffer.size());
                           if (text == "ping" && self->service.answerPings)
                               self->send("pong");
-                          self->service.note([&] { self->service.received.push_back(text); });
+                          self->service.note(
+                              [&]
+                              {
+                                  self->service.received.push_back(text);
+                                  self->service.receivedBy.emplace_back(self->number, text);
+                              });
                           self->readNext();
                       });
     }
@@ -254,7 +260,8 @@ FakeService::FakeService(Options options) : impl(std::make_unique<Impl>())
                 {
                     if (ec)
                         return;
-                    auto session = std::make_shared<Session>(*self, std::move(socket));
+                    auto session =
+                        std::make_shared<Session>(*self, std::move(socket), self->impl->sessions.size());
                     self->impl->sessions.push_back(session);
                     session->start();
                     next(self);
@@ -334,6 +341,39 @@ std::string FakeService::lastRequestHeaders()
 {
     std::lock_guard<std::mutex> guard(lock);
     return headers.empty() ? std::string() : headers.back();
+}
+
+std::vector<std::string> FakeService::textsFrom(size_t connection)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    std::vector<std::string> texts;
+    for (const auto& [from, text] : receivedBy)
+        if (from == connection)
+            texts.push_back(text);
+    return texts;
+}
+
+bool FakeService::waitForTextFrom(size_t connection, const std::string& part)
+{
+    return waitFor(
+        [&]
+        {
+            return std::any_of(receivedBy.begin(), receivedBy.end(),
+                               [&](const auto& entry) {
+                                   return entry.first == connection &&
+                                          entry.second.find(part) != std::string::npos;
+                               });
+        });
+}
+
+void FakeService::sendTo(size_t connection, const std::string& text)
+{
+    asio::post(impl->io,
+               [this, connection, text]
+               {
+                   if (connection < impl->sessions.size())
+                       impl->sessions[connection]->send(text);
+               });
 }
 
 void FakeService::send(const std::string& text)

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace veyratest
@@ -60,6 +61,13 @@ public:
     size_t countText(const std::string& text);
     std::string lastRequestHeaders();
 
+    /** What arrived over one connection, numbered from 0 in the order they were accepted. */
+    std::vector<std::string> textsFrom(size_t connection);
+    /** Waits until a text containing the part has arrived over that connection. */
+    bool waitForTextFrom(size_t connection, const std::string& part);
+    /** Sends over one connection, numbered as above. */
+    void sendTo(size_t connection, const std::string& text);
+
     /** Actions on the newest connection. */
     void send(const std::string& text);
     void close(int code, const std::string& reason);
@@ -79,6 +87,7 @@ private:
     std::mutex lock;
     std::condition_variable changed;
     std::vector<std::string> received;
+    std::vector<std::pair<size_t, std::string>> receivedBy;
     std::vector<std::string> headers;
     int connectionCount = 0;
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 #include <string>
 
 using namespace norvex::veyra;
@@ -44,22 +45,38 @@ int64_t monotonicNow()
         .count();
 }
 
-/** A device key whose signature is the signed text's first bytes, so the test sees what was signed. */
+/** A device key whose signature is the signed text's first bytes, so the test sees what was signed.
+    The transport's monitor and signalling threads may both sign, so the record is guarded. */
 struct RecordingKey
 {
+    struct Record
+    {
+        std::mutex lock;
+        std::string text;
+    };
+
     std::shared_ptr<CallbackKey> key;
-    std::shared_ptr<std::string> signedText = std::make_shared<std::string>();
+    std::shared_ptr<Record> record = std::make_shared<Record>();
+
+    std::string signedText() const
+    {
+        std::lock_guard<std::mutex> guard(record->lock);
+        return record->text;
+    }
 
     explicit RecordingKey(bool signs = true)
     {
         uint8_t point[65];
         for (int i = 0; i < 65; ++i)
             point[i] = static_cast<uint8_t>(i == 0 ? 4 : i);
-        auto text = signedText;
+        auto text = record;
         key = std::make_shared<CallbackKey>(point,
                                             [text, signs](const std::string& t, uint8_t out[64])
                                             {
-                                                *text = t;
+                                                {
+                                                    std::lock_guard<std::mutex> guard(text->lock);
+                                                    text->text = t;
+                                                }
                                                 for (int i = 0; i < 64; ++i)
                                                     out[i] =
                                                         static_cast<uint8_t>(i < (int) t.size() ? t[i] : 0);
@@ -90,7 +107,7 @@ TEST(RoomAdmission, FirstRequestGoesWithoutProofAndAChallengeBringsASignedOneAtO
     ASSERT_TRUE(base64Decode(request.get("sig").text, sig));
     EXPECT_EQ(pub.size(), 65u);
     EXPECT_EQ(sig.size(), 64u);
-    EXPECT_EQ(*key.signedText, std::string(RoomTransport::proofLabel) + "\nC-123\nroom-1\nbuild-7");
+    EXPECT_EQ(key.signedText(), std::string(RoomTransport::proofLabel) + "\nC-123\nroom-1\nbuild-7");
 }
 
 TEST(RoomAdmission, WithoutAUsableKeyTheRequestGoesUnsignedAndSaysWhy)

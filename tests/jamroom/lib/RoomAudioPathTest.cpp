@@ -1,7 +1,6 @@
 #include "FakeRelay.h"
+#include "RoomTone.h"
 #include "TransportRig.h"
-#include "support/AllocationCounter.h"
-#include "support/LockCounter.h"
 
 #include "jamroom/lib/relay/Base64.h"
 
@@ -110,55 +109,63 @@ TEST(RoomAudioPath, AToneSentByOneMemberPlaysInTheOthersSlotAtItsLevel)
             }
         });
 
-    // The two members' audio devices, paced by the clock as a device would be: 10 ms blocks at 48 kHz.
-    constexpr int block = 480, blocks = 300;
-    std::vector<float> tone(2 * block), heard(2 * block), other(2 * block);
-    std::vector<float> lastHalfSecond;
-    double phase = 0.0;
-    bool otherSlotSilent = true;
-    long allocations = 0, locks = 0;
-    auto next = std::chrono::steady_clock::now();
-    for (int n = 0; n < blocks; ++n)
-    {
-        for (int i = 0; i < block; ++i)
-        {
-            const float s = static_cast<float>(0.5 * std::sin(phase));
-            phase += 2.0 * M_PI * 1000.0 / 48000.0;
-            tone[2 * i] = s;
-            tone[2 * i + 1] = s;
-        }
-        {
-            // What the audio thread does in a room: neither allocates nor takes a lock.
-            AllocationCounter allocated;
-            LockCounter locked;
-            a.push(tone.data(), block);
-            b.pullAudio(0, heard.data(), block);
-            b.pullAudio(1, other.data(), block);
-            allocations += allocated.count();
-            locks += locked.count();
-        }
-        for (float x : other)
-            otherSlotSilent = otherSlotSilent && x == 0.0f;
-        if (n >= blocks - 50)
-            lastHalfSecond.insert(lastHalfSecond.end(), heard.begin(), heard.end());
-        next += std::chrono::milliseconds(10);
-        std::this_thread::sleep_until(next);
-    }
+    // What the audio thread does in a room: neither allocates nor takes a lock.
+    veyratest::RoomTone run;
+    const double db = run.play(300,
+                               [&]
+                               {
+                                   a.push(run.tone.data(), run.block);
+                                   const bool got = b.pullAudio(0, run.heard.data(), run.block);
+                                   b.pullAudio(1, run.other.data(), run.block);
+                                   return got;
+                               });
     bridging.store(false);
     bridge.join();
-
-    double sum = 0.0;
-    for (float x : lastHalfSecond)
-        sum += static_cast<double>(x) * x;
-    const double rms = std::sqrt(sum / static_cast<double>(lastHalfSecond.size()));
-    const double db = 20.0 * std::log10(rms / (0.5 / std::sqrt(2.0)));
-    EXPECT_NEAR(db, 0.0, 1.0) << "rms " << rms;
-    EXPECT_TRUE(otherSlotSilent);
-    if (AllocationCounter::available() && LockCounter::available())
+    EXPECT_NEAR(db, 0.0, 1.0);
+    EXPECT_TRUE(run.otherSlotSilent);
+    if (veyratest::RoomTone::counting())
     {
-        EXPECT_EQ(allocations, 0);
-        EXPECT_EQ(locks, 0);
+        EXPECT_EQ(run.allocations, 0);
+        EXPECT_EQ(run.locks, 0);
     }
     a.stop();
     b.stop();
+}
+
+TEST(RoomAudioPath, PlayoutTargetIsTheRelaysValueForTheMemberThenForAllThenTheDefault)
+{
+    relay::Policy none, forAll, forMember;
+    forAll.playoutTargetMs = 40;
+    forMember.playoutTargetMs = 40;
+    forMember.memberPlayoutMs[3] = 300;
+    forMember.memberPlayoutMs[4] = 1;
+    const struct
+    {
+        const relay::Policy* policy;
+        int32_t memberIndex, fallback, samples;
+    } cases[] = {
+        {&none, 3, 2400, 2400},          {&none, -1, 0, 0},         {&forAll, -1, 2400, 40 * 48},
+        {&forMember, 3, 2400, 7200},     {&forMember, 4, 2400, 96}, {&forMember, 5, 2400, 40 * 48},
+        {&forMember, 16, 2400, 40 * 48},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RoomTransport::playoutSamplesFor(*c.policy, c.memberIndex, c.fallback), c.samples)
+            << c.memberIndex << " " << c.fallback;
+}
+
+TEST(RoomAudioPath, QualityRequestsNameTheLevelOverTheServicesChannel)
+{
+    const std::pair<int, const char*> cases[] = {
+        {96, "standard"}, {97, "high"}, {256, "high"}, {257, "lossless"}};
+    for (const auto& [kbps, quality] : cases)
+    {
+        TransportRig rig;
+        RoomTransport& t = rig.make();
+        t.requestQuality(kbps);
+        t.requestMemberRate("bob", kbps);
+        EXPECT_EQ(rig.recorder.copy(rig.recorder.messages),
+                  std::vector<std::string>{std::string(R"({"quality":")") + quality +
+                                           R"(","scope":"room","type":"set"})"})
+            << kbps << ": the rate of one member is not asked for over the service's channel";
+    }
 }

@@ -35,7 +35,13 @@ public:
             out[i] = 0.5f;
         return true;
     }
+    PullLoad pullLoad(int) override { return {}; }
     std::vector<PeerInfo> peerList() override { return {}; }
+    LinkStats peerById(const std::string&) override { return {}; }
+    LinkStats peerBySlot(int) override { return {}; }
+    void setPeerSilenced(const std::string&, int) override {}
+    void requestQuality(int) override {}
+    void requestMemberRate(const std::string&, int) override {}
     std::string localId() const override { return {}; }
     std::string owner() override { return {}; }
     void setSampleRate(double rate) override { calls->push_back("rate " + std::to_string(int(rate))); }

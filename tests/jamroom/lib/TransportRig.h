@@ -122,6 +122,11 @@ public:
         recorder.add(recorder.states, "settings " + owner + " " + std::to_string(roomValue) + " " +
                                           std::to_string(memberValue));
     }
+    void onTimeline(const norvex::veyra::Timeline& timeline, bool publish) override
+    {
+        recorder.add(recorder.states,
+                     "timeline " + std::to_string(timeline.rev) + (publish ? " publish" : ""));
+    }
 
 private:
     Recorder& recorder;

@@ -35,7 +35,7 @@ TEST(VeyraHandle, ShortConfigurationReadsOnlyItsOwnFields)
     rig.config.size = 64;
     Handle h(veyra_create(&rig.config));
     ASSERT_NE(h, nullptr);
-    EXPECT_EQ(h->transportSampleRate.load(), 48000.0);
+    EXPECT_EQ(h->transportHost->sampleRateNow(), 48000.0);
     EXPECT_EQ(h->statsPeriodMs, 1000);
     EXPECT_EQ(h->helpRoles, 0);
     EXPECT_EQ(h->deviceKey, nullptr);
@@ -156,7 +156,7 @@ TEST(VeyraHandle, LeavingWithoutARoomQueuesNothingButClearsTheMasks)
     EXPECT_EQ(h->silencedMask.load(), 0u);
     EXPECT_FALSE(h->localSilenced.load());
     h->roomId = "r1";
-    h->members.push_back({"a", true, true});
+    h->members.push_back({.id = "a", .muted = true});
     h->leaveRoom("banned");
     EXPECT_EQ(HandleRig::drain(h.get()), (std::vector<std::string>{"4:0:banned"}));
     EXPECT_TRUE(h->members.empty());
@@ -168,16 +168,19 @@ TEST(VeyraHandle, PlayingInARoomSendsActiveAndSilenceOrNoRoomSendsNone)
     HandleRig rig(service.url(), "tok");
     Handle h(veyra_create(&rig.config));
     ASSERT_TRUE(eventually([&] { return h->socket->isConnected(); }));
-    h->activity = true; // outside a room
-    ASSERT_TRUE(eventually([&] { return !h->activity.load(); }));
+    // A loud block reaches no room transport here, but counts as playing all the same.
+    const std::vector<float> loud(64, 0.5f);
+    const auto play = [&] { veyra_push_audio(h.get(), loud.data(), 32, 48000.0); };
+    play(); // outside a room
+    ASSERT_TRUE(eventually([&] { return !h->transportHost->activityPending(); }));
     {
         std::lock_guard<std::mutex> guard(h->lobbyMutex);
         h->roomId = "r1";
     }
-    h->activity = true;
+    play();
     ASSERT_TRUE(service.waitForText("{\"type\":\"active\"}"));
-    h->activity = true; // again well within 30 s
-    ASSERT_TRUE(eventually([&] { return !h->activity.load(); }));
+    play(); // again well within 30 s
+    ASSERT_TRUE(eventually([&] { return !h->transportHost->activityPending(); }));
     ASSERT_EQ(veyra_leave(h.get()), 1);
     ASSERT_TRUE(service.waitForText("{\"type\":\"leave\"}"));
     EXPECT_EQ(service.countText("{\"type\":\"active\"}"), 1u);
@@ -187,12 +190,12 @@ TEST(VeyraHandle, PublishedSampleRateReachesTheTransportAndZeroChangesNothing)
 {
     HandleRig rig;
     Handle h(veyra_create(&rig.config));
-    EXPECT_EQ(h->transportSampleRate.load(), 48000.0);
+    EXPECT_EQ(h->transportHost->sampleRateNow(), 48000.0);
     h->publishedSampleRate = 44100.0;
-    ASSERT_TRUE(eventually([&] { return h->transportSampleRate.load() == 44100.0; }));
+    ASSERT_TRUE(eventually([&] { return h->transportHost->sampleRateNow() == 44100.0; }));
     h->publishedSampleRate = 0.0;
     ASSERT_TRUE(eventually([&] { return h->publishedSampleRate.load() == 0.0; }));
-    EXPECT_EQ(h->transportSampleRate.load(), 44100.0);
+    EXPECT_EQ(h->transportHost->sampleRateNow(), 44100.0);
 }
 
 TEST(VeyraHandle, DeviceKeyComesFromTheCallbackOrTheKeyFile)

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "support/AllocationCounter.h"
+#include "support/LockCounter.h"
+#include "support/SignalMeasure.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+namespace veyratest
+{
+
+/** Two members' audio devices in a room: 10 ms stereo blocks at 48 kHz paced by the clock, a 1 kHz
+    tone of amplitude 0.5 played in at one end, one slot measured and another watched at the other end,
+    and every audio-thread call counted for allocations and locks. */
+struct RoomTone
+{
+    static constexpr int block = 480;
+    static constexpr double amplitude = 0.5;
+
+    std::vector<float> tone = std::vector<float>(2 * block);
+    std::vector<float> heard = std::vector<float>(2 * block);
+    std::vector<float> other = std::vector<float>(2 * block);
+    double phase = 0.0;
+    bool otherSlotSilent = true;
+    long allocations = 0, locks = 0;
+    /** Blocks of the last play for which the measured slot said it delivered received audio. */
+    int delivered = 0;
+    std::chrono::steady_clock::time_point next = std::chrono::steady_clock::now();
+
+    /** Plays that many blocks; audio is the audio thread's work for one block (push tone, pull heard and
+        other) and answers whether the measured slot delivered. The level of the last half second heard,
+        in dB of the tone sent. */
+    template <typename Audio> double play(int blocks, Audio&& audio)
+    {
+        std::vector<float> lastHalfSecond;
+        delivered = 0;
+        for (int n = 0; n < blocks; ++n)
+        {
+            for (int i = 0; i < block; ++i)
+            {
+                const float s = static_cast<float>(amplitude * std::sin(phase));
+                phase += 2.0 * M_PI * 1000.0 / 48000.0;
+                tone[2 * i] = s;
+                tone[2 * i + 1] = s;
+            }
+            {
+                AllocationCounter allocated;
+                LockCounter locked;
+                delivered += audio() ? 1 : 0;
+                allocations += allocated.count();
+                locks += locked.count();
+            }
+            for (float x : other)
+                otherSlotSilent = otherSlotSilent && x == 0.0f;
+            if (n >= blocks - 50)
+                lastHalfSecond.insert(lastHalfSecond.end(), heard.begin(), heard.end());
+            next += std::chrono::milliseconds(10);
+            std::this_thread::sleep_until(next);
+        }
+        const double rms = SignalMeasure::rms(lastHalfSecond, 0, lastHalfSecond.size());
+        return SignalMeasure::toDb(rms / (amplitude / std::sqrt(2.0)));
+    }
+
+    /** Whether the counters could count in this build (sanitizer builds leave them out). */
+    static bool counting() { return AllocationCounter::available() && LockCounter::available(); }
+};
+
+} // namespace veyratest
