@@ -103,6 +103,8 @@ TEST_F(MainComponentStatusWindows, TheCpuMeterAndPanelShowTheRunningEnginesLoads
     auto& rate = main->getSampleRateIndicator();
     EXPECT_EQ(rate.getText(), "48 kHz");
     EXPECT_EQ(rate.getDescription(), "48.0 kilohertz. Click to change.");
+    saveArtefact(renderArea(*main, rate.getBoundsInParent().expanded(60, 3)),
+                 "docks/toolbar-sample-rate-jack");
 
     // Two workers and six channels of 700 us each on one level: every lane has work.
     main->setMultiCoreWorkers(2);
