@@ -2,75 +2,174 @@
 
 #include "app/Lang.h"
 #include "app/Theme.h"
+#include "docks/CpuPanel.h"
+#include "docks/CpuWindow.h"
 
 CpuMeter::CpuMeter()
 {
     setTitle(Lang::tr("CPU load"));
+    setMouseCursor(juce::MouseCursor::PointingHandCursor);
 }
 
-void CpuMeter::setLoad(float newLoad, int newDropouts)
+CpuMeter::~CpuMeter() = default;
+
+void CpuMeter::setLoad(float load, int xrCount)
 {
-    newLoad = juce::jlimit(0.0f, 1.0f, newLoad);
-    if (newLoad == load && newDropouts == dropouts)
+    load = juce::jlimit(0.0f, 1.0f, load);
+    if (std::abs(load - shownLoad) <= 0.004f && xrCount == shownXr)
         return;
-    load = newLoad;
-    dropouts = newDropouts;
-    setDescription(juce::String(juce::roundToInt(load * 100.0f)) + Lang::tr(" percent") + ", " +
-                   juce::String(dropouts) + Lang::tr(" dropouts"));
+    shownLoad = load;
+    shownXr = xrCount;
+    setTitle(Lang::tr("CPU load"));
+    auto description = juce::String(juce::roundToInt(load * 100.0f)) + Lang::tr(" percent");
+    if (xrCount > 0)
+        description << ", " << xrCount << Lang::tr(" dropouts");
+    setDescription(description);
     repaint();
 }
 
-void CpuMeter::setDetailsShown(bool shown)
+juce::Colour CpuMeter::loadColour(float load)
 {
-    details = shown;
+    return load < 0.6f ? Theme::meterGreen : load < 0.85f ? Theme::soloYellow : Theme::muteRed;
 }
 
-void CpuMeter::handleMenuResult(int result)
+juce::Colour CpuMeter::lightened(juce::Colour colour, float keep)
 {
-    if (result == 1)
-    {
-        if (onReset)
-            onReset();
-        setLoad(load, 0);
-    }
-    else if (result == 2)
-    {
-        details = !details;
-        if (onDetailsChanged)
-            onDetailsChanged(details);
-    }
+    auto channel = [keep](juce::uint8 c)
+    { return (juce::uint8) juce::roundToInt(255.0f - (255.0f - c) * keep); };
+    return juce::Colour(channel(colour.getRed()), channel(colour.getGreen()), channel(colour.getBlue()),
+                        colour.getAlpha());
+}
+
+juce::Colour CpuMeter::darkened(juce::Colour colour)
+{
+    auto channel = [](juce::uint8 c) { return (juce::uint8) juce::roundToInt(c * 0.8f); };
+    return juce::Colour(channel(colour.getRed()), channel(colour.getGreen()), channel(colour.getBlue()),
+                        colour.getAlpha());
 }
 
 void CpuMeter::paint(juce::Graphics& g)
 {
-    auto area = getLocalBounds().reduced(1, 4).toFloat();
-    g.setColour(Theme::buttonBg);
-    g.fillRoundedRectangle(area, 3.0f);
-    // Green while there is headroom, orange past 70 %, red past 90 %.
-    const auto colour = load > 0.9f   ? Theme::muteRed
-                        : load > 0.7f ? Theme::monoOrange
-                                      : juce::Colour(0xff4caf50);
-    g.setColour(colour.withAlpha(0.85f));
-    g.fillRoundedRectangle(area.withWidth(area.getWidth() * load), 3.0f);
+    const int W = getWidth(), H = getHeight();
+    const float h1 = (float) juce::jmax(H - 1, 0);
+    const juce::Rectangle<float> box(0.5f, 0.5f, (float) juce::jmax(W - 1, 0), h1);
+    g.setColour(Theme::topbarBg);
+    g.fillRoundedRectangle(box, 4.0f);
+    g.setColour(Theme::buttonBorder);
+    g.drawRoundedRectangle(box, 4.0f, 1.0f);
+
+    g.setColour(juce::Colours::black.withAlpha((juce::uint8) 0x8c));
+    g.fillRoundedRectangle(6.0f, 4.5f, 10.0f, h1 - 8.0f, 2.0f);
+
+    const float bottom = h1 - 4.5f, fullScale = h1 - 10.0f;
+    const float barHeight = juce::jmax(fullScale * shownLoad, shownLoad > 0.0f ? 1.5f : 0.0f);
+    if (barHeight > 0.0f)
+    {
+        const auto colour = loadColour(shownLoad);
+        const float top = bottom - barHeight;
+        g.setGradientFill(juce::ColourGradient(lightened(colour, 1.0f / 1.2f), 0.0f, top, darkened(colour),
+                                               0.0f, bottom, false));
+        g.fillRoundedRectangle(7.0f, top, 8.0f, barHeight, 1.5f);
+    }
+
+    g.setColour(juce::Colours::white.withAlpha((juce::uint8) 0x2e));
+    for (const float f : {0.25f, 0.5f, 0.75f})
+        g.fillRect(7.0f, bottom - fullScale * f, 8.0f, 1.0f);
+
     g.setColour(Theme::textNormal);
-    g.setFont(juce::Font(11.0f, juce::Font::bold));
-    auto text = "CPU " + juce::String(juce::roundToInt(load * 100.0f)) + "%";
-    if (dropouts > 0)
-        text << "  XR " << dropouts;
-    g.drawFittedText(text, getLocalBounds().reduced(4, 0), juce::Justification::centred, 1);
+    g.setFont(juce::Font(13.0f, juce::Font::bold));
+    g.drawText(CpuPanel::percentText(shownLoad), juce::Rectangle<int>(22, 2, W - 26, H / 2),
+               juce::Justification::centredLeft, false);
+    g.setColour(shownXr >= 1 ? Theme::muteRed : Theme::textDim);
+    g.setFont(juce::Font(10.0f));
+    g.drawText("XR " + juce::String(shownXr), juce::Rectangle<int>(22, H / 2 - 1, W - 26, H / 2 - 2),
+               juce::Justification::centredLeft, false);
 }
 
-void CpuMeter::mouseUp(const juce::MouseEvent& e)
+void CpuMeter::mouseDown(const juce::MouseEvent& e)
 {
-    if (!e.mods.isPopupMenu() || !e.mouseWasClicked())
-        return;
+    if (e.mods.isPopupMenu())
+        showMenu();
+    else
+        openPanel();
+}
+
+void CpuMeter::showMenu()
+{
     juce::PopupMenu menu;
     menu.addItem(1, Lang::tr("Reset XR"));
-    menu.addItem(2, Lang::tr("Show details"), true, details);
+    menu.addItem(2, Lang::tr("Show details"), true, detailsShown);
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this),
                        [weak = juce::Component::SafePointer<CpuMeter>(this)](int result)
                        {
                            if (weak != nullptr)
                                weak->handleMenuResult(result);
                        });
+}
+
+void CpuMeter::handleMenuResult(int result)
+{
+    if (result == 1)
+    {
+        if (resetCounters)
+            resetCounters();
+        setLoad(shownLoad, 0);
+    }
+    else if (result == 2)
+    {
+        // An open panel toggles its own details, so it and the stored state stay one.
+        if (window != nullptr)
+            if (auto* panel = window->getPanel())
+            {
+                panel->toggleDetails();
+                return;
+            }
+        detailsShown = !detailsShown;
+        if (onDetailsChanged)
+            onDetailsChanged(detailsShown);
+    }
+}
+
+void CpuMeter::openPanel()
+{
+    if (!getSnapshot)
+        return;
+    if (window != nullptr)
+    {
+        window->toFront(true);
+        return;
+    }
+
+    auto panel = std::make_unique<CpuPanel>(getSnapshot, resetCounters, detailsShown);
+    panel->onDetailsChanged = [weak = juce::Component::SafePointer<CpuMeter>(this)](bool shown)
+    {
+        if (auto* meter = weak.getComponent())
+        {
+            meter->detailsShown = shown;
+            if (meter->onDetailsChanged)
+                meter->onDetailsChanged(shown);
+        }
+    };
+
+    auto made = std::make_unique<CpuWindow>(std::move(panel));
+    made->onClose = [weak = juce::Component::SafePointer<CpuMeter>(this)]
+    {
+        juce::MessageManager::callAsync(
+            [weak]
+            {
+                if (auto* meter = weak.getComponent())
+                    meter->window.reset();
+            });
+    };
+    window = std::move(made);
+    const auto screen = getScreenBounds();
+    window->setTopLeftPosition(screen.getCentreX() - window->getWidth() / 2, screen.getBottom() + 8);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> CpuMeter::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler>(
+        *this, juce::AccessibilityRole::button,
+        juce::AccessibilityActions().addAction(juce::AccessibilityActionType::press,
+                                               [this] { openPanel(); }));
 }

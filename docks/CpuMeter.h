@@ -4,57 +4,85 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
-/** The toolbar's CPU meter: the audio engine's load as a bar and a percentage, and the dropouts since
-    the last reset. The main window feeds it twice a second; its right-click menu resets the dropout
-    counters and shows or hides the details.
+class CpuWindow;
+
+/** The toolbar's CPU meter: the audio thread's load as a small vertical bar with its percentage, and
+    the overruns and skipped blocks since the last reset ("XR"). The owner feeds it twice a second; a
+    click opens the CPU panel in a window of its own, a right click offers the reset and the details.
+    The meter never touches the engine: everything reaches it through the owner's hooks.
     Thread: message
 */
 class CpuMeter : public juce::Component, public juce::SettableTooltipClient
 {
 public:
-    /** What the CPU details ask for. */
+    /** The engine's figures at one moment, as the owner's producer reads them. */
     struct Snapshot
     {
+        static constexpr int maxWorkers = 255;
+
+        /** The audio thread's share of the block duration, 0..1. */
         float load = 0.0f;
-        /** Fraction of a block's time budget. */
+        /** The longest block since the last reset, as a fraction of the block duration. */
         float worstBlock = 0.0f;
-        int dropouts = 0;
-        int helperCount = 0;
-        /** Entry 0 is the audio thread's and stays 0; 1..helperCount the helpers'. */
-        std::array<float, 256> helperLoads{};
-        juce::int64 timeStamp = 0;
-        juce::String statusLine;
-        juce::String serialChannels;
-        double blockTimingsMs[2] = {0.0, 0.0};
-        double bufferMs = 0.0;
+        /** Overruns and skipped blocks since the last reset. */
+        int xrCount = 0;
+        int workers = 0;
+        /** Accumulated busy time of worker i (1..workers) in high-resolution ticks; entry 0 stays 0. */
+        std::array<juce::int64, maxWorkers + 1> workerBusy{};
+        /** The high-resolution tick count when the snapshot was taken. */
+        juce::int64 takenAt = 0;
+        juce::String statusText;
+        /** The channels that must run serially; empty without workers. */
+        juce::String serialText;
+        float blockMs = 0.0f;
+        float parallelMs = 0.0f;
+        /** One block's duration; 0 without a device or with a rate of 0. */
+        float budgetMs = 0.0f;
     };
 
     CpuMeter();
+    ~CpuMeter() override;
 
-    /** Shows a load of 0..1 and the dropout count. */
-    void setLoad(float load, int dropouts);
-    float getLoad() const noexcept { return load; }
-    int getDropouts() const noexcept { return dropouts; }
+    /** Shows a load (clamped to 0..1) and the XR count; repaints only when the load moved by more than
+        0.004 or the count changed. */
+    void setLoad(float load, int xrCount);
+    float getLoad() const noexcept { return shownLoad; }
+    int getDropouts() const noexcept { return shownXr; }
+    void setDetailsShown(bool shown) noexcept { detailsShown = shown; }
 
-    std::function<Snapshot()> snapshotProvider;
-    /** "Reset XR": the owner clears the engine's dropout counters. */
-    std::function<void()> onReset;
-    std::function<void(bool shown)> onDetailsChanged;
+    /** Opens the CPU window below the meter, or brings the open one to the front; nothing without a
+        snapshot producer. */
+    void openPanel();
 
-    bool detailsShown() const noexcept { return details; }
-    void setDetailsShown(bool shown);
-
-    /** The right-click menu's choice: 1 resets the dropouts, 2 flips the details. */
+    /** The right-click menu's choice: 1 resets the counters, 2 shows or hides the details. */
     void handleMenuResult(int result);
 
+    /** The bar colour for a load: green, amber from 0.6, red from 0.85. */
+    static juce::Colour loadColour(float load);
+    /** Each of red, green and blue c becomes 255 - (255 - c) * keep; alpha unchanged. */
+    static juce::Colour lightened(juce::Colour colour, float keep);
+    /** Each of red, green and blue c becomes c * 0.8; alpha unchanged. */
+    static juce::Colour darkened(juce::Colour colour);
+
+    std::function<Snapshot()> getSnapshot;
+    /** Sets the overrun count, the skipped-block count and the worst block back to zero. */
+    std::function<void()> resetCounters;
+    std::unique_ptr<CpuWindow> window;
+    bool detailsShown = false;
+    std::function<void(bool shown)> onDetailsChanged;
+    float shownLoad = 0.0f;
+    int shownXr = 0;
+    /** The owner's status line ("XR 0  64  PDC"); the panel shows its mode words. */
+    juce::String statusText;
+
     void paint(juce::Graphics& g) override;
-    void mouseUp(const juce::MouseEvent& e) override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
-    float load = 0.0f;
-    int dropouts = 0;
-    bool details = false;
+    void showMenu();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CpuMeter)
 };

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-/** The status bar's sample rate: the open device's rate in kilohertz ("48 kHz"), "--- kHz" without a
-    device; a press with any button runs the click hook (the main window's rate menu).
+/** The status bar's sample rate: the open device's rate in kilohertz ("48 kHz", "44.1 kHz"), "--- kHz"
+    without a device; a press with any button runs the click hook (the main window's rate menu).
     Thread: message
 */
 class SampleRateIndicator : public juce::Component, public juce::SettableTooltipClient
@@ -15,9 +15,12 @@ public:
 
     /** Shows the rate when it differs by more than 0.5 Hz from the one shown; 0 or less: no device. */
     void setSampleRate(double rate);
-    double getSampleRate() const noexcept { return shown; }
+    double getSampleRate() const noexcept { return sampleRate; }
     /** The text painted now. */
     juce::String getText() const;
+    /** A rate's kilohertz figure: one decimal from 100 kHz up or off a whole kilohertz by 0.5 Hz or
+        more, else at most six significant digits without trailing zeros. */
+    static juce::String kiloHertz(double rate);
 
     std::function<void()> onClick;
 
@@ -25,5 +28,5 @@ public:
     void mouseDown(const juce::MouseEvent&) override;
 
 private:
-    double shown = 0.0;
+    double sampleRate = 0.0;
 };

@@ -276,6 +276,8 @@ AudioEngine::LoadFigures AudioEngine::loadFigures() const noexcept
     figures.smoothedBlockUs = smoothedBlockUs.load();
     figures.smoothedForkedUs = smoothedForkedUs.load();
     figures.lastCallbackTicks = lastCallbackTicks.load();
+    figures.lastBlockUs = lastBlockUs.load(std::memory_order_relaxed);
+    figures.lastForkedUs = lastForkedUs.load(std::memory_order_relaxed);
     return figures;
 }
 
@@ -295,6 +297,8 @@ void AudioEngine::setLoadFigures(const LoadFigures& figures) noexcept
     smoothedBlockUs.store(figures.smoothedBlockUs);
     smoothedForkedUs.store(figures.smoothedForkedUs);
     lastCallbackTicks.store(figures.lastCallbackTicks);
+    lastBlockUs.store(figures.lastBlockUs);
+    lastForkedUs.store(figures.lastForkedUs);
 }
 
 juce::StringArray AudioEngine::deviceStartProblems() const

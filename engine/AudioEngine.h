@@ -283,6 +283,8 @@ public:
         float smoothedBlockUs = 0.0f, smoothedForkedUs = 0.0f;
         /** The high-resolution clock at the start of the last block; 0 after a reset. */
         juce::int64 lastCallbackTicks = 0;
+        /** The last block's processing time and the part of it spent in the worker stage. */
+        float lastBlockUs = 0.0f, lastForkedUs = 0.0f;
     };
     /** Thread: any. */
     LoadFigures loadFigures() const noexcept;
@@ -385,6 +387,7 @@ private:
     std::atomic<juce::int64> splitMixLevels{0};
     std::atomic<bool> rotateLanes{false};
     std::atomic<float> smoothedBlockUs{0.0f}, smoothedForkedUs{0.0f};
+    std::atomic<float> lastBlockUs{0.0f}, lastForkedUs{0.0f};
     std::atomic<float> peakLoad{0.0f};
     std::atomic<juce::int64> lastCallbackTicks{0};
     float preChannelsUs = 0.0f, channelsUs = 0.0f, postChannelsUs = 0.0f;

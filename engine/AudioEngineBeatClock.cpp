@@ -78,6 +78,8 @@ void AudioEngine::advanceBeatClock(const BlockInfo& info) noexcept
     const float forkedUs = ticksToUs(forkedTicks);
     smoothedBlockUs.store(smoothedBlockUs.load() + smoothing * (blockUs - smoothedBlockUs.load()));
     smoothedForkedUs.store(smoothedForkedUs.load() + smoothing * (forkedUs - smoothedForkedUs.load()));
+    lastBlockUs.store(blockUs, std::memory_order_relaxed);
+    lastForkedUs.store(forkedUs, std::memory_order_relaxed);
 
     const double budgetSeconds = (double) n / rate;
     const float load = (float) (blockUs * 1.0e-6 / budgetSeconds);

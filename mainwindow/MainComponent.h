@@ -311,8 +311,7 @@ public:
     void handleSyncMidi(const juce::MidiMessage& message) noexcept;
     MidiRouter& getMidiRouter() noexcept { return midiRouter; }
 
-    /** The audio engine's load, 0..1: the smoothed block time over the open device's block time; 0
-        without a device. */
+    /** The audio callback's load, 0..1, as the device manager measures it; 0 without a device. */
     float engineLoad();
     /** The XR count: the xruns the audio device counted since the last reset (JACK's own count for our
         client), or, with a device that keeps none, the engine's overruns and lock misses. */

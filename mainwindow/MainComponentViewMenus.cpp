@@ -238,8 +238,8 @@ void MainComponent::resetPeaksAndXruns()
     for (auto& strip : strips)
         strip->resetPeakHold();
     // The CPU meter's own reset clears the same counts; the peaks are this item's addition.
-    if (cpuMeter.onReset)
-        cpuMeter.onReset();
+    if (cpuMeter.resetCounters)
+        cpuMeter.resetCounters();
 }
 
 void MainComponent::setPeakHoldTime(int seconds)

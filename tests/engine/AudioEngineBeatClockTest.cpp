@@ -305,11 +305,15 @@ TEST(AudioEngineBeatClock, RealBlocksLeaveOverrunAndLateRecords)
     EXPECT_EQ(stats[0].maxFinishNumber, 2);
     EXPECT_GT(rig.engine.loadFigures().peakLoad, 2.0f);
     EXPECT_GT(rig.engine.loadFigures().smoothedBlockUs, 0.0f);
+    // The last block's own time, unsmoothed, as the CPU panel shows it; no level was forked.
+    EXPECT_GT(rig.engine.loadFigures().lastBlockUs, 3000.0f);
+    EXPECT_EQ(rig.engine.loadFigures().lastForkedUs, 0.0f);
 
     c.inserts[1] = nullptr;
     rig.runBlock(64, sound);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     rig.runBlock(64, sound);
+    EXPECT_LT(rig.engine.loadFigures().lastBlockUs, 3000.0f) << "a light block's time replaces it";
     stats = rig.engine.recentBlockStats();
     ASSERT_FALSE(stats.empty());
     EXPECT_EQ(stats.back().kind, BlockStats::late);

@@ -253,12 +253,12 @@ TEST_F(MainCallbacks, CpuMeterShowsDropoutsTwiceASecondAndItsResetClearsThem)
     EXPECT_FALSE(tip.contains("MC = multi-core"));
 
     // No device here: no buffer length, and no serial channels without helpers.
-    const auto snapshot = main->getCpuMeter().snapshotProvider();
-    EXPECT_EQ(snapshot.bufferMs, 0.0);
-    EXPECT_EQ(snapshot.dropouts, 3);
+    const auto snapshot = main->getCpuMeter().getSnapshot();
+    EXPECT_EQ(snapshot.budgetMs, 0.0f);
+    EXPECT_EQ(snapshot.xrCount, 3);
     EXPECT_FLOAT_EQ(snapshot.worstBlock, 1.25f);
-    EXPECT_TRUE(snapshot.serialChannels.isEmpty());
-    EXPECT_EQ(snapshot.statusLine, "XR 3  64  LIVE");
+    EXPECT_TRUE(snapshot.serialText.isEmpty());
+    EXPECT_EQ(snapshot.statusText, "XR 3  64  LIVE");
 
     main->getCpuMeter().handleMenuResult(1);
     EXPECT_EQ(engine.loadFigures().overruns, 0);

@@ -1,0 +1,27 @@
+#include "docks/CpuWindow.h"
+
+#include "app/Lang.h"
+#include "app/Theme.h"
+#include "docks/CpuPanel.h"
+
+CpuWindow::CpuWindow(std::unique_ptr<CpuPanel> panel)
+    : juce::DocumentWindow(Lang::tr("CPU load"), Theme::bodyBg, juce::DocumentWindow::closeButton, true)
+{
+    setUsingNativeTitleBar(true);
+    setContentOwned(panel.release(), true);
+    setResizable(false, false);
+    setAlwaysOnTop(true);
+    setVisible(true);
+    toFront(true);
+}
+
+CpuPanel* CpuWindow::getPanel() const noexcept
+{
+    return dynamic_cast<CpuPanel*>(getContentComponent());
+}
+
+void CpuWindow::closeButtonPressed()
+{
+    if (onClose)
+        onClose();
+}
