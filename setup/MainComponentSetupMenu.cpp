@@ -75,6 +75,7 @@ juce::PopupMenu MainComponent::setupMenu()
     menu.addItem(setupKeyCommandsItem, Lang::tr("Key Commands"));
     menu.addItem(setupWebRemoteItem, Lang::tr("Web Remote"));
     addPluginMenuItems(menu);
+    addVeyraMenuItems(menu);
     menu.addSeparator();
 
     juce::PopupMenu panLaw;
@@ -106,7 +107,7 @@ void MainComponent::showSetupMenu()
 
 void MainComponent::handleSetupMenuResult(int id)
 {
-    if (handleUpdateMenuItem(id) || handlePluginMenuItem(id))
+    if (handleUpdateMenuItem(id) || handlePluginMenuItem(id) || handleVeyraMenuItem(id))
         return;
     if (id == setupKeyCommandsItem)
         showKeyCommands();
