@@ -79,22 +79,31 @@ bool Heading::keyPressed(const juce::KeyPress& key)
     return true;
 }
 
-std::unique_ptr<juce::AccessibilityHandler> Heading::createAccessibilityHandler()
+std::unique_ptr<juce::AccessibilityHandler> Heading::buttonHandler(juce::Component& owner,
+                                                                   const std::function<void()>& press,
+                                                                   const std::function<void()>* menu)
 {
+    // The hooks are read when the action runs, so an owner may fill or change them later.
     juce::AccessibilityActions actions;
     actions.addAction(juce::AccessibilityActionType::press,
-                      [this]
+                      [&press]
                       {
-                          if (onClick)
-                              onClick();
+                          if (press)
+                              press();
                       });
-    actions.addAction(juce::AccessibilityActionType::showMenu,
-                      [this]
-                      {
-                          if (onMenu)
-                              onMenu();
-                      });
-    return std::make_unique<juce::AccessibilityHandler>(*this, juce::AccessibilityRole::button,
+    if (menu != nullptr)
+        actions.addAction(juce::AccessibilityActionType::showMenu,
+                          [menu]
+                          {
+                              if (*menu)
+                                  (*menu)();
+                          });
+    return std::make_unique<juce::AccessibilityHandler>(owner, juce::AccessibilityRole::button,
                                                         std::move(actions));
+}
+
+std::unique_ptr<juce::AccessibilityHandler> Heading::createAccessibilityHandler()
+{
+    return buttonHandler(*this, onClick, &onMenu);
 }
 } // namespace SideDocks

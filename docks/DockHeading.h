@@ -37,6 +37,10 @@ public:
     static juce::Path foldTriangle(float cx, float cy, bool folded);
     /** True for Space or Return without Shift, Ctrl or Alt: the keys that press a dock widget. */
     static bool isPressKey(const juce::KeyPress& key);
+    /** A screen reader's button over the owner: press runs the hook, show-menu the menu hook when given. */
+    static std::unique_ptr<juce::AccessibilityHandler> buttonHandler(juce::Component& owner,
+                                                                     const std::function<void()>& press,
+                                                                     const std::function<void()>* menu);
     /** The pointer travelled since the press, so a release is no click. */
     static bool wasDragged(const juce::MouseEvent& e)
     {

@@ -28,14 +28,6 @@ bool FoldArrow::keyPressed(const juce::KeyPress& key)
 
 std::unique_ptr<juce::AccessibilityHandler> FoldArrow::createAccessibilityHandler()
 {
-    juce::AccessibilityActions actions;
-    actions.addAction(juce::AccessibilityActionType::press,
-                      [this]
-                      {
-                          if (onClick)
-                              onClick();
-                      });
-    return std::make_unique<juce::AccessibilityHandler>(*this, juce::AccessibilityRole::button,
-                                                        std::move(actions));
+    return Heading::buttonHandler(*this, onClick, nullptr);
 }
 } // namespace SideDocks

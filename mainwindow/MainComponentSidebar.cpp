@@ -8,6 +8,7 @@
 #include "jamroom/client/VeyraClient.h"
 #include "jamroom/client/auth/Account.h"
 #include "jamroom/client/ui/VeyraPanel.h"
+#include "player/ui/RecorderContent.h"
 
 namespace
 {
@@ -34,6 +35,9 @@ void MainComponent::setMediaPinned(bool pinned)
     const bool changed = rightBar.mediaPinned != pinned;
     rightBar.mediaPinned = pinned;
     storeSetting("mediaPinned", pinned);
+    // An open Media window's PIN key follows an unpin from the sidebar.
+    if (auto* content = recorderContent())
+        content->pinToggle.setToggleState(pinned, juce::dontSendNotification);
     if (!changed)
         return;
     if (pinned)

@@ -3,6 +3,7 @@
 #include "jamroom/client/FakeSignInServer.h"
 
 #include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
 #include "jamroom/client/VeyraClient.h"
 #include "jamroom/client/auth/Account.h"
@@ -10,6 +11,7 @@
 #include "jamroom/client/auth/TokenFile.h"
 #include "jamroom/client/ui/VeyraPanel.h"
 #include "pads/ui/PadDock.h"
+#include "player/ui/RecorderContent.h"
 #include "support/Artefacts.h"
 #include "support/MainWindowRig.h"
 #include "support/MenuItems.h"
@@ -202,6 +204,13 @@ TEST(MainComponentSidebar, RendersTheThreePagesInTwoThemes)
     {
         Theme::apply(theme.values);
         Theme::notifyChanged();
+        // The window recolours a moment later; its buttons' text colour says when.
+        TessaroLookAndFeel probe;
+        probe.applyThemeColours();
+        const auto wanted = probe.findColour(juce::TextButton::textColourOffId);
+        ASSERT_TRUE(pumpMessagesUntil(
+            [&] { return main.getLookAndFeel().findColour(juce::TextButton::textColourOffId) == wanted; },
+            5000));
         for (int p = 0; p < 3; ++p)
         {
             bar.setPage(p, false);
@@ -215,4 +224,30 @@ TEST(MainComponentSidebar, RendersTheThreePagesInTwoThemes)
     }
     EXPECT_TRUE(saveArtefact(main.createComponentSnapshot(main.getLocalBounds()), "docks/MainWindow-sidebar")
                     .existsAsFile());
+}
+
+TEST(MainComponentSidebar, TheMediaWindowsPinPutsTheMediaPageInAndTheSidebarsCrossTakesItOut)
+{
+    NoService service;
+    MainWindowRig rig;
+    auto& main = *rig.main;
+    main.setSize(1400, 800);
+    EXPECT_FALSE(main.getRightBar().isVisible());
+    main.showRecorder(false);
+    auto* content = main.recorderContent();
+    ASSERT_NE(content, nullptr);
+    EXPECT_FALSE(content->pinToggle.getToggleState());
+    content->pinToggle.triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return main.isMediaPinned(); }, 5000));
+    auto& bar = main.getRightBar();
+    EXPECT_TRUE(bar.isVisible());
+    EXPECT_TRUE(bar.getMedia().isVisible());
+    EXPECT_EQ(bar.getMedia().getBounds(), bar.getContentArea());
+
+    bar.getMedia().getUnpinButton().triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !main.isMediaPinned(); }, 5000));
+    EXPECT_FALSE(content->pinToggle.getToggleState()) << "the open window's PIN follows";
+    EXPECT_FALSE(bar.isVisible());
+    rig.main.reset();
+    EXPECT_EQ(MixerSettingsFile::saved(rig.home, "mediaPinned"), "0");
 }
