@@ -121,13 +121,12 @@ MainComponent::~MainComponent()
 {
     // No phone command reaches the window while it comes down.
     webRemote.reset();
-    // The jam-room panel goes before the client it acts on, without re-laying the window out.
+    // No re-layout while the docks and strips come down.
     rightBar.onLayoutChanged = nullptr;
+    // The jam-room panel goes before the client it acts on.
     dropVeyraPanel();
     // The audio thread lets go of the jam-room client before it goes.
     closeVeyra();
-    // No re-layout while the docks and strips come down.
-    rightBar.onLayoutChanged = nullptr;
     emptyHooks();
     emptyOrganisationHooks();
     emptyKeyHooks();
