@@ -77,33 +77,4 @@ void StripRail::mouseUp(const juce::MouseEvent& e)
     }
 }
 
-RightBar::RightBar()
-{
-    setTitle(Lang::tr("Right sidebar"));
-}
-
-void RightBar::setPage(int newPage, bool announce)
-{
-    page = juce::jlimit(0, numPages - 1, newPage);
-    if (announce)
-        A11y::announce(Lang::tr("Page") + " " + juce::String(page + 1), false);
-}
-
-void RightBar::setSplit(int index, float position)
-{
-    if (index == 0 || index == 1)
-        splits[index] = juce::jlimit(0.1f, 0.9f, position);
-}
-
-float RightBar::getSplit(int index) const noexcept
-{
-    return index == 0 || index == 1 ? splits[index] : 0.5f;
-}
-
-void RightBar::setBottomTab(int tab, bool announce)
-{
-    bottomTab = juce::jlimit(0, 1, tab);
-    if (announce)
-        A11y::announce(Lang::tr(bottomTab == 0 ? "Video" : "Visualiser"), false);
-}
 } // namespace SideDocks

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "docks/RightBar.h"
+
 class ChannelStrip;
 
 /** The side columns of the main window. */
@@ -41,39 +43,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(StripRail)
 };
 
-/** The right sidebar that pinned panels (pads, media, meters, visualiser, jam room) share. No panel of
-    this build pins itself into it, so it holds nothing and the main window keeps it hidden.
-    Thread: message
-*/
-class RightBar : public juce::Component
-{
-public:
-    RightBar();
-
-    std::function<void()> onLayout;
-    std::function<void(int page)> onPageChosen;
-    std::function<void(int split, float position)> onSplitMoved;
-    std::function<void(int tab)> onBottomTabChosen;
-
-    static constexpr int numPages = 3;
-
-    /** Shows page 0..2 (clamped); announce says it to a screen reader. */
-    void setPage(int page, bool announce);
-    int getPage() const noexcept { return page; }
-    /** Sets split 0 or 1, clamped to 0.1..0.9; other indexes are ignored. */
-    void setSplit(int index, float position);
-    float getSplit(int index) const noexcept;
-    /** Chooses the lower tab: 0 video, 1 visualiser. */
-    void setBottomTab(int tab, bool announce);
-    int getBottomTab() const noexcept { return bottomTab; }
-
-    /** True when a pinned panel is inside; only then does the window show the bar. */
-    bool hasContent() const noexcept { return getNumChildComponents() > 0; }
-
-private:
-    int page = 0, bottomTab = 0;
-    float splits[2] = {0.5f, 0.5f};
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RightBar)
-};
 } // namespace SideDocks

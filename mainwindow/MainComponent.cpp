@@ -10,6 +10,7 @@
 #include "app/Theme.h"
 #include "mainwindow/FxChainLayout.h"
 #include "mainwindow/MixerUndo.h"
+#include "jamroom/client/ui/VeyraPanel.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "engine/AppCaptureManager.h"
 #include "player/ui/WaveLcd.h"
@@ -96,6 +97,7 @@ MainComponent::MainComponent()
     installViewHooks();
     installKeyHooks();
     installVeyraHooks();
+    installSidebarHooks();
 
     // Keys an effect window does not use reach the mixer's own shortcuts.
     EffectWindow::forwardKey = [this](const juce::KeyPress& key) { return keyPressed(key); };
@@ -123,10 +125,12 @@ MainComponent::~MainComponent()
 {
     // No phone command reaches the window while it comes down.
     webRemote.reset();
+    // No re-layout while the docks and strips come down.
+    rightBar.onLayoutChanged = nullptr;
+    // The jam-room panel goes before the client it acts on.
+    dropVeyraPanel();
     // The audio thread lets go of the jam-room client before it goes.
     closeVeyra();
-    // No re-layout while the docks and strips come down.
-    rightBar.onLayout = nullptr;
     emptyHooks();
     emptyOrganisationHooks();
     emptyKeyHooks();

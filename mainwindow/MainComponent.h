@@ -8,12 +8,14 @@
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
 #include "app/VellHelp.h"
+#include "docks/AccountButton.h"
 #include "docks/ChannelSidebarUi.h"
 #include "docks/CpuMeter.h"
 #include "docks/PadDockDivider.h"
 #include "docks/SampleRateIndicator.h"
 #include "docks/SyncIndicator.h"
 #include "docks/SideDocks.h"
+#include "docks/UndoRedoButton.h"
 #include "engine/AudioEngine.h"
 #include "engine/ChannelType.h"
 #include "engine/DeviceXruns.h"
@@ -39,6 +41,10 @@
 
 class AppCaptureManager;
 class VeyraClient;
+namespace VeyraUi
+{
+class Panel;
+}
 namespace VeyraAuth
 {
 class Account;
@@ -175,6 +181,20 @@ public:
     SmoothViewport& getStripViewport() noexcept { return stripViewport; }
     SideDocks::StripRail& getStripRail() noexcept { return stripRail; }
     SideDocks::RightBar& getRightBar() noexcept { return rightBar; }
+
+    /** Shows or hides the jam-room page of the right sidebar; quiet restores a saved layout (no
+        announcement, the sidebar keeps its page and fold). Showing starts the jam-room client. */
+    void setVeyraDock(bool show, bool quiet);
+    bool isVeyraDockShown() const noexcept { return veyraDockShown; }
+    VeyraUi::Panel* getVeyraPanel() const noexcept { return veyraPanel.get(); }
+    /** Fills the account button's hooks and schedules the deferred jam-room start; once. */
+    void setupAccountButton();
+    /** The Setup menu's "Veyra" item. */
+    static constexpr int setupVeyraItem = 60;
+    AccountUi::Button& getAccountButton() noexcept { return accountButton; }
+    /** Puts the Media page into the right sidebar or takes it out, and keeps the choice. */
+    void setMediaPinned(bool pinned);
+    bool isMediaPinned() const noexcept { return rightBar.mediaPinned; }
 
     /** Adds the right-sidebar and channels-list dividers and installs their hooks; once, before the
         stored dock settings are read. */
@@ -421,8 +441,8 @@ public:
     /** The timer's change check, on every third tick. */
     void checkMixerChanges();
     MixerHistory& getMixerHistory() noexcept { return *history; }
-    juce::TextButton& getUndoButton() noexcept { return undoButton; }
-    juce::TextButton& getRedoButton() noexcept { return redoButton; }
+    juce::Button& getUndoButton() noexcept { return undoButton; }
+    juce::Button& getRedoButton() noexcept { return redoButton; }
 
     // Scene templates (MainComponentTemplates.cpp). Thread: message
     /** The name dialog, then the Replace Template question when a template has that name. */
@@ -1036,7 +1056,7 @@ private:
     SideDocks::RightBar rightBar;
     PadDockDivider rightBarDivider, channelDockDivider;
     juce::TextButton fileButton, editButton, viewButton, setupButton, helpMenuButton, aboutButton;
-    juce::TextButton undoButton, redoButton;
+    UndoRedoButton undoButton{false}, redoButton{true};
     juce::TextButton previousScene, nextScene;
     PresetComboBox sceneSelector;
     juce::TextButton storeButton, newButton, helpButton;
@@ -1202,6 +1222,17 @@ private:
     std::unique_ptr<VeyraUi::BellPlayer> veyraBell;
     std::unique_ptr<VeyraBanner> veyraBanner;
     std::unique_ptr<VeyraUi::StillHere> stillHereCard;
+    // The right sidebar's pages, the jam-room tab and the account button (MainComponentSidebar.cpp).
+    void installSidebarHooks();
+    void restoreSidebarPages();
+    /** Takes the jam-room panel out of the sidebar and deletes it; before the client goes. */
+    void dropVeyraPanel();
+    std::unique_ptr<VeyraUi::Panel> veyraPanel;
+    bool veyraDockShown = false;
+    AccountUi::Button accountButton;
+    /** The Setup menu's jam-room item: "Veyra", ticked while its tab is shown. */
+    void addVeyraMenuItems(juce::PopupMenu& menu);
+    bool handleVeyraMenuItem(int itemId);
     /** The floating pad window, made on first use; it goes before the engine whose pads it shows. */
     std::unique_ptr<PadWindow> padWindow;
     /** The pad window's zoom, kept as "padWinScale". */
@@ -1209,7 +1240,7 @@ private:
     /** The pad listing beside the master, made on first show; it goes before the engine too. */
     std::unique_ptr<PadDock> padDock;
     bool padsPinned = false, padDockShown = false;
-    /** Gives the pad listing the right sidebar's area, above any bar the sidebar also holds. */
+    /** Lets the right sidebar place its pages again, the pad listing among them. */
     void layoutPadDock();
     /** Installs the pads' list of recording sources: every channel and every bus the mixer feeds. */
     void installPadRecordSources();

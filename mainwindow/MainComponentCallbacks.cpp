@@ -266,7 +266,7 @@ void MainComponent::installDockHooks()
         saveSetting("stripRailFolded", stripRail.isFolded());
         resized();
     };
-    rightBar.onLayout = [this]
+    rightBar.onLayoutChanged = [this]
     {
         if (stripArea.getWidth() > 0)
         {
@@ -274,10 +274,10 @@ void MainComponent::installDockHooks()
             layoutStrips(false);
         }
     };
-    rightBar.onPageChosen = [this](int page) { storeSetting("rightBarPage", page); };
-    rightBar.onSplitMoved = [this](int split, float position)
+    rightBar.onPageChanged = [this](int page) { storeSetting("rightBarPage", page); };
+    rightBar.onSplitChanged = [this](int split, float position)
     { storeSetting("rightBarSplit" + juce::String(split), position); };
-    rightBar.onBottomTabChosen = [this](int tab) { saveSetting("rightBottomTab", tab); };
+    rightBar.onBottomTabChanged = [this](int tab) { saveSetting("rightBottomTab", tab); };
 }
 
 void MainComponent::installToolbarCallbacks()

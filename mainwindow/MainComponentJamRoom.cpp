@@ -22,9 +22,6 @@
 namespace
 {
 
-/** Milliseconds after the window's start at which a stored sign-in connects on its own. */
-constexpr int deferredStartMs = 2000;
-
 juce::String peerName(const veyra_peer& p)
 {
     return juce::String::fromUTF8(p.name, (int) strnlen(p.name, sizeof p.name));
@@ -174,19 +171,6 @@ void MainComponent::installVeyraHooks()
                     return peerName(p);
         return juce::String();
     };
-
-    // A user who signed in at an earlier run is connected again shortly after the window is up.
-    juce::Timer::callAfterDelay(deferredStartMs,
-                                [weak = juce::Component::SafePointer<MainComponent>(this)]
-                                {
-                                    if (weak == nullptr)
-                                        return;
-                                    if (weak->veyraAccount == nullptr)
-                                        VeyraAuth::replaceAccount(weak->veyraAccount,
-                                                                  VeyraAuth::loadAccount());
-                                    if (weak->veyraAccount->hasToken())
-                                        weak->ensureVeyraClient(true);
-                                });
 }
 
 void MainComponent::closeVeyra()

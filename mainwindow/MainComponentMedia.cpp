@@ -105,6 +105,8 @@ void MainComponent::showRecorder(bool bringToFront)
         if (auto* s = settingsFile())
             s->setValue("retroRecord", on);
     };
+    host.isPinned = [this] { return isMediaPinned(); };
+    host.setPinned = [this](bool pinned) { setMediaPinned(pinned); };
     host.storeVolume = [this](double db)
     {
         if (auto* s = settingsFile())

@@ -25,12 +25,15 @@ void MainComponent::showPadDock(bool show)
                 [this] { showPadDock(false); });
         padDockShown = true;
         rightBar.addAndMakeVisible(*padDock);
+        rightBar.padsPanel = padDock.get();
+        rightBar.padsPinned = true;
         rightBar.setPage(samplePadsPage, false);
     }
     else
     {
         padDockShown = false;
-        // The sidebar shows while it holds anything, so the hidden listing leaves it; the object stays.
+        // The hidden listing leaves the sidebar; the object stays.
+        rightBar.padsPinned = false;
         if (padDock != nullptr)
             rightBar.removeChildComponent(padDock.get());
     }
@@ -72,17 +75,8 @@ void MainComponent::showSamplePads()
 
 void MainComponent::layoutPadDock()
 {
-    if (padDock == nullptr || padDock->getParentComponent() != &rightBar)
-        return;
-    // Anything else the sidebar holds (a one-line bar) keeps its height at the bottom, under the listing.
-    auto area = rightBar.getLocalBounds();
-    for (auto* child : rightBar.getChildren())
-        if (child != padDock.get() && child->isVisible())
-        {
-            const int h = juce::jmin(child->getHeight(), area.getHeight());
-            child->setBounds(area.removeFromBottom(h));
-        }
-    padDock->setBounds(area);
+    // The sidebar places its pages itself, the pad listing among them.
+    rightBar.resized();
 }
 
 void MainComponent::installPadRecordSources()

@@ -268,6 +268,9 @@ void MainComponent::layoutToolbar()
         const int x = takeSlot(menuRow, 46, true);
         getMenuButton(i).setBounds(x, (juce::jmax(m, 0) - 22) / 2, 46, 22);
     }
+    // The account button stands at the right end of the menu row.
+    const int accountWidth = juce::jmin(accountButton.preferredWidth(), menuRow.getWidth());
+    accountButton.setBounds(menuRow.getRight() - accountWidth, (juce::jmax(m, 0) - 22) / 2, accountWidth, 22);
 
     const int t = juce::jmin(H - m, topBarHeight);
     juce::Rectangle<int> top(6, m, c, t);

@@ -74,8 +74,9 @@ juce::PopupMenu MainComponent::setupMenu()
     menu.addItem(setupHardwareItem, Lang::tr("Hardware"));
     menu.addItem(setupKeyCommandsItem, Lang::tr("Key Commands"));
     menu.addItem(setupWebRemoteItem, Lang::tr("Web Remote"));
-    menu.addItem(setupVeyraBellItem, Lang::tr("Veyra notification sound"), true, veyraBellOn());
     addPluginMenuItems(menu);
+    addVeyraMenuItems(menu);
+    menu.addItem(setupVeyraBellItem, Lang::tr("Veyra notification sound"), true, veyraBellOn());
     menu.addSeparator();
 
     juce::PopupMenu panLaw;
@@ -107,7 +108,7 @@ void MainComponent::showSetupMenu()
 
 void MainComponent::handleSetupMenuResult(int id)
 {
-    if (handleUpdateMenuItem(id) || handlePluginMenuItem(id))
+    if (handleUpdateMenuItem(id) || handlePluginMenuItem(id) || handleVeyraMenuItem(id))
         return;
     if (id == setupKeyCommandsItem)
         showKeyCommands();

@@ -67,8 +67,9 @@ TEST(SideDocks, RightBarKeepsItsPageSplitsAndTabWithinRange)
     bar.setPage(-1, false);
     EXPECT_EQ(bar.getPage(), 0);
     bar.setSplit(0, 0.02f);
-    bar.setSplit(1, 0.95f);
     bar.setSplit(2, 0.3f);
+    EXPECT_FLOAT_EQ(bar.getSplit(1), 0.3f) << "an index above 1 is page 1's";
+    bar.setSplit(1, 0.95f);
     EXPECT_FLOAT_EQ(bar.getSplit(0), 0.1f);
     EXPECT_FLOAT_EQ(bar.getSplit(1), 0.9f);
     bar.setBottomTab(1, false);

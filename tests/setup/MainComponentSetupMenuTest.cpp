@@ -83,7 +83,8 @@ TEST_F(SetupMenu, ItsProcessingSubmenuOffersPrecisionCoresAndCompensation)
     EXPECT_EQ(
         MenuItems::topLevelTexts(menu).joinIntoString("|"),
         "Processing|Live Mode (no lookahead)|Mute applications while Tessaro captures them|Hardware|Key "
-        "Commands|Web Remote|Veyra notification sound|Plug-Ins|-|Pan Law (mono pan + Stereo Pan)|-|Check for "
+        "Commands|Web Remote|Plug-Ins|Veyra|Veyra notification sound|-|Pan Law (mono pan + Stereo "
+        "Pan)|-|Check for "
         "Updates|Check for "
         "updates "
         "automatically|Make karaoke lyrics");

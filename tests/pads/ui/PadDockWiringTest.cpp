@@ -36,7 +36,8 @@ TEST_F(PadDockWiringTest, PinnedPadsListBesideTheMasterChannelAndRecordFromEvery
     auto& bar = main.getRightBar();
     EXPECT_TRUE(bar.isVisible());
     EXPECT_EQ(dock->getParentComponent(), &bar);
-    EXPECT_EQ(dock->getBounds(), bar.getLocalBounds());
+    // Alone in the sidebar the listing fills its content area, 5 px in from each edge.
+    EXPECT_EQ(dock->getBounds(), bar.getLocalBounds().reduced(5));
     EXPECT_EQ(bar.getWidth(), 260);
     // The sidebar's 6 px divider stands between the strips and the listing.
     EXPECT_EQ(bar.getRight(), main.getStripViewport().getRight() + 6 + 260);

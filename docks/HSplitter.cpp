@@ -1,0 +1,89 @@
+#include "docks/HSplitter.h"
+
+#include "app/Lang.h"
+#include "app/Theme.h"
+
+namespace SideDocks
+{
+HSplitter::HSplitter()
+{
+    setWantsKeyboardFocus(true);
+    setMouseCursor(juce::MouseCursor::UpDownResizeCursor);
+    setTitle(Lang::tr("Meter height"));
+    setDescription(Lang::tr("Drag up or down, or use the Up and Down arrow keys, to share the height between "
+                            "the panel and the meters"));
+    setTooltip(Lang::tr("Drag to share the height between the panel and the meters"));
+}
+
+void HSplitter::paint(juce::Graphics& g)
+{
+    g.setColour(hasKeyboardFocus(false) ? Theme::selection.brighter(0.6f)
+                                        : Theme::sectionBorder.brighter(0.3f));
+    const float cx = (float) getWidth() / 2.0f, cy = (float) getHeight() / 2.0f;
+    if (!collapsed)
+    {
+        g.fillRoundedRectangle(cx - 23.0f, cy - 1.5f, 46.0f, 3.0f, 1.5f);
+        return;
+    }
+    juce::Path up;
+    up.addTriangle(cx - 6.0f, cy + 3.0f, cx + 6.0f, cy + 3.0f, cx, cy - 3.0f);
+    g.fillPath(up);
+    g.fillRoundedRectangle(cx - 40.0f, cy - 1.0f, 24.0f, 2.0f, 1.0f);
+    g.fillRoundedRectangle(cx + 16.0f, cy - 1.0f, 24.0f, 2.0f, 1.0f);
+}
+
+void HSplitter::mouseDown(const juce::MouseEvent& e)
+{
+    pressY = e.getScreenY();
+    moved = false;
+    if (onDragStart)
+        onDragStart();
+}
+
+void HSplitter::mouseDrag(const juce::MouseEvent& e)
+{
+    const int dy = e.getScreenY() - pressY;
+    if (std::abs(dy) > clickSlop)
+        moved = true;
+    if (collapsed && !moved)
+        return;
+    if (onDrag)
+        onDrag(dy);
+}
+
+void HSplitter::mouseUp(const juce::MouseEvent&)
+{
+    if (collapsed && !moved && onClick)
+        onClick();
+    if (onDragEnd)
+        onDragEnd();
+}
+
+void HSplitter::mouseDoubleClick(const juce::MouseEvent&)
+{
+    if (!collapsed && onClick)
+        onClick();
+}
+
+bool HSplitter::keyPressed(const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown())
+        return false;
+    const int code = key.getKeyCode();
+    if (collapsed && (code == juce::KeyPress::returnKey || code == juce::KeyPress::spaceKey ||
+                      code == juce::KeyPress::upKey))
+    {
+        if (onClick)
+            onClick();
+        return true;
+    }
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey)
+    {
+        if (onKeyStep)
+            onKeyStep(code == juce::KeyPress::upKey ? -keyStep : keyStep);
+        return true;
+    }
+    return false;
+}
+} // namespace SideDocks

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "docks/ArrowButton.h"
+#include "docks/FoldArrow.h"
+#include "docks/HSplitter.h"
+#include "docks/MediaStandIn.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+
+namespace SideDocks
+{
+/** The column at the right edge of the main window. It has up to three pages, each with one main panel:
+    page 0 the Media page, page 1 the Sample Pads panel, page 2 the jam-room panel. With more than one
+    page to show, a tab bar with two arrows stands at the top and a row of page dots at the bottom.
+    Page 0 can also hold a lower section with a pinned video or the pinned visualiser.
+    The host keeps ownership of the panels it hands in and sets the public pointers and flags directly,
+    then calls resized.
+    Thread: message
+*/
+class RightBar : public juce::Component
+{
+public:
+    RightBar();
+    ~RightBar() override;
+
+    static constexpr int numPages = 3, mediaPage = 0, padsPage = 1, jamRoomPage = 2;
+    static constexpr int tabBarHeight = 28, dotRowHeight = 12, margin = 5, lowerHeaderHeight = 26;
+
+    /** After the sidebar changed its own layout (fold arrow, lower tab, pinned component). */
+    std::function<void()> onLayoutChanged;
+    /** With the asked-for page whenever it changes. */
+    std::function<void(int page)> onPageChanged;
+    /** With the shown page and its fraction once the user finished moving the splitter. */
+    std::function<void(int page, float fraction)> onSplitChanged;
+    /** With the lower tab when the user chose it. */
+    std::function<void(int tab)> onBottomTabChanged;
+
+    juce::Component* padsPanel = nullptr;
+    juce::Component* veyraPanel = nullptr;
+    bool padsPinned = false, mediaPinned = false;
+
+    /** Asks for page 0..2 (clamped); announce says its name to a screen reader. */
+    void setPage(int page, bool announce);
+    /** Steps from the shown page to the next available page in that direction. */
+    void stepPage(int delta);
+    /** The asked-for page, and the one that shows (the asked-for one when it has content). */
+    int getPage() const noexcept { return page; }
+    int getShownPage() const noexcept { return shownPage; }
+    /** Sets the fraction of page 0 or 1 (the index is clamped) within 0.1..0.9. */
+    void setSplit(int index, float fraction);
+    float getSplit(int index) const noexcept { return splits[(size_t) juce::jlimit(0, numPages - 1, index)]; }
+    /** Chooses the lower tab: 0 video, 1 visualiser. */
+    void setBottomTab(int tab, bool announce);
+    int getBottomTab() const noexcept { return bottomTab; }
+    void setInviteBadge(bool waiting);
+    bool hasInviteBadge() const noexcept { return inviteBadge; }
+    void setPinnedVideo(juce::Component* video);
+    void setPinnedVisualiser(juce::Component* visualiser);
+
+    /** True when any page has something to show; only then does the window show the sidebar. */
+    bool hasContent() const;
+    bool isPageAvailable(int p) const;
+    bool areTabsShown() const noexcept { return tabsShown; }
+
+    MediaStandIn& getMedia() noexcept { return media; }
+    juce::TextButton& getPageTab(int p) noexcept
+    {
+        return pageTabs[(size_t) juce::jlimit(0, numPages - 1, p)];
+    }
+    ArrowButton& getLeftArrow() noexcept { return leftArrow; }
+    ArrowButton& getRightArrow() noexcept { return rightArrow; }
+    HSplitter& getSplitter() noexcept { return splitter; }
+    FoldArrow& getVisualiserFold() noexcept { return visualiserFold; }
+    juce::TextButton& getLowerTab(int tab) noexcept { return lowerTabs[(size_t) juce::jlimit(0, 1, tab)]; }
+    juce::Rectangle<int> getContentArea() const noexcept { return contentArea; }
+    juce::Rectangle<int> getMainArea() const noexcept { return mainArea; }
+
+    static juce::String pageName(int page);
+
+    void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    void layoutContent();
+    void dragSplit(int dy);
+    void installComponent(juce::Component*& slot, juce::Component* replacement, bool makeVisible);
+
+    MediaStandIn media;
+    std::array<juce::TextButton, numPages> pageTabs;
+    std::array<juce::TextButton, 2> lowerTabs;
+    ArrowButton leftArrow, rightArrow;
+    HSplitter splitter;
+    FoldArrow visualiserFold;
+
+    juce::Component* pinnedVideo = nullptr;
+    juce::Component* pinnedVisualiser = nullptr;
+    bool visualiserFolded = false;
+    int bottomTab = 0;
+    bool tabsShown = false;
+    int page = 0, shownPage = 0;
+    int splitDragStart = 0;
+    std::array<float, numPages> splits{0.5f, 0.5f, 0.5f};
+    bool inviteBadge = false;
+    juce::Rectangle<int> dotsArea, contentArea, mainArea;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RightBar)
+};
+} // namespace SideDocks

@@ -1,0 +1,235 @@
+// The main window's right sidebar: its Media, Sample Pads and jam-room pages, the settings that keep
+// them, the Setup menu's jam-room item and the toolbar's account button with its hooks.
+#include "mainwindow/MainComponent.h"
+
+#include "app/A11y.h"
+#include "app/Lang.h"
+#include "app/Ota.h"
+#include "jamroom/client/VeyraClient.h"
+#include "jamroom/client/auth/Account.h"
+#include "jamroom/client/ui/VeyraPanel.h"
+#include "player/ui/RecorderContent.h"
+
+namespace
+{
+using Weak = juce::Component::SafePointer<MainComponent>;
+
+/** Milliseconds after the account button is set up at which the jam room starts on its own. */
+constexpr int deferredStartMs = 2000;
+} // namespace
+
+void MainComponent::installSidebarHooks()
+{
+    auto& media = rightBar.getMedia();
+    media.onOpenMediaWindow = [this] { showRecorder(true); };
+    media.onUnpin = [this] { setMediaPinned(false); };
+    // Restored as it was left: the stored page, not the pin, says what shows.
+    if (auto* s = settingsFile())
+        rightBar.mediaPinned = s->getBoolValue("mediaPinned", false);
+    rightBar.resized();
+    setupAccountButton();
+}
+
+void MainComponent::setMediaPinned(bool pinned)
+{
+    const bool changed = rightBar.mediaPinned != pinned;
+    rightBar.mediaPinned = pinned;
+    storeSetting("mediaPinned", pinned);
+    // An open Media window's PIN key follows an unpin from the sidebar.
+    if (auto* content = recorderContent())
+        content->pinToggle.setToggleState(pinned, juce::dontSendNotification);
+    if (!changed)
+        return;
+    if (pinned)
+        rightBar.setPage(SideDocks::RightBar::mediaPage, false);
+    rightBar.resized();
+    if (stripArea.getWidth() > 0)
+    {
+        layoutColumns();
+        layoutStrips(false);
+    }
+}
+
+void MainComponent::setVeyraDock(bool show, bool quiet)
+{
+    if (show)
+    {
+        if (!ensureVeyraClient(quiet))
+            return;
+        if (veyraPanel == nullptr)
+        {
+            veyraPanel = std::make_unique<VeyraUi::Panel>(*veyraClient);
+            veyraPanel->onInviteBadge = [weak = Weak(this)](bool waiting)
+            {
+                if (auto* main = weak.getComponent())
+                    main->rightBar.setInviteBadge(waiting);
+            };
+        }
+        veyraDockShown = true;
+        if (rightBar.veyraPanel != nullptr && rightBar.veyraPanel != veyraPanel.get() &&
+            rightBar.getIndexOfChildComponent(rightBar.veyraPanel) >= 0)
+            rightBar.removeChildComponent(rightBar.veyraPanel);
+        rightBar.veyraPanel = veyraPanel.get();
+        if (veyraPanel->getParentComponent() != &rightBar)
+            rightBar.addChildComponent(*veyraPanel);
+        rightBar.resized();
+        if (rightBar.onLayoutChanged)
+            rightBar.onLayoutChanged();
+        if (!quiet)
+        {
+            rightBar.setPage(SideDocks::RightBar::jamRoomPage, false);
+            if (rightBarCollapsed)
+            {
+                rightBarCollapsed = false;
+                rightBarDivider.folded = false;
+                rightBarDivider.setTitle(Lang::tr("Sample Pads panel width"));
+                rightBarDivider.repaint();
+                storeSetting("rightBarCollapsed", false);
+            }
+        }
+    }
+    else
+    {
+        veyraDockShown = false;
+        rightBar.setInviteBadge(false);
+        dropVeyraPanel();
+    }
+    storeSetting("veyraDockShown", veyraDockShown);
+    if (stripArea.getWidth() > 0)
+    {
+        layoutColumns();
+        layoutStrips(false);
+    }
+    if (!quiet && A11y::screenReaderActive())
+        A11y::announce(Lang::tr(veyraDockShown ? "Veyra tab shown" : "Veyra tab hidden"), false);
+}
+
+void MainComponent::dropVeyraPanel()
+{
+    if (rightBar.veyraPanel != nullptr && rightBar.getIndexOfChildComponent(rightBar.veyraPanel) >= 0)
+        rightBar.removeChildComponent(rightBar.veyraPanel);
+    rightBar.veyraPanel = nullptr;
+    rightBar.resized();
+    if (rightBar.onLayoutChanged)
+        rightBar.onLayoutChanged();
+    veyraPanel.reset();
+}
+
+void MainComponent::addVeyraMenuItems(juce::PopupMenu& menu)
+{
+    menu.addItem(setupVeyraItem, Lang::tr("Veyra"), true, veyraDockShown);
+}
+
+bool MainComponent::handleVeyraMenuItem(int itemId)
+{
+    if (itemId != setupVeyraItem)
+        return false;
+    setVeyraDock(!veyraDockShown, false);
+    return true;
+}
+
+void MainComponent::setupAccountButton()
+{
+    auto& host = accountButton.host;
+    const auto weak = Weak(this);
+    // Every hook looks the account and the client up when it runs: both come and go.
+    host.isSignedIn = [weak]
+    {
+        auto* main = weak.getComponent();
+        return main != nullptr && main->veyraAccount != nullptr && main->veyraAccount->hasToken();
+    };
+    host.displayName = [weak]
+    {
+        auto* main = weak.getComponent();
+        return main != nullptr && main->veyraClient != nullptr ? main->veyraClient->accountName()
+                                                               : juce::String();
+    };
+    host.accountLine = [weak]
+    {
+        auto* main = weak.getComponent();
+        return main != nullptr && main->veyraClient != nullptr ? main->veyraClient->state().serviceAccount
+                                                               : juce::String();
+    };
+    host.jamState = [weak]
+    {
+        auto* main = weak.getComponent();
+        if (main == nullptr || main->veyraAccount == nullptr || !main->veyraAccount->hasToken())
+            return 0;
+        if (main->veyraClient == nullptr)
+            return 1;
+        const auto& model = main->veyraClient->state();
+        return model.inRoom ? 3 : model.service == 4 ? 2 : 1;
+    };
+    host.roomName = [weak]
+    {
+        auto* main = weak.getComponent();
+        return main != nullptr && main->veyraClient != nullptr ? main->veyraClient->roomName()
+                                                               : juce::String();
+    };
+    host.updateStatus = [weak]
+    {
+        auto* main = weak.getComponent();
+        if (main == nullptr)
+            return juce::String();
+        if (main->foundVersion.isNotEmpty())
+            return Lang::tr("Update ") + main->foundVersion + Lang::tr(" available");
+        juce::String suffix;
+        if (auto* s = main->settingsFile())
+            if (const auto found = s->getValue("updateFound");
+                found.isNotEmpty() && Ota::compareVersions(found, TESSARO_VERSION) <= 0)
+                suffix = Lang::tr(" - up to date");
+        return Lang::tr("Version ") + TESSARO_VERSION + suffix;
+    };
+    auto openTab = [weak]
+    {
+        if (auto* main = weak.getComponent())
+            main->setVeyraDock(true, false);
+    };
+    host.signIn = openTab;
+    host.openJamRoom = openTab;
+    host.showDevices = openTab;
+    host.checkForUpdates = [weak]
+    {
+        if (auto* main = weak.getComponent())
+            main->checkForUpdates(true);
+    };
+    // Remote help has no sessions in this program: without these hooks the panel leaves its help and
+    // support rows out.
+    host.getHelp = nullptr;
+    host.mayGiveSupport = nullptr;
+    host.openRemoteSupport = nullptr;
+    host.onlineDevices = [weak]
+    {
+        auto* main = weak.getComponent();
+        if (main == nullptr || main->veyraClient == nullptr)
+            return 0;
+        int online = 0;
+        for (const auto& device : main->veyraClient->state().devices)
+            online += !device.isThis && device.online ? 1 : 0;
+        return online;
+    };
+    accountButton.onLayoutChanged = [weak]
+    {
+        if (auto* main = weak.getComponent())
+            main->resized();
+    };
+    addAndMakeVisible(accountButton);
+
+    // A user who had the jam-room tab open, or signed in at an earlier run, is connected again shortly
+    // after the window is up.
+    juce::Timer::callAfterDelay(deferredStartMs,
+                                [weak]
+                                {
+                                    auto* main = weak.getComponent();
+                                    if (main == nullptr)
+                                        return;
+                                    if (main->veyraAccount == nullptr)
+                                        VeyraAuth::replaceAccount(main->veyraAccount,
+                                                                  VeyraAuth::loadAccount());
+                                    auto* s = main->settingsFile();
+                                    if (s != nullptr && s->getBoolValue("veyraDockShown", false))
+                                        main->setVeyraDock(true, true);
+                                    else if (main->veyraAccount->hasToken())
+                                        main->ensureVeyraClient(true);
+                                });
+}
