@@ -72,6 +72,8 @@ void MixerModel::removeStrip(ChannelStrip& strip)
     eraseValue(strips, &strip);
     eraseValue(selection, &strip);
     shownStates.erase(&strip);
+    shownRecords.erase(&strip);
+    eraseValue(editedStrips, static_cast<const ChannelStrip*>(&strip));
     leaving.erase(std::remove_if(leaving.begin(), leaving.end(),
                                  [&strip](const auto& going) { return going.getComponent() == &strip; }),
                   leaving.end());

@@ -27,7 +27,7 @@ struct StripCapture
     selection with its anchor, the channel groups, the clipboards, the drags in progress and the strip
     view settings. One per main window; strips are views of it, built with a reference to it, and every
     change goes through its operations, which tell the listeners. Thread: message. */
-class MixerModel
+class MixerModel : private juce::AsyncUpdater
 {
 public:
     MixerModel();
@@ -87,9 +87,10 @@ public:
     bool isLeaving(const ChannelStrip* strip) const noexcept;
 
     // Channel records ----------------------------------------------------------------------------------
-    // Every channel of the mixer has its channel record here. A channel with a strip is shown by it: its
-    // record is read from the strip's controls when asked for and is shown by the strip when set. A
-    // channel without a strip (a mixer that is not on screen) is held by the model alone.
+    // Every channel of the mixer has its channel record here. A channel with a strip is shown by it: the
+    // model holds the record as the strip last gave it, and the strip tells it of every change
+    // (`stripRecordEdited`), so the record is read in again before anyone reads it; a set record is shown
+    // by the strip. A channel without a strip (a mixer that is not on screen) is held by the model alone.
 
     /** The plain state of one channel, for readers that are no strip (the web remote). */
     struct ChannelState
@@ -157,6 +158,16 @@ public:
     void takeStripState(const ChannelStrip& strip, const ChannelState& state);
     /** The plain state the strip last gave, or nothing before its first. */
     std::optional<ChannelState> stripState(const ChannelStrip& strip) const;
+
+    /** Something of the strip's channel record changed (`ChannelStrip::noteRecordEdit`): the model reads
+        the record in again on every read until the change is over, then once more, and tells the
+        listeners (`mixerChannelChanged`) when it differs from what they last heard. The change is over
+        when the message loop turns, or at `deliverChannelChanges`. */
+    void stripRecordEdited(const ChannelStrip& strip);
+    /** Ends the changes now: the edited records are read in and the listeners hear the real changes. */
+    void deliverChannelChanges();
+    /** How often a strip's record was read from the strip since the model was made. */
+    int stripRecordReads() const noexcept { return recordReads; }
 
     /** The keys a channel keeps whatever record is pasted onto it: its stack, VCA and view links. */
     static constexpr const char* identityKeys[] = {
@@ -373,7 +384,31 @@ private:
     bool changeState(int type, int number, const std::function<void(ChannelState&)>& onState,
                      const std::function<void(juce::DynamicObject& record)>& onRecord);
 
+    /** A strip's record as the model holds it. */
+    struct ShownRecord
+    {
+        juce::var record;
+        std::optional<ChannelSettings> settings;
+        /** The record's JSON text, made when first compared; empty until then. */
+        juce::String json;
+        /** The JSON text of the record as the listeners last heard it. */
+        juce::String heard;
+        bool stale = true, edited = false, announced = false;
+    };
+    /** The strip's record entry, read in again when it is stale or an edit is under way. */
+    ShownRecord& shownRecord(ChannelStrip& strip);
+    /** A copy of the strip's record: the held one, or the strip's own while full plug-in states are
+        captured (the model holds the short form). */
+    juce::var recordOf(ChannelStrip& strip);
+    const juce::String& recordJson(ChannelStrip& strip);
+    /** Takes a strip's record as the one the listeners heard of now. */
+    void markHeard(ChannelStrip& strip);
+    void handleAsyncUpdate() override;
+
     juce::ListenerList<Listener> listeners;
+    std::map<const ChannelStrip*, ShownRecord> shownRecords;
+    std::vector<const ChannelStrip*> editedStrips;
+    int recordReads = 0;
     std::vector<ChannelStrip*> strips, selection;
     std::vector<juce::Component::SafePointer<ChannelStrip>> leaving;
     /** The records of channels without a strip, in mixer order. */

@@ -93,12 +93,92 @@ juce::var* MixerModel::heldRecord(int type, int number)
     return nullptr;
 }
 
+MixerModel::ShownRecord& MixerModel::shownRecord(ChannelStrip& strip)
+{
+    auto& shown = shownRecords[&strip];
+    if (shown.stale || shown.edited)
+    {
+        shown.settings = strip.captureSettings();
+        shown.record = strip.toChannelVar(*shown.settings);
+        shown.json.clear();
+        shown.stale = false;
+        ++recordReads;
+    }
+    return shown;
+}
+
+juce::var MixerModel::recordOf(ChannelStrip& strip)
+{
+    if (stripCapture.fullState)
+        return strip.toChannelVar();
+    return shownRecord(strip).record.clone();
+}
+
+const juce::String& MixerModel::recordJson(ChannelStrip& strip)
+{
+    auto& shown = shownRecord(strip);
+    if (shown.json.isEmpty())
+        shown.json = jsonOf(shown.record);
+    return shown.json;
+}
+
+void MixerModel::markHeard(ChannelStrip& strip)
+{
+    auto& shown = shownRecords[&strip];
+    shown.heard = recordJson(strip);
+    shown.announced = true;
+}
+
+void MixerModel::stripRecordEdited(const ChannelStrip& strip)
+{
+    auto& shown = shownRecords[&strip];
+    shown.stale = true;
+    if (!shown.edited)
+    {
+        shown.edited = true;
+        editedStrips.push_back(&strip);
+    }
+    triggerAsyncUpdate();
+}
+
+void MixerModel::handleAsyncUpdate()
+{
+    deliverChannelChanges();
+}
+
+void MixerModel::deliverChannelChanges()
+{
+    cancelPendingUpdate();
+    // A listener may edit again: what it edits waits for the next turn.
+    const auto edited = std::move(editedStrips);
+    editedStrips.clear();
+    std::vector<Key> changed;
+    for (const auto* done : edited)
+    {
+        const auto found = shownRecords.find(done);
+        if (found == shownRecords.end())
+            continue; // the strip went meanwhile
+        found->second.edited = false;
+        found->second.stale = true;
+        auto* strip = const_cast<ChannelStrip*>(done);
+        if (isLeaving(strip))
+            continue;
+        const auto before = found->second.heard;
+        const bool first = !found->second.announced;
+        markHeard(*strip);
+        if (first || found->second.heard != before)
+            changed.emplace_back((int) strip->getType(), strip->getNumber());
+    }
+    for (const auto& key : changed)
+        notify([key](Listener& l) { l.mixerChannelChanged(key.first, key.second); });
+}
+
 juce::Array<juce::var> MixerModel::channelRecords()
 {
     juce::Array<juce::var> records;
     for (auto* strip : strips)
         if (!isLeaving(strip))
-            records.add(strip->toChannelVar());
+            records.add(recordOf(*strip));
     for (const auto& record : held)
         records.add(record.clone());
     return records;
@@ -107,7 +187,7 @@ juce::Array<juce::var> MixerModel::channelRecords()
 juce::var MixerModel::channelRecord(int type, int number)
 {
     if (auto* strip = viewOf(type, number))
-        return strip->toChannelVar();
+        return recordOf(*strip);
     if (auto* record = heldRecord(type, number))
         return record->clone();
     return {};
@@ -141,7 +221,7 @@ std::vector<std::pair<int, int>> MixerModel::channelKeys() const
 std::optional<ChannelSettings> MixerModel::channelSettings(int type, int number)
 {
     if (auto* strip = viewOf(type, number))
-        return strip->captureSettings();
+        return stripCapture.fullState ? strip->captureSettings() : *shownRecord(*strip).settings;
     if (auto* record = heldRecord(type, number))
         return ChannelSettings::fromVar((*record)["settings"]);
     return std::nullopt;
@@ -188,7 +268,7 @@ MixerModel::changedRecords(const juce::Array<juce::var>& records,
                 changes.push_back({record, nullptr});
             continue;
         }
-        if (fresh.count(view->second) > 0 || jsonOf(record) != jsonOf(view->second->toChannelVar()))
+        if (fresh.count(view->second) > 0 || jsonOf(record) != recordJson(*view->second))
             changes.push_back({record, view->second});
     }
     return changes;
@@ -202,7 +282,11 @@ void MixerModel::applyRecordChanges(const std::vector<RecordChange>& changes)
         if (!keyOf(change.record, key))
             continue;
         if (change.view != nullptr)
+        {
             change.view->applyChannelVar(change.record);
+            // The listeners hear of it below: the edits it made are no news to them.
+            markHeard(*change.view);
+        }
         else if (findStrip(key.first, key.second) != nullptr)
             continue; // the channel's strip is on its way out: the channel is going, not held
         else if (auto* own = heldRecord(key.first, key.second))

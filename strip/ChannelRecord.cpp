@@ -25,13 +25,18 @@ void setIfPositive(juce::DynamicObject& record, const char* key, int value)
 
 juce::var ChannelStrip::toChannelVar() const
 {
+    return toChannelVar(captureSettings());
+}
+
+juce::var ChannelStrip::toChannelVar(const Settings& settings) const
+{
     auto* record = new juce::DynamicObject();
     record->setProperty("type", (int) getType());
     record->setProperty("index", getNumber());
     record->setProperty("name", name);
     record->setProperty("colour", juce::String::toHexString((int) colour.getARGB()));
     record->setProperty("icon", icon);
-    record->setProperty("group", trackGroup);
+    record->setProperty("group", trackGroup.get());
     setIfTrue(*record, "hidden", hiddenInView);
     // Stack and VCA links, then the view marks: only what the strip has.
     setIfPositive(*record, "stackOf", stackOf);
@@ -59,7 +64,7 @@ juce::var ChannelStrip::toChannelVar() const
     record->setProperty("solo", toggles[(size_t) Toggle::solo]->getToggleState());
     record->setProperty("safe", toggles[(size_t) Toggle::safe]->getToggleState());
     record->setProperty("arm", toggles[(size_t) Toggle::arm]->getToggleState());
-    record->setProperty("settings", settingsToVar(captureSettings()));
+    record->setProperty("settings", settingsToVar(settings));
     bool anyWindow = false;
     for (int i = 0; i < numInsertSlots; ++i)
         anyWindow = anyWindow || fxWindowSizes[(size_t) (2 * i)] > 0;
@@ -122,23 +127,21 @@ void ChannelStrip::applyChannelVar(const juce::var& record)
 {
     if (!record.isObject())
         return;
+    noteRecordEdit();
     const bool partial = record.getProperty("partial", false);
     applySettings(applySettingsVar(record["settings"]));
 
     if (!partial || record.hasProperty("fxWin"))
     {
         const auto* sizes = record["fxWin"].getArray();
+        std::array<int, 2 * numInsertSlots> stored{};
         for (int slot = 0; slot < numInsertSlots; ++slot)
-        {
-            auto& w = fxWindowSizes[(size_t) (2 * slot)];
-            auto& h = fxWindowSizes[(size_t) (2 * slot + 1)];
-            w = h = 0;
             if (sizes != nullptr && sizes->size() >= 2 * (slot + 1))
             {
-                w = (int) (*sizes)[2 * slot];
-                h = (int) (*sizes)[2 * slot + 1];
+                stored[(size_t) (2 * slot)] = (int) (*sizes)[2 * slot];
+                stored[(size_t) (2 * slot + 1)] = (int) (*sizes)[2 * slot + 1];
             }
-        }
+        fxWindowSizes = stored;
     }
 
     if (const auto text = record["name"].toString(); text.isNotEmpty())
@@ -162,10 +165,11 @@ void ChannelStrip::applyChannelVar(const juce::var& record)
     stackCollapsed = flag("stackCollapsed");
     vstiCollapsed = flag("vstiCollapsed");
     stackPrevOut = number("stackPrevOut");
-    stackPrevExtra.fill(0);
-    if (const auto* extras = record["stackPrevExtra"].getArray())
-        for (int i = 0; i < juce::jmin(extras->size(), numExtraOutputs); ++i)
-            stackPrevExtra[(size_t) i] = juce::jmax(0, (int) (*extras)[i]);
+    std::array<int, numExtraOutputs> extras{};
+    if (const auto* stored = record["stackPrevExtra"].getArray())
+        for (int i = 0; i < juce::jmin(stored->size(), numExtraOutputs); ++i)
+            extras[(size_t) i] = juce::jmax(0, (int) (*stored)[i]);
+    stackPrevExtra = extras;
     vcaHead = flag("vcaHead");
     vcaNum = vcaHead ? number("vcaNum") : 0;
     vcaOf = number("vcaOf");
@@ -237,6 +241,15 @@ void ChannelStrip::reportChannelState()
     if (!controlsBuilt)
         return;
     mixer.takeStripState(*this, shownChannelState());
+    noteRecordEdit();
+}
+
+void ChannelStrip::noteRecordEdit()
+{
+    // While the strip is built its record is read for the first time afterwards; while it goes the
+    // model has let it go.
+    if (controlsBuilt)
+        mixer.stripRecordEdited(*this);
 }
 
 void ChannelStrip::mixerChannelChanged(int type, int number)

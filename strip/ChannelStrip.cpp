@@ -1,4 +1,5 @@
 #include "strip/ChannelStrip.h"
+#include "strip/StripRecordWatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -159,6 +160,7 @@ ChannelStrip::ChannelStrip(MixerModel& mixerModel, ChannelType type, int number)
     mixer.addStrip(*this);
     // Without an engine yet the record waits and is registered when the engine is set.
     AudioEngine::addChannel(channel);
+    installRecordWatch();
     controlsBuilt = true;
     mixer.addListener(this);
     reportChannelState();
@@ -168,6 +170,7 @@ ChannelStrip::~ChannelStrip()
 {
     mixer.removeListener(this);
     controlsBuilt = false;
+    recordWatch.reset();
     // The editor windows show the effects: they go first.
     for (auto& slot : insertSlots)
         slot->editor.reset();
@@ -293,6 +296,7 @@ ChannelStrip::Settings ChannelStrip::captureSettings() const
 
 void ChannelStrip::applySettings(const Settings& s)
 {
+    noteRecordEdit();
     const auto type = getType();
     extraOutputs = s.outputExtra;
 
@@ -354,13 +358,13 @@ void ChannelStrip::applySettings(const Settings& s)
         if (id < 2)
         {
             selectInsertItem(i, emptyItemId, {}, false);
-            setSlotEffect(i, nullptr);
+            setInsertEffect(i, nullptr);
             continue;
         }
         if (id < firstHostedId)
         {
             if (insertEffects[slot] == nullptr || insertEffects[slot]->typeId() != id)
-                setSlotEffect(i, createPreparedInsert(id));
+                setInsertEffect(i, createPreparedInsert(id));
             if (auto* effect = insertEffects[slot].get())
             {
                 selectInsertItem(i, id, s.insertPluginName[slot], false);
@@ -377,7 +381,7 @@ void ChannelStrip::applySettings(const Settings& s)
             id >= firstHostedId && PluginHost::instance().mayLoadStored(id, s.insertPluginName[slot]);
         if (id >= firstHostedId && !loads)
         {
-            setSlotEffect(i, nullptr);
+            setInsertEffect(i, nullptr);
             state.failedPluginId = id;
         }
         keptInserts[slot] = {true,

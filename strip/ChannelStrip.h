@@ -78,6 +78,71 @@ public:
         arm
     };
 
+    /** A value of the strip's channel record. Every assignment that changes it tells the strip, which
+        tells its model (`noteRecordEdit`), so no write to the record can pass the model by. Reads give
+        the value; a copy is a plain value that belongs to no strip. Thread: message. */
+    template <typename T> class RecordField
+    {
+        static constexpr bool isArray = requires(const T& v) { std::size(v); };
+
+    public:
+        explicit RecordField(ChannelStrip* owner, T initial = T{}) : strip(owner), value(std::move(initial))
+        {
+        }
+        RecordField(const RecordField& other) : value(other.value) {}
+        RecordField& operator=(const RecordField& other) { return *this = other.value; }
+        RecordField& operator=(const T& next)
+        {
+            if (!(next == value))
+            {
+                value = next;
+                if (strip != nullptr)
+                    strip->noteRecordEdit();
+            }
+            return *this;
+        }
+        operator const T&() const noexcept { return value; }
+        friend bool operator==(const RecordField& a, const RecordField& b) { return a.value == b.value; }
+        friend bool operator==(const RecordField& a, const T& b) { return a.value == b; }
+        const T& get() const noexcept { return value; }
+        /** For array values: one element, the elements, and every element set to one value. */
+        decltype(auto) operator[](size_t index) const requires isArray { return value[index]; }
+        auto begin() const requires isArray { return std::begin(value); }
+        auto end() const requires isArray { return std::end(value); }
+        template <typename V>
+        requires isArray void fill(const V& element)
+        {
+            T next = value;
+            next.fill(element);
+            *this = next;
+        }
+        /** The value to change in place: the strip hears of it now, and the model reads the record in
+            again until the message loop turns, so the change must be made before then. */
+        T& edit()
+        {
+            if (strip != nullptr)
+                strip->noteRecordEdit();
+            return value;
+        }
+        auto size() const noexcept requires isArray { return std::size(value); }
+        template <typename V>
+        requires isArray void set(size_t index, const V& element)
+        {
+            T next = value;
+            next[index] = element;
+            *this = next;
+        }
+
+    private:
+        ChannelStrip* strip = nullptr;
+        T value;
+    };
+
+    /** Something of the channel record changed (a control, a field, an effect, a plug-in's state): the
+        model re-reads the record before anyone reads it and tells its listeners once the change is
+        over. Every change of the record calls it, whoever made it. Thread: message. */
+    void noteRecordEdit();
+
     /** Thread: message. */
     ChannelStrip(MixerModel& mixer, ChannelType type, int number);
     ~ChannelStrip() override;
@@ -200,7 +265,7 @@ public:
     void syncInsertSlots();
     /** Installs a new effect (or none) with one atomic exchange; the old one rings out as an engine tail
         (un-bypassed reverbs and delays) or is retired. Closes the slot's editor. */
-    void setSlotEffect(int slot, std::unique_ptr<InsertEffect> effect);
+    void setInsertEffect(int slot, std::unique_ptr<InsertEffect> effect);
     /** To the engine's deferred deletion, or deleted at once without an engine. */
     static void retireEffect(std::unique_ptr<InsertEffect> effect);
     /** Opens (or brings to the front) the editor window of the slot's effect; false for an empty slot. */
@@ -287,6 +352,8 @@ public:
     void toggleSlotOff(bool isSend, int slot, const juce::MouseEvent& e);
     /** Control-drag of that press: the sweep over this strip's rows and the neighbouring strips. */
     void dragSlotOffAcross(const juce::MouseEvent& e);
+    /** The Control-drag hook of every insert and send slot box: carries the drag to the sweep. */
+    void slotDragged(const juce::MouseEvent& e) { dragSlotOffAcross(e); }
     void endSlotOffSweep() noexcept { offDrag = {}; }
     struct OffDrag
     {
@@ -356,7 +423,7 @@ public:
         "colour" as hexadecimal text}; an empty array for no strips. */
     static juce::var trackGroupsToVar(const std::vector<ChannelStrip*>& strips);
     /** The channel group the strip belongs to; 0 none. */
-    int trackGroup = 0;
+    RecordField<int> trackGroup{this};
     /** The colour a new group with this id takes from the eight-colour palette. */
     static juce::uint32 trackGroupColour(int id) noexcept { return MixerModel::trackGroupColour(id); }
     /** Gives every strip the group id (0 none), repaints them and drops the groups that have no member
@@ -390,23 +457,23 @@ public:
 
     // Stacks, VCA folders and view marks that the channel record carries ---------------------------------
 
-    int stackOf = 0;
-    bool stackHead = false;
-    int stackParent = 0;
-    bool stackCollapsed = false;
-    bool vstiCollapsed = false;
-    int stackPrevOut = 0;
+    RecordField<int> stackOf{this};
+    RecordField<bool> stackHead{this};
+    RecordField<int> stackParent{this};
+    RecordField<bool> stackCollapsed{this};
+    RecordField<bool> vstiCollapsed{this};
+    RecordField<int> stackPrevOut{this};
     /** A member's extra outputs from before it was routed to the Sum bus; restored when it leaves. */
-    std::array<int, numExtraOutputs> stackPrevExtra{};
-    bool vcaHead = false;
-    int vcaNum = 0;
-    int vcaOf = 0;
-    bool vcaCollapsed = false;
-    bool vcaFolder = false;
-    bool hiddenInView = false;
-    bool padsChannel = false, mediaChannel = false, linkChannel = false;
+    RecordField<std::array<int, numExtraOutputs>> stackPrevExtra{this};
+    RecordField<bool> vcaHead{this};
+    RecordField<int> vcaNum{this};
+    RecordField<int> vcaOf{this};
+    RecordField<bool> vcaCollapsed{this};
+    RecordField<bool> vcaFolder{this};
+    RecordField<bool> hiddenInView{this};
+    RecordField<bool> padsChannel{this}, mediaChannel{this}, linkChannel{this};
     /** Remembered content width and height of each insert slot's effect window; 0 none. */
-    std::array<int, 2 * numInsertSlots> fxWindowSizes{};
+    RecordField<std::array<int, 2 * numInsertSlots>> fxWindowSizes{this};
 
     /** Run-time links kept by the main window's relinking: the head this strip's "vcaOf" names, and
         for heads their members. */
@@ -659,6 +726,8 @@ public:
     /** The strip's channel record: type, number, name, colour, icon, group, view, stack and VCA fields,
         toggles, "settings" and the remembered effect-window sizes. */
     juce::var toChannelVar() const;
+    /** The same with the settings record already captured. */
+    juce::var toChannelVar(const Settings& settings) const;
     /** Applies a record to this strip whatever its "type" and "index"; a partial record changes only
         what it carries. A value that is not an object changes nothing. */
     void applyChannelVar(const juce::var& record);
@@ -1085,6 +1154,15 @@ private:
     /** The model changed a channel: when it is this one, the controls show the model's state. */
     void mixerChannelChanged(int type, int number) override;
 
+    /** Hears the record's controls and remembers the insert effects (StripRecordWatch.h). */
+    struct RecordWatch;
+    std::unique_ptr<RecordWatch> recordWatch;
+    /** Starts hearing the controls; the constructor's last step. */
+    void installRecordWatch();
+    /** A tick's look at the insert effects: any parameter, extra state, key source, preset name or
+        hosted plug-in state that changed since the last look is an edit of the record. */
+    void watchInsertEffects();
+
 private:
     /** What a slot that could not get its effect stored, written back by the next capture. */
     struct KeptInsert
@@ -1154,15 +1232,15 @@ private:
     int draggedSection = -1, dropTarget = -2;
     std::array<bool, 2> filterHover{};
 
-    std::array<int, numExtraAppSources> extraAppSources;
-    std::array<int, numExtraInputs> extraInputs{};
-    std::array<int, numExtraOutputs> extraOutputs{};
-    bool appMono = false;
-    juce::String midiPort;
-    int meterSource = 2;
+    RecordField<std::array<int, numExtraAppSources>> extraAppSources{this};
+    RecordField<std::array<int, numExtraInputs>> extraInputs{this};
+    RecordField<std::array<int, numExtraOutputs>> extraOutputs{this};
+    RecordField<bool> appMono{this};
+    RecordField<juce::String> midiPort{this};
+    RecordField<int> meterSource{this, 2};
     FilterScSettings filterSc[2];
-    double faderLevel = 0.0;
-    std::array<bool, numSendSlots> sendMuted{};
+    RecordField<double> faderLevel{this};
+    RecordField<std::array<bool, numSendSlots>> sendMuted{this};
 
     std::unique_ptr<ArrowSafeComboBox> inputPicker, outputPicker;
     std::unique_ptr<SendLevelKnob> inputGain;

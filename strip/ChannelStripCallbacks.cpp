@@ -109,7 +109,7 @@ void ChannelStrip::installControlCallbacks()
 
 void ChannelStrip::setSendMuted(size_t slot, bool muted)
 {
-    sendMuted[slot] = muted;
+    sendMuted.set(slot, muted);
     sendKnobs[slot]->dimmed = muted;
     sendKnobs[slot]->repaint();
     sendMuteButtons[slot]->setToggleState(muted, juce::dontSendNotification);

@@ -79,7 +79,7 @@ void ChannelStrip::buildInsertRow(int slot)
     box.onDragMove = [this](const juce::MouseEvent& e) { updateSlotDropTarget(e); };
     box.onDrop = [this](const juce::MouseEvent& e) { dropInsertDrag(e); };
     box.onCtrlMouseDown = [this, slot](const juce::MouseEvent& e) { toggleSlotOff(false, slot, e); };
-    box.onCtrlMouseDrag = [this](const juce::MouseEvent& e) { dragSlotOffAcross(e); };
+    box.onCtrlMouseDrag = [this](const juce::MouseEvent& e) { slotDragged(e); };
     box.onCtrlMouseUp = [this](const juce::MouseEvent&) { endSlotOffSweep(); };
     box.setSelectedId(emptyId, juce::dontSendNotification);
     box.getProperties().set("recessed", true);
@@ -150,7 +150,8 @@ void ChannelStrip::insertChosen(int slot)
     {
         bypassButtons[(size_t) slot]->setToggleState(false, juce::dontSendNotification);
         bypassButtons[(size_t) slot]->repaint();
-        fxWindowSizes[(size_t) (2 * slot)] = fxWindowSizes[(size_t) (2 * slot + 1)] = 0;
+        fxWindowSizes.set((size_t) (2 * slot), 0);
+        fxWindowSizes.set((size_t) (2 * slot + 1), 0);
         state.failedPluginId = 0;
     }
     updateVisibleInsertSlots(mixer);
@@ -208,7 +209,7 @@ void ChannelStrip::syncInsertSlots()
         if (id <= emptyId)
         {
             if (effect != nullptr)
-                setSlotEffect(i, nullptr);
+                setInsertEffect(i, nullptr);
             state.failedPluginId = 0;
         }
         else if (id == held || isCommand(id))
@@ -219,7 +220,7 @@ void ChannelStrip::syncInsertSlots()
             auto made = createPreparedInsert(id);
             if (made != nullptr)
                 keptInserts[(size_t) i] = {};
-            setSlotEffect(i, std::move(made));
+            setInsertEffect(i, std::move(made));
             if (!state.noAutoEditor)
                 openInsertEditor(i);
             state.noAutoEditor = false;
@@ -227,7 +228,7 @@ void ChannelStrip::syncInsertSlots()
         else if (id == state.failedPluginId)
         {
             if (effect != nullptr)
-                setSlotEffect(i, nullptr);
+                setInsertEffect(i, nullptr);
         }
         else if (id != state.loadingPluginId)
         {
@@ -237,7 +238,7 @@ void ChannelStrip::syncInsertSlots()
     }
 }
 
-void ChannelStrip::setSlotEffect(int slot, std::unique_ptr<InsertEffect> effect)
+void ChannelStrip::setInsertEffect(int slot, std::unique_ptr<InsertEffect> effect)
 {
     if (!validSlot(slot))
         return;
@@ -245,9 +246,11 @@ void ChannelStrip::setSlotEffect(int slot, std::unique_ptr<InsertEffect> effect)
     if (effect == nullptr && current == nullptr && channel.inserts[(size_t) slot].load() == nullptr)
         return;
     closeInsertEditor(slot);
-    fxWindowSizes[(size_t) (2 * slot)] = fxWindowSizes[(size_t) (2 * slot + 1)] = 0;
+    fxWindowSizes.set((size_t) (2 * slot), 0);
+    fxWindowSizes.set((size_t) (2 * slot + 1), 0);
     auto old = std::move(current);
     current = std::move(effect);
+    noteRecordEdit();
     channel.inserts[(size_t) slot].exchange(current.get());
     if (slot == 0 && getType() == ChannelType::instrument)
         resized();
@@ -363,8 +366,10 @@ bool ChannelStrip::openInsertEditor(int slot)
     {
         if (auto* strip = weak.getComponent())
         {
-            strip->fxWindowSizes[(size_t) (2 * slot)] = width;
-            strip->fxWindowSizes[(size_t) (2 * slot + 1)] = height;
+            auto sizes = strip->fxWindowSizes.get();
+            sizes[(size_t) (2 * slot)] = width;
+            sizes[(size_t) (2 * slot + 1)] = height;
+            strip->fxWindowSizes = sizes;
         }
     };
     return true;

@@ -26,7 +26,7 @@ void ChannelStrip::startPluginLoad(int slot, int pluginId, const juce::String& p
     if (slot < 0 || slot >= numInsertSlots)
         return;
     if (insertEffects[(size_t) slot] != nullptr)
-        setSlotEffect(slot, nullptr);
+        setInsertEffect(slot, nullptr);
     auto& state = insertSlot(slot);
     const int generation = ++state.loadGeneration;
     state.loadingPluginId = pluginId;
@@ -112,7 +112,7 @@ void ChannelStrip::finishPluginLoad(int slot, int pluginId, int generation, bool
     state.keptState.clear();
     state.pluginName.clear();
     keptInserts[(size_t) slot] = {};
-    setSlotEffect(slot, std::move(effect));
+    setInsertEffect(slot, std::move(effect));
     snapshotOwners.fill(nullptr);
     if (openEditor)
         openInsertEditor(slot);

@@ -48,7 +48,7 @@ void ChannelStrip::chooseInput(int id)
     else if (id == main)
     {
         main = IoRouting::noInputId;
-        for (auto& extra : extraInputs)
+        for (auto& extra : extraInputs.edit())
         {
             if (extra == 0)
                 continue;
@@ -60,13 +60,14 @@ void ChannelStrip::chooseInput(int id)
             break;
         }
         if (isNone(main))
-            if (auto app = firstUsed(extraAppSources, -1); app != extraAppSources.end())
+            if (auto app = firstUsed(extraAppSources.edit(), -1); app != extraAppSources.end())
             {
                 main = IoRouting::extraInputSource(*app);
                 *app = -1;
             }
     }
-    else if (auto slot = std::find(extraInputs.begin(), extraInputs.end(), id); slot != extraInputs.end())
+    else if (auto slot = std::find(extraInputs.edit().begin(), extraInputs.edit().end(), id);
+             slot != extraInputs.end())
     {
         *slot = 0;
     }
@@ -74,7 +75,8 @@ void ChannelStrip::chooseInput(int id)
     {
         main = id;
     }
-    else if (auto empty = std::find(extraInputs.begin(), extraInputs.end(), 0); empty != extraInputs.end())
+    else if (auto empty = std::find(extraInputs.edit().begin(), extraInputs.edit().end(), 0);
+             empty != extraInputs.end())
     {
         *empty = id;
     }
@@ -149,7 +151,7 @@ void ChannelStrip::toggleOutput(int id)
                                    : IoRouting::noOutputId;
     extraOutputs.fill(0);
     for (size_t k = 1; k < list.size() && k <= extraOutputs.size(); ++k)
-        extraOutputs[k - 1] = list[k];
+        extraOutputs.edit()[k - 1] = list[k];
     rebuildIoLists(inputId(), main);
     repaint();
 }

@@ -209,7 +209,7 @@ void ChannelStrip::rebuildIoLists(int input, int output, bool light)
     {
         if (vanishedMaster(output))
             output = IoRouting::masterOneId;
-        for (auto& extra : extraOutputs)
+        for (auto& extra : extraOutputs.edit())
             if (vanishedMaster(extra))
                 extra = 0;
         if (type == ChannelType::group && destinationKind(output) == DestinationKind::group)
@@ -508,8 +508,9 @@ void ChannelStrip::cleanExtraOutputs(int output)
         if (id > 0 && id != output && std::find(kept.begin(), kept.end(), id) == kept.end() &&
             (int) kept.size() < numExtraOutputs && allowed(id))
             kept.push_back(id);
-    extraOutputs.fill(0);
-    std::copy(kept.begin(), kept.end(), extraOutputs.begin());
+    std::array<int, numExtraOutputs> cleaned{};
+    std::copy(kept.begin(), kept.end(), cleaned.begin());
+    extraOutputs = cleaned;
     outputPicker->getProperties().set("extraCount", (int) kept.size());
 }
 

@@ -246,7 +246,7 @@ void ChannelStrip::showInputMenu()
             else if (kind == SourceKind::application)
             {
                 hash &= 0x0FFFFFFF;
-                auto& slots = strip.extraAppSources;
+                auto& slots = strip.extraAppSources.edit();
                 int main = strip.inputId();
                 const auto inSlot = std::find(slots.begin(), slots.end(), hash);
                 if (strip.mainAppHash() == hash)
@@ -258,8 +258,9 @@ void ChannelStrip::showInputMenu()
                         main = IoRouting::extraInputSource(*used);
                         *used = -1;
                     }
-                    else if (auto extra = std::find_if(strip.extraInputs.begin(), strip.extraInputs.end(),
-                                                       [](int v) { return v != 0; });
+                    else if (auto extra =
+                                 std::find_if(strip.extraInputs.edit().begin(),
+                                              strip.extraInputs.edit().end(), [](int v) { return v != 0; });
                              extra != strip.extraInputs.end())
                     {
                         main = *extra;
@@ -299,7 +300,7 @@ void ChannelStrip::toggleExtraSource(int v)
 {
     const int source = IoRouting::extraInputSource(v);
     int main = inputId();
-    auto& slots = extraAppSources;
+    auto& slots = extraAppSources.edit();
     if (source == main)
         main = IoRouting::noInputId;
     else if (auto slot = std::find(slots.begin(), slots.end(), v); slot != slots.end())
@@ -390,7 +391,7 @@ std::vector<int> ChannelStrip::appCaptureSelection() const
 
 void ChannelStrip::chooseApplication(int value)
 {
-    auto& slots = extraAppSources;
+    auto& slots = extraAppSources.edit();
     if (value == clearAppsId)
     {
         for (auto& v : slots)

@@ -183,7 +183,7 @@ void ChannelStrip::inputPickerChanged()
         appMono = false;
         channel.appMono.store(false);
     }
-    for (auto& v : extraAppSources)
+    for (auto& v : extraAppSources.edit())
     {
         if (v == IoRouting::extraCodeSamplePads && id != IoRouting::samplePadsId)
             continue;

@@ -54,6 +54,7 @@ void ChannelStrip::setFilterScSettings(int filter, const FilterScSettings& in, b
     sc.thresh = juce::jlimit(-60.0, 0.0, in.thresh);
     sc.attack = juce::jlimit(1.0, 200.0, in.attack);
     sc.release = juce::jlimit(10.0, 3000.0, in.release);
+    noteRecordEdit();
     if (auto& chip = scChips[(size_t) (filter & 1)])
         chip->repaint();
     if (publish)

@@ -51,7 +51,7 @@ void ChannelStrip::installSlotDragCallbacks()
         };
         box.onDrop = [this](const juce::MouseEvent& e) { dropSendDrag(e); };
         box.onCtrlMouseDown = [this, i](const juce::MouseEvent& e) { toggleSlotOff(true, i, e); };
-        box.onCtrlMouseDrag = [this](const juce::MouseEvent& e) { dragSlotOffAcross(e); };
+        box.onCtrlMouseDrag = [this](const juce::MouseEvent& e) { slotDragged(e); };
         box.onCtrlMouseUp = [this](const juce::MouseEvent&) { endSlotOffSweep(); };
     }
 }

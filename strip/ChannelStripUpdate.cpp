@@ -66,6 +66,7 @@ void ChannelStrip::periodicUpdate()
 {
     syncInsertSlots();
     propagateInsertParams();
+    watchInsertEffects();
     for (auto& effect : insertEffects)
         if (effect != nullptr)
             effect->maintainBuffers();
@@ -343,7 +344,7 @@ void ChannelStrip::removeGroupOutput(int group)
     const int main = ids.empty() ? IoRouting::masterOneId : ids.front();
     extraOutputs.fill(0);
     for (size_t k = 1; k < ids.size() && k <= extraOutputs.size(); ++k)
-        extraOutputs[k - 1] = ids[k];
+        extraOutputs.edit()[k - 1] = ids[k];
     outputPicker->getProperties().set(
         "extraCount",
         (int) std::count_if(extraOutputs.begin(), extraOutputs.end(), [](int x) { return x != 0; }));

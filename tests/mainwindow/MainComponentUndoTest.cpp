@@ -4,6 +4,7 @@
 #include "mainwindow/MainComponent.h"
 #include "mainwindow/MixerUndo.h"
 #include "strip/ChannelStrip.h"
+#include "strip/StripControls.h"
 #include "support/Alerts.h"
 #include "support/MainWindowRig.h"
 #include "support/MessagePump.h"
@@ -195,4 +196,28 @@ TEST(MainComponentUndo, EditsWithoutTheMouseRightAfterOpenAreStepsWhileSettlingI
             EXPECT_NE(kit.pads[0].note.load(), 77) << "the learned note was a step of its own";
         }
     }
+}
+
+TEST(MainComponentUndo, EditsMadeQuietlyOrByTheWindowOnAStripBecomeStepsToo)
+{
+    // Guards against the model's held record missing an edit that came without a notification.
+    UndoRig r;
+    r.checkFor(MixerHistory::settleWindowMs + 100);
+    r.main->getMixerHistory().clock.lastMousePressMillis = [] { return juce::Time::currentTimeMillis(); };
+    auto* strip = r.main->findStrip(ChannelType::audio, 1);
+    ASSERT_NE(strip, nullptr);
+    const auto start = r.main->mixerStateJson();
+    const int steps = r.main->getMixerHistory().size();
+
+    strip->hiddenInView = true; // as the channels dock writes it
+    strip->lowPassKnob().setValue(3000.0, juce::dontSendNotification);
+    ASSERT_TRUE(pumpPostedMessages());
+    r.checkFor(1000);
+    EXPECT_EQ(r.main->getMixerHistory().size(), steps + 1) << "one step for the edit";
+    EXPECT_NE(r.main->mixerStateJson(), start);
+
+    r.main->undoMixer();
+    EXPECT_EQ(r.main->mixerStateJson(), start);
+    EXPECT_FALSE(strip->hiddenInView);
+    EXPECT_DOUBLE_EQ(strip->lowPassKnob().getValue(), 20000.0);
 }

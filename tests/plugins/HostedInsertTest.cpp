@@ -6,6 +6,7 @@
 #include "plugins/PluginStateStore.h"
 #include "plugins/TestPlugins.h"
 #include "support/MessagePump.h"
+#include "support/MixerEvents.h"
 #include "support/Signals.h"
 #include "support/StripMixer.h"
 #include "support/TempFolder.h"
@@ -173,6 +174,41 @@ TEST_F(HostedInsert, APluginsStateTravelsInTheStoredSettingsAndIsHeardAgainAfter
     ASSERT_TRUE(pumpMessagesUntil([&] { return again.insertEffect(0) != nullptr; }, 20000));
     mix.tick({&again});
     EXPECT_NEAR(toneDb(mix, {tone, tone}, 9600), unity, 0.1) << "an undo step's key resolves";
+}
+
+// Guards against the mixer model's held record missing a change made inside a hosted plug-in.
+TEST_F(HostedInsert, AChangeInsideThePluginReachesTheModelsRecordAndIsUndone)
+{
+    TestPlugins::ScannedGain gain;
+    ASSERT_NE(gain.id, 0);
+    StripMixer mix{mixer};
+    const auto tone = Signals::sine(750.0, mix.rig.sampleRate, 9600, 0.5f);
+    ChannelStrip a(mixer, ChannelType::audio, 1);
+    a.applySettings(StripMixer::onPairOne());
+    ASSERT_TRUE(load(a, mix, gain.id));
+    mix.tick({&a});
+    const double unity = toneDb(mix, {tone, tone}, 9600);
+    ASSERT_TRUE(pumpPostedMessages());
+    mixer.deliverChannelChanges();
+    const auto before = mixer.channelRecord(0, 1);
+    const auto stateOf = [](const juce::var& record)
+    { return record["settings"]["insertPluginState"][0].toString(); };
+
+    MixerEvents events(mixer);
+    setParameter(hosted(a), "Gain", 0.125f); // as the plug-in's own editor does
+    mix.rig.render({tone, tone}, 512);       // the new value reaches the plug-in's processing
+    mix.tick({&a});
+    ASSERT_TRUE(pumpPostedMessages());
+    mixer.deliverChannelChanges();
+    EXPECT_GE(events.channelChanges, 1) << "the listeners hear the plug-in's change";
+    const auto after = mixer.channelRecord(0, 1);
+    EXPECT_NE(stateOf(after), stateOf(before)) << "the record holds the plug-in's new state";
+    EXPECT_EQ(juce::JSON::toString(after), juce::JSON::toString(a.toChannelVar()));
+
+    ASSERT_TRUE(mixer.setChannelRecord(before));
+    mix.tick({&a});
+    EXPECT_NEAR(toneDb(mix, {tone, tone}, 9600), unity, 0.1) << "undo brings the plug-in's state back";
+    EXPECT_EQ(stateOf(mixer.channelRecord(0, 1)), stateOf(before));
 }
 
 // Guards against a stored plug-in id that now names another plug-in loading with the stored state.

@@ -42,11 +42,14 @@ struct MixerEvents : MixerModel::Listener
     {
         ++channelChanges;
         lastChannel = {type, number};
+        if (onChannel)
+            onChannel(type, number);
     }
 
     MixerModel& mixer;
     std::function<void()> onSelection, onStrips, onGroups;
     std::function<void(MixerModel::ViewSetting, int)> onView;
+    std::function<void(int type, int number)> onChannel;
     int selectionChanges = 0, stripChanges = 0, groupChanges = 0, viewChanges = 0, channelChanges = 0;
     std::pair<int, int> lastChannel{-1, -1};
 };
