@@ -196,3 +196,26 @@ TEST(HelpWorker, StopDropsQueuedTasksWithoutRunningThem)
     releaser.join();
     EXPECT_EQ(ran, 0);
 }
+
+// Guards against a Worker destroyed by its own task leaving a joinable thread, which ends the process.
+TEST(HelpWorker, DestroyedByItsOwnTaskItLetsTheThreadEndWhenTheTaskReturns)
+{
+    Journal journal;
+    auto* worker = new Worker();
+    auto token = std::make_shared<int>(1);
+    std::weak_ptr<int> watch = token;
+    worker->setTimer(1000, [token] {});
+    token.reset();
+    worker->post(
+        [&journal, worker]
+        {
+            delete worker;
+            journal.add(1);
+        });
+    ASSERT_TRUE(journal.waitFor(1));
+    // The timer task and its captures are let go once the thread has ended.
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!watch.expired() && Clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_TRUE(watch.expired());
+}
