@@ -90,6 +90,28 @@ Receiver::~Receiver()
     worker.stop();
 }
 
+void Receiver::setSend(std::function<bool(const std::vector<uint8_t>&)> f)
+{
+    std::function<bool(const std::vector<uint8_t>&)> old;
+    {
+        std::unique_lock<std::shared_mutex> lock(sendMutex);
+        old.swap(sendHook);
+        sendHook = std::move(f);
+    }
+}
+
+bool Receiver::hasSend()
+{
+    std::shared_lock<std::shared_mutex> lock(sendMutex);
+    return bool(sendHook);
+}
+
+bool Receiver::sendBytes(const std::vector<uint8_t>& bytes)
+{
+    std::shared_lock<std::shared_mutex> lock(sendMutex);
+    return sendHook && sendHook(bytes);
+}
+
 void Receiver::begin()
 {
     {
@@ -243,8 +265,7 @@ void Receiver::applyChunk(const FrameChunk& chunk, size_t size)
     if (changed)
     {
         signalPicture();
-        if (send)
-            send(write(FrameAck{chunk.frame}));
+        sendBytes(write(FrameAck{chunk.frame}));
     }
 }
 
@@ -386,14 +407,14 @@ void Receiver::releasePicture()
 
 bool Receiver::sendInput(InputEvent event)
 {
-    if (held.load() || !send)
+    if (held.load() || !hasSend())
         return false;
     {
         std::lock_guard<std::mutex> lock(statsMutex);
         event.sequence = ++inputSequence;
     }
     event.time = nowMicros();
-    if (!send(write(event)))
+    if (!sendBytes(write(event)))
         return false;
     if (event.kind != InputEvent::mouseMove)
     {
@@ -407,7 +428,7 @@ bool Receiver::sendInput(InputEvent event)
 
 bool Receiver::sendCommand(uint8_t id, int8_t kind, int x, int y)
 {
-    if (id == 0 || held.load() || !send)
+    if (id == 0 || held.load() || !hasSend())
         return false;
     {
         std::lock_guard<std::mutex> lock(surfacesMutex);
@@ -421,7 +442,7 @@ bool Receiver::sendCommand(uint8_t id, int8_t kind, int x, int y)
     c.surface = id;
     c.x = std::clamp(x, -WindowCommand::limit, WindowCommand::limit);
     c.y = std::clamp(y, -WindowCommand::limit, WindowCommand::limit);
-    return send(write(c));
+    return sendBytes(write(c));
 }
 
 bool Receiver::closeWindow(uint8_t id)
@@ -453,9 +474,8 @@ void Receiver::sendPictureMode(bool force)
         else if (modeAcked || now > modeDeadlineMs)
             return;
     }
-    if (held.load() || !send)
-        return;
-    send(write(PictureModeRequest{requestedMode.load(), true}));
+    if (!held.load())
+        sendBytes(write(PictureModeRequest{requestedMode.load(), true}));
 }
 
 bool Receiver::surfaceInfo(uint8_t id, Description& out)
@@ -480,8 +500,7 @@ int Receiver::decodeErrors()
 
 void Receiver::tick()
 {
-    if (send)
-        send(write(Ping{nowMicros()}));
+    sendBytes(write(Ping{nowMicros()}));
     sendPictureMode(false);
     const int64_t now = nowMillis();
     {

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,8 +123,7 @@ public:
     static constexpr size_t maxRoundTrips = 50;
     static constexpr int tickMs = 250;
 
-    // Hooks: send is installed by the helper session; pictureReady and statsLine by the help host.
-    std::function<bool(const std::vector<uint8_t>&)> send;
+    // Hooks of the help host, set before the first session.
     std::function<void()> pictureReady;
     std::function<void(const std::string&)> statsLine;
 
@@ -133,6 +133,11 @@ public:
     ~Receiver();
     Receiver(const Receiver&) = delete;
     Receiver& operator=(const Receiver&) = delete;
+
+    /** Installs the helper session's way to send bytes to the customer (an empty one removes it); a send
+        in progress on another thread finishes first. Thread: any. */
+    void setSend(std::function<bool(const std::vector<uint8_t>&)> send);
+    bool hasSend();
 
     /** A new session's first connection. Thread: the helper session's. */
     void begin();
@@ -196,11 +201,15 @@ private:
         int width = 0, height = 0;
     };
 
+    bool sendBytes(const std::vector<uint8_t>& bytes);
     void signalPicture();
     void sendPictureMode(bool force);
     void applyChunk(const FrameChunk& chunk, size_t size);
     bool sendCommand(uint8_t id, int8_t kind, int x, int y);
     double bandwidthKbps(int64_t nowMs);
+
+    std::shared_mutex sendMutex;
+    std::function<bool(const std::vector<uint8_t>&)> sendHook;
 
     std::mutex modeMutex;
     bool modeAcked = false;

@@ -26,13 +26,14 @@ struct Outbox
 
     void attach(Receiver& r)
     {
-        r.send = [this](const Bytes& b)
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            sent.push_back(b);
-            changed.notify_all();
-            return accept;
-        };
+        r.setSend(
+            [this](const Bytes& b)
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                sent.push_back(b);
+                changed.notify_all();
+                return accept;
+            });
     }
     std::vector<uint32_t> acks()
     {
