@@ -113,23 +113,12 @@ CustomerSession::Status CustomerSession::status()
     }
     const int64_t now = nowMillis();
     Status out;
-    out.phase = s.phase;
+    fillStatus(s, out, s.phase == connected || s.phase == reconnecting, now);
     out.code = s.code;
     out.helperName = s.helperName;
-    out.endDetail = s.endDetail;
-    out.endReason = s.endReason;
-    out.refusedReason = s.refusedReason;
-    out.detailText = s.detailText;
     out.codeSecondsLeft = secondsLeft(options.codeLifetime, s.codeAt, now);
     out.requestSecondsLeft = secondsLeft(options.answerTime, s.requestAt, now);
-    out.reconnectSecondsLeft = secondsLeft(options.reconnectTime, s.lostAt, now);
-    out.connectedSeconds = s.connectedAt == 0 ? 0 : secondsSince(s.connectedAt, now);
     out.paused = s.paused;
-    out.limit = s.limit.limit;
-    out.limitWarning = s.limit.warned && (s.phase == connected || s.phase == reconnecting);
-    out.limitSecondsLeft = s.limit.warned ? s.limit.secondsLeft(now) : 0;
-    out.localOnly = s.localOnly;
-    out.path = s.path;
     return out;
 }
 
@@ -176,17 +165,6 @@ void CustomerSession::endWith(int detail)
     setPhase(ended, detail);
 }
 
-void CustomerSession::sendOffer(const std::string& text)
-{
-    if (channel.send(text))
-    {
-        pendingOffer.clear();
-        return;
-    }
-    pendingOffer = text;
-    log("help: the service cannot be reached right now, the offer goes as soon as it is back");
-}
-
 void CustomerSession::incoming(const std::string& text)
 {
     const json::Value msg = json::Value::parse(text);
@@ -219,9 +197,7 @@ void CustomerSession::incoming(const std::string& text)
     if ((state == "limit" || state == "extended") &&
         (phase == connecting || phase == connected || phase == reconnecting))
     {
-        const std::string line = limit.apply(state, msg, now);
-        if (!line.empty())
-            log(line);
+        followLimit(limit, state, msg);
         setPhase(phase);
         return;
     }
@@ -308,29 +284,17 @@ void CustomerSession::makePeer()
 {
     const int g = ++generation;
     pendingOffer.clear();
-    Peer::Callbacks callbacks;
-    callbacks.onLocalDescription = [this, g](const std::string& sdp)
-    {
-        postFor(g,
-                [this, sdp]
-                {
-                    sendOffer(signal("offer", sdp));
-                    log(localOnly ? "help: local network gathered, offer sent"
-                                  : "help: relay path gathered, offer sent");
-                });
-    };
-    callbacks.onOpen = [this, g] { postFor(g, [this] { onConnected(); }); };
-    callbacks.onFailed = [this, g](const std::string& why)
-    {
-        postFor(g,
-                [this, why]
-                {
-                    if (phase != ended)
-                        lost(why);
-                });
-    };
+    Peer::Callbacks callbacks = peerCallbacks(
+        g,
+        [this](const std::string& sdp)
+        {
+            sendSignal(signal("offer", sdp), pendingOffer, "offer");
+            log(localOnly ? "help: local network gathered, offer sent"
+                          : "help: relay path gathered, offer sent");
+        },
+        [this] { onConnected(); }, [this](const std::string& why) { lost(why); },
+        [this] { return phase == ended; });
     callbacks.onInput = [this](const uint8_t* data, size_t size) { sender.onMessage(data, size); };
-    callbacks.onLog = hooks.log;
     peer.reset();
     try
     {
@@ -346,8 +310,7 @@ void CustomerSession::onConnected()
 {
     if (!peer)
         return;
-    const std::string offered = peer->offeredPath();
-    log("help: connected, candidates offered: " + (offered.empty() ? std::string("unknown") : offered));
+    logConnected(*peer);
     path = localOnly ? "lan" : "relay";
     sender.begin(peer.get());
     if (connectedAt == 0)
@@ -385,19 +348,7 @@ void CustomerSession::lost(const std::string& reason)
 
 void CustomerSession::connectionFailed()
 {
-    int detail = EndDetail::noConnection;
-    if (localOnly)
-    {
-        detail =
-            peer && peer->localNetworkBlocked() ? EndDetail::localNetworkBlocked : EndDetail::notSameNetwork;
-        const bool blocked = detail == EndDetail::localNetworkBlocked;
-        log(blocked ? "help: this system did not let the app use the local network"
-                    : "help: the two devices could not connect over the local network");
-        channel.send(
-            message("helpEnd", {{"reason", blocked ? "local_network_blocked" : "not_same_network"}}));
-    }
-    else
-        channel.send(message("helpEnd"));
+    const int detail = failConnection(peer.get(), localOnly);
     dropPeer();
     setPhase(ended, detail);
 }
@@ -405,11 +356,8 @@ void CustomerSession::connectionFailed()
 void CustomerSession::tick()
 {
     const int64_t now = nowMillis();
-    if (!pendingOffer.empty() && (phase == connecting || phase == reconnecting) && channel.send(pendingOffer))
-    {
-        pendingOffer.clear();
-        log("help: the service is back, offer sent");
-    }
+    if (phase == connecting || phase == reconnecting)
+        retrySignal(pendingOffer, "offer");
     switch (phase)
     {
         case codeShown:
@@ -426,8 +374,7 @@ void CustomerSession::tick()
         case connecting:
             if (secondsSince(acceptedAt, now) >= options.connectTime)
             {
-                log("help: no connection after " + std::to_string(options.connectTime) + " s (" +
-                    (peer ? peer->statusLine() : std::string("no peer")) + ")");
+                logNoConnection(peer.get());
                 connectionFailed();
             }
             break;

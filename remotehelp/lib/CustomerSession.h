@@ -87,7 +87,6 @@ private:
     void lost(const std::string& reason);
     void onConnected();
     void connectionFailed();
-    void sendOffer(const std::string& text);
     void clearTexts();
 
     Sender& sender;

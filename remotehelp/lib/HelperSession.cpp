@@ -95,20 +95,9 @@ HelperSession::Status HelperSession::status()
     }
     const int64_t now = nowMillis();
     Status out;
-    out.phase = s.phase;
-    out.endDetail = s.endDetail;
+    fillStatus(s, out, s.phase == connected || s.phase == reconnecting, now);
     out.peerName = s.peerName;
-    out.endReason = s.endReason;
-    out.refusedReason = s.refusedReason;
-    out.detailText = s.detailText;
     out.answerSecondsLeft = secondsLeft(options.answerTime, s.joinedAt, now);
-    out.reconnectSecondsLeft = secondsLeft(options.reconnectTime, s.lostAt, now);
-    out.connectedSeconds = s.connectedAt == 0 ? 0 : secondsSince(s.connectedAt, now);
-    out.limit = s.limit.limit;
-    out.limitWarning = s.limit.warned && (s.phase == connected || s.phase == reconnecting);
-    out.limitSecondsLeft = s.limit.warned ? s.limit.secondsLeft(now) : 0;
-    out.localOnly = s.localOnly;
-    out.path = s.path;
     return out;
 }
 
@@ -164,17 +153,6 @@ void HelperSession::endWith(int detail)
     setPhase(ended, detail);
 }
 
-void HelperSession::sendAnswer(const std::string& text)
-{
-    if (channel.send(text))
-    {
-        pendingAnswer.clear();
-        return;
-    }
-    pendingAnswer = text;
-    log("help: the service cannot be reached right now, the answer goes as soon as it is back");
-}
-
 void HelperSession::incoming(const std::string& text)
 {
     const json::Value msg = json::Value::parse(text);
@@ -203,9 +181,7 @@ void HelperSession::incoming(const std::string& text)
     if ((state == "limit" || state == "extended") &&
         (phase == accepted || phase == connected || phase == reconnecting))
     {
-        const std::string line = limit.apply(state, msg, now);
-        if (!line.empty())
-            log(line);
+        followLimit(limit, state, msg);
         setPhase(phase);
         return;
     }
@@ -262,30 +238,18 @@ void HelperSession::answer(const std::string& sdp)
     const int g = ++generation;
     pendingAnswer.clear();
     destroyPeer();
-    Peer::Callbacks callbacks;
-    callbacks.onLocalDescription = [this, g](const std::string& description)
-    {
-        postFor(g,
-                [this, description]
-                {
-                    sendAnswer(signal("answer", description));
-                    log(localOnly ? "help: local network gathered, answer sent"
-                                  : "help: relay path gathered, answer sent");
-                });
-    };
-    callbacks.onOpen = [this, g] { postFor(g, [this] { onConnected(); }); };
-    callbacks.onFailed = [this, g](const std::string& why)
-    {
-        postFor(g,
-                [this, why]
-                {
-                    if (phase != ended)
-                        lost(why);
-                });
-    };
+    Peer::Callbacks callbacks = peerCallbacks(
+        g,
+        [this](const std::string& description)
+        {
+            sendSignal(signal("answer", description), pendingAnswer, "answer");
+            log(localOnly ? "help: local network gathered, answer sent"
+                          : "help: relay path gathered, answer sent");
+        },
+        [this] { onConnected(); }, [this](const std::string& why) { lost(why); },
+        [this] { return phase == ended; });
     callbacks.onVideo = [this](const uint8_t* data, size_t size) { receiver.onVideoMessage(data, size); };
     callbacks.onInput = [this](const uint8_t* data, size_t size) { receiver.onControlMessage(data, size); };
-    callbacks.onLog = hooks.log;
     try
     {
         peer = std::make_unique<Peer>(false, iceServers, std::move(callbacks), 0, 0, localOnly);
@@ -306,8 +270,7 @@ void HelperSession::onConnected()
 {
     if (!peer)
         return;
-    const std::string offered = peer->offeredPath();
-    log("help: connected, candidates offered: " + (offered.empty() ? std::string("unknown") : offered));
+    logConnected(*peer);
     path = localOnly ? "lan" : "relay";
     if (connectedAt == 0)
     {
@@ -340,19 +303,7 @@ void HelperSession::lost(const std::string& reason)
 
 void HelperSession::connectionFailed()
 {
-    int detail = EndDetail::noConnection;
-    if (localOnly)
-    {
-        detail =
-            peer && peer->localNetworkBlocked() ? EndDetail::localNetworkBlocked : EndDetail::notSameNetwork;
-        const bool blocked = detail == EndDetail::localNetworkBlocked;
-        log(blocked ? "help: this system did not let the app use the local network"
-                    : "help: the two devices could not connect over the local network");
-        channel.send(
-            message("helpEnd", {{"reason", blocked ? "local_network_blocked" : "not_same_network"}}));
-    }
-    else
-        channel.send(message("helpEnd"));
+    const int detail = failConnection(peer.get(), localOnly);
     dropPeer();
     setPhase(ended, detail);
 }
@@ -360,11 +311,8 @@ void HelperSession::connectionFailed()
 void HelperSession::tick()
 {
     const int64_t now = nowMillis();
-    if (!pendingAnswer.empty() && (phase == accepted || phase == reconnecting) && channel.send(pendingAnswer))
-    {
-        pendingAnswer.clear();
-        log("help: the service is back, answer sent");
-    }
+    if (phase == accepted || phase == reconnecting)
+        retrySignal(pendingAnswer, "answer");
     switch (phase)
     {
         case joined:
@@ -377,8 +325,7 @@ void HelperSession::tick()
         case accepted:
             if (secondsSince(acceptedAt, now) >= options.connectTime)
             {
-                log("help: no connection after " + std::to_string(options.connectTime) + " s (" +
-                    (peer ? peer->statusLine() : std::string("no peer")) + ")");
+                logNoConnection(peer.get());
                 connectionFailed();
             }
             break;

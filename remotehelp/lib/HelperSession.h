@@ -72,7 +72,6 @@ private:
     void lost(const std::string& reason);
     void onConnected();
     void connectionFailed();
-    void sendAnswer(const std::string& text);
     void tick();
     void setPhase(int phase, int detail = 0);
     void publish();

@@ -81,6 +81,19 @@ void Worker::stop()
         thread.join();
 }
 
+void Worker::runGuarded(const std::function<void()>& task)
+{
+    // A failing task (memory, a connection that cannot be built) loses only itself: an exception leaving
+    // the thread would end the whole program in the middle of a show.
+    try
+    {
+        task();
+    }
+    catch (...)
+    {
+    }
+}
+
 void Worker::run(const std::shared_ptr<State>& s)
 {
     std::unique_lock<std::mutex> lock(s->mutex);
@@ -100,7 +113,7 @@ void Worker::run(const std::shared_ptr<State>& s)
             auto task = std::move(s->tasks.front());
             s->tasks.pop_front();
             lock.unlock();
-            task();
+            runGuarded(task);
             task = nullptr;
             lock.lock();
             continue;
@@ -124,7 +137,7 @@ void Worker::run(const std::shared_ptr<State>& s)
         auto task = s->timerTask;
         lock.unlock();
         if (task)
-            task();
+            runGuarded(task);
         task = nullptr;
         lock.lock();
     }

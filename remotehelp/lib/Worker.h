@@ -49,6 +49,7 @@ private:
     };
 
     static void run(const std::shared_ptr<State>& state);
+    static void runGuarded(const std::function<void()>& task);
     static int64_t steadyNs();
 
     std::shared_ptr<State> state = std::make_shared<State>();

@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 using norvex::veyra::help::Worker;
@@ -218,4 +220,13 @@ TEST(HelpWorker, DestroyedByItsOwnTaskItLetsTheThreadEndWhenTheTaskReturns)
     while (!watch.expired() && Clock::now() < deadline)
         std::this_thread::yield();
     EXPECT_TRUE(watch.expired());
+}
+
+TEST(HelpWorker, ATaskThatThrowsLosesOnlyItself)
+{
+    Journal journal;
+    Worker worker;
+    worker.post([] { throw std::runtime_error("no memory"); });
+    worker.post([&] { journal.add(1); });
+    ASSERT_TRUE(journal.waitFor(1));
 }
