@@ -203,17 +203,21 @@ TEST(HelpWorker, StopDropsQueuedTasksWithoutRunningThem)
 TEST(HelpWorker, DestroyedByItsOwnTaskItLetsTheThreadEndWhenTheTaskReturns)
 {
     Journal journal;
+    Gate posted;
     auto* worker = new Worker();
     auto token = std::make_shared<int>(1);
     std::weak_ptr<int> watch = token;
     worker->setTimer(1000, [token] {});
     token.reset();
     worker->post(
-        [&journal, worker]
+        [&journal, &posted, worker]
         {
+            posted.pass(); // the test's own post has returned before the Worker goes
             delete worker;
             journal.add(1);
         });
+    posted.waitEntered();
+    posted.release();
     ASSERT_TRUE(journal.waitFor(1));
     // The timer task and its captures are let go once the thread has ended.
     const auto deadline = Clock::now() + std::chrono::seconds(20);
