@@ -195,10 +195,16 @@ TEST(HelpSessions, TheReceiversSendFunctionRefusesWhileTheHelperHasNoPeer)
 
 TEST(HelpSessions, DestroyingAnActiveSessionTellsTheService)
 {
-    SessionRig rig;
-    rig.untilRequest();
-    rig.customer.reset();
-    rig.helper.reset();
-    EXPECT_EQ(rig.service.count(true, "helpEnd"), 1);
-    EXPECT_EQ(rig.service.count(false, "helpEnd"), 1);
+    // One side at a time: the other may hear of the end from the service before it goes, and then has
+    // nothing left to tell.
+    for (bool customerFirst : {true, false})
+    {
+        SessionRig rig;
+        rig.untilRequest();
+        if (customerFirst)
+            rig.customer.reset();
+        else
+            rig.helper.reset();
+        EXPECT_EQ(rig.service.count(customerFirst, "helpEnd"), 1) << customerFirst;
+    }
 }
