@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PeerRig.h"
 #include "jamroom/lib/Json.h"
 #include "remotehelp/lib/HelpChannel.h"
 #include "remotehelp/lib/HelpSession.h"
@@ -178,13 +179,10 @@ inline bool SideChannel::send(const std::string& text)
 }
 
 /** Follows a session's published states through its changed hook. */
-template <typename Session> struct Watch
+template <typename Session> struct Watch : LogRecord
 {
-    std::mutex mutex;
-    std::condition_variable changed;
     Session* session = nullptr;
     std::vector<int> phases;
-    std::vector<std::string> log;
 
     norvex::veyra::help::Hooks hooks()
     {
@@ -214,24 +212,6 @@ template <typename Session> struct Watch
         std::unique_lock<std::mutex> lock(mutex);
         return changed.wait_for(lock, std::chrono::seconds(seconds),
                                 [&] { return session != nullptr && session->status().phase == phase; });
-    }
-
-    bool logHas(const std::string& text)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        for (const auto& l : log)
-            if (l.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-
-    std::string allLog()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        std::string out;
-        for (const auto& l : log)
-            out += l + "\n";
-        return out;
     }
 
     std::vector<int> history()
