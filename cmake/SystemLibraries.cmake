@@ -59,3 +59,6 @@ target_link_libraries(tessaro_veyra_system_libs INTERFACE PkgConfig::VEYRA_OPUS)
 # DTLS comes from OpenSSL above.
 pkg_check_modules(VEYRA_HELP_PEER REQUIRED IMPORTED_TARGET nice glib-2.0 gobject-2.0 usrsctp)
 target_link_libraries(tessaro_veyra_system_libs INTERFACE PkgConfig::VEYRA_HELP_PEER)
+# Remote help's picture tiles: Debian's TurboJPEG 2 library, reached through a small shim of the newer calls.
+pkg_check_modules(VEYRA_HELP_JPEG REQUIRED IMPORTED_TARGET libturbojpeg)
+target_link_libraries(tessaro_veyra_system_libs INTERFACE PkgConfig::VEYRA_HELP_JPEG)

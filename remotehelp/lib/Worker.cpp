@@ -8,17 +8,26 @@ namespace norvex::veyra::help
 
 Worker::Worker()
 {
-    thread = std::thread([this] { run(); });
+    thread = std::thread([s = state] { run(s); });
 }
 
 Worker::~Worker()
 {
     stop();
-    // A stop from one of its own tasks left the thread running to the end of that task.
     if (thread.joinable())
-        thread.join();
-    timerTask = nullptr;
-    tasks.clear();
+    {
+        // Destroyed by one of its own tasks: the thread holds its own share of the state and ends when that
+        // task returns; joining here would end the process.
+        if (thread.get_id() == std::this_thread::get_id())
+            thread.detach();
+        else
+            thread.join();
+    }
+    std::function<void()> timer;
+    {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        timer.swap(state->timerTask);
+    }
 }
 
 int64_t Worker::steadyNs()
@@ -31,84 +40,104 @@ int64_t Worker::steadyNs()
 void Worker::post(std::function<void()> task)
 {
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (!stopping)
+        std::lock_guard<std::mutex> lock(state->mutex);
+        if (!state->stopping)
         {
-            tasks.push_back(std::move(task));
+            state->tasks.push_back(std::move(task));
             task = nullptr;
         }
     }
     // A refused task is destroyed here, outside the lock, in case its captures post or stop in turn.
     task = nullptr;
-    wake.notify_one();
+    state->wake.notify_one();
 }
 
 void Worker::setTimer(int period, std::function<void()> task)
 {
     std::function<void()> old;
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        periodMs = period;
-        old = std::move(timerTask);
-        timerTask = std::move(task);
-        dueNs = steadyNs() + int64_t(std::max(period, 0)) * 1000000;
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->periodMs = period;
+        old = std::move(state->timerTask);
+        state->timerTask = std::move(task);
+        state->dueNs = steadyNs() + int64_t(std::max(period, 0)) * 1000000;
     }
-    wake.notify_all();
+    state->wake.notify_all();
 }
 
 void Worker::stop()
 {
     std::deque<std::function<void()>> dropped;
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (stopping)
+        std::lock_guard<std::mutex> lock(state->mutex);
+        if (state->stopping)
             return;
-        stopping = true;
-        dropped.swap(tasks);
+        state->stopping = true;
+        dropped.swap(state->tasks);
     }
     dropped.clear();
-    wake.notify_all();
+    state->wake.notify_all();
     if (thread.joinable() && thread.get_id() != std::this_thread::get_id())
         thread.join();
 }
 
-void Worker::run()
+void Worker::runGuarded(const std::function<void()>& task)
 {
-    std::unique_lock<std::mutex> lock(mutex);
+    // A failing task (memory, a connection that cannot be built) loses only itself: an exception leaving
+    // the thread would end the whole program in the middle of a show.
+    try
+    {
+        task();
+    }
+    catch (...)
+    {
+    }
+}
+
+void Worker::run(const std::shared_ptr<State>& s)
+{
+    std::unique_lock<std::mutex> lock(s->mutex);
     for (;;)
     {
-        if (stopping)
-            return;
-        if (!tasks.empty())
+        if (s->stopping)
         {
-            auto task = std::move(tasks.front());
-            tasks.pop_front();
+            // Captures of the timer task are let go on this thread, outside the lock.
+            auto timer = std::move(s->timerTask);
+            s->timerTask = nullptr;
             lock.unlock();
-            task();
+            timer = nullptr;
+            return;
+        }
+        if (!s->tasks.empty())
+        {
+            auto task = std::move(s->tasks.front());
+            s->tasks.pop_front();
+            lock.unlock();
+            runGuarded(task);
             task = nullptr;
             lock.lock();
             continue;
         }
-        if (periodMs < 1)
+        if (s->periodMs < 1)
         {
-            wake.wait(lock);
+            s->wake.wait(lock);
             continue;
         }
         const int64_t now = steadyNs();
-        if (now < dueNs)
+        if (now < s->dueNs)
         {
-            const int64_t waitMs = std::min<int64_t>((dueNs - now + 999999) / 1000000, 86400000);
-            wake.wait_for(lock, std::chrono::milliseconds(waitMs));
+            const int64_t waitMs = std::min<int64_t>((s->dueNs - now + 999999) / 1000000, 86400000);
+            s->wake.wait_for(lock, std::chrono::milliseconds(waitMs));
             continue;
         }
-        const int64_t periodNs = int64_t(periodMs) * 1000000;
-        dueNs += periodNs;
-        if (dueNs < now)
-            dueNs = now + periodNs;
-        auto task = timerTask;
+        const int64_t periodNs = int64_t(s->periodMs) * 1000000;
+        s->dueNs += periodNs;
+        if (s->dueNs < now)
+            s->dueNs = now + periodNs;
+        auto task = s->timerTask;
         lock.unlock();
         if (task)
-            task();
+            runGuarded(task);
         task = nullptr;
         lock.lock();
     }

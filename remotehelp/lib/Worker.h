@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -14,7 +15,8 @@ namespace norvex::veyra::help
 
     Posted tasks run one at a time in posting order; in between, one periodic timer task. Queued tasks
     always go before the timer, even an overdue one, and missed timer periods are dropped, not caught up.
-    A Worker must not be destroyed by one of its own tasks: its thread could not be joined.
+    A Worker destroyed by one of its own tasks cannot join its thread: the thread is let go and ends as
+    soon as that task returns, on state of its own that outlives the Worker.
 */
 class Worker
 {
@@ -35,16 +37,22 @@ public:
     void stop();
 
 private:
-    void run();
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<std::function<void()>> tasks;
+        std::function<void()> timerTask;
+        int periodMs = 0;
+        int64_t dueNs = 0;
+        bool stopping = false;
+    };
+
+    static void run(const std::shared_ptr<State>& state);
+    static void runGuarded(const std::function<void()>& task);
     static int64_t steadyNs();
 
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<std::function<void()>> tasks;
-    std::function<void()> timerTask;
-    int periodMs = 0;
-    int64_t dueNs = 0;
-    bool stopping = false;
+    std::shared_ptr<State> state = std::make_shared<State>();
     std::thread thread;
 };
 

@@ -16,16 +16,39 @@ namespace helptest
 using norvex::veyra::help::IceServer;
 using norvex::veyra::help::Peer;
 
-/** What one side's Peer reported, with waits for each kind of event (generous limits, never sleeps). */
-struct PeerEvents
+/** Log lines one side wrote, with the lock and condition its waits use. */
+struct LogRecord
 {
     std::mutex mutex;
     std::condition_variable changed;
+    std::vector<std::string> log;
+
+    bool logHas(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const auto& l : log)
+            if (l.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    std::string allLog()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::string out;
+        for (const auto& l : log)
+            out += l + "\n";
+        return out;
+    }
+};
+
+/** What one side's Peer reported, with waits for each kind of event (generous limits, never sleeps). */
+struct PeerEvents : LogRecord
+{
     std::vector<std::string> descriptions;
     int opened = 0;
     std::vector<std::string> failures;
     std::vector<std::vector<uint8_t>> video, input;
-    std::vector<std::string> log;
     /** Runs after the open is recorded, on the thread that reported it. */
     std::function<void()> openHook;
 
@@ -62,24 +85,6 @@ struct PeerEvents
     {
         std::unique_lock<std::mutex> lock(mutex);
         return changed.wait_for(lock, std::chrono::seconds(seconds), pred);
-    }
-
-    bool logHas(const std::string& text)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        for (const auto& l : log)
-            if (l.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-
-    std::string allLog()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        std::string out;
-        for (const auto& l : log)
-            out += l + "\n";
-        return out;
     }
 };
 

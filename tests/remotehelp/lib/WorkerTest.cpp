@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 using norvex::veyra::help::Worker;
@@ -195,4 +197,40 @@ TEST(HelpWorker, StopDropsQueuedTasksWithoutRunningThem)
     worker.stop(); // the queued task is destroyed before the join, so the releaser can open the gate
     releaser.join();
     EXPECT_EQ(ran, 0);
+}
+
+// Guards against a Worker destroyed by its own task leaving a joinable thread, which ends the process.
+TEST(HelpWorker, DestroyedByItsOwnTaskItLetsTheThreadEndWhenTheTaskReturns)
+{
+    Journal journal;
+    Gate posted;
+    auto* worker = new Worker();
+    auto token = std::make_shared<int>(1);
+    std::weak_ptr<int> watch = token;
+    worker->setTimer(1000, [token] {});
+    token.reset();
+    worker->post(
+        [&journal, &posted, worker]
+        {
+            posted.pass(); // the test's own post has returned before the Worker goes
+            delete worker;
+            journal.add(1);
+        });
+    posted.waitEntered();
+    posted.release();
+    ASSERT_TRUE(journal.waitFor(1));
+    // The timer task and its captures are let go once the thread has ended.
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!watch.expired() && Clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_TRUE(watch.expired());
+}
+
+TEST(HelpWorker, ATaskThatThrowsLosesOnlyItself)
+{
+    Journal journal;
+    Worker worker;
+    worker.post([] { throw std::runtime_error("no memory"); });
+    worker.post([&] { journal.add(1); });
+    ASSERT_TRUE(journal.waitFor(1));
 }

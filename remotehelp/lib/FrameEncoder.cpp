@@ -1,0 +1,285 @@
+#include "remotehelp/lib/FrameEncoder.h"
+
+#include "remotehelp/lib/TurboJpeg.h"
+
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <future>
+
+namespace norvex::veyra::help
+{
+
+JpegCompressor::JpegCompressor(int quality, bool chroma444) : full(chroma444)
+{
+    handle = tj3::tj3Init(tj3::TJINIT_COMPRESS);
+    q = std::clamp(quality, 1, 100);
+    tj3::tj3Set(handle, tj3::TJPARAM_QUALITY, q);
+    tj3::tj3Set(handle, tj3::TJPARAM_SUBSAMP, full ? TJSAMP_444 : TJSAMP_420);
+    tj3::tj3Set(handle, tj3::TJPARAM_FASTDCT, 1);
+}
+
+JpegCompressor::~JpegCompressor()
+{
+    tj3::tj3Destroy(handle);
+}
+
+void JpegCompressor::setQuality(int quality)
+{
+    q = std::clamp(quality, 1, 100);
+    tj3::tj3Set(handle, tj3::TJPARAM_QUALITY, q);
+}
+
+void JpegCompressor::setChroma444(bool on)
+{
+    full = on;
+    tj3::tj3Set(handle, tj3::TJPARAM_SUBSAMP, full ? TJSAMP_444 : TJSAMP_420);
+}
+
+bool JpegCompressor::compress(const PixelView& view, const Rect& piece, std::vector<uint8_t>* out, int scale)
+{
+    if (handle == nullptr || out == nullptr || piece.width < 1 || piece.height < 1)
+        return false;
+    const uint8_t* source = view.pixels + size_t(piece.y) * size_t(view.stride) + size_t(piece.x) * 4;
+    int width = piece.width, height = piece.height, stride = view.stride;
+    if (scale == 2)
+    {
+        const int w2 = (width + 1) / 2, h2 = (height + 1) / 2;
+        scratch.resize(size_t(w2) * size_t(h2) * 4);
+        for (int j = 0; j < h2; ++j)
+        {
+            const uint8_t* r0 = source + size_t(2 * j) * size_t(stride);
+            const uint8_t* r1 = source + size_t(std::min(2 * j + 1, height - 1)) * size_t(stride);
+            uint8_t* o = scratch.data() + size_t(j) * size_t(w2) * 4;
+            for (int i = 0; i < w2; ++i)
+            {
+                const size_t c0 = size_t(2 * i) * 4, c1 = size_t(std::min(2 * i + 1, width - 1)) * 4;
+                for (int b = 0; b < 4; ++b)
+                    o[size_t(i) * 4 + size_t(b)] = uint8_t((r0[c0 + size_t(b)] + r0[c1 + size_t(b)] +
+                                                            r1[c0 + size_t(b)] + r1[c1 + size_t(b)] + 2) /
+                                                           4);
+            }
+        }
+        source = scratch.data();
+        width = w2;
+        height = h2;
+        stride = w2 * 4;
+    }
+    uint8_t* jpeg = nullptr;
+    size_t size = 0;
+    const bool ok = tj3::tj3Compress8(handle, source, width, stride, height, TJPF_BGRA, &jpeg, &size) == 0;
+    if (ok)
+        out->assign(jpeg, jpeg + size);
+    tj3::tj3Free(jpeg);
+    return ok;
+}
+
+std::vector<Rect> findChangedRects(const PixelView* previous, const PixelView& current, int tile,
+                                   int maxWidth, int maxHeight)
+{
+    std::vector<Rect> result;
+    const int W = current.width, H = current.height;
+    if (W < 1 || H < 1 || tile < 1)
+        return result;
+    const int cols = (W + tile - 1) / tile, rows = (H + tile - 1) / tile;
+    const bool all = previous == nullptr || previous->width != W || previous->height != H;
+    std::vector<uint8_t> changed(size_t(cols) * size_t(rows), all ? 1 : 0);
+    if (!all)
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+            {
+                const int x0 = c * tile, x1 = std::min(x0 + tile, W);
+                for (int y = r * tile; y < std::min(r * tile + tile, H); ++y)
+                {
+                    const uint8_t* a =
+                        previous->pixels + size_t(y) * size_t(previous->stride) + size_t(x0) * 4;
+                    const uint8_t* b = current.pixels + size_t(y) * size_t(current.stride) + size_t(x0) * 4;
+                    if (std::memcmp(a, b, size_t(x1 - x0) * 4) != 0)
+                    {
+                        changed[size_t(r) * size_t(cols) + size_t(c)] = 1;
+                        break;
+                    }
+                }
+            }
+
+    // Runs of each tile row, merged downwards only with a rectangle of exactly the same columns.
+    std::vector<Rect> finished, open;
+    for (int r = 0; r < rows; ++r)
+    {
+        std::vector<Rect> next;
+        for (int c = 0; c < cols;)
+        {
+            if (!changed[size_t(r) * size_t(cols) + size_t(c)])
+            {
+                ++c;
+                continue;
+            }
+            int end = c;
+            while (end < cols && changed[size_t(r) * size_t(cols) + size_t(end)])
+                ++end;
+            const Rect run{c, r, end - c, 1};
+            const auto above =
+                std::find_if(open.begin(), open.end(),
+                             [&](const Rect& o) { return o.x == run.x && o.width == run.width; });
+            if (above != open.end())
+            {
+                Rect grown = *above;
+                open.erase(above);
+                ++grown.height;
+                next.push_back(grown);
+            }
+            else
+                next.push_back(run);
+            c = end;
+        }
+        finished.insert(finished.end(), open.begin(), open.end());
+        open.swap(next);
+    }
+    finished.insert(finished.end(), open.begin(), open.end());
+
+    for (const Rect& t : finished)
+    {
+        const int x = tile * t.x, y = tile * t.y;
+        const int w = std::min(tile * (t.x + t.width), W) - x, h = std::min(tile * (t.y + t.height), H) - y;
+        for (int dy = 0; dy < h; dy += maxHeight)
+            for (int dx = 0; dx < w; dx += maxWidth)
+                result.push_back({x + dx, y + dy, std::min(maxWidth, w - dx), std::min(maxHeight, h - dy)});
+    }
+    return result;
+}
+
+FrameEncoder::FrameEncoder(int q, int workers) : quality(q)
+{
+    for (int k = 0; k < std::max(1, workers); ++k)
+        compressors.push_back(std::make_unique<JpegCompressor>(q, true));
+}
+
+void FrameEncoder::configure(const Settings& s)
+{
+    const int32_t wantedScale = s.scale == 2 ? 2 : 1;
+    if (s.quality != quality)
+    {
+        for (auto& c : compressors)
+            c->setQuality(s.quality);
+    }
+    else if (s.chroma444 == chroma444 && wantedScale == scaleFactor)
+        return;
+    if (s.chroma444 != chroma444)
+        for (auto& c : compressors)
+            c->setChroma444(s.chroma444);
+    quality = s.quality;
+    chroma444 = s.chroma444;
+    scaleFactor = wantedScale;
+}
+
+void FrameEncoder::forgetPrevious()
+{
+    previous.clear();
+    previous.shrink_to_fit();
+}
+
+FrameEncoder::Result FrameEncoder::encode(const PixelView& view, const std::vector<Rect>* hints)
+{
+    const int64_t t0 = nowMicros();
+    Result result;
+    const int W = view.width, H = view.height;
+    if (W < 1 || H < 1 || view.pixels == nullptr)
+        return result;
+    const bool usable = !previous.empty() && previousWidth == W && previousHeight == H;
+    const PixelView before{previous.data(), previousWidth, previousHeight, previousWidth * 4};
+    std::vector<Rect> pieces;
+    if (usable && hints != nullptr)
+    {
+        for (const Rect& hint : *hints)
+        {
+            const int x0 = std::max(hint.x, 0), y0 = std::max(hint.y, 0);
+            const int x1 = std::min(hint.x + hint.width, W), y1 = std::min(hint.y + hint.height, H);
+            if (x0 >= x1 || y0 >= y1)
+                continue;
+            const PixelView a{before.pixels + size_t(y0) * size_t(before.stride) + size_t(x0) * 4, x1 - x0,
+                              y1 - y0, before.stride};
+            const PixelView b{view.pixels + size_t(y0) * size_t(view.stride) + size_t(x0) * 4, x1 - x0,
+                              y1 - y0, view.stride};
+            for (Rect r : findChangedRects(&a, b, tileSize, maxPieceWidth, maxPieceHeight))
+            {
+                r.x += x0;
+                r.y += y0;
+                pieces.push_back(r);
+            }
+        }
+    }
+    else
+    {
+        pieces = findChangedRects(usable ? &before : nullptr, view, tileSize, maxPieceWidth, maxPieceHeight);
+        if (!usable)
+        {
+            previous.resize(size_t(W) * size_t(H) * 4);
+            previousWidth = W;
+            previousHeight = H;
+        }
+    }
+    for (const Rect& p : pieces)
+        for (int y = p.y; y < p.y + p.height; ++y)
+            std::memcpy(previous.data() + (size_t(y) * size_t(W) + size_t(p.x)) * 4,
+                        view.pixels + size_t(y) * size_t(view.stride) + size_t(p.x) * 4, size_t(p.width) * 4);
+    const int64_t t1 = nowMicros();
+    result.diffMicros = int32_t(t1 - t0);
+
+    result.tiles.resize(pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i)
+    {
+        result.tiles[i].x = uint16_t(pieces[i].x);
+        result.tiles[i].y = uint16_t(pieces[i].y);
+        result.tiles[i].width = uint16_t(pieces[i].width);
+        result.tiles[i].height = uint16_t(pieces[i].height);
+    }
+    const size_t n = compressors.size();
+    const auto work = [&](size_t k, size_t step)
+    {
+        for (size_t i = k; i < pieces.size(); i += step)
+            compressors[k]->compress(view, pieces[i], &result.tiles[i].jpeg, scaleFactor);
+    };
+    if (n > 1 && pieces.size() >= 4)
+    {
+        std::vector<std::future<void>> tasks;
+        for (size_t k = 1; k < n; ++k)
+            tasks.push_back(std::async(std::launch::async, work, k, n));
+        // Every task reads the view and writes the tiles: all are waited for before any error goes on.
+        std::exception_ptr failure;
+        try
+        {
+            work(0, n);
+        }
+        catch (...)
+        {
+            failure = std::current_exception();
+        }
+        for (auto& t : tasks)
+        {
+            try
+            {
+                t.get();
+            }
+            catch (...)
+            {
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+    else
+        work(0, 1);
+    result.encodeMicros = int32_t(nowMicros() - t1);
+    for (const Tile& t : result.tiles)
+    {
+        result.jpegBytes += int64_t(t.jpeg.size());
+        result.pixelCount += int64_t(t.width) * t.height;
+    }
+    return result;
+}
+
+} // namespace norvex::veyra::help

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "remotehelp/lib/ChannelMessages.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace norvex::veyra::help
+{
+
+namespace tj3
+{
+struct Handle;
+}
+
+/** One TurboJPEG decompressor with the scratch buffer of half-size tiles. Thread: one at a time. */
+class JpegDecompressor
+{
+public:
+    JpegDecompressor();
+    ~JpegDecompressor();
+    JpegDecompressor(const JpegDecompressor&) = delete;
+    JpegDecompressor& operator=(const JpegDecompressor&) = delete;
+
+    /** Decodes one tile into the rectangle (x, y, width, height) of the buffer; a smaller image is scaled up
+        to it, a larger one is refused before anything is allocated. */
+    bool decodeInto(const uint8_t* jpeg, size_t size, uint8_t* pixels, int stride, int x, int y, int width,
+                    int height);
+
+private:
+    tj3::Handle* handle = nullptr;
+    std::vector<uint8_t> scratch;
+};
+
+/** Fills the target from the source, each target pixel from the source position of its centre (8 fractional
+    bits, edges repeated). Thread: any. */
+void scaleUpBilinear(const uint8_t* source, int sourceWidth, int sourceHeight, int sourceStride,
+                     uint8_t* target, int targetWidth, int targetHeight, int targetStride);
+
+/** Decodes one received surface's tiles into its buffer and tells when a frame of it is complete. It has no
+    lock of its own: the receiver uses it under its surfaces lock. */
+class TileDecoder
+{
+public:
+    struct FrameDone
+    {
+        /** The header of the chunk that began the frame; its tiles are not kept. */
+        FrameChunk header;
+        int32_t decodeMicros = 0;
+        int64_t bytes = 0;
+        bool done = false;
+    };
+
+    /** Asked for the target buffer whenever the surface size changes: pixels and stride. */
+    std::function<std::pair<uint8_t*, int>(int, int)> resize;
+
+    FrameDone apply(const FrameChunk& chunk, int64_t messageBytes, uint8_t* pixels, int stride);
+
+    int32_t failedTiles() const noexcept { return failed; }
+
+private:
+    JpegDecompressor decompressor;
+    int32_t failed = 0;
+    int32_t lastWidth = 0, lastHeight = 0;
+    uint32_t frame = 0;
+    uint32_t received = 0;
+    FrameDone pending;
+};
+
+} // namespace norvex::veyra::help

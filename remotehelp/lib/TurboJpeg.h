@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace norvex::veyra::help::tj3
+{
+
+/** The TurboJPEG 3 calls the picture path uses, on Debian's TurboJPEG 2 library.
+
+    A handle keeps the parameters that version 3 sets one by one (quality, chroma, fast DCT, fast
+    upsampling) and the size of the last header read, and passes them to the older calls that take them as
+    arguments. Pixel formats and chroma values are the library's own (TJPF_BGRA, TJSAMP_444, TJSAMP_420).
+*/
+struct Handle;
+
+enum Init
+{
+    TJINIT_COMPRESS = 0,
+    TJINIT_DECOMPRESS = 1
+};
+
+enum Param
+{
+    TJPARAM_QUALITY,
+    TJPARAM_SUBSAMP,
+    TJPARAM_FASTDCT,
+    TJPARAM_FASTUPSAMPLE,
+    TJPARAM_JPEGWIDTH,
+    TJPARAM_JPEGHEIGHT
+};
+
+/** A new handle, or null when the library could not make one. Thread: any (one handle, one thread). */
+Handle* tj3Init(int init);
+void tj3Destroy(Handle* handle);
+/** 0 when the parameter was taken, -1 for an unknown one or a read-only one. */
+int tj3Set(Handle* handle, int param, int value);
+/** The parameter's value; -1 for an unknown one. */
+int tj3Get(Handle* handle, int param);
+/** Compresses; *jpeg null with *size 0 lets the library allocate the output, which tj3Free releases. */
+int tj3Compress8(Handle* handle, const uint8_t* pixels, int width, int pitch, int height, int pixelFormat,
+                 uint8_t** jpeg, size_t* size);
+/** Reads the header; the image size is then read with TJPARAM_JPEGWIDTH and TJPARAM_JPEGHEIGHT. */
+int tj3DecompressHeader(Handle* handle, const uint8_t* jpeg, size_t size);
+/** Decompresses the whole image at its own size into pixels. */
+int tj3Decompress8(Handle* handle, const uint8_t* jpeg, size_t size, uint8_t* pixels, int pitch,
+                   int pixelFormat);
+void tj3Free(void* buffer);
+
+} // namespace norvex::veyra::help::tj3

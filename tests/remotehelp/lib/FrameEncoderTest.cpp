@@ -1,0 +1,164 @@
+#include "TestPictures.h"
+#include "remotehelp/lib/FrameEncoder.h"
+#include "remotehelp/lib/TurboJpeg.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace norvex::veyra::help;
+
+namespace
+{
+
+struct Picture
+{
+    int width, height;
+    std::vector<uint8_t> pixels;
+
+    Picture(int w, int h, uint8_t fill = 40) : width(w), height(h), pixels(size_t(w) * size_t(h) * 4, fill) {}
+    PixelView view() const { return {pixels.data(), width, height, width * 4}; }
+    void poke(int x, int y, uint8_t v = 200) { pixels[(size_t(y) * size_t(width) + size_t(x)) * 4 + 1] = v; }
+};
+
+std::vector<Rect> rects(const std::vector<Tile>& tiles)
+{
+    std::vector<Rect> out;
+    for (const auto& t : tiles)
+        out.push_back({t.x, t.y, t.width, t.height});
+    return out;
+}
+
+/** The size of a JPEG file as the library reads its header. */
+std::pair<int, int> jpegSize(const std::vector<uint8_t>& jpeg)
+{
+    auto* h = tj3::tj3Init(tj3::TJINIT_DECOMPRESS);
+    std::pair<int, int> size{-1, -1};
+    if (tj3::tj3DecompressHeader(h, jpeg.data(), jpeg.size()) == 0)
+        size = {tj3::tj3Get(h, tj3::TJPARAM_JPEGWIDTH), tj3::tj3Get(h, tj3::TJPARAM_JPEGHEIGHT)};
+    tj3::tj3Destroy(h);
+    return size;
+}
+
+} // namespace
+
+TEST(FindChangedRects, TheFirstPictureIsCutIntoPiecesOfAtMost256By128)
+{
+    Picture p(1400, 800);
+    const auto pieces = findChangedRects(nullptr, p.view(), 32, 256, 128);
+    ASSERT_EQ(pieces.size(), 42u);
+    EXPECT_EQ(pieces[0], (Rect{0, 0, 256, 128}));
+    EXPECT_EQ(pieces[5], (Rect{1280, 0, 120, 128}));
+    EXPECT_EQ(pieces.back(), (Rect{1280, 768, 120, 32}));
+}
+
+TEST(FindChangedRects, ChangedTilesMergeOnlyWithARectangleOfTheSameColumns)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<int, int>> pokes;
+        std::vector<Rect> expected;
+    };
+    const std::vector<Case> cases = {
+        {"one pixel", {{100, 40}}, {{96, 32, 32, 32}}},
+        {"bottom-right tile cut at the edge", {{1399, 799}}, {{1376, 768, 24, 32}}},
+        {"two stacked tiles", {{40, 40}, {40, 70}}, {{32, 32, 32, 64}}},
+        {"three over two from the same column",
+         {{0, 0}, {32, 0}, {64, 0}, {0, 32}, {32, 32}},
+         {{0, 0, 96, 32}, {0, 32, 64, 32}}},
+        {"identical picture", {}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        Picture before(1400, 800), after(1400, 800);
+        for (auto [x, y] : c.pokes)
+            after.poke(x, y);
+        const PixelView b = before.view();
+        EXPECT_EQ(findChangedRects(&b, after.view(), 32, 256, 128), c.expected) << c.what;
+    }
+}
+
+TEST(HelpFrameEncoder, SendsTheFirstPictureWholeThenOnlyWhatChanged)
+{
+    FrameEncoder encoder(85, 2);
+    Picture p(1400, 800);
+    const auto first = encoder.encode(p.view(), nullptr);
+    EXPECT_EQ(first.tiles.size(), 42u);
+    EXPECT_EQ(first.pixelCount, 1400 * 800);
+    for (const auto& t : first.tiles)
+        EXPECT_FALSE(t.jpeg.empty());
+    EXPECT_EQ(encoder.encode(p.view(), nullptr).tiles.size(), 0u);
+    p.poke(100, 40);
+    EXPECT_EQ(rects(encoder.encode(p.view(), nullptr).tiles), (std::vector<Rect>{{96, 32, 32, 32}}));
+    encoder.forgetPrevious();
+    EXPECT_EQ(encoder.encode(p.view(), nullptr).tiles.size(), 42u);
+    Picture smaller(640, 480);
+    EXPECT_EQ(encoder.encode(smaller.view(), nullptr).tiles.size(), 3u * 4u);
+}
+
+TEST(HelpFrameEncoder, HintsLimitWhatIsExaminedAndCopied)
+{
+    FrameEncoder encoder(85, 1);
+    Picture p(640, 480);
+    encoder.encode(p.view(), nullptr);
+    const std::vector<Rect> none;
+    p.poke(10, 10);
+    EXPECT_TRUE(encoder.encode(p.view(), &none).tiles.empty()) << "an empty hint list examines nothing";
+    // The change outside the hints was not copied either: without hints it is still found.
+    EXPECT_EQ(rects(encoder.encode(p.view(), nullptr).tiles), (std::vector<Rect>{{0, 0, 32, 32}}));
+
+    p.poke(300, 200);
+    const std::vector<Rect> hints = {
+        {-50, -50, 10, 10}, {290, 190, 0, 40}, {290, 190, 40, 40}, {280, 180, 40, 40}};
+    // The tile grid starts at each hint's corner; overlapping hints are examined separately.
+    EXPECT_EQ(rects(encoder.encode(p.view(), &hints).tiles),
+              (std::vector<Rect>{{290, 190, 32, 32}, {280, 180, 32, 32}}));
+}
+
+TEST(HelpFrameEncoder, HalfSizeKeepsTheTilePlaceButHalvesTheImage)
+{
+    FrameEncoder encoder(75, 1);
+    encoder.configure({75, false, 2});
+    Picture p(255, 127);
+    const auto r = encoder.encode(p.view(), nullptr);
+    ASSERT_EQ(r.tiles.size(), 1u);
+    EXPECT_EQ(rects(r.tiles), (std::vector<Rect>{{0, 0, 255, 127}}));
+    EXPECT_EQ(jpegSize(r.tiles[0].jpeg), std::make_pair(128, 64));
+}
+
+TEST(HelpFrameEncoder, EmptyViewGivesNoTiles)
+{
+    FrameEncoder encoder(85, 2);
+    Picture p(0, 0);
+    EXPECT_TRUE(encoder.encode(p.view(), nullptr).tiles.empty());
+}
+
+TEST(HelpFrameEncoder, ConfigureTouchesTheCompressorsOnlyForQualityOrChroma)
+{
+    FrameEncoder encoder(85, 3);
+    encoder.configure({85, true, 2});
+    EXPECT_EQ(encoder.scale(), 2);
+    EXPECT_EQ(encoder.compressor(0).quality(), 85);
+    encoder.configure({0, true, 1});
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(encoder.compressor(k).quality(), 1);
+    encoder.configure({150, false, 7});
+    EXPECT_EQ(encoder.compressor(2).quality(), 100);
+    EXPECT_FALSE(encoder.compressor(1).chroma444());
+    EXPECT_EQ(encoder.scale(), 1) << "a scale other than 2 is stored as 1";
+}
+
+TEST(HelpFrameEncoder, WorkersShareManyPiecesAndEveryTileIsCompressed)
+{
+    // Four pieces with two compressors run on two threads; three pieces with four run on the caller alone.
+    for (int pieces : {3, 4, 42})
+    {
+        FrameEncoder encoder(85, pieces == 3 ? 4 : 2);
+        Picture p(256 * std::min(pieces, 6), 128 * ((pieces + 5) / 6));
+        const auto r = encoder.encode(p.view(), nullptr);
+        ASSERT_EQ(int(r.tiles.size()), pieces);
+        for (const auto& t : r.tiles)
+            EXPECT_EQ(jpegSize(t.jpeg), std::make_pair(int(t.width), int(t.height)));
+    }
+}

@@ -1,0 +1,152 @@
+#include "TestPictures.h"
+#include "remotehelp/lib/FrameEncoder.h"
+#include "remotehelp/lib/TileDecoder.h"
+
+#include <gtest/gtest.h>
+
+using namespace norvex::veyra::help;
+
+TEST(ScaleUpBilinear, TakesEachPixelFromTheSourcePositionOfItsCentre)
+{
+    const uint8_t two[8] = {0, 0, 0, 0, 255, 0, 0, 0};
+    uint8_t four[16] = {};
+    scaleUpBilinear(two, 2, 1, 8, four, 4, 1, 16);
+    EXPECT_EQ(four[0], 0);
+    EXPECT_EQ(four[4], 64);
+    EXPECT_EQ(four[8], 191);
+    EXPECT_EQ(four[12], 255);
+
+    const uint8_t one[4] = {10, 20, 30, 40};
+    std::vector<uint8_t> big(7 * 5 * 4);
+    scaleUpBilinear(one, 1, 1, 4, big.data(), 7, 5, 28);
+    for (size_t i = 0; i < big.size(); i += 4)
+        ASSERT_EQ(std::vector<uint8_t>(big.begin() + long(i), big.begin() + long(i) + 4),
+                  (std::vector<uint8_t>{10, 20, 30, 40}));
+}
+
+namespace
+{
+
+/** Encodes the whole picture at one rung and decodes every tile into a fresh buffer. */
+std::vector<uint8_t> roundTrip(const std::vector<uint8_t>& source, int w, int h, int rung,
+                               int* failed = nullptr)
+{
+    FrameEncoder encoder(85, 2);
+    const QualityRung& row = qualityRungs[rung];
+    encoder.configure({row.quality, row.chroma444, row.half ? 2 : 1});
+    const auto result = encoder.encode({source.data(), w, h, w * 4}, nullptr);
+    FrameChunk chunk;
+    chunk.frame = 1;
+    chunk.width = uint16_t(w);
+    chunk.height = uint16_t(h);
+    chunk.tileTotal = uint16_t(result.tiles.size());
+    chunk.tiles = result.tiles;
+    std::vector<uint8_t> out(source.size(), 0);
+    TileDecoder decoder;
+    EXPECT_TRUE(decoder.apply(chunk, 1000, out.data(), w * 4).done);
+    if (failed != nullptr)
+        *failed = decoder.failedTiles();
+    return out;
+}
+
+} // namespace
+
+TEST(TileDecoder, ARenderedConsoleComesBackWithinTheRungsError)
+{
+    const int w = 700, h = 420;
+    const auto source = helptest::renderConsole(w, h, 0.3);
+    struct Case
+    {
+        int rung;
+        double minPsnr, maxMeanError;
+    };
+    // Measured here: rung 0 about 42 dB, rung 2 about 39.6, rung 6 about 30.4, rung 8 (half size) about 25.3.
+    for (const Case& c : {Case{0, 40, 1.5}, Case{2, 37, 2.2}, Case{6, 28, 4.5}, Case{8, 23, 8}})
+    {
+        int failed = -1;
+        const auto out = roundTrip(source, w, h, c.rung, &failed);
+        EXPECT_EQ(failed, 0);
+        const double p = helptest::psnr(source.data(), w * 4, out.data(), w * 4, w, h);
+        const double e = helptest::meanAbsError(source.data(), w * 4, out.data(), w * 4, w, h);
+        EXPECT_GT(p, c.minPsnr) << "rung " << c.rung;
+        EXPECT_LT(e, c.maxMeanError) << "rung " << c.rung;
+        std::printf("rung %d: PSNR %.1f dB, mean error %.2f\n", c.rung, p, e);
+    }
+}
+
+TEST(TileDecoder, HalfSizeTilesAreScaledBackToTheirRectangle)
+{
+    for (auto [w, h] : {std::pair{256, 128}, std::pair{255, 127}})
+    {
+        std::vector<uint8_t> source(size_t(w) * size_t(h) * 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                uint8_t* q = source.data() + (size_t(y) * size_t(w) + size_t(x)) * 4;
+                q[0] = uint8_t(x);
+                q[1] = uint8_t(y * 2);
+                q[2] = 128;
+                q[3] = 255;
+            }
+        const auto out = roundTrip(source, w, h, 7);
+        EXPECT_LT(helptest::meanAbsError(source.data(), w * 4, out.data(), w * 4, w, h), 4.0)
+            << w << "x" << h;
+    }
+}
+
+TEST(TileDecoder, AFrameSentInTwoChunksCompletesWithTheSecondAndSumsItsFigures)
+{
+    FrameEncoder encoder(85, 1);
+    const auto source = helptest::renderConsole(256 * 5, 128, 0);
+    const auto r = encoder.encode({source.data(), 256 * 5, 128, 256 * 5 * 4}, nullptr);
+    ASSERT_EQ(r.tiles.size(), 5u);
+    FrameChunk a;
+    a.frame = 9;
+    a.width = 256 * 5;
+    a.height = 128;
+    a.tileTotal = 5;
+    FrameChunk b = a;
+    a.tiles.assign(r.tiles.begin(), r.tiles.begin() + 3);
+    b.firstIndex = 3;
+    b.tiles.assign(r.tiles.begin() + 3, r.tiles.end());
+    std::vector<uint8_t> out(source.size());
+    TileDecoder decoder;
+    EXPECT_FALSE(decoder.apply(a, 100, out.data(), 256 * 5 * 4).done);
+    const auto done = decoder.apply(b, 50, out.data(), 256 * 5 * 4);
+    EXPECT_TRUE(done.done);
+    EXPECT_EQ(done.bytes, 150);
+    EXPECT_EQ(done.header.frame, 9u);
+    EXPECT_GE(done.decodeMicros, 0);
+}
+
+TEST(TileDecoder, ATileLargerThanItsRectangleOrUnreadableCountsAsFailedAndTheRestIsDecoded)
+{
+    FrameEncoder small(85, 1);
+    const auto wide = helptest::renderConsole(300, 100, 0);
+    const auto fits = helptest::renderConsole(256, 128, 0);
+    const auto r256 = small.encode({fits.data(), 256, 128, 1024}, nullptr);
+    ASSERT_EQ(r256.tiles.size(), 1u);
+    FrameChunk chunk;
+    chunk.width = 512;
+    chunk.height = 128;
+    chunk.tileTotal = 3;
+    Tile tooBig;
+    tooBig.width = 256;
+    tooBig.height = 128;
+    JpegCompressor compressor(85, true);
+    ASSERT_TRUE(compressor.compress({wide.data(), 300, 100, 1200}, {0, 0, 300, 100}, &tooBig.jpeg, 1));
+    Tile garbage;
+    garbage.x = 0;
+    garbage.width = 32;
+    garbage.height = 32;
+    garbage.jpeg = {1, 2, 3, 4};
+    Tile good = r256.tiles[0];
+    good.x = 256;
+    chunk.tiles = {tooBig, garbage, good};
+    std::vector<uint8_t> out(512 * 128 * 4, 0);
+    TileDecoder decoder;
+    EXPECT_TRUE(decoder.apply(chunk, 10, out.data(), 512 * 4).done);
+    EXPECT_EQ(decoder.failedTiles(), 2);
+    EXPECT_EQ(out[0], 0) << "a failed tile leaves its area as it was";
+    EXPECT_LT(helptest::meanAbsError(fits.data(), 1024, out.data() + 256 * 4, 512 * 4, 256, 128), 3.0);
+}
