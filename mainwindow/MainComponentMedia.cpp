@@ -121,6 +121,24 @@ void MainComponent::showRecorder(bool bringToFront)
         return rate > 0.0 ? engine.getPlayerOutputLatency() / rate : 0.0;
     };
 
+    // A pinned video sits in the sidebar's lower section; the sidebar opens for it when folded.
+    host.pinVideo = [this](juce::Component* video)
+    {
+        rightBar.setPinnedVideo(video);
+        if (video != nullptr)
+        {
+            rightBar.setBottomTab(0, false);
+            if (rightBarCollapsed)
+                setRightBarCollapsed(false);
+        }
+        rightBar.resized();
+        if (stripArea.getWidth() > 0)
+        {
+            layoutColumns();
+            layoutStrips(false);
+        }
+    };
+
     recorderWindow = std::make_unique<RecorderUi::Window>(std::move(host));
     auto& window = *recorderWindow;
     const auto centre = getScreenBounds().getCentre();

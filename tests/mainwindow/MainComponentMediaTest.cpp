@@ -7,6 +7,7 @@
 #include "strip/StripButtons.h"
 #include "support/MainWindowRig.h"
 #include "support/MessagePump.h"
+#include "support/NumberedVideo.h"
 #include "support/WizardDriving.h"
 
 TEST(MainComponentMedia, TheMediaButtonOpensOneMediaWindowOnThePlayerFolder)
@@ -70,5 +71,34 @@ TEST(MainComponentMedia, TheMediaWindowRecordsTheStripsWhoseRKeyIsOnThroughTheEn
     host.setRetroRecord(!wasOn);
     EXPECT_EQ(rig.main->getEngine().retroRecorder().enabled.load(), !wasOn);
     host.setRetroRecord(wasOn);
+    RecorderUi::savedView() = {};
+}
+
+TEST(MainComponentMedia, APinnedVideoGoesIntoTheRightSidebarWhichOpensForIt)
+{
+    MainWindowRig rig;
+    RecorderUi::savedView() = {};
+    const auto folder = rig.home.file("Music/Kestrow/Recording/Player");
+    folder.createDirectory();
+    ASSERT_TRUE(makeNumberedVideo(folder.getChildFile("Clip.mp4"), 1.0, 320, 180));
+    rig.main->setRightBarCollapsed(true);
+    rig.main->showRecorder(false);
+    auto* content = rig.main->recorderContent();
+    ASSERT_NE(content, nullptr);
+    content->refreshSongs({});
+    ASSERT_EQ(content->rows.size(), 1u);
+    content->songsTable->selectRow(0);
+    content->timerCallback();
+    ASSERT_NE(content->videoWindow, nullptr);
+
+    content->setVideoPinned(true, true);
+    auto& body = content->videoWindow->body;
+    EXPECT_TRUE(rig.main->getRightBar().isParentOf(&body)) << "the video's body sits in the sidebar";
+    EXPECT_FALSE(rig.main->isRightBarCollapsed()) << "a folded sidebar opens for it";
+    EXPECT_GT(body.getWidth(), 0);
+
+    content->setVideoPinned(false, true);
+    EXPECT_FALSE(rig.main->getRightBar().isParentOf(&body));
+    EXPECT_TRUE(content->videoWindow->isVisible());
     RecorderUi::savedView() = {};
 }
