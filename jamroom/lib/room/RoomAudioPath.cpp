@@ -81,7 +81,7 @@ void RoomTransport::sendLoop()
                 if (codecChanged)
                 {
                     codecChanged = false;
-                    encoder->reconfigure(baseCodec);
+                    encoder->reconfigure(sendLimit.codec);
                 }
             }
             const int f = encoder->frameSamples();
@@ -161,7 +161,10 @@ void RoomTransport::onMedia(uint8_t type, uint8_t byte9, uint8_t, const uint8_t*
     uint8_t plain[relay::packet::maxMedia];
     const size_t m = keys.openFrame(peer->tag, payload + 4, length - 4, plain);
     if (m == 0)
+    {
+        noteUnopened(payload + 4, length - 4, now);
         return;
+    }
     peer->lastPacketAt.store(now);
     (void) type;
     const uint8_t b = plain[0];
@@ -183,6 +186,7 @@ void RoomTransport::onMedia(uint8_t type, uint8_t byte9, uint8_t, const uint8_t*
             break;
         }
         default:
+            onLinkFrame(*peer, plain, m, now);
             break;
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "jamroom/lib/Json.h"
+#include "jamroom/lib/clock/RoomTempo.h"
+#include "jamroom/lib/keys/RoomMediaKeys.h"
 #include "jamroom/lib/media/FrameEncoder.h"
 #include "jamroom/lib/media/ReceiveBuffer.h"
 #include "jamroom/lib/relay/MediaKeyRing.h"
@@ -8,6 +10,10 @@
 #include "jamroom/lib/room/AudioSlots.h"
 #include "jamroom/lib/room/SendRing.h"
 #include "jamroom/lib/room/Transport.h"
+#include "jamroom/lib/signal/SignallingClient.h"
+#include "jamroom/lib/stats/LinkStats.h"
+#include "jamroom/lib/stats/PeerLink.h"
+#include "jamroom/lib/stats/SendLimit.h"
 
 #include <atomic>
 #include <chrono>
@@ -16,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -45,6 +52,8 @@ struct alignas(64) Peer
     LinkState state = LinkState::closed;
     int64_t joinedAt = 0;
     std::atomic<int64_t> lastAudioAt{0}, lastPacketAt{0};
+    PeerLink link;
+    PeerClock clock;
 };
 
 /** The room transport: the relay session carrying every member's audio, 16 member slots, and the send,
@@ -76,6 +85,25 @@ public:
     void setLocalDelays(double input, double output) override;
     void setTempoHost(const std::string& id) override;
     void setTimeline(const Timeline& timeline) override;
+    bool setTempo(double bpm, int meter) override;
+    TempoState tempoState(int64_t now) override;
+    Timeline timeline() override;
+
+    /** A member's link statistics; the default record when no slot holds that id. Thread: any. */
+    LinkStats peerById(const std::string& id);
+    LinkStats peerBySlot(int slot);
+    /** Applies the room key fields of a signalling or relay credentials message. Thread: the signalling
+        path. */
+    void onMediaKey(const json::Value& message, bool force) { mediaKeys.onMediaKey(message, force); }
+    /** The relay's policy: the send codec follows its cap. Thread: the relay thread. */
+    void onPolicy(const relay::Policy& policy);
+    std::vector<RelaySourceReport> sourceReports();
+    const RoomMediaKeys& mediaKeysForTest() const noexcept { return mediaKeys; }
+    CodecConfig currentCodecForTest()
+    {
+        std::lock_guard<std::mutex> guard(peerLock);
+        return sendLimit.codec;
+    }
 
     CodecConfig sendCodecForTest()
     {
@@ -118,6 +146,41 @@ public:
     RoomTransport& operator=(const RoomTransport&) = delete;
 
 private:
+    /** The members' clocks as the tempo and the application use them. */
+    class Clocks : public ClockSource
+    {
+    public:
+        explicit Clocks(RoomTransport& t) : transport(t) {}
+        ClockConversion fromPeerClock(const std::string& id, int64_t time, double* uncertainty,
+                                      double* age) override;
+        ClockConversion toPeerClock(const std::string& id, int64_t time) override;
+
+    private:
+        RoomTransport& transport;
+    };
+
+    /** A member's clock model kept after it left, for timelines still written in its clock. */
+    struct SavedClock
+    {
+        ClockModel model;
+        int64_t leftAt = 0;
+    };
+
+    void startSignallingClient();
+    void linkPass(const std::vector<std::pair<int, std::shared_ptr<Peer>>>& present, int64_t now,
+                  bool joined);
+    void peerTick(Peer& peer, int64_t now, bool relayJoined);
+    LinkStats linkStatsOf(Peer& peer);
+    void writePeerStats(Peer& peer);
+    void reevaluateSendCodec();
+    void onLinkFrame(Peer& peer, const uint8_t* plain, size_t length, int64_t now);
+    void noteUnopened(const uint8_t* sealed, size_t length, int64_t now);
+    void onTempoFrame(Peer& sender, const Timeline& timeline, uint32_t clockTag);
+    void broadcastTempo(int64_t now);
+    int64_t changeLead();
+    void saveClock(Peer& peer);
+    void publishTimeline(const std::optional<Timeline>& timeline, bool published);
+
     void sendLoop();
     bool sendFrame(const Peer* target, const uint8_t* frame, size_t length);
     void onMedia(uint8_t type, uint8_t byte9, uint8_t byte10, const uint8_t* payload, size_t length);
@@ -168,9 +231,17 @@ private:
     bool codecChanged = false;
     std::atomic<double> deviceRate{48000.0};
     std::atomic<int32_t> playoutDefault{2400};
-    double localDelays[2] = {-1.0, -1.0};
-    std::string tempoHost;
-    Timeline roomTimeline;
+    std::atomic<double> localReported{-1.0}, localShown{-1.0};
+    relay::Policy policy;
+    SendLimit sendLimit;
+    int64_t nextStatsAt = 0;
+
+    Clocks clocks{*this};
+    RoomTempo tempo;
+    RoomMediaKeys mediaKeys;
+    std::mutex clockLock;
+    std::map<std::string, SavedClock> savedClocks;
+    std::unique_ptr<SignallingClient> signalling;
 
     std::mutex credentialLock;
     std::string relayChallenge;

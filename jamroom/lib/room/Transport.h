@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jamroom/lib/Timeline.h"
+#include "jamroom/lib/clock/RoomTempo.h"
 #include "jamroom/lib/media/AudioCodec.h"
 #include "jamroom/lib/service/SignallingChannel.h"
 
@@ -54,6 +55,12 @@ public:
     virtual void onPeerLinkState(const std::string& id, int slot, LinkState state) = 0;
     virtual void onPeerName(const std::string& id, const std::string& name) = 0;
     virtual void onRoomSettings(const std::string& owner, int roomValue, int memberValue) = 0;
+    /** A new room timeline: published for one this member made, else received from the tempo host. */
+    virtual void onTimeline(const Timeline& timeline, bool published)
+    {
+        (void) timeline;
+        (void) published;
+    }
 };
 
 /** A room transport's configuration, made by the transport host for one joined room. */
@@ -66,8 +73,10 @@ struct Config
     std::string clientId;
     /** Every log line of the transport; nothing is logged when empty. */
     std::function<void(const std::string&)> log;
-    /** The room signalling path; required (a transport without one has no way to learn its room). */
+    /** The room signalling path; without one the transport opens its own signalling WebSocket. */
     std::shared_ptr<SignallingChannel> channel;
+    /** Sent with that WebSocket when not empty. */
+    std::string signallingToken;
     std::shared_ptr<DeviceKey> deviceKey;
     CodecConfig sendCodec;
     /** Whether the room's rate settings steer the send bitrate. */
@@ -113,6 +122,20 @@ public:
     virtual void setLocalDelays(double input, double output) = 0;
     virtual void setTempoHost(const std::string& id) = 0;
     virtual void setTimeline(const Timeline& timeline) = 0;
+    /** A tempo change by the local member as tempo host; false when refused. Thread: any. */
+    virtual bool setTempo(double bpm, int meter)
+    {
+        (void) bpm;
+        (void) meter;
+        return false;
+    }
+    /** The room tempo on the local clock at now (steady µs). Thread: any. */
+    virtual TempoState tempoState(int64_t now)
+    {
+        (void) now;
+        return {};
+    }
+    virtual Timeline timeline() { return {}; }
 };
 
 } // namespace norvex::veyra
