@@ -169,6 +169,7 @@ void SignallingClient::connect()
                 lastPong = lastPing = nowMs();
             }
             open.store(true);
+            wake.notify_all(); // the thread now keeps the link alive
             report(TransportListener::Signalling::connected, {});
         });
     fresh->onMessage(

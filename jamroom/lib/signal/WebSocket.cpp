@@ -116,9 +116,6 @@ void WebSocket::State::start()
                         {
                             if (tlsError || self->ended)
                                 return self->fail(tlsError ? tlsError : asio::error::operation_aborted);
-                            beast::get_lowest_layer(*self->ws).expires_never();
-                            self->ws->set_option(
-                                websocket::stream_base::timeout::suggested(beast::role_type::client));
                             self->ws->async_handshake(
                                 self->where.hostHeader, self->where.target,
                                 [self](beast::error_code upgradeError)
@@ -126,6 +123,9 @@ void WebSocket::State::start()
                                     if (upgradeError || self->ended)
                                         return self->fail(upgradeError ? upgradeError
                                                                        : asio::error::operation_aborted);
+                                    // No timers of the stream's own after this: the client's pings
+                                    // find a silent service, and closing the socket ends every wait.
+                                    beast::get_lowest_layer(*self->ws).expires_never();
                                     self->opened.store(true);
                                     self->call(&State::openHandler);
                                     self->readNext();
@@ -174,13 +174,9 @@ void WebSocket::State::writeNext()
 
 void WebSocket::State::shutdown()
 {
-    if (ended)
-        return;
-    if (!opened.load())
-        return fail(asio::error::operation_aborted);
-    auto self = shared_from_this();
-    ws->async_close(websocket::close_code::normal,
-                    [self](beast::error_code ec) { self->fail(ec ? ec : asio::error::connection_aborted); });
+    // The socket is closed at once: a closing handshake would wait on a service that may never answer,
+    // and the room signalling carries nothing that a closing handshake could save.
+    fail(asio::error::operation_aborted);
 }
 
 WebSocket::WebSocket() : state(std::make_shared<State>()) {}

@@ -34,7 +34,7 @@ public:
     void open(const std::string& address);
     /** Queues one text message; false unless the socket is open. */
     bool send(const std::string& text);
-    /** Starts the closing handshake; the closed handler follows. */
+    /** Closes the connection at once; the closed handler follows (the error handler before it opened). */
     void close();
     /** Removes every handler and waits for one still running on the socket's thread. */
     void resetCallbacks();
