@@ -82,6 +82,8 @@ RoomTransport::RoomTransport(const Config& configuration, TransportListener* tra
     hooks.onPolicy = [this](const relay::Policy& p) { onPolicy(p); };
     hooks.sourceReports = [this] { return sourceReports(); };
     relay = std::make_unique<relay::Client>(std::move(hooks));
+    if (!config.channel)
+        makeSignallingClient();
 }
 
 RoomTransport::~RoomTransport()
@@ -122,7 +124,7 @@ bool RoomTransport::start()
         config.channel->replayPending();
     }
     else
-        startSignallingClient();
+        signalling->start();
     return true;
 }
 

@@ -166,7 +166,10 @@ private:
         int64_t leftAt = 0;
     };
 
-    void startSignallingClient();
+    /** The member in a slot with that id, or null. */
+    std::shared_ptr<Peer> peerWithId(const std::string& id);
+    /** Made at construction for a transport without a channel, so every thread sees it as it is. */
+    void makeSignallingClient();
     void linkPass(const std::vector<std::pair<int, std::shared_ptr<Peer>>>& present, int64_t now,
                   bool joined);
     void peerTick(Peer& peer, int64_t now, bool relayJoined);

@@ -21,15 +21,13 @@ constexpr int64_t feedbackUs = 150000, historyUs = 30000000, statsUs = 10000000;
 
 } // namespace
 
-void RoomTransport::startSignallingClient()
+void RoomTransport::makeSignallingClient()
 {
-    if (!signalling)
-        signalling = std::make_unique<SignallingClient>(
-            config, joinTag,
-            [this](TransportListener::Signalling state, const std::string& detail)
-            { onSignallingState(state, detail); },
-            [this](const json::Value& message) { onSignallingMessage(message); });
-    signalling->start();
+    signalling = std::make_unique<SignallingClient>(
+        config, joinTag,
+        [this](TransportListener::Signalling state, const std::string& detail)
+        { onSignallingState(state, detail); },
+        [this](const json::Value& message) { onSignallingMessage(message); });
 }
 
 void RoomTransport::linkPass(const std::vector<std::pair<int, std::shared_ptr<Peer>>>& present, int64_t now,
@@ -249,15 +247,16 @@ std::vector<RelaySourceReport> RoomTransport::sourceReports()
     return reports;
 }
 
+std::shared_ptr<Peer> RoomTransport::peerWithId(const std::string& id)
+{
+    std::lock_guard<std::mutex> guard(peerLock);
+    const int slot = findSlot(id);
+    return slot >= 0 ? peers[slot] : nullptr;
+}
+
 LinkStats RoomTransport::peerById(const std::string& id)
 {
-    std::shared_ptr<Peer> peer;
-    {
-        std::lock_guard<std::mutex> guard(peerLock);
-        const int slot = findSlot(id);
-        if (slot >= 0)
-            peer = peers[slot];
-    }
+    const std::shared_ptr<Peer> peer = peerWithId(id);
     return peer ? linkStatsOf(*peer) : LinkStats{};
 }
 

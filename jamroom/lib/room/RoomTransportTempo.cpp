@@ -44,13 +44,7 @@ ClockConversion RoomTransport::Clocks::fromPeerClock(const std::string& id, int6
             *age = 0.0;
         return {time, true};
     }
-    std::shared_ptr<Peer> peer;
-    {
-        std::lock_guard<std::mutex> guard(transport.peerLock);
-        const int slot = transport.findSlot(id);
-        if (slot >= 0)
-            peer = transport.peers[slot];
-    }
+    const std::shared_ptr<Peer> peer = transport.peerWithId(id);
     if (peer)
     {
         std::lock_guard<std::mutex> guard(peer->clock.mutex);
@@ -67,13 +61,7 @@ ClockConversion RoomTransport::Clocks::toPeerClock(const std::string& id, int64_
 {
     if (id == transport.config.localId)
         return {time, true};
-    std::shared_ptr<Peer> peer;
-    {
-        std::lock_guard<std::mutex> guard(transport.peerLock);
-        const int slot = transport.findSlot(id);
-        if (slot >= 0)
-            peer = transport.peers[slot];
-    }
+    const std::shared_ptr<Peer> peer = transport.peerWithId(id);
     if (!peer)
         return {};
     std::lock_guard<std::mutex> guard(peer->clock.mutex);

@@ -40,27 +40,6 @@ std::string hostPart(const std::string& url)
     return url.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
 }
 
-std::string percentEncode(const std::string& text)
-{
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text)
-    {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '.' || c == '_')
-        {
-            out.push_back(static_cast<char>(c));
-        }
-        else
-        {
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 15]);
-        }
-    }
-    return out;
-}
-
 std::string errorName(const boost::system::error_code& ec)
 {
     return std::string(ec.category().name()) + ":" + std::to_string(ec.value());
@@ -554,7 +533,7 @@ bool ServiceSocket::connectOnce(const std::string& token)
             if (!deviceId.empty())
             {
                 request.set("x-veyra-mirror", "1");
-                request.set("x-veyra-device", percentEncode(deviceId));
+                request.set("x-veyra-device", percentEncode(deviceId, "-._"));
             }
             if (verbose)
             {

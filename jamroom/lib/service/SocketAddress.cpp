@@ -39,6 +39,26 @@ bool parseSocketAddress(const std::string& url, SocketAddress& out)
     return !out.host.empty() && !out.port.empty();
 }
 
+std::string percentEncode(const std::string& text, const std::string& kept)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : text)
+    {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            (c != 0 && kept.find(static_cast<char>(c)) != std::string::npos))
+            out.push_back(static_cast<char>(c));
+        else
+        {
+            out.push_back('%');
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+        }
+    }
+    return out;
+}
+
 void setTlsPeerName(SSL* ssl, const std::string& host)
 {
     boost::system::error_code ipError;

@@ -1,5 +1,6 @@
 #include "jamroom/lib/signal/SignallingClient.h"
 
+#include "jamroom/lib/service/SocketAddress.h"
 #include "jamroom/lib/signal/WebSocket.h"
 
 #include <algorithm>
@@ -30,22 +31,7 @@ SignallingClient::~SignallingClient()
 
 std::string SignallingClient::encode(const std::string& text)
 {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char ch : text)
-    {
-        const auto c = static_cast<unsigned char>(ch);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '.' || c == '_' || c == '~')
-            out.push_back(static_cast<char>(c));
-        else
-        {
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 15]);
-        }
-    }
-    return out;
+    return percentEncode(text, "-._~");
 }
 
 std::string SignallingClient::address(const std::string& serviceBase, const std::string& roomId,

@@ -42,6 +42,8 @@ struct WebSocket::State : std::enable_shared_from_this<WebSocket::State>
     bool ended = false;
     SocketAddress where;
     std::thread thread;
+    /** The network thread's id, for handlers that run on it. */
+    std::atomic<std::thread::id> threadId{};
     std::atomic<bool> opened{false};
 
     std::mutex handlerLock;
@@ -236,7 +238,7 @@ void WebSocket::resetCallbacks()
     state->closedHandler = nullptr;
     state->errorHandler = nullptr;
     // A handler still running elsewhere is waited for; one on this thread is the caller itself.
-    if (state->thread.get_id() != std::this_thread::get_id())
+    if (state->threadId.load() != std::this_thread::get_id())
         state->handlerDone.wait(guard, [this] { return state->calls == 0; });
 }
 
@@ -259,7 +261,12 @@ void WebSocket::open(const std::string& address)
     setTlsPeerName(state->ws->next_layer().native_handle(), state->where.host);
     auto s = state;
     asio::post(s->io, [s] { s->start(); });
-    s->thread = std::thread([s] { s->io.run(); });
+    s->thread = std::thread(
+        [s]
+        {
+            s->threadId.store(std::this_thread::get_id());
+            s->io.run();
+        });
 }
 
 bool WebSocket::send(const std::string& text)
@@ -278,8 +285,6 @@ bool WebSocket::send(const std::string& text)
 
 void WebSocket::close()
 {
-    if (!state->ws)
-        return;
     auto s = state;
     asio::post(s->io, [s] { s->shutdown(); });
 }

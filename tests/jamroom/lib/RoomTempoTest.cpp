@@ -1,4 +1,5 @@
 #include "jamroom/lib/clock/RoomTempo.h"
+#include "jamroom/lib/room/TransportHost.h"
 
 #include <gtest/gtest.h>
 
@@ -274,4 +275,22 @@ TEST(RoomTempo, TheSyncGradeFollowsTheClocksUncertaintyAndAge)
     EXPECT_EQ(s.sync, 1);
     EXPECT_DOUBLE_EQ(s.bpm, 100.0);
     EXPECT_EQ(TempoRig{}.tempo.state(t0).sync, 0);
+}
+
+// Guards against the room's timeline message with "rev":-1 leaving every later timeline unapplied.
+TEST(RoomTempo, TheRoomsTimelineWithRevisionMinusOneIsFollowedByTheNextOnes)
+{
+    TempoRig rig;
+    const auto fromRoom = [](int rev, int bpm)
+    {
+        return norvex::veyra::timelineFromJson(norvex::veyra::json::Value::parse(
+            "{\"rev\":" + std::to_string(rev) + ",\"bpm\":" + std::to_string(bpm) +
+            ",\"meter\":4,\"anchorUs\":0,\"clockOf\":\"a\"}"));
+    };
+    rig.tempo.setTimeline(fromRoom(-1, 95000));
+    EXPECT_EQ(rig.tempo.timeline().bpm, 95000u);
+    rig.tempo.setTimeline(fromRoom(1, 96000));
+    EXPECT_EQ(rig.tempo.timeline().bpm, 96000u);
+    rig.tempo.setTimeline(fromRoom(-1, 97000));
+    EXPECT_EQ(rig.tempo.timeline().bpm, 96000u) << "an older revision is not applied";
 }
