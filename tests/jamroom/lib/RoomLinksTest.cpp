@@ -177,3 +177,37 @@ TEST(RoomTransportLinks, TheRelaysBitrateCapLowersTheSendCodec)
     EXPECT_EQ(s.limitReason, 2);
     EXPECT_EQ(s.sendKbps, 48);
 }
+
+TEST(RoomTransportLinks, AMemberWhoseAudioArrivesIsConnectedAndItsStatisticsReachTheLogEveryTenSeconds)
+{
+    TwoMembers room;
+    // Both members play a tone and hear each other, paced like an audio device: 10 ms blocks.
+    std::vector<float> tone(2 * 480), heard(2 * 480);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] =
+            static_cast<float>(0.3 * std::sin(static_cast<double>(i / 2) * 2.0 * M_PI * 440.0 / 48000.0));
+    const auto seen = [&]
+    {
+        return room.rigA.recorder.linesWith("peer bob-2: relay udp, rtt ") > 0 &&
+               room.rigA.recorder.linesWith("peer bob-2: clock offset ") > 0;
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto next = std::chrono::steady_clock::now();
+    while (!seen() && std::chrono::steady_clock::now() < until)
+    {
+        room.a->push(tone.data(), 480);
+        room.b->push(tone.data(), 480);
+        room.a->pullAudio(0, heard.data(), 480);
+        room.b->pullAudio(0, heard.data(), 480);
+        next += std::chrono::milliseconds(10);
+        std::this_thread::sleep_until(next);
+    }
+    ASSERT_TRUE(seen());
+    EXPECT_GT(room.rigA.count("peerlink bob-22 1"), 0u);
+    const LinkStats s = room.a->peerById("bob-22");
+    EXPECT_GT(s.received, 0u);
+    EXPECT_GT(s.receiveKbps, 0.0);
+    EXPECT_GT(s.latencyMs, 0.0);
+    EXPECT_NEAR(s.networkMs, s.rttBaseMs / 2.0, 1e-9);
+    EXPECT_EQ(s.path, 1);
+}
