@@ -3,6 +3,7 @@
 #include "jamroom/lib/DeviceKey.h"
 #include "jamroom/lib/Json.h"
 #include "jamroom/lib/room/TransportHost.h"
+#include "jamroom/lib/stats/LinkStats.h"
 #include "jamroom/lib/service/ServiceSocket.h"
 #include "jamroom/lib/veyra.h"
 

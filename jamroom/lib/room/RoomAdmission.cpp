@@ -80,6 +80,8 @@ void RoomTransport::onRelayMessage(const json::Value& message)
         nextRequestAt = now + (error == "version" || error == "device" ? 300 : 30) * secondUs;
         return;
     }
+    if (message.get("mk").kind == json::Value::string)
+        onMediaKey(message, false);
     std::vector<uint8_t> token, key;
     const std::string address = message.get("relay").asString({});
     if (!base64Decode(message.get("token").asString({}), token) || token.size() != 61 ||

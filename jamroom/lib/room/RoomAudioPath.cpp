@@ -82,7 +82,7 @@ void RoomTransport::sendLoop()
                 if (codecChanged)
                 {
                     codecChanged = false;
-                    encoder->reconfigure(baseCodec);
+                    encoder->reconfigure(sendLimit.codec);
                 }
             }
             const int f = encoder->frameSamples();
@@ -162,7 +162,10 @@ void RoomTransport::onMedia(uint8_t type, uint8_t byte9, uint8_t, const uint8_t*
     uint8_t plain[relay::packet::maxMedia];
     const size_t m = keys.openFrame(peer->tag, payload + 4, length - 4, plain);
     if (m == 0)
+    {
+        noteUnopened(payload + 4, length - 4, now);
         return;
+    }
     peer->lastPacketAt.store(now);
     if (type == relay::packet::mediaAll)
         peer->arrival.note(now, le::get<uint32_t>(payload));
@@ -185,6 +188,7 @@ void RoomTransport::onMedia(uint8_t type, uint8_t byte9, uint8_t, const uint8_t*
             break;
         }
         default:
+            onLinkFrame(*peer, plain, m, now);
             break;
     }
 }
@@ -237,15 +241,6 @@ void RoomTransport::applyPlayoutTargets()
 void RoomTransport::setPlayoutTarget(int samples)
 {
     playoutDefault.store(std::clamp(samples, 0, 48000));
-    applyPlayoutTargets();
-}
-
-void RoomTransport::onPolicy(const relay::Policy& p)
-{
-    {
-        std::lock_guard<std::mutex> guard(peerLock);
-        policy = p;
-    }
     applyPlayoutTargets();
 }
 

@@ -43,6 +43,8 @@ void RoomTransport::onSignallingState(TransportListener::Signalling state, const
 void RoomTransport::onSignallingMessage(const json::Value& message)
 {
     const std::string type = text(message, "type");
+    if (type == "hello" || type == "key" || type == "peer-joined" || type == "peer-left")
+        onMediaKey(message, type == "hello" || type == "key");
     if (type == "hello")
         roomList(message);
     else if (type == "peer-joined")
@@ -102,6 +104,7 @@ void RoomTransport::roomSettings(const json::Value& message)
         roomValue = room;
         memberValue = member;
     }
+    reevaluateSendCodec();
     if (listener != nullptr)
     {
         std::lock_guard<std::mutex> guard(listenerLock);
@@ -206,6 +209,7 @@ void RoomTransport::addPeer(const std::string& id, const std::string& tag)
     greeting.set("proto", 1);
     greeting.set("name", config.displayName);
     sendToPeer(id, std::move(greeting));
+    tempo.memberJoined();
     wakeMonitor();
 }
 
@@ -229,6 +233,7 @@ void RoomTransport::removePeer(int slot, bool notify, const std::shared_ptr<Peer
         peers[slot].reset();
         lingering.erase(peer->id);
     }
+    saveClock(*peer);
     log("peer " + peer->id.substr(0, 5) + " left");
     if (notify && listener != nullptr)
     {
@@ -309,6 +314,8 @@ void RoomTransport::sendSignal(const json::Value& object)
 {
     if (config.channel)
         config.channel->send(object.write());
+    else if (signalling)
+        signalling->send(object);
 }
 
 void RoomTransport::sendToPeer(const std::string& id, json::Value object)

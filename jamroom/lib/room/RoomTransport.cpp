@@ -37,9 +37,16 @@ void setNonBlocking(int fd)
 } // namespace
 
 RoomTransport::RoomTransport(const Config& configuration, TransportListener* transportListener)
-    : config(configuration), listener(transportListener), ring(configuration.sendRingFrames)
+    : config(configuration), listener(transportListener), ring(configuration.sendRingFrames),
+      tempo(
+          configuration.localId, clocks,
+          RoomTempo::Hooks{[this] { return changeLead(); }, [this](const std::string& line) { log(line); }}),
+      mediaKeys(keys, RoomMediaKeys::Hooks{[this](const std::string& line) { log(line); },
+                                           [this] { wakeMonitor(); },
+                                           [this](const json::Value& message) { sendSignal(message); }})
 {
     baseCodec = normaliseCodecConfig(config.sendCodec);
+    sendLimit.codec = baseCodec;
     deviceRate.store(config.sampleRate);
     encoder = std::make_unique<FrameEncoder>(baseCodec);
     joinTag = makeJoinTag();
@@ -70,10 +77,13 @@ RoomTransport::RoomTransport(const Config& configuration, TransportListener* tra
     hooks.onMemberMap = [this](const std::vector<std::pair<uint8_t, uint32_t>>& list)
     { applyMemberMap(list); };
     hooks.onClose = [this](uint8_t code) { onRelayClose(code); };
-    hooks.onPolicy = [this](const relay::Policy& p) { onPolicy(p); };
     hooks.onLinkUp = [this](bool up) { onRelayLinkUp(up); };
     hooks.log = [this](const std::string& line) { log(line); };
+    hooks.onPolicy = [this](const relay::Policy& p) { onPolicy(p); };
+    hooks.sourceReports = [this] { return sourceReports(); };
     relay = std::make_unique<relay::Client>(std::move(hooks));
+    if (!config.channel)
+        makeSignallingClient();
 }
 
 RoomTransport::~RoomTransport()
@@ -113,6 +123,8 @@ bool RoomTransport::start()
             onSignallingState(TransportListener::Signalling::connected, {});
         config.channel->replayPending();
     }
+    else
+        signalling->start();
     return true;
 }
 
@@ -124,6 +136,8 @@ void RoomTransport::stop()
     // handled once this returns.
     if (config.channel)
         config.channel->setHandlers({}, {});
+    if (signalling)
+        signalling->stop();
 
     wakeSender();
     if (sendThread.joinable())
@@ -198,30 +212,11 @@ void RoomTransport::setSampleRate(double rate)
 
 void RoomTransport::setSendCodec(const CodecConfig& codec)
 {
-    std::lock_guard<std::mutex> guard(peerLock);
-    baseCodec = normaliseCodecConfig(codec);
-    codecChanged = true;
-}
-
-void RoomTransport::setLocalDelays(double input, double output)
-{
-    std::lock_guard<std::mutex> guard(peerLock);
-    localDelays[0] = input;
-    localDelays[1] = output;
-}
-
-void RoomTransport::setTempoHost(const std::string& id)
-{
-    std::lock_guard<std::mutex> guard(peerLock);
-    tempoHost = id;
-}
-
-void RoomTransport::setTimeline(const Timeline& timeline)
-{
-    std::lock_guard<std::mutex> guard(peerLock);
-    // Revisions compare as unsigned serial numbers; an older one is not applied.
-    if (roomTimeline.rev == 0 || timeline.rev >= roomTimeline.rev)
-        roomTimeline = timeline;
+    {
+        std::lock_guard<std::mutex> guard(peerLock);
+        baseCodec = normaliseCodecConfig(codec);
+    }
+    reevaluateSendCodec();
 }
 
 void RoomTransport::monitorLoop()
@@ -273,6 +268,7 @@ void RoomTransport::monitorLoop()
         }
 
         removeLingering(now);
+        linkPass(present, now, joined);
         sleep.lock();
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "jamroom/lib/Json.h"
+#include "jamroom/lib/clock/RoomTempo.h"
+#include "jamroom/lib/keys/RoomMediaKeys.h"
 #include "jamroom/lib/media/FrameEncoder.h"
 #include "jamroom/lib/media/ReceiveBuffer.h"
 #include "jamroom/lib/relay/MediaKeyRing.h"
@@ -9,6 +11,10 @@
 #include "jamroom/lib/room/AudioSlots.h"
 #include "jamroom/lib/room/SendRing.h"
 #include "jamroom/lib/room/Transport.h"
+#include "jamroom/lib/signal/SignallingClient.h"
+#include "jamroom/lib/stats/LinkStats.h"
+#include "jamroom/lib/stats/PeerLink.h"
+#include "jamroom/lib/stats/SendLimit.h"
 
 #include <atomic>
 #include <chrono>
@@ -17,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -43,10 +50,11 @@ struct alignas(64) Peer
     std::atomic<int32_t> memberIndex{-1};
     std::unique_ptr<ReceiveBuffer> receiver;
     LinkState reported = LinkState::closed;
-    LinkState state = LinkState::closed;
     int64_t joinedAt = 0;
     std::atomic<int64_t> lastAudioAt{0}, lastPacketAt{0};
     ArrivalRecord arrival;
+    PeerLink link;
+    PeerClock clock;
 };
 
 /** The room transport: the relay session carrying every member's audio, 16 member slots, and the send,
@@ -84,12 +92,29 @@ public:
     void setLocalDelays(double input, double output) override;
     void setTempoHost(const std::string& id) override;
     void setTimeline(const Timeline& timeline) override;
+    bool setTempo(double bpm, int meter) override;
+    TempoState tempoState(int64_t now) override;
+    Timeline timeline() override;
+
+    /** Applies the room key fields of a signalling or relay credentials message. Thread: the signalling
+        path. */
+    void onMediaKey(const json::Value& message, bool force) { mediaKeys.onMediaKey(message, force); }
+    /** The relay's policy: the send codec follows its cap, then every member's playout target follows
+        the relay's values. Thread: the relay thread. */
+    void onPolicy(const relay::Policy& policy);
+    /** What the relay hears of each member's stream, arrivals included; each call starts the next
+        report period. Thread: the relay thread. */
+    std::vector<RelaySourceReport> sourceReports();
+    const RoomMediaKeys& mediaKeysForTest() const noexcept { return mediaKeys; }
+    CodecConfig currentCodecForTest()
+    {
+        std::lock_guard<std::mutex> guard(peerLock);
+        return sendLimit.codec;
+    }
 
     /** The playout target in samples at 48 kHz of the member at that relay index: the relay's value for
         that member, else the relay's value for all, else the default. Thread: any. */
     static int32_t playoutSamplesFor(const relay::Policy& policy, int32_t memberIndex, int32_t fallback);
-    /** The relay's settings, as its session hands them over. Thread: the relay thread. */
-    void onPolicy(const relay::Policy& policy);
 
     CodecConfig sendCodecForTest()
     {
@@ -132,6 +157,44 @@ public:
     RoomTransport& operator=(const RoomTransport&) = delete;
 
 private:
+    /** The members' clocks as the tempo and the application use them. */
+    class Clocks : public ClockSource
+    {
+    public:
+        explicit Clocks(RoomTransport& t) : transport(t) {}
+        ClockConversion fromPeerClock(const std::string& id, int64_t time, double* uncertainty,
+                                      double* age) override;
+        ClockConversion toPeerClock(const std::string& id, int64_t time) override;
+
+    private:
+        RoomTransport& transport;
+    };
+
+    /** A member's clock model kept after it left, for timelines still written in its clock. */
+    struct SavedClock
+    {
+        ClockModel model;
+        int64_t leftAt = 0;
+    };
+
+    /** The member in a slot with that id, or null. */
+    std::shared_ptr<Peer> peerWithId(const std::string& id);
+    /** Made at construction for a transport without a channel, so every thread sees it as it is. */
+    void makeSignallingClient();
+    void linkPass(const std::vector<std::pair<int, std::shared_ptr<Peer>>>& present, int64_t now,
+                  bool joined);
+    void peerTick(Peer& peer, int64_t now, bool relayJoined);
+    LinkStats linkStatsOf(Peer& peer);
+    void writePeerStats(Peer& peer);
+    void reevaluateSendCodec();
+    void onLinkFrame(Peer& peer, const uint8_t* plain, size_t length, int64_t now);
+    void noteUnopened(const uint8_t* sealed, size_t length, int64_t now);
+    void onTempoFrame(Peer& sender, const Timeline& timeline, uint32_t clockTag);
+    void broadcastTempo(int64_t now);
+    int64_t changeLead();
+    void saveClock(Peer& peer);
+    void publishTimeline(const std::optional<Timeline>& timeline, bool published);
+
     void sendLoop();
     bool sendFrame(const Peer* target, const uint8_t* frame, size_t length);
     void onMedia(uint8_t type, uint8_t byte9, uint8_t byte10, const uint8_t* payload, size_t length);
@@ -151,7 +214,6 @@ private:
     void applyPlayoutTargets();
     /** Thread: any, with peerLock held. */
     float playoutTargetMsOf(const Peer& peer) const;
-    LinkStats linkFiguresOf(const std::shared_ptr<Peer>& peer);
     void rearmCredentials();
     bool relayRequestDue(int64_t now);
     int findSlot(const std::string& id) const;
@@ -187,10 +249,17 @@ private:
     bool codecChanged = false;
     std::atomic<double> deviceRate{48000.0};
     std::atomic<int32_t> playoutDefault{2400};
+    std::atomic<double> localReported{-1.0}, localShown{-1.0};
     relay::Policy policy;
-    double localDelays[2] = {-1.0, -1.0};
-    std::string tempoHost;
-    Timeline roomTimeline;
+    SendLimit sendLimit;
+    int64_t nextStatsAt = 0;
+
+    Clocks clocks{*this};
+    RoomTempo tempo;
+    RoomMediaKeys mediaKeys;
+    std::mutex clockLock;
+    std::map<std::string, SavedClock> savedClocks;
+    std::unique_ptr<SignallingClient> signalling;
 
     std::mutex credentialLock;
     std::string relayChallenge;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "jamroom/lib/Timeline.h"
+#include "jamroom/lib/clock/RoomTempo.h"
 #include "jamroom/lib/media/AudioCodec.h"
-#include "jamroom/lib/room/LinkStats.h"
 #include "jamroom/lib/service/SignallingChannel.h"
 
 #include <cstdint>
@@ -15,6 +15,8 @@ namespace norvex::veyra
 {
 
 class DeviceKey;
+// In stats/LinkStats.h, which needs LinkState from here.
+struct LinkStats;
 
 /** State of one member's audio link. */
 enum class LinkState : int
@@ -55,9 +57,13 @@ public:
     virtual void onPeerLinkState(const std::string& id, int slot, LinkState state) = 0;
     virtual void onPeerName(const std::string& id, const std::string& name) = 0;
     virtual void onRoomSettings(const std::string& owner, int roomValue, int memberValue) = 0;
-    /** The room timeline changed; publish is set when this member writes the room tempo and the
-        service must hear of it. */
-    virtual void onTimeline(const Timeline& timeline, bool publish) = 0;
+    /** A new room timeline; publish is set for one this member made as tempo host, which the service
+        must hear of, and clear for one received from the tempo host. */
+    virtual void onTimeline(const Timeline& timeline, bool publish)
+    {
+        (void) timeline;
+        (void) publish;
+    }
 };
 
 /** A room transport's configuration, made by the transport host for one joined room. */
@@ -70,8 +76,10 @@ struct Config
     std::string clientId;
     /** Every log line of the transport; nothing is logged when empty. */
     std::function<void(const std::string&)> log;
-    /** The room signalling path; required (a transport without one has no way to learn its room). */
+    /** The room signalling path; without one the transport opens its own signalling WebSocket. */
     std::shared_ptr<SignallingChannel> channel;
+    /** Sent with that WebSocket when not empty. */
+    std::string signallingToken;
     std::shared_ptr<DeviceKey> deviceKey;
     CodecConfig sendCodec;
     /** Whether the room's rate settings steer the send bitrate. */
@@ -135,6 +143,20 @@ public:
     virtual void setLocalDelays(double input, double output) = 0;
     virtual void setTempoHost(const std::string& id) = 0;
     virtual void setTimeline(const Timeline& timeline) = 0;
+    /** A tempo change by the local member as tempo host; false when refused. Thread: any. */
+    virtual bool setTempo(double bpm, int meter)
+    {
+        (void) bpm;
+        (void) meter;
+        return false;
+    }
+    /** The room tempo on the local clock at now (steady µs). Thread: any. */
+    virtual TempoState tempoState(int64_t now)
+    {
+        (void) now;
+        return {};
+    }
+    virtual Timeline timeline() { return {}; }
 };
 
 } // namespace norvex::veyra

@@ -1,6 +1,7 @@
 #include "jamroom/lib/service/ServiceSocket.h"
 
 #include "jamroom/lib/service/ConnectionDiagnostics.h"
+#include "jamroom/lib/service/SocketAddress.h"
 #include "jamroom/lib/service/SocketChannel.h"
 #include "jamroom/lib/service/TrustAnchors.h"
 
@@ -31,75 +32,12 @@ using Tcp = asio::ip::tcp;
 namespace
 {
 
-struct Address
-{
-    std::string host;
-    std::string port = "443";
-    std::string target = "/";
-    std::string hostHeader;
-};
-
-/** Splits a wss:// address; false for any other scheme, since the bearer token never travels in the clear. */
-bool parseAddress(const std::string& url, Address& out)
-{
-    std::string rest;
-    if (url.rfind("wss://", 0) == 0)
-        rest = url.substr(6);
-    else if (url.rfind("https://", 0) == 0)
-        rest = url.substr(8);
-    else
-        return false;
-    const size_t pathAt = rest.find_first_of("/?#");
-    std::string authority = rest.substr(0, pathAt);
-    if (pathAt != std::string::npos && rest[pathAt] != '#')
-        out.target = (rest[pathAt] == '?' ? "/" : "") + rest.substr(pathAt, rest.find('#', pathAt) - pathAt);
-    out.hostHeader = authority;
-    if (!authority.empty() && authority[0] == '[')
-    {
-        const size_t close = authority.find(']');
-        if (close == std::string::npos)
-            return false;
-        out.host = authority.substr(1, close - 1);
-        if (close + 1 < authority.size() && authority[close + 1] == ':')
-            out.port = authority.substr(close + 2);
-    }
-    else
-    {
-        const size_t colon = authority.rfind(':');
-        out.host = authority.substr(0, colon);
-        if (colon != std::string::npos)
-            out.port = authority.substr(colon + 1);
-    }
-    return !out.host.empty() && !out.port.empty();
-}
-
 std::string hostPart(const std::string& url)
 {
     const size_t scheme = url.find("://");
     const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
     const size_t stop = url.find_first_of("/?#", start);
     return url.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
-}
-
-std::string percentEncode(const std::string& text)
-{
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text)
-    {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '.' || c == '_')
-        {
-            out.push_back(static_cast<char>(c));
-        }
-        else
-        {
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 15]);
-        }
-    }
-    return out;
 }
 
 std::string errorName(const boost::system::error_code& ec)
@@ -274,8 +212,8 @@ void ServiceSocket::run()
         if (stopRequested)
             return;
         reconnectRequested = false;
-        Address parsed;
-        if (address.empty() || !parseAddress(address, parsed))
+        SocketAddress parsed;
+        if (address.empty() || !parseSocketAddress(address, parsed))
         {
             log(address.empty() ? "service socket unavailable: no service address was given"
                                 : "service socket unavailable: the service address must begin with wss:// "
@@ -486,8 +424,8 @@ void ServiceSocket::endConnection(Connection& c, const std::string& reason)
 
 bool ServiceSocket::connectOnce(const std::string& token)
 {
-    Address where;
-    parseAddress(address, where);
+    SocketAddress where;
+    parseSocketAddress(address, where);
 
     asio::ssl::context tls(asio::ssl::context::tls_client);
     const TrustAnchors& anchors = trustAnchors();
@@ -515,17 +453,7 @@ bool ServiceSocket::connectOnce(const std::string& token)
     io->restart();
     Connection c(*io, tls);
     SSL* ssl = c.ws.next_layer().native_handle();
-    beast::error_code ipError;
-    asio::ip::make_address(where.host, ipError);
-    if (ipError)
-    {
-        SSL_set_tlsext_host_name(ssl, where.host.c_str());
-        SSL_set1_host(ssl, where.host.c_str());
-    }
-    else
-    {
-        X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), where.host.c_str());
-    }
+    setTlsPeerName(ssl, where.host);
 
     AttemptFailure failure;
     const auto started = Clock::now();
@@ -605,7 +533,7 @@ bool ServiceSocket::connectOnce(const std::string& token)
             if (!deviceId.empty())
             {
                 request.set("x-veyra-mirror", "1");
-                request.set("x-veyra-device", percentEncode(deviceId));
+                request.set("x-veyra-device", percentEncode(deviceId, "-._"));
             }
             if (verbose)
             {

@@ -2,8 +2,6 @@
 #include "RoomTone.h"
 #include "TransportRig.h"
 
-#include "jamroom/lib/relay/Base64.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,20 +11,13 @@
 #include <vector>
 
 using namespace norvex::veyra;
+using veyratest::relayCredentials;
 using veyratest::relayKey;
 using veyratest::relayToken;
 using veyratest::TransportRig;
 
 namespace
 {
-
-std::string credentialsFor(const FakeRelay& relay)
-{
-    const auto token = relayToken();
-    const auto key = relayKey();
-    return R"({"type":"relay","token":")" + base64Encode(token.data(), token.size()) + R"(","key":")" +
-           base64Encode(key.data(), key.size()) + R"(","relay":")" + relay.udpAddress() + "\"}";
-}
 
 int pushFrames(RoomTransport& t, int frames)
 {
@@ -82,8 +73,8 @@ TEST(RoomAudioPath, AToneSentByOneMemberPlaysInTheOthersSlotAtItsLevel)
     b.installMediaKey(1, secret, true);
     ASSERT_TRUE(a.start());
     ASSERT_TRUE(b.start());
-    rigA.channel->deliver(credentialsFor(relayA));
-    rigB.channel->deliver(credentialsFor(relayB));
+    rigA.channel->deliver(relayCredentials(relayA.udpAddress()));
+    rigB.channel->deliver(relayCredentials(relayB.udpAddress()));
     ASSERT_TRUE(rigA.recorder.waitForLine("relay: in the room"));
     ASSERT_TRUE(rigB.recorder.waitForLine("relay: in the room"));
     const std::vector<std::pair<uint8_t, uint32_t>> map = {{3, peerTag("alice-1")}, {7, peerTag("bob-22")}};

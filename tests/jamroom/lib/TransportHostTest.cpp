@@ -1,4 +1,5 @@
 #include "jamroom/lib/room/TransportHost.h"
+#include "jamroom/lib/stats/LinkStats.h"
 
 #include <gtest/gtest.h>
 

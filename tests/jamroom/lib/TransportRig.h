@@ -2,6 +2,7 @@
 
 #include "Recorder.h"
 
+#include "jamroom/lib/relay/Base64.h"
 #include "jamroom/lib/room/RoomTransport.h"
 
 #include <array>
@@ -36,6 +37,17 @@ inline std::array<uint8_t, 61> relayToken()
     for (size_t i = 0; i < token.size(); ++i)
         token[i] = static_cast<uint8_t>(3 * i + 1);
     return token;
+}
+
+/** The relay credentials message that sends a transport to the relay at that address with the shared
+    key and token. */
+inline std::string relayCredentials(const std::string& relayAddress)
+{
+    const auto token = relayToken();
+    const auto key = relayKey();
+    return R"({"type":"relay","token":")" + norvex::veyra::base64Encode(token.data(), token.size()) +
+           R"(","key":")" + norvex::veyra::base64Encode(key.data(), key.size()) + R"(","relay":")" +
+           relayAddress + "\"}";
 }
 
 /** A signalling path of the test's own: what the transport sends is recorded, and the test delivers

@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -143,9 +145,8 @@ TEST(VeyraRoomAudio, ToneFromOneHandleArrivesInTheOthersSlotThroughServiceAndRel
         Member& self = *both[n];
         ASSERT_TRUE(HandleRig::drainUntil(self.handle.get(), "3:0:room-9")) << self.id;
         EXPECT_EQ(self.rig.record.linesWith("veyra: joined a public room"), 1u);
-        self.handle->transportHost->withTransport(
-            [&](norvex::veyra::Transport* t, bool)
-            { dynamic_cast<RoomTransport&>(*t).installMediaKey(1, secret, true); });
+        // The room's media key comes with the service's hello, the way a member's own client takes it.
+        ASSERT_TRUE(self.rig.record.waitForLine("media key: epoch 1 is current")) << self.id;
         ASSERT_TRUE(service.waitForTextFrom(n, "\"type\":\"relay\""))
             << self.id << " asks for relay credentials";
         service.sendTo(n, self.credentials(relay));
@@ -247,6 +248,16 @@ TEST(VeyraRoomAudio, PeersAreListedInSlotOrderWithTheRoomsFlagsAndNames)
     EXPECT_STREQ(out[1].id, "p2");
     EXPECT_EQ(out[2].slot, 0x55555555) << "nothing written beyond max";
 
+    // A member listed but not heard yet is connecting once the monitor has looked at its link.
+    ASSERT_TRUE(veyratest::eventually(
+        [&]
+        {
+            veyra_peer now[5];
+            if (veyra_peers(h.get(), now, 5) != 5)
+                return false;
+            return std::all_of(std::begin(now), std::end(now),
+                               [](const veyra_peer& p) { return p.stats.state == 0; });
+        }));
     ASSERT_EQ(veyra_peers(h.get(), out, 5), 5);
     const struct
     {
@@ -264,7 +275,7 @@ TEST(VeyraRoomAudio, PeersAreListedInSlotOrderWithTheRoomsFlagsAndNames)
         EXPECT_EQ(out[i].name, expected[i].name) << i;
         EXPECT_EQ(out[i].muted, expected[i].muted) << i;
         EXPECT_EQ(out[i].owner, 0);
-        EXPECT_EQ(out[i].stats.state, 4) << "no figures yet: a closed link";
+        EXPECT_EQ(out[i].stats.state, 0) << "not heard yet: a connecting link";
         EXPECT_EQ(out[i].stats.clock_quality, 1);
     }
     EXPECT_EQ(out[2].may_speak, 1) << "the later entry of a member listed twice decides the record";

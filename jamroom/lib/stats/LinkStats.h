@@ -1,17 +1,15 @@
 #pragma once
 
 #include "jamroom/lib/media/AudioCodec.h"
+#include "jamroom/lib/room/Transport.h"
 
 #include <cstdint>
 
 namespace norvex::veyra
 {
 
-enum class LinkState : int;
-
-/** One member's link figures as the room transport measures them: clock model, round trips, the
-    receive buffer's view of the stream and what this member sends. The default record is the one of an
-    empty slot: every figure 0 and the link closed. */
+/** One remote member's link as the library shows it: clock model, round trips, receive buffer, the
+    member's feedback about our stream and our send codec. The default record is an empty slot. */
 struct LinkStats
 {
     bool clockReady = false;
@@ -19,7 +17,7 @@ struct LinkStats
     double clockDriftPpm = 0.0, rttJitterMs = 0.0, shortestRttMs = 0.0;
     double clockAgeMs = -1.0;
     int32_t routeChanges = 0, clockProbes = 0, clockWindows = 0;
-    LinkState state = static_cast<LinkState>(4);
+    LinkState state = LinkState::closed;
     bool relayed = false;
     double rttMs = 0.0, rttPeakMs = 0.0, rttBaseMs = 0.0;
     double jitterMs = 0.0, concealedPercent = 0.0, sendKbpsMeasured = 0.0, receiveKbps = 0.0;
@@ -41,7 +39,8 @@ struct LinkStats
     double feedbackAgeMs = -1.0;
     double networkMs = 0.0;
     int32_t targetSamples = 0;
-    double codecMs = 0.0, peerDelayMs = -1.0, localShownMs = -1.0;
+    double codecMs = 0.0;
+    double peerDelayMs = -1.0, localShownMs = -1.0;
     int32_t sendKbps = 0;
     bool limited = false;
     int32_t limitReason = 0;
