@@ -1026,6 +1026,8 @@ private:
     /** A strip dragged by its name moves through this window's channel drag. */
     void installStripDragHooks();
     void installDockHooks();
+    /** The rail's reference strip and the keeping of its folded state. */
+    void installStripRailHooks();
     void installToolbarCallbacks();
     void installCpuMeterHooks();
     void installThemeHook();
@@ -1052,7 +1054,7 @@ private:
 
     // Declaration order is teardown order in reverse: the toolbar and the strips go before the engine,
     // and the engine before the device manager that calls it.
-    SideDocks::StripRail stripRail;
+    SideDocks::StripRail stripRail{mixer};
     SideDocks::RightBar rightBar;
     PadDockDivider rightBarDivider, channelDockDivider;
     juce::TextButton fileButton, editButton, viewButton, setupButton, helpMenuButton, aboutButton;

@@ -254,18 +254,7 @@ void MainComponent::installSceneBoxHooks()
 
 void MainComponent::installDockHooks()
 {
-    stripRail.firstStrip = [this]() -> ChannelStrip*
-    {
-        for (auto& strip : strips)
-            if (strip->isVisible() && strip->getWidth() > 0)
-                return strip.get();
-        return nullptr;
-    };
-    stripRail.onFoldedChanged = [this]
-    {
-        saveSetting("stripRailFolded", stripRail.isFolded());
-        resized();
-    };
+    installStripRailHooks();
     rightBar.onLayoutChanged = [this]
     {
         if (stripArea.getWidth() > 0)

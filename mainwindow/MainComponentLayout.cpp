@@ -158,5 +158,6 @@ void MainComponent::layoutStrips(bool rebuild)
         x += width;
         s->setPositionInView(++position, (int) shown.size());
     }
-    stripRail.repaint();
+    // The boxes follow the strips' new sections at once, not at the rail's next look.
+    stripRail.layoutBoxes(true);
 }

@@ -17,7 +17,7 @@ void clickOn(juce::Component& component)
 }
 } // namespace
 
-TEST(SideDocks, TheRailStandsLeftOfTheStripsAndAClickFoldsItUntilTheNextStart)
+TEST(SideDocks, TheRailStandsLeftOfTheStripsAndItsFoldButtonFoldsItUntilTheNextStart)
 {
     TempHome home;
     auto main = std::make_unique<MainComponent>();
@@ -31,7 +31,7 @@ TEST(SideDocks, TheRailStandsLeftOfTheStripsAndAClickFoldsItUntilTheNextStart)
     EXPECT_FALSE(main->getRightBar().isVisible());
     EXPECT_EQ(main->getStripViewport().getRight(), area.getRight());
 
-    clickOn(rail);
+    clickOn(rail.getFoldButton());
     EXPECT_TRUE(rail.isFolded());
     EXPECT_EQ(rail.getWidth(), SideDocks::StripRail::foldedWidth);
     EXPECT_EQ(main->getStripViewport().getX(),
@@ -43,20 +43,22 @@ TEST(SideDocks, TheRailStandsLeftOfTheStripsAndAClickFoldsItUntilTheNextStart)
     EXPECT_TRUE(main->getStripRail().isFolded());
 }
 
-TEST(SideDocks, TheRailNamesTheSectionsOfTheFirstShownStrip)
+TEST(SideDocks, TheRailFollowsTheFirstShownStrip)
 {
     TempHome home;
     auto main = std::make_unique<MainComponent>();
     main->setSize(1280, 720);
-    auto* first = main->getStripRail().firstStrip();
+    auto* first = main->getStripRail().getReferenceStrip();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, main->getStrips().front().get());
     main->getStrips().front()->hiddenInView = true;
     main->layoutStrips();
-    EXPECT_EQ(main->getStripRail().firstStrip(), main->getStrips()[1].get());
+    EXPECT_EQ(main->getStripRail().getReferenceStrip(), main->getStrips()[1].get());
 
-    EXPECT_EQ(SideDocks::StripRail::elementLabel(9), "FADER");
-    EXPECT_EQ(SideDocks::StripRail::elementLabel(11), "");
+    for (auto& strip : main->getStrips())
+        strip->hiddenInView = true;
+    main->layoutStrips();
+    EXPECT_EQ(main->getStripRail().getReferenceStrip(), nullptr);
 }
 
 TEST(SideDocks, RightBarKeepsItsPageSplitsAndTabWithinRange)

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "docks/StripRail.h"
+#include "strip/ChannelStrip.h"
+#include "support/EngineRig.h"
+#include "support/MouseEvents.h"
+#include "support/ScreenReaderRunning.h"
+#include "support/StripLayoutGuard.h"
+
+#include <algorithm>
+
+namespace
+{
+using Rect = juce::Rectangle<int>;
+
+void clickOn(juce::Component& component)
+{
+    const auto middle = component.getLocalBounds().getCentre().toFloat();
+    component.mouseDown(mouseEventOn(component, middle));
+    component.mouseUp(mouseEventOn(component, middle, juce::ModifierKeys::leftButtonModifier, 1, middle));
+}
+
+/** A rail beside one strip whose section areas the test sets itself; the strip stands 10 px lower than
+    the rail, so the rail must convert the areas into its own coordinates. */
+struct RailBesideStrip
+{
+    RailBesideStrip()
+    {
+        parent.setSize(200, 720);
+        parent.addAndMakeVisible(rail);
+        parent.addAndMakeVisible(strip);
+        rail.setBounds(0, 0, 24, 720);
+        strip.setBounds(26, 10, 90, 700);
+        rail.getReferenceStrip = [this] { return &strip; };
+    }
+
+    /** Only the given areas (strip coordinates), every other element without one. */
+    void setAreas(std::initializer_list<std::pair<int, Rect>> areas)
+    {
+        for (int element = 0; element < ChannelStrip::numElements; ++element)
+            strip.setElementBounds(element, {});
+        for (const auto& [element, area] : areas)
+            strip.setElementBounds(element, area);
+    }
+
+    MixerModel mixer;
+    EngineRig engine;
+    StripLayoutGuard guard{mixer};
+    juce::Component parent;
+    ChannelStrip strip{mixer, ChannelType::audio, 1};
+    SideDocks::StripRail rail{mixer};
+};
+} // namespace
+
+TEST(StripRail, BoxesStandAtTheirSectionsAndStackWhereASectionHasNoArea)
+{
+    RailBesideStrip r;
+    r.mixer.setSectionOrder(MixerModel::defaultSectionOrder()); // 1, 0, 2, 3, 4, 8, 6, 10, 7, 9, 100, 5
+    r.mixer.setSectionVisible(ChannelStrip::insertElement, false);
+    r.setAreas({{1, {0, 10, 90, 30}},    // Preset: rail y 20 .. 50
+                {0, {0, 42, 90, 6}},     // Input, 6 px high: a 10 px box
+                {2, {0, 50, 90, 20}},    // Filter starts above the Input box's bottom + 2
+                {3, {0, 80, 90, 40}},    // Insert is hidden in every strip: a stacked box
+                {8, {0, 660, 90, 30}}}); // Icon reaches behind the fold button
+    r.rail.layoutBoxes(true);
+
+    struct Case
+    {
+        int element;
+        Rect box;
+        bool visible;
+    };
+    const Case cases[] = {{1, {1, 20, 22, 30}, true},  {0, {1, 52, 22, 10}, true},
+                          {2, {1, 64, 22, 16}, true},  {3, {1, 82, 22, 14}, true},
+                          {4, {1, 98, 22, 14}, true},  {8, {1, 670, 22, 30}, false},
+                          {6, {1, 702, 22, 14}, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(ChannelStrip::elementName(c.element).toStdString());
+        EXPECT_EQ(r.rail.getBoxBounds(c.element), c.box);
+        EXPECT_EQ(r.rail.getBox(c.element).isVisible(), c.visible);
+        if (c.visible)
+            EXPECT_EQ(r.rail.getBox(c.element).getBounds(), c.box);
+    }
+    auto& insert = r.rail.getBox(ChannelStrip::insertElement);
+    EXPECT_EQ(insert.direction, SideDocks::ArrowButton::left);
+    EXPECT_TRUE(insert.dimmed);
+    EXPECT_EQ(insert.getTooltip(), "Insert: hidden. Click to show.");
+    EXPECT_EQ(insert.getDescription(), "hidden");
+    auto& preset = r.rail.getBox(1);
+    EXPECT_EQ(preset.direction, SideDocks::ArrowButton::down);
+    EXPECT_FALSE(preset.dimmed);
+    EXPECT_EQ(preset.getTooltip(), "Preset: shown. Click to hide.");
+    EXPECT_EQ(r.rail.getFoldButton().getBounds(), Rect(0, 696, 24, 22));
+}
+
+TEST(StripRail, IdsThatAreNoElementsAreSkippedAndUnlistedElementsGetNoBox)
+{
+    RailBesideStrip r;
+    r.mixer.setSectionOrder({100, 9, -3, 42, 0});
+    r.setAreas({{9, {0, 100, 90, 200}}, {0, {0, 0, 90, 20}}});
+    r.rail.layoutBoxes(true);
+    EXPECT_EQ(r.rail.getBoxBounds(9), Rect(1, 110, 22, 200));
+    // Input's area lies above the fader's box, so it starts below it.
+    EXPECT_EQ(r.rail.getBoxBounds(0), Rect(1, 312, 22, 10));
+    for (int element = 1; element < 9; ++element)
+    {
+        EXPECT_TRUE(r.rail.getBoxBounds(element).isEmpty()) << element;
+        EXPECT_FALSE(r.rail.getBox(element).isVisible()) << element;
+    }
+}
+
+TEST(StripRail, FoldedItShowsOnlyItsFoldButtonAndReportsEachChangeOnce)
+{
+    RailBesideStrip r;
+    r.rail.layoutBoxes(true);
+    int changes = 0;
+    r.rail.onFoldedChanged = [&changes] { ++changes; };
+    ASSERT_TRUE(r.rail.getBox(9).isVisible());
+    EXPECT_EQ(r.rail.getFoldButton().direction, SideDocks::ArrowButton::left);
+    EXPECT_EQ(r.rail.getFoldButton().getTooltip(), "Hide the strip sections bar");
+
+    clickOn(r.rail.getFoldButton());
+    r.rail.setFolded(true);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(r.rail.isFolded());
+    for (int element = 0; element < ChannelStrip::numElements; ++element)
+        EXPECT_FALSE(r.rail.getBox(element).isVisible()) << element;
+    EXPECT_EQ(r.rail.getFoldButton().direction, SideDocks::ArrowButton::right);
+    EXPECT_EQ(r.rail.getFoldButton().getTooltip(), "Show the strip sections bar");
+
+    clickOn(r.rail.getFoldButton());
+    EXPECT_EQ(changes, 2);
+    EXPECT_FALSE(r.rail.isFolded());
+    EXPECT_TRUE(r.rail.getBox(9).isVisible());
+}
+
+TEST(StripRail, WithoutAReferenceStripEveryBoxIsHiddenAndTheFoldButtonStillWorks)
+{
+    RailBesideStrip r;
+    for (const bool hook : {false, true})
+    {
+        SCOPED_TRACE(hook ? "the hook finds no strip" : "no hook");
+        r.rail.getReferenceStrip = nullptr;
+        if (hook)
+            r.rail.getReferenceStrip = []() -> ChannelStrip* { return nullptr; };
+        r.rail.layoutBoxes(true);
+        for (int element = 0; element < ChannelStrip::numElements; ++element)
+            EXPECT_FALSE(r.rail.getBox(element).isVisible()) << element;
+        clickOn(r.rail.getFoldButton());
+        EXPECT_TRUE(r.rail.isFolded());
+        clickOn(r.rail.getFoldButton());
+        EXPECT_FALSE(r.rail.isFolded());
+    }
+}
+
+TEST(StripRail, ABoxClickHidesAndShowsItsSectionAndTheBoxTurnsAtOnce)
+{
+    RailBesideStrip r;
+    r.strip.resized();
+    r.rail.layoutBoxes(true);
+    auto& insert = r.rail.getBox(ChannelStrip::insertElement);
+    ASSERT_FALSE(r.strip.elementBounds(ChannelStrip::insertElement).isEmpty());
+
+    clickOn(insert);
+    EXPECT_FALSE(r.mixer.sectionVisible(ChannelStrip::insertElement));
+    EXPECT_TRUE(r.strip.elementBounds(ChannelStrip::insertElement).isEmpty()) << "the strip was laid out";
+    EXPECT_EQ(insert.direction, SideDocks::ArrowButton::left);
+    EXPECT_TRUE(insert.dimmed);
+    EXPECT_EQ(insert.getHeight(), 14);
+
+    clickOn(insert);
+    EXPECT_TRUE(r.mixer.sectionVisible(ChannelStrip::insertElement));
+    EXPECT_FALSE(r.strip.elementBounds(ChannelStrip::insertElement).isEmpty());
+    EXPECT_EQ(insert.direction, SideDocks::ArrowButton::down);
+    EXPECT_FALSE(insert.dimmed);
+}
+
+TEST(StripRail, NamesItselfAndItsBoxesAndAnnouncesFolding)
+{
+    ScreenReaderRunning reader;
+    RailBesideStrip r;
+    EXPECT_EQ(r.rail.getTitle(), "Strip sections");
+    EXPECT_TRUE(r.rail.getDescription().startsWith("One box per strip section."));
+    EXPECT_EQ(r.rail.getFoldButton().getTitle(), "Hide the strip sections bar");
+    EXPECT_EQ(r.rail.getBox(10).getTitle(), "Control");
+    EXPECT_EQ(r.rail.getBox(5).getTitle(), "Latency");
+    EXPECT_FALSE(r.rail.getFoldButton().getMouseClickGrabsKeyboardFocus());
+
+    r.rail.setFolded(true);
+    r.rail.setFolded(false);
+    const auto spoken = reader.spokenTexts(2);
+    EXPECT_NE(std::find(spoken.begin(), spoken.end(), "Strip sections bar hidden"), spoken.end());
+    EXPECT_NE(std::find(spoken.begin(), spoken.end(), "Strip sections bar shown"), spoken.end());
+}
