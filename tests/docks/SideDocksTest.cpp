@@ -7,16 +7,6 @@
 #include "support/MouseEvents.h"
 #include "support/TempHome.h"
 
-namespace
-{
-void clickOn(juce::Component& component)
-{
-    const auto middle = component.getLocalBounds().getCentre().toFloat();
-    component.mouseDown(mouseEventOn(component, middle));
-    component.mouseUp(mouseEventOn(component, middle, juce::ModifierKeys::leftButtonModifier, 1, middle));
-}
-} // namespace
-
 TEST(SideDocks, TheRailStandsLeftOfTheStripsAndItsFoldButtonFoldsItUntilTheNextStart)
 {
     TempHome home;
@@ -31,7 +21,7 @@ TEST(SideDocks, TheRailStandsLeftOfTheStripsAndItsFoldButtonFoldsItUntilTheNextS
     EXPECT_FALSE(main->getRightBar().isVisible());
     EXPECT_EQ(main->getStripViewport().getRight(), area.getRight());
 
-    clickOn(rail.getFoldButton());
+    clickInMiddle(rail.getFoldButton());
     EXPECT_TRUE(rail.isFolded());
     EXPECT_EQ(rail.getWidth(), SideDocks::StripRail::foldedWidth);
     EXPECT_EQ(main->getStripViewport().getX(),

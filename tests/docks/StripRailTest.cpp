@@ -13,13 +13,6 @@ namespace
 {
 using Rect = juce::Rectangle<int>;
 
-void clickOn(juce::Component& component)
-{
-    const auto middle = component.getLocalBounds().getCentre().toFloat();
-    component.mouseDown(mouseEventOn(component, middle));
-    component.mouseUp(mouseEventOn(component, middle, juce::ModifierKeys::leftButtonModifier, 1, middle));
-}
-
 /** A rail beside one strip whose section areas the test sets itself; the strip stands 10 px lower than
     the rail, so the rail must convert the areas into its own coordinates. */
 struct RailBesideStrip
@@ -120,7 +113,7 @@ TEST(StripRail, FoldedItShowsOnlyItsFoldButtonAndReportsEachChangeOnce)
     EXPECT_EQ(r.rail.getFoldButton().direction, SideDocks::ArrowButton::left);
     EXPECT_EQ(r.rail.getFoldButton().getTooltip(), "Hide the strip sections bar");
 
-    clickOn(r.rail.getFoldButton());
+    clickInMiddle(r.rail.getFoldButton());
     r.rail.setFolded(true);
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(r.rail.isFolded());
@@ -129,7 +122,7 @@ TEST(StripRail, FoldedItShowsOnlyItsFoldButtonAndReportsEachChangeOnce)
     EXPECT_EQ(r.rail.getFoldButton().direction, SideDocks::ArrowButton::right);
     EXPECT_EQ(r.rail.getFoldButton().getTooltip(), "Show the strip sections bar");
 
-    clickOn(r.rail.getFoldButton());
+    clickInMiddle(r.rail.getFoldButton());
     EXPECT_EQ(changes, 2);
     EXPECT_FALSE(r.rail.isFolded());
     EXPECT_TRUE(r.rail.getBox(9).isVisible());
@@ -147,9 +140,9 @@ TEST(StripRail, WithoutAReferenceStripEveryBoxIsHiddenAndTheFoldButtonStillWorks
         r.rail.layoutBoxes(true);
         for (int element = 0; element < ChannelStrip::numElements; ++element)
             EXPECT_FALSE(r.rail.getBox(element).isVisible()) << element;
-        clickOn(r.rail.getFoldButton());
+        clickInMiddle(r.rail.getFoldButton());
         EXPECT_TRUE(r.rail.isFolded());
-        clickOn(r.rail.getFoldButton());
+        clickInMiddle(r.rail.getFoldButton());
         EXPECT_FALSE(r.rail.isFolded());
     }
 }
@@ -162,14 +155,14 @@ TEST(StripRail, ABoxClickHidesAndShowsItsSectionAndTheBoxTurnsAtOnce)
     auto& insert = r.rail.getBox(ChannelStrip::insertElement);
     ASSERT_FALSE(r.strip.elementBounds(ChannelStrip::insertElement).isEmpty());
 
-    clickOn(insert);
+    clickInMiddle(insert);
     EXPECT_FALSE(r.mixer.sectionVisible(ChannelStrip::insertElement));
     EXPECT_TRUE(r.strip.elementBounds(ChannelStrip::insertElement).isEmpty()) << "the strip was laid out";
     EXPECT_EQ(insert.direction, SideDocks::ArrowButton::left);
     EXPECT_TRUE(insert.dimmed);
     EXPECT_EQ(insert.getHeight(), 14);
 
-    clickOn(insert);
+    clickInMiddle(insert);
     EXPECT_TRUE(r.mixer.sectionVisible(ChannelStrip::insertElement));
     EXPECT_FALSE(r.strip.elementBounds(ChannelStrip::insertElement).isEmpty());
     EXPECT_EQ(insert.direction, SideDocks::ArrowButton::down);

@@ -15,13 +15,6 @@ namespace
 {
 using Rect = juce::Rectangle<int>;
 
-void clickOn(juce::Component& component)
-{
-    const auto middle = component.getLocalBounds().getCentre().toFloat();
-    component.mouseDown(mouseEventOn(component, middle));
-    component.mouseUp(mouseEventOn(component, middle, juce::ModifierKeys::leftButtonModifier, 1, middle));
-}
-
 std::unique_ptr<MainComponent> openMain()
 {
     auto main = std::make_unique<MainComponent>();
@@ -63,7 +56,7 @@ TEST(MainComponentRail, ABoxHidesAndShowsItsSectionInEveryStripAndTheBoxesFollow
         ASSERT_FALSE(area.isEmpty());
     EXPECT_EQ(rail.getBox(sends).getY(), onRail(main, sends).getY()) << "the Sends box stands at its section";
 
-    clickOn(rail.getBox(insert));
+    clickInMiddle(rail.getBox(insert));
     EXPECT_FALSE(main.mixerModel().sectionVisible(insert));
     for (const auto& [strip, area] : areasOf(main, insert))
         EXPECT_TRUE(area.isEmpty()) << strip->getName();
@@ -79,7 +72,7 @@ TEST(MainComponentRail, ABoxHidesAndShowsItsSectionInEveryStripAndTheBoxesFollow
     EXPECT_EQ(insertBox.getHeight(), 14);
     EXPECT_EQ(rail.getBox(sends).getY(), juce::jmax(insertBox.getBottom() + 2, onRail(main, sends).getY()));
 
-    clickOn(insertBox);
+    clickInMiddle(insertBox);
     EXPECT_TRUE(main.mixerModel().sectionVisible(insert));
     EXPECT_EQ(areasOf(main, insert), insertsBefore);
     EXPECT_EQ(areasOf(main, sends), sendsBefore);
@@ -87,12 +80,35 @@ TEST(MainComponentRail, ABoxHidesAndShowsItsSectionInEveryStripAndTheBoxesFollow
     EXPECT_EQ(rail.getBox(sends).getY(), onRail(main, sends).getY());
 }
 
+TEST(MainComponentRail, EveryBoxHidesAndShowsItsOwnSectionInEveryStrip)
+{
+    MainWindowRig rig;
+    rig.main->setSize(1280, 720);
+    auto& main = *rig.main;
+    auto& rail = main.getStripRail();
+    for (int element = 0; element < ChannelStrip::numElements; ++element)
+    {
+        SCOPED_TRACE(ChannelStrip::elementName(element).toStdString());
+        const auto before = areasOf(main, element);
+        ASSERT_TRUE(rail.getBox(element).isVisible());
+        clickInMiddle(rail.getBox(element));
+        EXPECT_FALSE(main.mixerModel().sectionVisible(element));
+        for (const auto& [strip, area] : areasOf(main, element))
+            EXPECT_TRUE(area.isEmpty()) << strip->getName();
+        EXPECT_TRUE(rail.getBox(element).dimmed);
+        clickInMiddle(rail.getBox(element));
+        EXPECT_TRUE(main.mixerModel().sectionVisible(element));
+        EXPECT_EQ(areasOf(main, element), before);
+        EXPECT_FALSE(rail.getBox(element).dimmed);
+    }
+}
+
 TEST(MainComponentRail, HiddenSectionsAndTheFoldedRailAreKeptAcrossARestart)
 {
     MainWindowRig rig;
     rig.main->setSize(1280, 720);
-    clickOn(rig.main->getStripRail().getBox(sends));
-    clickOn(rig.main->getStripRail().getFoldButton());
+    clickInMiddle(rig.main->getStripRail().getBox(sends));
+    clickInMiddle(rig.main->getStripRail().getFoldButton());
     EXPECT_EQ(MixerSettingsFile::saved(rig.home, "stripShowSends"), "0");
     EXPECT_EQ(MixerSettingsFile::saved(rig.home, "stripRailFolded"), "1");
     EXPECT_EQ(rig.main->getStripViewport().getX(), rig.main->getStripArea().getX() +
@@ -108,12 +124,12 @@ TEST(MainComponentRail, HiddenSectionsAndTheFoldedRailAreKeptAcrossARestart)
     for (const auto& [strip, area] : areasOf(*rig.main, sends))
         EXPECT_TRUE(area.isEmpty()) << strip->getName();
 
-    clickOn(rail.getFoldButton());
+    clickInMiddle(rail.getFoldButton());
     EXPECT_FALSE(rail.isFolded());
     EXPECT_EQ(rail.getWidth(), SideDocks::StripRail::width);
     EXPECT_TRUE(rail.getBox(sends).isVisible());
     EXPECT_TRUE(rail.getBox(sends).dimmed);
-    clickOn(rail.getBox(sends));
+    clickInMiddle(rail.getBox(sends));
     for (const auto& [strip, area] : areasOf(*rig.main, sends))
         EXPECT_FALSE(area.isEmpty()) << strip->getName();
     EXPECT_EQ(MixerSettingsFile::saved(rig.home, "stripShowSends"), "1");
@@ -144,14 +160,14 @@ TEST(MainComponentRail, ScreenshotsShowTheRailBesideTheStripsInTwoThemes)
         const auto fader = rail.getBox(ChannelStrip::faderElement).getBounds();
         EXPECT_NE(open.getPixelAt(fader.getCentreX(), fader.getY() + 3), Theme::topbarBg);
 
-        clickOn(rail.getBox(insert));
-        clickOn(rail.getBox(sends));
+        clickInMiddle(rail.getBox(insert));
+        clickInMiddle(rail.getBox(sends));
         shoot("inserts-and-sends-hidden");
-        clickOn(rail.getBox(insert));
-        clickOn(rail.getBox(sends));
+        clickInMiddle(rail.getBox(insert));
+        clickInMiddle(rail.getBox(sends));
 
-        clickOn(rail.getFoldButton());
+        clickInMiddle(rail.getFoldButton());
         shoot("folded");
-        clickOn(rail.getFoldButton());
+        clickInMiddle(rail.getFoldButton());
     }
 }

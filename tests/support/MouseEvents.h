@@ -13,3 +13,11 @@ inline juce::MouseEvent mouseEventOn(juce::Component& component, juce::Point<flo
                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component,
                             &component, now, downPosition, now, clicks, false);
 }
+
+/** A left click in the middle of the component, pressed and let go where it was pressed. */
+inline void clickInMiddle(juce::Component& component)
+{
+    const auto middle = component.getLocalBounds().getCentre().toFloat();
+    component.mouseDown(mouseEventOn(component, middle));
+    component.mouseUp(mouseEventOn(component, middle, juce::ModifierKeys::leftButtonModifier, 1, middle));
+}
