@@ -186,6 +186,7 @@ void MainComponent::createToolbar()
         button->setEnabled(false);
         addAndMakeVisible(*button);
     }
+    setupRetroButtons();
 
     previousScene.setButtonText("<");
     nextScene.setButtonText(">");
@@ -511,6 +512,7 @@ void MainComponent::mainTick()
     pollLearnedMidi();
     padTick(n);
     updateSyncIndicator();
+    refreshRetroButtons();
     autoScrollStripDrag();
     if (n % 15 == 7)
         reconcileMidiInputs();

@@ -15,6 +15,7 @@
 #include "docks/SampleRateIndicator.h"
 #include "docks/SyncIndicator.h"
 #include "docks/SideDocks.h"
+#include "docks/TransportButton.h"
 #include "docks/UndoRedoButton.h"
 #include "engine/AudioEngine.h"
 #include "engine/ChannelType.h"
@@ -647,6 +648,37 @@ public:
     /** The Player folder: the setting retroFolder when set, else "Recording/Player" in the shared music
         folder. */
     juce::File retroFolder();
+    /** A channel or bus that the retrospective recorder can record instead of Master. */
+    struct RetroSourceOption
+    {
+        int id = 0;
+        juce::String name;
+    };
+    /** The retrospective recorder's keys, by `RetroUi::TransportButton::Kind`. */
+    RetroUi::TransportButton& getRetroButton(int kind) noexcept { return *retroButtons[(size_t) kind]; }
+    /** Lights Record while the recorder runs and Play while the recording plays; Play, Rewind and
+        Forward are enabled only while the player holds something. */
+    void refreshRetroButtons();
+    /** Record key: switches the recorder on when it is off (the "retroRecord" setting stays). */
+    void retroArm();
+    /** Play key: plays what the player holds. */
+    void retroPlay();
+    /** Stop key: stops the playback, or when nothing plays saves the last minutes and shows them. */
+    void retroStopOrSave();
+    /** Rewind and Forward keys: moves the player's position. */
+    void retroSeekBy(double seconds);
+    /** The channels (masters excluded) and the four buses, in strip order. */
+    std::vector<RetroSourceOption> recordSourceOptions() const;
+    /** Records that source (0 = Master) from now on and stores it as "retroSource". */
+    void setRetroSource(int sourceId);
+    /** The "Recording source" menu: Master (item 300), then the sources from item 301 on. */
+    juce::PopupMenu retroSourceMenu();
+    /** Takes a result of that menu; anything but an item of it changes nothing. */
+    void chooseRetroSource(int menuResult);
+    /** The "Recording source" menu at the Record key. */
+    void showRetroSourceMenu();
+    /** Saves the last 5 minutes of the ring as a file and shows it in the media window. */
+    void retroSaveLast();
     /** Reads the user's keys ("keyCommands") once per run. */
     void loadKeyCommands();
     /** Writes the user's keys under "keyCommands". */
@@ -1059,6 +1091,9 @@ private:
     PadDockDivider rightBarDivider, channelDockDivider;
     juce::TextButton fileButton, editButton, viewButton, setupButton, helpMenuButton, aboutButton;
     UndoRedoButton undoButton{false}, redoButton{true};
+    std::array<std::unique_ptr<RetroUi::TransportButton>, 5> retroButtons;
+    void setupRetroButtons();
+    void retroSaveDone(const juce::String& problem, const juce::File& file);
     juce::TextButton previousScene, nextScene;
     PresetComboBox sceneSelector;
     juce::TextButton storeButton, newButton, helpButton;
