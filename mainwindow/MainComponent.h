@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include "player/ui/RecordingDisk.h"
 #include "app/SmoothViewport.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
@@ -679,6 +680,8 @@ public:
     void showRetroSourceMenu();
     /** Saves the last 5 minutes of the ring as a file and shows it in the media window. */
     void retroSaveLast();
+    /** The free space a save of the last minutes leaves on the disk at least (tests lower it). */
+    juce::int64 retroDiskReserve = RecordingDisk::minFreeBytes;
     /** Reads the user's keys ("keyCommands") once per run. */
     void loadKeyCommands();
     /** Writes the user's keys under "keyCommands". */

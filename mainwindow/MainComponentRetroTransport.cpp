@@ -224,7 +224,7 @@ void MainComponent::retroSaveLast()
 
     auto folder = retroFolder();
     folder.createDirectory();
-    if (const auto free = RecordingDisk::freeBytes(folder); free > 0 && free < RecordingDisk::minFreeBytes)
+    if (const auto free = RecordingDisk::freeBytes(folder); free > 0 && free < retroDiskReserve)
     {
         RecordingDisk::showWarning(RecordingDisk::lowSpaceMessage(free));
         return;

@@ -128,6 +128,7 @@ TEST(MainComponentRetroTransport, RecordSwitchesTheEnginesRecorderOnAndBlinksWhi
 TEST(MainComponentRetroTransport, StopWithNothingPlayingSavesTheRecordedSecondAndShowsItInTheMediaWindow)
 {
     RetroRig rig;
+    rig.main->retroDiskReserve = 1024 * 1024; // the save's own free-space rule is not under test here
     click(rig.key(Kind::record));
     const auto signal = sine((int) rate, 0.5f, 440.0);
     rig.retro().write(signal.data(), signal.data(), (int) signal.size());
