@@ -1,4 +1,5 @@
 #include "../../remotehelp/lib/FakeHelpService.h"
+#include "../../remotehelp/lib/TurnRelay.h"
 #include "HandleRig.h"
 
 #include "jamroom/lib/VeyraHandle.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -295,6 +297,51 @@ TEST(HelpHost, TheStatusRecordIsFilledOnlyAsFarAsItsSizeSays)
         for (size_t i = c.writtenUpTo; i < bytes.size(); ++i)
             ASSERT_EQ(bytes[i], 0xAB) << "size " << c.size << " byte " << i;
     }
+}
+
+TEST(HelpHost, ALimitThatStartsAndEndsIsAnnouncedOnceEachWhileConnected)
+{
+    helptest::TurnRelay turn;
+    PairRig rig;
+    rig.service.iceServers = "[{\"urls\":[\"" + turn.url("turn", turn.port) + "\"],\"username\":\"" +
+                             helptest::TurnRelay::user + "\",\"credential\":\"" +
+                             helptest::TurnRelay::password + "\"}]";
+    rig.untilRequest();
+    ASSERT_EQ(veyra_help_accept(rig.customer.get()), 1);
+    ASSERT_TRUE(eventually([&] { return rig.customer.status().phase == 7; }, std::chrono::seconds(90)));
+    ASSERT_TRUE(eventually([&] { return rig.helper.status().phase == 7; }, std::chrono::seconds(90)));
+    const veyra_help_info connected = rig.customer.status();
+    EXPECT_EQ(connected.limit, 3600);
+    EXPECT_EQ(connected.limit_active, 0);
+    EXPECT_STREQ(connected.path, "relay");
+    EXPECT_EQ(connected.lan, 0);
+
+    // The service warns that the session ends in two minutes, then extends it.
+    rig.customer.get()->parseLobby("{\"type\":\"help\",\"state\":\"limit\",\"seconds\":120}");
+    ASSERT_TRUE(eventually([&] { return rig.customer.status().limit_active == 1; }));
+    const veyra_help_info warned = rig.customer.status();
+    EXPECT_GE(warned.limit_seconds, 115);
+    EXPECT_LE(warned.limit_seconds, 120);
+    rig.customer.get()->parseLobby("{\"type\":\"help\",\"state\":\"extended\",\"limit\":7200}");
+    ASSERT_TRUE(eventually([&] { return rig.customer.status().limit_active == 0; }));
+    EXPECT_EQ(rig.customer.status().limit, 7200);
+
+    ASSERT_TRUE(eventually(
+        [&]
+        {
+            const auto events = rig.customer.helpEvents();
+            return std::count_if(events.begin(), events.end(),
+                                 [](const std::string& e) { return e.rfind("21:", 0) == 0; }) >= 2;
+        }));
+    std::vector<std::string> limits;
+    for (const auto& e : rig.customer.helpEvents())
+        if (e.rfind("21:", 0) == 0)
+            limits.push_back(e);
+    ASSERT_EQ(limits.size(), 2u);
+    const int announced = std::stoi(limits[0].substr(3));
+    EXPECT_GE(announced, 115);
+    EXPECT_LE(announced, 120);
+    EXPECT_EQ(limits[1], "21:0");
 }
 
 /** A handle with both roles whose help host takes every text and never hears an answer. */
