@@ -98,10 +98,11 @@ const Section frameworkLibraries[] = {
      "purpose, subject to these conditions: the origin must not be misrepresented; altered versions must\n"
      "be plainly marked as such; this notice may not be removed or altered from any source or altered\n"
      "source distribution. The full text is in /usr/share/doc/libpng16-16/copyright on Debian systems."},
-    {"JPEG library (Independent JPEG Group)", "libjpeg",
+    {"JPEG library (Independent JPEG Group)", "libjpeg, libturbojpeg",
      "libjpeg-turbo, under the IJG License, the Modified (3-clause) BSD License and the zlib License.\n"
      "This software is based in part on the work of the Independent JPEG Group.\n"
-     "The full texts are in /usr/share/doc/libjpeg62-turbo/copyright on Debian systems."},
+     "The full texts are in /usr/share/doc/libjpeg62-turbo/copyright and\n"
+     "/usr/share/doc/libturbojpeg0/copyright on Debian systems."},
     {"FreeType (The FreeType Project)", "libfreetype",
      "Portions of this software are copyright (C) The FreeType Project (www.freetype.org). All rights\n"
      "reserved. Used under the FreeType License (FTL); the full text is in\n"

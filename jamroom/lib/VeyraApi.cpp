@@ -187,8 +187,9 @@ extern "C"
 
     int veyra_mirror_start(veyra* handle, const char* device_id)
     {
-        // Viewing another device runs through the remote-help sessions, which this library does not hold yet.
-        return 0;
+        if (handle == nullptr || handle->helpHost == nullptr || device_id == nullptr)
+            return 0;
+        return handle->helpHost->mirrorStart(device_id) ? 1 : 0;
     }
 
     int veyra_send(veyra* handle, const char* text)

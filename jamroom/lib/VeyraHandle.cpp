@@ -86,6 +86,9 @@ veyra::veyra(const veyra_config& c, ServiceSocket::Timing socketTiming) : config
     if (helpRoles != 0 && config.size >= 204 && config.picture_mode <= 2)
         startingPictureMode = static_cast<int>(config.picture_mode);
 
+    if (helpRoles != 0)
+        helpHost = makeHelpHost([this](const std::string& text) { return sendText(text); });
+
     log(std::string("veyra: libveyra ") + version +
         " started (VEYRA_LOG_LEVEL=debug in the environment adds the WebSocket layer's own lines)");
 
@@ -105,6 +108,8 @@ veyra::veyra(const veyra_config& c, ServiceSocket::Timing socketTiming) : config
 
 veyra::~veyra()
 {
+    // First, while the socket still carries the sessions' last "helpEnd".
+    replaceHelpHost(nullptr);
     socket->stop();
     // After the socket: no room message can start a transport any more once this stop returns.
     transportHost->stop();
@@ -220,6 +225,31 @@ bool veyra::send(const json::Value& request)
 bool veyra::sendText(const std::string& text)
 {
     return socket != nullptr && socket->send(text);
+}
+
+std::unique_ptr<norvex::veyra::HelpHost> veyra::makeHelpHost(norvex::veyra::HelpHost::SendFunction send)
+{
+    return std::make_unique<norvex::veyra::HelpHost>(
+        static_cast<uint32_t>(helpRoles), std::move(send),
+        [this](int kind, const std::string& text, int value) { pushEvent(kind, text, -1, value); },
+        [this](const std::string& line) { log(line); });
+}
+
+void veyra::replaceHelpHost(std::unique_ptr<norvex::veyra::HelpHost> host)
+{
+    {
+        std::lock_guard<std::mutex> guard(helpHostMutex);
+        std::swap(helpHost, host);
+    }
+    // The old host goes outside the lock: the service socket's thread is no longer inside it.
+    host.reset();
+}
+
+void veyra::deliverHelp(const std::string& text)
+{
+    std::lock_guard<std::mutex> guard(helpHostMutex);
+    if (helpHost != nullptr)
+        helpHost->receive(text);
 }
 
 void veyra::housekeep()

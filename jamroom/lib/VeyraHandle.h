@@ -2,6 +2,7 @@
 
 #include "jamroom/lib/DeviceKey.h"
 #include "jamroom/lib/Json.h"
+#include "jamroom/lib/help/HelpHost.h"
 #include "jamroom/lib/room/TransportHost.h"
 #include "jamroom/lib/stats/LinkStats.h"
 #include "jamroom/lib/service/ServiceSocket.h"
@@ -88,6 +89,14 @@ struct veyra
     bool send(const norvex::veyra::json::Value& request);
     /** Hands a written text to the service socket. Thread: any. */
     bool sendText(const std::string& text);
+    /** A help host with the handle's roles, events and log that sends through `send`. */
+    std::unique_ptr<norvex::veyra::HelpHost> makeHelpHost(norvex::veyra::HelpHost::SendFunction send);
+    /** Puts another help host in place (null: none) and destroys the old one once no incoming help text
+        can reach it any more. Thread: host. */
+    void replaceHelpHost(std::unique_ptr<norvex::veyra::HelpHost> host);
+    /** Hands a "help" or "helpSig" text to the help host's listening session. Thread: the service socket's.
+     */
+    void deliverHelp(const std::string& text);
 
     // Lobby messages.
     void parseLobby(const std::string& text);
@@ -144,6 +153,10 @@ struct veyra
 
     std::unique_ptr<norvex::veyra::TransportHost> transportHost;
     std::unique_ptr<norvex::veyra::ServiceSocket> socket;
+    std::mutex helpHostMutex;
+    /** Present when help roles are configured; changed only under helpHostMutex. Declared after the socket
+        so that it goes first: its sessions send their last "helpEnd" through it. */
+    std::unique_ptr<norvex::veyra::HelpHost> helpHost;
 
 private:
     void queue(Event event);

@@ -194,6 +194,56 @@ extern "C"
        Thread: audio (no locks, no allocation). */
     int veyra_push_audio(veyra* handle, const float* in, int frames, double sample_rate);
 
+    /* Remote help. Every function answers 0 for a null handle and for a handle made without help roles.
+       Thread: host. */
+
+    /* 984 bytes, filled by veyra_help_status; `size` first (at least 952). Countdowns are whole seconds,
+       never below 0. The limit fields need a size of at least 964, `lan` and `path` of 984. */
+    typedef struct veyra_help_info
+    {
+        uint32_t size;
+        int role;  /* 1 the customer session is reported, 2 the helper session, 0 none */
+        int phase; /* 0 idle, 1 asking for a code, 2 code shown, 3 a helper asks, 4 joining, 5 waiting for
+                      acceptance, 6 connecting, 7 connected, 8 getting the connection back, 9 ended */
+        int end_code;
+        int paused;
+        int code_seconds;
+        int answer_seconds;
+        int accept_seconds;
+        int connected_seconds;
+        int reconnect_seconds;
+        char code[16];
+        char peer_name[64];
+        char end_reason[32];
+        char refusal[32];
+        char detail[256];
+        char stats[512];
+        int limit;
+        int limit_active;
+        int limit_seconds;
+        int lan;
+        char path[16];
+    } veyra_help_info;
+
+    /* Customer side: asks the service for a code; 0 without the customer role or while help is live. */
+    int veyra_help_request(veyra* handle);
+    /* Lets the helper who asked connect, or refuses them; 1 when a customer session exists. */
+    int veyra_help_accept(veyra* handle);
+    int veyra_help_decline(veyra* handle);
+    /* Pauses (pause != 0) or resumes the helper's control; 1 when a customer session exists. */
+    int veyra_help_pause(veyra* handle, int pause);
+    /* Ends whichever session exists. */
+    int veyra_help_end(veyra* handle);
+    /* Ends the sessions and returns to an idle customer session. */
+    int veyra_help_close(veyra* handle);
+    /* Helper side: joins a customer's session by the code they read out; 0 without the helper role or
+       while help is live. */
+    int veyra_support_join(veyra* handle, const char* code);
+    /* 1 when this handle may help and the account is allowed to. */
+    int veyra_support_allowed(veyra* handle);
+    /* 1 when a session was reported; without help roles a record of at least 952 bytes is zero-filled. */
+    int veyra_help_status(veyra* handle, veyra_help_info* info);
+
 #ifdef __cplusplus
 }
 #endif

@@ -94,7 +94,10 @@ void veyra::parseLobby(const std::string& text)
         return;
     }
     if (type == "help" || type == "helpSig")
-        return; // the remote-help sessions' own texts; no session listens in this library yet
+    {
+        deliverHelp(text); // the remote-help sessions' own texts, never a lobby message
+        return;
+    }
 
     pushEvent(VEYRA_EVENT_LOBBY_MESSAGE, text);
 
