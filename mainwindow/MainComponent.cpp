@@ -338,6 +338,11 @@ void MainComponent::loadStartSettings()
     TessaroLookAndFeel::setGlassMode(juce::jlimit(0, 2, whole("menuStyle", 2)));
     Karaoke::Engine::instance().setEnabled(flag("karaokeLyrics", true));
     setTempo(number("tempoBpm", 120.0));
+    // The engine starts recording; the ring is kept only when the user asked for it, and always of the
+    // master mix.
+    engine.retroRecorder().setEnabled(false);
+    engine.retroRecorder().resetSource();
+    engine.retroRecorder().setEnabled(flag("retroRecord", false));
     MixSwitches::liveMode().store(flag("liveMode", true));
     MixSwitches::processing64().store(flag("processing64", true));
     MixSwitches::panLawDb().store((float) juce::jlimit(-6.0, -3.0, number("panLawDb", -6.0)));

@@ -69,7 +69,7 @@ void MainComponent::showRecorder(bool bringToFront)
     auto retroSetting = [this]
     {
         auto* s = settingsFile();
-        return s == nullptr || s->getBoolValue("retroRecord", true);
+        return s != nullptr && s->getBoolValue("retroRecord", false);
     };
     host.beforeRecording = [this] { engine.retroRecorder().setEnabled(true); };
     host.afterRecording = [this, retroSetting] { engine.retroRecorder().setEnabled(retroSetting()); };

@@ -221,6 +221,27 @@ TEST(MainComponentCallbacks, StartSettingsReachTheEngineWithinTheirRanges)
     MixSwitches::panLawDb() = -6.0f;
 }
 
+TEST(MainComponentCallbacks, TheRetrospectiveRecorderStartsAsTheStoredChoiceSays)
+{
+    // Guards against the recorder running (and taking its memory) on a start that never asked for it.
+    TempHome home;
+    struct Case
+    {
+        const char* stored; // nullptr: never chosen
+        bool expected;
+    };
+    for (auto c : {Case{nullptr, false}, Case{"1", true}, Case{"0", false}})
+    {
+        juce::StringPairArray values;
+        if (c.stored != nullptr)
+            values.set("retroRecord", c.stored);
+        MixerSettingsFile::write(home, values);
+        auto main = std::make_unique<MainComponent>();
+        EXPECT_EQ(main->getEngine().retroRecorder().enabled.load(), c.expected)
+            << (c.stored != nullptr ? c.stored : "unset");
+    }
+}
+
 TEST_F(MainCallbacks, TheDuckingButtonFlipsTheSwitchEveryDuckingEffectReads)
 {
     auto& ducking = MixSwitches::duckingEnabled();
