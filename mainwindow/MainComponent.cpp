@@ -342,7 +342,8 @@ void MainComponent::loadStartSettings()
     // master mix.
     engine.retroRecorder().setEnabled(false);
     engine.retroRecorder().resetSource();
-    engine.retroRecorder().setEnabled(flag("retroRecord", false));
+    retroRecordChosen = flag("retroRecord", false);
+    engine.retroRecorder().setEnabled(retroRecordChosen);
     MixSwitches::liveMode().store(flag("liveMode", true));
     MixSwitches::processing64().store(flag("processing64", true));
     MixSwitches::panLawDb().store((float) juce::jlimit(-6.0, -3.0, number("panLawDb", -6.0)));

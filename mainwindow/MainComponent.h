@@ -680,6 +680,11 @@ public:
     void showRetroSourceMenu();
     /** Saves the last 5 minutes of the ring as a file and shows it in the media window. */
     void retroSaveLast();
+    /** The user's Retrospective Record choice: stores "retroRecord", switches the recorder to it and
+        refreshes the retro keys. */
+    void setRetroRecord(bool on);
+    /** The stored Retrospective Record choice (what a recording's end goes back to). */
+    bool isRetroRecordChosen() const noexcept { return retroRecordChosen; }
     /** The free space a save of the last minutes leaves on the disk at least (tests lower it). */
     juce::int64 retroDiskReserve = RecordingDisk::minFreeBytes;
     /** Reads the user's keys ("keyCommands") once per run. */
@@ -1097,6 +1102,7 @@ private:
     std::array<std::unique_ptr<RetroUi::TransportButton>, 5> retroButtons;
     void setupRetroButtons();
     void retroSaveDone(const juce::String& problem, const juce::File& file);
+    bool retroRecordChosen = false;
     juce::TextButton previousScene, nextScene;
     PresetComboBox sceneSelector;
     juce::TextButton storeButton, newButton, helpButton;

@@ -100,6 +100,16 @@ bool MainComponent::runKeyCommand(const juce::String& id)
         return ChannelStrip::runSlotTransferCommand(id, shownStrips());
     if (id.startsWith("channel.") || id.startsWith("master."))
         return runStripCommand(id);
+    if (id == "media.retroToggle")
+    {
+        setRetroRecord(!retroRecordChosen);
+        return true;
+    }
+    if (id == "media.retroSave")
+    {
+        retroSaveLast();
+        return true;
+    }
     if (id == "tempo.tap")
     {
         tapTempo();

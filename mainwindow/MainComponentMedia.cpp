@@ -66,13 +66,8 @@ void MainComponent::showRecorder(bool bringToFront)
         auto* s = settingsFile();
         return s != nullptr ? 60.0 * juce::jmax(0, s->getIntValue("recorderMaxMinutes", 0)) : 0.0;
     };
-    auto retroSetting = [this]
-    {
-        auto* s = settingsFile();
-        return s != nullptr && s->getBoolValue("retroRecord", false);
-    };
     host.beforeRecording = [this] { engine.retroRecorder().setEnabled(true); };
-    host.afterRecording = [this, retroSetting] { engine.retroRecorder().setEnabled(retroSetting()); };
+    host.afterRecording = [this] { engine.retroRecorder().setEnabled(retroRecordChosen); };
     host.retroIsOn = [this] { return engine.retroRecorder().enabled.load(); };
     host.saveRetro = [this]
     {
@@ -99,12 +94,7 @@ void MainComponent::showRecorder(bool bringToFront)
                     });
             });
     };
-    host.setRetroRecord = [this](bool on)
-    {
-        engine.retroRecorder().setEnabled(on);
-        if (auto* s = settingsFile())
-            s->setValue("retroRecord", on);
-    };
+    host.setRetroRecord = [this](bool on) { setRetroRecord(on); };
     host.isPinned = [this] { return isMediaPinned(); };
     host.setPinned = [this](bool pinned) { setMediaPinned(pinned); };
     host.storeVolume = [this](double db)

@@ -100,6 +100,14 @@ void MainComponent::retroArm()
     refreshRetroButtons();
 }
 
+void MainComponent::setRetroRecord(bool on)
+{
+    retroRecordChosen = on;
+    saveSetting("retroRecord", on);
+    engine.retroRecorder().setEnabled(on);
+    refreshRetroButtons();
+}
+
 void MainComponent::retroPlay()
 {
     auto& player = engine.retroPlayer();
@@ -252,8 +260,7 @@ void MainComponent::retroSaveLast()
 
 void MainComponent::retroSaveDone(const juce::String& problem, const juce::File& file)
 {
-    auto* s = settingsFile();
-    if (s != nullptr && s->getBoolValue("retroRecord", false))
+    if (retroRecordChosen)
         engine.retroRecorder().setEnabled(true);
     refreshRetroButtons();
     if (problem.isNotEmpty())

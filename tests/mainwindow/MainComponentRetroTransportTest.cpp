@@ -10,6 +10,7 @@
 #include "support/Artefacts.h"
 #include "support/MainWindowRig.h"
 #include "support/MessagePump.h"
+#include "support/MixerSettingsFile.h"
 #include "support/MouseEvents.h"
 #include "support/NoAudioDevice.h"
 
@@ -157,6 +158,36 @@ TEST(MainComponentRetroTransport, StopWithNothingPlayingSavesTheRecordedSecondAn
     reader->read(&read, 0, (int) rate, 0, true, true);
     EXPECT_NEAR(read.getMagnitude(0, 0, (int) rate), 0.5f, 1.0e-3f);
     EXPECT_NEAR(read.getRMSLevel(1, 0, (int) rate), 0.5f / std::sqrt(2.0f), 1.0e-3f);
+}
+
+TEST(MainComponentRetroTransport, TheKeyCommandsToggleTheStoredChoiceAndSaveTheLastMinutes)
+{
+    RetroRig rig;
+    rig.main->retroDiskReserve = 1024 * 1024;
+    ASSERT_TRUE(rig.main->runKeyCommand("media.retroToggle"));
+    EXPECT_TRUE(rig.retro().enabled.load());
+    EXPECT_TRUE(rig.main->isRetroRecordChosen());
+    EXPECT_EQ(MixerSettingsFile::saved(rig.home, "retroRecord"), "1");
+    EXPECT_TRUE(rig.key(Kind::record).isLit());
+
+    const auto signal = sine((int) rate, 0.25f, 1000.0);
+    rig.retro().write(signal.data(), signal.data(), (int) signal.size());
+    ASSERT_TRUE(rig.main->runKeyCommand("media.retroSave"));
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            return rig.main->retroFolder()
+                       .findChildFiles(juce::File::findFiles, false, "Recording *.wav")
+                       .size() == 1;
+        },
+        15000));
+    // The stored choice is on, so the ring comes back for the next moment.
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.retro().currentRing() != nullptr; }, 5000));
+
+    ASSERT_TRUE(rig.main->runKeyCommand("media.retroToggle"));
+    EXPECT_FALSE(rig.retro().enabled.load());
+    EXPECT_EQ(MixerSettingsFile::saved(rig.home, "retroRecord"), "0");
+    EXPECT_FALSE(rig.key(Kind::record).isLit());
 }
 
 TEST(MainComponentRetroTransport, StopWithTheRecorderOffSaysSoAndWritesNothing)
