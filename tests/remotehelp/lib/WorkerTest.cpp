@@ -125,8 +125,10 @@ TEST(HelpWorker, ATimerSlowerThanItsPeriodRunsAgainAtOnceAndDropsTheMissedTicks)
     // The second run follows the slow first one at once (600 ms after it began), not two catch-up runs.
     EXPECT_GE(msBetween(t[0], t[1]), 590.0);
     EXPECT_LT(msBetween(t[0], t[1]), 800.0);
-    EXPECT_GE(msBetween(t[1], t[2]), 240.0);
-    EXPECT_GE(msBetween(t[2], t[3]), 240.0);
+    // Then the period holds again. The ticks keep a grid, so a tick that was dispatched late (a loaded
+    // machine) is followed by a shorter gap: a missed tick run as a catch-up would come at once instead.
+    EXPECT_GE(msBetween(t[1], t[2]), 200.0);
+    EXPECT_GE(msBetween(t[1], t[3]), 450.0);
 }
 
 TEST(HelpWorker, SetTimerFromInsideTheTimerTaskCountsTheNewPeriodFromThatCall)
