@@ -5,15 +5,34 @@
 #include "platform/FileReplace.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include <juce_events/juce_events.h>
 
+namespace
+{
+// The block and the readers touch the same samples; relaxed atomics keep that defined and cost
+// nothing more than plain moves here.
+void storeRelaxed(float* to, const float* from, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        std::atomic_ref<float>(to[i]).store(from[i], std::memory_order_relaxed);
+}
+
+void loadRelaxed(float* to, const float* from, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        to[i] = std::atomic_ref<float>(const_cast<float&>(from[i])).load(std::memory_order_relaxed);
+}
+} // namespace
+
 RetroRecorder::~RetroRecorder()
 {
-    delete ring.exchange(nullptr);
+    ring.store(nullptr);
 }
 
 int RetroRecorder::capacityFor(double rate) noexcept
@@ -27,12 +46,12 @@ int RetroRecorder::capacityFor(double rate) noexcept
     return (int) samples;
 }
 
-std::unique_ptr<RetroRecorder::Ring> RetroRecorder::makeRing(double rate)
+std::shared_ptr<RetroRecorder::Ring> RetroRecorder::makeRing(double rate)
 {
     const int capacity = capacityFor(rate);
     if (capacity <= 0)
         throw std::bad_alloc();
-    auto made = std::make_unique<Ring>();
+    auto made = std::make_shared<Ring>();
     made->sampleRate = rate;
     made->capacity = capacity;
     made->audio.setSize(2, capacity, false, false, false);
@@ -43,20 +62,31 @@ std::unique_ptr<RetroRecorder::Ring> RetroRecorder::makeRing(double rate)
     return made;
 }
 
-void RetroRecorder::releaseLater(Ring* old)
+void RetroRecorder::publish(std::shared_ptr<Ring> fresh)
 {
-    if (old == nullptr)
-        return;
-    retired.keep(std::shared_ptr<const Ring>(old));
+    std::shared_ptr<Ring> old;
+    {
+        std::lock_guard<std::mutex> hold(ownedLock);
+        ring.store(fresh.get(), std::memory_order_release);
+        old = std::exchange(owned, std::move(fresh));
+    }
+    if (old != nullptr)
+        retired.keep(std::move(old));
+}
+
+std::shared_ptr<const RetroRecorder::Ring> RetroRecorder::shareRing() const
+{
+    std::lock_guard<std::mutex> hold(ownedLock);
+    return owned;
 }
 
 void RetroRecorder::rebuild()
 {
     const double rate = sampleRate.load();
-    std::unique_ptr<Ring> fresh;
+    std::shared_ptr<Ring> fresh;
     if (enabled.load() && rate > minSampleRate)
         fresh = makeRing(rate);
-    releaseLater(ring.exchange(fresh.release(), std::memory_order_acq_rel));
+    publish(std::move(fresh));
 }
 
 bool RetroRecorder::prepare(double deviceSampleRate) noexcept
@@ -73,7 +103,7 @@ bool RetroRecorder::prepare(double deviceSampleRate) noexcept
         // The old ring holds another rate's material; recording goes on without a ring.
         try
         {
-            releaseLater(ring.exchange(nullptr, std::memory_order_acq_rel));
+            publish(nullptr);
         }
         catch (...)
         {
@@ -120,8 +150,8 @@ void RetroRecorder::write(const float* left, const float* right, int numSamples)
     {
         const int at = (int) ((count + done) % capacity);
         const int n = juce::jmin(numSamples - done, capacity - at);
-        r->audio.copyFrom(0, at, left + done, n);
-        r->audio.copyFrom(1, at, right + done, n);
+        storeRelaxed(r->audio.getWritePointer(0, at), left + done, n);
+        storeRelaxed(r->audio.getWritePointer(1, at), right + done, n);
         done += n;
     }
     r->writeCount.store(count + numSamples, std::memory_order_release);
@@ -129,28 +159,46 @@ void RetroRecorder::write(const float* left, const float* right, int numSamples)
 
 std::shared_ptr<const RetroRecorder::Take> RetroRecorder::takeNewest(juce::int64 maxSamples) const
 {
-    const Ring* r = ring.load(std::memory_order_acquire);
-    if (r == nullptr)
-        return nullptr;
-    const juce::int64 written = r->writeCount.load(std::memory_order_acquire);
-    const int n =
-        (int) std::min({juce::jmax<juce::int64>(0, maxSamples), written, (juce::int64) r->capacity});
+    const auto held = shareRing();
+    return held != nullptr ? copyNewest(*held, maxSamples) : nullptr;
+}
+
+std::shared_ptr<const RetroRecorder::Take> RetroRecorder::copyNewest(const Ring& r, juce::int64 maxSamples)
+{
+    const juce::int64 written = r.writeCount.load(std::memory_order_acquire);
+    const int n = (int) std::min({juce::jmax<juce::int64>(0, maxSamples), written, (juce::int64) r.capacity});
     if (n <= 0)
         return nullptr;
 
     auto take = std::make_shared<Take>();
-    take->sampleRate = r->sampleRate;
+    take->sampleRate = r.sampleRate;
     take->audio.setSize(2, n);
-    const int end = (int) (written % r->capacity);
+    const int end = (int) (written % r.capacity);
     const int first = juce::jmin(n, end); // the newest, ending at the write position
     const int older = n - first;          // the rest, at the end of the buffer
     for (int ch = 0; ch < 2; ++ch)
     {
         if (older > 0)
-            take->audio.copyFrom(ch, 0, r->audio, ch, r->capacity - older, older);
-        take->audio.copyFrom(ch, older, r->audio, ch, end - first, first);
+            loadRelaxed(take->audio.getWritePointer(ch, 0), r.audio.getReadPointer(ch, r.capacity - older),
+                        older);
+        loadRelaxed(take->audio.getWritePointer(ch, older), r.audio.getReadPointer(ch, end - first), first);
     }
-    return take;
+
+    // The block went on writing during the copy; what it may have lapped is not kept.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    const juce::int64 margin = (juce::int64) r.capacity - (juce::int64)(0.5 * r.sampleRate);
+    const juce::int64 over = r.writeCount.load(std::memory_order_relaxed) - written + n - margin;
+    if (over <= 0)
+        return take;
+    const int keep = (int) std::max<juce::int64>(0, n - over);
+    if (keep == 0)
+        return nullptr;
+    auto kept = std::make_shared<Take>();
+    kept->sampleRate = take->sampleRate;
+    kept->audio.setSize(2, keep);
+    for (int ch = 0; ch < 2; ++ch)
+        kept->audio.copyFrom(ch, 0, take->audio, ch, n - keep, keep);
+    return kept;
 }
 
 int RetroRecorder::read(juce::int64& position, juce::AudioBuffer<float>& buffer, bool& gap) const
@@ -179,10 +227,11 @@ int RetroRecorder::read(juce::int64& position, juce::AudioBuffer<float>& buffer,
         const int at = (int) ((position + done) % capacity);
         const int run = juce::jmin(k - done, (int) capacity - at);
         for (int ch = 0; ch < 2; ++ch)
-            buffer.copyFrom(ch, done, r->audio, ch, at, run);
+            loadRelaxed(buffer.getWritePointer(ch, done), r->audio.getReadPointer(ch, at), run);
         done += run;
     }
     // The block may have lapped the frames while they were copied.
+    std::atomic_thread_fence(std::memory_order_acquire);
     if (capacity - (juce::int64)(r->sampleRate * 0.25) <
         r->writeCount.load(std::memory_order_acquire) - before)
         gap = true;
@@ -226,7 +275,10 @@ juce::String RetroRecorder::saveToFile(const Take& take, const juce::File& file,
     stream.release();
     const bool written = writer->writeFromAudioSampleBuffer(take.audio, 0, take.audio.getNumSamples());
     writer.reset();
-    if (!written || !FileReplace::moveOver(temporary, target).wasOk())
+    // The writer's last flush reports no error: a file shorter than its samples ran out of disk.
+    const auto sampleBytes =
+        (juce::int64) take.audio.getNumSamples() * juce::jmax(1, take.audio.getNumChannels()) * (bits / 8);
+    if (!written || temporary.getSize() < sampleBytes || !FileReplace::moveOver(temporary, target).wasOk())
     {
         temporary.deleteFile();
         return "Writing the file failed (disk full?).";

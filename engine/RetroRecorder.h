@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -31,7 +32,9 @@ public:
         int capacity = 0;
         juce::AudioBuffer<float> audio;
         /** Samples ever written; the next write goes to writeCount mod capacity. Written by the block
-            only; readers may find the newest samples still being written. */
+            only; readers may find the newest samples still being written. The samples themselves are
+            written and read as relaxed atomics, so a reader racing the block sees old or new values,
+            never torn ones. */
         std::atomic<juce::int64> writeCount{0};
     };
 
@@ -43,7 +46,7 @@ public:
     };
 
     RetroRecorder() = default;
-    /** Deletes the current ring (the block must no longer run). */
+    /** Lets go of the current ring (the block must no longer run). */
     ~RetroRecorder();
 
     /** Samples per channel of a ring at this rate: ceil(rate x 304); 0 when the rate gets no ring or the
@@ -76,8 +79,13 @@ public:
     void write(const float* left, const float* right, int numSamples) noexcept;
 
     /** Copies the newest samples of the ring, at most `maxSamples` and at most what is valid, into a
-        take; null when there is no ring or nothing recorded. Thread: message. */
+        take; null when there is no ring or nothing recorded. Thread: any but audio. */
     std::shared_ptr<const Take> takeNewest(juce::int64 maxSamples) const;
+    /** The same from a ring held by the caller, so that a long copy can run on a thread of its own
+        while the block goes on writing. Samples the block may have overwritten during the copy (the
+        oldest ones, within half a second of being lapped) are dropped from the start.
+        Thread: any but audio. */
+    static std::shared_ptr<const Take> copyNewest(const Ring& ring, juce::int64 maxSamples);
 
     /** Copies the frames after `position` (moved on by the count copied) into the buffer, at most its
         size; 0 without a ring or with fewer than two channels. `gap` is set when frames were lost: the
@@ -95,6 +103,9 @@ public:
 
     /** The current ring, or null. Thread: any. */
     const Ring* currentRing() const noexcept { return ring.load(std::memory_order_acquire); }
+    /** The current ring, kept alive for as long as the caller holds it (also after it was replaced).
+        Thread: any but audio. */
+    std::shared_ptr<const Ring> shareRing() const;
 
     std::atomic<bool> enabled{true};
     /** 0 = master 1; 1..4999 = a channel's post-insert output (type x 100 + number + 1);
@@ -104,10 +115,14 @@ public:
     std::atomic<bool> lastBuildFailed{false};
 
 private:
-    static std::unique_ptr<Ring> makeRing(double rate);
-    void releaseLater(Ring* old);
+    static std::shared_ptr<Ring> makeRing(double rate);
+    /** Publishes `fresh` (may be null) and keeps the ring it replaces for the block's grace time. */
+    void publish(std::shared_ptr<Ring> fresh);
 
+    /** The block reads the plain pointer; `owned` holds the same ring for readers off the block. */
     std::atomic<Ring*> ring{nullptr};
+    std::shared_ptr<Ring> owned;
+    mutable std::mutex ownedLock;
     DelayedRelease retired{releaseDelayMs};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RetroRecorder)

@@ -685,8 +685,15 @@ public:
     void setRetroRecord(bool on);
     /** The stored Retrospective Record choice (what a recording's end goes back to). */
     bool isRetroRecordChosen() const noexcept { return retroRecordChosen; }
-    /** The free space a save of the last minutes leaves on the disk at least (tests lower it). */
-    juce::int64 retroDiskReserve = RecordingDisk::minFreeBytes;
+    /** What a save of the last minutes leaves free on the disk beyond the file itself. */
+    juce::int64 retroDiskMargin = (juce::int64) 256 * 1024 * 1024;
+    /** The "Recording folder (Retrospective Record)" chooser; a failed save's recording goes there. */
+    void chooseRetroFolder();
+    /** The chooser's answer: an existing folder other than the file system's root becomes
+        "retroFolder", and a recording whose save failed is saved there. */
+    void retroFolderChosen(const juce::File& folder);
+    /** The recording of a failed save, kept until it is written elsewhere or given up; null when none. */
+    std::shared_ptr<const RetroRecorder::Take> getUnsavedRetroTake() const noexcept { return retroUnsaved; }
     /** Reads the user's keys ("keyCommands") once per run. */
     void loadKeyCommands();
     /** Writes the user's keys under "keyCommands". */
@@ -1101,8 +1108,17 @@ private:
     UndoRedoButton undoButton{false}, redoButton{true};
     std::array<std::unique_ptr<RetroUi::TransportButton>, 5> retroButtons;
     void setupRetroButtons();
-    void retroSaveDone(const juce::String& problem, const juce::File& file);
+    /** Writes the take `makeTake` gives (on a thread of its own) as a new recording in the folder;
+        false, with the recording-disk warning, when the folder's disk cannot hold it. */
+    bool startRetroSave(std::function<std::shared_ptr<const RetroRecorder::Take>()> makeTake,
+                        juce::int64 frames, juce::File folder);
+    void retroSaveDone(const juce::String& problem, const juce::File& file,
+                       std::shared_ptr<const RetroRecorder::Take> take);
     bool retroRecordChosen = false;
+    /** The files the running saves write. */
+    std::set<juce::String> retroPendingFiles;
+    std::shared_ptr<const RetroRecorder::Take> retroUnsaved;
+    std::unique_ptr<juce::FileChooser> retroFolderChooser;
     juce::TextButton previousScene, nextScene;
     PresetComboBox sceneSelector;
     juce::TextButton storeButton, newButton, helpButton;

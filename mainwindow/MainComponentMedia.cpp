@@ -14,7 +14,8 @@ juce::File MainComponent::retroFolder()
     if (auto* s = settingsFile())
         if (const auto stored = s->getValue("retroFolder");
             stored.isNotEmpty() && juce::File::isAbsolutePath(stored))
-            return juce::File(stored);
+            if (const juce::File folder(stored); folder != folder.getParentDirectory())
+                return folder;
     return UserFolders::sharedMusicFolder().getChildFile("Recording").getChildFile("Player");
 }
 
@@ -44,7 +45,16 @@ void MainComponent::showRecorder(bool bringToFront)
         folder.createDirectory();
         return folder;
     };
-    host.sourceOptions = [] { return std::vector<RecorderUi::SourceOption>{{"Master", 0}}; };
+    // The same sources, and the same setter, as the Record key's menu.
+    host.sourceOptions = [this]
+    {
+        std::vector<RecorderUi::SourceOption> options{{Lang::tr("Master"), 0}};
+        for (const auto& option : recordSourceOptions())
+            options.push_back({option.name, option.id});
+        return options;
+    };
+    host.currentSource = [this] { return engine.retroRecorder().source.load(); };
+    host.setSource = [this](int sourceId) { setRetroSource(sourceId); };
     host.armRecorder = &engine.armRecorder();
     host.mayOpenFileDialog = [] { return MainComponent::mayOpenFileDialog(); };
     host.armedChannels = [this]
@@ -69,31 +79,7 @@ void MainComponent::showRecorder(bool bringToFront)
     host.beforeRecording = [this] { engine.retroRecorder().setEnabled(true); };
     host.afterRecording = [this] { engine.retroRecorder().setEnabled(retroRecordChosen); };
     host.retroIsOn = [this] { return engine.retroRecorder().enabled.load(); };
-    host.saveRetro = [this]
-    {
-        auto& retro = engine.retroRecorder();
-        auto take = retro.takeNewest((juce::int64)(300.0 * retro.sampleRate.load()));
-        const auto file = retroFolder().getChildFile(
-            "Retro " + juce::Time::getCurrentTime().formatted("%Y-%m-%d %H.%M.%S") + ".wav");
-        juce::Component::SafePointer<MainComponent> weak(this);
-        // Written off the message thread; the media window hears how it went.
-        juce::Thread::launch(
-            [take, file, weak]
-            {
-                const auto problem = take != nullptr ? RetroRecorder::saveToFile(*take, file, true)
-                                                     : juce::String("Nothing has been recorded yet.");
-                juce::MessageManager::callAsync(
-                    [weak, problem, file]
-                    {
-                        if (auto* main = weak.getComponent())
-                            if (auto* content = main->recorderContent())
-                                content->setStatusText(problem.isEmpty()
-                                                           ? Lang::tr("The last 5 minutes are saved: ") +
-                                                                 file.getFileName()
-                                                           : Lang::tr(problem));
-                    });
-            });
-    };
+    host.saveRetro = [this] { retroSaveLast(); };
     host.setRetroRecord = [this](bool on) { setRetroRecord(on); };
     host.isPinned = [this] { return isMediaPinned(); };
     host.setPinned = [this](bool pinned) { setMediaPinned(pinned); };

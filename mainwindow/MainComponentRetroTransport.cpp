@@ -11,6 +11,8 @@
 #include "player/ui/RecordingDisk.h"
 #include "strip/ChannelStrip.h"
 
+#include <set>
+
 namespace
 {
 constexpr double retroSeekSeconds = 5.0;
@@ -23,12 +25,14 @@ bool playerLoaded(const RetroPlayer& player)
     return player.activeTake.load() != nullptr || player.activeStream.load() != nullptr;
 }
 
-/** "Recording <time><ext>", or the first free name with (2), (3), ... right before the extension. */
-juce::File freeRecordingFile(const juce::File& folder, const juce::String& extension)
+/** "Recording <time><ext>", or the first free name with (2), (3), ... right before the extension; a
+    name a running save will write counts as taken. */
+juce::File freeRecordingFile(const juce::File& folder, const juce::String& extension,
+                             const std::set<juce::String>& pending)
 {
     const auto stem = "Recording " + juce::Time::getCurrentTime().formatted("%Y-%m-%d %H.%M.%S");
     auto file = folder.getChildFile(stem + extension);
-    for (int n = 2; file.exists(); ++n)
+    for (int n = 2; file.exists() || pending.count(file.getFullPathName()) > 0; ++n)
         file = folder.getChildFile(stem + "(" + juce::String(n) + ")" + extension);
     return file;
 }
@@ -199,29 +203,12 @@ void MainComponent::showRetroSourceMenu()
 void MainComponent::retroSaveLast()
 {
     auto& retro = engine.retroRecorder();
-    std::shared_ptr<const RetroRecorder::Take> take;
-    if (const auto* ring = retro.currentRing())
-    {
-        const auto written = ring->writeCount.load();
-        const auto wanted = (juce::int64) std::floor(retroSaveSeconds * ring->sampleRate);
-        take = retro.takeNewest(wanted);
-        // The block goes on writing while the copy runs; samples it may have overwritten are dropped.
-        const auto margin = (juce::int64) ring->capacity - (juce::int64)(0.5 * ring->sampleRate);
-        const auto copied = take != nullptr ? (juce::int64) take->audio.getNumSamples() : 0;
-        if (const auto over = ring->writeCount.load() - written + copied - margin;
-            over > 0 && take != nullptr)
-        {
-            auto kept = std::make_shared<RetroRecorder::Take>();
-            kept->sampleRate = take->sampleRate;
-            const int keep = (int) std::max<juce::int64>(0, copied - over);
-            kept->audio.setSize(2, keep);
-            for (int ch = 0; ch < 2; ++ch)
-                kept->audio.copyFrom(ch, 0, take->audio, ch, (int) (copied - keep), keep);
-            take = kept;
-        }
-    }
-    if (take == nullptr || take->sampleRate <= 0.0 ||
-        take->audio.getNumSamples() < (int) (0.25 * take->sampleRate))
+    const auto ring = retro.shareRing();
+    juce::int64 frames = 0;
+    if (ring != nullptr)
+        frames = std::min({(juce::int64) std::floor(retroSaveSeconds * ring->sampleRate),
+                           ring->writeCount.load(), (juce::int64) ring->capacity});
+    if (ring == nullptr || frames < (juce::int64)(0.25 * ring->sampleRate))
     {
         retroAlert(this, juce::MessageBoxIconType::InfoIcon,
                    Lang::tr(retro.enabled.load()
@@ -229,46 +216,113 @@ void MainComponent::retroSaveLast()
                                 : "Recording is off. Press Rec first, then play something."));
         return;
     }
+    // The copy of up to five minutes runs with the file on the save's own thread; the ring it reads
+    // stays alive and recording for as long as the save needs it.
+    startRetroSave([ring, frames] { return RetroRecorder::copyNewest(*ring, frames); }, frames,
+                   retroFolder());
+}
 
-    auto folder = retroFolder();
+bool MainComponent::startRetroSave(std::function<std::shared_ptr<const RetroRecorder::Take>()> makeTake,
+                                   juce::int64 frames, juce::File folder)
+{
     folder.createDirectory();
-    if (const auto free = RecordingDisk::freeBytes(folder); free > 0 && free < retroDiskReserve)
-    {
-        RecordingDisk::showWarning(RecordingDisk::lowSpaceMessage(free));
-        return;
-    }
-    // The take holds the snapshot; the ring is dropped so that a later one starts empty.
-    retro.setEnabled(false);
-
     auto* s = settingsFile();
     const bool aif = s != nullptr && s->getValue("retroFormat") == "aif";
     const bool asFloat = s == nullptr || s->getBoolValue("rec32Float", true);
-    const auto file = freeRecordingFile(folder, aif ? ".aif" : ".wav");
+    const juce::int64 needed = frames * 2 * (asFloat && !aif ? 4 : 3) + retroDiskMargin;
+    if (const auto free = RecordingDisk::freeBytes(folder); free > 0 && free < needed)
+    {
+        // Nothing is dropped: the ring goes on recording, and a save elsewhere can follow.
+        RecordingDisk::showWarning(Lang::tr("There is not enough free space for the recording: it needs ") +
+                                   juce::File::descriptionOfSizeInBytes(needed) + Lang::tr(", and ") +
+                                   juce::File::descriptionOfSizeInBytes(free) + Lang::tr(" are free.") + " " +
+                                   Lang::tr("Free some space or choose another folder in Setup > Recording "
+                                            "Folder."));
+        return false;
+    }
+
+    const auto file = freeRecordingFile(folder, aif ? ".aif" : ".wav", retroPendingFiles);
+    retroPendingFiles.insert(file.getFullPathName());
     juce::Component::SafePointer<MainComponent> weak(this);
     juce::Thread::launch(
-        [take, file, asFloat, weak]
+        [makeTake = std::move(makeTake), file, asFloat, weak]
         {
-            const auto problem = RetroRecorder::saveToFile(*take, file, asFloat);
+            const auto take = makeTake();
+            const auto problem = take != nullptr ? RetroRecorder::saveToFile(*take, file, asFloat)
+                                                 : juce::String("Nothing has been recorded yet.");
             juce::MessageManager::callAsync(
-                [weak, problem, file]
+                [weak, problem, file, take]
                 {
                     if (auto* main = weak.getComponent())
-                        main->retroSaveDone(problem, file);
+                        main->retroSaveDone(problem, file, take);
                 });
         });
+    return true;
 }
 
-void MainComponent::retroSaveDone(const juce::String& problem, const juce::File& file)
+void MainComponent::retroSaveDone(const juce::String& problem, const juce::File& file,
+                                  std::shared_ptr<const RetroRecorder::Take> take)
 {
-    if (retroRecordChosen)
-        engine.retroRecorder().setEnabled(true);
-    refreshRetroButtons();
-    if (problem.isNotEmpty())
+    retroPendingFiles.erase(file.getFullPathName());
+    if (problem.isEmpty())
     {
-        retroAlert(this, juce::MessageBoxIconType::WarningIcon, Lang::tr(problem));
+        // A ring armed by the Record key alone goes once its moment is safely on disk.
+        if (!retroRecordChosen && retroPendingFiles.empty())
+            engine.retroRecorder().setEnabled(false);
+        refreshRetroButtons();
+        showRecorder(true);
+        if (auto* content = recorderContent())
+            content->addRecording(file);
         return;
     }
-    showRecorder(true);
-    if (auto* content = recorderContent())
-        content->addRecording(file);
+    refreshRetroButtons();
+    // The recording is kept until it is written somewhere, so another folder can take it.
+    retroUnsaved = take;
+    juce::Component::SafePointer<MainComponent> weak(this);
+    DialogUtil::showAsync(juce::MessageBoxOptions()
+                              .withIconType(juce::MessageBoxIconType::WarningIcon)
+                              .withTitle(Lang::tr("Retrospective Record"))
+                              .withMessage(Lang::tr(problem))
+                              .withButton(Lang::tr("Choose Another Folder"))
+                              .withButton("OK")
+                              .withAssociatedComponent(this),
+                          [weak](int result)
+                          {
+                              if (auto* main = weak.getComponent())
+                              {
+                                  if (result == 1)
+                                      main->chooseRetroFolder();
+                                  else
+                                      main->retroUnsaved = nullptr;
+                              }
+                          });
+}
+
+void MainComponent::chooseRetroFolder()
+{
+    if (!mayOpenFileDialog())
+        return;
+    retroFolderChooser = std::make_unique<juce::FileChooser>(
+        Lang::tr("Recording folder (Retrospective Record)"), retroFolder(), juce::String(), true);
+    juce::Component::SafePointer<MainComponent> weak(this);
+    retroFolderChooser->launchAsync(juce::FileBrowserComponent::openMode |
+                                        juce::FileBrowserComponent::canSelectDirectories,
+                                    [weak](const juce::FileChooser& chooser)
+                                    {
+                                        if (auto* main = weak.getComponent())
+                                            main->retroFolderChosen(chooser.getResult());
+                                    });
+}
+
+void MainComponent::retroFolderChosen(const juce::File& folder)
+{
+    const bool usable =
+        folder != juce::File() && folder.isDirectory() && folder != folder.getParentDirectory();
+    auto unsaved = std::exchange(retroUnsaved, nullptr);
+    if (!usable)
+        return;
+    saveSetting("retroFolder", folder.getFullPathName());
+    if (unsaved != nullptr &&
+        !startRetroSave([unsaved] { return unsaved; }, unsaved->audio.getNumSamples(), folder))
+        retroUnsaved = unsaved;
 }

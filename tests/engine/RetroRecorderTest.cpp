@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <numeric>
+#include <thread>
 
 #include <sys/resource.h>
 
 #include "engine/IoRouting.h"
 #include "engine/RetroRecorder.h"
+#include "support/FileSizeLimit.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -43,13 +47,15 @@ TEST(RetroRecorder, HoldsExactlyTheLastThreeHundredAndFourSeconds)
     const juce::int64 written = 305 * 48000;
     writeCounter(recorder, written);
 
+    ASSERT_EQ(recorder.currentRing()->capacity, 14592000);
     auto take = recorder.takeNewest(1LL << 40);
     ASSERT_NE(take, nullptr);
     EXPECT_EQ(take->sampleRate, 48000.0);
-    ASSERT_EQ(take->audio.getNumSamples(), 14592000);
-    // The oldest sample kept is the one written one second in; the newest is the last one.
-    EXPECT_EQ(take->audio.getSample(0, 0), 48000.0f);
-    EXPECT_EQ(take->audio.getSample(1, 0), -48000.0f);
+    // A copy of the whole ring leaves out the oldest half second, where the block may be writing.
+    ASSERT_EQ(take->audio.getNumSamples(), 14592000 - 24000);
+    // The oldest sample kept is the one written 1.5 seconds in; the newest is the last one.
+    EXPECT_EQ(take->audio.getSample(0, 0), 72000.0f);
+    EXPECT_EQ(take->audio.getSample(1, 0), -72000.0f);
     EXPECT_EQ(take->audio.getSample(0, take->audio.getNumSamples() - 1), (float) (written - 1));
     bool continuous = true;
     for (int i = 1; i < take->audio.getNumSamples() && continuous; ++i)
@@ -269,4 +275,86 @@ TEST(RetroRecorderSave, TheExtensionChoosesTheFormatAndAnEmptyTakeWritesNothing)
     EXPECT_FALSE(folder.getChildFile("Empty.wav").exists());
     EXPECT_TRUE(folder.findChildFiles(juce::File::findFiles, false, ".*").isEmpty()) << "no temporary left";
     folder.deleteRecursively();
+}
+
+TEST(RetroRecorderSave, ADiskThatFillsDuringTheSaveIsAFailureAndLeavesTheOldFile)
+{
+    // Guards against a file cut short by a full disk being reported as saved and replacing the old one.
+    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                            .getChildFile("tessaro-retro-full-" + juce::Uuid().toString());
+    folder.createDirectory();
+    const auto target = folder.getChildFile("Take.wav");
+    target.replaceWithText("the earlier take");
+    RetroRecorder::Take take;
+    take.sampleRate = 48000.0;
+    take.audio.setSize(2, 48000);
+    take.audio.clear();
+    for (rlim_t limit : {(rlim_t) 1000, (rlim_t) 200000})
+        EXPECT_TRUE(inChildWithFileSizeLimit(limit,
+                                             [&] {
+                                                 return RetroRecorder::saveToFile(take, target, true) ==
+                                                        "Writing the file failed (disk full?).";
+                                             }))
+            << limit;
+    EXPECT_EQ(target.loadFileAsString(), "the earlier take");
+    EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles, "*"), 1) << "no part file left";
+    folder.deleteRecursively();
+}
+
+TEST(RetroRecorder, ACopyWhileTheBlockLapsTheRingKeepsOnlyUntouchedConsecutiveSamples)
+{
+    // Guards against a take that mixes old and new samples where the block overwrote them mid-copy.
+    RetroRecorder recorder;
+    // A small ring, so the block laps it within a copy; its half-second slack still exceeds a block.
+    ASSERT_TRUE(recorder.prepare(2000.0));
+    const int capacity = RetroRecorder::capacityFor(2000.0);
+    writeCounter(recorder, 700000);
+    std::atomic<bool> stop{false};
+    std::thread block(
+        [&]
+        {
+            // Bursts of a third of the ring with pauses: some copies see no write, some a lap.
+            // Values wrap below 2^20, so each stays exact as a float.
+            for (juce::int64 from = 700000; !stop.load();)
+            {
+                for (int i = 0; i < 200; ++i, from += 512)
+                    writeCounter(recorder, 512, 512, from % (1 << 20));
+                std::this_thread::sleep_for(std::chrono::microseconds(300));
+            }
+        });
+    const auto ring = recorder.shareRing();
+    ASSERT_NE(ring, nullptr);
+    int faults = 0, lapped = 0, whole = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((lapped < 10 || whole < 10) && std::chrono::steady_clock::now() < until)
+    {
+        const auto take = RetroRecorder::copyNewest(*ring, 1LL << 40);
+        if (take == nullptr)
+            continue;
+        const int n = take->audio.getNumSamples();
+        (n < capacity - 2000 ? lapped : whole) += 1;
+        const auto* left = take->audio.getReadPointer(0);
+        const auto* right = take->audio.getReadPointer(1);
+        for (int i = 1; i < n; ++i)
+        {
+            const auto step = (juce::int64) left[i] - (juce::int64) left[i - 1];
+            if ((step != 1 && step != 1 - (1 << 20)) || right[i] != -left[i])
+            {
+                ++faults;
+                break;
+            }
+        }
+    }
+    stop = true;
+    block.join();
+    EXPECT_GE(lapped, 10) << "copies the block lapped";
+    EXPECT_GE(whole, 10) << "copies it did not";
+    EXPECT_EQ(faults, 0);
+
+    // A shared ring outlives its replacement: the copy still reads what it held.
+    recorder.setEnabled(false);
+    EXPECT_EQ(recorder.currentRing(), nullptr);
+    const auto after = RetroRecorder::copyNewest(*ring, 100);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->audio.getNumSamples(), 100);
 }

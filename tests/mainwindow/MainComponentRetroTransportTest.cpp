@@ -129,14 +129,14 @@ TEST(MainComponentRetroTransport, RecordSwitchesTheEnginesRecorderOnAndBlinksWhi
 TEST(MainComponentRetroTransport, StopWithNothingPlayingSavesTheRecordedSecondAndShowsItInTheMediaWindow)
 {
     RetroRig rig;
-    rig.main->retroDiskReserve = 1024 * 1024; // the save's own free-space rule is not under test here
+    rig.main->retroDiskMargin = 1024 * 1024; // the save's own free-space rule is not under test here
     click(rig.key(Kind::record));
     const auto signal = sine((int) rate, 0.5f, 440.0);
     rig.retro().write(signal.data(), signal.data(), (int) signal.size());
 
     const auto folder = rig.main->retroFolder();
     click(rig.key(Kind::stop));
-    EXPECT_FALSE(rig.retro().enabled.load()) << "the save stops the ring";
+    EXPECT_TRUE(rig.retro().enabled.load()) << "the ring records on while the file is written";
     juce::Array<juce::File> files;
     ASSERT_TRUE(pumpMessagesUntil(
         [&]
@@ -163,7 +163,7 @@ TEST(MainComponentRetroTransport, StopWithNothingPlayingSavesTheRecordedSecondAn
 TEST(MainComponentRetroTransport, TheKeyCommandsToggleTheStoredChoiceAndSaveTheLastMinutes)
 {
     RetroRig rig;
-    rig.main->retroDiskReserve = 1024 * 1024;
+    rig.main->retroDiskMargin = 1024 * 1024;
     ASSERT_TRUE(rig.main->runKeyCommand("media.retroToggle"));
     EXPECT_TRUE(rig.retro().enabled.load());
     EXPECT_TRUE(rig.main->isRetroRecordChosen());
@@ -181,13 +181,112 @@ TEST(MainComponentRetroTransport, TheKeyCommandsToggleTheStoredChoiceAndSaveTheL
                        .size() == 1;
         },
         15000));
-    // The stored choice is on, so the ring comes back for the next moment.
-    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.retro().currentRing() != nullptr; }, 5000));
+    // The stored choice is on, so the ring records on after the save.
+    EXPECT_NE(rig.retro().currentRing(), nullptr);
 
     ASSERT_TRUE(rig.main->runKeyCommand("media.retroToggle"));
     EXPECT_FALSE(rig.retro().enabled.load());
     EXPECT_EQ(MixerSettingsFile::saved(rig.home, "retroRecord"), "0");
     EXPECT_FALSE(rig.key(Kind::record).isLit());
+}
+
+juce::Array<juce::File> recordingsIn(const juce::File& folder)
+{
+    return folder.findChildFiles(juce::File::findFiles, false, "Recording *.wav");
+}
+
+TEST(MainComponentRetroTransport, AFailedSaveKeepsRecordingAndItsRecordingGoesToAnotherFolder)
+{
+    // Guards against a save into a folder that cannot be written losing the moment it was to keep.
+    RetroRig rig;
+    rig.main->retroDiskMargin = 1024 * 1024;
+    const auto base = rig.home.file("retro");
+    const auto gone = base.getChildFile("Gone"), other = base.getChildFile("Other");
+    ASSERT_TRUE(gone.createDirectory() && other.createDirectory());
+    rig.main->retroFolderChosen(gone);
+    ASSERT_EQ(rig.main->retroFolder(), gone);
+    // The folder turns into a file: nothing can be written there any more.
+    ASSERT_TRUE(gone.deleteRecursively() && gone.replaceWithText("not a folder"));
+
+    click(rig.key(Kind::record));
+    const auto signal = sine((int) rate, 0.5f, 440.0);
+    rig.retro().write(signal.data(), signal.data(), (int) signal.size());
+    const auto* ring = rig.retro().currentRing();
+    click(rig.key(Kind::stop));
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    EXPECT_TRUE(Alerts::message(*Alerts::top()).startsWith("Cannot write"))
+        << Alerts::message(*Alerts::top());
+    EXPECT_TRUE(rig.retro().enabled.load());
+    EXPECT_EQ(rig.retro().currentRing(), ring) << "the ring and what it holds stay";
+    ASSERT_NE(rig.main->getUnsavedRetroTake(), nullptr);
+
+    rig.main->retroFolderChosen(other);
+    EXPECT_EQ(rig.main->retroFolder(), other);
+    MainWindowRig::answer("Retrospective Record", "OK");
+    juce::Array<juce::File> files;
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            files = recordingsIn(other);
+            return files.size() == 1 && rig.main->recorderContent() != nullptr;
+        },
+        15000));
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(files[0]));
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->lengthInSamples, (juce::int64) rate);
+    EXPECT_EQ(rig.main->getUnsavedRetroTake(), nullptr);
+    EXPECT_FALSE(rig.retro().enabled.load()) << "armed by the key alone, the ring goes once saved";
+    EXPECT_EQ(gone.loadFileAsString(), "not a folder");
+}
+
+TEST(MainComponentRetroTransport, ASecondSaveWhileTheFirstRunsSavesTooAndTheDiskRuleAsksForTheFile)
+{
+    RetroRig rig;
+    rig.main->retroDiskMargin = 1024 * 1024;
+    click(rig.key(Kind::record));
+    const auto signal = sine((int) rate, 0.5f, 440.0);
+    rig.retro().write(signal.data(), signal.data(), (int) signal.size());
+    click(rig.key(Kind::stop));
+    click(rig.key(Kind::stop));
+    const auto folder = rig.main->retroFolder();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return recordingsIn(folder).size() == 2; }, 15000));
+    EXPECT_EQ(Alerts::count(), 0) << "neither save is told that recording is off";
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !rig.retro().enabled.load(); }, 5000));
+
+    // More than the disk holds: a warning that names what the file needs, nothing written, the
+    // ring records on.
+    click(rig.key(Kind::record));
+    rig.retro().write(signal.data(), signal.data(), (int) signal.size());
+    rig.main->retroDiskMargin = (juce::int64) 1 << 60;
+    click(rig.key(Kind::stop));
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    EXPECT_TRUE(Alerts::message(*Alerts::top())
+                    .startsWith("There is not enough free space for the recording: it needs"))
+        << Alerts::message(*Alerts::top());
+    MainWindowRig::answer("Recording disk", "OK");
+    EXPECT_TRUE(rig.retro().enabled.load());
+    EXPECT_EQ(recordingsIn(folder).size(), 2);
+}
+
+TEST(MainComponentRetroTransport, TheMediaWindowOffersAndSetsTheSourcesOfTheRecordKeysMenu)
+{
+    // Guards against a source chosen in the Media window being silently ignored.
+    RetroRig rig;
+    rig.main->showRecorder(false);
+    auto* content = rig.main->recorderContent();
+    ASSERT_NE(content, nullptr);
+    content->refreshSources();
+    const auto options = rig.main->recordSourceOptions();
+    ASSERT_FALSE(options.empty());
+    ASSERT_EQ(content->sourceBox.getNumItems(), (int) options.size() + 1);
+    EXPECT_EQ(content->sourceBox.getItemText(0), "Master");
+    EXPECT_EQ(content->sourceBox.getItemText(1), options[0].name);
+    content->sourceBox.setSelectedId(2, juce::sendNotificationSync);
+    EXPECT_EQ(rig.retro().source.load(), options[0].id);
+    content->sourceBox.setSelectedId(1, juce::sendNotificationSync);
+    EXPECT_EQ(rig.retro().source.load(), 0);
 }
 
 TEST(MainComponentRetroTransport, StopWithTheRecorderOffSaysSoAndWritesNothing)
