@@ -45,23 +45,19 @@ int powerOfTwoAtLeast(int n) noexcept
     return size;
 }
 
-/** Linear read of a power-of-two ring a fractional delay before the write index. The delay is split
-    into whole and fractional samples before it meets the index, so the read does not depend on where the
-    index stands. */
-inline float readLinear(const float* ring, int mask, int write, double delay) noexcept
+/** The smallest whole number of samples not below a delay of 0 or more, without a library call. */
+template <typename T> inline int wholeSamplesAbove(T delay) noexcept
 {
-    const double whole = std::ceil(delay);
-    const int i = write - (int) whole;
-    const auto f = (float) (whole - delay);
-    return f * ring[(i + 1) & mask] + (1.0f - f) * ring[i & mask];
+    const int whole = (int) delay;
+    return (T) whole < delay ? whole + 1 : whole;
 }
 
 /** Four-point Catmull-Rom read of a power-of-two ring a fractional delay before the write index. */
 inline float readCubic(const float* ring, int mask, int write, float delay) noexcept
 {
-    const float whole = std::ceil(delay);
-    const int n = write - (int) whole;
-    const float t = whole - delay;
+    const int whole = wholeSamplesAbove(delay);
+    const int n = write - whole;
+    const float t = (float) whole - delay;
     const float xm1 = ring[(n - 1) & mask], x0 = ring[n & mask], x1 = ring[(n + 1) & mask],
                 x2 = ring[(n + 2) & mask];
     const float c1 = 0.5f * (x1 - xm1);
@@ -79,7 +75,7 @@ void ReverbCore::prepare(double rate)
 {
     sampleRate = rate;
     for (int i = 0; i < numLines; ++i)
-        lines[i].lfoStep = (float) (lfoHz[i] / rate);
+        lines.lfoStep[i] = (float) (lfoHz[i] / rate);
     settingsValid = false;
 
     // 200 ms of pre-delay together with the latest early-reflection tap.
@@ -121,9 +117,9 @@ void ReverbCore::reset() noexcept
     preDelayWrite = lineWrite = 0;
     for (int i = 0; i < numLines; ++i)
     {
-        lines[i].dampState = 0.0;
+        lines.dampState[i] = 0.0;
         // Phases spread round the cycle so the lines never swing together.
-        lines[i].lfoPhase = (float) i / (float) numLines;
+        lines.lfoPhase[i] = (float) i / (float) numLines;
     }
     highState[0] = highState[1] = lowState[0] = lowState[1] = 0.0f;
     snapPending = true;
@@ -136,17 +132,13 @@ void ReverbCore::setParameters(const Settings& s) noexcept
         if (settled)
             return;
         bool within = std::abs(preDelayTarget - preDelayCurrent) <= 0.01f;
-        for (const auto& l : lines)
-            within = within && std::abs(l.delayTarget - l.delayCurrent) <= 0.01f &&
-                     std::abs(l.gainTarget - l.gainCurrent) <= 0.00001f;
+        for (int i = 0; i < numLines; ++i)
+            within = within && std::abs(lines.delayTarget[i] - lines.delayCurrent[i]) <= 0.01f &&
+                     std::abs(lines.gainTarget[i] - lines.gainCurrent[i]) <= 0.00001f;
         if (within)
         {
             preDelayCurrent = preDelayTarget;
-            for (auto& l : lines)
-            {
-                l.delayCurrent = l.delayTarget;
-                l.gainCurrent = l.gainTarget;
-            }
+            snapLines();
             settled = true;
         }
         return;
@@ -160,12 +152,34 @@ void ReverbCore::setParameters(const Settings& s) noexcept
     if (snapPending)
     {
         preDelayCurrent = preDelayTarget;
-        for (auto& l : lines)
-        {
-            l.delayCurrent = l.delayTarget;
-            l.gainCurrent = l.gainTarget;
-        }
+        snapLines();
         snapPending = false;
+    }
+}
+
+void ReverbCore::snapLines() noexcept
+{
+    std::copy(lines.delayTarget, lines.delayTarget + numLines, lines.delayCurrent);
+    std::copy(lines.gainTarget, lines.gainTarget + numLines, lines.gainCurrent);
+    placeTaps();
+}
+
+void ReverbCore::Tap::place(double delay) noexcept
+{
+    whole = wholeSamplesAbove(delay);
+    fraction = (float) ((double) whole - delay);
+}
+
+void ReverbCore::placeTaps() noexcept
+{
+    // In double: a tap's time and the pre-delay add up without losing the tap's fraction, so a whole
+    // pre-delay shifts the reflections by exactly its samples.
+    const double msToSamples = sampleRate / 1000.0;
+    taps[0].place(preDelayCurrent);
+    for (int k = 0; k < 5; ++k)
+    {
+        taps[1 + k].place(msToSamples * earlyMsLeft[k] + preDelayCurrent);
+        taps[6 + k].place(msToSamples * earlyMsRight[k] + preDelayCurrent);
     }
 }
 
@@ -178,8 +192,8 @@ void ReverbCore::computeTargets() noexcept
     for (int i = 0; i < numLines; ++i)
     {
         const double seconds = mode.lengthScale * lineMs[i] * g * 0.001;
-        lines[i].delayTarget = (float) (rate * seconds);
-        lines[i].gainTarget = (float) std::pow(10.0, -3.0 * seconds / t);
+        lines.delayTarget[i] = (float) (rate * seconds);
+        lines.gainTarget[i] = (float) std::pow(10.0, -3.0 * seconds / t);
     }
 
     const double damping = std::clamp((double) applied.damping, 0.0, 1.0);
@@ -191,7 +205,7 @@ void ReverbCore::computeTargets() noexcept
 
     modulationAmount = std::clamp(applied.modulation, 0.0f, 1.0f) * 0.0012f * (float) rate;
     for (int i = 0; i < numLines; ++i)
-        lines[i].modDepth = (i % 2 == 1) ? modulationAmount : 0.6f * modulationAmount;
+        lines.modDepth[i] = (i % 2 == 1) ? modulationAmount : 0.6f * modulationAmount;
 
     // In double, so that a pre-delay of whole samples lands on them exactly.
     preDelayTarget = (float) ((double) std::clamp(applied.preDelayMs, 0.0f, 200.0f) * 0.001 * rate);
@@ -207,27 +221,26 @@ void ReverbCore::computeTargets() noexcept
 void ReverbCore::processSample(float inL, float inR, float& outL, float& outR) noexcept
 {
     if (!settled)
+    {
         preDelayCurrent += (preDelayTarget - preDelayCurrent) * 0.001f;
+        placeTaps();
+    }
 
     const int w = preDelayWrite;
     preDelayLeft[(size_t) w] = inL;
     preDelayRight[(size_t) w] = inR;
     const float* ringL = preDelayLeft.data();
     const float* ringR = preDelayRight.data();
-    const float dL = readLinear(ringL, preDelayMask, w, preDelayCurrent);
-    const float dR = readLinear(ringR, preDelayMask, w, preDelayCurrent);
+    const float dL = taps[0].read(ringL, preDelayMask, w);
+    const float dR = taps[0].read(ringR, preDelayMask, w);
 
     float erL = 0.0f, erR = 0.0f;
     if (earlyLevel > 0.0f)
     {
-        // In double: a tap's time and the pre-delay add up without losing the tap's fraction.
-        const double msToSamples = sampleRate / 1000.0;
         for (int k = 0; k < 5; ++k)
         {
-            erL += earlyWeight[k] *
-                   readLinear(ringL, preDelayMask, w, msToSamples * earlyMsLeft[k] + preDelayCurrent);
-            erR += earlyWeight[k] *
-                   readLinear(ringR, preDelayMask, w, msToSamples * earlyMsRight[k] + preDelayCurrent);
+            erL += earlyWeight[k] * taps[1 + k].read(ringL, preDelayMask, w);
+            erR += earlyWeight[k] * taps[6 + k].read(ringR, preDelayMask, w);
         }
         erL *= 0.35f;
         erR *= 0.35f;
@@ -250,27 +263,35 @@ void ReverbCore::processSample(float inL, float inR, float& outL, float& outR) n
         }
     }
 
-    float o[numLines], f[numLines];
+    // Glides and sweeps of all eight lines first, then their reads, then their damping: each step runs
+    // over the eight lines at once.
+    auto& L = lines;
+    if (!settled)
+        for (int i = 0; i < numLines; ++i)
+        {
+            L.delayCurrent[i] += (L.delayTarget[i] - L.delayCurrent[i]) * 0.0004f;
+            L.gainCurrent[i] += (L.gainTarget[i] - L.gainCurrent[i]) * 0.002f;
+        }
+    alignas(16) float delay[numLines];
+    for (int i = 0; i < numLines; ++i)
+    {
+        float phase = L.lfoPhase[i] + L.lfoStep[i];
+        phase = phase >= 1.0f ? phase - 1.0f : phase;
+        L.lfoPhase[i] = phase;
+        // A parabolic sine of the phase, refined: cheap and smooth enough for a slow sweep.
+        const float s = phase < 0.5f ? 2.0f * phase : 2.0f * phase - 2.0f;
+        const float y = 4.0f * s * (1.0f - std::abs(s));
+        const float lfo = y + 0.225f * (std::abs(y) * y - y);
+        delay[i] = std::max(4.0f, L.modDepth[i] * lfo + L.delayCurrent[i]);
+    }
+    alignas(16) float o[numLines], f[numLines];
+    for (int i = 0; i < numLines; ++i)
+        o[i] = readCubic(lineRings.data() + (size_t) (i * lineSize), lineMask, lineWrite, delay[i]);
     float sum = 0.0f;
     for (int i = 0; i < numLines; ++i)
     {
-        auto& l = lines[i];
-        if (!settled)
-        {
-            l.delayCurrent += (l.delayTarget - l.delayCurrent) * 0.0004f;
-            l.gainCurrent += (l.gainTarget - l.gainCurrent) * 0.002f;
-        }
-        l.lfoPhase += l.lfoStep;
-        if (l.lfoPhase >= 1.0f)
-            l.lfoPhase -= 1.0f;
-        // A parabolic sine of the phase, refined: cheap and smooth enough for a slow sweep.
-        const float s = l.lfoPhase < 0.5f ? 2.0f * l.lfoPhase : 2.0f * l.lfoPhase - 2.0f;
-        const float y = 4.0f * s * (1.0f - std::abs(s));
-        const float lfo = y + 0.225f * (std::abs(y) * y - y);
-        const float delay = std::max(4.0f, l.modDepth * lfo + l.delayCurrent);
-        o[i] = readCubic(lineRings.data() + (size_t) (i * lineSize), lineMask, lineWrite, delay);
-        l.dampState += ((double) o[i] - l.dampState) * dampCoeff;
-        f[i] = l.gainCurrent * (float) l.dampState;
+        L.dampState[i] += ((double) o[i] - L.dampState[i]) * dampCoeff;
+        f[i] = L.gainCurrent[i] * (float) L.dampState[i];
         sum += f[i];
     }
 

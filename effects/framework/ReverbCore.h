@@ -55,10 +55,10 @@ public:
     int preDelayRingSize() const noexcept { return (int) preDelayLeft.size(); }
     int lineRingSize() const noexcept { return lineSize; }
     int diffuserLength(int chain, int index) const noexcept { return diffusers[chain][index].length; }
-    float lineDelayTarget(int i) const noexcept { return lines[i].delayTarget; }
-    float lineDelay(int i) const noexcept { return lines[i].delayCurrent; }
-    float lineGainTarget(int i) const noexcept { return lines[i].gainTarget; }
-    float lineGain(int i) const noexcept { return lines[i].gainCurrent; }
+    float lineDelayTarget(int i) const noexcept { return lines.delayTarget[i]; }
+    float lineDelay(int i) const noexcept { return lines.delayCurrent[i]; }
+    float lineGainTarget(int i) const noexcept { return lines.gainTarget[i]; }
+    float lineGain(int i) const noexcept { return lines.gainCurrent[i]; }
     float preDelay() const noexcept { return preDelayCurrent; }
     float diffuserGain() const noexcept { return diffusionGain; }
     float earlyReflectionLevel() const noexcept { return earlyLevel; }
@@ -68,12 +68,33 @@ public:
 
 private:
     void computeTargets() noexcept;
+    /** Puts the lines' glides on their targets and places the taps. */
+    void snapLines() noexcept;
+    /** Places the pre-delay and early-reflection taps for the current pre-delay. */
+    void placeTaps() noexcept;
 
-    struct Line
+    /** A read a fractional delay before the write index of a power-of-two ring, split into whole and
+        fractional samples once, so that it does not depend on where the index stands. */
+    struct Tap
     {
-        float delayTarget = 0.0f, delayCurrent = 0.0f, gainTarget = 0.0f, gainCurrent = 0.0f;
-        float lfoPhase = 0.0f, lfoStep = 0.0f, modDepth = 0.0f;
-        double dampState = 0.0;
+        int whole = 0;
+        float fraction = 0.0f;
+
+        void place(double delay) noexcept;
+        float read(const float* ring, int mask, int write) const noexcept
+        {
+            const int i = write - whole;
+            return fraction * ring[(i + 1) & mask] + (1.0f - fraction) * ring[i & mask];
+        }
+    };
+
+    /** The eight lines' values side by side, so that the per-frame steps run over all eight at once. */
+    struct Lines
+    {
+        alignas(16) float delayTarget[numLines] = {}, delayCurrent[numLines] = {};
+        alignas(16) float gainTarget[numLines] = {}, gainCurrent[numLines] = {};
+        alignas(16) float lfoPhase[numLines] = {}, lfoStep[numLines] = {}, modDepth[numLines] = {};
+        alignas(16) double dampState[numLines] = {};
     };
 
     struct Diffuser
@@ -88,11 +109,13 @@ private:
     std::vector<float> preDelayLeft, preDelayRight;
     int preDelayMask = 63, preDelayWrite = 0;
     float preDelayTarget = 0.0f, preDelayCurrent = 0.0f;
+    /** The pre-delay read, then five left and five right early reflections. */
+    Tap taps[11];
 
     /** The eight lines side by side in one allocation, each lineSize long. */
     std::vector<float> lineRings;
     int lineSize = 64, lineMask = 63, lineWrite = 0;
-    Line lines[numLines];
+    Lines lines;
 
     Diffuser diffusers[2][numDiffusers];
 
