@@ -267,13 +267,75 @@ void TempoTracker::pickTempo() noexcept
     }
 
     float bpm = framesPerSecond * 60.0f / refined;
-    while (bpm < minFoldedBpm)
-        bpm *= 2.0f;
-    while (bpm >= maxFoldedBpm)
-        bpm *= 0.5f;
+    if (settings.ownOctave)
+        bpm = ownOctaveOf(bpm);
+    else
+    {
+        while (bpm < minFoldedBpm)
+            bpm *= 2.0f;
+        while (bpm >= maxFoldedBpm)
+            bpm *= 0.5f;
+    }
 
     confidence = juce::jlimit(0.0f, 1.0f, (scores[(size_t) best] / (mean + 1.0e-9f) - 1.5f) / 3.0f);
     takeEstimate(bpm, confidence);
+}
+
+float TempoTracker::offBeatShare(float bpm) const noexcept
+{
+    const float period = framesPerSecond * 60.0f / bpm;
+    if (!(period >= 4.0f) || period * 2.0f > (float) onsetLength)
+        return 0.0f;
+    // The onset function around a frame (one frame either side), so beats that fall between frames
+    // still count in full.
+    auto around = [this](int i)
+    {
+        float v = detrended[(size_t) i];
+        if (i > 0)
+            v = juce::jmax(v, detrended[(size_t) i - 1]);
+        if (i + 1 < onsetLength)
+            v = juce::jmax(v, detrended[(size_t) i + 1]);
+        return v;
+    };
+    auto meanOnPhase = [&](float phase)
+    {
+        double sum = 0.0;
+        int count = 0;
+        for (float at = phase; at < (float) onsetLength - 0.5f; at += period)
+        {
+            sum += around((int) std::lround(at));
+            ++count;
+        }
+        return count > 0 ? (float) (sum / count) : 0.0f;
+    };
+    float bestPhase = 0.0f, onBeat = 0.0f;
+    for (int phase = 0; phase < (int) std::ceil(period); ++phase)
+    {
+        const float m = meanOnPhase((float) phase);
+        if (m > onBeat)
+        {
+            onBeat = m;
+            bestPhase = (float) phase;
+        }
+    }
+    if (!(onBeat > 0.0f))
+        return 0.0f;
+    return meanOnPhase(std::fmod(bestPhase + 0.5f * period, period)) / onBeat;
+}
+
+float TempoTracker::ownOctaveOf(float bpm) const noexcept
+{
+    // Off-beats at least this strong make the double tempo the beat; a loop's eighth-note hi-hats stay
+    // well below it, a kick on every beat under a snare on 2 and 4 well above it.
+    constexpr float offBeatBeat = 0.3f;
+    const float lo = settings.minBpm, hi = settings.maxBpm;
+    while (bpm * 0.5f >= lo)
+        bpm *= 0.5f;
+    while (bpm < lo && bpm * 2.0f <= hi)
+        bpm *= 2.0f;
+    while (bpm * 2.0f <= hi && offBeatShare(bpm) >= offBeatBeat)
+        bpm *= 2.0f;
+    return bpm;
 }
 
 void TempoTracker::takeEstimate(float bpm, float estimateConfidence) noexcept

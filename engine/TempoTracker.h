@@ -38,6 +38,11 @@ public:
         float onsetFactor = 1.75f;
         float gateLevel = 0.0f; // 0: silenceLevel
         float minBpm = 70.0f, maxBpm = 180.0f;
+        /** Off: every estimate is folded into 75..170 BPM. On: it stays inside minBpm..maxBpm and its
+            octave is the fastest one whose off-beats carry onsets nearly as strong as its beats, so a
+            loop reads its own tempo across the range (a kick on every beat is the beat, not the
+            half-time snare pattern). */
+        bool ownOctave = false;
     };
 
     TempoTracker();
@@ -73,6 +78,9 @@ public:
 
     /** Doubles a tempo while below 75 and halves it while 170 or above; 0 for tempos not above 1. */
     static float foldBpm(float bpm) noexcept;
+    /** The share of the onset strength between the beats of a tempo: the mean onset function half a beat
+        after the strongest beat phase over its mean on that phase (0 when there are no onsets). */
+    float offBeatShare(float bpm) const noexcept;
 
     double getSampleRate() const noexcept { return rate; }
     int getHop() const noexcept { return hop; }
@@ -92,6 +100,8 @@ public:
 
 private:
     void analyseFrame(juce::dsp::FFT& fft, float* fftBuffer) noexcept;
+    /** The tempo's octave inside minBpm..maxBpm chosen by the off-beats (`Settings::ownOctave`). */
+    float ownOctaveOf(float bpm) const noexcept;
     static float medianOf(const float* values, int count) noexcept;
     static void append(float* values, int& count, int capacity, float value) noexcept;
 

@@ -17,19 +17,25 @@ int slopeChoice(float value) noexcept
 
 namespace
 {
-void setFrom(EqSection& s, const BiquadCoefficients& c) noexcept
+void setFrom(EqFilter& s, const BiquadCoefficients& c) noexcept
 {
     static_cast<BiquadCoefficients&>(s) = c;
     s.active = true;
 }
 
-void passCascade(const InsertEffect& fx, bool highPass, int onIndex, double sampleRate,
-                 EqSection* first) noexcept
+double limited(double frequency, double sampleRate) noexcept
+{
+    return std::min(frequency, eqMaxFrequencyRatio * sampleRate);
+}
+
+void passCascade(const InsertEffect& fx, bool highPass, int onIndex, double sampleRate, EqFilter* first,
+                 const double* liveFrequency) noexcept
 {
     if (!(fx.getParam(onIndex) > 0.5f))
         return;
     const int n = EqLayout::slopeChoice(fx.getParam(onIndex + 2));
-    const float frequency = fx.getParam(onIndex + 1);
+    const auto frequency = (float) limited(
+        liveFrequency != nullptr ? *liveFrequency : (double) fx.getParam(onIndex + 1), sampleRate);
     for (int k = 0; k <= n; ++k)
     {
         Biquad b; // a fresh section has no cache, so the design always runs
@@ -38,25 +44,35 @@ void passCascade(const InsertEffect& fx, bool highPass, int onIndex, double samp
     }
 }
 
-/** Both public designs; dynamicActive and dynamicGainDb are null for the plain EQ. */
-void design(const InsertEffect& fx, double sampleRate, EqSection* sections, const bool* dynamicActive,
-            const double* dynamicGainDb) noexcept
+/** Every public design; dynamicActive and dynamicGainDb are null but for the dynamic EQ, live is null
+    but for the EQ's processing. */
+void design(const InsertEffect& fx, double sampleRate, EqFilter* sections, const bool* dynamicActive,
+            const double* dynamicGainDb, const EqLiveValues* live) noexcept
 {
     using namespace EqLayout;
     for (int i = 0; i < numSections; ++i)
-        sections[i] = EqSection{};
+        sections[i] = EqFilter{};
 
-    passCascade(fx, true, highPassOnIndex, sampleRate, sections);
+    passCascade(fx, true, highPassOnIndex, sampleRate, sections,
+                live != nullptr ? &live->highPassHz : nullptr);
 
     for (int band = 0; band < numBands; ++band)
     {
         const int base = bandBase[band];
         const bool dynamic = dynamicActive != nullptr && dynamicActive[band];
-        const double gain = dynamic ? dynamicGainDb[band] : (double) fx.getParam(base + 2);
-        if (!(fx.getParam(base) > 0.5f) || !(std::abs(gain) > 0.005))
+        double gain = dynamic ? dynamicGainDb[band] : (double) fx.getParam(base + 2);
+        double frequency = fx.getParam(base + 1);
+        double q = fx.getParam(base + 3);
+        if (live != nullptr)
+        {
+            gain = live->gainDb[(size_t) band];
+            frequency = live->frequency[(size_t) band];
+            q = live->q[(size_t) band];
+        }
+        const bool gliding = live != nullptr && live->keep[(size_t) band];
+        if (!(fx.getParam(base) > 0.5f) || !(std::abs(gain) > 0.005 || gliding))
             continue;
-        const double frequency = fx.getParam(base + 1);
-        const double q = fx.getParam(base + 3);
+        frequency = limited(frequency, sampleRate);
         const long shape = std::lround(fx.getParam(shapeIndex[band]));
         BiquadCoefficients c;
         if (shape == 1 || shape == 2)
@@ -66,19 +82,27 @@ void design(const InsertEffect& fx, double sampleRate, EqSection* sections, cons
         setFrom(sections[firstBandSection + band], c);
     }
 
-    passCascade(fx, false, lowPassOnIndex, sampleRate, sections + firstLowPassSection);
+    passCascade(fx, false, lowPassOnIndex, sampleRate, sections + firstLowPassSection,
+                live != nullptr ? &live->lowPassHz : nullptr);
 }
 } // namespace
 
-void designEqStages(const InsertEffect& eq, double sampleRate, EqSection* sections) noexcept
+void designEqFilters(const InsertEffect& eq, double sampleRate, EqFilter* sections) noexcept
 {
-    design(eq, sampleRate, sections, nullptr, nullptr);
+    design(eq, sampleRate, sections, nullptr, nullptr, nullptr);
+}
+
+void designEqFilters(const InsertEffect& eq, double sampleRate, EqFilter* sections,
+                     const EqLiveValues& live) noexcept
+{
+    design(eq, sampleRate, sections, nullptr, nullptr, &live);
 }
 
 namespace DynEq
 {
-void designSections(const EqDesignInput& input, double sampleRate, EqSection* sections) noexcept
+void designSections(const EqDesignInput& input, double sampleRate, EqFilter* sections) noexcept
 {
-    design(input.effect, sampleRate, sections, input.dynamicActive.data(), input.dynamicGainDb.data());
+    design(input.effect, sampleRate, sections, input.dynamicActive.data(), input.dynamicGainDb.data(),
+           nullptr);
 }
 } // namespace DynEq

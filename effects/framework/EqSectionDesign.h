@@ -6,10 +6,22 @@
 
 class InsertEffect;
 
-/** One designed section of the EQ layout: its coefficients, skipped by the processing while inactive. */
-struct EqSection : BiquadCoefficients
+/** One designed filter slot of the EQ layout: its coefficients, skipped by the processing while inactive
+    (an inactive record holds the identity, b0 = 1). */
+struct EqFilter : BiquadCoefficients
 {
     bool active = false;
+};
+
+/** The EQ's smoothed controls, which its processing designs from instead of the raw parameters while
+    they glide: the two pass frequencies and each band's frequency, gain and Q. A band is designed
+    while its gain is off 0 dB or while `keep` says it is gliding through or toward 0 dB, so crossing
+    unity gain never drops its filter state. The On switches, shapes and slopes are read as they are. */
+struct EqLiveValues
+{
+    double highPassHz = 30.0, lowPassHz = 16000.0;
+    std::array<double, 6> frequency{}, gainDb{}, q{};
+    std::array<bool, 6> keep{};
 };
 
 /** What the dynamic EQ hands to its design: its parameters, which bands currently follow their
@@ -55,14 +67,23 @@ static constexpr double butterworthQ[4][4] = {{0.70710678, 0, 0, 0},
 int slopeChoice(float value) noexcept;
 } // namespace EqLayout
 
-/** Fills the fourteen sections from an effect of the EQ layout; used by the EQ's processing and by its
-    editor's response curve, so both agree exactly. Every section is first cleared to an inactive
-    identity. Thread: any (reads the atomic parameters). */
-void designEqStages(const InsertEffect& eq, double sampleRate, EqSection* sections) noexcept;
+/** Highest frequency an EQ filter is designed for, as a fraction of the rate: a 20 kHz band at 32 or
+    44.1 kHz lands here rather than at the edge of Nyquist. */
+static constexpr double eqMaxFrequencyRatio = 0.45;
+
+/** Fills the fourteen filter records from an effect of the EQ layout; used by the EQ's editor for its
+    response curve. Every record is first cleared to an inactive identity. Thread: any (reads the atomic
+    parameters). */
+void designEqFilters(const InsertEffect& eq, double sampleRate, EqFilter* sections) noexcept;
+
+/** As above, with the frequencies, gains and Q values taken from the EQ's smoothed controls.
+    Thread: audio (no locks, no allocation). */
+void designEqFilters(const InsertEffect& eq, double sampleRate, EqFilter* sections,
+                     const EqLiveValues& live) noexcept;
 
 namespace DynEq
 {
-/** The dynamic EQ's design: as `designEqStages`, but a band whose dynamic flag is set takes its live
+/** The dynamic EQ's design: as `designEqFilters`, but a band whose dynamic flag is set takes its live
     gain instead of its Gain parameter. Called at the top of each of its blocks. Thread: audio. */
-void designSections(const EqDesignInput& input, double sampleRate, EqSection* sections) noexcept;
+void designSections(const EqDesignInput& input, double sampleRate, EqFilter* sections) noexcept;
 } // namespace DynEq

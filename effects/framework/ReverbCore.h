@@ -1,24 +1,23 @@
 #pragma once
 
-#include "effects/framework/Biquad.h"
-#include "effects/framework/DelayLine.h"
-
 #include <juce_core/juce_core.h>
 
-/** The reverb engine of the studio reverbs (Reverb, Gate Reverb, Vocal Reverb).
+#include <vector>
 
-    Pre-delay, early reflections, two input diffusers and an eight-line feedback delay network mixed by a
-    normalised Hadamard matrix. Each line's loop gain comes from its length in seconds and the decay in
-    seconds, so the energy of the tail falls 60 dB in "Decay" below the damping frequency; the in-loop
-    damping makes higher frequencies die sooner. Slowly swept line lengths keep long tails from ringing.
-    The engine returns the wet signal only.
+/** The stereo reverb engine of the studio reverbs (Reverb, Gate Reverb, Vocal Reverb).
+
+    A pre-delay with early-reflection taps, two chains of four input diffusers, and an eight-line feedback
+    delay network mixed by a Householder matrix, with slowly swept line lengths, per-line damping and a
+    band-limiting output filter. The owner fills `Settings` once per block and feeds frames; the engine
+    returns the wet signal only. A settings change glides (pre-delay, line lengths, loop gains); the first
+    settings after prepare or reset apply at once.
 */
 class ReverbCore
 {
 public:
     struct Settings
     {
-        int mode = 1; // 0 room, 1 hall, 2 plate
+        int mode = 1; // 0 Room, 1 Hall, 2 Plate (any other value behaves as Plate)
         float preDelayMs = 20.0f;
         float size = 0.5f;
         float decaySeconds = 2.2f;
@@ -26,63 +25,107 @@ public:
         float diffusion = 0.7f;
         float modulation = 0.3f;
         float width = 1.0f;
-        float loCutHz = 100.0f;
-        float hiCutHz = 12000.0f;
+        float lowCutHz = 100.0f;
+        float highCutHz = 12000.0f;
 
         bool operator==(const Settings&) const = default;
     };
 
     static constexpr int numLines = 8;
+    static constexpr int numDiffusers = 4;
 
-    /** Ready to run at 48 kHz with the default settings. Thread: message. */
+    /** Holds the construction values; unusable for audio until prepare. Thread: message. */
     ReverbCore();
+    ~ReverbCore();
 
-    /** Sizes the lines for the rate and clears everything. Thread: message. */
+    /** Sizes every ring for the rate and silences the engine. Thread: message (audio of the owner
+        stopped). */
     void prepare(double sampleRate);
-    /** Silences the engine; costs no clearing of lines. Thread: any. */
-    void reset() noexcept;
-    /** Recomputes the coefficients when any field differs from the stored settings.
+    /** Silences the engine without reallocating; the next settings apply without a glide.
         Thread: audio (no locks, no allocation). */
+    void reset() noexcept;
+    /** Takes the block's settings; cheap when nothing changed. Thread: audio (no locks, no allocation). */
     void setParameters(const Settings& settings) noexcept;
-    const Settings& settings() const noexcept { return current; }
+    const Settings& settings() const noexcept { return applied; }
 
-    /** One stereo frame in, the wet pair out. Thread: audio (no locks, no allocation). */
-    void processSample(float inLeft, float inRight, float& outLeft, float& outRight) noexcept;
+    /** One stereo frame in, the wet frame out. Thread: audio (no locks, no allocation). */
+    void processSample(float inL, float inR, float& outL, float& outR) noexcept;
 
-    /** Length of feedback line i in samples for the current settings (without its sweep). */
-    float lineLength(int i) const noexcept { return lines[i].length; }
+    /** Read-outs for the editors' and tests' measurements. Thread: any. */
+    int preDelayRingSize() const noexcept { return (int) preDelayLeft.size(); }
+    int lineRingSize() const noexcept { return lineSize; }
+    int diffuserLength(int chain, int index) const noexcept { return diffusers[chain][index].length; }
+    float lineDelayTarget(int i) const noexcept { return lines.delayTarget[i]; }
+    float lineDelay(int i) const noexcept { return lines.delayCurrent[i]; }
+    float lineGainTarget(int i) const noexcept { return lines.gainTarget[i]; }
+    float lineGain(int i) const noexcept { return lines.gainCurrent[i]; }
+    float preDelay() const noexcept { return preDelayCurrent; }
+    float diffuserGain() const noexcept { return diffusionGain; }
+    float earlyReflectionLevel() const noexcept { return earlyLevel; }
+    double loopDampCoefficient() const noexcept { return dampCoeff; }
+    float highCutCoefficient() const noexcept { return highCutCoeff; }
+    bool isSettled() const noexcept { return settled; }
 
 private:
-    void recompute() noexcept;
+    void computeTargets() noexcept;
+    /** Puts the lines' glides on their targets and places the taps. */
+    void snapLines() noexcept;
+    /** Places the pre-delay and early-reflection taps for the current pre-delay. */
+    void placeTaps() noexcept;
 
-    struct Allpass
+    /** A read a fractional delay before the write index of a power-of-two ring, split into whole and
+        fractional samples once, so that it does not depend on where the index stands. */
+    struct Tap
     {
-        DelayLine line;
-        int delay = 1;
+        int whole = 0;
+        float fraction = 0.0f;
+
+        void place(double delay) noexcept;
+        float read(const float* ring, int mask, int write) const noexcept
+        {
+            const int i = write - whole;
+            return fraction * ring[(i + 1) & mask] + (1.0f - fraction) * ring[i & mask];
+        }
     };
 
-    struct FeedbackLine
+    /** The eight lines' values side by side, so that the per-frame steps run over all eight at once. */
+    struct Lines
     {
-        DelayLine line;
-        float length = 100.0f, sweep = 0.0f, gain = 0.0f;
-        float damp = 0.0f;
-        // Quadrature oscillator of the length sweep.
-        float sinValue = 0.0f, cosValue = 1.0f, rotSin = 0.0f, rotCos = 1.0f;
+        alignas(16) float delayTarget[numLines] = {}, delayCurrent[numLines] = {};
+        alignas(16) float gainTarget[numLines] = {}, gainCurrent[numLines] = {};
+        alignas(16) float lfoPhase[numLines] = {}, lfoStep[numLines] = {}, modDepth[numLines] = {};
+        alignas(16) double dampState[numLines] = {};
     };
 
-    static constexpr int numDiffusers = 4;
-    static constexpr int numTaps = 6;
+    struct Diffuser
+    {
+        std::vector<float> buffer = std::vector<float>(1, 0.0f);
+        int position = 0, length = 1;
+    };
 
-    double rate = 48000.0;
-    Settings current;
-    DelayLine preDelayLeft, preDelayRight, earlyLeft, earlyRight;
-    Allpass diffuserLeft[numDiffusers], diffuserRight[numDiffusers];
-    FeedbackLine lines[numLines];
-    Biquad loCutLeft, loCutRight, hiCutLeft, hiCutRight;
-    int preDelaySamples = 0;
-    int earlyTapLeft[numTaps] = {}, earlyTapRight[numTaps] = {};
-    float earlyLevel = 0.0f, diffusionGain = 0.5f, dampCoefficient = 0.0f, width = 1.0f;
-    int sweepCounter = 0;
+    double sampleRate = 48000.0;
+    bool snapPending = true;
+
+    std::vector<float> preDelayLeft, preDelayRight;
+    int preDelayMask = 63, preDelayWrite = 0;
+    float preDelayTarget = 0.0f, preDelayCurrent = 0.0f;
+    /** The pre-delay read, then five left and five right early reflections. */
+    Tap taps[11];
+
+    /** The eight lines side by side in one allocation, each lineSize long. */
+    std::vector<float> lineRings;
+    int lineSize = 64, lineMask = 63, lineWrite = 0;
+    Lines lines;
+
+    Diffuser diffusers[2][numDiffusers];
+
+    Settings applied{1, 20.0f, 0.5f, 2.2f, 0.4f, 0.7f, 0.3f, 1.0f, 100.0f, 12000.0f};
+    bool settingsValid = false, settled = false;
+
+    double dampCoeff = 1.0;
+    float diffusionGain = 0.5f, earlyLevel = 0.3f, modulationAmount = 0.0f, width = 1.0f;
+    float lowCutCoeff = 0.01f, highCutCoeff = 0.9f;
+    float highState[2] = {}, lowState[2] = {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ReverbCore)
 };

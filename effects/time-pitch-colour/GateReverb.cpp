@@ -33,8 +33,8 @@ void GateReverb::processWithKey(float* left, float* right, const float* keyLeft,
     s.diffusion = 0.85f;
     s.modulation = 0.15f;
     s.width = getParam(width) / 100.0f;
-    s.loCutHz = getParam(loCut);
-    s.hiCutHz = getParam(hiCut);
+    s.lowCutHz = getParam(loCut);
+    s.highCutHz = getParam(hiCut);
     core.setParameters(s);
 
     const float thresholdLevel = std::pow(10.0f, getParam(threshold) / 20.0f);

@@ -27,8 +27,8 @@ void ReverbEffect::process(float* left, float* right, int numSamples)
     s.diffusion = getParam(diffusion) / 100.0f;
     s.modulation = getParam(modulation) / 100.0f;
     s.width = getParam(width) / 100.0f;
-    s.loCutHz = getParam(loCut);
-    s.hiCutHz = getParam(hiCut);
+    s.lowCutHz = getParam(loCut);
+    s.highCutHz = getParam(hiCut);
     core.setParameters(s);
 
     const EqualPowerMix m(getParam(mix));

@@ -10,8 +10,9 @@ constexpr double pi = std::numbers::pi;
 constexpr double highPassHz[5] = {0, 50, 80, 160, 300};
 } // namespace
 
-void PreampStage::setUp(const PreampModel& m, int highPassIndex, double fs) noexcept
+void PreampStage::setup(double fs, int model, int highPassIndex) noexcept
 {
+    const auto& m = preampModels[std::clamp(model, 0, 2)];
     auto clamped = [fs](double f) { return std::min(0.45 * fs, f); };
 
     const double b = std::tan(pi * m.dcBlockerHz / fs);
@@ -78,7 +79,7 @@ void PreampStage::clear() noexcept
     lpPrevIn = lpPrevOut = ls1 = ls2 = 0.0;
 }
 
-double PreampStage::process(double x) noexcept
+double PreampStage::processSample(double x) noexcept
 {
     if (highPassOn)
     {
@@ -176,7 +177,7 @@ void StudioPreamp::processChunk(float* left, float* right, int n) noexcept
     {
         for (auto& s : stages)
         {
-            s.setUp(models[modelIndex], highPassIndex, 4.0 * rate);
+            s.setup(4.0 * rate, modelIndex, highPassIndex);
             if (modelIndex != modelInUse)
                 s.clear();
         }
@@ -214,8 +215,8 @@ void StudioPreamp::processChunk(float* left, float* right, int n) noexcept
         outputGainNow += (outputTarget - outputGainNow) * smoothing;
         mixNow += (mixTarget - mixNow) * smoothing;
         const double xL = l[i], xR = r[i];
-        const double wetL = stages[0].process(inputGainNow * xL) * outputGainNow;
-        const double wetR = stages[1].process(inputGainNow * xR) * outputGainNow;
+        const double wetL = stages[0].processSample(inputGainNow * xL) * outputGainNow;
+        const double wetR = stages[1].processSample(inputGainNow * xR) * outputGainNow;
         l[i] = (float) ((wetL - xL) * mixNow + xL);
         r[i] = (float) ((wetR - xR) * mixNow + xR);
         peak = std::max({peak, std::abs(inputGainNow * xL), std::abs(inputGainNow * xR)});

@@ -19,14 +19,25 @@ struct PreampModel
     int lowPassKind;
 };
 
+/** The three preamp models ("Class A", "Discrete", "Tube"), by the Studio Preamp's "Model" value. */
+inline constexpr PreampModel preampModels[3] = {
+    {20, 80, 40, 27, 8, 0.0013f, 0, 20, 0.0005f, 5, 40000, 2},
+    {34, 69, 45, 31, 10, 0.009f, 0.06f, 24, 0.0004f, 4.1f, 38000, 1},
+    {0, 60, 30, 21, 5, 0.032f, 0, 0, 0, 2, 0, 0},
+};
+
 /** One channel of a preamp stage at the oversampled rate, in double precision: input high-pass, soft
     clipper with even and odd shaping, DC blocker, transformer saturation working on the low-weighted
     flux, output low-pass. */
 struct PreampStage
 {
-    void setUp(const PreampModel& model, int highPassIndex, double oversampledRate) noexcept;
+    /** Every coefficient for the rate the stage runs at, the model (clamped to 0..2) and the input
+        high-pass choice (1..4 for 50, 80, 160 or 300 Hz, anything else off). Keeps the filter states.
+        Thread: audio (no locks, no allocation). */
+    void setup(double rate, int model, int highPassIndex) noexcept;
     void clear() noexcept;
-    double process(double x) noexcept;
+    /** Thread: audio (no locks, no allocation). */
+    double processSample(double x) noexcept;
 
     // Input high-pass: a Q = 1 section, then a first-order one.
     bool highPassOn = false;
@@ -84,11 +95,7 @@ public:
     };
     // clang-format on
 
-    static constexpr PreampModel models[3] = {
-        {20, 80, 40, 27, 8, 0.0013f, 0, 20, 0.0005f, 5, 40000, 2},
-        {34, 69, 45, 31, 10, 0.009f, 0.06f, 24, 0.0004f, 4.1f, 38000, 1},
-        {0, 60, 30, 21, 5, 0.032f, 0, 0, 0, 2, 0, 0},
-    };
+    static constexpr const PreampModel (&models)[3] = preampModels;
 
     /** Builds the four-times oversampler. Thread: message. */
     void prepare(double sampleRate, int maxBlock) override;

@@ -48,6 +48,7 @@ void TempoDetect::process(float* left, float* right, int numSamples)
     settings.gateLevel = std::pow(10.0f, ((100.0f - sens) * 0.15f - 75.0f) / 10.0f);
     settings.minBpm = lo;
     settings.maxBpm = hi;
+    settings.ownOctave = true;
     tracker.setSettings(settings);
 
     for (int at = 0; at < numSamples; at += chunk)
@@ -61,8 +62,6 @@ void TempoDetect::process(float* left, float* right, int numSamples)
             tempo *= 0.5f;
         else if (octaveIndex == 2)
             tempo *= 2.0f;
-        else
-            tempo = TempoTracker::foldBpm(tempo);
         tempo = std::clamp(tempo, 30.0f, 300.0f);
     }
     else

@@ -9,7 +9,9 @@
 #include <vector>
 
 /** The Tempo Detector insert: finds the beat tempo of the audio passing through it, on the engine's
-    onset and tempo analyser, and can set the mixer tempo from it. The sound passes untouched.
+    onset and tempo analyser, and can set the mixer tempo from it. The sound passes untouched. "Auto"
+    shows the tempo inside Min..Max at the octave of the loop's own beat; "Half" and "Double" show half
+    or twice that.
 
     Published each block: `gainReductionDb` the tempo shown (30..300 BPM, 0 for none), `effectMeter1`
     the confidence, `meterValue2` the onset count, `meterValue3` 1 while locked. With "Apply" on, a

@@ -42,8 +42,8 @@ void VocalReverb::process(float* left, float* right, int numSamples)
     s.diffusion = 0.8f;
     s.modulation = 0.35f;
     s.width = getParam(width) * 0.01f;
-    s.loCutHz = getParam(loCut);
-    s.hiCutHz = getParam(hiCut);
+    s.lowCutHz = getParam(loCut);
+    s.highCutHz = getParam(hiCut);
     core.setParameters(s);
 
     const float deEssDepth = getParam(deEss) * 0.01f * 0.85f;

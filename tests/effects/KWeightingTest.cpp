@@ -97,3 +97,20 @@ TEST(TruePeakHistory, AQuarterRateSineOffItsCrestReadsItsTruePeak)
     EXPECT_NEAR(Signals::peak(tone, 0, 256), 0.7071f, 1e-3f);
     EXPECT_NEAR(peak, 1.0f, 0.03f);
 }
+
+TEST(TruePeakHistory, SilenceReadsZeroAndTheFirstPushesReadTheZeroedStart)
+{
+    TruePeakHistory history;
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(history.push(0.0f), 0.0f) << i;
+
+    // The first fifteen calls read the zeros of the start: a fresh history answers a programme exactly as
+    // one that has just been cleared after other sound.
+    const auto noise = Signals::noise(15, 0.8f);
+    TruePeakHistory fresh, used;
+    for (float x : Signals::noise(100, 1.0f, 7u))
+        used.push(x);
+    used.clear();
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(fresh.push(noise[(size_t) i]), used.push(noise[(size_t) i])) << i;
+}

@@ -96,8 +96,10 @@ TEST(Reverb, PreDelayShiftsTheWholeResponseBySamplesAtEveryRate)
             fx->setParam(ReverbEffect::preDelay, preDelayMs);
             return ReverbMeasure::impulseResponse(*fx, 0.5, rate).left;
         };
-        const auto none = responseWith(0), delayed = responseWith(125);
-        const int shift = (int) std::lround(0.125 * rate);
+        // 100 ms is a whole number of samples at each rate (125 ms would be 5512.5 at 44.1 kHz, which
+        // the pre-delay reads between two samples).
+        const auto none = responseWith(0), delayed = responseWith(100);
+        const int shift = (int) std::lround(0.1 * rate);
         EXPECT_LT(Signals::peak(delayed, 0, shift), 1e-7f) << rate;
         double worst = 0.0;
         for (size_t i = (size_t) shift; i < delayed.size(); ++i)
@@ -113,19 +115,25 @@ TEST(Reverb, WidthTurnsTheStereoTailIntoMono)
         auto fx = prepared(48000);
         fx->setParam(ReverbEffect::width, width);
         const auto ir = ReverbMeasure::impulseResponse(*fx, 1.0, 48000, block, true);
-        double sumLL = 0, sumRR = 0, sumLR = 0;
+        double sumLL = 0, sumRR = 0, sumLR = 0, tailLL = 0, tailRR = 0;
+        const size_t tailFrom = 48000 / 5; // the feedback matrix has spread the left's lines by then
         for (size_t i = 0; i < ir.left.size(); ++i)
         {
             sumLL += (double) ir.left[i] * ir.left[i];
             sumRR += (double) ir.right[i] * ir.right[i];
             sumLR += (double) ir.left[i] * ir.right[i];
+            if (i >= tailFrom)
+            {
+                tailLL += (double) ir.left[i] * ir.left[i];
+                tailRR += (double) ir.right[i] * ir.right[i];
+            }
         }
         const double correlation = sumLR / std::sqrt(sumLL * sumRR);
         if (width == 0.0f)
             EXPECT_NEAR(correlation, 1.0, 1e-6);
         else
             EXPECT_LT(std::abs(correlation), 0.5); // a left-only impulse fills both sides, decorrelated
-        EXPECT_GT(sumRR, 0.2 * sumLL) << width;
+        EXPECT_GT(tailRR, 0.3 * tailLL) << width;
     }
 }
 

@@ -31,40 +31,60 @@ void run(InsertEffect& fx, std::vector<float> mono, int block = 512)
     }
 }
 
+/** The dance loop with the kick on every beat: the snare of 2 and 4 lands on a kick. */
+std::vector<float> fourOnTheFloor(double bpm, double rate, double seconds)
+{
+    auto out = drumLoop(bpm, rate, seconds);
+    const double beat = rate * 60.0 / bpm;
+    for (int b = 1; b * beat < (double) out.size(); b += 2)
+    {
+        const int start = (int) std::lround(b * beat);
+        for (int i = 0; i < (int) (0.2 * rate) && start + i < (int) out.size(); ++i)
+        {
+            const double t = i / rate;
+            const double phase =
+                2.0 * 3.14159265358979 * (50.0 * t + 60.0 * 0.03 * (1.0 - std::exp(-t / 0.03)));
+            out[(size_t) (start + i)] += (float) (0.7 * std::sin(phase) * std::exp(-t / 0.08));
+        }
+    }
+    return out;
+}
+
 class TempoDetectAtRate : public testing::TestWithParam<double>
 {
 };
 } // namespace
 
-TEST_P(TempoDetectAtRate, FindsTheTempoOfDrumLoopsFrom70To180Bpm)
+// Guards against reading a loop at half its tempo: with a kick on every beat under a snare on 2 and 4,
+// the snare pattern repeats at half the tempo and used to win (165 BPM read 82.6).
+TEST_P(TempoDetectAtRate, DrumLoopsFrom70To180BpmReadTheirOwnTempo)
 {
-    // "Auto" shows the tempo folded into 75..170 BPM: 70 reads 140 and 180 reads 90. A tempo whose half
-    // also lies in that range (above 150) is read as either: the analyser leans toward 120 BPM, and
-    // a loop with its snare on 2 and 4 is as much half-time as it is in time.
     const double rate = GetParam();
     BeatClockScope clock;
-    struct Case
-    {
-        double bpm;
-        float shown;
-        bool orHalf = false;
-    };
-    for (const Case c : {Case{70, 140}, Case{85, 85}, Case{100, 100}, Case{120, 120}, Case{128, 128},
-                         Case{140, 140}, Case{160, 160, true}, Case{180, 90}})
-    {
-        SCOPED_TRACE(testing::Message() << c.bpm << " BPM");
-        TempoDetect fx;
-        fx.prepare(rate, 512);
-        fx.setParam(TempoDetect::apply, 0.0f);
-        run(fx, drumLoop(c.bpm, rate, 20.0));
-        EXPECT_EQ(fx.meterValue3.load(), 1.0f) << "locked";
-        const float shown = fx.gainReductionDb.load();
-        if (c.orHalf && std::abs(shown - c.shown / 2) <= 1.0f)
-            EXPECT_NEAR(shown, c.shown / 2, 1.0f);
-        else
-            EXPECT_NEAR(shown, c.shown, 1.0f);
-        EXPECT_GT(fx.meterValue2.load(), 20.0f) << "onsets counted";
-    }
+    for (const bool kickOnEveryBeat : {false, true})
+        for (const double bpm : {70.0, 85.0, 100.0, 120.0, 128.0, 140.0, 160.0, 165.0, 180.0})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << bpm << " BPM" << (kickOnEveryBeat ? ", four to the floor" : ""));
+            TempoDetect fx;
+            fx.prepare(rate, 512);
+            fx.setParam(TempoDetect::apply, 0.0f);
+            run(fx, kickOnEveryBeat ? fourOnTheFloor(bpm, rate, 20.0) : drumLoop(bpm, rate, 20.0));
+            EXPECT_EQ(fx.meterValue3.load(), 1.0f) << "locked";
+            EXPECT_NEAR(fx.gainReductionDb.load(), bpm, 1.0f);
+            EXPECT_GT(fx.meterValue2.load(), 20.0f) << "onsets counted";
+        }
+}
+
+TEST(TempoDetect, AClickTrackAt165BpmReadsItsTempo)
+{
+    BeatClockScope clock;
+    TempoDetect fx;
+    fx.prepare(48000.0, 512);
+    fx.setParam(TempoDetect::apply, 0.0f);
+    run(fx, clickTrack(165.0, 48000.0, 20.0));
+    EXPECT_EQ(fx.meterValue3.load(), 1.0f);
+    EXPECT_NEAR(fx.gainReductionDb.load(), 165.0f, 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, TempoDetectAtRate, testing::Values(44100.0, 48000.0, 96000.0));

@@ -44,10 +44,11 @@ TEST(VocalReverb, Rt60MatchesDecayInEveryMode)
         auto fx = prepared(c.rate);
         fx->setParam(VocalReverb::mode, (float) c.mode);
         fx->setParam(VocalReverb::decay, c.decay);
-        fx->setParam(VocalReverb::duck, 0); // the impulse itself would duck the tail
+        fx->setParam(VocalReverb::duck, 0);    // the impulse itself would duck the tail
+        fx->setParam(VocalReverb::damping, 0); // so the whole tail falls alike
         const auto ir = ReverbMeasure::impulseResponse(*fx, c.decay * 1.5 + 0.5, c.rate);
-        const double rt = ReverbMeasure::rt60(ReverbMeasure::bandPassed(ir, 500.0, c.rate), c.rate);
-        EXPECT_NEAR(rt, c.decay, 0.12 * c.decay) << c.mode;
+        const double rt = ReverbMeasure::rt60(ir, c.rate);
+        EXPECT_NEAR(rt, c.decay, 0.08 * c.decay) << c.mode;
     }
 }
 

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "effects/framework/Oversampler.h"
+#include "effects/time-pitch-colour/StudioPreamp.h"
+#include "engine/MixSwitches.h"
+#include "support/Signals.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+constexpr double stageRate = 192000.0; // four times 48 kHz, as the Studio Preamp runs its stages
+
+std::vector<double> through(PreampStage& stage, const std::vector<double>& in)
+{
+    std::vector<double> out(in.size());
+    for (size_t i = 0; i < in.size(); ++i)
+        out[i] = stage.processSample(in[i]);
+    return out;
+}
+
+std::vector<double> sineOf(double amplitude, double frequency, int n)
+{
+    std::vector<double> x((size_t) n);
+    for (int i = 0; i < n; ++i)
+        x[(size_t) i] = amplitude * std::sin(2.0 * std::numbers::pi * frequency * i / stageRate);
+    return x;
+}
+
+/** Amplitude of harmonic k of a steady tone, over whole cycles at the end of the signal. */
+double harmonic(const std::vector<double>& x, double frequency, int k)
+{
+    const int period = (int) (stageRate / frequency);
+    const int length = period * std::min(100, (int) x.size() / 2 / period);
+    double s = 0.0, c = 0.0;
+    for (int i = (int) x.size() - length; i < (int) x.size(); ++i)
+    {
+        const double w = 2.0 * std::numbers::pi * frequency * k * i / stageRate;
+        s += x[(size_t) i] * std::sin(w);
+        c += x[(size_t) i] * std::cos(w);
+    }
+    return 2.0 * std::hypot(s, c) / length;
+}
+
+/** The soft clipper's curve, d = u / (1 + |u|^n)^(1/n), the model being written out here on its own. */
+double clipCurve(double u, int n)
+{
+    return u / std::pow(1.0 + std::pow(std::abs(u), n), 1.0 / n);
+}
+} // namespace
+
+// The Tube model's transfer: with no transformer and no output low-pass, a tone of peak a x clip level
+// comes out with the fundamental of the clipper curve and the second harmonic of its even term.
+TEST(PreampStage, TheTubeTransferIsTheClipperCurveAndItsEvenTerm)
+{
+    const double clip = std::pow(10.0, 21.0 / 20.0), even = 0.032;
+    for (double a : {0.1, 0.5, 1.0, 2.0, 4.0})
+    {
+        SCOPED_TRACE(a);
+        PreampStage stage;
+        stage.setup(stageRate, 2, 0);
+        stage.clear();
+        const auto out = through(stage, sineOf(a * clip, 1000.0, (int) stageRate / 2));
+
+        // The curve's first and second Fourier terms, integrated over one cycle of the input phase.
+        double first = 0.0, second = 0.0;
+        constexpr int steps = 20000;
+        for (int i = 0; i < steps; ++i)
+        {
+            const double theta = 2.0 * std::numbers::pi * (i + 0.5) / steps;
+            const double d = clipCurve(a * std::sin(theta), 5);
+            first += d * std::sin(theta);
+            second += d * d * std::cos(2.0 * theta);
+        }
+        first *= 2.0 / steps;
+        second *= 2.0 / steps;
+        EXPECT_NEAR(harmonic(out, 1000.0, 1) / clip, first, 1e-3 * first);
+        EXPECT_NEAR(harmonic(out, 1000.0, 2) / clip, even * std::abs(second),
+                    2e-3 * even * std::abs(second) + 1e-7);
+    }
+}
+
+TEST(PreampStage, SmallSignalsPassAtUnityInEveryModelAndDcSettlesToZero)
+{
+    for (int model : {0, 1, 2})
+    {
+        SCOPED_TRACE(model);
+        PreampStage stage;
+        stage.setup(stageRate, model, 0);
+        stage.clear();
+        const auto out = through(stage, sineOf(0.01, 1000.0, (int) stageRate / 2));
+        EXPECT_NEAR(Signals::db(harmonic(out, 1000.0, 1) / 0.01), 0.0, 0.02);
+
+        PreampStage dc;
+        dc.setup(stageRate, model, 0);
+        dc.clear();
+        double last = 1.0;
+        for (int i = 0; i < (int) stageRate * 4; ++i)
+            last = dc.processSample(3.0);
+        EXPECT_LT(std::abs(last), 1e-4) << "the DC blocker takes the constant out";
+    }
+}
+
+TEST(PreampStage, HugeInputsClipToTheCurvesEndsAndOutOfRangeChoicesFallBack)
+{
+    const double clip = std::pow(10.0, 21.0 / 20.0), even = (double) 0.032f, odd = 0.0;
+    const double k = std::tan(std::numbers::pi * 2.0 / stageRate); // the Tube's 2 Hz DC blocker
+    for (double x : {1.0e12, -1.0e12})
+    {
+        PreampStage stage;
+        stage.setup(stageRate, 2, 0);
+        stage.clear();
+        const double into = x > 0 ? clip * (1.0 + even - odd) : clip * (-1.0 + even + odd);
+        EXPECT_NEAR(stage.processSample(x), into / (k + 1.0), 1e-9 * clip) << x;
+    }
+
+    const auto noise = Signals::noise(9600, 20.0f);
+    const std::vector<double> in(noise.begin(), noise.end());
+    auto run = [&](int model, int highPass)
+    {
+        PreampStage s;
+        s.setup(stageRate, model, highPass);
+        s.clear();
+        return through(s, in);
+    };
+    EXPECT_EQ(run(5, 0), run(2, 0)) << "model 5 is the Tube";
+    EXPECT_EQ(run(0, 7), run(0, 0)) << "high-pass choice 7 is off";
+    EXPECT_NE(run(0, 1), run(0, 0)) << "choice 1 is the 50 Hz high-pass";
+
+    // The high-pass (a Q 1 pair and a first-order section) takes 18 dB per octave below its corner.
+    PreampStage hp;
+    hp.setup(stageRate, 0, 4);
+    hp.clear();
+    const auto low = through(hp, sineOf(0.01, 37.5, (int) stageRate * 2));
+    EXPECT_NEAR(Signals::db(harmonic(low, 37.5, 1) / 0.01), -18.0 * 3.0, 3.0) << "three octaves below 300 Hz";
+}
+
+TEST(Oversampler, PreparesForOneSampleAtLeastAndReportsItsLatencyOnlyWhileItRuns)
+{
+    Oversampler o;
+    o.prepare(0);
+    EXPECT_EQ(o.blockSize, 1);
+    ASSERT_NE(o.stage, nullptr);
+    EXPECT_EQ(o.latency, (int) std::lround(o.stage->getLatencyInSamples()));
+    EXPECT_GT(o.latency, 0);
+    EXPECT_FALSE(o.primed);
+
+    const bool was = MixSwitches::processing64().load();
+    MixSwitches::processing64() = true;
+    EXPECT_EQ(o.latencySamples(), o.latency);
+    // An impulse through the stage with a pass-through kernel comes out late by the reported latency.
+    o.prepare(64);
+    std::vector<float> left(512, 0.0f), right(512, 0.0f);
+    left[10] = right[10] = 1.0f;
+    for (int i = 0; i < 512; i += 64)
+        o.process(left.data() + i, right.data() + i, 64, [](float*, float*, int) {});
+    int loudest = 0;
+    for (int i = 0; i < 512; ++i)
+        if (std::abs(left[(size_t) i]) > std::abs(left[(size_t) loudest]))
+            loudest = i;
+    EXPECT_NEAR(loudest, 10 + o.latency, 1);
+    EXPECT_TRUE(o.primed);
+    MixSwitches::processing64() = false;
+    EXPECT_EQ(o.latencySamples(), 0);
+    MixSwitches::processing64() = was;
+}
