@@ -4,6 +4,7 @@
 #include "app/Theme.h"
 #include "app/ThemeUtil.h"
 #include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/editors/BusCompEditor.h"
 #include "effects/editors/EnvShaperEditor.h"
 #include "effects/editors/Eq32Editor.h"
 #include "effects/editors/EqEditor.h"
@@ -16,6 +17,7 @@
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "support/Artefacts.h"
+#include "support/EffectBlocks.h"
 #include "support/MessagePump.h"
 #include "support/Signals.h"
 #include "support/ThemeGuard.h"
@@ -42,9 +44,36 @@ template <typename Editor> bool isA(juce::Component* c)
     return dynamic_cast<Editor*>(c) != nullptr;
 }
 
+/** Ticks of an editor's timer with its clock stepped by hand, 30 a second. */
+template <typename Editor> void tickAt30(Editor& e, int ticks)
+{
+    double now = 10.0;
+    e.clock.now = [&now] { return now; };
+    e.clock.advance();
+    for (int i = 0; i < ticks; ++i)
+    {
+        now += 1.0 / 30.0;
+        e.timerCallback();
+    }
+    e.clock.now = [] { return juce::Time::getMillisecondCounterHiRes() * 0.001; };
+}
+
 std::vector<EditorCase> editorCases()
 {
     return {
+        {44, isA<BusCompEditor>,
+         [](InsertEffect& fx, juce::Component& c)
+         {
+             // A drum bus squeezed by about 6 dB, analog on, its fade half-way in.
+             auto& e = static_cast<BusCompEditor&>(c);
+             fx.prepare(48000.0, 128);
+             fx.setParam(0, 3.0f);
+             fx.setParam(4, 4.0f);
+             fx.setParam(10, 1.0f);
+             EffectBlocks::runMono(fx, Signals::sine(80.0, 48000.0, 48000, 0.5f));
+             tickAt30(e, 40);
+             e.refresh();
+         }},
         {121, isA<StudioPreampEditor>,
          [](InsertEffect& fx, juce::Component& c)
          {
@@ -204,6 +233,12 @@ TEST_F(HandMadeEditorWindows, EachOpensInItsEffectWindowInTwoThemes)
             ASSERT_NE(frame, nullptr);
             ASSERT_EQ(frame->getEditor(), editor) << "the window shows the factory's editor";
             EXPECT_EQ(frame->naturalWidth(), (float) natural.getWidth()) << effect->name();
+            const auto* display =
+                juce::Desktop::getInstance().getDisplays().getDisplayForRect(window.getBounds());
+            ASSERT_NE(display, nullptr);
+            EXPECT_TRUE(display->userArea.contains(window.getBounds()))
+                << effect->name() << " fits the screen of " << display->totalArea.getHeight() << " lines";
+            EXPECT_FALSE(frame->isEditorScrolling()) << effect->name() << " is shown whole";
 
             c.liven(*effect, *editor);
             const auto image = frame->createComponentSnapshot(frame->getLocalBounds(), true, 1.0f);

@@ -1,9 +1,9 @@
 #include "effects/framework/ui/EditorFactory.h"
 
-#include "effects/dynamics-eq/BusCompEffect.h"
 #include "effects/dynamics-eq/StripGEffect.h"
 #include "effects/dynamics-eq/EffectTypes.h"
 #include "effects/dynamics-eq/TapeStopEffect.h"
+#include "effects/editors/BusCompEditor.h"
 #include "effects/editors/EnvShaperEditor.h"
 #include "effects/editors/Eq32Editor.h"
 #include "effects/editors/EqEditor.h"
@@ -28,12 +28,6 @@ juce::Component* vuMeterEditor(InsertEffect& effect)
 {
     // The needle editor is not part of this build: a VU Meter gets the generic editor meanwhile.
     return dynamic_cast<VuMeterEffect*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
-}
-
-juce::Component* busCompEditor(InsertEffect& effect)
-{
-    // Its hand-made editor reads the BusCompEffect interface; that editor is not part of this build.
-    return dynamic_cast<BusCompEffect*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
 }
 
 juce::Component* channelStripEditor(InsertEffect& effect)
@@ -91,7 +85,7 @@ struct EditorRow
 // that class, no effect of the id can be, and it gets no editor.
 constexpr EditorRow editors[] = {
     {42, channelStripEditor},      {43, vuMeterEditor},
-    {44, busCompEditor}, // bus compressor
+    {44, createBusCompEditor}, // bus compressor
     {46, tapeStopEditor},          {68, subBoosterEditor},
     {28, multibandCompEditor},     {121, createStudioPreampEditor},
     {115, createMeterSuiteEditor}, {114, makeMultiDriveEditor},
