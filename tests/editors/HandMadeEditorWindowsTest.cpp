@@ -4,6 +4,7 @@
 #include "app/Theme.h"
 #include "app/ThemeUtil.h"
 #include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/dynamics-eq/TapeStop.h"
 #include "effects/editors/BusCompEditor.h"
 #include "effects/editors/EnvShaperEditor.h"
 #include "effects/editors/Eq32Editor.h"
@@ -11,6 +12,7 @@
 #include "effects/editors/MeterSuiteEditor.h"
 #include "effects/editors/MultiDriveEditor.h"
 #include "effects/editors/StudioPreampEditor.h"
+#include "effects/editors/TapeStopEditor.h"
 #include "effects/time-pitch-colour/MultiDrive.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/BypassFrame.h"
@@ -73,6 +75,20 @@ std::vector<EditorCase> editorCases()
              EffectBlocks::runMono(fx, Signals::sine(80.0, 48000.0, 48000, 0.5f));
              tickAt30(e, 40);
              e.refresh();
+         }},
+        {46, isA<TapeStopEditor>,
+         [](InsertEffect& fx, juce::Component& c)
+         {
+             // Toggled to stop, part-way down the slow-down of a tape machine.
+             auto& e = static_cast<TapeStopEditor&>(c);
+             fx.prepare(48000.0, 128);
+             fx.setParam(TapeStop::trigger, 1.0f);
+             fx.setParam(TapeStop::motor, 1.0f);
+             fx.setParam(TapeStop::stop, 1.0f);
+             EffectBlocks::runMono(fx, Signals::sine(220.0, 48000.0, 28800, 0.5f));
+             e.refreshControls();
+             e.timerCallback();
+             e.meter.timerCallback();
          }},
         {121, isA<StudioPreampEditor>,
          [](InsertEffect& fx, juce::Component& c)

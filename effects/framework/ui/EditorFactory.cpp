@@ -2,7 +2,6 @@
 
 #include "effects/dynamics-eq/StripGEffect.h"
 #include "effects/dynamics-eq/EffectTypes.h"
-#include "effects/dynamics-eq/TapeStopEffect.h"
 #include "effects/editors/BusCompEditor.h"
 #include "effects/editors/EnvShaperEditor.h"
 #include "effects/editors/Eq32Editor.h"
@@ -13,6 +12,7 @@
 #include "effects/editors/DjFxEditor.h"
 #include "effects/editors/MultibandCompEditor.h"
 #include "effects/editors/StudioPreampEditor.h"
+#include "effects/editors/TapeStopEditor.h"
 #include "effects/framework/EqSectionDesign.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "effects/framework/ui/StripContent.h"
@@ -34,12 +34,6 @@ juce::Component* channelStripEditor(InsertEffect& effect)
 {
     // Its hand-made editor reads the StripGEffect interface; that editor is not part of this build.
     return dynamic_cast<StripGEffect*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
-}
-
-juce::Component* tapeStopEditor(InsertEffect& effect)
-{
-    // Its hand-made editor reads the TapeStopEffect interface; that editor is not part of this build.
-    return dynamic_cast<TapeStopEffect*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
 }
 
 juce::Component* djFxEditor(InsertEffect& effect)
@@ -86,7 +80,7 @@ struct EditorRow
 constexpr EditorRow editors[] = {
     {42, channelStripEditor},      {43, vuMeterEditor},
     {44, createBusCompEditor}, // bus compressor
-    {46, tapeStopEditor},          {68, subBoosterEditor},
+    {46, createTapeStopEditor},    {68, subBoosterEditor},
     {28, multibandCompEditor},     {121, createStudioPreampEditor},
     {115, createMeterSuiteEditor}, {114, makeMultiDriveEditor},
     {33, createEq32Editor},        {20, createEnvShaperEditor},
