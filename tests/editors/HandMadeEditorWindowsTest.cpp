@@ -5,6 +5,7 @@
 #include "app/ThemeUtil.h"
 #include "effects/dynamics-eq/EffectRegistry.h"
 #include "effects/dynamics-eq/TapeStop.h"
+#include "effects/dynamics-eq/VinylNoise.h"
 #include "effects/editors/BusCompEditor.h"
 #include "effects/editors/EnvShaperEditor.h"
 #include "effects/editors/Eq32Editor.h"
@@ -13,6 +14,7 @@
 #include "effects/editors/MultiDriveEditor.h"
 #include "effects/editors/StudioPreampEditor.h"
 #include "effects/editors/TapeStopEditor.h"
+#include "effects/editors/VinylNoiseEditor.h"
 #include "effects/time-pitch-colour/MultiDrive.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/BypassFrame.h"
@@ -88,6 +90,17 @@ std::vector<EditorCase> editorCases()
              EffectBlocks::runMono(fx, Signals::sine(220.0, 48000.0, 28800, 0.5f));
              e.refreshControls();
              e.timerCallback();
+             e.meter.timerCallback();
+         }},
+        {45, isA<VinylNoiseEditor>,
+         [](InsertEffect& fx, juce::Component& c)
+         {
+             // A 45 turning, crackling over a quiet tone.
+             auto& e = static_cast<VinylNoiseEditor&>(c);
+             fx.prepare(48000.0, 128);
+             fx.setParam(VinylNoise::speed, 1.0f);
+             EffectBlocks::runMono(fx, Signals::sine(440.0, 48000.0, 24000, 0.1f));
+             tickAt30(e, 20);
              e.meter.timerCallback();
          }},
         {121, isA<StudioPreampEditor>,

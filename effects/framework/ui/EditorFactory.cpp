@@ -13,6 +13,7 @@
 #include "effects/editors/MultibandCompEditor.h"
 #include "effects/editors/StudioPreampEditor.h"
 #include "effects/editors/TapeStopEditor.h"
+#include "effects/editors/VinylNoiseEditor.h"
 #include "effects/framework/EqSectionDesign.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "effects/framework/ui/StripContent.h"
@@ -78,13 +79,20 @@ struct EditorRow
 // These editors are made from their effects' own classes. Until an effect type of this build is of
 // that class, no effect of the id can be, and it gets no editor.
 constexpr EditorRow editors[] = {
-    {42, channelStripEditor},      {43, vuMeterEditor},
+    {42, channelStripEditor},
+    {43, vuMeterEditor},
     {44, createBusCompEditor}, // bus compressor
-    {46, createTapeStopEditor},    {68, subBoosterEditor},
-    {28, multibandCompEditor},     {121, createStudioPreampEditor},
-    {115, createMeterSuiteEditor}, {114, makeMultiDriveEditor},
-    {33, createEq32Editor},        {20, createEnvShaperEditor},
-    {31, createCableOutEditor},    {116, djFxEditor},
+    {45, createVinylNoiseEditor},
+    {46, createTapeStopEditor},
+    {68, subBoosterEditor},
+    {28, multibandCompEditor},
+    {121, createStudioPreampEditor},
+    {115, createMeterSuiteEditor},
+    {114, makeMultiDriveEditor},
+    {33, createEq32Editor},
+    {20, createEnvShaperEditor},
+    {31, createCableOutEditor},
+    {116, djFxEditor},
     {37, fxChainEditor}, // FX Chain
 };
 } // namespace
