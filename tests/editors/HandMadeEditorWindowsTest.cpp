@@ -4,6 +4,7 @@
 #include "app/Theme.h"
 #include "app/ThemeUtil.h"
 #include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/dynamics-eq/SubBooster.h"
 #include "effects/dynamics-eq/TapeStop.h"
 #include "effects/dynamics-eq/VinylNoise.h"
 #include "effects/editors/BusCompEditor.h"
@@ -13,6 +14,7 @@
 #include "effects/editors/MeterSuiteEditor.h"
 #include "effects/editors/MultiDriveEditor.h"
 #include "effects/editors/StudioPreampEditor.h"
+#include "effects/editors/SubBoosterEditor.h"
 #include "effects/editors/TapeStopEditor.h"
 #include "effects/editors/VinylNoiseEditor.h"
 #include "effects/time-pitch-colour/MultiDrive.h"
@@ -101,6 +103,18 @@ std::vector<EditorCase> editorCases()
              fx.setParam(VinylNoise::speed, 1.0f);
              EffectBlocks::runMono(fx, Signals::sine(440.0, 48000.0, 24000, 0.1f));
              tickAt30(e, 20);
+             e.meter.timerCallback();
+         }},
+        {68, isA<SubBoosterEditor>,
+         [](InsertEffect& fx, juce::Component& c)
+         {
+             // An octave sub under a bass line, bass mono below 120 Hz.
+             auto& e = static_cast<SubBoosterEditor&>(c);
+             fx.prepare(48000.0, 128);
+             fx.setParam(SubBooster::amount, 70.0f);
+             fx.setParam(SubBooster::monoBelow, 1.0f);
+             EffectBlocks::runMono(fx, Signals::sine(98.0, 48000.0, 24000, 0.4f));
+             e.timerCallback();
              e.meter.timerCallback();
          }},
         {121, isA<StudioPreampEditor>,

@@ -12,6 +12,7 @@
 #include "effects/editors/DjFxEditor.h"
 #include "effects/editors/MultibandCompEditor.h"
 #include "effects/editors/StudioPreampEditor.h"
+#include "effects/editors/SubBoosterEditor.h"
 #include "effects/editors/TapeStopEditor.h"
 #include "effects/editors/VinylNoiseEditor.h"
 #include "effects/framework/EqSectionDesign.h"
@@ -62,12 +63,6 @@ juce::Component* multibandCompEditor(InsertEffect& effect)
     return new MultibandCompEditor(effect);
 }
 
-juce::Component* subBoosterEditor(InsertEffect& effect)
-{
-    // Its editor is made only for the 14-parameter layout; the editor itself is not part of this build.
-    return effect.numParams() == 14 ? new GenericEffectEditor(effect) : nullptr;
-}
-
 /** Types whose hand-made editor decides what an effect of the id gets. A type without a row, or whose
     hand-made editor is not part of this build, takes the generic editor. */
 struct EditorRow
@@ -84,7 +79,7 @@ constexpr EditorRow editors[] = {
     {44, createBusCompEditor}, // bus compressor
     {45, createVinylNoiseEditor},
     {46, createTapeStopEditor},
-    {68, subBoosterEditor},
+    {68, createSubBoosterEditor},
     {28, multibandCompEditor},
     {121, createStudioPreampEditor},
     {115, createMeterSuiteEditor},
