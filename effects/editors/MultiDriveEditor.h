@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/editors/FaderMidiParamClicker.h"
+#include "effects/editors/GoldStyle.h"
 #include "effects/editors/MultiDriveBandScreen.h"
 #include "effects/editors/MultiDriveStyleScreen.h"
 #include "effects/editors/ParamWatch.h"
@@ -62,9 +63,9 @@ public:
     struct BandColumn
     {
         std::unique_ptr<StyleScreen> styleScreen;
-        juce::TextButton previous{"<"}, styleButton, next{">"};
+        goldui::GoldButton previous{"<"}, styleButton, next{">"};
         std::unique_ptr<Knob> drive, tone, level;
-        juce::TextButton muteButton{"M"}, soloButton{"S"};
+        goldui::GoldButton muteButton{"M"}, soloButton{"S"};
     };
 
     explicit MultiDriveEditor(InsertEffect& effect);
@@ -84,7 +85,7 @@ public:
     FaderMidi::ParamClicker clicker;
     BandScreen bandScreen;
     std::array<BandColumn, 4> bands;
-    juce::TextButton autoGainButton;
+    goldui::GoldButton autoGainButton;
     std::unique_ptr<Knob> mixKnob, outputKnob;
 
 private:

@@ -436,15 +436,21 @@ void TapeStopEditor::paintSpeedGraph(juce::Graphics& g)
         {panel.getX() + 10, boxY, half - 3, 26},
         {panel.getX() + 13 + half, boxY, panel.getRight() - 10 - (panel.getX() + 13 + half), 26}};
     const juce::String texts[] = {speedReadout(), "State: " + stateName(state)};
+    // The boxes keep their dark fill in every theme: a light theme's dark text would vanish on it.
+    const juce::Colour boxFill{0xff34343b};
+    const auto readoutText =
+        std::abs(Theme::textNormal.getPerceivedBrightness() - boxFill.getPerceivedBrightness()) < 0.4f
+            ? juce::Colour(0xffe4e4e8)
+            : Theme::textNormal;
     g.setFont(juce::Font(12.0f));
     for (int i = 0; i < 2; ++i)
     {
         const auto r = boxes[i].toFloat();
-        g.setColour(juce::Colour(0xff34343b));
+        g.setColour(boxFill);
         g.fillRoundedRectangle(r, 4.0f);
         g.setColour(juce::Colour(0xff4a4a52));
         g.drawRoundedRectangle(r, 4.0f, 1.0f);
-        g.setColour(Theme::textNormal);
+        g.setColour(readoutText);
         g.drawText(texts[i], boxes[i], juce::Justification::centred, false);
     }
 }

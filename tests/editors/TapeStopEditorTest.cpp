@@ -3,12 +3,14 @@
 #include "EditorWrites.h"
 #include "effects/dynamics-eq/TapeStop.h"
 #include "effects/editors/TapeStopEditor.h"
+#include "app/Theme.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "support/BoundsTable.h"
 #include "support/EffectBlocks.h"
 #include "support/MouseEvents.h"
 #include "support/ScreenReaderRunning.h"
 #include "support/Signals.h"
+#include "support/ThemeGuard.h"
 
 #include <cmath>
 
@@ -303,4 +305,21 @@ TEST(TapeStopEditor, GatedKnobsDimUntilTheirModeIsChosen)
     ASSERT_TRUE(pumpMessagesUntil([&] { return f.cellFor(TapeStop::toneLoss).knob.isEnabled(); }));
     f.cellFor(TapeStop::wobble).knob.setValue(55.0, juce::sendNotificationSync);
     EXPECT_EQ(f.effect.getParam(TapeStop::wobble), 55.0f);
+}
+
+TEST(TapeStopEditor, TheReadoutsStayReadableInEveryTheme)
+{
+    // Guards against the light theme's dark text on the readouts' fixed dark boxes.
+    ThemeGuard guard;
+    for (const auto& theme : classicAndLightThemes())
+    {
+        Theme::apply(theme.values);
+        Fixture f;
+        const auto image = f.editor.createComponentSnapshot({20, 246, 250, 26});
+        int bright = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                bright += image.getPixelAt(x, y).getPerceivedBrightness() > 0.6f ? 1 : 0;
+        EXPECT_GT(bright, 40) << theme.name << ": the speed text stands out from its box";
+    }
 }
