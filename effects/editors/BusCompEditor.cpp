@@ -2,7 +2,7 @@
 
 #include "app/Lang.h"
 #include "app/Theme.h"
-#include "effects/dynamics-eq/BusCompEffect.h"
+#include "effects/dynamics-eq/BusComp.h"
 #include "effects/editors/PillGroup.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/ui/EffectUi.h"
@@ -11,21 +11,8 @@
 
 namespace
 {
-enum Param
-{
-    threshold,
-    ratio,
-    attack,
-    release,
-    makeup,
-    scFilter,
-    mix,
-    trim,
-    fadeRate,
-    compressorIn,
-    analog,
-    fade
-};
+// The bus compressor's parameter positions.
+using P = BusComp::Param;
 
 const juce::Colour lampOn{0xffffb347}, lampOff{0xff3a2a16};
 
@@ -34,15 +21,15 @@ std::pair<const char*, const char*> scaleEnds(int paramIndex)
 {
     switch (paramIndex)
     {
-        case threshold:
+        case P::threshold:
             return {"-15", "+15"};
-        case makeup:
+        case P::makeup:
             return {"-5", "+15"};
-        case scFilter:
+        case P::scFilter:
             return {"Off", "500"};
-        case mix:
+        case P::mix:
             return {"0", "100"};
-        case trim:
+        case P::trim:
             return {"-18", "+18"};
         default:
             return {"1", "60"};
@@ -59,14 +46,14 @@ BusCompEditor::BusCompEditor(BusCompEffect& e)
 
     knobs.valueText = [this](int index, double v) { return knobText(index, v); };
     const int x0 = knobArea.getX(), w = knobArea.getWidth();
-    const int rowOne[] = {threshold, attack, release, ratio, makeup};
+    const int rowOne[] = {P::threshold, P::attack, P::release, P::ratio, P::makeup};
     for (int k = 0; k < 5; ++k)
     {
         const int cx = x0 + w * (2 * k + 1) / 10;
         knobs.add(rowOne[k], {cx - 31, 264, 62, 71});
         scales.push_back({rowOne[k], cx, 286});
     }
-    const int rowTwo[] = {scFilter, mix, trim, fadeRate};
+    const int rowTwo[] = {P::scFilter, P::mix, P::trim, P::fadeRate};
     for (int k = 0; k < 4; ++k)
     {
         const int cx = x0 + w * (2 * k + 1) / 8;
@@ -74,9 +61,9 @@ BusCompEditor::BusCompEditor(BusCompEffect& e)
         scales.push_back({rowTwo[k], cx, 379});
     }
 
-    addToggle(inButton, compressorIn, "IN", "In",
+    addToggle(inButton, P::compressorIn, "IN", "In",
               Lang::tr("Compressor in or out. Out = no compression and no make-up."), {30, 484, 120, 36});
-    addToggle(analogButton, analog, "ANALOG", Lang::tr("Analog"),
+    addToggle(analogButton, P::analog, "ANALOG", Lang::tr("Analog"),
               Lang::tr("Adds a little odd harmonic distortion that grows with the gain reduction, like an "
                        "analog VCA."),
               {160, 484, 120, 36});
@@ -88,13 +75,13 @@ BusCompEditor::BusCompEditor(BusCompEffect& e)
     fadeButton.setBounds(290, 484, 120, 36);
     fadeButton.onClick = [this]
     {
-        const bool wasOut = effect.getParam(fade) >= 0.5f;
-        EffectEdit::write(effect, fade, wasOut ? 0.0f : 1.0f);
+        const bool wasOut = effect.getParam(P::fade) >= 0.5f;
+        EffectEdit::write(effect, P::fade, wasOut ? 0.0f : 1.0f);
         announceToReader(Lang::tr(wasOut ? "Fade in" : "Fade out"));
         refresh();
     };
     addAndMakeVisible(fadeButton);
-    clicker.attach(fadeButton, effect.paramInfo(fade).name);
+    clicker.attach(fadeButton, effect.paramInfo(P::fade).name);
 
     refresh();
     if (juce::SystemStats::getEnvironmentVariable("VELLVU_SNAP", {}).isNotEmpty())
@@ -109,7 +96,7 @@ BusCompEditor::~BusCompEditor()
 
 juce::String BusCompEditor::knobText(int paramIndex, double value) const
 {
-    if (paramIndex == scFilter)
+    if (paramIndex == P::scFilter)
         return value < 20.0 ? Lang::tr("Off") : juce::String(juce::roundToInt(value)) + " Hz";
     return formatParamValue(effect.paramInfo(paramIndex), value);
 }
@@ -138,10 +125,10 @@ void BusCompEditor::addToggle(juce::TextButton& b, int paramIndex, const juce::S
 void BusCompEditor::refresh()
 {
     knobs.refreshValues();
-    inButton.setToggleState(effect.getParam(compressorIn) > 0.5f, juce::dontSendNotification);
-    analogButton.setToggleState(effect.getParam(analog) > 0.5f, juce::dontSendNotification);
+    inButton.setToggleState(effect.getParam(P::compressorIn) > 0.5f, juce::dontSendNotification);
+    analogButton.setToggleState(effect.getParam(P::analog) > 0.5f, juce::dontSendNotification);
 
-    const bool out = effect.getParam(fade) > 0.5f;
+    const bool out = effect.getParam(P::fade) > 0.5f;
     const float gain = effect.meterValue();
     const char* text =
         out ? (gain <= 0.001f ? "FADED OUT" : "FADING OUT") : (gain < 0.999f ? "FADING IN" : "FADE OFF");
@@ -173,7 +160,7 @@ void BusCompEditor::paintScale(juce::Graphics& g, const ScaleEntry& entry) const
     else
     {
         const auto [low, high] = scaleEnds(entry.paramIndex);
-        texts = {entry.paramIndex == scFilter ? Lang::tr(low) : juce::String(low), high};
+        texts = {entry.paramIndex == P::scFilter ? Lang::tr(low) : juce::String(low), high};
     }
     const auto font = juce::Font(8.5f);
     g.setFont(font);

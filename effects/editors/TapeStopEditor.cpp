@@ -254,7 +254,9 @@ void TapeStopEditor::setCursorAt(juce::Point<float> p)
 void TapeStopEditor::mouseMove(const juce::MouseEvent& e)
 {
     setCursorAt(e.position);
-    const int now = graphArea.toFloat().contains(e.position) ? handleAt(e.position, geometry()) : none;
+    if (!graphArea.toFloat().contains(e.position))
+        return; // outside the graph only the cursor changes
+    const int now = handleAt(e.position, geometry());
     if (now != hover)
     {
         hover = now;

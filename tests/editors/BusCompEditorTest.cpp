@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "EditorWrites.h"
+#include "EditorTestKit.h"
 #include "effects/dynamics-eq/BusComp.h"
 #include "effects/editors/BusCompEditor.h"
 #include "effects/framework/ui/EditorFactory.h"
@@ -26,17 +26,8 @@ struct Fixture
     BusCompEditor editor{effect};
     double now = 100.0;
 
-    /** Ticks of the editor's timer, each `seconds` after the one before. */
-    void tick(int count, double seconds)
-    {
-        editor.clock.now = [this] { return now; };
-        editor.clock.advance();
-        for (int i = 0; i < count; ++i)
-        {
-            now += seconds;
-            editor.timerCallback();
-        }
-    }
+    /** Ticks of the timer, each `seconds` after the one before. */
+    void tick(int count, double seconds) { tickEditor(editor, now, count, seconds); }
 
     /** A loud 1 kHz tone through the running compressor for the given time. */
     void play(double seconds, float amplitude = 0.9f)
@@ -45,13 +36,7 @@ struct Fixture
         EffectBlocks::runMono(effect, Signals::sine(1000.0, rate, n, amplitude));
     }
 
-    KnobBank::Cell& cellFor(int param)
-    {
-        for (int i = 0; i < editor.knobs.size(); ++i)
-            if (editor.knobs.cell(i).paramIndex == param)
-                return editor.knobs.cell(i);
-        throw std::runtime_error("no knob");
-    }
+    KnobBank::Cell& cellFor(int param) { return knobCell(editor.knobs, param); }
 };
 } // namespace
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "EditorTestKit.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
 #include "app/ThemeUtil.h"
@@ -50,18 +51,13 @@ template <typename Editor> bool isA(juce::Component* c)
     return dynamic_cast<Editor*>(c) != nullptr;
 }
 
-/** Ticks of an editor's timer with its clock stepped by hand, 30 a second. */
+/** Ticks of an editor's timer with its clock stepped by hand, 30 a second; then the clock is the system's
+    again. */
 template <typename Editor> void tickAt30(Editor& e, int ticks)
 {
     double now = 10.0;
-    e.clock.now = [&now] { return now; };
-    e.clock.advance();
-    for (int i = 0; i < ticks; ++i)
-    {
-        now += 1.0 / 30.0;
-        e.timerCallback();
-    }
-    e.clock.now = [] { return juce::Time::getMillisecondCounterHiRes() * 0.001; };
+    tickEditor(e, now, ticks, 1.0 / 30.0);
+    e.clock.now = ElapsedClock().now;
 }
 
 std::vector<EditorCase> editorCases()

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "EditorWrites.h"
+#include "EditorTestKit.h"
 #include "effects/dynamics-eq/SubBooster.h"
 #include "effects/editors/SubBoosterEditor.h"
 #include "effects/framework/ui/EditorFactory.h"
@@ -39,13 +39,7 @@ struct Fixture
     SubBooster effect;
     SubBoosterEditor editor{effect};
 
-    KnobBank::Cell& cellFor(int param)
-    {
-        for (int i = 0; i < editor.knobs.size(); ++i)
-            if (editor.knobs.cell(i).paramIndex == param)
-                return editor.knobs.cell(i);
-        throw std::runtime_error("no knob");
-    }
+    KnobBank::Cell& cellFor(int param) { return knobCell(editor.knobs, param); }
 
     juce::Image picture() { return editor.createComponentSnapshot(editor.getLocalBounds()); }
 

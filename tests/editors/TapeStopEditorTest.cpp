@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "EditorWrites.h"
+#include "EditorTestKit.h"
 #include "effects/dynamics-eq/TapeStop.h"
 #include "effects/editors/TapeStopEditor.h"
 #include "app/Theme.h"
@@ -45,13 +45,7 @@ struct Fixture
         return EffectBlocks::runMono(effect, Signals::sine(440.0, rate, (int) (seconds * rate), 0.5f));
     }
 
-    KnobBank::Cell& cellFor(int param)
-    {
-        for (int i = 0; i < editor.knobs.size(); ++i)
-            if (editor.knobs.cell(i).paramIndex == param)
-                return editor.knobs.cell(i);
-        throw std::runtime_error("no knob");
-    }
+    KnobBank::Cell& cellFor(int param) { return knobCell(editor.knobs, param); }
 
     juce::Point<float> from;
 };

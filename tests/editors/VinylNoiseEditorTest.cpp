@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "EditorWrites.h"
+#include "EditorTestKit.h"
 #include "effects/dynamics-eq/VinylNoise.h"
 #include "effects/editors/VinylNoiseEditor.h"
 #include "effects/framework/ui/EditorFactory.h"
@@ -27,24 +27,9 @@ struct Fixture
     double now = 50.0;
 
     /** Ticks of the timer, each `seconds` after the one before. */
-    void tick(int count, double seconds)
-    {
-        editor.clock.now = [this] { return now; };
-        editor.clock.advance();
-        for (int i = 0; i < count; ++i)
-        {
-            now += seconds;
-            editor.timerCallback();
-        }
-    }
+    void tick(int count, double seconds) { tickEditor(editor, now, count, seconds); }
 
-    KnobBank::Cell& cellFor(int param)
-    {
-        for (int i = 0; i < editor.knobs.size(); ++i)
-            if (editor.knobs.cell(i).paramIndex == param)
-                return editor.knobs.cell(i);
-        throw std::runtime_error("no knob");
-    }
+    KnobBank::Cell& cellFor(int param) { return knobCell(editor.knobs, param); }
 };
 
 /** The angle's distance from a whole turn, either side. */

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "effects/editors/ElapsedClock.h"
+#include "effects/editors/KnobBank.h"
 #include "effects/framework/EffectEdit.h"
 
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -31,3 +34,25 @@ struct EditorWrites : EffectEdit::Listener
 
     std::vector<std::pair<const InsertEffect*, int>> writes;
 };
+
+/** The bank's knob cell of the parameter; throws when the bank has none. */
+inline KnobBank::Cell& knobCell(KnobBank& bank, int paramIndex)
+{
+    for (int i = 0; i < bank.size(); ++i)
+        if (bank.cell(i).paramIndex == paramIndex)
+            return bank.cell(i);
+    throw std::runtime_error("no knob for the parameter");
+}
+
+/** Ticks of an editor's timer with its clock stepped by hand, each `seconds` after the one before;
+    `now` holds the hand-kept time and must outlive the editor's clock use. */
+template <typename Editor> void tickEditor(Editor& editor, double& now, int count, double seconds)
+{
+    editor.clock.now = [&now] { return now; };
+    editor.clock.advance();
+    for (int i = 0; i < count; ++i)
+    {
+        now += seconds;
+        editor.timerCallback();
+    }
+}
