@@ -15,4 +15,14 @@ inline const juce::Colour white{0xffffffff};
 
 /** Gives a text button the gold colours and the menu font. */
 void styleButton(juce::TextButton& button);
+
+/** A text button of a gold faceplate: it paints its body and text in its own colours in every theme,
+    since the faceplate around it keeps its dark look whatever theme is chosen. */
+class GoldButton : public juce::TextButton
+{
+public:
+    using juce::TextButton::TextButton;
+
+    void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
+};
 } // namespace goldui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effects/editors/FaderMidiParamClicker.h"
+#include "effects/editors/GoldStyle.h"
 #include "effects/editors/MultiDriveBandScreen.h"
 #include "effects/editors/MultiDriveStyleScreen.h"
 #include "effects/editors/ParamWatch.h"
@@ -25,6 +27,16 @@ class MultiDriveEditor : public juce::Component, private juce::Timer
 public:
     static constexpr int editorWidth = 960, editorHeight = 700;
 
+    /** An effect knob whose tooltip starts with a text of the editor's own. */
+    class CellKnob : public EffectKnob
+    {
+    public:
+        using EffectKnob::EffectKnob;
+        juce::String getTooltip() override { return tooltipPrefix + EffectKnob::getTooltip(); }
+
+        juce::String tooltipPrefix;
+    };
+
     /** A knob cell: the knob of one parameter, named for screen readers by the parameter, with its
         caption and value text under it. */
     struct Knob
@@ -37,7 +49,7 @@ public:
 
         InsertEffect& effect;
         const int paramIndex;
-        EffectKnob knob;
+        CellKnob knob;
         juce::Label nameLabel, valueLabel;
         std::function<void()> onChange;
 
@@ -51,27 +63,32 @@ public:
     struct BandColumn
     {
         std::unique_ptr<StyleScreen> styleScreen;
-        juce::TextButton previous{"<"}, styleButton, next{">"};
+        goldui::GoldButton previous{"<"}, styleButton, next{">"};
         std::unique_ptr<Knob> drive, tone, level;
-        juce::TextButton muteButton{"M"}, soloButton{"S"};
+        goldui::GoldButton muteButton{"M"}, soloButton{"S"};
     };
 
     explicit MultiDriveEditor(InsertEffect& effect);
     ~MultiDriveEditor() override;
 
-    /** Knobs, button states and style names from the parameters; repaints the screens. */
-    void refreshAll();
+    /** Style names, knobs and button states from the parameters; repaints the screens. */
+    void refreshFromParams();
+    /** Repaints the band screen and the four style screens. */
+    void refreshScreens();
+    /** Each band's style-name button shows its style's translated name. */
+    void updateStyleButtons();
 
     void paint(juce::Graphics& g) override;
     void timerCallback() override;
 
+    // Declared before the controls it listens to, so it is destroyed after them.
+    FaderMidi::ParamClicker clicker;
     BandScreen bandScreen;
     std::array<BandColumn, 4> bands;
-    juce::TextButton autoGainButton;
+    goldui::GoldButton autoGainButton;
     std::unique_ptr<Knob> mixKnob, outputKnob;
 
 private:
-    void repaintScreens();
     void bindSwitch(juce::TextButton& button, int paramIndex);
 
     InsertEffect& effect;

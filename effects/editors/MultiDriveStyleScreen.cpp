@@ -19,7 +19,7 @@ const juce::Colour handleGold{0xffc8a96a};
 
 StyleScreen::StyleScreen(InsertEffect& e, int b) : band(b), effect(e)
 {
-    setTitle(Lang::tr(bandNames[std::clamp(band, 0, MultiDrive::numBands - 1)]) + Lang::tr(" style"));
+    setTitle(bandName() + Lang::tr(" style"));
     setTooltip(
         Lang::tr("The saturation style of this band and its curve at the current Drive. Click for the list "
                  "of styles."));
@@ -28,6 +28,11 @@ StyleScreen::StyleScreen(InsertEffect& e, int b) : band(b), effect(e)
 }
 
 StyleScreen::~StyleScreen() = default;
+
+juce::String StyleScreen::bandName() const
+{
+    return Lang::tr(bandNames[std::clamp(band, 0, MultiDrive::numBands - 1)]);
+}
 
 int StyleScreen::styleParam() const noexcept
 {

@@ -17,6 +17,8 @@ public:
     StyleScreen(InsertEffect& effect, int band);
     ~StyleScreen() override;
 
+    /** The translated name of the band: "Low", "Lo-Mid", "Mid" or "High". */
+    juce::String bandName() const;
     /** The translated name of the band's current style. */
     juce::String styleName() const;
     void showMenu();

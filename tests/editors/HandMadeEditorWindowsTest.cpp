@@ -1,21 +1,30 @@
 #include <gtest/gtest.h>
 
+#include "EditorTestKit.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
 #include "app/ThemeUtil.h"
 #include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/dynamics-eq/SubBooster.h"
+#include "effects/dynamics-eq/TapeStop.h"
+#include "effects/dynamics-eq/VinylNoise.h"
+#include "effects/editors/BusCompEditor.h"
 #include "effects/editors/EnvShaperEditor.h"
 #include "effects/editors/Eq32Editor.h"
 #include "effects/editors/EqEditor.h"
 #include "effects/editors/MeterSuiteEditor.h"
 #include "effects/editors/MultiDriveEditor.h"
 #include "effects/editors/StudioPreampEditor.h"
+#include "effects/editors/SubBoosterEditor.h"
+#include "effects/editors/TapeStopEditor.h"
+#include "effects/editors/VinylNoiseEditor.h"
 #include "effects/time-pitch-colour/MultiDrive.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/BypassFrame.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "support/Artefacts.h"
+#include "support/EffectBlocks.h"
 #include "support/MessagePump.h"
 #include "support/Signals.h"
 #include "support/ThemeGuard.h"
@@ -42,9 +51,68 @@ template <typename Editor> bool isA(juce::Component* c)
     return dynamic_cast<Editor*>(c) != nullptr;
 }
 
+/** Ticks of an editor's timer with its clock stepped by hand, 30 a second; then the clock is the system's
+    again. */
+template <typename Editor> void tickAt30(Editor& e, int ticks)
+{
+    double now = 10.0;
+    tickEditor(e, now, ticks, 1.0 / 30.0);
+    e.clock.now = ElapsedClock().now;
+}
+
 std::vector<EditorCase> editorCases()
 {
     return {
+        {44, isA<BusCompEditor>,
+         [](InsertEffect& fx, juce::Component& c)
+         {
+             // A drum bus squeezed by about 6 dB, analog on, its fade half-way in.
+             auto& e = static_cast<BusCompEditor&>(c);
+             fx.prepare(48000.0, 128);
+             fx.setParam(0, 3.0f);
+             fx.setParam(4, 4.0f);
+             fx.setParam(10, 1.0f);
+             EffectBlocks::runMono(fx, Signals::sine(80.0, 48000.0, 48000, 0.5f));
+             tickAt30(e, 40);
+             e.refresh();
+         }},
+        {46, isA<TapeStopEditor>,
+         [](InsertEffect& fx, juce::Component& c)
+         {
+             // Toggled to stop, part-way down the slow-down of a tape machine.
+             auto& e = static_cast<TapeStopEditor&>(c);
+             fx.prepare(48000.0, 128);
+             fx.setParam(TapeStop::trigger, 1.0f);
+             fx.setParam(TapeStop::motor, 1.0f);
+             fx.setParam(TapeStop::stop, 1.0f);
+             EffectBlocks::runMono(fx, Signals::sine(220.0, 48000.0, 28800, 0.5f));
+             e.refreshControls();
+             e.timerCallback();
+             e.meter.timerCallback();
+         }},
+        {45, isA<VinylNoiseEditor>,
+         [](InsertEffect& fx, juce::Component& c)
+         {
+             // A 45 turning, crackling over a quiet tone.
+             auto& e = static_cast<VinylNoiseEditor&>(c);
+             fx.prepare(48000.0, 128);
+             fx.setParam(VinylNoise::speed, 1.0f);
+             EffectBlocks::runMono(fx, Signals::sine(440.0, 48000.0, 24000, 0.1f));
+             tickAt30(e, 20);
+             e.meter.timerCallback();
+         }},
+        {68, isA<SubBoosterEditor>,
+         [](InsertEffect& fx, juce::Component& c)
+         {
+             // An octave sub under a bass line, bass mono below 120 Hz.
+             auto& e = static_cast<SubBoosterEditor&>(c);
+             fx.prepare(48000.0, 128);
+             fx.setParam(SubBooster::amount, 70.0f);
+             fx.setParam(SubBooster::monoBelow, 1.0f);
+             EffectBlocks::runMono(fx, Signals::sine(98.0, 48000.0, 24000, 0.4f));
+             e.timerCallback();
+             e.meter.timerCallback();
+         }},
         {121, isA<StudioPreampEditor>,
          [](InsertEffect& fx, juce::Component& c)
          {
@@ -204,6 +272,12 @@ TEST_F(HandMadeEditorWindows, EachOpensInItsEffectWindowInTwoThemes)
             ASSERT_NE(frame, nullptr);
             ASSERT_EQ(frame->getEditor(), editor) << "the window shows the factory's editor";
             EXPECT_EQ(frame->naturalWidth(), (float) natural.getWidth()) << effect->name();
+            const auto* display =
+                juce::Desktop::getInstance().getDisplays().getDisplayForRect(window.getBounds());
+            ASSERT_NE(display, nullptr);
+            EXPECT_TRUE(display->userArea.contains(window.getBounds()))
+                << effect->name() << " fits the screen of " << display->totalArea.getHeight() << " lines";
+            EXPECT_FALSE(frame->isEditorScrolling()) << effect->name() << " is shown whole";
 
             c.liven(*effect, *editor);
             const auto image = frame->createComponentSnapshot(frame->getLocalBounds(), true, 1.0f);

@@ -6,9 +6,11 @@
 #include "effects/time-pitch-colour/MultiDrive.h"
 #include "support/BoundsTable.h"
 #include "support/ColourMatch.h"
+#include "support/EffectBlocks.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/ScreenReaderRunning.h"
+#include "support/Signals.h"
 #include "support/X11Support.h"
 
 #include <cmath>
@@ -255,4 +257,77 @@ TEST(MultiDriveEditor, StyleCurvesShowTheShapeOfTheDrive)
     // The rendered curve: in the band colour, and the focused screen has a gold border.
     const auto image = low.createComponentSnapshot(low.getLocalBounds());
     EXPECT_GT(countPixelsNear(image, low.getLocalBounds(), BandScreen::bandColour(0), 20), 60);
+}
+
+TEST(MultiDriveEditor, EveryButtonNamesItselfAndOpensTheLearnMenuOfItsParameter)
+{
+    Fixture f;
+    auto& e = f.editor;
+    auto& lowMid = e.bands[1];
+    EXPECT_EQ(lowMid.previous.getTitle(), "Previous style, Lo-Mid");
+    EXPECT_EQ(lowMid.next.getTitle(), "Next style, Lo-Mid");
+    EXPECT_EQ(lowMid.styleButton.getTitle(), "Lo-Mid style");
+    EXPECT_EQ(lowMid.previous.getTooltip(), "Previous saturation style");
+    EXPECT_EQ(lowMid.styleButton.getTooltip(),
+              "The saturation style of this band. Click for the list of styles.");
+    EXPECT_EQ(lowMid.muteButton.getTitle(), "Lo-Mid Mute");
+    EXPECT_EQ(lowMid.soloButton.getTooltip(), "Solo: hear only the soloed bands.");
+    EXPECT_TRUE(lowMid.drive->knob.getTooltip().startsWith(
+        "Drive of the Lo-Mid band: how hard the band hits its style. Lo-Mid Drive"))
+        << lowMid.drive->knob.getTooltip();
+    EXPECT_EQ(e.autoGainButton.getTitle(), "Auto Gain");
+
+    const std::pair<const juce::Component*, const char*> learn[] = {{&lowMid.styleButton, "Lo-Mid Style"},
+                                                                    {&lowMid.muteButton, "Lo-Mid Mute"},
+                                                                    {&lowMid.soloButton, "Lo-Mid Solo"},
+                                                                    {&e.autoGainButton, "Auto Gain"}};
+    for (const auto& [control, name] : learn)
+        EXPECT_EQ(e.clicker.nameFor(*control), name);
+    EXPECT_EQ(e.clicker.nameFor(lowMid.previous), "") << "the arrows step, they learn nothing";
+}
+
+TEST(MultiDriveEditor, ButtonsAndKnobsDriveTheRunningEffectAndSayWhatTheyDid)
+{
+    ScreenReaderRunning reader;
+    Fixture f;
+    f.effect->prepare(48000.0, 128);
+    const int solo = MultiDrive::bandParam(2, MultiDrive::solo);
+    f.effect->setParam(solo, 1.0f);
+    f.editor.timerCallback();
+    ASSERT_TRUE(f.editor.bands[2].soloButton.getToggleState()) << "a change made elsewhere shows";
+    f.editor.bands[2].soloButton.triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return f.param(solo) == 0.0f; }));
+    EXPECT_FALSE(f.editor.bands[2].soloButton.getToggleState());
+    EXPECT_TRUE(reader.heard("Mid Solo off"));
+    const bool autoGainWasOn = f.param(MultiDrive::autoGain) > 0.5f;
+    f.editor.autoGainButton.triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return (f.param(MultiDrive::autoGain) > 0.5f) != autoGainWasOn; }));
+    EXPECT_TRUE(reader.heard(autoGainWasOn ? "Auto Gain off" : "Auto Gain on"));
+
+    // The output knob, moved, sets the running effect's level: a tone comes out 6 dB lower.
+    const auto levelDb = [&]
+    {
+        const auto out = EffectBlocks::runMono(*f.effect, Signals::sine(1000.0, 48000.0, 24000, 0.1f));
+        return Signals::db(Signals::rms(out.left, 12000, 12000));
+    };
+    const double before = levelDb();
+    f.editor.outputKnob->knob.setValue(f.param(MultiDrive::output) - 6.0, juce::sendNotificationSync);
+    EXPECT_NEAR(levelDb() - before, -6.0, 0.3);
+}
+
+TEST(MultiDriveEditor, TheTitleIsSetInAPackagedSerif)
+{
+    // Guards against a title font that Linux does not have, which fell back to the sans-serif default.
+    const auto typeface = juce::Font("DejaVu Serif", "Book", 26.0f).getTypefacePtr();
+    ASSERT_NE(typeface, nullptr);
+    EXPECT_EQ(typeface->getName(), "DejaVu Serif");
+
+    Fixture f;
+    const auto image = f.editor.createComponentSnapshot({0, 16, 960, 32});
+    EXPECT_GT(countPixelsNear(image, image.getBounds(), juce::Colour(0xffc8a96a), 30), 100)
+        << "the gold title is drawn";
+    const auto frame = f.editor.createComponentSnapshot({0, 0, 960, 700});
+    EXPECT_TRUE(coloursNear(frame.getPixelAt(30, 150), juce::Colour(0xff1b1c1f), 3))
+        << "the panel's own dark";
+    EXPECT_TRUE(coloursNear(frame.getPixelAt(200, 580), juce::Colour(0xff222327), 3)) << "a band column";
 }

@@ -1,9 +1,8 @@
 #include "effects/framework/ui/EditorFactory.h"
 
-#include "effects/dynamics-eq/BusCompEffect.h"
 #include "effects/dynamics-eq/StripGEffect.h"
 #include "effects/dynamics-eq/EffectTypes.h"
-#include "effects/dynamics-eq/TapeStopEffect.h"
+#include "effects/editors/BusCompEditor.h"
 #include "effects/editors/EnvShaperEditor.h"
 #include "effects/editors/Eq32Editor.h"
 #include "effects/editors/EqEditor.h"
@@ -13,6 +12,9 @@
 #include "effects/editors/DjFxEditor.h"
 #include "effects/editors/MultibandCompEditor.h"
 #include "effects/editors/StudioPreampEditor.h"
+#include "effects/editors/SubBoosterEditor.h"
+#include "effects/editors/TapeStopEditor.h"
+#include "effects/editors/VinylNoiseEditor.h"
 #include "effects/framework/EqSectionDesign.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "effects/framework/ui/StripContent.h"
@@ -30,22 +32,10 @@ juce::Component* vuMeterEditor(InsertEffect& effect)
     return dynamic_cast<VuMeterEffect*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
 }
 
-juce::Component* busCompEditor(InsertEffect& effect)
-{
-    // Its hand-made editor reads the BusCompEffect interface; that editor is not part of this build.
-    return dynamic_cast<BusCompEffect*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
-}
-
 juce::Component* channelStripEditor(InsertEffect& effect)
 {
     // Its hand-made editor reads the StripGEffect interface; that editor is not part of this build.
     return dynamic_cast<StripGEffect*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
-}
-
-juce::Component* tapeStopEditor(InsertEffect& effect)
-{
-    // Its hand-made editor reads the TapeStopEffect interface; that editor is not part of this build.
-    return dynamic_cast<TapeStopEffect*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
 }
 
 juce::Component* djFxEditor(InsertEffect& effect)
@@ -73,12 +63,6 @@ juce::Component* multibandCompEditor(InsertEffect& effect)
     return new MultibandCompEditor(effect);
 }
 
-juce::Component* subBoosterEditor(InsertEffect& effect)
-{
-    // Its editor is made only for the 14-parameter layout; the editor itself is not part of this build.
-    return effect.numParams() == 14 ? new GenericEffectEditor(effect) : nullptr;
-}
-
 /** Types whose hand-made editor decides what an effect of the id gets. A type without a row, or whose
     hand-made editor is not part of this build, takes the generic editor. */
 struct EditorRow
@@ -90,13 +74,20 @@ struct EditorRow
 // These editors are made from their effects' own classes. Until an effect type of this build is of
 // that class, no effect of the id can be, and it gets no editor.
 constexpr EditorRow editors[] = {
-    {42, channelStripEditor},      {43, vuMeterEditor},
-    {44, busCompEditor}, // bus compressor
-    {46, tapeStopEditor},          {68, subBoosterEditor},
-    {28, multibandCompEditor},     {121, createStudioPreampEditor},
-    {115, createMeterSuiteEditor}, {114, makeMultiDriveEditor},
-    {33, createEq32Editor},        {20, createEnvShaperEditor},
-    {31, createCableOutEditor},    {116, djFxEditor},
+    {42, channelStripEditor},
+    {43, vuMeterEditor},
+    {44, createBusCompEditor}, // bus compressor
+    {45, createVinylNoiseEditor},
+    {46, createTapeStopEditor},
+    {68, createSubBoosterEditor},
+    {28, multibandCompEditor},
+    {121, createStudioPreampEditor},
+    {115, createMeterSuiteEditor},
+    {114, makeMultiDriveEditor},
+    {33, createEq32Editor},
+    {20, createEnvShaperEditor},
+    {31, createCableOutEditor},
+    {116, djFxEditor},
     {37, fxChainEditor}, // FX Chain
 };
 } // namespace

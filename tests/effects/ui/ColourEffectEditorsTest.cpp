@@ -11,8 +11,9 @@
 
 namespace
 {
-// The EQ 32, the Multi Drive and the Studio Preamp have editors of their own (tests/editors).
-constexpr int familyTypeIds[] = {23, 24, 25, 45, 49, 57, 60, 67, 68, 69, 72, 74};
+// The EQ 32, the Multi Drive, the Studio Preamp, the Vinyl Noise and the Sub Booster have editors of
+// their own (tests/editors).
+constexpr int familyTypeIds[] = {23, 24, 25, 49, 57, 60, 67, 69, 72, 74};
 } // namespace
 
 TEST(ColourEffectEditors, EachGetsTheGenericEditorWithAPlacedControlForEveryParameter)

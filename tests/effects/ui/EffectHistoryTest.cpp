@@ -239,7 +239,7 @@ TEST(EditorFactory, GenericEditorWhereNoOtherFitsAndNullForMismatchedClasses)
             EXPECT_EQ(editor, nullptr) << c.type;
     }
     // The EQ (3) has its own editor now; these still take the generic one.
-    for (int type : {2, 4, 12, 13, 14, 43, 46, 51, 52, 54})
+    for (int type : {2, 4, 12, 13, 14, 43, 51, 52, 54})
     {
         auto effect = createEffect(type);
         std::unique_ptr<juce::Component> editor(createEffectEditor(*effect));
