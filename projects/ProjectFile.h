@@ -58,6 +58,13 @@ struct Overfull
     `tooManyChannels` result says in `overfull` which scene it was. */
 ReadStatus fromVar(const juce::var& root, Contents& contents, Overfull* overfull = nullptr);
 
+/** Opens the bytes of a project file: the property-list reader (which refuses a document cut short),
+    then `fromVar`. What the File commands and the fuzz target both call. */
+ReadStatus readBytes(const void* data, size_t size, Contents& contents, Overfull* overfull = nullptr);
+
+/** `readBytes` of the file's content; a missing or unreadable file is `notAProject`. */
+ReadStatus readFile(const juce::File& file, Contents& contents, Overfull* overfull = nullptr);
+
 /** The name a message shows for a project file: its file name with the extension. */
 juce::String displayName(const juce::File& file);
 } // namespace ProjectFile

@@ -154,6 +154,40 @@ TEST(MainComponentProjects, DamagedFilesSayWhatIsWrongAndLeaveProjectAndMixerAsT
     EXPECT_EQ(r.state(), before);
 }
 
+// Guards against a project cut short (about one cut point in six opened, a sixteenth of a file as one
+// strip) replacing the open project without a word.
+TEST(MainComponentProjects, ASavedProjectCutShortAnywhereIsRefusedAndChangesNothing)
+{
+    ProjectRig r;
+    r.shapeMixer();
+    const auto good = r.file("Good.vellnomi");
+    r.main->saveAsChosen(good);
+    r.main->setTempo(104.0);
+    r.main->storeActiveScene();
+    const auto before = r.state();
+    const auto title = r.main->getTitleText();
+    const auto channels = r.main->getEngine().getChannels().size();
+    const auto text = good.loadFileAsString().toStdString();
+    const auto complete = text.rfind("</plist>") + 8;
+
+    std::set<size_t> cuts;
+    for (size_t k = 1; k < 64; ++k)
+        cuts.insert(complete * k / 64);
+    for (size_t back = 1; back <= 12; ++back)
+        cuts.insert(complete - back);
+    const auto cutFile = r.file("Cut.vellnomi");
+    for (const auto cut : cuts)
+    {
+        cutFile.replaceWithData(text.data(), cut);
+        r.main->loadProject(cutFile);
+        ProjectRig::expectAlert("Open Failed", "\"Cut.vellnomi\" is not a valid Tessaro file.");
+        EXPECT_EQ(r.state(), before) << "cut at " << cut << " of " << complete;
+        EXPECT_EQ(r.main->getEngine().getChannels().size(), channels) << "cut at " << cut;
+        EXPECT_EQ(r.main->getCurrentFile(), good) << "cut at " << cut;
+        EXPECT_EQ(r.main->getTitleText(), title) << "cut at " << cut;
+    }
+}
+
 // Guards against two strips sharing one channel when a file repeats a number.
 TEST(MainComponentProjects, RepeatedAndHugeChannelNumbersInAFileOpenAsChannelsOfTheirOwn)
 {

@@ -26,6 +26,24 @@ juce::var stateWith(std::initializer_list<juce::var> strips)
     return juce::var(state);
 }
 
+/** Whether the bytes open as a project, the way the opener reads a file. */
+bool opensAsProject(const char* data, size_t size)
+{
+    const auto parsed = PlistFile::parseBytes(data, size);
+    ProjectFile::Contents contents;
+    return parsed.ok() && ProjectFile::fromVar(parsed.value, contents) == ProjectFile::ReadStatus::ok;
+}
+
+/** A project as the program saved it: the factory project installed on first start. */
+std::string savedProject()
+{
+    juce::MemoryBlock data;
+    juce::File(TESSARO_SOURCE_DIR)
+        .getChildFile("resources/catalogue/My Preset.vellnomi")
+        .loadFileAsData(data);
+    return data.toString().toStdString();
+}
+
 std::vector<std::pair<int, int>> keysOf(const juce::var& state)
 {
     std::vector<std::pair<int, int>> keys;
@@ -65,6 +83,50 @@ TEST(ProjectFile, DamagedRootsAreNoProjectAndLeaveTheContentsUntouched)
         EXPECT_TRUE(contents.scenes.empty()) << c.what;
         EXPECT_EQ(contents.activeScene, 7) << c.what;
     }
+}
+
+// Guards against a file cut short (a full disk, a copy broken off) opening as the part before the cut.
+TEST(ProjectFile, ASavedProjectCutAtAnyPointIsNoProject)
+{
+    const auto text = savedProject();
+    ASSERT_GT(text.size(), 4000u);
+    ASSERT_TRUE(opensAsProject(text.data(), text.size()));
+    const auto complete = text.rfind("</plist>") + std::string("</plist>").size();
+    int accepted = 0;
+    std::string firstAccepted;
+    for (size_t cut = 0; cut < complete; ++cut)
+        if (opensAsProject(text.data(), cut))
+        {
+            if (accepted++ == 0)
+                firstAccepted = text.substr(cut > 60 ? cut - 60 : 0, juce::jmin<size_t>(cut, 60));
+        }
+    EXPECT_EQ(accepted, 0) << "of " << complete << " cut points; the first ends \"..." << firstAccepted
+                           << "\"";
+    // Only what follows the document's last element may go.
+    EXPECT_TRUE(opensAsProject(text.data(), complete));
+}
+
+// Guards against files whose tags were damaged opening with their elements moved about.
+TEST(ProjectFile, ASavedProjectWithALostOrWrongClosingTagIsNoProject)
+{
+    const auto text = savedProject();
+    int mutations = 0;
+    for (size_t at = text.find("</"); at != std::string::npos; at = text.find("</", at + 2))
+    {
+        const auto end = text.find('>', at);
+        ASSERT_NE(end, std::string::npos);
+        auto lost = text;
+        lost.erase(at, end + 1 - at);
+        EXPECT_FALSE(opensAsProject(lost.data(), lost.size()))
+            << "without " << text.substr(at, end + 1 - at) << " at " << at;
+        const auto name = text.substr(at + 2, end - at - 2);
+        auto wrong = text;
+        wrong.replace(at + 2, name.size(), name == "dict" ? "array" : "dict");
+        EXPECT_FALSE(opensAsProject(wrong.data(), wrong.size()))
+            << "with " << name << " closed wrongly at " << at;
+        mutations += 2;
+    }
+    EXPECT_GT(mutations, 100);
 }
 
 TEST(ProjectFile, ReadsScenesInOrderWithTheirDefaultsAndClampsTheActiveScene)
