@@ -29,8 +29,8 @@ struct Contents
     int activeScene = 0;
     /** Void when the file carries no kit. */
     juce::var samplePads;
-    /** Strip records whose repeated or out-of-range channel number was changed (or that were dropped
-        for want of a free number). */
+    /** Strip records whose repeated or out-of-range channel number was changed (none is ever dropped:
+        a scene with more channels of a type than it has numbers refuses the file). */
     int renumberedChannels = 0;
 };
 

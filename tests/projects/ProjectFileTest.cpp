@@ -207,6 +207,11 @@ TEST(ChannelNumbers, RepeatedAndOutOfRangeNumbersMoveToFreeNumbersOfTheirType)
          1},
         {"same number, other type", stateWith({strip(0, 1), strip(3, 1)}), {{0, 1}, {3, 1}}, 0},
         {"a huge number", stateWith({strip(1, 2), strip(1, 2000000000)}), {{1, 2}, {1, 1}}, 1},
+        {"numbers from 100 up stay",
+         stateWith({strip(0, 100), strip(0, 128), strip(2, 399), strip(1, 250)}),
+         {{0, 100}, {0, 128}, {2, 399}, {1, 250}},
+         0},
+        {"an audio channel past 399", stateWith({strip(0, 400)}), {{0, 1}}, 1},
         {"a group past the 16 groups", stateWith({strip(3, 17)}), {{3, 1}}, 1},
         {"a master past the 32 masters", stateWith({strip(4, 1), strip(4, 33)}), {{4, 1}, {4, 2}}, 1},
         {"unreadable keys are left for the applier",
@@ -230,9 +235,10 @@ TEST(ChannelNumbers, RepeatedAndOutOfRangeNumbersMoveToFreeNumbersOfTheirType)
     for (int n = 1; n <= 16; ++n)
         full["strips"].getArray()->add(strip(3, n));
     full["strips"].getArray()->add(strip(3, 5));
-    int renumbered = 0;
-    EXPECT_EQ(ChannelNumbers::mend(full, renumbered)["strips"].getArray()->size(), 16);
-    EXPECT_EQ(renumbered, 1);
+    int renumbered = 0, dropped = 0;
+    EXPECT_EQ(ChannelNumbers::mend(full, renumbered, &dropped)["strips"].getArray()->size(), 16);
+    EXPECT_EQ(renumbered, 0) << "a dropped channel is not counted as renumbered";
+    EXPECT_EQ(dropped, 1);
 }
 
 TEST(ChannelNumbers, AStateWithMoreChannelsOfATypeThanItHasNumbersExceedsTheRange)
@@ -244,13 +250,10 @@ TEST(ChannelNumbers, AStateWithMoreChannelsOfATypeThanItHasNumbersExceedsTheRang
         bool exceeds;
     };
     const Case cases[] = {
-        {"99 audio channels fit", 0, 99, false},
-        {"100 audio channels do not", 0, 100, true},
-        {"16 groups fit", 3, 16, false},
-        {"17 groups do not", 3, 17, true},
-        {"32 masters fit", 4, 32, false},
-        {"33 masters do not", 4, 33, true},
-        {"5000 instrument channels do not", 1, 5000, true},
+        {"128 audio channels fit", 0, 128, false},   {"399 aux channels fit", 2, 399, false},
+        {"400 audio channels do not", 0, 400, true}, {"16 groups fit", 3, 16, false},
+        {"17 groups do not", 3, 17, true},           {"32 masters fit", 4, 32, false},
+        {"33 masters do not", 4, 33, true},          {"5000 instrument channels do not", 1, 5000, true},
     };
     for (const auto& c : cases)
     {
