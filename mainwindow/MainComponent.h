@@ -531,6 +531,8 @@ public:
         the last selected strip (before it when that is a master), else before a closing master; a
         master goes to the end with a free output of its own. */
     ChannelStrip* addChannel(ChannelType type);
+    /** `addChannel` without the layout and the scroll, for makers of many channels at once. */
+    ChannelStrip* placeNewChannel(ChannelType type);
     /** The output of a new master: the first hardware pair after the first pair in use that no other
         master takes, wrapping around; else the first free mono output; else the default master output. */
     static int freeMasterOutput(const std::vector<int>& otherMasterOutputs, int hardwareOutputs);

@@ -9,6 +9,7 @@
 #include "support/Alerts.h"
 #include "support/MessagePump.h"
 #include "support/TempHome.h"
+#include "support/WizardDriving.h"
 #include "support/X11Support.h"
 
 #include <set>
@@ -617,4 +618,64 @@ TEST_F(MainChannels, AWizardResultIsMadeEightChannelsAStepAndEndsWithAllOfThemSe
         EXPECT_TRUE(made->isSelected()) << k;
     }
     expectListConsistent();
+}
+
+// Guards against wizard channels appended after Master 1, and a wizard Master named "Master" on the
+// first master's output.
+TEST_F(MainChannels, WizardChannelsArePlacedNamedAndRoutedAsAddChannelMakesThem)
+{
+    WizardDriving::DeviceChannels device(2, 8);
+    NewTrackRequest audio, master, group;
+    audio.type = (int) ChannelType::audio;
+    audio.count = 2;
+    group.type = (int) ChannelType::group;
+    master.type = (int) ChannelType::master;
+    main->addRequestedChannels({audio, group, master});
+    ASSERT_TRUE(pumpMessagesUntil([&] { return main->mixerModel().selectedStrips().size() == 4; }, 5000));
+    EXPECT_EQ(order(),
+              (A{"0:1", "0:2", "0:3", "0:4", "1:1", "2:1", "3:1", "0:5", "0:6", "3:2", "4:1", "4:2"}));
+    auto* second = strip(ChannelType::master, 2);
+    EXPECT_EQ(second->getName(), "Master 2");
+    EXPECT_NE(second->outputId(), strip(ChannelType::master, 1)->outputId());
+    EXPECT_EQ(second->outputId(), IoRouting::outputPairId(2));
+
+    // With a strip selected, the channels follow it one after the other, as repeated Add Channel does.
+    select({strip(ChannelType::audio, 2)});
+    audio.count = 3;
+    main->addRequestedChannels({audio});
+    ASSERT_TRUE(pumpMessagesUntil([&] { return main->mixerModel().selectedStrips().size() == 3; }, 5000));
+    EXPECT_EQ(order(), (A{"0:1", "0:2", "0:7", "0:8", "0:9", "0:3", "0:4", "1:1", "2:1", "3:1", "0:5", "0:6",
+                          "3:2", "4:1", "4:2"}));
+    expectListConsistent();
+}
+
+// Guards against a new Audio channel listening to the first hardware input, and new strips of every
+// type drawn without the icon of their type.
+TEST_F(MainChannels, NewChannelsStartWithoutInputAndWithTheIconOfTheirType)
+{
+    WizardDriving::DeviceChannels device(8, 8);
+    struct Case
+    {
+        ChannelType type;
+        int icon;
+    };
+    const Case cases[] = {{ChannelType::audio, 0},
+                          {ChannelType::instrument, 4},
+                          {ChannelType::aux, 12},
+                          {ChannelType::group, 11},
+                          {ChannelType::master, 8}};
+    for (const auto& c : cases)
+    {
+        auto* made = main->addChannel(c.type);
+        EXPECT_EQ(made->getIcon(), c.icon) << made->getName();
+        EXPECT_EQ(made->inputId(), IoRouting::noInputId) << made->getName();
+        EXPECT_EQ(made->captureSettings().inputId, IoRouting::noInputId) << made->getName();
+        const auto record = made->toChannelVar();
+        EXPECT_EQ((int) record["icon"], c.icon) << made->getName();
+        // A scene's record of a channel not yet made says the same.
+        EXPECT_EQ((int) ChannelStrip::freshChannelVar(c.type, 9)["icon"], c.icon) << made->getName();
+    }
+    EXPECT_EQ(strip(ChannelType::audio, 5)->inputId(), IoRouting::noInputId);
+    // The fresh mixer's own Audio channels still listen to their inputs.
+    EXPECT_EQ(strip(ChannelType::audio, 2)->inputId(), IoRouting::inputMonoId(2));
 }
