@@ -68,17 +68,13 @@ juce::var fromTemplate(const juce::var& live, const juce::var& stored, const Har
     if (layout.devices.empty() || hardware.devices.empty() || layout.devices == hardware.devices)
         return state;
     // Every port moves: the input and the extra inputs, the main and the extra outputs, the sends.
-    auto extraInput = [&](int id)
-    {
-        const int moved = id > 0 ? HardwareRemap::inputId(layout, hardware, id) : id;
-        return moved == IoRouting::noInputId && id != IoRouting::noInputId ? 0 : moved;
-    };
     forEachSettings(state,
                     [&](const juce::var&, juce::DynamicObject& settings)
                     {
                         remapIds(settings, "inputId",
                                  [&](int id) { return HardwareRemap::inputId(layout, hardware, id); });
-                        remapIds(settings, "extraInputIds", extraInput);
+                        remapIds(settings, "extraInputIds",
+                                 [&](int id) { return HardwareRemap::extraInputId(layout, hardware, id); });
                         remapIds(settings, "outputId",
                                  [&](int id) { return HardwareRemap::outputId(layout, hardware, id); });
                         remapIds(settings, "outputExtra",
