@@ -32,8 +32,8 @@ juce::String holderOf(const HardwareSetup& setup, int k, bool isInput)
 int firstChannel(int id, bool& isInput, int slotKind)
 {
     int index = 0;
-    isInput = slotKind == 0;
-    if (slotKind == 0)
+    isInput = slotKind == 0 || slotKind == 4;
+    if (isInput)
     {
         const auto kind = IoRouting::decodeSource(id, index);
         return kind == IoRouting::SourceKind::inputMono   ? index
@@ -95,15 +95,16 @@ bool isEmptySlot(int value, int slot)
         case 1:
             return value == IoRouting::noOutputId || value == 0;
         case 2:
+        case 4:
             return value <= 0;
         default:
             return value <= noSendId;
     }
 }
 
-constexpr int numSlots = 2 + numExtraOutputs + numSends;
+constexpr int numSlots = 2 + numExtraOutputs + numSends + numExtraInputs;
 
-/** The routing's slots in one order: input, output, extra outputs, sends. */
+/** The routing's slots in one order: input, output, extra outputs, sends, extra inputs. */
 std::array<int*, numSlots> slotsOf(Routing& r)
 {
     std::array<int*, numSlots> slots{};
@@ -113,13 +114,18 @@ std::array<int*, numSlots> slotsOf(Routing& r)
         slots[(size_t) (2 + i)] = &r.extraOutputs[(size_t) i];
     for (int i = 0; i < numSends; ++i)
         slots[(size_t) (2 + numExtraOutputs + i)] = &r.sends[(size_t) i];
+    for (int i = 0; i < numExtraInputs; ++i)
+        slots[(size_t) (2 + numExtraOutputs + numSends + i)] = &r.extraInputs[(size_t) i];
     return slots;
 }
 
-/** 0 input, 1 main output, 2 extra output, 3 send. */
+/** 0 input, 1 main output, 2 extra output, 3 send, 4 extra input. */
 int slotKind(int index)
 {
-    return index < 2 ? index : index < 2 + numExtraOutputs ? 2 : 3;
+    return index < 2                                ? index
+           : index < 2 + numExtraOutputs            ? 2
+           : index < 2 + numExtraOutputs + numSends ? 3
+                                                    : 4;
 }
 
 int moved(const HardwareSetup& from, const HardwareSetup& to, int id, int slot)
@@ -132,6 +138,8 @@ int moved(const HardwareSetup& from, const HardwareSetup& to, int id, int slot)
             return outputId(from, to, id);
         case 2:
             return extraOutputId(from, to, id);
+        case 4:
+            return extraInputId(from, to, id);
         default:
             return sendId(from, to, id);
     }
@@ -181,6 +189,14 @@ int inputId(const HardwareSetup& from, const HardwareSetup& to, int id)
 int outputId(const HardwareSetup& from, const HardwareSetup& to, int id)
 {
     return from.remapOutputId(to, id);
+}
+
+int extraInputId(const HardwareSetup& from, const HardwareSetup& to, int id)
+{
+    if (id <= 0)
+        return 0;
+    const int result = inputId(from, to, id);
+    return result == IoRouting::noInputId && id != IoRouting::noInputId ? 0 : result;
 }
 
 int extraOutputId(const HardwareSetup& from, const HardwareSetup& to, int id)

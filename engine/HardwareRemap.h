@@ -16,6 +16,7 @@ namespace HardwareRemap
 {
 static constexpr int numExtraOutputs = 7;
 static constexpr int numSends = 4;
+static constexpr int numExtraInputs = 15;
 /** The send pickers' "- None -". */
 static constexpr int noSendId = 1;
 
@@ -26,12 +27,15 @@ struct Routing
     int outputId = 0;
     std::array<int, numExtraOutputs> extraOutputs{};
     std::array<int, numSends> sends{};
+    std::array<int, numExtraInputs> extraInputs{};
 
     bool operator==(const Routing&) const = default;
 };
 
 /** A main input id in the new numbering (17, none, when gone; a broken pair keeps its left channel). */
 int inputId(const HardwareSetup& from, const HardwareSetup& to, int id);
+/** An extra input slot (0 empty, also when gone). */
+int extraInputId(const HardwareSetup& from, const HardwareSetup& to, int id);
 /** A main output id in the new numbering (26, no destination, when gone). */
 int outputId(const HardwareSetup& from, const HardwareSetup& to, int id);
 /** An extra output slot (0 empty, also when gone). */

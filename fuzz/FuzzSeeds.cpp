@@ -1,6 +1,8 @@
 // Writes the seed documents of the fuzz targets whose formats have no files among the resources: each
 // is what the program itself writes (or, for what comes from outside, what the other side sends), so the
 // fuzzers start from real themes, settings, updates, libraries, playlists, service messages and requests.
+// Saved projects are also written damaged (cut short, a closing tag lost or wrong), as a broken copy or
+// a full disk leaves them.
 #include "app/Theme.h"
 #include "engine/HardwareSetup.h"
 #include "engine/IoNames.h"
@@ -20,6 +22,28 @@ bool write(const juce::File& folder, const juce::String& name, const juce::Strin
 {
     return folder.createDirectory().wasOk() && folder.getChildFile(name).replaceWithText(text);
 }
+
+bool writeDamagedProjects(const juce::File& folder)
+{
+    bool ok = true;
+    for (const auto& project : juce::File(TESSARO_SOURCE_DIR "/resources/catalogue")
+                                   .findChildFiles(juce::File::findFiles, false, "*.vellnomi"))
+    {
+        const auto text = project.loadFileAsString();
+        const auto base = project.getFileNameWithoutExtension().replaceCharacter(' ', '_');
+        for (int sixteenth = 1; sixteenth < 16; sixteenth += 2)
+            ok &= write(folder, base + "-cut" + juce::String(sixteenth) + ".vellnomi",
+                        text.substring(0, text.length() * sixteenth / 16));
+        const auto lastClose = text.lastIndexOf("</dict>");
+        if (lastClose > 0)
+        {
+            ok &= write(folder, base + "-lost-close.vellnomi", text.replaceSection(lastClose, 7, ""));
+            ok &=
+                write(folder, base + "-wrong-close.vellnomi", text.replaceSection(lastClose, 7, "</array>"));
+        }
+    }
+    return ok;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -31,6 +55,8 @@ int main(int argc, char** argv)
     }
     const juce::File root(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
     bool ok = true;
+
+    ok &= writeDamagedProjects(root.getChildFile("project-damaged"));
 
     const auto themes = root.getChildFile("theme");
     ok &= write(themes, "first-start.json", Theme::toJson(Theme::defaultColours(), "First Start"));

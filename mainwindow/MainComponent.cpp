@@ -78,6 +78,7 @@ MainComponent::MainComponent()
     createDefaultStrips();
     delButton.onClick = [this] { deleteSelectedChannel(); };
     addButton.onClick = [this] { showNewTrackWizard(); };
+    stripContainer.onEmptyArea = [this] { showEmptyAreaMenu(); };
     buildUntitledProject();
     installSceneControls();
     installSceneBoxHooks();

@@ -531,6 +531,25 @@ public:
         the last selected strip (before it when that is a master), else before a closing master; a
         master goes to the end with a free output of its own. */
     ChannelStrip* addChannel(ChannelType type);
+    /** `addChannel` without the layout and the scroll, for makers of many channels at once. */
+    ChannelStrip* placeNewChannel(ChannelType type);
+    /** Makes sure the Sample Pad channel exists (the strip marked so, or one listening to the pads; else
+        a new Audio channel on the pads named "Sample Pad"), then selects it and scrolls to it. Does
+        nothing while a mixer state is being applied. */
+    void ensurePadChannel();
+    /** The same for the Media channel (input the media player, named "Media"); selects and scrolls only
+        with `reveal`. */
+    void ensureMediaChannel(bool reveal);
+    /** The Sample Pad (`pads`) or Media channel, made when there is none (`made` says so). */
+    ChannelStrip* ensureSourceChannel(bool pads, bool& made);
+    /** Makes the strip the only selected one and scrolls it to the view's left edge. */
+    void revealStrip(ChannelStrip& strip);
+    /** The menu of the strip area where no strip stands: "Paste Channel" (6), "Add Channel" (1). */
+    juce::PopupMenu emptyAreaMenu();
+    /** Shows `emptyAreaMenu` at the pointer. */
+    void showEmptyAreaMenu();
+    /** 1 opens the New Channel wizard; 6 pastes the channel clipboard into a new channel of its type. */
+    void handleEmptyAreaMenuResult(int result);
     /** The output of a new master: the first hardware pair after the first pair in use that no other
         master takes, wrapping around; else the first free mono output; else the default master output. */
     static int freeMasterOutput(const std::vector<int>& otherMasterOutputs, int hardwareOutputs);

@@ -279,7 +279,11 @@ void MainComponent::installToolbarCallbacks()
     };
     updateDuckingButton();
     installTempoControls();
-    mediaButton.onClick = [this] { showRecorder(true); };
+    mediaButton.onClick = [this]
+    {
+        ensureMediaChannel(true);
+        showRecorder(true);
+    };
     helpMenuButton.onClick = [this] { showHelpMenu(); };
     setupButton.onClick = [this] { showSetupMenu(); };
     helpButton.onClick = [this] { toggleHelpBalloons(); };

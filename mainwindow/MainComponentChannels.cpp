@@ -20,12 +20,6 @@ template <typename T, typename U> bool listHas(const std::vector<T>& list, const
 {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
-
-int hardwareOutputCount(juce::AudioDeviceManager& manager)
-{
-    auto* device = manager.getCurrentAudioDevice();
-    return device != nullptr ? device->getActiveOutputChannels().countNumberOfSetBits() : 0;
-}
 } // namespace
 
 int MainComponent::instrumentOfAux(const ChannelStrip& strip) noexcept
@@ -60,10 +54,15 @@ int MainComponent::freeMasterOutput(const std::vector<int>& otherMasterOutputs, 
 
 ChannelStrip* MainComponent::addChannel(ChannelType type)
 {
-    int number = 1;
-    for (auto& s : strips)
-        if (s->getType() == type)
-            number = juce::jmax(number, s->getNumber() + 1);
+    auto* strip = placeNewChannel(type);
+    layoutStrips();
+    stripViewport.setViewPosition(strip->getX(), stripViewport.getViewPositionY());
+    return strip;
+}
+
+ChannelStrip* MainComponent::placeNewChannel(ChannelType type)
+{
+    const int number = nextChannelNumber(type);
 
     auto owned = std::make_unique<ChannelStrip>(mixer, type, number);
     auto* strip = owned.get();
@@ -101,7 +100,8 @@ ChannelStrip* MainComponent::addChannel(ChannelType type)
             for (auto& s : strips)
                 if (s.get() != strip && s->getType() == ChannelType::master)
                     others.push_back(s->outputId());
-            record.outputId = freeMasterOutput(others, hardwareOutputCount(deviceManager));
+            // The outputs the strips' pickers offer, as the device status last counted them.
+            record.outputId = freeMasterOutput(others, IoRouting::hardwareOutputCount());
             strip->setName(Lang::tr("Master ") + juce::String(number));
         }
         strip->applySettings(record);
@@ -110,8 +110,6 @@ ChannelStrip* MainComponent::addChannel(ChannelType type)
 
     mixer.deselectAll();
     strip->setSelected(true);
-    layoutStrips();
-    stripViewport.setViewPosition(strip->getX(), stripViewport.getViewPositionY());
     return strip;
 }
 

@@ -127,6 +127,7 @@ bool MainComponent::runKeyCommand(const juce::String& id)
     }
     if (id == "window.pads")
     {
+        ensurePadChannel();
         showSamplePads();
         return true;
     }

@@ -70,8 +70,8 @@ void MainComponent::addRequestedChannels(const std::vector<NewTrackRequest>& req
             const auto type = (ChannelType) r.type;
             const int n = batch->made++;
             ++madeThisStep;
-            self->appendStrip(type, self->nextChannelNumber(type));
-            auto* strip = self->strips.back().get();
+            // Placed, numbered and named as Add Channel does it; each follows the one made before it.
+            auto* strip = self->placeNewChannel(type);
             if (type != ChannelType::master)
             {
                 auto record = strip->captureSettings();

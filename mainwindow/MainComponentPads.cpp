@@ -8,7 +8,11 @@ void MainComponent::loadPadSettings()
 {
     auto& kit = engine.samplePads();
     kit.recordingFolder = UserFolders::sharedMusicFolder().getChildFile("Recording");
-    padsButton.onClick = [this] { showSamplePads(); };
+    padsButton.onClick = [this]
+    {
+        ensurePadChannel();
+        showSamplePads();
+    };
     // The sources are there from the start, so the listing can record before any pad window opened.
     installPadRecordSources();
     auto* s = settingsFile();

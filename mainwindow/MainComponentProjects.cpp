@@ -73,7 +73,7 @@ void MainComponent::loadProject(const juce::File& file)
 {
     ProjectFile::Contents contents;
     ProjectFile::Overfull overfull;
-    const auto status = ProjectFile::fromVar(PlistFile::read(file), contents, &overfull);
+    const auto status = ProjectFile::readFile(file, contents, &overfull);
     if (status == ProjectFile::ReadStatus::tooManyChannels)
     {
         // Opening what fits would drop the rest, and the next save would lose them from the file too.

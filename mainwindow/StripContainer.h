@@ -9,8 +9,9 @@ class StripContainer : public juce::Component
 {
 public:
     StripContainer() = default;
+    ~StripContainer() override { onEmptyArea = nullptr; }
 
-    /** Called on a click into the area that no strip covers. Thread: message. */
+    /** Called on a right click into the area that no strip covers. Thread: message. */
     std::function<void()> onEmptyArea;
 
     void mouseDown(const juce::MouseEvent& e) override;

@@ -27,7 +27,7 @@ int ChannelNumbers::maxNumber(ChannelType type) noexcept
         case ChannelType::group:
             return AudioEngine::numGroups;
         default:
-            return IoRouting::recordingChannelsPerType - 1;
+            return IoRouting::recordingChannelsPerType + IoRouting::highChannelsPerType - 1;
     }
 }
 
@@ -53,7 +53,7 @@ bool ChannelNumbers::exceedsRange(const juce::var& state, ChannelType& type, int
     return false;
 }
 
-juce::var ChannelNumbers::mend(const juce::var& state, int& renumbered)
+juce::var ChannelNumbers::mend(const juce::var& state, int& renumbered, int* dropped)
 {
     const auto* strips = state["strips"].getArray();
     if (strips == nullptr)
@@ -74,7 +74,7 @@ juce::var ChannelNumbers::mend(const juce::var& state, int& renumbered)
 
     auto copy = state.clone();
     auto* records = copy["strips"].getArray();
-    std::vector<int> dropped;
+    std::vector<int> left;
     for (int i : misplaced)
     {
         auto& record = records->getReference(i);
@@ -83,18 +83,20 @@ juce::var ChannelNumbers::mend(const juce::var& state, int& renumbered)
         int free = 1;
         while (taken.count(free) != 0)
             ++free;
-        ++renumbered;
         if (free > maxNumber((ChannelType) type))
         {
-            dropped.push_back(i);
+            left.push_back(i);
+            if (dropped != nullptr)
+                ++*dropped;
             continue;
         }
+        ++renumbered;
         taken.insert(free);
         // Its own copy: a clone of the state may still share the record with another strip entry.
         record = record.clone();
         record.getDynamicObject()->setProperty("index", free);
     }
-    for (auto it = dropped.rbegin(); it != dropped.rend(); ++it)
+    for (auto it = left.rbegin(); it != left.rend(); ++it)
         records->remove(*it);
     return copy;
 }

@@ -12,7 +12,8 @@
 */
 namespace ChannelNumbers
 {
-/** The highest number a channel of the type may have: 32 masters, 16 groups, 99 of the others. */
+/** The highest number a channel of the type may have: 32 masters, 16 groups, and for the others the
+    highest number the channel ids name (399: numbers from 100 take the ids' second form). */
 int maxNumber(ChannelType type) noexcept;
 
 /** Whether the state names more channels of one type than the type has numbers, so that applying it
@@ -24,6 +25,6 @@ bool exceedsRange(const juce::var& state, ChannelType& type, int& count);
     earlier record already uses, or one above the range, becomes the lowest free number of the type; a
     record for which none is free is dropped. Records without a readable channel key stay as they are
     (the applier skips them). Returns the given value itself when nothing needed mending, else a copy;
-    `renumbered` grows by the records moved or dropped. */
-juce::var mend(const juce::var& state, int& renumbered);
+    `renumbered` grows by the records given another number, `dropped` (when given) by those left out. */
+juce::var mend(const juce::var& state, int& renumbered, int* dropped = nullptr);
 } // namespace ChannelNumbers

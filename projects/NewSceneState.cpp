@@ -1,5 +1,6 @@
 #include "projects/NewSceneState.h"
 
+#include "engine/HardwareRemap.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 
@@ -34,8 +35,26 @@ template <typename Fn> void forEachSettings(juce::var& state, Fn&& fn)
                 fn(record, *settings);
 }
 
+/** The settings key's id, or each id of its list, through `move`; other values stay. */
+template <typename Move>
+void remapIds(juce::DynamicObject& settings, const juce::Identifier& key, Move&& move)
+{
+    const auto value = settings.getProperty(key);
+    if (const auto* list = value.getArray())
+    {
+        juce::Array<juce::var> moved;
+        for (const auto& id : *list)
+            moved.add(id.isInt() || id.isInt64() || id.isDouble() ? juce::var(move((int) id)) : id);
+        settings.setProperty(key, moved);
+    }
+    else if (value.isInt() || value.isInt64() || value.isDouble())
+    {
+        settings.setProperty(key, move((int) value));
+    }
+}
+
 /** The template's channels over the live state; this computer's devices and port names stay, and the
-    channels' hardware outputs follow the devices by name. */
+    channels' hardware ports follow the devices by name. */
 juce::var fromTemplate(const juce::var& live, const juce::var& stored, const HardwareSetup& hardware)
 {
     auto state = copyOf(live);
@@ -48,11 +67,20 @@ juce::var fromTemplate(const juce::var& live, const juce::var& stored, const Har
     const auto layout = HardwareSetup::fromVar(stored["hardware"]);
     if (layout.devices.empty() || hardware.devices.empty() || layout.devices == hardware.devices)
         return state;
+    // Every port moves: the input and the extra inputs, the main and the extra outputs, the sends.
     forEachSettings(state,
                     [&](const juce::var&, juce::DynamicObject& settings)
                     {
-                        const int id = (int) settings.getProperty("outputId");
-                        settings.setProperty("outputId", layout.remapOutputId(hardware, id));
+                        remapIds(settings, "inputId",
+                                 [&](int id) { return HardwareRemap::inputId(layout, hardware, id); });
+                        remapIds(settings, "extraInputIds",
+                                 [&](int id) { return HardwareRemap::extraInputId(layout, hardware, id); });
+                        remapIds(settings, "outputId",
+                                 [&](int id) { return HardwareRemap::outputId(layout, hardware, id); });
+                        remapIds(settings, "outputExtra",
+                                 [&](int id) { return HardwareRemap::extraOutputId(layout, hardware, id); });
+                        remapIds(settings, "sendId",
+                                 [&](int id) { return HardwareRemap::sendId(layout, hardware, id); });
                     });
     return state;
 }

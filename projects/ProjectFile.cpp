@@ -1,6 +1,7 @@
 #include "projects/ProjectFile.h"
 
 #include "projects/ChannelNumbers.h"
+#include "strip/PlistFile.h"
 
 juce::var ProjectFile::toVar(const std::vector<ProjectScene>& scenes, int activeScene,
                              const juce::var& samplePads)
@@ -62,6 +63,17 @@ ProjectFile::ReadStatus ProjectFile::fromVar(const juce::var& root, Contents& co
         read.samplePads = root["samplePads"];
     contents = std::move(read);
     return ReadStatus::ok;
+}
+
+ProjectFile::ReadStatus ProjectFile::readBytes(const void* data, size_t size, Contents& contents,
+                                               Overfull* overfull)
+{
+    return fromVar(PlistFile::parseBytes(data, size).value, contents, overfull);
+}
+
+ProjectFile::ReadStatus ProjectFile::readFile(const juce::File& file, Contents& contents, Overfull* overfull)
+{
+    return fromVar(PlistFile::read(file), contents, overfull);
 }
 
 juce::String ProjectFile::displayName(const juce::File& file)

@@ -29,8 +29,8 @@ struct Contents
     int activeScene = 0;
     /** Void when the file carries no kit. */
     juce::var samplePads;
-    /** Strip records whose repeated or out-of-range channel number was changed (or that were dropped
-        for want of a free number). */
+    /** Strip records whose repeated or out-of-range channel number was changed (none is ever dropped:
+        a scene with more channels of a type than it has numbers refuses the file). */
     int renumberedChannels = 0;
 };
 
@@ -57,6 +57,13 @@ struct Overfull
 /** Reads the root object of a project file into `contents` (untouched unless the result is ok); a
     `tooManyChannels` result says in `overfull` which scene it was. */
 ReadStatus fromVar(const juce::var& root, Contents& contents, Overfull* overfull = nullptr);
+
+/** Opens the bytes of a project file: the property-list reader (which refuses a document cut short),
+    then `fromVar`. What the File commands and the fuzz target both call. */
+ReadStatus readBytes(const void* data, size_t size, Contents& contents, Overfull* overfull = nullptr);
+
+/** `readBytes` of the file's content; a missing or unreadable file is `notAProject`. */
+ReadStatus readFile(const juce::File& file, Contents& contents, Overfull* overfull = nullptr);
 
 /** The name a message shows for a project file: its file name with the extension. */
 juce::String displayName(const juce::File& file);

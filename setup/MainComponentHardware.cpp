@@ -35,6 +35,8 @@ HardwareRemap::Routing routingOf(const ChannelStrip::Settings& s)
         r.extraOutputs[i] = s.outputExtra[i];
     for (size_t i = 0; i < r.sends.size() && i < s.sendId.size(); ++i)
         r.sends[i] = s.sendId[i];
+    for (size_t i = 0; i < r.extraInputs.size() && i < s.extraInputIds.size(); ++i)
+        r.extraInputs[i] = s.extraInputIds[i];
     return r;
 }
 
@@ -46,6 +48,8 @@ void putRouting(ChannelStrip::Settings& s, const HardwareRemap::Routing& r)
         s.outputExtra[i] = r.extraOutputs[i];
     for (size_t i = 0; i < r.sends.size() && i < s.sendId.size(); ++i)
         s.sendId[i] = r.sends[i];
+    for (size_t i = 0; i < r.extraInputs.size() && i < s.extraInputIds.size(); ++i)
+        s.extraInputIds[i] = r.extraInputs[i];
 }
 
 juce::String stripKey(const ChannelStrip& strip)

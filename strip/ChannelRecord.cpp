@@ -81,9 +81,8 @@ juce::var ChannelStrip::toChannelVar(const Settings& settings) const
 juce::var ChannelStrip::freshChannelVar(ChannelType type, int number)
 {
     Settings settings;
-    // As the strip's own routing lists settle them: an Aux listens to buses only, a Master never feeds
-    // a Master.
-    settings.inputId = type == ChannelType::audio ? 1 : IoRouting::noInputId;
+    // As a new strip starts: no input; a Master never feeds a Master.
+    settings.inputId = IoRouting::noInputId;
     if (type == ChannelType::master)
         settings.outputId = IoRouting::defaultMasterOut();
     auto* record = new juce::DynamicObject();
@@ -91,7 +90,7 @@ juce::var ChannelStrip::freshChannelVar(ChannelType type, int number)
     record->setProperty("index", number);
     record->setProperty("name", defaultName(type, number));
     record->setProperty("colour", juce::String::toHexString((int) typeColour(type).getARGB()));
-    record->setProperty("icon", 0);
+    record->setProperty("icon", typeIcon(type));
     record->setProperty("group", 0);
     for (const auto* toggle : {"mute", "solo", "safe", "arm"})
         record->setProperty(toggle, false);

@@ -51,6 +51,7 @@ ChannelStrip::ChannelStrip(MixerModel& mixerModel, ChannelType type, int number)
     channel.number.store(number);
     name = defaultName(type, number);
     colour = typeColour(type);
+    icon = typeIcon(type);
 
     inputPicker = std::make_unique<ArrowSafeComboBox>();
     outputPicker = std::make_unique<ArrowSafeComboBox>();
@@ -135,7 +136,8 @@ ChannelStrip::ChannelStrip(MixerModel& mixerModel, ChannelType type, int number)
             sendRows->addChildComponent(*c);
     }
     installRoutingHandlers();
-    rebuildIoLists(type == ChannelType::audio || type == ChannelType::aux ? 1 : IoRouting::noInputId, 1);
+    // A new channel listens to nothing until it is given an input.
+    rebuildIoLists(IoRouting::noInputId, 1);
 
     createToggles();
     createFilterChips();

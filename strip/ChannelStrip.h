@@ -1271,6 +1271,8 @@ private:
 
     // Periodic update state.
     static juce::Colour typeColour(ChannelType type) noexcept;
+    /** The icon a new strip of the type starts with: none for audio, else the type's own picture. */
+    static int typeIcon(ChannelType type) noexcept;
     void createReadouts();
     void createPresetPicker();
     std::unique_ptr<PresetComboBox> presetPicker;

@@ -43,6 +43,24 @@ juce::Colour ChannelStrip::typeColour(ChannelType type) noexcept
     }
 }
 
+int ChannelStrip::typeIcon(ChannelType type) noexcept
+{
+    switch (type)
+    {
+        case ChannelType::instrument:
+            return 4;
+        case ChannelType::aux:
+            return 12;
+        case ChannelType::group:
+            return 11;
+        case ChannelType::master:
+            return 8;
+        case ChannelType::audio:
+        default:
+            return 0;
+    }
+}
+
 void ChannelStrip::createReadouts()
 {
     peakLabel = std::make_unique<juce::Label>();

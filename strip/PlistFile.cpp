@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -18,15 +19,29 @@ constexpr const char* doctype = "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.
 // quoted attribute values are skipped like a parser skips them, so their contents never count.
 juce::String checkMarkup(std::string_view text)
 {
-    int depth = 0;
+    // The open elements, innermost last: a document cut short or with crossed tags is refused here,
+    // since the framework's parser takes some such documents as far as they go.
+    std::vector<std::string_view> open;
     bool seenElement = false;
     size_t i = 0;
     const auto n = text.size();
     auto skipPast = [&](std::string_view end)
     {
         const auto at = text.find(end, i);
-        i = at == std::string_view::npos ? n : at + end.size();
+        if (at == std::string_view::npos)
+            return false;
+        i = at + end.size();
+        return true;
     };
+    auto nameAt = [&](size_t from)
+    {
+        size_t to = from;
+        while (to < n && text[to] != '>' && text[to] != '/' && text[to] != ' ' && text[to] != '\t' &&
+               text[to] != '\n' && text[to] != '\r')
+            ++to;
+        return text.substr(from, to - from);
+    };
+    const juce::String cutShort = "it ends before its elements close (the file is cut short)";
 
     while (i < n)
     {
@@ -37,11 +52,20 @@ juce::String checkMarkup(std::string_view text)
         }
         const auto rest = text.substr(i);
         if (rest.starts_with("<!--"))
-            skipPast("-->");
+        {
+            if (!skipPast("-->"))
+                return cutShort;
+        }
         else if (rest.starts_with("<![CDATA["))
-            skipPast("]]>");
+        {
+            if (!skipPast("]]>"))
+                return cutShort;
+        }
         else if (rest.starts_with("<?"))
-            skipPast("?>");
+        {
+            if (!skipPast("?>"))
+                return cutShort;
+        }
         else if (rest.starts_with("<!"))
         {
             const auto end = text.find('>', i);
@@ -50,12 +74,18 @@ juce::String checkMarkup(std::string_view text)
                 juce::String(juce::CharPointer_UTF8(declaration.data()), declaration.size())
                     .containsIgnoreCase("ENTITY"))
                 return "it declares entities of its own";
-            i = end == std::string_view::npos ? n : end + 1;
+            if (end == std::string_view::npos)
+                return cutShort;
+            i = end + 1;
         }
         else if (rest.starts_with("</"))
         {
-            --depth;
-            skipPast(">");
+            const auto name = nameAt(i + 2);
+            if (!skipPast(">"))
+                return cutShort;
+            if (open.empty() || open.back() != name)
+                return "its elements do not close in the order they open";
+            open.pop_back();
         }
         else
         {
@@ -84,13 +114,21 @@ juce::String checkMarkup(std::string_view text)
                 if (text.find("<?", i) != std::string_view::npos)
                     return "it holds a processing instruction inside its elements";
             }
-            const bool selfClosing = j < n && j > i + 1 && text[j - 1] == '/';
-            if (!selfClosing && ++depth > PlistFile::maxNestingDepth)
-                return "its elements are nested more than " + juce::String(PlistFile::maxNestingDepth) +
-                       " levels deep";
+            if (j >= n)
+                return cutShort;
+            const bool selfClosing = j > i + 1 && text[j - 1] == '/';
+            if (!selfClosing)
+            {
+                if ((int) open.size() >= PlistFile::maxNestingDepth)
+                    return "its elements are nested more than " + juce::String(PlistFile::maxNestingDepth) +
+                           " levels deep";
+                open.push_back(nameAt(i + 1));
+            }
             i = j + 1;
         }
     }
+    if (!open.empty())
+        return cutShort;
     return {};
 }
 

@@ -3,7 +3,10 @@
 #include "app/DelayedCall.h"
 #include "support/MessagePump.h"
 
+#include <chrono>
 #include <memory>
+#include <thread>
+#include <vector>
 
 TEST(DelayedCall, CallsOnceAfterTheDelayAndLetsGoOfWhatItHeld)
 {
@@ -34,4 +37,53 @@ TEST(DelayedCall, CallsOnceAfterTheDelayAndLetsGoOfWhatItHeld)
     DelayedCall::after(30, [&] { later = true; });
     ASSERT_TRUE(pumpMessagesUntil([&] { return later; }, 20000));
     EXPECT_EQ(calls, 1);
+}
+
+// Guards against the framework timer's first callback, which can come a tick early, cutting short the
+// fixed waits built on it (the hold after a scene fade, the wait before dropped strips go, a mute release).
+TEST(DelayedCall, NeverCallsBeforeItsFullDelayHasPassed)
+{
+    using Clock = std::chrono::steady_clock;
+    struct Wait
+    {
+        int delayMs;
+        Clock::time_point asked;
+        Clock::time_point called;
+        bool ran = false;
+    };
+    // Calls asked for at many points between the timer thread's ticks, with the delays the mixer uses.
+    const int delays[] = {30, 75, 80, 1, 12};
+    std::vector<Wait> waits;
+    waits.reserve(60);
+    for (int k = 0; k < 60; ++k)
+    {
+        waits.push_back({delays[k % 5], Clock::now(), {}});
+        auto& wait = waits.back();
+        DelayedCall::after(wait.delayMs,
+                           [&wait]
+                           {
+                               wait.called = Clock::now();
+                               wait.ran = true;
+                           });
+        // Spread the requests over the timer's ticks, with messages delivered meanwhile.
+        const auto until = Clock::now() + std::chrono::microseconds(700 + 130 * (k % 7));
+        while (Clock::now() < until)
+            if (!juce::dispatchNextMessageOnSystemQueue(true))
+                std::this_thread::yield();
+    }
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            for (const auto& w : waits)
+                if (!w.ran)
+                    return false;
+            return true;
+        },
+        20000));
+    for (size_t k = 0; k < waits.size(); ++k)
+    {
+        const auto waited =
+            std::chrono::duration<double, std::milli>(waits[k].called - waits[k].asked).count();
+        EXPECT_GE(waited, waits[k].delayMs) << "call " << k << " of " << waits[k].delayMs << " ms";
+    }
 }

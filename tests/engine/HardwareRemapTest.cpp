@@ -156,3 +156,32 @@ TEST(HardwareMatch, StablePartDropsOnlyTheNumbersTheSystemHandsOut)
     for (const auto& c : cases)
         EXPECT_EQ(HardwareNames::stablePart(c.name), juce::String(c.stable)) << c.name;
 }
+
+// Guards against a scene from other hardware moving the main ports and leaving a channel's extra
+// inputs on the numbers of the old set-up.
+TEST(HardwareRemap, ExtraInputsMoveWithTheirDeviceAndComeBackWithIt)
+{
+    using namespace IoRouting;
+    HardwareRemap::Routing r;
+    r.inputId = inputMonoId(3);        // B's first input
+    r.extraInputs[0] = inputMonoId(4); // B's second
+    r.extraInputs[1] = inputPairId(1); // A's pair
+    r.extraInputs[2] = samplePadsId;   // not hardware
+    const auto ba = setupOf({{"B", 4, 8}, {"A", 2, 2}});
+    auto now = HardwareRemap::routing(ab, ba, r);
+    EXPECT_EQ(now.inputId, inputMonoId(1));
+    EXPECT_EQ(now.extraInputs[0], inputMonoId(2));
+    EXPECT_EQ(now.extraInputs[1], inputPairId(3)) << "A's pair is channels 5 and 6 of [B, A]";
+    EXPECT_EQ(now.extraInputs[2], samplePadsId);
+    EXPECT_EQ(now.extraInputs[3], 0);
+
+    // Without A its pair is gone and its slot empty; the park brings it back with A.
+    HardwareRemap::Park park;
+    park.keep(ab, bOnly, {{"0:1", r}}, {});
+    now = HardwareRemap::routing(ab, bOnly, r);
+    EXPECT_EQ(now.extraInputs[0], inputMonoId(2));
+    EXPECT_EQ(now.extraInputs[1], 0);
+    const auto back = park.restoreRoutes(ab, {{"0:1", HardwareRemap::routing(bOnly, ab, now)}});
+    ASSERT_EQ(back.count("0:1"), 1u);
+    EXPECT_EQ(back.at("0:1").extraInputs[1], inputPairId(1));
+}

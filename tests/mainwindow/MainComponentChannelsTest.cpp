@@ -7,8 +7,11 @@
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
 #include "support/Alerts.h"
+#include "support/MenuItems.h"
 #include "support/MessagePump.h"
+#include "support/MouseEvents.h"
 #include "support/TempHome.h"
+#include "support/WizardDriving.h"
 #include "support/X11Support.h"
 
 #include <set>
@@ -616,5 +619,160 @@ TEST_F(MainChannels, AWizardResultIsMadeEightChannelsAStepAndEndsWithAllOfThemSe
         ASSERT_NE(made, nullptr) << k;
         EXPECT_TRUE(made->isSelected()) << k;
     }
+    expectListConsistent();
+}
+
+// Guards against wizard channels appended after Master 1, and a wizard Master named "Master" on the
+// first master's output.
+TEST_F(MainChannels, WizardChannelsArePlacedNamedAndRoutedAsAddChannelMakesThem)
+{
+    WizardDriving::DeviceChannels device(2, 8);
+    NewTrackRequest audio, master, group;
+    audio.type = (int) ChannelType::audio;
+    audio.count = 2;
+    group.type = (int) ChannelType::group;
+    master.type = (int) ChannelType::master;
+    main->addRequestedChannels({audio, group, master});
+    ASSERT_TRUE(pumpMessagesUntil([&] { return main->mixerModel().selectedStrips().size() == 4; }, 5000));
+    EXPECT_EQ(order(),
+              (A{"0:1", "0:2", "0:3", "0:4", "1:1", "2:1", "3:1", "0:5", "0:6", "3:2", "4:1", "4:2"}));
+    auto* second = strip(ChannelType::master, 2);
+    EXPECT_EQ(second->getName(), "Master 2");
+    EXPECT_NE(second->outputId(), strip(ChannelType::master, 1)->outputId());
+    EXPECT_EQ(second->outputId(), IoRouting::outputPairId(2));
+
+    // With a strip selected, the channels follow it one after the other, as repeated Add Channel does.
+    select({strip(ChannelType::audio, 2)});
+    audio.count = 3;
+    main->addRequestedChannels({audio});
+    ASSERT_TRUE(pumpMessagesUntil([&] { return main->mixerModel().selectedStrips().size() == 3; }, 5000));
+    EXPECT_EQ(order(), (A{"0:1", "0:2", "0:7", "0:8", "0:9", "0:3", "0:4", "1:1", "2:1", "3:1", "0:5", "0:6",
+                          "3:2", "4:1", "4:2"}));
+    expectListConsistent();
+}
+
+// Guards against a new Audio channel listening to the first hardware input, and new strips of every
+// type drawn without the icon of their type.
+TEST_F(MainChannels, NewChannelsStartWithoutInputAndWithTheIconOfTheirType)
+{
+    WizardDriving::DeviceChannels device(8, 8);
+    struct Case
+    {
+        ChannelType type;
+        int icon;
+    };
+    const Case cases[] = {{ChannelType::audio, 0},
+                          {ChannelType::instrument, 4},
+                          {ChannelType::aux, 12},
+                          {ChannelType::group, 11},
+                          {ChannelType::master, 8}};
+    for (const auto& c : cases)
+    {
+        auto* made = main->addChannel(c.type);
+        EXPECT_EQ(made->getIcon(), c.icon) << made->getName();
+        EXPECT_EQ(made->inputId(), IoRouting::noInputId) << made->getName();
+        EXPECT_EQ(made->captureSettings().inputId, IoRouting::noInputId) << made->getName();
+        const auto record = made->toChannelVar();
+        EXPECT_EQ((int) record["icon"], c.icon) << made->getName();
+        // A scene's record of a channel not yet made says the same.
+        EXPECT_EQ((int) ChannelStrip::freshChannelVar(c.type, 9)["icon"], c.icon) << made->getName();
+    }
+    EXPECT_EQ(strip(ChannelType::audio, 5)->inputId(), IoRouting::noInputId);
+    // The fresh mixer's own Audio channels still listen to their inputs.
+    EXPECT_EQ(strip(ChannelType::audio, 2)->inputId(), IoRouting::inputMonoId(2));
+}
+
+// Guards against a right click on the strip area beside the strips doing nothing.
+TEST_F(MainChannels, TheEmptyStripAreaOpensItsMenuOnARightClickAndItsItemsAddOrPasteChannels)
+{
+    main->setSize(1800, 700);
+    auto& container = *main->getStripViewport().getViewedComponent();
+    const auto empty = juce::Point<float>((float) main->getStrips().back()->getRight() + 40.0f, 200.0f);
+    ASSERT_LT(empty.x, (float) container.getWidth())
+        << "the area right of the strips is part of the container";
+
+    container.mouseDown(mouseEventOn(container, empty, juce::ModifierKeys::leftButtonModifier));
+    container.mouseUp(mouseEventOn(container, empty, juce::ModifierKeys::leftButtonModifier, 1, empty));
+    EXPECT_FALSE(juce::PopupMenu::dismissAllActiveMenus()) << "a left click opens no menu";
+    container.mouseDown(mouseEventOn(container, empty, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus()) << "a right click opens the menu";
+    pumpPostedMessages();
+
+    const auto menu = main->emptyAreaMenu();
+    EXPECT_EQ(MenuItems::topLevelTexts(menu), (juce::StringArray{"Channel", "Paste Channel", "Add Channel"}));
+    EXPECT_FALSE(MenuItems::find(menu, 6)->isEnabled) << "nothing to paste yet";
+    EXPECT_TRUE(MenuItems::find(menu, 1)->isEnabled);
+
+    // Paste makes a channel of the copied type with the copied settings and its own name.
+    auto* source = strip(ChannelType::aux, 1);
+    auto settings = source->captureSettings();
+    settings.fader = -7.5;
+    source->applySettings(settings);
+    source->copyToClipboard(63);
+    EXPECT_TRUE(MenuItems::find(main->emptyAreaMenu(), 6)->isEnabled);
+    const auto before = main->getStrips().size();
+    main->handleEmptyAreaMenuResult(6);
+    ASSERT_EQ(main->getStrips().size(), before + 1);
+    auto* pasted = strip(ChannelType::aux, 2);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_DOUBLE_EQ(pasted->captureSettings().fader, -7.5);
+    EXPECT_EQ(pasted->getName(), "Aux 2");
+    EXPECT_EQ(main->mixerModel().selectedStrips(), std::vector<ChannelStrip*>{pasted});
+
+    main->handleEmptyAreaMenuResult(1);
+    ASSERT_TRUE(
+        pumpMessagesUntil([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }, 5000));
+    EXPECT_EQ(juce::Component::getCurrentlyModalComponent()->getName(), "New Channel");
+    juce::Component::getCurrentlyModalComponent()->exitModalState(0);
+    pumpPostedMessages();
+    main->handleEmptyAreaMenuResult(0);
+    EXPECT_EQ(main->getStrips().size(), before + 1) << "a dismissed menu does nothing";
+    expectListConsistent();
+}
+
+// Guards against the Sample Pad and Media channels being made again and again, or never marked.
+TEST_F(MainChannels, ThePadAndMediaChannelsAreMadeOnceMarkedAndFound)
+{
+    const auto before = main->getStrips().size();
+    main->ensurePadChannel();
+    ASSERT_EQ(main->getStrips().size(), before + 1);
+    auto* pads = strip(ChannelType::audio, 5);
+    ASSERT_NE(pads, nullptr);
+    EXPECT_TRUE((bool) pads->padsChannel);
+    EXPECT_FALSE((bool) pads->mediaChannel);
+    EXPECT_EQ(pads->inputId(), IoRouting::samplePadsId);
+    EXPECT_EQ(pads->getName(), "Sample Pad");
+    EXPECT_TRUE((bool) pads->toChannelVar()["padsChannel"]) << "the mark is kept with the channel";
+
+    select({strip(ChannelType::audio, 1)});
+    main->ensurePadChannel();
+    EXPECT_EQ(main->getStrips().size(), before + 1) << "the marked channel is used again";
+    EXPECT_EQ(main->mixerModel().selectedStrips(), std::vector<ChannelStrip*>{pads});
+
+    main->ensureMediaChannel(false);
+    ASSERT_EQ(main->getStrips().size(), before + 2);
+    auto* media = strip(ChannelType::audio, 6);
+    ASSERT_NE(media, nullptr);
+    EXPECT_TRUE((bool) media->mediaChannel);
+    EXPECT_EQ(media->inputId(), IoRouting::mediaPlayerId);
+    EXPECT_EQ(media->getName(), "Media");
+    main->mixerModel().deselectAll();
+    select({strip(ChannelType::audio, 2)});
+    main->ensureMediaChannel(false);
+    EXPECT_EQ(main->mixerModel().selectedStrips(), std::vector<ChannelStrip*>{strip(ChannelType::audio, 2)})
+        << "without reveal the selection stays";
+    main->ensureMediaChannel(true);
+    EXPECT_EQ(main->getStrips().size(), before + 2);
+    EXPECT_EQ(main->mixerModel().selectedStrips(), std::vector<ChannelStrip*>{media});
+
+    // A channel the user put on the pads by hand counts as the Sample Pad channel.
+    main->fadeOutThenRemove({pads}, nullptr);
+    ASSERT_TRUE(removalsDone(before + 1));
+    auto settings = strip(ChannelType::audio, 3)->captureSettings();
+    settings.inputId = IoRouting::samplePadsId;
+    strip(ChannelType::audio, 3)->applySettings(settings);
+    main->ensurePadChannel();
+    EXPECT_EQ(main->getStrips().size(), before + 1);
+    EXPECT_EQ(main->mixerModel().selectedStrips(), std::vector<ChannelStrip*>{strip(ChannelType::audio, 3)});
     expectListConsistent();
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppPaths.h"
+#include "app/DelayedCall.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
 #include "effects/framework/ui/EffectWindow.h"
@@ -32,11 +33,12 @@ struct RefreshCounter : juce::Component
     int count = 0;
 };
 
-/** Runs after every call that was scheduled with the same delay before it. */
+/** Runs after every call that was scheduled with the same delay before it: a delayed call waits its full
+    time, so one asked for later is due, and runs, later. */
 void waitForCallsScheduledBefore(int delayMs)
 {
     auto done = std::make_shared<bool>(false);
-    juce::Timer::callAfterDelay(delayMs, [done] { *done = true; });
+    DelayedCall::after(delayMs, [done] { *done = true; });
     ASSERT_TRUE(pumpMessagesUntil([done] { return *done; }, 5000));
 }
 

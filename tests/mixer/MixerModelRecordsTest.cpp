@@ -47,6 +47,14 @@ int arrayItem(const juce::var& list, int index)
     return list.isArray() && index < list.size() ? (int) list[index] : -999;
 }
 
+/** A new channel listens to nothing: these edits need one on a hardware input. */
+void onFirstInput(ChannelStrip& strip)
+{
+    auto settings = strip.captureSettings();
+    settings.inputId = IoRouting::inputMonoId(1);
+    strip.applySettings(settings);
+}
+
 void putGate(ChannelStrip& strip)
 {
     const int gate = EffectTypeId::gate;
@@ -73,15 +81,11 @@ std::vector<EditCase> editCases()
          [](ChannelStrip& s) { s.chooseInput(IoRouting::inputMonoId(4)); },
          [](const auto& r)
          { return arrayItem(settingsOf(r)["extraInputIds"], 0) == IoRouting::inputMonoId(4); }},
-        {"sample pads as an extra source",
-         ChannelType::audio,
-         {},
+        {"sample pads as an extra source", ChannelType::audio, onFirstInput,
          [](ChannelStrip& s) { s.toggleExtraSource(IoRouting::extraCodeSamplePads); },
          [](const auto& r)
          { return arrayItem(settingsOf(r)["extraAppHashes"], 0) == IoRouting::extraCodeSamplePads; }},
-        {"application capture mono",
-         ChannelType::audio,
-         {},
+        {"application capture mono", ChannelType::audio, onFirstInput,
          [](ChannelStrip& s) { s.toggleInputMonoStereo(); },
          [](const auto& r)
          { return (int) settingsOf(r)["inputId"] != 1 || (bool) settingsOf(r)["appMono"]; }},

@@ -6,6 +6,7 @@
 #include "engine/IoRouting.h"
 #include "mainwindow/MainComponent.h"
 #include "projects/ProjectFile.h"
+#include "projects/wizards/NewTrackWizard.h"
 #include "strip/ChannelStrip.h"
 #include "strip/PlistFile.h"
 #include "support/Alerts.h"
@@ -154,6 +155,40 @@ TEST(MainComponentProjects, DamagedFilesSayWhatIsWrongAndLeaveProjectAndMixerAsT
     EXPECT_EQ(r.state(), before);
 }
 
+// Guards against a project cut short (about one cut point in six opened, a sixteenth of a file as one
+// strip) replacing the open project without a word.
+TEST(MainComponentProjects, ASavedProjectCutShortAnywhereIsRefusedAndChangesNothing)
+{
+    ProjectRig r;
+    r.shapeMixer();
+    const auto good = r.file("Good.vellnomi");
+    r.main->saveAsChosen(good);
+    r.main->setTempo(104.0);
+    r.main->storeActiveScene();
+    const auto before = r.state();
+    const auto title = r.main->getTitleText();
+    const auto channels = r.main->getEngine().getChannels().size();
+    const auto text = good.loadFileAsString().toStdString();
+    const auto complete = text.rfind("</plist>") + 8;
+
+    std::set<size_t> cuts;
+    for (size_t k = 1; k < 64; ++k)
+        cuts.insert(complete * k / 64);
+    for (size_t back = 1; back <= 12; ++back)
+        cuts.insert(complete - back);
+    const auto cutFile = r.file("Cut.vellnomi");
+    for (const auto cut : cuts)
+    {
+        cutFile.replaceWithData(text.data(), cut);
+        r.main->loadProject(cutFile);
+        ProjectRig::expectAlert("Open Failed", "\"Cut.vellnomi\" is not a valid Tessaro file.");
+        EXPECT_EQ(r.state(), before) << "cut at " << cut << " of " << complete;
+        EXPECT_EQ(r.main->getEngine().getChannels().size(), channels) << "cut at " << cut;
+        EXPECT_EQ(r.main->getCurrentFile(), good) << "cut at " << cut;
+        EXPECT_EQ(r.main->getTitleText(), title) << "cut at " << cut;
+    }
+}
+
 // Guards against two strips sharing one channel when a file repeats a number.
 TEST(MainComponentProjects, RepeatedAndHugeChannelNumbersInAFileOpenAsChannelsOfTheirOwn)
 {
@@ -210,13 +245,63 @@ TEST(MainComponentProjects, AProjectWithMoreChannelsThanTheMixerHoldsIsRefusedAn
 
     r.main->loadProject(big);
     ProjectRig::expectAlert("Open Failed", "\"Thousands.vellnomi\" was not opened: its scene \"Stadium\" has "
-                                           "1666 Audio channels, and the mixer holds at most 99.");
+                                           "1666 Audio channels, and the mixer holds at most 399.");
     EXPECT_EQ(r.state(), before);
     EXPECT_EQ(r.main->getEngine().getChannels().size(), channels);
     EXPECT_EQ(r.main->getCurrentFile(), good);
     EXPECT_EQ(r.main->getTitleText(), title);
     EXPECT_EQ(r.main->getRecentFiles().getFile(0), good);
     EXPECT_EQ(big.loadFileAsString(), bigText) << "the refused file is left as it was";
+}
+
+// Guards against channel numbers capped at 99: a saved mixer of 128 Audio channels reopened as 99 (or
+// refused), an undo snapshot lost the channels above 99 and a renumbering alert spoke of them.
+TEST(MainComponentProjects, AMixerOf128AudioChannelsReopensAndUndoesWithAllOfThem)
+{
+    ProjectRig r;
+    auto audioNumbers = [&]
+    {
+        std::set<int> numbers;
+        for (auto& s : r.main->getStrips())
+            if (s->getType() == ChannelType::audio && s->isVisible())
+                numbers.insert(s->getNumber());
+        return numbers;
+    };
+    std::set<int> all;
+    for (int n = 1; n <= 128; ++n)
+        all.insert(n);
+    r.main->addRequestedChannels({NewTrackRequest{(int) ChannelType::audio, 124}});
+    ASSERT_TRUE(pumpMessagesUntil([&] { return audioNumbers().size() == 128; }, 30000));
+    ASSERT_EQ(audioNumbers(), all);
+    r.main->findStrip(ChannelType::audio, 128)->setName("Last");
+    const auto file = r.file("Big Band.vellnomi");
+    r.main->saveAsChosen(file);
+    const auto saved = r.state();
+
+    r.main.reset();
+    ProjectRig::resetShared();
+    r.main = std::make_unique<MainComponent>();
+    ASSERT_EQ(r.main->getCurrentFile(), file);
+    pumpMessages(100);
+    EXPECT_EQ(Alerts::count(), 0) << "no channel was renumbered or refused";
+    EXPECT_EQ(audioNumbers(), all);
+    EXPECT_EQ(r.state(), saved);
+    EXPECT_EQ(r.main->findStrip(ChannelType::audio, 128)->getName(), "Last");
+    EXPECT_EQ(r.main->findStrip(ChannelType::audio, 100)->getName(), "Audio 100");
+
+    // An undo step puts the snapshot back with every channel in it.
+    const auto beforeEdit = r.main->mixerStateJson();
+    auto* last = r.main->findStrip(ChannelType::audio, 128);
+    auto settings = last->captureSettings();
+    settings.fader = -20.0;
+    last->applySettings(settings);
+    r.main->noteMixerChange();
+    ASSERT_TRUE(r.main->canUndoMixer());
+    r.main->undoMixer();
+    pumpMessages(100);
+    EXPECT_EQ(audioNumbers(), all);
+    EXPECT_EQ(r.main->mixerStateJson(), beforeEdit);
+    EXPECT_EQ(Alerts::count(), 0);
 }
 
 TEST(MainComponentProjects, AFailedSaveKeepsTheOldFileAndSaysSo)

@@ -199,6 +199,50 @@ TEST(NewSceneState, ATemplateBringsItsChannelsButNotItsDevicesOrNames)
     EXPECT_EQ(NewSceneState::build(request, sources)["strips"].size(), 8);
 }
 
+// Guards against a template from other hardware moving only the main output: the input, the extra
+// inputs and outputs and the sends stayed on the numbers of the template's computer.
+TEST(NewSceneState, ATemplateFromOtherHardwareMovesEveryPortOfEveryChannel)
+{
+    NewSceneState::Sources sources;
+    sources.live = liveState();
+    sources.hardware.devices = {{"Desk", 2, 2}, {"Booth", 4, 4}};
+    auto voice = ChannelStrip::freshChannelVar(ChannelType::audio, 7);
+    auto settings = ChannelStrip::settingsFromVar(voice["settings"]);
+    settings.inputId = IoRouting::inputMonoId(2);
+    settings.extraInputIds[0] = IoRouting::inputMonoId(3);
+    settings.extraInputIds[1] = IoRouting::inputMonoId(9); // not on the Booth: gone
+    settings.extraInputIds[2] = IoRouting::samplePadsId;
+    settings.outputId = IoRouting::outputMonoId(1);
+    settings.outputExtra[0] = IoRouting::outputMonoId(4);
+    settings.outputExtra[1] = IoRouting::groupId(1);
+    settings.sendId[0] = IoRouting::sendIdForOutputPair(2);
+    settings.sendId[1] = IoRouting::sendIdForBus(3);
+    voice.getDynamicObject()->setProperty("settings", ChannelStrip::settingsToVar(settings));
+    auto stored = juce::var(new juce::DynamicObject());
+    stored.getDynamicObject()->setProperty("strips", juce::Array<juce::var>{voice});
+    stored.getDynamicObject()->setProperty(
+        "hardware",
+        juce::JSON::parse(R"({"devices": [{"name": "Booth", "ins": 4, "outs": 4}], "master": "Booth"})"));
+    sources.templateState = stored;
+    NewSceneRequest request;
+    request.kind = 2;
+    request.templateName = "Church";
+    request.masterOut = IoRouting::outputPairId(1);
+
+    const auto state = NewSceneState::build(request, sources);
+    const auto moved = ChannelStrip::settingsFromVar(channel(state, ChannelType::audio, 7)["settings"]);
+    // Here the Booth's channels come after the Desk's two.
+    EXPECT_EQ(moved.inputId, IoRouting::inputMonoId(4));
+    EXPECT_EQ(moved.extraInputIds[0], IoRouting::inputMonoId(5));
+    EXPECT_EQ(moved.extraInputIds[1], 0) << "a channel the Booth does not have is left empty";
+    EXPECT_EQ(moved.extraInputIds[2], IoRouting::samplePadsId);
+    EXPECT_EQ(moved.outputId, IoRouting::outputMonoId(3));
+    EXPECT_EQ(moved.outputExtra[0], IoRouting::outputMonoId(6));
+    EXPECT_EQ(moved.outputExtra[1], IoRouting::groupId(1));
+    EXPECT_EQ(moved.sendId[0], IoRouting::sendIdForOutputPair(3));
+    EXPECT_EQ(moved.sendId[1], IoRouting::sendIdForBus(3));
+}
+
 TEST(NewSceneState, ADuplicateCopiesTheLiveMixerOrAnotherStoredScene)
 {
     NewSceneState::Sources sources;

@@ -26,6 +26,24 @@ juce::var stateWith(std::initializer_list<juce::var> strips)
     return juce::var(state);
 }
 
+/** Whether the bytes open as a project, the way the opener reads a file. */
+bool opensAsProject(const char* data, size_t size)
+{
+    const auto parsed = PlistFile::parseBytes(data, size);
+    ProjectFile::Contents contents;
+    return parsed.ok() && ProjectFile::fromVar(parsed.value, contents) == ProjectFile::ReadStatus::ok;
+}
+
+/** A project as the program saved it: the factory project installed on first start. */
+std::string savedProject()
+{
+    juce::MemoryBlock data;
+    juce::File(TESSARO_SOURCE_DIR)
+        .getChildFile("resources/catalogue/My Preset.vellnomi")
+        .loadFileAsData(data);
+    return data.toString().toStdString();
+}
+
 std::vector<std::pair<int, int>> keysOf(const juce::var& state)
 {
     std::vector<std::pair<int, int>> keys;
@@ -65,6 +83,50 @@ TEST(ProjectFile, DamagedRootsAreNoProjectAndLeaveTheContentsUntouched)
         EXPECT_TRUE(contents.scenes.empty()) << c.what;
         EXPECT_EQ(contents.activeScene, 7) << c.what;
     }
+}
+
+// Guards against a file cut short (a full disk, a copy broken off) opening as the part before the cut.
+TEST(ProjectFile, ASavedProjectCutAtAnyPointIsNoProject)
+{
+    const auto text = savedProject();
+    ASSERT_GT(text.size(), 4000u);
+    ASSERT_TRUE(opensAsProject(text.data(), text.size()));
+    const auto complete = text.rfind("</plist>") + std::string("</plist>").size();
+    int accepted = 0;
+    std::string firstAccepted;
+    for (size_t cut = 0; cut < complete; ++cut)
+        if (opensAsProject(text.data(), cut))
+        {
+            if (accepted++ == 0)
+                firstAccepted = text.substr(cut > 60 ? cut - 60 : 0, juce::jmin<size_t>(cut, 60));
+        }
+    EXPECT_EQ(accepted, 0) << "of " << complete << " cut points; the first ends \"..." << firstAccepted
+                           << "\"";
+    // Only what follows the document's last element may go.
+    EXPECT_TRUE(opensAsProject(text.data(), complete));
+}
+
+// Guards against files whose tags were damaged opening with their elements moved about.
+TEST(ProjectFile, ASavedProjectWithALostOrWrongClosingTagIsNoProject)
+{
+    const auto text = savedProject();
+    int mutations = 0;
+    for (size_t at = text.find("</"); at != std::string::npos; at = text.find("</", at + 2))
+    {
+        const auto end = text.find('>', at);
+        ASSERT_NE(end, std::string::npos);
+        auto lost = text;
+        lost.erase(at, end + 1 - at);
+        EXPECT_FALSE(opensAsProject(lost.data(), lost.size()))
+            << "without " << text.substr(at, end + 1 - at) << " at " << at;
+        const auto name = text.substr(at + 2, end - at - 2);
+        auto wrong = text;
+        wrong.replace(at + 2, name.size(), name == "dict" ? "array" : "dict");
+        EXPECT_FALSE(opensAsProject(wrong.data(), wrong.size()))
+            << "with " << name << " closed wrongly at " << at;
+        mutations += 2;
+    }
+    EXPECT_GT(mutations, 100);
 }
 
 TEST(ProjectFile, ReadsScenesInOrderWithTheirDefaultsAndClampsTheActiveScene)
@@ -145,6 +207,11 @@ TEST(ChannelNumbers, RepeatedAndOutOfRangeNumbersMoveToFreeNumbersOfTheirType)
          1},
         {"same number, other type", stateWith({strip(0, 1), strip(3, 1)}), {{0, 1}, {3, 1}}, 0},
         {"a huge number", stateWith({strip(1, 2), strip(1, 2000000000)}), {{1, 2}, {1, 1}}, 1},
+        {"numbers from 100 up stay",
+         stateWith({strip(0, 100), strip(0, 128), strip(2, 399), strip(1, 250)}),
+         {{0, 100}, {0, 128}, {2, 399}, {1, 250}},
+         0},
+        {"an audio channel past 399", stateWith({strip(0, 400)}), {{0, 1}}, 1},
         {"a group past the 16 groups", stateWith({strip(3, 17)}), {{3, 1}}, 1},
         {"a master past the 32 masters", stateWith({strip(4, 1), strip(4, 33)}), {{4, 1}, {4, 2}}, 1},
         {"unreadable keys are left for the applier",
@@ -168,9 +235,10 @@ TEST(ChannelNumbers, RepeatedAndOutOfRangeNumbersMoveToFreeNumbersOfTheirType)
     for (int n = 1; n <= 16; ++n)
         full["strips"].getArray()->add(strip(3, n));
     full["strips"].getArray()->add(strip(3, 5));
-    int renumbered = 0;
-    EXPECT_EQ(ChannelNumbers::mend(full, renumbered)["strips"].getArray()->size(), 16);
-    EXPECT_EQ(renumbered, 1);
+    int renumbered = 0, dropped = 0;
+    EXPECT_EQ(ChannelNumbers::mend(full, renumbered, &dropped)["strips"].getArray()->size(), 16);
+    EXPECT_EQ(renumbered, 0) << "a dropped channel is not counted as renumbered";
+    EXPECT_EQ(dropped, 1);
 }
 
 TEST(ChannelNumbers, AStateWithMoreChannelsOfATypeThanItHasNumbersExceedsTheRange)
@@ -182,13 +250,10 @@ TEST(ChannelNumbers, AStateWithMoreChannelsOfATypeThanItHasNumbersExceedsTheRang
         bool exceeds;
     };
     const Case cases[] = {
-        {"99 audio channels fit", 0, 99, false},
-        {"100 audio channels do not", 0, 100, true},
-        {"16 groups fit", 3, 16, false},
-        {"17 groups do not", 3, 17, true},
-        {"32 masters fit", 4, 32, false},
-        {"33 masters do not", 4, 33, true},
-        {"5000 instrument channels do not", 1, 5000, true},
+        {"128 audio channels fit", 0, 128, false},   {"399 aux channels fit", 2, 399, false},
+        {"400 audio channels do not", 0, 400, true}, {"16 groups fit", 3, 16, false},
+        {"17 groups do not", 3, 17, true},           {"32 masters fit", 4, 32, false},
+        {"33 masters do not", 4, 33, true},          {"5000 instrument channels do not", 1, 5000, true},
     };
     for (const auto& c : cases)
     {

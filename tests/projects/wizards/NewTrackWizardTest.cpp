@@ -272,6 +272,25 @@ TEST_F(NewTrackWizardWindow, RefusesMoreChannelsThanTheMixerHoldsAndGroupsThatWo
     w.closeIfOpen();
 }
 
+// Guards against the wizard refusing 128 channels of a type because channel numbers stopped at 99.
+TEST_F(NewTrackWizardWindow, Makes128ChannelsOfATypeOnAMixerThatAlreadyHasSome)
+{
+    DeviceChannels device(2, 2);
+    Delivered delivered;
+    juce::Component anchor;
+    launchNewTrackWizard(&anchor, hooksFor(delivered, 5, 1, 0));
+    WizardDriver w;
+    ASSERT_TRUE(w.find());
+    w.typeCount("999");
+    EXPECT_EQ(w.create().getButtonText(), "Create 128");
+    click(w.create());
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !delivered.lists.empty(); }, 5000));
+    ASSERT_EQ(delivered.lists[0].size(), 1u);
+    EXPECT_EQ(delivered.lists[0][0].type, (int) ChannelType::audio);
+    EXPECT_EQ(delivered.lists[0][0].count, 128);
+    w.closeIfOpen();
+}
+
 TEST_F(NewTrackWizardWindow, CancelAndEscapeDeliverNothing)
 {
     DeviceChannels device(0, 0);
