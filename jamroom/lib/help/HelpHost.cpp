@@ -77,6 +77,7 @@ HelpHost::HelpHost(uint32_t roles, SendFunction send, EventFunction event, LogFu
 HelpHost::~HelpHost()
 {
     reporting = false;
+    returnPicture();
     std::lock_guard<std::mutex> guard(helpMutex);
     dropCustomer();
     dropHelper();
@@ -339,6 +340,67 @@ bool HelpHost::status(veyra_help_info* info)
     copyText(info->peer_name, sizeof(info->peer_name), s.peerName);
     fillCommon(s, *info, s.phase == help::HelperSession::ended);
     return true;
+}
+
+void HelpHost::offerSurface(int id, const char* title, uint32_t flags)
+{
+    std::lock_guard<std::mutex> guard(surfacesMutex);
+    if (title == nullptr)
+    {
+        surfaces.erase(id);
+        return;
+    }
+    Surface& s = surfaces[id];
+    s.present = true;
+    s.mayClose = (flags & 1u) != 0;
+    s.mayMove = (flags & 2u) != 0;
+    s.title = title;
+}
+
+HelpHost::Surface HelpHost::offeredSurface(int id)
+{
+    std::lock_guard<std::mutex> guard(surfacesMutex);
+    const auto it = surfaces.find(id);
+    return it != surfaces.end() ? it->second : Surface{};
+}
+
+int HelpHost::lendPicture(veyra_frame& out)
+{
+    returnPicture();
+    const help::Receiver::Picture picture = receiver.lockPicture();
+    pictureLocked = true;
+    out.view_x = picture.left;
+    out.view_y = picture.top;
+    out.view_width = picture.width;
+    out.view_height = picture.height;
+    out.pointer_inside = picture.pointerInside ? 1 : 0;
+    out.pointer_x = picture.pointerX;
+    out.pointer_y = picture.pointerY;
+    out.reconnecting = picture.held ? 1 : 0;
+    constexpr size_t capacity = sizeof(out.surfaces) / sizeof(out.surfaces[0]);
+    const size_t n = std::min(picture.entries.size(), capacity);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto& e = picture.entries[i];
+        veyra_frame_surface& s = out.surfaces[i];
+        s.surface = e.id;
+        s.order = e.layer;
+        s.x = e.x;
+        s.y = e.y;
+        s.width = e.width;
+        s.height = e.height;
+        s.pixels = e.pixels;
+        s.stride = e.stride;
+        s.serial = e.updates;
+    }
+    out.count = static_cast<int>(n);
+    return out.count;
+}
+
+void HelpHost::returnPicture()
+{
+    if (pictureLocked.exchange(false))
+        receiver.releasePicture();
 }
 
 } // namespace norvex::veyra

@@ -94,6 +94,17 @@ public:
     help::Sender& pictureSender() noexcept { return sender; }
     help::Receiver& pictureReceiver() noexcept { return receiver; }
 
+    /** Offers or updates a surface (a title) or withdraws it (null). Thread: host. */
+    void offerSurface(int id, const char* title, uint32_t flags);
+    /** The surface as offered; not present when it is not. Thread: any. */
+    Surface offeredSurface(int id);
+    /** Locks the receiver's newest picture and copies up to eight surfaces of it; a picture still lent
+        is given back first, so a host that forgets frame_done cannot lock the picture twice. Thread: host.
+     */
+    int lendPicture(veyra_frame& out);
+    /** Gives the lent picture back; nothing when none is lent. Thread: the one that lent it. */
+    void returnPicture();
+
 private:
     bool busy() const;
     void ensureCustomer();
