@@ -338,6 +338,18 @@ TEST_F(VeyraHelpPump, TheHelperSeesTheCustomersWindowsAndControlsThemThroughTheR
     EXPECT_FALSE(seen.surfaces[2].mayClose);
     EXPECT_FALSE(seen.surfaces[2].mayMove);
 
+    // The customer's own pointer: over the main window its place, outside it none.
+    juce::Desktop::setMousePosition(face.getScreenPosition() + juce::Point<int>(100, 150));
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            const auto p = pull();
+            return p.pointerInside && std::abs(p.pointerX - 0.25f) < 0.01f;
+        },
+        20000));
+    juce::Desktop::setMousePosition(face.getScreenPosition() + juce::Point<int>(-40, -40));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !pull().pointerInside; }, 20000));
+
     // The helper clicks the main window's button: the press and release land on it, and the pointer
     // marker follows each mouse event at the button's place on screen.
     const float bx = 200.0f / 400.0f, by = 140.0f / 300.0f;
@@ -373,6 +385,40 @@ TEST_F(VeyraHelpPump, TheHelperSeesTheCustomersWindowsAndControlsThemThroughTheR
     EXPECT_EQ(settings.getWidth(), 200);
     EXPECT_EQ(support().closeRemoteWindow(2), 0);
     EXPECT_EQ(support().closeRemoteWindow(0), 0);
+
+    // The customer's own check holds even when the helper still believes a window may be closed: the mark
+    // on its content returns after the rights went out, and the close command does nothing.
+    stopTimer();
+    locked.getContentComponent()->getProperties().remove(RemoteView::noRemoteProperty);
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            timerCallback();
+            bool mayClose = false;
+            support().pullFrame(
+                [&](const VeyraSupport::Picture& p)
+                {
+                    for (const auto& sf : p.surfaces)
+                        mayClose = mayClose || (sf.id == 2 && sf.mayClose);
+                });
+            return mayClose;
+        },
+        20000));
+    RemoteView::exclude(*locked.getContentComponent());
+    const int inputsBefore = windows.remoteInputs;
+    ASSERT_EQ(support().closeRemoteWindow(2), 1);
+    ASSERT_EQ(support().moveRemoteWindow(1, 30, 40), 1);
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            customerClient().applyWindowCommands(face, windows);
+            return settings.getScreenPosition() == face.getScreenPosition() + juce::Point<int>(30, 40);
+        },
+        20000));
+    EXPECT_EQ(locked.closes, 0) << "the close before the move was dropped";
+    EXPECT_EQ(windows.remoteInputs, inputsBefore + 1) << "only the move counts as remote input";
+    startTimer(33);
+
     ASSERT_EQ(support().closeRemoteWindow(1), 1);
     ASSERT_TRUE(pumpMessagesUntil([&] { return settings.closes == 1; }, 20000));
     EXPECT_EQ(locked.closes, 0);
