@@ -20,17 +20,6 @@ help::Options sessionOptions()
     return options;
 }
 
-/** Copies a text into a fixed field, cut at a character boundary so the host never sees half a character. */
-void copyText(char* field, size_t capacity, const std::string& text)
-{
-    size_t n = std::min(text.size(), capacity - 1);
-    if (n < text.size())
-        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-            --n;
-    std::memcpy(field, text.data(), n);
-    field[n] = '\0';
-}
-
 int notBelowZero(int seconds)
 {
     return std::max(seconds, 0);
@@ -42,9 +31,9 @@ template <typename Status> void fillCommon(const Status& s, veyra_help_info& inf
     info.end_code = ended ? s.endDetail : 0;
     info.connected_seconds = notBelowZero(s.connectedSeconds);
     info.reconnect_seconds = notBelowZero(s.reconnectSecondsLeft);
-    copyText(info.end_reason, sizeof(info.end_reason), s.endReason);
-    copyText(info.refusal, sizeof(info.refusal), s.refusedReason);
-    copyText(info.detail, sizeof(info.detail), s.detailText);
+    HelpHost::copyText(info.end_reason, sizeof(info.end_reason), s.endReason);
+    HelpHost::copyText(info.refusal, sizeof(info.refusal), s.refusedReason);
+    HelpHost::copyText(info.detail, sizeof(info.detail), s.detailText);
     if (info.size >= HelpHost::limitInfoSize)
     {
         info.limit = s.limit;
@@ -54,11 +43,21 @@ template <typename Status> void fillCommon(const Status& s, veyra_help_info& inf
     if (info.size >= sizeof(veyra_help_info))
     {
         info.lan = s.localOnly ? 1 : 0;
-        copyText(info.path, sizeof(info.path), s.path);
+        HelpHost::copyText(info.path, sizeof(info.path), s.path);
     }
 }
 
 } // namespace
+
+void HelpHost::copyText(char* field, size_t capacity, const std::string& text)
+{
+    size_t n = std::min(text.size(), capacity - 1);
+    if (n < text.size())
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+            --n;
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
 
 HelpHost::HelpHost(uint32_t roles, SendFunction send, EventFunction event, LogFunction log)
     : roleBits(roles), sendFunction(std::move(send)), eventFunction(std::move(event)),

@@ -87,6 +87,10 @@ public:
     /** Fills the record as far as its size allows; false when nothing was reported. Thread: host. */
     bool status(veyra_help_info* info);
 
+    /** Copies a text into a fixed field of a record, cut at a character boundary so the host never sees
+        half a character. */
+    static void copyText(char* field, size_t capacity, const std::string& text);
+
     /** The help phase the host sees for a session phase. */
     static int customerHelpPhase(int phase);
     static int helperHelpPhase(int phase);

@@ -83,17 +83,6 @@ help::SurfacePicture pictureOf(const veyra_help_image& image)
     return p;
 }
 
-/** Copies a title into the fixed field, cut at a character boundary. */
-void copyTitle(char* field, size_t capacity, const std::string& text)
-{
-    size_t n = std::min(text.size(), capacity - 1);
-    if (n < text.size())
-        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-            --n;
-    std::memcpy(field, text.data(), n);
-    field[n] = '\0';
-}
-
 void fillFromSender(veyra_view_info& info, const help::Sender::PictureInfo& p)
 {
     info.picture_mode = p.mode;
@@ -259,7 +248,7 @@ extern "C"
         out->present = d.titled ? 1 : 0;
         out->may_close = d.mayClose ? 1 : 0;
         out->may_move = d.mayMove ? 1 : 0;
-        copyTitle(out->title, sizeof(out->title), d.title);
+        HelpHost::copyText(out->title, sizeof(out->title), d.title);
         return 1;
     }
 
