@@ -44,6 +44,7 @@ VeyraHelp::Status VeyraClient::helpStatusFor(int role)
     s.detail = textOf(info.detail);
     s.shortInfo = textOf(info.path);
     s.mirror = info.lan != 0;
+    s.reconnectSecondsLeft = info.reconnect_seconds;
     return s;
 }
 

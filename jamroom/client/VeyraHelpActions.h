@@ -29,7 +29,15 @@ struct Status
     juce::String detail;
     juce::String shortInfo;
     bool mirror = false;
+    /** Seconds left to get a lost connection back (phase 8). */
+    int reconnectSecondsLeft = 0;
 };
+
+/** The live phases, in which a helper controls (or is about to control) the program. */
+inline bool isLive(int phase) noexcept
+{
+    return phase >= 6 && phase <= 8;
+}
 
 /** One mouse, wheel or key event of the helper; surface 0 is the customer's main window. */
 struct InputEvent

@@ -164,6 +164,7 @@ TEST_F(VeyraClientHelp, EachSideReadsOnlyItsOwnRolesStatusAndCopiesItsFields)
     HelpStandIn::info.connected_seconds = 42;
     HelpStandIn::info.accept_seconds = 12;
     HelpStandIn::info.limit_seconds = 300;
+    HelpStandIn::info.reconnect_seconds = 17;
     std::strcpy(HelpStandIn::info.peer_name, "Rani (FOH) \xC3\xA9");
     std::strcpy(HelpStandIn::info.path, "lan");
     HelpStandIn::info.lan = 1;
@@ -173,6 +174,7 @@ TEST_F(VeyraClientHelp, EachSideReadsOnlyItsOwnRolesStatusAndCopiesItsFields)
     EXPECT_EQ(s.elapsedSeconds, 42);
     EXPECT_EQ(s.helperSecondsLeft, 12);
     EXPECT_EQ(s.limitSecondsLeft, 300);
+    EXPECT_EQ(s.reconnectSecondsLeft, 17);
     EXPECT_EQ(s.peerName, juce::String::fromUTF8("Rani (FOH) \xC3\xA9"));
     EXPECT_EQ(s.shortInfo, "lan");
     EXPECT_TRUE(s.mirror);
