@@ -263,7 +263,11 @@ Release checkRelease(const juce::String& manifestText, const juce::String& runni
     const auto envelope = juce::JSON::parse(manifestText);
     const auto payload = verifyEnvelope(envelope, releaseKeys);
     if (!payload.getDynamicObject())
-        return rejected(notSigned);
+    {
+        auto r = rejected(notSigned);
+        r.badSignature = true;
+        return r;
+    }
     if (!isForUs(payload, "orlan-release", appText, platformText))
         return rejected("for another app or platform");
 

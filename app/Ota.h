@@ -26,6 +26,8 @@ struct Release
     juce::int64 size = 0;
     /** The rejection reason when ok is false; empty when no document could be fetched at all. */
     juce::String error;
+    /** A document came but no release key verifies it: whatever it says must not be acted on. */
+    bool badSignature = false;
 };
 
 /** Where updates come from and which keys sign them. The defaults are build settings; tests and

@@ -891,7 +891,8 @@ public:
     juce::PropertiesFile* settingsFile();
 
     // Software updates. Thread: message
-    /** Looks for a newer release: the signed manifest first, then the web manifest. An automatic
+    /** Looks for a newer release: the signed manifest first, then, unless the signed manifest came with a
+        bad signature, the web manifest. An automatic
         check (manual false) stops when "updateAuto" is off and answers from the settings, without any
         network access, within 24 hours of the last check that found a usable description. */
     void checkForUpdates(bool manual);
@@ -899,6 +900,8 @@ public:
     void startUpdate();
     /** Checks the unsigned web manifest. */
     void checkWebManifest(bool manual);
+    /** A signed manifest failed its signature: the notice goes and a requested check says it failed. */
+    void signedCheckFailed(bool manual);
     /** The one update flow, made on first use. */
     OtaFlow& otaFlow();
     /** Shows the update-available notice for the version, unless the user skipped it. */

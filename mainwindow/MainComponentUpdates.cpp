@@ -73,6 +73,10 @@ void MainComponent::checkForUpdates(bool manual)
             auto* main = weak.getComponent();
             if (main == nullptr)
                 return;
+            // A document that fails its signature is not trusted to say anything, and an unsigned one
+            // is no stand-in for it: the check ends as a failed one.
+            if (r.badSignature)
+                return main->signedCheckFailed(manual);
             if (!r.ok)
                 return main->checkWebManifest(manual);
 
@@ -154,6 +158,22 @@ void MainComponent::checkWebManifest(bool manual)
             DialogUtil::showAsync(options.withMessage(Help::format(key, {}, running)).withButton("OK"),
                                   nullptr);
         });
+}
+
+void MainComponent::signedCheckFailed(bool manual)
+{
+    updateNotice.setVisible(false);
+    foundVersion = {};
+    if (!manual)
+        return;
+    const juce::String running = Ota::runningVersion;
+    DialogUtil::showAsync(juce::MessageBoxOptions()
+                              .withIconType(juce::MessageBoxIconType::InfoIcon)
+                              .withTitle(Help::format("update.title", {}, running))
+                              .withAssociatedComponent(this)
+                              .withMessage(Help::format("update.failed", {}, running))
+                              .withButton("OK"),
+                          nullptr);
 }
 
 void MainComponent::startUpdate()

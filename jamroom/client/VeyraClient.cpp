@@ -39,7 +39,7 @@ juce::String VeyraClient::systemName()
 VeyraClient::VeyraClient(VeyraAuth::Account* a, const Options& options)
     : account(a), keyFilePath(VeyraLog::folder().getChildFile("veyra-device.key").getFullPathName()),
       clientId(clientIdFor(options.version)), deviceName(deviceNameFor(VeyraAuth::hostName())),
-      library(options.library), serviceAddress(options.serviceAddress)
+      library(options.library), helpLibrary(options.helpLibrary), serviceAddress(options.serviceAddress)
 {
     VeyraLog::folder().createDirectory();
     std::memset(&config, 0, sizeof(config));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "jamroom/client/VeyraHelpActions.h"
 #include "jamroom/client/VeyraModel.h"
+#include "jamroom/client/VeyraSupportActions.h"
 #include "jamroom/lib/veyra.h"
 
 #include <juce_core/juce_core.h>
@@ -16,6 +18,36 @@ namespace VeyraAuth
 class Account;
 }
 
+namespace juce
+{
+class Component;
+template <typename> class Point;
+} // namespace juce
+
+namespace VeyraHelp
+{
+class HostWindows;
+}
+
+/** The two remote-help interfaces both ask for a `helpStatus`; these give each side's its own name in
+    the client. */
+namespace VeyraClientSides
+{
+class Customer : public VeyraHelp::Actions
+{
+public:
+    VeyraHelp::Status helpStatus() final { return customerStatus(); }
+    virtual VeyraHelp::Status customerStatus() = 0;
+};
+
+class Helper : public VeyraSupport::Actions
+{
+public:
+    VeyraHelp::Status helpStatus() final { return helperStatus(); }
+    virtual VeyraHelp::Status helperStatus() = 0;
+};
+} // namespace VeyraClientSides
+
 /** The program's adapter over the jam-room library: owns the library handle, answers its token, log and
     wake-up callbacks, keeps the room model that the event pump fills, carries out the views' actions and
     moves audio between the engine and the room's 16 peer slots through the audio bridge.
@@ -23,7 +55,9 @@ class Account;
     Thread: message, except the three library callbacks (library threads) and `pushAudio`/`pullAudio`
     (audio thread).
 */
-class VeyraClient : public VeyraModel::Actions
+class VeyraClient : public VeyraModel::Actions,
+                    public VeyraClientSides::Customer,
+                    public VeyraClientSides::Helper
 {
 public:
     /** The library calls that events and audio go through; the real library unless a test stands in. */
@@ -35,6 +69,29 @@ public:
         int (*pushAudio)(veyra*, const float*, int, double) = veyra_push_audio;
     };
 
+    /** The library's remote-help calls; the real library unless a test stands in. */
+    struct HelpLibrary
+    {
+        int (*status)(veyra*, veyra_help_info*) = veyra_help_status;
+        int (*request)(veyra*) = veyra_help_request;
+        int (*accept)(veyra*) = veyra_help_accept;
+        int (*decline)(veyra*) = veyra_help_decline;
+        int (*pause)(veyra*, int) = veyra_help_pause;
+        int (*end)(veyra*) = veyra_help_end;
+        int (*close)(veyra*) = veyra_help_close;
+        int (*join)(veyra*, const char*) = veyra_support_join;
+        int (*frame)(veyra*, veyra_frame*) = veyra_support_frame;
+        void (*frameDone)(veyra*) = veyra_support_frame_done;
+        int (*surface)(veyra*, int, veyra_surface_info*) = veyra_support_surface;
+        int (*sendInput)(veyra*, const veyra_input*) = veyra_support_send_input;
+        int (*latency)(veyra*, veyra_latency*) = veyra_support_latency;
+        int (*pictureMode)(veyra*) = veyra_support_picture_mode;
+        int (*setPictureMode)(veyra*, uint32_t) = veyra_support_set_picture_mode;
+        int (*view)(veyra*, veyra_view_info*) = veyra_support_view;
+        int (*closeWindow)(veyra*, int) = veyra_support_close_window;
+        int (*moveWindow)(veyra*, int, int, int) = veyra_support_move_window;
+    };
+
     struct Options
     {
         /** The program's version text ("2.5.4"). */
@@ -42,6 +99,14 @@ public:
         /** Empty: the library's own service endpoint. */
         juce::String serviceAddress;
         Library library;
+        HelpLibrary helpLibrary;
+    };
+
+    /** What the customer last reported for one surface of the previous picture. */
+    struct SurfaceTitle
+    {
+        bool titled = false, mayClose = false, mayMove = false;
+        juce::String title;
     };
 
     /** One person's local gain and mute, kept for the client's life. */
@@ -111,6 +176,45 @@ public:
     static int pushAudio(void* user, const float* interleaved, int frames, double sampleRate);
     static bool pullAudio(void* user, int slot, float* interleaved, int frames, double sampleRate);
 
+    // VeyraHelp::Actions (customer side)
+    VeyraHelp::Status customerStatus() override;
+    int requestHelp() override;
+    int acceptHelper() override;
+    int declineHelper() override;
+    int pauseHelp(bool paused) override;
+    int endHelp() override;
+    int closeHelp() override;
+
+    // VeyraSupport::Actions (helper side)
+    VeyraHelp::Status helperStatus() override;
+    int joinSupport(const juce::String& code) override;
+    void endSupport() override;
+    void closeSupportIfEnded() override;
+    void pullFrame(const std::function<void(const VeyraSupport::Picture&)>& paint) override;
+    int sendInput(const VeyraHelp::InputEvent& event) override;
+    VeyraSupport::Latency supportLatency() override;
+    bool supportOptionShown() override { return true; }
+    VeyraSupport::ViewInfo viewInfo() override;
+    int setPictureMode(int mode) override;
+    int closeRemoteWindow(int surface) override;
+    int moveRemoteWindow(int surface, int x, int y) override;
+
+    /** The status of one role (1 customer, 2 helper); the default status unless the library reports that
+        role. */
+    VeyraHelp::Status helpStatusFor(int role);
+    /** The library's input record of an event, and the event of a record. */
+    static veyra_input packInput(const VeyraHelp::InputEvent& event);
+    static VeyraHelp::InputEvent unpackInput(const veyra_input& in);
+
+    /** One step of the customer's help pump while a helper controls the program: applies the helper's
+        input and window commands, reports the local pointer and, at the pump's pace, captures and hands
+        over a picture. `pointer` gets the screen position of each injected mouse or wheel event and
+        whether a button is held. Thread: message (the user-interface library defines it). */
+    void helpHostPump(juce::Component& root, VeyraHelp::HostWindows& windows,
+                      const std::function<void(juce::Point<int>, bool)>& pointer);
+    /** Closes or moves the program's windows as the helper's window commands ask. Thread: message. */
+    void applyWindowCommands(juce::Component& root, VeyraHelp::HostWindows& windows);
+
     /** Called at the end of every event pump. */
     std::function<void()> onChanged;
     /** Called when viewing another device started. */
@@ -134,6 +238,9 @@ public:
     std::atomic<int> lastBlockFrames{0};
     std::atomic<int> lastSampleRate{0};
     uint32_t lastReportMs = 0;
+    /** When the last picture was handed over (millisecond counter). */
+    uint32_t lastPictureMs = 0;
+    std::map<int, SurfaceTitle> surfaceTitles;
     uint32_t lastAccountCheckMs = 0;
 
 private:
@@ -145,6 +252,7 @@ private:
     bool refused() const;
 
     const Library library;
+    const HelpLibrary helpLibrary;
     const juce::String serviceAddress;
     veyra_config config{};
     /** Set while a pump call is posted and has not begun: a burst of wake-ups posts one pump. */

@@ -244,6 +244,164 @@ extern "C"
     /* 1 when a session was reported; without help roles a record of at least 952 bytes is zero-filled. */
     int veyra_help_status(veyra* handle, veyra_help_info* info);
 
+    /* Remote-help pictures and input. Customer functions need the customer role, helper functions the
+       helper role; none of them waits for the network. Surfaces are the customer's windows: 0 the main
+       window, 1 to 255 the others. Thread: host. */
+
+    /* 16 bytes: one rectangle of a surface. */
+    typedef struct veyra_rect
+    {
+        int x;
+        int y;
+        int width;
+        int height;
+    } veyra_rect;
+
+    /* 56 bytes: one surface picture handed to veyra_help_send_frame. */
+    typedef struct veyra_help_image
+    {
+        int surface; /* 0 to 255; an entry with any other id is left out */
+        int order;   /* travels to the helper, clamped to 0..255 */
+        int x;
+        int y;
+        int width;
+        int height;
+        const void* pixels; /* 32 bits per pixel; null when the surface did not change */
+        int stride;
+        const veyra_rect* rects; /* what changed since the last picture; may be null */
+        int rect_count;
+    } veyra_help_image;
+
+    /* 40 bytes: one surface of the picture lent by veyra_support_frame. */
+    typedef struct veyra_frame_surface
+    {
+        int surface;
+        int order;
+        int x;
+        int y;
+        int width;
+        int height;
+        const void* pixels; /* valid until veyra_support_frame_done */
+        int stride;         /* width x 4; treat a value below 1 as width x 4 */
+        int serial;         /* changes whenever the surface's pixels changed */
+    } veyra_frame_surface;
+
+    /* 360 bytes, filled by veyra_support_frame. */
+    typedef struct veyra_frame
+    {
+        int count;
+        int view_x;
+        int view_y;
+        int view_width;
+        int view_height;
+        int pointer_inside;
+        float pointer_x; /* fractions of the customer's main window; -1 outside, 0 before any report */
+        float pointer_y;
+        int reconnecting; /* the last picture, shown while the connection is got back */
+        veyra_frame_surface surfaces[8];
+    } veyra_frame;
+
+    /* 144 bytes, filled by veyra_support_surface. */
+    typedef struct veyra_surface_info
+    {
+        int present;
+        int may_close;
+        int may_move;
+        char title[128];
+        int reserved;
+    } veyra_surface_info;
+
+    /* 52 bytes: one input event of the helper. */
+    typedef struct veyra_input
+    {
+        uint32_t sequence; /* given by the customer's side; ignored when sending */
+        int kind;          /* 1 move, 2 button down, 3 button up, 4 wheel, 5 key */
+        int surface;
+        float x; /* fractions of the surface */
+        float y;
+        int buttons;   /* 1 left, 2 right, 4 middle */
+        int modifiers; /* 1 shift, 2 ctrl, 4 alt, 8 command */
+        float wheel_x;
+        float wheel_y;
+        int wheel_flag_1; /* smooth scrolling */
+        int wheel_flag_2; /* reversed direction */
+        int key;          /* 0 to 27 of the remote-help key table */
+        int character;
+    } veyra_input;
+
+    /* 16 bytes: a window command of the helper. */
+    typedef struct veyra_window_command
+    {
+        int kind; /* 1 close, 2 move */
+        int surface;
+        int x; /* the new top-left for a move, -30000 to 30000 */
+        int y;
+    } veyra_window_command;
+
+    /* 56 bytes, filled by veyra_support_view; `size` first (at least 56). */
+    typedef struct veyra_view_info
+    {
+        uint32_t size;
+        int role;
+        int picture_mode; /* 0 balance, 1 quality, 2 speed */
+        int mode_confirmed;
+        int fps;
+        int kbps;
+        int level_percent; /* this and the fields up to min_fps: -1 when the helper heard no report */
+        int jpeg_quality;
+        int full_chroma;
+        int half_size;
+        int stepped_down;
+        int min_fps;
+        double queue_ms;
+    } veyra_view_info;
+
+    /* 40 bytes, filled by veyra_support_latency. */
+    typedef struct veyra_latency
+    {
+        int fps;
+        int samples;
+        double last_ms;
+        double median_ms;
+        double p95_ms;
+        double mean_ms;
+    } veyra_latency;
+
+    /* Customer side. 1 when the sender wants a new picture now. */
+    int veyra_help_frame_wanted(veyra* handle);
+    /* Hands one picture of `count` surfaces over for coding and sending; the pixels are read during the
+       call only. `capture_ms` is the time the host spent making the picture. */
+    int veyra_help_send_frame(veyra* handle, const veyra_help_image* images, int count, int capture_ms);
+    /* Offers or updates surface 1..255 (flags: 1 may close, 2 may move); a null title withdraws it. */
+    int veyra_help_surface(veyra* handle, int surface, const char* title, uint32_t flags);
+    /* The local mouse pointer as fractions of the main window, and whether it is over it. */
+    void veyra_help_pointer(veyra* handle, float x, float y, int inside);
+    /* Takes the oldest waiting input event of the helper; 0 when none waits. */
+    int veyra_help_next_input(veyra* handle, veyra_input* out);
+    /* The sequence number of the last input event the host carried out. */
+    void veyra_help_input_done(veyra* handle, uint32_t sequence);
+    /* Takes the oldest waiting window command of the helper; 0 when none waits. */
+    int veyra_help_next_window_command(veyra* handle, veyra_window_command* out);
+
+    /* Helper side. Lends the newest picture (the number of surfaces written, 0 to 8); its pixels stay
+       valid until veyra_support_frame_done, which must come before the next veyra_support_frame. */
+    int veyra_support_frame(veyra* handle, veyra_frame* out);
+    void veyra_support_frame_done(veyra* handle);
+    /* 1 when the customer offers surface 0..255, with its rights and title. */
+    int veyra_support_surface(veyra* handle, int surface, veyra_surface_info* out);
+    /* Sends one input event; 0 for a kind outside 1..5, a surface outside 0..255, a key outside 0..27 or
+       while no connection can take it. */
+    int veyra_support_send_input(veyra* handle, const veyra_input* in);
+    /* Ask the customer's program to close or move surface 1..255, when the customer allowed it. */
+    int veyra_support_close_window(veyra* handle, int surface);
+    int veyra_support_move_window(veyra* handle, int surface, int x, int y);
+    int veyra_support_picture_mode(veyra* handle);
+    /* 0 for a mode above 2. */
+    int veyra_support_set_picture_mode(veyra* handle, uint32_t mode);
+    /* 1 while a session is connected or getting its connection back (help phases 7 and 8). */
+    int veyra_support_view(veyra* handle, veyra_view_info* info);
+    int veyra_support_latency(veyra* handle, veyra_latency* out);
+
 #ifdef __cplusplus
 }
 #endif

@@ -606,6 +606,7 @@ Receiver::LatencySummary Receiver::latencySummary()
     s.framesLastSecond = int(fpsSeries.size());
     const std::vector<double> trips(roundTrips.begin(), roundTrips.end());
     s.count = int(trips.size());
+    s.lastRoundTrip = lastRoundTripMs;
     for (double t : trips)
         s.mean += t;
     s.mean = trips.empty() ? 0 : s.mean / double(trips.size());

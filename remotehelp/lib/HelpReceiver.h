@@ -111,6 +111,8 @@ public:
     {
         int framesLastSecond = 0;
         double pingMs = 0;
+        /** The latest input round trip (ms). */
+        double lastRoundTrip = 0;
         int count = 0;
         double median = 0, p95 = 0, mean = 0;
     };

@@ -173,6 +173,7 @@ TEST_F(OtaCheck, RejectsEveryBrokenEnvelopeAsUnsigned)
         const auto r = check(c.manifest);
         EXPECT_FALSE(r.ok) << c.what;
         EXPECT_EQ(r.error, "not signed by the release key") << c.what;
+        EXPECT_TRUE(r.badSignature) << c.what;
     }
 
     EXPECT_TRUE(check(with("format", "1")).ok) << "a format whose integer reading is 1";
@@ -248,6 +249,7 @@ TEST_F(OtaCheck, RejectsReleasesThatAreNotOursInTheOrderOfTheChecks)
         const auto r = check(changed(c.change, c.platform), c.platform);
         EXPECT_FALSE(r.ok) << c.what;
         EXPECT_EQ(r.error, c.error) << c.what;
+        EXPECT_FALSE(r.badSignature) << c.what << ": signed, only not usable";
     }
 }
 

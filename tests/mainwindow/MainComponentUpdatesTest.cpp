@@ -214,6 +214,53 @@ TEST_F(MainUpdates, ManualCheckFallsBackToTheWebManifest)
     EXPECT_EQ(std::count(requests.begin(), requests.end(), webPath), (long) std::size(cases));
 }
 
+// Regression: a signed manifest with a bad signature fell back to the unsigned web manifest, so whoever
+// could change the signed document could still make the program announce a release.
+TEST_F(MainUpdates, ABadSignatureNeverFallsBackToTheWebManifest)
+{
+    const auto payload = releasePayload(server.base(), "2.6.0", "Tessaro-2.6.0.zip",
+                                        juce::String::repeatedString("ab", 32), 4096);
+    const TestSigner stranger;
+    struct Case
+    {
+        const char* what;
+        juce::String document;
+    } cases[] = {
+        {"signed by another key", stranger.manifest(payload)},
+        {"changed after signing", signer.manifest(payload).replace("2.6.0", "2.9.0")},
+        {"no signature", juce::JSON::toString(juce::JSON::parse(signer.manifest(payload)))
+                             .replace("\"signature\"", "\"unsigned\"")},
+    };
+    publishWeb(200, R"({"version": "2.7.0"})");
+    for (const auto& c : cases)
+    {
+        settings().clear();
+        main->showUpdateNotice("2.6.5");
+        server.set(manifestPath, {200, c.document.toStdString(), {}, {}});
+        EXPECT_EQ(manualCheckMessage(),
+                  "Could not check for updates. Check your internet connection and try again.")
+            << c.what;
+        EXPECT_FALSE(main->updateNotice.isVisible()) << c.what;
+        EXPECT_EQ(main->foundVersion, "") << c.what;
+        EXPECT_FALSE(settings().containsKey("updateFound")) << c.what;
+        Alerts::closeAll();
+
+        // An automatic check hides the notice and says nothing.
+        main->showUpdateNotice("2.6.5");
+        main->checkForUpdates(false);
+        ASSERT_TRUE(pumpMessagesUntil([&] { return !main->updateNotice.isVisible(); }, 10000)) << c.what;
+        EXPECT_EQ(Alerts::count(), 0) << c.what;
+    }
+    // The signed manifest was asked every time and the web manifest never.
+    const auto requests = server.requests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), manifestPath), 2 * (long) std::size(cases));
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), webPath), 0);
+
+    // A signed manifest that says nothing newer still lets the web manifest speak.
+    server.set(manifestPath, {404, "", {}, {}});
+    EXPECT_EQ(manualCheckMessage(), "Version 2.7.0 is available (you have 2.5.4).");
+}
+
 TEST_F(MainUpdates, NewerWebReleaseOffersTheDownloadPage)
 {
     server.set(manifestPath, {404, "", {}, {}});

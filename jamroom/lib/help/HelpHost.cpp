@@ -20,17 +20,6 @@ help::Options sessionOptions()
     return options;
 }
 
-/** Copies a text into a fixed field, cut at a character boundary so the host never sees half a character. */
-void copyText(char* field, size_t capacity, const std::string& text)
-{
-    size_t n = std::min(text.size(), capacity - 1);
-    if (n < text.size())
-        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-            --n;
-    std::memcpy(field, text.data(), n);
-    field[n] = '\0';
-}
-
 int notBelowZero(int seconds)
 {
     return std::max(seconds, 0);
@@ -42,9 +31,9 @@ template <typename Status> void fillCommon(const Status& s, veyra_help_info& inf
     info.end_code = ended ? s.endDetail : 0;
     info.connected_seconds = notBelowZero(s.connectedSeconds);
     info.reconnect_seconds = notBelowZero(s.reconnectSecondsLeft);
-    copyText(info.end_reason, sizeof(info.end_reason), s.endReason);
-    copyText(info.refusal, sizeof(info.refusal), s.refusedReason);
-    copyText(info.detail, sizeof(info.detail), s.detailText);
+    HelpHost::copyText(info.end_reason, sizeof(info.end_reason), s.endReason);
+    HelpHost::copyText(info.refusal, sizeof(info.refusal), s.refusedReason);
+    HelpHost::copyText(info.detail, sizeof(info.detail), s.detailText);
     if (info.size >= HelpHost::limitInfoSize)
     {
         info.limit = s.limit;
@@ -54,11 +43,21 @@ template <typename Status> void fillCommon(const Status& s, veyra_help_info& inf
     if (info.size >= sizeof(veyra_help_info))
     {
         info.lan = s.localOnly ? 1 : 0;
-        copyText(info.path, sizeof(info.path), s.path);
+        HelpHost::copyText(info.path, sizeof(info.path), s.path);
     }
 }
 
 } // namespace
+
+void HelpHost::copyText(char* field, size_t capacity, const std::string& text)
+{
+    size_t n = std::min(text.size(), capacity - 1);
+    if (n < text.size())
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+            --n;
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
 
 HelpHost::HelpHost(uint32_t roles, SendFunction send, EventFunction event, LogFunction log)
     : roleBits(roles), sendFunction(std::move(send)), eventFunction(std::move(event)),
@@ -77,6 +76,7 @@ HelpHost::HelpHost(uint32_t roles, SendFunction send, EventFunction event, LogFu
 HelpHost::~HelpHost()
 {
     reporting = false;
+    returnPicture();
     std::lock_guard<std::mutex> guard(helpMutex);
     dropCustomer();
     dropHelper();
@@ -339,6 +339,67 @@ bool HelpHost::status(veyra_help_info* info)
     copyText(info->peer_name, sizeof(info->peer_name), s.peerName);
     fillCommon(s, *info, s.phase == help::HelperSession::ended);
     return true;
+}
+
+void HelpHost::offerSurface(int id, const char* title, uint32_t flags)
+{
+    std::lock_guard<std::mutex> guard(surfacesMutex);
+    if (title == nullptr)
+    {
+        surfaces.erase(id);
+        return;
+    }
+    Surface& s = surfaces[id];
+    s.present = true;
+    s.mayClose = (flags & 1u) != 0;
+    s.mayMove = (flags & 2u) != 0;
+    s.title = title;
+}
+
+HelpHost::Surface HelpHost::offeredSurface(int id)
+{
+    std::lock_guard<std::mutex> guard(surfacesMutex);
+    const auto it = surfaces.find(id);
+    return it != surfaces.end() ? it->second : Surface{};
+}
+
+int HelpHost::lendPicture(veyra_frame& out)
+{
+    returnPicture();
+    const help::Receiver::Picture picture = receiver.lockPicture();
+    pictureLocked = true;
+    out.view_x = picture.left;
+    out.view_y = picture.top;
+    out.view_width = picture.width;
+    out.view_height = picture.height;
+    out.pointer_inside = picture.pointerInside ? 1 : 0;
+    out.pointer_x = picture.pointerX;
+    out.pointer_y = picture.pointerY;
+    out.reconnecting = picture.held ? 1 : 0;
+    constexpr size_t capacity = sizeof(out.surfaces) / sizeof(out.surfaces[0]);
+    const size_t n = std::min(picture.entries.size(), capacity);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto& e = picture.entries[i];
+        veyra_frame_surface& s = out.surfaces[i];
+        s.surface = e.id;
+        s.order = e.layer;
+        s.x = e.x;
+        s.y = e.y;
+        s.width = e.width;
+        s.height = e.height;
+        s.pixels = e.pixels;
+        s.stride = e.stride;
+        s.serial = e.updates;
+    }
+    out.count = static_cast<int>(n);
+    return out.count;
+}
+
+void HelpHost::returnPicture()
+{
+    if (pictureLocked.exchange(false))
+        receiver.releasePicture();
 }
 
 } // namespace norvex::veyra

@@ -87,12 +87,27 @@ public:
     /** Fills the record as far as its size allows; false when nothing was reported. Thread: host. */
     bool status(veyra_help_info* info);
 
+    /** Copies a text into a fixed field of a record, cut at a character boundary so the host never sees
+        half a character. */
+    static void copyText(char* field, size_t capacity, const std::string& text);
+
     /** The help phase the host sees for a session phase. */
     static int customerHelpPhase(int phase);
     static int helperHelpPhase(int phase);
 
     help::Sender& pictureSender() noexcept { return sender; }
     help::Receiver& pictureReceiver() noexcept { return receiver; }
+
+    /** Offers or updates a surface (a title) or withdraws it (null). Thread: host. */
+    void offerSurface(int id, const char* title, uint32_t flags);
+    /** The surface as offered; not present when it is not. Thread: any. */
+    Surface offeredSurface(int id);
+    /** Locks the receiver's newest picture and copies up to eight surfaces of it; a picture still lent
+        is given back first, so a host that forgets frame_done cannot lock the picture twice. Thread: host.
+     */
+    int lendPicture(veyra_frame& out);
+    /** Gives the lent picture back; nothing when none is lent. Thread: the one that lent it. */
+    void returnPicture();
 
 private:
     bool busy() const;
