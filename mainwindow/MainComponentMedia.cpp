@@ -105,6 +105,7 @@ void MainComponent::showRecorder(bool bringToFront)
         if (auto* s = settingsFile())
             s->setValue("retroRecord", on);
     };
+    fillPlayerOutputHooks(host);
     host.isPinned = [this] { return isMediaPinned(); };
     host.setPinned = [this](bool pinned) { setMediaPinned(pinned); };
     host.storeVolume = [this](double db)
