@@ -760,6 +760,8 @@ public:
     /** The gain or delay entry window while one is open. */
     juce::AlertWindow* getDeviceOutEditor() const noexcept { return deviceOutEditor.getComponent(); }
 
+    /** Shows a file selected in the desktop's file manager; tests replace it. */
+    std::function<void(const juce::File&)> revealFileHook;
     /** Writes "AudioDiagnostics.txt": the set-up, the engine's counters and its newest block records. */
     void writeAudioDiagnostics();
     /** The report's file in the data folder. */

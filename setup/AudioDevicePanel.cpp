@@ -16,7 +16,7 @@ void fill(juce::ComboBox& box, const juce::StringArray& items, const juce::Strin
 }
 } // namespace
 
-AudioDevicePanel::AudioDevicePanel(juce::AudioDeviceManager& m) : manager(m)
+AudioDevicePanel::AudioDevicePanel(juce::AudioDeviceManager& m) : manager(&m)
 {
     for (const char* text : {"Driver", "Output", "Input", "Sample rate", "Buffer size"})
     {
@@ -25,7 +25,11 @@ AudioDevicePanel::AudioDevicePanel(juce::AudioDeviceManager& m) : manager(m)
         addAndMakeVisible(label);
     }
     for (auto* box : {&driver, &output, &input, &rate, &buffer})
+    {
+        box->setTextWhenNothingSelected(Lang::tr("None"));
+        box->setTextWhenNoChoicesAvailable(Lang::tr("None"));
         addAndMakeVisible(box);
+    }
     driver.setTitle(Lang::tr("Audio driver"));
     output.setTitle(Lang::tr("Output device"));
     input.setTitle(Lang::tr("Input device"));
@@ -36,16 +40,16 @@ AudioDevicePanel::AudioDevicePanel(juce::AudioDeviceManager& m) : manager(m)
 
     driver.onChange = [this]
     {
-        if (refreshing)
+        if (refreshing || manager == nullptr)
             return;
-        manager.setCurrentAudioDeviceType(driver.getText(), true);
+        manager->setCurrentAudioDeviceType(driver.getText(), true);
         refresh();
     };
     auto deviceChoice = [this](bool isOutput)
     {
-        if (refreshing)
+        if (refreshing || manager == nullptr)
             return;
-        auto setup = manager.getAudioDeviceSetup();
+        auto setup = manager->getAudioDeviceSetup();
         (isOutput ? setup.outputDeviceName : setup.inputDeviceName) = (isOutput ? output : input).getText();
         apply(setup);
     };
@@ -53,39 +57,48 @@ AudioDevicePanel::AudioDevicePanel(juce::AudioDeviceManager& m) : manager(m)
     input.onChange = [deviceChoice] { deviceChoice(false); };
     rate.onChange = [this]
     {
-        if (refreshing)
+        if (refreshing || manager == nullptr)
             return;
-        auto setup = manager.getAudioDeviceSetup();
+        auto setup = manager->getAudioDeviceSetup();
         setup.sampleRate = rate.getText().getDoubleValue();
         apply(setup);
     };
     buffer.onChange = [this]
     {
-        if (refreshing)
+        if (refreshing || manager == nullptr)
             return;
-        auto setup = manager.getAudioDeviceSetup();
+        auto setup = manager->getAudioDeviceSetup();
         setup.bufferSize = buffer.getText().getIntValue();
         apply(setup);
     };
 
-    manager.addChangeListener(this);
+    manager->addChangeListener(this);
     refresh();
     setSize(500, margin * 2 + rowHeight * 5 + 8 * 4 + 40);
 }
 
 AudioDevicePanel::~AudioDevicePanel()
 {
-    manager.removeChangeListener(this);
+    detach();
+}
+
+void AudioDevicePanel::detach()
+{
+    if (manager != nullptr)
+        manager->removeChangeListener(this);
+    manager = nullptr;
 }
 
 void AudioDevicePanel::apply(const juce::AudioDeviceManager::AudioDeviceSetup& setup)
 {
-    const auto before = manager.getAudioDeviceSetup();
-    const auto error = manager.setAudioDeviceSetup(setup, true);
+    if (manager == nullptr)
+        return;
+    const auto before = manager->getAudioDeviceSetup();
+    const auto error = manager->setAudioDeviceSetup(setup, true);
     if (error.isNotEmpty())
     {
         // The device refused: the set-up that ran before runs again.
-        manager.setAudioDeviceSetup(before, true);
+        manager->setAudioDeviceSetup(before, true);
         problem.setText(error, juce::dontSendNotification);
     }
     else
@@ -95,13 +108,15 @@ void AudioDevicePanel::apply(const juce::AudioDeviceManager::AudioDeviceSetup& s
 
 void AudioDevicePanel::refresh()
 {
+    if (manager == nullptr)
+        return;
     const juce::ScopedValueSetter<bool> guard(refreshing, true);
     juce::StringArray types;
-    for (auto* type : manager.getAvailableDeviceTypes())
+    for (auto* type : manager->getAvailableDeviceTypes())
         types.add(type->getTypeName());
-    fill(driver, types, manager.getCurrentAudioDeviceType());
-    const auto setup = manager.getAudioDeviceSetup();
-    if (auto* type = manager.getCurrentDeviceTypeObject())
+    fill(driver, types, manager->getCurrentAudioDeviceType());
+    const auto setup = manager->getAudioDeviceSetup();
+    if (auto* type = manager->getCurrentDeviceTypeObject())
     {
         type->scanForDevices();
         fill(output, type->getDeviceNames(false), setup.outputDeviceName);
@@ -109,7 +124,7 @@ void AudioDevicePanel::refresh()
     }
     juce::StringArray rates, sizes;
     juce::String currentRate, currentSize;
-    if (auto* device = manager.getCurrentAudioDevice())
+    if (auto* device = manager->getCurrentAudioDevice())
     {
         for (const double r : device->getAvailableSampleRates())
             rates.add(juce::String(juce::roundToInt(r)));

@@ -15,6 +15,8 @@ public:
 
     /** Brings every list up to date from the device manager, without applying anything. */
     void refresh();
+    /** Lets go of the device manager, which is about to go; the panel then does nothing. */
+    void detach();
 
     juce::ComboBox driver, output, input, rate, buffer;
     juce::Label problem;
@@ -26,7 +28,7 @@ private:
     void changeListenerCallback(juce::ChangeBroadcaster*) override { refresh(); }
     void apply(const juce::AudioDeviceManager::AudioDeviceSetup& setup);
 
-    juce::AudioDeviceManager& manager;
+    juce::AudioDeviceManager* manager;
     juce::OwnedArray<juce::Label> labels;
     bool refreshing = false;
 };

@@ -161,7 +161,10 @@ void MainComponent::handleSetupMenuResult(int id)
     else if (id == setupGlitchLogItem)
     {
         writeAudioDiagnostics();
-        audioDiagnosticsFile().revealToUser();
+        if (revealFileHook)
+            revealFileHook(audioDiagnosticsFile());
+        else
+            audioDiagnosticsFile().revealToUser();
     }
     else if (id == setupResetItem)
         showResetWindow();

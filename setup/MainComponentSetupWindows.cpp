@@ -10,6 +10,7 @@
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "player/ui/RecorderHost.h"
+#include "setup/AudioDevicePanel.h"
 #include "setup/PlayerOutputItems.h"
 #include "setup/SetupWindows.h"
 #include "strip/ChannelStrip.h"
@@ -36,6 +37,13 @@ void MainComponent::dropSetupHooks()
     IoNames::deviceOutChooseHook = nullptr;
     IoNames::deviceOutMenuHook = nullptr;
     IoNames::deviceOutActionHook = nullptr;
+    // A call-out box may outlive the window and its device manager.
+    if (auto* panel = dynamic_cast<AudioDevicePanel*>(audioDeviceSelector.getComponent()))
+    {
+        panel->detach();
+        if (auto* box = panel->findParentComponentOfClass<juce::CallOutBox>())
+            box->dismiss();
+    }
     setupWindows.reset();
 }
 
