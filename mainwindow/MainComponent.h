@@ -558,6 +558,17 @@ public:
     /** The Aux for that output, made after the instrument's other Aux channels; the existing one for
         exactly this output; null for no instrument, n outside 3..32 or an output taken otherwise. */
     ChannelStrip* createAuxForInstrumentOutput(ChannelStrip* instrument, int n, bool stereo);
+    /** The extra stereo output pairs the instrument in the strip's first slot reports. */
+    static int instrumentExtraPairs(const ChannelStrip& instrument);
+    /** The outputs menu of an instrument with that many extra pairs (setup/MainComponentInstrumentOuts.cpp).
+     */
+    juce::PopupMenu buildVstiOutsMenu(ChannelStrip& instrument, int pairs);
+    /** Carries out an item of that menu: Aux channels made, selected or offered for deletion. */
+    void handleVstiOutsResult(ChannelStrip& instrument, int pairs, int result);
+    /** Shows the menu at the strip; nothing when its instrument has no extra outputs. */
+    void showVstiOutsMenu(ChannelStrip& instrument);
+    /** Selects the strip alone and glides it into view. */
+    void selectStripAndReveal(ChannelStrip& strip);
     /** "Synth 5" for a single output, "Synth 5-6" for a pair. */
     static juce::String instrumentOutputLabel(const juce::String& base, int n, bool stereo);
     // Stacks: channels summed on a Sum bus (257..384) under an Aux head (MainComponentStacks.cpp).
