@@ -6,6 +6,7 @@
 #include "engine/IoNames.h"
 #include "mainwindow/MainComponent.h"
 #include "support/Alerts.h"
+#include "support/Artefacts.h"
 #include "support/FakeAudioDeviceType.h"
 #include "support/MainWindowRig.h"
 #include "support/MenuItems.h"
@@ -163,6 +164,11 @@ TEST_F(DeviceOuts, TheGainWindowReadsItsNumberAndCancelStillSaves)
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->getName(), c.item == 2 ? "Gain" : "Delay");
         editor->getTextEditor("v")->setText(c.typed);
+        if (c.item == 3 && c.ok)
+        {
+            const auto image = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
+            EXPECT_TRUE(saveArtefact(image, "setup/device-out-delay").existsAsFile());
+        }
         EXPECT_EQ(done, 0);
         EXPECT_TRUE(Alerts::press(*editor, c.ok ? "OK" : "Cancel"));
         ASSERT_TRUE(pumpMessagesUntil([&] { return done == 1; }, 5000));
