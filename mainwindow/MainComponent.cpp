@@ -99,6 +99,7 @@ MainComponent::MainComponent()
     installKeyHooks();
     installVeyraHooks();
     installSidebarHooks();
+    installSetupHooks();
 
     // Keys an effect window does not use reach the mixer's own shortcuts.
     EffectWindow::forwardKey = [this](const juce::KeyPress& key) { return keyPressed(key); };
@@ -135,6 +136,7 @@ MainComponent::~MainComponent()
     emptyHooks();
     emptyOrganisationHooks();
     emptyKeyHooks();
+    dropSetupHooks();
     sceneSelector.removeMouseListener(sceneMenuOpener.get());
     saveSettings();
     Karaoke::Engine::instance().stop();
@@ -531,6 +533,7 @@ void MainComponent::mainTick()
     ++tickCount;
     if (n % 15 == 14)
     {
+        checkAudioDiagnostics();
         refreshCpuMeter();
         updateKeyDisplay();
     }

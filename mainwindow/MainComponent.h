@@ -65,6 +65,7 @@ struct Item;
 }
 class OtaFlow;
 class HardwareSetupWindow;
+struct SetupWindows;
 class PadWindow;
 class PadDock;
 namespace EffectUi
@@ -83,6 +84,7 @@ namespace RecorderUi
 {
 class Window;
 class Content;
+struct Host;
 } // namespace RecorderUi
 
 /** The main window's content: owns the one audio engine, the audio device manager, the strips and the
@@ -575,6 +577,17 @@ public:
     /** The Aux for that output, made after the instrument's other Aux channels; the existing one for
         exactly this output; null for no instrument, n outside 3..32 or an output taken otherwise. */
     ChannelStrip* createAuxForInstrumentOutput(ChannelStrip* instrument, int n, bool stereo);
+    /** The extra stereo output pairs the instrument in the strip's first slot reports. */
+    static int instrumentExtraPairs(const ChannelStrip& instrument);
+    /** The outputs menu of an instrument with that many extra pairs (setup/MainComponentInstrumentOuts.cpp).
+     */
+    juce::PopupMenu buildVstiOutsMenu(ChannelStrip& instrument, int pairs);
+    /** Carries out an item of that menu: Aux channels made, selected or offered for deletion. */
+    void handleVstiOutsResult(ChannelStrip& instrument, int pairs, int result);
+    /** Shows the menu at the strip; nothing when its instrument has no extra outputs. */
+    void showVstiOutsMenu(ChannelStrip& instrument);
+    /** Selects the strip alone and glides it into view. */
+    void selectStripAndReveal(ChannelStrip& strip);
     /** "Synth 5" for a single output, "Synth 5-6" for a pair. */
     static juce::String instrumentOutputLabel(const juce::String& base, int n, bool stereo);
     // Stacks: channels summed on a Sum bus (257..384) under an Aux head (MainComponentStacks.cpp).
@@ -752,6 +765,81 @@ public:
     static constexpr int setupPanLawBase = 100;
     /** "Multi-core off", then base + n for n workers. */
     static constexpr int setupMultiCoreBase = 200;
+    static constexpr int setupReverseWheelItem = 46;
+    static constexpr int setupKnobsHorizontalItem = 56;
+    static constexpr int setupKnobsVerticalItem = 57;
+    static constexpr int setupRecordingItem = 53;
+    static constexpr int setupEnglishItem = 90;
+    static constexpr int setupIndonesianItem = 91;
+    static constexpr int setupGlitchLogItem = 4;
+    static constexpr int setupResetItem = 1950;
+    /** The Setup menu with Alt held: the glitch log and the Reset window only. */
+    juce::PopupMenu maintenanceMenu();
+    /** The framework's audio device selector in a call-out box over the window. */
+    void showAudioDeviceSelector();
+    juce::Component::SafePointer<juce::Component> audioDeviceSelector;
+    /** Sets the interface language (0 English, 1 Indonesian), keeps it and says when it changed. */
+    void chooseLanguage(int language);
+    /** Whether the next Setup menu is the maintenance one (tests; else the Alt key decides). */
+    std::function<bool()> setupMenuAltHook;
+
+    // Setup windows and hooks (setup/MainComponentSetup*.cpp). Thread: message ---------------------------
+    /** Installs the Output Router hooks, the About button and restores the device outputs; once. */
+    void installSetupHooks();
+    /** Clears the hooks and closes the setup windows; from the destructor. */
+    void dropSetupHooks();
+    /** Installs the four Output Router hooks of the strips and restores the routes from the settings. */
+    void loadDeviceOuts();
+    /** The four routes' device names, gains and delays into the settings, saved at once. */
+    void saveDeviceOuts();
+    /** The menu of Output Router output n (1..4); usedByChannel below 0 builds it on its own, else the
+        ids are those of a channel's output menu and 1 ticks "Use on this channel". */
+    juce::PopupMenu buildDeviceOutMenu(int n, int usedByChannel);
+    /** Shows output n's menu at the mouse; done runs once the choice is finished or dismissed. */
+    void showDeviceOutMenu(int n, std::function<void()> done);
+    /** Carries out an item of output n's menu (ids of the menu on its own). */
+    void chooseDeviceOut(int n, int item, std::function<void()> done);
+    /** The gain or delay entry window while one is open. */
+    juce::AlertWindow* getDeviceOutEditor() const noexcept { return deviceOutEditor.getComponent(); }
+
+    /** Shows a file selected in the desktop's file manager; tests replace it. */
+    std::function<void(const juce::File&)> revealFileHook;
+    /** Writes "AudioDiagnostics.txt": the set-up, the engine's counters and its newest block records. */
+    void writeAudioDiagnostics();
+    /** The report's file in the data folder. */
+    static juce::File audioDiagnosticsFile();
+    /** From the timer: writes the report when a block record or an effect reset came since the last. */
+    void checkAudioDiagnostics();
+
+    /** Opens the Reset window (made on first use, then only hidden). */
+    void showResetWindow();
+    juce::Component* getResetWindow() const noexcept;
+    /** Where the reset request goes; tests point it elsewhere. */
+    std::function<juce::File()> resetRequestFileHook;
+    /** Stops the message loop after a written reset request; tests replace it. */
+    std::function<void()> quitHook;
+
+    /** Carries out an item of the media-output menus (700 clears, others toggle their destination). */
+    void togglePlayerOutput(int item);
+    /** The media output button's caption. */
+    juce::String playerOutputSummary();
+    /** Appends the media player's output choices, ticked where the player feeds them. */
+    void addPlayerOutputItems(juce::PopupMenu& menu);
+    /** Fills the media window's output menu and output name hooks. */
+    void fillPlayerOutputHooks(RecorderUi::Host& host);
+
+    /** Opens the Recording window (made once, then refreshed and raised). */
+    void showRecordingSetup();
+    juce::Component* getRecordingSetupWindow() const noexcept;
+    /** Stores the maximum take length ("recorderMaxMinutes"; below 1 is no limit). */
+    void setRecorderMaxMinutes(int minutes);
+    /** True when "retroFormat" is exactly "aif"; anything else saves WAV. */
+    bool retroFormatIsAif();
+    void setRetroFormatAif(bool aif);
+
+    /** Opens the About box unless one is open. */
+    void showAbout();
+    juce::Component* getAboutBox() const noexcept;
 
     // Web remote (MainComponentWebRemote.cpp). Thread: message ---------------------------------------------
     /** Makes the server (replacing one this window owns), routes its commands to handleRemoteCommand and
@@ -882,7 +970,7 @@ public:
     void openManual();
     /** Where the manual of the interface language is written. */
     static juce::File manualFile();
-    static constexpr int helpMenuBalloons = 1, helpMenuManual = 5, helpMenuLicences = 4;
+    static constexpr int helpMenuBalloons = 1, helpMenuManual = 5, helpMenuLicences = 4, helpMenuAbout = 6;
 
     static constexpr int toolbarMenuDisableAll = 1997, toolbarMenuEnableAll = 1998, toolbarMenuReset = 1999,
                          toolbarMenuPlacementBase = 2000, toolbarMenuMoveBase = 2900;
@@ -1264,6 +1352,10 @@ private:
     SampleRateIndicator sampleRateIndicator;
     SyncIndicator syncIndicator;
     std::unique_ptr<HardwareSetupWindow> hardwareWindow;
+    std::shared_ptr<SetupWindows> setupWindows;
+    juce::StringArray deviceOutMenuNames;
+    juce::Component::SafePointer<juce::AlertWindow> deviceOutEditor;
+    int diagnosticsRecordsSeen = 0, diagnosticsResetsSeen = 0;
     juce::RecentlyOpenedFilesList recentFiles;
 
     std::unique_ptr<juce::PropertiesFile> settings;

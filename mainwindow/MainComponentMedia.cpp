@@ -81,6 +81,7 @@ void MainComponent::showRecorder(bool bringToFront)
     host.retroIsOn = [this] { return engine.retroRecorder().enabled.load(); };
     host.saveRetro = [this] { retroSaveLast(); };
     host.setRetroRecord = [this](bool on) { setRetroRecord(on); };
+    fillPlayerOutputHooks(host);
     host.isPinned = [this] { return isMediaPinned(); };
     host.setPinned = [this](bool pinned) { setMediaPinned(pinned); };
     host.storeVolume = [this](double db)

@@ -61,6 +61,7 @@ juce::PopupMenu MainComponent::helpMenu()
     menu.addItem(helpMenuBalloons, VellHelp::text("menu.helpBalloons"), true, HelpBalloons::enabled);
     menu.addSeparator();
     menu.addItem(helpMenuLicences, Lang::tr("Third-Party Licenses"));
+    menu.addItem(helpMenuAbout, Lang::tr("About Tessaro Nomi"));
     return menu;
 }
 
@@ -86,6 +87,8 @@ bool MainComponent::handleHelpMenuResult(int id)
         toggleHelpBalloons();
     else if (id == helpMenuLicences)
         Notices::showWindow(this);
+    else if (id == helpMenuAbout)
+        showAbout();
     else
         return false;
     return true;

@@ -227,7 +227,7 @@ bool MainComponent::startRetroSave(std::function<std::shared_ptr<const RetroReco
 {
     folder.createDirectory();
     auto* s = settingsFile();
-    const bool aif = s != nullptr && s->getValue("retroFormat") == "aif";
+    const bool aif = retroFormatIsAif();
     const bool asFloat = s == nullptr || s->getBoolValue("rec32Float", true);
     const juce::int64 needed = frames * 2 * (asFloat && !aif ? 4 : 3) + retroDiskMargin;
     if (const auto free = RecordingDisk::freeBytes(folder); free > 0 && free < needed)

@@ -1,12 +1,17 @@
-// The Setup menu of the main window: processing precision, audio workers, latency compensation, live
-// mode, the application-capture mute, key commands, pan law and the update checks.
+// The Setup menu of the main window: the hardware and audio device windows, plug-ins, language,
+// processing precision, audio workers, latency compensation, live mode, the mouse wheel and knobs, the
+// application-capture mute, key commands, the recording set-up, pan law, the update checks and, with
+// Alt held, the glitch log and the Reset window.
 
 #include "mainwindow/MainComponent.h"
 
 #include "app/A11y.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
+#include "app/KnobSteps.h"
 #include "app/TessaroLookAndFeel.h"
+#include "setup/AudioDevicePanel.h"
+#include "setup/FaderMidi.h"
 #include "engine/AppCaptureManager.h"
 #include "engine/MixSwitches.h"
 #include "karaoke/LyricsEngine.h"
@@ -40,9 +45,28 @@ std::vector<int> MainComponent::multiCoreChoices()
     return counts;
 }
 
-juce::PopupMenu MainComponent::setupMenu()
+juce::PopupMenu MainComponent::maintenanceMenu()
 {
     juce::PopupMenu menu;
+    menu.addItem(setupGlitchLogItem, Lang::tr("Show Audio Glitch Log (clicks / pops)"));
+    menu.addItem(setupResetItem, Lang::tr("Reset"));
+    return menu;
+}
+
+juce::PopupMenu MainComponent::setupMenu()
+{
+    const bool alt =
+        setupMenuAltHook ? setupMenuAltHook() : juce::ModifierKeys::getCurrentModifiersRealtime().isAltDown();
+    if (alt)
+        return maintenanceMenu();
+    juce::PopupMenu menu;
+    menu.addItem(setupHardwareItem, Lang::tr("Hardware"));
+    menu.addItem(setupAudioDeviceItem, Lang::tr("Audio Device (driver, device, sample rate, buffer)"));
+    addPluginMenuItems(menu);
+    juce::PopupMenu language;
+    language.addItem(setupEnglishItem, "English", true, !Lang::isIndonesian());
+    language.addItem(setupIndonesianItem, "Bahasa Indonesia", true, Lang::isIndonesian());
+    menu.addSubMenu(Lang::tr("Language"), language);
     auto* s = settingsFile();
     const bool inUse64 = MixSwitches::processing64().load();
     const bool pending64 = s != nullptr ? s->getBoolValue("processing64", inUse64) : inUse64;
@@ -69,14 +93,18 @@ juce::PopupMenu MainComponent::setupMenu()
     menu.addSubMenu(Lang::tr("Processing"), processing);
     menu.addItem(setupLiveModeItem, Lang::tr("Live Mode (no lookahead)"), true,
                  MixSwitches::liveMode().load());
+    menu.addItem(setupReverseWheelItem, Lang::tr("Reverse Mouse Wheel"), true, ::reverseWheel);
+    juce::PopupMenu knobs;
+    knobs.addItem(setupKnobsHorizontalItem, Lang::tr("Horizontal"), true, !::knobDragVertical);
+    knobs.addItem(setupKnobsVerticalItem, Lang::tr("Vertical"), true, ::knobDragVertical);
+    menu.addSubMenu(Lang::tr("Knob Direction"), knobs);
     menu.addItem(setupAppMuteItem, Lang::tr("Mute applications while Tessaro captures them"), true,
                  appCapture == nullptr || appCapture->muteCaptured);
-    menu.addItem(setupHardwareItem, Lang::tr("Hardware"));
     menu.addItem(setupKeyCommandsItem, Lang::tr("Key Commands"));
-    menu.addItem(setupWebRemoteItem, Lang::tr("Web Remote"));
-    addPluginMenuItems(menu);
-    addVeyraMenuItems(menu);
     menu.addItem(setupVeyraBellItem, Lang::tr("Veyra notification sound"), true, veyraBellOn());
+    addVeyraMenuItems(menu);
+    menu.addItem(setupWebRemoteItem, Lang::tr("Web Remote"));
+    menu.addItem(setupRecordingItem, Lang::tr("Recording"));
     menu.addSeparator();
 
     juce::PopupMenu panLaw;
@@ -112,6 +140,34 @@ void MainComponent::handleSetupMenuResult(int id)
         return;
     if (id == setupKeyCommandsItem)
         showKeyCommands();
+    else if (id == setupAudioDeviceItem)
+        showAudioDeviceSelector();
+    else if (id == setupEnglishItem || id == setupIndonesianItem)
+        chooseLanguage(id == setupIndonesianItem ? 1 : 0);
+    else if (id == setupReverseWheelItem)
+    {
+        ::reverseWheel = !::reverseWheel;
+        saveSetting("reverseWheel", ::reverseWheel);
+    }
+    else if (id == setupKnobsHorizontalItem || id == setupKnobsVerticalItem)
+    {
+        ::knobDragVertical = id == setupKnobsVerticalItem;
+        announceIfReading(
+            Lang::tr(::knobDragVertical ? "Knobs: drag up and down" : "Knobs: drag left and right"));
+        saveSetting("knobDragVertical", ::knobDragVertical);
+    }
+    else if (id == setupRecordingItem)
+        showRecordingSetup();
+    else if (id == setupGlitchLogItem)
+    {
+        writeAudioDiagnostics();
+        if (revealFileHook)
+            revealFileHook(audioDiagnosticsFile());
+        else
+            audioDiagnosticsFile().revealToUser();
+    }
+    else if (id == setupResetItem)
+        showResetWindow();
     else if (id == setupHardwareItem)
         showHardwareSetup();
     else if (id == setupWebRemoteItem)
@@ -198,4 +254,30 @@ void MainComponent::chooseProcessing(bool want64)
             if (result == 1)
                 main->requestRestart();
         });
+}
+
+void MainComponent::showAudioDeviceSelector()
+{
+    auto selector = std::make_unique<AudioDevicePanel>(deviceManager);
+    audioDeviceSelector = selector.get();
+    juce::CallOutBox::launchAsynchronously(std::move(selector), getScreenBounds(), nullptr);
+}
+
+void MainComponent::chooseLanguage(int language)
+{
+    const bool changed = language != Lang::uiLanguage;
+    Lang::uiLanguage = language;
+    Lang::installJuceStrings();
+    applyHelpSettings(true);
+    if (!changed)
+        return;
+    DialogUtil::showAsync(
+        juce::MessageBoxOptions()
+            .withIconType(juce::MessageBoxIconType::InfoIcon)
+            .withTitle(Lang::tr("Language changed"))
+            .withMessage(Lang::tr("Menus, dialogs and tooltips use the new language now. Close "
+                                  "Tessaro and open it again to change the rest of the windows."))
+            .withButton(Lang::tr("OK"))
+            .withAssociatedComponent(this),
+        {});
 }

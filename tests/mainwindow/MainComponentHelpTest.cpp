@@ -210,7 +210,8 @@ TEST(MainComponentHelp, TheHelpButtonAndTheHelpMenuSwitchBalloonsAndStoreTheChoi
     EXPECT_EQ(item->text, "Show tooltips");
     EXPECT_FALSE(item->isTicked);
     EXPECT_EQ(MenuItems::topLevelTexts(main.helpMenu()),
-              juce::StringArray({"Manual (PDF)", "-", "Show tooltips", "-", "Third-Party Licenses"}));
+              juce::StringArray(
+                  {"Manual (PDF)", "-", "Show tooltips", "-", "Third-Party Licenses", "About Tessaro Nomi"}));
 
     EXPECT_TRUE(main.handleHelpMenuResult(MainComponent::helpMenuBalloons));
     EXPECT_TRUE(HelpBalloons::enabled);

@@ -82,12 +82,12 @@ TEST_F(SetupMenu, ItsProcessingSubmenuOffersPrecisionCoresAndCompensation)
     const auto menu = main().setupMenu();
     EXPECT_EQ(
         MenuItems::topLevelTexts(menu).joinIntoString("|"),
-        "Processing|Live Mode (no lookahead)|Mute applications while Tessaro captures them|Hardware|Key "
-        "Commands|Web Remote|Plug-Ins|Veyra|Veyra notification sound|-|Pan Law (mono pan + Stereo "
-        "Pan)|-|Check for "
-        "Updates|Check for "
-        "updates "
-        "automatically|Make karaoke lyrics");
+        "Hardware|Audio Device (driver, device, sample rate, buffer)|Plug-Ins|Language|Processing|Live Mode "
+        "(no "
+        "lookahead)|Reverse Mouse Wheel|Knob Direction|Mute applications while Tessaro captures them|Key "
+        "Commands|Veyra notification sound|Veyra|Web Remote|Recording|-|Pan Law (mono pan + Stereo "
+        "Pan)|-|Check "
+        "for Updates|Check for updates automatically|Make karaoke lyrics");
     const auto* processing = MenuItems::submenu(menu, "Processing");
     ASSERT_NE(processing, nullptr);
     juce::StringArray expected{"64-bit (best quality)", "32-bit (light CPU)", "-", "Multi-core off"};

@@ -89,10 +89,12 @@ private:
 class JackToneProbe
 {
 public:
-    explicit JackToneProbe(double frequency, float amplitude) : frequency(frequency), amplitude(amplitude)
+    /** The client's name is "tessaro-probe" unless another is given (tests with several probes). */
+    explicit JackToneProbe(double frequency, float amplitude, const char* clientName = "tessaro-probe")
+        : frequency(frequency), amplitude(amplitude), clientName(clientName)
     {
         jack_status_t status{};
-        client = jack_client_open("tessaro-probe", JackNoStartServer, &status);
+        client = jack_client_open(clientName, JackNoStartServer, &status);
         if (client == nullptr)
             return;
         tone = jack_port_register(client, "tone", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
@@ -122,7 +124,7 @@ public:
         while (juce::Time::getMillisecondCounter() < end)
         {
             int count = 0;
-            if (const char** ports = jack_get_ports(client, "^tessaro-probe:", nullptr, 0))
+            if (const char** ports = jack_get_ports(client, ("^" + clientName + ":").toRawUTF8(), nullptr, 0))
             {
                 while (ports[count] != nullptr)
                     ++count;
@@ -250,6 +252,7 @@ private:
 
     const double frequency;
     const float amplitude;
+    const juce::String clientName;
     jack_client_t* client = nullptr;
     jack_port_t* tone = nullptr;
     jack_port_t* probe = nullptr;

@@ -1,0 +1,50 @@
+// The main window's audio glitch log: written from the timer after a glitch and from the Setup menu.
+
+#include "mainwindow/MainComponent.h"
+
+#include "app/AppPaths.h"
+#include "engine/MixSwitches.h"
+#include "setup/AudioDiagnostics.h"
+
+juce::File MainComponent::audioDiagnosticsFile()
+{
+    return AppPaths::get().editionDataFolder.getChildFile("AudioDiagnostics.txt");
+}
+
+void MainComponent::writeAudioDiagnostics()
+{
+    const auto records = engine.recentBlockStats();
+    diagnosticsRecordsSeen = records.empty() ? diagnosticsRecordsSeen : records.back().sequence;
+    diagnosticsResetsSeen = engine.nanResetCount();
+
+    AudioDiagnostics::Figures f;
+    if (auto* device = deviceManager.getCurrentAudioDevice())
+    {
+        f.deviceOpen = true;
+        f.deviceName = device->getName();
+        f.sampleRate = device->getCurrentSampleRate();
+        f.bufferSize = device->getCurrentBufferSizeSamples();
+    }
+    f.helpers = engine.getWorkerCount();
+    f.processing64 = MixSwitches::processing64().load();
+    f.liveMode = MixSwitches::liveMode().load();
+    f.pdc = MixSwitches::pdcEnabled().load();
+    // Instruments are fed on the audio thread at every block, so none waits behind a safety buffer.
+    f.safetyBufferMs = 0.0;
+    f.instrumentBlocksNotReady = 0;
+    f.poolDescription = engine.describePool();
+    const auto load = engine.loadFigures();
+    f.overruns = load.overruns;
+    f.skippedBlocks = load.skippedLockBlocks;
+    f.worstBlockLoad = load.peakLoad;
+    f.nanResets = engine.nanResetCount();
+    AudioDiagnostics::write(AudioDiagnostics::buildReport(f, records), audioDiagnosticsFile());
+}
+
+void MainComponent::checkAudioDiagnostics()
+{
+    const auto records = engine.recentBlockStats();
+    const int newest = records.empty() ? diagnosticsRecordsSeen : records.back().sequence;
+    if (newest != diagnosticsRecordsSeen || engine.nanResetCount() != diagnosticsResetsSeen)
+        writeAudioDiagnostics();
+}

@@ -1,0 +1,141 @@
+// The outputs menu of an instrument strip: its extra outputs made into Aux channels, found again and
+// deleted.
+
+#include "mainwindow/MainComponent.h"
+
+#include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
+#include "strip/ChannelStrip.h"
+
+namespace
+{
+constexpr int createAllStereo = 1, createAllMono = 2, stereoBase = 1000, monoBase = 2000,
+              selectStereoBase = 3000, selectMonoBase = 4000, deleteAll = 9000;
+} // namespace
+
+int MainComponent::instrumentExtraPairs(const ChannelStrip&)
+{
+    // No instrument of this program reports outputs beyond its main pair yet.
+    return 0;
+}
+
+void MainComponent::selectStripAndReveal(ChannelStrip& strip)
+{
+    mixer.deselectAll();
+    mixer.setSelected(strip, true);
+    scrollAnim.start(&strip);
+}
+
+juce::PopupMenu MainComponent::buildVstiOutsMenu(ChannelStrip& instrument, int pairs)
+{
+    const int m = instrument.getNumber();
+    const int n = 2 * pairs + 2;
+    auto used = [&](int k) { return hasAuxForInstrumentOutput(m, k); };
+    auto pairFree = [&](int k) { return !used(k) && !used(k + 1); };
+    bool anyPair = false, anyMono = false;
+    for (int k = 3; k + 1 <= n; k += 2)
+        anyPair = anyPair || pairFree(k);
+    for (int k = 3; k <= n; ++k)
+        anyMono = anyMono || !used(k);
+
+    juce::PopupMenu menu;
+    menu.addSectionHeader(instrument.getName() + Lang::tr(" - Out 1/2 ") + juce::String(n - 1) + "/" +
+                          juce::String(n));
+    menu.addItem(createAllStereo,
+                 Lang::tr("Create all outputs as stereo Aux (3/4 - ") + juce::String(n - 1) + "/" +
+                     juce::String(n) + ")",
+                 anyPair);
+    menu.addItem(createAllMono, Lang::tr("Create all outputs as mono Aux (3 - ") + juce::String(n) + ")",
+                 anyMono);
+    juce::PopupMenu stereo, mono;
+    for (int k = 3; k + 1 <= n; k += 2)
+        stereo.addItem(stereoBase + k, Lang::tr("Out ") + juce::String(k) + "/" + juce::String(k + 1),
+                       pairFree(k));
+    for (int k = 3; k <= n; ++k)
+        mono.addItem(monoBase + k, Lang::tr("Out ") + juce::String(k) + Lang::tr(" (mono)"), !used(k));
+    menu.addSubMenu(Lang::tr("Create stereo Aux for output"), stereo, anyPair);
+    menu.addSubMenu(Lang::tr("Create mono Aux for output"), mono, anyMono);
+
+    juce::PopupMenu select;
+    for (int k = 3; k <= n; ++k)
+    {
+        if (auto* aux = findAuxForInstrumentOutput(m, k, true))
+            select.addItem(selectStereoBase + k, Lang::tr("Out ") + juce::String(k) + "/" +
+                                                     juce::String(k + 1) + Lang::tr("  -  Aux \"") +
+                                                     aux->getName() + "\"");
+        if (auto* aux = findAuxForInstrumentOutput(m, k, false))
+            select.addItem(selectMonoBase + k, Lang::tr("Out ") + juce::String(k) +
+                                                   Lang::tr(" (mono)  -  Aux \"") + aux->getName() + "\"");
+    }
+    if (select.getNumItems() > 0)
+    {
+        menu.addSeparator();
+        menu.addSubMenu(Lang::tr("Select an Aux made from this instrument"), select);
+        menu.addSeparator();
+        menu.addItem(deleteAll, Lang::tr("Delete the Aux made from this instrument"));
+    }
+    return menu;
+}
+
+void MainComponent::handleVstiOutsResult(ChannelStrip& instrument, int pairs, int r)
+{
+    const int m = instrument.getNumber();
+    const int n = 2 * pairs + 2;
+    auto used = [&](int k) { return hasAuxForInstrumentOutput(m, k); };
+    auto selectInstrument = [&]
+    {
+        mixer.deselectAll();
+        mixer.setSelected(instrument, true);
+    };
+    if (r == createAllStereo || r == createAllMono)
+    {
+        const bool stereo = r == createAllStereo;
+        // Creation fails past the last usable output, which ends the run there.
+        for (int k = 3; k <= (stereo ? n - 1 : n); k += stereo ? 2 : 1)
+        {
+            if (used(k) || (stereo && used(k + 1)))
+                continue;
+            if (createAuxForInstrumentOutput(&instrument, k, stereo) == nullptr)
+                break;
+        }
+        selectInstrument();
+    }
+    else if (r >= stereoBase && r < selectStereoBase)
+    {
+        createAuxForInstrumentOutput(&instrument, r % 1000, r < monoBase);
+        selectInstrument();
+    }
+    else if (r >= selectStereoBase && r < selectMonoBase + 1000)
+    {
+        if (auto* aux = findAuxForInstrumentOutput(m, r % 1000, r < selectMonoBase))
+            selectStripAndReveal(*aux);
+    }
+    else if (r == deleteAll)
+    {
+        mixer.deselectAll();
+        for (int k = 3; k <= n; ++k)
+            for (const bool stereo : {true, false})
+                if (auto* aux = findAuxForInstrumentOutput(m, k, stereo);
+                    aux != nullptr && !mixer.isSelected(aux))
+                    mixer.setSelected(*aux, true);
+        deleteSelectedChannel();
+    }
+}
+
+void MainComponent::showVstiOutsMenu(ChannelStrip& instrument)
+{
+    const int pairs = instrumentExtraPairs(instrument);
+    if (pairs < 1)
+        return;
+    juce::Component::SafePointer<ChannelStrip> strip(&instrument);
+    buildVstiOutsMenu(instrument, pairs)
+        .showMenuAsync(juce::PopupMenu::Options()
+                           .withTargetScreenArea(instrument.getScreenBounds())
+                           .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight()),
+                       [weak = juce::Component::SafePointer<MainComponent>(this), strip, pairs](int result)
+                       {
+                           if (auto* main = weak.getComponent();
+                               main != nullptr && strip != nullptr && result != 0)
+                               main->handleVstiOutsResult(*strip, pairs, result);
+                       });
+}
