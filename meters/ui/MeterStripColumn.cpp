@@ -81,11 +81,61 @@ void Content::Column::paintBar(juce::Graphics& g, juce::Rectangle<float> bar, fl
     g.fillRect(juce::Rectangle<float>(bar.getX(), top, bar.getWidth(), bar.getBottom() - top));
 }
 
+void Content::Column::makePictures()
+{
+    const auto A = meterArea();
+    const auto key = (juce::uint32)(A.getWidth() * 7919 + A.getHeight()) ^ Theme::muteRed.getARGB() ^
+                     (Theme::soloYellow.getARGB() << 1);
+    if (key == picturesKey && unlit.isValid())
+        return;
+    picturesKey = key;
+    const int w = std::max(1, A.getWidth()), h = std::max(1, A.getHeight());
+    const juce::Rectangle<float> area{0.0f, 0.0f, (float) A.getWidth(), (float) A.getHeight()};
+    for (int full = 0; full < 2; ++full)
+    {
+        // Opaque on the content's own background, so that a tick copies pixels instead of blending them.
+        juce::Image picture(juce::Image::RGB, w, h, false);
+        juce::Graphics g(picture);
+        g.fillAll(juce::Colour(stripBackground));
+        MeterSuitePaint::smallPanel(g, area);
+        if (full == 1)
+        {
+            const float iw = std::max(0.0f, area.getWidth() - 16.0f),
+                        bh = std::max(0.0f, area.getHeight() - 8.0f);
+            const float lw = std::max(0.0f, (iw - 6.0f) / 2.0f);
+            paintBar(g, {8.0f, 4.0f, lw, bh}, 6.0f);
+            const float rx = 8.0f + lw + 6.0f;
+            paintBar(g, {rx, 4.0f, std::max(0.0f, area.getWidth() - 8.0f - rx), bh}, 6.0f);
+        }
+        MeterSuitePaint::gloss(g, area);
+        (full == 1 ? lit : unlit) = picture;
+    }
+}
+
 void Content::Column::paint(juce::Graphics& g)
 {
     const auto A = meterArea().toFloat();
     const float w = (float) getWidth();
-    MeterSuitePaint::smallPanel(g, A);
+    if (!A.isEmpty())
+    {
+        makePictures();
+        g.drawImageAt(unlit, 0, 30);
+        const float iw = std::max(0.0f, w - 16.0f), bh = std::max(0.0f, A.getHeight() - 8.0f);
+        const float lw = std::max(0.0f, (iw - 6.0f) / 2.0f);
+        const float rx = 8.0f + lw + 6.0f;
+        auto litPart = [&](float x, float bw, float db)
+        {
+            const float f = std::clamp((db + 60.0f) / 66.0f, 0.0f, 1.0f);
+            if (f <= 0.0f || bw <= 0.0f)
+                return;
+            juce::Graphics::ScopedSaveState save(g);
+            g.reduceClipRegion(
+                juce::Rectangle<float>(x, 34.0f + bh - bh * f, bw, bh * f).getSmallestIntegerContainer());
+            g.drawImageAt(lit, 0, 30);
+        };
+        litPart(8.0f, lw, left);
+        litPart(rx, std::max(0.0f, w - 8.0f - rx), right);
+    }
     if (selected)
     {
         const auto s = Theme::selection;
@@ -95,12 +145,6 @@ void Content::Column::paint(juce::Graphics& g)
         g.drawRoundedRectangle({0.5f, 30.5f, std::max(0.0f, w - 1.0f), std::max(0.0f, A.getHeight() - 1.0f)},
                                3.0f, 2.0f);
     }
-    const float iw = std::max(0.0f, w - 16.0f), bh = std::max(0.0f, A.getHeight() - 8.0f);
-    const float lw = std::max(0.0f, (iw - 6.0f) / 2.0f);
-    paintBar(g, {8.0f, 34.0f, lw, bh}, left);
-    const float rx = 8.0f + lw + 6.0f;
-    paintBar(g, {rx, 34.0f, std::max(0.0f, w - 8.0f - rx), bh}, right);
-    MeterSuitePaint::gloss(g, A);
 }
 
 void Content::Column::update(bool withReadout)

@@ -651,7 +651,7 @@ void Content::resized()
 
 void Content::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(0xff0a0b0d));
+    g.fillAll(juce::Colour(stripBackground));
 }
 
 void Content::mouseDown(const juce::MouseEvent&)

@@ -118,6 +118,14 @@ public:
         int shown = -1000;
 
     private:
+        /** The meter area drawn once unlit and once with both bars full, both under the gloss; a tick
+            paints the unlit picture and the lit one clipped to the bars' levels, so that 64 columns
+            repaint 30 times a second without a gradient each. Made again on a change of size or of the
+            theme colours it uses. */
+        void makePictures();
+        juce::Image unlit, lit;
+        juce::uint32 picturesKey = 0;
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Column)
     };
 

@@ -98,6 +98,7 @@ LargeView::LargeView(std::function<MeterSuiteEffect*()> src)
     addAndMakeVisible(spectrumKey);
     addAndMakeVisible(spectrogramKey);
     addChildComponent(splitGrab);
+    setOpaque(true);
     startTimer(33);
 }
 
@@ -240,7 +241,8 @@ void LargeView::resized()
 
 void LargeView::paint(juce::Graphics& g)
 {
-    paintFace(g, contentArea, 5.0f);
+    g.fillAll(juce::Colour(stripBackground));
+    face.draw(g, contentArea.toNearestInt(), 5.0f, juce::Colour(stripBackground));
     if (!spectrumArea.isEmpty())
     {
         const auto a = spectrumArea;

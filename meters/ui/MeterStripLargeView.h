@@ -69,6 +69,7 @@ public:
     std::function<void(bool, bool)> onFoldChanged;
 
 private:
+    FacePicture face;
     void keyClicked(TitleKey& key, bool spectrumFolded, bool spectrogramFolded);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LargeView)

@@ -43,6 +43,8 @@ PanelBox::PanelBox(const juce::String& t, std::unique_ptr<juce::Component> b, in
     : title(t), pinned(p), weight(w), body(std::move(b))
 {
     setTitle(title);
+    // The face picture covers the whole box, so what lies behind it is never painted under it.
+    setOpaque(true);
     addAndMakeVisible(*body);
     addChildComponent(moveKey);
     moveKey.onClick = [this]
@@ -81,7 +83,7 @@ void PanelBox::resized()
 
 void PanelBox::paint(juce::Graphics& g)
 {
-    paintFace(g, getLocalBounds().toFloat(), 7.0f);
+    face.draw(g, getLocalBounds(), 7.0f, juce::Colour(stripBackground));
     g.setColour(amber);
     g.setFont(juce::Font(10.0f, juce::Font::bold));
     const auto area = keyShown && getWidth() < 150 ? juce::Rectangle<int>(4, 3, getWidth() - 30, 18)

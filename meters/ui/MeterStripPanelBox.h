@@ -1,5 +1,6 @@
 #pragma once
 
+#include "meters/ui/MeterStripParts.h"
 #include "meters/ui/MeterSuiteCompact.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -49,6 +50,7 @@ public:
 
 private:
     bool keyShown = false, dragLatch = false;
+    FacePicture face;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PanelBox)
 };

@@ -32,6 +32,24 @@ void paintFace(juce::Graphics& g, juce::Rectangle<float> area, float corner)
     }
 }
 
+void FacePicture::draw(juce::Graphics& g, juce::Rectangle<int> area, float corner, juce::Colour background)
+{
+    if (area.isEmpty())
+        return;
+    if (!picture.isValid() || area.getWidth() != madeFor.getWidth() ||
+        area.getHeight() != madeFor.getHeight() || corner != madeCorner || background != madeOn)
+    {
+        picture = juce::Image(juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+        juce::Graphics pg(picture);
+        pg.fillAll(background);
+        paintFace(pg, area.withZeroOrigin().toFloat(), corner);
+        madeFor = area;
+        madeCorner = corner;
+        madeOn = background;
+    }
+    g.drawImageAt(picture, area.getX(), area.getY());
+}
+
 juce::String channelKey(const ChannelStrip& strip)
 {
     return juce::String((int) strip.getType()) + ":" + juce::String(strip.getNumber());

@@ -12,8 +12,26 @@ class ChannelStrip;
 */
 namespace MeterStripUi
 {
+/** The Meter Strip's own background, under its columns, panels and large view. */
+inline constexpr juce::uint32 stripBackground = 0xff0a0b0d;
+
 /** The dark face of the large view and the panel boxes: a top-lit gradient with a faint highlight. */
 void paintFace(juce::Graphics& g, juce::Rectangle<float> area, float corner);
+
+/** The face painted once into an opaque picture on the given background and kept: the boxes and the
+    large view repaint under their meters 30 times a second, and a copy costs less than a gradient. The
+    picture is made again when the size or the background changes. */
+class FacePicture
+{
+public:
+    void draw(juce::Graphics& g, juce::Rectangle<int> area, float corner, juce::Colour background);
+
+private:
+    juce::Image picture;
+    juce::Rectangle<int> madeFor;
+    float madeCorner = -1.0f;
+    juce::Colour madeOn;
+};
 
 /** The channel's type and number, "0:3" for audio channel 3; how the chosen input is stored. */
 juce::String channelKey(const ChannelStrip& strip);

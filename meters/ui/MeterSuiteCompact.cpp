@@ -72,8 +72,11 @@ void MeterSuiteCompact::timerCallback()
     // else the Meter Strip's loudness panel would take them from its level panel.
     if ((parts & 2) != 0)
         MeterSuiteEffect::takePeaksDb(levels, *s, 1.0f / 30.0f, 1);
-    bandsCopy = MeterSuiteView::updateSpectrum(view, *s, s->getParam(MeterSuite::analyzerSpeed) > 0.5f);
-    scopeCount = MeterSuiteEffect::readScope(*s, scopeLeft.data(), scopeRight.data(), 512) ? 512 : 0;
+    // A view analyses only what it can show: the Meter Strip's panels each show one part.
+    if ((parts & 4) != 0)
+        bandsCopy = MeterSuiteView::updateSpectrum(view, *s, s->getParam(MeterSuite::analyzerSpeed) > 0.5f);
+    if ((parts & 8) != 0)
+        scopeCount = MeterSuiteEffect::readScope(*s, scopeLeft.data(), scopeRight.data(), 512) ? 512 : 0;
     if (++tickCount % 15 == 0)
         setDescription(Lang::tr("Meter Suite: ") + MeterSuitePaint::dbText(s->shortTermLufs.load()) +
                        Lang::tr(" LUFS short term, true peak ") +
