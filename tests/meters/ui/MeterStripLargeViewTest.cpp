@@ -7,6 +7,7 @@
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/Signals.h"
+#include "support/X11Support.h"
 
 #include <cmath>
 
@@ -19,6 +20,8 @@ struct ShownView
 {
     explicit ShownView(int w = 600, int h = 400)
     {
+        // A fresh display lacks the window-manager atoms the framework sets: their errors are harmless.
+        X11Support::tolerateXErrors();
         suite.prepare(48000.0, 1600);
         view.setBounds(30, 30, w, h);
         view.addToDesktop(juce::ComponentPeer::windowIsTemporary);

@@ -8,6 +8,7 @@
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/Signals.h"
+#include "support/X11Support.h"
 
 #include <cmath>
 
@@ -17,6 +18,8 @@ struct Shown
 {
     explicit Shown(juce::Component& c, int w, int h) : component(c)
     {
+        // A fresh display lacks the window-manager atoms the framework sets: their errors are harmless.
+        X11Support::tolerateXErrors();
         c.setBounds(40, 40, w, h);
         c.addToDesktop(juce::ComponentPeer::windowIsTemporary);
         c.setVisible(true);
