@@ -3,6 +3,7 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/time-pitch-colour/MeterSuiteEffect.h"
 
 #include <cmath>
@@ -52,17 +53,17 @@ bool applyPartChoice(MeterSuiteEffect& suite, int id)
     juce::String text;
     if (id == 54)
     {
-        suite.setParam(hiddenParam, 15.0f);
+        EffectEdit::write(suite, hiddenParam, 15.0f);
         text = Lang::tr("All parts hidden");
     }
     else if (id == 55)
     {
-        suite.setParam(hiddenParam, 0.0f);
+        EffectEdit::write(suite, hiddenParam, 0.0f);
         text = Lang::tr("All parts shown");
     }
     else
     {
-        suite.setParam(hiddenParam, (float) (rounded(suite, hiddenParam) ^ (1 << (id - 50))));
+        EffectEdit::write(suite, hiddenParam, (float) (rounded(suite, hiddenParam) ^ (1 << (id - 50))));
         text = Lang::tr("Meter part changed");
     }
     A11y::announce(text, false);
@@ -87,12 +88,12 @@ void spectrumResult(MeterSuiteEffect* suite, int id, const std::function<void()>
             return;
         if (id >= 1 && id <= 3)
         {
-            suite->setParam(spectrumParam, (float) (id - 1));
+            EffectEdit::write(*suite, spectrumParam, (float) (id - 1));
             const char* const names[] = {"Gradient", "Bars", "Line"};
             A11y::announce(Lang::tr(names[id - 1]), false);
         }
         else if (id == 10 || id == 11)
-            suite->setParam(speedParam, (float) (id - 10));
+            EffectEdit::write(*suite, speedParam, (float) (id - 10));
     }
     if (onChanged)
         onChanged();
@@ -106,7 +107,7 @@ void levelResult(MeterSuiteEffect* suite, int id, const std::function<void()>& o
     {
         if (id == 1 || id == 2)
         {
-            suite->setParam(meterParam, id == 1 ? 1.0f : 0.0f);
+            EffectEdit::write(*suite, meterParam, id == 1 ? 1.0f : 0.0f);
             A11y::announce(Lang::tr(id == 1 ? "LED meter" : "VU meter"), false);
         }
     }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace MeterSuitePaint
 {
@@ -60,6 +61,54 @@ void radialScreen(juce::Graphics& g, juce::Rectangle<float> area, float corner)
                                            cx, area.getY() - 0.3f * area.getHeight(), true));
     fillRounded(g, area, corner);
 }
+
+/** Draws a layer that depends on its size alone from a picture made once, when the area lies on whole
+    pixels: the meter screens repaint 30 times a second in many views, and copying a picture costs far
+    less than filling their gradients again. Other areas are painted directly. The few pictures are kept
+    for the program's life, newest first. */
+void cachedLayer(juce::Graphics& g, juce::Rectangle<float> area, int kind,
+                 const std::function<void(juce::Graphics&, juce::Rectangle<float>)>& paintLayer)
+{
+    const auto whole = area.toNearestInt();
+    if (area.isEmpty() || whole.toFloat() != area || whole.getWidth() > 4096 || whole.getHeight() > 4096)
+    {
+        paintLayer(g, area);
+        return;
+    }
+    struct Layer
+    {
+        int kind, w, h;
+        juce::Colour theme;
+        juce::Image picture;
+    };
+    static std::vector<Layer> layers;
+    const auto theme = Theme::meterGreen;
+    auto found = std::find_if(layers.begin(), layers.end(),
+                              [&](const Layer& l) {
+                                  return l.kind == kind && l.w == whole.getWidth() &&
+                                         l.h == whole.getHeight() && l.theme == theme;
+                              });
+    if (found == layers.end())
+    {
+        juce::Image picture(juce::Image::ARGB, whole.getWidth(), whole.getHeight(), true);
+        {
+            juce::Graphics pg(picture);
+            paintLayer(pg, whole.withZeroOrigin().toFloat());
+        }
+        if (layers.size() >= 24)
+            layers.pop_back();
+        layers.insert(layers.begin(), Layer{kind, whole.getWidth(), whole.getHeight(), theme, picture});
+        found = layers.begin();
+    }
+    g.drawImageAt(found->picture, whole.getX(), whole.getY());
+}
+
+enum LayerKind
+{
+    panelLayer,
+    smallPanelLayer,
+    vuFaceLayer
+};
 
 /** A value line of a label in plain type followed by its value in bold, centred in the box. */
 void mixedLine(juce::Graphics& g, juce::Rectangle<float> r, const juce::String& label,
@@ -141,6 +190,12 @@ void panelFrame(juce::Graphics& g, juce::Rectangle<float> area, const juce::Stri
 
 void panel(juce::Graphics& g, juce::Rectangle<float> area)
 {
+    cachedLayer(g, area, panelLayer,
+                [](juce::Graphics& layer, juce::Rectangle<float> a) { panelDirect(layer, a); });
+}
+
+void panelDirect(juce::Graphics& g, juce::Rectangle<float> area)
+{
     radialScreen(g, area, 5.0f);
     g.setColour(juce::Colour(0xff050607));
     outline(g, area, 5.0f, 1.5f);
@@ -154,9 +209,13 @@ void panel(juce::Graphics& g, juce::Rectangle<float> area)
 
 void smallPanel(juce::Graphics& g, juce::Rectangle<float> area)
 {
-    radialScreen(g, area, 3.0f);
-    g.setColour(juce::Colour(0xff050607));
-    outline(g, area, 3.0f, 1.0f);
+    cachedLayer(g, area, smallPanelLayer,
+                [](juce::Graphics& layer, juce::Rectangle<float> a)
+                {
+                    radialScreen(layer, a, 3.0f);
+                    layer.setColour(juce::Colour(0xff050607));
+                    outline(layer, a, 3.0f, 1.0f);
+                });
 }
 
 void gloss(juce::Graphics& g, juce::Rectangle<float> area)
@@ -274,20 +333,26 @@ void vuMeter(juce::Graphics& g, juce::Rectangle<float> area, float db, const juc
         return;
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     const float cx = area.getCentreX();
-    g.setGradientFill(juce::ColourGradient(juce::Colour(0xfff3e6bf), 0.0f, y, juce::Colour(0xffdcc58f), 0.0f,
-                                           y + h, false));
-    g.fillRoundedRectangle(area, 4.0f);
-    {
-        juce::Graphics::ScopedSaveState save(g);
-        juce::Path face;
-        face.addRoundedRectangle(area, 4.0f);
-        g.reduceClipRegion(face);
-        g.setGradientFill(juce::ColourGradient(juce::Colour(0x59ffd98a), cx, y + h, juce::Colour(0x00ffd98a),
-                                               cx, y - 0.1f * h, true));
-        g.fillRect(area);
-    }
-    g.setColour(juce::Colours::black);
-    outline(g, area, 4.0f, 1.0f);
+    cachedLayer(g, area, vuFaceLayer,
+                [](juce::Graphics& layer, juce::Rectangle<float> a)
+                {
+                    const float fy = a.getY(), fh = a.getHeight(), fcx = a.getCentreX();
+                    layer.setGradientFill(juce::ColourGradient(
+                        juce::Colour(0xfff3e6bf), 0.0f, fy, juce::Colour(0xffdcc58f), 0.0f, fy + fh, false));
+                    layer.fillRoundedRectangle(a, 4.0f);
+                    {
+                        juce::Graphics::ScopedSaveState save(layer);
+                        juce::Path face;
+                        face.addRoundedRectangle(a, 4.0f);
+                        layer.reduceClipRegion(face);
+                        layer.setGradientFill(juce::ColourGradient(juce::Colour(0x59ffd98a), fcx, fy + fh,
+                                                                   juce::Colour(0x00ffd98a), fcx,
+                                                                   fy - 0.1f * fh, true));
+                        layer.fillRect(a);
+                    }
+                    layer.setColour(juce::Colours::black);
+                    outline(layer, a, 4.0f, 1.0f);
+                });
 
     const float R = std::max(std::min((w / 2.0f - 13.0f) / (1.03f * std::sin(0.8f)), 0.95f * h), 8.0f);
     const bool small = R < 90.0f;
@@ -451,6 +516,31 @@ void spectrum(juce::Graphics& g, juce::Rectangle<float> area, const std::vector<
     gloss(g, area);
 }
 
+const juce::Image& dotPicture(float diameter, juce::Colour colour)
+{
+    struct Dot
+    {
+        float diameter;
+        juce::Colour colour;
+        juce::Image picture;
+    };
+    static std::vector<Dot> dots;
+    for (const auto& d : dots)
+        if (d.diameter == diameter && d.colour == colour)
+            return d.picture;
+    const int side = (int) std::ceil(diameter) + 2;
+    juce::Image picture(juce::Image::ARGB, side, side, true);
+    {
+        juce::Graphics g(picture);
+        g.setColour(colour);
+        g.fillEllipse(juce::Rectangle<float>(diameter, diameter).withCentre({side / 2.0f, side / 2.0f}));
+    }
+    if (dots.size() >= 8)
+        dots.erase(dots.begin());
+    dots.push_back({diameter, colour, picture});
+    return dots.back().picture;
+}
+
 void rmsBar(juce::Graphics& g, juce::Rectangle<float> area, double sum, int n, juce::Colour colour)
 {
     g.setColour(juce::Colour(0xff0b1a14));
@@ -507,14 +597,17 @@ void stereoField(juce::Graphics& g, juce::Rectangle<float> area, const float* le
     for (int pass = 0; pass < 2; ++pass)
     {
         const float diameter = pass == 0 ? 2.6f * d : d;
-        g.setColour(pass == 0 ? screenGreen.withAlpha((juce::uint8) 0x1a)
-                              : screenGreen.withAlpha(compact ? 0.55f : 0.65f));
+        const auto colour = pass == 0 ? screenGreen.withAlpha((juce::uint8) 0x1a)
+                                      : screenGreen.withAlpha(compact ? 0.55f : 0.65f);
+        // Up to 2 x 1024 dots: each is stamped from a picture of the dot drawn once per size and colour.
+        const auto& dot = dotPicture(diameter, colour);
+        const float half = (float) dot.getWidth() / 2.0f;
         for (int i = 0; i < n; ++i)
         {
             const float m = (left[i] + right[i]) * 0.7071f, s = (right[i] - left[i]) * 0.7071f;
             const float sign = m < 0.0f ? -1.0f : 1.0f;
-            g.fillEllipse(juce::Rectangle<float>(diameter, diameter)
-                              .withCentre({cx + sign * s * scale, cy - sign * m * scale}));
+            g.drawImageAt(dot, juce::roundToInt(cx + sign * s * scale - half),
+                          juce::roundToInt(cy - sign * m * scale - half));
         }
     }
     rmsBar(g, box(x1, y1, leftStrip, H2), sumM, n, juce::Colour(0xd96dffa6));

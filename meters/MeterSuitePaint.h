@@ -25,8 +25,12 @@ void sectionHeader(juce::Graphics& g, juce::Rectangle<float> area, const juce::S
 /** A framed part with optional header texts on its top line. */
 void panelFrame(juce::Graphics& g, juce::Rectangle<float> area, const juce::String& left,
                 const juce::String& right);
-/** The dark green meter screen. */
+/** The dark green meter screen; drawn from a kept picture when the area lies on whole pixels. */
 void panel(juce::Graphics& g, juce::Rectangle<float> area);
+/** The same screen painted afresh. */
+void panelDirect(juce::Graphics& g, juce::Rectangle<float> area);
+/** A filled dot of the goniometer, drawn once per size and colour and kept. */
+const juce::Image& dotPicture(float diameter, juce::Colour colour);
 void smallPanel(juce::Graphics& g, juce::Rectangle<float> area);
 /** The glass highlight over the top of a screen. */
 void gloss(juce::Graphics& g, juce::Rectangle<float> area);

@@ -1,0 +1,289 @@
+#include "meters/ui/MeterStripContent.h"
+
+#include "app/A11y.h"
+#include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
+#include "app/Theme.h"
+#include "meters/MeterSuitePaint.h"
+#include "strip/ChannelStrip.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace MeterStripUi
+{
+namespace
+{
+juce::Font nameFont()
+{
+    return juce::Font(juce::Font::getDefaultSansSerifFontName(), 11.5f, juce::Font::plain)
+        .withTypefaceStyle("Semibold");
+}
+} // namespace
+
+void Content::Column::TwoLines::paint(juce::Graphics& g)
+{
+    g.setColour(findColour(juce::Label::textColourId));
+    g.setFont(nameFont());
+    g.drawFittedText(getText(), getBorderSize().subtractedFrom(getLocalBounds()), getJustificationType(), 2,
+                     getMinimumHorizontalScale());
+}
+
+Content::Column::Column(Content& o, ChannelStrip* s, int i) : owner(o), strip(s), index(i)
+{
+    setWantsKeyboardFocus(true);
+    setMouseClickGrabsKeyboardFocus(true);
+    readout.setText("-inf", juce::dontSendNotification);
+    readout.setFont(juce::Font(11.0f));
+    readout.setColour(juce::Label::textColourId, juce::Colour(0xff94969e));
+    readout.setJustificationType(juce::Justification::centred);
+    name.setText(s != nullptr ? s->getName() : juce::String(), juce::dontSendNotification);
+    name.setFont(nameFont());
+    name.setColour(juce::Label::textColourId, juce::Colour(0xffe8e8ec));
+    name.setJustificationType(juce::Justification::centredBottom);
+    name.setBorderSize(juce::BorderSize<int>(0, 1, 1, 1));
+    name.setMinimumHorizontalScale(0.65f);
+    for (auto* l : {static_cast<juce::Label*>(&readout), static_cast<juce::Label*>(&name)})
+    {
+        l->setInterceptsMouseClicks(false, false);
+        l->setAccessible(false);
+        addAndMakeVisible(*l);
+    }
+    updateAccessibleText();
+}
+
+juce::Rectangle<int> Content::Column::meterArea() const
+{
+    return {0, 30, getWidth(), getHeight() <= 30 ? 0 : std::max(0, getHeight() - 46)};
+}
+
+void Content::Column::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    const int top = std::min(h, 30);
+    name.setBounds(0, 0, w, top);
+    const int r = std::min(16, h - top);
+    readout.setBounds(0, h - r, w, r);
+}
+
+void Content::Column::paintBar(juce::Graphics& g, juce::Rectangle<float> bar, float db)
+{
+    const float f = std::clamp((db + 60.0f) / 66.0f, 0.0f, 1.0f);
+    if (f <= 0.0f || bar.isEmpty())
+        return;
+    juce::ColourGradient grad(Theme::muteRed, 0.0f, bar.getY(), juce::Colour(0xff40c040), 0.0f,
+                              bar.getBottom(), false);
+    grad.addColour(0.1, Theme::muteRed);
+    grad.addColour(0.22, Theme::soloYellow);
+    grad.addColour(0.4, juce::Colour(0xff40c040));
+    g.setGradientFill(grad);
+    const float top = bar.getBottom() - bar.getHeight() * f;
+    g.fillRect(juce::Rectangle<float>(bar.getX(), top, bar.getWidth(), bar.getBottom() - top));
+}
+
+void Content::Column::makePictures()
+{
+    const auto A = meterArea();
+    const auto key = (juce::uint32)(A.getWidth() * 7919 + A.getHeight()) ^ Theme::muteRed.getARGB() ^
+                     (Theme::soloYellow.getARGB() << 1);
+    if (key == picturesKey && unlit.isValid())
+        return;
+    picturesKey = key;
+    const int w = std::max(1, A.getWidth()), h = std::max(1, A.getHeight());
+    const juce::Rectangle<float> area{0.0f, 0.0f, (float) A.getWidth(), (float) A.getHeight()};
+    for (int full = 0; full < 2; ++full)
+    {
+        // Opaque on the content's own background, so that a tick copies pixels instead of blending them.
+        juce::Image picture(juce::Image::RGB, w, h, false);
+        juce::Graphics g(picture);
+        g.fillAll(juce::Colour(stripBackground));
+        MeterSuitePaint::smallPanel(g, area);
+        if (full == 1)
+        {
+            const float iw = std::max(0.0f, area.getWidth() - 16.0f),
+                        bh = std::max(0.0f, area.getHeight() - 8.0f);
+            const float lw = std::max(0.0f, (iw - 6.0f) / 2.0f);
+            paintBar(g, {8.0f, 4.0f, lw, bh}, 6.0f);
+            const float rx = 8.0f + lw + 6.0f;
+            paintBar(g, {rx, 4.0f, std::max(0.0f, area.getWidth() - 8.0f - rx), bh}, 6.0f);
+        }
+        MeterSuitePaint::gloss(g, area);
+        (full == 1 ? lit : unlit) = picture;
+    }
+}
+
+void Content::Column::paint(juce::Graphics& g)
+{
+    const auto A = meterArea().toFloat();
+    const float w = (float) getWidth();
+    if (!A.isEmpty())
+    {
+        makePictures();
+        g.drawImageAt(unlit, 0, 30);
+        const float iw = std::max(0.0f, w - 16.0f), bh = std::max(0.0f, A.getHeight() - 8.0f);
+        const float lw = std::max(0.0f, (iw - 6.0f) / 2.0f);
+        const float rx = 8.0f + lw + 6.0f;
+        auto litPart = [&](float x, float bw, float db)
+        {
+            const float f = std::clamp((db + 60.0f) / 66.0f, 0.0f, 1.0f);
+            if (f <= 0.0f || bw <= 0.0f)
+                return;
+            juce::Graphics::ScopedSaveState save(g);
+            g.reduceClipRegion(
+                juce::Rectangle<float>(x, 34.0f + bh - bh * f, bw, bh * f).getSmallestIntegerContainer());
+            g.drawImageAt(lit, 0, 30);
+        };
+        litPart(8.0f, lw, left);
+        litPart(rx, std::max(0.0f, w - 8.0f - rx), right);
+    }
+    if (selected)
+    {
+        const auto s = Theme::selection;
+        auto lift = [](juce::uint8 c) { return (juce::uint8) std::lround(255.0 - (255.0 - c) * 0.7692308); };
+        g.setColour(
+            juce::Colour::fromRGBA(lift(s.getRed()), lift(s.getGreen()), lift(s.getBlue()), s.getAlpha()));
+        g.drawRoundedRectangle({0.5f, 30.5f, std::max(0.0f, w - 1.0f), std::max(0.0f, A.getHeight() - 1.0f)},
+                               3.0f, 2.0f);
+    }
+}
+
+void Content::Column::update(bool withReadout)
+{
+    auto* s = strip.getComponent();
+    const float l = s != nullptr ? s->displayedLevel(0) : -100.0f;
+    const float r = s != nullptr ? s->displayedLevel(1) : -100.0f;
+    const bool nowSelected = owner.isSelected(s);
+    if (nowSelected != selected)
+    {
+        selected = nowSelected;
+        repaint();
+    }
+    if (l != left || r != right)
+    {
+        left = l;
+        right = r;
+        repaint(meterArea());
+    }
+    hold = std::max({hold, left, right});
+    if (!withReadout)
+        return;
+    const int n = hold <= -60.0f ? -1000 : (int) std::lround(hold * 10.0f);
+    if (n == shown)
+        return;
+    shown = n;
+    readout.setText(n == -1000 ? juce::String("-inf") : juce::String(hold, 1), juce::dontSendNotification);
+    updateAccessibleText();
+}
+
+void Content::Column::updateAccessibleText()
+{
+    auto* s = strip.getComponent();
+    setTitle(Lang::tr("Meter ") + juce::String(index + 1) + ", " +
+             (s != nullptr ? s->getName() : Lang::tr("(deleted)")));
+    setDescription(Lang::tr("Level in dB, peak ") +
+                   (hold <= -60.0f ? Lang::tr("minus infinity") : juce::String(hold, 1)) +
+                   Lang::tr(". Press Return, or right-click, to choose Input, Pre fader or Post fader."));
+}
+
+void Content::Column::mouseDown(const juce::MouseEvent& e)
+{
+    if (e.mods.isRightButtonDown())
+    {
+        showSourceMenu(true);
+        return;
+    }
+    const auto r = readout.getBounds();
+    if (e.x >= r.getX() && e.x < r.getRight() && e.y >= r.getY() - 4 && e.y < r.getBottom() + 4)
+    {
+        hold = -100.0f;
+        return;
+    }
+    // Ctrl-click (Cmd on a Mac keyboard) adds a channel to the selection the source menu can apply to.
+    if (e.mods.isCommandDown() || e.mods.isCtrlDown())
+    {
+        owner.toggleSelected(strip.getComponent());
+        update(false);
+    }
+}
+
+bool Content::Column::keyPressed(const juce::KeyPress& key)
+{
+    if (owner.handleWidthKey(key))
+        return true;
+    if (key == juce::KeyPress(juce::KeyPress::F10Key, juce::ModifierKeys::shiftModifier, 0) ||
+        key == juce::KeyPress(juce::KeyPress::returnKey))
+    {
+        showSourceMenu(false);
+        return true;
+    }
+    return false;
+}
+
+Content::Column::Scope Content::Column::menuScope() const
+{
+    if (juce::ModifierKeys::currentModifiers.isAltDown())
+        return Scope::all;
+    return owner.isSelected(strip.getComponent()) && owner.selection.size() >= 2 ? Scope::selected
+                                                                                 : Scope::one;
+}
+
+juce::PopupMenu Content::Column::sourceMenu(Scope scope) const
+{
+    juce::PopupMenu menu;
+    auto* s = strip.getComponent();
+    if (s == nullptr)
+        return menu;
+    menu.addSectionHeader(scope == Scope::all        ? Lang::tr("Meter Source - all channels")
+                          : scope == Scope::selected ? Lang::tr("Meter Source - selected channels")
+                                                     : Lang::tr("Meter Source - ") + s->getName());
+    const int source = s->getMeterSource();
+    menu.addItem(1, Lang::tr("Input"), true, source == 0);
+    menu.addItem(2, Lang::tr("Pre Fader"), true, source == 1);
+    menu.addItem(3, Lang::tr("Post Fader"), true, source == 2);
+    return menu;
+}
+
+void Content::Column::sourceChosen(int id, Scope scope)
+{
+    auto* target = strip.getComponent();
+    if (target == nullptr || id < 1 || id > 3)
+        return;
+    const int chosen = id - 1;
+    target->setMeterSource(chosen);
+    if (scope == Scope::selected)
+        for (auto& sel : owner.selection)
+            if (sel != nullptr)
+                sel->setMeterSource(chosen);
+    if (scope == Scope::all)
+        for (auto* v : owner.visibleStrips())
+            v->setMeterSource(chosen);
+    const char* const texts[] = {"Input", "Pre fader", "Post fader"};
+    A11y::announce(Lang::tr(texts[chosen]) + Lang::tr(" meter") +
+                       (scope == Scope::all        ? Lang::tr(", all channels")
+                        : scope == Scope::selected ? Lang::tr(", selected channels")
+                                                   : ", " + target->getName()),
+                   false);
+}
+
+void Content::Column::showSourceMenu(bool atMouse)
+{
+    if (strip == nullptr)
+        return;
+    const auto scope = menuScope();
+    auto options = juce::PopupMenu::Options().withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight());
+    if (atMouse)
+    {
+        const auto at = A11y::popupPoint().roundToInt();
+        options = options.withTargetScreenArea({at.x, at.y, 1, 1});
+    }
+    else
+        options = options.withTargetComponent(this);
+    juce::Component::SafePointer<Column> self(this);
+    sourceMenu(scope).showMenuAsync(options,
+                                    [self, scope](int id)
+                                    {
+                                        if (self != nullptr)
+                                            self->sourceChosen(id, scope);
+                                    });
+}
+} // namespace MeterStripUi

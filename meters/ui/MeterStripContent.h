@@ -1,0 +1,267 @@
+#pragma once
+
+#include "meters/ui/MeterStripLargeView.h"
+#include "meters/ui/MeterStripPanelBox.h"
+#include "meters/ui/MeterStripParts.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ChannelStrip;
+class MeterSuiteEffect;
+
+namespace MeterStripUi
+{
+/** What the Meter Strip asks of the window that hosts it: the channel strips, the Meter Suite it
+    measures with its input channel, and every stored setting. Any hook may be empty; the content then
+    skips that step (an empty reader reads as empty, an empty loadLarge as off). */
+struct Host
+{
+    /** The mixer's strips in mixer order (left to right). */
+    std::function<std::vector<ChannelStrip*>()> channels;
+    /** Stores the floating window's bounds ("meterStripBounds"). */
+    std::function<void(juce::Rectangle<int>)> saveBounds;
+    /** "meterStripZoom". */
+    int columnWidth = 74;
+    std::function<void(int)> saveColumnWidth;
+    /** "meterStripPanels". */
+    std::function<juce::String()> loadPanels;
+    std::function<void(const juce::String&)> savePanels;
+    /** The Meter Suite that measures the chosen channel after its fader; made on first use. */
+    std::function<MeterSuiteEffect*()> meterSuite;
+    /** The strip whose channel the Meter Suite measures, or null. */
+    std::function<ChannelStrip*()> inputChannel;
+    /** Makes that strip's channel the Meter Suite's input and stores its key ("meterSuiteSource"). */
+    std::function<void(ChannelStrip*)> setInputChannel;
+    /** "meterStripLarge". */
+    std::function<bool()> loadLarge;
+    std::function<void(bool)> saveLarge;
+    /** The layout string "meterStripSizes". */
+    std::function<juce::String()> loadSizes;
+    std::function<void(const juce::String&)> saveSizes;
+};
+
+/** The Meter Strip: one meter column per visible channel strip in mixer order, the Meter Suite panels
+    (loudness, level or VU, small spectrum, stereo field), the optional large spectrum view and a
+    toolbar. It lives in its own window or docked under the mixer; everything it knows of the mixer
+    comes through its Host, and it updates 30 times a second, repainting only what changed.
+    Thread: message
+*/
+class Content : public juce::Component, public juce::Timer
+{
+public:
+    static constexpr int numPanels = 4;
+    static constexpr int panelColumnWidth = 290;
+    static constexpr int toolbarHeight = 32;
+
+    /** The component the columns sit in; a press on it clears the column selection. */
+    class Holder : public juce::Component
+    {
+    public:
+        void mouseDown(const juce::MouseEvent&) override
+        {
+            if (onClick)
+                onClick();
+        }
+        std::function<void()> onClick;
+    };
+
+    /** One channel's meter: two bars from -60 to +6 dB, the name above in up to two lines, and the
+        highest level since the last reset below. Its right-click menu sets what the strip's meter
+        measures (Input, Pre Fader, Post Fader). */
+    class Column : public juce::Component
+    {
+    public:
+        /** A label that draws its text in at most two lines. */
+        class TwoLines : public juce::Label
+        {
+        public:
+            void paint(juce::Graphics& g) override;
+        };
+
+        Column(Content& owner, ChannelStrip* strip, int index);
+
+        void resized() override;
+        void paint(juce::Graphics& g) override;
+        void mouseDown(const juce::MouseEvent& e) override;
+        bool keyPressed(const juce::KeyPress& key) override;
+
+        /** Whom a source choice applies to, fixed when the menu opens. */
+        enum class Scope
+        {
+            one,
+            selected,
+            all
+        };
+        Scope menuScope() const;
+        juce::PopupMenu sourceMenu(Scope scope) const;
+        /** A result of the source menu: 1 Input, 2 Pre Fader, 3 Post Fader; anything else does nothing. */
+        void sourceChosen(int id, Scope scope);
+        void showSourceMenu(bool atMouse);
+        /** Reads the strip's meter; the readout follows only when `readout` is set. */
+        void update(bool readout);
+        void updateAccessibleText();
+        static void paintBar(juce::Graphics& g, juce::Rectangle<float> bar, float db);
+        juce::Rectangle<int> meterArea() const;
+
+        Content& owner;
+        juce::Component::SafePointer<ChannelStrip> strip;
+        const int index;
+        bool selected = false;
+        juce::Label readout;
+        TwoLines name;
+        float left = -100.0f, right = -100.0f, hold = -100.0f;
+        int shown = -1000;
+
+    private:
+        /** The meter area drawn once unlit and once with both bars full, both under the gloss; a tick
+            paints the unlit picture and the lit one clipped to the bars' levels, so that 64 columns
+            repaint 30 times a second without a gradient each. Made again on a change of size or of the
+            theme colours it uses. */
+        void makePictures();
+        juce::Image unlit, lit;
+        juce::uint32 picturesKey = 0;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Column)
+    };
+
+    explicit Content(const Host& host);
+    ~Content() override;
+
+    void setLarge(bool on, bool byUser);
+    void setPanel(int index, bool pinned);
+    /** Docked under the mixer: Pin Bottom on, On top hidden, and it takes the width keys itself. */
+    void setDocked(bool docked);
+    void setColumnWidth(int width);
+    void stepColumnWidth(int steps);
+    /** Ctrl with "+" or "=", "-" or "_", "0": wider, narrower, 74 px. True when it acted. */
+    bool handleWidthKey(const juce::KeyPress& key);
+
+    int preferredWidth() const;
+    int panelsWidth() const;
+    int visiblePanelCount() const;
+    /** The host's Meter Suite, else the first pinned live one, else the first live one, else null. */
+    MeterSuiteEffect* activeSuite() const;
+    bool panelPinned(int index) const;
+
+    static juce::String panelTitle(int index);
+    static int defaultWeight(int index);
+    void loadLayout(const juce::String& text);
+    juce::String layoutString();
+    void saveLayout();
+    juce::String panelListString() const;
+    void savePanelList();
+
+    std::vector<ChannelStrip*> visibleStrips() const;
+    void rebuildColumns();
+    void refreshInputList();
+    void clearSelection();
+    void toggleSelected(ChannelStrip* strip);
+    bool isSelected(const ChannelStrip* strip) const;
+
+    /** The panel column without the large view (Part of the layout). */
+    void layoutPanels();
+    /** The arrangement around the large view; returns what is left for the channel meters. */
+    juce::Rectangle<int> layoutLarge(juce::Rectangle<int> area);
+    int panelHeight(int index) const;
+    void useVerticalLed(int index);
+
+    void resized() override;
+    void paint(juce::Graphics& g) override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    void timerCallback() override;
+
+    std::function<void(bool)> onLargeChanged, onTopChanged, onPinBottom;
+    std::function<void()> onSizeChanged;
+
+    Host host;
+    bool docked = false, panelsOpen = false, folded = false;
+    bool largeSpectrumFolded = false, largeSpectrogramFolded = false;
+    bool levelUp = false, fieldUp = false, led = false, narrowLevel = false;
+    float largeShare = 0.0f, spectrumSplit = 0.45f;
+    std::array<int, 5> weights{};
+    int cardWidth = 0, levelWidth = 100, columnWidth = 74;
+    int cardWidthInUse = 290, levelWidthInUse = 0, largestCard = 0, largeViewHeight = 0, levelRoom = 0;
+    int areaHeight = 0, dragStart = 0;
+
+    juce::TextButton onTopButton, pinBottomButton, largeButton, panelsButton, narrowerButton, widerButton;
+    juce::ComboBox inputList;
+    juce::Label postFaderLabel, hintLabel;
+    FoldBar foldBar;
+    juce::Viewport viewport;
+    Holder holder;
+    std::vector<std::unique_ptr<Column>> columns;
+    juce::Component panelColumn, panelInner;
+    std::array<std::unique_ptr<PanelBox>, numPanels> boxes;
+    std::unique_ptr<LargeView> largeView;
+    SplitGrab largeHeightGrab, spectrumHeightGrab, spectrumWidthGrab, levelWidthGrab;
+
+    /** A panel-height grab of the panel column with what the pass that placed it knew. */
+    struct HeightGrab
+    {
+        std::unique_ptr<SplitGrab> grab;
+        PanelBox* upper = nullptr;
+        PanelBox* lower = nullptr;
+        int total = 0, freeHeight = 1, startUpper = 0, startLower = 0;
+    };
+    std::vector<std::unique_ptr<HeightGrab>> heightGrabs;
+
+    std::vector<ChannelStrip*> builtStrips;
+    juce::StringArray builtNames;
+    std::vector<juce::Component::SafePointer<ChannelStrip>> inputStrips;
+    ChannelStrip* lastInput = nullptr;
+    int lastSuiteCount = -1, cachedPreferredWidth = -1, cachedStyleKey = -1;
+    int tickA = 0, tickB = 0;
+    bool builtBefore = false;
+    std::vector<juce::Component::SafePointer<ChannelStrip>> selection;
+
+    juce::PopupMenu panelsMenu() const;
+    /** A result of the Panels menu for panel 0..3. */
+    void panelChosen(int index);
+    void movePanel(int index, bool up);
+    void toggleFold();
+
+private:
+    void buildToolbar();
+    void layoutToolbar(int width, int height);
+    void wireGrabs();
+    void showPanelsMenu();
+    HeightGrab& heightGrab(size_t index);
+    PanelBox* box(int index) const { return boxes[(size_t) index].get(); }
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Content)
+};
+
+/** The Meter Strip's own window: it owns its content, follows its size wishes, passes the width keys
+    on and stores its bounds whenever it moves or is resized. */
+class Window : public juce::DocumentWindow
+{
+public:
+    /** `storedBounds` is "x y width height"; empty or not positive lets the content choose its size. */
+    Window(const Host& host, const juce::String& storedBounds);
+    ~Window() override;
+
+    Content* content() const;
+    void updateLimits();
+
+    void closeButtonPressed() override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    void moved() override;
+    void resized() override;
+
+    std::function<void()> onClose;
+
+private:
+    void boundsChanged();
+
+    std::function<void(juce::Rectangle<int>)> saveBounds;
+    juce::ComponentBoundsConstrainer limits;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Window)
+};
+} // namespace MeterStripUi

@@ -1,0 +1,100 @@
+#include "meters/ui/MeterStripContent.h"
+
+#include "app/Lang.h"
+#include "app/Theme.h"
+
+#include <algorithm>
+
+namespace MeterStripUi
+{
+Window::Window(const Host& host, const juce::String& storedBounds)
+    : juce::DocumentWindow(Lang::tr("Meter Strip"), Theme::bodyBg, juce::DocumentWindow::closeButton),
+      saveBounds(host.saveBounds)
+{
+    setUsingNativeTitleBar(true);
+    setResizable(true, false);
+    setConstrainer(&limits);
+    auto* c = new Content(host);
+    juce::Component::SafePointer<Window> self(this);
+    c->onSizeChanged = [self]
+    {
+        if (self != nullptr)
+            self->updateLimits();
+    };
+    c->onLargeChanged = [self](bool on)
+    {
+        if (self != nullptr && on && self->getHeight() < 600)
+            self->setBounds(self->getX(), self->getY(), self->getWidth(), 600);
+    };
+    setContentOwned(c, true);
+    const auto parts = juce::StringArray::fromTokens(storedBounds, " ", "");
+    const juce::Rectangle<int> stored =
+        parts.size() == 4 ? juce::Rectangle<int>(parts[0].getIntValue(), parts[1].getIntValue(),
+                                                 parts[2].getIntValue(), parts[3].getIntValue())
+                          : juce::Rectangle<int>();
+    if (stored.getWidth() > 0 && stored.getHeight() > 0)
+        setBounds(stored);
+    else
+    {
+        setSize(std::max(c->getWidth(), c->preferredWidth()), c->getHeight());
+        centreWithSize(getWidth(), getHeight());
+    }
+    updateLimits();
+}
+
+Window::~Window() = default;
+
+Content* Window::content() const
+{
+    return dynamic_cast<Content*>(getContentComponent());
+}
+
+void Window::updateLimits()
+{
+    auto* c = content();
+    if (c == nullptr)
+        return;
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(getScreenBounds());
+    const int D = display != nullptr ? display->userArea.getWidth() : 6000;
+    const int P = c->panelsOpen && c->visiblePanelCount() > 0 ? Content::panelColumnWidth : 0;
+    const int T = (c->docked ? 350 : 430) + (c->inputList.isVisible() ? 212 : 0);
+    const int M = std::min(std::max(c->panelsWidth(), P + T), D);
+    const int minHeight = c->largeView != nullptr ? 460 : 240;
+    limits.setSizeLimits(std::max(M, 0), std::max(std::max(M, 0), D), minHeight, 3000);
+    if (getWidth() < M)
+        setBounds(getX(), getY(), M, std::clamp(getHeight(), minHeight, 3000));
+    else if (getHeight() < minHeight)
+        setBounds(getX(), getY(), getWidth(), minHeight);
+}
+
+void Window::closeButtonPressed()
+{
+    if (onClose)
+        onClose();
+}
+
+bool Window::keyPressed(const juce::KeyPress& key)
+{
+    if (auto* c = content(); c != nullptr && c->handleWidthKey(key))
+        return true;
+    return juce::DocumentWindow::keyPressed(key);
+}
+
+void Window::boundsChanged()
+{
+    if (isVisible() && saveBounds)
+        saveBounds(getBounds());
+}
+
+void Window::moved()
+{
+    juce::DocumentWindow::moved();
+    boundsChanged();
+}
+
+void Window::resized()
+{
+    juce::DocumentWindow::resized();
+    boundsChanged();
+}
+} // namespace MeterStripUi

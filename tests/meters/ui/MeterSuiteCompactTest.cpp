@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "effects/time-pitch-colour/MeterSuite.h"
+#include "meters/MeterSuiteMenus.h"
+#include "meters/ui/MeterSuiteCompact.h"
+#include "app/Theme.h"
+#include "support/ColourMatch.h"
+#include "support/MessagePump.h"
+#include "support/MouseEvents.h"
+#include "support/Signals.h"
+#include "support/X11Support.h"
+
+#include <cmath>
+
+namespace
+{
+struct Shown
+{
+    explicit Shown(juce::Component& c, int w, int h) : component(c)
+    {
+        // A fresh display lacks the window-manager atoms the framework sets: their errors are harmless.
+        X11Support::tolerateXErrors();
+        c.setBounds(40, 40, w, h);
+        c.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        c.setVisible(true);
+    }
+    ~Shown() { component.removeFromDesktop(); }
+    juce::Component& component;
+};
+
+juce::Image snapshot(juce::Component& c)
+{
+    return c.createComponentSnapshot(c.getLocalBounds(), true, 1.0f);
+}
+
+/** A stereo 1 kHz tone through the suite in blocks, the compact view ticking after each. */
+void play(MeterSuite& suite, MeterSuiteCompact& view, float amplitude, int blocks)
+{
+    suite.prepare(48000.0, 1600);
+    const auto tone = Signals::sine(1000.0, 48000.0, 1600 * blocks, amplitude);
+    for (int b = 0; b < blocks; ++b)
+    {
+        std::vector<float> l(tone.begin() + b * 1600, tone.begin() + (b + 1) * 1600), r = l;
+        suite.run(l.data(), r.data(), nullptr, nullptr, 1600);
+        view.timerCallback();
+    }
+}
+} // namespace
+
+TEST(MeterSuiteCompact, FollowsTheChosenSuiteWithoutFallBackElseTheFirstPinnedOne)
+{
+    auto first = std::make_unique<MeterSuite>(), pinned = std::make_unique<MeterSuite>();
+    MeterSuiteCompact view;
+    EXPECT_EQ(view.pinnedSuite(), nullptr) << "nothing pinned";
+    pinned->setParam(MeterSuite::pinToSidebar, 1.0f);
+    EXPECT_EQ(view.pinnedSuite(), pinned.get());
+
+    int changes = 0;
+    view.onPresenceChanged = [&] { ++changes; };
+    view.suite = first.get();
+    view.timerCallback();
+    EXPECT_EQ(changes, 1);
+    first.reset();
+    EXPECT_EQ(view.pinnedSuite(), nullptr) << "a deleted choice shows nothing, not the pinned suite";
+    view.timerCallback();
+    EXPECT_EQ(changes, 2) << "the suite that went is reported";
+}
+
+TEST(MeterSuiteCompact, ShowsALiveToneOnItsLedBarsAndLoudnessNumbers)
+{
+    MeterSuite suite;
+    suite.setParam(MeterSuite::pinToSidebar, 1.0f);
+    MeterSuiteCompact view;
+    Shown shown(view, 260, 300);
+    play(suite, view, 0.5f, 30);
+    EXPECT_NEAR(view.levels.max[0], 20.0f * std::log10(0.5f), 0.1f) << "the peak of the tone";
+    EXPECT_NEAR(view.levels.level[1], 20.0f * std::log10(0.5f), 0.2f);
+    EXPECT_EQ(view.scopeCount, 512);
+    EXPECT_TRUE(view.getDescription().startsWith("Meter Suite: ")) << view.getDescription();
+    const auto image = snapshot(view);
+    EXPECT_FALSE(view.levelArea.isEmpty());
+    EXPECT_FALSE(view.spectrumArea.isEmpty());
+    EXPECT_GT(countPixelsNear(image, view.levelArea, Theme::meterGreen, 60), 20) << "lit LED bars";
+}
+
+TEST(MeterSuiteCompact, RightClicksOpenTheMenuOfTheAreaAndTheFoldButtonsHideParts)
+{
+    MeterSuite suite;
+    MeterSuiteCompact view;
+    view.suite = &suite;
+    Shown shown(view, 200, 300);
+    snapshot(view);
+    using Menu = MeterSuiteCompact::Menu;
+    EXPECT_EQ(view.menuAt(view.spectrumArea.getCentre()), Menu::spectrum);
+    EXPECT_EQ(view.menuAt(view.levelArea.getCentre()), Menu::level);
+    EXPECT_EQ(view.menuAt({100, 8}), Menu::parts) << "the loudness numbers open the parts menu";
+
+    view.mouseDown(mouseEventOn(view, view.foldButtons[1].getCentre().toFloat()));
+    EXPECT_EQ((int) suite.getParam(MeterSuite::hiddenParts), 2);
+    suite.setParam(MeterSuite::hiddenParts, 15.0f);
+    snapshot(view);
+    // Loudness, Level meters and Spectrum fold to the top, the Stereo Field to the bottom.
+    EXPECT_EQ(view.foldedHeaders[0].getY(), 0);
+    EXPECT_EQ(view.foldedHeaders[1].getY(), 19);
+    EXPECT_EQ(view.foldedHeaders[2].getY(), 38);
+    EXPECT_EQ(view.foldedHeaders[3].getBottom(), 300);
+    view.mouseDown(mouseEventOn(view, view.foldedHeaders[3].getCentre().toFloat()));
+    EXPECT_EQ((int) suite.getParam(MeterSuite::hiddenParts), 7)
+        << "a click on a folded header shows it again";
+}
+
+TEST(MeterSuiteCompact, LaysSpectrumAndFieldSideBySideWhenWideAndAloneUsesVerticalLedsFrom80Pixels)
+{
+    MeterSuite suite;
+    MeterSuiteCompact view;
+    view.suite = &suite;
+    view.parts = 12;
+    view.setSize(200, 100);
+    snapshot(view);
+    EXPECT_EQ(view.spectrumArea.getHeight(), 100) << "side by side: 100 < 0.55 x 200";
+    view.setSize(200, 120);
+    snapshot(view);
+    EXPECT_EQ(view.spectrumArea.getWidth(), 200) << "stacked";
+
+    view.parts = 2;
+    view.verticalLed = true;
+    view.levels.level[0] = view.levels.level[1] = -6.0f;
+    auto litRows = [&](int h)
+    {
+        view.setSize(120, h);
+        const auto image = snapshot(view);
+        // Vertical bars light a column high up; the horizontal bars light only the top 20 px.
+        return countPixelsNear(image, {0, 40, 120, std::max(0, h - 60)}, juce::Colour(0xff6dffa6), 40);
+    };
+    EXPECT_GT(litRows(80), 10);
+    EXPECT_EQ(litRows(79), 0);
+}
+
+TEST(MeterSuiteMenus, WriteTheSuiteThroughTheEffectsWritePath)
+{
+    MeterSuite suite;
+    MeterSuiteMenus::levelResult(&suite, 2, {});
+    EXPECT_EQ(suite.getParam(MeterSuite::meter), 0.0f) << "a level result of 2 selects VU";
+    bool called = false;
+    MeterSuiteMenus::spectrumResult(&suite, 0, [&] { called = true; });
+    EXPECT_FALSE(called) << "a dismissed spectrum menu calls nothing";
+    MeterSuiteMenus::spectrumResult(&suite, 3, [&] { called = true; });
+    EXPECT_TRUE(called);
+    EXPECT_EQ(suite.getParam(MeterSuite::spectrumDisplay), 2.0f);
+}
+
+TEST(MeterSuiteCompact, AViewWithoutLevelMetersLeavesThePeaksToTheOneThatShowsThem)
+{
+    // Regression: the loudness panel's view took peak pair 1 first and the level panel showed nothing.
+    MeterSuite suite;
+    MeterSuiteCompact loudness, level;
+    loudness.suite = level.suite = &suite;
+    loudness.parts = 1;
+    level.parts = 2;
+    Shown a(loudness, 200, 60), b(level, 200, 60);
+    suite.prepare(48000.0, 1600);
+    const auto tone = Signals::sine(1000.0, 48000.0, 1600, 0.5f);
+    for (int i = 0; i < 5; ++i)
+    {
+        std::vector<float> l(tone), r(tone);
+        suite.run(l.data(), r.data(), nullptr, nullptr, 1600);
+        loudness.timerCallback();
+        level.timerCallback();
+    }
+    EXPECT_NEAR(level.levels.level[0], 20.0f * std::log10(0.5f), 0.1f);
+}
