@@ -97,3 +97,30 @@ TEST(LanguageChoice, TheAnswerSetsTheLanguageAndIsStoredOnce)
         }
     }
 }
+
+// Guards against Return choosing the focused button while another one is drawn as the default.
+TEST(LanguageChoice, ReturnPicksTheHighlightedDefaultWhichHasTheFocus)
+{
+    X11Support::tolerateXErrors();
+    EnglishAfterwards restore;
+    TessaroLookAndFeel lf;
+    juce::LookAndFeel::setDefaultLookAndFeel(&lf);
+    struct DefaultLookAfterwards
+    {
+        ~DefaultLookAfterwards() { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
+    } defaultLook;
+    TempHome home;
+    Lang::uiLanguage = 1;
+    bool continued = false;
+    LanguageChoice::ask([&] { continued = true; });
+    auto* window = topModal();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return window->getPeer() != nullptr && window->isShowing(); }));
+    auto* english = buttonNamed(*window, "English");
+    ASSERT_NE(english, nullptr);
+    EXPECT_TRUE(english->hasKeyboardFocus(false)) << "the default has the focus";
+
+    window->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return continued; }, 5000));
+    EXPECT_EQ(Lang::uiLanguage, 0) << "Return chose English, the default";
+}
