@@ -37,19 +37,24 @@ struct EnglishAfterwards
         Lang::installJuceStrings();
     }
 };
+
+/** The program's own alert boxes, as at a real start, and English again afterwards. */
+struct ProgramLook
+{
+    ProgramLook()
+    {
+        X11Support::tolerateXErrors();
+        juce::LookAndFeel::setDefaultLookAndFeel(&lf);
+    }
+    ~ProgramLook() { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
+    EnglishAfterwards restore;
+    TessaroLookAndFeel lf;
+};
 } // namespace
 
 TEST(LanguageChoice, TheAnswerSetsTheLanguageAndIsStoredOnce)
 {
-    X11Support::tolerateXErrors();
-    EnglishAfterwards restore;
-    // The program's own alert boxes, as at a real start.
-    TessaroLookAndFeel lf;
-    juce::LookAndFeel::setDefaultLookAndFeel(&lf);
-    struct DefaultLookAfterwards
-    {
-        ~DefaultLookAfterwards() { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
-    } defaultLook;
+    ProgramLook look;
     struct Case
     {
         const char* button; // null: dismissed with Escape
@@ -101,14 +106,7 @@ TEST(LanguageChoice, TheAnswerSetsTheLanguageAndIsStoredOnce)
 // Guards against Return choosing the focused button while another one is drawn as the default.
 TEST(LanguageChoice, ReturnPicksTheHighlightedDefaultWhichHasTheFocus)
 {
-    X11Support::tolerateXErrors();
-    EnglishAfterwards restore;
-    TessaroLookAndFeel lf;
-    juce::LookAndFeel::setDefaultLookAndFeel(&lf);
-    struct DefaultLookAfterwards
-    {
-        ~DefaultLookAfterwards() { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
-    } defaultLook;
+    ProgramLook look;
     TempHome home;
     Lang::uiLanguage = 1;
     bool continued = false;
