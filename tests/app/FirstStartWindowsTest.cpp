@@ -114,3 +114,41 @@ TEST_F(FirstStartWindows, TheDonationWindowComesToTheFrontAndTheSplashLeavesNoth
         EXPECT_TRUE(WindowSettling::pumpUntil(behind, [&] { return screenShows(at, behindColour); }))
             << "the screen at " << at.toString() << " still shows the splash: " << pixelAt(at);
 }
+
+// Guards against a closed menu or tooltip leaving its picture on the window it covered.
+TEST_F(FirstStartWindows, WhatAMenuOrATooltipCoveredIsPaintedAgainOnceItCloses)
+{
+    BehindWindow behind;
+    ASSERT_TRUE(WindowSettling::waitUntilFramed(behind));
+    const auto origin = behind.plain.getScreenPosition();
+    ASSERT_TRUE(WindowSettling::pumpUntil(behind,
+                                          [&]
+                                          {
+                                              behind.repaint();
+                                              return screenShows(origin + juce::Point<int>(20, 20),
+                                                                 behindColour);
+                                          }));
+
+    juce::PopupMenu menu;
+    for (int i = 1; i <= 8; ++i)
+        menu.addItem(i, "Item " + juce::String(i));
+    const auto at = origin + juce::Point<int>(100, 100);
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea({at.x, at.y, 1, 1}));
+    const auto inside = at + juce::Point<int>(30, 40);
+    ASSERT_TRUE(WindowSettling::pumpUntil(behind, [&] { return !screenShows(inside, behindColour); }))
+        << "the menu never showed";
+    juce::PopupMenu::dismissAllActiveMenus();
+    EXPECT_TRUE(WindowSettling::pumpUntil(behind, [&] { return screenShows(inside, behindColour); }))
+        << "the menu's picture stays: " << pixelAt(inside);
+
+    juce::TooltipWindow tips(nullptr, 0);
+    tips.displayTip(at + juce::Point<int>(200, 0), "A tip long enough to cover some of the window");
+    ASSERT_TRUE(WindowSettling::pumpUntil(behind, [&] { return tips.isShowing(); }))
+        << "the tip never showed";
+    const auto underTip = tips.getScreenBounds().getCentre();
+    ASSERT_TRUE(WindowSettling::pumpUntil(behind, [&] { return !screenShows(underTip, behindColour); }))
+        << "the tip is not on the screen";
+    tips.hideTip();
+    EXPECT_TRUE(WindowSettling::pumpUntil(behind, [&] { return screenShows(underTip, behindColour); }))
+        << "the tip's picture stays: " << pixelAt(underTip);
+}
