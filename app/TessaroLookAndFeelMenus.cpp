@@ -88,6 +88,27 @@ public:
         }
     }
 
+    /** The keyboard goes first to the button drawn as the default, so that Return and the look agree. */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override
+    {
+        struct DefaultFirst : juce::KeyboardFocusTraverser
+        {
+            explicit DefaultFirst(juce::String text) : defaultText(std::move(text)) {}
+            juce::Component* getDefaultComponent(juce::Component* parent) override
+            {
+                if (parent != nullptr)
+                    for (auto* child : parent->getChildren())
+                        if (auto* b = dynamic_cast<juce::Button*>(child);
+                            b != nullptr && b->getButtonText() == defaultText && b->isShowing() &&
+                            b->getWantsKeyboardFocus())
+                            return b;
+                return juce::KeyboardFocusTraverser::getDefaultComponent(parent);
+            }
+            juce::String defaultText;
+        };
+        return std::make_unique<DefaultFirst>(first);
+    }
+
 private:
     juce::String title, message, first;
     bool laidOut = false;

@@ -239,10 +239,14 @@ void VellSplash::openDonation()
 {
     if (donation != nullptr)
         return;
-    setAlwaysOnTop(false);
+    const auto centre = getScreenBounds().getCentre();
+    // The splash stays above every framed window, whatever the window manager does: while the
+    // question is open it steps aside. It keeps its window (switching always-on-top would make the
+    // window anew and leave its old picture on the screen).
+    setVisible(false);
     donation = std::make_unique<VellDonation::Window>([this] { confirmDonation(); });
     donation->centreAroundComponent(nullptr, donation->getWidth(), donation->getHeight());
-    donation->setCentrePosition(getScreenBounds().getCentre());
+    donation->setCentrePosition(centre);
     donation->setAlwaysOnTop(true);
     donation->setVisible(true);
     donation->toFront(true);
@@ -257,7 +261,7 @@ void VellSplash::confirmDonation()
     if (donation != nullptr)
         juce::MessageManager::callAsync(
             [gone = std::shared_ptr<VellDonation::Window>(donation.release())] {});
-    setAlwaysOnTop(true);
+    setVisible(true);
     toFront(false);
     if (donationPrompt)
     {

@@ -2,12 +2,16 @@
 // same change to the strip's action targets; the periodic update then takes it to the engine.
 #include "strip/ChannelStrip.h"
 
+#include "setup/FaderMidi.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
 
 namespace
 {
+// The pan's learn items in its mode menu start here.
+constexpr int panLearnBase = 10;
+
 bool takesInputControls(const ChannelStrip& strip) noexcept
 {
     return strip.getType() == ChannelType::audio || strip.getType() == ChannelType::aux;
@@ -62,6 +66,49 @@ void ChannelStrip::installControlCallbacks()
         }
     };
     pan->onPanChange = [this] { reportChannelState(); };
+    // A user's pan move reaches the action targets as the same difference, each within its range.
+    pan->onPanDelta = [this](float delta)
+    {
+        for (auto* t : actionTargets())
+            t->pan->setPan(t->pan->getPan() + delta);
+    };
+    pan->onWidthDelta = [this](float delta)
+    {
+        for (auto* t : actionTargets())
+            t->pan->setWidth(t->pan->getWidthPercent() + delta);
+    };
+    pan->onMenuAction = [this](int item)
+    {
+        for (auto* t : actionTargets())
+        {
+            auto& other = *t->pan;
+            if (item == 1 || item == 2)
+            {
+                if (other.isStereoPan() != (item == 2))
+                {
+                    other.setStereoPanMode(item == 2);
+                    t->repaint();
+                }
+            }
+            else if (item == 3)
+                other.setPan(0.0);
+            else if (item == 4 && other.isStereoPan())
+                other.setWidth(100.0);
+        }
+    };
+    pan->onReset = [this](bool full)
+    {
+        for (auto* t : actionTargets())
+        {
+            t->pan->setPan(0.0);
+            if (full && t->pan->isStereoPan())
+                t->pan->setWidth(100.0);
+        }
+    };
+    pan->addMenuItems = [this](juce::PopupMenu& menu)
+    { FaderMidi::addLearnItems(menu, learnTargetId("pan"), panLearnBase); };
+    pan->onMenuItem = [this](int id)
+    { FaderMidi::handleLearnMenuResult(learnTargetId("pan"), id, panLearnBase, {}); };
     fader->onAltClick = [this] { setFaderOnTargets(0.0); };
     fader->onRightClick = [this] { showFaderMenu(); };
 

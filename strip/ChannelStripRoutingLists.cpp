@@ -21,7 +21,6 @@ using IoRouting::SourceKind;
 constexpr int jamHeaderId = 999997, auxHeaderId = 999998, appHeaderId = 999999;
 constexpr int firstSumBus = IoRouting::numUserBuses + 1;
 constexpr int defaultBusRows = 4;
-constexpr int defaultSendBusRows = 8;
 constexpr int routerRowsOffered = 4;
 
 void addRow(juce::ComboBox& box, int id, const juce::String& text, bool enabled = true)
@@ -518,21 +517,46 @@ void ChannelStrip::rebuildSendLists(const std::array<int, numSendSlots>& ids)
 {
     // One graph for all four lists, unless a rebuild around this one already holds one.
     RoutingGraphCache cache(*this);
+    const auto type = getType();
     for (int slot = 0; slot < numSendSlots; ++slot)
     {
         auto& box = *sendBoxes[(size_t) slot];
-        const int current = juce::jmax(1, ids[(size_t) slot]);
+        int current = juce::jmax(1, ids[(size_t) slot]);
+        // A master is summed after every bus: a send from it to a bus would never be heard.
+        if (type == ChannelType::master && IoRouting::busOfSend(current) > 0)
+            current = 1;
         box.clear(juce::dontSendNotification);
         box.addItem(Lang::tr("- None -"), 1);
         int currentBus = 0;
-        const auto currentKind = IoRouting::decodeSend(current, currentBus);
-        box.addSeparator();
-        for (int bus = 1;
-             bus <= busRows(currentKind == IoRouting::SendKind::bus ? currentBus : 0, defaultSendBusRows);
-             ++bus)
+        if (IoRouting::decodeSend(current, currentBus) != IoRouting::SendKind::bus)
+            currentBus = 0;
+        const bool userBus = currentBus >= 1 && currentBus < firstSumBus;
+        auto addBus = [&](int bus, bool checked)
         {
             const int id = IoRouting::sendIdForBus(bus);
-            addRow(box, id, IoNames::busName(bus), id == current || !wouldCreateLoop(2, slot, id));
+            addRow(box, id, IoNames::busName(bus),
+                   id == current || !checked || !wouldCreateLoop(2, slot, id));
+        };
+        if (type == ChannelType::group)
+        {
+            // A group offers no new buses, only the one its send already uses.
+            if (userBus)
+            {
+                box.addSeparator();
+                addBus(currentBus, false);
+            }
+        }
+        else if (type != ChannelType::master)
+        {
+            box.addSeparator();
+            for (int bus = 1; bus <= juce::jmax(defaultBusRows, userBus ? currentBus : 0); ++bus)
+                addBus(bus, true);
+            if (const auto sums = busIds(currentBus); !sums.empty())
+            {
+                box.addSeparator();
+                for (int bus : sums)
+                    addBus(bus, true);
+            }
         }
         box.addSeparator();
         for (int p = 1; 2 * p <= hardwareOutputs(); ++p)

@@ -5,12 +5,15 @@
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
 #include "engine/IoNames.h"
+#include "setup/FaderMidi.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
 
 namespace
 {
 constexpr int bypassItem = 1, muteItem = 1, renameItem = 2, resetNameItem = 3;
+// The learn items of the slot's bypass or mute start here.
+constexpr int learnBase = 20;
 
 void showAtPopupPoint(juce::PopupMenu menu, std::function<void(int)> done)
 {
@@ -38,13 +41,21 @@ juce::PopupMenu ChannelStrip::insertSlotMenu(int slot) const
     menu.addSectionHeader(Lang::tr("Insert ") + juce::String(slot + 1));
     menu.addItem(bypassItem, Lang::tr("Bypass (mute this effect)"), true,
                  bypassButtons[(size_t) slot]->getToggleState());
+    menu.addSectionHeader(Lang::tr("MIDI / Key Learn of the bypass"));
+    FaderMidi::addLearnItems(menu, learnTargetId(learnSuffix("bypass", slot)), learnBase);
+    addChannelMenuItems(mixer, menu);
     return menu;
 }
 
 void ChannelStrip::insertSlotMenuResult(int slot, int result)
 {
-    if (result != bypassItem)
+    if (result <= 0 || handleChannelMenuItems(result))
         return;
+    if (result != bypassItem)
+    {
+        FaderMidi::handleLearnMenuResult(learnTargetId(learnSuffix("bypass", slot)), result, learnBase, {});
+        return;
+    }
     auto& bypass = *bypassButtons[(size_t) slot];
     bypass.setToggleState(!bypass.getToggleState(), juce::dontSendNotification);
     if (bypass.onClick)
@@ -60,6 +71,8 @@ juce::PopupMenu ChannelStrip::sendSlotMenu(int slot) const
     juce::PopupMenu menu;
     menu.addSectionHeader(Lang::tr("Send ") + juce::String(slot + 1));
     menu.addItem(muteItem, Lang::tr("Mute this send"), true, sendMuted[(size_t) slot]);
+    menu.addSectionHeader(Lang::tr("MIDI / Key Learn of the mute"));
+    FaderMidi::addLearnItems(menu, learnTargetId(learnSuffix("sendmute", slot)), learnBase);
     if (const auto port = sendPort(slot); port.kind != IoNames::noPort)
     {
         const auto custom = IoNames::customName(port.kind, port.number);
@@ -69,11 +82,14 @@ juce::PopupMenu ChannelStrip::sendSlotMenu(int slot) const
                          (custom.isNotEmpty() ? custom : IoNames::portName(port.kind, port.number)) + "\"");
         menu.addItem(resetNameItem, Lang::tr("Reset name"), custom.isNotEmpty());
     }
+    addChannelMenuItems(mixer, menu);
     return menu;
 }
 
 void ChannelStrip::sendSlotMenuResult(int slot, int result)
 {
+    if (result <= 0 || handleChannelMenuItems(result))
+        return;
     if (result == muteItem)
     {
         if (auto& knob = *sendKnobs[(size_t) slot]; knob.onCtrlClick)
@@ -83,10 +99,29 @@ void ChannelStrip::sendSlotMenuResult(int slot, int result)
                                (sendMuted[(size_t) slot] ? Lang::tr(" muted") : juce::String(" on")),
                            false);
     }
-    else if (result == resetNameItem)
+    else if (result == renameItem || result == resetNameItem)
     {
-        if (const auto port = sendPort(slot); port.kind != IoNames::noPort)
+        const auto port = sendPort(slot);
+        if (port.kind == IoNames::noPort)
+            return;
+        // The lists show the new name once the rename is done.
+        juce::Component::SafePointer<ChannelStrip> weak(this);
+        auto renamed = [weak]
+        {
+            if (auto* strip = weak.getComponent())
+                strip->rebuildRoutingLists(true);
+        };
+        if (result == renameItem)
+            showIoRenameDialog(port.kind, port.number, renamed);
+        else
+        {
             IoNames::rename(port.kind, port.number, {});
+            renamed();
+        }
+    }
+    else
+    {
+        FaderMidi::handleLearnMenuResult(learnTargetId(learnSuffix("sendmute", slot)), result, learnBase, {});
     }
 }
 

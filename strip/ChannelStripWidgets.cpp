@@ -107,15 +107,12 @@ void ChannelStrip::sweepToggle(Toggle which, const juce::MouseEvent& e, bool sta
 bool ChannelStrip::exclusiveToggle(Toggle which, const juce::MouseEvent& e)
 {
     const bool alt = e.mods.isAltDown();
-    // Only channels of this one's kind in the same mixer: a master or group switched along with them
-    // would silence the main output.
-    const auto type = getType();
-    const bool spreads =
-        type == ChannelType::audio || type == ChannelType::aux || type == ChannelType::instrument;
+    // Every other channel of the mixer, whatever its kind, but never a master or a group: switching
+    // those along would silence the main output or every channel routed through them.
     for (auto* strip : mixer.allStrips())
     {
         if (strip != this &&
-            (!spreads || strip->getType() != type || strip->getParentComponent() != getParentComponent()))
+            (strip->getType() == ChannelType::master || strip->getType() == ChannelType::group))
             continue;
         const bool wanted = strip == this ? alt : !alt;
         auto& t = strip->toggle(which);

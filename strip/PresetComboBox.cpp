@@ -88,6 +88,9 @@ void PresetComboBox::showPopup()
                     weak->onMove(from, to);
             };
         ScenePicker::show(*this, std::move(callbacks));
+        // The picker is a window of its own, not the box's menu: the box must not stay "open", or the
+        // framework ignores every later click on it.
+        hidePopup();
         return;
     }
     auto menu = buildMenu();

@@ -7,6 +7,7 @@
 
 #include "app/KnobSteps.h"
 #include "strip/ChannelStrip.h"
+#include "strip/PanKnob.h"
 
 /** The strip's level fader in dB on an eleven-point taper (-96 at the bottom, 0 dB at 80 % of the
     travel, +6 at the top), shown as a fader or as a knob. It never jumps to a click on its track.
@@ -122,83 +123,4 @@ private:
     float wheelAccumulator = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FilterKnob)
-};
-
-/** The strip's pan control: position -100..100, width 0..100 % and the Balance / Stereo Pan mode. */
-class PanKnob : public juce::Component, public juce::SettableTooltipClient
-{
-public:
-    PanKnob();
-    ~PanKnob() override;
-
-    /** The nearest whole position, clamped; repaints and calls onPanChange when it changed. */
-    void setPan(double position);
-    void setWidth(double widthPercent);
-    /** Switching to Stereo Pan first opens the width to 100 %; onModeChange hears the new mode. */
-    void setStereoPanMode(bool stereoPan);
-
-    double getPan() const noexcept { return pan; }
-    double getWidthPercent() const noexcept { return widthPercent; }
-    bool isStereoPan() const noexcept { return stereoPanMode; }
-
-    /** The two channel positions of Stereo Pan mode, from the position and the width. */
-    void stereoEdges(float& left, float& right) const noexcept;
-
-    /** The owner's knob area: its height (0 or less: the component height - 16) and the extra gap above
-        the value text; both only count in the knob display. Repaints when either changed. */
-    void setKnobArea(int height, int gap);
-    int getKnobAreaHeight() const noexcept { return knobAreaHeight; }
-    int getKnobAreaGap() const noexcept { return knobAreaGap; }
-    /** K of the geometry: the side of the knob, or the height of the slider's area. */
-    int knobSide() const noexcept;
-    /** "0", or "L" / "R" and the whole distance from the centre ("L30", "R100"). */
-    static juce::String valueText(float value);
-
-    /** Every pan control is drawn as a horizontal slider instead of a knob (the "panSlider2" setting). */
-    static bool& shownAsSlider() noexcept
-    {
-        static bool slider = true;
-        return slider;
-    }
-    /** Switches every live pan control between the slider and the knob display: each gets the cursor of
-        that display and repaints; then modeChangedHook runs. Nothing when the display is already so.
-        Thread: message */
-    static void setShownAsSlider(bool shown);
-    /** Every live pan control, in construction order; each adds itself when made and leaves when it
-        goes. Thread: message */
-    static std::vector<PanKnob*>& allKnobs() noexcept
-    {
-        static std::vector<PanKnob*> knobs;
-        return knobs;
-    }
-
-    /** What a screen reader hears for a position: "Center" below half a step, else "Left " or "Right "
-        and the whole distance (halves to the even number). */
-    static juce::String spokenValue(double position);
-
-    std::function<void()> onPanChange;
-    std::function<void(bool stereoPan)> onModeChange;
-
-    /** Called after the user switched the pan display mode of all strips; the main window fills it
-        while it exists. Thread: message */
-    static std::function<void()>& modeChangedHook()
-    {
-        static std::function<void()> hook;
-        return hook;
-    }
-
-    void paint(juce::Graphics& g) override;
-    /** The plain cursor over a slider, the four-way one over a knob; follows the display as it changes. */
-    juce::MouseCursor getMouseCursor() override;
-    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
-
-private:
-    double pan = 0.0, widthPercent = 100.0;
-    bool stereoPanMode = false;
-    int knobAreaHeight = 0, knobAreaGap = 0;
-
-    void paintKnobDisplay(juce::Graphics& g, int area, float f);
-    void paintSliderDisplay(juce::Graphics& g, int area);
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PanKnob)
 };

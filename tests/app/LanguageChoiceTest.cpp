@@ -37,19 +37,24 @@ struct EnglishAfterwards
         Lang::installJuceStrings();
     }
 };
+
+/** The program's own alert boxes, as at a real start, and English again afterwards. */
+struct ProgramLook
+{
+    ProgramLook()
+    {
+        X11Support::tolerateXErrors();
+        juce::LookAndFeel::setDefaultLookAndFeel(&lf);
+    }
+    ~ProgramLook() { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
+    EnglishAfterwards restore;
+    TessaroLookAndFeel lf;
+};
 } // namespace
 
 TEST(LanguageChoice, TheAnswerSetsTheLanguageAndIsStoredOnce)
 {
-    X11Support::tolerateXErrors();
-    EnglishAfterwards restore;
-    // The program's own alert boxes, as at a real start.
-    TessaroLookAndFeel lf;
-    juce::LookAndFeel::setDefaultLookAndFeel(&lf);
-    struct DefaultLookAfterwards
-    {
-        ~DefaultLookAfterwards() { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
-    } defaultLook;
+    ProgramLook look;
     struct Case
     {
         const char* button; // null: dismissed with Escape
@@ -96,4 +101,24 @@ TEST(LanguageChoice, TheAnswerSetsTheLanguageAndIsStoredOnce)
             EXPECT_FALSE(settings.containsKey("langChosen"));
         }
     }
+}
+
+// Guards against Return choosing the focused button while another one is drawn as the default.
+TEST(LanguageChoice, ReturnPicksTheHighlightedDefaultWhichHasTheFocus)
+{
+    ProgramLook look;
+    TempHome home;
+    Lang::uiLanguage = 1;
+    bool continued = false;
+    LanguageChoice::ask([&] { continued = true; });
+    auto* window = topModal();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return window->getPeer() != nullptr && window->isShowing(); }));
+    auto* english = buttonNamed(*window, "English");
+    ASSERT_NE(english, nullptr);
+    EXPECT_TRUE(english->hasKeyboardFocus(false)) << "the default has the focus";
+
+    window->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return continued; }, 5000));
+    EXPECT_EQ(Lang::uiLanguage, 0) << "Return chose English, the default";
 }

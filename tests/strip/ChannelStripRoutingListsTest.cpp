@@ -401,3 +401,58 @@ TEST(ChannelStripRoutingLists, TheSendChecksOfAStripSeeTheChoicesOfItsEarlierSen
     EXPECT_FALSE(enabled(a1.sendBox(1), sendIdForBus(1)));
     EXPECT_FALSE(enabled(a1.sendBox(3), sendIdForBus(2)));
 }
+
+namespace
+{
+/** The bus numbers a send list offers, in list order. */
+std::vector<int> busesIn(juce::ComboBox& box)
+{
+    std::vector<int> buses;
+    for (juce::PopupMenu::MenuItemIterator it(*box.getRootMenu()); it.next();)
+        if (const int bus = busOfSend(it.getItem().itemID); !it.getItem().isSeparator && bus > 0)
+            buses.push_back(bus);
+    return buses;
+}
+} // namespace
+
+// Guards against a master keeping a bus send and bus rows, a group offering every bus, and the lists
+// offering eight buses instead of four or the current one.
+TEST(ChannelStripRoutingLists, SendListsOfferBusesByTheStripsKind)
+{
+    MixerModel model;
+    Mixer m{model};
+    auto& audio = m.add(ChannelType::audio, 1);
+    auto& group = m.add(ChannelType::group, 1);
+    const juce::ScopedValueSetter<decltype(IoNames::sumBusesHook)> sums(
+        IoNames::sumBusesHook,
+        [] {
+            return std::vector<std::pair<int, juce::String>>{{300, "Sum 1"}};
+        });
+
+    struct Case
+    {
+        const char* what;
+        ChannelStrip* strip;
+        int sendId, selected;
+        std::vector<int> buses;
+    };
+    const Case cases[] = {
+        {"audio, no send", &audio, 1, 1, {1, 2, 3, 4, 300}},
+        {"audio, on bus 7", &audio, sendIdForBus(7), sendIdForBus(7), {1, 2, 3, 4, 5, 6, 7, 300}},
+        {"audio, on bus 2", &audio, sendIdForBus(2), sendIdForBus(2), {1, 2, 3, 4, 300}},
+        {"group, no send", &group, 1, 1, {}},
+        {"group, on bus 6", &group, sendIdForBus(6), sendIdForBus(6), {6}},
+        {"master, on bus 3", m.master, sendIdForBus(3), 1, {}},
+        {"master, on output pair 2", m.master, sendIdForOutputPair(2), sendIdForOutputPair(2), {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.strip->rebuildSendLists({c.sendId, 1, 1, 1});
+        auto& box = c.strip->sendBox(0);
+        EXPECT_EQ(box.getSelectedId(), c.selected);
+        EXPECT_EQ(busesIn(box), c.buses);
+        EXPECT_EQ(box.getItemText(0), "- None -");
+        EXPECT_TRUE(enabled(box, sendIdForOutputPair(1))) << "hardware pairs stay on every kind";
+    }
+}

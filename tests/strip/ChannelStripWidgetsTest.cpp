@@ -208,9 +208,13 @@ TEST(ChannelStripLearn, ARightClickOpensTheLearnMenuOfTheRegisteredControl)
     FaderMidi::learningTarget().clear();
     ASSERT_TRUE(pumpMessagesUntil([] { return topModal() == nullptr; }));
 
+    // The pan's own mode menu opens instead, and carries the pan's learn items.
     mouse.press(strip.panKnob(), {20.0f, 20.0f}, right);
     mouse.release(strip.panKnob(), {20.0f, 20.0f});
-    EXPECT_FALSE(pumpMessagesUntil([] { return topModal() != nullptr; }, 300));
+    ASSERT_TRUE(pumpMessagesUntil([] { return topModal() != nullptr; }));
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE(pumpMessagesUntil([] { return topModal() == nullptr; }));
+    EXPECT_TRUE(FaderMidi::learningTarget().isEmpty()) << "only one menu opened, and nothing chosen";
     strip.removeChildComponent(&holder);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/GlassPopup.h"
 #include "effects/framework/ui/PresetMenuItem.h"
 #include "strip/PresetComboBox.h"
 #include "support/MessagePump.h"
@@ -167,4 +168,25 @@ TEST(PresetComboBox, SaveRunsAfterTheMenuAndNotOnceTheBoxIsGone)
     EXPECT_EQ(box.getSelectedId(), 0);
     box.handleMenuResult(0);
     EXPECT_EQ(box.getSelectedId(), 0);
+}
+
+// Guards against the scene selector opening its picker only once per run: the box stayed "open".
+TEST(PresetComboBox, TheScenePickerOpensOnEveryClick)
+{
+    X11Support::tolerateXErrors();
+    Box b;
+    b.box.isScene = [](const juce::String&) { return true; };
+    b.box.addToDesktop(0);
+    b.box.setVisible(true);
+
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        clickInMiddle(b.box);
+        ASSERT_TRUE(pumpMessagesUntil([] { return GlassPopup::current() != nullptr; }, 5000))
+            << "the click opens no picker";
+        EXPECT_FALSE(b.box.isPopupActive());
+        GlassPopup::close(*GlassPopup::current());
+        ASSERT_TRUE(pumpMessagesUntil([] { return GlassPopup::current() == nullptr; }, 5000));
+    }
 }

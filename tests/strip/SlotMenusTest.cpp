@@ -2,6 +2,9 @@
 
 #include "engine/AudioEngineChannel.h"
 #include "engine/IoNames.h"
+#include "setup/FaderMidi.h"
+#include "support/MessagePump.h"
+#include "support/X11Support.h"
 #include "support/Signals.h"
 #include "support/StripMixer.h"
 
@@ -89,4 +92,107 @@ TEST(SlotMenus, TheSendMenuMutesTheSendAndNamesTheBusItGoesTo)
     voice.applySettings(s);
     EXPECT_EQ(itemWithId(voice.sendSlotMenu(1), 2)->text,
               "Rename \"" + IoNames::portName(IoNames::outputPair, 1) + "\"");
+}
+
+namespace
+{
+/** The menu's rows by id, in order: section headers as "#text", separators left out. */
+std::vector<std::pair<int, juce::String>> rowsOf(const juce::PopupMenu& menu)
+{
+    std::vector<std::pair<int, juce::String>> rows;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        if (const auto& item = it.getItem(); !item.isSeparator)
+            rows.emplace_back(item.itemID, item.isSectionHeader ? "#" + item.text : item.text);
+    return rows;
+}
+
+/** Learn state and learned codes of the tests put back. */
+struct LearnGuard
+{
+    LearnGuard() { X11Support::tolerateXErrors(); }
+    ~LearnGuard()
+    {
+        FaderMidi::learningTarget().clear();
+        for (const auto& t : targets)
+            FaderMidi::setMidiCode(t, -1);
+    }
+    juce::StringArray targets;
+};
+} // namespace
+
+// Guards against slot menus without their learn items and channel items.
+TEST(SlotMenus, BothSlotMenusLearnTheirControlAndCarryTheChannelItems)
+{
+    LearnGuard guard;
+    MixerModel mixer;
+    StripMixer mix{mixer};
+    ChannelStrip voice(mixer, ChannelType::audio, 1);
+    ChannelStrip::Settings s = StripMixer::onPairOne();
+    s.insertId[1] = 27;
+    s.sendId[2] = IoRouting::sendIdForBus(2);
+    voice.applySettings(s);
+    const auto bypass = voice.learnTargetId(ChannelStrip::learnSuffix("bypass", 1));
+    const auto mute = voice.learnTargetId(ChannelStrip::learnSuffix("sendmute", 2));
+    guard.targets = {bypass, mute};
+    FaderMidi::setMidiCode(mute, 12);
+
+    const std::vector<std::pair<int, juce::String>> channelItems = {
+        {9901, "Add Channel"},  {9902, "Delete Channel"}, {9903, "Duplicate Channel"},
+        {9904, "Copy Channel"}, {9905, "Paste Channel"},  {9906, "Reset Channel"}};
+    auto expected = std::vector<std::pair<int, juce::String>>{{0, "#Insert 2"},
+                                                              {1, "Bypass (mute this effect)"},
+                                                              {0, "#MIDI / Key Learn of the bypass"},
+                                                              {20, "MIDI / Key Learn"}};
+    expected.insert(expected.end(), channelItems.begin(), channelItems.end());
+    auto rows = rowsOf(voice.insertSlotMenu(1));
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const auto& r) { return r.first == 80; }),
+               rows.end()); // the key hint of a continuous control, not shown for a toggle
+    EXPECT_EQ(rows, expected);
+
+    const auto sendRows = rowsOf(voice.sendSlotMenu(2));
+    ASSERT_GE(sendRows.size(), 5u);
+    EXPECT_EQ(sendRows[2].second, "#MIDI / Key Learn of the mute");
+    EXPECT_EQ(sendRows[3], std::make_pair(20, juce::String("MIDI / Key Learn")));
+    EXPECT_EQ(sendRows[4].first, 21) << "the learned code can be cleared";
+    EXPECT_TRUE(std::equal(channelItems.begin(), channelItems.end(), sendRows.end() - 6));
+
+    // Learn starts for the slot's own control and is cancelled by the same item.
+    voice.insertSlotMenuResult(1, 20);
+    EXPECT_EQ(FaderMidi::learningTarget(), bypass);
+    voice.insertSlotMenuResult(1, 20);
+    EXPECT_TRUE(FaderMidi::learningTarget().isEmpty());
+    voice.sendSlotMenuResult(2, 21);
+    EXPECT_EQ(FaderMidi::midiMap().count(mute), 0u);
+    EXPECT_FALSE(voice.bypassButton(1).getToggleState()) << "a learn item is not the bypass";
+
+    // Reset Channel from a slot menu clears the slots.
+    voice.insertSlotMenuResult(1, 9906);
+    EXPECT_LE(voice.insertBox(1).getSelectedId(), 1);
+    EXPECT_LE(voice.sendBox(2).getSelectedId(), 1);
+    EXPECT_TRUE(voice.isSelected());
+}
+
+// Guards against "Rename" in a send menu opening nothing.
+TEST(SlotMenus, RenameInTheSendMenuNamesTheBusInTheRenamePortDialog)
+{
+    LearnGuard guard;
+    MixerModel mixer;
+    StripMixer mix{mixer};
+    ChannelStrip voice(mixer, ChannelType::audio, 1);
+    ChannelStrip::Settings s = StripMixer::onPairOne();
+    s.sendId[0] = IoRouting::sendIdForBus(3);
+    voice.applySettings(s);
+    IoNames::rename(IoNames::bus, 3, {});
+
+    voice.sendSlotMenuResult(0, 2);
+    auto* dialog =
+        dynamic_cast<juce::AlertWindow*>(juce::ModalComponentManager::getInstance()->getModalComponent(0));
+    ASSERT_NE(dialog, nullptr) << "no dialog opened";
+    EXPECT_EQ(dialog->getName(), "Rename Port");
+    dialog->getTextEditor("name")->setText("Drums", false);
+    dialog->exitModalState(1);
+    ASSERT_TRUE(pumpMessagesUntil([] { return IoNames::customName(IoNames::bus, 3) == "Drums"; }));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return voice.sendBox(0).getText() == "Drums"; }))
+        << voice.sendBox(0).getText();
+    IoNames::rename(IoNames::bus, 3, {});
 }

@@ -24,48 +24,52 @@ juce::MouseEvent clickWith(ChannelStrip& strip, Toggle which, int modifier)
 }
 } // namespace
 
-TEST(StripControlCallbacks, ExclusiveMuteAndSoloStayWithChannelsOfTheSameKindInTheSameMixer)
+// Guards against the exclusive toggles reaching only channels of the clicked one's kind.
+TEST(StripControlCallbacks, ExclusiveMuteAndSoloReachEveryOtherChannelButMastersAndGroups)
 {
     MixerModel model;
     StripMixer mix{model};
-    juce::Component mixer, otherMixer;
+    juce::Component mixer;
     ChannelStrip a1(model, ChannelType::audio, 1), a2(model, ChannelType::audio, 2),
-        aux(model, ChannelType::aux, 1);
-    ChannelStrip group(model, ChannelType::group, 1), elsewhere(model, ChannelType::audio, 3);
-    for (auto* s : {&mix.master, &a1, &a2, &aux, &group})
+        aux(model, ChannelType::aux, 1), instrument(model, ChannelType::instrument, 1);
+    ChannelStrip group(model, ChannelType::group, 1);
+    for (auto* s : {&mix.master, &a1, &a2, &aux, &instrument, &group})
         mixer.addAndMakeVisible(*s);
-    otherMixer.addAndMakeVisible(elsewhere);
     a1.applySettings(StripMixer::onPairOne());
     a2.applySettings(StripMixer::onPairOne());
 
-    // Ctrl: every other audio channel of this mixer on, this one off; nothing else moves.
+    // Ctrl: every other audio, aux and instrument channel on, this one off; masters and groups stay.
     EXPECT_TRUE(
         a1.exclusiveToggle(Toggle::mute, clickWith(a1, Toggle::mute, juce::ModifierKeys::ctrlModifier)));
     EXPECT_FALSE(a1.toggle(Toggle::mute).getToggleState());
-    EXPECT_TRUE(a2.toggle(Toggle::mute).getToggleState());
-    for (auto* s : {&mix.master, &aux, &group, &elsewhere})
+    for (auto* s : {&a2, &aux, &instrument})
+        EXPECT_TRUE(s->toggle(Toggle::mute).getToggleState()) << s->getName();
+    for (auto* s : {&mix.master, &group})
         EXPECT_FALSE(s->toggle(Toggle::mute).getToggleState()) << s->getName();
 
     // The main output still plays the channel left on.
-    mix.tick({&a1, &a2, &aux, &group});
+    mix.tick({&a1, &a2, &aux, &instrument, &group});
     const int n = 9600;
     const auto tone = Signals::sine(toneHz, mix.rig.sampleRate, n, 0.5f);
     const auto out = mix.rig.render({tone, tone}, n);
     EXPECT_NEAR(Signals::amplitudeAt(out[0], toneHz, mix.rig.sampleRate, n - 4800, 4800), 0.5, 0.02);
 
-    // Alt: solo on here only, among the aux channels; a master or group strip only switches itself.
-    aux.toggle(Toggle::solo).setToggleState(false, juce::dontSendNotification);
-    a2.toggle(Toggle::solo).setToggleState(true, juce::dontSendNotification);
+    // Alt on an aux: solo on there only, off on the channels of every other kind.
+    for (auto* s : {&a1, &a2, &instrument, &group})
+        s->toggle(Toggle::solo).setToggleState(true, juce::dontSendNotification);
     EXPECT_TRUE(
         aux.exclusiveToggle(Toggle::solo, clickWith(aux, Toggle::solo, juce::ModifierKeys::altModifier)));
     EXPECT_TRUE(aux.toggle(Toggle::solo).getToggleState());
-    EXPECT_TRUE(a2.toggle(Toggle::solo).getToggleState()) << "another kind is left alone";
+    for (auto* s : {&a1, &a2, &instrument})
+        EXPECT_FALSE(s->toggle(Toggle::solo).getToggleState()) << s->getName();
+    EXPECT_TRUE(group.toggle(Toggle::solo).getToggleState()) << "a group is left alone";
+
+    // From a master: the master itself and every channel, the group still untouched.
     EXPECT_TRUE(mix.master.exclusiveToggle(
-        Toggle::mute, clickWith(mix.master, Toggle::mute, juce::ModifierKeys::ctrlModifier)));
-    EXPECT_FALSE(mix.master.toggle(Toggle::mute).getToggleState());
-    EXPECT_FALSE(group.toggle(Toggle::mute).getToggleState());
-    EXPECT_TRUE(a2.toggle(Toggle::mute).getToggleState());
-    EXPECT_FALSE(a1.toggle(Toggle::mute).getToggleState());
+        Toggle::mute, clickWith(mix.master, Toggle::mute, juce::ModifierKeys::altModifier)));
+    EXPECT_TRUE(mix.master.toggle(Toggle::mute).getToggleState());
+    for (auto* s : {&a1, &a2, &aux, &instrument, &group})
+        EXPECT_FALSE(s->toggle(Toggle::mute).getToggleState()) << s->getName();
 }
 
 TEST(StripControlCallbacks, LearnedSlotControlsKeepUntranslatedIdsInEveryLanguage)

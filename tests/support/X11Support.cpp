@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <cstdlib>
@@ -87,5 +88,51 @@ bool X11Support::wakeEventHandler(void* nativeWindow)
     XChangeProperty(display, (Window) nativeWindow, atom, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&value), 1);
     XFlush(display);
+    return true;
+}
+
+int X11Support::stackingRank(void* nativeWindow)
+{
+    auto* display = testDisplay();
+    if (display == nullptr || nativeWindow == nullptr)
+        return -1;
+    const Window root = DefaultRootWindow(display);
+    // Up to the child of the root that holds the window: its frame under a window manager.
+    Window top = (Window) nativeWindow;
+    for (;;)
+    {
+        Window rootReturn = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, top, &rootReturn, &parent, &children, &count) == 0)
+            return -1;
+        if (children != nullptr)
+            XFree(children);
+        if (parent == root || parent == 0)
+            break;
+        top = parent;
+    }
+    Window rootReturn = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) == 0)
+        return -1;
+    int rank = -1;
+    for (unsigned int i = 0; i < count; ++i)
+        if (children[i] == top)
+            rank = (int) i;
+    if (children != nullptr)
+        XFree(children);
+    return rank;
+}
+
+bool X11Support::screenPixel(int x, int y, unsigned int& rgb)
+{
+    auto* display = testDisplay();
+    if (display == nullptr)
+        return false;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return false;
+    rgb = (unsigned int) (XGetPixel(image, 0, 0) & 0xffffff);
+    XDestroyImage(image);
     return true;
 }

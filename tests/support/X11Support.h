@@ -31,3 +31,15 @@ bool sendKey(void* nativeWindow, unsigned long keysym, bool press, unsigned long
     request of the framework has read into its queue. */
 bool wakeEventHandler(void* nativeWindow);
 } // namespace X11Support
+
+namespace X11Support
+{
+/** Where the native window's top-level window (its frame, when a window manager framed it) stands in
+    the screen's stacking order, counted from the bottom; -1 when the display or the window is missing.
+    A higher rank is drawn over a lower one. */
+int stackingRank(void* nativeWindow);
+
+/** The colour (0xRRGGBB) the screen shows at that point right now, as the server has it: what a user
+    sees, including stale pixels a window has not yet repainted. False when it cannot be read. */
+bool screenPixel(int x, int y, unsigned int& rgb);
+} // namespace X11Support

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+/** The strip's pan control: position -100..100, width 0..100 % and the Balance / Stereo Pan mode, shown
+    as a knob or as a horizontal slider with the value written under it. The user drags, clicks, wheels,
+    types and uses the keys on it; every user change is reported as a difference (onPanDelta,
+    onWidthDelta) so that the owner can move other controls by the same amount, while the setters report
+    only the new value. Knows nothing of strips or the engine.
+    Thread: message */
+class PanKnob : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    PanKnob();
+    ~PanKnob() override;
+
+    /** The nearest whole position, clamped; repaints and calls onPanChange when it changed. */
+    void setPan(double position);
+    void setWidth(double widthPercent);
+    /** Switching to Stereo Pan first opens the width to 100 %; onModeChange hears the new mode. */
+    void setStereoPanMode(bool stereoPan);
+
+    double getPan() const noexcept { return pan; }
+    double getWidthPercent() const noexcept { return widthPercent; }
+    bool isStereoPan() const noexcept { return stereoPanMode; }
+
+    /** The two channel positions of Stereo Pan mode, from the position and the width. */
+    void stereoEdges(float& left, float& right) const noexcept;
+
+    /** The owner's knob area: its height (0 or less: the component height - 16) and the extra gap above
+        the value text; both only count in the knob display. Repaints when either changed. */
+    void setKnobArea(int height, int gap);
+    int getKnobAreaHeight() const noexcept { return knobAreaHeight; }
+    int getKnobAreaGap() const noexcept { return knobAreaGap; }
+    /** K of the geometry: the side of the knob, or the height of the slider's area. */
+    int knobSide() const noexcept;
+    /** "0", or "L" / "R" and the whole distance from the centre ("L30", "R100"). */
+    static juce::String valueText(float value);
+    /** The position a typed text names ("C", "L30", "R15", "-30"), none for a text without digits
+        that names no centre. */
+    static std::optional<double> parseValueText(const juce::String& text);
+
+    /** Opens the value editor over the value text, with the value selected. */
+    void showValueEditor();
+    /** Closes the editor; with apply its text becomes the position (a user change). */
+    void commitValueEditor(bool apply);
+    juce::TextEditor& valueEditor() noexcept { return editor; }
+
+    /** The mode menu of a right-click: the modes, the resets, the display and the owner's items. */
+    void showModeMenu();
+    juce::PopupMenu modeMenu() const;
+    /** Carries out an item of the mode menu. */
+    void modeMenuResult(int id);
+
+    /** Every pan control is drawn as a horizontal slider instead of a knob (the "panSlider2" setting). */
+    static bool& shownAsSlider() noexcept
+    {
+        static bool slider = true;
+        return slider;
+    }
+    /** Switches every live pan control between the slider and the knob display: each gets the cursor of
+        that display and repaints; then modeChangedHook runs. Nothing when the display is already so.
+        Thread: message */
+    static void setShownAsSlider(bool shown);
+    /** Every live pan control, in construction order; each adds itself when made and leaves when it
+        goes. Thread: message */
+    static std::vector<PanKnob*>& allKnobs() noexcept
+    {
+        static std::vector<PanKnob*> knobs;
+        return knobs;
+    }
+
+    /** What a screen reader hears for a position: "Center" below half a step, else "Left " or "Right "
+        and the whole distance (halves to the even number). */
+    static juce::String spokenValue(double position);
+
+    std::function<void()> onPanChange;
+    std::function<void(bool stereoPan)> onModeChange;
+    /** A user change of the position or of the width, as new - old. */
+    std::function<void(float)> onPanDelta, onWidthDelta;
+    /** The mode-menu item (1 to 4) just carried out. */
+    std::function<void(int)> onMenuAction;
+    /** The user reset the knob: a double-click (false) or a triple-click (true: the width too). */
+    std::function<void(bool full)> onReset;
+    /** The owner's items of the mode menu (ids 10 and above) and their results. */
+    std::function<void(juce::PopupMenu&)> addMenuItems;
+    std::function<void(int)> onMenuItem;
+
+    /** Called after the user switched the pan display mode of all strips; the main window fills it
+        while it exists. Thread: message */
+    static std::function<void()>& modeChangedHook()
+    {
+        static std::function<void()> hook;
+        return hook;
+    }
+
+    void paint(juce::Graphics& g) override;
+    /** The plain cursor over a slider, the four-way one over a knob; follows the display as it changes. */
+    juce::MouseCursor getMouseCursor() override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+    void mouseDoubleClick(const juce::MouseEvent& e) override;
+    void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    bool keyPressed(const juce::KeyPress& key) override;
+
+private:
+    double pan = 0.0, widthPercent = 100.0;
+    bool stereoPanMode = false;
+    int knobAreaHeight = 0, knobAreaGap = 0;
+
+    // A drag: in the knob display the axis is chosen after 3 pixels (0 undecided, 1 pan, 2 width); in the
+    // slider display the press grabs a part (1 left edge, 2 right edge, 3 the range, 4 the position).
+    int dragAxis = 0, dragStartX = 0, dragStartY = 0;
+    double dragStartPan = 0.0, dragStartWidth = 100.0;
+    bool fineDrag = false;
+    float wheelAccumulator = 0.0f;
+    int sliderPart = 0, sliderAxis = 0;
+    float leftEdge = 0.0f, rightEdge = 0.0f, anchorX = 0.0f;
+
+    juce::TextEditor editor;
+
+    /** Runs a change made by the user and reports its differences. */
+    template <typename Change> void byUser(Change&& change);
+    void dragKnob(const juce::MouseEvent& e);
+    void dragSlider(const juce::MouseEvent& e);
+    float trackWidth() const noexcept;
+    float xOfValue(float v) const noexcept;
+    float valueOfX(float x) const noexcept;
+    void paintKnobDisplay(juce::Graphics& g, int area, float f);
+    void paintSliderDisplay(juce::Graphics& g, int area);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PanKnob)
+};
