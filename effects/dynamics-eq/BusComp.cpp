@@ -124,6 +124,7 @@ void BusComp::reset()
     sideChainLeft.reset();
     sideChainRight.reset();
     InsertEffect::gainReductionDb.exchange(0.0f);
+    effectMeter1.store(fadePosition, std::memory_order_relaxed);
 }
 
 float BusComp::gainReductionDb() const noexcept

@@ -17,6 +17,9 @@ class BusComp : public BuiltInEffect<BusComp, BusCompEffect>
 public:
     static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::busComp);
 
+    /** Reports the fade as off before the first block, as it is. */
+    BusComp() { effectMeter1.store(fadePosition, std::memory_order_relaxed); }
+
     enum Param
     {
         threshold,

@@ -131,6 +131,9 @@ TEST(BusCompEditor, InButtonSwitchesTheCompressorOutDarkensItsLampAndSaysSo)
 TEST(BusCompEditor, FadeButtonFollowsTheRunningBusFade)
 {
     Fixture f;
+    // Before any block has run the bus is not fading (it read "FADING IN").
+    f.editor.refresh();
+    EXPECT_EQ(f.editor.fadeButton.getButtonText(), "FADE OFF");
     f.effect.setParam(8, 1.0f); // Rate-S: one second for the whole fade
     f.play(0.05);               // the fade gain is the running effect's
     f.editor.refresh();
