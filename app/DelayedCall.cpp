@@ -1,5 +1,6 @@
 #include "app/DelayedCall.h"
 
+#include <chrono>
 #include <cmath>
 
 namespace
@@ -9,7 +10,7 @@ class PendingCall final : private juce::Timer, private juce::DeletedAtShutdown
 {
 public:
     PendingCall(int delayMs, std::function<void()> f)
-        : function(std::move(f)), dueAt(juce::Time::getMillisecondCounterHiRes() + delayMs)
+        : function(std::move(f)), dueAt(std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs))
     {
         startTimer(delayMs);
     }
@@ -20,10 +21,13 @@ private:
     {
         // The framework counts a new timer from its thread's last tick, so the first callback can come
         // up to a tick early; a fixed wait must not be cut short, so an early call waits out the rest.
-        const double left = dueAt - juce::Time::getMillisecondCounterHiRes();
-        if (left > 0.0)
+        // The framework's millisecond counter is cut to whole microseconds, which can read a hair early;
+        // the steady clock does not.
+        const auto left = dueAt - std::chrono::steady_clock::now();
+        if (left > std::chrono::steady_clock::duration::zero())
         {
-            startTimer(juce::jmax(1, (int) std::ceil(left)));
+            const double ms = std::chrono::duration<double, std::milli>(left).count();
+            startTimer(juce::jmax(1, (int) std::ceil(ms)));
             return;
         }
         stopTimer();
@@ -33,8 +37,7 @@ private:
     }
 
     std::function<void()> function;
-    /** On the monotonic millisecond clock. */
-    const double dueAt;
+    const std::chrono::steady_clock::time_point dueAt;
 
     JUCE_DECLARE_NON_COPYABLE(PendingCall)
 };

@@ -69,13 +69,17 @@ TEST_F(FirstStartWindows, TheDonationWindowComesToTheFrontAndTheSplashLeavesNoth
     TempHome home;
     BehindWindow behind;
     ASSERT_TRUE(WindowSettling::waitUntilFramed(behind));
-    const auto corner = behind.plain.getScreenPosition() + juce::Point<int>(20, 20);
-    // Its first picture is the framework's business: ask for it until the screen has it.
+    // Its first picture is the framework's business: ask for it until the screen has it. Where the
+    // window is, is read again meanwhile: the window manager may still move it under its frame.
+    juce::Point<int> corner;
     ASSERT_TRUE(WindowSettling::pumpUntil(behind,
                                           [&]
                                           {
                                               behind.repaint();
-                                              return screenShows(corner, behindColour);
+                                              corner =
+                                                  behind.plain.getScreenPosition() + juce::Point<int>(20, 20);
+                                              return WindowSettling::isWhereTheFrameworkThinks(behind) &&
+                                                     screenShows(corner, behindColour);
                                           }))
         << "the window behind never showed: " << pixelAt(corner);
 
@@ -120,14 +124,17 @@ TEST_F(FirstStartWindows, WhatAMenuOrATooltipCoveredIsPaintedAgainOnceItCloses)
 {
     BehindWindow behind;
     ASSERT_TRUE(WindowSettling::waitUntilFramed(behind));
-    const auto origin = behind.plain.getScreenPosition();
+    juce::Point<int> origin;
     ASSERT_TRUE(WindowSettling::pumpUntil(behind,
                                           [&]
                                           {
                                               behind.repaint();
-                                              return screenShows(origin + juce::Point<int>(20, 20),
+                                              origin = behind.plain.getScreenPosition();
+                                              return WindowSettling::isWhereTheFrameworkThinks(behind) &&
+                                                     screenShows(origin + juce::Point<int>(20, 20),
                                                                  behindColour);
-                                          }));
+                                          }))
+        << "the window behind never showed: " << pixelAt(origin + juce::Point<int>(20, 20));
 
     juce::PopupMenu menu;
     for (int i = 1; i <= 8; ++i)
