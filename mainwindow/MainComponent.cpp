@@ -127,6 +127,9 @@ MainComponent::~MainComponent()
 {
     // No phone command reaches the window while it comes down.
     webRemote.reset();
+    // The Meter Strip reads the strips on its timer: it goes before them.
+    meterStripWindow.reset();
+    dockedMeterStrip.reset();
     // No re-layout while the docks and strips come down.
     rightBar.onLayoutChanged = nullptr;
     // The jam-room panel goes before the client it acts on.
@@ -341,6 +344,18 @@ void MainComponent::loadStartSettings()
     TessaroLookAndFeel::setGlassMode(juce::jlimit(0, 2, whole("menuStyle", 2)));
     Karaoke::Engine::instance().setEnabled(flag("karaokeLyrics", true));
     setTempo(number("tempoBpm", 120.0));
+    meterDocked = flag("meterDocked", false);
+    meterDockHeight = juce::jlimit(160, 2000, whole("meterDockHeight", 300));
+    if (meterDocked && flag("meterDockShown", false))
+    {
+        juce::Component::SafePointer<MainComponent> weak(this);
+        juce::MessageManager::callAsync(
+            [weak]
+            {
+                if (auto* main = weak.getComponent(); main != nullptr && main->dockedMeterStrip == nullptr)
+                    main->showMeterStrip();
+            });
+    }
     // The engine starts recording; the ring is kept only when the user asked for it, and always of the
     // master mix.
     engine.retroRecorder().setEnabled(false);

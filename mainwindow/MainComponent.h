@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include "meters/ui/MeterStripContent.h"
 #include "player/ui/RecordingDisk.h"
 #include "app/SmoothViewport.h"
 #include "app/TessaroLookAndFeel.h"
@@ -676,6 +677,22 @@ public:
     /** Makes the one media window (shown and brought to the front when asked) or shows the one that
         exists. */
     void showRecorder(bool bringToFront);
+
+    // Meter Strip
+    /** The record the Meter Strip reads the mixer and its settings through. */
+    MeterStripUi::Host makeMeterHost();
+    /** The engine's monitor Meter Suite, made on first use; its input becomes the stored channel, else
+        the last master, when none is chosen. */
+    MeterSuiteEffect* monitorMeterSuite();
+    /** Shows the Meter Strip in its chosen form; docked and shown, it hides it. */
+    void showMeterStrip();
+    /** Docks the Meter Strip under the strips, or makes it a window again ("meterDocked"). */
+    void setMeterDocked(bool docked);
+    /** Removes the docked Meter Strip, if shown ("meterDockShown" false). */
+    void hideMeterDock();
+    bool isMeterDocked() const noexcept { return meterDocked; }
+    MeterStripUi::Window* getMeterStripWindow() const noexcept { return meterStripWindow.get(); }
+    MeterStripUi::Content* getDockedMeterStrip() const noexcept { return dockedMeterStrip.get(); }
     /** The media window's content, or null while there is no media window. */
     RecorderUi::Content* recorderContent() const noexcept;
     /** The Player folder: the setting retroFolder when set, else "Recording/Player" in the shared music
@@ -1225,6 +1242,10 @@ private:
     void retroSaveDone(const juce::String& problem, const juce::File& file,
                        std::shared_ptr<const RetroRecorder::Take> take);
     bool retroRecordChosen = false;
+    bool meterDocked = false;
+    int meterDockHeight = 300;
+    std::unique_ptr<MeterStripUi::Window> meterStripWindow;
+    std::unique_ptr<MeterStripUi::Content> dockedMeterStrip;
     /** The files the running saves write. */
     std::set<juce::String> retroPendingFiles;
     std::shared_ptr<const RetroRecorder::Take> retroUnsaved;

@@ -279,6 +279,7 @@ void MainComponent::installToolbarCallbacks()
     };
     updateDuckingButton();
     installTempoControls();
+    metersButton.onClick = [this] { showMeterStrip(); };
     mediaButton.onClick = [this]
     {
         ensureMediaChannel(true);

@@ -100,6 +100,16 @@ bool MainComponent::runKeyCommand(const juce::String& id)
         return ChannelStrip::runSlotTransferCommand(id, shownStrips());
     if (id.startsWith("channel.") || id.startsWith("master."))
         return runStripCommand(id);
+    if (id == "window.meters")
+    {
+        showMeterStrip();
+        return true;
+    }
+    if (id == "window.meterPin")
+    {
+        setMeterDocked(!meterDocked);
+        return true;
+    }
     if (id == "media.retroToggle")
     {
         setRetroRecord(!retroRecordChosen);

@@ -62,6 +62,12 @@ void MainComponent::layoutColumns()
         rightBarDivider.setVisible(false);
         rightBar.setVisible(false);
     }
+    if (dockedMeterStrip != nullptr)
+    {
+        // Under the strips, never taking more than two thirds of their height.
+        const int height = juce::jmin(juce::jlimit(160, 2000, meterDockHeight), area.getHeight() * 2 / 3);
+        dockedMeterStrip->setBounds(area.removeFromBottom(height));
+    }
     stripViewport.setBounds(area);
 }
 
