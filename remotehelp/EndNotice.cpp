@@ -16,7 +16,7 @@ juce::String orElse(const juce::String& detail, const juce::String& fallback)
 
 juce::String refusal(const VeyraHelp::Status& s)
 {
-    return orElse(s.detail, s.refusedReason == "rate" ? "Slow down a little." : "That did not work.");
+    return orElse(s.detail, s.refuseReason == "rate" ? "Slow down a little." : "That did not work.");
 }
 } // namespace
 
@@ -28,7 +28,7 @@ VeyraHelp::EndNotice VeyraHelp::customerEndNotice(const Status& s)
     {
         case 2:
             return {n + " ended the session",
-                    s.endReasonText == "declined"
+                    s.endWord == "declined"
                         ? juce::String("The request was cancelled.")
                         : n + " ended the session. Nobody can see or control Tessaro now.",
                     {}};
@@ -101,14 +101,14 @@ VeyraHelp::EndNotice VeyraHelp::helperEndNotice(const Status& s)
                     "hotspot, then join with a new code.",
                     {}};
         case 10:
-            if (s.refusedReason == "not allowed")
+            if (s.refuseReason == "not allowed")
                 return {
                     s.detail.isNotEmpty() ? juce::String("That did not work")
                                           : juce::String("This account cannot start sessions"),
                     orElse(s.detail,
                            "Your helper account has no access to Remote support. Ask an admin to grant it."),
                     {}};
-            if (s.refusedReason == "gone")
+            if (s.refuseReason == "gone")
                 return {"Code not found", codeNotFound, again};
             return {"That did not work", refusal(s), again};
         case 13:

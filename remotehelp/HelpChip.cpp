@@ -51,9 +51,9 @@ juce::String VeyraHelp::Chip::pathText() const
 {
     if (!status.mirror)
         return compact ? "Only Tessaro" : "Only Tessaro is shared";
-    if (status.path == "lan")
+    if (status.shortInfo == "lan")
         return "On this network";
-    if (status.path == "relay")
+    if (status.shortInfo == "relay")
         return "Through relay";
     return "Only Tessaro";
 }
@@ -65,7 +65,7 @@ int VeyraHelp::Chip::preferredWidth() const
         return juce::jmax(120, l + 94);
     const juce::Font plain(12.0f);
     const int p = textWidth(plain, pathText());
-    const int t = textWidth(plain, VeyraUi::minutesSeconds(status.connectedSeconds));
+    const int t = textWidth(plain, VeyraUi::minutesSeconds(status.elapsedSeconds));
     return juce::jmax(120, l + p + t + 214);
 }
 
@@ -123,7 +123,7 @@ void VeyraHelp::Chip::paint(juce::Graphics& g)
     x += 6.0f;
     g.drawText(pathText(), box(plain, pathText()), juce::Justification::centredLeft, true);
     x += 6.0f;
-    const auto elapsed = VeyraUi::minutesSeconds(status.connectedSeconds);
+    const auto elapsed = VeyraUi::minutesSeconds(status.elapsedSeconds);
     g.drawText(elapsed, box(plain, elapsed), juce::Justification::centredLeft, true);
 }
 

@@ -54,7 +54,7 @@ bool VeyraHelp::injectKey(const InputEvent& event, juce::ComponentPeer& peer)
 {
     if (RemoteView::isExcluded(juce::Component::getCurrentlyFocusedComponent()))
         return false;
-    int keyCode = namedKeyCode(event.key);
+    int keyCode = namedKeyCode(event.keyCode);
     juce::juce_wchar text = 0;
     if (keyCode != 0)
         text =
@@ -87,7 +87,7 @@ bool VeyraHelp::injectInput(bool& held, bool& blocked, const InputEvent& event, 
     auto* peer = window->getPeer();
     if (peer == nullptr)
         return false;
-    if (event.type == InputEvent::typeKey)
+    if (event.kind == InputKind::key)
         return injectKey(event, *peer);
 
     auto& peerComponent = peer->getComponent();
@@ -97,8 +97,8 @@ bool VeyraHelp::injectInput(bool& held, bool& blocked, const InputEvent& event, 
     p *= window->getDesktopScaleFactor();
     const bool excluded = RemoteView::isExcluded(target);
 
-    const bool press = event.type == InputEvent::typePress;
-    const bool wheel = event.type == InputEvent::typeWheel;
+    const bool press = event.kind == InputKind::press;
+    const bool wheel = event.kind == InputKind::wheel;
     if (press && !held)
         blocked = excluded;
     if (((press && !held) || wheel) && !excluded && !peer->contains(p.roundToInt(), true))
@@ -120,7 +120,7 @@ bool VeyraHelp::injectInput(bool& held, bool& blocked, const InputEvent& event, 
     }
 
     const bool anyButton = event.left || event.right || event.middle;
-    const bool move = event.type == InputEvent::typeMove;
+    const bool move = event.kind == InputKind::move;
     if (blocked)
     {
         if (!anyButton)
@@ -132,7 +132,7 @@ bool VeyraHelp::injectInput(bool& held, bool& blocked, const InputEvent& event, 
     {
         if (move && !held)
             return false;
-        if (event.type == InputEvent::typeRelease)
+        if (event.kind == InputKind::release)
         {
             held = anyButton;
             RemoteGuard::get().noteRemoteInput();

@@ -6,6 +6,12 @@
 
 namespace VeyraHelp
 {
+/** The kinds of the helper's input events. */
+namespace InputKind
+{
+constexpr int move = 1, press = 2, release = 3, wheel = 4, key = 5;
+}
+
 /** Applies one of the helper's input events to window (the surface's component) through its native
     peer. Components marked "noRemote" get nothing: a press that begins on one is swallowed up to the
     release of every button, and a release over one of a press that began elsewhere is delivered outside

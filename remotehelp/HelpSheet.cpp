@@ -284,7 +284,7 @@ void VeyraHelp::Sheet::paint(juce::Graphics& g)
     else if (status.phase == 3)
     {
         paintCanCannot(g, area);
-        paintCountdown(g, area, "Answer within", status.requestSecondsLeft, 60, 15);
+        paintCountdown(g, area, "Answer within", status.answerSecondsLeft, 60, 15);
     }
 }
 

@@ -11,9 +11,9 @@ VeyraHelp::Status ended(int reason, juce::String name = {}, juce::String refused
     s.phase = 9;
     s.endReason = reason;
     s.peerName = name;
-    s.refusedReason = refused;
+    s.refuseReason = refused;
     s.detail = detail;
-    s.endReasonText = word;
+    s.endWord = word;
     return s;
 }
 } // namespace
@@ -83,8 +83,8 @@ TEST(EndNotice, TheHelperIsOfferedTryAgainExceptWhenTheAccountIsNotAllowed)
     for (const auto& c : cases)
     {
         const auto n = VeyraHelp::helperEndNotice(c.status);
-        EXPECT_EQ(n.title, c.title) << c.status.endReason << " " << c.status.refusedReason;
+        EXPECT_EQ(n.title, c.title) << c.status.endReason << " " << c.status.refuseReason;
         EXPECT_EQ(n.body, c.body) << c.status.endReason;
-        EXPECT_EQ(n.actionLabel, c.action) << c.status.endReason << " " << c.status.refusedReason;
+        EXPECT_EQ(n.actionLabel, c.action) << c.status.endReason << " " << c.status.refuseReason;
     }
 }

@@ -8,12 +8,36 @@
 struct FakeHelpActions : VeyraHelp::Actions
 {
     VeyraHelp::Status helpStatus() override { return status; }
-    void requestHelp() override { calls.add("request"); }
-    void acceptHelper() override { calls.add("accept"); }
-    void declineHelper() override { calls.add("decline"); }
-    void pauseHelp(bool paused) override { calls.add(paused ? "pause" : "resume"); }
-    void endHelp() override { calls.add("end"); }
-    void closeHelp() override { calls.add("close"); }
+    int requestHelp() override
+    {
+        calls.add("request");
+        return 1;
+    }
+    int acceptHelper() override
+    {
+        calls.add("accept");
+        return 1;
+    }
+    int declineHelper() override
+    {
+        calls.add("decline");
+        return 1;
+    }
+    int pauseHelp(bool paused) override
+    {
+        calls.add(paused ? "pause" : "resume");
+        return 1;
+    }
+    int endHelp() override
+    {
+        calls.add("end");
+        return 1;
+    }
+    int closeHelp() override
+    {
+        calls.add("close");
+        return 1;
+    }
 
     VeyraHelp::Status status;
     juce::StringArray calls;
@@ -27,8 +51,8 @@ inline VeyraHelp::Status helpStatus(int phase, juce::String peer = {}, bool mirr
     s.mirror = mirror;
     s.code = "482913";
     s.codeSecondsLeft = 421;
-    s.requestSecondsLeft = 12;
-    s.connectedSeconds = 754;
+    s.answerSecondsLeft = 12;
+    s.elapsedSeconds = 754;
     s.reconnectSecondsLeft = 25;
     return s;
 }

@@ -75,12 +75,12 @@ TEST(HelpChip, AMirrorShowsTheDeviceAndTheNetworkPathAndTheWidthNeverFallsBelow1
     FakeHelpActions actions;
     VeyraHelp::Chip chip(actions);
     chip.status = helpStatus(7, "Studio PC", true);
-    chip.status.path = "lan";
+    chip.status.shortInfo = "lan";
     EXPECT_EQ(chip.label(), "Controlled from Studio PC");
     EXPECT_EQ(chip.pathText(), "On this network");
-    chip.status.path = "relay";
+    chip.status.shortInfo = "relay";
     EXPECT_EQ(chip.pathText(), "Through relay");
-    chip.status.path = {};
+    chip.status.shortInfo = {};
     EXPECT_EQ(chip.pathText(), "Only Tessaro");
     chip.status.peerName = {};
     EXPECT_EQ(chip.label(), "Controlled from another device");

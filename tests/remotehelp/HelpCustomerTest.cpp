@@ -75,7 +75,7 @@ TEST(HelpCustomer, LiveControlArmsTheGuardShowsTheChipAndEndsOnceWithTheEndSheet
 
     auto paused = helpStatus(7, "Ana");
     paused.paused = true;
-    paused.connectedSeconds = 6000; // 100:00, one digit more
+    paused.elapsedSeconds = 6000; // 100:00, one digit more
     rig.to(paused);
     EXPECT_EQ(rig.customer.chip.pauseButton.getButtonText(), "Allow control");
     EXPECT_TRUE(rig.customer.chip.pauseButton.getToggleState());

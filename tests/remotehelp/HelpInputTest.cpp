@@ -62,7 +62,7 @@ struct Window : juce::Component
 VeyraHelp::InputEvent mouse(int32_t type, float x, float y, bool left)
 {
     VeyraHelp::InputEvent e;
-    e.type = type;
+    e.kind = type;
     e.x = x;
     e.y = y;
     e.left = left;
@@ -84,12 +84,13 @@ TEST(HelpInput, AClickAndADragReachTheSharedComponentUnderThePointAndCountAsRemo
     Window w;
     bool held = false, blocked = false;
 
-    EXPECT_TRUE(VeyraHelp::injectInput(held, blocked, mouse(E::typeMove, 0.25f, 0.5f, false), &w));
+    EXPECT_TRUE(
+        VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::move, 0.25f, 0.5f, false), &w));
     EXPECT_FALSE(RemoteGuard::get().remoteInputSeen) << "hovering is not remote input";
     ASSERT_FALSE(w.shared.moves.empty());
     EXPECT_EQ(w.shared.moves.back(), juce::Point<float>(100.0f, 100.0f));
 
-    auto press = mouse(E::typePress, 0.25f, 0.5f, true);
+    auto press = mouse(VeyraHelp::InputKind::press, 0.25f, 0.5f, true);
     press.shift = true;
     EXPECT_TRUE(VeyraHelp::injectInput(held, blocked, press, &w));
     EXPECT_TRUE(held);
@@ -98,10 +99,12 @@ TEST(HelpInput, AClickAndADragReachTheSharedComponentUnderThePointAndCountAsRemo
     EXPECT_EQ(w.shared.downs[0], juce::Point<float>(100.0f, 100.0f));
     EXPECT_TRUE(w.shared.shiftDown) << "a helper's shift-click is a shift-click";
 
-    EXPECT_TRUE(VeyraHelp::injectInput(held, blocked, mouse(E::typeMove, 0.3f, 0.6f, true), &w));
+    EXPECT_TRUE(
+        VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::move, 0.3f, 0.6f, true), &w));
     ASSERT_EQ(w.shared.drags.size(), 1u);
     EXPECT_EQ(w.shared.drags[0], juce::Point<float>(120.0f, 120.0f));
-    EXPECT_TRUE(VeyraHelp::injectInput(held, blocked, mouse(E::typeRelease, 0.3f, 0.6f, false), &w));
+    EXPECT_TRUE(
+        VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::release, 0.3f, 0.6f, false), &w));
     EXPECT_FALSE(held);
     EXPECT_EQ(w.shared.ups.size(), 1u);
     EXPECT_TRUE(w.mine.downs.empty());
@@ -112,12 +115,16 @@ TEST(HelpInput, APressOverANoRemoteComponentIsSwallowedWithItsDragAndRelease)
     GuardReset guardReset;
     Window w;
     bool held = false, blocked = false;
-    EXPECT_FALSE(VeyraHelp::injectInput(held, blocked, mouse(E::typeMove, 0.75f, 0.5f, false), &w));
-    EXPECT_FALSE(VeyraHelp::injectInput(held, blocked, mouse(E::typePress, 0.75f, 0.5f, true), &w));
+    EXPECT_FALSE(
+        VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::move, 0.75f, 0.5f, false), &w));
+    EXPECT_FALSE(
+        VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::press, 0.75f, 0.5f, true), &w));
     EXPECT_TRUE(blocked);
     // Dragged onto the shared half and released there: still nothing, until every button is up.
-    EXPECT_FALSE(VeyraHelp::injectInput(held, blocked, mouse(E::typeMove, 0.25f, 0.5f, true), &w));
-    EXPECT_FALSE(VeyraHelp::injectInput(held, blocked, mouse(E::typeRelease, 0.25f, 0.5f, false), &w));
+    EXPECT_FALSE(
+        VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::move, 0.25f, 0.5f, true), &w));
+    EXPECT_FALSE(
+        VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::release, 0.25f, 0.5f, false), &w));
     EXPECT_FALSE(blocked);
     EXPECT_FALSE(held);
     EXPECT_TRUE(w.mine.downs.empty());
@@ -127,7 +134,8 @@ TEST(HelpInput, APressOverANoRemoteComponentIsSwallowedWithItsDragAndRelease)
     EXPECT_TRUE(w.shared.ups.empty());
 
     // The next press on the shared half is delivered again.
-    EXPECT_TRUE(VeyraHelp::injectInput(held, blocked, mouse(E::typePress, 0.25f, 0.5f, true), &w));
+    EXPECT_TRUE(
+        VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::press, 0.25f, 0.5f, true), &w));
     EXPECT_EQ(w.shared.downs.size(), 1u);
 }
 
@@ -137,9 +145,11 @@ TEST(HelpInput, APressOnASharedComponentReleasedOverANoRemoteOneEndsOutsideTheWi
     Window w;
     bool held = false, blocked = false;
     // The press comes without a move before it: it still lands on the component under it.
-    ASSERT_TRUE(VeyraHelp::injectInput(held, blocked, mouse(E::typePress, 0.25f, 0.5f, true), &w));
+    ASSERT_TRUE(
+        VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::press, 0.25f, 0.5f, true), &w));
     ASSERT_EQ(w.shared.downs.size(), 1u);
-    EXPECT_FALSE(VeyraHelp::injectInput(held, blocked, mouse(E::typeRelease, 0.75f, 0.5f, false), &w));
+    EXPECT_FALSE(
+        VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::release, 0.75f, 0.5f, false), &w));
     EXPECT_FALSE(held);
     ASSERT_EQ(w.shared.ups.size(), 1u);
     EXPECT_EQ(w.shared.ups[0], juce::Point<float>(-10.0f, -10.0f));
@@ -152,7 +162,7 @@ TEST(HelpInput, TheWheelReachesASharedComponentOnlyWithItsDetails)
     GuardReset guardReset;
     Window w;
     bool held = false, blocked = false;
-    auto wheel = mouse(E::typeWheel, 0.25f, 0.5f, false);
+    auto wheel = mouse(VeyraHelp::InputKind::wheel, 0.25f, 0.5f, false);
     wheel.wheelX = 0.1f;
     wheel.wheelY = -0.25f;
     wheel.smooth = true;
@@ -209,8 +219,8 @@ TEST(HelpInput, KeysBecomeTheFrameworksKeyCodesWithTheTypedText)
     {
         w.shared.keys.clear();
         E e;
-        e.type = E::typeKey;
-        e.key = c.key;
+        e.kind = VeyraHelp::InputKind::key;
+        e.keyCode = c.key;
         e.character = c.character;
         e.ctrl = c.ctrl;
         EXPECT_TRUE(VeyraHelp::injectInput(held, blocked, e, &w)) << c.what;
@@ -221,12 +231,12 @@ TEST(HelpInput, KeysBecomeTheFrameworksKeyCodesWithTheTypedText)
     }
 
     E nothing;
-    nothing.type = E::typeKey;
+    nothing.kind = VeyraHelp::InputKind::key;
     EXPECT_FALSE(VeyraHelp::injectInput(held, blocked, nothing, &w)) << "no key and no character";
 
     ASSERT_TRUE(focus(w.mine));
     E a;
-    a.type = E::typeKey;
+    a.kind = VeyraHelp::InputKind::key;
     a.character = 'a';
     EXPECT_FALSE(VeyraHelp::injectInput(held, blocked, a, &w));
     EXPECT_TRUE(w.mine.keys.empty()) << "typing never reaches a component that is not shared";
@@ -237,7 +247,9 @@ TEST(HelpInput, AWindowWithoutAPeerTakesNothing)
     Recorder loose;
     loose.setSize(100, 100);
     bool held = false, blocked = false;
-    EXPECT_FALSE(VeyraHelp::injectInput(held, blocked, mouse(E::typePress, 0.5f, 0.5f, true), &loose));
-    EXPECT_FALSE(VeyraHelp::injectInput(held, blocked, mouse(E::typePress, 0.5f, 0.5f, true), nullptr));
+    EXPECT_FALSE(
+        VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::press, 0.5f, 0.5f, true), &loose));
+    EXPECT_FALSE(
+        VeyraHelp::injectInput(held, blocked, mouse(VeyraHelp::InputKind::press, 0.5f, 0.5f, true), nullptr));
     EXPECT_TRUE(loose.downs.empty());
 }
