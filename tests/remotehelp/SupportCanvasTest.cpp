@@ -1,73 +1,13 @@
 #include "remotehelp/SupportCanvas.h"
 
 #include "app/Theme.h"
+#include "remotehelp/FakeSupportActions.h"
 #include "support/Artefacts.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-/** The helper-side actions with a picture of the test's making; records what the canvas sends. */
-struct FakeSupport : VeyraSupport::Actions
-{
-    VeyraHelp::Status helpStatus() override { return {}; }
-    int joinSupport(const juce::String&) override { return 1; }
-    void endSupport() override {}
-    void closeSupportIfEnded() override {}
-    void pullFrame(const std::function<void(const VeyraSupport::Picture&)>& paint) override
-    {
-        if (!picture.surfaces.empty())
-            paint(picture);
-    }
-    int sendInput(const VeyraHelp::InputEvent& e) override
-    {
-        sent.push_back(e);
-        return 1;
-    }
-    VeyraSupport::Latency supportLatency() override { return {}; }
-    bool supportOptionShown() override { return true; }
-    VeyraSupport::ViewInfo viewInfo() override { return {}; }
-    int setPictureMode(int) override { return 1; }
-    int closeRemoteWindow(int id) override
-    {
-        commands.add("close " + juce::String(id));
-        return 1;
-    }
-    int moveRemoteWindow(int id, int x, int y) override
-    {
-        commands.add("move " + juce::String(id) + " " + juce::String(x) + " " + juce::String(y));
-        return 1;
-    }
-
-    /** A surface of one colour. */
-    void add(int id, int z, juce::Rectangle<int> r, juce::Colour colour, bool titled = false,
-             bool mayClose = false, bool mayMove = false)
-    {
-        auto& px = pixels[id];
-        px.assign((size_t) r.getWidth() * (size_t) r.getHeight(), colour.getARGB());
-        VeyraSupport::Surface s;
-        s.id = id;
-        s.z = z;
-        s.x = r.getX();
-        s.y = r.getY();
-        s.width = r.getWidth();
-        s.height = r.getHeight();
-        s.stride = r.getWidth() * 4;
-        s.pixels = px.data();
-        s.extra = 1;
-        s.titled = titled;
-        s.mayClose = mayClose;
-        s.mayMove = mayMove;
-        s.title = "Window " + juce::String(id);
-        picture.surfaces.push_back(s);
-    }
-
-    VeyraSupport::Picture picture;
-    std::map<int, std::vector<uint32_t>> pixels;
-    std::vector<VeyraHelp::InputEvent> sent;
-    juce::StringArray commands;
-};
-
 /** An 800 x 600 main window with a titled window 3 (closable, movable) and a titled window 4 (fixed). */
 struct CanvasRig
 {
