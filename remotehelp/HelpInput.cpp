@@ -7,15 +7,21 @@
 
 namespace
 {
-int namedKeyCode(int key)
+/** The named keys of the remote-help key table, in their order 1..27 (made on first use: the framework's
+    key codes are constants of another file). */
+const int* namedKeys()
 {
-    using K = juce::KeyPress;
-    static const int codes[] = {
-        K::leftKey,     K::rightKey,  K::upKey,     K::downKey,      K::homeKey, K::endKey,    K::pageUpKey,
-        K::pageDownKey, K::insertKey, K::deleteKey, K::backspaceKey, K::tabKey,  K::escapeKey, K::returnKey,
-        K::spaceKey,    K::F1Key,     K::F2Key,     K::F3Key,        K::F4Key,   K::F5Key,     K::F6Key,
-        K::F7Key,       K::F8Key,     K::F9Key,     K::F10Key,       K::F11Key,  K::F12Key};
-    return key >= 1 && key <= 27 ? codes[key - 1] : 0;
+    static const int keys[] = {
+        juce::KeyPress::leftKey,   juce::KeyPress::rightKey,     juce::KeyPress::upKey,
+        juce::KeyPress::downKey,   juce::KeyPress::homeKey,      juce::KeyPress::endKey,
+        juce::KeyPress::pageUpKey, juce::KeyPress::pageDownKey,  juce::KeyPress::insertKey,
+        juce::KeyPress::deleteKey, juce::KeyPress::backspaceKey, juce::KeyPress::tabKey,
+        juce::KeyPress::escapeKey, juce::KeyPress::returnKey,    juce::KeyPress::spaceKey,
+        juce::KeyPress::F1Key,     juce::KeyPress::F2Key,        juce::KeyPress::F3Key,
+        juce::KeyPress::F4Key,     juce::KeyPress::F5Key,        juce::KeyPress::F6Key,
+        juce::KeyPress::F7Key,     juce::KeyPress::F8Key,        juce::KeyPress::F9Key,
+        juce::KeyPress::F10Key,    juce::KeyPress::F11Key,       juce::KeyPress::F12Key};
+    return keys;
 }
 
 juce::int64 now()
@@ -36,6 +42,19 @@ void deliverMouse(juce::ComponentPeer& peer, juce::Point<float> at, juce::Modifi
 }
 } // namespace
 
+int VeyraHelp::keyCodeOfNamedKey(int key)
+{
+    return key >= 1 && key <= 27 ? namedKeys()[key - 1] : 0;
+}
+
+int VeyraHelp::namedKeyOfKeyCode(int keyCode)
+{
+    for (int i = 0; i < 27; ++i)
+        if (namedKeys()[i] == keyCode)
+            return i + 1;
+    return 0;
+}
+
 juce::ModifierKeys VeyraHelp::modifiersOf(const InputEvent& e)
 {
     int flags = 0;
@@ -54,7 +73,7 @@ bool VeyraHelp::injectKey(const InputEvent& event, juce::ComponentPeer& peer)
 {
     if (RemoteView::isExcluded(juce::Component::getCurrentlyFocusedComponent()))
         return false;
-    int keyCode = namedKeyCode(event.keyCode);
+    int keyCode = keyCodeOfNamedKey(event.keyCode);
     juce::juce_wchar text = 0;
     if (keyCode != 0)
         text =

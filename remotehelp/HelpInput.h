@@ -22,6 +22,11 @@ bool injectInput(bool& held, bool& blocked, const InputEvent& event, juce::Compo
 /** The key part of `injectInput`: a named key or a typed character, pressed and released. */
 bool injectKey(const InputEvent& event, juce::ComponentPeer& peer);
 
+/** The framework's key code of a named key 1..27; 0 for any other number. */
+int keyCodeOfNamedKey(int key);
+/** The named key 1..27 of a framework key code; 0 when it has none. */
+int namedKeyOfKeyCode(int keyCode);
+
 /** The framework's modifier flags of the event's buttons and keys. */
 juce::ModifierKeys modifiersOf(const InputEvent& event);
 } // namespace VeyraHelp

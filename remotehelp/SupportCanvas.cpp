@@ -8,21 +8,6 @@
 
 namespace
 {
-/** The named keys of the remote-help key table, in their order 1..27. */
-int namedKeyOf(int keyCode)
-{
-    using K = juce::KeyPress;
-    static const int codes[] = {
-        K::leftKey,     K::rightKey,  K::upKey,     K::downKey,      K::homeKey, K::endKey,    K::pageUpKey,
-        K::pageDownKey, K::insertKey, K::deleteKey, K::backspaceKey, K::tabKey,  K::escapeKey, K::returnKey,
-        K::spaceKey,    K::F1Key,     K::F2Key,     K::F3Key,        K::F4Key,   K::F5Key,     K::F6Key,
-        K::F7Key,       K::F8Key,     K::F9Key,     K::F10Key,       K::F11Key,  K::F12Key};
-    for (int i = 0; i < 27; ++i)
-        if (codes[i] == keyCode)
-            return i + 1;
-    return 0;
-}
-
 VeyraHelp::SurfaceLayout layoutOf(const VeyraSupport::Picture& view)
 {
     VeyraHelp::SurfaceLayout layout;
@@ -319,7 +304,7 @@ bool VeyraSupport::Canvas::keyPressed(const juce::KeyPress& key)
         return true;
     auto event = eventFor(VeyraHelp::InputKind::key, key.getModifiers());
     event.surface = capturedSurface >= 0 ? capturedSurface : 0;
-    event.keyCode = namedKeyOf(key.getKeyCode());
+    event.keyCode = VeyraHelp::namedKeyOfKeyCode(key.getKeyCode());
     if (event.keyCode == 0)
         event.character =
             key.getModifiers().isCtrlDown()
