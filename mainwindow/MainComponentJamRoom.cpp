@@ -57,15 +57,7 @@ bool MainComponent::ensureVeyraClient(bool quiet)
 
     veyraClient = std::move(client);
     veyraClient->announce = [](const juce::String& text) { A11y::announce(text, false); };
-    veyraClient->blockedUnderControl = []
-    {
-        auto& guard = RemoteGuard::get();
-        if (!guard.underControl.load())
-            return false;
-        if (guard.blockedAction)
-            guard.blockedAction();
-        return true;
-    };
+    veyraClient->blockedUnderControl = [] { return RemoteGuard::get().blockUnderControl(); };
     VeyraAudioBridge::get().attach(veyraClient.get(), &VeyraClient::pushAudio, &VeyraClient::pullAudio);
     veyraClient->onChanged = [this] { veyraChanged(); };
 
