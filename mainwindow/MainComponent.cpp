@@ -10,6 +10,7 @@
 #include "app/Theme.h"
 #include "mainwindow/FxChainLayout.h"
 #include "mainwindow/MixerUndo.h"
+#include "mainwindow/RemoteSession.h"
 #include "jamroom/client/ui/VeyraPanel.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "engine/AppCaptureManager.h"

@@ -58,6 +58,14 @@ namespace VeyraUi
 class BellPlayer;
 class StillHere;
 } // namespace VeyraUi
+namespace VeyraHelp
+{
+class Customer;
+}
+namespace VeyraSupport
+{
+class Window;
+}
 class ChannelStrip;
 class InsertEffect;
 namespace ChannelImport
@@ -174,6 +182,25 @@ public:
     VeyraBanner* getVeyraBanner() const noexcept { return veyraBanner.get(); }
     VeyraUi::StillHere* getStillHereCard() const noexcept { return stillHereCard.get(); }
     VeyraUi::BellPlayer* getVeyraBell() const noexcept { return veyraBell.get(); }
+
+    // Remote help (MainComponentRemoteHelp.cpp). Thread: message ----------------------------------------
+    /** The customer side of remote help in this window: the capture of its windows with the helper's
+        button state, the adapter the help pump works through and the customer help controller. */
+    struct RemoteSession;
+    /** Makes the remote session once the jam-room client exists; true when there is one afterwards. */
+    bool ensureRemoteSession();
+    /** The account panel's "Get Help": asks for a code unless a session is under way, and shows the sheet. */
+    void startRemoteHelp();
+    /** The account panel's "Remote support": opens the helper's window for accounts that may give support,
+        unless this program is itself under remote control. */
+    void remoteSupportAction();
+    /** Opens the helper's window when viewing one of the user's own devices started. */
+    void remoteMirrorStarted();
+    /** Builds the "Remote support" window on first use and brings it to the front. */
+    void openRemoteSupport();
+    RemoteSession* getRemoteSession() const noexcept { return remoteSession.get(); }
+    VeyraHelp::Customer* getHelpCustomer() const noexcept;
+    VeyraSupport::Window* getRemoteSupportWindow() const noexcept { return remoteSupportWindow.get(); }
 
     /** Places the side columns, the bottom dock and the strip viewport inside the strip area. */
     void layoutColumns();
@@ -1419,6 +1446,14 @@ private:
     std::unique_ptr<VeyraUi::BellPlayer> veyraBell;
     std::unique_ptr<VeyraBanner> veyraBanner;
     std::unique_ptr<VeyraUi::StillHere> stillHereCard;
+    /** Places the remote-help session chip at the right end of the bottom bar while it shows. */
+    void placeHelpChip(juce::Rectangle<int>& bar);
+    /** Takes the remote-help pieces down before the client they act on. */
+    void closeRemoteHelp();
+    /** One step of the customer's help pump over this window. */
+    void pumpRemoteHelp();
+    std::unique_ptr<RemoteSession> remoteSession;
+    std::unique_ptr<VeyraSupport::Window> remoteSupportWindow;
     // The right sidebar's pages, the jam-room tab and the account button (MainComponentSidebar.cpp).
     void installSidebarHooks();
     void restoreSidebarPages();

@@ -29,12 +29,8 @@ void tellImport(MainComponent& main, const juce::String& message)
 
 void MainComponent::chooseSceneToImportFrom()
 {
-    if (underRemoteControl())
-    {
-        if (RemoteGuard::get().blockedAction)
-            RemoteGuard::get().blockedAction();
+    if (RemoteGuard::get().blockUnderControl())
         return;
-    }
     if (scenes.size() < 2)
     {
         tellImport(*this, Lang::tr("There is no other scene in this project to import from."));

@@ -6,6 +6,7 @@
 #include "projects/ImportScenesList.h"
 #include "projects/ProjectFile.h"
 #include "projects/SceneImport.h"
+#include "remotehelp/RemoteGuard.h"
 #include "strip/PlistFile.h"
 
 namespace
@@ -26,7 +27,7 @@ void tell(MainComponent& owner, juce::MessageBoxIconType icon, const juce::Strin
 
 void MainComponent::importScenes()
 {
-    if (!mayOpenFileDialog())
+    if (RemoteGuard::get().blockUnderControl() || !mayOpenFileDialog())
         return;
     const auto folder = currentFile.getParentDirectory();
     const auto start = currentFile.existsAsFile() && folder.isDirectory() ? folder : documentsFolder();

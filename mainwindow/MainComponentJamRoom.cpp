@@ -16,6 +16,7 @@
 #include "jamroom/client/ui/VeyraStillHere.h"
 #include "jamroom/client/auth/Account.h"
 #include "jamroom/client/auth/SignIn.h"
+#include "mainwindow/RemoteSession.h"
 #include "remotehelp/RemoteGuard.h"
 #include "strip/ChannelStrip.h"
 
@@ -57,15 +58,7 @@ bool MainComponent::ensureVeyraClient(bool quiet)
 
     veyraClient = std::move(client);
     veyraClient->announce = [](const juce::String& text) { A11y::announce(text, false); };
-    veyraClient->blockedUnderControl = []
-    {
-        auto& guard = RemoteGuard::get();
-        if (!guard.underControl.load())
-            return false;
-        if (guard.blockedAction)
-            guard.blockedAction();
-        return true;
-    };
+    veyraClient->blockedUnderControl = [] { return RemoteGuard::get().blockUnderControl(); };
     VeyraAudioBridge::get().attach(veyraClient.get(), &VeyraClient::pushAudio, &VeyraClient::pullAudio);
     veyraClient->onChanged = [this] { veyraChanged(); };
 
@@ -78,6 +71,15 @@ bool MainComponent::ensureVeyraClient(bool quiet)
     veyraBanner->ringBell = [this] { veyraBell->ring(); };
     veyraBanner->onShowChange = [this] { resized(); };
     addChildComponent(*veyraBanner);
+
+    veyraClient->onMirrorStarted = [this] { remoteMirrorStarted(); };
+    // From now on the customer side follows the help state, session or not.
+    if (ensureRemoteSession())
+    {
+        auto& customer = *remoteSession->customer;
+        customer.keepRunning = true;
+        customer.startTimer(VeyraHelp::Customer::tickMs);
+    }
 
     veyra_reconnect(veyraClient->handle);
     return true;
@@ -177,6 +179,8 @@ void MainComponent::closeVeyra()
 {
     IoNames::jamPeersHook = nullptr;
     IoNames::jamPeerNameHook = nullptr;
+    // The help windows act on the client, so they go first.
+    closeRemoteHelp();
     auto& bridge = VeyraAudioBridge::get();
     bridge.privateRoom = false;
     // Returns once no audio block uses the client any more, so it may go at once.

@@ -22,12 +22,7 @@ using DialogUtil::warn;
 
 bool MainComponent::mayOpenFileDialog()
 {
-    auto& guard = RemoteGuard::get();
-    if (!guard.underControl.load())
-        return true;
-    if (guard.blockedAction)
-        guard.blockedAction();
-    return false;
+    return RemoteGuard::get().mayOpenFileDialog();
 }
 
 juce::File MainComponent::documentsFolder()
@@ -329,12 +324,8 @@ void MainComponent::requestRestart()
 
 void MainComponent::quitAfterQuestion(bool restart)
 {
-    if (underRemoteControl())
-    {
-        if (RemoteGuard::get().blockedAction)
-            RemoteGuard::get().blockedAction();
+    if (RemoteGuard::get().blockUnderControl())
         return;
-    }
     saveAudioDeviceState();
     confirmUnsaved(
         [restart]

@@ -193,11 +193,22 @@ void MainComponent::setupAccountButton()
         if (auto* main = weak.getComponent())
             main->checkForUpdates(true);
     };
-    // Remote help has no sessions in this program: without these hooks the panel leaves its help and
-    // support rows out.
-    host.getHelp = nullptr;
-    host.mayGiveSupport = nullptr;
-    host.openRemoteSupport = nullptr;
+    host.getHelp = [weak]
+    {
+        if (auto* main = weak.getComponent())
+            main->startRemoteHelp();
+    };
+    host.mayGiveSupport = [weak]
+    {
+        auto* main = weak.getComponent();
+        return main != nullptr && main->veyraClient != nullptr &&
+               veyra_support_allowed(main->veyraClient->handle) != 0;
+    };
+    host.openRemoteSupport = [weak]
+    {
+        if (auto* main = weak.getComponent())
+            main->remoteSupportAction();
+    };
     host.onlineDevices = [weak]
     {
         auto* main = weak.getComponent();

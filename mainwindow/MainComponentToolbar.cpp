@@ -302,6 +302,7 @@ void MainComponent::layoutToolbar()
             }
     };
     layoutBar(top, 1, topBarHeight, false);
+    placeHelpChip(bottom);
     layoutBar(bottom, 2, bottomBarHeight, true);
 
     const int r = juce::jmax(bottom.getWidth(), 0);

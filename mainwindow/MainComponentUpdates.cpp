@@ -35,18 +35,13 @@ void MainComponent::saveSettings()
 
 bool MainComponent::underRemoteControl() const
 {
-    return RemoteGuard::get().underControl.load();
+    return RemoteGuard::get().underControl;
 }
 
 void MainComponent::checkForUpdates(bool manual)
 {
-    auto& guard = RemoteGuard::get();
-    if (manual && underRemoteControl())
-    {
-        if (guard.blockedAction)
-            guard.blockedAction();
+    if (manual && RemoteGuard::get().blockUnderControl())
         return;
-    }
 
     const auto now = juce::Time::currentTimeMillis();
     if (!manual)
@@ -213,7 +208,7 @@ OtaFlow& MainComponent::otaFlow()
                 main->showUpdateNotice(main->foundVersion);
         };
         // No beforeQuit: downloads are only kept here, so the flow never quits the program.
-        hooks.isRemoteControlled = [] { return RemoteGuard::get().underControl.load(); };
+        hooks.isRemoteControlled = [] { return RemoteGuard::get().underControl; };
         hooks.onNotInstalled = [] { UpdateCheck::openDownloadPage()(); };
         flow = std::make_unique<OtaFlow>(std::move(hooks));
     }

@@ -149,7 +149,10 @@ TEST(MainComponentSidebar, TheAccountHooksAnswerFromTheAccountTheClientAndTheUpd
     EXPECT_EQ(host.roomName(), "");
     EXPECT_EQ(host.onlineDevices(), 0);
     EXPECT_EQ(button.labelText(), "Sign in");
-    EXPECT_EQ(host.getHelp, nullptr) << "remote help has no sessions yet, so its rows stay out";
+    EXPECT_NE(host.getHelp, nullptr);
+    EXPECT_NE(host.openRemoteSupport, nullptr);
+    ASSERT_NE(host.mayGiveSupport, nullptr);
+    EXPECT_FALSE(host.mayGiveSupport()) << "no client, so no support right";
 
     // The button stands at the right end of the menu row.
     EXPECT_EQ(button.getRight(), main.getWidth() - 6);

@@ -26,8 +26,8 @@ struct RemoteControlGuard
 {
     ~RemoteControlGuard()
     {
-        RemoteGuard::get().underControl = false;
-        RemoteGuard::get().blockedAction = nullptr;
+        RemoteGuard::get().setUnderControl(false);
+        RemoteGuard::get().blockedHook = nullptr;
     }
 };
 
@@ -314,9 +314,9 @@ TEST_F(MainUpdates, NoticeClicksUnderRemoteControl)
 {
     publishSigned("2.6.0");
     main->showUpdateNotice("2.6.0");
-    RemoteGuard::get().underControl = true;
+    RemoteGuard::get().setUnderControl(true);
     int blocked = 0;
-    RemoteGuard::get().blockedAction = [&] { ++blocked; };
+    RemoteGuard::get().blockedHook = [&] { ++blocked; };
 
     main->updateNotice.mouseDown(mouseEventOn(main->updateNotice, {5, 5}));
     main->checkForUpdates(true);
@@ -332,7 +332,7 @@ TEST_F(MainUpdates, NoticeClicksUnderRemoteControl)
 
     // Released from remote control, the same click checks the signed manifest and offers its release;
     // only that request has reached the server.
-    RemoteGuard::get().underControl = false;
+    RemoteGuard::get().setUnderControl(false);
     main->updateNotice.mouseDown(mouseEventOn(main->updateNotice, {5, 5}));
     ASSERT_TRUE(Alerts::waitForCount(1));
     EXPECT_TRUE(

@@ -1,4 +1,3 @@
-#include "remotehelp/RemoteGuard.h"
 #include "remotehelp/RemoteView.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +25,4 @@ TEST(RemoteView, MarkCoversTheComponentAndEverythingInsideButNotItsParent)
     // Only a true mark counts.
     sibling.getProperties().set(RemoteView::noRemoteProperty, false);
     EXPECT_FALSE(RemoteView::isExcluded(&sibling));
-}
-
-TEST(RemoteGuard, IsOneSharedGuardThatStartsFree)
-{
-    auto& guard = RemoteGuard::get();
-    EXPECT_EQ(&guard, &RemoteGuard::get());
-    EXPECT_FALSE(guard.underControl);
-    EXPECT_FALSE(guard.blockedAction);
 }

@@ -1,0 +1,100 @@
+#include "remotehelp/RemoteGuard.h"
+
+#include "support/MainWindowRig.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct GuardReset
+{
+    ~GuardReset()
+    {
+        auto& guard = RemoteGuard::get();
+        guard.setUnderControl(false);
+        guard.consentHook = nullptr;
+        guard.blockedHook = nullptr;
+    }
+};
+
+juce::FileChooserDialogBox* openFileDialog()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*>(desktop.getComponent(i)))
+            return box;
+    return nullptr;
+}
+
+void closeFileDialogs()
+{
+    if (auto* box = openFileDialog())
+        box->exitModalState(0);
+    pumpMessagesUntil([] { return openFileDialog() == nullptr; }, 5000);
+}
+
+struct RemoteGuardMainWindow : testing::Test
+{
+    GuardReset reset;
+    MainWindowRig rig;
+    int refused = 0;
+    int asked = 0;
+
+    void SetUp() override
+    {
+        RemoteGuard::get().blockedHook = [this] { ++refused; };
+        RemoteGuard::get().consentHook = [this] { ++asked; };
+    }
+    void TearDown() override { closeFileDialogs(); }
+};
+} // namespace
+
+TEST_F(RemoteGuardMainWindow, QuitRestartImportAndAManualUpdateCheckAreRefusedUnderControl)
+{
+    auto& main = *rig.main;
+    RemoteGuard::get().setUnderControl(true);
+    main.setProjectChanged(true);
+
+    main.requestQuit();
+    main.requestRestart();
+    main.importScenes();
+    main.chooseSceneToImportFrom();
+    main.checkForUpdates(true);
+    EXPECT_EQ(refused, 5);
+    pumpPostedMessages();
+    EXPECT_EQ(Alerts::count(), 0) << "no unsaved-changes question, no import message";
+    EXPECT_EQ(openFileDialog(), nullptr);
+
+    // Once the session is over the same quit asks about the unsaved changes as always.
+    RemoteGuard::get().setUnderControl(false);
+    main.requestQuit();
+    MainWindowRig::answer("Unsaved Changes", "Cancel");
+    EXPECT_EQ(refused, 5);
+}
+
+TEST_F(RemoteGuardMainWindow, AFileDialogAfterARemoteClickWaitsForConsentOneTheCustomerOpensDoesNot)
+{
+    auto& main = *rig.main;
+    auto& guard = RemoteGuard::get();
+    guard.setUnderControl(true);
+
+    // Under control but before any remote input: the customer's own Open opens at once.
+    main.openFileDialog();
+    ASSERT_TRUE(pumpMessagesUntil([] { return openFileDialog() != nullptr; }, 5000));
+    EXPECT_EQ(asked, 0);
+    closeFileDialogs();
+
+    guard.noteRemoteInput();
+    main.openFileDialog();
+    main.saveFileAs();
+    pumpPostedMessages();
+    EXPECT_EQ(openFileDialog(), nullptr);
+    EXPECT_EQ(asked, 2);
+
+    // "Allow": the helper opens it again and now it shows.
+    guard.allowFileDialogsFrom(juce::Time::getMillisecondCounter());
+    main.openFileDialog();
+    ASSERT_TRUE(pumpMessagesUntil([] { return openFileDialog() != nullptr; }, 5000));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(refused, 0);
+}
