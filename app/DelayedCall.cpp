@@ -2,50 +2,69 @@
 
 #include <chrono>
 #include <cmath>
+#include <map>
 
 namespace
 {
-/** One waiting call; it deletes itself once it has run, or goes at shutdown. */
-class PendingCall final : private juce::Timer, private juce::DeletedAtShutdown
+using Clock = std::chrono::steady_clock;
+
+/** Every waiting call, by due time, on one timer: calls asked for later with the same delay run later,
+    and the framework's timer, whose first callback can come a tick early, never cuts a wait short. What
+    still waits at shutdown goes with the framework's other objects. */
+class PendingCalls final : private juce::Timer, private juce::DeletedAtShutdown
 {
 public:
-    PendingCall(int delayMs, std::function<void()> f)
-        : function(std::move(f)), dueAt(std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs))
+    ~PendingCalls() override
     {
-        startTimer(delayMs);
+        stopTimer();
+        clearSingletonInstance();
     }
-    ~PendingCall() override { stopTimer(); }
+
+    void add(int delayMs, std::function<void()> function)
+    {
+        // Equal due times keep the order they were asked in.
+        calls.emplace(Clock::now() + std::chrono::milliseconds(delayMs), std::move(function));
+        arm();
+    }
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL(PendingCalls)
 
 private:
-    void timerCallback() override
+    void arm()
     {
-        // The framework counts a new timer from its thread's last tick, so the first callback can come
-        // up to a tick early; a fixed wait must not be cut short, so an early call waits out the rest.
-        // The framework's millisecond counter is cut to whole microseconds, which can read a hair early;
-        // the steady clock does not.
-        const auto left = dueAt - std::chrono::steady_clock::now();
-        if (left > std::chrono::steady_clock::duration::zero())
+        if (calls.empty())
         {
-            const double ms = std::chrono::duration<double, std::milli>(left).count();
-            startTimer(juce::jmax(1, (int) std::ceil(ms)));
+            stopTimer();
             return;
         }
-        stopTimer();
-        const auto call = std::move(function);
-        delete this;
-        call();
+        // The steady clock's nanoseconds: the framework's millisecond counter is cut to whole
+        // microseconds and can read a hair early.
+        const double left =
+            std::chrono::duration<double, std::milli>(calls.begin()->first - Clock::now()).count();
+        startTimer(juce::jmax(1, (int) std::ceil(left)));
     }
 
-    std::function<void()> function;
-    const std::chrono::steady_clock::time_point dueAt;
+    void timerCallback() override
+    {
+        // One at a time: a call may ask for another, or end the program's message loop.
+        while (!calls.empty() && calls.begin()->first <= Clock::now())
+        {
+            auto call = std::move(calls.begin()->second);
+            calls.erase(calls.begin());
+            call();
+        }
+        arm();
+    }
 
-    JUCE_DECLARE_NON_COPYABLE(PendingCall)
+    std::multimap<Clock::time_point, std::function<void()>> calls;
 };
+
+JUCE_IMPLEMENT_SINGLETON(PendingCalls)
 } // namespace
 
 void DelayedCall::after(int delayMs, std::function<void()> function)
 {
     if (function == nullptr || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
         return;
-    new PendingCall(juce::jmax(1, delayMs), std::move(function));
+    PendingCalls::getInstance()->add(juce::jmax(1, delayMs), std::move(function));
 }

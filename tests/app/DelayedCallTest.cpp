@@ -87,3 +87,25 @@ TEST(DelayedCall, NeverCallsBeforeItsFullDelayHasPassed)
         EXPECT_GE(waited, waits[k].delayMs) << "call " << k << " of " << waits[k].delayMs << " ms";
     }
 }
+
+// Guards against calls with the same delay running out of the order they were asked in (one re-armed
+// after an early tick ran after one asked for later).
+TEST(DelayedCall, CallsWithTheSameDelayRunInTheOrderTheyWereAskedIn)
+{
+    std::vector<int> order;
+    for (int k = 0; k < 40; ++k)
+    {
+        DelayedCall::after(70, [&order, k] { order.push_back(k); });
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(150 + 90 * (k % 5));
+        while (std::chrono::steady_clock::now() < until)
+            if (!juce::dispatchNextMessageOnSystemQueue(true))
+                std::this_thread::yield();
+    }
+    // A shorter wait asked for last still comes first among those not yet due.
+    bool early = false;
+    DelayedCall::after(1, [&] { early = order.size() < 40; });
+    ASSERT_TRUE(pumpMessagesUntil([&] { return order.size() == 40; }, 20000));
+    for (int k = 0; k < 40; ++k)
+        EXPECT_EQ(order[(size_t) k], k);
+    EXPECT_TRUE(early);
+}
