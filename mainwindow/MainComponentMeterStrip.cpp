@@ -14,14 +14,7 @@
 MeterStripUi::Host MainComponent::makeMeterHost()
 {
     auto* s = settingsFile();
-    auto store = [this](const char* key, const juce::var& value)
-    {
-        if (auto* file = settingsFile())
-        {
-            file->setValue(key, value);
-            file->saveIfNeeded();
-        }
-    };
+    auto store = [this](const char* key, const juce::var& value) { saveSetting(key, value); };
     auto text = [this](const char* key)
     {
         auto* file = settingsFile();
@@ -151,14 +144,7 @@ void MainComponent::showMeterStrip()
     if (auto* content = window.content())
     {
         content->onTopButton.setToggleState(onTop, juce::dontSendNotification);
-        content->onTopChanged = [this](bool on)
-        {
-            if (auto* file = settingsFile())
-            {
-                file->setValue("meterStripOnTop", on);
-                file->saveIfNeeded();
-            }
-        };
+        content->onTopChanged = [this](bool on) { saveSetting("meterStripOnTop", on); };
         content->onPinBottom = postDocked;
     }
     // Posted: the close comes from inside the window.
@@ -178,11 +164,7 @@ void MainComponent::hideMeterDock()
     if (dockedMeterStrip == nullptr)
         return;
     dockedMeterStrip.reset();
-    if (auto* s = settingsFile())
-    {
-        s->setValue("meterDockShown", false);
-        s->saveIfNeeded();
-    }
+    saveSetting("meterDockShown", false);
     layoutColumns();
     layoutStrips(true);
 }
@@ -190,11 +172,7 @@ void MainComponent::hideMeterDock()
 void MainComponent::setMeterDocked(bool docked)
 {
     meterDocked = docked;
-    if (auto* s = settingsFile())
-    {
-        s->setValue("meterDocked", docked);
-        s->saveIfNeeded();
-    }
+    saveSetting("meterDocked", docked);
     meterStripWindow.reset();
     hideMeterDock();
     showMeterStrip();
