@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <condition_variable>
 #include <mutex>
 
@@ -96,6 +98,20 @@ TEST(ScanWorker, ResultsAreAListOfDescriptions)
     EXPECT_EQ(back.fileOrIdentifier, "/plugins/Test.vst3");
 }
 
+namespace
+{
+/** True when the process of that id was started by this one. */
+bool isOurChild(const juce::String& pid)
+{
+    juce::StringArray lines;
+    juce::File("/proc/" + pid + "/status").readLines(lines);
+    for (const auto& line : lines)
+        if (line.startsWith("PPid:"))
+            return line.fromFirstOccurrenceOf(":", false, false).trim().getIntValue() == (int) ::getpid();
+    return false;
+}
+} // namespace
+
 TEST(ScanWorker, AScanChildWhoseParentLeavesTakesItsTemporaryFilesWithIt)
 {
     // Regression: the child left at once when its parent went, and the LV2 format's unpacked resources
@@ -116,8 +132,10 @@ TEST(ScanWorker, AScanChildWhoseParentLeavesTakesItsTemporaryFilesWithIt)
         ASSERT_TRUE(parent.launchWorkerProcess(juce::File(TESSARO_APP_PATH), ScanWorker::identifier, 20000));
         ASSERT_TRUE(parent.sendMessageToWorker(request("LV2", "file:///nonexistent/none.lv2")));
         ASSERT_TRUE(parent.waitFor([&] { return !parent.replies.empty() || parent.lost; }));
+        // Other tests' children may make folders meanwhile: ours is the one of a process whose parent we are.
         for (const auto& name : processFolders())
-            if (!before.contains(name))
+            if (!before.contains(name) &&
+                isOurChild(name.fromFirstOccurrenceOf("tessaro-process-", false, false)))
                 childFolder = root.getChildFile(name);
         ASSERT_NE(childFolder, juce::File()) << "the child's libraries write into a folder of its own";
         EXPECT_GT(childFolder.findChildFiles(juce::File::findFiles, true, "*.ttl").size(), 0)
