@@ -1,9 +1,9 @@
 // The Meter Strip's 33 ms refresh beside the idle mixer of 64 strips: one iteration is one tick of the
 // Meter Strip and of its Meter Suite views (large spectrum and spectrogram, loudness, level and stereo
-// field panels) and the painting of what the tick marks, on a display of the benchmark's own. Every
-// channel's level moves each tick, as in a busy show, so every column repaints. Feeding the strips and
-// the Meter Suite (the audio thread's and the strips' own work) is not timed. "coreShare" is the share
-// of one core the refresh takes at 30 ticks a second.
+// field panels) and the painting of what the tick marks for repainting, on a display of the benchmark's
+// own. Every channel's level moves each tick, as in a busy show, so every column repaints. Feeding the strips
+// and the Meter Suite (the audio thread's and the strips' own work) is not timed. "coreShare" is the share of
+// one core the refresh takes at 30 ticks a second.
 #include <benchmark/benchmark.h>
 
 #include "effects/time-pitch-colour/MeterSuite.h"
@@ -11,6 +11,7 @@
 #include "meters/ui/MeterStripContent.h"
 #include "strip/ChannelStrip.h"
 #include "support/PrivateDisplay.h"
+#include "support/RepaintMarks.h"
 #include "support/TempHome.h"
 
 #include <X11/Xlib.h>
@@ -94,21 +95,12 @@ void MeterStripRefresh64Channels(benchmark::State& state)
         if (auto* body = dynamic_cast<MeterStripUi::PartBody*>(box->body.get()))
             views.push_back(&body->compact);
 
-    // What a tick marks: the bar area of every column (all levels move), the large view and the panels.
-    juce::RectangleList<int> marked;
-    for (auto& c : content.columns)
-        marked.add(content.getLocalArea(c.get(), c->meterArea()));
-    if (content.largeView != nullptr)
-        marked.add(content.largeView->getBounds());
-    for (auto* v : views)
-        if (v->isShowing())
-            marked.add(content.getLocalArea(v, v->getLocalBounds()));
-    // The window joins neighbouring marks before it paints, as here.
-    marked.consolidate();
+    auto* marks = new RepaintMarks(content);
+    content.setCachedComponentImage(marks);
     juce::Image image(juce::Image::ARGB, content.getWidth(), content.getHeight(), true);
 
     std::vector<float> left(1600), right(1600);
-    double phase = 0.0, timedMs = 0.0;
+    double phase = 0.0, timedMs = 0.0, paintedPixels = 0.0;
     int n = 0;
     for (auto _ : state)
     {
@@ -124,10 +116,14 @@ void MeterStripRefresh64Channels(benchmark::State& state)
         {
             auto& channel = s->engineChannel();
             const float level = 0.2f + 0.2f * std::abs(std::sin(0.1f * (float) (n + 3 * k++)));
-            channel.postPeakLeft.store(level);
-            channel.postPeakRight.store(0.8f * level);
+            // Whichever source the strip's meter reads.
+            for (auto* peak : {&channel.inPeakLeft, &channel.postPeakLeft, &channel.outPeakLeft})
+                peak->store(level);
+            for (auto* peak : {&channel.inPeakRight, &channel.postPeakRight, &channel.outPeakRight})
+                peak->store(0.8f * level);
             s->periodicUpdate();
         }
+        marks->marks.clear();
         state.ResumeTiming();
         const double start = juce::Time::getMillisecondCounterHiRes();
         content.timerCallback();
@@ -136,6 +132,11 @@ void MeterStripRefresh64Channels(benchmark::State& state)
         for (auto* v : views)
             v->timerCallback();
         {
+            // The window joins neighbouring marks before it paints, as here.
+            auto marked = marks->marks;
+            marked.consolidate();
+            for (auto r : marked)
+                paintedPixels += (double) r.getWidth() * r.getHeight();
             juce::Graphics g(image);
             g.reduceClipRegion(marked);
             content.paintEntireComponent(g, true);
@@ -145,6 +146,10 @@ void MeterStripRefresh64Channels(benchmark::State& state)
     }
     state.counters["coreShare"] = timedMs / (double) std::max(1, n) / (1000.0 / 30.0);
     state.counters["columns"] = (double) content.columns.size();
+    // The share of the strip's area a tick repaints.
+    state.counters["paintedShare"] =
+        paintedPixels / (double) std::max(1, n) / ((double) content.getWidth() * content.getHeight());
+    content.setCachedComponentImage(nullptr);
     content.removeFromDesktop();
 }
 } // namespace

@@ -112,6 +112,25 @@ void Content::Column::makePictures()
     }
 }
 
+std::array<juce::Rectangle<int>, 2> Content::Column::litAreas(float leftDb, float rightDb) const
+{
+    const auto A = meterArea().toFloat();
+    if (A.isEmpty())
+        return {};
+    const float w = (float) getWidth();
+    const float iw = std::max(0.0f, w - 16.0f), bh = std::max(0.0f, A.getHeight() - 8.0f);
+    const float lw = std::max(0.0f, (iw - 6.0f) / 2.0f);
+    const float rx = 8.0f + lw + 6.0f;
+    auto part = [&](float x, float bw, float db)
+    {
+        const float f = std::clamp((db + 60.0f) / 66.0f, 0.0f, 1.0f);
+        if (f <= 0.0f || bw <= 0.0f)
+            return juce::Rectangle<int>();
+        return juce::Rectangle<float>(x, 34.0f + bh - bh * f, bw, bh * f).getSmallestIntegerContainer();
+    };
+    return {part(8.0f, lw, leftDb), part(rx, std::max(0.0f, w - 8.0f - rx), rightDb)};
+}
+
 void Content::Column::paint(juce::Graphics& g)
 {
     const auto A = meterArea().toFloat();
@@ -119,22 +138,25 @@ void Content::Column::paint(juce::Graphics& g)
     if (!A.isEmpty())
     {
         makePictures();
-        g.drawImageAt(unlit, 0, 30);
-        const float iw = std::max(0.0f, w - 16.0f), bh = std::max(0.0f, A.getHeight() - 8.0f);
-        const float lw = std::max(0.0f, (iw - 6.0f) / 2.0f);
-        const float rx = 8.0f + lw + 6.0f;
-        auto litPart = [&](float x, float bw, float db)
+        // Each pixel is copied once, from the lit or the unlit picture, and only where the clip
+        // asks: a clipped blit of a whole picture costs the framework an edge table as tall as it.
+        const auto clip = g.getClipBounds();
+        auto copy = [&](const juce::Image& picture, juce::Rectangle<int> r)
         {
-            const float f = std::clamp((db + 60.0f) / 66.0f, 0.0f, 1.0f);
-            if (f <= 0.0f || bw <= 0.0f)
-                return;
-            juce::Graphics::ScopedSaveState save(g);
-            g.reduceClipRegion(
-                juce::Rectangle<float>(x, 34.0f + bh - bh * f, bw, bh * f).getSmallestIntegerContainer());
-            g.drawImageAt(lit, 0, 30);
+            r = r.getIntersection(clip).getIntersection(meterArea());
+            if (!r.isEmpty())
+                g.drawImage(picture, r.getX(), r.getY(), r.getWidth(), r.getHeight(), r.getX(), r.getY() - 30,
+                            r.getWidth(), r.getHeight());
         };
-        litPart(8.0f, lw, left);
-        litPart(rx, std::max(0.0f, w - 8.0f - rx), right);
+        const auto lits = litAreas(left, right);
+        juce::RectangleList<int> dark(meterArea());
+        for (const auto& r : lits)
+        {
+            copy(lit, r);
+            dark.subtract(r);
+        }
+        for (const auto& r : dark)
+            copy(unlit, r);
     }
     if (selected)
     {
@@ -160,9 +182,22 @@ void Content::Column::update(bool withReadout)
     }
     if (l != left || r != right)
     {
+        // Only the rows between the old and the new top of a bar change, so a busy strip of 64
+        // columns repaints a few lines of each instead of every bar whole.
+        const auto before = litAreas(left, right);
         left = l;
         right = r;
-        repaint(meterArea());
+        const auto after = litAreas(left, right);
+        for (size_t i = 0; i < before.size(); ++i)
+        {
+            const auto &a = before[i], &b = after[i];
+            if (a == b)
+                continue;
+            if (a.isEmpty() || b.isEmpty())
+                repaint(a.isEmpty() ? b : a);
+            else
+                repaint(a.getUnion(b).withBottom(std::max(a.getY(), b.getY())));
+        }
     }
     hold = std::max({hold, left, right});
     if (!withReadout)

@@ -123,6 +123,8 @@ public:
             repaint 30 times a second without a gradient each. Made again on a change of size or of the
             theme colours it uses. */
         void makePictures();
+        /** The parts of the two bars that these levels light, in the column's own coordinates. */
+        std::array<juce::Rectangle<int>, 2> litAreas(float leftDb, float rightDb) const;
         juce::Image unlit, lit;
         juce::uint32 picturesKey = 0;
 

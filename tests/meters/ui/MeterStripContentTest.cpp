@@ -7,6 +7,7 @@
 #include "support/MenuItems.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "support/RepaintMarks.h"
 
 #include <map>
 
@@ -287,6 +288,59 @@ TEST(MeterStripColumn, BarsRunFromMinus60ToPlus6AndTheReadoutHoldsThePeak)
     column.update(true);
     EXPECT_EQ(column.readout.getText(), "-inf");
     EXPECT_EQ(column.getTitle(), "Meter 1, " + rig.strips[0]->getName());
+}
+
+// Guards against a level change marking too little: the bars a window repaints from the marks alone
+// must be the bars of a full paint, whether a bar rises, falls, empties or lights from nothing.
+TEST(MeterStripColumn, RepaintingWhatALevelChangeMarksGivesTheSameBarsAsAFullPaint)
+{
+    Rig rig(1);
+    auto c = rig.make(600, 300);
+    auto& column = *c->columns[0];
+    auto& channel = rig.strips[0]->engineChannel();
+    auto paint = [&](juce::Image& image, const juce::RectangleList<int>* only)
+    {
+        juce::Graphics g(image);
+        if (only != nullptr)
+            g.reduceClipRegion(*only);
+        column.paintEntireComponent(g, true);
+    };
+    const int w = column.getWidth(), h = column.getHeight();
+    ASSERT_GT(column.meterArea().getHeight(), 100);
+    juce::Image shown(juce::Image::ARGB, w, h, true);
+    paint(shown, nullptr);
+    auto* marks = new RepaintMarks(column);
+    column.setCachedComponentImage(marks);
+
+    struct Step
+    {
+        float left, right;
+        int ticks;
+    };
+    // Peaks as linear gains (0 is silence); the strip's meter falls 1.5 dB a tick after a peak.
+    const Step steps[] = {
+        {0.5f, 0.0f, 1}, {0.0f, 0.0f, 6}, {1.0f, 0.25f, 1}, {0.001f, 0.9f, 3}, {0.0f, 0.0f, 80}};
+    for (const auto& step : steps)
+        for (int t = 0; t < step.ticks; ++t)
+        {
+            channel.outPeakLeft.store(t == 0 ? step.left : 0.0f);
+            channel.outPeakRight.store(t == 0 ? step.right : 0.0f);
+            rig.strips[0]->periodicUpdate();
+            marks->marks.clear();
+            column.update(false);
+            paint(shown, &marks->marks);
+
+            juce::Image full(juce::Image::ARGB, w, h, true);
+            paint(full, nullptr);
+            int differing = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    differing += shown.getPixelAt(x, y) != full.getPixelAt(x, y) ? 1 : 0;
+            ASSERT_EQ(differing, 0) << "after a step to " << step.left << " / " << step.right << ", tick "
+                                    << t;
+        }
+    EXPECT_LE(column.left, -60.0f) << "the last step ends in silence";
+    column.setCachedComponentImage(nullptr);
 }
 
 TEST(MeterStripColumn, TheSourceMenuSetsOneChannelOrEveryVisibleOne)
