@@ -4,6 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr double twoPi = 2.0 * std::numbers::pi;
@@ -20,8 +24,10 @@ constexpr float earlyWeight[5] = {0.8f, 0.6f, 0.5f, 0.35f, 0.25f};
     whole tail takes what "Decay" says. */
 constexpr double decayStretch = 1.12;
 /** Input shares of the lines: which diffused side feeds each, and with which sign. */
-constexpr float shareLeft[ReverbCore::numLines] = {0.5f, 0.0f, -0.5f, 0.0f, 0.5f, 0.0f, -0.5f, 0.0f};
-constexpr float shareRight[ReverbCore::numLines] = {0.0f, 0.5f, 0.0f, -0.5f, 0.0f, -0.5f, 0.0f, 0.5f};
+alignas(16) constexpr float shareLeft[ReverbCore::numLines] = {0.5f, 0.0f, -0.5f, 0.0f,
+                                                               0.5f, 0.0f, -0.5f, 0.0f};
+alignas(16) constexpr float shareRight[ReverbCore::numLines] = {0.0f, 0.5f,  0.0f, -0.5f,
+                                                                0.0f, -0.5f, 0.0f, 0.5f};
 
 struct ModeConstants
 {
@@ -52,22 +58,12 @@ template <typename T> inline int wholeSamplesAbove(T delay) noexcept
     return (T) whole < delay ? whole + 1 : whole;
 }
 
-/** Four-point Catmull-Rom read of a power-of-two ring a fractional delay before the write index. */
-inline float readCubic(const float* ring, int mask, int write, float delay) noexcept
-{
-    const int whole = wholeSamplesAbove(delay);
-    const int n = write - whole;
-    const float t = (float) whole - delay;
-    const float xm1 = ring[(n - 1) & mask], x0 = ring[n & mask], x1 = ring[(n + 1) & mask],
-                x2 = ring[(n + 2) & mask];
-    const float c1 = 0.5f * (x1 - xm1);
-    const float c2 = xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2;
-    const float c3 = 0.5f * (x2 - xm1) + 1.5f * (x0 - x1);
-    return ((c3 * t + c2) * t + c1) * t + x0;
-}
 } // namespace
 
-ReverbCore::ReverbCore() : preDelayLeft(64, 0.0f), preDelayRight(64, 0.0f), lineRings(64 * numLines, 0.0f) {}
+ReverbCore::ReverbCore()
+    : preDelayLeft(64, 0.0f), preDelayRight(64, 0.0f), lineRings((64 + ringCopy) * numLines, 0.0f)
+{
+}
 
 ReverbCore::~ReverbCore() = default;
 
@@ -87,7 +83,7 @@ void ReverbCore::prepare(double rate)
     // The longest line at size 1 in Hall mode with full modulation on top.
     lineSize = powerOfTwoAtLeast((int) std::ceil(0.17 * rate) + 16);
     lineMask = lineSize - 1;
-    lineRings.assign((size_t) (lineSize * numLines), 0.0f);
+    lineRings.assign((size_t) (lineStride() * numLines), 0.0f);
 
     for (int chain = 0; chain < 2; ++chain)
         for (int d = 0; d < numDiffusers; ++d)
@@ -220,100 +216,239 @@ void ReverbCore::computeTargets() noexcept
 
 void ReverbCore::processSample(float inL, float inR, float& outL, float& outR) noexcept
 {
-    if (!settled)
-    {
-        preDelayCurrent += (preDelayTarget - preDelayCurrent) * 0.001f;
-        placeTaps();
-    }
+    processBlock(&inL, &inR, &outL, &outR, 1);
+}
 
-    const int w = preDelayWrite;
-    preDelayLeft[(size_t) w] = inL;
-    preDelayRight[(size_t) w] = inR;
-    const float* ringL = preDelayLeft.data();
-    const float* ringR = preDelayRight.data();
-    const float dL = taps[0].read(ringL, preDelayMask, w);
-    const float dR = taps[0].read(ringR, preDelayMask, w);
-
-    float erL = 0.0f, erR = 0.0f;
-    if (earlyLevel > 0.0f)
-    {
-        for (int k = 0; k < 5; ++k)
-        {
-            erL += earlyWeight[k] * taps[1 + k].read(ringL, preDelayMask, w);
-            erR += earlyWeight[k] * taps[6 + k].read(ringR, preDelayMask, w);
-        }
-        erL *= 0.35f;
-        erR *= 0.35f;
-    }
-
-    const float k = diffusionGain;
-    float aL = dL, aR = dR;
-    for (int d = 0; d < numDiffusers; ++d)
-    {
-        for (int chain = 0; chain < 2; ++chain)
-        {
-            auto& diffuser = diffusers[chain][d];
-            float& x = chain == 0 ? aL : aR;
-            const float v = diffuser.buffer[(size_t) diffuser.position];
-            const float u = x - k * v;
-            diffuser.buffer[(size_t) diffuser.position] = u;
-            x = k * u + v;
-            if (++diffuser.position >= diffuser.length)
-                diffuser.position = 0;
-        }
-    }
-
-    // Glides and sweeps of all eight lines first, then their reads, then their damping: each step runs
-    // over the eight lines at once.
+void ReverbCore::sweepLines(float* delay) noexcept
+{
+    // A parabolic sine of each phase, refined: cheap and smooth enough for a slow sweep.
     auto& L = lines;
-    if (!settled)
-        for (int i = 0; i < numLines; ++i)
-        {
-            L.delayCurrent[i] += (L.delayTarget[i] - L.delayCurrent[i]) * 0.0004f;
-            L.gainCurrent[i] += (L.gainTarget[i] - L.gainCurrent[i]) * 0.002f;
-        }
-    alignas(16) float delay[numLines];
+#if defined(__SSE2__)
+    const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f), half = _mm_set1_ps(0.5f);
+    const __m128 signBit = _mm_set1_ps(-0.0f);
+    for (int g = 0; g < numLines; g += 4)
+    {
+        __m128 phase = _mm_add_ps(_mm_load_ps(L.lfoPhase + g), _mm_load_ps(L.lfoStep + g));
+        phase = _mm_sub_ps(phase, _mm_and_ps(_mm_cmpge_ps(phase, one), one));
+        _mm_store_ps(L.lfoPhase + g, phase);
+        const __m128 twice = _mm_mul_ps(two, phase);
+        const __m128 s = _mm_sub_ps(twice, _mm_and_ps(_mm_cmpge_ps(phase, half), two));
+        const __m128 y =
+            _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(4.0f), s), _mm_sub_ps(one, _mm_andnot_ps(signBit, s)));
+        const __m128 lfo = _mm_add_ps(
+            y, _mm_mul_ps(_mm_set1_ps(0.225f), _mm_sub_ps(_mm_mul_ps(_mm_andnot_ps(signBit, y), y), y)));
+        const __m128 d =
+            _mm_add_ps(_mm_mul_ps(_mm_load_ps(L.modDepth + g), lfo), _mm_load_ps(L.delayCurrent + g));
+        _mm_store_ps(delay + g, _mm_max_ps(_mm_set1_ps(4.0f), d));
+    }
+#else
     for (int i = 0; i < numLines; ++i)
     {
         float phase = L.lfoPhase[i] + L.lfoStep[i];
         phase = phase >= 1.0f ? phase - 1.0f : phase;
         L.lfoPhase[i] = phase;
-        // A parabolic sine of the phase, refined: cheap and smooth enough for a slow sweep.
         const float s = phase < 0.5f ? 2.0f * phase : 2.0f * phase - 2.0f;
         const float y = 4.0f * s * (1.0f - std::abs(s));
         const float lfo = y + 0.225f * (std::abs(y) * y - y);
         delay[i] = std::max(4.0f, L.modDepth[i] * lfo + L.delayCurrent[i]);
     }
-    alignas(16) float o[numLines], f[numLines];
-    for (int i = 0; i < numLines; ++i)
-        o[i] = readCubic(lineRings.data() + (size_t) (i * lineSize), lineMask, lineWrite, delay[i]);
-    float sum = 0.0f;
+#endif
+}
+
+void ReverbCore::readLines(const float* delay, float* o) const noexcept
+{
+    // Each line's four samples lie side by side (the rings carry a copy of their first three samples
+    // past the end), so four lines are read as four rows and turned into columns.
+    const float* rings = lineRings.data();
+    const int stride = lineStride();
+    alignas(16) int base[numLines];
+    alignas(16) float t[numLines];
+#if defined(__SSE2__)
+    // Delays are at least 4, so truncation and one step up give the whole samples above.
+    const __m128i mask = _mm_set1_epi32(lineMask), before = _mm_set1_epi32(lineWrite - 1);
+    for (int g = 0; g < numLines; g += 4)
+    {
+        const __m128 d = _mm_load_ps(delay + g);
+        __m128i whole = _mm_cvttps_epi32(d);
+        const __m128 truncated = _mm_cvtepi32_ps(whole);
+        whole = _mm_sub_epi32(whole, _mm_castps_si128(_mm_cmplt_ps(truncated, d)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(base + g),
+                        _mm_and_si128(_mm_sub_epi32(before, whole), mask));
+        _mm_store_ps(t + g, _mm_sub_ps(_mm_cvtepi32_ps(whole), d));
+    }
+    for (int g = 0; g < numLines; g += 4)
+    {
+        __m128 xm1 = _mm_loadu_ps(rings + (size_t) (g * stride + base[g]));
+        __m128 x0 = _mm_loadu_ps(rings + (size_t) ((g + 1) * stride + base[g + 1]));
+        __m128 x1 = _mm_loadu_ps(rings + (size_t) ((g + 2) * stride + base[g + 2]));
+        __m128 x2 = _mm_loadu_ps(rings + (size_t) ((g + 3) * stride + base[g + 3]));
+        _MM_TRANSPOSE4_PS(xm1, x0, x1, x2);
+        const __m128 tt = _mm_load_ps(t + g);
+        const __m128 half = _mm_set1_ps(0.5f);
+        const __m128 c1 = _mm_mul_ps(half, _mm_sub_ps(x1, xm1));
+        const __m128 c2 = _mm_sub_ps(
+            _mm_add_ps(_mm_sub_ps(xm1, _mm_mul_ps(_mm_set1_ps(2.5f), x0)), _mm_mul_ps(_mm_set1_ps(2.0f), x1)),
+            _mm_mul_ps(half, x2));
+        const __m128 c3 = _mm_add_ps(_mm_mul_ps(half, _mm_sub_ps(x2, xm1)),
+                                     _mm_mul_ps(_mm_set1_ps(1.5f), _mm_sub_ps(x0, x1)));
+        const __m128 r = _mm_add_ps(
+            _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(c3, tt), c2), tt), c1), tt), x0);
+        _mm_storeu_ps(o + g, r);
+    }
+#else
     for (int i = 0; i < numLines; ++i)
     {
-        L.dampState[i] += ((double) o[i] - L.dampState[i]) * dampCoeff;
-        f[i] = L.gainCurrent[i] * (float) L.dampState[i];
-        sum += f[i];
+        const int whole = wholeSamplesAbove(delay[i]);
+        base[i] = (lineWrite - whole - 1) & lineMask;
+        t[i] = (float) whole - delay[i];
     }
+    for (int i = 0; i < numLines; ++i)
+    {
+        const float* x = rings + (size_t) (i * stride + base[i]);
+        const float c1 = 0.5f * (x[2] - x[0]);
+        const float c2 = x[0] - 2.5f * x[1] + 2.0f * x[2] - 0.5f * x[3];
+        const float c3 = 0.5f * (x[3] - x[0]) + 1.5f * (x[1] - x[2]);
+        o[i] = ((c3 * t[i] + c2) * t[i] + c1) * t[i] + x[1];
+    }
+#endif
+}
 
+void ReverbCore::feedLines(const float* o, float aL, float aR, double damp, float* v) noexcept
+{
+    auto& L = lines;
+#if defined(__SSE2__)
+    const __m128d c = _mm_set1_pd(damp);
+    __m128 f[2];
+    for (int g = 0; g < 2; ++g)
+    {
+        const __m128 x = _mm_load_ps(o + 4 * g);
+        double* state = L.dampState + 4 * g;
+        __m128d low = _mm_load_pd(state), high = _mm_load_pd(state + 2);
+        low = _mm_add_pd(low, _mm_mul_pd(_mm_sub_pd(_mm_cvtps_pd(x), low), c));
+        high = _mm_add_pd(high, _mm_mul_pd(_mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(x, x)), high), c));
+        _mm_store_pd(state, low);
+        _mm_store_pd(state + 2, high);
+        f[g] = _mm_mul_ps(_mm_load_ps(L.gainCurrent + 4 * g),
+                          _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high)));
+    }
+    // Summed in pairs rather than in a row of eight additions, each waiting for the last.
+    const __m128 four = _mm_add_ps(f[0], f[1]);
+    const __m128 two = _mm_add_ps(four, _mm_movehl_ps(four, four));
+    const float sum = _mm_cvtss_f32(_mm_add_ss(two, _mm_shuffle_ps(two, two, 1)));
     // Householder feedback: each line gets its own return minus a quarter of all eight.
+    const __m128 u = _mm_set1_ps(0.25f * sum), left = _mm_set1_ps(aL), right = _mm_set1_ps(aR);
+    for (int g = 0; g < 2; ++g)
+        _mm_store_ps(v + 4 * g, _mm_add_ps(_mm_add_ps(_mm_sub_ps(f[g], u),
+                                                      _mm_mul_ps(_mm_load_ps(shareLeft + 4 * g), left)),
+                                           _mm_mul_ps(_mm_load_ps(shareRight + 4 * g), right)));
+#else
+    float f[numLines];
+    for (int i = 0; i < numLines; ++i)
+    {
+        L.dampState[i] += ((double) o[i] - L.dampState[i]) * damp;
+        f[i] = L.gainCurrent[i] * (float) L.dampState[i];
+    }
+    const float sum = ((f[0] + f[4]) + (f[2] + f[6])) + ((f[1] + f[5]) + (f[3] + f[7]));
     const float u = 0.25f * sum;
     for (int i = 0; i < numLines; ++i)
-        lineRings[(size_t) (i * lineSize + lineWrite)] = f[i] - u + shareLeft[i] * aL + shareRight[i] * aR;
+        v[i] = f[i] - u + shareLeft[i] * aL + shareRight[i] * aR;
+#endif
+}
 
-    const float rawL = 0.55f * (o[0] - o[2] + o[4] - o[6]) + earlyLevel * erL;
-    const float rawR = 0.55f * (o[1] - o[3] - o[5] + o[7]) + earlyLevel * erR;
-    const float h = width * 0.5f;
-    const float m[2] = {(0.5f + h) * rawL + (0.5f - h) * rawR, (0.5f + h) * rawR + (0.5f - h) * rawL};
-    float out[2];
-    for (int c = 0; c < 2; ++c)
+void ReverbCore::processBlock(const float* inL, const float* inR, float* outL, float* outR,
+                              int numFrames) noexcept
+{
+    // The states the frames carry from one to the next live in locals for the block, so that they stay
+    // in registers instead of being read back after every ring write.
+    float* const ringL = preDelayLeft.data();
+    float* const ringR = preDelayRight.data();
+    float* const rings = lineRings.data();
+    const int stride = lineStride();
+    const float k = diffusionGain, early = earlyLevel, h = width * 0.5f, hc = highCutCoeff, lc = lowCutCoeff;
+    const double damp = dampCoeff;
+    float high0 = highState[0], high1 = highState[1], low0 = lowState[0], low1 = lowState[1];
+    auto& L = lines;
+
+    for (int frame = 0; frame < numFrames; ++frame)
     {
-        highState[c] += (m[c] - highState[c]) * highCutCoeff;
-        lowState[c] += (highState[c] - lowState[c]) * lowCutCoeff;
-        out[c] = highState[c] - lowState[c];
-    }
-    outL = out[0];
-    outR = out[1];
+        if (!settled)
+        {
+            preDelayCurrent += (preDelayTarget - preDelayCurrent) * 0.001f;
+            placeTaps();
+        }
 
-    preDelayWrite = (preDelayWrite + 1) & preDelayMask;
-    lineWrite = (lineWrite + 1) & lineMask;
+        const int w = preDelayWrite;
+        ringL[w] = inL[frame];
+        ringR[w] = inR[frame];
+        const float dL = taps[0].read(ringL, preDelayMask, w);
+        const float dR = taps[0].read(ringR, preDelayMask, w);
+
+        float erL = 0.0f, erR = 0.0f;
+        if (early > 0.0f)
+        {
+            for (int e = 0; e < 5; ++e)
+            {
+                erL += earlyWeight[e] * taps[1 + e].read(ringL, preDelayMask, w);
+                erR += earlyWeight[e] * taps[6 + e].read(ringR, preDelayMask, w);
+            }
+            erL *= 0.35f;
+            erR *= 0.35f;
+        }
+
+        float aL = dL, aR = dR;
+        for (int d = 0; d < numDiffusers; ++d)
+        {
+            for (int chain = 0; chain < 2; ++chain)
+            {
+                auto& diffuser = diffusers[chain][d];
+                float& x = chain == 0 ? aL : aR;
+                float* const cell = diffuser.buffer.data() + diffuser.position;
+                const float v = *cell;
+                const float u = x - k * v;
+                *cell = u;
+                x = k * u + v;
+                if (++diffuser.position >= diffuser.length)
+                    diffuser.position = 0;
+            }
+        }
+
+        // Glides and sweeps of all eight lines first, then their reads, then their damping: each step
+        // runs over the eight lines at once.
+        if (!settled)
+            for (int i = 0; i < numLines; ++i)
+            {
+                L.delayCurrent[i] += (L.delayTarget[i] - L.delayCurrent[i]) * 0.0004f;
+                L.gainCurrent[i] += (L.gainTarget[i] - L.gainCurrent[i]) * 0.002f;
+            }
+        alignas(16) float delay[numLines];
+        sweepLines(delay);
+        alignas(16) float o[numLines];
+        readLines(delay, o);
+        alignas(16) float v[numLines];
+        feedLines(o, aL, aR, damp, v);
+        const int lw = lineWrite;
+        for (int i = 0; i < numLines; ++i)
+        {
+            rings[(size_t) (i * stride + lw)] = v[i];
+            if (lw < ringCopy)
+                rings[(size_t) (i * stride + lineSize + lw)] = v[i];
+        }
+
+        const float rawL = 0.55f * (o[0] - o[2] + o[4] - o[6]) + early * erL;
+        const float rawR = 0.55f * (o[1] - o[3] - o[5] + o[7]) + early * erR;
+        const float mL = (0.5f + h) * rawL + (0.5f - h) * rawR, mR = (0.5f + h) * rawR + (0.5f - h) * rawL;
+        high0 += (mL - high0) * hc;
+        low0 += (high0 - low0) * lc;
+        high1 += (mR - high1) * hc;
+        low1 += (high1 - low1) * lc;
+        outL[frame] = high0 - low0;
+        outR[frame] = high1 - low1;
+
+        preDelayWrite = (w + 1) & preDelayMask;
+        lineWrite = (lw + 1) & lineMask;
+    }
+    highState[0] = high0;
+    highState[1] = high1;
+    lowState[0] = low0;
+    lowState[1] = low1;
 }

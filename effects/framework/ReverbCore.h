@@ -33,6 +33,8 @@ public:
 
     static constexpr int numLines = 8;
     static constexpr int numDiffusers = 4;
+    /** Frames an owner hands to processBlock at a time from buffers on its stack. */
+    static constexpr int chunkFrames = 64;
 
     /** Holds the construction values; unusable for audio until prepare. Thread: message. */
     ReverbCore();
@@ -50,6 +52,9 @@ public:
 
     /** One stereo frame in, the wet frame out. Thread: audio (no locks, no allocation). */
     void processSample(float inL, float inR, float& outL, float& outR) noexcept;
+    /** The frames of a block, each as processSample would; the outputs may be the inputs.
+        Thread: audio (no locks, no allocation). */
+    void processBlock(const float* inL, const float* inR, float* outL, float* outR, int numFrames) noexcept;
 
     /** Read-outs for the editors' and tests' measurements. Thread: any. */
     int preDelayRingSize() const noexcept { return (int) preDelayLeft.size(); }
@@ -112,7 +117,19 @@ private:
     /** The pre-delay read, then five left and five right early reflections. */
     Tap taps[11];
 
-    /** The eight lines side by side in one allocation, each lineSize long. */
+    /** Steps the eight sweeps and gives each line's delay for this frame. */
+    void sweepLines(float* delay) noexcept;
+    /** Damps the eight reads and mixes them into what each line is fed this frame. */
+    void feedLines(const float* o, float aL, float aR, double damp, float* v) noexcept;
+    /** The four cubic reads of each of the eight lines. */
+    void readLines(const float* delay, float* o) const noexcept;
+
+    /** Samples at the start of a line's ring that are written again past its end, so that a cubic
+        read finds its four samples side by side wherever it falls. */
+    static constexpr int ringCopy = 3;
+    int lineStride() const noexcept { return lineSize + ringCopy; }
+
+    /** The eight lines side by side in one allocation, each lineSize long followed by its copy. */
     std::vector<float> lineRings;
     int lineSize = 64, lineMask = 63, lineWrite = 0;
     Lines lines;

@@ -32,11 +32,16 @@ void ReverbEffect::process(float* left, float* right, int numSamples)
     core.setParameters(s);
 
     const EqualPowerMix m(getParam(mix));
-    for (int i = 0; i < numSamples; ++i)
+    float wetL[ReverbCore::chunkFrames], wetR[ReverbCore::chunkFrames];
+    for (int start = 0; start < numSamples; start += ReverbCore::chunkFrames)
     {
-        float wl, wr;
-        core.processSample(left[i], right[i], wl, wr);
-        left[i] = left[i] * m.dry + wl * m.wet;
-        right[i] = right[i] * m.dry + wr * m.wet;
+        const int n = std::min(ReverbCore::chunkFrames, numSamples - start);
+        float *l = left + start, *r = right + start;
+        core.processBlock(l, r, wetL, wetR, n);
+        for (int i = 0; i < n; ++i)
+        {
+            l[i] = l[i] * m.dry + wetL[i] * m.wet;
+            r[i] = r[i] * m.dry + wetR[i] * m.wet;
+        }
     }
 }
