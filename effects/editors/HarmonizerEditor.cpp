@@ -181,24 +181,8 @@ void HarmonizerEditor::buildHarmony()
             A11y::announce(Lang::tr("Key auto"), false);
     };
 
-    initCombo(keyBox);
-    keyBox.addItemList(juce::StringArray::fromTokens(effect.paramInfo(P::key).choices, "|", ""), 1);
-    keyBox.setTitle(Lang::tr("Key"));
-    keyBox.setBounds(281, 52, 52, 22);
-    keyBox.onChange = [this]
-    {
-        write(P::key, (float) (keyBox.getSelectedId() - 1));
-        keyOrScaleChosen();
-    };
-    initCombo(scaleBox);
-    scaleBox.addItemList(juce::StringArray::fromTokens(effect.paramInfo(P::scale).choices, "|", ""), 1);
-    scaleBox.setTitle(Lang::tr("Scale"));
-    scaleBox.setBounds(337, 52, 144, 22);
-    scaleBox.onChange = [this]
-    {
-        write(P::scale, (float) (scaleBox.getSelectedId() - 1));
-        keyOrScaleChosen();
-    };
+    initCombo(keyBox, P::key, "Key", {281, 52, 52, 22});
+    initCombo(scaleBox, P::scale, "Scale", {337, 52, 144, 22});
 
     chordSource.bind(effect, P::keySource);
     chordSource.setTitle(Lang::tr("Chord source"));
@@ -334,9 +318,18 @@ juce::String HarmonizerEditor::valueText(int paramIndex, double value) const
     return formatParamValue(effect.paramInfo(paramIndex), value);
 }
 
-void HarmonizerEditor::initCombo(juce::ComboBox& box)
+void HarmonizerEditor::initCombo(juce::ComboBox& box, int paramIndex, const char* title,
+                                 juce::Rectangle<int> bounds)
 {
+    box.addItemList(juce::StringArray::fromTokens(effect.paramInfo(paramIndex).choices, "|", ""), 1);
     box.setJustificationType(juce::Justification::centredLeft);
+    box.setTitle(Lang::tr(title));
+    box.setBounds(bounds);
+    box.onChange = [this, &box, paramIndex]
+    {
+        write(paramIndex, (float) (box.getSelectedId() - 1));
+        keyOrScaleChosen();
+    };
     addAndMakeVisible(box);
 }
 

@@ -106,7 +106,8 @@ private:
     KnobCell* addKnob(int paramIndex, juce::Rectangle<int> area, bool showName);
     void updateIntervalTexts();
     void keyOrScaleChosen();
-    void initCombo(juce::ComboBox& box);
+    /** Fills the box with the parameter's choices (ids from 1); a choice stores its index. */
+    void initCombo(juce::ComboBox& box, int paramIndex, const char* title, juce::Rectangle<int> bounds);
     void addChoiceButton(juce::TextButton& button, const juce::String& caption, const juce::String& help,
                          juce::Rectangle<int> bounds, int paramIndex, float value);
     void write(int paramIndex, float value);

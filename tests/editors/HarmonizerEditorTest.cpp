@@ -7,6 +7,7 @@
 #include "effects/time-pitch-colour/Harmonizer.h"
 #include "support/Artefacts.h"
 #include "support/MessagePump.h"
+#include "support/ScreenReaderRunning.h"
 #include "support/Chords.h"
 #include "support/TableEffect.h"
 #include "support/ThemeGuard.h"
@@ -365,4 +366,26 @@ TEST(HarmonizerEditor, ScreenshotsInTwoThemes)
         EXPECT_GT(pixelsNear(image, HarmonizerEditor::chordBox, juce::Colour(0xFF0D0D10), 12), 2000)
             << theme.name;
     }
+}
+
+TEST(HarmonizerEditor, AScreenReaderHearsTheKeyModeAndReadsTheTrackingEveryThirtyTicks)
+{
+    ScreenReaderRunning reader;
+    Fixture f;
+    f.effect->setParam(P::key, 2.0f);
+    f.effect->setParam(P::scale, 1.0f);
+    f.editor->refreshControls();
+    f.editor->manualButton.triggerClick();
+    EXPECT_TRUE(reader.heard("Key manual, D Minor"));
+    f.editor->autoButton.triggerClick();
+    EXPECT_TRUE(reader.heard("Key auto"));
+
+    // A fresh editor, ticked by hand with no messages between: its own timer does not run meanwhile.
+    Fixture g;
+    for (int i = 0; i < 29; ++i)
+        g.editor->timerCallback();
+    EXPECT_EQ(g.editor->getDescription(), "") << "the reading waits for the 30th tick";
+    g.editor->timerCallback();
+    EXPECT_TRUE(g.editor->getDescription().startsWith("--, no pitch. Key: ")) << g.editor->getDescription();
+    EXPECT_TRUE(g.editor->getDescription().endsWith("Chord N.C.")) << g.editor->getDescription();
 }
