@@ -3,6 +3,7 @@
 #include "app/Theme.h"
 #include "effects/editors/HMeter.h"
 #include "support/Artefacts.h"
+#include "support/ColourMatch.h"
 
 #include <vector>
 
@@ -28,19 +29,10 @@ struct Fixture
     HMeter meter;
 };
 
+/** Pixels of row y near the colour, each channel within 24. */
 int countColumns(const juce::Image& image, int y, juce::Colour near)
 {
-    int n = 0;
-    for (int x = 0; x < image.getWidth(); ++x)
-    {
-        const auto c = image.getPixelAt(x, y);
-        n += std::abs(c.getRed() - near.getRed()) + std::abs(c.getGreen() - near.getGreen()) +
-                         std::abs(c.getBlue() - near.getBlue()) <
-                     60
-                 ? 1
-                 : 0;
-    }
-    return n;
+    return countPixelsNear(image, {0, y, image.getWidth(), 1}, near, 24);
 }
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "support/MessagePump.h"
 #include "support/ScreenReaderRunning.h"
 #include "support/Chords.h"
+#include "support/ColourMatch.h"
 #include "support/TableEffect.h"
 #include "support/ThemeGuard.h"
 #include "support/Voices.h"
@@ -57,22 +58,6 @@ struct Fixture
     std::unique_ptr<InsertEffect> effect = makeHarmonizer();
     std::unique_ptr<HarmonizerEditor> editor;
 };
-
-int pixelsNear(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 40)
-{
-    int n = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto c = image.getPixelAt(x, y);
-            n += std::abs(c.getRed() - colour.getRed()) + std::abs(c.getGreen() - colour.getGreen()) +
-                             std::abs(c.getBlue() - colour.getBlue()) <
-                         tolerance
-                     ? 1
-                     : 0;
-        }
-    return n;
-}
 
 /** The x of pitch class i's bar in the chord box. */
 int barColumn(int i)
@@ -134,11 +119,13 @@ TEST(HarmonizerEditor, ItShowsTheTrackedNoteKeyAndChordOfASungLineOverAChord)
                   "Latency " + juce::String(f.harmonizer().latencySamples() * 1000.0 / rate, 1) + " ms");
 
         const auto image = f.editor->createComponentSnapshot(f.editor->getLocalBounds(), true, 1.0f);
-        EXPECT_GT(pixelsNear(image, HarmonizerEditor::pitchBox, juce::Colour(0xFF8FD0FF)), 60)
+        EXPECT_GT(countPixelsNear(image, HarmonizerEditor::pitchBox, juce::Colour(0xFF8FD0FF), 14), 60)
             << "the note is drawn in the pitch colour";
         ASSERT_TRUE(f.editor->markerX().has_value());
         // In CHORD mode the chord's name is drawn in the bright chord colour.
-        EXPECT_GT(pixelsNear(image, HarmonizerEditor::chordBox.withWidth(86), juce::Colour(0xFFFFD070)), 30);
+        EXPECT_GT(
+            countPixelsNear(image, HarmonizerEditor::chordBox.withWidth(86), juce::Colour(0xFFFFD070), 14),
+            30);
         // The chord's own tones light their bars; the strongest other class stays in the plain colour.
         const int barY = HarmonizerEditor::chordBox.getBottom() - 18;
         for (int tone : c.chordTones)
@@ -362,8 +349,9 @@ TEST(HarmonizerEditor, ScreenshotsInTwoThemes)
         ASSERT_TRUE(
             saveArtefact(image, "editors/harmonizer-" + theme.name.replaceCharacter(' ', '-')).exists());
         // The readouts keep their own dark boxes in every theme, the note readable on them.
-        EXPECT_GT(pixelsNear(image, HarmonizerEditor::pitchBox, juce::Colour(0xFF8FD0FF)), 60) << theme.name;
-        EXPECT_GT(pixelsNear(image, HarmonizerEditor::chordBox, juce::Colour(0xFF0D0D10), 12), 2000)
+        EXPECT_GT(countPixelsNear(image, HarmonizerEditor::pitchBox, juce::Colour(0xFF8FD0FF), 14), 60)
+            << theme.name;
+        EXPECT_GT(countPixelsNear(image, HarmonizerEditor::chordBox, juce::Colour(0xFF0D0D10), 4), 2000)
             << theme.name;
     }
 }
