@@ -11,13 +11,28 @@ const char* const chordSuffixes[] = {"", "m", "7", "maj7", "m7", "sus4", "dim"};
 const char* const semitoneNames[] = {"Unison",      "Min 2nd", "Maj 2nd",     "Min 3rd", "Maj 3rd",
                                      "Perfect 4th", "Tritone", "Perfect 5th", "Min 6th", "Maj 6th",
                                      "Min 7th",     "Maj 7th", "Octave"};
+
+/** The English ordinal of a positive number: 2nd, 3rd, 4th, 11th, 12th, 13th, 21st, 22nd, 23rd. */
+juce::String ordinal(int n)
+{
+    const int lastTwo = n % 100, last = n % 10;
+    const char* suffix = "th";
+    if (lastTwo < 11 || lastTwo > 13)
+        suffix = last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
+    return juce::String(n) + suffix;
+}
 } // namespace
+
+juce::String pitchClassName(int note)
+{
+    return noteNames[((note % 12) + 12) % 12];
+}
 
 juce::String chordName(int root, int kind)
 {
     if (root < 0)
         return "N.C.";
-    return juce::String(noteNames[root % 12]) + chordSuffixes[juce::jlimit(0, 6, kind)];
+    return pitchClassName(root) + chordSuffixes[juce::jlimit(0, 6, kind)];
 }
 
 juce::String intervalName(int mode, int interval)
@@ -43,7 +58,7 @@ juce::String intervalName(int mode, int interval)
     }
     juce::String name;
     if (n % 7 != 0)
-        name = n == 1 ? "2nd" : n == 2 ? "3rd" : juce::String(n + 1) + "th";
+        name = ordinal(n + 1);
     else
         name = n == 7 ? juce::String("Octave") : juce::String(n / 7) + Lang::tr(" octaves");
     return name + direction;

@@ -241,9 +241,23 @@ juce::String Content::getNameForRow(int row)
     return row >= 0 && row < (int) shown.size() ? shown[(size_t) row].text : juce::String();
 }
 
-Combo::Combo() = default;
+Combo::Combo()
+{
+    // Through the combo's own override, so a click opens the list directly: the framework's list would
+    // leave its "showing" flag set behind a list it never showed, and later clicks would open nothing.
+    onPopupOverride = [this]
+    {
+        openSearch();
+        return true;
+    };
+}
 
 void Combo::showPopup()
+{
+    openSearch();
+}
+
+void Combo::openSearch()
 {
     if (onBeforeOpen)
         onBeforeOpen();

@@ -80,7 +80,9 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Content)
 };
 
-/** A combo box whose pop-up is the search list instead of the item menu. */
+/** A combo box whose pop-up is the search list instead of the item menu: a click, Return or Space opens
+    it (through the pop-up override, which the combo installs for itself), the arrow keys step as in any
+    arrow-safe combo box, and the framework's own list never opens. */
 class Combo : public ArrowSafeComboBox
 {
 public:
@@ -93,6 +95,8 @@ public:
     void showPopup() override;
 
 private:
+    void openSearch();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Combo)
 };
 

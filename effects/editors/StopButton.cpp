@@ -58,3 +58,19 @@ void StopButton::clicked()
         return;
     store(effect.getParam(stopParam) <= 0.5f);
 }
+
+const char* tapeStateName(int state) noexcept
+{
+    switch (state)
+    {
+        case 1:
+            return "Stopping";
+        case 2:
+            return "Stopped";
+        case 3:
+        case 4:
+            return "Starting";
+        default:
+            return "Running";
+    }
+}

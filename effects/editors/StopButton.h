@@ -34,3 +34,7 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(StopButton)
 };
+
+/** The name of the Tape Stop's motor state: 1 "Stopping", 2 "Stopped", 3 and 4 "Starting", any other
+    "Running". Thread: any */
+const char* tapeStateName(int state) noexcept;

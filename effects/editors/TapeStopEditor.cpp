@@ -154,22 +154,6 @@ void TapeStopEditor::setTimeParam(int paramIndex, float value)
     EffectEdit::write(effect, paramIndex, std::round(value * 100.0f) / 100.0f);
 }
 
-juce::String TapeStopEditor::stateName(int state)
-{
-    switch (state)
-    {
-        case 1:
-            return "Stopping";
-        case 2:
-            return "Stopped";
-        case 3:
-        case 4:
-            return "Starting";
-        default:
-            return "Running";
-    }
-}
-
 juce::String TapeStopEditor::speedReadout() const
 {
     const float speed = effect.meterValue();
@@ -192,7 +176,7 @@ void TapeStopEditor::updateGraphDescription()
 {
     graphElement.setDescription(
         Lang::tr("Speed ") + juce::String(juce::roundToInt(effect.meterValue() * 100.0f)) +
-        Lang::tr(" percent, ") + stateName(effect.stateValue()) + Lang::tr(". Stop time ") +
+        Lang::tr(" percent, ") + juce::String(tapeStateName(effect.stateValue())) + Lang::tr(". Stop time ") +
         withDecimals(effect.getParam(stopTimeParam), 2) + Lang::tr(" seconds, hold ") +
         withDecimals(effect.getParam(holdParam), 2) + Lang::tr(" seconds, start time ") +
         withDecimals(effect.getParam(startTimeParam), 2) + Lang::tr(" seconds."));
@@ -205,7 +189,7 @@ void TapeStopEditor::timerCallback()
     bool update = false;
     if (state != lastState)
     {
-        announceToReader(stateName(state));
+        announceToReader(juce::String(tapeStateName(state)));
         update = true;
     }
     else
@@ -217,7 +201,7 @@ void TapeStopEditor::timerCallback()
         repaint(speedPanel);
         updateGraphDescription();
         stopButton.setDescription(Lang::tr("Stops the sound like a turntable switched off. Now: ") +
-                                  stateName(state) + Lang::tr(", speed ") +
+                                  juce::String(tapeStateName(state)) + Lang::tr(", speed ") +
                                   juce::String(juce::roundToInt(speed * 100.0f)) + Lang::tr(" percent."));
     }
     if (++tickCount >= 15)
@@ -437,7 +421,7 @@ void TapeStopEditor::paintSpeedGraph(juce::Graphics& g)
     const juce::Rectangle<int> boxes[] = {
         {panel.getX() + 10, boxY, half - 3, 26},
         {panel.getX() + 13 + half, boxY, panel.getRight() - 10 - (panel.getX() + 13 + half), 26}};
-    const juce::String texts[] = {speedReadout(), "State: " + stateName(state)};
+    const juce::String texts[] = {speedReadout(), "State: " + juce::String(tapeStateName(state))};
     // The boxes keep their dark fill in every theme: a light theme's dark text would vanish on it.
     const juce::Colour boxFill{0xff34343b};
     const auto readoutText =

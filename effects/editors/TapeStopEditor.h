@@ -57,8 +57,6 @@ public:
 
     void refreshControls();
     void updateGraphDescription();
-    /** "Running", "Stopping", "Stopped" or "Starting". */
-    static juce::String stateName(int state);
     juce::String speedReadout() const;
 
     void paint(juce::Graphics& g) override;

@@ -12,6 +12,7 @@
 #include "effects/editors/EnvShaperEditor.h"
 #include "effects/editors/Eq32Editor.h"
 #include "effects/editors/EqEditor.h"
+#include "effects/editors/HarmonizerEditor.h"
 #include "effects/editors/MeterSuiteEditor.h"
 #include "effects/editors/MultiDriveEditor.h"
 #include "effects/editors/StudioPreampEditor.h"
@@ -24,10 +25,12 @@
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "support/Artefacts.h"
+#include "support/Chords.h"
 #include "support/EffectBlocks.h"
 #include "support/MessagePump.h"
 #include "support/Signals.h"
 #include "support/ThemeGuard.h"
+#include "support/Voices.h"
 #include "support/WindowManager.h"
 #include "support/WindowSettling.h"
 #include "support/X11Support.h"
@@ -154,6 +157,24 @@ std::vector<EditorCase> editorCases()
              fx.setParam(MultiDrive::bandParam(1, MultiDrive::mute), 1.0f);
              fx.setParam(MultiDrive::bandParam(3, MultiDrive::style), (float) MultiDrive::bitCrush);
              e.timerCallback();
+         }},
+        {17, isA<HarmonizerEditor>,
+         [](InsertEffect& fx, juce::Component& c)
+         {
+             // A sung E over an A minor chord on the key input, three voices.
+             auto& e = static_cast<HarmonizerEditor&>(c);
+             fx.setParam(7, 3.0f);
+             fx.prepare(48000.0, 512);
+             auto sung = Voices::tone(Voices::hzOfNote(64.0), 48000.0, 96000, 0.4f, 6, 5.5, 15.0);
+             auto key = Chords::progression({{45, 57, 60, 64}}, 96000, 48000.0);
+             std::vector<float> right = sung;
+             for (int at = 0; at + 512 <= (int) sung.size(); at += 512)
+             {
+                 fx.run(sung.data() + at, right.data() + at, key.data() + at, key.data() + at, 512);
+                 if (at % 2048 == 0)
+                     e.timerCallback();
+             }
+             e.refreshControls();
          }},
         {33, isA<Eq32Editor>,
          [](InsertEffect& fx, juce::Component& c)

@@ -3,6 +3,7 @@
 #include "effects/editors/KeySearch.h"
 #include "support/MessagePump.h"
 #include "support/TableEffect.h"
+#include "support/X11Support.h"
 
 namespace
 {
@@ -146,4 +147,126 @@ TEST(KeySearch, SingleChoiceListTicksTheCombosItemAndFlagsTheComboWhileOpen)
         EXPECT_EQ(content.list().getSelectedRow(), 0);
     }
     EXPECT_FALSE(KeySearch::isOpen(combo));
+}
+
+namespace
+{
+/** The search list that a call-out box on the desktop shows, or null. */
+KeySearch::Content* openSearchList()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::CallOutBox*>(desktop.getComponent(i)))
+            for (auto* child : box->getChildren())
+                if (auto* content = dynamic_cast<KeySearch::Content*>(child))
+                    return content;
+    return nullptr;
+}
+
+void closeSearchList()
+{
+    if (auto* content = openSearchList())
+        if (auto* box = content->findParentComponentOfClass<juce::CallOutBox>())
+            box->dismiss();
+    pumpMessagesUntil([] { return openSearchList() == nullptr; });
+}
+
+void click(juce::Component& c)
+{
+    const auto middle = c.getLocalBounds().getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    auto event = [&](juce::ModifierKeys mods)
+    {
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), middle, mods,
+                                juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
+                                middle, now, 1, false);
+    };
+    c.mouseDown(event(juce::ModifierKeys::leftButtonModifier));
+    c.mouseUp(event(juce::ModifierKeys::leftButtonModifier));
+}
+
+struct ShownCombo
+{
+    ShownCombo()
+    {
+        X11Support::tolerateXErrors();
+        window.setBounds(100, 100, 300, 80);
+        combo.setBounds(10, 10, 200, 24);
+        window.addAndMakeVisible(combo);
+        window.addToDesktop(0);
+        window.setVisible(true);
+        pumpMessagesUntil([this] { return window.getPeer() != nullptr && window.isShowing(); });
+    }
+    ~ShownCombo() { closeSearchList(); }
+
+    juce::Component window;
+    KeySearch::Combo combo;
+};
+} // namespace
+
+TEST(KeySearchCombo, TheListShowsTheItemsAsTheOwnerBroughtThemUpToDateBeforeItOpens)
+{
+    ShownCombo shown;
+    auto& combo = shown.combo;
+    combo.addItem("Old channel", 2);
+    combo.onBeforeOpen = [&combo]
+    {
+        combo.clear(juce::dontSendNotification);
+        combo.addItem("Vocal 1", 4);
+        combo.addItem("Bass", 6);
+    };
+    click(combo);
+    ASSERT_TRUE(pumpMessagesUntil([] { return openSearchList() != nullptr; }));
+    const auto& rows = openSearchList()->shownRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].text, "Vocal 1");
+    EXPECT_EQ(rows[1].id, 6);
+    EXPECT_FALSE(juce::PopupMenu::dismissAllActiveMenus()) << "the framework's own list never opens";
+}
+
+TEST(KeySearchCombo, AComboWithoutItemsOpensNothingWhenClicked)
+{
+    ShownCombo shown;
+    shown.combo.addSectionHeading("Channels");
+    click(shown.combo);
+    pumpPostedMessages();
+    pumpPostedMessages();
+    EXPECT_EQ(openSearchList(), nullptr);
+    EXPECT_FALSE(juce::PopupMenu::dismissAllActiveMenus()) << "and no framework list either";
+}
+
+TEST(KeySearchCombo, EveryClickOpensTheListAgainAfterItClosed)
+{
+    // Guards against the framework's "menu showing" flag, which only its own list clears, staying set
+    // after the first search list so that later clicks opened nothing.
+    ShownCombo shown;
+    shown.combo.addItem("Internal", 1);
+    shown.combo.addItem("Vocal 1", 4);
+    for (int round = 0; round < 3; ++round)
+    {
+        click(shown.combo);
+        ASSERT_TRUE(pumpMessagesUntil([] { return openSearchList() != nullptr; })) << "click " << round;
+        closeSearchList();
+        ASSERT_EQ(openSearchList(), nullptr);
+    }
+    shown.combo.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_TRUE(pumpMessagesUntil([] { return openSearchList() != nullptr; })) << "Return opens it too";
+}
+
+TEST(KeySearchCombo, TheArrowKeysKeepTheArrowSafeBehaviour)
+{
+    KeySearch::Combo combo;
+    combo.addItem("Internal", 1);
+    combo.addItem("Vocal 1", 4);
+    combo.addItem("Bass", 6);
+    combo.setSelectedId(4, juce::dontSendNotification);
+    combo.keyPressed(juce::KeyPress(juce::KeyPress::leftKey));
+    combo.keyPressed(juce::KeyPress(juce::KeyPress::rightKey));
+    EXPECT_EQ(combo.getSelectedId(), 4) << "Left and Right do not change the choice";
+    combo.keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+    EXPECT_EQ(combo.getSelectedId(), 6);
+    combo.keyPressed(juce::KeyPress(juce::KeyPress::upKey));
+    EXPECT_EQ(combo.getSelectedId(), 4);
+    combo.keyPressed(juce::KeyPress(juce::KeyPress::rightKey, juce::ModifierKeys::ctrlModifier, 0));
+    EXPECT_EQ(combo.getSelectedId(), 6) << "Control with Right steps";
 }

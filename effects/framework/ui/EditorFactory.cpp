@@ -6,6 +6,7 @@
 #include "effects/editors/EnvShaperEditor.h"
 #include "effects/editors/Eq32Editor.h"
 #include "effects/editors/EqEditor.h"
+#include "effects/editors/HarmonizerEditor.h"
 #include "effects/editors/MeterSuiteEditor.h"
 #include "effects/editors/MultiDriveEditor.h"
 #include "effects/editors/CableOutEditor.h"
@@ -89,6 +90,7 @@ constexpr EditorRow editors[] = {
     {31, createCableOutEditor},
     {116, djFxEditor},
     {37, fxChainEditor}, // FX Chain
+    {17, createHarmonizerEditor},
 };
 } // namespace
 
