@@ -486,7 +486,9 @@ void Panel::listBoxItemClicked(int row, const juce::MouseEvent& e)
 
 void Panel::mouseDown(const juce::MouseEvent& e)
 {
-    if (e.eventComponent == this || !list.isParentOf(e.eventComponent) || !e.mods.isLeftButtonDown() ||
+    // Only a press on a row: the list's scroll bar stands in the eye column too.
+    auto* rowsHolder = list.getViewport() != nullptr ? list.getViewport()->getViewedComponent() : nullptr;
+    if (rowsHolder == nullptr || !rowsHolder->isParentOf(e.eventComponent) || !e.mods.isLeftButtonDown() ||
         e.mods.isShiftDown() || e.mods.isCommandDown() || e.mods.isAltDown())
         return;
     const auto at = e.getEventRelativeTo(&list).getPosition();

@@ -247,6 +247,12 @@ TEST(ChannelSidebarSections, HoldingAPressStillFor500MsLiftsTheToggleAndTheDropM
     rig.drag(sends, onPreset);
     EXPECT_TRUE(rig.toggle(1).targetMark);
     EXPECT_FALSE(rig.toggle(0).targetMark);
+    auto& panel = *rig.panel;
+    const auto image = panel.createComponentSnapshot(panel.getLocalBounds());
+    saveArtefact(image, "docks/channels-list-section-lifted");
+    // The lifted toggle is outlined and the drop place marked in the lift colour.
+    const auto mark = panel.getLocalArea(&rig.toggle(1), juce::Rectangle<int>(0, 0, 40, 3));
+    EXPECT_EQ(image.getPixelAt(mark.getX() + 20, mark.getY() + 1), juce::Colour(0xffe8963a));
     rig.release(sends, onPreset);
     EXPECT_FALSE(sends.lifted);
     EXPECT_FALSE(rig.toggle(1).targetMark);

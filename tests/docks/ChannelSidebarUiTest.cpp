@@ -246,6 +246,13 @@ TEST(ChannelSidebarUiPanel, AnEyeDragCarriesThePressOverTheRowsPassedAndNamesThe
     rig.panel->mouseDrag(mouseEventOn(*row2, eye2.translated(0.0f, 60.0f), left, 1, eye2));
     rig.panel->mouseUp(mouseEventOn(*row2, eye2.translated(0.0f, 60.0f), {}, 1, eye2));
     EXPECT_EQ(hiddenNames(rig), "Audio 1,Audio 2,Audio 3,Audio 4");
+    // The list's scroll bar stands in the eye column too, but a press on it is no eye press.
+    auto& bar = rig.panel->getList().getVerticalScrollBar();
+    const auto onBar = bar.getLocalPoint(&rig.panel->getList(),
+                                         juce::Point<float>((float) rig.panel->eyeColumnX() + 12.0f, 30.0f));
+    rig.panel->mouseDown(mouseEventOn(bar, onBar, left, 1, onBar));
+    rig.panel->mouseUp(mouseEventOn(bar, onBar, {}, 1, onBar));
+    EXPECT_EQ(hiddenNames(rig), "Audio 1,Audio 2,Audio 3,Audio 4");
     // A press beside the eye selects, it does not hide.
     rig.panel->mouseDown(mouseEventOn(*row2, {30.0f, 10.0f}, left, 1, {30.0f, 10.0f}));
     EXPECT_EQ(hiddenNames(rig), "Audio 1,Audio 2,Audio 3,Audio 4");
@@ -353,4 +360,30 @@ TEST(ChannelSidebarUiPanel, ARowClickMakesTheStripCurrentAndGlidesOnlyToAShownOn
     EXPECT_EQ(rig.main->mixerModel().selectedStrips(), std::vector<ChannelStrip*>{rig.strip("Audio 2")});
     EXPECT_EQ(rig.main->getFocusedStrip(), rig.strip("Audio 2"));
     EXPECT_EQ(rig.main->getScrollAnim().target.getComponent(), aux);
+}
+
+// Guards against rows, menu targets or the eye drag reaching a strip that the mixer deleted meanwhile.
+TEST(ChannelSidebarUiPanel, AStripDeletedUnderTheListIsNeitherDrawnNorActedOnAndLeavesAtOnce)
+{
+    X11Support::tolerateXErrors();
+    ListRig rig;
+    const int row = rig.rowOf("Aux 1");
+    rig.panel->showTypeMenu(row);
+    juce::PopupMenu::dismissAllActiveMenus();
+    rig.main->deleteChannels({rig.strip("Aux 1")});
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.strip("Aux 1") == nullptr; }, 5000));
+    ASSERT_EQ(rig.panel->getRows()[(size_t) row].strip.getComponent(), nullptr) << "the row still stands";
+
+    juce::Image image(juce::Image::ARGB, 240, 20, true);
+    juce::Graphics g(image);
+    rig.panel->getList().getModel()->paintListBoxItem(row, g, 240, 20, false);
+    rig.clickRow(row, 30);
+    rig.clickRow(row, rig.panel->eyeColumnX() + 12);
+    rig.panel->toggleRowShown(row, juce::ModifierKeys::ctrlModifier);
+    rig.panel->handleTypeMenuResult(row, 4);
+    EXPECT_EQ(hiddenNames(rig), "") << "the menu of a deleted strip does nothing";
+    EXPECT_EQ(rig.panel->getNameForRow(row), "");
+    ASSERT_TRUE(pumpPostedMessages());
+    EXPECT_EQ(rig.rowOf("Aux 1"), -1);
+    EXPECT_EQ(rig.panel->getCountText(), "7 of 7 shown");
 }
