@@ -7,6 +7,7 @@
 #include "support/MainWindowRig.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
+#include "support/ScreenReaderRunning.h"
 #include "support/WizardDriving.h"
 #include "support/X11Support.h"
 
@@ -184,6 +185,12 @@ TEST(MainComponentChannelList, MovingTheChannelsWindowSavesItsBoundsOnceTheMoveS
         [&] { return MixerSettingsFile::saved(rig.home, "channelsWindowBounds") == "220 100 300 500"; },
         5000));
 
+    // Hidden, the window's moves are nobody's business.
+    window->setVisible(false);
+    window->setTopLeftPosition(300, 300);
+    EXPECT_FALSE(rig.main->getChannelsWindowPlace().isPending());
+    window->setVisible(true);
+
     // A move closed before it settled is still kept.
     window->setTopLeftPosition(150, 160);
     rig.main->toggleSidebar();
@@ -210,4 +217,23 @@ TEST(MainComponentChannelList, TheMeterStripWindowStoredOffScreenOpensOnScreenAn
     const auto expected = WindowPlace::toText(size.withPosition(60, 60));
     ASSERT_TRUE(pumpMessagesUntil(
         [&] { return MixerSettingsFile::saved(home, "meterStripBounds") == expected; }, 5000));
+}
+
+TEST(MainComponentChannelList, PinningFromTheWindowAnnouncesTheNewPlaceAndTheOpeningOnce)
+{
+    ScreenReaderRunning reader;
+    MainWindowRig rig;
+    rig.main->setSize(1400, 800);
+    rig.main->toggleSidebar();
+    ASSERT_TRUE(reader.heard("Channels window open"));
+    const size_t before = reader.spokenTexts(1).size();
+    clickToggle(rig.main->getChannelsWindow()->getPanel()->getPinButton());
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.main->getDockedChannelList() != nullptr; }));
+    // A later announcement marks the end of what the pinning said.
+    rig.main->setChannelDockCollapsed(true);
+    ASSERT_TRUE(reader.heard("Channels list folded"));
+    auto texts = reader.spokenTexts(before + 3);
+    texts.erase(texts.begin(), texts.begin() + (long) before);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Channels list pinned at the left", "Channels window open",
+                                               "Channels list folded"}));
 }
