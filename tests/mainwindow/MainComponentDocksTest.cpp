@@ -301,3 +301,39 @@ TEST(MainComponentDocks, InALowWindowTheDockedMeterStripStillGets160)
     EXPECT_EQ(main->getDockedMeterStrip()->getHeight(), 160);
     EXPECT_EQ(main->getStripViewport().getHeight(), area.getHeight() - 168);
 }
+
+TEST(MainComponentDocks, StoredSizesComeBackAtStartWithinTheirLimitsAndFoldsWithTheirTitles)
+{
+    const struct
+    {
+        const char *channelWidth, *padWidth, *meterHeight;
+        int channel, pad, meter;
+    } cases[] = {
+        {"900", "900", "5000", 600, 520, 2000},
+        {"40", "20", "10", 150, 140, 160},
+        {"333", "300", "444", 333, 300, 444},
+    };
+    for (const auto& c : cases)
+    {
+        TempHome home;
+        juce::StringPairArray values;
+        values.set("channelDockWidth", c.channelWidth);
+        values.set("padDockWidth", c.padWidth);
+        values.set("meterDockHeight", c.meterHeight);
+        values.set("channelDockCollapsed", "1");
+        values.set("meterDockCollapsed", "1");
+        MixerSettingsFile::write(home, values);
+        auto main = std::make_unique<MainComponent>();
+        EXPECT_EQ(main->getChannelDockWidth(), c.channel) << c.channelWidth;
+        EXPECT_EQ(main->getPadDockWidth(), c.pad) << c.padWidth;
+        EXPECT_EQ(main->getMeterDockHeight(), c.meter) << c.meterHeight;
+        EXPECT_TRUE(main->isChannelDockCollapsed());
+        EXPECT_TRUE(main->getChannelDockDivider().folded);
+        EXPECT_EQ(main->getChannelDockDivider().getTitle(), "Channels list (folded)");
+        EXPECT_TRUE(main->isMeterDockCollapsed());
+        EXPECT_EQ(main->getMeterDockDivider().getTooltip(), "Click to open the Meter Strip again");
+        // Nothing is written back while restoring.
+        EXPECT_EQ(MixerSettingsFile::saved(home, "channelDockWidth"), c.channelWidth);
+        EXPECT_EQ(MixerSettingsFile::saved(home, "meterDockHeight"), c.meterHeight);
+    }
+}
