@@ -2,8 +2,10 @@
 
 #include "app/A11y.h"
 #include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
 #include "app/TextUtil.h"
 #include "app/Theme.h"
+#include "mixer/MixerModel.h"
 #include "strip/ChannelStrip.h"
 
 namespace ChannelSidebarUi
@@ -15,13 +17,25 @@ bool shownInMixer(const ChannelStrip& strip)
     return !strip.hiddenInView;
 }
 
+/** Alt-click is taken by many X11 window managers, so Ctrl with Shift stands for it too. */
+bool altGesture(juce::ModifierKeys mods)
+{
+    return mods.isAltDown() || (mods.isCommandDown() && mods.isShiftDown());
+}
+
+bool plainKey(const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    return !mods.isShiftDown() && !mods.isCommandDown() && !mods.isCtrlDown() && !mods.isAltDown();
+}
+
 juce::String channelsText(size_t count, const char* one, const char* many)
 {
     return juce::String((int) count) + Lang::tr(count == 1 ? one : many);
 }
 } // namespace
 
-Panel::Panel(Host hostToUse) : host(std::move(hostToUse))
+Panel::Panel(Host hostToUse, MixerModel* sections) : host(std::move(hostToUse)), sectionsMixer(sections)
 {
     setTitle(Lang::tr("Channels"));
     heading.setText(Lang::tr("Channels"), juce::dontSendNotification);
@@ -52,6 +66,36 @@ Panel::Panel(Host hostToUse) : host(std::move(hostToUse))
     for (auto* button : {&showAll, &hideAll, &onlySelected})
         button->setTitle(button->getButtonText());
 
+    onTopButton.setButtonText(Lang::tr("On top"));
+    onTopButton.setTitle(Lang::tr("Always on top"));
+    onTopButton.setDescription(
+        Lang::tr("On: the Channels window stays above the mixer. Off: it is a normal window."));
+    onTopButton.onClick = [this]
+    {
+        const bool on = onTopButton.getToggleState();
+        if (auto* window = findParentComponentOfClass<juce::DocumentWindow>())
+            window->setAlwaysOnTop(on);
+        if (onTopChanged)
+            onTopChanged(on);
+        A11y::announce(Lang::tr(on ? "Channels window stays on top" : "Channels window is a normal window"),
+                       false);
+    };
+    pinButton.setButtonText(Lang::tr("PIN"));
+    pinButton.setTitle(Lang::tr("Pin the Channels list to the left of the main window"));
+    pinButton.setTooltip(Lang::tr("Pin: the Channels list sits at the left of the main window (drag its edge "
+                                  "to make it wider or slimmer). Off: a window of its own."));
+    pinButton.onClick = [this]
+    {
+        const bool on = pinButton.getToggleState();
+        A11y::announce(Lang::tr(on ? "Channels list pinned at the left" : "Channels list in its own window"),
+                       false);
+        // The host may destroy this panel in answer; nothing of it is touched after the call.
+        if (auto hook = onPinChanged)
+            hook(on);
+    };
+    addChildComponent(onTopButton);
+    addAndMakeVisible(pinButton);
+
     list.setTitle(Lang::tr("Channels"));
     list.setDescription(Lang::tr("One row per channel. Up and Down move between rows, Space or Return shows "
                                  "or hides the channel, Alt and Return shows all."));
@@ -63,8 +107,17 @@ Panel::Panel(Host hostToUse) : host(std::move(hostToUse))
         for (const auto& key : juce::StringArray::fromTokens(host.getFolds(), ",", ""))
             if (key.isNotEmpty())
                 folds.insert(key);
+    if (host.getSizes)
+        if (const auto sizes = juce::StringArray::fromTokens(host.getSizes(), ",", ""); sizes.size() >= 2)
+        {
+            storedSections = sizes[0].getIntValue();
+            secondStored = sizes[1].getIntValue();
+        }
+    buildSections();
     list.setModel(this);
     list.setRowHeight(rowHeight);
+    list.onKey = [this](const juce::KeyPress& key) { return handleListKey(key); };
+    list.addMouseListener(this, true);
     refresh(true);
     startTimer(250);
 }
@@ -72,7 +125,32 @@ Panel::Panel(Host hostToUse) : host(std::move(hostToUse))
 Panel::~Panel()
 {
     stopTimer();
+    list.removeMouseListener(this);
+    sectionsViewport.setViewedComponent(nullptr, false);
     list.setModel(nullptr);
+}
+
+void Panel::setPinned(bool pinned)
+{
+    pinButton.setToggleState(pinned, juce::dontSendNotification);
+    onTopButton.setVisible(!pinned);
+    resized();
+}
+
+void Panel::LitToggle::paintButton(juce::Graphics& g, bool over, bool down)
+{
+    const bool on = getToggleState();
+    auto box = getLocalBounds().toFloat().reduced(0.5f);
+    auto fill = on ? juce::Colour(0xff1a1a1e) : Theme::buttonBg;
+    if (over || down)
+        fill = fill.brighter(0.15f);
+    g.setColour(fill);
+    g.fillRoundedRectangle(box, 4.0f);
+    g.setColour(Theme::sectionBorder);
+    g.drawRoundedRectangle(box, 4.0f, 1.0f);
+    g.setColour(on ? juce::Colour(0xffe0c040) : Theme::textNormal);
+    g.setFont(juce::Font(12.0f, juce::Font::bold));
+    g.drawFittedText(getButtonText(), getLocalBounds().reduced(2, 0), juce::Justification::centred, 1);
 }
 
 juce::String Panel::typeHeading(int type)
@@ -182,7 +260,7 @@ void Panel::toggleRowShown(int row, juce::ModifierKeys mods)
     auto* strip = rows[(size_t) row].strip.getComponent();
     if (strip == nullptr)
         return;
-    if (mods.isAltDown())
+    if (altGesture(mods))
     {
         setAllShown(true);
         return;
@@ -337,19 +415,40 @@ void Panel::paintListBoxItem(int row, juce::Graphics& g, int w, int h, bool sele
         g.drawLine(eye.getX() + 1.0f, eye.getY() + 13.0f, eye.getX() + 13.0f, eye.getY() + 1.0f, 1.8f);
 }
 
+int Panel::eyeColumnX() const
+{
+    return list.getWidth() - list.getVerticalScrollBar().getWidth() - 34;
+}
+
+ChannelStrip* Panel::liveStripAt(int row) const
+{
+    return row >= 0 && row < (int) rows.size() ? rows[(size_t) row].strip.getComponent() : nullptr;
+}
+
 void Panel::listBoxItemClicked(int row, const juce::MouseEvent& e)
 {
-    if (row < 0 || row >= (int) rows.size() || e.mods.isPopupMenu())
+    if (row < 0 || row >= (int) rows.size())
         return;
+    if (e.mods.isPopupMenu())
+    {
+        if (rows[(size_t) row].heading.isEmpty() && liveStripAt(row) != nullptr)
+            showTypeMenu(row);
+        return;
+    }
     if (rows[(size_t) row].heading.isNotEmpty())
     {
         toggleFold(row);
         return;
     }
-    const int eyeColumn = list.getWidth() - list.getVerticalScrollBar().getWidth() - 34;
-    if (e.x >= eyeColumn)
+    const auto inList = e.getEventRelativeTo(&list);
+    if (inList.x >= eyeColumnX())
     {
-        toggleRowShown(row, e.mods);
+        const bool modified = e.mods.isShiftDown() || e.mods.isCommandDown() || e.mods.isAltDown();
+        // A plain press on a row's eye is the eye drag's; a click that came without one (reported by a
+        // caller, not a row) still shows or hides.
+        const bool pressedOnRow = e.eventComponent != &list && list.isParentOf(e.eventComponent);
+        if (modified || !pressedOnRow)
+            toggleRowShown(row, e.mods);
         return;
     }
     auto* strip = rows[(size_t) row].strip.getComponent();
@@ -385,9 +484,190 @@ void Panel::listBoxItemClicked(int row, const juce::MouseEvent& e)
         selectAnchor = row;
 }
 
+void Panel::mouseDown(const juce::MouseEvent& e)
+{
+    // Only a press on a row: the list's scroll bar stands in the eye column too.
+    auto* rowsHolder = list.getViewport() != nullptr ? list.getViewport()->getViewedComponent() : nullptr;
+    if (rowsHolder == nullptr || !rowsHolder->isParentOf(e.eventComponent) || !e.mods.isLeftButtonDown() ||
+        e.mods.isShiftDown() || e.mods.isCommandDown() || e.mods.isAltDown())
+        return;
+    const auto at = e.getEventRelativeTo(&list).getPosition();
+    if (at.x < eyeColumnX() || at.x >= list.getWidth())
+        return;
+    const int row = list.getRowContainingPosition(at.x, at.y);
+    auto* strip = liveStripAt(row);
+    if (strip == nullptr)
+        return;
+    toggleRowShown(row, {});
+    dragRow = row;
+    dragShows = shownInMixer(*strip);
+    dragCount = 0;
+}
+
+void Panel::mouseDrag(const juce::MouseEvent& e)
+{
+    if (dragRow < 0 || !host.setShown)
+        return;
+    if (auto* viewport = list.getViewport())
+    {
+        const auto inViewport = e.getEventRelativeTo(viewport).getPosition();
+        viewport->autoScroll(inViewport.x, inViewport.y, 24, 12);
+    }
+    const auto at = e.getEventRelativeTo(&list).getPosition();
+    const int row =
+        list.getRowContainingPosition(juce::jlimit(0, juce::jmax(0, list.getWidth() - 1), at.x), at.y);
+    if (row < 0 || row == dragRow)
+        return;
+    const int step = row > dragRow ? 1 : -1;
+    for (int r = dragRow + step;; r += step)
+    {
+        if (auto* strip = liveStripAt(r); strip != nullptr && shownInMixer(*strip) != dragShows)
+        {
+            host.setShown({strip}, dragShows);
+            ++dragCount;
+        }
+        if (r == row)
+            break;
+    }
+    dragRow = row;
+    list.repaint();
+}
+
+void Panel::mouseUp(const juce::MouseEvent&)
+{
+    if (dragRow >= 0 && dragCount > 0)
+        A11y::announce(juce::String(dragCount + 1) + Lang::tr(" channels ") +
+                           Lang::tr(dragShows ? "shown" : "hidden"),
+                       false);
+    dragRow = -1;
+}
+
+bool Panel::Rows::keyPressed(const juce::KeyPress& key)
+{
+    if (onKey && onKey(key))
+        return true;
+    return juce::ListBox::keyPressed(key);
+}
+
+bool Panel::handleListKey(const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    const int code = key.getKeyCode();
+    if (mods.isCommandDown() && !mods.isShiftDown() && !mods.isAltDown() && (code == 'A' || code == 'a'))
+    {
+        const auto strips = liveStrips();
+        if (host.selectStrips && !strips.empty())
+        {
+            host.selectStrips(strips, strips.front());
+            A11y::announce(Lang::tr("All channels selected"), false);
+        }
+        return true;
+    }
+    const int row = list.getSelectedRow();
+    const bool activate = code == juce::KeyPress::returnKey || code == juce::KeyPress::spaceKey;
+    if (row >= 0 && row < (int) rows.size() && rows[(size_t) row].heading.isNotEmpty())
+    {
+        const bool inSet = folds.count(rows[(size_t) row].heading) > 0;
+        if (activate && plainKey(key))
+        {
+            toggleFold(row);
+            return true;
+        }
+        if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey)
+        {
+            if ((code == juce::KeyPress::leftKey) != inSet)
+                toggleFold(row);
+            return true;
+        }
+        return false;
+    }
+    if (!activate || !plainKey(key))
+        return false;
+    toggleRowShown(row, {});
+    return true;
+}
+
+void Panel::showTypeMenu(int row)
+{
+    auto* strip = liveStripAt(row);
+    if (strip == nullptr)
+        return;
+    std::vector<ChannelStrip*> targets;
+    if (strip->isSelected())
+        for (auto* s : liveStrips())
+            if (s->isSelected())
+                targets.push_back(s);
+    if (targets.empty())
+        targets.push_back(strip);
+    const auto label =
+        targets.size() == 1 ? strip->getName() : juce::String((int) targets.size()) + Lang::tr(" channels");
+    const auto key = typeHeading((int) strip->getType()).toLowerCase();
+    juce::PopupMenu menu;
+    menu.addItem(1, Lang::tr("Show all ") + key);
+    menu.addItem(2, Lang::tr("Hide all ") + key);
+    menu.addSeparator();
+    menu.addItem(3, Lang::tr("Show all channels"));
+    menu.addItem(4, Lang::tr("Hide all channels"));
+    menu.addSeparator();
+    menu.addItem(10, Lang::tr("New Group from ") + label);
+    const auto& groups = strip->mixerModel().trackGroups();
+    for (int i = 0; i < (int) groups.size(); ++i)
+        menu.addItem(100 + i, Lang::tr("Add ") + label + " to \"" + groups[(size_t) i].name + "\"");
+    menu.addItem(11, Lang::tr("Remove ") + label + Lang::tr(" from group"));
+    menuTargets.clear();
+    for (auto* t : targets)
+        menuTargets.emplace_back(t);
+    menuStrip = strip;
+    menu.showMenuAsync(juce::PopupMenu::Options()
+                           .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight())
+                           .withMousePosition(),
+                       [weak = juce::WeakReference<Panel>(this), row](int result)
+                       {
+                           if (auto* panel = weak.get())
+                               panel->handleTypeMenuResult(row, result);
+                       });
+}
+
+void Panel::handleTypeMenuResult(int, int result)
+{
+    auto* strip = menuStrip.getComponent();
+    if (result == 0 || !host.setShown || strip == nullptr)
+        return;
+    std::vector<ChannelStrip*> targets;
+    for (auto& t : menuTargets)
+        if (auto* live = t.getComponent())
+            targets.push_back(live);
+    if (result == 1 || result == 2)
+    {
+        const auto key = typeHeading((int) strip->getType());
+        std::vector<ChannelStrip*> same;
+        for (auto* s : liveStrips())
+            if (typeHeading((int) s->getType()) == key)
+                same.push_back(s);
+        host.setShown(same, result == 1);
+    }
+    else if (result == 3 || result == 4)
+        setAllShown(result == 3);
+    else if (result == 10)
+        ChannelStrip::promptNewTrackGroup(targets);
+    else if (result == 11)
+        ChannelStrip::setTrackGroup(targets, 0);
+    else if (result >= 100)
+    {
+        const auto& groups = strip->mixerModel().trackGroups();
+        if (result - 100 < (int) groups.size())
+            ChannelStrip::setTrackGroup(targets, groups[(size_t) (result - 100)].id);
+    }
+}
+
 void Panel::timerCallback()
 {
     refresh(false);
+    if (sectionsMixer == nullptr)
+        return;
+    syncSectionToggles();
+    if (sectionsMixer->sectionOrderGeneration() != seenOrderVersion)
+        resized();
 }
 
 void Panel::textEditorTextChanged(juce::TextEditor&)
@@ -406,7 +686,13 @@ void Panel::resized()
         return area.removeFromTop(amount);
     };
     auto top = take(24);
+    pinButton.setBounds(top.removeFromRight(juce::jmin(40, top.getWidth())));
     top.removeFromRight(juce::jmin(4, top.getWidth()));
+    if (onTopButton.isVisible())
+    {
+        onTopButton.setBounds(top.removeFromRight(juce::jmin(64, top.getWidth())));
+        top.removeFromRight(juce::jmin(4, top.getWidth()));
+    }
     countLabel.setVisible(top.getWidth() >= 130);
     if (countLabel.isVisible())
         countLabel.setBounds(top.removeFromRight(juce::jmin(70, top.getWidth())));
@@ -432,6 +718,7 @@ void Panel::resized()
         onlySelected.setBounds(take(24));
     }
     take(6);
+    layoutSections(area, c);
     list.setBounds(area);
 }
 
@@ -440,7 +727,54 @@ void Panel::paint(juce::Graphics& g)
     g.fillAll(Theme::stripAreaBg);
     Theme::paintPanel(g, juce::Rectangle<int>(3, 2, getWidth() - 7, onlySelected.getBottom() + 1), 7.0f);
     Theme::paintPanel(g, list.getBounds().expanded(5, 3), 7.0f);
+    if (const auto block = sectionsBlock.expanded(5, 3);
+        sectionsBlock.getWidth() > 0 && sectionsBlock.getHeight() > 0)
+        Theme::paintPanel(g, block, 7.0f);
     g.setColour(Theme::sectionBorder);
     g.drawVerticalLine(getWidth() - 1, 0.0f, (float) getHeight());
+}
+Window::Window(std::unique_ptr<Panel> panel)
+    : juce::DocumentWindow(Lang::tr("Channels"), Theme::bodyBg, juce::DocumentWindow::closeButton)
+{
+    setUsingNativeTitleBar(true);
+    panel->setSize(260, 560);
+    setContentOwned(panel.release(), true);
+    setResizable(true, true);
+    setResizeLimits(150, 240, 600, 3000);
+}
+
+Window::~Window()
+{
+    onBoundsChanged = nullptr;
+    onClose = nullptr;
+}
+
+Panel* Window::getPanel() const noexcept
+{
+    return dynamic_cast<Panel*>(getContentComponent());
+}
+
+void Window::closeButtonPressed()
+{
+    if (onClose)
+        onClose();
+}
+
+void Window::moved()
+{
+    juce::DocumentWindow::moved();
+    reportBounds();
+}
+
+void Window::resized()
+{
+    juce::DocumentWindow::resized();
+    reportBounds();
+}
+
+void Window::reportBounds()
+{
+    if (isVisible() && onBoundsChanged)
+        onBoundsChanged(getBounds());
 }
 } // namespace ChannelSidebarUi

@@ -128,9 +128,14 @@ MainComponent::~MainComponent()
 {
     // No phone command reaches the window while it comes down.
     webRemote.reset();
-    // The Meter Strip reads the strips on its timer: it goes before them.
+    // The Meter Strip and the channels list read the strips on their timers: they go before them, a
+    // window move that waits to settle kept first.
+    meterWindowPlace.flush();
     meterStripWindow.reset();
     dockedMeterStrip.reset();
+    channelsWindowPlace.flush();
+    channelsWindow.reset();
+    dockedChannelList.reset();
     // No re-layout while the docks and strips come down.
     rightBar.onLayoutChanged = nullptr;
     // The jam-room panel goes before the client it acts on.

@@ -19,6 +19,7 @@
 #include "docks/SideDocks.h"
 #include "docks/TransportButton.h"
 #include "docks/UndoRedoButton.h"
+#include "docks/WindowPlace.h"
 #include "engine/AudioEngine.h"
 #include "engine/ChannelType.h"
 #include "engine/DeviceXruns.h"
@@ -228,8 +229,8 @@ public:
     void setMediaPinned(bool pinned);
     bool isMediaPinned() const noexcept { return rightBar.mediaPinned; }
 
-    /** Adds the right-sidebar and channels-list dividers and installs their hooks; once, before the
-        stored dock settings are read. */
+    /** Adds the right-sidebar, channels-list and Meter Strip dividers and installs their hooks; once,
+        before the stored dock settings are read. */
     void setupRightColumnDivider();
     /** Asks for a right sidebar width: under 110 folds it, else at least 140. */
     void setPadDockWidth(int width);
@@ -249,9 +250,27 @@ public:
     bool isChannelDockCollapsed() const noexcept { return channelDockCollapsed; }
     PadDockDivider& getRightBarDivider() noexcept { return rightBarDivider; }
     PadDockDivider& getChannelDockDivider() noexcept { return channelDockDivider; }
+    /** Asks for a docked Meter Strip height, 160..2000; while folded a height above 0 opens it. */
+    void setMeterDockHeight(int height);
+    /** Folds the docked Meter Strip to its divider or opens it; writes and announces even unchanged. */
+    void setMeterDockCollapsed(bool collapsed);
+    int getMeterDockHeight() const noexcept { return meterDockHeight; }
+    bool isMeterDockCollapsed() const noexcept { return meterDockCollapsed; }
+    SideDocks::HSplitter& getMeterDockDivider() noexcept { return meterDockDivider; }
     /** The channels list's way to the mixer: the strips in mixer order, showing, hiding and selecting
         them, and the list's own settings. Each call holds only a weak reference to this window. */
     ChannelSidebarUi::Host makeSidebarHost();
+    /** Opens the channels list where it lives (docked or the Channels window) when neither is open,
+        else closes whichever is; keeps "channelSidebar" and announces. */
+    void toggleSidebar();
+    /** Moves an open channels list to the other place; a closed one only keeps the choice. */
+    void setChannelsDocked(bool docked);
+    bool areChannelsDocked() const noexcept { return channelsDocked; }
+    ChannelSidebarUi::Panel* getDockedChannelList() const noexcept { return dockedChannelList.get(); }
+    ChannelSidebarUi::Window* getChannelsWindow() const noexcept { return channelsWindow.get(); }
+    /** The saves of the Channels and Meter Strip windows' bounds, which wait until a move settled. */
+    WindowPlace::SettledSave& getChannelsWindowPlace() noexcept { return channelsWindowPlace; }
+    WindowPlace::SettledSave& getMeterWindowPlace() noexcept { return meterWindowPlace; }
 
     /** The audio device manager's change message: refreshes the device status and stores the device
         state. Thread: message. */
@@ -1271,6 +1290,10 @@ private:
     bool retroRecordChosen = false;
     bool meterDocked = false;
     int meterDockHeight = 300;
+    /** The docked Meter Strip's height when its divider's drag began (0 when it began folded). */
+    int meterDragStart = 300;
+    bool meterDockCollapsed = false;
+    SideDocks::HSplitter meterDockDivider;
     std::unique_ptr<MeterStripUi::Window> meterStripWindow;
     std::unique_ptr<MeterStripUi::Content> dockedMeterStrip;
     /** The files the running saves write. */
@@ -1385,8 +1408,12 @@ private:
     /** The docked channels list: its width, the last width asked for and the width its drag began at. */
     int channelDockWidth = 220, channelDockRequest = 0, channelDragStart = 220;
     bool channelsDocked = false, channelDockCollapsed = false;
-    /** The docked channels list's panel; null while the list is not docked. */
-    juce::Component* dockedChannelList = nullptr;
+    /** The docked channels list's panel and the Channels window; at most one of them exists. */
+    std::unique_ptr<ChannelSidebarUi::Panel> dockedChannelList;
+    std::unique_ptr<ChannelSidebarUi::Window> channelsWindow;
+    WindowPlace::SettledSave channelsWindowPlace, meterWindowPlace;
+    /** Lays out after the channels list opened or closed, keeps "channelSidebar" and announces. */
+    void channelsListChanged();
     /** Reads the dividers' widths and folds back from the settings, without writing or announcing. */
     void loadDockSettings();
     /** Lays the columns and the strips (without rebuilding stacks) out again, once the window has a size. */

@@ -1,5 +1,5 @@
-// The main window's side docks: the dividers of the right sidebar and the docked channels list, their
-// widths, folds and the settings that keep them.
+// The main window's docks: the dividers of the right sidebar, the docked channels list and the docked
+// Meter Strip, their sizes, folds and the settings that keep them.
 #include "mainwindow/MainComponent.h"
 
 #include "app/A11y.h"
@@ -17,6 +17,12 @@ const char* const rightBarOpenTitle = "Sample Pads panel width";
 const char* const rightBarFoldedTitle = "Right sidebar (folded)";
 const char* const channelOpenTitle = "Channels list width";
 const char* const channelFoldedTitle = "Channels list (folded)";
+const char* const meterOpenTitle = "Meter Strip height";
+const char* const meterFoldedTitle = "Meter Strip (folded)";
+const char* const meterOpenTip =
+    "Drag to share the height between the mixer and the Meter Strip. Double-click to fold it.";
+const char* const meterFoldedTip = "Click to open the Meter Strip again";
+constexpr int meterMinimum = 160, meterMaximum = 2000;
 } // namespace
 
 void MainComponent::setupRightColumnDivider()
@@ -62,6 +68,35 @@ void MainComponent::setupRightColumnDivider()
     };
     channelDockDivider.onDragEnd = [this] { saveChannelDockWidth(); };
     channelDockDivider.onFoldToggle = [this] { setChannelDockCollapsed(!channelDockCollapsed); };
+
+    addChildComponent(meterDockDivider);
+    meterDockDivider.setTitle(Lang::tr(meterOpenTitle));
+    meterDockDivider.setDescription(
+        Lang::tr("Drag up or down, or use the Up and Down arrow keys, to share the "
+                 "height between the mixer and the pinned Meter Strip"));
+    meterDockDivider.setTooltip(Lang::tr("Drag to share the height between the mixer and the Meter Strip"));
+    auto meterHeightNow = [this]
+    { return dockedMeterStrip != nullptr ? dockedMeterStrip->getHeight() : meterDockHeight; };
+    meterDockDivider.onDragStart = [this, meterHeightNow]
+    { meterDragStart = meterDockCollapsed ? 0 : meterHeightNow(); };
+    // The Meter Strip stands under its divider, so dragging up makes it taller.
+    meterDockDivider.onDrag = [this](int dy) { setMeterDockHeight(meterDragStart - dy); };
+    meterDockDivider.onKeyStep = [this, meterHeightNow](int step)
+    {
+        if (meterDockCollapsed)
+            return;
+        setMeterDockHeight(meterHeightNow() - step);
+        storeSetting("meterDockHeight", meterDockHeight);
+    };
+    meterDockDivider.onDragEnd = [this]
+    {
+        // What the layout really gave it, which the main area's height may have capped.
+        if (dockedMeterStrip != nullptr && !meterDockCollapsed)
+            meterDockHeight = dockedMeterStrip->getHeight();
+        saveSetting("meterDockHeight", meterDockHeight);
+    };
+    meterDockDivider.onClick = [this] { setMeterDockCollapsed(!meterDockCollapsed); };
+    channelsButton.onClick = [this] { toggleSidebar(); };
 }
 
 void MainComponent::loadDockSettings()
@@ -69,7 +104,16 @@ void MainComponent::loadDockSettings()
     auto* s = settingsFile();
     if (s == nullptr)
         return;
+    channelsDocked = s->getBoolValue("channelsDocked", false);
     channelDockWidth = juce::jlimit(channelMinimum, channelMaximum, s->getIntValue("channelDockWidth", 220));
+    if (s->getBoolValue("channelSidebar", false))
+        juce::MessageManager::callAsync(
+            [weak = Weak(this)]
+            {
+                if (auto* main = weak.getComponent();
+                    main != nullptr && main->dockedChannelList == nullptr && main->channelsWindow == nullptr)
+                    main->toggleSidebar();
+            });
     padDockWidth = juce::jlimit(padMinimum, padStoredMaximum, s->getIntValue("padDockWidth", 260));
     padDockRequest = padDockWidth;
     rightBarCollapsed = s->getBoolValue("rightBarCollapsed", false);
@@ -80,6 +124,13 @@ void MainComponent::loadDockSettings()
     channelDockDivider.folded = channelDockCollapsed;
     if (channelDockCollapsed)
         channelDockDivider.setTitle(Lang::tr(channelFoldedTitle));
+    meterDockCollapsed = s->getBoolValue("meterDockCollapsed", false);
+    meterDockDivider.collapsed = meterDockCollapsed;
+    if (meterDockCollapsed)
+    {
+        meterDockDivider.setTitle(Lang::tr(meterFoldedTitle));
+        meterDockDivider.setTooltip(Lang::tr(meterFoldedTip));
+    }
 }
 
 void MainComponent::relayoutDocks()
@@ -153,6 +204,32 @@ void MainComponent::setChannelDockCollapsed(bool collapsed)
     A11y::announce(Lang::tr(collapsed ? "Channels list folded" : "Channels list open"), false);
 }
 
+void MainComponent::setMeterDockHeight(int height)
+{
+    if (meterDockCollapsed)
+    {
+        if (height <= 0)
+            return;
+        meterDockHeight = juce::jlimit(meterMinimum, meterMaximum, height);
+        setMeterDockCollapsed(false);
+        return;
+    }
+    meterDockHeight = juce::jlimit(meterMinimum, meterMaximum, height);
+    relayoutDocks();
+}
+
+void MainComponent::setMeterDockCollapsed(bool collapsed)
+{
+    meterDockCollapsed = collapsed;
+    meterDockDivider.collapsed = collapsed;
+    meterDockDivider.setTitle(Lang::tr(collapsed ? meterFoldedTitle : meterOpenTitle));
+    meterDockDivider.setTooltip(Lang::tr(collapsed ? meterFoldedTip : meterOpenTip));
+    meterDockDivider.repaint();
+    saveSetting("meterDockCollapsed", collapsed);
+    relayoutDocks();
+    A11y::announce(Lang::tr(collapsed ? "Meter Strip folded" : "Meter Strip open"), false);
+}
+
 void MainComponent::savePadDockWidth()
 {
     storeSetting("padDockWidth", padDockWidth);
@@ -200,21 +277,30 @@ ChannelSidebarUi::Host MainComponent::makeSidebarHost()
     {
         auto* main = weak.getComponent();
         if (main == nullptr)
-            return;
+            return false;
+        // A strip the list still names may have gone with a scene change or a delete since.
         auto live = [main](ChannelStrip* s)
         { return s != nullptr && main->indexOfStrip(s) < (int) main->strips.size(); };
         main->mixer.deselectAll();
         for (auto* strip : targets)
             if (live(strip))
                 strip->setSelected(true);
-        if (live(focus))
-        {
-            main->mixer.selectionAnchor() = focus;
+        if (!live(focus))
+            return false;
+        // Keyboard channel steps and range selections start from it.
+        main->mixer.selectionAnchor() = focus;
+        main->focusedStrip = focus;
+        if (focus->isVisible())
             main->scrollAnim.start(focus);
-        }
+        return true;
     };
-    host.selectStrip = [select](ChannelStrip* strip) { select({strip}, strip); };
-    host.selectStrips = select;
+    host.selectStrip = [select](ChannelStrip* strip)
+    {
+        if (select({strip}, strip))
+            A11y::announce(strip->getName() + Lang::tr(", selected"), false);
+    };
+    host.selectStrips = [select](const std::vector<ChannelStrip*>& targets, ChannelStrip* focus)
+    { select(targets, focus); };
     auto setting = [weak](const char* key)
     {
         return [weak, key]

@@ -64,9 +64,29 @@ void MainComponent::layoutColumns()
     }
     if (dockedMeterStrip != nullptr)
     {
-        // Under the strips, never taking more than two thirds of their height.
-        const int height = juce::jmin(juce::jlimit(160, 2000, meterDockHeight), area.getHeight() * 2 / 3);
-        dockedMeterStrip->setBounds(area.removeFromBottom(height));
+        meterDockDivider.setVisible(true);
+        auto takeBottom = [&area](int wanted)
+        { return area.removeFromBottom(juce::jmin(wanted, area.getHeight())); };
+        if (meterDockCollapsed)
+        {
+            dockedMeterStrip->setVisible(false);
+            meterDockDivider.setBounds(takeBottom(14));
+        }
+        else
+        {
+            // The mixer keeps 240 px of the main area's height unless the Meter Strip would go under 160.
+            const int wanted =
+                meterDockHeight < 160
+                    ? 160
+                    : juce::jmin(meterDockHeight, juce::jmax(stripArea.getHeight() - 240, 160));
+            dockedMeterStrip->setBounds(takeBottom(wanted));
+            dockedMeterStrip->setVisible(true);
+            meterDockDivider.setBounds(takeBottom(8));
+        }
+    }
+    else
+    {
+        meterDockDivider.setVisible(false);
     }
     stripViewport.setBounds(area);
 }

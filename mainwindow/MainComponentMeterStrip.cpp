@@ -31,11 +31,10 @@ MeterStripUi::Host MainComponent::makeMeterHost()
         std::stable_sort(all.begin(), all.end(), [](auto* a, auto* b) { return a->getX() < b->getX(); });
         return all;
     };
-    host.saveBounds = [store](juce::Rectangle<int> r)
-    {
-        store("meterStripBounds", juce::String(r.getX()) + " " + juce::String(r.getY()) + " " +
-                                      juce::String(r.getWidth()) + " " + juce::String(r.getHeight()));
-    };
+    // A drag of the window moves it many times; the settings file is written once it settled.
+    meterWindowPlace.onSave = [store](juce::Rectangle<int> r)
+    { store("meterStripBounds", WindowPlace::toText(r)); };
+    host.saveBounds = [this](juce::Rectangle<int> r) { meterWindowPlace.note(r); };
     host.columnWidth = s != nullptr ? s->getIntValue("meterStripZoom", 74) : 74;
     host.saveColumnWidth = [store](int width) { store("meterStripZoom", width); };
     host.loadPanels = [text] { return text("meterStripPanels"); };
@@ -139,6 +138,8 @@ void MainComponent::showMeterStrip()
     window.toFront(true);
     if (stored.isEmpty())
         window.setCentrePosition(getScreenBounds().getCentre());
+    else if (!WindowPlace::onPresentScreens(window.getBounds()))
+        window.centreWithSize(window.getWidth(), window.getHeight());
     const bool onTop = s != nullptr && s->getBoolValue("meterStripOnTop", false);
     window.setAlwaysOnTop(onTop);
     if (auto* content = window.content())
@@ -154,7 +155,10 @@ void MainComponent::showMeterStrip()
             [weak]
             {
                 if (auto* main = weak.getComponent())
+                {
+                    main->meterWindowPlace.flush();
                     main->meterStripWindow.reset();
+                }
             });
     };
 }
@@ -173,6 +177,7 @@ void MainComponent::setMeterDocked(bool docked)
 {
     meterDocked = docked;
     saveSetting("meterDocked", docked);
+    meterWindowPlace.flush();
     meterStripWindow.reset();
     hideMeterDock();
     showMeterStrip();

@@ -7,7 +7,9 @@
 #include "support/MixerSettingsFile.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "support/ScreenReaderRunning.h"
 #include "support/TempHome.h"
+#include "support/X11Support.h"
 
 namespace
 {
@@ -186,4 +188,202 @@ TEST(ChannelSidebarUiPanel, ShiftSelectsARangeAndCtrlTogglesOneChannelWithoutEmp
     EXPECT_EQ(selectedNames(), "Audio 1,Audio 2,Audio 3,Audio 4,Inst 1");
     rig.clickRow(rig.rowOf("Audio 3"), 30, juce::ModifierKeys::ctrlModifier);
     EXPECT_EQ(selectedNames(), "Audio 1,Audio 2,Audio 4,Inst 1");
+}
+
+namespace
+{
+/** The row's own component and a point on its eye, where a press lands. */
+struct EyeAt
+{
+    juce::Component* row;
+    juce::Point<float> point;
+};
+
+EyeAt eyeOf(ListRig& rig, const juce::String& name)
+{
+    // The list's own row component, which the framework delivers the press to.
+    auto* rows = rig.panel->getList().getViewport()->getViewedComponent();
+    const int y = rig.rowOf(name) * ChannelSidebarUi::Panel::rowHeight + 10;
+    juce::Component* row = nullptr;
+    for (auto* child : rows->getChildren())
+        if (child->isVisible() && child->getBounds().contains(5, y))
+            row = child;
+    return {row, {(float) rig.panel->eyeColumnX() + 12.0f, 10.0f}};
+}
+
+juce::String hiddenNames(ListRig& rig)
+{
+    juce::StringArray names;
+    for (auto& strip : rig.main->getStrips())
+        if (strip->hiddenInView)
+            names.add(strip->getName());
+    return names.joinIntoString(",");
+}
+} // namespace
+
+TEST(ChannelSidebarUiPanel, AnEyeDragCarriesThePressOverTheRowsPassedAndNamesTheTotal)
+{
+    ScreenReaderRunning reader;
+    ListRig rig;
+    auto [row, eye] = eyeOf(rig, "Audio 1");
+    ASSERT_NE(row, nullptr);
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+    rig.panel->mouseDown(mouseEventOn(*row, eye, left, 1, eye));
+    EXPECT_EQ(hiddenNames(rig), "Audio 1") << "the press itself hides";
+    rig.strip("Audio 3")->hiddenInView = true; // already as the drag wants it: not counted
+    // Three rows down, then one back up: each row passed changes once.
+    rig.panel->mouseDrag(mouseEventOn(*row, eye.translated(0.0f, 3.0f * 20.0f), left, 1, eye));
+    EXPECT_EQ(hiddenNames(rig), "Audio 1,Audio 2,Audio 3,Audio 4");
+    rig.panel->mouseDrag(mouseEventOn(*row, eye.translated(0.0f, 2.0f * 20.0f), left, 1, eye));
+    rig.panel->mouseUp(mouseEventOn(*row, eye.translated(0.0f, 2.0f * 20.0f), {}, 1, eye));
+    EXPECT_TRUE(reader.heard("3 channels hidden"));
+
+    // A modifier press is no drag: Shift on the eye of a hidden strip shows a range instead, the drag
+    // after it changes nothing.
+    auto [row2, eye2] = eyeOf(rig, "Inst 1");
+    rig.panel->mouseDown(
+        mouseEventOn(*row2, eye2, left.withFlags(juce::ModifierKeys::shiftModifier), 1, eye2));
+    rig.panel->mouseDrag(mouseEventOn(*row2, eye2.translated(0.0f, 60.0f), left, 1, eye2));
+    rig.panel->mouseUp(mouseEventOn(*row2, eye2.translated(0.0f, 60.0f), {}, 1, eye2));
+    EXPECT_EQ(hiddenNames(rig), "Audio 1,Audio 2,Audio 3,Audio 4");
+    // The list's scroll bar stands in the eye column too, but a press on it is no eye press.
+    auto& bar = rig.panel->getList().getVerticalScrollBar();
+    const auto onBar = bar.getLocalPoint(&rig.panel->getList(),
+                                         juce::Point<float>((float) rig.panel->eyeColumnX() + 12.0f, 30.0f));
+    rig.panel->mouseDown(mouseEventOn(bar, onBar, left, 1, onBar));
+    rig.panel->mouseUp(mouseEventOn(bar, onBar, {}, 1, onBar));
+    EXPECT_EQ(hiddenNames(rig), "Audio 1,Audio 2,Audio 3,Audio 4");
+    // A press beside the eye selects, it does not hide.
+    rig.panel->mouseDown(mouseEventOn(*row2, {30.0f, 10.0f}, left, 1, {30.0f, 10.0f}));
+    EXPECT_EQ(hiddenNames(rig), "Audio 1,Audio 2,Audio 3,Audio 4");
+}
+
+TEST(ChannelSidebarUiPanel, CtrlShiftOnAnEyeShowsEveryChannelAsAltDoes)
+{
+    ListRig rig;
+    rig.panel->setAllShown(false);
+    const int eye = rig.panel->eyeColumnX() + 12;
+    rig.clickRow(rig.rowOf("Aux 1"), eye, juce::ModifierKeys::altModifier);
+    EXPECT_EQ(hiddenNames(rig), "");
+    rig.panel->setAllShown(false);
+    rig.clickRow(rig.rowOf("Aux 1"), eye,
+                 juce::ModifierKeys(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier));
+    EXPECT_EQ(hiddenNames(rig), "");
+}
+
+TEST(ChannelSidebarUiPanel, TheListKeysSelectAllFoldHeadingsAndShowOrHideTheCurrentRow)
+{
+    ListRig rig;
+    auto& list = rig.panel->getList();
+    rig.main->mixerModel().deselectAll();
+    EXPECT_TRUE(list.keyPressed(juce::KeyPress('a', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_EQ(rig.main->mixerModel().selectedStrips().size(), rig.main->getStrips().size());
+
+    // On a heading: Left folds, Right opens, Return flips; Down is the list's own.
+    list.selectRow(0);
+    EXPECT_TRUE(list.keyPressed(juce::KeyPress(juce::KeyPress::leftKey)));
+    EXPECT_EQ(rig.panel->getFoldSet(), (std::set<juce::String>{"AUDIO"}));
+    EXPECT_TRUE(list.keyPressed(juce::KeyPress(juce::KeyPress::leftKey)));
+    EXPECT_EQ(rig.panel->getFoldSet(), (std::set<juce::String>{"AUDIO"})) << "Left only folds";
+    EXPECT_TRUE(list.keyPressed(juce::KeyPress(juce::KeyPress::rightKey)));
+    EXPECT_TRUE(rig.panel->getFoldSet().empty());
+    EXPECT_TRUE(list.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    EXPECT_EQ(rig.panel->getFoldSet(), (std::set<juce::String>{"AUDIO"}));
+    EXPECT_TRUE(list.keyPressed(juce::KeyPress(juce::KeyPress::spaceKey)));
+    EXPECT_TRUE(rig.panel->getFoldSet().empty());
+
+    // On a channel row Space hides it (with every selected channel: all are selected now).
+    rig.main->mixerModel().deselectAll();
+    rig.panel->refresh(true);
+    list.selectRow(rig.rowOf("Aux 1"));
+    EXPECT_TRUE(list.keyPressed(juce::KeyPress(juce::KeyPress::spaceKey)));
+    EXPECT_EQ(hiddenNames(rig), "Aux 1");
+    EXPECT_TRUE(list.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    EXPECT_EQ(hiddenNames(rig), "");
+    // Return with a modifier is not the list's.
+    EXPECT_FALSE(rig.panel->handleListKey(
+        juce::KeyPress(juce::KeyPress::returnKey, juce::ModifierKeys::altModifier, 0)));
+    list.keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+    EXPECT_EQ(list.getSelectedRow(), rig.rowOf("Aux 1") + 1);
+}
+
+TEST(ChannelSidebarUiPanel, TheRowMenuShowsOrHidesATypeAndGroupsTheTargets)
+{
+    // The menu's window sets properties that this display server answers with errors.
+    X11Support::tolerateXErrors();
+    ListRig rig;
+    const int row = rig.rowOf("Audio 2");
+    rig.panel->handleTypeMenuResult(row, 2); // no menu shown: nothing to act on yet
+    EXPECT_EQ(hiddenNames(rig), "");
+    rig.panel->showTypeMenu(row);
+    pumpPostedMessages();
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpPostedMessages();
+    rig.panel->handleTypeMenuResult(row, 2);
+    EXPECT_EQ(hiddenNames(rig), "Audio 1,Audio 2,Audio 3,Audio 4");
+    rig.panel->handleTypeMenuResult(row, 1);
+    EXPECT_EQ(hiddenNames(rig), "");
+    rig.panel->handleTypeMenuResult(row, 4);
+    EXPECT_EQ(hiddenNames(rig), "Audio 1,Audio 2,Audio 3,Audio 4,Inst 1,Aux 1,Group 1,Master");
+    rig.panel->handleTypeMenuResult(row, 3);
+    EXPECT_EQ(hiddenNames(rig), "");
+    rig.panel->handleTypeMenuResult(row, 0);
+    rig.panel->handleTypeMenuResult(row, 57);
+    EXPECT_EQ(hiddenNames(rig), "");
+
+    // A group added through the menu: 100 + its index; a stale index does nothing.
+    auto& mixer = rig.main->mixerModel();
+    mixer.setTrackGroups({{7, "Band", 0xff3366, false}});
+    rig.panel->handleTypeMenuResult(row, 100);
+    EXPECT_EQ((int) rig.strip("Audio 2")->trackGroup, 7);
+    rig.panel->handleTypeMenuResult(row, 101);
+    EXPECT_EQ((int) rig.strip("Audio 2")->trackGroup, 7);
+    rig.panel->handleTypeMenuResult(row, 11);
+    EXPECT_EQ((int) rig.strip("Audio 2")->trackGroup, 0);
+}
+
+TEST(ChannelSidebarUiPanel, ARowClickMakesTheStripCurrentAndGlidesOnlyToAShownOne)
+{
+    ScreenReaderRunning reader;
+    ListRig rig;
+    rig.clickRow(rig.rowOf("Aux 1"), 30);
+    auto* aux = rig.strip("Aux 1");
+    EXPECT_EQ(rig.main->getFocusedStrip(), aux);
+    EXPECT_EQ(rig.main->mixerModel().selectionAnchor().getComponent(), aux);
+    EXPECT_EQ(rig.main->getScrollAnim().target.getComponent(), aux);
+    EXPECT_TRUE(reader.heard("Aux 1, selected"));
+
+    // A hidden strip is selected and current, but the mixer has nowhere to glide to.
+    rig.panel->toggleRowShown(rig.rowOf("Audio 2"), {});
+    ASSERT_FALSE(rig.strip("Audio 2")->isVisible());
+    rig.clickRow(rig.rowOf("Audio 2"), 30);
+    EXPECT_EQ(rig.main->mixerModel().selectedStrips(), std::vector<ChannelStrip*>{rig.strip("Audio 2")});
+    EXPECT_EQ(rig.main->getFocusedStrip(), rig.strip("Audio 2"));
+    EXPECT_EQ(rig.main->getScrollAnim().target.getComponent(), aux);
+}
+
+// Guards against rows, menu targets or the eye drag reaching a strip that the mixer deleted meanwhile.
+TEST(ChannelSidebarUiPanel, AStripDeletedUnderTheListIsNeitherDrawnNorActedOnAndLeavesAtOnce)
+{
+    X11Support::tolerateXErrors();
+    ListRig rig;
+    const int row = rig.rowOf("Aux 1");
+    rig.panel->showTypeMenu(row);
+    juce::PopupMenu::dismissAllActiveMenus();
+    rig.main->deleteChannels({rig.strip("Aux 1")});
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.strip("Aux 1") == nullptr; }, 5000));
+    ASSERT_EQ(rig.panel->getRows()[(size_t) row].strip.getComponent(), nullptr) << "the row still stands";
+
+    juce::Image image(juce::Image::ARGB, 240, 20, true);
+    juce::Graphics g(image);
+    rig.panel->getList().getModel()->paintListBoxItem(row, g, 240, 20, false);
+    rig.clickRow(row, 30);
+    rig.clickRow(row, rig.panel->eyeColumnX() + 12);
+    rig.panel->toggleRowShown(row, juce::ModifierKeys::ctrlModifier);
+    rig.panel->handleTypeMenuResult(row, 4);
+    EXPECT_EQ(hiddenNames(rig), "") << "the menu of a deleted strip does nothing";
+    EXPECT_EQ(rig.panel->getNameForRow(row), "");
+    ASSERT_TRUE(pumpPostedMessages());
+    EXPECT_EQ(rig.rowOf("Aux 1"), -1);
+    EXPECT_EQ(rig.panel->getCountText(), "7 of 7 shown");
 }

@@ -3,6 +3,7 @@
 #include "mainwindow/MainComponent.h"
 #include "pads/ui/PadDock.h"
 #include "support/Artefacts.h"
+#include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/MouseEvents.h"
 #include "support/TempHome.h"
@@ -176,4 +177,163 @@ TEST(MainComponentDocks, ScreenshotsShowThePinnedPadsBehindTheirDividerOpenAndFo
     const auto thin = main->getRightBarDivider().getBounds();
     EXPECT_EQ(thin.getRight(), main->getStripArea().getRight());
     EXPECT_EQ(folded.getPixelAt(thin.getCentreX(), thin.getY() + 5), Theme::topbarBg);
+}
+
+namespace
+{
+/** Presses the splitter, drags it by dy (positive downwards) and lets go. */
+void dragSplitter(SideDocks::HSplitter& splitter, float dy)
+{
+    const juce::Point<float> down{40.0f, 3.0f};
+    splitter.mouseDown(mouseEventOn(splitter, down, juce::ModifierKeys::leftButtonModifier, 1, down));
+    splitter.mouseDrag(
+        mouseEventOn(splitter, down.translated(0.0f, dy), juce::ModifierKeys::leftButtonModifier, 1, down));
+    splitter.mouseUp(mouseEventOn(splitter, down.translated(0.0f, dy), {}, 1, down));
+}
+
+std::unique_ptr<MainComponent> mainWithDockedMeters(int height)
+{
+    auto main = std::make_unique<MainComponent>();
+    main->setSize(1400, height);
+    main->setMeterDocked(true);
+    return main;
+}
+} // namespace
+
+TEST(MainComponentDocks, TheMeterStripDividerStandsOnTheDockedMetersAndDraggingUpMakesThemTaller)
+{
+    TempHome home;
+    auto main = mainWithDockedMeters(1000);
+    auto* meters = main->getDockedMeterStrip();
+    ASSERT_NE(meters, nullptr);
+    auto& divider = main->getMeterDockDivider();
+    const auto area = main->getStripArea();
+    ASSERT_TRUE(divider.isVisible());
+    EXPECT_EQ(meters->getHeight(), 300);
+    EXPECT_EQ(meters->getBottom(), area.getBottom());
+    EXPECT_EQ(divider.getBounds(), meters->getBounds().withY(meters->getY() - 8).withHeight(8));
+    EXPECT_EQ(main->getStripViewport().getBottom(), divider.getY());
+    EXPECT_EQ(divider.getTitle(), "Meter Strip height");
+    EXPECT_EQ(divider.getTooltip(), "Drag to share the height between the mixer and the Meter Strip");
+
+    dragSplitter(divider, -50.0f);
+    EXPECT_EQ(main->getMeterDockHeight(), 350);
+    EXPECT_EQ(meters->getHeight(), 350);
+    EXPECT_EQ(MixerSettingsFile::saved(home, "meterDockHeight"), "350");
+    // The mixer keeps 240 px of the main area: a drag far up stops there, and its end keeps what it got.
+    dragSplitter(divider, -2000.0f);
+    EXPECT_EQ(meters->getHeight(), area.getHeight() - 240);
+    EXPECT_EQ(main->getMeterDockHeight(), area.getHeight() - 240);
+    // Far down stops at 160.
+    dragSplitter(divider, 2000.0f);
+    EXPECT_EQ(meters->getHeight(), 160);
+    EXPECT_FALSE(main->isMeterDockCollapsed()) << "a drag never folds the Meter Strip";
+
+    // Up adds 20, Down takes 20, kept for the delayed save.
+    EXPECT_TRUE(divider.keyPressed(juce::KeyPress(juce::KeyPress::upKey)));
+    EXPECT_EQ(meters->getHeight(), 180);
+    EXPECT_TRUE(divider.keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_TRUE(divider.keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_EQ(meters->getHeight(), 160);
+}
+
+TEST(MainComponentDocks, TheMeterStripFoldsOnADoubleClickOpensOnAClickAndComesBackFoldedAtStart)
+{
+    TempHome home;
+    {
+        auto main = mainWithDockedMeters(1000);
+        auto& divider = main->getMeterDockDivider();
+        const auto area = main->getStripArea();
+        divider.mouseDoubleClick(
+            mouseEventOn(divider, {40.0f, 3.0f}, juce::ModifierKeys::leftButtonModifier, 2));
+        EXPECT_TRUE(main->isMeterDockCollapsed());
+        EXPECT_FALSE(main->getDockedMeterStrip()->isVisible());
+        // Across the centre column, under the strips.
+        const auto strips = main->getStripViewport().getBounds();
+        EXPECT_EQ(divider.getBounds(), strips.withY(area.getBottom() - 14).withHeight(14));
+        EXPECT_EQ(main->getStripViewport().getBottom(), area.getBottom() - 14);
+        EXPECT_EQ(divider.getTitle(), "Meter Strip (folded)");
+        EXPECT_EQ(divider.getTooltip(), "Click to open the Meter Strip again");
+        EXPECT_EQ(main->getMeterDockHeight(), 300) << "folding keeps the height";
+
+        // Folded, the keys step nothing, a small move is still a click and a drag down does nothing.
+        EXPECT_TRUE(divider.keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+        EXPECT_TRUE(main->isMeterDockCollapsed());
+        dragSplitter(divider, 30.0f);
+        EXPECT_TRUE(main->isMeterDockCollapsed());
+        dragSplitter(divider, 2.0f);
+        EXPECT_FALSE(main->isMeterDockCollapsed());
+        EXPECT_EQ(main->getDockedMeterStrip()->getHeight(), 300);
+        EXPECT_EQ(divider.getTooltip(),
+                  "Drag to share the height between the mixer and the Meter Strip. Double-click to fold it.");
+
+        // Dragged up from folded, it opens at 160 and then follows the travel.
+        main->setMeterDockCollapsed(true);
+        dragSplitter(divider, -5.0f);
+        EXPECT_FALSE(main->isMeterDockCollapsed());
+        EXPECT_EQ(main->getDockedMeterStrip()->getHeight(), 160);
+        main->setMeterDockCollapsed(true);
+        dragSplitter(divider, -250.0f);
+        EXPECT_EQ(main->getDockedMeterStrip()->getHeight(), 250);
+        main->setMeterDockCollapsed(true);
+    }
+    EXPECT_EQ(MixerSettingsFile::saved(home, "meterDockCollapsed"), "1");
+    EXPECT_EQ(MixerSettingsFile::saved(home, "meterDockHeight"), "250");
+
+    auto main = std::make_unique<MainComponent>();
+    main->setSize(1400, 1000);
+    EXPECT_TRUE(main->isMeterDockCollapsed());
+    EXPECT_TRUE(main->getMeterDockDivider().collapsed);
+    EXPECT_EQ(main->getMeterDockDivider().getTitle(), "Meter Strip (folded)");
+    EXPECT_EQ(main->getMeterDockHeight(), 250);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return main->getDockedMeterStrip() != nullptr; }));
+    EXPECT_FALSE(main->getDockedMeterStrip()->isVisible());
+    EXPECT_TRUE(main->getMeterDockDivider().isVisible());
+    saveArtefact(main->createComponentSnapshot(main->getLocalBounds()), "main-docks-meter-strip-folded");
+}
+
+TEST(MainComponentDocks, InALowWindowTheDockedMeterStripStillGets160)
+{
+    TempHome home;
+    auto main = mainWithDockedMeters(420);
+    const auto area = main->getStripArea();
+    ASSERT_LT(area.getHeight() - 240, 160);
+    EXPECT_EQ(main->getDockedMeterStrip()->getHeight(), 160);
+    EXPECT_EQ(main->getStripViewport().getHeight(), area.getHeight() - 168);
+}
+
+TEST(MainComponentDocks, StoredSizesComeBackAtStartWithinTheirLimitsAndFoldsWithTheirTitles)
+{
+    const struct
+    {
+        const char *channelWidth, *padWidth, *meterHeight;
+        int channel, pad, meter;
+    } cases[] = {
+        {"900", "900", "5000", 600, 520, 2000},
+        {"40", "20", "10", 150, 140, 160},
+        {"333", "300", "444", 333, 300, 444},
+    };
+    for (const auto& c : cases)
+    {
+        TempHome home;
+        juce::StringPairArray values;
+        values.set("channelDockWidth", c.channelWidth);
+        values.set("padDockWidth", c.padWidth);
+        values.set("meterDockHeight", c.meterHeight);
+        values.set("channelDockCollapsed", "1");
+        values.set("meterDockCollapsed", "1");
+        MixerSettingsFile::write(home, values);
+        auto main = std::make_unique<MainComponent>();
+        EXPECT_EQ(main->getChannelDockWidth(), c.channel) << c.channelWidth;
+        EXPECT_EQ(main->getPadDockWidth(), c.pad) << c.padWidth;
+        EXPECT_EQ(main->getMeterDockHeight(), c.meter) << c.meterHeight;
+        EXPECT_TRUE(main->isChannelDockCollapsed());
+        EXPECT_TRUE(main->getChannelDockDivider().folded);
+        EXPECT_EQ(main->getChannelDockDivider().getTitle(), "Channels list (folded)");
+        EXPECT_TRUE(main->isMeterDockCollapsed());
+        EXPECT_EQ(main->getMeterDockDivider().getTooltip(), "Click to open the Meter Strip again");
+        // Nothing is written back while restoring.
+        EXPECT_EQ(MixerSettingsFile::saved(home, "channelDockWidth"), c.channelWidth);
+        EXPECT_EQ(MixerSettingsFile::saved(home, "meterDockHeight"), c.meterHeight);
+    }
 }
