@@ -71,11 +71,11 @@ void TransferVisual::paintContent(juce::Graphics& g, juce::Rectangle<float> area
     {
         const float x = xOf(in), y = yOf(outputDb(in));
         const juce::Rectangle<float> dot(x - 4.5f, y - 4.5f, 9.0f, 9.0f);
-        g.setColour(Theme::textBright);
+        g.setColour(onPanel(Theme::textBright));
         g.fillEllipse(dot);
         g.setColour(accent);
         g.drawEllipse(dot, 2.0f);
     }
-    drawLabel(g, "IN", area, juce::Justification::bottomLeft, Theme::textDim);
-    drawLabel(g, Lang::tr("OUT"), area, juce::Justification::topLeft, Theme::textDim);
+    drawLabel(g, "IN", area, juce::Justification::bottomLeft, onPanel(Theme::textDim));
+    drawLabel(g, Lang::tr("OUT"), area, juce::Justification::topLeft, onPanel(Theme::textDim));
 }
