@@ -344,3 +344,23 @@ TEST(StudioVerbVisual, ThePlaceholderDrawsTheFallbackDecaysAndAFlatCurveNeedsNoS
         countPixels(image, shaped.getContentArea(), [&](juce::Colour c) { return isAccentOf(shaped, c); }),
         100);
 }
+
+TEST(Visual, TwoChangesThatCancelInASumStillRepaintAStillDisplay)
+{
+    // Regression: a repaint signature that summed scaled parameters missed changes that cancelled out
+    // (one knob up, another down by the same amount, as a preset load does); values are compared one by one.
+    TableEffect fx(EffectTypeId::nonLinReverb, "Non-Lin Reverb",
+                   {{.name = "Length", .min = 50, .max = 1000, .defaultValue = 250},
+                    {.name = "Pre-Delay", .max = 100, .defaultValue = 20}});
+    fx.loadDefaults();
+    NonLinVisual v(fx);
+    EXPECT_TRUE(v.valuesChanged());
+    EXPECT_FALSE(v.valuesChanged());
+    fx.setParam(0, 260.0f);
+    fx.setParam(1, 10.0f);
+    EXPECT_TRUE(v.valuesChanged());
+    EXPECT_FALSE(v.valuesChanged());
+    fx.setParam(0, 10.0f * 25.0f + 10.0f * 0.0f);
+    fx.setParam(1, 20.0f);
+    EXPECT_TRUE(v.valuesChanged()) << "back to the first values: a change all the same";
+}
