@@ -81,15 +81,11 @@ void ColourVisual::paintContent(juce::Graphics& g, juce::Rectangle<float> area)
         const float v = 2.0f * (float) i / 160.0f - 1.0f;
         const juce::Point<float> p(x + (v + 1.0f) * w / 2.0f,
                                    y + h / 2.0f - h * juce::jlimit(-1.0f, 1.0f, transfer(v)) * 0.46f);
-        if (i == 0)
-            curve.startNewSubPath(p);
-        else
-            curve.lineTo(p);
+        traceTo(curve, (int) i, p);
     }
     const auto accent = accentColour();
     g.setColour(accent);
-    g.strokePath(curve,
-                 juce::PathStrokeType(2.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    strokeTrace(g, curve, 2.2f);
 
     const auto levels = harmonicLevels();
     for (int k = 2; k <= 8; ++k)

@@ -38,10 +38,7 @@ void trace(juce::Graphics& g, const std::vector<juce::Point<float>>& points, flo
     area.startNewSubPath(points.front().x, edge);
     for (size_t i = 0; i < points.size(); ++i)
     {
-        if (i == 0)
-            curve.startNewSubPath(points[i]);
-        else
-            curve.lineTo(points[i]);
+        Visual::traceTo(curve, (int) i, points[i]);
         area.lineTo(points[i]);
     }
     area.lineTo(right, edge);

@@ -253,10 +253,7 @@ void NonLinVisual::paintContent(juce::Graphics& g, juce::Rectangle<float> area)
         {
             const float p = (float) j / 60.0f;
             const juce::Point<float> point(xOf(p * len + pre), centre - side * nonLinShape(shape, p) * amp);
-            if (j == 0)
-                outline.startNewSubPath(point);
-            else
-                outline.lineTo(point);
+            traceTo(outline, (int) j, point);
         }
         g.strokePath(outline, juce::PathStrokeType(1.2f));
     }

@@ -26,12 +26,6 @@ juce::String captionFor(int typeId)
     }
 }
 
-void strokeCurve(juce::Graphics& g, const juce::Path& path, float width)
-{
-    g.strokePath(path,
-                 juce::PathStrokeType(width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-}
-
 float depthFallback(int typeId)
 {
     if (typeId == EffectTypeId::chorus)
@@ -99,13 +93,10 @@ void ModVisual::paintChorus(juce::Graphics& g, juce::Rectangle<float> area)
             const float y = cy - std::sin(juce::MathConstants<float>::twoPi *
                                           ((float) k / (float) voices + 2.0f * (float) i / 200.0f)) *
                                      a * (0.65f * depth + 0.35f);
-            if (i == 0)
-                path.startNewSubPath(x, y);
-            else
-                path.lineTo(x, y);
+            traceTo(path, (int) i, {x, y});
         }
         g.setColour(k == 0 ? accent : accent.withAlpha((juce::uint8) 0x73));
-        strokeCurve(g, path, k == 0 ? 2.0f : 1.4f);
+        strokeTrace(g, path, k == 0 ? 2.0f : 1.4f);
     }
     drawLabel(g, juce::String(voices) + Lang::tr(" VOICES  ") + juce::String(lfoRateHz(), 2) + " Hz", area,
               juce::Justification::topRight, accent);
@@ -142,14 +133,11 @@ void ModVisual::paintSweep(juce::Graphics& g, juce::Rectangle<float> area, doubl
         const float x = area.getX() + (float) q * area.getWidth();
         const float y = (area.getBottom() - 8.0f) -
                         (area.getHeight() - 28.0f) * (float) juce::jlimit(0.0, 1.0, r * mix + (1.0 - mix));
-        if (i == 0)
-            path.startNewSubPath(x, y);
-        else
-            path.lineTo(x, y);
+        traceTo(path, (int) i, {x, y});
     }
     const auto accent = accentColour();
     g.setColour(accent);
-    strokeCurve(g, path, 1.8f);
+    strokeTrace(g, path, 1.8f);
     drawLabel(g, juce::String(lfoRateHz(), 2) + " Hz", area, juce::Justification::topRight, accent);
 }
 
@@ -165,13 +153,10 @@ void ModVisual::paintLfo(juce::Graphics& g, juce::Rectangle<float> area, double 
     {
         const float x = area.getX() + (float) i * area.getWidth() / 200.0f;
         const float y = cy - (lfoShape(shape, 2.0 * i / 200.0) * depth + 0.4f * c) * a;
-        if (i == 0)
-            path.startNewSubPath(x, y);
-        else
-            path.lineTo(x, y);
+        traceTo(path, (int) i, {x, y});
     }
     g.setColour(accent);
-    strokeCurve(g, path, 2.0f);
+    strokeTrace(g, path, 2.0f);
 
     const double z = (phase - 2.0 * std::floor(phase / 2.0)) / 2.0;
     const float dx = area.getX() + (float) z * area.getWidth();

@@ -24,10 +24,7 @@ void ReverbVisual::paintContent(juce::Graphics& g, juce::Rectangle<float> area)
         const float v = u < pre ? 0.0f : std::pow(10.0f, -3.0f * (u - pre) / c);
         const float x = area.getX() + 4.0f + (area.getWidth() - 8.0f) * (float) i / 160.0f;
         const float ripple = 1.0f - std::abs(std::sin(95.0f * u + 4.0f * d)) * (1.0f - e) * 0.55f;
-        if (i == 0)
-            envelope.startNewSubPath(x, bottom - 6.0f - height * v);
-        else
-            envelope.lineTo(x, bottom - 6.0f - height * v);
+        traceTo(envelope, (int) i, {x, bottom - 6.0f - height * v});
         tail.lineTo(x, bottom - 6.0f - height * v * ripple);
     }
     tail.lineTo(area.getRight() - 4.0f, bottom - 4.0f);
@@ -92,10 +89,7 @@ void StudioVerbVisual::paintContent(juce::Graphics& g, juce::Rectangle<float> ar
     for (int i = 0; i <= 120; ++i)
     {
         const float f = 20.0f * std::pow(1000.0f, (float) i / 120.0f);
-        if (i == 0)
-            curve.startNewSubPath(fx(f), yOf(f));
-        else
-            curve.lineTo(fx(f), yOf(f));
+        traceTo(curve, (int) i, {fx(f), yOf(f)});
     }
     auto filled = curve;
     filled.lineTo(x0 + lw, gy + gh);

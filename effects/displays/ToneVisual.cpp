@@ -53,15 +53,11 @@ void ToneVisual::paintContent(juce::Graphics& g, juce::Rectangle<float> area)
     {
         const float x = area.getX() + area.getWidth() * (float) i / 260.0f;
         const float y = area.getY() + 0.5f * area.getHeight() - values[i] * 0.36f * area.getHeight();
-        if (i == 0)
-            path.startNewSubPath(x, y);
-        else
-            path.lineTo(x, y);
+        traceTo(path, (int) i, {x, y});
     }
     const auto accent = accentColour();
     g.setColour(accent);
-    g.strokePath(path,
-                 juce::PathStrokeType(1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    strokeTrace(g, path, 1.8f);
     drawLabel(g,
               juce::String((int) paramValue("Freq", 1000.0f)) + " Hz   " +
                   juce::String(paramValue("Level", -18.0f)) + " dB",

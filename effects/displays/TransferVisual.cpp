@@ -57,14 +57,10 @@ void TransferVisual::paintContent(juce::Graphics& g, juce::Rectangle<float> area
     {
         const float in = -60.0f + 0.5f * (float) i;
         const juce::Point<float> p(xOf(in), yOf(outputDb(in)));
-        if (i == 0)
-            curve.startNewSubPath(p);
-        else
-            curve.lineTo(p);
+        traceTo(curve, (int) i, p);
     }
     g.setColour(accent);
-    g.strokePath(curve,
-                 juce::PathStrokeType(2.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    strokeTrace(g, curve, 2.2f);
 
     const float in = effect.inputLevelDb();
     if (in > -60.0f)

@@ -40,6 +40,20 @@ juce::Colour Visual::onPanel(juce::Colour c) noexcept
     return c.withBrightness(juce::jmax(1.0f - c.getBrightness(), 0.55f));
 }
 
+void Visual::traceTo(juce::Path& path, int index, juce::Point<float> point)
+{
+    if (index == 0)
+        path.startNewSubPath(point);
+    else
+        path.lineTo(point);
+}
+
+void Visual::strokeTrace(juce::Graphics& g, const juce::Path& path, float width)
+{
+    g.strokePath(path,
+                 juce::PathStrokeType(width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
 juce::Rectangle<int> Visual::contentAreaFor(int width, int height) noexcept
 {
     return {10, 26, juce::jmax(width - 20, 0), juce::jmax(height - 34, 0)};

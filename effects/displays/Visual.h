@@ -49,6 +49,11 @@ public:
         readable and keep their order of brightness. Thread: any. */
     static juce::Colour onPanel(juce::Colour themeColour) noexcept;
 
+    /** Adds the point of the given index to a trace: the first starts the path, the others draw to it. */
+    static void traceTo(juce::Path& path, int index, juce::Point<float> point);
+    /** Strokes a trace with curved joints and rounded ends, the look of every display's main curve. */
+    static void strokeTrace(juce::Graphics& g, const juce::Path& path, float width);
+
     /** The content rectangle of a display of the given size: 10 px at the sides, 26 at the top (below
         the header), 8 at the bottom, never negative. */
     static juce::Rectangle<int> contentAreaFor(int width, int height) noexcept;
