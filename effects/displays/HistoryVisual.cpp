@@ -125,6 +125,6 @@ void HistoryVisual::paintContent(juce::Graphics& g, juce::Rectangle<float> area)
         g.fillEllipse(area.getRight() - 16.0f, area.getY() + 8.0f, 9.0f, 9.0f);
         drawLabel(g, Lang::tr(open ? "OPEN" : "CLOSED"),
                   {area.getX(), area.getY(), juce::jmax(area.getWidth() - 22.0f, 0.0f), area.getHeight()},
-                  juce::Justification::topRight, Theme::textDim);
+                  juce::Justification::topRight, onPanel(Theme::textDim));
     }
 }

@@ -57,25 +57,21 @@ void TransferVisual::paintContent(juce::Graphics& g, juce::Rectangle<float> area
     {
         const float in = -60.0f + 0.5f * (float) i;
         const juce::Point<float> p(xOf(in), yOf(outputDb(in)));
-        if (i == 0)
-            curve.startNewSubPath(p);
-        else
-            curve.lineTo(p);
+        traceTo(curve, (int) i, p);
     }
     g.setColour(accent);
-    g.strokePath(curve,
-                 juce::PathStrokeType(2.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    strokeTrace(g, curve, 2.2f);
 
     const float in = effect.inputLevelDb();
     if (in > -60.0f)
     {
         const float x = xOf(in), y = yOf(outputDb(in));
         const juce::Rectangle<float> dot(x - 4.5f, y - 4.5f, 9.0f, 9.0f);
-        g.setColour(Theme::textBright);
+        g.setColour(onPanel(Theme::textBright));
         g.fillEllipse(dot);
         g.setColour(accent);
         g.drawEllipse(dot, 2.0f);
     }
-    drawLabel(g, "IN", area, juce::Justification::bottomLeft, Theme::textDim);
-    drawLabel(g, Lang::tr("OUT"), area, juce::Justification::topLeft, Theme::textDim);
+    drawLabel(g, "IN", area, juce::Justification::bottomLeft, onPanel(Theme::textDim));
+    drawLabel(g, Lang::tr("OUT"), area, juce::Justification::topLeft, onPanel(Theme::textDim));
 }

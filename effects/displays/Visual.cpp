@@ -1,8 +1,22 @@
 #include "effects/displays/Visual.h"
 
+#include "effects/displays/ColourVisual.h"
+#include "effects/displays/DeEsserVisual.h"
+#include "effects/displays/DelayVisual.h"
+#include "effects/displays/DuckingVisual.h"
+#include "effects/displays/GateReverbVisual.h"
 #include "effects/displays/HistoryVisual.h"
+#include "effects/displays/LoudnessVisual.h"
+#include "effects/displays/ModVisual.h"
+#include "effects/displays/PitchVisual.h"
+#include "effects/displays/RestorationVisuals.h"
+#include "effects/displays/ReverbVisual.h"
+#include "effects/displays/ToneVisual.h"
 #include "effects/displays/TransferVisual.h"
+#include "effects/displays/VocalVerbVisual.h"
+#include "effects/displays/VoiceVisual.h"
 #include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/EffectUi.h"
 
@@ -17,6 +31,27 @@ Visual::Visual(InsertEffect& fx, const juce::String& caption) : effect(fx), titl
 Visual::~Visual()
 {
     stopTimer();
+}
+
+juce::Colour Visual::onPanel(juce::Colour c) noexcept
+{
+    if (c.getPerceivedBrightness() >= 0.5f)
+        return c;
+    return c.withBrightness(juce::jmax(1.0f - c.getBrightness(), 0.55f));
+}
+
+void Visual::traceTo(juce::Path& path, int index, juce::Point<float> point)
+{
+    if (index == 0)
+        path.startNewSubPath(point);
+    else
+        path.lineTo(point);
+}
+
+void Visual::strokeTrace(juce::Graphics& g, const juce::Path& path, float width)
+{
+    g.strokePath(path,
+                 juce::PathStrokeType(width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
 juce::Rectangle<int> Visual::contentAreaFor(int width, int height) noexcept
@@ -43,6 +78,12 @@ void Visual::timerCallback()
 {
     if (!isShowing())
         return;
+    if (valuesChanged() || isAnimated())
+        repaint();
+}
+
+bool Visual::valuesChanged()
+{
     const int n = effect.numParams();
     bool changed = false;
     if ((int) paramCache.size() != n)
@@ -60,8 +101,20 @@ void Visual::timerCallback()
             changed = true;
         }
     }
-    if (isAnimated() || changed)
-        repaint();
+    watched.clear();
+    watchedValues(watched);
+    if (watched.size() != watchedCache.size())
+    {
+        watchedCache.assign(watched.size(), 1.0e30f);
+        changed = true;
+    }
+    for (size_t i = 0; i < watched.size(); ++i)
+        if (!(watched[i] == watchedCache[i]))
+        {
+            watchedCache[i] = watched[i];
+            changed = true;
+        }
+    return changed;
 }
 
 int Visual::findParam(const juce::String& name) const
@@ -92,6 +145,36 @@ juce::String Visual::choiceText(const juce::String& name) const
     const int choice =
         std::isfinite(v) ? (int) juce::jlimit(0L, (long) labels.size() - 1, std::lround(v)) : 0;
     return labels[choice];
+}
+
+float Visual::liveMeter(int index) const noexcept
+{
+    switch (index)
+    {
+        case 0:
+            return effect.gainReductionDb.load(std::memory_order_relaxed);
+        case 1:
+            return effect.effectMeter1.load(std::memory_order_relaxed);
+        case 2:
+            return effect.meterValue2.load(std::memory_order_relaxed);
+        case 3:
+            return effect.meterValue3.load(std::memory_order_relaxed);
+        default:
+            return 0.0f;
+    }
+}
+
+void Visual::writeParam(const juce::String& name, float value)
+{
+    const int index = findParam(name);
+    if (index >= 0)
+        EffectEdit::write(effect, index, value);
+}
+
+void Visual::describe(const juce::String& text)
+{
+    if (getDescription() != text)
+        setDescription(text);
 }
 
 juce::Colour Visual::accentColour() const
@@ -141,6 +224,48 @@ std::unique_ptr<Visual> createEffectVisual(InsertEffect& effect)
         case EffectTypeId::compander:
         case EffectTypeId::expander:
             return std::make_unique<TransferVisual>(effect, effect.typeId());
+        case EffectTypeId::reverb:
+            return std::make_unique<ReverbVisual>(effect);
+        case EffectTypeId::delay:
+            return std::make_unique<DelayVisual>(effect);
+        case EffectTypeId::chorus:
+        case EffectTypeId::autoPan:
+        case EffectTypeId::phaser:
+        case EffectTypeId::flanger:
+        case EffectTypeId::tremolo:
+            return std::make_unique<ModVisual>(effect, effect.typeId());
+        case EffectTypeId::deEsser:
+            return std::make_unique<DeEsserVisual>(effect);
+        case EffectTypeId::distortion:
+        case EffectTypeId::saturator:
+        case EffectTypeId::analogWarmer:
+            return std::make_unique<ColourVisual>(effect, effect.typeId());
+        case EffectTypeId::testTone:
+            return std::make_unique<ToneVisual>(effect);
+        case EffectTypeId::ducking:
+            return std::make_unique<DuckingVisual>(effect);
+        case EffectTypeId::gateReverb:
+            return std::make_unique<GateReverbVisual>(effect);
+        case EffectTypeId::nonLinReverb:
+            return std::make_unique<NonLinVisual>(effect);
+        case EffectTypeId::vocalReverb:
+            return std::make_unique<VocalVerbVisual>(effect);
+        case EffectTypeId::studioVocalReverb:
+            return std::make_unique<StudioVerbVisual>(effect);
+        case EffectTypeId::humRemover:
+            return std::make_unique<HumVisual>(effect);
+        case EffectTypeId::loudnessTarget:
+            return std::make_unique<LoudnessVisual>(effect);
+        case EffectTypeId::deplosiveDeclick:
+            return std::make_unique<CleanupVisual>(effect);
+        case EffectTypeId::feedbackKiller:
+            return std::make_unique<FeedbackVisual>(effect);
+        case EffectTypeId::voiceChanger:
+            return std::make_unique<VoiceVisual>(effect);
+        case EffectTypeId::pitchCorrector:
+            return std::make_unique<PitchVisual>(effect);
+        case EffectTypeId::sampleDelay:
+            return std::make_unique<SampleDelayVisual>(effect);
         default:
             return nullptr;
     }

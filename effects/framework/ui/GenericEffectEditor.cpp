@@ -14,6 +14,15 @@ namespace
 {
 constexpr int pillRadioGroupBase = 0x4700;
 
+/** The choice a stored value shows: the nearest one, so a value past either end (an old scene, a
+    hand-edited preset) still lights its end choice; a NaN shows the first. */
+int shownChoice(float value, int count) noexcept
+{
+    if (!std::isfinite(value) || count <= 0)
+        return 0;
+    return (int) juce::jlimit(0L, (long) count - 1, std::lround(value));
+}
+
 juce::StringArray choiceTokens(const ParamInfo& info)
 {
     juce::StringArray tokens;
@@ -134,8 +143,8 @@ void GenericEffectEditor::buildControls(int i)
                 storeParam(i, c.button.getToggleState() ? 1.0 : 0.0);
             else
             {
-                const int count = choiceTokens(effect.paramInfo(i)).size();
-                storeParam(i, (double) ((std::lround(effect.getParam(i)) + 1) % juce::jmax(1, count)));
+                const int count = juce::jmax(1, choiceTokens(effect.paramInfo(i)).size());
+                storeParam(i, (double) ((shownChoice(effect.getParam(i), count) + 1) % count));
             }
             refreshButton(c, i);
             updateEnablement();
@@ -207,7 +216,7 @@ void GenericEffectEditor::setUpPills(ParamKnob& k, int i)
         pill->onClick = [this, i, j]
         {
             auto& c = *knobs[(size_t) i];
-            if (!c.pills[j]->getToggleState() || j == (int) std::lround(effect.getParam(i)))
+            if (!c.pills[j]->getToggleState() || j == shownChoice(effect.getParam(i), c.pills.size()))
                 return;
             EffectEdit::write(effect, i, (float) j);
             updateEnablement();
@@ -296,7 +305,7 @@ void GenericEffectEditor::refreshButton(ParamKnob& k, int i)
 
 void GenericEffectEditor::syncPills(ParamKnob& k, int i)
 {
-    const int c = (int) std::lround(effect.getParam(i));
+    const int c = shownChoice(effect.getParam(i), k.pills.size());
     for (int j = 0; j < k.pills.size(); ++j)
         if (k.pills[j]->getToggleState() != (j == c))
             k.pills[j]->setToggleState(j == c, juce::dontSendNotification);

@@ -11,6 +11,7 @@
 #include "support/ThemeGuard.h"
 
 #include <cmath>
+#include <limits>
 
 using Kind = GenericEffectEditor::Kind;
 using P = TableEffect::Param;
@@ -409,4 +410,34 @@ TEST(GenericEffectEditor, AnEqShowsNoEmptyGainReductionBoxInAnyTheme)
             }
         }
     }
+}
+
+TEST(GenericEffectEditor, AChoiceStoredOutOfRangeStillShowsItsNearestChoice)
+{
+    // Regression: pills lit only the choice equal to the stored value, so a value past either end lit
+    // none, and a cycle button stepped from the raw value instead of the choice it showed.
+    TableEffect effect(2, "Test",
+                       {choice("Room", "Room|Hall|Plate", 2), choice("Live Mode", "Follow|Always on", 1)});
+    GenericEffectEditor editor(effect);
+    auto& live = editor.control(1);
+    ASSERT_EQ(live.kind, Kind::pillsKind);
+    for (const auto& [stored, shown] :
+         {std::pair{7.0f, 1}, std::pair{-3.0f, 0}, std::pair{std::numeric_limits<float>::quiet_NaN(), 0}})
+    {
+        effect.params[1].store(stored);
+        editor.syncControls();
+        EXPECT_EQ(live.pills[shown]->getToggleState(), true) << stored;
+        EXPECT_EQ(live.pills[1 - shown]->getToggleState(), false) << stored;
+    }
+    auto& room = editor.control(0);
+    effect.params[0].store(5.0f);
+    editor.syncControls();
+    EXPECT_EQ(room.button.getButtonText(), "PLATE");
+    room.button.onClick();
+    EXPECT_EQ(room.button.getButtonText(), "ROOM") << "the next choice after the one shown";
+    effect.params[0].store(-4.0f);
+    editor.syncControls();
+    EXPECT_EQ(room.button.getButtonText(), "ROOM");
+    room.button.onClick();
+    EXPECT_EQ(room.button.getButtonText(), "HALL");
 }
