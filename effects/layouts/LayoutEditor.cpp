@@ -9,7 +9,8 @@
 using namespace LayoutReading;
 
 LayoutEditor::LayoutEditor(InsertEffect& e, const juce::var& layout)
-    : FaceEditor(e, layoutInt(layoutWindow(layout), "w", 600), layoutInt(layoutWindow(layout), "h", 400),
+    : FaceEditor(e, juce::jlimit(1, Layouts::maxPanelSide, layoutInt(layoutWindow(layout), "w", 600)),
+                 juce::jlimit(1, Layouts::maxPanelSide, layoutInt(layoutWindow(layout), "h", 400)),
                  layoutHexColour(layoutString(layoutWindow(layout), "top", "ff34373d")),
                  layoutHexColour(layoutString(layoutWindow(layout), "bottom", "ff1b1d21")),
                  layoutHexColour(layoutString(layoutWindow(layout), "ink", "fff3eee2")),

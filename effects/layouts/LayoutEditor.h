@@ -52,6 +52,10 @@ private:
 */
 namespace Layouts
 {
+/** The largest panel side a layout may ask for; larger sizes are limited to it, so a layout cannot make the
+    face allocate a texture of gigabytes. */
+inline constexpr int maxPanelSide = 4096;
+
 /** A layout folder file larger than this is not read. */
 inline constexpr juce::int64 maxLayoutFileBytes = 8 * 1024 * 1024;
 

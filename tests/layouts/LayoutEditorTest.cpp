@@ -155,6 +155,11 @@ TEST(LayoutEditor, AWindowWithoutKeysIsAPremiumDarkFaceOfDefaultSize)
     EXPECT_FALSE(plain->slots);
     EXPECT_FALSE(plain->meter.blackBezel) << "without premium the meter keeps its light bezel";
 
+    // Regression: a window of a billion pixels made the face allocate its texture for all of them.
+    auto huge = build(*effect, layoutText("[]", "[]", R"({"w": 1e9, "h": -5})"));
+    EXPECT_EQ(huge->getWidth(), Layouts::maxPanelSide);
+    EXPECT_EQ(huge->getHeight(), 1);
+
     auto objectParts = build(*effect, R"({"format": "tessaroui", "version": 1, "window": {}, "parts": {}})");
     EXPECT_TRUE(objectParts->errors.isEmpty());
     EXPECT_EQ(objectParts->knobs.size(), 0);

@@ -130,3 +130,14 @@ TEST(LayoutReading, TheFrameCheckRefusesEverythingButAVersionOneLayout)
         }
     }
 }
+
+TEST(LayoutReading, DeeplyNestedTextsAreRefusedBeforeTheyAreParsed)
+{
+    // Regression: a layout file of brackets nested a million deep overflowed the parser's stack.
+    const auto deep = juce::String::repeatedString("[", 1000000);
+    EXPECT_EQ(frameProblem(deep), "invalid JSON: nested deeper than 64 levels");
+    const auto fine =
+        R"({"format": "tessaroui", "version": 1, "window": {}, "decor": [{"repaint": [1, 2, 3, 4]}],
+                          "text": "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\""})";
+    EXPECT_TRUE(frameProblem(fine).isEmpty()) << "brackets inside texts do not count";
+}
