@@ -26,13 +26,9 @@ juce::Rectangle<int> repaintArea(const juce::var& item, juce::Rectangle<int> fal
     auto* list = value.getArray();
     if (list == nullptr || list->size() != 4)
         return fallback;
-    juce::var holder(new juce::DynamicObject());
     int v[4];
     for (int i = 0; i < 4; ++i)
-    {
-        holder.getDynamicObject()->setProperty("v", list->getReference(i));
-        v[i] = layoutInt(holder, "v", 0);
-    }
+        v[i] = (int) juce::jlimit(-1.0e9, 1.0e9, std::trunc(layoutValueNumber(list->getReference(i), 0.0)));
     return {v[0], v[1], v[2], v[3]};
 }
 
@@ -400,11 +396,7 @@ void LayoutEditor::addDecor(const juce::var& item)
         std::array<float, 3> rates{0.0f, 1.0f, 7.0f};
         if (auto* list = layoutKey(item, "rates").getArray(); list != nullptr && list->size() == 3)
             for (int i = 0; i < 3; ++i)
-            {
-                juce::var holder(new juce::DynamicObject());
-                holder.getDynamicObject()->setProperty("v", list->getReference(i));
-                rates[(size_t) i] = number(holder, "v", 0.0);
-            }
+                rates[(size_t) i] = (float) layoutValueNumber(list->getReference(i), 0.0);
         const auto area = repaintArea(item, {40, 80, 330, 340});
         auto angle = std::make_shared<float>(0.0f);
         hooks.push_back(

@@ -19,12 +19,8 @@ std::vector<FaceEditor::Mark> readMarks(const juce::var& part)
     if (auto* list = layoutKey(part, "marks").getArray())
         for (const auto& element : *list)
             if (auto* pair = element.getArray(); pair != nullptr && !pair->isEmpty())
-            {
-                juce::var holder(new juce::DynamicObject());
-                holder.getDynamicObject()->setProperty("v", pair->getReference(0));
-                marks.push_back({(float) layoutNumber(holder, "v", 0.0),
+                marks.push_back({(float) layoutValueNumber(pair->getReference(0), 0.0),
                                  pair->size() > 1 ? pair->getReference(1).toString() : juce::String()});
-            }
     return marks;
 }
 

@@ -37,8 +37,12 @@ juce::String layoutString(const juce::var& object, const char* key, const juce::
 
 double layoutNumber(const juce::var& object, const char* key, double fallback)
 {
-    const auto value = layoutKey(object, key);
-    if (value.isVoid())
+    return layoutValueNumber(layoutKey(object, key), fallback);
+}
+
+double layoutValueNumber(const juce::var& value, double fallback)
+{
+    if (value.isVoid() || value.isUndefined())
         return fallback;
     if (value.isDouble() || value.isInt() || value.isInt64() || value.isBool() || value.isString())
     {

@@ -29,6 +29,9 @@ juce::String layoutString(const juce::var& object, const char* key, const juce::
 /** A number unchanged, a truth value as 1 or 0, a text by its leading number (0 without one). */
 double layoutNumber(const juce::var& object, const char* key, double fallback);
 
+/** A value (an array element, say) converted to a number by the same rules; fallback when void or null. */
+double layoutValueNumber(const juce::var& value, double fallback);
+
 /** layoutNumber truncated toward zero. */
 int layoutInt(const juce::var& object, const char* key, int fallback);
 
