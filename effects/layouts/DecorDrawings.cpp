@@ -47,6 +47,43 @@ void strokeLine(juce::Graphics& g, juce::Point<float> a, juce::Point<float> b, f
 {
     g.drawLine({a, b}, thickness);
 }
+/** What the two reel styles draw differently in the wound tape, the hub, its holes and the spindle. */
+struct ReelCentre
+{
+    juce::uint32 packDark, packOutline;
+    float hub, hubLight;
+    juce::uint32 hubFrom, hubTo, hubOutline;
+    float hole, holeDistance;
+    juce::uint32 holeColour;
+    float spindle;
+    juce::uint32 spindleFrom;
+    float spindleReach;
+    juce::uint32 pin;
+};
+
+void paintReelCentre(juce::Graphics& g, float cx, float cy, float R, float P, float angle,
+                     const ReelCentre& c)
+{
+    radial(g, juce::Colour(0xff5a4028), cx - 0.5f * P, cy - 0.6f * P, juce::Colour(c.packDark), cx + P,
+           cy + P);
+    g.fillEllipse(box(cx - P, cy - P, 2.0f * P));
+    g.setColour(juce::Colour(c.packOutline));
+    g.drawEllipse(box(cx - P, cy - P, 2.0f * P), 2.0f);
+    radial(g, juce::Colour(c.hubFrom), cx - c.hubLight * R, cy - c.hubLight * R, juce::Colour(c.hubTo),
+           cx + 0.5f * R, cy + 0.5f * R);
+    g.fillEllipse(box(cx - c.hub * R, cy - c.hub * R, 2.0f * c.hub * R));
+    g.setColour(juce::Colour(c.hubOutline));
+    g.drawEllipse(box(cx - c.hub * R, cy - c.hub * R, 2.0f * c.hub * R), 1.5f);
+    g.setColour(juce::Colour(c.holeColour));
+    for (int i = 0; i < 3; ++i)
+        g.fillEllipse(juce::Rectangle<float>(c.hole * R, c.hole * R)
+                          .withCentre(at(cx, cy, angle + 120.0f * (float) i, c.holeDistance * R)));
+    radial(g, juce::Colour(c.spindleFrom), cx - 0.1f * R, cy - 0.1f * R, juce::Colour(c.hubTo),
+           cx + c.spindleReach * R, cy + c.spindleReach * R);
+    g.fillEllipse(box(cx - c.spindle * R, cy - c.spindle * R, 2.0f * c.spindle * R));
+    g.setColour(juce::Colour(c.pin));
+    g.fillEllipse(box(cx - 0.05f * R, cy - 0.05f * R, 0.1f * R));
+}
 } // namespace
 
 namespace DecorDrawings
@@ -219,25 +256,9 @@ void paintTapeReel(juce::Graphics& g, float cx, float cy, float R, float P, floa
     g.fillEllipse(box(cx - R, cy - R, 2.0f * R));
     g.setColour(juce::Colour(0xff2b2d31));
     g.drawEllipse(box(cx - R, cy - R, 2.0f * R), 2.0f);
-    radial(g, juce::Colour(0xff5a4028), cx - 0.5f * P, cy - 0.6f * P, juce::Colour(0xff261a11), cx + P,
-           cy + P);
-    g.fillEllipse(box(cx - P, cy - P, 2.0f * P));
-    g.setColour(juce::Colour(0xff120c08));
-    g.drawEllipse(box(cx - P, cy - P, 2.0f * P), 2.0f);
-    radial(g, juce::Colour(0xffe9eaee), cx - 0.4f * R, cy - 0.4f * R, juce::Colour(0xff6a6d75), cx + 0.5f * R,
-           cy + 0.5f * R);
-    g.fillEllipse(box(cx - 0.5f * R, cy - 0.5f * R, R));
-    g.setColour(juce::Colour(0xff3a3c42));
-    g.drawEllipse(box(cx - 0.5f * R, cy - 0.5f * R, R), 1.5f);
-    g.setColour(juce::Colour(0xff15171a));
-    for (int i = 0; i < 3; ++i)
-        g.fillEllipse(juce::Rectangle<float>(0.22f * R, 0.22f * R)
-                          .withCentre(at(cx, cy, angle + 120.0f * (float) i, 0.32f * R)));
-    radial(g, juce::Colour(0xfff2f2f5), cx - 0.1f * R, cy - 0.1f * R, juce::Colour(0xff6a6d75),
-           cx + 0.16f * R, cy + 0.16f * R);
-    g.fillEllipse(box(cx - 0.16f * R, cy - 0.16f * R, 0.32f * R));
-    g.setColour(juce::Colour(0xff101010));
-    g.fillEllipse(box(cx - 0.05f * R, cy - 0.05f * R, 0.1f * R));
+    paintReelCentre(g, cx, cy, R, P, angle,
+                    {0xff261a11, 0xff120c08, 0.5f, 0.4f, 0xffe9eaee, 0xff6a6d75, 0xff3a3c42, 0.22f, 0.32f,
+                     0xff15171a, 0.16f, 0xfff2f2f5, 0.16f, 0xff101010});
 }
 
 void paintMachineReel(juce::Graphics& g, float cx, float cy, float R, float P, float angle)
@@ -246,25 +267,9 @@ void paintMachineReel(juce::Graphics& g, float cx, float cy, float R, float P, f
     g.fillEllipse(box(cx - R + 2.0f, cy - R + 5.0f, 2.0f * R));
     g.setColour(juce::Colour(0xff2a1d14));
     g.fillEllipse(box(cx - R, cy - R, 2.0f * R));
-    radial(g, juce::Colour(0xff5a4028), cx - 0.5f * P, cy - 0.6f * P, juce::Colour(0xff2a1d14), cx + P,
-           cy + P);
-    g.fillEllipse(box(cx - P, cy - P, 2.0f * P));
-    g.setColour(juce::Colour(0xff1a110b));
-    g.drawEllipse(box(cx - P, cy - P, 2.0f * P), 2.0f);
-    radial(g, juce::Colour(0xfff7f7f9), cx - 0.3f * R, cy - 0.3f * R, juce::Colour(0xff6f727a), cx + 0.5f * R,
-           cy + 0.5f * R);
-    g.fillEllipse(box(cx - 0.56f * R, cy - 0.56f * R, 1.12f * R));
-    g.setColour(juce::Colour(0xff555555));
-    g.drawEllipse(box(cx - 0.56f * R, cy - 0.56f * R, 1.12f * R), 1.5f);
-    g.setColour(juce::Colour(0xff17181b));
-    for (int i = 0; i < 3; ++i)
-        g.fillEllipse(juce::Rectangle<float>(0.24f * R, 0.24f * R)
-                          .withCentre(at(cx, cy, angle + 120.0f * (float) i, 0.34f * R)));
-    radial(g, juce::Colour(0xfff7f7f9), cx - 0.1f * R, cy - 0.1f * R, juce::Colour(0xff6f727a),
-           cx + 0.15f * R, cy + 0.15f * R);
-    g.fillEllipse(box(cx - 0.17f * R, cy - 0.17f * R, 0.34f * R));
-    g.setColour(juce::Colour(0xff111111));
-    g.fillEllipse(box(cx - 0.05f * R, cy - 0.05f * R, 0.1f * R));
+    paintReelCentre(g, cx, cy, R, P, angle,
+                    {0xff2a1d14, 0xff1a110b, 0.56f, 0.3f, 0xfff7f7f9, 0xff6f727a, 0xff555555, 0.24f, 0.34f,
+                     0xff17181b, 0.17f, 0xfff7f7f9, 0.15f, 0xff111111});
 }
 
 void paintRotor(juce::Graphics& g, float cx, float cy, float R, bool horn, float angle)

@@ -209,3 +209,20 @@ TEST(LayoutDecor, TheAnimatedDrawingsPaint)
     }
     EXPECT_EQ(opaqueIn(blank, blank.getBounds()), 0) << "no envelope points, nothing visible";
 }
+
+TEST(DecorDrawings, BothReelStylesDrawFlangeOrBodyPackHubAndSpindle)
+{
+    juce::Image image(juce::Image::ARGB, 260, 130, true);
+    {
+        juce::Graphics g(image);
+        DecorDrawings::paintTapeReel(g, 65.0f, 60.0f, 55.0f, 35.0f, 20.0f);
+        DecorDrawings::paintMachineReel(g, 195.0f, 60.0f, 55.0f, 35.0f, -20.0f);
+    }
+    saveArtefact(image, "layouts/reels");
+    EXPECT_TRUE(coloursNear(image.getPixelAt(65, 60), juce::Colour(0xff101010), 8)) << "the spindle's pin";
+    EXPECT_TRUE(coloursNear(image.getPixelAt(195, 60), juce::Colour(0xff111111), 8));
+    EXPECT_GT(image.getPixelAt(65 - 50, 60).getRed(), 100) << "the tape reel's light flange";
+    EXPECT_LT(image.getPixelAt(195 - 50, 60).getRed(), 60) << "the machine reel's dark body";
+    // A hole at 20 degrees, 0.32 of the radius out: (65 + 17.6 sin 20, 60 - 17.6 cos 20).
+    EXPECT_GT(countPixelsNear(image, {68, 41, 7, 7}, juce::Colour(0xff15171a), 12), 10);
+}
