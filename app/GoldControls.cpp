@@ -6,6 +6,7 @@
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/ui/EffectUi.h"
 #include "effects/framework/InsertEffect.h"
+#include "effects/layouts/ConsoleKnobSkin.h"
 
 #include <cmath>
 
@@ -36,6 +37,7 @@ Knob::Knob(InsertEffect& e, int index, const juce::String& caption)
         if (onChange)
             onChange();
     };
+    ConsoleKnobSkin::apply(knob);
     nameLabel.setText(caption, juce::dontSendNotification);
     styleLabel(nameLabel, 10.5f, captionGrey);
     styleLabel(valueLabel, 11.5f, lightInk);

@@ -7,6 +7,7 @@
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/EffectUi.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/layouts/ConsoleKnobSkin.h"
 #include "effects/time-pitch-colour/MultiDrive.h"
 
 #include <algorithm>
@@ -53,6 +54,7 @@ MultiDriveEditor::Knob::Knob(InsertEffect& e, int index, const juce::String& tit
         if (onChange)
             onChange();
     };
+    ConsoleKnobSkin::apply(knob);
     nameLabel.setText(title, juce::dontSendNotification);
     styleCaption(nameLabel, 11.0f, goldui::captionGrey);
     styleCaption(valueLabel, 12.0f, goldui::lightInk);

@@ -20,6 +20,7 @@
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "effects/framework/ui/StripContent.h"
 #include "effects/framework/InsertEffect.h"
+#include "effects/layouts/LayoutEditor.h"
 #include "effects/time-pitch-colour/DjFx.h"
 #include "effects/time-pitch-colour/VuMeterEffect.h"
 #include "plugins/HostedPluginEffect.h"
@@ -64,6 +65,12 @@ juce::Component* multibandCompEditor(InsertEffect& effect)
     return new MultibandCompEditor(effect);
 }
 
+juce::Component* layoutPanel(InsertEffect& effect)
+{
+    // The panel described by the effect type's layout; the generic editor when no layout can be used.
+    return createLayoutEditor(effect, Layouts::layoutNameForType(effect.typeId()));
+}
+
 /** Types whose hand-made editor decides what an effect of the id gets. A type without a row, or whose
     hand-made editor is not part of this build, takes the generic editor. */
 struct EditorRow
@@ -91,6 +98,13 @@ constexpr EditorRow editors[] = {
     {116, djFxEditor},
     {37, fxChainEditor}, // FX Chain
     {17, createHarmonizerEditor},
+    {57, layoutPanel},   // the layout-described panels
+    {72, layoutPanel},
+    {73, layoutPanel},
+    {74, layoutPanel},
+    {80, layoutPanel},
+    {81, layoutPanel},
+    {106, layoutPanel},
 };
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "effects/dynamics-eq/EffectRegistry.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/layouts/LayoutEditor.h"
 #include "support/Artefacts.h"
 #include "support/ThemeGuard.h"
 
@@ -12,7 +13,7 @@
 namespace
 {
 // The EQ 32, the Multi Drive, the Studio Preamp, the Vinyl Noise and the Sub Booster have editors of
-// their own (tests/editors).
+// their own (tests/editors); the Passive EQ, Console EQ and Bass Contour have layout panels.
 constexpr int familyTypeIds[] = {23, 24, 25, 49, 57, 60, 67, 69, 72, 74};
 } // namespace
 
@@ -27,6 +28,13 @@ TEST(ColourEffectEditors, EachGetsTheGenericEditorWithAPlacedControlForEveryPara
         ASSERT_NE(effect, nullptr) << type;
         effect->prepare(48000.0, 128);
         std::unique_ptr<juce::Component> component(createEffectEditor(*effect));
+        if (Layouts::layoutNameForType(type) != nullptr)
+        {
+            // These open their layout panels (tests/layouts); the generic editor is what a layout with a
+            // problem gives way to, so it must still place every control.
+            EXPECT_NE(dynamic_cast<LayoutEditor*>(component.get()), nullptr) << type;
+            component = std::make_unique<GenericEffectEditor>(*effect);
+        }
         auto* editor = dynamic_cast<GenericEffectEditor*>(component.get());
         ASSERT_NE(editor, nullptr) << type;
         editor->setSize(editor->getWidth(), editor->getHeight());

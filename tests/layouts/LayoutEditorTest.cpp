@@ -1,0 +1,388 @@
+#include <gtest/gtest.h>
+
+#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/ui/EditorFactory.h"
+#include "effects/framework/ui/GenericEffectEditor.h"
+#include "effects/layouts/LayoutEditor.h"
+#include "effects/layouts/LayoutFader.h"
+#include "support/ColourMatch.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TableEffect.h"
+#include "support/TempFolder.h"
+
+#include <memory>
+
+namespace
+{
+std::unique_ptr<TableEffect> testEffect()
+{
+    return std::make_unique<TableEffect>(
+        901, "Layout Test",
+        std::vector<TableEffect::Param>{{.name = "Threshold", .min = -60, .max = 0, .unit = "dB"},
+                                        {.name = "Ratio", .min = 1, .max = 20},
+                                        {.name = "Attack", .min = 0, .max = 100},
+                                        {.name = "Release", .min = 0, .max = 100},
+                                        {.name = "Switch", .max = 1, .step = 1},
+                                        {.name = "Speed", .max = 2, .step = 1}});
+}
+
+/** A version-1 layout whose "parts" and "decor" are the given JSON arrays. */
+juce::String layoutText(const juce::String& parts, const juce::String& decor = "[]",
+                        const juce::String& window = "{}")
+{
+    return R"({"format": "tessaroui", "version": 1, "window": )" + window + R"(, "parts": )" + parts +
+           R"(, "decor": )" + decor + "}";
+}
+
+std::unique_ptr<LayoutEditor> build(InsertEffect& effect, const juce::String& text)
+{
+    juce::String error;
+    auto editor = Layouts::buildLayoutEditor(effect, text, error);
+    EXPECT_TRUE(error.isEmpty()) << error;
+    return editor;
+}
+
+/** Collects what is logged while it lives. */
+struct LogCapture : juce::Logger
+{
+    LogCapture() : previous(juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger(this); }
+    ~LogCapture() override { juce::Logger::setCurrentLogger(previous); }
+    void logMessage(const juce::String& message) override { lines.add(message); }
+    juce::Logger* previous;
+    juce::StringArray lines;
+};
+
+juce::Image render(juce::Component& c)
+{
+    return c.createComponentSnapshot(c.getLocalBounds(), true, 1.0f);
+}
+} // namespace
+
+TEST(LayoutEditor, BrokenLayoutsNameEveryProblemWordForWord)
+{
+    auto effect = testEffect();
+    struct Case
+    {
+        const char* parts;
+        const char* decor;
+        std::vector<juce::String> problems;
+    };
+    const std::vector<Case> cases = {
+        {R"([{"type": "knob", "param": "nothing"}])", "[]", {"unknown parameter nothing in a knob"}},
+        {R"([{"type": "knob", "param": -1}])", "[]", {"unknown parameter -1 in a knob"}},
+        {R"([{"type": "knob", "param": 6}])", "[]", {"unknown parameter 6 in a knob"}},
+        {R"([{"type": "knob"}])", "[]", {"unknown parameter  in a knob"}},
+        {R"([{"type": "fader", "param": "x"}])", "[]", {"unknown parameter x in a fader"}},
+        {R"([{"type": "button", "param": "x"}])", "[]", {"unknown parameter x in a button"}},
+        {R"([{"type": "slider", "param": "nothing"}])", "[]", {"unknown parameter nothing in a slider"}},
+        {R"([{"type": "slider", "param": "Ratio"}])", "[]", {"unknown part type slider"}},
+        {R"([{"param": 0}])", "[]", {"unknown part type "}},
+        {R"([{"type": "knob", "param": 0, "kind": "Smooth"}])", "[]", {"unknown knob kind Smooth"}},
+        {R"([{"type": "button", "param": 4, "kind": "push"}])", "[]", {"unknown button kind push"}},
+        {R"([{"type": "meter", "source": "vu"}])", "[]", {"unknown meter source vu"}},
+        {R"([{"type": "meter"}])", "[]", {"unknown meter source "}},
+        {R"([{"type": "meter", "source": "tube"}])", "[]", {"unknown meter source tube"}},
+        {"[]", R"([{"type": "foo"}])", {"unknown decor type foo"}},
+        {"[]", R"([{"x": 1}])", {"unknown decor type "}},
+        {"[]", R"([{"type": "Text"}])", {"unknown decor type Text"}},
+        {"[]",
+         R"([{"type": "drumHit", "attack": "Attack"}])",
+         {"drumHit needs the parameters attack and sustain"}},
+        {"[]",
+         R"([{"type": "filterResponse", "cutoff": 0, "resonance": 1}])",
+         {"filterResponse needs cutoff, resonance and slope"}},
+        {"[]", R"([{"type": "tapeReels"}])", {"tapeReels needs the parameter speed"}},
+        {"[]", R"([{"type": "rotor", "speed": "fast"}])", {"rotor needs the parameter speed"}},
+        {"[]", R"([{"type": "resonanceSpectrum"}])", {"resonanceSpectrum needs the parameter depth"}},
+        {R"([{"type": "knob", "param": "x"}, {"type": "knob", "param": 0}, {"type": "knob", "param": 0, "kind": "k"}])",
+         R"([{"type": "text"}, {"type": "bar"}])",
+         {"unknown parameter x in a knob", "unknown knob kind k", "unknown decor type bar"}},
+    };
+    for (const auto& c : cases)
+    {
+        const auto text = layoutText(c.parts, c.decor);
+        const auto problems = Layouts::layoutProblems(*effect, text);
+        std::vector<juce::String> got(problems.begin(), problems.end());
+        EXPECT_EQ(got, c.problems) << c.parts << " " << c.decor;
+    }
+    EXPECT_EQ(
+        Layouts::layoutProblems(*effect, "{").joinIntoString(""),
+        "invalid JSON: " +
+            []
+            {
+                juce::var v;
+                return juce::JSON::parse("{", v).getErrorMessage();
+            }());
+    EXPECT_EQ(Layouts::layoutProblems(*effect, "").joinIntoString(""), "not a tessaroui layout (version 1)");
+}
+
+TEST(LayoutEditor, ParametersResolveByNameIgnoringCaseOrByIndex)
+{
+    auto effect = testEffect();
+    auto editor = build(*effect, layoutText("[]"));
+    struct Case
+    {
+        juce::var value;
+        int index;
+    };
+    const Case cases[] = {{"threshold", 0}, {"RATIO", 1},
+                          {3, 3},           {3.7, 3},
+                          {-1, -1},         {6, -1},
+                          {true, -1},       {juce::var(), -1},
+                          {"Thresh", -1},   {juce::var(juce::Array<juce::var>{1}), -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(editor->paramIndex(c.value), c.index) << c.value.toString();
+}
+
+TEST(LayoutEditor, AWindowWithoutKeysIsAPremiumDarkFaceOfDefaultSize)
+{
+    auto effect = testEffect();
+    auto editor = build(*effect, layoutText("[]"));
+    EXPECT_EQ(editor->getWidth(), 600);
+    EXPECT_EQ(editor->getHeight(), 400);
+    EXPECT_TRUE(editor->premium);
+    EXPECT_TRUE(editor->dark);
+    EXPECT_FALSE(editor->slots);
+    EXPECT_TRUE(editor->meter.blackBezel);
+    EXPECT_EQ(editor->top.getARGB(), 0xff34373du);
+    EXPECT_EQ(editor->bottom.getARGB(), 0xff1b1d21u);
+    EXPECT_EQ(editor->ink.getARGB(), 0xfff3eee2u);
+    EXPECT_TRUE(editor->isTimerRunning());
+
+    auto plain =
+        build(*effect, layoutText("[]", "[]", R"({"premium": false, "slots": true, "blackBezel": true})"));
+    EXPECT_FALSE(plain->premium);
+    EXPECT_FALSE(plain->slots);
+    EXPECT_FALSE(plain->meter.blackBezel) << "without premium the meter keeps its light bezel";
+
+    // Regression: a window of a billion pixels made the face allocate its texture for all of them.
+    auto huge = build(*effect, layoutText("[]", "[]", R"({"w": 1e9, "h": -5})"));
+    EXPECT_EQ(huge->getWidth(), Layouts::maxPanelSide);
+    EXPECT_EQ(huge->getHeight(), 1);
+
+    auto objectParts = build(*effect, R"({"format": "tessaroui", "version": 1, "window": {}, "parts": {}})");
+    EXPECT_TRUE(objectParts->errors.isEmpty());
+    EXPECT_EQ(objectParts->knobs.size(), 0);
+}
+
+TEST(LayoutEditor, KnobPartsTakeTheirKeysMarksSkinsAndVisibility)
+{
+    auto effect = testEffect();
+    auto editor = build(*effect, layoutText(R"([
+        {"type": "knob", "param": "Ratio", "cy": 150, "marks": [[0, "0"], [10], 5, []]},
+        {"type": "knob", "param": "Attack", "skin": "missing"},
+        {"type": "knob", "param": "Release", "skin": "dot", "showParam": "switch", "showValue": 1},
+        {"type": "knob", "param": "Release", "showParam": "nothing"}])",
+                                            "[]"));
+    ASSERT_TRUE(editor->errors.isEmpty()) << editor->errors.joinIntoString("; ");
+    EXPECT_FLOAT_EQ(editor->knobSpecs[0].labelY, 210.0f);
+    EXPECT_FLOAT_EQ(editor->knobSpecs[1].labelY, 60.0f);
+    ASSERT_EQ(editor->knobSpecs[0].marks.size(), 2u);
+    EXPECT_EQ(editor->knobSpecs[0].marks[1].text, "");
+    EXPECT_FLOAT_EQ(editor->knobSpecs[0].marks[1].value, 10.0f);
+    EXPECT_FALSE((bool) editor->knobs[1]->painter) << "an unknown skin leaves the built-in look";
+    EXPECT_EQ(editor->knobSpecs[2].showParam, 4);
+    EXPECT_EQ(editor->knobSpecs[2].showValue, 1);
+    EXPECT_FALSE(editor->knobs[2]->isVisible()) << "Switch is 0";
+    EXPECT_FALSE((bool) editor->knobs[2]->painter) << "without skins every name is unknown";
+    EXPECT_EQ(editor->knobSpecs[3].showParam, -1);
+
+    auto skinned = build(*effect, R"({"format": "tessaroui", "version": 1, "window": {},
+        "skins": {"dot": {"layers": [{"shape": "ellipse", "fill1": "ffff0000"}]}},
+        "parts": [{"type": "knob", "param": 3, "cx": 50, "cy": 50, "size": 60, "skin": "dot",
+                   "showParam": "switch", "showValue": 1}]})");
+    ASSERT_TRUE((bool) skinned->knobs[0]->painter);
+    EXPECT_EQ(skinned->knobSpecs[0].showParam, 4);
+    EXPECT_FALSE(skinned->knobs[0]->isVisible());
+    effect->setParam(4, 1.0f);
+    skinned->timerCallback();
+    ASSERT_TRUE(skinned->knobs[0]->isVisible());
+    EXPECT_TRUE(coloursNear(render(*skinned).getPixelAt(50, 50), juce::Colours::red))
+        << "painted by its skin";
+}
+
+TEST(LayoutEditor, FadersPlaceTheirValueLabelAndWriteClampedValues)
+{
+    auto effect = testEffect();
+    auto editor = build(*effect, layoutText(R"([
+        {"type": "fader", "param": 0, "x": 10, "y": 20, "w": 61, "h": 180},
+        {"type": "fader", "param": 0, "x": 10, "y": 20, "w": 61, "h": 180, "valueY": 300},
+        {"type": "fader", "param": 1, "orientation": "Horizontal"},
+        {"type": "fader", "param": 1, "orientation": "horizontal", "w": 200, "h": 40}])"));
+    ASSERT_TRUE(editor->errors.isEmpty());
+    ASSERT_EQ(editor->ownedParts.size(), 8);
+    EXPECT_EQ(editor->ownedParts[1]->getBounds(), juce::Rectangle<int>(-6, 202, 92, 14));
+    EXPECT_EQ(editor->ownedParts[3]->getBounds(), juce::Rectangle<int>(-6, 293, 92, 14));
+    auto* vertical = dynamic_cast<LayoutFader*>(editor->ownedParts[4]);
+    ASSERT_NE(vertical, nullptr);
+    EXPECT_TRUE(vertical->vertical) << "Horizontal with a capital H is vertical";
+    auto* horizontal = dynamic_cast<LayoutFader*>(editor->ownedParts[6]);
+    EXPECT_FALSE(horizontal->vertical);
+    EXPECT_FLOAT_EQ(horizontal->trackCentre(), 20.0f);
+    EXPECT_FLOAT_EQ(horizontal->capBounds().getWidth(), 22.0f);
+    EXPECT_FLOAT_EQ(horizontal->capBounds().getHeight(), 34.0f);
+
+    auto* fader = dynamic_cast<LayoutFader*>(editor->ownedParts[0]);
+    fader->setValue(-30.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ(effect->getParam(0), -30.0f);
+    effect->setParam(0, -6.0f);
+    editor->timerCallback();
+    EXPECT_DOUBLE_EQ(fader->getValue(), -6.0) << "the fader follows the parameter";
+    EXPECT_TRUE(dynamic_cast<juce::Label*>(editor->ownedParts[1])->getText().contains("-6"));
+}
+
+TEST(LayoutFader, TrackAndCapFollowTheMarksAndTheLayoutSizes)
+{
+    const ParamInfo info{.name = "Level", .min = 0, .max = 10};
+    LayoutFader plain(info, true, juce::Colours::black, juce::Colours::grey, juce::Colours::white,
+                      juce::Colours::orange, {});
+    plain.setBounds(0, 0, 60, 180);
+    EXPECT_FLOAT_EQ(plain.trackCentre(), 30.0f);
+    EXPECT_EQ(plain.capBounds().getWidth(), 34.0f);
+    EXPECT_EQ(plain.capBounds().getHeight(), 22.0f);
+    LayoutFader marked(info, true, juce::Colours::black, juce::Colours::grey, juce::Colours::white,
+                       juce::Colours::orange, {{0.0f, "0"}, {10.0f, "10"}});
+    marked.setBounds(0, 0, 60, 180);
+    EXPECT_FLOAT_EQ(marked.trackCentre(), 19.2f);
+    EXPECT_EQ(marked.capBounds().getWidth(), 34.0f);
+    marked.capW = 10.0f;
+    EXPECT_EQ(marked.capBounds().getWidth(), 10.0f);
+    EXPECT_EQ(marked.capBounds().getHeight(), 22.0f);
+    marked.setValue(10.0, juce::dontSendNotification);
+    EXPECT_FLOAT_EQ(marked.capBounds().getCentreY(), 13.0f) << "the track keeps 13 pixels at its ends";
+}
+
+TEST(LayoutEditor, TheMeterSourcesReadTheirLiveValues)
+{
+    auto effect = testEffect();
+    auto editor =
+        build(*effect, layoutText(R"([{"type": "meter", "x": 5, "y": 6, "w": 200, "h": 120, "source": "tape"},
+                                                {"type": "meter", "source": "tube", "param": "Switch"}])"));
+    ASSERT_TRUE(editor->errors.isEmpty());
+    EXPECT_EQ(editor->meter.getBounds(), juce::Rectangle<int>(0, 0, 100, 100))
+        << "the last meter part decides";
+    effect->gainReductionDb.store(-6.0f);
+    EXPECT_EQ(editor->meterFace(), Face::NeedleMeter::gainReduction);
+    EXPECT_FLOAT_EQ(editor->meterLevel(), -6.0f);
+    effect->setParam(4, 1.0f);
+    effect->effectMeter1.store(-10.0f);
+    EXPECT_EQ(editor->meterFace(), Face::NeedleMeter::vu);
+    EXPECT_FLOAT_EQ(editor->meterLevel(), 8.0f);
+    editor->refreshValues();
+    EXPECT_EQ(editor->meter.face, Face::NeedleMeter::vu) << "the face follows the switch";
+
+    auto tape = build(*effect, layoutText(R"([{"type": "meter", "source": "tape"}])"));
+    effect->gainReductionDb.store(0.0f);
+    EXPECT_FLOAT_EQ(tape->meterLevel(), -20.0f);
+    for (int i = 0; i < 60; ++i)
+        tape->onTick();
+    EXPECT_NEAR(tape->meterLevel(), -62.0f, 0.01f);
+}
+
+TEST(LayoutEditor, TheNeedleStartsSettledOnlyWhenAskedTo)
+{
+    auto effect = createEffect(74);
+    effect->gainReductionDb.store(-6.0f);
+    {
+        ScopedEnvironment snap("VELLVU_SNAP", "1");
+        std::unique_ptr<juce::Component> panel(createLayoutEditor(*effect, "BassContour"));
+        auto* editor = dynamic_cast<LayoutEditor*>(panel.get());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_NEAR(editor->meter.position, 0.7f, 0.002f);
+    }
+    ScopedEnvironment noSnap("VELLVU_SNAP", nullptr);
+    std::unique_ptr<juce::Component> panel(createLayoutEditor(*effect, "BassContour"));
+    auto* editor = dynamic_cast<LayoutEditor*>(panel.get());
+    EXPECT_FLOAT_EQ(editor->meter.position, 1.0f);
+    for (int i = 0; i < 15; ++i)
+        editor->timerCallback();
+    EXPECT_NEAR(editor->meter.position, 0.7f, 0.02f);
+}
+
+TEST(LayoutEditor, TheLayoutFolderReplacesOneLayoutAndABrokenFileThereDoesNotHideTheBuiltInOne)
+{
+    TempFolder folder;
+    ScopedEnvironment dir("TESSARO_LAYOUT_DIR", folder.folder.getFullPathName().toRawUTF8());
+    auto console = createEffect(72), plate = createEffect(73);
+    folder.file("ConsoleEq.tessaroui")
+        .replaceWithText(
+            layoutText(R"([{"type": "knob", "param": "Drive"}])", "[]", R"({"w": 320, "h": 200})"));
+    {
+        std::unique_ptr<juce::Component> c(createEffectEditor(*console)), p(createEffectEditor(*plate));
+        EXPECT_EQ(c->getWidth(), 320) << "the folder's Console EQ";
+        EXPECT_EQ(p->getWidth(), 1000) << "the built-in Plate Reverb";
+    }
+    struct Broken
+    {
+        const char* name;
+        juce::String content;
+        const char* logged;
+    };
+    const Broken broken[] = {
+        {"syntax", "{\"format\": ", "invalid JSON: "},
+        {"version 2", R"({"format": "tessaroui", "version": 2, "window": {}})",
+         "not a tessaroui layout (version 1)"},
+        {"empty", "", "not a tessaroui layout (version 1)"},
+        {"unknown decor", layoutText("[]", R"([{"type": "foo"}])"), "unknown decor type foo"},
+    };
+    for (const auto& b : broken)
+    {
+        folder.file("ConsoleEq.tessaroui").replaceWithText(b.content);
+        LogCapture log;
+        std::unique_ptr<juce::Component> c(createEffectEditor(*console));
+        auto* panel = dynamic_cast<LayoutEditor*>(c.get());
+        ASSERT_NE(panel, nullptr) << b.name;
+        EXPECT_EQ(panel->getWidth(), 900) << b.name << ": the built-in Console EQ";
+        ASSERT_EQ(log.lines.size(), 1) << b.name;
+        EXPECT_TRUE(log.lines[0].contains("ConsoleEq.tessaroui")) << log.lines[0];
+        EXPECT_TRUE(log.lines[0].contains(b.logged)) << log.lines[0];
+    }
+
+    folder.file("ConsoleEq.tessaroui").deleteFile();
+    folder.file("ConsoleEq.tessaroui").createDirectory();
+    std::unique_ptr<juce::Component> c(createEffectEditor(*console));
+    EXPECT_EQ(c->getWidth(), 900) << "a folder of that name is no layout file";
+
+    // Regression: a file of any size was read whole into memory before it was checked.
+    folder.file("ConsoleEq.tessaroui").deleteRecursively();
+    {
+        juce::FileOutputStream out(folder.file("ConsoleEq.tessaroui"));
+        out.setPosition(Layouts::maxLayoutFileBytes + 1);
+        out.writeByte(' ');
+    }
+    bool found = false;
+    EXPECT_TRUE(Layouts::folderLayoutText("ConsoleEq", found).isEmpty());
+    EXPECT_TRUE(found);
+    std::unique_ptr<juce::Component> big(createEffectEditor(*console));
+    EXPECT_EQ(big->getWidth(), 900);
+}
+
+TEST(LayoutEditor, ALayoutThatCannotBeUsedFallsBackToTheGenericEditorAndIsLogged)
+{
+    // Regression: a layout with a problem used to leave the effect window with an empty panel.
+    ScopedEnvironment noFolder("TESSARO_LAYOUT_DIR", nullptr);
+    auto effect = testEffect();
+    LogCapture log;
+    std::unique_ptr<juce::Component> made(createLayoutEditor(*effect, "PlateReverb"));
+    EXPECT_NE(dynamic_cast<GenericEffectEditor*>(made.get()), nullptr);
+    EXPECT_GE(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines.joinIntoString("\n").contains("unknown parameter Decay in a knob"));
+
+    log.lines.clear();
+    std::unique_ptr<juce::Component> none(createLayoutEditor(*effect, "NoSuchLayout"));
+    EXPECT_NE(dynamic_cast<GenericEffectEditor*>(none.get()), nullptr);
+    EXPECT_TRUE(log.lines.joinIntoString("\n").contains("not a tessaroui layout (version 1)"));
+}
+
+TEST(LayoutEditor, OpeningTheSameEffectTwiceBuildsTwoPanels)
+{
+    auto effect = createEffect(106);
+    std::unique_ptr<juce::Component> a(createEffectEditor(*effect)), b(createEffectEditor(*effect));
+    auto *first = dynamic_cast<LayoutEditor*>(a.get()), *second = dynamic_cast<LayoutEditor*>(b.get());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first->knobs[0], second->knobs[0]);
+    first->knobs[0]->setValue(10.0, juce::sendNotificationSync);
+    second->refreshValues();
+    EXPECT_DOUBLE_EQ(second->knobs[0]->getValue(), 10.0);
+}
