@@ -16,7 +16,12 @@ StopButton::StopButton(InsertEffect& e) : juce::TextButton("STOP"), effect(e)
     setClickingTogglesState(false);
 }
 
-StopButton::~StopButton() = default;
+StopButton::~StopButton()
+{
+    // An editor closed while the button is held would otherwise leave the tape stopped for good.
+    if (heldDown)
+        EffectEdit::write(effect, stopParam, 0.0f);
+}
 
 bool StopButton::holdMode() const
 {

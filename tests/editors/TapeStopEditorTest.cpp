@@ -268,6 +268,20 @@ TEST(TapeStopEditor, StopButtonStopsTheRunningEffectAndTheReadoutsFollowIt)
     EXPECT_EQ(f.editor.speedReadout(), "Speed now: 0 %   (pitch -inf st)");
 }
 
+// Guards against a tape left stopped when its editor closes while "Stop" is held.
+TEST(TapeStopEditor, AnEditorClosedWhileStopIsHeldReleasesIt)
+{
+    TapeStop effect;
+    effect.prepare(rate, 128);
+    {
+        TapeStopEditor editor(effect);
+        auto& b = editor.stopButton;
+        b.mouseDown(mouseEventOn(b, {20.0f, 20.0f}));
+        ASSERT_EQ(effect.getParam(TapeStop::stop), 1.0f);
+    }
+    EXPECT_EQ(effect.getParam(TapeStop::stop), 0.0f);
+}
+
 TEST(TapeStopEditor, InHoldModeTheSoundStopsOnlyWhileTheButtonIsHeld)
 {
     Fixture f;
