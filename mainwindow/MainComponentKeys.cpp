@@ -105,6 +105,11 @@ bool MainComponent::runKeyCommand(const juce::String& id)
         showMeterStrip();
         return true;
     }
+    if (id == "window.visualiser")
+    {
+        showVisualiser();
+        return true;
+    }
     if (id == "window.meterPin")
     {
         setMeterDocked(!meterDocked);
