@@ -1,5 +1,6 @@
 #include "effects/time-pitch-colour/MeterSuite.h"
 #include "engine/BeatClock.h"
+#include "support/BeatClockGuard.h"
 #include "visualiser/VisualiserAnalysis.h"
 #include "visualiser/VisualiserFrame.h"
 
@@ -13,18 +14,6 @@
 namespace
 {
 constexpr double tickMs = 33.0;
-
-/** Keeps the process-wide beat clock's tempo and position as they were. */
-struct BeatClockGuard
-{
-    float bpm = BeatClock::bpm().load();
-    double position = BeatClock::position().load();
-    ~BeatClockGuard()
-    {
-        BeatClock::bpm().store(bpm);
-        BeatClock::position().store(position);
-    }
-};
 
 /** A prepared Meter Suite fed by a signal generator, ticked like the canvas's 33 ms timer. */
 struct Rig

@@ -20,6 +20,32 @@ constexpr int wideFrom = 640;
 const juce::Colour litBackground{0xff1a1a1e};
 const juce::Colour litText{0xffe0c040};
 
+/** A control, its width and the gap after it, for the rows of the layout; each takes what is left when
+    less remains. */
+struct Placed
+{
+    juce::Component* component;
+    int width, gap;
+};
+
+void placeFromLeft(juce::Rectangle<int>& row, std::initializer_list<Placed> items)
+{
+    for (const auto& item : items)
+    {
+        item.component->setBounds(row.removeFromLeft(item.width));
+        row.removeFromLeft(item.gap);
+    }
+}
+
+void placeFromRight(juce::Rectangle<int>& row, std::initializer_list<Placed> items)
+{
+    for (const auto& item : items)
+    {
+        item.component->setBounds(row.removeFromRight(item.width));
+        row.removeFromRight(item.gap);
+    }
+}
+
 double nowMs()
 {
     return juce::Time::getMillisecondCounterHiRes();
@@ -371,31 +397,18 @@ void Content::layoutWide()
     const int top = std::min(C, 38);
 
     juce::Rectangle<int> row1(8, 5, E, std::max(0, top - 10));
-    pinButton.setBounds(row1.removeFromRight(std::min(E, 52)));
-    row1.removeFromRight(4);
-    fullScreenButton.setBounds(row1.removeFromRight(96));
-    row1.removeFromRight(4);
-    followButton.setBounds(row1.removeFromRight(96));
-    row1.removeFromRight(4);
-    previousButton.setBounds(row1.removeFromLeft(30));
-    row1.removeFromLeft(4);
-    modeList.setBounds(row1.removeFromLeft(190));
-    row1.removeFromLeft(4);
-    nextButton.setBounds(row1.removeFromLeft(30));
-    row1.removeFromLeft(8);
-    sourceList.setBounds(row1.removeFromLeft(170));
+    placeFromRight(row1,
+                   {{&pinButton, std::min(E, 52), 4}, {&fullScreenButton, 96, 4}, {&followButton, 96, 4}});
+    placeFromLeft(
+        row1, {{&previousButton, 30, 4}, {&modeList, 190, 4}, {&nextButton, 30, 8}, {&sourceList, 170, 0}});
 
     juce::Rectangle<int> row2(8, top + 5, E, std::max(0, C - top - 10));
-    autoButton.setBounds(row2.removeFromLeft(100));
-    row2.removeFromLeft(4);
-    intervalList.setBounds(row2.removeFromLeft(130));
-    row2.removeFromLeft(8);
-    tempoSourceList.setBounds(row2.removeFromLeft(160));
-    row2.removeFromLeft(6);
-    tempoLabel.setBounds(row2.removeFromLeft(100));
-    row2.removeFromLeft(6);
-    intensityLabel.setBounds(row2.removeFromLeft(64));
-    intensitySlider.setBounds(row2.removeFromLeft(180));
+    placeFromLeft(row2, {{&autoButton, 100, 4},
+                         {&intervalList, 130, 8},
+                         {&tempoSourceList, 160, 6},
+                         {&tempoLabel, 100, 6},
+                         {&intensityLabel, 64, 0},
+                         {&intensitySlider, 180, 0}});
 
     picture->setBounds(0, C, W, H - C);
 }
@@ -414,27 +427,20 @@ void Content::layoutNarrow()
     };
 
     auto row1 = nextRow();
-    pinButton.setBounds(row1.removeFromRight(std::min(E, 50)));
-    row1.removeFromRight(4);
-    nextButton.setBounds(row1.removeFromRight(28));
-    previousButton.setBounds(row1.removeFromLeft(28));
-    row1.removeFromLeft(4);
-    row1.removeFromRight(4);
+    placeFromRight(row1, {{&pinButton, std::min(E, 50), 4}, {&nextButton, 28, 4}});
+    placeFromLeft(row1, {{&previousButton, 28, 4}});
     modeList.setBounds(row1);
 
     auto row2 = nextRow();
-    autoButton.setBounds(row2.removeFromRight(std::min(E / 2, 100)));
-    row2.removeFromRight(4);
+    placeFromRight(row2, {{&autoButton, std::min(E / 2, 100), 4}});
     sourceList.setBounds(row2);
 
     auto row3 = nextRow();
-    intervalList.setBounds(row3.removeFromLeft(std::min({std::max(0, 2 * W - 16) / 5, 124, E})));
-    row3.removeFromLeft(4);
+    placeFromLeft(row3, {{&intervalList, std::min({std::max(0, 2 * W - 16) / 5, 124, E}), 4}});
     tempoSourceList.setBounds(row3);
 
     auto row4 = nextRow();
-    tempoLabel.setBounds(row4.removeFromLeft(std::min(E / 2, 112)));
-    row4.removeFromLeft(4);
+    placeFromLeft(row4, {{&tempoLabel, std::min(E / 2, 112), 4}});
     intensitySlider.setBounds(row4);
 
     picture->setBounds(0, y, W, std::max(0, H - y));

@@ -1,5 +1,5 @@
 #include "engine/BeatClock.h"
-#include "support/Artefacts.h"
+#include "support/BeatClockGuard.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/TempHome.h"
@@ -59,11 +59,6 @@ struct FileHost
     std::unique_ptr<juce::PropertiesFile> file;
 };
 
-struct BeatClockGuard
-{
-    float bpm = BeatClock::bpm().load();
-    ~BeatClockGuard() { BeatClock::bpm().store(bpm); }
-};
 } // namespace
 
 TEST(VisualiserContent, WithNoSettingsItOpensOnAuroraWithAutoCycleOffEvery15sAndIntensityOne)
@@ -286,7 +281,30 @@ TEST(VisualiserWindow, ItsCanvasDrawsThroughOpenGLOnTheDisplay)
     auto& canvas = window.content()->canvas();
     ASSERT_TRUE(pumpMessagesUntil([&] { return canvas.framesDrawn() >= 3; }, 30000))
         << "no frame drawn through OpenGL";
-    // The controls above the picture, as the ordinary painting path draws them.
-    auto shot = window.content()->createComponentSnapshot(window.content()->getLocalBounds());
-    EXPECT_TRUE(saveArtefact(shot, "visualiser/content-controls").existsAsFile());
+    // The window as the display server shows it, picture and all: the picture is drawn by OpenGL, so
+    // only the server's copy of the screen holds it.
+    ASSERT_TRUE(pumpMessagesUntil([&] { return window.content()->tempoLabel.getText().isNotEmpty(); }, 5000));
+    // The label's repaint reaches the server while messages are handled: some frames later it shows.
+    const int drawn = canvas.framesDrawn();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return canvas.framesDrawn() >= drawn + 10; }, 30000));
+    const auto area = window.getScreenBounds();
+    const auto file = juce::File(TESSARO_ARTEFACT_DIR).getChildFile("visualiser/window-cybergrid.png");
+    file.getParentDirectory().createDirectory();
+    juce::ChildProcess grab;
+    ASSERT_TRUE(
+        grab.start(juce::StringArray{"import", "-window", "root", "-crop",
+                                     juce::String(area.getWidth()) + "x" + juce::String(area.getHeight()) +
+                                         "+" + juce::String(area.getX()) + "+" + juce::String(area.getY()),
+                                     "png:" + file.getFullPathName()}));
+    ASSERT_TRUE(grab.waitForProcessToFinish(30000));
+    const auto shot = juce::ImageFileFormat::loadFrom(file);
+    ASSERT_TRUE(shot.isValid());
+    // The sun of the Cyber Grid stands in the upper middle of the picture, the neon floor below it.
+    const int pictureTop = 76, pictureHeight = shot.getHeight() - pictureTop;
+    const auto sun = shot.getPixelAt(shot.getWidth() / 2, pictureTop + pictureHeight * 30 / 100);
+    EXPECT_GT(sun.getRed(), 200) << sun.toDisplayString(false);
+    EXPECT_GT(sun.getGreen(), 120) << sun.toDisplayString(false);
+    const auto sky = shot.getPixelAt(8, pictureTop + 8);
+    EXPECT_LT(sky.getGreen(), 60) << sky.toDisplayString(false);
+    EXPECT_GT(sky.getBlue(), sky.getGreen()) << sky.toDisplayString(false);
 }
