@@ -85,3 +85,14 @@ target_link_libraries(tessaro_juce_gui
 # sources alone: the plug-in host reaches the format only through the default formats, so our code and
 # its compiler cache entries do not depend on the switch.
 target_compile_definitions(tessaro_juce_gui PRIVATE JUCE_PLUGINHOST_LV2=1)
+
+# OpenGL, for the visualiser's picture alone: a library of its own, so the sources that draw through it
+# are the only ones compiled with its header folder (tessaro_opengl_sources).
+tessaro_juce_library(tessaro_juce_opengl juce_opengl)
+target_link_libraries(tessaro_juce_opengl PUBLIC tessaro_juce_gui)
+
+# tessaro_opengl_sources(<source>...): these sources may include the OpenGL module.
+function(tessaro_opengl_sources)
+    set_property(SOURCE ${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} APPEND PROPERTY INCLUDE_DIRECTORIES
+                 ${CMAKE_BINARY_DIR}/juce-modules/tessaro_juce_opengl)
+endfunction()

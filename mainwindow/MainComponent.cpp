@@ -37,6 +37,7 @@
 #include "setup/FaderMidi.h"
 #include "setup/HardwareSetupWindow.h"
 #include "setup/KeyCommandsUi.h"
+#include "visualiser/ui/VisualiserContent.h"
 
 namespace
 {
@@ -136,6 +137,9 @@ MainComponent::~MainComponent()
     channelsWindowPlace.flush();
     channelsWindow.reset();
     dockedChannelList.reset();
+    visualiserWindow.reset();
+    rightBar.setPinnedVisualiser(nullptr);
+    pinnedVisualiser.reset();
     // No re-layout while the docks and strips come down.
     rightBar.onLayoutChanged = nullptr;
     // The jam-room panel goes before the client it acts on.
@@ -462,6 +466,7 @@ void MainComponent::loadLayoutAndMidiSettings()
     for (int split = 0; split < 2; ++split)
         rightBar.setSplit(split, (float) s->getDoubleValue("rightBarSplit" + juce::String(split), 0.5));
     rightBar.setBottomTab(s->getIntValue("rightBottomTab", 0), false);
+    loadVisualiserSettings();
     stripRail.setFolded(s->getBoolValue("stripRailFolded", false));
     cpuMeter.setDetailsShown(s->getBoolValue("cpuDetails", false));
 }

@@ -96,6 +96,12 @@ class Window;
 class Content;
 struct Host;
 } // namespace RecorderUi
+namespace VisualiserUi
+{
+class Window;
+class Content;
+struct Host;
+} // namespace VisualiserUi
 
 /** The main window's content: owns the one audio engine, the audio device manager, the strips and the
     toolbar, and carries out the start and the orderly stop of the mixer. */
@@ -739,6 +745,18 @@ public:
     bool isMeterDocked() const noexcept { return meterDocked; }
     MeterStripUi::Window* getMeterStripWindow() const noexcept { return meterStripWindow.get(); }
     MeterStripUi::Content* getDockedMeterStrip() const noexcept { return dockedMeterStrip.get(); }
+
+    // Visualiser
+    /** The record the visualiser reads the mixer and its settings through; its channel hooks are the
+        Meter Strip's. */
+    VisualiserUi::Host makeVisHost();
+    /** Pins the visualiser when "visPinned" is set, else opens its window or brings it to the front. */
+    void showVisualiser();
+    /** Moves the visualiser into the right sidebar's lower section or back into its window ("visPinned"). */
+    void setVisualiserPinned(bool pinned);
+    bool isVisualiserPinned() const noexcept { return visPinned; }
+    VisualiserUi::Window* getVisualiserWindow() const noexcept { return visualiserWindow.get(); }
+    VisualiserUi::Content* getPinnedVisualiser() const noexcept { return pinnedVisualiser.get(); }
     /** The media window's content, or null while there is no media window. */
     RecorderUi::Content* recorderContent() const noexcept;
     /** The Player folder: the setting retroFolder when set, else "Recording/Player" in the shared music
@@ -1296,6 +1314,13 @@ private:
     SideDocks::HSplitter meterDockDivider;
     std::unique_ptr<MeterStripUi::Window> meterStripWindow;
     std::unique_ptr<MeterStripUi::Content> dockedMeterStrip;
+    /** Posts `setVisualiserPinned`, dropped when the window has gone by then. */
+    void postVisualiserPinned(bool pinned);
+    /** At start: a visualiser pinned before is pinned again once the window is built. */
+    void loadVisualiserSettings();
+    bool visPinned = false;
+    std::unique_ptr<VisualiserUi::Window> visualiserWindow;
+    std::unique_ptr<VisualiserUi::Content> pinnedVisualiser;
     /** The files the running saves write. */
     std::set<juce::String> retroPendingFiles;
     std::shared_ptr<const RetroRecorder::Take> retroUnsaved;

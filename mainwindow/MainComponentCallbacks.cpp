@@ -280,6 +280,7 @@ void MainComponent::installToolbarCallbacks()
     updateDuckingButton();
     installTempoControls();
     metersButton.onClick = [this] { showMeterStrip(); };
+    visualiserButton.onClick = [this] { showVisualiser(); };
     mediaButton.onClick = [this]
     {
         ensureMediaChannel(true);

@@ -110,6 +110,11 @@ bool MainComponent::runKeyCommand(const juce::String& id)
         toggleSidebar();
         return true;
     }
+    if (id == "window.visualiser")
+    {
+        showVisualiser();
+        return true;
+    }
     if (id == "window.meterPin")
     {
         setMeterDocked(!meterDocked);

@@ -125,9 +125,9 @@ juce::PopupMenu MainComponent::viewMenu()
 {
     juce::PopupMenu menu;
     addCommand(menu, viewMenuFit, "Fit Window to Screen", nullptr);
-    // The pad window and the visualiser are not part of this build.
+    // The pad window is not part of this build.
     addCommand(menu, viewMenuPads, "Sample Pads", nullptr, false);
-    addCommand(menu, viewMenuVisualiser, "Visualiser", nullptr, false);
+    addCommand(menu, viewMenuVisualiser, "Visualiser", nullptr);
     addCommand(menu, viewMenuResetPeaks, "Reset All Peaks and Xruns", nullptr);
 
     juce::PopupMenu hold;
@@ -213,6 +213,8 @@ void MainComponent::handleViewMenuResult(int id)
         fitWindowToScreen();
     else if (id == viewMenuPads)
         showSamplePads();
+    else if (id == viewMenuVisualiser)
+        showVisualiser();
     else if (id == viewMenuResetPeaks)
         resetPeaksAndXruns();
     else if (id >= viewMenuPeakHoldBase && id <= viewMenuPeakHoldBase + 60)

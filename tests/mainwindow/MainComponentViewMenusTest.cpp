@@ -364,7 +364,6 @@ TEST_F(ViewMenus, ItemsOfFeaturesThisBuildLacksAreShownDisabled)
 {
     const auto menu = main().viewMenu();
     EXPECT_FALSE(item(menu, MainComponent::viewMenuPads)->isEnabled);
-    EXPECT_FALSE(item(menu, MainComponent::viewMenuVisualiser)->isEnabled);
     EXPECT_TRUE(item(menu, MainComponent::viewMenuFit)->isEnabled);
     EXPECT_TRUE(item(menu, MainComponent::viewMenuResetPeaks)->isEnabled);
 }

@@ -1,0 +1,140 @@
+#include "mainwindow/MainComponent.h"
+
+#include "app/A11y.h"
+#include "app/Lang.h"
+#include "meters/ui/MeterStripContent.h"
+#include "visualiser/ui/VisualiserContent.h"
+
+VisualiserUi::Host MainComponent::makeVisHost()
+{
+    // The source channel is the Meter Strip's: both follow the engine's monitor channel.
+    auto meter = makeMeterHost();
+    VisualiserUi::Host host;
+    host.meterEffect = std::move(meter.meterSuite);
+    host.channels = std::move(meter.channels);
+    host.currentChannel = std::move(meter.inputChannel);
+    host.setChannel = std::move(meter.setInputChannel);
+
+    auto store = [this](const char* key, const juce::var& value) { saveSetting(key, value); };
+    auto integer = [this](const char* key, int fallback)
+    {
+        auto* s = settingsFile();
+        return s != nullptr ? s->getIntValue(key, fallback) : fallback;
+    };
+    auto truth = [this](const char* key)
+    {
+        auto* s = settingsFile();
+        return s != nullptr && s->getBoolValue(key, false);
+    };
+    host.loadMode = [integer] { return integer("visMode", 0); };
+    host.saveMode = [store](int mode) { store("visMode", mode); };
+    host.loadFollowBpm = [truth] { return truth("visFollowBpm"); };
+    host.saveFollowBpm = [store](bool on) { store("visFollowBpm", on); };
+    host.saveBounds = [store](juce::Rectangle<int> r)
+    {
+        store("visBounds", juce::String(r.getX()) + " " + juce::String(r.getY()) + " " +
+                               juce::String(r.getWidth()) + " " + juce::String(r.getHeight()));
+    };
+    host.loadTempoSource = [integer] { return integer("visTempoSource", 0); };
+    host.saveTempoSource = [store](int source) { store("visTempoSource", source); };
+    host.monitorTempo = [this] { return engine.getMonitorTempo(); };
+    host.loadIntensity = [this]
+    {
+        auto* s = settingsFile();
+        return s != nullptr ? (float) s->getDoubleValue("visIntensity", 1.0) : 1.0f;
+    };
+    host.saveIntensity = [store](float value) { store("visIntensity", value); };
+    host.loadAutoCycle = [truth] { return truth("visAuto"); };
+    host.saveAutoCycle = [store](bool on) { store("visAuto", on); };
+    host.loadAutoEvery = [integer] { return integer("visAutoEvery", 1); };
+    host.saveAutoEvery = [store](int every) { store("visAutoEvery", every); };
+    return host;
+}
+
+void MainComponent::postVisualiserPinned(bool pinned)
+{
+    juce::Component::SafePointer<MainComponent> weak(this);
+    juce::MessageManager::callAsync(
+        [weak, pinned]
+        {
+            if (auto* main = weak.getComponent())
+                main->setVisualiserPinned(pinned);
+        });
+}
+
+void MainComponent::showVisualiser()
+{
+    if (visPinned)
+    {
+        setVisualiserPinned(true);
+        return;
+    }
+    if (visualiserWindow != nullptr)
+    {
+        visualiserWindow->toFront(true);
+        return;
+    }
+    auto* s = settingsFile();
+    const auto stored = s != nullptr ? s->getValue("visBounds") : juce::String();
+    visualiserWindow.reset();
+    visualiserWindow = std::make_unique<VisualiserUi::Window>(makeVisHost(), stored);
+    auto& window = *visualiserWindow;
+    if (stored.isEmpty())
+        window.setCentrePosition(getScreenBounds().getCentre());
+    if (auto* content = window.content())
+    {
+        content->pinButton.setToggleState(false, juce::dontSendNotification);
+        content->resized();
+        content->onPin = [this](bool pinned) { postVisualiserPinned(pinned); };
+    }
+    juce::Component::SafePointer<MainComponent> weak(this);
+    // Posted: the close comes from inside the window.
+    window.onClose = [weak]
+    {
+        juce::MessageManager::callAsync(
+            [weak]
+            {
+                if (auto* main = weak.getComponent())
+                    main->visualiserWindow.reset();
+            });
+    };
+}
+
+void MainComponent::setVisualiserPinned(bool pinned)
+{
+    visPinned = pinned;
+    saveSetting("visPinned", pinned);
+    if (pinned)
+    {
+        visualiserWindow.reset();
+        if (pinnedVisualiser == nullptr)
+        {
+            pinnedVisualiser = std::make_unique<VisualiserUi::Content>(makeVisHost());
+            pinnedVisualiser->pinButton.setToggleState(true, juce::dontSendNotification);
+            pinnedVisualiser->resized();
+            pinnedVisualiser->onPin = [this](bool wanted) { postVisualiserPinned(wanted); };
+            rightBar.setPinnedVisualiser(pinnedVisualiser.get());
+        }
+        rightBar.setBottomTab(1, false);
+        layoutColumns();
+        layoutStrips(false);
+        if (A11y::screenReaderActive())
+            A11y::announce(Lang::tr("Visualiser pinned to the sidebar"), false);
+        return;
+    }
+    rightBar.setPinnedVisualiser(nullptr);
+    pinnedVisualiser.reset();
+    rightBar.setBottomTab(0, false);
+    layoutColumns();
+    layoutStrips(false);
+    showVisualiser();
+    if (A11y::screenReaderActive())
+        A11y::announce(Lang::tr("Visualiser back in its window"), false);
+}
+
+void MainComponent::loadVisualiserSettings()
+{
+    auto* s = settingsFile();
+    if (s != nullptr && s->getBoolValue("visPinned", false) && pinnedVisualiser == nullptr)
+        postVisualiserPinned(true);
+}

@@ -1,0 +1,103 @@
+#include "app/A11y.h"
+#include "app/Lang.h"
+#include "app/Theme.h"
+#include "strip/ChannelStrip.h"
+#include "visualiser/ui/VisualiserContent.h"
+
+namespace VisualiserUi
+{
+Window::Window(Host host, const juce::String& storedBounds)
+    : juce::DocumentWindow(Lang::tr("Visualiser"), Theme::bodyBg, juce::DocumentWindow::allButtons, true),
+      onBoundsChanged(host.saveBounds)
+{
+    auto* c = new Content(std::move(host));
+    setUsingNativeTitleBar(true);
+    setContentOwned(c, true);
+    setResizable(true, true);
+    setResizeLimits(360, 240, 8000, 8000);
+    juce::Component::SafePointer<Window> self(this);
+    c->onToggleFullScreen = [self]
+    {
+        if (self != nullptr)
+            self->toggleFullScreen();
+    };
+    c->onSourceChanged = [self]
+    {
+        if (self != nullptr)
+            self->updateTitle();
+    };
+    updateTitle();
+    const auto stored = parseBounds(storedBounds);
+    if (stored.getWidth() >= 1 && stored.getHeight() >= 1)
+        setBounds(stored);
+    else
+        centreWithSize(720, 480);
+    setVisible(true);
+    toFront(true);
+}
+
+Window::~Window() = default;
+
+Content* Window::content() const
+{
+    return dynamic_cast<Content*>(getContentComponent());
+}
+
+juce::Rectangle<int> Window::parseBounds(const juce::String& text)
+{
+    const auto parts = juce::StringArray::fromTokens(text, ",; \t\r\n", "");
+    int values[4] = {0, 0, 0, 0};
+    int count = 0;
+    for (const auto& part : parts)
+        if (part.isNotEmpty() && count < 4)
+            values[count++] = part.getIntValue();
+    return {values[0], values[1], values[2], values[3]};
+}
+
+void Window::updateTitle()
+{
+    auto* c = content();
+    auto* strip = c != nullptr && c->host().currentChannel ? c->host().currentChannel() : nullptr;
+    const auto name = strip != nullptr ? strip->getName() : Lang::tr("No input");
+    setName(name + Lang::tr(" - Visualiser"));
+}
+
+void Window::toggleFullScreen()
+{
+    fullScreen = !fullScreen;
+    setFullScreen(fullScreen);
+    if (auto* c = content())
+    {
+        c->fullScreenButton.setToggleState(fullScreen, juce::dontSendNotification);
+        c->setControlsShown(!fullScreen);
+        c->setWantsKeyboardFocus(true);
+        c->grabKeyboardFocus();
+    }
+    if (A11y::screenReaderActive())
+        A11y::announce(Lang::tr(fullScreen ? "Visualiser full screen" : "Visualiser window"), false);
+}
+
+void Window::closeButtonPressed()
+{
+    if (onClose)
+        onClose();
+}
+
+void Window::boundsChanged()
+{
+    if (onBoundsChanged && isVisible() && !fullScreen)
+        onBoundsChanged(getBounds());
+}
+
+void Window::moved()
+{
+    juce::DocumentWindow::moved();
+    boundsChanged();
+}
+
+void Window::resized()
+{
+    juce::DocumentWindow::resized();
+    boundsChanged();
+}
+} // namespace VisualiserUi
