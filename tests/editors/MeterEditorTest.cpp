@@ -9,6 +9,7 @@
 #include "effects/time-pitch-colour/Meter.h"
 #include "effects/time-pitch-colour/VuMeter.h"
 #include "support/LoudnessSignals.h"
+#include "support/ColourMatch.h"
 #include "support/MessagePump.h"
 #include "support/Signals.h"
 
@@ -49,21 +50,6 @@ struct Fixture
     MeterEditor editor{effect};
 };
 
-/** How many pixels of the area are close to the colour. */
-int pixelsNear(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
-{
-    int count = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto p = image.getPixelAt(x, y);
-            if (std::abs(p.getRed() - colour.getRed()) + std::abs(p.getGreen() - colour.getGreen()) +
-                    std::abs(p.getBlue() - colour.getBlue()) <
-                40)
-                ++count;
-        }
-    return count;
-}
 } // namespace
 
 TEST(MeterEditor, TheFactoryGivesItForAMeterAndTheGenericEditorForAnotherClass)
@@ -97,7 +83,7 @@ TEST(MeterEditor, AMinus23LufsTestSignalReadsMinus23InTheEditor)
 
     // On target: the big reading is green, and the level bars show the -23 dBFS peaks.
     const auto image = f.editor.createComponentSnapshot(f.editor.getLocalBounds(), true, 1.0f);
-    EXPECT_GT(pixelsNear(image, {12, 34, 150, 40}, Theme::meterGreen), 40);
+    EXPECT_GT(countPixelsNear(image, {12, 34, 150, 40}, Theme::meterGreen, 20), 40);
     EXPECT_NEAR(f.editor.maxDb[0], -23.0f, 0.1f);
     EXPECT_NEAR(f.editor.maxDb[1], -23.0f, 0.1f);
     EXPECT_NEAR(f.effect.rmsLeftDb.load(), -26.0f, 0.1f) << "a sine's RMS is 3 dB under its peak";

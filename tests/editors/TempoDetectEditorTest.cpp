@@ -6,8 +6,8 @@
 #include "effects/editors/TempoDetectEditor.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/time-pitch-colour/TempoDetect.h"
-#include "engine/BeatClock.h"
 #include "support/ClickTrack.h"
+#include "support/ColourMatch.h"
 #include "support/MessagePump.h"
 
 #include <cmath>
@@ -15,19 +15,6 @@
 namespace
 {
 constexpr double rate = 48000.0;
-
-/** The beat clock is process-wide: a test whose detector may write it puts it back. */
-struct BeatClockScope
-{
-    BeatClockScope() : bpm(BeatClock::bpm().load()), source(BeatClock::tempoSource().load()) {}
-    ~BeatClockScope()
-    {
-        BeatClock::bpm() = bpm;
-        BeatClock::tempoSource() = source;
-    }
-    float bpm;
-    int source;
-};
 
 /** The signal through the running effect with one editor tick after every 33 ms of it. */
 void playWithTicks(TempoDetect& effect, TempoDetectEditor& editor, std::vector<float> mono)
@@ -47,29 +34,21 @@ void playWithTicks(TempoDetect& effect, TempoDetectEditor& editor, std::vector<f
     }
 }
 
+/** A Tempo Detector with "Apply" off, so that no test run reaches the process-wide beat clock, and its
+    editor. */
 struct Fixture
 {
-    Fixture() { effect.prepare(rate, 512); }
+    Fixture()
+    {
+        effect.prepare(rate, 512);
+        EffectEdit::write(effect, TempoDetect::apply, 0.0f);
+        editor.refresh();
+    }
 
-    BeatClockScope clock;
     TempoDetect effect;
     TempoDetectEditor editor{effect};
 };
 
-int pixelsNear(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
-{
-    int count = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto p = image.getPixelAt(x, y);
-            if (std::abs(p.getRed() - colour.getRed()) + std::abs(p.getGreen() - colour.getGreen()) +
-                    std::abs(p.getBlue() - colour.getBlue()) <
-                40)
-                ++count;
-        }
-    return count;
-}
 } // namespace
 
 TEST(TempoDetectEditor, TheFactoryGivesItAndItLaysOutItsControls)
@@ -94,7 +73,6 @@ TEST(TempoDetectEditor, TheFactoryGivesItAndItLaysOutItsControls)
 TEST(TempoDetectEditor, AClickTrackShowsItsTempoLocked)
 {
     Fixture f;
-    EffectEdit::write(f.effect, TempoDetect::apply, 0.0f);
     playWithTicks(f.effect, f.editor, clickTrack(128.0, rate, 20.0));
     const float tempo = f.effect.gainReductionDb.load();
     ASSERT_NEAR(tempo, 128.0f, 1.0f);
@@ -104,9 +82,10 @@ TEST(TempoDetectEditor, AClickTrackShowsItsTempoLocked)
     EXPECT_EQ(f.editor.getDescription(), juce::String(tempo, 1) + " beats per minute, locked");
 
     const auto image = f.editor.createComponentSnapshot(f.editor.getLocalBounds(), true, 1.0f);
-    EXPECT_GT(pixelsNear(image, {12, 24, 174, 42}, Theme::textBright), 60)
+    EXPECT_GT(countPixelsNear(image, {12, 24, 174, 42}, Theme::textBright, 20), 60)
         << "the tempo in the bright colour";
-    EXPECT_GT(pixelsNear(image, {12, 66, 150, 16}, Theme::accentBlue), 10) << "LOCKED in the accent colour";
+    EXPECT_GT(countPixelsNear(image, {12, 66, 150, 16}, Theme::accentBlue, 20), 10)
+        << "LOCKED in the accent colour";
 }
 
 TEST(TempoDetectEditor, WithoutSignalItShowsNoTempo)
@@ -116,7 +95,8 @@ TEST(TempoDetectEditor, WithoutSignalItShowsNoTempo)
     EXPECT_EQ(f.editor.getDescription(), "No tempo detected yet");
     EXPECT_EQ(f.editor.beatPulse, 0.0f) << "a dark lamp";
     const auto image = f.editor.createComponentSnapshot(f.editor.getLocalBounds(), true, 1.0f);
-    EXPECT_EQ(pixelsNear(image, {12, 86, 174, 7}, Theme::meterGreen), 0) << "an empty confidence bar";
+    EXPECT_EQ(countPixelsNear(image, {12, 86, 174, 7}, Theme::meterGreen, 20), 0)
+        << "an empty confidence bar";
 }
 
 TEST(TempoDetectEditor, TheLampFlashesOnAnOnsetForFiveTicks)
@@ -161,9 +141,10 @@ TEST(TempoDetectEditor, ButtonsSetTheParametersAndShowThem)
         EXPECT_EQ(f.effect.getParam(TempoDetect::octave), (float) i);
     }
 
-    f.editor.applyButton.triggerClick();
-    ASSERT_TRUE(pumpMessagesUntil([&] { return f.effect.getParam(TempoDetect::apply) == 0.0f; }));
     EXPECT_FALSE(f.editor.applyButton.getToggleState());
+    f.editor.applyButton.triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return f.effect.getParam(TempoDetect::apply) == 1.0f; }));
+    EXPECT_TRUE(f.editor.applyButton.getToggleState());
 
     f.editor.redetectButton.triggerClick();
     ASSERT_TRUE(pumpMessagesUntil([&] { return f.effect.getParam(TempoDetect::redetect) == 1.0f; }));
@@ -193,7 +174,6 @@ TEST(TempoDetectEditor, KnobsWriteTheirParameters)
 
 TEST(TempoDetectEditor, ShowsAClickTracksTempoInTwoThemes)
 {
-    BeatClockScope clock;
     std::vector<std::unique_ptr<TempoDetect>> effects;
     const auto loop = clickTrack(96.0, rate, 12.0);
     shootInTwoThemes("TempoDetectEditor",
