@@ -9,6 +9,7 @@
 #include "support/EffectBlocks.h"
 #include "support/MessagePump.h"
 #include "support/ScopedEnvironment.h"
+#include "support/ScreenReaderRunning.h"
 #include "support/Signals.h"
 
 #include <cmath>
@@ -192,6 +193,21 @@ TEST(VuMeterEditor, ButtonsWriteTheirParametersAndFollowChangesMadeElsewhere)
     EXPECT_TRUE(editor.calibrationButtons[3]->getToggleState());
     EXPECT_DOUBLE_EQ(editor.peakHoldKnob->getValue(), 7.5);
     EXPECT_EQ(editor.peakHoldText.getText(), "7.5 s");
+}
+
+TEST(VuMeterEditor, AScreenReaderHearsWhatEachButtonChose)
+{
+    ScreenReaderRunning reader;
+    Fixture f;
+    VuMeterEditor editor(f.effect);
+    editor.calibrationButtons[3]->triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return f.effect.getParam(VuMeter::calibration) == 3.0f; }));
+    editor.modeButtons[1]->triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return f.effect.getParam(VuMeter::mode) == 1.0f; }));
+    editor.backlightToggle.triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return f.effect.getParam(VuMeter::backlight) == 0.0f; }));
+    EXPECT_EQ(reader.spokenTexts(3),
+              (std::vector<std::string>{"0 VU is -12 dBFS", "Mode PPM", "Backlight off"}));
 }
 
 TEST(VuMeterEditor, ShowsBothFacesInTwoThemes)
