@@ -433,7 +433,9 @@ void SpectrumEditor::paint(juce::Graphics& g)
             {
                 g.setColour(Theme::textDim);
                 const juce::String label = f < 1000 ? juce::String(f) : juce::String(f / 1000) + "k";
-                g.drawText(label, juce::Rectangle<int>(x - 16, graph.getBottom() + 2, 32, 12),
+                // The 20k label's box would reach past the editor's edge and show "20": it stays inside.
+                const int boxX = std::min(x - 16, getWidth() - 32);
+                g.drawText(label, juce::Rectangle<int>(boxX, graph.getBottom() + 2, 32, 12),
                            juce::Justification::centred, false);
             }
         }

@@ -7,6 +7,8 @@
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "effects/time-pitch-colour/Meter.h"
 #include "effects/time-pitch-colour/Spectrum.h"
+#include "app/Theme.h"
+#include "support/ColourMatch.h"
 #include "support/EffectBlocks.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
@@ -236,6 +238,17 @@ TEST(SpectrumEditor, GridLinesFollowTheRange)
     EXPECT_EQ(f.editor.rangeDb(), 60.0f);
     EXPECT_EQ(f.editor.yOf(-60.0f), 306.0f);
     EXPECT_EQ(f.editor.yOf(10.0f), 6.0f) << "levels are held inside the graph";
+}
+
+// Guards against the 20 kHz label centred on the graph's right edge, cut by the editor's edge to "20".
+TEST(SpectrumEditor, TheLastFrequencyLabelStaysInsideTheEditor)
+{
+    Fixture f;
+    const auto image = f.editor.createComponentSnapshot(f.editor.getLocalBounds(), true, 1.0f);
+    const juce::Rectangle<int> labelRow{0, 308, 966, 12};
+    EXPECT_GT(countPixelsNear(image, labelRow.withLeft(938).withRight(961), Theme::textDim, 60), 8) << "20k";
+    EXPECT_EQ(countPixelsNear(image, labelRow.withLeft(961), Theme::textDim, 60), 0)
+        << "nothing cut at the edge";
 }
 
 TEST(SpectrumEditor, ShowsTheCurveAndTheBandsInTwoThemes)
