@@ -37,6 +37,19 @@ juce::uint8 alphaOf(float opacity)
 
 // ---------------------------------------------------------------------------------------------------
 
+void SpectrumEditor::RightPressButton::mouseDown(const juce::MouseEvent& e)
+{
+    // A right press acts at once: the normal press handling would wait for a release that never clicks.
+    if (e.mods.isRightButtonDown())
+    {
+        clicked(e.mods);
+        return;
+    }
+    juce::TextButton::mouseDown(e);
+}
+
+// ---------------------------------------------------------------------------------------------------
+
 SpectrumEditor::ChoiceButton::ChoiceButton(InsertEffect& e, int index, std::function<void()> changed)
     : effect(e), paramIndex(index), onChange(std::move(changed))
 {
@@ -48,17 +61,6 @@ SpectrumEditor::ChoiceButton::ChoiceButton(InsertEffect& e, int index, std::func
 SpectrumEditor::ChoiceButton::~ChoiceButton()
 {
     onChange = nullptr;
-}
-
-void SpectrumEditor::ChoiceButton::mouseDown(const juce::MouseEvent& e)
-{
-    // A right press acts at once: the normal press handling would wait for a release that never clicks.
-    if (e.mods.isRightButtonDown())
-    {
-        clicked(e.mods);
-        return;
-    }
-    juce::TextButton::mouseDown(e);
 }
 
 void SpectrumEditor::ChoiceButton::clicked(const juce::ModifierKeys& modifiers)
@@ -86,16 +88,6 @@ SpectrumEditor::StepButton::StepButton() = default;
 SpectrumEditor::StepButton::~StepButton()
 {
     onStep = nullptr;
-}
-
-void SpectrumEditor::StepButton::mouseDown(const juce::MouseEvent& e)
-{
-    if (e.mods.isRightButtonDown())
-    {
-        clicked(e.mods);
-        return;
-    }
-    juce::TextButton::mouseDown(e);
 }
 
 void SpectrumEditor::StepButton::clicked(const juce::ModifierKeys& modifiers)

@@ -35,14 +35,21 @@ public:
         choiceParamCount = holdParam
     };
 
+    /** A button that acts on a right press at once, as a click with that press's modifier keys; other
+        presses click on release as usual. */
+    class RightPressButton : public juce::TextButton
+    {
+    public:
+        void mouseDown(const juce::MouseEvent& e) override;
+    };
+
     /** A button that steps one choice parameter: a click the next choice, a right-click the one before. */
-    class ChoiceButton : public juce::TextButton
+    class ChoiceButton : public RightPressButton
     {
     public:
         ChoiceButton(InsertEffect& effect, int paramIndex, std::function<void()> onChange);
         ~ChoiceButton() override;
 
-        void mouseDown(const juce::MouseEvent& e) override;
         void clicked(const juce::ModifierKeys& modifiers) override;
         /** "NAME: choice" for the parameter's value. */
         void updateText();
@@ -54,13 +61,12 @@ public:
     };
 
     /** A button that calls `onStep` with +1 on a click and -1 on a right-click. */
-    class StepButton : public juce::TextButton
+    class StepButton : public RightPressButton
     {
     public:
         StepButton();
         ~StepButton() override;
 
-        void mouseDown(const juce::MouseEvent& e) override;
         void clicked(const juce::ModifierKeys& modifiers) override;
 
         std::function<void(int)> onStep;

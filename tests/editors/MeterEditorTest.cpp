@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "EditorFeed.h"
 #include "EditorTestKit.h"
 #include "ThemedShots.h"
 #include "app/Theme.h"
@@ -19,30 +20,13 @@ namespace
 {
 constexpr double rate = 48000.0;
 
-/** The signal through the running effect with one editor tick after every 33 ms of it. */
-void playWithTicks(Meter& effect, MeterEditor& editor, const std::vector<float>& left,
-                   const std::vector<float>& right)
-{
-    const int perTick = (int) (rate * 0.033);
-    long next = perTick;
-    LoudnessSignals::feed(effect, left, right, 480,
-                          [&](long done)
-                          {
-                              if (done >= next)
-                              {
-                                  editor.timerCallback();
-                                  next += perTick;
-                              }
-                          });
-}
-
 struct Fixture
 {
     Fixture() { effect.prepare(rate, 480); }
 
     void play(const std::vector<float>& left, const std::vector<float>& right)
     {
-        playWithTicks(effect, editor, left, right);
+        playWithTicks(effect, editor, left, right, rate);
     }
     void play(const std::vector<float>& both) { play(both, both); }
 
@@ -192,7 +176,7 @@ TEST(MeterEditor, ShowsItsReadingsInTwoThemes)
                          auto editor = std::make_unique<MeterEditor>(effect);
                          // Two tones, one louder: the scope shows a figure, the level bars differ.
                          playWithTicks(effect, *editor, LoudnessSignals::tones({{-12, 12}}, rate),
-                                       Signals::sine(300.0, rate, (int) (12 * rate), 0.1f));
+                                       Signals::sine(300.0, rate, (int) (12 * rate), 0.1f), rate);
                          return editor;
                      });
 }

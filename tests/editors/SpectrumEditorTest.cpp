@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "EditorFeed.h"
 #include "EditorTestKit.h"
 #include "ThemedShots.h"
 #include "effects/editors/SpectrumEditor.h"
@@ -23,31 +24,11 @@ namespace
 {
 constexpr double rate = 48000.0;
 
-/** The signal through the running effect with one editor tick after every 33 ms of it. */
-void playWithTicks(Spectrum& effect, SpectrumEditor& editor, const std::vector<float>& left,
-                   const std::vector<float>& right)
-{
-    const int perTick = (int) (rate * 0.033);
-    int sinceTick = 0;
-    for (size_t at = 0; at < left.size(); at += 480)
-    {
-        const int n = (int) std::min<size_t>(480, left.size() - at);
-        std::vector<float> l(left.begin() + (long) at, left.begin() + (long) at + n),
-            r(right.begin() + (long) at, right.begin() + (long) at + n);
-        effect.run(l.data(), r.data(), nullptr, nullptr, n);
-        if ((sinceTick += n) >= perTick)
-        {
-            sinceTick -= perTick;
-            editor.timerCallback();
-        }
-    }
-}
-
 struct Fixture
 {
     Fixture() { effect.prepare(rate, 480); }
 
-    void play(const std::vector<float>& both) { playWithTicks(effect, editor, both, both); }
+    void play(const std::vector<float>& both) { playWithTicks(effect, editor, both, both, rate); }
     /** The frequency of the curve's highest column. */
     double curvePeakFrequency() const
     {
@@ -271,7 +252,7 @@ TEST(SpectrumEditor, ShowsTheCurveAndTheBandsInTwoThemes)
                              float lp = 0.0f;
                              for (size_t i = 0; i < noise.size(); ++i)
                                  noise[i] = (lp += 0.05f * (noise[i] - lp)) + tone[i];
-                             playWithTicks(effect, *editor, noise, noise);
+                             playWithTicks(effect, *editor, noise, noise, rate);
                              editor->mouseMove(mouseEventOn(*editor, {editor->xOf(1000.0f), 150.0f}, {}));
                              return editor;
                          });

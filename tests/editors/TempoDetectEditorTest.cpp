@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "EditorFeed.h"
 #include "EditorTestKit.h"
 #include "ThemedShots.h"
 #include "app/Theme.h"
@@ -15,24 +16,6 @@
 namespace
 {
 constexpr double rate = 48000.0;
-
-/** The signal through the running effect with one editor tick after every 33 ms of it. */
-void playWithTicks(TempoDetect& effect, TempoDetectEditor& editor, std::vector<float> mono)
-{
-    auto right = mono;
-    const int perTick = (int) (rate * 0.033);
-    int sinceTick = 0;
-    for (int at = 0; at < (int) mono.size(); at += 512)
-    {
-        const int n = std::min(512, (int) mono.size() - at);
-        effect.run(mono.data() + at, right.data() + at, nullptr, nullptr, n);
-        if ((sinceTick += n) >= perTick)
-        {
-            sinceTick -= perTick;
-            editor.timerCallback();
-        }
-    }
-}
 
 /** A Tempo Detector with "Apply" off, so that no test run reaches the process-wide beat clock, and its
     editor. */
@@ -73,7 +56,8 @@ TEST(TempoDetectEditor, TheFactoryGivesItAndItLaysOutItsControls)
 TEST(TempoDetectEditor, AClickTrackShowsItsTempoLocked)
 {
     Fixture f;
-    playWithTicks(f.effect, f.editor, clickTrack(128.0, rate, 20.0));
+    const auto clicks = clickTrack(128.0, rate, 20.0);
+    playWithTicks(f.effect, f.editor, clicks, clicks, rate, 512);
     const float tempo = f.effect.gainReductionDb.load();
     ASSERT_NEAR(tempo, 128.0f, 1.0f);
     for (int i = 0; i < 16; ++i)
@@ -91,7 +75,8 @@ TEST(TempoDetectEditor, AClickTrackShowsItsTempoLocked)
 TEST(TempoDetectEditor, WithoutSignalItShowsNoTempo)
 {
     Fixture f;
-    playWithTicks(f.effect, f.editor, std::vector<float>((size_t) rate, 0.0f));
+    const std::vector<float> silence((size_t) rate, 0.0f);
+    playWithTicks(f.effect, f.editor, silence, silence, rate, 512);
     EXPECT_EQ(f.editor.getDescription(), "No tempo detected yet");
     EXPECT_EQ(f.editor.beatPulse, 0.0f) << "a dark lamp";
     const auto image = f.editor.createComponentSnapshot(f.editor.getLocalBounds(), true, 1.0f);
@@ -183,7 +168,7 @@ TEST(TempoDetectEditor, ShowsAClickTracksTempoInTwoThemes)
                          effect.prepare(rate, 512);
                          EffectEdit::write(effect, TempoDetect::apply, 0.0f);
                          auto editor = std::make_unique<TempoDetectEditor>(effect);
-                         playWithTicks(effect, *editor, loop);
+                         playWithTicks(effect, *editor, loop, loop, rate, 512);
                          return editor;
                      });
 }
