@@ -7,31 +7,37 @@
 #include "effects/editors/Eq32Editor.h"
 #include "effects/editors/EqEditor.h"
 #include "effects/editors/HarmonizerEditor.h"
+#include "effects/editors/MeterEditor.h"
 #include "effects/editors/MeterSuiteEditor.h"
 #include "effects/editors/MultiDriveEditor.h"
 #include "effects/editors/CableOutEditor.h"
 #include "effects/editors/DjFxEditor.h"
 #include "effects/editors/MultibandCompEditor.h"
 #include "effects/editors/StudioPreampEditor.h"
+#include "effects/editors/SpectrumEditor.h"
 #include "effects/editors/SubBoosterEditor.h"
 #include "effects/editors/TapeStopEditor.h"
+#include "effects/editors/TempoDetectEditor.h"
 #include "effects/editors/VinylNoiseEditor.h"
+#include "effects/editors/VuMeterEditor.h"
 #include "effects/framework/EqSectionDesign.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "effects/framework/ui/StripContent.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/layouts/LayoutEditor.h"
 #include "effects/time-pitch-colour/DjFx.h"
-#include "effects/time-pitch-colour/VuMeterEffect.h"
 #include "plugins/HostedPluginEffect.h"
 #include "plugins/ui/PluginEditorHolder.h"
 
 namespace
 {
-juce::Component* vuMeterEditor(InsertEffect& effect)
+juce::Component* tempoDetectEditor(InsertEffect& effect)
 {
-    // The needle editor is not part of this build: a VU Meter gets the generic editor meanwhile.
-    return dynamic_cast<VuMeterEffect*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
+    // The editor reads the Tempo Detector's parameters by position: a placeholder with a shorter table
+    // gets the generic editor instead of reading past its parameters.
+    if (effect.numParams() < TempoDetectEditor::paramCount)
+        return new GenericEffectEditor(effect);
+    return new TempoDetectEditor(effect);
 }
 
 juce::Component* channelStripEditor(InsertEffect& effect)
@@ -83,7 +89,10 @@ struct EditorRow
 // that class, no effect of the id can be, and it gets no editor.
 constexpr EditorRow editors[] = {
     {42, channelStripEditor},
-    {43, vuMeterEditor},
+    {43, createVuMeterEditor},
+    {12, tempoDetectEditor},
+    {13, createMeterEditor},
+    {14, createSpectrumEditor},
     {44, createBusCompEditor}, // bus compressor
     {45, createVinylNoiseEditor},
     {46, createTapeStopEditor},

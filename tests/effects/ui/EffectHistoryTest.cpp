@@ -228,8 +228,9 @@ TEST(EditorFactory, GenericEditorWhereNoOtherFitsAndNullForMismatchedClasses)
         int numParams;
         bool generic;
     };
-    const Case cases[] = {{2, 1, true},   {4, 1, true},   {13, 1, true},  {99, 1, true},  {43, 1, false},
-                          {42, 1, false}, {44, 1, false}, {46, 1, false}, {68, 3, false}, {68, 14, true}};
+    const Case cases[] = {{2, 1, true},   {4, 1, true},   {12, 1, true},  {13, 1, true},
+                          {14, 1, true},  {99, 1, true},  {43, 1, false}, {42, 1, false},
+                          {44, 1, false}, {46, 1, false}, {68, 3, false}, {68, 14, true}};
     for (const auto& c : cases)
     {
         TableEffect effect(c.type, "Test", params(c.numParams));
@@ -238,8 +239,9 @@ TEST(EditorFactory, GenericEditorWhereNoOtherFitsAndNullForMismatchedClasses)
         if (!c.generic)
             EXPECT_EQ(editor, nullptr) << c.type;
     }
-    // The EQ (3) has its own editor now; these still take the generic one.
-    for (int type : {2, 4, 12, 13, 14, 43, 51, 52, 54})
+    // The EQ (3), the Tempo Detector (12), the Meter (13), the Spectrum (14) and the VU Meter (43) have
+    // their own editors now; these still take the generic one.
+    for (int type : {2, 4, 51, 52, 54})
     {
         auto effect = createEffect(type);
         std::unique_ptr<juce::Component> editor(createEffectEditor(*effect));
