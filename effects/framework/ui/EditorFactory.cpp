@@ -1,6 +1,5 @@
 #include "effects/framework/ui/EditorFactory.h"
 
-#include "effects/dynamics-eq/StripGEffect.h"
 #include "effects/dynamics-eq/EffectTypes.h"
 #include "effects/editors/BusCompEditor.h"
 #include "effects/editors/EnvShaperEditor.h"
@@ -11,6 +10,7 @@
 #include "effects/editors/CableOutEditor.h"
 #include "effects/editors/DjFxEditor.h"
 #include "effects/editors/MultibandCompEditor.h"
+#include "effects/editors/StripGEditor.h"
 #include "effects/editors/StudioPreampEditor.h"
 #include "effects/editors/SubBoosterEditor.h"
 #include "effects/editors/TapeStopEditor.h"
@@ -30,12 +30,6 @@ juce::Component* vuMeterEditor(InsertEffect& effect)
 {
     // The needle editor is not part of this build: a VU Meter gets the generic editor meanwhile.
     return dynamic_cast<VuMeterEffect*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
-}
-
-juce::Component* channelStripEditor(InsertEffect& effect)
-{
-    // Its hand-made editor reads the StripGEffect interface; that editor is not part of this build.
-    return dynamic_cast<StripGEffect*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
 }
 
 juce::Component* djFxEditor(InsertEffect& effect)
@@ -74,7 +68,7 @@ struct EditorRow
 // These editors are made from their effects' own classes. Until an effect type of this build is of
 // that class, no effect of the id can be, and it gets no editor.
 constexpr EditorRow editors[] = {
-    {42, channelStripEditor},
+    {42, createStripGEditor},
     {43, vuMeterEditor},
     {44, createBusCompEditor}, // bus compressor
     {45, createVinylNoiseEditor},
