@@ -1,15 +1,11 @@
 #pragma once
 
+#include "effects/editors/BiquadMagnitude.h"
 #include "effects/framework/EqSectionDesign.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class StripGEffect;
-
-/** The magnitude in dB of one second-order section at a frequency; numerator and denominator are kept
-    at 1e-9 or above, so a section that is zero at the frequency reads finite. Thread: any. */
-double biquadMagnitudeDb(double frequency, double sampleRate, double b0, double b1, double b2, double a1,
-                         double a2) noexcept;
 
 /** The Channel Strip editor's equaliser response: the low cut, the six bands and the high cut of the
     strip's inner EQ, summed and drawn over 20 Hz .. 20 kHz on a log axis, -18 .. +18 dB, on a dark field
