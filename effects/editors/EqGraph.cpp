@@ -3,6 +3,7 @@
 #include "app/GlassPopup.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
+#include "effects/editors/BiquadMagnitude.h"
 #include "effects/editors/FormatParamNumber.h"
 #include "effects/editors/GraphFillGradient.h"
 #include "effects/framework/EffectEdit.h"
@@ -12,7 +13,6 @@
 #include "setup/FaderMidi.h"
 
 #include <cmath>
-#include <complex>
 #include <limits>
 
 namespace
@@ -82,18 +82,10 @@ void EqGraph::buildSections(double sampleRate, Section sections[numSections]) co
 
 double EqGraph::sumResponseDb(const Section sections[numSections], int first, int end, double frequency)
 {
-    const double theta = 2.0 * juce::MathConstants<double>::pi * frequency / modelRate;
-    const std::complex<double> z1 = std::polar(1.0, -theta), z2 = std::polar(1.0, -2.0 * theta);
     double db = 0.0;
     for (int i = juce::jmax(first, 0); i < juce::jmin(end, (int) numSections); ++i)
-    {
-        const auto& s = sections[i];
-        if (!s.active)
-            continue;
-        const double n = std::abs(s.b0 + s.b1 * z1 + s.b2 * z2);
-        const double d = std::abs(1.0 + s.a1 * z1 + s.a2 * z2);
-        db += 20.0 * std::log10(juce::jmax(n, 1.0e-9) / juce::jmax(d, 1.0e-9));
-    }
+        if (const auto& s = sections[i]; s.active)
+            db += biquadMagnitudeDb(frequency, modelRate, s.b0, s.b1, s.b2, s.a1, s.a2);
     return db;
 }
 

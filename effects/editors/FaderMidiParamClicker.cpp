@@ -18,6 +18,14 @@ juce::String ParamClicker::nameFor(const juce::Component& control) const
     return it != names.end() ? it->second : juce::String();
 }
 
+std::vector<juce::Component*> ParamClicker::controls() const
+{
+    std::vector<juce::Component*> found;
+    for (const auto& entry : names)
+        found.push_back(const_cast<juce::Component*>(entry.first));
+    return found;
+}
+
 void ParamClicker::mouseDown(const juce::MouseEvent& e)
 {
     if (!e.mods.isRightButtonDown())

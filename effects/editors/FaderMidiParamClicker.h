@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <map>
+#include <vector>
 
 namespace FaderMidi
 {
@@ -24,11 +25,15 @@ public:
     /** The learn name recorded for the control; empty when it is not attached. */
     juce::String nameFor(const juce::Component& control) const;
 
+    /** The controls attached so far. */
+    std::vector<juce::Component*> controls() const;
+
     void mouseDown(const juce::MouseEvent& e) override;
 
 private:
     std::map<const juce::Component*, juce::String> names;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE(ParamClicker)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ParamClicker)
 };
 

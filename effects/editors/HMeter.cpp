@@ -30,6 +30,9 @@ HMeter::HMeter(const juce::String& meterName, const juce::String& description,
     setDescription(description);
     setTooltip(meterName + ": " + description);
     setInterceptsMouseClicks(false, false);
+    // A level meter starts empty rather than full and sinking for its first two seconds.
+    if (!gainReduction)
+        shown = -60.0f;
 }
 
 HMeter::~HMeter() = default;

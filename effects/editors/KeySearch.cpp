@@ -292,14 +292,36 @@ void open(juce::ComboBox& combo)
     juce::CallOutBox::launchAsynchronously(std::move(content), combo.getScreenBounds(), nullptr);
 }
 
+int extraLimit(const InsertEffect& effect)
+{
+    return juce::jlimit(0, InsertEffect::numExtraKeySources, effect.maxExtraKeySources());
+}
+
+int extraSourcesInUse(const InsertEffect& effect)
+{
+    int used = 0;
+    for (const auto& slot : effect.extraKeySources)
+        used += slot.load() >= 0 ? 1 : 0;
+    return used;
+}
+
+juce::String addMoreTooltip(const InsertEffect& effect, const juce::String& sourcesWord)
+{
+    return Lang::tr("Add more ") + sourcesWord + Lang::tr(" (up to ") + juce::String(extraLimit(effect) + 1) +
+           Lang::tr(" in total). All selected sources are summed.");
+}
+
 std::vector<Row> extraRows(InsertEffect& effect, int keyParamIndex)
 {
     const auto options = optionsOf(effect);
     const int main = (int) std::lround(effect.getParam(keyParamIndex));
-    const int max = juce::jlimit(0, InsertEffect::numExtraKeySources, effect.maxExtraKeySources());
-    int used = 0;
+    const int max = extraLimit(effect);
+    // Slots beyond the effect's limit (left by a preset or another version) still sound: they are
+    // counted, shown ticked and cleared here, only new ticks keep to the limit.
+    const int used = extraSourcesInUse(effect);
+    bool freeSlot = false;
     for (int i = 0; i < max; ++i)
-        used += effect.extraKeySources[i].load() >= 0 ? 1 : 0;
+        freeSlot = freeSlot || effect.extraKeySources[i].load() < 0;
 
     std::vector<Row> rows;
     rows.push_back(
@@ -309,10 +331,10 @@ std::vector<Row> extraRows(InsertEffect& effect, int keyParamIndex)
     for (const auto& option : options)
     {
         bool ticked = false;
-        for (int i = 0; i < max; ++i)
-            ticked = ticked || effect.extraKeySources[i].load() == option.id;
+        for (const auto& slot : effect.extraKeySources)
+            ticked = ticked || slot.load() == option.id;
         const bool isMain = option.id == main;
-        const bool available = isMain ? false : (option.enabled ? (ticked || used < max) : ticked);
+        const bool available = isMain ? false : (option.enabled ? (ticked || freeSlot) : ticked);
         rows.push_back({option.id + 10, option.label + (isMain ? Lang::tr("  (main)") : juce::String()),
                         available, ticked});
     }
@@ -321,18 +343,18 @@ std::vector<Row> extraRows(InsertEffect& effect, int keyParamIndex)
 
 void applyExtraPick(InsertEffect& effect, int rowId)
 {
-    const int max = juce::jlimit(0, InsertEffect::numExtraKeySources, effect.maxExtraKeySources());
+    const int max = extraLimit(effect);
     if (rowId == 1)
     {
-        for (int i = 0; i < max; ++i)
-            effect.extraKeySources[i].store(-1);
+        for (auto& slot : effect.extraKeySources)
+            slot.store(-1);
         return;
     }
     if (rowId <= 9)
         return;
     const int source = rowId - 10;
     int holder = -1;
-    for (int i = 0; i < max; ++i)
+    for (int i = 0; i < InsertEffect::numExtraKeySources; ++i)
         if (effect.extraKeySources[i].load() == source)
             holder = i;
     if (holder >= 0)

@@ -110,11 +110,23 @@ std::vector<Row> comboRows(const juce::ComboBox& combo);
     items. */
 void open(juce::ComboBox& combo);
 
-/** The rows of the extra-sources list of the effect's key parameter. */
+/** How many extra key sources the effect offers (its own limit, within the seven slots). */
+int extraLimit(const InsertEffect& effect);
+
+/** How many of all seven extra slots hold a source, those beyond the effect's limit included. */
+int extraSourcesInUse(const InsertEffect& effect);
+
+/** The help text of an add-more button: how many sources the effect sums in total. sourcesWord is the
+    plural the box names ("key sources", "chord sources"). */
+juce::String addMoreTooltip(const InsertEffect& effect, const juce::String& sourcesWord);
+
+/** The rows of the extra-sources list of the effect's key parameter. Sources held in any of the seven
+    slots show ticked, so one left beyond the effect's limit can be seen and cleared. */
 std::vector<Row> extraRows(InsertEffect& effect, int keyParamIndex);
 
-/** Applies a pick of the extra-sources list to the effect's first maxExtraKeySources slots: id 1 clears
-    them, an id above 9 toggles the source id - 10; other ids change nothing. */
+/** Applies a pick of the extra-sources list: id 1 clears every slot, an id above 9 unticks the source
+    id - 10 wherever it is held or ticks it into the first free slot within the effect's limit; other ids
+    change nothing. */
 void applyExtraPick(InsertEffect& effect, int rowId);
 
 /** Shows the multi-choice list of extra key sources pointing at the anchor; done runs after every

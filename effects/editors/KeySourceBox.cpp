@@ -35,12 +35,12 @@ void KeySourceBox::refreshChoices(bool full)
         if (effect->keyOptions)
             list = effect->keyOptions();
         if (list.empty())
-            list.push_back({0, "Internal", true});
+            list.push_back({0, Lang::tr("Internal (input)"), true});
         lastKeyList = list;
     }
     else
     {
-        list.push_back({0, "Internal", true});
+        list.push_back({0, Lang::tr("Internal (input)"), true});
         if (cur != 0)
         {
             juce::String label;
@@ -71,9 +71,11 @@ void KeySourceBox::refreshChoices(bool full)
     for (const auto& o : list)
     {
         found = found || o.id == cur;
-        if (o.label.isEmpty() || o.id == -1)
+        // The own input reads the same in every list, whatever the owner calls it.
+        const auto text = o.id == 0 ? Lang::tr("Internal (input)") : o.label;
+        if (text.isEmpty() || o.id == -1)
             continue;
-        addItem(o.label, o.id + 1);
+        addItem(text, o.id + 1);
         setItemEnabled(o.id + 1, o.enabled || o.id == cur);
     }
     if (!found && cur != -1)

@@ -6,7 +6,7 @@
 #include <vector>
 
 /** The side-chain source chooser of a "@key" parameter: a search combo that lists the effect's key
-    sources when it opens and otherwise keeps only "Internal" and the current choice, so that a closed
+    sources when it opens and otherwise keeps only "Internal (input)" and the current choice, so that a closed
     box costs no look-up of the mixer's channels. Picking a source stores it.
     Thread: message
 */

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "effects/dynamics-eq/Ducking.h"
 #include "effects/editors/KeySearch.h"
 #include "support/MessagePump.h"
 #include "support/TableEffect.h"
@@ -269,4 +270,43 @@ TEST(KeySearchCombo, TheArrowKeysKeepTheArrowSafeBehaviour)
     EXPECT_EQ(combo.getSelectedId(), 4);
     combo.keyPressed(juce::KeyPress(juce::KeyPress::rightKey, juce::ModifierKeys::ctrlModifier, 0));
     EXPECT_EQ(combo.getSelectedId(), 6) << "Control with Right steps";
+}
+
+// Regression: sources held in slots beyond the effect's limit summed into the key unseen and uncleared.
+TEST(KeySearch, SourcesInSlotsBeyondTheLimitAreShownTickedAndCanBeCleared)
+{
+    auto effect = keyedEffect();
+    effect.keyOptions = channels;
+    ASSERT_EQ(effect.maxExtraKeySources(), 2);
+    effect.extraKeySources[5].store(4); // beyond the two slots the effect offers
+
+    auto rows = KeySearch::extraRows(effect, 0);
+    EXPECT_EQ(rows[0].text, "Extra key sources (2 / 3)");
+    EXPECT_TRUE(rows[1].available) << "Clear extra sources";
+    ASSERT_NE(rowWithId(rows, 14), nullptr);
+    EXPECT_TRUE(rowWithId(rows, 14)->ticked);
+    EXPECT_TRUE(rowWithId(rows, 14)->available);
+    KeySearch::applyExtraPick(effect, 14); // unticks it where it is
+    EXPECT_EQ(effect.extraKeySources[5].load(), -1);
+    EXPECT_EQ(effect.extraKeySources[0].load(), -1);
+
+    effect.extraKeySources[6].store(3);
+    KeySearch::applyExtraPick(effect, 1);
+    for (const auto& slot : effect.extraKeySources)
+        EXPECT_EQ(slot.load(), -1);
+    // New ticks still keep to the limit.
+    for (int id : {13, 14, 10})
+        KeySearch::applyExtraPick(effect, id);
+    EXPECT_EQ(KeySearch::extraSourcesInUse(effect), 2);
+}
+
+// Regression: the add-more help text promised eight sources whatever the effect sums.
+TEST(KeySearch, TheAddMoreTooltipNamesTheEffectsOwnLimit)
+{
+    TableEffect two(4, "Compressor", {{.name = "Key"}});
+    EXPECT_EQ(KeySearch::addMoreTooltip(two, "key sources"),
+              "Add more key sources (up to 3 in total). All selected sources are summed.");
+    Ducking ducking;
+    EXPECT_EQ(KeySearch::addMoreTooltip(ducking, "key sources"),
+              "Add more key sources (up to 8 in total). All selected sources are summed.");
 }

@@ -1,6 +1,5 @@
 #include "effects/framework/ui/EditorFactory.h"
 
-#include "effects/dynamics-eq/StripGEffect.h"
 #include "effects/dynamics-eq/EffectTypes.h"
 #include "effects/editors/BusCompEditor.h"
 #include "effects/editors/EnvShaperEditor.h"
@@ -13,6 +12,7 @@
 #include "effects/editors/CableOutEditor.h"
 #include "effects/editors/DjFxEditor.h"
 #include "effects/editors/MultibandCompEditor.h"
+#include "effects/editors/StripGEditor.h"
 #include "effects/editors/StudioPreampEditor.h"
 #include "effects/editors/SpectrumEditor.h"
 #include "effects/editors/SubBoosterEditor.h"
@@ -38,12 +38,6 @@ juce::Component* tempoDetectEditor(InsertEffect& effect)
     if (effect.numParams() < TempoDetectEditor::paramCount)
         return new GenericEffectEditor(effect);
     return new TempoDetectEditor(effect);
-}
-
-juce::Component* channelStripEditor(InsertEffect& effect)
-{
-    // Its hand-made editor reads the StripGEffect interface; that editor is not part of this build.
-    return dynamic_cast<StripGEffect*>(&effect) != nullptr ? new GenericEffectEditor(effect) : nullptr;
 }
 
 juce::Component* djFxEditor(InsertEffect& effect)
@@ -88,7 +82,7 @@ struct EditorRow
 // These editors are made from their effects' own classes. Until an effect type of this build is of
 // that class, no effect of the id can be, and it gets no editor.
 constexpr EditorRow editors[] = {
-    {42, channelStripEditor},
+    {42, createStripGEditor},
     {43, createVuMeterEditor},
     {12, tempoDetectEditor},
     {13, createMeterEditor},

@@ -239,8 +239,7 @@ void GenericEffectEditor::setUpKeySource(ParamKnob& k, int i)
     k.extraButton.setTitle(Lang::tr("Add more key sources"));
     k.extraButton.setDescription(
         Lang::tr("Opens a list where several channels can be ticked; all ticked sources are summed."));
-    k.extraButton.setTooltip(
-        Lang::tr("Add more key sources (up to 8 in total). All selected sources are summed."));
+    k.extraButton.setTooltip(KeySearch::addMoreTooltip(effect, Lang::tr("key sources")));
     k.extraButton.getProperties().set("menuFont", true);
     k.extraButton.onClick = [this, i]
     {
@@ -263,10 +262,7 @@ void GenericEffectEditor::fillKeyCombo(ParamKnob& k, int, bool full)
 
 void GenericEffectEditor::updateExtraButton(ParamKnob& k)
 {
-    const int max = juce::jlimit(0, InsertEffect::numExtraKeySources, effect.maxExtraKeySources());
-    int n = 0;
-    for (int j = 0; j < max; ++j)
-        n += effect.extraKeySources[j].load() >= 0 ? 1 : 0;
+    const int n = KeySearch::extraSourcesInUse(effect);
     k.extraButton.setButtonText(n <= 0 ? juce::String("+") : "+" + juce::String(n));
     k.extraButton.setColour(juce::TextButton::buttonColourId,
                             n <= 0 ? Theme::buttonBg : Theme::accentBlue.withAlpha((juce::uint8) 0x59));

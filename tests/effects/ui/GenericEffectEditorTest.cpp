@@ -312,6 +312,7 @@ TEST(GenericEffectEditor, KeySourceComboShowsInternalAndTheCurrentSource)
     ASSERT_EQ(key.kind, Kind::keySourceKind);
     EXPECT_EQ(key.combo.getNumItems(), 1);
     EXPECT_EQ(key.combo.getItemId(0), 1);
+    EXPECT_EQ(key.combo.getItemText(0), "Internal (input)");
     EXPECT_EQ(key.combo.getSelectedId(), 1);
 
     effect.keySourceName = [](int id) { return id == 5 ? juce::String("Vocal 2") : juce::String(); };
@@ -325,6 +326,7 @@ TEST(GenericEffectEditor, KeySourceComboShowsInternalAndTheCurrentSource)
         return std::vector<KeyOption>{{0, "Internal", true}, {3, "Bass", false}, {12, "Pad", true}};
     };
     editor.fillKeyCombo(key, 0, true);
+    EXPECT_EQ(key.combo.getItemText(0), "Internal (input)") << "the own input reads alike in every list";
     EXPECT_EQ(key.combo.getSelectedId(), 6);
     EXPECT_EQ(key.combo.getText(), "(not available)");
     EXPECT_FALSE(key.combo.isItemEnabled(4)) << "a source that may not be chosen is dimmed";
@@ -357,6 +359,20 @@ TEST(GenericEffectEditor, ExtraSourceButtonCountsTheSetSources)
     KeySearch::applyExtraPick(effect, 1);
     editor.updateExtraButton(key);
     EXPECT_EQ(key.extraButton.getButtonText(), "+");
+}
+
+// Regression: a source left in a slot beyond the effect's limit was not counted, and the help text
+// promised eight sources whatever the effect sums.
+TEST(GenericEffectEditor, ExtraSourceButtonCountsEverySlotAndNamesTheEffectsLimit)
+{
+    TableEffect effect(4, "Compressor", {choice("Key Source", "@key", 6000)}, 0);
+    GenericEffectEditor editor(effect);
+    auto& key = editor.control(0);
+    EXPECT_EQ(key.extraButton.getTooltip(),
+              "Add more key sources (up to 3 in total). All selected sources are summed.");
+    effect.extraKeySources[5].store(7);
+    editor.updateExtraButton(key);
+    EXPECT_EQ(key.extraButton.getButtonText(), "+1");
 }
 
 namespace
