@@ -101,7 +101,7 @@ constexpr EditorRow editors[] = {
     {116, djFxEditor},
     {37, fxChainEditor}, // FX Chain
     {17, createHarmonizerEditor},
-    {57, layoutPanel},   // the layout-described panels
+    {57, layoutPanel}, // the layout-described panels
     {72, layoutPanel},
     {73, layoutPanel},
     {74, layoutPanel},
