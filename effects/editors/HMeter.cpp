@@ -99,7 +99,8 @@ void HMeter::tick()
 juce::String HMeter::valueText() const
 {
     if (gainReduction)
-        return juce::String(-shown, 1) + " dB";
+        // A reduction that rounds to nothing reads without a minus.
+        return juce::String(shown < 0.05f ? 0.0f : -shown, 1) + " dB";
     if (hold <= -59.9f)
         return "-inf";
     return juce::String(hold, 1) + " dB";

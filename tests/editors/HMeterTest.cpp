@@ -192,3 +192,25 @@ TEST(HMeter, ItReadsAsAProgressBarWithItsNameAndDescription)
     EXPECT_EQ(handler->getValueInterface()->getCurrentValueAsString(), "-20.0 decibels peak");
     EXPECT_DOUBLE_EQ(handler->getValueInterface()->getRange().getMinimumValue(), -60.0);
 }
+
+// Guards against a level meter that opened full and sank for two seconds, and a resting gain-reduction
+// meter that read "-0.0 dB".
+TEST(HMeter, ALevelMeterStartsEmptyAndNoReductionReadsWithoutAMinus)
+{
+    HMeter level(
+        "OUT", "Output level", [] { return -100.0f; }, false);
+    level.setSize(300, 17);
+    EXPECT_FLOAT_EQ(level.shownValue(), -60.0f);
+    level.tick();
+    EXPECT_EQ(level.barWidth(), 0);
+
+    float reduction = -0.02f;
+    HMeter comp(
+        "COMP", "Compressor gain reduction", [&] { return reduction; }, true);
+    comp.setSize(300, 17);
+    comp.tick();
+    EXPECT_EQ(comp.valueText(), "0.0 dB");
+    reduction = -6.0f;
+    comp.tick();
+    EXPECT_EQ(comp.valueText(), "-6.0 dB");
+}
