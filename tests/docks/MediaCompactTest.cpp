@@ -513,3 +513,49 @@ TEST(MediaCompact, TheSidebarShowsPlayerListAndALivePinnedMeterInTwoThemes)
     }
     bar.removeFromDesktop();
 }
+
+TEST(MediaCompact, ShiftWheelStepsTheVolumeOneStepPerEventAndTheWheelAloneScrollsTheSidebar)
+{
+    struct Parent : juce::Component
+    {
+        void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override { ++wheels; }
+        int wheels = 0;
+    } parent;
+    SideDocks::MediaCompact compact;
+    parent.setSize(332, 700);
+    parent.addAndMakeVisible(compact);
+    compact.setSize(332, 700);
+    auto& slider = compact.getVolumeSlider();
+    const juce::ScopedValueSetter<bool> wheelWay(reverseWheel, false);
+    struct Case
+    {
+        float deltaY, deltaX;
+        juce::ModifierKeys mods;
+        bool reversed;
+        double change;
+    };
+    const auto shift = juce::ModifierKeys(juce::ModifierKeys::shiftModifier);
+    const auto shiftCtrl =
+        juce::ModifierKeys(juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier);
+    for (const auto& c : {Case{0.25f, 0.0f, shift, false, -1.0}, Case{-3.0f, 0.0f, shift, false, 1.0},
+                          Case{0.1f, 0.0f, shiftCtrl, false, -0.1}, Case{0.1f, 0.0f, shift, true, 1.0},
+                          Case{0.0f, -0.5f, shift, false, 1.0}, Case{0.0f, 0.0f, shift, false, 0.0}})
+    {
+        reverseWheel = c.reversed;
+        slider.setValue(-10.0, juce::dontSendNotification);
+        juce::MouseWheelDetails wheel{};
+        wheel.deltaY = c.deltaY;
+        wheel.deltaX = c.deltaX;
+        slider.mouseWheelMove(mouseEventOn(slider, {20.0f, 5.0f}, c.mods), wheel);
+        EXPECT_NEAR(slider.getValue(), -10.0 + c.change, 1e-9) << c.deltaY << " " << c.deltaX;
+    }
+    reverseWheel = false;
+
+    // Without Shift the volume stays and the event goes on to the component around the player.
+    slider.setValue(-10.0, juce::dontSendNotification);
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = 0.5f;
+    slider.mouseWheelMove(mouseEventOn(slider, {20.0f, 5.0f}, {}), wheel);
+    EXPECT_EQ(slider.getValue(), -10.0);
+    EXPECT_EQ(parent.wheels, 1);
+}
