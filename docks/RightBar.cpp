@@ -3,6 +3,7 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
+#include "effects/time-pitch-colour/MeterSuite.h"
 
 namespace SideDocks
 {
@@ -29,6 +30,7 @@ RightBar::RightBar()
 {
     setTitle(Lang::tr("Right sidebar"));
     addChildComponent(media);
+    media.onLayoutChanged = [this] { resized(); };
 
     for (int i = 0; i < numPages; ++i)
     {
@@ -91,11 +93,20 @@ RightBar::RightBar()
         if (onSplitChanged)
             onSplitChanged(shownPage, splits[(size_t) shownPage]);
     };
+    // Reached by a double-click: the meters of the page fold, so the main panel gets the height.
+    splitter.onClick = [this]
+    {
+        for (auto& panel : meterPanels)
+            if (meterPage(*panel) == shownPage && !panel->folded)
+                panel->foldStep();
+    };
     addChildComponent(splitter);
+    startTimer(meterTickMs);
 }
 
 RightBar::~RightBar()
 {
+    stopTimer();
     // The hosted panels belong to the host; they only leave the sidebar here.
     for (auto* hosted : {padsPanel, veyraPanel, pinnedVideo, pinnedVisualiser})
         // Compared by address only: a host may already have deleted what it handed in.
@@ -112,16 +123,27 @@ void RightBar::dragSplit(int dy)
     layoutContent();
 }
 
+int RightBar::meterPage(const MeterPanel& panel) const
+{
+    const bool padsShown = padsPinned && padsPanel != nullptr;
+    if (panel.underPlayer())
+        return !mediaPinned && padsShown ? padsPage : mediaPage;
+    return padsShown || !mediaPinned ? padsPage : mediaPage;
+}
+
 bool RightBar::isPageAvailable(int p) const
 {
     const bool hasLower = pinnedVideo != nullptr || pinnedVisualiser != nullptr;
     const bool padsShown = padsPinned && padsPanel != nullptr;
+    bool meters = false;
+    for (auto& panel : meterPanels)
+        meters = meters || meterPage(*panel) == p;
     switch (p)
     {
         case mediaPage:
-            return mediaPinned || (hasLower && !padsShown && veyraPanel == nullptr);
+            return mediaPinned || meters || (hasLower && !padsShown && veyraPanel == nullptr);
         case padsPage:
-            return padsShown;
+            return padsShown || meters;
         case jamRoomPage:
             return veyraPanel != nullptr;
         default:
@@ -344,11 +366,111 @@ void RightBar::layoutContent()
         if (candidate != nullptr && getIndexOfChildComponent(candidate) >= 0)
             candidate->setVisible(candidate == main);
 
-    // The splitter shares the height with pinned meter panels; without them the main panel fills the page.
-    splitter.setVisible(false);
-    mainArea = main != nullptr ? area : area.withHeight(0);
+    // The splitter shares the height between the main panel and the meter panels of this page.
+    std::vector<MeterPanel*> here;
+    int foldedCount = 0;
+    for (auto& panel : meterPanels)
+    {
+        const bool onPage = meterPage(*panel) == shownPage;
+        panel->setVisible(onPage);
+        if (onPage)
+        {
+            here.push_back(panel.get());
+            foldedCount += panel->folded ? 1 : 0;
+        }
+    }
+    const int unfolded = (int) here.size() - foldedCount;
+    const int foldedTotal = foldedCount * (foldedMeterHeight + margin);
+    const bool mediaFolded = main == &media && media.isFolded();
+    const bool splitterShown = main != nullptr && unfolded > 0 && !mediaFolded;
+    splitter.setVisible(splitterShown);
+
+    const int remaining = area.getHeight();
+    int mainHeight = 0;
+    if (main != nullptr)
+    {
+        if (mediaFolded)
+            mainHeight = MediaCompact::headingHeight;
+        else if (here.empty())
+            mainHeight = remaining;
+        else if (unfolded == 0)
+            mainHeight = remaining - foldedTotal;
+        else
+            mainHeight = juce::roundToInt((float) (remaining - splitterHeight) * splits[(size_t) shownPage]);
+        int minimum = 120;
+        if (main == &media)
+            minimum = mediaFolded ? juce::jmin(remaining / 2, MediaCompact::headingHeight)
+                                  : juce::jmin(remaining / 2, MediaCompact::listCollapsed() ? 230 : 320);
+        if (splitterShown)
+            mainHeight = juce::jlimit(juce::jmin(minimum, remaining - 140),
+                                      juce::jmax(minimum, remaining - foldedTotal - 150), mainHeight);
+        mainHeight = juce::jlimit(0, remaining, mainHeight);
+    }
+    mainArea = area.removeFromTop(mainHeight);
     if (main != nullptr)
         main->setBounds(mainArea);
+    if (splitterShown)
+        splitter.setBounds(area.removeFromTop(juce::jmin(area.getHeight(), splitterHeight)));
+    else if (!here.empty())
+        area.removeFromTop(juce::jmin(area.getHeight(), margin));
+
+    const int unfoldedHeight = unfolded > 0 ? (area.getHeight() - foldedTotal) / unfolded - margin : 0;
+    for (auto* panel : here)
+    {
+        const int h = juce::jlimit(0, area.getHeight(), panel->folded ? foldedMeterHeight : unfoldedHeight);
+        panel->setBounds(area.removeFromTop(h));
+        area.removeFromTop(juce::jmin(area.getHeight(), margin));
+    }
+}
+
+void RightBar::timerCallback()
+{
+    std::vector<MeterSuiteEffect*> pinned;
+    for (auto* suite : MeterSuiteEffect::instances())
+        if (suite->getParam(MeterSuite::pinToSidebar) > 0.5f)
+            pinned.push_back(suite);
+
+    bool same = pinned.size() == meterPanels.size();
+    for (size_t i = 0; same && i < pinned.size(); ++i)
+        same = meterPanels[i]->shownSuite() == pinned[i];
+    if (!same)
+    {
+        std::vector<std::unique_ptr<MeterPanel>> kept;
+        for (auto* suite : pinned)
+        {
+            auto found = std::find_if(meterPanels.begin(), meterPanels.end(),
+                                      [suite](auto& panel)
+                                      { return panel != nullptr && panel->shownSuite() == suite; });
+            if (found != meterPanels.end())
+                kept.push_back(std::move(*found));
+            else
+            {
+                auto panel = std::make_unique<MeterPanel>(suite, channelNameOf);
+                panel->onLayoutChanged = [this] { resized(); };
+                addAndMakeVisible(*panel);
+                kept.push_back(std::move(panel));
+            }
+        }
+        meterPanels = std::move(kept); // panels left over go here
+        lastMeterPages.clear();
+        for (auto& panel : meterPanels)
+            lastMeterPages.push_back(meterPage(*panel));
+        resized();
+        if (onLayoutChanged)
+            onLayoutChanged();
+        return;
+    }
+    std::vector<int> pages;
+    for (auto& panel : meterPanels)
+    {
+        panel->updateHeading();
+        pages.push_back(meterPage(*panel));
+    }
+    if (pages != lastMeterPages)
+    {
+        lastMeterPages = pages;
+        resized();
+    }
 }
 
 void RightBar::paint(juce::Graphics& g)

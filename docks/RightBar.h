@@ -3,24 +3,29 @@
 #include "docks/ArrowButton.h"
 #include "docks/FoldArrow.h"
 #include "docks/HSplitter.h"
-#include "docks/MediaStandIn.h"
+#include "docks/MediaCompact.h"
+#include "docks/MeterPanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace SideDocks
 {
 /** The column at the right edge of the main window. It has up to three pages, each with one main panel:
     page 0 the Media page, page 1 the Sample Pads panel, page 2 the jam-room panel. With more than one
     page to show, a tab bar with two arrows stands at the top and a row of page dots at the bottom.
-    Page 0 can also hold a lower section with a pinned video or the pinned visualiser.
+    Page 0 can also hold a lower section with a pinned video or the pinned visualiser. Under the main
+    panel stand the pinned Meter Suite panels of that page, behind a splitter; a 250 ms timer keeps one
+    panel for each Meter Suite whose "Pin to sidebar" is on.
     The host keeps ownership of the panels it hands in and sets the public pointers and flags directly,
     then calls resized.
     Thread: message
 */
-class RightBar : public juce::Component
+class RightBar : public juce::Component, public juce::Timer
 {
 public:
     RightBar();
@@ -28,6 +33,7 @@ public:
 
     static constexpr int numPages = 3, mediaPage = 0, padsPage = 1, jamRoomPage = 2;
     static constexpr int tabBarHeight = 28, dotRowHeight = 12, margin = 5, lowerHeaderHeight = 26;
+    static constexpr int meterTickMs = 250, foldedMeterHeight = 22, splitterHeight = 10;
 
     /** After the sidebar changed its own layout (fold arrow, lower tab, pinned component). */
     std::function<void()> onLayoutChanged;
@@ -41,6 +47,8 @@ public:
     juce::Component* padsPanel = nullptr;
     juce::Component* veyraPanel = nullptr;
     bool padsPinned = false, mediaPinned = false;
+    /** The name of the channel whose insert slots hold an effect, or an empty text (filled by the host). */
+    std::function<juce::String(const InsertEffect*)> channelNameOf;
 
     /** Asks for page 0..2 (clamped); announce says its name to a screen reader. */
     void setPage(int page, bool announce);
@@ -65,7 +73,11 @@ public:
     bool isPageAvailable(int p) const;
     bool areTabsShown() const noexcept { return tabsShown; }
 
-    MediaStandIn& getMedia() noexcept { return media; }
+    MediaCompact& getMedia() noexcept { return media; }
+    /** The pinned Meter Suite panels, in the order of the process-wide Meter Suite list. */
+    const std::vector<std::unique_ptr<MeterPanel>>& getMeterPanels() const noexcept { return meterPanels; }
+    /** The page a meter panel stands on: 0 under the Player, 1 under the Sample Pads. */
+    int meterPage(const MeterPanel& panel) const;
     juce::TextButton& getPageTab(int p) noexcept
     {
         return pageTabs[(size_t) juce::jlimit(0, numPages - 1, p)];
@@ -83,13 +95,15 @@ public:
     void paint(juce::Graphics& g) override;
     void paintOverChildren(juce::Graphics& g) override;
     void resized() override;
+    /** Keeps the meter panels in step with the pinned Meter Suites and refreshes their headings. */
+    void timerCallback() override;
 
 private:
     void layoutContent();
     void dragSplit(int dy);
     void installComponent(juce::Component*& slot, juce::Component* replacement, bool makeVisible);
 
-    MediaStandIn media;
+    MediaCompact media;
     std::array<juce::TextButton, numPages> pageTabs;
     std::array<juce::TextButton, 2> lowerTabs;
     ArrowButton leftArrow, rightArrow;
@@ -106,6 +120,8 @@ private:
     std::array<float, numPages> splits{0.5f, 0.5f, 0.5f};
     bool inviteBadge = false;
     juce::Rectangle<int> dotsArea, contentArea, mainArea;
+    std::vector<std::unique_ptr<MeterPanel>> meterPanels;
+    std::vector<int> lastMeterPages;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RightBar)
 };

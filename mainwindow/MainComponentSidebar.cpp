@@ -5,10 +5,12 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/Ota.h"
+#include "effects/time-pitch-colour/MeterSuiteEffect.h"
 #include "jamroom/client/VeyraClient.h"
 #include "jamroom/client/auth/Account.h"
 #include "jamroom/client/ui/VeyraPanel.h"
 #include "player/ui/RecorderContent.h"
+#include "strip/ChannelStrip.h"
 
 namespace
 {
@@ -23,6 +25,23 @@ void MainComponent::installSidebarHooks()
     auto& media = rightBar.getMedia();
     media.onOpenMediaWindow = [this] { showRecorder(true); };
     media.onUnpin = [this] { setMediaPinned(false); };
+    // The compact player drives the Media window's content; it asks for it on every use.
+    media.getContent = [this] { return recorderContent(); };
+    rightBar.channelNameOf = [this](const InsertEffect* effect)
+    {
+        for (auto* strip : mixer.allStrips())
+            if (strip != nullptr)
+                for (int slot = 0; slot < ChannelStrip::numInsertSlots; ++slot)
+                    if (strip->insertEffect(slot) == effect)
+                        return strip->getName();
+        return juce::String();
+    };
+    // A Meter Suite pinned from its editor shows at once: a folded sidebar opens for it.
+    MeterSuiteEffect::pinnedHook() = [weak = Weak(this)]
+    {
+        if (auto* main = weak.getComponent(); main != nullptr && main->rightBarCollapsed)
+            main->setRightBarCollapsed(false);
+    };
     // Restored as it was left: the stored page, not the pin, says what shows.
     if (auto* s = settingsFile())
         rightBar.mediaPinned = s->getBoolValue("mediaPinned", false);

@@ -24,6 +24,7 @@
 #include "player/ui/SmoothList.h"
 #include "player/ui/VideoWindow.h"
 #include "player/ui/ZoomWave.h"
+#include "setup/FaderMidi.h"
 
 namespace RecorderUi
 {
@@ -40,7 +41,8 @@ public:
 };
 
 /** A slider that the mouse wheel moves only while Shift is held, so scrolling the window past it
-    leaves the volume alone. */
+    leaves the volume alone. With Shift each wheel event is one step of 1 (0.1 with Ctrl), whatever
+    its size: a negative delta raises the value, the mixer's reverse-wheel setting turns it round. */
 template <typename SliderType> class ShiftWheelOnly : public SliderType
 {
 public:
@@ -48,10 +50,18 @@ public:
 
     void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override
     {
-        if (e.mods.isShiftDown())
-            SliderType::mouseWheelMove(e, wheel);
-        else if (auto* parent = this->getParentComponent())
-            parent->mouseWheelMove(e.getEventRelativeTo(parent), wheel);
+        if (!e.mods.isShiftDown())
+        {
+            if (auto* parent = this->getParentComponent())
+                parent->mouseWheelMove(e.getEventRelativeTo(parent), wheel);
+            return;
+        }
+        const float delta = wheel.deltaY != 0.0f ? wheel.deltaY : wheel.deltaX;
+        if (delta == 0.0f)
+            return;
+        const double step =
+            (reverseWheel ? -1.0 : 1.0) * (delta < 0.0f ? 1.0 : -1.0) * (e.mods.isCtrlDown() ? 0.1 : 1.0);
+        this->setValue(this->getValue() + step, juce::sendNotificationSync);
     }
 };
 

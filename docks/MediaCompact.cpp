@@ -1,0 +1,494 @@
+// The compact media player's own part: heading, volume, now-playing lines, lyric line, waveform,
+// transport keys, toggles, file drops and the timer that keeps it in step with the Media window.
+#include "docks/MediaCompact.h"
+
+#include "app/A11y.h"
+#include "app/Lang.h"
+#include "app/Theme.h"
+#include "engine/RetroPlayer.h"
+#include "player/ui/VideoWindow.h"
+
+#include <cmath>
+
+namespace SideDocks
+{
+namespace
+{
+struct KeySpec
+{
+    int symbol;
+    const char* label;
+    int control;
+    const char* learnId;
+};
+
+// In the order the keys stand; the symbol is the key's drawing, the control the Media window's.
+constexpr KeySpec keySpecs[MediaCompact::numKeys] = {
+    {0, "Previous song", 0, "app/mediaPrev"}, {1, "Back 5 seconds", 7, ""},
+    {2, "Stop", 2, "app/mediaStop"},          {3, "Play", 1, "app/mediaPlay"},
+    {4, "Record", 3, "app/mediaRec"},         {5, "Forward 5 seconds", 8, ""},
+    {6, "Next song", 4, "app/mediaNext"},     {7, "Loop", 5, "app/mediaLoop"},
+    {8, "Shuffle", 6, "app/mediaShuffle"}};
+constexpr int playKey = 3, recordKey = 4, loopKey = 7, shuffleKey = 8;
+
+juce::String clockText(double seconds)
+{
+    const int total = (int) std::floor(juce::jmax(0.0, seconds));
+    return juce::String(total / 60).paddedLeft('0', 2) + ":" + juce::String(total % 60).paddedLeft('0', 2);
+}
+} // namespace
+
+bool& MediaCompact::listCollapsed()
+{
+    static bool collapsed = false;
+    return collapsed;
+}
+
+MediaCompact::MediaCompact()
+    : openButton(juce::String(juce::CharPointer_UTF8("\xe2\xa4\xa2"))),
+      unpinButton(juce::String::charToString((juce::juce_wchar) 0x00D7))
+{
+    setTitle(Lang::tr("Media Player (compact)"));
+    setWantsKeyboardFocus(true);
+    makePlayerControls();
+    makeListControls();
+    startTimer(tickMs);
+}
+
+MediaCompact::~MediaCompact()
+{
+    listBar.removeListener(this);
+    columnBar.removeListener(this);
+}
+
+void MediaCompact::say(const juce::String& text) const
+{
+    if (A11y::screenReaderActive())
+        A11y::announce(text, false);
+}
+
+void MediaCompact::makePlayerControls()
+{
+    heading.title = Lang::tr("Hide Media");
+    heading.rightReserve = 44;
+    heading.setTitle(heading.title);
+    heading.setTooltip(Lang::tr("Click: fold or open the compact Player"));
+    heading.onClick = [this] { foldStep(); };
+    addAndMakeVisible(heading);
+
+    openButton.setTitle(Lang::tr("Open the Media window"));
+    openButton.setTooltip(Lang::tr("Open the Media window"));
+    openButton.onClick = [this]
+    {
+        if (onOpenMediaWindow)
+            onOpenMediaWindow();
+    };
+    unpinButton.setTitle(Lang::tr("Unpin the Player"));
+    unpinButton.setTooltip(Lang::tr("Unpin the Player from the sidebar"));
+    unpinButton.onClick = [this]
+    {
+        if (onUnpin)
+            onUnpin();
+    };
+    addAndMakeVisible(openButton);
+    addAndMakeVisible(unpinButton);
+
+    for (int i = 0; i < numKeys; ++i)
+    {
+        const auto& spec = keySpecs[i];
+        auto key = std::make_unique<RecorderUi::ProKey>(spec.symbol, Lang::tr(spec.label));
+        key->setTitle(Lang::tr(spec.label));
+        key->setTooltip(Lang::tr(spec.label));
+        key->learnId = spec.learnId;
+        key->onClick = [this, control = spec.control]
+        {
+            if (auto* c = content())
+                c->triggerControl(control);
+        };
+        addAndMakeVisible(*key);
+        keys[(size_t) i] = std::move(key);
+    }
+    keys[playKey]->setMenuHandler(
+        [this]
+        {
+            if (auto* c = content())
+                c->showPlayMenu(keys[playKey].get());
+        });
+
+    volume.setSliderStyle(juce::Slider::LinearHorizontal);
+    volume.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
+    volume.setRange(-60.0, 6.0, 0.1);
+    volume.setTextValueSuffix(" dB");
+    volume.setDoubleClickReturnValue(false, 0.0);
+    volume.setValue(0.0, juce::dontSendNotification);
+    volume.setTitle(Lang::tr("Playback volume"));
+    volume.setTooltip(Lang::tr("Playback volume (Shift + scroll changes it, double-click = type the dB, "
+                               "Option + click = 0 dB)"));
+    volume.typeInPrompt = Lang::tr("Playback volume in dB");
+    volume.typeInText = [this]
+    {
+        const double db = volume.getValue();
+        return db <= -59.95 ? juce::String("-inf") : juce::String(db, 1);
+    };
+    volume.typeInParser = [](const juce::String& text, double& value)
+    { return ValueEntry::parseDecibels(text, value, -60.0); };
+    volume.onValueChange = [this]
+    {
+        if (auto* c = content())
+            c->volumeKnob.setValue(juce::jlimit(-60.0, 6.0, volume.getValue()), juce::sendNotificationSync);
+        repaint(volumeValueBox);
+    };
+    addAndMakeVisible(volume);
+
+    subtitleBar.setFeed({[this]
+                         {
+                             auto* c = content();
+                             return c != nullptr && c->isSongLoaded() ? c->currentSong : juce::String();
+                         },
+                         {},
+                         [this]
+                         {
+                             auto* c = content();
+                             return c != nullptr ? c->playProgress() : 0.0;
+                         },
+                         {}});
+    subtitleBar.onActiveChanged = [this] { resized(); };
+    addChildComponent(subtitleBar);
+
+    wave.onSeek = [this](double seconds)
+    {
+        if (auto* c = content())
+            c->seekShownSong(seconds);
+    };
+    wave.positionSeconds = [this]
+    {
+        auto* c = content();
+        return c != nullptr && c->wave.positionSeconds ? c->wave.positionSeconds() : -1.0e9;
+    };
+    addAndMakeVisible(wave);
+
+    autoGainToggle.setClickingTogglesState(true);
+    autoGainToggle.setTitle(Lang::tr("Auto Gain"));
+    autoGainToggle.setTooltip(Lang::tr("Auto Gain: every song plays at the same loudness (the target), its "
+                                       "true peak at -1 dBTP at most. No limiter: the dynamics stay."));
+    autoGainToggle.onClick = [this]
+    {
+        if (auto* c = content())
+            c->setAutoGain(autoGainToggle.getToggleState());
+    };
+    targetButton.setTitle(Lang::tr("Auto Gain target"));
+    targetButton.setTooltip(Lang::tr("The loudness target of Auto Gain"));
+    targetButton.onClick = [this]
+    {
+        if (auto* c = content())
+            c->showAutoTargetMenu(&targetButton);
+    };
+    videoToggle.setClickingTogglesState(true);
+    videoToggle.setTitle(Lang::tr("Show video"));
+    videoToggle.setTooltip(Lang::tr("Video: shows or hides the picture of the video song that is loaded "
+                                    "(MP4, MOV, M4V)."));
+    videoToggle.onClick = [this]
+    {
+        if (auto* c = content())
+            c->setVideoShown(videoToggle.getToggleState());
+    };
+    lyricsToggle.setClickingTogglesState(true);
+    lyricsToggle.setTitle(Lang::tr("Show lyrics"));
+    lyricsToggle.setTooltip(
+        Lang::tr("Lyrics: a black window with the lyrics of the song that is loaded, lit "
+                 "as they are sung (songs in the Karaoke playlist get their lyrics made)."));
+    lyricsToggle.onClick = [this]
+    {
+        if (auto* c = content())
+            c->compactShowLyrics(lyricsToggle.getToggleState());
+    };
+    for (juce::Component* control :
+         std::initializer_list<juce::Component*>{&autoGainToggle, &targetButton, &videoToggle, &lyricsToggle})
+        addAndMakeVisible(control);
+}
+
+void MediaCompact::foldStep()
+{
+    folded = !folded;
+    heading.folded = folded;
+    heading.setDescription(Lang::tr(folded ? "collapsed" : "expanded"));
+    say(Lang::tr("Media Player") + Lang::tr(folded ? " collapsed" : " expanded"));
+    heading.title = Lang::tr(folded ? "Show Media" : "Hide Media");
+    heading.setTitle(heading.title);
+    heading.repaint();
+    if (onLayoutChanged)
+        onLayoutChanged();
+    resized();
+}
+
+juce::String MediaCompact::nowPlayingLine() const
+{
+    auto* c = content();
+    if (c == nullptr)
+        return Lang::tr("No song loaded");
+    const auto shownName = c->shownSongName();
+    const auto playing = shownName != Lang::tr("Recording") ? c->nowPlayingTitle() : juce::String();
+    if (playing.isNotEmpty())
+        return Lang::tr("NOW PLAYING: ") + playing;
+    return shownName.isNotEmpty() ? shownName : Lang::tr("No song loaded");
+}
+
+juce::String MediaCompact::timeLine() const
+{
+    auto* c = content();
+    if (c == nullptr)
+        return clockText(0.0) + " / " + clockText(0.0);
+    const auto shownName = c->shownSongName();
+    if (shownName != Lang::tr("Recording") && c->nowPlayingTitle().isNotEmpty())
+    {
+        const double length = c->host.player != nullptr ? c->host.player->lengthSeconds() : 0.0;
+        auto text = clockText(c->playProgress()) + " / " + clockText(length);
+        if (c->shownSong.isNotEmpty() && !c->shownSong.equalsIgnoreCase(c->currentSong))
+            text << juce::String(juce::CharPointer_UTF8("   \xc2\xb7   ")) << Lang::tr("Waveform: ")
+                 << shownName;
+        return text;
+    }
+    return clockText(0.0) + " / " + clockText(c->recording ? c->takeSeconds : 0.0);
+}
+
+void MediaCompact::resized()
+{
+    const int W = getWidth();
+    const int d = juce::jmax(W - 20, 0), inner = juce::jmax(W - 16, 0);
+    auto rest = getLocalBounds();
+    auto top = rest.removeFromTop(juce::jmin(rest.getHeight(), headingHeight));
+    heading.setBounds(top);
+    unpinButton.setBounds(top.removeFromRight(juce::jmin(top.getWidth(), 22)));
+    openButton.setBounds(top.removeFromRight(juce::jmin(top.getWidth(), 22)));
+
+    std::vector<juce::Component*> body{&volume,       &subtitleBar,     &wave,         &autoGainToggle,
+                                       &targetButton, &videoToggle,     &lyricsToggle, &listFoldButton,
+                                       &listButton,   &openSongsButton, &sortButton,   &searchBox,
+                                       &listBar,      &columnBar};
+    for (auto& key : keys)
+        body.push_back(key.get());
+    if (folded)
+    {
+        for (auto* control : body)
+            control->setVisible(false);
+        volumeLabelBox = volumeValueBox = nowPlayingBox = waveBox = listArea = columnHeader = listHeader = {};
+        return;
+    }
+    for (auto* control :
+         std::initializer_list<juce::Component*>{&volume, &wave, &autoGainToggle, &targetButton, &videoToggle,
+                                                 &lyricsToggle, &listFoldButton, &openSongsButton})
+        control->setVisible(true);
+    for (auto& key : keys)
+        key->setVisible(true);
+    for (auto* control :
+         std::initializer_list<juce::Component*>{&listButton, &sortButton, &searchBox, &listBar})
+        control->setVisible(!listCollapsed());
+
+    auto take = [&rest](int wanted) { return rest.removeFromTop(juce::jmin(rest.getHeight(), wanted)); };
+
+    auto row = take(26);
+    row.removeFromTop(juce::jmin(row.getHeight(), 4));
+    const int h = juce::jmax(row.getHeight() - 4, 0);
+    volumeLabelBox = {10, row.getY(), juce::jmin(d, 56), h};
+    const int valueWidth = juce::jmin(d - volumeLabelBox.getWidth(), 56);
+    volumeValueBox = {10 + d - valueWidth, row.getY(), valueWidth, h};
+    volume.setBounds(volumeLabelBox.getRight(), row.getY(),
+                     juce::jmax(volumeValueBox.getX() - volumeLabelBox.getRight(), 0), h);
+
+    auto box = take(36);
+    nowPlayingBox = {10, box.getY(), d, box.getHeight()};
+
+    if (subtitleBar.active)
+    {
+        auto line = take(30);
+        subtitleBar.setBounds(8, line.getY() + 1, inner, juce::jmax(line.getHeight() - 2, 0));
+        subtitleBar.setVisible(true);
+    }
+    else
+        subtitleBar.setVisible(false);
+
+    auto waveRow = take(52);
+    waveBox = {10, waveRow.getY() + 3, d, juce::jmax(waveRow.getHeight() - 6, 0)};
+    wave.setBounds(waveBox);
+
+    auto keyRow = take(38);
+    const int keyHeight = juce::jmax(keyRow.getHeight() - 12, 0);
+    const int keyWidth = W < 17 ? 18 : juce::jlimit(18, 30, (W - 36) / 9);
+    int x = inner / 2 - (9 * keyWidth + 20) / 2 + 8;
+    for (int i = 0; i < numKeys; ++i)
+    {
+        if (i == loopKey)
+            x += 4;
+        keys[(size_t) i]->setBounds(x, keyRow.getY() + 6, keyWidth, keyHeight);
+        x += keyWidth + 2;
+    }
+
+    auto toggleRow = take(28);
+    const int th = juce::jmax(toggleRow.getHeight() - 6, 0), ty = toggleRow.getY() + 3;
+    const float f = juce::jmin((float) juce::jmax(W - 32, 0) / 300.0f, 1.0f);
+    const int autoWidth = juce::jmin(d, juce::roundToInt(96.0f * f));
+    autoGainToggle.setBounds(10, ty, autoWidth, th);
+    int left = 10 + autoWidth + 4;
+    const int targetWidth = juce::jlimit(0, juce::jmax(10 + d - left, 0), juce::roundToInt(80.0f * f));
+    targetButton.setBounds(left, ty, targetWidth, th);
+    left += targetWidth + 4;
+    const int lyricsWidth = juce::jlimit(0, juce::jmax(10 + d - left, 0), juce::roundToInt(64.0f * f));
+    lyricsToggle.setBounds(10 + d - lyricsWidth, ty, lyricsWidth, th);
+    videoToggle.setBounds(left, ty, juce::jmax(lyricsToggle.getX() - 4 - left, 0), th);
+
+    layoutList(rest);
+}
+
+void MediaCompact::paint(juce::Graphics& g)
+{
+    Theme::paintPanel(g, getLocalBounds(), 5.0f);
+    if (folded)
+        return;
+    g.setColour(Theme::textDim);
+    g.setFont(juce::Font(11.0f));
+    g.drawText(Lang::tr("VOL"), volumeLabelBox, juce::Justification::centredLeft, true);
+    g.drawText(juce::String(volume.getValue(), 1) + " dB", volumeValueBox, juce::Justification::centredRight,
+               true);
+
+    auto box = nowPlayingBox;
+    auto first = box.removeFromTop(juce::jmin(box.getHeight(), 19));
+    g.setColour(Theme::textNormal);
+    g.setFont(juce::Font(14.0f, juce::Font::bold));
+    g.drawFittedText(nowPlayingLine(), first, juce::Justification::centredLeft, 1, 0.8f);
+    g.setColour(Theme::textDim);
+    g.setFont(juce::Font(12.0f));
+    g.drawText(timeLine(), box, juce::Justification::centredLeft, true);
+
+    paintList(g);
+}
+
+void MediaCompact::paintOverChildren(juce::Graphics& g)
+{
+    if (!dragHover)
+        return;
+    g.setColour(Theme::textNormal.withAlpha((juce::uint8) 0xcc));
+    g.drawRoundedRectangle(1.5f, 1.5f, (float) getWidth() - 3.0f, (float) getHeight() - 3.0f, 5.0f, 2.0f);
+}
+
+void MediaCompact::refreshControls()
+{
+    auto* c = content();
+    if (c == nullptr)
+        return;
+    autoGainToggle.setToggleState(c->library.autoGain, juce::dontSendNotification);
+    keys[loopKey]->setToggleState(c->library.loop, juce::dontSendNotification);
+    keys[shuffleKey]->setToggleState(c->shuffleKey.getToggleState(), juce::dontSendNotification);
+    videoToggle.setToggleState(c->videoWindow != nullptr, juce::dontSendNotification);
+    lyricsToggle.setToggleState(c->lyricsWindow != nullptr, juce::dontSendNotification);
+    const bool video = c->isVideoLoaded();
+    videoToggle.setEnabled(video);
+    videoToggle.setAlpha(video ? 1.0f : 0.45f);
+    const auto target = c->autoTargetText();
+    if (targetButton.getButtonText() != target)
+    {
+        targetButton.setButtonText(target);
+        targetButton.setDescription(Lang::tr("Target") + " " + target);
+    }
+}
+
+void MediaCompact::timerCallback()
+{
+    if (isShowing())
+        tick();
+}
+
+void MediaCompact::tick()
+{
+    if (smoothScrolling)
+    {
+        smoothStep();
+        if (++tickCount % 4 != 0)
+            return;
+    }
+    refresh();
+}
+
+void MediaCompact::refresh()
+{
+    auto* c = content();
+    if (c != nullptr && c->wave.generation != lastWaveGeneration)
+    {
+        lastWaveGeneration = c->wave.generation;
+        if (c->wave.waveform.numPairs() > 0)
+            wave.setWaveform(c->wave.waveform);
+        else
+            wave.showText(c->wave.hint);
+    }
+    wave.followPlayhead();
+
+    if (!searchBox.hasKeyboardFocus(true) && RecorderUi::searchText().trim() != searchBox.getText().trim())
+        searchBox.setText(RecorderUi::searchText(), juce::dontSendNotification);
+
+    rebuildList();
+    refreshListControls();
+    followPlayingSong();
+    updateScrollBars();
+
+    if (c != nullptr)
+    {
+        if (std::abs(volume.getValue() - c->volumeKnob.getValue()) > 0.05)
+            volume.setValue(c->volumeKnob.getValue(), juce::dontSendNotification);
+        const bool playing = c->host.player != nullptr && c->host.player->playing.load();
+        keys[playKey]->setToggleState(playing, juce::dontSendNotification);
+        if (playing != wasPlaying)
+        {
+            wasPlaying = playing;
+            keys[playKey]->setTitle(Lang::tr(playing ? "Pause" : "Play"));
+        }
+        keys[recordKey]->setToggleState(c->recording, juce::dontSendNotification);
+        if (c->recording)
+            keys[recordKey]->repaint();
+    }
+    repaint();
+}
+
+bool MediaCompact::isDroppable(const juce::File& file)
+{
+    if (file.isDirectory())
+        return true;
+    return !file.getFileName().startsWith(".") &&
+           file.hasFileExtension("wav;wave;aif;aiff;flac;mp3;m4a;aac;caf;mp4;mov;m4v");
+}
+
+bool MediaCompact::isInterestedInFileDrag(const juce::StringArray& files)
+{
+    for (const auto& path : files)
+        if (isDroppable(juce::File(path)))
+            return true;
+    return false;
+}
+
+void MediaCompact::fileDragEnter(const juce::StringArray&, int, int)
+{
+    dragHover = true;
+    repaint();
+}
+
+void MediaCompact::fileDragExit(const juce::StringArray&)
+{
+    dragHover = false;
+    repaint();
+}
+
+void MediaCompact::filesDropped(const juce::StringArray& files, int, int)
+{
+    dragHover = false;
+    repaint();
+    if (auto* c = content())
+        c->importFiles(files, targetPlaylist(), false);
+}
+
+juce::String MediaCompact::targetPlaylist() const
+{
+    auto* c = content();
+    if (c == nullptr || c->currentView != PlayerLib::playlistView ||
+        c->findPlaylist(c->currentViewKey) == nullptr)
+        return {};
+    return c->currentViewKey;
+}
+} // namespace SideDocks

@@ -1,0 +1,561 @@
+#include <gtest/gtest.h>
+
+#include "docks/MediaCompact.h"
+#include "docks/RightBar.h"
+#include "effects/framework/EffectEdit.h"
+#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/time-pitch-colour/MeterSuite.h"
+#include "engine/RetroPlayer.h"
+#include "player/ui/RecorderContent.h"
+#include "support/Artefacts.h"
+#include "support/EngineRig.h"
+#include "support/FfmpegMedia.h"
+#include "support/MessagePump.h"
+#include "support/MouseEvents.h"
+#include "support/Signals.h"
+#include "support/StripMixer.h"
+#include "support/TempFolder.h"
+#include "support/ThemeGuard.h"
+#include "support/X11Support.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr double toneHz = 750.0; // 64 samples a cycle at 48 kHz
+
+/** A 750 Hz sine at 48 kHz made by ffmpeg (amplitude 1/8 on both sides), as 16-bit stereo WAV. */
+bool makeTone(const juce::File& file, double seconds)
+{
+    return makeLavfiMedia(file, "sine=frequency=750:sample_rate=48000:duration=" + juce::String(seconds),
+                          {"-af", "pan=stereo|c0=c0|c1=c0", "-c:a", "pcm_s16le"});
+}
+
+/** The engine with the media player on an audio channel to output pair 1, the Media window's real
+    content on a Player folder of tone files, and a compact player that drives that content. */
+struct CompactRig
+{
+    /** On an engine of its own with the player heard on output pair 1, or on the given one. */
+    explicit CompactRig(const juce::StringArray& names, double seconds = 2.0, EngineRig* shared = nullptr)
+        : ownEngine(shared == nullptr ? std::make_unique<EngineRig>(128, rate, 2, 4) : nullptr),
+          engine(shared != nullptr ? *shared : *ownEngine)
+    {
+        if (ownEngine != nullptr)
+        {
+            engine.add(ChannelType::audio, 1, IoRouting::mediaPlayerId, IoRouting::outputPairId(1));
+            engine.order();
+        }
+        RecorderUi::savedView() = {};
+        RecorderUi::searchText() = {};
+        SideDocks::MediaCompact::listCollapsed() = false;
+        folder = temp.file("Player");
+        folder.createDirectory();
+        for (const auto& name : names)
+            made = makeTone(folder.getChildFile(name + ".wav"), seconds) && made;
+        RecorderUi::Host h;
+        h.player = &engine.engine.retroPlayer();
+        h.recordingFolder = [f = folder] { return f; };
+        content = std::make_unique<RecorderUi::Content>(h);
+        content->setSize(1000, 640);
+        compact.getContent = [this] { return content.get(); };
+        compact.setSize(332, 760);
+        compact.refresh();
+    }
+    ~CompactRig()
+    {
+        compact.getContent = nullptr;
+        content.reset();
+        RecorderUi::savedView() = {};
+        RecorderUi::searchText() = {};
+    }
+
+    RetroPlayer& player() { return engine.engine.retroPlayer(); }
+
+    bool decoded()
+    {
+        return pumpMessagesUntil(
+            [&]
+            {
+                auto* s = player().stream.get();
+                float l = 0.0f, r = 0.0f;
+                return s != nullptr && s->length.load() > 0 && s->sampleAt(s->length.load() - 1, l, r);
+            },
+            10000);
+    }
+
+    /** The titles of the rows the compact list shows, in order. */
+    juce::StringArray shownTitles() const
+    {
+        juce::StringArray titles;
+        for (int row : compact.shownRows())
+            titles.add(content->rowTitle(row));
+        return titles;
+    }
+
+    /** A point in the middle of a list row as the compact player shows it. */
+    juce::Point<float> rowPoint(int shownIndex) const
+    {
+        const auto area = compact.getListArea();
+        return {(float) area.getX() + 60.0f,
+                (float) area.getY() + ((float) shownIndex + 0.5f) * SideDocks::MediaCompact::rowHeight -
+                    compact.getScroll()};
+    }
+
+    /** A point inside a column of the compact header. */
+    juce::Point<float> headerPoint(int columnId) const
+    {
+        for (const auto& span : compact.columns())
+            if (span.id == columnId)
+                return {(float) (compact.getColumnHeaderArea().getX() + 10 + span.x + span.width / 2) -
+                            compact.getColumnOffset(),
+                        (float) compact.getColumnHeaderArea().getCentreY()};
+        return {};
+    }
+
+    std::unique_ptr<EngineRig> ownEngine;
+    EngineRig& engine;
+    TempFolder temp;
+    juce::File folder;
+    bool made = true;
+    std::unique_ptr<RecorderUi::Content> content;
+    SideDocks::MediaCompact compact;
+};
+
+double levelOf(EngineRig& engine)
+{
+    const auto out = engine.render({}, 12800);
+    return Signals::amplitudeAt(out[0], toneHz, rate, 2048, 8192);
+}
+} // namespace
+
+TEST(MediaCompact, PlaysPausesSeeksAndSetsTheVolumeOfTheMediaWindowsPlayer)
+{
+    CompactRig rig({"Song 1"});
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    auto& compact = rig.compact;
+    ASSERT_EQ(content.rows.size(), 1u);
+    EXPECT_EQ(compact.nowPlayingLine(), "No song loaded");
+    EXPECT_EQ(compact.timeLine(), "00:00 / 00:00");
+
+    content.songsTable->selectRow(0);
+    ASSERT_TRUE(rig.decoded());
+    compact.getKey(3).triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.player().playing.load(); }, 5000))
+        << "the compact Play key starts the Media window's song";
+    EXPECT_NEAR(levelOf(rig.engine), 0.125, 2e-3) << "the tone reaches the output at its own level";
+    compact.refresh();
+    EXPECT_EQ(compact.nowPlayingLine(), "NOW PLAYING: Song 1");
+    EXPECT_TRUE(compact.getKey(3).getToggleState());
+    EXPECT_EQ(compact.getKey(3).getTitle(), "Pause");
+    EXPECT_TRUE(compact.timeLine().endsWith(" / 00:02")) << compact.timeLine();
+
+    compact.getKey(3).triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !rig.player().playing.load(); }, 5000)) << "Play pauses";
+    rig.engine.render({}, 4096); // the pause fades out first
+    const auto kept = rig.player().position.load();
+    EXPECT_GT(kept, 0);
+    rig.engine.render({}, 4096);
+    EXPECT_EQ(rig.player().position.load(), kept) << "a paused song stays where it was";
+    compact.refresh();
+    EXPECT_FALSE(compact.getKey(3).getToggleState());
+    EXPECT_EQ(compact.getKey(3).getTitle(), "Play");
+
+    // A click in the middle of the compact waveform seeks the song to its middle.
+    ASSERT_TRUE(pumpMessagesUntil([&] { return content.wave.waveform.numPairs() > 0; }, 20000));
+    compact.refresh();
+    auto& wave = compact.getWave();
+    ASSERT_GT(wave.waveform.numPairs(), 0) << "the compact view shows the Media window's waveform";
+    const juce::Point<float> middle{(float) wave.getWidth() / 2.0f, (float) wave.getHeight() / 3.0f};
+    wave.mouseDown(mouseEventOn(wave, middle));
+    wave.mouseUp(mouseEventOn(wave, middle, juce::ModifierKeys::leftButtonModifier, 1, middle));
+    rig.engine.render({}, 512);
+    EXPECT_NEAR(rig.player().positionSeconds(), 1.0, 0.05);
+
+    // The volume slider sets the Media window's own knob, which sets the player's gain.
+    compact.getKey(3).triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.player().playing.load(); }, 5000));
+    compact.getVolumeSlider().setValue(-6.0, juce::sendNotificationSync);
+    EXPECT_DOUBLE_EQ(content.volumeKnob.getValue(), -6.0);
+    rig.engine.render({}, 4096); // the gain glides to its new value
+    EXPECT_NEAR(levelOf(rig.engine), 0.125 * std::pow(10.0, -6.0 / 20.0), 2e-3);
+
+    // And a change of the knob in the Media window shows in the compact slider at the next tick.
+    content.volumeKnob.setValue(-12.0, juce::sendNotificationSync);
+    compact.refresh();
+    EXPECT_DOUBLE_EQ(compact.getVolumeSlider().getValue(), -12.0);
+
+    compact.getKey(2).triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !rig.player().playing.load(); }, 5000)) << "Stop stops";
+}
+
+TEST(MediaCompact, WithoutContentItShowsNoSongAndItsKeysDoNothing)
+{
+    SideDocks::MediaCompact compact;
+    compact.setSize(332, 700);
+    compact.refresh();
+    EXPECT_EQ(compact.nowPlayingLine(), "No song loaded");
+    EXPECT_EQ(compact.timeLine(), "00:00 / 00:00");
+    compact.getKey(3).triggerClick();
+    EXPECT_TRUE(pumpPostedMessages());
+    EXPECT_TRUE(compact.shownRows().empty());
+    EXPECT_EQ(compact.getListButton().getButtonText(),
+              juce::String(juce::CharPointer_UTF8("All Songs  \xe2\x96\xbe")));
+}
+
+TEST(MediaCompact, ToggleRowKeepsFullWidthsAt332AndShrinksInProportion)
+{
+    struct Case
+    {
+        int width, autoGain, target, lyrics;
+    };
+    for (const auto& c : {Case{332, 96, 80, 64}, Case{182, 48, 40, 32}})
+    {
+        SideDocks::MediaCompact compact;
+        compact.setSize(c.width, 700);
+        EXPECT_EQ(compact.getAutoGainToggle().getWidth(), c.autoGain) << c.width;
+        EXPECT_EQ(compact.getTargetButton().getWidth(), c.target) << c.width;
+        EXPECT_EQ(compact.getLyricsToggle().getWidth(), c.lyrics) << c.width;
+        EXPECT_EQ(compact.getVideoToggle().getRight(), compact.getLyricsToggle().getX() - 4);
+        // The Loop key stands 4 px further than the even spacing.
+        const int step = compact.getKey(1).getX() - compact.getKey(0).getX();
+        EXPECT_EQ(compact.getKey(7).getX() - compact.getKey(6).getX(), step + 4);
+        EXPECT_GE(compact.getKey(0).getWidth(), 18);
+        EXPECT_LE(compact.getKey(0).getWidth(), 30);
+    }
+}
+
+TEST(MediaCompact, FoldingLeavesOnlyTheHeadingRow)
+{
+    SideDocks::MediaCompact compact;
+    int layouts = 0;
+    compact.onLayoutChanged = [&] { ++layouts; };
+    compact.setSize(300, 700);
+    compact.getHeading().onClick();
+    EXPECT_TRUE(compact.isFolded());
+    EXPECT_EQ(layouts, 1);
+    EXPECT_EQ(compact.getHeading().title, "Show Media");
+    EXPECT_FALSE(compact.getKey(3).isVisible());
+    EXPECT_FALSE(compact.getVolumeSlider().isVisible());
+    EXPECT_FALSE(compact.getSearchBox().isVisible());
+    EXPECT_TRUE(compact.getHeading().isVisible());
+    compact.getHeading().onClick();
+    EXPECT_EQ(compact.getHeading().title, "Hide Media");
+    EXPECT_TRUE(compact.getKey(3).isVisible());
+}
+
+TEST(MediaCompact, DropsTakeMediaFilesAndFoldersButNotHiddenFiles)
+{
+    TempFolder temp;
+    struct Case
+    {
+        const char* name;
+        bool folder, taken;
+    };
+    for (const auto& c :
+         {Case{"song.mp3", false, true}, Case{".song.mp3", false, false}, Case{"Take.WAV", false, true},
+          Case{"notes.txt", false, false}, Case{"Albums", true, true}})
+    {
+        const auto file = temp.file(c.name);
+        if (c.folder)
+            file.createDirectory();
+        EXPECT_EQ(SideDocks::MediaCompact::isDroppable(file), c.taken) << c.name;
+    }
+}
+
+TEST(MediaCompact, TheVolumeTypeInShowsInfAtTheBottomOfTheRange)
+{
+    SideDocks::MediaCompact compact;
+    auto& slider = compact.getVolumeSlider();
+    slider.setValue(-59.95, juce::dontSendNotification);
+    auto& typeIn = dynamic_cast<ValueEntry::TypeInOnDoubleClick<SideDocks::FineSlider>&>(slider);
+    EXPECT_EQ(typeIn.typeInText(), "-inf");
+    slider.setValue(-3.0, juce::dontSendNotification);
+    EXPECT_EQ(typeIn.typeInText(), "-3.0");
+    double value = 0.0;
+    ASSERT_TRUE(typeIn.typeInParser("-inf", value));
+    EXPECT_EQ(value, -60.0);
+}
+
+TEST(MediaCompact, TheListSortsFromItsHeaderSearchesAndPlaysTheFirstMatch)
+{
+    CompactRig rig({"Cello", "Alpha", "Bravo"}, 0.5);
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    auto& compact = rig.compact;
+    ASSERT_EQ(content.rows.size(), 3u);
+    ASSERT_EQ(compact.shownRows().size(), 3u);
+
+    // A click on Name sorts by it forwards, a second one reverses it.
+    const auto name = rig.headerPoint(PlayerLib::nameColumn);
+    ASSERT_FALSE(name.isOrigin());
+    compact.mouseDown(mouseEventOn(compact, name));
+    compact.mouseUp(mouseEventOn(compact, name, juce::ModifierKeys::leftButtonModifier, 1, name));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return content.sortColumn == PlayerLib::nameColumn; }, 5000));
+    compact.refresh();
+    EXPECT_EQ(rig.shownTitles(), juce::StringArray({"Alpha", "Bravo", "Cello"}));
+    EXPECT_EQ(content.statusLabel.getText(), "Sort by Name, ascending");
+    compact.mouseDown(mouseEventOn(compact, name));
+    compact.mouseUp(mouseEventOn(compact, name, juce::ModifierKeys::leftButtonModifier, 1, name));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !content.sortForwards; }, 5000));
+    compact.refresh();
+    EXPECT_EQ(rig.shownTitles(), juce::StringArray({"Cello", "Bravo", "Alpha"}));
+    EXPECT_EQ(content.statusLabel.getText(), "Sort by Name, descending");
+
+    // The search matches in any letter case, and a search of blanks shows every song.
+    auto& search = compact.getSearchBox();
+    search.setText("bRa", true);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return compact.shownRows().size() == 1; }, 5000));
+    EXPECT_EQ(rig.shownTitles(), juce::StringArray("Bravo"));
+    EXPECT_EQ(RecorderUi::searchText(), "bRa") << "the Media window filters by the same text";
+    EXPECT_EQ(content.rows.size(), 1u);
+
+    // Return plays the first song shown.
+    search.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return content.isSongLoaded(); }, 5000));
+    EXPECT_TRUE(content.currentSong.endsWith("Bravo.wav"));
+    ASSERT_TRUE(rig.decoded());
+    EXPECT_TRUE(rig.player().playing.load());
+    EXPECT_NEAR(levelOf(rig.engine), 0.125, 2e-3);
+
+    search.setText("   ", true);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return compact.shownRows().size() == 3; }, 5000));
+    search.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return search.isEmpty(); }, 5000));
+    EXPECT_TRUE(RecorderUi::searchText().isEmpty());
+}
+
+TEST(MediaCompact, DraggingRowsReordersAPlaylistOnlyInNumberOrderWithoutSearch)
+{
+    CompactRig rig({"One", "Two", "Three"}, 0.5);
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    auto& compact = rig.compact;
+    ASSERT_EQ(content.rows.size(), 3u);
+    PlayerLib::Playlist set{"Set", {}};
+    for (const auto& row : content.rows)
+        set.items.add(content.libraryKey(row.file));
+    content.library.playlists.push_back(set);
+    content.rebuildSidebar();
+    content.currentView = PlayerLib::playlistView;
+    content.currentViewKey = "Set";
+    content.refreshSongs({});
+    compact.refresh();
+    const auto before = rig.shownTitles();
+    ASSERT_EQ(before.size(), 3);
+    EXPECT_EQ(compact.targetPlaylist(), "Set");
+
+    // The first row dragged below the last one.
+    const auto from = rig.rowPoint(0), to = rig.rowPoint(2).translated(0.0f, 14.0f);
+    compact.mouseDown(mouseEventOn(compact, from));
+    compact.mouseDrag(mouseEventOn(compact, to, juce::ModifierKeys::leftButtonModifier, 1, from));
+    EXPECT_EQ(compact.getDropRow(), 3);
+    compact.mouseUp(mouseEventOn(compact, to, juce::ModifierKeys::leftButtonModifier, 1, from));
+    compact.refresh();
+    EXPECT_EQ(rig.shownTitles(), juce::StringArray(before[1], before[2], before[0]));
+    EXPECT_TRUE(content.statusLabel.getText().startsWith("Moved to position "));
+
+    // Sorted by Name, a drag does nothing and the release only selects.
+    content.songsTable->getHeader().setSortColumnId(PlayerLib::nameColumn, true);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return content.sortColumn == PlayerLib::nameColumn; }, 5000));
+    compact.refresh();
+    const auto sorted = rig.shownTitles();
+    compact.mouseDown(mouseEventOn(compact, rig.rowPoint(0)));
+    compact.mouseDrag(mouseEventOn(compact, to, juce::ModifierKeys::leftButtonModifier, 1, rig.rowPoint(0)));
+    EXPECT_EQ(compact.getDropRow(), -1);
+    compact.mouseUp(mouseEventOn(compact, to, juce::ModifierKeys::leftButtonModifier, 1, rig.rowPoint(0)));
+    compact.refresh();
+    EXPECT_EQ(rig.shownTitles(), sorted);
+    EXPECT_TRUE(content.isRowSelected(compact.shownRows()[0]));
+}
+
+TEST(MediaCompact, AWheelNotchEasesTheListBy240PixelsAndColumnWidthsStayInTheirLimits)
+{
+    juce::StringArray names;
+    for (int i = 0; i < 20; ++i)
+        names.add("Song " + juce::String(i + 1));
+    CompactRig rig(names, 0.2);
+    ASSERT_TRUE(rig.made);
+    auto& compact = rig.compact;
+    compact.setSize(332, 520);
+    compact.refresh();
+    ASSERT_LT(compact.getListArea().getHeight(), 20 * SideDocks::MediaCompact::rowHeight - 240);
+    ASSERT_EQ(compact.shownRows().size(), 20u);
+    const auto over = rig.rowPoint(1);
+    juce::MouseWheelDetails notch{};
+    notch.deltaY = -1.0f;
+    compact.mouseWheelMove(mouseEventOn(compact, over), notch);
+    EXPECT_TRUE(compact.isSmoothScrolling());
+    const float maxScroll =
+        (float) juce::jmax(20 * SideDocks::MediaCompact::rowHeight - compact.getListArea().getHeight(), 0);
+    EXPECT_FLOAT_EQ(compact.getScrollTarget(), juce::jmin(240.0f, maxScroll));
+    ASSERT_GT(maxScroll, 240.0f);
+    compact.tick();
+    EXPECT_NEAR(compact.getScroll(), compact.getScrollTarget() * 0.3f, 0.01f) << "30 % of the way per step";
+    compact.tick();
+    EXPECT_NEAR(compact.getScroll(), compact.getScrollTarget() * 0.51f, 0.01f);
+    for (int step = 0; step < 100 && compact.isSmoothScrolling(); ++step)
+        compact.tick();
+    EXPECT_FALSE(compact.isSmoothScrolling()) << "it lands within a few dozen steps";
+    EXPECT_FLOAT_EQ(compact.getScroll(), compact.getScrollTarget());
+
+    // A column's right edge dragged far left and far right: never below 30 or above 600 px, and never
+    // past the Media window's own limits of that column (Name 80..600, # 30..60).
+    auto& header = rig.content->songsTable->getHeader();
+    struct Case
+    {
+        int column, dx, width;
+    };
+    for (const auto& c : {Case{PlayerLib::nameColumn, -500, 80}, Case{PlayerLib::nameColumn, 900, 600},
+                          Case{PlayerLib::numberColumn, -500, 30}})
+    {
+        int edge = 0;
+        for (const auto& span : compact.columns())
+            if (span.id == c.column)
+                edge = compact.getColumnHeaderArea().getX() + 10 + span.x + span.width -
+                       juce::roundToInt(compact.getColumnOffset());
+        const juce::Point<float> press{(float) edge, (float) compact.getColumnHeaderArea().getCentreY()};
+        compact.mouseDown(mouseEventOn(compact, press));
+        const auto moved = press.translated((float) c.dx, 0.0f);
+        compact.mouseDrag(mouseEventOn(compact, moved, juce::ModifierKeys::leftButtonModifier, 1, press));
+        compact.mouseUp(mouseEventOn(compact, moved, juce::ModifierKeys::leftButtonModifier, 1, press));
+        EXPECT_EQ(header.getColumnWidth(c.column), c.width) << c.column << " " << c.dx;
+        compact.refresh();
+    }
+}
+
+TEST(MediaCompact, CollapsingTheListHidesSearchAndColumnsAndCountsTheSongs)
+{
+    CompactRig rig({"A", "B"}, 0.2);
+    ASSERT_TRUE(rig.made);
+    auto& compact = rig.compact;
+    compact.getListFoldButton().triggerClick();
+    ASSERT_TRUE(pumpPostedMessages());
+    EXPECT_TRUE(SideDocks::MediaCompact::listCollapsed());
+    EXPECT_FALSE(compact.getSearchBox().isVisible());
+    EXPECT_TRUE(compact.getColumnHeaderArea().isEmpty());
+    EXPECT_TRUE(compact.getListFoldButton().getButtonText().endsWith("PLAYLIST (2)"));
+    compact.getListFoldButton().triggerClick();
+    ASSERT_TRUE(pumpPostedMessages());
+    EXPECT_FALSE(SideDocks::MediaCompact::listCollapsed());
+    EXPECT_TRUE(compact.getSearchBox().isVisible());
+}
+
+TEST(MediaCompact, TheSidebarShowsPlayerListAndALivePinnedMeterInTwoThemes)
+{
+    ThemeGuard guard;
+    MixerModel model;
+    StripMixer mix(model);
+    ChannelStrip strip(model, ChannelType::audio, 1);
+    auto settings = StripMixer::onPairOne();
+    settings.insertId[0] = EffectTypeId::meterSuite;
+    strip.applySettings(settings);
+    mix.tick({&strip});
+    auto* suite = dynamic_cast<MeterSuite*>(strip.insertEffect(0));
+    ASSERT_NE(suite, nullptr);
+    EffectEdit::write(*suite, MeterSuite::pinToSidebar, 1.0f);
+    EffectEdit::write(*suite, MeterSuite::sidebarPanel, 1.0f);
+
+    CompactRig rig({"Morning Light", "Blue Hour", "Night Drive", "Late Train", "Harbour"}, 2.0, &mix.rig);
+    ASSERT_TRUE(rig.made);
+    SideDocks::RightBar bar;
+    bar.mediaPinned = true;
+    bar.getMedia().getContent = [&rig] { return rig.content.get(); };
+    bar.channelNameOf = [&strip](const InsertEffect* effect)
+    { return effect == strip.insertEffect(0) ? strip.getName() : juce::String(); };
+    X11Support::tolerateXErrors();
+    bar.setBounds(40, 20, 332, 1040);
+    bar.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    bar.setVisible(true);
+    bar.timerCallback();
+    ASSERT_EQ(bar.getMeterPanels().size(), 1u);
+    auto& panel = *bar.getMeterPanels().front();
+    EXPECT_EQ(bar.meterPage(panel), SideDocks::RightBar::mediaPage);
+
+    rig.content->playRow(1);
+    ASSERT_TRUE(rig.decoded());
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.content->wave.waveform.numPairs() > 0; }, 20000));
+    // Music-like level on the strip the suite measures, while the song plays.
+    const int n = (int) (3.5 * rate);
+    auto left = Signals::sine(220.0, rate, n, 0.3f), right = Signals::sine(330.0, rate, n, 0.2f);
+    const auto hiss = Signals::noise(n, 0.05f);
+    for (int i = 0; i < n; ++i)
+    {
+        left[(size_t) i] += hiss[(size_t) i];
+        right[(size_t) i] += hiss[(size_t) i] * 0.7f;
+    }
+    mix.rig.render({left, right}, n);
+
+    for (const juce::String theme : {"Tessaro Classic", "Light"})
+    {
+        ASSERT_TRUE(applyBuiltInTheme(theme));
+        auto& media = bar.getMedia();
+        media.refresh();
+        for (int tick = 0; tick < 20; ++tick) // the spectrum settles over some ticks
+        {
+            mix.rig.render({left, right}, 1600);
+            panel.getCompact().timerCallback();
+        }
+        bar.timerCallback();
+        const auto image = bar.createComponentSnapshot(bar.getLocalBounds(), true, 1.0f);
+        EXPECT_TRUE(saveArtefact(image, "docks/SidebarPlayerListMeter-" + theme.removeCharacters(" "))
+                        .existsAsFile());
+
+        // The playing song's play mark in the list, and a level bar of the live meter, in their colours.
+        const auto list = media.getListArea().translated(media.getX(), media.getY());
+        bool mark = false;
+        for (int y = list.getY(); y < list.getBottom() && !mark; ++y)
+            for (int x = list.getX(); x < list.getX() + 60 && !mark; ++x)
+                mark = image.getPixelAt(x, y) == Theme::meterGreen;
+        EXPECT_TRUE(mark) << theme;
+        EXPECT_GT(panel.getCompact().levels.level[0], -20.0f) << theme;
+    }
+    bar.removeFromDesktop();
+}
+
+TEST(MediaCompact, ShiftWheelStepsTheVolumeOneStepPerEventAndTheWheelAloneScrollsTheSidebar)
+{
+    struct Parent : juce::Component
+    {
+        void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override { ++wheels; }
+        int wheels = 0;
+    } parent;
+    SideDocks::MediaCompact compact;
+    parent.setSize(332, 700);
+    parent.addAndMakeVisible(compact);
+    compact.setSize(332, 700);
+    auto& slider = compact.getVolumeSlider();
+    const juce::ScopedValueSetter<bool> wheelWay(reverseWheel, false);
+    struct Case
+    {
+        float deltaY, deltaX;
+        juce::ModifierKeys mods;
+        bool reversed;
+        double change;
+    };
+    const auto shift = juce::ModifierKeys(juce::ModifierKeys::shiftModifier);
+    const auto shiftCtrl =
+        juce::ModifierKeys(juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier);
+    for (const auto& c : {Case{0.25f, 0.0f, shift, false, -1.0}, Case{-3.0f, 0.0f, shift, false, 1.0},
+                          Case{0.1f, 0.0f, shiftCtrl, false, -0.1}, Case{0.1f, 0.0f, shift, true, 1.0},
+                          Case{0.0f, -0.5f, shift, false, 1.0}, Case{0.0f, 0.0f, shift, false, 0.0}})
+    {
+        reverseWheel = c.reversed;
+        slider.setValue(-10.0, juce::dontSendNotification);
+        juce::MouseWheelDetails wheel{};
+        wheel.deltaY = c.deltaY;
+        wheel.deltaX = c.deltaX;
+        slider.mouseWheelMove(mouseEventOn(slider, {20.0f, 5.0f}, c.mods), wheel);
+        EXPECT_NEAR(slider.getValue(), -10.0 + c.change, 1e-9) << c.deltaY << " " << c.deltaX;
+    }
+    reverseWheel = false;
+
+    // Without Shift the volume stays and the event goes on to the component around the player.
+    slider.setValue(-10.0, juce::dontSendNotification);
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = 0.5f;
+    slider.mouseWheelMove(mouseEventOn(slider, {20.0f, 5.0f}, {}), wheel);
+    EXPECT_EQ(slider.getValue(), -10.0);
+    EXPECT_EQ(parent.wheels, 1);
+}
