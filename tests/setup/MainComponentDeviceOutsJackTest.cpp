@@ -90,7 +90,7 @@ TEST(DeviceOutsJack, FourOutputsReachTheirJackClientsWithTheirGainsAndDelays)
             const float* inputs[] = {in1.data(), in2.data()};
             float* outputs[] = {out1.data(), out2.data()};
             const jack_nframes_t start = jack_frame_time(probes[0]->handle());
-            long written = 0, toneAt = -1;
+            long written = 0, toneAt = -1, restartAt = -1;
             while (!stop.load())
             {
                 if ((long) (jack_frame_time(probes[0]->handle()) - start) + 2048 < written)
@@ -98,7 +98,16 @@ TEST(DeviceOutsJack, FourOutputsReachTheirJackClientsWithTheirGainsAndDelays)
                     std::this_thread::yield();
                     continue;
                 }
-                if (toneOn.load() && toneAt < 0)
+                // Every output's stream starts again at the same frame before the tone, so that their
+                // buffers hold the same: a stream that primed or ran dry apart from the others keeps a
+                // different fill for seconds, as its drift correction is slow by design.
+                if (toneOn.load() && restartAt < 0)
+                {
+                    for (int j = 0; j < 4; ++j)
+                        engine.deviceOut(j).route.fifo.startStream(JackTestServer::rate);
+                    restartAt = written;
+                }
+                if (restartAt >= 0 && toneAt < 0 && written >= restartAt + 2048)
                     toneAt = written;
                 for (int i = 0; i < block; ++i)
                 {
