@@ -88,6 +88,9 @@ RightBar::RightBar()
     };
     splitter.onKeyStep = [this](int step)
     {
+        // A grip with no height to share has nothing to report either.
+        if (contentArea.getHeight() <= splitterHeight)
+            return;
         splitDragStart = mainArea.getHeight();
         dragSplit(step);
         if (onSplitChanged)

@@ -37,6 +37,29 @@ void openFromMenuRow(MainComponent& main, juce::PopupMenu menu, juce::Component&
                                (m->*handler)(result);
                        });
 }
+
+constexpr int menuStyleBase = 120, numMenuStyles = 3, windowSetFirst = 9300, windowSetLast = 9399;
+
+/** True where the system draws a blurred backdrop behind translucent menus; only there are the glass
+    menu styles worth offering. */
+constexpr bool glassBackdropOffered() noexcept
+{
+#if JUCE_WINDOWS
+    return true;
+#else
+    return false;
+#endif
+}
+
+/** Solid, glass and liquid glass menus, the current style ticked. */
+juce::PopupMenu menuStyleMenu()
+{
+    juce::PopupMenu styles;
+    const char* const names[numMenuStyles] = {"Solid", "Glass (medium)", "Liquid Glass"};
+    for (int i = 0; i < numMenuStyles; ++i)
+        styles.addItem(menuStyleBase + i, Lang::tr(names[i]), true, TessaroLookAndFeel::glassMode() == i);
+    return styles;
+}
 } // namespace
 
 // Edit menu ------------------------------------------------------------------------------------------------
@@ -125,8 +148,7 @@ juce::PopupMenu MainComponent::viewMenu()
 {
     juce::PopupMenu menu;
     addCommand(menu, viewMenuFit, "Fit Window to Screen", nullptr);
-    // The pad window is not part of this build.
-    addCommand(menu, viewMenuPads, "Sample Pads", nullptr, false);
+    addCommand(menu, viewMenuPads, "Sample Pads", nullptr);
     addCommand(menu, viewMenuVisualiser, "Visualiser", nullptr);
     addCommand(menu, viewMenuResetPeaks, "Reset All Peaks and Xruns", nullptr);
 
@@ -177,6 +199,9 @@ juce::PopupMenu MainComponent::viewMenu()
     for (int i = 0; i < (int) menuThemes.size(); ++i)
         themes.addItem(viewMenuThemeBase + i, Lang::tr(menuThemes[(size_t) i].name), true, i == current);
     menu.addSubMenu(Lang::tr("Theme"), themes);
+    if (glassBackdropOffered())
+        menu.addSubMenu(Lang::tr("Menu Style"), menuStyleMenu());
+    // The Window Sets submenu comes last, with the ids from windowSetFirst.
     return menu;
 }
 
@@ -187,6 +212,9 @@ void MainComponent::showViewMenu()
 
 void MainComponent::handleViewMenuResult(int id)
 {
+    // Each step takes its ids and ends the handling, so an id never reaches a later handler by accident.
+    if (id >= windowSetFirst && id <= windowSetLast)
+        return; // the window sets take these
     if (ChannelStrip::handleElementMenuResult(mixer, id, viewMenuElementBase))
         return;
     if (id >= viewMenuWidthBase + 52 && id <= viewMenuWidthBase + 180)
@@ -197,10 +225,13 @@ void MainComponent::handleViewMenuResult(int id)
         setStripWidth(id == viewMenuWidthReset ? 100 : id == viewMenuWidthMin ? 52 : 180);
     else if (id == viewMenuFocusWider || id == viewMenuFocusNarrower)
         stepFocusZoomWidth(id == viewMenuFocusWider ? 1 : -1);
-    else if (id >= viewMenuThemeBase && id < viewMenuThemeBase + (int) menuThemes.size())
+    else if (id >= menuStyleBase && id < menuStyleBase + numMenuStyles)
     {
-        makeThemeCurrent(menuThemes[(size_t) (id - viewMenuThemeBase)]);
+        TessaroLookAndFeel::setGlassMode(id - menuStyleBase);
+        saveSetting("menuStyle", id - menuStyleBase);
     }
+    else if (id >= viewMenuThemeBase && id < viewMenuThemeBase + (int) menuThemes.size())
+        makeThemeCurrent(menuThemes[(size_t) (id - viewMenuThemeBase)]);
     else if (handleToolbarMenuResult(id))
         return;
     else if (id >= viewMenuUiZoomBase + 50 && id <= viewMenuUiZoomBase + 200)

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
 #include "mainwindow/FxChainLayout.h"
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
 #include "strip/StripControls.h"
 #include "support/Alerts.h"
+#include "support/Artefacts.h"
+#include "support/MainWindowOnScreen.h"
 #include "support/MainWindowRig.h"
 #include "support/MenuItems.h"
 #include "support/MessagePump.h"
@@ -13,6 +16,9 @@
 #include "support/ScaleGuard.h"
 #include "support/StripLayoutGuard.h"
 #include "support/ThemeGuard.h"
+#include "support/X11Support.h"
+
+#include <set>
 
 namespace
 {
@@ -360,12 +366,70 @@ TEST_F(ViewMenus, FitWindowToScreenSizesTheWindowToTheStripsWithinTheDisplay)
     window.clearContentComponent();
 }
 
-TEST_F(ViewMenus, ItemsOfFeaturesThisBuildLacksAreShownDisabled)
+TEST_F(ViewMenus, EveryItemOfTheViewMenuIsOfferedTheSamplePadsToo)
 {
     const auto menu = main().viewMenu();
-    EXPECT_FALSE(item(menu, MainComponent::viewMenuPads)->isEnabled);
-    EXPECT_TRUE(item(menu, MainComponent::viewMenuFit)->isEnabled);
-    EXPECT_TRUE(item(menu, MainComponent::viewMenuResetPeaks)->isEnabled);
+    int items = 0;
+    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+        if (const auto& entry = it.getItem(); entry.itemID != 0 && entry.subMenu == nullptr)
+        {
+            ++items;
+            EXPECT_TRUE(entry.isEnabled) << entry.itemID << " " << entry.text;
+        }
+    EXPECT_GT(items, 40);
+    EXPECT_TRUE(item(menu, MainComponent::viewMenuPads)->isEnabled);
+}
+
+TEST_F(ViewMenus, MenuStyleIdsSetTheMenuLookAndStoreItAtOnceEvenWhereTheMenuLeavesThemOut)
+{
+    struct Restore
+    {
+        int mode = TessaroLookAndFeel::glassMode();
+        ~Restore() { TessaroLookAndFeel::setGlassMode(mode); }
+    } restore;
+#if !JUCE_WINDOWS
+    // No blurred backdrop behind menus here, so the glass styles are not offered.
+    EXPECT_EQ(MenuItems::submenu(main().viewMenu(), "Menu Style"), nullptr);
+#endif
+    for (int style : {0, 2, 1})
+    {
+        main().handleViewMenuResult(120 + style);
+        EXPECT_EQ(TessaroLookAndFeel::glassMode(), style);
+        EXPECT_EQ(saved("menuStyle"), juce::String(style));
+        const auto menu = main().viewMenu();
+        if (const auto* styles = MenuItems::submenu(menu, "Menu Style"))
+            for (int other : {0, 1, 2})
+                EXPECT_EQ(item(*styles, 120 + other)->isTicked, other == style) << style << " " << other;
+    }
+    // Any other id near them is not a style.
+    main().handleViewMenuResult(123);
+    EXPECT_EQ(TessaroLookAndFeel::glassMode(), 1);
+}
+
+TEST(MainComponentViewMenu, TheOpenViewMenuShowsItsRowsAtTouchSize)
+{
+    ScaleGuard scale;
+    ThemeGuard theme;
+    TempHome home;
+    X11Support::tolerateXErrors();
+    MainWindowOnScreen shown({1400, 800});
+    auto* modal = juce::ModalComponentManager::getInstance();
+    shown.main->showViewMenu();
+    ASSERT_TRUE(pumpMessagesUntil([modal] { return modal->getNumModalComponents() > 0; }, 5000));
+    auto* window = modal->getModalComponent(0);
+    ASSERT_NE(window, nullptr);
+    // Ten rows that are no separators, 30 px each.
+    pumpMessagesUntil([window] { return window->getHeight() >= 300; }, 5000);
+    EXPECT_GE(window->getHeight(), 300);
+    const auto image = window->createComponentSnapshot(window->getLocalBounds());
+    saveArtefact(image, "mainwindow/view-menu");
+    std::set<juce::uint32> colours;
+    for (int y = 0; y < image.getHeight(); y += 3)
+        for (int x = 0; x < image.getWidth(); x += 3)
+            colours.insert(image.getPixelAt(x, y).getARGB());
+    EXPECT_GT(colours.size(), 8u) << "the rows carry text";
+    juce::PopupMenu::dismissAllActiveMenus();
+    EXPECT_TRUE(pumpMessagesUntil([modal] { return modal->getNumModalComponents() == 0; }, 5000));
 }
 
 TEST(MainComponentViewSettings, StoredViewSettingsComeBackAtTheNextStart)
