@@ -64,7 +64,8 @@ void colourLikeTools(juce::TextButton& b, juce::Colour accent)
 }
 } // namespace
 
-EnvShaperEditor::EnvShaperEditor(EnvShaperEffect& e) : view(e), meter(e), effect(e)
+EnvShaperEditor::EnvShaperEditor(EnvShaperEffect& e)
+    : view(e), meter(e), keySource(e, EnvShaper::keySource), effect(e)
 {
     const auto accent = effectCategoryColour(effect.name());
     meter.setBounds(meterArea);
@@ -182,8 +183,6 @@ EnvShaperEditor::EnvShaperEditor(EnvShaperEffect& e) : view(e), meter(e), effect
     for (int j = 0; j < 3; ++j)
         addKnob(EnvShaper::threshold + j, {keyArea.getX() + 8 + 66 * j, keyArea.getY() + 22, 62, 71});
 
-    keySource.bind(effect, EnvShaper::keySource);
-    keySource.setTitle(Lang::tr("Key source"));
     keySource.setBounds(keyArea.getX() + 12, keyArea.getY() + 119, keyArea.getWidth() - 24, 26);
     addAndMakeVisible(keySource);
 
@@ -365,8 +364,7 @@ void EnvShaperEditor::timerCallback()
     view.repaint();
     if (++tickCount % 10 == 0)
     {
-        if (!keySource.isPopupActive() && !KeySearch::isOpen(keySource))
-            keySource.refreshChoices(false);
+        keySource.refresh(false);
         refresh();
     }
 }

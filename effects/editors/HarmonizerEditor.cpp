@@ -80,7 +80,8 @@ juce::String noteName(int midiNote)
     return pitchClassName(midiNote) + juce::String(midiNote / 12 - 1);
 }
 
-HarmonizerEditor::HarmonizerEditor(HarmonizerEffect& fx) : effect(fx), meter(fx)
+HarmonizerEditor::HarmonizerEditor(HarmonizerEffect& fx)
+    : effect(fx), meter(fx), chordSource(fx, P::keySource)
 {
     setSize(editorWidth, editorHeight);
     meter.setBounds(meterArea);
@@ -184,8 +185,7 @@ void HarmonizerEditor::buildHarmony()
     initCombo(keyBox, P::key, "Key", {281, 52, 52, 22});
     initCombo(scaleBox, P::scale, "Scale", {337, 52, 144, 22});
 
-    chordSource.bind(effect, P::keySource);
-    chordSource.setTitle(Lang::tr("Chord source"));
+    chordSource.setSourceLabel(Lang::tr("Chord source"));
     chordSource.setBounds(chordSourceArea);
     addAndMakeVisible(chordSource);
 
@@ -421,7 +421,7 @@ void HarmonizerEditor::refreshControls()
         cell->value.setText(valueText(cell->paramIndex, cell->knob.getValue()), juce::dontSendNotification);
     }
     updateIntervalTexts();
-    chordSource.refreshChoices(false);
+    chordSource.refresh(false);
 }
 
 void HarmonizerEditor::timerCallback()

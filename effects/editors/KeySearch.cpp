@@ -1,6 +1,8 @@
 #include "effects/editors/KeySearch.h"
 
 #include "app/Lang.h"
+#include "app/Theme.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 
 #include <cmath>
@@ -309,6 +311,112 @@ juce::String addMoreTooltip(const InsertEffect& effect, const juce::String& sour
 {
     return Lang::tr("Add more ") + sourcesWord + Lang::tr(" (up to ") + juce::String(extraLimit(effect) + 1) +
            Lang::tr(" in total). All selected sources are summed.");
+}
+
+void setUpAddButton(juce::TextButton& button, const InsertEffect& effect, const juce::String& sourcesWord)
+{
+    button.setTitle(Lang::tr("Add more ") + sourcesWord);
+    button.setDescription(
+        Lang::tr("Opens a list where several channels can be ticked; all ticked sources are summed."));
+    button.setTooltip(addMoreTooltip(effect, sourcesWord));
+    button.getProperties().set("menuFont", true);
+}
+
+void AddButton::setTinted(bool shouldTint)
+{
+    if (tinted == shouldTint)
+        return;
+    tinted = shouldTint;
+    repaint();
+}
+
+void AddButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
+{
+    // The look-and-feel draws every button's face in the theme's own colours; the tint goes over it.
+    auto& lf = getLookAndFeel();
+    const auto colour = findColour(buttonColourId);
+    lf.drawButtonBackground(g, *this, colour, highlighted, down);
+    if (tinted && getWidth() > 1 && getHeight() > 1)
+    {
+        g.setColour(colour);
+        g.fillRoundedRectangle(getLocalBounds().toFloat().reduced(1.0f), 3.0f);
+    }
+    lf.drawButtonText(g, *this, highlighted, down);
+}
+
+void showExtraCount(AddButton& button, const InsertEffect& effect)
+{
+    const int n = extraSourcesInUse(effect);
+    button.setTinted(n > 0);
+    button.setButtonText(n <= 0 ? juce::String("+") : "+" + juce::String(n));
+    button.setColour(juce::TextButton::buttonColourId,
+                     n <= 0 ? Theme::buttonBg : Theme::accentBlue.withAlpha((juce::uint8) 0x59));
+}
+
+void fillKeyCombo(juce::ComboBox& combo, InsertEffect& effect, int keyParamIndex, bool full,
+                  std::vector<KeyOption>& cache, juce::String& signature)
+{
+    const int cur = (int) std::lround(effect.getParam(keyParamIndex));
+    std::vector<KeyOption> list;
+    if (full)
+    {
+        list = optionsOf(effect);
+        cache = list;
+    }
+    else
+    {
+        list.push_back({0, Lang::tr("Internal (input)"), true});
+        if (cur != 0)
+        {
+            juce::String label;
+            if (effect.keySourceName)
+                label = effect.keySourceName(cur);
+            if (label.isEmpty())
+                for (const auto& o : cache)
+                    if (o.id == cur)
+                    {
+                        label = o.label;
+                        break;
+                    }
+            if (label.isEmpty())
+                label = Lang::tr("(not available)");
+            list.push_back({cur, label, true});
+        }
+    }
+
+    juce::String next = juce::String(cur) + "|";
+    for (const auto& o : list)
+        next << o.id << ":" << o.label << ":" << (o.enabled ? "1" : "0") << "|";
+    if (next == signature)
+        return;
+    signature = next;
+
+    combo.clear(juce::dontSendNotification);
+    bool found = false;
+    for (const auto& o : list)
+    {
+        found = found || o.id == cur;
+        // The own input reads the same in every list, whatever the owner calls it.
+        const auto text = o.id == 0 ? Lang::tr("Internal (input)") : o.label;
+        if (text.isEmpty() || o.id == -1)
+            continue;
+        combo.addItem(text, o.id + 1);
+        combo.setItemEnabled(o.id + 1, o.enabled || o.id == cur);
+    }
+    if (!found && cur != -1)
+    {
+        combo.addSeparator();
+        combo.addItem(Lang::tr("(not available)"), cur + 1);
+    }
+    combo.setSelectedId(cur + 1, juce::dontSendNotification);
+    auto* fx = &effect;
+    auto* owner = &combo;
+    combo.onChange = [fx, owner, keyParamIndex]
+    {
+        const int id = owner->getSelectedId();
+        if (id > 0)
+            EffectEdit::write(*fx, keyParamIndex, (float) (id - 1));
+    };
 }
 
 std::vector<Row> extraRows(InsertEffect& effect, int keyParamIndex)

@@ -3,11 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/ArrowSafeComboBox.h"
+#include "effects/framework/InsertEffect.h"
 
 #include <functional>
 #include <vector>
-
-class InsertEffect;
 
 /** Searchable lists of key (side-chain) sources, shown in a call-out box: a single-choice list in place
     of a combo box's menu, and a multi-choice list of an effect's extra key sources with tick marks.
@@ -119,6 +118,42 @@ int extraSourcesInUse(const InsertEffect& effect);
 /** The help text of an add-more button: how many sources the effect sums in total. sourcesWord is the
     plural the box names ("key sources", "chord sources"). */
 juce::String addMoreTooltip(const InsertEffect& effect, const juce::String& sourcesWord);
+
+/** The add-more button beside a key-source combo: a text button that wears its button colour over the
+    look-and-feel's face while extra sources are in use, so that they show at a glance. */
+class AddButton : public juce::TextButton
+{
+public:
+    AddButton() = default;
+    ~AddButton() override = default;
+
+    /** Whether the button colour tints the face. */
+    void setTinted(bool shouldTint);
+    bool isTinted() const noexcept { return tinted; }
+
+    void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
+
+private:
+    bool tinted = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AddButton)
+};
+
+/** Titles, help texts and font of an add-more button of the effect; sourcesWord as for
+    `addMoreTooltip`. The caller sets the click. */
+void setUpAddButton(juce::TextButton& button, const InsertEffect& effect, const juce::String& sourcesWord);
+
+/** Shows on an add-more button how many extra sources the effect sums: "+" and the accent colour once
+    there is one. */
+void showExtraCount(AddButton& button, const InsertEffect& effect);
+
+/** Fills a key-source combo of the effect's key parameter, item ids being source ids + 1. With full it
+    lists the effect's key options and keeps them in cache; without it only the own input and the
+    current source, named by the effect, the cache or "(not available)". signature holds what the combo
+    lists, so an unchanged list is left alone. A current source missing from the list stays selected as
+    "(not available)". Choosing an item writes the key parameter. */
+void fillKeyCombo(juce::ComboBox& combo, InsertEffect& effect, int keyParamIndex, bool full,
+                  std::vector<KeyOption>& cache, juce::String& signature);
 
 /** The rows of the extra-sources list of the effect's key parameter. Sources held in any of the seven
     slots show ticked, so one left beyond the effect's limit can be seen and cleared. */

@@ -1,87 +1,53 @@
 #include "effects/editors/KeySourceBox.h"
 
 #include "app/Lang.h"
-#include "effects/framework/EffectEdit.h"
 
-#include <cmath>
-
-KeySourceBox::KeySourceBox()
+KeySourceBox::KeySourceBox(InsertEffect& fx, int index) : effect(fx), keyParamIndex(index)
 {
-    onBeforeOpen = [this] { refreshChoices(true); };
-    onChange = [this]
+    addAndMakeVisible(box);
+    addAndMakeVisible(add);
+
+    KeySearch::setUpAddButton(add, effect, Lang::tr("key sources"));
+    add.onClick = [this]
     {
-        const int id = getSelectedId();
-        if (effect != nullptr && id > 0)
-            EffectEdit::write(*effect, paramIndex, (float) (id - 1));
+        juce::Component::SafePointer<KeySourceBox> safe(this);
+        KeySearch::openExtra(*this, effect, keyParamIndex,
+                             [safe]
+                             {
+                                 if (safe != nullptr)
+                                     safe->refresh(false);
+                             });
     };
+
+    box.setTitle(Lang::tr("Key source"));
+    // The full list only when the user opens the combo: the closed box never asks for it.
+    box.onBeforeOpen = [this] { refresh(true); };
+    refresh(false);
 }
 
-void KeySourceBox::bind(InsertEffect& e, int index)
+void KeySourceBox::setLabel(const juce::String& text)
 {
-    effect = &e;
-    paramIndex = index;
-    signature = {};
-    refreshChoices(false);
+    box.setTitle(text);
+    const auto plural = text.toLowerCase() + "s";
+    add.setTitle(Lang::tr("Add more ") + plural);
+    add.setTooltip(KeySearch::addMoreTooltip(effect, plural));
 }
 
-void KeySourceBox::refreshChoices(bool full)
+void KeySourceBox::refresh(bool rebuild)
 {
-    if (effect == nullptr)
+    if (!rebuild && (box.isPopupActive() || KeySearch::isOpen(box)))
         return;
-    const int cur = (int) std::lround(effect->getParam(paramIndex));
-    std::vector<KeyOption> list;
-    if (full)
-    {
-        if (effect->keyOptions)
-            list = effect->keyOptions();
-        if (list.empty())
-            list.push_back({0, Lang::tr("Internal (input)"), true});
-        lastKeyList = list;
-    }
-    else
-    {
-        list.push_back({0, Lang::tr("Internal (input)"), true});
-        if (cur != 0)
-        {
-            juce::String label;
-            if (effect->keySourceName)
-                label = effect->keySourceName(cur);
-            if (label.isEmpty())
-                for (const auto& o : lastKeyList)
-                    if (o.id == cur)
-                    {
-                        label = o.label;
-                        break;
-                    }
-            if (label.isEmpty())
-                label = Lang::tr("(not available)");
-            list.push_back({cur, label, true});
-        }
-    }
+    KeySearch::fillKeyCombo(box, effect, keyParamIndex, rebuild, cache, signature);
+    KeySearch::showExtraCount(add, effect);
+}
 
-    juce::String next = juce::String(cur) + "|";
-    for (const auto& o : list)
-        next << o.id << ":" << o.label << ":" << (o.enabled ? "1" : "0") << "|";
-    if (next == signature)
-        return;
-    signature = next;
-
-    clear(juce::dontSendNotification);
-    bool found = false;
-    for (const auto& o : list)
+void KeySourceBox::resized()
+{
+    auto area = getLocalBounds();
+    if (add.isVisible())
     {
-        found = found || o.id == cur;
-        // The own input reads the same in every list, whatever the owner calls it.
-        const auto text = o.id == 0 ? Lang::tr("Internal (input)") : o.label;
-        if (text.isEmpty() || o.id == -1)
-            continue;
-        addItem(text, o.id + 1);
-        setItemEnabled(o.id + 1, o.enabled || o.id == cur);
+        add.setBounds(area.removeFromRight(juce::jmin(area.getWidth(), 34)));
+        area.removeFromRight(juce::jmin(area.getWidth(), 3));
     }
-    if (!found && cur != -1)
-    {
-        addSeparator();
-        addItem(Lang::tr("(not available)"), cur + 1);
-    }
-    setSelectedId(cur + 1, juce::dontSendNotification);
+    box.setBounds(area);
 }

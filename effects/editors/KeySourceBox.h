@@ -5,24 +5,43 @@
 
 #include <vector>
 
-/** The side-chain source chooser of a "@key" parameter: a search combo that lists the effect's key
-    sources when it opens and otherwise keeps only "Internal (input)" and the current choice, so that a closed
-    box costs no look-up of the mixer's channels. Picking a source stores it.
+/** The side-chain source chooser of an effect's "@key" parameter: a search combo for the main key source
+    and, to its right, a small add button ("+", or "+" and the number of extra sources in use) that opens
+    the tick list of extra sources. Closed, the combo holds only "Internal (input)" and the current source,
+    so that an idle editor costs no look-up of the mixer's channels; the full list is fetched each time
+    the combo opens. Picking a source stores it through the one write path.
     Thread: message
 */
-class KeySourceBox : public KeySearch::Combo
+class KeySourceBox : public juce::Component
 {
 public:
-    KeySourceBox();
+    /** The effect must outlive the box. */
+    KeySourceBox(InsertEffect& effect, int keyParamIndex);
+    ~KeySourceBox() override = default;
 
-    /** Ties the box to a parameter of the effect, which must outlive it, and fills it. */
-    void bind(InsertEffect& effect, int paramIndex);
-    /** Refills the items when they changed; full fetches the effect's whole source list. */
-    void refreshChoices(bool full);
+    /** Names what the box picks ("Chord source", already translated when needed): the combo's title,
+        and the add button's title and help text in the plural. */
+    void setLabel(const juce::String& text);
+    /** The same as `setLabel`. */
+    void setSourceLabel(const juce::String& text) { setLabel(text); }
+
+    /** Brings the combo and the add button up to date with the effect. With rebuild the full source list
+        is fetched; without it only the light list is shown, and nothing happens while the combo's list
+        or search list is open. Editors call it without rebuild from their timers. */
+    void refresh(bool rebuild);
+
+    KeySearch::Combo& combo() noexcept { return box; }
+    KeySearch::AddButton& addButton() noexcept { return add; }
+
+    void resized() override;
 
 private:
-    InsertEffect* effect = nullptr;
-    int paramIndex = -1;
-    std::vector<KeyOption> lastKeyList;
+    InsertEffect& effect;
+    const int keyParamIndex;
+    KeySearch::Combo box;
+    KeySearch::AddButton add;
     juce::String signature;
+    std::vector<KeyOption> cache;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KeySourceBox)
 };

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "effects/dynamics-eq/Ducking.h"
+#include "editors/KeySearchKit.h"
 #include "effects/editors/KeySearch.h"
 #include "support/MessagePump.h"
 #include "support/TableEffect.h"
-#include "support/X11Support.h"
 
 namespace
 {
@@ -152,56 +152,12 @@ TEST(KeySearch, SingleChoiceListTicksTheCombosItemAndFlagsTheComboWhileOpen)
 
 namespace
 {
-/** The search list that a call-out box on the desktop shows, or null. */
-KeySearch::Content* openSearchList()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* box = dynamic_cast<juce::CallOutBox*>(desktop.getComponent(i)))
-            for (auto* child : box->getChildren())
-                if (auto* content = dynamic_cast<KeySearch::Content*>(child))
-                    return content;
-    return nullptr;
-}
-
-void closeSearchList()
-{
-    if (auto* content = openSearchList())
-        if (auto* box = content->findParentComponentOfClass<juce::CallOutBox>())
-            box->dismiss();
-    pumpMessagesUntil([] { return openSearchList() == nullptr; });
-}
-
-void click(juce::Component& c)
-{
-    const auto middle = c.getLocalBounds().getCentre().toFloat();
-    const auto now = juce::Time::getCurrentTime();
-    auto event = [&](juce::ModifierKeys mods)
-    {
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), middle, mods,
-                                juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
-                                middle, now, 1, false);
-    };
-    c.mouseDown(event(juce::ModifierKeys::leftButtonModifier));
-    c.mouseUp(event(juce::ModifierKeys::leftButtonModifier));
-}
-
 struct ShownCombo
 {
-    ShownCombo()
-    {
-        X11Support::tolerateXErrors();
-        window.setBounds(100, 100, 300, 80);
-        combo.setBounds(10, 10, 200, 24);
-        window.addAndMakeVisible(combo);
-        window.addToDesktop(0);
-        window.setVisible(true);
-        pumpMessagesUntil([this] { return window.getPeer() != nullptr && window.isShowing(); });
-    }
-    ~ShownCombo() { closeSearchList(); }
+    ShownCombo() : shown(combo) {}
 
-    juce::Component window;
     KeySearch::Combo combo;
+    ShownOnDesktop shown;
 };
 } // namespace
 

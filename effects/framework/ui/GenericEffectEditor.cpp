@@ -232,15 +232,13 @@ void GenericEffectEditor::setUpPills(ParamKnob& k, int i)
 
 void GenericEffectEditor::setUpKeySource(ParamKnob& k, int i)
 {
-    k.combo.bind(effect, i);
+    fillKeyCombo(k, i, false);
+    // The full list only when the user opens the combo: the periodic refresh never asks for it.
+    k.combo.onBeforeOpen = [this, &k, i] { fillKeyCombo(k, i, true); };
     k.combo.setTitle(Lang::tr("Key source"));
     addAndMakeVisible(k.combo);
 
-    k.extraButton.setTitle(Lang::tr("Add more key sources"));
-    k.extraButton.setDescription(
-        Lang::tr("Opens a list where several channels can be ticked; all ticked sources are summed."));
-    k.extraButton.setTooltip(KeySearch::addMoreTooltip(effect, Lang::tr("key sources")));
-    k.extraButton.getProperties().set("menuFont", true);
+    KeySearch::setUpAddButton(k.extraButton, effect, Lang::tr("key sources"));
     k.extraButton.onClick = [this, i]
     {
         juce::Component::SafePointer<GenericEffectEditor> safe(this);
@@ -255,17 +253,14 @@ void GenericEffectEditor::setUpKeySource(ParamKnob& k, int i)
     updateExtraButton(k);
 }
 
-void GenericEffectEditor::fillKeyCombo(ParamKnob& k, int, bool full)
+void GenericEffectEditor::fillKeyCombo(ParamKnob& k, int i, bool full)
 {
-    k.combo.refreshChoices(full);
+    KeySearch::fillKeyCombo(k.combo, effect, i, full, k.lastKeyList, k.comboSignature);
 }
 
 void GenericEffectEditor::updateExtraButton(ParamKnob& k)
 {
-    const int n = KeySearch::extraSourcesInUse(effect);
-    k.extraButton.setButtonText(n <= 0 ? juce::String("+") : "+" + juce::String(n));
-    k.extraButton.setColour(juce::TextButton::buttonColourId,
-                            n <= 0 ? Theme::buttonBg : Theme::accentBlue.withAlpha((juce::uint8) 0x59));
+    KeySearch::showExtraCount(k.extraButton, effect);
 }
 
 void GenericEffectEditor::lookAndFeelChanged()

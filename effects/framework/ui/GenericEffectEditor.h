@@ -5,7 +5,6 @@
 #include "effects/displays/Visual.h"
 #include "effects/editors/FaderMidiParamClicker.h"
 #include "effects/editors/KeySearch.h"
-#include "effects/editors/KeySourceBox.h"
 #include "effects/framework/ui/EffectKnob.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/OutLevelMeter.h"
@@ -39,8 +38,10 @@ public:
 
         EffectKnob knob;
         juce::TextButton button;
-        KeySourceBox combo;
-        juce::TextButton extraButton;
+        KeySearch::Combo combo;
+        KeySearch::AddButton extraButton;
+        std::vector<KeyOption> lastKeyList;
+        juce::String comboSignature;
         juce::OwnedArray<juce::Button> pills;
         bool pictures = false;
         juce::Label valueLabel;
