@@ -504,7 +504,7 @@ void MainComponent::loadLearnedMaps()
 void MainComponent::pollLearnedMidi()
 {
     auto& activity = FaderMidi::midiActivity();
-    auto& learning = FaderMidi::learningTarget();
+    const auto learning = FaderMidi::learningTarget();
     midiLearnLabel.setText(learning.isNotEmpty() ? Lang::tr("LRN") : "CC", juce::dontSendNotification);
 
     if (learning.isEmpty())
@@ -528,7 +528,7 @@ void MainComponent::pollLearnedMidi()
                 midiValueSeen[c] = activity.value[c].load();
             }
     }
-    else if (activity.total.load() != FaderMidi::learnStartTotal().load())
+    else if (activity.total.load() != FaderMidi::pendingLearn()->activityAtStart)
     {
         const int code = activity.lastCode.load();
         const auto target = learning;
@@ -537,7 +537,7 @@ void MainComponent::pollLearnedMidi()
             FaderMidi::setMidiCode(target, code);
             A11y::announce(learnTargetName(target) + ": " + FaderMidi::describeCode(code), true);
         }
-        learning.clear();
+        FaderMidi::endLearn();
         // The learning event itself fires nothing.
         takeMidiSnapshot();
     }

@@ -9,6 +9,7 @@
 #include "effects/time-pitch-colour/TransposerEffect.h"
 #include "engine/BeatClock.h"
 #include "setup/FaderMidi.h"
+#include "setup/LearnOutline.h"
 #include "strip/ChannelStrip.h"
 
 namespace
@@ -26,7 +27,7 @@ public:
     void mouseDown(const juce::MouseEvent& e) override
     {
         if (e.mods.isRightButtonDown() && e.eventComponent == &button)
-            FaderMidi::showMenuAtMouse(targetId);
+            FaderMidi::showMenuAtMouse(targetId, FaderMidi::learnOutlineFor(button));
     }
 
 private:

@@ -52,10 +52,43 @@ std::function<juce::String(const juce::String&)>& FaderMidi::targetNameHook()
     return hook;
 }
 
-juce::String& FaderMidi::learningTarget()
+std::unique_ptr<FaderMidi::PendingLearn>& FaderMidi::pendingLearn()
 {
-    static juce::String target;
-    return target;
+    static std::unique_ptr<PendingLearn> pending;
+    return pending;
+}
+
+const juce::String& FaderMidi::learningTarget()
+{
+    static const juce::String none;
+    const auto& pending = pendingLearn();
+    return pending != nullptr ? pending->target : none;
+}
+
+void FaderMidi::startLearn(const juce::String& targetId, std::function<void(bool)> onLearnState)
+{
+    // Made before the running learn ends: the id given may be that learn's own.
+    auto learn = std::make_unique<PendingLearn>();
+    learn->target = targetId;
+    learn->onLearnState = std::move(onLearnState);
+    endLearn();
+    learn->activityAtStart = midiActivity().total.load();
+    // Set before the control is told, so it already sees its learn running.
+    const auto tell = learn->onLearnState;
+    pendingLearn() = std::move(learn);
+    if (tell)
+        tell(true);
+}
+
+juce::String FaderMidi::endLearn()
+{
+    // Taken away first, so the control told false already sees no learn running.
+    auto ended = std::move(pendingLearn());
+    if (ended == nullptr)
+        return {};
+    if (ended->onLearnState)
+        ended->onLearnState(false);
+    return ended->target;
 }
 
 void FaderMidi::addLearnItems(juce::PopupMenu& menu, const juce::String& targetId, int baseId)
@@ -74,7 +107,7 @@ void FaderMidi::addLearnItems(juce::PopupMenu& menu, const juce::String& targetI
 }
 
 bool FaderMidi::handleLearnMenuResult(const juce::String& targetId, int result, int baseId,
-                                      const std::function<void()>& done)
+                                      std::function<void(bool)> onLearnState)
 {
     if (targetId.isEmpty())
         return false;
@@ -91,27 +124,17 @@ bool FaderMidi::handleLearnMenuResult(const juce::String& targetId, int result, 
     }
     if (result != baseId)
         return false;
-    auto& target = learningTarget();
-    if (target == targetId)
-        target.clear();
-    else
+    if (learningTarget() == targetId)
     {
-        target = targetId;
-        learnStartTotal().store(midiActivity().total.load());
-        A11y::announce(describeTarget(targetId) +
-                           Lang::tr(": MIDI / Key Learn. Move a control or play a note on the MIDI "
-                                    "device, or press a key. Escape cancels."),
-                       true);
+        cancelLearn(true);
+        return true;
     }
-    if (done)
-        done();
+    startLearn(targetId, std::move(onLearnState));
+    A11y::announce(describeTarget(targetId) +
+                       Lang::tr(": MIDI / Key Learn. Move a control or play a note on the MIDI "
+                                "device, or press a key. Escape cancels."),
+                   true);
     return true;
-}
-
-std::atomic<int>& FaderMidi::learnStartTotal()
-{
-    static std::atomic<int> total{0};
-    return total;
 }
 
 std::map<juce::String, int>& FaderMidi::midiMap()
@@ -184,7 +207,7 @@ juce::String FaderMidi::describeCode(int code)
     return Lang::tr("Note ") + juce::MidiMessage::getMidiNoteName(code - 128, true, true, 3);
 }
 
-void FaderMidi::showMenuAtMouse(const juce::String& targetId)
+void FaderMidi::showMenuAtMouse(const juce::String& targetId, std::function<void(bool)> onLearnState)
 {
     if (targetId.isEmpty())
         return;
@@ -195,7 +218,8 @@ void FaderMidi::showMenuAtMouse(const juce::String& targetId)
     const auto options = juce::PopupMenu::Options()
                              .withTargetScreenArea({point.x, point.y, 1, 1})
                              .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight());
-    menu.showMenuAsync(options, [targetId](int result) { handleLearnMenuResult(targetId, result, 1, {}); });
+    menu.showMenuAsync(options, [targetId, onLearnState = std::move(onLearnState)](int result)
+                       { handleLearnMenuResult(targetId, result, 1, onLearnState); });
 }
 
 juce::String FaderMidi::describeControl(const juce::String& control)
@@ -265,11 +289,9 @@ juce::String FaderMidi::describeTarget(const juce::String& target)
 
 void FaderMidi::cancelLearn(bool announce)
 {
-    auto& target = learningTarget();
-    if (target.isEmpty())
+    const auto was = endLearn();
+    if (was.isEmpty())
         return;
-    const auto was = target;
-    target.clear();
     if (announce)
         A11y::announce(describeTarget(was) + Lang::tr(": learn cancelled"), false);
 }
@@ -357,7 +379,7 @@ void FaderMidi::learnKey(const juce::KeyPress& pressed)
             A11y::announce(describeTarget(target) + Lang::tr(": key ") + KeyCommands::keyPressText(key),
                            true);
         if (learningTarget() == target)
-            learningTarget().clear();
+            endLearn();
     };
     if (owner.isEmpty())
     {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 
 class InsertEffect;
 
@@ -55,19 +56,40 @@ MidiActivity& midiActivity();
 /** Installed by the main window: the readable name of a learn-target id. */
 std::function<juce::String(const juce::String&)>& targetNameHook();
 
+/** The one learn that runs in the whole process: its target, the started control's state callback and
+    the activity record's total when it started. */
+struct PendingLearn
+{
+    juce::String target;
+    /** Told true when the learn starts and false exactly once when it ends, whichever way; may be
+        empty. */
+    std::function<void(bool)> onLearnState;
+    int activityAtStart = 0;
+};
+
+/** The running learn; empty when none runs. */
+std::unique_ptr<PendingLearn>& pendingLearn();
+
 /** The target that learn is running for; empty when none. */
-juce::String& learningTarget();
+const juce::String& learningTarget();
+
+/** Starts a learn for the target, ending (silently) one that runs for another control first; tells
+    onLearnState true. */
+void startLearn(const juce::String& targetId, std::function<void(bool)> onLearnState);
+
+/** Ends the running learn without a word and tells its control false; returns the target it ran for
+    (empty when none ran). */
+juce::String endLearn();
 
 /** Adds the learn items of the target: at baseId "MIDI / Key Learn" (or "Cancel MIDI Learn" while it
     is learning), at baseId + 1 and + 50 the clearing of a learned code and key, at baseId + 60 the key
     hint of a continuous control. */
 void addLearnItems(juce::PopupMenu& menu, const juce::String& targetId, int baseId);
-/** Carries out a result of those items: learn starts or is cancelled (then done runs), or a learned code
-    or key is cleared. False for a result that is not one of them. */
+/** Carries out a result of those items: learn starts (onLearnState is told true, and false when it
+    ends) or is cancelled, or a learned code or key is cleared. False for a result that is not one of
+    them. */
 bool handleLearnMenuResult(const juce::String& targetId, int result, int baseId,
-                           const std::function<void()>& done);
-/** The activity record's total event count when the running learn started. */
-std::atomic<int>& learnStartTotal();
+                           std::function<void(bool)> onLearnState);
 
 /** The learned MIDI codes by learn-target id, in id order: 0..127 a controller, 128..255 a note + 128. */
 std::map<juce::String, int>& midiMap();
@@ -84,8 +106,9 @@ bool isToggleTarget(const juce::String& target);
 /** "CC " and the controller number, or "Note " and the note name. */
 juce::String describeCode(int code);
 
-/** Shows the "MIDI" learn menu of the target at the mouse and carries out the choice. */
-void showMenuAtMouse(const juce::String& targetId);
+/** Shows the "MIDI" learn menu of the target at the mouse and carries out the choice; a learn it starts
+    tells onLearnState. */
+void showMenuAtMouse(const juce::String& targetId, std::function<void(bool)> onLearnState = {});
 
 /** The readable name of a learn target: the application actions and pad gains by their own names,
     strip targets through targetNameHook with the control part spelled out. */
@@ -93,8 +116,8 @@ juce::String describeTarget(const juce::String& target);
 /** The readable name of a control part ("insert 2 Threshold", "send 1 mute", "input gain" ...). */
 juce::String describeControl(const juce::String& control);
 
-/** Ends the learn in progress (nothing when none runs); with announce, says the target and
-    ": learn cancelled". */
+/** Ends the learn in progress (nothing when none runs), telling its control false; with announce, says
+    the target and ": learn cancelled". */
 void cancelLearn(bool announce);
 
 /** The learned computer keys by learn-target id, in id order (the framework's key descriptions). */

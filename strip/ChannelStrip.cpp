@@ -182,13 +182,8 @@ ChannelStrip::~ChannelStrip()
 
     mixer.removeStrip(*this);
 
-    auto& learning = FaderMidi::learningTarget();
-    if (learning.startsWith(idKey() + "/"))
-    {
-        const auto target = learning;
-        learning.clear();
-        A11y::announce(target + Lang::tr(": learn cancelled"), false);
-    }
+    if (FaderMidi::learningTarget().startsWith(idKey() + "/"))
+        A11y::announce(FaderMidi::endLearn() + Lang::tr(": learn cancelled"), false);
 
     AudioEngine::removeChannel(channel);
     for (auto& slot : channel.inserts)

@@ -3,6 +3,7 @@
 #include "strip/ChannelStrip.h"
 
 #include "setup/FaderMidi.h"
+#include "setup/LearnOutline.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
@@ -108,7 +109,10 @@ void ChannelStrip::installControlCallbacks()
     pan->addMenuItems = [this](juce::PopupMenu& menu)
     { FaderMidi::addLearnItems(menu, learnTargetId("pan"), panLearnBase); };
     pan->onMenuItem = [this](int id)
-    { FaderMidi::handleLearnMenuResult(learnTargetId("pan"), id, panLearnBase, {}); };
+    {
+        FaderMidi::handleLearnMenuResult(learnTargetId("pan"), id, panLearnBase,
+                                         FaderMidi::learnOutlineFor(*pan));
+    };
     fader->onAltClick = [this] { setFaderOnTargets(0.0); };
     fader->onRightClick = [this] { showFaderMenu(); };
 

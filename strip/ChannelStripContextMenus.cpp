@@ -12,9 +12,11 @@
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "setup/FaderMidi.h"
+#include "setup/LearnOutline.h"
 #include "strip/ChangeForwarder.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
+#include "strip/StripListeners.h"
 #include "strip/StripMeter.h"
 
 #include <algorithm>
@@ -231,15 +233,20 @@ void ChannelStrip::faderMenuResult(int result)
         default:
             break;
     }
-    const auto target = learnTargetId("fader");
     juce::Component::SafePointer<ChannelStrip> weak(this);
-    FaderMidi::handleLearnMenuResult(target, result, faderLearnBase,
-                                     [weak, target]
+    FaderMidi::handleLearnMenuResult(learnTargetId("fader"), result, faderLearnBase,
+                                     [weak](bool learning)
                                      {
                                          if (auto* s = weak.getComponent())
                                          {
-                                             s->learnHighlight = FaderMidi::learningTarget() == target;
+                                             s->learnHighlight = learning;
                                              s->repaint();
+                                             // The value box reads "CC?" while the fader waits.
+                                             if (s->valueBox != nullptr)
+                                             {
+                                                 s->valueBox->learnWaiting = learning;
+                                                 s->valueBox->repaint();
+                                             }
                                          }
                                      });
 }
@@ -397,7 +404,14 @@ void ChannelStrip::learnMenuResult(const juce::String& suffix, int result)
         speak(Lang::tr("Solo Safe") + Lang::tr(on ? " on" : " off"));
         return;
     }
-    FaderMidi::handleLearnMenuResult(learnTargetId(suffix), result, 1, {});
+    // The control the menu was opened on shows that it waits.
+    juce::Component* control = nullptr;
+    for (const auto& [component, key] : learnClicker->learnKeys)
+        if (key == suffix)
+            control = component;
+    FaderMidi::handleLearnMenuResult(learnTargetId(suffix), result, 1,
+                                     control != nullptr ? FaderMidi::learnOutlineFor(*control)
+                                                        : std::function<void(bool)>());
 }
 
 // Meter source -------------------------------------------------------------------------------------------

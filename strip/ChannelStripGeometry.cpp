@@ -8,6 +8,7 @@
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
 #include "setup/FaderMidi.h"
+#include "setup/LearnOutline.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
@@ -68,7 +69,7 @@ void ChannelStrip::sendPositionMenuResult(int slot, int result)
     if (result == 0 || slot < 0 || slot >= numSendSlots)
         return;
     if (FaderMidi::handleLearnMenuResult(learnTargetId("send" + juce::String(slot)), result, sendLearnBase,
-                                         {}))
+                                         FaderMidi::learnOutlineFor(*sendKnobs[(size_t) slot])))
         return;
     // Set without notification: the buttons' click handlers must not run for a menu choice.
     const bool pre = result == sendPreItem;

@@ -10,6 +10,7 @@
 #include "app/Theme.h"
 #include "effects/framework/InsertEffect.h"
 #include "setup/FaderMidi.h"
+#include "setup/LearnOutline.h"
 #include "strip/FilterScPanel.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
@@ -284,7 +285,8 @@ void ChannelStrip::filterScKnobMenuResult(FilterScPanel& panel, int filter, int 
         panel.knob(knobIndex).setValue(FilterScPanel::rowDefaults[(size_t) knobIndex],
                                        juce::sendNotificationSync);
     else if (result > 0)
-        FaderMidi::handleLearnMenuResult(learnTargetId(filter == 0 ? "hpfsc" : "lpfsc"), result, 1, {});
+        FaderMidi::handleLearnMenuResult(learnTargetId(filter == 0 ? "hpfsc" : "lpfsc"), result, 1,
+                                         FaderMidi::learnOutlineFor(panel.knob(knobIndex)));
 }
 
 void ChannelStrip::showFilterScKnobMenu(FilterScPanel& panel, int filter, int knobIndex)
@@ -315,7 +317,8 @@ void ChannelStrip::filterScMenuResult(int filter, int result)
     if (result == sidechainItem)
         showFilterScPanel(filter);
     else if (result >= 1 && result <= 98)
-        FaderMidi::handleLearnMenuResult(learnTargetId(filter == 0 ? "hpf" : "lpf"), result, 1, {});
+        FaderMidi::handleLearnMenuResult(learnTargetId(filter == 0 ? "hpf" : "lpf"), result, 1,
+                                         FaderMidi::learnOutlineFor(filter == 0 ? *hpfKnob : *lpfKnob));
 }
 
 void ChannelStrip::showFilterScMenu(int filter)

@@ -6,6 +6,7 @@
 #include "app/TessaroLookAndFeel.h"
 #include "engine/IoNames.h"
 #include "setup/FaderMidi.h"
+#include "setup/LearnOutline.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
 
@@ -53,7 +54,8 @@ void ChannelStrip::insertSlotMenuResult(int slot, int result)
         return;
     if (result != bypassItem)
     {
-        FaderMidi::handleLearnMenuResult(learnTargetId(learnSuffix("bypass", slot)), result, learnBase, {});
+        FaderMidi::handleLearnMenuResult(learnTargetId(learnSuffix("bypass", slot)), result, learnBase,
+                                         FaderMidi::learnOutlineFor(*bypassButtons[(size_t) slot]));
         return;
     }
     auto& bypass = *bypassButtons[(size_t) slot];
@@ -121,7 +123,8 @@ void ChannelStrip::sendSlotMenuResult(int slot, int result)
     }
     else
     {
-        FaderMidi::handleLearnMenuResult(learnTargetId(learnSuffix("sendmute", slot)), result, learnBase, {});
+        FaderMidi::handleLearnMenuResult(learnTargetId(learnSuffix("sendmute", slot)), result, learnBase,
+                                         FaderMidi::learnOutlineFor(*sendMuteButtons[(size_t) slot]));
     }
 }
 

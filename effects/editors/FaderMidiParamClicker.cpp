@@ -1,6 +1,7 @@
 #include "effects/editors/FaderMidiParamClicker.h"
 
 #include "setup/FaderMidi.h"
+#include "setup/LearnOutline.h"
 
 namespace FaderMidi
 {
@@ -52,7 +53,7 @@ void openLearnMenuFrom(juce::Component& component, const juce::String& learnName
                 return;
             const auto id = hook(owner->ownedEffect(), learnName);
             if (id.isNotEmpty())
-                showMenuAtMouse(id);
+                showMenuAtMouse(id, learnOutlineFor(component));
             return;
         }
     }

@@ -7,6 +7,7 @@
 #include "pads/ui/PadFileActions.h"
 #include "pads/ui/PadMenus.h"
 #include "setup/FaderMidi.h"
+#include "setup/LearnOutline.h"
 #include "setup/KeyCommands.h"
 
 namespace
@@ -181,7 +182,8 @@ PadCell::PadCell(SamplePads& model, int padIndex)
         if (onGainReset)
             onGainReset(index);
     };
-    gainKnob.onRightClick = [this] { FaderMidi::showMenuAtMouse("pads/gain" + juce::String(index)); };
+    gainKnob.onRightClick = [this]
+    { FaderMidi::showMenuAtMouse("pads/gain" + juce::String(index), FaderMidi::learnOutlineFor(gainKnob)); };
     gainKnob.setTitle(Lang::tr("Pad ") + SamplePads::padLabel(index) + Lang::tr(" volume"));
     gainKnob.setTooltip(VellHelp::text("h.pad.gain"));
     addAndMakeVisible(gainKnob);

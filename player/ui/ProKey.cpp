@@ -3,6 +3,7 @@
 #include "app/Theme.h"
 #include "app/ThemeUtil.h"
 #include "setup/FaderMidi.h"
+#include "setup/LearnOutline.h"
 
 namespace RecorderUi
 {
@@ -180,7 +181,7 @@ void ProKey::mouseDown(const juce::MouseEvent& e)
         }
         if (learnId.isNotEmpty())
         {
-            FaderMidi::showMenuAtMouse(learnId);
+            FaderMidi::showMenuAtMouse(learnId, FaderMidi::learnOutlineFor(*this));
             return;
         }
     }

@@ -160,9 +160,9 @@ TEST_F(MainCallbacks, ContextMenuKeyStaysWithTheWindowWhileALearnWaits)
     ASSERT_TRUE((bool) hook);
     const juce::KeyPress shiftF10(juce::KeyPress::F10Key, juce::ModifierKeys::shiftModifier, 0);
     EXPECT_FALSE(hook(shiftF10));
-    FaderMidi::learningTarget() = "0:1/fader";
+    FaderMidi::startLearn("0:1/fader", {});
     EXPECT_TRUE(hook(shiftF10));
-    FaderMidi::learningTarget().clear();
+    FaderMidi::endLearn();
 }
 
 TEST_F(MainCallbacks, SwitchedOffPortsAndTheStripLayoutSurviveARestart)

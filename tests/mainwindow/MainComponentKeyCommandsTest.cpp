@@ -53,7 +53,7 @@ struct KeysRig : MainWindowRig
     }
     static void clearShared()
     {
-        FaderMidi::learningTarget().clear();
+        FaderMidi::endLearn();
         FaderMidi::keyMap().clear();
         FaderMidi::midiMap().clear();
         FaderMidi::learnedMapsChanged().store(false);
@@ -495,4 +495,49 @@ TEST_F(MainKeysOnScreen, F10AndTheArrowsWalkTheToolbarAndAltOpensTheMenus)
     ASSERT_TRUE(pumpMessagesUntil([&] { return clicks == 1; }, 5000));
     EXPECT_FALSE(main->keyPressed(press('s', alt | shift)));
     juce::PopupMenu::dismissAllActiveMenus();
+}
+
+// Guards against a strip fader staying outlined (and its value box reading "CC?") after its learn ended
+// any other way than through its own menu.
+TEST(MainComponentKeyCommands, AFadersLearnOutlineClearsHoweverItsLearnEnds)
+{
+    KeysRig r;
+    auto& a1 = r.strip(ChannelType::audio, 1);
+    auto& a2 = r.strip(ChannelType::audio, 2);
+    const auto waiting = [](ChannelStrip& s)
+    { return s.learnHighlight && s.faderValueBox().valueText() == "CC?"; };
+    const auto idle = [](ChannelStrip& s)
+    { return !s.learnHighlight && s.faderValueBox().valueText() != "CC?"; };
+    constexpr int learnItem = 10;
+    const double level = a1.faderLevelDb();
+
+    struct Way
+    {
+        const char* name;
+        std::function<void()> end;
+    };
+    const Way ways[] = {
+        {"a controller through the router", [&r] { r.play(juce::MidiMessage::controllerEvent(3, 21, 90)); }},
+        {"a key", [&r] { EXPECT_TRUE(r.main->keyPressed(press('j'))); }},
+        {"Escape", [&r] { EXPECT_TRUE(r.main->keyPressed(press(KeyPress::escapeKey))); }},
+        {"its menu item again", [&a1] { a1.faderMenuResult(learnItem); }},
+        {"a learn on another fader",
+         [&a2, &waiting]
+         {
+             a2.faderMenuResult(learnItem);
+             EXPECT_TRUE(waiting(a2));
+         }},
+    };
+    for (const auto& way : ways)
+    {
+        a1.faderMenuResult(learnItem);
+        ASSERT_TRUE(waiting(a1)) << way.name;
+        way.end();
+        EXPECT_TRUE(idle(a1)) << way.name;
+        FaderMidi::cancelLearn(false);
+        EXPECT_TRUE(idle(a2)) << way.name;
+    }
+    EXPECT_EQ(FaderMidi::midiMap().at(a1.learnTargetId("fader")), 21);
+    EXPECT_EQ(FaderMidi::keyMap().at(a1.learnTargetId("fader")), press('j').getTextDescription());
+    EXPECT_NEAR(a1.faderLevelDb(), level, 0.05) << "the learning message moves nothing";
 }

@@ -20,7 +20,7 @@ protected:
     }
     void TearDown() override
     {
-        FaderMidi::learningTarget().clear();
+        FaderMidi::endLearn();
         main->mixerModel().deselectAll();
         main.reset();
         FaderMidi::midiMap().clear();
@@ -119,8 +119,7 @@ TEST_F(MainKeys, SceneTargetsRecallOnlyScenesThatExist)
 TEST_F(MainKeys, MidiLearnTakesTheNextCodeWithoutFiringItAndIsKeptInTheSettings)
 {
     play(cc(40, 100));
-    FaderMidi::learningTarget() = "app/ducking";
-    FaderMidi::learnStartTotal().store(FaderMidi::midiActivity().total.load());
+    FaderMidi::startLearn("app/ducking", {});
     main->pollLearnedMidi();
     EXPECT_EQ(FaderMidi::learningTarget(), "app/ducking");
 

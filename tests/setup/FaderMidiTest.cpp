@@ -25,7 +25,7 @@ struct KeyLearn : ::testing::Test
     }
     void clear()
     {
-        FaderMidi::learningTarget().clear();
+        FaderMidi::endLearn();
         FaderMidi::keyMap().clear();
         FaderMidi::keyOwnerHook() = nullptr;
         FaderMidi::keyCommandOwnerHook() = nullptr;
@@ -35,7 +35,7 @@ struct KeyLearn : ::testing::Test
     }
     void learn(const juce::String& target, const KeyPress& key)
     {
-        FaderMidi::learningTarget() = target;
+        FaderMidi::startLearn(target, {});
         FaderMidi::learnKey(key);
     }
 
@@ -201,4 +201,55 @@ TEST(FaderMidiNames, OnlyAContinuousTargetsLearnMenuHintsAtItsStepKeys)
             hasHint = hasHint || it.getItem().itemID == 160;
         EXPECT_EQ(hasHint, hint) << target;
     }
+}
+
+// Guards against a control that started a learn never hearing that it ended, or hearing it twice.
+TEST_F(KeyLearn, TheControlThatStartedALearnIsToldOnceWhenItEndsWhicheverWay)
+{
+    std::function<void()> answer;
+    FaderMidi::confirmReplaceHook() = [&answer](const juce::String&, const juce::String&,
+                                                std::function<void()> then) { answer = std::move(then); };
+    FaderMidi::setKey("0:9/solo", press('k').getTextDescription());
+
+    struct Way
+    {
+        const char* name;
+        std::function<void()> end;
+    };
+    const Way ways[] = {
+        {"a free key", [] { FaderMidi::learnKey(press('u')); }},
+        {"Escape", [] { FaderMidi::learnKey(press(KeyPress::escapeKey)); }},
+        {"its menu item again", [] { FaderMidi::handleLearnMenuResult("0:1/mute", 5, 5, {}); }},
+        {"a learn for another control", [] { FaderMidi::handleLearnMenuResult("0:2/mute", 5, 5, {}); }},
+        {"a confirmed replacement",
+         [&answer]
+         {
+             FaderMidi::learnKey(press('k'));
+             ASSERT_TRUE(answer != nullptr);
+             EXPECT_EQ(FaderMidi::learningTarget(), "0:1/mute") << "still waits for the answer";
+             answer();
+         }},
+        {"cancelLearn", [] { FaderMidi::cancelLearn(false); }},
+    };
+    for (const auto& way : ways)
+    {
+        std::vector<bool> told;
+        bool runningWhenTold = false;
+        ASSERT_TRUE(FaderMidi::handleLearnMenuResult("0:1/mute", 5, 5,
+                                                     [&](bool learning)
+                                                     {
+                                                         told.push_back(learning);
+                                                         runningWhenTold =
+                                                             FaderMidi::learningTarget() == "0:1/mute";
+                                                     }));
+        EXPECT_EQ(told, std::vector<bool>{true}) << way.name;
+        EXPECT_TRUE(runningWhenTold) << way.name << ": the control already sees its learn";
+        way.end();
+        EXPECT_EQ(told, (std::vector<bool>{true, false})) << way.name;
+        EXPECT_FALSE(runningWhenTold) << way.name << ": told after the learn was taken away";
+        FaderMidi::endLearn();
+        FaderMidi::endLearn();
+        EXPECT_EQ(told.size(), 2u) << way.name << ": told only once";
+    }
+    EXPECT_EQ(FaderMidi::keyMap().at("0:1/mute"), press('k').getTextDescription());
 }

@@ -88,7 +88,7 @@ struct MenuStateGuard
         mixer.sectionClipboard() = section;
         mixer.channelClipboard().record = record;
         mixer.channelClipboard().filled = filled;
-        FaderMidi::learningTarget().clear();
+        FaderMidi::endLearn();
         mixer.deselectAll();
         mixer.trackGroupsFromVar({});
     }

@@ -406,7 +406,7 @@ TEST(SendPositionMenu, PreAndPostFaderGoToTheSameSendOfEverySelectedStripAndReac
     EXPECT_TRUE(a.prePostButton(1).getToggleState());
     a.sendPositionMenuResult(1, ChannelStrip::sendLearnBase);
     EXPECT_TRUE(FaderMidi::learningTarget().isEmpty()) << "chosen again it cancels";
-    FaderMidi::learningTarget() = {};
+    FaderMidi::endLearn();
     a.sendPositionMenuResult(1, 0);
     EXPECT_TRUE(a.prePostButton(1).getToggleState()) << "a dismissed menu changes nothing";
 }

@@ -152,16 +152,17 @@ TEST(ChannelStripOperations, TeardownCancelsOnlyItsOwnPendingLearnAndLeavesTheEn
 {
     MixerModel mixer;
     EngineRig rig;
-    auto& learning = FaderMidi::learningTarget();
     for (auto [number, cancelled] : {std::pair{3, true}, {33, false}})
     {
-        learning = "0:3/fader";
+        std::vector<bool> told;
+        FaderMidi::startLearn("0:3/fader", [&told](bool learning) { told.push_back(learning); });
         {
             ChannelStrip strip(mixer, ChannelType::audio, number);
             EXPECT_EQ(rig.engine.getChannels().size(), 1u);
         }
-        EXPECT_EQ(learning.isEmpty(), cancelled) << number;
+        EXPECT_EQ(FaderMidi::learningTarget().isEmpty(), cancelled) << number;
+        EXPECT_EQ(told, (cancelled ? std::vector<bool>{true, false} : std::vector<bool>{true})) << number;
         EXPECT_TRUE(rig.engine.getChannels().empty());
+        FaderMidi::endLearn();
     }
-    learning.clear();
 }

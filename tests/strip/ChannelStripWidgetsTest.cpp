@@ -175,7 +175,7 @@ TEST(ChannelStripLearn, ARightClickOpensTheLearnMenuOfTheRegisteredControl)
     StripRow row(mixer, 1);
     PeerMouse mouse(row);
     auto& strip = row[0];
-    FaderMidi::learningTarget().clear();
+    FaderMidi::endLearn();
 
     mouse.press(strip.highPassKnob(), {20.0f, 20.0f}, right);
     ASSERT_TRUE(pumpMessagesUntil([] { return topModal() != nullptr; }));
@@ -187,7 +187,7 @@ TEST(ChannelStripLearn, ARightClickOpensTheLearnMenuOfTheRegisteredControl)
     ASSERT_TRUE(pumpMessagesUntil([] { return FaderMidi::learningTarget().isNotEmpty(); }));
     EXPECT_EQ(FaderMidi::learningTarget(), strip.learnTargetId("hpf"));
     EXPECT_EQ(strip.learnTargetId("hpf"), "0:1/hpf");
-    FaderMidi::learningTarget().clear();
+    FaderMidi::endLearn();
     ASSERT_TRUE(pumpMessagesUntil([] { return topModal() == nullptr; }));
 
     // A control inside a registered one opens the registered one's menu; an unregistered one none.
@@ -205,7 +205,7 @@ TEST(ChannelStripLearn, ARightClickOpensTheLearnMenuOfTheRegisteredControl)
     topModal()->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
     ASSERT_TRUE(pumpMessagesUntil([] { return FaderMidi::learningTarget().isNotEmpty(); }));
     EXPECT_EQ(FaderMidi::learningTarget(), "0:1/send2");
-    FaderMidi::learningTarget().clear();
+    FaderMidi::endLearn();
     ASSERT_TRUE(pumpMessagesUntil([] { return topModal() == nullptr; }));
 
     // The pan's own mode menu opens instead, and carries the pan's learn items.

@@ -279,13 +279,13 @@ TEST(FilterSidechain, MenusOfferLearnWhereItAppliesAndResetPublishesAtOnce)
 
     a.filterScKnobMenuResult(panel, 0, 0, 1);
     EXPECT_EQ(FaderMidi::learningTarget(), "0:3/hpfsc");
-    FaderMidi::learningTarget().clear();
+    FaderMidi::endLearn();
 
     const auto knobMenu = itemTexts(a.filterScMenu(0));
     EXPECT_TRUE(knobMenu.contains("Sidechain"));
     a.filterScMenuResult(1, 1);
     EXPECT_EQ(FaderMidi::learningTarget(), "0:3/lpf");
-    FaderMidi::learningTarget().clear();
+    FaderMidi::endLearn();
     EXPECT_EQ(panel.getTitle(), "HPF SIDECHAIN - Audio 3");
 }
 

@@ -339,7 +339,7 @@ TEST(PanKnobInput, AUsersChangeReachesTheSelectedAndGroupedStripsByTheSameAmount
     EXPECT_EQ(MenuItems::find(menu, 10)->text, "MIDI / Key Learn");
     first.modeMenuResult(10);
     EXPECT_EQ(FaderMidi::learningTarget(), window[0].learnTargetId("pan"));
-    FaderMidi::learningTarget().clear();
+    FaderMidi::endLearn();
 }
 
 TEST(PanKnobInput, ScreenshotsOfTheDisplaysTheValueEditorAndTheModeMenu)

@@ -112,7 +112,7 @@ struct LearnGuard
     LearnGuard() { X11Support::tolerateXErrors(); }
     ~LearnGuard()
     {
-        FaderMidi::learningTarget().clear();
+        FaderMidi::endLearn();
         for (const auto& t : targets)
             FaderMidi::setMidiCode(t, -1);
     }

@@ -44,7 +44,7 @@ TEST(PadMenus, TheStopLearnMenuLearnsCancelsAndClears)
     EXPECT_EQ(changes, 1);
     PadMenus::handleStopLearnResult(pads, 77);
     EXPECT_EQ(changes, 1) << "an unknown result does nothing";
-    FaderMidi::learningTarget().clear();
+    FaderMidi::endLearn();
 }
 
 TEST(PadMenus, TheColourItemsAreTheEightNamedColoursWithThePadsOwnTicked)
