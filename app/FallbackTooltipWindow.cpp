@@ -25,7 +25,7 @@ juce::String FallbackTooltipWindow::getTipFor(juce::Component& component)
         if (component.getTitle().isEmpty())
             return {};
         return component.getTitle() +
-               Lang::tr(": drag or scroll to change it (Cmd / Ctrl = fine steps, double-click = default).");
+               Lang::tr(": drag or scroll to change it (Ctrl = fine steps, double-click = default).");
     }
     if (auto* combo = dynamic_cast<juce::ComboBox*>(&component))
     {

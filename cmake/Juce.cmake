@@ -76,6 +76,10 @@ tessaro_juce_library(tessaro_juce_base ${TESSARO_JUCE_BASE_MODULES})
 target_link_libraries(tessaro_juce_base
     PUBLIC tessaro_juce_options
     PRIVATE PkgConfig::JUCE_AUDIO_CODECS)
+# The JACK client is named after the program, not the framework. Only the audio-devices module's source
+# sees the name, so no other compiler cache entry depends on it.
+set_property(SOURCE ${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp APPEND PROPERTY
+             COMPILE_DEFINITIONS "JUCE_JACK_CLIENT_NAME=\"Tessaro Nomi\"")
 
 tessaro_juce_library(tessaro_juce_gui ${TESSARO_JUCE_GUI_MODULES})
 target_link_libraries(tessaro_juce_gui

@@ -123,7 +123,7 @@ void MediaCompact::makePlayerControls()
     volume.setValue(0.0, juce::dontSendNotification);
     volume.setTitle(Lang::tr("Playback volume"));
     volume.setTooltip(Lang::tr("Playback volume (Shift + scroll changes it, double-click = type the dB, "
-                               "Option + click = 0 dB)"));
+                               "Alt + click = 0 dB)"));
     volume.typeInPrompt = Lang::tr("Playback volume in dB");
     volume.typeInText = [this]
     {

@@ -92,8 +92,8 @@ void LyricsEditor::RowComp::update(int index)
     laterButton.setTitle(label + Lang::tr(" later"));
     timeField.setTooltip(Lang::tr("When the line starts (m:ss.t). Return sets it."));
     textField.setTooltip(Lang::tr("The words of the line. Return keeps your change."));
-    earlierButton.setTooltip(Lang::tr("0.1 seconds earlier (Cmd / Ctrl: 0.01)"));
-    laterButton.setTooltip(Lang::tr("0.1 seconds later (Cmd / Ctrl: 0.01)"));
+    earlierButton.setTooltip(Lang::tr("0.1 seconds earlier (Ctrl: 0.01)"));
+    laterButton.setTooltip(Lang::tr("0.1 seconds later (Ctrl: 0.01)"));
 }
 
 void LyricsEditor::RowComp::mouseDown(const juce::MouseEvent&)

@@ -195,8 +195,8 @@ void MainComponent::createToolbar()
 
     undoButton.setButtonText(Lang::tr("Undo"));
     redoButton.setButtonText(Lang::tr("Redo"));
-    undoButton.setTooltip(VellHelp::winKeyNames(Lang::tr("Undo (Cmd+Z)")));
-    redoButton.setTooltip(VellHelp::winKeyNames(Lang::tr("Redo (Shift+Cmd+Z)")));
+    undoButton.setTooltip(VellHelp::winKeyNames(Lang::tr("Undo (Ctrl+Z)")));
+    redoButton.setTooltip(VellHelp::winKeyNames(Lang::tr("Redo (Ctrl+Shift+Z)")));
     for (auto* button : {&undoButton, &redoButton})
     {
         button->setEnabled(false);
@@ -209,7 +209,7 @@ void MainComponent::createToolbar()
     sceneSelector.getProperties().set("centredBig", true);
     storeButton.setButtonText(Lang::tr("Store"));
     storeButton.setTooltip(
-        VellHelp::winKeyNames(Lang::tr("Store current mixer into this scene and save the file (Cmd+S)")));
+        VellHelp::winKeyNames(Lang::tr("Store current mixer into this scene and save the file (Ctrl+S)")));
     newButton.setButtonText(Lang::tr("New"));
     newButton.setTooltip(Lang::tr("Create a new scene from the current mixer, after the active one"));
     helpButton.setButtonText("?");
@@ -265,9 +265,8 @@ void MainComponent::createToolbar()
         {&themeButton, "Theme", "Theme: choose a colour theme (View > Theme, Setup > Theme to edit)", true},
         {&nextTheme, ">", "Next theme", true},
         {&zoomButton, "100%",
-         "UI Zoom: the size of the whole app. Click for the sizes; Cmd / Ctrl + Shift + = bigger, Cmd / Ctrl "
-         "+ Shift "
-         "+ - smaller (Key Commands).",
+         "UI Zoom: the size of the whole app. Click for the sizes; Ctrl + Shift + = bigger, Ctrl + Shift + - "
+         "smaller (Key Commands).",
          true},
         {&addButton, "Add", nullptr, true},
         {&delButton, "Del", nullptr, true},

@@ -352,7 +352,7 @@ std::vector<KeyCommands::Learned> MainComponent::learnedKeyList()
                 name = Lang::tr("Recall scene ") + control.substring(5);
         }
         if (!FaderMidi::isToggleTarget(target))
-            name << Lang::tr(" (key: up, Shift: down, Option: reset)");
+            name << Lang::tr(" (key: up, Shift: down, Alt: reset)");
         rows.push_back({target, name, key});
     }
     std::sort(rows.begin(), rows.end(),

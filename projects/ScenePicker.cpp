@@ -67,7 +67,7 @@ Panel::Panel(Callbacks c) : callbacks(std::move(c))
 {
     setWantsKeyboardFocus(true);
     setTitle(Lang::tr("Scenes"));
-    setDescription(Lang::tr("Up and Down choose, Return recalls, Option and Up or Down moves the scene, F2 "
+    setDescription(Lang::tr("Up and Down choose, Return recalls, Alt and Up or Down moves the scene, F2 "
                             "renames, Delete deletes."));
     rebuildProxies();
 }
@@ -83,7 +83,7 @@ void Panel::rebuildProxies()
         const auto& row = rows[i];
         juce::String description;
         if (row.isScene && callbacks.onMove)
-            description << Lang::tr("Scene. Option and Up or Down moves it.");
+            description << Lang::tr("Scene. Alt and Up or Down moves it.");
         if (row.isScene && callbacks.onLock)
         {
             if (row.locked)

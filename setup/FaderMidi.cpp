@@ -96,7 +96,7 @@ void FaderMidi::addLearnItems(juce::PopupMenu& menu, const juce::String& targetI
     const bool learning = learningTarget() == targetId;
     menu.addItem(baseId, Lang::tr(learning ? "Cancel MIDI Learn" : "MIDI / Key Learn"));
     if (!isToggleTarget(targetId))
-        menu.addItem(baseId + 60, VellHelp::winKeyNames(Lang::tr("Key: up   Shift: down   Option: reset")),
+        menu.addItem(baseId + 60, VellHelp::winKeyNames(Lang::tr("Key: up   Shift: down   Alt: reset")),
                      false);
     if (const auto code = midiMap().find(targetId); code != midiMap().end())
         menu.addItem(baseId + 1, Lang::tr("Clear MIDI Mapping (") + describeCode(code->second) + ")");

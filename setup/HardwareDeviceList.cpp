@@ -507,10 +507,10 @@ void Panel::paint(juce::Graphics& g)
     g.setColour(Theme::textDim);
     g.setFont(juce::Font(12.0f));
     g.drawFittedText(
-        VellHelp::winKeyNames(
-            Lang::tr("Tick the devices to use together. Click a row to select it (Cmd = add, Shift = range), "
-                     "then drag the selection by the bars on the left (or use Move up / Move down): that is "
-                     "the channel order. Your routing and I/O names follow their hardware.")),
+        VellHelp::winKeyNames(Lang::tr(
+            "Tick the devices to use together. Click a row to select it (Ctrl = add, Shift = range), "
+            "then drag the selection by the bars on the left (or use Move up / Move down): that is "
+            "the channel order. Your routing and I/O names follow their hardware.")),
         24, 42, w - 48, 34, juce::Justification::topLeft, 2);
     g.setColour(Theme::textNormal);
     g.setFont(juce::Font(12.0f, juce::Font::bold));

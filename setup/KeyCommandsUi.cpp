@@ -227,7 +227,7 @@ bool KeyCommandsUi::Content::captureKey(const juce::KeyPress& key)
     if (command.id.startsWith("pad.") && (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown()))
     {
         endCapture();
-        A11y::announce(Lang::tr("A pad key is a single key without Shift, Command, Control or Option. ") + d +
+        A11y::announce(Lang::tr("A pad key is a single key without Shift, Ctrl or Alt. ") + d +
                            Lang::tr(" keeps ") + keyLabel(command.id) + ".",
                        false);
         return true;

@@ -177,7 +177,7 @@ void ChannelStrip::createSplitHandles()
     addAndMakeVisible(*splitHandle);
 
     const auto hint = Lang::tr("Drag up or down, or use the Up and Down arrow keys, to change the height; "
-                               "Option + click for the default size.");
+                               "Alt + click for the default size.");
     for (int k = 0; k < numSectionSizes; ++k)
     {
         const auto& info = sectionHandles[k];

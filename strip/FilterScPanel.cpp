@@ -194,9 +194,9 @@ void FilterScPanel::makeRow(int index, const juce::String& name, double min, dou
     knob.setDoubleClickReturnValue(true, def, juce::ModifierKeys::altModifier);
     knob.setValue(value, juce::dontSendNotification);
     knob.setTitle(name);
-    knob.setDescription(help + Lang::tr(" Double-click = type a value, Option + click = default."));
+    knob.setDescription(help + Lang::tr(" Double-click = type a value, Alt + click = default."));
     knob.setTooltip(name + ": " + help +
-                    Lang::tr(" Drag or scroll to change it, Cmd / Ctrl for 0.1 steps, Option + click for the "
+                    Lang::tr(" Drag or scroll to change it, Ctrl for 0.1 steps, Alt + click for the "
                              "default (") +
                     formatter(def) + Lang::tr(". Right-click = menu."));
     knob.setWantsKeyboardFocus(true);

@@ -144,13 +144,13 @@ EnvShaperEditor::EnvShaperEditor(EnvShaperEffect& e)
     zoomOut.setButtonText("-");
     zoomOut.setBounds(688, 290, 34, 26);
     zoomOut.setTitle(Lang::tr("Zoom out"));
-    zoomOut.setDescription(Lang::tr("Shows more of the curve. Mouse wheel with Cmd or Ctrl also zooms."));
+    zoomOut.setDescription(Lang::tr("Shows more of the curve. Mouse wheel with Ctrl also zooms."));
     zoomOut.onClick = [this] { view.zoomBy(1.6f); };
     auto& zoomIn = button(zoomInButton);
     zoomIn.setButtonText("+");
     zoomIn.setBounds(726, 290, 34, 26);
     zoomIn.setTitle(Lang::tr("Zoom in"));
-    zoomIn.setDescription(Lang::tr("Shows less of the curve, larger. Mouse wheel with Cmd or Ctrl also "
+    zoomIn.setDescription(Lang::tr("Shows less of the curve, larger. Mouse wheel with Ctrl also "
                                    "zooms; the wheel moves the view."));
     zoomIn.onClick = [this] { view.zoomBy(0.625f); };
 

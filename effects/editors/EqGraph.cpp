@@ -56,7 +56,7 @@ EqGraph::EqGraph(InsertEffect& fx) : effect(fx)
 {
     setTooltip(
         Lang::tr("Drag a point: frequency and gain (Shift: fine). Shift + wheel: Q. Double-click a point: "
-                 "type its values. Option + click: back to default."));
+                 "type its values. Alt + click: back to default."));
     setAccessible(false);
 }
 

@@ -73,7 +73,7 @@ BandScreen::BandScreen(InsertEffect& e) : effect(e)
     setTitle(Lang::tr("Bands and crossovers"));
     setTooltip(
         Lang::tr("The four bands. Drag a gold handle to move a crossover. Double-click = type a value, "
-                 "Option / Alt + click = default."));
+                 "Alt + click = default."));
     for (int i = 0; i < numCrossovers; ++i)
     {
         const auto& info = effect.paramInfo(i);

@@ -173,12 +173,12 @@ void Content::buildToolbar()
     addChildComponent(postFaderLabel);
 
     setup(narrowerButton, juce::String::fromUTF8("\xe2\x88\x92"), Lang::tr("Narrower meters"));
-    narrowerButton.setTooltip(VellHelp::winKeyNames(Lang::tr("Narrower meters (Cmd -)")));
+    narrowerButton.setTooltip(VellHelp::winKeyNames(Lang::tr("Narrower meters (Ctrl -)")));
     narrowerButton.onClick = [this] { stepColumnWidth(-1); };
     setup(widerButton, "+", Lang::tr("Wider meters"));
-    widerButton.setTooltip(VellHelp::winKeyNames(Lang::tr("Wider meters (Cmd +)")));
+    widerButton.setTooltip(VellHelp::winKeyNames(Lang::tr("Wider meters (Ctrl +)")));
     widerButton.onClick = [this] { stepColumnWidth(1); };
-    setPlainLabel(hintLabel, VellHelp::winKeyNames(Lang::tr("Cmd + / Cmd - = meter width")),
+    setPlainLabel(hintLabel, VellHelp::winKeyNames(Lang::tr("Ctrl + / Ctrl - = meter width")),
                   juce::Justification::centredLeft);
     addAndMakeVisible(hintLabel);
 }

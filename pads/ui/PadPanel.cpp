@@ -38,9 +38,9 @@ int midiNumberFrom(const juce::String& text)
 PadPanel::PadPanel(SamplePads& model)
     : pads(model), stopButton(PadIconButton::stop, Lang::tr("Stop all pads"),
                               Lang::tr("Stop all playing pads. Right-click: MIDI Learn (note or CC).")),
-      undoButton(PadIconButton::undo, Lang::tr("Undo"), VellHelp::winKeyNames(Lang::tr("Undo (Cmd+Z)"))),
+      undoButton(PadIconButton::undo, Lang::tr("Undo"), VellHelp::winKeyNames(Lang::tr("Undo (Ctrl+Z)"))),
       redoButton(PadIconButton::redo, Lang::tr("Redo"),
-                 VellHelp::winKeyNames(Lang::tr("Redo (Shift+Cmd+Z)"))),
+                 VellHelp::winKeyNames(Lang::tr("Redo (Ctrl+Shift+Z)"))),
       pinButton(PadIconButton::pin, Lang::tr("Pin to the mixer"),
                 Lang::tr("Moves the Sample Pads to the right of the master channel as a listing")),
       listingButton(PadIconButton::listing, Lang::tr("Show as a listing"),

@@ -32,7 +32,7 @@ TEST(FallbackTooltipWindow, ControlsWithoutATipGetAUsageHintFromTheirTitle)
         {&muteDescribed, "Mute: click to switch it on or off. Silences the channel."},
         {&save, "Save: click."},
         {&blank, ""},
-        {&gain, "Gain: drag or scroll to change it (Cmd / Ctrl = fine steps, double-click = default)."},
+        {&gain, "Gain: drag or scroll to change it (Ctrl = fine steps, double-click = default)."},
         {&untitled, ""},
         {&input, "Input: click to choose."},
         {&titledInput, "Output: click to choose."},

@@ -420,7 +420,7 @@ TEST(MainComponentKeyCommands, LearnedKeysAreListedByNameAndEditedAsRowsOfTheWin
     for (const auto& row : list)
         names.add(row.name);
     EXPECT_EQ(names.joinIntoString("|"), "Ducking on or off|Recall scene 9|Recall scene 10|"
-                                         "vocal - fader (key: up, Shift: down, Option: reset)");
+                                         "vocal - fader (key: up, Shift: down, Alt: reset)");
 
     r.main->showKeyCommands();
     auto& content = r.main->getKeyCommandsWindow()->getContent();

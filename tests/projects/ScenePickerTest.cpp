@@ -453,8 +453,8 @@ TEST(ScenePicker, EachRowHasAScreenReaderStandInThatSaysWhatItsKeysDo)
     EXPECT_EQ(panel.getChildComponent(0)->getTitle(), "Import from other scene");
     EXPECT_EQ(description(0), "");
     EXPECT_EQ(description(1),
-              "Scene. Option and Up or Down moves it. L locks or unlocks it. F2 renames, Delete deletes.");
-    EXPECT_EQ(description(3), "Scene. Option and Up or Down moves it. Locked. L locks or unlocks it.");
+              "Scene. Alt and Up or Down moves it. L locks or unlocks it. F2 renames, Delete deletes.");
+    EXPECT_EQ(description(3), "Scene. Alt and Up or Down moves it. Locked. L locks or unlocks it.");
     EXPECT_EQ(panel.getChildComponent(2)->getBounds(), juce::Rectangle<int>(4, 66, panel.getWidth() - 8, 30));
     bool self = true, children = true;
     panel.getChildComponent(2)->getInterceptsMouseClicks(self, children);

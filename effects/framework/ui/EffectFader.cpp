@@ -95,8 +95,6 @@ juce::String EffectFader::getTooltip()
         text = getTitle();
     if (text.isNotEmpty())
         text << "\n";
-    return text +
-           Lang::tr(
-               "Drag: 0.1 steps. Double-click or Return = type a value, Option / Alt + click or Delete = "
-               "default.");
+    return text + Lang::tr("Drag: 0.1 steps. Double-click or Return = type a value, Alt + click or Delete = "
+                           "default.");
 }
