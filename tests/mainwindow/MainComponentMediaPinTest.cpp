@@ -52,6 +52,15 @@ struct PinRig : MainWindowRig
         return count;
     }
 
+    /** Pins the player and puts the Media window on screen; its content. */
+    RecorderUi::Content* pinAndShow()
+    {
+        main->setSize(1400, 800);
+        main->setMediaPinned(true);
+        main->showRecorder(true);
+        return main->recorderContent();
+    }
+
     RecorderUi::Window* mediaWindow() const
     {
         auto* content = main->recorderContent();
@@ -115,10 +124,7 @@ TEST(MainComponentMediaPin, UnpinningKeepsAVisibleMediaWindowAndTurnsItsPinOff)
 {
     PinRig rig;
     auto& main = *rig.main;
-    main.setSize(1400, 800);
-    main.setMediaPinned(true);
-    main.showRecorder(true);
-    auto* content = main.recorderContent();
+    auto* content = rig.pinAndShow();
     ASSERT_NE(content, nullptr);
     ASSERT_TRUE(rig.mediaWindow()->isVisible());
 
@@ -129,14 +135,11 @@ TEST(MainComponentMediaPin, UnpinningKeepsAVisibleMediaWindowAndTurnsItsPinOff)
     EXPECT_FALSE(content->pinToggle.getToggleState());
 }
 
-TEST(MainComponentMediaPin, ClosingTheMediaWindowWhilePinnedHidesItWithItsSongAndUnpinnedDeletesIt)
+TEST(MainComponentMediaPin, ClosingTheMediaWindowWhilePinnedHidesItAndItsContentStaysAndUnpinnedDeletesIt)
 {
     PinRig rig;
     auto& main = *rig.main;
-    main.setSize(1400, 800);
-    main.setMediaPinned(true);
-    main.showRecorder(true);
-    auto* content = main.recorderContent();
+    auto* content = rig.pinAndShow();
     ASSERT_NE(content, nullptr);
     auto* window = rig.mediaWindow();
     window->closeButtonPressed();
