@@ -231,8 +231,18 @@ public:
     /** The Setup menu's "Veyra" item. */
     static constexpr int setupVeyraItem = 60;
     AccountUi::Button& getAccountButton() noexcept { return accountButton; }
-    /** Puts the Media page into the right sidebar or takes it out, and keeps the choice. */
-    void setMediaPinned(bool pinned);
+    /** Puts the Media page into the right sidebar or takes it out, and keeps the choice (saved at
+        once). Pinning builds the Media window hidden, so the compact player has a player behind it,
+        and adds a Media channel unless the main window is less than `mediaChannelQuietMs` old;
+        unpinning destroys a Media window that is not on screen. `restoring` (the pin posted at start)
+        keeps the stored sidebar page and announces nothing. Thread: message */
+    void setMediaPinned(bool pinned, bool restoring = false);
+    /** A pin this soon after the main window was built comes from the start-up restore: no channel. */
+    static constexpr juce::uint32 mediaChannelQuietMs = 20000;
+    /** The millisecond clock the start-up quiet time is measured on (replaceable by tests). */
+    juce::uint32 (*uptimeClock)() = &juce::Time::getMillisecondCounter;
+    /** When the main window was built, on `uptimeClock`'s scale. */
+    juce::uint32 builtAtMs() const noexcept { return createdAtMs; }
     bool isMediaPinned() const noexcept { return rightBar.mediaPinned; }
 
     /** Adds the right-sidebar, channels-list and Meter Strip dividers and installs their hooks; once,

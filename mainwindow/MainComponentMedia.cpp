@@ -76,8 +76,14 @@ void MainComponent::showRecorder(bool bringToFront)
         auto* s = settingsFile();
         return s != nullptr ? 60.0 * juce::jmax(0, s->getIntValue("recorderMaxMinutes", 0)) : 0.0;
     };
-    host.beforeRecording = [this] { engine.retroRecorder().setEnabled(true); };
-    host.afterRecording = [this] { engine.retroRecorder().setEnabled(retroRecordChosen); };
+    // A take runs the ring only for its own time; the lit Record key shows that it runs.
+    host.armRetro = [this] { retroArm(); };
+    host.releaseRetro = [this]
+    {
+        if (!retroRecordChosen)
+            engine.retroRecorder().setEnabled(false);
+        refreshRetroButtons();
+    };
     host.retroIsOn = [this] { return engine.retroRecorder().enabled.load(); };
     host.saveRetro = [this] { retroSaveLast(); };
     host.setRetroRecord = [this](bool on) { setRetroRecord(on); };
@@ -123,11 +129,17 @@ void MainComponent::showRecorder(bool bringToFront)
     juce::Component::SafePointer<MainComponent> weak(this);
     window.onClose = [weak]
     {
-        // Posted: the close comes from inside the window.
+        // Posted: the close comes from inside the window. While the player is pinned the content keeps
+        // running hidden for the compact player, with its song and position.
         juce::MessageManager::callAsync(
             [weak]
             {
-                if (auto* main = weak.getComponent(); main != nullptr && main->recorderWindow != nullptr)
+                auto* main = weak.getComponent();
+                if (main == nullptr || main->recorderWindow == nullptr)
+                    return;
+                if (main->isMediaPinned())
+                    main->recorderWindow->setVisible(false);
+                else
                     main->recorderWindow.reset();
             });
     };

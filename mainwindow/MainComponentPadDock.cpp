@@ -13,6 +13,8 @@
 namespace
 {
 constexpr int samplePadsPage = 1;
+/** The buses a pad recording offers, after the channels. */
+constexpr int padRecordBuses = 4;
 } // namespace
 
 void MainComponent::showPadDock(bool show)
@@ -83,21 +85,15 @@ void MainComponent::installPadRecordSources()
 {
     engine.samplePads().recordSourceList = [this]
     {
-        // Every channel the engine can record from, in the mixer's order, then the buses the channels
-        // feed (the engine records any bus, but only fed ones carry a signal).
+        // Every channel the engine can record from, in the mixer's order, then the four buses, offered
+        // whether a channel feeds them yet or not: a bus chosen now is fed by the next routing change.
         std::vector<KeyOption> options;
-        std::set<int> buses;
         for (const auto& strip : strips)
-        {
             if (const int id = SamplePads::recordSourceIdOf((int) strip->getType(), strip->getNumber());
                 id > 0)
                 options.push_back({id, strip->getName(), true});
-            if (const int bus = IoRouting::busOfDestination(strip->outputId()); bus > 0)
-                buses.insert(bus);
-        }
-        for (int bus : buses)
-            options.push_back({IoRouting::recordingBusId(bus),
-                               IoNames::destinationName(IoRouting::busDestinationId(bus)), true});
+        for (int bus = 1; bus <= padRecordBuses; ++bus)
+            options.push_back({IoRouting::recordingBusId(bus), IoNames::busName(bus), true});
         return options;
     };
 }

@@ -46,27 +46,45 @@ void MainComponent::installSidebarHooks()
     if (auto* s = settingsFile())
         rightBar.mediaPinned = s->getBoolValue("mediaPinned", false);
     rightBar.resized();
+    // The pinned player needs the Media window's content behind it before the user ever opens that
+    // window; built once the constructor is done, and only if the pin still stands then.
+    if (rightBar.mediaPinned)
+        juce::MessageManager::callAsync(
+            [weak = Weak(this)]
+            {
+                if (auto* main = weak.getComponent(); main != nullptr && main->isMediaPinned())
+                    main->setMediaPinned(true, true);
+            });
     setupAccountButton();
 }
 
-void MainComponent::setMediaPinned(bool pinned)
+void MainComponent::setMediaPinned(bool pinned, bool restoring)
 {
-    const bool changed = rightBar.mediaPinned != pinned;
     rightBar.mediaPinned = pinned;
-    storeSetting("mediaPinned", pinned);
-    // An open Media window's PIN key follows an unpin from the sidebar.
+    saveSetting("mediaPinned", pinned);
+    if (pinned)
+    {
+        // The start-up restore pins within the quiet time: a channel the user removed stays removed.
+        if (uptimeClock() - createdAtMs >= mediaChannelQuietMs)
+            ensureMediaChannel(false);
+        showRecorder(false);
+    }
+    else if (recorderWindow != nullptr && !recorderWindow->isVisible())
+    {
+        // Built only for the pinned player: nothing on screen goes with it.
+        recorderWindow.reset();
+    }
+    // An open Media window's PIN key follows a pin or unpin from elsewhere.
     if (auto* content = recorderContent())
         content->pinToggle.setToggleState(pinned, juce::dontSendNotification);
-    if (!changed)
+    rightBar.resized();
+    if (rightBar.onLayoutChanged)
+        rightBar.onLayoutChanged();
+    if (restoring)
         return;
     if (pinned)
-        rightBar.setPage(SideDocks::RightBar::mediaPage, false);
-    rightBar.resized();
-    if (stripArea.getWidth() > 0)
-    {
-        layoutColumns();
-        layoutStrips(false);
-    }
+        rightBar.setPage(SideDocks::RightBar::mediaPage, true);
+    A11y::announce(Lang::tr(pinned ? "Player pinned to the sidebar" : "Player unpinned"), false);
 }
 
 void MainComponent::setVeyraDock(bool show, bool quiet)

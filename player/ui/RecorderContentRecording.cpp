@@ -145,8 +145,8 @@ void Content::startRecording()
             return;
         }
     }
-    if (host.beforeRecording)
-        host.beforeRecording();
+    if (host.armRetro)
+        host.armRetro();
     auto& retro = *host.retroRecorder;
     recRate = retro.sampleRate.load();
     const auto notRunning = Lang::tr("The audio device is not running: nothing can be recorded.");
@@ -164,8 +164,8 @@ void Content::startRecording()
         const auto text = RecordingDisk::lowSpaceMessage(free);
         setStatusText(text);
         RecordingDisk::showWarning(text);
-        if (host.afterRecording)
-            host.afterRecording();
+        if (host.releaseRetro)
+            host.releaseRetro();
         return;
     }
 
@@ -447,8 +447,8 @@ void Content::stopRecording()
     addRecording(takeFile);
     setStatusText(librarySaveError.isEmpty() ? report : report + " " + librarySaveError);
 
-    if (host.afterRecording)
-        host.afterRecording();
+    if (host.releaseRetro)
+        host.releaseRetro();
     if (maxTimeReached)
     {
         maxTimeReached = false;

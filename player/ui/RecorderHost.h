@@ -32,8 +32,10 @@ struct Host
     std::function<std::vector<SourceOption>()> sourceOptions;
     std::function<int()> currentSource;
     std::function<void(int)> setSource;
-    std::function<void()> beforeRecording;
-    std::function<void()> afterRecording;
+    /** Before a take: the retrospective ring runs, so the take has the device's rate and its master. */
+    std::function<void()> armRetro;
+    /** After a take, or when it could not start: the ring stops again unless the user chose it. */
+    std::function<void()> releaseRetro;
     std::function<void(juce::Component*)> showOutputMenu;
     std::function<double()> maxRecordSeconds;
     std::function<juce::String()> outputName;

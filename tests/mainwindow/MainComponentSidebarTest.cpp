@@ -236,7 +236,7 @@ TEST(MainComponentSidebar, TheMediaWindowsPinPutsTheMediaPageInAndTheSidebarsCro
     auto& main = *rig.main;
     main.setSize(1400, 800);
     EXPECT_FALSE(main.getRightBar().isVisible());
-    main.showRecorder(false);
+    main.showRecorder(true);
     auto* content = main.recorderContent();
     ASSERT_NE(content, nullptr);
     EXPECT_FALSE(content->pinToggle.getToggleState());
