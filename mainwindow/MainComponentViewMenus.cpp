@@ -177,6 +177,7 @@ juce::PopupMenu MainComponent::viewMenu()
     for (int i = 0; i < (int) menuThemes.size(); ++i)
         themes.addItem(viewMenuThemeBase + i, Lang::tr(menuThemes[(size_t) i].name), true, i == current);
     menu.addSubMenu(Lang::tr("Theme"), themes);
+    addWindowSetsMenu(menu);
     return menu;
 }
 
@@ -187,6 +188,8 @@ void MainComponent::showViewMenu()
 
 void MainComponent::handleViewMenuResult(int id)
 {
+    if (handleWindowSetMenu(id))
+        return;
     if (ChannelStrip::handleElementMenuResult(mixer, id, viewMenuElementBase))
         return;
     if (id >= viewMenuWidthBase + 52 && id <= viewMenuWidthBase + 180)
