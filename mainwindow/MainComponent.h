@@ -1225,7 +1225,46 @@ public:
         return 0;
     }
 
+    // Window sets: named layouts of the windows, under "windowSets" (MainComponentWindowSets.cpp).
+    // Thread: message ------------------------------------------------------------------------------------
+    /** The View menu's "Window Sets" submenu: save (9300), recall (9301 + i) and delete (9351 + i). */
+    void addWindowSetsMenu(juce::PopupMenu& menu);
+    /** Takes the ids 9300..9399 (true whatever the outcome); false, untouched, for any other id. */
+    bool handleWindowSetMenu(int id);
+    /** "windowset.N" recalls set N (counted from 1); false for any other id. */
+    bool runWindowSetCommand(const juce::String& id);
+    /** Posts the set at that position (from 0) to be applied on the next turn of the message loop. */
+    void recallWindowSet(int index);
+    /** Stores the current layout under the trimmed name, replacing the last set of that name (ignoring
+        case) in place; false, nothing stored, for an empty name. */
+    bool saveWindowSet(const juce::String& name);
+    void showSaveWindowSetDialog();
+    /** Asks, then deletes the set at that position. */
+    void confirmDeleteWindowSet(int index);
+    /** Deletes without a question; false when the set at that position is not of that name. */
+    bool deleteWindowSet(int index, const juce::String& expectedName);
+    /** The record of the current layout, with its "ui" object. */
+    juce::var captureWindowSet();
+    juce::var captureUiLayout();
+    /** The layout settings a set holds, in their stored order. */
+    static const juce::StringArray& uiLayoutKeys();
+    /** The stored sets; empty when the stored text is no JSON array. */
+    juce::Array<juce::var> loadWindowSets();
+    /** Writes the sets as one line of JSON and saves the settings file. */
+    void storeWindowSets(const juce::Array<juce::var>& sets);
+
 private:
+    /** Applies a set's record: the layout settings first, then the floating windows. */
+    void applyWindowSet(const juce::var& set);
+    /** Writes the layout settings the set holds and applies them; keys it does not hold stay. */
+    void applyUiLayout(const juce::var& set);
+    /** The record's "main" bounds, unless the main window is full screen. */
+    void applyMainBounds(const juce::var& set);
+    /** Opens and places the window of that key, or closes it as its close button does. */
+    void restoreWindowBounds(const juce::var& set, const char* key,
+                             const std::function<juce::DocumentWindow*()>& window,
+                             const std::function<void()>& open);
+
     /** First, so that it outlives the strips and everything else that reads it. */
     MixerModel mixer;
     /** Stores the shared view settings as they change, and re-applies focused zoom after selection

@@ -176,6 +176,8 @@ bool MainComponent::runKeyCommand(const juce::String& id)
             strip->stepPreset(id == "mixer.presetPrev" ? -1 : 1);
         return true;
     }
+    if (runWindowSetCommand(id))
+        return true;
     return runViewCommand(id);
 }
 

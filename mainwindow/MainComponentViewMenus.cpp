@@ -202,6 +202,7 @@ juce::PopupMenu MainComponent::viewMenu()
     if (glassBackdropOffered())
         menu.addSubMenu(Lang::tr("Menu Style"), menuStyleMenu());
     // The Window Sets submenu comes last, with the ids from windowSetFirst.
+    addWindowSetsMenu(menu);
     return menu;
 }
 
@@ -214,7 +215,10 @@ void MainComponent::handleViewMenuResult(int id)
 {
     // Each step takes its ids and ends the handling, so an id never reaches a later handler by accident.
     if (id >= windowSetFirst && id <= windowSetLast)
-        return; // the window sets take these
+    {
+        handleWindowSetMenu(id);
+        return;
+    }
     if (ChannelStrip::handleElementMenuResult(mixer, id, viewMenuElementBase))
         return;
     if (id >= viewMenuWidthBase + 52 && id <= viewMenuWidthBase + 180)

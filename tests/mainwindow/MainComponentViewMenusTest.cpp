@@ -188,7 +188,7 @@ TEST_F(ViewMenus, ViewMenuShowsItsItemsAndSubmenusInOrder)
     EXPECT_EQ(
         MenuItems::topLevelTexts(menu).joinIntoString("|"),
         "Fit Window to Screen|Sample Pads|Visualiser|Reset All Peaks and Xruns|Peak Hold|-|Strip Width|UI "
-        "Zoom|Channel Strip View|Toolbar|Theme");
+        "Zoom|Channel Strip View|Toolbar|Theme|Window Sets");
 
     const auto* width = MenuItems::submenu(menu, "Strip Width");
     ASSERT_NE(width, nullptr);

@@ -1,0 +1,588 @@
+// Window sets: named layouts of the main window and the windows around it, kept in the settings under
+// "windowSets", saved, recalled and deleted from the View menu and recalled by key command.
+#include "mainwindow/MainComponent.h"
+
+#include <cmath>
+
+#include "app/A11y.h"
+#include "app/DialogUtil.h"
+#include "app/Lang.h"
+#include "docks/ChannelSidebarUi.h"
+#include "docks/CpuWindow.h"
+#include "meters/ui/MeterStripContent.h"
+#include "pads/ui/PadWindow.h"
+#include "player/ui/RecorderContent.h"
+#include "plugins/PluginHost.h"
+#include "setup/HardwareSetupWindow.h"
+#include "setup/KeyCommandsUi.h"
+#include "strip/ChannelStrip.h"
+#include "visualiser/ui/VisualiserContent.h"
+
+namespace
+{
+using Weak = juce::Component::SafePointer<MainComponent>;
+
+constexpr int menuSave = 9300, menuRecall = 9301, menuDelete = 9351, menuEnd = 9399, menuListed = 40,
+              keyCommandSets = 8;
+
+/** The bounds text of a window that exists and is visible, else empty text. */
+juce::String shownBounds(const juce::Component* window)
+{
+    return window != nullptr && window->isVisible() ? WindowPlace::toText(window->getBounds())
+                                                    : juce::String();
+}
+
+bool opens(const juce::Rectangle<int>& bounds) noexcept
+{
+    return bounds.getWidth() > 0 && bounds.getHeight() > 0;
+}
+
+/** Leading decimal number of a stored value's text; 0 when it has none. */
+double leadingNumber(const juce::var& value)
+{
+    const auto text = value.toString().trim();
+    return text.getDoubleValue();
+}
+
+/** Rounds to the nearest integer, a half going to the even neighbour. */
+int roundEven(double value) noexcept
+{
+    return (int) std::nearbyint(value);
+}
+
+/** The integer that the text's leading decimal digits give, 0 when there are none. */
+int leadingDigits(const juce::var& value)
+{
+    const auto text = value.toString().trim();
+    return text.initialSectionContainingOnly("0123456789").getIntValue();
+}
+
+/** The reading rules of a "ui" object: a key the set does not hold keeps the current value. */
+struct UiReader
+{
+    const juce::var& ui;
+    double number(const juce::String& key, double current) const
+    {
+        return ui.hasProperty(key) ? leadingNumber(ui[juce::Identifier(key)]) : current;
+    }
+    int whole(const juce::String& key, int current) const
+    {
+        return ui.hasProperty(key) ? roundEven(leadingNumber(ui[juce::Identifier(key)])) : current;
+    }
+    bool flag(const juce::String& key, bool current) const { return whole(key, current ? 1 : 0) != 0; }
+};
+} // namespace
+
+// The list ----------------------------------------------------------------------------------------------
+
+juce::Array<juce::var> MainComponent::loadWindowSets()
+{
+    auto* s = settingsFile();
+    if (s == nullptr)
+        return {};
+    const auto parsed = juce::JSON::parse(s->getValue("windowSets", "[]"));
+    if (const auto* list = parsed.getArray())
+        return *list;
+    return {};
+}
+
+void MainComponent::storeWindowSets(const juce::Array<juce::var>& sets)
+{
+    if (settingsFile() == nullptr)
+        return;
+    saveSetting("windowSets", juce::JSON::toString(juce::var(sets), true, 15));
+}
+
+const juce::StringArray& MainComponent::uiLayoutKeys()
+{
+    static const juce::StringArray keys = []
+    {
+        juce::StringArray k{"channelsDocked",
+                            "channelDockWidth",
+                            "channelDockCollapsed",
+                            "channelsCollapsed",
+                            "channelsSizes",
+                            "channelsWindowBounds",
+                            "channelsWindowOnTop",
+                            "meterDocked",
+                            "meterDockShown",
+                            "meterDockHeight",
+                            "meterStripBounds",
+                            "meterStripOnTop",
+                            "meterStripLarge",
+                            "meterStripSizes",
+                            "meterStripZoom",
+                            "meterStripPanels",
+                            "meterStripColumns",
+                            "padsPinned",
+                            "padDockShown",
+                            "padDockWidth",
+                            "padWinScale",
+                            "rightBarCollapsed",
+                            "rightBarPage",
+                            "rightBarSplit0",
+                            "rightBarSplit1",
+                            "rightBottomTab",
+                            "mediaPinned",
+                            "visPinned",
+                            "visBounds",
+                            "visMode",
+                            "veyraDockShown",
+                            "stripWidth",
+                            "stripFaderKnob",
+                            "stripRailFolded",
+                            "stripSectionOrder4",
+                            "insertSendsSplit",
+                            "toolbarHidden",
+                            "toolbarOrder",
+                            "toolbarBottom",
+                            "uiZoom",
+                            "focusZoomWidth",
+                            "cpuDetails"};
+        for (int element = 0; element < ChannelStrip::numElements; ++element)
+            k.add(ChannelStrip::elementShowText(element));
+        for (int section = 0; section < 6; ++section)
+            k.add(ChannelStrip::sectionSizeKey(section));
+        return k;
+    }();
+    return keys;
+}
+
+// Capture -----------------------------------------------------------------------------------------------
+
+juce::var MainComponent::captureUiLayout()
+{
+    auto* ui = new juce::DynamicObject();
+    juce::var result(ui);
+    if (auto* s = settingsFile())
+        for (const auto& key : uiLayoutKeys())
+            if (s->containsKey(key))
+                ui->setProperty(key, s->getValue(key));
+    auto set = [ui](const juce::String& key, const juce::var& value) { ui->setProperty(key, value); };
+    auto flag = [&set](const juce::String& key, bool on) { set(key, on ? 1 : 0); };
+    flag("channelsDocked", channelsDocked);
+    set("channelDockWidth", channelDockWidth);
+    flag("channelDockCollapsed", channelDockCollapsed);
+    flag("meterDocked", meterDocked);
+    flag("meterDockShown", meterDocked && dockedMeterStrip != nullptr);
+    set("meterDockHeight", meterDockHeight);
+    flag("padsPinned", padsPinned);
+    flag("padDockShown", padDockShown);
+    set("padDockWidth", padDockWidth);
+    set("padWinScale", padWindowScale);
+    flag("rightBarCollapsed", rightBarCollapsed);
+    set("rightBarPage", rightBar.getPage());
+    set("rightBarSplit0", rightBar.getSplit(0));
+    set("rightBarSplit1", rightBar.getSplit(1));
+    set("rightBottomTab", rightBar.getBottomTab());
+    flag("mediaPinned", rightBar.mediaPinned);
+    flag("visPinned", visPinned);
+    flag("veyraDockShown", veyraDockShown);
+    set("stripWidth", mixer.stripWidth());
+    flag("stripFaderKnob", mixer.fadersAsKnobs());
+    flag("stripRailFolded", stripRail.isFolded());
+    set("stripSectionOrder4", mixer.sectionOrderText());
+    set("insertSendsSplit", mixer.currentInsertSendsSplit());
+    set("uiZoom", uiZoom);
+    set("focusZoomWidth", focusZoomWidth);
+    flag("cpuDetails", cpuMeter.detailsShown);
+    for (int element = 0; element < ChannelStrip::numElements; ++element)
+        flag(ChannelStrip::elementShowText(element), mixer.sectionVisible(element));
+    for (int section = 0; section < 6; ++section)
+        set(ChannelStrip::sectionSizeKey(section), mixer.sectionSize(section));
+    return result;
+}
+
+juce::var MainComponent::captureWindowSet()
+{
+    auto* record = new juce::DynamicObject();
+    juce::var result(record);
+    auto* top = getTopLevelComponent();
+    record->setProperty("main", WindowPlace::toText(top != nullptr && top != this ? top->getBounds()
+                                                                                  : juce::Rectangle<int>()));
+    record->setProperty("chDock", channelsDocked);
+    record->setProperty("mDock", meterDocked);
+    record->setProperty("vPin", visPinned);
+    record->setProperty("pPin", padsPinned);
+    record->setProperty("channels", shownBounds(channelsWindow.get()));
+    record->setProperty("meters", shownBounds(meterStripWindow.get()));
+    record->setProperty("media", shownBounds(recorderWindow.get()));
+    record->setProperty("pads", shownBounds(padWindow.get()));
+    record->setProperty("vis", shownBounds(visualiserWindow.get()));
+    record->setProperty("keys", shownBounds(keyCommandsWindow.get()));
+    record->setProperty("hw", shownBounds(hardwareWindow.get()));
+    record->setProperty("v", 2);
+    record->setProperty("ui", captureUiLayout());
+    record->setProperty("chOpen", channelsWindow != nullptr || dockedChannelList != nullptr);
+    if (cpuMeter.window != nullptr)
+        record->setProperty("cpu", WindowPlace::toText(cpuMeter.window->getBounds()));
+    if (auto* manager = PluginHost::instance().managerWindowIfOpen();
+        manager != nullptr && manager->isVisible())
+        record->setProperty("plugins", WindowPlace::toText(manager->getBounds()));
+    return result;
+}
+
+// Apply -------------------------------------------------------------------------------------------------
+
+void MainComponent::restoreWindowBounds(const juce::var& set, const char* key,
+                                        const std::function<juce::DocumentWindow*()>& window,
+                                        const std::function<void()>& open)
+{
+    const auto bounds = WindowPlace::parse(set.getProperty(key, {}).toString());
+    auto* existing = window();
+    const bool visible = existing != nullptr && existing->isVisible();
+    if (opens(bounds))
+    {
+        if (!visible)
+        {
+            open();
+            existing = window();
+        }
+        if (existing != nullptr)
+            existing->setBounds(bounds);
+    }
+    else if (visible)
+    {
+        existing->closeButtonPressed();
+    }
+}
+
+void MainComponent::applyWindowSet(const juce::var& set)
+{
+    if (!set.isObject())
+        return;
+    const bool layout = set["ui"].isObject();
+    if (layout)
+    {
+        applyUiLayout(set);
+    }
+    else
+    {
+        auto truth = [&set](const char* key, bool current)
+        { return set.hasProperty(key) ? (bool) set[key] : current; };
+        if (const bool d = truth("chDock", channelsDocked); d != channelsDocked)
+            setChannelsDocked(d);
+        if (const bool d = truth("mDock", meterDocked); d != meterDocked)
+            setMeterDocked(d);
+        if (const bool d = truth("vPin", visPinned); d != visPinned)
+            setVisualiserPinned(d);
+        if (const bool d = truth("pPin", padsPinned); d != padsPinned)
+            setPadsPinned(d);
+        applyMainBounds(set);
+    }
+
+    if (!channelsDocked)
+        restoreWindowBounds(
+            set, "channels", [this]() -> juce::DocumentWindow* { return channelsWindow.get(); },
+            [this]
+            {
+                if (dockedChannelList == nullptr && channelsWindow == nullptr)
+                    toggleSidebar();
+            });
+    if (!meterDocked)
+        restoreWindowBounds(
+            set, "meters", [this]() -> juce::DocumentWindow* { return meterStripWindow.get(); },
+            [this] { showMeterStrip(); });
+    if (!visPinned)
+        restoreWindowBounds(
+            set, "vis", [this]() -> juce::DocumentWindow* { return visualiserWindow.get(); },
+            [this] { showVisualiser(); });
+    if (!padsPinned)
+        restoreWindowBounds(
+            set, "pads", [this]() -> juce::DocumentWindow* { return padWindow.get(); },
+            [this] { showSamplePads(); });
+    restoreWindowBounds(
+        set, "media", [this]() -> juce::DocumentWindow* { return recorderWindow.get(); },
+        [this] { showRecorder(true); });
+    restoreWindowBounds(
+        set, "keys", [this]() -> juce::DocumentWindow* { return keyCommandsWindow.get(); },
+        [this] { showKeyCommands(); });
+    restoreWindowBounds(
+        set, "hw", [this]() -> juce::DocumentWindow* { return hardwareWindow.get(); },
+        [this] { showHardwareSetup(); });
+
+    if (!layout)
+        return;
+    const auto& ui = set["ui"];
+    if (const auto cpu = WindowPlace::parse(set.getProperty("cpu", {}).toString()); opens(cpu))
+    {
+        cpuMeter.window.reset();
+        cpuMeter.openPanel();
+        if (cpuMeter.window != nullptr)
+            cpuMeter.window->setTopLeftPosition(cpu.getPosition());
+    }
+    else
+    {
+        cpuMeter.window.reset();
+    }
+    auto& plugins = PluginHost::instance();
+    if (const auto bounds = WindowPlace::parse(set.getProperty("plugins", {}).toString()); opens(bounds))
+    {
+        plugins.showManager(this);
+        if (auto* manager = plugins.managerWindowIfOpen())
+            manager->setBounds(bounds);
+    }
+    else if (auto* manager = dynamic_cast<juce::DocumentWindow*>(plugins.managerWindowIfOpen());
+             manager != nullptr && manager->isVisible())
+    {
+        manager->closeButtonPressed();
+    }
+    rightBar.setPage(ui.hasProperty("rightBarPage") ? leadingDigits(ui["rightBarPage"]) : rightBar.getPage(),
+                     false);
+    rightBar.setBottomTab(ui.hasProperty("rightBottomTab") ? leadingDigits(ui["rightBottomTab"])
+                                                           : rightBar.getBottomTab(),
+                          false);
+    storeSetting("rightBarPage", rightBar.getPage());
+    saveSetting("rightBottomTab", rightBar.getBottomTab());
+    layoutColumns();
+    layoutStrips(false);
+    resized();
+}
+
+void MainComponent::applyMainBounds(const juce::var& set)
+{
+    const auto bounds = WindowPlace::parse(set.getProperty("main", {}).toString());
+    auto* window = findParentComponentOfClass<juce::DocumentWindow>();
+    if (opens(bounds) && window != nullptr && !window->isFullScreen())
+        window->setBounds(bounds);
+}
+
+void MainComponent::applyUiLayout(const juce::var& set)
+{
+    const auto& ui = set["ui"];
+    auto* s = settingsFile();
+    if (!ui.isObject() || s == nullptr)
+        return;
+
+    // Everything the set makes again goes first.
+    channelsWindowPlace.flush();
+    channelsWindow.reset();
+    dockedChannelList.reset();
+    meterStripWindow.reset();
+    hideMeterDock();
+    visualiserWindow.reset();
+    if (pinnedVisualiser != nullptr)
+    {
+        rightBar.setPinnedVisualiser(nullptr);
+        pinnedVisualiser.reset();
+    }
+    showPadDock(false);
+
+    // Keys the set holds are written; keys it does not hold keep what the settings have.
+    for (const auto& key : uiLayoutKeys())
+        if (ui.hasProperty(key))
+            s->setValue(key, ui[juce::Identifier(key)].toString());
+
+    const UiReader read{ui};
+    setUiZoom(read.whole("uiZoom", uiZoom), false);
+    mixer.setStripWidth(juce::jlimit(52, 180, read.whole("stripWidth", mixer.stripWidth())));
+    mixer.setFadersAsKnobs(read.flag("stripFaderKnob", mixer.fadersAsKnobs()));
+    for (int element = 0; element < ChannelStrip::numElements; ++element)
+        mixer.setElementShown(
+            element, read.flag(ChannelStrip::elementShowText(element), mixer.sectionVisible(element)));
+    if (ui.hasProperty("stripSectionOrder4"))
+        mixer.setSectionOrderText(ui["stripSectionOrder4"].toString());
+    const int split = read.whole("insertSendsSplit", mixer.currentInsertSendsSplit());
+    mixer.setInsertSendsSplit(split);
+    // Each size is limited by the others, so a second pass lets every one reach its stored value.
+    for (int pass = 0; pass < 2; ++pass)
+        for (int section = 0; section < 6; ++section)
+            mixer.setSectionSize(
+                section, read.whole(ChannelStrip::sectionSizeKey(section), mixer.sectionSize(section)));
+    mixer.setInsertSendsSplit(split);
+    stripRail.setFolded(read.flag("stripRailFolded", stripRail.isFolded()));
+    focusZoomWidth = read.whole("focusZoomWidth", focusZoomWidth);
+    cpuMeter.setDetailsShown(read.flag("cpuDetails", cpuMeter.detailsShown));
+    for (auto& strip : strips)
+    {
+        strip->resized();
+        strip->repaint();
+    }
+    loadToolbarSettings();
+
+    channelsDocked = read.flag("channelsDocked", channelsDocked);
+    channelDockWidth = juce::jlimit(150, 600, read.whole("channelDockWidth", channelDockWidth));
+    channelDockCollapsed = read.flag("channelDockCollapsed", channelDockCollapsed);
+    channelDockDivider.setTitle(
+        Lang::tr(channelDockCollapsed ? "Channels list (folded)" : "Channels list width"));
+    padsPinned = read.flag("padsPinned", padsPinned);
+    padDockWidth = juce::jlimit(140, 520, read.whole("padDockWidth", padDockWidth));
+    rightBarCollapsed = read.flag("rightBarCollapsed", rightBarCollapsed);
+    rightBarDivider.setTitle(
+        Lang::tr(rightBarCollapsed ? "Right sidebar (folded)" : "Sample Pads panel width"));
+    for (int index = 0; index < 2; ++index)
+    {
+        const auto key = "rightBarSplit" + juce::String(index);
+        rightBar.setSplit(index, (float) juce::jlimit(0.1, 0.9, read.number(key, rightBar.getSplit(index))));
+        rightBar.resized();
+    }
+    meterDocked = read.flag("meterDocked", meterDocked);
+    meterDockHeight = juce::jlimit(160, 2000, read.whole("meterDockHeight", meterDockHeight));
+    visPinned = read.flag("visPinned", visPinned);
+    rightBarDivider.repaint();
+    channelDockDivider.repaint();
+
+    applyMainBounds(set);
+    if ((bool) set.getProperty("chOpen", false))
+        toggleSidebar();
+
+    if (read.flag("mediaPinned", rightBar.mediaPinned) != rightBar.mediaPinned)
+    {
+        // A recording keeps its window when the player leaves the sidebar.
+        if (rightBar.mediaPinned)
+            showRecorder(true);
+        setMediaPinned(!rightBar.mediaPinned);
+    }
+    if (padsPinned)
+    {
+        if (padWindow != nullptr)
+            padWindow->setVisible(false);
+        if (read.flag("padDockShown", false))
+            showPadDock(true);
+    }
+    if (visPinned)
+        setVisualiserPinned(true);
+    if (const bool jam = read.flag("veyraDockShown", veyraDockShown); jam != veyraDockShown)
+        setVeyraDock(jam, true);
+    if (meterDocked && read.flag("meterDockShown", false))
+        showMeterStrip();
+}
+
+// Save, recall, delete ----------------------------------------------------------------------------------
+
+bool MainComponent::saveWindowSet(const juce::String& rawName)
+{
+    const auto name = rawName.trim();
+    if (name.isEmpty())
+        return false;
+    auto sets = loadWindowSets();
+    int match = -1;
+    for (int i = 0; i < sets.size(); ++i)
+        if (sets[i]["name"].toString().equalsIgnoreCase(name))
+            match = i;
+    auto* element = new juce::DynamicObject();
+    element->setProperty("name", name);
+    element->setProperty("set", captureWindowSet());
+    if (match < 0)
+        sets.add(juce::var(element));
+    else
+        sets.set(match, juce::var(element));
+    storeWindowSets(sets);
+    A11y::announce(Lang::tr("Window Set saved: ") + name, false);
+    return true;
+}
+
+void MainComponent::showSaveWindowSetDialog()
+{
+    auto* alert = new juce::AlertWindow(
+        Lang::tr("Save Window Set"),
+        Lang::tr("A name for the layout of the windows (for example Live, Mixing, Karaoke)"),
+        juce::MessageBoxIconType::NoIcon, this);
+    alert->addTextEditor("name", Lang::tr("Window Set ") + juce::String(loadWindowSets().size() + 1));
+    alert->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    alert->addButton(Lang::tr("Save"), 1, juce::KeyPress(juce::KeyPress::returnKey));
+    DialogUtil::placeNearMouseSoon(*alert);
+    juce::Component::SafePointer<juce::AlertWindow> weakAlert(alert);
+    alert->enterModalState(true,
+                           juce::ModalCallbackFunction::create(
+                               [weak = Weak(this), weakAlert](int result)
+                               {
+                                   auto* main = weak.getComponent();
+                                   auto* editor =
+                                       weakAlert != nullptr ? weakAlert->getTextEditor("name") : nullptr;
+                                   if (main != nullptr && result == 1 && editor != nullptr)
+                                       main->saveWindowSet(editor->getText());
+                               }),
+                           true);
+}
+
+void MainComponent::recallWindowSet(int index)
+{
+    const auto sets = loadWindowSets();
+    if (index < 0 || index >= sets.size())
+        return;
+    const auto element = sets[index];
+    juce::MessageManager::callAsync(
+        [weak = Weak(this), set = element["set"]]
+        {
+            if (auto* main = weak.getComponent())
+                main->applyWindowSet(set);
+        });
+    A11y::announce(Lang::tr("Window Set ") + element["name"].toString(), false);
+}
+
+bool MainComponent::deleteWindowSet(int index, const juce::String& expectedName)
+{
+    auto sets = loadWindowSets();
+    if (index < 0 || index >= sets.size() || sets[index]["name"].toString() != expectedName)
+        return false;
+    sets.remove(index);
+    storeWindowSets(sets);
+    A11y::announce(Lang::tr("Window Set deleted: ") + expectedName, false);
+    return true;
+}
+
+void MainComponent::confirmDeleteWindowSet(int index)
+{
+    const auto sets = loadWindowSets();
+    if (index < 0 || index >= sets.size())
+        return;
+    const auto name = sets[index]["name"].toString();
+    // A deleted layout cannot be had back, so the user confirms it.
+    DialogUtil::showAsync(juce::MessageBoxOptions()
+                              .withIconType(juce::MessageBoxIconType::WarningIcon)
+                              .withTitle(Lang::tr("Delete Window Set"))
+                              .withMessage(Lang::tr("Delete the window set \"") + name + "\"?")
+                              .withButton(Lang::tr("Delete"))
+                              .withButton(Lang::tr("Cancel"))
+                              .withAssociatedComponent(this),
+                          [weak = Weak(this), index, name](int answer)
+                          {
+                              if (auto* main = weak.getComponent(); main != nullptr && answer == 1)
+                                  main->deleteWindowSet(index, name);
+                          });
+}
+
+// Menu ---------------------------------------------------------------------------------------------------
+
+void MainComponent::addWindowSetsMenu(juce::PopupMenu& menu)
+{
+    const auto sets = loadWindowSets();
+    juce::PopupMenu sub, deletion;
+    sub.addItem(menuSave, Lang::tr("Save Current Window Set"));
+    if (!sets.isEmpty())
+        sub.addSeparator();
+    for (int i = 0; i < sets.size() && i < menuListed; ++i)
+    {
+        const auto name = sets[i]["name"].toString();
+        auto label = name;
+        if (i < keyCommandSets)
+            label << "   (" << Lang::tr("Key Command") << " " << juce::String(i + 1) << ")";
+        sub.addItem(menuRecall + i, label);
+        deletion.addItem(menuDelete + i, name);
+    }
+    if (!sets.isEmpty())
+        sub.addSubMenu(Lang::tr("Delete Window Set"), deletion);
+    menu.addSubMenu(Lang::tr("Window Sets"), sub);
+}
+
+bool MainComponent::handleWindowSetMenu(int id)
+{
+    if (id < menuSave || id > menuEnd)
+        return false;
+    if (id == menuSave)
+        showSaveWindowSetDialog();
+    else if (id < menuDelete)
+        recallWindowSet(id - menuRecall);
+    else
+        confirmDeleteWindowSet(id - menuDelete);
+    return true;
+}
+
+bool MainComponent::runWindowSetCommand(const juce::String& id)
+{
+    if (!id.startsWith("windowset."))
+        return false;
+    recallWindowSet(leadingDigits(id.fromFirstOccurrenceOf(".", false, false)) - 1);
+    return true;
+}

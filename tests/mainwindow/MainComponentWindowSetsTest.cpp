@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include "docks/ChannelSidebarUi.h"
+#include "mainwindow/MainComponent.h"
+#include "meters/ui/MeterStripContent.h"
+#include "support/Alerts.h"
+#include "support/MainWindowRig.h"
+#include "support/MessagePump.h"
+#include "support/MixerSettingsFile.h"
+
+namespace
+{
+juce::var storedSets(const TempHome& home)
+{
+    return juce::JSON::parse(MixerSettingsFile::saved(home, "windowSets"));
+}
+
+juce::StringArray propertyNames(const juce::var& object)
+{
+    juce::StringArray names;
+    if (auto* o = object.getDynamicObject())
+        for (auto& p : o->getProperties())
+            names.add(p.name.toString());
+    return names;
+}
+
+/** Item texts and ids of a menu level, with the sub-menus' names. */
+std::vector<std::pair<int, juce::String>> itemsOf(const juce::PopupMenu& menu)
+{
+    std::vector<std::pair<int, juce::String>> items;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        if (!it.getItem().isSeparator)
+            items.emplace_back(it.getItem().itemID, it.getItem().text);
+    return items;
+}
+
+const juce::PopupMenu* subMenuNamed(const juce::PopupMenu& menu, const juce::String& name)
+{
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        if (it.getItem().text == name)
+            return it.getItem().subMenu.get();
+    return nullptr;
+}
+
+/** A stored list of sets named so, each recording only a strip width. */
+juce::String namedSets(const juce::StringArray& names)
+{
+    juce::Array<juce::var> list;
+    for (int i = 0; i < names.size(); ++i)
+    {
+        auto* ui = new juce::DynamicObject();
+        ui->setProperty("stripWidth", 60 + i);
+        auto* set = new juce::DynamicObject();
+        set->setProperty("ui", juce::var(ui));
+        auto* element = new juce::DynamicObject();
+        element->setProperty("name", names[i]);
+        element->setProperty("set", juce::var(set));
+        list.add(juce::var(element));
+    }
+    return juce::JSON::toString(juce::var(list), true);
+}
+} // namespace
+
+TEST(MainComponentWindowSets, ASavedSetHoldsTheRecordKeysInOrderAndRecallBringsTheWindowsAndStripsBack)
+{
+    MainWindowRig rig;
+    auto& main = *rig.main;
+    main.setSize(1600, 1000);
+    main.setStripWidth(134);
+    main.showMeterStrip();
+    ASSERT_NE(main.getMeterStripWindow(), nullptr);
+    const juce::Rectangle<int> meterBounds(140, 120, 700, 420);
+    main.getMeterStripWindow()->setBounds(meterBounds);
+    ASSERT_FALSE(main.areChannelsDocked());
+    main.toggleSidebar();
+    ASSERT_NE(main.getChannelsWindow(), nullptr);
+
+    ASSERT_TRUE(main.saveWindowSet("  Live "));
+    const auto sets = storedSets(rig.home);
+    ASSERT_TRUE(sets.isArray());
+    ASSERT_EQ(sets.size(), 1);
+    EXPECT_EQ(propertyNames(sets[0]), juce::StringArray({"name", "set"}));
+    EXPECT_EQ(sets[0]["name"].toString(), "Live") << "the name is trimmed";
+    const auto record = sets[0]["set"];
+    EXPECT_EQ(propertyNames(record),
+              juce::StringArray({"main", "chDock", "mDock", "vPin", "pPin", "channels", "meters", "media",
+                                 "pads", "vis", "keys", "hw", "v", "ui", "chOpen"}));
+    EXPECT_EQ(record["meters"].toString(), "140 120 700 420");
+    EXPECT_EQ(record["media"].toString(), "") << "no Media window";
+    EXPECT_EQ((int) record["v"], 2);
+    EXPECT_TRUE((bool) record["chOpen"]);
+    EXPECT_EQ(record["ui"]["stripWidth"].toString(), "134");
+    EXPECT_EQ(record["ui"]["meterDocked"].toString(), "0") << "flags are stored as 0 and 1";
+    // The 43 live values always; the others only as far as the settings file holds them.
+    EXPECT_EQ(MainComponent::uiLayoutKeys().size(), 59);
+    const auto uiKeys = propertyNames(record["ui"]);
+    EXPECT_GE(uiKeys.size(), 43);
+    for (const auto& key : uiKeys)
+        EXPECT_TRUE(MainComponent::uiLayoutKeys().contains(key)) << key;
+    EXPECT_TRUE(uiKeys.contains("stripShowM / S / Safe"));
+    EXPECT_TRUE(uiKeys.contains("stripSizeFilter"));
+
+    // Another layout: the Meter Strip docked, the list closed, narrow strips.
+    main.setMeterDocked(true);
+    main.toggleSidebar();
+    main.setStripWidth(64);
+    ASSERT_EQ(main.getChannelsWindow(), nullptr);
+    ASSERT_EQ(main.getMeterStripWindow(), nullptr);
+
+    main.recallWindowSet(0);
+    EXPECT_EQ(main.mixerModel().stripWidth(), 64) << "a recall takes effect on the next turn of the loop";
+    ASSERT_TRUE(pumpMessagesUntil([&] { return main.getMeterStripWindow() != nullptr; }));
+    EXPECT_FALSE(main.isMeterDocked());
+    EXPECT_EQ(main.getDockedMeterStrip(), nullptr);
+    EXPECT_EQ(main.getMeterStripWindow()->getBounds(), meterBounds);
+    EXPECT_NE(main.getChannelsWindow(), nullptr);
+    EXPECT_EQ(main.mixerModel().stripWidth(), 134);
+    EXPECT_EQ(MixerSettingsFile::saved(rig.home, "meterDocked"), "0");
+}
+
+TEST(MainComponentWindowSets, AStoredSetIsRecalledByItsKeyCommandAfterARestart)
+{
+    TempHome home;
+    {
+        auto main = std::make_unique<MainComponent>();
+        main->setSize(1600, 1000);
+        main->setMeterDocked(true);
+        if (main->getDockedMeterStrip() == nullptr)
+            main->showMeterStrip();
+        ASSERT_NE(main->getDockedMeterStrip(), nullptr);
+        main->setMeterDockHeight(420);
+        ASSERT_TRUE(main->saveWindowSet("Mixing"));
+    }
+    juce::StringPairArray values;
+    values.set("meterDocked", "0");
+    values.set("meterDockShown", "0");
+    MixerSettingsFile::write(home, values);
+
+    auto main = std::make_unique<MainComponent>();
+    main->setSize(1600, 1000);
+    ASSERT_FALSE(main->isMeterDocked());
+    ASSERT_TRUE(main->runKeyCommand("windowset.1"));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return main->getDockedMeterStrip() != nullptr; }));
+    EXPECT_TRUE(main->isMeterDocked());
+    EXPECT_EQ(main->getMeterDockHeight(), 420);
+    EXPECT_EQ(main->getMeterStripWindow(), nullptr) << "a docked Meter Strip ignores \"meters\"";
+    EXPECT_TRUE(main->runKeyCommand("windowset.9")) << "taken, although there is no ninth set";
+    EXPECT_FALSE(main->runKeyCommand("windowsetx"));
+}
+
+TEST(MainComponentWindowSets, BrokenStoredSetsAreIgnoredAndNothingStoredIsLost)
+{
+    struct Case
+    {
+        const char* stored;
+        int count;
+    };
+    // Guards against a broken list or element throwing the other sets away or breaking the menu.
+    for (const auto& c : {Case{"not json {", 0}, Case{"{\"name\": \"x\"}", 0}, Case{"[]", 0},
+                          Case{"[5, {\"name\": \"No set\"}, {\"name\": \"Bad\", \"set\": 7}]", 3}})
+    {
+        TempHome home;
+        juce::StringPairArray values;
+        values.set("windowSets", c.stored);
+        values.set("stripWidth", "88");
+        MixerSettingsFile::write(home, values);
+        auto main = std::make_unique<MainComponent>();
+        EXPECT_EQ(main->loadWindowSets().size(), c.count) << c.stored;
+        for (int i = 0; i < c.count; ++i)
+            main->recallWindowSet(i);
+        pumpPostedMessages();
+        EXPECT_EQ(main->mixerModel().stripWidth(), 88) << c.stored;
+
+        juce::PopupMenu menu;
+        main->addWindowSetsMenu(menu);
+        const auto* sub = subMenuNamed(menu, "Window Sets");
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(itemsOf(*sub).front().first, 9300);
+
+        ASSERT_TRUE(main->saveWindowSet("Live"));
+        const auto list = storedSets(home);
+        ASSERT_EQ(list.size(), c.count + 1) << "the elements already there stay: " << c.stored;
+        EXPECT_EQ(list[c.count]["name"].toString(), "Live");
+    }
+}
+
+TEST(MainComponentWindowSets, SavingUnderAnExistingNameIgnoringCaseReplacesTheLastSuchSetInPlace)
+{
+    MainWindowRig rig;
+    rig.main->saveSetting("windowSets", namedSets({"Live", "Mixing", "LIVE", "Karaoke"}));
+    rig.main->setStripWidth(116);
+    ASSERT_TRUE(rig.main->saveWindowSet("live"));
+    const auto list = storedSets(rig.home);
+    ASSERT_EQ(list.size(), 4);
+    EXPECT_EQ(list[0]["name"].toString(), "Live");
+    EXPECT_EQ(list[0]["set"]["ui"]["stripWidth"].toString(), "60");
+    EXPECT_EQ(list[2]["name"].toString(), "live") << "the later match takes the new letter case";
+    EXPECT_EQ(list[2]["set"]["ui"]["stripWidth"].toString(), "116");
+    EXPECT_FALSE(rig.main->saveWindowSet("   ")) << "a blank name saves nothing";
+    EXPECT_EQ(storedSets(rig.home).size(), 4);
+}
+
+TEST(MainComponentWindowSets, TheMenuListsFortySetsWithKeyHintsForTheFirstEightAndOwnsItsIdBlock)
+{
+    MainWindowRig rig;
+    juce::StringArray names;
+    for (int i = 1; i <= 45; ++i)
+        names.add("Set " + juce::String(i));
+    rig.main->saveSetting("windowSets", namedSets(names));
+
+    juce::PopupMenu menu;
+    rig.main->addWindowSetsMenu(menu);
+    const auto* sub = subMenuNamed(menu, "Window Sets");
+    ASSERT_NE(sub, nullptr);
+    const auto items = itemsOf(*sub);
+    ASSERT_EQ(items.size(), 42u) << "save, 40 sets and the delete submenu";
+    EXPECT_EQ(items[0], std::make_pair(9300, juce::String("Save Current Window Set")));
+    EXPECT_EQ(items[1], std::make_pair(9301, juce::String("Set 1   (Key Command 1)")));
+    EXPECT_EQ(items[8], std::make_pair(9308, juce::String("Set 8   (Key Command 8)")));
+    EXPECT_EQ(items[9], std::make_pair(9309, juce::String("Set 9")));
+    EXPECT_EQ(items[40], std::make_pair(9340, juce::String("Set 40")));
+    const auto* deletion = subMenuNamed(*sub, "Delete Window Set");
+    ASSERT_NE(deletion, nullptr);
+    const auto deletes = itemsOf(*deletion);
+    ASSERT_EQ(deletes.size(), 40u);
+    EXPECT_EQ(deletes[0], std::make_pair(9351, juce::String("Set 1")));
+    EXPECT_EQ(deletes[39], std::make_pair(9390, juce::String("Set 40")));
+    EXPECT_EQ(rig.main->loadWindowSets().size(), 45) << "sets 41 to 45 stay stored";
+
+    EXPECT_FALSE(rig.main->handleWindowSetMenu(9299));
+    EXPECT_FALSE(rig.main->handleWindowSetMenu(9400));
+    EXPECT_TRUE(rig.main->handleWindowSetMenu(9399)) << "an id beyond the sets is taken and does nothing";
+    pumpPostedMessages();
+    EXPECT_EQ(Alerts::count(), 0);
+}
+
+TEST(MainComponentWindowSets, DeletingASetAsksFirstAndCancelKeepsIt)
+{
+    MainWindowRig rig;
+    rig.main->saveSetting("windowSets", namedSets({"Live", "Mixing"}));
+    ASSERT_TRUE(rig.main->handleWindowSetMenu(9352));
+    MainWindowRig::answer("Delete Window Set", "Cancel");
+    EXPECT_EQ(storedSets(rig.home).size(), 2);
+
+    ASSERT_TRUE(rig.main->handleWindowSetMenu(9352));
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    EXPECT_TRUE(Alerts::message(*Alerts::top()).contains("Mixing"));
+    MainWindowRig::answer("Delete Window Set", "Delete");
+    const auto list = storedSets(rig.home);
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0]["name"].toString(), "Live");
+}
+
+TEST(MainComponentWindowSets, TheSaveDialogSuggestsTheNextNumberAndSavesUnderTheTypedName)
+{
+    MainWindowRig rig;
+    rig.main->saveSetting("windowSets", namedSets({"Live", "Mixing"}));
+    ASSERT_TRUE(rig.main->handleWindowSetMenu(9300));
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    auto* alert = Alerts::top();
+    ASSERT_NE(alert->getTextEditor("name"), nullptr);
+    EXPECT_EQ(alert->getTextEditor("name")->getText(), "Window Set 3");
+    alert->getTextEditor("name")->setText(" Karaoke ");
+    MainWindowRig::answer("Save Window Set", "Save");
+    const auto list = storedSets(rig.home);
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list[2]["name"].toString(), "Karaoke");
+}
+
+TEST(MainComponentWindowSets, RecallLimitsAndRoundsStoredValuesAndKeepsSettingsTheSetDoesNotHold)
+{
+    MainWindowRig rig;
+    auto& main = *rig.main;
+    main.setSize(1600, 1000);
+    main.saveSetting("toolbarOrder", "scenes,tempo");
+    auto* ui = new juce::DynamicObject();
+    ui->setProperty("stripWidth", 200);
+    ui->setProperty("channelDockWidth", 100);
+    ui->setProperty("meterDockHeight", 5000);
+    ui->setProperty("rightBarSplit0", 0.95);
+    ui->setProperty("rightBarPage", "1.9");
+    ui->setProperty("uiZoom", "110.5");
+    auto* set = new juce::DynamicObject();
+    set->setProperty("ui", juce::var(ui));
+    auto* element = new juce::DynamicObject();
+    element->setProperty("name", "Edges");
+    element->setProperty("set", juce::var(set));
+    main.storeWindowSets({juce::var(element)});
+
+    main.recallWindowSet(0);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return main.mixerModel().stripWidth() == 180; }));
+    EXPECT_EQ(main.getChannelDockWidth(), 150);
+    EXPECT_EQ(main.getMeterDockHeight(), 2000);
+    EXPECT_FLOAT_EQ(main.getRightBar().getSplit(0), 0.9f);
+    EXPECT_EQ(main.getRightBar().getPage(), 1) << "leading digits";
+    EXPECT_EQ(main.getUiZoom(), 110) << "a half rounds to the even neighbour";
+    EXPECT_EQ(MixerSettingsFile::saved(rig.home, "toolbarOrder"), "scenes,tempo")
+        << "a key the set does not hold is kept";
+    main.setUiZoom(100, false);
+}
