@@ -11,14 +11,15 @@
 extern char** environ;
 
 /** A program that a test starts and ends itself, with its process id known (the framework's child
-    process hides it). Output goes to /dev/null; the environment is the test's own. */
+    process hides it). Output goes to /dev/null unless a file is named; the environment is the test's own. */
 class ChildProgram
 {
 public:
     ChildProgram() = default;
     ~ChildProgram() { stop(); }
 
-    bool start(const juce::StringArray& arguments)
+    /** Starts the program; with an output file given, its standard output and errors go there. */
+    bool start(const juce::StringArray& arguments, const juce::File& output = {})
     {
         stop();
         std::vector<std::string> storage;
@@ -32,8 +33,10 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const std::string sink =
+            output == juce::File() ? "/dev/null" : output.getFullPathName().toStdString();
+        posix_spawn_file_actions_addopen(&actions, 1, sink.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
         pid_t child = 0;
         const int rc = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);

@@ -8,6 +8,7 @@
 #include "app/Ota.h"
 #include "app/UpdateCheck.h"
 #include "plugins/PluginHost.h"
+#include "remotehelp/HelpPeerProgram.h"
 #include "support/PrivateDisplay.h"
 
 int main(int argc, char** argv)
@@ -26,7 +27,11 @@ int main(int argc, char** argv)
         const juce::TemporaryFile pluginData;
         pluginData.getFile().createDirectory();
         PluginHost::useDataFolder(pluginData.getFile());
-        result = RUN_ALL_TESTS();
+        // The remote-help test starts this binary again as each of its two programs.
+        if (argc > 1 && std::string(argv[1]) == HelpPeerProgram::flag)
+            result = HelpPeerProgram::run(argc, argv);
+        else
+            result = RUN_ALL_TESTS();
         pluginData.getFile().deleteRecursively();
     }
     return result;

@@ -570,13 +570,14 @@ bool ServiceSocket::connectOnce(const std::string& token)
     loseQueued("the connection was new");
     closeReason.clear();
     lastHeard = Clock::now();
-    report(State::Connected);
     active = &c;
     sendNow("{\"type\":\"rooms\"}");
     reportedRtt = 0;
     lastPingSent = Clock::now();
     sendNow("ping");
     connected = true;
+    // Only now: whoever hears of the connection may send at once.
+    report(State::Connected);
     log("service socket connected");
     channelState(1, {});
 

@@ -214,6 +214,8 @@ private:
                                   self->service.received.push_back(text);
                                   self->service.receivedBy.emplace_back(self->number, text);
                               });
+                          if (self->service.onText)
+                              self->service.onText(self->number, text);
                           self->readNext();
                       });
     }

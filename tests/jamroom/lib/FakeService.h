@@ -76,6 +76,10 @@ public:
     /** Reads again after `readPaused` held every connection's reading back. */
     void resumeReading();
 
+    /** Hears every text with the number of the connection it came over, on the service's thread; set
+        before the first connection. */
+    std::function<void(size_t connection, const std::string& text)> onText;
+
     std::atomic<bool> answerPings{true};
     std::atomic<bool> readPaused{false};
 

@@ -144,6 +144,31 @@ TEST(ServiceSocket, SendBeforeTheUpgradeIsRefusedAndAfterItArrivesWhole)
     socket.stop();
 }
 
+// Callers act on the connected report at once (remote help asks for its code then); a send refused at
+// that moment reached them as an unreachable service.
+TEST(ServiceSocket, ATextSentAsTheConnectionIsReportedGoesOut)
+{
+    FakeService service;
+    SocketRig rig;
+    ServiceSocket* socketSeen = nullptr;
+    std::atomic<int> accepted{-1};
+    auto hooks = rig.hooks();
+    const auto recordState = hooks.onState;
+    hooks.onState = [&](ServiceSocket::State s, const std::string& text)
+    {
+        if (s == ServiceSocket::State::Connected && accepted < 0)
+            accepted = socketSeen->send("{\"type\":\"first\"}") ? 1 : 0;
+        recordState(s, text);
+    };
+    ServiceSocket socket(service.url(), hooks, rig.timing());
+    socketSeen = &socket;
+    ASSERT_TRUE(socket.start());
+    ASSERT_TRUE(rig.waitForState(ServiceSocket::State::Connected));
+    EXPECT_EQ(accepted, 1);
+    EXPECT_TRUE(service.waitForText("{\"type\":\"first\"}"));
+    socket.stop();
+}
+
 // A quiet service must be dropped after the silence limit and connected again after the first pause.
 TEST(ServiceSocket, SilentServiceIsDroppedAndConnectedAgain)
 {
