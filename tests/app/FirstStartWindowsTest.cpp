@@ -15,25 +15,6 @@ namespace
 {
 constexpr juce::uint32 behindColour = 0xff20c040;
 
-/** What the splash covers at the first start: a framed window of one plain colour, as the mixer. */
-struct BehindWindow : juce::DocumentWindow
-{
-    struct Plain : juce::Component
-    {
-        void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(behindColour)); }
-    };
-    BehindWindow() : juce::DocumentWindow("Behind", juce::Colour(behindColour), 0)
-    {
-        setUsingNativeTitleBar(true);
-        setContentNonOwned(&plain, false);
-        if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-            setBounds(display->userArea.withSizeKeepingCentre(1000, 800));
-        setVisible(true);
-    }
-    ~BehindWindow() override { clearContentComponent(); }
-    Plain plain;
-};
-
 int rankOf(const juce::Component& window)
 {
     auto* peer = window.getPeer();
@@ -57,6 +38,51 @@ juce::String pixelAt(juce::Point<int> at)
     return X11Support::screenPixel(at.x, at.y, rgb) ? juce::String::toHexString((int) rgb) : "unreadable";
 }
 
+/** What the splash covers at the first start: a framed window of one plain colour, as the mixer. */
+struct BehindWindow : juce::DocumentWindow
+{
+    struct Plain : juce::Component
+    {
+        void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(behindColour)); }
+    };
+    BehindWindow() : juce::DocumentWindow("Behind", juce::Colour(behindColour), 0)
+    {
+        setUsingNativeTitleBar(true);
+        setContentNonOwned(&plain, false);
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+            wanted = display->userArea.withSizeKeepingCentre(1000, 800);
+        setBounds(wanted);
+        setVisible(true);
+    }
+    ~BehindWindow() override { clearContentComponent(); }
+
+    /** Waits until the window is framed where it was asked to be, at its size, and the screen shows its
+        first picture; the corner it was seen at. On a loaded machine the window manager's answer to the
+        window's first place and size can arrive after the ones asked for and move and shrink the window,
+        so they are asked again until they hold. */
+    bool settle(juce::Point<int>& corner)
+    {
+        if (!WindowSettling::waitUntilFramed(*this))
+            return false;
+        return WindowSettling::pumpUntil(
+            *this,
+            [&]
+            {
+                if (getBounds() != wanted)
+                    setBounds(wanted);
+                repaint();
+                corner = plain.getScreenPosition() + juce::Point<int>(20, 20);
+                return getBounds() == wanted && WindowSettling::isWhereTheFrameworkThinks(*this) &&
+                       screenShows(corner, behindColour) &&
+                       screenShows(plain.getScreenBounds().getBottomRight() - juce::Point<int>(20, 20),
+                                   behindColour);
+            });
+    }
+
+    Plain plain;
+    juce::Rectangle<int> wanted{460, 140, 1000, 800};
+};
+
 class FirstStartWindows : public WindowManagedTest
 {
 };
@@ -68,20 +94,8 @@ TEST_F(FirstStartWindows, TheDonationWindowComesToTheFrontAndTheSplashLeavesNoth
 {
     TempHome home;
     BehindWindow behind;
-    ASSERT_TRUE(WindowSettling::waitUntilFramed(behind));
-    // Its first picture is the framework's business: ask for it until the screen has it. Where the
-    // window is, is read again meanwhile: the window manager may still move it under its frame.
     juce::Point<int> corner;
-    ASSERT_TRUE(WindowSettling::pumpUntil(behind,
-                                          [&]
-                                          {
-                                              behind.repaint();
-                                              corner =
-                                                  behind.plain.getScreenPosition() + juce::Point<int>(20, 20);
-                                              return WindowSettling::isWhereTheFrameworkThinks(behind) &&
-                                                     screenShows(corner, behindColour);
-                                          }))
-        << "the window behind never showed: " << pixelAt(corner);
+    ASSERT_TRUE(behind.settle(corner)) << "the window behind never showed: " << pixelAt(corner);
 
     bool closed = false;
     auto splash =
@@ -112,7 +126,8 @@ TEST_F(FirstStartWindows, TheDonationWindowComesToTheFrontAndTheSplashLeavesNoth
     // The start-up sequence runs its hold and fade, then the splash goes as the application lets it go.
     ASSERT_TRUE(pumpMessagesUntil([&] { return closed; }, 20000));
     splash.reset();
-    EXPECT_TRUE(screenShows(corner, behindColour)) << "the uncovered part still shows: " << pixelAt(corner);
+    EXPECT_TRUE(WindowSettling::pumpUntil(behind, [&] { return screenShows(corner, behindColour); }))
+        << "the uncovered part still shows: " << pixelAt(corner);
     for (const auto at : {splashArea.getCentre(), splashArea.getTopLeft() + juce::Point<int>(40, 40),
                           splashArea.getBottomRight() - juce::Point<int>(40, 40)})
         EXPECT_TRUE(WindowSettling::pumpUntil(behind, [&] { return screenShows(at, behindColour); }))
@@ -123,18 +138,9 @@ TEST_F(FirstStartWindows, TheDonationWindowComesToTheFrontAndTheSplashLeavesNoth
 TEST_F(FirstStartWindows, WhatAMenuOrATooltipCoveredIsPaintedAgainOnceItCloses)
 {
     BehindWindow behind;
-    ASSERT_TRUE(WindowSettling::waitUntilFramed(behind));
-    juce::Point<int> origin;
-    ASSERT_TRUE(WindowSettling::pumpUntil(behind,
-                                          [&]
-                                          {
-                                              behind.repaint();
-                                              origin = behind.plain.getScreenPosition();
-                                              return WindowSettling::isWhereTheFrameworkThinks(behind) &&
-                                                     screenShows(origin + juce::Point<int>(20, 20),
-                                                                 behindColour);
-                                          }))
-        << "the window behind never showed: " << pixelAt(origin + juce::Point<int>(20, 20));
+    juce::Point<int> corner;
+    ASSERT_TRUE(behind.settle(corner)) << "the window behind never showed: " << pixelAt(corner);
+    const auto origin = behind.plain.getScreenPosition();
 
     juce::PopupMenu menu;
     for (int i = 1; i <= 8; ++i)
