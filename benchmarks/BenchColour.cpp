@@ -228,7 +228,10 @@ void BM_DistortionVsPeer(benchmark::State& state)
 // No preamp model among the peers: the nearest is a tube-style saturator with its tone stage on.
 void BM_StudioPreampVsPeer(benchmark::State& state)
 {
-    versus<StudioPreamp>(state, {}, {at(calf, "Saturator"), {{"post", 1}}});
+    versus<StudioPreamp>(state, {},
+                         {at(calf, "Saturator"),
+                          {{"post", 1}},
+                          "ours runs its stage four times oversampled in double precision"});
 }
 
 void BM_SaturatorVsPeer(benchmark::State& state)
