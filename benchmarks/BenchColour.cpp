@@ -107,7 +107,8 @@ void BM_MultiDriveVsPeer(benchmark::State& state)
                          {"drive0", 5},
                          {"drive1", 5},
                          {"drive2", 5},
-                         {"drive3", 5}}});
+                         {"drive3", 5}},
+                        "ours drives each band four times oversampled"});
 }
 
 // Every band in use on both, alternating 3 dB up and down; the peer's analyser off, as ours analyses
