@@ -26,6 +26,24 @@ void SampleDelay::reset()
 
 namespace
 {
+/** Where a read `delay` samples behind the write position falls: the slot before it and the fraction
+    of the way to the next. */
+struct ReadPoint
+{
+    int slot;
+    float fraction;
+};
+
+ReadPoint readPoint(int writePos, double delay, int length) noexcept
+{
+    const double p = writePos - delay;
+    const double i0 = std::floor(p);
+    int j = (int) i0 % length;
+    if (j < 0)
+        j += length;
+    return {j, (float) (p - i0)};
+}
+
 /** One sample through one ring: write, glide the delay toward the target, read between two samples. */
 float delaySample(float input, std::vector<float>& ring, int writePos, double& delayNow, double target,
                   double glide) noexcept
@@ -35,12 +53,7 @@ float delaySample(float input, std::vector<float>& ring, int writePos, double& d
         delayNow = target;
     const int length = (int) ring.size();
     ring[(size_t) writePos] = input;
-    const double p = writePos - delayNow;
-    const double i0 = std::floor(p);
-    const float frac = (float) (p - i0);
-    int j = (int) i0 % length;
-    if (j < 0)
-        j += length;
+    const auto [j, frac] = readPoint(writePos, delayNow, length);
     const float a = ring[(size_t) j];
     if (frac == 0.0f)
         return a;
@@ -52,12 +65,7 @@ float delaySample(float input, std::vector<float>& ring, int writePos, double& d
 void steadyDelay(float* io, std::vector<float>& ring, int writePos, double delay, int numSamples) noexcept
 {
     const int length = (int) ring.size();
-    const double p = writePos - delay;
-    const double i0 = std::floor(p);
-    const float frac = (float) (p - i0);
-    int j = (int) i0 % length;
-    if (j < 0)
-        j += length;
+    auto [j, frac] = readPoint(writePos, delay, length);
     float* r = ring.data();
     if (frac == 0.0f && (int) delay >= numSamples && (int) delay + numSamples <= length)
     {
