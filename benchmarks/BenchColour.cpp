@@ -107,7 +107,8 @@ void BM_MultiDriveVsPeer(benchmark::State& state)
                          {"drive0", 5},
                          {"drive1", 5},
                          {"drive2", 5},
-                         {"drive3", 5}}});
+                         {"drive3", 5}},
+                        "ours drives each band four times oversampled"});
 }
 
 // Every band in use on both, alternating 3 dB up and down; the peer's analyser off, as ours analyses
@@ -228,7 +229,10 @@ void BM_DistortionVsPeer(benchmark::State& state)
 // No preamp model among the peers: the nearest is a tube-style saturator with its tone stage on.
 void BM_StudioPreampVsPeer(benchmark::State& state)
 {
-    versus<StudioPreamp>(state, {}, {at(calf, "Saturator"), {{"post", 1}}});
+    versus<StudioPreamp>(state, {},
+                         {at(calf, "Saturator"),
+                          {{"post", 1}},
+                          "ours runs its stage four times oversampled in double precision"});
 }
 
 void BM_SaturatorVsPeer(benchmark::State& state)

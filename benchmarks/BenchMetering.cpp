@@ -15,8 +15,11 @@
 
 #include "SideBySide.h"
 
+#include <ebur128.h>
+
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace
@@ -80,10 +83,63 @@ using SideBySide::lsp;
 using SideBySide::sideBySide;
 using SideBySide::x42;
 
-// The suite's loudness, true peak and level readings against the peer's loudness meter.
+/** libebur128 doing the suite's measuring: momentary, short-term, gated integrated loudness, loudness
+    range and true peak, the readings taken every 100 ms (the range every second) as the suite
+    publishes them. */
+SideBySide::LocalPeer libebur128AsTheSuite()
+{
+    using State = std::unique_ptr<ebur128_state, void (*)(ebur128_state*)>;
+    auto meter = std::make_shared<State>(ebur128_init(2, (unsigned long) rate,
+                                                      EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I |
+                                                          EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK |
+                                                          EBUR128_MODE_SAMPLE_PEAK | EBUR128_MODE_HISTOGRAM),
+                                         [](ebur128_state* s) { ebur128_destroy(&s); });
+    auto interleaved = std::make_shared<std::vector<float>>();
+    auto frames = std::make_shared<long>(0);
+    return {"libebur128 M+S+I+LRA+true peak", [meter, interleaved, frames](juce::AudioBuffer<float>& b)
+            {
+                const int n = b.getNumSamples();
+                interleaved->resize((size_t) (2 * n));
+                const float* l = b.getReadPointer(0);
+                const float* r = b.getReadPointer(1);
+                for (int i = 0; i < n; ++i)
+                {
+                    (*interleaved)[(size_t) (2 * i)] = l[i];
+                    (*interleaved)[(size_t) (2 * i + 1)] = r[i];
+                }
+                ebur128_add_frames_float(meter->get(), interleaved->data(), (size_t) n);
+                const long tenth = (long) rate / 10;
+                const long before = *frames;
+                *frames += n;
+                if (before / tenth != *frames / tenth)
+                {
+                    double value = 0.0;
+                    ebur128_loudness_momentary(meter->get(), &value);
+                    ebur128_loudness_shortterm(meter->get(), &value);
+                    ebur128_loudness_global(meter->get(), &value);
+                    ebur128_true_peak(meter->get(), 0, &value);
+                    ebur128_true_peak(meter->get(), 1, &value);
+                    if (before / (10 * tenth) != *frames / (10 * tenth))
+                        ebur128_loudness_range(meter->get(), &value);
+                    benchmark::DoNotOptimize(value);
+                }
+            }};
+}
+
+// The suite measures loudness, range and true peak (besides RMS, crest and correlation): the peer
+// doing that work is libebur128 with the same readings. The nearest plug-in measures loudness
+// without true peak (BM_MeterSuiteVsLoudnessOnly).
 void BM_MeterSuiteVsPeer(benchmark::State& state)
 {
-    sideBySide(state, configured<MeterSuite>({}), {at(x42, "meters#EBUr128"), {}});
+    SideBySide::sideBySideAll(state, configured<MeterSuite>({}), {}, {libebur128AsTheSuite()});
+}
+
+void BM_MeterSuiteVsLoudnessOnly(benchmark::State& state)
+{
+    sideBySide(state, configured<MeterSuite>({}),
+               {at(x42, "meters#EBUr128"),
+                {},
+                "the peer measures loudness only; ours adds true peak, RMS, crest, correlation"});
 }
 
 void BM_MeterVsPeer(benchmark::State& state)
@@ -105,7 +161,9 @@ void BM_SpectrumVsPeer(benchmark::State& state)
 // No peer steers gain to a loudness target; the nearest measures the same loudness.
 void BM_LoudnessTargetVsPeer(benchmark::State& state)
 {
-    sideBySide(state, configured<LoudnessTarget>({}), {at(x42, "meters#EBUr128"), {}});
+    sideBySide(
+        state, configured<LoudnessTarget>({}),
+        {at(x42, "meters#EBUr128"), {}, "the peer measures only; ours also rides the gain and limits peaks"});
 }
 
 void BM_FeedbackKillerVsPeer(benchmark::State& state)
@@ -153,6 +211,7 @@ BENCHMARK(runEffect<FeedbackKiller>)->Name("BM_FeedbackKiller");
 BENCHMARK(runEffect<HumRemover>)->Name("BM_HumRemover");
 
 BENCHMARK(BM_MeterSuiteVsPeer);
+BENCHMARK(BM_MeterSuiteVsLoudnessOnly);
 BENCHMARK(BM_MeterVsPeer);
 BENCHMARK(BM_VuMeterVsPeer);
 BENCHMARK(BM_SpectrumVsPeer);

@@ -60,7 +60,8 @@ void sideBySide(benchmark::State& state, std::unique_ptr<InsertEffect> ours, con
     {
         state.counters["peer_ns_per_sample"] = peerNs / samples;
         state.counters["peerRatio"] = peerNs > 0 ? oursNs / peerNs : 0.0;
-        state.SetLabel(peer->name() + clampedNote(*peer));
+        state.SetLabel(peer->name() + clampedNote(*peer) +
+                       (peerSpec.note.empty() ? "" : "; " + peerSpec.note));
     }
     else
     {

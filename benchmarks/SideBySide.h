@@ -32,11 +32,13 @@ inline std::string at(const char* base, const char* name)
 }
 
 /** The peer plug-in and the control settings that bring it close to our effect; an empty URI means
-    no comparable peer is installed and ours is timed alone. */
+    no comparable peer is installed and ours is timed alone. The note, when there is one, ends the
+    label: what ours does beyond the peer. */
 struct Peer
 {
     std::string uri;
     std::vector<std::pair<const char*, float>> controls;
+    std::string note = {};
 };
 
 void sideBySide(benchmark::State& state, std::unique_ptr<InsertEffect> ours, const Peer& peer);

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 void LoudnessTarget::prepare(double sampleRate, int)
 {
     rate = sampleRate > 0.0 ? sampleRate : 48000.0;
-    for (auto& k : kWeighting)
-        k.design(rate);
+    kWeighting.design(rate);
     const int length = (int) (rate * 0.1);
     blockLength = length < 2 ? 1 : length;
     reset();
@@ -15,8 +15,7 @@ void LoudnessTarget::prepare(double sampleRate, int)
 
 void LoudnessTarget::reset()
 {
-    for (auto& k : kWeighting)
-        k.reset();
+    kWeighting.reset();
     accumulator = 0.0;
     blockFill = filled = writeIndex = 0;
     std::fill(std::begin(blockRing), std::end(blockRing), 0.0);
@@ -49,11 +48,15 @@ void LoudnessTarget::process(float* left, float* right, int numSamples)
     const float gainCoef = 1.0f - (float) std::exp(-1.0 / (rate * seconds[speedIndex]));
     const float releaseCoef = 1.0f - (float) std::exp(-1.0 / (rate * 0.08));
     float lowestCeilingGain = 1.0f;
+    constexpr double dbToLog = std::numbers::ln10 / 20.0;
+    auto factorOf = [](float db) { return db <= -100.0f ? 0.0 : std::exp(db * dbToLog); };
+    double factor = factorOf(gainDb);
+    float g = (float) factor;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const double wl = kWeighting[0].process(left[i]);
-        const double wr = kWeighting[1].process(right[i]);
+        double wl, wr;
+        kWeighting.process(left[i], right[i], wl, wr);
         accumulator += wl * wl + wr * wr;
         if (++blockFill >= blockLength)
         {
@@ -72,8 +75,21 @@ void LoudnessTarget::process(float* left, float* right, int numSamples)
         const float desired = momentaryLufs > gateLufs && filled >= 4
                                   ? std::clamp(targetLufs - measured, -rangeDb, rangeDb)
                                   : gainDb;
+        const float before = gainDb;
         gainDb += (desired - gainDb) * gainCoef;
-        const float g = gainDb <= -100.0f ? 0.0f : std::pow(10.0f, gainDb / 20.0f);
+        if (gainDb != before)
+        {
+            // The factor follows the gain's small step by its own: 10^(step/20) to third order, in
+            // double, set afresh at every block, so it stays within a float's rounding of the power.
+            if (gainDb <= -100.0f || before <= -100.0f)
+                factor = factorOf(gainDb);
+            else
+            {
+                const double x = ((double) gainDb - (double) before) * dbToLog;
+                factor *= 1.0 + x * (1.0 + x * (0.5 + x * (1.0 / 6.0)));
+            }
+            g = (float) factor;
+        }
 
         const float gl = g * left[i], gr = g * right[i];
         const float peak = std::max(std::abs(gl), std::abs(gr));

@@ -53,7 +53,7 @@ private:
     double meanOfNewest(int count) const noexcept;
 
     double rate = 48000.0;
-    KWeighting kWeighting[2];
+    KWeightingStereo kWeighting;
     double accumulator = 0.0;
     double blockRing[ringLength] = {};
     int blockFill = 0, blockLength = 4800, filled = 0, writeIndex = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 void SampleDelay::prepare(double newRate, int)
 {
@@ -25,6 +26,24 @@ void SampleDelay::reset()
 
 namespace
 {
+/** Where a read `delay` samples behind the write position falls: the slot before it and the fraction
+    of the way to the next. */
+struct ReadPoint
+{
+    int slot;
+    float fraction;
+};
+
+ReadPoint readPoint(int writePos, double delay, int length) noexcept
+{
+    const double p = writePos - delay;
+    const double i0 = std::floor(p);
+    int j = (int) i0 % length;
+    if (j < 0)
+        j += length;
+    return {j, (float) (p - i0)};
+}
+
 /** One sample through one ring: write, glide the delay toward the target, read between two samples. */
 float delaySample(float input, std::vector<float>& ring, int writePos, double& delayNow, double target,
                   double glide) noexcept
@@ -34,16 +53,49 @@ float delaySample(float input, std::vector<float>& ring, int writePos, double& d
         delayNow = target;
     const int length = (int) ring.size();
     ring[(size_t) writePos] = input;
-    const double p = writePos - delayNow;
-    const double i0 = std::floor(p);
-    const float frac = (float) (p - i0);
-    int j = (int) i0 % length;
-    if (j < 0)
-        j += length;
+    const auto [j, frac] = readPoint(writePos, delayNow, length);
     const float a = ring[(size_t) j];
     if (frac == 0.0f)
         return a;
     return a + (ring[(size_t) ((j + 1) % length)] - a) * frac;
+}
+
+/** One channel's block at a delay that has landed: the ring read at a fixed distance behind the write
+    position, a whole-sample delay of at least the block copied through in runs. */
+void steadyDelay(float* io, std::vector<float>& ring, int writePos, double delay, int numSamples) noexcept
+{
+    const int length = (int) ring.size();
+    auto [j, frac] = readPoint(writePos, delay, length);
+    float* r = ring.data();
+    if (frac == 0.0f && (int) delay >= numSamples && (int) delay + numSamples <= length)
+    {
+        // The block's input goes in before its output comes out, as neither overlaps the other.
+        for (int done = 0, w = writePos; done < numSamples;)
+        {
+            const int run = std::min(numSamples - done, length - w);
+            std::copy_n(io + done, run, r + w);
+            done += run;
+            w = 0;
+        }
+        for (int done = 0; done < numSamples;)
+        {
+            const int run = std::min(numSamples - done, length - j);
+            std::copy_n(r + j, run, io + done);
+            done += run;
+            j = 0;
+        }
+        return;
+    }
+    for (int i = 0, w = writePos; i < numSamples; ++i)
+    {
+        r[w] = io[i];
+        const int next = j + 1 == length ? 0 : j + 1;
+        const float a = r[j];
+        io[i] = frac == 0.0f ? a : a + (r[next] - a) * frac;
+        j = next;
+        if (++w == length)
+            w = 0;
+    }
 }
 } // namespace
 
@@ -63,12 +115,21 @@ void SampleDelay::process(float* left, float* right, int numSamples)
         delayNowRight = targetRight;
     const double glide = 1.0 - std::exp(-1.0 / (0.03 * rate));
 
-    for (int i = 0; i < numSamples; ++i)
+    if (delayNowLeft == targetLeft && delayNowRight == targetRight)
     {
-        left[i] = delaySample(left[i], ringLeft, writePos, delayNowLeft, targetLeft, glide);
-        right[i] = delaySample(right[i], ringRight, writePos, delayNowRight, targetRight, glide);
-        if (++writePos == bufferLength)
-            writePos = 0;
+        steadyDelay(left, ringLeft, writePos, targetLeft, numSamples);
+        steadyDelay(right, ringRight, writePos, targetRight, numSamples);
+        writePos = (int) ((writePos + (int64_t) numSamples) % bufferLength);
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] = delaySample(left[i], ringLeft, writePos, delayNowLeft, targetLeft, glide);
+            right[i] = delaySample(right[i], ringRight, writePos, delayNowRight, targetRight, glide);
+            if (++writePos == bufferLength)
+                writePos = 0;
+        }
     }
     gainReductionDb.store((float) targetLeft, std::memory_order_relaxed);
     effectMeter1.store((float) targetRight, std::memory_order_relaxed);

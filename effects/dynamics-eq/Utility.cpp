@@ -35,11 +35,22 @@ void Utility::process(float* left, float* right, int numSamples)
         smoothPan = panTarget;
     }
 
+    // Once a smoothing step no longer moves a value it never will again for the same target, so a
+    // block whose three values all rest takes its pan law once instead of at every sample.
+    const bool resting = smoothGain + (gainTarget - smoothGain) * 0.002f == smoothGain &&
+                         smoothWidth + (widthTarget - smoothWidth) * 0.002f == smoothWidth &&
+                         smoothPan + (panTarget - smoothPan) * 0.002f == smoothPan;
+    const float restingAngle = std::abs(smoothPan) * 1.5707964f;
+    const float restingCos = std::cos(restingAngle), restingSin = std::sin(restingAngle) * 0.70710677f;
+
     for (int i = 0; i < numSamples; ++i)
     {
-        smoothGain += (gainTarget - smoothGain) * 0.002f;
-        smoothWidth += (widthTarget - smoothWidth) * 0.002f;
-        smoothPan += (panTarget - smoothPan) * 0.002f;
+        if (!resting)
+        {
+            smoothGain += (gainTarget - smoothGain) * 0.002f;
+            smoothWidth += (widthTarget - smoothWidth) * 0.002f;
+            smoothPan += (panTarget - smoothPan) * 0.002f;
+        }
 
         float l = invertLeft ? -left[i] : left[i];
         float r = invertRight ? -right[i] : right[i];
@@ -80,8 +91,13 @@ void Utility::process(float* left, float* right, int numSamples)
         float outL = mid + side, outR = mid - side;
         if (smoothPan != 0.0f)
         {
-            const float a = std::abs(smoothPan) * 1.5707964f;
-            const float c = std::cos(a), s = std::sin(a) * 0.70710677f;
+            float c = restingCos, s = restingSin;
+            if (!resting)
+            {
+                const float a = std::abs(smoothPan) * 1.5707964f;
+                c = std::cos(a);
+                s = std::sin(a) * 0.70710677f;
+            }
             if (smoothPan > 0.0f)
             {
                 outR += s * outL;

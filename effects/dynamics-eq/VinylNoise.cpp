@@ -1,5 +1,7 @@
 #include "effects/dynamics-eq/VinylNoise.h"
 
+#include "effects/framework/Phasor.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -119,6 +121,11 @@ void VinylNoise::process(float* left, float* right, int numSamples)
     const float hissNorm = std::sqrt(91.0f / 9.0f);
     const float sqrt3 = std::sqrt(3.0f);
 
+    // The turn, the hum and the wow are rotating phasors, set from their phases at each block and
+    // turned one sample's step at a time: sine and cosine without a sine call per sample.
+    Phasor turn(turnPhase, turnsPerSecond / rate), humWave(humPhase, humHz / rate),
+        warpWave(warpPhase, warpHz / rate);
+
     float* channel[2] = {left, right};
     for (int i = 0; i < numSamples; ++i)
     {
@@ -128,6 +135,7 @@ void VinylNoise::process(float* left, float* right, int numSamples)
         warpDepth += (warpTarget - warpDepth) * 0.0005f;
 
         turnPhase += turnsPerSecond / rate;
+        turn.turn();
         if (turnPhase >= 1.0)
         {
             turnPhase -= 1.0;
@@ -139,8 +147,8 @@ void VinylNoise::process(float* left, float* right, int numSamples)
         const float white = 2.0f * draw(rumbleSeed) - 1.0f;
         rumbleLow1 += (white - rumbleLow1) * rumbleCoef;
         rumbleLow2 += (rumbleLow1 - rumbleLow2) * rumbleCoef;
-        const float rumbleNow = ((float) std::sin(twoPi * turnPhase) * 0.4f + 1.0f) * rumbleLow2 /
-                                rumbleNorm * rumbleLevel * sqrt3;
+        const float rumbleNow =
+            ((float) turn.s * 0.4f + 1.0f) * rumbleLow2 / rumbleNorm * rumbleLevel * sqrt3;
 
         float humNow = 0.0f;
         if (humLevel > 0.0f)
@@ -148,21 +156,31 @@ void VinylNoise::process(float* left, float* right, int numSamples)
             humPhase += humHz / rate;
             if (humPhase >= 1.0)
                 humPhase -= 1.0;
-            const double w = twoPi * humPhase;
-            double s = std::sin(w);
+            humWave.turn();
+            double s = humWave.s;
             if (harmonicsAmount > 0.0f)
+            {
+                // sin kw from the two below it: sin kw = 2 cos w sin (k-1)w - sin (k-2)w.
+                const double twoCos = 2.0 * humWave.c;
+                double below = 0.0, now = humWave.s;
                 for (int k = 2; k <= 8; ++k)
-                    s += std::sin(k * w) * harmonicsAmount / k;
+                {
+                    const double next = twoCos * now - below;
+                    below = now;
+                    now = next;
+                    s += now * harmonicsAmount / k;
+                }
+            }
             humNow = humLevel * std::numbers::sqrt2_v<float> * (float) s;
         }
 
         warpPhase += warpHz / rate;
+        warpWave.turn();
         if (warpPhase >= 1.0)
             warpPhase -= 1.0;
         // Its rate of change gives a pitch deviation of +-warpDepth.
         const double warpDelay =
-            std::min((std::sin(twoPi * warpPhase) + 1.0) * warpDepth / (twoPi * warpHz) * rate,
-                     (double) (warpLength - 4));
+            std::min((warpWave.s + 1.0) * warpDepth / (twoPi * warpHz) * rate, (double) (warpLength - 4));
 
         const float shared = rumbleNow + tickTone + humNow;
         for (int ch = 0; ch < 2; ++ch)

@@ -43,3 +43,24 @@ double KWeighting::lufs(double meanSquare, double floor) noexcept
 {
     return meanSquare > 1e-12 ? -0.691 + 10.0 * std::log10(meanSquare) : floor;
 }
+
+void KWeightingStereo::design(double sampleRate) noexcept
+{
+    KWeighting k;
+    k.design(sampleRate);
+    const BiquadCoefficients* designs[2] = {&k.shelfDesign(), &k.highPassDesign()};
+    __m128d* lanes[2] = {shelf, highPass};
+    for (int s = 0; s < 2; ++s)
+    {
+        const auto& d = *designs[s];
+        const double c[5] = {d.b0, d.b1, d.b2, d.a1, d.a2};
+        for (int i = 0; i < 5; ++i)
+            lanes[s][i] = _mm_set1_pd(c[i]);
+    }
+    reset();
+}
+
+void KWeightingStereo::reset() noexcept
+{
+    shelfState[0] = shelfState[1] = highPassState[0] = highPassState[1] = _mm_setzero_pd();
+}

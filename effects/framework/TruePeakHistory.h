@@ -18,5 +18,6 @@ public:
     void clear() noexcept;
 
 private:
-    float history[length] = {};
+    float ring[2 * length] = {};
+    int write = 0;
 };

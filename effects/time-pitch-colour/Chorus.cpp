@@ -1,6 +1,7 @@
 #include "effects/time-pitch-colour/Chorus.h"
 
 #include "effects/framework/EqualPowerMix.h"
+#include "effects/framework/Phasor.h"
 #include "effects/framework/TempoSync.h"
 
 #include <algorithm>
@@ -60,6 +61,27 @@ void Chorus::process(float* left, float* right, int numSamples)
     else
         increment = (float) (getParam(rate) / rateHz);
 
+    // Voice gains that a glide step no longer moves keep the voices' phase offsets for the whole block:
+    // each voice's sweep is then a phasor turned a step a sample instead of a sine call.
+    bool resting = true;
+    float restingSum = 0.0f;
+    for (int k = 0; k < maxVoices; ++k)
+    {
+        const float target = k < active ? 1.0f : 0.0f;
+        resting = resting && voiceGain[k] + (target - voiceGain[k]) * glide == voiceGain[k];
+        restingSum += voiceGain[k];
+    }
+    Phasor sweeps[2][maxVoices];
+    if (resting)
+    {
+        const float total = std::max(restingSum, 1.0f);
+        for (int c = 0; c < 2; ++c)
+            for (int k = 0; k < maxVoices; ++k)
+                sweeps[c][k] = Phasor(
+                    TempoSync::fraction((double) k / total + (c == 0 ? 0.0f : spreadHalf / total) + lfoPhase),
+                    increment);
+    }
+
     float* io[2] = {left, right};
     for (int i = 0; i < numSamples; ++i)
     {
@@ -87,10 +109,18 @@ void Chorus::process(float* left, float* right, int numSamples)
             {
                 if (voiceGain[k] < silentVoice)
                     continue;
-                const double phase = TempoSync::fraction((double) k / total + offset + lfoPhase);
-                // Single precision: the phase is already reduced to one cycle.
-                const float delaySamples =
-                    (std::sin((float) (twoPi * phase)) * modDepthMs + smoothedDelayMs) * samplesPerMs;
+                float sine;
+                if (resting)
+                {
+                    sine = (float) sweeps[c][k].s;
+                }
+                else
+                {
+                    const double phase = TempoSync::fraction((double) k / total + offset + lfoPhase);
+                    // Single precision: the phase is already reduced to one cycle.
+                    sine = std::sin((float) (twoPi * phase));
+                }
+                const float delaySamples = (sine * modDepthMs + smoothedDelayMs) * samplesPerMs;
                 // The sample just written is one push back.
                 sum += voiceGain[k] * lines[c].readCubic(delaySamples + 1.0f);
             }
@@ -100,5 +130,9 @@ void Chorus::process(float* left, float* right, int numSamples)
         }
         lfoPhase += increment;
         lfoPhase -= std::floor(lfoPhase);
+        if (resting)
+            for (auto& channel : sweeps)
+                for (auto& sweep : channel)
+                    sweep.turn();
     }
 }

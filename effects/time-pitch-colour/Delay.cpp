@@ -86,11 +86,15 @@ void Delay::maintainBuffers()
 
 float Delay::read(const std::vector<float>& line, double delay) const noexcept
 {
-    const int length = current->length;
     const double p = writeIndex - delay;
     const double whole = std::floor(p);
-    const float t = (float) (p - whole);
     const int k = (int) whole;
+    return readAt(line, k < 0 ? k + current->length : k, (float) (p - whole));
+}
+
+float Delay::readAt(const std::vector<float>& line, int k, float t) const noexcept
+{
+    const int length = current->length;
     auto at = [&](int index)
     {
         if (index < 0)
@@ -136,36 +140,66 @@ void Delay::process(float* left, float* right, int numSamples)
         return low - high;
     };
 
+    auto delayOf = [&](double ms) { return std::clamp(ms * samplesPerMs, 4.0, std::max(4.0, maxDelay)); };
+    // Times that a glide step no longer moves stay where they are for the whole block: both reads then
+    // keep their fraction and move on by one slot a sample.
+    const bool resting =
+        smoothedTimeLeftMs + (targetLeft - smoothedTimeLeftMs) * glide == smoothedTimeLeftMs &&
+        smoothedTimeRightMs + (targetRight - smoothedTimeRightMs) * glide == smoothedTimeRightMs;
+    struct Tap
+    {
+        int whole = 0;
+        float fraction = 0.0f;
+    } restingA, restingB;
+    auto split = [&](double delay)
+    {
+        const double p = writeIndex - delay;
+        const double whole = std::floor(p);
+        const int k = (int) whole;
+        return Tap{k < 0 ? k + length : k, (float) (p - whole)};
+    };
+    if (resting)
+    {
+        restingA = split(delayOf(smoothedTimeLeftMs));
+        restingB = split(delayOf(smoothedTimeRightMs));
+    }
+    auto tap = [&](const std::vector<float>& line, const Tap& at, double& smoothedMs)
+    { return resting ? readAt(line, at.whole, at.fraction) : read(line, delayOf(smoothedMs)); };
+
     for (int i = 0; i < numSamples; ++i)
     {
-        smoothedTimeLeftMs += (targetLeft - smoothedTimeLeftMs) * glide;
-        smoothedTimeRightMs += (targetRight - smoothedTimeRightMs) * glide;
-        const double dA = std::clamp(smoothedTimeLeftMs * samplesPerMs, 4.0, std::max(4.0, maxDelay));
-        const double dB = std::clamp(smoothedTimeRightMs * samplesPerMs, 4.0, std::max(4.0, maxDelay));
+        if (!resting)
+        {
+            smoothedTimeLeftMs += (targetLeft - smoothedTimeLeftMs) * glide;
+            smoothedTimeRightMs += (targetRight - smoothedTimeRightMs) * glide;
+        }
         const float inL = left[i], inR = right[i];
         const float mono = (inL + inR) * 0.5f;
         float tapL, tapR;
         switch (routing)
         {
             case 0: // ping-pong: in on the left, across to the right, back through the feedback
-                tapL = read(lineLeft, dA);
-                tapR = read(lineRight, dB);
+                tapL = tap(lineLeft, restingA, smoothedTimeLeftMs);
+                tapR = tap(lineRight, restingB, smoothedTimeRightMs);
                 lineLeft[(size_t) writeIndex] = (float) (filter(tapR, lowLeft, highLeft) * fb + mono);
                 lineRight[(size_t) writeIndex] = tapL;
                 break;
             case 1:
-                tapL = read(lineLeft, dA);
-                tapR = read(lineRight, dB);
+                tapL = tap(lineLeft, restingA, smoothedTimeLeftMs);
+                tapR = tap(lineRight, restingB, smoothedTimeRightMs);
                 lineLeft[(size_t) writeIndex] = (float) (filter(tapL, lowLeft, highLeft) * fb + inL);
                 lineRight[(size_t) writeIndex] = (float) (filter(tapR, lowRight, highRight) * fb + inR);
                 break;
             default:
-                tapL = read(lineLeft, dA);
+                tapL = tap(lineLeft, restingA, smoothedTimeLeftMs);
                 lineLeft[(size_t) writeIndex] = (float) (filter(tapL, lowLeft, highLeft) * fb + mono);
                 lineRight[(size_t) writeIndex] = 0.0f;
                 tapR = tapL;
                 break;
         }
+        for (Tap* t : {&restingA, &restingB})
+            if (++t->whole == length)
+                t->whole = 0;
         left[i] = tapL * m.wet + inL * m.dry;
         right[i] = tapR * m.wet + inR * m.dry;
         if (++writeIndex >= length)

@@ -85,6 +85,8 @@ private:
     };
 
     float read(const std::vector<float>& line, double delay) const noexcept;
+    /** The same read with the position split into its whole slot (0 .. length - 1) and fraction. */
+    float readAt(const std::vector<float>& line, int whole, float fraction) const noexcept;
     static int lengthForMs(double ms, double rate) noexcept;
 
     double rate = 0.0;

@@ -1,5 +1,7 @@
 #include "effects/time-pitch-colour/Flanger.h"
 
+#include "effects/framework/Phasor.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -43,15 +45,15 @@ void Flanger::process(float* left, float* right, int numSamples)
     const float longest = (float) channels[0].ring.maxDelay() - 1.0f;
 
     float* io[2] = {left, right};
+    Phasor sweeps[2] = {Phasor(TempoSync::fraction(step.start), step.perSample),
+                        Phasor(TempoSync::fraction(step.start + offset), step.perSample)};
     for (int i = 0; i < numSamples; ++i)
     {
-        const double e = step.start + i * step.perSample;
         for (int c = 0; c < 2; ++c)
         {
             auto& ch = channels[c];
-            const double phase = TempoSync::fraction(c == 0 ? e : e + offset);
-            const float ms =
-                std::max(((float) std::sin(6.283185307179586 * phase) * sweep + 1.0f) * baseMs, 0.03f);
+            const float ms = std::max(((float) sweeps[c].s * sweep + 1.0f) * baseMs, 0.03f);
+            sweeps[c].turn();
             const float y = ch.ring.readCubic(std::clamp(ms * samplesPerMs, 2.0f, longest));
             ch.lowPass += (ch.previousOutput - ch.lowPass) * coefficient;
             const float in = io[c][i];

@@ -1,6 +1,7 @@
 #include "effects/time-pitch-colour/MeterSuite.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -9,6 +10,19 @@ namespace
 int histogramBin(double lufs) noexcept
 {
     return std::clamp((int) std::trunc((lufs + 70.0) * 10.0), 0, MeterSuite::histogramBins - 1);
+}
+
+/** The mean square each histogram bin stands for (its middle), worked out once for every suite. */
+const double* binEnergies() noexcept
+{
+    static const auto table = []
+    {
+        std::array<double, MeterSuite::histogramBins> e{};
+        for (int j = 0; j < MeterSuite::histogramBins; ++j)
+            e[(size_t) j] = std::pow(10.0, (j / 10.0 - 70.0 + 0.05) / 10.0);
+        return e;
+    }();
+    return table.data();
 }
 } // namespace
 
@@ -34,8 +48,8 @@ void MeterSuite::prepare(double sampleRate, int)
     rmsCoeff = 1.0f - std::exp(-1.0f / (float) (rate * 0.065));
     corrCoeff = 1.0f - std::exp(-1.0f / (float) (rate * 0.3));
     blockLength = std::max(1, (int) std::lround(rate * 0.1));
-    for (auto& k : kWeighting)
-        k.design(rate);
+    kWeighting.design(rate);
+    binEnergies(); // built here, not on the audio thread
     reset();
 }
 
@@ -43,8 +57,7 @@ void MeterSuite::reset()
 {
     meanSquare[0] = meanSquare[1] = 0.0f;
     crossLR = powerL = powerR = 0.0;
-    for (auto& k : kWeighting)
-        k.reset();
+    kWeighting.reset();
     blockSumK = blockSumPlain = 0.0;
     blockFill = 0;
     blockCount = 0;
@@ -98,8 +111,8 @@ void MeterSuite::process(float* left, float* right, int numSamples)
         peakL = std::max(peakL, al);
         peakR = std::max(peakR, ar);
 
-        const double kl = kWeighting[0].process(l);
-        const double kr = kWeighting[1].process(r);
+        double kl, kr;
+        kWeighting.process(l, r, kl, kr);
 
         const float tp = std::max({truePeak[0].push(l), al, truePeak[1].push(r), ar});
         blockSamplePeakMax = std::max({blockSamplePeakMax, al, ar});
@@ -229,12 +242,13 @@ void MeterSuite::finishBlock() noexcept
 
 void MeterSuite::updateLoudnessRange() noexcept
 {
+    const double* binEnergy = binEnergies();
     int64_t n = 0;
     double e = 0.0;
     for (int j = 0; j < histogramBins; ++j)
     {
         n += lraHistogram[j];
-        e += (double) lraHistogram[j] * std::pow(10.0, (j / 10.0 - 70.0 + 0.05) / 10.0);
+        e += (double) lraHistogram[j] * binEnergy[j];
     }
     if (n < 2)
     {

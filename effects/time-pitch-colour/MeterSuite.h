@@ -70,7 +70,7 @@ private:
     float rmsCoeff = 0.0f, corrCoeff = 0.0f;
     float meanSquare[2] = {};
     double crossLR = 0.0, powerL = 0.0, powerR = 0.0;
-    KWeighting kWeighting[2];
+    KWeightingStereo kWeighting;
     double blockSumK = 0.0, blockSumPlain = 0.0;
     int blockFill = 0, blockLength = 4800;
     int64_t blockCount = 0;

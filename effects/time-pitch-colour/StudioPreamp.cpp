@@ -66,7 +66,14 @@ void PreampStage::setup(double fs, int model, int highPassIndex) noexcept
     }
 
     clipAmplitude = std::pow(10.0, m.clipLevelDbu / 20.0);
+    // Products instead of quotients in the sample loop; they differ by a double's rounding.
+    inverseClip = 1.0 / clipAmplitude;
+    inverseFluxGain = transformerOn ? 1.0 / ((1.0 - pole) * normalisation) : 1.0;
     sharpness = m.clipSharpness;
+    const double a = 1.0 / sharpness;
+    root1 = a;
+    root2 = a * (a - 1.0) / 2.0;
+    root3 = a * (a - 1.0) * (a - 2.0) / 6.0;
     k2 = m.k2;
     k3 = m.k3;
 }
@@ -91,14 +98,17 @@ double PreampStage::processSample(double x) noexcept
         firstPrevOut = x;
     }
 
-    const double u = x / clipAmplitude;
+    const double u = x * inverseClip;
     double d = u > 0.0 ? 1.0 : -1.0;
     if (std::abs(u) <= 1.0e6)
     {
         double un = 1.0; // |u|^n with n a small integer, without a second pow
         for (int k = 0; k < sharpness; ++k)
             un *= std::abs(u);
-        d = u / std::pow(1.0 + un, 1.0 / sharpness);
+        // Well below the knee (1 + |u|^n)^(1/n) is its series to the cube, within 1e-12 of the power.
+        const double root = un < 1.0e-3 ? 1.0 + un * (root1 + un * (root2 + un * root3))
+                                        : std::pow(1.0 + un, 1.0 / sharpness);
+        d = u / root;
     }
     double y = (d + k2 * d * d - k3 * d * d * d) * clipAmplitude;
 
@@ -117,7 +127,7 @@ double PreampStage::processSample(double x) noexcept
         if (w > knee)
             c += (3.0 * kc * knee * knee + 2.0 * k1 * knee) * (w - knee);
         const double v = flux >= 0.0 ? -c : c;
-        y += (v - pole * previousCorrection) / r;
+        y += (v - pole * previousCorrection) * inverseFluxGain;
         previousCorrection = v;
     }
 

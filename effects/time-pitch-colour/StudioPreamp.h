@@ -44,13 +44,16 @@ struct PreampStage
     double hb0 = 1, hb1 = 0, hb2 = 0, ha1 = 0, ha2 = 0, hs1 = 0, hs2 = 0;
     double firstGain = 1, firstFeedback = 0, firstPrevIn = 0, firstPrevOut = 0;
     // Soft clipper.
-    double clipAmplitude = 1, k2 = 0, k3 = 0;
+    double clipAmplitude = 1, inverseClip = 1, k2 = 0, k3 = 0;
     int sharpness = 8;
+    double root1 = 0.125, root2 = -0.0546875,
+           root3 = 0.0341796875; // the series of the clipper's root below its knee
     // DC blocker.
     double dcGain = 1, dcFeedback = 0, dcPrevIn = 0, dcPrevOut = 0;
     // Transformer.
     bool transformerOn = false;
-    double pole = 0, normalisation = 1, k1 = 0, kc = 0, knee = 0, flux = 0, previousCorrection = 0;
+    double pole = 0, normalisation = 1, inverseFluxGain = 1, k1 = 0, kc = 0, knee = 0, flux = 0,
+           previousCorrection = 0;
     // Output low-pass.
     int lowPassKind = 0;
     double lpGain = 0, lpFeedback = 0, lpPrevIn = 0, lpPrevOut = 0;

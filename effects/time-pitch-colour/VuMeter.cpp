@@ -6,6 +6,7 @@
 void VuMeter::prepare(double sampleRate, int)
 {
     rate = sampleRate;
+    ballisticsMode = -1;
     reset();
 }
 
@@ -26,27 +27,34 @@ void VuMeter::process(float* left, float* right, int numSamples)
     const float calibrationDb = calibrations[std::clamp((int) std::lround(getParam(calibration)), 0, 3)];
     const auto fs = (float) rate;
     const float attack = ppm ? 0.005f : 0.065f, releaseTime = ppm ? 0.65f : 0.065f;
-    const float attackCoeff = 1.0f - std::exp(-1.0f / (fs * attack));
-    const float releaseCoeff = 1.0f - std::exp(-1.0f / (fs * releaseTime));
+    if (ballisticsMode != (ppm ? 1 : 0))
+    {
+        ballisticsMode = ppm ? 1 : 0;
+        attackCoeff = 1.0f - std::exp(-1.0f / (fs * attack));
+        releaseCoeff = 1.0f - std::exp(-1.0f / (fs * releaseTime));
+    }
     const int holdLength = (int) (getParam(peakHold) * fs);
     const float scale = ppm ? 1.0f : 1.11f;
     std::atomic<float>* levels[2] = {&gainReductionDb, &effectMeter1};
     std::atomic<float>* lamps[2] = {&meterValue2, &meterValue3};
 
+    // Both ballistics in one pass: each envelope waits on its own last value, so the two chains overlap.
+    float e[2] = {envelope[0], envelope[1]};
+    bool lit[2] = {false, false};
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float a[2] = {std::abs(left[i]), std::abs(right[i])};
+        for (int c = 0; c < 2; ++c)
+        {
+            e[c] += (a[c] - e[c]) * (a[c] > e[c] ? attackCoeff : releaseCoeff);
+            lit[c] = lit[c] || a[c] >= 0.966f;
+        }
+    }
     for (int c = 0; c < 2; ++c)
     {
-        const float* data = c == 0 ? left : right;
-        float e = envelope[c];
-        bool lit = false;
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const float a = std::abs(data[i]);
-            e += (a - e) * (a > e ? attackCoeff : releaseCoeff);
-            lit = lit || a >= 0.966f;
-        }
-        envelope[c] = e;
-        holdSamples[c] = lit ? holdLength : std::max(0, holdSamples[c] - numSamples);
-        levels[c]->store(20.0f * std::log10(std::max(scale * e, 1e-6f)) - calibrationDb,
+        envelope[c] = e[c];
+        holdSamples[c] = lit[c] ? holdLength : std::max(0, holdSamples[c] - numSamples);
+        levels[c]->store(20.0f * std::log10(std::max(scale * e[c], 1e-6f)) - calibrationDb,
                          std::memory_order_relaxed);
         lamps[c]->store(holdSamples[c] > 0 ? 1.0f : 0.0f, std::memory_order_relaxed);
     }

@@ -47,6 +47,9 @@ public:
 private:
     double rate = 48000.0;
     float envelope[2] = {};
+    // The ballistics' coefficients for the mode they were worked out for (-1: none yet).
+    int ballisticsMode = -1;
+    float attackCoeff = 0.0f, releaseCoeff = 0.0f;
     int holdSamples[2] = {};
 
     JUCE_LEAK_DETECTOR(VuMeter)

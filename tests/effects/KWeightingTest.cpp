@@ -2,8 +2,10 @@
 
 #include "effects/framework/KWeighting.h"
 #include "effects/framework/TruePeakHistory.h"
+#include "platform/CpuFeatures.h"
 #include "support/Signals.h"
 
+#include <algorithm>
 #include <complex>
 #include <numbers>
 
@@ -113,4 +115,46 @@ TEST(TruePeakHistory, SilenceReadsZeroAndTheFirstPushesReadTheZeroedStart)
     used.clear();
     for (int i = 0; i < 15; ++i)
         EXPECT_EQ(fresh.push(noise[(size_t) i]), used.push(noise[(size_t) i])) << i;
+}
+
+// Guards against the four- and eight-lane forms drifting apart: a meter must read the same either way.
+TEST(TruePeakHistory, TheWideAndThePlainFormReadTheSameBits)
+{
+    const bool before = CpuFeatures::wideKernels();
+    const auto noise = Signals::noise(4000, 0.9f, 99u);
+    TruePeakHistory wide, plain;
+    std::vector<float> wideReads, plainReads;
+    CpuFeatures::allowWideKernels(true);
+    for (float x : noise)
+        wideReads.push_back(wide.push(x));
+    CpuFeatures::allowWideKernels(false);
+    for (float x : noise)
+        plainReads.push_back(plain.push(x));
+    CpuFeatures::allowWideKernels(before);
+    EXPECT_EQ(wideReads, plainReads);
+    // Not trivially equal: the estimate rises above the sample peak of the noise somewhere.
+    EXPECT_GT(*std::max_element(plainReads.begin(), plainReads.end()), Signals::peak(noise, 0, 4000));
+}
+
+// Guards against the stereo form of the weighting reading differently from the single channel one.
+TEST(KWeightingStereo, EachChannelReadsTheSameBitsAsItsOwnFilter)
+{
+    for (const double rate : {44100.0, 48000.0, 96000.0})
+    {
+        KWeighting left, right;
+        left.design(rate);
+        right.design(rate);
+        KWeightingStereo pair;
+        pair.design(rate);
+        const auto l = Signals::noise(3000, 0.7f, 3u);
+        const auto r = Signals::sine(997.0, rate, 3000, 0.5f);
+        int same = 0;
+        for (size_t i = 0; i < l.size(); ++i)
+        {
+            double wl, wr;
+            pair.process(l[i], r[i], wl, wr);
+            same += wl == left.process(l[i]) && wr == right.process(r[i]) ? 1 : 0;
+        }
+        EXPECT_EQ(same, 3000) << rate;
+    }
 }

@@ -86,3 +86,32 @@ TEST(SampleDelay, PassesAudioBeforePrepareAndStartsAtItsTargetAfterReset)
     const auto out = runStereo(*fx, Signals::impulse(256, 3), Signals::impulse(256, 3));
     EXPECT_EQ(impulseArrival(out.left), 23) << "no glide from 0 after a reset";
 }
+
+// Guards the landed delay's block copy: whole-sample delays shorter and longer than the block, up to the
+// longest, pass noise through exactly shifted, also across the ring's end.
+TEST(SampleDelay, ALandedWholeSampleDelayShiftsNoiseExactlyAtEveryBlockLength)
+{
+    const double rate = 48000.0;
+    for (const int block : {1, 64, 128, 1000})
+        for (const float samples : {0.0f, 1.0f, 100.0f, 127.0f, 128.0f, 999.0f, 4800.0f})
+            for (const float ms : {0.0f, 1000.0f})
+            {
+                SCOPED_TRACE(testing::Message()
+                             << "block " << block << " samples " << samples << " ms " << ms);
+                auto fx = makeSampleDelay();
+                fx->prepare(rate, block);
+                fx->setParam(SampleDelay::samples, samples);
+                fx->setParam(SampleDelay::delayMs, ms);
+                const int delay = (int) samples + (int) (ms * 48.0f);
+                const int n = 2 * (int) rate + 10000;
+                const auto in = Signals::noise(n, 0.5f, 5u);
+                const auto out = runStereo(*fx, in, in, block);
+                int wrong = 0;
+                for (int i = 0; i < n; ++i)
+                {
+                    const float expected = i >= delay ? in[(size_t) (i - delay)] : 0.0f;
+                    wrong += out.left[(size_t) i] != expected || out.right[(size_t) i] != expected ? 1 : 0;
+                }
+                EXPECT_EQ(wrong, 0);
+            }
+}
