@@ -5,18 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include "ProgramRun.h"
-#include "support/JackTestServer.h"
-#include "support/PrivateDisplay.h"
 
 #include <chrono>
-#include <optional>
 #include <thread>
 
 namespace
 {
 using Clock = std::chrono::steady_clock;
-
-std::optional<PrivateDisplay> display;
 
 /** The process's CPU share of one core over the span, in percent; negative when it cannot be read. */
 double cpuPercentOver(int pid, std::chrono::milliseconds span)
@@ -31,23 +26,15 @@ double cpuPercentOver(int pid, std::chrono::milliseconds span)
 
 void IdleMixer(benchmark::State& state)
 {
-    if (!display)
-        display.emplace();
-    JackTestServer jack;
-    if (!jack.waitUntilReady())
-    {
-        state.SkipWithError("the JACK server did not start");
+    ProgramStage stage(state);
+    if (!stage.ready())
         return;
-    }
     for (auto _ : state)
     {
         ProgramRun run((int) state.range(0));
-        const auto windows = run.startAndWaitForMainWindow();
-        if (windows.mainMs < 0 || !run.waitForProjectTitle())
-        {
-            state.SkipWithError("the main window did not show the project");
+        ProgramRun::Windows windows;
+        if (!run.startForCase(state, windows))
             break;
-        }
         const int pid = run.processId();
         // Settled: the splash has faded and the start's one-off work is done, so two successive
         // seconds cost about the same (within a point of a core); at most 30 s.

@@ -2,6 +2,7 @@
 
 #include "app/Resources.h"
 #include "strip/PlistFile.h"
+#include "support/PrivateDisplay.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -129,6 +130,15 @@ ProgramRun::Windows ProgramRun::startAndWaitForMainWindow(int timeoutMs)
     return result;
 }
 
+bool ProgramRun::startForCase(benchmark::State& state, Windows& windows)
+{
+    windows = startAndWaitForMainWindow();
+    if (windows.mainMs >= 0 && waitForProjectTitle())
+        return true;
+    state.SkipWithError("the main window did not show the project");
+    return false;
+}
+
 bool ProgramRun::waitForProjectTitle(int timeoutMs)
 {
     if (display == nullptr || mainWindow == 0)
@@ -161,6 +171,16 @@ bool ProgramRun::quit()
         return false;
     ::kill(program.processId(), SIGINT);
     return program.waitForExit(20000) == 0;
+}
+
+ProgramStage::ProgramStage(benchmark::State& state)
+{
+    static std::optional<PrivateDisplay> display;
+    if (!display)
+        display.emplace();
+    isReady = jack.waitUntilReady();
+    if (!isReady)
+        state.SkipWithError("the JACK server did not start");
 }
 
 namespace ProcessFigures

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "support/ChildProgram.h"
+#include "support/JackTestServer.h"
 #include "support/TempHome.h"
+
+#include <benchmark/benchmark.h>
 
 #include <juce_core/juce_core.h>
 
@@ -29,6 +32,9 @@ public:
 
     /** Starts the program and waits until its main window maps (or gives up after the limit). */
     Windows startAndWaitForMainWindow(int timeoutMs = 30000);
+    /** `startAndWaitForMainWindow`, then `waitForProjectTitle`; false, with the case marked failed, when
+        the main window did not show the project. */
+    bool startForCase(benchmark::State& state, Windows& windows);
 
     /** Waits (up to the limit) until the main window's title names the prepared project, which tells
         that its strips were opened; false when it does not. */
@@ -51,6 +57,20 @@ private:
     unsigned long mainWindow = 0;
 
     JUCE_DECLARE_NON_COPYABLE(ProgramRun)
+};
+
+/** What a case of the whole program runs on: this process's private display (started once) and a JACK
+    server on the dummy driver for the case's lifetime. */
+class ProgramStage
+{
+public:
+    /** Marks the case failed when the server does not start. */
+    explicit ProgramStage(benchmark::State& state);
+    bool ready() const noexcept { return isReady; }
+
+private:
+    JackTestServer jack;
+    bool isReady = false;
 };
 
 /** What the kernel counts for a running process. */

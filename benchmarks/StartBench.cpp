@@ -6,35 +6,22 @@
 
 #include "ProgramRun.h"
 #include "app/VellSplash.h"
-#include "support/JackTestServer.h"
-#include "support/PrivateDisplay.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace
 {
-std::optional<PrivateDisplay> display;
-
 void ApplicationStart(benchmark::State& state)
 {
-    if (!display)
-        display.emplace();
-    JackTestServer jack;
-    if (!jack.waitUntilReady())
-    {
-        state.SkipWithError("the JACK server did not start");
+    ProgramStage stage(state);
+    if (!stage.ready())
         return;
-    }
     for (auto _ : state)
     {
         ProgramRun run((int) state.range(0));
-        const auto s = run.startAndWaitForMainWindow();
-        if (s.mainMs < 0 || !run.waitForProjectTitle())
-        {
-            state.SkipWithError("the main window did not show the project");
+        ProgramRun::Windows s;
+        if (!run.startForCase(state, s))
             break;
-        }
         state.SetIterationTime(s.mainMs / 1000.0);
         state.counters["splash_ms"] = s.splashMs;
         state.counters["main_window_ms"] = s.mainMs;
