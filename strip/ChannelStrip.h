@@ -1218,6 +1218,11 @@ private:
     void clearSendSlot(int slot);
     void filterChanged(int filter);
     void publishPan();
+    /** The box's selected item id as the box holds it, for the upkeep that reads every box on every
+        tick: unlike `getSelectedId` it does not search the item list and copy the shown text, which
+        with 64 strips was most of the idle mixer's time. Every choice the strips make goes through
+        `setSelectedId` (a cleared box holds 0), so the two agree. Thread: message. */
+    static int selectedIdOf(const juce::ComboBox& box);
 
     MixerModel& mixer;
     AudioEngine::Channel channel;
@@ -1285,6 +1290,14 @@ private:
     int holdTicks = 0;
     double vcaOffsetDb = 1000.0;
     juce::String lastValueText;
+    /** What the upkeep last put into the peak label, and the latency figures its label last showed:
+        the tick compares these instead of reading back and rebuilding the labels' texts. */
+    juce::String peakLabelText;
+    int shownInsertLatency = -1, shownExtraDelay = -1;
+    double shownLatencyRate = 0.0;
+    /** The "slotOff" marks last set on the insert and send boxes (the look and feel reads them). */
+    std::array<int, numInsertSlots> insertSlotOff{};
+    std::array<int, numSendSlots> sendSlotOff{};
     int positionInView = 0, countInView = 0;
 
     std::array<std::vector<float>, numInsertSlots> snapshots;

@@ -203,7 +203,7 @@ void ChannelStrip::syncInsertSlots()
     for (int i = 0; i < numInsertSlots; ++i)
     {
         auto& state = insertSlot(i);
-        const int id = insertBoxes[(size_t) i]->getSelectedId();
+        const int id = selectedIdOf(*insertBoxes[(size_t) i]);
         const auto* effect = insertEffects[(size_t) i].get();
         const int held = effect != nullptr ? effect->typeId() : 0;
         if (id <= emptyId)

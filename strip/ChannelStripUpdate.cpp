@@ -81,8 +81,8 @@ void ChannelStrip::periodicUpdate()
 
     channel.type.exchange((int) getType());
     channel.number.exchange(getNumber());
-    channel.inputId.exchange(inputId());
-    channel.outputId.exchange(outputId());
+    channel.inputId.exchange(selectedIdOf(*inputPicker));
+    channel.outputId.exchange(selectedIdOf(*outputPicker));
     for (int i = 0; i < numExtraAppSources; ++i)
         channel.extraAppCodes[(size_t) i].store(extraAppSources[(size_t) i]);
     for (int i = 0; i < numExtraInputs; ++i)
@@ -130,7 +130,7 @@ void ChannelStrip::periodicUpdate()
     for (int i = 0; i < numSendSlots; ++i)
     {
         const auto slot = (size_t) i;
-        const int destination = sendBoxes[slot]->getSelectedId();
+        const int destination = selectedIdOf(*sendBoxes[slot]);
         const float level = sendKnobs[slot]->getValue();
         channel.sendTargets[slot].exchange(destination);
         channel.sendGains[slot].exchange(level <= sendFloorDb + 0.01f ? 0.0f : levelToGain(level));
@@ -139,8 +139,9 @@ void ChannelStrip::periodicUpdate()
         if (sendMuteButtons[slot]->getToggleState() != sendMuted[slot])
             sendMuteButtons[slot]->setToggleState(sendMuted[slot], juce::dontSendNotification);
         const int off = sendMuted[slot] && destination > 1 ? 2 : 0;
-        if ((int) sendBoxes[slot]->getProperties().getWithDefault("slotOff", 0) != off)
+        if (sendSlotOff[slot] != off)
         {
+            sendSlotOff[slot] = off;
             sendBoxes[slot]->getProperties().set("slotOff", off);
             sendBoxes[slot]->repaint();
         }
@@ -149,9 +150,10 @@ void ChannelStrip::periodicUpdate()
     {
         const auto slot = (size_t) i;
         const bool bypassed = bypassButtons[slot]->getToggleState();
-        const int off = bypassed && insertBoxes[slot]->getSelectedId() >= 2 ? 1 : 0;
-        if ((int) insertBoxes[slot]->getProperties().getWithDefault("slotOff", 0) != off)
+        const int off = bypassed && selectedIdOf(*insertBoxes[slot]) >= 2 ? 1 : 0;
+        if (insertSlotOff[slot] != off)
         {
+            insertSlotOff[slot] = off;
             insertBoxes[slot]->getProperties().set("slotOff", off);
             insertBoxes[slot]->repaint();
         }
@@ -172,6 +174,12 @@ void ChannelStrip::periodicUpdate()
     channel.ready.store(true, std::memory_order_release);
 }
 
+int ChannelStrip::selectedIdOf(const juce::ComboBox& box)
+{
+    // The box hands out its id value only through a non-const accessor; reading it changes nothing.
+    return (int) const_cast<juce::ComboBox&>(box).getSelectedIdAsValue().getValue();
+}
+
 void ChannelStrip::publishPan()
 {
     const double law = juce::jlimit((double) MixSwitches::panLawMinDb, (double) MixSwitches::panLawMaxDb,
@@ -182,7 +190,7 @@ void ChannelStrip::publishPan()
     if (!groupOrMasterType())
     {
         int index = 0;
-        const auto kind = IoRouting::decodeSource(inputId(), index);
+        const auto kind = IoRouting::decodeSource(selectedIdOf(*inputPicker), index);
         stereoSource = !(kind == IoRouting::SourceKind::inputMono ||
                          (kind == IoRouting::SourceKind::application && appMono));
     }
@@ -266,8 +274,9 @@ void ChannelStrip::publishMeters()
         holdTicks = 0;
     }
     const auto peakText = shownPeak <= -96.0f ? juce::String("-inf") : juce::String(shownPeak, 1);
-    if (peakLabel->getText() != peakText)
+    if (peakLabelText != peakText)
     {
+        peakLabelText = peakText;
         peakLabel->setText(peakText, juce::dontSendNotification);
         repaintMeter = true;
     }
@@ -288,7 +297,7 @@ void ChannelStrip::resetPeakHold()
     peakHoldDb = meterFloorDb;
     holdTicks = 0;
     peakLabel->setText(Lang::tr("-inf"), juce::dontSendNotification);
-    meterPeakText = peakLabel->getText();
+    meterPeakText = peakLabelText = peakLabel->getText();
     overlay->repaint();
 }
 
@@ -298,8 +307,14 @@ void ChannelStrip::updateLatencyText()
     if (engine == nullptr || engine->getSampleRate() <= 0.0)
         return;
     const double rate = engine->getSampleRate();
-    const double t = channel.insertLatency.load() * 1000.0 / rate;
+    const int latency = channel.insertLatency.load();
     const int d = channel.inputDelay.load() + channel.outputDelay.load();
+    if (latency == shownInsertLatency && d == shownExtraDelay && rate == shownLatencyRate)
+        return;
+    shownInsertLatency = latency;
+    shownExtraDelay = d;
+    shownLatencyRate = rate;
+    const double t = latency * 1000.0 / rate;
     const double o = d * 1000.0 / rate;
     const auto text =
         d < 1 ? juce::String(t, 1) + " ms" : juce::String(t, 1) + " +" + juce::String(o, 1) + " ms";

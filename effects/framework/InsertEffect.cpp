@@ -203,14 +203,8 @@ bool InsertEffect::readCapture(float* destination, int count) const
 {
     if ((int) capture.size() != captureLength)
         return false;
-    captureWanted.store(true, std::memory_order_relaxed);
-    // The write position first: a start read after it can only be newer, which leaves fewer samples.
     const std::uint32_t write = captureWrite.load(std::memory_order_acquire);
-    const std::uint32_t start = captureStart.load(std::memory_order_acquire);
-    const int fresh = juce::jlimit(0, captureLength, (int) (std::int32_t)(write - start));
-    const int stale = juce::jmax(0, count - fresh);
-    std::fill(destination, destination + juce::jmin(stale, count), 0.0f);
-    for (int i = stale; i < count; ++i)
+    for (int i = 0; i < count; ++i)
     {
         const auto at =
             (write - (std::uint32_t) count + (std::uint32_t) i) & (std::uint32_t)(captureLength - 1);
@@ -222,26 +216,24 @@ bool InsertEffect::readCapture(float* destination, int count) const
 
 void InsertEffect::pushCapture(const float* left, const float* right, int numSamples)
 {
-    if ((int) capture.size() != captureLength)
+    if ((int) capture.size() != captureLength || numSamples <= 0)
         return;
     const std::uint32_t write = captureWrite.load(std::memory_order_relaxed);
-    if (captureWanted.load(std::memory_order_relaxed))
+    // A block longer than the ring leaves only its newest samples there.
+    const int skipped = juce::jmax(0, numSamples - captureLength);
+    int at = (int) ((write + (std::uint32_t) skipped) & (std::uint32_t)(captureLength - 1));
+    float* ring = capture.data();
+    for (int done = skipped; done < numSamples;)
     {
-        captureWanted.store(false, std::memory_order_relaxed);
-        captureIdleSamples = 0;
+        const int run = juce::jmin(numSamples - done, captureLength - at);
+        const float* l = left + done;
+        const float* r = right + done;
+        // Each sample is one plain store, so a reader never sees a torn value, and the run is a
+        // straight stretch of the ring that the processor streams through.
+        for (int i = 0; i < run; ++i)
+            std::atomic_ref<float>(ring[at + i]).store((l[i] + r[i]) * 0.5f, std::memory_order_relaxed);
+        done += run;
+        at = (at + run) & (captureLength - 1);
     }
-    else if (captureIdleSamples >= captureKeepAlive)
-    {
-        return;
-    }
-    else if ((captureIdleSamples += numSamples) >= captureKeepAlive)
-    {
-        // Nobody reads any more: what the ring holds turns stale, and the next reader starts afresh.
-        captureStart.store(write, std::memory_order_release);
-        return;
-    }
-    for (int i = 0; i < numSamples; ++i)
-        std::atomic_ref<float>(capture[(size_t) ((write + (std::uint32_t) i) & (captureLength - 1))])
-            .store((left[i] + right[i]) * 0.5f, std::memory_order_relaxed);
     captureWrite.store(write + (std::uint32_t) numSamples, std::memory_order_release);
 }

@@ -30,9 +30,6 @@ public:
     static constexpr int historyLength = 1024;
     static constexpr int historyPointSamples = 480;
     static constexpr int captureLength = 8192;
-    /** How long the capture ring keeps running after its last read: about 1.4 s at 48 kHz, many
-        frames of any display's refresh. */
-    static constexpr int captureKeepAlive = 1 << 16;
     static constexpr int numExtraKeySources = 7;
 
     InsertEffect();
@@ -129,13 +126,12 @@ public:
         at least 8 entries and returns their count. */
     int collectKeySources(int* out) const;
     int toolbarParamIndex() const;
-    /** Copies the newest count capture samples, oldest first; false when no ring is allocated. Each read
-        keeps the ring running: the audio thread fills it only while someone reads. Samples from before
-        the ring last started read as silence, so a reader that has just arrived sees the ring fill
-        from its first read on, never old or stale samples. Thread: any. */
+    /** Copies the newest count capture samples, oldest first; false when no ring is allocated. A ring
+        that has not yet been filled reads as silence where nothing was written. Thread: any. */
     bool readCapture(float* destination, int count) const;
-    /** Writes the block's mono mix to the ring while a reader has read within `captureKeepAlive`
-        samples. Thread: audio (no locks, no allocation). */
+    /** Writes the block's mono mix to the ring, read or not, so a display that opens sees the recent
+        past at once. A block costs one pass over its samples in at most two runs of the ring, without
+        a per-sample wrap. Thread: audio (no locks, no allocation). */
     void pushCapture(const float* left, const float* right, int numSamples);
 
     /** Takes the held output peak and puts 0 back, so no peak is lost between two reads. */
@@ -188,10 +184,6 @@ public:
     std::atomic<float> processingUs{0.0f};
     /** Samples ever written; wraps, so positions are compared by their difference. */
     std::atomic<std::uint32_t> captureWrite{0};
-    /** The write position where the ring last started: samples before it are stale. */
-    std::atomic<std::uint32_t> captureStart{0};
-    /** Set by every read, taken by the audio thread. */
-    mutable std::atomic<bool> captureWanted{false};
     std::atomic<double> sampleRate{48000.0};
     /** Mono ring for analysers, empty or 8192 samples; its samples are accessed through atomic
         references so a reader never sees a torn value. */
@@ -216,8 +208,6 @@ private:
 
     float blockInPeak = 0.0f, blockOutPeak = 0.0f, blockKeyPeak = 0.0f, blockMinGr = 0.0f;
     int blockSamples = 0;
-    /** Samples since the ring's last read; the ring is idle from `captureKeepAlive` on. Audio thread. */
-    int captureIdleSamples = captureKeepAlive;
     /** The dry input, left and right, a power of two long; empty unless the effect names a dry/wet
         parameter. */
     std::vector<float> dryRing[2];

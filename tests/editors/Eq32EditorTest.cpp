@@ -160,7 +160,6 @@ TEST(Eq32Editor, TheAnalyserShowsASineAtItsFrequencyOnlyWhenOnAndFed)
     EXPECT_TRUE(e.graph.spectrum.empty()) << "no capture ring before prepare";
 
     f.effect->prepare(48000.0, 512);
-    e.timerCallback(); // the open analyser asks for the ring before the audio arrives
     EffectBlocks::runMono(*f.effect, Signals::sine(2000.0, 48000.0, 16384, 0.5f), 512);
     for (int i = 0; i < 8; ++i)
         e.timerCallback();

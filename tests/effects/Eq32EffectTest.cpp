@@ -45,11 +45,10 @@ TEST(Eq32Effect, DefaultsAreTransparentAndStillFeedTheAnalyser)
 {
     auto fx = prepared(48000.0);
     const auto l = Signals::noise(4096, 0.8f, 3), r = Signals::noise(4096, 0.8f, 4);
-    std::vector<float> captured(128);
-    ASSERT_TRUE(fx->readCapture(captured.data(), 128)); // the analyser opens
     const auto out = runStereo(*fx, l, r);
     EXPECT_EQ(out.left, l);
     EXPECT_EQ(out.right, r);
+    std::vector<float> captured(128);
     ASSERT_TRUE(fx->readCapture(captured.data(), 128));
     EXPECT_FLOAT_EQ(captured.back(), (l.back() + r.back()) * 0.5f);
 }

@@ -55,16 +55,16 @@ TEST(EqEffect, DefaultsAreTransparentAndStillFeedTheAnalyser)
 {
     auto fx = preparedEq();
     const auto noise = Signals::noise(4096, 0.5f);
-    float captured[256];
-    ASSERT_TRUE(fx->readCapture(captured, 256)); // the analyser opens
     EXPECT_EQ(runBlocks(*fx, noise), noise);
+    float captured[256];
     ASSERT_TRUE(fx->readCapture(captured, 256));
     for (int i = 0; i < 256; ++i)
         ASSERT_EQ(captured[i], noise[(size_t) (4096 - 256 + i)]);
 }
 
-TEST(EqEffect, TheAnalyserSeesTheOutputWhileADisplayReadsAndNothingIsWrittenWithout)
+TEST(EqEffect, TheAnalyserSeesTheOutputWhetherOrNotADisplayReads)
 {
+    // Guards against a ring fed only while read: a display opening late showed silence at first.
     constexpr double rate = 48000.0, frequency = 1000.0;
     const int length = 192 * block;
     for (const bool mono : {false, true})
@@ -90,17 +90,8 @@ TEST(EqEffect, TheAnalyserSeesTheOutputWhileADisplayReadsAndNothingIsWrittenWith
             EXPECT_NEAR(Signals::db(outAmplitude / 0.25), 6.0, 0.1);
 
             ASSERT_TRUE(fx->readCapture(frame.data(), 4096));
-            if (displayOpen)
-            {
-                EXPECT_NEAR(Signals::amplitudeAt(frame, frequency, rate, 0, 4096), outAmplitude, 1.0e-4);
-                EXPECT_EQ(frame.back(), out.back());
-            }
-            else
-            {
-                EXPECT_EQ(fx->capture, std::vector<float>((size_t) InsertEffect::captureLength, 0.0f))
-                    << "the ring was never written";
-                EXPECT_EQ(Signals::peak(frame, 0, 4096), 0.0f);
-            }
+            EXPECT_NEAR(Signals::amplitudeAt(frame, frequency, rate, 0, 4096), outAmplitude, 1.0e-4);
+            EXPECT_EQ(frame.back(), out.back());
         }
 }
 

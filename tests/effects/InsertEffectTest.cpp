@@ -193,7 +193,6 @@ TEST(InsertEffect, CaptureReadsNewestSamplesOldestFirst)
     EXPECT_FALSE(fx.readCapture(dest, 100));
 
     fx.allocateCapture();
-    ASSERT_TRUE(fx.readCapture(dest, 100)); // a display opens
     std::vector<float> l(50), r(50);
     for (int i = 0; i < 50; ++i)
     {
@@ -208,56 +207,42 @@ TEST(InsertEffect, CaptureReadsNewestSamplesOldestFirst)
         ASSERT_EQ(dest[50 + i], 2.0f * (float) (i + 1)) << "mono mix of left and right";
 }
 
-TEST(InsertEffect, CaptureRingRunsOnlyWhileSomeoneReads)
+TEST(InsertEffect, CaptureRingIsFedWithoutAReaderAcrossEveryWrap)
 {
-    ScaleEffect fx;
-    fx.allocateCapture();
-    constexpr int n = 128;
-    float value = 0.0f;
-    auto push = [&](int blocks)
+    // Guards against a ring that is fed only while a display reads: one that opens late saw silence.
+    constexpr int length = InsertEffect::captureLength;
+    struct Case
     {
-        std::vector<float> block((size_t) n);
-        for (int b = 0; b < blocks; ++b)
+        const char* what;
+        std::uint32_t startAt;
+        int block;
+    };
+    for (const auto& c : {Case{"blocks that divide the ring", 0u, 128}, Case{"odd blocks", 0u, 77},
+                          Case{"a block longer than the ring", 0u, length + 300},
+                          Case{"the write position wrapping its 32 bits", 0xffffff00u - 8192u, 100}})
+    {
+        SCOPED_TRACE(c.what);
+        ScaleEffect fx;
+        fx.allocateCapture();
+        fx.captureWrite.store(c.startAt);
+        float value = 0.0f;
+        std::vector<float> left((size_t) c.block), right((size_t) c.block);
+        for (int pushed = 0; pushed < 3 * length;)
         {
-            for (auto& v : block)
-                v = ++value;
-            fx.pushCapture(block.data(), block.data(), n);
+            for (int i = 0; i < c.block; ++i)
+            {
+                value += 1.0f;
+                left[(size_t) i] = value;
+                right[(size_t) i] = value + 2.0f;
+            }
+            fx.pushCapture(left.data(), right.data(), c.block);
+            pushed += c.block;
         }
-    };
-    auto ringIsUntouchedSince = [&](const std::vector<float>& before) { return fx.capture == before; };
-    std::vector<float> dest(256);
-
-    push(100);
-    EXPECT_TRUE(ringIsUntouchedSince(std::vector<float>((size_t) InsertEffect::captureLength, 0.0f)))
-        << "no reader, nothing written";
-
-    // A reader arriving sees silence first, then only what came after its first read.
-    auto arrive = [&](const char* when)
-    {
-        SCOPED_TRACE(when);
-        ASSERT_TRUE(fx.readCapture(dest.data(), 256));
-        EXPECT_EQ(Signals::peak(dest, 0, 256), 0.0f) << "never old samples";
-        push(1);
-        ASSERT_TRUE(fx.readCapture(dest.data(), 256));
-        for (int i = 0; i < 256; ++i)
-            ASSERT_EQ(dest[(size_t) i], i < 128 ? 0.0f : value - 255.0f + (float) i) << i;
-    };
-    arrive("first reader");
-
-    // A reader that keeps reading keeps the ring running for good.
-    for (int k = 0; k < 3 * InsertEffect::captureKeepAlive / n; ++k)
-    {
-        push(1);
-        ASSERT_TRUE(fx.readCapture(dest.data(), 256));
-        ASSERT_EQ(dest.back(), value) << "block " << k;
+        std::vector<float> dest((size_t) length);
+        ASSERT_TRUE(fx.readCapture(dest.data(), length));
+        for (int i = 0; i < length; ++i)
+            ASSERT_EQ(dest[(size_t) i], value - (float) (length - 1 - i) + 1.0f) << "sample " << i;
     }
-
-    // The reader leaves: the ring stops once the keep-alive has passed, and what it held is stale.
-    push(InsertEffect::captureKeepAlive / n);
-    const auto stopped = fx.capture;
-    push(50);
-    EXPECT_TRUE(ringIsUntouchedSince(stopped));
-    arrive("a reader returning to a stopped ring");
 }
 
 namespace

@@ -21,7 +21,7 @@ struct Rig
     explicit Rig(double rate = 48000.0) : rate(rate)
     {
         suite.prepare(rate, 128);
-        analysis.tick(true, &suite, now); // the first read starts the capture ring
+        analysis.tick(true, &suite, now); // the analysis starts on the still silent ring
     }
 
     /** Plays the generator's next 33 ms through the suite, then ticks. */

@@ -204,14 +204,13 @@ TEST(MeterSuite, LeavesTheAudioUntouchedAndKeepsScopeAndCapture)
     auto fx = preparedSuite(48000.0);
     const auto left = Signals::noise(5000, 0.8f, 1u), right = Signals::noise(5000, 0.8f, 2u);
     auto l = left, r = right;
-    std::vector<float> scopeL(1024), scopeR(1024), mono(4096);
-    ASSERT_TRUE(fx->readCapture(mono.data(), 4096)); // the spectrum opens
     LoudnessSignals::feed(*fx, l, r, 700);
     // feed works on copies; run the block directly to check the buffers themselves.
     fx->run(l.data(), r.data(), nullptr, nullptr, (int) l.size());
     EXPECT_EQ(l, left);
     EXPECT_EQ(r, right);
 
+    std::vector<float> scopeL(1024), scopeR(1024), mono(4096);
     ASSERT_TRUE(MeterSuiteEffect::readScope(*fx, scopeL.data(), scopeR.data(), 1024));
     EXPECT_TRUE(std::equal(scopeL.begin(), scopeL.end(), left.end() - 1024));
     EXPECT_TRUE(std::equal(scopeR.begin(), scopeR.end(), right.end() - 1024));

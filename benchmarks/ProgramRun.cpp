@@ -1,0 +1,216 @@
+#include "ProgramRun.h"
+
+#include "app/Resources.h"
+#include "strip/PlistFile.h"
+#include "support/PrivateDisplay.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <sys/select.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+/** The bundled start project, its audio strips repeated (numbered on) until the mixer holds the count. */
+juce::var projectOfStrips(int count)
+{
+    for (const char* name : Resources::names())
+    {
+        if (!juce::String::fromUTF8(Resources::fileNameOf(name)).endsWithIgnoreCase(".vellnomi"))
+            continue;
+        int size = 0;
+        const char* data = Resources::getNamed(name, size);
+        auto project = PlistFile::parseBytes(data, (size_t) size).value;
+        auto* strips = project["scenes"][0]["state"]["strips"].getArray();
+        if (strips == nullptr)
+            return {};
+        juce::Array<juce::var> others;
+        juce::var audio;
+        for (const auto& strip : *strips)
+        {
+            if ((int) strip["type"] != 0)
+                others.add(strip);
+            else if (audio.isVoid())
+                audio = strip;
+        }
+        if (audio.isVoid())
+            return {};
+        strips->clear();
+        for (int number = 1; strips->size() + others.size() < count; ++number)
+        {
+            auto copy = audio.clone();
+            auto settings = audio["settings"].clone();
+            settings.getDynamicObject()->setProperty("inputId", number);
+            copy.getDynamicObject()->setProperty("index", number);
+            copy.getDynamicObject()->setProperty("name", "Audio " + juce::String(number));
+            copy.getDynamicObject()->setProperty("settings", settings);
+            strips->add(copy);
+        }
+        strips->addArray(others);
+        return project;
+    }
+    return {};
+}
+
+juce::String settingsText(const juce::String& values)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>" + values + "</PROPERTIES>\n";
+}
+} // namespace
+
+ProgramRun::ProgramRun(int strips) : stripCount(strips)
+{
+    home.emplace();
+    const auto project = home->file(juce::String(projectName) + ".vellnomi");
+    PlistFile::write(project, projectOfStrips(strips));
+    writeFile(home->file(".config/Tessaro/Tessaro.settings"),
+              settingsText("<VALUE name=\"helpLang\" val=\"en\"/><VALUE name=\"langChosen\" val=\"1\"/>"));
+    writeFile(home->data().getChildFile("donation_shown"), "");
+    writeFile(home->data().getChildFile("startup_sound_off"), "");
+    writeFile(home->data().getChildFile("Tessaro Nomi.settings"),
+              settingsText("<VALUE name=\"updateAuto\" val=\"0\"/><VALUE name=\"recentFiles\" val=\"" +
+                           project.getFullPathName() + "\"/>"));
+    display = XOpenDisplay(nullptr);
+    if (display != nullptr)
+    {
+        XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+        XSync(display, False);
+    }
+}
+
+ProgramRun::~ProgramRun()
+{
+    program.stop();
+    if (display != nullptr)
+        XCloseDisplay(display);
+}
+
+ProgramRun::Windows ProgramRun::startAndWaitForMainWindow(int timeoutMs)
+{
+    Windows result;
+    if (display == nullptr)
+        return result;
+    const auto start = Clock::now();
+    if (!program.start({TESSARO_APP_PATH}))
+        return result;
+
+    const int fd = ConnectionNumber(display);
+    while (result.mainMs < 0 && Clock::now() - start < std::chrono::milliseconds(timeoutMs))
+    {
+        if (XPending(display) == 0)
+        {
+            fd_set set;
+            FD_ZERO(&set);
+            FD_SET(fd, &set);
+            timeval wait{0, 100000};
+            select(fd + 1, &set, nullptr, nullptr, &wait);
+            continue;
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type != MapNotify)
+            continue;
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        // The splash is a temporary (override-redirect) window, the main window a managed one.
+        if (event.xmap.override_redirect)
+        {
+            if (result.splashMs < 0)
+                result.splashMs = ms;
+            continue;
+        }
+        result.mainMs = ms;
+        mainWindow = event.xmap.window;
+    }
+    return result;
+}
+
+bool ProgramRun::startForCase(benchmark::State& state, Windows& windows)
+{
+    windows = startAndWaitForMainWindow();
+    if (windows.mainMs >= 0 && waitForProjectTitle())
+        return true;
+    state.SkipWithError("the main window did not show the project");
+    return false;
+}
+
+bool ProgramRun::waitForProjectTitle(int timeoutMs)
+{
+    if (display == nullptr || mainWindow == 0)
+        return false;
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Clock::now() < end)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        juce::String title;
+        if (XGetWindowProperty(display, (Window) mainWindow, XA_WM_NAME, 0, 1024, False, AnyPropertyType,
+                               &type, &format, &count, &after, &data) == Success &&
+            data != nullptr)
+        {
+            title = juce::String::fromUTF8(reinterpret_cast<const char*>(data), (int) count);
+            XFree(data);
+        }
+        if (title.contains(projectName))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+bool ProgramRun::quit()
+{
+    if (!program.running())
+        return false;
+    ::kill(program.processId(), SIGINT);
+    return program.waitForExit(20000) == 0;
+}
+
+ProgramStage::ProgramStage(benchmark::State& state)
+{
+    static std::optional<PrivateDisplay> display;
+    if (!display)
+        display.emplace();
+    isReady = jack.waitUntilReady();
+    if (!isReady)
+        state.SkipWithError("the JACK server did not start");
+}
+
+namespace ProcessFigures
+{
+double cpuSeconds(int pid)
+{
+    const auto stat = juce::File("/proc/" + juce::String(pid) + "/stat").loadFileAsString();
+    // The command name in parentheses may hold spaces; the fields after it are plain numbers.
+    const auto fields =
+        juce::StringArray::fromTokens(stat.fromLastOccurrenceOf(")", false, false).trim(), " ", "");
+    // utime and stime are the 14th and 15th fields of the line, the 12th and 13th after the name.
+    if (fields.size() < 13)
+        return -1.0;
+    const double ticks = (double) (fields[11].getLargeIntValue() + fields[12].getLargeIntValue());
+    return ticks / (double) sysconf(_SC_CLK_TCK);
+}
+
+bool memoryMiB(int pid, double& rss, double& pss)
+{
+    juce::StringArray lines;
+    lines.addLines(juce::File("/proc/" + juce::String(pid) + "/smaps_rollup").loadFileAsString());
+    rss = pss = -1.0;
+    for (const auto& line : lines)
+    {
+        const double kib = line.fromFirstOccurrenceOf(":", false, false).trim().getDoubleValue();
+        if (line.startsWith("Rss:"))
+            rss = kib / 1024.0;
+        else if (line.startsWith("Pss:"))
+            pss = kib / 1024.0;
+    }
+    return rss >= 0.0 && pss >= 0.0;
+}
+} // namespace ProcessFigures
