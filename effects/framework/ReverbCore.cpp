@@ -59,6 +59,20 @@ template <typename T> inline int wholeSamplesAbove(T delay) noexcept
     return (T) whole < delay ? whole + 1 : whole;
 }
 
+/** One frame of a glide: a share of the rest, but at least `least`, so that it lands on the target instead
+    of stalling where the share of the rest falls below the float resolution of a long delay. */
+inline float glide(float current, float target, float share, float least) noexcept
+{
+    const float rest = target - current;
+    if (std::abs(rest) <= least)
+        return target;
+    const float step = rest * share;
+    return current + (std::abs(step) >= least ? step : (rest > 0.0f ? least : -least));
+}
+/** The smallest glide steps per frame: 0.004 samples of delay (above half the float step of any delay
+    these rings hold) or a ten-millionth of gain. */
+constexpr float leastDelayStep = 0.004f, leastGainStep = 1.0e-7f;
+
 } // namespace
 
 ReverbCore::ReverbCore()
@@ -422,7 +436,7 @@ void ReverbCore::readPreDelay(const float* inL, const float* inR, float* dL, flo
         {
             if (!settled)
             {
-                preDelayCurrent += (preDelayTarget - preDelayCurrent) * 0.001f;
+                preDelayCurrent = glide(preDelayCurrent, preDelayTarget, 0.001f, leastDelayStep);
                 placeTaps();
             }
             const int w = preDelayWrite;
@@ -571,8 +585,8 @@ void ReverbCore::processChunk(const float* inL, const float* inR, float* outL, f
         if (!settled)
             for (int i = 0; i < numLines; ++i)
             {
-                L.delayCurrent[i] += (L.delayTarget[i] - L.delayCurrent[i]) * 0.0004f;
-                L.gainCurrent[i] += (L.gainTarget[i] - L.gainCurrent[i]) * 0.002f;
+                L.delayCurrent[i] = glide(L.delayCurrent[i], L.delayTarget[i], 0.0004f, leastDelayStep);
+                L.gainCurrent[i] = glide(L.gainCurrent[i], L.gainTarget[i], 0.002f, leastGainStep);
             }
         alignas(16) float delay[numLines];
         sweepLines(delay);

@@ -330,6 +330,51 @@ TEST(ReverbCore, BlocksOfAnyLengthGiveTheFramesOfSingleFrames)
                 ASSERT_EQ(outR[(size_t) i], r) << i;
             }
         }
+        EXPECT_TRUE(blocks.isSettled()) << "the glide arrives";
         EXPECT_GT(Signals::rms(outL, frames - 4800, 4800), 0.01);
+    }
+}
+
+// Guards the glides against stalling short of their targets: a share of the rest per frame fell below the
+// float step of a long delay, so the lines stayed up to half a sample off and the core never settled.
+TEST(ReverbCore, AChangeGlidesOntoItsTargetsAndSettles)
+{
+    struct Case
+    {
+        double rate;
+        ReverbCore::Settings from, to;
+    };
+    ReverbCore::Settings hallLong, roomShort;
+    hallLong.size = 1.0f;
+    hallLong.preDelayMs = 200.0f;
+    hallLong.decaySeconds = 10.0f;
+    roomShort.mode = 0;
+    roomShort.size = 0.0f;
+    roomShort.preDelayMs = 3.0f;
+    roomShort.decaySeconds = 0.3f;
+    for (const Case c : {Case{44100, roomShort, hallLong}, Case{96000, hallLong, roomShort},
+                         Case{192000, roomShort, hallLong}})
+    {
+        ReverbCore core;
+        core.prepare(c.rate);
+        core.setParameters(c.from);
+        core.setParameters(c.to);
+        const auto noise = Signals::noise(128, 0.1f);
+        std::vector<float> l(128), r(128);
+        int frames = 0;
+        for (; frames < (int) (5 * c.rate) && !core.isSettled(); frames += 128)
+        {
+            core.processBlock(noise.data(), noise.data(), l.data(), r.data(), 128);
+            core.setParameters(c.to);
+        }
+        ASSERT_TRUE(core.isSettled()) << c.rate;
+        // The exponential glide takes about 0.0004 of the rest per frame; a stall never ends.
+        EXPECT_LT(frames, (int) (1.5 * c.rate)) << c.rate;
+        for (int i = 0; i < ReverbCore::numLines; ++i)
+        {
+            EXPECT_EQ(core.lineDelay(i), core.lineDelayTarget(i)) << c.rate;
+            EXPECT_EQ(core.lineGain(i), core.lineGainTarget(i)) << c.rate;
+        }
+        EXPECT_FLOAT_EQ(core.preDelay(), (float) (c.to.preDelayMs * 0.001 * c.rate)) << c.rate;
     }
 }
