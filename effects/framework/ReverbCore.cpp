@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -473,26 +474,17 @@ void ReverbCore::readPreDelay(const float* inL, const float* inR, float* dL, flo
         writePreDelay(ringR, inR, w, n);
         const auto& tap = taps[0];
         const int base = (w - tap.whole) & preDelayMask;
-        tapReads(ringL, base, tap.fraction, n,
-                 [dL](int f, auto x)
-                 {
-                     if constexpr (std::is_same_v<decltype(x), float>)
-                         dL[f] = x;
+        for (auto [ring, out] : {std::pair{ringL, dL}, std::pair{ringR, dR}})
+            tapReads(ring, base, tap.fraction, n,
+                     [out](int f, auto x)
+                     {
+                         if constexpr (std::is_same_v<decltype(x), float>)
+                             out[f] = x;
 #if defined(__SSE2__)
-                     else
-                         _mm_storeu_ps(dL + f, x);
+                         else
+                             _mm_storeu_ps(out + f, x);
 #endif
-                 });
-        tapReads(ringR, base, tap.fraction, n,
-                 [dR](int f, auto x)
-                 {
-                     if constexpr (std::is_same_v<decltype(x), float>)
-                         dR[f] = x;
-#if defined(__SSE2__)
-                     else
-                         _mm_storeu_ps(dR + f, x);
-#endif
-                 });
+                     });
         preDelayWrite = (w + n) & preDelayMask;
     }
     else
