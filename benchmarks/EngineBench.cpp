@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -342,68 +343,155 @@ void EngineBlockMultiCoreOnDeviceThread(benchmark::State& state)
 /** What this machine lets any split of the costly channels reach: the same EQ and compressor on every
     channel, run as plain inserts (no engine, no sums, no in-order part), handed out evenly over lanes
     threads of the engine's own worker pool, which sleep between blocks as the engine's workers do. Its
-    "speedUp" over one lane is the ceiling for the pool cases' speed-up: a machine whose cores slow each
+    speed-up over one lane is the ceiling for the pool cases' speed-up: a machine whose cores slow each
     other down (a shared host, say) shows it here, without the collapse of threads that spin on a busy
     host. */
+class CeilingWork
+{
+public:
+    CeilingWork() { addCostlyChannels(rig); }
+
+    /** Starts (lanes above 1) or stops the pool's threads; lane 0 is the caller. Thread: the benchmark's. */
+    void setLanes(int count)
+    {
+        lanes = juce::jlimit(1, WorkerPool::maxLanes, count);
+        pool.stop();
+        if (lanes > 1)
+            pool.start(lanes - 1, WorkerPool::periodForBlock(juce::jmax(512, 2 * blockSize), sampleRate));
+        for (int l = 0; l < lanes; ++l)
+        {
+            first[(size_t) l] = numCostlyChannels * l / lanes;
+            end[(size_t) l] = numCostlyChannels * (l + 1) / lanes;
+        }
+    }
+
+    void runBlock()
+    {
+        const juce::ScopedNoDenormals noDenormals;
+        if (lanes == 1)
+        {
+            for (int c = 0; c < numCostlyChannels; ++c)
+                run(c);
+            return;
+        }
+        pool.noteBlockStart(blockSize, sampleRate);
+        const int g =
+            pool.dispatch(&CeilingWork::job, this, numCostlyChannels, first.data(), end.data(), lanes);
+        pool.runJobs(g, 0);
+        pool.waitForJobs();
+    }
+
+    void stop() { pool.stop(); }
+
+private:
+    void run(int c)
+    {
+        auto& data = channels[(size_t) c];
+        std::copy_n(io.inputs[(size_t) (c % numInputs)].data(), blockSize, data.data());
+        for (int k = 0; k < 2; ++k)
+            rig.effects[(size_t) (2 * c + k)]->runMono(data.data(), blockSize);
+    }
+    static void job(void* context, int index, int) { static_cast<CeilingWork*>(context)->run(index); }
+
+    MixRig rig; // only for the message manager and the effects' preparation
+    DeviceBlock io{11, 0.25f};
+    std::vector<std::vector<float>> channels =
+        std::vector<std::vector<float>>((size_t) numCostlyChannels, std::vector<float>(blockSize));
+    WorkerPool pool;
+    int lanes = 1;
+    std::array<int, WorkerPool::maxLanes> first{}, end{};
+};
+
+/** The mean time of `blocks` calls after 50 that let caches and measured costs settle, in microseconds. */
+template <typename Block> double meanBlockUs(Block&& block, int blocks)
+{
+    for (int b = 0; b < 50; ++b)
+        block();
+    const auto start = std::chrono::steady_clock::now();
+    for (int b = 0; b < blocks; ++b)
+        block();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
+           (double) blocks;
+}
+
 void EngineBlockMultiCoreCeiling(benchmark::State& state)
 {
     static double singleThreadUs = 0.0;
     const int lanes = (int) state.range(0);
-    MixRig rig; // only for the message manager and the effects' preparation
-    addCostlyChannels(rig);
-    struct Work
-    {
-        MixRig& rig;
-        DeviceBlock io{11, 0.25f};
-        std::vector<std::vector<float>> channels =
-            std::vector<std::vector<float>>((size_t) numCostlyChannels, std::vector<float>(blockSize));
-
-        void run(int c)
-        {
-            auto& data = channels[(size_t) c];
-            std::copy_n(io.inputs[(size_t) (c % numInputs)].data(), blockSize, data.data());
-            for (int k = 0; k < 2; ++k)
-                rig.effects[(size_t) (2 * c + k)]->runMono(data.data(), blockSize);
-        }
-        static void job(void* context, int index, int) { static_cast<Work*>(context)->run(index); }
-    } work{rig};
-
-    WorkerPool pool;
-    if (lanes > 1)
-        pool.start(lanes - 1, WorkerPool::periodForBlock(juce::jmax(512, 2 * blockSize), sampleRate));
-    std::vector<int> first((size_t) lanes), end((size_t) lanes);
-    for (int l = 0; l < lanes; ++l)
-    {
-        first[(size_t) l] = numCostlyChannels * l / lanes;
-        end[(size_t) l] = numCostlyChannels * (l + 1) / lanes;
-    }
-    const juce::ScopedNoDenormals noDenormals;
-    auto runBlock = [&]
-    {
-        if (lanes == 1)
-        {
-            for (int c = 0; c < numCostlyChannels; ++c)
-                work.run(c);
-            return;
-        }
-        pool.noteBlockStart(blockSize, sampleRate);
-        const int g = pool.dispatch(&Work::job, &work, numCostlyChannels, first.data(), end.data(), lanes);
-        pool.runJobs(g, 0);
-        pool.waitForJobs();
-    };
+    CeilingWork work;
+    work.setLanes(lanes);
     for (int b = 0; b < 50; ++b)
-        runBlock();
+        work.runBlock();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
-        runBlock();
+        work.runBlock();
     const double totalUs =
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    pool.stop();
+    work.stop();
     const double blockUs = totalUs / (double) juce::jmax((benchmark::IterationCount) 1, state.iterations());
     if (lanes == 1)
         singleThreadUs = blockUs;
     state.counters["budgetFraction"] = blockUs * 1.0e-6 / (blockSize / sampleRate);
     state.counters["speedUp"] = singleThreadUs > 0.0 ? singleThreadUs / blockUs : 0.0;
+}
+
+/** The engine's speed-up on 7 workers beside the host's ceiling on 8 lanes, both measured in this case:
+    each iteration times the engine without workers and on 7, then the ceiling on 1 and on 8 lanes, one
+    after the other and only one pool awake at a time, so a change of the machine's load meets both.
+    Counters are medians over the iterations: "speedUp" (the engine's), "ceilingSpeedUp" and
+    "ceilingFraction" (the first over the second, per iteration). The time is the engine's block on 7
+    workers. */
+void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
+{
+    constexpr int workers = 7;
+    constexpr int blocksPerRun = 500;
+    CeilingWork ceiling; // first: the engine's rig below is the instance its channels are added to
+    MixRig rig;
+    addCostlyChannels(rig);
+    rig.finish(0);
+    DeviceBlock io(11, 0.25f);
+
+    std::vector<double> speedUps, ceilings, fractions;
+    double finishUs = 0.0;
+    for (auto _ : state)
+    {
+        rig.engine->setMultiCore(0);
+        const double engineOne = meanBlockUs([&] { io.run(*rig.engine); }, blocksPerRun);
+        rig.engine->setMultiCore(workers);
+        juce::int64 finishTicks = 0;
+        const double engineMany = meanBlockUs(
+            [&]
+            {
+                io.run(*rig.engine);
+                finishTicks += rig.engine->lastFinishTicks();
+            },
+            blocksPerRun);
+        rig.engine->setMultiCore(0);
+        finishUs += CycleClock::toMicroseconds(finishTicks) / (double) (blocksPerRun + 50);
+
+        ceiling.setLanes(1);
+        const double ceilingOne = meanBlockUs([&] { ceiling.runBlock(); }, blocksPerRun);
+        ceiling.setLanes(workers + 1);
+        const double ceilingMany = meanBlockUs([&] { ceiling.runBlock(); }, blocksPerRun);
+        ceiling.setLanes(1);
+
+        state.SetIterationTime(engineMany * 1.0e-6);
+        speedUps.push_back(engineOne / engineMany);
+        ceilings.push_back(ceilingOne / ceilingMany);
+        fractions.push_back(speedUps.back() / ceilings.back());
+    }
+    auto median = [](std::vector<double> v)
+    {
+        if (v.empty())
+            return 0.0;
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 == 1 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+    };
+    state.counters["speedUp"] = median(speedUps);
+    state.counters["ceilingSpeedUp"] = median(ceilings);
+    state.counters["ceilingFraction"] = median(fractions);
+    // The audio thread's in-order part of the channels per block on 7 workers.
+    state.counters["finishUs"] = finishUs / (double) juce::jmax((std::size_t) 1, speedUps.size());
 }
 
 /** The realistic live mix: 64 mono channels, each with a Gate, an EQ (high-pass and three bands) and a
@@ -451,6 +539,7 @@ BENCHMARK(EngineBlockMultiCoreCeiling)
     ->Arg(8)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+BENCHMARK(EngineBlockMultiCoreAgainstCeiling)->Iterations(9)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(EngineBlockMultiCoreOnDeviceThread)
     ->ArgName("workers")
     ->Arg(0)

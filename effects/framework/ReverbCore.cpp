@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -58,10 +60,25 @@ template <typename T> inline int wholeSamplesAbove(T delay) noexcept
     return (T) whole < delay ? whole + 1 : whole;
 }
 
+/** One frame of a glide: a share of the rest, but at least `least`, so that it lands on the target instead
+    of stalling where the share of the rest falls below the float resolution of a long delay. */
+inline float glide(float current, float target, float share, float least) noexcept
+{
+    const float rest = target - current;
+    if (std::abs(rest) <= least)
+        return target;
+    const float step = rest * share;
+    return current + (std::abs(step) >= least ? step : (rest > 0.0f ? least : -least));
+}
+/** The smallest glide steps per frame: 0.004 samples of delay (above half the float step of any delay
+    these rings hold) or a ten-millionth of gain. */
+constexpr float leastDelayStep = 0.004f, leastGainStep = 1.0e-7f;
+
 } // namespace
 
 ReverbCore::ReverbCore()
-    : preDelayLeft(64, 0.0f), preDelayRight(64, 0.0f), lineRings((64 + ringCopy) * numLines, 0.0f)
+    : preDelayLeft(64 + preDelayCopy, 0.0f), preDelayRight(64 + preDelayCopy, 0.0f),
+      lineRings((64 + ringCopy) * numLines, 0.0f)
 {
 }
 
@@ -76,8 +93,8 @@ void ReverbCore::prepare(double rate)
 
     // 200 ms of pre-delay together with the latest early-reflection tap.
     const int preDelaySize = powerOfTwoAtLeast((int) std::ceil(0.26 * rate) + 8);
-    preDelayLeft.assign((size_t) preDelaySize, 0.0f);
-    preDelayRight.assign((size_t) preDelaySize, 0.0f);
+    preDelayLeft.assign((size_t) (preDelaySize + preDelayCopy), 0.0f);
+    preDelayRight.assign((size_t) (preDelaySize + preDelayCopy), 0.0f);
     preDelayMask = preDelaySize - 1;
 
     // The longest line at size 1 in Hall mode with full modulation on top.
@@ -355,77 +372,220 @@ void ReverbCore::feedLines(const float* o, float aL, float aR, double damp, floa
 #endif
 }
 
+void ReverbCore::writePreDelay(float* ring, const float* in, int at, int n) const noexcept
+{
+    const int size = preDelayMask + 1;
+    const int first = std::min(n, size - at);
+    std::copy(in, in + first, ring + at);
+    std::copy(in + first, in + n, ring);
+    if (at < preDelayCopy || at + n > size)
+        std::copy(ring, ring + preDelayCopy, ring + size);
+}
+
+namespace
+{
+/** A tap's reads of n frames from ring index base on, ring[base + n] being the last sample they use:
+    each frame as the tap's single read gives it. */
+template <typename Use>
+inline void tapReads(const float* ring, int base, float fraction, int n, Use&& use) noexcept
+{
+    const float rest = 1.0f - fraction;
+    int f = 0;
+#if defined(__SSE2__)
+    const __m128 a = _mm_set1_ps(fraction), b = _mm_set1_ps(rest);
+    for (; f + 4 <= n; f += 4)
+        use(f, _mm_add_ps(_mm_mul_ps(a, _mm_loadu_ps(ring + base + f + 1)),
+                          _mm_mul_ps(b, _mm_loadu_ps(ring + base + f))));
+#endif
+    for (; f < n; ++f)
+        use(f, fraction * ring[base + f + 1] + rest * ring[base + f]);
+}
+} // namespace
+
+void ReverbCore::addTapReads(const Tap& tap, const float* ring, int w, float weight, float* sum,
+                             int n) const noexcept
+{
+#if defined(__SSE2__)
+    const __m128 g = _mm_set1_ps(weight);
+#endif
+    tapReads(ring, (w - tap.whole) & preDelayMask, tap.fraction, n,
+             [&](int f, auto x)
+             {
+                 if constexpr (std::is_same_v<decltype(x), float>)
+                     sum[f] += weight * x;
+#if defined(__SSE2__)
+                 else
+                     _mm_storeu_ps(sum + f, _mm_add_ps(_mm_loadu_ps(sum + f), _mm_mul_ps(g, x)));
+#endif
+             });
+}
+
+void ReverbCore::readPreDelay(const float* inL, const float* inR, float* dL, float* dR, float* erL,
+                              float* erR, int n) noexcept
+{
+    float* const ringL = preDelayLeft.data();
+    float* const ringR = preDelayRight.data();
+    const int size = preDelayMask + 1;
+    const bool early = earlyLevel > 0.0f;
+    std::fill(erL, erL + n, 0.0f);
+    std::fill(erR, erR + n, 0.0f);
+
+    // Frame by frame while the taps glide, or while the pre-delay read takes the frame just written.
+    const bool chunkReads = settled && taps[0].whole >= 1;
+    if (!settled || !chunkReads)
+        for (int f = 0; f < n; ++f)
+        {
+            if (!settled)
+            {
+                preDelayCurrent = glide(preDelayCurrent, preDelayTarget, 0.001f, leastDelayStep);
+                placeTaps();
+            }
+            const int w = preDelayWrite;
+            ringL[w] = inL[f];
+            ringR[w] = inR[f];
+            if (w < preDelayCopy)
+            {
+                ringL[size + w] = inL[f];
+                ringR[size + w] = inR[f];
+            }
+            dL[f] = taps[0].read(ringL, preDelayMask, w);
+            dR[f] = taps[0].read(ringR, preDelayMask, w);
+            if (early && !settled)
+            {
+                for (int e = 0; e < 5; ++e)
+                {
+                    erL[f] += earlyWeight[e] * taps[1 + e].read(ringL, preDelayMask, w);
+                    erR[f] += earlyWeight[e] * taps[6 + e].read(ringR, preDelayMask, w);
+                }
+                erL[f] *= 0.35f;
+                erR[f] *= 0.35f;
+            }
+            preDelayWrite = (w + 1) & preDelayMask;
+        }
+    if (!settled)
+        return;
+
+    // Settled taps read whole chunks: every tap lies at least one frame back (and less than the ring
+    // minus a chunk), so writing the chunk first gives each frame the samples its own read found.
+    int w = preDelayWrite;
+    if (chunkReads)
+    {
+        writePreDelay(ringL, inL, w, n);
+        writePreDelay(ringR, inR, w, n);
+        const auto& tap = taps[0];
+        const int base = (w - tap.whole) & preDelayMask;
+        for (auto [ring, out] : {std::pair{ringL, dL}, std::pair{ringR, dR}})
+            tapReads(ring, base, tap.fraction, n,
+                     [out](int f, auto x)
+                     {
+                         if constexpr (std::is_same_v<decltype(x), float>)
+                             out[f] = x;
+#if defined(__SSE2__)
+                         else
+                             _mm_storeu_ps(out + f, x);
+#endif
+                     });
+        preDelayWrite = (w + n) & preDelayMask;
+    }
+    else
+    {
+        w = (preDelayWrite - n) & preDelayMask;
+    }
+    if (!early)
+        return;
+    for (int e = 0; e < 5; ++e)
+    {
+        addTapReads(taps[1 + e], ringL, w, earlyWeight[e], erL, n);
+        addTapReads(taps[6 + e], ringR, w, earlyWeight[e], erR, n);
+    }
+    for (int f = 0; f < n; ++f)
+    {
+        erL[f] *= 0.35f;
+        erR[f] *= 0.35f;
+    }
+}
+
+void ReverbCore::diffuse(Diffuser* chain, float k, float* x, int n) noexcept
+{
+    // Each diffuser's cell is read and written once per frame and the frames of one diffuser do not
+    // depend on each other, so a diffuser runs over the whole chunk before the next takes it.
+#if defined(__SSE2__)
+    const __m128 kk = _mm_set1_ps(k);
+#endif
+    for (int d = 0; d < numDiffusers; ++d)
+    {
+        auto& diffuser = chain[d];
+        for (int done = 0; done < n;)
+        {
+            const int run = std::min(n - done, diffuser.length - diffuser.position);
+            float* const cell = diffuser.buffer.data() + diffuser.position;
+            float* const xs = x + done;
+            int i = 0;
+#if defined(__SSE2__)
+            for (; i + 4 <= run; i += 4)
+            {
+                const __m128 v = _mm_loadu_ps(cell + i);
+                const __m128 u = _mm_sub_ps(_mm_loadu_ps(xs + i), _mm_mul_ps(kk, v));
+                _mm_storeu_ps(cell + i, u);
+                _mm_storeu_ps(xs + i, _mm_add_ps(_mm_mul_ps(kk, u), v));
+            }
+#endif
+            for (; i < run; ++i)
+            {
+                const float v = cell[i];
+                const float u = xs[i] - k * v;
+                cell[i] = u;
+                xs[i] = k * u + v;
+            }
+            diffuser.position += run;
+            if (diffuser.position >= diffuser.length)
+                diffuser.position = 0;
+            done += run;
+        }
+    }
+}
+
 void ReverbCore::processBlock(const float* inL, const float* inR, float* outL, float* outR,
                               int numFrames) noexcept
 {
-    // The states the frames carry from one to the next live in locals for the block, so that they stay
+    for (int start = 0; start < numFrames; start += chunkFrames)
+        processChunk(inL + start, inR + start, outL + start, outR + start,
+                     std::min(chunkFrames, numFrames - start));
+}
+
+void ReverbCore::processChunk(const float* inL, const float* inR, float* outL, float* outR,
+                              int numFrames) noexcept
+{
+    alignas(16) float aL[chunkFrames], aR[chunkFrames], erL[chunkFrames], erR[chunkFrames];
+    readPreDelay(inL, inR, aL, aR, erL, erR, numFrames);
+    diffuse(diffusers[0], diffusionGain, aL, numFrames);
+    diffuse(diffusers[1], diffusionGain, aR, numFrames);
+
+    // The states the frames carry from one to the next live in locals for the chunk, so that they stay
     // in registers instead of being read back after every ring write.
-    float* const ringL = preDelayLeft.data();
-    float* const ringR = preDelayRight.data();
     float* const rings = lineRings.data();
     const int stride = lineStride();
-    const float k = diffusionGain, early = earlyLevel, h = width * 0.5f, hc = highCutCoeff, lc = lowCutCoeff;
+    const float early = earlyLevel, h = width * 0.5f, hc = highCutCoeff, lc = lowCutCoeff;
     const double damp = dampCoeff;
     float high0 = highState[0], high1 = highState[1], low0 = lowState[0], low1 = lowState[1];
     auto& L = lines;
 
     for (int frame = 0; frame < numFrames; ++frame)
     {
-        if (!settled)
-        {
-            preDelayCurrent += (preDelayTarget - preDelayCurrent) * 0.001f;
-            placeTaps();
-        }
-
-        const int w = preDelayWrite;
-        ringL[w] = inL[frame];
-        ringR[w] = inR[frame];
-        const float dL = taps[0].read(ringL, preDelayMask, w);
-        const float dR = taps[0].read(ringR, preDelayMask, w);
-
-        float erL = 0.0f, erR = 0.0f;
-        if (early > 0.0f)
-        {
-            for (int e = 0; e < 5; ++e)
-            {
-                erL += earlyWeight[e] * taps[1 + e].read(ringL, preDelayMask, w);
-                erR += earlyWeight[e] * taps[6 + e].read(ringR, preDelayMask, w);
-            }
-            erL *= 0.35f;
-            erR *= 0.35f;
-        }
-
-        float aL = dL, aR = dR;
-        for (int d = 0; d < numDiffusers; ++d)
-        {
-            for (int chain = 0; chain < 2; ++chain)
-            {
-                auto& diffuser = diffusers[chain][d];
-                float& x = chain == 0 ? aL : aR;
-                float* const cell = diffuser.buffer.data() + diffuser.position;
-                const float v = *cell;
-                const float u = x - k * v;
-                *cell = u;
-                x = k * u + v;
-                if (++diffuser.position >= diffuser.length)
-                    diffuser.position = 0;
-            }
-        }
-
         // Glides and sweeps of all eight lines first, then their reads, then their damping: each step
         // runs over the eight lines at once.
         if (!settled)
             for (int i = 0; i < numLines; ++i)
             {
-                L.delayCurrent[i] += (L.delayTarget[i] - L.delayCurrent[i]) * 0.0004f;
-                L.gainCurrent[i] += (L.gainTarget[i] - L.gainCurrent[i]) * 0.002f;
+                L.delayCurrent[i] = glide(L.delayCurrent[i], L.delayTarget[i], 0.0004f, leastDelayStep);
+                L.gainCurrent[i] = glide(L.gainCurrent[i], L.gainTarget[i], 0.002f, leastGainStep);
             }
         alignas(16) float delay[numLines];
         sweepLines(delay);
         alignas(16) float o[numLines];
         readLines(delay, o);
         alignas(16) float v[numLines];
-        feedLines(o, aL, aR, damp, v);
+        feedLines(o, aL[frame], aR[frame], damp, v);
         const int lw = lineWrite;
         for (int i = 0; i < numLines; ++i)
         {
@@ -434,8 +594,8 @@ void ReverbCore::processBlock(const float* inL, const float* inR, float* outL, f
                 rings[(size_t) (i * stride + lineSize + lw)] = v[i];
         }
 
-        const float rawL = 0.55f * (o[0] - o[2] + o[4] - o[6]) + early * erL;
-        const float rawR = 0.55f * (o[1] - o[3] - o[5] + o[7]) + early * erR;
+        const float rawL = 0.55f * (o[0] - o[2] + o[4] - o[6]) + early * erL[frame];
+        const float rawR = 0.55f * (o[1] - o[3] - o[5] + o[7]) + early * erR[frame];
         const float mL = (0.5f + h) * rawL + (0.5f - h) * rawR, mR = (0.5f + h) * rawR + (0.5f - h) * rawL;
         high0 += (mL - high0) * hc;
         low0 += (high0 - low0) * lc;
@@ -444,7 +604,6 @@ void ReverbCore::processBlock(const float* inL, const float* inR, float* outL, f
         outL[frame] = high0 - low0;
         outR[frame] = high1 - low1;
 
-        preDelayWrite = (w + 1) & preDelayMask;
         lineWrite = (lw + 1) & lineMask;
     }
     highState[0] = high0;

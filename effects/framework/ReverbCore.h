@@ -57,7 +57,7 @@ public:
     void processBlock(const float* inL, const float* inR, float* outL, float* outR, int numFrames) noexcept;
 
     /** Read-outs for the editors' and tests' measurements. Thread: any. */
-    int preDelayRingSize() const noexcept { return (int) preDelayLeft.size(); }
+    int preDelayRingSize() const noexcept { return preDelayMask + 1; }
     int lineRingSize() const noexcept { return lineSize; }
     int diffuserLength(int chain, int index) const noexcept { return diffusers[chain][index].length; }
     float lineDelayTarget(int i) const noexcept { return lines.delayTarget[i]; }
@@ -111,11 +111,30 @@ private:
     double sampleRate = 48000.0;
     bool snapPending = true;
 
+    /** Samples at the start of each pre-delay ring that are written again past its end, so that the
+        reads of a whole chunk at one tap lie side by side wherever they fall. */
+    static constexpr int preDelayCopy = chunkFrames + 1;
+    /** Each ring is its power-of-two size long followed by its copy. */
     std::vector<float> preDelayLeft, preDelayRight;
     int preDelayMask = 63, preDelayWrite = 0;
     float preDelayTarget = 0.0f, preDelayCurrent = 0.0f;
     /** The pre-delay read, then five left and five right early reflections. */
     Tap taps[11];
+
+    /** One chunk of at most chunkFrames frames, in three passes: the pre-delay with its reflections and
+        the diffusers over the whole chunk, then the loop frame by frame. */
+    void processChunk(const float* inL, const float* inR, float* outL, float* outR, int numFrames) noexcept;
+    /** Writes the chunk into the pre-delay rings and reads the pre-delayed frames and the early
+        reflections of every frame. */
+    void readPreDelay(const float* inL, const float* inR, float* dL, float* dR, float* erL, float* erR,
+                      int numFrames) noexcept;
+    /** Writes frames into a pre-delay ring from index `at` on, with the copy past its end. */
+    void writePreDelay(float* ring, const float* in, int at, int numFrames) const noexcept;
+    /** Adds weight x a tap's reads of numFrames frames from write index w on into sum. */
+    void addTapReads(const Tap& tap, const float* ring, int w, float weight, float* sum,
+                     int numFrames) const noexcept;
+    /** Runs a chain of diffusers over the chunk in place. */
+    static void diffuse(Diffuser* chain, float k, float* x, int numFrames) noexcept;
 
     /** Steps the eight sweeps and gives each line's delay for this frame. */
     void sweepLines(float* delay) noexcept;

@@ -47,23 +47,30 @@ void GateReverb::processWithKey(float* left, float* right, const float* keyLeft,
     const float* kr = keyRight != nullptr ? keyRight : right;
     float lowest = 1.0f;
 
-    for (int i = 0; i < numSamples; ++i)
+    // The core runs a chunk at a time ahead of the gate, which only scales what it returns.
+    float wetL[ReverbCore::chunkFrames], wetR[ReverbCore::chunkFrames];
+    for (int start = 0; start < numSamples; start += ReverbCore::chunkFrames)
     {
-        // The key is read before the sample is overwritten (it may be the input itself).
-        const float level = std::max(std::abs(kl[i]), std::abs(kr[i]));
-        keyEnvelope = std::max(keyEnvelope * envelopeFall, level);
-        if (keyEnvelope > thresholdLevel)
-            holdCounter = holdSamples;
-        else if (holdCounter > 0)
-            --holdCounter;
-        gateGain =
-            holdCounter > 0 ? std::min(gateGain + openStep, 1.0f) : std::max(gateGain - closeStep, 0.0f);
-        lowest = std::min(lowest, gateGain);
+        const int n = std::min(ReverbCore::chunkFrames, numSamples - start);
+        float *l = left + start, *r = right + start;
+        core.processBlock(l, r, wetL, wetR, n);
+        for (int j = 0; j < n; ++j)
+        {
+            const int i = start + j;
+            // The key is read before the sample is overwritten (it may be the input itself).
+            const float level = std::max(std::abs(kl[i]), std::abs(kr[i]));
+            keyEnvelope = std::max(keyEnvelope * envelopeFall, level);
+            if (keyEnvelope > thresholdLevel)
+                holdCounter = holdSamples;
+            else if (holdCounter > 0)
+                --holdCounter;
+            gateGain =
+                holdCounter > 0 ? std::min(gateGain + openStep, 1.0f) : std::max(gateGain - closeStep, 0.0f);
+            lowest = std::min(lowest, gateGain);
 
-        float wl, wr;
-        core.processSample(left[i], right[i], wl, wr);
-        left[i] = left[i] * m.dry + wl * m.wet * gateGain;
-        right[i] = right[i] * m.dry + wr * m.wet * gateGain;
+            l[j] = l[j] * m.dry + wetL[j] * m.wet * gateGain;
+            r[j] = r[j] * m.dry + wetR[j] * m.wet * gateGain;
+        }
     }
 
     gainReductionDb.store(20.0f * std::log10(std::max(0.001f, lowest)), std::memory_order_relaxed);

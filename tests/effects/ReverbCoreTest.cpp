@@ -275,3 +275,106 @@ TEST(ReverbCore, RepeatedIdenticalSettingsChangeNothing)
         ASSERT_EQ(r1, r2) << i;
     }
 }
+
+// Guards the chunked passes (pre-delay and reflections, then diffusers, then the loop) against giving other
+// frames than one frame at a time: any block length, in place or not, while taps glide and once settled,
+// with the pre-delay read on the frame just written (0 ms) and with reflections.
+TEST(ReverbCore, BlocksOfAnyLengthGiveTheFramesOfSingleFrames)
+{
+    ReverbCore::Settings hall, roomAtZero, plateLater;
+    hall.preDelayMs = 20.0f;
+    roomAtZero.mode = 0;
+    roomAtZero.preDelayMs = 0.0f;
+    plateLater = plate(0.9f);
+    plateLater.preDelayMs = 137.3f;
+    struct Case
+    {
+        ReverbCore::Settings first, second;
+        bool inPlace;
+    };
+    const int frames = 4 * 44100;
+    const int pieces[] = {1, 7, 64, 3, 100, 21, 128, 65};
+    const auto left = Signals::noise(frames, 0.5f, 3u);
+    const auto right = Signals::noise(frames, 0.5f, 4u);
+    for (const Case c :
+         {Case{hall, roomAtZero, false}, Case{roomAtZero, plateLater, true}, Case{plateLater, hall, false}})
+    {
+        ReverbCore single, blocks;
+        single.prepare(44100);
+        blocks.prepare(44100);
+        std::vector<float> outL(left), outR(right);
+        size_t piece = 0;
+        for (int segment = 0; segment < frames; segment += 128)
+        {
+            // The first settings apply at once and settle; the change glides for about a second.
+            const auto& s = segment < frames / 2 ? c.first : c.second;
+            single.setParameters(s);
+            blocks.setParameters(s);
+            const int end = std::min(frames, segment + 128);
+            for (int at = segment; at < end;)
+            {
+                const int n = std::min(end - at, pieces[piece++ % std::size(pieces)]);
+                if (c.inPlace)
+                    blocks.processBlock(outL.data() + at, outR.data() + at, outL.data() + at,
+                                        outR.data() + at, n);
+                else
+                    blocks.processBlock(left.data() + at, right.data() + at, outL.data() + at,
+                                        outR.data() + at, n);
+                at += n;
+            }
+            for (int i = segment; i < end; ++i)
+            {
+                float l, r;
+                single.processSample(left[(size_t) i], right[(size_t) i], l, r);
+                ASSERT_EQ(outL[(size_t) i], l) << i;
+                ASSERT_EQ(outR[(size_t) i], r) << i;
+            }
+        }
+        EXPECT_TRUE(blocks.isSettled()) << "the glide arrives";
+        EXPECT_GT(Signals::rms(outL, frames - 4800, 4800), 0.01);
+    }
+}
+
+// Guards the glides against stalling short of their targets: a share of the rest per frame fell below the
+// float step of a long delay, so the lines stayed up to half a sample off and the core never settled.
+TEST(ReverbCore, AChangeGlidesOntoItsTargetsAndSettles)
+{
+    struct Case
+    {
+        double rate;
+        ReverbCore::Settings from, to;
+    };
+    ReverbCore::Settings hallLong, roomShort;
+    hallLong.size = 1.0f;
+    hallLong.preDelayMs = 200.0f;
+    hallLong.decaySeconds = 10.0f;
+    roomShort.mode = 0;
+    roomShort.size = 0.0f;
+    roomShort.preDelayMs = 3.0f;
+    roomShort.decaySeconds = 0.3f;
+    for (const Case c : {Case{44100, roomShort, hallLong}, Case{96000, hallLong, roomShort},
+                         Case{192000, roomShort, hallLong}})
+    {
+        ReverbCore core;
+        core.prepare(c.rate);
+        core.setParameters(c.from);
+        core.setParameters(c.to);
+        const auto noise = Signals::noise(128, 0.1f);
+        std::vector<float> l(128), r(128);
+        int frames = 0;
+        for (; frames < (int) (5 * c.rate) && !core.isSettled(); frames += 128)
+        {
+            core.processBlock(noise.data(), noise.data(), l.data(), r.data(), 128);
+            core.setParameters(c.to);
+        }
+        ASSERT_TRUE(core.isSettled()) << c.rate;
+        // The exponential glide takes about 0.0004 of the rest per frame; a stall never ends.
+        EXPECT_LT(frames, (int) (1.5 * c.rate)) << c.rate;
+        for (int i = 0; i < ReverbCore::numLines; ++i)
+        {
+            EXPECT_EQ(core.lineDelay(i), core.lineDelayTarget(i)) << c.rate;
+            EXPECT_EQ(core.lineGain(i), core.lineGainTarget(i)) << c.rate;
+        }
+        EXPECT_FLOAT_EQ(core.preDelay(), (float) (c.to.preDelayMs * 0.001 * c.rate)) << c.rate;
+    }
+}
