@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Lang.h"
+#include "support/LanguageScope.h"
 #include "app/TessaroLookAndFeel.h"
 #include "engine/IoRouting.h"
 #include "mainwindow/MainComponent.h"
@@ -22,21 +23,6 @@
 
 namespace
 {
-/** The interface in one language for the test's life, English again afterwards. */
-struct LanguageScope
-{
-    explicit LanguageScope(int language)
-    {
-        Lang::uiLanguage = language;
-        Lang::installJuceStrings();
-    }
-    ~LanguageScope()
-    {
-        Lang::uiLanguage = 0;
-        Lang::installJuceStrings();
-    }
-};
-
 /** The path of child indices from the root to the deepest visible component under a point. */
 juce::String pathAt(juce::Component& root, juce::Point<int> p, juce::Component** deepest)
 {
@@ -127,6 +113,7 @@ std::map<juce::String, juce::String> mainWindowEllipses(const juce::String& pict
 std::map<juce::String, juce::String> dialogEllipses(const std::function<void()>& open,
                                                     const juce::String& picture)
 {
+    X11Support::tolerateXErrors();
     open();
     pumpMessagesUntil(
         [] { return dynamic_cast<juce::DialogWindow*>(juce::Component::getCurrentlyModalComponent()); },
@@ -135,8 +122,10 @@ std::map<juce::String, juce::String> dialogEllipses(const std::function<void()>&
     if (auto* dialog = dynamic_cast<juce::DialogWindow*>(juce::Component::getCurrentlyModalComponent()))
     {
         found = ellipsesIn(*dialog->getContentComponent(), picture);
+        // The dialog deletes itself once it has left the modal state; it must be gone before its owner.
+        juce::Component::SafePointer<juce::Component> open(dialog);
         dialog->exitModalState(0);
-        pumpMessagesUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000);
+        pumpMessagesUntil([&] { return open == nullptr; }, 10000);
     }
     else
         found["no dialog"] = "the dialog did not open";
@@ -164,45 +153,37 @@ std::map<juce::String, juce::String> newSceneWizardEllipses(const juce::String& 
     main.setSize(1600, 900);
     return dialogEllipses([&] { main.newScene(); }, picture);
 }
+/** Renders the view in English and in Indonesian and reports every text cut only in Indonesian. */
+void expectCutsOnlyWhereEnglishHasThem(
+    const std::function<std::map<juce::String, juce::String>(const juce::String&)>& ellipsesOf,
+    const juce::String& picture)
+{
+    const auto english = ellipsesOf(picture + "-en");
+    std::map<juce::String, juce::String> indonesian;
+    {
+        LanguageScope scope(1);
+        indonesian = ellipsesOf(picture + "-id");
+    }
+    EXPECT_EQ(english.count("no dialog") + indonesian.count("no dialog"), 0u);
+    for (const auto& what : cutOnlyInIndonesian(english, indonesian))
+        ADD_FAILURE() << "cut only in Indonesian: " << what;
+}
 } // namespace
 
 // Guards against Indonesian texts cut to a stub ("Bat...") where the English text shows whole.
 TEST(IndonesianFit, TheMainWindowAndItsStripsShowWhatTheEnglishOnesShowWhole)
 {
-    const auto english = mainWindowEllipses("fit-main-window-en");
-    std::map<juce::String, juce::String> indonesian;
-    {
-        LanguageScope scope(1);
-        indonesian = mainWindowEllipses("fit-main-window-id");
-    }
-    for (const auto& what : cutOnlyInIndonesian(english, indonesian))
-        ADD_FAILURE() << "cut only in Indonesian: " << what;
+    expectCutsOnlyWhereEnglishHasThem(mainWindowEllipses, "fit-main-window");
 }
 
 TEST(IndonesianFit, TheNewChannelWizardShowsWhatTheEnglishOneShowsWhole)
 {
-    const auto english = newChannelWizardEllipses("fit-new-channel-en");
-    std::map<juce::String, juce::String> indonesian;
-    {
-        LanguageScope scope(1);
-        indonesian = newChannelWizardEllipses("fit-new-channel-id");
-    }
-    EXPECT_EQ(english.count("no dialog") + indonesian.count("no dialog"), 0u);
-    for (const auto& what : cutOnlyInIndonesian(english, indonesian))
-        ADD_FAILURE() << "cut only in Indonesian: " << what;
+    expectCutsOnlyWhereEnglishHasThem(newChannelWizardEllipses, "fit-new-channel");
 }
 
 TEST(IndonesianFit, TheNewSceneWizardShowsWhatTheEnglishOneShowsWhole)
 {
-    const auto english = newSceneWizardEllipses("fit-new-scene-en");
-    std::map<juce::String, juce::String> indonesian;
-    {
-        LanguageScope scope(1);
-        indonesian = newSceneWizardEllipses("fit-new-scene-id");
-    }
-    EXPECT_EQ(english.count("no dialog") + indonesian.count("no dialog"), 0u);
-    for (const auto& what : cutOnlyInIndonesian(english, indonesian))
-        ADD_FAILURE() << "cut only in Indonesian: " << what;
+    expectCutsOnlyWhereEnglishHasThem(newSceneWizardEllipses, "fit-new-scene");
 }
 
 TEST(IndonesianFit, AnEllipsisIsTracedToTheControlThatCutItsText)
