@@ -240,10 +240,47 @@ void TessaroLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
 
     g.setColour(
         label.findColour(juce::Label::textColourId).withMultipliedAlpha(label.isEnabled() ? 1.0f : 0.5f));
-    g.setFont(getLabelFont(label));
+    const auto font = getLabelFont(label);
+    g.setFont(font);
     const auto area = label.getBorderSize().subtractedFrom(label.getLocalBounds());
-    g.drawFittedText(label.getText(), area, label.getJustificationType(), 1,
-                     label.getMinimumHorizontalScale());
+    auto text = label.getText();
+    if (auto* box = dynamic_cast<juce::ComboBox*>(label.getParentComponent()))
+        text = shownComboText(*box, text, font, area.getWidth(),
+                              label.getMinimumHorizontalScale() > 0.0f
+                                  ? label.getMinimumHorizontalScale()
+                                  : juce::Font::getDefaultMinimumHorizontalScaleFactor());
+    g.drawFittedText(text, area, label.getJustificationType(), 1, label.getMinimumHorizontalScale());
+}
+
+void TessaroLookAndFeel::setCompactItemText(juce::ComboBox& box, int itemId, const juce::String& text)
+{
+    static const juce::Identifier key("compactItemTexts");
+    auto texts = box.getProperties()[key];
+    if (texts.getDynamicObject() == nullptr)
+    {
+        if (text.isEmpty())
+            return;
+        texts = juce::var(new juce::DynamicObject());
+        box.getProperties().set(key, texts);
+    }
+    const juce::Identifier id("i" + juce::String(itemId));
+    if (text.isEmpty())
+        texts.getDynamicObject()->removeProperty(id);
+    else
+        texts.getDynamicObject()->setProperty(id, text);
+}
+
+juce::String TessaroLookAndFeel::shownComboText(const juce::ComboBox& box, const juce::String& text,
+                                                const juce::Font& font, int width, float minimumScale)
+{
+    if (font.getStringWidthFloat(text) * minimumScale <= (float) width)
+        return text;
+    const auto* texts = box.getProperties()["compactItemTexts"].getDynamicObject();
+    if (texts == nullptr || box.getSelectedId() == 0)
+        return text;
+    const auto compact =
+        texts->getProperty(juce::Identifier("i" + juce::String(box.getSelectedId()))).toString();
+    return compact.isNotEmpty() ? compact : text;
 }
 
 juce::Font TessaroLookAndFeel::getLabelFont(juce::Label& label)

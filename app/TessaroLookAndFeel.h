@@ -38,6 +38,14 @@ public:
     /** The framework's default sans-serif typeface in a style ("Regular", "Semibold", "Bold"). */
     static juce::Font uiFont(const juce::String& style, float height);
 
+    /** Gives a combo box's item a shorter text that the box shows in place of the item's own when that
+        is too wide for it; an empty text removes it. The list and the screen reader keep the own text. */
+    static void setCompactItemText(juce::ComboBox& box, int itemId, const juce::String& text);
+    /** The text a combo box shows for its chosen item in a width, with the given font squeezed down to
+        at most the minimum scale. */
+    static juce::String shownComboText(const juce::ComboBox& box, const juce::String& text,
+                                       const juce::Font& font, int width, float minimumScale);
+
     /** Paints one knob. Angles are radians clockwise from 12 o'clock; an arc origin below 0 starts
         the value arc at the start angle. */
     static void paintKnob(juce::Graphics& g, float cx, float cy, float radius, float startAngle,

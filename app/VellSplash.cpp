@@ -73,7 +73,6 @@ VellSplash::VellSplash(std::function<void()> closeCallback, bool about, std::fun
       onReady(std::move(readyCallback)), aboutMode(about), donationPrompt(donationOffer)
 {
     logo = embeddedImage("logo_png");
-    asioLogo = embeddedImage("asio_logo_png");
 
     const bool tall = aboutMode || donationPrompt;
     setSize(640, tall ? 686 : 634);
@@ -271,6 +270,16 @@ void VellSplash::confirmDonation()
     }
 }
 
+juce::String VellSplash::audioSystemBadgeText()
+{
+    return juce::String::fromUTF8("JACK \xc2\xb7 ALSA");
+}
+
+juce::Rectangle<int> VellSplash::audioSystemBadgeArea(int width)
+{
+    return {(width - 124) / 2, 322, 124, 30};
+}
+
 void VellSplash::paint(juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
@@ -294,12 +303,15 @@ void VellSplash::paint(juce::Graphics& g)
     g.fillRect(w / 2 - 150, 307, 82, 1);
     g.fillRect(w / 2 + 68, 307, 82, 1);
 
-    if (asioLogo.isValid())
+    // The sound servers this build plays through, where the other platforms' builds name their driver.
     {
-        const int logoHeight =
-            juce::roundToInt(96.0 * asioLogo.getHeight() / juce::jmax(1, asioLogo.getWidth()));
-        g.drawImage(asioLogo,
-                    juce::Rectangle<float>((float) (w - 96) / 2.0f, 320.0f, 96.0f, (float) logoHeight));
+        const auto badge = audioSystemBadgeArea(w);
+        g.setColour(juce::Colour(0xff8fb4e8).withAlpha(0.16f));
+        g.fillRoundedRectangle(badge.toFloat(), 6.0f);
+        g.setColour(juce::Colour(0xff8fb4e8).withAlpha(0.75f));
+        g.drawRoundedRectangle(badge.toFloat().reduced(0.5f), 6.0f, 1.0f);
+        text(g, audioSystemBadgeText(), badge, juce::Colour(0xffe6e9f0),
+             font(15.0f, juce::Font::bold).withExtraKerningFactor(0.08f));
     }
 
     if (!revealed)
@@ -351,10 +363,6 @@ void VellSplash::paint(juce::Graphics& g)
          font(15.0f, juce::Font::bold));
 
     const auto notice = juce::Colour(0xff7d8390);
-    text(g,
-         Lang::tr("ASIO is a trademark of Steinberg Media Technologies GmbH, registered in Europe and other "
-                  "countries."),
-         {20, h - 38, w - 40, 14}, notice, font(10.0f, juce::Font::plain));
     text(g,
          Lang::tr("VST is a trademark of Steinberg Media Technologies GmbH, registered in Europe and other "
                   "countries."),

@@ -48,6 +48,11 @@ public:
     /** The version line's build tag: edition, build date as yyyymmdd and time as hhmm. */
     static juce::String buildTag();
 
+    /** The badge under the logo: the sound servers this build plays through, and where it sits in a
+        splash of that width. */
+    static juce::String audioSystemBadgeText();
+    static juce::Rectangle<int> audioSystemBadgeArea(int width);
+
     /** The marker files in the edition data folder (empty when that folder is unknown). */
     static juce::File soundOffMarker();
     static juce::File donationMarker();
@@ -71,7 +76,7 @@ private:
     std::unique_ptr<juce::AudioDeviceManager> deviceManager;
     std::unique_ptr<juce::AudioFormatReaderSource> source;
     std::function<void()> onClose, onReady;
-    juce::Image logo, asioLogo;
+    juce::Image logo;
     juce::uint32 startTime = 0;
     bool aboutMode = false, donationPrompt = false, revealed = false;
     juce::uint32 holdStart = 0, lastTick = 0;

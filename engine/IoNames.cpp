@@ -18,8 +18,7 @@ juce::String pairName(int kind, int n)
     const auto left = hardwareChannelName(isInput, 2 * n - 1);
     const auto right = hardwareChannelName(isInput, 2 * n);
     if (left.isEmpty() || right.isEmpty())
-        return (isInput ? juce::String("In ") : EngineText::tr("Out ")) + juce::String(2 * n - 1) + "-" +
-               juce::String(2 * n);
+        return numberedName(kind, n);
     if (left == right)
         return left;
 
@@ -166,14 +165,10 @@ juce::String portName(int kind, int n)
     switch (kind)
     {
         case inputMono:
-        {
-            const auto device = hardwareChannelName(true, n);
-            return device.isNotEmpty() ? device : "In " + juce::String(n);
-        }
         case outputMono:
         {
-            const auto device = hardwareChannelName(false, n);
-            return device.isNotEmpty() ? device : EngineText::tr("Out ") + juce::String(n);
+            const auto device = hardwareChannelName(kind == inputMono, n);
+            return device.isNotEmpty() ? device : numberedName(kind, n);
         }
         case inputPair:
         case outputPair:
@@ -185,6 +180,49 @@ juce::String portName(int kind, int n)
         default:
             return {};
     }
+}
+
+juce::String numberedName(int kind, int n)
+{
+    const bool isInput = kind == inputMono || kind == inputPair;
+    const auto prefix = isInput ? juce::String("In ") : EngineText::tr("Out ");
+    switch (kind)
+    {
+        case inputMono:
+        case outputMono:
+            return prefix + juce::String(n);
+        case inputPair:
+        case outputPair:
+            return prefix + juce::String(2 * n - 1) + "-" + juce::String(2 * n);
+        default:
+            return {};
+    }
+}
+
+juce::String compactPortName(int kind, int n)
+{
+    if (kind < inputMono || kind > outputPair || customName(kind, n).isNotEmpty())
+        return {};
+    const auto numbered = numberedName(kind, n);
+    return portName(kind, n) != numbered ? numbered : juce::String();
+}
+
+juce::String compactSourceName(int sourceId)
+{
+    int i = 0;
+    const auto kind = IoRouting::decodeSource(sourceId, i);
+    if (kind != IoRouting::SourceKind::inputMono && kind != IoRouting::SourceKind::inputPair)
+        return {};
+    return compactPortName(IoRouting::portOf(kind), i);
+}
+
+juce::String compactDestinationName(int destinationId)
+{
+    int i = 0;
+    const auto kind = IoRouting::decodeDestination(destinationId, i);
+    if (kind != IoRouting::DestinationKind::outputMono && kind != IoRouting::DestinationKind::outputPair)
+        return {};
+    return compactPortName(IoRouting::portOf(kind), i);
 }
 
 juce::String busName(int n)

@@ -79,6 +79,16 @@ juce::String hardwareChannelName(bool isInput, int n);
 /** The name a port shows when it has no custom name. */
 juce::String portName(int kind, int n);
 
+/** The numbered name of a hardware port ("In 3", "Out 1-2"): what it shows when the device names none.
+    Empty for buses and groups. */
+juce::String numberedName(int kind, int n);
+/** The shorter name a narrow picker shows for a hardware port whose device names it ("capture_3" gives
+    «In 3»); empty when the port has a custom name or already shows its numbered name. */
+juce::String compactPortName(int kind, int n);
+/** compactPortName of the port a source or destination id names; empty for other ids. */
+juce::String compactSourceName(int sourceId);
+juce::String compactDestinationName(int destinationId);
+
 juce::String busName(int n);
 juce::String destinationName(int destinationId);
 juce::String sourceName(int sourceId);

@@ -5,6 +5,7 @@
 #include "app/DelayedCall.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
 
 namespace
 {
@@ -387,7 +388,9 @@ void MainComponent::installSceneControls()
     sceneSelector.addMouseListener(sceneMenuOpener.get(), true);
     fileButton.onClick = [this]
     {
-        showFileMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&fileButton),
+        showFileMenu().showMenuAsync(juce::PopupMenu::Options()
+                                         .withTargetComponent(&fileButton)
+                                         .withStandardItemHeight(TessaroLookAndFeel::bigMenuItemHeight()),
                                      [weak = Weak(this)](int id)
                                      {
                                          if (auto* main = weak.getComponent(); main != nullptr && id != 0)

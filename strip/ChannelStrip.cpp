@@ -9,6 +9,7 @@
 #include "effects/framework/EffectEdit.h"
 #include "strip/PresetComboBox.h"
 #include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
 #include "app/SmoothViewport.h"
 #include "app/Theme.h"
 #include "engine/MixSwitches.h"
@@ -67,6 +68,7 @@ ChannelStrip::ChannelStrip(MixerModel& mixerModel, ChannelType type, int number)
     midiPortPicker = std::make_unique<juce::ComboBox>();
     midiChannelPicker = std::make_unique<juce::ComboBox>();
     midiChannelPicker->addItem(Lang::tr("All"), 1);
+    TessaroLookAndFeel::setCompactItemText(*midiChannelPicker, 1, "*");
     for (int c = 1; c <= 16; ++c)
         midiChannelPicker->addItem(juce::String(c), c + 1);
     midiChannelPicker->setSelectedId(1, juce::dontSendNotification);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
 
 namespace
 {
@@ -23,6 +24,9 @@ void ChannelStrip::rebuildMidiPortList()
     box.addItem(Lang::tr("None"), noneRow);
     midiPortIds.add("*");
     box.addItem(Lang::tr("All"), allRow);
+    // Short forms for a box too narrow for the words.
+    TessaroLookAndFeel::setCompactItemText(box, noneRow, "-");
+    TessaroLookAndFeel::setCompactItemText(box, allRow, "*");
     box.addSeparator();
     for (const auto& device : devices)
     {

@@ -7,6 +7,7 @@
 
 #include "app/ArrowSafeComboBox.h"
 #include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "strip/ListRebuildQueue.h"
@@ -22,6 +23,13 @@ constexpr int jamHeaderId = 999997, auxHeaderId = 999998, appHeaderId = 999999;
 constexpr int firstSumBus = IoRouting::numUserBuses + 1;
 constexpr int defaultBusRows = 4;
 constexpr int routerRowsOffered = 4;
+
+/** Gives every row of a picker the short name its box shows when the full one does not fit. */
+void setCompactTexts(juce::ComboBox& box, const std::function<juce::String(int)>& compactOf)
+{
+    for (int i = 0; i < box.getNumItems(); ++i)
+        TessaroLookAndFeel::setCompactItemText(box, box.getItemId(i), compactOf(box.getItemId(i)));
+}
 
 void addRow(juce::ComboBox& box, int id, const juce::String& text, bool enabled = true)
 {
@@ -245,6 +253,9 @@ void ChannelStrip::rebuildIoLists(int input, int output, bool light)
                         inputPicker->setItemEnabled(id, false);
             }
         }
+        setCompactTexts(
+            *inputPicker, [](int id)
+            { return id == IoRouting::noInputId ? juce::String("-") : IoNames::compactSourceName(id); });
         inputPicker->setSelectedId(input < 1 ? IoRouting::inputPairId(1) : input, juce::dontSendNotification);
         inputPicker->setEnabled(true);
         if (appCaptureButton != nullptr)
@@ -266,6 +277,7 @@ void ChannelStrip::rebuildIoLists(int input, int output, bool light)
                IoNames::destinationName(output < 1 ? IoRouting::masterOneId : output));
     else
         addDestinationRows(output, cablesIn);
+    setCompactTexts(*outputPicker, IoNames::compactDestinationName);
     outputPicker->setSelectedId(output < 1 ? IoRouting::masterOneId : output, juce::dontSendNotification);
 
     cleanExtraOutputs(outputId());
@@ -571,6 +583,14 @@ void ChannelStrip::rebuildSendLists(const std::array<int, numSendSlots>& ids)
                    (currentBus > 0 ? IoNames::busName(currentBus) : juce::String(current)) +
                        Lang::tr(" (n/a)"));
         }
+        setCompactTexts(box,
+                        [](int id)
+                        {
+                            int pair = 0;
+                            return IoRouting::decodeSend(id, pair) == IoRouting::SendKind::outputPair
+                                       ? IoNames::compactDestinationName(IoRouting::outputPairId(pair))
+                                       : juce::String();
+                        });
         box.setSelectedId(current, juce::dontSendNotification);
         // The checks of the following slots see this slot's choice.
         if (auto* self = routingGraphCache->selfNode())

@@ -314,10 +314,13 @@ public:
         g.drawText(previewSummary(), P.getX() + 100, P.getY() + 8, P.getWidth() - 112, 12,
                    juce::Justification::centredRight, true);
 
+        // The box holds four lines under its heading: past four channels the last of them says how many
+        // more there are.
         const int n = currentCount();
+        const int shownLines = n > previewLines ? previewLines - 1 : n;
         const int lineWidth = P.getWidth() - 24;
         const int nameWidth = juce::jmin(lineWidth, 92);
-        for (int k = 0; k < juce::jmin(n, 4); ++k)
+        for (int k = 0; k < shownLines; ++k)
         {
             const int y = P.getY() + 26 + 18 * k;
             const auto [name, routing] = previewLine(k);
@@ -328,12 +331,12 @@ public:
             g.setFont(juce::Font(12.0f));
             g.drawText(routing, P.getX() + 12 + nameWidth, y, lineWidth - nameWidth, 18, left, true);
         }
-        if (n > 4)
+        if (n > shownLines)
         {
             g.setColour(Theme::textDim);
             g.setFont(juce::Font(11.0f, juce::Font::italic));
-            g.drawText("+ " + juce::String(n - 4) + Lang::tr(" more"), P.getX() + 12, P.getY() + 26 + 18 * 4,
-                       lineWidth, 18, left, true);
+            g.drawText("+ " + juce::String(n - shownLines) + Lang::tr(" more"), P.getX() + 12,
+                       P.getY() + 26 + 18 * shownLines, lineWidth, 18, left, true);
         }
     }
 
@@ -440,6 +443,7 @@ private:
     int editingRow = -1;
     juce::String note, refusal;
     juce::Rectangle<int> preview;
+    static constexpr int previewLines = 4;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Wizard)
 };

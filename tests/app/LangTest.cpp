@@ -1,4 +1,5 @@
 #include "app/Lang.h"
+#include "support/LanguageScope.h"
 #include "app/LangTables.h"
 #include "engine/EngineText.h"
 #include "engine/IoNames.h"
@@ -21,21 +22,6 @@ juce::String utf8(const char* s)
 {
     return juce::String::fromUTF8(s);
 }
-
-/** Puts the interface into one language for a test and back into English afterwards. */
-struct LanguageScope
-{
-    explicit LanguageScope(int language)
-    {
-        Lang::uiLanguage = language;
-        Lang::installJuceStrings();
-    }
-    ~LanguageScope()
-    {
-        Lang::uiLanguage = 0;
-        Lang::installJuceStrings();
-    }
-};
 
 // What every key must read in Indonesian: rows replace earlier rows, kept terms only fill gaps.
 std::map<std::string, std::string> expectedDictionary()

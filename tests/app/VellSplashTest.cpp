@@ -2,6 +2,7 @@
 
 #include "support/Artefacts.h"
 #include "support/MessagePump.h"
+#include "support/RecordingGraphics.h"
 #include "support/TempHome.h"
 #include "support/X11Support.h"
 
@@ -192,4 +193,52 @@ TEST(VellSplash, TheSoundToggleFollowsAndWritesItsMarker)
     marker.deleteFile();
     marker.createDirectory();
     EXPECT_FALSE(VellSplash::markerPresent(marker));
+}
+
+// Guards against the splash showing the driver badge of another platform (ASIO) instead of this system's
+// sound servers.
+TEST(VellSplash, TheBadgeUnderTheLogoNamesJackAndAlsa)
+{
+    X11Support::tolerateXErrors();
+    TempHome home;
+    Calls calls;
+    auto splash = makeSplash(calls, false, false);
+    RecordedImage shot(splash->getWidth(), splash->getHeight());
+    splash->paintEntireComponent(shot.g, true);
+    saveArtefact(shot.image, "splash-audio-badge");
+
+    // The badge's own words are painted, inside the badge.
+    const auto badge = VellSplash::audioSystemBadgeArea(splash->getWidth());
+    EXPECT_TRUE(VellSplash::audioSystemBadgeText().contains("JACK"));
+    EXPECT_TRUE(VellSplash::audioSystemBadgeText().contains("ALSA"));
+    std::vector<int> painted;
+    for (const auto& glyph : shot.glyphs())
+        if (badge.toFloat().contains(glyph.at))
+            painted.push_back(glyph.number);
+    const auto badgeFont = juce::Font(15.0f, juce::Font::bold).withExtraKerningFactor(0.08f);
+    juce::Array<int> glyphs, blank;
+    juce::Array<float> offsets;
+    badgeFont.getGlyphPositions(VellSplash::audioSystemBadgeText(), glyphs, offsets);
+    badgeFont.getGlyphPositions(" ", blank, offsets);
+    std::vector<int> expected;
+    for (int g : glyphs)
+        if (g != blank[0])
+            expected.push_back(g);
+    EXPECT_EQ(painted, expected);
+    EXPECT_GT(share(shot.image, badge.reduced(8, 6), juce::Colour(0xffe6e9f0), 60), 0.05f) << "light letters";
+
+    // Where the other platforms' splash shows the ASIO logo, this one does not.
+    const auto asio = juce::ImageFileFormat::loadFrom(
+        juce::File(TESSARO_SOURCE_DIR).getChildFile("resources/catalogue/asio_logo.png"));
+    ASSERT_TRUE(asio.isValid());
+    const juce::Rectangle<int> logoArea((splash->getWidth() - 96) / 2, 320, 96, 36);
+    const auto scaled = asio.rescaled(96, 36, juce::Graphics::highResamplingQuality);
+    int close = 0;
+    for (int y = 0; y < 36; ++y)
+        for (int x = 0; x < 96; ++x)
+        {
+            const auto a = scaled.getPixelAt(x, y), b = shot.image.getPixelAt(logoArea.getX() + x, 320 + y);
+            close += std::abs(a.getBrightness() - b.getBrightness()) < 0.1f ? 1 : 0;
+        }
+    EXPECT_LT(close, 96 * 36 / 2) << "the ASIO logo is not painted";
 }

@@ -298,6 +298,13 @@ TEST_F(HandMadeEditorWindows, EachOpensInItsEffectWindowInTwoThemes)
             ASSERT_NE(display, nullptr);
             EXPECT_TRUE(display->userArea.contains(window.getBounds()))
                 << effect->name() << " fits the screen of " << display->totalArea.getHeight() << " lines";
+            // The title bar the window manager adds belongs on the screen too (the window is refitted
+            // once its frame is known).
+            auto framed = [&] { return window.getPeer()->getFrameSize().addedTo(window.getScreenBounds()); };
+            EXPECT_TRUE(
+                WindowSettling::pumpUntil(window, [&] { return display->userArea.contains(framed()); }))
+                << effect->name() << " with its title bar " << framed().toString() << " in "
+                << display->userArea.toString();
             EXPECT_FALSE(frame->isEditorScrolling()) << effect->name() << " is shown whole";
 
             c.liven(*effect, *editor);

@@ -229,6 +229,46 @@ TEST_F(NewTrackWizardWindow, CountsAreLimitedAndMasterAndInstrumentCarryNoRoutin
     EXPECT_FALSE(list[2].outputAscending);
 }
 
+// Guards against the "+ N more" line of the preview painted below the preview's frame.
+TEST_F(NewTrackWizardWindow, ThePreviewsMoreLineStaysInsideItsFrame)
+{
+    DeviceChannels device(8, 8);
+    Delivered delivered;
+    juce::Component anchor;
+    launchNewTrackWizard(&anchor, hooksFor(delivered, 1, 1, 0));
+    WizardDriver w;
+    ASSERT_TRUE(w.find());
+
+    // The preview box is (220, 218, width - 244, 100); below it, down to the bottom row, lies bare panel.
+    const int W = w.wizard->getWidth(), H = w.wizard->getHeight();
+    const juce::Rectangle<int> box(220, 218, W - 244, 100);
+    const juce::Rectangle<int> below(box.getX(), box.getBottom() + 1, box.getWidth(),
+                                     H - 56 - box.getBottom() - 1);
+    ASSERT_GT(below.getHeight(), 10);
+    auto differs = [](const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    {
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                count += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+        return count;
+    };
+
+    w.typeCount("4");
+    const auto four = w.snapshot();
+    for (const juce::String count : {"5", "7", "12"})
+    {
+        SCOPED_TRACE(count.toStdString());
+        w.typeCount(count);
+        const auto many = w.snapshot();
+        saveArtefact(many, "NewTrackWizard-audio" + count);
+        EXPECT_EQ(differs(four, many, below), 0) << "nothing is painted under the preview";
+        EXPECT_GT(differs(four, many, box.withTrimmedTop(26 + 18 * 3).withHeight(18)), 20)
+            << "the last line of the box says how many more";
+    }
+    w.closeIfOpen();
+}
+
 TEST_F(NewTrackWizardWindow, RefusesMoreChannelsThanTheMixerHoldsAndGroupsThatWouldNotExist)
 {
     DeviceChannels device(2, 2);
