@@ -55,8 +55,10 @@ bool parseDecibels(const juce::String& text, double& result, double minusInfinit
 void applyTypedValue(juce::Slider* slider, const std::function<bool(const juce::String&, double&)>& parser,
                      const juce::String& text);
 
-/** Mix-in over a slider: a double-click opens a Box under it with the owner's prompt and the text of
-    the current value; a text the parser reads becomes the value. */
+/** Mix-in over a slider: a double-click opens a Box under it with the owner's prompt (the slider's
+    accessible title when the prompt is empty) and the text of the current value; a text the parser
+    reads becomes the value. A double-click with Alt or the right button held is left alone: those are
+    other gestures (a reset, a menu) and must not leave a box open behind them. */
 template <typename SliderType> class TypeInOnDoubleClick : public SliderType
 {
 public:
@@ -69,11 +71,13 @@ public:
     /** Reads the typed text; parseNumber when empty. */
     std::function<bool(const juce::String&, double&)> typeInParser;
 
-    void mouseDoubleClick(const juce::MouseEvent&) override
+    void mouseDoubleClick(const juce::MouseEvent& e) override
     {
+        if (e.mods.isAltDown() || e.mods.isRightButtonDown())
+            return;
         const auto text = typeInText ? typeInText() : this->getTextFromValue(this->getValue());
         juce::Component::SafePointer<juce::Slider> safe(this);
-        openBelow(*this, text, typeInPrompt,
+        openBelow(*this, text, typeInPrompt.isNotEmpty() ? typeInPrompt : this->getTitle(),
                   [safe, parser = typeInParser](const juce::String& typed)
                   { applyTypedValue(safe.getComponent(), parser, typed); });
     }

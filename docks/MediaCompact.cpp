@@ -143,7 +143,9 @@ void MediaCompact::makePlayerControls()
     subtitleBar.setFeed({[this]
                          {
                              auto* c = content();
-                             return c != nullptr && c->isSongLoaded() ? c->currentSong : juce::String();
+                             // Keyed as the Media window's own lyrics views key it.
+                             return c != nullptr && c->isSongLoaded() ? c->libraryKey(c->currentSong)
+                                                                      : juce::String();
                          },
                          {},
                          [this]

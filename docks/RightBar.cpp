@@ -209,6 +209,37 @@ void RightBar::setBottomTab(int tab, bool announce)
         onLayoutChanged();
 }
 
+juce::var RightBar::foldState() const
+{
+    auto* record = new juce::DynamicObject();
+    juce::var result(record);
+    record->setProperty("media", media.isFolded());
+    record->setProperty("list", MediaCompact::listCollapsed());
+    record->setProperty("vis", visualiserFolded);
+    juce::Array<juce::var> meters;
+    for (const auto& panel : meterPanels)
+        meters.add(panel->folded);
+    record->setProperty("meters", meters);
+    return result;
+}
+
+void RightBar::applyFoldState(const juce::var& state)
+{
+    if (!state.isObject())
+        return;
+    if ((bool) state["media"] != media.isFolded())
+        media.foldStep();
+    if ((bool) state["list"] != MediaCompact::listCollapsed())
+        media.listFoldStep();
+    visualiserFolded = (bool) state["vis"];
+    // A set saved with fewer or more pinned meters folds only the panels both have.
+    if (const auto* meters = state["meters"].getArray())
+        for (int i = 0; i < juce::jmin(meters->size(), (int) meterPanels.size()); ++i)
+            if (auto& panel = *meterPanels[(size_t) i]; (bool) (*meters)[i] != panel.folded)
+                panel.foldStep();
+    resized();
+}
+
 void RightBar::setInviteBadge(bool waiting)
 {
     if (waiting == inviteBadge)

@@ -66,6 +66,15 @@ public:
     void setInviteBadge(bool waiting);
     bool hasInviteBadge() const noexcept { return inviteBadge; }
     void setPinnedVideo(juce::Component* video);
+    bool isVisualiserFolded() const noexcept { return visualiserFolded; }
+
+    /** The folds a window set keeps: "media" (the player folded to its heading), "list" (its song list
+        collapsed), "vis" (the lower visualiser folded) and "meters" (each meter panel folded, in order). */
+    juce::var foldState() const;
+    /** Folds or opens what differs from a record of `foldState` through the same steps a click takes;
+        the visualiser's fold is set quietly; a missing flag counts as open. Anything but an object
+        changes nothing. */
+    void applyFoldState(const juce::var& state);
     void setPinnedVisualiser(juce::Component* visualiser);
 
     /** True when any page has something to show; only then does the window show the sidebar. */

@@ -95,6 +95,7 @@ namespace RecorderUi
 class Window;
 class Content;
 struct Host;
+struct SourceOption;
 } // namespace RecorderUi
 namespace VisualiserUi
 {
@@ -769,6 +770,11 @@ public:
     VisualiserUi::Content* getPinnedVisualiser() const noexcept { return pinnedVisualiser.get(); }
     /** The media window's content, or null while there is no media window. */
     RecorderUi::Content* recorderContent() const noexcept;
+    /** The record-armed channels in strip order with their recording ids; VCA folders are left out. */
+    std::vector<RecorderUi::SourceOption> armedChannels() const;
+    /** How much later than the player's position its sound is heard: the mixer's path plus the device's
+        block and output latency; 0 unless the player plays something on a running device. */
+    double playerOutputDelaySeconds();
     /** The Player folder: the setting retroFolder when set, else "Recording/Player" in the shared music
         folder. */
     juce::File retroFolder();

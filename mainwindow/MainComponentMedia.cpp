@@ -19,6 +19,28 @@ juce::File MainComponent::retroFolder()
     return UserFolders::sharedMusicFolder().getChildFile("Recording").getChildFile("Player");
 }
 
+std::vector<RecorderUi::SourceOption> MainComponent::armedChannels() const
+{
+    // A VCA folder is a container, not a channel with a signal of its own.
+    std::vector<RecorderUi::SourceOption> armed;
+    for (const auto& strip : strips)
+        if (strip != nullptr && !(strip->vcaHead && strip->vcaFolder) && (int) strip->getType() <= 4 &&
+            strip->toggle(ChannelStrip::Toggle::arm).getToggleState())
+            armed.push_back(
+                {strip->getName(), IoRouting::recordingChannelId(strip->getType(), strip->getNumber())});
+    return armed;
+}
+
+double MainComponent::playerOutputDelaySeconds()
+{
+    // A paused or empty player shows a still picture: nothing to hold back.
+    auto& player = engine.retroPlayer();
+    const double rate = engine.getDeviceRate();
+    if (!player.playing.load() || (player.take == nullptr && player.stream == nullptr) || rate <= 0.0)
+        return 0.0;
+    return (double) (engine.playerPathLatency() + engine.getPlayerOutputLatency()) / rate;
+}
+
 RecorderUi::Content* MainComponent::recorderContent() const noexcept
 {
     return recorderWindow != nullptr ? recorderWindow->content : nullptr;
@@ -37,45 +59,24 @@ void MainComponent::showRecorder(bool bringToFront)
     }
 
     RecorderUi::Host host;
-    host.retroRecorder = &engine.retroRecorder();
+    host.retro = &engine.retroRecorder();
     host.player = &engine.retroPlayer();
-    host.recordingFolder = [this]
+    host.retroFolder = [this]
     {
         auto folder = retroFolder();
         folder.createDirectory();
         return folder;
     };
     // The same sources, and the same setter, as the Record key's menu.
-    host.sourceOptions = [this]
+    host.sources = [this]
     {
         std::vector<RecorderUi::SourceOption> options{{Lang::tr("Master"), 0}};
         for (const auto& option : recordSourceOptions())
             options.push_back({option.name, option.id});
         return options;
     };
-    host.currentSource = [this] { return engine.retroRecorder().source.load(); };
-    host.setSource = [this](int sourceId) { setRetroSource(sourceId); };
-    host.armRecorder = &engine.armRecorder();
-    host.mayOpenFileDialog = [] { return MainComponent::mayOpenFileDialog(); };
-    host.armedChannels = [this]
-    {
-        std::vector<RecorderUi::SourceOption> armed;
-        for (const auto& strip : getStrips())
-            if (strip != nullptr && strip->toggle(ChannelStrip::Toggle::arm).getToggleState())
-                armed.push_back(
-                    {strip->getName(), IoRouting::recordingChannelId(strip->getType(), strip->getNumber())});
-        return armed;
-    };
-    host.oneFilePerChannel = [this]
-    {
-        auto* s = settingsFile();
-        return s == nullptr || s->getBoolValue("recMultitrack", true);
-    };
-    host.maxRecordSeconds = [this]
-    {
-        auto* s = settingsFile();
-        return s != nullptr ? 60.0 * juce::jmax(0, s->getIntValue("recorderMaxMinutes", 0)) : 0.0;
-    };
+    host.retroSource = [this] { return engine.retroRecorder().source.load(); };
+    host.setRetroSource = [this](int sourceId) { setRetroSource(sourceId); };
     // A take runs the ring only for its own time; the lit Record key shows that it runs.
     host.armRetro = [this] { retroArm(); };
     host.releaseRetro = [this]
@@ -84,28 +85,27 @@ void MainComponent::showRecorder(bool bringToFront)
             engine.retroRecorder().setEnabled(false);
         refreshRetroButtons();
     };
-    host.retroIsOn = [this] { return engine.retroRecorder().enabled.load(); };
-    host.saveRetro = [this] { retroSaveLast(); };
-    host.setRetroRecord = [this](bool on) { setRetroRecord(on); };
     fillPlayerOutputHooks(host);
-    host.isPinned = [this] { return isMediaPinned(); };
-    host.setPinned = [this](bool pinned) { setMediaPinned(pinned); };
-    host.storeVolume = [this](double db)
+    host.maxRecordSeconds = [this]
     {
-        if (auto* s = settingsFile())
-            s->setValue("playerVolumeDb", db);
+        auto* s = settingsFile();
+        return s != nullptr ? 60.0 * juce::jmax(0, s->getIntValue("recorderMaxMinutes", 0)) : 0.0;
     };
-
-    // The picture of a video song shows what is heard: the player's sound reaches the speakers this
-    // much later.
-    host.outputLatency = [this]
+    host.retroRecordOn = [this] { return retroRecordChosen; };
+    host.setRetroRecord = [this](bool on) { setRetroRecord(on); };
+    host.saveRetro = [this] { retroSaveLast(); };
+    host.armRecorder = &engine.armRecorder();
+    host.armedChannels = [this] { return armedChannels(); };
+    host.recMultitrack = [this]
     {
-        const double rate = engine.getDeviceRate();
-        return rate > 0.0 ? engine.getPlayerOutputLatency() / rate : 0.0;
+        auto* s = settingsFile();
+        return s == nullptr || s->getBoolValue("recMultitrack", true);
     };
+    host.mediaPinned = [this] { return isMediaPinned(); };
+    host.setMediaPinned = [this](bool pinned) { setMediaPinned(pinned); };
 
     // A pinned video sits in the sidebar's lower section; the sidebar opens for it when folded.
-    host.pinVideo = [this](juce::Component* video)
+    host.showPinnedVideo = [this](juce::Component* video)
     {
         rightBar.setPinnedVideo(video);
         if (video != nullptr)
@@ -121,6 +121,15 @@ void MainComponent::showRecorder(bool bringToFront)
             layoutStrips(false);
         }
     };
+    // The picture of a video song shows what is heard: the player's sound reaches the speakers this
+    // much later.
+    host.outputDelaySeconds = [this] { return playerOutputDelaySeconds(); };
+    host.storePlayerVolume = [this](double db)
+    {
+        if (auto* s = settingsFile())
+            s->setValue("playerVolumeDb", db);
+    };
+    host.mayOpenFileDialog = [] { return MainComponent::mayOpenFileDialog(); };
 
     recorderWindow = std::make_unique<RecorderUi::Window>(std::move(host));
     auto& window = *recorderWindow;

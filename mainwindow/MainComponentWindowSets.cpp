@@ -214,6 +214,9 @@ juce::var MainComponent::captureWindowSet()
     record->setProperty("v", 2);
     record->setProperty("ui", captureUiLayout());
     record->setProperty("chOpen", channelsWindow != nullptr || dockedChannelList != nullptr);
+    record->setProperty("folds", rightBar.foldState());
+    if (auto* content = recorderContent())
+        record->setProperty("video", content->videoState());
     if (cpuMeter.window != nullptr)
         record->setProperty("cpu", WindowPlace::toText(cpuMeter.window->getBounds()));
     if (auto* manager = PluginHost::instance().managerWindowIfOpen();
@@ -304,6 +307,8 @@ void MainComponent::applyWindowSet(const juce::var& set)
     if (!layout)
         return;
     const auto& ui = set["ui"];
+    if (auto* content = recorderContent(); content != nullptr && set.hasProperty("video"))
+        content->setVideoState(set["video"]);
     if (const auto cpu = WindowPlace::parse(set.getProperty("cpu", {}).toString()); opens(cpu))
     {
         cpuMeter.window.reset();
@@ -332,6 +337,7 @@ void MainComponent::applyWindowSet(const juce::var& set)
     rightBar.setBottomTab(ui.hasProperty("rightBottomTab") ? leadingDigits(ui["rightBottomTab"])
                                                            : rightBar.getBottomTab(),
                           false);
+    rightBar.applyFoldState(set["folds"]);
     storeSetting("rightBarPage", rightBar.getPage());
     saveSetting("rightBottomTab", rightBar.getBottomTab());
     layoutColumns();

@@ -190,7 +190,7 @@ void MainComponent::addPlayerOutputItems(juce::PopupMenu& menu)
 
 void MainComponent::fillPlayerOutputHooks(RecorderUi::Host& host)
 {
-    host.outputName = [this] { return playerOutputSummary(); };
+    host.outputSummary = [this] { return playerOutputSummary(); };
     host.showOutputMenu = [this](juce::Component* target)
     {
         juce::PopupMenu menu;

@@ -87,7 +87,7 @@ Content::~Content()
 
 juce::File Content::playerFolder() const
 {
-    return host.recordingFolder ? host.recordingFolder() : juce::File();
+    return host.retroFolder ? host.retroFolder() : juce::File();
 }
 
 void Content::startUp()
@@ -156,12 +156,12 @@ void Content::restorePlayingSong()
 
 void Content::refreshSources()
 {
-    sourceOptions = host.sourceOptions ? host.sourceOptions() : std::vector<SourceOption>{{"Master", 0}};
+    sourceOptions = host.sources ? host.sources() : std::vector<SourceOption>{{"Master", 0}};
     sourceBox.clear(juce::dontSendNotification);
     for (size_t i = 0; i < sourceOptions.size(); ++i)
         if (sourceOptions[i].name.isNotEmpty())
             sourceBox.addItem(sourceOptions[i].name, (int) i + 1);
-    const int current = host.currentSource ? host.currentSource() : 0;
+    const int current = host.retroSource ? host.retroSource() : 0;
     int chosen = 1;
     for (size_t i = 0; i < sourceOptions.size(); ++i)
         if (sourceOptions[i].id == current)
@@ -305,7 +305,7 @@ void Content::timerCallback()
 
 void Content::updateOutputButton()
 {
-    const auto name = host.outputName ? host.outputName() : Lang::tr("Channel only");
+    const auto name = host.outputSummary ? host.outputSummary() : Lang::tr("Channel only");
     const auto text = Lang::tr("Output: ") + name + "  v";
     if (outputButton.getButtonText() != text)
         outputButton.setButtonText(text);

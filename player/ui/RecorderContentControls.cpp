@@ -39,8 +39,8 @@ void Content::makeControls()
     sourceBox.onChange = [this]
     {
         const int index = sourceBox.getSelectedId() - 1;
-        if (index >= 0 && index < (int) sourceOptions.size() && host.setSource)
-            host.setSource(sourceOptions[(size_t) index].id);
+        if (index >= 0 && index < (int) sourceOptions.size() && host.setRetroSource)
+            host.setRetroSource(sourceOptions[(size_t) index].id);
     };
     addChildComponent(sourceBox);
 
@@ -79,8 +79,8 @@ void Content::makeControls()
         const double db = volumeKnob.getValue();
         if (host.player != nullptr)
             host.player->gain().store(db > -60.0 ? (float) std::pow(10.0, db / 20.0) : 0.0f);
-        if (host.storeVolume)
-            host.storeVolume(db);
+        if (host.storePlayerVolume)
+            host.storePlayerVolume(db);
     };
     addAndMakeVisible(volumeKnob);
 
@@ -141,7 +141,7 @@ void Content::makeControls()
     pinToggle.setButtonText(Lang::tr("PIN"));
     pinToggle.setTooltip(Lang::tr("Pin: a compact Player in the right sidebar of the mixer (tab PLAYER)."));
     pinToggle.setTitle(Lang::tr("Pin the Player to the sidebar"));
-    pinToggle.setToggleState(host.isPinned && host.isPinned(), juce::dontSendNotification);
+    pinToggle.setToggleState(host.mediaPinned && host.mediaPinned(), juce::dontSendNotification);
     videoToggle.setButtonText(Lang::tr("VIDEO"));
     videoToggle.setTooltip(
         Lang::tr("Video: shows or hides the picture of the video song that is loaded (MP4, MOV, M4V)."));
@@ -177,8 +177,8 @@ void Content::makeControls()
     pinToggle.onClick = [this]
     {
         const bool pinned = pinToggle.getToggleState();
-        if (host.setPinned)
-            host.setPinned(pinned);
+        if (host.setMediaPinned)
+            host.setMediaPinned(pinned);
         setStatusText(Lang::tr(pinned ? "Player pinned to the sidebar" : "Player unpinned"));
     };
 

@@ -117,7 +117,7 @@ void Content::refreshLiveWave()
 
 void Content::startRecording()
 {
-    if (host.retroRecorder == nullptr || !host.recordingFolder)
+    if (host.retro == nullptr || !host.retroFolder)
         return;
     const bool armedHost = host.armedChannels && host.armRecorder != nullptr;
     std::vector<SourceOption> armed;
@@ -147,7 +147,7 @@ void Content::startRecording()
     }
     if (host.armRetro)
         host.armRetro();
-    auto& retro = *host.retroRecorder;
+    auto& retro = *host.retro;
     recRate = retro.sampleRate.load();
     const auto notRunning = Lang::tr("The audio device is not running: nothing can be recorded.");
     if (recRate < 1000.0 || !retro.enabled.load())
@@ -156,7 +156,7 @@ void Content::startRecording()
         return;
     }
 
-    const auto folder = host.recordingFolder();
+    const auto folder = host.retroFolder();
     folder.createDirectory();
     const auto free = RecordingDisk::freeBytes(folder);
     if (free > 0 && free < diskReserve)
@@ -213,7 +213,7 @@ void Content::startRecording()
         }
         recRate = recorder.sampleRate.load();
         armedTake = armed;
-        oneFileEach = host.oneFilePerChannel && host.oneFilePerChannel() && armedTake.size() >= 2;
+        oneFileEach = host.recMultitrack && host.recMultitrack() && armedTake.size() >= 2;
         takeWriters.clear();
         takeFiles.clear();
         ringReadPos.assign(armedTake.size(), 0);
@@ -326,7 +326,7 @@ void Content::pumpArmedTakes()
 
 void Content::pumpMasterTake()
 {
-    auto* retro = host.retroRecorder;
+    auto* retro = host.retro;
     if (retro == nullptr || masterWriter == nullptr || !retro->enabled.load() ||
         retro->sampleRate.load() != recRate)
     {

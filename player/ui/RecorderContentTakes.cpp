@@ -32,9 +32,9 @@ juce::String Content::takeFormatText() const
 
 void Content::showRetroMenu()
 {
-    if (!host.retroIsOn)
+    if (!host.retroRecordOn)
         return;
-    const bool on = host.retroIsOn();
+    const bool on = host.retroRecordOn();
     juce::PopupMenu menu;
     menu.addSectionHeader(Lang::tr("Retrospective Record"));
     menu.addItem(1, Lang::tr("Retrospective Record (keep the last 5 minutes)"), !recording, on);
@@ -114,7 +114,7 @@ void Content::retroMenuResult(int result, bool wasOn)
 
 void Content::updateRetroKey()
 {
-    const bool on = host.retroIsOn && host.retroIsOn();
+    const bool on = host.retroRecordOn && host.retroRecordOn();
     if ((bool) recKey.getProperties()["retro"] == on && recKey.getProperties().contains("retro"))
         return;
     recKey.getProperties().set("retro", on);

@@ -85,7 +85,7 @@ void Content::announceSelectedSong()
 void Content::loadSong(const juce::String& file, bool play)
 {
     auto* player = host.player;
-    if (player == nullptr)
+    if (player == nullptr || (host.playerBusy && host.playerBusy(juce::File(file), play)))
         return;
     const bool failed = player->stream != nullptr && player->stream->failed.load();
     if (!samePath(file, currentSong) || !isSongLoaded() || failed)

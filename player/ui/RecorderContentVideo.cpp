@@ -19,8 +19,8 @@ void Content::followVideo()
     {
         if (videoWindow != nullptr)
         {
-            if (videoWindow->pinned && host.pinVideo)
-                host.pinVideo(nullptr);
+            if (videoWindow->pinned && host.showPinnedVideo)
+                host.showPinnedVideo(nullptr);
             videoWindow.reset();
         }
         videoClosedFor = {};
@@ -62,7 +62,7 @@ void Content::followVideo()
         w.body.onTop.setToggleState(library.videoOnTop, juce::dontSendNotification);
         w.setAlwaysOnTop(library.videoOnTop);
         w.setVisible(true);
-        if (library.videoPinned && host.pinVideo)
+        if (library.videoPinned && host.showPinnedVideo)
             setVideoPinned(true, false);
         setStatusText(Lang::tr("Video window opened"));
     }
@@ -73,7 +73,8 @@ void Content::followVideo()
     const bool playing =
         player != nullptr && player->playing.load() && (player->take != nullptr || player->stream != nullptr);
     const double position = player != nullptr ? player->positionSeconds() : 0.0;
-    const double latency = playing && host.outputLatency ? juce::jlimit(0.0, 1.0, host.outputLatency()) : 0.0;
+    const double latency =
+        playing && host.outputDelaySeconds ? juce::jlimit(0.0, 1.0, host.outputDelaySeconds()) : 0.0;
     const double shown = juce::jmax(0.0, position - latency);
     w.body.keys[3].setToggleState(playing, juce::dontSendNotification);
     w.body.keys[4].setToggleState(recording, juce::dontSendNotification);
@@ -115,8 +116,8 @@ void Content::setVideoShown(bool show)
         return;
     }
     videoClosedFor = currentSong;
-    if (videoWindow->pinned && host.pinVideo)
-        host.pinVideo(nullptr);
+    if (videoWindow->pinned && host.showPinnedVideo)
+        host.showPinnedVideo(nullptr);
     videoWindow.reset();
     setStatusText(Lang::tr("Video window closed"));
     updateVideoToggle();
@@ -124,7 +125,7 @@ void Content::setVideoShown(bool show)
 
 void Content::setVideoPinned(bool pin, bool store)
 {
-    if (videoWindow == nullptr || !host.pinVideo)
+    if (videoWindow == nullptr || !host.showPinnedVideo)
         return;
     auto& w = *videoWindow;
     if (pin)
@@ -136,11 +137,11 @@ void Content::setVideoPinned(bool pin, bool store)
         w.clearContentComponent();
         w.setVisible(false);
         w.body.resized();
-        host.pinVideo(&w.body);
+        host.showPinnedVideo(&w.body);
     }
     else
     {
-        host.pinVideo(nullptr);
+        host.showPinnedVideo(nullptr);
         w.setPinned(false);
     }
     if (store)
@@ -155,8 +156,8 @@ void Content::closeVideoWindow()
 {
     if (videoWindow == nullptr)
         return;
-    if (videoWindow->pinned && host.pinVideo)
-        host.pinVideo(nullptr);
+    if (videoWindow->pinned && host.showPinnedVideo)
+        host.showPinnedVideo(nullptr);
     videoWindow.reset();
 }
 

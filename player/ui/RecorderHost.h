@@ -22,33 +22,40 @@ struct SourceOption
     the window reaches the mixer. Every callback may be empty; the window then does without it. */
 struct Host
 {
-    RetroRecorder* retroRecorder = nullptr;
-    /** The engine's armed-channel recorder; null records master takes from the retrospective ring. */
-    ArmRecorder* armRecorder = nullptr;
+    RetroRecorder* retro = nullptr;
     /** May be null; its gain is the playback volume. */
     RetroPlayer* player = nullptr;
     /** The Player folder: Library.json, imported copies and takes. */
-    std::function<juce::File()> recordingFolder;
-    std::function<std::vector<SourceOption>()> sourceOptions;
-    std::function<int()> currentSource;
-    std::function<void(int)> setSource;
+    std::function<juce::File()> retroFolder;
+    std::function<std::vector<SourceOption>()> sources;
+    std::function<int()> retroSource;
+    std::function<void(int)> setRetroSource;
     /** Before a take: the retrospective ring runs, so the take has the device's rate and its master. */
     std::function<void()> armRetro;
     /** After a take, or when it could not start: the ring stops again unless the user chose it. */
     std::function<void()> releaseRetro;
+    /** True when the player may not load or play the file now; empty means no such check. */
+    std::function<bool(const juce::File& file, bool play)> playerBusy;
     std::function<void(juce::Component*)> showOutputMenu;
     std::function<double()> maxRecordSeconds;
-    std::function<juce::String()> outputName;
-    std::function<bool()> retroIsOn;
+    /** The player's outputs in a few words: "Channel only", one output's name, or "3 outputs". */
+    std::function<juce::String()> outputSummary;
+    /** The user's Retrospective Record choice (not whether a take runs the ring for itself). */
+    std::function<bool()> retroRecordOn;
     std::function<void(bool)> setRetroRecord;
     std::function<void()> saveRetro;
+    /** The engine's armed-channel recorder; null records master takes from the retrospective ring. */
+    ArmRecorder* armRecorder = nullptr;
     std::function<std::vector<SourceOption>()> armedChannels;
-    std::function<bool()> oneFilePerChannel;
-    std::function<bool()> isPinned;
-    std::function<void(bool)> setPinned;
-    std::function<void(juce::Component*)> pinVideo;
-    std::function<double()> outputLatency;
-    std::function<void(double)> storeVolume;
+    /** One file per armed channel (true) or one mixed file. */
+    std::function<bool()> recMultitrack;
+    std::function<bool()> mediaPinned;
+    std::function<void(bool)> setMediaPinned;
+    /** Hands the video view to the sidebar, or none to take it back. */
+    std::function<void(juce::Component*)> showPinnedVideo;
+    /** How much later than the player's position its sound reaches the speakers, in seconds. */
+    std::function<double()> outputDelaySeconds;
+    std::function<void(double)> storePlayerVolume;
     /** False while a remote helper controls the program: no file chooser opens then. */
     std::function<bool()> mayOpenFileDialog;
 };

@@ -19,6 +19,14 @@ ValueEntry::Box* openBox()
 }
 
 using TypedSlider = ValueEntry::TypeInOnDoubleClick<juce::Slider>;
+
+/** A window of 300 x 200 at 200, 200 for a slider to stand in. */
+void putOnDesktop(juce::Component& window)
+{
+    window.setBounds(200, 200, 300, 200);
+    window.addToDesktop(0);
+    window.setVisible(true);
+}
 } // namespace
 
 namespace
@@ -124,9 +132,7 @@ TEST(ValueEntry, DoubleClickOpensABoxUnderTheSliderThatReturnSetsAndEscapeDrops)
     if (!X11Support::hasDisplay())
         GTEST_SKIP() << "no display";
     juce::Component window;
-    window.setBounds(200, 200, 300, 200);
-    window.addToDesktop(0);
-    window.setVisible(true);
+    putOnDesktop(window);
     auto slider = std::make_unique<TypedSlider>();
     slider->setRange(0.0, 100.0, 0.0);
     slider->setValue(20.0, juce::dontSendNotification);
@@ -171,5 +177,28 @@ TEST(ValueEntry, DoubleClickOpensABoxUnderTheSliderThatReturnSetsAndEscapeDrops)
     slider.reset();
     box->textField().setText("7", false);
     EXPECT_TRUE(box->textField().keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return safe == nullptr; }, 2000));
+}
+
+TEST(ValueEntry, WithoutAPromptTheBoxIsDescribedByTheSlidersTitle)
+{
+    if (!X11Support::hasDisplay())
+        GTEST_SKIP() << "no display";
+    juce::Component window;
+    putOnDesktop(window);
+    TypedSlider slider;
+    slider.setRange(0.0, 10.0, 0.0);
+    slider.setValue(2.5, juce::dontSendNotification);
+    slider.setTitle("Send level");
+    slider.setBounds(50, 40, 100, 30);
+    window.addAndMakeVisible(slider);
+
+    slider.mouseDoubleClick(mouseEventOn(slider, {}, {}, 2));
+    auto* box = openBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->textField().getDescription(), "Send level");
+    EXPECT_EQ(box->textField().getText(), slider.getTextFromValue(2.5)) << "the slider's own value text";
+    juce::Component::SafePointer<ValueEntry::Box> safe(box);
+    box->finish(false);
     EXPECT_TRUE(pumpMessagesUntil([&] { return safe == nullptr; }, 2000));
 }

@@ -7,11 +7,15 @@
 #include "effects/time-pitch-colour/MeterSuite.h"
 #include "engine/RetroPlayer.h"
 #include "player/ui/RecorderContent.h"
+#include "app/GlassPopup.h"
+#include "app/TessaroLookAndFeel.h"
 #include "support/Artefacts.h"
 #include "support/EngineRig.h"
 #include "support/FfmpegMedia.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "support/PeerMouse.h"
+#include "support/RoutingPopup.h"
 #include "support/Signals.h"
 #include "support/StripMixer.h"
 #include "support/TempFolder.h"
@@ -55,7 +59,7 @@ struct CompactRig
             made = makeTone(folder.getChildFile(name + ".wav"), seconds) && made;
         RecorderUi::Host h;
         h.player = &engine.engine.retroPlayer();
-        h.recordingFolder = [f = folder] { return f; };
+        h.retroFolder = [f = folder] { return f; };
         content = std::make_unique<RecorderUi::Content>(h);
         content->setSize(1000, 640);
         compact.getContent = [this] { return content.get(); };
@@ -276,6 +280,47 @@ TEST(MediaCompact, TheVolumeTypeInShowsInfAtTheBottomOfTheRange)
     double value = 0.0;
     ASSERT_TRUE(typeIn.typeInParser("-inf", value));
     EXPECT_EQ(value, -60.0);
+}
+
+// Guards against a type-in box opening behind an Alt-click reset or a right-button double-click.
+TEST(MediaCompact, TheVolumeTypeInOpensOnlyOnAPlainLeftDoubleClick)
+{
+    ASSERT_TRUE(X11Support::hasDisplay());
+    juce::Component window;
+    window.setBounds(200, 200, 400, 800);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    SideDocks::MediaCompact compact;
+    compact.setBounds(0, 0, 332, 760);
+    window.addAndMakeVisible(compact);
+    auto& slider = compact.getVolumeSlider();
+    ASSERT_TRUE(slider.isShowing());
+    slider.setValue(-12.0, juce::dontSendNotification);
+    const auto middle = slider.getLocalBounds().getCentre().toFloat();
+    using Mods = juce::ModifierKeys;
+    const struct
+    {
+        const char* what;
+        int mods;
+        bool opens;
+    } cases[] = {{"left", Mods::leftButtonModifier, true},
+                 {"Alt + left", Mods::leftButtonModifier | Mods::altModifier, false},
+                 {"right", Mods::rightButtonModifier, false},
+                 {"Ctrl + right", Mods::rightButtonModifier | Mods::ctrlModifier, false}};
+    for (const auto& c : cases)
+    {
+        slider.mouseDoubleClick(mouseEventOn(slider, middle, Mods(c.mods), 2, middle));
+        auto* popup = GlassPopup::current();
+        auto* box = popup != nullptr ? dynamic_cast<ValueEntry::Box*>(popup->getContent()) : nullptr;
+        EXPECT_EQ(box != nullptr, c.opens) << c.what;
+        if (box == nullptr)
+            continue;
+        EXPECT_EQ(box->textField().getText(), "-12.0") << c.what;
+        EXPECT_EQ(box->textField().getDescription(), "Playback volume in dB") << c.what;
+        juce::Component::SafePointer<ValueEntry::Box> safe(box);
+        box->finish(false);
+        ASSERT_TRUE(pumpMessagesUntil([&] { return safe == nullptr; }, 2000)) << c.what;
+    }
 }
 
 TEST(MediaCompact, TheListSortsFromItsHeaderSearchesAndPlaysTheFirstMatch)
@@ -558,4 +603,137 @@ TEST(MediaCompact, ShiftWheelStepsTheVolumeOneStepPerEventAndTheWheelAloneScroll
     slider.mouseWheelMove(mouseEventOn(slider, {20.0f, 5.0f}, {}), wheel);
     EXPECT_EQ(slider.getValue(), -10.0);
     EXPECT_EQ(parent.wheels, 1);
+}
+
+namespace
+{
+/** The row of an open pop-up menu whose text is that, as a screen reader names it; null when none. */
+juce::Component* menuRow(juce::Component& menuWindow, const juce::String& text)
+{
+    for (auto* child : menuWindow.getChildren())
+        if (auto* handler = child->getAccessibilityHandler();
+            handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem &&
+            handler->getTitle() == text)
+            return child;
+    return nullptr;
+}
+
+/** The texts of an open menu's rows, headers included, top to bottom. */
+juce::StringArray menuTexts(juce::Component& menuWindow)
+{
+    juce::StringArray texts;
+    for (auto* child : menuWindow.getChildren())
+        if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && child->isVisible())
+            if (auto title = handler->getTitle(); title.isNotEmpty())
+                texts.add(title);
+    return texts;
+}
+
+/** Waits for a pop-up menu to be open on screen; the menu's window. */
+juce::Component* openMenuWindow()
+{
+    juce::Component* menu = nullptr;
+    pumpMessagesUntil(
+        [&]
+        {
+            menu = juce::Component::getCurrentlyModalComponent();
+            return menu != nullptr && menu->isShowing() && !menu->getChildren().isEmpty();
+        },
+        5000);
+    return menu;
+}
+
+/** Clicks a row of an open menu as a user does: the pointer comes over it, rests, and clicks. The menu
+    takes a release as a choice only once it has stood for a quarter of a second (a quicker release is
+    the end of a drag out of the key that opened it); a user's pointer always takes longer to get there. */
+void chooseMenuRow(juce::Component& menuWindow, juce::Component& row)
+{
+    PeerMouse mouse(menuWindow);
+    const auto middle = row.getLocalBounds().getCentre().toFloat();
+    const auto seenAt = juce::Time::getMillisecondCounter();
+    mouse.move(row, middle);
+    pumpMessagesUntil([&] { return juce::Time::getMillisecondCounter() > seenAt + 300; }, 5000);
+    mouse.click(row, middle, juce::ModifierKeys::leftButtonModifier);
+}
+} // namespace
+
+TEST(MediaCompact, TheSortAndListKeysOpenTheirMenusAtTheKeyAndAClickedChoiceApplies)
+{
+    juce::StringArray names;
+    for (const auto* name : {"Delta", "Alpha", "Kilo", "Bravo", "Echo", "Golf", "Charlie", "Hotel", "India",
+                             "Juliet", "Foxtrot", "Lima"})
+        names.add(name);
+    CompactRig rig(names, 0.2);
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    auto& compact = rig.compact;
+    content.applySortChoice(PlayerLib::nameColumn);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return content.sortColumn == PlayerLib::nameColumn; }, 5000));
+    ASSERT_TRUE(content.sortForwards);
+
+    juce::Component window;
+    window.addAndMakeVisible(compact);
+    compact.setBounds(0, 0, 332, 520);
+    X11Support::tolerateXErrors();
+    ASSERT_TRUE(showFocusedWindow(window, {300, 200, 332, 520}));
+    compact.refresh();
+    ASSERT_EQ(compact.shownRows().size(), 12u);
+
+    // Down the list first, so that the choice can show it goes back to the top.
+    juce::MouseWheelDetails notch{};
+    notch.deltaY = -1.0f;
+    compact.mouseWheelMove(mouseEventOn(compact, rig.rowPoint(1)), notch);
+    for (int step = 0; step < 200 && compact.isSmoothScrolling(); ++step)
+        compact.tick();
+    ASSERT_GT(compact.getScroll(), 0.0f);
+
+    PeerMouse mouse(window);
+    auto& sort = compact.getSortButton();
+    ASSERT_TRUE(sort.isShowing());
+    mouse.click(sort, sort.getLocalBounds().getCentre().toFloat(), juce::ModifierKeys::leftButtonModifier);
+    auto* menu = openMenuWindow();
+    ASSERT_NE(menu, nullptr);
+    const juce::String up(juce::CharPointer_UTF8("  \xe2\x96\xb2"));
+    EXPECT_EQ(menuTexts(*menu), juce::StringArray("SORT BY", "#", "Name" + up, "Artist", "Album", "Genre",
+                                                  "Duration", "Date Added", "Plays"));
+    const auto keyOnScreen = sort.getScreenBounds(), menuOnScreen = menu->getScreenBounds();
+    EXPECT_TRUE(menuOnScreen.getY() >= keyOnScreen.getBottom() - 2 ||
+                menuOnScreen.getBottom() <= keyOnScreen.getY() + 2)
+        << "the menu stands above or below the SORT key, not over it";
+    EXPECT_LT(std::abs(menuOnScreen.getX() - keyOnScreen.getX()), 40);
+    auto* name = menuRow(*menu, "Name" + up);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->getHeight(), TessaroLookAndFeel::bigMenuItemHeight());
+    auto* checked = name->getAccessibilityHandler();
+    EXPECT_TRUE(checked->getCurrentState().isChecked()) << "the current column is ticked";
+    chooseMenuRow(*menu, *name);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !content.sortForwards; }, 5000)) << "Name again reverses";
+    ASSERT_TRUE(
+        pumpMessagesUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000));
+    EXPECT_EQ(compact.getScroll(), 0.0f) << "the list goes back to the top";
+    EXPECT_EQ(rig.shownTitles()[0], "Lima");
+    EXPECT_EQ(rig.shownTitles()[11], "Alpha");
+
+    // The list chooser: the library, the playlists under their header, and the actions; a playlist's
+    // folder action stays off while no playlist is shown.
+    auto& list = compact.getListButton();
+    mouse.click(list, list.getLocalBounds().getCentre().toFloat(), juce::ModifierKeys::leftButtonModifier);
+    menu = openMenuWindow();
+    ASSERT_NE(menu, nullptr);
+    const auto texts = menuTexts(*menu);
+    // Songs without tags give no artist, album or genre groups; the Karaoke playlist is always there.
+    EXPECT_EQ(texts, juce::StringArray("LIBRARY", "All Songs", "Recordings", "Imported Audio",
+                                       "Imported Video", "PLAYLISTS", "Karaoke", "+ New Playlist",
+                                       "Import Folder as Playlist", "Add Folder to This Playlist"));
+    EXPECT_EQ(menuRow(*menu, "Add Folder to This Playlist"), nullptr) << "shown, but not to be chosen";
+    EXPECT_NE(menuRow(*menu, "+ New Playlist"), nullptr);
+    auto* all = menuRow(*menu, "All Songs");
+    ASSERT_NE(all, nullptr);
+    EXPECT_TRUE(all->getAccessibilityHandler()->getCurrentState().isChecked()) << "the list on show";
+    saveArtefact(menu->createComponentSnapshot(menu->getLocalBounds()), "docks/CompactListChooserMenu");
+    chooseMenuRow(*menu, *all);
+    ASSERT_TRUE(
+        pumpMessagesUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000));
+    EXPECT_EQ(compact.shownRows().size(), 12u);
+    window.removeFromDesktop();
 }

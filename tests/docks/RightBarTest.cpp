@@ -2,7 +2,12 @@
 
 #include "app/Theme.h"
 #include "docks/RightBar.h"
+#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/framework/EffectEdit.h"
+#include "effects/time-pitch-colour/MeterSuite.h"
+#include "support/Artefacts.h"
 #include "support/MessagePump.h"
+#include "support/StripMixer.h"
 #include "support/ThemeGuard.h"
 
 namespace
@@ -180,4 +185,66 @@ TEST(RightBar, AFoldedVisualiserLeavesOnlyItsHeaderAndTheVideoTabIsGreyedWithout
     b.bar.setPinnedVisualiser(nullptr);
     EXPECT_EQ(visualiser.getParentComponent(), nullptr);
     EXPECT_FALSE(b.bar.hasContent());
+}
+
+TEST(RightBar, TheFoldStateCarriesEveryFoldAndAppliesOnlyToThePanelsThatExist)
+{
+    MixerModel model;
+    StripMixer mix(model);
+    ChannelStrip first(model, ChannelType::audio, 1), second(model, ChannelType::audio, 2);
+    for (auto* strip : {&first, &second})
+    {
+        auto settings = StripMixer::onPairOne();
+        settings.insertId[0] = EffectTypeId::meterSuite;
+        strip->applySettings(settings);
+    }
+    mix.tick({&first, &second});
+    for (auto* strip : {&first, &second})
+    {
+        auto* suite = dynamic_cast<MeterSuite*>(strip->insertEffect(0));
+        ASSERT_NE(suite, nullptr);
+        EffectEdit::write(*suite, MeterSuite::pinToSidebar, 1.0f);
+        EffectEdit::write(*suite, MeterSuite::sidebarPanel, 1.0f);
+    }
+    SideDocks::MediaCompact::listCollapsed() = false;
+    SideDocks::RightBar bar;
+    bar.mediaPinned = true;
+    bar.setSize(332, 1000);
+    bar.timerCallback();
+    ASSERT_EQ(bar.getMeterPanels().size(), 2u);
+    auto& media = bar.getMedia();
+    const int openHeight = media.getHeight();
+
+    const auto open = bar.foldState();
+    EXPECT_EQ(juce::JSON::toString(open, true),
+              R"({"media": false, "list": false, "vis": false, "meters": [false, false]})");
+
+    // A longer meter list than the bar has panels folds only the panels there are.
+    bar.applyFoldState(juce::JSON::parse(R"({"media": true, "list": true, "vis": true,
+                                             "meters": [false, true, true]})"));
+    EXPECT_TRUE(media.isFolded());
+    EXPECT_TRUE(SideDocks::MediaCompact::listCollapsed());
+    EXPECT_TRUE(bar.isVisualiserFolded());
+    EXPECT_FALSE(bar.getMeterPanels()[0]->folded);
+    EXPECT_TRUE(bar.getMeterPanels()[1]->folded);
+    EXPECT_LT(media.getHeight(), openHeight / 4) << "the folded player keeps only its heading";
+    EXPECT_EQ(bar.getMeterPanels()[1]->getHeight(), SideDocks::RightBar::foldedMeterHeight);
+    saveArtefact(bar.createComponentSnapshot(bar.getLocalBounds()), "docks/RightBarFoldsApplied");
+    EXPECT_EQ(juce::JSON::toString(bar.foldState(), true),
+              R"({"media": true, "list": true, "vis": true, "meters": [false, true]})");
+
+    for (const juce::var& ignored : {juce::var("media"), juce::var(), juce::var(3)})
+    {
+        bar.applyFoldState(ignored);
+        EXPECT_TRUE(media.isFolded());
+        EXPECT_TRUE(bar.getMeterPanels()[1]->folded);
+    }
+    // A record without a flag opens what it does not name.
+    bar.applyFoldState(juce::JSON::parse(R"({"meters": "not a list"})"));
+    EXPECT_EQ(juce::JSON::toString(bar.foldState(), true),
+              R"({"media": false, "list": false, "vis": false, "meters": [false, true]})");
+    bar.applyFoldState(open);
+    EXPECT_EQ(juce::JSON::toString(bar.foldState(), true), juce::JSON::toString(open, true));
+    EXPECT_EQ(media.getHeight(), openHeight);
+    SideDocks::MediaCompact::listCollapsed() = false;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "docks/ChannelSidebarUi.h"
+#include "docks/MediaCompact.h"
+#include "player/ui/RecorderContent.h"
 #include "mainwindow/MainComponent.h"
 #include "meters/ui/MeterStripContent.h"
 #include "support/Alerts.h"
@@ -84,7 +86,7 @@ TEST(MainComponentWindowSets, ASavedSetHoldsTheRecordKeysInOrderAndRecallBringsT
     const auto record = sets[0]["set"];
     EXPECT_EQ(propertyNames(record),
               juce::StringArray({"main", "chDock", "mDock", "vPin", "pPin", "channels", "meters", "media",
-                                 "pads", "vis", "keys", "hw", "v", "ui", "chOpen"}));
+                                 "pads", "vis", "keys", "hw", "v", "ui", "chOpen", "folds"}));
     EXPECT_EQ(record["meters"].toString(), "140 120 700 420");
     EXPECT_EQ(record["media"].toString(), "") << "no Media window";
     EXPECT_EQ((int) record["v"], 2);
@@ -297,4 +299,36 @@ TEST(MainComponentWindowSets, RecallLimitsAndRoundsStoredValuesAndKeepsSettingsT
     EXPECT_EQ(MixerSettingsFile::saved(rig.home, "toolbarOrder"), "scenes,tempo")
         << "a key the set does not hold is kept";
     main.setUiZoom(100, false);
+}
+
+TEST(MainComponentWindowSets, TheSidebarFoldsAndTheVideoStateComeBackWithTheSet)
+{
+    MainWindowRig rig;
+    auto& main = *rig.main;
+    main.setSize(1600, 1000);
+    SideDocks::MediaCompact::listCollapsed() = false;
+    main.setMediaPinned(true);
+    ASSERT_NE(main.recorderContent(), nullptr) << "the pinned player has its content behind it";
+    auto& media = main.getRightBar().getMedia();
+    ASSERT_FALSE(media.isFolded());
+    media.foldStep();
+    media.listFoldStep();
+
+    ASSERT_TRUE(main.saveWindowSet("Folded"));
+    const auto record = storedSets(rig.home)[0]["set"];
+    const auto keys = propertyNames(record);
+    EXPECT_EQ(keys.indexOf("folds"), keys.indexOf("chOpen") + 1);
+    EXPECT_EQ(keys.indexOf("video"), keys.indexOf("folds") + 1) << "a Media window exists, hidden";
+    EXPECT_EQ(juce::JSON::toString(record["folds"], true),
+              R"({"media": true, "list": true, "vis": false, "meters": []})");
+    EXPECT_EQ(juce::JSON::toString(record["video"], true), R"({"shown": false, "pinned": false})");
+
+    media.foldStep();
+    media.listFoldStep();
+    ASSERT_FALSE(media.isFolded());
+    main.recallWindowSet(0);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return main.getRightBar().getMedia().isFolded(); }));
+    EXPECT_TRUE(SideDocks::MediaCompact::listCollapsed());
+    EXPECT_TRUE(main.isMediaPinned());
+    SideDocks::MediaCompact::listCollapsed() = false;
 }

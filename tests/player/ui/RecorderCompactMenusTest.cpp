@@ -22,7 +22,7 @@ struct MenuRig
                makeTaggedMedia(folder.getChildFile("Two.mp3"), "Two", "The Band", "First", "Rock", 0.5);
         RecorderUi::Host h;
         h.player = &player;
-        h.recordingFolder = [f = folder] { return f; };
+        h.retroFolder = [f = folder] { return f; };
         content = std::make_unique<RecorderUi::Content>(h);
         content->setSize(1000, 640);
     }

@@ -29,8 +29,8 @@ struct MediaRig
     {
         RecorderUi::Host h;
         h.player = &player;
-        h.recordingFolder = [f = folder] { return f; };
-        h.storeVolume = [this](double db) { storedDb = db; };
+        h.retroFolder = [f = folder] { return f; };
+        h.storePlayerVolume = [this](double db) { storedDb = db; };
         return h;
     }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "docks/MediaCompact.h"
 #include "engine/RetroPlayer.h"
 #include "karaoke/LyricsEngine.h"
 #include "player/ui/RecorderContent.h"
@@ -51,7 +52,7 @@ struct LyricsRig
                made;
         RecorderUi::Host h;
         h.player = &player;
-        h.recordingFolder = [f = folder] { return f; };
+        h.retroFolder = [f = folder] { return f; };
         content = std::make_unique<RecorderUi::Content>(h);
         content->setSize(1000, 640);
     }
@@ -118,6 +119,10 @@ TEST(MediaLyrics, TheSungWordsOfThePlayingSongLightInTimeWithThePlayer)
 
     Karaoke::LyricsDisplay display(content.lyricsFeed(false));
     display.setSize(900, 390);
+    // The pinned player's bar reads the same song under the same library key.
+    SideDocks::MediaCompact compact;
+    compact.getContent = [&content] { return &content; };
+    compact.setSize(332, 760);
 
     // Each step plays on until the player's position passes the time; every time lies 0.2 s or more
     // from a word's start, so the expected line and word come from the lyric file alone.
@@ -159,7 +164,11 @@ TEST(MediaLyrics, TheSungWordsOfThePlayingSongLightInTimeWithThePlayer)
         EXPECT_TRUE(content.subtitleBar.active);
         EXPECT_TRUE(content.subtitleBar.isVisible());
         EXPECT_EQ(content.subtitleBar.currentLine(), step.line);
+        compact.getSubtitleBar().update();
+        EXPECT_TRUE(compact.getSubtitleBar().active);
+        EXPECT_EQ(compact.getSubtitleBar().currentLine(), step.line);
     }
+    compact.getContent = nullptr;
     saveArtefact(content.createComponentSnapshot(content.getLocalBounds(), true, 1.0f),
                  "karaoke/media-window-subtitle-bar");
 }

@@ -76,7 +76,7 @@ struct LibraryRig
     {
         RecorderUi::Host h;
         h.player = &player;
-        h.recordingFolder = [f = folder] { return f; };
+        h.retroFolder = [f = folder] { return f; };
         h.mayOpenFileDialog = [this] { return mayOpenDialogs; };
         content = std::make_unique<RecorderUi::Content>(h);
         content->setSize(1000, 640);

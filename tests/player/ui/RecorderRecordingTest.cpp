@@ -77,8 +77,8 @@ struct RecordingRig
         rig.order();
 
         RecorderUi::Host h;
-        h.retroRecorder = &rig.engine.retroRecorder();
-        h.recordingFolder = [f = folder] { return f; };
+        h.retro = &rig.engine.retroRecorder();
+        h.retroFolder = [f = folder] { return f; };
         if (!masterHost)
         {
             h.armRecorder = &rig.engine.armRecorder();
@@ -90,7 +90,7 @@ struct RecordingRig
                 return options;
             };
         }
-        h.oneFilePerChannel = [oneFileEach] { return oneFileEach; };
+        h.recMultitrack = [oneFileEach] { return oneFileEach; };
         h.maxRecordSeconds = [this] { return maxSeconds; };
         content = std::make_unique<RecorderUi::Content>(h);
         content->setSize(1000, 640);

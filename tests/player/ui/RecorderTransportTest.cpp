@@ -46,7 +46,7 @@ struct TransportRig
         }
         RecorderUi::Host h;
         h.player = &player;
-        h.recordingFolder = [f = folder] { return f; };
+        h.retroFolder = [f = folder] { return f; };
         content = std::make_unique<RecorderUi::Content>(h);
         content->setSize(1000, 640);
     }
@@ -165,6 +165,30 @@ TEST(RecorderTransport, PlayPausesThePlayingSongAndAResumeCountsNoSecondPlay)
     EXPECT_EQ(content.currentSong, rig.file(1));
     EXPECT_TRUE(content.isSongLoaded());
     EXPECT_EQ(rig.plays(1), 1);
+}
+
+TEST(RecorderTransport, AHostThatSaysThePlayerIsBusyKeepsTheSongFromLoading)
+{
+    TransportRig rig(2);
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    bool busy = true;
+    juce::StringArray asked;
+    content.host.playerBusy = [&](const juce::File& file, bool)
+    {
+        asked.add(file.getFileName());
+        return busy;
+    };
+    content.songsTable->selectRow(0);
+    EXPECT_EQ(asked, juce::StringArray(juce::File(rig.file(0)).getFileName()));
+    EXPECT_EQ(rig.player.stream, nullptr);
+    EXPECT_FALSE(content.isSongLoaded());
+
+    busy = false;
+    content.songsTable->selectRow(1);
+    ASSERT_TRUE(rig.decoded());
+    EXPECT_EQ(content.currentSong, rig.file(1));
+    EXPECT_TRUE(content.isSongLoaded());
 }
 
 TEST(RecorderTransport, StopKeepsThePositionAndASecondStopGoesBackToTheStart)

@@ -28,8 +28,8 @@ struct VideoRig
                makeLavfiMedia(folder.getChildFile("C tone.wav"), "sine=frequency=500:duration=1", {});
         RecorderUi::Host h;
         h.player = &player;
-        h.recordingFolder = [f = folder] { return f; };
-        h.pinVideo = [this](juce::Component* c)
+        h.retroFolder = [f = folder] { return f; };
+        h.showPinnedVideo = [this](juce::Component* c)
         {
             if (pinned != nullptr)
                 sidebar.removeChildComponent(pinned);
@@ -40,7 +40,7 @@ struct VideoRig
                 c->setBounds(sidebar.getLocalBounds());
             }
         };
-        h.outputLatency = [this] { return latency; };
+        h.outputDelaySeconds = [this] { return latency; };
         content = std::make_unique<RecorderUi::Content>(h);
         content->setSize(1000, 640);
         sidebar.setSize(300, 200);
@@ -189,4 +189,44 @@ TEST_F(VideoWindowTest, ThePictureFollowsThePlayerLessItsOutputLatencyOfAtMostOn
     }
     EXPECT_TRUE(rig.window()->body.keys[3].getToggleState()) << "the window's Play key lights";
     EXPECT_NEAR(rig.window()->body.length, 3.0, 0.1);
+}
+
+TEST_F(VideoWindowTest, TheWindowSetStateBringsTheVideoWindowBackWhereItStoodOrPinned)
+{
+    VideoRig rig;
+    ASSERT_TRUE(rig.made);
+    rig.load("A clip.mp4");
+    ASSERT_NE(rig.window(), nullptr);
+    const juce::Rectangle<int> placed(180, 140, 700, 600);
+    rig.window()->setBounds(placed);
+    const auto floating = rig.content->videoState();
+    EXPECT_EQ(juce::JSON::toString(floating, true), R"({"shown": true, "pinned": false, "bounds": ")" +
+                                                        rig.window()->getBounds().toString() + "\"}");
+
+    rig.content->setVideoState(juce::JSON::parse(R"({"shown": false})"));
+    EXPECT_EQ(rig.window(), nullptr);
+    rig.content->setVideoState(floating);
+    ASSERT_NE(rig.window(), nullptr);
+    EXPECT_TRUE(rig.window()->isVisible());
+    EXPECT_EQ(rig.window()->getBounds(), juce::Rectangle<int>::fromString(floating["bounds"].toString()));
+
+    // Pinned: the view goes to the sidebar and the record keeps no bounds.
+    rig.content->setVideoState(
+        juce::JSON::parse(R"({"shown": true, "pinned": true, "bounds": "5 5 300 300"})"));
+    EXPECT_EQ(rig.pinned, &rig.window()->body);
+    EXPECT_EQ(juce::JSON::toString(rig.content->videoState(), true), R"({"shown": true, "pinned": true})");
+
+    // Back in its window, bounds of no size leave it where it comes back to.
+    rig.content->setVideoState(juce::JSON::parse(R"({"shown": true, "pinned": false, "bounds": "0 0 0 0"})"));
+    EXPECT_EQ(rig.pinned, nullptr);
+    ASSERT_NE(rig.window(), nullptr);
+    EXPECT_TRUE(rig.window()->isVisible());
+    EXPECT_GT(rig.window()->getWidth(), 0);
+    EXPECT_FALSE(rig.content->library.videoPinned);
+
+    // A song without video opens nothing, whatever the record says.
+    rig.load("C tone.wav");
+    ASSERT_EQ(rig.window(), nullptr);
+    rig.content->setVideoState(floating);
+    EXPECT_EQ(rig.window(), nullptr);
 }
