@@ -310,10 +310,6 @@ TEST(RetroRecorder, ACopyWhileTheBlockLapsTheRingKeepsOnlyUntouchedConsecutiveSa
     const int capacity = RetroRecorder::capacityFor(2000.0);
     writeCounter(recorder, 700000);
     std::atomic<bool> stop{false};
-    // The number of the block's current pause (0 while it writes), and of the last pause that one copy
-    // ran wholly inside: each pause lasts until such a copy, so both kinds of copy come whatever the
-    // speed of the two threads (a fixed pause was too short for a copy on a slow or loaded machine).
-    std::atomic<int> pause{0}, copiedInPause{0};
     std::thread block(
         [&]
         {
@@ -323,11 +319,7 @@ TEST(RetroRecorder, ACopyWhileTheBlockLapsTheRingKeepsOnlyUntouchedConsecutiveSa
             {
                 for (int i = 0; i < 200; ++i, from += 512)
                     writeCounter(recorder, 512, 512, from % (1 << 20));
-                const int number = copiedInPause.load() + 1;
-                pause.store(number);
-                while (!stop.load() && copiedInPause.load() != number)
-                    std::this_thread::yield();
-                pause.store(0);
+                std::this_thread::sleep_for(std::chrono::microseconds(300));
             }
         });
     const auto ring = recorder.shareRing();
@@ -336,10 +328,7 @@ TEST(RetroRecorder, ACopyWhileTheBlockLapsTheRingKeepsOnlyUntouchedConsecutiveSa
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while ((lapped < 10 || whole < 10) && std::chrono::steady_clock::now() < until)
     {
-        const int pauseBefore = pause.load();
         const auto take = RetroRecorder::copyNewest(*ring, 1LL << 40);
-        if (pauseBefore != 0 && pause.load() == pauseBefore)
-            copiedInPause.store(pauseBefore);
         if (take == nullptr)
             continue;
         const int n = take->audio.getNumSamples();
