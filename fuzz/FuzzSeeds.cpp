@@ -2,19 +2,27 @@
 // is what the program itself writes (or, for what comes from outside, what the other side sends), so the
 // fuzzers start from real themes, settings, updates, libraries, playlists, service messages and requests.
 // Saved projects are also written damaged (cut short, a closing tag lost or wrong), as a broken copy or
-// a full disk leaves them.
+// a full disk leaves them. The built-in panel layouts are written in parts small enough to mutate.
 #include "app/Theme.h"
 #include "engine/HardwareSetup.h"
 #include "engine/IoNames.h"
 #include "engine/PortKind.h"
+#include "jamroom/lib/media/AudioCodec.h"
+#include "jamroom/lib/media/MediaFrames.h"
 #include "karaoke/Lyrics.h"
+#include "remotehelp/lib/ChannelMessages.h"
+#include "remotehelp/lib/RtcDescription.h"
 #include "player/Library.h"
 #include "player/PlaylistFiles.h"
 #include "setup/FaderMidi.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
+#include <cmath>
+#include <cstring>
 #include <iostream>
+#include <vector>
 
 namespace
 {
@@ -44,6 +52,232 @@ bool writeDamagedProjects(const juce::File& folder)
     }
     return ok;
 }
+
+/** Each built-in layout as a few small documents: its frame with the parts, with the decor, and with
+    the parts and the first skins, one line each. */
+bool writeLayoutParts(const juce::File& folder)
+{
+    bool ok = true;
+    for (const auto& file : juce::File(TESSARO_SOURCE_DIR "/resources/catalogue")
+                                .findChildFiles(juce::File::findFiles, false, "*.tessaroui"))
+    {
+        const auto layout = juce::JSON::parse(file.loadFileAsString());
+        if (!layout.isObject())
+            return false;
+        const auto frame = [&](std::initializer_list<const char*> keys)
+        {
+            auto* object = new juce::DynamicObject();
+            for (const auto* key : {"format", "version", "effect", "typeId", "window"})
+                object->setProperty(key, layout[key]);
+            for (const auto* key : keys)
+                object->setProperty(key, layout[key]);
+            return juce::var(object);
+        };
+        const auto base = file.getFileNameWithoutExtension();
+        ok &= write(folder, base + "-parts.tessaroui", juce::JSON::toString(frame({"parts"}), true));
+        ok &= write(folder, base + "-decor.tessaroui", juce::JSON::toString(frame({"decor"}), true));
+        if (auto* skins = layout["skins"].getDynamicObject())
+        {
+            auto withSkins = frame({"parts"});
+            auto* some = new juce::DynamicObject();
+            for (const auto& skin : skins->getProperties())
+                if (juce::JSON::toString(skin.value, true).length() < 4000 &&
+                    some->getProperties().size() < 3)
+                    some->setProperty(skin.name, skin.value);
+            withSkins.getDynamicObject()->setProperty("skins", juce::var(some));
+            ok &= write(folder, base + "-skins.tessaroui", juce::JSON::toString(withSkins, true));
+        }
+    }
+    return ok;
+}
+
+/** Packets as the relay's stream leg frames them: two length bytes, low first, then the packet. */
+void appendFramed(std::vector<uint8_t>& stream, const uint8_t* packet, size_t length)
+{
+    stream.push_back(static_cast<uint8_t>(length & 0xff));
+    stream.push_back(static_cast<uint8_t>(length >> 8));
+    stream.insert(stream.end(), packet, packet + length);
+}
+
+/** A member's stream of each codec as it arrives, and a link's control frames and relay policy. */
+bool writeJamRoomPackets(const juce::File& folder)
+{
+    using namespace norvex::veyra;
+    if (!folder.createDirectory().wasOk())
+        return false;
+    bool ok = true;
+    for (const int kind : {CodecConfig::opus, CodecConfig::pcm16, CodecConfig::pcm24})
+    {
+        CodecConfig config;
+        config.kind = kind;
+        config.frameMs = 2.5;
+        config.redundancy = kind == CodecConfig::pcm16 ? 1 : 0;
+        AudioEncoder encoder(normaliseCodecConfig(config));
+        std::vector<float> stereo(2 * (size_t) encoder.frameSamples());
+        std::vector<uint8_t> stream;
+        uint8_t previous[mediaframe::maxAudioFrame];
+        int previousLength = 0;
+        for (int n = 0; n < 6; ++n)
+        {
+            for (size_t i = 0; i < stereo.size() / 2; ++i)
+                stereo[2 * i] = stereo[2 * i + 1] =
+                    0.5f * (float) std::sin(0.06 * (double) (n * 120 + (int) i));
+            uint8_t payload[mediaframe::maxAudioFrame];
+            const int length = encoder.encode(stereo.data(), payload, (int) sizeof(payload), 2);
+            if (length <= 0)
+                return false;
+            AudioFrame frame;
+            frame.kind = (uint8_t) kind;
+            frame.sequence = (uint16_t) (65533 + n);
+            frame.timestamp = (uint32_t) (n * encoder.frameSamples());
+            frame.frameSamples = (uint16_t) encoder.frameSamples();
+            frame.payload = payload;
+            frame.payloadLength = (size_t) length;
+            if (config.redundancy != 0 && previousLength > 0)
+            {
+                frame.redundant = previous;
+                frame.redundantLength = (size_t) previousLength;
+                frame.lag = 1;
+            }
+            uint8_t out[mediaframe::maxAudioFrame];
+            const size_t written = buildAudioFrame(frame, out, sizeof(out));
+            ok &= written > 0;
+            if (n != 3) // one frame lost on the way
+                appendFramed(stream, out, written);
+            std::memcpy(previous, payload, (size_t) length);
+            previousLength = length;
+        }
+        ok &= folder.getChildFile("audio-" + juce::String(kind) + ".bin")
+                  .replaceWithData(stream.data(), stream.size());
+    }
+
+    std::vector<uint8_t> control;
+    uint8_t ping[20], pong[36], feedback[18], tempo[36];
+    buildClockPing(7, 1'000'000, ping);
+    appendFramed(control, ping, sizeof(ping));
+    appendFramed(control, pong, buildClockPong(ping, sizeof(ping), 1'000'500, 1'000'600, pong));
+    FeedbackValues values;
+    values.lossPermille = 12;
+    values.jitterUs = 1800;
+    values.nextSeq = 300;
+    values.queueLoss[0] = 4;
+    values.extra = 96;
+    appendFramed(control, feedback, buildFeedback(values, feedback));
+    Timeline timeline;
+    timeline.rev = 3;
+    timeline.bpm = 124500;
+    timeline.meter = 3;
+    timeline.jamBars = 4;
+    timeline.anchorUs = 5'000'000;
+    timeline.clockOf = "member-b";
+    appendFramed(control, tempo, buildTempo(timeline, tempo));
+    // A policy: its version, then [type][length][value] entries.
+    const uint8_t policy[] = {1, 0,   0, 0, 1, 2,    0x80, 0, 2, 2, 0xc4, 9, 6,
+                              2, 250, 0, 7, 2, 0xf4, 1,    3, 4, 1, 0,    0, 0};
+    appendFramed(control, policy, sizeof(policy));
+    ok &= folder.getChildFile("control.bin").replaceWithData(control.data(), control.size());
+    return ok;
+}
+
+/** What a customer's program sends the helper: its surfaces, their tiles (real JPEG pictures), its
+    picture state, pointer and clock answers; and the signalling texts of a help session. */
+bool writeRemoteHelp(const juce::File& folder)
+{
+    namespace help = norvex::veyra::help;
+    if (!folder.createDirectory().wasOk())
+        return false;
+    std::vector<uint8_t> stream;
+    const auto add = [&](const help::Bytes& bytes) { appendFramed(stream, bytes.data(), bytes.size()); };
+    help::SurfaceInfo info;
+    info.surface = 1;
+    info.flags = help::SurfaceInfo::titled | help::SurfaceInfo::mayMove;
+    info.title = "Tessaro Nomi";
+    add(help::write(info));
+    help::PictureState state;
+    state.mode = 1;
+    state.quality = 80;
+    state.framesPerSecond = 30;
+    state.kbitPerSecond = 4000;
+    add(help::write(state));
+
+    std::vector<help::Tile> tiles;
+    for (int t = 0; t < 2; ++t)
+    {
+        juce::Image picture(juce::Image::RGB, 32, 16, true);
+        juce::Graphics g(picture);
+        g.setGradientFill(
+            juce::ColourGradient(juce::Colours::orange, 0, 0, juce::Colours::navy, 32, 16, false));
+        g.fillAll();
+        juce::MemoryOutputStream jpeg;
+        juce::JPEGImageFormat format;
+        format.setQuality(0.8f);
+        if (!format.writeImageToStream(picture, jpeg))
+            return false;
+        help::Tile tile;
+        tile.x = (uint16_t) (32 * t);
+        tile.width = 32;
+        tile.height = 16;
+        tile.jpeg.assign((const uint8_t*) jpeg.getData(),
+                         (const uint8_t*) jpeg.getData() + jpeg.getDataSize());
+        tiles.push_back(tile);
+    }
+    help::FrameChunk chunk;
+    chunk.frame = 1;
+    chunk.captureTime = 1'000'000;
+    chunk.surface = 1;
+    chunk.width = 64;
+    chunk.height = 16;
+    chunk.tileTotal = 2;
+    for (const auto& bytes : help::writeFrameChunks(chunk, tiles))
+        add(bytes);
+    help::PointerUpdate pointer;
+    pointer.surface = 1;
+    pointer.inside = true;
+    pointer.x = 12.5f;
+    pointer.y = 3.0f;
+    add(help::write(pointer));
+    add(help::write(help::Pong{1'000'000, 1'000'400}));
+    add(help::write(help::Ping{2'000'000}));
+    chunk.width = chunk.height = 0; // the surface closes
+    chunk.frame = 2;
+    for (const auto& bytes : help::writeFrameChunks(chunk, {}))
+        add(bytes);
+    bool ok = folder.getChildFile("picture.bin").replaceWithData(stream.data(), stream.size());
+
+    stream.clear();
+    help::InputEvent key;
+    key.kind = help::InputEvent::key;
+    key.keyCode = 65;
+    key.character = 'a';
+    add(help::write(key));
+    help::WindowCommand move;
+    move.kind = help::WindowCommand::move;
+    move.surface = 1;
+    move.x = 40;
+    move.y = -20;
+    add(help::write(move));
+    add(help::write(help::PictureModeRequest{2, false}));
+    add(help::write(help::FrameAck{7}));
+    ok &= folder.getChildFile("input.bin").replaceWithData(stream.data(), stream.size());
+
+    norvex::veyra::rtc::Description offer;
+    offer.iceUfrag = "f7Qe";
+    offer.icePwd = "0123456789abcdefghijkl";
+    offer.fingerprint = "sha-256 " + std::string(95, 'A');
+    if (auto candidate = norvex::veyra::rtc::Candidate::parse(
+            "a=candidate:1 1 udp 2122260223 192.168.1.20 54321 typ host generation 0"))
+        offer.addCandidate(*candidate);
+    offer.endCandidates();
+    ok &= write(folder, "offer.sdp", offer.generateSdp());
+    ok &= write(folder, "candidate.txt",
+                "candidate:2 1 tcp 1518280447 10.0.0.5 9 typ srflx raddr 0.0.0.0 rport 0 tcptype active");
+    ok &=
+        write(folder, "ice-servers.json",
+              R"({"type":"helpIce","iceServers":[{"urls":["stun:stun.example.invalid:3478"]},)"
+              R"({"urls":["turn:turn.example.invalid:3478?transport=udp","turns:turn.example.invalid:443"],)"
+              R"("username":"u","credential":"c"}]})");
+    return ok;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -57,6 +291,9 @@ int main(int argc, char** argv)
     bool ok = true;
 
     ok &= writeDamagedProjects(root.getChildFile("project-damaged"));
+    ok &= writeLayoutParts(root.getChildFile("layout"));
+    ok &= writeJamRoomPackets(root.getChildFile("jamroom"));
+    ok &= writeRemoteHelp(root.getChildFile("remotehelp"));
 
     const auto themes = root.getChildFile("theme");
     ok &= write(themes, "first-start.json", Theme::toJson(Theme::defaultColours(), "First Start"));

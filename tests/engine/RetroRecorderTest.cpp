@@ -310,16 +310,25 @@ TEST(RetroRecorder, ACopyWhileTheBlockLapsTheRingKeepsOnlyUntouchedConsecutiveSa
     const int capacity = RetroRecorder::capacityFor(2000.0);
     writeCounter(recorder, 700000);
     std::atomic<bool> stop{false};
+    // Each burst lasts until a copy was lapped and each pause until one copy ran wholly inside it, so
+    // both kinds of copy come whatever the speed of the two threads (fixed pauses and bursts gave too
+    // few of one kind on a slow or loaded machine). pause numbers the block's current pause, 0 in a burst.
+    std::atomic<int> pause{0}, copiedInPause{0}, lappedCopies{0};
     std::thread block(
         [&]
         {
-            // Bursts of a third of the ring with pauses: some copies see no write, some a lap.
             // Values wrap below 2^20, so each stays exact as a float.
             for (juce::int64 from = 700000; !stop.load();)
             {
-                for (int i = 0; i < 200; ++i, from += 512)
+                const int lapsBefore = lappedCopies.load();
+                for (int i = 0; (i < 200 || lappedCopies.load() == lapsBefore) && !stop.load();
+                     ++i, from += 512)
                     writeCounter(recorder, 512, 512, from % (1 << 20));
-                std::this_thread::sleep_for(std::chrono::microseconds(300));
+                const int number = copiedInPause.load() + 1;
+                pause.store(number);
+                while (!stop.load() && copiedInPause.load() != number)
+                    std::this_thread::yield();
+                pause.store(0);
             }
         });
     const auto ring = recorder.shareRing();
@@ -328,11 +337,16 @@ TEST(RetroRecorder, ACopyWhileTheBlockLapsTheRingKeepsOnlyUntouchedConsecutiveSa
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while ((lapped < 10 || whole < 10) && std::chrono::steady_clock::now() < until)
     {
+        const int pauseBefore = pause.load();
         const auto take = RetroRecorder::copyNewest(*ring, 1LL << 40);
+        if (pauseBefore != 0 && pause.load() == pauseBefore)
+            copiedInPause.store(pauseBefore);
         if (take == nullptr)
             continue;
         const int n = take->audio.getNumSamples();
         (n < capacity - 2000 ? lapped : whole) += 1;
+        if (n < capacity - 2000)
+            lappedCopies.fetch_add(1);
         const auto* left = take->audio.getReadPointer(0);
         const auto* right = take->audio.getReadPointer(1);
         for (int i = 1; i < n; ++i)

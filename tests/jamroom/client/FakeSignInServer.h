@@ -42,15 +42,38 @@ public:
 
     juce::String origin() const { return "http://127.0.0.1:" + juce::String(port); }
 
+    /** A handler the test replaces between requests while answering threads may still read it: both
+        sides take its lock (the socket that orders them is invisible to the thread sanitizer). */
+    template <typename F> class SharedHandler
+    {
+    public:
+        explicit SharedHandler(F f) : handler(std::move(f)) {}
+        SharedHandler& operator=(F f)
+        {
+            std::lock_guard guard(lock);
+            handler = std::move(f);
+            return *this;
+        }
+        F get() const
+        {
+            std::lock_guard guard(lock);
+            return handler;
+        }
+
+    private:
+        mutable std::mutex lock;
+        F handler;
+    };
+
     /** What "/authorize" adds to the redirect; by default the code, the state and the issuer. */
-    std::function<std::string(const std::string& state, const std::string& origin)> redirectQuery =
-        [](const std::string& state, const std::string& origin)
-    { return "code=the%20code&state=" + state + "&iss=" + origin; };
+    SharedHandler<std::function<std::string(const std::string& state, const std::string& origin)>>
+        redirectQuery{[](const std::string& state, const std::string& origin)
+                      { return "code=the%20code&state=" + state + "&iss=" + origin; }};
 
     /** The answer of "/token" to a grant (the form body given); by default a refresh token. */
-    std::function<Reply(const std::string& form)> token = [](const std::string&) {
+    SharedHandler<std::function<Reply(const std::string& form)>> token{[](const std::string&) {
         return Reply{200, R"({"access_token":"access-1","refresh_token":"refresh-1"})", {}};
-    };
+    }};
 
     /** While set, "/token" keeps the client waiting until release() is called. */
     std::atomic<bool> holdToken{false};
@@ -134,10 +157,10 @@ private:
             ++active;
         }
         handle(client);
-        {
-            std::lock_guard lock(mutex);
-            --active;
-        }
+        // Told under the lock: the server may be destroyed as soon as the count reaches 0 and the lock is
+        // free, so this thread must be done with the condition variable by then.
+        std::lock_guard lock(mutex);
+        --active;
         changed.notify_all();
     }
 
@@ -180,7 +203,7 @@ private:
                 challenge = param(query, "code_challenge");
             }
             const auto back = param(query, "redirect_uri") + "?" +
-                              redirectQuery(param(query, "state"), origin().toStdString());
+                              redirectQuery.get()(param(query, "state"), origin().toStdString());
             reply = {302, "", "Location: " + back + "\r\n"};
         }
         else if (path == "/token")
@@ -196,7 +219,7 @@ private:
                 // The challenge is checked with OpenSSL's digest, not the program's own.
                 verifierMatched = challengeOf(verifier) == challenge;
             }
-            reply = token(body);
+            reply = token.get()(body);
         }
         else if (path == "/token/revoke")
             reply = {200, "{}", {}};
