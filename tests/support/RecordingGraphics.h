@@ -14,6 +14,7 @@ public:
         juce::Point<float> at;
         juce::Font font;
         juce::Colour colour;
+        int number = 0;
     };
 
     explicit RecordingRenderer(const juce::Image& image) : juce::LowLevelGraphicsSoftwareRenderer(image) {}
@@ -22,8 +23,10 @@ public:
     {
         // Device coordinates, so glyphs of child components land where they show.
         const auto device = stack->transform.getTransformWith(t);
-        glyphs.push_back(
-            {{device.getTranslationX(), device.getTranslationY()}, stack->font, stack->fillType.colour});
+        glyphs.push_back({{device.getTranslationX(), device.getTranslationY()},
+                          stack->font,
+                          stack->fillType.colour,
+                          glyphNumber});
         juce::LowLevelGraphicsSoftwareRenderer::drawGlyph(glyphNumber, t);
     }
 
