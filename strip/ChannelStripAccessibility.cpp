@@ -254,11 +254,6 @@ void ChannelStrip::refreshAccessibleTitles()
     outputPicker->setTitle(n + Lang::tr(" output"));
     valueBox->setTitle(n + Lang::tr(" fader value"));
     meterProxy->setTitle(n + Lang::tr(" level"));
-    if (faderDownButton != nullptr && faderUpButton != nullptr)
-    {
-        faderDownButton->setTitle(Lang::tr("Fader down 0.1 dB") + " " + n);
-        faderUpButton->setTitle(Lang::tr("Fader up 0.1 dB") + " " + n);
-    }
     // The read-outs and the preset row are made after the proxies.
     if (peakLabel != nullptr)
         peakLabel->setTitle(n + Lang::tr(" peak level"));
