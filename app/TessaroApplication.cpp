@@ -1,5 +1,6 @@
 #include "app/TessaroApplication.h"
 
+#include "app/A11yTreeTraverser.h"
 #include "app/AppPaths.h"
 #include "app/Defaults.h"
 #include "app/DialogUtil.h"
@@ -228,6 +229,11 @@ void TessaroApplication::systemRequestedQuit()
             return;
         }
     quit();
+}
+
+std::unique_ptr<juce::ComponentTraverser> TessaroApplication::MainWindow::createFocusTraverser()
+{
+    return std::make_unique<A11y::TreeTraverser>();
 }
 
 TessaroApplication::MainWindow::MainWindow(const juce::String& name)

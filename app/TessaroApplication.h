@@ -48,6 +48,8 @@ public:
     public:
         explicit MainWindow(const juce::String& name);
         void closeButtonPressed() override;
+        /** Screen readers find the window's disabled controls too (Undo with nothing to undo). */
+        std::unique_ptr<juce::ComponentTraverser> createFocusTraverser() override;
 
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainWindow)

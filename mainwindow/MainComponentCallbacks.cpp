@@ -7,6 +7,7 @@
 #include "app/DelayedCall.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
+#include "app/ThemeUtil.h"
 #include "app/VellHelp.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "engine/IoNames.h"
@@ -298,7 +299,13 @@ void MainComponent::updateDuckingButton()
 {
     const bool on = MixSwitches::duckingEnabled().load();
     duckingButton.setColour(juce::TextButton::buttonColourId, on ? Theme::buttonBg : Theme::muteRed);
-    const auto text = on ? Theme::monoOrange : juce::Colours::white;
+    // The look-and-feel paints this button's own face plain, hovered or held, lighter at the top and
+    // darker at the bottom: the caption reads on all of them.
+    const auto text =
+        ThemeUtil::readableOn(on ? Theme::monoOrange : juce::Colours::white,
+                              {Theme::buttonBg.brighter(0.06f), Theme::buttonBg.darker(0.08f),
+                               Theme::buttonHover.brighter(0.06f), Theme::buttonHover.darker(0.08f),
+                               Theme::buttonDown.brighter(0.06f), Theme::buttonDown.darker(0.08f)});
     duckingButton.setColour(juce::TextButton::textColourOffId, text);
     duckingButton.setColour(juce::TextButton::textColourOnId, text);
 }

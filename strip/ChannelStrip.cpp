@@ -161,6 +161,7 @@ ChannelStrip::ChannelStrip(MixerModel& mixerModel, ChannelType type, int number)
 
     createReadouts();
     createPresetPicker();
+    refreshAccessibleTitles();
     mixer.addStrip(*this);
     // Without an engine yet the record waits and is registered when the engine is set.
     AudioEngine::addChannel(channel);

@@ -801,6 +801,8 @@ public:
     /** Column widths of the fader section for its inner width (the section width less 8). */
     static FaderColumns faderColumns(int innerWidth) noexcept;
     juce::Rectangle<int> meterArea() const noexcept { return meterColumn; }
+    /** The dim text of section titles on the panel painted over `panel`, readable in its title band. */
+    static juce::Colour titleColour(juce::Rectangle<int> panel);
     juce::Rectangle<int> peakArea() const noexcept
     {
         return meterColumn.withHeight(juce::jmin(14, meterColumn.getHeight()));
@@ -881,6 +883,7 @@ public:
     juce::Component& iconButton() noexcept { return *iconProxy; }
     juce::Component& monoStereoButton() noexcept { return *monoProxy; }
     juce::Component& peakResetButton() noexcept { return *peakResetProxy; }
+    juce::Component& meterReadout() noexcept { return *meterProxy; }
 
     // Mouse gestures, range selection, renaming, section lifting and overlays -------------------------
     // (ChannelStripGestures.cpp, ChannelStripOverlays.cpp)
@@ -1314,7 +1317,9 @@ private:
     void placeResizeHandles();
     void createProxies();
     void paintSection(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title);
-    void paintSectionTitle(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title);
+    /** The title in the area, inside the section panel painted over `panel`. */
+    void paintSectionTitle(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title,
+                           juce::Rectangle<int> panel);
     void paintScrollTitle(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title, int hints);
     void paintFaderSection(juce::Graphics& g);
     void paintNameRow(juce::Graphics& g);
@@ -1329,6 +1334,8 @@ private:
     int lastInsertSendsDelta = 0, ownInsertRows = 1, ownSendRows = 1;
     std::array<std::unique_ptr<juce::Component>, 7> sectionHeaders;
     std::unique_ptr<juce::Component> nameProxy, iconProxy, monoProxy, peakResetProxy, groupProxy, stackProxy;
+    /** The meter's level for screen readers, over the meter column. */
+    std::unique_ptr<juce::Component> meterProxy;
     juce::String cachedStackDescription;
     std::unique_ptr<MenuKey> menuKey;
     juce::Rectangle<int> middleFader;

@@ -7,6 +7,7 @@
 #include "app/Lang.h"
 #include "app/VellHelp.h"
 #include "effects/editors/FormatParamNumber.h"
+#include "strip/PresetComboBox.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
@@ -45,6 +46,26 @@ public:
 private:
     ChannelStrip& strip;
 };
+
+/** The strip's painted meter as a screen reader reads it: a level in dB, read-only. */
+class MeterReadout : public juce::Component
+{
+public:
+    explicit MeterReadout(A11y::ValueFns levelFns) : fns(std::move(levelFns))
+    {
+        setInterceptsMouseClicks(false, false);
+    }
+
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override
+    {
+        return A11y::valueHandler(*this, (int) juce::AccessibilityRole::progressBar, fns);
+    }
+
+private:
+    A11y::ValueFns fns;
+};
+
+constexpr double meterFloorDb = -60.0;
 
 juce::String filterValueText(double hz, bool highPass)
 {
@@ -106,6 +127,24 @@ void ChannelStrip::createProxies()
                                if (auto& hook = strip.mixerModel().onToggleStackCollapsed)
                                    hook(strip);
                            }));
+    // Whole decibels: a screen reader hears the level change when it moves by one, not on every tick.
+    A11y::ValueFns level;
+    level.getValue = [this]
+    {
+        const auto db = juce::jmax(displayedLevel(0), displayedLevel(1));
+        return juce::jlimit(meterFloorDb, 6.0, std::round((double) db));
+    };
+    level.getText = [this]
+    {
+        const auto db = juce::jmax(displayedLevel(0), displayedLevel(1));
+        return (db <= (float) meterFloorDb ? juce::String("-inf") : juce::String(juce::roundToInt(db))) +
+               Lang::tr(" dB");
+    };
+    level.minimum = meterFloorDb;
+    level.maximum = 6.0;
+    level.interval = 1.0;
+    meterProxy = std::make_unique<MeterReadout>(std::move(level));
+    addChildComponent(*meterProxy);
     for (int k = 0; k < (int) sectionHeaders.size(); ++k)
         sectionHeaders[(size_t) k] =
             proxy({}, {}, button, openMenu(StripMenu::section, k), openMenu(StripMenu::section, k));
@@ -214,6 +253,19 @@ void ChannelStrip::refreshAccessibleTitles()
     }
     outputPicker->setTitle(n + Lang::tr(" output"));
     valueBox->setTitle(n + Lang::tr(" fader value"));
+    meterProxy->setTitle(n + Lang::tr(" level"));
+    // The read-outs and the preset row are made after the proxies.
+    if (peakLabel != nullptr)
+        peakLabel->setTitle(n + Lang::tr(" peak level"));
+    if (latencyLabel != nullptr)
+        latencyLabel->setTitle(n + Lang::tr(" latency"));
+    if (presetPicker != nullptr)
+        presetPicker->setTitle(n + Lang::tr(" preset"));
+    if (presetPrev != nullptr && presetNext != nullptr)
+    {
+        presetPrev->setTitle(Lang::tr("Previous preset ") + n);
+        presetNext->setTitle(Lang::tr("Next preset ") + n);
+    }
 
     struct Optional
     {

@@ -7,6 +7,7 @@
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
+#include "app/ThemeUtil.h"
 #include "setup/FaderMidi.h"
 #include "setup/LearnOutline.h"
 #include "strip/SendLevelKnob.h"
@@ -108,10 +109,22 @@ void ChannelStrip::paintGroupBand(juce::Graphics& g)
     if (found == groups.end())
     {
         Theme::paintPanel(g, groupArea, 3.0f);
-        g.setColour(Theme::textDim);
-        g.setFont(juce::Font(10.0f));
-        g.drawFittedText(Lang::tr(widthClass(getWidth()) == WidthClass::narrow ? "no grp" : "no group"),
-                         groupArea.reduced(3, 0), juce::Justification::centred, 1);
+        const auto text = Lang::tr(widthClass(getWidth()) == WidthClass::narrow ? "no grp" : "no group");
+        const juce::Font font(10.0f);
+        auto ink = ThemeUtil::readableOnPanel(Theme::textDim, groupArea, groupArea);
+        if (!ThemeUtil::readsOnPanel(ink, groupArea, groupArea))
+        {
+            // The grain of a mid-grey textured panel leaves no colour readable: a plain plate behind.
+            const int w =
+                juce::jmin(groupArea.getWidth() - 4, (int) std::ceil(font.getStringWidthFloat(text)) + 6);
+            g.setColour(Theme::sectionBg);
+            g.fillRoundedRectangle(groupArea.withSizeKeepingCentre(w, groupArea.getHeight() - 4).toFloat(),
+                                   2.0f);
+            ink = ThemeUtil::readableOn(Theme::textDim, {Theme::sectionBg});
+        }
+        g.setColour(ink);
+        g.setFont(font);
+        g.drawFittedText(text, groupArea.reduced(3, 0), juce::Justification::centred, 1);
         return;
     }
     const auto fill = juce::Colour(found->colour).withAlpha(1.0f);

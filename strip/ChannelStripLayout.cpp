@@ -390,6 +390,7 @@ void ChannelStrip::placeControls()
     }
     peakResetProxy->setBounds(peakArea());
     peakResetProxy->setVisible(!peakArea().isEmpty());
+    setBoundsShown(*meterProxy, meterColumn, !meterColumn.isEmpty());
     const bool audioLike = getType() == ChannelType::audio || getType() == ChannelType::aux;
     setBoundsShown(*monoProxy, monoBadge, !monoBadge.isEmpty() && audioLike);
 

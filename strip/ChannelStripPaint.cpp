@@ -7,6 +7,7 @@
 #include "app/SmoothViewport.h"
 #include "app/TextUtil.h"
 #include "app/Theme.h"
+#include "app/ThemeUtil.h"
 #include "engine/IoRouting.h"
 #include "strip/StripControls.h"
 
@@ -62,10 +63,17 @@ void ChannelStrip::paintSection(juce::Graphics& g, juce::Rectangle<int> area, co
     if (area.isEmpty())
         return;
     Theme::paintPanel(g, area, 3.0f);
-    paintSectionTitle(g, area.withHeight(juce::jmin(14, area.getHeight())), title);
+    paintSectionTitle(g, area.withHeight(juce::jmin(14, area.getHeight())), title, area);
 }
 
-void ChannelStrip::paintSectionTitle(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title)
+juce::Colour ChannelStrip::titleColour(juce::Rectangle<int> panel)
+{
+    return ThemeUtil::readableOnPanel(Theme::textDim, panel,
+                                      panel.withHeight(juce::jmin(16, panel.getHeight())));
+}
+
+void ChannelStrip::paintSectionTitle(juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title,
+                                     juce::Rectangle<int> panel)
 {
     const auto text = TextUtil::headingCase(title);
     const auto font = boldFont(9.0f);
@@ -80,7 +88,7 @@ void ChannelStrip::paintSectionTitle(juce::Graphics& g, juce::Rectangle<int> are
         if (cx + half < area.getRight() - 6)
             g.fillRect(cx + half, cy, area.getRight() - 6 - cx - half, 1);
     }
-    g.setColour(Theme::textDim);
+    g.setColour(titleColour(panel));
     g.drawText(text, area, juce::Justification::centred, true);
 }
 
@@ -98,13 +106,14 @@ void ChannelStrip::paintScrollTitle(juce::Graphics& g, juce::Rectangle<int> area
     g.setColour(Theme::sectionBg);
     g.fillRect(box);
     g.setFont(font);
-    g.setColour(Theme::accentBlue);
+    const auto ink = ThemeUtil::readableOn(Theme::accentBlue, {Theme::sectionBg});
+    g.setColour(ink);
     g.drawText(text, titleArea, juce::Justification::centred, true);
     float ax = (float) (box.getX() + tw + 10);
     const float ay = (float) titleArea.getCentreY();
     g.setColour(Theme::sectionBg);
     g.fillRect(juce::Rectangle<float>(ax - 1.0f, ay - 5.0f, hints == 3 ? 20.0f : 11.0f, 10.0f));
-    g.setColour(Theme::accentBlue);
+    g.setColour(ink);
     for (int bit : {1, 2})
     {
         if ((hints & bit) == 0)
@@ -199,7 +208,7 @@ void ChannelStrip::paint(juce::Graphics& g)
                                                   juce::jmin(14, in.getHeight()));
         if (textWidth(boldFont(9.0f), TextUtil::headingCase(inputTitle)) > between.getWidth() - 2)
             inputTitle = "IN";
-        paintSectionTitle(g, between, inputTitle);
+        paintSectionTitle(g, between, inputTitle, in);
     }
     else
         paintSection(g, in, inputTitle);
@@ -214,7 +223,7 @@ void ChannelStrip::paint(juce::Graphics& g)
         g.fillRoundedRectangle(badge, 4.0f);
         g.setColour(Theme::monoOrange.withAlpha(0.7f));
         g.drawRoundedRectangle(badge.reduced(0.5f), 4.0f, 1.0f);
-        g.setColour(Theme::monoOrange);
+        g.setColour(ThemeUtil::readableOn(Theme::monoOrange, {Theme::topbarBg}));
         // On a narrow strip whole words on two lines read better than a cut-off word.
         const auto text = Lang::tr("GROUP BUS");
         const float room = badge.getWidth() - 4.0f;
@@ -268,7 +277,7 @@ void ChannelStrip::paint(juce::Graphics& g)
         g.setColour(Theme::sectionBg);
         g.fillRoundedRectangle(badge, 2.0f);
         const bool mono = destination == IoRouting::DestinationKind::outputMono;
-        g.setColour(mono ? Theme::monoOrange : Theme::accentBlue);
+        g.setColour(ThemeUtil::readableOn(mono ? Theme::monoOrange : Theme::accentBlue, {Theme::sectionBg}));
         g.setFont(boldFont(8.0f));
         g.drawFittedText(mono ? "M" : "S", badge.toNearestInt(), juce::Justification::centred, 1);
     }
@@ -330,7 +339,7 @@ void ChannelStrip::paintFaderSection(juce::Graphics& g)
     auto inner = r.reduced(4);
     const auto header = inner.removeFromTop(juce::jmin(12, inner.getHeight()));
     const bool folder = vcaHead && vcaFolder;
-    paintSectionTitle(g, header, folder ? "METER" : "FADER");
+    paintSectionTitle(g, header, folder ? "METER" : "FADER", r);
 
     inner.removeFromBottom(juce::jmin(18, inner.getHeight()));
     auto track = inner;

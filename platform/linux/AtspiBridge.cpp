@@ -807,6 +807,20 @@ private:
         return {};
     }
 
+    // A screen reader hears an object's name first: a combo box says what it chooses after its title, as
+    // it would beside the title on screen.
+    static juce::String nameOf(const juce::AccessibilityHandler& h)
+    {
+        auto name = h.getTitle();
+        if (h.getRole() == juce::AccessibilityRole::comboBox)
+        {
+            const auto chosen = valueText(h).trim();
+            if (chosen.isNotEmpty() && chosen != name)
+                name = name.isEmpty() ? chosen : name + ", " + chosen;
+        }
+        return name;
+    }
+
     // The text a label or text field shows.
     static juce::String textOf(const juce::AccessibilityHandler& h)
     {
@@ -885,7 +899,7 @@ private:
     Snapshot snapshot(const juce::AccessibilityHandler& h, bool withChildren)
     {
         Snapshot s;
-        s.name = h.getTitle();
+        s.name = nameOf(h);
         s.description = h.getDescription();
         s.valueText = valueText(h);
         if (hasValue(h))
@@ -1144,7 +1158,7 @@ private:
         if (interface == accessibleIf)
         {
             if (name == "Name")
-                return text(h.getTitle());
+                return text(nameOf(h));
             if (name == "Description")
                 return text(h.getDescription());
             if (name == "HelpText")

@@ -2,6 +2,7 @@
 
 #include "app/A11yContextMenuKey.h"
 #include "app/Theme.h"
+#include "app/ThemeUtil.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "effects/dynamics-eq/EffectRegistry.h"
@@ -251,10 +252,16 @@ TEST_F(MainCallbacks, TheDuckingButtonFlipsTheSwitchEveryDuckingEffectReads)
     button.triggerClick();
     ASSERT_TRUE(pumpMessagesUntil([&] { return !ducking.load(); }));
     EXPECT_EQ(button.findColour(juce::TextButton::buttonColourId), Theme::muteRed);
-    EXPECT_EQ(button.findColour(juce::TextButton::textColourOffId), juce::Colours::white);
+    // White, or as near white as reads on the button's faces in this theme.
+    EXPECT_LT(button.findColour(juce::TextButton::textColourOffId).getSaturation(), 0.05f);
+    EXPECT_GE(ThemeUtil::contrastRatio(button.findColour(juce::TextButton::textColourOffId), Theme::buttonBg),
+              ThemeUtil::smallTextContrast);
     button.triggerClick();
     ASSERT_TRUE(pumpMessagesUntil([&] { return ducking.load(); }));
-    EXPECT_EQ(button.findColour(juce::TextButton::textColourOnId), Theme::monoOrange);
+    EXPECT_NEAR(button.findColour(juce::TextButton::textColourOnId).getHue(), Theme::monoOrange.getHue(),
+                0.03f);
+    EXPECT_GE(ThemeUtil::contrastRatio(button.findColour(juce::TextButton::textColourOnId), Theme::buttonBg),
+              ThemeUtil::smallTextContrast);
 }
 
 TEST_F(MainCallbacks, CpuMeterShowsDropoutsTwiceASecondAndItsResetClearsThem)

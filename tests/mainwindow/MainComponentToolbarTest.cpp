@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Theme.h"
+#include "app/ThemeUtil.h"
 #include "engine/MixSwitches.h"
 #include "mainwindow/MainComponent.h"
 #include "support/Artefacts.h"
@@ -340,11 +341,17 @@ TEST(MainComponentToolbar, TheDuckingButtonFlipsTheSwitchAndShowsItsState)
     pumpMessagesUntil([] { return !MixSwitches::duckingEnabled().load(); }, 3000);
     EXPECT_FALSE(MixSwitches::duckingEnabled().load());
     EXPECT_EQ(button.findColour(juce::TextButton::buttonColourId), Theme::muteRed);
-    EXPECT_EQ(button.findColour(juce::TextButton::textColourOffId), juce::Colours::white);
+    // White, or as near white as reads on the button's faces in this theme.
+    const auto off = button.findColour(juce::TextButton::textColourOffId);
+    EXPECT_GE(ThemeUtil::contrastRatio(off, Theme::buttonBg), ThemeUtil::smallTextContrast);
+    EXPECT_LT(off.getSaturation(), 0.05f);
     button.triggerClick();
     pumpMessagesUntil([] { return MixSwitches::duckingEnabled().load(); }, 3000);
     EXPECT_TRUE(MixSwitches::duckingEnabled().load());
-    EXPECT_EQ(button.findColour(juce::TextButton::textColourOffId), Theme::monoOrange);
+    // Orange, darkened or lightened as far as it needs to read on the button's faces.
+    const auto on = button.findColour(juce::TextButton::textColourOffId);
+    EXPECT_NEAR(on.getHue(), Theme::monoOrange.getHue(), 0.03f);
+    EXPECT_GE(ThemeUtil::contrastRatio(on, Theme::buttonBg), ThemeUtil::smallTextContrast);
 }
 
 TEST(MainComponentToolbar, ARightClickOnAnEmptyPartOfTheTopBarOpensTheToolbarMenu)

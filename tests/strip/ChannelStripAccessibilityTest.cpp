@@ -6,6 +6,7 @@
 #include "app/VellHelp.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
+#include "strip/PresetComboBox.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
@@ -49,6 +50,12 @@ TEST(ChannelStripAccessibility, ControlsAreTitledWithTheChannelName)
         {&strip.iconButton(), "Vocals channel icon"},
         {&strip.monoStereoButton(), "Vocals mono or stereo"},
         {&strip.peakResetButton(), "Vocals reset peak"},
+        {&strip.presetBox(), "Vocals preset"},
+        {&strip.presetStepButton(-1), "Previous preset Vocals"},
+        {&strip.presetStepButton(1), "Next preset Vocals"},
+        {&strip.peakText(), "Vocals peak level"},
+        {&strip.latencyText(), "Vocals latency"},
+        {&strip.meterReadout(), "Vocals level"},
     };
     for (const auto& [control, title] : titles)
         EXPECT_EQ(control->getTitle(), title);
@@ -64,6 +71,33 @@ TEST(ChannelStripAccessibility, ControlsAreTitledWithTheChannelName)
     EXPECT_TRUE(text(strip.faderSlider(), -6.0).endsWith(" dB"));
     EXPECT_TRUE(strip.faderSlider().getWantsKeyboardFocus());
     EXPECT_FALSE(strip.faderSlider().getMouseClickGrabsKeyboardFocus());
+}
+
+// Guards against a meter that a screen reader finds without a level to read.
+TEST(ChannelStripAccessibility, TheMeterReadsItsLevelInWholeDecibels)
+{
+    MixerModel mixer;
+    StripLayoutGuard layout{mixer};
+    StripInArea rig(mixer, ChannelType::audio);
+    // The framework gives handlers only to components in a window.
+    ASSERT_TRUE(X11Support::hasDisplay());
+    rig.area.addToDesktop(0);
+    rig.area.setVisible(true);
+    auto& meter = rig.strip.meterReadout();
+    EXPECT_TRUE(meter.isVisible());
+    EXPECT_EQ(meter.getBounds(), rig.strip.meterArea());
+    bool clicks = true, childClicks = true;
+    meter.getInterceptsMouseClicks(clicks, childClicks);
+    EXPECT_FALSE(clicks) << "the strip's own mouse handling stays";
+    auto* handler = meter.getAccessibilityHandler();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->getRole(), juce::AccessibilityRole::progressBar);
+    auto* value = handler->getValueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_TRUE(value->isReadOnly());
+    EXPECT_EQ(value->getCurrentValueAsString(), "-inf dB") << "nothing played yet";
+    EXPECT_DOUBLE_EQ(value->getCurrentValue(), -60.0);
+    EXPECT_TRUE(value->getRange().isValid());
 }
 
 TEST(ChannelStripAccessibility, TheStripIsASelectableGroupWithItsMenu)

@@ -109,7 +109,9 @@ TEST(ChannelStripPaint, EveryChannelTypeAtTwoWidthsInTwoThemes)
             EXPECT_GT(countPixelsNear(shot, badge * 2, Theme::monoOrange, 30), 20);
             // Section titles are written in the title band.
             const auto presetTitle = audio.sectionRect(1).withHeight(14);
-            EXPECT_GT(countPixelsNear(shot, presetTitle * 2, Theme::textDim, 40), 10);
+            EXPECT_GT(
+                countPixelsNear(shot, presetTitle * 2, ChannelStrip::titleColour(audio.sectionRect(1)), 40),
+                10);
             // The meter bed and the bars on it.
             const auto meter = audio.meterArea();
             EXPECT_GT(countPixelsNear(shot, (meter.withTrimmedTop(14) * 2), Theme::meterDark, 6), 50)
@@ -171,7 +173,8 @@ TEST(ChannelStripPaint, SectionTitlesFollowTheTypeAndTheWidthClass)
         strip.setSize(c.width, 800);
         const auto shot = paintStrip(strip);
         for (int i = 0; i < 7; ++i)
-            EXPECT_EQ(glyphsIn(shot, strip.sectionRect(sections[i]).withHeight(14), Theme::textDim),
+            EXPECT_EQ(glyphsIn(shot, strip.sectionRect(sections[i]).withHeight(14),
+                               ChannelStrip::titleColour(strip.sectionRect(sections[i]))),
                       c.letters[i])
                 << "section " << sections[i];
     }
@@ -339,7 +342,7 @@ TEST(ChannelStripPaint, NarrowStripsKeepTheInputFilterAndMonitorTextsReadable)
         int titleLetters = 0;
         for (const auto& glyph : title)
         {
-            if (!coloursNear(glyph.colour, Theme::textDim, 2))
+            if (!coloursNear(glyph.colour, ChannelStrip::titleColour(in), 2))
                 continue;
             ++titleLetters;
             const float advance = glyph.font.getStringWidthFloat("N");
