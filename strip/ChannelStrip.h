@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -1143,6 +1145,9 @@ public:
 private:
     juce::Button* learnButton(const juce::String& suffix) const;
     std::array<float, 2> scLiveCutoff{};
+    /** For each filter, the language its "off" sidechain description was written in (-1: not off), so
+        the tick does not write the same text again. */
+    std::array<int, 2> scOffTextLanguage{-1, -1};
     std::array<bool, 2> scLive{};
     std::array<juce::uint32, 2> scHoldUntil{};
     std::array<juce::String, 2> scTags;
@@ -1293,9 +1298,14 @@ private:
     int holdTicks = 0;
     double vcaOffsetDb = 1000.0;
     juce::String lastValueText;
+    /** The fader level and learn state the value text was last made for: the tick formats it again
+        only when one of them changed. */
+    double valueTextLevel = std::numeric_limits<double>::quiet_NaN();
+    bool valueTextLearn = false;
     /** What the upkeep last put into the peak label, and the latency figures its label last showed:
         the tick compares these instead of reading back and rebuilding the labels' texts. */
     juce::String peakLabelText;
+    float peakTextFor = std::numeric_limits<float>::quiet_NaN();
     int shownInsertLatency = -1, shownExtraDelay = -1;
     double shownLatencyRate = 0.0;
     /** The "slotOff" marks last set on the insert and send boxes (the look and feel reads them). */

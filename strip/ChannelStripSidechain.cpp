@@ -100,19 +100,26 @@ void ChannelStrip::updateFilterScTexts()
                                ? 0.0f
                                : channel.sidechainFilters[f].cutoffHz.load(std::memory_order_relaxed);
 
-        auto text = Lang::tr(
-            "Right-click: MIDI Learn. The SC button under the knob opens the sidechain. Sidechain: ");
-        if (sc.src <= 0)
-            text << "off";
-        else
+        // A sidechain that is off reads the same every tick; one that is on names a channel that may
+        // have been renamed, so its text is made again.
+        const int language = Lang::isIndonesian() ? 1 : 0;
+        if (sc.src > 0 || scOffTextLanguage[(size_t) f] != language)
         {
-            text << filterScSourceName(sc.src) << Lang::tr(", amount ") << juce::roundToInt(sc.amount)
-                 << Lang::tr(" percent");
-            if (live > 0.0f)
-                text << Lang::tr(", cutoff now ") << juce::roundToInt(live) << Lang::tr(" hertz");
+            auto text = Lang::tr(
+                "Right-click: MIDI Learn. The SC button under the knob opens the sidechain. Sidechain: ");
+            if (sc.src <= 0)
+                text << "off";
+            else
+            {
+                text << filterScSourceName(sc.src) << Lang::tr(", amount ") << juce::roundToInt(sc.amount)
+                     << Lang::tr(" percent");
+                if (live > 0.0f)
+                    text << Lang::tr(", cutoff now ") << juce::roundToInt(live) << Lang::tr(" hertz");
+            }
+            if (knob.getDescription() != text)
+                knob.setDescription(text);
+            scOffTextLanguage[(size_t) f] = sc.src <= 0 ? language : -1;
         }
-        if (knob.getDescription() != text)
-            knob.setDescription(text);
 
         const float u = juce::jmax(live, 0.0f);
         if (std::abs(u - scLiveCutoff[(size_t) f]) > 0.5f)

@@ -273,20 +273,31 @@ void ChannelStrip::publishMeters()
         peakHoldDb = shownPeak = tickPeak;
         holdTicks = 0;
     }
-    const auto peakText = shownPeak <= -96.0f ? juce::String("-inf") : juce::String(shownPeak, 1);
-    if (peakLabelText != peakText)
+    // Formatting a number is the costliest part of an idle tick: only a changed figure is formatted.
+    if (shownPeak != peakTextFor)
     {
-        peakLabelText = peakText;
-        peakLabel->setText(peakText, juce::dontSendNotification);
-        repaintMeter = true;
+        peakTextFor = shownPeak;
+        const auto peakText = shownPeak <= -96.0f ? juce::String("-inf") : juce::String(shownPeak, 1);
+        if (peakLabelText != peakText)
+        {
+            peakLabelText = peakText;
+            peakLabel->setText(peakText, juce::dontSendNotification);
+            repaintMeter = true;
+        }
+        meterPeakText = peakText;
     }
-    meterPeakText = peakText;
 
-    const auto valueText = valueBox->valueText();
-    if (valueText != lastValueText)
+    const double level = fader->getValue();
+    if (level != valueTextLevel || valueBox->learnWaiting != valueTextLearn)
     {
-        lastValueText = valueText;
-        valueBox->repaint();
+        valueTextLevel = level;
+        valueTextLearn = valueBox->learnWaiting;
+        const auto valueText = valueBox->valueText();
+        if (valueText != lastValueText)
+        {
+            lastValueText = valueText;
+            valueBox->repaint();
+        }
     }
     if (repaintMeter)
         overlay->repaint();
@@ -298,6 +309,7 @@ void ChannelStrip::resetPeakHold()
     holdTicks = 0;
     peakLabel->setText(Lang::tr("-inf"), juce::dontSendNotification);
     meterPeakText = peakLabelText = peakLabel->getText();
+    peakTextFor = std::numeric_limits<float>::quiet_NaN();
     overlay->repaint();
 }
 
