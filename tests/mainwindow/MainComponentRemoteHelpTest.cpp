@@ -1,4 +1,5 @@
 #include "../remotehelp/lib/FakeHelpService.h"
+#include "../remotehelp/ClickPatch.h"
 #include "../remotehelp/lib/TurnRelay.h"
 
 #include "jamroom/client/VeyraClient.h"
@@ -18,27 +19,6 @@
 
 namespace
 {
-
-/** A solid patch of the customer's mixer that counts the clicks it gets. */
-class Patch : public juce::Component
-{
-public:
-    void paint(juce::Graphics& g) override { g.fillAll(colour); }
-    void mouseUp(const juce::MouseEvent& e) override
-    {
-        if (contains(e.getPosition()))
-            ++clicks;
-    }
-    const juce::Colour colour{0xffe020c0};
-    int clicks = 0;
-};
-
-/** The picture is coded with loss: a colour arrives within a few steps. */
-bool near(juce::Colour a, juce::Colour b)
-{
-    return std::abs(a.getRed() - b.getRed()) < 24 && std::abs(a.getGreen() - b.getGreen()) < 24 &&
-           std::abs(a.getBlue() - b.getBlue()) < 24;
-}
 
 /** Sends one client's help messages through a side of the fake pairing service. */
 void routeHelp(VeyraClient& client, helptest::SideChannel& side)
@@ -113,7 +93,7 @@ protected:
     helptest::TurnRelay turn;
     helptest::FakeHelpService service;
     MainWindowRig rig;
-    Patch patch;
+    ClickPatch patch;
     std::unique_ptr<VeyraAuth::Account> helperAccount = VeyraAuth::loadAccount();
     std::unique_ptr<VeyraClient> helper;
 };
@@ -175,7 +155,7 @@ TEST_F(MainComponentRemoteHelp, AHelpersClickReachesTheCustomersWindowAndTheHelp
                             seen = juce::Colour(px[2], px[1], px[0]);
                         }
                 });
-            return width == main.getWidth() && near(seen, patch.colour);
+            return width == main.getWidth() && ClickPatch::near(seen, patch.colour);
         },
         20000))
         << width << "x" << height << " " << seen.toDisplayString(false);

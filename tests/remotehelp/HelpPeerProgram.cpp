@@ -1,4 +1,5 @@
 #include "HelpPeerProgram.h"
+#include "ClickPatch.h"
 
 #include "jamroom/client/VeyraClient.h"
 #include "jamroom/client/auth/SignIn.h"
@@ -19,8 +20,11 @@ namespace HelpPeerProgram
 namespace
 {
 
-/** The colour of the customer's patch; the helper looks for it in the picture it is shown. */
-const juce::Colour patchColour{0xffe020c0};
+/** Near the colour of the customer's patch: the helper looks for it in the picture it is shown. */
+bool nearPatch(juce::Colour c)
+{
+    return ClickPatch::near(c, juce::Colour(ClickPatch::argb));
+}
 
 /** What a side reached, one line at a time, read by the test while the program runs. */
 class Record
@@ -37,27 +41,6 @@ public:
 private:
     juce::File file;
 };
-
-/** A solid patch of the customer's mixer that counts the clicks it gets. */
-class Patch : public juce::Component
-{
-public:
-    void paint(juce::Graphics& g) override { g.fillAll(patchColour); }
-    void mouseUp(const juce::MouseEvent& e) override
-    {
-        if (contains(e.getPosition()))
-            ++clicks;
-    }
-    int clicks = 0;
-};
-
-/** The picture is coded with loss: a colour arrives within a few steps. */
-bool nearPatch(juce::Colour c)
-{
-    return std::abs(c.getRed() - patchColour.getRed()) < 24 &&
-           std::abs(c.getGreen() - patchColour.getGreen()) < 24 &&
-           std::abs(c.getBlue() - patchColour.getBlue()) < 24;
-}
 
 /** The middle of the patch-coloured area of a picture, or nothing while it shows no such area. */
 std::optional<juce::Point<int>> patchIn(const juce::Image& image)
@@ -108,7 +91,7 @@ int customer(const Record& record)
     if (!openMainWindow(rig, record, {60, 60, 1200, 700}))
         return 1;
     auto& main = *rig.main;
-    Patch patch;
+    ClickPatch patch;
     main.addAndMakeVisible(patch);
     patch.setBounds(500, 300, 160, 80);
     patch.toFront(false);
