@@ -182,8 +182,8 @@ TEST(ValueEntry, DoubleClickOpensABoxUnderTheSliderThatReturnSetsAndEscapeDrops)
 
 TEST(ValueEntry, WithoutAPromptTheBoxIsDescribedByTheSlidersTitle)
 {
-    if (!X11Support::hasDisplay())
-        GTEST_SKIP() << "no display";
+    // The test binary starts a display of its own: without one this test fails rather than skips.
+    ASSERT_TRUE(X11Support::hasDisplay());
     juce::Component window;
     putOnDesktop(window);
     TypedSlider slider;
