@@ -6,23 +6,12 @@
 #include "effects/dynamics-eq/EffectTypes.h"
 #include "effects/framework/EffectEdit.h"
 #include "support/TableEffect.h"
+#include "support/WriteCounter.h"
 #include "tests/displays/VisualTestKit.h"
 
 #include <cmath>
 
 using namespace VisualTestKit;
-
-namespace
-{
-/** Counts the writes that reach the effects' one write path. */
-struct WriteCounter : EffectEdit::Listener
-{
-    WriteCounter() { EffectEdit::addListener(*this); }
-    ~WriteCounter() override { EffectEdit::removeListener(*this); }
-    void parameterChanged(InsertEffect&, int, EffectEdit::Source) override { ++writes; }
-    int writes = 0;
-};
-} // namespace
 
 TEST(GateReverbVisual, TheHandlesSitOnTheEnvelopeAndTheReleaseWinsBelowTheMiddle)
 {

@@ -5,6 +5,7 @@
 #include "support/Artefacts.h"
 #include "support/ScreenReaderRunning.h"
 #include "support/TableEffect.h"
+#include "support/WriteCounter.h"
 
 #include <memory>
 
@@ -44,14 +45,6 @@ FaceEditor::KnobSpec knobSpec(int param, float ringR, std::vector<FaceEditor::Ma
     return spec;
 }
 
-/** Counts the writes that go through the one write path. */
-struct WriteCounter : EffectEdit::Listener
-{
-    WriteCounter() { EffectEdit::addListener(*this); }
-    ~WriteCounter() override { EffectEdit::removeListener(*this); }
-    void parameterChanged(InsertEffect&, int, EffectEdit::Source) override { ++writes; }
-    int writes = 0;
-};
 } // namespace
 
 TEST(FaceEditor, LinearKnobsWithARingGetAutomaticScaleMarks)
