@@ -215,15 +215,39 @@ void BM_BitcrusherVsPeer(benchmark::State& state)
 }
 
 // No megaphone among the peers: the nearest is a saturator with its input band-limited to the horn's.
+// Ours at its defaults: Mono on, so one chain serves both sides.
 void BM_MegaphoneVsPeer(benchmark::State& state)
 {
     versus<Megaphone>(state, {},
-                      {at(calf, "Saturator"), {{"pre", 1}, {"hp_pre_freq", 450}, {"lp_pre_freq", 3200}}});
+                      {at(calf, "Saturator"),
+                       {{"pre", 1}, {"hp_pre_freq", 450}, {"lp_pre_freq", 3200}},
+                       "ours runs one chain for both sides (Mono on) and anti-aliases its tanh"});
+}
+
+// The same work on both sides: ours in stereo (Mono off), the peer with its band-pass after the
+// saturator and its peak at the horn's frequency and level on too, as ours filters before and after it.
+void BM_MegaphoneStereoVsPeer(benchmark::State& state)
+{
+    versus<Megaphone>(state, {{Megaphone::mono, 0.0f}},
+                      {at(calf, "Saturator"),
+                       {{"pre", 1},
+                        {"hp_pre_freq", 450},
+                        {"lp_pre_freq", 3200},
+                        {"post", 1},
+                        {"hp_post_freq", 450},
+                        {"lp_post_freq", 3200},
+                        {"p_freq", 1400},
+                        {"p_level", 2},
+                        {"p_q", 2}},
+                       "ours anti-aliases its tanh by its antiderivative, in double precision"});
 }
 
 void BM_DistortionVsPeer(benchmark::State& state)
 {
-    versus<Distortion>(state, {}, {at(calf, "Saturator"), {{"drive", 8}}});
+    versus<Distortion>(state, {},
+                       {at(calf, "Saturator"),
+                        {{"drive", 8}},
+                        "ours anti-aliases its tanh by its antiderivative, in double precision"});
 }
 
 // No preamp model among the peers: the nearest is a tube-style saturator with its tone stage on.
@@ -237,7 +261,9 @@ void BM_StudioPreampVsPeer(benchmark::State& state)
 
 void BM_SaturatorVsPeer(benchmark::State& state)
 {
-    versus<Saturator>(state, {}, {at(calf, "Saturator"), {}});
+    versus<Saturator>(
+        state, {},
+        {at(calf, "Saturator"), {}, "ours anti-aliases its tanh by its antiderivative, in double precision"});
 }
 
 void BM_AnalogWarmerVsPeer(benchmark::State& state)
@@ -278,6 +304,7 @@ BENCHMARK(BM_BassContourVsPeer);
 BENCHMARK(BM_VinylNoiseVsPeer);
 BENCHMARK(BM_BitcrusherVsPeer);
 BENCHMARK(BM_MegaphoneVsPeer);
+BENCHMARK(BM_MegaphoneStereoVsPeer);
 BENCHMARK(BM_DistortionVsPeer);
 BENCHMARK(BM_StudioPreampVsPeer);
 BENCHMARK(BM_SaturatorVsPeer);

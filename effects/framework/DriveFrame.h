@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/framework/LogCosh.h"
 #include "effects/framework/Oversampler.h"
 
 #include <algorithm>
@@ -14,9 +15,11 @@ template <typename Curve> struct Antialiased
 {
     double previousX = 0.0, previousF = 0.0;
 
-    double process(double x) noexcept
+    double process(double x) noexcept { return process(x, Curve::antiderivative(x)); }
+
+    /** The same step, for a caller that computed f = the antiderivative at x itself (several at once). */
+    double process(double x, double f) noexcept
     {
-        const double f = Curve::antiderivative(x);
         const double y = std::abs(x - previousX) < 1.0e-6 ? Curve::at((x + previousX) * 0.5)
                                                           : (f - previousF) / (x - previousX);
         previousX = x;
@@ -36,12 +39,8 @@ template <typename Curve> struct Antialiased
 
 struct TanhCurve
 {
-    /** log cosh x, in a form that does not overflow. */
-    static double antiderivative(double x) noexcept
-    {
-        const double a = std::abs(x);
-        return std::log1p(std::exp(-2.0 * a)) + a - std::numbers::ln2;
-    }
+    /** log cosh x. */
+    static double antiderivative(double x) noexcept { return LogCosh::of(x); }
     static double at(double x) noexcept { return std::tanh(x); }
 };
 

@@ -1,5 +1,6 @@
 #include "effects/time-pitch-colour/Megaphone.h"
 
+#include <algorithm>
 #include <cmath>
 
 void Megaphone::prepare(double rate, int maxBlock)
@@ -19,6 +20,7 @@ void Megaphone::reset()
             s.z1 = s.z2 = 0.0;
         chain.saturator.reset();
     }
+    chainsInStep = true;
     hissSeed = 12345;
     lastLowCutHz = lastHighCutHz = lastHornHz = lastResonanceDb = -1.0f;
 }
@@ -76,29 +78,63 @@ void Megaphone::kernel(float* left, float* right, int numSamples) noexcept
     const float outDb = getParam(output);
     const float outGain = outDb > -100.0f ? std::pow(10.0f, outDb * 0.05f) : 0.0f;
     const double biasOut = std::tanh(bias);
-
-    for (int i = 0; i < numSamples; ++i)
+    // With Mono on both chains hear the same sum; while they started alike the right one would repeat
+    // the left one bit for bit, so it rests and takes the left one's state once Mono goes off.
+    if (!monoIn && chainsInStep)
     {
-        const float dry[2] = {left[i], right[i]};
-        const float sum = (dry[0] + dry[1]) * 0.5f;
-        float hissNow = 0.0f;
-        if (hissLevel > 0.0f)
+        std::copy(chains[0].stages, chains[0].stages + 7, chains[1].stages);
+        chains[1].saturator = chains[0].saturator;
+        chainsInStep = false;
+    }
+    const int chainCount = monoIn && chainsInStep ? 1 : 2;
+
+    // In three passes over each chunk, so that the antiderivatives, which no state feeds, are computed
+    // side by side instead of each waiting on the filters before it; the sums are the same.
+    double driven[2][chunk], antiderivative[2][chunk];
+    for (int from = 0; from < numSamples; from += chunk)
+    {
+        const int n = std::min(chunk, numSamples - from);
+        float* l = left + from;
+        float* r = right + from;
+        for (int i = 0; i < n; ++i)
         {
-            hissSeed = 1664525u * hissSeed + 1013904223u;
-            const float white = (float) (hissSeed >> 8) * (1.0f / 8388608.0f) - 1.0f;
-            hissNow = chains[0].stages[8].processSample(chains[0].stages[7].processSample(white)) * hissLevel;
+            const float dry[2] = {l[i], r[i]};
+            const float sum = (dry[0] + dry[1]) * 0.5f;
+            for (int ch = 0; ch < chainCount; ++ch)
+            {
+                auto& chain = chains[ch];
+                float x = monoIn ? sum : dry[ch];
+                for (int s = 0; s < 5; ++s)
+                    x = chain.stages[s].processSample(x);
+                driven[ch][i] = x * driveGain + bias;
+            }
         }
-        float* out[2] = {left + i, right + i};
-        for (int ch = 0; ch < 2; ++ch)
+        for (int ch = 0; ch < chainCount; ++ch)
+            for (int i = 0; i < n; ++i)
+                antiderivative[ch][i] = TanhCurve::antiderivative(driven[ch][i]);
+        for (int i = 0; i < n; ++i)
         {
-            auto& chain = chains[ch];
-            float x = monoIn ? sum : dry[ch];
-            for (int s = 0; s < 5; ++s)
-                x = chain.stages[s].processSample(x);
-            const double u = x * driveGain + bias;
-            const float shaped = (float) (chain.saturator.process(u) - biasOut);
-            const float wetSample = chain.stages[6].processSample(chain.stages[5].processSample(shaped));
-            *out[ch] = (dry[ch] + ((float) (wetSample * makeup) + hissNow - dry[ch]) * wet) * outGain;
+            const float dry[2] = {l[i], r[i]};
+            float hissNow = 0.0f;
+            if (hissLevel > 0.0f)
+            {
+                hissSeed = 1664525u * hissSeed + 1013904223u;
+                const float white = (float) (hissSeed >> 8) * (1.0f / 8388608.0f) - 1.0f;
+                hissNow =
+                    chains[0].stages[8].processSample(chains[0].stages[7].processSample(white)) * hissLevel;
+            }
+            float wetSamples[2];
+            for (int ch = 0; ch < chainCount; ++ch)
+            {
+                auto& chain = chains[ch];
+                const float shaped =
+                    (float) (chain.saturator.process(driven[ch][i], antiderivative[ch][i]) - biasOut);
+                wetSamples[ch] = chain.stages[6].processSample(chain.stages[5].processSample(shaped));
+            }
+            if (chainCount == 1)
+                wetSamples[1] = wetSamples[0];
+            l[i] = (dry[0] + ((float) (wetSamples[0] * makeup) + hissNow - dry[0]) * wet) * outGain;
+            r[i] = (dry[1] + ((float) (wetSamples[1] * makeup) + hissNow - dry[1]) * wet) * outGain;
         }
     }
 }

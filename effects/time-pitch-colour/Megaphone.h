@@ -57,6 +57,8 @@ public:
 
 private:
     static constexpr double bias = 0.1;
+    /** Samples the kernel works through at a time, from scratch on the stack. */
+    static constexpr int chunk = 64;
 
     /** Five filters before the saturator, two after it, two for the hiss (left chain only). */
     struct Chain
@@ -70,6 +72,9 @@ private:
 
     DriveFrame frame;
     Chain chains[2];
+    /** True while both chains have had the same input since the last reset (Mono on all along): the
+        right one then equals the left one and is not run. */
+    bool chainsInStep = true;
     uint32_t hissSeed = 12345;
     bool settlePending = true;
     float lastLowCutHz = -1.0f, lastHighCutHz = -1.0f, lastHornHz = -1.0f, lastResonanceDb = -1.0f;

@@ -69,3 +69,30 @@ TEST(Megaphone, BestQualityDoublesTheRateAndReportsTheStageLatency)
                   20.0);
     }
 }
+
+TEST(Megaphone, SwitchingMonoOnTheSameSignalOnBothSidesChangesNothing)
+{
+    // Guards the right chain's hand-over: it rests while Mono is on and must pick up the left one's state
+    // when Mono goes off. With the same signal on both sides the mono sum is that signal, so switching
+    // Mono every few blocks gives what Mono off all along gives, bit for bit.
+    for (bool bestQuality : {false, true})
+    {
+        ScopedSwitch<bool> quality(MixSwitches::processing64(), bestQuality);
+        auto switching = prepared(), steady = prepared();
+        steady->setParam(Megaphone::mono, 0.0f);
+        const auto in = Signals::noise(48000, 0.3f);
+        constexpr int block = 128;
+        for (int from = 0, blockIndex = 0; from < (int) in.size(); from += block, ++blockIndex)
+        {
+            switching->setParam(Megaphone::mono, (blockIndex / 5) % 2 == 0 ? 1.0f : 0.0f);
+            std::vector<float> a(in.begin() + from, in.begin() + from + block), b = a, c = a, d = a;
+            switching->run(a.data(), b.data(), nullptr, nullptr, block);
+            steady->run(c.data(), d.data(), nullptr, nullptr, block);
+            for (int i = 0; i < block; ++i)
+            {
+                ASSERT_EQ(a[(size_t) i], c[(size_t) i]) << "left, sample " << from + i;
+                ASSERT_EQ(b[(size_t) i], d[(size_t) i]) << "right, sample " << from + i;
+            }
+        }
+    }
+}
