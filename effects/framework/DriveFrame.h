@@ -41,6 +41,14 @@ struct TanhCurve
 {
     /** log cosh x. */
     static double antiderivative(double x) noexcept { return LogCosh::of(x); }
+    /** f[i] = log cosh x[i]; side by side, as no state links them. */
+    static void antiderivatives(const double* x, double* f, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            f[i] = LogCosh::of(x[i]);
+    }
+    /** How many arguments the drive kernels gather before taking their antiderivatives. */
+    static constexpr int chunk = 64;
     static double at(double x) noexcept { return std::tanh(x); }
 };
 

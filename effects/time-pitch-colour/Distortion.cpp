@@ -40,44 +40,59 @@ void Distortion::kernel(float* left, float* right, int numSamples) noexcept
     const double crushGain = 1.0 + 0.05 * g;
 
     float* data[2] = {left, right};
+    constexpr int chunk = TanhCurve::chunk;
+    const bool curved = m == tube || m == fuzz;
+    const double argumentGain = m == fuzz ? 1.5 * g : g, argumentBias = m == fuzz ? 2.0 * b : b;
+    double argument[chunk], antiderivative[chunk];
     for (int ch = 0; ch < 2; ++ch)
     {
         auto& c = channels[ch];
         c.tone.setFrequency(toneHz, rate);
-        float* x = data[ch];
-        for (int i = 0; i < numSamples; ++i)
+        for (int from = 0; from < numSamples; from += chunk)
         {
-            const double in = x[i];
-            double s = 0.0;
-            switch (m)
+            const int n = std::min(chunk, numSamples - from);
+            float* x = data[ch] + from;
+            // The tanh's arguments and their antiderivatives first, side by side, as no state feeds them.
+            if (curved)
             {
-                case tube:
-                    s = c.tanhPair.process(in * g + b);
-                    break;
-                case hard:
-                    s = c.hardPair.process(in * g + b);
-                    break;
-                case fuzz:
-                    s = c.tanhPair.process(1.5 * g * in + 2.0 * b);
-                    if (s < 0.0)
-                        s *= 0.55;
-                    break;
-                case fold:
-                    s = std::sin((in * g + b) * 0.6 * std::numbers::pi / 2.0);
-                    break;
-                default:
-                    if (c.crushCounter >= hold)
-                        c.crushCounter = 0; // the hold was shortened
-                    if (c.crushCounter == 0)
-                        c.held =
-                            (float) (std::round(std::clamp(crushGain * in, -1.0, 1.0) * levels) / levels);
-                    if (++c.crushCounter == hold)
-                        c.crushCounter = 0;
-                    s = c.held;
-                    break;
+                for (int i = 0; i < n; ++i)
+                    argument[i] = argumentGain * x[i] + argumentBias;
+                TanhCurve::antiderivatives(argument, antiderivative, n);
             }
-            const double lp = c.tone.process(c.dc.process(s));
-            x[i] = (float) (lp * out * wet + (1.0 - wet) * in);
+            for (int i = 0; i < n; ++i)
+            {
+                const double in = x[i];
+                double s = 0.0;
+                switch (m)
+                {
+                    case tube:
+                        s = c.tanhPair.process(argument[i], antiderivative[i]);
+                        break;
+                    case hard:
+                        s = c.hardPair.process(in * g + b);
+                        break;
+                    case fuzz:
+                        s = c.tanhPair.process(argument[i], antiderivative[i]);
+                        if (s < 0.0)
+                            s *= 0.55;
+                        break;
+                    case fold:
+                        s = std::sin((in * g + b) * 0.6 * std::numbers::pi / 2.0);
+                        break;
+                    default:
+                        if (c.crushCounter >= hold)
+                            c.crushCounter = 0; // the hold was shortened
+                        if (c.crushCounter == 0)
+                            c.held =
+                                (float) (std::round(std::clamp(crushGain * in, -1.0, 1.0) * levels) / levels);
+                        if (++c.crushCounter == hold)
+                            c.crushCounter = 0;
+                        s = c.held;
+                        break;
+                }
+                const double lp = c.tone.process(c.dc.process(s));
+                x[i] = (float) (lp * out * wet + (1.0 - wet) * in);
+            }
         }
     }
 }

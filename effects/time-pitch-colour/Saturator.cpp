@@ -76,30 +76,54 @@ void Saturator::kernel(float* left, float* right, int numSamples) noexcept
         1.0 - std::exp(-2.0 * juce::MathConstants<double>::pi * std::min(160.0, 0.45 * rate) / rate);
 
     float* data[2] = {left, right};
+    constexpr int chunk = TanhCurve::chunk;
+    double mainArgument[chunk], mainF[chunk], lowArgument[chunk], lowF[chunk];
     for (int ch = 0; ch < 2; ++ch)
     {
         auto& c = channels[ch];
         c.tone.setFrequency(softenHz, rate);
-        float* x = data[ch];
-        for (int i = 0; i < numSamples; ++i)
+        for (int from = 0; from < numSamples; from += chunk)
         {
-            const double in = x[i];
-            double s;
+            const int n = std::min(chunk, numSamples - from);
+            float* x = data[ch] + from;
+            // The curve's arguments first (only the transformer's split filter feeds them), then their
+            // antiderivatives side by side, then the steps that carry state.
+            for (int i = 0; i < n; ++i)
+            {
+                const double in = x[i];
+                if (m == transformer)
+                {
+                    c.low += (in - c.low) * split;
+                    mainArgument[i] = (in - c.low) * g * 0.8;
+                    lowArgument[i] = c.low * g * 2.0;
+                }
+                else
+                {
+                    mainArgument[i] = in * g + b;
+                }
+            }
+            TanhCurve::antiderivatives(mainArgument, mainF, n);
             if (m == transformer)
+                TanhCurve::antiderivatives(lowArgument, lowF, n);
+            for (int i = 0; i < n; ++i)
             {
-                c.low += (in - c.low) * split;
-                const double h = c.main.process((in - c.low) * g * 0.8);
-                const double l = c.lowBand.process(c.low * g * 2.0);
-                s = 0.5 * l + h;
+                const double in = x[i];
+                double s;
+                if (m == transformer)
+                {
+                    const double h = c.main.process(mainArgument[i], mainF[i]);
+                    const double l = c.lowBand.process(lowArgument[i], lowF[i]);
+                    s = 0.5 * l + h;
+                }
+                else
+                {
+                    s = c.main.process(mainArgument[i], mainF[i]);
+                    if (m == tube)
+                        s -= tubeRest;
+                }
+                const double lp = c.tone.process(c.dc.process(s));
+                x[i] = (float) (a * out * lp * wet + (1.0 - wet) * in);
             }
-            else
-            {
-                s = c.main.process(in * g + b);
-                if (m == tube)
-                    s -= tubeRest;
-            }
-            const double lp = c.tone.process(c.dc.process(s));
-            x[i] = (float) (a * out * lp * wet + (1.0 - wet) * in);
         }
     }
 }
