@@ -90,6 +90,7 @@ void Megaphone::kernel(float* left, float* right, int numSamples) noexcept
 
     // In three passes over each chunk, so that the antiderivatives, which no state feeds, are computed
     // side by side instead of each waiting on the filters before it; the sums are the same.
+    constexpr int chunk = TanhCurve::chunk;
     double driven[2][chunk], antiderivative[2][chunk];
     for (int from = 0; from < numSamples; from += chunk)
     {
@@ -110,8 +111,7 @@ void Megaphone::kernel(float* left, float* right, int numSamples) noexcept
             }
         }
         for (int ch = 0; ch < chainCount; ++ch)
-            for (int i = 0; i < n; ++i)
-                antiderivative[ch][i] = TanhCurve::antiderivative(driven[ch][i]);
+            TanhCurve::antiderivatives(driven[ch], antiderivative[ch], n);
         for (int i = 0; i < n; ++i)
         {
             const float dry[2] = {l[i], r[i]};

@@ -57,8 +57,6 @@ public:
 
 private:
     static constexpr double bias = 0.1;
-    /** Samples the kernel works through at a time, from scratch on the stack. */
-    static constexpr int chunk = 64;
 
     /** Five filters before the saturator, two after it, two for the hiss (left chain only). */
     struct Chain
