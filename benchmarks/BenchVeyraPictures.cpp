@@ -1,0 +1,176 @@
+// Remote help's frame encoder beside libturbojpeg alone: a 1920 x 1080 console picture compressed into the
+// encoder's JPEG tiles on one worker and by libturbojpeg called directly on the same pieces with the same
+// quality, chroma subsampling and fast DCT, the two runs timed in the same loop. The whole-picture case
+// sends every tile (the first picture of a session); the changed case goes between two pictures whose
+// meters and a knob moved and sends only what changed, where ours also finds the changed tiles (diff_share
+// is the finding and the keeping of the picture for the next one, as part of ours) and peerWholeRatio
+// compares ours with libturbojpeg sending the whole picture, as it would alone. ours and the peer in ms per
+// picture, peerRatio = ours / peer, sameTiles the share of tiles whose files came out byte for byte the same.
+#include <benchmark/benchmark.h>
+
+#include "remotehelp/lib/FrameEncoder.h"
+#include "remotehelp/lib/TestPictures.h"
+
+#include <turbojpeg.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+using namespace norvex::veyra::help;
+
+constexpr int width = 1920, height = 1080;
+
+/** libturbojpeg with one output buffer of the largest piece's worst size, kept across calls as a user of
+    it would keep one. */
+struct Peer
+{
+    tjhandle handle = tjInitCompress();
+    unsigned char* buffer =
+        tjAlloc(int(tjBufSize(FrameEncoder::maxPieceWidth, FrameEncoder::maxPieceHeight, TJSAMP_444)));
+
+    ~Peer()
+    {
+        tjFree(buffer);
+        tjDestroy(handle);
+    }
+
+    /** The piece's JPEG file size, 0 on failure; the file stays in buffer until the next call. */
+    unsigned long compress(const std::vector<uint8_t>& picture, const Rect& r, int quality, bool chroma444)
+    {
+        unsigned long size = 0;
+        const uint8_t* source = picture.data() + (size_t(r.y) * width + size_t(r.x)) * 4;
+        if (tjCompress2(handle, source, r.width, width * 4, r.height, TJPF_BGRA, &buffer, &size,
+                        chroma444 ? TJSAMP_444 : TJSAMP_420, quality, TJFLAG_FASTDCT | TJFLAG_NOREALLOC) != 0)
+            return 0;
+        return size;
+    }
+};
+
+PixelView viewOf(const std::vector<uint8_t>& picture)
+{
+    return {picture.data(), width, height, width * 4};
+}
+
+void BM_FrameEncoderVsTurboJpeg(benchmark::State& state)
+{
+    const bool changedOnly = state.range(0) != 0;
+    const auto quality = int(state.range(1));
+    const bool chroma444 = state.range(2) != 0;
+    // A console and the same console a moment later, its meters and a knob moved.
+    const std::vector<uint8_t> pictures[2] = {helptest::renderConsole(width, height, 0.0),
+                                              helptest::renderConsole(width, height, 0.1)};
+    FrameEncoder encoder(quality, 1);
+    encoder.configure({quality, chroma444, 1});
+    Peer peer;
+    if (peer.handle == nullptr || peer.buffer == nullptr)
+    {
+        state.SkipWithError("libturbojpeg did not start");
+        return;
+    }
+    const auto whole = viewOf(pictures[0]);
+    const std::vector<Rect> wholePieces = findChangedRects(
+        nullptr, whole, FrameEncoder::tileSize, FrameEncoder::maxPieceWidth, FrameEncoder::maxPieceHeight);
+    const std::vector<Rect> changedPieces =
+        findChangedRects(&whole, viewOf(pictures[1]), FrameEncoder::tileSize, FrameEncoder::maxPieceWidth,
+                         FrameEncoder::maxPieceHeight);
+    const auto& pieces = changedOnly ? changedPieces : wholePieces;
+    const auto peerRun = [&](const std::vector<uint8_t>& picture, const std::vector<Rect>& which)
+    {
+        int64_t total = 0;
+        for (const Rect& piece : which)
+            total += int64_t(peer.compress(picture, piece, quality, chroma444));
+        return total;
+    };
+
+    // The same files from both: every tile of ours beside the peer's file of the same piece.
+    int64_t tiles = 0, same = 0;
+    {
+        const auto first = encoder.encode(whole, nullptr);
+        const auto next = encoder.encode(viewOf(pictures[1]), nullptr);
+        for (const auto* result : {&first, &next})
+            for (const Tile& tile : result->tiles)
+            {
+                const auto& picture = pictures[result == &first ? 0 : 1];
+                const unsigned long size =
+                    peer.compress(picture, {tile.x, tile.y, tile.width, tile.height}, quality, chroma444);
+                same += size == tile.jpeg.size() && std::memcmp(peer.buffer, tile.jpeg.data(), size) == 0;
+                ++tiles;
+            }
+    }
+
+    double oursMs = 0.0, peerMs = 0.0, wholeMs = 0.0, diffMs = 0.0;
+    int64_t count = 0, bytes = 0;
+    for (auto _ : state)
+    {
+        // The changed case goes back and forth between the two pictures; the whole case starts afresh.
+        const auto& picture = pictures[changedOnly ? count % 2 : 0];
+        if (!changedOnly)
+            encoder.forgetPrevious();
+        const auto ours = [&]
+        {
+            const auto t0 = Clock::now();
+            const FrameEncoder::Result result = encoder.encode(viewOf(picture), nullptr);
+            oursMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            diffMs += result.diffMicros / 1000.0;
+            bytes += result.jpegBytes;
+        };
+        const auto theirs = [&]
+        {
+            const auto t0 = Clock::now();
+            benchmark::DoNotOptimize(peerRun(picture, pieces));
+            peerMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        };
+        // Which of the two runs first alternates, so neither always meets the picture cold.
+        if (count % 2 == 0)
+        {
+            ours();
+            theirs();
+        }
+        else
+        {
+            theirs();
+            ours();
+        }
+        if (changedOnly)
+        {
+            // What libturbojpeg alone, which cannot tell what changed, would send: the whole picture.
+            const auto t0 = Clock::now();
+            benchmark::DoNotOptimize(peerRun(picture, wholePieces));
+            wholeMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        }
+        ++count;
+    }
+    if (count < 1)
+        return;
+    state.counters["ours_ms_per_picture"] = oursMs / double(count);
+    state.counters["peer_ms_per_picture"] = peerMs / double(count);
+    state.counters["peerRatio"] = peerMs > 0.0 ? oursMs / peerMs : 0.0;
+    if (changedOnly)
+        state.counters["peerWholeRatio"] = wholeMs > 0.0 ? oursMs / wholeMs : 0.0;
+    state.counters["diff_share"] = oursMs > 0.0 ? diffMs / oursMs : 0.0;
+    state.counters["tiles_per_picture"] = double(pieces.size());
+    state.counters["kib_per_picture"] = double(bytes) / 1024.0 / double(count);
+    state.counters["sameTiles"] = tiles > 0 ? double(same) / double(tiles) : 0.0;
+    state.SetLabel(std::string("libturbojpeg alone, quality ") + std::to_string(quality) +
+                   (chroma444 ? " 4:4:4" : " 4:2:0") +
+                   (changedOnly ? ", changed tiles (ours also finds them)" : ", whole picture"));
+}
+} // namespace
+
+// Changed only, quality, 4:4:4: the ladder's best rung, its default and a 4:2:0 rung, on whole pictures;
+// the default rung on a picture whose meters move.
+BENCHMARK(BM_FrameEncoderVsTurboJpeg)
+    ->ArgNames({"changed", "quality", "chroma444"})
+    ->Args({0, 95, 1})
+    ->Args({0, 85, 1})
+    ->Args({0, 50, 0})
+    ->Args({1, 85, 1})
+    ->Unit(benchmark::kMillisecond);
