@@ -3,9 +3,11 @@
 // quality, chroma subsampling and fast DCT, the two runs timed in the same loop. The whole-picture case
 // sends every tile (the first picture of a session); the changed case goes between two pictures whose
 // meters and a knob moved and sends only what changed, where ours also finds the changed tiles (diff_share
-// is the finding and the keeping of the picture for the next one, as part of ours) and peerWholeRatio
-// compares ours with libturbojpeg sending the whole picture, as it would alone. ours and the peer in ms per
-// picture, peerRatio = ours / peer, sameTiles the share of tiles whose files came out byte for byte the same.
+// is that part of ours) and peerWholeRatio compares ours with libturbojpeg sending the whole picture, as
+// it would alone. Ours also keeps what it sent as the picture the next one is compared with; the peer alone
+// does not, so peerKeepingRatio compares ours with the peer that copies each piece it compressed into a kept
+// picture too. ours and the peer in ms per picture, peerRatio = ours / peer, sameTiles the share of tiles
+// whose files came out byte for byte the same.
 #include <benchmark/benchmark.h>
 
 #include "remotehelp/lib/FrameEncoder.h"
@@ -82,11 +84,21 @@ void BM_FrameEncoderVsTurboJpeg(benchmark::State& state)
         findChangedRects(&whole, viewOf(pictures[1]), FrameEncoder::tileSize, FrameEncoder::maxPieceWidth,
                          FrameEncoder::maxPieceHeight);
     const auto& pieces = changedOnly ? changedPieces : wholePieces;
-    const auto peerRun = [&](const std::vector<uint8_t>& picture, const std::vector<Rect>& which)
+    // The peer keeping what it compressed as the picture to compare the next one with, as a sender of
+    // changes has to: the same work as ours but for the finding.
+    std::vector<uint8_t> kept(pictures[0].size());
+    const auto peerRun = [&](const std::vector<uint8_t>& picture, const std::vector<Rect>& which, bool keep)
     {
         int64_t total = 0;
         for (const Rect& piece : which)
+        {
             total += int64_t(peer.compress(picture, piece, quality, chroma444));
+            if (keep)
+                for (int y = piece.y; y < piece.y + piece.height; ++y)
+                    std::memcpy(kept.data() + (size_t(y) * width + size_t(piece.x)) * 4,
+                                picture.data() + (size_t(y) * width + size_t(piece.x)) * 4,
+                                size_t(piece.width) * 4);
+        }
         return total;
     };
 
@@ -106,7 +118,7 @@ void BM_FrameEncoderVsTurboJpeg(benchmark::State& state)
             }
     }
 
-    double oursMs = 0.0, peerMs = 0.0, wholeMs = 0.0, diffMs = 0.0;
+    double oursMs = 0.0, peerMs = 0.0, keepingMs = 0.0, wholeMs = 0.0, diffMs = 0.0;
     int64_t count = 0, bytes = 0;
     for (auto _ : state)
     {
@@ -125,8 +137,11 @@ void BM_FrameEncoderVsTurboJpeg(benchmark::State& state)
         const auto theirs = [&]
         {
             const auto t0 = Clock::now();
-            benchmark::DoNotOptimize(peerRun(picture, pieces));
-            peerMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            benchmark::DoNotOptimize(peerRun(picture, pieces, false));
+            const auto t1 = Clock::now();
+            benchmark::DoNotOptimize(peerRun(picture, pieces, true));
+            peerMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+            keepingMs += std::chrono::duration<double, std::milli>(Clock::now() - t1).count();
         };
         // Which of the two runs first alternates, so neither always meets the picture cold.
         if (count % 2 == 0)
@@ -143,7 +158,7 @@ void BM_FrameEncoderVsTurboJpeg(benchmark::State& state)
         {
             // What libturbojpeg alone, which cannot tell what changed, would send: the whole picture.
             const auto t0 = Clock::now();
-            benchmark::DoNotOptimize(peerRun(picture, wholePieces));
+            benchmark::DoNotOptimize(peerRun(picture, wholePieces, false));
             wholeMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         }
         ++count;
@@ -153,6 +168,7 @@ void BM_FrameEncoderVsTurboJpeg(benchmark::State& state)
     state.counters["ours_ms_per_picture"] = oursMs / double(count);
     state.counters["peer_ms_per_picture"] = peerMs / double(count);
     state.counters["peerRatio"] = peerMs > 0.0 ? oursMs / peerMs : 0.0;
+    state.counters["peerKeepingRatio"] = keepingMs > 0.0 ? oursMs / keepingMs : 0.0;
     if (changedOnly)
         state.counters["peerWholeRatio"] = wholeMs > 0.0 ? oursMs / wholeMs : 0.0;
     state.counters["diff_share"] = oursMs > 0.0 ? diffMs / oursMs : 0.0;
@@ -161,7 +177,8 @@ void BM_FrameEncoderVsTurboJpeg(benchmark::State& state)
     state.counters["sameTiles"] = tiles > 0 ? double(same) / double(tiles) : 0.0;
     state.SetLabel(std::string("libturbojpeg alone, quality ") + std::to_string(quality) +
                    (chroma444 ? " 4:4:4" : " 4:2:0") +
-                   (changedOnly ? ", changed tiles (ours also finds them)" : ", whole picture"));
+                   (changedOnly ? ", changed tiles (ours also finds them and keeps the picture)"
+                                : ", whole picture (ours also keeps it)"));
 }
 } // namespace
 
