@@ -50,6 +50,24 @@ const std::vector<float>& programme()
     return samples;
 }
 
+/** The programme handed out frame by frame, round and round. */
+struct FrameSource
+{
+    explicit FrameSource(int frameSamples)
+        : n(frameSamples), count(int(programme().size() / 2) / frameSamples)
+    {
+    }
+
+    const float* next()
+    {
+        const float* frame = programme().data() + size_t(2 * n) * size_t(at);
+        at = (at + 1) % count;
+        return frame;
+    }
+
+    int n, count, at = 0;
+};
+
 /** libopus set up the way the room's sender sets up its coder. */
 struct PeerCodec
 {
@@ -83,13 +101,18 @@ struct PeerCodec
     }
     bool ready() const { return encoder != nullptr && decoder != nullptr; }
 
-    /** Codes one frame and decodes the packet; the packet's length. */
-    int run(const float* frame, int n, uint8_t* packet, float* out)
+    /** Codes one frame into packet and decodes it into out; the packet's length. */
+    int run(const float* frame, int n)
     {
-        const int length = opus_encode_float(encoder, frame, n, packet, 1275);
-        benchmark::DoNotOptimize(opus_decode_float(decoder, packet, length, out, n, 0));
+        out.resize(size_t(2 * n));
+        const int length = opus_encode_float(encoder, frame, n, packet.data(), 1275);
+        benchmark::DoNotOptimize(opus_decode_float(decoder, packet.data(), length, out.data(), n, 0));
+        benchmark::DoNotOptimize(out.data());
         return length;
     }
+
+    std::vector<uint8_t> packet = std::vector<uint8_t>(1400);
+    std::vector<float> out;
 };
 
 CodecConfig configOf(const benchmark::State& state)
@@ -159,16 +182,13 @@ void BM_JamCodecVsLibopus(benchmark::State& state)
         return;
     }
     const int n = encoder.frameSamples();
-    const auto& input = programme();
-    const int framesInInput = int(input.size() / 2) / n;
-    std::vector<uint8_t> ourPacket(1400), peerPacket(1400);
-    std::vector<float> ourOut(size_t(2 * n)), peerOut(size_t(2 * n));
+    FrameSource frames(n);
+    std::vector<uint8_t> ourPacket(1400);
+    std::vector<float> ourOut(size_t(2 * n));
     Times times;
-    int at = 0;
     for (auto _ : state)
     {
-        const float* frame = input.data() + size_t(2 * n) * size_t(at);
-        at = (at + 1) % framesInInput;
+        const float* frame = frames.next();
         int ours = 0, theirs = 0;
         times.run(
             [&]
@@ -176,10 +196,9 @@ void BM_JamCodecVsLibopus(benchmark::State& state)
                 ours = encoder.encode(frame, ourPacket.data(), int(ourPacket.size()), 2);
                 decoder.decode(CodecConfig::opus, ourPacket.data(), size_t(ours), n, ourOut.data(), 2);
             },
-            [&] { theirs = peer.run(frame, n, peerPacket.data(), peerOut.data()); });
+            [&] { theirs = peer.run(frame, n); });
         benchmark::DoNotOptimize(ourOut.data());
-        benchmark::DoNotOptimize(peerOut.data());
-        times.same += ours == theirs && std::memcmp(ourPacket.data(), peerPacket.data(), size_t(ours)) == 0;
+        times.same += ours == theirs && std::memcmp(ourPacket.data(), peer.packet.data(), size_t(ours)) == 0;
     }
     times.report(state);
     state.SetLabel(labelOf(config, ""));
@@ -198,16 +217,13 @@ void BM_JamSendFrameVsLibopus(benchmark::State& state)
         return;
     }
     const int n = sender.frameSamples();
-    const auto& input = programme();
-    const int framesInInput = int(input.size() / 2) / n;
-    std::vector<uint8_t> ourFrame(norvex::veyra::mediaframe::maxAudioFrame), peerPacket(1400);
-    std::vector<float> ourOut(size_t(2 * n)), peerOut(size_t(2 * n));
+    FrameSource frames(n);
+    std::vector<uint8_t> ourFrame(norvex::veyra::mediaframe::maxAudioFrame);
+    std::vector<float> ourOut(size_t(2 * n));
     Times times;
-    int at = 0;
     for (auto _ : state)
     {
-        const float* frame = input.data() + size_t(2 * n) * size_t(at);
-        at = (at + 1) % framesInInput;
+        const float* frame = frames.next();
         norvex::veyra::AudioFrame parsed;
         int theirs = 0;
         times.run(
@@ -218,11 +234,10 @@ void BM_JamSendFrameVsLibopus(benchmark::State& state)
                     decoder.decode(parsed.kind, parsed.payload, parsed.payloadLength, n, ourOut.data(),
                                    parsed.channels);
             },
-            [&] { theirs = peer.run(frame, n, peerPacket.data(), peerOut.data()); });
+            [&] { theirs = peer.run(frame, n); });
         benchmark::DoNotOptimize(ourOut.data());
-        benchmark::DoNotOptimize(peerOut.data());
         times.same += parsed.payloadLength == size_t(theirs) &&
-                      std::memcmp(parsed.payload, peerPacket.data(), size_t(theirs)) == 0;
+                      std::memcmp(parsed.payload, peer.packet.data(), size_t(theirs)) == 0;
     }
     times.report(state);
     state.SetLabel(labelOf(config, sender.redundancyEnabled() ? ", ours also frames and keeps redundancy"
