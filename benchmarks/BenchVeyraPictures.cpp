@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -126,34 +127,25 @@ void BM_FrameEncoderVsTurboJpeg(benchmark::State& state)
         const auto& picture = pictures[changedOnly ? count % 2 : 0];
         if (!changedOnly)
             encoder.forgetPrevious();
-        const auto ours = [&]
+        const auto timed = [](double& total, auto&& work)
         {
             const auto t0 = Clock::now();
-            const FrameEncoder::Result result = encoder.encode(viewOf(picture), nullptr);
-            oursMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-            diffMs += result.diffMicros / 1000.0;
-            bytes += result.jpegBytes;
+            work();
+            total += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         };
-        const auto theirs = [&]
-        {
-            const auto t0 = Clock::now();
-            benchmark::DoNotOptimize(peerRun(picture, pieces, false));
-            const auto t1 = Clock::now();
-            benchmark::DoNotOptimize(peerRun(picture, pieces, true));
-            peerMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
-            keepingMs += std::chrono::duration<double, std::milli>(Clock::now() - t1).count();
-        };
-        // Which of the two runs first alternates, so neither always meets the picture cold.
-        if (count % 2 == 0)
-        {
-            ours();
-            theirs();
-        }
-        else
-        {
-            theirs();
-            ours();
-        }
+        const std::function<void()> runs[3] = {
+            [&]
+            {
+                FrameEncoder::Result result;
+                timed(oursMs, [&] { result = encoder.encode(viewOf(picture), nullptr); });
+                diffMs += result.diffMicros / 1000.0;
+                bytes += result.jpegBytes;
+            },
+            [&] { timed(peerMs, [&] { benchmark::DoNotOptimize(peerRun(picture, pieces, false)); }); },
+            [&] { timed(keepingMs, [&] { benchmark::DoNotOptimize(peerRun(picture, pieces, true)); }); }};
+        // The three runs take turns at going first, so none always meets the picture cold.
+        for (int k = 0; k < 3; ++k)
+            runs[(count + k) % 3]();
         if (changedOnly)
         {
             // What libturbojpeg alone, which cannot tell what changed, would send: the whole picture.
