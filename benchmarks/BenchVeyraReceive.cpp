@@ -125,6 +125,8 @@ void BM_JamReceiveBuffer(benchmark::State& state)
     state.counters["coreShare"] = timed / double(blocks) / blockUs;
     state.counters["concealedPercent"] = stats.concealedPercent;
     state.counters["late"] = double(stats.late);
+    // Frames the redundant copy or FEC brought back: the loss path is exercised, not only the calm one.
+    state.counters["recovered"] = double(stats.recovered + stats.fecRecovered);
     state.counters["playing"] = stats.playing ? 1.0 : 0.0;
     state.SetLabel(std::string(codec.kind == CodecConfig::opus ? "Opus" : "PCM16") + ", jitter " +
                    std::to_string(int(jitterMs)) + " ms, loss " + std::to_string(int(state.range(3))) +
