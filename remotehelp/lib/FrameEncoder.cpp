@@ -176,8 +176,7 @@ void FrameEncoder::configure(const Settings& s)
 
 void FrameEncoder::forgetPrevious()
 {
-    previous.clear();
-    previous.shrink_to_fit();
+    previousKept = false;
 }
 
 FrameEncoder::Result FrameEncoder::encode(const PixelView& view, const std::vector<Rect>* hints)
@@ -187,7 +186,7 @@ FrameEncoder::Result FrameEncoder::encode(const PixelView& view, const std::vect
     const int W = view.width, H = view.height;
     if (W < 1 || H < 1 || view.pixels == nullptr)
         return result;
-    const bool usable = !previous.empty() && previousWidth == W && previousHeight == H;
+    const bool usable = previousKept && previousWidth == W && previousHeight == H;
     const PixelView before{previous.data(), previousWidth, previousHeight, previousWidth * 4};
     std::vector<Rect> pieces;
     if (usable && hints != nullptr)
@@ -215,15 +214,17 @@ FrameEncoder::Result FrameEncoder::encode(const PixelView& view, const std::vect
         pieces = findChangedRects(usable ? &before : nullptr, view, tileSize, maxPieceWidth, maxPieceHeight);
         if (!usable)
         {
-            previous.resize(size_t(W) * size_t(H) * 4);
+            // A forgotten picture of the same size leaves its buffer to be filled again, not cleared.
+            if (previous.size() != size_t(W) * size_t(H) * 4)
+            {
+                previous.clear();
+                previous.resize(size_t(W) * size_t(H) * 4);
+            }
+            previousKept = true;
             previousWidth = W;
             previousHeight = H;
         }
     }
-    for (const Rect& p : pieces)
-        for (int y = p.y; y < p.y + p.height; ++y)
-            std::memcpy(previous.data() + (size_t(y) * size_t(W) + size_t(p.x)) * 4,
-                        view.pixels + size_t(y) * size_t(view.stride) + size_t(p.x) * 4, size_t(p.width) * 4);
     const int64_t t1 = nowMicros();
     result.diffMicros = int32_t(t1 - t0);
 
@@ -236,10 +237,19 @@ FrameEncoder::Result FrameEncoder::encode(const PixelView& view, const std::vect
         result.tiles[i].height = uint16_t(pieces[i].height);
     }
     const size_t n = compressors.size();
+    // Each piece is kept as the previous picture right after its compression, while it is still in the
+    // cache; the pieces do not overlap, so the workers write apart.
     const auto work = [&](size_t k, size_t step)
     {
         for (size_t i = k; i < pieces.size(); i += step)
-            compressors[k]->compress(view, pieces[i], &result.tiles[i].jpeg, scaleFactor);
+        {
+            const Rect& p = pieces[i];
+            compressors[k]->compress(view, p, &result.tiles[i].jpeg, scaleFactor);
+            for (int y = p.y; y < p.y + p.height; ++y)
+                std::memcpy(previous.data() + (size_t(y) * size_t(W) + size_t(p.x)) * 4,
+                            view.pixels + size_t(y) * size_t(view.stride) + size_t(p.x) * 4,
+                            size_t(p.width) * 4);
+        }
     };
     if (n > 1 && pieces.size() >= 4)
     {

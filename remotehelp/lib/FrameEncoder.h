@@ -105,7 +105,7 @@ public:
     /** The next picture is sent whole. */
     void forgetPrevious();
 
-    bool hasPrevious() const noexcept { return !previous.empty(); }
+    bool hasPrevious() const noexcept { return previousKept; }
     int32_t previousWidthPx() const noexcept { return previousWidth; }
     int32_t previousHeightPx() const noexcept { return previousHeight; }
     int workerCount() const noexcept { return int(compressors.size()); }
@@ -117,7 +117,9 @@ private:
     bool chroma444 = true;
     int32_t scaleFactor = 1;
     std::vector<std::unique_ptr<JpegCompressor>> compressors;
+    /** The previous picture; kept allocated when forgotten, since the next picture fills it again. */
     std::vector<uint8_t> previous;
+    bool previousKept = false;
     int32_t previousWidth = 0, previousHeight = 0;
 };
 

@@ -97,6 +97,40 @@ TEST(HelpFrameEncoder, SendsTheFirstPictureWholeThenOnlyWhatChanged)
     EXPECT_EQ(encoder.encode(smaller.view(), nullptr).tiles.size(), 3u * 4u);
 }
 
+TEST(HelpFrameEncoder, AForgottenPictureIsSentWholeAgainWithTheFilesOfAFreshEncoder)
+{
+    // Guards the buffer a forgotten picture leaves behind: it must neither hide a change nor alter a file.
+    for (int workers : {1, 3})
+    {
+        Picture a(700, 300), b(700, 300);
+        for (size_t i = 0; i < a.pixels.size(); ++i)
+            a.pixels[i] = b.pixels[i] = uint8_t((i * 7 + i / 2800 * 13) % 251);
+        b.poke(400, 200);
+        FrameEncoder kept(85, workers), fresh(85, workers);
+        kept.encode(a.view(), nullptr);
+        kept.encode(b.view(), nullptr);
+        kept.forgetPrevious();
+        EXPECT_FALSE(kept.hasPrevious());
+        const auto again = kept.encode(a.view(), nullptr);
+        const auto first = fresh.encode(a.view(), nullptr);
+        ASSERT_EQ(rects(again.tiles), rects(first.tiles)) << workers << " workers";
+        JpegCompressor plain(85, true);
+        for (size_t i = 0; i < again.tiles.size(); ++i)
+        {
+            const Tile& t = again.tiles[i];
+            std::vector<uint8_t> expected;
+            ASSERT_TRUE(plain.compress(a.view(), {t.x, t.y, t.width, t.height}, &expected, 1));
+            EXPECT_EQ(t.jpeg, first.tiles[i].jpeg) << "tile " << i << ", " << workers << " workers";
+            EXPECT_EQ(t.jpeg, expected) << "tile " << i << ", " << workers << " workers";
+        }
+        // The next picture is compared with the one sent again, not with what the buffer held before.
+        const auto change = kept.encode(b.view(), nullptr);
+        EXPECT_EQ(rects(change.tiles), (std::vector<Rect>{{384, 192, 32, 32}})) << workers << " workers";
+        ASSERT_EQ(change.tiles.size(), 1u);
+        EXPECT_EQ(change.tiles[0].jpeg, fresh.encode(b.view(), nullptr).tiles[0].jpeg);
+    }
+}
+
 TEST(HelpFrameEncoder, HintsLimitWhatIsExaminedAndCopied)
 {
     FrameEncoder encoder(85, 1);
