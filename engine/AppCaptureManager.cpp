@@ -56,9 +56,19 @@ void AppCaptureManager::listNow()
 {
     // One listing at a time (the lister's and a caller's); sync only ever waits for the copy below.
     const juce::ScopedLock listing(listingLock);
-    auto fresh = backend.listApplications ? backend.listApplications() : std::vector<AppEntry>{};
+    std::optional<std::vector<AppEntry>> fresh =
+        backend.listApplications ? backend.listApplications() : std::vector<AppEntry>{};
+    if (!fresh.has_value())
+    {
+        // No answer says nothing about what plays: the captures go on, unless the silence lasts.
+        if (++unansweredListings <= unansweredListingsKept)
+            return;
+        fresh.emplace();
+    }
+    else
+        unansweredListings = 0;
     const juce::ScopedLock sl(listLock);
-    list = std::move(fresh);
+    list = std::move(*fresh);
     listReady = true;
 }
 
@@ -321,11 +331,15 @@ groupApplications(const std::vector<AppAudioCapture::PlayingProcess>& playing,
     return entries;
 }
 
-std::vector<AppCaptureManager::AppEntry> listAudioProcesses(AppAudioCapture::SessionLister& lister)
+std::optional<std::vector<AppCaptureManager::AppEntry>>
+listAudioProcesses(AppAudioCapture::SessionLister& lister)
 {
-    const auto playing = lister.list(AppCaptureManager::listTimeoutMs);
+    bool answered = false;
+    const auto playing = lister.list(AppCaptureManager::listTimeoutMs, &answered);
+    if (!answered)
+        return std::nullopt;
     if (playing.empty())
-        return {};
+        return std::vector<AppCaptureManager::AppEntry>{};
     const int ownPid = AppAudioCapture::ownProcessId();
     const auto ownPath = AppAudioCapture::processImagePath(ownPid);
     return groupApplications(playing, AppAudioCapture::processTable(), ownPid,

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <vector>
@@ -37,6 +38,9 @@ public:
     static constexpr int restartDelayMs = 1500;
     static constexpr int retryDelayMs = 15000;
     static constexpr int startTimeoutMs = 8000;
+    /** Listings in a row without an answer (a server held up) that leave the last list standing; after
+        them, nothing counts as playing. */
+    static constexpr int unansweredListingsKept = 6;
 
     /** One application of the lister's list. */
     struct AppEntry
@@ -49,8 +53,9 @@ public:
     /** What the manager needs of the system; tests put in their own. */
     struct Backend
     {
-        /** Called on the lister's own thread. Thread: any. */
-        std::function<std::vector<AppEntry>()> listApplications;
+        /** Called on the lister's own thread; nothing when the system gave no answer (as opposed to
+            an empty list: nothing plays). Thread: any. */
+        std::function<std::optional<std::vector<AppEntry>>()> listApplications;
         /** Makes a listing in progress return at once; called once, when the manager goes.
             Thread: any. */
         std::function<void()> cancelListing;
@@ -74,8 +79,9 @@ public:
     /** Starts one capture into the first free slot (nothing happens when none is free). */
     void startCapture(int code, const std::vector<int>& pids);
 
-    /** Lists the applications once and publishes the list, as the lister does on its own.
-        Thread: any. */
+    /** Lists the applications once and publishes the list, as the lister does on its own. A listing
+        without an answer keeps the last list for up to unansweredListingsKept listings, so a held-up
+        server does not stop every capture. Thread: any. */
     void listNow();
 
     /** The slot that carries the application's sound, or -1. */
@@ -128,6 +134,7 @@ private:
     juce::CriticalSection listLock;
     std::vector<AppEntry> list;
     bool listReady = false;
+    int unansweredListings = 0; // guarded by listingLock
     AppLister lister{*this};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(AppCaptureManager)
@@ -137,8 +144,10 @@ private:
 /** The system side of the application list. */
 namespace appcap
 {
-/** The applications that play sound, grouped by executable, without this program. Thread: any. */
-std::vector<AppCaptureManager::AppEntry> listAudioProcesses(AppAudioCapture::SessionLister& lister);
+/** The applications that play sound, grouped by executable, without this program; nothing when the
+    sound server did not answer in time. Thread: any. */
+std::optional<std::vector<AppCaptureManager::AppEntry>>
+listAudioProcesses(AppAudioCapture::SessionLister& lister);
 
 /** Groups playing processes into applications: each process climbs (at most 16 steps) to its top-most
     ancestor of the same executable; an application is listed once with those root ids, under the

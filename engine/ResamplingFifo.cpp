@@ -144,6 +144,8 @@ void ResamplingFifo::read(float* left, float* right, int count, double destinati
         }
         primed = true;
         readPos = (double) w - target;
+        settleLeft = settleFrames;
+        settleMax = target;
     }
 
     double distance = (double) w - readPos;
@@ -153,8 +155,6 @@ void ResamplingFifo::read(float* left, float* right, int count, double destinati
         distance = target;
     }
 
-    const double correction =
-        juce::jlimit(-maxCorrection, maxCorrection, (distance - target) * correctionPerFrame);
     const double ratio = sourceRate.load() / (destinationRate > 1.0 ? destinationRate : 1.0);
 
     // A producer that never said its rate cannot be resampled; silence beats a stuck or runaway reader.
@@ -163,6 +163,20 @@ void ResamplingFifo::read(float* left, float* right, int count, double destinati
         zeroFill(left, right, 0, count);
         return;
     }
+
+    // While settling the consumer reads at the plain ratio, as every stream of the producer does then.
+    double correction = 0.0;
+    if (settleLeft > 0.0)
+    {
+        // A producer that was still catching up when this consumer primed has drawn its line since: the
+        // largest distance met is the one every stream of it sees.
+        settleMax = std::max(settleMax, distance);
+        settleLeft -= count * ratio;
+        if (settleLeft <= 0.0 && settleMax - target >= realignFrames)
+            readPos += settleMax - target;
+    }
+    else
+        correction = juce::jlimit(-maxCorrection, maxCorrection, (distance - target) * correctionPerFrame);
 
     const SincTable& table = sincTable(ratio);
     const int taps = table.taps;

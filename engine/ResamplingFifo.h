@@ -15,6 +15,12 @@
     samples are only ever stored and loaded as atomics (`std::atomic_ref`): a producer that runs a whole
     ring ahead while the consumer reads (a consumer's device thread held up) overwrites frames that read
     is using, and the consumer then finds so and plays silence for that block instead of the mixture.
+
+    Streams of one producer stay in step: a consumer primes at the target behind the newest frame, and a
+    producer that is catching up after a stall (a burst of late blocks) may not have written all of it
+    yet. For the first settleFrames after priming, the consumer keeps the largest distance it meets; a
+    consumer that primed behind the producer's line by realignFrames or more then moves forward to it
+    once, so that every stream of the producer plays the same frame at the same moment again.
 */
 class ResamplingFifo
 {
@@ -26,6 +32,10 @@ public:
     static constexpr int maxDistanceFrames = 24576;
     static constexpr double correctionPerFrame = 2e-6;
     static constexpr double maxCorrection = 0.004;
+    /** Source frames after priming in which the consumer looks for the producer's line. */
+    static constexpr int settleFrames = 2048;
+    /** A consumer that primed this far or farther behind the producer's line moves forward to it. */
+    static constexpr int realignFrames = 64;
 
     /** Kaiser-windowed sinc taps for 256 fractional read positions (257 rows, so that the row after the
         last position can be interpolated towards). */
@@ -106,6 +116,9 @@ private:
     uint64_t refillMark = 0;
     bool primed = false;
     int32_t seenGeneration = 0;
+    /** Source frames of the settling after priming still to read, and the largest distance met. */
+    double settleLeft = 0.0;
+    double settleMax = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ResamplingFifo)
 };

@@ -9,11 +9,13 @@
 #include "engine/PortKind.h"
 #include "jamroom/lib/media/AudioCodec.h"
 #include "jamroom/lib/media/MediaFrames.h"
+#include "jamroom/lib/relay/LittleEndian.h"
 #include "karaoke/Lyrics.h"
 #include "remotehelp/lib/ChannelMessages.h"
 #include "remotehelp/lib/RtcDescription.h"
 #include "player/Library.h"
 #include "player/PlaylistFiles.h"
+#include "player/Waveform.h"
 #include "setup/FaderMidi.h"
 
 #include <juce_core/juce_core.h>
@@ -179,6 +181,51 @@ bool writeJamRoomPackets(const juce::File& folder)
     return ok;
 }
 
+/** The relay's member maps as they come: the room of two, a full room of sixteen, an empty map, and one
+    whose count says more than the packet holds. */
+bool writeMemberMaps(const juce::File& folder)
+{
+    using namespace norvex::veyra;
+    const auto map = [](int members, int claimed)
+    {
+        std::vector<uint8_t> payload{static_cast<uint8_t>(claimed)};
+        for (int m = 0; m < members; ++m)
+        {
+            payload.push_back(static_cast<uint8_t>(m));
+            le::append<uint32_t>(payload, 0x9e3779b9u * static_cast<uint32_t>(m + 1));
+        }
+        return payload;
+    };
+    std::vector<uint8_t> stream;
+    for (const auto& payload : {map(2, 2), map(16, 16), map(0, 0), map(3, 5)})
+        appendFramed(stream, payload.data(), payload.size());
+    return folder.createDirectory().wasOk() &&
+           folder.getChildFile("member-maps.bin").replaceWithData(stream.data(), stream.size());
+}
+
+/** The waveform cache files of a short song as the maker writes them: its detailed and overview
+    waveforms and its loudness. */
+bool writeWaveformCache(const juce::File& folder)
+{
+    PlayerLib::Waveform detailed;
+    detailed.sampleRate = 44100.0;
+    detailed.lengthSamples = 64 * 200 - 17;
+    for (int pair = 0; pair < 200; ++pair)
+    {
+        const auto peak = (juce::int8)(100.0 * std::abs(std::sin(pair * 0.05)));
+        detailed.peaks.push_back((juce::int8) -peak);
+        detailed.peaks.push_back(peak);
+    }
+    PlayerLib::Waveform overview = detailed;
+    overview.coarse = true;
+    overview.samplesPerPair = 640;
+    overview.peaks.resize(40);
+    return folder.createDirectory().wasOk() &&
+           PlayerLib::writeWaveform(folder.getChildFile("song.vellwave"), detailed).wasOk() &&
+           PlayerLib::writeWaveform(folder.getChildFile("song.vlwc"), overview).wasOk() &&
+           PlayerLib::writeLoudnessFile(folder.getChildFile("song.vllu"), -14.2, -0.8).wasOk();
+}
+
 /** What a customer's program sends the helper: its surfaces, their tiles (real JPEG pictures), its
     picture state, pointer and clock answers; and the signalling texts of a help session. */
 bool writeRemoteHelp(const juce::File& folder)
@@ -294,6 +341,8 @@ int main(int argc, char** argv)
     ok &= writeLayoutParts(root.getChildFile("layout"));
     ok &= writeJamRoomPackets(root.getChildFile("jamroom"));
     ok &= writeRemoteHelp(root.getChildFile("remotehelp"));
+    ok &= writeMemberMaps(root.getChildFile("membermap"));
+    ok &= writeWaveformCache(root.getChildFile("waveform"));
 
     const auto themes = root.getChildFile("theme");
     ok &= write(themes, "first-start.json", Theme::toJson(Theme::defaultColours(), "First Start"));

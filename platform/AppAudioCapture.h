@@ -36,8 +36,8 @@ public:
 
     /** Every process with a playing (not paused) stream, each once, ascending by pid; system event
         sounds and streams without a process id are left out. Empty when the server cannot be reached
-        within timeoutMs. */
-    std::vector<PlayingProcess> list(int timeoutMs);
+        within timeoutMs; answered, when given, then says false (true when the server gave its list). */
+    std::vector<PlayingProcess> list(int timeoutMs, bool* answered = nullptr);
 
     /** Makes a listing in progress, and every later one, return at once with nothing: a lister that
         is asked to end leaves without waiting for the server. Thread: any. */

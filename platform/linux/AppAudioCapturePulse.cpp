@@ -148,8 +148,9 @@ struct SessionLister::Impl
         return true;
     }
 
-    std::vector<SinkInput> sinkInputs(int timeoutMs)
+    std::vector<SinkInput> sinkInputs(int timeoutMs, bool& answered)
     {
+        answered = false;
         if (loop == nullptr || cancelled.load())
             return {};
         const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) std::max(timeoutMs, 1);
@@ -198,7 +199,8 @@ struct SessionLister::Impl
                 this);
             if (op != nullptr)
             {
-                if (waitFor([this] { return listDone || contextGone(ctx); }, deadline) && listDone)
+                answered = waitFor([this] { return listDone || contextGone(ctx); }, deadline) && listDone;
+                if (answered)
                     result = found;
                 else
                     pa_operation_cancel(op);
@@ -221,16 +223,19 @@ void SessionLister::cancel()
     impl->wake.signal();
 }
 
-std::vector<PlayingProcess> SessionLister::list(int timeoutMs)
+std::vector<PlayingProcess> SessionLister::list(int timeoutMs, bool* answered)
 {
+    bool gotList = false;
     std::map<int, PlayingProcess> byPid;
-    for (const auto& s : impl->sinkInputs(timeoutMs))
+    for (const auto& s : impl->sinkInputs(timeoutMs, gotList))
         if (s.pid > 0 && !s.corked && !s.eventSound && byPid.count(s.pid) == 0)
             byPid[s.pid] = PlayingProcess{s.pid, s.appName};
 
     std::vector<PlayingProcess> out;
     for (auto& [pid, p] : byPid)
         out.push_back(p);
+    if (answered != nullptr)
+        *answered = gotList;
     return out;
 }
 

@@ -8,6 +8,15 @@
 
 namespace PlayerLib
 {
+namespace
+{
+/** A rate the time axis can be drawn with; a cache file may carry any number. */
+bool usableRate(double rate)
+{
+    return rate > 0.0 && std::isfinite(rate);
+}
+} // namespace
+
 ZoomWave::ZoomWave()
 {
     setTitle(Lang::tr("Waveform"));
@@ -69,10 +78,15 @@ void ZoomWave::showWholeSong()
 float ZoomWave::playheadX() const
 {
     const int n = waveform.numPairs();
-    if (!positionSeconds || waveform.sampleRate <= 0.0 || n == 0)
+    if (!positionSeconds || !usableRate(waveform.sampleRate) || n == 0)
         return -10.0f;
-    return (float) ((positionSeconds() * waveform.sampleRate / waveform.samplesPerPair - viewStart) /
-                    (viewLength / juce::jmax(getWidth(), 1)));
+    const double x = (positionSeconds() * waveform.sampleRate / waveform.samplesPerPair - viewStart) /
+                     (viewLength / juce::jmax(getWidth(), 1));
+    // A place that is no number is none; one far off every view stays off it within a float's (and a
+    // pixel's) range.
+    if (!std::isfinite(x))
+        return -10.0f;
+    return (float) juce::jlimit(-1.0e6, 1.0e6, x);
 }
 
 void ZoomWave::followPlayhead()
@@ -198,10 +212,12 @@ void ZoomWave::mouseDown(const juce::MouseEvent& e)
         dragStart = viewStart;
         return;
     }
-    if (waveform.numPairs() <= 0 || waveform.sampleRate <= 0.0 || !onSeek)
+    if (waveform.numPairs() <= 0 || !usableRate(waveform.sampleRate) || !onSeek)
         return;
     const double u = juce::jlimit(0.0, 1.0, (double) e.position.x / juce::jmax(getWidth(), 1));
-    onSeek((u * viewLength + viewStart) * waveform.samplesPerPair / waveform.sampleRate);
+    const double seconds = (u * viewLength + viewStart) * waveform.samplesPerPair / waveform.sampleRate;
+    if (std::isfinite(seconds))
+        onSeek(seconds);
 }
 
 void ZoomWave::mouseDrag(const juce::MouseEvent& e)

@@ -14,9 +14,12 @@
 namespace
 {
 constexpr double engineRate = 48000.0;
+/** More behind than this, the engine's part was held up. */
+constexpr double heldUpFrames = 2048.0;
 
 /** Plays the engine's part: reads every slot at the engine's rate in real time, and the main window's:
-    reconciles every 100 ms and delivers posted messages. */
+    reconciles every 100 ms and delivers posted messages. Like a sound device, it skips the time it was
+    held up for (a sanitizer's pause, a busy machine) instead of reading it all at once. */
 struct EngineSide
 {
     std::array<ResamplingFifo, 8>& slots;
@@ -41,7 +44,10 @@ struct EngineSide
                 manager.sync(wanted);
                 lastSync = now;
             }
-            while (consumed + 256 <= (now - started) * engineRate / 1000.0)
+            const double due = (now - started) * engineRate / 1000.0;
+            if (due - consumed > heldUpFrames)
+                consumed = due - 256;
+            while (consumed + 256 <= due)
             {
                 for (auto& slot : slots)
                 {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <mutex>
+#include <optional>
 
 namespace
 {
@@ -41,6 +42,8 @@ struct FakeSystem
 
     std::mutex lock;
     std::vector<AppEntry> apps;
+    /** False: the sound server does not answer the listings. */
+    bool answers = true;
     juce::int64 now = 100000;
     std::vector<Started> started;
     /** What new captures do at once. */
@@ -50,9 +53,11 @@ struct FakeSystem
     AppCaptureManager::Backend backend()
     {
         AppCaptureManager::Backend b;
-        b.listApplications = [this]
+        b.listApplications = [this]() -> std::optional<std::vector<AppEntry>>
         {
             const std::lock_guard<std::mutex> g(lock);
+            if (!answers)
+                return std::nullopt;
             return apps;
         };
         b.startStream = [this](int pid, AppAudioCapture::FrameSink, std::function<void()> changed)
@@ -72,6 +77,12 @@ struct FakeSystem
     {
         const std::lock_guard<std::mutex> g(lock);
         apps = std::move(list);
+    }
+
+    void setAnswers(bool on)
+    {
+        const std::lock_guard<std::mutex> g(lock);
+        answers = on;
     }
 
     int runningCaptures() const
@@ -207,6 +218,36 @@ TEST_F(AppCaptureManagerTest, AnApplicationThatStopsPlayingIsReleasedAndTakenAga
     syncNow(*m, {code});
     EXPECT_EQ(slots[0].tag.load(), code);
     EXPECT_EQ(system.started.size(), 2u);
+}
+
+// Guards against a sound server held up for a moment (a listing timed out) stopping every capture.
+TEST_F(AppCaptureManagerTest, AListingWithoutAnAnswerKeepsTheCapturesUntilTheSilenceLasts)
+{
+    auto m = makeManager();
+    const int code = codeOf("player");
+    system.setApps({{"player", "Player", {40}}});
+    syncNow(*m, {code});
+    ASSERT_EQ(slots[0].tag.load(), code);
+
+    system.setAnswers(false);
+    syncNow(*m, {code});
+    EXPECT_EQ(slots[0].tag.load(), code);
+    EXPECT_TRUE(IoNames::appInputs[code].running);
+    EXPECT_EQ(system.started.size(), 1u);
+
+    // The lister's own listings count too, so the end comes after at most as many of ours.
+    int listings = 1;
+    while (slots[0].tag.load() == code && listings <= AppCaptureManager::unansweredListingsKept)
+    {
+        syncNow(*m, {code});
+        ++listings;
+    }
+    EXPECT_EQ(slots[0].tag.load(), 0) << "a server that stays silent plays nothing";
+    EXPECT_FALSE(IoNames::appInputs[code].running);
+
+    system.setAnswers(true);
+    syncNow(*m, {code});
+    EXPECT_EQ(slots[0].tag.load(), code);
 }
 
 TEST_F(AppCaptureManagerTest, ANinthApplicationWaitsForAFreeSlot)

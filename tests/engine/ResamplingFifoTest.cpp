@@ -357,6 +357,69 @@ TEST(ResamplingFifo, NewGenerationBuffersAgainFromTheTarget)
     EXPECT_NEAR(reader.left[0], (float) fifo.writeCount() - 1024.0f, 0.05f);
 }
 
+// Guards against streams of one producer that prime while it catches up after a stall (one before the
+// burst, one after) playing blocks apart for seconds, as the outputs of one mix would.
+TEST(ResamplingFifo, StreamsOfOneProducerPrimedDuringItsCatchUpPlayTheSameFrames)
+{
+    struct Case
+    {
+        const char* what;
+        int stalledCycles; // consumer cycles without a write
+        bool restart;      // the producer starts new streams before it catches up
+        int seenByFirst;   // blocks of the catch-up written before the first consumer reads
+    };
+    const Case cases[] = {
+        {"late by three blocks at a new stream", 3, true, 0},
+        {"late by three blocks at a new stream, one written", 3, true, 1},
+        {"run dry, primed again part way through the burst", 6, false, 5},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ResamplingFifo first, second;
+        RampProducer toFirst, toSecond;
+        Reader fromFirst(256), fromSecond(256);
+        const auto write = [&](int frames)
+        {
+            toFirst.writeBlock(first, frames);
+            toSecond.writeBlock(second, frames);
+        };
+        const auto readBoth = [&]
+        {
+            fromFirst.read(first);
+            fromSecond.read(second);
+        };
+        for (int cycle = 0; cycle < 40; ++cycle)
+        {
+            write(256);
+            readBoth();
+        }
+        for (int cycle = 0; cycle < c.stalledCycles; ++cycle)
+            readBoth();
+        if (c.restart)
+        {
+            first.startStream(48000.0);
+            second.startStream(48000.0);
+        }
+        const int owed = c.stalledCycles + 1;
+        write(256 * c.seenByFirst);
+        fromFirst.read(first);
+        write(256 * (owed - c.seenByFirst));
+        fromSecond.read(second);
+
+        for (int cycle = 0; cycle < 40; ++cycle)
+        {
+            write(256);
+            readBoth();
+        }
+        ASSERT_TRUE(first.isPrimed() && second.isPrimed());
+        // The ramp names the source frame each plays: the same frame at the same moment.
+        EXPECT_GT(fromFirst.left[0], 10000.0f);
+        for (int i = 0; i < 256; i += 51)
+            EXPECT_NEAR(fromFirst.left[(size_t) i], fromSecond.left[(size_t) i], 1.0f) << i;
+    }
+}
+
 TEST(ResamplingFifo, WriteTakesBothSidesFromMonoAndTheFirstTwoOfMoreChannels)
 {
     // Channel c of frame i holds 1000 c + i, so the sides show both the channel and the frame they took.

@@ -60,9 +60,10 @@ template <typename Condition> bool waitUntil(Condition c, int timeoutMs)
 
 bool lists(AppAudioCapture::SessionLister& lister, int pid)
 {
-    for (const auto& p : lister.list(1000))
+    bool answered = false;
+    for (const auto& p : lister.list(1000, &answered))
         if (p.pid == pid)
-            return true;
+            return answered;
     return false;
 }
 
@@ -129,7 +130,9 @@ TEST(AppAudioCapture, AbsentServerFailsAtOnceWithAReason)
 
     const auto started = juce::Time::getMillisecondCounter();
     AppAudioCapture::SessionLister lister;
-    EXPECT_TRUE(lister.list(1000).empty());
+    bool answered = true;
+    EXPECT_TRUE(lister.list(1000, &answered).empty());
+    EXPECT_FALSE(answered) << "no server is no answer, not a list of nothing";
     Recorder r;
     std::atomic<int> changes{0};
     auto stream = AppAudioCapture::startStream(AppAudioCapture::ownProcessId(), r.sink(), [&] { ++changes; });

@@ -146,7 +146,9 @@ TEST(DeviceOutsJack, FourOutputsReachTheirJackClientsWithTheirGainsAndDelays)
     // Half a second more lets every stream prime its buffer.
     probes[0]->record(JackTestServer::rate / 2, 20000, deliverMessages);
 
-    // All four record the same stretch of the server's time, then the tone starts.
+    // All four record about the same stretch of the server's time, then the tone starts. Each take starts
+    // when its thread gets to it (on a loaded machine periods apart), so the takes are compared by the
+    // server's frame time of their first samples.
     const int length = 3 * JackTestServer::rate / 2;
     std::array<std::vector<float>, 4> takes;
     std::vector<std::thread> recorders;
@@ -191,7 +193,11 @@ TEST(DeviceOutsJack, FourOutputsReachTheirJackClientsWithTheirGainsAndDelays)
     // within a couple of the server's periods.
     for (int j = 1; j < 4; ++j)
     {
-        const double apartMs = 1000.0 * (onsets[(size_t) j] - onsets[0]) / JackTestServer::rate;
+        // Frame times wrap around; their difference does not.
+        const auto startsApart =
+            (juce::int32)(probes[(size_t) j]->recordingStartFrame() - probes[0]->recordingStartFrame());
+        const double apartMs =
+            1000.0 * (startsApart + onsets[(size_t) j] - onsets[0]) / (double) JackTestServer::rate;
         EXPECT_NEAR(apartMs, delaysMs[(size_t) j], 12.0) << probeNames[(size_t) j];
     }
 }

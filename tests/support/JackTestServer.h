@@ -150,6 +150,10 @@ public:
         return ToneMeasure::rmsDb(take, JackTestServer::rate);
     }
 
+    /** The server's frame time of the last recording's first sample: recordings that threads start
+        apart (a loaded machine holds one up for periods) are compared on the server's clock. */
+    juce::uint32 recordingStartFrame() const noexcept { return startFrame.load(); }
+
     /** Samples of the recording under way written so far; 0 while none is under way. */
     int recordedSoFar() const noexcept
     {
@@ -224,6 +228,7 @@ private:
         {
             takenGeneration = generationOf(asked);
             at = 0;
+            startFrame.store(jack_last_frame_time(client));
             progress.store(pack(takenGeneration, 0));
         }
         const auto count = std::min<juce::uint32>((juce::uint32) frames, samplesOf(asked) - at);
@@ -262,6 +267,8 @@ private:
     /** The test's side: the last order number given, and whether a recording is under way. */
     std::atomic<juce::uint32> generation{0};
     std::atomic<bool> underWay{false};
+    /** Written by the process cycle that takes a new recording, before its progress. */
+    std::atomic<juce::uint32> startFrame{0};
     /** The process cycle's own side. */
     double phase = 0.0;
     juce::uint32 takenGeneration = 0, at = 0;

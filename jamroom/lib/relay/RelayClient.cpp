@@ -80,6 +80,16 @@ struct Client::Deferred
     std::vector<Media> media;
 };
 
+std::vector<std::pair<uint8_t, uint32_t>> readMemberMap(const uint8_t* payload, size_t length)
+{
+    std::vector<std::pair<uint8_t, uint32_t>> entries;
+    if (length == 0)
+        return entries;
+    for (size_t i = 0; i < payload[0] && 1 + 5 * (i + 1) <= length; ++i)
+        entries.emplace_back(payload[1 + 5 * i], get<uint32_t>(payload + 2 + 5 * i));
+    return entries;
+}
+
 void applyPolicyEntries(Policy& policy, const uint8_t* entries, size_t length)
 {
     size_t at = 0;
@@ -725,12 +735,7 @@ void Client::processPacket(std::vector<uint8_t>& bytes, int arrivalPath, int64_t
             break;
         case packet::memberMap:
             if (n >= 1)
-            {
-                std::vector<std::pair<uint8_t, uint32_t>> entries;
-                for (size_t i = 0; i < p[0] && 1 + 5 * (i + 1) <= n; ++i)
-                    entries.emplace_back(p[1 + 5 * i], get<uint32_t>(p + 2 + 5 * i));
-                deferred.memberMaps.push_back(std::move(entries));
-            }
+                deferred.memberMaps.push_back(readMemberMap(p, n));
             break;
         case packet::mediaAll:
         case packet::mediaTo:

@@ -76,6 +76,10 @@ struct Hooks
     std::function<void(const std::string&)> log;
 };
 
+/** The entries of a MEMBER_MAP payload ([count], then count times [member][tag, 4 bytes]), as many as
+    fit in the payload: (member index, peer tag) in their order. Thread: any. */
+std::vector<std::pair<uint8_t, uint32_t>> readMemberMap(const uint8_t* payload, size_t length);
+
 /** Applies a sequence of policy entries [type][length][value]. Thread: any. */
 void applyPolicyEntries(Policy& policy, const uint8_t* entries, size_t length);
 

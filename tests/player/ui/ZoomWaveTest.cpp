@@ -218,3 +218,40 @@ TEST(ZoomWave, ThePlayHeadFollowsThePositionOverTheCachedImage)
     EXPECT_EQ(rig.view.playheadX(), -10.0f);
     EXPECT_EQ(headColumn(), -1);
 }
+
+// Guards against a cache file's rate that is no number, or absurdly large or small, giving a play head and
+// a seek that are no numbers or beyond a float's range.
+TEST(ZoomWave, ARateFromADamagedCacheFileGivesAPlayHeadInRangeAndNoSeekToNowhere)
+{
+    struct Case
+    {
+        const char* what;
+        double rate;
+        bool seeks;
+    };
+    const Case cases[] = {
+        {"not a number", std::nan(""), false},   {"infinite", INFINITY, false},
+        {"far beyond any song's", 1.0e81, true}, {"a denormal", 3.2e-321, false},
+        {"negative", -48000.0, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WaveRig rig(1000);
+        rig.view.waveform.sampleRate = c.rate;
+        rig.view.positionSeconds = [] { return 1.5; };
+        const float x = rig.view.playheadX();
+        EXPECT_TRUE(std::isfinite(x));
+        EXPECT_LE(std::abs(x), 1.0e6f);
+        rig.view.followPlayhead();
+        juce::Image image(juce::Image::ARGB, 400, 100, true);
+        juce::Graphics g(image);
+        rig.view.paint(g);
+
+        rig.view.mouseDown(mouseEventOn(rig.view, {200.0f, 40.0f}));
+        if (c.seeks)
+            EXPECT_TRUE(std::isfinite(rig.seekedTo) && rig.seekedTo >= 0.0) << rig.seekedTo;
+        else
+            EXPECT_EQ(rig.seekedTo, -1.0) << "no seek for a time that is no number";
+    }
+}
