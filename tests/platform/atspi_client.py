@@ -5,6 +5,13 @@
     atspi_client.py set APP NAME VALUE  sets a control's value and waits for its value event
     atspi_client.py press APP NAME      presses a button through its action, waits for its checked event
     atspi_client.py focus APP NAME...   moves the keyboard focus to each control, waits for its focus event
+    atspi_client.py names APP NAME|ROLE...
+                                        waits until a control of each name and role is in the tree; lists
+                                        the ones missing with the names of the strip they belong to
+    atspi_client.py choose APP BOX ROW NEW
+                                        opens the combo box BOX through its action, presses the pop-up's
+                                        row ROW ("Sub-menu>row" for a row in a sub-menu) and waits for the
+                                        box's name event and its new name NEW
     atspi_client.py window APP TITLE    reads a window's label, text field and list, selects a row, presses
                                         "Add" and waits for the child it adds, the label's new name and
                                         text, and the keyboard focus it moves to the text field
@@ -128,6 +135,36 @@ def find(app):
     return 1 if missing else 0
 
 
+def strip_of(app, name):
+    """The names in the strip whose channel the control's name holds, to show what a missing one reads."""
+    words = name.replace(",", " ").split()
+    for node in walk(app):
+        if node.name.startswith("Channel "):
+            channel = node.name[len("Channel "):].split(",")[0]
+            if channel and channel in name:
+                return ["%r|%s" % (n.name, n.getRoleName()) for n in walk(node) if n is not node]
+    return ["no strip for %s" % " ".join(words)]
+
+
+def names_check(app, wanted):
+    # The strips fill their lists a moment after the window appears: the names are waited for, each
+    # with its role.
+    pairs = [w.rsplit("|", 1) for w in wanted]
+
+    def present():
+        seen = {(n.name, n.getRoleName()) for n in walk(app)}
+        return [(name, role) for name, role in pairs if (name, role) not in seen]
+
+    wait_for(lambda: not present())
+    missing = present()
+    for name, role in pairs:
+        print("%s %s|%s" % ("missing" if (name, role) in missing else "found", name, role))
+    for name, _ in missing[:1]:
+        for line in strip_of(app, name):
+            print("  strip has", line)
+    return 1 if missing else 0
+
+
 class Events:
     def __init__(self, *types):
         self.seen = []
@@ -166,6 +203,38 @@ def press(app, name):
         return 1
     print("checked", int(node.getState().contains(pyatspi.STATE_CHECKED)))
     return 0
+
+
+def choose(app, box_name, item_name, new_name):
+    box = control(app, box_name)
+    events = Events("object:property-change:accessible-name")
+    action = box.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    if "click" not in names or not action.doAction(names.index("click")):
+        print("no click action", names)
+        return 1
+    # The row may lie in a sub-menu: each step of the path is pressed in turn.
+    for step in item_name.split(">"):
+        rows = []
+
+        def row_shown():
+            rows[:] = [n for n in walk(app) if n.name == step and n.getRole() == pyatspi.ROLE_MENU_ITEM]
+            return bool(rows)
+
+        if not wait_for(row_shown):
+            print("no row", step, "; rows", [n.name for n in walk(app) if n.getRole() == pyatspi.ROLE_MENU_ITEM])
+            return 1
+        row = rows[0].queryAction()
+        names = [row.getName(i) for i in range(row.nActions)]
+        if "click" not in names or not row.doAction(names.index("click")):
+            print("the row took no click", step, names)
+            return 1
+    if not wait_for(lambda: events.has("object:property-change:accessible-name", new_name)):
+        print("no name event", [n for t, n, _ in events.seen], "; now", box.name,
+              [n.name for n in walk(app) if n.name.startswith(box_name.split(",")[0])])
+        return 1
+    print("renamed", box.name)
+    return 0 if box.name == new_name else 1
 
 
 def focus(app, names):
@@ -307,6 +376,10 @@ def main(argv):
         return set_value(app, argv[3], argv[4])
     if mode == "press" and len(argv) == 4:
         return press(app, argv[3])
+    if mode == "names" and len(argv) >= 4:
+        return names_check(app, argv[3:])
+    if mode == "choose" and len(argv) == 6:
+        return choose(app, argv[3], argv[4], argv[5])
     if mode == "focus" and len(argv) >= 4:
         return focus(app, argv[3:])
     if mode == "window" and len(argv) == 4:
