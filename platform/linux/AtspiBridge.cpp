@@ -822,10 +822,15 @@ private:
     {
         if (h.getRole() != juce::AccessibilityRole::comboBox)
             return h.getTitle();
-        const auto chosen = oneLine(valueText(h));
+        auto chosen = oneLine(valueText(h));
         auto title = oneLine(h.getTitle());
         if (title.isEmpty() || title == chosen)
             title = oneLine(h.getComponent().getTitle());
+        // Choices the box holds besides the one it shows (a strip's extra inputs and outputs) are
+        // counted in its "extraCount", which the box draws as "+" and the number: the name says so too.
+        if (const int extra = (int) h.getComponent().getProperties().getWithDefault("extraCount", 0);
+            extra > 0 && chosen.isNotEmpty())
+            chosen << " +" << extra;
         if (chosen.isEmpty() || chosen == title)
             return title;
         return title.isEmpty() ? chosen : title + ", " + chosen;

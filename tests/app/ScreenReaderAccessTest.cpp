@@ -164,12 +164,15 @@ TEST_F(ScreenReaderAccess, StripControlsNameTheirChannelAndComboBoxesTheirChoice
         EXPECT_TRUE(read.output.contains("found " + juce::String(c.name) + "|" + c.role)) << c.name << "\n"
                                                                                           << read.output;
 
-    // The screen reader's user takes the input away in the input's own pop-up: the box's name follows
-    // at once, with the event a screen reader listens for.
-    const auto chosen =
-        runClient({"choose", appName, "Audio 1 input, capture_1", "None", "Audio 1 input, None"});
+    // The screen reader's user adds the second capture port in the input's own pop-up, then takes the
+    // first away: the box's name follows each choice at once, with the event a screen reader listens
+    // for, and counts the extra input as the box shows it.
+    const auto chosen = runClient({"choose", appName, "Audio 1 input, capture_1", "Hardware>capture_2",
+                                   "Audio 1 input, capture_1 +1", "capture_1", "Audio 1 input, capture_2"});
     EXPECT_EQ(chosen.exitCode, 0) << chosen.output;
-    EXPECT_TRUE(chosen.output.contains("renamed Audio 1 input, None")) << chosen.output;
+    EXPECT_TRUE(
+        chosen.output.contains("renamed Audio 1 input, capture_1 +1\nrenamed Audio 1 input, capture_2"))
+        << chosen.output;
 
     ::kill(app.processId(), SIGINT);
     EXPECT_EQ(app.waitForExit(20000), 0) << "the application did not quit cleanly";

@@ -8,10 +8,10 @@
     atspi_client.py names APP NAME|ROLE...
                                         waits until a control of each name and role is in the tree; lists
                                         the ones missing with the names of the strip they belong to
-    atspi_client.py choose APP BOX ROW NEW
-                                        opens the combo box BOX through its action, presses the pop-up's
-                                        row ROW ("Sub-menu>row" for a row in a sub-menu) and waits for the
-                                        box's name event and its new name NEW
+    atspi_client.py choose APP BOX ROW NEW [ROW NEW]...
+                                        opens the combo box BOX through its action; for each pair presses
+                                        the pop-up's row ROW ("Sub-menu>row" for a row in a sub-menu) and
+                                        waits for the box's name event and its new name NEW
     atspi_client.py window APP TITLE    reads a window's label, text field and list, selects a row, presses
                                         "Add" and waits for the child it adds, the label's new name and
                                         text, and the keyboard focus it moves to the text field
@@ -205,7 +205,24 @@ def press(app, name):
     return 0
 
 
-def choose(app, box_name, item_name, new_name):
+def press_row(app, step):
+    """Presses the shown pop-up row of that name; a row of a menu that closes meanwhile is looked up anew."""
+    pressed = []
+
+    def press():
+        for node in walk(app):
+            if node.name == step and node.getRole() == pyatspi.ROLE_MENU_ITEM:
+                action = node.queryAction()
+                names = [action.getName(i) for i in range(action.nActions)]
+                if "click" in names and action.doAction(names.index("click")):
+                    pressed.append(step)
+                    return True
+        return False
+
+    return wait_for(press)
+
+
+def choose(app, box_name, choices):
     box = control(app, box_name)
     events = Events("object:property-change:accessible-name")
     action = box.queryAction()
@@ -213,28 +230,21 @@ def choose(app, box_name, item_name, new_name):
     if "click" not in names or not action.doAction(names.index("click")):
         print("no click action", names)
         return 1
-    # The row may lie in a sub-menu: each step of the path is pressed in turn.
-    for step in item_name.split(">"):
-        rows = []
-
-        def row_shown():
-            rows[:] = [n for n in walk(app) if n.name == step and n.getRole() == pyatspi.ROLE_MENU_ITEM]
-            return bool(rows)
-
-        if not wait_for(row_shown):
-            print("no row", step, "; rows", [n.name for n in walk(app) if n.getRole() == pyatspi.ROLE_MENU_ITEM])
+    # The pop-up stays open after a choice. A row may lie in a sub-menu: each step of its path is
+    # pressed in turn.
+    for row_path, new_name in zip(choices[::2], choices[1::2]):
+        for step in row_path.split(">"):
+            if not press_row(app, step):
+                print("no row", step, "; rows",
+                      [n.name for n in walk(app) if n.getRole() == pyatspi.ROLE_MENU_ITEM])
+                return 1
+        if not wait_for(lambda: events.has("object:property-change:accessible-name", new_name)):
+            print("no name event", [n for t, n, _ in events.seen], "; now", box.name)
             return 1
-        row = rows[0].queryAction()
-        names = [row.getName(i) for i in range(row.nActions)]
-        if "click" not in names or not row.doAction(names.index("click")):
-            print("the row took no click", step, names)
+        print("renamed", box.name)
+        if box.name != new_name:
             return 1
-    if not wait_for(lambda: events.has("object:property-change:accessible-name", new_name)):
-        print("no name event", [n for t, n, _ in events.seen], "; now", box.name,
-              [n.name for n in walk(app) if n.name.startswith(box_name.split(",")[0])])
-        return 1
-    print("renamed", box.name)
-    return 0 if box.name == new_name else 1
+    return 0
 
 
 def focus(app, names):
@@ -378,8 +388,8 @@ def main(argv):
         return press(app, argv[3])
     if mode == "names" and len(argv) >= 4:
         return names_check(app, argv[3:])
-    if mode == "choose" and len(argv) == 6:
-        return choose(app, argv[3], argv[4], argv[5])
+    if mode == "choose" and len(argv) >= 6 and len(argv) % 2 == 0:
+        return choose(app, argv[3], argv[4:])
     if mode == "focus" and len(argv) >= 4:
         return focus(app, argv[3:])
     if mode == "window" and len(argv) == 4:
