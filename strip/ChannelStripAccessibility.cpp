@@ -9,6 +9,7 @@
 #include "effects/editors/FormatParamNumber.h"
 #include "strip/PresetComboBox.h"
 #include "strip/SendLevelKnob.h"
+#include "strip/SplitHandle.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
 #include "strip/StripListeners.h"
@@ -252,6 +253,13 @@ void ChannelStrip::refreshAccessibleTitles()
         sendMuteButtons[(size_t) i]->setTitle(Lang::tr("Mute send ") + k + " " + n);
     }
     outputPicker->setTitle(n + Lang::tr(" output"));
+    // The dividers keep their own names and say which channel's strip they divide, as the section
+    // menus do.
+    if (splitHandle != nullptr)
+        splitHandle->setTitle(splitHandle->baseTitle() + ", " + n);
+    for (auto& handle : resizeHandles)
+        if (handle != nullptr)
+            handle->setTitle(handle->baseTitle() + ", " + n);
     valueBox->setTitle(n + Lang::tr(" fader value"));
     meterProxy->setTitle(n + Lang::tr(" level"));
     // The read-outs and the preset row are made after the proxies.

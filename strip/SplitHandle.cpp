@@ -15,14 +15,15 @@ const juce::Colour gripFocused(0xffe0c040u);
 SplitHandle::SplitHandle(std::function<int()> get, std::function<void(int)> set,
                          std::function<juce::String()> text, const juce::String& title,
                          const juce::String& description, int defaultValue_, int direction_, int keyStep_)
-    : defaultValue(defaultValue_), direction(direction_), keyStep(keyStep_), getValue(std::move(get)),
+    : defaultValue(defaultValue_), direction(direction_), keyStep(keyStep_),
+      givenTitle(title.isNotEmpty() ? title : Lang::tr("Insert and sends divider")), getValue(std::move(get)),
       setValue(std::move(set)), valueText(std::move(text))
 {
     jassert(getValue && setValue && valueText);
     setMouseCursor(juce::MouseCursor::UpDownResizeCursor);
     setWantsKeyboardFocus(true);
     setAccessible(true);
-    setTitle(title.isNotEmpty() ? title : Lang::tr("Insert and sends divider"));
+    setTitle(givenTitle);
     setDescription(
         description.isNotEmpty()
             ? description

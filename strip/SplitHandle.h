@@ -30,6 +30,10 @@ public:
     juce::Label* getDragLabel() const noexcept { return dragLabel.get(); }
     void hideDragLabel();
 
+    /** The title given at construction (or the insert/sends divider's); the owner may add to the
+        accessible title, as the strip adds its channel. */
+    const juce::String& baseTitle() const noexcept { return givenTitle; }
+
     /** Text of the floating label; empty means no label. */
     std::function<juce::String()> dragText;
 
@@ -40,6 +44,7 @@ public:
 private:
     void showDragLabel();
 
+    juce::String givenTitle;
     bool altPressed = false;
     std::function<int()> getValue;
     std::function<void(int)> setValue;

@@ -807,18 +807,33 @@ private:
         return {};
     }
 
+    // A name is read as one line: a line break inside it would end the line a screen reader shows.
+    static juce::String oneLine(const juce::String& text)
+    {
+        auto words = juce::StringArray::fromTokens(text, " \t\r\n", "");
+        words.removeEmptyStrings();
+        return words.joinIntoString(" ");
+    }
+
     // A screen reader hears an object's name first: a combo box says what it chooses after its title, as
-    // it would beside the title on screen.
+    // it would beside the title on screen. The framework's combo box answers its shown text as its
+    // title, so the owner's title is the component's; with no choice shown the title stands alone.
     static juce::String nameOf(const juce::AccessibilityHandler& h)
     {
-        auto name = h.getTitle();
-        if (h.getRole() == juce::AccessibilityRole::comboBox)
-        {
-            const auto chosen = valueText(h).trim();
-            if (chosen.isNotEmpty() && chosen != name)
-                name = name.isEmpty() ? chosen : name + ", " + chosen;
-        }
-        return name;
+        if (h.getRole() != juce::AccessibilityRole::comboBox)
+            return h.getTitle();
+        auto chosen = oneLine(valueText(h));
+        auto title = oneLine(h.getTitle());
+        if (title.isEmpty() || title == chosen)
+            title = oneLine(h.getComponent().getTitle());
+        // Choices the box holds besides the one it shows (a strip's extra inputs and outputs) are
+        // counted in its "extraCount", which the box draws as "+" and the number: the name says so too.
+        if (const int extra = (int) h.getComponent().getProperties().getWithDefault("extraCount", 0);
+            extra > 0 && chosen.isNotEmpty())
+            chosen << " +" << extra;
+        if (chosen.isEmpty() || chosen == title)
+            return title;
+        return title.isEmpty() ? chosen : title + ", " + chosen;
     }
 
     // The text a label or text field shows.

@@ -124,6 +124,60 @@ TEST_F(ScreenReaderAccess, FindsReadsAndDrivesTheStripsAndTheEngineFollows)
     EXPECT_EQ(app.waitForExit(20000), 0) << "the application did not quit cleanly";
 }
 
+// Guards against combo boxes a screen reader hears by their choice alone ("- Empty -", "In 1"), the
+// framework's combo box giving its shown text as its title, and dividers that do not say whose strip.
+TEST_F(ScreenReaderAccess, StripControlsNameTheirChannelAndComboBoxesTheirChoice)
+{
+    JackTestServer server;
+    ASSERT_TRUE(server.waitUntilReady()) << "jackd did not start";
+
+    ChildProgram app;
+    ASSERT_TRUE(app.start({TESSARO_APP_PATH}));
+
+    const struct
+    {
+        const char* name;
+        const char* role;
+    } controls[] = {
+        {"Audio 1 input, capture_1", "combo box"},
+        {"Audio 1 insert 1, - Empty -", "combo box"},
+        {"Audio 1 send 1 destination, - None -", "combo box"},
+        {"Audio 1 output, Master", "combo box"},
+        {"Audio 1 preset, Default", "combo box"},
+        {"Inst 1 MIDI port, None", "combo box"},
+        {"Inst 1 MIDI channel, All", "combo box"},
+        {"Master output, playback_1-2", "combo box"},
+        {"Insert and sends divider, Audio 1", "panel"},
+        {"Preset size divider, Audio 1", "panel"},
+        {"Input size divider, Audio 1", "panel"},
+        {"Fader size divider, Audio 1", "panel"},
+        {"Audio 1 level", "progress bar"},
+        {"Audio 1 fader", "slider"},
+        {"Mute Audio 1", "push button"},
+    };
+    juce::StringArray arguments{"names", appName};
+    for (const auto& c : controls)
+        arguments.add(juce::String(c.name) + "|" + c.role);
+    const auto read = runClient(arguments);
+    EXPECT_EQ(read.exitCode, 0) << read.output;
+    for (const auto& c : controls)
+        EXPECT_TRUE(read.output.contains("found " + juce::String(c.name) + "|" + c.role)) << c.name << "\n"
+                                                                                          << read.output;
+
+    // The screen reader's user adds the second capture port in the input's own pop-up, then takes the
+    // first away: the box's name follows each choice at once, with the event a screen reader listens
+    // for, and counts the extra input as the box shows it.
+    const auto chosen = runClient({"choose", appName, "Audio 1 input, capture_1", "Hardware>capture_2",
+                                   "Audio 1 input, capture_1 +1", "capture_1", "Audio 1 input, capture_2"});
+    EXPECT_EQ(chosen.exitCode, 0) << chosen.output;
+    EXPECT_TRUE(
+        chosen.output.contains("renamed Audio 1 input, capture_1 +1\nrenamed Audio 1 input, capture_2"))
+        << chosen.output;
+
+    ::kill(app.processId(), SIGINT);
+    EXPECT_EQ(app.waitForExit(20000), 0) << "the application did not quit cleanly";
+}
+
 // A desktop switches its accessibility service off when the last screen reader quits: the bridge lets
 // go of the bus then, and takes it up again when a screen reader starts.
 TEST_F(ScreenReaderAccess, PublishesOnlyWhileTheServiceIsSwitchedOn)
@@ -160,6 +214,10 @@ struct ControlsWindow : juce::DocumentWindow
             takes.updateContent();
             level.setTitle("Level");
             level.setRange(-60.0, 12.0, 0.5);
+            // A port name as a device may give it, with a line break at its end.
+            source.setTitle("Source");
+            source.addItem("capture 1\n", 1);
+            source.setSelectedId(1, juce::dontSendNotification);
             add.onClick = [this]
             {
                 added = std::make_unique<juce::TextButton>("Added");
@@ -169,13 +227,15 @@ struct ControlsWindow : juce::DocumentWindow
                 // The program moves the keyboard focus itself, as a dialog does to its first field.
                 notes.grabKeyboardFocus();
             };
-            for (auto* c : std::initializer_list<juce::Component*>{&status, &add, &notes, &takes, &level})
+            for (auto* c :
+                 std::initializer_list<juce::Component*>{&status, &add, &notes, &takes, &level, &source})
                 addAndMakeVisible(c);
             status.setBounds(10, 10, 100, 24);
             add.setBounds(120, 10, 80, 24);
             notes.setBounds(10, 40, 200, 24);
             takes.setBounds(10, 70, 200, 150);
             level.setBounds(220, 40, 30, 200);
+            source.setBounds(260, 40, 120, 24);
             setSize(400, 300);
         }
 
@@ -185,6 +245,7 @@ struct ControlsWindow : juce::DocumentWindow
         juce::TextEditor notes;
         juce::ListBox takes{"Takes", &model};
         juce::Slider level{juce::Slider::LinearVertical, juce::Slider::NoTextBox};
+        juce::ComboBox source;
         std::unique_ptr<juce::TextButton> added;
     };
 
@@ -255,7 +316,9 @@ TEST_F(ScreenReaderAccess, AnswersAllPropertiesOfEveryInterfaceAtOnce)
           "ToolkitName=JUCE", "getall Bridge Test(frame) Accessible", "getall Bridge Test(frame) Component",
           "getall Add(push button) Action NActions=", "getall Level(slider) Value CurrentValue=0.0",
           "MaximumValue=12.0", "getall Notes(entry) Text CaretOffset=", "CharacterCount=5",
-          "getall Takes(list) Selection NSelectedChildren="})
+          "getall Takes(list) Selection NSelectedChildren=",
+          // The combo box's own title, then its choice on the same line.
+          "getall Source, capture 1(combo box) Accessible"})
         EXPECT_TRUE(output.contains(line)) << line << "\n" << output;
     EXPECT_TRUE(output.contains("Name=" + self)) << output;
     EXPECT_TRUE(bridge.isPublishing());

@@ -5,6 +5,13 @@
     atspi_client.py set APP NAME VALUE  sets a control's value and waits for its value event
     atspi_client.py press APP NAME      presses a button through its action, waits for its checked event
     atspi_client.py focus APP NAME...   moves the keyboard focus to each control, waits for its focus event
+    atspi_client.py names APP NAME|ROLE...
+                                        waits until a control of each name and role is in the tree; lists
+                                        the ones missing with the names of the strip they belong to
+    atspi_client.py choose APP BOX ROW NEW [ROW NEW]...
+                                        opens the combo box BOX through its action; for each pair presses
+                                        the pop-up's row ROW ("Sub-menu>row" for a row in a sub-menu) and
+                                        waits for the box's name event and its new name NEW
     atspi_client.py window APP TITLE    reads a window's label, text field and list, selects a row, presses
                                         "Add" and waits for the child it adds, the label's new name and
                                         text, and the keyboard focus it moves to the text field
@@ -128,6 +135,36 @@ def find(app):
     return 1 if missing else 0
 
 
+def strip_of(app, name):
+    """The names in the strip whose channel the control's name holds, to show what a missing one reads."""
+    words = name.replace(",", " ").split()
+    for node in walk(app):
+        if node.name.startswith("Channel "):
+            channel = node.name[len("Channel "):].split(",")[0]
+            if channel and channel in name:
+                return ["%r|%s" % (n.name, n.getRoleName()) for n in walk(node) if n is not node]
+    return ["no strip for %s" % " ".join(words)]
+
+
+def names_check(app, wanted):
+    # The strips fill their lists a moment after the window appears: the names are waited for, each
+    # with its role.
+    pairs = [w.rsplit("|", 1) for w in wanted]
+
+    def present():
+        seen = {(n.name, n.getRoleName()) for n in walk(app)}
+        return [(name, role) for name, role in pairs if (name, role) not in seen]
+
+    wait_for(lambda: not present())
+    missing = present()
+    for name, role in pairs:
+        print("%s %s|%s" % ("missing" if (name, role) in missing else "found", name, role))
+    for name, _ in missing[:1]:
+        for line in strip_of(app, name):
+            print("  strip has", line)
+    return 1 if missing else 0
+
+
 class Events:
     def __init__(self, *types):
         self.seen = []
@@ -165,6 +202,48 @@ def press(app, name):
         print("no checked event")
         return 1
     print("checked", int(node.getState().contains(pyatspi.STATE_CHECKED)))
+    return 0
+
+
+def press_row(app, step):
+    """Presses the shown pop-up row of that name; a row of a menu that closes meanwhile is looked up anew."""
+    pressed = []
+
+    def press():
+        for node in walk(app):
+            if node.name == step and node.getRole() == pyatspi.ROLE_MENU_ITEM:
+                action = node.queryAction()
+                names = [action.getName(i) for i in range(action.nActions)]
+                if "click" in names and action.doAction(names.index("click")):
+                    pressed.append(step)
+                    return True
+        return False
+
+    return wait_for(press)
+
+
+def choose(app, box_name, choices):
+    box = control(app, box_name)
+    events = Events("object:property-change:accessible-name")
+    action = box.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    if "click" not in names or not action.doAction(names.index("click")):
+        print("no click action", names)
+        return 1
+    # The pop-up stays open after a choice. A row may lie in a sub-menu: each step of its path is
+    # pressed in turn.
+    for row_path, new_name in zip(choices[::2], choices[1::2]):
+        for step in row_path.split(">"):
+            if not press_row(app, step):
+                print("no row", step, "; rows",
+                      [n.name for n in walk(app) if n.getRole() == pyatspi.ROLE_MENU_ITEM])
+                return 1
+        if not wait_for(lambda: events.has("object:property-change:accessible-name", new_name)):
+            print("no name event", [n for t, n, _ in events.seen], "; now", box.name)
+            return 1
+        print("renamed", box.name)
+        if box.name != new_name:
+            return 1
     return 0
 
 
@@ -307,6 +386,10 @@ def main(argv):
         return set_value(app, argv[3], argv[4])
     if mode == "press" and len(argv) == 4:
         return press(app, argv[3])
+    if mode == "names" and len(argv) >= 4:
+        return names_check(app, argv[3:])
+    if mode == "choose" and len(argv) >= 6 and len(argv) % 2 == 0:
+        return choose(app, argv[3], argv[4:])
     if mode == "focus" and len(argv) >= 4:
         return focus(app, argv[3:])
     if mode == "window" and len(argv) == 4:

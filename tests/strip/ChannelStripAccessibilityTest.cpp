@@ -8,6 +8,7 @@
 #include "engine/IoRouting.h"
 #include "strip/PresetComboBox.h"
 #include "strip/SendLevelKnob.h"
+#include "strip/SplitHandle.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
 #include "strip/StripListeners.h"
@@ -56,6 +57,10 @@ TEST(ChannelStripAccessibility, ControlsAreTitledWithTheChannelName)
         {&strip.peakText(), "Vocals peak level"},
         {&strip.latencyText(), "Vocals latency"},
         {&strip.meterReadout(), "Vocals level"},
+        {&strip.insertSendsHandle(), "Insert and sends divider, Vocals"},
+        {&strip.sectionResizeHandle(0), "PAN size divider, Vocals"},
+        {&strip.sectionResizeHandle(3), "Preset size divider, Vocals"},
+        {&strip.sectionResizeHandle(5), "Filter size divider, Vocals"},
     };
     for (const auto& [control, title] : titles)
         EXPECT_EQ(control->getTitle(), title);

@@ -173,7 +173,8 @@ TEST(StripSplitHandles, StepTheSharedSizesWithinTheirLimitsAndSpeakTheResult)
 
     // Preset sits above its handle: Up makes it smaller, and it cannot grow beyond its basic height.
     auto& preset = strip.sectionResizeHandle(3);
-    EXPECT_EQ(preset.getTitle(), "Preset size divider");
+    EXPECT_EQ(preset.baseTitle(), "Preset size divider");
+    EXPECT_EQ(preset.getTitle(), "Preset size divider, Audio 1") << "the divider says whose strip it is";
     preset.keyPressed(juce::KeyPress(juce::KeyPress::downKey));
     EXPECT_EQ(mixer.sectionSize(3), 0);
     preset.keyPressed(juce::KeyPress(juce::KeyPress::upKey));
