@@ -185,9 +185,12 @@ ProgramStage::ProgramStage(benchmark::State& state)
 
 namespace ProcessFigures
 {
-double cpuSeconds(int pid)
+namespace
 {
-    const auto stat = juce::File("/proc/" + juce::String(pid) + "/stat").loadFileAsString();
+/** utime + stime of a stat file's line, in seconds; -1 when it cannot be read. */
+double statSeconds(const juce::File& file)
+{
+    const auto stat = file.loadFileAsString();
     // The command name in parentheses may hold spaces; the fields after it are plain numbers.
     const auto fields =
         juce::StringArray::fromTokens(stat.fromLastOccurrenceOf(")", false, false).trim(), " ", "");
@@ -196,6 +199,26 @@ double cpuSeconds(int pid)
         return -1.0;
     const double ticks = (double) (fields[11].getLargeIntValue() + fields[12].getLargeIntValue());
     return ticks / (double) sysconf(_SC_CLK_TCK);
+}
+} // namespace
+
+double cpuSeconds(int pid)
+{
+    return statSeconds(juce::File("/proc/" + juce::String(pid) + "/stat"));
+}
+
+std::vector<ThreadTime> threadCpuSeconds(int pid)
+{
+    std::vector<ThreadTime> threads;
+    for (const auto& task : juce::File("/proc/" + juce::String(pid) + "/task")
+                                .findChildFiles(juce::File::findDirectories, false))
+    {
+        const double seconds = statSeconds(task.getChildFile("stat"));
+        if (seconds >= 0.0)
+            threads.push_back({task.getFileName().getIntValue(),
+                               task.getChildFile("comm").loadFileAsString().trim(), seconds});
+    }
+    return threads;
 }
 
 bool memoryMiB(int pid, double& rss, double& pss)

@@ -9,6 +9,7 @@
 #include <juce_core/juce_core.h>
 
 #include <optional>
+#include <vector>
 
 // The X connection only by name here, so the framework's headers may follow this one (Xlib defines
 // macros that clash with them).
@@ -78,6 +79,15 @@ namespace ProcessFigures
 {
 /** CPU time of every thread of the process so far, in seconds; -1 when it cannot be read. */
 double cpuSeconds(int pid);
+/** One thread's name and CPU time so far. */
+struct ThreadTime
+{
+    int id = 0;
+    juce::String name;
+    double seconds = 0.0;
+};
+/** Every thread of the process with its CPU time so far (from /proc/PID/task); empty when unreadable. */
+std::vector<ThreadTime> threadCpuSeconds(int pid);
 /** Resident and proportional set sizes in MiB (from smaps_rollup); false when they cannot be read. */
 bool memoryMiB(int pid, double& rss, double& pss);
 } // namespace ProcessFigures

@@ -183,6 +183,9 @@ private:
     std::vector<float> sendBlockLeft, sendBlockRight;
 
     // Run state of the block.
+    /** The post pair and the fader pair hold only zeros from their last clear, and nothing wrote them
+        since, so a silent block need not clear them again. */
+    bool postClear = false, faderClear = false;
     bool noInput = true;
     bool insertsActive = false;
     bool hasSignal = false, stereo = false, monoSource = false;

@@ -101,10 +101,12 @@ void copyOrClear(float* destination, const float* source, int n) noexcept
 void ChannelProcessing::runInputFilter(Biquad* sections, bool highPass, float cutoffHz, float* data,
                                        int numSamples) const noexcept
 {
+    // An idle strip's filters are at rest and fed zeros: they would give the same zeros back.
+    bool zeros = Biquad::allZero(data, numSamples);
     for (int s = 0; s < 2; ++s)
     {
         BiquadDesign::lowHighPass(sections[s], highPass, cutoffHz, engine.sampleRate, butterworthQ[s]);
-        Biquad::processBlock(sections[s], data, numSamples);
+        zeros = !Biquad::processBlockUnlessResting(sections[s], data, numSamples, zeros) && zeros;
     }
 }
 
@@ -583,11 +585,13 @@ void ChannelProcessing::processInputAndInserts(Channel& channel, const float* le
         // A mono channel's readers take its right from postLeft.
         if (right != left)
             juce::FloatVectorOperations::copy(channel.postRight.data(), right != nullptr ? right : left, n);
+        channel.postClear = false;
     }
-    else
+    else if (!channel.postClear)
     {
         juce::FloatVectorOperations::clear(channel.postLeft.data(), n);
         juce::FloatVectorOperations::clear(channel.postRight.data(), n);
+        channel.postClear = true;
     }
     channel.hasSignal = left != nullptr;
     channel.stereo = right != nullptr && right != left;

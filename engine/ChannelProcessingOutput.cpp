@@ -156,6 +156,8 @@ bool ChannelProcessing::renderChannelOutput(Channel& channel, int n, bool muted,
         panMoving = panMoving || std::abs(target[k] - channel.panState[k]) > panMoveThreshold;
 
     float* p = channel.panState;
+    if (panMoving || gStep != 0.0f)
+        channel.faderClear = false;
     if (panMoving)
     {
         for (int i = 0; i < n; ++i)
@@ -211,8 +213,23 @@ bool ChannelProcessing::renderChannelOutput(Channel& channel, int n, bool muted,
                     juce::FloatVectorOperations::addWithMultiply(out, b, gb * g0, n);
                 return -1.0f;
             };
-            measured[0] = scaled(outLeft, inLeft, p[0], inRight, p[1]);
-            measured[1] = scaled(outRight, inLeft, p[2], inRight, p[3]);
+            if (inLeft == nullptr && inRight == nullptr)
+            {
+                // A channel without signal renders zeros; a pair still clear from the last block stays.
+                if (!channel.faderClear)
+                {
+                    juce::FloatVectorOperations::clear(outLeft, n);
+                    juce::FloatVectorOperations::clear(outRight, n);
+                    channel.faderClear = true;
+                }
+                measured[0] = measured[1] = 0.0f;
+            }
+            else
+            {
+                measured[0] = scaled(outLeft, inLeft, p[0], inRight, p[1]);
+                measured[1] = scaled(outRight, inLeft, p[2], inRight, p[3]);
+                channel.faderClear = false;
+            }
         }
         else
         {
@@ -428,6 +445,9 @@ void ChannelProcessing::mixPlannedOutputs(Channel& channel, int n, float* const*
                                           int numOutputs) noexcept
 {
     const auto& plan = channel.plan;
+    // A channel that rendered only zeros (its fader pair still clear) would add nothing to any sum.
+    if (channel.faderClear && plan.output.left == channel.faderLeft.data())
+        return;
     for (int k = 0; k < plan.numMixes; ++k)
     {
         const auto& mix = plan.mixes[k];
@@ -516,8 +536,11 @@ void ChannelProcessing::runMasters(LaneScratch& lane) noexcept
             engine.recorders.recordMasterOne(left, right, n);
 
         if (ch.monoMaster.load(std::memory_order_relaxed))
+        {
             for (int i = 0; i < n; ++i)
                 left[i] = right[i] = (left[i] + right[i]) * 0.5f;
+            ch.faderClear = false;
+        }
         const SignalPair out{left, right};
 
         const int outputId = ch.outputId.load(std::memory_order_relaxed);

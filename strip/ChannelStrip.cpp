@@ -165,6 +165,7 @@ ChannelStrip::ChannelStrip(MixerModel& mixerModel, ChannelType type, int number)
     mixer.addStrip(*this);
     // Without an engine yet the record waits and is registered when the engine is set.
     AudioEngine::addChannel(channel);
+    installControlMirrors();
     installRecordWatch();
     controlsBuilt = true;
     mixer.addListener(this);
@@ -176,6 +177,8 @@ ChannelStrip::~ChannelStrip()
     mixer.removeListener(this);
     controlsBuilt = false;
     recordWatch.reset();
+    for (auto& mirror : controlMirrors)
+        mirror->detach();
     // The editor windows show the effects: they go first.
     for (auto& slot : insertSlots)
         slot->editor.reset();

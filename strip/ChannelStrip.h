@@ -15,6 +15,7 @@
 #include "engine/ChannelType.h"
 #include "mixer/ChannelSettings.h"
 #include "mixer/MixerModel.h"
+#include "strip/ControlMirror.h"
 #include "strip/OutputPickerHolder.h"
 
 class ArrowSafeComboBox;
@@ -1167,6 +1168,20 @@ private:
     std::unique_ptr<RecordWatch> recordWatch;
     /** Starts hearing the controls; the constructor's last step. */
     void installRecordWatch();
+
+    /** Plain copies of the control values the tick reads, kept by the controls' values themselves
+        (`ControlMirror`), so a tick does not reach into forty controls. */
+    struct ControlCopies
+    {
+        int inputId = 0, outputId = 0, phase = 0, monoMonitor = 0;
+        std::array<int, 4> toggles{};
+        std::array<int, numInsertSlots> insertIds{}, bypassed{};
+        std::array<int, numSendSlots> sendIds{}, prePost{}, sendMuted{};
+    };
+    ControlCopies copies;
+    std::vector<juce::ReferenceCountedObjectPtr<ControlMirror>> controlMirrors;
+    /** Makes the controls keep `copies`; before the record watch starts hearing them. */
+    void installControlMirrors();
     /** A tick's look at the insert effects: any parameter, extra state, key source, preset name or
         hosted plug-in state that changed since the last look is an edit of the record. */
     void watchInsertEffects();

@@ -203,7 +203,7 @@ void ChannelStrip::syncInsertSlots()
     for (int i = 0; i < numInsertSlots; ++i)
     {
         auto& state = insertSlot(i);
-        const int id = selectedIdOf(*insertBoxes[(size_t) i]);
+        const int id = copies.insertIds[(size_t) i];
         const auto* effect = insertEffects[(size_t) i].get();
         const int held = effect != nullptr ? effect->typeId() : 0;
         if (id <= emptyId)
@@ -234,7 +234,7 @@ void ChannelStrip::syncInsertSlots()
         {
             startPluginLoad(i, id, PluginHost::instance().pluginName(id), {}, {}, !state.noAutoEditor);
         }
-        channel.insertBypassed[(size_t) i].exchange(bypassButtons[(size_t) i]->getToggleState());
+        channel.insertBypassed[(size_t) i].exchange(copies.bypassed[(size_t) i] != 0);
     }
 }
 

@@ -62,6 +62,30 @@ ChannelStrip* ChannelStrip::folderOf() const
     return head != nullptr && head->vcaHead && head->vcaFolder ? head : nullptr;
 }
 
+void ChannelStrip::installControlMirrors()
+{
+    auto mirror = [this](juce::Value& value, int& copy, bool asFlag)
+    { controlMirrors.push_back(ControlMirror::attach(value, copy, asFlag)); };
+    mirror(inputPicker->getSelectedIdAsValue(), copies.inputId, false);
+    mirror(outputPicker->getSelectedIdAsValue(), copies.outputId, false);
+    mirror(phase->getToggleStateValue(), copies.phase, true);
+    if (monoMonitorButton != nullptr)
+        mirror(monoMonitorButton->getToggleStateValue(), copies.monoMonitor, true);
+    for (size_t t = 0; t < toggles.size(); ++t)
+        mirror(toggles[t]->getToggleStateValue(), copies.toggles[t], true);
+    for (size_t i = 0; i < (size_t) numInsertSlots; ++i)
+    {
+        mirror(insertBoxes[i]->getSelectedIdAsValue(), copies.insertIds[i], false);
+        mirror(bypassButtons[i]->getToggleStateValue(), copies.bypassed[i], true);
+    }
+    for (size_t i = 0; i < (size_t) numSendSlots; ++i)
+    {
+        mirror(sendBoxes[i]->getSelectedIdAsValue(), copies.sendIds[i], false);
+        mirror(prePostButtons[i]->getToggleStateValue(), copies.prePost[i], true);
+        mirror(sendMuteButtons[i]->getToggleStateValue(), copies.sendMuted[i], true);
+    }
+}
+
 void ChannelStrip::periodicUpdate()
 {
     syncInsertSlots();
@@ -74,15 +98,15 @@ void ChannelStrip::periodicUpdate()
     bool makesSound = false;
     for (int i = 0; i < numInsertSlots && !makesSound; ++i)
         if (const auto* effect = insertEffects[(size_t) i].get())
-            makesSound = effect->makesSound() && !bypassButtons[(size_t) i]->getToggleState();
+            makesSound = effect->makesSound() && copies.bypassed[(size_t) i] == 0;
     channel.generatesSound.exchange(makesSound);
 
     updateLatencyText();
 
     channel.type.exchange((int) getType());
     channel.number.exchange(getNumber());
-    channel.inputId.exchange(selectedIdOf(*inputPicker));
-    channel.outputId.exchange(selectedIdOf(*outputPicker));
+    channel.inputId.exchange(copies.inputId);
+    channel.outputId.exchange(copies.outputId);
     for (int i = 0; i < numExtraAppSources; ++i)
         channel.extraAppCodes[(size_t) i].store(extraAppSources[(size_t) i]);
     for (int i = 0; i < numExtraInputs; ++i)
@@ -90,7 +114,7 @@ void ChannelStrip::periodicUpdate()
     channel.appMono.store(appMono);
     for (int i = 0; i < numExtraOutputs; ++i)
         channel.extraOutputIds[(size_t) i].store(extraOutputs[(size_t) i]);
-    channel.polarity.exchange(phase->getToggleState());
+    channel.polarity.exchange(copies.phase != 0);
 
     // The VCA heads above: their faders add up, their mutes and solos reach down; folders only gather.
     double vcaSum = 0.0;
@@ -103,8 +127,8 @@ void ChannelStrip::periodicUpdate()
             contributing = true;
             headOff = headOff || h->faderLevel <= faderOffDb;
         }
-        headMuted = headMuted || h->toggle(Toggle::mute).getToggleState();
-        headSoloed = headSoloed || h->toggle(Toggle::solo).getToggleState();
+        headMuted = headMuted || h->copies.toggles[(size_t) Toggle::mute] != 0;
+        headSoloed = headSoloed || h->copies.toggles[(size_t) Toggle::solo] != 0;
     }
     const double offset = contributing ? vcaSum : 1000.0;
     if (std::abs(offset - vcaOffsetDb) > 0.05)
@@ -113,10 +137,10 @@ void ChannelStrip::periodicUpdate()
         repaint();
     }
 
-    const bool safe = toggle(Toggle::safe).getToggleState();
-    channel.mute.exchange(toggle(Toggle::mute).getToggleState() || headMuted);
-    channel.monoMaster.exchange(getType() == ChannelType::master && monoMonitorButton->getToggleState());
-    channel.solo.exchange(toggle(Toggle::solo).getToggleState() || headSoloed);
+    const bool safe = copies.toggles[(size_t) Toggle::safe] != 0;
+    channel.mute.exchange(copies.toggles[(size_t) Toggle::mute] != 0 || headMuted);
+    channel.monoMaster.exchange(getType() == ChannelType::master && copies.monoMonitor != 0);
+    channel.solo.exchange(copies.toggles[(size_t) Toggle::solo] != 0 || headSoloed);
     channel.soloSafe.exchange(safe);
 
     auto& solo = toggle(Toggle::solo);
@@ -130,13 +154,13 @@ void ChannelStrip::periodicUpdate()
     for (int i = 0; i < numSendSlots; ++i)
     {
         const auto slot = (size_t) i;
-        const int destination = selectedIdOf(*sendBoxes[slot]);
+        const int destination = copies.sendIds[slot];
         const float level = sendKnobs[slot]->getValue();
         channel.sendTargets[slot].exchange(destination);
         channel.sendGains[slot].exchange(level <= sendFloorDb + 0.01f ? 0.0f : levelToGain(level));
-        channel.sendPre[slot].exchange(prePostButtons[slot]->getToggleState());
+        channel.sendPre[slot].exchange(copies.prePost[slot] != 0);
         channel.sendMuted[slot].exchange(sendMuted[slot]);
-        if (sendMuteButtons[slot]->getToggleState() != sendMuted[slot])
+        if ((copies.sendMuted[slot] != 0) != sendMuted[slot])
             sendMuteButtons[slot]->setToggleState(sendMuted[slot], juce::dontSendNotification);
         const int off = sendMuted[slot] && destination > 1 ? 2 : 0;
         if (sendSlotOff[slot] != off)
@@ -149,8 +173,8 @@ void ChannelStrip::periodicUpdate()
     for (int i = 0; i < numInsertSlots; ++i)
     {
         const auto slot = (size_t) i;
-        const bool bypassed = bypassButtons[slot]->getToggleState();
-        const int off = bypassed && selectedIdOf(*insertBoxes[slot]) >= 2 ? 1 : 0;
+        const bool bypassed = copies.bypassed[slot] != 0;
+        const int off = bypassed && copies.insertIds[slot] >= 2 ? 1 : 0;
         if (insertSlotOff[slot] != off)
         {
             insertSlotOff[slot] = off;
@@ -190,7 +214,7 @@ void ChannelStrip::publishPan()
     if (!groupOrMasterType())
     {
         int index = 0;
-        const auto kind = IoRouting::decodeSource(selectedIdOf(*inputPicker), index);
+        const auto kind = IoRouting::decodeSource(copies.inputId, index);
         stereoSource = !(kind == IoRouting::SourceKind::inputMono ||
                          (kind == IoRouting::SourceKind::application && appMono));
     }

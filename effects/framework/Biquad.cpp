@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 
 namespace
@@ -37,6 +39,27 @@ void Biquad::processBlock(Biquad& s, float* data, int numSamples) noexcept
     }
     s.z1 = z1;
     s.z2 = z2;
+}
+
+bool Biquad::allZero(const float* data, int numSamples) noexcept
+{
+    // On the bits, so a negative zero (which a filter would turn into +0) does not count, and without a
+    // branch per sample.
+    std::uint64_t any = 0;
+    int i = 0;
+    for (; i + 2 <= numSamples; i += 2)
+    {
+        std::uint64_t bits;
+        std::memcpy(&bits, data + i, sizeof bits);
+        any |= bits;
+    }
+    for (; i < numSamples; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy(&bits, data + i, sizeof bits);
+        any |= bits;
+    }
+    return any == 0;
 }
 
 namespace BiquadDesign

@@ -47,6 +47,26 @@ struct Biquad : BiquadCoefficients
 
     /** Filters one channel's block in place. Thread: audio (no locks, no allocation). */
     static void processBlock(Biquad& section, float* data, int numSamples) noexcept;
+
+    /** True when the section is at rest: a block of zeros through it gives zeros back (its state is
+        zero and b0 not negative, so no sample turns into a negative zero) and leaves it at rest. */
+    bool atRest() const noexcept { return z1 == 0.0 && z2 == 0.0 && b0 >= 0.0; }
+
+    /** `processBlock`, except that a section at rest fed a block of zeros (inputZero, as `allZero`
+        tells) is left alone: running it would change neither the samples nor its state beyond the sign
+        of a zero. Returns whether it ran. Thread: audio (no locks, no allocation). */
+    static bool processBlockUnlessResting(Biquad& section, float* data, int numSamples,
+                                          bool inputZero) noexcept
+    {
+        if (inputZero && section.atRest())
+            return false;
+        processBlock(section, data, numSamples);
+        return true;
+    }
+
+    /** True when every sample of the block is +0.0 (all bits clear), the block an idle input gives.
+        Thread: any. */
+    static bool allZero(const float* data, int numSamples) noexcept;
 };
 
 /** Audio-EQ-cookbook designs for `Biquad` sections.

@@ -3,8 +3,11 @@
 #include "effects/framework/Biquad.h"
 #include "support/Signals.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
 #include <complex>
+#include <cstring>
 #include <numbers>
 
 namespace
@@ -171,5 +174,93 @@ TEST(BiquadDesign, SlopeShelvesReachTheirGainAtTheEndsAndHalfwayAtTheirFrequency
             const double w = 2.0 * std::numbers::pi * 1000.0 / rate;
             EXPECT_NEAR(responseDb(low, w), gain / 2.0, 0.01);
             EXPECT_NEAR(responseDb(high, w), gain / 2.0, 0.01);
+        }
+}
+
+// Guards against the rest skip of an idle strip's filters changing what they give out: a skipped
+// section must give the very samples a running one gives, through silence, a signal and its tail.
+TEST(BiquadRest, SkippingASectionAtRestGivesTheSameSamplesThroughSilenceASignalAndItsTail)
+{
+    struct Case
+    {
+        const char* what;
+        bool highPass;
+        double frequency;
+        bool noise;
+    };
+    const Case cases[] = {
+        {"80 Hz high-pass, 1 kHz sine", true, 80.0, false},
+        {"300 Hz high-pass, noise", true, 300.0, true},
+        {"2 kHz low-pass, noise", false, 2000.0, true},
+    };
+    constexpr double rate = 48000.0;
+    constexpr int block = 256, silentStart = 40, burst = 40, total = 2000;
+    const double qs[2] = {0.5411961, 1.3065630};
+    // The engine's blocks run with denormals flushed, which is what lets a tail come to rest.
+    juce::ScopedNoDenormals noDenormals;
+    for (const auto& k : cases)
+    {
+        Biquad skipping[2], running[2];
+        for (int s = 0; s < 2; ++s)
+        {
+            BiquadDesign::lowHighPass(skipping[s], k.highPass, (float) k.frequency, rate, qs[s]);
+            BiquadDesign::lowHighPass(running[s], k.highPass, (float) k.frequency, rate, qs[s]);
+        }
+        const auto signal =
+            k.noise ? Signals::noise(burst * block, 0.5f) : Signals::sine(1000.0, rate, burst * block, 0.5f);
+        int skippedBefore = 0, skippedDuring = 0, skippedAfter = 0, ringingBlocks = 0, firstRestAfter = -1;
+        bool same = true;
+        for (int b = 0; b < total && same; ++b)
+        {
+            std::vector<float> x((size_t) block, 0.0f);
+            if (b >= silentStart && b < silentStart + burst)
+                std::copy_n(signal.begin() + (b - silentStart) * block, block, x.begin());
+            auto y = x;
+            bool zeros = Biquad::allZero(x.data(), block);
+            bool skippedAll = true;
+            for (int s = 0; s < 2; ++s)
+            {
+                const bool ran = Biquad::processBlockUnlessResting(skipping[s], x.data(), block, zeros);
+                zeros = zeros && !ran;
+                skippedAll = skippedAll && !ran;
+                Biquad::processBlock(running[s], y.data(), block);
+            }
+            same = std::memcmp(x.data(), y.data(), sizeof(float) * (size_t) block) == 0;
+            EXPECT_TRUE(same) << k.what << ", block " << b;
+            const bool after = b >= silentStart + burst;
+            if (after && Signals::peak(y, 0, block) > 0.0f)
+                ++ringingBlocks;
+            if (!skippedAll)
+                continue;
+            if (b < silentStart)
+                ++skippedBefore;
+            else if (!after)
+                ++skippedDuring;
+            else
+            {
+                ++skippedAfter;
+                if (firstRestAfter < 0)
+                    firstRestAfter = b;
+            }
+        }
+        EXPECT_EQ(skippedBefore, silentStart) << k.what;
+        EXPECT_EQ(skippedDuring, 0) << k.what;
+        // The tail rings on after the signal, and the section runs until it has come to rest.
+        EXPECT_GT(ringingBlocks, 0) << k.what;
+        EXPECT_GE(firstRestAfter, silentStart + burst + ringingBlocks) << k.what;
+        EXPECT_GT(skippedAfter, 0) << k.what << ": the tail never came to rest";
+    }
+}
+
+TEST(BiquadRest, OnlyABlockOfPositiveZerosCountsAsSilence)
+{
+    std::vector<float> x(255, 0.0f);
+    EXPECT_TRUE(Biquad::allZero(x.data(), (int) x.size()));
+    for (int i : {0, 127, 254})
+        for (float v : {-0.0f, 1.0e-30f, -1.0f})
+        {
+            auto y = x;
+            y[(size_t) i] = v;
+            EXPECT_FALSE(Biquad::allZero(y.data(), (int) y.size())) << "sample " << i << " = " << v;
         }
 }

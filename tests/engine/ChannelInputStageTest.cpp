@@ -607,3 +607,96 @@ TEST(ChannelInputStage, ApplicationCaptureFeedsItsChannelAndCanBeFoldedToMono)
         EXPECT_EQ(Signals::peak(out[0], 512, 512), 0.0f);
     }
 }
+
+// Guards against the idle skips (filters at rest, buffers left clear) changing what a strip gives out: a
+// strip that idled for seconds gives an arriving signal and its tail exactly as a strip that just
+// started, and a strip whose input goes away is silent in every pair, not left with its last block.
+TEST(ChannelInputStage, AStripThatIdledGivesAnArrivingSignalAndItsTailAsAFreshOne)
+{
+    constexpr int block = 256, idleBlocks = 400, burstBlocks = 20, tailBlocks = 40;
+    const auto burst = Signals::noise(burstBlocks * block, 0.5f);
+    auto run = [&](int silentBlocks)
+    {
+        EngineRig rig(block);
+        auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+        c.highPassHz = 120.0f;
+        c.lowPassHz = 6000.0f;
+        rig.order();
+        std::vector<Signal> out;
+        for (int b = 0; b < silentBlocks; ++b)
+            rig.runBlock(block);
+        for (int b = 0; b < burstBlocks + tailBlocks; ++b)
+            rig.runBlock(block, {burst}, b * block, &out);
+        return out;
+    };
+    // One silent block lets the new strip's fader come up before the signal, as the idled strip's has.
+    const auto fresh = run(1);
+    const auto idled = run(idleBlocks);
+    ASSERT_EQ(fresh.size(), idled.size());
+    for (size_t o = 0; o < 2; ++o)
+    {
+        EXPECT_TRUE(fresh[o] == idled[o]) << "output " << o + 1;
+        // The filters ring on after the burst and then fall silent.
+        const int end = burstBlocks * block;
+        EXPECT_GT(Signals::peak(idled[o], end, 64), 1e-4f) << "output " << o + 1;
+        EXPECT_GT(Signals::peak(idled[o], 0, end), 0.1f) << "output " << o + 1;
+    }
+}
+
+TEST(ChannelInputStage, AStripWhoseInputGoesAwayIsSilentInEveryPairBlockAfterBlock)
+{
+    constexpr int block = 128;
+    EngineRig rig(block);
+    auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+    rig.order();
+    const auto in = tone(0.5f, 64 * block);
+    std::vector<Signal> out;
+    for (int b = 0; b < 8; ++b)
+        rig.runBlock(block, {in}, b * block, &out);
+    const auto post = c.postPair();
+    ASSERT_GT(Signals::peak(std::vector<float>(post.left, post.left + block), 0, block), 0.1f);
+    c.inputId = IoRouting::noInputId;
+    for (int b = 8; b < 16; ++b)
+    {
+        std::vector<Signal> blockOut;
+        rig.runBlock(block, {in}, b * block, &blockOut);
+        if (b < 10) // the input's crossfade
+            continue;
+        const auto p = c.postPair();
+        const auto f = c.faderPair();
+        for (const float* data : {p.left, p.right, f.left, f.right})
+            EXPECT_EQ(Signals::peak(std::vector<float>(data, data + block), 0, block), 0.0f) << "block " << b;
+        EXPECT_EQ(Signals::peak(blockOut[0], 0, block), 0.0f) << "block " << b;
+    }
+    // And the signal comes back at once.
+    c.inputId = IoRouting::inputMonoId(1);
+    std::vector<Signal> back;
+    for (int b = 16; b < 19; ++b)
+        rig.runBlock(block, {in}, b * block, &back);
+    EXPECT_GT(Signals::peak(back[0], block, 2 * block), 0.3f);
+}
+
+TEST(ChannelInputStage, SilentStripsLeaveTheSumsTheyJoinAsTheyWere)
+{
+    const auto in = Signals::noise(32 * 128, 0.5f);
+    auto render = [&](int silentStrips, int silentBus)
+    {
+        EngineRig rig(128);
+        auto& voice = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+        voice.highPassHz = 80.0f;
+        for (int k = 0; k < silentStrips; ++k)
+            rig.add(ChannelType::audio, 2 + k, k % 2 == 0 ? IoRouting::noInputId : IoRouting::inputMonoId(2),
+                    silentBus);
+        rig.order();
+        return rig.render({in}, (int) in.size());
+    };
+    const auto alone = render(0, IoRouting::masterId(1));
+    for (const int bus : {IoRouting::masterId(1), IoRouting::outputPairId(1)})
+    {
+        const auto joined = render(6, bus);
+        ASSERT_EQ(joined.size(), alone.size());
+        for (size_t o = 0; o < alone.size(); ++o)
+            EXPECT_TRUE(joined[o] == alone[o]) << "output " << o + 1 << ", silent strips on " << bus;
+    }
+    EXPECT_GT(Signals::peak(alone[0], 0, (int) alone[0].size()), 0.1f);
+}

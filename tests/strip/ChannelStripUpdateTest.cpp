@@ -7,7 +7,9 @@
 #include "strip/ChannelStrip.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
+#include "strip/StripMeter.h"
 #include "support/EngineRig.h"
+#include "support/RepaintMarks.h"
 #include "support/Signals.h"
 
 #include <cmath>
@@ -332,4 +334,58 @@ TEST(ChannelStripUpdate, DeletingAGroupLeavesTheOtherOutputsOrMasterOne)
     EXPECT_EQ(strip.outputIds(), (std::vector<int>{IoRouting::groupId(5)})) << "another group stays";
     strip.removeGroupOutput(5);
     EXPECT_EQ(strip.outputIds(), (std::vector<int>{IoRouting::masterId(1)}));
+}
+
+// Guards against idle strips repainting on every tick: with 64 strips at rest the meters' repaints were
+// a good part of the idle mixer's cost.
+TEST(ChannelStripUpdate, AnIdleStripMarksNothingForRepaintAndASignalMarksItsMeterAtTheNextTick)
+{
+    MixerModel mixer;
+    Mix mix{mixer};
+    juce::Component parent;
+    parent.setBounds(0, 0, 400, 900);
+    parent.setVisible(true);
+    ChannelStrip voice(mixer, ChannelType::audio, 1);
+    voice.applySettings(onInput(IoRouting::inputMonoId(1)));
+    parent.addAndMakeVisible(voice);
+    voice.setBounds(10, 0, voice.getWidth() > 0 ? voice.getWidth() : 100, 860);
+    // The parent owns the collector from here.
+    auto& marks = *new RepaintMarks(parent);
+    parent.setCachedComponentImage(&marks);
+    auto tick = [&](const std::vector<float>& input)
+    {
+        mix.rig.render({input}, 128);
+        voice.periodicUpdate();
+        mix.master.periodicUpdate();
+    };
+    const std::vector<float> silence(128, 0.0f);
+    // The strip settles: its first ticks publish its controls and may redraw what they show.
+    voice.periodicUpdate();
+    mix.rig.order();
+    for (int i = 0; i < 10; ++i)
+        tick(silence);
+    marks.marks.clear();
+    for (int i = 0; i < 60; ++i)
+        tick(silence);
+    EXPECT_TRUE(marks.marks.isEmpty()) << "marked at rest: " << marks.marks.getBounds().toString();
+
+    // A tone arrives: the meter moves at the next tick, and only the meter's overlay is marked.
+    const auto overlay = voice.meterOverlay().getBoundsInParent();
+    ASSERT_FALSE(overlay.isEmpty());
+    tick(Signals::sine(toneHz, mix.rig.sampleRate, 128, 0.5f));
+    EXPECT_GT(voice.displayedLevel(0), -20.0);
+    EXPECT_FALSE(marks.marks.isEmpty());
+    EXPECT_TRUE(overlay.contains(marks.marks.getBounds())) << marks.marks.getBounds().toString();
+
+    // Back at rest: the meter falls (one repaint a tick) until it is empty, then nothing more.
+    marks.marks.clear();
+    tick(silence);
+    EXPECT_FALSE(marks.marks.isEmpty()) << "the falling meter";
+    for (int i = 0; i < 90; ++i)
+        tick(silence);
+    marks.marks.clear();
+    for (int i = 0; i < 30; ++i)
+        tick(silence);
+    EXPECT_TRUE(marks.marks.isEmpty()) << marks.marks.getBounds().toString();
+    parent.setCachedComponentImage(nullptr);
 }
