@@ -59,6 +59,87 @@ juce::Point<float> onCircle(float cx, float cy, float radius, float angle)
     return {cx + std::sin(angle) * radius, cy - std::cos(angle) * radius};
 }
 
+// A face is painted as a gradient from itself brightened by faceTop to itself darkened by faceBottom; a lit
+// face brightens by litHover more while hovered.
+constexpr float faceTop = 0.06f, faceBottom = 0.08f, litHover = 0.08f;
+
+float leastContrastOnFace(juce::Colour text, juce::Colour face) noexcept
+{
+    return juce::jmin(ThemeUtil::contrastRatio(text, face.brighter(faceTop)),
+                      ThemeUtil::contrastRatio(text, face.darker(faceBottom)));
+}
+
+juce::Colour readableOnFace(juce::Colour text, juce::Colour face) noexcept
+{
+    return ThemeUtil::readableOn(text, {face.brighter(faceTop), face.darker(faceBottom)});
+}
+
+// True when a caption reads on the lit face both at rest and hovered.
+bool litFaceReads(juce::Colour face) noexcept
+{
+    for (const auto shade : {face, face.brighter(litHover)})
+        if (leastContrastOnFace(readableOnFace(ThemeUtil::contrastText(), shade), shade) <
+            ThemeUtil::readableContrast)
+            return false;
+    return true;
+}
+
+// The lit face of the current theme's buttons: shifted only where no caption reads on it. The search
+// runs once per button colour, not per paint.
+juce::Colour litFace()
+{
+    static juce::uint32 madeFor = 0;
+    static juce::Colour made;
+    if (made.isTransparent() || madeFor != Theme::buttonBg.getARGB())
+    {
+        madeFor = Theme::buttonBg.getARGB();
+        const auto part = Theme::buttonBg.brighter(0.55f);
+        made = part;
+        constexpr int steps = 64;
+        bool found = litFaceReads(part);
+        for (int i = 1; i <= steps && !found; ++i)
+            for (const auto end : {juce::Colours::white, juce::Colours::black})
+                if (const auto shifted = part.interpolatedWith(end, (float) i / (float) steps);
+                    litFaceReads(shifted))
+                {
+                    made = shifted;
+                    found = true;
+                    break;
+                }
+    }
+    return made;
+}
+
+// The face drawButtonBackground paints for the button in that state.
+juce::Colour buttonFace(const juce::Button& button, bool highlighted, bool down)
+{
+    const bool keep = has(button, "keepColours");
+    const bool on = button.getToggleState();
+    juce::Colour face;
+
+    if (!keep && (on || down))
+        face = TessaroLookAndFeel::litLook(highlighted && !down).face;
+    else if (on)
+        face = button.findColour(juce::TextButton::buttonOnColourId);
+    else if (down)
+        face = Theme::buttonDown;
+    else if (highlighted)
+        face = Theme::buttonHover;
+    else
+        face = Theme::buttonBg;
+
+    if (has(button, "alertDefault") || has(button, "alertRed"))
+    {
+        face = juce::Colour(has(button, "alertRed") ? 0xffc8352cu : 0xff2f86e6u);
+        if (down)
+            face = face.darker(0.2f);
+        else if (highlighted)
+            face = face.brighter(0.12f);
+        face = face.withAlpha((juce::uint8) 0xff);
+    }
+    return face;
+}
+
 void strokeArc(juce::Graphics& g, float cx, float cy, float radius, float from, float to, float width)
 {
     juce::Path arc;
@@ -164,44 +245,23 @@ void TessaroLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& b
     if (w <= 0 || h <= 0)
         return;
 
-    const bool keep = has(button, "keepColours");
-    const bool on = button.getToggleState();
-    juce::Colour face;
-
-    if (!keep && (on || down))
-    {
-        face = Theme::buttonBg.brighter(0.55f);
-        if (highlighted && !down)
-            face = face.brighter(0.08f);
-    }
-    else if (on)
-        face = button.findColour(juce::TextButton::buttonOnColourId);
-    else if (down)
-        face = Theme::buttonDown;
-    else if (highlighted)
-        face = Theme::buttonHover;
-    else
-        face = Theme::buttonBg;
-
-    if (has(button, "alertDefault") || has(button, "alertRed"))
-    {
-        face = juce::Colour(has(button, "alertRed") ? 0xffc8352cu : 0xff2f86e6u);
-        if (down)
-            face = face.darker(0.2f);
-        else if (highlighted)
-            face = face.brighter(0.12f);
-        face = face.withAlpha((juce::uint8) 0xff);
-    }
-
+    const auto face = buttonFace(button, highlighted, down);
     const auto r = outlineRect(button.getWidth(), button.getHeight());
-    g.setGradientFill(juce::ColourGradient(face.brighter(0.06f), 0.0f, 0.0f, face.darker(0.08f), 0.0f,
+    g.setGradientFill(juce::ColourGradient(face.brighter(faceTop), 0.0f, 0.0f, face.darker(faceBottom), 0.0f,
                                            (float) h + 0.5f, false));
     g.fillRoundedRectangle(r, 3.0f);
     g.setColour(Theme::buttonBorder);
     g.drawRoundedRectangle(r, 3.0f, 1.0f);
 }
 
-void TessaroLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& button, bool, bool down)
+TessaroLookAndFeel::LitLook TessaroLookAndFeel::litLook(bool highlighted)
+{
+    const auto face = highlighted ? litFace().brighter(litHover) : litFace();
+    return {face, readableOnFace(ThemeUtil::contrastText(), face)};
+}
+
+void TessaroLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& button, bool highlighted,
+                                        bool down)
 {
     const bool tiny = flag(button, "tinyText");
     if (flag(button, "pillFont"))
@@ -212,8 +272,10 @@ void TessaroLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& but
     const bool on = button.getToggleState();
     auto colour =
         button.findColour(on ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId);
-    if (!has(button, "keepColours") && (on || down))
-        colour = ThemeUtil::contrastText();
+    // Captions read on the face painted behind them; buttons with their own colours keep them.
+    if (!has(button, "keepColours"))
+        colour = readableOnFace(on || down ? ThemeUtil::contrastText() : colour,
+                                buttonFace(button, highlighted, down));
     if (!button.isEnabled())
         colour = Theme::textDim;
     g.setColour(colour);

@@ -46,6 +46,17 @@ public:
     static juce::String shownComboText(const juce::ComboBox& box, const juce::String& text,
                                        const juce::Font& font, int width, float minimumScale);
 
+    /** A lit button's face (toggled on or held down) and the caption that reads on it. */
+    struct LitLook
+    {
+        juce::Colour face, caption;
+    };
+
+    /** The lit face is `buttonBg` brightened by 0.55, by 0.08 more when hovered; where no caption reads
+        on its gradient it is shifted the least way towards white or black (hue kept) that lets one read.
+        The caption is the contrast text, moved the least way that reads on the face. */
+    static LitLook litLook(bool highlighted);
+
     /** Paints one knob. Angles are radians clockwise from 12 o'clock; an arc origin below 0 starts
         the value arc at the start angle. */
     static void paintKnob(juce::Graphics& g, float cx, float cy, float radius, float startAngle,

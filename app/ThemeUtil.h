@@ -46,8 +46,8 @@ bool readsOnPanel(juce::Colour text, juce::Rectangle<int> panel, juce::Rectangle
 /** True when the toolbar colour is light. */
 bool isLightTheme();
 
-/** Text colour that reads on a lit button face (`buttonBg` brightened by 0.55): near-black or white,
-    whichever has the greater contrast there. */
+/** Text colour for a lit button face (`buttonBg` brightened by 0.55): near-black when that face's
+    perceived brightness is above 0.62, else white. The look-and-feel moves it where it does not read. */
 juce::Colour contrastText();
 
 /** The scroll bars' thumb, track and background colours: the theme's, or where those are clear, a thumb

@@ -350,6 +350,24 @@ void ChannelStrip::paintFaderSection(juce::Graphics& g)
     const int meterX = inner.getRight() - meterW;
 
     const bool knobs = mixer.fadersAsKnobs();
+    // Each number in the dim text colour, moved as far as it needs to read on the panel's shading in its
+    // rows (where the gradient runs from light to dark no one colour reads from the top mark down to
+    // "inf"); where the grain of a texture leaves no colour that reads, the number sits on the panel's
+    // plain shading.
+    auto drawScaleText = [&](const juce::String& text, int y)
+    {
+        const juce::Rectangle<int> box(inner.getX(), y - 5, scaleW - 4, 10);
+        const auto ink = ThemeUtil::readableOnPanel(Theme::textDim, r, box);
+        if (!ThemeUtil::readsOnPanel(ink, r, box))
+        {
+            const auto plain = ThemeUtil::panelShades(r, box, false);
+            g.setGradientFill(juce::ColourGradient::vertical(plain.lightest, (float) box.getY(),
+                                                             plain.darkest, (float) box.getBottom()));
+            g.fillRect(box);
+        }
+        g.setColour(ink);
+        g.drawText(text, box, juce::Justification::centredRight, false);
+    };
     if (scaleW >= 8 && !knobs && !folder)
     {
         g.setFont(juce::Font(8.0f));
@@ -357,19 +375,15 @@ void ChannelStrip::paintFaderSection(juce::Graphics& g)
         for (int level : marks)
         {
             const int y = faderValueY(level);
-            g.setColour(Theme::textDim);
-            g.drawText(juce::String(level), inner.getX(), y - 5, scaleW - 4, 10,
-                       juce::Justification::centredRight, false);
+            drawScaleText(juce::String(level), y);
             g.setColour(Theme::textDim.withAlpha(0.5f));
             g.fillRect(inner.getX() + scaleW - 3, y, 3, 1);
         }
     }
-    if (!knobs && !folder)
+    if (!knobs && !folder && scaleW > 4)
     {
-        g.setColour(Theme::textDim);
         g.setFont(juce::Font(9.0f));
-        g.drawText(Lang::tr("inf"), inner.getX(), faderValueY(-96.0) - 5, scaleW - 4, 10,
-                   juce::Justification::centredRight, false);
+        drawScaleText(Lang::tr("inf"), faderValueY(-96.0));
     }
     if (meterW <= 0 || track.getHeight() <= 0)
         return;

@@ -229,6 +229,8 @@ TEST_F(TessaroLookAndFeelButtons, TextFontAndColourFollowPropertiesAndState)
          "Bold",
          10.0f,
          [] { return Theme::textNormal; }},
+        // White reads at 2.9:1 on the built-in theme's lit face: the caption is white moved the least way
+        // that reads there, near black.
         {"lit, built-in theme",
          {},
          false,
@@ -236,7 +238,11 @@ TEST_F(TessaroLookAndFeelButtons, TextFontAndColourFollowPropertiesAndState)
          true,
          "Semibold",
          11.0f,
-         [] { return juce::Colour(0xffffffffu); }},
+         []
+         {
+             const juce::Colour face(0xff8a8a8eu);
+             return ThemeUtil::readableOn(juce::Colours::white, {face.brighter(0.06f), face.darker(0.08f)});
+         }},
         {"lit, Light theme",
          {},
          true,

@@ -272,3 +272,112 @@ TEST(TextContrast, TheDuckingButtonReadsOnAndOffInEveryBuiltInThemeAndState)
     main.reset();
     MixSwitches::duckingEnabled().store(wasOn);
 }
+
+// Guards against the fader scale's numbers painted in the dim text colour at 3.3:1 to 3.5:1 on the
+// fader panel.
+TEST(TextContrast, FaderScaleNumbersReadInEveryBuiltInTheme)
+{
+    MixerModel mixer;
+    ThemeGuard themes;
+    for (const auto& theme : everyBuiltInTheme())
+    {
+        SCOPED_TRACE(theme.name.toStdString());
+        Theme::apply(theme.values);
+        for (const int width : {72, 100}) // narrower strips show no scale
+        {
+            SCOPED_TRACE(width);
+            StripLayoutGuard layout{mixer};
+            mixer.setStripWidth(width);
+            ChannelStrip audio(mixer, ChannelType::audio, 1);
+            audio.setSize(width, 800);
+            const auto shot = paintStrip(audio);
+            if (width == 100)
+                saveArtefact(shot->image.getClippedImage(audio.sectionRect(9)),
+                             "text-contrast-fader-scale-" + theme.name.removeCharacters(" "));
+            // Below the section's title: the ten marks' numbers and "inf", beside them up to their ticks.
+            const auto fader = audio.sectionRect(9), inner = fader.reduced(4);
+            const int column = ChannelStrip::faderColumns(inner.getWidth()).scale;
+            const auto scale = measure(*shot, fader.withTrimmedTop(16), inner.withWidth(column - 3));
+            EXPECT_GE(scale.glyphs, 20) << "every mark has its number";
+            expectReadable(scale, "fader scale");
+        }
+    }
+}
+
+// Guards against lit captions at 3.4:1 to 4.3:1 (on the lit faces of Midnight Blue, Studio Dark and the
+// first-start theme neither white nor near-black read) and Titanium's plain caption at 2.8:1.
+TEST(TextContrast, ButtonCaptionsReadOnEveryFaceInEveryBuiltInTheme)
+{
+    ThemedLookAndFeel looks;
+    constexpr int w = 84, h = 22;
+    const struct
+    {
+        const char* what;
+        bool on;
+        juce::Button::ButtonState state;
+    } states[] = {
+        {"plain", false, juce::Button::buttonNormal},    {"hovered", false, juce::Button::buttonOver},
+        {"held down", false, juce::Button::buttonDown},  {"on", true, juce::Button::buttonNormal},
+        {"on, hovered", true, juce::Button::buttonOver}, {"on, held down", true, juce::Button::buttonDown},
+    };
+    const std::vector<const char*> variants[] = {{}, {"tinyText"}, {"menuFont"}, {"pillFont", "tinyText"}};
+    for (const auto& theme : everyBuiltInTheme())
+    {
+        SCOPED_TRACE(theme.name.toStdString());
+        looks.apply(theme.values);
+        juce::Image sheet(juce::Image::ARGB, (int) std::size(variants) * (w + 4) + 4,
+                          (int) std::size(states) * (h + 4) + 4, true);
+        juce::Graphics sheetG(sheet);
+        sheetG.fillAll(Theme::bodyBg);
+        for (size_t s = 0; s < std::size(states); ++s)
+            for (size_t v = 0; v < std::size(variants); ++v)
+            {
+                SCOPED_TRACE(states[s].what);
+                SCOPED_TRACE(v);
+                juce::TextButton button("Solo 12");
+                button.setSize(w, h);
+                for (auto* p : variants[v])
+                    button.getProperties().set(p, true);
+                button.setToggleState(states[s].on, juce::dontSendNotification);
+                button.setState(states[s].state);
+                RecordedImage shot(w, h);
+                button.paintEntireComponent(shot.g, true);
+                expectReadable(measure(shot, button.getLocalBounds(), button.getLocalBounds().reduced(2)),
+                               states[s].what);
+                sheetG.drawImageAt(shot.image, 4 + (int) v * (w + 4), 4 + (int) s * (h + 4));
+            }
+        saveArtefact(sheet, "text-contrast-buttons-" + theme.name.removeCharacters(" "));
+    }
+}
+
+// Guards against a lit face moved towards the plain one, or to another hue, to let its caption read.
+TEST(TextContrast, LitFacesStayAsFarFromThePlainFaceAndKeepTheirHue)
+{
+    ThemedLookAndFeel looks;
+    for (const auto& theme : everyBuiltInTheme())
+    {
+        SCOPED_TRACE(theme.name.toStdString());
+        looks.apply(theme.values);
+        auto middleOf = [](bool on)
+        {
+            juce::TextButton button;
+            button.setSize(60, 21);
+            button.setToggleState(on, juce::dontSendNotification);
+            RecordedImage shot(60, 21);
+            button.paintEntireComponent(shot.g, true);
+            return shot.at(8, 10);
+        };
+        const auto plain = middleOf(false), lit = middleOf(true);
+        // The lit face as specified, painted with the same gradient.
+        const auto specified = Theme::buttonBg.brighter(0.55f);
+        RecordedImage reference(60, 21);
+        reference.g.setGradientFill(
+            juce::ColourGradient::vertical(specified.brighter(0.06f), 0.0f, specified.darker(0.08f), 20.5f));
+        reference.g.fillAll();
+        EXPECT_GE(ThemeUtil::contrastRatio(lit, plain),
+                  ThemeUtil::contrastRatio(reference.at(8, 10), plain) - 0.01f)
+            << lit.toDisplayString(false) << " against " << plain.toDisplayString(false);
+        if (specified.getSaturation() > 0.05f)
+            EXPECT_NEAR(lit.getHue(), specified.getHue(), 0.03f) << lit.toDisplayString(false);
+    }
+}

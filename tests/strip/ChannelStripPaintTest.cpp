@@ -190,14 +190,20 @@ TEST(ChannelStripPaint, ScaleMarksBadgesAndScrollHints)
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     strip.setSize(100, 800);
 
-    // Ten marks and "inf" beside the fader, each label at the fader position of its level.
+    // Ten marks and "inf" beside the fader, each label at the fader position of its level, in the dim
+    // text colour moved as far as it needs to read on the panel in its rows.
     const auto fader = strip.sectionRect(9);
     const auto scale = fader.reduced(4).withWidth(24).withTrimmedTop(12);
     auto shot = paintStrip(strip);
-    EXPECT_EQ(glyphsIn(shot, scale, Theme::textDim), 1 + 1 + 1 + 2 + 2 + 3 + 3 + 3 + 3 + 3 + 3);
-    for (const int level : {6, 0, -20, -40})
-        EXPECT_GT(glyphsIn(shot, scale.withY(strip.faderValueY(level) - 5).withHeight(10), Theme::textDim), 0)
-            << level << " dB";
+    auto row = [&](double level) { return scale.withY(strip.faderValueY(level) - 5).withHeight(10); };
+    auto ink = [&](double level)
+    { return ThemeUtil::readableOnPanel(Theme::textDim, fader, row(level).withWidth(20)); };
+    int labels = 0;
+    for (const double level : {6.0, 3.0, 0.0, -3.0, -6.0, -10.0, -15.0, -20.0, -30.0, -40.0, -96.0})
+        labels += glyphsIn(shot, row(level), ink(level));
+    EXPECT_EQ(labels, 1 + 1 + 1 + 2 + 2 + 3 + 3 + 3 + 3 + 3 + 3);
+    for (const double level : {6.0, 0.0, -20.0, -40.0})
+        EXPECT_GT(glyphsIn(shot, row(level), ink(level)), 0) << level << " dB";
     // An output chosen: its badge; none: no badge.
     const auto out = strip.sectionRect(6);
     const auto badge = juce::Rectangle<int>(out.getRight() - 15, out.getY() + 1, 12, 12);
