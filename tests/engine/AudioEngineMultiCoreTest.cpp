@@ -133,6 +133,57 @@ TEST(AudioEngineMultiCore, PoolOnAndOffGiveBitIdenticalOutputs)
 
 namespace
 {
+/** One level with more sums than the block keeps for the lanes: 640 channels, each with six sends to
+    buses read by aux channels and its main output to the master, 14 sums a channel. */
+std::vector<std::vector<float>> renderCrowdedLevel(int workers, juce::int64& forked)
+{
+    EngineRig rig(128, 48000.0, 4, 4);
+    std::vector<std::unique_ptr<CostlyGain>> gains;
+    for (int i = 0; i < 640; ++i)
+    {
+        auto& c =
+            rig.add(ChannelType::audio, i + 1, IoRouting::inputMonoId(1 + i % 4), IoRouting::masterId(1));
+        c.faderGain = 0.01f + 0.0001f * (float) i;
+        c.panMatrixA[1] = 0.001f * (float) (i % 100);
+        for (int s = 0; s < 6; ++s)
+        {
+            c.sendTargets[(size_t) s] = IoRouting::sendIdForBus(1 + s);
+            c.sendGains[(size_t) s] = 0.002f * (float) (1 + (i + s) % 7);
+        }
+        gains.push_back(std::make_unique<CostlyGain>(0.9f, 1));
+        c.inserts[0] = gains.back().get();
+    }
+    for (int b = 1; b <= 6; ++b)
+        rig.add(ChannelType::aux, b, IoRouting::busSourceId(b), IoRouting::masterId(1)).faderGain = 0.5f;
+    rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+    rig.order();
+    return renderOnPool(rig, workers,
+                        {Signals::noise(4096, 0.5f, 51u), Signals::sine(220.0, 48000.0, 4096, 0.4f),
+                         Signals::noise(4096, 0.4f, 52u), Signals::sine(910.0, 48000.0, 4096, 0.3f)},
+                        &forked);
+}
+} // namespace
+
+// Guards the level whose sums outgrow the list kept for the split over the lanes: what was kept must
+// run before the level's later sums, or sums go missing or run out of order.
+TEST(AudioEngineMultiCore, ALevelWithMoreSumsThanTheListHoldsGivesTheSameBitsOnThePool)
+{
+    MixSwitches::processing64() = false;
+    const juce::ScopeGuard restore{[] { MixSwitches::processing64() = true; }};
+    juce::int64 forked = 0;
+    const auto single = renderCrowdedLevel(0, forked);
+    ASSERT_EQ(forked, 0);
+    ASSERT_GT(Signals::peak(single[0], 512, 3584), 0.05f);
+    const auto pooled = renderCrowdedLevel(3, forked);
+    EXPECT_GT(forked, 0) << "the level never ran on the pool";
+    ASSERT_EQ(pooled.size(), single.size());
+    for (size_t o = 0; o < single.size(); ++o)
+        EXPECT_EQ(std::memcmp(pooled[o].data(), single[o].data(), single[o].size() * sizeof(float)), 0)
+            << "output " << o + 1;
+}
+
+namespace
+{
 /** A mix in which every per-channel stage after the inserts moves from block to block: pans glide,
     faders ramp, polarity flips, scene fades run, pre- and post-fader sends (two of one channel delayed) feed
    buses read by aux channels, one aux is the input of a later channel, channels are muted and soloed, one has
