@@ -147,7 +147,9 @@ TEST(HelpWorker, SetTimerFromInsideTheTimerTaskCountsTheNewPeriodFromThatCall)
     worker.setTimer(0, nullptr);
     const auto t = journal.timesSnapshot();
     EXPECT_GE(msBetween(t[0], t[1]), 990.0);
-    EXPECT_GE(msBetween(t[1], t[2]), 990.0);
+    // The ticks keep the grid of that call: a tick dispatched late on a loaded machine is followed by a
+    // shorter gap, so the second tick is measured from the call too.
+    EXPECT_GE(msBetween(t[0], t[2]), 1990.0);
 }
 
 TEST(HelpWorker, AfterStopAPostedTaskIsDestroyedWithoutRunningAndASecondStopDoesNothing)
