@@ -31,9 +31,11 @@ test: build
 	@bash scripts/prepare-jack.sh
 	@cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer (leaks included).
+# Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer (leaks included). The
+# leaks that are the framework's own are suppressed, each with its reason, in tests/leak-sanitizer.supp.
 sanitize-test:
-	@$(MAKE) --no-print-directory test BUILD_DIR=$(ASAN_DIR) CMAKE_FLAGS="$(CMAKE_FLAGS) -DTESSARO_SANITIZE=ON"
+	@LSAN_OPTIONS="suppressions=$(CURDIR)/tests/leak-sanitizer.supp" \
+		$(MAKE) --no-print-directory test BUILD_DIR=$(ASAN_DIR) CMAKE_FLAGS="$(CMAKE_FLAGS) -DTESSARO_SANITIZE=ON"
 
 # The engine's tests built with ThreadSanitizer: a data race fails the test that meets it. The races
 # that are the framework's or a system library's own are suppressed, each with its reason, in

@@ -1,5 +1,6 @@
 #include "mainwindow/MainComponent.h"
 
+#include "app/DelayedCall.h"
 #include "engine/IoRouting.h"
 #include "projects/wizards/AscendingIds.h"
 #include "projects/wizards/NewTrackWizard.h"
@@ -90,7 +91,7 @@ void MainComponent::addRequestedChannels(const std::vector<NewTrackRequest>& req
         if (batch->request < batch->requests.size())
         {
             if (auto next = weakStep.lock())
-                juce::Timer::callAfterDelay(msBetweenSteps, [next] { (*next)(); });
+                DelayedCall::after(msBetweenSteps, [next] { (*next)(); });
             return;
         }
         self->mixer.deselectAll();

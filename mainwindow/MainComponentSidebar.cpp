@@ -3,6 +3,7 @@
 #include "mainwindow/MainComponent.h"
 
 #include "app/A11y.h"
+#include "app/DelayedCall.h"
 #include "app/Lang.h"
 #include "app/Ota.h"
 #include "effects/time-pitch-colour/MeterSuiteEffect.h"
@@ -264,20 +265,19 @@ void MainComponent::setupAccountButton()
     addAndMakeVisible(accountButton);
 
     // A user who had the jam-room tab open, or signed in at an earlier run, is connected again shortly
-    // after the window is up.
-    juce::Timer::callAfterDelay(deferredStartMs,
-                                [weak]
-                                {
-                                    auto* main = weak.getComponent();
-                                    if (main == nullptr)
-                                        return;
-                                    if (main->veyraAccount == nullptr)
-                                        VeyraAuth::replaceAccount(main->veyraAccount,
-                                                                  VeyraAuth::loadAccount());
-                                    auto* s = main->settingsFile();
-                                    if (s != nullptr && s->getBoolValue("veyraDockShown", false))
-                                        main->setVeyraDock(true, true);
-                                    else if (main->veyraAccount->hasToken())
-                                        main->ensureVeyraClient(true);
-                                });
+    // after the window is up; a call still waiting when the program ends goes with the framework.
+    DelayedCall::after(deferredStartMs,
+                       [weak]
+                       {
+                           auto* main = weak.getComponent();
+                           if (main == nullptr)
+                               return;
+                           if (main->veyraAccount == nullptr)
+                               VeyraAuth::replaceAccount(main->veyraAccount, VeyraAuth::loadAccount());
+                           auto* s = main->settingsFile();
+                           if (s != nullptr && s->getBoolValue("veyraDockShown", false))
+                               main->setVeyraDock(true, true);
+                           else if (main->veyraAccount->hasToken())
+                               main->ensureVeyraClient(true);
+                       });
 }

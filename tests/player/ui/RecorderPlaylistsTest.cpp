@@ -171,7 +171,9 @@ TEST(RecorderPlaylists, BrokenPlaylistsAndAFailedExportSaySoAndChangeNothing)
     const auto libraryFile = rig.folder.getChildFile("Library.json").loadFileAsString();
 
     const auto garbage = rig.temp.file("garbage.m3u8");
-    garbage.replaceWithData("\0\1\2\xff\xfe junk", 12);
+    // Its bytes alone: a count past the literal's end read beyond it.
+    static constexpr char garbageBytes[] = "\0\1\2\xff\xfe junk";
+    garbage.replaceWithData(garbageBytes, sizeof(garbageBytes) - 1);
     const auto missing = rig.temp.file("missing.m3u");
     missing.replaceWithText("#EXTM3U\n/nowhere/a.mp3\nnot-here.wav\n");
     const auto brokenXml = rig.temp.file("Library.xml");
