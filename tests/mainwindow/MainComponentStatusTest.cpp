@@ -224,11 +224,14 @@ TEST(MainComponentStatus, TheSyncIndicatorFollowsAClockArrivingThroughTheRouter)
     EXPECT_TRUE(coloursNear(snapshot("docks/toolbar-sync-silent").getPixelAt(x0, yc), Theme::soloYellow, 40));
 
     // A clock at 120 BPM: 24 ticks a beat, one every 20.8 ms, from the port the router serves.
+    // The ticks keep a grid, so a slow pump on a loaded machine delays one tick, not the whole clock.
     router.dispatch("28-0", juce::MidiMessage::midiStart());
+    const double clockStart = juce::Time::getMillisecondCounterHiRes();
     for (int tick = 0; tick < 30; ++tick)
     {
+        const double due = clockStart + tick * 60000.0 / (120.0 * 24.0);
+        pumpMessagesUntil([due] { return juce::Time::getMillisecondCounterHiRes() >= due; }, 5000);
         router.dispatch("28-0", juce::MidiMessage::midiClock());
-        pumpMessages(20); // the clock's own spacing, not a wait for an event
     }
     main->mainTick();
     EXPECT_EQ(indicator.getMode(), SyncIndicator::locked);
