@@ -474,9 +474,9 @@ void ReverbCore::readPreDelay(const float* inL, const float* inR, float* dL, flo
         writePreDelay(ringR, inR, w, n);
         const auto& tap = taps[0];
         const int base = (w - tap.whole) & preDelayMask;
-        for (auto [ring, out] : {std::pair{ringL, dL}, std::pair{ringR, dR}})
-            tapReads(ring, base, tap.fraction, n,
-                     [out](int f, auto x)
+        for (const auto& side : {std::pair{ringL, dL}, std::pair{ringR, dR}})
+            tapReads(side.first, base, tap.fraction, n,
+                     [out = side.second](int f, auto x)
                      {
                          if constexpr (std::is_same_v<decltype(x), float>)
                              out[f] = x;
