@@ -40,7 +40,7 @@ void AudioEngine::Channel::sizeBlockBuffers(int maxBlock)
     for (auto* v : {&postLeft, &postRight, &auxLeft, &auxRight, &workLeft, &workRight, &faderLeft,
                     &faderRight, &delayedLeft, &delayedRight})
         v->assign(n, 0.0f);
-    postClear = faderClear = false;
+    postClearFrames = faderClearFrames = 0;
     sendBlockLeft.assign(n * numSends, 0.0f);
     sendBlockRight.assign(n * numSends, 0.0f);
 }

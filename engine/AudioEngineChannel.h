@@ -183,9 +183,10 @@ private:
     std::vector<float> sendBlockLeft, sendBlockRight;
 
     // Run state of the block.
-    /** The post pair and the fader pair hold only zeros from their last clear, and nothing wrote them
-        since, so a silent block need not clear them again. */
-    bool postClear = false, faderClear = false;
+    /** How many leading frames of the post pair and of the fader pair hold only zeros from their last
+        clear, nothing having written them since: a silent block no longer than that need not clear them
+        again (a longer one would find an earlier block's samples past them). */
+    int postClearFrames = 0, faderClearFrames = 0;
     bool noInput = true;
     bool insertsActive = false;
     bool hasSignal = false, stereo = false, monoSource = false;

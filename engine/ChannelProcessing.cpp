@@ -585,13 +585,13 @@ void ChannelProcessing::processInputAndInserts(Channel& channel, const float* le
         // A mono channel's readers take its right from postLeft.
         if (right != left)
             juce::FloatVectorOperations::copy(channel.postRight.data(), right != nullptr ? right : left, n);
-        channel.postClear = false;
+        channel.postClearFrames = 0;
     }
-    else if (!channel.postClear)
+    else if (channel.postClearFrames < n)
     {
         juce::FloatVectorOperations::clear(channel.postLeft.data(), n);
         juce::FloatVectorOperations::clear(channel.postRight.data(), n);
-        channel.postClear = true;
+        channel.postClearFrames = n;
     }
     channel.hasSignal = left != nullptr;
     channel.stereo = right != nullptr && right != left;

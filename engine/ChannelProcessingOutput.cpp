@@ -157,7 +157,7 @@ bool ChannelProcessing::renderChannelOutput(Channel& channel, int n, bool muted,
 
     float* p = channel.panState;
     if (panMoving || gStep != 0.0f)
-        channel.faderClear = false;
+        channel.faderClearFrames = 0;
     if (panMoving)
     {
         for (int i = 0; i < n; ++i)
@@ -216,11 +216,11 @@ bool ChannelProcessing::renderChannelOutput(Channel& channel, int n, bool muted,
             if (inLeft == nullptr && inRight == nullptr)
             {
                 // A channel without signal renders zeros; a pair still clear from the last block stays.
-                if (!channel.faderClear)
+                if (channel.faderClearFrames < n)
                 {
                     juce::FloatVectorOperations::clear(outLeft, n);
                     juce::FloatVectorOperations::clear(outRight, n);
-                    channel.faderClear = true;
+                    channel.faderClearFrames = n;
                 }
                 measured[0] = measured[1] = 0.0f;
             }
@@ -228,7 +228,7 @@ bool ChannelProcessing::renderChannelOutput(Channel& channel, int n, bool muted,
             {
                 measured[0] = scaled(outLeft, inLeft, p[0], inRight, p[1]);
                 measured[1] = scaled(outRight, inLeft, p[2], inRight, p[3]);
-                channel.faderClear = false;
+                channel.faderClearFrames = 0;
             }
         }
         else
@@ -445,9 +445,6 @@ void ChannelProcessing::mixPlannedOutputs(Channel& channel, int n, float* const*
                                           int numOutputs) noexcept
 {
     const auto& plan = channel.plan;
-    // A channel that rendered only zeros (its fader pair still clear) would add nothing to any sum.
-    if (channel.faderClear && plan.output.left == channel.faderLeft.data())
-        return;
     for (int k = 0; k < plan.numMixes; ++k)
     {
         const auto& mix = plan.mixes[k];
@@ -539,7 +536,7 @@ void ChannelProcessing::runMasters(LaneScratch& lane) noexcept
         {
             for (int i = 0; i < n; ++i)
                 left[i] = right[i] = (left[i] + right[i]) * 0.5f;
-            ch.faderClear = false;
+            ch.faderClearFrames = 0;
         }
         const SignalPair out{left, right};
 

@@ -676,6 +676,31 @@ TEST(ChannelInputStage, AStripWhoseInputGoesAwayIsSilentInEveryPairBlockAfterBlo
     EXPECT_GT(Signals::peak(back[0], block, 2 * block), 0.3f);
 }
 
+// Guards against a silent block longer than the last clear finding an earlier block's samples past it.
+TEST(ChannelInputStage, ASilentBlockLongerThanTheLastOneIsSilentThroughout)
+{
+    constexpr int block = 128;
+    EngineRig rig(block);
+    auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+    rig.order();
+    const auto in = tone(0.5f, 64 * block);
+    std::vector<Signal> out;
+    for (int b = 0; b < 8; ++b)
+        rig.runBlock(block, {in}, b * block, &out);
+    const auto f = c.faderPair();
+    ASSERT_GT(Signals::peak(std::vector<float>(f.left + block / 2, f.left + block), 0, block / 2), 0.1f);
+    c.inputId = IoRouting::noInputId;
+    // Short blocks through the input's crossfade and past it, then one of the full length.
+    for (int b = 0; b < 16; ++b)
+        rig.runBlock(block / 2, {in}, 8 * block + b * block / 2, &out);
+    std::vector<Signal> full;
+    rig.runBlock(block, {in}, 16 * block, &full);
+    const auto p = c.postPair();
+    for (const float* data : {p.left, p.right, f.left, f.right})
+        EXPECT_EQ(Signals::peak(std::vector<float>(data, data + block), 0, block), 0.0f);
+    EXPECT_EQ(Signals::peak(full[0], 0, block), 0.0f);
+}
+
 TEST(ChannelInputStage, SilentStripsLeaveTheSumsTheyJoinAsTheyWere)
 {
     const auto in = Signals::noise(32 * 128, 0.5f);
