@@ -643,61 +643,70 @@ TEST(ChannelInputStage, AStripThatIdledGivesAnArrivingSignalAndItsTailAsAFreshOn
     }
 }
 
+// One audio strip on input 1 into Master 1 that has played eight blocks of a tone.
+struct PlayedStrip
+{
+    static constexpr int block = 128;
+    PlayedStrip()
+    {
+        rig.order();
+        std::vector<Signal> out;
+        for (int b = 0; b < 8; ++b)
+            rig.runBlock(block, {in}, b * block, &out);
+    }
+    /** The peak of frames [start, start + length) of one of the strip's buffers. */
+    static float peakOf(const float* data, int start = 0, int length = block)
+    {
+        return Signals::peak(std::vector<float>(data + start, data + start + length), 0, length);
+    }
+    EngineRig rig{block};
+    Channel& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
+    const Signal in = tone(0.5f, 64 * block);
+};
+
 TEST(ChannelInputStage, AStripWhoseInputGoesAwayIsSilentInEveryPairBlockAfterBlock)
 {
-    constexpr int block = 128;
-    EngineRig rig(block);
-    auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
-    rig.order();
-    const auto in = tone(0.5f, 64 * block);
-    std::vector<Signal> out;
-    for (int b = 0; b < 8; ++b)
-        rig.runBlock(block, {in}, b * block, &out);
-    const auto post = c.postPair();
-    ASSERT_GT(Signals::peak(std::vector<float>(post.left, post.left + block), 0, block), 0.1f);
-    c.inputId = IoRouting::noInputId;
+    PlayedStrip s;
+    constexpr int block = PlayedStrip::block;
+    ASSERT_GT(s.peakOf(s.c.postPair().left), 0.1f);
+    s.c.inputId = IoRouting::noInputId;
     for (int b = 8; b < 16; ++b)
     {
         std::vector<Signal> blockOut;
-        rig.runBlock(block, {in}, b * block, &blockOut);
+        s.rig.runBlock(block, {s.in}, b * block, &blockOut);
         if (b < 10) // the input's crossfade
             continue;
-        const auto p = c.postPair();
-        const auto f = c.faderPair();
+        const auto p = s.c.postPair();
+        const auto f = s.c.faderPair();
         for (const float* data : {p.left, p.right, f.left, f.right})
-            EXPECT_EQ(Signals::peak(std::vector<float>(data, data + block), 0, block), 0.0f) << "block " << b;
+            EXPECT_EQ(s.peakOf(data), 0.0f) << "block " << b;
         EXPECT_EQ(Signals::peak(blockOut[0], 0, block), 0.0f) << "block " << b;
     }
     // And the signal comes back at once.
-    c.inputId = IoRouting::inputMonoId(1);
+    s.c.inputId = IoRouting::inputMonoId(1);
     std::vector<Signal> back;
     for (int b = 16; b < 19; ++b)
-        rig.runBlock(block, {in}, b * block, &back);
+        s.rig.runBlock(block, {s.in}, b * block, &back);
     EXPECT_GT(Signals::peak(back[0], block, 2 * block), 0.3f);
 }
 
 // Guards against a silent block longer than the last clear finding an earlier block's samples past it.
 TEST(ChannelInputStage, ASilentBlockLongerThanTheLastOneIsSilentThroughout)
 {
-    constexpr int block = 128;
-    EngineRig rig(block);
-    auto& c = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::masterId(1));
-    rig.order();
-    const auto in = tone(0.5f, 64 * block);
-    std::vector<Signal> out;
-    for (int b = 0; b < 8; ++b)
-        rig.runBlock(block, {in}, b * block, &out);
-    const auto f = c.faderPair();
-    ASSERT_GT(Signals::peak(std::vector<float>(f.left + block / 2, f.left + block), 0, block / 2), 0.1f);
-    c.inputId = IoRouting::noInputId;
+    PlayedStrip s;
+    constexpr int block = PlayedStrip::block;
+    const auto f = s.c.faderPair();
+    ASSERT_GT(s.peakOf(f.left, block / 2, block / 2), 0.1f);
+    s.c.inputId = IoRouting::noInputId;
     // Short blocks through the input's crossfade and past it, then one of the full length.
+    std::vector<Signal> out;
     for (int b = 0; b < 16; ++b)
-        rig.runBlock(block / 2, {in}, 8 * block + b * block / 2, &out);
+        s.rig.runBlock(block / 2, {s.in}, 8 * block + b * block / 2, &out);
     std::vector<Signal> full;
-    rig.runBlock(block, {in}, 16 * block, &full);
-    const auto p = c.postPair();
+    s.rig.runBlock(block, {s.in}, 16 * block, &full);
+    const auto p = s.c.postPair();
     for (const float* data : {p.left, p.right, f.left, f.right})
-        EXPECT_EQ(Signals::peak(std::vector<float>(data, data + block), 0, block), 0.0f);
+        EXPECT_EQ(s.peakOf(data), 0.0f);
     EXPECT_EQ(Signals::peak(full[0], 0, block), 0.0f);
 }
 
