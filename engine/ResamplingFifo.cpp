@@ -110,6 +110,7 @@ uint64_t ResamplingFifo::write(const float* samples, int count, int channels) no
         std::atomic_ref<float>(slot[1]).store(mono ? frame[0] : frame[1], std::memory_order_release);
     }
 
+    lastWriteFrames.store(count, std::memory_order_relaxed);
     written.store(next, std::memory_order_release);
     return next;
 }
@@ -146,6 +147,8 @@ void ResamplingFifo::read(float* left, float* right, int count, double destinati
         readPos = (double) w - target;
         settleLeft = settleFrames;
         settleMax = target;
+        lineLevel = -1.0;
+        fadeLeft = 0;
     }
 
     double distance = (double) w - readPos;
@@ -153,6 +156,7 @@ void ResamplingFifo::read(float* left, float* right, int count, double destinati
     {
         readPos = (double) w - target;
         distance = target;
+        fadeLeft = 0;
     }
 
     const double ratio = sourceRate.load() / (destinationRate > 1.0 ? destinationRate : 1.0);
@@ -172,11 +176,22 @@ void ResamplingFifo::read(float* left, float* right, int count, double destinati
         // largest distance met is the one every stream of it sees.
         settleMax = std::max(settleMax, distance);
         settleLeft -= count * ratio;
-        if (settleLeft <= 0.0 && settleMax - target >= realignFrames)
-            readPos += settleMax - target;
+        if (settleLeft <= 0.0)
+        {
+            if (settleMax - target >= realignFrames)
+                moveForward(settleMax - target);
+            watchDone = -1.0;
+            risenWindows = 0;
+        }
     }
     else
-        correction = juce::jlimit(-maxCorrection, maxCorrection, (distance - target) * correctionPerFrame);
+    {
+        // A block that moves corrects from where it moved to, so that it lands on the line.
+        const double move = fadeLeft > 0 ? 0.0 : watchLine(distance, count * ratio);
+        moveForward(move);
+        correction =
+            juce::jlimit(-maxCorrection, maxCorrection, (distance - move - target) * correctionPerFrame);
+    }
 
     const SincTable& table = sincTable(ratio);
     const int taps = table.taps;
@@ -184,39 +199,54 @@ void ResamplingFifo::read(float* left, float* right, int count, double destinati
     const double step = (1.0 + correction) * ratio;
     float* const frames = ring.get();
     // The oldest frame this block reads: the producer may not have lapped it when the block is done.
-    const auto oldest = (uint64_t) juce::jmax<int64_t>(0, (int64_t) std::floor(readPos) - half + 1);
+    const double from = fadeLeft > 0 ? std::min(fadeFrom, readPos) : readPos;
+    const auto oldest = (uint64_t) juce::jmax<int64_t>(0, (int64_t) std::floor(from) - half + 1);
     const auto sample = [frames](int64_t frame, int side) noexcept
     {
         return std::atomic_ref<float>(frames[(((uint64_t) frame) & ringMask) * 2 + (uint64_t) side])
             .load(std::memory_order_acquire);
     };
-
-    for (int i = 0; i < count; ++i)
+    const auto interpolate = [&](double position, float& l, float& r) noexcept
     {
-        const double whole = std::floor(readPos);
-        const int64_t base = (int64_t) whole;
-
-        if (base + half + 1 > (int64_t) w)
-        {
-            zeroFill(left, right, i, count);
-            primed = false;
-            refillMark = w;
-            break;
-        }
-
-        const int64_t first = base - half + 1;
-        const double f = (readPos - whole) * SincTable::phases;
+        const double whole = std::floor(position);
+        const int64_t first = (int64_t) whole - half + 1;
+        const double f = (position - whole) * SincTable::phases;
         const int rowIndex = juce::jmin((int) f, SincTable::phases - 1);
         const float mix = (float) (f - rowIndex);
         const float* row0 = table.row(rowIndex);
         const float* row1 = table.row(rowIndex + 1);
-
-        float l = 0.0f, r = 0.0f;
+        l = r = 0.0f;
         for (int j = 0; j < taps; ++j)
         {
             const float c = row0[j] + (row1[j] - row0[j]) * mix;
             l += c * sample(first + j, 0);
             r += c * sample(first + j, 1);
+        }
+    };
+
+    for (int i = 0; i < count; ++i)
+    {
+        if ((int64_t) std::floor(readPos) + half + 1 > (int64_t) w)
+        {
+            zeroFill(left, right, i, count);
+            primed = false;
+            refillMark = w;
+            fadeLeft = 0;
+            break;
+        }
+
+        float l, r;
+        interpolate(readPos, l, r);
+        if (fadeLeft > 0)
+        {
+            // The old place fades out as the new one fades in.
+            float oldL, oldR;
+            interpolate(fadeFrom, oldL, oldR);
+            const float keep = (float) fadeLeft / (float) fadeFrames;
+            l += (oldL - l) * keep;
+            r += (oldR - r) * keep;
+            fadeFrom += step;
+            --fadeLeft;
         }
 
         left[i] = l;
@@ -230,7 +260,55 @@ void ResamplingFifo::read(float* left, float* right, int count, double destinati
         // stalled, so it jumps back behind the newest frame as a stalled one does.
         zeroFill(left, right, 0, count);
         readPos = (double) written.load(std::memory_order_acquire) - target;
+        fadeLeft = 0;
     }
+}
+
+void ResamplingFifo::moveForward(double frames) noexcept
+{
+    if (frames <= 0.0 || fadeLeft > 0)
+        return;
+    fadeFrom = readPos;
+    readPos += frames;
+    fadeLeft = fadeFrames;
+}
+
+double ResamplingFifo::watchLine(double distance, double consumed) noexcept
+{
+    if (watchDone < 0.0)
+    {
+        watchMin = distance;
+        watchBlocks = 0.0;
+        watchDone = 0.0;
+    }
+    watchMin = std::min(watchMin, distance);
+    watchBlocks = std::max(watchBlocks, lastWriteFrames.load(std::memory_order_relaxed) + consumed);
+    watchDone += consumed;
+    // Long blocks need a window that holds two of each, so that some read in it comes on time.
+    const double length = std::max((double) watchFrames, 2.0 * watchBlocks);
+    if (watchDone < length)
+        return 0.0;
+    watchDone = -1.0;
+
+    if (lineLevel < 0.0)
+    {
+        lineLevel = watchMin;
+        return 0.0;
+    }
+    // A write that lands just before a read instead of just after it raises the least distance by up
+    // to a write; the read's own length is the margin.
+    const double rise = watchMin - lineLevel;
+    if (rise > watchBlocks)
+    {
+        leastRise = risenWindows == 0 ? rise : std::min(leastRise, rise);
+        if (++risenWindows < 2)
+            return 0.0;
+        risenWindows = 0;
+        return leastRise;
+    }
+    risenWindows = 0;
+    lineLevel += (watchMin - lineLevel) * std::min(1.0, length / levelFollowFrames);
+    return 0.0;
 }
 
 const ResamplingFifo::SincTable& ResamplingFifo::sincTable(double ratio)

@@ -21,6 +21,14 @@
     yet. For the first settleFrames after priming, the consumer keeps the largest distance it meets; a
     consumer that primed behind the producer's line by realignFrames or more then moves forward to it
     once, so that every stream of the producer plays the same frame at the same moment again.
+
+    A consumer that misses device time later (its device skipped cycles) falls behind the line for good,
+    which the slow drift correction would take seconds to win back. So the consumer watches the least
+    distance it meets in windows of watchFrames or more: a late read only ever adds to the distance, so
+    the least one is where it stands when on time, and a level that drifting clocks move only slowly.
+    When two windows in a row lie above that level by more than a write and a read can explain (a
+    producer block that lands before rather than after a read), the consumer moves forward by the rise.
+    Every move onto the line fades from the old place to the new over fadeFrames, so it does not click.
 */
 class ResamplingFifo
 {
@@ -36,6 +44,12 @@ public:
     static constexpr int settleFrames = 2048;
     /** A consumer that primed this far or farther behind the producer's line moves forward to it. */
     static constexpr int realignFrames = 64;
+    /** Source frames of the shortest window in which the consumer takes the least distance it meets. */
+    static constexpr int watchFrames = 2048;
+    /** Source frames over which the level of the windows follows drifting clocks (a second at 48 kHz). */
+    static constexpr double levelFollowFrames = 48000.0;
+    /** Output frames over which a move onto the producer's line fades from the old place to the new. */
+    static constexpr int fadeFrames = 256;
 
     /** Kaiser-windowed sinc taps for 256 fractional read positions (257 rows, so that the row after the
         last position can be interpolated towards). */
@@ -100,7 +114,15 @@ private:
         void operator()(float* p) const noexcept { std::free(p); }
     };
 
+    /** Starts a move of readPos by frames, faded from the old place, unless one is still fading. */
+    void moveForward(double frames) noexcept;
+    /** Takes one read's distance into the window under way; returns how far to move forward (0 = stay).
+     */
+    double watchLine(double distance, double consumed) noexcept;
+
     std::atomic<uint64_t> written{0};
+    /** Frames of the producer's last write, for the consumer's watch. */
+    std::atomic<int> lastWriteFrames{0};
     /** The write count the producer is storing frames up to: ahead of written while a write runs. */
     std::atomic<uint64_t> claimed{0};
 
@@ -119,6 +141,18 @@ private:
     /** Source frames of the settling after priming still to read, and the largest distance met. */
     double settleLeft = 0.0;
     double settleMax = 0.0;
+    /** The watch after settling: source frames read in the window under way (negative before its first
+        read), the least distance and the largest write and read met in it, the windows' level (negative
+        until one has ended), and the windows in a row above it with the least of their rises. */
+    double watchDone = -1.0;
+    double watchMin = 0.0;
+    double watchBlocks = 0.0;
+    double lineLevel = -1.0;
+    int risenWindows = 0;
+    double leastRise = 0.0;
+    /** The old place while a move fades out, and its output frames still to fade. */
+    double fadeFrom = 0.0;
+    int fadeLeft = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ResamplingFifo)
 };

@@ -56,6 +56,28 @@ struct RampProducer
     }
 };
 
+/** Writes frame numbers on the left (the frame the consumer plays) and a sine on the right (what a
+    listener hears, so that a jump in it shows as a click). */
+struct RampAndSineProducer
+{
+    double next = 0.0, phase = 0.0, hz = 1000.0;
+    float amplitude = 0.5f;
+    std::vector<float> block;
+
+    void writeBlock(ResamplingFifo& fifo, int frames)
+    {
+        block.resize((size_t) frames * 2);
+        for (int i = 0; i < frames; ++i)
+        {
+            block[(size_t) i * 2] = (float) next;
+            block[(size_t) i * 2 + 1] = amplitude * (float) std::sin(phase);
+            next += 1.0;
+            phase = std::fmod(phase + twoPi * hz / 48000.0, twoPi);
+        }
+        fifo.write(block.data(), frames, 2);
+    }
+};
+
 struct Reader
 {
     std::vector<float> left, right;
@@ -417,6 +439,127 @@ TEST(ResamplingFifo, StreamsOfOneProducerPrimedDuringItsCatchUpPlayTheSameFrames
         EXPECT_GT(fromFirst.left[0], 10000.0f);
         for (int i = 0; i < 256; i += 51)
             EXPECT_NEAR(fromFirst.left[(size_t) i], fromSecond.left[(size_t) i], 1.0f) << i;
+    }
+}
+
+// Guards against a consumer whose device skipped cycles playing blocks behind the other streams of its
+// producer for the seconds the drift correction takes to win them back.
+TEST(ResamplingFifo, AConsumerThatMissedDeviceCyclesComesBackOntoTheProducersLineWithoutAClick)
+{
+    struct Case
+    {
+        int block, missedCycles;
+    };
+    for (const auto& c : {Case{256, 3}, Case{256, 6}, Case{256, 20}, Case{512, 4}})
+    {
+        SCOPED_TRACE(testing::Message() << c.missedCycles << " cycles of " << c.block << " missed");
+        ResamplingFifo onTime, missing;
+        RampAndSineProducer toOnTime, toMissing;
+        Reader fromOnTime(c.block), fromMissing(c.block);
+        std::vector<float> heard; // what the consumer that missed plays, cycle after cycle
+        const auto cycle = [&](bool missed)
+        {
+            toOnTime.writeBlock(onTime, c.block);
+            toMissing.writeBlock(missing, c.block);
+            fromOnTime.read(onTime);
+            if (missed)
+                return;
+            fromMissing.read(missing);
+            if (missing.isPrimed())
+                heard.insert(heard.end(), fromMissing.right.begin(), fromMissing.right.end());
+        };
+        for (int n = 0; n < 100; ++n)
+            cycle(false);
+        ASSERT_NEAR(fromMissing.left[0], fromOnTime.left[0], 1.0f) << "in step before the miss";
+        for (int n = 0; n < c.missedCycles; ++n)
+            cycle(true);
+        cycle(false);
+        EXPECT_NEAR(fromOnTime.left[0] - fromMissing.left[0], (float) (c.missedCycles * c.block), 1.0f)
+            << "behind by the cycles it missed";
+
+        // Back on the line within a fifth of a second, and there it stays.
+        const int within = 48000 / 5 / c.block;
+        int sinceBack = -1;
+        for (int n = 0; n < 3 * within; ++n)
+        {
+            cycle(false);
+            const bool inStep = std::abs(fromMissing.left[0] - fromOnTime.left[0]) <= 1.0f &&
+                                std::abs(fromMissing.left[(size_t) c.block - 1] -
+                                         fromOnTime.left[(size_t) c.block - 1]) <= 1.0f;
+            if (sinceBack < 0 && inStep)
+                sinceBack = n;
+            if (sinceBack >= 0)
+                ASSERT_TRUE(inStep) << "left the line again " << n << " cycles after the miss";
+        }
+        ASSERT_GE(sinceBack, 0) << "never came back onto the line";
+        EXPECT_LE(sinceBack, within);
+
+        // The sine never steps by more than its own slope and the fade's share of a swing.
+        float steepest = 0.0f;
+        for (size_t i = 1; i < heard.size(); ++i)
+            steepest = std::max(steepest, std::abs(heard[i] - heard[i - 1]));
+        const float slope = (float) (0.5 * twoPi * 1000.0 / 48000.0);
+        EXPECT_LT(steepest, slope + 2.0f * 0.5f / ResamplingFifo::fadeFrames + 0.002f);
+    }
+}
+
+// Guards against the watch for missed device time taking the slow slide of drifting clocks, or a write
+// that now lands before a read instead of after it, for a miss.
+TEST(ResamplingFifo, DriftingClocksAreResampledWithoutMovesOntoTheLine)
+{
+    struct Case
+    {
+        const char* what;
+        int writerBlock, readerBlock;
+        double readerClock;
+    };
+    const Case cases[] = {
+        {"blocks of 480 and 512, consumer 0.05 % fast", 480, 512, 48000.0 * 1.0005},
+        {"blocks of 480 and 512, consumer 0.05 % slow", 480, 512, 48000.0 / 1.0005},
+        {"blocks of 256, consumer 0.2 % fast", 256, 256, 48000.0 * 1.002},
+        {"blocks of 256, consumer 0.2 % slow", 256, 256, 48000.0 / 1.002},
+        {"blocks of 64 and 1024, consumer 0.1 % fast", 64, 1024, 48000.0 * 1.001},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ResamplingFifo fifo;
+        RampAndSineProducer producer;
+        Reader reader(c.readerBlock);
+        const double writePeriod = c.writerBlock / 48000.0, readPeriod = c.readerBlock / c.readerClock;
+        double nextWrite = 0.0, nextRead = 0.0;
+        float previous = -1.0f;
+        double steepest = 0.0, slowest = 2.0;
+        // Ten seconds: frame numbers stay exact enough in a float, and the writes of the faster cases
+        // slide past the reads several times.
+        while (nextRead < 10.0)
+        {
+            if (nextWrite <= nextRead)
+            {
+                producer.writeBlock(fifo, c.writerBlock);
+                nextWrite += writePeriod;
+                continue;
+            }
+            reader.read(fifo);
+            nextRead += readPeriod;
+            ASSERT_TRUE(fifo.isPrimed() || previous < 0.0f) << "ran dry at " << nextRead << " s";
+            for (int i = 0; i < reader.size(); ++i)
+            {
+                const float frame = reader.left[(size_t) i];
+                // The first second holds the priming and its settling.
+                if (nextRead > 1.0 && previous >= 0.0f)
+                {
+                    steepest = std::max(steepest, (double) (frame - previous));
+                    slowest = std::min(slowest, (double) (frame - previous));
+                }
+                previous = fifo.isPrimed() ? frame : -1.0f;
+            }
+        }
+        // Each output frame plays the next source frame but for the correction of at most 0.4 % and the
+        // float rounding of frame numbers this large; a move of a write and a read faded over 256
+        // frames would step by 3 at least.
+        EXPECT_LT(steepest, 1.5) << "the consumer moved forward";
+        EXPECT_GT(slowest, 0.5);
     }
 }
 

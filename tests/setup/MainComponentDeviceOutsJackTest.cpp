@@ -90,7 +90,8 @@ TEST(DeviceOutsJack, FourOutputsReachTheirJackClientsWithTheirGainsAndDelays)
             const float* inputs[] = {in1.data(), in2.data()};
             float* outputs[] = {out1.data(), out2.data()};
             const jack_nframes_t start = jack_frame_time(probes[0]->handle());
-            long written = 0, toneAt = -1, restartAt = -1;
+            long written = 0, toneAt = -1;
+            std::array<bool, 4> restarted{};
             while (!stop.load())
             {
                 if ((long) (jack_frame_time(probes[0]->handle()) - start) + 2048 < written)
@@ -98,21 +99,28 @@ TEST(DeviceOutsJack, FourOutputsReachTheirJackClientsWithTheirGainsAndDelays)
                     std::this_thread::yield();
                     continue;
                 }
-                // Every output's stream starts again at the same frame before the tone, so that their
-                // buffers hold the same: a stream that primed or ran dry apart from the others keeps a
-                // different fill for seconds, as its drift correction is slow by design.
-                if (toneOn.load() && restartAt < 0)
+                // Every output's stream starts again at the same distance before its tone leaves its
+                // delay, so that their buffers hold the same: a stream that primed or ran dry apart from
+                // the others keeps a different fill for seconds, as its drift correction is slow by
+                // design. Each starts just before its own tone: a device that the loaded machine holds up
+                // for cycles after the start plays behind until its stream has seen that it stays behind,
+                // and that stretch is then as short for every output.
+                if (toneOn.load() && toneAt < 0)
+                    toneAt = written + 2048;
+                for (int j = 0; j < 4 && toneAt >= 0; ++j)
                 {
-                    for (int j = 0; j < 4; ++j)
+                    const long delayFrames =
+                        std::lround(delaysMs[(size_t) j] * JackTestServer::rate / 1000.0);
+                    if (!restarted[(size_t) j] && written >= toneAt + delayFrames - 2048)
+                    {
                         engine.deviceOut(j).route.fifo.startStream(JackTestServer::rate);
-                    restartAt = written;
+                        restarted[(size_t) j] = true;
+                    }
                 }
-                if (restartAt >= 0 && toneAt < 0 && written >= restartAt + 2048)
-                    toneAt = written;
                 for (int i = 0; i < block; ++i)
                 {
                     const long k = written + i - toneAt;
-                    in1[(size_t) i] = toneAt >= 0
+                    in1[(size_t) i] = toneAt >= 0 && k >= 0
                                           ? toneLevel * (float) std::sin(2.0 * M_PI * toneHz * (double) k /
                                                                          JackTestServer::rate)
                                           : 0.0f;
@@ -147,8 +155,8 @@ TEST(DeviceOutsJack, FourOutputsReachTheirJackClientsWithTheirGainsAndDelays)
     probes[0]->record(JackTestServer::rate / 2, 20000, deliverMessages);
 
     // All four record about the same stretch of the server's time, then the tone starts. Each take starts
-    // when its thread gets to it (on a loaded machine periods apart), so the takes are compared by the
-    // server's frame time of their first samples.
+    // when its thread gets to it (on a loaded machine periods apart), and a probe held up misses cycles
+    // of the server, so the onsets are compared by the server's frame times of their samples.
     const int length = 3 * JackTestServer::rate / 2;
     std::array<std::vector<float>, 4> takes;
     std::vector<std::thread> recorders;
@@ -194,10 +202,9 @@ TEST(DeviceOutsJack, FourOutputsReachTheirJackClientsWithTheirGainsAndDelays)
     for (int j = 1; j < 4; ++j)
     {
         // Frame times wrap around; their difference does not.
-        const auto startsApart =
-            (juce::int32)(probes[(size_t) j]->recordingStartFrame() - probes[0]->recordingStartFrame());
-        const double apartMs =
-            1000.0 * (startsApart + onsets[(size_t) j] - onsets[0]) / (double) JackTestServer::rate;
+        const auto onsetsApart = (juce::int32)(probes[(size_t) j]->serverFrameOf(onsets[(size_t) j]) -
+                                               probes[0]->serverFrameOf(onsets[0]));
+        const double apartMs = 1000.0 * onsetsApart / (double) JackTestServer::rate;
         EXPECT_NEAR(apartMs, delaysMs[(size_t) j], 12.0) << probeNames[(size_t) j];
     }
 }

@@ -100,6 +100,7 @@ public:
         tone = jack_port_register(client, "tone", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
         probe = jack_port_register(client, "probe", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         recording.assign((size_t) JackTestServer::rate * 4, 0.0f);
+        recordingFrames.assign(recording.size(), 0u);
         portSamples.assign(4096, 0.0f);
         jack_set_process_callback(client, &JackToneProbe::process, this);
         jack_activate(client);
@@ -153,6 +154,13 @@ public:
     /** The server's frame time of the last recording's first sample: recordings that threads start
         apart (a loaded machine holds one up for periods) are compared on the server's clock. */
     juce::uint32 recordingStartFrame() const noexcept { return startFrame.load(); }
+
+    /** The server's frame time of the last recording's sample at index: a probe that a loaded machine
+        holds up misses whole cycles of the server, so its samples are not all one frame apart. */
+    juce::uint32 serverFrameOf(int index) const noexcept
+    {
+        return recordingFrames[(size_t) std::clamp<int>(index, 0, (int) recordingFrames.size() - 1)];
+    }
 
     /** Samples of the recording under way written so far; 0 while none is under way. */
     int recordedSoFar() const noexcept
@@ -235,6 +243,9 @@ private:
         if (count == 0)
             return;
         const auto* in = static_cast<const float*>(jack_port_get_buffer(probe, (jack_nframes_t) frames));
+        const auto cycleFrame = jack_last_frame_time(client);
+        for (juce::uint32 i = 0; i < count; ++i)
+            recordingFrames[at + i] = cycleFrame + i;
         for (juce::uint32 done = 0; done < count;)
         {
             const auto part = std::min<juce::uint32>(count - done, (juce::uint32) portSamples.size());
@@ -262,6 +273,8 @@ private:
     jack_port_t* tone = nullptr;
     jack_port_t* probe = nullptr;
     std::vector<float> recording, portSamples;
+    /** The server's frame time of each recorded sample. */
+    std::vector<juce::uint32> recordingFrames;
     /** The recording asked for and how far the process cycle has come, each with its order number. */
     std::atomic<juce::uint64> order{0}, progress{0};
     /** The test's side: the last order number given, and whether a recording is under way. */
