@@ -356,7 +356,9 @@ TEST(MainComponentRetroTransport, ARightClickOnRecordOpensTheSourceMenuWithoutAr
     const juce::Point<float> mid{15.0f, 11.0f};
     record.mouseDown(mouseEventOn(record, mid, juce::ModifierKeys::rightButtonModifier));
     static_cast<juce::Component&>(record).mouseUp(mouseEventOn(record, mid, {}));
-    pumpPostedMessages();
+    // The menu opens within the press. Looked at before any message is delivered: the framework's menu
+    // closes itself once no window of the program has keyboard focus, which a loaded display server
+    // may bring about at any moment after the press.
     EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus()) << "the source menu was open";
     pumpPostedMessages();
     EXPECT_FALSE(rig.retro().enabled.load()) << "the right click does not press the key";

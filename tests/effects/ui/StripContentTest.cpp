@@ -254,8 +254,10 @@ TEST(StripContent, KeyboardFocusBelowTheVisibleAreaScrollsTheSlotsToIt)
     const int top = rig.editor->getColumn().getLocalArea(&target, target.getLocalBounds()).getY();
     ASSERT_GT(top + target.getHeight(), view.getViewHeight()) << "the third slot starts out of sight";
 
+    // The view follows when the framework reports the new focus, a delivered message that a loaded
+    // machine can hold up for seconds.
     target.grabKeyboardFocus();
-    ASSERT_TRUE(pumpMessagesUntil([&] { return view.getViewPositionY() != 0; }, 5000))
+    ASSERT_TRUE(pumpMessagesUntil([&] { return view.getViewPositionY() != 0; }, 20000))
         << "the view never followed the focus";
     const int expected = std::max(top + target.getHeight() - view.getViewHeight() + 48, 0);
     EXPECT_EQ(view.getViewPositionY(),
@@ -266,6 +268,6 @@ TEST(StripContent, KeyboardFocusBelowTheVisibleAreaScrollsTheSlotsToIt)
     const int firstTop = rig.editor->getColumn().getLocalArea(&first, first.getLocalBounds()).getY();
     ASSERT_LT(firstTop, view.getViewPositionY());
     first.grabKeyboardFocus();
-    ASSERT_TRUE(pumpMessagesUntil([&] { return view.getViewPositionY() < expected - 100; }, 5000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return view.getViewPositionY() < expected - 100; }, 20000));
     EXPECT_EQ(view.getViewPositionY(), std::max(firstTop - 48, 0));
 }
