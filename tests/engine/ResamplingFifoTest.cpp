@@ -36,11 +36,13 @@ struct SineProducer
 };
 
 /** Writes frame numbers on the left (a ramp shows which source frame the consumer plays) and a
-    constant on the right. */
+    constant on the right, or a sine when sineHz is set (what a listener hears, so that a jump in it
+    shows as a click). */
 struct RampProducer
 {
     double next = 0.0;
     float constant = 0.25f;
+    double sineHz = 0.0, phase = 0.0;
     std::vector<float> block;
 
     void writeBlock(ResamplingFifo& fifo, int frames)
@@ -49,30 +51,9 @@ struct RampProducer
         for (int i = 0; i < frames; ++i)
         {
             block[(size_t) i * 2] = (float) next;
-            block[(size_t) i * 2 + 1] = constant;
+            block[(size_t) i * 2 + 1] = sineHz > 0.0 ? 0.5f * (float) std::sin(phase) : constant;
             next += 1.0;
-        }
-        fifo.write(block.data(), frames, 2);
-    }
-};
-
-/** Writes frame numbers on the left (the frame the consumer plays) and a sine on the right (what a
-    listener hears, so that a jump in it shows as a click). */
-struct RampAndSineProducer
-{
-    double next = 0.0, phase = 0.0, hz = 1000.0;
-    float amplitude = 0.5f;
-    std::vector<float> block;
-
-    void writeBlock(ResamplingFifo& fifo, int frames)
-    {
-        block.resize((size_t) frames * 2);
-        for (int i = 0; i < frames; ++i)
-        {
-            block[(size_t) i * 2] = (float) next;
-            block[(size_t) i * 2 + 1] = amplitude * (float) std::sin(phase);
-            next += 1.0;
-            phase = std::fmod(phase + twoPi * hz / 48000.0, twoPi);
+            phase = std::fmod(phase + twoPi * sineHz / 48000.0, twoPi);
         }
         fifo.write(block.data(), frames, 2);
     }
@@ -454,7 +435,8 @@ TEST(ResamplingFifo, AConsumerThatMissedDeviceCyclesComesBackOntoTheProducersLin
     {
         SCOPED_TRACE(testing::Message() << c.missedCycles << " cycles of " << c.block << " missed");
         ResamplingFifo onTime, missing;
-        RampAndSineProducer toOnTime, toMissing;
+        RampProducer toOnTime, toMissing;
+        toOnTime.sineHz = toMissing.sineHz = 1000.0;
         Reader fromOnTime(c.block), fromMissing(c.block);
         std::vector<float> heard; // what the consumer that missed plays, cycle after cycle
         const auto cycle = [&](bool missed)
@@ -524,7 +506,8 @@ TEST(ResamplingFifo, DriftingClocksAreResampledWithoutMovesOntoTheLine)
     {
         SCOPED_TRACE(c.what);
         ResamplingFifo fifo;
-        RampAndSineProducer producer;
+        RampProducer producer;
+        producer.sineHz = 1000.0;
         Reader reader(c.readerBlock);
         const double writePeriod = c.writerBlock / 48000.0, readPeriod = c.readerBlock / c.readerClock;
         double nextWrite = 0.0, nextRead = 0.0;
