@@ -151,12 +151,9 @@ public:
         return ToneMeasure::rmsDb(take, JackTestServer::rate);
     }
 
-    /** The server's frame time of the last recording's first sample: recordings that threads start
-        apart (a loaded machine holds one up for periods) are compared on the server's clock. */
-    juce::uint32 recordingStartFrame() const noexcept { return startFrame.load(); }
-
-    /** The server's frame time of the last recording's sample at index: a probe that a loaded machine
-        holds up misses whole cycles of the server, so its samples are not all one frame apart. */
+    /** The server's frame time of the last recording's sample at index: recordings that threads start
+        apart (a loaded machine holds one up for periods) are compared on the server's clock, and a
+        probe held up misses whole cycles of the server, so its samples are not all one frame apart. */
     juce::uint32 serverFrameOf(int index) const noexcept
     {
         return recordingFrames[(size_t) std::clamp<int>(index, 0, (int) recordingFrames.size() - 1)];
@@ -236,7 +233,6 @@ private:
         {
             takenGeneration = generationOf(asked);
             at = 0;
-            startFrame.store(jack_last_frame_time(client));
             progress.store(pack(takenGeneration, 0));
         }
         const auto count = std::min<juce::uint32>((juce::uint32) frames, samplesOf(asked) - at);
@@ -280,8 +276,6 @@ private:
     /** The test's side: the last order number given, and whether a recording is under way. */
     std::atomic<juce::uint32> generation{0};
     std::atomic<bool> underWay{false};
-    /** Written by the process cycle that takes a new recording, before its progress. */
-    std::atomic<juce::uint32> startFrame{0};
     /** The process cycle's own side. */
     double phase = 0.0;
     juce::uint32 takenGeneration = 0, at = 0;
