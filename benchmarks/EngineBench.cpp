@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -184,14 +185,14 @@ struct MixRig
     std::vector<std::unique_ptr<InsertEffect>> effects;
 };
 
-/** Calls the blocks from a thread of real-time priority, one every block period, as an audio device
-    does: the in-order part then competes with the workers and the machine's other load as in a running
-    mixer, and idle workers sleep and wake between blocks as they do there. The benchmark's thread
-    hands each block over and waits; the time counted is the block's own. */
+/** Calls blocks from a thread of real-time priority, one every block period, as an audio device does:
+    the in-order part then competes with the workers and the machine's other load as in a running mixer,
+    and idle workers sleep and wake between blocks as they do there. The benchmark's thread hands each
+    block over and waits; the time counted is the block's own. */
 class DeviceThread : public juce::Thread
 {
 public:
-    DeviceThread(MixRig& r, DeviceBlock& b) : juce::Thread("Bench device"), rig(r), io(b)
+    DeviceThread() : juce::Thread("Bench device")
     {
         juce::Thread::RealtimeOptions options;
         options.priority = WorkerPool::realtimePriority;
@@ -205,19 +206,17 @@ public:
         stopThread(2000);
     }
 
-    struct Result
-    {
-        double blockUs = 0.0;
-        juce::int64 finishTicks = 0;
-    };
+    /** The block the following calls of runBlock run. Thread: the benchmark's, between blocks. */
+    void setBlock(std::function<void()> newBlock) { block = std::move(newBlock); }
 
-    /** Runs the next block there, at its period, and returns its time. Thread: the benchmark's. */
-    Result runBlock()
+    /** Runs the block there at its next period and returns its time in microseconds. Thread: the
+        benchmark's. */
+    double runBlock()
     {
         pending.store(true, std::memory_order_release);
         while (pending.load(std::memory_order_acquire))
             std::this_thread::yield();
-        return result;
+        return blockUs;
     }
 
     void run() override
@@ -233,20 +232,18 @@ public:
             }
             std::this_thread::sleep_until(due);
             const auto start = std::chrono::steady_clock::now();
-            io.run(*rig.engine);
+            block();
             const auto end = std::chrono::steady_clock::now();
-            result = {std::chrono::duration<double, std::micro>(end - start).count(),
-                      rig.engine->lastFinishTicks()};
+            blockUs = std::chrono::duration<double, std::micro>(end - start).count();
             due = juce::jmax(due + period, end);
             pending.store(false, std::memory_order_release);
         }
     }
 
 private:
-    MixRig& rig;
-    DeviceBlock& io;
+    std::function<void()> block;
     std::atomic<bool> pending{false};
-    Result result;
+    double blockUs = 0.0;
 };
 
 /** Runs the timed blocks after 50 blocks that let the measured channel costs settle, and sets
@@ -256,8 +253,17 @@ void runBlocks(benchmark::State& state, MixRig& rig, DeviceBlock& io, int worker
                bool onDeviceThread = false)
 {
     std::unique_ptr<DeviceThread> device;
+    juce::int64 blockFinishTicks = 0;
     if (onDeviceThread)
-        device = std::make_unique<DeviceThread>(rig, io);
+    {
+        device = std::make_unique<DeviceThread>();
+        device->setBlock(
+            [&]
+            {
+                io.run(*rig.engine);
+                blockFinishTicks = rig.engine->lastFinishTicks();
+            });
+    }
     for (int b = 0; b < 50; ++b)
         if (device != nullptr)
             device->runBlock();
@@ -271,10 +277,10 @@ void runBlocks(benchmark::State& state, MixRig& rig, DeviceBlock& io, int worker
     {
         if (device != nullptr)
         {
-            const auto result = device->runBlock();
-            state.SetIterationTime(result.blockUs * 1.0e-6);
-            deviceUs += result.blockUs;
-            finishTicks += result.finishTicks;
+            const double us = device->runBlock();
+            state.SetIterationTime(us * 1.0e-6);
+            deviceUs += us;
+            finishTicks += blockFinishTicks;
         }
         else
         {
@@ -402,16 +408,17 @@ private:
     std::array<int, WorkerPool::maxLanes> first{}, end{};
 };
 
-/** The mean time of `blocks` calls after 50 that let caches and measured costs settle, in microseconds. */
-template <typename Block> double meanBlockUs(Block&& block, int blocks)
+/** The mean time of `blocks` blocks on the device thread after 50 that let caches and measured costs
+    settle, in microseconds. */
+double meanBlockUs(DeviceThread& device, std::function<void()> block, int blocks)
 {
+    device.setBlock(std::move(block));
     for (int b = 0; b < 50; ++b)
-        block();
-    const auto start = std::chrono::steady_clock::now();
+        device.runBlock();
+    double totalUs = 0.0;
     for (int b = 0; b < blocks; ++b)
-        block();
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
-           (double) blocks;
+        totalUs += device.runBlock();
+    return totalUs / (double) blocks;
 }
 
 void EngineBlockMultiCoreCeiling(benchmark::State& state)
@@ -438,28 +445,34 @@ void EngineBlockMultiCoreCeiling(benchmark::State& state)
 /** The engine's speed-up on 7 workers beside the host's ceiling on 8 lanes, both measured in this case:
     each iteration times the engine without workers and on 7, then the ceiling on 1 and on 8 lanes, one
     after the other and only one pool awake at a time, so a change of the machine's load meets both.
+    Engine and ceiling blocks alike are called from one real-time thread at the block period, as the
+    audio device calls the engine's blocks in the running program: a caller of normal priority would be
+    pushed aside by the real-time workers, and the two would not be measured alike.
     Counters are medians over the iterations: "speedUp" (the engine's), "ceilingSpeedUp" and
     "ceilingFraction" (the first over the second, per iteration). The time is the engine's block on 7
     workers. */
 void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
 {
     constexpr int workers = 7;
-    constexpr int blocksPerRun = 500;
+    constexpr int blocksPerRun = 200;
     CeilingWork ceiling; // first: the engine's rig below is the instance its channels are added to
     MixRig rig;
     addCostlyChannels(rig);
     rig.finish(0);
     DeviceBlock io(11, 0.25f);
+    DeviceThread device;
 
     std::vector<double> speedUps, ceilings, fractions;
     double finishUs = 0.0;
     for (auto _ : state)
     {
         rig.engine->setMultiCore(0);
-        const double engineOne = meanBlockUs([&] { io.run(*rig.engine); }, blocksPerRun);
+        const double engineOne = meanBlockUs(
+            device, [&] { io.run(*rig.engine); }, blocksPerRun);
         rig.engine->setMultiCore(workers);
         juce::int64 finishTicks = 0;
         const double engineMany = meanBlockUs(
+            device,
             [&]
             {
                 io.run(*rig.engine);
@@ -470,9 +483,11 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
         finishUs += CycleClock::toMicroseconds(finishTicks) / (double) (blocksPerRun + 50);
 
         ceiling.setLanes(1);
-        const double ceilingOne = meanBlockUs([&] { ceiling.runBlock(); }, blocksPerRun);
+        const double ceilingOne = meanBlockUs(
+            device, [&] { ceiling.runBlock(); }, blocksPerRun);
         ceiling.setLanes(workers + 1);
-        const double ceilingMany = meanBlockUs([&] { ceiling.runBlock(); }, blocksPerRun);
+        const double ceilingMany = meanBlockUs(
+            device, [&] { ceiling.runBlock(); }, blocksPerRun);
         ceiling.setLanes(1);
 
         state.SetIterationTime(engineMany * 1.0e-6);
@@ -490,7 +505,7 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
     state.counters["speedUp"] = median(speedUps);
     state.counters["ceilingSpeedUp"] = median(ceilings);
     state.counters["ceilingFraction"] = median(fractions);
-    // The audio thread's in-order part of the channels per block on 7 workers.
+    // The channels' in-order finishing steps per block on 7 workers, on whichever lanes ran them.
     state.counters["finishUs"] = finishUs / (double) juce::jmax((std::size_t) 1, speedUps.size());
 }
 
