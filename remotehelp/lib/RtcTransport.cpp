@@ -5,6 +5,7 @@
 
 #include <nice/agent.h>
 #include <openssl/bio.h>
+#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -16,6 +17,7 @@
 #include <netdb.h>
 
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <set>
@@ -102,6 +104,32 @@ Registry& registry()
     static Registry* r = new Registry(); // usrsctp's threads outlive static destruction
     return *r;
 }
+
+/** Loop threads that outlived their transport (its last holder was the loop itself) and finish on their
+    own. The process waits for them at its end, before the TLS library cleans up: a thread still ending
+    then would lose its per-thread TLS state instead of freeing it. Made at the first such end, after the
+    TLS library started, so it goes before that library's own cleanup. */
+struct EndingLoops
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    int ending = 0;
+
+    ~EndingLoops()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(10), [this] { return ending == 0; });
+    }
+};
+
+EndingLoops& endingLoops()
+{
+    static EndingLoops loops;
+    return loops;
+}
+
+/** Set on a loop thread whose transport detached it. */
+thread_local bool loopOutlivesTransport = false;
 
 std::shared_ptr<Transport> lookup(void* address)
 {
@@ -1128,6 +1156,14 @@ void Transport::start()
             }
             g_main_context_pop_thread_default(self->native->context);
             self.reset(); // when this was the last reference, the destructor detaches this thread
+            if (loopOutlivesTransport)
+            {
+                OPENSSL_thread_stop();
+                auto& loops = endingLoops();
+                std::lock_guard<std::mutex> lock(loops.mutex);
+                --loops.ending;
+                loops.changed.notify_all();
+            }
         });
 }
 
@@ -1136,7 +1172,15 @@ Transport::~Transport()
     if (thread.joinable())
     {
         if (thread.get_id() == std::this_thread::get_id())
+        {
+            auto& loops = endingLoops();
+            {
+                std::lock_guard<std::mutex> lock(loops.mutex);
+                ++loops.ending;
+            }
+            loopOutlivesTransport = true;
             thread.detach();
+        }
         else
             thread.join();
     }

@@ -5,6 +5,7 @@
 #include "mainwindow/HelpBalloons.h"
 #include "mainwindow/MainComponent.h"
 #include "support/Artefacts.h"
+#include "support/FocusedWindow.h"
 #include "support/MainWindowOnScreen.h"
 #include "support/MenuItems.h"
 #include "support/MessagePump.h"
@@ -272,15 +273,7 @@ TEST_F(MainComponentBalloons, HoveringTheHelpButtonShowsItsBalloonOnlyWhileBallo
     MainWindowOnScreen screen({1400, 800});
     auto& main = *screen.main;
     // Balloons are for the application in front, as the user has it when pointing at its window.
-    ASSERT_TRUE(pumpMessagesUntil(
-        [&]
-        {
-            if (auto* peer = screen.window.getPeer();
-                peer != nullptr && !juce::Process::isForegroundProcess())
-                peer->grabFocus();
-            return juce::Process::isForegroundProcess();
-        },
-        10000));
+    ASSERT_TRUE(focusWindow(screen.window));
 
     auto* tips = main.getTooltipWindow();
     ASSERT_NE(tips, nullptr);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "strip/OutputPickerHolder.h"
+#include "support/FocusedWindow.h"
 #include "support/MessagePump.h"
 #include "support/PeerMouse.h"
 
@@ -20,34 +21,7 @@ inline bool showFocusedWindow(juce::Component& window, juce::Rectangle<int> boun
     window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
     window.setVisible(true);
     window.setWantsKeyboardFocus(true);
-    auto focusOn = [](juce::Component& w, bool needEvent)
-    {
-        return pumpMessagesUntil(
-            [&]
-            {
-                if (!w.hasKeyboardFocus(false))
-                    w.grabKeyboardFocus();
-                return w.getPeer() != nullptr && w.getPeer()->isFocused() &&
-                       (!needEvent || juce::Process::isForegroundProcess());
-            },
-            5000);
-    };
-    if (!focusOn(window, false))
-        return false;
-    if (juce::Process::isForegroundProcess())
-        return true;
-
-    // A manager can hand the window the focus before the framework listens for it, and then no focus
-    // event ever reaches it: a second window takes the focus and gives it back.
-    {
-        juce::Component other;
-        other.setBounds(bounds.getX(), bounds.getBottom() + 20, 100, 40);
-        other.addToDesktop(juce::ComponentPeer::windowIsTemporary);
-        other.setVisible(true);
-        other.setWantsKeyboardFocus(true);
-        focusOn(other, true);
-    }
-    return focusOn(window, true);
+    return focusWindow(window);
 }
 
 /** Delivers every message posted so far: whatever was posted before has run once this returns. */

@@ -197,13 +197,17 @@ WebSocket::~WebSocket()
                    if (s->ws)
                        beast::get_lowest_layer(*s->ws).socket().close(ignored);
                });
-    if (s->thread.joinable())
+    if (s->thread.joinable() && s->thread.get_id() == std::this_thread::get_id())
     {
-        if (s->thread.get_id() == std::this_thread::get_id())
-            s->thread.detach(); // the thread holds the state until it returns
-        else
-            s->thread.join();
+        s->thread.detach(); // the thread holds the state until it returns, and runs the queue out first
+        return;
     }
+    if (s->thread.joinable())
+        s->thread.join();
+    // No thread runs the queue any more (its own ended when it ran out of work, or never started), and
+    // each handler left in it holds the state, which holds the queue: they run here, so the state goes.
+    s->io.restart();
+    s->io.poll();
 }
 
 void WebSocket::onOpen(OpenHandler handler)

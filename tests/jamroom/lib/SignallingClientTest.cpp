@@ -1,3 +1,4 @@
+#include "ClosedPort.h"
 #include "FakeService.h"
 #include "Recorder.h"
 #include "TransportRig.h"
@@ -7,11 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 using norvex::veyra::SignallingClient;
 using namespace std::chrono_literals;
 using namespace veyratest;
@@ -19,21 +15,6 @@ namespace json = norvex::veyra::json;
 
 namespace
 {
-
-/** A port on 127.0.0.1 where nothing listens, so every connection is refused at once. */
-int closedPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    const int port = ntohs(address.sin_port);
-    close(fd);
-    return port;
-}
 
 /** A signalling client on a clock whose millisecond lasts 10 µs, recording what it reports. */
 struct ClientRig
