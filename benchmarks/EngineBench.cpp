@@ -385,6 +385,7 @@ public:
             pool.dispatch(&CeilingWork::job, this, numCostlyChannels, first.data(), end.data(), lanes);
         pool.runJobs(g, 0);
         pool.waitForJobs();
+        pool.noteBlockEnd();
     }
 
     void stop() { pool.stop(); }

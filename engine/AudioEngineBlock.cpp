@@ -130,6 +130,7 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
         stats.text = lockHolder.load(std::memory_order_relaxed);
         pushBlockStats(stats);
         advanceBeatClock(info);
+        pool.noteBlockEnd();
         return;
     }
 
@@ -187,6 +188,8 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
         preChannelsUs = (float) ticksToUs(channelsStart - sourcesStart);
 
         runChannelLevels(lane0);
+        // The block hands out nothing more: idle workers may sleep until the next one.
+        pool.noteBlockEnd();
         routing.flushDoubleBuses();
         const auto channelsEnd = juce::Time::getHighResolutionTicks();
         channelsUs = (float) ticksToUs(channelsEnd - channelsStart);

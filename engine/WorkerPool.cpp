@@ -135,6 +135,9 @@ void WorkerPool::Worker::run()
             continue;
 
         const juce::int64 next = pool.nextCallbackTicks.load(std::memory_order_relaxed);
+        // Inside a block the next hand-out comes within microseconds; waking from a sleep costs tens.
+        if (pool.blockRunning.load(std::memory_order_relaxed) && t < next)
+            continue;
         const juce::int64 window = pool.callbackWindowTicks.load(std::memory_order_relaxed);
         const juce::int64 lastDispatch = pool.lastDispatchTicks.load(std::memory_order_relaxed);
         juce::int64 sleepTicks = 0;
@@ -245,6 +248,7 @@ void WorkerPool::noteBlockStart(int numSamples, double sampleRate) noexcept
     const juce::int64 window = juce::jlimit(expected / 10, expected, avgIntervalTicks);
     callbackWindowTicks.store(window, std::memory_order_relaxed);
     nextCallbackTicks.store(t + window, std::memory_order_relaxed);
+    blockRunning.store(true, std::memory_order_relaxed);
     adaptPending = true;
 }
 

@@ -106,6 +106,10 @@ public:
     /** Keeps the expected time of the next block up to date; called once at the start of each block.
         Thread: audio (no locks, no allocation). */
     void noteBlockStart(int numSamples, double sampleRate) noexcept;
+    /** Says the block has ended. Between the start and the end, workers that ran out of jobs keep
+        spinning (until the next block is due at the latest), since a block hands out more than once:
+        a level, then its split sums, then the next level. Thread: audio (no locks, no allocation). */
+    void noteBlockEnd() noexcept { blockRunning.store(false, std::memory_order_relaxed); }
 
     /** Hands out one level: lane l gets the job indexes [laneFirst[l], laneEnd[l]) for l below
         `lanesInUse` (the workers + 1), the workers are released and sleeping ones woken. Returns the
@@ -165,6 +169,7 @@ private:
     std::array<Lane, maxLanes> lanes;
     std::atomic<int> laneCount{1};
     std::atomic<juce::int64> nextCallbackTicks{0};
+    std::atomic<bool> blockRunning{false};
     std::atomic<juce::int64> callbackWindowTicks{0};
     std::atomic<juce::int64> spinBudgetTicks{0};
     std::atomic<juce::int64> lastDispatchTicks{0};

@@ -299,12 +299,45 @@ TEST(WorkerPool, IdleWorkersSleepLongWithoutBlocksAndNapShortBetweenBlocks)
         pool.noteBlockStart(128, 48000.0);
         LevelJobs jobs(2);
         runLevel(pool, jobs, 1);
+        pool.noteBlockEnd();
     }
     EXPECT_LE(worker.lastIdleSleepUs(), 5000);
     EXPECT_GT(worker.lastIdleSleepUs(), 0);
 
     // Blocks stop: after a quarter of a second the worker is back to long sleeps.
     EXPECT_TRUE(eventually([&] { return worker.lastIdleSleepUs() == 20000; })) << worker.lastIdleSleepUs();
+}
+
+TEST(WorkerPool, WorkersStayAwakeBetweenTheHandOutsOfABlockAndNapAfterItsEnd)
+{
+    // Guards against workers falling asleep between a level and its split sums: each wake costs tens
+    // of microseconds of the block.
+    WorkerPool pool;
+    pool.start(2, 5.0);
+    pool.noteBlockStart(48000, 48000.0); // a one-second block, far longer than anything below
+    LevelJobs level(4);
+    runLevel(pool, level, 2);
+    auto noneSleeps = [&]
+    {
+        for (int i = 0; i < pool.numWorkers(); ++i)
+            if (pool.getWorker(i).sleeping.load())
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(eventually(noneSleeps)) << "the hand-out woke every worker";
+
+    // The audio thread's own part between the hand-outs: many times the idle spin before a nap.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
+    while (std::chrono::steady_clock::now() < until)
+        WorkerPool::pause();
+    EXPECT_TRUE(noneSleeps());
+
+    LevelJobs sums(4);
+    runLevel(pool, sums, 2);
+    for (const auto& hits : sums.hits)
+        EXPECT_EQ(hits.load(), 1);
+    pool.noteBlockEnd();
+    EXPECT_TRUE(waitUntilAllSleep(pool)) << "after the block's end idle workers nap until the next";
 }
 
 TEST(WorkerPool, SpinBudgetStartsAt250AndStaysWithin60To600Microseconds)
