@@ -21,6 +21,10 @@
 #include "support/WindowManagedTest.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <pthread.h>
 
 namespace
 {
@@ -223,16 +227,27 @@ TEST(MainComponentStatus, TheSyncIndicatorFollowsAClockArrivingThroughTheRouter)
     EXPECT_EQ(indicator.getMode(), SyncIndicator::silent);
     EXPECT_TRUE(coloursNear(snapshot("docks/toolbar-sync-silent").getPixelAt(x0, yc), Theme::soloYellow, 40));
 
-    // A clock at 120 BPM: 24 ticks a beat, one every 20.8 ms, from the port the router serves.
-    // The ticks keep a grid, so a slow pump on a loaded machine delays one tick, not the whole clock.
+    // A clock at 120 BPM: 24 ticks a beat, one every 20.8 ms, from the port the router serves. They
+    // come from a thread of their own, as from a MIDI input: ticks sent by the message thread bunched
+    // behind a slow pump on a loaded machine, and a bunch is no clock at 120 BPM.
     router.dispatch("28-0", juce::MidiMessage::midiStart());
-    const double clockStart = juce::Time::getMillisecondCounterHiRes();
-    for (int tick = 0; tick < 30; ++tick)
-    {
-        const double due = clockStart + tick * 60000.0 / (120.0 * 24.0);
-        pumpMessagesUntil([due] { return juce::Time::getMillisecondCounterHiRes() >= due; }, 5000);
-        router.dispatch("28-0", juce::MidiMessage::midiClock());
-    }
+    std::atomic<bool> clockDone{false};
+    std::thread clock(
+        [&]
+        {
+            sched_param realtime{};
+            realtime.sched_priority = 5; // an outside device keeps its time whatever this machine does
+            pthread_setschedparam(pthread_self(), SCHED_FIFO, &realtime);
+            const auto start = std::chrono::steady_clock::now();
+            for (int tick = 0; tick < 30; ++tick)
+            {
+                std::this_thread::sleep_until(start + std::chrono::microseconds(tick * 20833));
+                router.dispatch("28-0", juce::MidiMessage::midiClock());
+            }
+            clockDone = true;
+        });
+    pumpMessagesUntil([&] { return clockDone.load(); }, 10000);
+    clock.join();
     main->mainTick();
     EXPECT_EQ(indicator.getMode(), SyncIndicator::locked);
     EXPECT_EQ(indicator.getText(), "EXT");
