@@ -248,7 +248,6 @@ void WorkerPool::noteBlockStart(int numSamples, double sampleRate) noexcept
     const juce::int64 window = juce::jlimit(expected / 10, expected, avgIntervalTicks);
     callbackWindowTicks.store(window, std::memory_order_relaxed);
     nextCallbackTicks.store(t + window, std::memory_order_relaxed);
-    blockRunning.store(true, std::memory_order_relaxed);
     adaptPending = true;
 }
 
@@ -262,6 +261,7 @@ int WorkerPool::dispatch(JobFunction jobFunction, void* context, int count, cons
     jobsDone.store(0, std::memory_order_relaxed);
     laneCount.store(used, std::memory_order_relaxed);
     lastDispatchTicks.store(now(), std::memory_order_relaxed);
+    blockRunning.store(true, std::memory_order_relaxed);
 
     // Generations stay positive and never 0, which means "nothing handed out yet".
     generation = generation >= maxGeneration ? 1 : generation + 1;

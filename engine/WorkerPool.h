@@ -106,9 +106,10 @@ public:
     /** Keeps the expected time of the next block up to date; called once at the start of each block.
         Thread: audio (no locks, no allocation). */
     void noteBlockStart(int numSamples, double sampleRate) noexcept;
-    /** Says the block has ended. Between the start and the end, workers that ran out of jobs keep
-        spinning (until the next block is due at the latest), since a block hands out more than once:
-        a level, then its split sums, then the next level. Thread: audio (no locks, no allocation). */
+    /** Says the block has handed out its last level. From a block's first hand-out to here, workers
+        that ran out of jobs keep spinning (until the next block is due at the latest), since a block
+        hands out more than once: a level, then its split sums, then the next level; a block that hands
+        out nothing leaves them napping. Thread: audio (no locks, no allocation). */
     void noteBlockEnd() noexcept { blockRunning.store(false, std::memory_order_relaxed); }
 
     /** Hands out one level: lane l gets the job indexes [laneFirst[l], laneEnd[l]) for l below
