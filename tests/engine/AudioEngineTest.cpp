@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "effects/framework/InsertEffect.h"
@@ -330,7 +331,33 @@ TEST_F(AudioEngineFixture, StatisticsRecordsAreNeverReadHalfWritten)
     block.join();
     EXPECT_EQ(torn, 0);
     EXPECT_EQ(outOfOrder, 0);
-    EXPECT_GT(seen, 4000u) << "the ring must stay readable while it is written";
+    EXPECT_GT(seen, 0u);
+
+    // At a block's own pace (here one record each 20 us, faster than any device calls) a read keeps
+    // nearly the whole ring. A writer without pause, as above, may lap a slow reader (a sanitizer build
+    // on a loaded machine) on most records, so how many it keeps there says nothing.
+    done = false;
+    std::thread pacedBlock(
+        [&]
+        {
+            for (int n = 1; !done.load(std::memory_order_relaxed); ++n)
+            {
+                BlockStats s;
+                s.kind = expected(n);
+                engine.pushBlockStats(s);
+                const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+                while (std::chrono::steady_clock::now() < until)
+                    WorkerPool::pause();
+            }
+        });
+    size_t kept = 0;
+    constexpr int pacedReads = 200;
+    for (int read = 0; read < pacedReads; ++read)
+        kept += engine.recentBlockStats().size();
+    done = true;
+    pacedBlock.join();
+    EXPECT_GT(kept, (size_t) pacedReads * AudioEngine::statsRingSize / 2)
+        << "the ring must stay readable while it is written";
 }
 
 TEST(AudioEngineStatic, DefaultWorkerCountIsProcessorsMinusOneWithinLimits)
