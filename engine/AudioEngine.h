@@ -383,6 +383,8 @@ private:
     std::atomic<int> skippedLockBlocks{0};
     std::atomic<int> nanResets{0};
     std::atomic<juce::int64> forkedLevels{0};
+    /** Whether the last block handed a level out to the pool. Thread: audio. */
+    bool lastBlockHandedOut = false;
     /** Counts the forked levels whose sums ran split by sample ranges across the lanes. */
     std::atomic<juce::int64> splitMixLevels{0};
     std::atomic<bool> rotateLanes{false};

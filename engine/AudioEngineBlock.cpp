@@ -107,7 +107,7 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
     maxFinishTicks = 0;
     maxFinishType = -1;
     if (poolRunning.load(std::memory_order_acquire) && sampleRate > 0.0 && numSamples > 0)
-        pool.noteBlockStart(numSamples, sampleRate);
+        pool.noteBlockStart(numSamples, sampleRate, lastBlockHandedOut);
 
     BlockInfo info;
     info.engine = this;
@@ -187,9 +187,11 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
         const auto channelsStart = juce::Time::getHighResolutionTicks();
         preChannelsUs = (float) ticksToUs(channelsStart - sourcesStart);
 
+        const auto forkedBefore = forkedLevels.load(std::memory_order_relaxed);
         runChannelLevels(lane0);
         // The block hands out nothing more: idle workers may sleep until the next one.
         pool.noteBlockEnd();
+        lastBlockHandedOut = forkedLevels.load(std::memory_order_relaxed) != forkedBefore;
         routing.flushDoubleBuses();
         const auto channelsEnd = juce::Time::getHighResolutionTicks();
         channelsUs = (float) ticksToUs(channelsEnd - channelsStart);

@@ -234,7 +234,7 @@ void WorkerPool::setWorkgroup(DeviceWorkgroup newWorkgroup)
 }
 
 //==============================================================================
-void WorkerPool::noteBlockStart(int numSamples, double sampleRate) noexcept
+void WorkerPool::noteBlockStart(int numSamples, double sampleRate, bool handOutsExpected) noexcept
 {
     if (numSamples <= 0 || sampleRate <= 0.0)
         return;
@@ -248,6 +248,8 @@ void WorkerPool::noteBlockStart(int numSamples, double sampleRate) noexcept
     const juce::int64 window = juce::jlimit(expected / 10, expected, avgIntervalTicks);
     callbackWindowTicks.store(window, std::memory_order_relaxed);
     nextCallbackTicks.store(t + window, std::memory_order_relaxed);
+    // Before the next block is due is before this one's first hand-out too: awake workers stay so.
+    blockRunning.store(handOutsExpected, std::memory_order_relaxed);
     adaptPending = true;
 }
 

@@ -105,11 +105,12 @@ public:
 
     /** Keeps the expected time of the next block up to date; called once at the start of each block.
         Thread: audio (no locks, no allocation). */
-    void noteBlockStart(int numSamples, double sampleRate) noexcept;
-    /** Says the block has handed out its last level. From a block's first hand-out to here, workers
-        that ran out of jobs keep spinning (until the next block is due at the latest), since a block
-        hands out more than once: a level, then its split sums, then the next level; a block that hands
-        out nothing leaves them napping. Thread: audio (no locks, no allocation). */
+    void noteBlockStart(int numSamples, double sampleRate, bool handOutsExpected = true) noexcept;
+    /** Says the block has handed out its last level. From the start of a block that expects hand-outs
+        (the last one had some), or else from its first hand-out, to here, workers that ran out of jobs
+        keep spinning (until the next block is due at the latest): a block hands out more than once (a
+        level, its split sums, the next level), and a wake costs tens of microseconds each time. A block
+        that hands out nothing leaves them napping. Thread: audio (no locks, no allocation). */
     void noteBlockEnd() noexcept { blockRunning.store(false, std::memory_order_relaxed); }
 
     /** Hands out one level: lane l gets the job indexes [laneFirst[l], laneEnd[l]) for l below
