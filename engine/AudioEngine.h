@@ -299,8 +299,6 @@ public:
     int nanResetCount() const noexcept { return nanResets.load(std::memory_order_relaxed); }
     /** Levels the block handed to the worker pool. */
     juce::int64 forkedLevelCount() const noexcept { return forkedLevels.load(std::memory_order_relaxed); }
-    /** Forked levels whose sums ran split by sample ranges across the lanes. */
-    juce::int64 splitMixLevelCount() const noexcept { return splitMixLevels.load(std::memory_order_relaxed); }
     /** Device callbacks ever made, silent ones included. */
     juce::int64 callbackCountSoFar() const noexcept { return callbackCount.load(std::memory_order_relaxed); }
     /** Moves every lane assignment on by one each block (a test of the hand-out). Thread: any. */
@@ -385,8 +383,6 @@ private:
     std::atomic<juce::int64> forkedLevels{0};
     /** Whether the last block handed a level out to the pool. Thread: audio. */
     bool lastBlockHandedOut = false;
-    /** Counts the forked levels whose sums ran split by sample ranges across the lanes. */
-    std::atomic<juce::int64> splitMixLevels{0};
     std::atomic<bool> rotateLanes{false};
     std::atomic<float> smoothedBlockUs{0.0f}, smoothedForkedUs{0.0f};
     std::atomic<float> lastBlockUs{0.0f}, lastForkedUs{0.0f};
@@ -429,10 +425,6 @@ private:
     // Sinks of the block that the engine keeps itself.
     void applyOutputFade(float* const* outputs, int numOutputs, int numSamples) noexcept;
     void analyseMonitorTempo(const float* left, const float* right, int numSamples) noexcept;
-
-    /** Runs the sums kept while a forked level finished: split by sample ranges over the lanes when
-        there are enough of them and the pool is free, else here. Thread: audio. */
-    void runKeptMixes() noexcept;
 
     BlockStatsRing blockStats;
     std::atomic<const char*> lockHolder{""};

@@ -123,7 +123,12 @@ struct AudioEngine::Channel
 
 private:
     std::vector<float> keyDelayLeft, keyDelayRight;
+    /** The pool lane the channel's job was given last (0 is the audio thread), -1 before any. */
     int lane = -1;
+    /** Smoothed time of the channel's in-order finish on the audio thread, in microseconds: what the
+        audio thread spends on it besides jobs, so a forked level gives the audio thread that much less
+        of its jobs. */
+    float finishUs = 0.0f;
 
 public:
     std::atomic<bool> polarity{false};

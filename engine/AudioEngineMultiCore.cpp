@@ -93,13 +93,6 @@ juce::String AudioEngine::describePool() const
     return text;
 }
 
-void AudioEngine::runKeptMixes() noexcept
-{
-    const int lanes = juce::jmin(workerCount, WorkerPool::maxWorkers) + 1;
-    if (routing.runKeptMixes(poolCanFork() ? &pool : nullptr, lanes))
-        splitMixLevels.fetch_add(1, std::memory_order_relaxed);
-}
-
 bool AudioEngine::poolCanFork() const noexcept
 {
     return poolRunning.load(std::memory_order_acquire) && workerCount >= 1 && pool.numWorkers() >= 1 &&
@@ -143,20 +136,27 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     forkedLevels.fetch_add(1, std::memory_order_relaxed);
     const int workers = juce::jmin(workerCount, WorkerPool::maxWorkers);
 
-    // Lanes: keep last block's assignment while it is balanced enough, so channels stay on warm caches.
+    // Lanes: the audio thread is lane 0 and also finishes every channel of the level in order, so its
+    // load starts with that finishing and it gets only what is left of an even share. Last block's
+    // assignment is kept while it is balanced enough, so channels stay on warm caches.
+    const int lanes = workers + 1;
+    float finishing = 0.0f;
+    for (int i = level.begin; i < level.end; ++i)
+        finishing += orderList[(size_t) i]->finishUs;
     float load[WorkerPool::maxLanes] = {};
+    load[0] = finishing;
     bool keep = true;
     for (int i = level.begin; i < level.end; ++i)
     {
         const auto& channel = *orderList[(size_t) i];
-        if (channel.lane < 0 || channel.lane >= workers)
+        if (channel.lane < 0 || channel.lane >= lanes)
             keep = false;
         else
             load[channel.lane] += channel.costUs.load(std::memory_order_relaxed);
     }
     if (keep)
-        keep = *std::max_element(load, load + workers) <=
-               keepSlackUs + keepImbalance * (totalCost / (float) workers);
+        keep = *std::max_element(load, load + lanes) <=
+               keepSlackUs + keepImbalance * ((totalCost + finishing) / (float) lanes);
     if (!keep)
     {
         for (int i = level.begin; i < level.end; ++i)
@@ -167,15 +167,16 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
                       return orderList[(size_t) a]->costUs.load(std::memory_order_relaxed) >
                              orderList[(size_t) b]->costUs.load(std::memory_order_relaxed);
                   });
-        std::fill(load, load + workers, 0.0f);
+        std::fill(load, load + lanes, 0.0f);
+        load[0] = finishing;
         for (int i = level.begin; i < level.end; ++i)
         {
             auto& channel = *orderList[(size_t) jobSlots[(size_t) i]];
             const float cost = channel.costUs.load(std::memory_order_relaxed);
-            const int least = (int) (std::min_element(load, load + workers) - load);
+            const int least = (int) (std::min_element(load, load + lanes) - load);
             const int previous = channel.lane;
             const int chosen =
-                previous >= 0 && previous < workers && load[previous] <= load[least] + stayShare * cost
+                previous >= 0 && previous < lanes && load[previous] <= load[least] + stayShare * cost
                     ? previous
                     : least;
             load[chosen] += cost;
@@ -183,9 +184,9 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
         }
     }
     const int shift = rotateLanes.load(std::memory_order_relaxed)
-                          ? (int) (callbackCount.load(std::memory_order_relaxed) % workers)
+                          ? (int) (callbackCount.load(std::memory_order_relaxed) % lanes)
                           : 0;
-    auto laneOf = [&](const Channel& channel) { return (channel.lane + shift) % workers; };
+    auto laneOf = [&](const Channel& channel) { return (channel.lane + shift) % lanes; };
 
     // A stable counting sort by lane: lane k's channels become one contiguous range, in level order.
     int first[WorkerPool::maxLanes] = {}, end[WorkerPool::maxLanes] = {};
@@ -193,15 +194,15 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     for (int i = level.begin; i < level.end; ++i)
         ++counts[laneOf(*orderList[(size_t) i])];
     int next = 0;
-    for (int k = 0; k < workers; ++k)
+    for (int k = 0; k < lanes; ++k)
     {
-        first[k + 1] = next;
-        end[k + 1] = next;
+        first[k] = next;
+        end[k] = next;
         next += counts[k];
     }
     for (int i = level.begin; i < level.end; ++i)
     {
-        const int k = laneOf(*orderList[(size_t) i]) + 1;
+        const int k = laneOf(*orderList[(size_t) i]);
         jobPermutation[(size_t) (level.begin + end[k]++)] = i;
     }
 
@@ -209,11 +210,11 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     const auto stamp = ++handOutStamp;
     auto done = [&](int i)
     { return orderList[(size_t) i]->plan.done.load(std::memory_order_acquire) == stamp; };
-    const int g = pool.dispatch(&AudioEngine::runChannelJob, this, n, first, end, workers + 1);
-    routing.startKeepingMixes();
+    const int g = pool.dispatch(&AudioEngine::runChannelJob, this, n, first, end, lanes);
 
-    // Work along, and finish every channel in level order as soon as its job is done: every sum into a
-    // bus, group, master or output is kept here, in the same order as without the pool.
+    // Work along (its own jobs first), and finish every channel in level order as soon as its job is
+    // done: every sum into a bus, group, master or output runs here, in the same order as without the
+    // pool.
     int prefetched = level.begin;
     for (int i = level.begin; i < level.end; ++i)
     {
@@ -236,14 +237,9 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
         const int ahead = juce::jmin(level.end, i + 1 + prefetchChannels);
         prefetched = juce::jmax(prefetched, i + 1);
         while (prefetched < ahead && done(prefetched))
-            // Only the plan: the finish keeps the sums, which the lanes then run on their own ranges.
             orderList[(size_t) prefetched++]->prefetchPlan();
         processing->finishChannel(*orderList[(size_t) i]);
     }
     pool.waitForJobs();
-    // The kept sums, split by sample ranges over every lane.
-    const auto sumsStart = CycleClock::now();
-    runKeptMixes();
-    finishTicks += CycleClock::now() - sumsStart;
     forkedTicks += juce::Time::getHighResolutionTicks() - levelStart;
 }

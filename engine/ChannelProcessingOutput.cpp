@@ -1,7 +1,7 @@
-// A channel after its inserts. Its job renders scene fade, fader, polarity and pan into the channel's
-// own post-fader pair; the serial part then runs sends, output delay and the sums into buses, groups,
-// masters and device outputs, one channel after the other in processing order, so the result does not
-// depend on which thread computed a channel.
+// A channel after its inserts. Its job renders scene fade, fader, polarity, pan and output delay into
+// the channel's own pairs and plans its sums; the serial part then runs the sends and the sums into
+// buses, groups, masters and device outputs, one channel after the other in processing order, so the
+// result does not depend on which thread computed a channel.
 
 #include "engine/ChannelProcessing.h"
 
@@ -503,6 +503,7 @@ void ChannelProcessing::finishChannel(Channel& channel) noexcept
 
     const auto ticks = CycleClock::now() - start;
     engine.finishTicks += ticks;
+    channel.finishUs += 0.25f * ((float) CycleClock::toMicroseconds(ticks) - channel.finishUs);
     if (ticks > engine.maxFinishTicks)
     {
         engine.maxFinishTicks = ticks;

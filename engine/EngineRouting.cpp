@@ -6,7 +6,6 @@
 #include "engine/AudioEngineChannel.h"
 #include "engine/EngineSources.h"
 #include "engine/IoRouting.h"
-#include "engine/WorkerPool.h"
 #include "platform/CpuFeatures.h"
 
 #include <cstdint>
@@ -370,108 +369,16 @@ void EngineRouting::addRampToDoubleRange(double* destination, const float* sourc
         destination[i] += (double) (source[i] * (startGain + (float) i * step));
 }
 
-bool EngineRouting::keepMix(const MixOp& op) noexcept
-{
-    if (!keepingMixes)
-        return false;
-    if (mixOpCount == (int) mixOps.size())
-    {
-        runMixOps(0, blockSamples);
-        mixOpCount = 0;
-    }
-    mixOps[(size_t) mixOpCount++] = op;
-    return true;
-}
-
 void EngineRouting::mixInto(float* destination, const float* source, int n, float startGain,
                             float endGain) noexcept
 {
-    if (!keepMix({source, destination, nullptr, startGain, endGain}))
-        addRamp(destination, source, n, startGain, endGain);
+    addRamp(destination, source, n, startGain, endGain);
 }
 
 void EngineRouting::mixInto(double* destination, const float* source, int n, float startGain,
                             float endGain) noexcept
 {
-    if (!keepMix({source, nullptr, destination, startGain, endGain}))
-        addRampToDouble(destination, source, n, startGain, endGain);
-}
-
-void EngineRouting::runMixOps(int from, int to) const noexcept
-{
-    const int n = blockSamples;
-    const bool whole = from <= 0 && to >= n;
-    // A range's ends move back to its destination's cache-line starts, so no two lanes write one line;
-    // they depend on the destination alone, so each of its samples still gets all its sums on one lane.
-    auto lineStart = [n](int at, const void* destination, int sampleBytes)
-    {
-        if (at <= 0 || at >= n)
-            return juce::jlimit(0, n, at);
-        const auto offset =
-            (int) ((reinterpret_cast<std::uintptr_t>(destination) % 64) / (unsigned) sampleBytes);
-        return juce::jlimit(0, n, at - offset);
-    };
-    // A range reads a line or two of each source, most of them written by another core: asking for them
-    // a few sums ahead keeps several in flight instead of waiting for each in turn.
-    constexpr int ahead = 8;
-    for (int k = 0; k < juce::jmin(ahead, mixOpCount); ++k)
-        _mm_prefetch(reinterpret_cast<const char*>(mixOps[(size_t) k].source + from), _MM_HINT_T0);
-    for (int k = 0; k < mixOpCount; ++k)
-    {
-        if (k + ahead < mixOpCount)
-            _mm_prefetch(reinterpret_cast<const char*>(mixOps[(size_t) (k + ahead)].source + from),
-                         _MM_HINT_T0);
-        const auto& op = mixOps[(size_t) k];
-        if (op.toDouble != nullptr)
-        {
-            const int a = whole ? 0 : lineStart(from, op.toDouble, (int) sizeof(double));
-            const int b = whole ? n : lineStart(to, op.toDouble, (int) sizeof(double));
-            addRampToDoubleRange(op.toDouble, op.source, a, b, n, op.startGain, op.endGain);
-        }
-        else
-        {
-            const int a = whole ? 0 : lineStart(from, op.toFloat, (int) sizeof(float));
-            const int b = whole ? n : lineStart(to, op.toFloat, (int) sizeof(float));
-            addRampRange(op.toFloat, op.source, a, b, n, op.startGain, op.endGain);
-        }
-    }
-}
-
-void EngineRouting::runMixRangeJob(void* context, int jobIndex, int) noexcept
-{
-    auto& routing = *static_cast<const EngineRouting*>(context);
-    const int from = jobIndex * routing.mixRangeLength;
-    routing.runMixOps(from, juce::jmin(routing.blockSamples, from + routing.mixRangeLength));
-}
-
-bool EngineRouting::runKeptMixes(WorkerPool* pool, int lanes) noexcept
-{
-    keepingMixes = false;
-    const int n = blockSamples;
-    // Ranges of whole cache lines of floats; each sum moves their ends onto its destination's lines.
-    constexpr int align = 16;
-    const int length = ((n + lanes - 1) / lanes + align - 1) / align * align;
-    const int jobs = length > 0 ? (n + length - 1) / length : 0;
-    if (pool == nullptr || mixOpCount < minSplitMixOps || jobs < 2)
-    {
-        runMixOps(0, n);
-        mixOpCount = 0;
-        return false;
-    }
-    mixRangeLength = length;
-    int first[WorkerPool::maxLanes] = {}, end[WorkerPool::maxLanes] = {};
-    for (int k = 0; k < jobs; ++k)
-    {
-        first[k] = k;
-        end[k] = k + 1;
-    }
-    for (int k = jobs; k < lanes; ++k)
-        first[k] = end[k] = jobs;
-    const int g = pool->dispatch(&EngineRouting::runMixRangeJob, this, jobs, first, end, lanes);
-    pool->runJobs(g, 0);
-    pool->waitForJobs();
-    mixOpCount = 0;
-    return true;
+    addRampToDouble(destination, source, n, startGain, endGain);
 }
 
 void EngineRouting::addDoubleBus(juce::AudioBuffer<double>& doubleBus, bool& written,

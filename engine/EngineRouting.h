@@ -11,15 +11,13 @@
 
 class AudioEngine;
 class EngineSources;
-class WorkerPool;
 
 /** The block's ids made into memory: where a source id reads (device inputs, internal buses, the
     engine's own sources, aux channels) and where a destination id sums (masters, groups, buses,
     hardware outputs, the jam-room send, the Output Router buses), with the buses themselves.
 
-    Master, group and internal-bus sums run in double precision while the switch asks for it; while a
-    forked level finishes its channels, every sum is kept in order and run afterwards split by sample
-    ranges. The engine owns one and calls it from the block only.
+    Master, group and internal-bus sums run in double precision while the switch asks for it. The engine
+    owns one and calls it from the block only.
 */
 class EngineRouting
 {
@@ -29,8 +27,6 @@ public:
     static constexpr int numBuses = 384;
     static constexpr int numDoubleSlots = 64;
     static constexpr int maxHardwareChannels = 512;
-    /** Fewer kept sums than this run in order on the audio thread: waking the lanes would cost more. */
-    static constexpr int minSplitMixOps = 48;
 
     EngineRouting(const AudioEngine& engine, const EngineSources& sources);
 
@@ -100,16 +96,6 @@ public:
     const juce::AudioBuffer<float>& routerBuffers() const noexcept { return routerBuses; }
     bool routerBusWritten(int index) const noexcept { return routerWritten[index]; }
 
-    /** From here every sum is kept in order instead of run (a forked level's finishes). */
-    void startKeepingMixes() noexcept
-    {
-        keepingMixes = true;
-        mixOpCount = 0;
-    }
-    /** Runs and forgets the kept sums: split by sample ranges over the pool's lanes when a pool is
-        given and there are enough of them, else here. True when they ran split. */
-    bool runKeptMixes(WorkerPool* pool, int lanes) noexcept;
-
     /** The gain ramps of every sum: sample i of a block of numSamples gets startGain + i x step. */
     static void addRamp(float* destination, const float* source, int numSamples, float startGain,
                         float endGain) noexcept;
@@ -123,39 +109,16 @@ public:
                                      int numSamples, float startGain, float endGain) noexcept;
 
 private:
-    /** A sum kept for later: the source times a gain ramp added into a float or a double destination.
-        Every sum of a forked level is kept in processing order, then run split by sample ranges on
-        every lane: each sample still gets the same products added in the same order, so the bits are
-        those of the in-order run, while the cores share the reading of the channels' pairs. */
-    struct MixOp
-    {
-        const float* source = nullptr;
-        float* toFloat = nullptr;
-        double* toDouble = nullptr;
-        float startGain = 1.0f, endGain = 1.0f;
-    };
-    static constexpr int maxMixOps = 8192;
-
-    /** Keeps the sum while a forked level's finishes are kept; false when it is to run at once. */
-    bool keepMix(const MixOp& op) noexcept;
     void mixInto(float* destination, const float* source, int numSamples, float startGain,
                  float endGain) noexcept;
     void mixInto(double* destination, const float* source, int numSamples, float startGain,
                  float endGain) noexcept;
-    /** Runs the kept sums on samples [from, to), in the order they were kept. */
-    void runMixOps(int from, int to) const noexcept;
-    static void runMixRangeJob(void* context, int jobIndex, int lane) noexcept;
     void flushDoubleSlots() noexcept;
     static void addDoubleBus(juce::AudioBuffer<double>& doubleBus, bool& written,
                              juce::AudioBuffer<float>& bus, bool& busClear, int numSamples) noexcept;
 
     const AudioEngine& engine;
     const EngineSources& sources;
-
-    std::vector<MixOp> mixOps = std::vector<MixOp>(maxMixOps);
-    int mixOpCount = 0;
-    bool keepingMixes = false;
-    int mixRangeLength = 0;
 
     juce::AudioBuffer<float> busBuffer{2 * numBuses, 0};
     bool busUsed[numBuses + 1] = {};

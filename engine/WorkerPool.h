@@ -108,9 +108,9 @@ public:
     void noteBlockStart(int numSamples, double sampleRate, bool handOutsExpected = true) noexcept;
     /** Says the block has handed out its last level. From the start of a block that expects hand-outs
         (the last one had some), or else from its first hand-out, to here, workers that ran out of jobs
-        keep spinning (until the next block is due at the latest): a block hands out more than once (a
-        level, its split sums, the next level), and a wake costs tens of microseconds each time. A block
-        that hands out nothing leaves them napping. Thread: audio (no locks, no allocation). */
+        keep spinning (until the next block is due at the latest): a block can hand out several levels,
+        and a wake costs tens of microseconds each time. A block that hands out nothing leaves them
+        napping. Thread: audio (no locks, no allocation). */
     void noteBlockEnd() noexcept { blockRunning.store(false, std::memory_order_relaxed); }
 
     /** Hands out one level: lane l gets the job indexes [laneFirst[l], laneEnd[l]) for l below

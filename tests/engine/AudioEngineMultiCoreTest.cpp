@@ -164,9 +164,9 @@ std::vector<std::vector<float>> renderCrowdedLevel(int workers, juce::int64& for
 }
 } // namespace
 
-// Guards the level whose sums outgrow the list kept for the split over the lanes: what was kept must
-// run before the level's later sums, or sums go missing or run out of order.
-TEST(AudioEngineMultiCore, ALevelWithMoreSumsThanTheListHoldsGivesTheSameBitsOnThePool)
+// Guards a crowded level: its many sums into the same destinations are run in order on the audio thread
+// while the lanes still render later channels; a sum run early, twice or out of order changes bits.
+TEST(AudioEngineMultiCore, ACrowdedLevelGivesTheSameBitsOnThePool)
 {
     MixSwitches::processing64() = false;
     const juce::ScopeGuard restore{[] { MixSwitches::processing64() = true; }};
@@ -187,8 +187,7 @@ namespace
 /** A mix in which every per-channel stage after the inserts moves from block to block: pans glide,
     faders ramp, polarity flips, scene fades run, pre- and post-fader sends (two of one channel delayed) feed
    buses read by aux channels, one aux is the input of a later channel, channels are muted and soloed, one has
-   an output delay, two feed groups, and the master is mono. There are enough channels for the level's sums to
-   run split over the lanes. */
+   an output delay, two feed groups, and the master is mono. */
 struct MovingMix
 {
     static constexpr int numAudio = 24;
@@ -273,7 +272,7 @@ struct MovingMix
     std::vector<Channel*> audio;
 };
 
-std::vector<std::vector<float>> renderMovingMix(int workers, juce::int64& forked, juce::int64& split)
+std::vector<std::vector<float>> renderMovingMix(int workers, juce::int64& forked)
 {
     EngineRig rig(128, 48000.0, 4, 4);
     MovingMix mix(rig);
@@ -288,7 +287,6 @@ std::vector<std::vector<float>> renderMovingMix(int workers, juce::int64& forked
         rig.runBlock(128, inputs, b * 128, &out);
     }
     forked = rig.engine.forkedLevelCount();
-    split = rig.engine.splitMixLevelCount();
     rig.engine.setMultiCore(0);
     for (auto& c : rig.owned)
         c->inserts[0] = nullptr;
@@ -297,8 +295,8 @@ std::vector<std::vector<float>> renderMovingMix(int workers, juce::int64& forked
 } // namespace
 
 // Guards the split of a channel into its job (fader, pan, fades into its own pair) and the in-order
-// part (sends, delays, sums), and the sums run split by sample ranges over the lanes: a pair rendered into
-// a shared buffer, summed out of order, or read after a delay rewrote it, changes bits.
+// part (sends, sums): a pair rendered into a shared buffer, summed out of order, or read after a delay
+// rewrote it, changes bits.
 class AudioEngineMultiCoreSums : public ::testing::TestWithParam<bool>
 {
 };
@@ -308,8 +306,8 @@ TEST_P(AudioEngineMultiCoreSums, MovingFadersPansSendsAndFadesGiveTheSameBitsOnT
     const bool wasProcessing64 = MixSwitches::processing64();
     MixSwitches::processing64() = GetParam();
     const juce::ScopeGuard restore{[wasProcessing64] { MixSwitches::processing64() = wasProcessing64; }};
-    juce::int64 forked = 0, split = 0;
-    const auto single = renderMovingMix(0, forked, split);
+    juce::int64 forked = 0;
+    const auto single = renderMovingMix(0, forked);
     ASSERT_EQ(forked, 0);
     ASSERT_EQ(single.size(), 4u);
     ASSERT_EQ(single[0].size(), 32u * 128u);
@@ -328,9 +326,8 @@ TEST_P(AudioEngineMultiCoreSums, MovingFadersPansSendsAndFadesGiveTheSameBitsOnT
     for (const int workers : {2, 3, 7})
     {
         SCOPED_TRACE("workers " + std::to_string(workers));
-        const auto pooled = renderMovingMix(workers, forked, split);
+        const auto pooled = renderMovingMix(workers, forked);
         EXPECT_GT(forked, 0) << "no level ran on the pool";
-        EXPECT_GT(split, 0) << "no level's sums ran split over the lanes";
         ASSERT_EQ(pooled.size(), single.size());
         for (size_t o = 0; o < single.size(); ++o)
         {
