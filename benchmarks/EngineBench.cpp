@@ -506,7 +506,7 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
     state.counters["speedUp"] = median(speedUps);
     state.counters["ceilingSpeedUp"] = median(ceilings);
     state.counters["ceilingFraction"] = median(fractions);
-    // The channels' in-order finishing steps per block on 7 workers, on whichever lanes ran them.
+    // The audio thread's in-order finishing of the channels, their sums included, per block on 7 workers.
     state.counters["finishUs"] = finishUs / (double) juce::jmax((std::size_t) 1, speedUps.size());
 }
 
