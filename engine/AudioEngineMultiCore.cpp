@@ -5,8 +5,6 @@
 #include "engine/ChannelProcessing.h"
 #include "engine/EngineOrder.h"
 
-#include "platform/CycleClock.h"
-
 #include <algorithm>
 #include <thread>
 
