@@ -33,22 +33,21 @@ __attribute__((target("avx2"))) void addScaledToDoubleWide(double* destination, 
         destination[i] += (double) source[i] * gain;
 }
 
-/** Samples [from, to) of the ramp; the gain of sample i is that of the whole block's ramp. */
-__attribute__((target("avx2"))) void addRampToDoubleWide(double* destination, const float* source, int from,
-                                                         int to, float startGain, float step) noexcept
+/** The ramp over a block of n samples; sample i gets startGain + i x step. */
+__attribute__((target("avx2"))) void addRampToDoubleWide(double* destination, const float* source, int n,
+                                                         float startGain, float step) noexcept
 {
     const __m128 start = _mm_set1_ps(startGain), steps = _mm_set1_ps(step), four = _mm_set1_ps(4.0f);
-    const auto f = (float) from;
-    __m128 index = _mm_setr_ps(f, f + 1.0f, f + 2.0f, f + 3.0f);
-    int i = from;
-    for (; i + 4 <= to; i += 4)
+    __m128 index = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
     {
         const __m128 y = _mm_mul_ps(_mm_loadu_ps(source + i), _mm_add_ps(start, _mm_mul_ps(index, steps)));
         _mm256_storeu_pd(destination + i,
                          _mm256_add_pd(_mm256_loadu_pd(destination + i), _mm256_cvtps_pd(y)));
         index = _mm_add_ps(index, four); // exact: block lengths are far below 2^24
     }
-    for (; i < to; ++i)
+    for (; i < n; ++i)
         destination[i] += (double) (source[i] * (startGain + (float) i * step));
 }
 
@@ -302,83 +301,59 @@ SignalPair EngineRouting::recordingBus(int id) const noexcept
 void EngineRouting::addRamp(float* destination, const float* source, int n, float startGain,
                             float endGain) noexcept
 {
-    addRampRange(destination, source, 0, n, n, startGain, endGain);
-}
-
-void EngineRouting::addRampRange(float* destination, const float* source, int from, int to, int n,
-                                 float startGain, float endGain) noexcept
-{
-    if (to <= from)
+    if (n <= 0)
         return;
     if (startGain == endGain)
     {
-        juce::FloatVectorOperations::addWithMultiply(destination + from, source + from, startGain, to - from);
+        juce::FloatVectorOperations::addWithMultiply(destination, source, startGain, n);
         return;
     }
     const float step = (endGain - startGain) / (float) n;
-    for (int i = from; i < to; ++i)
+    for (int i = 0; i < n; ++i)
         destination[i] += source[i] * (startGain + (float) i * step);
 }
 
 void EngineRouting::addRampToDouble(double* destination, const float* source, int n, float startGain,
                                     float endGain) noexcept
 {
-    addRampToDoubleRange(destination, source, 0, n, n, startGain, endGain);
-}
-
-void EngineRouting::addRampToDoubleRange(double* destination, const float* source, int from, int to, int n,
-                                         float startGain, float endGain) noexcept
-{
     // Two samples per register, with the very operations of the scalar tail, so the sums keep their bits.
     const bool wide = CpuFeatures::wideKernels();
-    int i = from;
+    int i = 0;
     if (startGain == endGain)
     {
         const double g = startGain;
         if (wide)
         {
-            addScaledToDoubleWide(destination + from, source + from, to - from, g);
+            addScaledToDoubleWide(destination, source, n, g);
             return;
         }
         const __m128d gains = _mm_set1_pd(g);
-        for (; i + 2 <= to; i += 2)
+        for (; i + 2 <= n; i += 2)
         {
             const __m128d x =
                 _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(source + i))));
             _mm_storeu_pd(destination + i, _mm_add_pd(_mm_loadu_pd(destination + i), _mm_mul_pd(x, gains)));
         }
-        for (; i < to; ++i)
+        for (; i < n; ++i)
             destination[i] += (double) source[i] * g;
         return;
     }
     const float step = (endGain - startGain) / (float) n;
     if (wide)
     {
-        addRampToDoubleWide(destination, source, from, to, startGain, step);
+        addRampToDoubleWide(destination, source, n, startGain, step);
         return;
     }
     const __m128 start = _mm_set1_ps(startGain), steps = _mm_set1_ps(step);
-    for (; i + 2 <= to; i += 2)
+    for (; i + 2 <= n; i += 2)
     {
         const __m128 index = _mm_setr_ps((float) i, (float) (i + 1), 0.0f, 0.0f);
         const __m128 x = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(source + i)));
         const __m128 y = _mm_mul_ps(x, _mm_add_ps(start, _mm_mul_ps(index, steps)));
         _mm_storeu_pd(destination + i, _mm_add_pd(_mm_loadu_pd(destination + i), _mm_cvtps_pd(y)));
     }
-    for (; i < to; ++i)
+    for (; i < n; ++i)
         destination[i] += (double) (source[i] * (startGain + (float) i * step));
-}
-
-void EngineRouting::mixInto(float* destination, const float* source, int n, float startGain,
-                            float endGain) noexcept
-{
-    addRamp(destination, source, n, startGain, endGain);
-}
-
-void EngineRouting::mixInto(double* destination, const float* source, int n, float startGain,
-                            float endGain) noexcept
-{
-    addRampToDouble(destination, source, n, startGain, endGain);
 }
 
 void EngineRouting::addDoubleBus(juce::AudioBuffer<double>& doubleBus, bool& written,
@@ -424,15 +399,15 @@ void EngineRouting::addToBus(int bus, const float* left, const float* right, int
         }
         if (slot != 0)
         {
-            mixInto(busSlots64.getWritePointer(2 * slot - 2), left, n, startGain, endGain);
-            mixInto(busSlots64.getWritePointer(2 * slot - 1), right, n, startGain, endGain);
+            addRampToDouble(busSlots64.getWritePointer(2 * slot - 2), left, n, startGain, endGain);
+            addRampToDouble(busSlots64.getWritePointer(2 * slot - 1), right, n, startGain, endGain);
             busUsed[bus] = true;
             return;
         }
     }
     // Single precision when the slots are used up for this block.
-    mixInto(busBuffer.getWritePointer(2 * bus - 2), left, n, startGain, endGain);
-    mixInto(busBuffer.getWritePointer(2 * bus - 1), right, n, startGain, endGain);
+    addRamp(busBuffer.getWritePointer(2 * bus - 2), left, n, startGain, endGain);
+    addRamp(busBuffer.getWritePointer(2 * bus - 1), right, n, startGain, endGain);
     busUsed[bus] = true;
 }
 
@@ -444,7 +419,7 @@ void EngineRouting::addToOutputChannel(int outputNumber, const float* source, in
     const int index = outputMap[(size_t) (outputNumber - 1)];
     if (index < 0 || index >= numOutputs || outputs[index] == nullptr)
         return;
-    mixInto(outputs[index], source, n, startGain, endGain);
+    addRamp(outputs[index], source, n, startGain, endGain);
 }
 
 void EngineRouting::mixIntoDestination(SignalPair source, int destinationId, bool groupMode, int n,
@@ -471,12 +446,12 @@ void EngineRouting::mixIntoDestination(SignalPair source, int destinationId, boo
                 bus64.clear(0, n);
                 written64 = true;
             }
-            mixInto(bus64.getWritePointer(0), left, n, startGain, endGain);
-            mixInto(bus64.getWritePointer(1), right, n, startGain, endGain);
+            addRampToDouble(bus64.getWritePointer(0), left, n, startGain, endGain);
+            addRampToDouble(bus64.getWritePointer(1), right, n, startGain, endGain);
             return;
         }
-        mixInto(bus.getWritePointer(0), left, n, startGain, endGain);
-        mixInto(bus.getWritePointer(1), right, n, startGain, endGain);
+        addRamp(bus.getWritePointer(0), left, n, startGain, endGain);
+        addRamp(bus.getWritePointer(1), right, n, startGain, endGain);
         busClear = false;
     };
 
@@ -518,8 +493,8 @@ void EngineRouting::mixIntoDestination(SignalPair source, int destinationId, boo
                     jamSend.clear(0, n);
                     jamSendWritten = true;
                 }
-                mixInto(jamSend.getWritePointer(0), left, n, startGain, endGain);
-                mixInto(jamSend.getWritePointer(1), right, n, startGain, endGain);
+                addRamp(jamSend.getWritePointer(0), left, n, startGain, endGain);
+                addRamp(jamSend.getWritePointer(1), right, n, startGain, endGain);
             }
             break;
         case Kind::outputRouter:
@@ -532,8 +507,8 @@ void EngineRouting::mixIntoDestination(SignalPair source, int destinationId, boo
                     routerBuses.clear(2 * r + 1, 0, n);
                     routerWritten[r] = true;
                 }
-                mixInto(routerBuses.getWritePointer(2 * r), left, n, startGain, endGain);
-                mixInto(routerBuses.getWritePointer(2 * r + 1), right, n, startGain, endGain);
+                addRamp(routerBuses.getWritePointer(2 * r), left, n, startGain, endGain);
+                addRamp(routerBuses.getWritePointer(2 * r + 1), right, n, startGain, endGain);
             }
             break;
         case Kind::none:

@@ -101,18 +101,8 @@ public:
                         float endGain) noexcept;
     static void addRampToDouble(double* destination, const float* source, int numSamples, float startGain,
                                 float endGain) noexcept;
-    /** The ramps on samples [from, to) of a block of numSamples, each sample exactly as the whole-block
-        call gives it. */
-    static void addRampRange(float* destination, const float* source, int from, int to, int numSamples,
-                             float startGain, float endGain) noexcept;
-    static void addRampToDoubleRange(double* destination, const float* source, int from, int to,
-                                     int numSamples, float startGain, float endGain) noexcept;
 
 private:
-    void mixInto(float* destination, const float* source, int numSamples, float startGain,
-                 float endGain) noexcept;
-    void mixInto(double* destination, const float* source, int numSamples, float startGain,
-                 float endGain) noexcept;
     void flushDoubleSlots() noexcept;
     static void addDoubleBus(juce::AudioBuffer<double>& doubleBus, bool& written,
                              juce::AudioBuffer<float>& bus, bool& busClear, int numSamples) noexcept;
