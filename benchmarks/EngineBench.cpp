@@ -450,8 +450,10 @@ void EngineBlockMultiCoreCeiling(benchmark::State& state)
     audio device calls the engine's blocks in the running program: a caller of normal priority would be
     pushed aside by the real-time workers, and the two would not be measured alike.
     Counters are medians over the iterations: "speedUp" (the engine's), "ceilingSpeedUp" and
-    "ceilingFraction" (the first over the second, per iteration). The time is the engine's block on 7
-    workers. */
+    "ceilingFraction" (the first over the second, per iteration), with the four block times they are made
+    of ("engineOneUs", "engineManyUs", "ceilingOneUs", "ceilingManyUs") and the audio thread's in-order
+    finishing per block on 7 workers and on none ("finishUs", "finishOneUs"). The time is the engine's
+    block on 7 workers. */
 void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
 {
     constexpr int workers = 7;
@@ -463,13 +465,21 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
     DeviceBlock io(11, 0.25f);
     DeviceThread device;
 
-    std::vector<double> speedUps, ceilings, fractions;
-    double finishUs = 0.0;
+    std::vector<double> speedUps, ceilings, fractions, engineOnes, engineManys, ceilingOnes, ceilingManys;
+    double finishUs = 0.0, finishOneUs = 0.0;
     for (auto _ : state)
     {
         rig.engine->setMultiCore(0);
+        juce::int64 finishOneTicks = 0;
         const double engineOne = meanBlockUs(
-            device, [&] { io.run(*rig.engine); }, blocksPerRun);
+            device,
+            [&]
+            {
+                io.run(*rig.engine);
+                finishOneTicks += rig.engine->lastFinishTicks();
+            },
+            blocksPerRun);
+        finishOneUs += CycleClock::toMicroseconds(finishOneTicks) / (double) (blocksPerRun + 50);
         rig.engine->setMultiCore(workers);
         juce::int64 finishTicks = 0;
         const double engineMany = meanBlockUs(
@@ -495,6 +505,10 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
         speedUps.push_back(engineOne / engineMany);
         ceilings.push_back(ceilingOne / ceilingMany);
         fractions.push_back(speedUps.back() / ceilings.back());
+        engineOnes.push_back(engineOne);
+        engineManys.push_back(engineMany);
+        ceilingOnes.push_back(ceilingOne);
+        ceilingManys.push_back(ceilingMany);
     }
     auto median = [](std::vector<double> v)
     {
@@ -507,7 +521,14 @@ void EngineBlockMultiCoreAgainstCeiling(benchmark::State& state)
     state.counters["ceilingSpeedUp"] = median(ceilings);
     state.counters["ceilingFraction"] = median(fractions);
     // The audio thread's in-order finishing of the channels, their sums included, per block on 7 workers.
-    state.counters["finishUs"] = finishUs / (double) juce::jmax((std::size_t) 1, speedUps.size());
+    const auto rounds = (double) juce::jmax((std::size_t) 1, speedUps.size());
+    state.counters["finishUs"] = finishUs / rounds;
+    // The same without workers, and the four block times the ratios are made of (medians, us).
+    state.counters["finishOneUs"] = finishOneUs / rounds;
+    state.counters["engineOneUs"] = median(engineOnes);
+    state.counters["engineManyUs"] = median(engineManys);
+    state.counters["ceilingOneUs"] = median(ceilingOnes);
+    state.counters["ceilingManyUs"] = median(ceilingManys);
 }
 
 /** The realistic live mix: 64 mono channels, each with a Gate, an EQ (high-pass and three bands) and a

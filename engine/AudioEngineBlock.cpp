@@ -149,10 +149,18 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
         sources.renderPlayer(n, sampleRate);
         sources.readAppCaptures(n, sampleRate);
 
+        // One walk over the records instead of two: with many channels each record is a cache miss.
         int liveMasters = 1;
+        bool solo = false, hasMaster = false;
         for (auto* channel : channels)
+        {
+            solo = solo || channel->solo.load(std::memory_order_relaxed);
             if (channel->getType() == ChannelType::master)
+            {
+                hasMaster = true;
                 liveMasters = juce::jmax(liveMasters, channel->number.load(std::memory_order_relaxed));
+            }
+        }
         routing.beginBlock(inputChannelData, numInputChannels, n, liveMasters,
                            MixSwitches::processing64().load(std::memory_order_relaxed));
 
@@ -176,13 +184,7 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
                                        false, n, outputChannelData, numOutputChannels, 0, 1.0f, 1.0f);
         }
 
-        anySolo = false;
-        bool hasMaster = false;
-        for (auto* channel : channels)
-        {
-            anySolo = anySolo || channel->solo.load(std::memory_order_relaxed);
-            hasMaster = hasMaster || channel->getType() == ChannelType::master;
-        }
+        anySolo = solo;
         processedBlocks.fetch_add(1, std::memory_order_relaxed);
         const auto channelsStart = juce::Time::getHighResolutionTicks();
         preChannelsUs = (float) ticksToUs(channelsStart - sourcesStart);
