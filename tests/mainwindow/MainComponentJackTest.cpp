@@ -92,6 +92,41 @@ private:
     jack_client_t* client = nullptr;
     std::atomic<int> lateCycles{0}, cycles{0}, xrunCount{0};
 };
+
+/** The engine's blocks as the probe follows them: the engine counts each block as it begins, and this
+    callback, which the device calls after the engine's, notes each as finished. */
+class EngineBlocks : public juce::AudioIODeviceCallback, public JackToneProbe::Upstream
+{
+public:
+    explicit EngineBlocks(MainComponent& main) : devices(main.getDeviceManager()), engine(main.getEngine())
+    {
+        devices.addAudioCallback(this);
+    }
+    ~EngineBlocks() override { devices.removeAudioCallback(this); }
+
+    juce::int64 lastFinishedBlock() const noexcept override
+    {
+        const auto finished = finishedBlock.load(std::memory_order_acquire);
+        return engine.callbackCountSoFar() == finished ? finished : JackToneProbe::underWayBlock;
+    }
+
+    void audioDeviceIOCallbackWithContext(const float* const*, int, float* const* outputs, int numOutputs,
+                                          int numSamples, const juce::AudioIODeviceCallbackContext&) override
+    {
+        // The device adds this to the engine's output: silence leaves the engine's as it was.
+        for (int ch = 0; ch < numOutputs; ++ch)
+            if (outputs[ch] != nullptr)
+                juce::FloatVectorOperations::clear(outputs[ch], numSamples);
+        finishedBlock.store(engine.callbackCountSoFar(), std::memory_order_release);
+    }
+    void audioDeviceAboutToStart(juce::AudioIODevice*) override {}
+    void audioDeviceStopped() override {}
+
+private:
+    juce::AudioDeviceManager& devices;
+    const AudioEngine& engine;
+    std::atomic<juce::int64> finishedBlock{JackToneProbe::underWayBlock};
+};
 } // namespace
 
 TEST(MainComponentJack, TheXrunCountShownIsTheServersOwnCount)
@@ -193,6 +228,11 @@ TEST(MainComponentJack, ADeletedChannelFadesOutInsteadOfClicking)
     constexpr float amplitude = 0.25f;
     JackToneProbe probe(toneHz, amplitude);
     ASSERT_TRUE(wireProbe(probe));
+    // On a loaded machine the engine misses cycles of the server, or runs into the next, and the probe
+    // then records the engine's port as it was left or half rewritten; the probe, in turn, misses cycles
+    // too. The take is judged only where it is the engine's own blocks one after the other.
+    EngineBlocks blocks(*main);
+    probe.follow(&blocks);
     // The strips reach the engine on the window's timer.
     const int ticks = main->getTickCount();
     ASSERT_TRUE(pumpMessagesUntil([&] { return main->getTickCount() >= ticks + 3; }, 5000));
@@ -204,9 +244,13 @@ TEST(MainComponentJack, ADeletedChannelFadesOutInsteadOfClicking)
     constexpr int samples = JackTestServer::rate / 2;
     std::vector<float> take;
     std::thread recorder([&] { take = probe.record(samples); });
-    ASSERT_TRUE(pumpMessagesUntil([&] { return probe.recordedSoFar() >= JackTestServer::rate / 10; }, 5000));
-    main->deleteChannels({main->findStrip(ChannelType::audio, 1)});
+    // A loaded machine can hold the server up for seconds; the recorder is joined before any verdict.
+    const bool begun =
+        pumpMessagesUntil([&] { return probe.recordedSoFar() >= JackTestServer::rate / 10; }, 20000);
+    if (begun)
+        main->deleteChannels({main->findStrip(ChannelType::audio, 1)});
     recorder.join();
+    ASSERT_TRUE(begun) << "the recording did not begin";
     ASSERT_EQ((int) take.size(), samples);
     ASSERT_TRUE(pumpMessagesUntil([&] { return main->findStrip(ChannelType::audio, 1) == nullptr; }, 5000));
 
@@ -224,36 +268,47 @@ TEST(MainComponentJack, ADeletedChannelFadesOutInsteadOfClicking)
     ASSERT_GT(full, 0.01f) << "the recording began after the tone had gone";
     EXPECT_LT(envelope.back(), full * 1.0e-4f) << "still sounding after the channel was deleted";
 
+    // Steps judged: those between two samples of one unbroken stretch of the take.
+    std::vector<bool> judged(take.size(), false);
+    for (const auto& [begin, end] : probe.unbrokenStretches())
+        for (int i = std::max(begin, 0) + 1; i < std::min(end, samples); ++i)
+            judged[(size_t) i] = true;
+
     // No sample-to-sample jump larger than the steady tone makes: a cut steps by up to the tone's peak,
     // a fade of a few milliseconds adds less than a tenth to the tone's own steepest step.
     float steadyStep = 0.0f;
+    int steadySteps = 0;
     for (size_t i = 1; i < (size_t) stretch * 4; ++i)
-        steadyStep = std::max(steadyStep, std::abs(take[i] - take[i - 1]));
-    // Judged from a little before the level starts to fall: a period the loaded server dropped while
-    // the tone was still steady is no sound of the deletion.
+        if (judged[i])
+        {
+            steadyStep = std::max(steadyStep, std::abs(take[i] - take[i - 1]));
+            ++steadySteps;
+        }
+    ASSERT_GE(steadySteps, stretch) << "too little of the steady tone came through unbroken";
+    // Judged from a little before the level starts to fall.
     size_t falling = 0;
     while (falling < envelope.size() && envelope[falling] > full * 0.9f)
         ++falling;
     ASSERT_LT(falling, envelope.size());
-    const size_t from = (falling >= 4 ? falling - 4 : 0) * stretch + 1;
-    // A period the loaded server skips reaches the probe as a run of exact zeros with the sound going
-    // on after it; the steps into and out of such a run are the server's, not the mixer's. A run that
-    // lasts to the end of the take is the deletion's own silence, and the step into it counts.
-    constexpr size_t skippedPeriod = 32;
-    std::vector<bool> skipped(take.size(), false);
-    for (size_t i = 0; i < take.size();)
-    {
-        size_t end = i;
-        while (end < take.size() && take[end] == 0.0f)
-            ++end;
-        if (end - i >= skippedPeriod && end < take.size())
-            for (size_t k = (i > 0 ? i - 1 : 0); k <= end && k < take.size(); ++k)
-                skipped[k] = true;
-        i = end > i ? end : i + 1;
-    }
+    const size_t from = std::max<size_t>((falling >= 4 ? falling - 4 : 0) * stretch, 1);
+    // The fade and the step into the silence after it, which a cut would make, must have come through
+    // unbroken for the most part.
+    size_t silent = take.size();
+    while (silent > 0 && take[silent - 1] == 0.0f)
+        --silent;
+    const size_t fadeEnd = std::min(silent + 1, take.size());
+    ASSERT_GT(fadeEnd, from);
+    size_t fadeJudged = 0;
+    for (size_t i = from; i < fadeEnd; ++i)
+        fadeJudged += judged[i] ? 1 : 0;
+    ASSERT_GE(fadeJudged * 2, fadeEnd - from) << "the fade came through broken";
     float largestStep = 0.0f;
-    for (size_t i = std::max<size_t>(from, 1); i < take.size(); ++i)
-        if (!skipped[i] && !skipped[i - 1])
-            largestStep = std::max(largestStep, std::abs(take[i] - take[i - 1]));
-    EXPECT_LE(largestStep, steadyStep * 1.1f);
+    size_t largestAt = 0;
+    for (size_t i = from; i < take.size(); ++i)
+        if (judged[i] && std::abs(take[i] - take[i - 1]) > largestStep)
+        {
+            largestStep = std::abs(take[i] - take[i - 1]);
+            largestAt = i;
+        }
+    EXPECT_LE(largestStep, steadyStep * 1.1f) << "at sample " << largestAt << " of " << samples;
 }

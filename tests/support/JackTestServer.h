@@ -89,6 +89,27 @@ private:
 class JackToneProbe
 {
 public:
+    /** The client that writes what the probe records, asked at the start and the end of each of the
+        probe's cycles: the number of its last finished block, or -1 while one is under way. */
+    struct Upstream
+    {
+        virtual ~Upstream() = default;
+        virtual juce::int64 lastFinishedBlock() const noexcept = 0;
+    };
+
+    /** One run of the probe's process callback in a recording. */
+    struct Cycle
+    {
+        /** Where its samples begin in the take, and how many. */
+        juce::uint32 at = 0, count = 0;
+        /** The server's frame time at the cycle's start and at its end: apart when the probe ran over
+            into the next cycle of the server. */
+        juce::uint32 frame = 0, endFrame = 0;
+        /** The upstream's block at the cycle's start and at its end. */
+        juce::int64 upstream = notFollowed, upstreamAtEnd = notFollowed;
+    };
+    static constexpr juce::int64 underWayBlock = -1, notFollowed = -2;
+
     /** The client's name is "tessaro-probe" unless another is given (tests with several probes). */
     explicit JackToneProbe(double frequency, float amplitude, const char* clientName = "tessaro-probe")
         : frequency(frequency), amplitude(amplitude), clientName(clientName)
@@ -101,6 +122,8 @@ public:
         probe = jack_port_register(client, "probe", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         recording.assign((size_t) JackTestServer::rate * 4, 0.0f);
         recordingFrames.assign(recording.size(), 0u);
+        // A cycle is at least 16 frames, and one more marks a recording longer than this can hold.
+        cycles.assign(recording.size() / 16 + 1, Cycle{});
         portSamples.assign(4096, 0.0f);
         jack_set_process_callback(client, &JackToneProbe::process, this);
         jack_activate(client);
@@ -157,6 +180,48 @@ public:
     juce::uint32 serverFrameOf(int index) const noexcept
     {
         return recordingFrames[(size_t) std::clamp<int>(index, 0, (int) recordingFrames.size() - 1)];
+    }
+
+    /** Follows the upstream's blocks from the next recording on (nullptr: none); it must outlive the
+        probe or be followed no longer. */
+    void follow(const Upstream* source) noexcept { upstream.store(source); }
+
+    /** The stretches [begin, end) of the last recording that run on without a break: the probe ran in
+        each cycle of the server and within it, and, with an upstream followed, each of its cycles
+        recorded the upstream's next block whole. A break is the server's (an xrun, a cycle that one of
+        the clients missed or ran over), not the sound's; within a stretch the sound is as the upstream
+        made it. */
+    std::vector<std::pair<int, int>> unbrokenStretches() const
+    {
+        std::vector<std::pair<int, int>> stretches;
+        const Cycle* previous = nullptr;
+        bool previousFresh = false;
+        for (size_t i = 0; i < std::min<size_t>(cyclesTaken.load(), cycles.size()); ++i)
+        {
+            const auto& c = cycles[i];
+            // A cycle during which the upstream wrote may have read its block half old, half new.
+            const bool whole =
+                c.frame == c.endFrame && c.upstream == c.upstreamAtEnd && c.upstream != underWayBlock;
+            if (!whole)
+            {
+                previous = nullptr;
+                previousFresh = false;
+                continue;
+            }
+            // Fresh: the next cycle of the server, and exactly one upstream block since the cycle before,
+            // which so took its input from that cycle's tone. Two fresh cycles in a row carry on the
+            // upstream's sound; any other starts a stretch of its own, as its first sample joins nothing.
+            const bool fresh = previous != nullptr && previous->at + previous->count == c.at &&
+                               c.frame == previous->frame + previous->count &&
+                               (c.upstream == notFollowed || c.upstream == previous->upstream + 1);
+            if (fresh && previousFresh)
+                stretches.back().second = (int) (c.at + c.count);
+            else
+                stretches.emplace_back((int) c.at, (int) (c.at + c.count));
+            previous = &c;
+            previousFresh = fresh;
+        }
+        return stretches;
     }
 
     /** Samples of the recording under way written so far; 0 while none is under way. */
@@ -221,6 +286,11 @@ private:
 
     void run(int frames)
     {
+        // Asked before the tone is written: an upstream block under way while this cycle runs may read
+        // the tone half written as well.
+        const auto* source = upstream.load();
+        const auto upstreamAtStart = source != nullptr ? source->lastFinishedBlock() : notFollowed;
+        const auto cycleFrame = jack_last_frame_time(client);
         auto* out = static_cast<float*>(jack_port_get_buffer(tone, (jack_nframes_t) frames));
         const double step = 2.0 * juce::MathConstants<double>::pi * frequency / JackTestServer::rate;
         for (int i = 0; i < frames; ++i)
@@ -233,13 +303,14 @@ private:
         {
             takenGeneration = generationOf(asked);
             at = 0;
+            cycleCount = 0;
+            cyclesTaken.store(0);
             progress.store(pack(takenGeneration, 0));
         }
         const auto count = std::min<juce::uint32>((juce::uint32) frames, samplesOf(asked) - at);
         if (count == 0)
             return;
         const auto* in = static_cast<const float*>(jack_port_get_buffer(probe, (jack_nframes_t) frames));
-        const auto cycleFrame = jack_last_frame_time(client);
         for (juce::uint32 i = 0; i < count; ++i)
             recordingFrames[at + i] = cycleFrame + i;
         for (juce::uint32 done = 0; done < count;)
@@ -249,6 +320,16 @@ private:
             std::copy(portSamples.begin(), portSamples.begin() + part, recording.begin() + at + done);
             done += part;
         }
+        // A recording with more cycles than there is room for keeps its last slot marked broken.
+        auto& cycle = cycles[std::min<size_t>(cycleCount, cycles.size() - 1)];
+        cycle.at = at;
+        cycle.count = count;
+        cycle.frame = cycleFrame;
+        cycle.endFrame = cycleCount + 1 < cycles.size() ? jack_last_frame_time(client) : cycleFrame + 1;
+        cycle.upstream = upstreamAtStart;
+        cycle.upstreamAtEnd = source != nullptr ? source->lastFinishedBlock() : notFollowed;
+        cycleCount = std::min<size_t>(cycleCount + 1, cycles.size());
+        cyclesTaken.store(cycleCount);
         at += count;
         progress.store(pack(takenGeneration, at));
     }
@@ -269,8 +350,11 @@ private:
     jack_port_t* tone = nullptr;
     jack_port_t* probe = nullptr;
     std::vector<float> recording, portSamples;
-    /** The server's frame time of each recorded sample. */
+    /** The server's frame time of each recorded sample, and the recording's cycles. */
     std::vector<juce::uint32> recordingFrames;
+    std::vector<Cycle> cycles;
+    std::atomic<size_t> cyclesTaken{0};
+    std::atomic<const Upstream*> upstream{nullptr};
     /** The recording asked for and how far the process cycle has come, each with its order number. */
     std::atomic<juce::uint64> order{0}, progress{0};
     /** The test's side: the last order number given, and whether a recording is under way. */
@@ -279,6 +363,7 @@ private:
     /** The process cycle's own side. */
     double phase = 0.0;
     juce::uint32 takenGeneration = 0, at = 0;
+    size_t cycleCount = 0;
 };
 
 /** The mixer's own ports of one direction, sorted, leaving out the server's and the probe's. */
