@@ -224,6 +224,9 @@ void ResamplingFifo::read(float* left, float* right, int count, double destinati
         }
     };
 
+    if (positionTakenHook)
+        positionTakenHook();
+
     for (int i = 0; i < count; ++i)
     {
         if ((int64_t) std::floor(readPos) + half + 1 > (int64_t) w)

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -131,6 +132,9 @@ public:
     std::atomic<double> sourceRate{48000.0};
     /** Bumped by the producer when it starts a new stream. */
     std::atomic<int32_t> generation{0};
+    /** Only tests set it, never the running program: read calls it once it has taken the producer's
+        write count and before it loads a frame, so that a test can lap the ring at that very moment. */
+    std::function<void()> positionTakenHook;
 
 private:
     std::unique_ptr<float[], FreeDeleter> ring; // interleaved left, right; frame k at k & ringMask

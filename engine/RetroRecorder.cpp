@@ -176,6 +176,8 @@ std::shared_ptr<const RetroRecorder::Take> RetroRecorder::copyNewest(const Ring&
     const int end = (int) (written % r.capacity);
     const int first = juce::jmin(n, end); // the newest, ending at the write position
     const int older = n - first;          // the rest, at the end of the buffer
+    if (r.positionTakenHook)
+        r.positionTakenHook();
     for (int ch = 0; ch < 2; ++ch)
     {
         if (older > 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -36,6 +37,10 @@ public:
             written and read as relaxed atomics, so a reader racing the block sees old or new values,
             never torn ones. */
         std::atomic<juce::int64> writeCount{0};
+        /** Only tests set it, never the running program: copyNewest calls it once it has taken the
+            write count and before it copies a sample, so that a test can lap the ring at that very
+            moment. Mutable, because readers hold the ring as const. */
+        mutable std::function<void()> positionTakenHook;
     };
 
     /** A finished retrospective recording, shared and never changed once made. */

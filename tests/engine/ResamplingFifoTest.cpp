@@ -3,11 +3,9 @@
 #include "engine/ResamplingFifo.h"
 #include "support/SignalMeasure.h"
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <functional>
-#include <thread>
+#include <string>
 #include <vector>
 
 namespace
@@ -597,55 +595,58 @@ TEST(ResamplingFifo, ProducerWithoutARateGivesSilence)
 // Guards against a consumer that the producer laps while it reads playing old and new frames mixed.
 TEST(ResamplingFifo, ConsumerLappedWhileReadingPlaysSilenceInsteadOfMixedFrames)
 {
-    // A producer writes without pause. A long block at the widest ratio reads for long enough to be
-    // lapped; a short one mostly is not. Every block is either a clean ramp of frame numbers or silence.
+    // The producer writes from inside the read, after the consumer took its place and before it loads a
+    // frame, as a producer a ring ahead of a held-up consumer does. A long block at the widest ratio reads
+    // most of the ring, so that a little more than the room before its oldest frame already laps it.
     constexpr double sourceRate = 105600.0, step = sourceRate / 48000.0;
-    constexpr double rampLimit = 1.0e6; // frame numbers stay exact enough in a float sum
-    int lapped = 0, played = 0, mixed = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while ((lapped == 0 || played == 0) && mixed == 0 && std::chrono::steady_clock::now() < deadline)
+    constexpr int blockFrames = 8192, before = 40000;
+    constexpr int target = 3 * blockFrames; // where the consumer primes behind the newest frame
+    constexpr int room = ResamplingFifo::ringFrames - target;
+    // What a block played: silence, or a clean ramp of frame numbers from firstFrame on, or neither.
+    const auto hear = [](const Reader& reader, double firstFrame) -> std::string
     {
+        int sounding = 0;
+        bool clean = std::abs(reader.left[0] - (float) firstFrame) <= 1.0f;
+        for (size_t i = 0; i < (size_t) reader.size(); ++i)
+        {
+            if (reader.left[i] == 0.0f && reader.right[i] == 0.0f)
+                continue;
+            ++sounding;
+            if (i > 0 && std::abs(reader.left[i] - reader.left[i - 1] - (float) step) > 1.0f)
+                clean = false;
+            if (std::abs(reader.right[i] - 0.25f) > 1e-3f)
+                clean = false;
+        }
+        if (sounding == 0)
+            return "silence";
+        return sounding == reader.size() && clean ? "ramp" : "mixed";
+    };
+    struct Case
+    {
+        int writtenWhileReading;
+        bool laps;
+    };
+    // Short of the room, past it (the oldest frames new, the rest old) and a whole ring past it (every
+    // frame new, a clean ramp of the wrong frames).
+    for (const auto& c : {Case{0, false}, Case{room - 64, false}, Case{room + 64, true}, Case{2 * room, true},
+                          Case{ResamplingFifo::ringFrames + 4096, true}})
+    {
+        SCOPED_TRACE(c.writtenWhileReading);
         ResamplingFifo fifo;
         fifo.sourceRate = sourceRate;
-        std::atomic<bool> done{false};
-        std::thread producer(
-            [&]
-            {
-                RampProducer ramp;
-                while (ramp.next < rampLimit)
-                    ramp.writeBlock(fifo, 4096);
-                done = true;
-            });
-        Reader longBlock(8192), shortBlock(256);
-        for (int n = 0; !done.load(); ++n)
-        {
-            auto& reader = n % 2 == 0 ? longBlock : shortBlock;
-            reader.read(fifo, 48000.0);
-            if (!fifo.isPrimed())
-                continue; // still buffering, or ran dry
-            int sounding = 0;
-            bool clean = true;
-            for (size_t i = 0; i < (size_t) reader.size(); ++i)
-            {
-                if (reader.left[i] == 0.0f && reader.right[i] == 0.0f)
-                    continue;
-                ++sounding;
-                if (i > 0 && std::abs(reader.left[i] - reader.left[i - 1] - (float) step) > 1.0f)
-                    clean = false;
-                if (std::abs(reader.right[i] - 0.25f) > 1e-3f)
-                    clean = false;
-            }
-            if (sounding == 0)
-                ++lapped;
-            else if (sounding == reader.size() && clean)
-                ++played;
-            else
-                ++mixed;
-        }
-        producer.join();
+        RampProducer producer;
+        producer.writeBlock(fifo, before);
+        Reader reader(blockFrames);
+        fifo.positionTakenHook = [&] { producer.writeBlock(fifo, c.writtenWhileReading); };
+        reader.read(fifo, 48000.0);
+        fifo.positionTakenHook = nullptr;
+        ASSERT_TRUE(fifo.isPrimed());
+        EXPECT_EQ(hear(reader, before - target), c.laps ? "silence" : "ramp");
+        if (!c.laps)
+            continue;
+        // A lapped consumer has stalled: it plays on from behind the newest frame.
+        reader.read(fifo, 48000.0);
+        EXPECT_EQ(hear(reader, before + c.writtenWhileReading - target), "ramp");
     }
-    EXPECT_EQ(mixed, 0);
-    EXPECT_GT(lapped, 0) << "no read was lapped: the case was not made";
-    EXPECT_GT(played, 0);
 }
 } // namespace

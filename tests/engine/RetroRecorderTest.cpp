@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <numeric>
-#include <thread>
 
 #include <sys/resource.h>
 
@@ -304,68 +301,62 @@ TEST(RetroRecorderSave, ADiskThatFillsDuringTheSaveIsAFailureAndLeavesTheOldFile
 TEST(RetroRecorder, ACopyWhileTheBlockLapsTheRingKeepsOnlyUntouchedConsecutiveSamples)
 {
     // Guards against a take that mixes old and new samples where the block overwrote them mid-copy.
-    RetroRecorder recorder;
-    // A small ring, so the block laps it within a copy; its half-second slack still exceeds a block.
-    ASSERT_TRUE(recorder.prepare(2000.0));
-    const int capacity = RetroRecorder::capacityFor(2000.0);
-    writeCounter(recorder, 700000);
-    std::atomic<bool> stop{false};
-    // Each burst lasts until a copy was lapped and each pause until one copy ran wholly inside it, so
-    // both kinds of copy come whatever the speed of the two threads (fixed pauses and bursts gave too
-    // few of one kind on a slow or loaded machine). pause numbers the block's current pause, 0 in a burst.
-    std::atomic<int> pause{0}, copiedInPause{0}, lappedCopies{0};
-    std::thread block(
-        [&]
-        {
-            // Values wrap below 2^20, so each stays exact as a float.
-            for (juce::int64 from = 700000; !stop.load();)
-            {
-                const int lapsBefore = lappedCopies.load();
-                for (int i = 0; (i < 200 || lappedCopies.load() == lapsBefore) && !stop.load();
-                     ++i, from += 512)
-                    writeCounter(recorder, 512, 512, from % (1 << 20));
-                const int number = copiedInPause.load() + 1;
-                pause.store(number);
-                while (!stop.load() && copiedInPause.load() != number)
-                    std::this_thread::yield();
-                pause.store(0);
-            }
-        });
-    const auto ring = recorder.shareRing();
-    ASSERT_NE(ring, nullptr);
-    int faults = 0, lapped = 0, whole = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while ((lapped < 10 || whole < 10) && std::chrono::steady_clock::now() < until)
+    // The block writes from inside the copy, after it took the write count and before it copied a
+    // sample, and overwrites the copy's oldest samples first.
+    constexpr double rate = 2000.0; // a small ring, whose half-second slack still exceeds a block
+    const int capacity = RetroRecorder::capacityFor(rate);
+    const int whole = capacity - (int) (0.5 * rate); // the most a copy keeps: the slack is never kept
+    constexpr juce::int64 before = 700000, all = 1LL << 40;
+    struct Case
     {
-        const int pauseBefore = pause.load();
-        const auto take = RetroRecorder::copyNewest(*ring, 1LL << 40);
-        if (pauseBefore != 0 && pause.load() == pauseBefore)
-            copiedInPause.store(pauseBefore);
-        if (take == nullptr)
+        juce::int64 maxSamples;
+        int writtenWhileCopying, kept;
+    };
+    const Case cases[] = {
+        {.maxSamples = all, .writtenWhileCopying = 0, .kept = whole},
+        {.maxSamples = all, .writtenWhileCopying = 512, .kept = whole - 512},
+        {.maxSamples = all, .writtenWhileCopying = whole - 1, .kept = 1},
+        {.maxSamples = all, .writtenWhileCopying = whole, .kept = 0},
+        {.maxSamples = all, .writtenWhileCopying = capacity + 1000, .kept = 0},
+        // A shorter copy keeps all it took until the block comes within the slack of it.
+        {.maxSamples = 100000, .writtenWhileCopying = whole - 100000, .kept = 100000},
+        {.maxSamples = 100000, .writtenWhileCopying = whole - 90000, .kept = 90000},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << c.maxSamples << " samples, " << c.writtenWhileCopying << " written");
+        RetroRecorder recorder;
+        ASSERT_TRUE(recorder.prepare(rate));
+        writeCounter(recorder, before);
+        const auto ring = recorder.shareRing();
+        ASSERT_NE(ring, nullptr);
+        ring->positionTakenHook = [&] { writeCounter(recorder, c.writtenWhileCopying, 512, before); };
+        const auto take = RetroRecorder::copyNewest(*ring, c.maxSamples);
+        ring->positionTakenHook = nullptr;
+        if (c.kept == 0)
+        {
+            EXPECT_TRUE(take == nullptr) << take->audio.getNumSamples() << " samples kept";
             continue;
+        }
+        ASSERT_NE(take, nullptr);
         const int n = take->audio.getNumSamples();
-        (n < capacity - 2000 ? lapped : whole) += 1;
-        if (n < capacity - 2000)
-            lappedCopies.fetch_add(1);
+        EXPECT_EQ(n, c.kept);
+        // The newest samples when the copy began, none of those the block wrote during it.
         const auto* left = take->audio.getReadPointer(0);
         const auto* right = take->audio.getReadPointer(1);
-        for (int i = 1; i < n; ++i)
-        {
-            const auto step = (juce::int64) left[i] - (juce::int64) left[i - 1];
-            if ((step != 1 && step != 1 - (1 << 20)) || right[i] != -left[i])
-            {
+        int faults = 0;
+        for (int i = 0; i < n; ++i)
+            if (left[i] != (float) (before - n + i) || right[i] != -left[i])
                 ++faults;
-                break;
-            }
-        }
+        EXPECT_EQ(faults, 0);
     }
-    stop = true;
-    block.join();
-    EXPECT_GE(lapped, 10) << "copies the block lapped";
-    EXPECT_GE(whole, 10) << "copies it did not";
-    EXPECT_EQ(faults, 0);
 
     // A shared ring outlives its replacement: the copy still reads what it held.
+    RetroRecorder recorder;
+    ASSERT_TRUE(recorder.prepare(rate));
+    writeCounter(recorder, 1000);
+    const auto ring = recorder.shareRing();
     recorder.setEnabled(false);
     EXPECT_EQ(recorder.currentRing(), nullptr);
     const auto after = RetroRecorder::copyNewest(*ring, 100);
