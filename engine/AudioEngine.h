@@ -460,7 +460,32 @@ private:
     /** Counts the levels handed to the pool; a channel's job stores it as its done flag. */
     juce::int64 handOutStamp = 0;
     WorkerPool pool;
-    int forkedLevelBegin = 0;
+    int forkedLevelBegin = 0, forkedLevelEnd = 0;
+
+    /** A run of consecutive channels of a wide level and their unity sums into one master bus, added up
+        in double precision where the run was rendered. The audio thread then reads one pair per run
+        instead of one a channel just wrote on another core per channel; the runs are cut from the
+        level's width alone, so a level gives the same sums whether it is forked or not. */
+    struct alignas(64) RunSum
+    {
+        /** Jobs of the run still to finish in this hand-out; the job that brings it to 0 adds the run up. */
+        std::atomic<int> pending{0};
+        /** The hand-out whose run this sum is. */
+        std::atomic<juce::int64> done{0};
+        /** The master bus (0-based) the sum goes to, -1 when none of the run's channels had a sum for it. */
+        int master = -1;
+        std::vector<double> left, right;
+    };
+    static constexpr int maxRuns = 32;
+    /** Levels narrower than this have runs of one channel: every sum in its place. */
+    static constexpr int minRunLevel = 64;
+    /** The run length for a level this wide: 1, or as long as keeps the level within maxRuns runs. */
+    int runLengthFor(int levelWidth) const noexcept;
+    /** Renders the run's channels here, adds them up and finishes them in order. */
+    void runLevelHere(const Level& level, LaneScratch& lane) noexcept;
+    /** maxRuns sums of maxBlock samples, sized with the block buffers. */
+    std::vector<std::unique_ptr<RunSum>> runSums;
+    int forkedRunLength = 1;
 
     EngineSources sources;
     EngineRecorders recorders{*this};

@@ -61,6 +61,14 @@ void AudioEngine::prepareBlockBuffers()
         }
     }
 
+    while ((int) runSums.size() < maxRuns)
+        runSums.push_back(std::make_unique<RunSum>());
+    for (auto& run : runSums)
+    {
+        run->left.assign((size_t) n, 0.0);
+        run->right.assign((size_t) n, 0.0);
+    }
+
     if (laneScratch.empty())
         laneScratch.push_back(std::make_unique<LaneScratch>());
     for (auto& lane : laneScratch)
@@ -262,6 +270,32 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
     advanceBeatClock(info);
 }
 
+int AudioEngine::runLengthFor(int levelWidth) const noexcept
+{
+    if (levelWidth < minRunLevel || (int) runSums.size() < maxRuns ||
+        (int) runSums.front()->left.size() < blockSamples)
+        return 1;
+    return (levelWidth + maxRuns - 1) / maxRuns;
+}
+
+void AudioEngine::runLevelHere(const Level& level, LaneScratch& lane) noexcept
+{
+    const auto& orderList = order->orderList();
+    const int length = runLengthFor(level.end - level.begin);
+    for (int first = level.begin, r = 0; first < level.end; first += length, ++r)
+    {
+        const int last = juce::jmin(level.end, first + length);
+        for (int i = first; i < last; ++i)
+            processing->renderChannelJob(*orderList[(size_t) i], lane);
+        if (length > 1)
+            processing->sumRun(*runSums[(size_t) r], orderList.data() + first, last - first);
+        for (int i = first; i < last; ++i)
+            processing->finishChannel(*orderList[(size_t) i]);
+        if (length > 1)
+            processing->finishRun(*runSums[(size_t) r]);
+    }
+}
+
 bool AudioEngine::renderChannelOutput(Channel& channel, int numSamples, bool muted, int sendMode) noexcept
 {
     return processing->renderChannelOutput(channel, numSamples, muted, sendMode);
@@ -284,11 +318,7 @@ void AudioEngine::runChannelLevels(LaneScratch& lane)
         for (const auto& level : order->levels())
         {
             routing.flushDoubleBuses();
-            for (int i = level.begin; i < level.end; ++i)
-            {
-                processing->renderChannelJob(*orderList[(size_t) i], lane);
-                processing->finishChannel(*orderList[(size_t) i]);
-            }
+            runLevelHere(level, lane);
         }
         return;
     }

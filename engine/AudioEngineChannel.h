@@ -232,6 +232,8 @@ private:
         /** The pair the planned mixes read: the fader pair, or the output delay's block. */
         SignalPair output;
         PlannedMix mixes[2 + numExtraOutputs];
+        /** The mix the channel's run took into its sum (the finish leaves it out), -1 when none. */
+        int runMix = -1;
         PlannedSend sends[Channel::numSends];
     };
     FinishPlan plan;

@@ -106,6 +106,19 @@ void AudioEngine::runChannelJob(void* context, int jobIndex, int lane) noexcept
     engine.processing->renderChannelJob(channel, *engine.laneScratch[(size_t) lane]);
     // The done flag lives on the plan's first line, which the audio thread reads next anyway.
     channel.plan.done.store(engine.handOutStamp, std::memory_order_release);
+
+    const int length = engine.forkedRunLength;
+    if (length <= 1)
+        return;
+    const int r = (orderIndex - engine.forkedLevelBegin) / length;
+    auto& run = *engine.runSums[(size_t) r];
+    // The run's last job adds it up: its channels' pairs were mostly rendered on this lane.
+    if (run.pending.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    const int first = engine.forkedLevelBegin + r * length;
+    const int count = juce::jmin(length, engine.forkedLevelEnd - first);
+    engine.processing->sumRun(run, order.orderList().data() + first, count);
+    run.done.store(engine.handOutStamp, std::memory_order_release);
 }
 
 void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
@@ -123,16 +136,29 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
         juce::jmax(forkWorthUs, forkShareOfBlock * (float) (blockSamples * 1.0e6 / sampleRate));
     if (n < 2 || totalCost < threshold)
     {
-        for (int i = level.begin; i < level.end; ++i)
-            processing->renderChannelJob(*orderList[(size_t) i], lane);
-        for (int i = level.begin; i < level.end; ++i)
-            processing->finishChannel(*orderList[(size_t) i]);
+        runLevelHere(level, lane);
         return;
     }
 
     const auto levelStart = juce::Time::getHighResolutionTicks();
     forkedLevels.fetch_add(1, std::memory_order_relaxed);
     const int workers = juce::jmin(workerCount, WorkerPool::maxWorkers);
+
+    // A run's channels share a lane, so the run is added up where its pairs were rendered.
+    const int length = runLengthFor(n);
+    const int runs = (n + length - 1) / length;
+    auto runBegin = [&](int r) { return level.begin + r * length; };
+    auto runEnd = [&](int r) { return juce::jmin(level.end, level.begin + (r + 1) * length); };
+    float runCost[maxRuns] = {};
+    if (length > 1)
+        for (int r = 0; r < runs; ++r)
+            for (int i = runBegin(r); i < runEnd(r); ++i)
+                runCost[r] += orderList[(size_t) i]->costUs.load(std::memory_order_relaxed);
+    auto costOfRun = [&](int r)
+    {
+        return length > 1 ? runCost[r]
+                          : orderList[(size_t) (level.begin + r)]->costUs.load(std::memory_order_relaxed);
+    };
 
     // Lanes: the audio thread is lane 0 and also finishes every channel of the level in order, so its
     // load starts with that finishing and it gets only what is left of an even share. Last block's
@@ -147,7 +173,8 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     for (int i = level.begin; i < level.end; ++i)
     {
         const auto& channel = *orderList[(size_t) i];
-        if (channel.lane < 0 || channel.lane >= lanes)
+        const int runLane = orderList[(size_t) runBegin((i - level.begin) / length)]->lane;
+        if (channel.lane < 0 || channel.lane >= lanes || channel.lane != runLane)
             keep = false;
         else
             load[channel.lane] += channel.costUs.load(std::memory_order_relaxed);
@@ -157,28 +184,25 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
                keepSlackUs + keepImbalance * ((totalCost + finishing) / (float) lanes);
     if (!keep)
     {
-        for (int i = level.begin; i < level.end; ++i)
-            jobSlots[(size_t) i] = i;
-        std::sort(jobSlots.begin() + level.begin, jobSlots.begin() + level.end,
-                  [&orderList](int a, int b)
-                  {
-                      return orderList[(size_t) a]->costUs.load(std::memory_order_relaxed) >
-                             orderList[(size_t) b]->costUs.load(std::memory_order_relaxed);
-                  });
+        for (int r = 0; r < runs; ++r)
+            jobSlots[(size_t) (level.begin + r)] = r;
+        std::sort(jobSlots.begin() + level.begin, jobSlots.begin() + level.begin + runs,
+                  [&costOfRun](int a, int b) { return costOfRun(a) > costOfRun(b); });
         std::fill(load, load + lanes, 0.0f);
         load[0] = finishing;
-        for (int i = level.begin; i < level.end; ++i)
+        for (int s = 0; s < runs; ++s)
         {
-            auto& channel = *orderList[(size_t) jobSlots[(size_t) i]];
-            const float cost = channel.costUs.load(std::memory_order_relaxed);
+            const int r = jobSlots[(size_t) (level.begin + s)];
+            const float cost = costOfRun(r);
             const int least = (int) (std::min_element(load, load + lanes) - load);
-            const int previous = channel.lane;
+            const int previous = orderList[(size_t) runBegin(r)]->lane;
             const int chosen =
                 previous >= 0 && previous < lanes && load[previous] <= load[least] + stayShare * cost
                     ? previous
                     : least;
             load[chosen] += cost;
-            channel.lane = chosen;
+            for (int i = runBegin(r); i < runEnd(r); ++i)
+                orderList[(size_t) i]->lane = chosen;
         }
     }
     const int shift = rotateLanes.load(std::memory_order_relaxed)
@@ -205,19 +229,19 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     }
 
     forkedLevelBegin = level.begin;
+    forkedLevelEnd = level.end;
+    forkedRunLength = length;
+    if (length > 1)
+        for (int r = 0; r < runs; ++r)
+            runSums[(size_t) r]->pending.store(runEnd(r) - runBegin(r), std::memory_order_relaxed);
     const auto stamp = ++handOutStamp;
-    auto done = [&](int i)
-    { return orderList[(size_t) i]->plan.done.load(std::memory_order_acquire) == stamp; };
     const int g = pool.dispatch(&AudioEngine::runChannelJob, this, n, first, end, lanes);
 
-    // Work along (its own jobs first), and finish every channel in level order as soon as its job is
-    // done: every sum into a bus, group, master or output runs here, in the same order as without the
-    // pool.
-    int prefetched = level.begin;
-    for (int i = level.begin; i < level.end; ++i)
+    // Work along (its own jobs first) while what is to be finished next is not done yet.
+    auto helpUntil = [&](auto isDone)
     {
         int pauses = 0;
-        while (!done(i))
+        while (!isDone())
         {
             if (pool.runOneJob(g, 0))
             {
@@ -231,13 +255,40 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
                 pauses = 0;
             }
         }
-        // The next few finished channels' plans are fetched while this one is finished.
-        const int ahead = juce::jmin(level.end, i + 1 + prefetchChannels);
-        prefetched = juce::jmax(prefetched, i + 1);
-        while (prefetched < ahead && done(prefetched))
-            orderList[(size_t) prefetched++]->prefetchPlan();
-        processing->finishChannel(*orderList[(size_t) i]);
+    };
+
+    // Finish every channel in level order as soon as its job (or its run) is done: every sum into a
+    // bus, group, master or output runs here, in the same order as without the pool.
+    if (length > 1)
+    {
+        for (int r = 0; r < runs; ++r)
+        {
+            const auto& run = *runSums[(size_t) r];
+            helpUntil([&run, stamp] { return run.done.load(std::memory_order_acquire) == stamp; });
+            for (int i = runBegin(r); i < runEnd(r); ++i)
+                orderList[(size_t) i]->prefetchPlan();
+            for (int i = runBegin(r); i < runEnd(r); ++i)
+                processing->finishChannel(*orderList[(size_t) i]);
+            processing->finishRun(run);
+        }
+    }
+    else
+    {
+        auto done = [&](int i)
+        { return orderList[(size_t) i]->plan.done.load(std::memory_order_acquire) == stamp; };
+        int prefetched = level.begin;
+        for (int i = level.begin; i < level.end; ++i)
+        {
+            helpUntil([&done, i] { return done(i); });
+            // The next few finished channels' plans are fetched while this one is finished.
+            const int ahead = juce::jmin(level.end, i + 1 + prefetchChannels);
+            prefetched = juce::jmax(prefetched, i + 1);
+            while (prefetched < ahead && done(prefetched))
+                orderList[(size_t) prefetched++]->prefetchPlan();
+            processing->finishChannel(*orderList[(size_t) i]);
+        }
     }
     pool.waitForJobs();
+    forkedRunLength = 1;
     forkedTicks += juce::Time::getHighResolutionTicks() - levelStart;
 }

@@ -36,6 +36,11 @@ public:
     void renderChannelJob(Channel& channel, LaneScratch& lane) noexcept;
     /** A rendered channel's in-order part: the monitor, its sends and its planned output sums. */
     void finishChannel(Channel& channel) noexcept;
+    /** Adds up, in order, the unity sums into one master bus of a run of rendered channels (the master
+        of the first such sum) and marks each channel's mix as taken. */
+    void sumRun(AudioEngine::RunSum& run, Channel* const* channels, int count) noexcept;
+    /** A run's sum into its master bus, in the run's place in the order. */
+    void finishRun(const AudioEngine::RunSum& run) noexcept;
     /** The master channels, each on its master bus, onto their device outputs. */
     void runMasters(LaneScratch& lane) noexcept;
     /** The output stage and the sends (`AudioEngine::renderChannelOutput`). */

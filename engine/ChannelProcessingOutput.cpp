@@ -447,6 +447,8 @@ void ChannelProcessing::mixPlannedOutputs(Channel& channel, int n, float* const*
     const auto& plan = channel.plan;
     for (int k = 0; k < plan.numMixes; ++k)
     {
+        if (k == plan.runMix)
+            continue;
         const auto& mix = plan.mixes[k];
         routing.mixIntoDestination(plan.output, mix.destinationId, plan.groupMode, n, outputs, numOutputs,
                                    mix.ownNumber, mix.startGain, mix.endGain);
@@ -458,6 +460,7 @@ void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane) no
     processChannelTimed(channel, lane);
     auto& plan = channel.plan;
     plan.rendered = false;
+    plan.runMix = -1;
     if (!channel.ready.load(std::memory_order_acquire))
         return;
     const int n = engine.blockSamples;
@@ -510,6 +513,59 @@ void ChannelProcessing::finishChannel(Channel& channel) noexcept
         engine.maxFinishType = static_cast<int>(channel.getType());
         engine.maxFinishNumber = channel.plan.number;
     }
+}
+
+void ChannelProcessing::sumRun(AudioEngine::RunSum& run, Channel* const* channels, int count) noexcept
+{
+    const int n = engine.blockSamples;
+    double* sumLeft = run.left.data();
+    double* sumRight = run.right.data();
+    run.master = -1;
+    for (int c = 0; c < count; ++c)
+    {
+        auto& plan = channels[c]->plan;
+        if (!plan.rendered)
+            continue;
+        for (int k = 0; k < plan.numMixes; ++k)
+        {
+            const auto& mix = plan.mixes[k];
+            if (mix.startGain != 1.0f || mix.endGain != 1.0f)
+                continue;
+            const int m = routing.masterBusOf(mix.destinationId);
+            if (m < 0 || (run.master >= 0 && m != run.master))
+                continue;
+            const float* left = plan.output.left;
+            const float* right = plan.output.right;
+            if (run.master < 0)
+            {
+                for (int i = 0; i < n; ++i)
+                {
+                    sumLeft[i] = (double) left[i];
+                    sumRight[i] = (double) right[i];
+                }
+                run.master = m;
+            }
+            else
+            {
+                for (int i = 0; i < n; ++i)
+                {
+                    sumLeft[i] += (double) left[i];
+                    sumRight[i] += (double) right[i];
+                }
+            }
+            plan.runMix = k;
+            break;
+        }
+    }
+}
+
+void ChannelProcessing::finishRun(const AudioEngine::RunSum& run) noexcept
+{
+    if (run.master < 0)
+        return;
+    const auto start = CycleClock::now();
+    routing.addRunToMaster(run.master, run.left.data(), run.right.data(), engine.blockSamples);
+    engine.finishTicks += CycleClock::now() - start;
 }
 
 void ChannelProcessing::runMasters(LaneScratch& lane) noexcept

@@ -422,6 +422,40 @@ void EngineRouting::addToOutputChannel(int outputNumber, const float* source, in
     addRamp(outputs[index], source, n, startGain, endGain);
 }
 
+int EngineRouting::masterBusOf(int destinationId) const noexcept
+{
+    int index = 0;
+    return IoRouting::decodeDestination(destinationId, index) == IoRouting::DestinationKind::master
+               ? masterSlot(index)
+               : -1;
+}
+
+void EngineRouting::addRunToMaster(int m, const double* left, const double* right, int n) noexcept
+{
+    if (m < 0 || m >= numMasters || n <= 0)
+        return;
+    if (doubleSumming)
+    {
+        auto& bus = masterBuffers64[m];
+        if (!masterWritten64[m])
+        {
+            bus.clear(0, n);
+            masterWritten64[m] = true;
+        }
+        juce::FloatVectorOperations::add(bus.getWritePointer(0), left, n);
+        juce::FloatVectorOperations::add(bus.getWritePointer(1), right, n);
+        return;
+    }
+    const double* sides[2] = {left, right};
+    for (int side = 0; side < 2; ++side)
+    {
+        float* out = masterBuffers[m].getWritePointer(side);
+        for (int i = 0; i < n; ++i)
+            out[i] += (float) sides[side][i];
+    }
+    masterClear[m] = false;
+}
+
 void EngineRouting::mixIntoDestination(SignalPair source, int destinationId, bool groupMode, int n,
                                        float* const* outputs, int numOutputs, int ownNumber, float startGain,
                                        float endGain) noexcept
@@ -459,7 +493,7 @@ void EngineRouting::mixIntoDestination(SignalPair source, int destinationId, boo
     {
         case Kind::master:
         {
-            const int m = juce::jlimit(1, masterCount, index) - 1;
+            const int m = masterSlot(index);
             addPair(masterBuffers[m], masterClear[m], masterBuffers64[m], masterWritten64[m]);
             break;
         }

@@ -69,6 +69,12 @@ public:
     void mixIntoDestination(SignalPair source, int destinationId, bool groupMode, int numSamples,
                             float* const* outputs, int numOutputs, int ownNumber, float startGain,
                             float endGain) noexcept;
+    /** The master bus (0-based) a unity sum into this destination id lands on, -1 when the id names
+        no master. */
+    int masterBusOf(int destinationId) const noexcept;
+    /** Adds a run of channels' unity sums, added up in double precision, into master bus m (0-based),
+        at the precision that bus sums in this block. */
+    void addRunToMaster(int m, const double* left, const double* right, int numSamples) noexcept;
     void addToBus(int bus, const float* left, const float* right, int numSamples, float startGain,
                   float endGain) noexcept;
     void addToOutputChannel(int outputNumber, const float* source, int numSamples, float startGain,
@@ -103,6 +109,7 @@ public:
                                 float endGain) noexcept;
 
 private:
+    int masterSlot(int masterNumber) const noexcept { return juce::jlimit(1, masterCount, masterNumber) - 1; }
     void flushDoubleSlots() noexcept;
     static void addDoubleBus(juce::AudioBuffer<double>& doubleBus, bool& written,
                              juce::AudioBuffer<float>& bus, bool& busClear, int numSamples) noexcept;

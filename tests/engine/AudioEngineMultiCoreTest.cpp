@@ -347,6 +347,94 @@ INSTANTIATE_TEST_SUITE_P(Precision, AudioEngineMultiCoreSums, ::testing::Values(
 
 namespace
 {
+/** A level wide enough to be cut into runs of four: 100 channels on one 1 kHz sine, most into master 1,
+    every fifth into master 2, one into master 1 twice (an extra output), a run of four into a bus read
+    by an aux, and one moved from master 1 to master 2 halfway. Returns the outputs and the amplitudes
+    each master pair must carry at the end. */
+struct WideLevel
+{
+    static constexpr int numChannels = 100;
+    static constexpr float amplitude = 0.01f;
+    std::vector<std::vector<float>> out;
+    double expectedOne = 0.0, expectedTwo = 0.0;
+    juce::int64 forked = 0;
+
+    WideLevel(int workers, bool sums64)
+    {
+        const bool was64 = MixSwitches::processing64();
+        MixSwitches::processing64() = sums64;
+        EngineRig rig(128, 48000.0, 4, 4);
+        std::vector<std::unique_ptr<CostlyGain>> gains;
+        Channel* moved = nullptr;
+        for (int i = 0; i < numChannels; ++i)
+        {
+            const bool toBus = i >= 40 && i < 44;
+            const int output = toBus        ? IoRouting::busDestinationId(1)
+                               : i % 5 == 1 ? IoRouting::masterId(2)
+                                            : IoRouting::masterId(1);
+            auto& c = rig.add(ChannelType::audio, i + 1, IoRouting::inputMonoId(1), output);
+            const float gain = 0.5f + 0.005f * (float) i;
+            c.faderGain = gain;
+            if (i == 7)
+                c.extraOutputIds[0] = IoRouting::masterId(1);
+            if (i == 22)
+                moved = &c;
+            gains.push_back(std::make_unique<CostlyGain>(1.0f, 2));
+            c.inserts[0] = gains.back().get();
+            const double heard = (double) gain * amplitude;
+            if (toBus || i == 7 || (i % 5 != 1 && i != 22))
+                expectedOne += i == 7 ? 2.0 * heard : heard;
+            else
+                expectedTwo += heard;
+        }
+        rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1), IoRouting::masterId(1));
+        rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+        rig.add(ChannelType::master, 2, IoRouting::noInputId, IoRouting::outputPairId(2));
+        rig.order();
+        rig.engine.setMultiCore(workers);
+        const auto sine = Signals::sine(1000.0, 48000.0, 4096, amplitude);
+        for (int b = 0; b < 32; ++b)
+        {
+            if (b == 16)
+                moved->outputId = IoRouting::masterId(2);
+            rig.runBlock(128, {sine}, b * 128, &out);
+        }
+        forked = rig.engine.forkedLevelCount();
+        rig.engine.setMultiCore(0);
+        for (auto& c : rig.owned)
+            c->inserts[0] = nullptr;
+        MixSwitches::processing64() = was64;
+    }
+};
+} // namespace
+
+// A level cut into runs sums each run on a lane; every channel must still reach its own master once,
+// a run with no master sum must add nothing, and a channel leaving a run's master must arrive at the other.
+TEST(AudioEngineMultiCore, AWideLevelsRunsSumEveryChannelIntoItsMasterOnce)
+{
+    struct Case
+    {
+        int workers;
+        bool sums64;
+    };
+    for (const Case c : {Case{0, true}, Case{3, true}, Case{0, false}, Case{3, false}})
+    {
+        SCOPED_TRACE("workers " + std::to_string(c.workers) + (c.sums64 ? ", 64-bit sums" : ", 32-bit sums"));
+        const WideLevel mix(c.workers, c.sums64);
+        if (c.workers > 0)
+            EXPECT_GT(mix.forked, 0) << "the wide level never ran on the pool";
+        ASSERT_EQ(mix.out.size(), 4u);
+        const double expected[4] = {mix.expectedOne, mix.expectedOne, mix.expectedTwo, mix.expectedTwo};
+        for (int o = 0; o < 4; ++o)
+        {
+            const double heard = Signals::amplitudeAt(mix.out[(size_t) o], 1000.0, 48000.0, 3072, 960);
+            EXPECT_NEAR(heard, expected[o], 1.0e-4 * expected[o]) << "output " << o + 1;
+        }
+    }
+}
+
+namespace
+{
 /** Eight channels whose low-pass filters ring an impulse down into the denormal range, after which a
     huge insert gain lifts whatever is left of the tail back into plain sight. */
 std::vector<std::vector<float>> renderDecayingTails(int workers, juce::int64& forked)
