@@ -282,17 +282,18 @@ void AudioEngine::runLevelHere(const Level& level, LaneScratch& lane) noexcept
 {
     const auto& orderList = order->orderList();
     const int length = runLengthFor(level.end - level.begin);
-    for (int first = level.begin, r = 0; first < level.end; first += length, ++r)
+    for (int first = level.begin; first < level.end; first += length)
     {
         const int last = juce::jmin(level.end, first + length);
         for (int i = first; i < last; ++i)
             processing->renderChannelJob(*orderList[(size_t) i], lane);
+        // Each run is added in before the next one starts, so one sum serves them all and stays in cache.
         if (length > 1)
-            processing->sumRun(*runSums[(size_t) r], orderList.data() + first, last - first);
+            processing->sumRun(*runSums.front(), orderList.data() + first, last - first);
         for (int i = first; i < last; ++i)
             processing->finishChannel(*orderList[(size_t) i]);
         if (length > 1)
-            processing->finishRun(*runSums[(size_t) r]);
+            processing->finishRun(*runSums.front());
     }
 }
 

@@ -129,9 +129,38 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     auto& jobSlots = order->jobSlots();
     auto& jobPermutation = order->jobPermutation();
     const int n = level.end - level.begin;
-    float totalCost = 0.0f;
+    const int lanes = juce::jmin(workerCount, WorkerPool::maxWorkers) + 1;
+    // A run's channels share a lane, so the run is added up where its pairs were rendered.
+    const int length = runLengthFor(n);
+    const int runs = (n + length - 1) / length;
+    auto runBegin = [&](int r) { return level.begin + r * length; };
+    auto runEnd = [&](int r) { return juce::jmin(level.end, level.begin + (r + 1) * length); };
+
+    // Lanes: the audio thread is lane 0 and also finishes every channel of the level in order, so its
+    // load starts with that finishing and it gets only what is left of an even share. Last block's
+    // assignment is kept while it is balanced enough, so channels stay on warm caches.
+    // One walk over the records for all of it: with many channels each record is a cache miss.
+    float totalCost = 0.0f, finishing = 0.0f;
+    float runCost[maxRuns] = {};
+    float load[WorkerPool::maxLanes] = {};
+    bool keep = true;
+    int runLane = -1;
     for (int i = level.begin; i < level.end; ++i)
-        totalCost += orderList[(size_t) i]->costUs.load(std::memory_order_relaxed);
+    {
+        const auto& channel = *orderList[(size_t) i];
+        const float cost = channel.costUs.load(std::memory_order_relaxed);
+        totalCost += cost;
+        finishing += channel.finishUs;
+        const int position = i - level.begin;
+        if (position % length == 0)
+            runLane = channel.lane;
+        if (length > 1)
+            runCost[position / length] += cost;
+        if (channel.lane < 0 || channel.lane >= lanes || channel.lane != runLane)
+            keep = false;
+        else
+            load[channel.lane] += cost;
+    }
     const float threshold =
         juce::jmax(forkWorthUs, forkShareOfBlock * (float) (blockSamples * 1.0e6 / sampleRate));
     if (n < 2 || totalCost < threshold)
@@ -142,43 +171,12 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
 
     const auto levelStart = juce::Time::getHighResolutionTicks();
     forkedLevels.fetch_add(1, std::memory_order_relaxed);
-    const int workers = juce::jmin(workerCount, WorkerPool::maxWorkers);
-
-    // A run's channels share a lane, so the run is added up where its pairs were rendered.
-    const int length = runLengthFor(n);
-    const int runs = (n + length - 1) / length;
-    auto runBegin = [&](int r) { return level.begin + r * length; };
-    auto runEnd = [&](int r) { return juce::jmin(level.end, level.begin + (r + 1) * length); };
-    float runCost[maxRuns] = {};
-    if (length > 1)
-        for (int r = 0; r < runs; ++r)
-            for (int i = runBegin(r); i < runEnd(r); ++i)
-                runCost[r] += orderList[(size_t) i]->costUs.load(std::memory_order_relaxed);
     auto costOfRun = [&](int r)
     {
         return length > 1 ? runCost[r]
                           : orderList[(size_t) (level.begin + r)]->costUs.load(std::memory_order_relaxed);
     };
-
-    // Lanes: the audio thread is lane 0 and also finishes every channel of the level in order, so its
-    // load starts with that finishing and it gets only what is left of an even share. Last block's
-    // assignment is kept while it is balanced enough, so channels stay on warm caches.
-    const int lanes = workers + 1;
-    float finishing = 0.0f;
-    for (int i = level.begin; i < level.end; ++i)
-        finishing += orderList[(size_t) i]->finishUs;
-    float load[WorkerPool::maxLanes] = {};
-    load[0] = finishing;
-    bool keep = true;
-    for (int i = level.begin; i < level.end; ++i)
-    {
-        const auto& channel = *orderList[(size_t) i];
-        const int runLane = orderList[(size_t) runBegin((i - level.begin) / length)]->lane;
-        if (channel.lane < 0 || channel.lane >= lanes || channel.lane != runLane)
-            keep = false;
-        else
-            load[channel.lane] += channel.costUs.load(std::memory_order_relaxed);
-    }
+    load[0] += finishing;
     if (keep)
         keep = *std::max_element(load, load + lanes) <=
                keepSlackUs + keepImbalance * ((totalCost + finishing) / (float) lanes);

@@ -534,25 +534,14 @@ void ChannelProcessing::sumRun(AudioEngine::RunSum& run, Channel* const* channel
             const int m = routing.masterBusOf(mix.destinationId);
             if (m < 0 || (run.master >= 0 && m != run.master))
                 continue;
-            const float* left = plan.output.left;
-            const float* right = plan.output.right;
             if (run.master < 0)
             {
-                for (int i = 0; i < n; ++i)
-                {
-                    sumLeft[i] = (double) left[i];
-                    sumRight[i] = (double) right[i];
-                }
+                std::fill_n(sumLeft, n, 0.0);
+                std::fill_n(sumRight, n, 0.0);
                 run.master = m;
             }
-            else
-            {
-                for (int i = 0; i < n; ++i)
-                {
-                    sumLeft[i] += (double) left[i];
-                    sumRight[i] += (double) right[i];
-                }
-            }
+            EngineRouting::addRampToDouble(sumLeft, plan.output.left, n, 1.0f, 1.0f);
+            EngineRouting::addRampToDouble(sumRight, plan.output.right, n, 1.0f, 1.0f);
             plan.runMix = k;
             break;
         }
