@@ -78,6 +78,9 @@ TEST(AudioThreadAllocation, BlockWithPoolEffectsAndSourcesAllocatesNothing)
         }
         strips.push_back(&c);
     }
+    // Enough plain channels beside them for the level to be cut into runs that the lanes add up.
+    for (int i = 0; i < 64; ++i)
+        rig.add(ChannelType::audio, 100 + i, IoRouting::inputMonoId(1 + i % 4), IoRouting::masterId(1));
     auto& padStrip = rig.add(ChannelType::audio, 7, IoRouting::samplePadsId, IoRouting::masterId(1));
     auto& appStrip =
         rig.add(ChannelType::audio, 8, IoRouting::applicationSourceId(7), IoRouting::masterId(1));

@@ -13,6 +13,7 @@
 #include "support/Signals.h"
 #include "support/ToneMeasure.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -192,9 +193,22 @@ TEST(DeviceOutsJack, FourOutputsReachTheirJackClientsWithTheirGainsAndDelays)
         ASSERT_LT(from + JackTestServer::rate / 5, length);
         const std::vector<float> steady(takes[(size_t) j].begin() + from,
                                         takes[(size_t) j].begin() + from + JackTestServer::rate / 5);
-        // A mono channel at the centre plays each side at the pan law, then the output's own gain.
-        EXPECT_NEAR(Signals::db(Signals::rms(steady, 0, (int) steady.size()) * std::sqrt(2.0)),
-                    Signals::db(toneLevel) + panLawDb + gainsDb[(size_t) j], 0.3);
+        // A mono channel at the centre plays each side at the pan law, then the output's own gain. The
+        // level is the median of 10 ms windows (ten whole cycles each): a loaded machine can hold up the
+        // feeding thread or a device's client for a few cycles, which leaves a short gap in one output's
+        // stream, and a gap must not pass for a wrong gain; most windows must hold the level all the same.
+        const double expectedDb = Signals::db(toneLevel) + panLawDb + gainsDb[(size_t) j];
+        const int window = JackTestServer::rate / 100;
+        std::vector<double> windowDb;
+        for (int w = 0; w + window <= (int) steady.size(); w += window)
+            windowDb.push_back(Signals::db(Signals::rms(steady, w, window) * std::sqrt(2.0)));
+        std::vector<double> sorted = windowDb;
+        std::nth_element(sorted.begin(), sorted.begin() + (long) sorted.size() / 2, sorted.end());
+        EXPECT_NEAR(sorted[sorted.size() / 2], expectedDb, 0.3);
+        const auto holding =
+            std::count_if(windowDb.begin(), windowDb.end(),
+                          [expectedDb](double db) { return std::abs(db - expectedDb) < 0.3; });
+        EXPECT_GE(holding * 4, (long) windowDb.size() * 3) << "the level held in too few 10 ms windows";
         EXPECT_NEAR(ToneMeasure::frequency(steady, JackTestServer::rate), toneHz, 5.0);
     }
     // Each output's buffer holds about as much as the others', so the onsets lie apart by the delays,

@@ -102,8 +102,15 @@ TEST_F(VideoWindowTest, AVideoSongOpensTheWindowAtThePicturesSizeAndASongWithout
     ASSERT_TRUE(pumpMessagesUntil([&] { return rig.player.lengthSeconds() > 0.0; }, 10000));
     rig.window()->body.bar.setValue(0.6, juce::sendNotificationSync);
     EXPECT_NEAR(rig.player.positionSeconds(), 0.6, 0.001);
+    // Under load the body can still stand at the first video's size after the window took the new one
+    // (the window system reports the sizes it went through late): the picture is judged at the new one.
     ASSERT_TRUE(pumpMessagesUntil(
-        [&] { return std::abs(rig.window()->body.video.frames()->shownFrameTime() - 0.6) < 0.01; }, 10000));
+        [&]
+        {
+            return std::abs(rig.window()->body.video.frames()->shownFrameTime() - 0.6) < 0.01 &&
+                   rig.window()->body.getWidth() == 960;
+        },
+        10000));
     const auto image = rig.window()->body.createComponentSnapshot(rig.window()->body.getLocalBounds());
     saveArtefact(image, "player/video-window");
     for (const auto& [x, lit] :
