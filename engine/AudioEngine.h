@@ -464,8 +464,8 @@ private:
 
     /** A run of consecutive channels of a wide level and their unity sums into one master bus, added up
         in double precision where the run was rendered. The audio thread then reads one pair per run
-        instead of one a channel just wrote on another core per channel; the runs are cut from the
-        level's width alone, so a level gives the same sums whether it is forked or not. */
+        instead of one per channel, each just written on another core; the runs are cut from the level's
+        width alone, so a level gives the same sums whether it is forked or not. */
     struct alignas(64) RunSum
     {
         /** Jobs of the run still to finish in this hand-out; the job that brings it to 0 adds the run up. */
@@ -481,7 +481,8 @@ private:
     static constexpr int minRunLevel = 64;
     /** The run length for a level this wide: 1, or as long as keeps the level within maxRuns runs. */
     int runLengthFor(int levelWidth) const noexcept;
-    /** Renders the run's channels here, adds them up and finishes them in order. */
+    /** Runs a level on this thread, run by run: renders the run's channels, adds them up and finishes
+        them in order. */
     void runLevelHere(const Level& level, LaneScratch& lane) noexcept;
     /** maxRuns sums of maxBlock samples, sized with the block buffers. */
     std::vector<std::unique_ptr<RunSum>> runSums;
