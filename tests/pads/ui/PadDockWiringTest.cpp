@@ -128,6 +128,16 @@ TEST_F(PadDockWiringTest, ThePadWindowSwitchesToTheListingAndBackKeepingItsCorne
     rig.main->runKeyCommand("window.pads");
     auto* window = rig.main->getPadWindow();
     ASSERT_NE(window, nullptr);
+    // Under load the window system can report a new window's place late and move it once (seen: by 1
+    // and 20 pixels); the corner to keep is read once the window has stood still for 300 ms.
+    auto corner = window->getPosition();
+    for (int still = 0, tries = 0; still < 3 && tries < 40; ++tries)
+    {
+        pumpMessages(100);
+        const auto now = window->getPosition();
+        still = now == corner ? still + 1 : 0;
+        corner = now;
+    }
     const auto grid = window->getBounds();
     window->panel().listingIconButton().triggerClick();
     pumpPostedMessages();
