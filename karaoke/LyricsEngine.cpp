@@ -231,7 +231,7 @@ bool Engine::process(const Job& job)
     reader.reset();
     if (stopRequested())
     {
-        setStatus(job.key, waiting, 0.0f, {});
+        setStatus(job.key, stoppedState(), 0.0f, {});
         return false;
     }
 
@@ -264,7 +264,8 @@ bool Engine::process(const Job& job)
 
     const auto passFailed = [&]
     {
-        setStatus(job.key, stopRequested() ? waiting : failed, 0.0f, Lang::tr("The speech engine stopped."));
+        setStatus(job.key, stopRequested() ? stoppedState() : failed, 0.0f,
+                  Lang::tr("The speech engine stopped."));
         return false;
     };
     if (!transcribeRange(audio, 0, split, 0.0f, split < n ? 0.3f : 1.0f, language, job, lyrics))

@@ -130,6 +130,8 @@ private:
     /** A name the index may hold: a plain file name inside the Lyrics folder. */
     static bool isCacheFileName(const juce::String& name);
     bool stopRequested() const { return threadShouldExit() || cancel.load(); }
+    /** A stopped pass's song waits for its turn again, unless the engine was switched off. */
+    int stoppedState() const noexcept { return enabled.load() ? waiting : none; }
 
     mutable juce::CriticalSection lock;
     juce::File libraryFolder;

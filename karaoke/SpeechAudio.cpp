@@ -60,7 +60,8 @@ void SpeechAudioMaker::resample(bool atEnd)
     else if ((int) pending.size() > lookAhead)
         count = std::min(
             wanted, (size_t) std::max(0.0, std::floor((double) (pending.size() - lookAhead) / ratio) - 1.0));
-    if (count == 0)
+    // A song stopped before its first block leaves nothing to read: the rest is padded with silence.
+    if (count == 0 || pending.empty())
         return;
     const size_t at = out.size();
     out.resize(at + count);

@@ -288,7 +288,9 @@ TEST(LyricsEngine, ASongLeavingThePlaylistStopsItsPassAndSwitchingOffClearsTheWa
     engine.setEnabled(false);
     ASSERT_TRUE(waitFor([&] { return engine.jobState("b.wav") != Karaoke::Engine::making; }, 30000));
     EXPECT_EQ(engine.jobState("b.wav"), Karaoke::Engine::none);
+    // Switched on again, the song is queued; the thread may already have taken it up.
     engine.setEnabled(true);
-    EXPECT_EQ(engine.jobState("b.wav"), Karaoke::Engine::waiting);
+    const auto again = engine.jobState("b.wav");
+    EXPECT_TRUE(again == Karaoke::Engine::waiting || again == Karaoke::Engine::making) << again;
     engine.stop();
 }

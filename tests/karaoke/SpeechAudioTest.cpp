@@ -91,3 +91,31 @@ TEST(SpeechAudio, MixesTwoChannelsToMonoAndLeavesSilenceUnscaled)
     EXPECT_NEAR(peak, 0.891f, 1e-4f);
     EXPECT_TRUE(Karaoke::prepareSpeechAudio(juce::AudioBuffer<float>(2, 0), 44100.0).empty());
 }
+
+TEST(SpeechAudio, AMakerStoppedPartWayGivesTheFullLengthWithSilenceAfterWhatWasRead)
+{
+    const auto tone = sines(44100.0, 0.5, {{1000.0, 0.3f}});
+    struct Case
+    {
+        int blocks;
+    } cases[] = {{0}, {1}, {3}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.blocks);
+        Karaoke::SpeechAudioMaker maker(44100.0, 441000);
+        for (int b = 0; b < c.blocks; ++b)
+            maker.add(tone.getReadPointer(0), tone.getReadPointer(1), tone.getNumSamples());
+        const auto out = maker.finish();
+        ASSERT_EQ(out.size(), 160000u);
+        const size_t read = (size_t) c.blocks * 8000;
+        // The read part holds the tone at the normalised peak; past it (and the filters' tail) silence.
+        float heard = 0.0f, after = 0.0f;
+        for (size_t i = 0; i < out.size(); ++i)
+        {
+            auto& peak = i <= read + 16 ? heard : after;
+            peak = std::max(peak, std::abs(out[i]));
+        }
+        EXPECT_NEAR(heard, c.blocks == 0 ? 0.0f : 0.891f, 1e-4f);
+        EXPECT_EQ(after, 0.0f);
+    }
+}
