@@ -474,6 +474,8 @@ private:
         std::atomic<juce::int64> done{0};
         /** The master bus (0-based) the sum goes to, -1 when none of the run's channels had a sum for it. */
         int master = -1;
+        /** No channel of the run has a send or another sum: its finish need not read their records. */
+        bool nothingLeft = false;
         std::vector<double> left, right;
     };
     static constexpr int maxRuns = 32;

@@ -289,11 +289,14 @@ void AudioEngine::runLevelHere(const Level& level, LaneScratch& lane) noexcept
             processing->renderChannelJob(*orderList[(size_t) i], lane);
         // Each run is added in before the next one starts, so one sum serves them all and stays in cache.
         if (length > 1)
+        {
             processing->sumRun(*runSums.front(), orderList.data() + first, last - first);
-        for (int i = first; i < last; ++i)
-            processing->finishChannel(*orderList[(size_t) i]);
-        if (length > 1)
-            processing->finishRun(*runSums.front());
+            processing->finishRun(*runSums.front(), orderList.data() + first, last - first);
+        }
+        else
+        {
+            processing->finishChannel(*orderList[(size_t) first]);
+        }
     }
 }
 

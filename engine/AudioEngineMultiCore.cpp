@@ -263,11 +263,10 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
         {
             const auto& run = *runSums[(size_t) r];
             helpUntil([&run, stamp] { return run.done.load(std::memory_order_acquire) == stamp; });
-            for (int i = runBegin(r); i < runEnd(r); ++i)
-                orderList[(size_t) i]->prefetchPlan();
-            for (int i = runBegin(r); i < runEnd(r); ++i)
-                processing->finishChannel(*orderList[(size_t) i]);
-            processing->finishRun(run);
+            if (!run.nothingLeft)
+                for (int i = runBegin(r); i < runEnd(r); ++i)
+                    orderList[(size_t) i]->prefetchPlan();
+            processing->finishRun(run, orderList.data() + runBegin(r), runEnd(r) - runBegin(r));
         }
     }
     else

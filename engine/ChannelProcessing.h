@@ -37,10 +37,12 @@ public:
     /** A rendered channel's in-order part: the monitor, its sends and its planned output sums. */
     void finishChannel(Channel& channel) noexcept;
     /** Adds up, in order, the unity sums into one master bus of a run of rendered channels (the master
-        of the first such sum) and marks each channel's mix as taken. */
+        of the first such sum), marks each channel's mix as taken and notes whether the run's channels
+        have anything else left to finish. */
     void sumRun(AudioEngine::RunSum& run, Channel* const* channels, int count) noexcept;
-    /** A run's sum into its master bus, in the run's place in the order. */
-    void finishRun(const AudioEngine::RunSum& run) noexcept;
+    /** Finishes the run's channels in order (only the monitored one when nothing else is left), then
+        adds the run's sum into its master bus, in the run's place in the order. */
+    void finishRun(const AudioEngine::RunSum& run, Channel* const* channels, int count) noexcept;
     /** The master channels, each on its master bus, onto their device outputs. */
     void runMasters(LaneScratch& lane) noexcept;
     /** The output stage and the sends (`AudioEngine::renderChannelOutput`). */

@@ -521,6 +521,7 @@ void ChannelProcessing::sumRun(AudioEngine::RunSum& run, Channel* const* channel
     double* sumLeft = run.left.data();
     double* sumRight = run.right.data();
     run.master = -1;
+    run.nothingLeft = true;
     for (int c = 0; c < count; ++c)
     {
         auto& plan = channels[c]->plan;
@@ -545,11 +546,32 @@ void ChannelProcessing::sumRun(AudioEngine::RunSum& run, Channel* const* channel
             plan.runMix = k;
             break;
         }
+        if (plan.sendCount > 0 || plan.numMixes > (plan.runMix >= 0 ? 1 : 0))
+            run.nothingLeft = false;
     }
+    // The finish skips such a run's records, which were written here: their finishing time decays as
+    // a finish of no time would make it.
+    if (run.nothingLeft)
+        for (int c = 0; c < count; ++c)
+            channels[c]->finishUs *= 0.75f;
 }
 
-void ChannelProcessing::finishRun(const AudioEngine::RunSum& run) noexcept
+void ChannelProcessing::finishRun(const AudioEngine::RunSum& run, Channel* const* channels,
+                                  int count) noexcept
 {
+    if (run.nothingLeft)
+    {
+        // Only the monitor's effect may still want one of them.
+        const auto* monitor = engine.monitorChannel.load(std::memory_order_relaxed);
+        for (int c = 0; c < count; ++c)
+            if (channels[c] == monitor)
+                finishChannel(*channels[c]);
+    }
+    else
+    {
+        for (int c = 0; c < count; ++c)
+            finishChannel(*channels[c]);
+    }
     if (run.master < 0)
         return;
     const auto start = CycleClock::now();

@@ -43,6 +43,23 @@ public:
     int spinUs;
 };
 
+/** Keeps the loudest sample the monitor handed it. */
+class MonitorProbe : public TestEffects::WithoutParams
+{
+public:
+    int typeId() const override { return 994; }
+    juce::String name() const override { return "Test Monitor Probe"; }
+    void prepare(double, int) override {}
+    void reset() override {}
+    void process(float* l, float* r, int n) override
+    {
+        for (int i = 0; i < n; ++i)
+            peak = std::max({peak.load(), std::abs(l[i]), std::abs(r[i])});
+    }
+
+    std::atomic<float> peak{0.0f};
+};
+
 /** A mixer that exercises every kind of sum: sixteen channels on four inputs with costly inserts,
     sends into a bus read by an aux, two groups, a master, panning and faders of their own. */
 struct MixGraph
@@ -358,6 +375,9 @@ struct WideLevel
     std::vector<std::vector<float>> out;
     double expectedOne = 0.0, expectedTwo = 0.0;
     juce::int64 forked = 0;
+    /** The monitored channel 14 (of a run whose channels all go to master 1 alone): what the monitor
+        effect heard, and the channel's own level. */
+    float monitored = 0.0f, monitoredLevel = 0.0f;
 
     WideLevel(int workers, bool sums64)
     {
@@ -366,6 +386,7 @@ struct WideLevel
         EngineRig rig(128, 48000.0, 4, 4);
         std::vector<std::unique_ptr<CostlyGain>> gains;
         Channel* moved = nullptr;
+        Channel* watched = nullptr;
         for (int i = 0; i < numChannels; ++i)
         {
             const bool toBus = i >= 40 && i < 44;
@@ -379,6 +400,8 @@ struct WideLevel
                 c.extraOutputIds[0] = IoRouting::masterId(1);
             if (i == 22)
                 moved = &c;
+            if (i == 13)
+                watched = &c;
             gains.push_back(std::make_unique<CostlyGain>(1.0f, 2));
             c.inserts[0] = gains.back().get();
             const double heard = (double) gain * amplitude;
@@ -391,6 +414,11 @@ struct WideLevel
         rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
         rig.add(ChannelType::master, 2, IoRouting::noInputId, IoRouting::outputPairId(2));
         rig.order();
+        auto probe = std::make_unique<MonitorProbe>();
+        auto* listening = probe.get();
+        rig.engine.setMonitorEffect(std::move(probe));
+        rig.engine.setMonitorChannel(watched);
+        monitoredLevel = (0.5f + 0.005f * 13.0f) * amplitude;
         rig.engine.setMultiCore(workers);
         const auto sine = Signals::sine(1000.0, 48000.0, 4096, amplitude);
         for (int b = 0; b < 32; ++b)
@@ -400,7 +428,10 @@ struct WideLevel
             rig.runBlock(128, {sine}, b * 128, &out);
         }
         forked = rig.engine.forkedLevelCount();
+        monitored = listening->peak;
         rig.engine.setMultiCore(0);
+        rig.engine.setMonitorChannel(nullptr);
+        rig.engine.setMonitorEffect(nullptr);
         for (auto& c : rig.owned)
             c->inserts[0] = nullptr;
         MixSwitches::processing64() = was64;
@@ -409,7 +440,8 @@ struct WideLevel
 } // namespace
 
 // A level cut into runs sums each run on a lane; every channel must still reach its own master once,
-// a run with no master sum must add nothing, and a channel leaving a run's master must arrive at the other.
+// a run with no master sum must add nothing, a channel leaving a run's master must arrive at the other,
+// and the monitor still hears its channel when the run's finish has nothing else to do.
 TEST(AudioEngineMultiCore, AWideLevelsRunsSumEveryChannelIntoItsMasterOnce)
 {
     struct Case
@@ -430,6 +462,7 @@ TEST(AudioEngineMultiCore, AWideLevelsRunsSumEveryChannelIntoItsMasterOnce)
             const double heard = Signals::amplitudeAt(mix.out[(size_t) o], 1000.0, 48000.0, 3072, 960);
             EXPECT_NEAR(heard, expected[o], 1.0e-4 * expected[o]) << "output " << o + 1;
         }
+        EXPECT_NEAR(mix.monitored, mix.monitoredLevel, 0.01f * mix.monitoredLevel);
     }
 }
 
