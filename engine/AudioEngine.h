@@ -470,8 +470,9 @@ private:
     {
         /** Jobs of the run still to finish in this hand-out; the job that brings it to 0 adds the run up. */
         std::atomic<int> pending{0};
-        /** The hand-out whose run this sum is. */
-        std::atomic<juce::int64> done{0};
+        /** The hand-out whose run this sum is; on a line of its own, which the audio thread polls while
+            the run's jobs count down. */
+        alignas(64) std::atomic<juce::int64> done{0};
         /** The master bus (0-based) the sum goes to, -1 when none of the run's channels had a sum for it. */
         int master = -1;
         /** No channel of the run has a send or another sum: its finish need not read their records. */
