@@ -106,6 +106,11 @@ struct AudioEngine::Channel
     /** The stored number of a `ChannelType`; compared through getType. */
     std::atomic<int> type{0};
     std::atomic<int> number{1};
+    /** With the type and number on the record's first line, which no job writes: the block's serial
+        walks over every record read only this line. */
+    std::atomic<bool> solo{false};
+    /** Side-chain loop cut, given by the processing order. */
+    std::atomic<int> keyLoop{0};
     std::atomic<int> inputId{IoRouting::noInputId};
     std::atomic<int> outputId{IoRouting::masterOneId};
     std::array<std::atomic<int>, numExtraOutputs> extraOutputIds;
@@ -114,26 +119,23 @@ struct AudioEngine::Channel
     std::atomic<bool> appMono{false};
     std::atomic<bool> ready{false};
 
-    // Worker-pool weights.
-    std::atomic<float> costUs{1000.0f};
+    /** Worker-pool weights, on one line with the lane and the finishing time the hand-out reads with
+        them. */
+    alignas(64) std::atomic<float> costUs{1000.0f};
     std::atomic<float> lastCostUs{0.0f};
 
-    // Side-chain loop cut, given by the processing order.
-    std::atomic<int> keyLoop{0};
-
 private:
-    std::vector<float> keyDelayLeft, keyDelayRight;
     /** The pool lane the channel's job was given last (0 is the audio thread), -1 before any. */
     int lane = -1;
     /** Smoothed time of the channel's in-order finish on the audio thread, in microseconds: what the
         audio thread spends on it besides jobs, so a forked level gives the audio thread that much less
         of its jobs. */
     float finishUs = 0.0f;
+    std::vector<float> keyDelayLeft, keyDelayRight;
 
 public:
     std::atomic<bool> polarity{false};
     std::atomic<bool> mute{false};
-    std::atomic<bool> solo{false};
     std::atomic<bool> soloSafe{false};
     std::atomic<bool> monoMaster{false};
     std::atomic<bool> removing{false};
