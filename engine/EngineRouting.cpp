@@ -446,13 +446,8 @@ void EngineRouting::addRunToMaster(int m, const double* left, const double* righ
         juce::FloatVectorOperations::add(bus.getWritePointer(1), right, n);
         return;
     }
-    const double* sides[2] = {left, right};
-    for (int side = 0; side < 2; ++side)
-    {
-        float* out = masterBuffers[m].getWritePointer(side);
-        for (int i = 0; i < n; ++i)
-            out[i] += (float) sides[side][i];
-    }
+    addDoubleToFloat(masterBuffers[m].getWritePointer(0), left, n);
+    addDoubleToFloat(masterBuffers[m].getWritePointer(1), right, n);
     masterClear[m] = false;
 }
 
