@@ -400,11 +400,14 @@ struct WideLevel
                 c.extraOutputIds[0] = IoRouting::masterId(1);
             if (i == 22)
                 moved = &c;
-            if (i == 13)
-                watched = &c;
             gains.push_back(std::make_unique<CostlyGain>(1.0f, 2));
             c.inserts[0] = gains.back().get();
             const double heard = (double) gain * amplitude;
+            if (i == 13)
+            {
+                watched = &c;
+                monitoredLevel = (float) heard;
+            }
             if (toBus || i == 7 || (i % 5 != 1 && i != 22))
                 expectedOne += i == 7 ? 2.0 * heard : heard;
             else
@@ -418,7 +421,6 @@ struct WideLevel
         auto* listening = probe.get();
         rig.engine.setMonitorEffect(std::move(probe));
         rig.engine.setMonitorChannel(watched);
-        monitoredLevel = (0.5f + 0.005f * 13.0f) * amplitude;
         rig.engine.setMultiCore(workers);
         const auto sine = Signals::sine(1000.0, 48000.0, 4096, amplitude);
         for (int b = 0; b < 32; ++b)
