@@ -477,6 +477,8 @@ private:
         int master = -1;
         /** No channel of the run has a send or another sum: its finish need not read their records. */
         bool nothingLeft = false;
+        /** The run's channels' cost, read where they were rendered, for the next hand-out's weights. */
+        float costUs = 0.0f;
         std::vector<double> left, right;
     };
     static constexpr int maxRuns = 32;
@@ -487,6 +489,8 @@ private:
     /** Runs a level on this thread, run by run: renders the run's channels, adds them up and finishes
         them in order. */
     void runLevelHere(const Level& level, LaneScratch& lane) noexcept;
+    /** Finishes the added-up run that starts at order entry `first` and keeps its weights there. */
+    void finishRunAt(int first, int count, const RunSum& run) noexcept;
     /** maxRuns sums of maxBlock samples, sized with the block buffers. */
     std::vector<std::unique_ptr<RunSum>> runSums;
     int forkedRunLength = 1;

@@ -291,7 +291,7 @@ void AudioEngine::runLevelHere(const Level& level, LaneScratch& lane) noexcept
         if (length > 1)
         {
             processing->sumRun(*runSums.front(), orderList.data() + first, last - first);
-            processing->finishRun(*runSums.front(), orderList.data() + first, last - first);
+            finishRunAt(first, last - first, *runSums.front());
         }
         else
         {

@@ -4,6 +4,7 @@
 
 #include "engine/ChannelProcessing.h"
 #include "engine/EngineOrder.h"
+#include "platform/CycleClock.h"
 
 #include <algorithm>
 #include <thread>
@@ -121,6 +122,19 @@ void AudioEngine::runChannelJob(void* context, int jobIndex, int lane) noexcept
     run.done.store(engine.handOutStamp, std::memory_order_release);
 }
 
+void AudioEngine::finishRunAt(int first, int count, const RunSum& run) noexcept
+{
+    const auto start = CycleClock::now();
+    processing->finishRun(run, order->orderList().data() + first, count);
+    auto& weights = order->runWeights();
+    if (first < 0 || first >= (int) weights.size())
+        return;
+    auto& weight = weights[(size_t) first];
+    const float us = (float) CycleClock::toMicroseconds(CycleClock::now() - start);
+    weight.finishUs = weight.costUs < 0.0f ? us : weight.finishUs + 0.25f * (us - weight.finishUs);
+    weight.costUs = run.costUs;
+}
+
 void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
 {
     routing.flushDoubleBuses();
@@ -139,27 +153,47 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     // Lanes: the audio thread is lane 0 and also finishes every channel of the level in order, so its
     // load starts with that finishing and it gets only what is left of an even share. Last block's
     // assignment is kept while it is balanced enough, so channels stay on warm caches.
-    // One walk over the records for all of it: with many channels each record is a cache miss.
+    // A level cut into runs is weighed by its runs' entries, which only this thread writes; a narrower
+    // one by one walk over the records, each of them a cache miss with many channels.
+    auto& weights = order->runWeights();
     float totalCost = 0.0f, finishing = 0.0f;
     float runCost[maxRuns] = {};
     float load[WorkerPool::maxLanes] = {};
     bool keep = true;
-    int runLane = -1;
-    for (int i = level.begin; i < level.end; ++i)
+    auto weigh = [&](int laneNow, float cost)
     {
-        const auto& channel = *orderList[(size_t) i];
-        const float cost = channel.costUs.load(std::memory_order_relaxed);
         totalCost += cost;
-        finishing += channel.finishUs;
-        const int position = i - level.begin;
-        if (position % length == 0)
-            runLane = channel.lane;
-        if (length > 1)
-            runCost[position / length] += cost;
-        if (channel.lane < 0 || channel.lane >= lanes || channel.lane != runLane)
+        if (laneNow < 0 || laneNow >= lanes)
             keep = false;
         else
-            load[channel.lane] += cost;
+            load[laneNow] += cost;
+    };
+    if (length > 1)
+    {
+        for (int r = 0; r < runs; ++r)
+        {
+            const auto& weight = weights[(size_t) runBegin(r)];
+            float cost = weight.costUs;
+            // Not added up since the order changed: its channels' own costs.
+            if (cost < 0.0f)
+            {
+                cost = 0.0f;
+                for (int i = runBegin(r); i < runEnd(r); ++i)
+                    cost += orderList[(size_t) i]->costUs.load(std::memory_order_relaxed);
+            }
+            runCost[r] = cost;
+            finishing += weight.finishUs;
+            weigh(weight.lane, cost);
+        }
+    }
+    else
+    {
+        for (int i = level.begin; i < level.end; ++i)
+        {
+            const auto& channel = *orderList[(size_t) i];
+            finishing += channel.finishUs;
+            weigh(channel.lane, channel.costUs.load(std::memory_order_relaxed));
+        }
     }
     const float threshold =
         juce::jmax(forkWorthUs, forkShareOfBlock * (float) (blockSamples * 1.0e6 / sampleRate));
@@ -176,6 +210,8 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
         return length > 1 ? runCost[r]
                           : orderList[(size_t) (level.begin + r)]->costUs.load(std::memory_order_relaxed);
     };
+    auto laneOfRun = [&](int r) -> int&
+    { return length > 1 ? weights[(size_t) runBegin(r)].lane : orderList[(size_t) runBegin(r)]->lane; };
     load[0] += finishing;
     if (keep)
         keep = *std::max_element(load, load + lanes) <=
@@ -193,26 +229,29 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
             const int r = jobSlots[(size_t) (level.begin + s)];
             const float cost = costOfRun(r);
             const int least = (int) (std::min_element(load, load + lanes) - load);
-            const int previous = orderList[(size_t) runBegin(r)]->lane;
+            int& runLane = laneOfRun(r);
             const int chosen =
-                previous >= 0 && previous < lanes && load[previous] <= load[least] + stayShare * cost
-                    ? previous
-                    : least;
+                runLane >= 0 && runLane < lanes && load[runLane] <= load[least] + stayShare * cost ? runLane
+                                                                                                   : least;
             load[chosen] += cost;
-            for (int i = runBegin(r); i < runEnd(r); ++i)
-                orderList[(size_t) i]->lane = chosen;
+            runLane = chosen;
         }
     }
+    // Every lane is below `lanes` here, and so is the shift: one subtraction wraps their sum.
     const int shift = rotateLanes.load(std::memory_order_relaxed)
                           ? (int) (callbackCount.load(std::memory_order_relaxed) % lanes)
                           : 0;
-    auto laneOf = [&](const Channel& channel) { return (channel.lane + shift) % lanes; };
+    auto shifted = [&](int r)
+    {
+        const int k = laneOfRun(r) + shift;
+        return k >= lanes ? k - lanes : k;
+    };
 
     // A stable counting sort by lane: lane k's channels become one contiguous range, in level order.
     int first[WorkerPool::maxLanes] = {}, end[WorkerPool::maxLanes] = {};
     int counts[WorkerPool::maxLanes] = {};
-    for (int i = level.begin; i < level.end; ++i)
-        ++counts[laneOf(*orderList[(size_t) i])];
+    for (int r = 0; r < runs; ++r)
+        counts[shifted(r)] += runEnd(r) - runBegin(r);
     int next = 0;
     for (int k = 0; k < lanes; ++k)
     {
@@ -220,10 +259,17 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
         end[k] = next;
         next += counts[k];
     }
-    for (int i = level.begin; i < level.end; ++i)
+    // Only entries that changed are written: the workers read the list, and a store to a line they
+    // hold costs a round trip to each of them.
+    for (int r = 0; r < runs; ++r)
     {
-        const int k = laneOf(*orderList[(size_t) i]);
-        jobPermutation[(size_t) (level.begin + end[k]++)] = i;
+        const int k = shifted(r);
+        for (int i = runBegin(r); i < runEnd(r); ++i)
+        {
+            auto& entry = jobPermutation[(size_t) (level.begin + end[k]++)];
+            if (entry != i)
+                entry = i;
+        }
     }
 
     forkedLevelBegin = level.begin;
@@ -266,7 +312,7 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
             if (!run.nothingLeft)
                 for (int i = runBegin(r); i < runEnd(r); ++i)
                     orderList[(size_t) i]->prefetchPlan();
-            processing->finishRun(run, orderList.data() + runBegin(r), runEnd(r) - runBegin(r));
+            finishRunAt(runBegin(r), runEnd(r) - runBegin(r), run);
         }
     }
     else

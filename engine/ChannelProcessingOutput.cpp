@@ -522,8 +522,10 @@ void ChannelProcessing::sumRun(AudioEngine::RunSum& run, Channel* const* channel
     double* sumRight = run.right.data();
     run.master = -1;
     run.nothingLeft = true;
+    float cost = 0.0f;
     for (int c = 0; c < count; ++c)
     {
+        cost += channels[c]->costUs.load(std::memory_order_relaxed);
         auto& plan = channels[c]->plan;
         if (!plan.rendered)
             continue;
@@ -549,11 +551,7 @@ void ChannelProcessing::sumRun(AudioEngine::RunSum& run, Channel* const* channel
         if (plan.sendCount > 0 || plan.numMixes > (plan.runMix >= 0 ? 1 : 0))
             run.nothingLeft = false;
     }
-    // The finish skips such a run's records, which were written here: their finishing time decays as
-    // a finish of no time would make it.
-    if (run.nothingLeft)
-        for (int c = 0; c < count; ++c)
-            channels[c]->finishUs *= 0.75f;
+    run.costUs = cost;
 }
 
 void ChannelProcessing::finishRun(const AudioEngine::RunSum& run, Channel* const* channels,

@@ -13,6 +13,7 @@ EngineOrder::EngineOrder()
     levelList.reserve(reservedEntries);
     slots.reserve(reservedEntries);
     permutation.reserve(reservedEntries);
+    weights.reserve(reservedEntries);
 }
 
 bool EngineOrder::levelsAreContiguous() const noexcept
@@ -31,6 +32,7 @@ void EngineOrder::sizeJobLists()
 {
     slots.assign(order.size(), 0);
     permutation.assign(order.size(), 0);
+    weights.assign(order.size(), RunWeight{});
     graphSignature.clear();
 }
 
@@ -86,6 +88,8 @@ EngineOrder::Replacement EngineOrder::prepare(const std::vector<Channel*>& newOr
     made.permutation.reserve(std::max(reservedEntries, newOrder.size()));
     made.slots.assign(newOrder.size(), 0);
     made.permutation.assign(newOrder.size(), 0);
+    made.weights.reserve(std::max(reservedEntries, newOrder.size()));
+    made.weights.assign(newOrder.size(), RunWeight{});
     made.nonMasters = nonMasterTotal;
     return made;
 }
@@ -96,5 +100,6 @@ void EngineOrder::swapIn(Replacement& replacement) noexcept
     std::swap(levelList, replacement.levels);
     std::swap(slots, replacement.slots);
     std::swap(permutation, replacement.permutation);
+    std::swap(weights, replacement.weights);
     std::swap(nonMasters, replacement.nonMasters);
 }

@@ -9,14 +9,25 @@
 /** The processing order the block follows: `orderList` (the non-master channels in processing order,
     then the masters in registration order), `levels` (half-open ranges of it whose channels may run in
     parallel, covering exactly the non-masters), and the fork path's per-entry `jobSlots` and
-    `jobPermutation`, each at least as long as the order. The engine owns one; the message thread patches
-    it or swaps a rebuilt one in under the engine lock, the block reads it under that lock.
+    `jobPermutation`, each at least as long as the order, and `runWeights`, which is as long. The engine owns
+   one; the message thread patches it or swaps a rebuilt one in under the engine lock, the block reads it
+   under that lock.
 */
 class EngineOrder
 {
 public:
     using Channel = AudioEngine::Channel;
     using Level = AudioEngine::Level;
+
+    /** What the hand-out weighs a run of a wide level by, kept at the entry of the run's first channel:
+        the run's cost, its in-order finishing and the lane it was given. Unknown (a negative cost, no
+        lane) from a rebuild until the run has been added up once. */
+    struct RunWeight
+    {
+        float costUs = -1.0f;
+        float finishUs = 0.0f;
+        int lane = -1;
+    };
 
     /** Reserves room for 1024 entries in every list, so that adding channels rarely allocates.
         Thread: message. */
@@ -32,12 +43,16 @@ public:
     /** True when both per-entry lists are as long as the order, as the fork path needs. */
     bool hasJobRoom() const noexcept
     {
-        return permutation.size() >= order.size() && slots.size() >= order.size();
+        return permutation.size() >= order.size() && slots.size() >= order.size() &&
+               weights.size() >= order.size();
     }
     /** The fork path's working lists; their length never changes on the audio thread. */
     std::vector<int>& jobSlots() noexcept { return slots; }
     std::vector<int>& jobPermutation() noexcept { return permutation; }
     const std::vector<int>& jobPermutation() const noexcept { return permutation; }
+    /** Written and read by the audio thread alone; the block's serial hand-out then reads one entry per
+        run instead of every channel's record, which a worker wrote last. */
+    std::vector<RunWeight>& runWeights() noexcept { return weights; }
 
     // Patching and replacing. Thread: message, under the engine lock unless said otherwise.
     /** A master goes to the end; any other channel goes after the last non-master in a level of its own,
@@ -54,6 +69,7 @@ public:
         std::vector<Channel*> order;
         std::vector<Level> levels;
         std::vector<int> slots, permutation;
+        std::vector<RunWeight> weights;
         int nonMasters = 0;
     };
     static Replacement prepare(const std::vector<Channel*>& order, const std::vector<Level>& levels,
@@ -81,6 +97,7 @@ private:
     std::vector<Channel*> order;
     std::vector<Level> levelList;
     std::vector<int> slots, permutation;
+    std::vector<RunWeight> weights;
     int nonMasters = 0;
     std::vector<juce::int64> graphSignature;
     juce::String loops;

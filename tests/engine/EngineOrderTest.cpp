@@ -78,6 +78,8 @@ TEST(EngineOrder, ARebuiltOrderSwapsInWithoutAllocatingAndHandsTheOldListsBack)
     EngineOrder order;
     order.add(c[0]);
     order.add(c[1]);
+    // Weights of the old shape: a rebuilt order must not weigh its runs by them.
+    order.runWeights()[0] = {250.0f, 4.0f, 3};
     auto replacement = EngineOrder::prepare({&c[1], &c[0]}, {{0, 2}}, 2);
     EXPECT_FALSE(order.matches(replacement.order, replacement.levels));
     long allocations = 0;
@@ -91,6 +93,9 @@ TEST(EngineOrder, ARebuiltOrderSwapsInWithoutAllocatingAndHandsTheOldListsBack)
     EXPECT_EQ(order.orderList(), (std::vector<Channel*>{&c[1], &c[0]}));
     EXPECT_EQ(order.levels(), (std::vector<Level>{{0, 2}}));
     EXPECT_TRUE(order.hasJobRoom());
+    ASSERT_EQ(order.runWeights().size(), 2u);
+    for (const auto& weight : order.runWeights())
+        EXPECT_TRUE(weight.costUs < 0.0f && weight.lane == -1) << "a rebuilt order's runs start unweighed";
     EXPECT_EQ(replacement.order, (std::vector<Channel*>{&c[0], &c[1]}))
         << "the old list is freed by the caller";
     EXPECT_TRUE(order.matches({&c[1], &c[0]}, {{0, 2}}));
