@@ -437,6 +437,9 @@ private:
     std::unique_ptr<InsertEffect> monitorEffect;
     InsertEffect* monitorEffectActive = nullptr;
     std::atomic<Channel*> monitorChannel{nullptr};
+    /** True while some channel has a side-chain loop cut: only then does the block walk the records for
+        the copies such cuts read. Set before the channels' cuts are, cleared after they are. */
+    std::atomic<bool> keyLoopsCut{false};
     std::vector<float> monitorLeft, monitorRight;
 
     /** The channels' finishing time in this block, in `CycleClock` ticks. */

@@ -249,14 +249,15 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
         recorders.run(n);
 
         // Copies for side-chain readers that take this channel one block late.
-        for (auto* channel : order->orderList())
-            if (channel->keyLoop.load(std::memory_order_acquire) != 0 &&
-                (int) channel->keyDelayLeft.size() >= n && (int) channel->keyDelayRight.size() >= n &&
-                (int) channel->postLeft.size() >= n && (int) channel->postRight.size() >= n)
-            {
-                std::copy_n(channel->postLeft.data(), n, channel->keyDelayLeft.data());
-                std::copy_n(channel->postRightData(), n, channel->keyDelayRight.data());
-            }
+        if (keyLoopsCut.load(std::memory_order_acquire))
+            for (auto* channel : order->orderList())
+                if (channel->keyLoop.load(std::memory_order_acquire) != 0 &&
+                    (int) channel->keyDelayLeft.size() >= n && (int) channel->keyDelayRight.size() >= n &&
+                    (int) channel->postLeft.size() >= n && (int) channel->postRight.size() >= n)
+                {
+                    std::copy_n(channel->postLeft.data(), n, channel->keyDelayLeft.data());
+                    std::copy_n(channel->postRightData(), n, channel->keyDelayRight.data());
+                }
 
         renderTails(outputChannelData, numOutputChannels, n);
 

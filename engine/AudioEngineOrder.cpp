@@ -5,6 +5,8 @@
 #include "engine/EngineOrder.h"
 #include "engine/ProcessingOrder.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr float forkWorthUs = 60.0f;
@@ -42,6 +44,10 @@ void AudioEngine::updateOrder()
 
     // Loop copies are sized before the flag tells the audio thread to use them.
     const int copyLength = juce::jmax(minMaxBlock, maxBlock);
+    const bool anyLoop =
+        std::any_of(result.loopNumbers.begin(), result.loopNumbers.end(), [](int loop) { return loop != 0; });
+    if (anyLoop)
+        keyLoopsCut.store(true, std::memory_order_release);
     for (size_t i = 0; i < nonMasters.size(); ++i)
     {
         auto& channel = *nonMasters[i];
@@ -62,6 +68,8 @@ void AudioEngine::updateOrder()
             channel.keyLoop.store(0, std::memory_order_release);
         }
     }
+    if (!anyLoop)
+        keyLoopsCut.store(false, std::memory_order_release);
 
     std::vector<Channel*> newOrder;
     newOrder.reserve(all.size());

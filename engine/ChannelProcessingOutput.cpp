@@ -5,6 +5,7 @@
 
 #include "engine/ChannelProcessing.h"
 
+#include "engine/EngineOrder.h"
 #include "engine/EngineRouting.h"
 
 #include "effects/framework/EffectLevels.h"
@@ -580,9 +581,12 @@ void ChannelProcessing::finishRun(const AudioEngine::RunSum& run, Channel* const
 void ChannelProcessing::runMasters(LaneScratch& lane) noexcept
 {
     const int n = engine.blockSamples;
-    for (auto* channel : engine.channels)
+    // The masters close the order, in the order they came: no walk over every record, which the
+    // channels' jobs have pushed out of this core's caches by now.
+    const auto& orderList = engine.order->orderList();
+    for (size_t i = (size_t) juce::jmax(0, engine.order->nonMasterCount()); i < orderList.size(); ++i)
     {
-        auto& ch = *channel;
+        auto& ch = *orderList[i];
         if (ch.getType() != ChannelType::master || !ch.ready.load(std::memory_order_acquire) ||
             ch.removing.load(std::memory_order_relaxed))
             continue;
