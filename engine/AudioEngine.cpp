@@ -106,6 +106,7 @@ void AudioEngine::addChannelToEngine(Channel& channel)
 
         channels.push_back(&channel);
         order->add(channel);
+        soloListChanged = true;
     }
     requestOrderUpdate();
 }
@@ -118,6 +119,7 @@ void AudioEngine::removeChannelFromEngine(Channel& channel)
         Channel* expected = &channel;
         monitorChannel.compare_exchange_strong(expected, nullptr);
         order->remove(channel);
+        soloListChanged = true;
     }
     requestOrderUpdate();
 }

@@ -528,7 +528,12 @@ private:
     float* const* blockOutputs = nullptr;
     int blockNumOutputs = 0;
     int blockSamples = 0;
+
+    /** Whether some channel is soloed, as the block last looked; it looks again after the channel list
+        changed (set under the lock) or the solo switches' change count moved. Thread: audio. */
     bool anySolo = false;
+    bool soloListChanged = true;
+    std::uint32_t soloChangesSeen = 0;
 
     static std::atomic<AudioEngine*> processInstance;
 

@@ -4,10 +4,13 @@
 
 #include "engine/ChannelProcessing.h"
 #include "engine/EngineOrder.h"
+#include "engine/SoloSwitch.h"
 
 #include "engine/MixSwitches.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -157,16 +160,27 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
         sources.renderPlayer(n, sampleRate);
         sources.readAppCaptures(n, sampleRate);
 
-        // One walk over the records instead of two: with many channels each record is a cache miss.
-        int liveMasters = 1;
-        bool solo = false, hasMaster = false;
-        for (auto* channel : channels)
+        // The records are read for solo only after a switch moved or the list changed: with many
+        // channels each record is a cache miss. The masters close the order.
+        const auto soloChanges = SoloSwitch::changeCount();
+        if (soloListChanged || soloChanges != soloChangesSeen)
         {
-            solo = solo || channel->solo.load(std::memory_order_relaxed);
-            if (channel->getType() == ChannelType::master)
+            soloListChanged = false;
+            soloChangesSeen = soloChanges;
+            anySolo = std::any_of(channels.begin(), channels.end(),
+                                  [](const Channel* channel)
+                                  { return channel->solo.load(std::memory_order_relaxed); });
+        }
+        int liveMasters = 1;
+        bool hasMaster = false;
+        const auto& orderList = order->orderList();
+        for (size_t i = (size_t) juce::jmax(0, order->nonMasterCount()); i < orderList.size(); ++i)
+        {
+            const auto& channel = *orderList[i];
+            if (channel.getType() == ChannelType::master)
             {
                 hasMaster = true;
-                liveMasters = juce::jmax(liveMasters, channel->number.load(std::memory_order_relaxed));
+                liveMasters = juce::jmax(liveMasters, channel.number.load(std::memory_order_relaxed));
             }
         }
         routing.beginBlock(inputChannelData, numInputChannels, n, liveMasters,
@@ -192,7 +206,6 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
                                        false, n, outputChannelData, numOutputChannels, 0, 1.0f, 1.0f);
         }
 
-        anySolo = solo;
         processedBlocks.fetch_add(1, std::memory_order_relaxed);
         const auto channelsStart = juce::Time::getHighResolutionTicks();
         preChannelsUs = (float) ticksToUs(channelsStart - sourcesStart);

@@ -10,6 +10,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/ChannelType.h"
 #include "engine/IoRouting.h"
+#include "engine/SoloSwitch.h"
 
 class InsertEffect;
 
@@ -108,7 +109,7 @@ struct AudioEngine::Channel
     std::atomic<int> number{1};
     /** With the type and number on the record's first line, which no job writes: the block's serial
         walks over every record read only this line. */
-    std::atomic<bool> solo{false};
+    SoloSwitch solo;
     /** Side-chain loop cut, given by the processing order. */
     std::atomic<int> keyLoop{0};
     std::atomic<int> inputId{IoRouting::noInputId};

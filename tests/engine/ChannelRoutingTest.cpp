@@ -255,6 +255,38 @@ TEST(ChannelRouting, SoloAndMuteDecideWhoIsHeard)
     }
 }
 
+// The block looks for a soloed channel only when a switch moved or the list changed: a switch moved
+// between blocks, or a soloed channel leaving, must be heard from the next block on.
+TEST(ChannelRouting, SoloChangesBetweenBlocksAreHeardInTheNextBlock)
+{
+    EngineRig rig;
+    auto& a = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::outputMonoId(1));
+    rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::outputMonoId(2));
+    rig.order();
+    const std::vector<Signal> in = {tone(0.1f, 128 * 20), tone(0.2f, 128 * 20)};
+    std::vector<Signal> out;
+    int block = 0;
+    // Runs the block in which the change ramps the faders, then one more, and returns B's peak there.
+    auto settledPeakOfB = [&]
+    {
+        for (int k = 0; k < 2; ++k, ++block)
+            rig.runBlock(128, in, block * 128, &out);
+        return Signals::peak(out[1], (block - 1) * 128, 128);
+    };
+    for (; block < 8; ++block)
+        rig.runBlock(128, in, block * 128, &out);
+
+    a.solo = true;
+    EXPECT_LT(settledPeakOfB(), 1.0e-6f) << "A soloed";
+    EXPECT_GT(Signals::peak(out[0], (block - 1) * 128, 128), 0.09f);
+    a.solo = false;
+    EXPECT_GT(settledPeakOfB(), 0.18f) << "solo off again";
+    a.solo = true;
+    EXPECT_LT(settledPeakOfB(), 1.0e-6f) << "A soloed again";
+    rig.remove(a);
+    EXPECT_GT(settledPeakOfB(), 0.18f) << "the soloed channel left the mixer";
+}
+
 TEST(ChannelRouting, SceneFadeReachesItsTargetIn6Milliseconds)
 {
     EngineRig rig;
