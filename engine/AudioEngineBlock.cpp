@@ -173,16 +173,12 @@ void AudioEngine::audioDeviceIOCallbackWithContext(const float* const* inputChan
         }
         int liveMasters = 1;
         bool hasMaster = false;
-        const auto& orderList = order->orderList();
-        for (size_t i = (size_t) juce::jmax(0, order->nonMasterCount()); i < orderList.size(); ++i)
-        {
-            const auto& channel = *orderList[i];
-            if (channel.getType() == ChannelType::master)
+        for (const auto* channel : order->masters())
+            if (channel->getType() == ChannelType::master)
             {
                 hasMaster = true;
-                liveMasters = juce::jmax(liveMasters, channel.number.load(std::memory_order_relaxed));
+                liveMasters = juce::jmax(liveMasters, channel->number.load(std::memory_order_relaxed));
             }
-        }
         routing.beginBlock(inputChannelData, numInputChannels, n, liveMasters,
                            MixSwitches::processing64().load(std::memory_order_relaxed));
 

@@ -581,12 +581,11 @@ void ChannelProcessing::finishRun(const AudioEngine::RunSum& run, Channel* const
 void ChannelProcessing::runMasters(LaneScratch& lane) noexcept
 {
     const int n = engine.blockSamples;
-    // The masters close the order, in the order they came: no walk over every record, which the
-    // channels' jobs have pushed out of this core's caches by now.
-    const auto& orderList = engine.order->orderList();
-    for (size_t i = (size_t) juce::jmax(0, engine.order->nonMasterCount()); i < orderList.size(); ++i)
+    // From the order's end: no walk over every record, which the channels' jobs have pushed out of this
+    // core's caches by now.
+    for (auto* channel : engine.order->masters())
     {
-        auto& ch = *orderList[i];
+        auto& ch = *channel;
         if (ch.getType() != ChannelType::master || !ch.ready.load(std::memory_order_acquire) ||
             ch.removing.load(std::memory_order_relaxed))
             continue;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <span>
 #include <vector>
 
 #include <juce_core/juce_core.h>
@@ -8,10 +10,10 @@
 
 /** The processing order the block follows: `orderList` (the non-master channels in processing order,
     then the masters in registration order), `levels` (half-open ranges of it whose channels may run in
-    parallel, covering exactly the non-masters), and the fork path's per-entry `jobSlots` and
-    `jobPermutation`, each at least as long as the order, and `runWeights`, which is as long. The engine owns
-   one; the message thread patches it or swaps a rebuilt one in under the engine lock, the block reads it
-   under that lock.
+    parallel, covering exactly the non-masters), and the fork path's per-entry `jobSlots`,
+    `jobPermutation` and `runWeights`, each at least as long as the order. The engine owns one; the
+    message thread patches it or swaps a rebuilt one in under the engine lock, the block reads it under
+    that lock.
 */
 class EngineOrder
 {
@@ -37,10 +39,16 @@ public:
     const std::vector<Channel*>& orderList() const noexcept { return order; }
     const std::vector<Level>& levels() const noexcept { return levelList; }
     int nonMasterCount() const noexcept { return nonMasters; }
+    /** The masters, which close the order in the order they came. */
+    std::span<Channel* const> masters() const noexcept
+    {
+        const auto first = (size_t) std::clamp(nonMasters, 0, (int) order.size());
+        return {order.data() + first, order.size() - first};
+    }
     /** True while the levels cover the non-masters from the first one on without a gap (false between
         a change of the channel list and the next rebuild). */
     bool levelsAreContiguous() const noexcept;
-    /** True when both per-entry lists are as long as the order, as the fork path needs. */
+    /** True when every per-entry list is as long as the order, as the fork path needs. */
     bool hasJobRoom() const noexcept
     {
         return permutation.size() >= order.size() && slots.size() >= order.size() &&

@@ -36,6 +36,8 @@ TEST(EngineOrder, AddedChannelsRunAloneAfterTheOtherNonMastersAndMastersStayLast
     EXPECT_EQ(order.orderList(), (std::vector<Channel*>{&c[0], &c[1], &c[3]}));
     EXPECT_EQ(order.levels(), (std::vector<Level>{{0, 1}, {1, 2}}));
     EXPECT_EQ(order.nonMasterCount(), 2);
+    EXPECT_EQ(std::vector<Channel*>(order.masters().begin(), order.masters().end()),
+              (std::vector<Channel*>{&c[3]}));
     EXPECT_TRUE(order.levelsAreContiguous());
     EXPECT_TRUE(order.hasJobRoom());
     EXPECT_EQ(order.jobSlots().size(), 3u);
