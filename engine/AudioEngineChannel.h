@@ -126,11 +126,12 @@ struct AudioEngine::Channel
     std::atomic<float> lastCostUs{0.0f};
 
 private:
-    /** The pool lane the channel's job was given last (0 is the audio thread), -1 before any. */
+    /** The pool lane the channel's job was given last (0 is the audio thread), -1 before any; a run's
+        lane is kept in its weight instead. */
     int lane = -1;
     /** Smoothed time of the channel's in-order finish on the audio thread, in microseconds: what the
         audio thread spends on it besides jobs, so a forked level gives the audio thread that much less
-        of its jobs. */
+        of its jobs. A level cut into runs is weighed by its runs' own finishing instead. */
     float finishUs = 0.0f;
     std::vector<float> keyDelayLeft, keyDelayRight;
 
