@@ -140,7 +140,6 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     routing.flushDoubleBuses();
 
     const auto& orderList = order->orderList();
-    auto& jobSlots = order->jobSlots();
     auto& jobPermutation = order->jobPermutation();
     const int n = level.end - level.begin;
     const int lanes = juce::jmin(workerCount, WorkerPool::maxWorkers) + 1;
@@ -218,15 +217,13 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
                keepSlackUs + keepImbalance * ((totalCost + finishing) / (float) lanes);
     if (!keep)
     {
-        for (int r = 0; r < runs; ++r)
-            jobSlots[(size_t) (level.begin + r)] = r;
-        std::sort(jobSlots.begin() + level.begin, jobSlots.begin() + level.begin + runs,
-                  [&costOfRun](int a, int b) { return costOfRun(a) > costOfRun(b); });
+        // In level order, each run to the least loaded lane: the runs then get done about in the order
+        // this thread finishes them. Taken by cost, the last runs to get done lay anywhere in the
+        // level, and every run after them waited for the end.
         std::fill(load, load + lanes, 0.0f);
         load[0] = finishing;
-        for (int s = 0; s < runs; ++s)
+        for (int r = 0; r < runs; ++r)
         {
-            const int r = jobSlots[(size_t) (level.begin + s)];
             const float cost = costOfRun(r);
             const int least = (int) (std::min_element(load, load + lanes) - load);
             int& runLane = laneOfRun(r);

@@ -11,7 +11,6 @@ EngineOrder::EngineOrder()
 {
     order.reserve(reservedEntries);
     levelList.reserve(reservedEntries);
-    slots.reserve(reservedEntries);
     permutation.reserve(reservedEntries);
     weights.reserve(reservedEntries);
 }
@@ -30,7 +29,6 @@ bool EngineOrder::levelsAreContiguous() const noexcept
 
 void EngineOrder::sizeJobLists()
 {
-    slots.assign(order.size(), 0);
     permutation.assign(order.size(), 0);
     weights.assign(order.size(), RunWeight{});
     graphSignature.clear();
@@ -84,9 +82,7 @@ EngineOrder::Replacement EngineOrder::prepare(const std::vector<Channel*>& newOr
     made.order = newOrder;
     made.levels.reserve(std::max(reservedEntries, newLevels.size()));
     made.levels = newLevels;
-    made.slots.reserve(std::max(reservedEntries, newOrder.size()));
     made.permutation.reserve(std::max(reservedEntries, newOrder.size()));
-    made.slots.assign(newOrder.size(), 0);
     made.permutation.assign(newOrder.size(), 0);
     made.weights.reserve(std::max(reservedEntries, newOrder.size()));
     made.weights.assign(newOrder.size(), RunWeight{});
@@ -98,7 +94,6 @@ void EngineOrder::swapIn(Replacement& replacement) noexcept
 {
     std::swap(order, replacement.order);
     std::swap(levelList, replacement.levels);
-    std::swap(slots, replacement.slots);
     std::swap(permutation, replacement.permutation);
     std::swap(weights, replacement.weights);
     std::swap(nonMasters, replacement.nonMasters);

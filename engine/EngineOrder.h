@@ -10,8 +10,8 @@
 
 /** The processing order the block follows: `orderList` (the non-master channels in processing order,
     then the masters in registration order), `levels` (half-open ranges of it whose channels may run in
-    parallel, covering exactly the non-masters), and the fork path's per-entry `jobSlots`,
-    `jobPermutation` and `runWeights`, each at least as long as the order. The engine owns one; the
+    parallel, covering exactly the non-masters), and the fork path's per-entry `jobPermutation` and
+    `runWeights`, each at least as long as the order. The engine owns one; the
     message thread patches it or swaps a rebuilt one in under the engine lock, the block reads it under
     that lock.
 */
@@ -51,11 +51,9 @@ public:
     /** True when every per-entry list is as long as the order, as the fork path needs. */
     bool hasJobRoom() const noexcept
     {
-        return permutation.size() >= order.size() && slots.size() >= order.size() &&
-               weights.size() >= order.size();
+        return permutation.size() >= order.size() && weights.size() >= order.size();
     }
     /** The fork path's working lists; their length never changes on the audio thread. */
-    std::vector<int>& jobSlots() noexcept { return slots; }
     std::vector<int>& jobPermutation() noexcept { return permutation; }
     const std::vector<int>& jobPermutation() const noexcept { return permutation; }
     /** Written and read by the audio thread alone; the block's serial hand-out then reads one entry per
@@ -76,7 +74,7 @@ public:
     {
         std::vector<Channel*> order;
         std::vector<Level> levels;
-        std::vector<int> slots, permutation;
+        std::vector<int> permutation;
         std::vector<RunWeight> weights;
         int nonMasters = 0;
     };
@@ -104,7 +102,7 @@ private:
 
     std::vector<Channel*> order;
     std::vector<Level> levelList;
-    std::vector<int> slots, permutation;
+    std::vector<int> permutation;
     std::vector<RunWeight> weights;
     int nonMasters = 0;
     std::vector<juce::int64> graphSignature;

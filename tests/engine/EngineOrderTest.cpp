@@ -40,7 +40,7 @@ TEST(EngineOrder, AddedChannelsRunAloneAfterTheOtherNonMastersAndMastersStayLast
               (std::vector<Channel*>{&c[3]}));
     EXPECT_TRUE(order.levelsAreContiguous());
     EXPECT_TRUE(order.hasJobRoom());
-    EXPECT_EQ(order.jobSlots().size(), 3u);
+    EXPECT_EQ(order.jobPermutation().size(), 3u);
 }
 
 TEST(EngineOrder, RemovingAChannelClosesUpTheLevelsAndDropsEmptyOnes)
