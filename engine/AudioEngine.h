@@ -473,6 +473,16 @@ private:
     {
         /** Jobs of the run still to finish in this hand-out; the job that brings it to 0 adds the run up. */
         std::atomic<int> pending{0};
+        /** How many of the run's channels, from its first on, are in the sum so far in this hand-out. */
+        std::atomic<int> added{0};
+        /** What the channels added so far make: kept here while they are added, so that the line the
+            audio thread polls is written once, when the run is done. */
+        struct Tally
+        {
+            int master = -1;
+            bool nothingLeft = true;
+            float costUs = 0.0f;
+        } tally;
         /** The hand-out whose run this sum is; on a line of its own, which the audio thread polls while
             the run's jobs count down. */
         alignas(64) std::atomic<juce::int64> done{0};
@@ -483,6 +493,14 @@ private:
         /** The run's channels' cost, read where they were rendered, for the next hand-out's weights. */
         float costUs = 0.0f;
         std::vector<double> left, right;
+
+        /** Makes the tally the run's, before its done flag is raised. */
+        void publishTally() noexcept
+        {
+            master = tally.master;
+            nothingLeft = tally.nothingLeft;
+            costUs = tally.costUs;
+        }
     };
     static constexpr int maxRuns = 32;
     /** Levels narrower than this have runs of one channel: every sum in its place. */

@@ -112,13 +112,24 @@ void AudioEngine::runChannelJob(void* context, int jobIndex, int lane) noexcept
     if (length <= 1)
         return;
     const int r = (orderIndex - engine.forkedLevelBegin) / length;
+    const int place = orderIndex - engine.forkedLevelBegin - r * length;
     auto& run = *engine.runSums[(size_t) r];
-    // The run's last job adds it up: its channels' pairs were mostly rendered on this lane.
+    // Added at once while its pair is in this core's cache, when the run's channels before it are in
+    // the sum already (as they are unless another lane took one of them). Nobody else adds to the run
+    // meanwhile: the next channel waits for this store, and the last job for this one's countdown.
+    if (run.added.load(std::memory_order_acquire) == place)
+    {
+        engine.processing->addToRun(run, channel, place);
+        run.added.store(place + 1, std::memory_order_release);
+    }
     if (run.pending.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
+    // The run's last job adds what was left, in order.
     const int first = engine.forkedLevelBegin + r * length;
     const int count = juce::jmin(length, engine.forkedLevelEnd - first);
-    engine.processing->sumRun(run, order.orderList().data() + first, count);
+    for (int i = run.added.load(std::memory_order_relaxed); i < count; ++i)
+        engine.processing->addToRun(run, *order.orderList()[(size_t) (first + i)], i);
+    run.publishTally();
     run.done.store(engine.handOutStamp, std::memory_order_release);
 }
 
@@ -274,7 +285,10 @@ void AudioEngine::runLevelOnPool(const Level& level, LaneScratch& lane) noexcept
     forkedRunLength = length;
     if (length > 1)
         for (int r = 0; r < runs; ++r)
+        {
             runSums[(size_t) r]->pending.store(runEnd(r) - runBegin(r), std::memory_order_relaxed);
+            runSums[(size_t) r]->added.store(0, std::memory_order_relaxed);
+        }
     const auto stamp = ++handOutStamp;
     const int g = pool.dispatch(&AudioEngine::runChannelJob, this, n, first, end, lanes);
 

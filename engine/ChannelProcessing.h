@@ -40,6 +40,9 @@ public:
         of the first such sum), marks each channel's mix as taken and notes whether the run's channels
         have anything else left to finish. */
     void sumRun(AudioEngine::RunSum& run, Channel* const* channels, int count) noexcept;
+    /** `sumRun`'s step for the channel at `place` in its run, after those before it; the first one
+        starts the sum afresh. */
+    void addToRun(AudioEngine::RunSum& run, Channel& channel, int place) noexcept;
     /** Finishes the run's channels in order (only the monitored one when nothing else is left), then
         adds the run's sum into its master bus, in the run's place in the order. */
     void finishRun(const AudioEngine::RunSum& run, Channel* const* channels, int count) noexcept;

@@ -518,41 +518,42 @@ void ChannelProcessing::finishChannel(Channel& channel) noexcept
 
 void ChannelProcessing::sumRun(AudioEngine::RunSum& run, Channel* const* channels, int count) noexcept
 {
-    const int n = engine.blockSamples;
-    double* sumLeft = run.left.data();
-    double* sumRight = run.right.data();
-    run.master = -1;
-    run.nothingLeft = true;
-    float cost = 0.0f;
     for (int c = 0; c < count; ++c)
+        addToRun(run, *channels[c], c);
+    run.publishTally();
+}
+
+void ChannelProcessing::addToRun(AudioEngine::RunSum& run, Channel& channel, int place) noexcept
+{
+    auto& tally = run.tally;
+    if (place == 0)
+        tally = {};
+    tally.costUs += channel.costUs.load(std::memory_order_relaxed);
+    auto& plan = channel.plan;
+    if (!plan.rendered)
+        return;
+    const int n = engine.blockSamples;
+    for (int k = 0; k < plan.numMixes; ++k)
     {
-        cost += channels[c]->costUs.load(std::memory_order_relaxed);
-        auto& plan = channels[c]->plan;
-        if (!plan.rendered)
+        const auto& mix = plan.mixes[k];
+        if (mix.startGain != 1.0f || mix.endGain != 1.0f)
             continue;
-        for (int k = 0; k < plan.numMixes; ++k)
+        const int m = routing.masterBusOf(mix.destinationId);
+        if (m < 0 || (tally.master >= 0 && m != tally.master))
+            continue;
+        if (tally.master < 0)
         {
-            const auto& mix = plan.mixes[k];
-            if (mix.startGain != 1.0f || mix.endGain != 1.0f)
-                continue;
-            const int m = routing.masterBusOf(mix.destinationId);
-            if (m < 0 || (run.master >= 0 && m != run.master))
-                continue;
-            if (run.master < 0)
-            {
-                std::fill_n(sumLeft, n, 0.0);
-                std::fill_n(sumRight, n, 0.0);
-                run.master = m;
-            }
-            EngineRouting::addRampToDouble(sumLeft, plan.output.left, n, 1.0f, 1.0f);
-            EngineRouting::addRampToDouble(sumRight, plan.output.right, n, 1.0f, 1.0f);
-            plan.runMix = k;
-            break;
+            std::fill_n(run.left.data(), n, 0.0);
+            std::fill_n(run.right.data(), n, 0.0);
+            tally.master = m;
         }
-        if (plan.sendCount > 0 || plan.numMixes > (plan.runMix >= 0 ? 1 : 0))
-            run.nothingLeft = false;
+        EngineRouting::addRampToDouble(run.left.data(), plan.output.left, n, 1.0f, 1.0f);
+        EngineRouting::addRampToDouble(run.right.data(), plan.output.right, n, 1.0f, 1.0f);
+        plan.runMix = k;
+        break;
     }
-    run.costUs = cost;
+    if (plan.sendCount > 0 || plan.numMixes > (plan.runMix >= 0 ? 1 : 0))
+        tally.nothingLeft = false;
 }
 
 void ChannelProcessing::finishRun(const AudioEngine::RunSum& run, Channel* const* channels,

@@ -201,6 +201,51 @@ TEST(AudioEngineMultiCore, ACrowdedLevelGivesTheSameBitsOnThePool)
 
 namespace
 {
+/** One wide level of 128 cheap channels (runs of four) but for the second channel of one run, which
+    takes longer than all the others together: the lanes that run dry take that run's later channels
+    and get them done before it. */
+std::vector<std::vector<float>> renderSlowChannelInARun(int workers, juce::int64& forked)
+{
+    EngineRig rig(128, 48000.0, 4, 4);
+    std::vector<std::unique_ptr<CostlyGain>> gains;
+    for (int i = 0; i < 128; ++i)
+    {
+        auto& c =
+            rig.add(ChannelType::audio, i + 1, IoRouting::inputMonoId(1 + i % 4), IoRouting::masterId(1));
+        c.faderGain = 0.05f + 0.001f * (float) i;
+        c.panMatrixA[1] = 0.002f * (float) (i % 50);
+        gains.push_back(std::make_unique<CostlyGain>(0.9f, i == 5 ? 400 : 1));
+        c.inserts[0] = gains.back().get();
+    }
+    rig.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+    rig.order();
+    return renderOnPool(rig, workers,
+                        {Signals::noise(4096, 0.5f, 61u), Signals::sine(330.0, 48000.0, 4096, 0.4f),
+                         Signals::noise(4096, 0.4f, 62u), Signals::sine(1250.0, 48000.0, 4096, 0.3f)},
+                        &forked);
+}
+} // namespace
+
+// Guards the lanes' adding of a run's channels as they are done: one done before a channel ahead of it
+// in its run must be left to the run's last job, which adds the rest in order.
+TEST(AudioEngineMultiCore, ARunsChannelsDoneOutOfOrderGiveTheSameBitsOnThePool)
+{
+    MixSwitches::processing64() = false;
+    const juce::ScopeGuard restore{[] { MixSwitches::processing64() = true; }};
+    juce::int64 forked = 0;
+    const auto single = renderSlowChannelInARun(0, forked);
+    ASSERT_EQ(forked, 0);
+    ASSERT_GT(Signals::peak(single[0], 512, 3584), 0.05f);
+    const auto pooled = renderSlowChannelInARun(3, forked);
+    EXPECT_GT(forked, 0) << "the level never ran on the pool";
+    ASSERT_EQ(pooled.size(), single.size());
+    for (size_t o = 0; o < single.size(); ++o)
+        EXPECT_EQ(std::memcmp(pooled[o].data(), single[o].data(), single[o].size() * sizeof(float)), 0)
+            << "output " << o + 1;
+}
+
+namespace
+{
 /** A mix in which every per-channel stage after the inserts moves from block to block: pans glide,
     faders ramp, polarity flips, scene fades run, pre- and post-fader sends (two of one channel delayed) feed
    buses read by aux channels, one aux is the input of a later channel, channels are muted and soloed, one has
