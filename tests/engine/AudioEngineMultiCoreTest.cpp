@@ -179,24 +179,31 @@ std::vector<std::vector<float>> renderCrowdedLevel(int workers, juce::int64& for
                          Signals::noise(4096, 0.4f, 52u), Signals::sine(910.0, 48000.0, 4096, 0.3f)},
                         &forked);
 }
+
+/** Renders a level without workers and on 3, with single-precision sums (where a different order of
+    the same terms shows in the bits), and expects the same bits from both. */
+void expectTheSameBitsOnThePool(std::vector<std::vector<float>> (*render)(int workers, juce::int64& forked))
+{
+    MixSwitches::processing64() = false;
+    const juce::ScopeGuard restore{[] { MixSwitches::processing64() = true; }};
+    juce::int64 forked = 0;
+    const auto single = render(0, forked);
+    ASSERT_EQ(forked, 0);
+    ASSERT_GT(Signals::peak(single[0], 512, 3584), 0.05f);
+    const auto pooled = render(3, forked);
+    EXPECT_GT(forked, 0) << "the level never ran on the pool";
+    ASSERT_EQ(pooled.size(), single.size());
+    for (size_t o = 0; o < single.size(); ++o)
+        EXPECT_EQ(std::memcmp(pooled[o].data(), single[o].data(), single[o].size() * sizeof(float)), 0)
+            << "output " << o + 1;
+}
 } // namespace
 
 // Guards a crowded level: its many sums into the same destinations are run in order on the audio thread
 // while the lanes still render later channels; a sum run early, twice or out of order changes bits.
 TEST(AudioEngineMultiCore, ACrowdedLevelGivesTheSameBitsOnThePool)
 {
-    MixSwitches::processing64() = false;
-    const juce::ScopeGuard restore{[] { MixSwitches::processing64() = true; }};
-    juce::int64 forked = 0;
-    const auto single = renderCrowdedLevel(0, forked);
-    ASSERT_EQ(forked, 0);
-    ASSERT_GT(Signals::peak(single[0], 512, 3584), 0.05f);
-    const auto pooled = renderCrowdedLevel(3, forked);
-    EXPECT_GT(forked, 0) << "the level never ran on the pool";
-    ASSERT_EQ(pooled.size(), single.size());
-    for (size_t o = 0; o < single.size(); ++o)
-        EXPECT_EQ(std::memcmp(pooled[o].data(), single[o].data(), single[o].size() * sizeof(float)), 0)
-            << "output " << o + 1;
+    expectTheSameBitsOnThePool(renderCrowdedLevel);
 }
 
 namespace
@@ -230,18 +237,7 @@ std::vector<std::vector<float>> renderSlowChannelInARun(int workers, juce::int64
 // in its run must be left to the run's last job, which adds the rest in order.
 TEST(AudioEngineMultiCore, ARunsChannelsDoneOutOfOrderGiveTheSameBitsOnThePool)
 {
-    MixSwitches::processing64() = false;
-    const juce::ScopeGuard restore{[] { MixSwitches::processing64() = true; }};
-    juce::int64 forked = 0;
-    const auto single = renderSlowChannelInARun(0, forked);
-    ASSERT_EQ(forked, 0);
-    ASSERT_GT(Signals::peak(single[0], 512, 3584), 0.05f);
-    const auto pooled = renderSlowChannelInARun(3, forked);
-    EXPECT_GT(forked, 0) << "the level never ran on the pool";
-    ASSERT_EQ(pooled.size(), single.size());
-    for (size_t o = 0; o < single.size(); ++o)
-        EXPECT_EQ(std::memcmp(pooled[o].data(), single[o].data(), single[o].size() * sizeof(float)), 0)
-            << "output " << o + 1;
+    expectTheSameBitsOnThePool(renderSlowChannelInARun);
 }
 
 namespace
