@@ -471,7 +471,8 @@ private:
         width alone, so a level gives the same sums whether it is forked or not. */
     struct alignas(64) RunSum
     {
-        /** Jobs of the run still to finish in this hand-out; the job that brings it to 0 adds the run up. */
+        /** Jobs of the run still to finish in this hand-out; the job that brings it to 0 adds what is left
+            of the run and publishes its tally. */
         std::atomic<int> pending{0};
         /** How many of the run's channels, from its first on, are in the sum so far in this hand-out. */
         std::atomic<int> added{0};

@@ -11,9 +11,8 @@
 /** The processing order the block follows: `orderList` (the non-master channels in processing order,
     then the masters in registration order), `levels` (half-open ranges of it whose channels may run in
     parallel, covering exactly the non-masters), and the fork path's per-entry `jobPermutation` and
-    `runWeights`, each at least as long as the order. The engine owns one; the
-    message thread patches it or swaps a rebuilt one in under the engine lock, the block reads it under
-    that lock.
+    `runWeights`, each at least as long as the order. The engine owns one; the message thread patches it
+    or swaps a rebuilt one in under the engine lock, the block reads it under that lock.
 */
 class EngineOrder
 {
