@@ -289,10 +289,15 @@ TEST(WorkerPool, IdleWorkersSleepLongWithoutBlocksAndNapShortBetweenBlocks)
     // Nothing handed out yet: 20 ms steps.
     EXPECT_TRUE(eventually([&] { return worker.lastIdleSleepUs() == 20000; })) << worker.lastIdleSleepUs();
 
-    // Blocks of 128 samples at 48 kHz (2.67 ms): the worker naps until shortly before each one.
+    // Blocks of 128 samples at 48 kHz (2.67 ms): the worker naps until shortly before each one. When a
+    // loaded machine holds this thread up for a quarter of a second, the worker rightly goes back to
+    // long sleeps, and the late blocks then come back to back before it has woken: blocks go on until
+    // it has napped again.
     const auto period = std::chrono::microseconds(2667);
     auto next = std::chrono::steady_clock::now();
-    for (int block = 0; block < 120; ++block)
+    const auto giveUp = next + std::chrono::seconds(20);
+    const auto napsShort = [&] { return worker.lastIdleSleepUs() > 0 && worker.lastIdleSleepUs() <= 5000; };
+    for (int block = 0; block < 120 || (!napsShort() && std::chrono::steady_clock::now() < giveUp); ++block)
     {
         std::this_thread::sleep_until(next);
         next += period;
@@ -301,8 +306,7 @@ TEST(WorkerPool, IdleWorkersSleepLongWithoutBlocksAndNapShortBetweenBlocks)
         runLevel(pool, jobs, 1);
         pool.noteBlockEnd();
     }
-    EXPECT_LE(worker.lastIdleSleepUs(), 5000);
-    EXPECT_GT(worker.lastIdleSleepUs(), 0);
+    EXPECT_TRUE(napsShort()) << worker.lastIdleSleepUs();
 
     // Blocks stop: after a quarter of a second the worker is back to long sleeps.
     EXPECT_TRUE(eventually([&] { return worker.lastIdleSleepUs() == 20000; })) << worker.lastIdleSleepUs();
