@@ -43,8 +43,11 @@ public:
             ::flock(lockFd, LOCK_EX);
         environment.emplace("JACK_DEFAULT_SERVER", name.toRawUTF8());
         environment2.emplace("JACK_NO_AUDIO_RESERVATION", "1");
-        process.start(juce::StringArray{"jackd", "-n", name, "-r", "-d", "dummy", "-r", juce::String(rate),
-                                        "-p", juce::String(period), "-C", "2", "-P", "2"});
+        // A server that ends removes JACK's metadata store, which other test processes may be opening:
+        // the server of the tests leaves it in place.
+        process.start(juce::StringArray{"env", "LD_PRELOAD=" TESSARO_KEEP_JACK_STORE, "jackd", "-n", name,
+                                        "-r", "-d", "dummy", "-r", juce::String(rate), "-p",
+                                        juce::String(period), "-C", "2", "-P", "2"});
     }
 
     // Ended politely: a server that is killed outright leaves its entry in JACK's shared registry, and
