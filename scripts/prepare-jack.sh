@@ -3,11 +3,11 @@
 #
 # JACK's first client creates a shared metadata store (a Berkeley DB environment). Many test processes
 # starting at once can race on that creation, and a process killed while creating it leaves a store
-# that crashes every later client with a bus error (a server that ends removes the store, so the tests'
-# own servers are made to leave it: tests/support/KeepJackStore.cpp); a JACK server that was killed outright stays in
+# that crashes every later client with a bus error; a JACK server that was killed outright stays in
 # the server registry, and after a handful of them no server starts. So the store is made here once,
 # before the tests run in parallel, and when no JACK server of this user runs, a store that crashes
-# its client and a registry of dead servers are removed and made afresh.
+# its client and a registry of dead servers are removed and made afresh. A server that ends removes
+# the store too: the tests' own servers are made to leave it (tests/support/KeepJackStore.cpp).
 set -u
 export JACK_NO_START_SERVER=1
 uid="$(id -u)"

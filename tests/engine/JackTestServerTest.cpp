@@ -10,9 +10,7 @@ namespace
 /** The inode of a file, or 0 when there is none. */
 ino_t inodeOf(const juce::File& file)
 {
-    struct stat info
-    {
-    };
+    struct stat info = {};
     return ::stat(file.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_ino : 0;
 }
 } // namespace
