@@ -296,7 +296,11 @@ TEST(WorkerPool, IdleWorkersSleepLongWithoutBlocksAndNapShortBetweenBlocks)
     const auto period = std::chrono::microseconds(2667);
     auto next = std::chrono::steady_clock::now();
     const auto giveUp = next + std::chrono::seconds(20);
-    const auto napsShort = [&] { return worker.lastIdleSleepUs() > 0 && worker.lastIdleSleepUs() <= 5000; };
+    const auto napsShort = [&]
+    {
+        const int us = worker.lastIdleSleepUs();
+        return us > 0 && us <= 5000;
+    };
     for (int block = 0; block < 120 || (!napsShort() && std::chrono::steady_clock::now() < giveUp); ++block)
     {
         std::this_thread::sleep_until(next);
