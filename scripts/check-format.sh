@@ -12,7 +12,18 @@ if ! command -v "$format" >/dev/null; then
     exit 2
 fi
 
-mapfile -d '' files < <(git ls-files -z -- '*.cpp' '*.h')
+# The tracked files where there is a checkout; in an unpacked source archive, the sources themselves (the
+# build folders and what they generated left out).
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    mapfile -d '' files < <(git ls-files -z -- '*.cpp' '*.h')
+else
+    mapfile -d '' files < <(find . \( -path './build*' -o -path './.*' \) -prune -o \
+        -type f \( -name '*.cpp' -o -name '*.h' \) -printf '%P\0' | sort -z)
+fi
+if [ ${#files[@]} -eq 0 ]; then
+    echo "check-format: no C++ sources found under $(pwd)" >&2
+    exit 2
+fi
 
 # One clang-format per file, several at once; each prints the name of a file it would change.
 mapfile -t unformatted < <(printf '%s\0' "${files[@]}" |
