@@ -226,12 +226,13 @@ TEST(MainComponentJack, ADeletedChannelFadesOutInsteadOfClicking)
 
     constexpr double toneHz = 200.0;
     constexpr float amplitude = 0.25f;
-    JackToneProbe probe(toneHz, amplitude);
-    ASSERT_TRUE(wireProbe(probe));
     // On a loaded machine the engine misses cycles of the server, or runs into the next, and the probe
     // then records the engine's port as it was left or half rewritten; the probe, in turn, misses cycles
-    // too. The take is judged only where it is the engine's own blocks one after the other.
+    // too. The take is judged only where it is the engine's own blocks one after the other. The blocks
+    // are made before the probe so that they outlive its callback, which asks them until it is closed.
     EngineBlocks blocks(*main);
+    JackToneProbe probe(toneHz, amplitude);
+    ASSERT_TRUE(wireProbe(probe));
     probe.follow(&blocks);
     // The strips reach the engine on the window's timer.
     const int ticks = main->getTickCount();
