@@ -82,16 +82,34 @@ bool FileKey::loadOrCreateLocked()
         std::fclose(f);
         if (key != nullptr)
             return true;
-        // A file that is there but holds no key may be the user's key damaged or written by something
-        // else: replacing it would change the device's identity for good, so it is left alone.
-        unusable = true;
-        lastProblem = "the device key file " + path + " holds no readable key; working without a device key";
-        return false;
     }
-    if (errno != ENOENT)
+    const int openError = errno;
+    struct stat existing;
+    if (::lstat(path.c_str(), &existing) == 0)
+    {
+        // Another user's file at our path is theirs to keep: replacing it would hand them our identity's
+        // file, or take theirs away.
+        if (existing.st_uid != ::geteuid())
+        {
+            unusable = true;
+            lastProblem =
+                "the device key file " + path + " belongs to another user; working without a device key";
+            return false;
+        }
+        if (S_ISDIR(existing.st_mode))
+        {
+            unusable = true;
+            lastProblem = "the device key file " + path + " is a folder; working without a device key";
+            return false;
+        }
+        // Our own file holding no key (damaged, emptied, or not a key at all) is replaced by a new key: a
+        // device without one cannot reach the relays, and nothing else can be made of the file.
+        lastProblem = "the device key file " + path + " held no readable key and was replaced by a new key";
+    }
+    else if (openError != ENOENT)
     {
         unusable = true;
-        lastProblem = "the device key file " + path + " cannot be opened (" + std::strerror(errno) +
+        lastProblem = "the device key file " + path + " cannot be opened (" + std::strerror(openError) +
                       "); working without a device key";
         return false;
     }

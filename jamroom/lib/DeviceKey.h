@@ -26,9 +26,10 @@ public:
 
 /** A device key kept in a PEM file of the current user's alone, made on first use.
 
-    A file that exists but cannot be read as a key is left untouched: the device then works without an
-    identity (every call answers false) instead of silently changing its public key. A new key is written
-    to a temporary file of mode 0600 and moved over the path, so a crash never leaves half a key.
+    A file of the user's own that holds no key is replaced by a new one (the device's public key then
+    changes, and problem() says so); a file another user owns is left untouched and the device works
+    without an identity (every call answers false). A new key is written to a temporary file of mode 0600
+    and moved over the path, so a crash never leaves half a key.
 */
 class FileKey : public DeviceKey
 {
@@ -41,7 +42,7 @@ public:
 
     /** Loads the key, or makes and stores one when no file exists; whether a key is held. Thread: any. */
     bool loadOrCreate();
-    /** Why the last load failed (empty when it did not). Thread: any. */
+    /** Why the last load failed, or what it had to do besides (empty when nothing). Thread: any. */
     std::string problem();
 
 private:

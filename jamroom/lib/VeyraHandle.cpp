@@ -65,8 +65,8 @@ veyra::veyra(const veyra_config& c, ServiceSocket::Timing socketTiming) : config
     else if (filled(config.key_path))
     {
         auto fileKey = std::make_shared<norvex::veyra::FileKey>(config.key_path);
-        // A key file that exists but cannot be read is reported and left alone; the library then works
-        // without a device identity rather than replacing the user's key.
+        // A key file another user owns is reported and left alone; the library then works without a
+        // device identity. A damaged key file of the user's own is replaced, and that is reported too.
         if (fileKey->loadOrCreate())
         {
             deviceKey = fileKey;

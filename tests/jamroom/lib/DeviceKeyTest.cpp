@@ -12,6 +12,7 @@
 #include <openssl/evp.h>
 #include <openssl/param_build.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace norvex::veyra;
 
@@ -100,8 +101,7 @@ TEST(FileKey, SignaturesVerifyAndKeepTheirWidth)
     EXPECT_GT(leadingZero, 0);
 }
 
-// Guards against a damaged key file being replaced by a new key, which would change the device's identity.
-TEST(FileKey, UnreadableKeyFileIsLeftAloneAndTheKeyWorksWithoutIdentity)
+TEST(FileKey, AKeyFileOfOursHoldingNoKeyIsReplacedByAPrivateNewKey)
 {
     veyratest::TempFolder dir;
     const auto path = dir.path / "device.pem";
@@ -109,13 +109,63 @@ TEST(FileKey, UnreadableKeyFileIsLeftAloneAndTheKeyWorksWithoutIdentity)
         std::ofstream out(path);
         out << "not a key\n";
     }
+    ::chmod(path.c_str(), 0644);
     FileKey key(path.string());
+    uint8_t pub[65];
+    uint8_t sig[64];
+    ASSERT_TRUE(key.publicKey(pub));
+    EXPECT_TRUE(key.sign("x", sig));
+    EXPECT_TRUE(verify(pub, "x", sig));
+    EXPECT_NE(key.problem().find("replaced by a new key"), std::string::npos);
+    EXPECT_NE(readFile(path).find("PRIVATE KEY"), std::string::npos);
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // The next process reads the key that replaced the damaged file.
+    FileKey again(path.string());
+    uint8_t samePub[65];
+    ASSERT_TRUE(again.publicKey(samePub));
+    EXPECT_EQ(std::memcmp(pub, samePub, 65), 0);
+    EXPECT_TRUE(again.problem().empty());
+}
+
+// A file we may not even read (mode 0) is still our own and is replaced the same way.
+TEST(FileKey, AnUnreadableKeyFileOfOursIsReplaced)
+{
+    veyratest::TempFolder dir;
+    const auto path = dir.path / "device.pem";
+    {
+        std::ofstream out(path);
+        out << "-----BEGIN PRIVATE KEY-----\ncut short\n";
+    }
+    ::chmod(path.c_str(), 0);
+    FileKey key(path.string());
+    uint8_t pub[65];
+    EXPECT_TRUE(key.publicKey(pub));
+    EXPECT_NE(readFile(path).find("END PRIVATE KEY"), std::string::npos);
+}
+
+TEST(FileKey, AKeyFileOfAnotherUserOrAFolderIsLeftAloneAndTheKeyWorksWithoutIdentity)
+{
+    veyratest::TempFolder dir;
+    std::filesystem::path theirs = "/etc/passwd";
+    std::string before;
+    if (::geteuid() == 0)
+    {
+        // Run as root, a file of our own is handed to another user.
+        theirs = dir.path / "theirs.pem";
+        std::ofstream(theirs) << "not a key\n";
+        ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    }
+    before = readFile(theirs);
+    FileKey key(theirs.string());
     uint8_t pub[65];
     uint8_t sig[64];
     EXPECT_FALSE(key.publicKey(pub));
     EXPECT_FALSE(key.sign("x", sig));
-    EXPECT_NE(key.problem().find("holds no readable key"), std::string::npos);
-    EXPECT_EQ(readFile(path), "not a key\n");
+    EXPECT_NE(key.problem().find("belongs to another user"), std::string::npos);
+    EXPECT_EQ(readFile(theirs), before);
 
     const auto locked = dir.path / "locked.pem";
     std::filesystem::create_directory(locked); // opening a folder for reading fails with another error

@@ -226,8 +226,9 @@ TEST(VeyraHandle, DeviceKeyComesFromTheCallbackOrTheKeyFile)
     }
 }
 
-// Guards against a damaged key file being replaced, which would change the device's identity for good.
-TEST(VeyraHandle, UnreadableKeyFileIsReportedAndTheLibraryWorksWithoutAKey)
+// Guards against a damaged key file of the user's own leaving the library without a device key, so that
+// no room could carry audio until the user deleted the file by hand.
+TEST(VeyraHandle, ADamagedKeyFileIsReplacedAndReported)
 {
     const TempFolder dir;
     const std::string keyPath = (dir.path / "device.pem").string();
@@ -236,10 +237,14 @@ TEST(VeyraHandle, UnreadableKeyFileIsReportedAndTheLibraryWorksWithoutAKey)
     rig.config.key_path = keyPath.c_str();
     Handle h(veyra_create(&rig.config));
     ASSERT_NE(h, nullptr);
-    EXPECT_EQ(h->deviceKey, nullptr);
-    EXPECT_EQ(rig.record.linesWith("veyra: the device key file " + keyPath + " holds no readable key"), 1u);
+    ASSERT_NE(h->deviceKey, nullptr);
+    uint8_t pub[65];
+    EXPECT_TRUE(h->deviceKey->publicKey(pub));
+    EXPECT_EQ(rig.record.linesWith("veyra: the device key file " + keyPath +
+                                   " held no readable key and was replaced by a new key"),
+              1u);
     std::ifstream in(keyPath);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "damaged");
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(in), {}).find("PRIVATE KEY"), std::string::npos);
 }
 
 // Guards against a request that the connection lost after accepting it passing as sent.
