@@ -67,7 +67,7 @@ bool MainComponent::ensureVeyraClient(bool quiet)
     // The bell sounds on the mixer's own output: an extra callback whose block the device manager sums in.
     veyraBell = std::make_unique<VeyraUi::BellPlayer>();
     deviceManager.addAudioCallback(veyraBell.get());
-    veyraBanner = std::make_unique<VeyraBanner>(*veyraClient);
+    veyraBanner = std::make_unique<VeyraBanner>(*veyraClient, *veyraClient);
     veyraBanner->ringBell = [this] { veyraBell->ring(); };
     veyraBanner->onShowChange = [this] { resized(); };
     addChildComponent(*veyraBanner);

@@ -98,7 +98,7 @@ std::unique_ptr<juce::AccessibilityHandler> VeyraBanner::Link::createAccessibili
 
 // ---- Banner
 
-VeyraBanner::VeyraBanner(VeyraModel::Actions& a) : actions(a)
+VeyraBanner::VeyraBanner(VeyraModel::Actions& a, VeyraHelp::Actions& h) : actions(a), help(h)
 {
     setTitle(tr("Veyra invitation"));
     joinLink.setup(tr("Join"), tr("Join the room you are invited to."), true);
@@ -156,7 +156,9 @@ void VeyraBanner::timerCallback()
         }
     }
 
-    const bool pending = ownDeviceAsks && ownDeviceAsks();
+    // A helper asking to connect and waiting for this user's answer, from one of the user's own devices.
+    const auto asking = help.helpStatus();
+    const bool pending = asking.phase == 3 && asking.mirror;
     if (pending && !helpBellRung && ringBell)
         ringBell();
     helpBellRung = pending;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jamroom/client/VeyraHelpActions.h"
 #include "jamroom/client/VeyraModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -8,7 +9,8 @@
 
 /** The thin bar across the top of the main window while an invitation to a jam room waits: who invites
     to which room, the seconds left, and the Join and Decline links. It polls the client's model on its
-    own timer and rings the bell once for every new invitation.
+    own timer and rings the bell once for every new invitation, and once when one of the user's own devices
+    asks to control this computer.
 
     Thread: message
 */
@@ -36,7 +38,8 @@ public:
         std::function<void()> onClick;
     };
 
-    explicit VeyraBanner(VeyraModel::Actions& actions);
+    /** Both from the client: its room model, and its customer side of remote help. */
+    VeyraBanner(VeyraModel::Actions& actions, VeyraHelp::Actions& help);
     ~VeyraBanner() override;
 
     /** Takes the first invitation out of the model (leaving the current room first) and joins it. */
@@ -52,10 +55,8 @@ public:
     std::function<void()> onShowChange;
     /** Rings the bell; the main window plays it through the mixer's output. May be empty. */
     std::function<void()> ringBell;
-    /** Whether one of the user's own devices asks to control this computer and waits for an answer.
-        May be empty (nobody asks). */
-    std::function<bool()> ownDeviceAsks;
     VeyraModel::Actions& actions;
+    VeyraHelp::Actions& help;
     Link joinLink, declineLink;
     juce::String shownInviteId;
     bool helpBellRung = false;

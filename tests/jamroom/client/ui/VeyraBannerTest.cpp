@@ -12,10 +12,23 @@ const char* const amyInvites =
     R"({"type":"invite","from":{"id":"f5","name":"Amy"},"roomName":"Friday jam","link":"https://veyra.example/j/fri"})";
 const char* const boInvites = R"({"type":"invite","name":"Bo","link":"https://veyra.example/j/bo"})";
 
-/** The banner on the real client, as the main window holds it, with its bell rings counted. */
+/** The customer side of remote help with a status the test sets; its actions are not used by the banner. */
+struct HelpStatusStandIn : VeyraHelp::Actions
+{
+    VeyraHelp::Status helpStatus() override { return status; }
+    int requestHelp() override { return 0; }
+    int acceptHelper() override { return 0; }
+    int declineHelper() override { return 0; }
+    int pauseHelp(bool) override { return 0; }
+    int endHelp() override { return 0; }
+    int closeHelp() override { return 0; }
+    VeyraHelp::Status status;
+};
+
+/** The banner on the real client's room model, as the main window holds it, with its bell rings counted. */
 struct BannerRig
 {
-    explicit BannerRig(LiveJamRoom& live) : banner(*live.client)
+    explicit BannerRig(LiveJamRoom& live) : banner(*live.client, help)
     {
         banner.ringBell = [this] { ++rings; };
         banner.onShowChange = [this] { ++showChanges; };
@@ -29,6 +42,7 @@ struct BannerRig
         return image;
     }
 
+    HelpStatusStandIn help;
     VeyraBanner banner;
     int rings = 0;
     int showChanges = 0;
@@ -109,15 +123,18 @@ TEST(VeyraBanner, OwnDeviceAskingToConnectRingsOncePerRequest)
     LiveJamRoom live;
     ASSERT_TRUE(live.connected);
     BannerRig rig(live);
-    bool asking = false;
-    rig.banner.ownDeviceAsks = [&] { return asking; };
-    asking = true;
+    // A helper who is not one of the user's own devices: the consent sheet asks, the bell does not ring.
+    rig.help.status.phase = 3;
+    live.until([&] { return false; }, 500);
+    EXPECT_EQ(rig.rings, 0);
+
+    rig.help.status.mirror = true;
     ASSERT_TRUE(live.until([&] { return rig.rings == 1; }));
     live.until([&] { return false; }, 500);
     EXPECT_EQ(rig.rings, 1) << "one ring while the same request waits";
-    asking = false;
+    rig.help.status.phase = 7; // answered: the session runs
     ASSERT_TRUE(live.until([&] { return !rig.banner.helpBellRung; }));
-    asking = true;
+    rig.help.status.phase = 3;
     EXPECT_TRUE(live.until([&] { return rig.rings == 2; }));
     EXPECT_FALSE(rig.banner.isVisible()) << "no invitation, no banner";
 }
