@@ -256,7 +256,8 @@ juce::String HostedPluginEffect::getStateText()
     // A change from the host's side reaches the plug-in's processing with its next block: a text read
     // before that block is read again once it ran.
     const bool readBeforeProcessed = readAtBlock == changeBlockAtRead && blocks != readAtBlock;
-    if ((c == stateCounterSeen && !readBeforeProcessed) || plugin == nullptr)
+    const bool moved = parameterMoved.exchange(false, std::memory_order_acq_rel);
+    if ((c == stateCounterSeen && !readBeforeProcessed && !moved) || plugin == nullptr)
         return stateText;
     readAtBlock = blocks;
     changeBlockAtRead = changeAtBlock.load();
@@ -287,6 +288,7 @@ bool HostedPluginEffect::setStateText(const juce::String& text)
     // What the plug-in reported while loading it is this state; a report arriving later reads the
     // state once more, which costs a read but never keeps a stale text.
     stateCounterSeen = changeCounter.load();
+    parameterMoved.store(false, std::memory_order_release);
     readAtBlock = processedBlocks.load();
     changeBlockAtRead = readAtBlock - 1;
     return true;

@@ -11,9 +11,11 @@
 
 /** One hosted plug-in instance as an insert effect: stereo (or mono) in place in chunks of the size it
     was prepared for, with a stereo side-chain key when the plug-in has one, MIDI for instruments, a
-    play head that follows the mixer's beat clock, and its latency reported. Every change the plug-in
-    reports (a parameter, a gesture, a program or other state) is counted, so its state is read back
-    only after something changed.
+    play head that follows the mixer's beat clock, and its latency reported. The plug-in's gestures and
+    its program and other state changes are counted, so its state is read back only after something
+    changed; a parameter that merely moves (the plug-in's own automation, a modulation) is not counted,
+    since the strip would then take a new record on every tick, but the next read of the state still
+    reads it afresh.
     Thread: message, but `processWithKey` and `process` on the audio thread (no locks, no allocation)
 */
 class HostedPluginEffect : public InsertEffect, private juce::AudioProcessorListener
@@ -76,12 +78,17 @@ private:
     bool tryLayout(bool stereo, bool withKey);
     void countChange();
 
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override { countChange(); }
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override
+    {
+        parameterMoved.store(true, std::memory_order_release);
+    }
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override;
     void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int) override { countChange(); }
     void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int) override { countChange(); }
 
     std::atomic<int> changeCounter{0};
+    /** A parameter moved since the state was last read; read by the message thread, set from any. */
+    std::atomic<bool> parameterMoved{false};
     /** Blocks processed, and their count when the last change was reported. */
     std::atomic<juce::uint32> processedBlocks{0}, changeAtBlock{0};
     /** Block counts at the last read of the state and of the last change before it. */

@@ -116,7 +116,7 @@ TEST(HostedPluginEffect, TheScannedGainRunsAsAStereoInsertWithItsLatencyAndSideC
 }
 
 // Guards against a parameter change outside a gesture leaving a stale stored state.
-TEST(HostedPluginEffect, EveryParameterChangeIsAStateChangeAndARestoreRoundTrips)
+TEST(HostedPluginEffect, TheStateReadAfterAParameterChangeHoldsItAndARestoreRoundTrips)
 {
     GainRig rig;
     auto effect = rig.make();
@@ -145,6 +145,28 @@ TEST(HostedPluginEffect, EveryParameterChangeIsAStateChangeAndARestoreRoundTrips
     EXPECT_EQ(effect->getStateText(), changed) << "the restored text needs no read";
     gain->setValueNotifyingHost(0.75f);
     EXPECT_FLOAT_EQ(rig.gainOf(effect->getStateText()), 1.5f);
+}
+
+// Guards against a plug-in that moves its own parameters making the strip take a new record on every tick:
+// only gestures and program or state changes are counted.
+TEST(HostedPluginEffect, ParametersThatMoveWithoutAGestureAreNotCountedAsStateChanges)
+{
+    GainRig rig;
+    auto effect = rig.make();
+    ASSERT_NE(effect, nullptr);
+    effect->getStateText();
+    auto* gain = parameterNamed(*effect, "Gain");
+    ASSERT_NE(gain, nullptr);
+    const int before = effect->stateChanges();
+    for (int i = 0; i < 200; ++i)
+        gain->setValueNotifyingHost((float) (i % 100) / 100.0f); // as the plug-in's own automation does
+    EXPECT_EQ(effect->stateChanges(), before);
+    EXPECT_FLOAT_EQ(rig.gainOf(effect->getStateText()), 2.0f * 0.99f) << "a read still holds the last move";
+
+    gain->beginChangeGesture();
+    gain->setValueNotifyingHost(0.25f);
+    gain->endChangeGesture();
+    EXPECT_EQ(effect->stateChanges(), before + 2) << "a gesture's begin and end are counted";
 }
 
 TEST(HostedPluginEffect, OneBufferGivenAsBothChannelsIsProcessedThroughTheWorkBuffer)
