@@ -30,7 +30,12 @@ OtaFlow::OtaFlow(Hooks h) : juce::Thread("Tessaro update"), hooks(std::move(h)) 
 OtaFlow::~OtaFlow()
 {
     signalThreadShouldExit();
-    stopThread(20000);
+    {
+        const std::lock_guard<std::mutex> hold(streamLock);
+        if (readingStream != nullptr)
+            readingStream->cancel();
+    }
+    stopThread(-1);
     masterReference.clear();
 }
 
@@ -150,6 +155,22 @@ void OtaFlow::run()
         auto input = HttpGet::open(release.url, downloadTimeoutMs, status);
         if (input == nullptr || !(status == 0 || status == 200))
             return fail("The update server could not be reached.");
+        struct Reading
+        {
+            Reading(OtaFlow& f, juce::InputStream& s) : flow(f)
+            {
+                const std::lock_guard<std::mutex> hold(flow.streamLock);
+                flow.readingStream = dynamic_cast<juce::WebInputStream*>(&s);
+                if (flow.threadShouldExit() && flow.readingStream != nullptr)
+                    flow.readingStream->cancel();
+            }
+            ~Reading()
+            {
+                const std::lock_guard<std::mutex> hold(flow.streamLock);
+                flow.readingStream = nullptr;
+            }
+            OtaFlow& flow;
+        } reading(*this, *input);
 
         {
             // A new file of our own: a link or file planted under the name is never written through.

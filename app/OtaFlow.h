@@ -5,6 +5,7 @@
 #include "app/Ota.h"
 
 #include <functional>
+#include <mutex>
 
 /** Carries a release from the signed manifest to a verified download: checks the manifest in the
     background, offers a found release, downloads and verifies the file on its own thread and then
@@ -34,7 +35,8 @@ public:
 
     /** Thread: message */
     explicit OtaFlow(Hooks hooks);
-    /** Asks the download to stop and waits for it (20 s at most). Thread: message */
+    /** Asks the download to stop, breaks off a read under way, and waits for the thread to end (a
+        connection being made ends within its own time limit). Thread: message */
     ~OtaFlow() override;
 
     /** Fetches and checks the signed manifest on a one-off thread; done gets the result later on the
@@ -77,6 +79,9 @@ private:
     void finished(const juce::String& error, const juce::File& ready, const juce::String& version);
 
     Hooks hooks;
+    /** The download's stream while it reads, so that stopping can break off a read that waits. */
+    std::mutex streamLock;
+    juce::WebInputStream* readingStream = nullptr;
     /** Written on the message thread before the download starts, read by it. */
     Ota::Release release;
 
