@@ -67,7 +67,10 @@ WorkerPool::Worker::Worker(WorkerPool& owner, int laneIndex)
 
 WorkerPool::Worker::~Worker()
 {
-    stopThread(stopTimeoutMs);
+    // The loop looks at the exit flag between jobs and every idle sleep is short: wait, never kill.
+    signalThreadShouldExit();
+    wakeSignal.wake();
+    stopThread(-1);
 }
 
 void WorkerPool::Worker::idleSleep(juce::int64 sleepTicks, int handledGeneration)
@@ -105,13 +108,8 @@ void WorkerPool::Worker::run()
         const int workgroupNow = pool.workgroupGeneration.load(std::memory_order_acquire);
         if (workgroupNow != seenWorkgroup)
         {
-            DeviceWorkgroup latest;
-            {
-                const juce::SpinLock::ScopedLockType hold(pool.workgroupLock);
-                latest = pool.workgroup;
-            }
             // Leaving the old workgroup and joining the new one: JUCE 7 has none to join.
-            joined = latest;
+            joined = pool.workgroup.load(std::memory_order_acquire);
             seenWorkgroup = workgroupNow;
             joinedGeneration.store(workgroupNow);
         }
@@ -172,8 +170,6 @@ WorkerPool::WorkerPool() = default;
 WorkerPool::~WorkerPool()
 {
     stop();
-    const juce::SpinLock::ScopedLockType hold(workgroupLock);
-    workgroup = {};
 }
 
 void WorkerPool::start(int workerCount, double period)
@@ -219,17 +215,14 @@ void WorkerPool::stop()
         worker->wakeSignal.wake();
     }
     for (auto& worker : workers)
-        worker->stopThread(stopTimeoutMs);
+        worker->stopThread(-1);
     workers.clear();
     realtimeWorkers = 0;
 }
 
 void WorkerPool::setWorkgroup(DeviceWorkgroup newWorkgroup)
 {
-    {
-        const juce::SpinLock::ScopedLockType hold(workgroupLock);
-        workgroup = newWorkgroup;
-    }
+    workgroup.store(newWorkgroup, std::memory_order_release);
     workgroupGeneration.fetch_add(1);
 }
 

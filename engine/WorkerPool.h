@@ -30,7 +30,6 @@ public:
     static constexpr int maxLanes = 256;
     static constexpr int maxWorkers = maxLanes - 1;
     static constexpr int realtimePriority = 9;
-    static constexpr int stopTimeoutMs = 2000;
     /** Empty turns of the audio thread's wait before it yields the processor. */
     static constexpr int yieldAfterTurns = 4001;
 
@@ -157,8 +156,9 @@ private:
     void runClaimed(int jobIndex, int lane) noexcept;
 
     std::array<LaneStat, maxLanes> laneStats;
-    juce::SpinLock workgroupLock;
-    DeviceWorkgroup workgroup;
+    /** One flag wide, so it is handed over without a lock. */
+    std::atomic<DeviceWorkgroup> workgroup{DeviceWorkgroup{}};
+    static_assert(std::atomic<DeviceWorkgroup>::is_always_lock_free);
     std::atomic<int> workgroupGeneration{0};
     std::vector<std::unique_ptr<Worker>> workers;
     std::atomic<juce::int64> generationWord{0};

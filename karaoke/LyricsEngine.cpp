@@ -125,9 +125,10 @@ void Engine::stop()
     cancel = true;
     signalThreadShouldExit();
     wakeEvent.signal();
-    // The model is freed only once the thread has ended; one still running frees it itself on its way out.
-    if (stopThread(8000))
-        freeModel();
+    // Recognition, reading and the model download each look at the stop request between pieces, so the
+    // thread ends soon; it is waited for, never killed, and the model is freed once it has ended.
+    stopThread(-1);
+    freeModel();
 }
 
 void Engine::setStatus(const juce::String& key, int state, float progress, const juce::String& message)

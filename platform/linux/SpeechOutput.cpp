@@ -25,7 +25,8 @@ public:
     {
         signalThreadShouldExit();
         wakeUp.signal();
-        stopThread(2000);
+        // The worker looks at the exit flag between items and at least every half second: wait for it.
+        stopThread(-1);
         clearSingletonInstance();
     }
 

@@ -38,7 +38,8 @@ void FramePlayer::close()
 {
     signalThreadShouldExit();
     notify();
-    stopThread(3000);
+    // The decoding loop looks at the exit flag between frames: wait for it, never kill it.
+    stopThread(-1);
     reader.reset();
     const std::lock_guard<std::mutex> hold(frameLock);
     frame = {};
