@@ -41,7 +41,8 @@ template <size_t N> void copyText(char (&field)[N], const std::string& text)
     field[n] = '\0';
 }
 
-/** Takes note of the host's device rate; a change is handed to the housekeeping thread.
+/** Takes note of the host's device rate; a change is handed to the housekeeping thread, which looks for
+    it at least every quarter second (waking it would be a system call on the audio thread).
     Thread: audio (no locks, no allocation). */
 void noteRate(veyra* h, double sampleRate)
 {
@@ -49,7 +50,6 @@ void noteRate(veyra* h, double sampleRate)
         return;
     h->notedSampleRate = sampleRate;
     h->publishedSampleRate = sampleRate;
-    h->housekeepingWake.notify_one();
 }
 
 /** Writes zeros over frames interleaved stereo frames. Thread: audio (no locks, no allocation). */
