@@ -372,10 +372,14 @@ bool TurnStream::writeQueued()
             sendStart = 0;
             return true;
         }
+        // A datagram begun is finished on its own first, so the ones behind it are looked at for
+        // staleness again before they go out; otherwise a socket that takes everything at once once it
+        // drains would send them however old they are.
+        const size_t unit = headSent != 0 ? std::min(sendLength, ring[head].size - headSent) : sendLength;
         size_t written = 0;
         if (tls)
         {
-            const size_t length = retryLength != 0 ? retryLength : sendLength;
+            const size_t length = retryLength != 0 ? retryLength : unit;
             const int r = SSL_write(ssl, sendBuffer + sendStart, int(length));
             if (r < 1)
             {
@@ -395,7 +399,7 @@ bool TurnStream::writeQueued()
         }
         else
         {
-            const ssize_t r = ::send(fd, sendBuffer + sendStart, sendLength, MSG_NOSIGNAL);
+            const ssize_t r = ::send(fd, sendBuffer + sendStart, unit, MSG_NOSIGNAL);
             if (r < 0)
             {
                 if (errno == EAGAIN || errno == EWOULDBLOCK)

@@ -232,3 +232,48 @@ TEST(TurnStream, TheQueueHoldsAtMost512DatagramsWhileTheSocketIsBlocked)
     EXPECT_EQ(s->queued(), TurnStream::queueLength);
     EXPECT_EQ(s->state(), 2); // a full queue refuses without closing
 }
+
+TEST(TurnStream, DatagramsQueuedLongerThanTheirUseAreDroppedAndFreshOnesStillGoOut)
+{
+    RawServer server; // reads only once the datagrams have gone stale
+    auto s = server.connect();
+    ASSERT_TRUE(driveTo(*s, 2));
+    // Channel data until bytes stay queued in the stream itself, then a few more behind them.
+    const auto data = channelData(996);
+    bool wake = false;
+    size_t sent = 0;
+    for (int i = 0; i < 10000 && !wake; ++i, sent += data.size())
+        ASSERT_EQ(s->send(data.data(), data.size(), &wake), int(data.size()));
+    ASSERT_TRUE(wake);
+    for (int i = 0; i < 8; ++i, sent += data.size())
+        ASSERT_EQ(s->send(data.data(), data.size(), &wake), int(data.size()));
+    const size_t queuedBefore = s->queued();
+    ASSERT_GE(queuedBefore, 8u);
+
+    // What is queued outlives its use while nothing reads it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(TurnStream::staleMs + 100));
+    auto fresh = channelData(96);
+    fresh[4] = 0x5A;
+    ASSERT_EQ(s->send(fresh.data(), fresh.size(), &wake), int(fresh.size()));
+
+    // The server now reads everything; the stream writes on until nothing is left.
+    const auto expected = [&] { return sent + fresh.size() - s->dropped() * data.size(); };
+    std::vector<uint8_t> got;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until && (s->queued() > 0 || got.size() < expected()))
+    {
+        pollfd p{s->socket(), POLLOUT, 0};
+        ::poll(&p, 1, 20);
+        s->process(p.revents);
+        uint8_t buffer[65536];
+        const ssize_t r = ::recv(server.peer, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (r > 0)
+            got.insert(got.end(), buffer, buffer + r);
+    }
+    EXPECT_EQ(s->queued(), 0u);
+    EXPECT_GE(s->dropped(), 1u) << "stale datagrams were written all the same";
+    EXPECT_EQ(got.size(), expected()) << "only whole stale datagrams are left out";
+    ASSERT_GE(got.size(), fresh.size());
+    EXPECT_TRUE(std::equal(fresh.begin(), fresh.end(), got.end() - fresh.size()))
+        << "the fresh one went out last";
+}
