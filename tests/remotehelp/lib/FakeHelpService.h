@@ -131,6 +131,12 @@ private:
                 push(false, state("ice", "\"iceServers\":" + iceServers));
             push(true, state("request", "\"helper\":{\"name\":\"Dewi\"}"));
         }
+        else if (type == "mirrorStart")
+        {
+            // Another device of the same account: no code, no relays, the user's own device named.
+            push(false, state("joined", "\"peer\":{\"name\":\"Studio PC\"}"));
+            push(true, state("request", "\"mirror\":true,\"helper\":{\"name\":\"Tablet\"}"));
+        }
         else if (type == "helpAccept")
         {
             active = true;

@@ -248,6 +248,35 @@ TEST(HelpSessionRelay, TheCustomersWindowReachesTheHelperAndTheHelpersClicksCome
     EXPECT_FALSE(rig.receiver.sendInput(rig.click(0.5f, 0.5f)));
 }
 
+// A mirror is the user's own tablet controlling this computer: no code, the local network only (no relay
+// is offered or used), the same pictures and clicks as a help session.
+TEST(HelpSessionRelay, AMirrorOfTheUsersOwnDeviceRunsOnTheLocalNetworkAlone)
+{
+    RelayRig rig;
+    rig.helper->mirrorStart("studio-pc");
+    ASSERT_TRUE(rig.customerWatch.waitPhase(CustomerSession::deciding)) << rig.customerWatch.allLog();
+    EXPECT_TRUE(rig.customer->status().code.empty());
+    EXPECT_EQ(rig.customer->status().helperName, "Tablet");
+    EXPECT_EQ(rig.service.count(false, "mirrorStart", "device", "studio-pc"), 1);
+    rig.customer->accept();
+    ASSERT_TRUE(rig.customerWatch.waitPhase(CustomerSession::connected, 90)) << rig.customerWatch.allLog();
+    ASSERT_TRUE(rig.helperWatch.waitPhase(HelperSession::connected, 90)) << rig.helperWatch.allLog();
+    EXPECT_EQ(rig.customer->status().path, "lan");
+    EXPECT_EQ(rig.helper->status().path, "lan");
+    EXPECT_FALSE(rig.customerWatch.logHas("help: connected, candidates offered: relay only"));
+
+    ASSERT_GT(rig.waitPicture(rig.console.expected(0), 36.0), 36.0);
+    ASSERT_TRUE(rig.receiver.sendInput(rig.click(0.4f, 0.5f)));
+    ASSERT_TRUE(rig.console.waitInputs(1));
+    EXPECT_GT(rig.waitPicture(rig.console.expected(1), 36.0), 36.0);
+
+    // The tablet ends the mirror; this computer hears it from the service.
+    rig.helper->end();
+    ASSERT_TRUE(rig.helperWatch.waitPhase(HelperSession::ended));
+    ASSERT_TRUE(rig.customerWatch.waitPhase(CustomerSession::ended, 10));
+    EXPECT_EQ(rig.customer->status().endDetail, EndDetail::endedElsewhere);
+}
+
 TEST(HelpSessionRelay, ALostConnectionComesBackWithANewOfferAndThePicturesGoOn)
 {
     RelayRig rig;
