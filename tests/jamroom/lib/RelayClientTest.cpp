@@ -1,5 +1,6 @@
 #include "FakeRelay.h"
 #include "Recorder.h"
+#include "UdpForwarder.h"
 
 #include "jamroom/lib/relay/RelayClient.h"
 
@@ -416,4 +417,50 @@ TEST(RelayClient, UnansweredPingsMakeItJoinAgain)
     EXPECT_GE(waited, 1700ms);
     EXPECT_TRUE(rejoined);
     EXPECT_TRUE(rig.client->isJoined());
+}
+
+// A real network between the client and its relay: datagrams lost both ways and late, then a link that
+// dies for longer than the client's patience and comes back. The session keeps carrying media through
+// the faults, notices the dead link and joins again once the relay can be heard.
+TEST(RelayClient, ALossyLateLinkCarriesMediaAndADeadOneIsLeftAndJoinedAgain)
+{
+    RelayRig rig;
+    const std::string relay = rig.fake.udpAddress();
+    veyratest::UdpForwarder link(static_cast<uint16_t>(std::stoi(relay.substr(relay.rfind(':') + 1))));
+    auto credentials = rig.credentials(1, false);
+    credentials.relayAddress = link.nearAddress();
+    rig.client->configure(credentials);
+    ASSERT_TRUE(rig.joinedOnce());
+
+    link.setFaults({.lossRate = 0.1, .delayMs = 30, .seed = 99});
+    rig.fake.setEchoMedia(true, 5);
+    for (uint32_t n = 0; n < 200; ++n)
+    {
+        rig.client->sendMedia(relay::packet::mediaAll, 0, 0, numbered(n).data(), 9);
+        std::this_thread::sleep_for(2ms);
+    }
+    // Lost one way or the other, about a fifth does not come back; the rest does.
+    ASSERT_TRUE(veyratest::eventually([&] { return rig.mediaCount() >= 120; }));
+    EXPECT_GT(link.lost(), 0u);
+    EXPECT_TRUE(rig.client->isJoined()) << "a lossy, late link is not a lost one";
+
+    link.setFaults({.dead = true});
+    EXPECT_TRUE(veyratest::eventually(
+        [&]
+        {
+            std::lock_guard guard(rig.lock);
+            return !rig.links.empty() && !rig.links.back();
+        },
+        15000ms))
+        << "the dead link was never noticed";
+    EXPECT_FALSE(rig.client->isJoined());
+
+    const size_t welcomes = rig.recorder.linesWith("relay: welcome");
+    link.setFaults({});
+    ASSERT_TRUE(
+        veyratest::eventually([&] { return rig.recorder.linesWith("relay: welcome") > welcomes; }, 15000ms));
+    ASSERT_TRUE(rig.joinedOnce());
+    const size_t before = rig.mediaCount();
+    rig.client->sendMedia(relay::packet::mediaAll, 0, 0, numbered(5000).data(), 9);
+    EXPECT_TRUE(veyratest::eventually([&] { return rig.mediaCount() > before; }));
 }
