@@ -314,7 +314,9 @@ struct Transport::Native
 
     void makeAgent()
     {
-        agent = nice_agent_new(context, NICE_COMPATIBILITY_RFC5245);
+        // Consent checks: a path that stops answering fails within half a minute, instead of the
+        // connection hanging on a dead link until its relay allocation runs out.
+        agent = nice_agent_new_full(context, NICE_COMPATIBILITY_RFC5245, NICE_AGENT_OPTION_CONSENT_FRESHNESS);
         if (agent == nullptr)
             throw std::runtime_error("ICE agent creation failed");
         const bool relayOnly = owner.config.iceTransportPolicy == TransportPolicy::relay;

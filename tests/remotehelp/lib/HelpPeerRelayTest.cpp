@@ -1,5 +1,6 @@
 #include "PeerRig.h"
 #include "TurnRelay.h"
+#include "jamroom/lib/UdpForwarder.h"
 
 #include <gtest/gtest.h>
 
@@ -126,4 +127,39 @@ TEST(HelpPeerRelay, RelayOverTlsRefusesAWrongHostName)
     ASSERT_TRUE(events.waitFor([&] { return !events.descriptions.empty(); }, 60)) << events.allLog();
     EXPECT_TRUE(events.logHas("rtc warn: TURN server certificate rejected")) << events.allLog();
     EXPECT_TRUE(events.logHas("peer: local description complete, candidates: none"));
+}
+
+// The customer's side reaches the relay over a real network of its own: datagrams lost both ways and
+// late still carry every message whole (the channels resend), and a link that dies ends the connection
+// with a failure instead of leaving it hanging.
+TEST(HelpPeerRelay, ALossyLateLinkStillCarriesEveryMessageAndADeadOneFails)
+{
+    TurnRelay turn;
+    veyratest::UdpForwarder link(static_cast<uint16_t>(turn.port));
+    const IceServer throughLink{{"turn:" + link.nearAddress()}, TurnRelay::user, TurnRelay::password};
+    std::optional<PeerPair> pair;
+    pair.emplace(std::vector<IceServer>{throughLink}, false);
+    ASSERT_TRUE(pair->waitOpen(60)) << pair->customerEvents.allLog();
+
+    link.setFaults({.lossRate = 0.03, .delayMs = 30, .seed = 5});
+    std::vector<std::vector<uint8_t>> sent;
+    for (int m = 0; m < 20; ++m)
+    {
+        std::vector<uint8_t> message(3000 + m * 100);
+        for (size_t i = 0; i < message.size(); ++i)
+            message[i] = uint8_t(i * 7 + m);
+        ASSERT_TRUE(pair->customer->sendVideo(message));
+        sent.push_back(std::move(message));
+    }
+    auto& h = pair->helperEvents;
+    ASSERT_TRUE(h.waitFor([&] { return h.video.size() >= sent.size(); }, 90)) << h.video.size();
+    {
+        std::lock_guard<std::mutex> lock(h.mutex);
+        EXPECT_EQ(h.video, sent) << "each message whole and in order";
+    }
+    EXPECT_GT(link.lost(), 0u);
+
+    link.setFaults({.dead = true});
+    auto& c = pair->customerEvents;
+    EXPECT_TRUE(c.waitFor([&] { return !c.failures.empty(); }, 120)) << c.allLog();
 }
