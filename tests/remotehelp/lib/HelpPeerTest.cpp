@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace helptest;
 
 namespace
@@ -130,7 +132,13 @@ TEST(HelpPeer, AChannelOfAnyOtherNameIsNeverKept)
         0, 0, true);
     helper.setRemote(offer);
     ASSERT_TRUE(helperEvents.waitFor([&] { return helperEvents.opened > 0; })) << helperEvents.allLog();
-    ASSERT_TRUE(helperEvents.waitFor([&] { return other->isOpen() && video->isOpen() && input->isOpen(); }));
+    // The offering side's channels open on its own thread, which tells the helper's events nothing: look
+    // at them until they are open.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!(other->isOpen() && video->isOpen() && input->isOpen()) &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(other->isOpen() && video->isOpen() && input->isOpen());
     const std::byte marker[3] = {std::byte{1}, std::byte{2}, std::byte{3}};
     other->send(marker, 3);
     video->send(marker, 2);
