@@ -62,3 +62,8 @@ target_link_libraries(tessaro_veyra_system_libs INTERFACE PkgConfig::VEYRA_HELP_
 # Remote help's picture tiles: Debian's TurboJPEG 2 library, reached through a small shim of the newer calls.
 pkg_check_modules(VEYRA_HELP_JPEG REQUIRED IMPORTED_TARGET libturbojpeg)
 target_link_libraries(tessaro_veyra_system_libs INTERFACE PkgConfig::VEYRA_HELP_JPEG)
+
+# The visualiser draws off screen through EGL without a window (Mesa's surfaceless platform), so its render
+# thread never shares the display connection of the windows; X11 only for the window manager's full screen.
+pkg_check_modules(TESSARO_PICTURE REQUIRED IMPORTED_TARGET egl x11)
+target_link_libraries(tessaro_ui_system_libs INTERFACE PkgConfig::TESSARO_PICTURE)

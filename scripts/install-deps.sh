@@ -14,8 +14,8 @@ packages=(
     libcurl4-openssl-dev libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libgl-dev libgl1-mesa-dri libglu1-mesa-dev
     # The visualiser's OpenGL picture on this system and in its tests under Xvfb: Mesa's GLX library and
-    # its software renderer (llvmpipe, in libgl1-mesa-dri).
-    libglx-mesa0
+    # its software renderer (llvmpipe, in libgl1-mesa-dri); its picture is drawn off screen through EGL.
+    libglx-mesa0 libegl-dev libegl-mesa0
     libssl-dev
     libpulse-dev pulseaudio pulseaudio-utils
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libswscale-dev libmp3lame-dev

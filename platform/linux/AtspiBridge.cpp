@@ -380,7 +380,7 @@ public:
             return;
 
         childrenCache.clear();
-        showingCache.clear();
+        refreshWindowLooks();
         reportWindowChanges();
         reportFocus();
 
@@ -511,6 +511,7 @@ private:
                                                  });
 
         lastWindows = topLevelWindows();
+        refreshWindowLooks();
         juce::Desktop::getInstance().addFocusChangeListener(this);
         listening = true;
         embed();
@@ -556,7 +557,6 @@ private:
         if (connection == nullptr)
             return;
         childrenCache.clear();
-        showingCache.clear();
         dbus_connection_read_write(connection.get(), 0);
         while (connection != nullptr)
         {
@@ -848,15 +848,35 @@ private:
         return value.isNotEmpty() ? value : h.getTitle();
     }
 
-    // Whether a window is on screen costs the display server a round trip; it is asked once per window
-    // and look, not once per control.
-    bool windowShowing(juce::Component& window)
+    // Whether a window is on screen and whether it has the keyboard cost the display server a round trip
+    // each. They are asked here, on the bridge's timer, once per window, and answers to a screen reader
+    // read what was found: an answer never waits on the display, which another thread (a renderer's
+    // buffer swap) may hold for long.
+    struct WindowLook
     {
-        const auto found = showingCache.find(&window);
-        if (found != showingCache.end())
-            return found->second;
-        return showingCache[&window] = window.isShowing();
+        bool showing = false, active = false;
+    };
+
+    void refreshWindowLooks()
+    {
+        windowLooks.clear();
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* window = desktop.getComponent(i))
+            {
+                auto* peer = window->getPeer();
+                windowLooks[window] = {window->isShowing(), peer != nullptr && peer->isFocused()};
+            }
     }
+
+    // A window that came since the last look counts as showing when it is visible, and not active.
+    WindowLook lookOf(const juce::Component& window) const
+    {
+        const auto found = windowLooks.find(&window);
+        return found != windowLooks.end() ? found->second : WindowLook{window.isVisible(), false};
+    }
+
+    bool windowShowing(juce::Component& window) { return lookOf(window).showing; }
 
     bool showingNow(const juce::Component& c)
     {
@@ -906,8 +926,7 @@ private:
             set(slider->isVertical(), vertical);
         }
         if (c.getParentComponent() == nullptr)
-            if (auto* peer = c.getPeer())
-                set(peer->isFocused(), active);
+            set(lookOf(c).active, active);
         return bits;
     }
 
@@ -1716,7 +1735,7 @@ private:
     std::unordered_map<juce::Component*, int> ids;
     int nextId = 1;
     std::unordered_map<juce::Component*, std::vector<juce::Component*>> childrenCache;
-    std::unordered_map<juce::Component*, bool> showingCache;
+    std::unordered_map<const juce::Component*, WindowLook> windowLooks;
     std::vector<juce::Component*> lastWindows, windowsNow;
     juce::Component::SafePointer<juce::Component> focusedControl, activeWindow;
 };

@@ -15,6 +15,16 @@
     atspi_client.py window APP TITLE    reads a window's label, text field and list, selects a row, presses
                                         "Add" and waits for the child it adds, the label's new name and
                                         text, and the keyboard focus it moves to the text field
+    atspi_client.py controls APP TITLE...
+                                        walks each window and lists every control without a name, every
+                                        value control without a value text and every toggle without a
+                                        checkable state; prints each control with its value text and
+                                        states, each text with its name, and "checked N" for the number
+                                        of controls
+    atspi_client.py states APP TITLE SECONDS
+                                        reads the states of every object of a window over and over, as a
+                                        screen reader does, for that many seconds; fails at the first
+                                        question left without an answer
 
 Each wait has a generous limit; the exit code is 0 when everything asked for happened.
 """
@@ -375,6 +385,79 @@ def properties_check(app, title):
     return 1 if problems else 0
 
 
+CONTROL_ROLES = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX,
+                 pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_SLIDER,
+                 pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_ENTRY, pyatspi.ROLE_TABLE_ROW,
+                 pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_PROGRESS_BAR}
+TOGGLE_ROLES = {pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON}
+
+
+def control_problems(node, where):
+    role = node.getRole()
+    if role not in CONTROL_ROLES:
+        return []
+    label = "%s: %s(%s)" % (where, node.name, node.getRoleName())
+    problems = []
+    name = node.name.strip()
+    if not name or (role == pyatspi.ROLE_TABLE_ROW and name.startswith("Row ")):
+        problems.append(label + " has no name")
+    if "Value" in pyatspi.listInterfaces(node):
+        if not node.getAttributes() or not any(a.startswith("valuetext:") and len(a) > 10
+                                               for a in node.getAttributes()):
+            problems.append(label + " has no value text")
+    if role in TOGGLE_ROLES and not node.getState().contains(pyatspi.STATE_CHECKABLE):
+        problems.append(label + " has no on or off state")
+    return problems
+
+
+def controls_check(app, titles):
+    problems, count = [], 0
+    for title in titles:
+        window = []
+        if not wait_for(lambda: window.extend(w for w in app if w is not None and w.name == title) or window):
+            problems.append("no window " + title)
+            continue
+        for node in walk(window[0]):
+            if node.getRole() in CONTROL_ROLES:
+                count += 1
+                texts = [a[len("valuetext:"):] for a in node.getAttributes() if a.startswith("valuetext:")]
+                state = node.getState()
+                print("control %s(%s)%s%s%s" % (node.name, node.getRoleName(),
+                                                " value " + texts[0] if texts else "",
+                                                " checkable" if state.contains(pyatspi.STATE_CHECKABLE) else "",
+                                                "" if state.contains(pyatspi.STATE_ENABLED) else " disabled"))
+            if node.getRole() == pyatspi.ROLE_LABEL and "Text" in pyatspi.listInterfaces(node):
+                print("text %s: %s" % (node.name, node.queryText().getText(0, -1)))
+            problems += control_problems(node, title)
+    for line in problems:
+        print("problem", line)
+    print("checked", count)
+    return 1 if problems else 0
+
+
+def states_loop(app, title, seconds):
+    window = []
+    if not wait_for(lambda: window.extend(w for w in app if w is not None and w.name == title) or window):
+        print("no window", title, "among", [w.name for w in app if w is not None])
+        return 1
+    bus = accessibility_bus()
+    nodes = [(node.app.bus_name, node.path) for node in walk(window[0])]
+    end = time.monotonic() + seconds
+    reads = 0
+    while time.monotonic() < end:
+        for name, path in nodes:
+            try:
+                bus.call_sync(name, path, "org.a11y.atspi.Accessible", "GetState", None,
+                              GLib.VariantType.new("(au)"), Gio.DBusCallFlags.NONE, 5000, None)
+            except GLib.Error as error:
+                if "NoReply" in error.message or "Timeout" in error.message or "Disconnected" in error.message:
+                    print("no answer after", reads, "reads:", error.message)
+                    return 1
+            reads += 1
+    print("read", reads, "states of", len(nodes), "objects")
+    return 0
+
+
 def main(argv):
     if len(argv) < 3:
         print(__doc__)
@@ -396,6 +479,10 @@ def main(argv):
         return window_check(app, argv[3])
     if mode == "properties" and len(argv) == 4:
         return properties_check(app, argv[3])
+    if mode == "controls" and len(argv) >= 4:
+        return controls_check(app, argv[3:])
+    if mode == "states" and len(argv) == 5:
+        return states_loop(app, argv[3], float(argv[4]))
     print(__doc__)
     return 2
 

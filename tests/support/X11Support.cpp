@@ -136,3 +136,42 @@ bool X11Support::screenPixel(int x, int y, unsigned int& rgb)
     XDestroyImage(image);
     return true;
 }
+
+namespace
+{
+bool areaOf(Display* display, Window w, X11Support::Area& area)
+{
+    Window rootReturn = 0, child = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (XGetGeometry(display, w, &rootReturn, &x, &y, &width, &height, &border, &depth) == 0 ||
+        XTranslateCoordinates(display, w, DefaultRootWindow(display), 0, 0, &x, &y, &child) == 0)
+        return false;
+    area = {x, y, (int) width, (int) height};
+    return true;
+}
+} // namespace
+
+bool X11Support::serverAreas(void* nativeWindow, Area& window, Area& frame, Area& screen)
+{
+    auto* display = testDisplay();
+    if (display == nullptr || nativeWindow == nullptr)
+        return false;
+    const Window root = DefaultRootWindow(display);
+    Window top = (Window) nativeWindow;
+    for (;;)
+    {
+        Window rootReturn = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, top, &rootReturn, &parent, &children, &count) == 0)
+            return false;
+        if (children != nullptr)
+            XFree(children);
+        if (parent == root || parent == 0)
+            break;
+        top = parent;
+    }
+    screen = {0, 0, DisplayWidth(display, DefaultScreen(display)),
+              DisplayHeight(display, DefaultScreen(display))};
+    return areaOf(display, (Window) nativeWindow, window) && areaOf(display, top, frame);
+}

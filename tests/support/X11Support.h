@@ -43,3 +43,17 @@ int stackingRank(void* nativeWindow);
     sees, including stale pixels a window has not yet repainted. False when it cannot be read. */
 bool screenPixel(int x, int y, unsigned int& rgb);
 } // namespace X11Support
+
+namespace X11Support
+{
+struct Area
+{
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Area&) const = default;
+};
+
+/** As the server has them right now: where on the screen the native window stands, where its frame
+    does (the child of the root that holds it: the window manager's frame, title bar and all, or the
+    window itself without one), and the screen. False when the display or the window is missing. */
+bool serverAreas(void* nativeWindow, Area& window, Area& frame, Area& screen);
+} // namespace X11Support

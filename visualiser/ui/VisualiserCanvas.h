@@ -9,22 +9,26 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class MeterSuiteEffect;
 
 namespace VisualiserUi
 {
 /** The visualiser's picture: a full-area OpenGL drawing that moves with the sound of the monitored
-    channel. A 33 ms timer on the message thread analyses the monitoring Meter Suite's newest samples;
-    the render thread of its own OpenGL context draws each frame from the published atomics.
+    channel. A 33 ms timer on the message thread analyses the monitoring Meter Suite's newest samples
+    and asks for a frame; the render thread of its own OpenGL context draws it from the published
+    atomics off screen and hands the pixels back, which `paint` shows. The context has no window: the
+    render thread never takes the display connection the windows share, so a slow software renderer
+    cannot keep the message thread (its events, its screen-reader answers) waiting on the display.
     Without OpenGL, `paint` shows the mode's name on the dark fill.
 */
-class Canvas : public juce::Component, private juce::Timer, private juce::OpenGLRenderer
+class Canvas : public juce::Component, private juce::Timer
 {
 public:
-    /** Attaches the OpenGL context and starts the analysis timer. Thread: message */
+    /** Starts the render thread and the analysis timer. Thread: message */
     explicit Canvas(std::function<MeterSuiteEffect*()> meterEffect);
-    /** Stops the timer, then detaches the context, which ends rendering. Thread: message */
+    /** Stops the timer, then tells the render thread to end and joins it. Thread: message */
     ~Canvas() override;
 
     // Plain stores the controls make. Thread: message
@@ -52,10 +56,9 @@ public:
     void resized() override;
 
 private:
+    class Renderer;
+
     void timerCallback() override;
-    void newOpenGLContextCreated() override;
-    void renderOpenGL() override;
-    void openGLContextClosing() override;
 
     std::function<MeterSuiteEffect*()> meterEffect;
     VisualiserAnalysis analysis;
@@ -65,11 +68,9 @@ private:
     std::atomic<int> pixelWidth{0}, pixelHeight{0};
     std::atomic<int> drawnFrames{0};
 
-    // Render thread only.
-    Programs programs;
-    VisualiserFrameClock frameClock;
-
-    juce::OpenGLContext context;
+    // The last frame the render thread finished, shown by paint. Thread: message
+    juce::Image shown;
+    std::unique_ptr<Renderer> renderer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Canvas)
 };

@@ -139,6 +139,8 @@ private:
 
     std::function<void(juce::Rectangle<int>)> onBoundsChanged;
     bool fullScreen = false;
+    // Whether the window manager shows the full screen (rather than the framework's maximised window).
+    bool managedFullScreen = false;
     juce::ComponentBoundsConstrainer limits;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Window)

@@ -1,6 +1,7 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
+#include "platform/WindowFullScreen.h"
 #include "strip/ChannelStrip.h"
 #include "visualiser/ui/VisualiserContent.h"
 
@@ -65,7 +66,16 @@ void Window::updateTitle()
 void Window::toggleFullScreen()
 {
     fullScreen = !fullScreen;
-    setFullScreen(fullScreen);
+    // The window manager's full screen covers the whole screen without the frame; the framework's own
+    // full screen only maximises a window with a native title bar, which keeps its frame. Without a
+    // window manager that offers it, the framework's is all there is.
+    auto* peer = getPeer();
+    if (fullScreen)
+        managedFullScreen = peer != nullptr && WindowFullScreen::set(peer->getNativeHandle(), true);
+    else if (std::exchange(managedFullScreen, false) && peer != nullptr)
+        WindowFullScreen::set(peer->getNativeHandle(), false);
+    if (!managedFullScreen)
+        setFullScreen(fullScreen);
     if (auto* c = content())
     {
         c->fullScreenButton.setToggleState(fullScreen, juce::dontSendNotification);

@@ -1,0 +1,100 @@
+// The visualiser's full screen under a window manager, with a screen reader reading the window all the
+// while: the picture goes on, every question gets its answer, and Escape brings the window back.
+#include "platform/AtspiBridge.h"
+#include "support/AccessibilityBus.h"
+#include "support/DisplayLock.h"
+#include "support/MessagePump.h"
+#include "support/WindowManagedTest.h"
+#include "support/X11Support.h"
+#include "visualiser/ui/VisualiserCanvas.h"
+#include "visualiser/ui/VisualiserContent.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+namespace
+{
+class VisualiserFullScreen : public WindowManagedTest
+{
+};
+
+struct Areas
+{
+    X11Support::Area window, frame, screen;
+};
+
+Areas areasOf(juce::Component& window)
+{
+    Areas a;
+    auto* peer = window.getPeer();
+    if (peer == nullptr || !X11Support::serverAreas(peer->getNativeHandle(), a.window, a.frame, a.screen))
+        return {};
+    return a;
+}
+
+bool coversTheScreenWithoutFrame(const Areas& a)
+{
+    return a.screen.width > 0 && a.window == a.screen && a.frame == a.screen;
+}
+} // namespace
+
+TEST_F(VisualiserFullScreen, CoversTheScreenWithoutFrameAnswersAScreenReaderAndLeavesOnEscape)
+{
+    DisplayLock displayLock;
+    AccessibilityBus bus;
+    ASSERT_TRUE(bus.waitUntilReady()) << "the accessibility bus launcher did not start";
+
+    VisualiserUi::Host host;
+    host.loadMode = [] { return 2; };
+    VisualiserUi::Window window(std::move(host), "100 100 720 480");
+    auto& canvas = window.content()->canvas();
+    AtspiBridge bridge;
+    ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return canvas.framesDrawn() >= 3; }, 30000)) << "no frame drawn";
+
+    window.toggleFullScreen();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return coversTheScreenWithoutFrame(areasOf(window)); }, 20000))
+        << "not full screen: window " << areasOf(window).window.x << "," << areasOf(window).window.y << " "
+        << areasOf(window).window.width << "x" << areasOf(window).window.height << ", frame "
+        << areasOf(window).frame.y << " " << areasOf(window).frame.height;
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] { return window.content()->canvas().getHeight() == window.getHeight(); }, 20000))
+        << "the picture does not take the whole window";
+
+    // A screen reader reads the states of everything in the window for a minute while the picture,
+    // now the size of the screen, is drawn.
+    const int drawnBefore = canvas.framesDrawn();
+    juce::ChildProcess client;
+    const auto self =
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFileNameWithoutExtension();
+    ASSERT_TRUE(client.start(juce::StringArray{"/usr/bin/python3",
+                                               TESSARO_SOURCE_DIR "/tests/platform/atspi_client.py", "states",
+                                               self, "Visualiser", "60"},
+                             juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    const bool ended = pumpMessagesUntil([&] { return !client.isRunning(); }, 240000);
+    if (!ended)
+        client.kill();
+    const auto output = client.readAllProcessOutput();
+    ASSERT_TRUE(ended) << "the client hangs";
+    EXPECT_EQ(client.getExitCode(), 0u) << output;
+    EXPECT_TRUE(output.contains("read ")) << output;
+    EXPECT_GT(canvas.framesDrawn(), drawnBefore) << "the picture stood still";
+
+    // Escape as the keyboard sends it, to the window that has the keyboard.
+    auto* peer = window.getPeer();
+    ASSERT_NE(peer, nullptr);
+    ASSERT_TRUE(X11Support::sendKey(peer->getNativeHandle(), XK_Escape, true, 1));
+    ASSERT_TRUE(X11Support::sendKey(peer->getNativeHandle(), XK_Escape, false, 2));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !window.isShowingFullScreen(); }, 20000))
+        << "Escape was not answered";
+    EXPECT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            const auto a = areasOf(window);
+            return a.window.width == 720 && a.window.height == 480 && a.frame.height > a.window.height;
+        },
+        20000))
+        << "the window did not get its frame and size back";
+    EXPECT_TRUE(window.content()->areControlsShown());
+}
