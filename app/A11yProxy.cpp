@@ -127,6 +127,29 @@ std::unique_ptr<juce::AccessibilityHandler> A11y::valueHandler(juce::Component& 
         juce::AccessibilityHandler::Interfaces{std::make_unique<ValueIf>(std::move(fns))});
 }
 
+namespace
+{
+class TextIf : public juce::AccessibilityTextValueInterface
+{
+public:
+    explicit TextIf(std::function<juce::String()> fn) : text(std::move(fn)) {}
+    bool isReadOnly() const override { return true; }
+    juce::String getCurrentValueAsString() const override { return text ? text() : juce::String(); }
+    void setValueAsString(const juce::String&) override {}
+
+private:
+    std::function<juce::String()> text;
+};
+} // namespace
+
+std::unique_ptr<juce::AccessibilityHandler> A11y::textHandler(juce::Component& component,
+                                                              std::function<juce::String()> text)
+{
+    return std::make_unique<juce::AccessibilityHandler>(
+        component, juce::AccessibilityRole::staticText, juce::AccessibilityActions{},
+        juce::AccessibilityHandler::Interfaces{std::make_unique<TextIf>(std::move(text))});
+}
+
 A11y::ValueProxy::ValueProxy(const juce::String& title, const juce::String& description, ValueFns fnsIn)
     : fns(std::move(fnsIn))
 {

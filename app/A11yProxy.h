@@ -60,6 +60,11 @@ struct ValueFns
     minimum..maximum. Used by value proxies and by painted sliders. */
 std::unique_ptr<juce::AccessibilityHandler> valueHandler(juce::Component& component, int role, ValueFns fns);
 
+/** A framework accessibility handler that reads a painted display (a clock, a meter, a line of text) as
+    static text: its name is the component's title, its text what `text` gives now. */
+std::unique_ptr<juce::AccessibilityHandler> textHandler(juce::Component& component,
+                                                        std::function<juce::String()> text);
+
 /** An invisible placeholder that exposes one painted value control (a knob, a fader) to screen readers
     and moves it with the arrow keys. It takes keyboard focus from the keyboard and the screen reader
     only; mouse clicks pass through to the owner.

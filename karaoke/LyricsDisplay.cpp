@@ -1,6 +1,7 @@
 #include "karaoke/LyricsDisplay.h"
 
 #include "app/A11y.h"
+#include "app/A11yProxy.h"
 #include "app/Lang.h"
 #include "karaoke/LyricsEngine.h"
 
@@ -52,6 +53,18 @@ LyricsDisplay::LyricsDisplay(Feed f) : feed(std::move(f))
 }
 
 LyricsDisplay::~LyricsDisplay() = default;
+
+std::unique_ptr<juce::AccessibilityHandler> LyricsDisplay::createAccessibilityHandler()
+{
+    return A11y::textHandler(*this,
+                             [this]
+                             {
+                                 const auto& lines = watch.lyrics.lines;
+                                 if (currentIndex >= 0 && currentIndex < (int) lines.size())
+                                     return lines[(size_t) currentIndex].text();
+                                 return message;
+                             });
+}
 
 void LyricsDisplay::timerCallback()
 {

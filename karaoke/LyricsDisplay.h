@@ -24,6 +24,8 @@ public:
     static float textScale;
 
     void paint(juce::Graphics& g) override;
+    /** Reads as static text: the line being sung, or what the display says instead of lyrics. */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     /** Reads the feed and the engine once, as the timer does. */
     void update();
 

@@ -18,6 +18,7 @@ void fill(juce::ComboBox& box, const juce::StringArray& items, const juce::Strin
 
 AudioDevicePanel::AudioDevicePanel(juce::AudioDeviceManager& m) : manager(&m)
 {
+    setTitle(Lang::tr("Audio Device"));
     for (const char* text : {"Driver", "Output", "Input", "Sample rate", "Buffer size"})
     {
         auto* label = labels.add(new juce::Label(juce::String(), Lang::tr(text)));

@@ -260,7 +260,9 @@ void MainComponent::showAudioDeviceSelector()
 {
     auto selector = std::make_unique<AudioDevicePanel>(deviceManager);
     audioDeviceSelector = selector.get();
-    juce::CallOutBox::launchAsynchronously(std::move(selector), getScreenBounds(), nullptr);
+    // The call-out is the window a screen reader meets: it bears the chooser's name.
+    juce::CallOutBox::launchAsynchronously(std::move(selector), getScreenBounds(), nullptr)
+        .setTitle(Lang::tr("Audio Device"));
 }
 
 void MainComponent::chooseLanguage(int language)

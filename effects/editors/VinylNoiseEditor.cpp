@@ -44,6 +44,7 @@ VinylNoiseEditor::VinylNoiseEditor(InsertEffect& e)
     noiseOnlyButton.setDescription(Lang::tr("Plays only the noise, crackle and hum. The signal itself is "
                                             "muted. For setting the level of the noise."));
     noiseOnlyButton.setClickingTogglesState(false);
+    noiseOnlyButton.setToggleable(true);
     noiseOnlyButton.setColour(juce::TextButton::buttonOnColourId, accent.withAlpha((juce::uint8) 0x8c));
     noiseOnlyButton.setBounds(492, 296, 112, 30);
     noiseOnlyButton.onClick = [this]

@@ -173,7 +173,11 @@ void Knob::paint(juce::Graphics& g)
         paintSmoothOrBlack(g, cx, cy, r, a, kind != black);
 }
 
-Button::Button(const juce::String& name, int k) : juce::Button(name), kind(k) {}
+Button::Button(const juce::String& name, int k) : juce::Button(name), kind(k)
+{
+    // Every face button shows an on or off parameter; its owner sets the state, a click does not.
+    setToggleable(true);
+}
 
 Button::~Button() = default;
 

@@ -270,6 +270,14 @@ void PadPanel::buildEditor()
             grabKeyboardFocus();
         refreshPadInfo();
     };
+    // Their labels are objects of their own to a screen reader: the controls carry the names too.
+    masterKnob.setTitle(Lang::tr("Master volume"));
+    portCombo.setTitle(Lang::tr("MIDI In"));
+    channelCombo.setTitle(Lang::tr("MIDI channel"));
+    sourceCombo.setTitle(Lang::tr("Record source"));
+    chokeCombo.setTitle(Lang::tr("Choke"));
+    noteEditor.setTitle(Lang::tr("MIDI Note"));
+    ccEditor.setTitle(Lang::tr("MIDI CC"));
     resetButton.setButtonText(Lang::tr("Reset Window"));
     resetButton.setTitle(Lang::tr("Reset Window"));
     resetButton.setTooltip(Lang::tr("Back to the opening size of the window, with the waveform folded"));

@@ -6,7 +6,9 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -724,9 +726,52 @@ private:
             std::vector<juce::Component*> list;
             for (auto* child : h.getChildren())
                 list.push_back(&child->getComponent());
+            addDisabledControls(*c, list);
             found = childrenCache.emplace(c, std::move(list)).first;
         }
         return found->second;
+    }
+
+    // The framework's focus order, which gives an object its children, skips disabled controls: a
+    // screen reader would not find a Save button until it can be pressed. They join the children here,
+    // before the first child below or right of them, and read as not enabled.
+    static void addDisabledControls(juce::Component& container, std::vector<juce::Component*>& list)
+    {
+        if (!container.isFocusContainer() && container.getParentComponent() != nullptr)
+            return;
+        std::vector<juce::Component*> disabled;
+        std::function<void(juce::Component&)> look = [&](juce::Component& parent)
+        {
+            for (auto* child : parent.getChildren())
+            {
+                if (!child->isVisible())
+                    continue;
+                if (!child->isEnabled())
+                {
+                    if (auto* handler = child->getAccessibilityHandler();
+                        handler != nullptr && !handler->isIgnored() &&
+                        handler->getCurrentState().isFocusable())
+                        disabled.push_back(child);
+                    continue;
+                }
+                if (!child->isFocusContainer())
+                    look(*child);
+            }
+        };
+        look(container);
+        for (auto* d : disabled)
+        {
+            if (std::find(list.begin(), list.end(), d) != list.end())
+                continue;
+            const auto at = d->getScreenPosition();
+            const auto after = std::find_if(list.begin(), list.end(),
+                                            [&at](juce::Component* other)
+                                            {
+                                                const auto p = other->getScreenPosition();
+                                                return p.y > at.y || (p.y == at.y && p.x > at.x);
+                                            });
+            list.insert(after, d);
+        }
     }
 
     void noteChildrenAsked(const juce::AccessibilityHandler& h)
@@ -763,6 +808,15 @@ private:
 
     //==========================================================================
     // What an object is.
+
+    // The framework gives every button the push-button role, also one that is on or off: a button
+    // that can be checked is a toggle button to a screen reader, which then says whether it is on.
+    static RoleInfo roleOf(const juce::AccessibilityHandler& h)
+    {
+        if (h.getRole() == juce::AccessibilityRole::button && h.getCurrentState().isCheckable())
+            return roleInfo(juce::AccessibilityRole::toggleButton);
+        return roleInfo(h.getRole());
+    }
 
     static bool hasValue(const juce::AccessibilityHandler& h)
     {
@@ -820,6 +874,8 @@ private:
     // title, so the owner's title is the component's; with no choice shown the title stands alone.
     static juce::String nameOf(const juce::AccessibilityHandler& h)
     {
+        if (h.getRole() == juce::AccessibilityRole::row)
+            return rowName(h);
         if (h.getRole() != juce::AccessibilityRole::comboBox)
             return h.getTitle();
         auto chosen = oneLine(valueText(h));
@@ -834,6 +890,30 @@ private:
         if (chosen.isEmpty() || chosen == title)
             return title;
         return title.isEmpty() ? chosen : title + ", " + chosen;
+    }
+
+    // The framework's table names its rows "Row 1", "Row 2" and does not ask its model: a table whose
+    // rows are painted says what a row holds through a function in its property "a11yRowName", given the
+    // row's number.
+    static juce::String rowName(const juce::AccessibilityHandler& h)
+    {
+        auto& row = const_cast<juce::Component&>(h.getComponent());
+        for (auto* p = row.getParentComponent(); p != nullptr; p = p->getParentComponent())
+            if (auto* list = dynamic_cast<juce::ListBox*>(p))
+            {
+                const auto& named = list->getProperties()["a11yRowName"];
+                const int number = list->getRowNumberOfComponent(&row);
+                if (named.isMethod() && number >= 0)
+                {
+                    const juce::var argument(number);
+                    const auto text =
+                        named.getNativeFunction()(juce::var::NativeFunctionArgs({}, &argument, 1));
+                    if (text.toString().isNotEmpty())
+                        return oneLine(text.toString());
+                }
+                break;
+            }
+        return h.getTitle();
     }
 
     // The text a label or text field shows.
@@ -1291,9 +1371,23 @@ private:
         if (member == "GetIndexInParent")
             return putInt(out, indexInParent(h)), true;
         if (member == "GetRole")
-            return putUint(out, roleInfo(h.getRole()).number), true;
+            return putUint(out, roleOf(h).number), true;
         if (member == "GetRoleName" || member == "GetLocalizedRoleName")
-            return put(out, juce::String(roleInfo(h.getRole()).name)), true;
+            return put(out, juce::String(roleOf(h).name)), true;
+        if (member == "GetAttributes")
+        {
+            // A stepped control's number is the index of its step ("2"); a screen reader speaks the
+            // value text given here instead ("160 Hz"), as it does a web page's.
+            const auto shown = hasValue(h) ? valueText(h) : juce::String();
+            Open attributes(out, DBUS_TYPE_ARRAY, "{ss}");
+            if (shown.isNotEmpty())
+            {
+                Open entry(attributes.it, DBUS_TYPE_DICT_ENTRY);
+                put(entry.it, juce::String("valuetext"));
+                put(entry.it, shown);
+            }
+            return true;
+        }
         if (member == "GetState")
         {
             const auto bits = statesOf(h);

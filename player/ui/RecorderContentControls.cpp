@@ -219,6 +219,21 @@ void Content::makeControls()
                          juce::TableHeaderComponent::defaultFlags);
     header.setSortColumnId(1, true);
     header.setTitle(Lang::tr("Song list columns"));
+    // The rows are painted: a screen reader hears a row by the texts of its shown columns.
+    songsTable->getProperties().set("a11yRowName",
+                                    juce::var(juce::var::NativeFunction(
+                                        [this](const juce::var::NativeFunctionArgs& args) -> juce::var
+                                        {
+                                            if (args.numArguments < 1 || songsTable == nullptr)
+                                                return juce::String();
+                                            const int row = (int) args.arguments[0];
+                                            auto& columns = songsTable->getHeader();
+                                            juce::StringArray texts;
+                                            for (int i = 0; i < columns.getNumColumns(true); ++i)
+                                                texts.add(cellText(row, columns.getColumnIdOfIndex(i, true)));
+                                            texts.removeEmptyStrings();
+                                            return texts.joinIntoString(", ");
+                                        })));
     defaultColumns = header.toString();
     header.addListener(&columnWatch);
     songsTable->getVerticalScrollBar().setWantsKeyboardFocus(false);

@@ -1,10 +1,27 @@
 #include "player/ui/TransportLcd.h"
 
+#include "app/A11yProxy.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
 
 namespace RecorderUi
 {
+TransportLcd::TransportLcd()
+{
+    setTitle(Lang::tr("Transport"));
+}
+
+std::unique_ptr<juce::AccessibilityHandler> TransportLcd::createAccessibilityHandler()
+{
+    return A11y::textHandler(*this,
+                             [this]
+                             {
+                                 juce::StringArray parts{time, detail, title, info};
+                                 parts.removeEmptyStrings();
+                                 return parts.joinIntoString(", ");
+                             });
+}
+
 void TransportLcd::paint(juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
@@ -66,6 +83,18 @@ StereoMeter::StereoMeter()
 {
     setTitle(Lang::tr("Media level"));
     setTooltip(Lang::tr("Media output level. The number is the highest peak: click to reset."));
+}
+
+std::unique_ptr<juce::AccessibilityHandler> StereoMeter::createAccessibilityHandler()
+{
+    return A11y::textHandler(*this,
+                             [this]
+                             {
+                                 auto level = [](float db)
+                                 { return db <= -99.0f ? Lang::tr("silent") : juce::String(db, 1) + " dB"; };
+                                 return Lang::tr("Left ") + level(leftDb) + Lang::tr(", right ") +
+                                        level(rightDb) + Lang::tr(", peak ") + level(heldDb);
+                             });
 }
 
 void StereoMeter::mouseDown(const juce::MouseEvent&)

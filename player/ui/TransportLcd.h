@@ -10,10 +10,12 @@ namespace RecorderUi
 class TransportLcd : public juce::Component, public juce::SettableTooltipClient
 {
 public:
-    TransportLcd() = default;
+    TransportLcd();
     ~TransportLcd() override = default;
 
     void paint(juce::Graphics& g) override;
+    /** Reads as static text: the time, the detail, the title and the info. */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     /** Large, top left. */
     juce::String time;
@@ -41,6 +43,8 @@ public:
 
     void paint(juce::Graphics& g) override;
     void mouseDown(const juce::MouseEvent&) override;
+    /** Reads as static text: both levels and the peak. */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     /** The levels the bars show and the highest peak since the last reset, in dBFS. */
     float leftDb = -100.0f, rightDb = -100.0f, heldDb = -100.0f;

@@ -23,6 +23,19 @@ public:
         inner.paintRowBackground(g, row, w, h, selected);
     }
     juce::String getCellTooltip(int row, int column) override { return inner.getCellTooltip(row, column); }
+    // A screen reader hears a row by this name, not "Row 1": the plug-in, its maker and its format.
+    juce::String rowName(int row)
+    {
+        refresh();
+        if (row < 0 || row >= (int) rows.size())
+            return {};
+        const auto& d = rows[(size_t) row];
+        juce::StringArray parts{d.name};
+        if (d.manufacturerName.isNotEmpty())
+            parts.add(d.manufacturerName);
+        parts.add(d.pluginFormatName);
+        return parts.joinIntoString(", ");
+    }
     void returnKeyPressed(int row) override { inner.returnKeyPressed(row); }
     void deleteKeyPressed(int row) override
     {
@@ -201,6 +214,11 @@ ManagerContent::ManagerContent(PluginHost& h, juce::AudioPluginFormatManager& fo
     // The list component keeps its own model; the table shows it through the wrapper.
     model = std::make_unique<WrapModel>(host, list, *table.getModel());
     table.setModel(model.get());
+    table.getProperties().set("a11yRowName",
+                              juce::var(juce::var::NativeFunction(
+                                  [m = model.get()](const juce::var::NativeFunctionArgs& args) -> juce::var {
+                                      return args.numArguments > 0 ? m->rowName((int) args.arguments[0]) : "";
+                                  })));
     header.addColumn("On", WrapModel::onColumn, 36, 36, 36,
                      juce::TableHeaderComponent::notResizable | juce::TableHeaderComponent::draggable |
                          juce::TableHeaderComponent::appearsOnColumnMenu,

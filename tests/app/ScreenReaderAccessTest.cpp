@@ -1,6 +1,11 @@
 // The built program as a screen reader on the Linux desktop reaches it: at-spi2-core's accessibility bus
 // and registry on a session bus of the test's own, a private JACK server for the mixer's sound, and a
 // client on at-spi2's Python bindings that finds, reads and drives the strips' controls.
+#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/InsertEffect.h"
+#include "effects/framework/ui/EditorFactory.h"
+#include "karaoke/LyricsEditor.h"
+#include "player/ui/TransportLcd.h"
 #include "platform/AtspiBridge.h"
 #include "support/AccessibilityBus.h"
 #include "support/AppStart.h"
@@ -87,8 +92,8 @@ TEST_F(ScreenReaderAccess, FindsReadsAndDrivesTheStripsAndTheEngineFollows)
 
     const auto found = runClient({"find", appName});
     ASSERT_EQ(found.exitCode, 0) << found.output;
-    for (const char* line : {"found Audio 1 fader slider Value", "found Mute Audio 1 push button Action",
-                             "found Solo Audio 1 push button Action", "found Audio 4 fader slider Value"})
+    for (const char* line : {"found Audio 1 fader slider Value", "found Mute Audio 1 toggle button Action",
+                             "found Solo Audio 1 toggle button Action", "found Audio 4 fader slider Value"})
         EXPECT_TRUE(found.output.contains(line)) << line << "\n" << found.output;
 
     // The mixer's sound: a tone into its first input, its first output recorded.
@@ -153,7 +158,7 @@ TEST_F(ScreenReaderAccess, StripControlsNameTheirChannelAndComboBoxesTheirChoice
         {"Fader size divider, Audio 1", "panel"},
         {"Audio 1 level", "progress bar"},
         {"Audio 1 fader", "slider"},
-        {"Mute Audio 1", "push button"},
+        {"Mute Audio 1", "toggle button"},
     };
     juce::StringArray arguments{"names", appName};
     for (const auto& c : controls)
@@ -322,4 +327,118 @@ TEST_F(ScreenReaderAccess, AnswersAllPropertiesOfEveryInterfaceAtOnce)
         EXPECT_TRUE(output.contains(line)) << line << "\n" << output;
     EXPECT_TRUE(output.contains("Name=" + self)) << output;
     EXPECT_TRUE(bridge.isPublishing());
+}
+
+namespace
+{
+/** An effect's own editor in a window of its own, as the effect window shows it. */
+struct EditorWindow : juce::DocumentWindow
+{
+    EditorWindow(int typeId, const juce::String& title)
+        : juce::DocumentWindow(title, juce::Colours::black, 0), effect(createEffect(typeId))
+    {
+        setContentOwned(createEffectEditor(*effect), true);
+        setVisible(true);
+    }
+    ~EditorWindow() override { clearContentComponent(); }
+
+    std::unique_ptr<InsertEffect> effect;
+};
+
+ClientResult readControls(const juce::StringArray& titles)
+{
+    const auto self =
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFileNameWithoutExtension();
+    juce::StringArray command{"/usr/bin/python3", TESSARO_SOURCE_DIR "/tests/platform/atspi_client.py",
+                              "controls", self};
+    command.addArray(titles);
+    juce::ChildProcess client;
+    ClientResult result;
+    if (!client.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return result;
+    if (!pumpMessagesUntil([&] { return !client.isRunning(); }, 240000))
+    {
+        client.kill();
+        result.output = "the client hangs";
+        return result;
+    }
+    result.output = client.readAllProcessOutput();
+    result.exitCode = (int) client.getExitCode();
+    return result;
+}
+} // namespace
+
+// Guards against on/off buttons heard as push buttons without a checked state, stepped knobs heard by the
+// number of their step, and a generic editor's knobs without the name their label shows.
+TEST_F(ScreenReaderAccess, EditorsReadTogglesWithTheirStateStepsByTheirTextAndKnobsByName)
+{
+    EditorWindow vinyl(45, "Vinyl Noise editor"), console(72, "Console EQ editor"),
+        deEsser(11, "De-esser editor");
+    AtspiBridge bridge;
+    ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
+
+    const auto [exitCode, output] =
+        readControls({"Vinyl Noise editor", "Console EQ editor", "De-esser editor"});
+    EXPECT_EQ(exitCode, 0) << output;
+    for (const char* line :
+         {"control Noise only(toggle button) checkable", "control EQ In(toggle button) checkable",
+          "control High Pass(slider) value Off", "control Mid Freq(slider) value 1.6 kHz"})
+        EXPECT_TRUE(output.contains(line)) << line << "\n" << output;
+}
+
+namespace
+{
+/** The lyrics editor of a song without lyrics (nothing to save, no line chosen) above the media
+    window's transport display and level meter. */
+struct ReadoutsWindow : juce::DocumentWindow
+{
+    struct Content : juce::Component
+    {
+        explicit Content(const juce::File& lyricFile) : editor(Karaoke::Feed{}, lyricFile)
+        {
+            lcd.time = "1:23";
+            lcd.title = "Alpha";
+            meter.leftDb = -12.0f;
+            meter.rightDb = -11.5f;
+            meter.heldDb = -3.0f;
+            for (auto* c : std::initializer_list<juce::Component*>{&editor, &lcd, &meter})
+                addAndMakeVisible(c);
+            editor.setBounds(0, 0, 780, 520);
+            lcd.setBounds(0, 530, 300, 60);
+            meter.setBounds(310, 530, 120, 60);
+            setSize(780, 600);
+        }
+
+        Karaoke::LyricsEditor editor;
+        RecorderUi::TransportLcd lcd;
+        RecorderUi::StereoMeter meter;
+    };
+
+    explicit ReadoutsWindow(const juce::File& lyricFile)
+        : juce::DocumentWindow("Readouts", juce::Colours::black, 0), content(lyricFile)
+    {
+        setContentNonOwned(&content, true);
+        setVisible(true);
+    }
+    ~ReadoutsWindow() override { clearContentComponent(); }
+
+    Content content;
+};
+} // namespace
+
+// Guards against buttons that leave the tree while they are disabled (a screen reader could not find
+// Save before there is something to save) and painted displays that give a screen reader no text.
+TEST_F(ScreenReaderAccess, DisabledButtonsStayInTheTreeAndDisplaysReadTheirText)
+{
+    ReadoutsWindow window(home->file("Lyrics/none.lrc"));
+    AtspiBridge bridge;
+    ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
+    ASSERT_FALSE(window.content.editor.saveButton.isEnabled());
+
+    const auto [exitCode, output] = readControls({"Readouts"});
+    for (const char* line : {"control Save(push button) disabled", "control Revert(push button) disabled",
+                             "control Split(push button) disabled", "text Transport: 1:23, Alpha",
+                             "text Media level: Left -12.0 dB, right -11.5 dB, peak -3.0 dB"})
+        EXPECT_TRUE(output.contains(line)) << line << "\n" << output;
+    EXPECT_EQ(exitCode, 0) << output;
 }

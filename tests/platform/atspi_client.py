@@ -100,8 +100,8 @@ def strips(app):
 
 
 STRIP_CONTROLS = (("Audio %d fader", pyatspi.ROLE_SLIDER, "Value"),
-                  ("Mute Audio %d", pyatspi.ROLE_PUSH_BUTTON, "Action"),
-                  ("Solo Audio %d", pyatspi.ROLE_PUSH_BUTTON, "Action"))
+                  ("Mute Audio %d", pyatspi.ROLE_TOGGLE_BUTTON, "Action"),
+                  ("Solo Audio %d", pyatspi.ROLE_TOGGLE_BUTTON, "Action"))
 
 
 def strip_report(names, numbers):

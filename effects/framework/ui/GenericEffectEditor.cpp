@@ -156,6 +156,8 @@ void GenericEffectEditor::buildControls(int i)
     else
     {
         k.knob.setValue(v, juce::dontSendNotification);
+        // Its name label is an object of its own to a screen reader: the knob carries the name too.
+        k.knob.setTitle(name);
         k.knob.onValueChange = [this, i]
         {
             auto& c = *knobs[(size_t) i];
