@@ -5,6 +5,8 @@
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "karaoke/LyricsEditor.h"
+#include "pads/SamplePads.h"
+#include "pads/ui/PadPanel.h"
 #include "player/ui/TransportLcd.h"
 #include "platform/AtspiBridge.h"
 #include "support/AccessibilityBus.h"
@@ -441,4 +443,28 @@ TEST_F(ScreenReaderAccess, DisabledButtonsStayInTheTreeAndDisplaysReadTheirText)
                              "text Media level: Left -12.0 dB, right -11.5 dB, peak -3.0 dB"})
         EXPECT_TRUE(output.contains(line)) << line << "\n" << output;
     EXPECT_EQ(exitCode, 0) << output;
+}
+
+// Guards against the pad window's fields that a screen reader heard without a name: their labels are
+// objects of their own.
+TEST_F(ScreenReaderAccess, ThePadWindowsFieldsCarryTheNamesOfTheirLabels)
+{
+    SamplePads pads;
+    struct PadsWindow : juce::DocumentWindow
+    {
+        explicit PadsWindow(SamplePads& p) : juce::DocumentWindow("Pads", juce::Colours::black, 0), panel(p)
+        {
+            setContentNonOwned(&panel, true);
+            setVisible(true);
+        }
+        ~PadsWindow() override { clearContentComponent(); }
+        PadPanel panel;
+    } window(pads);
+    AtspiBridge bridge;
+    ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
+
+    const auto read = readControls({"Pads"});
+    for (const char* line : {"control Master volume(slider)", "control MIDI In", "control Record source",
+                             "control MIDI Note(entry)", "control MIDI CC(entry)"})
+        EXPECT_TRUE(read.output.contains(line)) << line << "\n" << read.output;
 }
