@@ -123,7 +123,7 @@ const Section frameworkLibraries[] = {
     {"X11 client libraries (X.Org Foundation)",
      "libX11, libXext, libXrandr, libXinerama, libXcursor, libXrender (opened at start of the window system)",
      mit},
-    {"OpenGL dispatch library (NVIDIA Corporation and contributors)", "libGL (draws the visualiser)",
+    {"OpenGL dispatch library (NVIDIA Corporation and contributors)", "libGL, libEGL (draw the visualiser)",
      juce::String("libglvnd. Copyright (c) 2013-2017 NVIDIA Corporation and contributors.\n\n") + mit},
 };
 
