@@ -3,6 +3,7 @@
 #include "app/AppPaths.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
+#include "engine/OutsideXml.h"
 
 namespace
 {
@@ -43,6 +44,7 @@ void LanguageChoice::apply(Answer answer)
 
     const auto file = AppPaths::appSettingsFile();
     file.getParentDirectory().createDirectory();
+    OutsideXml::prepareForFramework(file);
     juce::PropertiesFile settings(file, AppPaths::appSettingsOptions());
     if (!settings.isValidFile())
         return;

@@ -1,5 +1,6 @@
 #include "app/PendingReset.h"
 
+#include "engine/OutsideXml.h"
 #include "platform/FileReplace.h"
 
 namespace
@@ -56,7 +57,7 @@ bool PendingReset::resetSettingsFile(const juce::File& file, int mask, const juc
     }
     log.add("copied " + file.getFullPathName());
 
-    auto document = juce::parseXML(file);
+    auto document = OutsideXml::parse(file);
     if (document == nullptr)
     {
         if ((mask & settings) != 0)

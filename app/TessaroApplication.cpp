@@ -8,6 +8,7 @@
 #include "app/LanguageChoice.h"
 #include "app/Migration.h"
 #include "app/PendingReset.h"
+#include "engine/OutsideXml.h"
 #include "mainwindow/MainComponent.h"
 #include "platform/FileReplace.h"
 #include "platform/Relaunch.h"
@@ -90,6 +91,8 @@ void TessaroApplication::initialise(const juce::String& commandLine)
     bool chosen = false;
     {
         const auto file = AppPaths::appSettingsFile();
+        // The framework's own reader of settings files cannot be given a damaged one.
+        OutsideXml::prepareForFramework(file);
         juce::PropertiesFile settings(file, AppPaths::appSettingsOptions());
         if (settings.isValidFile())
         {

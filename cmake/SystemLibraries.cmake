@@ -11,6 +11,11 @@ target_link_libraries(tessaro_engine_system_libs INTERFACE Threads::Threads)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libswscale libavutil)
 target_link_libraries(tessaro_engine_system_libs INTERFACE PkgConfig::FFMPEG)
 
+# Expat reads the XML that comes from outside: its parser keeps open elements on the heap and expands
+# no entity from outside the document.
+pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
+target_link_libraries(tessaro_engine_system_libs INTERFACE PkgConfig::EXPAT)
+
 # LAME encodes takes to MP3 (it ships no pkg-config file).
 find_library(MP3LAME_LIBRARY mp3lame REQUIRED)
 find_path(MP3LAME_INCLUDE_DIR lame/lame.h REQUIRED)

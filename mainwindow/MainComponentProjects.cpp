@@ -49,13 +49,63 @@ void MainComponent::buildUntitledProject()
     updateTitle();
 }
 
+// A project that did not open, or whose opening the last start never finished, leaves the recent list
+// with a message and the default project opens instead, so one broken file cannot stop every later start.
 void MainComponent::openStartProject()
 {
+    auto* settings = settingsFile();
+    const auto setAside = [this, settings](const juce::File& file)
+    {
+        recentFiles.removeFile(file);
+        if (settings != nullptr)
+        {
+            settings->setValue("recentFiles", recentFiles.toString());
+            settings->saveIfNeeded();
+        }
+        if (Defaults::startProject().existsAsFile() && Defaults::startProject() != file)
+            loadProject(Defaults::startProject());
+    };
+
+    // The project being opened is noted until it is open: a start that hangs or crashes there leaves the
+    // note, and the next start sets that project aside instead of hanging or crashing the same way.
+    const juce::String openingKey = "openingAtStart";
+    if (settings != nullptr && settings->containsKey(openingKey))
+    {
+        const juce::File unfinished(settings->getValue(openingKey));
+        settings->removeValue(openingKey);
+        settings->saveIfNeeded();
+        if (unfinished != juce::File())
+        {
+            warn(this, Lang::tr("Project Set Aside"),
+                 "\"" + ProjectFile::displayName(unfinished) +
+                     Lang::tr("\" was not opened: the last start ended while opening it. The default project "
+                              "is open instead; open the file from the File menu to try it again."));
+            setAside(unfinished);
+            return;
+        }
+    }
+
     const auto recent = recentFiles.getFile(0);
-    if (recent.existsAsFile())
-        loadProject(recent);
-    else if (Defaults::startProject().existsAsFile())
-        loadProject(Defaults::startProject());
+    if (!recent.existsAsFile())
+    {
+        if (Defaults::startProject().existsAsFile())
+            loadProject(Defaults::startProject());
+        return;
+    }
+    if (settings != nullptr)
+    {
+        settings->setValue(openingKey, recent.getFullPathName());
+        settings->saveIfNeeded();
+    }
+    loadProject(recent);
+    if (settings != nullptr)
+    {
+        settings->removeValue(openingKey);
+        settings->saveIfNeeded();
+    }
+    // Its own message has said why it did not open.
+    if (currentFile != recent)
+        setAside(recent);
 }
 
 bool MainComponent::saveProject(const juce::File& file)

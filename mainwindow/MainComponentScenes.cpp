@@ -9,6 +9,7 @@
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
 #include "engine/MixSwitches.h"
+#include "engine/OutsideXml.h"
 #include "projects/ChannelNumbers.h"
 #include "projects/LoadTiming.h"
 #include "projects/StripMutes.h"
@@ -57,7 +58,7 @@ bool readDeviceXml(const juce::var& text, double& rate, int& buffer, std::unique
 {
     if (!text.isString() || text.toString().isEmpty())
         return false;
-    xml = juce::parseXML(text.toString());
+    xml = OutsideXml::parse(text.toString());
     if (xml == nullptr)
         return false;
     rate = xml->getDoubleAttribute("audioDeviceRate", 0.0);

@@ -7,6 +7,7 @@
 #include "app/Ota.h"
 #include "app/OtaFlow.h"
 #include "app/UpdateCheck.h"
+#include "engine/OutsideXml.h"
 #include "remotehelp/RemoteGuard.h"
 
 namespace
@@ -22,7 +23,11 @@ juce::PropertiesFile* MainComponent::settingsFile()
         const auto options = AppPaths::editionSettingsOptions();
         const auto file = AppPaths::settingsFileFor(options);
         if (file.getParentDirectory().createDirectory())
+        {
+            // The framework's own reader of settings files cannot be given a damaged one.
+            OutsideXml::prepareForFramework(file);
             settings = std::make_unique<juce::PropertiesFile>(file, options);
+        }
     }
     return settings.get();
 }

@@ -1,5 +1,6 @@
 #include "player/PlaylistFiles.h"
 
+#include "engine/OutsideXml.h"
 #include "platform/FileReplace.h"
 #include "player/MediaFiles.h"
 
@@ -112,9 +113,7 @@ std::vector<PlayerLib::Playlist> readMusicLibrary(const juce::File& libraryFile)
 {
     std::vector<PlayerLib::Playlist> result;
     // A music library of a few hundred megabytes is already huge; larger files are not read.
-    if (libraryFile.getSize() > PlayerLib::Library::maxFileBytes)
-        return result;
-    const auto document = juce::XmlDocument::parse(libraryFile);
+    const auto document = OutsideXml::readFile(libraryFile, PlayerLib::Library::maxFileBytes).element;
     if (document == nullptr)
         return result;
     const juce::XmlElement* top = nullptr;

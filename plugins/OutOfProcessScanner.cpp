@@ -1,5 +1,6 @@
 #include "plugins/OutOfProcessScanner.h"
 
+#include "engine/OutsideXml.h"
 #include "plugins/PluginHost.h"
 #include "plugins/ScanWorker.h"
 
@@ -23,7 +24,7 @@ void Superprocess::handleMessageFromWorker(const juce::MemoryBlock& message)
         return;
     }
     std::lock_guard<std::mutex> guard(lock);
-    response = juce::parseXML(message.toString());
+    response = OutsideXml::parse(message.toString());
     malformed = response == nullptr;
     gotResult = true;
     wake.notify_all();

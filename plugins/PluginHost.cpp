@@ -1,6 +1,7 @@
 #include "plugins/PluginHost.h"
 
 #include "effects/dynamics-eq/EffectRegistry.h"
+#include "engine/OutsideXml.h"
 #include "plugins/HostedPluginEffect.h"
 #include "plugins/OutOfProcessScanner.h"
 #include "plugins/PluginCategories.h"
@@ -113,7 +114,7 @@ void PluginHost::ensureLoaded()
     loadKeptIds();
 
     const auto dir = folder();
-    if (auto xml = juce::parseXML(dir.getChildFile("KnownPlugins.xml")))
+    if (auto xml = OutsideXml::parse(dir.getChildFile("KnownPlugins.xml")))
     {
         knownList.clear();
         knownList.clearBlacklistedFiles();
@@ -172,7 +173,7 @@ void PluginHost::loadKeptIds()
 {
     keptIds.clear();
     keptOwners.clear();
-    if (auto xml = juce::parseXML(folder().getChildFile("PluginIds.xml"));
+    if (auto xml = OutsideXml::parse(folder().getChildFile("PluginIds.xml"));
         xml != nullptr && xml->hasTagName("PluginIds"))
         for (auto* e : xml->getChildWithTagNameIterator("Plugin"))
         {

@@ -2,13 +2,14 @@
 // format, the menu view, built-in grouping, switched-off plug-ins, categories chosen by hand and Recent.
 #include "plugins/PluginHost.h"
 
+#include "engine/OutsideXml.h"
 #include "plugins/PluginCategories.h"
 
 #include <algorithm>
 
 void PluginHost::loadPrefs()
 {
-    auto xml = juce::parseXML(folder().getChildFile("PluginPrefs.xml"));
+    auto xml = OutsideXml::parse(folder().getChildFile("PluginPrefs.xml"));
     if (xml == nullptr || !xml->hasTagName("PluginPrefs"))
         return;
     formatFilterPref = xml->getIntAttribute("formatFilter", formatFilterPref);

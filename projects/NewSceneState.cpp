@@ -3,6 +3,7 @@
 #include "engine/HardwareRemap.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
+#include "engine/OutsideXml.h"
 
 namespace NewSceneState
 {
@@ -93,7 +94,7 @@ void applyHardware(juce::var& state, const NewSceneRequest& request, const Sourc
     auto* object = state.getDynamicObject();
     std::unique_ptr<juce::XmlElement> xml;
     if (const auto text = state["audioDevice"].toString(); text.isNotEmpty())
-        xml = juce::parseXML(text);
+        xml = OutsideXml::parse(text);
     if (xml == nullptr)
         xml = std::make_unique<juce::XmlElement>("DEVICESETUP");
     if (request.hardware.isNotEmpty())

@@ -20,6 +20,8 @@ packages=(
     libpulse-dev pulseaudio pulseaudio-utils
     libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libswscale-dev libmp3lame-dev
     libdbus-1-dev libspeechd-dev dbus-daemon
+    # The reader of XML from outside (projects, settings, music libraries, the plug-in scan's replies).
+    libexpat1-dev
     # The screen-reader test: the desktop's accessibility bus and registry, and a client on them.
     dbus at-spi2-core python3-pyatspi
     # The desktop's file handler (xdg-open) that opens the manual.

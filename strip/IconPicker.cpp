@@ -10,6 +10,7 @@
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
+#include "engine/OutsideXml.h"
 #include "strip/ChannelStrip.h"
 
 #include <algorithm>
@@ -78,6 +79,7 @@ juce::PropertiesFile& IconPicker::settingsFile()
         if (holder.file != nullptr)
             holder.file->setNeedsToBeSaved(false);
         holder.location = location;
+        OutsideXml::prepareForFramework(location);
         holder.file = std::make_unique<juce::PropertiesFile>(location, options);
     }
     return *holder.file;

@@ -1,5 +1,6 @@
 #include "strip/PlistFile.h"
 
+#include "engine/OutsideXml.h"
 #include "platform/FileReplace.h"
 
 #include <cstdio>
@@ -274,13 +275,10 @@ PlistFile::ReadResult PlistFile::parse(const juce::String& text)
     if (const auto problem = checkMarkup(utf8); problem.isNotEmpty())
         return {{}, "The file is refused: " + problem + "."};
 
-    juce::XmlDocument document(text);
-    const auto root = document.getDocumentElement();
+    const auto document = OutsideXml::read(text);
+    const auto& root = document.element;
     if (root == nullptr)
-    {
-        const auto why = document.getLastParseError();
-        return {{}, "The file is not well-formed XML" + (why.isEmpty() ? juce::String() : ": " + why) + "."};
-    }
+        return {{}, "The file is refused: " + document.error + "."};
     if (!root->getTagName().equalsIgnoreCase("plist"))
         return {{}, "The file is not a property list (its root element is \"" + root->getTagName() + "\")."};
     for (auto* child : root->getChildIterator())

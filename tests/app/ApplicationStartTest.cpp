@@ -55,6 +55,29 @@ bool splashShown()
     return false;
 }
 
+/** A project of one scene with a master channel, its stored device set-up the given text (escaped into
+    its string). */
+juce::String projectWithDeviceText(const juce::String& deviceText)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>app</key>"
+           "<string>Tessaro</string><key>version</key><integer>1</integer><key>activeScene</key>"
+           "<integer>0</integer><key>scenes</key><array><dict><key>name</key><string>Stage</string>"
+           "<key>state</key><dict><key>strips</key><array><dict><key>type</key><integer>4</integer>"
+           "<key>index</key><integer>1</integer><key>name</key><string>Master</string></dict></array>"
+           "<key>audioDevice</key><string>" +
+           deviceText.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;") +
+           "</string></dict></dict></array></dict></plist>\n";
+}
+
+/** The program's own settings as `quietStart` writes them, with a most recent project and more values. */
+void startSettings(const TempHome& home, const juce::File& recent, const juce::String& values = {})
+{
+    writeFile(home.file(".config/TessaroNomi/Tessaro Nomi.settings"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"updateAuto\" val=\"0\"/>"
+              "<VALUE name=\"recentFiles\" val=\"" +
+                  recent.getFullPathName() + "\"/>" + values + "</PROPERTIES>\n");
+}
+
 // Each test holds the display's focus and has a home of its own.
 class ApplicationStart : public ::testing::Test
 {
@@ -148,4 +171,87 @@ TEST_F(ApplicationStart, ASecondStartEndsAndLeavesTheRunningCopy)
     EXPECT_TRUE(mainWindowShown());
 
     expectCleanQuit(first);
+}
+
+// Guards against a project whose stored device text makes the framework's reader loop for ever: the start
+// hung at its splash then, and so did every later one. The deadline makes a hang a failure.
+TEST_F(ApplicationStart, AMostRecentProjectWhoseDeviceTextHangsAReaderOpens)
+{
+    chooseLanguage(*home, englishChosen);
+    quietStart(*home);
+    const auto project = home->file("Stage.vellnomi");
+    writeFile(project, projectWithDeviceText(
+                           "<DEVICESETUP deviceType=\"JACK\"><MIDIINPUT><?x?>t</MIDIINPUT></DEVICESETUP>"));
+    startSettings(*home, project);
+
+    ChildProgram app;
+    ASSERT_TRUE(app.start({TESSARO_APP_PATH}));
+    EXPECT_TRUE(waitUntil([] { return windowShown("Tessaro Nomi - Stage"); }, 60000)) << "the start hangs";
+    expectCleanQuit(app);
+}
+
+// Guards against one broken most recent project greeting every start: it is set aside with its message,
+// the default project opens, and the next start is an ordinary one.
+TEST_F(ApplicationStart, AMostRecentProjectThatDoesNotOpenIsSetAsideOnce)
+{
+    chooseLanguage(*home, englishChosen);
+    quietStart(*home);
+    const auto project = home->file("Broken.vellnomi");
+    writeFile(project, "not a project");
+    startSettings(*home, project);
+
+    ChildProgram app;
+    ASSERT_TRUE(app.start({TESSARO_APP_PATH}));
+    EXPECT_TRUE(waitUntil([] { return windowShown("Open Failed"); }));
+    EXPECT_TRUE(waitUntil([] { return windowShown("Tessaro Nomi - My Preset"); }));
+    expectCleanQuit(app);
+    const auto settings = home->file(".config/TessaroNomi/Tessaro Nomi.settings").loadFileAsString();
+    EXPECT_FALSE(settings.contains(project.getFullPathName())) << "off the recent list, so not tried again";
+    EXPECT_TRUE(project.existsAsFile()) << "the file itself stays";
+}
+
+// A start that ended while opening its project (a hang the user ended, a crash) left a note: the next
+// start opens the default project instead and says why.
+TEST_F(ApplicationStart, AProjectWhoseOpeningNeverFinishedIsSetAside)
+{
+    chooseLanguage(*home, englishChosen);
+    quietStart(*home);
+    const auto project = home->file("Stage.vellnomi");
+    writeFile(project, projectWithDeviceText("<DEVICESETUP/>"));
+    startSettings(*home, project,
+                  "<VALUE name=\"openingAtStart\" val=\"" + project.getFullPathName() + "\"/>");
+
+    ChildProgram app;
+    ASSERT_TRUE(app.start({TESSARO_APP_PATH}));
+    EXPECT_TRUE(waitUntil([] { return windowShown("Project Set Aside"); }));
+    EXPECT_TRUE(waitUntil([] { return windowShown("Tessaro Nomi - My Preset"); }));
+    EXPECT_FALSE(windowShown("Tessaro Nomi - Stage"));
+    expectCleanQuit(app);
+    const auto settings = home->file(".config/TessaroNomi/Tessaro Nomi.settings").loadFileAsString();
+    EXPECT_FALSE(settings.contains("openingAtStart"));
+    EXPECT_FALSE(settings.contains(project.getFullPathName())) << "off the recent list";
+}
+
+// Guards against a settings file that the framework's reader loops on for ever: the program's and the
+// edition's settings alike. The start goes on with what the file holds.
+TEST_F(ApplicationStart, ASettingsFileThatWouldHangTheReaderDoesNotHangTheStart)
+{
+    const juce::String damaged =
+        "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"helpLang\" val=\"en\"/>"
+        "<VALUE name=\"langChosen\" val=\"1\"><?x?>t</VALUE><VALUE name=\"updateAuto\" "
+        "val=\"0\"/></PROPERTIES>";
+    for (const char* name : {".config/Tessaro/Tessaro.settings", ".config/TessaroNomi/Tessaro Nomi.settings"})
+    {
+        SCOPED_TRACE(name);
+        home.emplace();
+        chooseLanguage(*home, englishChosen);
+        quietStart(*home);
+        writeFile(home->file(name), damaged);
+
+        ChildProgram app;
+        ASSERT_TRUE(app.start({TESSARO_APP_PATH}));
+        EXPECT_TRUE(waitUntil([] { return mainWindowShown(); }, 60000)) << "the start hangs";
+        EXPECT_FALSE(windowShown("Language / Bahasa")) << "the language chosen is still known";
+        expectCleanQuit(app);
+    }
 }

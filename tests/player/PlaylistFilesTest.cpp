@@ -2,6 +2,7 @@
 
 #include "player/PlaylistFiles.h"
 #include "support/TempFolder.h"
+#include "support/WithinDeadline.h"
 
 TEST(PlaylistFiles, TheExportHasAHeaderAndTwoLinesPerSong)
 {
@@ -129,6 +130,28 @@ TEST(PlaylistFiles, ABrokenMusicLibraryGivesNoPlaylists)
         EXPECT_TRUE(PlaylistFiles::readMusicLibrary(file).empty()) << text;
     }
     EXPECT_TRUE(PlaylistFiles::readMusicLibrary(temp.file("missing.xml")).empty());
+}
+
+// Guards against the framework's reader, which loops for ever on an instruction followed by text inside an
+// element and overflows its stack on deep nesting.
+TEST(PlaylistFiles, AMusicLibraryThatHangsOrCrashesAReaderGivesNoPlaylists)
+{
+    TempFolder temp;
+    const auto deep = "<?xml version=\"1.0\"?><plist version=\"1.0\">" +
+                      juce::String::repeatedString("<dict>", 60000) +
+                      juce::String::repeatedString("</dict>", 60000) + "</plist>";
+    const juce::String texts[] = {"<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><?x?>t</dict></plist>",
+                                  deep};
+    for (const auto& text : texts)
+    {
+        const auto file = temp.file("Library.xml");
+        ASSERT_TRUE(file.replaceWithText(text));
+        auto found = std::make_shared<size_t>(1);
+        const bool finished =
+            finishesWithin([file, found] { *found = PlaylistFiles::readMusicLibrary(file).size(); });
+        ASSERT_TRUE(finished) << text.substring(0, 80);
+        EXPECT_EQ(*found, 0u);
+    }
 }
 
 TEST(PlaylistFiles, AFileUrlWhoseEscapesAreNotUtf8NamesNoFile)

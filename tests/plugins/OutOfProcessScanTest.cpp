@@ -3,6 +3,7 @@
 #include "plugins/OutOfProcessScanner.h"
 #include "plugins/TestPlugins.h"
 #include "support/TempFolder.h"
+#include "support/WithinDeadline.h"
 
 TEST(OutOfProcessScan, APluginThatCrashesOrHangsItsScanIsBlacklistedAndTheRestAreListed)
 {
@@ -32,6 +33,22 @@ TEST(OutOfProcessScan, APluginThatCrashesOrHangsItsScanIsBlacklistedAndTheRestAr
     TestPlugins::scanFolder(host, plugs.folder, data.file("ScanDeadMans.txt"));
     EXPECT_EQ(host.knownPlugins().getBlacklistedFiles().size(), 2);
     EXPECT_EQ(host.knownIds().size(), 2u);
+}
+
+// Guards against the framework's reader looping for ever on a reply with an instruction before text.
+TEST(OutOfProcessScan, AReplyThatWouldHangAReaderIsAFailedScan)
+{
+    auto child = std::make_shared<Superprocess>();
+    const juce::String reply("<LIST><?x?>t</LIST>");
+    ASSERT_TRUE(finishesWithin(
+        [child, reply] {
+            child->handleMessageFromWorker(juce::MemoryBlock(reply.toRawUTF8(), reply.getNumBytesAsUTF8()));
+        }));
+    auto answer = child->getResponse();
+    EXPECT_EQ(answer.state, Superprocess::State::result);
+    juce::OwnedArray<juce::PluginDescription> found;
+    EXPECT_TRUE(OutOfProcessScanner::readReply(answer.xml.get(), answer.malformed, found));
+    EXPECT_EQ(found.size(), 0);
 }
 
 // Guards against a reply that is no list being taken for a scan that found nothing.

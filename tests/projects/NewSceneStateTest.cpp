@@ -5,6 +5,7 @@
 #include "projects/NewSceneState.h"
 #include "strip/ChannelStrip.h"
 #include "support/MainWindowRig.h"
+#include "support/WithinDeadline.h"
 
 namespace
 {
@@ -125,6 +126,24 @@ TEST(NewSceneState, AnEmptyStartCarriesTheRequestIntoTheRecordsOnly)
     EXPECT_EQ(json(sources.live), liveText) << "the sources are not changed";
     EXPECT_EQ(IoNames::toJson(), R"({"im:1": "Live voice"})") << "nor the live port names";
     MainWindowRig::resetShared();
+}
+
+// Guards against the framework's reader looping for ever on a stored device text with an instruction
+// before text inside an element.
+TEST(NewSceneState, AStoredDeviceTextThatWouldHangAReaderStillTakesTheRequest)
+{
+    NewSceneState::Sources sources;
+    sources.live = liveState();
+    sources.live.getDynamicObject()->setProperty("audioDevice", "<DEVICESETUP><?x?>t</DEVICESETUP>");
+    NewSceneRequest request;
+    request.kind = 0;
+    request.hardware = "Interface";
+    auto state = std::make_shared<juce::var>();
+    ASSERT_TRUE(
+        finishesWithin([sources, request, state] { *state = NewSceneState::build(request, sources); }));
+    const auto device = juce::parseXML((*state)["audioDevice"].toString());
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->getStringAttribute("audioOutputDeviceName"), "Interface");
 }
 
 TEST(NewSceneState, TempoAndMasterOutputFollowTheRequestOnEveryReadyMadeStart)
