@@ -1,0 +1,55 @@
+// libFuzzer entry for the web remote's commands as the main window carries them out: the input is read as
+// a phone's WebSocket command frame, and a command the server lets through goes to the main window's own
+// handler (faders, pans, gains, sends, toggles, insert parameters, pads and their keys, scenes, undo and
+// redo, tap tempo), then the state the phones are sent is made. Never a crash, and no fader leaves its
+// range or stops being a number. The window is never put on a screen: what only a shown window does
+// (painting, dialogs, the scene fade's timer ticks) is not reached.
+#include "mainwindow/MainComponent.h"
+#include "strip/ChannelStrip.h"
+#include "webremote/WebRemote.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include <unistd.h>
+
+namespace
+{
+MainComponent& mainWindow()
+{
+    // Kept to the end of the process: destroyed at exit they would run after the framework's own statics.
+    static MainComponent* main = []
+    {
+        const auto home = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                              .getChildFile("tessaro-fuzz-remote-command-" + juce::String((int) ::getpid()));
+        home.createDirectory();
+        ::setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+        ::setenv("XDG_CONFIG_HOME", home.getChildFile(".config").getFullPathName().toRawUTF8(), 1);
+        static const auto* framework = new juce::ScopedJuceInitialiser_GUI();
+        (void) framework;
+        return new MainComponent();
+    }();
+    return *main;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    auto& main = mainWindow();
+    const auto command = WebRemote::commandOf(data, size);
+    if (command.isVoid() || !WebRemote::isAllowedCommand(command))
+        return 0;
+    main.handleRemoteCommand(command);
+    for (const auto& strip : main.getStrips())
+    {
+        const auto db = strip->faderLevelDb();
+        if (!std::isfinite(db) || db < -96.0 || db > 6.0)
+            __builtin_trap();
+    }
+    (void) main.remoteStateJson();
+    return 0;
+}

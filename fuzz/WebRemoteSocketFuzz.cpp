@@ -1,0 +1,105 @@
+// libFuzzer entry for the web remote as a phone on the local network reaches it: the running server,
+// started through its own start, takes each input as the bytes of one connection to its port on
+// 127.0.0.1 (requests, bodies, a WebSocket upgrade and its frames), the sending side then closed. Every
+// connection is answered or closed within the deadline, the server goes on running, and every command
+// it hands on is one a phone may send. ":8787" in an input names the port the server actually has.
+#include "webremote/WebRemote.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace
+{
+/** The token the seed requests carry, kept in clear in the settings as the server reads them. */
+constexpr const char* knownToken = "0123456789abcdef0123456789abcdef01234567";
+
+WebRemote& server()
+{
+    static WebRemote* remote = []
+    {
+        const auto folder =
+            juce::File::getSpecialLocation(juce::File::tempDirectory)
+                .getChildFile("tessaro-fuzz-webremote-socket-" + juce::String((int) ::getpid()));
+        folder.createDirectory();
+        const auto settings = folder.getChildFile("webremote.json");
+        // A port of this process's own, so parallel runs do not meet.
+        for (int attempt = 0; attempt < 64; ++attempt)
+        {
+            const int port = 20000 + (int) ((::getpid() * 7 + attempt * 101) % 30000);
+            settings.replaceWithText("{\"enabled\": true, \"port\": " + juce::String(port) +
+                                     ", \"pin\": \"123456\", \"tokens\": [\"" + knownToken + "\"]}");
+            auto* made = new WebRemote(settings.getFullPathName());
+            made->post = [](std::function<void()> call) { call(); };
+            made->onCommand = [](const juce::var& command)
+            {
+                if (!WebRemote::isAllowedCommand(command))
+                    __builtin_trap();
+            };
+            if (made->start())
+                return made;
+            delete made;
+        }
+        __builtin_trap();
+    }();
+    return *remote;
+}
+
+int connectTo(int port)
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons((uint16_t) port);
+    if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    {
+        ::close(s);
+        return -1;
+    }
+    return s;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    auto& remote = server();
+    const auto port = remote.getPort();
+    std::string input(reinterpret_cast<const char*>(data), size);
+    const std::string named = ":" + std::to_string(port);
+    for (size_t at = input.find(":8787"); at != std::string::npos;
+         at = input.find(":8787", at + named.size()))
+        input.replace(at, 5, named);
+
+    const int s = connectTo(port);
+    if (s < 0)
+        __builtin_trap();
+    for (size_t sent = 0; sent < input.size();)
+    {
+        const auto n = ::send(s, input.data() + sent, input.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            break;
+        sent += (size_t) n;
+    }
+    ::shutdown(s, SHUT_WR);
+    // The answer is read to its end: the server closes a connection whose phone has said all it will.
+    char buffer[4096];
+    const auto end = juce::Time::getMillisecondCounter() + 8000;
+    bool closed = false;
+    while (!closed && juce::Time::getMillisecondCounter() < end)
+    {
+        pollfd p{s, POLLIN, 0};
+        if (::poll(&p, 1, 100) > 0)
+            closed = ::recv(s, buffer, sizeof buffer, 0) <= 0;
+    }
+    ::close(s);
+    if (!closed || !remote.isRunning())
+        __builtin_trap();
+    return 0;
+}
