@@ -1,6 +1,7 @@
 #include "app/Ota.h"
 
 #include "app/Ed25519.h"
+#include "engine/OutsideJson.h"
 #include "platform/UpdatePlatform.h"
 
 #include <cstring>
@@ -251,7 +252,7 @@ juce::var verifyEnvelope(const juce::var& envelope, const juce::StringArray& rel
             continue;
         if (Ed25519::verify(static_cast<const std::uint8_t*>(signature->getData()), message.data(),
                             message.size(), static_cast<const std::uint8_t*>(key.getData())))
-            return juce::JSON::parse(payload.toString());
+            return OutsideJson::parse(payload.toString());
     }
     return {};
 }
@@ -260,7 +261,7 @@ Release checkRelease(const juce::String& manifestText, const juce::String& runni
                      const juce::StringArray& releaseKeys, const juce::String& appText,
                      const juce::String& platformText, const juce::String& serverBase)
 {
-    const auto envelope = juce::JSON::parse(manifestText);
+    const auto envelope = OutsideJson::parse(manifestText);
     const auto payload = verifyEnvelope(envelope, releaseKeys);
     if (!payload.getDynamicObject())
     {

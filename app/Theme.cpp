@@ -4,6 +4,7 @@
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "app/ThemeUtil.h"
+#include "engine/OutsideJson.h"
 
 #include <juce_core/juce_core.h>
 
@@ -226,7 +227,7 @@ juce::String toJson(const Values& values, const juce::String& name)
 Values fromJson(const juce::String& text, juce::String* name, juce::String* problem)
 {
     juce::var parsed;
-    const auto result = juce::JSON::parse(text, parsed);
+    const auto result = OutsideJson::parse(text, parsed);
     if (problem != nullptr)
         problem->clear();
 

@@ -2,6 +2,7 @@
 
 #include "app/HttpGet.h"
 #include "app/Ota.h"
+#include "engine/OutsideJson.h"
 
 #include <juce_events/juce_events.h>
 
@@ -30,7 +31,7 @@ juce::String manifestUrl()
 Manifest readManifest(const juce::String& jsonText)
 {
     Manifest m;
-    const auto root = juce::JSON::parse(jsonText);
+    const auto root = OutsideJson::parse(jsonText);
     if (!root.isObject())
         return m;
 

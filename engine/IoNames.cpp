@@ -2,6 +2,7 @@
 
 #include "engine/EngineText.h"
 #include "engine/IoRouting.h"
+#include "engine/OutsideJson.h"
 
 namespace IoNames
 {
@@ -108,7 +109,7 @@ namespace
 std::map<juce::String, juce::String> namesOf(const juce::String& text)
 {
     std::map<juce::String, juce::String> names;
-    const auto parsed = juce::JSON::parse(text);
+    const auto parsed = OutsideJson::parse(text);
     if (auto* o = parsed.getDynamicObject())
         for (const auto& p : o->getProperties())
         {
@@ -330,7 +331,7 @@ juce::String appInputsToJson()
 
 void appInputsFromJson(const juce::String& text)
 {
-    const auto parsed = juce::JSON::parse(text);
+    const auto parsed = OutsideJson::parse(text);
     auto* o = parsed.getDynamicObject();
     if (o == nullptr)
         return;

@@ -3,6 +3,7 @@
 #include "effects/dynamics-eq/EffectRegistry.h"
 #include "effects/framework/FxPresetFiles.h"
 #include "effects/framework/InsertEffect.h"
+#include "engine/OutsideJson.h"
 
 #include <juce_core/juce_core.h>
 
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
 
     // The preset's own type when it names one, so the reader meets every effect's mapping.
-    const auto json = juce::JSON::parse(file.loadFileAsString());
+    const auto json = OutsideJson::parse(file.loadFileAsString());
     const auto named = json.isObject() ? json["type"] : juce::var();
     const int typeId = named.isInt() || named.isInt64() ? (int) named : 3;
     auto effect = createEffect(typeId);

@@ -2,6 +2,7 @@
 // learned MIDI and key maps): a damaged settings file is read or ignored, never a crash.
 #include "engine/HardwareSetup.h"
 #include "engine/IoNames.h"
+#include "engine/OutsideJson.h"
 #include "setup/FaderMidi.h"
 
 #include <cstddef>
@@ -11,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // As a file or a download is read: UTF-8 when it is, else one character per byte.
     const auto text = juce::String::createStringFromData(data, (int) size);
-    const auto parsed = juce::JSON::parse(text);
+    const auto parsed = OutsideJson::parse(text);
     const auto setup = HardwareSetup::fromVar(parsed);
     (void) setup.deviceNames();
     IoNames::fromJson(text);

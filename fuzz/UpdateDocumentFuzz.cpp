@@ -2,6 +2,7 @@
 // signature check never trusts what it cannot verify.
 #include "app/Ota.h"
 #include "app/UpdateCheck.h"
+#include "engine/OutsideJson.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const juce::StringArray keys{"2473872102c161453445dd7842103e9fa44be60d3e6760a0c3ba490b50a6a0ec"};
     const auto release =
         Ota::checkRelease(text, "2.5.4", keys, Ota::app, Ota::platform(), "https://updates.invalid");
-    if (release.ok || Ota::verifyEnvelope(juce::JSON::parse(text), keys).isObject())
+    if (release.ok || Ota::verifyEnvelope(OutsideJson::parse(text), keys).isObject())
         __builtin_trap();
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "app/Lang.h"
+#include "engine/OutsideJson.h"
 #include "karaoke/LyricsEngine.h"
 
 namespace Karaoke
@@ -20,7 +21,7 @@ juce::String jsonOf(const std::map<juce::String, juce::String>& entries, const j
 std::map<juce::String, juce::String> readJsonObject(const juce::File& file)
 {
     std::map<juce::String, juce::String> out;
-    const auto parsed = juce::JSON::parse(readTextFile(file));
+    const auto parsed = OutsideJson::parse(readTextFile(file));
     if (auto* object = parsed.getDynamicObject())
         for (const auto& p : object->getProperties())
             out[p.name.toString()] = p.value.toString();

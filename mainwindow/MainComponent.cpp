@@ -1,5 +1,6 @@
 #include "mainwindow/MainComponent.h"
 
+#include "engine/OutsideJson.h"
 #include "karaoke/LyricsEngine.h"
 #include "plugins/PluginHost.h"
 
@@ -479,7 +480,7 @@ void MainComponent::restoreAudioDevice()
 
     const auto stored = s != nullptr ? s->getValue("hardwareSetup") : juce::String();
     if (stored.isNotEmpty())
-        hardwareSetup = HardwareSetup::fromVar(juce::JSON::parse(stored));
+        hardwareSetup = HardwareSetup::fromVar(OutsideJson::parse(stored));
     // Combining several devices into one system device is not available here: the saved device
     // state alone decides, and the set-up is then taken from the device that opened.
     if (hardwareSetup.deviceNames().size() > 1)

@@ -1,6 +1,7 @@
 // The Key Commands window and the user's stored keys ("keyCommands").
 #include "mainwindow/MainComponent.h"
 
+#include "engine/OutsideJson.h"
 #include "setup/KeyCommandsUi.h"
 
 void MainComponent::showKeyCommands()
@@ -39,7 +40,7 @@ void MainComponent::loadKeyCommands()
     if (s == nullptr)
         return;
     KeyCommands::userKeys().clear();
-    const auto stored = juce::JSON::parse(s->getValue("keyCommands", "{}"));
+    const auto stored = OutsideJson::parse(s->getValue("keyCommands", "{}"));
     if (auto* object = stored.getDynamicObject())
         for (const auto& entry : object->getProperties())
         {

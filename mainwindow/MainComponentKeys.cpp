@@ -5,6 +5,7 @@
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "engine/MixSwitches.h"
+#include "engine/OutsideJson.h"
 #include "mainwindow/MixerUndo.h"
 #include "setup/FaderMidi.h"
 #include "setup/KeyCommands.h"
@@ -498,8 +499,8 @@ void MainComponent::takeMidiSnapshot()
 void MainComponent::loadLearnedMaps()
 {
     auto* s = settingsFile();
-    FaderMidi::midiMapFromVar(s != nullptr ? juce::JSON::parse(s->getValue("faderCcMap")) : juce::var());
-    FaderMidi::keyMapFromVar(s != nullptr ? juce::JSON::parse(s->getValue("faderKeyMap")) : juce::var());
+    FaderMidi::midiMapFromVar(s != nullptr ? OutsideJson::parse(s->getValue("faderCcMap")) : juce::var());
+    FaderMidi::keyMapFromVar(s != nullptr ? OutsideJson::parse(s->getValue("faderKeyMap")) : juce::var());
     takeMidiSnapshot();
 }
 

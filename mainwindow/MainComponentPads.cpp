@@ -2,6 +2,7 @@
 #include "mainwindow/MainComponent.h"
 
 #include "app/AppPaths.h"
+#include "engine/OutsideJson.h"
 #include "pads/ui/PadWindow.h"
 
 void MainComponent::loadPadSettings()
@@ -23,7 +24,7 @@ void MainComponent::loadPadSettings()
     kit.record32Float.store(s->getBoolValue("rec32Float", true));
     savedPadKit = s->getValue("samplePads");
     if (savedPadKit.isNotEmpty())
-        kit.fromVar(juce::JSON::parse(savedPadKit));
+        kit.fromVar(OutsideJson::parse(savedPadKit));
     if (padsPinned && s->getBoolValue("padDockShown", false))
         showPadDock(true);
 }

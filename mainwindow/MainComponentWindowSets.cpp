@@ -9,6 +9,7 @@
 #include "app/Lang.h"
 #include "docks/ChannelSidebarUi.h"
 #include "docks/CpuWindow.h"
+#include "engine/OutsideJson.h"
 #include "meters/ui/MeterStripContent.h"
 #include "pads/ui/PadWindow.h"
 #include "player/ui/RecorderContent.h"
@@ -80,7 +81,7 @@ juce::Array<juce::var> MainComponent::loadWindowSets()
     auto* s = settingsFile();
     if (s == nullptr)
         return {};
-    const auto parsed = juce::JSON::parse(s->getValue("windowSets", "[]"));
+    const auto parsed = OutsideJson::parse(s->getValue("windowSets", "[]"));
     if (const auto* list = parsed.getArray())
         return *list;
     return {};

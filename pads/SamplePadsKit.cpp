@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/EngineText.h"
+#include "engine/OutsideJson.h"
 #include "platform/FileReplace.h"
 
 namespace
@@ -253,7 +254,7 @@ bool SamplePads::saveKit(const juce::File& kitFile, bool withSamples, juce::Stri
 bool SamplePads::loadKit(const juce::File& kitFile, juce::String& error)
 {
     error.clear();
-    auto kit = juce::JSON::parse(kitFile.loadFileAsString());
+    auto kit = OutsideJson::parse(kitFile.loadFileAsString());
     if (!kit.isObject() || !kit["pads"].isArray())
     {
         error = kitFile.getFileName() + EngineText::tr(" is not a sample pad kit.");

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/OutsideJson.h"
 #include "platform/FileReplace.h"
 #include "player/MediaFiles.h"
 
@@ -160,7 +161,7 @@ void Library::load(const juce::File& folder)
         return;
     // Bytes that are not UTF-8 are read as the framework reads such text files: kept as they came, a
     // broken character was written back as another one, so each save changed the library.
-    setFromJson(juce::JSON::parse(bytes.toString()));
+    setFromJson(OutsideJson::parse(bytes.toString()));
 }
 
 juce::String& libraryFolder()

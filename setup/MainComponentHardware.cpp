@@ -10,6 +10,7 @@
 #include "engine/HardwareMatch.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
+#include "engine/OutsideJson.h"
 #include "engine/VellCables.h"
 #include "setup/HardwareSetupWindow.h"
 #include "strip/ChannelStrip.h"
@@ -271,7 +272,7 @@ juce::StringArray MainComponent::knownHardwareDevices()
     else
     {
         if (const auto stored = s->getValue("hardwareSetup"); stored.isNotEmpty())
-            known = HardwareSetup::fromVar(juce::JSON::parse(stored)).deviceNames();
+            known = HardwareSetup::fromVar(OutsideJson::parse(stored)).deviceNames();
         s->setValue("knownHwDevices", known.joinIntoString("\n"));
     }
     juce::StringArray kept;

@@ -1,5 +1,6 @@
 #include "webremote/WebRemote.h"
 
+#include "engine/OutsideJson.h"
 #include "platform/FileReplace.h"
 #include "platform/StandardFolders.h"
 #include "webremote/PinProtection.h"
@@ -322,7 +323,7 @@ bool WebRemote::parseRequest(const void* data, size_t size, Request& request)
 
 juce::var WebRemote::commandOf(const void* data, size_t size)
 {
-    auto command = juce::JSON::parse(textOf(data, size));
+    auto command = OutsideJson::parse(textOf(data, size));
     if (command.getDynamicObject() == nullptr || !isAllowedCommand(command))
         return {};
     return command;
@@ -589,7 +590,7 @@ WebRemote::Answer WebRemote::route(const Request& r)
     }
     if (r.method == "POST" && path == "/api/layout")
     {
-        auto parsed = juce::JSON::parse(r.body);
+        auto parsed = OutsideJson::parse(r.body);
         if (!(parsed.getDynamicObject() != nullptr) || r.body.length() > maxLayoutChars)
             return error(400, "Bad layout");
         auto file = layoutFile();
@@ -599,7 +600,7 @@ WebRemote::Answer WebRemote::route(const Request& r)
     }
     if (r.method == "POST" && path == "/api/cmd")
     {
-        auto parsed = juce::JSON::parse(r.body);
+        auto parsed = OutsideJson::parse(r.body);
         if (!(parsed.getDynamicObject() != nullptr))
             return error(400, "Bad command");
         if (!isAllowedCommand(parsed))
@@ -621,7 +622,7 @@ WebRemote::Answer WebRemote::signIn(const Request& r)
         if (now - record.lastWrong >= 60000)
             record.wrongTries = 0;
     }
-    const auto body = juce::JSON::parse(r.body);
+    const auto body = OutsideJson::parse(r.body);
     const auto typedPin = body.getProperty("pin", {}).toString().trim();
     const auto code = body.getProperty("code", {}).toString().trim();
     bool right = false;
@@ -786,7 +787,7 @@ juce::File WebRemote::layoutFile() const
 void WebRemote::loadSettings()
 {
     const auto file = settingsFile();
-    const auto stored = juce::JSON::parse(file.loadFileAsString());
+    const auto stored = OutsideJson::parse(file.loadFileAsString());
     enabled = (bool) stored.getProperty("enabled", false);
     port = juce::jlimit(1024, 65535, (int) stored.getProperty("port", 8787));
     const auto storedPin = stored.getProperty("pin", {}).toString();

@@ -4,6 +4,7 @@
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/EngineText.h"
+#include "engine/OutsideJson.h"
 #include "platform/FileReplace.h"
 
 #include <cmath>
@@ -55,7 +56,7 @@ juce::var parseFile(const juce::File& file)
 {
     if (!file.existsAsFile())
         return {};
-    return juce::JSON::parse(file.loadFileAsString());
+    return OutsideJson::parse(file.loadFileAsString());
 }
 
 void migrateOnce()

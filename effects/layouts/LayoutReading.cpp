@@ -1,6 +1,7 @@
 #include "effects/layouts/LayoutReading.h"
 
 #include "app/Lang.h"
+#include "engine/OutsideJson.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,46 +143,10 @@ juce::Justification layoutJustification(const juce::String& word)
     return juce::Justification::centredLeft;
 }
 
-namespace
-{
-/** The deepest nesting of arrays and objects in a JSON text, strings skipped; stops counting past limit. */
-int nestingDepth(const juce::String& text, int limit)
-{
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (auto p = text.getCharPointer(); !p.isEmpty() && deepest <= limit; ++p)
-    {
-        const auto c = *p;
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        }
-        else if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{')
-            deepest = std::max(deepest, ++depth);
-        else if (c == ']' || c == '}')
-            --depth;
-    }
-    return deepest;
-}
-} // namespace
-
 juce::var parseLayoutDocument(const juce::String& text, juce::String& problem)
 {
-    // The parser descends once per level: a text of a few megabytes of brackets would overflow the stack.
-    if (nestingDepth(text, maxNesting) > maxNesting)
-    {
-        problem = "invalid JSON: nested deeper than " + juce::String(maxNesting) + " levels";
-        return {};
-    }
     juce::var document;
-    const auto parsed = juce::JSON::parse(text, document);
+    const auto parsed = OutsideJson::parse(text, document);
     if (parsed.failed())
     {
         problem = "invalid JSON: " + parsed.getErrorMessage();

@@ -9,9 +9,6 @@
 */
 namespace LayoutReading
 {
-/** The deepest nesting of arrays and objects a layout text may have. */
-inline constexpr int maxNesting = 64;
-
 /** The format name a layout document must carry. */
 inline constexpr const char* formatName = "tessaroui";
 

@@ -2,6 +2,7 @@
 // waiting event into the room model and the jam-room log.
 
 #include "engine/EngineText.h"
+#include "engine/OutsideJson.h"
 #include "jamroom/client/VeyraClient.h"
 #include "jamroom/client/VeyraLog.h"
 #include "jamroom/client/VeyraTexts.h"
@@ -90,7 +91,7 @@ juce::String logLine(int kind, int peer, int value, const juce::String& text, co
         line << " (" << linkStateName(value) << ")";
     else if (kind == VEYRA_EVENT_LOBBY_MESSAGE)
     {
-        const auto message = juce::JSON::parse(text);
+        const auto message = OutsideJson::parse(text);
         line << " type " << (message.isObject() ? message["type"].toString() : juce::String("?"));
     }
     else if (kind == VEYRA_EVENT_SERVICE_STATE)
@@ -180,7 +181,7 @@ void VeyraClient::applyEvent(int kind, int peer, int value, const juce::String& 
 
         case VEYRA_EVENT_LOBBY_MESSAGE:
         {
-            const auto message = juce::JSON::parse(text);
+            const auto message = OutsideJson::parse(text);
             if (!message.isObject())
                 break;
             const auto before = model.notice;

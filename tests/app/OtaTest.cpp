@@ -167,6 +167,9 @@ TEST_F(OtaCheck, RejectsEveryBrokenEnvelopeAsUnsigned)
         {"by another key", stranger.manifest(goodPayload())},
         {"verified payload an array", juce::JSON::toString(arrayEnvelope, true)},
         {"verified payload not JSON", juce::JSON::toString(signer.envelope("{\"product\": "), true)},
+        {"nested 60 000 levels", juce::String::repeatedString("[{\"payload\":", 60000)},
+        {"verified payload nested 60 000 levels",
+         juce::JSON::toString(signer.envelope(juce::String::repeatedString("[", 60000)), true)},
     };
     for (const auto& c : cases)
     {

@@ -1,5 +1,6 @@
 #include "jamroom/client/auth/SignIn.h"
 
+#include "engine/OutsideJson.h"
 #include "jamroom/client/auth/Account.h"
 #include "jamroom/client/auth/Pkce.h"
 
@@ -76,7 +77,7 @@ juce::var postForm(const juce::String& body, int* status, const juce::String& pa
         if (cancel->stopped)
             return {};
     }
-    return connected ? juce::JSON::parse(text) : juce::var();
+    return connected ? OutsideJson::parse(text) : juce::var();
 }
 
 juce::String hostName()

@@ -132,6 +132,22 @@ TEST_F(SignIn, PageSaysSignedInOnlyAfterTheCodeWasExchanged)
     EXPECT_FALSE(account->hasToken());
 }
 
+TEST_F(SignIn, AnAnswerNestedTooDeeplyIsRefusedAndTheStoredTokenKept)
+{
+    {
+        const juce::ScopedLock guard(account->lock);
+        account->storeTokenLocked("kept");
+    }
+    TestDesktop desktop(home);
+    server.token = [](const std::string&) {
+        return FakeSignInServer::Reply{200, std::string(60000, '['), {}};
+    };
+    const auto r = run();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "The service did not accept the sign-in.");
+    EXPECT_EQ(account->token(), "kept");
+}
+
 TEST_F(SignIn, FailedSignInKeepsAStoredToken)
 {
     {

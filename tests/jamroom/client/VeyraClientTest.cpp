@@ -174,6 +174,20 @@ TEST_F(VeyraClientTest, ConnectsToTheServiceWithAnAccessTokenOfTheAccount)
     EXPECT_FALSE(log.contains("access-1"));
 }
 
+TEST_F(VeyraClientTest, ALobbyTextNestedTooDeeplyIsPassedOverAndTheNextOneRead)
+{
+    veyratest::FakeService service;
+    storeToken("refresh-0");
+    start(false, service.url());
+    ASSERT_TRUE(service.waitForConnections(1));
+    for (const char* level : {"[", "{\"a\":", "[{\"b\":"})
+        service.send(juce::String::repeatedString(level, 60000).toStdString());
+    service.send(R"({"type":"refused","reason":"full"})");
+    ASSERT_TRUE(pumpMessagesUntil([&] { return client->state().notice.isNotEmpty(); }, 20000));
+    EXPECT_EQ(client->state().notice, "That room is full.");
+    EXPECT_TRUE(logText().contains("event LOBBY_MESSAGE peer -1 value 0 type ?"));
+}
+
 TEST_F(VeyraClientTest, LobbyMessagesOfTheServiceReachTheModel)
 {
     veyratest::FakeService service;
