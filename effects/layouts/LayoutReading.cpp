@@ -47,8 +47,10 @@ double layoutValueNumber(const juce::var& value, double fallback)
         return fallback;
     if (value.isDouble() || value.isInt() || value.isInt64() || value.isBool() || value.isString())
     {
+        // Held within the range every number of a panel may take, so a position or size far off the
+        // panel still converts to a pixel without leaving the range of int.
         const double d = (double) value;
-        return std::isfinite(d) ? d : 0.0;
+        return std::isfinite(d) ? juce::jlimit(-maxNumber, maxNumber, d) : 0.0;
     }
     return 0.0;
 }

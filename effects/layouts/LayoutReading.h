@@ -9,6 +9,10 @@
 */
 namespace LayoutReading
 {
+/** The largest magnitude of a number in a layout: far beyond any position, size, level or frequency a
+    panel shows; a number outside is read as this end of the range. */
+inline constexpr double maxNumber = 1.0e7;
+
 /** The format name a layout document must carry. */
 inline constexpr const char* formatName = "tessaroui";
 
@@ -23,7 +27,8 @@ juce::var layoutWindow(const juce::var& layout);
 
 juce::String layoutString(const juce::var& object, const char* key, const juce::String& fallback);
 
-/** A number unchanged, a truth value as 1 or 0, a text by its leading number (0 without one). */
+/** A number unchanged (held within maxNumber), a truth value as 1 or 0, a text by its leading number
+    (0 without one). */
 double layoutNumber(const juce::var& object, const char* key, double fallback);
 
 /** A value (an array element, say) converted to a number by the same rules; fallback when void or null. */

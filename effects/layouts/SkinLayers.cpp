@@ -58,10 +58,14 @@ juce::Path vertexPath(juce::Rectangle<float> box, int n, float inner, bool star)
     return p;
 }
 
+constexpr float maxShadowBlur = 64.0f;
+
 void dropShadow(juce::Graphics& g, const juce::Path& path, juce::Colour colour, float blur, float dx,
                 float dy)
 {
-    const int radius = blur < 2.0f ? 1 : (int) blur;
+    // The shadow is blurred in an image as large as the path and the blur together: a blur beyond any
+    // a panel draws would ask for an image of millions of pixels a side.
+    const int radius = blur < 2.0f ? 1 : (int) std::min(blur, maxShadowBlur);
     juce::DropShadow(colour, radius, {(int) dx, (int) dy}).drawForPath(g, path);
 }
 

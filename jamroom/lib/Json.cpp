@@ -402,6 +402,14 @@ void Value::push(Value v)
     elements.push_back(std::move(v));
 }
 
+int wholeNumber(const Value& v, int fallback)
+{
+    if (v.kind != Value::number || !std::isfinite(v.num))
+        return fallback;
+    const double x = std::trunc(v.num);
+    return x >= -2147483648.0 && x <= 2147483647.0 ? static_cast<int>(x) : fallback;
+}
+
 void writeNumber(double x, std::string& out)
 {
     char buffer[64];

@@ -69,6 +69,11 @@ private:
     void writeTo(std::string& out) const;
 };
 
+/** A number read from the other side as a whole number, toward zero: `fallback` when the value is not a
+    number, not finite or outside the int range, since a cast of such a number is undefined. Every
+    whole number taken from a message goes through here. Thread: any. */
+int wholeNumber(const Value& v, int fallback);
+
 /** Writes a number the way JSON texts of this library carry it, independent of the locale. */
 void writeNumber(double x, std::string& out);
 

@@ -52,12 +52,8 @@ std::string trim(const std::string& s)
 
 int numberAsInt(const json::Value& msg, const std::string& key)
 {
-    const double x = msg.get(key).asNumber(0.0);
-    // A number outside the int range (or not a number at all) cannot be cut to one without undefined
-    // behaviour: it reads as a missing member.
-    if (!std::isfinite(x) || x >= 2147483648.0 || x <= -2147483649.0)
-        return 0;
-    return int(x);
+    // A number outside the int range (or not a number at all) reads as a missing member.
+    return json::wholeNumber(msg.get(key), 0);
 }
 
 std::string Limit::apply(const std::string& state, const json::Value& msg, int64_t nowMs)

@@ -10,13 +10,14 @@ namespace norvex::veyra::help
 
 void ClockSamples::add(int64_t t0, int64_t c, int64_t t1)
 {
-    if (t1 < t0)
+    // The times come back from the other side: an answer whose round trip or offset does not fit in
+    // 64 bits is no answer to a ping of ours.
+    int64_t round = 0, away = 0;
+    if (t1 < t0 || __builtin_sub_overflow(t1, t0, &round) || __builtin_sub_overflow(c, t0 + round / 2, &away))
         return;
-    const int64_t sum = t0 + t1;
-    const int64_t middle = sum >= 0 ? sum / 2 : -((-sum + 1) / 2);
-    offset[next] = c - middle;
-    rtt[next] = t1 - t0;
-    lastRtt = t1 - t0;
+    offset[next] = away;
+    rtt[next] = round;
+    lastRtt = round;
     next = (next + 1) % slots;
     count = std::min(count + 1, slots);
 }

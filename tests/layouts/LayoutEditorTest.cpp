@@ -5,6 +5,7 @@
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "effects/layouts/LayoutEditor.h"
 #include "effects/layouts/LayoutFader.h"
+#include "effects/layouts/LayoutReading.h"
 #include "support/ColourMatch.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TableEffect.h"
@@ -199,6 +200,44 @@ TEST(LayoutEditor, KnobPartsTakeTheirKeysMarksSkinsAndVisibility)
     ASSERT_TRUE(skinned->knobs[0]->isVisible());
     EXPECT_TRUE(coloursNear(render(*skinned).getPixelAt(50, 50), juce::Colours::red))
         << "painted by its skin";
+}
+
+TEST(LayoutEditor, PositionsAndSizesFarOffThePanelStopAtTheEndOfTheRange)
+{
+    auto effect = testEffect();
+    constexpr int end = (int) LayoutReading::maxNumber;
+    const struct
+    {
+        const char* part;
+        juce::Rectangle<int> knob;
+    } cases[] = {
+        {R"({"type": "knob", "param": "Ratio", "cx": 8222222222})", {end - 34, -34, 68, 68}},
+        {R"({"type": "knob", "param": "Ratio", "cx": -1e300, "cy": 1e300, "size": 4})",
+         {-end - 2, end - 2, 4, 4}},
+        {R"({"type": "knob", "param": "Ratio", "cx": 100, "cy": 50, "size": 1e19})",
+         {100 - end / 2, 50 - end / 2, end, end}},
+    };
+    for (const auto& c : cases)
+    {
+        auto editor = build(*effect, layoutText(juce::String("[") + c.part + "]"));
+        ASSERT_EQ(editor->knobs.size(), 1) << c.part;
+        EXPECT_EQ(editor->knobs[0]->getBounds(), c.knob) << c.part;
+        (void) render(*editor);
+    }
+    // A shadow blurred far beyond any panel's is drawn with the widest blur a panel takes.
+    auto blurred = build(*effect, R"({"format": "tessaroui", "version": 1, "window": {},
+        "skins": {"dot": {"layers": [{"shape": "ellipse", "fill1": "ffff0000", "shadowBlur": 1e300,
+                                      "innerBlur": 5e6}]}},
+        "parts": [{"type": "knob", "param": 3, "cx": 50, "cy": 50, "size": 60, "skin": "dot"}]})");
+    EXPECT_TRUE(coloursNear(render(*blurred).getPixelAt(50, 50), juce::Colours::red));
+
+    auto faders = build(*effect, layoutText(R"([{"type": "fader", "param": "Ratio", "x": 1e12, "y": -1e12,
+                                                  "w": 30, "h": 90}])"));
+    LayoutFader* fader = nullptr;
+    for (auto* child : faders->getChildren())
+        fader = fader != nullptr ? fader : dynamic_cast<LayoutFader*>(child);
+    ASSERT_NE(fader, nullptr);
+    EXPECT_EQ(fader->getBounds(), juce::Rectangle<int>(end, -end, 30, 90));
 }
 
 TEST(LayoutEditor, FadersPlaceTheirValueLabelAndWriteClampedValues)

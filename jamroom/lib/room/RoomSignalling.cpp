@@ -94,10 +94,10 @@ void RoomTransport::roomList(const json::Value& message)
 void RoomTransport::roomSettings(const json::Value& message)
 {
     const std::string newOwner = text(message, "owner");
-    const int32_t room = static_cast<int32_t>(message.get("room").asNumber(0.0));
+    const int32_t room = json::wholeNumber(message.get("room"), 0);
     const json::Value& per = message.get("per");
     const int32_t member =
-        per.kind == json::Value::object ? static_cast<int32_t>(per.get(config.localId).asNumber(0.0)) : 0;
+        per.kind == json::Value::object ? json::wholeNumber(per.get(config.localId), 0) : 0;
     {
         std::lock_guard<std::mutex> guard(peerLock);
         roomOwner = newOwner;
@@ -115,8 +115,8 @@ void RoomTransport::roomSettings(const json::Value& message)
 void RoomTransport::peerGreeting(const json::Value& message)
 {
     const json::Value& version = message.get("v");
-    if (version.kind != json::Value::number || static_cast<int64_t>(version.num) != 1 ||
-        message.get("kind").kind != json::Value::string || text(message, "kind") != "hi")
+    if (json::wholeNumber(version, 0) != 1 || message.get("kind").kind != json::Value::string ||
+        text(message, "kind") != "hi")
         return;
     const std::string from = text(message, "from");
     // Cut at 64 bytes, and back to the start of a UTF-8 character cut there.

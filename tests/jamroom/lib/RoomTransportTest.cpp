@@ -195,6 +195,39 @@ TEST(RoomTransport, SettingsDecideOwnerAndEffectiveMemberRate)
     }
 }
 
+TEST(RoomTransport, SettingsNumbersOutsideTheIntRangeReadAsMissing)
+{
+    const struct
+    {
+        const char* message;
+        const char* expected;
+    } cases[] = {
+        {R"({"type":"settings","owner":"p1","room":1e10})", "settings p1 0 0"},
+        {R"({"type":"settings","owner":"p1","room":-1e300,"per":{"me-local":64}})", "settings p1 0 64"},
+        {R"({"type":"settings","owner":"p1","room":96,"per":{"me-local":-1e300}})", "settings p1 96 96"},
+        {R"({"type":"settings","owner":"p1","room":96,"per":{"me-local":4294967297}})", "settings p1 96 96"},
+    };
+    for (const auto& c : cases)
+    {
+        TransportRig rig;
+        rig.make().start();
+        rig.channel->deliver(c.message);
+        EXPECT_EQ(rig.count(c.expected), 1u) << c.message;
+    }
+}
+
+TEST(RoomTransport, AGreetingWhoseVersionIsOutOfRangeIsIgnored)
+{
+    TransportRig rig;
+    rig.make().start();
+    for (const char* v : {"1e300", "-1e300", "18446744073709551617", "4294967297"})
+        rig.channel->deliver(std::string(R"({"type":"veyra","v":)") + v +
+                             R"(,"from":"erin","kind":"hi","name":"E"})");
+    EXPECT_EQ(rig.count("name erin"), 0u);
+    rig.channel->deliver(R"({"type":"veyra","v":1,"from":"erin","kind":"hi","name":"E"})");
+    EXPECT_EQ(rig.count("name erin"), 1u);
+}
+
 TEST(RoomTransport, GreetingNameIsCutAtSixtyFourBytesOnACharacterBoundary)
 {
     TransportRig rig;

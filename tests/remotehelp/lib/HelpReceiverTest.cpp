@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <future>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -293,6 +294,42 @@ TEST(HelpClockSamples, TheLeastDelayedAnswerGivesTheOffset)
         c.add(10000 + i, 20000, 10100 + i);
     EXPECT_EQ(c.count, 16);
     EXPECT_EQ(c.bestRtt(), 100) << "the oldest slots were overwritten";
+}
+
+TEST(HelpClockSamples, AnswersWhoseRoundTripOrOffsetDoesNotFitAreIgnored)
+{
+    constexpr int64_t least = std::numeric_limits<int64_t>::min(), most = std::numeric_limits<int64_t>::max();
+    const struct
+    {
+        int64_t ping, customer, now;
+    } refused[] = {
+        {least + 1000000, 0x10000000050ff, 5000000}, // a pong as one message of the other side carried it
+        {least, 0, most},
+        {0, least, 10},
+        {-10, most, 0},
+    };
+    for (const auto& r : refused)
+    {
+        ClockSamples c;
+        c.add(r.ping, r.customer, r.now);
+        EXPECT_EQ(c.count, 0) << r.ping << " " << r.customer << " " << r.now;
+    }
+    ClockSamples c;
+    c.add(-10, most - 6, 0);
+    ASSERT_EQ(c.count, 1);
+    EXPECT_EQ(c.bestOffset(), most - 1);
+    EXPECT_EQ(c.bestRtt(), 10);
+}
+
+TEST(HelpReceiver, APongFromTheOtherSideWithAFarOffPingTimeIsNoClockSample)
+{
+    Receiver r;
+    // The message as it came, framed by its two length bytes.
+    const uint8_t framed[] = {0x11, 0x00, 0x51, 0x40, 0x42, 0x0f, 0x00, 0x00, 0x00, 0x00,
+                              0x80, 0xff, 0x50, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00};
+    ASSERT_TRUE(readPong(framed + 2, sizeof(framed) - 2).has_value());
+    r.onControlMessage(framed + 2, sizeof(framed) - 2);
+    EXPECT_EQ(r.latencySummary().pingMs, 0.0);
 }
 
 TEST(HelpLatencySeries, PercentilesPickTheRankOfTheFraction)
