@@ -1,10 +1,21 @@
 #include "plugins/OutOfProcessScanner.h"
 
+#include "engine/OutsideText.h"
 #include "engine/OutsideXml.h"
 #include "plugins/PluginHost.h"
 #include "plugins/ScanWorker.h"
 
 #include <chrono>
+
+namespace
+{
+/** The child's reply as text. The names in it are what each plug-in calls itself, in any bytes at all:
+    what is not well-formed UTF-8 is repaired before it becomes a string. */
+juce::String replyText(const juce::MemoryBlock& message)
+{
+    return OutsideText::fromUtf8(message.getData(), message.getSize());
+}
+} // namespace
 
 Superprocess::~Superprocess()
 {
@@ -24,7 +35,7 @@ void Superprocess::handleMessageFromWorker(const juce::MemoryBlock& message)
         return;
     }
     std::lock_guard<std::mutex> guard(lock);
-    response = OutsideXml::parse(message.toString());
+    response = OutsideXml::parse(replyText(message));
     malformed = response == nullptr;
     gotResult = true;
     wake.notify_all();

@@ -1,6 +1,7 @@
 #include "plugins/PluginCategories.h"
 
 #include <initializer_list>
+#include <vector>
 
 namespace
 {
@@ -57,13 +58,18 @@ const juce::StringArray& instrumentCategoryNames()
 
 juce::StringArray splitNameWords(const juce::String& text)
 {
+    // The characters are taken in one walk that checks each continuation byte: indexing steps by the
+    // lead byte's length alone, which a name cut inside a character takes past its end.
+    std::vector<juce::juce_wchar> chars;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+        chars.push_back(p.getAndAdvance());
     juce::String spaced;
-    const int length = text.length();
-    for (int i = 0; i < length; ++i)
+    const auto length = chars.size();
+    for (size_t i = 0; i < length; ++i)
     {
-        const auto c = text[i];
-        const auto p = i > 0 ? text[i - 1] : (juce::juce_wchar) ' ';
-        const auto n = i + 1 < length ? text[i + 1] : (juce::juce_wchar) ' ';
+        const auto c = chars[i];
+        const auto p = i > 0 ? chars[i - 1] : (juce::juce_wchar) ' ';
+        const auto n = i + 1 < length ? chars[i + 1] : (juce::juce_wchar) ' ';
         const bool upper = juce::CharacterFunctions::isUpperCase(c);
         if (upper && (juce::CharacterFunctions::isLowerCase(p) ||
                       (juce::CharacterFunctions::isUpperCase(p) && juce::CharacterFunctions::isLowerCase(n))))
