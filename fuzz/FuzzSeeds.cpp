@@ -325,6 +325,17 @@ bool writeRemoteHelp(const juce::File& folder)
               R"("username":"u","credential":"c"}]})");
     return ok;
 }
+
+/** Documents nested 60 000 levels deep, of arrays, of objects and of both, and one whose brackets are
+    all inside a string: a reader of outside JSON must refuse the first three before it recurses. */
+bool writeDeepNestings(const juce::File& folder)
+{
+    const auto deep = [](const char* level, int times) { return juce::String::repeatedString(level, times); };
+    return write(folder, "deep-arrays.json", deep("[", 60000)) &&
+           write(folder, "deep-objects.json", deep("{\"a\":", 60000)) &&
+           write(folder, "deep-mixed.json", deep("[{\"a\":", 30000)) &&
+           write(folder, "deep-in-string.json", "[\"" + deep("[{", 30000) + "\"]");
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -476,5 +487,34 @@ int main(int argc, char** argv)
     ok &= write(requests, "frame-scene.json", R"({"c":"scene","i":1})");
     ok &= write(requests, "frame-set.json", R"({"c":"set","t":"ch","i":1,"p":"mute","v":1})");
     ok &= write(requests, "frame-pad.json", R"({"c":"cmd","id":"pad.12"})");
+    // A sign-in and a command whose bodies nest as deep as the body limit allows, and frames of 60 000.
+    ok &=
+        write(requests, "auth-deep.http", post("/api/auth", juce::String::repeatedString("[", 60000), false));
+    ok &= write(requests, "cmd-deep.http",
+                post("/api/cmd", juce::String::repeatedString("[{\"c\":", 10000), true));
+    ok &= writeDeepNestings(requests);
+
+    // Whole numbers beyond what their readers convert, as the other side sent them.
+    ok &= write(service, "settings-room.json", R"({"type":"settings","owner":"p1","room":1e10})");
+    ok &= write(service, "settings-per.json",
+                R"({"type":"settings","owner":"p1","room":96,"per":{"me-local":-1e300}})");
+    ok &= write(service, "greeting-version.json",
+                R"({"type":"veyra","v":1e300,"from":"p1","kind":"hi","name":"P"})");
+    ok &= writeDeepNestings(service);
+    const auto layouts = root.getChildFile("layout");
+    ok &= write(layouts, "far-knob.tessaroui",
+                R"({"format":"tessaroui","version":1,"typeId":106,"window":{},)"
+                R"("parts":[{"type":"knob","param":"High Cut","cx":8222222222}]})");
+    ok &= writeDeepNestings(layouts);
+    ok &= writeDeepNestings(themes);
+    ok &= writeDeepNestings(settings);
+    ok &= writeDeepNestings(updates);
+    ok &= writeDeepNestings(library);
+    ok &= writeDeepNestings(root.getChildFile("fxpreset"));
+    ok &= writeDeepNestings(root.getChildFile("kit"));
+    // A clock answer whose ping time is near the far end of the 64-bit range, framed as it came.
+    const uint8_t pong[] = {0x11, 0x00, 0x51, 0x40, 0x42, 0x0f, 0x00, 0x00, 0x00, 0x00,
+                            0x80, 0xff, 0x50, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00};
+    ok &= root.getChildFile("remotehelp").getChildFile("pong-far.bin").replaceWithData(pong, sizeof(pong));
     return ok ? 0 : 1;
 }
