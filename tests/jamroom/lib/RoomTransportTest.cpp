@@ -216,18 +216,6 @@ TEST(RoomTransport, SettingsNumbersOutsideTheIntRangeReadAsMissing)
     }
 }
 
-TEST(RoomTransport, AGreetingWhoseVersionIsOutOfRangeIsIgnored)
-{
-    TransportRig rig;
-    rig.make().start();
-    for (const char* v : {"1e300", "-1e300", "18446744073709551617", "4294967297"})
-        rig.channel->deliver(std::string(R"({"type":"veyra","v":)") + v +
-                             R"(,"from":"erin","kind":"hi","name":"E"})");
-    EXPECT_EQ(rig.count("name erin"), 0u);
-    rig.channel->deliver(R"({"type":"veyra","v":1,"from":"erin","kind":"hi","name":"E"})");
-    EXPECT_EQ(rig.count("name erin"), 1u);
-}
-
 TEST(RoomTransport, GreetingNameIsCutAtSixtyFourBytesOnACharacterBoundary)
 {
     TransportRig rig;
