@@ -15,7 +15,10 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <optional>
+
+#include <sys/resource.h>
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -101,7 +104,7 @@ bool isIpv4Literal(const juce::String& host)
 }
 } // namespace
 
-// The listening side: the acceptor and the io context the accept thread runs.
+// The listening side: the io context that serves every socket, the acceptor and its retry timer.
 struct WebRemote::Listener
 {
     asio::io_context io;
@@ -109,33 +112,41 @@ struct WebRemote::Listener
     asio::steady_timer retry{io};
 };
 
-/** One accepted connection, served on one pool thread by an io context of its own: the request, then
-    either one answer or a WebSocket link. */
+/** One accepted connection: the request, then either one answer or a WebSocket link. Every handler runs
+    on the server's one io thread; only the route's work goes to the pool. */
 class WebRemote::Connection : public std::enable_shared_from_this<WebRemote::Connection>
 {
 public:
-    Connection(WebRemote& server, asio::io_context& context, tcp::socket socket)
-        : owner(server), io(context), stream(std::move(socket)), tick(context)
+    Connection(WebRemote& server, tcp::socket socket, std::string address)
+        : owner(server), stream(std::move(socket)), tick(stream.get_executor()),
+          peerAddress(std::move(address)), since(juce::Time::getMillisecondCounter())
     {
+        const std::lock_guard<std::mutex> guard(owner.connectionsLock);
+        owner.connections.push_back(this);
+        ++owner.perAddress[peerAddress];
     }
 
     ~Connection()
     {
         if (linkReserved)
             owner.releaseLink();
+        const std::lock_guard<std::mutex> guard(owner.connectionsLock);
+        auto& list = owner.connections;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        if (auto found = owner.perAddress.find(peerAddress);
+            found != owner.perAddress.end() && --found->second <= 0)
+            owner.perAddress.erase(found);
     }
 
     void begin()
     {
-        beast::error_code ec;
-        auto endpoint = stream.socket().remote_endpoint(ec);
-        peer = ec ? juce::String() : juce::String(endpoint.address().to_string());
+        peer = juce::String(peerAddress);
         if (!WebRemote::isPrivateAddress(peer))
             return answer({403, "text/plain", "Forbidden"});
         parser.emplace();
         parser->header_limit(maxHeaderBytes);
         parser->body_limit(maxBodyBytes);
-        stream.expires_after(std::chrono::milliseconds(3000));
+        stream.expires_after(std::chrono::milliseconds(owner.requestLimitMs));
         http::async_read(stream, buffer, *parser,
                          [self = shared_from_this()](beast::error_code e, size_t) { self->onRequest(e); });
     }
@@ -144,6 +155,7 @@ public:
     void shutdown()
     {
         beast::error_code ec;
+        waiting = false;
         tick.cancel();
         if (ws != nullptr)
             beast::get_lowest_layer(*ws).socket().close(ec);
@@ -151,9 +163,15 @@ public:
             stream.socket().close(ec);
     }
 
+    const std::string& address() const noexcept { return peerAddress; }
+    /** Still waiting for its request: the only state in which it may give its place to another. */
+    bool isWaiting() const noexcept { return waiting; }
+    juce::uint32 openedAt() const noexcept { return since; }
+
 private:
     void onRequest(beast::error_code ec)
     {
+        waiting = false;
         if (ec)
             return shutdown();
         fillRequest(parser->get(), request);
@@ -161,7 +179,30 @@ private:
 
         if (request.method == "GET" && request.path.upToFirstOccurrenceOf("?", false, false) == "/ws")
             return upgrade();
-        answer(owner.route(request));
+        // Files and the settings are the pool's to touch, so a slow disk never holds the other sockets.
+        auto pool = owner.pool.get();
+        auto home = owner.listener;
+        pool->addJob(
+            [self = shared_from_this(), home]() mutable
+            {
+                auto a = self->owner.route(self->request);
+                // The last hold on the connection goes with the call, so it ends on the io thread.
+                asio::post(home->io, [self = std::move(self), a] { self->answerLater(a); });
+            });
+    }
+
+    void answerLater(const Answer& a)
+    {
+        if (a.delayMs <= 0)
+            return answer(a);
+        tick.expires_after(std::chrono::milliseconds(a.delayMs));
+        tick.async_wait(
+            [self = shared_from_this(), a](beast::error_code e)
+            {
+                if (e)
+                    return self->shutdown();
+                self->answer(a);
+            });
     }
 
     void answer(const Answer& a)
@@ -177,7 +218,7 @@ private:
         response.body() = a.body.toStdString();
         response.prepare_payload();
         response.keep_alive(false);
-        stream.expires_after(std::chrono::milliseconds(3000));
+        stream.expires_after(std::chrono::milliseconds(owner.requestLimitMs));
         http::async_write(stream, response,
                           [self = shared_from_this()](beast::error_code, size_t)
                           {
@@ -207,7 +248,8 @@ private:
         beast::get_lowest_layer(*ws).expires_never();
         websocket::stream_base::timeout timeouts;
         timeouts.handshake_timeout = std::chrono::seconds(3);
-        timeouts.idle_timeout = std::chrono::seconds(45);
+        // A phone that vanished without a close frame answers no ping, so its place is free again soon.
+        timeouts.idle_timeout = std::chrono::milliseconds(linkIdleMs);
         timeouts.keep_alive_pings = true;
         ws->set_option(timeouts);
         ws->read_message_max(65536);
@@ -282,7 +324,6 @@ private:
     static constexpr juce::uint32 stalledWriteMs = 10000;
 
     WebRemote& owner;
-    asio::io_context& io;
     beast::tcp_stream stream;
     beast::flat_buffer buffer, frames;
     std::optional<http::request_parser<http::string_body>> parser;
@@ -292,9 +333,11 @@ private:
     std::unique_ptr<websocket::stream<beast::tcp_stream>> ws;
     asio::steady_timer tick;
     std::string outgoing;
-    bool writing = false, linkReserved = false;
+    bool writing = false, linkReserved = false, waiting = true;
     juce::uint32 writeStarted = 0, lastPush = 0;
     int pushedVersion = -1;
+    const std::string peerAddress;
+    const juce::uint32 since;
 };
 
 bool WebRemote::parseRequest(const void* data, size_t size, Request& request)
@@ -353,7 +396,7 @@ bool WebRemote::start()
 {
     if (running)
         return true;
-    auto made = std::make_unique<Listener>();
+    auto made = std::make_shared<Listener>();
     beast::error_code ec;
     const tcp::endpoint endpoint(asio::ip::address_v4::any(), (unsigned short) port);
     made->acceptor.open(endpoint.protocol(), ec);
@@ -365,6 +408,13 @@ bool WebRemote::start()
         made->acceptor.listen(asio::socket_base::max_listen_connections, ec);
     if (ec)
         return false;
+    // A quarter of the descriptors at most, so held-open connections never leave the program without
+    // descriptors for its files, devices and plug-ins.
+    rlimit limit{};
+    const auto descriptors = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                                 ? (long long) limit.rlim_cur
+                                 : 4LL * maxConnections;
+    totalLimit = (int) juce::jlimit(16LL, (long long) maxConnections, descriptors / 4);
     listener = std::move(made);
     if (pool == nullptr)
         pool = std::make_unique<juce::ThreadPool>(poolThreads);
@@ -383,14 +433,19 @@ void WebRemote::stop()
     signalThreadShouldExit();
     listener->io.stop();
     stopThread(3000);
-    {
-        const std::lock_guard<std::mutex> guard(liveLock);
-        for (auto& io : live)
-            io->stop();
-    }
     pool->removeAllJobs(false, 3000);
+    // The io thread has ended: every connection still there is ended here, and what it had pending
+    // finishes as aborted while the io context still exists.
+    {
+        const std::lock_guard<std::mutex> guard(connectionsLock);
+        for (auto* connection : connections)
+            connection->shutdown();
+    }
     beast::error_code ec;
     listener->acceptor.close(ec);
+    listener->retry.cancel();
+    listener->io.restart();
+    listener->io.poll();
     listener.reset();
     running = false;
 }
@@ -400,17 +455,54 @@ int WebRemote::listenerHandle() const noexcept
     return listener != nullptr ? (int) listener->acceptor.native_handle() : -1;
 }
 
+int WebRemote::connectionCount() const
+{
+    const std::lock_guard<std::mutex> guard(connectionsLock);
+    return (int) connections.size();
+}
+
 void WebRemote::run()
 {
     listener->io.run();
 }
 
+bool WebRemote::admit(const std::string& peer)
+{
+    const std::lock_guard<std::mutex> guard(connectionsLock);
+    const auto held = [this](const std::string& address)
+    {
+        auto found = perAddress.find(address);
+        return found != perAddress.end() ? found->second : 0;
+    };
+    const int mine = held(peer);
+    if (mine >= maxPerAddress)
+        return false;
+    if ((int) connections.size() < totalLimit)
+        return true;
+    // Full: the busiest address gives up its oldest connection that has not sent its request yet, when
+    // that address holds more than the newcomer's.
+    Connection* victim = nullptr;
+    int victimHeld = 0;
+    for (auto* c : connections)
+    {
+        if (!c->isWaiting())
+            continue;
+        const int n = held(c->address());
+        if (victim == nullptr || n > victimHeld ||
+            (n == victimHeld && (juce::int32)(c->openedAt() - victim->openedAt()) < 0))
+            victim = c, victimHeld = n;
+    }
+    if (victim == nullptr || victimHeld <= mine)
+        return false;
+    // Its handlers finish as aborted and it frees its place then; the newcomer is counted at once.
+    victim->shutdown();
+    return true;
+}
+
 void WebRemote::acceptNext()
 {
-    auto io = std::make_shared<asio::io_context>();
     listener->acceptor.async_accept(
-        *io,
-        [this, io](beast::error_code ec, tcp::socket socket)
+        [this](beast::error_code ec, tcp::socket socket)
         {
             if (ec == asio::error::operation_aborted || stopping.load() || !listener->acceptor.is_open())
                 return;
@@ -428,37 +520,13 @@ void WebRemote::acceptNext()
                     });
                 return;
             }
-            struct Pending
-            {
-                std::shared_ptr<asio::io_context> io;
-                std::optional<tcp::socket> socket;
-                ~Pending() { socket.reset(); }
-            };
-            auto pending = std::make_shared<Pending>();
-            pending->io = io;
-            pending->socket.emplace(std::move(socket));
-            {
-                const std::lock_guard<std::mutex> guard(liveLock);
-                live.insert(io);
-            }
-            pool->addJob(
-                [this, pending]
-                {
-                    {
-                        auto connection =
-                            std::make_shared<Connection>(*this, *pending->io, std::move(*pending->socket));
-                        connection->begin();
-                        pending->io->run();
-                        // Stopped from outside: what is still pending finishes as aborted, while the io
-                        // context that its sockets belong to still exists.
-                        connection->shutdown();
-                        connection.reset();
-                        pending->io->restart();
-                        pending->io->poll();
-                    }
-                    const std::lock_guard<std::mutex> guard(liveLock);
-                    live.erase(pending->io);
-                });
+            beast::error_code ignored;
+            const auto endpoint = socket.remote_endpoint(ignored);
+            auto peer = ignored ? std::string() : endpoint.address().to_string();
+            if (admit(peer))
+                std::make_shared<Connection>(*this, std::move(socket), std::move(peer))->begin();
+            else
+                socket.close(ignored);
             acceptNext();
         });
 }
@@ -614,17 +682,32 @@ WebRemote::Answer WebRemote::route(const Request& r)
 WebRemote::Answer WebRemote::signIn(const Request& r)
 {
     const auto now = clock();
+    const auto tooMany =
+        Answer{403, "application/json", jsonField("error", "Too many tries. Wait a minute.")};
     {
         const juce::ScopedLock sl(attemptsLock);
-        auto& record = attempts[r.peer];
-        if (record.wrongTries >= 5 && now - record.lastWrong < 60000)
-            return {403, "application/json", jsonField("error", "Too many tries. Wait a minute.")};
-        if (now - record.lastWrong >= 60000)
-            record.wrongTries = 0;
+        auto found = attempts.find(r.peer);
+        if (found != attempts.end())
+        {
+            auto& record = found->second;
+            if (record.wrongTries >= 5 && now - record.lastWrong < 60000)
+                return tooMany;
+            if (now - record.lastWrong >= 60000)
+                record.wrongTries = 0;
+        }
     }
     const auto body = OutsideJson::parse(r.body);
     const auto typedPin = body.getProperty("pin", {}).toString().trim();
     const auto code = body.getProperty("code", {}).toString().trim();
+    if (code.isEmpty())
+    {
+        // Every address together: once wrong PINs pile up, PIN tries wait longer and longer after the
+        // last wrong one. The pairing code, which no one can guess, still signs the real user in.
+        const juce::ScopedLock sl(attemptsLock);
+        const int wrong = wrongPins.load();
+        if (wrong > 0 && now - lastWrongPin < pinTryDelayMs(wrong))
+            return tooMany;
+    }
     bool right = false;
     {
         const juce::ScopedLock sl(lock);
@@ -642,16 +725,23 @@ WebRemote::Answer WebRemote::signIn(const Request& r)
     {
         {
             const juce::ScopedLock sl(attemptsLock);
+            if ((int) attempts.size() >= maxAttemptRecords && attempts.count(r.peer) == 0)
+                forgetOldAttempts(now);
             auto& record = attempts[r.peer];
             ++record.wrongTries;
             record.lastWrong = now;
+            if (code.isEmpty())
+            {
+                wrongPins.fetch_add(1);
+                lastWrongPin = now;
+            }
         }
-        juce::Thread::sleep(wrongTryPauseMs);
-        return {403, "application/json", jsonField("error", "Wrong PIN")};
+        // The connection waits before it answers; no thread sleeps.
+        return {403, "application/json", jsonField("error", "Wrong PIN"), wrongTryPauseMs};
     }
     {
         const juce::ScopedLock sl(attemptsLock);
-        attempts[r.peer].wrongTries = 0;
+        attempts.erase(r.peer);
     }
     const auto token = makeToken();
     if (token.isEmpty())
@@ -671,6 +761,36 @@ WebRemote::Answer WebRemote::signIn(const Request& r)
         return {500, "application/json", jsonField("error", "Sign-in could not be saved")};
     }
     return {200, "application/json", jsonField("token", token)};
+}
+
+void WebRemote::forgetOldAttempts(juce::uint32 now)
+{
+    // Records whose minute has passed start from zero anyway; while they do not make room, the oldest
+    // go (the limit over every address still holds the guessing back).
+    for (auto it = attempts.begin(); it != attempts.end();)
+        it = now - it->second.lastWrong >= 60000 ? attempts.erase(it) : std::next(it);
+    while ((int) attempts.size() >= maxAttemptRecords)
+    {
+        auto oldest = attempts.begin();
+        for (auto it = attempts.begin(); it != attempts.end(); ++it)
+            if (now - it->second.lastWrong > now - oldest->second.lastWrong)
+                oldest = it;
+        attempts.erase(oldest);
+    }
+}
+
+int WebRemote::attemptRecordCount() const
+{
+    const juce::ScopedLock sl(attemptsLock);
+    return (int) attempts.size();
+}
+
+juce::uint32 WebRemote::pinTryDelayMs(int wrongTries) noexcept
+{
+    constexpr int free = 8;
+    if (wrongTries < free)
+        return 0;
+    return (juce::uint32) std::min<long long>(60000, 1000LL << std::min(wrongTries - free, 16));
 }
 
 void WebRemote::dispatchCommand(const juce::var& command)
@@ -741,6 +861,13 @@ void WebRemote::newPin()
         const juce::ScopedLock sl(lock);
         pin = makePin();
     }
+    {
+        // Guesses at the old PIN tell nothing about the new one.
+        const juce::ScopedLock sl(attemptsLock);
+        wrongPins = 0;
+        attempts.clear();
+    }
+    wrongPinsShown = 0;
     forgetPhones();
 }
 

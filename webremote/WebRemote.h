@@ -8,7 +8,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 
 namespace boost::asio
 {
@@ -19,8 +18,12 @@ class io_context;
     network, signs them in with the PIN or a one-time pairing code, hands their commands to the message
     thread through onCommand and pushes the state text the main window sets. It never touches the mixer.
 
-    One accept thread ("Tessaro Web Remote") and a pool of 28 threads, one connection each; a WebSocket
-    link keeps its pool thread for its whole life (at most 12 links).
+    One thread ("Tessaro Web Remote") serves every socket without blocking, so a connection costs one
+    descriptor and no thread; the routes' work (files, the settings) runs on a small pool. Connections are
+    limited per address and in total well below the descriptor limit; when the total is reached, a
+    newcomer from a less busy address takes the place of the busiest address's oldest connection that is
+    still waiting for its request, so held-open connections cannot starve a phone. At most 12 WebSocket
+    links; one whose phone no longer answers pings ends within a few seconds.
 */
 class WebRemote : private juce::Thread
 {
@@ -90,17 +93,42 @@ public:
 
     /** The clock the sign-in limits read; tests may replace it before start. */
     std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };
-    /** The pause after a wrong try, in milliseconds. */
+    /** The pause before a wrong try is answered, in milliseconds; the connection waits, no thread. */
     int wrongTryPauseMs = 400;
+    /** A request's head and body must arrive within this; then the connection closes. */
+    int requestLimitMs = 3000;
+    /** Wrong PINs typed since the PIN was made (from every address together). Thread: any. */
+    int wrongPinTries() const noexcept { return wrongPins.load(); }
+    /** The count of wrong PINs the owner last told its user about; a new PIN sets it to 0. */
+    int wrongPinsShown = 0;
+    /** How long, after the last wrong PIN, the next PIN try from any address waits once this many wrong
+        PINs were typed: none for the first few, then doubling up to a minute, so a search through every
+        PIN takes years however many addresses guess. */
+    static juce::uint32 pinTryDelayMs(int wrongTries) noexcept;
+    /** The number of addresses whose wrong tries are remembered (at most maxAttemptRecords). */
+    int attemptRecordCount() const;
 
     /** How often the listener failed to accept; each failure waits 100 ms before the next try. */
     int acceptFailureCount() const noexcept { return acceptFailures.load(); }
     /** The listening socket's descriptor (-1 while stopped), for tests that break it. */
     int listenerHandle() const noexcept;
 
+    /** The connections open now, and the most that may be open (set at start from the descriptor
+        limit). */
+    int connectionCount() const;
+    int connectionLimit() const noexcept { return totalLimit; }
+
     static constexpr int maxPhones = 32;
     static constexpr int maxLinks = 12;
-    static constexpr int poolThreads = 28;
+    static constexpr int poolThreads = 4;
+    /** Connections one address may hold open at once. */
+    static constexpr int maxPerAddress = 16;
+    /** The most connections in total, whatever the descriptor limit allows. */
+    static constexpr int maxConnections = 512;
+    /** A WebSocket link that receives nothing for this long ends; a ping goes out after half of it, and a
+        phone that is there answers it. */
+    static constexpr int linkIdleMs = 6000;
+    static constexpr int maxAttemptRecords = 1024;
     static constexpr int maxLayoutChars = 60000;
     static constexpr int pairingLifeMs = 120000;
 
@@ -109,6 +137,8 @@ public:
     {
         int status = 200;
         juce::String type = "application/json", body;
+        /** How long the connection waits before it writes the answer. */
+        int delayMs = 0;
     };
     /** One parsed request as the routes see it. */
     struct Request
@@ -137,6 +167,8 @@ private:
     void run() override;
     void acceptNext();
     Answer signIn(const Request& request);
+    /** Makes room in the attempts map. Called under the attempts lock. */
+    void forgetOldAttempts(juce::uint32 now);
     /** Host must name this machine by address (no other name can be pointed at it) and Origin, when
         sent, must be the page's own. */
     bool isHostAllowed(const Request& request) const;
@@ -145,6 +177,9 @@ private:
     static juce::String digestOf(const juce::String& token);
     bool reserveLink() noexcept;
     void releaseLink() noexcept;
+    /** Whether a connection from the peer may be served now; may end another one to make room. Thread:
+        the server's. */
+    bool admit(const std::string& peer);
 
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
     juce::String settingsPath;
@@ -161,7 +196,10 @@ private:
         juce::uint32 lastWrong = 0;
     };
     std::map<juce::String, Attempt> attempts;
-    juce::CriticalSection attemptsLock;
+    mutable juce::CriticalSection attemptsLock;
+    /** The last wrong PIN from any address, for the delay that grows with wrongPins. */
+    juce::uint32 lastWrongPin = 0;
+    std::atomic<int> wrongPins{0};
     /** Held over a whole save, so saves cannot overtake one another with older token lists. */
     std::mutex saveMutex;
     /** Made at the first start, so a window whose remote stays off runs no pool threads. */
@@ -173,10 +211,12 @@ private:
     std::atomic<int> acceptFailures{0};
 
     struct Listener;
-    std::unique_ptr<Listener> listener;
-    /** The io contexts of the connections being served, so stop can end every one of them. */
-    std::mutex liveLock;
-    std::set<std::shared_ptr<boost::asio::io_context>> live;
+    std::shared_ptr<Listener> listener;
+    /** The connections being served, so the limits can count them and stop can end every one. */
+    mutable std::mutex connectionsLock;
+    std::vector<Connection*> connections;
+    std::map<std::string, int> perAddress;
+    int totalLimit = maxConnections;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(WebRemote)
 };

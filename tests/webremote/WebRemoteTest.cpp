@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <deque>
 #include <mutex>
@@ -93,6 +100,174 @@ struct WebRemoteTest : ::testing::Test
                     const juce::String& body = {})
     {
         return request(port, method, path, body, {{"X-Token", token.toStdString()}});
+    }
+};
+
+/** A client socket that ends with a reset, so it leaves no port waiting that a later test's server could
+    not bind. */
+void leaveNoPortBehind(int fd)
+{
+    const int on = 1;
+    const linger abort{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+}
+
+/** Connections of the tests' own held open on the server from other loopback addresses (127.0.0.2 and
+    up, perAddress each), by a child process so that their descriptors are not the server's. Every other
+    one sends nothing; the rest send a request head a byte at a time that never ends. Each connection the
+    server closes is opened again at once, as a hostile client would. */
+struct HeldConnections
+{
+    pid_t child = -1;
+    int stopWrite = -1;
+    bool ready = false;
+
+    HeldConnections(int port, int count, int perAddress)
+    {
+        int readyPipe[2], stopPipe[2];
+        if (::pipe(readyPipe) != 0 || ::pipe(stopPipe) != 0)
+            return;
+        // Everything the child needs is made here: after the fork it only makes system calls.
+        std::vector<sockaddr_in> locals((size_t) count);
+        for (int k = 0; k < count; ++k)
+        {
+            auto& a = locals[(size_t) k];
+            a.sin_family = AF_INET;
+            a.sin_port = 0;
+            a.sin_addr.s_addr = htonl((127u << 24) + 2u + (juce::uint32)(k / perAddress));
+        }
+        sockaddr_in server{};
+        server.sin_family = AF_INET;
+        server.sin_port = htons((uint16_t) port);
+        server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        std::vector<pollfd> fds((size_t) count + 1);
+        std::vector<char> connected((size_t) count, 0);
+        child = ::fork();
+        if (child == 0)
+        {
+            ::close(readyPipe[0]);
+            ::close(stopPipe[1]);
+            hold(server, locals, fds, connected, stopPipe[0], readyPipe[1]);
+            ::_exit(0);
+        }
+        ::close(readyPipe[1]);
+        ::close(stopPipe[0]);
+        stopWrite = stopPipe[1];
+        pollfd wait{readyPipe[0], POLLIN, 0};
+        char byte = 0;
+        ready = child > 0 && ::poll(&wait, 1, 60000) == 1 && ::read(readyPipe[0], &byte, 1) == 1;
+        ::close(readyPipe[0]);
+    }
+
+    ~HeldConnections()
+    {
+        if (stopWrite >= 0)
+            ::close(stopWrite);
+        if (child > 0)
+            ::waitpid(child, nullptr, 0);
+    }
+
+    static void hold(const sockaddr_in& server, std::vector<sockaddr_in>& locals, std::vector<pollfd>& fds,
+                     std::vector<char>& connected, int stop, int readyOut)
+    {
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) == 0)
+        {
+            limit.rlim_cur = limit.rlim_max;
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
+        const size_t count = locals.size();
+        auto open = [&](size_t k)
+        {
+            const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            leaveNoPortBehind(s);
+            ::bind(s, reinterpret_cast<const sockaddr*>(&locals[k]), sizeof(sockaddr_in));
+            ::connect(s, reinterpret_cast<const sockaddr*>(&server), sizeof(sockaddr_in));
+            fds[k] = {s, POLLOUT, 0};
+        };
+        for (size_t k = 0; k < count; ++k)
+            open(k);
+        fds[count] = {stop, POLLIN, 0};
+        size_t everConnected = 0;
+        bool told = false;
+        static const char head[] = "POST /api/auth HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+        for (;;)
+        {
+            if (::poll(fds.data(), (nfds_t) fds.size(), 100) < 0)
+                continue;
+            if (fds[count].revents != 0)
+                return;
+            for (size_t k = 0; k < count; ++k)
+            {
+                auto& f = fds[k];
+                if ((f.revents & (POLLERR | POLLHUP | POLLIN)) != 0)
+                {
+                    char sink[256];
+                    if ((f.revents & POLLIN) == 0 || ::recv(f.fd, sink, sizeof(sink), 0) <= 0)
+                    {
+                        ::close(f.fd);
+                        open(k);
+                        continue;
+                    }
+                }
+                if ((f.revents & POLLOUT) != 0)
+                {
+                    f.events = POLLIN;
+                    if (!connected[k])
+                        connected[k] = 1, ++everConnected;
+                    if (k % 2 == 1)
+                        ::send(f.fd, head, sizeof(head) - 1, MSG_NOSIGNAL);
+                }
+                else if (k % 2 == 1 && f.events == POLLIN)
+                    ::send(f.fd, "a", 1, MSG_NOSIGNAL);
+            }
+            if (!told && everConnected == count)
+            {
+                told = true;
+                const char byte = 1;
+                (void) !::write(readyOut, &byte, 1);
+            }
+        }
+    }
+};
+
+/** The process's descriptor limit lowered to the usual desktop one while it lives. */
+struct DescriptorLimit
+{
+    rlimit saved{};
+    explicit DescriptorLimit(rlim_t soft)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &saved);
+        rlimit lowered = saved;
+        lowered.rlim_cur = std::min(soft, saved.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &saved); }
+};
+
+/** A connection from the address that sends nothing; true when the server has closed it. */
+struct IdleSocket
+{
+    int fd = -1;
+    IdleSocket(const char* from, int port)
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        leaveNoPortBehind(fd);
+        sockaddr_in local{}, server{};
+        local.sin_family = server.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &local.sin_addr);
+        server.sin_port = htons((uint16_t) port);
+        server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof(local));
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&server), sizeof(server));
+    }
+    ~IdleSocket() { ::close(fd); }
+    bool closedByServer() const
+    {
+        pollfd f{fd, POLLIN, 0};
+        char byte = 0;
+        return ::poll(&f, 1, 0) == 1 && ::recv(fd, &byte, 1, MSG_PEEK) <= 0;
     }
 };
 } // namespace
@@ -448,4 +623,134 @@ TEST(WebRemoteRequests, BytesThatAreNotUtf8BecomeWholeCharacters)
         EXPECT_GT(text.length(), 1);
     }
     EXPECT_EQ(request.header("x-name"), juce::String::fromUTF8("caf\xc3\xa9\xc3\xb0"));
+}
+
+TEST_F(WebRemoteTest, APhoneIsServedWhileAThousandConnectionsAreHeldOpen)
+{
+    // Guards against a server that gives every connection a thread and descriptors of its own: held-open
+    // connections then take every thread and the descriptors, and a phone waits for minutes or for ever.
+    const auto token = signedInToken();
+    server->setStateJson("{\"v\": 1}");
+    server->stop();
+    DescriptorLimit limit(1024);
+    ASSERT_TRUE(server->start());
+    EXPECT_LE(server->connectionLimit(), 1024 / 4) << "well below the descriptor limit";
+
+    HeldConnections held(port, 1000, WebRemote::maxPerAddress);
+    ASSERT_TRUE(held.ready) << "the holder connected all of them";
+    ASSERT_TRUE(waitFor([&] { return server->connectionCount() >= server->connectionLimit() - 8; }))
+        << "the server is full: " << server->connectionCount();
+
+    // A liveness deadline, not a measure of speed: far above a phone's wait on a free server, far below
+    // what the held connections cost before.
+    constexpr int deadlineMs = 4000;
+    const auto reply =
+        request(port, "POST", "/api/auth", "{\"pin\":\"" + server->getPin() + "\"}", {}, deadlineMs);
+    EXPECT_EQ(reply.status, 200) << "the phone signs in";
+    const auto state =
+        request(port, "GET", "/api/state", {}, {{"X-Token", tokenOf(reply).toStdString()}}, deadlineMs);
+    EXPECT_EQ(state.status, 200);
+    EXPECT_EQ(state.body, "{\"v\": 1}") << "and gets its state";
+    EXPECT_EQ(withToken("GET", "/api/state", token).status, 200) << "so does a phone signed in before";
+}
+
+TEST_F(WebRemoteTest, OneAddressHoldsOnlyItsShareOfConnections)
+{
+    server->requestLimitMs = 600000; // no connection here ends by timing out
+    std::vector<std::unique_ptr<IdleSocket>> sockets;
+    for (int k = 0; k < WebRemote::maxPerAddress; ++k)
+    {
+        sockets.push_back(std::make_unique<IdleSocket>("127.0.0.9", port));
+        ASSERT_TRUE(waitFor([&] { return server->connectionCount() == k + 1; })) << k;
+    }
+    IdleSocket oneTooMany("127.0.0.9", port);
+    ASSERT_TRUE(waitFor([&] { return oneTooMany.closedByServer(); }));
+    EXPECT_EQ(server->connectionCount(), WebRemote::maxPerAddress);
+    for (auto& s : sockets)
+        EXPECT_FALSE(s->closedByServer());
+    IdleSocket otherAddress("127.0.0.10", port);
+    EXPECT_TRUE(waitFor([&] { return server->connectionCount() == WebRemote::maxPerAddress + 1; }));
+}
+
+TEST_F(WebRemoteTest, ALinkWhosePhoneVanishedFreesItsPlaceSoon)
+{
+    // Guards against a link kept for most of a minute after its phone dropped without a close frame:
+    // meanwhile a reconnecting phone found every place taken.
+    const auto token = signedInToken();
+    server->setStateJson("{}");
+    std::vector<std::unique_ptr<Link>> vanished;
+    for (int k = 0; k < WebRemote::maxLinks; ++k)
+    {
+        vanished.push_back(std::make_unique<Link>(port, token));
+        ASSERT_TRUE(vanished.back()->open);
+    }
+    EXPECT_FALSE(Link(port, token).open) << "every place taken";
+    // The links read nothing from here on, so they answer no ping, as a phone gone from the network.
+    EXPECT_TRUE(waitFor([&] { return server->webSocketCount() == 0; }, 4 * WebRemote::linkIdleMs));
+    Link back(port, token);
+    EXPECT_TRUE(back.open);
+    EXPECT_EQ(back.receive(), "{}");
+}
+
+TEST_F(WebRemoteTest, WrongPinsFromEveryAddressTogetherWaitLongerAndLonger)
+{
+    // Guards against a limit per address only: many addresses guessed every PIN within hours.
+    juce::uint32 now = 1000000;
+    server->clock = [&now] { return now; };
+    int address = 0;
+    auto attempt = [&](const juce::String& body)
+    {
+        WebRemote::Request r;
+        r.method = "POST";
+        r.path = "/api/auth";
+        r.body = body;
+        ++address;
+        r.peer = "10.0." + juce::String(address / 250) + "." + juce::String(address % 250 + 1);
+        r.headers["host"] = "127.0.0.1:" + juce::String(port);
+        return server->route(r);
+    };
+    const auto wrong = juce::String(R"({"pin":"000000"})");
+    const auto tooMany = WebRemote::jsonField("error", "Too many tries. Wait a minute.");
+    int counted = 0;
+    while (attempt(wrong).body != tooMany)
+        ASSERT_LT(++counted, 50);
+    EXPECT_GT(counted, 0) << "a user who mistypes a few times is not held up";
+    EXPECT_EQ(attempt(R"({"pin":")" + server->getPin() + "\"}").body, tooMany) << "from a fresh address";
+    const auto code = server->makePairingCode();
+    EXPECT_EQ(attempt(R"({"code":")" + code + "\"}").status, 200) << "the QR code still signs the user in";
+
+    for (int tries = counted; tries < counted + 12; ++tries)
+    {
+        now += WebRemote::pinTryDelayMs(tries) - 1;
+        EXPECT_EQ(attempt(wrong).body, tooMany) << tries;
+        now += 1;
+        EXPECT_EQ(attempt(wrong).body, WebRemote::jsonField("error", "Wrong PIN")) << tries;
+    }
+    EXPECT_EQ(server->wrongPinTries(), counted + 12);
+    double searchMs = 0;
+    for (int tries = 0; tries < 900000; ++tries)
+        searchMs += WebRemote::pinTryDelayMs(tries);
+    EXPECT_GT(searchMs / 1000 / 3600 / 24, 365.0) << "every PIN tried takes more than a year";
+
+    server->newPin();
+    EXPECT_EQ(server->wrongPinTries(), 0);
+    EXPECT_EQ(attempt(R"({"pin":")" + server->getPin() + "\"}").status, 200) << "a new PIN starts afresh";
+}
+
+TEST_F(WebRemoteTest, TheWrongTriesOfManyAddressesAreNotAllKept)
+{
+    juce::uint32 now = 1000000;
+    server->clock = [&now] { return now; };
+    for (int k = 0; k < 3000; ++k)
+    {
+        WebRemote::Request r;
+        r.method = "POST";
+        r.path = "/api/auth";
+        r.body = R"({"code":"0000"})";
+        r.peer = "10.1." + juce::String(k / 250) + "." + juce::String(k % 250 + 1);
+        r.headers["host"] = "127.0.0.1:" + juce::String(port);
+        ASSERT_EQ(server->route(r).status, 403);
+        now += 100;
+    }
+    EXPECT_LE(server->attemptRecordCount(), WebRemote::maxAttemptRecords);
 }

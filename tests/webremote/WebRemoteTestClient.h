@@ -43,16 +43,24 @@ struct Reply
     juce::String body;
 };
 
-/** One request with Host set to 127.0.0.1:port unless the headers give another. 0 when no answer came. */
+/** One request with Host set to 127.0.0.1:port unless the headers give another. 0 when no answer came
+    within the limit. */
 inline Reply request(int port, const juce::String& method, const juce::String& path,
-                     const juce::String& body = {}, std::map<std::string, std::string> headers = {})
+                     const juce::String& body = {}, std::map<std::string, std::string> headers = {},
+                     int limitMs = 20000)
 {
     try
     {
         asio::io_context io;
         beast::tcp_stream stream(io);
-        stream.expires_after(std::chrono::seconds(20));
-        stream.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), (unsigned short) port));
+        stream.expires_after(std::chrono::milliseconds(limitMs));
+        beast::error_code connected;
+        stream.async_connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), (unsigned short) port),
+                             [&](beast::error_code e) { connected = e; });
+        io.run();
+        if (connected)
+            return {};
+        io.restart();
         http::request<http::string_body> req(http::string_to_verb(method.toStdString()), path.toStdString(),
                                              11);
         if (req.method() == http::verb::unknown)
@@ -62,10 +70,19 @@ inline Reply request(int port, const juce::String& method, const juce::String& p
             req.set(name, value);
         req.body() = body.toStdString();
         req.prepare_payload();
-        http::write(stream, req);
         beast::flat_buffer buffer;
         http::response<http::string_body> res;
-        http::read(stream, buffer, res);
+        // Through the async forms, which the stream's time limit covers.
+        beast::error_code ec;
+        http::async_write(stream, req, [&](beast::error_code e, size_t) { ec = e; });
+        io.run();
+        if (ec)
+            return {};
+        io.restart();
+        http::async_read(stream, buffer, res, [&](beast::error_code e, size_t) { ec = e; });
+        io.run();
+        if (ec)
+            return {};
         return {(int) res.result_int(), juce::String::fromUTF8(res.body().data(), (int) res.body().size())};
     }
     catch (const std::exception&)
