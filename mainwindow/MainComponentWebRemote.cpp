@@ -10,6 +10,10 @@
 #include "webremote/ui/QrView.h"
 
 #include <cmath>
+#include <limits>
+#include <map>
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -25,6 +29,91 @@ juce::var objectOf(std::initializer_list<std::pair<const char*, juce::var>> prop
 constexpr const char* padColours[] = {"C0392B", "E67E22", "D4AC0D", "27AE60",
                                       "16A085", "2980B9", "8E44AD", "C2185B"};
 constexpr int padPlaceColour[] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 2, 4, 6, 1, 3, 5, 7};
+
+/** A whole number from a phone: cut toward zero, nothing when it is not a finite number within int. */
+std::optional<int> remoteInteger(const juce::var& value)
+{
+    const double d = (double) value;
+    if (!std::isfinite(d) || d < (double) std::numeric_limits<int>::min() ||
+        d > (double) std::numeric_limits<int>::max())
+        return std::nullopt;
+    // A 64-bit integer keeps digits a double would round away.
+    if (value.isInt64())
+        return (int) (juce::int64) value;
+    return (int) d;
+}
+
+/** A decimal from a phone; a magnitude no control could mean (1e300) reads as not a number, so the
+    controls' finiteness checks ignore it instead of limiting it to their ends. */
+double remoteDecimal(const juce::var& value)
+{
+    const double d = (double) value;
+    return std::abs(d) <= 1.0e6 ? d : std::numeric_limits<double>::quiet_NaN();
+}
+
+/** Whether a key that is not a pad's is the same as this one: a command's (the user's or its default),
+    a learned control's, or any entry of the user's key table. */
+bool remotePadKeyClashes(const juce::String& keyText)
+{
+    const auto key = juce::KeyPress::createFromDescription(keyText);
+    const auto isPad = [](const juce::String& id) { return id.startsWith("pad.") && id != "pad.stop"; };
+    for (const auto& row : KeyCommands::allCommands())
+        if (!isPad(row.id) && KeyCommands::sameKey(key, KeyCommands::keyTextFor(row.id)))
+            return true;
+    for (const auto& [id, text] : KeyCommands::userKeys())
+        if (!isPad(id) && KeyCommands::sameKey(key, text))
+            return true;
+    if (KeyCommands::learnedKeysHook())
+        for (const auto& learned : KeyCommands::learnedKeysHook()())
+            if (KeyCommands::sameKey(key, learned.key))
+                return true;
+    return false;
+}
+
+/** Wrong PINs that pile up by this many since the user was last told make the window tell again. */
+constexpr int wrongPinsToTell = 10;
+
+/** Tells the user that someone keeps typing wrong PINs and offers a new one. */
+void tellOfWrongPins(MainComponent& main, int count)
+{
+    DialogUtil::showAsync(
+        juce::MessageBoxOptions()
+            .withIconType(juce::MessageBoxIconType::WarningIcon)
+            .withTitle(Lang::tr("Web Remote"))
+            .withMessage(juce::String(count) +
+                         Lang::tr(" wrong PINs were typed on the Web Remote. Someone on your network may be "
+                                  "trying to guess it. A new PIN signs every phone out; the QR code of the "
+                                  "Web Remote dialog signs a phone in again."))
+            .withButton(Lang::tr("New PIN"))
+            .withButton(Lang::tr("Keep the PIN"))
+            .withAssociatedComponent(&main),
+        [weak = juce::Component::SafePointer<MainComponent>(&main)](int answer)
+        {
+            if (auto* m = weak.getComponent(); m != nullptr && answer == 1 && m->getWebRemote() != nullptr)
+                m->getWebRemote()->newPin();
+        });
+}
+
+/** Whether every integer field the command reads fits an int. */
+bool remoteIntegersFit(const juce::String& name, const juce::var& command)
+{
+    static const std::map<juce::String, std::vector<const char*>> fields{{"scene", {"i"}},
+                                                                         {"padkey", {"i"}},
+                                                                         {"pan", {"t", "i"}},
+                                                                         {"gain", {"t", "i"}},
+                                                                         {"fxp", {"t", "i", "s", "p"}},
+                                                                         {"watchfx", {"t", "i", "s"}},
+                                                                         {"send", {"t", "i", "s"}},
+                                                                         {"fader", {"t", "i"}},
+                                                                         {"set", {"t", "i", "v"}}};
+    const auto found = fields.find(name);
+    if (found == fields.end())
+        return true;
+    for (auto* field : found->second)
+        if (command.hasProperty(field) && !remoteInteger(command[field]).has_value())
+            return false;
+    return true;
+}
 } // namespace
 
 void MainComponent::setupWebRemote(const juce::String& settingsPath)
@@ -46,6 +135,11 @@ void MainComponent::webRemoteTick(int n)
         webRemote->setStateJson(remoteStateJson());
     if (n % 60 == 5)
         webRemote->setTargetsJson(remoteTargetsJson());
+    if (const int wrong = webRemote->wrongPinTries(); wrong >= webRemote->wrongPinsShown + wrongPinsToTell)
+    {
+        webRemote->wrongPinsShown = wrong;
+        tellOfWrongPins(*this, wrong);
+    }
 }
 
 void MainComponent::pushRemoteState()
@@ -58,31 +152,29 @@ void MainComponent::handleRemoteCommand(const juce::var& command)
 {
     const auto name = command.getProperty("c", {}).toString();
     auto integer = [&command](const char* field, int fallback)
-    { return command.hasProperty(field) ? (int) command[field] : fallback; };
+    { return command.hasProperty(field) ? remoteInteger(command[field]).value_or(fallback) : fallback; };
     auto decimal = [&command](const char* field, double fallback)
-    { return command.hasProperty(field) ? (double) command[field] : fallback; };
+    { return command.hasProperty(field) ? remoteDecimal(command[field]) : fallback; };
     auto strip = [&]() { return findStrip((ChannelType) integer("t", -1), integer("i", -1)); };
 
     try
     {
-        if (name == "scene")
+        if (!remoteIntegersFit(name, command))
+        {
+            // A number that would wrap names some other strip, scene or pad: refused whole.
+        }
+        else if (name == "scene")
             recallScene(integer("i", -1));
         else if (name == "padkey")
         {
             const int pad = integer("i", -1);
             const auto key = command.getProperty("key", {}).toString().trim();
-            if (pad >= 0 && pad < SamplePads::numPads && key.length() <= 1)
+            // A key that a command, a learned control or the user's key table holds is refused before
+            // anything changes; one that another pad holds moves to this pad.
+            if (pad >= 0 && pad < SamplePads::numPads && key.length() <= 1 &&
+                (key.isEmpty() || !remotePadKeyClashes(key.toUpperCase())))
             {
-                // A key refused for clashing with a command is refused whole: every pad keeps its key.
-                auto& pads = engine.samplePads().pads;
-                std::array<int, SamplePads::numPads> before{};
-                for (size_t p = 0; p < before.size(); ++p)
-                    before[p] = pads[p].key;
-                const auto id = "pad." + juce::String(pad + 1);
-                KeyCommands::setKey(id, key.toUpperCase());
-                if (key.isNotEmpty() && KeyCommands::hasConflict(id))
-                    for (size_t p = 0; p < before.size(); ++p)
-                        pads[p].key = before[p];
+                KeyCommands::setKey("pad." + juce::String(pad + 1), key.toUpperCase());
                 repaint();
             }
         }
@@ -116,7 +208,11 @@ void MainComponent::handleRemoteCommand(const juce::var& command)
             else if (name == "send")
                 s->remoteSetSend(integer("s", -1), decimal("db", -96.0));
             else if (name == "fader")
-                s->remoteSetFader(juce::jlimit(-96.0, 6.0, decimal("db", 0.0)));
+            {
+                // Limited only once it is known to be a level: an infinite one is ignored, not +6 dB.
+                if (const double db = decimal("db", 0.0); std::isfinite(db))
+                    s->remoteSetFader(juce::jlimit(-96.0, 6.0, db));
+            }
             else
             {
                 const auto p = command.getProperty("p", {}).toString();
@@ -151,7 +247,11 @@ juce::String MainComponent::remoteStateJson()
         const bool loaded = pad.sample.load() != nullptr;
         const juce::String key =
             pad.key != 0 ? juce::String::charToString((juce::juce_wchar) pad.key) : juce::String();
-        pads.add(objectOf({{"n", loaded ? "Pad " + juce::String(p + 1) : juce::String()},
+        // The name the pad shows on the computer; one without a name keeps its number.
+        const auto padName = !loaded                 ? juce::String()
+                             : pad.name.isNotEmpty() ? pad.name
+                                                     : "Pad " + juce::String(p + 1);
+        pads.add(objectOf({{"n", padName},
                            {"k", key},
                            {"c", "#" + juce::String(padColours[padPlaceColour[p % 16]])},
                            {"p", pad.playing.load() ? 1 : 0},
@@ -243,7 +343,14 @@ juce::String MainComponent::webRemoteDialogText()
     for (auto& address : addresses)
         text << address << "\n";
     if (addresses.isEmpty())
-        text << Lang::tr("(no network address found)") << "\n";
+        text << Lang::tr("(no network address found)") << "\n"
+             << Lang::tr("The Remote listens on port ") << webRemote->getPort()
+             << Lang::tr(" of every network address of this computer, but the computer has no address on a "
+                         "local network (Wi-Fi or cable) that a phone can open. Connect it to the phone's "
+                         "network, then open this window again.")
+             << "\n\n"
+             << Lang::tr("In a browser on this computer, open:") << "\n"
+             << webRemote->loopbackAddress() << "\n";
     else
         text << "\n"
              << Lang::tr("Or scan the QR code with the phone (it works for 2 minutes, once).") << "\n";
@@ -260,10 +367,12 @@ void MainComponent::showWebRemote()
                                          juce::MessageBoxIconType::NoIcon, this);
     dialog->addButton(Lang::tr("Close"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
     const auto addresses = webRemote->lanAddresses();
-    if (webRemote->enabled && webRemote->isRunning() && !addresses.isEmpty())
+    if (webRemote->enabled && webRemote->isRunning())
     {
+        // Without a network address the code opens the page in a browser on this computer.
         const auto code = webRemote->makePairingCode();
-        auto* view = new QrView(addresses[0] + "?pair=" + code);
+        auto* view =
+            new QrView((addresses.isEmpty() ? webRemote->loopbackAddress() : addresses[0]) + "?pair=" + code);
         view->setName("qrView");
         dialog->addCustomComponent(view);
         dialog->addButton(Lang::tr("New code"), 4);

@@ -564,13 +564,17 @@ void WebRemote::setTargetsJson(const juce::String& text)
 juce::StringArray WebRemote::lanAddresses() const
 {
     juce::StringArray result;
-    for (auto& address : juce::IPAddress::getAllAddresses(false))
+    for (auto& text : interfaceAddresses())
     {
-        auto text = address.toString();
         if (isPrivateAddress(text) && text != "127.0.0.1" && !text.startsWith("169.254."))
             result.add("http://" + text + ":" + juce::String(port) + "/");
     }
     return result;
+}
+
+juce::String WebRemote::loopbackAddress() const
+{
+    return "http://127.0.0.1:" + juce::String(port) + "/";
 }
 
 bool WebRemote::isPrivateAddress(const juce::String& address)

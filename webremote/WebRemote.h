@@ -59,6 +59,16 @@ public:
     /** "http://" + address + ":" + port + "/" for every private IPv4 address but loopback and
         link-local ones. */
     juce::StringArray lanAddresses() const;
+    /** The address a browser on this computer opens: "http://127.0.0.1:" + port + "/". */
+    juce::String loopbackAddress() const;
+    /** The IPv4 addresses of the computer's interfaces, in the system's order; tests may replace it. */
+    std::function<juce::StringArray()> interfaceAddresses = []
+    {
+        juce::StringArray texts;
+        for (auto& address : juce::IPAddress::getAllAddresses(false))
+            texts.add(address.toString());
+        return texts;
+    };
 
     // Sign-in ---------------------------------------------------------------------------------------------
     juce::String getPin() const;

@@ -393,3 +393,148 @@ TEST(MainComponentWebRemote, APhoneEditsTheFaderPadKeysAndOrderAndAReloadKeepsTh
     EXPECT_EQ(pads[3].key, 0) << "the key a command holds is refused";
     EXPECT_EQ(KeyCommands::keyTextFor("tempo.tap"), "Q");
 }
+
+TEST(MainComponentWebRemote, NumbersNoControlCouldMeanChangeNothing)
+{
+    // Guards against an infinite level limited to +6 dB and whole numbers above 2^31 that wrapped onto
+    // Audio 1 or scene 0.
+    RemoteRig r;
+    auto* strip = r.main->findStrip(ChannelType::audio, 1);
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(r.command(R"({"c":"fader","t":0,"i":1,"db":-10})"));
+    for (const char* db : {"1e999", "-1e999", "1e300", "-1e300"})
+    {
+        ASSERT_TRUE(r.command(R"({"c":"fader","t":0,"i":1,"db":)" + juce::String(db) + "}"));
+        EXPECT_DOUBLE_EQ(strip->faderLevelDb(), -10.0) << db;
+    }
+    for (const char* index : {"4294967297", "-4294967295", "1e300"})
+    {
+        ASSERT_TRUE(r.command(R"({"c":"fader","t":0,"i":)" + juce::String(index) + R"(,"db":3})"));
+        EXPECT_DOUBLE_EQ(strip->faderLevelDb(), -10.0) << index;
+    }
+    ASSERT_TRUE(r.command(R"({"c":"set","t":0,"i":1,"p":"mute","v":1})"));
+    ASSERT_TRUE(r.command(R"({"c":"set","t":0,"i":1,"p":"mute","v":4294967296})"));
+    EXPECT_TRUE(strip->toggle(ChannelStrip::Toggle::mute).getToggleState())
+        << "a switch value that wraps to 0";
+
+    auto second = r.main->getScenes()[0];
+    second.name = "Second";
+    r.main->setScenes({r.main->getScenes()[0], second}, 1);
+    ASSERT_TRUE(r.command(R"({"c":"scene","i":4294967296})"));
+    EXPECT_EQ(r.main->getActiveScene(), 1);
+}
+
+TEST(MainComponentWebRemote, APadKeyThatClashesIsRefusedBeforeAnythingChanges)
+{
+    // Guards against a key stored first and taken back after the clash, and a clash with the user's key
+    // table that was never looked for.
+    RemoteRig r;
+    UserKeysGuard keys;
+    auto& pads = r.main->getEngine().samplePads().pads;
+    const auto letter = freeLetter({});
+    ASSERT_TRUE(letter.isNotEmpty());
+    KeyCommands::userKeys()["window.retired"] = letter; // a row this version no longer has
+    int stored = 0;
+    auto store = KeyCommands::setPadKeyHook();
+    KeyCommands::setPadKeyHook() = [&](int pad, const juce::String& key)
+    {
+        ++stored;
+        store(pad, key);
+    };
+    EXPECT_TRUE(r.command(R"({"c":"padkey","i":0,"key":")" + letter + "\"}"));
+    KeyCommands::setKey("tempo.tap", "Q");
+    EXPECT_TRUE(r.command(R"({"c":"padkey","i":0,"key":"q"})"));
+    EXPECT_EQ(stored, 0) << "nothing was stored and taken back";
+    EXPECT_EQ(pads[0].key, 0);
+    KeyCommands::setPadKeyHook() = store;
+}
+
+TEST(MainComponentWebRemote, PadsShowTheirOwnNames)
+{
+    RemoteRig r;
+    auto& model = r.main->getEngine().samplePads();
+    juce::AudioBuffer<float> tone(2, 480);
+    tone.clear();
+    const auto file = r.home.file("Kick Deep.wav");
+    ASSERT_TRUE(writeWav(file, tone, 48000.0));
+    ASSERT_TRUE(model.loadSample(17, file));
+    const auto pads = juce::JSON::parse(r.main->remoteStateJson())["sp"];
+    EXPECT_EQ(pads[17]["n"].toString(), "Kick Deep");
+    EXPECT_EQ(pads[16]["n"].toString(), "") << "an empty pad";
+}
+
+TEST(MainComponentWebRemote, TheWindowTellsOfWrongPinsPilingUpAndOffersANewOne)
+{
+    RemoteRig r;
+    auto* server = r.main->getWebRemote();
+    juce::uint32 now = 1000;
+    server->clock = [&now] { return now += 61000; }; // no try waits here
+    const auto pin = server->getPin();
+    for (int k = 0; k < 10; ++k)
+    {
+        WebRemote::Request guess;
+        guess.method = "POST";
+        guess.path = "/api/auth";
+        guess.body = R"({"pin":"000000"})";
+        guess.peer = "192.168.7." + juce::String(k + 1);
+        guess.headers["host"] = "127.0.0.1:" + juce::String(r.port);
+        ASSERT_EQ(server->route(guess).status, 403);
+    }
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    const auto text = Alerts::message(*Alerts::top());
+    EXPECT_TRUE(text.contains("10 wrong PINs were typed on the Web Remote")) << text;
+    EXPECT_TRUE(Alerts::press(*Alerts::top(), "New PIN"));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return server->getPin() != pin; }, 5000));
+    EXPECT_EQ(server->wrongPinTries(), 0);
+    pumpMessages(100);
+    EXPECT_EQ(Alerts::count(), 0) << "told once";
+}
+
+TEST(MainComponentWebRemote, ABrowserWithoutPointerEventsOrFlexGapsWorksThePage)
+{
+    // Guards against a page that only pointer events could work, whose controls touched without flex
+    // gaps, that threw while no channel had come yet, and whose meter stood on a scale of its own.
+    RemoteRig r;
+    r.main->getWebRemote()->layoutFile().replaceWithText(
+        R"({"buttons":[{"l":"Mute A1","r":{"k":"ch","t":0,"i":1,"p":"mute"}}]})");
+    auto* strip = r.main->findStrip(ChannelType::audio, 1);
+    ASSERT_NE(strip, nullptr);
+    const auto result = artefactFile("control-old-browser.json");
+    ASSERT_EQ(r.runPhone("control_page_old_browser.py", {result.getFullPathName()}), "");
+    const double shown = (double) juce::JSON::parse(result.loadFileAsString())["fader"];
+    EXPECT_LT(shown, 0.0) << "dragged down from 0 dB";
+    EXPECT_NEAR(strip->faderLevelDb(), shown, 0.05);
+    EXPECT_TRUE(strip->toggle(ChannelStrip::Toggle::mute).getToggleState());
+}
+
+TEST(MainComponentWebRemote, WithoutANetworkAddressTheDialogSaysHowToReachTheRemote)
+{
+    // Guards against a dialog that said only "(no network address found)", with no port and no code.
+    RemoteRig r;
+    auto* server = r.main->getWebRemote();
+    server->interfaceAddresses = [] { return juce::StringArray{"127.0.0.1", "203.0.113.5"}; };
+    r.main->showWebRemote();
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    auto* alert = Alerts::top();
+    const auto text = Alerts::message(*alert);
+    const auto loopback = "http://127.0.0.1:" + juce::String(r.port) + "/";
+    EXPECT_TRUE(text.contains("(no network address found)")) << text;
+    EXPECT_TRUE(text.contains("listens on port " + juce::String(r.port) + " of every network address"))
+        << text;
+    EXPECT_TRUE(text.contains("In a browser on this computer, open:\n" + loopback + "\n")) << text;
+    ASSERT_EQ(alert->getNumCustomComponents(), 1);
+    auto* view = dynamic_cast<QrView*>(alert->getCustomComponent(0));
+    ASSERT_NE(view, nullptr);
+    const auto file = artefactFile("qr-loopback.png");
+    {
+        juce::FileOutputStream out(file);
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(
+            view->createComponentSnapshot(view->getLocalBounds(), true, 1.0f), out));
+    }
+    juce::ChildProcess zbar;
+    ASSERT_TRUE(zbar.start(juce::StringArray{"zbarimg", "--raw", "-q", file.getFullPathName()},
+                           juce::ChildProcess::wantStdOut));
+    EXPECT_TRUE(zbar.readAllProcessOutput().trim().startsWith(loopback + "?pair="));
+    EXPECT_TRUE(Alerts::buttons(*alert).contains("New code"));
+    EXPECT_TRUE(Alerts::press(*alert, "Close"));
+}

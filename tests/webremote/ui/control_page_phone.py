@@ -66,7 +66,7 @@ try:
     phone.script(
         "Array.from(document.querySelectorAll('#targets div')).filter(function (r) {"
         " return r.textContent === 'Audio 1: Solo'; })[0].click()")
-    step("name filled", lambda: phone.find("#name").get_attribute("value") == "Solo")
+    step("name filled", lambda: phone.find("#name").get_attribute("value") == "Audio 1")
     phone.screenshot("sheet")
     tap("#save")
     step("sheet closed", lambda: not phone.find_all("#sheet"))
