@@ -1245,8 +1245,6 @@ public:
         case) in place; false, nothing stored, for an empty name. */
     bool saveWindowSet(const juce::String& name);
     void showSaveWindowSetDialog();
-    /** Asks, then deletes the set at that position. */
-    void confirmDeleteWindowSet(int index);
     /** Deletes without a question; false when the set at that position is not of that name. */
     bool deleteWindowSet(int index, const juce::String& expectedName);
     /** The record of the current layout, with its "ui" object. */

@@ -375,31 +375,33 @@ void MainComponent::applyUiLayout(const juce::var& set)
     }
     showPadDock(false);
 
-    // Keys the set holds are written; keys it does not hold keep what the settings have.
+    // Keys the set holds are written; keys it does not hold are removed, so their owners fall back to
+    // their defaults (a set saved before the toolbar was rearranged brings the first order back).
     for (const auto& key : uiLayoutKeys())
+    {
         if (ui.hasProperty(key))
             s->setValue(key, ui[juce::Identifier(key)].toString());
+        else
+            s->removeValue(key);
+    }
 
     const UiReader read{ui};
-    setUiZoom(read.whole("uiZoom", uiZoom), false);
-    mixer.setStripWidth(juce::jlimit(52, 180, read.whole("stripWidth", mixer.stripWidth())));
-    mixer.setFadersAsKnobs(read.flag("stripFaderKnob", mixer.fadersAsKnobs()));
+    setUiZoom(read.whole("uiZoom", 100), false);
+    mixer.setStripWidth(juce::jlimit(52, 180, read.whole("stripWidth", 100)));
+    mixer.setFadersAsKnobs(read.flag("stripFaderKnob", false));
     for (int element = 0; element < ChannelStrip::numElements; ++element)
-        mixer.setElementShown(
-            element, read.flag(ChannelStrip::elementShowText(element), mixer.sectionVisible(element)));
-    if (ui.hasProperty("stripSectionOrder4"))
-        mixer.setSectionOrderText(ui["stripSectionOrder4"].toString());
-    const int split = read.whole("insertSendsSplit", mixer.currentInsertSendsSplit());
+        mixer.setElementShown(element, read.flag(ChannelStrip::elementShowText(element), true));
+    mixer.setSectionOrderText(ui.getProperty("stripSectionOrder4", juce::String()).toString());
+    const int split = read.whole("insertSendsSplit", 0);
     mixer.setInsertSendsSplit(split);
     // Each size is limited by the others, so a second pass lets every one reach its stored value.
     for (int pass = 0; pass < 2; ++pass)
         for (int section = 0; section < 6; ++section)
-            mixer.setSectionSize(
-                section, read.whole(ChannelStrip::sectionSizeKey(section), mixer.sectionSize(section)));
+            mixer.setSectionSize(section, read.whole(ChannelStrip::sectionSizeKey(section), 0));
     mixer.setInsertSendsSplit(split);
-    stripRail.setFolded(read.flag("stripRailFolded", stripRail.isFolded()));
-    focusZoomWidth = read.whole("focusZoomWidth", focusZoomWidth);
-    cpuMeter.setDetailsShown(read.flag("cpuDetails", cpuMeter.detailsShown));
+    stripRail.setFolded(read.flag("stripRailFolded", false));
+    focusZoomWidth = read.whole("focusZoomWidth", 0);
+    cpuMeter.setDetailsShown(read.flag("cpuDetails", false));
     for (auto& strip : strips)
     {
         strip->resized();
@@ -407,25 +409,25 @@ void MainComponent::applyUiLayout(const juce::var& set)
     }
     loadToolbarSettings();
 
-    channelsDocked = read.flag("channelsDocked", channelsDocked);
-    channelDockWidth = juce::jlimit(150, 600, read.whole("channelDockWidth", channelDockWidth));
-    channelDockCollapsed = read.flag("channelDockCollapsed", channelDockCollapsed);
+    channelsDocked = read.flag("channelsDocked", false);
+    channelDockWidth = juce::jlimit(150, 600, read.whole("channelDockWidth", 220));
+    channelDockCollapsed = read.flag("channelDockCollapsed", false);
     channelDockDivider.setTitle(
         Lang::tr(channelDockCollapsed ? "Channels list (folded)" : "Channels list width"));
-    padsPinned = read.flag("padsPinned", padsPinned);
-    padDockWidth = juce::jlimit(140, 520, read.whole("padDockWidth", padDockWidth));
-    rightBarCollapsed = read.flag("rightBarCollapsed", rightBarCollapsed);
+    padsPinned = read.flag("padsPinned", false);
+    padDockWidth = juce::jlimit(140, 520, read.whole("padDockWidth", 260));
+    rightBarCollapsed = read.flag("rightBarCollapsed", false);
     rightBarDivider.setTitle(
         Lang::tr(rightBarCollapsed ? "Right sidebar (folded)" : "Sample Pads panel width"));
     for (int index = 0; index < 2; ++index)
     {
         const auto key = "rightBarSplit" + juce::String(index);
-        rightBar.setSplit(index, (float) juce::jlimit(0.1, 0.9, read.number(key, rightBar.getSplit(index))));
+        rightBar.setSplit(index, (float) juce::jlimit(0.1, 0.9, read.number(key, 0.5)));
         rightBar.resized();
     }
-    meterDocked = read.flag("meterDocked", meterDocked);
-    meterDockHeight = juce::jlimit(160, 2000, read.whole("meterDockHeight", meterDockHeight));
-    visPinned = read.flag("visPinned", visPinned);
+    meterDocked = read.flag("meterDocked", false);
+    meterDockHeight = juce::jlimit(160, 2000, read.whole("meterDockHeight", 300));
+    visPinned = read.flag("visPinned", false);
     rightBarDivider.repaint();
     channelDockDivider.repaint();
 
@@ -433,7 +435,7 @@ void MainComponent::applyUiLayout(const juce::var& set)
     if ((bool) set.getProperty("chOpen", false))
         toggleSidebar();
 
-    if (read.flag("mediaPinned", rightBar.mediaPinned) != rightBar.mediaPinned)
+    if (read.flag("mediaPinned", false) != rightBar.mediaPinned)
     {
         // A recording keeps its window when the player leaves the sidebar.
         if (rightBar.mediaPinned)
@@ -449,7 +451,7 @@ void MainComponent::applyUiLayout(const juce::var& set)
     }
     if (visPinned)
         setVisualiserPinned(true);
-    if (const bool jam = read.flag("veyraDockShown", veyraDockShown); jam != veyraDockShown)
+    if (const bool jam = read.flag("veyraDockShown", false); jam != veyraDockShown)
         setVeyraDock(jam, true);
     if (meterDocked && read.flag("meterDockShown", false))
         showMeterStrip();
@@ -529,27 +531,6 @@ bool MainComponent::deleteWindowSet(int index, const juce::String& expectedName)
     return true;
 }
 
-void MainComponent::confirmDeleteWindowSet(int index)
-{
-    const auto sets = loadWindowSets();
-    if (index < 0 || index >= sets.size())
-        return;
-    const auto name = sets[index]["name"].toString();
-    // A deleted layout cannot be had back, so the user confirms it.
-    DialogUtil::showAsync(juce::MessageBoxOptions()
-                              .withIconType(juce::MessageBoxIconType::WarningIcon)
-                              .withTitle(Lang::tr("Delete Window Set"))
-                              .withMessage(Lang::tr("Delete the window set \"") + name + "\"?")
-                              .withButton(Lang::tr("Delete"))
-                              .withButton(Lang::tr("Cancel"))
-                              .withAssociatedComponent(this),
-                          [weak = Weak(this), index, name](int answer)
-                          {
-                              if (auto* main = weak.getComponent(); main != nullptr && answer == 1)
-                                  main->deleteWindowSet(index, name);
-                          });
-}
-
 // Menu ---------------------------------------------------------------------------------------------------
 
 void MainComponent::addWindowSetsMenu(juce::PopupMenu& menu)
@@ -582,7 +563,11 @@ bool MainComponent::handleWindowSetMenu(int id)
     else if (id < menuDelete)
         recallWindowSet(id - menuRecall);
     else
-        confirmDeleteWindowSet(id - menuDelete);
+    {
+        const auto sets = loadWindowSets();
+        if (const int index = id - menuDelete; index < sets.size())
+            deleteWindowSet(index, sets[index]["name"].toString());
+    }
     return true;
 }
 

@@ -236,21 +236,18 @@ TEST(MainComponentWindowSets, TheMenuListsFortySetsWithKeyHintsForTheFirstEightA
     EXPECT_EQ(Alerts::count(), 0);
 }
 
-TEST(MainComponentWindowSets, DeletingASetAsksFirstAndCancelKeepsIt)
+// Guards against a question before deleting a set (an undone layout is saved again in two clicks).
+TEST(MainComponentWindowSets, DeletingASetAsksNothing)
 {
     MainWindowRig rig;
     rig.main->saveSetting("windowSets", namedSets({"Live", "Mixing"}));
     ASSERT_TRUE(rig.main->handleWindowSetMenu(9352));
-    MainWindowRig::answer("Delete Window Set", "Cancel");
-    EXPECT_EQ(storedSets(rig.home).size(), 2);
-
-    ASSERT_TRUE(rig.main->handleWindowSetMenu(9352));
-    ASSERT_TRUE(Alerts::waitForCount(1));
-    EXPECT_TRUE(Alerts::message(*Alerts::top()).contains("Mixing"));
-    MainWindowRig::answer("Delete Window Set", "Delete");
+    EXPECT_EQ(Alerts::count(), 0);
     const auto list = storedSets(rig.home);
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(list[0]["name"].toString(), "Live");
+    ASSERT_TRUE(rig.main->handleWindowSetMenu(9352)) << "the block stays the set menu's";
+    EXPECT_EQ(storedSets(rig.home).size(), 1) << "no second set to delete";
 }
 
 TEST(MainComponentWindowSets, TheSaveDialogSuggestsTheNextNumberAndSavesUnderTheTypedName)
@@ -269,12 +266,14 @@ TEST(MainComponentWindowSets, TheSaveDialogSuggestsTheNextNumberAndSavesUnderThe
     EXPECT_EQ(list[2]["name"].toString(), "Karaoke");
 }
 
-TEST(MainComponentWindowSets, RecallLimitsAndRoundsStoredValuesAndKeepsSettingsTheSetDoesNotHold)
+TEST(MainComponentWindowSets, RecallLimitsAndRoundsStoredValuesAndResetsSettingsTheSetDoesNotHold)
 {
     MainWindowRig rig;
     auto& main = *rig.main;
     main.setSize(1600, 1000);
     main.saveSetting("toolbarOrder", "scenes,tempo");
+    main.saveSetting("cpuDetails", 1);
+    main.mixerModel().setFadersAsKnobs(true);
     auto* ui = new juce::DynamicObject();
     ui->setProperty("stripWidth", 200);
     ui->setProperty("channelDockWidth", 100);
@@ -296,8 +295,11 @@ TEST(MainComponentWindowSets, RecallLimitsAndRoundsStoredValuesAndKeepsSettingsT
     EXPECT_FLOAT_EQ(main.getRightBar().getSplit(0), 0.9f);
     EXPECT_EQ(main.getRightBar().getPage(), 1) << "leading digits";
     EXPECT_EQ(main.getUiZoom(), 110) << "a half rounds to the even neighbour";
-    EXPECT_EQ(MixerSettingsFile::saved(rig.home, "toolbarOrder"), "scenes,tempo")
-        << "a key the set does not hold is kept";
+    EXPECT_EQ(MixerSettingsFile::saved(rig.home, "toolbarOrder"), "")
+        << "a key the set does not hold is removed, so the toolbar takes its first order";
+    EXPECT_EQ(MixerSettingsFile::saved(rig.home, "cpuDetails"), "");
+    EXPECT_FALSE(main.mixerModel().fadersAsKnobs()) << "and the value its default";
+    main.mixerModel().setFadersAsKnobs(false);
     main.setUiZoom(100, false);
 }
 
