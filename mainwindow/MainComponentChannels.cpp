@@ -275,6 +275,11 @@ void MainComponent::setupStripCallbacks(ChannelStrip& strip)
     strip.sendToBusHook = [this](int bus) { makeAuxForBus(bus); };
     strip.outputToGroupHook = [this](int group) { makeGroupChannel(group); };
     strip.onDragStart = [this](ChannelStrip* s) { beginStripDrag(s); };
+    strip.onShowInstrumentOutputs = [this](ChannelStrip* s)
+    {
+        if (s != nullptr)
+            showVstiOutsMenu(*s);
+    };
     strip.onDragMove = [this](ChannelStrip* s, juce::Point<int> p) { dragStripOver(s, p); };
     strip.onDragEnd = [this](ChannelStrip* s, juce::Point<int> p) { dropStrips(s, p); };
 }

@@ -5,6 +5,7 @@
 
 #include "app/Lang.h"
 #include "app/TessaroLookAndFeel.h"
+#include "effects/framework/InsertEffect.h"
 #include "strip/ChannelStrip.h"
 
 namespace
@@ -13,10 +14,10 @@ constexpr int createAllStereo = 1, createAllMono = 2, stereoBase = 1000, monoBas
               selectStereoBase = 3000, selectMonoBase = 4000, deleteAll = 9000;
 } // namespace
 
-int MainComponent::instrumentExtraPairs(const ChannelStrip&)
+int MainComponent::instrumentExtraPairs(const ChannelStrip& instrument)
 {
-    // No instrument of this program reports outputs beyond its main pair yet.
-    return 0;
+    const auto* effect = instrument.insertEffect(0);
+    return effect != nullptr ? juce::jmax(0, effect->extraOutputPairs()) : 0;
 }
 
 void MainComponent::selectStripAndReveal(ChannelStrip& strip)

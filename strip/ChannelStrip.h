@@ -694,6 +694,8 @@ public:
         head (or taking it out of its VCA), and this strip leaving its folder or VCA. */
     std::function<void()> onMakeFolder, onMakeVca, onRemoveVca, onLeaveFolderOrVca;
     std::function<void(ChannelStrip*)> onDragStart;
+    /** Filled by the main window: the outputs menu of this instrument strip. */
+    std::function<void(ChannelStrip*)> onShowInstrumentOutputs;
     std::function<void(ChannelStrip*, juce::Point<int>)> onDragMove, onDragEnd;
     juce::Button& appCaptureToggle() noexcept { return *appCaptureButton; }
     /** The routing pop-up last opened from this strip, while it lives. */

@@ -69,6 +69,8 @@ public:
                                 int numSamples);
     virtual int maxExtraKeySources() const { return 2; }
     virtual float meterRangeDb() const { return 24.0f; }
+    /** The stereo output pairs of an instrument beyond its main pair; each can feed an Aux channel. */
+    virtual int extraOutputPairs() const { return 0; }
     virtual bool hasGainReduction() const { return true; }
     virtual int gainReductionMeterCount() const { return hasGainReduction() ? 1 : 0; }
     /** The parameter that sets how much of the processed signal is heard (its range's minimum all dry,

@@ -7,6 +7,7 @@
 #include "support/Alerts.h"
 #include "support/MainWindowRig.h"
 #include "support/MenuItems.h"
+#include "support/TestEffects.h"
 
 namespace
 {
@@ -45,8 +46,47 @@ TEST_F(InstrumentOuts, TheMenuNamesTheOutputsOfOneExtraPair)
     EXPECT_EQ(MenuItems::find(menu, 1003)->text, "Out 3/4");
     EXPECT_EQ(MenuItems::find(menu, 2004)->text, "Out 4 (mono)");
     EXPECT_FALSE(MenuItems::find(menu, 9000).has_value());
-    // No instrument reports extra outputs, so the strip's menu does not open.
-    EXPECT_EQ(MainComponent::instrumentExtraPairs(*instrument), 0);
+}
+
+namespace
+{
+/** An instrument of the test's own with two stereo pairs beyond its main one. */
+class TwoExtraPairs : public TestEffects::WithoutParams
+{
+public:
+    int typeId() const override { return 993; }
+    juce::String name() const override { return "Test Outputs"; }
+    void prepare(double, int) override {}
+    void reset() override {}
+    void process(float*, float*, int) override {}
+    int extraOutputPairs() const override { return 2; }
+};
+
+int menusOnScreen()
+{
+    int n = 0;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        n += desktop.getComponent(i)->getName() == "menu" ? 1 : 0;
+    return n;
+}
+} // namespace
+
+// Guards against the outputs menu being unreachable: the strip had no hook and the effect no pair count.
+TEST_F(InstrumentOuts, AnInstrumentReportingTwoPairsOpensItsMenuThroughTheStrip)
+{
+    EXPECT_EQ(MainComponent::instrumentExtraPairs(*instrument), 0) << "nothing in the first slot";
+    ASSERT_TRUE(instrument->onShowInstrumentOutputs);
+    instrument->onShowInstrumentOutputs(instrument);
+    EXPECT_EQ(menusOnScreen(), 0);
+
+    instrument->setInsertEffect(0, std::make_unique<TwoExtraPairs>());
+    EXPECT_EQ(MainComponent::instrumentExtraPairs(*instrument), 2);
+    instrument->onShowInstrumentOutputs(instrument);
+    EXPECT_EQ(menusOnScreen(), 1);
+    juce::PopupMenu::dismissAllActiveMenus();
+    const auto menu = main().buildVstiOutsMenu(*instrument, MainComponent::instrumentExtraPairs(*instrument));
+    EXPECT_EQ(MenuItems::topLevelTexts(menu)[0], instrument->getName() + " - Out 1/2 5/6");
 }
 
 TEST_F(InstrumentOuts, AMonoAuxOnTheFourthOutputLeavesTheThirdFreeButNotThePair)
