@@ -24,7 +24,7 @@ public:
     explicit StripRail(MixerModel& mixer);
     ~StripRail() override;
 
-    static constexpr int width = 24, foldedWidth = 14, gap = 2;
+    static constexpr int width = 24, foldedWidth = 10, gap = 2;
 
     /** Called after the folded state changed. */
     std::function<void()> onFoldedChanged;

@@ -29,7 +29,6 @@ void MainComponent::showPadDock(bool show)
         rightBar.addAndMakeVisible(*padDock);
         rightBar.padsPanel = padDock.get();
         rightBar.padsPinned = true;
-        rightBar.setPage(samplePadsPage, false);
     }
     else
     {
@@ -39,6 +38,10 @@ void MainComponent::showPadDock(bool show)
         if (padDock != nullptr)
             rightBar.removeChildComponent(padDock.get());
     }
+    // A width left over from a drag or a fold must not be the start of the next step.
+    padDockRequest = padDockWidth;
+    if (padDockShown)
+        rightBar.setPage(samplePadsPage, true);
     storeSetting("padDockShown", padDockShown);
     if (stripArea.getWidth() > 0)
     {
@@ -87,11 +90,16 @@ void MainComponent::installPadRecordSources()
     {
         // Every channel the engine can record from, in the mixer's order, then the four buses, offered
         // whether a channel feeds them yet or not: a bus chosen now is fed by the next routing change.
+        // Groups and masters are sums of these channels, so they are not offered.
         std::vector<KeyOption> options;
         for (const auto& strip : strips)
-            if (const int id = SamplePads::recordSourceIdOf((int) strip->getType(), strip->getNumber());
-                id > 0)
+        {
+            const auto type = strip->getType();
+            if (type != ChannelType::audio && type != ChannelType::instrument && type != ChannelType::aux)
+                continue;
+            if (const int id = SamplePads::recordSourceIdOf((int) type, strip->getNumber()); id > 0)
                 options.push_back({id, strip->getName(), true});
+        }
         for (int bus = 1; bus <= padRecordBuses; ++bus)
             options.push_back({IoRouting::recordingBusId(bus), IoNames::busName(bus), true});
         return options;

@@ -23,7 +23,7 @@ TEST(SideDocks, TheRailStandsLeftOfTheStripsAndItsFoldButtonFoldsItUntilTheNextS
 
     clickInMiddle(rail.getFoldButton());
     EXPECT_TRUE(rail.isFolded());
-    EXPECT_EQ(rail.getWidth(), SideDocks::StripRail::foldedWidth);
+    EXPECT_EQ(rail.getWidth(), 10);
     EXPECT_EQ(main->getStripViewport().getX(),
               area.getX() + SideDocks::StripRail::foldedWidth + SideDocks::StripRail::gap);
     EXPECT_EQ(MixerSettingsFile::saved(home, "stripRailFolded"), "1");

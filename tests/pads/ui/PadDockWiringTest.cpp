@@ -49,11 +49,21 @@ TEST_F(PadDockWiringTest, PinnedPadsListBesideTheMasterChannelAndRecordFromEvery
     const auto masterRight = main.getLocalArea(m, m->getLocalBounds()).getRight();
     EXPECT_LE(masterRight, dock->getScreenX() - main.getScreenX());
 
-    // No pad window was opened, and the listing offers every channel to record.
+    // No pad window was opened, and the listing offers every channel to record, but no group or master
+    // (their sums), then the four buses.
     EXPECT_EQ(main.getPadWindow(), nullptr);
     const auto sources = dock->buildSourceMenu();
     EXPECT_EQ(MenuItems::ids(sources).size(), main.getEngine().samplePads().recordSourceList().size());
-    EXPECT_GE(MenuItems::ids(sources).size(), main.getStrips().size());
+    size_t channels = 0, sums = 0;
+    for (const auto& strip : main.getStrips())
+    {
+        const auto type = strip->getType();
+        const bool channel =
+            type == ChannelType::audio || type == ChannelType::instrument || type == ChannelType::aux;
+        (channel ? channels : sums) += 1;
+    }
+    ASSERT_GT(sums, 0u);
+    EXPECT_EQ(MenuItems::ids(sources).size(), channels + 4);
     EXPECT_TRUE(MenuItems::find(sources, MenuItems::ids(sources)[0])->isEnabled);
 
     main.getEngine().samplePads().pads[0].name = "Kick";
@@ -153,3 +163,20 @@ TEST_F(PadDockWiringTest, ThePadWindowSwitchesToTheListingAndBackKeepingItsCorne
     EXPECT_EQ(window->getBounds(), grid);
 }
 } // namespace
+
+// Guards against a sidebar width left over from a fold being the start of the next arrow-key step.
+TEST_F(PadDockWiringTest, ShowingTheListingStartsTheNextWidthStepFromItsWidth)
+{
+    MainWindowRig rig;
+    auto& main = *rig.main;
+    main.setSize(1400, 800);
+    main.setPadsPinned(true);
+    main.setPadDockWidth(50);
+    ASSERT_TRUE(main.isRightBarCollapsed());
+    main.showPadDock(false);
+    main.setRightBarCollapsed(false);
+    main.showPadDock(true);
+    main.getRightBarDivider().onStep(20);
+    EXPECT_EQ(main.getPadDockWidth(), 280);
+    EXPECT_FALSE(main.isRightBarCollapsed());
+}
