@@ -814,8 +814,10 @@ public:
     void setRetroRecord(bool on);
     /** The stored Retrospective Record choice (what a recording's end goes back to). */
     bool isRetroRecordChosen() const noexcept { return retroRecordChosen; }
-    /** What a save of the last minutes leaves free on the disk beyond the file itself. */
-    juce::int64 retroDiskMargin = (juce::int64) 256 * 1024 * 1024;
+    /** The bytes free to the user on the volume of a folder, 0 when the system gives no figure; the
+        save of the last minutes asks it (tests answer for a disk of their own). */
+    std::function<juce::int64(const juce::File&)> retroFreeBytes = [](const juce::File& folder)
+    { return RecordingDisk::freeBytes(folder); };
     /** The "Recording folder (Retrospective Record)" chooser; a failed save's recording goes there. */
     void chooseRetroFolder();
     /** The chooser's answer: an existing folder other than the file system's root becomes
@@ -1353,9 +1355,9 @@ private:
     std::array<std::unique_ptr<RetroUi::TransportButton>, 5> retroButtons;
     void setupRetroButtons();
     /** Writes the take `makeTake` gives (on a thread of its own) as a new recording in the folder;
-        false, with the recording-disk warning, when the folder's disk cannot hold it. */
+        false, with the recording-disk warning, when less than 20 GiB stay free on the folder's disk. */
     bool startRetroSave(std::function<std::shared_ptr<const RetroRecorder::Take>()> makeTake,
-                        juce::int64 frames, juce::File folder);
+                        juce::File folder);
     void retroSaveDone(const juce::String& problem, const juce::File& file,
                        std::shared_ptr<const RetroRecorder::Take> take);
     bool retroRecordChosen = false;

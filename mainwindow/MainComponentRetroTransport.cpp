@@ -216,28 +216,29 @@ void MainComponent::retroSaveLast()
                                 : "Recording is off. Press Rec first, then play something."));
         return;
     }
-    // The copy of up to five minutes runs with the file on the save's own thread; the ring it reads
-    // stays alive and recording for as long as the save needs it.
-    startRetroSave([ring, frames] { return RetroRecorder::copyNewest(*ring, frames); }, frames,
-                   retroFolder());
+    // The copy of up to five minutes runs with the file on the save's own thread, from the ring it
+    // keeps alive. The recorder lets go of that ring at once, so nothing saved is recorded twice: a
+    // fresh, empty one follows when the save comes back, if Retrospective Record is chosen.
+    if (startRetroSave([ring, frames] { return RetroRecorder::copyNewest(*ring, frames); }, retroFolder()))
+    {
+        retro.setEnabled(false);
+        refreshRetroButtons();
+    }
 }
 
 bool MainComponent::startRetroSave(std::function<std::shared_ptr<const RetroRecorder::Take>()> makeTake,
-                                   juce::int64 frames, juce::File folder)
+                                   juce::File folder)
 {
     folder.createDirectory();
     auto* s = settingsFile();
     const bool aif = retroFormatIsAif();
     const bool asFloat = s == nullptr || s->getBoolValue("rec32Float", true);
-    const juce::int64 needed = frames * 2 * (asFloat && !aif ? 4 : 3) + retroDiskMargin;
-    if (const auto free = RecordingDisk::freeBytes(folder); free > 0 && free < needed)
+    // The recording disk keeps 20 GiB free, as for every take; a volume that gives no figure is tried.
+    if (const auto free = retroFreeBytes ? retroFreeBytes(folder) : 0;
+        free > 0 && free < RecordingDisk::minFreeBytes)
     {
         // Nothing is dropped: the ring goes on recording, and a save elsewhere can follow.
-        RecordingDisk::showWarning(Lang::tr("There is not enough free space for the recording: it needs ") +
-                                   juce::File::descriptionOfSizeInBytes(needed) + Lang::tr(", and ") +
-                                   juce::File::descriptionOfSizeInBytes(free) + Lang::tr(" are free.") + " " +
-                                   Lang::tr("Free some space or choose another folder in Setup > Recording "
-                                            "Folder."));
+        RecordingDisk::showWarning(RecordingDisk::lowSpaceMessage(free));
         return false;
     }
 
@@ -264,11 +265,11 @@ void MainComponent::retroSaveDone(const juce::String& problem, const juce::File&
                                   std::shared_ptr<const RetroRecorder::Take> take)
 {
     retroPendingFiles.erase(file.getFullPathName());
+    // A ring armed by the Record key alone stays off; the chosen Retrospective Record starts anew.
+    if (retroRecordChosen)
+        engine.retroRecorder().setEnabled(true);
     if (problem.isEmpty())
     {
-        // A ring armed by the Record key alone goes once its moment is safely on disk.
-        if (!retroRecordChosen && retroPendingFiles.empty())
-            engine.retroRecorder().setEnabled(false);
         refreshRetroButtons();
         showRecorder(true);
         if (auto* content = recorderContent())
@@ -322,7 +323,6 @@ void MainComponent::retroFolderChosen(const juce::File& folder)
     if (!usable)
         return;
     saveSetting("retroFolder", folder.getFullPathName());
-    if (unsaved != nullptr &&
-        !startRetroSave([unsaved] { return unsaved; }, unsaved->audio.getNumSamples(), folder))
+    if (unsaved != nullptr && !startRetroSave([unsaved] { return unsaved; }, folder))
         retroUnsaved = unsaved;
 }

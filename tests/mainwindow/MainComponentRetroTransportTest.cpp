@@ -6,6 +6,7 @@
 #include "engine/RetroRecorder.h"
 #include "mainwindow/MainComponent.h"
 #include "player/ui/RecorderContent.h"
+#include "player/ui/RecordingDisk.h"
 #include "support/Alerts.h"
 #include "support/Artefacts.h"
 #include "support/MainWindowRig.h"
@@ -71,6 +72,8 @@ struct RetroRig : MainWindowRig
     {
         RecorderUi::savedView() = {};
         runWithoutAudioDevice(*main);
+        // A disk of the test's own, with room to spare, whatever the machine's disk holds.
+        main->retroFreeBytes = [](const juce::File&) { return 4 * RecordingDisk::minFreeBytes; };
         retro().setEnabled(false);
         retro().prepare(rate);
         main->refreshRetroButtons();
@@ -129,14 +132,14 @@ TEST(MainComponentRetroTransport, RecordSwitchesTheEnginesRecorderOnAndBlinksWhi
 TEST(MainComponentRetroTransport, StopWithNothingPlayingSavesTheRecordedSecondAndShowsItInTheMediaWindow)
 {
     RetroRig rig;
-    rig.main->retroDiskMargin = 1024 * 1024; // the save's own free-space rule is not under test here
     click(rig.key(Kind::record));
     const auto signal = sine((int) rate, 0.5f, 440.0);
     rig.retro().write(signal.data(), signal.data(), (int) signal.size());
 
     const auto folder = rig.main->retroFolder();
     click(rig.key(Kind::stop));
-    EXPECT_TRUE(rig.retro().enabled.load()) << "the ring records on while the file is written";
+    EXPECT_FALSE(rig.retro().enabled.load()) << "the ring is dropped for the save";
+    EXPECT_EQ(rig.retro().currentRing(), nullptr);
     juce::Array<juce::File> files;
     ASSERT_TRUE(pumpMessagesUntil(
         [&]
@@ -163,7 +166,6 @@ TEST(MainComponentRetroTransport, StopWithNothingPlayingSavesTheRecordedSecondAn
 TEST(MainComponentRetroTransport, TheKeyCommandsToggleTheStoredChoiceAndSaveTheLastMinutes)
 {
     RetroRig rig;
-    rig.main->retroDiskMargin = 1024 * 1024;
     ASSERT_TRUE(rig.main->runKeyCommand("media.retroToggle"));
     EXPECT_TRUE(rig.retro().enabled.load());
     EXPECT_TRUE(rig.main->isRetroRecordChosen());
@@ -181,8 +183,9 @@ TEST(MainComponentRetroTransport, TheKeyCommandsToggleTheStoredChoiceAndSaveTheL
                        .size() == 1;
         },
         15000));
-    // The stored choice is on, so the ring records on after the save.
-    EXPECT_NE(rig.retro().currentRing(), nullptr);
+    // The stored choice is on, so a new, empty ring records after the save.
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.retro().currentRing() != nullptr; }, 5000));
+    EXPECT_EQ(rig.retro().currentRing()->writeCount.load(), 0) << "what was saved is not saved twice";
 
     ASSERT_TRUE(rig.main->runKeyCommand("media.retroToggle"));
     EXPECT_FALSE(rig.retro().enabled.load());
@@ -199,7 +202,6 @@ TEST(MainComponentRetroTransport, AFailedSaveKeepsRecordingAndItsRecordingGoesTo
 {
     // Guards against a save into a folder that cannot be written losing the moment it was to keep.
     RetroRig rig;
-    rig.main->retroDiskMargin = 1024 * 1024;
     const auto base = rig.home.file("retro");
     const auto gone = base.getChildFile("Gone"), other = base.getChildFile("Other");
     ASSERT_TRUE(gone.createDirectory() && other.createDirectory());
@@ -211,14 +213,13 @@ TEST(MainComponentRetroTransport, AFailedSaveKeepsRecordingAndItsRecordingGoesTo
     click(rig.key(Kind::record));
     const auto signal = sine((int) rate, 0.5f, 440.0);
     rig.retro().write(signal.data(), signal.data(), (int) signal.size());
-    const auto* ring = rig.retro().currentRing();
     click(rig.key(Kind::stop));
     ASSERT_TRUE(Alerts::waitForCount(1));
     EXPECT_TRUE(Alerts::message(*Alerts::top()).startsWith("Cannot write"))
         << Alerts::message(*Alerts::top());
-    EXPECT_TRUE(rig.retro().enabled.load());
-    EXPECT_EQ(rig.retro().currentRing(), ring) << "the ring and what it holds stay";
-    ASSERT_NE(rig.main->getUnsavedRetroTake(), nullptr);
+    EXPECT_EQ(rig.retro().currentRing(), nullptr) << "armed by the key alone, the ring stays off";
+    ASSERT_NE(rig.main->getUnsavedRetroTake(), nullptr) << "the recording itself is kept";
+    EXPECT_EQ(rig.main->getUnsavedRetroTake()->audio.getNumSamples(), (int) rate);
 
     rig.main->retroFolderChosen(other);
     EXPECT_EQ(rig.main->retroFolder(), other);
@@ -241,33 +242,37 @@ TEST(MainComponentRetroTransport, AFailedSaveKeepsRecordingAndItsRecordingGoesTo
     EXPECT_EQ(gone.loadFileAsString(), "not a folder");
 }
 
-TEST(MainComponentRetroTransport, ASecondSaveWhileTheFirstRunsSavesTooAndTheDiskRuleAsksForTheFile)
+// Guards against a save that leaves less than the recording disk's 20 GiB free.
+TEST(MainComponentRetroTransport, ASaveNeedsTwentyGibibytesFreeAndOtherwiseWarnsAndRecordsOn)
 {
-    RetroRig rig;
-    rig.main->retroDiskMargin = 1024 * 1024;
-    click(rig.key(Kind::record));
-    const auto signal = sine((int) rate, 0.5f, 440.0);
-    rig.retro().write(signal.data(), signal.data(), (int) signal.size());
-    click(rig.key(Kind::stop));
-    click(rig.key(Kind::stop));
-    const auto folder = rig.main->retroFolder();
-    ASSERT_TRUE(pumpMessagesUntil([&] { return recordingsIn(folder).size() == 2; }, 15000));
-    EXPECT_EQ(Alerts::count(), 0) << "neither save is told that recording is off";
-    ASSERT_TRUE(pumpMessagesUntil([&] { return !rig.retro().enabled.load(); }, 5000));
-
-    // More than the disk holds: a warning that names what the file needs, nothing written, the
-    // ring records on.
-    click(rig.key(Kind::record));
-    rig.retro().write(signal.data(), signal.data(), (int) signal.size());
-    rig.main->retroDiskMargin = (juce::int64) 1 << 60;
-    click(rig.key(Kind::stop));
-    ASSERT_TRUE(Alerts::waitForCount(1));
-    EXPECT_TRUE(Alerts::message(*Alerts::top())
-                    .startsWith("There is not enough free space for the recording: it needs"))
-        << Alerts::message(*Alerts::top());
-    MainWindowRig::answer("Recording disk", "OK");
-    EXPECT_TRUE(rig.retro().enabled.load());
-    EXPECT_EQ(recordingsIn(folder).size(), 2);
+    struct Case
+    {
+        juce::int64 free;
+        bool saves;
+    };
+    for (const auto& c : {Case{RecordingDisk::minFreeBytes, true},
+                          Case{RecordingDisk::minFreeBytes - 1, false}, Case{0, true}})
+    {
+        RetroRig rig;
+        rig.main->retroFreeBytes = [free = c.free](const juce::File&) { return free; };
+        click(rig.key(Kind::record));
+        const auto signal = sine((int) rate, 0.5f, 440.0);
+        rig.retro().write(signal.data(), signal.data(), (int) signal.size());
+        click(rig.key(Kind::stop));
+        const auto folder = rig.main->retroFolder();
+        if (c.saves)
+        {
+            ASSERT_TRUE(pumpMessagesUntil([&] { return recordingsIn(folder).size() == 1; }, 15000)) << c.free;
+            EXPECT_EQ(Alerts::count(), 0) << c.free;
+            continue;
+        }
+        ASSERT_TRUE(Alerts::waitForCount(1));
+        EXPECT_EQ(Alerts::message(*Alerts::top()), RecordingDisk::lowSpaceMessage(c.free));
+        MainWindowRig::answer("Recording disk", "OK");
+        EXPECT_TRUE(rig.retro().enabled.load()) << "the ring records on";
+        EXPECT_EQ(rig.retro().currentRing()->writeCount.load(), (juce::int64) rate);
+        EXPECT_EQ(recordingsIn(folder).size(), 0);
+    }
 }
 
 TEST(MainComponentRetroTransport, TheMediaWindowOffersAndSetsTheSourcesOfTheRecordKeysMenu)
