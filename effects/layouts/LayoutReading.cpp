@@ -87,19 +87,12 @@ juce::Colour withAlphaFraction(juce::Colour colour, double alpha)
 
 juce::Colour layoutHexColour(const juce::String& text)
 {
+    // The digits are ARGB as a whole: a text of six leaves the alpha at 0, a colour that draws nothing
+    // (the built-in layouts write all eight).
     juce::uint32 argb = 0;
-    int digits = 0;
     for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
-    {
-        const int d = juce::CharacterFunctions::getHexDigitValue(*p);
-        if (d < 0)
-            continue;
-        argb = (argb << 4) | (juce::uint32) d;
-        ++digits;
-    }
-    // An RGB text without its alpha means the colour as written, not an invisible one.
-    if (digits == 6)
-        argb |= 0xff000000u;
+        if (const int d = juce::CharacterFunctions::getHexDigitValue(*p); d >= 0)
+            argb = (argb << 4) | (juce::uint32) d;
     return juce::Colour(argb);
 }
 

@@ -41,15 +41,14 @@ TEST(LayoutReading, KeysConvertByTheSharedRules)
     EXPECT_DOUBLE_EQ(layoutNumber(o["arr"], "n", 4.0), 4.0);
 }
 
-TEST(LayoutReading, ColourTextsAreHexadecimalArgbAndSixDigitsAreOpaque)
+TEST(LayoutReading, ColourTextsAreHexadecimalArgbAndSixDigitsAreTransparent)
 {
     EXPECT_EQ(layoutHexColour("ff336699").getARGB(), 0xff336699u);
     EXPECT_EQ(layoutHexColour("#ff000000").getARGB(), 0xff000000u) << "the # is skipped";
     EXPECT_EQ(layoutHexColour("#ff333333").getARGB(), 0xff333333u);
-    // Regression: an RGB text of six digits used to read as fully transparent, so a colour written the
-    // way most people write colours drew nothing.
-    EXPECT_EQ(layoutHexColour("ffffff").getARGB(), 0xffffffffu);
-    EXPECT_EQ(layoutHexColour("333333").getARGB(), 0xff333333u);
+    // Regression: a text of six digits was given an opaque alpha the layout format does not give it.
+    EXPECT_EQ(layoutHexColour("ffffff").getARGB(), 0x00ffffffu);
+    EXPECT_EQ(layoutHexColour("333333").getARGB(), 0x00333333u);
     EXPECT_EQ(layoutHexColour("").getARGB(), 0u);
     EXPECT_EQ(layoutHexColour("80ff0000").getAlpha(), 0x80);
 
