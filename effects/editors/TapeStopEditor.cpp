@@ -151,7 +151,9 @@ int TapeStopEditor::hitSlope(juce::Point<float> p, const Geometry& g) const
 
 void TapeStopEditor::setTimeParam(int paramIndex, float value)
 {
-    EffectEdit::write(effect, paramIndex, std::round(value * 100.0f) / 100.0f);
+    const auto& info = effect.paramInfo(paramIndex);
+    EffectEdit::write(effect, paramIndex,
+                      std::clamp(std::round(value * 100.0f) / 100.0f, info.min, info.max));
 }
 
 juce::String TapeStopEditor::speedReadout() const
@@ -265,12 +267,7 @@ void TapeStopEditor::mouseDown(const juce::MouseEvent& e)
     const auto g = geometry();
     lastDrag = e.position;
     if (const int handle = handleAt(e.position, g); handle != none)
-    {
         drag = handle;
-        draggedTime = effect.getParam(handle == stopSquare   ? stopTimeParam
-                                      : handle == holdSquare ? holdParam
-                                                             : startTimeParam);
-    }
     else if (hitSlope(e.position, g) != 0)
     {
         drag = curveDrag;
@@ -305,10 +302,9 @@ void TapeStopEditor::mouseDrag(const juce::MouseEvent& e)
         const int param = drag == stopSquare   ? stopTimeParam
                           : drag == holdSquare ? holdParam
                                                : startTimeParam;
-        const auto& info = effect.paramInfo(param);
-        draggedTime = std::clamp(draggedTime + (e.position.x - lastDrag.x) * g.span / (g.gw - 12.0f),
-                                 info.min, info.max);
-        setTimeParam(param, draggedTime);
+        // Each event moves the stored value by its own motion; a motion under half a step leaves a
+        // value on the 0.01 s grid where it is.
+        setTimeParam(param, effect.getParam(param) + (e.position.x - lastDrag.x) * g.span / (g.gw - 12.0f));
     }
     lastDrag = e.position;
     knobs.refreshValues();

@@ -97,7 +97,6 @@ private:
     int drag = none, hover = none;
     juce::Point<float> lastDrag;
     /** The dragged time before rounding, so slow drags add up instead of rounding away. */
-    float draggedTime = 0.0f;
     float curveAtStart = 0.0f, midAtStart = 0.5f, midPerCurveUnit = 0.0f, dragStartY = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TapeStopEditor)

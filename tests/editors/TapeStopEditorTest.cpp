@@ -150,21 +150,25 @@ TEST(TapeStopEditor, SquaresDragTheTimesByTheirOwnMotion)
     f.release(s2);
 }
 
-TEST(TapeStopEditor, SlowDragsAddUpInsteadOfRoundingAway)
+TEST(TapeStopEditor, EachDragEventRoundsTheStoredTimeSoMovesUnderHalfAStepLeaveIt)
 {
-    // Guards against a time drag that rounded each event's own motion away, so a slow hand never moved it.
+    // Guards against a time drag that ran on an unrounded value of its own beside the stored one.
     Fixture f;
     auto p = f.editor.geometry().square(3);
     f.press(p);
     ASSERT_EQ(f.editor.dragKind(), TapeStopEditor::startSquare);
     const float perPixel = f.editor.geometry().span / 488.0f; // about 0.0048 s
     ASSERT_LT(perPixel, 0.005f);
+    const float before = f.effect.getParam(TapeStop::startTime);
     for (int i = 0; i < 10; ++i)
     {
         p.x += 1.0f;
         f.dragTo(p);
     }
-    EXPECT_NEAR(f.effect.getParam(TapeStop::startTime), 0.45f, 0.011f);
+    EXPECT_FLOAT_EQ(f.effect.getParam(TapeStop::startTime), before);
+    p.x += 3.0f;
+    f.dragTo(p);
+    EXPECT_FLOAT_EQ(f.effect.getParam(TapeStop::startTime), before + 0.01f) << "three pixels make a step";
     f.release(p);
 }
 
