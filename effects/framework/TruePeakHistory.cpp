@@ -18,7 +18,8 @@ constexpr int phases = 6;
     one pass over the history sums every phase at once in the same order a phase-by-phase loop would. */
 struct InterpolationTable
 {
-    alignas(16) float c[TruePeakHistory::length][8] = {};
+    // The wide path reads each row of eight with one aligned 32-byte load.
+    alignas(32) float c[TruePeakHistory::length][8] = {};
 
     InterpolationTable()
     {
@@ -35,6 +36,9 @@ struct InterpolationTable
             }
     }
 };
+
+static_assert(alignof(InterpolationTable) >= 32 && sizeof(float[8]) == 32,
+              "every row of the table must start on a 32-byte boundary for _mm256_load_ps");
 
 const InterpolationTable& table() noexcept
 {
