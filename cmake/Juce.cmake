@@ -100,3 +100,14 @@ function(tessaro_opengl_sources)
     set_property(SOURCE ${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} APPEND PROPERTY INCLUDE_DIRECTORIES
                  ${CMAKE_BINARY_DIR}/juce-modules/tessaro_juce_opengl)
 endfunction()
+
+# The framework's audio device selector, for the Setup menu's device chooser alone: a library of its own
+# like OpenGL, so only that chooser's source is compiled with the module's header folder.
+tessaro_juce_library(tessaro_juce_audio_utils juce_audio_utils)
+target_link_libraries(tessaro_juce_audio_utils PUBLIC tessaro_juce_gui)
+
+# tessaro_audio_utils_sources(<source>...): these sources may include the audio-utilities module.
+function(tessaro_audio_utils_sources)
+    set_property(SOURCE ${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} APPEND PROPERTY INCLUDE_DIRECTORIES
+                 ${CMAKE_BINARY_DIR}/juce-modules/tessaro_juce_audio_utils)
+endfunction()

@@ -3,32 +3,35 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The Setup menu's audio device chooser: the driver, the output and input device, the sample rate
-    and the buffer size of the device manager, each applied as it is chosen. A choice the device
-    refuses leaves the previous set-up running and says why. Thread: message.
+#include <memory>
+
+namespace juce
+{
+class AudioDeviceSelectorComponent;
+}
+
+/** The Setup menu's audio device chooser: the framework's device selector for the device manager, with
+    the input and output channels (0 to 512, as stereo pairs), the MIDI inputs and the MIDI output, and
+    the advanced options shown. Thread: message.
 */
-class AudioDevicePanel : public juce::Component, private juce::ChangeListener
+class AudioDevicePanel : public juce::Component
 {
 public:
+    static constexpr int panelWidth = 500, panelHeight = 480;
+
     explicit AudioDevicePanel(juce::AudioDeviceManager& manager);
     ~AudioDevicePanel() override;
 
-    /** Brings every list up to date from the device manager, without applying anything. */
-    void refresh();
-    /** Lets go of the device manager, which is about to go; the panel then does nothing. */
+    /** Lets go of the device manager, which is about to go: the selector is deleted first. */
     void detach();
-
-    juce::ComboBox driver, output, input, rate, buffer;
-    juce::Label problem;
+    /** The selector while the panel is attached, else null. */
+    juce::Component* selector() const noexcept;
 
     void resized() override;
     void paint(juce::Graphics&) override;
 
 private:
-    void changeListenerCallback(juce::ChangeBroadcaster*) override { refresh(); }
-    void apply(const juce::AudioDeviceManager::AudioDeviceSetup& setup);
+    std::unique_ptr<juce::AudioDeviceSelectorComponent> chooser;
 
-    juce::AudioDeviceManager* manager;
-    juce::OwnedArray<juce::Label> labels;
-    bool refreshing = false;
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AudioDevicePanel)
 };

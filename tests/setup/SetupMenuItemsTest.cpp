@@ -79,7 +79,20 @@ TEST_F(SetupMenuItems, TheWindowItemsOpenTheirWindows)
     ASSERT_TRUE(pumpMessagesUntil([&] { return main().audioDeviceSelector->isShowing(); }, 5000));
     auto* panel = dynamic_cast<AudioDevicePanel*>(main().audioDeviceSelector.getComponent());
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->driver.getText(), main().getDeviceManager().getCurrentAudioDeviceType());
+    ASSERT_NE(panel->selector(), nullptr) << "the framework's selector, with its channel and MIDI lists";
+    EXPECT_EQ(panel->getBounds().getWidth(), 500);
+    EXPECT_EQ(panel->getBounds().getHeight(), 480);
+    juce::StringArray captions;
+    std::function<void(juce::Component&)> collect = [&](juce::Component& c)
+    {
+        if (auto* label = dynamic_cast<juce::Label*>(&c))
+            captions.add(label->getText());
+        for (auto* child : c.getChildren())
+            collect(*child);
+    };
+    collect(*panel);
+    EXPECT_TRUE(captions.contains("Active MIDI inputs:")) << captions.joinIntoString("|");
+    EXPECT_TRUE(captions.contains("MIDI Output:")) << captions.joinIntoString("|");
     const auto image = panel->createComponentSnapshot(panel->getLocalBounds(), true, 1.0f);
     EXPECT_TRUE(saveArtefact(image, "setup/audio-device-panel").existsAsFile());
 
