@@ -170,6 +170,7 @@ private:
     PlayerLib::ZoomWave wave;
 
     std::vector<int> shown;
+    size_t shownFromCount = 0; // length of the content's list that `shown` was built from
     float scroll = 0.0f, scrollTarget = 0.0f;
     bool smoothScrolling = false;
     int pressedSong = -1, dropRow = -1;

@@ -7,6 +7,7 @@
 #include "app/Theme.h"
 #include "player/MediaFiles.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace SideDocks
@@ -233,9 +234,11 @@ std::vector<MediaCompact::ColumnSpan> MediaCompact::columns() const
 void MediaCompact::rebuildList()
 {
     shown.clear();
+    shownFromCount = 0;
     auto* c = content();
     if (c == nullptr)
         return;
+    shownFromCount = c->rows.size();
     const auto needle = searchBox.getText().trim();
     for (int i = 0; i < (int) c->rows.size(); ++i)
     {
@@ -250,12 +253,10 @@ void MediaCompact::rebuildList()
 void MediaCompact::searchChanged()
 {
     // The Media window filters by the same shared text, so both lists agree; blanks alone find all.
-    RecorderUi::searchText() = searchBox.getText().trim();
     if (auto* c = content())
-    {
-        c->searchBox.setText(RecorderUi::searchText(), false);
-        c->refreshSongs({});
-    }
+        c->setSearchText(searchBox.getText(), false);
+    else
+        RecorderUi::searchText() = searchBox.getText().trim();
     smoothScrolling = false;
     scroll = scrollTarget = 0.0f;
     rebuildList();
@@ -346,7 +347,8 @@ void MediaCompact::followPlayingSong()
     int playingRow = -1;
     if (c != nullptr && c->isSongLoaded())
         for (int i = 0; i < (int) shown.size(); ++i)
-            if (c->rows[(size_t) shown[(size_t) i]].file == c->currentSong)
+            if (shown[(size_t) i] < (int) c->rows.size() &&
+                c->rows[(size_t) shown[(size_t) i]].file == c->currentSong)
                 playingRow = i;
     if (playingRow == lastPlayingRow)
         return;
@@ -555,11 +557,18 @@ void MediaCompact::selectStep(int delta)
     auto* c = content();
     if (c == nullptr || shown.empty())
         return;
-    int place = 0;
+    // A selected song the search hides still has its place in the list: the step goes from there to the
+    // nearest shown song on that side.
     const auto selected = c->songsTable->getSelectedRow();
-    for (int i = 0; i < (int) shown.size(); ++i)
-        if (shown[(size_t) i] == selected)
-            place = juce::jlimit(0, (int) shown.size() - 1, i + delta);
+    int place = 0;
+    if (selected >= 0)
+    {
+        const auto at = std::lower_bound(shown.begin(), shown.end(), selected);
+        const int index = (int) (at - shown.begin());
+        const bool isShown = at != shown.end() && *at == selected;
+        place = isShown || delta > 0 ? index + (isShown ? delta : 0) : index - 1;
+        place = juce::jlimit(0, (int) shown.size() - 1, place);
+    }
     const int song = shown[(size_t) place];
     c->selectRow(song, {});
     const float top = (float) (place * rowHeight);
@@ -579,6 +588,9 @@ bool MediaCompact::keyPressed(const juce::KeyPress& key)
         return false;
     if (c->handleCommand(key))
     {
+        // Undo and redo change the content's list at once; the shown rows must follow before painting.
+        rebuildList();
+        updateScrollBars();
         repaint();
         return true;
     }
@@ -593,6 +605,9 @@ bool MediaCompact::keyPressed(const juce::KeyPress& key)
         mods == juce::ModifierKeys())
     {
         c->deleteKeyPressed(c->songsTable->getSelectedRow());
+        rebuildList();
+        updateScrollBars();
+        repaint();
         return true;
     }
     if ((key.getKeyCode() == juce::KeyPress::upKey || key.getKeyCode() == juce::KeyPress::downKey) &&
@@ -610,6 +625,9 @@ void MediaCompact::paintList(juce::Graphics& g)
     auto* c = content();
     if (c == nullptr || listCollapsed() || listArea.isEmpty())
         return;
+    // The song menu and the Media window change the content's list between our ticks.
+    if (shownFromCount != c->rows.size())
+        rebuildList();
     paintColumnHeader(g, *c);
     paintRows(g, *c);
 }
@@ -669,6 +687,8 @@ void MediaCompact::paintRows(juce::Graphics& g, RecorderUi::Content& c)
         for (int i = first; i < (int) shown.size() && y < listArea.getBottom(); ++i, y += rowHeight)
         {
             const int song = shown[(size_t) i];
+            if (song < 0 || song >= (int) c.rows.size())
+                continue;
             const auto& r = c.rows[(size_t) song];
             if (c.isRowSelected(song))
             {

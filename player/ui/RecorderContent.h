@@ -169,6 +169,10 @@ public:
 
     // Song list and library edits
     void refreshSongs(const juce::String& selectFile);
+    /** Puts the text into the search box and filters the list by it, trimmed, keeping the selected song
+        (or the loaded one) selected; with announce the status line tells the number of rows. A trimmed
+        text equal to the current search changes nothing. */
+    void setSearchText(const juce::String& text, bool announce);
     void startTagReading();
     void applyTags(const juce::String& key, const PlayerLib::TagInfo& tags);
     void saveLibrary();

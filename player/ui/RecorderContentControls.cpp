@@ -260,21 +260,18 @@ void Content::makeControls()
         Lang::tr("Search: title, artist, album or genre. Return = play the first song, Esc = clear."));
     searchBox.setFont(juce::Font(14.0f));
     searchBox.setText(searchText(), juce::dontSendNotification);
-    searchBox.onTextChange = [this]
-    {
-        searchText() = searchBox.getText();
-        refreshSongs({});
-    };
+    searchBox.onTextChange = [this] { setSearchText(searchBox.getText(), true); };
     searchBox.onEscapeKey = [this]
     {
         searchBox.clear();
-        searchText() = {};
-        refreshSongs({});
+        setSearchText({}, true);
     };
     searchBox.onReturnKey = [this]
     {
-        if (!rows.empty())
-            playRow(0);
+        if (rows.empty())
+            return;
+        playRow(0);
+        setStatusText(rowTitle(0));
     };
     addAndMakeVisible(searchBox);
 

@@ -84,6 +84,20 @@ void Content::refreshSongs(const juce::String& selectFile)
         reselectRows({selectFile});
 }
 
+void Content::setSearchText(const juce::String& text, bool announce)
+{
+    if (searchBox.getText() != text)
+        searchBox.setText(text, juce::dontSendNotification);
+    const auto trimmed = text.trim();
+    if (trimmed == searchText())
+        return;
+    searchText() = trimmed;
+    const auto selected = selectedRows();
+    refreshSongs(selected.isEmpty() ? currentSong : selected[0]);
+    if (announce)
+        setStatusText(juce::String((int) rows.size()) + Lang::tr(" songs"));
+}
+
 void Content::startTagReading()
 {
     // Files still being copied in, or a take still being written, would read as 0:00 and never be read

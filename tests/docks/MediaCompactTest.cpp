@@ -7,6 +7,7 @@
 #include "effects/time-pitch-colour/MeterSuite.h"
 #include "engine/RetroPlayer.h"
 #include "player/ui/RecorderContent.h"
+#include "setup/KeyCommands.h"
 #include "app/GlassPopup.h"
 #include "app/TessaroLookAndFeel.h"
 #include "support/Artefacts.h"
@@ -736,4 +737,79 @@ TEST(MediaCompact, TheSortAndListKeysOpenTheirMenusAtTheKeyAndAClickedChoiceAppl
         pumpMessagesUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000));
     EXPECT_EQ(compact.shownRows().size(), 12u);
     window.removeFromDesktop();
+}
+
+// Guards against painting stale row indices after the Media window's list shrank between two ticks.
+TEST(MediaCompact, RemovingAndUndoingSongsRebuildsTheShownRowsBeforeTheNextPaint)
+{
+    CompactRig rig({"One", "Two", "Three"}, 0.5);
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    auto& compact = rig.compact;
+    PlayerLib::Playlist set{"Set", {}};
+    for (const auto& row : content.rows)
+        set.items.add(content.libraryKey(row.file));
+    content.library.playlists.push_back(set);
+    content.rebuildSidebar();
+    content.currentView = PlayerLib::playlistView;
+    content.currentViewKey = "Set";
+    content.refreshSongs({});
+    compact.refresh();
+    ASSERT_EQ(compact.shownRows().size(), 3u);
+    const auto shownValid = [&]
+    {
+        for (int song : compact.shownRows())
+            if (song < 0 || song >= (int) content.rows.size())
+                return false;
+        return compact.shownRows().size() == content.rows.size();
+    };
+
+    content.songsTable->selectRow(compact.shownRows()[2]);
+    EXPECT_TRUE(compact.keyPressed(juce::KeyPress(juce::KeyPress::deleteKey)));
+    EXPECT_EQ(content.rows.size(), 2u);
+    EXPECT_TRUE(shownValid()) << "after the Delete key";
+
+    auto& hook = KeyCommands::commandForKeyHook();
+    const juce::ScopedValueSetter<std::function<juce::String(const juce::KeyPress&)>> undoKey(
+        hook, [](const juce::KeyPress& key)
+        { return key == juce::KeyPress('z', juce::ModifierKeys::ctrlModifier, 0) ? "edit.undo" : ""; });
+    EXPECT_TRUE(compact.keyPressed(juce::KeyPress('z', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_EQ(content.rows.size(), 3u);
+    EXPECT_TRUE(shownValid()) << "after Ctrl+Z";
+
+    // "Remove from this Playlist" of the song menu, then a paint before the timer ticks.
+    content.songMenuResult(7, content.rows[0].file, {content.rows[0].file, content.rows[1].file});
+    EXPECT_EQ(content.rows.size(), 1u);
+    const auto image = compact.createComponentSnapshot(compact.getLocalBounds());
+    EXPECT_TRUE(shownValid()) << "after the song menu's removal";
+}
+
+// Guards against Up or Down from a selected song that the player's search hides jumping to the first row.
+TEST(MediaCompact, UpAndDownFromASongTheSearchHidesStepFromItsPlace)
+{
+    CompactRig rig({"Alpha", "Bravo", "Cello", "Delta"}, 0.5);
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    auto& compact = rig.compact;
+    ASSERT_EQ(content.rows.size(), 4u);
+    int hidden = -1;
+    for (int i = 0; i < 4; ++i)
+        if (content.rowTitle(i) == "Cello")
+            hidden = i;
+    ASSERT_GT(hidden, 0) << "a song above the hidden one is needed";
+    ASSERT_LT(hidden, 3) << "and one below it";
+    compact.getSearchBox().setText("a", juce::dontSendNotification);
+    compact.rebuildList();
+    ASSERT_EQ(compact.shownRows().size(), 3u);
+
+    struct Case
+    {
+        int key, selectedAfter;
+    };
+    for (const auto& c : {Case{juce::KeyPress::downKey, hidden + 1}, Case{juce::KeyPress::upKey, hidden - 1}})
+    {
+        content.songsTable->selectRow(hidden);
+        EXPECT_TRUE(compact.keyPressed(juce::KeyPress(c.key)));
+        EXPECT_EQ(content.songsTable->getSelectedRow(), c.selectedAfter) << c.key;
+    }
 }

@@ -231,6 +231,34 @@ TEST(RecorderTransport, NextAndPreviousStopAtTheEndsOfTheList)
     EXPECT_EQ(rig.plays(2), 1);
 }
 
+// Guards against a search stored with its blanks, losing the selected song and reporting nothing.
+TEST(RecorderTransport, TheSearchIsTrimmedKeepsTheSelectedSongAndReportsTheRowCount)
+{
+    TransportRig rig(3);
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    const auto second = rig.file(1);
+    content.songsTable->selectRow(1);
+    content.searchBox.setText("  2 ", true);
+    ASSERT_TRUE(pumpMessagesUntil([] { return RecorderUi::searchText() == "2"; }, 5000));
+    ASSERT_EQ(content.rows.size(), 1u);
+    EXPECT_EQ(content.selectedRows(), juce::StringArray(second));
+    EXPECT_EQ(content.statusLabel.getText(), "1 songs");
+
+    content.setSearchText({}, true);
+    ASSERT_EQ(content.rows.size(), 3u);
+    EXPECT_EQ(content.selectedRows(), juce::StringArray(second)) << "kept through the way back";
+    EXPECT_EQ(content.statusLabel.getText(), "3 songs");
+    content.setStatusText({});
+    content.setSearchText("   ", true);
+    EXPECT_EQ(content.searchBox.getText(), "   ");
+    EXPECT_EQ(content.statusLabel.getText(), "") << "the same search again changes nothing";
+
+    content.searchBox.onReturnKey();
+    EXPECT_EQ(content.currentSong, rig.file(0));
+    EXPECT_EQ(content.statusLabel.getText(), content.rowTitle(0)) << "Return shows what it plays";
+}
+
 TEST(RecorderTransport, ShuffleWithTwoRowsAlwaysPlaysTheOther)
 {
     TransportRig rig(2);
