@@ -164,8 +164,8 @@ public:
     bool startPadRecording(int pad, int sourceId);
     /** Writes a captured recording (silence trimmed) as a WAV file in the recording folder under a name
         no other file has, and loads it onto its pad. Returns that pad, or -1: nothing captured, too short,
-        or the file could not be written, in which case the error says why and the recording stays
-        captured so that a later call can write it. Thread: message. */
+        or the file could not be written or loaded, in which case the error says why. The recording state
+        is idle afterwards in every case. Thread: message. */
     int finishPadRecording(juce::String& error);
     /** The recording-source id of a channel, or 0 when the id scheme cannot name that channel number
         (such a channel is not offered rather than recorded from another one). Thread: any. */

@@ -230,9 +230,11 @@ int SamplePads::finishPadRecording(juce::String& error)
         }
     }
 
-    // Until the file is written the recording stays captured, so nothing recorded is lost to a failure.
+    // A recording that cannot be written is given up at once: kept captured, every view tick would try
+    // again and the pad could never record anew. The caller tells the user why.
     if (recordingFolder == juce::File() || !recordingFolder.createDirectory().wasOk())
     {
+        release();
         error = EngineText::tr("Could not create the recording folder ") + recordingFolder.getFullPathName();
         return -1;
     }
@@ -260,6 +262,7 @@ int SamplePads::finishPadRecording(juce::String& error)
     if (!written)
     {
         file.deleteFile();
+        release();
         error = EngineText::tr("Could not write the recording ") + file.getFullPathName();
         return -1;
     }

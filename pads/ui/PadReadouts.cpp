@@ -1,5 +1,7 @@
 #include "pads/ui/PadReadouts.h"
 
+#include "app/DialogUtil.h"
+#include "app/Lang.h"
 #include "pads/SamplePads.h"
 
 juce::String PadReadouts::gainText(float db)
@@ -26,5 +28,8 @@ int PadReadouts::followRecording(SamplePads& pads, juce::Button& recButton, juce
     if (state != SamplePads::recordCaptured)
         return -1;
     juce::String error;
-    return pads.finishPadRecording(error);
+    const int pad = pads.finishPadRecording(error);
+    if (pad < 0 && error.isNotEmpty())
+        DialogUtil::warn(&recButton, Lang::tr("Pad recording"), error);
+    return pad;
 }

@@ -293,8 +293,8 @@ TEST(SamplePadsSamples, RecordingsOfTheSameSecondGetDistinctNames)
             << "every take kept its own audio";
 }
 
-// Guards against a recording lost when its WAV file cannot be written, and the failure reported as success.
-TEST(SamplePadsSamples, ARecordingThatCannotBeWrittenIsReportedAndKept)
+// Guards against a recording that cannot be written staying captured, to be retried on every view tick.
+TEST(SamplePadsSamples, ARecordingThatCannotBeWrittenIsReportedAndTheRecorderGoesIdle)
 {
     TempFolder temp;
     SamplePads pads;
@@ -306,13 +306,13 @@ TEST(SamplePadsSamples, ARecordingThatCannotBeWrittenIsReportedAndKept)
     juce::String error;
     EXPECT_EQ(pads.finishPadRecording(error), -1);
     EXPECT_TRUE(error.contains("recording")) << error;
-    EXPECT_EQ(pads.recordState.load(), SamplePads::recordCaptured);
+    EXPECT_EQ(pads.recordState.load(), SamplePads::recordIdle);
+    EXPECT_TRUE(pads.recordLeft.empty());
     EXPECT_EQ(pads.pads[4].sample.load(), nullptr);
 
     pads.recordingFolder = temp.file("Elsewhere");
-    ASSERT_EQ(pads.finishPadRecording(error), 4) << error;
-    EXPECT_TRUE(error.isEmpty());
-    EXPECT_EQ(pads.pads[4].sampleRef->length, 300);
+    EXPECT_EQ(pads.finishPadRecording(error), -1) << "nothing is left to write";
+    EXPECT_TRUE(pads.startPadRecording(4, 5001)) << "the pad records anew";
 }
 
 // Guards against a channel numbered 100 or more being recorded from another channel's signal.

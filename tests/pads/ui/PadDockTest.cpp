@@ -265,6 +265,23 @@ TEST_F(PadDockTest, AFinishedRecordingIsLoadedSelectedAndShownAndRecGoesOff)
     EXPECT_GE(y + dock->rowsViewport().getViewHeight(), 38 * 21);
 }
 
+// Guards against an unwritable recording being retried on every tick without a word to the user.
+TEST_F(PadDockTest, ARecordingThatCannotBeWrittenGoesIdleAndSaysWhyOnce)
+{
+    captureRecording(5);
+    pads.recordingFolder.deleteRecursively();
+    pads.recordingFolder.replaceWithText("a file where the folder should be");
+    dock->tick();
+    EXPECT_EQ(pads.recordState.load(), SamplePads::recordIdle);
+    EXPECT_FALSE(dock->recordButton().getToggleState());
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    EXPECT_TRUE(Alerts::message(*Alerts::top()).contains("Could not create the recording folder "))
+        << Alerts::message(*Alerts::top());
+    dock->tick();
+    EXPECT_EQ(Alerts::count(), 1) << "told once, not on every tick";
+    Alerts::closeAll();
+}
+
 // Guards against the grid keeping its Rec button on after the listing wrote the recording.
 TEST_F(PadDockTest, ARecordingTheListingFinishesTurnsTheGridsRecOffToo)
 {
