@@ -30,10 +30,14 @@ void PadMidi::handleMessage(SamplePads& model, const juce::MidiMessage& message)
     {
         const auto now = model.midiClock();
         auto& last = model.ccLastMs[(size_t) number];
-        // 0 means "never", so a controller accepted at time 0 is remembered as 1.
-        if (last != 0 && now - last < ccGuardMs)
-            return;
-        last = juce::jmax((juce::uint32) 1, now);
+        // 0 means "never", so a controller accepted at time 0 is remembered as 1. Two inputs may send
+        // the same controller at once: only the one whose stamp lands passes the guard.
+        auto seen = last.load();
+        do
+        {
+            if (seen != 0 && now - seen < ccGuardMs)
+                return;
+        } while (!last.compare_exchange_weak(seen, juce::jmax((juce::uint32) 1, now)));
     }
 
     if (number == (isNote ? model.stopNote : model.stopCc).load())

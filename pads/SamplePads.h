@@ -201,8 +201,9 @@ public:
     std::atomic<int> learnTarget{noLearn};
     /** Counts finished learns, so the pad panel sees one happen. */
     std::atomic<int> learnCount{0};
-    /** Per controller: the millisecond counter of its last accepted trigger (MIDI input thread only). */
-    std::array<juce::uint32, 128> ccLastMs{};
+    /** Per controller: the millisecond counter of its last accepted trigger, 0 for never. Written by
+        every MIDI input thread that delivers to the pads. Thread: any. */
+    std::array<std::atomic<juce::uint32>, 128> ccLastMs{};
 
     std::atomic<int> recordState{recordIdle};
     std::atomic<int> recordSource{0};
