@@ -3,6 +3,8 @@
 #include "pads/SamplePads.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <set>
 
 juce::Array<juce::File> PadImport::foldersIn(const juce::StringArray& paths)
 {
@@ -16,34 +18,51 @@ juce::Array<juce::File> PadImport::foldersIn(const juce::StringArray& paths)
 juce::Array<juce::File> PadImport::collectFiles(const juce::Array<juce::File>& folders, bool withSubfolders,
                                                 const std::function<bool(const juce::File&)>& accept)
 {
-    juce::Array<juce::File> result;
+    // Folder links are not walked (a link back up the tree would repeat it endlessly, like the media
+    // library's scan); a file reached under two names is one file, listed under its own name when the
+    // walk meets that, else under its first link.
+    struct Entry
+    {
+        juce::String relative;
+        juce::File file;
+        juce::String real;
+        bool link = false;
+    };
+    std::vector<Entry> entries;
+    std::set<juce::String> realFiles;
     for (const auto& folder : folders)
     {
         if (!folder.isDirectory())
             continue;
-        struct Entry
-        {
-            juce::String relative;
-            juce::File file;
-        };
-        std::vector<Entry> entries;
-        for (const auto& entry :
-             juce::RangedDirectoryIterator(folder, withSubfolders, "*", juce::File::findFiles))
+        std::vector<Entry> inFolder;
+        for (const auto& entry : juce::RangedDirectoryIterator(
+                 folder, withSubfolders, "*", juce::File::findFiles, juce::File::FollowSymlinks::no))
         {
             const auto& file = entry.getFile();
             const auto relative = file.getRelativePathFrom(folder);
             if (entry.isHidden() || relative.startsWithChar('.') || relative.contains("/.") ||
                 relative.contains("\\."))
                 continue;
-            if (accept == nullptr || accept(file))
-                entries.push_back({relative, file});
+            if (accept != nullptr && !accept(file))
+                continue;
+            std::error_code error;
+            const auto real = std::filesystem::canonical(file.getFullPathName().toStdString(), error);
+            const bool link = file.isSymbolicLink();
+            inFolder.push_back(
+                {relative, file, error ? file.getFullPathName() : juce::String(real.string()), link});
+            if (!link)
+                realFiles.insert(inFolder.back().real);
         }
-        std::stable_sort(entries.begin(), entries.end(),
+        std::stable_sort(inFolder.begin(), inFolder.end(),
                          [](const Entry& a, const Entry& b)
                          { return a.relative.compareNatural(b.relative, false) < 0; });
-        for (const auto& entry : entries)
-            result.addIfNotAlreadyThere(entry.file);
+        entries.insert(entries.end(), inFolder.begin(), inFolder.end());
     }
+    juce::Array<juce::File> result;
+    std::set<juce::String> listed;
+    for (const auto& entry : entries)
+        if (!(entry.link && realFiles.count(entry.real) > 0) && listed.insert(entry.real).second)
+            result.add(entry.file);
     return result;
 }
 

@@ -23,7 +23,8 @@ juce::Array<juce::File> foldersIn(const juce::StringArray& paths);
 
 /** The accepted files of the folders (with their subfolders when asked) in natural order of their paths
     inside their folder, leaving out hidden files and anything under a name that begins with a dot; a
-    file reached through two chosen folders is listed once. */
+    file reached through two chosen folders or through a link is listed once; links to folders are
+    not walked. */
 juce::Array<juce::File> collectFiles(const juce::Array<juce::File>& folders, bool withSubfolders,
                                      const std::function<bool(const juce::File&)>& accept);
 

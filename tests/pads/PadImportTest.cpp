@@ -54,6 +54,28 @@ TEST(PadImport, FilesAreListedInNaturalOrderOnceWithoutHiddenOnes)
         juce::Array<juce::File>({drums}));
 }
 
+// Guards against a link back to its own folder filling the pads with the same files under other paths.
+TEST(PadImport, FolderLinksAreNotWalkedAndALinkedFileCountsOnce)
+{
+    TempFolder temp;
+    const auto kit = temp.file("Kit");
+    touch(kit.getChildFile("a.wav"));
+    touch(kit.getChildFile("sub/b.wav"));
+    const auto outside = temp.file("Elsewhere");
+    touch(outside.getChildFile("far.wav"));
+    ASSERT_TRUE(kit.getChildFile("again").createSymbolicLink(kit, true).wasOk());
+    ASSERT_TRUE(kit.getChildFile("away").createSymbolicLink(outside, true).wasOk());
+    ASSERT_TRUE(kit.getChildFile("0 alias.wav").createSymbolicLink(kit.getChildFile("a.wav"), true).wasOk());
+    ASSERT_TRUE(
+        kit.getChildFile("z far.wav").createSymbolicLink(outside.getChildFile("far.wav"), true).wasOk());
+
+    EXPECT_EQ(names(PadImport::collectFiles({kit}, true, audioName), kit),
+              juce::StringArray({"a.wav", "sub/b.wav", "z far.wav"}));
+    EXPECT_EQ(names(PadImport::collectFiles({kit, outside}, false, audioName), kit),
+              juce::StringArray({"a.wav", "../Elsewhere/far.wav"}))
+        << "a file met under its own name is listed under it, not under a link to it";
+}
+
 TEST(PadImport, PlansFillFreePadsOrReplaceWithinTheChosenBanks)
 {
     const auto occupiedAt = [](std::initializer_list<int> pads)
