@@ -11,6 +11,8 @@
 #include "effects/framework/ui/FxChainModel.h"
 #include "effects/framework/ui/PanelBase.h"
 #include "mainwindow/MixerUndo.h"
+#include "plugins/PluginHost.h"
+#include "plugins/PluginSearch.h"
 
 namespace
 {
@@ -169,6 +171,7 @@ void SlotPanel::fillChooser(int t)
 {
     chooser.clear(juce::dontSendNotification);
     chooser.addItem(Lang::tr("- Empty -"), emptyItemId);
+    chooser.addItem(Lang::tr("Search Plugin"), searchItemId);
     auto* menu = chooser.getRootMenu();
     menu->addSeparator();
     for (const auto& section : effectMenuSections())
@@ -228,8 +231,41 @@ void SlotPanel::chooserChanged()
         return;
     const int id = chooser.getSelectedId();
     if (id == searchItemId)
+    {
+        // The chooser never stays on the search item: the slot changes only when an entry is picked.
+        const int t = currentType();
+        refreshing = true;
+        chooser.setSelectedId(t >= 0 ? t + 2 : emptyItemId, juce::dontSendNotification);
+        refreshing = false;
+        juce::Component::SafePointer<SlotPanel> weak(this);
+        PluginHost::instance().showSearchPanel(&chooser, searchEntries(),
+                                               [weak](int picked)
+                                               {
+                                                   if (auto* self = weak.getComponent())
+                                                       self->choose(picked);
+                                               });
         return;
+    }
     choose(id);
+}
+
+std::vector<PluginSearch::Entry> SlotPanel::searchEntries() const
+{
+    std::vector<PluginSearch::Entry> entries;
+    for (int type : chooserOrder)
+    {
+        if (!listable(type))
+            continue;
+        if (const int placed = model.findSlot(type); placed >= 0 && placed != slot)
+            continue;
+        const auto name = EffectCatalogue::nameAt(type);
+        entries.push_back({.id = type + 2,
+                           .name = name,
+                           .maker = {},
+                           .category = effectMenuGroup(name),
+                           .format = PluginSearch::builtIn});
+    }
+    return entries;
 }
 
 void SlotPanel::choose(int id)

@@ -3,6 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
+
+#include "plugins/PluginSearch.h"
 
 class FxChainModel;
 class InsertEffect;
@@ -31,6 +34,9 @@ public:
     void setFolded(bool fold, bool announce);
     /** Applies a chooser item: 1 empties the slot, type + 2 puts that kind in. */
     void choose(int itemId);
+    /** The entries of the chooser's "Search Plugin" panel: every effect not placed in another slot, as
+        chooser item ids. */
+    std::vector<PluginSearch::Entry> searchEntries() const;
 
     void stepPreset(int direction);
     void showPresetMenu();

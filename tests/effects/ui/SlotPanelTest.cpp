@@ -7,6 +7,10 @@
 #include "effects/framework/ui/RealPanel.h"
 #include "effects/framework/ui/SlotPanel.h"
 #include "app/AppPaths.h"
+#include "app/GlassPopup.h"
+#include "plugins/ui/SearchPanel.h"
+#include "support/MessagePump.h"
+#include "support/X11Support.h"
 #include "support/TempHome.h"
 
 #include <array>
@@ -196,4 +200,44 @@ TEST(SlotPanel, PresetsStepCyclicallyThroughDefaultAndTheSavedOnes)
     s.presetName = "Gone";
     s.stepPreset(-1);
     EXPECT_EQ(s.presetName, "C");
+}
+
+// Guards against the chooser lacking "Search Plugin", so that the search was reached only from the INSERT
+// menu.
+TEST(SlotPanel, SearchPluginSearchesTheEffectsNotPlacedElsewhereAndPutsThePickInTheSlot)
+{
+    X11Support::tolerateXErrors(); // the search pop-up
+    constexpr int chorusKind = 14; // in no slot of the chain
+    SlotRig rig;
+    rig.model.setSlotType(0, gateKind);
+    rig.model.setSlotType(1, eqKind);
+    auto& s = rig.slot(1);
+    s.refresh();
+    ASSERT_TRUE(itemEnabled(s.chooser, SlotPanel::searchItemId));
+
+    s.chooser.setSelectedId(SlotPanel::searchItemId, juce::sendNotificationSync);
+    EXPECT_EQ(s.chooser.getSelectedId(), eqKind + 2) << "the chooser stays on the slot's effect";
+    EXPECT_EQ(rig.model.slotType(1), eqKind);
+    auto* popup = GlassPopup::current();
+    ASSERT_NE(popup, nullptr);
+    auto* search = dynamic_cast<SearchPanel*>(popup->getContent());
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->scope(), 1) << "the built-in effects";
+    bool ownEffect = false, placedElsewhere = false;
+    for (const auto& entry : search->shownEntries())
+    {
+        ownEffect = ownEffect || entry.id == eqKind + 2;
+        placedElsewhere = placedElsewhere || entry.id == gateKind + 2;
+    }
+    EXPECT_TRUE(ownEffect);
+    EXPECT_FALSE(placedElsewhere);
+
+    const auto shown = search->shownEntries();
+    int row = 0;
+    while (row < (int) shown.size() && shown[(size_t) row].id != chorusKind + 2)
+        ++row;
+    ASSERT_LT(row, (int) shown.size());
+    search->list().selectRow(row);
+    search->pickSelected();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.model.slotType(1) == chorusKind; }, 5000));
 }
