@@ -726,6 +726,10 @@ public:
     void pollLearnedMidi();
     /** A learned value 0..127 for a target; pressed when the code crossed into its on state. */
     void applyLearnedMidi(const juce::String& target, int value, bool pressed);
+    /** One of the media player's transport controls (the Media window's numbering: 0 previous, 1 play,
+        2 stop, 3 record, 4 next, 5 loop, 6 shuffle); without a media window its content is made
+        hidden first, as for the pinned player, so the keys act from the mixer too. */
+    void runMediaControl(int control);
     /** The main window's keys: a pending key learn, learned keys, the menu-bar and toolbar focus keys,
         then the key commands. */
     bool keyPressed(const juce::KeyPress& key) override;

@@ -7,6 +7,7 @@
 #include "engine/MixSwitches.h"
 #include "engine/OutsideJson.h"
 #include "mainwindow/MixerUndo.h"
+#include "player/ui/RecorderContent.h"
 #include "setup/FaderMidi.h"
 #include "setup/KeyCommands.h"
 #include "strip/ChannelStrip.h"
@@ -131,6 +132,22 @@ bool MainComponent::runKeyCommand(const juce::String& id)
         retroSaveLast();
         return true;
     }
+    if (id == "media.play" || id == "media.loop" || id == "media.shuffle")
+    {
+        runMediaControl(id == "media.play" ? 1 : id == "media.loop" ? 5 : 6);
+        return true;
+    }
+    if (id.startsWith("pad."))
+    {
+        engine.samplePads().trigger(KeyCommands::padIndexOf(id), 1.0f);
+        return true;
+    }
+    if (id == "window.recorder")
+    {
+        ensureMediaChannel(true);
+        showRecorder(true);
+        return true;
+    }
     if (id == "tempo.tap")
     {
         tapTempo();
@@ -180,6 +197,19 @@ bool MainComponent::runKeyCommand(const juce::String& id)
     if (runWindowSetCommand(id))
         return true;
     return runViewCommand(id);
+}
+
+void MainComponent::runMediaControl(int control)
+{
+    // The songs, the selection and the transport live in the Media window's content; it plays on while
+    // hidden, so the keys need no window on the screen.
+    if (recorderContent() == nullptr)
+    {
+        ensureMediaChannel(false);
+        showRecorder(false);
+    }
+    if (auto* content = recorderContent())
+        content->triggerControl(control);
 }
 
 std::vector<juce::Component*> MainComponent::toolbarFocusRing()
@@ -591,6 +621,16 @@ void MainComponent::applyLearnedMidi(const juce::String& target, int value, bool
             tapTempo();
         else if (control == "transposeUp" || control == "transposeDown")
             bumpTranspose(control == "transposeUp" ? 1 : -1);
+        else
+        {
+            static const std::pair<const char*, int> mediaTargets[] = {
+                {"mediaPrev", 0}, {"mediaPlay", 1}, {"mediaStop", 2},    {"mediaRec", 3},
+                {"mediaNext", 4}, {"mediaLoop", 5}, {"mediaShuffle", 6},
+            };
+            for (const auto& [name, index] : mediaTargets)
+                if (control == name)
+                    runMediaControl(index);
+        }
         return;
     }
     if (channel == "pads")

@@ -3,10 +3,13 @@
 #include "engine/MixSwitches.h"
 #include "mainwindow/MainComponent.h"
 #include "setup/FaderMidi.h"
+#include "setup/KeyCommands.h"
+#include "support/Alerts.h"
 #include "strip/ChannelStrip.h"
 #include "support/MixerSettingsFile.h"
 #include "support/MouseEvents.h"
 #include "support/TempHome.h"
+#include "support/X11Support.h"
 
 namespace
 {
@@ -212,4 +215,29 @@ TEST_F(MainKeys, PresetKeysStepTheSelectedStripsAndThePresetModeStrip)
     EXPECT_TRUE(main->runKeyCommand("mixer.next"));
     EXPECT_EQ(shown(c), "P2") << "the keys move the selection again";
     EXPECT_NE(main->mixerModel().selectedStrips(), (std::vector<ChannelStrip*>{a, b}));
+}
+
+// Guards against commands of the key list that the mixer window does not carry out (Space, Media, ...).
+TEST_F(MainKeys, EveryCommandOfTheKeyListActs)
+{
+    X11Support::tolerateXErrors(); // the windows and pop-ups the commands open
+    for (const auto& command : KeyCommands::allCommands())
+    {
+        // The file commands open file choosers, ask about unsaved changes or quit: their own tests run them.
+        if (command.id.startsWith("file."))
+            continue;
+        // Bypass and send mute act on the inserts and sends the selected strips hold: their own tests
+        // give them some.
+        if (command.id.startsWith("channel.bypass") || command.id.startsWith("channel.sendMute"))
+            continue;
+        if (main->mixerModel().selectedStrips().empty())
+            for (auto* strip : main->mixerModel().allStrips())
+                if (strip->getType() == ChannelType::audio)
+                {
+                    strip->setSelected(true);
+                    break;
+                }
+        EXPECT_TRUE(main->runKeyCommand(command.id)) << command.id;
+    }
+    Alerts::closeAll();
 }

@@ -252,3 +252,39 @@ TEST(MainComponentMediaPin, ATakeArmsTheRetrospectiveRingAndReleasesItOnlyWhenTh
     }
     main.setRetroRecord(false);
 }
+
+// Guards against Space, the Loop and Shuffle commands and the learned player controls doing nothing from
+// the mixer window.
+TEST(MainComponentMediaPin, MediaKeysAndLearnedPlayerControlsActWithoutAMediaWindow)
+{
+    PinRig rig;
+    auto& main = *rig.main;
+    main.setSize(1400, 800);
+    ASSERT_EQ(main.recorderContent(), nullptr);
+    EXPECT_TRUE(main.runKeyCommand("media.shuffle"));
+    auto* content = main.recorderContent();
+    ASSERT_NE(content, nullptr) << "the player's content is made for the key";
+    EXPECT_FALSE(rig.mediaWindow()->isVisible()) << "and kept off the screen";
+    EXPECT_TRUE(content->shuffleKey.getToggleState());
+    main.applyLearnedMidi("app/mediaShuffle", 127, true);
+    EXPECT_FALSE(content->shuffleKey.getToggleState());
+    const bool loop = content->library.loop;
+    EXPECT_TRUE(main.runKeyCommand("media.loop"));
+    EXPECT_NE(content->library.loop, loop);
+    main.applyLearnedMidi("app/mediaLoop", 127, true);
+    EXPECT_EQ(content->library.loop, loop);
+
+    const auto song = rig.home.file("Music/tone.wav");
+    ASSERT_TRUE(makeLavfiMedia(song, "sine=frequency=750:sample_rate=48000:duration=3",
+                               {"-af", "pan=stereo|c0=c0|c1=c0", "-c:a", "pcm_s16le"}));
+    content->addRecording(song);
+    ASSERT_EQ(content->rows.size(), 1u);
+    content->songsTable->selectRow(0);
+    auto& player = main.getEngine().retroPlayer();
+    ASSERT_TRUE(
+        pumpMessagesUntil([&] { return content->isSongLoaded() && player.lengthSeconds() > 0.0; }, 10000));
+    EXPECT_TRUE(main.runKeyCommand("media.play"));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return player.playing.load(); }, 5000)) << "Space plays";
+    main.applyLearnedMidi("app/mediaPlay", 127, true);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !player.playing.load(); }, 5000)) << "the learned Play pauses";
+}
