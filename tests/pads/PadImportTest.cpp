@@ -63,11 +63,11 @@ TEST(PadImport, FolderLinksAreNotWalkedAndALinkedFileCountsOnce)
     touch(kit.getChildFile("sub/b.wav"));
     const auto outside = temp.file("Elsewhere");
     touch(outside.getChildFile("far.wav"));
-    ASSERT_TRUE(kit.getChildFile("again").createSymbolicLink(kit, true).wasOk());
-    ASSERT_TRUE(kit.getChildFile("away").createSymbolicLink(outside, true).wasOk());
-    ASSERT_TRUE(kit.getChildFile("0 alias.wav").createSymbolicLink(kit.getChildFile("a.wav"), true).wasOk());
-    ASSERT_TRUE(
-        kit.getChildFile("z far.wav").createSymbolicLink(outside.getChildFile("far.wav"), true).wasOk());
+    // A link to itself, one out of the tree, and two file links (to a file inside and one outside).
+    ASSERT_TRUE(kit.createSymbolicLink(kit.getChildFile("again"), true));
+    ASSERT_TRUE(outside.createSymbolicLink(kit.getChildFile("away"), true));
+    ASSERT_TRUE(kit.getChildFile("a.wav").createSymbolicLink(kit.getChildFile("0 alias.wav"), true));
+    ASSERT_TRUE(outside.getChildFile("far.wav").createSymbolicLink(kit.getChildFile("z far.wav"), true));
 
     EXPECT_EQ(names(PadImport::collectFiles({kit}, true, audioName), kit),
               juce::StringArray({"a.wav", "sub/b.wav", "z far.wav"}));
