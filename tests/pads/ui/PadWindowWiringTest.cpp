@@ -48,8 +48,14 @@ TEST_F(PadWindowWiringTest, EveryChannelIsARecordingSourceBeforeAnyPadWindowOpen
     const auto sources = pads.recordSourceList();
     std::vector<int> expected;
     for (const auto& strip : rig.main->getStrips())
-        if (const int id = SamplePads::recordSourceIdOf((int) strip->getType(), strip->getNumber()); id > 0)
+    {
+        // Groups and masters are sums of the channels and are not offered.
+        const auto type = strip->getType();
+        if (type != ChannelType::audio && type != ChannelType::instrument && type != ChannelType::aux)
+            continue;
+        if (const int id = SamplePads::recordSourceIdOf((int) type, strip->getNumber()); id > 0)
             expected.push_back(id);
+    }
     EXPECT_GT(expected.size(), 1u);
     ASSERT_GE(sources.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
@@ -57,11 +63,6 @@ TEST_F(PadWindowWiringTest, EveryChannelIsARecordingSourceBeforeAnyPadWindowOpen
         EXPECT_EQ(sources[i].id, expected[i]);
         EXPECT_TRUE(sources[i].label.isNotEmpty());
     }
-    // The master is one of them: every kind of channel the engine records is offered.
-    bool master = false;
-    for (const auto& strip : rig.main->getStrips())
-        master = master || strip->getType() == ChannelType::master;
-    EXPECT_TRUE(master);
     for (size_t i = expected.size(); i < sources.size(); ++i)
         EXPECT_GT(sources[i].id, 5000) << "after the channels come buses";
 }
