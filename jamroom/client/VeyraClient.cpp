@@ -209,7 +209,7 @@ void VeyraClient::clearAccountData()
     model.room = juce::var();
     model.invites.clear();
     model.devices.clear();
-    model.notice = {};
+    model.notice = signInFailure;
 }
 
 juce::String VeyraClient::accountName() const
@@ -241,6 +241,7 @@ void VeyraClient::signIn()
     if (refused() || account == nullptr)
         return;
     model.signingIn = true;
+    signInFailure = {};
     model.notice = tr("Waiting for the browser");
     if (account->signInThread != nullptr && account->signInThread->isThreadRunning())
         return; // one sign-in at a time: no second browser page
@@ -252,6 +253,7 @@ void VeyraClient::signIn()
         model.signingIn = false;
         model.signedIn = account->hasToken();
         model.notice = ok ? juce::String() : tr(message);
+        signInFailure = model.notice;
         veyra_reconnect(handle);
         say(ok ? tr("Signed in") : model.notice);
     };
@@ -272,6 +274,7 @@ void VeyraClient::signOut()
     }
     // The server is told on a thread of the account's own; the message thread never waits for it.
     account->revokeLater(given);
+    signInFailure = {};
     clearAccountData();
     model.signedIn = false;
     veyra_reconnect(handle);

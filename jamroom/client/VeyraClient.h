@@ -242,6 +242,10 @@ public:
     uint32_t lastPictureMs = 0;
     std::map<int, SurfaceTitle> surfaceTitles;
     uint32_t lastAccountCheckMs = 0;
+    /** Why the last sign-in failed, empty after one that worked or a sign-out: the reconnect that follows
+        a failed sign-in runs signed out and forgets the account's data, but the user still has to read
+        why. */
+    juce::String signInFailure;
 
 private:
     VeyraClient(VeyraAuth::Account* account, const Options& options);

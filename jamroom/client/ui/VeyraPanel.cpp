@@ -149,7 +149,8 @@ void Panel::rebuild()
     lastSignature = signature();
 
     if (!model.signedIn)
-        buildMessage(tr("Sign in with your Orlan account to join or make a room."), true);
+        buildMessage(tr("Sign in with your Orlan account to join or make a room."), true,
+                     tr("Rooms, Get Help and Remote support work only while you are signed in."));
     else if (model.service == 4)
     {
         buildInvitations(model);
@@ -171,7 +172,8 @@ void Panel::rebuild()
     }
     else
     {
-        buildMessage(tr("Veyra cannot be reached right now. Check your internet connection."), false);
+        buildMessage(tr("Veyra cannot be reached right now. Check your internet connection."), false,
+                     tr("Rooms, Get Help and Remote support need the connection to Veyra."));
         buildFooter(model);
     }
     layoutCards();
@@ -274,7 +276,7 @@ void Panel::handleAsyncUpdate()
 
 // ---- Message, footer, devices, pasted link
 
-void Panel::buildMessage(const juce::String& text, bool showSignIn)
+void Panel::buildMessage(const juce::String& text, bool showSignIn, const juce::String& why)
 {
     const auto& model = actions.state();
     auto* card = addCard({}, {});
@@ -283,6 +285,8 @@ void Panel::buildMessage(const juce::String& text, bool showSignIn)
     if (model.notice.isNotEmpty())
         card->addLine(
             new Words(model.notice, Theme::soloYellow, false, 14.0f, juce::Justification::centredTop), 6);
+    if (why.isNotEmpty())
+        card->addLine(new Words(why, Theme::textDim, false, 13.0f, juce::Justification::centredTop), 8);
     if (showSignIn)
     {
         auto* button = addButton(

@@ -39,7 +39,9 @@ public:
     void layoutCards();
     Card* addCard(const juce::String& title, const juce::String& subtitle);
 
-    void buildMessage(const juce::String& text, bool showSignIn);
+    /** The plain card of a signed-out or unconnected panel; `why` says in dim words what is not
+        available meanwhile. */
+    void buildMessage(const juce::String& text, bool showSignIn, const juce::String& why = {});
     void buildFooter(const VeyraModel::State& model);
     void buildDevices(const VeyraModel::State& model);
     void pasteRow(Card& card);

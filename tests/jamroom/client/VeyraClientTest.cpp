@@ -420,3 +420,25 @@ TEST(VeyraAudioBridgeTeardown, DetachReturnsOnlyAfterTheAudioThreadLetGo)
     const VeyraAudioBridge::Use after(bridge);
     EXPECT_EQ(after.binding(), nullptr);
 }
+
+TEST_F(VeyraClientTest, AFailedSignInStillSaysWhyAfterTheSignedOutReconnect)
+{
+    start(true);
+    TestDesktop desktop(home);
+    desktop.script.replaceWithText("#!/bin/sh\nexit 3\n", false, false, "\n");
+    client->signIn();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !client->state().signingIn; }, 60000));
+    EXPECT_EQ(client->state().notice, "The browser could not be opened.");
+    EXPECT_TRUE(spoken.contains("The browser could not be opened."));
+
+    // The reconnect after the sign-in runs without a token.
+    inject(VEYRA_EVENT_SERVICE_STATE, 2);
+    pump();
+    EXPECT_FALSE(client->state().signedIn);
+    EXPECT_EQ(client->state().notice, "The browser could not be opened.");
+
+    client->state().account = juce::JSON::parse(R"({"name":"x"})");
+    storeToken("refresh-0");
+    client->signOut();
+    EXPECT_TRUE(client->state().notice.isEmpty()) << "a sign-out forgets the old reason";
+}

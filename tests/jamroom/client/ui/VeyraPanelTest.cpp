@@ -3,6 +3,8 @@
 #include "PanelDriving.h"
 
 #include "support/Artefacts.h"
+#include "support/ColourMatch.h"
+#include "app/Theme.h"
 #include "support/MessagePump.h"
 #include "support/X11Support.h"
 
@@ -415,4 +417,37 @@ TEST(VeyraNewRoomForm, PublicTagsSizeAndQualityAreSent)
     EXPECT_EQ((int) sent["limit"], 12);
     EXPECT_EQ(sent["quality"].toString(), "lossless");
     EXPECT_EQ(sent["name"].toString().length(), 40);
+}
+
+TEST(VeyraPanel, TheNoticeReadsInYellowUnderTheMessageAndTheCardSaysWhatWaits)
+{
+    struct Case
+    {
+        bool signedIn;
+        int service;
+        const char* why;
+    };
+    for (const auto& c :
+         {Case{false, 2, "Rooms, Get Help and Remote support work only while you are signed in."},
+          Case{true, 3, "Rooms, Get Help and Remote support need the connection to Veyra."}})
+    {
+        RecordingActions a;
+        a.model.signedIn = c.signedIn;
+        a.model.service = c.service;
+        a.model.notice = "The browser could not be opened.";
+        VeyraUi::Panel panel(a);
+        panel.setSize(300, 600);
+        auto words = all<VeyraUi::Words>(*card(panel, 0));
+        ASSERT_GE(words.size(), 3u) << c.service;
+        EXPECT_EQ(words[1]->text, a.model.notice);
+        EXPECT_EQ(words[2]->text, c.why);
+        EXPECT_LT(words[0]->getBottom(), words[1]->getY()) << "under the message";
+
+        const auto image = panel.createComponentSnapshot(panel.getLocalBounds(), true, 1.0f);
+        const auto notice = panel.getLocalArea(words[1], words[1]->getLocalBounds());
+        EXPECT_GT(countPixelsNear(image, notice, Theme::soloYellow, 40), 20) << c.service;
+        const auto why = panel.getLocalArea(words[2], words[2]->getLocalBounds());
+        EXPECT_GT(countPixelsNear(image, why, Theme::textDim, 40), 20) << c.service;
+        EXPECT_EQ(countPixelsNear(image, why, Theme::soloYellow, 40), 0) << c.service;
+    }
 }
