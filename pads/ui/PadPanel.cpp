@@ -301,7 +301,7 @@ void PadPanel::buildEditor()
 
     for (juce::Component* c : std::initializer_list<juce::Component*>{
              &foldArrow, &chokeCombo, &renameButton, &playButton, &clearButton, &noteEditor, &ccEditor,
-             &learnButton, &resetButton, &sourceCombo, &recButton})
+             &learnButton, &keyButton, &resetButton, &sourceCombo, &recButton})
         addAndMakeVisible(*c);
     addChildComponent(waveEdit);
 }
@@ -814,7 +814,7 @@ void PadPanel::resized()
     portCombo.setBounds(202, 9, 112, 26);
     chLabel.setBounds(322, 0, 22, rowH);
     channelCombo.setBounds(344, 9, 52, 26);
-    hintLabel.setBounds(404, 0, juce::jmax(0, w - 268 - 404), rowH);
+    hintLabel.setBounds({});
     title.setBounds({});
     masterLabel.setBounds({});
 
@@ -829,6 +829,9 @@ void PadPanel::resized()
 
     const int e = juce::jmin(editorHeight(), h);
     const int t = h - e;
+    // The header has no room for a learn prompt: the hint reads in the strip between the grid's panel
+    // and the editor's, which is as wide as the panel.
+    hintLabel.setBounds(8, 534, juce::jmax(0, w - 16), juce::jmax(0, t - 534));
     const int b = e - 8;
     const int c = juce::jmin(26, b);
     foldArrow.setBounds(8, t + 6, 22, 22);
@@ -853,6 +856,8 @@ void PadPanel::resized()
     ccEditor.setBounds(148, y + 2, 44, m - 4);
     learnButton.setBounds(200, y + 2, 56, m - 4);
     keyLabel.setBounds(266, y, 28, m);
+    // Wide enough for "Press key"; "Reset Window" gives up the room it does not use.
+    keyButton.setBounds(294, y + 2, 62, m - 4);
     recTimeLabel.setBounds(w - 64, y, 56, m);
     recButton.setBounds(w - 120, y, 56, m);
     {
@@ -860,7 +865,7 @@ void PadPanel::resized()
         sourceCombo.setBounds(left, y + 2, juce::jmax(0, right - left), m - 4);
     }
     {
-        const int right = w - 288, left = juce::jmax(294, right - 104);
+        const int right = w - 288, left = juce::jmax(keyButton.getRight() + 6, right - 104);
         resetButton.setBounds(left, y + 2, juce::jmax(0, right - left), m - 4);
     }
 }

@@ -10,6 +10,8 @@
 #include "support/MouseEvents.h"
 #include "support/TempFolder.h"
 #include "support/TempHome.h"
+#include "support/TextFit.h"
+#include "support/ThemeGuard.h"
 #include "support/X11Support.h"
 
 #include "PadViews.h"
@@ -430,8 +432,8 @@ TEST_F(PadPanelTest, AtItsNaturalWidthTheRowsFitBetweenTheirNeighbours)
         juce::Rectangle<int> bounds;
     };
     for (const auto& c : {Case{"Rename", {520, 554, 68, 26}}, Case{"Play", {594, 554, 60, 26}},
-                          Case{"Reset Window", {336, 582, 104, 24}},
-                          Case{"Drag = move pad", {404, 0, 56, 44}}, Case{"Bank D", {545, 43, 175, 26}}})
+                          Case{"Reset Window", {362, 582, 78, 24}}, Case{"Key", {266, 580, 28, 28}},
+                          Case{"Drag = move pad", {8, 534, 712, 16}}, Case{"Bank D", {545, 43, 175, 26}}})
     {
         auto* child = childWithText(*panel, c.text);
         ASSERT_NE(child, nullptr) << c.text;
@@ -440,5 +442,49 @@ TEST_F(PadPanelTest, AtItsNaturalWidthTheRowsFitBetweenTheirNeighbours)
     for (int i : {0, 15})
         EXPECT_EQ(panel->cell(i).getBounds(),
                   juce::Rectangle<int>(8 + 180 * (i % 4), 74 + 116 * (i / 4), 172, 108));
+}
+
+TEST_F(PadPanelTest, TheKeyButtonStandsAfterItsLabelAndEveryHintAndCaptionShowsWhole)
+{
+    ThemedLookAndFeel looks; // the program's fonts
+    // The controls this test is about, among those that painted a text they could not show whole.
+    const auto cutAmong = [this](const juce::StringArray& texts, const juce::String& picture = {})
+    {
+        juce::StringArray hit;
+        for (const auto& found : TextFit::cutTexts(*panel, picture))
+            for (const auto& text : texts)
+                if (found.startsWith(text + " ("))
+                    hit.add(found);
+        return hit.joinIntoString(", ");
+    };
+    auto& key = panel->keyLearnButton();
+    ASSERT_TRUE(key.isVisible());
+    ASSERT_EQ(key.getParentComponent(), panel.get());
+    EXPECT_EQ(key.getBounds(), juce::Rectangle<int>(294, 582, 62, 24));
+    auto* reset = childWithText(*panel, "Reset Window");
+    ASSERT_NE(reset, nullptr);
+    EXPECT_LE(key.getRight(), reset->getX());
+    EXPECT_EQ(key.getButtonText(), "-");
+    EXPECT_EQ(cutAmong({"Drag = move pad", "Reset Window", "-"}), "");
+
+    panel->selectPad(15, juce::ModifierKeys(shift));
+    EXPECT_EQ(panel->hintText(), "16 selected: knob moves all");
+    EXPECT_EQ(cutAmong({panel->hintText()}), "");
+
+    pads.pads[0].key = 'Q';
+    panel->selectPad(0);
+    EXPECT_EQ(key.getButtonText(), "Q");
+    key.triggerClick();
+    EXPECT_TRUE(pumpPostedMessages());
+    EXPECT_TRUE(key.getToggleState()) << "a click starts the key learn";
+    EXPECT_EQ(key.getButtonText(), "Press key");
+    EXPECT_EQ(panel->hintText(), "Press a computer key (Backspace = clear, Esc = cancel)");
+    EXPECT_EQ(cutAmong({panel->hintText(), "Press key", "Reset Window"}, "pads/PadPanel-keyLearn"), "");
+    EXPECT_TRUE(panel->keyPressed(press('w')));
+    EXPECT_EQ(pads.pads[0].key, 'W');
+
+    panel->startMidiLearn(0);
+    EXPECT_EQ(panel->hintText(), "Play a MIDI note or move a controller");
+    EXPECT_EQ(cutAmong({panel->hintText()}), "");
 }
 } // namespace
