@@ -4,6 +4,7 @@
 
 #include "app/A11y.h"
 #include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
 #include "engine/RetroPlayer.h"
 #include "player/ui/VideoWindow.h"
@@ -300,15 +301,6 @@ void MediaCompact::resized()
     auto box = take(36);
     nowPlayingBox = {10, box.getY(), d, box.getHeight()};
 
-    if (subtitleBar.active)
-    {
-        auto line = take(30);
-        subtitleBar.setBounds(8, line.getY() + 1, inner, juce::jmax(line.getHeight() - 2, 0));
-        subtitleBar.setVisible(true);
-    }
-    else
-        subtitleBar.setVisible(false);
-
     auto waveRow = take(52);
     waveBox = {10, waveRow.getY() + 3, d, juce::jmax(waveRow.getHeight() - 6, 0)};
     wave.setBounds(waveBox);
@@ -325,20 +317,86 @@ void MediaCompact::resized()
         x += keyWidth + 2;
     }
 
-    auto toggleRow = take(28);
-    const int th = juce::jmax(toggleRow.getHeight() - 6, 0), ty = toggleRow.getY() + 3;
-    const float f = juce::jmin((float) juce::jmax(W - 32, 0) / 300.0f, 1.0f);
-    const int autoWidth = juce::jmin(d, juce::roundToInt(96.0f * f));
-    autoGainToggle.setBounds(10, ty, autoWidth, th);
-    int left = 10 + autoWidth + 4;
-    const int targetWidth = juce::jlimit(0, juce::jmax(10 + d - left, 0), juce::roundToInt(80.0f * f));
-    targetButton.setBounds(left, ty, targetWidth, th);
-    left += targetWidth + 4;
-    const int lyricsWidth = juce::jlimit(0, juce::jmax(10 + d - left, 0), juce::roundToInt(64.0f * f));
-    lyricsToggle.setBounds(10 + d - lyricsWidth, ty, lyricsWidth, th);
-    videoToggle.setBounds(left, ty, juce::jmax(lyricsToggle.getX() - 4 - left, 0), th);
+    layoutToggles(take, d);
+
+    // Under the keys and switches, so that a song with lyrics moves none of them.
+    if (subtitleBar.active)
+    {
+        auto line = take(30);
+        subtitleBar.setBounds(8, line.getY() + 1, inner, juce::jmax(line.getHeight() - 2, 0));
+        subtitleBar.setVisible(true);
+    }
+    else
+        subtitleBar.setVisible(false);
 
     layoutList(rest);
+}
+
+void MediaCompact::layoutToggles(const std::function<juce::Rectangle<int>(int)>& take, int d)
+{
+    // At full width the four share one row in their proportions; narrower, each keeps the width its
+    // caption needs and those that do not fit go on to a row of their own.
+    const juce::Font toggleFont(10.0f, juce::Font::bold);
+    const auto need = [&](juce::Button& b)
+    {
+        if (&b == &targetButton)
+            return (int) std::ceil(
+                       TessaroLookAndFeel::uiFont("Semibold", 11.0f).getStringWidthFloat(b.getButtonText())) +
+                   18;
+        return 20 + (int) std::ceil(toggleFont.getStringWidthFloat(b.getButtonText())) + 8;
+    };
+    juce::Button* order[] = {&autoGainToggle, &targetButton, &videoToggle, &lyricsToggle};
+    const float f = juce::jmin((float) juce::jmax(getWidth() - 32, 0) / 300.0f, 1.0f);
+    const int shares[] = {96, 80, 0, 64};
+    size_t first = 0;
+    while (first < std::size(order))
+    {
+        // The buttons of this row: as many as fit with their needs and the gaps between them.
+        size_t end = first;
+        int used = 0;
+        while (end < std::size(order) && (end == first || used + 4 + need(*order[end]) <= d))
+            used += (end == first ? 0 : 4) + need(*order[end++]);
+        auto row = take(28);
+        const int th = juce::jmax(row.getHeight() - 6, 0), ty = row.getY() + 3;
+        std::vector<int> widths;
+        for (size_t i = first; i < end; ++i)
+            widths.push_back(need(*order[i]));
+        bool shared = false;
+        if (first == 0 && end == std::size(order))
+        {
+            // All on one row: the proportional widths, never below the needs, the video switch taking
+            // what is left, as long as that is enough for it.
+            auto wide = widths;
+            int rest = d - 12;
+            for (size_t i = 0; i < wide.size(); ++i)
+                if (shares[i] > 0)
+                {
+                    wide[i] = juce::jmax(wide[i], juce::roundToInt((float) shares[i] * f));
+                    rest -= wide[i];
+                }
+            if (rest >= wide[2])
+            {
+                wide[2] = rest;
+                widths = wide;
+                shared = true;
+            }
+        }
+        if (!shared)
+        {
+            // The spare room of the row shared out evenly.
+            const int spare = juce::jmax(0, d - used) / (int) widths.size();
+            for (auto& width : widths)
+                width += spare;
+        }
+        int x = 10;
+        for (size_t i = first; i < end; ++i)
+        {
+            const int width = juce::jmin(widths[i - first], juce::jmax(10 + d - x, 0));
+            order[i]->setBounds(x, ty, width, th);
+            x += width + 4;
+        }
+        first = end;
+    }
 }
 
 void MediaCompact::paint(juce::Graphics& g)
@@ -390,6 +448,7 @@ void MediaCompact::refreshControls()
     {
         targetButton.setButtonText(target);
         targetButton.setDescription(Lang::tr("Target") + " " + target);
+        resized(); // the switches' rows follow the widths of their captions
     }
 }
 

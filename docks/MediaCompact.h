@@ -133,6 +133,9 @@ private:
     void refreshControls();
     void refreshListControls();
     void layoutList(juce::Rectangle<int> rest);
+    /** The Auto Gain, target, video and lyrics switches, on as many rows (taken from the top) as they need.
+     */
+    void layoutToggles(const std::function<juce::Rectangle<int>(int)>& take, int d);
     void paintList(juce::Graphics& g);
     void paintColumnHeader(juce::Graphics& g, RecorderUi::Content& c);
     void paintRows(juce::Graphics& g, RecorderUi::Content& c);

@@ -79,6 +79,9 @@ public:
     void setLibraryFolder(const juce::File& folder);
     /** Full path of the song's lyric file, empty when it has none. */
     juce::String lyricsFileFor(const juce::String& key) const;
+    /** Stores the lyrics of an LRC file as the song's lyrics, as if the engine had made them; false when
+        the file holds no timed line or no library folder is set. */
+    bool importLyrics(const Job& job, const juce::File& lrc);
     juce::String cacheFileNameFor(const Job& job) const;
     juce::String defaultLanguage() const;
     void setDefaultLanguage(const juce::String& code);

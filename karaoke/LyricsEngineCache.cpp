@@ -157,6 +157,15 @@ void Engine::storeLyrics(Lyrics& lyrics, const Job& job, const juce::String& nam
     ++changeCount;
 }
 
+bool Engine::importLyrics(const Job& job, const juce::File& lrc)
+{
+    auto lyrics = readLrc(readTextFile(lrc));
+    if (lyrics.lines.empty() || lyricsFolder() == juce::File())
+        return false;
+    storeLyrics(lyrics, job, cacheFileNameFor(job), true);
+    return lyricsFileFor(job.key).isNotEmpty();
+}
+
 void Engine::saveIndex()
 {
     juce::String text;

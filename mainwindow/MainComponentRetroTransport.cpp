@@ -273,7 +273,10 @@ void MainComponent::retroSaveDone(const juce::String& problem, const juce::File&
         refreshRetroButtons();
         showRecorder(true);
         if (auto* content = recorderContent())
+        {
             content->addRecording(file);
+            content->setStatusText(Lang::tr("Saved the last minutes as ") + file.getFileName());
+        }
         return;
     }
     refreshRetroButtons();

@@ -54,7 +54,8 @@ void sortRows(std::vector<SongRow>& rows, int column, bool forwards)
 
 bool isRecordingName(const juce::String& fileName)
 {
-    return fileName.startsWith("Take ");
+    // Takes, and the saves of Retrospective Record.
+    return fileName.startsWith("Take ") || fileName.startsWith("Recording ");
 }
 
 bool checkPlayerFolder(Library& library, const juce::File& playerFolder)

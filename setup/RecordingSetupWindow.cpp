@@ -123,7 +123,7 @@ RecordingSetupWindow::Content::Content(RecordingSetupHost h) : host(std::move(h)
     addAndMakeVisible(choose);
 
     showFolder.setButtonText(Lang::tr("Show Recording Folder"));
-    describe(showFolder, "Show the recording folder", "Opens the recording folder in the Finder / Explorer.");
+    describe(showFolder, "Show the recording folder", "Opens the recording folder in the file manager.");
     showFolder.onClick = [this]
     {
         if (refreshing || !host.folder)

@@ -239,6 +239,12 @@ void Content::addRecording(const juce::File& file)
         rebuildSidebar();
     }
     refreshSongs({});
+    // The new recording waits in the paused player, ready for Play; a playing song is left alone.
+    if (recording || closing || host.player == nullptr || host.player->playing.load() || !file.existsAsFile())
+        return;
+    const auto status = statusLabel.getText();
+    loadSong(file.getFullPathName(), false);
+    statusLabel.setText(status, juce::dontSendNotification);
 }
 
 void Content::announce(const juce::String& text)
@@ -308,7 +314,11 @@ void Content::updateOutputButton()
     const auto name = host.outputSummary ? host.outputSummary() : Lang::tr("Channel only");
     const auto text = Lang::tr("Output: ") + name + "  v";
     if (outputButton.getButtonText() != text)
+    {
         outputButton.setButtonText(text);
+        if (songsTable != nullptr) // a longer name may need the top bar laid out anew
+            resized();
+    }
 }
 
 void Content::showLevels()

@@ -402,6 +402,12 @@ public:
     juce::String videoClosedFor;
     /** Opens the editor of the loaded song's lyric file, or brings the open one to the front. */
     void showLyricsEditor();
+    /** For a song without lyrics: says so and offers to make them from the song or to take an LRC file,
+        the one beside the song first. */
+    void offerLyrics(const juce::String& songFile);
+    /** Takes the timed lyrics of an LRC file into the lyrics cache for the song; false (and a status)
+        when the file holds none. */
+    bool importLyrics(const juce::String& songFile, const juce::File& lrc);
     /** The loaded song as the lyrics views read it; `seek` fills in seekTo. */
     Karaoke::Feed lyricsFeed(bool seek);
     /** The song name cell's lyrics state ("  (lyrics ready)"), empty for a song the engine does not list. */
@@ -442,6 +448,9 @@ public:
     juce::ThreadPool importPool{1}, tagReadPool{1};
     std::unique_ptr<juce::FileChooser> fileChooser;
     int importTotal = 0, importDone = 0, importFailed = 0;
+    /** How many songs of the import under way went to the front of the list so far: the next new one
+        goes after them, so an import keeps the order in which its files were found. */
+    int importFront = 0;
     std::unique_ptr<juce::TableListBox> songsTable;
     /** After the lists they scroll, so they let go first. */
     SmoothList::Scroller tableScroller, sideScroller;

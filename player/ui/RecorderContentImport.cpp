@@ -201,7 +201,7 @@ void Content::askImport(const std::vector<ImportTask>& tasks)
         mode->setSelectedItemIndex(rememberedMode(), juce::dontSendNotification);
     alert->addTextBlock(
         Lang::tr("Copy: saved in the Player folder, safe if the originals move.\nWhere they are: "
-                 "no copy, no disk space; do not move the originals (Move to Recycle Bin then "
+                 "no copy, no disk space; do not move the originals (Move to Trash then "
                  "removes your file)."));
     alert->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
     alert->addButton(Lang::tr("Add"), 1, juce::KeyPress(juce::KeyPress::returnKey));
@@ -232,7 +232,7 @@ void Content::addSong(const juce::String& path, const juce::String& playlist, bo
         library.songs[key] = song;
     }
     if (!library.order.contains(key))
-        library.order.insert(0, key);
+        library.order.insert(juce::jmin(importFront++, library.order.size()), key);
     if (playlist.isNotEmpty())
         if (auto* list = findPlaylist(playlist); list != nullptr && !list->items.contains(key))
             list->items.add(key);
@@ -249,6 +249,7 @@ void Content::startImport(const std::vector<ImportTask>& tasks, bool copy)
     rebuildSidebar();
     if (!copy)
     {
+        importFront = 0;
         for (const auto& task : tasks)
             addSong(task.path, task.playlist, true);
         saveLibrary();
@@ -259,7 +260,7 @@ void Content::startImport(const std::vector<ImportTask>& tasks, bool copy)
     }
     if (importDone >= importTotal)
     {
-        importDone = importFailed = importTotal = 0;
+        importDone = importFailed = importTotal = importFront = 0;
         importCancelled = false;
     }
     importTotal += (int) tasks.size();

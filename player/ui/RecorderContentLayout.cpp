@@ -2,7 +2,10 @@
 #include "player/ui/RecorderContent.h"
 
 #include "app/Lang.h"
+#include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
+
+#include <cmath>
 
 namespace RecorderUi
 {
@@ -19,14 +22,36 @@ void Content::resized()
         {&targetButton, {84, 4}}, {&autoGainToggle, {96, 8}}, {&videoToggle, {72, 4}},
         {&lyricsToggle, {78, 8}}, {&openButton, {84, 0}},
     };
+    // When the output's name would not fit beside the controls at their widths, each control keeps
+    // only the width its caption needs.
+    const auto captionWidth = [](juce::Component& control)
+    {
+        auto& button = static_cast<juce::Button&>(control);
+        if (dynamic_cast<ProToggle*>(&control) != nullptr)
+            return 20 +
+                   (int) std::ceil(
+                       juce::Font(10.0f, juce::Font::bold).getStringWidthFloat(button.getButtonText())) +
+                   8;
+        return (int) std::ceil(TessaroLookAndFeel::uiFont("Semibold", 11.0f)
+                                   .getStringWidthFloat(button.getButtonText())) +
+               18;
+    };
+    int full = 0;
+    for (const auto& [control, size] : bar)
+        full += size.first + size.second;
+    const bool tight = avail - full < captionWidth(outputButton);
     for (const auto& [control, size] : bar)
     {
-        const int width = juce::jmin(avail, size.first);
+        const int width =
+            juce::jmin(avail, tight ? juce::jmin(size.first, captionWidth(*control)) : size.first);
         control->setBounds(12 + avail - width, barY, width, barH);
         avail -= width;
         avail -= juce::jmin(avail, size.second);
     }
-    outputButton.setBounds(12, barY, juce::jmin(avail, juce::jlimit(100, 190, avail - 8)), barH);
+    outputButton.setBounds(12, barY,
+                           tight ? juce::jmin(avail, juce::jmax(100, captionWidth(outputButton)))
+                                 : juce::jmin(avail, juce::jlimit(100, 190, avail - 8)),
+                           barH);
 
     // Transport.
     const int o = juce::jmin(h - t, 78);

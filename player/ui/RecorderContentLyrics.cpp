@@ -86,6 +86,8 @@ void Content::showLyricsEditor()
     if (file.isEmpty() || !juce::File(file).existsAsFile())
     {
         setStatusText(Lang::tr("This song has no lyrics yet"));
+        if (song.isNotEmpty())
+            offerLyrics(playerFile);
         return;
     }
     lyricsEditorWindow = std::make_unique<Karaoke::LyricsEditorWindow>(lyricsFeed(true), juce::File(file));
@@ -101,6 +103,100 @@ void Content::showLyricsEditor()
                     content->lyricsEditorWindow.reset();
             });
     };
+}
+
+void Content::offerLyrics(const juce::String& songFile)
+{
+    // An LRC file of the song's name beside it is offered by its name; it is not taken unasked, since
+    // the lyrics the program shows are the ones in its own lyrics folder.
+    const juce::File song(songFile);
+    juce::File beside;
+    for (const auto& sibling : song.getParentDirectory().findChildFiles(juce::File::findFiles, false, "*",
+                                                                        juce::File::FollowSymlinks::no))
+        if (sibling.getFileNameWithoutExtension() == song.getFileNameWithoutExtension() &&
+            sibling.getFileExtension().equalsIgnoreCase(".lrc"))
+            beside = sibling;
+
+    auto* alert = new juce::AlertWindow(Lang::tr("Lyrics"),
+                                        Lang::tr("This song has no lyrics yet. Make them from the song's "
+                                                 "singing, or import an LRC file."),
+                                        juce::MessageBoxIconType::NoIcon, this);
+    alert->setName("No lyrics");
+    alert->addButton(Lang::tr("Make Lyrics"), 1);
+    if (beside.existsAsFile())
+        alert->addButton(Lang::tr("Use ") + beside.getFileName(), 2,
+                         juce::KeyPress(juce::KeyPress::returnKey));
+    alert->addButton(Lang::tr("Import LRC File..."), 3);
+    alert->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    if (lyricsWindow != nullptr && lyricsWindow->isShowing())
+    {
+        // Over the Lyrics window, where its Edit button was pressed.
+        alert->setAlwaysOnTop(lyricsWindow->isAlwaysOnTop());
+        alert->centreAroundComponent(lyricsWindow.get(), alert->getWidth(), alert->getHeight());
+    }
+    alert->enterModalState(
+        true,
+        juce::ModalCallbackFunction::create(
+            [weak = juce::Component::SafePointer<Content>(this), songFile, beside](int result)
+            {
+                auto* content = weak.getComponent();
+                if (content == nullptr || result == 0)
+                    return;
+                if (result == 2)
+                {
+                    if (content->importLyrics(songFile, beside))
+                        content->showLyricsEditor();
+                    return;
+                }
+                if (result == 3)
+                {
+                    const auto folder = juce::File(songFile).getParentDirectory();
+                    content->fileChooser = std::make_unique<juce::FileChooser>(Lang::tr("Import LRC File..."),
+                                                                               folder, "*.lrc;*.LRC");
+                    content->fileChooser->launchAsync(
+                        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                        [weak, songFile](const juce::FileChooser& chooser)
+                        {
+                            auto* c = weak.getComponent();
+                            const auto chosen = chooser.getResult();
+                            if (c != nullptr && chosen.existsAsFile() && c->importLyrics(songFile, chosen))
+                                c->showLyricsEditor();
+                        });
+                    return;
+                }
+                const auto key = content->libraryKey(songFile);
+                auto* karaoke = content->karaokePlaylist();
+                if (karaoke != nullptr && !karaoke->items.contains(key))
+                {
+                    karaoke->items.add(key);
+                    content->saveLibrary();
+                    content->rebuildSidebar();
+                    content->refreshSongs({});
+                }
+                else
+                    Karaoke::Engine::instance().makeAgain(key);
+                content->setStatusText(
+                    Lang::tr("The lyrics are being made: the song is in the Karaoke playlist."));
+            }),
+        true);
+}
+
+bool Content::importLyrics(const juce::String& songFile, const juce::File& lrc)
+{
+    const auto key = libraryKey(songFile);
+    const auto found = library.songs.find(key);
+    const auto title = found != library.songs.end() && found->second.title.isNotEmpty()
+                           ? found->second.title
+                           : juce::File(songFile).getFileNameWithoutExtension();
+    auto& engine = Karaoke::Engine::instance();
+    engine.setLibraryFolder(playerFolder());
+    if (!engine.importLyrics({key, songFile, title}, lrc))
+    {
+        setStatusText(Lang::tr("No timed lyrics in ") + lrc.getFileName());
+        return false;
+    }
+    setStatusText(Lang::tr("Lyrics taken from ") + lrc.getFileName());
+    return true;
 }
 
 void Content::layoutSubtitleBar()

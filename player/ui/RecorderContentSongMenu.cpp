@@ -51,13 +51,13 @@ juce::PopupMenu Content::songMenu(int row) const
     menu.addItem(21, Lang::tr("Paste"), showingPlaylist && !songClipboard().isEmpty());
     if (showingPlaylist)
         menu.addItem(7, Lang::tr("Remove from this Playlist"));
-    menu.addItem(3, Lang::tr("Show in Explorer"), one);
+    menu.addItem(3, Lang::tr("Show in Folder"), one);
     menu.addSeparator();
     const auto n = juce::String(files.size());
     menu.addItem(8, one ? Lang::tr("Remove from Library")
                         : Lang::tr("Remove ") + n + Lang::tr(" songs from Library"));
-    menu.addItem(4, one ? Lang::tr("Move to Recycle Bin")
-                        : Lang::tr("Move ") + n + Lang::tr(" takes to the Recycle Bin"));
+    menu.addItem(4,
+                 one ? Lang::tr("Move to Trash") : Lang::tr("Move ") + n + Lang::tr(" takes to the Trash"));
     menu.addItem(5, Lang::tr("Select All"));
     menu.addSeparator();
     menu.addItem(30, Lang::tr("Undo ") + (undoStack.empty() ? juce::String() : undoStack.back().label),
@@ -233,13 +233,13 @@ void Content::trashMany(const juce::Array<juce::File>& files)
         outside = outside || f.getParentDirectory() != playerFolder();
     const auto object = files.size() == 1 ? "\"" + files.getFirst().getFileName() + "\""
                                           : juce::String(files.size()) + Lang::tr(" songs");
-    auto message = Lang::tr("Move ") + object + Lang::tr(" to the Recycle Bin?");
+    auto message = Lang::tr("Move ") + object + Lang::tr(" to the Trash?");
     if (outside)
         message << "\n" << Lang::tr("The original file(s) outside the Player folder are moved.");
-    auto* alert = new juce::AlertWindow(Lang::tr("Move to Recycle Bin"), message,
-                                        juce::MessageBoxIconType::NoIcon, this);
+    auto* alert =
+        new juce::AlertWindow(Lang::tr("Move to Trash"), message, juce::MessageBoxIconType::NoIcon, this);
     alert->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    alert->addButton(Lang::tr("Move to Recycle Bin"), 1, juce::KeyPress(juce::KeyPress::returnKey));
+    alert->addButton(Lang::tr("Move to Trash"), 1, juce::KeyPress(juce::KeyPress::returnKey));
     DialogUtil::placeNearMouseSoon(*alert);
     alert->enterModalState(true,
                            juce::ModalCallbackFunction::create(

@@ -4,6 +4,8 @@
 #include "app/Lang.h"
 #include "app/Theme.h"
 
+#include <cmath>
+
 namespace RecorderUi
 {
 TransportLcd::TransportLcd()
@@ -57,13 +59,23 @@ void TransportLcd::paint(juce::Graphics& g)
                    r - 2 * r / 3, topRow, juce::Justification::centredRight, false);
     }
 
-    const int titleWidth = juce::jmin(iw, w - 20 > 0 ? 55 * (w - 20) / 100 : 0);
+    // The song's name comes first: it takes the room it needs, and the recording source and format
+    // give way, the format first, when both do not fit.
+    const juce::Font titleFont(11.5f, juce::Font::bold), infoFont(10.0f);
+    const int titleNeed = (int) std::ceil(titleFont.getStringWidthFloat(title)) + 2;
+    const int titleWidth = juce::jmin(iw, juce::jmax(w - 20 > 0 ? 55 * (w - 20) / 100 : 0, titleNeed));
+    const int infoRoom = juce::jmax(0, iw - titleWidth - 8);
+    auto shownInfo = info;
+    if (infoFont.getStringWidthFloat(shownInfo) > (float) infoRoom)
+        shownInfo = info.upToFirstOccurrenceOf("   ", false, false);
+    if (infoFont.getStringWidthFloat(shownInfo) > (float) infoRoom)
+        shownInfo = {};
     g.setColour(Theme::accentBlue);
-    g.setFont(juce::Font(11.5f, juce::Font::bold));
+    g.setFont(titleFont);
     g.drawText(title, 10, topRow + 5, titleWidth, secondRow, juce::Justification::centredLeft, true);
     g.setColour(Theme::textDim);
-    g.setFont(juce::Font(10.0f));
-    g.drawText(info, titleWidth + 10, topRow + 5, iw - titleWidth, secondRow,
+    g.setFont(infoFont);
+    g.drawText(shownInfo, titleWidth + 10, topRow + 5, iw - titleWidth, secondRow,
                juce::Justification::centredRight, true);
 
     const int bar = juce::jmax(juce::jmin(juce::jmax(h, 0), 9), 4);

@@ -4,6 +4,7 @@
 
 #include "app/Lang.h"
 #include "app/Theme.h"
+#include "app/ThemeUtil.h"
 #include "player/ui/WaveLcd.h"
 
 namespace PlayerLib
@@ -165,11 +166,29 @@ void ZoomWave::renderImage()
                            (float) juce::jmax(viewLength / n * track.getWidth(), 6.0), track.getHeight(),
                            3.0f);
 
-    g.setColour(hintColour());
-    g.setFont(juce::Font(11.0f));
+    const juce::Font font(11.0f);
     const juce::Rectangle<int> label =
         waveHeight > 0 ? juce::Rectangle<int>(6, 4, juce::jmax(width - 12, 0), juce::jmax(waveHeight - 8, 0))
                        : juce::Rectangle<int>();
+    // The label reads on what lies behind it: the panel's gradient and the song's loudest peaks.
+    const int textWidth = (int) std::ceil(font.getStringWidthFloat(zoomText()));
+    const auto behind = juce::Rectangle<int>(label.getRight() - textWidth, label.getY(), textWidth,
+                                             (int) std::ceil(font.getHeight()))
+                            .getIntersection(image.getBounds());
+    auto lightest = Theme::meterBg, darkest = Theme::meterBg;
+    bool sampled = false;
+    for (int y = behind.getY(); y < behind.getBottom(); y += 2)
+        for (int x = behind.getX(); x < behind.getRight(); x += 2)
+        {
+            const auto c = image.getPixelAt(x, y);
+            if (!sampled || ThemeUtil::perceivedBrightness(c) > ThemeUtil::perceivedBrightness(lightest))
+                lightest = c;
+            if (!sampled || ThemeUtil::perceivedBrightness(c) < ThemeUtil::perceivedBrightness(darkest))
+                darkest = c;
+            sampled = true;
+        }
+    g.setColour(ThemeUtil::readableOn(hintColour(), {lightest, darkest}));
+    g.setFont(font);
     g.drawText(zoomText(), label, juce::Justification::topRight, false);
 }
 

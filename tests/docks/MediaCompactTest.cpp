@@ -20,6 +20,7 @@
 #include "support/Signals.h"
 #include "support/StripMixer.h"
 #include "support/TempFolder.h"
+#include "support/TextFit.h"
 #include "support/ThemeGuard.h"
 #include "support/X11Support.h"
 
@@ -209,13 +210,13 @@ TEST(MediaCompact, WithoutContentItShowsNoSongAndItsKeysDoNothing)
               juce::String(juce::CharPointer_UTF8("All Songs  \xe2\x96\xbe")));
 }
 
-TEST(MediaCompact, ToggleRowKeepsFullWidthsAt332AndShrinksInProportion)
+TEST(MediaCompact, ToggleRowKeepsFullWidthsAt332)
 {
     struct Case
     {
         int width, autoGain, target, lyrics;
     };
-    for (const auto& c : {Case{332, 96, 80, 64}, Case{182, 48, 40, 32}})
+    for (const auto& c : {Case{332, 96, 80, 64}})
     {
         SideDocks::MediaCompact compact;
         compact.setSize(c.width, 700);
@@ -811,5 +812,44 @@ TEST(MediaCompact, UpAndDownFromASongTheSearchHidesStepFromItsPlace)
         content.songsTable->selectRow(hidden);
         EXPECT_TRUE(compact.keyPressed(juce::KeyPress(c.key)));
         EXPECT_EQ(content.songsTable->getSelectedRow(), c.selectedAfter) << c.key;
+    }
+}
+
+TEST(MediaCompact, NarrowSwitchesGoOnToMoreRowsWithWholeCaptionsAndLyricsMoveNoKey)
+{
+    ThemedLookAndFeel looks; // the program's fonts
+    CompactRig rig({"Alpha"});
+    ASSERT_TRUE(rig.made);
+    auto& compact = rig.compact;
+    rig.content->playRow(0);
+    ASSERT_TRUE(rig.decoded());
+    rig.player().playing = false;
+    for (const int width : {332, 260, 200, 150})
+    {
+        compact.setSize(width, 760);
+        compact.refresh();
+        const auto cut = TextFit::cutTexts(compact, "docks/MediaCompact-" + juce::String(width));
+        for (const juce::String caption : {"AUTO GAIN", "VIDEO", "LYRICS", "SORT", "OPEN"})
+            for (const char* how : {" (cut)", " (squeezed)"})
+                EXPECT_FALSE(cut.contains(caption + how)) << width << ": " << cut.joinIntoString(", ");
+        EXPECT_FALSE(cut.contains(compact.getTargetButton().getButtonText() + " (cut)"))
+            << width << ": " << cut.joinIntoString(", ");
+        for (auto* toggle :
+             {(juce::Component*) &compact.getAutoGainToggle(), (juce::Component*) &compact.getTargetButton(),
+              (juce::Component*) &compact.getVideoToggle(), (juce::Component*) &compact.getLyricsToggle()})
+            EXPECT_LE(toggle->getRight(), width - 10) << width;
+
+        std::vector<juce::Rectangle<int>> keys;
+        for (int i = 0; i < SideDocks::MediaCompact::numKeys; ++i)
+            keys.push_back(compact.getKey(i).getBounds());
+        const auto lyrics = compact.getLyricsToggle().getBounds();
+        compact.getSubtitleBar().active = true;
+        compact.resized();
+        for (int i = 0; i < SideDocks::MediaCompact::numKeys; ++i)
+            EXPECT_EQ(compact.getKey(i).getBounds(), keys[(size_t) i]) << width << " key " << i;
+        EXPECT_EQ(compact.getLyricsToggle().getBounds(), lyrics) << width;
+        EXPECT_GE(compact.getSubtitleBar().getY(), lyrics.getBottom()) << width;
+        compact.getSubtitleBar().active = false;
+        compact.resized();
     }
 }

@@ -161,6 +161,19 @@ TEST(MainComponentRetroTransport, StopWithNothingPlayingSavesTheRecordedSecondAn
     reader->read(&read, 0, (int) rate, 0, true, true);
     EXPECT_NEAR(read.getMagnitude(0, 0, (int) rate), 0.5f, 1.0e-3f);
     EXPECT_NEAR(read.getRMSLevel(1, 0, (int) rate), 0.5f / std::sqrt(2.0f), 1.0e-3f);
+
+    auto* content = rig.main->recorderContent();
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        { return content->statusLabel.getText() == "Saved the last minutes as " + files[0].getFileName(); },
+        15000))
+        << content->statusLabel.getText();
+    EXPECT_EQ(content->playerFile, files[0].getFullPathName()) << "waiting in the player";
+    EXPECT_FALSE(rig.main->getEngine().retroPlayer().playing.load());
+    content->currentView = PlayerLib::recordings;
+    content->refreshSongs({});
+    ASSERT_EQ(content->rows.size(), 1u) << "under Recordings";
+    EXPECT_EQ(content->rows[0].file, files[0].getFullPathName());
 }
 
 TEST(MainComponentRetroTransport, TheKeyCommandsToggleTheStoredChoiceAndSaveTheLastMinutes)

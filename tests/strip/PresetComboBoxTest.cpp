@@ -79,12 +79,12 @@ TEST(PresetComboBox, ExtrasComeFirstOnlyWhenTheirHooksAreSet)
               (std::vector<std::string>{"Save Preset", "-", "Factory", "Mine", "Other"}));
     b.box.onShowInExplorer = [] {};
     EXPECT_EQ(rowsOf(b.box.buildMenu()),
-              (std::vector<std::string>{"Save Preset", "Show in Explorer", "-", "Factory", "Mine", "Other"}));
+              (std::vector<std::string>{"Save Preset", "Show in Folder", "-", "Factory", "Mine", "Other"}));
 
     PresetComboBox empty;
     EXPECT_TRUE(rowsOf(empty.buildMenu()).empty());
     empty.onShowInExplorer = [] {};
-    EXPECT_EQ(rowsOf(empty.buildMenu()), (std::vector<std::string>{"Show in Explorer", "-"}));
+    EXPECT_EQ(rowsOf(empty.buildMenu()), (std::vector<std::string>{"Show in Folder", "-"}));
 }
 
 TEST(PresetComboBox, OnlyEditableRowsDeleteAndRename)

@@ -107,7 +107,7 @@ void addPresetMenuFooter(juce::PopupMenu& menu, int saveItemId, int showItemId)
     if (saveItemId != 0)
         menu.addItem(saveItemId, Lang::tr("Save Preset"));
     if (showItemId != 0)
-        menu.addItem(showItemId, Lang::tr("Show in Explorer"));
+        menu.addItem(showItemId, Lang::tr("Show in Folder"));
     if (saveItemId != 0 || showItemId != 0)
         menu.addSeparator();
 }

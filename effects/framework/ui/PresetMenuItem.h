@@ -42,5 +42,5 @@ private:
 void addPresetMenuItem(juce::PopupMenu& menu, int itemId, const juce::String& name, bool ticked,
                        bool deletable, PresetMenuItem::Action onDelete, PresetMenuItem::Action onRename);
 
-/** "Save Preset" and "Show in Explorer" for the ids that are not 0, then a separator after them. */
+/** "Save Preset" and "Show in Folder" for the ids that are not 0, then a separator after them. */
 void addPresetMenuFooter(juce::PopupMenu& menu, int saveItemId, int showItemId);

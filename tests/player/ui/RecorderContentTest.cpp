@@ -9,6 +9,8 @@
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/TempFolder.h"
+#include "support/TextFit.h"
+#include "support/ThemeGuard.h"
 #include "support/X11Support.h"
 
 namespace
@@ -466,4 +468,78 @@ TEST(RecorderContent, AFileWhoseTagsCannotBeReadIsCountedInTheStatusLine)
     EXPECT_EQ(content.statusLabel.getText(), "1 file(s) could not be read by Media (they show 0:00).");
     ASSERT_EQ(content.rows.size(), 1u);
     EXPECT_EQ(content.rows[0].title, "broken");
+}
+
+TEST(RecorderContent, AFolderImportKeepsTheOrderOfItsFilesAheadOfTheSongsBefore)
+{
+    X11Support::tolerateXErrors();
+    for (const bool copy : {false, true})
+    {
+        MediaRig rig;
+        rig.folder.getChildFile("Older.wav").replaceWithText("x");
+        const auto set = rig.temp.file("Outside/Set");
+        set.createDirectory();
+        for (const char* name : {"03 Charlie.wav", "01 Alpha.wav", "02 Bravo.wav"})
+            set.getChildFile(name).replaceWithText(name);
+        auto& content = rig.open();
+        const auto table =
+            content.getLocalPoint(content.songsTable.get(), content.songsTable->getLocalBounds().getCentre());
+        content.filesDropped({set.getFullPathName()}, table.x, table.y);
+        ASSERT_TRUE(confirmImport(copy));
+        ASSERT_TRUE(pumpMessagesUntil(
+            [&] { return content.importDone >= content.importTotal && content.rows.size() == 4; }, 10000));
+        EXPECT_EQ(rig.rowTitles(), juce::StringArray({"01 Alpha", "02 Bravo", "03 Charlie", "Older"}))
+            << copy;
+    }
+}
+
+TEST(RecorderContent, ANewRecordingWaitsInThePausedPlayerButLeavesAPlayingSongAlone)
+{
+    MediaRig rig;
+    const auto take = rig.folder.getChildFile("Take 2026-01-02 10.00.00.wav");
+    const auto second = rig.folder.getChildFile("Take 2026-01-02 10.05.00.wav");
+    for (const auto& file : {take, second})
+        ASSERT_TRUE(
+            makeLavfiMedia(file, "sine=frequency=440:sample_rate=48000:duration=1", {"-c:a", "pcm_s16le"}));
+    auto& content = rig.open();
+    content.setStatusText("Take saved: " + take.getFileName());
+    content.addRecording(take);
+    EXPECT_EQ(content.playerFile, take.getFullPathName());
+    EXPECT_FALSE(rig.player.playing.load()) << "loaded, not started";
+    EXPECT_EQ(content.statusLabel.getText(), "Take saved: " + take.getFileName()) << "the report stays";
+
+    rig.player.playing = true;
+    content.addRecording(second);
+    EXPECT_EQ(content.playerFile, take.getFullPathName()) << "the playing song goes on";
+    rig.player.playing = false;
+    EXPECT_EQ(content.rows.size(), 2u);
+}
+
+TEST(RecorderContent, AtItsOpeningWidthTheOutputAndTheSongPlayingShowWhole)
+{
+    ThemedLookAndFeel looks; // the program's fonts
+    MediaRig rig;
+    ASSERT_TRUE(makeLavfiMedia(rig.folder.getChildFile("Alpha.wav"),
+                               "sine=frequency=440:sample_rate=48000:duration=2", {"-c:a", "pcm_s16le"}));
+    auto host = rig.host();
+    host.outputSummary = [] { return juce::String("playback_1 + playback_2"); };
+    RecorderUi::Content content(host);
+    content.setSize(820, 560);
+    content.songsTable->selectRow(0);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return content.isSongLoaded(); }, 10000));
+    content.timerCallback();
+    EXPECT_EQ(content.outputButton.getButtonText(), "Output: playback_1 + playback_2  v");
+    EXPECT_EQ(content.lcd.title, "NOW PLAYING: Alpha");
+    const auto cut = TextFit::cutTexts(content, "player/MediaWindow-820");
+    EXPECT_FALSE(cut.contains(content.outputButton.getButtonText() + " (cut)")) << cut.joinIntoString(", ");
+    EXPECT_FALSE(cut.contains(content.outputButton.getButtonText() + " (squeezed)"))
+        << cut.joinIntoString(", ");
+    EXPECT_FALSE(cut.contains("Transport display (cut)")) << cut.joinIntoString(", ");
+    for (auto* control : std::initializer_list<juce::Component*>{
+             &content.openButton, &content.lyricsToggle, &content.videoToggle, &content.autoGainToggle,
+             &content.targetButton, &content.pinToggle, &content.onTopToggle, &content.resetButton})
+    {
+        EXPECT_FALSE(cut.contains(TextFit::describe(*control) + " (cut)")) << cut.joinIntoString(", ");
+        EXPECT_LE(content.outputButton.getRight(), control->getX());
+    }
 }

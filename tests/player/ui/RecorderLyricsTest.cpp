@@ -201,6 +201,9 @@ TEST_F(MediaLyricsWindows, TheLyricsToggleOpensAndClosesTheLyricsWindowAndEditOp
     EXPECT_EQ(first->body().display.stateText(), "Put this song in the Karaoke playlist to make its lyrics.");
     content.showLyricsEditor();
     EXPECT_EQ(content.lyricsEditorWindow, nullptr);
+    ASSERT_TRUE(Alerts::waitForCount(1)) << "the song without lyrics says so";
+    EXPECT_TRUE(Alerts::press(*Alerts::top(), "Cancel"));
+    ASSERT_TRUE(pumpMessagesUntil([] { return Alerts::count() == 0; }, 5000));
 
     ASSERT_TRUE(rig.load("Song.wav"));
     first->body().editButton.triggerClick();
@@ -240,4 +243,42 @@ TEST(MediaLyrics, TheSongListNamesTheLyricsStateOfKaraokeSongs)
     EXPECT_NE(Karaoke::Engine::instance().changeCount.load(), before);
     content.timerCallback();
     EXPECT_EQ(content.lyricsChangeCount, Karaoke::Engine::instance().changeCount.load());
+}
+
+TEST_F(MediaLyricsWindows, EditOnASongWithoutLyricsOffersToMakeThemOrToTakeTheLrcFileBesideIt)
+{
+    RetroPlayer player;
+    LyricsRig rig(player);
+    ASSERT_TRUE(rig.made);
+    auto& content = *rig.content;
+    content.compactShowLyrics(true);
+    ASSERT_NE(content.lyricsWindow, nullptr);
+    ASSERT_TRUE(rig.load("Plain.wav"));
+
+    content.lyricsWindow->body().editButton.triggerClick();
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    auto* alert = Alerts::top();
+    EXPECT_EQ(alert->getName(), "No lyrics");
+    EXPECT_EQ(Alerts::buttons(*alert), juce::StringArray({"Make Lyrics", "Import LRC File...", "Cancel"}));
+    EXPECT_TRUE(Alerts::press(*alert, "Make Lyrics"));
+    ASSERT_TRUE(pumpMessagesUntil([] { return Alerts::count() == 0; }, 5000));
+    EXPECT_TRUE(content.karaokePlaylist()->items.contains("Plain.wav"));
+    EXPECT_EQ(content.statusLabel.getText(),
+              "The lyrics are being made: the song is in the Karaoke playlist.");
+
+    Karaoke::writeTextFile(rig.folder.getChildFile("Plain.lrc"),
+                           "[00:01.00]Hello there\n[00:03.00]Second line\n");
+    content.lyricsWindow->body().editButton.triggerClick();
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    EXPECT_TRUE(Alerts::press(*Alerts::top(), "Use Plain.lrc"));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return content.lyricsEditorWindow != nullptr; }, 5000));
+    auto* editor = content.lyricsEditorWindow->editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->song(), "Plain.wav");
+    ASSERT_EQ(editor->lines().lines.size(), 2u);
+    EXPECT_EQ(editor->lines().lines[1].words[0].text, "Second line");
+    EXPECT_EQ(editor->file().getParentDirectory(), rig.folder.getChildFile("Lyrics")) << "kept in the cache";
+    EXPECT_TRUE(rig.folder.getChildFile("Plain.lrc").existsAsFile()) << "the user's file stays";
+    content.lyricsEditorWindow->closeButtonPressed();
+    ASSERT_TRUE(pumpPostedMessages());
 }

@@ -311,9 +311,9 @@ TEST(RecorderSongMenu, TheMenuOfThreeSelectedSongsGreysOutTheOneSongItemsAndIsSh
     EXPECT_FALSE(enabled.at("Play"));
     EXPECT_FALSE(enabled.at("Get Info"));
     EXPECT_FALSE(enabled.at("Rename"));
-    EXPECT_FALSE(enabled.at("Show in Explorer"));
+    EXPECT_FALSE(enabled.at("Show in Folder"));
     EXPECT_TRUE(enabled.at("Remove 3 songs from Library"));
-    EXPECT_TRUE(enabled.at("Move 3 takes to the Recycle Bin"));
+    EXPECT_TRUE(enabled.at("Move 3 takes to the Trash"));
     EXPECT_FALSE(enabled.at("Paste")) << "no playlist on display";
     EXPECT_FALSE(enabled.at("Undo "));
 

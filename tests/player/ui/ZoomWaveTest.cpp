@@ -5,6 +5,7 @@
 #include "player/ui/ZoomWave.h"
 #include "support/Artefacts.h"
 #include "support/MouseEvents.h"
+#include "support/TextFit.h"
 
 #include <cmath>
 
@@ -254,4 +255,31 @@ TEST(ZoomWave, ARateFromADamagedCacheFileGivesAPlayHeadInRangeAndNoSeekToNowhere
         else
             EXPECT_EQ(rig.seekedTo, -1.0) << "no seek for a time that is no number";
     }
+}
+
+TEST(ZoomWave, TheZoomLabelReadsOnThePanelInEveryWaveColour)
+{
+    const auto saved = PlayerLib::waveColour();
+    for (const auto colour : {saved, juce::Colour(0xff2e5b8a), juce::Colour(0xff7a3bd0)})
+    {
+        PlayerLib::setWaveColour(colour);
+        PlayerLib::ZoomWave view;
+        PlayerLib::Waveform w;
+        w.sampleRate = 6400.0;
+        w.lengthSamples = 400 * 64;
+        for (int p = 0; p < 400; ++p) // a quiet song: the label stands on the panel alone
+        {
+            w.peaks.push_back((juce::int8) -20);
+            w.peaks.push_back((juce::int8) 20);
+        }
+        view.setSize(400, 100);
+        view.setWaveform(std::move(w));
+        const auto image = view.createComponentSnapshot(view.getLocalBounds(), true, 1.0f);
+        saveArtefact(image, "player/ZoomWave-label-" + colour.toDisplayString(false));
+        const juce::Font font(11.0f);
+        const int textWidth = (int) std::ceil(font.getStringWidthFloat(view.zoomText()));
+        EXPECT_GE(TextFit::pixelContrast(image, {394 - textWidth, 4, textWidth, 13}), 4.5f)
+            << colour.toDisplayString(false);
+    }
+    PlayerLib::setWaveColour(saved);
 }
