@@ -10,11 +10,11 @@
     then an output gain, on both channels; feeds the capture ring for the editor's analyser. Its
     parameters have the EQ layout (`EqLayout`).
 
-    Frequencies, gains, Q values and the output gain glide to a new setting (time constant 15 ms), the
-    filters designed again every 32 samples while they move, so a dragged control never clicks and a band
-    whose gain crosses 0 dB keeps its filter state. The first block after prepare or reset starts at the
-    settings. Once settled the filters are designed again only when a parameter was written or the rate
-    changed. The filter states carry over between blocks in double precision.
+    A parameter change lands whole at the next block: the filters are designed from the parameters as
+    they stand (again only when a parameter was written or the rate changed), with no smoothing. A band
+    that is switched off or whose gain is within 0.005 dB of unity is an identity, so its state is
+    cleared and it starts from rest when raised again. The filter states carry over between blocks in
+    double precision.
 */
 class EqEffect : public BuiltInEffect<EqEffect>
 {
@@ -78,25 +78,11 @@ public:
     /** Thread: audio (no locks, no allocation). */
     void processMono(float* data, int numSamples) override;
 
-    /** Samples between two designs while the controls glide. */
-    static constexpr int glideChunk = 32;
-
 private:
-    /** Reads the targets when a parameter or the rate changed, and designs the filters when that
-        happened or the controls still glide. Thread: audio. */
+    /** Designs the filters and the output gain when a parameter or the rate changed. Thread: audio. */
     void designIfChanged() noexcept;
-    /** Designs the filters and the output gain from the live controls; notes whether they still glide. */
-    void designLive() noexcept;
-    /** Moves the live controls one chunk toward their targets. */
-    void glideOneChunk() noexcept;
-    /** Runs a block in chunks while the controls glide. `kernel (offset, n, gainFrom, gainTo)`. */
-    template <typename Kernel> void runGliding(int numSamples, Kernel&& kernel) noexcept;
 
     double rate = 48000.0;
-    /** The targets from the parameters and the smoothed values the filters are designed from. */
-    EqLiveValues target, live;
-    double outGainTargetDb = 0.0, outGainLiveDb = 0.0;
-    bool gliding = false, jumpToTargets = true;
     /** Per section: s1 of the left and right channel, then s2 of both (the order the kernel keeps them in
         its registers). */
     double sectionState[EqLayout::numSections][4] = {};

@@ -28,14 +28,13 @@ double limited(double frequency, double sampleRate) noexcept
     return std::min(frequency, eqMaxFrequencyRatio * sampleRate);
 }
 
-void passCascade(const InsertEffect& fx, bool highPass, int onIndex, double sampleRate, EqFilter* first,
-                 const double* liveFrequency) noexcept
+void passCascade(const InsertEffect& fx, bool highPass, int onIndex, double sampleRate,
+                 EqFilter* first) noexcept
 {
     if (!(fx.getParam(onIndex) > 0.5f))
         return;
     const int n = EqLayout::slopeChoice(fx.getParam(onIndex + 2));
-    const auto frequency = (float) limited(
-        liveFrequency != nullptr ? *liveFrequency : (double) fx.getParam(onIndex + 1), sampleRate);
+    const auto frequency = (float) limited((double) fx.getParam(onIndex + 1), sampleRate);
     for (int k = 0; k <= n; ++k)
     {
         Biquad b; // a fresh section has no cache, so the design always runs
@@ -44,35 +43,27 @@ void passCascade(const InsertEffect& fx, bool highPass, int onIndex, double samp
     }
 }
 
-/** Every public design; dynamicActive and dynamicGainDb are null but for the dynamic EQ, live is null
-    but for the EQ's processing. */
+/** Every public design; dynamicActive and dynamicGainDb are null but for the dynamic EQ. */
 void design(const InsertEffect& fx, double sampleRate, EqFilter* sections, const bool* dynamicActive,
-            const double* dynamicGainDb, const EqLiveValues* live) noexcept
+            const double* dynamicGainDb) noexcept
 {
     using namespace EqLayout;
     for (int i = 0; i < numSections; ++i)
         sections[i] = EqFilter{};
 
-    passCascade(fx, true, highPassOnIndex, sampleRate, sections,
-                live != nullptr ? &live->highPassHz : nullptr);
+    passCascade(fx, true, highPassOnIndex, sampleRate, sections);
 
     for (int band = 0; band < numBands; ++band)
     {
         const int base = bandBase[band];
         const bool dynamic = dynamicActive != nullptr && dynamicActive[band];
-        double gain = dynamic ? dynamicGainDb[band] : (double) fx.getParam(base + 2);
-        double frequency = fx.getParam(base + 1);
-        double q = fx.getParam(base + 3);
-        if (live != nullptr)
-        {
-            gain = live->gainDb[(size_t) band];
-            frequency = live->frequency[(size_t) band];
-            q = live->q[(size_t) band];
-        }
-        const bool gliding = live != nullptr && live->keep[(size_t) band];
-        if (!(fx.getParam(base) > 0.5f) || !(std::abs(gain) > 0.005 || gliding))
+        const double gain = dynamic ? dynamicGainDb[band] : (double) fx.getParam(base + 2);
+        // A band this close to unity is left out, so its state is cleared and a raised gain starts it
+        // from rest.
+        if (!(fx.getParam(base) > 0.5f) || !(std::abs(gain) > 0.005))
             continue;
-        frequency = limited(frequency, sampleRate);
+        const double frequency = limited(fx.getParam(base + 1), sampleRate);
+        const double q = fx.getParam(base + 3);
         const long shape = std::lround(fx.getParam(shapeIndex[band]));
         BiquadCoefficients c;
         if (shape == 1 || shape == 2)
@@ -82,27 +73,19 @@ void design(const InsertEffect& fx, double sampleRate, EqFilter* sections, const
         setFrom(sections[firstBandSection + band], c);
     }
 
-    passCascade(fx, false, lowPassOnIndex, sampleRate, sections + firstLowPassSection,
-                live != nullptr ? &live->lowPassHz : nullptr);
+    passCascade(fx, false, lowPassOnIndex, sampleRate, sections + firstLowPassSection);
 }
 } // namespace
 
 void designEqFilters(const InsertEffect& eq, double sampleRate, EqFilter* sections) noexcept
 {
-    design(eq, sampleRate, sections, nullptr, nullptr, nullptr);
-}
-
-void designEqFilters(const InsertEffect& eq, double sampleRate, EqFilter* sections,
-                     const EqLiveValues& live) noexcept
-{
-    design(eq, sampleRate, sections, nullptr, nullptr, &live);
+    design(eq, sampleRate, sections, nullptr, nullptr);
 }
 
 namespace DynEq
 {
 void designSections(const EqDesignInput& input, double sampleRate, EqFilter* sections) noexcept
 {
-    design(input.effect, sampleRate, sections, input.dynamicActive.data(), input.dynamicGainDb.data(),
-           nullptr);
+    design(input.effect, sampleRate, sections, input.dynamicActive.data(), input.dynamicGainDb.data());
 }
 } // namespace DynEq

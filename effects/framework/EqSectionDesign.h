@@ -13,17 +13,6 @@ struct EqFilter : BiquadCoefficients
     bool active = false;
 };
 
-/** The EQ's smoothed controls, which its processing designs from instead of the raw parameters while
-    they glide: the two pass frequencies and each band's frequency, gain and Q. A band is designed
-    while its gain is off 0 dB or while `keep` says it is gliding through or toward 0 dB, so crossing
-    unity gain never drops its filter state. The On switches, shapes and slopes are read as they are. */
-struct EqLiveValues
-{
-    double highPassHz = 30.0, lowPassHz = 16000.0;
-    std::array<double, 6> frequency{}, gainDb{}, q{};
-    std::array<bool, 6> keep{};
-};
-
 /** What the dynamic EQ hands to its design: its parameters, which bands currently follow their
     dynamic gain, and those live gains in dB. */
 struct EqDesignInput
@@ -72,14 +61,9 @@ int slopeChoice(float value) noexcept;
 static constexpr double eqMaxFrequencyRatio = 0.45;
 
 /** Fills the fourteen filter records from an effect of the EQ layout; used by the EQ's editor for its
-    response curve. Every record is first cleared to an inactive identity. Thread: any (reads the atomic
-    parameters). */
+    response curve and by its processing. Every record is first cleared to an inactive identity. Thread: any
+   (reads the atomic parameters). */
 void designEqFilters(const InsertEffect& eq, double sampleRate, EqFilter* sections) noexcept;
-
-/** As above, with the frequencies, gains and Q values taken from the EQ's smoothed controls.
-    Thread: audio (no locks, no allocation). */
-void designEqFilters(const InsertEffect& eq, double sampleRate, EqFilter* sections,
-                     const EqLiveValues& live) noexcept;
 
 namespace DynEq
 {

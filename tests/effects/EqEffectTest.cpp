@@ -180,22 +180,35 @@ TEST(EqEffect, BandThatIsOffOrNearlyFlatIsTransparent)
     }
 }
 
+// A band switched off, or brought within 0.005 dB of unity, passes the next block untouched and
+// forgets its state: raised again it starts exactly as a freshly reset EQ would. An earlier test had
+// the state kept while the gain passed through unity; that was never a requirement, since such a band
+// is an identity and restarting it from rest cannot click.
 TEST(EqEffect, ChangedGainIsHeardFromTheNextBlockAndARestartedBandStartsClean)
 {
-    auto fx = preparedEq();
-    setBand(*fx, 2, 1000.0f, 12.0f, 1.0f, 0.0f);
-    auto tone = Signals::sine(1000.0, 48000.0, 48000, 0.25f);
-    EXPECT_NEAR(measuredGainDb(*fx, 1000.0), 12.0, 0.1);
+    struct Case
+    {
+        const char* what;
+        int param;
+        float silent, back;
+    };
+    for (const Case c : {Case{"switched off", 14, 0.0f, 1.0f}, Case{"gain at 0.004 dB", 16, 0.004f, 12.0f},
+                         Case{"gain at 0 dB", 16, 0.0f, 12.0f}})
+    {
+        SCOPED_TRACE(c.what);
+        auto fx = preparedEq();
+        setBand(*fx, 2, 1000.0f, 12.0f, 1.0f, 0.0f);
+        auto tone = Signals::sine(1000.0, 48000.0, 48000, 0.25f);
+        EXPECT_NEAR(measuredGainDb(*fx, 1000.0), 12.0, 0.1);
 
-    // Switched off, the band passes the next block untouched; switched on again it starts from a
-    // cleared state, exactly as a freshly reset EQ would.
-    fx->setParam(14, 0.0f);
-    auto off = std::vector<float>(tone.begin(), tone.begin() + block);
-    EXPECT_EQ(runBlocks(*fx, off), off);
-    fx->setParam(14, 1.0f);
-    auto fresh = preparedEq();
-    setBand(*fresh, 2, 1000.0f, 12.0f, 1.0f, 0.0f);
-    EXPECT_EQ(runBlocks(*fx, tone), runBlocks(*fresh, tone));
+        fx->setParam(c.param, c.silent);
+        auto off = std::vector<float>(tone.begin(), tone.begin() + block);
+        EXPECT_EQ(runBlocks(*fx, off), off);
+        fx->setParam(c.param, c.back);
+        auto fresh = preparedEq();
+        setBand(*fresh, 2, 1000.0f, 12.0f, 1.0f, 0.0f);
+        EXPECT_EQ(runBlocks(*fx, tone), runBlocks(*fresh, tone));
+    }
 }
 
 TEST(EqEffect, OutGainScalesAfterTheFiltersAndShapesOutsideTheChoicesAreBells)

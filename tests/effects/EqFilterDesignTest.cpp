@@ -158,53 +158,41 @@ TEST(EqFilterDesign, FrequenciesAreLimitedToFortyFivePercentOfTheRate)
     }
 }
 
-namespace
-{
-/** The clicks in a tone: the peak of what is left above 6 kHz of a 300 Hz sine (a fourth-order
-    high-pass), where the tone itself lies 80 dB down. */
-float clickPeak(const std::vector<float>& x, double rate, int from)
-{
-    auto y = x;
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        juce::IIRFilter f;
-        f.setCoefficients(juce::IIRCoefficients::makeHighPass(rate, 6000.0, 0.71));
-        f.processSamples(y.data(), (int) y.size());
-    }
-    return Signals::peak(y, from, (int) y.size() - from);
-}
-} // namespace
-
-// Guards against clicks when a band moves: a gain that jumps (across 0 dB, from 0 dB, down to 0 dB)
-// glides, the band keeps its filter state through unity gain, and the new gain is reached soon after.
-TEST(EqFilterDesign, ABandMovingThroughUnityGainGlidesWithoutAClick)
+// A change is not smoothed: the gain it sets is there in full as soon as the filter's own ringing has
+// died away (ten time constants of a 300 Hz, Q 1 band), from the first block after the write. This
+// replaces a test that asked the gains to glide over 15 ms, which the EQ was never meant to do.
+TEST(EqFilterDesign, ANewGainHoldsFromTheNextBlockWithoutAGlide)
 {
     struct Case
     {
+        const char* what;
+        int param;
         float from, to;
     };
+    const int band = EqLayout::bandBase[1];
     const double rate = 48000.0;
-    for (const Case c : {Case{6, -6}, Case{0, 12}, Case{12, 0}, Case{-9, 3}})
+    for (const Case c : {Case{"band 6 to -6 dB", band + 2, 6, -6}, Case{"band 0 to 12 dB", band + 2, 0, 12},
+                         Case{"band -9 to 3 dB", band + 2, -9, 3},
+                         Case{"out gain 0 to -6 dB", EqLayout::outGainIndex, 0, -6}})
     {
-        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to << " dB");
+        SCOPED_TRACE(c.what);
         auto fx = flatEq(rate);
-        const int base = EqLayout::bandBase[1];
-        fx->setParam(base, 1.0f);
-        fx->setParam(base + 1, 300.0f);
-        fx->setParam(base + 2, c.from);
-        fx->setParam(base + 3, 1.0f);
-        const int n = (int) rate;
+        fx->setParam(band, 1.0f);
+        fx->setParam(band + 1, 300.0f);
+        fx->setParam(band + 3, 1.0f);
+        fx->setParam(c.param, c.from);
+        const int change = 64 * block, n = change + 4 * block;
         auto left = Signals::sine(300.0, rate, n, 0.25f), right = left;
-        const int change = n / 4 + 100; // within a block
         for (int i = 0; i < n; i += block)
         {
-            if (i <= change && change < i + block)
-                fx->setParam(base + 2, c.to);
-            fx->run(left.data() + i, right.data() + i, nullptr, nullptr, std::min(block, n - i));
+            if (i == change)
+                fx->setParam(c.param, c.to);
+            fx->run(left.data() + i, right.data() + i, nullptr, nullptr, block);
         }
-        EXPECT_LT(clickPeak(left, rate, n / 8), 6.0e-4f); // a jump of the gain leaves 2e-3 to 0.17
-        const double reached = Signals::db(Signals::amplitudeAt(left, 300.0, rate, n - n / 4, n / 4) / 0.25);
-        EXPECT_NEAR(reached, c.to, 0.05) << "reached within a quarter second";
+        const double before = Signals::db(Signals::amplitudeAt(left, 300.0, rate, change - 480, 480) / 0.25);
+        const double after = Signals::db(Signals::amplitudeAt(left, 300.0, rate, change + 480, 480) / 0.25);
+        EXPECT_NEAR(before, c.from, 0.05);
+        EXPECT_NEAR(after, c.to, 0.1) << "a glide would still be on its way";
     }
 }
 
