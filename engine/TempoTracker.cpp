@@ -11,6 +11,7 @@ constexpr float minConfidence = 0.2f;
 constexpr float lockedTolerance = 0.03f;
 constexpr float outlierTolerance = 0.025f;
 constexpr float historyTolerance = 0.02f;
+constexpr float stillFluxShare = 1.0e-2f;
 
 int countWithin(const float* values, int count, float centre, float tolerance) noexcept
 {
@@ -127,14 +128,20 @@ void TempoTracker::analyseFrame(juce::dsp::FFT& fft, float* fftBuffer) noexcept
     const int half = frameLength / 2;
     const int lo = juce::jmax(1, (int) std::floor(frameLength * 40.0 / rate));
     const int hi = juce::jmin((int) std::floor(frameLength * 6000.0 / rate), half - 1);
-    float flux = 0.0f;
+    float flux = 0.0f, total = 0.0f;
     for (int bin = lo; bin <= hi; ++bin)
     {
         const float magnitude = fftBuffer[bin] / (float) frameLength;
         const float v = std::log(3.0f * magnitude + 1.0f);
         flux += juce::jmax(0.0f, v - lastLogMagnitudes[(size_t) bin]);
         lastLogMagnitudes[(size_t) bin] = v;
+        total += v;
     }
+    // A steady tone's spectrum moves only by rounding, far below a thousandth of its own strength; that
+    // is no onset, and its pattern (repeating with the tone's phase from hop to hop) must not read as
+    // a tempo.
+    if (flux <= stillFluxShare * total)
+        flux = 0.0f;
     addOnset(flux);
 }
 
@@ -255,6 +262,13 @@ void TempoTracker::pickTempo() noexcept
     if (scored == 0)
         return;
     const float mean = (float) (scoreSum / scored);
+    if (!(mean > 0.0f))
+    {
+        // Nothing repeats in the onsets (there were none but a start): no tempo to estimate.
+        confidence = 0.0f;
+        reportedBpm = locked ? stableBpm : 0.0f;
+        return;
+    }
 
     float refined = (float) best;
     if (best > minLag && best < maxLag)

@@ -62,6 +62,8 @@ void TempoDetect::process(float* left, float* right, int numSamples)
             tempo *= 0.5f;
         else if (octaveIndex == 2)
             tempo *= 2.0f;
+        else
+            tempo = TempoTracker::foldBpm(tempo);
         tempo = std::clamp(tempo, 30.0f, 300.0f);
     }
     else

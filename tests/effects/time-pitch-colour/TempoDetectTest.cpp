@@ -56,22 +56,29 @@ class TempoDetectAtRate : public testing::TestWithParam<double>
 } // namespace
 
 // Guards against reading a loop at half its tempo: with a kick on every beat under a snare on 2 and 4,
-// the snare pattern repeats at half the tempo and used to win (165 BPM read 82.6).
-TEST_P(TempoDetectAtRate, DrumLoopsFrom70To180BpmReadTheirOwnTempo)
+// the snare pattern repeats at half the tempo and used to win (165 BPM read 82.6). Auto shows the tempo
+// folded into 75 to 170 BPM: a 70 BPM loop reads 140, a 180 BPM one 90. An earlier test asked that 70
+// and 180 BPM loops read their own tempo in Auto, which the fold never allowed.
+TEST_P(TempoDetectAtRate, DrumLoopsReadTheirTempoFoldedInto75To170Bpm)
 {
     const double rate = GetParam();
     BeatClockScope clock;
+    struct Case
+    {
+        double bpm, shown;
+    };
     for (const bool kickOnEveryBeat : {false, true})
-        for (const double bpm : {70.0, 85.0, 100.0, 120.0, 128.0, 140.0, 160.0, 165.0, 180.0})
+        for (const Case c : {Case{70, 140}, Case{85, 85}, Case{100, 100}, Case{120, 120}, Case{128, 128},
+                             Case{140, 140}, Case{160, 160}, Case{165, 165}, Case{180, 90}})
         {
             SCOPED_TRACE(testing::Message()
-                         << bpm << " BPM" << (kickOnEveryBeat ? ", four to the floor" : ""));
+                         << c.bpm << " BPM" << (kickOnEveryBeat ? ", four to the floor" : ""));
             TempoDetect fx;
             fx.prepare(rate, 512);
             fx.setParam(TempoDetect::apply, 0.0f);
-            run(fx, kickOnEveryBeat ? fourOnTheFloor(bpm, rate, 20.0) : drumLoop(bpm, rate, 20.0));
+            run(fx, kickOnEveryBeat ? fourOnTheFloor(c.bpm, rate, 20.0) : drumLoop(c.bpm, rate, 20.0));
             EXPECT_EQ(fx.meterValue3.load(), 1.0f) << "locked";
-            EXPECT_NEAR(fx.gainReductionDb.load(), bpm, 1.0f);
+            EXPECT_NEAR(fx.gainReductionDb.load(), c.shown, 1.0f);
             EXPECT_GT(fx.meterValue2.load(), 20.0f) << "onsets counted";
         }
 }
@@ -137,6 +144,25 @@ TEST(TempoDetect, AppliesALockedTempoToTheBeatClockButNotAgainstAMidiClock)
         EXPECT_EQ(fx.meterValue3.load(), 1.0f);
         EXPECT_EQ(BeatClock::bpm().load(), 90.0f);
         EXPECT_EQ(BeatClock::tempoSource().load(), BeatClock::midiClockTempo);
+    }
+}
+
+// A steady tone has no onsets and so no tempo: it used to set the mixer's tempo to 72.9, then 121 BPM.
+TEST(TempoDetect, ASteadyToneSetsNoTempo)
+{
+    BeatClockScope clock;
+    BeatClock::tempoSource() = BeatClock::manualTempo;
+    BeatClock::bpm() = 100.0f;
+    for (const double hz : {1000.0, 220.0})
+    {
+        SCOPED_TRACE(testing::Message() << hz << " Hz");
+        TempoDetect fx;
+        fx.prepare(48000.0, 512);
+        run(fx, Signals::sine(hz, 48000.0, 48000 * 20, 0.5f));
+        EXPECT_EQ(fx.meterValue3.load(), 0.0f) << "not locked";
+        EXPECT_EQ(fx.gainReductionDb.load(), 0.0f) << "no tempo shown";
+        EXPECT_EQ(BeatClock::bpm().load(), 100.0f);
+        EXPECT_EQ(BeatClock::tempoSource().load(), BeatClock::manualTempo);
     }
 }
 
