@@ -176,6 +176,9 @@ bool ChannelStrip::wouldCreateLoop(int kind, int sendSlot, int targetId)
     }
     else if (kind == 2 && sendSlot >= 0 && sendSlot < numSendSlots)
     {
+        // A send is judged by what it adds: a loop that another send already closes is that send's
+        // row to grey, not every row of this one.
+        candidate.sendBuses.fill(0);
         candidate.sendBuses[(size_t) sendSlot] = IoRouting::busOfSend(targetId);
     }
     return cache->feedsItself(candidate);
@@ -592,8 +595,5 @@ void ChannelStrip::rebuildSendLists(const std::array<int, numSendSlots>& ids)
                                        : juce::String();
                         });
         box.setSelectedId(current, juce::dontSendNotification);
-        // The checks of the following slots see this slot's choice.
-        if (auto* self = routingGraphCache->selfNode())
-            self->sendBuses[(size_t) slot] = IoRouting::busOfSend(current);
     }
 }

@@ -387,19 +387,26 @@ TEST(ChannelStripRoutingLists, OneFullRebuildOfAStripsListsBuildsOneRoutingGraph
     EXPECT_TRUE(enabled(a2.sendBox(0), sendIdForBus(1)));
 }
 
-TEST(ChannelStripRoutingLists, TheSendChecksOfAStripSeeTheChoicesOfItsEarlierSends)
+// A loop that one send already closes does not make every other send look like one: each send's rows
+// are judged by what that send would add. An earlier test asked the later slots to see the earlier
+// slots' choices, which greyed every bus of slots 2 to 4, Bus 1 too, although nothing reads Bus 1.
+TEST(ChannelStripRoutingLists, ALoopClosedByOneSendGreysNoRowOfTheOtherSends)
 {
     MixerModel mixer;
     Mixer m{mixer};
     auto& a1 = m.add(ChannelType::audio, 1);
-    m.route(a1, [](Settings& s) { s.inputId = busSourceId(5); });
+    m.route(a1, [](Settings& s) { s.inputId = busSourceId(3); });
     ASSERT_TRUE(enabled(a1.sendBox(1), sendIdForBus(1)));
 
-    // Send 1 now writes the bus the strip reads, so every later send lies in that loop.
-    a1.rebuildSendLists({sendIdForBus(5), 1, 1, 1});
-    EXPECT_EQ(a1.sendBox(0).getSelectedId(), sendIdForBus(5));
-    EXPECT_FALSE(enabled(a1.sendBox(1), sendIdForBus(1)));
-    EXPECT_FALSE(enabled(a1.sendBox(3), sendIdForBus(2)));
+    m.route(a1, [](Settings& s) { s.sendId[0] = sendIdForBus(3); });
+    ASSERT_EQ(a1.sendBox(0).getSelectedId(), sendIdForBus(3));
+    for (int slot = 1; slot < 4; ++slot)
+    {
+        SCOPED_TRACE(testing::Message() << "send " << slot + 1);
+        EXPECT_TRUE(enabled(a1.sendBox(slot), sendIdForBus(1)));
+        EXPECT_TRUE(enabled(a1.sendBox(slot), sendIdForBus(2)));
+        EXPECT_FALSE(enabled(a1.sendBox(slot), sendIdForBus(3))) << "the bus the strip reads";
+    }
 }
 
 namespace
