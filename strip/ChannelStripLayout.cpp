@@ -635,7 +635,7 @@ void ChannelStrip::layoutInsertSection()
         box.setBounds(0, 22 * i, rowW, 20);
         box.setVisible(visible);
         auto& bypass = *bypassButtons[slot];
-        bypass.setBounds(juce::jmax(0, rowW - 36), 22 * i + 1, 18, 18);
+        bypass.setBounds(juce::jmax(0, rowW - 38), 22 * i + 1, 20, 18);
         bypass.setVisible(visible && box.holdsSomething());
         // Clicks and paint belong to the slot box, which draws the bypass state itself.
         bypass.setAlpha(0.0f);

@@ -275,3 +275,21 @@ TEST(InsertSlotRows, EachRowIsBuiltEmptyWithItsHooksAndAHiddenClickThroughBypass
         EXPECT_EQ(bypass.getParentComponent(), box.getParentComponent()) << i;
     }
 }
+
+// The click-through bypass toggle of a used row lies over the mark the slot box draws at its right.
+TEST(InsertSlotRows, AUsedRowsBypassToggleSitsThirtyEightPixelsInFromTheRowsRight)
+{
+    MixerModel mixer;
+    ChannelStrip strip(mixer, ChannelType::audio, 1);
+    for (int slot : {0, 1})
+        setChoice(strip, slot, compressorType);
+    strip.syncInsertSlots();
+    strip.setSize(140, 900);
+    for (int i : {0, 1})
+    {
+        const int w = strip.insertBox(i).getWidth();
+        ASSERT_GT(w, 40) << i;
+        EXPECT_TRUE(strip.bypassButton(i).isVisible()) << i;
+        EXPECT_EQ(strip.bypassButton(i).getBounds(), juce::Rectangle<int>(w - 38, 22 * i + 1, 20, 18)) << i;
+    }
+}
