@@ -13,13 +13,13 @@ namespace
 {
 constexpr int rowHeight = 30;
 
-std::vector<KeyOption> optionsOf(InsertEffect& effect)
+std::vector<KeyOption> optionsOf(InsertEffect& effect, const juce::String& internalText)
 {
     std::vector<KeyOption> options;
     if (effect.keyOptions)
         options = effect.keyOptions();
     if (options.empty())
-        options.push_back({0, Lang::tr("Internal (input)"), true});
+        options.push_back({0, internalText, true});
     return options;
 }
 } // namespace
@@ -354,18 +354,19 @@ void showExtraCount(AddButton& button, const InsertEffect& effect)
 }
 
 void fillKeyCombo(juce::ComboBox& combo, InsertEffect& effect, int keyParamIndex, bool full,
-                  std::vector<KeyOption>& cache, juce::String& signature)
+                  std::vector<KeyOption>& cache, juce::String& signature, const juce::String& internalText)
 {
+    const auto internal = internalText.isNotEmpty() ? internalText : Lang::tr("Internal (input)");
     const int cur = (int) std::lround(effect.getParam(keyParamIndex));
     std::vector<KeyOption> list;
     if (full)
     {
-        list = optionsOf(effect);
+        list = optionsOf(effect, internal);
         cache = list;
     }
     else
     {
-        list.push_back({0, Lang::tr("Internal (input)"), true});
+        list.push_back({0, internal, true});
         if (cur != 0)
         {
             juce::String label;
@@ -397,7 +398,7 @@ void fillKeyCombo(juce::ComboBox& combo, InsertEffect& effect, int keyParamIndex
     {
         found = found || o.id == cur;
         // The own input reads the same in every list, whatever the owner calls it.
-        const auto text = o.id == 0 ? Lang::tr("Internal (input)") : o.label;
+        const auto text = o.id == 0 ? internal : o.label;
         if (text.isEmpty() || o.id == -1)
             continue;
         combo.addItem(text, o.id + 1);
@@ -421,7 +422,7 @@ void fillKeyCombo(juce::ComboBox& combo, InsertEffect& effect, int keyParamIndex
 
 std::vector<Row> extraRows(InsertEffect& effect, int keyParamIndex)
 {
-    const auto options = optionsOf(effect);
+    const auto options = optionsOf(effect, Lang::tr("Internal (input)"));
     const int main = (int) std::lround(effect.getParam(keyParamIndex));
     const int max = extraLimit(effect);
     // Slots beyond the effect's limit (left by a preset or another version) still sound: they are

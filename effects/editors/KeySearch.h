@@ -151,9 +151,11 @@ void showExtraCount(AddButton& button, const InsertEffect& effect);
     lists the effect's key options and keeps them in cache; without it only the own input and the
     current source, named by the effect, the cache or "(not available)". signature holds what the combo
     lists, so an unchanged list is left alone. A current source missing from the list stays selected as
-    "(not available)". Choosing an item writes the key parameter. */
+    "(not available)". Choosing an item writes the key parameter. The own input reads `internalText`
+    (already translated; "Internal (input)" when empty) in every list of the combo. */
 void fillKeyCombo(juce::ComboBox& combo, InsertEffect& effect, int keyParamIndex, bool full,
-                  std::vector<KeyOption>& cache, juce::String& signature);
+                  std::vector<KeyOption>& cache, juce::String& signature,
+                  const juce::String& internalText = {});
 
 /** The rows of the extra-sources list of the effect's key parameter. Sources held in any of the seven
     slots show ticked, so one left beyond the effect's limit can be seen and cleared. */

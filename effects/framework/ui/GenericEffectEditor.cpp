@@ -257,7 +257,7 @@ void GenericEffectEditor::setUpKeySource(ParamKnob& k, int i)
 
 void GenericEffectEditor::fillKeyCombo(ParamKnob& k, int i, bool full)
 {
-    KeySearch::fillKeyCombo(k.combo, effect, i, full, k.lastKeyList, k.comboSignature);
+    KeySearch::fillKeyCombo(k.combo, effect, i, full, k.lastKeyList, k.comboSignature, Lang::tr("Internal"));
 }
 
 void GenericEffectEditor::updateExtraButton(ParamKnob& k)

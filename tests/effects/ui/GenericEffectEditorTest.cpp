@@ -312,7 +312,7 @@ TEST(GenericEffectEditor, KeySourceComboShowsInternalAndTheCurrentSource)
     ASSERT_EQ(key.kind, Kind::keySourceKind);
     EXPECT_EQ(key.combo.getNumItems(), 1);
     EXPECT_EQ(key.combo.getItemId(0), 1);
-    EXPECT_EQ(key.combo.getItemText(0), "Internal (input)");
+    EXPECT_EQ(key.combo.getItemText(0), "Internal") << "the short list's own input";
     EXPECT_EQ(key.combo.getSelectedId(), 1);
 
     effect.keySourceName = [](int id) { return id == 5 ? juce::String("Vocal 2") : juce::String(); };
@@ -323,10 +323,10 @@ TEST(GenericEffectEditor, KeySourceComboShowsInternalAndTheCurrentSource)
     EXPECT_EQ(key.combo.getSelectedId(), 6);
 
     effect.keyOptions = [] {
-        return std::vector<KeyOption>{{0, "Internal", true}, {3, "Bass", false}, {12, "Pad", true}};
+        return std::vector<KeyOption>{{0, "Own input", true}, {3, "Bass", false}, {12, "Pad", true}};
     };
     editor.fillKeyCombo(key, 0, true);
-    EXPECT_EQ(key.combo.getItemText(0), "Internal (input)") << "the own input reads alike in every list";
+    EXPECT_EQ(key.combo.getItemText(0), "Internal") << "the own input reads alike in every list";
     EXPECT_EQ(key.combo.getSelectedId(), 6);
     EXPECT_EQ(key.combo.getText(), "(not available)");
     EXPECT_FALSE(key.combo.isItemEnabled(4)) << "a source that may not be chosen is dimmed";
