@@ -159,25 +159,28 @@ void MainComponent::makeAuxForBus(int bus)
     if (bus < 1 || bus > IoRouting::numUserBuses)
         return;
     const int source = IoRouting::busSourceId(bus);
-    int number = 1;
     size_t place = strips.size();
     for (size_t i = 0; i < strips.size(); ++i)
     {
         auto& s = strips[i];
         if (s->inputId() == source)
             return;
-        if (s->getType() == ChannelType::aux)
-            number = juce::jmax(number, s->getNumber() + 1);
         if (s->getType() == ChannelType::master)
             place = i;
     }
+    const int number = nextChannelNumber(ChannelType::aux);
+    // Named after its bus, unless another channel already bears that name: then after its own number,
+    // so that no two panels read alike.
+    const auto custom = IoNames::customName(IoNames::bus, bus);
+    auto name = custom.isNotEmpty() ? custom : Lang::tr("Aux ") + juce::String(bus);
+    if (std::any_of(strips.begin(), strips.end(), [&](const auto& s) { return s->getName() == name; }))
+        name = Lang::tr("Aux ") + juce::String(number);
     auto owned = std::make_unique<ChannelStrip>(mixer, ChannelType::aux, number);
     auto* strip = owned.get();
     strips.insert(strips.begin() + (std::ptrdiff_t) place, std::move(owned));
     stripContainer.addAndMakeVisible(*strip);
     setupStripCallbacks(*strip);
-    const auto custom = IoNames::customName(IoNames::bus, bus);
-    strip->setName(custom.isNotEmpty() ? custom : Lang::tr("Aux ") + juce::String(bus));
+    strip->setName(name);
     auto settings = strip->captureSettings();
     settings.inputId = source;
     strip->applySettings(settings);

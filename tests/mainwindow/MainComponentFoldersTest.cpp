@@ -637,6 +637,22 @@ TEST(MainComponentFolders, ADropIntoAFolderUnderOtherVcasChangesNothing)
     o.expectOrganisationHolds();
 }
 
+// Guards against a second panel reading "Aux 1": the aux made for Bus 1 takes the next aux number and,
+// as the name "Aux 1" is taken, that number for its name too.
+TEST(MainComponentFolders, TheAuxMadeForABusNeverRepeatsAnotherChannelsName)
+{
+    Organisation o;
+    auto settings = o.s("2:1")->captureSettings();
+    settings.inputId = IoRouting::noInputId;
+    o.s("2:1")->applySettings(settings);
+    ASSERT_EQ(o.s("2:1")->getName(), "Aux 1");
+    o.s("0:1")->sendToBusHook(1);
+    auto* aux = o.s("2:2");
+    ASSERT_NE(aux, nullptr);
+    EXPECT_EQ(aux->getName(), "Aux 2");
+    EXPECT_EQ(aux->inputId(), IoRouting::busSourceId(1));
+}
+
 TEST(MainComponentFolders, BusAndGroupChoicesMakeTheirChannelsOnce)
 {
     Organisation o;
