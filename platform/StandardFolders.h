@@ -12,6 +12,10 @@ namespace StandardFolders
     ~/.config. Not created here. */
 juce::File applicationData();
 
+/** The per-user state folder, where logs belong: $XDG_STATE_HOME when it is an absolute path, else
+    ~/.local/state. Not created here. */
+juce::File state();
+
 /** The user's music folder: XDG_MUSIC_DIR of the desktop's user-dirs.dirs when that names a folder,
     else ~/Music. Not created here. */
 juce::File music();

@@ -1,5 +1,7 @@
 #include "projects/LoadTiming.h"
 
+#include "platform/StandardFolders.h"
+
 LoadTiming::LoadTiming() : start(juce::Time::getMillisecondCounter()), last(start) {}
 
 void LoadTiming::mark(const juce::String& label)
@@ -12,8 +14,7 @@ void LoadTiming::mark(const juce::String& label)
 
 juce::File LoadTiming::logFile()
 {
-    return juce::File::getSpecialLocation(juce::File::userHomeDirectory)
-        .getChildFile("Library/Logs/Tessaro/load-timing.txt");
+    return StandardFolders::state().getChildFile("TessaroNomi/load-timing.txt");
 }
 
 void LoadTiming::write() const

@@ -16,6 +16,14 @@ juce::File StandardFolders::applicationData()
     return home().getChildFile(".config");
 }
 
+juce::File StandardFolders::state()
+{
+    const auto xdg = juce::SystemStats::getEnvironmentVariable("XDG_STATE_HOME", {});
+    if (juce::File::isAbsolutePath(xdg))
+        return juce::File(xdg);
+    return home().getChildFile(".local/state");
+}
+
 juce::File StandardFolders::music()
 {
     // user-dirs.dirs lines look like XDG_MUSIC_DIR="$HOME/Music"; only $HOME-relative and absolute

@@ -21,6 +21,24 @@ TEST(StandardFolders, ApplicationDataFollowsXdgConfigHomeElseDotConfig)
     EXPECT_EQ(StandardFolders::applicationData(), home.file("conf"));
 }
 
+TEST(StandardFolders, StateFollowsXdgStateHomeElseDotLocalState)
+{
+    TempHome home;
+    struct Case
+    {
+        const char* value;
+        const char* expected;
+    };
+    const auto absolute = home.file("st").getFullPathName();
+    for (const Case c : {Case{nullptr, ".local/state"}, Case{"relative/path", ".local/state"},
+                         Case{absolute.toRawUTF8(), "st"}})
+    {
+        ScopedEnvironment env("XDG_STATE_HOME", c.value);
+        EXPECT_EQ(StandardFolders::state(), home.file(c.expected))
+            << (c.value != nullptr ? c.value : "unset");
+    }
+}
+
 TEST(StandardFolders, MusicIsTheDesktopsMusicFolderElseTildeMusic)
 {
     TempHome home;

@@ -5,6 +5,7 @@
 #include "engine/MixSwitches.h"
 #include "engine/VellCables.h"
 #include "mainwindow/MainComponent.h"
+#include "platform/StandardFolders.h"
 #include "projects/LoadTiming.h"
 #include "projects/StripMutes.h"
 #include "strip/ChannelStrip.h"
@@ -209,6 +210,8 @@ TEST(MainComponentScenes, LateSettingsAreLimitedAndStoredAndTheLoadTimingLogGrow
     EXPECT_EQ(IoNames::customName(0, 2), "Kick");
     EXPECT_EQ(hookCalls, 1);
 
+    // The log lives with the program's state, not in another system's Library folder.
+    EXPECT_EQ(LoadTiming::logFile(), StandardFolders::state().getChildFile("TessaroNomi/load-timing.txt"));
     const auto log = LoadTiming::logFile().loadFileAsString();
     for (const auto* line :
          {"1 hardware / device: ", "2 create strips (0 new of 8): ", "3 order + layout: ", "4 layoutStrips: ",

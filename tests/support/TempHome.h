@@ -5,8 +5,9 @@
 
 #include <optional>
 
-/** A fresh home folder for one test: HOME points at it and XDG_CONFIG_HOME at its ".config", both
-    restored at the end, so everything the program keeps per user lands in the temporary folder. */
+/** A fresh home folder for one test: HOME points at it, XDG_CONFIG_HOME at its ".config" and
+    XDG_STATE_HOME at its ".local/state", all restored at the end, so everything the program keeps per user
+   lands in the temporary folder. */
 class TempHome
 {
 public:
@@ -15,6 +16,7 @@ public:
         const auto path = temp.folder.getFullPathName().toStdString();
         home.emplace("HOME", path.c_str());
         config.emplace("XDG_CONFIG_HOME", (path + "/.config").c_str());
+        state.emplace("XDG_STATE_HOME", (path + "/.local/state").c_str());
     }
 
     juce::File file(const juce::String& relativePath) const { return temp.folder.getChildFile(relativePath); }
@@ -25,7 +27,7 @@ public:
 
 private:
     TempFolder temp;
-    std::optional<ScopedEnvironment> home, config;
+    std::optional<ScopedEnvironment> home, config, state;
 };
 
 /** Writes text into a file, creating its folders. */
