@@ -232,6 +232,10 @@ void PluginHost::fillList(std::set<int>& list, bool instruments)
     {
         if (d.isInstrument != instruments || disabled.count(identity(d)) > 0)
             continue;
+        // An LV2 plug-in with neither audio inputs nor outputs only handles MIDI: no audio insert.
+        if (!instruments && d.pluginFormatName == "LV2" && d.numInputChannels == 0 &&
+            d.numOutputChannels == 0)
+            continue;
         if ((formatFilterPref == 1 && !isAudioUnitFormat(d)) || (formatFilterPref == 2 && !isVst3Format(d)))
             continue;
         const auto key = d.manufacturerName + "|" + d.name;

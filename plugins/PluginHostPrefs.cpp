@@ -168,6 +168,6 @@ std::vector<PluginSearch::Entry> PluginHost::searchEntries(bool instruments) con
     for (int id : instruments ? instrumentIds : effectIds)
         if (const auto* d = describe(id))
             entries.push_back({id, d->name, d->manufacturerName, categoryFor(*d),
-                               isVst3Format(*d) ? PluginSearch::vst3 : PluginSearch::audioUnit});
+                               isVst3Format(*d) ? PluginSearch::vst3 : PluginSearch::lv2});
     return entries;
 }

@@ -8,8 +8,8 @@ juce::StringArray formatWords(int format)
 {
     if (format == builtIn)
         return {"default", "built-in", "builtin", "bawaan"};
-    if (format == audioUnit)
-        return {"audio", "unit", "au"};
+    if (format == lv2)
+        return {"lv2"};
     return {"vst3", "vst"};
 }
 

@@ -11,7 +11,7 @@ namespace PluginSearch
 enum Format
 {
     builtIn = 1,
-    audioUnit = 2,
+    lv2 = 2,
     vst3 = 3
 };
 

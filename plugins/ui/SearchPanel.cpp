@@ -10,7 +10,7 @@ namespace
 {
 juce::String formatLabel(int format)
 {
-    return format == PluginSearch::builtIn ? "Default" : format == PluginSearch::audioUnit ? "AU" : "VST3";
+    return format == PluginSearch::builtIn ? "Default" : format == PluginSearch::lv2 ? "LV2" : "VST3";
 }
 
 juce::String detailLine(const PluginSearch::Entry& e)
@@ -46,8 +46,8 @@ SearchPanel::SearchPanel(std::vector<PluginSearch::Entry> list, int scope, bool 
     field.addKeyListener(this);
     addAndMakeVisible(field);
 
-    const char* texts[] = {"All", "Default", "AU", "VST3"};
-    const char* where[] = {"everything", "the built-in effects", "the Audio Units", "the VST3 plug-ins"};
+    const char* texts[] = {"All", "Default", "LV2", "VST3"};
+    const char* where[] = {"everything", "the built-in effects", "the LV2 plug-ins", "the VST3 plug-ins"};
     for (int s = 0; s < 4; ++s)
     {
         if (s == 1 && instruments)
@@ -219,9 +219,9 @@ void SearchPanel::paintListBoxItem(int row, juce::Graphics& g, int width, int he
     g.setColour(Theme::textDim);
     g.setFont(juce::Font(11.0f));
     g.drawText(detailLine(e), 12, 22, width - badge - 28, 14, juce::Justification::centredLeft, true);
-    const auto colour = e.format == PluginSearch::builtIn     ? juce::Colour(0xFFE8963A)
-                        : e.format == PluginSearch::audioUnit ? juce::Colour(0xFF5AA0E6)
-                                                              : juce::Colour(0xFF6BC46B);
+    const auto colour = e.format == PluginSearch::builtIn ? juce::Colour(0xFFE8963A)
+                        : e.format == PluginSearch::lv2   ? juce::Colour(0xFF5AA0E6)
+                                                          : juce::Colour(0xFF6BC46B);
     const juce::Rectangle<float> box((float) (width - badge - 12), (float) (height - 18) / 2.0f,
                                      (float) badge, 18.0f);
     g.setColour(colour);

@@ -68,8 +68,8 @@ std::vector<PluginSearch::Entry> entries()
         {10, "Bus Compressor", "Acme", "Dynamics", PluginSearch::vst3},
         {11, "Compressor X", "Beta", "Dynamics", PluginSearch::vst3},
         {12, "Reverb", "", "Reverb", PluginSearch::builtIn},
-        {13, "Autumn Delay", "Gamma", "Delay", PluginSearch::audioUnit},
-        {14, "compact", "Beta", "Utility", PluginSearch::audioUnit},
+        {13, "Autumn Delay", "Gamma", "Delay", PluginSearch::lv2},
+        {14, "compact", "Beta", "Utility", PluginSearch::lv2},
     };
 }
 
@@ -90,8 +90,10 @@ TEST(PluginSearch, NamesStartingWithTheFirstWordComeFirstEachGroupByName)
     EXPECT_EQ(ids(list, PluginSearch::findMatches(list, "", 0)), (std::vector<int>{13, 10, 14, 11, 12}));
     EXPECT_EQ(ids(list, PluginSearch::findMatches(list, "  ", 2)), (std::vector<int>{13, 14}));
     EXPECT_EQ(ids(list, PluginSearch::findMatches(list, "comp vst", 0)), (std::vector<int>{11, 10}));
-    EXPECT_EQ(ids(list, PluginSearch::findMatches(list, "au", 0)), (std::vector<int>{13, 14}))
-        << "the format word, and Autumn's own text";
+    EXPECT_EQ(ids(list, PluginSearch::findMatches(list, "lv2", 0)), (std::vector<int>{13, 14}))
+        << "the format word";
+    EXPECT_EQ(ids(list, PluginSearch::findMatches(list, "au", 0)), (std::vector<int>{13}))
+        << "Autumn's own text";
     EXPECT_EQ(ids(list, PluginSearch::findMatches(list, "built-in", 0)), (std::vector<int>{12}));
     EXPECT_TRUE(PluginSearch::findMatches(list, "zzz", 0).empty());
 }

@@ -11,6 +11,8 @@
 #include "support/TempFolder.h"
 #include "support/WindowManagedTest.h"
 
+#include <map>
+
 using KeyPresses::press;
 
 namespace
@@ -156,6 +158,24 @@ TEST(PluginInsertMenu, PluginsAreListedPerFormatByCategoryOrMakerWithRecentAndTi
                                        "Default Plug-In *", "VST3 Plug-In", "-", "Sort plug-ins"}));
 }
 
+// The search offers what this system hosts: LV2 and VST3 plug-ins, no Audio Units; a plug-in that only
+// handles MIDI has no audio to insert into and is not offered among the effects.
+TEST(PluginSearchEntries, LvTwoPluginsAreTheirOwnFormatAndMidiOnlyOnesAreNoAudioInserts)
+{
+    Hosts h;
+    auto midiOnly = plugin("Arpeggiator", "Gamma", "LV2", "Utility");
+    midiOnly.numInputChannels = midiOnly.numOutputChannels = 0;
+    const int lv2Id = h.host.addKnownPlugin(plugin("Space", "Gamma", "LV2", "Reverb"));
+    const int midiId = h.host.addKnownPlugin(midiOnly);
+    const int vstId = h.host.addKnownPlugin(plugin("Twin", "Acme", "VST3", "Fx|Dynamics"));
+    std::map<int, int> formats;
+    for (const auto& e : h.host.searchEntries(false))
+        if (e.format != PluginSearch::builtIn)
+            formats[e.id] = e.format;
+    EXPECT_EQ(formats, (std::map<int, int>{{lv2Id, PluginSearch::lv2}, {vstId, PluginSearch::vst3}}));
+    EXPECT_EQ(formats.count(midiId), 0u);
+}
+
 class PluginSearchPanel : public WindowManagedTest
 {
 protected:
@@ -163,7 +183,7 @@ protected:
         {4, "Compressor", {}, "Dynamics", PluginSearch::builtIn},
         {0x40000010, "Compressor X", "Beta", "Dynamics", PluginSearch::vst3},
         {0x40000011, "Bus Compressor", "Acme", "Dynamics", PluginSearch::vst3},
-        {0x40000012, "Space", "Gamma", "Reverb", PluginSearch::audioUnit}};
+        {0x40000012, "Space", "Gamma", "Reverb", PluginSearch::lv2}};
 };
 
 TEST_F(PluginSearchPanel, TypingFiltersKeysMoveAndEnterPicksAfterThePopUpIsGone)
@@ -179,7 +199,7 @@ TEST_F(PluginSearchPanel, TypingFiltersKeysMoveAndEnterPicksAfterThePopUpIsGone)
     auto* p = panel.get();
     GlassPopup::launch(std::move(panel), {400, 300, 100, 20});
     ASSERT_TRUE(pumpMessagesUntil([&] { return p->searchField().hasKeyboardFocus(true); }, 5000));
-    EXPECT_EQ(p->scopeButtonTexts(), (juce::StringArray{"All", "Default", "AU", "VST3"}));
+    EXPECT_EQ(p->scopeButtonTexts(), (juce::StringArray{"All", "Default", "LV2", "VST3"}));
     EXPECT_EQ(p->shownEntries().size(), 4u);
 
     p->searchField().setText("com", true);
@@ -217,7 +237,7 @@ TEST_F(PluginSearchPanel, EscapeClosesWithoutAChoiceAndAnInstrumentSearchHasNoDe
     bool called = false;
     auto panel = std::make_unique<SearchPanel>(entries, 1, true, [&](int) { called = true; });
     auto* p = panel.get();
-    EXPECT_EQ(p->scopeButtonTexts(), (juce::StringArray{"All", "AU", "VST3"}));
+    EXPECT_EQ(p->scopeButtonTexts(), (juce::StringArray{"All", "LV2", "VST3"}));
     GlassPopup::launch(std::move(panel), {400, 300, 100, 20});
     p->searchField().setText("zzz", true);
     ASSERT_TRUE(pumpMessagesUntil([&] { return p->shownEntries().empty(); }, 5000));
