@@ -33,6 +33,15 @@ void announceIfReading(const juce::String& text)
 }
 } // namespace
 
+namespace
+{
+juce::String multiCoreText(int count)
+{
+    return Lang::tr("Multi-core ") + juce::String(count) +
+           (count == 1 ? Lang::tr(" core") : Lang::tr(" cores"));
+}
+} // namespace
+
 std::vector<int> MainComponent::multiCoreChoices()
 {
     // Every count up to eight, then steps of four, and always the machine's own default.
@@ -84,9 +93,7 @@ juce::PopupMenu MainComponent::setupMenu()
     processing.addSeparator();
     processing.addItem(setupMultiCoreBase, Lang::tr("Multi-core off"), true, engine.getWorkerCount() == 0);
     for (const int n : multiCoreChoices())
-        processing.addItem(setupMultiCoreBase + n,
-                           Lang::tr("Multi-core ") + juce::String(n) + Lang::tr(" cores"), true,
-                           engine.getWorkerCount() == n);
+        processing.addItem(setupMultiCoreBase + n, multiCoreText(n), true, engine.getWorkerCount() == n);
     processing.addSeparator();
     processing.addItem(setupLatencyItem, Lang::tr("Latency Compensation"), true,
                        MixSwitches::pdcEnabled().load());
@@ -220,8 +227,7 @@ void MainComponent::setMultiCoreWorkers(int count)
     count = juce::jlimit(0, 255, count);
     engine.setMultiCore(count);
     saveSetting("mcThreads", count);
-    announceIfReading(count == 0 ? Lang::tr("Multi-core off")
-                                 : Lang::tr("Multi-core ") + juce::String(count) + Lang::tr(" cores"));
+    announceIfReading(count == 0 ? Lang::tr("Multi-core off") : multiCoreText(count));
 }
 
 void MainComponent::chooseProcessing(bool want64)

@@ -92,7 +92,8 @@ TEST_F(SetupMenu, ItsProcessingSubmenuOffersPrecisionCoresAndCompensation)
     ASSERT_NE(processing, nullptr);
     juce::StringArray expected{"64-bit (best quality)", "32-bit (light CPU)", "-", "Multi-core off"};
     for (const int n : MainComponent::multiCoreChoices())
-        expected.add("Multi-core " + juce::String(n) + " cores");
+        expected.add("Multi-core " + juce::String(n) + (n == 1 ? " core" : " cores"));
+    ASSERT_EQ(MainComponent::multiCoreChoices().front(), 1) << "one core reads in the singular";
     expected.addArray({"-", "Latency Compensation"});
     EXPECT_EQ(MenuItems::topLevelTexts(*processing), expected);
 
