@@ -229,7 +229,7 @@ ManagerContent::ManagerContent(PluginHost& h, juce::AudioPluginFormatManager& fo
 
     pluginList.setScanDialogText(
         "Scanning plug-ins",
-        "Looking for AU and VST3 plug-ins. A plug-in that crashes will be skipped next time.");
+        "Looking for LV2 and VST3 plug-ins. A plug-in that crashes will be skipped next time.");
     auto& options = pluginList.getOptionsButton();
     options.getProperties().set("menuFont", true);
     options.onClick = [this]
@@ -251,11 +251,28 @@ ManagerContent::ManagerContent(PluginHost& h, juce::AudioPluginFormatManager& fo
     search.setDescription(Lang::tr("Type to jump to the next match in the list."));
     search.addListener(this);
     addAndMakeVisible(search);
+
+    emptyHint.setText(Lang::tr("No plug-ins are known yet. Click \"Options...\" below and choose a scan for "
+                               "LV2 or VST3 plug-ins to find those on this computer."),
+                      juce::dontSendNotification);
+    emptyHint.setJustificationType(juce::Justification::centred);
+    emptyHint.setColour(juce::Label::textColourId, Theme::textNormal);
+    emptyHint.setFont(juce::Font(15.0f));
+    emptyHint.setInterceptsMouseClicks(false, false);
+    addChildComponent(emptyHint);
+    known.addChangeListener(this);
+    updateEmptyHint();
     setSize(1100, 700);
+}
+
+void ManagerContent::updateEmptyHint()
+{
+    emptyHint.setVisible(known.getNumTypes() == 0);
 }
 
 ManagerContent::~ManagerContent()
 {
+    known.removeChangeListener(this);
     pluginList.getTableListBox().setModel(nullptr);
 }
 
@@ -277,6 +294,7 @@ void ManagerContent::resized()
     search.setBounds(box(6, 4, getWidth() - 12, h - 8));
     panel = box(4, h + 4, getWidth() - 8, getHeight() - h - 8);
     pluginList.setBounds(box(10, h + 10, getWidth() - 20, getHeight() - h - 20));
+    emptyHint.setBounds(pluginList.getBounds().reduced(40, 0).withTrimmedTop(40).withHeight(80));
 }
 
 void ManagerContent::textEditorTextChanged(juce::TextEditor&)

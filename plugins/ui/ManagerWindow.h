@@ -8,7 +8,9 @@ class PluginHost;
     that crashed a scan) with an "On" column that switches a plug-in off or on for the INSERT menu and
     the search, a "Category" column that sets its menu category by hand, and a search box that jumps
     to the next match. Thread: message */
-class ManagerContent : public juce::Component, private juce::TextEditor::Listener
+class ManagerContent : public juce::Component,
+                       private juce::TextEditor::Listener,
+                       private juce::ChangeListener
 {
 public:
     ManagerContent(PluginHost& host, juce::AudioPluginFormatManager& formats, juce::KnownPluginList& list,
@@ -20,6 +22,8 @@ public:
 
     juce::PluginListComponent& listComponent() noexcept { return pluginList; }
     juce::TextEditor& searchBox() noexcept { return search; }
+    /** What to do while no plug-in is known: shown over the empty list, hidden once one is. */
+    juce::Label& emptyListHint() noexcept { return emptyHint; }
     /** Selects the next row after the selection or the last match that holds every word of the box. */
     void searchNext();
 
@@ -28,6 +32,8 @@ public:
 private:
     void textEditorTextChanged(juce::TextEditor&) override;
     void textEditorReturnKeyPressed(juce::TextEditor&) override { searchNext(); }
+    void changeListenerCallback(juce::ChangeBroadcaster*) override { updateEmptyHint(); }
+    void updateEmptyHint();
 
     juce::Rectangle<int> panel;
     PluginHost& host;
@@ -35,6 +41,7 @@ private:
     juce::PluginListComponent pluginList;
     std::unique_ptr<WrapModel> model;
     juce::TextEditor search;
+    juce::Label emptyHint;
     int lastMatch = -1;
 };
 

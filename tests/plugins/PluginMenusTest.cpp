@@ -318,6 +318,20 @@ TEST_F(PluginManager, OnAndCategoryColumnsSwitchOffAndCategoriseAndTheSearchJump
     EXPECT_FALSE(window.isVisible()) << "Ctrl+W hides the window";
 }
 
+// Guards against a first start showing an empty list with no word of how to fill it.
+TEST_F(PluginManager, AnEmptyListSaysHowToScanUntilAPluginIsKnown)
+{
+    Hosts h;
+    ManagerWindow window(h.host, h.host.formats(), h.host.knownPlugins(), h.folder.file("ScanDeadMans.txt"));
+    auto& hint = window.content().emptyListHint();
+    EXPECT_TRUE(hint.isVisible());
+    EXPECT_TRUE(hint.getText().contains("Options...")) << hint.getText();
+    EXPECT_TRUE(hint.getText().contains("LV2")) << hint.getText();
+    EXPECT_FALSE(hint.getBounds().isEmpty());
+    h.host.addKnownPlugin(plugin("Hall", "Beta", "VST3", "Fx"));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !hint.isVisible(); }, 5000));
+}
+
 TEST_F(PluginManager, TheHostOpensOneWindowAndRaisesItAgain)
 {
     Hosts h;
