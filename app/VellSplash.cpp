@@ -103,6 +103,9 @@ VellSplash::VellSplash(std::function<void()> closeCallback, bool about, std::fun
         addAndMakeVisible(donate);
         donate.setBounds(w / 2 - 120, 582, 240, 34);
         donate.onClick = [this] { openDonation(); };
+        // A keyboard alone must be able to answer: the focus starts on Donate (Return or Space).
+        toFront(true);
+        donate.grabKeyboardFocus();
     }
     link.setFont(juce::Font(14.0f), false, juce::Justification::centred);
     link.setColour(juce::HyperlinkButton::textColourId, juce::Colour(0xff8fb4e8));

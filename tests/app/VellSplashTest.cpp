@@ -77,6 +77,20 @@ TEST(VellSplash, DonationPromptIsTallerWithADonateButton)
                  "splash-donation-prompt");
 }
 
+// Guards against a prompt that only a mouse could answer: no focus until it was clicked.
+TEST(VellSplash, TheDonationPromptStartsWithTheKeyboardFocusOnDonate)
+{
+    X11Support::tolerateXErrors();
+    TempHome home;
+    Calls calls;
+    auto splash = makeSplash(calls, false, true);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return splash->donateButton().hasKeyboardFocus(false); }, 5000));
+    auto& donate = static_cast<juce::Component&>(splash->donateButton());
+    EXPECT_TRUE(donate.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return splash->donationWindow() != nullptr; }, 5000))
+        << "Return on Donate opens the donation window";
+}
+
 TEST(VellSplash, StartUpSequenceReportsReadyAtTheFadeAndClosesAfterIt)
 {
     X11Support::tolerateXErrors();
