@@ -9,6 +9,7 @@
 #include "support/Signals.h"
 #include "support/StripMixer.h"
 #include "support/WindowManagedTest.h"
+#include "support/X11Support.h"
 
 #include <cmath>
 
@@ -279,6 +280,7 @@ TEST(InsertSlotRows, EachRowIsBuiltEmptyWithItsHooksAndAHiddenClickThroughBypass
 // The click-through bypass toggle of a used row lies over the mark the slot box draws at its right.
 TEST(InsertSlotRows, AUsedRowsBypassToggleSitsThirtyEightPixelsInFromTheRowsRight)
 {
+    X11Support::tolerateXErrors(); // the effects' editors open as windows
     MixerModel mixer;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     for (int slot : {0, 1})
