@@ -266,8 +266,11 @@ void MainComponent::showAudioDeviceSelector()
 {
     auto selector = std::make_unique<AudioDevicePanel>(deviceManager);
     audioDeviceSelector = selector.get();
-    // The call-out is the window a screen reader meets: it bears the chooser's name.
-    juce::CallOutBox::launchAsynchronously(std::move(selector), getScreenBounds(), nullptr)
+    // It points at the middle of the window, over which it opens: pointing at the whole window left it
+    // no room but the screen's top edge, over the window's title bar. The call-out is the window a screen
+    // reader meets: it bears the chooser's name.
+    const auto centre = getScreenBounds().getCentre();
+    juce::CallOutBox::launchAsynchronously(std::move(selector), {centre.x, centre.y, 1, 1}, nullptr)
         .setTitle(Lang::tr("Audio Device"));
 }
 

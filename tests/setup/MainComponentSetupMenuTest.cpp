@@ -13,6 +13,8 @@
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/WizardDriving.h"
+#include "support/MainWindowOnScreen.h"
+#include "support/WindowManagedTest.h"
 
 #include <chrono>
 #include <thread>
@@ -249,4 +251,36 @@ TEST_F(SetupMenu, LiveModePanLawAndTheCaptureMuteAreSwitchedAndStored)
     EXPECT_EQ(saved("appCaptureMute"), "0");
     restart();
     EXPECT_FALSE(main().getAppCapture().muteCaptured) << "the mute choice is read back at start";
+}
+
+namespace
+{
+class AudioDeviceCallOut : public WindowManagedTest
+{
+};
+} // namespace
+
+// Guards against the call-out that pointed at the whole window and so opened at the top of the screen,
+// over the window's title bar.
+TEST_F(AudioDeviceCallOut, OpensOverTheMainWindowInsideTheWorkArea)
+{
+    TempHome home;
+    MainWindowOnScreen shown({1200, 800});
+    ASSERT_TRUE(pumpMessagesUntil([&] { return shown.main->isShowing(); }));
+    shown.main->showAudioDeviceSelector();
+    juce::CallOutBox* box = nullptr;
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            if (shown.main->audioDeviceSelector != nullptr)
+                box = shown.main->audioDeviceSelector->findParentComponentOfClass<juce::CallOutBox>();
+            return box != nullptr && box->isShowing();
+        }));
+    const auto window = shown.main->getScreenBounds();
+    const auto area = juce::Desktop::getInstance().getDisplays().getDisplayForRect(window)->userArea;
+    EXPECT_TRUE(window.contains(box->getScreenBounds()))
+        << box->getScreenBounds().toString() << " over the window at " << window.toString();
+    EXPECT_TRUE(area.contains(box->getScreenBounds())) << area.toString();
+    box->dismiss();
+    pumpMessagesUntil([&] { return shown.main->audioDeviceSelector == nullptr; });
 }
