@@ -154,6 +154,11 @@ const Section programLibraries[] = {
     {"Opus (the Xiph.Org Foundation, Skype Limited, Octasic, Jean-Marc Valin, Timothy B. Terriberry and "
      "others)",
      "libopus", juce::String("Codes the jam room's audio.\n") + bsd3},
+    {"Expat (Thai Open Source Software Center Ltd, Clark Cooper and the Expat maintainers)", "libexpat",
+     juce::String(
+         "Reads the XML that comes from outside the program.\nCopyright (C) 1998-2000 Thai Open Source "
+         "Software Center Ltd and Clark Cooper; Copyright (C) 2001-2017 Expat maintainers.\n\n") +
+         mit},
     {"libnice (Collabora Ltd., Nokia Corporation)", "libnice",
      "Finds the connection of a remote-help session.\n" + lgpl21},
     {"usrsctp (Randall Stewart, Michael Tuexen and others)", "libusrsctp",

@@ -151,17 +151,26 @@ void Library::load(const juce::File& folder)
 {
     *this = Library();
     const auto file = folder.getChildFile(fileName);
-    juce::FileInputStream in(file);
-    if (!in.openedOk())
-        return;
-    // The text is read as far as it goes, never by a size taken beforehand, and a file beyond the
-    // limit is not read at all.
     juce::MemoryOutputStream bytes;
-    if (bytes.writeFromInputStream(in, maxFileBytes + 1) > maxFileBytes)
-        return;
+    bool tooLong = false;
+    {
+        juce::FileInputStream in(file);
+        if (!in.openedOk())
+            return;
+        // The text is read as far as it goes, never by a size taken beforehand, and a file beyond the
+        // limit is not read at all.
+        tooLong = bytes.writeFromInputStream(in, maxFileBytes + 1) > maxFileBytes;
+    }
     // Bytes that are not UTF-8 are read as the framework reads such text files: kept as they came, a
     // broken character was written back as another one, so each save changed the library.
-    setFromJson(OutsideJson::parse(bytes.toString()));
+    const auto json = tooLong ? juce::var() : OutsideJson::parse(bytes.toString());
+    if (json.getDynamicObject() == nullptr)
+    {
+        // The library starts empty and is saved again soon; what could not be read stays beside it.
+        file.moveFileTo(file.getSiblingFile(file.getFileName() + ".unreadable").getNonexistentSibling(false));
+        return;
+    }
+    setFromJson(json);
 }
 
 juce::String& libraryFolder()

@@ -67,7 +67,9 @@ struct Library
     juce::String lastViewKey;
 
     /** Resets the record and reads "Library.json" of the folder; a missing, oversized or damaged file
-        leaves every field at its default. */
+        leaves every field at its default. A file that is there but cannot be read is moved aside as
+        "Library.json.unreadable" (a number added when that name is taken), so the next save does not
+        write over what the user may still want back. */
     void load(const juce::File& folder);
     /** Writes the record as "Library.json" into the folder through a temporary file that replaces the
         old file only once complete. A failure leaves the old file and is returned. */

@@ -432,7 +432,8 @@ void WebRemote::stop()
     stopping = true;
     signalThreadShouldExit();
     listener->io.stop();
-    stopThread(3000);
+    // The stopped io context makes the serving thread's run return at once: wait for it, never kill it.
+    stopThread(-1);
     pool->removeAllJobs(false, 3000);
     // The io thread has ended: every connection still there is ended here, and what it had pending
     // finishes as aborted while the io context still exists.

@@ -122,7 +122,10 @@ TEST(OutsideJsonReaders, APadKitPresetOrLibraryNestedTooDeeplyIsRefusedAndNothin
         library.load(libraryFolder);
         EXPECT_TRUE(library.songs.empty()) << name;
         EXPECT_EQ(library.recKbps, 256) << name;
-        EXPECT_EQ(libraryFolder.getChildFile("Library.json").loadFileAsString(), text) << name;
+        // What could not be read is kept beside the library, out of the way of its next save.
+        const auto aside = libraryFolder.getChildFile("Library.json.unreadable");
+        EXPECT_EQ(aside.loadFileAsString(), text) << name;
+        aside.deleteFile();
 
         // The stored port names and application inputs: a refused text is one without any.
         IoNames::fromJson("{}");

@@ -224,3 +224,27 @@ TEST(PlayerLibrary, AFileThatIsNotUtf8LoadsWholeCharactersThatSaveAndLoadTheSame
     EXPECT_EQ(again.removed, library.removed);
     EXPECT_EQ(again.songs, library.songs);
 }
+
+// Guards against a library file that cannot be read being written over by the next save of the empty
+// library that loading it left.
+TEST(PlayerLibrary, AFileThatCannotBeReadIsSetAsideAndNotWrittenOver)
+{
+    for (const juce::String damaged : {juce::String("{\"songs\": [ {\"title\": "), juce::String("[1, 2]"),
+                                       juce::String::repeatedString("[", 70000)})
+    {
+        TempFolder temp;
+        const auto library = loadText(temp, damaged);
+        EXPECT_TRUE(library.songs.empty());
+        const auto aside = temp.file("Library.json.unreadable");
+        ASSERT_TRUE(aside.existsAsFile()) << damaged.substring(0, 20);
+        EXPECT_EQ(aside.loadFileAsString(), damaged);
+        ASSERT_TRUE(library.save(temp.folder).wasOk());
+        EXPECT_EQ(aside.loadFileAsString(), damaged) << "the save wrote over what could not be read";
+
+        // A second damaged file is set aside beside the first, not over it.
+        loadText(temp, "not json");
+        EXPECT_EQ(aside.loadFileAsString(), damaged);
+        EXPECT_EQ(temp.folder.findChildFiles(juce::File::findFiles, false, "Library.json*unreadable").size(),
+                  2);
+    }
+}

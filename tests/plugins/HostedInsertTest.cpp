@@ -42,6 +42,18 @@ protected:
                 p->setValueNotifyingHost(normalised);
     }
 
+    /** A change as a plug-in's own editor makes it: inside a gesture. */
+    static void editParameter(HostedPluginEffect& effect, const juce::String& name, float normalised)
+    {
+        for (auto* p : effect.instance()->getParameters())
+            if (p->getName(64) == name)
+            {
+                p->beginChangeGesture();
+                p->setValueNotifyingHost(normalised);
+                p->endChangeGesture();
+            }
+    }
+
     /** Sample positions of the output's non-silent samples on the left channel. */
     static std::vector<int> clicks(const std::vector<float>& out)
     {
@@ -195,7 +207,7 @@ TEST_F(HostedInsert, AChangeInsideThePluginReachesTheModelsRecordAndIsUndone)
     { return record["settings"]["insertPluginState"][0].toString(); };
 
     MixerEvents events(mixer);
-    setParameter(hosted(a), "Gain", 0.125f); // as the plug-in's own editor does
+    editParameter(hosted(a), "Gain", 0.125f); // as the plug-in's own editor does
     mix.rig.render({tone, tone}, 512);       // the new value reaches the plug-in's processing
     mix.tick({&a});
     ASSERT_TRUE(pumpPostedMessages());
