@@ -16,6 +16,7 @@
 #include "SideBySide.h"
 
 #include <ebur128.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <chrono>
 #include <cmath>
@@ -152,14 +153,74 @@ void BM_VuMeterVsPeer(benchmark::State& state)
     sideBySide(state, configured<VuMeter>({}), {at(x42, "meters#VUstereo"), {}});
 }
 
-// Both channels analysed by the peer, as ours analyses the pair.
+// Both channels analysed by the peer, as ours analyses the pair. Ours only fills its rings on the audio
+// thread and transforms on the display's tick (BM_SpectrumEditorAnalyser); the peer transforms in its
+// run call, so the two do different work and the label says so.
 void BM_SpectrumVsPeer(benchmark::State& state)
 {
-    sideBySide(state, configured<Spectrum>({}), {at(lsp, "spectrum_analyzer_x2"), {{"on_1", 1}}});
+    sideBySide(
+        state, configured<Spectrum>({}),
+        {at(lsp, "spectrum_analyzer_x2"),
+         {{"on_1", 1}},
+         "ours fills its rings only (its transform runs on the display's tick); the peer runs its FFT"});
 }
 
-// No peer steers gain to a loudness target; the nearest measures the same loudness.
+/** The Loudness Target's work from parts that exist: libebur128's momentary and short-term loudness read
+    every 100 ms, a gain, and juce::dsp's peak limiter at the default ceiling with an 80 ms release. */
+SideBySide::LocalPeer meterGainAndLimiter()
+{
+    using State = std::unique_ptr<ebur128_state, void (*)(ebur128_state*)>;
+    struct Parts
+    {
+        State meter{ebur128_init(2, (unsigned long) rate, EBUR128_MODE_S),
+                    [](ebur128_state* s) { ebur128_destroy(&s); }};
+        juce::dsp::Limiter<float> limiter;
+        std::vector<float> interleaved;
+        long frames = 0;
+        float gain = 1.0f;
+    };
+    auto parts = std::make_shared<Parts>();
+    parts->limiter.setThreshold(-1.0f);
+    parts->limiter.setRelease(80.0f);
+    parts->limiter.prepare({rate, (juce::uint32) BenchInput::block, 2});
+    return {"libebur128 M+S, gain and juce::dsp::Limiter (sample peak)", [parts](juce::AudioBuffer<float>& b)
+            {
+                const int n = b.getNumSamples();
+                parts->interleaved.resize((size_t) (2 * n));
+                const float* l = b.getReadPointer(0);
+                const float* r = b.getReadPointer(1);
+                for (int i = 0; i < n; ++i)
+                {
+                    parts->interleaved[(size_t) (2 * i)] = l[i];
+                    parts->interleaved[(size_t) (2 * i + 1)] = r[i];
+                }
+                ebur128_add_frames_float(parts->meter.get(), parts->interleaved.data(), (size_t) n);
+                const long tenth = (long) rate / 10;
+                const long before = parts->frames;
+                parts->frames += n;
+                if (before / tenth != parts->frames / tenth)
+                {
+                    double momentary = -70.0, shortTerm = -70.0;
+                    ebur128_loudness_momentary(parts->meter.get(), &momentary);
+                    ebur128_loudness_shortterm(parts->meter.get(), &shortTerm);
+                    if (std::isfinite(shortTerm))
+                        parts->gain = juce::Decibels::decibelsToGain(
+                            (float) juce::jlimit(-12.0, 12.0, -16.0 - shortTerm));
+                }
+                b.applyGain(parts->gain);
+                juce::dsp::AudioBlock<float> block(b);
+                parts->limiter.process(juce::dsp::ProcessContextReplacing<float>(block));
+            }};
+}
+
+// No plug-in steers gain to a loudness target; the peer built of a meter, a gain and a peak limiter
+// does the same work. The nearest plug-in only measures the loudness (BM_LoudnessTargetVsMeterOnly).
 void BM_LoudnessTargetVsPeer(benchmark::State& state)
+{
+    SideBySide::sideBySideAll(state, configured<LoudnessTarget>({}), {}, {meterGainAndLimiter()});
+}
+
+void BM_LoudnessTargetVsMeterOnly(benchmark::State& state)
 {
     sideBySide(
         state, configured<LoudnessTarget>({}),
@@ -216,6 +277,7 @@ BENCHMARK(BM_MeterVsPeer);
 BENCHMARK(BM_VuMeterVsPeer);
 BENCHMARK(BM_SpectrumVsPeer);
 BENCHMARK(BM_LoudnessTargetVsPeer);
+BENCHMARK(BM_LoudnessTargetVsMeterOnly);
 BENCHMARK(BM_FeedbackKillerVsPeer);
 BENCHMARK(BM_HumRemoverVsPeer);
 BENCHMARK(BM_TempoDetectorVsPeer);

@@ -31,19 +31,21 @@ template <typename Effect> void BM_ResetEvery64Blocks(benchmark::State& state)
 
 void BM_ChorusVsPeer(benchmark::State& state)
 {
-    sideBySide(state, configured<Chorus>({}), {std::string(calf) + "MultiChorus", {}});
+    // The peer's default is four voices; ours runs three, so the peer is set to three.
+    sideBySide(state, configured<Chorus>({}), {std::string(calf) + "MultiChorus", {{"voices", 3.0f}}});
 }
 
 void BM_WideChorusVsPeer(benchmark::State& state)
 {
-    // "2+4": two voices, as many as the peer's default.
+    // "2+4": two voices; the peer (four by default) is set to two.
     sideBySide(state, configured<DimensionChorus>({{DimensionChorus::mode, 6}}),
-               {std::string(calf) + "MultiChorus", {}});
+               {std::string(calf) + "MultiChorus", {{"voices", 2.0f}}});
 }
 
 void BM_PhaserVsPeer(benchmark::State& state)
 {
-    sideBySide(state, configured<Phaser>({}), {std::string(calf) + "Phaser", {}});
+    // Ours runs four stages by default, the peer six: the peer is set to four.
+    sideBySide(state, configured<Phaser>({}), {std::string(calf) + "Phaser", {{"stages", 4.0f}}});
 }
 
 void BM_FlangerVsPeer(benchmark::State& state)
