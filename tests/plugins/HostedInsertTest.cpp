@@ -208,7 +208,7 @@ TEST_F(HostedInsert, AChangeInsideThePluginReachesTheModelsRecordAndIsUndone)
 
     MixerEvents events(mixer);
     editParameter(hosted(a), "Gain", 0.125f); // as the plug-in's own editor does
-    mix.rig.render({tone, tone}, 512);       // the new value reaches the plug-in's processing
+    mix.rig.render({tone, tone}, 512);        // the new value reaches the plug-in's processing
     mix.tick({&a});
     ASSERT_TRUE(pumpPostedMessages());
     mixer.deliverChannelChanges();
