@@ -266,11 +266,13 @@ void MainComponent::showAudioDeviceSelector()
 {
     auto selector = std::make_unique<AudioDevicePanel>(deviceManager);
     audioDeviceSelector = selector.get();
-    // It points at the middle of the window, over which it opens: pointing at the whole window left it
-    // no room but the screen's top edge, over the window's title bar. The call-out is the window a screen
-    // reader meets: it bears the chooser's name.
-    const auto centre = getScreenBounds().getCentre();
-    juce::CallOutBox::launchAsynchronously(std::move(selector), {centre.x, centre.y, 1, 1}, nullptr)
+    // It points just under the window's top edge, in the middle, and opens down over the window: pointing
+    // at the whole window left it no room but the screen's top edge, over the window's title bar, and the
+    // chooser is too tall to open from the window's middle. The call-out is the window a screen reader
+    // meets: it bears the chooser's name.
+    const auto window = getScreenBounds();
+    juce::CallOutBox::launchAsynchronously(std::move(selector),
+                                           {window.getCentreX(), window.getY() + 24, 1, 1}, nullptr)
         .setTitle(Lang::tr("Audio Device"));
 }
 
