@@ -47,8 +47,17 @@ phone = Phone(result_path)
 step = phone.step
 
 
+def rect(selector):
+    # Read in one script: the page redraws its rows when a state arrives, and an element found in one
+    # call may be gone by the next.
+    return phone.script(
+        "const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+        "return {x: r.x + window.scrollX, y: r.y + window.scrollY, width: r.width, height: r.height};",
+        selector)
+
+
 def apart(first, second, vertical=False):
-    a, b = phone.find(first).rect, phone.find(second).rect
+    a, b = rect(first), rect(second)
     return b["y"] - (a["y"] + a["height"]) if vertical else b["x"] - (a["x"] + a["width"])
 
 
@@ -58,7 +67,7 @@ def touch(kind, x, y):
 
 
 def middle(selector):
-    r = phone.find(selector).rect
+    r = rect(selector)
     return r["x"] + r["width"] / 2, r["y"] + r["height"] / 2
 
 
