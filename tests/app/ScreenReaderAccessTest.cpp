@@ -266,19 +266,21 @@ struct ControlsWindow : juce::DocumentWindow
     Content content;
 };
 
-// Runs the screen-reader client on this program's window "Bridge Test" while this thread answers it.
-ClientResult runClientOnThisProgram(const char* mode)
+/** Runs the screen-reader client with the given arguments after the program's own name, while this thread
+    answers it. */
+ClientResult runClient(const juce::StringArray& arguments, int timeoutMs)
 {
     const auto self =
         juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFileNameWithoutExtension();
+    juce::StringArray command{"/usr/bin/python3", TESSARO_SOURCE_DIR "/tests/platform/atspi_client.py",
+                              arguments[0], self};
+    for (int i = 1; i < arguments.size(); ++i)
+        command.add(arguments[i]);
     juce::ChildProcess client;
     ClientResult result;
-    if (!client.start(juce::StringArray{"/usr/bin/python3",
-                                        TESSARO_SOURCE_DIR "/tests/platform/atspi_client.py", mode, self,
-                                        "Bridge Test"},
-                      juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    if (!client.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return result;
-    if (!pumpMessagesUntil([&] { return !client.isRunning(); }, 120000))
+    if (!pumpMessagesUntil([&] { return !client.isRunning(); }, timeoutMs))
     {
         client.kill();
         result.output = "the client hangs";
@@ -287,6 +289,12 @@ ClientResult runClientOnThisProgram(const char* mode)
     result.output = client.readAllProcessOutput();
     result.exitCode = (int) client.getExitCode();
     return result;
+}
+
+// Runs the screen-reader client on this program's window "Bridge Test".
+ClientResult runClientOnThisProgram(const char* mode)
+{
+    return runClient({mode, "Bridge Test"}, 120000);
 }
 } // namespace
 
@@ -349,24 +357,9 @@ struct EditorWindow : juce::DocumentWindow
 
 ClientResult readControls(const juce::StringArray& titles)
 {
-    const auto self =
-        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFileNameWithoutExtension();
-    juce::StringArray command{"/usr/bin/python3", TESSARO_SOURCE_DIR "/tests/platform/atspi_client.py",
-                              "controls", self};
-    command.addArray(titles);
-    juce::ChildProcess client;
-    ClientResult result;
-    if (!client.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return result;
-    if (!pumpMessagesUntil([&] { return !client.isRunning(); }, 240000))
-    {
-        client.kill();
-        result.output = "the client hangs";
-        return result;
-    }
-    result.output = client.readAllProcessOutput();
-    result.exitCode = (int) client.getExitCode();
-    return result;
+    juce::StringArray arguments{"controls"};
+    arguments.addArray(titles);
+    return runClient(arguments, 240000);
 }
 } // namespace
 

@@ -91,6 +91,20 @@ struct CompactRig
     }
 
     /** The titles of the rows the compact list shows, in order. */
+    /** Puts every song into a new playlist and shows it, in # order. */
+    void showAsPlaylist(const juce::String& name)
+    {
+        PlayerLib::Playlist playlist{name, {}};
+        for (const auto& row : content->rows)
+            playlist.items.add(content->libraryKey(row.file));
+        content->library.playlists.push_back(playlist);
+        content->rebuildSidebar();
+        content->currentView = PlayerLib::playlistView;
+        content->currentViewKey = name;
+        content->refreshSongs({});
+        compact.refresh();
+    }
+
     juce::StringArray shownTitles() const
     {
         juce::StringArray titles;
@@ -380,15 +394,7 @@ TEST(MediaCompact, DraggingRowsReordersAPlaylistOnlyInNumberOrderWithoutSearch)
     auto& content = *rig.content;
     auto& compact = rig.compact;
     ASSERT_EQ(content.rows.size(), 3u);
-    PlayerLib::Playlist set{"Set", {}};
-    for (const auto& row : content.rows)
-        set.items.add(content.libraryKey(row.file));
-    content.library.playlists.push_back(set);
-    content.rebuildSidebar();
-    content.currentView = PlayerLib::playlistView;
-    content.currentViewKey = "Set";
-    content.refreshSongs({});
-    compact.refresh();
+    rig.showAsPlaylist("Set");
     const auto before = rig.shownTitles();
     ASSERT_EQ(before.size(), 3);
     EXPECT_EQ(compact.targetPlaylist(), "Set");
@@ -747,15 +753,7 @@ TEST(MediaCompact, RemovingAndUndoingSongsRebuildsTheShownRowsBeforeTheNextPaint
     ASSERT_TRUE(rig.made);
     auto& content = *rig.content;
     auto& compact = rig.compact;
-    PlayerLib::Playlist set{"Set", {}};
-    for (const auto& row : content.rows)
-        set.items.add(content.libraryKey(row.file));
-    content.library.playlists.push_back(set);
-    content.rebuildSidebar();
-    content.currentView = PlayerLib::playlistView;
-    content.currentViewKey = "Set";
-    content.refreshSongs({});
-    compact.refresh();
+    rig.showAsPlaylist("Set");
     ASSERT_EQ(compact.shownRows().size(), 3u);
     const auto shownValid = [&]
     {
