@@ -76,6 +76,10 @@ struct VideoRig
     std::unique_ptr<RecorderUi::Content> content;
 };
 
+// Decoding a full-HD picture and the window system's answers take a share of the machine: with the whole
+// suite running at once a wait of several seconds was measured, so the deadline is far above that.
+constexpr int patience = 60000;
+
 class VideoWindowTest : public WindowManagedTest
 {
 };
@@ -99,7 +103,7 @@ TEST_F(VideoWindowTest, AVideoSongOpensTheWindowAtThePicturesSizeAndASongWithout
     EXPECT_EQ(rig.window()->getHeight(), 612);
     // A click on the position bar moves the player; the standing picture follows it to frame 15 (bits 0
     // to 3): four lit bars of 20 pixels at the left of the 1920-pixel picture, shown at half size.
-    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.player.lengthSeconds() > 0.0; }, 10000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.player.lengthSeconds() > 0.0; }, patience));
     rig.window()->body.bar.setValue(0.6, juce::sendNotificationSync);
     EXPECT_NEAR(rig.player.positionSeconds(), 0.6, 0.001);
     // Under load the body can still stand at the first video's size after the window took the new one
@@ -110,7 +114,11 @@ TEST_F(VideoWindowTest, AVideoSongOpensTheWindowAtThePicturesSizeAndASongWithout
             return std::abs(rig.window()->body.video.frames()->shownFrameTime() - 0.6) < 0.01 &&
                    rig.window()->body.getWidth() == 960;
         },
-        10000));
+        patience))
+        << "frame " << rig.window()->body.video.frames()->shownFrameTime() << ", clock "
+        << rig.window()->body.video.position() << ", player " << rig.player.positionSeconds() << ", body "
+        << rig.window()->body.getWidth() << ", window " << rig.window()->getWidth() << ", sync seeking "
+        << rig.window()->sync.seeking << " target " << rig.window()->sync.seekTarget;
     const auto image = rig.window()->body.createComponentSnapshot(rig.window()->body.getLocalBounds());
     saveArtefact(image, "player/video-window");
     for (const auto& [x, lit] :
@@ -134,7 +142,7 @@ TEST_F(VideoWindowTest, ClosedByTheUserItStaysClosedForThatSongAndOpensForTheNex
     rig.load("A clip.mp4");
     ASSERT_NE(rig.window(), nullptr);
     rig.window()->closeButtonPressed();
-    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.window() == nullptr; }, 5000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.window() == nullptr; }, patience));
     rig.content->playPause();
     rig.content->playPause();
     for (int i = 0; i < 3; ++i)
@@ -162,12 +170,12 @@ TEST_F(VideoWindowTest, APinnedVideoLivesInTheSidebarAndUnpinningBringsTheWindow
     EXPECT_FALSE(rig.window()->isVisible());
     EXPECT_TRUE(rig.window()->body.compact);
     EXPECT_FALSE(rig.window()->body.keys[3].isVisible()) << "the compact body shows only PIN";
-    ASSERT_TRUE(
-        pumpMessagesUntil([&] { return rig.window()->body.video.frames()->shownFrameTime() >= 0.0; }, 10000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.window()->body.video.frames()->shownFrameTime() >= 0.0; },
+                                  patience));
     saveArtefact(rig.sidebar.createComponentSnapshot(rig.sidebar.getLocalBounds()), "player/video-pinned");
 
     rig.window()->body.pin.triggerClick();
-    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.pinned == nullptr; }, 5000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.pinned == nullptr; }, patience));
     EXPECT_TRUE(rig.window()->isVisible());
     EXPECT_EQ(rig.window()->getContentComponent(), &rig.window()->body);
     EXPECT_EQ(rig.status(), "Video back in its window");
@@ -180,7 +188,7 @@ TEST_F(VideoWindowTest, ThePictureFollowsThePlayerLessItsOutputLatencyOfAtMostOn
     ASSERT_TRUE(rig.made);
     rig.load("A clip.mp4");
     ASSERT_NE(rig.window(), nullptr);
-    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.player.lengthSeconds() > 0.0; }, 10000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return rig.player.lengthSeconds() > 0.0; }, patience));
     rig.content->playPause();
     std::vector<float> l(4800), r(4800);
     for (int i = 0; i < 20; ++i)
