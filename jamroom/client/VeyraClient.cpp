@@ -8,6 +8,8 @@
 #include <juce_events/juce_events.h>
 
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using EngineText::tr;
 
@@ -34,6 +36,22 @@ juce::String VeyraClient::deviceNameFor(const juce::String& hostName)
 juce::String VeyraClient::systemName()
 {
     return juce::SystemStats::getOperatingSystemName();
+}
+
+juce::String VeyraClient::deviceKeyNotice(const juce::String& path)
+{
+    struct stat existing;
+    if (path.isEmpty() || ::lstat(path.toRawUTF8(), &existing) != 0)
+        return {};
+    if (existing.st_uid != ::geteuid())
+        return tr("The device key file belongs to another user, so rooms carry no sound. Remove it or make "
+                  "it yours, then start Tessaro again: ") +
+               path;
+    if (S_ISDIR(existing.st_mode))
+        return tr("The device key file is a folder, so rooms carry no sound. Remove it, then start Tessaro "
+                  "again: ") +
+               path;
+    return {};
 }
 
 VeyraClient::VeyraClient(VeyraAuth::Account* a, const Options& options)
@@ -76,6 +94,10 @@ std::unique_ptr<VeyraClient> VeyraClient::start(VeyraAuth::Account* account, con
     VeyraLog::write(client->handle != nullptr ? "veyra_create ok" : "veyra_create FAILED");
     if (client->handle == nullptr)
         return nullptr;
+    // The library only logs a key file it refuses; the panel shows the user why rooms stay silent.
+    client->model.keyProblem = deviceKeyNotice(client->keyFilePath);
+    if (client->model.keyProblem.isNotEmpty())
+        VeyraLog::write("device key: " + client->model.keyProblem);
     return client;
 }
 

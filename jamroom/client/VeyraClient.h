@@ -129,6 +129,10 @@ public:
     static juce::String deviceNameFor(const juce::String& hostName);
     /** The operating system's name for the log's start line. */
     static juce::String systemName();
+    /** What the user must be told about the device key file at the path: the library leaves a file
+        another user owns, or a folder, alone and then works without a device key, so rooms carry no
+        sound. Empty when the file is usable or missing (the library makes one). Thread: any. */
+    static juce::String deviceKeyNotice(const juce::String& path);
 
     // VeyraModel::Actions
     VeyraModel::State& state() override { return model; }

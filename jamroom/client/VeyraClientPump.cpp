@@ -199,6 +199,8 @@ void VeyraClient::applyEvent(int kind, int peer, int value, const juce::String& 
             model.checkDeadline = 0;
             model.closeSeconds = 0;
             say(tr("You are in the room"));
+            // Without a device key the room carries no sound: the user hears why where it matters.
+            say(model.keyProblem);
             break;
 
         case VEYRA_EVENT_ROOM_LEFT:

@@ -84,6 +84,9 @@ struct State
     std::vector<Device> devices;
     std::vector<Link> links;
     juce::String notice;
+    /** Why the device has no key towards the relays (rooms then carry no sound); empty when it has one.
+        Unlike the notice it stays until the program starts again with a usable key file. */
+    juce::String keyProblem;
     int checkDeadline = 0; ///< millisecond-counter time the still-here check runs out; 0 none pending
     int closeSeconds = 0;
 

@@ -148,6 +148,13 @@ void Panel::rebuild()
     cards.clear();
     lastSignature = signature();
 
+    if (model.keyProblem.isNotEmpty())
+    {
+        auto* card = addCard({}, {});
+        card->flat = true;
+        card->addLine(
+            new Words(model.keyProblem, Theme::soloYellow, false, 14.0f, juce::Justification::centredTop), 6);
+    }
     if (!model.signedIn)
         buildMessage(tr("Sign in with your Orlan account to join or make a room."), true,
                      tr("Rooms, Get Help and Remote support work only while you are signed in."));
@@ -187,7 +194,7 @@ juce::String Panel::signature() const
     const auto& m = actions.state();
     juce::String s;
     s << (int) m.signedIn << (int) m.signingIn << m.service << (int) m.inRoom << (int) m.privateOn << "|"
-      << m.accountName() << "|" << m.notice << "|" << (int) (m.closeSeconds > 0) << "|"
+      << m.accountName() << "|" << m.notice << "|" << m.keyProblem << "|" << (int) (m.closeSeconds > 0) << "|"
       << juce::JSON::toString(m.friends, true) << "|" << juce::JSON::toString(m.rooms, true) << "|"
       << juce::JSON::toString(m.room, true) << "|" << m.account.getProperty("friendLink", {}).toString();
     for (const auto& invite : m.invites)

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <deque>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -441,4 +442,44 @@ TEST_F(VeyraClientTest, AFailedSignInStillSaysWhyAfterTheSignedOutReconnect)
     storeToken("refresh-0");
     client->signOut();
     EXPECT_TRUE(client->state().notice.isEmpty()) << "a sign-out forgets the old reason";
+}
+
+// Regression: a device key file the library refuses was only written to the log; the user was never told
+// why rooms carry no sound.
+TEST_F(VeyraClientTest, AKeyFileTheLibraryRefusesIsNamedToTheUserAndLeftAlone)
+{
+    struct Case
+    {
+        const char* what;
+        bool folder;
+        const char* words;
+    };
+    std::vector<Case> cases{{"a folder", true, "is a folder"}};
+    if (::geteuid() == 0) // run as root, a file of our own can be handed to another user
+        cases.push_back({"another user's file", false, "belongs to another user"});
+    for (const auto& c : cases)
+    {
+        VeyraLog::folder().createDirectory();
+        const auto key = VeyraLog::folder().getChildFile("veyra-device.key");
+        key.deleteRecursively();
+        if (c.folder)
+            ASSERT_TRUE(key.createDirectory()) << c.what;
+        else
+        {
+            ASSERT_TRUE(key.replaceWithText("not a key\n", false, false, "\n")) << c.what;
+            ASSERT_EQ(::chown(key.getFullPathName().toRawUTF8(), 65534, 65534), 0) << c.what;
+        }
+        start(false);
+        const auto problem = client->state().keyProblem;
+        EXPECT_TRUE(problem.contains(c.words)) << c.what << ": " << problem;
+        EXPECT_TRUE(problem.contains(key.getFullPathName())) << c.what;
+        EXPECT_TRUE(problem.contains("rooms carry no sound")) << c.what;
+        EXPECT_TRUE(c.folder ? key.isDirectory() : key.loadFileAsString() == "not a key\n")
+            << c.what << ": the library left it alone";
+        client.reset();
+        key.deleteRecursively();
+    }
+
+    start(false);
+    EXPECT_TRUE(client->state().keyProblem.isEmpty()) << "a key file of the user's own is no problem";
 }

@@ -451,3 +451,24 @@ TEST(VeyraPanel, TheNoticeReadsInYellowUnderTheMessageAndTheCardSaysWhatWaits)
         EXPECT_EQ(countPixelsNear(image, why, Theme::soloYellow, 40), 0) << c.service;
     }
 }
+
+// Regression: a device key file the library refused was only logged, so rooms stayed silent unexplained.
+TEST(VeyraPanel, AKeyProblemShowsOnTopOfEveryViewInTheNoticeColour)
+{
+    const juce::String problem = "The device key file belongs to another user, so rooms carry no sound.";
+    for (const bool connected : {false, true})
+    {
+        RecordingActions a;
+        if (connected)
+            enterRoom(a, "member");
+        a.model.keyProblem = problem;
+        VeyraUi::Panel panel(a);
+        panel.setSize(320, 1000);
+        auto words = all<VeyraUi::Words>(*card(panel, 0));
+        ASSERT_FALSE(words.empty()) << connected;
+        EXPECT_EQ(words[0]->text, problem) << connected;
+        const auto image = panel.createComponentSnapshot(panel.getLocalBounds(), true, 1.0f);
+        const auto area = panel.getLocalArea(words[0], words[0]->getLocalBounds());
+        EXPECT_GT(countPixelsNear(image, area, Theme::soloYellow, 40), 20) << connected;
+    }
+}
