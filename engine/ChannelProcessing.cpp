@@ -7,6 +7,7 @@
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/Ducking.h"
 #include "effects/framework/EffectLevels.h"
+#include "effects/framework/ExtraKeySources.h"
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
 #include "platform/CycleClock.h"
@@ -622,8 +623,8 @@ bool ChannelProcessing::runInsertMono(InsertEffect& effect, float* data, float& 
         // A key source rounds to a source from 0.5 up (0 is none); no library rounding in every block.
         if (effect.getParam(keyParam) >= 0.5f)
             return false;
-        for (auto& extra : effect.extraKeySources)
-            if (extra.load(std::memory_order_relaxed) >= 0)
+        for (int i = 0, offered = offeredExtraKeySources(effect); i < offered; ++i)
+            if (effect.extraKeySources[i].load(std::memory_order_relaxed) >= 0)
                 return false;
     }
 
@@ -664,9 +665,11 @@ void ChannelProcessing::runInsert(Channel& channel, InsertEffect& effect, float*
     const int keyParam = effect.keySourceParamIndex();
     if (keyParam >= 0)
     {
+        // Only the sources the effect offers are heard: the user sees and clears those alone.
+        const int offered = offeredExtraKeySources(effect);
         bool anyExtra = false;
-        for (auto& extra : effect.extraKeySources)
-            anyExtra = anyExtra || extra.load(std::memory_order_relaxed) >= 0;
+        for (int i = 0; i < offered; ++i)
+            anyExtra = anyExtra || effect.extraKeySources[i].load(std::memory_order_relaxed) >= 0;
         const int mainKey = (int) std::lround(effect.getParam(keyParam));
         float* sumLeft = lane.key.getWritePointer(0);
         float* sumRight = lane.key.getWritePointer(1);
@@ -691,9 +694,9 @@ void ChannelProcessing::runInsert(Channel& channel, InsertEffect& effect, float*
                 }
             };
             addKey(mainKey);
-            for (auto& extra : effect.extraKeySources)
+            for (int i = 0; i < offered; ++i)
             {
-                const int id = extra.load(std::memory_order_relaxed);
+                const int id = effect.extraKeySources[i].load(std::memory_order_relaxed);
                 if (id >= 0)
                     addKey(id);
             }

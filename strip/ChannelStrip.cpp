@@ -497,8 +497,8 @@ void ChannelStrip::restoreStoredParams(InsertEffect& effect, const std::vector<d
     };
     if (!complete)
     {
-        for (auto& k : effect.extraKeySources)
-            k.store(-1);
+        for (int i = 0; i < InsertEffect::numExtraKeySources; ++i)
+            EffectEdit::writeExtraKey(effect, i, -1, EffectEdit::Source::restore);
         return;
     }
     const int extra = effect.extraStateSize();
@@ -507,7 +507,8 @@ void ChannelStrip::restoreStoredParams(InsertEffect& effect, const std::vector<d
         for (int i = 0; i < InsertEffect::numExtraKeySources; ++i)
         {
             const auto v = at(base + i);
-            effect.extraKeySources[i].store(!v || *v < 0.0 ? -1 : (int) juce::jmin(*v, 6000.0));
+            EffectEdit::writeExtraKey(effect, i, !v || *v < 0.0 ? -1 : (int) juce::jmin(*v, 6000.0),
+                                      EffectEdit::Source::restore);
         }
         return;
     }

@@ -100,7 +100,8 @@ void ChannelStrip::finishPluginLoad(int slot, int pluginId, int generation, bool
         {
             const auto at = (size_t) (count + j);
             const int v = at < list.size() ? (int) list[at] : -1;
-            effect->extraKeySources[j].store(v < 0 ? -1 : juce::jmin(v, maxKeySourceId));
+            EffectEdit::writeExtraKey(*effect, j, v < 0 ? -1 : juce::jmin(v, maxKeySourceId),
+                                      EffectEdit::Source::restore);
         }
     }
     // The stored state (its short key resolved) goes into the new instance before it sounds.

@@ -432,8 +432,8 @@ void ChannelStrip::remapInsertKeySources(const std::function<int(int)>& map)
         if (const int key = juce::roundToInt(effect->getParam(keyParam)); key > 0)
             EffectEdit::write(*effect, keyParam, (float) juce::jmax(0, map(key)),
                               EffectEdit::Source::restore);
-        for (auto& extra : effect->extraKeySources)
-            if (const int key = extra.load(); key > 0)
-                extra.store(juce::jlimit(-1, 6000, map(key) < 0 ? -1 : map(key)));
+        for (int i = 0; i < InsertEffect::numExtraKeySources; ++i)
+            if (const int key = effect->extraKeySources[i].load(); key > 0)
+                EffectEdit::writeExtraKey(*effect, i, map(key), EffectEdit::Source::restore);
     }
 }

@@ -1,6 +1,7 @@
 #include "effects/dynamics-eq/FxChainEffect.h"
 
 #include "effects/dynamics-eq/DynEqEffect.h"
+#include "effects/framework/ExtraKeySources.h"
 
 #include <cmath>
 #include <limits>
@@ -396,7 +397,7 @@ int FxChainEffect::innerExtraKeySource(int slot, int index) const
     if (slot < 0 || slot >= FxChainCore::maxSlots || index < 0 || index >= numExtraKeySources)
         return 0;
     const auto* fx = core.published(core.slotTypes[(size_t) slot].load());
-    if (fx == nullptr)
+    if (fx == nullptr || index >= offeredExtraKeySources(*fx))
         return 0;
     const int id = fx->extraKeySources[index].load();
     return id >= 2 ? id : 0;

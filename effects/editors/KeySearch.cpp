@@ -3,6 +3,7 @@
 #include "app/Lang.h"
 #include "app/Theme.h"
 #include "effects/framework/EffectEdit.h"
+#include "effects/framework/ExtraKeySources.h"
 #include "effects/framework/InsertEffect.h"
 
 #include <cmath>
@@ -296,16 +297,28 @@ void open(juce::ComboBox& combo)
 
 int extraLimit(const InsertEffect& effect)
 {
-    return juce::jlimit(0, InsertEffect::numExtraKeySources, effect.maxExtraKeySources());
+    return offeredExtraKeySources(effect);
 }
 
 int extraSourcesInUse(const InsertEffect& effect)
 {
     int used = 0;
-    for (const auto& slot : effect.extraKeySources)
-        used += slot.load() >= 0 ? 1 : 0;
+    for (int i = 0, max = extraLimit(effect); i < max; ++i)
+        used += effect.extraKeySources[i].load() >= 0 ? 1 : 0;
     return used;
 }
+
+namespace
+{
+/** The offered entry that holds the source, or -1. */
+int offeredHolder(const InsertEffect& effect, int source)
+{
+    for (int i = 0, max = extraLimit(effect); i < max; ++i)
+        if (effect.extraKeySources[i].load() == source)
+            return i;
+    return -1;
+}
+} // namespace
 
 juce::String addMoreTooltip(const InsertEffect& effect, const juce::String& sourcesWord)
 {
@@ -425,8 +438,8 @@ std::vector<Row> extraRows(InsertEffect& effect, int keyParamIndex)
     const auto options = optionsOf(effect, Lang::tr("Internal (input)"));
     const int main = (int) std::lround(effect.getParam(keyParamIndex));
     const int max = extraLimit(effect);
-    // Slots beyond the effect's limit (left by a preset or another version) still sound: they are
-    // counted, shown ticked and cleared here, only new ticks keep to the limit.
+    // Entries beyond the effect's limit (left by a preset or another version) are not heard, so they are
+    // neither counted nor shown here.
     const int used = extraSourcesInUse(effect);
     bool freeSlot = false;
     for (int i = 0; i < max; ++i)
@@ -439,9 +452,7 @@ std::vector<Row> extraRows(InsertEffect& effect, int keyParamIndex)
     rows.push_back({1, Lang::tr("Clear extra sources"), used > 0, false});
     for (const auto& option : options)
     {
-        bool ticked = false;
-        for (const auto& slot : effect.extraKeySources)
-            ticked = ticked || slot.load() == option.id;
+        const bool ticked = offeredHolder(effect, option.id) >= 0;
         const bool isMain = option.id == main;
         const bool available = isMain ? false : (option.enabled ? (ticked || freeSlot) : ticked);
         rows.push_back({option.id + 10, option.label + (isMain ? Lang::tr("  (main)") : juce::String()),
@@ -455,26 +466,23 @@ void applyExtraPick(InsertEffect& effect, int rowId)
     const int max = extraLimit(effect);
     if (rowId == 1)
     {
-        for (auto& slot : effect.extraKeySources)
-            slot.store(-1);
+        for (int i = 0; i < max; ++i)
+            if (effect.extraKeySources[i].load() >= 0)
+                EffectEdit::writeExtraKey(effect, i, -1);
         return;
     }
     if (rowId <= 9)
         return;
     const int source = rowId - 10;
-    int holder = -1;
-    for (int i = 0; i < InsertEffect::numExtraKeySources; ++i)
-        if (effect.extraKeySources[i].load() == source)
-            holder = i;
-    if (holder >= 0)
+    if (const int holder = offeredHolder(effect, source); holder >= 0)
     {
-        effect.extraKeySources[holder].store(-1);
+        EffectEdit::writeExtraKey(effect, holder, -1);
         return;
     }
     for (int i = 0; i < max; ++i)
         if (effect.extraKeySources[i].load() < 0)
         {
-            effect.extraKeySources[i].store(juce::jlimit(-1, 6000, source));
+            EffectEdit::writeExtraKey(effect, i, source);
             return;
         }
 }

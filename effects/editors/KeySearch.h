@@ -112,7 +112,8 @@ void open(juce::ComboBox& combo);
 /** How many extra key sources the effect offers (its own limit, within the seven slots). */
 int extraLimit(const InsertEffect& effect);
 
-/** How many of all seven extra slots hold a source, those beyond the effect's limit included. */
+/** How many of the slots the effect offers hold a source; entries beyond its limit are not heard and
+    do not count. */
 int extraSourcesInUse(const InsertEffect& effect);
 
 /** The help text of an add-more button: how many sources the effect sums in total. sourcesWord is the
@@ -157,13 +158,13 @@ void fillKeyCombo(juce::ComboBox& combo, InsertEffect& effect, int keyParamIndex
                   std::vector<KeyOption>& cache, juce::String& signature,
                   const juce::String& internalText = {});
 
-/** The rows of the extra-sources list of the effect's key parameter. Sources held in any of the seven
-    slots show ticked, so one left beyond the effect's limit can be seen and cleared. */
+/** The rows of the extra-sources list of the effect's key parameter. Sources held in the slots the
+    effect offers show ticked; one left beyond its limit is not heard and so not shown. */
 std::vector<Row> extraRows(InsertEffect& effect, int keyParamIndex);
 
-/** Applies a pick of the extra-sources list: id 1 clears every slot, an id above 9 unticks the source
-    id - 10 wherever it is held or ticks it into the first free slot within the effect's limit; other ids
-    change nothing. */
+/** Applies a pick of the extra-sources list through the effect's write path: id 1 clears the slots the
+    effect offers, an id above 9 unticks the source id - 10 where one of them holds it or ticks it into
+    the first free one; other ids change nothing. */
 void applyExtraPick(InsertEffect& effect, int rowId);
 
 /** Shows the multi-choice list of extra key sources pointing at the anchor; done runs after every

@@ -26,6 +26,16 @@ const ParamInfo& write(InsertEffect& effect, int index, float value, Source sour
     return info;
 }
 
+void writeExtraKey(InsertEffect& effect, int slot, int id, Source source)
+{
+    auto& all = listeners();
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i]->extraKeyWillChange(effect, slot, source);
+    effect.extraKeySources[slot].store(id < 0 ? -1 : std::min(id, 6000));
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i]->extraKeyChanged(effect, slot, source);
+}
+
 void resetToDefaults(InsertEffect& effect, Source source)
 {
     for (int i = 0; i < effect.numParams(); ++i)

@@ -12,7 +12,7 @@ bool PluginUndo::Snapshot::operator==(const Snapshot& other) const
     for (size_t i = 0; i < extraState.size(); ++i)
         if (!(extraState[i] == other.extraState[i]))
             return false;
-    return stateText == other.stateText;
+    return extraKeys == other.extraKeys && stateText == other.stateText;
 }
 
 PluginUndo::PluginUndo(InsertEffect& fx) : effect(fx)
@@ -29,6 +29,16 @@ PluginUndo::~PluginUndo()
 }
 
 void PluginUndo::parameterWillChange(InsertEffect& changed, int, EffectEdit::Source source)
+{
+    noteSource(changed, source);
+}
+
+void PluginUndo::extraKeyWillChange(InsertEffect& changed, int, EffectEdit::Source source)
+{
+    noteSource(changed, source);
+}
+
+void PluginUndo::noteSource(InsertEffect& changed, EffectEdit::Source source)
 {
     if (&changed != &effect)
         return;
@@ -47,6 +57,8 @@ PluginUndo::Snapshot PluginUndo::capture()
     const int extra = effect.extraStateSize();
     for (int i = 0; i < extra; ++i)
         s.extraState.push_back(effect.getExtraState(i));
+    for (const auto& key : effect.extraKeySources)
+        s.extraKeys.push_back(key.load());
     return s;
 }
 
@@ -93,6 +105,11 @@ void PluginUndo::apply(const Snapshot& t)
     const int extra = juce::jmin((int) t.extraState.size(), effect.extraStateSize());
     for (int i = 0; i < extra; ++i)
         effect.setExtraState(i, t.extraState[(size_t) i]);
+    // The engine reads the sources each block and the strip orders its channels by them.
+    const int keys = juce::jmin((int) t.extraKeys.size(), (int) InsertEffect::numExtraKeySources);
+    for (int i = 0; i < keys; ++i)
+        if (effect.extraKeySources[i].load() != t.extraKeys[(size_t) i])
+            effect.extraKeySources[i].store(t.extraKeys[(size_t) i]);
 }
 
 bool PluginUndo::step(bool redo)

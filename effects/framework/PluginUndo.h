@@ -28,6 +28,8 @@ public:
     {
         std::vector<float> values;
         std::vector<double> extraState;
+        /** The seven extra key sources (-1 none). */
+        std::vector<int> extraKeys;
         juce::String stateText;
 
         /** Same lengths and elements (a NaN never equals) and the same text. */
@@ -41,7 +43,8 @@ public:
     Snapshot capture();
     /** Makes the current state a step of its own when it differs from the last committed one. */
     void commit();
-    /** Writes the snapshot's values (clamped, only where they differ) and extra state into the effect. */
+    /** Writes the snapshot's values (clamped, only where they differ), extra state and extra key sources
+        into the effect. */
     void apply(const Snapshot& snapshot);
     /** One undo (false) or redo (true) step; false when there is nothing to step to. */
     bool step(bool redo);
@@ -55,6 +58,9 @@ public:
 private:
     void parameterWillChange(InsertEffect& changed, int index, EffectEdit::Source source) override;
     void parameterChanged(InsertEffect&, int, EffectEdit::Source) override {}
+    void extraKeyWillChange(InsertEffect& changed, int slot, EffectEdit::Source source) override;
+    /** A change from another source than the one before it first commits what was pending. */
+    void noteSource(InsertEffect& changed, EffectEdit::Source source);
 
     InsertEffect& effect;
     EffectEdit::Source lastSource = EffectEdit::Source::control;

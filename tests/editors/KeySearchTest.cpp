@@ -228,8 +228,10 @@ TEST(KeySearchCombo, TheArrowKeysKeepTheArrowSafeBehaviour)
     EXPECT_EQ(combo.getSelectedId(), 6) << "Control with Right steps";
 }
 
-// Regression: sources held in slots beyond the effect's limit summed into the key unseen and uncleared.
-TEST(KeySearch, SourcesInSlotsBeyondTheLimitAreShownTickedAndCanBeCleared)
+// Regression: the list ticked sources held in any of the seven slots, also beyond the ones the effect
+// offers; those are not heard (the engine sums the offered slots alone), so the list leaves them out and
+// keeps them stored.
+TEST(KeySearch, TheListTicksOnlyTheSlotsTheEffectOffers)
 {
     auto effect = keyedEffect();
     effect.keyOptions = channels;
@@ -237,23 +239,32 @@ TEST(KeySearch, SourcesInSlotsBeyondTheLimitAreShownTickedAndCanBeCleared)
     effect.extraKeySources[5].store(4); // beyond the two slots the effect offers
 
     auto rows = KeySearch::extraRows(effect, 0);
-    EXPECT_EQ(rows[0].text, "Extra key sources (2 / 3)");
-    EXPECT_TRUE(rows[1].available) << "Clear extra sources";
+    EXPECT_EQ(rows[0].text, "Extra key sources (1 / 3)");
+    EXPECT_FALSE(rows[1].available) << "nothing to clear";
     ASSERT_NE(rowWithId(rows, 14), nullptr);
-    EXPECT_TRUE(rowWithId(rows, 14)->ticked);
+    EXPECT_FALSE(rowWithId(rows, 14)->ticked);
     EXPECT_TRUE(rowWithId(rows, 14)->available);
-    KeySearch::applyExtraPick(effect, 14); // unticks it where it is
-    EXPECT_EQ(effect.extraKeySources[5].load(), -1);
+    EXPECT_EQ(KeySearch::extraSourcesInUse(effect), 0);
+
+    KeySearch::applyExtraPick(effect, 14); // ticks it into an offered slot
+    EXPECT_EQ(effect.extraKeySources[0].load(), 4);
+    EXPECT_EQ(effect.extraKeySources[5].load(), 4) << "the entry beyond the limit stays stored";
+    rows = KeySearch::extraRows(effect, 0);
+    EXPECT_EQ(rows[0].text, "Extra key sources (2 / 3)");
+    EXPECT_TRUE(rowWithId(rows, 14)->ticked);
+    KeySearch::applyExtraPick(effect, 14); // unticks it where the list shows it
     EXPECT_EQ(effect.extraKeySources[0].load(), -1);
+    EXPECT_EQ(effect.extraKeySources[5].load(), 4);
 
     effect.extraKeySources[6].store(3);
-    KeySearch::applyExtraPick(effect, 1);
-    for (const auto& slot : effect.extraKeySources)
-        EXPECT_EQ(slot.load(), -1);
-    // New ticks still keep to the limit.
     for (int id : {13, 14, 10})
         KeySearch::applyExtraPick(effect, id);
-    EXPECT_EQ(KeySearch::extraSourcesInUse(effect), 2);
+    EXPECT_EQ(KeySearch::extraSourcesInUse(effect), 2) << "new ticks keep to the limit";
+    KeySearch::applyExtraPick(effect, 1);
+    EXPECT_EQ(effect.extraKeySources[0].load(), -1);
+    EXPECT_EQ(effect.extraKeySources[1].load(), -1);
+    EXPECT_EQ(effect.extraKeySources[5].load(), 4) << "Clear empties the offered slots";
+    EXPECT_EQ(effect.extraKeySources[6].load(), 3);
 }
 
 // Regression: the add-more help text promised eight sources whatever the effect sums.

@@ -337,6 +337,54 @@ TEST(ChannelInputStage, CompressorKeyedByAnotherChannelDucksIt)
     }
 }
 
+// Regression: every one of the seven extra key sources was summed into the key, also those beyond the
+// ones the effect offers, which its list neither shows nor clears.
+TEST(ChannelInputStage, OnlyTheExtraKeySourcesTheEffectOffersReachItsKey)
+{
+    struct Case
+    {
+        const char* what;
+        int slot;
+        bool heard;
+    };
+    // The channel at -10 dBFS keys itself ("Internal") and, when the extra source is heard, audio 1 at
+    // -3 dBFS as well: the louder key turns the channel down further.
+    const Case cases[] = {{"no extra source", -1, false},
+                          {"audio 1 in the first extra slot", 0, true},
+                          {"audio 1 in the second extra slot", 1, true},
+                          {"audio 1 in the third slot, which a Compressor does not offer", 2, false},
+                          {"audio 1 in the last slot, which a Compressor does not offer", 6, false}};
+    double ownKeyDb = 0.0;
+    for (const auto& k : cases)
+    {
+        EngineRig rig;
+        rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
+        auto& quiet = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
+        auto compressor = makeCompressor();
+        ASSERT_EQ(compressor->maxExtraKeySources(), 2);
+        compressor->prepare(rate, rig.engine.getMaxBlock());
+        compressor->setParam(Compressor::knee, 0.0f);
+        compressor->setParam(Compressor::keySource, 0.0f);
+        if (k.slot >= 0)
+            compressor->extraKeySources[k.slot].store(IoRouting::recordingChannelId(ChannelType::audio, 1));
+        quiet.inserts[0] = compressor.get();
+        rig.order();
+        const float quietAmp = 0.316f;
+        auto out = rig.render({tone(0.708f, 4096 * 3, 2000.0), tone(quietAmp, 4096 * 3)}, 4096 * 3);
+        const double measuredDb = Signals::db(level(out[0], 8192, 3072) / quietAmp);
+        if (k.slot < 0)
+        {
+            ownKeyDb = measuredDb;
+            EXPECT_NEAR(measuredDb, -6.0, 1.5) << k.what;
+        }
+        else if (k.heard)
+            EXPECT_LT(measuredDb, ownKeyDb - 4.0) << k.what;
+        else
+            EXPECT_NEAR(measuredDb, ownKeyDb, 0.05) << k.what;
+        quiet.inserts[0] = nullptr;
+    }
+}
+
 TEST(ChannelInputStage, NonFiniteInsertOutputIsSilencedResetAndCounted)
 {
     EngineRig rig;

@@ -220,8 +220,8 @@ void BypassFrame::resetSettings()
     setPresetName({});
     refreshPresetLabel();
     EffectEdit::resetToDefaults(*effect);
-    for (auto& source : effect->extraKeySources)
-        source.store(-1);
+    for (int i = 0; i < InsertEffect::numExtraKeySources; ++i)
+        EffectEdit::writeExtraKey(*effect, i, -1, EffectEdit::Source::preset);
     rebuildEditor();
 }
 

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "app/TessaroLookAndFeel.h"
+#include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/editors/KeySearch.h"
 #include "effects/framework/ui/BypassFrame.h"
 #include "effects/framework/EffectClipboard.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "support/Artefacts.h"
+#include "support/EngineRig.h"
 #include "support/MessagePump.h"
+#include "support/Signals.h"
 #include "support/TableEffect.h"
 #include "support/ThemeGuard.h"
 
@@ -196,6 +200,48 @@ TEST(BypassFrame, UndoAndRedoStepThroughRealSnapshotsAndTheEditorFollows)
     ASSERT_TRUE(rig.frame.historyStep(true));
     EXPECT_EQ(gate->getParam(0), -10.0f);
     EXPECT_FALSE(rig.frame.historyStep(true));
+}
+
+// Regression: an extra key source picked in the effect window was stored beside the write path and was
+// not in the window's history, so Undo there did not take the pick back.
+TEST(BypassFrame, UndoAndRedoTakeBackAndRedoAnExtraKeyPickAndTheKeyFollows)
+{
+    EngineRig engine;
+    const int loud = IoRouting::recordingChannelId(ChannelType::audio, 1);
+    engine.add(ChannelType::audio, 1, IoRouting::inputMonoId(1), IoRouting::noOutputId);
+    auto& quiet = engine.add(ChannelType::audio, 2, IoRouting::inputMonoId(2), IoRouting::masterId(1));
+    auto comp = createEffect(4);
+    comp->prepare(engine.sampleRate, engine.engine.getMaxBlock());
+    comp->setParam(Compressor::knee, 0.0f);
+    quiet.inserts[0] = comp.get();
+    engine.order();
+    // The channel at -10 dBFS keys itself; audio 1 at -3 dBFS, once it is a key too, turns it down more.
+    const float quietAmp = 0.316f;
+    const int n = 4096 * 3;
+    const auto loudTone = Signals::sine(2000.0, engine.sampleRate, n, 0.708f);
+    const auto quietTone = Signals::sine(750.0, engine.sampleRate, n, quietAmp);
+    auto gainDb = [&]
+    {
+        const auto out = engine.render({loudTone, quietTone}, n);
+        return Signals::db(Signals::amplitudeAt(out[0], 750.0, engine.sampleRate, 8192, 3072) / quietAmp);
+    };
+    const double ownKey = gainDb();
+
+    FrameRig rig(comp.get());
+    auto* history = rig.frame.getHistory();
+    ASSERT_NE(history, nullptr);
+    KeySearch::applyExtraPick(*comp, loud + 10); // the user ticks audio 1 in the window's list
+    ASSERT_EQ(comp->extraKeySources[0].load(), loud);
+    const double keyed = gainDb();
+    EXPECT_LT(keyed, ownKey - 4.0) << "the picked source keys the compressor";
+
+    ASSERT_TRUE(rig.frame.historyStep(false)) << "Undo takes the pick back";
+    EXPECT_EQ(comp->extraKeySources[0].load(), -1);
+    EXPECT_NEAR(gainDb(), ownKey, 0.1);
+    ASSERT_TRUE(rig.frame.historyStep(true)) << "Redo picks it again";
+    EXPECT_EQ(comp->extraKeySources[0].load(), loud);
+    EXPECT_NEAR(gainDb(), keyed, 0.1);
+    quiet.inserts[0] = nullptr;
 }
 
 TEST(BypassFrame, BypassSwitchWritesAndFollowsTheSlot)

@@ -361,9 +361,9 @@ TEST(GenericEffectEditor, ExtraSourceButtonCountsTheSetSources)
     EXPECT_EQ(key.extraButton.getButtonText(), "+");
 }
 
-// Regression: a source left in a slot beyond the effect's limit was not counted, and the help text
-// promised eight sources whatever the effect sums.
-TEST(GenericEffectEditor, ExtraSourceButtonCountsEverySlotAndNamesTheEffectsLimit)
+// Regression: the help text promised eight sources whatever the effect sums. A source left in a slot
+// beyond the effect's limit is not heard, so the button does not count it either.
+TEST(GenericEffectEditor, ExtraSourceButtonCountsTheOfferedSlotsAndNamesTheEffectsLimit)
 {
     TableEffect effect(4, "Compressor", {choice("Key Source", "@key", 6000)}, 0);
     GenericEffectEditor editor(effect);
@@ -371,6 +371,9 @@ TEST(GenericEffectEditor, ExtraSourceButtonCountsEverySlotAndNamesTheEffectsLimi
     EXPECT_EQ(key.extraButton.getTooltip(),
               "Add more key sources (up to 3 in total). All selected sources are summed.");
     effect.extraKeySources[5].store(7);
+    editor.updateExtraButton(key);
+    EXPECT_EQ(key.extraButton.getButtonText(), "+");
+    effect.extraKeySources[1].store(9);
     editor.updateExtraButton(key);
     EXPECT_EQ(key.extraButton.getButtonText(), "+1");
 }
