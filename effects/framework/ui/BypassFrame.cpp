@@ -287,54 +287,86 @@ void BypassFrame::resized()
     insertButton.setBounds(left + (34 - 34) / 2, row.getY() + (row.getHeight() - 24) / 2, 34, 24);
     left += 34 + 8;
 
-    int right = row.getRight();
-    auto room = [&] { return juce::jmax(0, right - left); };
-    auto always = [&](juce::Component& c, int width, int gap)
+    // The buttons sit from the right in groups: the window's (Reset Window, On top, Bypass), the
+    // settings' (Reset, Paste, Copy) and the history's (Redo, Undo). When the row is short, Copy, Paste
+    // and Reset go first, then On top and Reset Window, then Redo; Undo goes last and Bypass only
+    // narrows: an editor opened narrow on a small screen still has its undo under the mouse.
+    struct Slot
     {
-        const int w = juce::jmin(width, room());
-        c.setBounds(right - w, row.getY(), w, row.getHeight());
-        right -= w;
-        right -= juce::jmin(gap, room());
+        juce::Component* button;
+        int width, group, innerGap;
+        bool shown;
     };
-    always(resetWindowButton, 92, 6);
-    always(onTopButton, 64, 6);
-    always(bypassButton, 74, 0);
-
-    bool fits = true;
-    auto gap = [&](int width)
+    enum
     {
-        if (fits && room() >= width)
-            right -= width;
-        else
-            fits = false;
+        windowGroup,
+        settingsGroup,
+        historyGroup
     };
-    auto fitted = [&](juce::Component& c, int width, int gapAfter)
+    const bool copyGroup = hasCopyGroup();
+    // In their places from the right.
+    Slot slots[] = {
+        {&resetWindowButton, 92, windowGroup, 6, false}, {&onTopButton, 64, windowGroup, 6, false},
+        {&bypassButton, 74, windowGroup, 6, true},       {&resetButton, 46, settingsGroup, 3, false},
+        {&pasteButton, 46, settingsGroup, 3, false},     {&copyButton, 46, settingsGroup, 3, false},
+        {&redoButton, 42, historyGroup, 3, false},       {&undoButton, 42, historyGroup, 3, false}};
+    enum
     {
-        if (fits && room() >= width)
+        resetWindowSlot,
+        onTopSlot,
+        bypassSlot,
+        resetSlot,
+        pasteSlot,
+        copySlot,
+        redoSlot,
+        undoSlot
+    };
+    const int room = juce::jmax(0, row.getRight() - left);
+    auto needed = [&]
+    {
+        int total = 0;
+        const Slot* previous = nullptr;
+        for (const auto& slot : slots)
+            if (slot.shown)
+            {
+                if (previous != nullptr)
+                    total += previous->group == slot.group ? slot.innerGap : 8;
+                total += slot.width;
+                previous = &slot;
+            }
+        return total;
+    };
+    const int need[] = {undoSlot, redoSlot, resetWindowSlot, onTopSlot, resetSlot, pasteSlot, copySlot};
+    for (const int index : need)
+    {
+        if (slots[index].group == settingsGroup && !copyGroup)
+            continue;
+        slots[index].shown = true;
+        if (needed() > room)
         {
-            c.setBounds(right - width, row.getY(), width, row.getHeight());
-            c.setVisible(true);
-            right -= width;
-            gap(gapAfter);
+            slots[index].shown = false;
+            break;
         }
-        else
-        {
-            fits = false;
-            c.setVisible(false);
-        }
-    };
-    if (hasCopyGroup())
-    {
-        gap(8);
-        if (!fits)
-            right = left;
-        fitted(resetButton, 46, 3);
-        fitted(pasteButton, 46, 3);
-        fitted(copyButton, 46, 0);
     }
-    gap(8);
-    fitted(redoButton, 42, 3);
-    fitted(undoButton, 42, 0);
+    // Bypass alone narrows with the row rather than go.
+    slots[bypassSlot].width = juce::jmin(74, room);
+
+    int right = row.getRight();
+    const Slot* previous = nullptr;
+    for (auto& slot : slots)
+    {
+        if (!slot.shown)
+        {
+            slot.button->setVisible(false);
+            continue;
+        }
+        if (previous != nullptr)
+            right -= previous->group == slot.group ? slot.innerGap : 8;
+        slot.button->setBounds(right - slot.width, row.getY(), slot.width, row.getHeight());
+        slot.button->setVisible(true);
+        right -= slot.width;
+        previous = &slot;
+    }
 
     layoutPresetBar(e + 3, juce::jmax(f - 6, 0));
     layoutEditor({0, e + f, W, juce::jmax(0, H - e - f)});

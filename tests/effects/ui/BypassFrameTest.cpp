@@ -4,6 +4,8 @@
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/EffectRegistry.h"
 #include "effects/editors/KeySearch.h"
+#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/ui/BypassFrame.h"
 #include "effects/framework/EffectClipboard.h"
 #include "effects/framework/ui/EffectWindow.h"
@@ -13,6 +15,7 @@
 #include "support/MessagePump.h"
 #include "support/Signals.h"
 #include "support/TableEffect.h"
+#include "support/TextFit.h"
 #include "support/ThemeGuard.h"
 
 #include <cmath>
@@ -86,32 +89,92 @@ TEST(BypassFrame, AnEffectWithoutParametersGetsNoCopyGroup)
     EXPECT_EQ(withParams.frame.accentColour(), effectCategoryColour("Compressor"));
 }
 
-TEST(BypassFrame, NarrowingHidesUndoFirstThenRedoThenTheCopyGroup)
+// Guards against narrow editors (a window opened at its smallest, or fitted to a small screen) that lost
+// their Undo button first: the settings buttons give way first, then the window's own, Bypass, Undo and
+// Redo last.
+TEST(BypassFrame, NarrowingHidesTheSettingsThenTheWindowButtonsAndKeepsUndoLongest)
 {
     auto gate = createEffect(2);
     FrameRig rig(gate.get());
     auto& f = rig.frame;
-    juce::TextButton* order[] = {&f.undoButton, &f.redoButton, &f.copyButton, &f.pasteButton, &f.resetButton};
-    int hiddenAt[5] = {0, 0, 0, 0, 0};
+    // In the order they give way.
+    juce::TextButton* order[] = {&f.copyButton,        &f.pasteButton, &f.resetButton, &f.onTopButton,
+                                 &f.resetWindowButton, &f.redoButton,  &f.undoButton};
+    int hiddenAt[std::size(order)] = {};
     for (int width = 900; width >= 150; --width)
     {
         f.setSize(width, 400);
-        for (int i = 0; i < 5; ++i)
+        for (size_t i = 0; i < std::size(order); ++i)
             if (hiddenAt[i] == 0 && !order[i]->isVisible())
                 hiddenAt[i] = width;
-        for (auto* c : {&f.bypassButton, &f.onTopButton, &f.resetWindowButton})
-            EXPECT_TRUE(c->isVisible()) << width;
+        EXPECT_TRUE(shown(f, f.bypassButton)) << width;
+        // What is shown lies in the row without overlapping.
+        std::vector<juce::Rectangle<int>> placed{f.insertButton.getBounds()};
+        for (auto* c : order)
+            if (c->isVisible())
+                placed.push_back(c->getBounds());
+        placed.push_back(f.bypassButton.getBounds());
+        for (size_t a = 0; a < placed.size(); ++a)
+        {
+            EXPECT_GE(placed[a].getX(), 0) << width;
+            EXPECT_LE(placed[a].getRight(), width - 10) << width;
+            for (size_t b = a + 1; b < placed.size(); ++b)
+                EXPECT_FALSE(placed[a].intersects(placed[b])) << width;
+        }
     }
-    for (int i = 0; i < 5; ++i)
+    for (size_t i = 0; i < std::size(order); ++i)
         EXPECT_GT(hiddenAt[i], 0) << order[i]->getButtonText();
-    for (int i = 1; i < 5; ++i)
+    for (size_t i = 1; i < std::size(order); ++i)
         EXPECT_GE(hiddenAt[i - 1], hiddenAt[i]) << order[i]->getButtonText();
-    EXPECT_GT(hiddenAt[0], hiddenAt[1]);
+    EXPECT_GT(hiddenAt[5], hiddenAt[6]) << "Undo outlasts Redo";
 
     f.setSize(900, 400);
     for (auto* c : order)
         EXPECT_TRUE(c->isVisible());
     EXPECT_EQ(f.bypassButton.getWidth(), 74);
+    EXPECT_EQ(f.resetWindowButton.getBounds(), juce::Rectangle<int>(900 - 10 - 92, 6, 92, 24));
+    EXPECT_EQ(f.undoButton.getRight() + 3, f.redoButton.getX());
+    EXPECT_EQ(f.redoButton.getRight() + 8, f.copyButton.getX());
+}
+
+// The editors that lost their Undo button, at the narrowest width their window allows and at the width
+// a 1366 x 768 screen gives them: the button is there, whole, and its word is painted.
+TEST(BypassFrame, NarrowEditorsKeepAWholeUndoButton)
+{
+    ThemedLookAndFeel themes;
+    struct Case
+    {
+        int typeId;
+        const char* name;
+        int width;
+    };
+    const Case cases[] = {{EffectTypeId::busComp, "Bus Compressor", 0},
+                          {EffectTypeId::meterSuite, "Meter Suite", 0},
+                          {EffectTypeId::channelStrip, "Channel Strip", 0},
+                          {EffectTypeId::channelStrip, "Channel Strip", 504},
+                          {EffectTypeId::busComp, "Bus Compressor", 504}};
+    for (const auto& c : cases)
+    {
+        auto effect = createEffect(c.typeId);
+        ASSERT_NE(effect, nullptr) << c.name;
+        BypassFrame frame(
+            createEffectEditor(*effect), effect.get(), [] { return false; }, [](bool) {});
+        const int width =
+            c.width > 0 ? c.width : (int) std::ceil(EffectWindow::minScale * frame.naturalWidth());
+        SCOPED_TRACE(juce::String(c.name) + " at " + juce::String(width));
+        frame.setSize(width, (int) (frame.naturalHeight() * (float) width / frame.naturalWidth()) +
+                                 BypassFrame::barsHeight());
+        const auto image = frame.createComponentSnapshot(frame.getLocalBounds(), true, 1.0f);
+        saveArtefact(image, "narrow-editor-" + juce::String(c.name).replaceCharacter(' ', '-') + "-" +
+                                juce::String(width));
+        ASSERT_TRUE(shown(frame, frame.undoButton));
+        const auto undo = frame.undoButton.getBounds();
+        EXPECT_EQ(undo.getWidth(), 42);
+        EXPECT_TRUE(frame.getLocalBounds().withHeight(BypassFrame::topBarHeight).contains(undo));
+        EXPECT_GT(TextFit::pixelContrast(image, undo.reduced(6, 5)), 4.5f) << "the word Undo";
+        EXPECT_TRUE(shown(frame, frame.bypassButton));
+        EXPECT_EQ(frame.bypassButton.getWidth(), 74);
+    }
 }
 
 TEST(BypassFrame, PasteIsEnabledOnlyForTheCopiedTypeAndFollowsOtherWindows)
