@@ -257,6 +257,8 @@ void ChannelStrip::paint(juce::Graphics& g)
         const auto ink = mono ? Theme::monoOrange : Theme::accentBlue;
         g.setColour(ink);
         g.drawRoundedRectangle(badge.reduced(0.5f), 3.0f, 1.2f);
+        // The outline keeps the theme's colour; the letter is text and must read on a light panel too.
+        g.setColour(ThemeUtil::readableOn(ink, {Theme::sectionBg}));
         g.setFont(boldFont(12.0f));
         g.drawText(mono ? "M" : "S", badge, juce::Justification::centred, false);
     }

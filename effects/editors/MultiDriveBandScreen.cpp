@@ -13,7 +13,8 @@ namespace
 constexpr juce::uint32 bandColours[MultiDrive::numBands] = {0xffd9a441, 0xffcf6d4a, 0xff4fb08f, 0xff5b9bd5};
 const juce::Colour background{0xff0d0e10};
 const juce::Colour gridLine{0xff1d1f22};
-const juce::Colour gridLabel{0xff4a4842};
+// The axis figures are small text: light enough to read on the dark screen.
+const juce::Colour gridLabel{0xffa39f94};
 const juce::Colour greyBand{0xff55534c};
 const juce::Colour handleGold{0xffc8a96a};
 const juce::Colour labelInk{0xffece6d8};

@@ -11,6 +11,8 @@
 #include "support/MouseEvents.h"
 #include "support/ScreenReaderRunning.h"
 #include "support/Signals.h"
+#include "support/TextFit.h"
+#include "support/ThemeGuard.h"
 #include "support/X11Support.h"
 
 #include <cmath>
@@ -195,6 +197,28 @@ TEST(MultiDriveEditor, MutedAndUnsoloedBandsTurnGreyOnTheScreen)
     EXPECT_EQ(f.param(MultiDrive::bandParam(3, MultiDrive::drive)), 36.0f);
     EXPECT_EQ(f.editor.bands[3].drive->valueLabel.getText(), "36.0 dB");
     EXPECT_GT(hillPixels(3, BandScreen::bandColour(3)), before);
+}
+
+// Guards against the frequency axis written in a grey that hardly stands out from the screen (about 2:1):
+// each figure, read off the picture, has the contrast of small text, in every theme.
+TEST(MultiDriveEditor, TheFrequencyAxisReadsInEveryTheme)
+{
+    ThemeGuard themes;
+    for (const auto& theme : Theme::builtInPresets())
+    {
+        SCOPED_TRACE(theme.name.toStdString());
+        Theme::apply(theme.values);
+        Fixture f;
+        auto& s = f.screen();
+        const auto image = s.createComponentSnapshot(s.getLocalBounds(), true, 1.0f);
+        const int bottom = s.getHeight() - 1; // the screen's lower edge, less its outline
+        for (const float hz : {50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f})
+        {
+            const int x = (int) s.crossoverHzToX(hz);
+            const juce::Rectangle<int> figure(x - 16, bottom - 15, 32, 12);
+            EXPECT_GE(TextFit::pixelContrast(image, figure), ThemeUtil::smallTextContrast) << hz << " Hz";
+        }
+    }
 }
 
 TEST(MultiDriveEditor, StyleScreensStepRoundChooseAndSpeak)

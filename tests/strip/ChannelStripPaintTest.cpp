@@ -15,6 +15,7 @@
 #include "support/ColourMatch.h"
 #include "support/RecordingGraphics.h"
 #include "support/StripLayoutGuard.h"
+#include "support/TextFit.h"
 #include "support/ThemeGuard.h"
 
 namespace
@@ -118,6 +119,32 @@ TEST(ChannelStripPaint, EveryChannelTypeAtTwoWidthsInTwoThemes)
                 << "empty bar bed";
             EXPECT_GT(countPixelsNear(shot, (meter.withTrimmedTop(14) * 2), Theme::meterGreen, 40), 20)
                 << "the level bar";
+        }
+}
+
+// Guards against the input's mono "M" drawn in the theme's orange as it is, which some themes' light
+// panels wash out: the letter, read off the picture, stands out from its badge in every theme.
+TEST(ChannelStripPaint, TheInputsMonoAndStereoLettersReadInEveryTheme)
+{
+    MixerModel mixer;
+    HardwarePorts ports;
+    ThemeGuard themes;
+    for (const auto& theme : Theme::builtInPresets())
+        for (const bool mono : {true, false})
+        {
+            SCOPED_TRACE((theme.name + (mono ? " mono" : " stereo")).toStdString());
+            Theme::apply(theme.values);
+            StripLayoutGuard layout{mixer};
+            StripRow row(mixer, 100, 760);
+            auto& audio = *row.strips[0];
+            audio.inputBox().setSelectedId(mono ? IoRouting::inputMonoId(1) : IoRouting::inputPairId(1),
+                                           juce::dontSendNotification);
+            ASSERT_EQ(audio.isMonoInput(), mono);
+            const auto shot = row.createComponentSnapshot(row.getLocalBounds(), true, 2.0f);
+            const auto badge = audio.monoBadgeArea();
+            ASSERT_FALSE(badge.isEmpty());
+            // Inside the badge's outline, where only its face and its letter are.
+            EXPECT_GE(TextFit::pixelContrast(shot, (badge * 2).reduced(6)), ThemeUtil::smallTextContrast);
         }
 }
 
