@@ -174,7 +174,13 @@ void MainComponent::layoutStrips(bool rebuild)
     const bool vertical = minHeight > viewHeight;
     const bool horizontal = total > viewWidth - (vertical ? bar : 0);
     const int height = juce::jmax(viewHeight - (horizontal ? bar : 0), minHeight);
-    stripContainer.setSize(juce::jmax(total, viewWidth - (vertical ? bar : 0)), height);
+    const int containerWidth = juce::jmax(total, viewWidth - (vertical ? bar : 0));
+    // The view comes back within the narrower mixer first: the framework keeps a scroll bar for content
+    // left scrolled beyond its edge, and that bar's room then keeps the other one, each for the other.
+    const int furthestX = juce::jmax(0, containerWidth - (viewWidth - (vertical ? bar : 0)));
+    if (stripViewport.getViewPositionX() > furthestX)
+        stripViewport.setViewPosition(furthestX, stripViewport.getViewPositionY());
+    stripContainer.setSize(containerWidth, height);
 
     int x = 0, position = 0;
     for (auto* s : shown)

@@ -221,3 +221,32 @@ TEST(MainComponentUndo, EditsMadeQuietlyOrByTheWindowOnAStripBecomeStepsToo)
     EXPECT_FALSE(strip->hiddenInView);
     EXPECT_DOUBLE_EQ(strip->lowPassKnob().getValue(), 20000.0);
 }
+
+// Guards against the mixer's horizontal scroll bar that stayed after undoing many added channels: the
+// strips that are left fit the window again, and the view shows them from the first.
+TEST(MainComponentUndo, UndoingManyAddedChannelsTakesTheScrollBarAway)
+{
+    UndoRig r;
+    auto& view = r.main->getStripViewport();
+    ASSERT_FALSE(view.getHorizontalScrollBar().isVisible()) << "the default mixer fits the window";
+    const auto before = r.main->mixerStateJson();
+
+    for (int i = 0; i < 56; ++i)
+        r.main->addChannel(ChannelType::audio);
+    r.main->noteMixerChange();
+    ASSERT_TRUE(view.getHorizontalScrollBar().isVisible());
+    ASSERT_GT(view.getViewPositionX(), 0) << "the view follows the last channel added";
+
+    r.main->undoMixer();
+    ASSERT_TRUE(r.stripsGone());
+    EXPECT_EQ(r.main->mixerStateJson(), before);
+    auto* content = view.getViewedComponent();
+    ASSERT_NE(content, nullptr);
+    EXPECT_LE(content->getWidth(), view.getWidth());
+    EXPECT_FALSE(view.getHorizontalScrollBar().isVisible());
+    EXPECT_EQ(view.getViewPositionX(), 0);
+    int right = 0;
+    for (auto& s : r.main->getStrips())
+        right = juce::jmax(right, s->getRight());
+    EXPECT_LE(right, view.getViewWidth()) << "every strip left is in view";
+}
