@@ -77,6 +77,8 @@ VellSplash::VellSplash(std::function<void()> closeCallback, bool about, std::fun
     const bool tall = aboutMode || donationPrompt;
     setSize(640, tall ? 686 : 634);
     setOpaque(false);
+    // A window of its own on the desktop: a screen reader names it by its title.
+    setTitle(aboutMode ? Lang::tr("About Tessaro Nomi") : juce::String("Tessaro Nomi"));
     addToDesktop(juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowHasDropShadow);
 
     const auto& displays = juce::Desktop::getInstance().getDisplays();

@@ -488,6 +488,8 @@ void MainComponent::showSaveWindowSetDialog()
         Lang::tr("A name for the layout of the windows (for example Live, Mixing, Karaoke)"),
         juce::MessageBoxIconType::NoIcon, this);
     alert->addTextEditor("name", Lang::tr("Window Set ") + juce::String(loadWindowSets().size() + 1));
+    // The framework leaves the field untitled; a screen reader would hear an entry without a name.
+    alert->getTextEditor("name")->setTitle(Lang::tr("Name"));
     alert->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
     alert->addButton(Lang::tr("Save"), 1, juce::KeyPress(juce::KeyPress::returnKey));
     DialogUtil::placeNearMouseSoon(*alert);

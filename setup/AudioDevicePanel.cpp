@@ -5,17 +5,57 @@
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
-AudioDevicePanel::AudioDevicePanel(juce::AudioDeviceManager& manager)
-    : chooser(std::make_unique<juce::AudioDeviceSelectorComponent>(manager, 0, 512, 0, 512, true, true, true,
-                                                                   false))
+namespace
+{
+void nameByCaptionsIn(juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* label = dynamic_cast<juce::Label*>(child))
+            if (auto* owner = label->getAttachedComponent())
+                if (const auto caption = label->getText().trim().trimCharactersAtEnd(":").trim();
+                    caption.isNotEmpty() && owner->getTitle() != caption)
+                    owner->setTitle(caption);
+        nameByCaptionsIn(*child);
+    }
+}
+} // namespace
+
+AudioDevicePanel::AudioDevicePanel(juce::AudioDeviceManager& m)
+    : manager(&m), chooser(std::make_unique<juce::AudioDeviceSelectorComponent>(m, 0, 512, 0, 512, true, true,
+                                                                                true, false))
 {
     setTitle(Lang::tr("Audio Device"));
     chooser->setTitle(Lang::tr("Audio Device"));
     addAndMakeVisible(*chooser);
     setSize(panelWidth, panelHeight);
+    nameByCaptions();
+    manager->addChangeListener(this);
 }
 
-AudioDevicePanel::~AudioDevicePanel() = default;
+AudioDevicePanel::~AudioDevicePanel()
+{
+    detach();
+}
+
+void AudioDevicePanel::nameByCaptions()
+{
+    // The framework's selector writes its captions as labels beside its boxes and lists and leaves the
+    // boxes themselves untitled, so a screen reader heard a box by its choice alone, or by nothing.
+    if (chooser != nullptr)
+        nameByCaptionsIn(*chooser);
+}
+
+void AudioDevicePanel::changeListenerCallback(juce::ChangeBroadcaster*)
+{
+    // The selector rebuilds its boxes on the same change; they are named once it has.
+    juce::MessageManager::callAsync(
+        [weak = juce::Component::SafePointer<AudioDevicePanel>(this)]
+        {
+            if (auto* panel = weak.getComponent())
+                panel->nameByCaptions();
+        });
+}
 
 juce::Component* AudioDevicePanel::selector() const noexcept
 {
@@ -24,6 +64,9 @@ juce::Component* AudioDevicePanel::selector() const noexcept
 
 void AudioDevicePanel::detach()
 {
+    if (manager != nullptr)
+        manager->removeChangeListener(this);
+    manager = nullptr;
     // The selector listens to the device manager until it is deleted.
     chooser.reset();
 }

@@ -14,7 +14,7 @@ class AudioDeviceSelectorComponent;
     the input and output channels (0 to 512, as stereo pairs), the MIDI inputs and the MIDI output, and
     the advanced options shown. Thread: message.
 */
-class AudioDevicePanel : public juce::Component
+class AudioDevicePanel : public juce::Component, private juce::ChangeListener
 {
 public:
     static constexpr int panelWidth = 500, panelHeight = 480;
@@ -31,6 +31,11 @@ public:
     void paint(juce::Graphics&) override;
 
 private:
+    void changeListenerCallback(juce::ChangeBroadcaster*) override;
+    /** Gives each of the selector's boxes and lists the caption beside it as its accessible title. */
+    void nameByCaptions();
+
+    juce::AudioDeviceManager* manager = nullptr;
     std::unique_ptr<juce::AudioDeviceSelectorComponent> chooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AudioDevicePanel)

@@ -35,7 +35,7 @@ struct ClientResult
 };
 
 // Runs the screen-reader client; its own waits have limits, so the generous one here only catches a hang.
-ClientResult runClient(const juce::StringArray& arguments)
+ClientResult runClientWithin(const juce::StringArray& arguments, int timeoutMs)
 {
     juce::StringArray command{"/usr/bin/python3", TESSARO_SOURCE_DIR "/tests/platform/atspi_client.py"};
     command.addArray(arguments);
@@ -44,11 +44,16 @@ ClientResult runClient(const juce::StringArray& arguments)
     if (!process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return result;
     result.output = process.readAllProcessOutput();
-    if (process.waitForProcessToFinish(120000))
+    if (process.waitForProcessToFinish(timeoutMs))
         result.exitCode = (int) process.getExitCode();
     else
         process.kill();
     return result;
+}
+
+ClientResult runClient(const juce::StringArray& arguments)
+{
+    return runClientWithin(arguments, 120000);
 }
 
 constexpr const char* appName = "Tessaro Nomi";
@@ -180,6 +185,41 @@ TEST_F(ScreenReaderAccess, StripControlsNameTheirChannelAndComboBoxesTheirChoice
     EXPECT_TRUE(
         chosen.output.contains("renamed Audio 1 input, capture_1 +1\nrenamed Audio 1 input, capture_2"))
         << chosen.output;
+
+    ::kill(app.processId(), SIGINT);
+    EXPECT_EQ(app.waitForExit(20000), 0) << "the application did not quit cleanly";
+}
+
+// Guards against windows of the menus that a screen reader reads without a name (the About window), and
+// controls in them without a name, a value or a state: the windows the Setup, View and Help menus open
+// on the program itself, one after another, each walked whole.
+TEST_F(ScreenReaderAccess, EveryWindowTheMenusOpenNamesItsControlsAndTheirValues)
+{
+    JackTestServer server;
+    ASSERT_TRUE(server.waitUntilReady()) << "jackd did not start";
+
+    ChildProgram app;
+    ASSERT_TRUE(app.start({TESSARO_APP_PATH}));
+
+    // The modal ones last: while one shows, the others leave the tree.
+    const char* const windows[] = {"Setup>Hardware",
+                                   "Setup>Audio Device",
+                                   "Setup>Plug-Ins>Plug-In Manager",
+                                   "Setup>Key Commands",
+                                   "Setup>Recording",
+                                   "View>Sample Pads",
+                                   "View>Visualiser",
+                                   "Help>About Tessaro Nomi",
+                                   "Setup>Web Remote",
+                                   "View>Window Sets>Save Current Window Set",
+                                   "Help>Third-Party Licenses"};
+    juce::StringArray arguments{"menus", appName};
+    for (const auto* path : windows)
+        arguments.add(path);
+    const auto walked = runClientWithin(arguments, 600000);
+    EXPECT_EQ(walked.exitCode, 0) << walked.output;
+    for (const juce::String path : windows)
+        EXPECT_TRUE(walked.output.contains("window " + path + ": ")) << path << "\n" << walked.output;
 
     ::kill(app.processId(), SIGINT);
     EXPECT_EQ(app.waitForExit(20000), 0) << "the application did not quit cleanly";
