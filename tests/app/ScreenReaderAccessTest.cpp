@@ -9,7 +9,9 @@
 #include "pads/ui/PadPanel.h"
 #include "player/ui/TransportLcd.h"
 #include "platform/AtspiBridge.h"
+#include "mainwindow/MainComponent.h"
 #include "support/AccessibilityBus.h"
+#include "support/Alerts.h"
 #include "support/AppStart.h"
 #include "support/ChildProgram.h"
 #include "support/DisplayLock.h"
@@ -17,6 +19,7 @@
 #include "support/MessagePump.h"
 #include "support/TempHome.h"
 #include "support/WindowManager.h"
+#include "support/X11Support.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +38,7 @@ struct ClientResult
 };
 
 // Runs the screen-reader client; its own waits have limits, so the generous one here only catches a hang.
-ClientResult runClientWithin(const juce::StringArray& arguments, int timeoutMs)
+ClientResult runClient(const juce::StringArray& arguments)
 {
     juce::StringArray command{"/usr/bin/python3", TESSARO_SOURCE_DIR "/tests/platform/atspi_client.py"};
     command.addArray(arguments);
@@ -44,16 +47,11 @@ ClientResult runClientWithin(const juce::StringArray& arguments, int timeoutMs)
     if (!process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return result;
     result.output = process.readAllProcessOutput();
-    if (process.waitForProcessToFinish(timeoutMs))
+    if (process.waitForProcessToFinish(120000))
         result.exitCode = (int) process.getExitCode();
     else
         process.kill();
     return result;
-}
-
-ClientResult runClient(const juce::StringArray& arguments)
-{
-    return runClientWithin(arguments, 120000);
 }
 
 constexpr const char* appName = "Tessaro Nomi";
@@ -185,41 +183,6 @@ TEST_F(ScreenReaderAccess, StripControlsNameTheirChannelAndComboBoxesTheirChoice
     EXPECT_TRUE(
         chosen.output.contains("renamed Audio 1 input, capture_1 +1\nrenamed Audio 1 input, capture_2"))
         << chosen.output;
-
-    ::kill(app.processId(), SIGINT);
-    EXPECT_EQ(app.waitForExit(20000), 0) << "the application did not quit cleanly";
-}
-
-// Guards against windows of the menus that a screen reader reads without a name (the About window), and
-// controls in them without a name, a value or a state: the windows the Setup, View and Help menus open
-// on the program itself, one after another, each walked whole.
-TEST_F(ScreenReaderAccess, EveryWindowTheMenusOpenNamesItsControlsAndTheirValues)
-{
-    JackTestServer server;
-    ASSERT_TRUE(server.waitUntilReady()) << "jackd did not start";
-
-    ChildProgram app;
-    ASSERT_TRUE(app.start({TESSARO_APP_PATH}));
-
-    // The modal ones last: while one shows, the others leave the tree.
-    const char* const windows[] = {"Setup>Hardware",
-                                   "Setup>Audio Device",
-                                   "Setup>Plug-Ins>Plug-In Manager",
-                                   "Setup>Key Commands",
-                                   "Setup>Recording",
-                                   "View>Sample Pads",
-                                   "View>Visualiser",
-                                   "Help>About Tessaro Nomi",
-                                   "Setup>Web Remote",
-                                   "View>Window Sets>Save Current Window Set",
-                                   "Help>Third-Party Licenses"};
-    juce::StringArray arguments{"menus", appName};
-    for (const auto* path : windows)
-        arguments.add(path);
-    const auto walked = runClientWithin(arguments, 600000);
-    EXPECT_EQ(walked.exitCode, 0) << walked.output;
-    for (const juce::String path : windows)
-        EXPECT_TRUE(walked.output.contains("window " + path + ": ")) << path << "\n" << walked.output;
 
     ::kill(app.processId(), SIGINT);
     EXPECT_EQ(app.waitForExit(20000), 0) << "the application did not quit cleanly";
@@ -500,4 +463,56 @@ TEST_F(ScreenReaderAccess, ThePadWindowsFieldsCarryTheNamesOfTheirLabels)
     for (const char* line : {"control Master volume(slider)", "control MIDI In", "control Record source",
                              "control MIDI Note(entry)", "control MIDI CC(entry)"})
         EXPECT_TRUE(read.output.contains(line)) << line << "\n" << read.output;
+}
+
+// Guards against windows of the main window's menus that a screen reader read without a name (the About
+// window) and controls in them without a name, a value or a state (the audio device chooser's boxes, the
+// window set's name field): every window the Setup, View and Help menus open on the main window, opened
+// one after another as their rows do, each walked whole. A modal one hides the others, so those come one
+// at a time.
+TEST_F(ScreenReaderAccess, EveryWindowTheMenusOpenNamesItsControlsAndTheirValues)
+{
+    X11Support::tolerateXErrors();
+    auto main = std::make_unique<MainComponent>();
+    AtspiBridge bridge;
+    ASSERT_TRUE(pumpMessagesUntil([&] { return bridge.isPublishing(); }, 20000));
+
+    // The About window goes by itself after a while: it is read first.
+    main->handleHelpMenuResult(MainComponent::helpMenuAbout);
+    main->handleSetupMenuResult(MainComponent::setupHardwareItem);
+    main->handleSetupMenuResult(MainComponent::pluginManagerItem);
+    main->handleSetupMenuResult(MainComponent::setupKeyCommandsItem);
+    main->handleSetupMenuResult(MainComponent::setupRecordingItem);
+    main->handleViewMenuResult(MainComponent::viewMenuPads);
+    main->handleViewMenuResult(MainComponent::viewMenuVisualiser);
+    const auto windows = readControls({"About Tessaro Nomi", "Hardware", "Plug-In Manager", "Key Commands",
+                                       "Recording", "Sample Pads", "Visualiser"});
+    EXPECT_EQ(windows.exitCode, 0) << windows.output;
+
+    const struct
+    {
+        std::function<void()> open;
+        const char* title;
+    } modal[] = {
+        {[&] { main->handleSetupMenuResult(MainComponent::setupAudioDeviceItem); }, "Audio Device"},
+        {[&] { main->handleSetupMenuResult(MainComponent::setupWebRemoteItem); }, "Web Remote"},
+        {[&] { main->showSaveWindowSetDialog(); }, "Save Window Set"},
+        {[&] { main->handleHelpMenuResult(MainComponent::helpMenuLicences); }, "Third-Party Licenses"},
+    };
+    for (const auto& m : modal)
+    {
+        m.open();
+        const auto read = readControls({m.title});
+        EXPECT_EQ(read.exitCode, 0) << m.title << "\n" << read.output;
+        // Closed before the next, and gone: the framework deletes a dismissed dialog a moment later.
+        while (auto* shown = juce::Component::getCurrentlyModalComponent())
+        {
+            juce::Component::SafePointer<juce::Component> going(shown);
+            shown->exitModalState(0);
+            ASSERT_TRUE(pumpMessagesUntil([&] { return going == nullptr || !going->isVisible(); }, 20000))
+                << m.title;
+        }
+    }
+    Alerts::closeAll();
+    main.reset();
 }

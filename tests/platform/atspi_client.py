@@ -21,10 +21,6 @@
                                         checkable state; prints each control with its value text and
                                         states, each text with its name, and "checked N" for the number
                                         of controls
-    atspi_client.py menus APP BUTTON>ROW[>ROW]...
-                                        for each path presses the menu-row button BUTTON, then each row
-                                        of its pop-up, waits for the window the last row opens and walks
-                                        it as "controls" does; also lists a window without a name
     atspi_client.py states APP TITLE SECONDS
                                         reads the states of every object of a window over and over, as a
                                         screen reader does, for that many seconds; fails at the first
@@ -439,108 +435,6 @@ def controls_check(app, titles):
     return 1 if problems else 0
 
 
-def poll_for(condition, limit_s=LIMIT_S):
-    """Asks again and again until the condition holds or the limit passes. Windows that the program
-    opens reach the client's copy of the tree only between its own main loop's runs, so the walks of
-    new windows ask without one."""
-    end = time.monotonic() + limit_s
-    while not condition():
-        if time.monotonic() > end:
-            return False
-        time.sleep(0.05)
-    return True
-
-
-def windows_of(app):
-    # Every object right under the application is a window of its own, whatever its role.
-    return [w for w in app if w is not None]
-
-
-def click(node):
-    action = node.queryAction()
-    names = [action.getName(i) for i in range(action.nActions)]
-    return "click" in names and action.doAction(names.index("click"))
-
-
-def menus_walk(app, paths):
-    problems, count = [], 0
-    # The menu row's buttons, once the main window is up (after the splash).
-    wanted = sorted({path.split(">")[0] for path in paths})
-    row = {}
-
-    def find_row():
-        for node in walk(app):
-            name = node.name.strip()
-            for step in wanted:
-                if (name == step or name.startswith(step + " ")) and node.getRole() == pyatspi.ROLE_PUSH_BUTTON:
-                    row.setdefault(step, node)
-        return len(row) == len(wanted)
-
-    if not poll_for(find_row):
-        print("no menu buttons", [w for w in wanted if w not in row])
-        return 1
-    main = row[wanted[0]]
-    while main.getRole() != pyatspi.ROLE_FRAME and main.parent is not None:
-        main = main.parent
-    key = lambda w: (w.name, w.path)
-
-    for path in paths:
-        steps = path.split(">")
-        if not click(row[steps[0]]):
-            problems.append("%s: the menu button does not press" % path)
-            continue
-        before = {key(w) for w in windows_of(app)}
-        for step in steps[1:]:
-            # The pop-up's rows, in the pop-up windows (the main window has none).
-            def press_row():
-                for window in windows_of(app):
-                    if key(window) == key(main):
-                        continue
-                    for node in walk(window):
-                        name = node.name.strip()
-                        if (name == step or name.startswith(step + " ")) and node.getRole() == pyatspi.ROLE_MENU_ITEM:
-                            return click(node)
-                return False
-
-            if not poll_for(press_row):
-                problems.append("%s: no row %s" % (path, step))
-                break
-        else:
-            opened = []
-
-            def new_window():
-                opened[:] = [w for w in windows_of(app) if key(w) not in before and w.childCount > 0 and
-                             not any(n.getRole() == pyatspi.ROLE_MENU_ITEM for n in walk(w))]
-                return bool(opened)
-
-            if not poll_for(new_window):
-                problems.append("%s: no window opened" % path)
-                continue
-            window = opened[0]
-            # A window fills its lists a moment after it shows: the walk waits until its tree holds still.
-            sizes = []
-            poll_for(lambda: sizes.append(len(list(walk(window)))) or (len(sizes) > 3 and
-                                                                        sizes[-1] == sizes[-2] == sizes[-3]))
-            where = "%s (%s)" % (path, window.name or window.getRoleName())
-            if not window.name.strip():
-                problems.append(where + " has no name")
-            shown = 0
-            for node in walk(window):
-                if node.getRole() in CONTROL_ROLES:
-                    shown += 1
-                problems += control_problems(node, where)
-            count += shown
-            print("window %s: %s(%s) %d controls" % (path, window.name, window.getRoleName(), shown))
-            # Closed again where it has a Close button: a modal one would hide the others from the walk.
-            closers = [n for n in walk(window) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Close"]
-            if closers and click(closers[0]):
-                poll_for(lambda: key(window) not in {key(w) for w in windows_of(app)})
-    for line in problems:
-        print("problem", line)
-    print("checked", count)
-    return 1 if problems else 0
-
-
 def states_loop(app, title, seconds):
     window = []
     if not wait_for(lambda: window.extend(w for w in app if w is not None and w.name == title) or window):
@@ -587,8 +481,6 @@ def main(argv):
         return properties_check(app, argv[3])
     if mode == "controls" and len(argv) >= 4:
         return controls_check(app, argv[3:])
-    if mode == "menus" and len(argv) >= 4:
-        return menus_walk(app, argv[3:])
     if mode == "states" and len(argv) == 5:
         return states_loop(app, argv[3], float(argv[4]))
     print(__doc__)
