@@ -213,6 +213,10 @@ void TessaroLookAndFeel::applyThemeColours()
     setColour(juce::Slider::textBoxTextColourId, textNormal);
     setColour(juce::Slider::textBoxBackgroundColourId, clear);
     setColour(juce::Slider::textBoxOutlineColourId, clear);
+    // The file chooser's rows: the chosen one in the accent, its text moved to read wherever needed.
+    setColour(juce::DirectoryContentsDisplayComponent::highlightColourId, accentBlue);
+    setColour(juce::DirectoryContentsDisplayComponent::textColourId, textNormal);
+    setColour(juce::DirectoryContentsDisplayComponent::highlightedTextColourId, textBright);
 }
 
 void TessaroLookAndFeel::setGlassMode(int mode)
@@ -707,4 +711,55 @@ void TessaroLookAndFeel::drawProgressBar(juce::Graphics& g, juce::ProgressBar&, 
         g.drawText(text, juce::Rectangle<int>(0, 0, juce::roundToInt(W), juce::roundToInt(H)),
                    juce::Justification::centred, true);
     }
+}
+
+void TessaroLookAndFeel::drawFileBrowserRow(juce::Graphics& g, int width, int height, const juce::File&,
+                                            const juce::String& filename, juce::Image* icon,
+                                            const juce::String& fileSizeDescription,
+                                            const juce::String& fileTimeDescription, bool isDirectory,
+                                            bool isItemSelected, int,
+                                            juce::DirectoryContentsDisplayComponent& dcc)
+{
+    using Display = juce::DirectoryContentsDisplayComponent;
+    auto* list = dynamic_cast<juce::Component*>(&dcc);
+    auto colour = [&](int id) { return list != nullptr ? list->findColour(id) : findColour(id); };
+
+    // The text is judged against what the row really shows: the list's own background, under the
+    // highlight when the row is chosen.
+    auto background = colour(juce::ListBox::backgroundColourId);
+    if (isItemSelected)
+    {
+        background = background.overlaidWith(colour(Display::highlightColourId));
+        g.fillAll(background);
+    }
+
+    constexpr int iconWidth = 32;
+    if (icon != nullptr && icon->isValid())
+        g.drawImageWithin(*icon, 2, 2, iconWidth - 4, height - 4,
+                          juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize,
+                          false);
+    else if (auto* image = isDirectory ? getDefaultFolderImage() : getDefaultDocumentFileImage())
+        image->drawWithin(g, juce::Rectangle<float>(2.0f, 2.0f, iconWidth - 4.0f, (float) height - 4.0f),
+                          juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize,
+                          1.0f);
+
+    const auto opaque = background.withAlpha(1.0f);
+    g.setColour(ThemeUtil::readableOn(
+        colour(isItemSelected ? Display::highlightedTextColourId : Display::textColourId), {opaque}));
+    g.setFont((float) height * 0.7f);
+    if (width <= 450 || isDirectory)
+    {
+        g.drawFittedText(filename, iconWidth, 0, width - iconWidth, height, juce::Justification::centredLeft,
+                         1);
+        return;
+    }
+    const int sizeX = juce::roundToInt((float) width * 0.7f), dateX = juce::roundToInt((float) width * 0.8f);
+    g.drawFittedText(filename, iconWidth, 0, sizeX - iconWidth, height, juce::Justification::centredLeft, 1);
+    // The size and date are quieter than the name, but read as well.
+    g.setFont((float) height * 0.5f);
+    g.setColour(ThemeUtil::readableOn(Theme::textDim, {opaque}));
+    g.drawFittedText(fileSizeDescription, sizeX, 0, dateX - sizeX - 8, height,
+                     juce::Justification::centredRight, 1);
+    g.drawFittedText(fileTimeDescription, dateX, 0, width - 8 - dateX, height,
+                     juce::Justification::centredRight, 1);
 }
