@@ -184,6 +184,9 @@ std::unique_ptr<juce::AlertWindow> PadFiles::makeRenameWindow(juce::Component* v
                                                    Lang::tr("The file will be renamed on disk:\n") + path,
                                                    juce::MessageBoxIconType::NoIcon, view);
     box->addTextEditor("name", nameStem(path), renameFieldLabel(path));
+    // The field, not a button, takes the focus when the window gets it from the window manager.
+    if (auto* field = box->getTextEditor("name"))
+        field->setExplicitFocusOrder(1);
     box->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
     box->addButton(Lang::tr("Rename"), 1, juce::KeyPress(juce::KeyPress::returnKey));
     return box;

@@ -256,6 +256,11 @@ void Content::askPlaylistName(const juce::String& oldName, const juce::StringArr
                                         Lang::tr("Playlist name:"), juce::MessageBoxIconType::NoIcon,
                                         anchor != nullptr ? anchor : this);
     alert->addTextEditor("name", oldName.isNotEmpty() ? oldName : Lang::tr("New Playlist"));
+    // First in the focus order: the window gets its focus from the window manager only once it is
+    // mapped, after the grab below, and then gives it to the first of its controls, which is otherwise
+    // a button. There Ctrl+A and the typed name went nowhere and Return pressed Cancel.
+    if (auto* editor = alert->getTextEditor("name"))
+        editor->setExplicitFocusOrder(1);
     alert->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
     alert->addButton("OK", 1, juce::KeyPress(juce::KeyPress::returnKey));
     DialogUtil::placeNearMouseSoon(*alert);

@@ -288,6 +288,9 @@ void Content::askInfo(const juce::File& file)
     alert->addTextEditor("artist", song->second.artist, Lang::tr("Artist:"));
     alert->addTextEditor("album", song->second.album, Lang::tr("Album:"));
     alert->addTextEditor("genre", song->second.genre, Lang::tr("Genre:"));
+    // The first field takes the focus when the window gets it, not a button.
+    if (auto* first = alert->getTextEditor("title"))
+        first->setExplicitFocusOrder(1);
     alert->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
     alert->addButton("OK", 1, juce::KeyPress(juce::KeyPress::returnKey));
     DialogUtil::placeNearMouseSoon(*alert);
@@ -317,6 +320,8 @@ void Content::askRename(const juce::File& file)
     auto* alert = new juce::AlertWindow(Lang::tr("Rename take"), Lang::tr("Take name:"),
                                         juce::MessageBoxIconType::NoIcon, this);
     alert->addTextEditor("name", file.getFileNameWithoutExtension(), "Name:");
+    if (auto* field = alert->getTextEditor("name"))
+        field->setExplicitFocusOrder(1);
     alert->addButton(Lang::tr("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
     alert->addButton(Lang::tr("Rename"), 1, juce::KeyPress(juce::KeyPress::returnKey));
     DialogUtil::placeNearMouseSoon(*alert);
