@@ -5,6 +5,7 @@
 #include "app/Lang.h"
 #include "app/Theme.h"
 #include "engine/RetroPlayer.h"
+#include "docks/WindowPlace.h"
 #include "setup/KeyCommands.h"
 
 #include <algorithm>
@@ -375,6 +376,48 @@ void Window::closeButtonPressed()
 {
     if (onClose)
         onClose();
+}
+
+void Window::setVisible(bool shouldBeVisible)
+{
+    if (shouldBeVisible == isVisible())
+    {
+        juce::DocumentWindow::setVisible(shouldBeVisible);
+        return;
+    }
+    if (!shouldBeVisible)
+    {
+        // Taken off the screen, the window leaves the window manager's frame, and the framework then
+        // reads the frame's corner as the window's: its own idea of the place goes wrong here.
+        if (getPeer() != nullptr && getWidth() > 0 && getHeight() > 0)
+            placeWhenHidden = getBounds();
+        juce::DocumentWindow::setVisible(false);
+        return;
+    }
+    const bool shownBefore = !placeWhenHidden.isEmpty();
+    auto place = shownBefore ? placeWhenHidden : getBounds();
+    // A window built hidden for the pinned player may stand where no screen is: it shows in the
+    // middle of the main screen's work area instead of being pushed into a corner.
+    const bool offScreen = !WindowPlace::onPresentScreens(place);
+    if (offScreen)
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+            place = place
+                        .withSize(juce::jmin(place.getWidth(), display->userArea.getWidth()),
+                                  juce::jmin(place.getHeight(), display->userArea.getHeight()))
+                        .withCentre(display->userArea.getCentre());
+    if (!shownBefore)
+    {
+        if (offScreen)
+            setBounds(place);
+        juce::DocumentWindow::setVisible(true);
+        return;
+    }
+    juce::DocumentWindow::setVisible(true);
+    // Asked for once more now that the window manager has it again: it places a window shown again by
+    // its own rules, and the framework sends nothing for bounds it believes it already has.
+    if (getBounds() == place)
+        setBounds(place.translated(0, 1));
+    setBounds(place);
 }
 
 bool Window::keyPressed(const juce::KeyPress& key)

@@ -554,9 +554,15 @@ public:
 
     void closeButtonPressed() override;
     bool keyPressed(const juce::KeyPress& key) override;
+    /** Hidden, the window keeps where it stood; shown again it goes back there, inside a present
+        screen's work area. */
+    void setVisible(bool shouldBeVisible) override;
 
     std::function<void()> onClose;
     Content* content = nullptr;
+
+private:
+    juce::Rectangle<int> placeWhenHidden;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Window)
 };
