@@ -61,9 +61,15 @@ void Content::followVideo()
         w.onPinChanged = [this](bool pin) { setVideoPinned(pin, true); };
         w.body.onTop.setToggleState(library.videoOnTop, juce::dontSendNotification);
         w.setAlwaysOnTop(library.videoOnTop);
-        w.setVisible(true);
         if (library.videoPinned && host.showPinnedVideo)
             setVideoPinned(true, false);
+        else
+        {
+            // Asked for: the window manager would otherwise keep it under the window the user is
+            // working in, the Media window itself.
+            w.setVisible(true);
+            w.toFront(true);
+        }
         setStatusText(Lang::tr("Video window opened"));
     }
     auto& w = *videoWindow;

@@ -258,6 +258,7 @@ void VideoWindow::setPinned(bool pin)
         if (getContentComponent() != &body)
             setContentNonOwned(&body, false);
         setVisible(true);
+        toFront(true);
     }
     body.resized();
 }

@@ -10,6 +10,8 @@
 #include "support/NumberedVideo.h"
 #include "support/TempFolder.h"
 #include "support/WindowManagedTest.h"
+#include "support/WindowSettling.h"
+#include "support/X11Support.h"
 
 namespace
 {
@@ -244,4 +246,37 @@ TEST_F(VideoWindowTest, TheWindowSetStateBringsTheVideoWindowBackWhereItStoodOrP
     ASSERT_EQ(rig.window(), nullptr);
     rig.content->setVideoState(floating);
     EXPECT_EQ(rig.window(), nullptr);
+}
+
+// Guards against the Video window opening under a maximised Media window while the status line says it
+// opened: the window manager's stacking order, read from the display server, has it above.
+TEST_F(VideoWindowTest, AVideoSongOpensTheVideoWindowInFrontOfAMaximisedMediaWindow)
+{
+    VideoRig rig;
+    ASSERT_TRUE(rig.made);
+    juce::DocumentWindow media("Media", juce::Colours::darkgrey, juce::DocumentWindow::closeButton);
+    media.setUsingNativeTitleBar(true);
+    media.setResizable(true, false);
+    media.setContentNonOwned(rig.content.get(), false);
+    media.setVisible(true);
+    media.setFullScreen(true);
+    media.toFront(true);
+    auto rankOf = [](const juce::Component& window)
+    {
+        auto* peer = window.getPeer();
+        return peer != nullptr ? X11Support::stackingRank(peer->getNativeHandle()) : -1;
+    };
+    ASSERT_TRUE(WindowSettling::pumpUntil(
+        media,
+        [&] { return media.getPeer() != nullptr && media.getPeer()->isFocused() && rankOf(media) >= 0; }))
+        << "the Media window never had the focus";
+
+    rig.load("A clip.mp4");
+    auto* video = rig.window();
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(rig.status(), "Video window opened");
+    EXPECT_TRUE(WindowSettling::pumpUntil(
+        *video, [&] { return WindowSettling::isFramed(*video) && rankOf(*video) > rankOf(media); }))
+        << "ranks: video " << rankOf(*video) << ", media " << rankOf(media);
+    media.clearContentComponent();
 }
