@@ -93,6 +93,10 @@ public:
     juce::Font getAlertWindowFont() override;
 
     // Pop-up menus
+    /** A menu shown while none of the program's windows holds the focus closes itself at once: a click
+        that opens one reaches the program before the window manager's focus does, and a screen
+        reader's press brings no focus at all. The menu's window first takes it back. */
+    void preparePopupMenuWindow(juce::Component& newWindow) override;
     void drawPopupMenuBackground(juce::Graphics&, int width, int height) override;
     void drawPopupMenuItem(juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,

@@ -316,6 +316,29 @@ int TessaroLookAndFeel::getPopupMenuBorderSize()
     return 2;
 }
 
+void TessaroLookAndFeel::preparePopupMenuWindow(juce::Component& newWindow)
+{
+    LookAndFeel_V4::preparePopupMenuWindow(newWindow);
+    if (juce::Process::isForegroundProcess())
+        return;
+    // The window the pointer is over took the click that opens the menu; without one (a screen
+    // reader's press, a key) the window that last had the focus.
+    const auto ownWindow = [&newWindow](juce::Component* c) -> juce::ComponentPeer*
+    {
+        if (c == nullptr)
+            return nullptr;
+        auto* peer = c->getPeer();
+        return peer != nullptr && &peer->getComponent() != &newWindow ? peer : nullptr;
+    };
+    auto* peer = ownWindow(juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse());
+    if (peer == nullptr)
+        peer = ownWindow(juce::Component::getCurrentlyFocusedComponent());
+    if (peer == nullptr)
+        peer = ownWindow(juce::TopLevelWindow::getActiveTopLevelWindow());
+    if (peer != nullptr)
+        peer->grabFocus();
+}
+
 void TessaroLookAndFeel::drawPopupMenuBackground(juce::Graphics& g, int width, int height)
 {
     g.fillAll(findColour(juce::PopupMenu::backgroundColourId));

@@ -175,3 +175,42 @@ bool X11Support::serverAreas(void* nativeWindow, Area& window, Area& frame, Area
               DisplayHeight(display, DefaultScreen(display))};
     return areaOf(display, (Window) nativeWindow, window) && areaOf(display, top, frame);
 }
+
+X11Support::ForeignFocus::ForeignFocus()
+{
+    auto* d = XOpenDisplay(nullptr);
+    if (d == nullptr)
+        return;
+    display = d;
+    window = XCreateSimpleWindow(d, DefaultRootWindow(d), 40, 40, 200, 120, 0, 0, 0);
+    XSelectInput(d, window, StructureNotifyMask);
+    XMapRaised(d, window);
+    for (XEvent e;;)
+    {
+        XWindowEvent(d, window, StructureNotifyMask, &e);
+        if (e.type == MapNotify)
+            break;
+    }
+    XSetInputFocus(d, window, RevertToParent, CurrentTime);
+    XSync(d, False);
+}
+
+X11Support::ForeignFocus::~ForeignFocus()
+{
+    if (display == nullptr)
+        return;
+    auto* d = static_cast<Display*>(display);
+    XDestroyWindow(d, window);
+    XCloseDisplay(d);
+}
+
+bool X11Support::ForeignFocus::holdsFocus() const
+{
+    if (display == nullptr)
+        return false;
+    auto* d = static_cast<Display*>(display);
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focused, &revert);
+    return focused == window;
+}

@@ -57,3 +57,25 @@ struct Area
     window itself without one), and the screen. False when the display or the window is missing. */
 bool serverAreas(void* nativeWindow, Area& window, Area& frame, Area& screen);
 } // namespace X11Support
+
+namespace X11Support
+{
+/** A plain window of another client, mapped and given the keyboard focus, as another program's window
+    takes it; closed again when destroyed. */
+class ForeignFocus
+{
+public:
+    ForeignFocus();
+    ~ForeignFocus();
+
+    /** True once the server reports the focus in this window. */
+    bool holdsFocus() const;
+
+    ForeignFocus(const ForeignFocus&) = delete;
+    ForeignFocus& operator=(const ForeignFocus&) = delete;
+
+private:
+    void* display = nullptr;
+    unsigned long window = 0;
+};
+} // namespace X11Support
