@@ -147,6 +147,7 @@ void TessaroApplication::showMainWindow()
     if (mainWindow == nullptr)
         return;
     mainWindow->setVisible(true);
+    mainWindow->restoreMaximised();
     if (auto* content = mainWindow->getContentComponent())
         content->grabKeyboardFocus();
 }
@@ -167,18 +168,7 @@ void TessaroApplication::buildMainWindow()
     auto window = std::make_unique<MainWindow>(getApplicationName());
     DialogUtil::mainWindow() = window.get();
 
-    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-    {
-        const auto area = display->userArea;
-        const int width = windowWidthFor({}, area.getWidth());
-        juce::BorderSize<int> frame;
-        if (auto* peer = window->getPeer())
-            if (const auto border = peer->getFrameSizeIfPresent())
-                frame = *border;
-        window->setBounds(area.getX() + (area.getWidth() - width) / 2 + frame.getLeft(),
-                          area.getY() + frame.getTop(), width - frame.getLeftAndRight(),
-                          area.getHeight() - frame.getTopAndBottom());
-    }
+    window->placeOnScreen();
 
     mainWindow = std::move(window);
     if (splashDone)
@@ -207,6 +197,8 @@ void TessaroApplication::shutdown()
     instanceChannel.reset();
     atspiBridge.reset();
     DialogUtil::mainWindow() = nullptr;
+    if (mainWindow != nullptr)
+        mainWindow->storeMaximised();
     mainWindow.reset();
     contextMenuKey.reset();
     focusForwarder.reset();
@@ -249,6 +241,39 @@ TessaroApplication::MainWindow::MainWindow(const juce::String& name)
     setResizeLimits(600, 400, 8000, 4000);
     setResizable(true, false);
     addToDesktop();
+}
+
+void TessaroApplication::MainWindow::placeOnScreen()
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (display == nullptr)
+        return;
+    const auto area = display->userArea;
+    const int width = windowWidthFor({}, area.getWidth());
+    // The frame is known only once the window is shown; until then the window takes the whole area and
+    // is fitted into it, frame included, as soon as the window manager has framed it.
+    const auto frame = WindowPlace::frameOf(*this);
+    placement.place(frame.subtractedFrom(area.withSizeKeepingCentre(width, area.getHeight())));
+}
+
+bool TessaroApplication::MainWindow::fillsWorkArea() const
+{
+    const auto framed = WindowPlace::frameOf(*this).addedTo(getScreenBounds());
+    return isFullScreen() || framed == WindowPlace::workAreaFor(framed);
+}
+
+void TessaroApplication::MainWindow::storeMaximised()
+{
+    if (auto* main = dynamic_cast<MainComponent*>(getContentComponent()))
+        main->saveSetting("mainWindowMaximised", isShowing() && fillsWorkArea());
+}
+
+void TessaroApplication::MainWindow::restoreMaximised()
+{
+    auto* main = dynamic_cast<MainComponent*>(getContentComponent());
+    auto* settings = main != nullptr ? main->settingsFile() : nullptr;
+    if (settings != nullptr && settings->getBoolValue("mainWindowMaximised", false))
+        setFullScreen(true);
 }
 
 void TessaroApplication::MainWindow::closeButtonPressed()

@@ -7,6 +7,7 @@
 #include "app/Migration.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/VellSplash.h"
+#include "docks/WindowPlace.h"
 #include "platform/AtspiBridge.h"
 #include "platform/InstanceChannel.h"
 
@@ -51,7 +52,20 @@ public:
         /** Screen readers find the window's disabled controls too (Undo with nothing to undo). */
         std::unique_ptr<juce::ComponentTraverser> createFocusTraverser() override;
 
+        /** Fills the height of the main display's work area, frame included, centred across it at the
+            width `windowWidthFor` gives; kept there while the window manager frames the window. */
+        void placeOnScreen();
+        /** True when the window with its frame covers the whole work area of its screen, as a maximised
+            window does. */
+        bool fillsWorkArea() const;
+        /** Stores whether the window is maximised, for the next start. */
+        void storeMaximised();
+        /** Maximises the shown window again when it was maximised when the program last ended. */
+        void restoreMaximised();
+
     private:
+        WindowPlace::OpenOnWorkArea placement{*this};
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainWindow)
     };
 

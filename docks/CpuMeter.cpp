@@ -163,7 +163,7 @@ void CpuMeter::openPanel()
     };
     window = std::move(made);
     const auto screen = getScreenBounds();
-    window->setTopLeftPosition(screen.getCentreX() - window->getWidth() / 2, screen.getBottom() + 8);
+    window->openAt({screen.getCentreX() - window->getWidth() / 2, screen.getBottom() + 8});
 }
 
 std::unique_ptr<juce::AccessibilityHandler> CpuMeter::createAccessibilityHandler()

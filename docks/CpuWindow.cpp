@@ -11,6 +11,12 @@ CpuWindow::CpuWindow(std::unique_ptr<CpuPanel> panel)
     setContentOwned(panel.release(), true);
     setResizable(false, false);
     setAlwaysOnTop(true);
+}
+
+void CpuWindow::openAt(juce::Point<int> topLeft)
+{
+    // Placed before it is shown: a place asked for after the window manager's first answer was undone.
+    placement.place(getBounds().withPosition(topLeft));
     setVisible(true);
     toFront(true);
 }

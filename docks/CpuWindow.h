@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "docks/WindowPlace.h"
+
 #include <functional>
 #include <memory>
 
@@ -14,13 +16,19 @@ class CpuPanel;
 class CpuWindow : public juce::DocumentWindow
 {
 public:
-    /** Shows the panel in a fixed-size window with the system's title bar, visible and in front. */
+    /** The panel in a fixed-size, always-on-top window with the system's title bar, not yet shown. */
     explicit CpuWindow(std::unique_ptr<CpuPanel> panel);
+
+    /** Shows the window in front with its top left corner there, kept inside the work area. */
+    void openAt(juce::Point<int> topLeft);
 
     CpuPanel* getPanel() const noexcept;
     std::function<void()> onClose;
 
     void closeButtonPressed() override;
+
+    /** Keeps the window where it was put while the window manager frames it. */
+    WindowPlace::OpenOnWorkArea placement{*this};
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CpuWindow)

@@ -5,7 +5,8 @@
 #include <functional>
 
 /** Where the program's own windows stand: their stored bounds text, the check that stored bounds still
-    lie on a present screen, and the save that waits until a move or resize has settled. */
+    lie on a present screen, the keeping of an opening window inside the screen's work area, and the
+    save that waits until a move or resize has settled. */
 namespace WindowPlace
 {
 /** Reads a bounds text: x, y, width and height as decimal integers, separated by blanks, commas,
@@ -23,6 +24,52 @@ bool onPresentScreens(juce::Rectangle<int> bounds);
 /** Puts a window at the stored bounds when they have a positive width and height and lie on a present
     screen; otherwise centres it at its current size. True when the stored bounds were used. */
 bool restore(juce::Component& window, const juce::String& stored);
+
+/** The work area (the screen less its panels) of the display that holds most of the bounds; the main
+    display's when none does. */
+juce::Rectangle<int> workAreaFor(juce::Rectangle<int> bounds);
+/** The bounds moved into the area, and shrunk where they are larger than it. */
+juce::Rectangle<int> keptInside(juce::Rectangle<int> bounds, juce::Rectangle<int> area);
+/** The frame the window manager put around a top-level window; nothing while it is not known. */
+juce::BorderSize<int> frameOf(const juce::Component& window);
+/** Bounds for a top-level window near the wanted ones at which the window, with its frame where that is
+    known, lies inside the work area of its screen. */
+juce::Rectangle<int> fittedBounds(const juce::Component& window, juce::Rectangle<int> wanted);
+
+/** Keeps a top-level window inside the work area of its screen while it opens.
+
+    The window manager frames a window only once it is shown, and its answer to the first place asked
+    for may arrive after a later one: a window placed before it was framed ends with its title bar or
+    its bottom off the screen, or where the window manager put it. So the window is placed again, frame
+    included, at each move the window manager makes until it stands where it was asked to be; a window
+    shown again after it was hidden comes back where it was. A maximised window is left alone.
+    Thread: message */
+class OpenOnWorkArea : private juce::ComponentListener
+{
+public:
+    explicit OpenOnWorkArea(juce::Component& window);
+    ~OpenOnWorkArea() override;
+
+    /** Puts the window at these bounds, moved and shrunk as far as needed to fit the work area with its
+        frame, and keeps it there while it opens. */
+    void place(juce::Rectangle<int> wanted);
+    /** The same at the window's present bounds. */
+    void fit() { place(window.getBounds()); }
+    /** True while the window manager has not yet put the window where it was asked to be. */
+    bool isSettling() const noexcept { return settling; }
+
+private:
+    void componentMovedOrResized(juce::Component&, bool, bool) override;
+    void componentVisibilityChanged(juce::Component&) override;
+    void apply();
+
+    juce::Component& window;
+    juce::Rectangle<int> wanted;
+    bool settling = false, applying = false;
+    int attempts = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OpenOnWorkArea)
+};
 
 /** Saves a window's bounds once they have stopped changing for a while, not at every step of a drag.
     Thread: message */

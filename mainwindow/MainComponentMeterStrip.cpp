@@ -134,12 +134,14 @@ void MainComponent::showMeterStrip()
     const auto stored = s != nullptr ? s->getValue("meterStripBounds") : juce::String();
     meterStripWindow = std::make_unique<MeterStripUi::Window>(makeMeterHost(), stored);
     auto& window = *meterStripWindow;
+    // Placed before it shows: a place asked for after the window manager's first answer was undone.
+    if (stored.isEmpty())
+        window.placeAt(window.getBounds().withCentre(getScreenBounds().getCentre()));
+    else if (!WindowPlace::onPresentScreens(window.getBounds()))
+        window.placeAt(WindowPlace::workAreaFor(getScreenBounds())
+                           .withSizeKeepingCentre(window.getWidth(), window.getHeight()));
     window.setVisible(true);
     window.toFront(true);
-    if (stored.isEmpty())
-        window.setCentrePosition(getScreenBounds().getCentre());
-    else if (!WindowPlace::onPresentScreens(window.getBounds()))
-        window.centreWithSize(window.getWidth(), window.getHeight());
     const bool onTop = s != nullptr && s->getBoolValue("meterStripOnTop", false);
     window.setAlwaysOnTop(onTop);
     if (auto* content = window.content())

@@ -242,7 +242,10 @@ void MainComponent::restoreWindowBounds(const juce::var& set, const char* key,
             open();
             existing = window();
         }
-        if (existing != nullptr)
+        // A window that keeps its place while it opens takes the set's place as the one to keep.
+        if (auto* meters = dynamic_cast<MeterStripUi::Window*>(existing))
+            meters->placeAt(bounds);
+        else if (existing != nullptr)
             existing->setBounds(bounds);
     }
     else if (visible)
@@ -315,7 +318,7 @@ void MainComponent::applyWindowSet(const juce::var& set)
         cpuMeter.window.reset();
         cpuMeter.openPanel();
         if (cpuMeter.window != nullptr)
-            cpuMeter.window->setTopLeftPosition(cpu.getPosition());
+            cpuMeter.window->placement.place(cpuMeter.window->getBounds().withPosition(cpu.getPosition()));
     }
     else
     {

@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "docks/WindowPlace.h"
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -250,6 +252,8 @@ public:
 
     Content* content() const;
     void updateLimits();
+    /** Puts the window there, moved and shrunk into the work area of its screen with its frame. */
+    void placeAt(juce::Rectangle<int> bounds) { placement.place(bounds); }
 
     void closeButtonPressed() override;
     bool keyPressed(const juce::KeyPress& key) override;
@@ -263,6 +267,7 @@ private:
 
     std::function<void(juce::Rectangle<int>)> saveBounds;
     juce::ComponentBoundsConstrainer limits;
+    WindowPlace::OpenOnWorkArea placement{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Window)
 };

@@ -33,7 +33,7 @@ Window::Window(const Host& host, const juce::String& storedBounds)
                                                  parts[2].getIntValue(), parts[3].getIntValue())
                           : juce::Rectangle<int>();
     if (stored.getWidth() > 0 && stored.getHeight() > 0)
-        setBounds(stored);
+        placement.place(stored);
     else
     {
         setSize(std::max(c->getWidth(), c->preferredWidth()), c->getHeight());
@@ -54,17 +54,23 @@ void Window::updateLimits()
     auto* c = content();
     if (c == nullptr)
         return;
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(getScreenBounds());
-    const int D = display != nullptr ? display->userArea.getWidth() : 6000;
+    // The limits never reach beyond the work area, frame included: the content lays out smaller instead.
+    const auto area = WindowPlace::frameOf(*this).subtractedFrom(WindowPlace::workAreaFor(getScreenBounds()));
+    const int D = area.getWidth();
     const int P = c->panelsOpen && c->visiblePanelCount() > 0 ? Content::panelColumnWidth : 0;
     const int T = (c->docked ? 350 : 430) + (c->inputList.isVisible() ? 212 : 0);
     const int M = std::min(std::max(c->panelsWidth(), P + T), D);
-    const int minHeight = c->largeView != nullptr ? 460 : 240;
-    limits.setSizeLimits(std::max(M, 0), std::max(std::max(M, 0), D), minHeight, 3000);
+    const int minHeight = std::min(c->largeView != nullptr ? 460 : 240, area.getHeight());
+    // Width limits, then height limits, in the framework's order: the height never has to be more than
+    // the work area holds.
+    const int maxHeight = std::max(area.getHeight(), minHeight);
+    limits.setSizeLimits(std::max(M, 0), minHeight, std::max(std::max(M, 0), D), maxHeight);
     if (getWidth() < M)
-        setBounds(getX(), getY(), M, std::clamp(getHeight(), minHeight, 3000));
+        setBounds(getX(), getY(), M, std::clamp(getHeight(), minHeight, maxHeight));
     else if (getHeight() < minHeight)
         setBounds(getX(), getY(), getWidth(), minHeight);
+    if (isShowing())
+        placement.fit();
 }
 
 void Window::closeButtonPressed()

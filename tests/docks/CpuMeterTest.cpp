@@ -11,6 +11,7 @@
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
 #include "support/WindowManagedTest.h"
+#include "support/WindowSettling.h"
 
 namespace
 {
@@ -137,6 +138,11 @@ TEST_F(CpuMeterWindow, AClickOpensOneWindowBelowTheMeterAndItsCloseButtonLetsGo)
     const auto screen = meter.getScreenBounds();
     EXPECT_NEAR(first->getBounds().getCentreX(), screen.getCentreX(), 1);
     EXPECT_EQ(first->getY(), screen.getBottom() + 8);
+    // Where the window manager really shows it once framed, not where it put the window first.
+    const juce::Point<int> below(screen.getCentreX() - first->getWidth() / 2, screen.getBottom() + 8);
+    ASSERT_TRUE(WindowSettling::waitUntilFramed(*first));
+    EXPECT_TRUE(WindowSettling::waitUntilAt(*first, below))
+        << first->getScreenPosition().toString() << " instead of " << below.toString();
 
     meter.mouseDown(mouseEventOn(meter, {10.0f, 10.0f}));
     EXPECT_EQ(meter.window.get(), first) << "a second click only brings it to the front";

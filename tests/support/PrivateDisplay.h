@@ -16,6 +16,11 @@ public:
 
     bool isRunning() const noexcept { return pid > 0; }
 
+    /** Gives the screen of the display this size (at most the 1920 x 1080 it starts with) and waits until
+        a running window manager has fitted its work area into it; the framework's list of displays is
+        the caller's to refresh. False when the display cannot be resized. */
+    static bool setScreenSize(int width, int height);
+
     PrivateDisplay(const PrivateDisplay&) = delete;
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;
 

@@ -2,6 +2,7 @@
 
 #include "app/DelayedCall.h"
 #include "app/Theme.h"
+#include "docks/WindowPlace.h"
 #include "effects/framework/ui/BypassFrame.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
 
@@ -10,26 +11,6 @@
 
 namespace
 {
-juce::Rectangle<int> userAreaFor(juce::Rectangle<int> rect)
-{
-    const auto& displays = juce::Desktop::getInstance().getDisplays();
-    const auto* display = displays.getDisplayForRect(rect);
-    if (display == nullptr)
-        display = displays.getPrimaryDisplay();
-    return display != nullptr ? display->userArea : juce::Rectangle<int>(0, 0, 1920, 1080);
-}
-
-juce::Rectangle<int> keptInside(juce::Rectangle<int> r, juce::Rectangle<int> area)
-{
-    const int w = juce::jmin(area.getWidth(), r.getWidth());
-    const int h = juce::jmin(area.getHeight(), r.getHeight());
-    const int x =
-        juce::jlimit(area.getX(), area.getX() + juce::jmax(area.getWidth() - r.getWidth(), 0), r.getX());
-    const int y =
-        juce::jlimit(area.getY(), area.getY() + juce::jmax(area.getHeight() - r.getHeight(), 0), r.getY());
-    return {x, y, w, h};
-}
-
 /** A placeholder for a window whose editor could not be made, so the window still opens. */
 class NoEditor : public juce::Component
 {
@@ -103,7 +84,7 @@ EffectWindow::EffectWindow(const juce::String& title, juce::Component* editor, s
 
     const int x = area.getX() + area.getWidth() / 2 - getWidth() / 2;
     const int y = area.getY() + area.getHeight() / 2 - getHeight() / 2;
-    setBounds(keptInside({x, y, getWidth(), getHeight()}, area));
+    setBounds(WindowPlace::keptInside({x, y, getWidth(), getHeight()}, area));
 
     // The native window is made only now, at its final size: a size requested earlier could arrive
     // back from the window system after this one and undo it.
@@ -128,7 +109,7 @@ EffectWindow::EffectWindow(const juce::String& title, juce::Component* editor, s
 
 void EffectWindow::keepFrameOnWorkArea()
 {
-    const auto kept = keptInside(getBounds(), usableArea());
+    const auto kept = WindowPlace::keptInside(getBounds(), usableArea());
     if (kept == getBounds())
         return;
     const bool was = constructing, wasResizing = resizeInProgress;
@@ -224,7 +205,7 @@ void EffectWindow::setWindowsOnTop(bool on)
 
 juce::Rectangle<int> EffectWindow::usableArea() const
 {
-    auto area = userAreaFor(getScreenBounds());
+    auto area = WindowPlace::workAreaFor(getScreenBounds());
     auto* peer = getPeer();
     if (peer == nullptr && getParentComponent() != nullptr)
         peer = getParentComponent()->getPeer();
@@ -257,7 +238,7 @@ void EffectWindow::restoreDefaultSize()
     resizeInProgress = true;
     const int x = getX() + getWidth() / 2 - juce::jmax(width, 0) / 2;
     const int y = getY() + getHeight() / 2 - juce::jmax(height, 0) / 2;
-    setBounds(keptInside({x, y, width, height}, area));
+    setBounds(WindowPlace::keptInside({x, y, width, height}, area));
     resizeInProgress = wasResizing;
 
     if (onResized)
@@ -286,7 +267,7 @@ void EffectWindow::resizeAroundCentre(int width, int height)
         constrainer->setBoundsForComponent(this, wanted, false, false, false, false);
     else
         setBounds(wanted);
-    setBounds(keptInside(getBounds(), userAreaFor(getBounds())));
+    setBounds(WindowPlace::keptInside(getBounds(), WindowPlace::workAreaFor(getBounds())));
     constructing = was;
 }
 
@@ -341,7 +322,7 @@ void placeEffectWindow(juce::Component& window, juce::Rectangle<int> anchor, int
 {
     const bool hasAnchor = anchor.getWidth() >= 1 && anchor.getHeight() >= 1;
     const auto reference = hasAnchor ? anchor : window.getScreenBounds();
-    const auto area = userAreaFor(reference);
+    const auto area = WindowPlace::workAreaFor(reference);
     const int w = window.getWidth(), h = window.getHeight();
 
     int x = centreX - w / 2;

@@ -1,0 +1,91 @@
+// The main window as the application opens it, under a real window manager, on a desktop screen and on
+// a laptop's.
+#include "app/TessaroApplication.h"
+
+#include "support/ScreenSize.h"
+#include "support/TempHome.h"
+#include "support/WindowManagedTest.h"
+#include "support/WindowSettling.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class MainWindowPlace : public WindowManagedTest
+{
+};
+
+juce::Rectangle<int> framed(const juce::Component& window)
+{
+    return window.getPeer()->getFrameSize().addedTo(window.getScreenBounds());
+}
+} // namespace
+
+// Guards against the main window that took the work area's height inside its frame, so that its bottom
+// bar stood below the screen.
+TEST_F(MainWindowPlace, OpensWithItsFrameFillingTheHeightOfTheWorkArea)
+{
+    for (const auto size : {juce::Point<int>(1920, 1080), juce::Point<int>(1366, 768)})
+    {
+        SCOPED_TRACE(size.toString());
+        ScopedScreenSize screen(size.x, size.y);
+        ASSERT_TRUE(screen.applied());
+        TempHome home;
+        const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+        ASSERT_LE(area.getBottom(), size.y);
+
+        TessaroApplication::MainWindow window("Tessaro Nomi");
+        window.placeOnScreen();
+        window.setVisible(true);
+        ASSERT_TRUE(WindowSettling::waitUntilFramed(window));
+        // The frame fills the work area's height; across it the window is centred at its width.
+        const int width = TessaroApplication::windowWidthFor({}, area.getWidth());
+        EXPECT_TRUE(WindowSettling::pumpUntil(window,
+                                              [&]
+                                              {
+                                                  const auto f = framed(window);
+                                                  return f.getY() == area.getY() &&
+                                                         f.getBottom() == area.getBottom() &&
+                                                         area.contains(f) && f.getWidth() >= width &&
+                                                         std::abs(f.getCentreX() - area.getCentreX()) <= 2 &&
+                                                         WindowSettling::isWhereTheFrameworkThinks(window);
+                                              }))
+            << "framed at " << framed(window).toString() << ", the work area is " << area.toString();
+        window.setVisible(false);
+    }
+}
+
+// Guards against the main window that the user had maximised opening at its first size after a restart.
+TEST_F(MainWindowPlace, AWindowMaximisedWhenTheProgramEndedIsMaximisedAgainAtTheNextStart)
+{
+    TempHome home;
+    {
+        TessaroApplication::MainWindow window("Tessaro Nomi");
+        window.placeOnScreen();
+        window.setVisible(true);
+        ASSERT_TRUE(WindowSettling::waitUntilFramed(window));
+        window.setFullScreen(true);
+        ASSERT_TRUE(WindowSettling::pumpUntil(window, [&] { return window.fillsWorkArea(); }));
+        window.storeMaximised();
+    }
+    {
+        TessaroApplication::MainWindow again("Tessaro Nomi");
+        again.placeOnScreen();
+        again.setVisible(true);
+        again.restoreMaximised();
+        ASSERT_TRUE(WindowSettling::waitUntilFramed(again));
+        EXPECT_TRUE(again.isFullScreen());
+        EXPECT_TRUE(WindowSettling::pumpUntil(again, [&] { return again.fillsWorkArea(); }))
+            << framed(again).toString();
+        // Left at its first size, it opens so again.
+        again.setFullScreen(false);
+        ASSERT_TRUE(WindowSettling::pumpUntil(again, [&] { return !again.fillsWorkArea(); }));
+        again.storeMaximised();
+    }
+    TessaroApplication::MainWindow third("Tessaro Nomi");
+    third.placeOnScreen();
+    third.setVisible(true);
+    third.restoreMaximised();
+    EXPECT_FALSE(third.isFullScreen());
+    third.setVisible(false);
+}
