@@ -508,6 +508,13 @@ void MainComponent::showSaveWindowSetDialog()
                                        main->saveWindowSet(editor->getText());
                                }),
                            true);
+    // The alert would give the focus to its first button, where the typed name is lost and Return
+    // cancels: the name comes first, so it holds the focus however late the window manager hands it over.
+    if (auto* editor = alert->getTextEditor("name"))
+    {
+        editor->setExplicitFocusOrder(1);
+        editor->grabKeyboardFocus();
+    }
 }
 
 void MainComponent::recallWindowSet(int index)

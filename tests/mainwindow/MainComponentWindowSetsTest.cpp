@@ -8,7 +8,14 @@
 #include "support/Alerts.h"
 #include "support/MainWindowRig.h"
 #include "support/MessagePump.h"
+#include "support/MainWindowOnScreen.h"
 #include "support/MixerSettingsFile.h"
+#include "support/TempHome.h"
+#include "support/WindowManagedTest.h"
+#include "support/WindowSettling.h"
+#include "support/X11Support.h"
+
+#include <X11/keysym.h>
 
 namespace
 {
@@ -333,4 +340,49 @@ TEST(MainComponentWindowSets, TheSidebarFoldsAndTheVideoStateComeBackWithTheSet)
     EXPECT_TRUE(SideDocks::MediaCompact::listCollapsed());
     EXPECT_TRUE(main.isMediaPinned());
     SideDocks::MediaCompact::listCollapsed() = false;
+}
+
+namespace
+{
+class SaveWindowSetDialog : public WindowManagedTest
+{
+};
+} // namespace
+
+// Guards against the dialog that opened with the keyboard focus on Cancel: the name typed went nowhere
+// and Return cancelled, so nothing was saved.
+TEST_F(SaveWindowSetDialog, OpensWithTheFocusInTheNameAndReturnSavesTheTypedName)
+{
+    TempHome home;
+    X11Support::tolerateXErrors();
+    MainWindowOnScreen shown({1200, 700});
+    ASSERT_TRUE(shown.toFrontAndFocused());
+    ASSERT_TRUE(shown.main->handleWindowSetMenu(9300));
+    ASSERT_TRUE(Alerts::waitForCount(1));
+    juce::Component::SafePointer<juce::AlertWindow> alert(Alerts::top());
+    auto* name = alert->getTextEditor("name");
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(pumpMessagesUntil([&]
+                                  { return alert->getPeer() != nullptr && alert->getPeer()->isFocused(); },
+                                  WindowSettling::limitMs))
+        << "the window manager never focused the dialog";
+    EXPECT_TRUE(pumpMessagesUntil([&] { return juce::Component::getCurrentlyFocusedComponent() == name; },
+                                  WindowSettling::limitMs))
+        << "the focus is on " << juce::Component::getCurrentlyFocusedComponent()->getName();
+
+    // Typed as a user types: the suggested name is selected, so the letters replace it.
+    auto* handle = alert->getPeer()->getNativeHandle();
+    unsigned long xTime = 1000;
+    for (const unsigned long key : {0x67ul, 0x69ul, 0x67ul, (unsigned long) XK_Return}) // g, i, g, Return
+    {
+        ASSERT_TRUE(X11Support::sendKey(handle, key, true, xTime += 30));
+        ASSERT_TRUE(X11Support::sendKey(handle, key, false, xTime += 30));
+    }
+    // The dialog is deleted once its answer has been handled.
+    EXPECT_TRUE(pumpMessagesUntil([&] { return alert == nullptr; }, WindowSettling::limitMs))
+        << "Return left the dialog open";
+    const auto sets = storedSets(home);
+    ASSERT_EQ(sets.size(), 1) << "Return saves";
+    EXPECT_EQ(sets[0]["name"].toString(), "gig");
+    Alerts::closeAll();
 }
