@@ -13,6 +13,7 @@
 #include "support/PeerMouse.h"
 #include "support/TempHome.h"
 #include "support/WindowManagedTest.h"
+#include "support/WindowSettling.h"
 #include "support/X11Support.h"
 
 #include <optional>
@@ -305,4 +306,47 @@ TEST_F(MainComponentBalloons, HoveringTheHelpButtonShowsItsBalloonOnlyWhileBallo
     EXPECT_FALSE(anyTooltipWindowOnTheDesktop()) << "switched off, no balloon is shown";
     saveArtefact(main.createComponentSnapshot({main.getWidth() - 420, 0, 420, 60}, true, 1.0f),
                  "HelpBalloon-top-bar-off");
+}
+
+// Guards against the CPU meter's balloon, taller than the room above the toolbar, standing partly above
+// the top of the screen.
+TEST_F(MainComponentBalloons, TheCpuMetersBalloonAtTheTopOfTheScreenStaysInsideTheWorkArea)
+{
+    HelpStateGuard guard;
+    HelpBalloons::enabled = true;
+    TempHome home;
+    MainWindowOnScreen screen({1400, 800});
+    auto& main = *screen.main;
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    screen.window.setTopLeftPosition(area.getPosition());
+    ASSERT_TRUE(WindowSettling::waitUntilAt(screen.window, area.getPosition()));
+    ASSERT_TRUE(focusWindow(screen.window));
+    main.refreshCpuMeter();
+
+    auto* tips = main.getTooltipWindow();
+    ASSERT_NE(tips, nullptr);
+    auto& meter = main.getCpuMeter();
+    ASSERT_TRUE(meter.isShowing());
+    ASSERT_TRUE(meter.getTooltip().contains("\n")) << "the meter's balloon has several lines";
+    PeerMouse mouse(main);
+    const auto hover = [&]
+    {
+        if (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() != &meter)
+            mouse.move(meter, meter.getLocalBounds().getCentre().toFloat());
+    };
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            hover();
+            return tips->isVisible() && tips->isOnDesktop() && tips->getPeer() != nullptr;
+        },
+        10000))
+        << "the balloon appears after its delay";
+    const auto shown = tips->getScreenBounds();
+    saveArtefact(tips->createComponentSnapshot(tips->getLocalBounds(), true, 1.0f), "HelpBalloon-cpu-meter");
+    EXPECT_TRUE(area.contains(shown)) << shown.toString() << " in " << area.toString();
+    X11Support::Area window, frame, server;
+    ASSERT_TRUE(X11Support::serverAreas(tips->getPeer()->getNativeHandle(), window, frame, server));
+    EXPECT_GE(frame.y, area.getY()) << "where the display server shows it";
+    EXPECT_LE(frame.y + frame.height, area.getBottom());
 }
