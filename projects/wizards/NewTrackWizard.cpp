@@ -236,7 +236,7 @@ public:
 
         g.setColour(Theme::textDim);
         g.setFont(juce::Font(10.5f, juce::Font::bold));
-        g.drawText(TextUtil::headingCase(Lang::tr("NEW TRACK")), 20, 16, 166, 14, left, true);
+        g.drawText(TextUtil::headingCase(Lang::tr("NEW CHANNEL")), 20, 16, 166, 14, left, true);
         g.setColour(Theme::textBright);
         g.setFont(juce::Font(20.0f, juce::Font::bold));
         g.drawText(row.name, 220, 14, 260, 26, left, true);

@@ -11,6 +11,8 @@
 #include "support/Artefacts.h"
 #include "support/MessagePump.h"
 #include "support/MouseEvents.h"
+#include "support/RecordingGraphics.h"
+#include "app/TextUtil.h"
 #include "support/WindowManagedTest.h"
 #include "support/WizardDriving.h"
 
@@ -395,4 +397,38 @@ TEST_F(NewTrackWizardWindow, TheMainWindowAddsTheRequestedChannelsWithAscendingR
 
     Alerts::closeAll();
     main.reset();
+}
+
+// Guards against the header reading "New Track" in the wizard that makes channels.
+TEST_F(NewTrackWizardWindow, TheHeaderNamesChannels)
+{
+    DeviceChannels device(4, 4);
+    Delivered delivered;
+    juce::Component anchor;
+    launchNewTrackWizard(&anchor, hooksFor(delivered, 1, 1, 0));
+    WizardDriver w;
+    ASSERT_TRUE(w.find());
+    RecordedImage shot(w.wizard->getWidth(), w.wizard->getHeight());
+    w.wizard->paintEntireComponent(shot.g, true);
+    saveArtefact(shot.image, "NewTrackWizard-header");
+
+    // The glyphs painted in the header's row, and the glyphs each candidate text has in their font.
+    juce::Array<int> header;
+    juce::Font font;
+    for (const auto& glyph : shot.glyphs())
+        if (glyph.at.y >= 16.0f && glyph.at.y <= 32.0f && glyph.at.x < 190.0f)
+        {
+            header.add(glyph.number);
+            font = glyph.font;
+        }
+    const auto glyphsOf = [&font](const juce::String& text)
+    {
+        juce::Array<int> glyphs;
+        juce::Array<float> offsets;
+        font.getGlyphPositions(text.removeCharacters(" "), glyphs, offsets);
+        return glyphs;
+    };
+    EXPECT_EQ(header, glyphsOf(TextUtil::headingCase("NEW CHANNEL")));
+    EXPECT_NE(header, glyphsOf(TextUtil::headingCase("NEW TRACK")));
+    w.closeIfOpen();
 }
