@@ -7,8 +7,9 @@ std::vector<VellDonation::Entry> VellDonation::entries()
     return {
         {"Bank Transfer",
          0xff8fb4e8,
-         "Tessaro Audio",
-         "Account details on request: donate@tessaro-nomi.example",
+         // The address has a line of its own: after the words before it, it no longer fits the card.
+         "Tessaro Audio: details on request",
+         "donate@tessaro-nomi.example",
          {}},
         {"Card", 0xffe8b48f, "One-off or monthly support", "tessaro-nomi.example/donate", {}},
         {"Sponsor", 0xff8fe8b4, "Studios and schools", "", {}},

@@ -4,6 +4,7 @@
 #include "support/MessagePump.h"
 #include "support/RecordingGraphics.h"
 #include "support/TempHome.h"
+#include "support/TextFit.h"
 #include "support/X11Support.h"
 
 #include <gtest/gtest.h>
@@ -255,4 +256,17 @@ TEST(VellSplash, TheBadgeUnderTheLogoNamesJackAndAlsa)
             close += std::abs(a.getBrightness() - b.getBrightness()) < 0.1f ? 1 : 0;
         }
     EXPECT_LT(close, 96 * 36 / 2) << "the ASIO logo is not painted";
+}
+
+// Guards against the bank-transfer card cutting its address ("donate@tes...").
+TEST(VellDonation, EveryCardShowsItsDetailsWhole)
+{
+    VellDonation::Dialog dialog([] {});
+    const auto cut = TextFit::cutTexts(dialog, "app/donation-cards");
+    EXPECT_TRUE(cut.isEmpty()) << cut.joinIntoString(", ");
+    // The address is on a card, not only in its description for screen readers.
+    bool addressShown = false;
+    for (const auto& e : VellDonation::entries())
+        addressShown = addressShown || e.line1.contains("donate@") || e.line2.contains("donate@");
+    EXPECT_TRUE(addressShown);
 }
