@@ -78,9 +78,14 @@ void MainComponent::refreshCpuMeter()
         statusLine << Lang::tr("  PDC");
     cpuMeter.statusText = statusLine;
 
-    auto tip = VellHelp::text("h.st.cpu") + Lang::tr("\nOverruns: ") + juce::String(overruns) +
-               Lang::tr("  Lock misses: ") + juce::String(skipped) + Lang::tr("  Worst block: ") +
-               juce::String(figures.peakLoad * 100.0) + Lang::tr("% of its time budget");
+    // The tooltip names the figure the toolbar shows first: with JACK that is the server's count, which
+    // holds cycles other clients made late, so the engine's own overruns below may well be fewer.
+    auto tip = VellHelp::text("h.st.cpu") + "\nXR " + juce::String(xruns);
+    if (deviceXruns.read(deviceManager.getCurrentAudioDevice()) >= 0)
+        tip << Lang::tr(": xruns the audio device counted");
+    tip << Lang::tr("\nOverruns: ") + juce::String(overruns) + Lang::tr("  Lock misses: ") +
+               juce::String(skipped) + Lang::tr("  Worst block: ") + juce::String(figures.peakLoad * 100.0) +
+               Lang::tr("% of its time budget");
     if (helpers > 0)
         tip << Lang::tr("\nMC = multi-core: ") << (helpers + 1) << Lang::tr(" threads (audio thread + ")
             << helpers << Lang::tr(" helpers). Channels that do not depend on each other run in parallel.");

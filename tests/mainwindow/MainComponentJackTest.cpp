@@ -160,6 +160,9 @@ TEST(MainComponentJack, TheXrunCountShownIsTheServersOwnCount)
     EXPECT_GE(serverCount(), 5) << "the late cycles made no xruns";
     EXPECT_EQ(shown(), serverCount());
     EXPECT_TRUE(main->getStatusLine().startsWith("XR " + juce::String(shown()))) << main->getStatusLine();
+    // The tooltip gives the same figure as the toolbar, not only the engine's own overruns.
+    EXPECT_TRUE(main->getCpuMeter().getTooltip().contains("\nXR " + juce::String(shown()) + ":"))
+        << main->getCpuMeter().getTooltip();
     // The engine itself was never late: its own overruns are no part of what the server counted.
     EXPECT_LT(main->getEngine().loadFigures().overruns, serverCount());
 
