@@ -15,8 +15,37 @@ void SyncIndicator::setState(int newMode, bool timecode)
         return;
     mode = newMode;
     mtc = timecode;
-    setDescription(getText());
+    updateDescription();
     repaint();
+}
+
+void SyncIndicator::setNoMidiInput(bool none)
+{
+    if (none == noMidiInput)
+        return;
+    noMidiInput = none;
+    updateDescription();
+}
+
+juce::String SyncIndicator::missingInputText() const
+{
+    if (!noMidiInput || mode == internalClock)
+        return {};
+    return Lang::tr(mtc ? "No MIDI input on this system: no time code will arrive."
+                        : "No MIDI input on this system: no clock will arrive.");
+}
+
+juce::String SyncIndicator::getTooltip()
+{
+    const auto missing = missingInputText();
+    const auto own = juce::SettableTooltipClient::getTooltip();
+    return missing.isEmpty() ? own : own.isEmpty() ? missing : missing + "\n" + own;
+}
+
+void SyncIndicator::updateDescription()
+{
+    const auto missing = missingInputText();
+    setDescription(missing.isEmpty() ? getText() : getText() + ". " + missing);
 }
 
 juce::String SyncIndicator::getText() const

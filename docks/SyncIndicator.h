@@ -31,6 +31,13 @@ public:
     juce::String getText() const;
     /** The colour of the label and the mark now. */
     juce::Colour getStateColour() const;
+    /** Whether the system offers no MIDI input at all, so that an external clock can never arrive: the
+        tooltip and the accessible description then say so while an external clock is chosen. */
+    void setNoMidiInput(bool none);
+    bool hasNoMidiInput() const noexcept { return noMidiInput; }
+    /** The words that say no clock will come, while they apply; empty otherwise. */
+    juce::String missingInputText() const;
+    juce::String getTooltip() override;
 
     std::function<void()> onClick;
 
@@ -38,6 +45,9 @@ public:
     void mouseDown(const juce::MouseEvent&) override;
 
 private:
+    void updateDescription();
+
     int mode = internalClock;
     bool mtc = false;
+    bool noMidiInput = false;
 };

@@ -11,6 +11,7 @@ namespace
 constexpr int internalItem = 1;
 constexpr int allClockItem = 2;
 constexpr int firstClockItem = 3;
+constexpr int noInputItem = 499;
 constexpr int allTimecodeItem = 500;
 constexpr int firstTimecodeItem = 501;
 } // namespace
@@ -23,6 +24,10 @@ juce::PopupMenu MainComponent::syncMenu(const juce::Array<juce::MidiDeviceInfo>&
     menu.addItem(internalItem, Lang::tr("Internal clock (no sync)"), true, value.isEmpty());
     menu.addSeparator();
     menu.addItem(allClockItem, Lang::tr("MIDI Clock: all ports"), true, value == MidiRouter::anyPort);
+    // Without a single input, an external clock can be chosen but never comes: the menu says so first.
+    if (inputs.isEmpty())
+        menu.addItem(noInputItem, Lang::tr("No MIDI input on this system: MIDI Clock and MTC cannot arrive"),
+                     false);
     // Inputs are told apart by their identifiers: two devices of one name are two entries.
     for (int i = 0; i < inputs.size(); ++i)
         menu.addItem(firstClockItem + i, Lang::tr("MIDI Clock: ") + inputs[i].name, true,
@@ -38,6 +43,7 @@ juce::PopupMenu MainComponent::syncMenu(const juce::Array<juce::MidiDeviceInfo>&
 void MainComponent::chooseSyncItem(int r, const juce::Array<juce::MidiDeviceInfo>& inputs)
 {
     const juce::String mtc = MidiSyncReader::timecodePrefix;
+    syncIndicator.setNoMidiInput(inputs.isEmpty());
     if (r == internalItem)
         setClockPort({}, true);
     else if (r == allClockItem)

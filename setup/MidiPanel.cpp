@@ -40,13 +40,16 @@ void PortSwitch::paintButton(juce::Graphics& g, bool highlighted, bool /*down*/)
 }
 
 MidiPanel::MidiPanel()
-    : MidiPanel(juce::MidiInput::getAvailableDevices(), juce::MidiOutput::getAvailableDevices())
+    : MidiPanel(juce::MidiInput::getAvailableDevices(), juce::MidiOutput::getAvailableDevices(),
+                systemHasSequencer())
 {
 }
 
-MidiPanel::MidiPanel(juce::Array<juce::MidiDeviceInfo> inputs, juce::Array<juce::MidiDeviceInfo> outputs)
-    : inputPorts(std::move(inputs)), outputPorts(std::move(outputs))
+MidiPanel::MidiPanel(juce::Array<juce::MidiDeviceInfo> inputs, juce::Array<juce::MidiDeviceInfo> outputs,
+                     bool sequencerPresent)
+    : inputPorts(std::move(inputs)), outputPorts(std::move(outputs)), sequencer(sequencerPresent)
 {
+    setDescription(noSequencerNote());
     for (const auto& port : inputPorts)
     {
         auto portSwitch = std::make_unique<PortSwitch>(port.name);
@@ -55,6 +58,19 @@ MidiPanel::MidiPanel(juce::Array<juce::MidiDeviceInfo> inputs, juce::Array<juce:
         addAndMakeVisible(*portSwitch);
         switches.push_back(std::move(portSwitch));
     }
+}
+
+bool MidiPanel::systemHasSequencer()
+{
+    // Every MIDI port, hardware or software, is reached through the sequencer's device.
+    return juce::File("/dev/snd/seq").exists();
+}
+
+juce::String MidiPanel::noSequencerNote() const
+{
+    if (sequencer || !inputPorts.isEmpty() || !outputPorts.isEmpty())
+        return {};
+    return Lang::tr("This system has no MIDI sequencer (ALSA), so no MIDI port can be listed.");
 }
 
 int MidiPanel::rowCount() const noexcept
@@ -160,4 +176,11 @@ void MidiPanel::paint(juce::Graphics& g)
         none(outputsArea);
     else
         paintRows(g, outputsArea, outputPorts.size(), &MidiPanel::paintOutputRow);
+    if (const auto note = noSequencerNote(); note.isNotEmpty())
+    {
+        g.setColour(Theme::textNormal);
+        g.setFont(juce::Font(13.0f));
+        g.drawFittedText(note, margin, inputsArea.getBottom() + 8, getWidth() - 2 * margin, 32,
+                         juce::Justification::centred, 2);
+    }
 }

@@ -26,13 +26,23 @@ class MidiPanel : public juce::Component
 public:
     /** Lists the ports the system offers now. */
     MidiPanel();
-    /** Lists the given ports (the system's, or a test's own). */
-    MidiPanel(juce::Array<juce::MidiDeviceInfo> inputs, juce::Array<juce::MidiDeviceInfo> outputs);
+    /** Lists the given ports (the system's, or a test's own); without a MIDI sequencer on the system no
+        port can be listed, and the panel says so. */
+    MidiPanel(juce::Array<juce::MidiDeviceInfo> inputs, juce::Array<juce::MidiDeviceInfo> outputs,
+              bool sequencerPresent = true);
+
+    /** Whether the system has the ALSA sequencer, through which every MIDI port is listed. */
+    static bool systemHasSequencer();
 
     /** The larger of 1, the number of inputs and the number of outputs. */
     int rowCount() const noexcept;
-    /** The height that shows every row: rows x 30 + 68. */
-    int preferredHeight() const noexcept { return rowCount() * 30 + 68; }
+    /** The height that shows every row: rows x 30 + 68, and the line on the missing sequencer. */
+    int preferredHeight() const noexcept
+    {
+        return rowCount() * 30 + 68 + (noSequencerNote().isEmpty() ? 0 : 40);
+    }
+    /** Why no port is listed when the system has no MIDI sequencer; empty otherwise. */
+    juce::String noSequencerNote() const;
 
     int numSwitches() const noexcept { return (int) switches.size(); }
     PortSwitch* getSwitch(int index) const { return switches[(size_t) index].get(); }
@@ -51,6 +61,7 @@ private:
     void paintOutputRow(juce::Graphics& g, int index, juce::Rectangle<int> row) const;
 
     juce::Array<juce::MidiDeviceInfo> inputPorts, outputPorts;
+    bool sequencer = true;
     std::vector<std::unique_ptr<PortSwitch>> switches;
     juce::Rectangle<int> inputsArea, outputsArea;
 

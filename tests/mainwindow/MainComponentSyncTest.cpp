@@ -125,3 +125,46 @@ TEST_F(MainSync, TheChosenInputsClockReachesTheReaderThroughTheRouter)
     main->getMidiRouter().dispatch("20-0", juce::MidiMessage::midiStart());
     EXPECT_TRUE(sync.isRunning());
 }
+
+// Guards against "EXT" waiting for a clock on a system without a single MIDI input, with no word that
+// nothing can come.
+TEST_F(MainSync, WithNoMidiInputTheMenuAndTheIndicatorSayNoClockWillArrive)
+{
+    const juce::Array<juce::MidiDeviceInfo> none;
+    const auto texts = MenuItems::topLevelTexts(main->syncMenu(none));
+    EXPECT_TRUE(texts.contains("No MIDI input on this system: MIDI Clock and MTC cannot arrive"))
+        << texts.joinIntoString("|");
+    EXPECT_FALSE(
+        MenuItems::topLevelTexts(main->syncMenu(inputs)).joinIntoString("|").contains("No MIDI input"));
+
+    auto& indicator = main->getSyncIndicator();
+    const auto help = indicator.getTooltip();
+    struct Case
+    {
+        int item;
+        bool noInputs;
+        const char* words;
+    };
+    const Case cases[] = {
+        {2, true, "No MIDI input on this system: no clock will arrive."},
+        {500, true, "No MIDI input on this system: no time code will arrive."},
+        {1, true, ""},
+        {2, false, ""},
+    };
+    for (const auto& c : cases)
+    {
+        main->chooseSyncItem(c.item, c.noInputs ? none : inputs);
+        main->updateSyncIndicator();
+        const juce::String words(c.words);
+        if (words.isEmpty())
+        {
+            EXPECT_EQ(indicator.getTooltip(), help) << c.item;
+            EXPECT_FALSE(indicator.getDescription().contains("No MIDI input")) << c.item;
+        }
+        else
+        {
+            EXPECT_EQ(indicator.getTooltip(), words + "\n" + help) << c.item;
+            EXPECT_TRUE(indicator.getDescription().endsWith(words)) << indicator.getDescription();
+        }
+    }
+}

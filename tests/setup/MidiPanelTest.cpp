@@ -10,6 +10,7 @@
 #include "support/MessagePump.h"
 #include "support/MidiPorts.h"
 #include "support/ScreenReaderRunning.h"
+#include "support/TextFit.h"
 
 namespace
 {
@@ -166,4 +167,36 @@ TEST(MidiPanel, AScreenReaderHearsThePortNameAndItsState)
     panel.getSwitch(0)->triggerClick();
     pumpPostedMessages();
     EXPECT_TRUE(reader.heard("Keys on"));
+}
+
+// Guards against "none / none" with no word why: on a system without a MIDI sequencer no port can ever
+// be listed, and the panel says so under both sections, whole.
+TEST(MidiPanel, WithoutASequencerThePanelSaysWhyNoPortIsListed)
+{
+    PortsGuard guard;
+    for (const bool sequencer : {false, true})
+    {
+        MidiPanel panel({}, {}, sequencer);
+        panel.setSize(620, panel.preferredHeight());
+        const auto image = render(panel);
+        if (!sequencer)
+            saveArtefact(image, "setup/midi-ports-no-sequencer");
+        const juce::Rectangle<int> note(14, panel.getInputsArea().getBottom() + 4, 592,
+                                        panel.getHeight() - panel.getInputsArea().getBottom() - 4);
+        const int textPixels = note.isEmpty() ? 0 : countPixelsNear(image, note, Theme::textNormal, 30);
+        if (sequencer)
+        {
+            EXPECT_EQ(panel.noSequencerNote(), "");
+            EXPECT_EQ(textPixels, 0);
+            continue;
+        }
+        EXPECT_EQ(panel.noSequencerNote(),
+                  "This system has no MIDI sequencer (ALSA), so no MIDI port can be listed.");
+        EXPECT_GT(textPixels, 40) << "the note is painted under the sections";
+        EXPECT_EQ(panel.getDescription(), panel.noSequencerNote());
+        EXPECT_TRUE(TextFit::cutTexts(panel).isEmpty()) << TextFit::cutTexts(panel).joinIntoString(", ");
+    }
+    // Ports listed: the sequencer is there after all, and no note is wanted.
+    MidiPanel listed(threeInputs(), {}, false);
+    EXPECT_EQ(listed.noSequencerNote(), "");
 }
