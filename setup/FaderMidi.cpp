@@ -1,5 +1,7 @@
 #include "setup/FaderMidi.h"
 
+#include <juce_audio_devices/juce_audio_devices.h>
+
 #include "app/A11y.h"
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
@@ -130,11 +132,29 @@ bool FaderMidi::handleLearnMenuResult(const juce::String& targetId, int result, 
         return true;
     }
     startLearn(targetId, std::move(onLearnState));
-    A11y::announce(describeTarget(targetId) +
-                       Lang::tr(": MIDI / Key Learn. Move a control or play a note on the MIDI "
-                                "device, or press a key. Escape cancels."),
-                   true);
+    if (const auto note = keysOnlyNote(); note.isNotEmpty())
+        A11y::announce(describeTarget(targetId) + Lang::tr(": Key Learn. ") + note +
+                           Lang::tr(" Press a key. Escape cancels."),
+                       true);
+    else
+        A11y::announce(describeTarget(targetId) +
+                           Lang::tr(": MIDI / Key Learn. Move a control or play a note on the MIDI "
+                                    "device, or press a key. Escape cancels."),
+                       true);
     return true;
+}
+
+std::function<bool()>& FaderMidi::midiInputPresentHook()
+{
+    static std::function<bool()> hook;
+    return hook;
+}
+
+juce::String FaderMidi::keysOnlyNote()
+{
+    const bool present =
+        midiInputPresentHook() ? midiInputPresentHook()() : !juce::MidiInput::getAvailableDevices().isEmpty();
+    return present ? juce::String() : Lang::tr("No MIDI input on this system: only a key can be learned.");
 }
 
 std::map<juce::String, int>& FaderMidi::midiMap()

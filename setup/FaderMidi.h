@@ -106,6 +106,12 @@ bool isToggleTarget(const juce::String& target);
 /** "CC " and the controller number, or "Note " and the note name. */
 juce::String describeCode(int code);
 
+/** Whether the system offers a MIDI input now; tests may put a function of their own in its place. */
+std::function<bool()>& midiInputPresentHook();
+/** What a learn can take on a system without a single MIDI input ("only a key can be learned"); empty
+    while a MIDI input exists. */
+juce::String keysOnlyNote();
+
 /** Shows the "MIDI" learn menu of the target at the mouse and carries out the choice; a learn it starts
     tells onLearnState. */
 void showMenuAtMouse(const juce::String& targetId, std::function<void(bool)> onLearnState = {});

@@ -175,6 +175,13 @@ juce::String ChannelStrip::FaderValueBox::valueText() const
     return juce::String(level, 1);
 }
 
+juce::String ChannelStrip::FaderValueBox::getTooltip()
+{
+    const auto own = juce::SettableTooltipClient::getTooltip();
+    const auto note = learnWaiting ? FaderMidi::keysOnlyNote() : juce::String();
+    return note.isEmpty() ? own : own.isEmpty() ? note : note + "\n" + own;
+}
+
 void ChannelStrip::FaderValueBox::showEditor()
 {
     editor.setText(valueText(), juce::dontSendNotification);

@@ -66,6 +66,8 @@ public:
     void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void paint(juce::Graphics& g) override;
     void resized() override;
+    /** While the fader learns on a system without MIDI input, first that only a key can be learned. */
+    juce::String getTooltip() override;
 
     bool learnWaiting = false;
     FaderSlider& fader;

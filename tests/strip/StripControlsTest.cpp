@@ -507,3 +507,37 @@ TEST(GlyphButton, PaintsAtSeventyNinetyFiveAndFullOpacity)
     EXPECT_EQ(ChannelStrip::GlyphButton::glyphColour(true, false).getAlpha(), 242);
     EXPECT_EQ(ChannelStrip::GlyphButton::glyphColour(true, true).getAlpha(), 255);
 }
+
+// Guards against "CC?" waiting for a controller on a system without a single MIDI input, with no word
+// that only a key can be learned there.
+TEST(FaderValueBox, WhileLearningWithNoMidiInputItsTooltipSaysOnlyAKeyCanBeLearned)
+{
+    struct HookGuard
+    {
+        std::function<bool()> saved = FaderMidi::midiInputPresentHook();
+        ~HookGuard() { FaderMidi::midiInputPresentHook() = saved; }
+    } guard;
+    FaderFixture f;
+    f.box.setTooltip("Fader level");
+    const juce::String note = "No MIDI input on this system: only a key can be learned.";
+    struct Case
+    {
+        bool inputPresent, learning;
+        juce::String tooltip;
+    };
+    const Case cases[] = {
+        {false, true, note + "\nFader level"},
+        {false, false, "Fader level"},
+        {true, true, "Fader level"},
+    };
+    for (const auto& c : cases)
+    {
+        FaderMidi::midiInputPresentHook() = [present = c.inputPresent] { return present; };
+        f.box.learnWaiting = c.learning;
+        EXPECT_EQ(f.box.getTooltip(), c.tooltip) << c.inputPresent << c.learning;
+        EXPECT_EQ(FaderMidi::keysOnlyNote(), c.inputPresent ? juce::String() : note);
+    }
+    // This machine's own list decides when no test stands in for it.
+    FaderMidi::midiInputPresentHook() = nullptr;
+    EXPECT_EQ(FaderMidi::keysOnlyNote().isEmpty(), !juce::MidiInput::getAvailableDevices().isEmpty());
+}
