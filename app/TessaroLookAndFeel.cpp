@@ -311,10 +311,19 @@ void TessaroLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
     const auto area = label.getBorderSize().subtractedFrom(label.getLocalBounds());
     auto text = label.getText();
     if (auto* box = dynamic_cast<juce::ComboBox*>(label.getParentComponent()))
+    {
         text = shownComboText(*box, text, font, area.getWidth(),
                               label.getMinimumHorizontalScale() > 0.0f
                                   ? label.getMinimumHorizontalScale()
                                   : juce::Font::getDefaultMinimumHorizontalScaleFactor());
+        // A name too wide for one line goes onto two, smaller but whole, where a box asks for it.
+        if (flag(*box, "fitText") && font.getStringWidthFloat(text) > (float) area.getWidth() &&
+            text.containsChar(' '))
+        {
+            g.drawFittedText(text, area, label.getJustificationType(), 2, 1.0f);
+            return;
+        }
+    }
     g.drawFittedText(text, area, label.getJustificationType(), 1, label.getMinimumHorizontalScale());
 }
 
@@ -370,6 +379,12 @@ void TessaroLookAndFeel::positionComboBoxText(juce::ComboBox& box, juce::Label& 
     {
         label.setBounds(16, 1, box.getWidth() - 32, box.getHeight() - 2);
         label.setJustificationType(juce::Justification::centred);
+    }
+    else if (flag(box, "fitText"))
+    {
+        // The text runs from just inside the outline to just before the arrow.
+        label.setBounds(2, 1, juce::jmax(0, box.getWidth() - 14), juce::jmax(0, box.getHeight() - 2));
+        label.setBorderSize({0, 1, 0, 1});
     }
     else
     {

@@ -56,6 +56,9 @@ ChannelStrip::ChannelStrip(MixerModel& mixerModel, ChannelType type, int number)
 
     inputPicker = std::make_unique<ArrowSafeComboBox>();
     outputPicker = std::make_unique<ArrowSafeComboBox>();
+    // The narrow routing boxes give a port's name every pixel beside the arrow, on two lines if need be.
+    for (auto* box : {inputPicker.get(), outputPicker.get()})
+        box->getProperties().set("fitText", true);
     inputGain = std::make_unique<SendLevelKnob>(-24.0f, 6.0f, 0.0f);
     inputGain->horizontalDrag = true;
     inputGain->onVisualChange = [this] { repaint(); };

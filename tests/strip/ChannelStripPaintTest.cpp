@@ -405,3 +405,32 @@ TEST(ChannelStripPaint, NarrowStripsKeepTheInputFilterAndMonitorTextsReadable)
         EXPECT_EQ(glyphsWithin(*masterShot, stereo.getBounds()).size(), 6u) << "STEREO";
     }
 }
+
+// Guards against a renamed port ("Host Mic") showing as "Ho..." in the strip's input box, which has room
+// for it.
+TEST(ChannelStripPaint, ARenamedInputShowsWholeInTheInputBox)
+{
+    MixerModel mixer;
+    HardwarePorts ports;
+    struct NameGuard
+    {
+        std::map<juce::String, juce::String> saved = IoNames::portNames;
+        ~NameGuard() { IoNames::portNames = saved; }
+    } names;
+    IoNames::setName(IoNames::inputMono, 1, "Host Mic");
+    // From the default width on the box has room for the name.
+    for (const int width : {MixerModel::defaultStripWidth, 120})
+    {
+        SCOPED_TRACE(width);
+        StripLayoutGuard layout{mixer};
+        mixer.setStripWidth(width);
+        StripRow row(mixer, width, 760);
+        auto& audio = *row.strips[0];
+        audio.inputBox().setSelectedId(IoRouting::inputMonoId(1), juce::dontSendNotification);
+        ASSERT_EQ(audio.inputBox().getText(), "Host Mic");
+        const auto cut = TextFit::cutTexts(audio, "strip/renamed-input-" + juce::String(width));
+        for (const auto& text : cut)
+            EXPECT_FALSE(text.contains("Host Mic") || text.contains(" input"))
+                << text << " (box " << audio.inputBox().getWidth() << " px)";
+    }
+}
