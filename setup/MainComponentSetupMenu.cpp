@@ -12,6 +12,8 @@
 #include "app/TessaroLookAndFeel.h"
 #include "setup/AudioDevicePanel.h"
 #include "setup/FaderMidi.h"
+#include "setup/SetupWindows.h"
+#include "platform/DesktopOpen.h"
 #include "engine/AppCaptureManager.h"
 #include "engine/MixSwitches.h"
 #include "karaoke/LyricsEngine.h"
@@ -168,10 +170,28 @@ void MainComponent::handleSetupMenuResult(int id)
     else if (id == setupGlitchLogItem)
     {
         writeAudioDiagnostics();
+        const auto file = audioDiagnosticsFile();
         if (revealFileHook)
-            revealFileHook(audioDiagnosticsFile());
+            revealFileHook(file);
         else
-            audioDiagnosticsFile().revealToUser();
+            // Where no file manager opens, the log is shown here: the user asked to see it.
+            DesktopOpen::revealFile(
+                file,
+                [weak = juce::Component::SafePointer<MainComponent>(this), file](bool opened)
+                {
+                    auto* main = weak.getComponent();
+                    if (main == nullptr || opened)
+                        return;
+                    if (main->setupWindows == nullptr)
+                        main->setupWindows = std::make_shared<SetupWindows>();
+                    auto& window = main->setupWindows->glitchLog;
+                    if (window == nullptr)
+                    {
+                        window = std::make_unique<GlitchLogWindow>();
+                        window->centreAroundComponent(main, window->getWidth(), window->getHeight());
+                    }
+                    window->show(file);
+                });
     }
     else if (id == setupResetItem)
         showResetWindow();

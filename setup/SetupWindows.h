@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/VellSplash.h"
+#include "setup/GlitchLogWindow.h"
 #include "setup/RecordingSetupWindow.h"
 #include "setup/ResetWindow.h"
 
@@ -12,4 +13,5 @@ struct SetupWindows
     std::unique_ptr<ResetWindow> reset;
     std::unique_ptr<RecordingSetupWindow> recording;
     std::unique_ptr<VellSplash> about;
+    std::unique_ptr<GlitchLogWindow> glitchLog;
 };

@@ -15,6 +15,8 @@
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
 #include "support/MouseEvents.h"
+#include "support/ScopedEnvironment.h"
+#include "setup/GlitchLogWindow.h"
 
 namespace
 {
@@ -166,4 +168,78 @@ TEST_F(SetupMenuItems, TheAboutBoxOpensOnceFromTheToolbarAndTheHelpMenu)
         pumpMessagesUntil([&] { return main().getAboutBox() == nullptr && closing == nullptr; }, 10000));
     EXPECT_TRUE(main().handleHelpMenuResult(MainComponent::helpMenuAbout));
     EXPECT_NE(main().getAboutBox(), nullptr);
+}
+
+namespace
+{
+/** An `xdg-open` of the test's own, first on the search path: it notes what it was given and ends with
+    the exit status given. */
+struct FakeOpener
+{
+    explicit FakeOpener(int exitStatus)
+    {
+        folder.createDirectory();
+        script.replaceWithText("#!/bin/sh\nprintf '%s' \"$1\" > \"" + given.getFullPathName() +
+                                   ".part\"\nmv \"" + given.getFullPathName() + ".part\" \"" +
+                                   given.getFullPathName() + "\"\nexit " + juce::String(exitStatus) + "\n",
+                               false, false, "\n");
+        script.setExecutePermission(true);
+    }
+    ~FakeOpener() { folder.deleteRecursively(); }
+
+    juce::File folder = juce::File::createTempFile("opener");
+    juce::File script = folder.getChildFile("xdg-open");
+    juce::File given = folder.getSiblingFile(folder.getFileName() + "-given");
+    std::unique_ptr<ScopedEnvironment> path = std::make_unique<ScopedEnvironment>(
+        "PATH", (folder.getFullPathName() + ":/usr/bin:/bin").toRawUTF8());
+};
+
+GlitchLogWindow* shownGlitchLog()
+{
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* w = dynamic_cast<GlitchLogWindow*>(juce::Desktop::getInstance().getComponent(i)))
+            if (w->isVisible())
+                return w;
+    return nullptr;
+}
+} // namespace
+
+// Guards against the glitch log being written and then shown nowhere when the desktop opens no file
+// manager.
+TEST_F(SetupMenuItems, TheGlitchLogShowsInAWindowOfItsOwnWhenTheDesktopCannotOpenIt)
+{
+    {
+        FakeOpener opener(0);
+        ASSERT_TRUE(opener.script.existsAsFile()) << opener.script.getFullPathName();
+        main().handleSetupMenuResult(MainComponent::setupGlitchLogItem);
+        ASSERT_TRUE(pumpMessagesUntil([&] { return opener.given.existsAsFile(); }, 20000));
+        EXPECT_EQ(opener.given.loadFileAsString(),
+                  MainComponent::audioDiagnosticsFile().getParentDirectory().getFullPathName());
+    }
+    for (const int status : {3, 4})
+    {
+        FakeOpener opener(status);
+        main().handleSetupMenuResult(MainComponent::setupGlitchLogItem);
+        ASSERT_TRUE(pumpMessagesUntil([&] { return shownGlitchLog() != nullptr; }, 20000)) << status;
+        auto* window = shownGlitchLog();
+        EXPECT_EQ(window->getName(), "Audio Glitch Log");
+        EXPECT_TRUE(window->logText().getText().startsWith("Tessaro audio diagnostics"));
+        EXPECT_TRUE(window->logText().isReadOnly());
+        EXPECT_EQ(window->pathLabel().getText(),
+                  "Saved as: " + MainComponent::audioDiagnosticsFile().getFullPathName());
+        saveArtefact(window->getContentComponent()->createComponentSnapshot(
+                         window->getContentComponent()->getLocalBounds()),
+                     "setup/glitch-log-window");
+        window->closeButtonPressed();
+        EXPECT_EQ(shownGlitchLog(), nullptr);
+    }
+    // No opener at all on the search path.
+    const auto empty = juce::File::createTempFile("no-opener");
+    empty.createDirectory();
+    {
+        ScopedEnvironment path("PATH", empty.getFullPathName().toRawUTF8());
+        main().handleSetupMenuResult(MainComponent::setupGlitchLogItem);
+    }
+    EXPECT_TRUE(pumpMessagesUntil([&] { return shownGlitchLog() != nullptr; }, 20000));
+    empty.deleteRecursively();
 }
