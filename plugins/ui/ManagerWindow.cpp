@@ -227,6 +227,9 @@ ManagerContent::ManagerContent(PluginHost& h, juce::AudioPluginFormatManager& fo
     header.setColumnName(3, Lang::tr("Category"));
     header.setColumnWidth(3, 190);
 
+    // A scan runs on a thread of its own: the progress window then names each plug-in as it is scanned
+    // and stays live, where a scan on the message thread froze it for the whole of a large folder.
+    pluginList.setNumberOfThreadsForScanning(1);
     pluginList.setScanDialogText(
         "Scanning plug-ins",
         "Looking for LV2 and VST3 plug-ins. A plug-in that crashes will be skipped next time.");

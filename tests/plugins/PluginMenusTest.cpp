@@ -11,7 +11,10 @@
 #include "support/TempFolder.h"
 #include "support/WindowManagedTest.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 
 using KeyPresses::press;
 
@@ -345,4 +348,77 @@ TEST_F(PluginManager, TheHostOpensOneWindowAndRaisesItAgain)
     EXPECT_EQ(h.host.managerWindowIfOpen(), first);
     EXPECT_TRUE(first->isVisible());
     delete first;
+}
+
+namespace
+{
+/** A scanner that holds every file until the test lets it go (or a generous deadline passes), then
+    reports one plug-in for it. */
+struct HeldScanner : juce::KnownPluginList::CustomScanner
+{
+    bool findPluginTypesFor(juce::AudioPluginFormat& format,
+                            juce::OwnedArray<juce::PluginDescription>& result,
+                            const juce::String& file) override
+    {
+        holding = true;
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            wake.wait_for(hold, std::chrono::seconds(30), [this] { return released; });
+        }
+        holding = false;
+        auto d = std::make_unique<juce::PluginDescription>();
+        d->name = format.getNameOfPluginFromIdentifier(file);
+        d->fileOrIdentifier = file;
+        d->pluginFormatName = format.getName();
+        d->category = "Fx";
+        result.add(d.release());
+        return true;
+    }
+
+    void release()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            released = true;
+        }
+        wake.notify_all();
+    }
+
+    std::mutex lock;
+    std::condition_variable wake;
+    bool released = false;
+    std::atomic<bool> holding{false};
+};
+} // namespace
+
+// Guards against a long scan (Debian's LV2 folder takes 17 to 20 s) showing no progress: the scan froze
+// the window until it ended.
+TEST_F(PluginManager, AScanShowsWhichPluginItIsScanningWhileItScans)
+{
+    Hosts h;
+    auto held = std::make_unique<HeldScanner>();
+    auto* scanner = held.get();
+    h.host.knownPlugins().setCustomScanner(std::move(held));
+    ManagerWindow window(h.host, h.host.formats(), h.host.knownPlugins(), h.folder.file("ScanDeadMans.txt"));
+    juce::AudioPluginFormat* vst3 = nullptr;
+    for (int i = 0; i < h.host.formats().getNumFormats(); ++i)
+        if (h.host.formats().getFormat(i)->getName() == "VST3")
+            vst3 = h.host.formats().getFormat(i);
+    ASSERT_NE(vst3, nullptr);
+
+    const auto file = h.folder.file("Slow Reverb.vst3").getFullPathName();
+    window.content().listComponent().scanFor(*vst3, {file});
+    const auto progress = []
+    { return dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent()); };
+    // While the plug-in is still being scanned, the progress window names it.
+    const bool named = pumpMessagesUntil(
+        [&] {
+            return scanner->holding && progress() != nullptr &&
+                   progress()->getDescription().contains("Slow Reverb");
+        },
+        20000);
+    scanner->release();
+    EXPECT_TRUE(named) << (progress() != nullptr ? progress()->getDescription() : juce::String("no window"));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !window.content().listComponent().isScanning(); }, 30000));
+    EXPECT_EQ(h.host.knownPlugins().getNumTypes(), 1);
 }
