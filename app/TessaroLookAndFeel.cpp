@@ -312,12 +312,12 @@ void TessaroLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
     auto text = label.getText();
     if (auto* box = dynamic_cast<juce::ComboBox*>(label.getParentComponent()))
     {
-        text = shownComboText(*box, text, font, area.getWidth(),
-                              label.getMinimumHorizontalScale() > 0.0f
+        const float squeeze = label.getMinimumHorizontalScale() > 0.0f
                                   ? label.getMinimumHorizontalScale()
-                                  : juce::Font::getDefaultMinimumHorizontalScaleFactor());
-        // A name too wide for one line goes onto two, smaller but whole, where a box asks for it.
-        if (flag(*box, "fitText") && font.getStringWidthFloat(text) > (float) area.getWidth() &&
+                                  : juce::Font::getDefaultMinimumHorizontalScaleFactor();
+        text = shownComboText(*box, text, font, area.getWidth(), squeeze);
+        // A name that one line could only cut goes onto two, smaller but whole, where a box asks for it.
+        if (flag(*box, "fitText") && font.getStringWidthFloat(text) * squeeze > (float) area.getWidth() &&
             text.containsChar(' '))
         {
             g.drawFittedText(text, area, label.getJustificationType(), 2, 1.0f);
