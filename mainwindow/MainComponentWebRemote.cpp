@@ -1,15 +1,18 @@
-// The main window's side of the web remote: the server's life, the phones' commands on the strips' own
-// controls, the state and targets documents, and the Web Remote dialog.
+// The main window's side of the web remote: the server's life, the phones' commands carried out by the
+// mixer model, the state and targets documents made from it, and the Web Remote dialog.
 #include "mainwindow/MainComponent.h"
 
 #include "app/DialogUtil.h"
 #include "app/Lang.h"
 #include "engine/BeatClock.h"
 #include "setup/KeyCommands.h"
-#include "strip/ChannelStrip.h"
+#include "pads/PadState.h"
+#include "webremote/RemoteCommand.h"
 #include "webremote/ui/QrView.h"
+#include "webremote/ui/RemoteStateDocument.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -24,11 +27,6 @@ juce::var objectOf(std::initializer_list<std::pair<const char*, juce::var>> prop
         o->setProperty(name, value);
     return juce::var(o);
 }
-
-/** The pad palette by colour number, and the default number for each place of a bank. */
-constexpr const char* padColours[] = {"C0392B", "E67E22", "D4AC0D", "27AE60",
-                                      "16A085", "2980B9", "8E44AD", "C2185B"};
-constexpr int padPlaceColour[] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 2, 4, 6, 1, 3, 5, 7};
 
 /** A whole number from a phone: cut toward zero, nothing when it is not a finite number within int. */
 std::optional<int> remoteInteger(const juce::var& value)
@@ -97,15 +95,17 @@ void tellOfWrongPins(MainComponent& main, int count)
 /** Whether every integer field the command reads fits an int. */
 bool remoteIntegersFit(const juce::String& name, const juce::var& command)
 {
-    static const std::map<juce::String, std::vector<const char*>> fields{{"scene", {"i"}},
-                                                                         {"padkey", {"i"}},
-                                                                         {"pan", {"t", "i"}},
-                                                                         {"gain", {"t", "i"}},
-                                                                         {"fxp", {"t", "i", "s", "p"}},
-                                                                         {"watchfx", {"t", "i", "s"}},
-                                                                         {"send", {"t", "i", "s"}},
-                                                                         {"fader", {"t", "i"}},
-                                                                         {"set", {"t", "i", "v"}}};
+    namespace C = RemoteCommand;
+    static const std::map<juce::String, std::vector<const char*>> fields{
+        {C::scene, {"i"}},
+        {C::padKey, {"i"}},
+        {C::pan, {"t", "i"}},
+        {C::inputGain, {"t", "i"}},
+        {C::insertParam, {"t", "i", "s", "p"}},
+        {C::watchInsert, {"t", "i", "s"}},
+        {C::sendLevel, {"t", "i", "s"}},
+        {C::fader, {"t", "i"}},
+        {C::toggle, {"t", "i", "v"}}};
     const auto found = fields.find(name);
     if (found == fields.end())
         return true;
@@ -113,6 +113,16 @@ bool remoteIntegersFit(const juce::String& name, const juce::var& command)
         if (command.hasProperty(field) && !remoteInteger(command[field]).has_value())
             return false;
     return true;
+}
+
+/** The insert slot a "set" switch names ("bypass2" is slot 2), or -1 for another switch or slot. */
+int remoteBypassSlot(const juce::String& name)
+{
+    if (!name.startsWith(RemoteCommand::bypassPrefix))
+        return -1;
+    const int slot =
+        name.substring(juce::String(RemoteCommand::bypassPrefix).length()).trimStart().getIntValue();
+    return slot >= 0 && slot < ChannelSettings::numInsertSlots ? slot : -1;
 }
 } // namespace
 
@@ -150,80 +160,89 @@ void MainComponent::pushRemoteState()
 
 void MainComponent::handleRemoteCommand(const juce::var& command)
 {
+    namespace C = RemoteCommand;
     const auto name = command.getProperty("c", {}).toString();
     auto integer = [&command](const char* field, int fallback)
     { return command.hasProperty(field) ? remoteInteger(command[field]).value_or(fallback) : fallback; };
     auto decimal = [&command](const char* field, double fallback)
     { return command.hasProperty(field) ? remoteDecimal(command[field]) : fallback; };
-    auto strip = [&]() { return findStrip((ChannelType) integer("t", -1), integer("i", -1)); };
+    // A channel command names its channel by type and number; the model carries it out and its strip,
+    // listening, shows it.
+    const int type = integer("t", -1), number = integer("i", -1);
+
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {C::scene, [&] { recallScene(integer("i", -1)); }},
+        {C::padKey,
+         [&]
+         {
+             const int pad = integer("i", -1);
+             const auto key = command.getProperty("key", {}).toString().trim();
+             // A key that a command, a learned control or the user's key table holds is refused before
+             // anything changes; one that another pad holds moves to this pad.
+             if (pad >= 0 && pad < SamplePads::numPads && key.length() <= 1 &&
+                 (key.isEmpty() || !remotePadKeyClashes(key.toUpperCase())))
+             {
+                 KeyCommands::setKey(C::padPrefix + juce::String(pad + 1), key.toUpperCase());
+                 repaint();
+             }
+         }},
+        {C::keyCommand,
+         [&]
+         {
+             const auto id = command.getProperty("id", {}).toString();
+             if (id == C::stopPads)
+                 engine.samplePads().stopAllPending.store(true);
+             else if (id.startsWith(C::padPrefix))
+             {
+                 const int pad = KeyCommands::padIndexOf(id);
+                 if (pad >= 0 && pad < SamplePads::numPads)
+                     engine.samplePads().trigger(pad, 1.0f);
+             }
+             else
+                 runKeyCommand(id);
+         }},
+        {C::watchInsert,
+         [&] {
+             remoteWatch = {type, number, integer("s", -1)};
+         }},
+        {C::pan, [&] { mixer.setChannelPan(type, number, decimal("v", 0.0)); }},
+        {C::inputGain, [&] { mixer.setChannelInputGain(type, number, decimal("db", 0.0)); }},
+        {C::insertParam,
+         [&] {
+             mixer.setChannelInsertParam(type, number, integer("s", -1), integer("p", -1), decimal("v", 0.0));
+         }},
+        {C::sendLevel,
+         [&] { mixer.setChannelSendLevel(type, number, integer("s", -1), decimal("db", -96.0)); }},
+        // Limited only once it is known to be a level: an infinite one is ignored, not +6 dB.
+        {C::fader, [&] { mixer.setChannelFader(type, number, decimal("db", 0.0)); }},
+        {C::toggle,
+         [&]
+         {
+             const auto p = command.getProperty("p", {}).toString();
+             const bool on = integer("v", 0) != 0;
+             if (p == C::mute)
+                 mixer.setChannelMute(type, number, on);
+             else if (p == C::solo)
+                 mixer.setChannelSolo(type, number, on);
+             else if (p == C::safe)
+                 mixer.setChannelSafe(type, number, on);
+             else if (p == C::phase)
+                 mixer.setChannelPhase(type, number, on);
+             else if (const int slot = remoteBypassSlot(p); slot >= 0)
+                 mixer.setChannelInsertBypass(type, number, slot, on);
+         }},
+    };
 
     try
     {
-        if (!remoteIntegersFit(name, command))
-        {
-            // A number that would wrap names some other strip, scene or pad: refused whole.
-        }
-        else if (name == "scene")
-            recallScene(integer("i", -1));
-        else if (name == "padkey")
-        {
-            const int pad = integer("i", -1);
-            const auto key = command.getProperty("key", {}).toString().trim();
-            // A key that a command, a learned control or the user's key table holds is refused before
-            // anything changes; one that another pad holds moves to this pad.
-            if (pad >= 0 && pad < SamplePads::numPads && key.length() <= 1 &&
-                (key.isEmpty() || !remotePadKeyClashes(key.toUpperCase())))
-            {
-                KeyCommands::setKey("pad." + juce::String(pad + 1), key.toUpperCase());
-                repaint();
-            }
-        }
-        else if (name == "cmd")
-        {
-            const auto id = command.getProperty("id", {}).toString();
-            if (id == "pad.stop")
-                engine.samplePads().stopAllPending.store(true);
-            else if (id.startsWith("pad."))
-            {
-                const int pad = KeyCommands::padIndexOf(id);
-                if (pad >= 0 && pad < SamplePads::numPads)
-                    engine.samplePads().trigger(pad, 1.0f);
-            }
-            else
-                runKeyCommand(id);
-        }
-        else if (name == "watchfx")
-            remoteWatch = {integer("t", -1), integer("i", -1), integer("s", -1)};
-        else if (auto* s = (name == "pan" || name == "gain" || name == "fxp" || name == "send" ||
-                            name == "fader" || name == "set")
-                               ? strip()
-                               : nullptr)
-        {
-            if (name == "pan")
-                s->remoteSetPan(decimal("v", 0.0));
-            else if (name == "gain")
-                s->remoteSetGain(decimal("db", 0.0));
-            else if (name == "fxp")
-                s->remoteSetInsertParam(integer("s", -1), integer("p", -1), decimal("v", 0.0));
-            else if (name == "send")
-                s->remoteSetSend(integer("s", -1), decimal("db", -96.0));
-            else if (name == "fader")
-            {
-                // Limited only once it is known to be a level: an infinite one is ignored, not +6 dB.
-                if (const double db = decimal("db", 0.0); std::isfinite(db))
-                    s->remoteSetFader(juce::jlimit(-96.0, 6.0, db));
-            }
-            else
-            {
-                const auto p = command.getProperty("p", {}).toString();
-                const bool known = p == "mute" || p == "solo" || p == "safe" || p == "inv";
-                const int slot = p.startsWith("bypass") ? p.substring(6).trimStart().getIntValue() : -1;
-                if (known)
-                    s->remoteSetToggle(p, integer("v", 0) != 0);
-                else if (p.startsWith("bypass") && slot >= 0 && slot < ChannelStrip::numInsertSlots)
-                    s->remoteSetToggle("bypass" + juce::String(slot), integer("v", 0) != 0);
-            }
-        }
+        // A number that would wrap names some other channel, scene or pad: the command is refused whole.
+        if (remoteIntegersFit(name, command))
+            for (const auto& [commandName, run] : commands)
+                if (name == commandName)
+                {
+                    run();
+                    break;
+                }
     }
     catch (const std::exception&)
     {
@@ -236,36 +255,23 @@ juce::String MainComponent::remoteStateJson()
     auto* root = new juce::DynamicObject();
     juce::var result(root);
     juce::Array<juce::var> channels, sceneNames, pads;
-    for (auto& s : strips)
-        channels.add(s->remoteState());
+    for (const auto& [type, number] : mixer.channelKeys())
+        if (const auto state = mixer.channelState(type, number))
+            channels.add(RemoteStateDocument::channelObject(*state));
     for (auto& scene : scenes)
         sceneNames.add(scene.name);
-    auto& model = engine.samplePads();
     for (int p = 0; p < SamplePads::numPads; ++p)
-    {
-        const auto& pad = model.pads[(size_t) p];
-        const bool loaded = pad.sample.load() != nullptr;
-        const juce::String key =
-            pad.key != 0 ? juce::String::charToString((juce::juce_wchar) pad.key) : juce::String();
-        // The name the pad shows on the computer; one without a name keeps its number.
-        const auto padName = !loaded                 ? juce::String()
-                             : pad.name.isNotEmpty() ? pad.name
-                                                     : "Pad " + juce::String(p + 1);
-        pads.add(objectOf({{"n", padName},
-                           {"k", key},
-                           {"c", "#" + juce::String(padColours[padPlaceColour[p % 16]])},
-                           {"p", pad.playing.load() ? 1 : 0},
-                           {"e", loaded ? 0 : 1}}));
-    }
-    if (remoteWatch[0] >= 0)
-        if (auto* watched = findStrip((ChannelType) remoteWatch[0], remoteWatch[1]))
+        pads.add(RemoteStateDocument::padObject(PadState::of(engine.samplePads(), p), p));
+    if (const auto [type, number, slot] = remoteWatch; type >= 0)
+        if (const auto watched = mixer.channelState(type, number))
         {
-            auto fxw = watched->remoteInsertState(remoteWatch[2]);
+            auto fxw = RemoteStateDocument::insertObject(mixer.channelInsertEffect(type, number, slot),
+                                                         RemoteStateDocument::insertBypassed(*watched, slot));
             if (auto* o = fxw.getDynamicObject())
             {
-                o->setProperty("t", remoteWatch[0]);
-                o->setProperty("i", remoteWatch[1]);
-                o->setProperty("s", remoteWatch[2]);
+                o->setProperty("t", type);
+                o->setProperty("i", number);
+                o->setProperty("s", slot);
             }
             root->setProperty("fxw", fxw);
         }
@@ -295,33 +301,32 @@ juce::String MainComponent::remoteTargetsJson()
     auto item = [](const juce::String& label, const juce::var& ref) {
         return objectOf({{"l", label}, {"r", ref}});
     };
-    for (auto& s : strips)
+    namespace C = RemoteCommand;
+    for (const auto& [t, i] : mixer.channelKeys())
     {
-        const auto state = s->remoteState();
-        const int t = (int) s->getType(), i = s->getNumber();
-        auto control = [t, i](const juce::String& p) {
+        const auto state = mixer.channelState(t, i);
+        if (!state)
+            continue;
+        auto control = [t = t, i = i](const juce::String& p) {
             return objectOf({{"k", "ch"}, {"t", t}, {"i", i}, {"p", p}});
         };
-        juce::Array<juce::var> items{item("Mute", control("mute")), item("Solo", control("solo")),
-                                     item("Fader (set a level)", control("fader"))};
-        if (auto* sends = state["sd"].getArray())
-            for (auto& send : *sends)
-                items.add(item("Send level to " + send["n"].toString(),
-                               objectOf({{"k", "send"}, {"t", t}, {"i", i}, {"s", send["s"]}})));
-        if (auto* inserts = state["ins"].getArray())
-            for (auto& insert : *inserts)
-                items.add(
-                    item(insert["n"].toString() + " (bypass)", control("bypass" + insert["s"].toString())));
-        group(s->getName(), items);
+        juce::Array<juce::var> items{item("Mute", control(C::mute)), item("Solo", control(C::solo)),
+                                     item("Fader (set a level)", control(C::fader))};
+        for (const auto& send : state->sends)
+            items.add(item("Send level to " + send.name,
+                           objectOf({{"k", C::sendLevel}, {"t", t}, {"i", i}, {"s", send.slot}})));
+        for (const auto& insert : state->inserts)
+            items.add(item(insert.name + " (bypass)", control(C::bypassPrefix + juce::String(insert.slot))));
+        group(state->name, items);
     }
     juce::Array<juce::var> sceneItems;
     for (size_t k = 0; k < scenes.size(); ++k)
-        sceneItems.add(item(scenes[k].name, objectOf({{"k", "scene"}, {"i", (int) k}})));
+        sceneItems.add(item(scenes[k].name, objectOf({{"k", C::scene}, {"i", (int) k}})));
     group("Scenes", sceneItems);
     juce::Array<juce::var> commandItems;
     for (auto& row : KeyCommands::allCommands())
         commandItems.add(
-            item(row.category + ": " + row.description, objectOf({{"k", "cmd"}, {"id", row.id}})));
+            item(row.category + ": " + row.description, objectOf({{"k", C::keyCommand}, {"id", row.id}})));
     group("Key Commands", commandItems);
     return juce::JSON::toString(objectOf({{"groups", groups}}), true);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class ChannelStrip;
+class InsertEffect;
 
 /** Whether strip captures carry hosted plug-in states in full (raised) or as "#ps:" references; the
     code that records a mixer for storing raises it for a while. */
@@ -104,8 +105,36 @@ public:
         int icon = 0;
         /** -100 (left) .. 100 (right). */
         double pan = 0.0;
+
+        // Read when the state is asked for, not compared or stored: what the channel's signal path
+        // shows now.
+
+        /** One filled insert slot: the effect's name, its type number (0 while none is made) and whether
+            it is a hosted plug-in, whose parameters are not the remote's to move. */
+        struct Insert
+        {
+            int slot = 0;
+            juce::String name;
+            int typeId = 0;
+            bool bypassed = false, hosted = false;
+        };
+        /** One used send: the destination's name and the level in dB. */
+        struct Send
+        {
+            int slot = 0;
+            juce::String name;
+            double levelDb = 0.0;
+        };
+        double inputGainDb = 0.0;
+        bool phase = false;
+        std::vector<Insert> inserts;
+        std::vector<Send> sends;
+        /** The displayed level of both meter channels in dB (floor -100). */
+        std::array<float, 2> meterDb{{-100.0f, -100.0f}};
     };
     static constexpr double minFaderDb = -96.0, maxFaderDb = 6.0;
+    static constexpr double minInputGainDb = -24.0, maxInputGainDb = 6.0;
+    static constexpr double minSendDb = -96.0, maxSendDb = 12.0;
 
     /** The records of the mixer's channels in its order: each strip's (leaving strips left out), then
         those the model holds alone. */
@@ -150,6 +179,21 @@ public:
     bool setChannelPan(int type, int number, double position);
     /** An empty name changes nothing. */
     bool setChannelName(int type, int number, const juce::String& name);
+    bool setChannelSafe(int type, int number, bool on);
+    /** The input's polarity switch. */
+    bool setChannelPhase(int type, int number, bool inverted);
+    /** The input gain at the nearest 0.1 dB, limited to -24..+6 dB. */
+    bool setChannelInputGain(int type, int number, double db);
+    /** Bypasses a filled insert slot 0..3 or takes it back in; false for an empty or unknown slot. */
+    bool setChannelInsertBypass(int type, int number, int slot, bool bypassed);
+    /** A used send's level at the nearest 0.1 dB, limited to -96..+12 dB; false for an unused slot. */
+    bool setChannelSendLevel(int type, int number, int slot, double db);
+    /** One parameter of the built-in effect in an insert slot, limited to its range, written as the web
+        remote's edit; false where the slot holds no built-in effect or it has no such parameter. */
+    bool setChannelInsertParam(int type, int number, int slot, int index, double value);
+    /** The built-in effect in the channel's insert slot; null for an empty slot, a hosted plug-in or a
+        channel without a strip (its effects are not made). */
+    InsertEffect* channelInsertEffect(int type, int number, int slot) const;
 
     /** A strip's control changed the plain state of its channel: the model takes it as the channel's
         and tells the listeners when it differs from what it held. Every strip calls it on each change of
@@ -379,6 +423,11 @@ private:
     /** Changes one plain value of a channel: on its strip, or in its held record. */
     bool changeChannel(int type, int number, const std::function<void(ChannelStrip&)>& onStrip,
                        const std::function<void(juce::DynamicObject& record)>& onRecord);
+    /** Changes a settings value of a channel: through its strip, or in its held record's settings. */
+    bool changeSettings(int type, int number, const std::function<void(ChannelStrip&)>& onStrip,
+                        const std::function<void(ChannelSettings&)>& onSettings);
+    /** The plain state as the channel's record says it. */
+    std::optional<ChannelState> recordState(int type, int number);
     /** Changes one plain value of a channel: in the model's state of a strip's channel, which the strip
         then shows, or in its held record. */
     bool changeState(int type, int number, const std::function<void(ChannelState&)>& onState,

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <map>
 
+#include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/framework/EffectEdit.h"
+#include "effects/framework/InsertEffect.h"
 #include "strip/ChannelStrip.h"
 
 namespace
@@ -330,14 +333,24 @@ std::optional<MixerModel::ChannelState> MixerModel::stripState(const ChannelStri
 
 std::optional<MixerModel::ChannelState> MixerModel::channelState(int type, int number)
 {
-    if (auto* strip = viewOf(type, number))
+    auto* strip = viewOf(type, number);
+    if (strip != nullptr)
         if (auto state = stripState(*strip))
         {
             // A strip keeps its channel when the mixer renumbers: the key is the strip's.
             state->type = type;
             state->number = number;
+            strip->addSignalReadings(*state);
             return state;
         }
+    auto state = recordState(type, number);
+    if (state && strip != nullptr)
+        strip->addSignalReadings(*state);
+    return state;
+}
+
+std::optional<MixerModel::ChannelState> MixerModel::recordState(int type, int number)
+{
     const auto record = channelRecord(type, number);
     if (!record.isObject())
         return std::nullopt;
@@ -354,6 +367,19 @@ std::optional<MixerModel::ChannelState> MixerModel::channelState(int type, int n
     const auto& settings = record["settings"];
     state.faderDb = (double) settings.getProperty("fader", 0.0);
     state.pan = (double) settings.getProperty("panValue", 0.0);
+    // A channel without a strip has no effects made and no send names listed: its record says the rest.
+    const auto held = ChannelSettings::fromVar(settings);
+    state.inputGainDb = held.inputGain;
+    state.phase = held.phase;
+    for (int slot = 0; slot < ChannelSettings::numInsertSlots; ++slot)
+        if (const int id = held.insertId[(size_t) slot]; id > 1)
+            state.inserts.push_back({.slot = slot,
+                                     .name = held.insertPluginName[(size_t) slot],
+                                     .bypassed = held.insertBypassed[(size_t) slot],
+                                     .hosted = id >= EffectRegistry::firstHostedTypeId});
+    for (int slot = 0; slot < ChannelSettings::numSendSlots; ++slot)
+        if (held.sendId[(size_t) slot] > 1)
+            state.sends.push_back({.slot = slot, .levelDb = held.sendLevel[(size_t) slot]});
     return state;
 }
 
@@ -442,6 +468,90 @@ bool MixerModel::setChannelName(int type, int number, const juce::String& name)
     return changeState(
         type, number, [&name](ChannelState& state) { state.name = name; },
         [&name](juce::DynamicObject& record) { record.setProperty("name", name); });
+}
+
+bool MixerModel::setChannelSafe(int type, int number, bool on)
+{
+    return changeState(
+        type, number, [on](ChannelState& state) { state.safe = on; },
+        [on](juce::DynamicObject& record) { record.setProperty("safe", on); });
+}
+
+bool MixerModel::changeSettings(int type, int number, const std::function<void(ChannelStrip&)>& onStrip,
+                                const std::function<void(ChannelSettings&)>& onSettings)
+{
+    return changeChannel(type, number, onStrip,
+                         [&onSettings](juce::DynamicObject& record)
+                         {
+                             auto settings = ChannelSettings::fromVar(record.getProperty("settings"));
+                             onSettings(settings);
+                             record.setProperty("settings", ChannelSettings::toVar(settings));
+                         });
+}
+
+bool MixerModel::setChannelPhase(int type, int number, bool inverted)
+{
+    return changeSettings(
+        type, number, [inverted](ChannelStrip& strip) { strip.remoteSetToggle("inv", inverted); },
+        [inverted](ChannelSettings& settings) { settings.phase = inverted; });
+}
+
+bool MixerModel::setChannelInputGain(int type, int number, double db)
+{
+    if (!std::isfinite(db))
+        return false;
+    const double level = juce::jlimit(minInputGainDb, maxInputGainDb, roundTenth(db));
+    return changeSettings(
+        type, number, [level](ChannelStrip& strip) { strip.remoteSetGain(level); },
+        [level](ChannelSettings& settings) { settings.inputGain = level; });
+}
+
+bool MixerModel::setChannelInsertBypass(int type, int number, int slot, bool bypassed)
+{
+    if (slot < 0 || slot >= ChannelSettings::numInsertSlots)
+        return false;
+    const auto settings = channelSettings(type, number);
+    if (!settings || settings->insertId[(size_t) slot] <= 1)
+        return false;
+    return changeSettings(
+        type, number,
+        [slot, bypassed](ChannelStrip& strip)
+        { strip.remoteSetToggle("bypass" + juce::String(slot), bypassed); },
+        [slot, bypassed](ChannelSettings& held) { held.insertBypassed[(size_t) slot] = bypassed; });
+}
+
+bool MixerModel::setChannelSendLevel(int type, int number, int slot, double db)
+{
+    if (!std::isfinite(db) || slot < 0 || slot >= ChannelSettings::numSendSlots)
+        return false;
+    const auto settings = channelSettings(type, number);
+    if (!settings || settings->sendId[(size_t) slot] <= 1)
+        return false;
+    const double level = juce::jlimit(minSendDb, maxSendDb, roundTenth(db));
+    return changeSettings(
+        type, number, [slot, level](ChannelStrip& strip) { strip.remoteSetSend(slot, level); },
+        [slot, level](ChannelSettings& held) { held.sendLevel[(size_t) slot] = level; });
+}
+
+InsertEffect* MixerModel::channelInsertEffect(int type, int number, int slot) const
+{
+    auto* strip = viewOf(type, number);
+    if (strip == nullptr || slot < 0 || slot >= ChannelSettings::numInsertSlots ||
+        strip->insertId(slot) >= EffectRegistry::firstHostedTypeId)
+        return nullptr;
+    return strip->insertEffect(slot);
+}
+
+bool MixerModel::setChannelInsertParam(int type, int number, int slot, int index, double value)
+{
+    auto* effect = channelInsertEffect(type, number, slot);
+    if (!std::isfinite(value) || effect == nullptr || index < 0 || index >= effect->numParams())
+        return false;
+    // The effect's own write path tells its listeners; the channel's record follows from there.
+    const auto& info = effect->paramInfo(index);
+    EffectEdit::write(*effect, index, (float) juce::jlimit((double) info.min, (double) info.max, value),
+                      EffectEdit::Source::remote);
+    return true;
 }
 
 // Scene state

@@ -1103,6 +1103,9 @@ public:
     void remoteSetToggle(const juce::String& suffix, bool on);
     /** The strip's object in the web remote's state document. */
     juce::var remoteState() const;
+    /** Adds what the signal path shows now to the model's state of this channel: input gain, polarity,
+        meters, filled inserts and used sends with their names. */
+    void addSignalReadings(MixerModel::ChannelState& state) const;
     /** The watched insert's object; empty unless the slot holds a built-in effect. */
     juce::var remoteInsertState(int slot) const;
 

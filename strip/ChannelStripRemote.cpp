@@ -7,12 +7,14 @@
 #include "app/A11y.h"
 #include "app/KnobSteps.h"
 #include "app/Lang.h"
+#include "effects/dynamics-eq/EffectRegistry.h"
 #include "effects/editors/KnobStepKeys.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
+#include "webremote/ui/RemoteStateDocument.h"
 
 namespace
 {
@@ -492,88 +494,46 @@ void ChannelStrip::remoteSetToggle(const juce::String& suffix, bool on)
 
 juce::var ChannelStrip::remoteState() const
 {
-    auto* o = new juce::DynamicObject();
-    juce::var result(o);
-    o->setProperty("t", (int) getType());
-    o->setProperty("i", getNumber());
     // The plain state is the model's: what the strip's controls last gave it.
-    const auto plain = mixer.stripState(*this).value_or(shownChannelState());
-    o->setProperty("n", plain.name);
-    o->setProperty("mute", plain.mute);
-    o->setProperty("solo", plain.solo);
-    o->setProperty("fader", plain.faderDb);
-    o->setProperty("pan", juce::roundToInt(plain.pan));
-    o->setProperty("gn", roundTenth(inputGain->getValue()));
-    o->setProperty("sf", plain.safe);
-    o->setProperty("ph", phase->getToggleState());
-    o->setProperty("m0", roundTenth(meterLevelDb[0]));
-    o->setProperty("m1", roundTenth(meterLevelDb[1]));
-    juce::Array<juce::var> inserts, sends;
+    auto state = mixer.stripState(*this).value_or(shownChannelState());
+    state.type = (int) getType();
+    state.number = getNumber();
+    addSignalReadings(state);
+    return RemoteStateDocument::channelObject(state);
+}
+
+void ChannelStrip::addSignalReadings(MixerModel::ChannelState& state) const
+{
+    state.inputGainDb = inputGain->getValue();
+    state.phase = phase->getToggleState();
+    state.meterDb = meterLevelDb;
+    state.inserts.clear();
+    state.sends.clear();
     for (int slot = 0; slot < numInsertSlots; ++slot)
     {
         const auto& box = *insertBoxes[(size_t) slot];
         if (box.getSelectedId() <= 1)
             continue;
         auto* e = insertEffect(slot);
-        auto* item = new juce::DynamicObject();
-        item->setProperty("s", slot);
-        item->setProperty("n", e != nullptr ? e->name() : box.getText());
-        item->setProperty("id", e != nullptr ? e->typeId() : 0);
-        item->setProperty("by", bypassButtons[(size_t) slot]->getToggleState());
-        inserts.add(juce::var(item));
+        state.inserts.push_back({.slot = slot,
+                                 .name = e != nullptr ? e->name() : box.getText(),
+                                 .typeId = e != nullptr ? e->typeId() : 0,
+                                 .bypassed = bypassButtons[(size_t) slot]->getToggleState(),
+                                 .hosted = insertId(slot) >= EffectRegistry::firstHostedTypeId});
     }
     for (int slot = 0; slot < numSendSlots; ++slot)
     {
         const auto& box = *sendBoxes[(size_t) slot];
-        if (box.getSelectedId() <= 1)
-            continue;
-        auto* item = new juce::DynamicObject();
-        item->setProperty("s", slot);
-        item->setProperty("n", box.getText());
-        item->setProperty("db", roundTenth(sendKnobs[(size_t) slot]->getValue()));
-        sends.add(juce::var(item));
+        if (box.getSelectedId() > 1)
+            state.sends.push_back(
+                {.slot = slot, .name = box.getText(), .levelDb = sendKnobs[(size_t) slot]->getValue()});
     }
-    o->setProperty("ins", inserts);
-    o->setProperty("sd", sends);
-    return result;
 }
 
 juce::var ChannelStrip::remoteInsertState(int slot) const
 {
-    auto* o = new juce::DynamicObject();
-    juce::var result(o);
-    if (slot < 0 || slot >= numInsertSlots || insertEffect(slot) == nullptr || insertId(slot) >= 0x40000000)
-        return result;
-    const auto& effect = *insertEffect(slot);
-    o->setProperty("n", effect.name());
-    o->setProperty("id", effect.typeId());
-    o->setProperty("by", bypassButtons[(size_t) slot]->getToggleState());
-    if (effect.numParams() >= 91)
-    {
-        o->setProperty("big", true);
-        return result;
-    }
-    juce::Array<juce::var> params;
-    for (int i = 0; i < effect.numParams(); ++i)
-    {
-        const auto& info = effect.paramInfo(i);
-        if (juce::String(info.name) == "Toolbar")
-            continue;
-        auto* p = new juce::DynamicObject();
-        p->setProperty("i", i);
-        p->setProperty("n", juce::String(info.name));
-        p->setProperty("lo", (double) info.min);
-        p->setProperty("hi", (double) info.max);
-        p->setProperty("u", juce::String(info.unit != nullptr ? info.unit : ""));
-        p->setProperty("dc", info.decimals);
-        p->setProperty("st", (double) info.step);
-        p->setProperty("v", (double) effect.getParam(i));
-        if (info.choices != nullptr)
-            p->setProperty("ch", juce::String(info.choices));
-        if (info.centre > 0.0f)
-            p->setProperty("c", (double) info.centre);
-        params.add(juce::var(p));
-    }
-    o->setProperty("ps", params);
-    return result;
+    const bool built =
+        slot >= 0 && slot < numInsertSlots && insertId(slot) < EffectRegistry::firstHostedTypeId;
+    return RemoteStateDocument::insertObject(built ? insertEffect(slot) : nullptr,
+                                             built && bypassButtons[(size_t) slot]->getToggleState());
 }

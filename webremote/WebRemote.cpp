@@ -4,6 +4,7 @@
 #include "platform/FileReplace.h"
 #include "platform/StandardFolders.h"
 #include "webremote/PinProtection.h"
+#include "webremote/RemoteCommand.h"
 
 #include <TessaroWebRemotePage.h>
 
@@ -16,6 +17,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include <sys/resource.h>
@@ -593,21 +595,21 @@ bool WebRemote::isPrivateAddress(const juce::String& address)
 
 bool WebRemote::isAllowedCommand(const juce::var& command)
 {
-    static const juce::StringArray names{"scene", "padkey",  "cmd",  "pan",   "gain",
-                                         "fxp",   "watchfx", "send", "fader", "set"};
+    static const juce::StringArray names(RemoteCommand::all, (int) std::size(RemoteCommand::all));
     const auto name = command.getProperty("c", {}).toString();
     if (!names.contains(name))
         return false;
-    if (name != "cmd")
+    if (name != RemoteCommand::keyCommand)
         return true;
-    static const juce::StringArray safe{"tempo.tap", "scene.next", "scene.prev",
-                                        "edit.undo", "edit.redo",  "pad.stop"};
+    static const juce::StringArray safe(RemoteCommand::safeKeyCommands,
+                                        (int) std::size(RemoteCommand::safeKeyCommands));
     const auto id = command.getProperty("id", {}).toString();
     if (safe.contains(id))
         return true;
-    const auto number = id.fromFirstOccurrenceOf("pad.", false, false);
-    return id.startsWith("pad.") && number.containsOnly("0123456789") && number.isNotEmpty() &&
-           number.length() <= 2 && number.getIntValue() >= 1 && number.getIntValue() <= 64;
+    const auto number = id.fromFirstOccurrenceOf(RemoteCommand::padPrefix, false, false);
+    return id.startsWith(RemoteCommand::padPrefix) && number.containsOnly("0123456789") &&
+           number.isNotEmpty() && number.length() <= 2 && number.getIntValue() >= 1 &&
+           number.getIntValue() <= 64;
 }
 
 bool WebRemote::isHostAllowed(const Request& r) const

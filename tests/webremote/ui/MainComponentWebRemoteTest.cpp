@@ -5,13 +5,18 @@
 #include <functional>
 #include <utility>
 
+#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/framework/InsertEffect.h"
 #include "engine/IoRouting.h"
+#include "projects/MixerHistory.h"
 #include "setup/KeyCommands.h"
+#include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
 #include "support/MainWindowRig.h"
 #include "support/TestAudio.h"
 #include "webremote/WebRemoteTestClient.h"
 #include "webremote/ui/QrView.h"
+#include "webremote/ui/RemoteStateDocument.h"
 
 using namespace WebRemoteTestClient;
 
@@ -145,6 +150,120 @@ TEST(MainComponentWebRemote, AFaderCommandSetsTheStripAndTheEnginesGain)
             },
             5000))
             << c.sent << " engine gain " << strip->engineChannel().faderGain.load();
+    }
+}
+
+TEST(MainComponentWebRemote, APhoneCommandChangesTheModelTheStripAndTheEngineAndUndoTakesItBack)
+{
+    using State = MixerModel::ChannelState;
+    using Channel = AudioEngine::Channel;
+    struct Case
+    {
+        const char* command;
+        /** Read from the model: its channel state, or the effect it finds in the slot. */
+        std::function<bool(MixerModel&, const State&)> inModel;
+        std::function<bool(ChannelStrip&)> onStrip;
+        std::function<bool(Channel&)> inEngine;
+    };
+    const auto near = [](float a, float b) { return std::abs(a - b) < 1e-4f; };
+    const Case cases[] = {
+        {R"({"c":"set","t":0,"i":1,"p":"mute","v":1})", [](MixerModel&, const State& s) { return s.mute; },
+         [](ChannelStrip& s) { return s.toggle(ChannelStrip::Toggle::mute).getToggleState(); },
+         [](Channel& c) { return c.mute.load(); }},
+        {R"({"c":"set","t":0,"i":1,"p":"safe","v":1})", [](MixerModel&, const State& s) { return s.safe; },
+         [](ChannelStrip& s) { return s.toggle(ChannelStrip::Toggle::safe).getToggleState(); },
+         [](Channel& c) { return c.soloSafe.load(); }},
+        {R"({"c":"set","t":0,"i":1,"p":"inv","v":1})", [](MixerModel&, const State& s) { return s.phase; },
+         [](ChannelStrip& s) { return s.phaseButton().getToggleState(); },
+         [](Channel& c) { return c.polarity.load(); }},
+        {R"({"c":"set","t":0,"i":1,"p":"bypass0","v":1})",
+         [](MixerModel&, const State& s) { return !s.inserts.empty() && s.inserts[0].bypassed; },
+         [](ChannelStrip& s) { return s.bypassButton(0).getToggleState(); },
+         [](Channel& c) { return c.insertBypassed[0].load(); }},
+        {R"({"c":"fader","t":0,"i":1,"db":-12.04})",
+         [](MixerModel&, const State& s) { return s.faderDb == -12.0; },
+         [](ChannelStrip& s) { return s.faderLevelDb() == -12.0; },
+         [&](Channel& c) { return near(c.faderGain.load(), juce::Decibels::decibelsToGain(-12.0f)); }},
+        {R"({"c":"gain","t":0,"i":1,"db":-6.04})",
+         [](MixerModel&, const State& s) { return s.inputGainDb == -6.0; },
+         [](ChannelStrip& s) { return s.gainKnob().getValue() == -6.0f; },
+         [&](Channel& c) { return near(c.inputGainTarget.load(), juce::Decibels::decibelsToGain(-6.0f)); }},
+        {R"({"c":"send","t":0,"i":1,"s":0,"db":-9.96})",
+         [](MixerModel&, const State& s) { return !s.sends.empty() && s.sends[0].levelDb == -10.0; },
+         [](ChannelStrip& s) { return s.sendKnob(0).getValue() == -10.0f; },
+         [&](Channel& c) { return near(c.sendGains[0].load(), juce::Decibels::decibelsToGain(-10.0f)); }},
+        {R"({"c":"fxp","t":0,"i":1,"s":0,"p":0,"v":-33})",
+         [](MixerModel& m, const State&)
+         {
+             auto* effect = m.channelInsertEffect((int) ChannelType::audio, 1, 0);
+             return effect != nullptr && effect->getParam(0) == -33.0f;
+         },
+         [](ChannelStrip& s)
+         { return s.insertEffect(0) != nullptr && s.insertEffect(0)->getParam(0) == -33.0f; },
+         [](Channel& c)
+         { return c.inserts[0].load() != nullptr && c.inserts[0].load()->getParam(0) == -33.0f; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.command);
+        RemoteRig r;
+        juce::uint32 now = 50'000;
+        auto& history = r.main->getMixerHistory();
+        history.clock.millis = [&now] { return now; };
+        history.clock.preciseMillis = [&now] { return (double) now; };
+        auto* strip = r.main->findStrip(ChannelType::audio, 1);
+        ASSERT_NE(strip, nullptr);
+        // An insert and a send for the commands that need them.
+        auto settings = strip->captureSettings();
+        settings.insertId[0] = EffectTypeId::gate;
+        settings.sendId[0] = IoRouting::sendIdForBus(1);
+        strip->applySettings(settings);
+        r.main->resetMixerHistory();
+        const auto checkFor = [&](juce::uint32 ms)
+        {
+            for (const auto end = now + ms; now < end;)
+            {
+                now += 100;
+                r.main->checkMixerChanges();
+            }
+        };
+        checkFor(MixerHistory::settleWindowMs + 100);
+        auto& model = r.main->mixerModel();
+        auto& engine = strip->engineChannel();
+        const auto before = model.channelState((int) ChannelType::audio, 1);
+        ASSERT_TRUE(before.has_value());
+        ASSERT_TRUE(pumpMessagesUntil([&] { return !c.inEngine(engine); }, 5000))
+            << "the engine starts plain";
+
+        const auto recordText = [&]
+        { return juce::JSON::toString(model.channelRecord((int) ChannelType::audio, 1), true); };
+        const auto recordBefore = recordText();
+        ASSERT_TRUE(r.command(c.command));
+        const auto after = model.channelState((int) ChannelType::audio, 1);
+        ASSERT_TRUE(after.has_value());
+        EXPECT_TRUE(c.inModel(model, *after)) << "the model holds the change";
+        EXPECT_TRUE(c.onStrip(*strip)) << "the strip shows it";
+        EXPECT_TRUE(pumpMessagesUntil([&] { return c.inEngine(engine); }, 5000)) << "the engine follows";
+        EXPECT_TRUE(pumpMessagesUntil([&] { return recordText() != recordBefore; }, 5000))
+            << "the record that undo and scenes read holds it";
+        const auto document = juce::JSON::parse(r.main->remoteStateJson());
+        juce::String shown;
+        for (const auto& channel : *document["ch"].getArray())
+            if ((int) channel["t"] == (int) ChannelType::audio && (int) channel["i"] == 1)
+                shown = juce::JSON::toString(channel, true);
+        EXPECT_EQ(shown, juce::JSON::toString(RemoteStateDocument::channelObject(
+                                                  *model.channelState((int) ChannelType::audio, 1)),
+                                              true))
+            << "the phones read the model";
+
+        checkFor(1000);
+        ASSERT_TRUE(r.main->canUndoMixer());
+        r.main->undoMixer();
+        EXPECT_FALSE(c.onStrip(*strip)) << "undo takes it back on the strip";
+        const auto undone = model.channelState((int) ChannelType::audio, 1);
+        ASSERT_TRUE(undone.has_value());
+        EXPECT_FALSE(c.inModel(model, *undone)) << "and in the model";
+        EXPECT_TRUE(pumpMessagesUntil([&] { return !c.inEngine(engine); }, 5000)) << "and in the engine";
     }
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+
+/** The names a phone's command is made of, as the control page sends them: the command under "c", the
+    switch of a "set" command under "p" and the ids of the key commands a phone may run. The server lets
+    through, and the main window carries out, exactly these. Thread: any. */
+namespace RemoteCommand
+{
+// Commands ("c").
+inline constexpr const char* scene = "scene";
+inline constexpr const char* padKey = "padkey";
+inline constexpr const char* keyCommand = "cmd";
+inline constexpr const char* pan = "pan";
+inline constexpr const char* inputGain = "gain";
+inline constexpr const char* insertParam = "fxp";
+inline constexpr const char* watchInsert = "watchfx";
+inline constexpr const char* sendLevel = "send";
+inline constexpr const char* fader = "fader";
+inline constexpr const char* toggle = "set";
+inline constexpr const char* all[] = {scene,       padKey,      keyCommand, pan,   inputGain,
+                                      insertParam, watchInsert, sendLevel,  fader, toggle};
+
+// The switches of a "set" command ("p"); the bypass of an insert slot is "bypass" and its number.
+inline constexpr const char* mute = "mute";
+inline constexpr const char* solo = "solo";
+inline constexpr const char* safe = "safe";
+inline constexpr const char* phase = "inv";
+inline constexpr const char* bypassPrefix = "bypass";
+
+// Key commands ("id" of "cmd"): a pad's is "pad." and its number.
+inline constexpr const char* padPrefix = "pad.";
+inline constexpr const char* stopPads = "pad.stop";
+inline constexpr const char* safeKeyCommands[] = {"tempo.tap", "scene.next", "scene.prev",
+                                                  "edit.undo", "edit.redo",  stopPads};
+} // namespace RemoteCommand
