@@ -35,7 +35,7 @@ juce::String channelsText(size_t count, const char* one, const char* many)
 }
 } // namespace
 
-Panel::Panel(Host hostToUse, MixerModel* sections) : host(std::move(hostToUse)), sectionsMixer(sections)
+Panel::Panel(Host hostToUse, MixerModel* sections) : sectionsMixer(sections), host(std::move(hostToUse))
 {
     setTitle(Lang::tr("Channels"));
     heading.setText(Lang::tr("Channels"), juce::dontSendNotification);

@@ -355,7 +355,10 @@ void MediaCompact::layoutToggles(const std::function<juce::Rectangle<int>(int)>&
         size_t end = first;
         int used = 0;
         while (end < std::size(order) && (end == first || used + 4 + need(*order[end]) <= d))
-            used += (end == first ? 0 : 4) + need(*order[end++]);
+        {
+            used += (end == first ? 0 : 4) + need(*order[end]);
+            ++end;
+        }
         auto row = take(28);
         const int th = juce::jmax(row.getHeight() - 6, 0), ty = row.getY() + 3;
         std::vector<int> widths;

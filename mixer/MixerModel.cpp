@@ -43,10 +43,20 @@ void MixerModel::removeListener(Listener* listener)
     listeners.remove(listener);
 }
 
+// The framework's listener list links an iterator on the stack into the list while it calls and unlinks it
+// in the iterator's destructor; once inlined here, GCC sees the link but not the unlink and warns of a
+// dangling pointer that never dangles.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
 void MixerModel::notify(const std::function<void(Listener&)>& call)
 {
     listeners.call([&call](Listener& l) { call(l); });
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 void MixerModel::notifyView(ViewSetting setting, int index)
 {

@@ -136,7 +136,7 @@ bool IconPicker::toggleFavourite(int id)
 // The picker ----------------------------------------------------------------------------------------------
 
 IconPicker::IconPicker(ChannelStrip& s, std::function<void(int)> chosen)
-    : currentId(s.getIcon()), strip(&s), onChoose(std::move(chosen))
+    : onChoose(std::move(chosen)), currentId(s.getIcon()), strip(&s)
 {
     setTitle(Lang::tr("Channel icon"));
     setWantsKeyboardFocus(true);

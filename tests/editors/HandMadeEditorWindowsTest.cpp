@@ -40,6 +40,16 @@
 
 namespace
 {
+// The window's screen bounds with the frame the window manager put around it (none while it is unknown).
+juce::Rectangle<int> withItsFrame(juce::Component& window)
+{
+    auto bounds = window.getScreenBounds();
+    if (auto* peer = window.getPeer())
+        if (const auto frame = peer->getFrameSizeIfPresent())
+            bounds = (*frame).addedTo(bounds);
+    return bounds;
+}
+
 /** One hand-made editor: its type id, whether the factory's editor is of its class, and how to bring
     it to a state worth looking at (live values set on the effect, the editor's timer run). */
 struct EditorCase
@@ -300,7 +310,7 @@ TEST_F(HandMadeEditorWindows, EachOpensInItsEffectWindowInTwoThemes)
                 << effect->name() << " fits the screen of " << display->totalArea.getHeight() << " lines";
             // The title bar the window manager adds belongs on the screen too (the window is refitted
             // once its frame is known).
-            auto framed = [&] { return window.getPeer()->getFrameSize().addedTo(window.getScreenBounds()); };
+            auto framed = [&] { return withItsFrame(window); };
             EXPECT_TRUE(
                 WindowSettling::pumpUntil(window, [&] { return display->userArea.contains(framed()); }))
                 << effect->name() << " with its title bar " << framed().toString() << " in "

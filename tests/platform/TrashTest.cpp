@@ -47,7 +47,7 @@ TEST(Trash, TrashedFilesKeepTheirContentAndANoteOfWhereTheyCameFrom)
     EXPECT_TRUE(path.endsWith("/presets/Lead%20Vox%20%C3%A9.tnp")) << path;
     EXPECT_EQ(juce::URL::removeEscapeChars(path), first.getFullPathName());
     const auto date = noteLine(note, "DeletionDate");
-    EXPECT_TRUE(date.matchesWildcard("????-??-??T??:??:??", false)) << date;
+    EXPECT_TRUE(date.matchesWildcard("???\?-?\?-??T??:??:??", false)) << date;
     EXPECT_FALSE(date.containsAnyOf("Zz+")) << "local time without a zone";
 
     // A second item of the same name gets a name of its own; neither is overwritten.

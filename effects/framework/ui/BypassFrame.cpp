@@ -34,7 +34,8 @@ juce::Rectangle<int> usableArea(juce::Component& window)
     if (peer == nullptr && window.getParentComponent() != nullptr)
         peer = window.getParentComponent()->getPeer();
     if (peer != nullptr)
-        area = peer->getFrameSize().subtractedFrom(area);
+        if (const auto frame = peer->getFrameSizeIfPresent())
+            area = (*frame).subtractedFrom(area);
     return area;
 }
 } // namespace

@@ -210,7 +210,8 @@ juce::Rectangle<int> EffectWindow::usableArea() const
     if (peer == nullptr && getParentComponent() != nullptr)
         peer = getParentComponent()->getPeer();
     if (peer != nullptr)
-        area = peer->getFrameSize().subtractedFrom(area);
+        if (const auto frame = peer->getFrameSizeIfPresent())
+            area = (*frame).subtractedFrom(area);
     return area;
 }
 
@@ -285,8 +286,10 @@ void ScaledFrameConstrainer::checkBounds(juce::Rectangle<int>& bounds, const juc
     }
     // The framework hands the bounds over with the native frame around them, so its borders count
     // as chrome too.
-    const auto border =
-        window.getPeer() != nullptr ? window.getPeer()->getFrameSize() : juce::BorderSize<int>();
+    juce::BorderSize<int> border;
+    if (auto* peer = window.getPeer())
+        if (const auto frame = peer->getFrameSizeIfPresent())
+            border = *frame;
     const int chromeW = window.getWidth() - f->getWidth() + border.getLeftAndRight();
     const int chromeH = window.getHeight() - f->getHeight() + border.getTopAndBottom();
     const float nw = f->naturalWidth(), nh = f->naturalHeight();

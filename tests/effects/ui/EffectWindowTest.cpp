@@ -23,6 +23,16 @@
 
 namespace
 {
+// The window's screen bounds with the frame the window manager put around it (none while it is unknown).
+juce::Rectangle<int> withItsFrame(juce::Component& window)
+{
+    auto bounds = window.getScreenBounds();
+    if (auto* peer = window.getPeer())
+        if (const auto frame = peer->getFrameSizeIfPresent())
+            bounds = (*frame).addedTo(bounds);
+    return bounds;
+}
+
 class FixedEditor : public juce::Component
 {
 public:
@@ -104,8 +114,7 @@ TEST_F(EffectWindowTest, OpensAtUpToOnePointTwoEightTimesTheEditorInsideTheWorkA
     EXPECT_FLOAT_EQ(s, 1.28f) << "a Gate editor is small beside a 1920 x 1080 display";
     EXPECT_NEAR(w.frame()->getWidth(), std::lround(nw * s), 1);
     EXPECT_NEAR(w.frame()->getHeight(), std::lround(nh * s) + 66, 1);
-    EXPECT_TRUE(area.contains(w.getPeer()->getFrameSize().addedTo(w.getScreenBounds())))
-        << w.getScreenBounds().toString();
+    EXPECT_TRUE(area.contains(withItsFrame(w))) << w.getScreenBounds().toString();
     EXPECT_NEAR(w.getScreenBounds().getCentreX(), area.getCentreX(), 2);
     EXPECT_TRUE(w.isAlwaysOnTop());
     EXPECT_EQ(w.defaultWidth, w.getWidth());
@@ -118,7 +127,7 @@ TEST_F(EffectWindowTest, AHugeEditorOpensAtSixtyPercentLimitedToTheWorkAreaAndSc
     TableEffect effect(1, "Test", {{"Gain", -24.0f, 24.0f, 0.0f}});
     auto& w = open(&effect, new FixedEditor(3000, 2400));
     const auto area = primaryUserArea();
-    auto withFrame = [&] { return w.getPeer()->getFrameSize().addedTo(w.getScreenBounds()); };
+    auto withFrame = [&] { return withItsFrame(w); };
     EXPECT_TRUE(pumpMessagesUntil([&] { return area.contains(withFrame()); }, WindowSettling::limitMs))
         << withFrame().toString() << " in " << area.toString();
     EXPECT_EQ(w.getWidth(), 1800 + (w.getWidth() - w.frame()->getWidth())) << "60 % of the natural width";
