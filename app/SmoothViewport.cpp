@@ -1,6 +1,6 @@
 #include "app/SmoothViewport.h"
 
-#include "setup/FaderMidi.h"
+#include "app/WheelDirection.h"
 
 #include <cmath>
 

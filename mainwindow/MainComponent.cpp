@@ -10,7 +10,7 @@
 #include "app/OtaFlow.h"
 #include "app/Theme.h"
 #include "mainwindow/FxChainLayout.h"
-#include "mainwindow/MixerUndo.h"
+#include "app/MixerUndo.h"
 #include "mainwindow/RemoteSession.h"
 #include "jamroom/client/ui/VeyraPanel.h"
 #include "effects/framework/ui/EffectWindow.h"

@@ -1,7 +1,7 @@
 // The hooks through which other parts of the program reach the main window, and the scene box's.
 #include "mainwindow/MainComponent.h"
 
-#include "mainwindow/MixerUndo.h"
+#include "app/MixerUndo.h"
 
 #include "app/A11yContextMenuKey.h"
 #include "app/DelayedCall.h"

@@ -2,7 +2,7 @@
 // sample pads, learn and sync.
 #include "mainwindow/MainComponent.h"
 
-#include "mainwindow/MixerUndo.h"
+#include "app/MixerUndo.h"
 
 #include "pads/PadMidi.h"
 #include "plugins/HostedPluginEffect.h"

@@ -1,7 +1,7 @@
 // The main window's undo history of mixer changes: steps, undo and redo, and the change check.
 #include "mainwindow/MainComponent.h"
 
-#include "mainwindow/MixerUndo.h"
+#include "app/MixerUndo.h"
 #include "strip/ChannelStrip.h"
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/WheelDirection.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,10 +12,6 @@
 #include <memory>
 
 class InsertEffect;
-
-/** When set, every wheel-driven control of the strips and effect panels turns the other way; the
-    setting "reverseWheel", default false. Thread: message. */
-inline bool reverseWheel = false;
 
 /** MIDI and computer-key learn of the mixer's controls.
     Thread: message

@@ -5,7 +5,7 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
-#include "mainwindow/MixerUndo.h"
+#include "app/MixerUndo.h"
 #include "pads/PadImport.h"
 #include "pads/SamplePads.h"
 #include "pads/ui/PadFileActions.h"

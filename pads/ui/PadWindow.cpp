@@ -3,7 +3,7 @@
 #include "app/A11y.h"
 #include "app/Lang.h"
 #include "app/Theme.h"
-#include "mainwindow/MixerUndo.h"
+#include "app/MixerUndo.h"
 #include "pads/SamplePads.h"
 #include "pads/ui/PadDock.h"
 #include "pads/ui/PadPanel.h"

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "app/Lang.h"
-#include "mainwindow/MixerUndo.h"
+#include "app/MixerUndo.h"
 #include "setup/FaderMidi.h"
 #include "setup/KeyCommands.h"
 #include "setup/KeyCommandsUi.h"

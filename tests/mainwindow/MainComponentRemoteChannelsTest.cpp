@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/MainComponent.h"
-#include "mainwindow/MixerUndo.h"
+#include "app/MixerUndo.h"
 #include "strip/ChannelStrip.h"
 #include "support/MainWindowRig.h"
 

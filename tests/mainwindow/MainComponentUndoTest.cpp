@@ -2,7 +2,7 @@
 
 #include "engine/IoNames.h"
 #include "mainwindow/MainComponent.h"
-#include "mainwindow/MixerUndo.h"
+#include "app/MixerUndo.h"
 #include "strip/ChannelStrip.h"
 #include "strip/StripControls.h"
 #include "support/Alerts.h"

@@ -2,6 +2,7 @@
 
 #include "app/A11y.h"
 #include "app/Lang.h"
+#include "app/MixerUndo.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
 #include "app/VellHelp.h"
@@ -10,7 +11,6 @@
 #include "effects/framework/ui/EffectUi.h"
 #include "effects/framework/ui/FxChainModel.h"
 #include "effects/framework/ui/PanelBase.h"
-#include "mainwindow/MixerUndo.h"
 #include "plugins/PluginHost.h"
 #include "plugins/PluginSearch.h"
 

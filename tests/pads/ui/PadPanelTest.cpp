@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "mainwindow/MixerUndo.h"
+#include "app/MixerUndo.h"
 #include "pads/ui/PadPanel.h"
 #include "support/Alerts.h"
 #include "support/Artefacts.h"
