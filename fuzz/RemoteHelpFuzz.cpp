@@ -5,7 +5,7 @@
 // same message. The whole input is also read as a session description, a candidate line, an ICE server
 // URL and the service's ICE server list. Nothing may crash, hang or allocate beyond the receiver's limits.
 #include "fuzz/FramedInput.h"
-#include "jamroom/lib/Json.h"
+#include "wire/Json.h"
 #include "remotehelp/lib/ChannelMessages.h"
 #include "remotehelp/lib/HelpReceiver.h"
 #include "remotehelp/lib/IceServers.h"

@@ -2,7 +2,7 @@
 // input is one message from the service (greetings, member lists, room settings, members' own "veyra"
 // messages, relay answers), handed to a transport that is built but not started, with a listener that
 // takes every event. Nothing may crash or overflow; the member list and the tempo stay answerable.
-#include "jamroom/lib/Json.h"
+#include "wire/Json.h"
 #include "jamroom/lib/room/RoomTransport.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // libFuzzer entry for the jam-room service's messages as the library's JSON reader takes them: any bytes
 // give a document or null, never a crash, deep recursion or unbounded memory; a document writes a text
 // that reads back to the same document (numbers to the nine significant digits the writer keeps).
-#include "jamroom/lib/Json.h"
+#include "wire/Json.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "jamroom/lib/DeviceKey.h"
-#include "jamroom/lib/Json.h"
+#include "wire/Json.h"
 #include "jamroom/lib/help/HelpHost.h"
 #include "jamroom/lib/room/TransportHost.h"
 #include "jamroom/lib/stats/LinkStats.h"

@@ -1,6 +1,6 @@
 #include "remotehelp/lib/TurnStream.h"
 
-#include "jamroom/lib/service/TrustAnchors.h"
+#include "wire/TrustAnchors.h"
 #include "remotehelp/lib/RtcLog.h"
 
 #include <openssl/err.h>

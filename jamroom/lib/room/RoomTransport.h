@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jamroom/lib/Json.h"
+#include "wire/Json.h"
 #include "jamroom/lib/clock/RoomTempo.h"
 #include "jamroom/lib/keys/RoomMediaKeys.h"
 #include "jamroom/lib/media/FrameEncoder.h"

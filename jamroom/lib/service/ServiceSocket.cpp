@@ -3,7 +3,7 @@
 #include "jamroom/lib/service/ConnectionDiagnostics.h"
 #include "jamroom/lib/service/SocketAddress.h"
 #include "jamroom/lib/service/SocketChannel.h"
-#include "jamroom/lib/service/TrustAnchors.h"
+#include "wire/TrustAnchors.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jamroom/lib/Json.h"
+#include "wire/Json.h"
 #include "jamroom/lib/service/SignallingChannel.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "jamroom/lib/signal/WebSocket.h"
 
 #include "jamroom/lib/service/SocketAddress.h"
-#include "jamroom/lib/service/TrustAnchors.h"
+#include "wire/TrustAnchors.h"
 
 #include <atomic>
 #include <boost/asio/connect.hpp>

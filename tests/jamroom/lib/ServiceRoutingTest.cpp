@@ -2,7 +2,7 @@
 #include "Recorder.h"
 #include "SocketRig.h"
 
-#include "jamroom/lib/Json.h"
+#include "wire/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PeerRig.h"
-#include "jamroom/lib/Json.h"
+#include "wire/Json.h"
 #include "remotehelp/lib/HelpChannel.h"
 #include "remotehelp/lib/HelpSession.h"
 #include "remotehelp/lib/Worker.h"

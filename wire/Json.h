@@ -7,7 +7,8 @@
 namespace norvex::veyra::json
 {
 
-/** The jam-room library's JSON document: what it reads from the service and what it writes back.
+/** The JSON document of the jam-room and remote-help libraries: what they read from the service and what
+    they write back.
 
     One value carries every member at once and its kind says which one counts. Reading is bounded
     (1 MiB of text, 16 levels of nesting), never throws and answers null on any fault; writing has no

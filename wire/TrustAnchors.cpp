@@ -1,4 +1,4 @@
-#include "jamroom/lib/service/TrustAnchors.h"
+#include "wire/TrustAnchors.h"
 
 #include <algorithm>
 #include <cstdlib>

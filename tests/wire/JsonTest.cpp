@@ -1,4 +1,4 @@
-#include "jamroom/lib/Json.h"
+#include "wire/Json.h"
 
 #include <gtest/gtest.h>
 
