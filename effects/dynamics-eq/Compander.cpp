@@ -8,24 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
-void Compander::prepare(double sampleRate, int)
+void Compander::resetDetector() noexcept
 {
-    rate = sampleRate;
-    delay.prepare(sampleRate);
-    reset();
-}
-
-void Compander::reset()
-{
-    delay.clear();
-    keyFilter.reset();
     peakLevel = meanSquare = 0.0f;
     compGainDb = expGainDb = 0.0f;
-}
-
-int Compander::latencySamples() const
-{
-    return delay.latency(getParam(lookahead), getParam(liveMode), rate);
 }
 
 void Compander::processWithKey(float* left, float* right, const float* keyLeft, const float* keyRight,

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "effects/dynamics-eq/LookaheadDelay.h"
+#include "effects/dynamics-eq/KeyedLookahead.h"
 #include "effects/dynamics-eq/SideChainRows.h"
-#include "effects/framework/BuiltInEffect.h"
-#include "effects/framework/KeyFilter.h"
 
 #include <memory>
 
@@ -12,7 +10,7 @@
     gain-reduction meters: the compressor's (`gainReductionDb`) and the expander's (`effectMeter1`).
     Look-ahead, key filters, key listening and the live-mode rule are the Gate's.
 */
-class Compander : public BuiltInEffect<Compander>
+class Compander : public KeyedLookahead<Compander>
 {
 public:
     static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::compander);
@@ -61,21 +59,17 @@ public:
     };
     // clang-format on
 
-    /** Thread: message. */
-    void prepare(double sampleRate, int maxBlock) override;
-    void reset() override;
     /** Thread: audio (no locks, no allocation). */
     void processWithKey(float* left, float* right, const float* keyLeft, const float* keyRight,
                         int numSamples) override;
-    /** Thread: any. */
-    int latencySamples() const override;
     float meterRangeDb() const override { return 36.0f; }
     int gainReductionMeterCount() const override { return 2; }
 
 private:
-    double rate = 48000.0;
-    LookaheadDelay delay;
-    KeyFilter keyFilter;
+    friend KeyedLookahead<Compander>;
+    /** Clears the detector and gain state; the base clears the ring and the key filters. */
+    void resetDetector() noexcept;
+
     float peakLevel = 0.0f, meanSquare = 0.0f;
     float compGainDb = 0.0f, expGainDb = 0.0f;
 

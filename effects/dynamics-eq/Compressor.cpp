@@ -350,16 +350,9 @@ void applyUnity(float* data, float wet, int numSamples) noexcept
 }
 } // namespace
 
-void Compressor::prepare(double sampleRate, int)
-{
-    rate = sampleRate;
-    reset();
-}
-
-void Compressor::reset()
+void Compressor::resetDetector() noexcept
 {
     gainDb = 0.0f;
-    keyFilter.reset();
 }
 
 void Compressor::processWithKey(float* left, float* right, const float* keyLeft, const float* keyRight,

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "effects/dynamics-eq/KeyedLookahead.h"
 #include "effects/dynamics-eq/SideChainRows.h"
-#include "effects/framework/BuiltInEffect.h"
-#include "effects/framework/KeyFilter.h"
 
 #include <memory>
 
@@ -12,7 +11,7 @@
     filtered and drives an instantaneous peak detector in dB; the gain change is smoothed in dB with
     separate attack and release. No look-ahead, no latency.
 */
-class Compressor : public BuiltInEffect<Compressor>
+class Compressor : public KeyedLookahead<Compressor, false>
 {
 public:
     static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::compressor);
@@ -47,9 +46,6 @@ public:
     };
     // clang-format on
 
-    /** Thread: message. */
-    void prepare(double sampleRate, int maxBlock) override;
-    void reset() override;
     /** Thread: audio (no locks, no allocation). */
     void processWithKey(float* left, float* right, const float* keyLeft, const float* keyRight,
                         int numSamples) override;
@@ -58,12 +54,14 @@ public:
     void processMono(float* data, int numSamples) override;
 
 private:
+    friend KeyedLookahead<Compressor, false>;
+    /** Clears the gain state; the base clears the key filters. */
+    void resetDetector() noexcept;
+
     /** Both kernels; the mono one writes only the left channel. */
     template <bool mono>
     void kernel(float* left, float* right, const float* keyLeft, const float* keyRight, int numSamples);
 
-    double rate = 48000.0;
-    KeyFilter keyFilter;
     float gainDb = 0.0f;
     /** The attack and release coefficients of the parameters and rate `coefficientsSeen` holds. */
     float cachedAttackCoef = 0.0f, cachedReleaseCoef = 0.0f;

@@ -8,25 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
-void Expander::prepare(double sampleRate, int)
+void Expander::resetDetector() noexcept
 {
-    rate = sampleRate;
-    delay.prepare(sampleRate);
-    reset();
-}
-
-void Expander::reset()
-{
-    delay.clear();
-    keyFilter.reset();
     levelLeft = levelRight = 0.0f;
     gainLeft = gainRight = 1.0f;
     holdLeft = holdRight = 0;
-}
-
-int Expander::latencySamples() const
-{
-    return delay.latency(getParam(lookahead), getParam(liveMode), rate);
 }
 
 namespace

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "effects/dynamics-eq/LookaheadDelay.h"
+#include "effects/dynamics-eq/KeyedLookahead.h"
 #include "effects/dynamics-eq/SideChainRows.h"
-#include "effects/framework/BuiltInEffect.h"
-#include "effects/framework/KeyFilter.h"
 
 #include <memory>
 
@@ -12,7 +10,7 @@
     its own and the two levels are linked by a percentage; a parallel mix blends the dry signal back.
     Look-ahead, key filters, key listening and the live-mode rule are the Gate's.
 */
-class Expander : public BuiltInEffect<Expander>
+class Expander : public KeyedLookahead<Expander>
 {
 public:
     static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::expander);
@@ -59,20 +57,16 @@ public:
     };
     // clang-format on
 
-    /** Thread: message. */
-    void prepare(double sampleRate, int maxBlock) override;
-    void reset() override;
     /** Thread: audio (no locks, no allocation). */
     void processWithKey(float* left, float* right, const float* keyLeft, const float* keyRight,
                         int numSamples) override;
-    /** Thread: any. */
-    int latencySamples() const override;
     float meterRangeDb() const override { return 60.0f; }
 
 private:
-    double rate = 48000.0;
-    LookaheadDelay delay;
-    KeyFilter keyFilter;
+    friend KeyedLookahead<Expander>;
+    /** Clears the detector and gain state; the base clears the ring and the key filters. */
+    void resetDetector() noexcept;
+
     float levelLeft = 0.0f, levelRight = 0.0f;
     float gainLeft = 1.0f, gainRight = 1.0f;
     int holdLeft = 0, holdRight = 0;

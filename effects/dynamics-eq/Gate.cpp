@@ -300,26 +300,12 @@ TESSARO_WIDE void wideGate(const GateSettings& s, GateState& state, LookaheadDel
 }
 } // namespace
 
-void Gate::prepare(double sampleRate, int)
+void Gate::resetDetector() noexcept
 {
-    rate = sampleRate;
-    delay.prepare(sampleRate);
-    reset();
-}
-
-void Gate::reset()
-{
-    delay.clear();
-    keyFilter.reset();
     envelope = 0.0f;
     gain = 0.0f;
     open = false;
     holdCounter = 0;
-}
-
-int Gate::latencySamples() const
-{
-    return delay.latency(getParam(lookahead), getParam(liveMode), rate);
 }
 
 void Gate::processWithKey(float* left, float* right, const float* keyLeft, const float* keyRight,

@@ -1,9 +1,7 @@
 #pragma once
 
+#include "effects/dynamics-eq/KeyedLookahead.h"
 #include "effects/dynamics-eq/SideChainRows.h"
-#include "effects/framework/BuiltInEffect.h"
-#include "effects/dynamics-eq/LookaheadDelay.h"
-#include "effects/framework/KeyFilter.h"
 
 #include <memory>
 
@@ -24,7 +22,7 @@ struct GateSettings
     arrives; the delay is reported as latency and follows the application's live mode unless the
     "Live Mode" parameter keeps it always on.
 */
-class Gate : public BuiltInEffect<Gate>
+class Gate : public KeyedLookahead<Gate>
 {
 public:
     static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::gate);
@@ -63,27 +61,23 @@ public:
     };
     // clang-format on
 
-    /** Sizes the look-ahead rings for 10 ms at the rate. Thread: message. */
-    void prepare(double sampleRate, int maxBlock) override;
-    void reset() override;
     /** Thread: audio (no locks, no allocation). */
     void processWithKey(float* left, float* right, const float* keyLeft, const float* keyRight,
                         int numSamples) override;
     bool hasMonoKernel() const override { return true; }
     /** Thread: audio (no locks, no allocation). */
     void processMono(float* data, int numSamples) override;
-    /** The look-ahead in samples; 0 before prepare or while live mode drops it. Thread: any. */
-    int latencySamples() const override;
     float meterRangeDb() const override { return 60.0f; }
 
 private:
+    friend KeyedLookahead<Gate>;
+    /** Clears the detector and gain state; the base clears the ring and the key filters. */
+    void resetDetector() noexcept;
+
     /** Both kernels; the mono one writes only the left channel. */
     template <bool mono>
     void kernel(float* left, float* right, const float* keyLeft, const float* keyRight, int numSamples);
 
-    double rate = 48000.0;
-    LookaheadDelay delay;
-    KeyFilter keyFilter;
     float envelope = 0.0f;
     float gain = 0.0f;
     bool open = false;

@@ -6,8 +6,8 @@
 
 /** The look-ahead skeleton of the gate, expander and compander: a stereo ring of at least 10 ms and
     8 samples, written once per sample and read a look-ahead later, and the latency rule those effects
-    share. An effect sizes it in prepare and clears it in reset; until then it is not ready and the
-    effect passes its audio through.
+    share. Their base (`KeyedLookahead`) sizes it in prepare and clears it in reset; until then it is not
+    ready and the effect passes its audio through.
 */
 class LookaheadDelay
 {
