@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "effects/editors/GoldStyle.h"
+#include "app/GoldStyle.h"
 #include "effects/framework/ui/EffectKnob.h"
 
 #include <functional>

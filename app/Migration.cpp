@@ -1,7 +1,7 @@
 #include "app/Migration.h"
 
 #include "platform/FileReplace.h"
-#include "strip/PlistFile.h"
+#include "app/PlistFile.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "ProgramRun.h"
 
 #include "app/Resources.h"
-#include "strip/PlistFile.h"
+#include "app/PlistFile.h"
 #include "support/PrivateDisplay.h"
 
 #include <X11/Xatom.h>

@@ -1,6 +1,6 @@
 // libFuzzer entry for the property-list reader: any bytes as a file's text must be read or refused,
 // never crash, hang or read out of bounds.
-#include "strip/PlistFile.h"
+#include "app/PlistFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // with a status, never crash, hang or read out of bounds; what is read writes back and reads again, and
 // that saved text cut short anywhere inside its elements is refused.
 #include "projects/ProjectFile.h"
-#include "strip/PlistFile.h"
+#include "app/PlistFile.h"
 
 #include <cstddef>
 #include <cstdint>

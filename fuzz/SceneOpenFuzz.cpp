@@ -6,7 +6,7 @@
 #include "projects/ChannelImport.h"
 #include "projects/ProjectFile.h"
 #include "projects/SceneImport.h"
-#include "strip/PlistFile.h"
+#include "app/PlistFile.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -9,7 +9,7 @@
 #include "app/Lang.h"
 #include "app/OtaFlow.h"
 #include "app/Theme.h"
-#include "mainwindow/FxChainLayout.h"
+#include "effects/framework/ui/FxChainLayout.h"
 #include "app/MixerUndo.h"
 #include "mainwindow/RemoteSession.h"
 #include "jamroom/client/ui/VeyraPanel.h"

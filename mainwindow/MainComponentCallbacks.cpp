@@ -11,7 +11,7 @@
 #include "app/VellHelp.h"
 #include "effects/framework/ui/EffectWindow.h"
 #include "engine/IoNames.h"
-#include "mainwindow/FxChainLayout.h"
+#include "effects/framework/ui/FxChainLayout.h"
 #include "player/ui/WaveLcd.h"
 #include "engine/MixSwitches.h"
 #include "setup/FaderMidi.h"

@@ -7,7 +7,7 @@
 #include "projects/ProjectFile.h"
 #include "projects/SceneImport.h"
 #include "remotehelp/RemoteGuard.h"
-#include "strip/PlistFile.h"
+#include "app/PlistFile.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "projects/NewSceneState.h"
 #include "projects/SceneTemplates.h"
 #include "projects/wizards/NewSceneWizard.h"
-#include "strip/PlistFile.h"
+#include "app/PlistFile.h"
 
 #include <optional>
 

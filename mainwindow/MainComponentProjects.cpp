@@ -11,7 +11,7 @@
 #include "projects/wizards/TypeCards.h"
 #include "remotehelp/RemoteGuard.h"
 #include "strip/ChannelStrip.h"
-#include "strip/PlistFile.h"
+#include "app/PlistFile.h"
 
 namespace
 {

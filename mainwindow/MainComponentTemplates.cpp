@@ -6,7 +6,7 @@
 #include "app/Lang.h"
 #include "projects/SceneTemplates.h"
 #include "strip/ChannelStrip.h"
-#include "strip/PlistFile.h"
+#include "app/PlistFile.h"
 
 bool MainComponent::writeSceneTemplate(const juce::String& name)
 {

@@ -1,7 +1,7 @@
 #include "projects/ProjectFile.h"
 
 #include "projects/ChannelNumbers.h"
-#include "strip/PlistFile.h"
+#include "app/PlistFile.h"
 
 juce::var ProjectFile::toVar(const std::vector<ProjectScene>& scenes, int activeScene,
                              const juce::var& samplePads)

@@ -1,7 +1,7 @@
 #include "projects/SceneTemplates.h"
 
 #include "app/AppPaths.h"
-#include "strip/PlistFile.h"
+#include "app/PlistFile.h"
 
 namespace SceneTemplates
 {

@@ -7,7 +7,7 @@
 #include "app/Lang.h"
 #include "app/VellHelp.h"
 #include "platform/Trash.h"
-#include "strip/PlistFile.h"
+#include "app/PlistFile.h"
 #include "strip/PresetComboBox.h"
 #include "strip/PresetParts.h"
 

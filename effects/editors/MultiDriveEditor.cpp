@@ -2,7 +2,7 @@
 
 #include "app/A11y.h"
 #include "app/Lang.h"
-#include "effects/editors/GoldStyle.h"
+#include "app/GoldStyle.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/EffectUi.h"

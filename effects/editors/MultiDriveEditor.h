@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/editors/FaderMidiParamClicker.h"
-#include "effects/editors/GoldStyle.h"
+#include "app/GoldStyle.h"
 #include "effects/editors/MultiDriveBandScreen.h"
 #include "effects/editors/MultiDriveStyleScreen.h"
 #include "effects/editors/ParamWatch.h"

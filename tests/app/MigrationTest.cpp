@@ -2,7 +2,7 @@
 #include "app/Migration.h"
 #include "app/Resources.h"
 #include "app/TessaroApplication.h"
-#include "strip/PlistFile.h"
+#include "app/PlistFile.h"
 
 #include "support/FileSizeLimit.h"
 #include "support/TempHome.h"

@@ -1,5 +1,5 @@
 #include "app/Resources.h"
-#include "strip/PlistFile.h"
+#include "app/PlistFile.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>

@@ -9,5 +9,5 @@
 #if defined(PROBE_engine)
 #include "engine/ChannelType.h"
 #elif defined(PROBE_userInterface)
-#include "mainwindow/FxChainLayout.h"
+#include "effects/framework/ui/FxChainLayout.h"
 #endif

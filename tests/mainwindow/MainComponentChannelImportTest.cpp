@@ -6,7 +6,7 @@
 #include "projects/ImportChannelsPanel.h"
 #include "projects/ProjectFile.h"
 #include "strip/ChannelStrip.h"
-#include "strip/PlistFile.h"
+#include "app/PlistFile.h"
 #include "support/Alerts.h"
 #include "support/Artefacts.h"
 #include "support/ColourMatch.h"

@@ -4,7 +4,7 @@
 #include "mainwindow/MainComponent.h"
 #include "projects/SceneTemplates.h"
 #include "strip/ChannelStrip.h"
-#include "strip/PlistFile.h"
+#include "app/PlistFile.h"
 #include "support/Alerts.h"
 #include "support/MainWindowRig.h"
 #include "support/MessagePump.h"

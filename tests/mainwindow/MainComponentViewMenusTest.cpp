@@ -2,7 +2,7 @@
 
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
-#include "mainwindow/FxChainLayout.h"
+#include "effects/framework/ui/FxChainLayout.h"
 #include "mainwindow/MainComponent.h"
 #include "strip/ChannelStrip.h"
 #include "strip/StripControls.h"

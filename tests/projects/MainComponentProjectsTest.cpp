@@ -8,7 +8,7 @@
 #include "projects/ProjectFile.h"
 #include "projects/wizards/NewTrackWizard.h"
 #include "strip/ChannelStrip.h"
-#include "strip/PlistFile.h"
+#include "app/PlistFile.h"
 #include "support/Alerts.h"
 #include "support/FileSizeLimit.h"
 #include "support/MainWindowRig.h"

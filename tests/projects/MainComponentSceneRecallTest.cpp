@@ -6,7 +6,7 @@
 #include "mainwindow/MainComponent.h"
 #include "projects/StripMutes.h"
 #include "strip/ChannelStrip.h"
-#include "strip/PlistFile.h"
+#include "app/PlistFile.h"
 #include "support/Alerts.h"
 #include "support/BlockDriver.h"
 #include "support/FakeAudioDevice.h"

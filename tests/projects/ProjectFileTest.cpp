@@ -2,7 +2,7 @@
 
 #include "projects/ChannelNumbers.h"
 #include "projects/ProjectFile.h"
-#include "strip/PlistFile.h"
+#include "app/PlistFile.h"
 
 namespace
 {

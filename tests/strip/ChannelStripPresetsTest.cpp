@@ -3,7 +3,7 @@
 #include "app/VellHelp.h"
 #include "engine/IoRouting.h"
 #include "strip/ChannelStrip.h"
-#include "strip/PlistFile.h"
+#include "app/PlistFile.h"
 #include "strip/PresetComboBox.h"
 #include "strip/PresetParts.h"
 #include "support/Alerts.h"

@@ -7,7 +7,7 @@
 #include "effects/framework/EffectCatalogue.h"
 #include "effects/framework/ui/FxModel.h"
 #include "effects/framework/ui/RealPanel.h"
-#include "mainwindow/FxChainLayout.h"
+#include "effects/framework/ui/FxChainLayout.h"
 
 #include <cmath>
 

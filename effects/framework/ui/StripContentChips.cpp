@@ -2,7 +2,7 @@
 
 #include "app/TessaroLookAndFeel.h"
 #include "effects/framework/EffectCatalogue.h"
-#include "mainwindow/FxChainLayout.h"
+#include "effects/framework/ui/FxChainLayout.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/framework/ui/FxModel.h"
 #include "effects/framework/ui/StripContent.h"
-#include "mainwindow/FxChainLayout.h"
+#include "effects/framework/ui/FxChainLayout.h"
 #include "support/Artefacts.h"
 #include "support/MouseEvents.h"
 #include "support/ScreenReaderRunning.h"

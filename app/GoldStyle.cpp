@@ -1,4 +1,4 @@
-#include "effects/editors/GoldStyle.h"
+#include "app/GoldStyle.h"
 
 #include "app/TessaroLookAndFeel.h"
 

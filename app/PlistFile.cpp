@@ -1,4 +1,4 @@
-#include "strip/PlistFile.h"
+#include "app/PlistFile.h"
 
 #include "engine/OutsideXml.h"
 #include "platform/FileReplace.h"

@@ -1,4 +1,4 @@
-#include "strip/PlistFile.h"
+#include "app/PlistFile.h"
 
 #include "support/TempFolder.h"
 
