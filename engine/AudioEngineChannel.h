@@ -269,6 +269,16 @@ private:
     bool highPassOn = false, lowPassOn = false;
     float lastHighPassHz = 20.0f, lastLowPassHz = 20000.0f;
 
+    /** Frames in a row, in blocks of `silentBlockLength`, that the channel's job ran on an exactly silent
+        input with nothing in the channel ringing or moving: its delay rings hold only zeros once this
+        reaches their length, and the job may leave the channel out. */
+    int silentFrames = 0, silentBlockLength = 0;
+
+public:
+    /** Blocks whose job left the channel out as known silent. Thread: written by the audio thread. */
+    std::atomic<juce::int64> skippedBlocks{0};
+
+private:
     // The block's run state and buffers belong to the engine's steps.
     friend class AudioEngine;
     friend class ChannelProcessing;

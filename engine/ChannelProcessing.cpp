@@ -90,6 +90,45 @@ void crossfade(float* destination, const float* from, const float* to, int n, in
     }
 }
 
+/** A filter state below this never reaches a sample. Fed silence, such a state gives zeros (and may
+    circle for good just above where flush-to-zero would end it); fed a signal, its first sample is at
+    least a float's smallest normal number times a coefficient above 1e-6 in double, so about 2e-60 is
+    half the last place of the smallest product the state is added to, and it changes no bit. */
+constexpr double inaudibleFilterState = 1.0e-64;
+
+/** Every sample +0.0 (no sign, no NaN); a missing signal counts as silent. */
+bool exactlySilent(const float* data, int n) noexcept
+{
+    if (data == nullptr)
+        return true;
+    // In runs of 16, so a live signal is told at its first run.
+    for (int start = 0; start < n; start += 16)
+    {
+        std::uint32_t bits = 0;
+        const int end = juce::jmin(n, start + 16);
+        for (int i = start; i < end; ++i)
+        {
+            std::uint32_t b;
+            std::memcpy(&b, data + i, sizeof(b));
+            bits |= b;
+        }
+        if (bits != 0)
+            return false;
+    }
+    return true;
+}
+
+bool anyExtraInput(const AudioEngine::Channel& channel) noexcept
+{
+    for (auto& code : channel.extraAppCodes)
+        if (code.load(std::memory_order_relaxed) >= 0)
+            return true;
+    for (auto& id : channel.extraInputIds)
+        if (id.load(std::memory_order_relaxed) != 0)
+            return true;
+    return false;
+}
+
 void copyOrClear(float* destination, const float* source, int n) noexcept
 {
     if (source == nullptr)
@@ -275,6 +314,135 @@ void ChannelProcessing::processChannel(Channel& channel, LaneScratch& lane) noex
     channel.lastInputId = effectiveId;
 
     processInputAndInserts(channel, in.left, in.right, n, lane);
+}
+
+std::atomic<bool>& ChannelProcessing::skipSilentChannels() noexcept
+{
+    static std::atomic<bool> on{true};
+    return on;
+}
+
+bool ChannelProcessing::silentInput(Channel& channel, int& effectiveId, bool& settled,
+                                    int& framesNeeded) const noexcept
+{
+    settled = true;
+    // Buses feed groups, masters and aux channels whole; an instrument or a pad channel makes its own
+    // sound; the monitored channel feeds the monitor's effect.
+    const auto type = channel.getType();
+    if ((type != ChannelType::audio && type != ChannelType::instrument) ||
+        !channel.ready.load(std::memory_order_acquire) ||
+        channel.generatesSound.load(std::memory_order_relaxed) ||
+        engine.monitorChannel.load(std::memory_order_relaxed) == &channel ||
+        channel.appMono.load(std::memory_order_relaxed))
+        return false;
+    const int n = engine.blockSamples;
+    if ((int) channel.workLeft.size() < n || (int) channel.workRight.size() < n ||
+        (int) channel.postLeft.size() < n || (int) channel.postRight.size() < n ||
+        (int) channel.faderLeft.size() < n || (int) channel.faderRight.size() < n)
+        return false;
+
+    // The same input as the last block (a new one fades from the old), nothing summed onto it.
+    const bool silenced =
+        channel.removing.load(std::memory_order_relaxed) || channel.mute.load(std::memory_order_relaxed);
+    effectiveId = silenced ? -2 : channel.inputId.load(std::memory_order_relaxed);
+    if (effectiveId != channel.lastInputId || (effectiveId != -2 && anyExtraInput(channel)))
+        return false;
+    const SignalPair in = routing.resolveSource(effectiveId);
+    const bool hasInput = in.left != nullptr;
+    const bool monoInput = hasInput && in.right == in.left;
+    const bool stereoInput = hasInput && in.right != nullptr && in.right != in.left;
+    settled = channel.noInput != hasInput && channel.hasSignal == hasInput &&
+              channel.monoSource == monoInput && channel.stereo == stereoInput;
+
+    // No insert, nor one fading out, and the filters at rest: nothing of the channel's own rings on.
+    if (channel.insertsActive)
+        return false;
+    for (int i = 0; i < Channel::numInserts; ++i)
+        if (channel.previousInserts[i] != nullptr ||
+            (channel.inserts[(size_t) i].load(std::memory_order_acquire) != nullptr &&
+             !channel.insertBypassed[(size_t) i].load(std::memory_order_relaxed)))
+            return false;
+    for (const auto& section : channel.filterStates)
+        if (std::abs(section.z1) >= inaudibleFilterState || std::abs(section.z2) >= inaudibleFilterState)
+            return false;
+
+    // Whatever the gains do to silence, it stays silence; what follows is whether the job would leave
+    // every state where it is.
+    const bool inputDelayRuns = channel.inputDelay.load(std::memory_order_relaxed) > 0 && hasInput &&
+                                (int) channel.inputDelayLeft.size() == Channel::inputDelayRingLength &&
+                                (int) channel.inputDelayRight.size() == Channel::inputDelayRingLength;
+    settled = settled && channel.inputDelayCleared == inputDelayRuns &&
+              channel.inputGain == channel.inputGainTarget.load(std::memory_order_relaxed);
+    for (const auto& sidechain : channel.sidechainFilters)
+        settled = settled && !sidechain.isActive() &&
+                  sidechain.envelope.load(std::memory_order_relaxed) == 0.0f &&
+                  sidechain.cutoffHz.load(std::memory_order_relaxed) == 0.0f;
+    const float highCut = channel.highPassHz.load(std::memory_order_relaxed);
+    const float lowCut = channel.lowPassHz.load(std::memory_order_relaxed);
+    const bool highOn = highCut > highPassOffBelowHz;
+    const bool lowOn = lowCut < lowPassOffAboveHz;
+    settled = settled && highOn == channel.highPassOn && lowOn == channel.lowPassOn &&
+              (!highOn || highCut == channel.lastHighPassHz) && (!lowOn || lowCut == channel.lastLowPassHz);
+
+    // Scene fade, fader and pan where they were heading, or where their ease no longer moves them.
+    settled = settled && channel.fadeLevel == channel.fadeTarget.load(std::memory_order_relaxed);
+    const bool muted = (engine.anySolo && !channel.solo.load(std::memory_order_relaxed) &&
+                        !channel.soloSafe.load(std::memory_order_relaxed));
+    float gainTarget = 0.0f;
+    if (!muted && hasInput)
+    {
+        gainTarget = channel.faderGain.load(std::memory_order_relaxed);
+        if (channel.polarity.load(std::memory_order_relaxed))
+            gainTarget = -gainTarget;
+    }
+    settled = settled && channel.lastFaderGain == gainTarget && panAtRest(channel);
+
+    // Sends idle where they are; a send that is heard, even of silence, takes the full path.
+    for (int s = 0; s < Channel::numSends && settled; ++s)
+    {
+        if (channel.sendGainState[s] != 0.0f)
+            settled = false;
+        else if (!hasInput)
+            settled = channel.sendTargetState[s] == 0;
+        else
+        {
+            const int targetId = channel.sendTargets[(size_t) s].load(std::memory_order_relaxed);
+            const bool heard = targetId >= 2 && !muted &&
+                               !channel.sendMuted[(size_t) s].load(std::memory_order_relaxed) &&
+                               channel.sendGains[(size_t) s].load(std::memory_order_relaxed) != 0.0f;
+            settled = targetId == channel.sendTargetState[s] && !heard;
+        }
+    }
+
+    // The main output where it was and into sums that zeros leave as they are; no extra outputs.
+    const int outputId = channel.outputId.load(std::memory_order_relaxed);
+    int index = 0;
+    using Kind = IoRouting::DestinationKind;
+    const auto kind = IoRouting::decodeDestination(outputId, index);
+    settled = settled && outputId == channel.lastOutputId &&
+              (kind == Kind::master || kind == Kind::group || kind == Kind::outputPair ||
+               kind == Kind::outputMono || kind == Kind::none);
+    for (auto& extra : channel.extraOutputIds)
+        settled = settled && extra.load(std::memory_order_relaxed) < 1;
+
+    // Last, as it reads the input's samples.
+    if (!exactlySilent(in.left, n) || (in.right != in.left && !exactlySilent(in.right, n)))
+        return false;
+
+    // Its pairs hold the zeros of a block of this length; the delay rings need zeros all through.
+    framesNeeded = n;
+    if (inputDelayRuns)
+        framesNeeded = juce::jmax(framesNeeded, Channel::inputDelayRingLength);
+    if (channel.outputDelay.load(std::memory_order_relaxed) > 0)
+        framesNeeded = juce::jmax(framesNeeded, Channel::outputDelayRingLength);
+    return true;
+}
+
+bool ChannelProcessing::signalEnteredDuringJob(const Channel& channel, int effectiveId) noexcept
+{
+    if (channel.lastInputId != effectiveId || channel.insertsActive)
+        return true;
+    return effectiveId != -2 && anyExtraInput(channel);
 }
 
 float ChannelProcessing::filterScCutoff(const Channel& channel, FilterSc& settings,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/AudioEngineChannel.h"
@@ -26,6 +27,12 @@ class ChannelProcessing
 
 public:
     ChannelProcessing(AudioEngine& engine, EngineRouting& routing);
+
+    /** Whether a channel known to be silent is left out of the block (on at load): one with an exactly
+        silent input, no insert, nothing that makes sound, nothing ringing in its filters or delays and
+        every gain and pan where it was heading. The mix is bit for bit the one its full processing
+        gives; benchmarks and tests turn it off to compare. Thread: any. */
+    static std::atomic<bool>& skipSilentChannels() noexcept;
 
     /** Designs the pan ease for the device rate. Thread: message (under the engine lock at device
         start). */
@@ -56,6 +63,17 @@ private:
     SignalPair resolveKeySource(const Channel& asking, int keyId) const noexcept;
     void processChannel(Channel& channel, LaneScratch& lane) noexcept;
     void processChannelTimed(Channel& channel, LaneScratch& lane) noexcept;
+    /** Whether the channel's job, run now, would write nothing but zeros into the channel's pairs and
+        delay rings: the same input as before and exactly silent, no insert, the filters at rest. Then
+        settled says whether the job would also leave every state of the channel as it is, and the delay
+        rings hold nothing but zeros once `Channel::silentFrames` reaches framesNeeded. effectiveId
+        becomes the input id the job reads. */
+    bool silentInput(Channel& channel, int& effectiveId, bool& settled, int& framesNeeded) const noexcept;
+    /** Whether the job's pan ease leaves the channel's pan state as it is: at its targets, or where the
+        ease's steps no longer move it. */
+    bool panAtRest(const Channel& channel) const noexcept;
+    /** Whether an insert, an extra input or a new input came in while the job ran. */
+    static bool signalEnteredDuringJob(const Channel& channel, int effectiveId) noexcept;
     void processInputAndInserts(Channel& channel, const float* left, const float* right, int numSamples,
                                 LaneScratch& lane) noexcept;
     /** Runs one insert with its keys; mark is the clock reading its time counts from, and becomes the

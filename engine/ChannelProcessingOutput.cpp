@@ -100,6 +100,21 @@ SignalPair ChannelProcessing::preFaderPair(Channel& channel) noexcept
     return {inLeft, inRight};
 }
 
+bool ChannelProcessing::panAtRest(const Channel& channel) const noexcept
+{
+    if (!channel.panStateValid)
+        return false;
+    for (int k = 0; k < 4; ++k)
+    {
+        const float target = channel.panMatrixA[(size_t) k].load(std::memory_order_relaxed);
+        const float p = channel.panState[k];
+        // Near enough, the ease puts the target in; further off, a step too small to round is no step.
+        if (p != target && (std::abs(target - p) <= panMoveThreshold || p + panCoeff * (target - p) != p))
+            return false;
+    }
+    return true;
+}
+
 bool ChannelProcessing::renderChannelOutput(Channel& channel, int n, bool muted, int sendMode) noexcept
 {
     if ((int) channel.faderLeft.size() < n || (int) channel.faderRight.size() < n)
@@ -458,13 +473,47 @@ void ChannelProcessing::mixPlannedOutputs(Channel& channel, int n, float* const*
 
 void ChannelProcessing::renderChannelJob(Channel& channel, LaneScratch& lane) noexcept
 {
-    processChannelTimed(channel, lane);
     auto& plan = channel.plan;
+    const int n = engine.blockSamples;
+    int effectiveId = 0, framesNeeded = 0;
+    bool settled = false;
+    const bool silent = silentInput(channel, effectiveId, settled, framesNeeded);
+    if (silent && settled && skipSilentChannels().load(std::memory_order_relaxed) &&
+        channel.silentBlockLength == n && channel.silentFrames >= framesNeeded)
+    {
+        // Its pairs still hold this very block's zeros, and zeros added to a sum leave it as it is: the
+        // channel's finish and its share of the sums are left out with its job.
+        plan.rendered = false;
+        plan.runMix = -1;
+        // As the full path: the count first, then the target it stands for.
+        const auto fadeSerial = channel.fadeRequested.load(std::memory_order_acquire);
+        if (channel.fadeLevel == channel.fadeTarget.load(std::memory_order_relaxed))
+            channel.fadeAcknowledged.store(fadeSerial, std::memory_order_release);
+        channel.lastCostUs.store(0.0f, std::memory_order_relaxed);
+        const float cost = channel.costUs.load(std::memory_order_relaxed);
+        channel.costUs.store(0.75f * cost, std::memory_order_relaxed);
+        channel.skippedBlocks.store(channel.skippedBlocks.load(std::memory_order_relaxed) + 1,
+                                    std::memory_order_relaxed);
+        return;
+    }
+    processChannelTimed(channel, lane);
+    // Counted on from a job that found nothing but silence coming and let nothing in while it ran: it
+    // wrote only zeros into the pairs and the delay rings.
+    if (silent && !signalEnteredDuringJob(channel, effectiveId))
+    {
+        channel.silentFrames = channel.silentBlockLength == n
+                                   ? juce::jmin(channel.silentFrames + n, Channel::inputDelayRingLength)
+                                   : n;
+        channel.silentBlockLength = n;
+    }
+    else
+    {
+        channel.silentFrames = 0;
+    }
     plan.rendered = false;
     plan.runMix = -1;
     if (!channel.ready.load(std::memory_order_acquire))
         return;
-    const int n = engine.blockSamples;
     const auto type = channel.getType();
     const int number = channel.number.load(std::memory_order_relaxed);
     const bool mute = channel.mute.load(std::memory_order_relaxed);

@@ -154,6 +154,9 @@ void EngineRouting::beginBlock(const float* const* inputs, int numInputs, int nu
                                bool sumInDouble) noexcept
 {
     const int n = numSamples;
+    // A bus is clear for as long as the block that cleared it; one that nobody wrote since is clear for
+    // a block no longer than that.
+    const bool longer = n > blockSamples;
     blockInputs = inputs;
     blockNumInputs = numInputs;
     blockSamples = n;
@@ -164,13 +167,13 @@ void EngineRouting::beginBlock(const float* const* inputs, int numInputs, int nu
     // Buses: only what can be read this block is cleared.
     masterCount = juce::jlimit(1, numMasters, liveMasters);
     for (int m = 0; m < masterCount; ++m)
-        if (!masterClear[m])
+        if (!masterClear[m] || longer)
         {
             masterBuffers[m].clear(0, n);
             masterClear[m] = true;
         }
     for (int g = 0; g < numGroups; ++g)
-        if (!groupClear[g])
+        if (!groupClear[g] || longer)
         {
             groupBuffers[g].clear(0, n);
             groupClear[g] = true;
@@ -185,7 +188,7 @@ void EngineRouting::beginBlock(const float* const* inputs, int numInputs, int nu
     slotCount = 0;
     slotBlockLength = n;
     for (int bus = 1; bus <= numBuses; ++bus)
-        if (busUsed[bus])
+        if (busUsed[bus] || longer)
         {
             busBuffer.clear(2 * bus - 2, 0, n);
             busBuffer.clear(2 * bus - 1, 0, n);

@@ -1,0 +1,210 @@
+// A channel known to be silent is left out of the block, and the mix stays bit for bit the one that its
+// full processing gives, through every change a silent channel can see and through the tails that keep
+// a channel from being silent.
+#include <gtest/gtest.h>
+
+#include "effects/time-pitch-colour/ReverbEffect.h"
+#include "engine/ChannelProcessing.h"
+#include "engine/IoRouting.h"
+#include "support/EngineRig.h"
+#include "support/Signals.h"
+
+#include <cstring>
+#include <functional>
+
+namespace
+{
+using Channel = AudioEngine::Channel;
+using Signal = std::vector<float>;
+constexpr int block = 128;
+constexpr double rate = 48000.0;
+constexpr int blocks = 200;
+
+/** Puts the process's switch back after the test. */
+struct SkipSwitch
+{
+    ~SkipSwitch() { ChannelProcessing::skipSilentChannels() = true; }
+};
+
+/** The input signals: a live tone on input 1, bursts with silence around them on inputs 2 to 4. */
+std::vector<Signal> inputSignals()
+{
+    const int total = blocks * block;
+    std::vector<Signal> in(4, Signal((size_t) total, 0.0f));
+    in[0] = Signals::sine(440.0, rate, total, 0.3f);
+    const auto burst = Signals::sine(1500.0, rate, 2 * block, 0.5f);
+    auto place = [&](Signal& into, int atBlock)
+    { std::copy(burst.begin(), burst.end(), into.begin() + atBlock * block); };
+    place(in[1], 40);
+    place(in[1], 150);
+    place(in[2], 20);
+    place(in[3], 30);
+    return in;
+}
+
+/** Where each channel stands at the end, and how many blocks it was left out. */
+struct Render
+{
+    std::vector<Signal> out;
+    std::vector<juce::int64> skipped;
+    /** Per block: whether the filtered channel (on outputs 3 and 4) and the reverb channel (outputs 5
+        and 6) were left out in it. */
+    std::vector<bool> filteredSkipped, reverbSkipped;
+};
+
+/** One mix of live and silent channels, with the changes a silent channel can see on the way. */
+Render renderMix(bool skip)
+{
+    ChannelProcessing::skipSilentChannels() = skip;
+    Render r;
+    EngineRig rig(block, rate, 4, 6);
+    auto& live = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1));
+    auto& quiet = rig.add(ChannelType::audio, 2, IoRouting::inputMonoId(2));
+    auto& unplugged = rig.add(ChannelType::audio, 3, IoRouting::noInputId);
+    auto& filtered = rig.add(ChannelType::audio, 4, IoRouting::inputMonoId(3), IoRouting::outputPairId(2));
+    filtered.highPassHz = 2000.0f;
+    filtered.lowPassHz = 3000.0f;
+    auto& reverbed = rig.add(ChannelType::audio, 5, IoRouting::inputMonoId(4), IoRouting::outputPairId(3));
+    ReverbEffect reverb;
+    reverb.prepare(rate, block);
+    reverbed.inserts[0] = &reverb;
+    auto& delayed = rig.add(ChannelType::audio, 6, IoRouting::inputPairId(2));
+    delayed.outputDelay = 3000;
+    auto& sending = rig.add(ChannelType::audio, 7, IoRouting::inputMonoId(2));
+    sending.sendTargets[0] = IoRouting::sendIdForBus(1);
+    sending.sendGains[0] = 0.5f;
+    auto& aux = rig.add(ChannelType::aux, 1, IoRouting::busSourceId(1));
+    // Changed while left out, each change heard as its signal comes back.
+    auto& returning = rig.add(ChannelType::audio, 8, IoRouting::inputMonoId(2));
+    rig.order();
+    const std::vector<Channel*> all{&live,    &quiet,   &unplugged, &filtered, &reverbed,
+                                    &delayed, &sending, &aux,       &returning};
+
+    // What happens to the silent channels, block by block.
+    const std::vector<std::pair<int, std::function<void()>>> changes{
+        {10, [&] { quiet.faderGain = 0.5f; }},
+        {30, [&] { returning.highPassHz = 300.0f; }},
+        {32, [&] { returning.inputGainTarget = 0.5f; }},
+        {36, [&] { returning.faderGain = 0.25f; }},
+        {144, [&] { returning.outputId = IoRouting::outputMonoId(1); }},
+        {146, [&] { returning.fadeTarget = 0.5f; }},
+        {148, [&] { returning.polarity = true; }},
+        {12, [&] { quiet.polarity = true; }},
+        {14, [&] { quiet.panMatrixA[1] = 0.3f; }},
+        {16, [&] { unplugged.faderGain = 2.0f; }},
+        {60, [&] { quiet.mute = true; }},
+        {70, [&] { quiet.fadeTarget = 0.0f; }},
+        {80, [&] { quiet.mute = false; }},
+        {90, [&] { quiet.fadeTarget = 1.0f; }},
+        {100, [&] { live.solo = true; }},
+        {110, [&] { live.solo = false; }},
+        {120, [&] { quiet.inputId = IoRouting::inputMonoId(3); }},
+        {130, [&] { quiet.inputId = IoRouting::inputMonoId(2); }},
+        {140, [&] { quiet.inputGainTarget = 2.0f; }},
+        {160, [&] { delayed.outputDelay = 0; }},
+        {170, [&] { quiet.sendTargets[1] = IoRouting::sendIdForBus(1); }},
+        {172, [&] { quiet.sendGains[1] = 1.0f; }},
+        {180, [&] { quiet.highPassHz = 500.0f; }},
+    };
+
+    const auto in = inputSignals();
+    r.out.resize(6);
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (const auto& [at, change] : changes)
+            if (at == b)
+                change();
+        const auto filteredBefore = filtered.skippedBlocks.load();
+        const auto reverbBefore = reverbed.skippedBlocks.load();
+        rig.runBlock(block, in, b * block, &r.out);
+        r.filteredSkipped.push_back(filtered.skippedBlocks.load() != filteredBefore);
+        r.reverbSkipped.push_back(reverbed.skippedBlocks.load() != reverbBefore);
+    }
+    for (auto* c : all)
+        r.skipped.push_back(c->skippedBlocks.load());
+    reverbed.inserts[0] = nullptr;
+    return r;
+}
+
+bool sameBits(const Signal& a, const Signal& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+} // namespace
+
+TEST(SilentChannelSkip, AMixOfSilentAndLiveChannelsIsBitIdenticalWithAndWithoutTheSkip)
+{
+    SkipSwitch restore;
+    const auto full = renderMix(false);
+    const auto skipped = renderMix(true);
+    for (size_t o = 0; o < full.out.size(); ++o)
+        EXPECT_TRUE(sameBits(full.out[o], skipped.out[o])) << "output " << o + 1;
+    EXPECT_GT(Signals::peak(full.out[0], 0, blocks * block), 0.1f); // the mix is not all silence
+    EXPECT_GT(Signals::peak(full.out[2], 0, blocks * block), 0.01f);
+    EXPECT_GT(Signals::peak(full.out[4], 0, blocks * block), 0.01f);
+
+    for (auto n : full.skipped)
+        EXPECT_EQ(n, 0);
+    // Live, reverb, send and aux channels are never left out; the silent ones for much of the time.
+    EXPECT_EQ(skipped.skipped[0], 0);
+    EXPECT_GT(skipped.skipped[1], blocks / 3);
+    EXPECT_GT(skipped.skipped[2], blocks * 9 / 10);
+    EXPECT_GT(skipped.skipped[3], blocks / 2);
+    EXPECT_EQ(skipped.skipped[4], 0);
+    EXPECT_GT(skipped.skipped[5], blocks / 3);
+    EXPECT_LE(skipped.skipped[6], 10); // only while another channel's solo mutes it and its send
+    EXPECT_EQ(skipped.skipped[7], 0);
+    EXPECT_GT(skipped.skipped[8], blocks / 4);
+}
+
+TEST(SilentChannelSkip, AChannelIsNotLeftOutWhileItsFiltersOrItsReverbStillRing)
+{
+    SkipSwitch restore;
+    const auto full = renderMix(false);
+    const auto skipped = renderMix(true);
+    // The filters ring after the burst of blocks 20 and 21: the channel is left out only where its whole
+    // output would be exactly silent, and again once the ringing is over.
+    int firstSkip = -1;
+    for (int b = 0; b < blocks; ++b)
+    {
+        if (!skipped.filteredSkipped[(size_t) b])
+            continue;
+        if (firstSkip < 0 && b > 20)
+            firstSkip = b;
+        for (int o = 2; o < 4; ++o)
+            for (int i = b * block; i < (b + 1) * block; ++i)
+                ASSERT_EQ(full.out[(size_t) o][(size_t) i], 0.0f) << "block " << b << " output " << o + 1;
+    }
+    EXPECT_GT(firstSkip, 22);
+    EXPECT_GT(Signals::peak(full.out[2], 22 * block, block), 0.0f) << "the filters ring on past the burst";
+    // A reverb's tail is heard to its end, and the channel with it is never left out.
+    EXPECT_GT(Signals::peak(full.out[4], 60 * block, block), 0.0f);
+    for (int b = 0; b < blocks; ++b)
+        EXPECT_FALSE(skipped.reverbSkipped[(size_t) b]) << "block " << b;
+}
+
+// Guards the buses' clear flags: a bus is clear only for as long as the block that cleared it, so a
+// longer block must clear it again even when nothing wrote into it since, as once a silent channel is
+// left out nothing does.
+TEST(SilentChannelSkip, ABusNobodyFeedsStaysSilentWhenTheBlocksGrowLonger)
+{
+    SkipSwitch restore;
+    for (const bool skip : {false, true})
+    {
+        ChannelProcessing::skipSilentChannels() = skip;
+        EngineRig rig(block, rate, 2, 2);
+        auto& voice = rig.add(ChannelType::audio, 1, IoRouting::inputMonoId(1));
+        rig.order();
+        const auto tone = Signals::sine(440.0, rate, 64 * block, 0.5f);
+        for (int b = 0; b < 8; ++b)
+            rig.runBlock(block, {tone}, b * block);
+        rig.remove(voice);
+        rig.order();
+        for (int b = 0; b < 8; ++b)
+            rig.runBlock(block / 2, {tone}, 8 * block + b * block / 2);
+        std::vector<Signal> out;
+        rig.runBlock(block, {tone}, 12 * block, &out);
+        EXPECT_EQ(Signals::peak(out[0], 0, block), 0.0f) << "skip " << skip;
+        EXPECT_EQ(Signals::peak(out[1], 0, block), 0.0f) << "skip " << skip;
+    }
+}
