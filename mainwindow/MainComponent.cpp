@@ -35,6 +35,7 @@
 #include "strip/ChannelStrip.h"
 #include "player/ui/RecorderContent.h"
 #include "app/KnobSteps.h"
+#include "setup/AudioDiagnostics.h"
 #include "setup/FaderMidi.h"
 #include "setup/HardwareSetupWindow.h"
 #include "setup/KeyCommandsUi.h"
@@ -128,6 +129,10 @@ MainComponent::MainComponent()
 
 MainComponent::~MainComponent()
 {
+    // A glitch still waiting for its second is written before the engine that holds its record goes.
+    if (AudioDiagnostics::logWriter().isDue())
+        writeAudioDiagnostics();
+    AudioDiagnostics::logWriter().waitUntilWritten();
     // No phone command reaches the window while it comes down.
     webRemote.reset();
     // The Meter Strip and the channels list read the strips on their timers: they go before them, a

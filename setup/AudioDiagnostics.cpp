@@ -98,4 +98,68 @@ bool write(const juce::String& text, const juce::File& file)
     const auto bytes = text.replace("\n", "\r\n").toStdString();
     return FileReplace::write(file, bytes.data(), bytes.size()).wasOk();
 }
+
+LogWriter::LogWriter() : thread([this] { run(); }) {}
+
+LogWriter::~LogWriter()
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        stopping = true;
+    }
+    wake.notify_one();
+    thread.join();
+}
+
+bool LogWriter::ready() const
+{
+    return due && (!anyHandedOver || clock() - lastHandOver >= minIntervalSeconds);
+}
+
+void LogWriter::handOver(const juce::String& text, const juce::File& file)
+{
+    due = false;
+    ++handed;
+    anyHandedOver = true;
+    lastHandOver = clock();
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        pendingText = text;
+        pendingFile = file;
+        pending = true;
+    }
+    wake.notify_one();
+}
+
+void LogWriter::waitUntilWritten()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    written.wait(lock, [this] { return !pending && !writing; });
+}
+
+void LogWriter::run()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;)
+    {
+        wake.wait(lock, [this] { return pending || stopping; });
+        if (!pending)
+            return; // stopping with nothing left to write
+        const auto text = std::move(pendingText);
+        const auto file = pendingFile;
+        pending = false;
+        writing = true;
+        lock.unlock();
+        write(text, file);
+        lock.lock();
+        writing = false;
+        written.notify_all();
+    }
+}
+
+LogWriter& logWriter()
+{
+    static LogWriter writer;
+    return writer;
+}
 } // namespace AudioDiagnostics

@@ -1,4 +1,5 @@
-// The main window's audio glitch log: written from the timer after a glitch and from the Setup menu.
+// The main window's audio glitch log: written after a glitch (at most once a second, by the log's own
+// thread), from the Setup menu and, when a glitch is still waiting for its second, as the window goes.
 
 #include "mainwindow/MainComponent.h"
 
@@ -38,13 +39,17 @@ void MainComponent::writeAudioDiagnostics()
     f.skippedBlocks = load.skippedLockBlocks;
     f.worstBlockLoad = load.peakLoad;
     f.nanResets = engine.nanResetCount();
-    AudioDiagnostics::write(AudioDiagnostics::buildReport(f, records), audioDiagnosticsFile());
+    AudioDiagnostics::logWriter().handOver(AudioDiagnostics::buildReport(f, records), audioDiagnosticsFile());
 }
 
 void MainComponent::checkAudioDiagnostics()
 {
     const auto records = engine.recentBlockStats();
     const int newest = records.empty() ? diagnosticsRecordsSeen : records.back().sequence;
+    auto& writer = AudioDiagnostics::logWriter();
     if (newest != diagnosticsRecordsSeen || engine.nanResetCount() != diagnosticsResetsSeen)
+        writer.markDue();
+    // A burst of glitches is one report a second; the report is built when it goes, so it holds them all.
+    if (writer.ready())
         writeAudioDiagnostics();
 }

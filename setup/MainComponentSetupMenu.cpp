@@ -11,6 +11,7 @@
 #include "app/KnobSteps.h"
 #include "app/TessaroLookAndFeel.h"
 #include "setup/AudioDevicePanel.h"
+#include "setup/AudioDiagnostics.h"
 #include "setup/FaderMidi.h"
 #include "setup/SetupWindows.h"
 #include "platform/DesktopOpen.h"
@@ -170,6 +171,7 @@ void MainComponent::handleSetupMenuResult(int id)
     else if (id == setupGlitchLogItem)
     {
         writeAudioDiagnostics();
+        AudioDiagnostics::logWriter().waitUntilWritten();
         const auto file = audioDiagnosticsFile();
         if (revealFileHook)
             revealFileHook(file);

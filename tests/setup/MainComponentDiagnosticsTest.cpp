@@ -1,36 +1,115 @@
-// The main window writes the glitch log after a new block record, and not again without one.
+// The main window writes the glitch log after a new block record, and not again without one; a burst of
+// records is written once a second, and one still waiting for its second as the window goes.
 #include <gtest/gtest.h>
 
 #include "mainwindow/MainComponent.h"
+#include "setup/AudioDiagnostics.h"
 #include "support/MainWindowRig.h"
+
+namespace
+{
+/** The process's log writer on a clock the test moves; the real clock comes back after. */
+struct LogClock
+{
+    LogClock()
+    {
+        // Far past any hand-over made before, on the real clock or by an earlier test.
+        static double start = 1.0e9;
+        start += 1.0e6;
+        now = start;
+        saved = writer().clock;
+        writer().clock = [this] { return now; };
+    }
+    ~LogClock() { writer().clock = saved; }
+    static AudioDiagnostics::LogWriter& writer() { return AudioDiagnostics::logWriter(); }
+
+    double now = 0.0;
+    std::function<double()> saved;
+};
+
+BlockStats skippedRecord()
+{
+    BlockStats skipped;
+    skipped.kind = BlockStats::skipped;
+    skipped.text = "swapOrder";
+    return skipped;
+}
+
+int skippedLines(const juce::File& file)
+{
+    int records = 0;
+    for (const auto& line : juce::StringArray::fromLines(file.loadFileAsString()))
+        records += line.contains("  SKIPPED  engine lock held by: swapOrder") ? 1 : 0;
+    return records;
+}
+} // namespace
 
 TEST(MainComponentDiagnostics, ANewBlockRecordWritesTheLogOnceAndQuietBlocksLeaveIt)
 {
+    LogClock clock;
     MainWindowRig rig;
     auto& main = *rig.main;
     const auto file = MainComponent::audioDiagnosticsFile();
     file.deleteFile();
     main.checkAudioDiagnostics();
+    clock.writer().waitUntilWritten();
     EXPECT_FALSE(file.existsAsFile());
 
-    BlockStats skipped;
-    skipped.kind = BlockStats::skipped;
-    skipped.text = "swapOrder";
-    main.getEngine().pushBlockStats(skipped);
+    main.getEngine().pushBlockStats(skippedRecord());
     main.checkAudioDiagnostics();
+    clock.writer().waitUntilWritten();
     ASSERT_TRUE(file.existsAsFile());
     EXPECT_TRUE(file.loadFileAsString().contains("SKIPPED  engine lock held by: swapOrder\r\n"));
 
     // Nothing new: the file is left as it is.
     ASSERT_TRUE(file.replaceWithText("kept"));
     main.checkAudioDiagnostics();
+    clock.writer().waitUntilWritten();
     EXPECT_EQ(file.loadFileAsString(), "kept");
 
-    main.getEngine().pushBlockStats(skipped);
+    clock.now += AudioDiagnostics::LogWriter::minIntervalSeconds;
+    main.getEngine().pushBlockStats(skippedRecord());
     main.checkAudioDiagnostics();
-    const auto lines = juce::StringArray::fromLines(file.loadFileAsString());
-    int records = 0;
-    for (const auto& line : lines)
-        records += line.contains("  SKIPPED  engine lock held by: swapOrder") ? 1 : 0;
-    EXPECT_EQ(records, 2);
+    clock.writer().waitUntilWritten();
+    EXPECT_EQ(skippedLines(file), 2);
+}
+
+TEST(MainComponentDiagnostics, ABurstOfRecordsIsWrittenOnceItsSecondIsUpAndAWaitingOneAsTheWindowGoes)
+{
+    LogClock clock;
+    MainWindowRig rig;
+    auto& main = *rig.main;
+    const auto file = MainComponent::audioDiagnosticsFile();
+    file.deleteFile();
+    main.getEngine().pushBlockStats(skippedRecord());
+    main.checkAudioDiagnostics();
+    clock.writer().waitUntilWritten();
+    ASSERT_EQ(skippedLines(file), 1);
+    ASSERT_TRUE(file.replaceWithText("kept"));
+
+    // Two more within the second: neither is written yet.
+    for (int i = 0; i < 2; ++i)
+    {
+        clock.now += 0.4;
+        main.getEngine().pushBlockStats(skippedRecord());
+        main.checkAudioDiagnostics();
+        clock.writer().waitUntilWritten();
+        EXPECT_EQ(file.loadFileAsString(), "kept");
+    }
+    // The second is up: one report holds both, with no new record needed to send it.
+    clock.now += 0.2;
+    const int before = clock.writer().handedOver();
+    main.checkAudioDiagnostics();
+    clock.writer().waitUntilWritten();
+    EXPECT_EQ(clock.writer().handedOver(), before + 1);
+    EXPECT_EQ(skippedLines(file), 3);
+
+    // One more, its second not up when the window goes: it is written all the same.
+    clock.now += 0.1;
+    main.getEngine().pushBlockStats(skippedRecord());
+    main.checkAudioDiagnostics();
+    clock.writer().waitUntilWritten();
+    EXPECT_EQ(skippedLines(file), 3);
+    rig.main.reset();
+    EXPECT_EQ(skippedLines(file), 4);
 }
