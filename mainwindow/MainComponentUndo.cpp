@@ -2,14 +2,55 @@
 #include "mainwindow/MainComponent.h"
 
 #include "app/MixerUndo.h"
+#include "pads/SamplePads.h"
 #include "strip/ChannelStrip.h"
 
 #include <cstdint>
+#include <cstring>
+
+namespace
+{
+/** What the undo snapshot holds beside the mixer model, which tells of no change to it: the tempo and the
+    pad kit, folded into one number field by field, as the kit writes them into the snapshot. */
+juce::uint64 outsideFingerprint(double tempo, const SamplePads& kit)
+{
+    juce::uint64 h = 1469598103934665603ull;
+    auto mix = [&h](juce::uint64 v) { h = (h ^ v) * 1099511628211ull; };
+    auto bitsOf = [](double v)
+    {
+        juce::uint64 b;
+        std::memcpy(&b, &v, sizeof(b));
+        return b;
+    };
+    mix(bitsOf(tempo));
+    mix((juce::uint64) kit.midiPort.hashCode64());
+    mix((juce::uint64) kit.midiChannel.load());
+    mix((juce::uint64) kit.velocity.load() + 2u * (juce::uint64) kit.normalize.load());
+    mix(bitsOf(kit.masterGainDb));
+    mix((juce::uint64)(juce::uint32) kit.stopNote.load() ^
+        ((juce::uint64)(juce::uint32) kit.stopCc.load() << 32));
+    for (const auto& pad : kit.pads)
+    {
+        mix((juce::uint64) pad.path.hashCode64());
+        mix((juce::uint64) pad.name.hashCode64());
+        mix(bitsOf(pad.gainDb));
+        mix(bitsOf(pad.start.load()) ^ (bitsOf(pad.end.load()) << 1));
+        mix((juce::uint64)(juce::uint32) pad.note.load() ^
+            ((juce::uint64)(juce::uint32) pad.choke.load() << 32));
+        mix((juce::uint64)(juce::uint32) pad.cc.load() ^ ((juce::uint64)(juce::uint32) pad.key << 32));
+        mix((juce::uint64)(juce::uint32) pad.colour);
+    }
+    return h;
+}
+} // namespace
 
 std::unique_ptr<MixerHistory> MainComponent::makeMixerHistory()
 {
     MixerHistory::Mixer watched;
     watched.snapshot = [this] { return getMixerState(false); };
+    // The model counts its own changes; the tempo and the pads are read, which costs no text.
+    watched.changeCount = [this]
+    { return mixer.changeCount() * 1099511628211ull ^ outsideFingerprint(tempoBpm, engine.samplePads()); };
     auto made = std::make_unique<MixerHistory>(std::move(watched));
     made->clock.lastMousePressMillis = []
     { return juce::Desktop::getInstance().getMainMouseSource().getLastMouseDownTime().toMilliseconds(); };

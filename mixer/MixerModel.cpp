@@ -52,6 +52,7 @@ void MixerModel::removeListener(Listener* listener)
 #endif
 void MixerModel::notify(const std::function<void(Listener&)>& call)
 {
+    ++changeCounter;
     listeners.call([&call](Listener& l) { call(l); });
 }
 #if defined(__GNUC__) && !defined(__clang__)
@@ -68,6 +69,7 @@ void MixerModel::notifyView(ViewSetting setting, int index)
 
 void MixerModel::addStrip(ChannelStrip& strip)
 {
+    ++changeCounter;
     if (std::find(strips.begin(), strips.end(), &strip) != strips.end())
         return;
     strips.push_back(&strip);
@@ -79,6 +81,7 @@ void MixerModel::addStrip(ChannelStrip& strip)
 
 void MixerModel::removeStrip(ChannelStrip& strip)
 {
+    ++changeCounter;
     eraseValue(strips, &strip);
     eraseValue(selection, &strip);
     shownStates.erase(&strip);
@@ -92,6 +95,7 @@ void MixerModel::removeStrip(ChannelStrip& strip)
 
 void MixerModel::setStripOrder(const std::vector<ChannelStrip*>& wanted)
 {
+    ++changeCounter;
     // Sets, not searches: a mixer of thousands of strips is laid out often.
     const std::unordered_set<ChannelStrip*> known(strips.begin(), strips.end());
     std::unordered_set<ChannelStrip*> placed;
@@ -176,18 +180,21 @@ void MixerModel::addTrackGroup(int id, const juce::String& name)
 
 void MixerModel::addTrackGroup(const TrackGroup& group)
 {
+    ++changeCounter;
     groups.push_back(group);
     notify([](Listener& l) { l.mixerGroupsChanged(); });
 }
 
 void MixerModel::setTrackGroups(std::vector<TrackGroup> list)
 {
+    ++changeCounter;
     groups = std::move(list);
     notify([](Listener& l) { l.mixerGroupsChanged(); });
 }
 
 bool MixerModel::renameTrackGroup(int id, const juce::String& name)
 {
+    ++changeCounter;
     bool found = false;
     for (auto& g : groups)
         if (g.id == id)
@@ -202,6 +209,7 @@ bool MixerModel::renameTrackGroup(int id, const juce::String& name)
 
 bool MixerModel::toggleTrackGroups(const std::vector<int>& ids)
 {
+    ++changeCounter;
     const auto listed = [&ids](int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
     bool disable = false;
     for (const auto& group : groups)
@@ -215,6 +223,7 @@ bool MixerModel::toggleTrackGroups(const std::vector<int>& ids)
 
 void MixerModel::pruneTrackGroups(const std::vector<int>& usedIds)
 {
+    ++changeCounter;
     const auto before = groups.size();
     groups.erase(std::remove_if(groups.begin(), groups.end(),
                                 [&usedIds](const TrackGroup& g)
@@ -247,6 +256,7 @@ juce::var MixerModel::trackGroupsToVar(const std::vector<int>& memberIds) const
 
 void MixerModel::trackGroupsFromVar(const juce::var& records)
 {
+    ++changeCounter;
     const auto previous = groups;
     std::vector<TrackGroup> loaded;
     if (const auto* list = records.getArray())

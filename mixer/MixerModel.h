@@ -70,6 +70,10 @@ public:
     };
     void addListener(Listener* listener);
     void removeListener(Listener* listener);
+    /** Moves on every change that the listeners hear and on every change of a channel record or of the
+        groups, heard or quiet (a strip's record edits count as they are noted, before they are heard);
+        it may also move without a change. What watches the mixer compares it instead of the mixer. */
+    juce::uint64 changeCount() const noexcept { return changeCounter; }
 
     // Strips -------------------------------------------------------------------------------------------
 
@@ -455,6 +459,7 @@ private:
     void handleAsyncUpdate() override;
 
     juce::ListenerList<Listener> listeners;
+    juce::uint64 changeCounter = 0;
     std::map<const ChannelStrip*, ShownRecord> shownRecords;
     std::vector<const ChannelStrip*> editedStrips;
     int recordReads = 0;

@@ -134,6 +134,7 @@ void MixerModel::markHeard(ChannelStrip& strip)
 
 void MixerModel::stripRecordEdited(const ChannelStrip& strip)
 {
+    ++changeCounter;
     auto& shown = shownRecords[&strip];
     shown.stale = true;
     if (!shown.edited)
@@ -198,6 +199,7 @@ juce::var MixerModel::channelRecord(int type, int number)
 
 bool MixerModel::setChannelRecord(const juce::var& record)
 {
+    ++changeCounter;
     Key key;
     if (!keyOf(record, key))
         return false;
@@ -232,6 +234,7 @@ std::optional<ChannelSettings> MixerModel::channelSettings(int type, int number)
 
 bool MixerModel::setChannelSettings(int type, int number, const ChannelSettings& settings)
 {
+    ++changeCounter;
     return changeChannel(
         type, number, [&settings](ChannelStrip& strip) { strip.applySettings(settings); },
         [&settings](juce::DynamicObject& record)
@@ -240,6 +243,7 @@ bool MixerModel::setChannelSettings(int type, int number, const ChannelSettings&
 
 bool MixerModel::removeChannel(int type, int number)
 {
+    ++changeCounter;
     auto* record = heldRecord(type, number);
     if (record == nullptr)
         return false;
@@ -279,6 +283,7 @@ MixerModel::changedRecords(const juce::Array<juce::var>& records,
 
 void MixerModel::applyRecordChanges(const std::vector<RecordChange>& changes)
 {
+    ++changeCounter;
     for (const auto& change : changes)
     {
         Key key;
@@ -310,6 +315,7 @@ void MixerModel::applyRecordChanges(const std::vector<RecordChange>& changes)
 
 void MixerModel::takeStripState(const ChannelStrip& strip, const ChannelState& state)
 {
+    ++changeCounter;
     auto& kept = shownStates[&strip];
     const bool same = kept.name == state.name && kept.faderDb == state.faderDb && kept.mute == state.mute &&
                       kept.solo == state.solo && kept.safe == state.safe && kept.arm == state.arm &&
@@ -386,6 +392,7 @@ std::optional<MixerModel::ChannelState> MixerModel::recordState(int type, int nu
 bool MixerModel::changeChannel(int type, int number, const std::function<void(ChannelStrip&)>& onStrip,
                                const std::function<void(juce::DynamicObject&)>& onRecord)
 {
+    ++changeCounter;
     // A strip shows the change through its controls, which give the model the state it then has.
     if (auto* strip = viewOf(type, number))
         onStrip(*strip);
@@ -400,6 +407,7 @@ bool MixerModel::changeChannel(int type, int number, const std::function<void(Ch
 bool MixerModel::changeState(int type, int number, const std::function<void(ChannelState&)>& onState,
                              const std::function<void(juce::DynamicObject&)>& onRecord)
 {
+    ++changeCounter;
     // A strip's channel: the model's state changes and the strip, listening, shows it; what its
     // controls cannot take comes back through `takeStripState`.
     if (auto* strip = viewOf(type, number))
@@ -571,6 +579,7 @@ juce::var MixerModel::captureState()
 
 void MixerModel::applyState(const juce::var& state)
 {
+    ++changeCounter;
     const auto* list = state["strips"].getArray();
     if (list == nullptr)
         return;
@@ -615,6 +624,7 @@ void MixerModel::applyState(const juce::var& state)
 
 bool MixerModel::pasteChannelClipboard(int type, int number)
 {
+    ++changeCounter;
     if (!channelClip.record.isObject())
         return false;
     const auto own = channelRecord(type, number);

@@ -4,6 +4,7 @@ MixerHistory::MixerHistory(Mixer mixerToWatch) : mixer(std::move(mixerToWatch)) 
 
 void MixerHistory::reset()
 {
+    unchangedAtCount = false;
     entries.clear();
     auto state = mixer.snapshot();
     snapshotText = pendingText = mixer.text(state);
@@ -24,6 +25,7 @@ void MixerHistory::record(const juce::var& state, const juce::String& text)
         entries.erase(entries.begin());
     position = (int) entries.size() - 1;
     pendingText = snapshotText = text;
+    unchangedAtCount = false;
 }
 
 bool MixerHistory::noteChange()
@@ -69,6 +71,7 @@ const juce::var* MixerHistory::stepForward()
 void MixerHistory::applied()
 {
     snapshotText = pendingText = liveText();
+    unchangedAtCount = false;
 }
 
 juce::int64 MixerHistory::lastInputMillis() const
@@ -91,8 +94,15 @@ MixerHistory::Outcome MixerHistory::check(juce::uint64 hash)
     const auto now = clock.millis();
     if (hash == stripHash && (double) (now - lastCheck) < checkInterval())
         return Outcome::skipped;
+    const bool sameStrips = hash == stripHash;
     stripHash = hash;
     lastCheck = now;
+
+    // Nothing moved since a check found the mixer as the last step left it: it still is, and the
+    // check costs one number instead of the whole mixer's text.
+    const auto count = mixer.changeCount ? mixer.changeCount() : 0;
+    if (mixer.changeCount && sameStrips && unchangedAtCount && count == countAtCheck)
+        return Outcome::unchanged;
 
     const auto started = clock.preciseMillis();
     auto state = mixer.snapshot();
@@ -102,6 +112,8 @@ MixerHistory::Outcome MixerHistory::check(juce::uint64 hash)
     lastDiffered = differs(text);
     undoAtCheck = position > 0 || lastDiffered;
     redoAtCheck = position + 1 < (int) entries.size() && !lastDiffered;
+    unchangedAtCount = !lastDiffered;
+    countAtCheck = count;
     if (!lastDiffered)
     {
         pendingText = text;

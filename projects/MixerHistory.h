@@ -49,6 +49,10 @@ public:
     struct Mixer
     {
         std::function<juce::var()> snapshot;
+        /** A number that moves on every change of what the snapshot holds (and may move without one).
+            While it stands still after a check that found the mixer as the last step left it, a check
+            takes no snapshot. Unset: every check takes one. */
+        std::function<juce::uint64()> changeCount;
         std::function<juce::String(const juce::var&)> text = [](const juce::var& state)
         { return juce::JSON::toString(state, true); };
     };
@@ -99,6 +103,10 @@ private:
     juce::uint32 lastCheck = 0;
     double checkCost = 0.0;
     bool lastDiffered = false, undoAtCheck = false, redoAtCheck = false;
+    /** The change count read before the last snapshot that matched the last step; valid while
+        `unchangedAtCount` holds. */
+    juce::uint64 countAtCheck = 0;
+    bool unchangedAtCount = false;
     juce::int64 resetTime = 0;
     juce::uint32 settleDeadline = 0;
 };

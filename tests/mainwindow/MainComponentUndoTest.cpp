@@ -5,6 +5,7 @@
 #include "app/MixerUndo.h"
 #include "strip/ChannelStrip.h"
 #include "strip/StripControls.h"
+#include "pads/SamplePads.h"
 #include "support/Alerts.h"
 #include "support/MainWindowRig.h"
 #include "support/MessagePump.h"
@@ -249,4 +250,61 @@ TEST(MainComponentUndo, UndoingManyAddedChannelsTakesTheScrollBarAway)
     for (auto& s : r.main->getStrips())
         right = juce::jmax(right, s->getRight());
     EXPECT_LE(right, view.getViewWidth()) << "every strip left is in view";
+}
+
+TEST(MainComponentUndo, EveryKindOfEditLandsInUndoThoughAnIdleMixerIsOnlyCountedNotCompared)
+{
+    // Guards the change count that spares an idle mixer its text: an edit by a path that tells nobody
+    // must still move it, or the edit would never become a step.
+    UndoRig r;
+    r.checkFor(MixerHistory::settleWindowMs + 100);
+    r.main->getMixerHistory().clock.lastMousePressMillis = [] { return juce::Time::currentTimeMillis(); };
+    auto* strip = r.main->findStrip(ChannelType::audio, 1);
+    ASSERT_NE(strip, nullptr);
+    auto tick = [&](juce::uint32 ms)
+    {
+        // As the window's tick: the strips look at their effects, then the history checks.
+        for (juce::uint32 end = r.now + ms; r.now < end;)
+        {
+            r.now += 100;
+            for (auto& s : r.main->getStrips())
+                s->periodicUpdate();
+            r.main->checkMixerChanges();
+        }
+    };
+    ASSERT_TRUE(pumpPostedMessages());
+    tick(1000);
+    auto& pads = r.main->getEngine().samplePads();
+
+    struct Edit
+    {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Edit edits[] = {
+        {"a fader through the strip", [&] { r.setFader(ChannelType::audio, 2, -7.0); }},
+        {"a strip field, quietly", [&] { strip->hiddenInView = true; }},
+        {"a knob without notification",
+         [&] { strip->lowPassKnob().setValue(5000.0, juce::dontSendNotification); }},
+        {"the tempo", [&] { r.main->setTempo(97.0); }},
+        {"a pad's gain, written into the kit", [&] { pads.pads[3].gainDb = -4.5f; }},
+        {"a pad's name", [&] { pads.pads[5].name = "Clap"; }},
+        {"a pad's trim", [&] { pads.pads[5].end = 0.5f; }},
+        {"the kit's stop note", [&] { pads.stopNote = 40; }},
+    };
+    for (const auto& edit : edits)
+    {
+        const auto before = r.main->mixerStateJson();
+        const int steps = r.main->getMixerHistory().size();
+        edit.make();
+        ASSERT_TRUE(pumpPostedMessages());
+        tick(1000);
+        EXPECT_EQ(r.main->getMixerHistory().size(), steps + 1) << edit.what;
+        EXPECT_NE(r.main->mixerStateJson(), before) << edit.what;
+        // Undo takes exactly this edit back.
+        r.main->undoMixer();
+        EXPECT_EQ(r.main->mixerStateJson(), before) << edit.what;
+        r.main->redoMixer();
+        tick(1000);
+    }
 }

@@ -198,3 +198,66 @@ TEST(MixerHistory, AnIdleMixerIsCheckedRarelyButANewStripIsCheckedAtOnce)
     const auto checks = busy.run(1000);
     EXPECT_EQ(count(checks, MixerHistory::Outcome::skipped), 0);
 }
+
+TEST(MixerHistory, WithAChangeCountAnUnchangedMixerIsNotReadUntilTheCountMoves)
+{
+    HistoryRig r;
+    int snapshots = 0;
+    juce::uint64 changes = 0;
+    MixerHistory::Mixer watched;
+    watched.snapshot = [&]
+    {
+        ++snapshots;
+        return r.snapshot();
+    };
+    watched.changeCount = [&] { return changes; };
+    MixerHistory history(std::move(watched));
+    history.clock = r.history.clock;
+    history.reset();
+    r.mousePress = r.wallNow(); // the mouse in use: a check every 100 ms
+    auto run = [&](juce::uint32 ms)
+    {
+        std::vector<MixerHistory::Outcome> outcomes;
+        for (juce::uint32 end = r.now + ms; r.now < end;)
+        {
+            r.now += 100;
+            r.mousePress = r.wallNow();
+            outcomes.push_back(history.check(r.hash()));
+        }
+        return outcomes;
+    };
+
+    // Past the quiet time after the reset; one read finds the mixer as it was, then none.
+    run(MixerHistory::settleWindowMs + 100);
+    const int read = snapshots;
+    const auto idle = run(2000);
+    EXPECT_EQ(count(idle, MixerHistory::Outcome::unchanged), (int) idle.size());
+    EXPECT_EQ(snapshots, read);
+
+    // A change moves the count: it is read, held and becomes a step.
+    r.fader = -6.0;
+    ++changes;
+    const auto edit = run(1000);
+    EXPECT_EQ(count(edit, MixerHistory::Outcome::recorded), 1);
+    EXPECT_GT(snapshots, read);
+    EXPECT_EQ(history.size(), 2);
+
+    // After the step the count stands still again: no more reads.
+    const int afterStep = snapshots;
+    run(1000);
+    EXPECT_LE(snapshots, afterStep + 1);
+
+    // A strip added is read at once, count or not.
+    r.strips = 9;
+    r.now += 10;
+    EXPECT_EQ(history.check(r.hash()), MixerHistory::Outcome::moving);
+
+    // Undo and the step it applies are read again.
+    r.strips = 8;
+    r.apply(history.stepBack());
+    history.applied();
+    const int beforeCheck = snapshots;
+    run(200);
+    EXPECT_GT(snapshots, beforeCheck);
+    EXPECT_DOUBLE_EQ(r.fader, 0.0);
+}
