@@ -1,5 +1,7 @@
 // Audio blocks of the engine at 48 kHz and 128 samples: the plain routing of a live mix, the same mix with
-// a gate, EQ and compressor on every channel, and a wide level of costly channels spread over the pool.
+// a gate, EQ and compressor on every channel, a wide level of costly channels spread over the pool, and
+// the idle mixer: 64 strips on silent inputs, with silent channels left out of the block and processed in
+// full (skipSilent 1 and 0), side by side in one run.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +20,7 @@
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/Gate.h"
 #include "engine/AudioEngineChannel.h"
+#include "engine/ChannelProcessing.h"
 #include "engine/IoRouting.h"
 #include "platform/CycleClock.h"
 #include "tests/support/FakeAudioDevice.h"
@@ -111,9 +114,70 @@ void EngineBlock(benchmark::State& state)
     engine.reset();
     MixSwitches::processing64() = true;
 }
+
+/** The idle mixer's block: 64 audio channels on silent device inputs into master 1, as strips with no
+    signal leave them, and the master onto the device. budgetFraction is the block's share of its
+    length, whether the silent channels are left out (skipSilent 1) or processed in full (0). */
+void EngineBlockIdle(benchmark::State& state)
+{
+    juce::MessageManager::getInstance();
+    ChannelProcessing::skipSilentChannels() = state.range(0) != 0;
+
+    auto engine = std::make_unique<AudioEngine>();
+    AudioEngine::setInstance(engine.get());
+    FakeAudioDevice device(blockSize, sampleRate, numInputs, 2);
+    engine->audioDeviceAboutToStart(&device);
+
+    std::vector<std::unique_ptr<AudioEngine::Channel>> channels;
+    auto add = [&](ChannelType type, int number, int inputId, int outputId)
+    {
+        channels.push_back(std::make_unique<AudioEngine::Channel>());
+        auto& c = *channels.back();
+        c.setType(type);
+        c.number = number;
+        c.inputId = inputId;
+        c.outputId = outputId;
+        c.faderGain = 0.7f;
+        c.ready = true;
+        AudioEngine::addChannel(c);
+    };
+    for (int i = 1; i <= numInputs; ++i)
+        add(ChannelType::audio, i, IoRouting::inputMonoId(i), IoRouting::masterId(1));
+    add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
+    engine->updateOrder();
+
+    DeviceBlock io(7, 0.0f);
+    // What a device gives for silence: +0.0 (noise times zero leaves negative zeros here and there).
+    for (auto& in : io.inputs)
+        std::fill(in.begin(), in.end(), 0.0f);
+    for (int settle = 0; settle < 8; ++settle)
+        io.run(*engine);
+
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        io.run(*engine);
+        benchmark::DoNotOptimize(io.outputs[0].data());
+        benchmark::ClobberMemory();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double budgetSeconds = blockSize / sampleRate;
+    state.counters["budgetFraction"] = seconds / (double) state.iterations() / budgetSeconds;
+    juce::int64 skipped = 0;
+    for (auto& c : channels)
+        skipped += c->skippedBlocks.load();
+    state.counters["channelsLeftOutPerBlock"] = (double) skipped / (double) (state.iterations() + 8);
+
+    for (auto& c : channels)
+        AudioEngine::removeChannel(*c);
+    AudioEngine::setInstance(nullptr);
+    engine.reset();
+    ChannelProcessing::skipSilentChannels() = true;
+}
 } // namespace
 
 BENCHMARK(EngineBlock)->ArgName("processing64")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EngineBlockIdle)->ArgName("skipSilent")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 namespace
 {
