@@ -69,7 +69,6 @@ void MixerModel::notifyView(ViewSetting setting, int index)
 
 void MixerModel::addStrip(ChannelStrip& strip)
 {
-    ++changeCounter;
     if (std::find(strips.begin(), strips.end(), &strip) != strips.end())
         return;
     strips.push_back(&strip);
@@ -81,7 +80,6 @@ void MixerModel::addStrip(ChannelStrip& strip)
 
 void MixerModel::removeStrip(ChannelStrip& strip)
 {
-    ++changeCounter;
     eraseValue(strips, &strip);
     eraseValue(selection, &strip);
     shownStates.erase(&strip);
@@ -95,7 +93,6 @@ void MixerModel::removeStrip(ChannelStrip& strip)
 
 void MixerModel::setStripOrder(const std::vector<ChannelStrip*>& wanted)
 {
-    ++changeCounter;
     // Sets, not searches: a mixer of thousands of strips is laid out often.
     const std::unordered_set<ChannelStrip*> known(strips.begin(), strips.end());
     std::unordered_set<ChannelStrip*> placed;

@@ -315,7 +315,6 @@ void MixerModel::applyRecordChanges(const std::vector<RecordChange>& changes)
 
 void MixerModel::takeStripState(const ChannelStrip& strip, const ChannelState& state)
 {
-    ++changeCounter;
     auto& kept = shownStates[&strip];
     const bool same = kept.name == state.name && kept.faderDb == state.faderDb && kept.mute == state.mute &&
                       kept.solo == state.solo && kept.safe == state.safe && kept.arm == state.arm &&
@@ -323,6 +322,7 @@ void MixerModel::takeStripState(const ChannelStrip& strip, const ChannelState& s
                       kept.type == state.type && kept.number == state.number;
     if (same)
         return;
+    ++changeCounter;
     kept = state;
     if (isLeaving(&strip))
         return;

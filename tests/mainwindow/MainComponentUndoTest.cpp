@@ -274,6 +274,12 @@ TEST(MainComponentUndo, EveryKindOfEditLandsInUndoThoughAnIdleMixerIsOnlyCounted
     };
     ASSERT_TRUE(pumpPostedMessages());
     tick(1000);
+    // Idle, the count stands still through the window's ticks and checks: nothing is read.
+    const auto idle = r.main->mixerModel().changeCount();
+    tick(1000);
+    ASSERT_TRUE(pumpPostedMessages());
+    tick(1000);
+    EXPECT_EQ(r.main->mixerModel().changeCount(), idle);
     auto& pads = r.main->getEngine().samplePads();
 
     struct Edit
