@@ -385,7 +385,7 @@ std::optional<MixerModel::ChannelState> MixerModel::recordState(int type, int nu
                                      .hosted = id >= EffectRegistry::firstHostedTypeId});
     for (int slot = 0; slot < ChannelSettings::numSendSlots; ++slot)
         if (held.sendId[(size_t) slot] > 1)
-            state.sends.push_back({.slot = slot, .levelDb = held.sendLevel[(size_t) slot]});
+            state.sends.push_back({.slot = slot, .name = {}, .levelDb = held.sendLevel[(size_t) slot]});
     return state;
 }
 

@@ -17,7 +17,7 @@ class MainWindowPlace : public WindowManagedTest
 
 juce::Rectangle<int> framed(const juce::Component& window)
 {
-    return window.getPeer()->getFrameSize().addedTo(window.getScreenBounds());
+    return WindowSettling::withItsFrame(window);
 }
 } // namespace
 

@@ -40,15 +40,7 @@
 
 namespace
 {
-// The window's screen bounds with the frame the window manager put around it (none while it is unknown).
-juce::Rectangle<int> withItsFrame(juce::Component& window)
-{
-    auto bounds = window.getScreenBounds();
-    if (auto* peer = window.getPeer())
-        if (const auto frame = peer->getFrameSizeIfPresent())
-            bounds = (*frame).addedTo(bounds);
-    return bounds;
-}
+using WindowSettling::withItsFrame;
 
 /** One hand-made editor: its type id, whether the factory's editor is of its class, and how to bring
     it to a state worth looking at (live values set on the effect, the editor's timer run). */

@@ -28,6 +28,16 @@ inline bool isFramed(const juce::Component& window)
     return frame && (frame->getTopAndBottom() > 0 || frame->getLeftAndRight() > 0);
 }
 
+/** The window's screen bounds with the frame the window manager put around it (none while it is unknown). */
+inline juce::Rectangle<int> withItsFrame(const juce::Component& window)
+{
+    auto bounds = window.getScreenBounds();
+    if (const auto* peer = window.getPeer())
+        if (const auto frame = peer->getFrameSizeIfPresent())
+            bounds = (*frame).addedTo(bounds);
+    return bounds;
+}
+
 /** True when the display server has the window where the framework thinks it is. */
 inline bool isWhereTheFrameworkThinks(const juce::Component& window)
 {

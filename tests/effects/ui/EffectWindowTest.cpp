@@ -23,15 +23,7 @@
 
 namespace
 {
-// The window's screen bounds with the frame the window manager put around it (none while it is unknown).
-juce::Rectangle<int> withItsFrame(juce::Component& window)
-{
-    auto bounds = window.getScreenBounds();
-    if (auto* peer = window.getPeer())
-        if (const auto frame = peer->getFrameSizeIfPresent())
-            bounds = (*frame).addedTo(bounds);
-    return bounds;
-}
+using WindowSettling::withItsFrame;
 
 class FixedEditor : public juce::Component
 {

@@ -43,7 +43,7 @@ TEST_F(MeterStripWindowPlace, OpensInsideTheWorkAreaWithItsFrameWhateverSizeWasS
         auto* window = main->getMeterStripWindow();
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(WindowSettling::waitUntilFramed(*window));
-        auto framed = [&] { return window->getPeer()->getFrameSize().addedTo(window->getScreenBounds()); };
+        auto framed = [&] { return WindowSettling::withItsFrame(*window); };
         EXPECT_TRUE(WindowSettling::pumpUntil(
             *window,
             [&] { return area.contains(framed()) && WindowSettling::isWhereTheFrameworkThinks(*window); }))
