@@ -7,7 +7,7 @@
 #include "app/Migration.h"
 #include "app/TessaroLookAndFeel.h"
 #include "app/VellSplash.h"
-#include "docks/WindowPlace.h"
+#include "app/WindowPlace.h"
 #include "platform/AtspiBridge.h"
 #include "platform/InstanceChannel.h"
 

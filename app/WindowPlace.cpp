@@ -1,4 +1,4 @@
-#include "docks/WindowPlace.h"
+#include "app/WindowPlace.h"
 
 #include "platform/WindowManagerPresence.h"
 

@@ -19,7 +19,7 @@
 #include "docks/SideDocks.h"
 #include "docks/TransportButton.h"
 #include "docks/UndoRedoButton.h"
-#include "docks/WindowPlace.h"
+#include "app/WindowPlace.h"
 #include "engine/AudioEngine.h"
 #include "engine/ChannelType.h"
 #include "engine/DeviceXruns.h"

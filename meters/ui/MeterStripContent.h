@@ -6,7 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "docks/WindowPlace.h"
+#include "app/WindowPlace.h"
 
 #include <array>
 #include <functional>

@@ -5,7 +5,7 @@
 #include "app/Lang.h"
 #include "app/Theme.h"
 #include "engine/RetroPlayer.h"
-#include "docks/WindowPlace.h"
+#include "app/WindowPlace.h"
 #include "setup/KeyCommands.h"
 
 #include <algorithm>

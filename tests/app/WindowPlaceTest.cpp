@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "docks/WindowPlace.h"
+#include "app/WindowPlace.h"
 #include "support/MessagePump.h"
 
 #include <vector>

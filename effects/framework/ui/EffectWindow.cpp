@@ -2,7 +2,7 @@
 
 #include "app/DelayedCall.h"
 #include "app/Theme.h"
-#include "docks/WindowPlace.h"
+#include "app/WindowPlace.h"
 #include "effects/framework/ui/BypassFrame.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
 
