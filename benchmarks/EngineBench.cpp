@@ -64,125 +64,6 @@ struct DeviceBlock
     const juce::AudioIODeviceCallbackContext context{};
 };
 
-void EngineBlock(benchmark::State& state)
-{
-    juce::MessageManager::getInstance();
-    MixSwitches::processing64() = state.range(0) != 0;
-
-    auto engine = std::make_unique<AudioEngine>();
-    AudioEngine::setInstance(engine.get());
-    FakeAudioDevice device(blockSize, sampleRate, numInputs, 2);
-    engine->audioDeviceAboutToStart(&device);
-
-    std::vector<std::unique_ptr<AudioEngine::Channel>> channels;
-    auto add = [&](ChannelType type, int number, int inputId, int outputId)
-    {
-        channels.push_back(std::make_unique<AudioEngine::Channel>());
-        auto& c = *channels.back();
-        c.setType(type);
-        c.number = number;
-        c.inputId = inputId;
-        c.outputId = outputId;
-        c.faderGain = 0.7f;
-        c.ready = true;
-        AudioEngine::addChannel(c);
-    };
-    for (int i = 1; i <= numInputs; ++i)
-        add(ChannelType::audio, i, IoRouting::inputMonoId(i),
-            IoRouting::busDestinationId(1 + (i - 1) % numBuses));
-    for (int b = 1; b <= numBuses; ++b)
-        add(ChannelType::aux, b, IoRouting::busSourceId(b), IoRouting::masterId(1));
-    add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
-    engine->updateOrder();
-
-    DeviceBlock io(7, 0.1f);
-
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-    {
-        io.run(*engine);
-        benchmark::DoNotOptimize(io.outputs[0].data());
-        benchmark::ClobberMemory();
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double budgetSeconds = blockSize / sampleRate;
-    state.counters["budgetFraction"] = seconds / (double) state.iterations() / budgetSeconds;
-
-    for (auto& c : channels)
-        AudioEngine::removeChannel(*c);
-    AudioEngine::setInstance(nullptr);
-    engine.reset();
-    MixSwitches::processing64() = true;
-}
-
-/** The idle mixer's block: 64 audio channels on silent device inputs into master 1, as strips with no
-    signal leave them, and the master onto the device. budgetFraction is the block's share of its
-    length, whether the silent channels are left out (skipSilent 1) or processed in full (0). */
-void EngineBlockIdle(benchmark::State& state)
-{
-    juce::MessageManager::getInstance();
-    ChannelProcessing::skipSilentChannels() = state.range(0) != 0;
-
-    auto engine = std::make_unique<AudioEngine>();
-    AudioEngine::setInstance(engine.get());
-    FakeAudioDevice device(blockSize, sampleRate, numInputs, 2);
-    engine->audioDeviceAboutToStart(&device);
-
-    std::vector<std::unique_ptr<AudioEngine::Channel>> channels;
-    auto add = [&](ChannelType type, int number, int inputId, int outputId)
-    {
-        channels.push_back(std::make_unique<AudioEngine::Channel>());
-        auto& c = *channels.back();
-        c.setType(type);
-        c.number = number;
-        c.inputId = inputId;
-        c.outputId = outputId;
-        c.faderGain = 0.7f;
-        c.ready = true;
-        AudioEngine::addChannel(c);
-    };
-    for (int i = 1; i <= numInputs; ++i)
-        add(ChannelType::audio, i, IoRouting::inputMonoId(i), IoRouting::masterId(1));
-    add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1));
-    engine->updateOrder();
-
-    DeviceBlock io(7, 0.0f);
-    // What a device gives for silence: +0.0 (noise times zero leaves negative zeros here and there).
-    for (auto& in : io.inputs)
-        std::fill(in.begin(), in.end(), 0.0f);
-    for (int settle = 0; settle < 8; ++settle)
-        io.run(*engine);
-
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-    {
-        io.run(*engine);
-        benchmark::DoNotOptimize(io.outputs[0].data());
-        benchmark::ClobberMemory();
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double budgetSeconds = blockSize / sampleRate;
-    state.counters["budgetFraction"] = seconds / (double) state.iterations() / budgetSeconds;
-    juce::int64 skipped = 0;
-    for (auto& c : channels)
-        skipped += c->skippedBlocks.load();
-    state.counters["channelsLeftOutPerBlock"] = (double) skipped / (double) (state.iterations() + 8);
-
-    for (auto& c : channels)
-        AudioEngine::removeChannel(*c);
-    AudioEngine::setInstance(nullptr);
-    engine.reset();
-    ChannelProcessing::skipSilentChannels() = true;
-}
-} // namespace
-
-BENCHMARK(EngineBlock)->ArgName("processing64")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(EngineBlockIdle)->ArgName("skipSilent")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-
-namespace
-{
-constexpr int numCostlyChannels = 256;
-
 /** An engine with a device and the channels of one benchmark case, which owns their inserts and takes
     everything down again in the order the engine needs. */
 struct MixRig
@@ -248,6 +129,86 @@ struct MixRig
     std::vector<std::unique_ptr<AudioEngine::Channel>> channels;
     std::vector<std::unique_ptr<InsertEffect>> effects;
 };
+
+void EngineBlock(benchmark::State& state)
+{
+    juce::MessageManager::getInstance();
+    MixSwitches::processing64() = state.range(0) != 0;
+
+    MixRig mix;
+    auto& engine = mix.engine;
+    for (int i = 1; i <= numInputs; ++i)
+        mix.add(ChannelType::audio, i, IoRouting::inputMonoId(i),
+                IoRouting::busDestinationId(1 + (i - 1) % numBuses), 0.7f);
+    for (int b = 1; b <= numBuses; ++b)
+        mix.add(ChannelType::aux, b, IoRouting::busSourceId(b), IoRouting::masterId(1), 0.7f);
+    mix.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1), 0.7f);
+    mix.finish(0);
+
+    DeviceBlock io(7, 0.1f);
+
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        io.run(*engine);
+        benchmark::DoNotOptimize(io.outputs[0].data());
+        benchmark::ClobberMemory();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double budgetSeconds = blockSize / sampleRate;
+    state.counters["budgetFraction"] = seconds / (double) state.iterations() / budgetSeconds;
+
+    MixSwitches::processing64() = true;
+}
+
+/** The idle mixer's block: 64 audio channels on silent device inputs into master 1, as strips with no
+    signal leave them, and the master onto the device. budgetFraction is the block's share of its
+    length, whether the silent channels are left out (skipSilent 1) or processed in full (0). */
+void EngineBlockIdle(benchmark::State& state)
+{
+    juce::MessageManager::getInstance();
+    ChannelProcessing::skipSilentChannels() = state.range(0) != 0;
+
+    MixRig mix;
+    auto& engine = mix.engine;
+    auto& channels = mix.channels;
+    for (int i = 1; i <= numInputs; ++i)
+        mix.add(ChannelType::audio, i, IoRouting::inputMonoId(i), IoRouting::masterId(1), 0.7f);
+    mix.add(ChannelType::master, 1, IoRouting::noInputId, IoRouting::outputPairId(1), 0.7f);
+    mix.finish(0);
+
+    DeviceBlock io(7, 0.0f);
+    // What a device gives for silence: +0.0 (noise times zero leaves negative zeros here and there).
+    for (auto& in : io.inputs)
+        std::fill(in.begin(), in.end(), 0.0f);
+    for (int settle = 0; settle < 8; ++settle)
+        io.run(*engine);
+
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        io.run(*engine);
+        benchmark::DoNotOptimize(io.outputs[0].data());
+        benchmark::ClobberMemory();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double budgetSeconds = blockSize / sampleRate;
+    state.counters["budgetFraction"] = seconds / (double) state.iterations() / budgetSeconds;
+    juce::int64 skipped = 0;
+    for (auto& c : channels)
+        skipped += c->skippedBlocks.load();
+    state.counters["channelsLeftOutPerBlock"] = (double) skipped / (double) (state.iterations() + 8);
+
+    ChannelProcessing::skipSilentChannels() = true;
+}
+} // namespace
+
+BENCHMARK(EngineBlock)->ArgName("processing64")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EngineBlockIdle)->ArgName("skipSilent")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+namespace
+{
+constexpr int numCostlyChannels = 256;
 
 /** Calls blocks from a thread of real-time priority, one every block period, as an audio device does:
     the in-order part then competes with the workers and the machine's other load as in a running mixer,

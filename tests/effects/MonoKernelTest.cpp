@@ -7,6 +7,7 @@
 #include "effects/dynamics-eq/Gate.h"
 #include "effects/framework/EqSectionDesign.h"
 #include "support/KernelForms.h"
+#include "support/RenderHash.h"
 #include "support/Signals.h"
 
 #include <cstring>
@@ -52,18 +53,7 @@ std::unique_ptr<InsertEffect> eqWith(int highSlope, std::initializer_list<std::p
     return fx;
 }
 
-/** A maker of the effect with the given parameters set. */
-std::function<std::unique_ptr<InsertEffect>()> configured(std::unique_ptr<InsertEffect> (*make)(),
-                                                          std::vector<std::pair<int, float>> settings)
-{
-    return [make, settings]
-    {
-        auto fx = make();
-        for (auto [index, value] : settings)
-            fx->setParam(index, value);
-        return fx;
-    };
-}
+using RenderHash::configured;
 
 std::vector<Case> cases()
 {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "effects/framework/InsertEffect.h"
+#include "support/KernelForms.h"
 #include "support/Signals.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -112,5 +115,20 @@ inline uint64_t render(InsertEffect& fx, double rate = 48000.0)
                      fx.runMono(l.data(), n);
                  });
     return h.value;
+}
+
+/** Renders every case in the kernel form asked for and expects the number taken for that form; on a
+    processor without the wide kernels only the plain form can run, and the wide one is skipped. */
+inline void expectSameBits(const std::vector<Case>& cases, bool wide)
+{
+    if (wide && !CpuFeatures::processorHasWideKernels())
+        GTEST_SKIP() << "no AVX2/FMA on this processor: only the plain form runs";
+    const KernelForms::Use form{wide};
+    for (const auto& c : cases)
+    {
+        auto fx = c.make();
+        const uint64_t rendered = render(*fx);
+        EXPECT_EQ(rendered, wide ? c.wide : c.plain) << c.name << ": 0x" << std::hex << rendered;
+    }
 }
 } // namespace RenderHash

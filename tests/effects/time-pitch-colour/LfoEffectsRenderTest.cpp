@@ -83,15 +83,7 @@ class LfoEffectsRenders : public ::testing::TestWithParam<bool>
 
 TEST_P(LfoEffectsRenders, RenderTheSameBitsAsBefore)
 {
-    if (GetParam() && !CpuFeatures::processorHasWideKernels())
-        GTEST_SKIP() << "no AVX2/FMA on this processor: only the plain form runs";
-    const KernelForms::Use form{GetParam()};
-    for (const auto& c : cases())
-    {
-        auto fx = c.make();
-        const uint64_t rendered = RenderHash::render(*fx);
-        EXPECT_EQ(rendered, GetParam() ? c.wide : c.plain) << c.name << ": 0x" << std::hex << rendered;
-    }
+    RenderHash::expectSameBits(cases(), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(LfoEffectsRenderTest, LfoEffectsRenders, ::testing::Values(false, true),
