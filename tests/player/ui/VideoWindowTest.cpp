@@ -11,6 +11,7 @@
 #include "support/TempFolder.h"
 #include "support/WindowManagedTest.h"
 #include "support/WindowSettling.h"
+#include "support/WindowSettling.h"
 #include "support/X11Support.h"
 
 namespace
@@ -98,6 +99,9 @@ TEST_F(VideoWindowTest, AVideoSongOpensTheWindowAtThePicturesSizeAndASongWithout
     EXPECT_EQ(rig.window()->getWidth(), 640);
     EXPECT_EQ(rig.window()->getHeight(), 552) << "480 for the picture and 72 for the keys";
     EXPECT_TRUE(rig.content->videoToggle.getToggleState());
+    // The window manager frames a new window in its own time, and a size asked of a window it has not yet
+    // taken in can be lost to the one it found; a user picks the next song once the window shows.
+    ASSERT_TRUE(WindowSettling::waitUntilFramed(*rig.window()));
 
     rig.load("B wide.MOV");
     ASSERT_NE(rig.window(), nullptr) << "the extension is compared ignoring case";
