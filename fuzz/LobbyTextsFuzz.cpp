@@ -2,6 +2,7 @@
 // is one lobby message, read as the client reads it and applied to one model in turn (account, friends,
 // rooms, the room, invitations, notices), after which the texts the panel shows are made from the model.
 // Nothing may crash or hang, and every invitation leaves when it is dropped.
+#include "engine/OutsideJson.h"
 #include "jamroom/client/VeyraModel.h"
 #include "jamroom/client/VeyraTexts.h"
 
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int now = 1000;
     for (int i = 0; i < juce::jmin(lines.size(), 64); ++i)
     {
-        const auto message = juce::JSON::parse(lines[i]);
+        const auto message = OutsideJson::parse(lines[i]);
         if (!message.isObject())
             continue;
         VeyraModel::readLobby(model, message, now);

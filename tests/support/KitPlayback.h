@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/OutsideJson.h"
 #include "pads/SamplePads.h"
 
 #include <cmath>
@@ -26,7 +27,8 @@ inline float readAndPlay(const juce::String& text)
         pads.pads[(size_t) i].path = "/kit/pad" + juce::String(i) + ".wav";
         pads.swapSample(i, sample);
     }
-    pads.fromVar(juce::JSON::parse(text));
+    // As a kit file is read: through the guarded reader, which refuses nesting no stack can hold.
+    pads.fromVar(OutsideJson::parse(text));
     for (int i = 0; i < SamplePads::numPads; ++i)
         pads.trigger(i, 1.0f);
     std::vector<float> left(128), right(128);
