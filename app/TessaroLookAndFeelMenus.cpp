@@ -335,6 +335,12 @@ void TessaroLookAndFeel::preparePopupMenuWindow(juce::Component& newWindow)
         peer = ownWindow(juce::Component::getCurrentlyFocusedComponent());
     if (peer == nullptr)
         peer = ownWindow(juce::TopLevelWindow::getActiveTopLevelWindow());
+    // Once another program has the focus none of those may be known: a window of ours that shows.
+    for (int i = juce::ComponentPeer::getNumPeers(); peer == nullptr && --i >= 0;)
+        if (auto* p = juce::ComponentPeer::getPeer(i);
+            &p->getComponent() != &newWindow && p->getComponent().isShowing() &&
+            dynamic_cast<juce::TopLevelWindow*>(&p->getComponent()) != nullptr)
+            peer = p;
     if (peer != nullptr)
         peer->grabFocus();
 }

@@ -130,6 +130,21 @@ struct MixRig
     std::vector<std::unique_ptr<InsertEffect>> effects;
 };
 
+/** Runs a block per iteration and reports its share of the block's length as budgetFraction. */
+void timeBlocks(benchmark::State& state, AudioEngine& engine, DeviceBlock& io)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        io.run(engine);
+        benchmark::DoNotOptimize(io.outputs[0].data());
+        benchmark::ClobberMemory();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double budgetSeconds = blockSize / sampleRate;
+    state.counters["budgetFraction"] = seconds / (double) state.iterations() / budgetSeconds;
+}
+
 void EngineBlock(benchmark::State& state)
 {
     juce::MessageManager::getInstance();
@@ -147,16 +162,7 @@ void EngineBlock(benchmark::State& state)
 
     DeviceBlock io(7, 0.1f);
 
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-    {
-        io.run(*engine);
-        benchmark::DoNotOptimize(io.outputs[0].data());
-        benchmark::ClobberMemory();
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double budgetSeconds = blockSize / sampleRate;
-    state.counters["budgetFraction"] = seconds / (double) state.iterations() / budgetSeconds;
+    timeBlocks(state, *engine, io);
 
     MixSwitches::processing64() = true;
 }
@@ -184,16 +190,7 @@ void EngineBlockIdle(benchmark::State& state)
     for (int settle = 0; settle < 8; ++settle)
         io.run(*engine);
 
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-    {
-        io.run(*engine);
-        benchmark::DoNotOptimize(io.outputs[0].data());
-        benchmark::ClobberMemory();
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double budgetSeconds = blockSize / sampleRate;
-    state.counters["budgetFraction"] = seconds / (double) state.iterations() / budgetSeconds;
+    timeBlocks(state, *engine, io);
     juce::int64 skipped = 0;
     for (auto& c : channels)
         skipped += c->skippedBlocks.load();

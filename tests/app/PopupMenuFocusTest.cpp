@@ -25,7 +25,15 @@ TEST_F(PopupMenuFocus, AMenuOpenedWhileAnotherProgramHasTheFocusStaysOpen)
     window.centreWithSize(300, 200);
     window.setVisible(true);
     window.toFront(true);
-    ASSERT_TRUE(pumpMessagesUntil([] { return juce::Process::isForegroundProcess(); }, 20000));
+    // The window holds the X focus and the framework has taken it in, so that losing it is seen too.
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            return juce::Process::isForegroundProcess() && window.getPeer() != nullptr &&
+                   window.getPeer()->isFocused() &&
+                   juce::Component::getCurrentlyFocusedComponent() != nullptr;
+        },
+        20000));
 
     {
         X11Support::ForeignFocus other;

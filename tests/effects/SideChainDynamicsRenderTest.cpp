@@ -74,15 +74,7 @@ std::vector<RenderHash::Case> cases()
 }
 } // namespace
 
-class SideChainDynamicsRenders : public ::testing::TestWithParam<bool>
+TEST(SideChainDynamicsRenders, RenderTheSameBitsAsBeforeInEveryKernelForm)
 {
-};
-
-TEST_P(SideChainDynamicsRenders, RenderTheSameBitsAsBefore)
-{
-    RenderHash::expectSameBits(cases(), GetParam());
+    RenderHash::expectSameBits(cases());
 }
-
-INSTANTIATE_TEST_SUITE_P(SideChainDynamicsRenderTest, SideChainDynamicsRenders,
-                         ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Wide" : "Plain"; });

@@ -117,18 +117,20 @@ inline uint64_t render(InsertEffect& fx, double rate = 48000.0)
     return h.value;
 }
 
-/** Renders every case in the kernel form asked for and expects the number taken for that form; on a
-    processor without the wide kernels only the plain form can run, and the wide one is skipped. */
-inline void expectSameBits(const std::vector<Case>& cases, bool wide)
+/** Renders every case in each kernel form the processor has (the plain one always) and expects the number
+    taken for that form. */
+inline void expectSameBits(const std::vector<Case>& cases)
 {
-    if (wide && !CpuFeatures::processorHasWideKernels())
-        GTEST_SKIP() << "no AVX2/FMA on this processor: only the plain form runs";
-    const KernelForms::Use form{wide};
-    for (const auto& c : cases)
+    for (const auto& form : KernelForms::available())
     {
-        auto fx = c.make();
-        const uint64_t rendered = render(*fx);
-        EXPECT_EQ(rendered, wide ? c.wide : c.plain) << c.name << ": 0x" << std::hex << rendered;
+        const KernelForms::Use use{form.wide};
+        for (const auto& c : cases)
+        {
+            auto fx = c.make();
+            const uint64_t rendered = render(*fx);
+            EXPECT_EQ(rendered, form.wide ? c.wide : c.plain)
+                << c.name << " (" << form.name << "): 0x" << std::hex << rendered;
+        }
     }
 }
 } // namespace RenderHash

@@ -77,14 +77,7 @@ std::vector<RenderHash::Case> cases()
 }
 } // namespace
 
-class LfoEffectsRenders : public ::testing::TestWithParam<bool>
+TEST(LfoEffectsRenders, RenderTheSameBitsAsBeforeInEveryKernelForm)
 {
-};
-
-TEST_P(LfoEffectsRenders, RenderTheSameBitsAsBefore)
-{
-    RenderHash::expectSameBits(cases(), GetParam());
+    RenderHash::expectSameBits(cases());
 }
-
-INSTANTIATE_TEST_SUITE_P(LfoEffectsRenderTest, LfoEffectsRenders, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Wide" : "Plain"; });
