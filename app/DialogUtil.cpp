@@ -1,6 +1,7 @@
 #include "app/DialogUtil.h"
 
 #include "app/A11y.h"
+#include "app/DelayedCall.h"
 #include "app/TessaroLookAndFeel.h"
 
 #include <cmath>
@@ -10,6 +11,25 @@ namespace DialogUtil
 namespace
 {
 constexpr int screenMargin = 8;
+constexpr int focusLookMs = 50, focusLooks = 60;
+
+void focusFieldSoon(juce::Component::SafePointer<juce::Component> window,
+                    juce::Component::SafePointer<juce::Component> field, int looksLeft)
+{
+    auto* w = window.getComponent();
+    auto* f = field.getComponent();
+    if (w == nullptr || f == nullptr || looksLeft <= 0)
+        return;
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    const bool settled =
+        focused != nullptr && w->isParentOf(focused) && w->getPeer() != nullptr && w->getPeer()->isFocused();
+    if (settled)
+        return;
+    if (w->isShowing() && (focused == nullptr || !w->isParentOf(focused)))
+        f->grabKeyboardFocus();
+    DelayedCall::after(focusLookMs,
+                       [window, field, looksLeft] { focusFieldSoon(window, field, looksLeft - 1); });
+}
 
 // Halves to even, the way the pop-up point's coordinates are rounded.
 int roundHalfEven(float v)
@@ -81,6 +101,12 @@ void placeNearMouseSoon(juce::Component& component)
             if (auto* c = target.getComponent())
                 centreAt(*c, anchorPoint());
         });
+}
+
+void focusFieldWhenShown(juce::Component& window, juce::Component& field)
+{
+    field.grabKeyboardFocus();
+    focusFieldSoon(&window, &field, focusLooks);
 }
 
 juce::Component* showAsync(const juce::MessageBoxOptions& options, std::function<void(int)> continuation)

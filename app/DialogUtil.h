@@ -26,6 +26,12 @@ void centreAt(juce::Component& component, juce::Point<int> point);
     framework's layout of a window just shown may move it. */
 void placeNearMouseSoon(juce::Component& component);
 
+/** Gives the field the keyboard focus once its window, just shown, is on the screen, and keeps at it for
+    a few seconds until the field has it. The window manager's focus can reach a new window in a way the
+    framework never hears of, which leaves the window focused with no control in it holding the keys:
+    the name typed went nowhere. */
+void focusFieldWhenShown(juce::Component& window, juce::Component& field);
+
 /** Shows the alert box for the options, modal and asynchronous, and calls the continuation once with
     the pressed button's result (1 first, 2 second, 0 last or Escape); 0 at once when no window could
     be made. An empty continuation is allowed. Returns the shown window (owned by the modal

@@ -513,7 +513,7 @@ void MainComponent::showSaveWindowSetDialog()
     if (auto* editor = alert->getTextEditor("name"))
     {
         editor->setExplicitFocusOrder(1);
-        editor->grabKeyboardFocus();
+        DialogUtil::focusFieldWhenShown(*alert, *editor);
     }
 }
 

@@ -213,6 +213,8 @@ void PadFiles::askRename(juce::Component& view, SamplePads& pads, int pad, std::
                                      refreshed();
                              }),
                          true);
+    if (auto* field = box->getTextEditor("name"))
+        DialogUtil::focusFieldWhenShown(*box, *field);
 }
 
 bool PadFiles::finishRename(juce::Component* view, SamplePads& pads, int pad, const juce::String& name)

@@ -304,7 +304,7 @@ void Content::askPlaylistName(const juce::String& oldName, const juce::StringArr
             }),
         true);
     if (auto* editor = alert->getTextEditor("name"))
-        editor->grabKeyboardFocus();
+        DialogUtil::focusFieldWhenShown(*alert, *editor);
 }
 
 juce::StringArray Content::selectedRows() const

@@ -313,6 +313,8 @@ void Content::askInfo(const juce::File& file)
                 weak->refreshSongs(file.getFullPathName());
             }),
         true);
+    if (auto* first = alert->getTextEditor("title"))
+        DialogUtil::focusFieldWhenShown(*alert, *first);
 }
 
 void Content::askRename(const juce::File& file)
@@ -333,6 +335,8 @@ void Content::askRename(const juce::File& file)
                                        weak->renameSong(file, alert->getTextEditorContents("name"));
                                }),
                            true);
+    if (auto* field = alert->getTextEditor("name"))
+        DialogUtil::focusFieldWhenShown(*alert, *field);
 }
 
 void Content::renameSong(const juce::File& file, const juce::String& typed)

@@ -56,7 +56,11 @@ TEST_F(RecorderPlaylistDialog, TheNameFieldHasTheFocusCtrlASelectsItsTextAndRetu
                                                   return peer->isFocused() && focused != nullptr &&
                                                          alert->isParentOf(focused);
                                               }))
-            << "the dialog never had the focus";
+            << "the dialog never had the focus (" << name << "): its window focused " << peer->isFocused()
+            << ", focused component "
+            << (juce::Component::getCurrentlyFocusedComponent() != nullptr
+                    ? juce::Component::getCurrentlyFocusedComponent()->getName()
+                    : juce::String("none"));
         auto* focused = juce::Component::getCurrentlyFocusedComponent();
         EXPECT_EQ(focused, field) << "focused: " << focused->getName();
 
