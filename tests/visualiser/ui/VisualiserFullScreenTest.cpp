@@ -95,6 +95,9 @@ TEST_F(VisualiserFullScreen, CoversTheScreenWithoutFrameAnswersAScreenReaderAndL
             return a.window.width == 720 && a.window.height == 480 && a.frame.height > a.window.height;
         },
         20000))
-        << "the window did not get its frame and size back";
+        << "the window did not get its frame and size back: window " << areasOf(window).window.width << "x"
+        << areasOf(window).window.height << ", frame " << areasOf(window).frame.width << "x"
+        << areasOf(window).frame.height << ", the framework's " << window.getWidth() << "x"
+        << window.getHeight();
     EXPECT_TRUE(window.content()->areControlsShown());
 }
