@@ -4,7 +4,9 @@
 #include "support/Signals.h"
 
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -242,7 +244,74 @@ TEST(InsertEffect, CaptureRingIsFedWithoutAReaderAcrossEveryWrap)
         ASSERT_TRUE(fx.readCapture(dest.data(), length));
         for (int i = 0; i < length; ++i)
             ASSERT_EQ(dest[(size_t) i], value - (float) (length - 1 - i) + 1.0f) << "sample " << i;
+        // Reads of any length end on the newest sample, whether they start inside a pair of the ring,
+        // on its first or last slot, or across its end.
+        for (const int count : {1, 2, 3, 77, 4097, length - 1})
+        {
+            SCOPED_TRACE(testing::Message() << "reading " << count);
+            std::vector<float> some((size_t) count);
+            ASSERT_TRUE(fx.readCapture(some.data(), count));
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ(some[(size_t) i], value - (float) (count - 1 - i) + 1.0f) << "sample " << i;
+        }
     }
+}
+
+TEST(InsertEffect, CaptureReadWhileBeingWrittenHoldsOnlyTheLapItAskedFor)
+{
+    // Guards against a reader that took the oldest samples of its read after the writer had already put
+    // the next lap over them: a display showed a step from the newest block back to the oldest one.
+    // The writer feeds a ramp that steps by 1 from block to block of an odd length; every read must be a
+    // stretch of that ramp, its oldest part silent at most (the ring not yet filled, or lapped again and
+    // again while it was read).
+    constexpr int length = InsertEffect::captureLength;
+    constexpr int wrapAt = 1 << 20; // the ramp stays within a float's exact integers
+    ScaleEffect fx;
+    fx.allocateCapture();
+    std::atomic<bool> done{false};
+    std::atomic<int> blocksWritten{0};
+    std::thread writer(
+        [&]
+        {
+            constexpr int block = 37;
+            std::vector<float> samples((size_t) block);
+            int value = 0;
+            while (!done.load(std::memory_order_relaxed))
+            {
+                for (auto& s : samples)
+                {
+                    value = value % wrapAt + 1;
+                    s = (float) value;
+                }
+                fx.pushCapture(samples.data(), samples.data(), block);
+                blocksWritten.fetch_add(1, std::memory_order_relaxed);
+            }
+        });
+    while (blocksWritten.load() < 2 * length / 37) // the ring filled once, so reads meet a writer at work
+        std::this_thread::yield();
+    int faults = 0, checkedReads = 0;
+    std::vector<float> dest((size_t) length);
+    for (int read = 0; read < 3000 && faults == 0; ++read)
+    {
+        const int count = read % 3 == 0 ? length : read % 3 == 1 ? 1025 : 77;
+        ASSERT_TRUE(fx.readCapture(dest.data(), count));
+        int i = 0;
+        while (i < count && dest[(size_t) i] == 0.0f)
+            ++i;
+        for (++i; i < count; ++i)
+            if (dest[(size_t) i] != (float) ((int) dest[(size_t) i - 1] % wrapAt + 1))
+            {
+                ADD_FAILURE() << "read " << read << " of " << count << ": sample " << i << " is "
+                              << dest[(size_t) i] << " after " << dest[(size_t) i - 1];
+                ++faults;
+                break;
+            }
+        ++checkedReads;
+    }
+    done = true;
+    writer.join();
+    EXPECT_GT(blocksWritten.load(), 0);
+    EXPECT_EQ(checkedReads, 3000);
 }
 
 namespace
