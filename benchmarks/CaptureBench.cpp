@@ -76,7 +76,7 @@ void CaptureRingFeed(benchmark::State& state)
         for (int b = 0; b < blocksPerRound; ++b)
             eq->run(left.data(), right.data(), nullptr, nullptr, block);
         const auto ran = Clock::now();
-        benchmark::DoNotOptimize(eq->capture.data());
+        benchmark::DoNotOptimize(eq->captureWrite.load());
         feedSeconds += std::chrono::duration<double>(fed - start).count();
         eqSeconds += std::chrono::duration<double>(ran - fed).count();
         state.SetIterationTime(std::chrono::duration<double>(fed - start).count());

@@ -50,7 +50,7 @@ void DynEqEffect::prepare(double newRate, int)
 {
     rate = newRate;
     sampleRate.exchange(newRate);
-    if (capture.size() != (size_t) captureLength)
+    if (!hasCapture())
         allocateCapture();
     reset();
 }

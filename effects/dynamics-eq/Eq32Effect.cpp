@@ -8,7 +8,7 @@ void Eq32Effect::prepare(double newRate, int)
 {
     rate = newRate;
     sampleRate.store(newRate);
-    if ((int) capture.size() != captureLength)
+    if (!hasCapture())
         allocateCapture();
     designedQ = -1.0f;
     reset();

@@ -1,5 +1,6 @@
 #include "effects/framework/InsertEffect.h"
 
+#include "effects/framework/CaptureRing.h"
 #include "effects/framework/EffectLevels.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -151,8 +152,8 @@ int InsertEffect::toolbarParamIndex() const
 
 void InsertEffect::allocateCapture()
 {
-    if ((int) capture.size() != captureLength / 2)
-        capture.assign((size_t) captureLength / 2, 0);
+    if (capture == nullptr)
+        capture = std::make_unique<CaptureRing>();
 }
 
 void InsertEffect::allocateDryRing(int maxBlock, int maxLatency)
@@ -199,113 +200,16 @@ void InsertEffect::blendDry(float* left, float* right, int numSamples) noexcept
     dryWrite += (std::uint32_t) numSamples;
 }
 
-namespace
-{
-constexpr std::uint32_t captureMask = (std::uint32_t) InsertEffect::captureLength - 1;
-
-std::uint64_t loadPair(const std::uint64_t& pair) noexcept
-{
-    return std::atomic_ref<std::uint64_t>(const_cast<std::uint64_t&>(pair)).load(std::memory_order_relaxed);
-}
-
-std::uint64_t packPair(const float* two) noexcept
-{
-    std::uint64_t pair;
-    std::memcpy(&pair, two, sizeof(pair));
-    return pair;
-}
-} // namespace
-
 bool InsertEffect::readCapture(float* destination, int count) const
 {
-    if ((int) capture.size() != captureLength / 2)
+    if (capture == nullptr)
         return false;
-    if (count <= 0)
-        return true;
-    // More than the ring holds: the part before the ring's oldest sample reads as silence.
-    const int before = juce::jmax(0, count - captureLength);
-    std::fill(destination, destination + before, 0.0f);
-    destination += before;
-    count -= before;
-    // The writer claims a block before it writes it. A sample read here is still the one asked for when
-    // the claim seen after the read has not reached it again a whole ring later; otherwise the reader
-    // was lapped and reads again, and after a few laps leaves the overwritten oldest part silent.
-    for (int attempt = 0;; ++attempt)
-    {
-        const std::uint32_t write = captureWrite.load(std::memory_order_acquire);
-        const std::uint32_t oldest = write - (std::uint32_t) count;
-        for (int i = 0; i < count;)
-        {
-            const std::uint32_t at = (oldest + (std::uint32_t) i) & captureMask;
-            float two[2];
-            const std::uint64_t pair = loadPair(capture[at / 2]);
-            std::memcpy(two, &pair, sizeof(two));
-            const int half = (int) (at & 1u);
-            destination[i++] = two[half];
-            if (half == 0 && i < count)
-                destination[i++] = two[1];
-        }
-        std::atomic_thread_fence(std::memory_order_acquire);
-        const std::uint32_t claimed = captureClaim.load(std::memory_order_relaxed);
-        const auto overwritten = (std::int32_t)(claimed - (std::uint32_t) captureLength - oldest);
-        if (overwritten <= 0)
-            return true;
-        if (attempt == 2)
-        {
-            std::fill(destination, destination + juce::jmin(count, (int) overwritten), 0.0f);
-            return true;
-        }
-    }
+    capture->read(captureWrite, destination, count);
+    return true;
 }
 
 void InsertEffect::pushCapture(const float* left, const float* right, int numSamples)
 {
-    if ((int) capture.size() != captureLength / 2 || numSamples <= 0)
-        return;
-    const std::uint32_t write = captureWrite.load(std::memory_order_relaxed);
-    const std::uint32_t end = write + (std::uint32_t) numSamples;
-    // The claim goes out before any sample, so a reader can tell whether the writer reached what it read.
-    captureClaim.store(end, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    // A block longer than the ring leaves only its newest samples there.
-    const int skipped = juce::jmax(0, numSamples - captureLength);
-    std::uint32_t at = (write + (std::uint32_t) skipped) & captureMask;
-    std::uint64_t* ring = capture.data();
-    // The mono mix is worked out in a short stretch that starts on a pair of the ring, so it vectorises,
-    // and goes into the ring one whole pair per store: a reader loads the same pairs and never sees a
-    // torn value. A stretch that starts or ends inside a pair carries the pair's other sample as it is.
-    constexpr int stretch = 256;
-    alignas(16) float mono[stretch + 2];
-    for (int done = skipped; done < numSamples;)
-    {
-        const int lead = (int) (at & 1u);
-        const int run = std::min({numSamples - done, stretch, captureLength - (int) at});
-        const float* l = left + done;
-        const float* r = right + done;
-        float* out = mono + lead;
-        juce::FloatVectorOperations::add(out, l, r, run);
-        juce::FloatVectorOperations::multiply(out, 0.5f, run);
-        const std::uint32_t firstPair = at / 2;
-        float edge[2];
-        if (lead != 0)
-        {
-            const std::uint64_t pair = loadPair(ring[firstPair]);
-            std::memcpy(edge, &pair, sizeof(edge));
-            mono[0] = edge[0];
-        }
-        const int filled = lead + run;
-        const int pairs = (filled + 1) / 2;
-        if ((filled & 1) != 0)
-        {
-            const std::uint64_t pair = loadPair(ring[firstPair + (std::uint32_t) pairs - 1]);
-            std::memcpy(edge, &pair, sizeof(edge));
-            mono[filled] = edge[1];
-        }
-        for (int p = 0; p < pairs; ++p)
-            std::atomic_ref<std::uint64_t>(ring[firstPair + (std::uint32_t) p])
-                .store(packPair(mono + 2 * p), std::memory_order_relaxed);
-        done += run;
-        at = (at + (std::uint32_t) run) & captureMask;
-    }
-    captureWrite.store(end, std::memory_order_release);
+    if (capture != nullptr)
+        capture->push(captureWrite, left, right, numSamples);
 }

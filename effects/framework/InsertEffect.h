@@ -4,9 +4,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "effects/framework/ParamInfo.h"
+
+class CaptureRing;
 
 /** One entry of a key-source choice list. */
 struct KeyOption
@@ -129,14 +132,15 @@ public:
     int collectKeySources(int* out) const;
     int toolbarParamIndex() const;
     /** Copies the newest count capture samples, oldest first; false when no ring is allocated. A ring
-        that has not yet been filled reads as silence where nothing was written; so does a sample the
-        writer overwrote again and again while it was being read. Every sample read belongs to the lap
-        asked for. Thread: any. */
+        that has not yet been filled reads as silence where nothing was written; so does a stretch the
+        writer took back while a slow reader was still on its way to it. Every sample read belongs to
+        the lap asked for. Thread: any. */
     bool readCapture(float* destination, int count) const;
     /** Writes the block's mono mix to the ring, read or not, so a display that opens sees the recent
-        past at once, and publishes the new position once. The mix is worked out in short vectorised
-        stretches and stored a pair of samples at a time. Thread: audio (no locks, no allocation). */
+        past at once, and publishes the new position once. Thread: audio (no locks, no allocation). */
     void pushCapture(const float* left, const float* right, int numSamples);
+    /** True once `allocateCapture` made the ring. Thread: message. */
+    bool hasCapture() const noexcept { return capture != nullptr; }
 
     /** Takes the held output peak and puts 0 back, so no peak is lost between two reads. */
     float takeOutPeakLeft() noexcept { return outPeakHoldLeft.exchange(0.0f); }
@@ -188,14 +192,9 @@ public:
     std::atomic<float> processingUs{0.0f};
     /** Samples ever written; wraps, so positions are compared by their difference. */
     std::atomic<std::uint32_t> captureWrite{0};
-    /** Where the block being written ends: set before its samples, so a reader can tell that it was
-        lapped. Equal to `captureWrite` between blocks. */
-    std::atomic<std::uint32_t> captureClaim{0};
     std::atomic<double> sampleRate{48000.0};
-    /** Mono ring for analysers, empty or 8192 samples held as 4096 pairs of floats (the lower half the
-        earlier sample); each pair is stored and loaded whole through an atomic reference, so a reader
-        never sees a torn value. */
-    std::vector<std::uint64_t> capture;
+    /** Mono ring for analysers (effects/framework/CaptureRing.h); null until `allocateCapture`. */
+    std::unique_ptr<CaptureRing> capture;
     /** Name of the preset last applied or saved; empty when none. Thread: message. */
     juce::String presetName;
     std::function<std::vector<KeyOption>()> keyOptions;

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+/** The analysers' mono ring of an insert effect: the newest 8192 samples of the mix of its two channels.
+
+    The audio thread writes each block with plain vector stores and then publishes the new position
+    once; a reader never touches memory the writer may be writing. The ring is made of segments of 512
+    samples. The writer only ever writes past the published position of the segment it is filling, and
+    when it starts a new segment it takes the least recently filled one that no reader holds; a reader
+    holds one segment at a time while it copies from it, and checks that the segment still carries the
+    stretch it wants. A reader that the writer lapped before it got to a segment reads again; readers
+    take turns among themselves (they may wait, the writer never does).
+
+    The segments keep the sum of the two channels; a reader halves it, which gives the mean bit for bit.
+*/
+class CaptureRing
+{
+public:
+    static constexpr int length = 8192;
+    static constexpr int segmentShift = 9;
+    static constexpr int segmentLength = 1 << segmentShift;
+    /** The window of `length` samples touches at most length / segmentLength + 1 segments; one more is
+        the writer's next, one more stands in for the one a reader may hold. */
+    static constexpr int segmentCount = length / segmentLength + 3;
+
+    CaptureRing();
+
+    /** Writes the block's mono mix behind `position` and advances it. A position that is not where
+        the last block ended (a new ring, or one moved from outside) starts the ring afresh: what lay
+        before it reads as silence. Thread: audio (no locks, no allocation). */
+    void push(std::atomic<std::uint32_t>& position, const float* left, const float* right,
+              int numSamples) noexcept;
+    /** The newest count samples before `position`, oldest first (see InsertEffect::readCapture).
+        Thread: any but the writer's. */
+    void read(const std::atomic<std::uint32_t>& position, float* destination, int count) const;
+
+private:
+    /** Positions are counted in samples and wrap at 2^32, so a segment's number wraps at 2^23. */
+    static constexpr std::uint32_t numberMask = (1u << (32 - segmentShift)) - 1u;
+    static constexpr std::uint32_t noNumber = 0xffffffffu;
+    static constexpr int mapLength = 32;
+
+    void start(std::uint32_t number, int offset) noexcept;
+    /** Copies count samples from the stretch ending at end into destination; false when that stretch's
+        segment has been taken for newer samples. */
+    bool copyStretch(std::uint32_t end, int count, float* destination) const;
+
+    std::vector<float> samples;
+    /** The segment number each segment holds (noNumber for none yet). */
+    std::array<std::atomic<std::uint32_t>, segmentCount> holds;
+    /** Which segment holds a number, by the number's low bits; checked against `holds`. */
+    std::array<std::atomic<std::uint8_t>, mapLength> segmentFor;
+    /** Samples written since the ring last started, up to `length`. */
+    std::atomic<int> reach{0};
+    /** The segment a reader is copying from, or -1. */
+    mutable std::atomic<int> readerHolds{-1};
+    mutable std::mutex readers;
+
+    // The writer's own.
+    std::array<std::uint8_t, segmentCount> leastRecent{};
+    std::array<std::uint32_t, segmentCount> holdsNow{};
+    int current = -1;
+    std::uint32_t currentNumber = 0;
+    std::uint32_t lastEnd = 0;
+};
