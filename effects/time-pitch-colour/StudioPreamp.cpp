@@ -1,6 +1,7 @@
 #include "effects/time-pitch-colour/StudioPreamp.h"
 
 #include <algorithm>
+#include <emmintrin.h>
 #include <cmath>
 #include <numbers>
 
@@ -148,6 +149,199 @@ double PreampStage::processSample(double x) noexcept
     return y;
 }
 
+namespace
+{
+/** mask ? a : b, lane by lane. */
+inline __m128d select(__m128d mask, __m128d a, __m128d b) noexcept
+{
+    return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
+}
+
+inline __m128d magnitude(__m128d x) noexcept
+{
+    return _mm_andnot_pd(_mm_set1_pd(-0.0), x);
+}
+
+inline __m128d both(double v) noexcept
+{
+    return _mm_set1_pd(v);
+}
+
+inline __m128d lanes(double left, double right) noexcept
+{
+    return _mm_set_pd(right, left);
+}
+
+inline double lane(__m128d v, int index) noexcept
+{
+    alignas(16) double two[2];
+    _mm_store_pd(two, v);
+    return two[index];
+}
+
+template <bool glide>
+double runPair(PreampStage& a, PreampStage& b, float* leftData, float* rightData, int n, double (&gainNow)[3],
+               const double (&gainTarget)[3], [[maybe_unused]] double smoothing) noexcept
+{
+    // The coefficients are the same in both stages; the states go in lanes, left low and right high.
+    const PreampStage& c = a;
+    __m128d hs1 = lanes(a.hs1, b.hs1), hs2 = lanes(a.hs2, b.hs2);
+    __m128d firstPrevIn = lanes(a.firstPrevIn, b.firstPrevIn),
+            firstPrevOut = lanes(a.firstPrevOut, b.firstPrevOut);
+    __m128d dcPrevIn = lanes(a.dcPrevIn, b.dcPrevIn), dcPrevOut = lanes(a.dcPrevOut, b.dcPrevOut);
+    __m128d flux = lanes(a.flux, b.flux),
+            previousCorrection = lanes(a.previousCorrection, b.previousCorrection);
+    __m128d lpPrevIn = lanes(a.lpPrevIn, b.lpPrevIn), lpPrevOut = lanes(a.lpPrevOut, b.lpPrevOut);
+    __m128d ls1 = lanes(a.ls1, b.ls1), ls2 = lanes(a.ls2, b.ls2);
+
+    const __m128d hb0 = both(c.hb0), hb1 = both(c.hb1), hb2 = both(c.hb2), ha1 = both(c.ha1),
+                  ha2 = both(c.ha2);
+    const __m128d firstGain = both(c.firstGain), firstFeedback = both(c.firstFeedback);
+    const __m128d inverseClip = both(c.inverseClip), clipAmplitude = both(c.clipAmplitude);
+    const __m128d k2 = both(c.k2), k3 = both(c.k3), root1 = both(c.root1), root2 = both(c.root2),
+                  root3 = both(c.root3);
+    const __m128d one = both(1.0), minusOne = both(-1.0), zero = _mm_setzero_pd(), limit = both(1.0e6),
+                  seriesEnd = both(1.0e-3);
+    const __m128d dcGain = both(c.dcGain), dcFeedback = both(c.dcFeedback);
+    const __m128d pole = both(c.pole), fluxGain = both((1.0 - c.pole) * c.normalisation),
+                  inverseFluxGain = both(c.inverseFluxGain), k1 = both(c.k1), kc = both(c.kc),
+                  knee = both(c.knee), beyondKnee = both(3.0 * c.kc * c.knee * c.knee + 2.0 * c.k1 * c.knee);
+    const __m128d lpGain = both(c.lpGain), lpFeedback = both(c.lpFeedback);
+    const __m128d lb0 = both(c.lb0), lb1 = both(c.lb1), lb2 = both(c.lb2), la1 = both(c.la1),
+                  la2 = both(c.la2);
+    const double inverseSharpness = 1.0 / c.sharpness;
+
+    double inputGain = gainNow[0], outputGain = gainNow[1], mix = gainNow[2];
+    __m128d peak = zero;
+    for (int i = 0; i < n; ++i)
+    {
+        if constexpr (glide)
+        {
+            inputGain += (gainTarget[0] - inputGain) * smoothing;
+            outputGain += (gainTarget[1] - outputGain) * smoothing;
+            mix += (gainTarget[2] - mix) * smoothing;
+        }
+        const __m128d dry = _mm_cvtps_pd(_mm_setr_ps(leftData[i], rightData[i], 0.0f, 0.0f));
+        __m128d x = _mm_mul_pd(both(inputGain), dry);
+        peak = _mm_max_pd(magnitude(x), peak); // a NaN keeps the peak so far, as std::max does
+
+        if (c.highPassOn)
+        {
+            const __m128d e = _mm_add_pd(_mm_mul_pd(x, hb0), hs1);
+            hs1 = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(x, hb1), _mm_mul_pd(e, ha1)), hs2);
+            hs2 = _mm_sub_pd(_mm_mul_pd(x, hb2), _mm_mul_pd(e, ha2));
+            x = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(e, firstPrevIn), firstGain),
+                           _mm_mul_pd(firstPrevOut, firstFeedback));
+            firstPrevIn = e;
+            firstPrevOut = x;
+        }
+
+        const __m128d u = _mm_mul_pd(x, inverseClip);
+        const __m128d size = magnitude(u);
+        __m128d un = one;
+        for (int k = 0; k < c.sharpness; ++k)
+            un = _mm_mul_pd(un, size);
+        __m128d root = _mm_add_pd(
+            one, _mm_mul_pd(un, _mm_add_pd(root1, _mm_mul_pd(un, _mm_add_pd(root2, _mm_mul_pd(un, root3))))));
+        const __m128d inRange = _mm_cmple_pd(size, limit);
+        // Near and above the knee the power itself, lane by lane; programme material seldom gets there.
+        const int nearKnee = _mm_movemask_pd(_mm_and_pd(inRange, _mm_cmpnlt_pd(un, seriesEnd)));
+        if (nearKnee != 0)
+        {
+            alignas(16) double roots[2], powers[2];
+            _mm_store_pd(roots, root);
+            _mm_store_pd(powers, un);
+            for (int l = 0; l < 2; ++l)
+                if ((nearKnee & (1 << l)) != 0)
+                    roots[l] = std::pow(1.0 + powers[l], inverseSharpness);
+            root = _mm_load_pd(roots);
+        }
+        const __m128d sign = select(_mm_cmpgt_pd(u, zero), one, minusOne);
+        const __m128d d = select(inRange, _mm_div_pd(u, root), sign);
+        __m128d y = _mm_mul_pd(_mm_sub_pd(_mm_add_pd(d, _mm_mul_pd(_mm_mul_pd(k2, d), d)),
+                                          _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(k3, d), d), d)),
+                               clipAmplitude);
+
+        const __m128d blocked =
+            _mm_add_pd(_mm_mul_pd(_mm_sub_pd(y, dcPrevIn), dcGain), _mm_mul_pd(dcPrevOut, dcFeedback));
+        dcPrevIn = y;
+        dcPrevOut = blocked;
+        y = blocked;
+
+        if (c.transformerOn)
+        {
+            flux = _mm_add_pd(_mm_mul_pd(fluxGain, y), _mm_mul_pd(pole, flux));
+            const __m128d w = magnitude(flux);
+            const __m128d z = _mm_min_pd(w, knee);
+            __m128d curve =
+                _mm_add_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(kc, z), z), z), _mm_mul_pd(_mm_mul_pd(k1, z), z));
+            curve = _mm_add_pd(
+                curve, _mm_and_pd(_mm_cmpgt_pd(w, knee), _mm_mul_pd(beyondKnee, _mm_sub_pd(w, knee))));
+            const __m128d v = select(_mm_cmpge_pd(flux, zero), _mm_xor_pd(curve, both(-0.0)), curve);
+            y = _mm_add_pd(y,
+                           _mm_mul_pd(_mm_sub_pd(v, _mm_mul_pd(pole, previousCorrection)), inverseFluxGain));
+            previousCorrection = v;
+        }
+
+        if (c.lowPassKind == 1)
+        {
+            const __m128d out =
+                _mm_add_pd(_mm_mul_pd(_mm_add_pd(y, lpPrevIn), lpGain), _mm_mul_pd(lpPrevOut, lpFeedback));
+            lpPrevIn = y;
+            lpPrevOut = out;
+            y = out;
+        }
+        else if (c.lowPassKind == 2)
+        {
+            const __m128d out = _mm_add_pd(_mm_mul_pd(y, lb0), ls1);
+            ls1 = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(y, lb1), _mm_mul_pd(out, la1)), ls2);
+            ls2 = _mm_sub_pd(_mm_mul_pd(y, lb2), _mm_mul_pd(out, la2));
+            y = out;
+        }
+
+        const __m128d wet = _mm_mul_pd(y, both(outputGain));
+        const __m128d mixed = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(wet, dry), both(mix)), dry);
+        const __m128 narrow = _mm_cvtpd_ps(mixed);
+        leftData[i] = _mm_cvtss_f32(narrow);
+        rightData[i] = _mm_cvtss_f32(_mm_shuffle_ps(narrow, narrow, 1));
+    }
+    gainNow[0] = inputGain;
+    gainNow[1] = outputGain;
+    gainNow[2] = mix;
+
+    auto keep = [](__m128d v, double& left, double& right)
+    {
+        left = lane(v, 0);
+        right = lane(v, 1);
+    };
+    keep(hs1, a.hs1, b.hs1);
+    keep(hs2, a.hs2, b.hs2);
+    keep(firstPrevIn, a.firstPrevIn, b.firstPrevIn);
+    keep(firstPrevOut, a.firstPrevOut, b.firstPrevOut);
+    keep(dcPrevIn, a.dcPrevIn, b.dcPrevIn);
+    keep(dcPrevOut, a.dcPrevOut, b.dcPrevOut);
+    keep(flux, a.flux, b.flux);
+    keep(previousCorrection, a.previousCorrection, b.previousCorrection);
+    keep(lpPrevIn, a.lpPrevIn, b.lpPrevIn);
+    keep(lpPrevOut, a.lpPrevOut, b.lpPrevOut);
+    keep(ls1, a.ls1, b.ls1);
+    keep(ls2, a.ls2, b.ls2);
+    return std::max(lane(peak, 0), lane(peak, 1));
+}
+} // namespace
+
+double PreampStage::processPair(PreampStage& a, PreampStage& b, float* leftData, float* rightData, int n,
+                                double (&gainNow)[3], const double (&gainTarget)[3],
+                                double smoothing) noexcept
+{
+    // Gains at their targets stay there sample by sample (each step adds a zero), so the settled run
+    // leaves the steps out.
+    const bool settled =
+        gainNow[0] == gainTarget[0] && gainNow[1] == gainTarget[1] && gainNow[2] == gainTarget[2];
+    return settled ? runPair<false>(a, b, leftData, rightData, n, gainNow, gainTarget, smoothing)
+                   : runPair<true>(a, b, leftData, rightData, n, gainNow, gainTarget, smoothing);
+}
+
 void StudioPreamp::prepare(double newRate, int maxBlock)
 {
     rate = newRate;
@@ -216,21 +410,19 @@ void StudioPreamp::processChunk(float* left, float* right, int n) noexcept
     float* channels[2] = {left, right};
     juce::dsp::AudioBlock<float> block(channels, 2, (size_t) n);
     auto up = oversampler->processSamplesUp(block);
-    float* l = up.getChannelPointer(0);
-    float* r = up.getChannelPointer(1);
-    double peak = 0.0;
-    for (size_t i = 0; i < up.getNumSamples(); ++i)
-    {
-        inputGainNow += (inputTarget - inputGainNow) * smoothing;
-        outputGainNow += (outputTarget - outputGainNow) * smoothing;
-        mixNow += (mixTarget - mixNow) * smoothing;
-        const double xL = l[i], xR = r[i];
-        const double wetL = stages[0].processSample(inputGainNow * xL) * outputGainNow;
-        const double wetR = stages[1].processSample(inputGainNow * xR) * outputGainNow;
-        l[i] = (float) ((wetL - xL) * mixNow + xL);
-        r[i] = (float) ((wetR - xR) * mixNow + xR);
-        peak = std::max({peak, std::abs(inputGainNow * xL), std::abs(inputGainNow * xR)});
-    }
+    double gains[3] = {inputGainNow, outputGainNow, mixNow};
+    const double targets[3] = {inputTarget, outputTarget, mixTarget};
+    // A glide within a millionth of a millionth of its target has arrived: the rest is far below what
+    // a float can carry.
+    for (int k = 0; k < 3; ++k)
+        if (std::abs(targets[k] - gains[k]) <= 1.0e-12 * std::abs(targets[k]))
+            gains[k] = targets[k];
+    const double peak =
+        PreampStage::processPair(stages[0], stages[1], up.getChannelPointer(0), up.getChannelPointer(1),
+                                 (int) up.getNumSamples(), gains, targets, smoothing);
+    inputGainNow = gains[0];
+    outputGainNow = gains[1];
+    mixNow = gains[2];
     oversampler->processSamplesDown(block);
     effectMeter1.store(peak > 1.0e-5 ? (float) (20.0 * std::log10(peak)) : -100.0f,
                        std::memory_order_relaxed);

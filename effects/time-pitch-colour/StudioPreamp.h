@@ -38,6 +38,13 @@ struct PreampStage
     void clear() noexcept;
     /** Thread: audio (no locks, no allocation). */
     double processSample(double x) noexcept;
+    /** Two stages set up alike (left and right) through n samples at once, each sample taken as
+        `processSample` takes it, bit for bit: both channels share each step's instructions. Each input
+        is first scaled by its gain, which glides towards gainTarget by smoothing per sample, as the
+        output gain and the mix do; every output becomes (stage out x output gain - x) x mix + x, with
+        x the unscaled input. Returns the largest scaled input magnitude. Thread: audio. */
+    static double processPair(PreampStage& left, PreampStage& right, float* leftData, float* rightData, int n,
+                              double (&gainNow)[3], const double (&gainTarget)[3], double smoothing) noexcept;
 
     // Input high-pass: a Q = 1 section, then a first-order one.
     bool highPassOn = false;

@@ -6,8 +6,11 @@
 #include "support/Signals.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <vector>
 
 namespace
 {
@@ -165,4 +168,72 @@ TEST(Oversampler, PreparesForOneSampleAtLeastAndReportsItsLatencyOnlyWhileItRuns
     MixSwitches::processing64() = false;
     EXPECT_EQ(o.latencySamples(), 0);
     MixSwitches::processing64() = was;
+}
+
+// Both channels through one pass: each sample as the single stage takes it, bit for bit, in every model
+// with the high-pass off and on, on a programme that stays below the knee, crosses it and clips hard,
+// while the gains glide and once they have arrived.
+TEST(PreampStage, ThePairOfStagesGivesEachChannelWhatOneStageGivesBitForBit)
+{
+    constexpr int length = 48000;
+    auto left = Signals::noise(length, 1.0f, 3u), right = Signals::noise(length, 1.0f, 4u);
+    for (int i = 0; i < length; ++i)
+    {
+        // From far below the clipper's knee to far above it.
+        const float level = 0.01f * std::pow(1000.0f, (float) i / length);
+        left[(size_t) i] = level * (0.6f * std::sin(0.013f * (float) i) + 0.4f * left[(size_t) i]);
+        right[(size_t) i] = level * (0.5f * std::sin(0.021f * (float) i) + 0.5f * right[(size_t) i]);
+    }
+    for (int model : {0, 1, 2})
+        for (int highPass : {0, 3})
+            for (bool gliding : {true, false})
+            {
+                SCOPED_TRACE(testing::Message() << "model " << model << ", high-pass " << highPass
+                                                << (gliding ? ", gains gliding" : ", gains settled"));
+                PreampStage oneL, oneR, pairL, pairR;
+                for (auto* s : {&oneL, &oneR, &pairL, &pairR})
+                {
+                    s->setup(stageRate, model, highPass);
+                    s->clear();
+                }
+                const double targets[3] = {7.9, 0.12, 0.8}, smoothing = 1.0e-3;
+                double gains[3] = {2.0, 0.5, 1.0};
+                if (!gliding)
+                    std::copy(std::begin(targets), std::end(targets), gains);
+                double expectedGains[3] = {gains[0], gains[1], gains[2]};
+                std::vector<float> expectedL(left), expectedR(right), gotL(left), gotR(right);
+                double expectedPeak = 0.0, gotPeak = 0.0;
+                for (int start = 0; start < length; start += 512)
+                {
+                    const int n = std::min(512, length - start);
+                    for (int i = start; i < start + n; ++i)
+                    {
+                        for (int k = 0; k < 3; ++k)
+                            expectedGains[k] += (targets[k] - expectedGains[k]) * smoothing;
+                        const double xL = expectedL[(size_t) i], xR = expectedR[(size_t) i];
+                        const double wetL = oneL.processSample(expectedGains[0] * xL) * expectedGains[1];
+                        const double wetR = oneR.processSample(expectedGains[0] * xR) * expectedGains[1];
+                        expectedL[(size_t) i] = (float) ((wetL - xL) * expectedGains[2] + xL);
+                        expectedR[(size_t) i] = (float) ((wetR - xR) * expectedGains[2] + xR);
+                        expectedPeak = std::max(
+                            {expectedPeak, std::abs(expectedGains[0] * xL), std::abs(expectedGains[0] * xR)});
+                    }
+                    gotPeak = std::max(gotPeak, PreampStage::processPair(pairL, pairR, gotL.data() + start,
+                                                                         gotR.data() + start, n, gains,
+                                                                         targets, smoothing));
+                }
+                int differing = 0;
+                for (int i = 0; i < length; ++i)
+                    differing += std::bit_cast<std::uint32_t>(gotL[(size_t) i]) !=
+                                     std::bit_cast<std::uint32_t>(expectedL[(size_t) i]) ||
+                                 std::bit_cast<std::uint32_t>(gotR[(size_t) i]) !=
+                                     std::bit_cast<std::uint32_t>(expectedR[(size_t) i]);
+                EXPECT_EQ(differing, 0);
+                EXPECT_EQ(gotPeak, expectedPeak);
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_EQ(gains[k], expectedGains[k]);
+                EXPECT_EQ(pairL.dcPrevOut, oneL.dcPrevOut);
+                EXPECT_EQ(pairR.flux, oneR.flux);
+                EXPECT_EQ(pairR.ls1, oneR.ls1);
+            }
 }
