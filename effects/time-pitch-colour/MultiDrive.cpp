@@ -1,8 +1,10 @@
 #include "effects/time-pitch-colour/MultiDrive.h"
 
 #include <algorithm>
+#include <emmintrin.h>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace
 {
@@ -55,7 +57,181 @@ float onePoleCoefficient(double frequency, double oversampledRate) noexcept
     const double k = std::numbers::pi * frequency / oversampledRate;
     return (float) (k / (1.0 + k));
 }
+/** e^y for y within [-80, 80], four at a time: 2^k e^r with |r| at most ln 2 / 2 (ln 2 taken in two
+    parts, so r is exact) and e^r by its series to r^7, which leaves 5e-9 of it out. */
+__m128 exp4(__m128 y) noexcept
+{
+    const __m128i k = _mm_cvtps_epi32(_mm_mul_ps(y, _mm_set1_ps(1.44269504f)));
+    const __m128 kf = _mm_cvtepi32_ps(k);
+    const __m128 r = _mm_sub_ps(_mm_sub_ps(y, _mm_mul_ps(kf, _mm_set1_ps(0.693145751953125f))),
+                                _mm_mul_ps(kf, _mm_set1_ps(1.42860682e-6f)));
+    __m128 p = _mm_set1_ps(1.0f / 5040.0f);
+    for (const float c : {1.0f / 720.0f, 1.0f / 120.0f, 1.0f / 24.0f, 1.0f / 6.0f, 0.5f, 1.0f, 1.0f})
+        p = _mm_add_ps(_mm_mul_ps(p, r), _mm_set1_ps(c));
+    return _mm_mul_ps(p, _mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(k, _mm_set1_epi32(127)), 23)));
+}
+
+__m128 withSignOf(__m128 magnitude, __m128 of) noexcept
+{
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    return _mm_or_ps(magnitude, _mm_and_ps(of, sign));
+}
+
+__m128 selectPs(__m128 mask, __m128 a, __m128 b) noexcept
+{
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+
+/** tanh: below 0.55 its odd series to x^15 (the next term is 2e-8 there), above it 1 - 2 / (e^2x + 1);
+    beyond 9 it is 1 to a float. */
+__m128 tanh4(__m128 x) noexcept
+{
+    const __m128 a = _mm_min_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), x), _mm_set1_ps(9.0f));
+    const __m128 x2 = _mm_mul_ps(x, x);
+    __m128 series = _mm_set1_ps(-929569.0f / 638512875.0f);
+    for (const float c : {21844.0f / 6081075.0f, -1382.0f / 155925.0f, 62.0f / 2835.0f, -17.0f / 315.0f,
+                          2.0f / 15.0f, -1.0f / 3.0f})
+        series = _mm_add_ps(_mm_mul_ps(series, x2), _mm_set1_ps(c));
+    series = _mm_add_ps(x, _mm_mul_ps(_mm_mul_ps(x, x2), series));
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 far =
+        _mm_sub_ps(one, _mm_div_ps(_mm_set1_ps(2.0f), _mm_add_ps(exp4(_mm_add_ps(a, a)), one)));
+    return selectPs(_mm_cmplt_ps(a, _mm_set1_ps(0.55f)), series, withSignOf(far, x));
+}
+
+/** atan: |x| above 1 by pi/2 - atan(1/|x|), then above tan(pi/8) by pi/4 + atan((t - 1)/(t + 1)), so
+    the series to t^15 meets at most tan(pi/8), where the next term is 2e-8. */
+__m128 atan4(__m128 x) noexcept
+{
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 a = _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
+    const __m128 beyondOne = _mm_cmpgt_ps(a, one);
+    const __m128 t1 = selectPs(beyondOne, _mm_div_ps(one, a), a);
+    const __m128 upper = _mm_cmpgt_ps(t1, _mm_set1_ps(0.41421356f));
+    const __m128 t = selectPs(upper, _mm_div_ps(_mm_sub_ps(t1, one), _mm_add_ps(t1, one)), t1);
+    const __m128 t2 = _mm_mul_ps(t, t);
+    __m128 series = _mm_set1_ps(-1.0f / 15.0f);
+    for (const float c : {1.0f / 13.0f, -1.0f / 11.0f, 1.0f / 9.0f, -1.0f / 7.0f, 1.0f / 5.0f, -1.0f / 3.0f})
+        series = _mm_add_ps(_mm_mul_ps(series, t2), _mm_set1_ps(c));
+    series = _mm_add_ps(t, _mm_mul_ps(_mm_mul_ps(t, t2), series));
+    __m128 r = _mm_add_ps(series, _mm_and_ps(upper, _mm_set1_ps(pi * 0.25f)));
+    r = selectPs(beyondOne, _mm_sub_ps(_mm_set1_ps(pi * 0.5f), r), r);
+    return withSignOf(r, x);
+}
+
+/** One Biquad section of each channel side by side, left in the low lane: the same steps as
+    Biquad::processSample in each lane, the result narrowed to float as it does. */
+struct SectionPair
+{
+    __m128d b0, b1, b2, a1, a2, z1, z2;
+    Biquad* sections[2];
+
+    SectionPair() = default;
+    SectionPair(Biquad& left, Biquad& right) noexcept
+        : b0(_mm_set1_pd(left.b0)), b1(_mm_set1_pd(left.b1)), b2(_mm_set1_pd(left.b2)),
+          a1(_mm_set1_pd(left.a1)), a2(_mm_set1_pd(left.a2)), z1(_mm_set_pd(right.z1, left.z1)),
+          z2(_mm_set_pd(right.z2, left.z2)), sections{&left, &right}
+    {
+    }
+
+    __m128 run(__m128 input) noexcept
+    {
+        const __m128d x = _mm_cvtps_pd(input);
+        const __m128d y = _mm_add_pd(_mm_mul_pd(b0, x), z1);
+        z1 = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(b1, x), _mm_mul_pd(a1, y)), z2);
+        z2 = _mm_sub_pd(_mm_mul_pd(b2, x), _mm_mul_pd(a2, y));
+        return _mm_cvtpd_ps(y);
+    }
+
+    void keep() noexcept
+    {
+        alignas(16) double one[2], two[2];
+        _mm_store_pd(one, z1);
+        _mm_store_pd(two, z2);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            sections[ch]->z1 = one[ch];
+            sections[ch]->z2 = two[ch];
+        }
+    }
+};
+
+/** Both channels' crossovers, sample by sample as Crossover::split takes each. */
+struct CrossoverPair
+{
+    // low1, high1, low2, high2, low3, high3, then the all-passes' low and high halves (two sections
+    // each): lowBandAt2, lowBandAt3, loMidBandAt3.
+    SectionPair s[24];
+
+    static SectionPair* build(SectionPair* at, MultiDrive::LinkwitzRiley4& l,
+                              MultiDrive::LinkwitzRiley4& r) noexcept
+    {
+        at[0] = SectionPair(l.first, r.first);
+        at[1] = SectionPair(l.second, r.second);
+        return at + 2;
+    }
+
+    explicit CrossoverPair(MultiDrive::Crossover& l, MultiDrive::Crossover& r) noexcept
+    {
+        SectionPair* at = s;
+        at = build(at, l.low1, r.low1);
+        at = build(at, l.high1, r.high1);
+        at = build(at, l.low2, r.low2);
+        at = build(at, l.high2, r.high2);
+        at = build(at, l.low3, r.low3);
+        at = build(at, l.high3, r.high3);
+        for (auto [a, b] : {std::pair{&l.lowBandAt2, &r.lowBandAt2}, std::pair{&l.lowBandAt3, &r.lowBandAt3},
+                            std::pair{&l.loMidBandAt3, &r.loMidBandAt3}})
+        {
+            at = build(at, a->low, b->low);
+            at = build(at, a->high, b->high);
+        }
+    }
+
+    __m128 four(int first, __m128 x) noexcept { return s[first + 1].run(s[first].run(x)); }
+    __m128 allpass(int first, __m128 x) noexcept { return _mm_add_ps(four(first, x), four(first + 2, x)); }
+
+    void split(__m128 x, __m128* bands) noexcept
+    {
+        const __m128 h1 = four(2, x);
+        const __m128 h2 = four(6, h1);
+        bands[0] = allpass(16, allpass(12, four(0, x)));
+        bands[1] = allpass(20, four(4, h1));
+        bands[2] = four(8, h2);
+        bands[3] = four(10, h2);
+    }
+
+    void keep() noexcept
+    {
+        for (auto& section : s)
+            section.keep();
+    }
+};
+
+template <typename Curve> void runCurve(const float* x, float* out, int n, Curve curve) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(out + i, curve(_mm_loadu_ps(x + i)));
+    if (i < n)
+    {
+        float in[4] = {}, result[4];
+        std::copy(x + i, x + n, in);
+        _mm_storeu_ps(result, curve(_mm_loadu_ps(in)));
+        std::copy(result, result + (n - i), out + i);
+    }
+}
 } // namespace
+
+void MultiDrive::tanhOf(const float* x, float* out, int n) noexcept
+{
+    runCurve(x, out, n, tanh4);
+}
+
+void MultiDrive::atanOf(const float* x, float* out, int n) noexcept
+{
+    runCurve(x, out, n, atan4);
+}
 
 float driveCurve(int style, float x) noexcept
 {
@@ -194,6 +370,9 @@ void MultiDrive::prepare(double newRate, int blockSize)
         bandBuffers[c].assign((size_t) maxBlock, 0.0f);
         bandData[c] = bandBuffers[c].data();
     }
+    for (int ch = 0; ch < 2; ++ch)
+        for (auto* buffer : {&curveIn[ch], &curveOut[ch], &curveShift[ch]})
+            buffer->assign((size_t) (4 * maxBlock), 0.0f);
 
     // The Tape head bump: a 0 dB band-pass at 90 Hz, Q 0.9, at the base rate.
     const double w = 2.0 * std::numbers::pi * 90.0 / rate;
@@ -384,6 +563,58 @@ float MultiDrive::saturate(int bandStyle, float x, BandState& s, float u) noexce
     }
 }
 
+bool MultiDrive::saturatePair(int band, int bandStyle, float* const (&data)[2], int n, float u) noexcept
+{
+    if (exactCurves || (bandStyle != cleanTube && bandStyle != warmTube && bandStyle != tape))
+        return false;
+    BandState* state[2] = {&bandState[band], &bandState[band + numBands]};
+    // The recursions run sample by sample, the two channels side by side; the curves run over the
+    // whole piece.
+    if (bandStyle == tape)
+    {
+        for (int i = 0; i < n; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                auto& s = *state[ch];
+                const float x = data[ch][i];
+                const float l = onePole(x, s.coefficient[0], s.state[0]);
+                curveIn[ch][(size_t) i] = (2.0f * x - l) * pi * 0.5f;
+            }
+        for (int ch = 0; ch < 2; ++ch)
+            atanOf(curveIn[ch].data(), curveOut[ch].data(), n);
+        for (int i = 0; i < n; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                auto& s = *state[ch];
+                const float sat = curveOut[ch][(size_t) i] * 2.0f / pi;
+                const float h = 0.5f * onePole(sat, s.coefficient[1], s.state[1]) + 0.5f * sat;
+                data[ch][i] = h + (onePole(h, s.coefficient[2], s.state[2]) - h) * u * 0.5f;
+            }
+        return true;
+    }
+    const bool clean = bandStyle == cleanTube;
+    for (int i = 0; i < n; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            auto& s = *state[ch];
+            const float x = data[ch][i];
+            const float a = std::abs(x);
+            s.envelope += (a - s.envelope) * (a > s.envelope ? tubeAttack : tubeRelease);
+            const float e = std::min(s.envelope, 1.0f);
+            const float c = clean ? 0.15f * e + 0.08f : 0.35f * e + 0.25f;
+            curveShift[ch][(size_t) i] = c;
+            curveIn[ch][(size_t) i] = x + c;
+        }
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        tanhOf(curveIn[ch].data(), curveOut[ch].data(), n);
+        tanhOf(curveShift[ch].data(), curveShift[ch].data(), n);
+        for (int i = 0; i < n; ++i)
+            data[ch][i] = curveOut[ch][(size_t) i] - curveShift[ch][(size_t) i];
+    }
+    return true;
+}
+
 void MultiDrive::processChunk(float* left, float* right, int n) noexcept
 {
     updateCrossovers();
@@ -447,22 +678,49 @@ void MultiDrive::processChunk(float* left, float* right, int n) noexcept
         driveStep[b] = (target[b].driveGain - driveGainNow[b]) / (float) n;
     }
     float* channelIn[2] = {left, right};
-    for (int i = 0; i < n; ++i)
-    {
-        for (int b = 0; b < numBands; ++b)
-            drive[b] += driveStep[b];
-        for (int ch = 0; ch < 2; ++ch)
+    if (exactCurves)
+        for (int i = 0; i < n; ++i)
         {
-            float bands[numBands];
-            crossover[ch].split(channelIn[ch][i], bands);
-            float sum = 0.0f;
+            for (int b = 0; b < numBands; ++b)
+                drive[b] += driveStep[b];
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                float bands[numBands];
+                crossover[ch].split(channelIn[ch][i], bands);
+                float sum = 0.0f;
+                for (int b = 0; b < numBands; ++b)
+                {
+                    bandData[ch * numBands + b][i] = bands[b] * drive[b];
+                    sum += bands[b];
+                }
+                bandData[8 + ch][i] = sum;
+            }
+        }
+    else
+    {
+        // Both channels' crossovers side by side (the low two lanes), each as its own split would.
+        CrossoverPair pair(crossover[0], crossover[1]);
+        for (int i = 0; i < n; ++i)
+        {
+            for (int b = 0; b < numBands; ++b)
+                drive[b] += driveStep[b];
+            __m128 bands[numBands];
+            pair.split(_mm_setr_ps(left[i], right[i], 0.0f, 0.0f), bands);
+            __m128 sum = _mm_setzero_ps();
             for (int b = 0; b < numBands; ++b)
             {
-                bandData[ch * numBands + b][i] = bands[b] * drive[b];
-                sum += bands[b];
+                alignas(16) float both[4];
+                _mm_store_ps(both, _mm_mul_ps(bands[b], _mm_set1_ps(drive[b])));
+                bandData[b][i] = both[0];
+                bandData[numBands + b][i] = both[1];
+                sum = _mm_add_ps(sum, bands[b]);
             }
-            bandData[8 + ch][i] = sum;
+            alignas(16) float sums[4];
+            _mm_store_ps(sums, sum);
+            bandData[8][i] = sums[0];
+            bandData[9][i] = sums[1];
         }
+        pair.keep();
     }
     for (int b = 0; b < numBands; ++b)
         driveGainNow[b] = target[b].driveGain;
@@ -481,9 +739,13 @@ void MultiDrive::processChunk(float* left, float* right, int n) noexcept
             crushLevels = std::pow(2.0f, 11.0f - 8.0f * u);
             crushHold = (int) std::lround(15.0f * u * u) * 4 + 4;
         }
+        float* const pair[2] = {up.getChannelPointer((size_t) b),
+                                up.getChannelPointer((size_t) (numBands + b))};
+        if (saturatePair(b, st, pair, upSamples, target[b].driveAmount))
+            continue;
         for (int ch = 0; ch < 2; ++ch)
         {
-            float* data = up.getChannelPointer((size_t) (ch * numBands + b));
+            float* data = pair[ch];
             auto& s = bandState[b + numBands * ch];
             for (int i = 0; i < upSamples; ++i)
                 data[i] = saturate(st, data[i], s, target[b].driveAmount);

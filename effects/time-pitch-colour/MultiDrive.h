@@ -149,6 +149,17 @@ public:
         void reset() noexcept;
     };
 
+    /** The curves of the tube and tape styles for a whole run, four samples at a time: within 3e-7 of
+        std::tanh and std::atan over every float (the styles work in float, whose own rounding is 6e-8).
+        Thread: any. */
+    static void tanhOf(const float* x, float* out, int n) noexcept;
+    static void atanOf(const float* x, float* out, int n) noexcept;
+
+    /** True: every style takes its curves from the C library sample by sample and each channel is
+        split on its own, the form the run curves and the paired crossovers are measured against.
+        Thread: message, before the block it is meant for. */
+    bool exactCurves = false;
+
     /** The saturation memory of one band in one channel. */
     struct BandState
     {
@@ -179,6 +190,9 @@ private:
     void updateCrossovers() noexcept;
     void processChunk(float* left, float* right, int n) noexcept;
     float saturate(int style, float x, BandState& s, float u) noexcept;
+    /** The Clean Tube, Warm Tube or Tape band of both channels through the run curves; false for the
+        other styles, which go sample by sample. */
+    bool saturatePair(int band, int style, float* const (&data)[2], int n, float u) noexcept;
 
     double rate = 48000.0;
     double oversampledRate = 192000.0;
@@ -187,6 +201,8 @@ private:
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
     std::vector<float> bandBuffers[10];
     float* bandData[10] = {};
+    /** Room for one oversampled piece of each channel: the curves' arguments and results. */
+    std::vector<float> curveIn[2], curveOut[2], curveShift[2];
     Crossover crossover[2];
     BandState bandState[numBands * 2];
     float crossoverHz[3] = {-1.0f, -1.0f, -1.0f};

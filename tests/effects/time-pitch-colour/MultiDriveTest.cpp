@@ -276,3 +276,69 @@ TEST(MultiDrive, AutoGainRestoresTheReferenceSineAndStaysWithinItsRange)
                 EXPECT_NEAR(Signals::db(std::sqrt(out / in)), 0.0, 0.1);
         }
 }
+
+TEST(MultiDrive, TheRunCurvesStayWithinTheirStatedErrorOfTheLibrarysOnEveryScale)
+{
+    // Densely from far below the tube knee to where both curves have reached their ends, both signs,
+    // the shortest runs (one to three samples) included.
+    std::vector<float> x;
+    for (double v = 1.0e-6; v < 200.0; v *= 1.0007)
+    {
+        x.push_back((float) v);
+        x.push_back((float) -v);
+    }
+    x.push_back(0.0f);
+    std::vector<float> tanhs(x.size()), atans(x.size());
+    MultiDrive::tanhOf(x.data(), tanhs.data(), (int) x.size());
+    MultiDrive::atanOf(x.data(), atans.data(), (int) x.size());
+    double worstTanh = 0.0, worstAtan = 0.0;
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        worstTanh = std::max(worstTanh, std::abs(tanhs[i] - std::tanh((double) x[i])));
+        worstAtan = std::max(worstAtan, std::abs(atans[i] - std::atan((double) x[i])));
+    }
+    EXPECT_LT(worstTanh, 3.0e-7);
+    EXPECT_LT(worstAtan, 3.0e-7);
+    for (int n = 1; n <= 3; ++n)
+    {
+        float out[3] = {9.0f, 9.0f, 9.0f};
+        const float in[3] = {0.5f, -2.0f, 4.0f};
+        MultiDrive::tanhOf(in, out, n);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(out[i], i < n ? std::tanh(in[i]) : 9.0f, 3.0e-7) << n << " " << i;
+    }
+}
+
+TEST(MultiDrive, TheRunCurvesKeepTheOutputWithin110DbOfTheExactForm)
+{
+    // Music-like material (two tones, noise, a loud passage) through the default styles (Transformer,
+    // Warm Tube, Clean Tube, Tape), first as they come, then with every band driven hard: the output
+    // with the run curves against the one with the library's curves, sample by sample.
+    constexpr int length = 48000 * 4;
+    auto left = Signals::sine(110.0, 48000.0, length, 0.3f),
+         right = Signals::sine(1234.0, 48000.0, length, 0.2f);
+    const auto noise = Signals::noise(length, 0.05f, 21u);
+    for (int i = 0; i < length; ++i)
+    {
+        const float loud = i > length / 2 ? 2.5f : 1.0f;
+        left[(size_t) i] = (left[(size_t) i] + noise[(size_t) i]) * loud;
+        right[(size_t) i] = (right[(size_t) i] - noise[(size_t) i]) * loud;
+    }
+    for (float driveDb : {0.0f, 24.0f})
+    {
+        SCOPED_TRACE(testing::Message() << "drive " << driveDb << " dB");
+        auto fast = prepared(48000.0), exact = prepared(48000.0);
+        static_cast<MultiDrive&>(*exact).exactCurves = true;
+        for (auto* fx : {fast.get(), exact.get()})
+            setAllBands(*fx, P::drive, driveDb);
+        const auto a = runStereo(*fast, left, right), b = runStereo(*exact, left, right);
+        for (const auto& [got, want] : {std::pair{&a.left, &b.left}, std::pair{&a.right, &b.right}})
+        {
+            std::vector<float> difference(want->size());
+            for (size_t i = 0; i < difference.size(); ++i)
+                difference[i] = (*got)[i] - (*want)[i];
+            EXPECT_LT(Signals::db(Signals::rms(difference, 0, length) / Signals::rms(*want, 0, length)),
+                      -110.0);
+        }
+    }
+}
