@@ -3,6 +3,9 @@
 #include "effects/time-pitch-colour/DimensionChorus.h"
 #include "support/ModulationMeasure.h"
 
+#include <cmath>
+#include <vector>
+
 using namespace ModulationMeasure;
 
 namespace
@@ -83,4 +86,99 @@ TEST(DimensionChorus, TwoVoicesAddByTheirRootAndWidthZeroMakesTheWetSidesEqual)
     for (size_t i = 0; i < tone.size(); i += 101)
         EXPECT_NEAR(out.left[i] - out.right[i], tone[i] * 0.5f, 1e-6f) << i;
     EXPECT_GT(Signals::amplitudeAt(out.right, 10, 48000, 48000, 48000), 0.02);
+}
+
+namespace
+{
+/** The Wide Chorus written out sample by sample with a sine of each voice's phase in every sample and
+    the C library's tanh: the exact form the effect's turned sines and run curve stand in for. */
+Stereo exactWideChorus(int mode, float width, float mix, std::vector<float> left, std::vector<float> right)
+{
+    constexpr double rate = 48000.0, twoPi = 6.283185307179586;
+    constexpr int voicesOf[8] = {0b0000, 0b0001, 0b0010, 0b0100, 0b1000, 0b1001, 0b1010, 0b1100};
+    const int n = 4 + (int) (0.03 * rate);
+    std::vector<float> lineL((size_t) n), lineR((size_t) n);
+    Biquad lowL, lowR;
+    lowL.setCoefficients(BiquadDesign::pass(false, 9000.0, rate, BiquadDesign::butterworthQ));
+    lowR.setCoefficients(BiquadDesign::pass(false, 9000.0, rate, BiquadDesign::butterworthQ));
+    double phase[4] = {};
+    int write = 0;
+    auto read = [n](const std::vector<float>& line, double position)
+    {
+        while (position < 0.0)
+            position += n;
+        const int i = (int) position % n;
+        const float t = (float) (position - std::floor(position));
+        return line[(size_t) i] + (line[(size_t) ((i + 1) % n)] - line[(size_t) i]) * t;
+    };
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        const float inL = left[i], inR = right[i];
+        lineL[(size_t) write] = inL;
+        lineR[(size_t) write] = inR;
+        float sumL = 0.0f, sumR = 0.0f;
+        int count = 0;
+        for (int k = 0; k < 4; ++k)
+        {
+            if ((voicesOf[mode] & (1 << k)) == 0)
+                continue;
+            const auto& v = DimensionChorus::voiceTable[k];
+            phase[k] += twoPi * v.rateHz / rate;
+            if (phase[k] > twoPi)
+                phase[k] -= twoPi;
+            const double g = std::sin(phase[k]);
+            sumL += read(lineL, write - (v.depthMs * g + v.delayMs) * 48.0);
+            sumR += read(lineR, write - (-v.depthMs * g + v.delayMs) * 48.0);
+            ++count;
+        }
+        const float norm = 1.0f / std::sqrt((float) count);
+        const float yL = std::tanh(lowL.processSample(sumL * norm));
+        const float yR = std::tanh(lowR.processSample(sumR * norm));
+        const float mid = (yL + yR) * 0.5f, side = (yL - yR) * 0.5f * width;
+        left[i] = inL * (1.0f - mix / 2.0f) + (mid + side) * mix;
+        right[i] = inR * (1.0f - mix / 2.0f) + (mid - side) * mix;
+        write = write + 1 >= n ? 0 : write + 1;
+    }
+    return {std::move(left), std::move(right)};
+}
+
+/** Level of the difference of two signals against the level of the first, in dB. */
+double differenceDb(const std::vector<float>& reference, const std::vector<float>& other)
+{
+    std::vector<float> difference(reference.size());
+    for (size_t i = 0; i < reference.size(); ++i)
+        difference[i] = other[i] - reference[i];
+    const int length = (int) reference.size();
+    return Signals::db(Signals::rms(difference, 0, length) / Signals::rms(reference, 0, length));
+}
+} // namespace
+
+TEST(DimensionChorus, TurnedSinesAndTheRunTanhStayWithinMinus120DbOfTheExactFormOnMusic)
+{
+    // Twenty seconds of two tones, a sweep of noise and a loud passage that drives the soft clipper,
+    // in blocks of 128 and of an odd 77, every mode with voices: the effect turns each voice's sine on
+    // from the block's exact value and clips softly by a run curve, where the exact form takes the sine
+    // of every sample and the library's tanh.
+    constexpr int length = 48000 * 20;
+    auto left = Signals::sine(220.0, 48000.0, length, 0.3f),
+         right = Signals::sine(331.0, 48000.0, length, 0.3f);
+    const auto noiseL = Signals::noise(length, 0.2f, 7u), noiseR = Signals::noise(length, 0.2f, 8u);
+    for (int i = 0; i < length; ++i)
+    {
+        const float loud = i > length / 2 && i < length / 2 + 48000 ? 4.0f : 1.0f;
+        left[(size_t) i] = (left[(size_t) i] + noiseL[(size_t) i]) * loud;
+        right[(size_t) i] = (right[(size_t) i] + noiseR[(size_t) i]) * loud;
+    }
+    for (int mode = 1; mode <= 7; ++mode)
+        for (int block : {128, 77})
+        {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", blocks of " << block);
+            auto fx = prepared<DimensionChorus>(48000, {{DimensionChorus::mode, (float) mode},
+                                                        {DimensionChorus::width, 80},
+                                                        {DimensionChorus::mix, 70}});
+            const auto out = run(*fx, left, right, 48000, block);
+            const auto exact = exactWideChorus(mode, 0.8f, 0.7f, left, right);
+            EXPECT_LT(differenceDb(exact.left, out.left), -120.0);
+            EXPECT_LT(differenceDb(exact.right, out.right), -120.0);
+        }
 }
