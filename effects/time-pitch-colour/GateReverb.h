@@ -1,7 +1,6 @@
 #pragma once
 
-#include "effects/framework/BuiltInEffect.h"
-#include "effects/framework/ReverbCore.h"
+#include "effects/time-pitch-colour/ReverbWrapper.h"
 
 /** The gated reverb: the shared engine with fixed diffusion and modulation, whose wet signal a gate
     cuts. The gate opens within half a millisecond when its key (the input, or a side-chain) passes the
@@ -11,7 +10,7 @@
     Meters: `gainReductionDb` the lowest gate gain of the block in dB (-60 shut), `effectMeter1` the key
     level in dB.
 */
-class GateReverb : public BuiltInEffect<GateReverb>
+class GateReverb : public ReverbWrapper<GateReverb>
 {
 public:
     static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::gateReverb);
@@ -52,18 +51,17 @@ public:
     };
     // clang-format on
 
-    /** Thread: message. */
-    void prepare(double sampleRate, int maxBlock) override;
-    /** Clears the engine and shuts the gate. */
-    void reset() override;
     /** Thread: audio (no locks, no allocation). */
     void processWithKey(float* left, float* right, const float* keyLeft, const float* keyRight,
                         int numSamples) override;
     float meterRangeDb() const override { return 60.0f; }
 
 private:
-    ReverbCore core;
-    double rate = 48000.0;
+    friend ReverbWrapper<GateReverb>;
+    void prepareOwn() noexcept {}
+    /** Shuts the gate. */
+    void resetOwn() noexcept;
+
     float keyEnvelope = 0.0f;
     float gateGain = 0.0f;
     int holdCounter = 0;

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "effects/framework/BuiltInEffect.h"
-#include "effects/framework/ReverbCore.h"
+#include "effects/time-pitch-colour/ReverbWrapper.h"
 
 /** The general room, hall or plate reverb on the shared engine, with an equal-power wet/dry mix. */
-class ReverbEffect : public BuiltInEffect<ReverbEffect>
+class ReverbEffect : public ReverbWrapper<ReverbEffect>
 {
 public:
     static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::reverb);
@@ -41,15 +40,14 @@ public:
     };
     // clang-format on
 
-    /** Sizes the engine for the rate and clears it. Thread: message. */
-    void prepare(double sampleRate, int maxBlock) override;
-    void reset() override;
     /** Thread: audio (no locks, no allocation). */
     void process(float* left, float* right, int numSamples) override;
     bool hasGainReduction() const override { return false; }
 
 private:
-    ReverbCore core;
+    friend ReverbWrapper<ReverbEffect>;
+    void prepareOwn() noexcept {}
+    void resetOwn() noexcept {}
 
     JUCE_LEAK_DETECTOR(ReverbEffect)
 };

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "effects/framework/BuiltInEffect.h"
-#include "effects/framework/ReverbCore.h"
+#include "effects/time-pitch-colour/ReverbWrapper.h"
 
 /** The reverb voiced for singing: the shared engine fed through a de-esser (the part of the input above
     a 5 kHz two-pole low-pass is lowered while the highs dominate the level), whose wet signal ducks by up
@@ -10,7 +9,7 @@
 
     Meters: `gainReductionDb` the lowest duck gain of the block in dB, `effectMeter1` the largest de-ess
     reduction of the block in dB (both 0 or below). */
-class VocalReverb : public BuiltInEffect<VocalReverb>
+class VocalReverb : public ReverbWrapper<VocalReverb>
 {
 public:
     static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::vocalReverb);
@@ -49,18 +48,19 @@ public:
     };
     // clang-format on
 
-    /** Sizes the engine and sets the detector times for the rate. Thread: message. */
-    void prepare(double sampleRate, int maxBlock) override;
-    /** Silences the engine and the detectors; clears no line. Thread: any. */
-    void reset() override;
     /** Thread: audio (no locks, no allocation). */
     void process(float* left, float* right, int numSamples) override;
     float meterRangeDb() const override { return 24.0f; }
 
 private:
-    ReverbCore core;
-    double rate = 48000.0;
-    bool prepared = false;
+    friend ReverbWrapper<VocalReverb>;
+    /** Sets the detector times for the rate. */
+    void prepareOwn() noexcept;
+    /** Silences the detectors. */
+    void resetOwn() noexcept;
+    /** Its percentages have always been taken as hundredths. */
+    static float percent(float value) noexcept { return value * 0.01f; }
+
     float sibilanceCoefficient = 0.5f, attackPole = 0.9f, releasePole = 0.99f, duckAttackPole = 0.99f;
     float l1 = 0.0f, l2 = 0.0f, r1 = 0.0f, r2 = 0.0f;
     float level = 0.0f, highBand = 0.0f, duckEnvelope = 0.0f, duckGain = 1.0f;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "effects/time-pitch-colour/GateReverb.h"
 #include "effects/time-pitch-colour/ReverbEffect.h"
 #include "engine/IoRouting.h"
 #include "support/AllocationCounter.h"
@@ -199,4 +200,20 @@ TEST(Reverb, RemovedFromItsSlotTheTailRingsOutThroughTheEngine)
     for (int b = 0; b < 2000 && rig.engine.activeTailCount() > 0; ++b)
         rig.runBlock(block);
     EXPECT_EQ(rig.engine.finishedTailCount(), 1);
+}
+
+// Before prepare the engine's rings are not sized: the reverb and the gate reverb leave the audio as it
+// came instead of running it through them.
+TEST(Reverb, BeforePrepareItAndTheGateReverbPassTheAudioUntouched)
+{
+    std::unique_ptr<InsertEffect> unprepared[] = {std::make_unique<ReverbEffect>(),
+                                                  std::make_unique<GateReverb>()};
+    for (auto& fx : unprepared)
+    {
+        auto l = Signals::noise(512, 0.5f, 3u), r = Signals::noise(512, 0.5f, 4u);
+        const auto inL = l, inR = r;
+        fx->run(l.data(), r.data(), nullptr, nullptr, 512);
+        EXPECT_EQ(l, inL) << fx->name();
+        EXPECT_EQ(r, inR) << fx->name();
+    }
 }
