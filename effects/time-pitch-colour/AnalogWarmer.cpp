@@ -4,16 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-void AnalogWarmer::prepare(double rate, int maxBlock)
+void AnalogWarmer::resetOwn() noexcept
 {
-    sampleRate.store(rate);
-    frame.prepare(rate, maxBlock);
-    reset();
-}
-
-void AnalogWarmer::reset()
-{
-    frame.oversampler.primed = false;
     for (int ch = 0; ch < 2; ++ch)
     {
         auto& c = channels[ch];
@@ -25,12 +17,6 @@ void AnalogWarmer::reset()
         c.driftValue = 0.0f;
     }
     builtWarmth = builtTone = builtSoften = -999.0f;
-}
-
-void AnalogWarmer::process(float* left, float* right, int numSamples)
-{
-    frame.process(
-        left, right, numSamples, [this] { reset(); }, [this](float* l, float* r, int n) { kernel(l, r, n); });
 }
 
 void AnalogWarmer::kernel(float* left, float* right, int numSamples) noexcept

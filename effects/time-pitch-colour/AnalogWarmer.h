@@ -1,8 +1,7 @@
 #pragma once
 
 #include "effects/framework/Biquad.h"
-#include "effects/framework/BuiltInEffect.h"
-#include "effects/framework/DriveFrame.h"
+#include "effects/time-pitch-colour/DriveStage.h"
 
 #include <memory>
 
@@ -10,7 +9,7 @@
     saturation with gain compensation, a DC blocker, a 7 kHz high shelf (Tone), a softening low-pass and
     a very slow level drift that differs between the sides; no mix. 2x oversampled while best-quality
     processing is on. */
-class AnalogWarmer : public BuiltInEffect<AnalogWarmer>
+class AnalogWarmer : public DriveStage<AnalogWarmer>
 {
 public:
     static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::analogWarmer);
@@ -37,15 +36,11 @@ public:
     };
     // clang-format on
 
-    /** Thread: message. */
-    void prepare(double sampleRate, int maxBlock) override;
-    void reset() override;
     /** Thread: audio (no locks, no allocation). */
-    void process(float* left, float* right, int numSamples) override;
-    int latencySamples() const override { return frame.latencySamples(); }
-    bool hasGainReduction() const override { return false; }
+    void process(float* left, float* right, int numSamples) override { runStage(left, right, numSamples); }
 
 private:
+    friend DriveStage<AnalogWarmer>;
     struct Channel
     {
         Biquad lowShelf, highShelf;
@@ -56,9 +51,9 @@ private:
         float driftValue = 0.0f;
     };
 
+    void resetOwn() noexcept;
     void kernel(float* left, float* right, int numSamples) noexcept;
 
-    DriveFrame frame;
     Channel channels[2];
     float builtWarmth = -999.0f, builtTone = -999.0f, builtSoften = -999.0f;
 

@@ -4,24 +4,10 @@
 #include <cmath>
 #include <numbers>
 
-void Distortion::prepare(double rate, int maxBlock)
+void Distortion::resetOwn() noexcept
 {
-    sampleRate.store(rate);
-    frame.prepare(rate, maxBlock);
-    reset();
-}
-
-void Distortion::reset()
-{
-    frame.oversampler.primed = false;
     for (auto& c : channels)
         c = Channel{};
-}
-
-void Distortion::process(float* left, float* right, int numSamples)
-{
-    frame.process(
-        left, right, numSamples, [this] { reset(); }, [this](float* l, float* r, int n) { kernel(l, r, n); });
 }
 
 void Distortion::kernel(float* left, float* right, int numSamples) noexcept

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "effects/framework/BuiltInEffect.h"
-#include "effects/framework/DriveFrame.h"
+#include "effects/time-pitch-colour/DriveStage.h"
 
 #include <memory>
 
 /** Five distortion characters (tube-like soft clip, hard clip, asymmetric fuzz, sine wavefolder, bit
     crusher with rate reduction), each with drive, bias, a tone low-pass, a DC blocker, output gain and
     mix; 2x oversampled while best-quality processing is on. */
-class Distortion : public BuiltInEffect<Distortion>
+class Distortion : public DriveStage<Distortion>
 {
 public:
     static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::distortion);
@@ -47,15 +46,11 @@ public:
     };
     // clang-format on
 
-    /** Thread: message. */
-    void prepare(double sampleRate, int maxBlock) override;
-    void reset() override;
     /** Thread: audio (no locks, no allocation). */
-    void process(float* left, float* right, int numSamples) override;
-    int latencySamples() const override { return frame.latencySamples(); }
-    bool hasGainReduction() const override { return false; }
+    void process(float* left, float* right, int numSamples) override { runStage(left, right, numSamples); }
 
 private:
+    friend DriveStage<Distortion>;
     struct Channel
     {
         AdaaTanh tanhPair;
@@ -67,9 +62,9 @@ private:
         float held = 0.0f;
     };
 
+    void resetOwn() noexcept;
     void kernel(float* left, float* right, int numSamples) noexcept;
 
-    DriveFrame frame;
     Channel channels[2];
 
     JUCE_LEAK_DETECTOR(Distortion)

@@ -3,17 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-void Megaphone::prepare(double rate, int maxBlock)
-{
-    sampleRate.store(rate);
-    frame.prepare(rate, maxBlock);
-    reset();
-}
-
-void Megaphone::reset()
+void Megaphone::resetOwn() noexcept
 {
     settlePending = true;
-    frame.oversampler.primed = false;
     for (auto& chain : chains)
     {
         for (auto& s : chain.stages)
@@ -50,25 +42,15 @@ void Megaphone::design() noexcept
             chain.stages[s].setCoefficients(order[s]);
 }
 
-void Megaphone::process(float* left, float* right, int numSamples)
-{
-    frame.process(
-        left, right, numSamples, [this] { reset(); },
-        [this](float* l, float* r, int n)
-        {
-            if (settlePending)
-            {
-                // Silence leaves the filters at rest and the saturator at its bias point.
-                settlePending = false;
-                for (auto& chain : chains)
-                    chain.saturator.settleAt(bias);
-            }
-            kernel(l, r, n);
-        });
-}
-
 void Megaphone::kernel(float* left, float* right, int numSamples) noexcept
 {
+    if (settlePending)
+    {
+        // Silence leaves the filters at rest and the saturator at its bias point.
+        settlePending = false;
+        for (auto& chain : chains)
+            chain.saturator.settleAt(bias);
+    }
     design();
     const double driveGain = getParam(drive) / 100.0 * 29.0 + 1.0;
     const double makeup = 0.25 / std::tanh(0.25 * driveGain);

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "effects/framework/Biquad.h"
-#include "effects/framework/BuiltInEffect.h"
-#include "effects/framework/DriveFrame.h"
+#include "effects/time-pitch-colour/DriveStage.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +13,7 @@
     resting at its bias), so no thump of the bias passes; the state is set directly instead of running
     a quarter second of silence inside one audio block.
 */
-class Megaphone : public BuiltInEffect<Megaphone>
+class Megaphone : public DriveStage<Megaphone>
 {
 public:
     static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::megaphone);
@@ -47,15 +46,11 @@ public:
     };
     // clang-format on
 
-    /** Thread: message. */
-    void prepare(double sampleRate, int maxBlock) override;
-    void reset() override;
     /** Thread: audio (no locks, no allocation). */
-    void process(float* left, float* right, int numSamples) override;
-    int latencySamples() const override { return frame.latencySamples(); }
-    bool hasGainReduction() const override { return false; }
+    void process(float* left, float* right, int numSamples) override { runStage(left, right, numSamples); }
 
 private:
+    friend DriveStage<Megaphone>;
     static constexpr double bias = 0.1;
 
     /** Five filters before the saturator, two after it, two for the hiss (left chain only). */
@@ -66,9 +61,9 @@ private:
     };
 
     void design() noexcept;
+    void resetOwn() noexcept;
     void kernel(float* left, float* right, int numSamples) noexcept;
 
-    DriveFrame frame;
     Chain chains[2];
     /** True while both chains have had the same input since the last reset (Mono on all along): the
         right one then equals the left one and is not run. */

@@ -18,17 +18,9 @@ double Saturator::biasOf(long m) noexcept
     return m == tape ? 0.04 : m == tube ? 0.18 : 0.0;
 }
 
-void Saturator::prepare(double rate, int maxBlock)
-{
-    sampleRate.store(rate);
-    frame.prepare(rate, maxBlock);
-    reset();
-}
-
-void Saturator::reset()
+void Saturator::resetOwn() noexcept
 {
     settlePending = true;
-    frame.oversampler.primed = false;
     for (auto& c : channels)
         c = Channel{};
 }
@@ -47,23 +39,13 @@ void Saturator::settle() noexcept
     }
 }
 
-void Saturator::process(float* left, float* right, int numSamples)
-{
-    frame.process(
-        left, right, numSamples, [this] { reset(); },
-        [this](float* l, float* r, int n)
-        {
-            if (settlePending)
-            {
-                settlePending = false;
-                settle();
-            }
-            kernel(l, r, n);
-        });
-}
-
 void Saturator::kernel(float* left, float* right, int numSamples) noexcept
 {
+    if (settlePending)
+    {
+        settlePending = false;
+        settle();
+    }
     const double rate = frame.processRate;
     const long m = modeOf(getParam(mode));
     const double g = std::pow(10.0, getParam(drive) / 20.0);

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "effects/framework/BuiltInEffect.h"
-#include "effects/framework/DriveFrame.h"
+#include "effects/time-pitch-colour/DriveStage.h"
 
 #include <memory>
 
@@ -14,7 +13,7 @@
     a pre-roll of silence, which would cost a quarter second of processing inside one audio block per
     instance reset.
 */
-class Saturator : public BuiltInEffect<Saturator>
+class Saturator : public DriveStage<Saturator>
 {
 public:
     static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::saturator);
@@ -47,15 +46,11 @@ public:
     };
     // clang-format on
 
-    /** Thread: message. */
-    void prepare(double sampleRate, int maxBlock) override;
-    void reset() override;
     /** Thread: audio (no locks, no allocation). */
-    void process(float* left, float* right, int numSamples) override;
-    int latencySamples() const override { return frame.latencySamples(); }
-    bool hasGainReduction() const override { return false; }
+    void process(float* left, float* right, int numSamples) override { runStage(left, right, numSamples); }
 
 private:
+    friend DriveStage<Saturator>;
     struct Channel
     {
         AdaaTanh main, lowBand;
@@ -66,10 +61,10 @@ private:
 
     /** Puts every channel into the state that silence settles it to in the current mode. */
     void settle() noexcept;
+    void resetOwn() noexcept;
     void kernel(float* left, float* right, int numSamples) noexcept;
     static double biasOf(long mode) noexcept;
 
-    DriveFrame frame;
     Channel channels[2];
     bool settlePending = true;
 
