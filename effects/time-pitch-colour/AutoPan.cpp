@@ -10,16 +10,8 @@ namespace
 constexpr uint64_t randomSeed = 0x1234567;
 }
 
-void AutoPan::prepare(double sampleRate_, int)
+void AutoPan::resetOwn() noexcept
 {
-    rateHz = sampleRate_;
-    sampleRate.store(sampleRate_);
-    reset();
-}
-
-void AutoPan::reset()
-{
-    lfo.reset();
     pan = 0.0f;
     seeded = false;
 }
@@ -41,8 +33,8 @@ void AutoPan::buildTables(float panLawDb) noexcept
 
 void AutoPan::process(float* left, float* right, int numSamples)
 {
-    const bool synced = getParam(sync) > 0.5f;
-    if (synced && !BeatClock::running().load(std::memory_order_relaxed))
+    const bool isSynced = synced();
+    if (isSynced && !BeatClock::running().load(std::memory_order_relaxed))
         return;
     const float law = MixSwitches::panLawDb().load(std::memory_order_relaxed);
     if (law != tableLawDb)
@@ -50,7 +42,7 @@ void AutoPan::process(float* left, float* right, int numSamples)
 
     const int wave = LfoWave::shapeOf(getParam(shape));
     const float k = LfoWave::smoothing(getParam(smooth), rateHz);
-    const auto step = lfo.begin(synced, getParam(rate), getParam(note), rateHz);
+    const auto step = beginSweep(isSynced);
     const double start = step.start + getParam(phase) / 360.0;
     const float amount = getParam(depth) * 0.01f, offset = getParam(centre) * 0.01f;
 
@@ -72,6 +64,6 @@ void AutoPan::process(float* left, float* right, int numSamples)
         left[i] *= tableLeft[j] + (tableLeft[j + 1] - tableLeft[j]) * t;
         right[i] *= tableRight[j] + (tableRight[j + 1] - tableRight[j]) * t;
     }
-    lfo.end(synced, step, numSamples);
+    endSweep(isSynced, step, numSamples);
     gainReductionDb.store(pan, std::memory_order_relaxed);
 }

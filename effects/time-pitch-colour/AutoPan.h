@@ -1,14 +1,13 @@
 #pragma once
 
-#include "effects/framework/BuiltInEffect.h"
+#include "effects/time-pitch-colour/LfoModulator.h"
 #include "effects/framework/NoteValues.h"
-#include "effects/framework/TempoSync.h"
 #include "effects/time-pitch-colour/LfoWave.h"
 
 /** Moves the signal between the outputs with the mixer's pan law, driven by an LFO that runs free in Hz
     or on a note at the mixer tempo. Publishes the smoothed pan position (-1 left .. +1 right) in
     `gainReductionDb` after each block for its display. */
-class AutoPan : public BuiltInEffect<AutoPan>
+class AutoPan : public LfoModulator<AutoPan>
 {
 public:
     static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::autoPan);
@@ -39,19 +38,18 @@ public:
     };
     // clang-format on
 
-    void prepare(double sampleRate, int maxBlock) override;
-    /** Restarts the LFO and the smoother; the gain tables stay. */
-    void reset() override;
     /** Thread: audio (no locks, no allocation). */
     void process(float* left, float* right, int numSamples) override;
-    bool hasGainReduction() const override { return false; }
 
 private:
+    friend LfoModulator<AutoPan>;
+    void prepareOwn() noexcept {}
+    /** Restarts the smoother; the gain tables stay. */
+    void resetOwn() noexcept;
+
     void buildTables(float panLawDb) noexcept;
 
     static constexpr int tableSteps = 256;
-    double rateHz = 48000.0;
-    TempoSync::Lfo lfo;
     float pan = 0.0f;
     bool seeded = false;
     /** The law the tables hold; 1 is no real law, so the first block builds them. */

@@ -11,14 +11,7 @@ namespace
 constexpr int coefficientInterval = 8;
 } // namespace
 
-void AutoWah::prepare(double sampleRate_, int)
-{
-    rateHz = sampleRate_;
-    sampleRate.store(sampleRate_);
-    reset();
-}
-
-void AutoWah::reset()
+void AutoWah::resetOwn() noexcept
 {
     envelope = 0.0f;
     for (int c = 0; c < 2; ++c)

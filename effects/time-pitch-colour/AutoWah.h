@@ -1,11 +1,11 @@
 #pragma once
 
-#include "effects/framework/BuiltInEffect.h"
+#include "effects/time-pitch-colour/LfoModulator.h"
 
 /** An envelope-controlled filter: the level of the louder channel sweeps the cutoff of a resonant
     state-variable filter (band-pass or low-pass) from "Min" to "Max" on an exponential scale. Both
     channels share the envelope and the coefficients and keep their own filter states. */
-class AutoWah : public BuiltInEffect<AutoWah>
+class AutoWah : public LfoModulator<AutoWah>
 {
 public:
     static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::autoWah);
@@ -36,14 +36,14 @@ public:
     };
     // clang-format on
 
-    void prepare(double sampleRate, int maxBlock) override;
-    void reset() override;
     /** Thread: audio (no locks, no allocation). */
     void process(float* left, float* right, int numSamples) override;
-    bool hasGainReduction() const override { return false; }
 
 private:
-    double rateHz = 48000.0;
+    friend LfoModulator<AutoWah>;
+    void prepareOwn() noexcept {}
+    void resetOwn() noexcept;
+
     double ic1[2] = {}, ic2[2] = {};
     float envelope = 0.0f;
     double g = 0.1, k = 1.0, a1 = 0.5, a2 = 0.05, a3 = 0.005;

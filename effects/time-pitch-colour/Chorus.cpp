@@ -14,20 +14,17 @@ constexpr float silentVoice = 0.0005f;
 constexpr double twoPi = 6.283185307179586;
 } // namespace
 
-void Chorus::prepare(double sampleRate_, int)
+void Chorus::prepareOwn()
 {
-    rateHz = sampleRate_;
-    sampleRate.store(sampleRate_);
     // 40 ms of delay plus 6 ms of sweep, with room to spare.
     const int longest = (int) std::ceil(0.052 * rateHz) + 16;
     for (auto& line : lines)
         line.setMaxDelay(longest);
-    reset();
     smoothedDelayMs = getParam(delay);
     smoothedDepth = getParam(depth);
 }
 
-void Chorus::reset()
+void Chorus::resetOwn() noexcept
 {
     for (auto& line : lines)
         line.reset();
@@ -52,7 +49,7 @@ void Chorus::process(float* left, float* right, int numSamples)
     const float targetDelay = getParam(delay), targetDepth = getParam(depth);
 
     float increment;
-    if (getParam(sync) > 0.5f)
+    if (synced())
     {
         const double beats = NoteValues::beats(getParam(note));
         lfoPhase = (float) TempoSync::fraction(BeatClock::position().load(std::memory_order_relaxed) / beats);

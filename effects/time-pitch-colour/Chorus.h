@@ -1,13 +1,13 @@
 #pragma once
 
-#include "effects/framework/BuiltInEffect.h"
+#include "effects/time-pitch-colour/LfoModulator.h"
 #include "effects/framework/DelayLine.h"
 #include "effects/framework/NoteValues.h"
 
 /** One to four voices reading a short delay line at positions swept by one sine LFO with evenly spaced
     phases, with feedback, a tone low-pass, a stereo spread of the LFO phase and an optional LFO locked
     to the beat. Voices fade in and out over about 10 ms, so changing "Voices" does not click. */
-class Chorus : public BuiltInEffect<Chorus>
+class Chorus : public LfoModulator<Chorus>
 {
 public:
     static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::chorus);
@@ -44,15 +44,15 @@ public:
 
     static constexpr int maxVoices = 4;
 
-    /** Sizes the lines for the longest delay at the rate. Thread: message. */
-    void prepare(double sampleRate, int maxBlock) override;
-    void reset() override;
     /** Thread: audio (no locks, no allocation). */
     void process(float* left, float* right, int numSamples) override;
-    bool hasGainReduction() const override { return false; }
 
 private:
-    double rateHz = 48000.0;
+    friend LfoModulator<Chorus>;
+    /** Sizes the lines for the longest delay at the rate and puts the glides on their settings. */
+    void prepareOwn();
+    void resetOwn() noexcept;
+
     DelayLine lines[2];
     float lfoPhase = 0.0f;
     float feedbackSample[2] = {}, toneState[2] = {};

@@ -5,18 +5,15 @@
 #include <algorithm>
 #include <cmath>
 
-void Flanger::prepare(double sampleRate_, int)
+void Flanger::prepareOwn()
 {
-    rateHz = sampleRate_;
-    sampleRate.store(sampleRate_);
     // 8 ms x 1.9 at the deepest sweep fits in 20 ms.
     const int longest = (int) std::ceil(rateHz * 0.02) + 16;
     for (auto& c : channels)
         c.ring.setMaxDelay(longest);
-    reset();
 }
 
-void Flanger::reset()
+void Flanger::resetOwn() noexcept
 {
     for (auto& c : channels)
     {
@@ -24,7 +21,6 @@ void Flanger::reset()
         c.previousOutput = 0.0f;
         c.lowPass = 0.0;
     }
-    lfo.reset();
 }
 
 void Flanger::process(float* left, float* right, int numSamples)
@@ -34,8 +30,8 @@ void Flanger::process(float* left, float* right, int numSamples)
     const double coefficient =
         1.0 -
         std::exp(-6.283185307179586 * std::clamp((double) getParam(hiCut), 5.0, 0.45 * rateHz) / rateHz);
-    const bool synced = getParam(sync) > 0.5f;
-    const auto step = lfo.begin(synced, getParam(rate), getParam(note), rateHz);
+    const bool isSynced = synced();
+    const auto step = beginSweep(isSynced);
     const float sweep = getParam(depth) * 0.01f * 0.9f;
     const float fb = getParam(feedback) * 0.0095f;
     const float wet = getParam(mix) * 0.01f;
@@ -62,5 +58,5 @@ void Flanger::process(float* left, float* right, int numSamples)
             io[c][i] = in + (y - in) * wet;
         }
     }
-    lfo.end(synced, step, numSamples);
+    endSweep(isSynced, step, numSamples);
 }

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "effects/framework/BuiltInEffect.h"
+#include "effects/time-pitch-colour/LfoModulator.h"
 #include "effects/framework/DelayLine.h"
 #include "effects/framework/NoteValues.h"
-#include "effects/framework/TempoSync.h"
 
 /** A short delay per channel swept by a sine LFO around "Delay", read with four-point cubic
     interpolation, with low-passed feedback and a linear dry/wet mix; the right channel's LFO is
     "Spread" degrees ahead. */
-class Flanger : public BuiltInEffect<Flanger>
+class Flanger : public LfoModulator<Flanger>
 {
 public:
     static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::flanger);
@@ -41,14 +40,15 @@ public:
     };
     // clang-format on
 
-    /** Sizes the rings for the longest swept delay at the rate. Thread: message. */
-    void prepare(double sampleRate, int maxBlock) override;
-    void reset() override;
     /** Thread: audio (no locks, no allocation). */
     void process(float* left, float* right, int numSamples) override;
-    bool hasGainReduction() const override { return false; }
 
 private:
+    friend LfoModulator<Flanger>;
+    /** Sizes the rings for the longest swept delay at the rate. */
+    void prepareOwn();
+    void resetOwn() noexcept;
+
     struct Channel
     {
         DelayLine ring; // its write position wraps with the ring, so hours of streaming never overflow it
@@ -56,8 +56,6 @@ private:
         double lowPass = 0.0;
     };
 
-    double rateHz = 48000.0;
-    TempoSync::Lfo lfo;
     Channel channels[2];
 
     JUCE_LEAK_DETECTOR(Flanger)

@@ -11,16 +11,8 @@ constexpr double sweepOctaves = 2.5;
 constexpr int coefficientInterval = 4;
 } // namespace
 
-void Phaser::prepare(double sampleRate_, int)
+void Phaser::resetOwn() noexcept
 {
-    rateHz = sampleRate_;
-    sampleRate.store(sampleRate_);
-    reset();
-}
-
-void Phaser::reset()
-{
-    lfo.reset();
     for (auto& c : channels)
         c = Channel{};
 }
@@ -28,8 +20,8 @@ void Phaser::reset()
 void Phaser::process(float* left, float* right, int numSamples)
 {
     const int n = stageCounts[std::clamp(std::lround(getParam(stages)), 0L, 4L)];
-    const bool synced = getParam(sync) > 0.5f;
-    const auto step = lfo.begin(synced, getParam(rate), getParam(note), rateHz);
+    const bool isSynced = synced();
+    const auto step = beginSweep(isSynced);
     const double fmax = rateHz * 0.45;
     const float wet = getParam(mix) * 0.01f;
     const float fb = getParam(feedback) * 0.0095f;
@@ -71,5 +63,5 @@ void Phaser::process(float* left, float* right, int numSamples)
             io[c][i] = in + (x - in) * wet;
         }
     }
-    lfo.end(synced, step, numSamples);
+    endSweep(isSynced, step, numSamples);
 }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "effects/framework/BuiltInEffect.h"
+#include "effects/time-pitch-colour/LfoModulator.h"
 #include "effects/framework/NoteValues.h"
-#include "effects/framework/TempoSync.h"
 
 /** A chain of 2 to 12 first-order allpass stages per channel whose break frequency a sine LFO sweeps
     exponentially around "Freq", with feedback from the chain's output and a linear dry/wet mix; the
     right channel's LFO is "Spread" degrees ahead. */
-class Phaser : public BuiltInEffect<Phaser>
+class Phaser : public LfoModulator<Phaser>
 {
 public:
     static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::phaser);
@@ -42,13 +41,14 @@ public:
 
     static constexpr int maxStages = 12;
 
-    void prepare(double sampleRate, int maxBlock) override;
-    void reset() override;
     /** Thread: audio (no locks, no allocation). */
     void process(float* left, float* right, int numSamples) override;
-    bool hasGainReduction() const override { return false; }
 
 private:
+    friend LfoModulator<Phaser>;
+    void prepareOwn() noexcept {}
+    void resetOwn() noexcept;
+
     struct Channel
     {
         float state[maxStages] = {};
@@ -56,8 +56,6 @@ private:
         float coefficient = 0.0f;
     };
 
-    double rateHz = 48000.0;
-    TempoSync::Lfo lfo;
     Channel channels[2];
 
     JUCE_LEAK_DETECTOR(Phaser)

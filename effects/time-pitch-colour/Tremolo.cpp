@@ -7,27 +7,19 @@ namespace
 constexpr uint64_t randomSeed = 0x7654321;
 }
 
-void Tremolo::prepare(double sampleRate_, int)
+void Tremolo::resetOwn() noexcept
 {
-    rateHz = sampleRate_;
-    sampleRate.store(sampleRate_);
-    reset();
-}
-
-void Tremolo::reset()
-{
-    lfo.reset();
     gainLeft = gainRight = 1.0f;
 }
 
 void Tremolo::process(float* left, float* right, int numSamples)
 {
-    const bool synced = getParam(sync) > 0.5f;
-    if (synced && !BeatClock::running().load(std::memory_order_relaxed))
+    const bool isSynced = synced();
+    if (isSynced && !BeatClock::running().load(std::memory_order_relaxed))
         return;
     const int wave = LfoWave::shapeOf(getParam(shape));
     const float k = LfoWave::smoothing(getParam(smooth), rateHz);
-    const auto step = lfo.begin(synced, getParam(rate), getParam(note), rateHz);
+    const auto step = beginSweep(isSynced);
     const double start = step.start + getParam(phase) / 360.0;
     const double stereoOffset = getParam(stereo) / 360.0;
     const float amount = getParam(depth) * 0.01f;
@@ -47,5 +39,5 @@ void Tremolo::process(float* left, float* right, int numSamples)
         left[i] *= gainLeft;
         right[i] *= gainRight;
     }
-    lfo.end(synced, step, numSamples);
+    endSweep(isSynced, step, numSamples);
 }

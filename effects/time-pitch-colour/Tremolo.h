@@ -1,13 +1,12 @@
 #pragma once
 
-#include "effects/framework/BuiltInEffect.h"
+#include "effects/time-pitch-colour/LfoModulator.h"
 #include "effects/framework/NoteValues.h"
-#include "effects/framework/TempoSync.h"
 #include "effects/time-pitch-colour/LfoWave.h"
 
 /** Level modulation of each side by an LFO, free in Hz or on a note at the mixer tempo, with an
     adjustable phase offset between the sides. */
-class Tremolo : public BuiltInEffect<Tremolo>
+class Tremolo : public LfoModulator<Tremolo>
 {
 public:
     static constexpr EffectIdentity identity = EffectTypes::identityOf(EffectTypeId::tremolo);
@@ -38,15 +37,14 @@ public:
     };
     // clang-format on
 
-    void prepare(double sampleRate, int maxBlock) override;
-    void reset() override;
     /** Thread: audio (no locks, no allocation). */
     void process(float* left, float* right, int numSamples) override;
-    bool hasGainReduction() const override { return false; }
 
 private:
-    double rateHz = 48000.0;
-    TempoSync::Lfo lfo;
+    friend LfoModulator<Tremolo>;
+    void prepareOwn() noexcept {}
+    void resetOwn() noexcept;
+
     float gainLeft = 1.0f, gainRight = 1.0f;
 
     JUCE_LEAK_DETECTOR(Tremolo)

@@ -9,6 +9,7 @@
 #include "effects/time-pitch-colour/Phaser.h"
 #include "effects/time-pitch-colour/Tremolo.h"
 #include "support/KernelForms.h"
+#include "support/ModulationMeasure.h"
 #include "support/RenderHash.h"
 
 #include <gtest/gtest.h>
@@ -79,5 +80,8 @@ std::vector<RenderHash::Case> cases()
 
 TEST(LfoEffectsRenders, RenderTheSameBitsAsBeforeInEveryKernelForm)
 {
+    // The synced cases follow the process-wide beat clock, which other tests of the binary move: the
+    // numbers were taken with it as the program starts (120 BPM, beat 0, running).
+    const ModulationMeasure::BeatClockScope clock(120.0f, 0.0, true);
     RenderHash::expectSameBits(cases());
 }
