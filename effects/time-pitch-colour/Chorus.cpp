@@ -12,6 +12,12 @@ namespace
 constexpr float glide = 0.002f; // a time constant of 500 samples
 constexpr float silentVoice = 0.0005f;
 constexpr double twoPi = 6.283185307179586;
+
+/** True when the glide of `value` towards `target` has come to rest: a step leaves it as it is. */
+bool atRest(float value, float target) noexcept
+{
+    return value + (target - value) * glide == value;
+}
 } // namespace
 
 void Chorus::prepareOwn()
@@ -65,7 +71,7 @@ void Chorus::process(float* left, float* right, int numSamples)
     for (int k = 0; k < maxVoices; ++k)
     {
         const float target = k < active ? 1.0f : 0.0f;
-        resting = resting && voiceGain[k] + (target - voiceGain[k]) * glide == voiceGain[k];
+        resting = resting && atRest(voiceGain[k], target);
         restingSum += voiceGain[k];
     }
     Phasor sweeps[2][maxVoices];
@@ -80,6 +86,62 @@ void Chorus::process(float* left, float* right, int numSamples)
     }
 
     float* io[2] = {left, right};
+    // A channel's frame once its voices are summed: the tone low-pass, the feedback it keeps, the mix.
+    auto finish = [&](int c, float in, float sum)
+    {
+        toneState[c] += (sum * normGain - toneState[c]) * toneCoef;
+        feedbackSample[c] = std::clamp(toneState[c], -2.0f, 2.0f);
+        return in * m.dry + toneState[c] * m.wet;
+    };
+    // With every glide at rest as well (delay, depth and the voices' level), nothing but the sweeps moves
+    // within the block: the per-sample glide steps, which would leave each value as it is, are left out
+    // and each channel reads only the voices that sound.
+    if (resting && atRest(smoothedDelayMs, targetDelay) && atRest(smoothedDepth, targetDepth) &&
+        atRest(normGain, 1.0f / std::sqrt(std::max(restingSum, 1.0f))))
+    {
+        const float modDepthMs = std::min(smoothedDelayMs - 1.0f, smoothedDepth * 0.06f);
+        int sounding[maxVoices], count = 0;
+        for (int k = 0; k < maxVoices; ++k)
+            if (voiceGain[k] >= silentVoice)
+                sounding[count++] = k;
+        // The sweeps side by side, so that their turns run over all of them at once.
+        double sine[2][maxVoices], cosine[2][maxVoices], stepSine = sweeps[0][0].stepS,
+                                                         stepCosine = sweeps[0][0].stepC;
+        for (int c = 0; c < 2; ++c)
+            for (int v = 0; v < maxVoices; ++v)
+            {
+                sine[c][v] = sweeps[c][v].s;
+                cosine[c][v] = sweeps[c][v].c;
+            }
+        for (int i = 0; i < numSamples; ++i)
+        {
+            for (int c = 0; c < 2; ++c)
+            {
+                const float in = io[c][i];
+                lines[c].push(in + fb * feedbackSample[c]);
+                float sum = 0.0f;
+                for (int v = 0; v < count; ++v)
+                {
+                    const int k = sounding[v];
+                    const float delaySamples =
+                        ((float) sine[c][k] * modDepthMs + smoothedDelayMs) * samplesPerMs;
+                    sum += voiceGain[k] * lines[c].readCubic(delaySamples + 1.0f);
+                }
+                io[c][i] = finish(c, in, sum);
+            }
+            lfoPhase += increment;
+            lfoPhase -= std::floor(lfoPhase);
+            for (int c = 0; c < 2; ++c)
+                for (int k = 0; k < maxVoices; ++k)
+                {
+                    const double nextSine = sine[c][k] * stepCosine + cosine[c][k] * stepSine;
+                    cosine[c][k] = cosine[c][k] * stepCosine - sine[c][k] * stepSine;
+                    sine[c][k] = nextSine;
+                }
+        }
+        return;
+    }
+
     for (int i = 0; i < numSamples; ++i)
     {
         smoothedDelayMs += (targetDelay - smoothedDelayMs) * glide;
@@ -121,9 +183,7 @@ void Chorus::process(float* left, float* right, int numSamples)
                 // The sample just written is one push back.
                 sum += voiceGain[k] * lines[c].readCubic(delaySamples + 1.0f);
             }
-            toneState[c] += (sum * normGain - toneState[c]) * toneCoef;
-            feedbackSample[c] = std::clamp(toneState[c], -2.0f, 2.0f);
-            io[c][i] = in * m.dry + toneState[c] * m.wet;
+            io[c][i] = finish(c, in, sum);
         }
         lfoPhase += increment;
         lfoPhase -= std::floor(lfoPhase);
