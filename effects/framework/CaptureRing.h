@@ -9,12 +9,13 @@
 /** The analysers' mono ring of an insert effect: the newest 8192 samples of the mix of its two channels.
 
     The audio thread writes each block with plain vector stores and then publishes the new position
-    once; a reader never touches memory the writer may be writing. The ring is made of segments of 512
-    samples. The writer only ever writes past the published position of the segment it is filling, and
-    when it starts a new segment it takes the least recently filled one that no reader holds; a reader
-    holds one segment at a time while it copies from it, and checks that the segment still carries the
-    stretch it wants. A reader that the writer lapped before it got to a segment reads again; readers
-    take turns among themselves (they may wait, the writer never does).
+    once; a reader never touches memory the writer may be writing. The ring is made of segments of
+    2048 samples, so the writer seldom starts one (a start costs it a fence). The writer only ever
+    writes past the published position of the segment it is filling, and when it starts a new segment
+    it takes the least recently filled one that no reader holds; a reader holds one segment at a time
+    while it copies from it, and checks that the segment still carries the stretch it wants. A reader
+    that the writer lapped before it got to a segment reads again; readers take turns among themselves
+    (they may wait, the writer never does).
 
     The segments keep the sum of the two channels; a reader halves it, which gives the mean bit for bit.
 */
@@ -22,7 +23,7 @@ class CaptureRing
 {
 public:
     static constexpr int length = 8192;
-    static constexpr int segmentShift = 9;
+    static constexpr int segmentShift = 11;
     static constexpr int segmentLength = 1 << segmentShift;
     /** The window of `length` samples touches at most length / segmentLength + 1 segments; one more is
         the writer's next, one more stands in for the one a reader may hold. */
