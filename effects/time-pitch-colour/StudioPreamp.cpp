@@ -4,6 +4,8 @@
 #include <emmintrin.h>
 #include <cmath>
 #include <numbers>
+#include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -179,7 +181,22 @@ inline double lane(__m128d v, int index) noexcept
     return two[index];
 }
 
-template <bool glide>
+/** |u|^n as the stage takes it, one factor after another from 1; spelled out for the models' own
+    sharpnesses (fixed), counted for any other (0). */
+template <int fixed> inline __m128d powerOf(__m128d size, int sharpness) noexcept
+{
+    __m128d un = _mm_set1_pd(1.0);
+    if constexpr (fixed > 0)
+        [&]<int... k>(std::integer_sequence<int, k...>)
+        {
+            ((un = _mm_mul_pd(un, size), (void) k), ...);
+        }
+    (std::make_integer_sequence<int, fixed>{});
+    else for (int k = 0; k < sharpness; ++k) un = _mm_mul_pd(un, size);
+    return un;
+}
+
+template <bool glide, int fixedSharpness>
 double runPair(PreampStage& a, PreampStage& b, float* leftData, float* rightData, int n, double (&gainNow)[3],
                const double (&gainTarget)[3], [[maybe_unused]] double smoothing) noexcept
 {
@@ -238,9 +255,7 @@ double runPair(PreampStage& a, PreampStage& b, float* leftData, float* rightData
 
         const __m128d u = _mm_mul_pd(x, inverseClip);
         const __m128d size = magnitude(u);
-        __m128d un = one;
-        for (int k = 0; k < c.sharpness; ++k)
-            un = _mm_mul_pd(un, size);
+        const __m128d un = powerOf<fixedSharpness>(size, c.sharpness);
         __m128d root = _mm_add_pd(
             one, _mm_mul_pd(un, _mm_add_pd(root1, _mm_mul_pd(un, _mm_add_pd(root2, _mm_mul_pd(un, root3))))));
         const __m128d inRange = _mm_cmple_pd(size, limit);
@@ -338,8 +353,22 @@ double PreampStage::processPair(PreampStage& a, PreampStage& b, float* leftData,
     // leaves the steps out.
     const bool settled =
         gainNow[0] == gainTarget[0] && gainNow[1] == gainTarget[1] && gainNow[2] == gainTarget[2];
-    return settled ? runPair<false>(a, b, leftData, rightData, n, gainNow, gainTarget, smoothing)
-                   : runPair<true>(a, b, leftData, rightData, n, gainNow, gainTarget, smoothing);
+    auto run = [&]<int fixed>(std::integral_constant<int, fixed>)
+    {
+        return settled ? runPair<false, fixed>(a, b, leftData, rightData, n, gainNow, gainTarget, smoothing)
+                       : runPair<true, fixed>(a, b, leftData, rightData, n, gainNow, gainTarget, smoothing);
+    };
+    switch (a.sharpness)
+    {
+        case 5:
+            return run(std::integral_constant<int, 5>{});
+        case 8:
+            return run(std::integral_constant<int, 8>{});
+        case 10:
+            return run(std::integral_constant<int, 10>{});
+        default:
+            return run(std::integral_constant<int, 0>{});
+    }
 }
 
 void StudioPreamp::prepare(double newRate, int maxBlock)
