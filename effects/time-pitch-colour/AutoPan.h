@@ -1,7 +1,7 @@
 #pragma once
 
-#include "effects/time-pitch-colour/LfoModulator.h"
 #include "effects/framework/NoteValues.h"
+#include "effects/time-pitch-colour/LfoModulator.h"
 #include "effects/time-pitch-colour/LfoWave.h"
 
 /** Moves the signal between the outputs with the mixer's pan law, driven by an LFO that runs free in Hz

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "effects/time-pitch-colour/LfoModulator.h"
 #include "effects/framework/DelayLine.h"
 #include "effects/framework/NoteValues.h"
+#include "effects/time-pitch-colour/LfoModulator.h"
 
 /** One to four voices reading a short delay line at positions swept by one sine LFO with evenly spaced
     phases, with feedback, a tone low-pass, a stereo spread of the LFO phase and an optional LFO locked

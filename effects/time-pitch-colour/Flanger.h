@@ -1,8 +1,8 @@
 #pragma once
 
-#include "effects/time-pitch-colour/LfoModulator.h"
 #include "effects/framework/DelayLine.h"
 #include "effects/framework/NoteValues.h"
+#include "effects/time-pitch-colour/LfoModulator.h"
 
 /** A short delay per channel swept by a sine LFO around "Delay", read with four-point cubic
     interpolation, with low-passed feedback and a linear dry/wet mix; the right channel's LFO is

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "effects/time-pitch-colour/LfoModulator.h"
 #include "effects/framework/NoteValues.h"
+#include "effects/time-pitch-colour/LfoModulator.h"
 
 /** A chain of 2 to 12 first-order allpass stages per channel whose break frequency a sine LFO sweeps
     exponentially around "Freq", with feedback from the chain's output and a linear dry/wet mix; the

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "effects/time-pitch-colour/LfoModulator.h"
 #include "effects/framework/NoteValues.h"
+#include "effects/time-pitch-colour/LfoModulator.h"
 #include "effects/time-pitch-colour/LfoWave.h"
 
 /** Level modulation of each side by an LFO, free in Hz or on a note at the mixer tempo, with an
