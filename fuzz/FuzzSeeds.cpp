@@ -9,7 +9,7 @@
 #include "engine/PortKind.h"
 #include "jamroom/lib/media/AudioCodec.h"
 #include "jamroom/lib/media/MediaFrames.h"
-#include "jamroom/lib/relay/LittleEndian.h"
+#include "remotehelp/lib/LittleEndian.h"
 #include "karaoke/Lyrics.h"
 #include "remotehelp/lib/ChannelMessages.h"
 #include "remotehelp/lib/RtcDescription.h"

@@ -3,7 +3,7 @@
 // reads into at most as many entries as its count says and its bytes hold, each entry is the member byte
 // and the tag that stand there, and a map written back in the same layout reads back to the same list.
 #include "fuzz/FramedInput.h"
-#include "jamroom/lib/relay/LittleEndian.h"
+#include "remotehelp/lib/LittleEndian.h"
 #include "jamroom/lib/relay/RelayClient.h"
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 #include "remotehelp/lib/ChannelMessages.h"
 
+#include "remotehelp/lib/LittleEndian.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -24,53 +26,174 @@ int64_t nowMillis()
 namespace
 {
 
-/** Appends little-endian fields to a message. */
-struct Writer
-{
-    Bytes& out;
+using le::Fields;
 
-    void u8(uint32_t v) { out.push_back(uint8_t(v)); }
-    void u16(uint32_t v)
+struct ChunkLayout : Fields<uint8_t, uint32_t, int64_t, uint32_t, uint32_t, uint8_t, uint8_t, int16_t,
+                            int16_t, uint16_t, uint16_t, uint32_t, uint16_t, uint16_t, uint16_t>
+{
+    enum : size_t
     {
-        u8(v);
-        u8(v >> 8);
-    }
-    void u32(uint32_t v)
-    {
-        u16(v);
-        u16(v >> 16);
-    }
-    void i64(int64_t v)
-    {
-        u32(uint32_t(uint64_t(v)));
-        u32(uint32_t(uint64_t(v) >> 32));
-    }
-    void f32(float v)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &v, 4);
-        u32(bits);
-    }
-    void bytes(const uint8_t* p, size_t n) { out.insert(out.end(), p, p + n); }
+        tag,
+        frame,
+        captureTime,
+        paintMicros,
+        encodeMicros,
+        surface,
+        layer,
+        x,
+        y,
+        width,
+        height,
+        inputApplied,
+        tileTotal,
+        firstIndex,
+        tileCount
+    };
 };
 
-/** Reads little-endian fields at fixed offsets; the caller has checked the length. */
-struct Reader
+/** The header before each tile's JPEG bytes. */
+struct TileLayout : Fields<uint16_t, uint16_t, uint16_t, uint16_t, uint32_t>
 {
-    const uint8_t* p;
-
-    uint8_t u8(size_t at) const { return p[at]; }
-    uint16_t u16(size_t at) const { return uint16_t(p[at] | (p[at + 1] << 8)); }
-    uint32_t u32(size_t at) const { return uint32_t(u16(at)) | (uint32_t(u16(at + 2)) << 16); }
-    int64_t i64(size_t at) const { return int64_t(uint64_t(u32(at)) | (uint64_t(u32(at + 4)) << 32)); }
-    float f32(size_t at) const
+    enum : size_t
     {
-        const uint32_t bits = u32(at);
-        float v;
-        std::memcpy(&v, &bits, 4);
-        return v;
-    }
+        x,
+        y,
+        width,
+        height,
+        jpegBytes
+    };
 };
+
+/** The title's bytes follow. */
+struct SurfaceInfoLayout : Fields<uint8_t, uint8_t, uint8_t, uint16_t>
+{
+    enum : size_t
+    {
+        tag,
+        surface,
+        flags,
+        titleLength
+    };
+};
+
+struct PictureStateLayout
+    : Fields<uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint8_t, uint16_t, uint32_t, uint16_t, uint16_t>
+{
+    enum : size_t
+    {
+        tag,
+        mode,
+        rung,
+        level,
+        quality,
+        flags,
+        framesPerSecond,
+        kbitPerSecond,
+        queueDelayMs,
+        frameRateFloor
+    };
+};
+
+struct PointerUpdateLayout : Fields<uint8_t, uint8_t, uint8_t, float, float>
+{
+    enum : size_t
+    {
+        tag,
+        surface,
+        inside,
+        x,
+        y
+    };
+};
+
+struct PingLayout : Fields<uint8_t, int64_t>
+{
+    enum : size_t
+    {
+        tag,
+        time
+    };
+};
+
+struct PongLayout : Fields<uint8_t, int64_t, int64_t>
+{
+    enum : size_t
+    {
+        tag,
+        pingTime,
+        answerTime
+    };
+};
+
+struct FrameAckLayout : Fields<uint8_t, uint32_t>
+{
+    enum : size_t
+    {
+        tag,
+        frame
+    };
+};
+
+struct PictureModeRequestLayout : Fields<uint8_t, uint8_t, uint8_t>
+{
+    enum : size_t
+    {
+        tag,
+        mode,
+        halfSizeAllowed
+    };
+};
+
+struct WindowCommandLayout : Fields<uint8_t, int8_t, uint8_t, int16_t, int16_t>
+{
+    enum : size_t
+    {
+        tag,
+        kind,
+        surface,
+        x,
+        y
+    };
+};
+
+struct InputEventLayout : Fields<uint8_t, uint32_t, uint8_t, uint8_t, float, float, uint8_t, uint8_t, float,
+                                 float, uint8_t, uint8_t, uint16_t, uint32_t, int64_t>
+{
+    enum : size_t
+    {
+        tag,
+        sequence,
+        kind,
+        surface,
+        x,
+        y,
+        buttons,
+        modifiers,
+        wheelX,
+        wheelY,
+        wheelSmooth,
+        wheelReversed,
+        keyCode,
+        character,
+        time
+    };
+};
+
+static_assert(ChunkLayout::size == FrameChunk::headerBytes &&
+              TileLayout::size == FrameChunk::tileHeaderBytes);
+static_assert(SurfaceInfoLayout::size == 5 && PictureStateLayout::size == 16 &&
+              PointerUpdateLayout::size == 11);
+static_assert(PingLayout::size == 9 && PongLayout::size == 17 && FrameAckLayout::size == 5);
+static_assert(PictureModeRequestLayout::size == 3 && WindowCommandLayout::size == 7 &&
+              InputEventLayout::size == 41);
+
+/** A message of the layout's size, its tag written. */
+template <typename L> Bytes message(uint8_t tag, size_t extra = 0)
+{
+    Bytes out(L::size + extra, 0);
+    L::template put<L::tag>(out.data(), tag);
+    return out;
+}
 
 bool tagged(const uint8_t* data, size_t size, uint8_t tag, size_t minSize)
 {
@@ -82,57 +205,61 @@ uint8_t modeOrBalance(uint8_t mode)
     return mode > 2 ? 0 : mode;
 }
 
-void writeChunkHeader(Writer& w, const FrameChunk& c, uint16_t total, uint16_t first, uint16_t count)
+void writeChunkHeader(uint8_t* out, const FrameChunk& c, uint16_t total, uint16_t first, uint16_t count)
 {
-    w.u8(Tag::frameChunk);
-    w.u32(c.frame);
-    w.i64(c.captureTime);
-    w.u32(c.paintMicros);
-    w.u32(c.encodeMicros);
-    w.u8(c.surface);
-    w.u8(c.layer);
-    w.u16(uint16_t(c.x));
-    w.u16(uint16_t(c.y));
-    w.u16(c.width);
-    w.u16(c.height);
-    w.u32(c.inputApplied);
-    w.u16(total);
-    w.u16(first);
-    w.u16(count);
+    using L = ChunkLayout;
+    L::put<L::tag>(out, Tag::frameChunk);
+    L::put<L::frame>(out, c.frame);
+    L::put<L::captureTime>(out, c.captureTime);
+    L::put<L::paintMicros>(out, c.paintMicros);
+    L::put<L::encodeMicros>(out, c.encodeMicros);
+    L::put<L::surface>(out, c.surface);
+    L::put<L::layer>(out, c.layer);
+    L::put<L::x>(out, c.x);
+    L::put<L::y>(out, c.y);
+    L::put<L::width>(out, c.width);
+    L::put<L::height>(out, c.height);
+    L::put<L::inputApplied>(out, c.inputApplied);
+    L::put<L::tileTotal>(out, total);
+    L::put<L::firstIndex>(out, first);
+    L::put<L::tileCount>(out, count);
 }
 
 } // namespace
 
 std::vector<Bytes> writeFrameChunks(const FrameChunk& base, const std::vector<Tile>& tiles)
 {
+    using T = TileLayout;
     std::vector<Bytes> messages;
     const auto total = uint16_t(tiles.size());
     size_t next = 0;
     do
     {
-        size_t size = FrameChunk::headerBytes;
+        size_t size = ChunkLayout::size;
         size_t end = next;
         while (end < tiles.size())
         {
-            const size_t more = FrameChunk::tileHeaderBytes + tiles[end].jpeg.size();
+            const size_t more = T::size + tiles[end].jpeg.size();
             if (end > next && size + more > FrameChunk::targetBytes)
                 break;
             size += more;
             ++end;
         }
-        Bytes out;
-        out.reserve(size);
-        Writer w{out};
-        writeChunkHeader(w, base, total, uint16_t(next), uint16_t(end - next));
+        Bytes out(size, 0);
+        writeChunkHeader(out.data(), base, total, uint16_t(next), uint16_t(end - next));
+        uint8_t* at = out.data() + ChunkLayout::size;
         for (size_t i = next; i < end; ++i)
         {
             const Tile& t = tiles[i];
-            w.u16(t.x);
-            w.u16(t.y);
-            w.u16(t.width);
-            w.u16(t.height);
-            w.u32(uint32_t(t.jpeg.size()));
-            w.bytes(t.jpeg.data(), t.jpeg.size());
+            T::put<T::x>(at, t.x);
+            T::put<T::y>(at, t.y);
+            T::put<T::width>(at, t.width);
+            T::put<T::height>(at, t.height);
+            T::put<T::jpegBytes>(at, uint32_t(t.jpeg.size()));
+            at += T::size;
+            if (!t.jpeg.empty())
+                std::memcpy(at, t.jpeg.data(), t.jpeg.size());
+            at += t.jpeg.size();
         }
         messages.push_back(std::move(out));
         next = end;
@@ -142,39 +269,41 @@ std::vector<Bytes> writeFrameChunks(const FrameChunk& base, const std::vector<Ti
 
 std::optional<FrameChunk> readFrameChunk(const uint8_t* data, size_t size)
 {
-    if (!tagged(data, size, Tag::frameChunk, FrameChunk::headerBytes))
+    using L = ChunkLayout;
+    using T = TileLayout;
+    if (!tagged(data, size, Tag::frameChunk, L::size))
         return std::nullopt;
-    const Reader r{data};
     FrameChunk c;
-    c.frame = r.u32(1);
-    c.captureTime = r.i64(5);
-    c.paintMicros = r.u32(13);
-    c.encodeMicros = r.u32(17);
-    c.surface = r.u8(21);
-    c.layer = r.u8(22);
-    c.x = int16_t(r.u16(23));
-    c.y = int16_t(r.u16(25));
-    c.width = r.u16(27);
-    c.height = r.u16(29);
-    c.inputApplied = r.u32(31);
-    c.tileTotal = r.u16(35);
-    c.firstIndex = r.u16(37);
-    const uint16_t count = r.u16(39);
+    c.frame = L::get<L::frame>(data);
+    c.captureTime = L::get<L::captureTime>(data);
+    c.paintMicros = L::get<L::paintMicros>(data);
+    c.encodeMicros = L::get<L::encodeMicros>(data);
+    c.surface = L::get<L::surface>(data);
+    c.layer = L::get<L::layer>(data);
+    c.x = L::get<L::x>(data);
+    c.y = L::get<L::y>(data);
+    c.width = L::get<L::width>(data);
+    c.height = L::get<L::height>(data);
+    c.inputApplied = L::get<L::inputApplied>(data);
+    c.tileTotal = L::get<L::tileTotal>(data);
+    c.firstIndex = L::get<L::firstIndex>(data);
+    const uint16_t count = L::get<L::tileCount>(data);
     if (uint32_t(c.tileTotal) < uint32_t(c.firstIndex) + count)
         return std::nullopt;
-    size_t at = FrameChunk::headerBytes;
+    size_t at = L::size;
     c.tiles.reserve(count);
     for (uint16_t i = 0; i < count; ++i)
     {
-        if (size - at < FrameChunk::tileHeaderBytes)
+        if (size - at < T::size)
             return std::nullopt;
+        const uint8_t* header = data + at;
         Tile t;
-        t.x = r.u16(at);
-        t.y = r.u16(at + 2);
-        t.width = r.u16(at + 4);
-        t.height = r.u16(at + 6);
-        const uint32_t n = r.u32(at + 8);
-        at += FrameChunk::tileHeaderBytes;
+        t.x = T::get<T::x>(header);
+        t.y = T::get<T::y>(header);
+        t.width = T::get<T::width>(header);
+        t.height = T::get<T::height>(header);
+        const uint32_t n = T::get<T::jpegBytes>(header);
+        at += T::size;
         if (size - at < n)
             return std::nullopt;
         if (uint32_t(t.x) + t.width > c.width || uint32_t(t.y) + t.height > c.height)
@@ -199,224 +328,222 @@ std::string shortenTitle(const std::string& title)
 
 Bytes write(const SurfaceInfo& m)
 {
+    using L = SurfaceInfoLayout;
     const std::string title = shortenTitle(m.title);
-    Bytes out;
-    Writer w{out};
-    w.u8(Tag::surfaceInfo);
-    w.u8(m.surface);
-    w.u8(m.flags & 7);
-    w.u16(uint16_t(title.size()));
-    w.bytes(reinterpret_cast<const uint8_t*>(title.data()), title.size());
+    Bytes out = message<L>(Tag::surfaceInfo, title.size());
+    L::put<L::surface>(out.data(), m.surface);
+    L::put<L::flags>(out.data(), uint8_t(m.flags & 7));
+    L::put<L::titleLength>(out.data(), uint16_t(title.size()));
+    std::copy(title.begin(), title.end(), out.begin() + L::size);
     return out;
 }
 
 std::optional<SurfaceInfo> readSurfaceInfo(const uint8_t* data, size_t size)
 {
-    if (!tagged(data, size, Tag::surfaceInfo, 5))
+    using L = SurfaceInfoLayout;
+    if (!tagged(data, size, Tag::surfaceInfo, L::size))
         return std::nullopt;
-    const Reader r{data};
-    const uint16_t length = r.u16(3);
-    if (length > SurfaceInfo::maxTitleBytes || size < 5u + length)
+    const uint16_t length = L::get<L::titleLength>(data);
+    if (length > SurfaceInfo::maxTitleBytes || size < L::size + length)
         return std::nullopt;
     SurfaceInfo m;
-    m.surface = r.u8(1);
-    m.flags = r.u8(2) & 7;
-    m.title.assign(reinterpret_cast<const char*>(data + 5), length);
+    m.surface = L::get<L::surface>(data);
+    m.flags = L::get<L::flags>(data) & 7;
+    m.title.assign(reinterpret_cast<const char*>(data + L::size), length);
     return m;
 }
 
 Bytes write(const PictureState& m)
 {
-    Bytes out;
-    Writer w{out};
-    w.u8(Tag::pictureState);
-    w.u8(m.mode);
-    w.u8(m.rung);
-    w.u8(m.level);
-    w.u8(m.quality);
-    w.u8(m.flags);
-    w.u16(m.framesPerSecond);
-    w.u32(m.kbitPerSecond);
-    w.u16(m.queueDelayMs);
-    w.u16(m.frameRateFloor);
+    using L = PictureStateLayout;
+    Bytes out = message<L>(Tag::pictureState);
+    uint8_t* p = out.data();
+    L::put<L::mode>(p, m.mode);
+    L::put<L::rung>(p, m.rung);
+    L::put<L::level>(p, m.level);
+    L::put<L::quality>(p, m.quality);
+    L::put<L::flags>(p, m.flags);
+    L::put<L::framesPerSecond>(p, m.framesPerSecond);
+    L::put<L::kbitPerSecond>(p, m.kbitPerSecond);
+    L::put<L::queueDelayMs>(p, m.queueDelayMs);
+    L::put<L::frameRateFloor>(p, m.frameRateFloor);
     return out;
 }
 
 std::optional<PictureState> readPictureState(const uint8_t* data, size_t size)
 {
-    if (!tagged(data, size, Tag::pictureState, 16))
+    using L = PictureStateLayout;
+    if (!tagged(data, size, Tag::pictureState, L::size))
         return std::nullopt;
-    const Reader r{data};
     PictureState m;
-    m.mode = modeOrBalance(r.u8(1));
-    m.rung = r.u8(2);
-    m.level = r.u8(3);
-    m.quality = r.u8(4);
-    m.flags = r.u8(5);
-    m.framesPerSecond = r.u16(6);
-    m.kbitPerSecond = r.u32(8);
-    m.queueDelayMs = r.u16(12);
-    m.frameRateFloor = r.u16(14);
+    m.mode = modeOrBalance(L::get<L::mode>(data));
+    m.rung = L::get<L::rung>(data);
+    m.level = L::get<L::level>(data);
+    m.quality = L::get<L::quality>(data);
+    m.flags = L::get<L::flags>(data);
+    m.framesPerSecond = L::get<L::framesPerSecond>(data);
+    m.kbitPerSecond = L::get<L::kbitPerSecond>(data);
+    m.queueDelayMs = L::get<L::queueDelayMs>(data);
+    m.frameRateFloor = L::get<L::frameRateFloor>(data);
     return m;
 }
 
 Bytes write(const PointerUpdate& m)
 {
-    Bytes out;
-    Writer w{out};
-    w.u8(Tag::pointerUpdate);
-    w.u8(m.surface);
-    w.u8(m.inside ? 1 : 0);
-    w.f32(m.inside ? m.x : -1.0f);
-    w.f32(m.inside ? m.y : -1.0f);
+    using L = PointerUpdateLayout;
+    Bytes out = message<L>(Tag::pointerUpdate);
+    L::put<L::surface>(out.data(), m.surface);
+    L::put<L::inside>(out.data(), uint8_t(m.inside ? 1 : 0));
+    L::put<L::x>(out.data(), m.inside ? m.x : -1.0f);
+    L::put<L::y>(out.data(), m.inside ? m.y : -1.0f);
     return out;
 }
 
 std::optional<PointerUpdate> readPointerUpdate(const uint8_t* data, size_t size)
 {
-    if (!tagged(data, size, Tag::pointerUpdate, 11))
+    using L = PointerUpdateLayout;
+    if (!tagged(data, size, Tag::pointerUpdate, L::size))
         return std::nullopt;
-    const Reader r{data};
-    return PointerUpdate{r.u8(1), r.u8(2) == 1, r.f32(3), r.f32(7)};
+    return PointerUpdate{L::get<L::surface>(data), L::get<L::inside>(data) == 1, L::get<L::x>(data),
+                         L::get<L::y>(data)};
 }
 
 Bytes write(const Ping& m)
 {
-    Bytes out;
-    Writer w{out};
-    w.u8(Tag::ping);
-    w.i64(m.time);
+    using L = PingLayout;
+    Bytes out = message<L>(Tag::ping);
+    L::put<L::time>(out.data(), m.time);
     return out;
 }
 
 std::optional<Ping> readPing(const uint8_t* data, size_t size)
 {
-    if (!tagged(data, size, Tag::ping, 9))
+    using L = PingLayout;
+    if (!tagged(data, size, Tag::ping, L::size))
         return std::nullopt;
-    return Ping{Reader{data}.i64(1)};
+    return Ping{L::get<L::time>(data)};
 }
 
 Bytes write(const Pong& m)
 {
-    Bytes out;
-    Writer w{out};
-    w.u8(Tag::pong);
-    w.i64(m.pingTime);
-    w.i64(m.answerTime);
+    using L = PongLayout;
+    Bytes out = message<L>(Tag::pong);
+    L::put<L::pingTime>(out.data(), m.pingTime);
+    L::put<L::answerTime>(out.data(), m.answerTime);
     return out;
 }
 
 std::optional<Pong> readPong(const uint8_t* data, size_t size)
 {
-    if (!tagged(data, size, Tag::pong, 17))
+    using L = PongLayout;
+    if (!tagged(data, size, Tag::pong, L::size))
         return std::nullopt;
-    const Reader r{data};
-    return Pong{r.i64(1), r.i64(9)};
+    return Pong{L::get<L::pingTime>(data), L::get<L::answerTime>(data)};
 }
 
 Bytes write(const FrameAck& m)
 {
-    Bytes out;
-    Writer w{out};
-    w.u8(Tag::frameAck);
-    w.u32(m.frame);
+    using L = FrameAckLayout;
+    Bytes out = message<L>(Tag::frameAck);
+    L::put<L::frame>(out.data(), m.frame);
     return out;
 }
 
 std::optional<FrameAck> readFrameAck(const uint8_t* data, size_t size)
 {
-    if (!tagged(data, size, Tag::frameAck, 5))
+    using L = FrameAckLayout;
+    if (!tagged(data, size, Tag::frameAck, L::size))
         return std::nullopt;
-    return FrameAck{Reader{data}.u32(1)};
+    return FrameAck{L::get<L::frame>(data)};
 }
 
 Bytes write(const PictureModeRequest& m)
 {
-    Bytes out;
-    Writer w{out};
-    w.u8(Tag::pictureModeRequest);
-    w.u8(m.mode);
-    w.u8(m.halfSizeAllowed ? 1 : 0);
+    using L = PictureModeRequestLayout;
+    Bytes out = message<L>(Tag::pictureModeRequest);
+    L::put<L::mode>(out.data(), m.mode);
+    L::put<L::halfSizeAllowed>(out.data(), uint8_t(m.halfSizeAllowed ? 1 : 0));
     return out;
 }
 
 std::optional<PictureModeRequest> readPictureModeRequest(const uint8_t* data, size_t size)
 {
-    if (!tagged(data, size, Tag::pictureModeRequest, 3))
+    using L = PictureModeRequestLayout;
+    if (!tagged(data, size, Tag::pictureModeRequest, L::size))
         return std::nullopt;
-    const Reader r{data};
-    return PictureModeRequest{modeOrBalance(r.u8(1)), (r.u8(2) & 1) != 0};
+    return PictureModeRequest{modeOrBalance(L::get<L::mode>(data)),
+                              (L::get<L::halfSizeAllowed>(data) & 1) != 0};
 }
 
 Bytes write(const WindowCommand& m)
 {
-    Bytes out;
-    Writer w{out};
-    w.u8(Tag::windowCommand);
-    w.u8(uint8_t(m.kind));
-    w.u8(m.surface);
+    using L = WindowCommandLayout;
+    Bytes out = message<L>(Tag::windowCommand);
+    L::put<L::kind>(out.data(), m.kind);
+    L::put<L::surface>(out.data(), m.surface);
     const bool move = m.kind == WindowCommand::move;
-    w.u16(uint16_t(int16_t(move ? std::clamp(m.x, -WindowCommand::limit, WindowCommand::limit) : 0)));
-    w.u16(uint16_t(int16_t(move ? std::clamp(m.y, -WindowCommand::limit, WindowCommand::limit) : 0)));
+    L::put<L::x>(out.data(),
+                 int16_t(move ? std::clamp(m.x, -WindowCommand::limit, WindowCommand::limit) : 0));
+    L::put<L::y>(out.data(),
+                 int16_t(move ? std::clamp(m.y, -WindowCommand::limit, WindowCommand::limit) : 0));
     return out;
 }
 
 std::optional<WindowCommand> readWindowCommand(const uint8_t* data, size_t size)
 {
-    if (!tagged(data, size, Tag::windowCommand, 7))
+    using L = WindowCommandLayout;
+    if (!tagged(data, size, Tag::windowCommand, L::size))
         return std::nullopt;
-    const Reader r{data};
-    const auto kind = int8_t(r.u8(1));
+    const int8_t kind = L::get<L::kind>(data);
     if (kind != WindowCommand::close && kind != WindowCommand::move)
         return std::nullopt;
-    return WindowCommand{kind, r.u8(2), int16_t(r.u16(3)), int16_t(r.u16(5))};
+    return WindowCommand{kind, L::get<L::surface>(data), L::get<L::x>(data), L::get<L::y>(data)};
 }
 
 Bytes write(const InputEvent& m)
 {
-    Bytes out;
-    out.reserve(41);
-    Writer w{out};
-    w.u8(Tag::inputEvent);
-    w.u32(m.sequence);
-    w.u8(m.kind);
-    w.u8(m.surface);
-    w.f32(m.x);
-    w.f32(m.y);
-    w.u8(m.buttons);
-    w.u8(m.modifiers);
-    w.f32(m.wheelX);
-    w.f32(m.wheelY);
-    w.u8(m.wheelSmooth ? 1 : 0);
-    w.u8(m.wheelReversed ? 1 : 0);
-    w.u16(m.keyCode);
-    w.u32(m.character);
-    w.i64(m.time);
+    using L = InputEventLayout;
+    Bytes out = message<L>(Tag::inputEvent);
+    uint8_t* p = out.data();
+    L::put<L::sequence>(p, m.sequence);
+    L::put<L::kind>(p, m.kind);
+    L::put<L::surface>(p, m.surface);
+    L::put<L::x>(p, m.x);
+    L::put<L::y>(p, m.y);
+    L::put<L::buttons>(p, m.buttons);
+    L::put<L::modifiers>(p, m.modifiers);
+    L::put<L::wheelX>(p, m.wheelX);
+    L::put<L::wheelY>(p, m.wheelY);
+    L::put<L::wheelSmooth>(p, uint8_t(m.wheelSmooth ? 1 : 0));
+    L::put<L::wheelReversed>(p, uint8_t(m.wheelReversed ? 1 : 0));
+    L::put<L::keyCode>(p, m.keyCode);
+    L::put<L::character>(p, m.character);
+    L::put<L::time>(p, m.time);
     return out;
 }
 
 std::optional<InputEvent> readInputEvent(const uint8_t* data, size_t size)
 {
-    if (!tagged(data, size, Tag::inputEvent, 41))
+    using L = InputEventLayout;
+    if (!tagged(data, size, Tag::inputEvent, L::size))
         return std::nullopt;
-    const Reader r{data};
     InputEvent m;
-    m.kind = r.u8(5);
+    m.kind = L::get<L::kind>(data);
     if (m.kind < InputEvent::mouseMove || m.kind > InputEvent::key)
         return std::nullopt;
-    m.sequence = r.u32(1);
-    m.surface = r.u8(6);
-    m.x = r.f32(7);
-    m.y = r.f32(11);
-    m.buttons = r.u8(15);
-    m.modifiers = r.u8(16);
-    m.wheelX = r.f32(17);
-    m.wheelY = r.f32(21);
-    m.wheelSmooth = r.u8(25) != 0;
-    m.wheelReversed = r.u8(26) != 0;
-    m.keyCode = r.u16(27);
-    m.character = r.u32(29);
-    m.time = r.i64(33);
+    m.sequence = L::get<L::sequence>(data);
+    m.surface = L::get<L::surface>(data);
+    m.x = L::get<L::x>(data);
+    m.y = L::get<L::y>(data);
+    m.buttons = L::get<L::buttons>(data);
+    m.modifiers = L::get<L::modifiers>(data);
+    m.wheelX = L::get<L::wheelX>(data);
+    m.wheelY = L::get<L::wheelY>(data);
+    m.wheelSmooth = L::get<L::wheelSmooth>(data) != 0;
+    m.wheelReversed = L::get<L::wheelReversed>(data) != 0;
+    m.keyCode = L::get<L::keyCode>(data);
+    m.character = L::get<L::character>(data);
+    m.time = L::get<L::time>(data);
     return m;
 }
 

@@ -1,79 +1,165 @@
 #include "jamroom/lib/media/MediaFrames.h"
 
 #include "jamroom/lib/relay/Base64.h"
-#include "jamroom/lib/relay/LittleEndian.h"
+#include "remotehelp/lib/LittleEndian.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace norvex::veyra
 {
-using le::get;
-using le::put;
+namespace
+{
+/** An audio frame's header; the primary length follows only when a redundant payload does. */
+struct AudioLayout : le::Fields<uint8_t, uint8_t, uint16_t, uint32_t, uint16_t, uint8_t, uint8_t, uint16_t>
+{
+    enum : size_t
+    {
+        tag,
+        flags,
+        sequence,
+        timestamp,
+        frameSamples,
+        channels,
+        lag,
+        primaryLength
+    };
+    /** Without a redundant payload the primary payload starts where the primary length would. */
+    static constexpr size_t plainSize = offset<primaryLength>;
+};
+
+struct PingLayout : le::Fields<uint8_t, le::Skip<1>, uint16_t, le::Skip<8>, uint64_t>
+{
+    enum : size_t
+    {
+        tag,
+        pad,
+        pingId,
+        reserved,
+        senderTime
+    };
+};
+
+/** A pong is the ping's bytes with its own tag, then the two times of the answering member. */
+struct PongLayout : le::Fields<uint8_t, le::Skip<1>, uint16_t, le::Skip<8>, uint64_t, uint64_t, uint64_t>
+{
+    enum : size_t
+    {
+        tag,
+        pad,
+        pingId,
+        reserved,
+        pingSent,
+        pingArrived,
+        pongSent
+    };
+};
+
+struct FeedbackLayout : le::Fields<uint8_t, le::Skip<1>, uint16_t, uint32_t, uint16_t, uint8_t, uint8_t,
+                                   uint16_t, uint8_t, le::Skip<1>, uint16_t>
+{
+    enum : size_t
+    {
+        tag,
+        pad,
+        lossPermille,
+        jitterUs,
+        nextSeq,
+        queueLoss0,
+        queueLoss1,
+        latePermille,
+        maxLateRun,
+        pad2,
+        extra
+    };
+};
+
+struct TempoLayout : le::Fields<uint8_t, uint8_t, uint8_t, le::Skip<1>, uint32_t, uint32_t, uint32_t,
+                                uint32_t, int64_t, int64_t>
+{
+    enum : size_t
+    {
+        tag,
+        meter,
+        jamBars,
+        pad,
+        rev,
+        bpm,
+        anchorBar,
+        clockTag,
+        anchorBeat,
+        anchorUs
+    };
+};
+
+static_assert(AudioLayout::plainSize == 12 && AudioLayout::size == 14);
+static_assert(PingLayout::size == 20 && PongLayout::size == 36 &&
+              PongLayout::offset<PongLayout::pingArrived> == 20);
+static_assert(FeedbackLayout::size == 18 && FeedbackLayout::offset<FeedbackLayout::extra> == 16);
+static_assert(TempoLayout::size == 36);
+} // namespace
 
 size_t buildAudioFrame(const AudioFrame& frame, uint8_t* out, size_t capacity) noexcept
 {
+    using H = AudioLayout;
     const bool redundant = frame.redundant != nullptr && frame.redundantLength > 0;
     if (frame.payloadLength > 65535)
         return 0;
-    const size_t total =
-        (redundant ? 14 : 12) + frame.payloadLength + (redundant ? frame.redundantLength : 0);
+    const size_t header = redundant ? H::size : H::plainSize;
+    const size_t total = header + frame.payloadLength + (redundant ? frame.redundantLength : 0);
     if (total > capacity || total > mediaframe::maxAudioFrame)
         return 0;
-    out[0] = mediaframe::audio;
-    out[1] = static_cast<uint8_t>((frame.kind & 3) | (redundant ? 0x10 : 0));
-    put<uint16_t>(out + 2, frame.sequence);
-    put<uint32_t>(out + 4, frame.timestamp);
-    put<uint16_t>(out + 8, frame.frameSamples);
-    out[10] = frame.channels;
-    out[11] = redundant ? static_cast<uint8_t>(std::clamp<int>(frame.lag, 1, 3)) : 0;
-    size_t at = 12;
+    H::put<H::tag>(out, mediaframe::audio);
+    H::put<H::flags>(out, static_cast<uint8_t>((frame.kind & 3) | (redundant ? 0x10 : 0)));
+    H::put<H::sequence>(out, frame.sequence);
+    H::put<H::timestamp>(out, frame.timestamp);
+    H::put<H::frameSamples>(out, frame.frameSamples);
+    H::put<H::channels>(out, frame.channels);
+    H::put<H::lag>(out, redundant ? static_cast<uint8_t>(std::clamp<int>(frame.lag, 1, 3)) : uint8_t{0});
     if (redundant)
-    {
-        put<uint16_t>(out + 12, static_cast<uint16_t>(frame.payloadLength));
-        at = 14;
-    }
-    std::memcpy(out + at, frame.payload, frame.payloadLength);
-    at += frame.payloadLength;
+        H::put<H::primaryLength>(out, static_cast<uint16_t>(frame.payloadLength));
+    std::memcpy(out + header, frame.payload, frame.payloadLength);
     if (redundant)
-        std::memcpy(out + at, frame.redundant, frame.redundantLength);
+        std::memcpy(out + header + frame.payloadLength, frame.redundant, frame.redundantLength);
     return total;
 }
 
 bool parseAudioFrame(const uint8_t* data, size_t length, AudioFrame& frame) noexcept
 {
-    if (length < 12 || data[0] != mediaframe::audio)
+    using H = AudioLayout;
+    if (length < H::plainSize || H::get<H::tag>(data) != mediaframe::audio)
         return false;
     AudioFrame parsed;
-    parsed.kind = data[1] & 3;
-    parsed.sequence = get<uint16_t>(data + 2);
-    parsed.timestamp = get<uint32_t>(data + 4);
-    parsed.frameSamples = get<uint16_t>(data + 8);
-    parsed.channels = data[10];
+    const uint8_t flags = H::get<H::flags>(data);
+    parsed.kind = flags & 3;
+    parsed.sequence = H::get<H::sequence>(data);
+    parsed.timestamp = H::get<H::timestamp>(data);
+    parsed.frameSamples = H::get<H::frameSamples>(data);
+    parsed.channels = H::get<H::channels>(data);
     if (parsed.kind > 2 || parsed.channels < 1 || parsed.channels > 2 || parsed.frameSamples < 16 ||
         parsed.frameSamples > 2880)
         return false;
-    if ((data[1] & 0x10) != 0)
+    if ((flags & 0x10) != 0)
     {
-        const uint8_t lag = data[11];
-        if (length < 14 || lag < 1 || lag > 3)
+        const uint8_t lag = H::get<H::lag>(data);
+        if (length < H::size || lag < 1 || lag > 3)
             return false;
-        const size_t primary = get<uint16_t>(data + 12);
-        if (length < 14 + primary)
+        const size_t primary = H::get<H::primaryLength>(data);
+        if (length < H::size + primary)
             return false;
-        parsed.payload = data + 14;
+        parsed.payload = data + H::size;
         parsed.payloadLength = primary;
-        if (length > 14 + primary)
+        if (length > H::size + primary)
         {
             parsed.lag = lag;
-            parsed.redundant = data + 14 + primary;
-            parsed.redundantLength = length - 14 - primary;
+            parsed.redundant = data + H::size + primary;
+            parsed.redundantLength = length - H::size - primary;
         }
     }
     else
     {
-        parsed.payload = data + 12;
-        parsed.payloadLength = length - 12;
+        parsed.payload = data + H::plainSize;
+        parsed.payloadLength = length - H::plainSize;
     }
     if (parsed.payloadLength == 0)
         return false;
@@ -83,89 +169,97 @@ bool parseAudioFrame(const uint8_t* data, size_t length, AudioFrame& frame) noex
 
 size_t buildClockPing(uint16_t pingId, uint64_t senderTimeUs, uint8_t out[20]) noexcept
 {
-    std::memset(out, 0, 20);
-    out[0] = mediaframe::clockPing;
-    put<uint16_t>(out + 2, pingId);
-    put<uint64_t>(out + 12, senderTimeUs);
-    return 20;
+    using P = PingLayout;
+    std::memset(out, 0, P::size);
+    P::put<P::tag>(out, mediaframe::clockPing);
+    P::put<P::pingId>(out, pingId);
+    P::put<P::senderTime>(out, senderTimeUs);
+    return P::size;
 }
 
 size_t buildClockPong(const uint8_t* ping, size_t length, uint64_t arrivalUs, uint64_t sendUs,
                       uint8_t out[36]) noexcept
 {
-    if (length < 20 || ping[0] != mediaframe::clockPing)
+    using P = PongLayout;
+    if (length < PingLayout::size || PingLayout::get<PingLayout::tag>(ping) != mediaframe::clockPing)
         return 0;
-    std::memcpy(out, ping, 20);
-    out[0] = mediaframe::clockPong;
-    put<uint64_t>(out + 20, arrivalUs);
-    put<uint64_t>(out + 28, sendUs);
-    return 36;
+    std::memcpy(out, ping, PingLayout::size);
+    P::put<P::tag>(out, mediaframe::clockPong);
+    P::put<P::pingArrived>(out, arrivalUs);
+    P::put<P::pongSent>(out, sendUs);
+    return P::size;
 }
 
 bool parseClockPong(const uint8_t* data, size_t length, ClockPong& pong) noexcept
 {
-    if (length < 36 || data[0] != mediaframe::clockPong)
+    using P = PongLayout;
+    if (length < P::size || P::get<P::tag>(data) != mediaframe::clockPong)
         return false;
-    pong.pingId = get<uint16_t>(data + 2);
-    pong.pingSentUs = get<uint64_t>(data + 12);
-    pong.pingArrivedUs = get<uint64_t>(data + 20);
-    pong.pongSentUs = get<uint64_t>(data + 28);
+    pong.pingId = P::get<P::pingId>(data);
+    pong.pingSentUs = P::get<P::pingSent>(data);
+    pong.pingArrivedUs = P::get<P::pingArrived>(data);
+    pong.pongSentUs = P::get<P::pongSent>(data);
     return true;
 }
 
 size_t buildFeedback(const FeedbackValues& values, uint8_t out[18]) noexcept
 {
-    std::memset(out, 0, 18);
-    out[0] = mediaframe::feedback;
-    put<uint16_t>(out + 2, values.lossPermille);
-    put<uint32_t>(out + 4, values.jitterUs);
-    put<uint16_t>(out + 8, values.nextSeq);
-    out[10] = static_cast<uint8_t>(std::clamp(values.queueLoss[0], 0, 255));
-    out[11] = static_cast<uint8_t>(std::clamp(values.queueLoss[1], 0, 255));
-    put<uint16_t>(out + 12, static_cast<uint16_t>(std::clamp(values.latePermille, 0, 1000)));
-    out[14] = static_cast<uint8_t>(std::clamp(values.maxLateRun, 0, 255));
-    put<uint16_t>(out + 16, values.extra < 0 ? uint16_t{0xFFFF}
-                                             : static_cast<uint16_t>(std::min(values.extra, 0xFFFE)));
-    return 18;
+    using F = FeedbackLayout;
+    std::memset(out, 0, F::size);
+    F::put<F::tag>(out, mediaframe::feedback);
+    F::put<F::lossPermille>(out, values.lossPermille);
+    F::put<F::jitterUs>(out, values.jitterUs);
+    F::put<F::nextSeq>(out, values.nextSeq);
+    F::put<F::queueLoss0>(out, static_cast<uint8_t>(std::clamp(values.queueLoss[0], 0, 255)));
+    F::put<F::queueLoss1>(out, static_cast<uint8_t>(std::clamp(values.queueLoss[1], 0, 255)));
+    F::put<F::latePermille>(out, static_cast<uint16_t>(std::clamp(values.latePermille, 0, 1000)));
+    F::put<F::maxLateRun>(out, static_cast<uint8_t>(std::clamp(values.maxLateRun, 0, 255)));
+    F::put<F::extra>(out, values.extra < 0 ? uint16_t{0xFFFF}
+                                           : static_cast<uint16_t>(std::min(values.extra, 0xFFFE)));
+    return F::size;
 }
 
 bool parseFeedback(const uint8_t* data, size_t length, FeedbackValues& values) noexcept
 {
-    if (length < 16 || data[0] != mediaframe::feedback)
+    using F = FeedbackLayout;
+    // The last value came later: a frame that ends before it reads it as none.
+    if (length < F::offset<F::extra> || F::get<F::tag>(data) != mediaframe::feedback)
         return false;
-    values.lossPermille = get<uint16_t>(data + 2);
-    values.jitterUs = get<uint32_t>(data + 4);
-    values.nextSeq = get<uint16_t>(data + 8);
-    values.queueLoss[0] = data[10];
-    values.queueLoss[1] = data[11];
-    values.latePermille = get<uint16_t>(data + 12);
-    values.maxLateRun = data[14];
-    const uint16_t last = length >= 18 ? get<uint16_t>(data + 16) : uint16_t{0xFFFF};
+    values.lossPermille = F::get<F::lossPermille>(data);
+    values.jitterUs = F::get<F::jitterUs>(data);
+    values.nextSeq = F::get<F::nextSeq>(data);
+    values.queueLoss[0] = F::get<F::queueLoss0>(data);
+    values.queueLoss[1] = F::get<F::queueLoss1>(data);
+    values.latePermille = F::get<F::latePermille>(data);
+    values.maxLateRun = F::get<F::maxLateRun>(data);
+    const uint16_t last = length >= F::size ? F::get<F::extra>(data) : uint16_t{0xFFFF};
     values.extra = last == 0xFFFF ? -1 : last;
     return true;
 }
 
 size_t buildTempo(const Timeline& timeline, uint8_t out[36]) noexcept
 {
-    std::memset(out, 0, 36);
-    out[0] = mediaframe::tempo;
-    out[1] = timeline.meter;
-    out[2] = timeline.jamBars;
-    put<uint32_t>(out + 4, timeline.rev);
-    put<uint32_t>(out + 8, timeline.bpm);
-    put<uint32_t>(out + 12, timeline.anchorBar);
-    put<uint32_t>(out + 16, peerTag(timeline.clockOf));
-    put<int64_t>(out + 20, timeline.anchorBeat);
-    put<int64_t>(out + 28, timeline.anchorUs);
-    return 36;
+    using T = TempoLayout;
+    std::memset(out, 0, T::size);
+    T::put<T::tag>(out, mediaframe::tempo);
+    T::put<T::meter>(out, timeline.meter);
+    T::put<T::jamBars>(out, timeline.jamBars);
+    T::put<T::rev>(out, timeline.rev);
+    T::put<T::bpm>(out, timeline.bpm);
+    T::put<T::anchorBar>(out, timeline.anchorBar);
+    T::put<T::clockTag>(out, peerTag(timeline.clockOf));
+    T::put<T::anchorBeat>(out, timeline.anchorBeat);
+    T::put<T::anchorUs>(out, timeline.anchorUs);
+    return T::size;
 }
 
 bool parseTempo(const uint8_t* data, size_t length, Timeline& timeline, uint32_t& clockTag) noexcept
 {
-    if (length < 36 || data[0] != mediaframe::tempo)
+    using T = TempoLayout;
+    if (length < T::size || T::get<T::tag>(data) != mediaframe::tempo)
         return false;
-    const uint8_t meter = data[1], jamBars = data[2];
-    const uint32_t rev = get<uint32_t>(data + 4), bpm = get<uint32_t>(data + 8);
+    const uint8_t meter = T::get<T::meter>(data), jamBars = T::get<T::jamBars>(data);
+    const uint32_t rev = T::get<T::rev>(data), bpm = T::get<T::bpm>(data);
     if (rev == 0 || bpm < 40000 || bpm > 208000 || meter < 1 || meter > 7 ||
         !(jamBars == 0 || jamBars == 1 || jamBars == 2 || jamBars == 4))
         return false;
@@ -174,10 +268,10 @@ bool parseTempo(const uint8_t* data, size_t length, Timeline& timeline, uint32_t
     timeline.jamBars = jamBars;
     timeline.rev = rev;
     timeline.bpm = bpm;
-    timeline.anchorBar = get<uint32_t>(data + 12);
-    clockTag = get<uint32_t>(data + 16);
-    timeline.anchorBeat = get<int64_t>(data + 20);
-    timeline.anchorUs = get<int64_t>(data + 28);
+    timeline.anchorBar = T::get<T::anchorBar>(data);
+    clockTag = T::get<T::clockTag>(data);
+    timeline.anchorBeat = T::get<T::anchorBeat>(data);
+    timeline.anchorUs = T::get<T::anchorUs>(data);
     return true;
 }
 

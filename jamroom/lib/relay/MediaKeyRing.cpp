@@ -1,8 +1,9 @@
 #include "jamroom/lib/relay/MediaKeyRing.h"
 
-#include "jamroom/lib/relay/LittleEndian.h"
+#include "remotehelp/lib/LittleEndian.h"
 #include "jamroom/lib/relay/PacketProtection.h"
 
+#include <array>
 #include <cstring>
 
 namespace norvex::veyra
@@ -12,6 +13,59 @@ namespace
 
 // The label every member derives its frame keys with from the room's epoch secret.
 constexpr char mediaKeyLabel[] = "tessaro room media key";
+
+/** A sealed frame opens with the key's epoch and the nonce's first eight bytes, in the clear; the cipher
+    text and the authentication tag follow. */
+struct SealedHeader : le::Fields<uint8_t, uint32_t, uint32_t>
+{
+    enum : size_t
+    {
+        epoch,
+        salt,
+        counter
+    };
+};
+/** The nonce: the header's salt and counter, then the sender's tag. */
+struct NonceLayout : le::Fields<uint32_t, uint32_t, uint32_t>
+{
+    enum : size_t
+    {
+        salt,
+        counter,
+        tag
+    };
+};
+/** What the cipher authenticates besides the cipher text: the clear header, then the sender's tag. */
+struct AadLayout : le::Fields<uint8_t, uint32_t, uint32_t, uint32_t>
+{
+    enum : size_t
+    {
+        epoch,
+        salt,
+        counter,
+        tag
+    };
+};
+using H = SealedHeader;
+using Nonce = std::array<uint8_t, NonceLayout::size>;
+using Aad = std::array<uint8_t, AadLayout::size>;
+constexpr size_t authTagBytes = 16;
+/** What sealing adds to a frame. */
+constexpr size_t overhead = H::size + authTagBytes;
+static_assert(overhead == 25 && Aad{}.size() == 13 && Nonce{}.size() == 12);
+
+void nonceAndAad(uint32_t tag, const uint8_t* header, Nonce& nonce, Aad& aad) noexcept
+{
+    using N = NonceLayout;
+    using A = AadLayout;
+    N::put<N::salt>(nonce.data(), H::get<H::salt>(header));
+    N::put<N::counter>(nonce.data(), H::get<H::counter>(header));
+    N::put<N::tag>(nonce.data(), tag);
+    A::put<A::epoch>(aad.data(), H::get<H::epoch>(header));
+    A::put<A::salt>(aad.data(), H::get<H::salt>(header));
+    A::put<A::counter>(aad.data(), H::get<H::counter>(header));
+    A::put<A::tag>(aad.data(), tag);
+}
 
 uint32_t randomU32()
 {
@@ -88,43 +142,41 @@ size_t MediaKeyRing::sealFrame(uint32_t tag, const uint8_t* plaintext, size_t le
             salt = randomU32();
             counter = 1;
         }
-        out[0] = static_cast<uint8_t>(current);
-        le::put<uint32_t>(out + 1, salt);
-        le::put<uint32_t>(out + 5, counter);
+        H::put<H::epoch>(out, static_cast<uint8_t>(current));
+        H::put<H::salt>(out, salt);
+        H::put<H::counter>(out, counter);
     }
-    uint8_t nonce[12], aad[13];
-    std::memcpy(nonce, out + 1, 8);
-    le::put<uint32_t>(nonce + 8, tag);
-    std::memcpy(aad, out, 9);
-    le::put<uint32_t>(aad + 9, tag);
+    Nonce nonce;
+    Aad aad;
+    nonceAndAad(tag, out, nonce, aad);
     if (length > 0)
-        std::memmove(out + 9, plaintext, length);
-    if (!relay::gcmCrypt(true, key.data(), nonce, aad, sizeof(aad), out + 9, length, out + 9 + length))
+        std::memmove(out + H::size, plaintext, length);
+    if (!relay::gcmCrypt(true, key.data(), nonce.data(), aad.data(), aad.size(), out + H::size, length,
+                         out + H::size + length))
         return 0;
-    return length + 25;
+    return length + overhead;
 }
 
 size_t MediaKeyRing::openFrame(uint32_t tag, const uint8_t* frame, size_t length, uint8_t* out) const
 {
-    if (length < 26)
+    if (length < overhead + 1)
         return 0;
     std::array<uint8_t, 32> key;
     {
         std::lock_guard lock(mutex);
-        const auto it = keys.find(frame[0]);
+        const auto it = keys.find(H::get<H::epoch>(frame));
         if (it == keys.end())
             return 0;
         key = it->second;
     }
-    uint8_t nonce[12], aad[13], tagBytes[16];
-    std::memcpy(nonce, frame + 1, 8);
-    le::put<uint32_t>(nonce + 8, tag);
-    std::memcpy(aad, frame, 9);
-    le::put<uint32_t>(aad + 9, tag);
-    std::memcpy(tagBytes, frame + length - 16, 16);
-    const size_t plainLength = length - 25;
-    std::memmove(out, frame + 9, plainLength);
-    if (!relay::gcmCrypt(false, key.data(), nonce, aad, sizeof(aad), out, plainLength, tagBytes))
+    Nonce nonce;
+    Aad aad;
+    nonceAndAad(tag, frame, nonce, aad);
+    uint8_t tagBytes[authTagBytes];
+    std::memcpy(tagBytes, frame + length - authTagBytes, authTagBytes);
+    const size_t plainLength = length - overhead;
+    std::memmove(out, frame + H::size, plainLength);
+    if (!relay::gcmCrypt(false, key.data(), nonce.data(), aad.data(), aad.size(), out, plainLength, tagBytes))
         return 0;
     return plainLength;
 }

@@ -1,6 +1,6 @@
 #include "jamroom/lib/relay/PacketProtection.h"
 
-#include "jamroom/lib/relay/LittleEndian.h"
+#include "remotehelp/lib/LittleEndian.h"
 
 #include <cstring>
 #include <memory>
@@ -17,6 +17,42 @@ namespace
 
 // Every member and every relay expands its keys from the same prefix, which names the protocol version.
 constexpr char expansionPrefix[] = "tessaro relay 2 ";
+
+/** A data packet: the connection id in the clear, the masked packet number, then the sealed type, the
+    two bytes whose meaning the type gives and the payload, and the authentication tag. */
+struct DataLayout : le::Fields<uint32_t, uint32_t, uint8_t, uint8_t, uint8_t>
+{
+    enum : size_t
+    {
+        connectionId,
+        number,
+        type,
+        byte9,
+        byte10
+    };
+};
+constexpr size_t authTagBytes = 16;
+/** A data packet without payload. */
+constexpr size_t minimumDataPacket = DataLayout::size + authTagBytes;
+
+/** The hello: fresh random bytes and the credential token in the clear, the masked packet number, then
+    the sealed type, the session nonce, the version and the current connection id. */
+struct HelloLayout
+    : le::Fields<le::Skip<4>, le::Skip<61>, uint32_t, uint8_t, le::Skip<2>, uint64_t, uint8_t, uint32_t>
+{
+    enum : size_t
+    {
+        random,
+        token,
+        number,
+        type,
+        zero,
+        sessionNonce,
+        version,
+        connectionId
+    };
+};
+static_assert(minimumDataPacket == 27 && HelloLayout::size + authTagBytes == 101);
 
 struct CipherContextFree
 {
@@ -170,42 +206,44 @@ bool openPacket(const PacketKeys& keys, uint8_t* packet, size_t length, size_t h
 size_t buildDataPacket(const PacketKeys& keys, uint8_t* out, uint32_t connectionId, uint32_t number,
                        uint8_t type, uint8_t byte9, uint8_t byte10, const uint8_t* payload, size_t length)
 {
-    le::put<uint32_t>(out, connectionId);
-    out[8] = type;
-    out[9] = byte9;
-    out[10] = byte10;
+    using D = DataLayout;
+    D::put<D::connectionId>(out, connectionId);
+    D::put<D::type>(out, type);
+    D::put<D::byte9>(out, byte9);
+    D::put<D::byte10>(out, byte10);
     if (length > 0)
-        std::memmove(out + 11, payload, length);
-    return sealPacket(keys, out, 4, number, 3 + length);
+        std::memmove(out + D::size, payload, length);
+    return sealPacket(keys, out, D::offset<D::number>, number, D::size - D::end<D::number> + length);
 }
 
 size_t buildHello(const PacketKeys& keys, uint8_t* out, const uint8_t token[61], uint32_t number,
                   uint64_t sessionNonce, uint32_t connectionId)
 {
-    if (!randomBytes(out, 4))
+    using H = HelloLayout;
+    if (!randomBytes(out + H::offset<H::random>, H::end<H::random> - H::offset<H::random>))
         return 0;
-    std::memcpy(out + 4, token, 61);
-    out[69] = 1;
-    out[70] = out[71] = 0;
-    for (int i = 0; i < 8; ++i)
-        out[72 + i] = static_cast<uint8_t>(sessionNonce >> (8 * i));
-    out[80] = 2;
-    le::put<uint32_t>(out + 81, connectionId);
-    return sealPacket(keys, out, 65, number, 16);
+    std::memcpy(out + H::offset<H::token>, token, H::end<H::token> - H::offset<H::token>);
+    H::put<H::type>(out, 1);
+    std::memset(out + H::offset<H::zero>, 0, H::end<H::zero> - H::offset<H::zero>);
+    H::put<H::sessionNonce>(out, sessionNonce);
+    H::put<H::version>(out, 2);
+    H::put<H::connectionId>(out, connectionId);
+    return sealPacket(keys, out, H::offset<H::number>, number, H::size - H::end<H::number>);
 }
 
 bool parseDataPacket(const PacketKeys& keys, uint8_t* packet, size_t length, DataPacket& result)
 {
-    if (length < 27)
+    if (length < minimumDataPacket)
         return false;
     uint32_t number = 0;
-    if (!openPacket(keys, packet, length, 4, number))
+    if (!openPacket(keys, packet, length, DataLayout::offset<DataLayout::number>, number))
         return false;
-    result.type = packet[8];
-    result.byte9 = packet[9];
-    result.byte10 = packet[10];
-    result.payload = packet + 11;
-    result.length = length - 27;
+    using D = DataLayout;
+    result.type = D::get<D::type>(packet);
+    result.byte9 = D::get<D::byte9>(packet);
+    result.byte10 = D::get<D::byte10>(packet);
+    result.payload = packet + D::size;
+    result.length = length - minimumDataPacket;
     result.number = number;
     return true;
 }

@@ -1,6 +1,6 @@
 #include "jamroom/lib/relay/RelayClient.h"
 
-#include "jamroom/lib/relay/LittleEndian.h"
+#include "remotehelp/lib/LittleEndian.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

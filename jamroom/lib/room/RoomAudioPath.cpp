@@ -3,7 +3,7 @@
 
 #include "jamroom/lib/media/MediaFrames.h"
 #include "jamroom/lib/media/StreamResampler.h"
-#include "jamroom/lib/relay/LittleEndian.h"
+#include "remotehelp/lib/LittleEndian.h"
 #include "jamroom/lib/room/RoomTransport.h"
 
 #include <algorithm>

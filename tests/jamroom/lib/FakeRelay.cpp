@@ -1,6 +1,6 @@
 #include "FakeRelay.h"
 
-#include "jamroom/lib/relay/LittleEndian.h"
+#include "remotehelp/lib/LittleEndian.h"
 #include "jamroom/lib/relay/RelayClient.h"
 
 #include <arpa/inet.h>

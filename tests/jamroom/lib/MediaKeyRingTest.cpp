@@ -1,5 +1,6 @@
 #include "jamroom/lib/relay/Base64.h"
 #include "jamroom/lib/relay/MediaKeyRing.h"
+#include "jamroom/lib/relay/PacketProtection.h"
 
 #include <gtest/gtest.h>
 
@@ -134,4 +135,40 @@ TEST(PeerTag, IsFnv1a)
     EXPECT_EQ(peerTag(""), 0x811C9DC5u);
     EXPECT_EQ(peerTag("a"), 0xE40C292Cu);
     EXPECT_EQ(peerTag("foobar"), 0xBF9CF968u);
+}
+
+TEST(MediaKeyRing, ASealedFrameOpensWithTheNonceAndAuthenticatedBytesOfItsLayout)
+{
+    // The frame is opened here by hand: the key is the HMAC of the label under the secret, the nonce the
+    // clear salt and counter followed by the sender's tag, the authenticated bytes the clear header
+    // followed by the tag. A ring that built either from other bytes would not open here.
+    MediaKeyRing ring;
+    ring.installKey(5, secretOf(5).data(), false);
+    ring.setCounterForTest(0x0A0B0C0Cu);
+    const uint32_t senderTag = 0x11223344u;
+    auto frame = seal(ring, senderTag, audio);
+    ASSERT_EQ(frame.size(), audio.size() + 25);
+    EXPECT_EQ(frame[0], 5);
+    const uint32_t salt = ring.saltForTest();
+    const std::vector<uint8_t> clear = {
+        5,    uint8_t(salt), uint8_t(salt >> 8), uint8_t(salt >> 16), uint8_t(salt >> 24), 0x0D, 0x0C,
+        0x0B, 0x0A};
+    EXPECT_EQ(std::vector<uint8_t>(frame.begin(), frame.begin() + 9), clear);
+
+    const char label[] = "tessaro room media key";
+    const auto key = relay::hmacSha256(secretOf(5).data(), 32,
+                                       {{reinterpret_cast<const uint8_t*>(label), sizeof label - 1}});
+    uint8_t nonce[12] = {clear[1], clear[2], clear[3], clear[4], clear[5], clear[6],
+                         clear[7], clear[8], 0x44,     0x33,     0x22,     0x11};
+    uint8_t aad[13];
+    std::memcpy(aad, clear.data(), 9);
+    aad[9] = 0x44;
+    aad[10] = 0x33;
+    aad[11] = 0x22;
+    aad[12] = 0x11;
+    std::vector<uint8_t> body(frame.begin() + 9, frame.end() - 16);
+    uint8_t tag[16];
+    std::memcpy(tag, frame.data() + frame.size() - 16, 16);
+    ASSERT_TRUE(relay::gcmCrypt(false, key.data(), nonce, aad, sizeof aad, body.data(), body.size(), tag));
+    EXPECT_EQ(body, audio);
 }

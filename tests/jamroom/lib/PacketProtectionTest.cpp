@@ -61,6 +61,11 @@ TEST(PacketProtection, DataPacketOpensWithItsKeysAndCarriesItsFields)
     EXPECT_EQ(opened.number, 77u);
     ASSERT_EQ(opened.length, payload.size());
     EXPECT_EQ(std::memcmp(opened.payload, payload.data(), payload.size()), 0);
+    // Opened in place, the body stands at its offsets: type, byte 9, byte 10, then the payload.
+    EXPECT_EQ(packet[8], 16);
+    EXPECT_EQ(packet[9], 5);
+    EXPECT_EQ(packet[10], 6);
+    EXPECT_EQ(opened.payload, packet.data() + 11);
 }
 
 TEST(PacketProtection, WrongKeyOrAlteredBytesDoNotOpenAndLeaveTheCiphertext)
@@ -113,6 +118,8 @@ TEST(PacketProtection, HelloIs101BytesWithTheTokenInTheClear)
     ASSERT_TRUE(openPacket(keys, hello, sizeof(hello), 65, number));
     EXPECT_EQ(number, 3u);
     EXPECT_EQ(hello[69], 1);
+    EXPECT_EQ(hello[70], 0);
+    EXPECT_EQ(hello[71], 0);
     EXPECT_EQ(hello[72], 0x88);
     EXPECT_EQ(hello[79], 0x11);
     EXPECT_EQ(hello[80], 2);
