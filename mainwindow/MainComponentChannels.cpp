@@ -198,9 +198,9 @@ void MainComponent::deleteChannels(const std::vector<StripRef>& channels)
     for (auto* s : list)
         if (s->stackHead)
             heads.push_back(s);
-    std::stable_sort(heads.begin(), heads.end(),
-                     [this](const ChannelStrip* a, const ChannelStrip* b)
-                     { return busChainDepth(a) > busChainDepth(b); });
+    const auto chainBefore = [this](const ChannelStrip* a, const ChannelStrip* b)
+    { return busChainDepth(a) > busChainDepth(b); };
+    std::stable_sort(heads.begin(), heads.end(), chainBefore);
     for (auto* head : heads)
         releaseStackMembers(head, list);
 

@@ -260,9 +260,16 @@ private:
                          {
                              if (e)
                                  return self->shutdown();
-                             self->readFrame();
-                             self->onTick({});
+                             self->serveWebSocket();
                          });
+    }
+
+    /** Serves the accepted link until it ends: frames are read as they come, and the tick pushes the
+        state and looks after the link. */
+    void serveWebSocket()
+    {
+        readFrame();
+        onTick({});
     }
 
     void readFrame()

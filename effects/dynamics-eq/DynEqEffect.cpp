@@ -105,7 +105,7 @@ void DynEqEffect::processWithKey(float* left, float* right, const float* keyLeft
 
     const int chunk = anyActive ? dynamicSubBlock : std::max(numSamples, 1);
     EqDesignInput input{*this};
-    EqFilter sections[numSections];
+    EqStage sections[numSections];
     for (int start = 0; start < numSamples; start += chunk)
     {
         const int m = std::min(chunk, numSamples - start);

@@ -22,7 +22,7 @@ void EqEffect::designIfChanged() noexcept
 {
     if (paramsChangedSince(designed, rate))
     {
-        designEqFilters(*this, rate, sections);
+        designEqStages(*this, rate, sections);
         outGain = std::pow(10.0f, getParam(EqLayout::outGainIndex) / 20.0f);
     }
 }

@@ -61,15 +61,15 @@ void runSections(const StereoSection* sections, float* left, float* right, int n
     the stereo kernel, so the output and the states match the left channel there bit for bit. The first
     and last steps, where some sections have no sample yet or any more, keep those sections' states. */
 template <int count>
-void runSectionsMono(const EqFilter* const* sections, double* const* states, float* data,
+void runSectionsMono(const EqStage* const* sections, double* const* states, float* data,
                      int numSamples) noexcept
 {
     constexpr int pairs = (count + 1) / 2;
     __m128d b0[pairs], b1[pairs], b2[pairs], a1[pairs], a2[pairs], z1[pairs], z2[pairs], y[pairs];
     // An odd count pairs the last section with an identity whose state is never stored.
-    const EqFilter identity{};
+    const EqStage identity{};
     double rest[4] = {};
-    auto section = [&](int s) -> const EqFilter& { return s < count ? *sections[s] : identity; };
+    auto section = [&](int s) -> const EqStage& { return s < count ? *sections[s] : identity; };
     auto state = [&](int s) -> double* { return s < count ? states[s] : rest; };
     for (int v = 0; v < pairs; ++v)
     {
@@ -166,7 +166,7 @@ template <typename Run> void withCount(int count, Run&& run)
 /** Hands the active sections to run in groups of up to four (the most that fit the registers), in
     order, as their indexes; an inactive section's state is cleared, so it starts from rest when it
     returns. */
-template <typename Run> void forEachGroup(const EqFilter* sections, double (*states)[4], Run&& run)
+template <typename Run> void forEachGroup(const EqStage* sections, double (*states)[4], Run&& run)
 {
     constexpr int groupSize = 4;
     int group[groupSize];
@@ -202,7 +202,7 @@ struct WideSection
     double b0 = 1.0, c1 = 0.0, c2 = 0.0, na1 = 0.0, na2 = 0.0;
 };
 
-WideSection wideSection(const EqFilter& c) noexcept
+WideSection wideSection(const EqStage& c) noexcept
 {
     return {c.b0, c.b1 - c.a1 * c.b0, c.b2 - c.a2 * c.b0, -c.a1, -c.a2};
 }
@@ -529,7 +529,7 @@ TESSARO_WIDE void runSectionsWide(const WideSection* sections, double* const* st
 /** Runs the active sections in their wide form, group by group as `forEachGroup` makes them, over left
     and right or (stereo false) over left alone. */
 template <bool stereo>
-void runWideGroups(const EqFilter* sections, double (*states)[4], float* left, float* right,
+void runWideGroups(const EqStage* sections, double (*states)[4], float* left, float* right,
                    int numSamples) noexcept
 {
     forEachGroup(sections, states,
@@ -549,7 +549,7 @@ void runWideGroups(const EqFilter* sections, double (*states)[4], float* left, f
 }
 } // namespace
 
-void runEqSections(const EqFilter* sections, double (*states)[4], float* left, float* right,
+void runEqSections(const EqStage* sections, double (*states)[4], float* left, float* right,
                    int numSamples) noexcept
 {
     if (CpuFeatures::wideKernels())
@@ -568,7 +568,7 @@ void runEqSections(const EqFilter* sections, double (*states)[4], float* left, f
                  });
 }
 
-void runEqSectionsMono(const EqFilter* sections, double (*states)[4], float* data, int numSamples) noexcept
+void runEqSectionsMono(const EqStage* sections, double (*states)[4], float* data, int numSamples) noexcept
 {
     // The same groups as the stereo run in the same form, so the cascade leaves double at the same
     // places.
@@ -577,7 +577,7 @@ void runEqSectionsMono(const EqFilter* sections, double (*states)[4], float* dat
     forEachGroup(sections, states,
                  [&](const int* indexes, int count)
                  {
-                     const EqFilter* group[4];
+                     const EqStage* group[4];
                      double* groupStates[4];
                      for (int k = 0; k < count; ++k)
                      {

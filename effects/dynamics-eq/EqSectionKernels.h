@@ -9,10 +9,10 @@
     allows it, a wide one (AVX2 and FMA) that rounds differently but filters the same. Both read and
     leave the same states, so the form may change between any two blocks.
     Thread: audio (no locks, no allocation). */
-void runEqSections(const EqFilter* sections, double (*states)[4], float* left, float* right,
+void runEqSections(const EqStage* sections, double (*states)[4], float* left, float* right,
                    int numSamples) noexcept;
 
 /** `runEqSections` over one channel that stands for two equal ones: the output and both channels'
     states are, bit for bit, those the stereo run leaves for two equal channels in the same form.
     Thread: audio (no locks, no allocation). */
-void runEqSectionsMono(const EqFilter* sections, double (*states)[4], float* data, int numSamples) noexcept;
+void runEqSectionsMono(const EqStage* sections, double (*states)[4], float* data, int numSamples) noexcept;

@@ -15,10 +15,10 @@ float Curve::eqParam(int index) const noexcept
     return effect.eqParam(index);
 }
 
-void Curve::computeStages(double sampleRate, EqFilter* stages) const
+void Curve::computeStages(double sampleRate, EqStage* stages) const
 {
     for (int i = 0; i < numStages; ++i)
-        stages[i] = EqFilter{};
+        stages[i] = EqStage{};
 
     const auto cascade = [&](int onIndex, int first, bool highPass)
     {
@@ -54,7 +54,7 @@ void Curve::computeStages(double sampleRate, EqFilter* stages) const
     }
 }
 
-double Curve::responseDb(const EqFilter* stages, double frequency, double sampleRate) noexcept
+double Curve::responseDb(const EqStage* stages, double frequency, double sampleRate) noexcept
 {
     double sum = 0.0;
     for (int i = 0; i < numStages; ++i)
@@ -87,7 +87,7 @@ void Curve::paint(juce::Graphics& g)
 
     if (w >= 8)
     {
-        EqFilter stages[numStages];
+        EqStage stages[numStages];
         computeStages(drawRate, stages);
         juce::Path path;
         const float mid = h / 2.0f;

@@ -24,9 +24,9 @@ public:
 
     /** Fills the 14 stages (0-3 low cut, 4-9 bands, 10-13 high cut) from the inner EQ's parameters; every
         stage is first the inactive identity. */
-    void computeStages(double sampleRate, EqFilter* stages) const;
+    void computeStages(double sampleRate, EqStage* stages) const;
     /** The sum of the active stages' magnitudes in dB at the frequency. */
-    static double responseDb(const EqFilter* stages, double frequency, double sampleRate) noexcept;
+    static double responseDb(const EqStage* stages, double frequency, double sampleRate) noexcept;
 
     float xForFrequency(double frequency) const noexcept;
     double frequencyAtX(float x) const noexcept;

@@ -77,7 +77,7 @@ void EqGraph::changed()
 
 void EqGraph::buildSections(double sampleRate, Section sections[numSections]) const
 {
-    designEqFilters(effect, sampleRate, sections);
+    designEqStages(effect, sampleRate, sections);
 }
 
 double EqGraph::sumResponseDb(const Section sections[numSections], int first, int end, double frequency)

@@ -21,7 +21,7 @@ class EqGraph : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     /** One second-order section of the graph's model. */
-    using Section = EqFilter;
+    using Section = EqStage;
     static constexpr int numSections = EqLayout::numSections;
     static constexpr int numNodes = 8;
     static constexpr double modelRate = 48000.0;

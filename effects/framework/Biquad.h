@@ -2,7 +2,7 @@
 
 /** Normalised coefficients of one second-order section (a0 already divided out); the identity by
     default. The one coefficient record of every section: the running `Biquad`, the EQ's designed
-    `EqFilter`s and the response curves drawn from them. */
+    `EqStage`s and the response curves drawn from them. */
 struct BiquadCoefficients
 {
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;

@@ -17,7 +17,7 @@ int slopeChoice(float value) noexcept
 
 namespace
 {
-void setFrom(EqFilter& s, const BiquadCoefficients& c) noexcept
+void setFrom(EqStage& s, const BiquadCoefficients& c) noexcept
 {
     static_cast<BiquadCoefficients&>(s) = c;
     s.active = true;
@@ -29,7 +29,7 @@ double limited(double frequency, double sampleRate) noexcept
 }
 
 void passCascade(const InsertEffect& fx, bool highPass, int onIndex, double sampleRate,
-                 EqFilter* first) noexcept
+                 EqStage* first) noexcept
 {
     if (!(fx.getParam(onIndex) > 0.5f))
         return;
@@ -44,12 +44,12 @@ void passCascade(const InsertEffect& fx, bool highPass, int onIndex, double samp
 }
 
 /** Every public design; dynamicActive and dynamicGainDb are null but for the dynamic EQ. */
-void design(const InsertEffect& fx, double sampleRate, EqFilter* sections, const bool* dynamicActive,
+void design(const InsertEffect& fx, double sampleRate, EqStage* sections, const bool* dynamicActive,
             const double* dynamicGainDb) noexcept
 {
     using namespace EqLayout;
     for (int i = 0; i < numSections; ++i)
-        sections[i] = EqFilter{};
+        sections[i] = EqStage{};
 
     passCascade(fx, true, highPassOnIndex, sampleRate, sections);
 
@@ -77,14 +77,14 @@ void design(const InsertEffect& fx, double sampleRate, EqFilter* sections, const
 }
 } // namespace
 
-void designEqFilters(const InsertEffect& eq, double sampleRate, EqFilter* sections) noexcept
+void designEqStages(const InsertEffect& eq, double sampleRate, EqStage* sections) noexcept
 {
     design(eq, sampleRate, sections, nullptr, nullptr);
 }
 
 namespace DynEq
 {
-void designSections(const EqDesignInput& input, double sampleRate, EqFilter* sections) noexcept
+void designSections(const EqDesignInput& input, double sampleRate, EqStage* sections) noexcept
 {
     design(input.effect, sampleRate, sections, input.dynamicActive.data(), input.dynamicGainDb.data());
 }

@@ -8,7 +8,7 @@ class InsertEffect;
 
 /** One designed filter slot of the EQ layout: its coefficients, skipped by the processing while inactive
     (an inactive record holds the identity, b0 = 1). */
-struct EqFilter : BiquadCoefficients
+struct EqStage : BiquadCoefficients
 {
     bool active = false;
 };
@@ -63,11 +63,11 @@ static constexpr double eqMaxFrequencyRatio = 0.45;
 /** Fills the fourteen filter records from an effect of the EQ layout; used by the EQ's editor for its
     response curve and by its processing. Every record is first cleared to an inactive identity. Thread: any
    (reads the atomic parameters). */
-void designEqFilters(const InsertEffect& eq, double sampleRate, EqFilter* sections) noexcept;
+void designEqStages(const InsertEffect& eq, double sampleRate, EqStage* sections) noexcept;
 
 namespace DynEq
 {
-/** The dynamic EQ's design: as `designEqFilters`, but a band whose dynamic flag is set takes its live
+/** The dynamic EQ's design: as `designEqStages`, but a band whose dynamic flag is set takes its live
     gain instead of its Gain parameter. Called at the top of each of its blocks. Thread: audio. */
-void designSections(const EqDesignInput& input, double sampleRate, EqFilter* sections) noexcept;
+void designSections(const EqDesignInput& input, double sampleRate, EqStage* sections) noexcept;
 } // namespace DynEq

@@ -209,7 +209,7 @@ TEST(StripGEditorCurve, TheDrawnCurveFollowsTheMeasuredResponseOfTheRunningEffec
     ASSERT_TRUE(pumpMessagesUntil([&] { return fx->getParam(P::lfShape) == 1.0f; }));
     runBlock(*fx);
 
-    EqFilter stages[Curve::numStages];
+    EqStage stages[Curve::numStages];
     e.curve.computeStages(Curve::drawRate, stages);
     e.curve.setBounds(0, 0, 384, 84);
     const auto image = e.curve.createComponentSnapshot(e.curve.getLocalBounds(), true, 1.0f);
@@ -230,7 +230,7 @@ TEST(StripGEditorCurve, AFlatEqIsTheZeroLineAndA12DbBellAt1kHzPeaksTwoThirdsUp)
     Curve curve(*fx);
     curve.setBounds(0, 0, 384, 84);
     runBlock(*fx);
-    EqFilter stages[Curve::numStages];
+    EqStage stages[Curve::numStages];
     curve.computeStages(Curve::drawRate, stages);
     for (const auto& s : stages)
         EXPECT_FALSE(s.active);

@@ -212,8 +212,8 @@ TEST(EqFilterDesign, SlopeChoicesGiveTheirSectionCounts)
     {
         fx->params[EqLayout::highPassOnIndex + 2].store(c.slope);
         fx->params[EqLayout::lowPassOnIndex + 2].store(c.slope);
-        EqFilter filters[EqLayout::numSections];
-        designEqFilters(*fx, 48000.0, filters);
+        EqStage filters[EqLayout::numSections];
+        designEqStages(*fx, 48000.0, filters);
         int high = 0, low = 0, bands = 0;
         for (int i = 0; i < EqLayout::numSections; ++i)
             (i < 4 ? high : i < 10 ? bands : low) += filters[i].active ? 1 : 0;

@@ -8,7 +8,7 @@
 namespace
 {
 /** Gain in dB of the active sections in series, measured on a steady sine. */
-double cascadeGainDb(const EqFilter* sections, double frequency)
+double cascadeGainDb(const EqStage* sections, double frequency)
 {
     const int n = 48000;
     auto x = Signals::sine(frequency, 48000.0, n, 0.25f);
@@ -43,7 +43,7 @@ TEST(DynEqDesign, BandFollowingItsDynamicGainUsesTheLiveGainInsteadOfItsParamete
         EqDesignInput input{*eq};
         input.dynamicActive[2] = c.dynamic;
         input.dynamicGainDb[2] = c.liveGainDb;
-        EqFilter sections[EqLayout::numSections];
+        EqStage sections[EqLayout::numSections];
         DynEq::designSections(input, 48000.0, sections);
         EXPECT_EQ(sections[EqLayout::firstBandSection + 2].active, c.active);
         EXPECT_NEAR(cascadeGainDb(sections, 1000.0), c.expectedDb, 0.002);
@@ -63,7 +63,7 @@ TEST(DynEqDesign, SlopeChoicesOutsideTheRangeStillGiveOneToFourSections)
     {
         eq->params[2].store(c.stored);
         EqDesignInput input{*eq};
-        EqFilter sections[EqLayout::numSections];
+        EqStage sections[EqLayout::numSections];
         DynEq::designSections(input, 48000.0, sections);
         int active = 0;
         for (int s = 0; s < 4; ++s)

@@ -21,7 +21,7 @@ constexpr int blocks[] = {1, 3, 5, 7, 13, 37, 128, 127, 2, 64, 4, 11};
 
 /** Designs `count` active sections (1 to 14) from a real EQ: bands first, then high-pass and low-pass
     slopes, so every count from one group of four to all fourteen is reached. */
-std::vector<EqFilter> designedSections(int count)
+std::vector<EqStage> designedSections(int count)
 {
     auto fx = makeEqEffect();
     const float frequencies[6] = {70.0f, 240.0f, 900.0f, 2700.0f, 7000.0f, 13000.0f};
@@ -40,14 +40,14 @@ std::vector<EqFilter> designedSections(int count)
     fx->setParam(EqLayout::lowPassOnIndex, lowPass > 0 ? 1.0f : 0.0f);
     fx->setParam(EqLayout::lowPassOnIndex + 1, 15000.0f);
     fx->setParam(EqLayout::lowPassOnIndex + 2, (float) std::max(lowPass - 1, 0));
-    std::vector<EqFilter> sections(EqLayout::numSections);
-    designEqFilters(*fx, rate, sections.data());
+    std::vector<EqStage> sections(EqLayout::numSections);
+    designEqStages(*fx, rate, sections.data());
     return sections;
 }
 
-int activeCount(const std::vector<EqFilter>& sections)
+int activeCount(const std::vector<EqStage>& sections)
 {
-    return (int) std::count_if(sections.begin(), sections.end(), [](const EqFilter& s) { return s.active; });
+    return (int) std::count_if(sections.begin(), sections.end(), [](const EqStage& s) { return s.active; });
 }
 
 using States = double[EqLayout::numSections][4];
@@ -55,7 +55,7 @@ using States = double[EqLayout::numSections][4];
 /** Runs the stereo kernel over left and right in the block sizes of the table, each block in the form
     that wideAt says for its index. */
 template <typename WideAt>
-void runStereo(const std::vector<EqFilter>& sections, States& states, std::vector<float>& left,
+void runStereo(const std::vector<EqStage>& sections, States& states, std::vector<float>& left,
                std::vector<float>& right, WideAt&& wideAt)
 {
     int index = 0;

@@ -47,7 +47,7 @@ double PlayoutDelay::delaySample(uint32_t ts, int64_t a, int frameSamples) noexc
     return g - baseUs;
 }
 
-void PlayoutDelay::removeOldest(Histogram& h) noexcept
+void PlayoutDelay::removeOldest(DelayHistogram& h) noexcept
 {
     if (h.count <= 0)
         return;
@@ -58,7 +58,7 @@ void PlayoutDelay::removeOldest(Histogram& h) noexcept
 
 void PlayoutDelay::clearHistograms() noexcept
 {
-    for (Histogram* h : {&longHistogram, &shortHistogram})
+    for (DelayHistogram* h : {&longHistogram, &shortHistogram})
     {
         h->start = writeIndex;
         h->count = 0;
@@ -73,7 +73,7 @@ void PlayoutDelay::restartDelay() noexcept
     clearHistograms();
 }
 
-double PlayoutDelay::quantile(const Histogram& h, double q) const noexcept
+double PlayoutDelay::quantile(const DelayHistogram& h, double q) const noexcept
 {
     if (h.count == 0)
         return 0.0;
@@ -88,7 +88,7 @@ double PlayoutDelay::quantile(const Histogram& h, double q) const noexcept
     return 512.0;
 }
 
-double PlayoutDelay::optimum(const Histogram& h) const noexcept
+double PlayoutDelay::optimum(const DelayHistogram& h) const noexcept
 {
     if (h.count < 32)
         return -1.0;
@@ -138,12 +138,12 @@ void PlayoutDelay::recordDelay(double d, int frameSamples, int64_t a, bool late,
         return;
 
     const auto bin = static_cast<uint16_t>(std::clamp(std::floor(d / 500.0), 0.0, binCount - 1.0));
-    for (Histogram* h : {&longHistogram, &shortHistogram})
+    for (DelayHistogram* h : {&longHistogram, &shortHistogram})
         if (h->count >= ringSize)
             removeOldest(*h);
     ring[writeIndex] = {a, bin};
     writeIndex = (writeIndex + 1) % ringSize;
-    for (Histogram* h : {&longHistogram, &shortHistogram})
+    for (DelayHistogram* h : {&longHistogram, &shortHistogram})
     {
         ++h->bins[bin];
         ++h->count;

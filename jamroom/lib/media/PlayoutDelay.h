@@ -61,7 +61,7 @@ private:
         uint16_t bin = 0;
     };
 
-    struct Histogram
+    struct DelayHistogram
     {
         int64_t window = 0;
         int32_t start = 0;
@@ -69,9 +69,9 @@ private:
         int32_t bins[binCount] = {};
     };
 
-    void removeOldest(Histogram& h) noexcept;
-    double quantile(const Histogram& h, double q) const noexcept;
-    double optimum(const Histogram& h) const noexcept;
+    void removeOldest(DelayHistogram& h) noexcept;
+    double quantile(const DelayHistogram& h, double q) const noexcept;
+    double optimum(const DelayHistogram& h) const noexcept;
     void updateTarget(int64_t arrival, double frameMs, const Context& context) noexcept;
 
     bool initialised = false;
@@ -81,7 +81,7 @@ private:
 
     Sample ring[ringSize];
     int32_t writeIndex = 0;
-    Histogram longHistogram{10'000'000}, shortHistogram{5'000'000};
+    DelayHistogram longHistogram{10'000'000}, shortHistogram{5'000'000};
     int32_t sampleCounter = 0;
     double p95Ms = 0.0, p98Ms = 0.0;
 
