@@ -10,7 +10,7 @@
 // effect, so the two cases differ only in the moving parameter.
 #include <benchmark/benchmark.h>
 
-#include "mixer/MixerModel.h"
+#include "strip/MixerStrips.h"
 #include "plugins/HostedPluginEffect.h"
 #include "strip/ChannelStrip.h"
 #include "strip/StripButtons.h"
@@ -126,7 +126,7 @@ void HostedPluginStripTick(benchmark::State& state)
     const auto moves = (StandInPlugin::Moves) state.range(0);
     TempHome home;
     juce::MessageManager::getInstance();
-    MixerModel mixer;
+    MixerStrips mixer;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     auto plugin = std::make_unique<StandInPlugin>(moves);
     auto* standIn = plugin.get();
@@ -151,7 +151,7 @@ void HostedPluginStripTick(benchmark::State& state)
     }
 
     std::vector<float> left((size_t) blockSize, 0.25f), right((size_t) blockSize, 0.25f);
-    const int readsBefore = mixer.stripRecordReads();
+    const int readsBefore = mixer.viewRecordReads();
     const int stateBefore = standIn->stateReads.load();
     const int changesBefore = effect->stateChanges();
     for (auto _ : state)
@@ -169,7 +169,7 @@ void HostedPluginStripTick(benchmark::State& state)
         return;
     }
     const auto ticks = (double) state.iterations();
-    state.counters["recordReads"] = (double) (mixer.stripRecordReads() - readsBefore) / ticks;
+    state.counters["recordReads"] = (double) (mixer.viewRecordReads() - readsBefore) / ticks;
     state.counters["stateReads"] = (double) (standIn->stateReads.load() - stateBefore) / ticks;
     state.counters["stateChanges"] = (double) (effect->stateChanges() - changesBefore) / ticks;
     static const char* const labels[] = {"plug-in moves nothing",

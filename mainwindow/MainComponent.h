@@ -27,7 +27,7 @@
 #include "engine/HardwareRemap.h"
 #include "engine/HardwareSetup.h"
 #include "mainwindow/StripContainer.h"
-#include "mixer/MixerModel.h"
+#include "strip/MixerStrips.h"
 #include "projects/MixerHistory.h"
 #include "projects/NewSceneRecords.h"
 #include "projects/ProjectScene.h"
@@ -129,7 +129,7 @@ public:
     /** The strips in mixer order; the main component owns them. */
     const std::vector<std::unique_ptr<ChannelStrip>>& getStrips() const noexcept { return strips; }
     /** The model of this window's mixer, which its strips are views of. */
-    MixerModel& mixerModel() noexcept { return mixer; }
+    MixerStrips& mixerModel() noexcept { return mixer; }
     /** The first strip of that type and number, or null. */
     ChannelStrip* findStrip(ChannelType type, int number) const noexcept;
     /** The web remote's read and fader move of one channel, through the mixer model: its plain state,
@@ -1276,7 +1276,7 @@ private:
                              const std::function<void()>& open);
 
     /** First, so that it outlives the strips and everything else that reads it. */
-    MixerModel mixer;
+    MixerStrips mixer;
     /** Stores the shared view settings as they change, and re-applies focused zoom after selection
         changes. */
     void mixerSelectionChanged() override;

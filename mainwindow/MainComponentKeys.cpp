@@ -27,7 +27,7 @@ int padOfGainControl(const juce::String& control)
 }
 
 /** The first of the mixer's strips whose channel key is the learn target's channel part, or null. */
-ChannelStrip* stripWithKey(const MixerModel& mixer, const juce::String& key)
+ChannelStrip* stripWithKey(const MixerStrips& mixer, const juce::String& key)
 {
     for (auto* strip : mixer.allStrips())
         if (strip->idKey() == key)
@@ -39,7 +39,7 @@ ChannelStrip* stripWithKey(const MixerModel& mixer, const juce::String& key)
 class PresetModeWatcher : public juce::MouseListener
 {
 public:
-    explicit PresetModeWatcher(MixerModel& model) : mixer(model) {}
+    explicit PresetModeWatcher(MixerStrips& model) : mixer(model) {}
     void mouseDown(const juce::MouseEvent& e) override
     {
         auto* strip = mixer.presetModeStrip();
@@ -51,7 +51,7 @@ public:
     }
 
 private:
-    MixerModel& mixer;
+    MixerStrips& mixer;
 };
 } // namespace
 
@@ -78,7 +78,7 @@ bool MainComponent::runKeyCommand(const juce::String& id)
     }
     if (id == "edit.copy" || id == "edit.cut")
     {
-        auto& selected = mixer.selectedStrips();
+        const auto selected = mixer.selectedStrips();
         if (!selected.empty())
         {
             selected.front()->copyToClipboard(63);

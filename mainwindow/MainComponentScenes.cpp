@@ -306,7 +306,7 @@ void MainComponent::applyMixerState(const juce::var& state)
         const FullCaptureScope capture(mixer.capture(), false);
         syncStripOrder();
         juce::Array<juce::var> records;
-        std::unordered_set<const ChannelStrip*> fresh;
+        std::unordered_set<const MixerModel::ChannelView*> fresh;
         for (const auto& entry : entries)
         {
             records.add(entry.record);
@@ -316,9 +316,10 @@ void MainComponent::applyMixerState(const juce::var& state)
         const auto needed = mixer.changedRecords(records, fresh);
         std::vector<ChannelStrip*> changingInserts;
         for (const auto& change : needed)
-            if (change.view != nullptr && fresh.count(change.view) == 0 &&
-                !change.view->insertsMatchRecord(change.record))
-                changingInserts.push_back(change.view);
+            if (auto* strip = MixerStrips::stripOf(change.view); strip != nullptr &&
+                                                                 fresh.count(change.view) == 0 &&
+                                                                 !strip->insertsMatchRecord(change.record))
+                changingInserts.push_back(strip);
         // The strips whose chains change are silent while they change; the release follows in any case.
         const StripMutes mutes(engine, changingInserts);
         mixer.applyRecordChanges(needed);

@@ -89,7 +89,7 @@ void MainComponent::showEditMenu()
 void MainComponent::handleEditMenuResult(int id)
 {
     // The selection may have changed while the menu was open.
-    auto& selected = mixer.selectedStrips();
+    const auto selected = mixer.selectedStrips();
     switch (id)
     {
         case editMenuUndo:

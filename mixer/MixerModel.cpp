@@ -4,21 +4,11 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "app/A11y.h"
-#include "app/Lang.h"
-#include "strip/ChannelStrip.h"
-
 namespace
 {
 constexpr const char* elementNames[] = {"Input",  "Preset", "Filter", "Insert", "Sends",  "Latency",
                                         "Output", "Pan",    "Icon",   "Fader",  "Control"};
 constexpr int faderElement = 9;
-
-void announceIfReading(const juce::String& text)
-{
-    if (A11y::screenReaderActive())
-        A11y::announce(text, false);
-}
 
 template <typename T> void eraseValue(std::vector<T>& list, const T& value)
 {
@@ -64,68 +54,84 @@ void MixerModel::notifyView(ViewSetting setting, int index)
     notify([setting, index](Listener& l) { l.mixerViewSettingChanged(setting, index); });
 }
 
-// Strips
+// Views
 // ----------------------------------------------------------------------------------------------------
 
-void MixerModel::addStrip(ChannelStrip& strip)
+void MixerModel::addView(ChannelView& view)
 {
-    if (std::find(strips.begin(), strips.end(), &strip) != strips.end())
+    if (std::find(views.begin(), views.end(), &view) != views.end())
         return;
-    strips.push_back(&strip);
-    // The strip is the channel now: a record the model held for it alone goes.
-    if (auto* own = heldRecord((int) strip.getType(), strip.getNumber()))
+    views.push_back(&view);
+    // The view is the channel now: a record the model held for it alone goes.
+    const auto key = view.viewedChannel();
+    if (auto* own = heldRecord(key.first, key.second))
         held.erase(held.begin() + (own - held.data()));
     notify([](Listener& l) { l.mixerStripsChanged(); });
 }
 
-void MixerModel::removeStrip(ChannelStrip& strip)
+void MixerModel::removeView(ChannelView& view)
 {
-    eraseValue(strips, &strip);
-    eraseValue(selection, &strip);
-    shownStates.erase(&strip);
-    shownRecords.erase(&strip);
-    eraseValue(editedStrips, static_cast<const ChannelStrip*>(&strip));
-    leaving.erase(std::remove_if(leaving.begin(), leaving.end(),
-                                 [&strip](const auto& going) { return going.getComponent() == &strip; }),
-                  leaving.end());
+    eraseValue(views, &view);
+    forgetSelectedKey(view.viewedChannel(), &view);
+    shownStates.erase(&view);
+    shownRecords.erase(&view);
+    eraseValue(editedViews, static_cast<const ChannelView*>(&view));
     notify([](Listener& l) { l.mixerStripsChanged(); });
 }
 
-void MixerModel::setStripOrder(const std::vector<ChannelStrip*>& wanted)
+void MixerModel::forgetSelectedKey(ChannelKey key, const ChannelView* going)
+{
+    if (selectedKeys.count(key) == 0)
+        return;
+    for (const auto* other : views)
+        if (other != going && other->viewedChannel() == key)
+            return;
+    eraseValue(selection, key);
+    selectedKeys.erase(key);
+}
+
+void MixerModel::setViewOrder(const std::vector<ChannelView*>& wanted)
 {
     // Sets, not searches: a mixer of thousands of strips is laid out often.
-    const std::unordered_set<ChannelStrip*> known(strips.begin(), strips.end());
-    std::unordered_set<ChannelStrip*> placed;
-    std::vector<ChannelStrip*> next;
-    next.reserve(strips.size());
-    for (auto* strip : wanted)
-        if (known.count(strip) != 0 && placed.insert(strip).second)
-            next.push_back(strip);
-    for (auto* strip : strips)
-        if (placed.count(strip) == 0)
-            next.push_back(strip);
-    if (next == strips)
+    const std::unordered_set<ChannelView*> known(views.begin(), views.end());
+    std::unordered_set<ChannelView*> placed;
+    std::vector<ChannelView*> next;
+    next.reserve(views.size());
+    for (auto* view : wanted)
+        if (known.count(view) != 0 && placed.insert(view).second)
+            next.push_back(view);
+    for (auto* view : views)
+        if (placed.count(view) == 0)
+            next.push_back(view);
+    if (next == views)
         return;
-    strips = std::move(next);
+    views = std::move(next);
     notify([](Listener& l) { l.mixerStripsChanged(); });
 }
 
 // Selection
 // ----------------------------------------------------------------------------------------------------
 
-bool MixerModel::isSelected(const ChannelStrip* strip) const noexcept
+bool MixerModel::isSelected(int type, int number) const noexcept
 {
-    return std::find(selection.begin(), selection.end(), strip) != selection.end();
+    return selectedKeys.count({type, number}) != 0;
 }
 
-bool MixerModel::setSelected(ChannelStrip& strip, bool on)
+bool MixerModel::setSelected(int type, int number, bool on)
 {
-    if (on == isSelected(&strip))
+    const ChannelKey key{type, number};
+    if (on == isSelected(type, number))
         return false;
     if (on)
-        selection.push_back(&strip);
+    {
+        selection.push_back(key);
+        selectedKeys.insert(key);
+    }
     else
-        eraseValue(selection, &strip);
+    {
+        eraseValue(selection, key);
+        selectedKeys.erase(key);
+    }
     notify([](Listener& l) { l.mixerSelectionChanged(); });
     return true;
 }
@@ -134,14 +140,8 @@ void MixerModel::deselectAll()
 {
     while (!selection.empty())
     {
-        auto* strip = selection.back();
-        if (strip->isSelected())
-        {
-            strip->setSelected(false); // comes back through setSelected
-            continue;
-        }
-        selection.pop_back();
-        notify([](Listener& l) { l.mixerSelectionChanged(); });
+        const auto key = selection.back();
+        setSelected(key.first, key.second, false);
     }
 }
 
@@ -318,8 +318,8 @@ void MixerModel::moveSection(int section, int before)
     const auto target = before < 0 ? order.end() : std::find(order.begin(), order.end(), before);
     order.insert(target, section);
     ++orderGeneration;
-    relayoutAll();
-    announceIfReading(Lang::tr("Section moved"));
+    relayoutViews();
+    announceChange({}, "Section moved");
     notifyView(ViewSetting::sectionOrder);
 }
 
@@ -328,8 +328,8 @@ void MixerModel::stepSection(int element, int step)
     if (step == 0)
     {
         setSectionOrder(defaultSectionOrder());
-        relayoutAll();
-        announceIfReading(Lang::tr("Section order reset"));
+        relayoutViews();
+        announceChange({}, "Section order reset");
         notifyView(ViewSetting::sectionOrder);
         return;
     }
@@ -363,28 +363,28 @@ void MixerModel::setElementShown(int element, bool shown)
     if (element < 0 || element >= numElements || sectionVisible(element) == shown)
         return;
     setSectionVisible(element, shown);
-    relayoutAll();
-    announceIfReading(juce::String(elementNames[element]) + Lang::tr(shown ? " shown" : " hidden"));
+    relayoutViews();
+    announceChange(elementNames[element], shown ? " shown" : " hidden");
     notifyView(ViewSetting::elementsShown);
 }
 
 void MixerModel::showAllElements()
 {
-    setAllElementsShown(true, Lang::tr("All strip sections shown"));
+    setAllElementsShown(true, "All strip sections shown");
 }
 
 void MixerModel::hideAllElements()
 {
-    setAllElementsShown(false, Lang::tr("All strip sections hidden"));
+    setAllElementsShown(false, "All strip sections hidden");
 }
 
-void MixerModel::setAllElementsShown(bool shown, const juce::String& announcement)
+void MixerModel::setAllElementsShown(bool shown, const char* announcement)
 {
     if (std::all_of(shownElements.begin(), shownElements.end(), [shown](bool b) { return b == shown; }))
         return;
     shownElements.fill(shown);
-    relayoutAll();
-    announceIfReading(announcement);
+    relayoutViews();
+    announceChange({}, announcement);
     notifyView(ViewSetting::elementsShown);
 }
 
@@ -422,7 +422,7 @@ void MixerModel::setSectionSize(int section, int value)
         return;
     sectionExtras[(size_t) section] = v;
     notifyView(ViewSetting::sectionSize, section);
-    relayoutAll();
+    relayoutViews();
 }
 
 bool MixerModel::anySectionSizeChanged() const noexcept
@@ -450,7 +450,7 @@ void MixerModel::setInsertSendsSplit(int value)
     for (int e : sectionExtras)
         sum += e;
     // The delta of the last layout, which already holds the fader balancing.
-    const int d = strips.empty() ? -sum : strips.front()->insertSendsDelta();
+    const int d = laidOutInsertSendsDelta().value_or(-sum);
     const int half = d / 2, rest = d - half;
     const int lo = -rest - 66, hi = half + 66;
     if (lo > hi)
@@ -460,7 +460,7 @@ void MixerModel::setInsertSendsSplit(int value)
         return;
     insertSendsSplit = v;
     notifyView(ViewSetting::insertSendsSplit);
-    relayoutAll();
+    relayoutViews();
 }
 
 void MixerModel::setFadersAsKnobs(bool knobs)
@@ -468,9 +468,8 @@ void MixerModel::setFadersAsKnobs(bool knobs)
     if (knobs == faderKnobs)
         return;
     faderKnobs = knobs;
-    for (auto* strip : strips)
-        strip->showFaderAsKnob(knobs);
-    announceIfReading(Lang::tr(knobs ? "Faders shown as knobs" : "Faders shown as faders"));
+    showFadersAsKnobs(knobs);
+    announceChange({}, knobs ? "Faders shown as knobs" : "Faders shown as faders");
     notifyView(ViewSetting::fadersAsKnobs);
 }
 
@@ -483,32 +482,4 @@ void MixerModel::setVisibleRows(int inserts, int sends) noexcept
 {
     insertRows = inserts;
     sendRows = sends;
-}
-
-ChannelStrip* MixerModel::presetModeStrip() const noexcept
-{
-    return presetMode.getComponent();
-}
-
-void MixerModel::setPresetModeStrip(ChannelStrip* strip)
-{
-    if (strip == presetMode.getComponent())
-        return;
-    auto* previous = presetMode.getComponent();
-    presetMode = strip;
-    if (previous != nullptr)
-        previous->repaint();
-    if (strip == nullptr)
-        return;
-    strip->repaint();
-    announceIfReading(strip->getName() + Lang::tr(": preset mode, left and right change the preset"));
-}
-
-void MixerModel::relayoutAll()
-{
-    for (auto* strip : strips)
-    {
-        strip->resized();
-        strip->repaint();
-    }
 }

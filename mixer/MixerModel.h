@@ -1,7 +1,7 @@
 #pragma once
 
-#include <juce_audio_devices/juce_audio_devices.h>
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 #include "mixer/ChannelSettings.h"
 
@@ -9,10 +9,11 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
-class ChannelStrip;
 class InsertEffect;
 
 /** Whether strip captures carry hosted plug-in states in full (raised) or as "#ps:" references; the
@@ -24,15 +25,19 @@ struct StripCapture
     void restoreFullState(const bool& saved) noexcept { fullState = saved; }
 };
 
-/** The state of one mixer that its strips and its window share: the live strips and their order, the
-    selection with its anchor, the channel groups, the clipboards, the drags in progress and the strip
-    view settings. One per main window; strips are views of it, built with a reference to it, and every
-    change goes through its operations, which tell the listeners. Thread: message. */
+/** The state of one mixer, below any user interface: its channels in their order with their records,
+    the selection and the channel groups as channel keys, the clipboards and the strip view settings.
+    One per main window; what shows a channel (a strip, `ChannelView`) registers with it, and every change
+    goes through its operations, which tell the listeners. The strips themselves, with what only a screen
+    has (drags, anchors, the window's hooks), are `MixerStrips`, built on it. Thread: message. */
 class MixerModel : private juce::AsyncUpdater
 {
 public:
     MixerModel();
-    ~MixerModel();
+    ~MixerModel() override;
+
+    /** A channel's type (0 audio .. 4 master) and its number within the type. */
+    using ChannelKey = std::pair<int, int>;
 
     static constexpr int numElements = 11;
     static constexpr int numSectionSizes = 6;
@@ -75,21 +80,20 @@ public:
         it may also move without a change. What watches the mixer compares it instead of the mixer. */
     juce::uint64 changeCount() const noexcept { return changeCounter; }
 
-    // Strips -------------------------------------------------------------------------------------------
+    // Channels shown on screen ----------------------------------------------------------------------
 
-    /** The live strips of this mixer, in construction order unless `setStripOrder` gave another. */
-    const std::vector<ChannelStrip*>& allStrips() const noexcept { return strips; }
-    /** Called by a strip as it is built and as it goes; removal also drops it from the selection. */
-    void addStrip(ChannelStrip& strip);
-    void removeStrip(ChannelStrip& strip);
-    /** Puts the listed strips of this mixer first, in the listed order; the others follow as they were. */
-    void setStripOrder(const std::vector<ChannelStrip*>& order);
-    /** The live strip showing the channel with that type (0 audio .. 4 master) and number, or null. Strips
-        on their way out count too, as they still show their channel until they go. */
-    ChannelStrip* findStrip(int type, int number) const noexcept;
-    /** Strips that a scene fades out before the window removes them: no longer channels of the mixer. */
-    std::vector<juce::Component::SafePointer<ChannelStrip>>& leavingStrips() noexcept { return leaving; }
-    bool isLeaving(const ChannelStrip* strip) const noexcept;
+    class ChannelView;
+    /** The views of this mixer's channels, in the mixer's order. */
+    const std::vector<ChannelView*>& channelViews() const noexcept { return views; }
+    /** Called as a view is made and as it goes; removal also drops its channel from the selection when
+        no other view shows it. A channel the model held alone is the view's from then on. */
+    void addView(ChannelView& view);
+    void removeView(ChannelView& view);
+    /** Puts the listed views first, in the listed order; the others follow as they were. */
+    void setViewOrder(const std::vector<ChannelView*>& order);
+    /** The view showing the channel, or null. Views on their way out count too, as they still show their
+        channel until they go. */
+    ChannelView* findView(int type, int number) const noexcept;
 
     // Channel records ----------------------------------------------------------------------------------
     // Every channel of the mixer has its channel record here. A channel with a strip is shown by it: the
@@ -136,6 +140,35 @@ public:
         /** The displayed level of both meter channels in dB (floor -100). */
         std::array<float, 2> meterDb{{-100.0f, -100.0f}};
     };
+
+    /** What shows one channel of the mixer (its strip). Until the model keeps every channel's record
+        itself, it reads a shown channel's record through its view and has the view show what is set.
+        Thread: message. */
+    class ChannelView
+    {
+    public:
+        virtual ~ChannelView() = default;
+        /** The channel shown: its type and number never change. */
+        virtual ChannelKey viewedChannel() const = 0;
+        virtual ChannelSettings viewedSettings() const = 0;
+        /** The channel record with these settings; hosted plug-in states as the capture switch says. */
+        virtual juce::var viewedRecord(const ChannelSettings& settings) const = 0;
+        /** The channel record as it is now, read afresh. */
+        virtual juce::var viewedRecordInFull() const = 0;
+        /** The plain state as the view's controls show it. */
+        virtual ChannelState viewedState() const = 0;
+        /** Fills the readings of the channel's signal path (inserts, sends, meters) into the state. */
+        virtual void addSignalReadings(ChannelState& state) const = 0;
+        /** The built-in effect in an insert slot; null for an empty slot or a hosted plug-in. */
+        virtual InsertEffect* viewedBuiltInEffect(int slot) const = 0;
+        virtual void showRecord(const juce::var& record) = 0;
+        virtual void showSettings(const ChannelSettings& settings) = 0;
+        virtual void showPhase(bool inverted) = 0;
+        virtual void showInputGain(double db) = 0;
+        virtual void showInsertBypass(int slot, bool bypassed) = 0;
+        virtual void showSendLevel(int slot, double db) = 0;
+    };
+
     static constexpr double minFaderDb = -96.0, maxFaderDb = 6.0;
     static constexpr double minInputGainDb = -24.0, maxInputGainDb = 6.0;
     static constexpr double minSendDb = -96.0, maxSendDb = 12.0;
@@ -158,18 +191,18 @@ public:
     /** Drops a channel that the model holds alone; a channel with a strip goes with its strip. */
     bool removeChannel(int type, int number);
 
-    /** A record of a list that differs from its channel's as the channel is now, with the strip that
+    /** A record of a list that differs from its channel's as the channel is now, with the view that
         shows that channel (null for a channel the model holds alone or does not have yet). */
     struct RecordChange
     {
         juce::var record;
-        ChannelStrip* view = nullptr;
+        ChannelView* view = nullptr;
     };
     /** The records of the list that differ from their channels' (compared as JSON text), in list order;
-        a record whose strip is among the fresh ones counts as changed in any case. */
+        a record whose view is among the fresh ones counts as changed in any case. */
     std::vector<RecordChange> changedRecords(const juce::Array<juce::var>& records,
-                                             const std::unordered_set<const ChannelStrip*>& fresh = {});
-    /** Carries the changes out: each strip shows its record, each other record is held. */
+                                             const std::unordered_set<const ChannelView*>& fresh = {});
+    /** Carries the changes out: each view shows its record, each other record is held. */
     void applyRecordChanges(const std::vector<RecordChange>& changes);
 
     /** The plain state of the channel, or nothing when the mixer has no such channel. */
@@ -199,23 +232,23 @@ public:
         channel without a strip (its effects are not made). */
     InsertEffect* channelInsertEffect(int type, int number, int slot) const;
 
-    /** A strip's control changed the plain state of its channel: the model takes it as the channel's
+    /** A view's control changed the plain state of its channel: the model takes it as the channel's
         and tells the listeners when it differs from what it held. Every strip calls it on each change of
         its name, colour, icon, fader, mute, solo, safe, arm or pan, whoever made it; `channelState` then
         reads the model alone. */
-    void takeStripState(const ChannelStrip& strip, const ChannelState& state);
-    /** The plain state the strip last gave, or nothing before its first. */
-    std::optional<ChannelState> stripState(const ChannelStrip& strip) const;
+    void takeViewState(const ChannelView& view, const ChannelState& state);
+    /** The plain state the view last gave, or nothing before its first. */
+    std::optional<ChannelState> viewState(const ChannelView& view) const;
 
-    /** Something of the strip's channel record changed (`ChannelStrip::noteRecordEdit`): the model reads
+    /** Something of the view's channel record changed (`ChannelStrip::noteRecordEdit`): the model reads
         the record in again on every read until the change is over, then once more, and tells the
         listeners (`mixerChannelChanged`) when it differs from what they last heard. The change is over
         when the message loop turns, or at `deliverChannelChanges`. */
-    void stripRecordEdited(const ChannelStrip& strip);
+    void viewRecordEdited(const ChannelView& view);
     /** Ends the changes now: the edited records are read in and the listeners hear the real changes. */
     void deliverChannelChanges();
-    /** How often a strip's record was read from the strip since the model was made. */
-    int stripRecordReads() const noexcept { return recordReads; }
+    /** How often a view's record was read from the view since the model was made. */
+    int viewRecordReads() const noexcept { return recordReads; }
 
     /** The keys a channel keeps whatever record is pasted onto it: its stack, VCA and view links. */
     static constexpr const char* identityKeys[] = {
@@ -235,21 +268,19 @@ public:
         leaves out are dropped. A state without records changes nothing. For a mixer without a window;
         the window adds and removes the strips itself (`MainComponent::applyMixerState`). */
     void applyState(const juce::var& state);
+    /** True when the record is an object naming a channel: "type" 0..4 and "index" 1 or more; the
+        key is written then. */
+    static bool readChannelKey(const juce::var& record, int& type, int& index);
 
     // Selection ----------------------------------------------------------------------------------------
 
-    /** The selected strips in the order they were selected. */
-    const std::vector<ChannelStrip*>& selectedStrips() const noexcept { return selection; }
-    bool isSelected(const ChannelStrip* strip) const noexcept;
-    /** Adds the strip at the end of the selection or takes it out; false when nothing changed. The
-        strip keeps its own flag in step (`ChannelStrip::setSelected`). */
-    bool setSelected(ChannelStrip& strip, bool on);
-    /** Deselects the last selected strip first, telling the listeners once per strip. */
+    /** The selected channels in the order they were selected. */
+    const std::vector<ChannelKey>& selectedChannels() const noexcept { return selection; }
+    bool isSelected(int type, int number) const noexcept;
+    /** Adds the channel at the end of the selection or takes it out; false when nothing changed. */
+    bool setSelected(int type, int number, bool on);
+    /** Deselects the last selected channel first, telling the listeners once per channel. */
     void deselectAll();
-    /** The strip the next range selection starts from: the one last selected by a plain click. */
-    juce::Component::SafePointer<ChannelStrip>& selectionAnchor() noexcept { return anchor; }
-    /** The strip a lasso sweep started on, while it lasts. */
-    juce::Component::SafePointer<ChannelStrip>& sweepOrigin() noexcept { return sweepStart; }
 
     // Channel groups -----------------------------------------------------------------------------------
 
@@ -316,30 +347,8 @@ public:
     /** The icon that "Copy Icon" took; 0 none. */
     int& iconClipboard() noexcept { return iconClip; }
 
-    /** The insert drag of this mixer; strips are null and slots -1 while none is active. */
-    struct InsertDrag
-    {
-        bool active = false;
-        juce::Component::SafePointer<ChannelStrip> source, target;
-        int sourceSlot = -1, targetSlot = -1;
-    };
-    InsertDrag& insertDrag() noexcept { return insertDragState; }
-    /** The send slot being dragged. */
-    struct SendDragSource
-    {
-        juce::Component::SafePointer<ChannelStrip> strip;
-        int slot = -1;
-    };
-    SendDragSource& sendDragSource() noexcept { return sendDrag; }
-    /** The strip an icon drag points at. */
-    juce::Component::SafePointer<ChannelStrip>& iconDropTarget() noexcept { return iconTarget; }
-    /** Raised while an insert choice is being carried to the action targets, so that it spreads once. */
-    bool& insertSpreadRunning() noexcept { return spreadingInsert; }
-
     /** Switch of the full plug-in-state capture of this mixer's strips. */
     StripCapture& capture() noexcept { return stripCapture; }
-    /** The routing of every strip that the routing lists depend on, as last seen. */
-    juce::String& routingSignature() noexcept { return signature; }
 
     // Strip view settings ------------------------------------------------------------------------------
 
@@ -397,47 +406,49 @@ public:
     int visibleSendRows() const noexcept { return sendRows; }
     void setVisibleRows(int inserts, int sends) noexcept;
 
-    /** The strip whose preset row the Left and Right keys step, or null. */
-    ChannelStrip* presetModeStrip() const noexcept;
-    /** Puts one strip (or none) in keyboard preset mode; the previous one repaints. */
-    void setPresetModeStrip(ChannelStrip* strip);
-
-    /** Lays out and repaints every strip after a shared view setting changed. */
-    void relayoutAll();
-
-    // What the main window does for the strips ----------------------------------------------------------
-
-    /** Filled by the main window: moving a strip by its name, the fold buttons, and the drop of a dragged
-        Insert or Sends header (1, 2) or icon (3), with copy when Alt or Control is held. */
-    std::function<void(ChannelStrip&, int distance)> onStripDragStart;
-    std::function<void(ChannelStrip&, juce::Point<int> screen)> onStripDragMove, onStripDrop;
-    std::function<void(ChannelStrip&)> onToggleStackCollapsed, onToggleVcaCollapsed, onToggleOutputsCollapsed;
-    std::function<void(ChannelStrip& from, ChannelStrip* to, int header, bool copy)> headerDropHook;
-    /** The system's MIDI inputs; empty asks the framework. */
-    std::function<juce::Array<juce::MidiDeviceInfo>()> midiInputsHook;
+protected:
+    /** What a screen does on the model's changes, done by the strips (`MixerStrips`); the model alone
+        does nothing. Lays out and repaints every view after a shared view setting changed. */
+    virtual void relayoutViews() {}
+    /** Turns every view's fader into a knob or back. */
+    virtual void showFadersAsKnobs(bool knobs) { juce::ignoreUnused(knobs); }
+    /** The fader balancing of the last layout, when something was laid out. */
+    virtual std::optional<int> laidOutInsertSendsDelta() const { return std::nullopt; }
+    /** Tells a screen reader of a change: the prefix as it is, then the text in the user's language. */
+    virtual void announceChange(const juce::String& prefix, const char* text)
+    {
+        juce::ignoreUnused(prefix, text);
+    }
+    /** Whether the view is on its way out: its channel is no longer the mixer's. */
+    virtual bool isLeavingView(const ChannelView& view) const noexcept
+    {
+        juce::ignoreUnused(view);
+        return false;
+    }
 
 private:
-    void setAllElementsShown(bool shown, const juce::String& announcement);
+    void setAllElementsShown(bool shown, const char* announcement);
     void notify(const std::function<void(Listener&)>& call);
     void notifyView(ViewSetting setting, int index = 0);
     /** The held channel with that key, or null. */
     juce::var* heldRecord(int type, int number);
-    /** The strip that shows the channel now: strips on their way out do not count. */
-    ChannelStrip* viewOf(int type, int number) const noexcept;
-    /** Changes one plain value of a channel: on its strip, or in its held record. */
-    bool changeChannel(int type, int number, const std::function<void(ChannelStrip&)>& onStrip,
+    /** The view that shows the channel now: views on their way out do not count. */
+    ChannelView* viewOf(int type, int number) const noexcept;
+    bool leaving(const ChannelView* view) const noexcept { return view != nullptr && isLeavingView(*view); }
+    /** Changes one plain value of a channel: on its view, or in its held record. */
+    bool changeChannel(int type, int number, const std::function<void(ChannelView&)>& onView,
                        const std::function<void(juce::DynamicObject& record)>& onRecord);
-    /** Changes a settings value of a channel: through its strip, or in its held record's settings. */
-    bool changeSettings(int type, int number, const std::function<void(ChannelStrip&)>& onStrip,
+    /** Changes a settings value of a channel: through its view, or in its held record's settings. */
+    bool changeSettings(int type, int number, const std::function<void(ChannelView&)>& onView,
                         const std::function<void(ChannelSettings&)>& onSettings);
     /** The plain state as the channel's record says it. */
     std::optional<ChannelState> recordState(int type, int number);
-    /** Changes one plain value of a channel: in the model's state of a strip's channel, which the strip
+    /** Changes one plain value of a channel: in the model's state of a view's channel, which the view
         then shows, or in its held record. */
     bool changeState(int type, int number, const std::function<void(ChannelState&)>& onState,
                      const std::function<void(juce::DynamicObject& record)>& onRecord);
 
-    /** A strip's record as the model holds it. */
+    /** A view's record as the model holds it. */
     struct ShownRecord
     {
         juce::var record;
@@ -448,38 +459,38 @@ private:
         juce::String heard;
         bool stale = true, edited = false, announced = false;
     };
-    /** The strip's record entry, read in again when it is stale or an edit is under way. */
-    ShownRecord& shownRecord(ChannelStrip& strip);
-    /** A copy of the strip's record: the held one, or the strip's own while full plug-in states are
+    /** The view's record entry, read in again when it is stale or an edit is under way. */
+    ShownRecord& shownRecord(const ChannelView& view);
+    /** A copy of the view's record: the held one, or the view's own while full plug-in states are
         captured (the model holds the short form). */
-    juce::var recordOf(ChannelStrip& strip);
-    const juce::String& recordJson(ChannelStrip& strip);
-    /** Takes a strip's record as the one the listeners heard of now. */
-    void markHeard(ChannelStrip& strip);
+    juce::var recordOf(const ChannelView& view);
+    const juce::String& recordJson(const ChannelView& view);
+    /** Takes a view's record as the one the listeners heard of now. */
+    void markHeard(const ChannelView& view);
+    /** Drops the key from the selection without a word, unless another view than the going one still
+        shows it. */
+    void forgetSelectedKey(ChannelKey key, const ChannelView* going);
     void handleAsyncUpdate() override;
 
     juce::ListenerList<Listener> listeners;
     juce::uint64 changeCounter = 0;
-    std::map<const ChannelStrip*, ShownRecord> shownRecords;
-    std::vector<const ChannelStrip*> editedStrips;
+    std::map<const ChannelView*, ShownRecord> shownRecords;
+    std::vector<const ChannelView*> editedViews;
     int recordReads = 0;
-    std::vector<ChannelStrip*> strips, selection;
-    std::vector<juce::Component::SafePointer<ChannelStrip>> leaving;
-    /** The records of channels without a strip, in mixer order. */
+    std::vector<ChannelView*> views;
+    std::vector<ChannelKey> selection;
+    /** The selection again, for quick lookups from every view on every change. */
+    std::set<ChannelKey> selectedKeys;
+    /** The records of channels without a view, in mixer order. */
     std::vector<juce::var> held;
-    /** The plain state of each strip's channel, as its controls last gave it. */
-    std::map<const ChannelStrip*, ChannelState> shownStates;
-    juce::Component::SafePointer<ChannelStrip> anchor, sweepStart, iconTarget, presetMode;
+    /** The plain state of each view's channel, as its controls last gave it. */
+    std::map<const ChannelView*, ChannelState> shownStates;
     std::vector<TrackGroup> groups;
     ChannelClipboard channelClip;
     FaderValueClipboard faderClip;
     SectionClipboard sectionClip;
     int iconClip = 0;
-    InsertDrag insertDragState;
-    SendDragSource sendDrag;
-    bool spreadingInsert = false;
     StripCapture stripCapture;
-    juce::String signature;
 
     std::vector<int> order;
     int orderGeneration = 0;

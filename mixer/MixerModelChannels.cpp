@@ -9,7 +9,6 @@
 #include "effects/dynamics-eq/EffectRegistry.h"
 #include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
-#include "strip/ChannelStrip.h"
 
 namespace
 {
@@ -17,7 +16,7 @@ using Key = std::pair<int, int>;
 
 bool keyOf(const juce::var& record, Key& key)
 {
-    return ChannelStrip::readChannelKey(record, key.first, key.second);
+    return MixerModel::readChannelKey(record, key.first, key.second);
 }
 
 juce::String jsonOf(const juce::var& value)
@@ -63,26 +62,33 @@ double roundTenth(double x)
 }
 } // namespace
 
-ChannelStrip* MixerModel::findStrip(int type, int number) const noexcept
+bool MixerModel::readChannelKey(const juce::var& record, int& type, int& index)
 {
-    for (auto* strip : strips)
-        if ((int) strip->getType() == type && strip->getNumber() == number)
-            return strip;
+    if (!record.isObject())
+        return false;
+    const int t = record.hasProperty("type") ? (int) record["type"] : -1;
+    const int n = record.hasProperty("index") ? (int) record["index"] : 0;
+    if (t < 0 || t > 4 || n < 1)
+        return false;
+    type = t;
+    index = n;
+    return true;
+}
+
+MixerModel::ChannelView* MixerModel::findView(int type, int number) const noexcept
+{
+    for (auto* view : views)
+        if (view->viewedChannel() == Key{type, number})
+            return view;
     return nullptr;
 }
 
-ChannelStrip* MixerModel::viewOf(int type, int number) const noexcept
+MixerModel::ChannelView* MixerModel::viewOf(int type, int number) const noexcept
 {
-    for (auto* strip : strips)
-        if ((int) strip->getType() == type && strip->getNumber() == number && !isLeaving(strip))
-            return strip;
+    for (auto* view : views)
+        if (view->viewedChannel() == Key{type, number} && !leaving(view))
+            return view;
     return nullptr;
-}
-
-bool MixerModel::isLeaving(const ChannelStrip* strip) const noexcept
-{
-    return std::any_of(leaving.begin(), leaving.end(),
-                       [strip](const auto& going) { return going.getComponent() == strip; });
 }
 
 juce::var* MixerModel::heldRecord(int type, int number)
@@ -96,13 +102,13 @@ juce::var* MixerModel::heldRecord(int type, int number)
     return nullptr;
 }
 
-MixerModel::ShownRecord& MixerModel::shownRecord(ChannelStrip& strip)
+MixerModel::ShownRecord& MixerModel::shownRecord(const ChannelView& view)
 {
-    auto& shown = shownRecords[&strip];
+    auto& shown = shownRecords[&view];
     if (shown.stale || shown.edited)
     {
-        shown.settings = strip.captureSettings();
-        shown.record = strip.toChannelVar(*shown.settings);
+        shown.settings = view.viewedSettings();
+        shown.record = view.viewedRecord(*shown.settings);
         shown.json.clear();
         shown.stale = false;
         ++recordReads;
@@ -110,37 +116,37 @@ MixerModel::ShownRecord& MixerModel::shownRecord(ChannelStrip& strip)
     return shown;
 }
 
-juce::var MixerModel::recordOf(ChannelStrip& strip)
+juce::var MixerModel::recordOf(const ChannelView& view)
 {
     if (stripCapture.fullState)
-        return strip.toChannelVar();
-    return shownRecord(strip).record.clone();
+        return view.viewedRecordInFull();
+    return shownRecord(view).record.clone();
 }
 
-const juce::String& MixerModel::recordJson(ChannelStrip& strip)
+const juce::String& MixerModel::recordJson(const ChannelView& view)
 {
-    auto& shown = shownRecord(strip);
+    auto& shown = shownRecord(view);
     if (shown.json.isEmpty())
         shown.json = jsonOf(shown.record);
     return shown.json;
 }
 
-void MixerModel::markHeard(ChannelStrip& strip)
+void MixerModel::markHeard(const ChannelView& view)
 {
-    auto& shown = shownRecords[&strip];
-    shown.heard = recordJson(strip);
+    auto& shown = shownRecords[&view];
+    shown.heard = recordJson(view);
     shown.announced = true;
 }
 
-void MixerModel::stripRecordEdited(const ChannelStrip& strip)
+void MixerModel::viewRecordEdited(const ChannelView& view)
 {
     ++changeCounter;
-    auto& shown = shownRecords[&strip];
+    auto& shown = shownRecords[&view];
     shown.stale = true;
     if (!shown.edited)
     {
         shown.edited = true;
-        editedStrips.push_back(&strip);
+        editedViews.push_back(&view);
     }
     triggerAsyncUpdate();
 }
@@ -154,24 +160,23 @@ void MixerModel::deliverChannelChanges()
 {
     cancelPendingUpdate();
     // A listener may edit again: what it edits waits for the next turn.
-    const auto edited = std::move(editedStrips);
-    editedStrips.clear();
+    const auto edited = std::move(editedViews);
+    editedViews.clear();
     std::vector<Key> changed;
     for (const auto* done : edited)
     {
         const auto found = shownRecords.find(done);
         if (found == shownRecords.end())
-            continue; // the strip went meanwhile
+            continue; // the view went meanwhile
         found->second.edited = false;
         found->second.stale = true;
-        auto* strip = const_cast<ChannelStrip*>(done);
-        if (isLeaving(strip))
+        if (leaving(done))
             continue;
         const auto before = found->second.heard;
         const bool first = !found->second.announced;
-        markHeard(*strip);
+        markHeard(*done);
         if (first || found->second.heard != before)
-            changed.emplace_back((int) strip->getType(), strip->getNumber());
+            changed.push_back(done->viewedChannel());
     }
     for (const auto& key : changed)
         notify([key](Listener& l) { l.mixerChannelChanged(key.first, key.second); });
@@ -180,9 +185,9 @@ void MixerModel::deliverChannelChanges()
 juce::Array<juce::var> MixerModel::channelRecords()
 {
     juce::Array<juce::var> records;
-    for (auto* strip : strips)
-        if (!isLeaving(strip))
-            records.add(recordOf(*strip));
+    for (auto* view : views)
+        if (!leaving(view))
+            records.add(recordOf(*view));
     for (const auto& record : held)
         records.add(record.clone());
     return records;
@@ -190,8 +195,8 @@ juce::Array<juce::var> MixerModel::channelRecords()
 
 juce::var MixerModel::channelRecord(int type, int number)
 {
-    if (auto* strip = viewOf(type, number))
-        return recordOf(*strip);
+    if (auto* view = viewOf(type, number))
+        return recordOf(*view);
     if (auto* record = heldRecord(type, number))
         return record->clone();
     return {};
@@ -204,19 +209,19 @@ bool MixerModel::setChannelRecord(const juce::var& record)
     if (!keyOf(record, key))
         return false;
     // A new strip may show a channel whose old strip is still fading out: the record is the new one's.
-    auto* strip = viewOf(key.first, key.second);
-    if (strip == nullptr && findStrip(key.first, key.second) != nullptr)
+    auto* view = viewOf(key.first, key.second);
+    if (view == nullptr && findView(key.first, key.second) != nullptr)
         return false;
-    applyRecordChanges({{record, strip}});
+    applyRecordChanges({{record, view}});
     return true;
 }
 
 std::vector<std::pair<int, int>> MixerModel::channelKeys() const
 {
     std::vector<std::pair<int, int>> keys;
-    for (auto* strip : strips)
-        if (!isLeaving(strip))
-            keys.emplace_back((int) strip->getType(), strip->getNumber());
+    for (auto* view : views)
+        if (!leaving(view))
+            keys.push_back(view->viewedChannel());
     for (const auto& record : held)
         if (Key key; keyOf(record, key))
             keys.push_back(key);
@@ -225,8 +230,8 @@ std::vector<std::pair<int, int>> MixerModel::channelKeys() const
 
 std::optional<ChannelSettings> MixerModel::channelSettings(int type, int number)
 {
-    if (auto* strip = viewOf(type, number))
-        return stripCapture.fullState ? strip->captureSettings() : *shownRecord(*strip).settings;
+    if (auto* view = viewOf(type, number))
+        return stripCapture.fullState ? view->viewedSettings() : *shownRecord(*view).settings;
     if (auto* record = heldRecord(type, number))
         return ChannelSettings::fromVar((*record)["settings"]);
     return std::nullopt;
@@ -236,7 +241,7 @@ bool MixerModel::setChannelSettings(int type, int number, const ChannelSettings&
 {
     ++changeCounter;
     return changeChannel(
-        type, number, [&settings](ChannelStrip& strip) { strip.applySettings(settings); },
+        type, number, [&settings](ChannelView& view) { view.showSettings(settings); },
         [&settings](juce::DynamicObject& record)
         { record.setProperty("settings", ChannelSettings::toVar(settings)); });
 }
@@ -248,27 +253,28 @@ bool MixerModel::removeChannel(int type, int number)
     if (record == nullptr)
         return false;
     held.erase(held.begin() + (record - held.data()));
+    forgetSelectedKey({type, number}, nullptr);
     notify([](Listener& l) { l.mixerStripsChanged(); });
     return true;
 }
 
 std::vector<MixerModel::RecordChange>
 MixerModel::changedRecords(const juce::Array<juce::var>& records,
-                           const std::unordered_set<const ChannelStrip*>& fresh)
+                           const std::unordered_set<const ChannelView*>& fresh)
 {
-    // One pass over the strips: a scene of many channels is compared often (undo, recall).
-    std::map<Key, ChannelStrip*> views;
-    for (auto* strip : strips)
-        if (!isLeaving(strip))
-            views.emplace(Key{(int) strip->getType(), strip->getNumber()}, strip);
+    // One pass over the views: a scene of many channels is compared often (undo, recall).
+    std::map<Key, ChannelView*> shown;
+    for (auto* view : views)
+        if (!leaving(view))
+            shown.emplace(view->viewedChannel(), view);
     std::vector<RecordChange> changes;
     for (const auto& record : records)
     {
         Key key;
         if (!keyOf(record, key))
             continue;
-        const auto view = views.find(key);
-        if (view == views.end())
+        const auto view = shown.find(key);
+        if (view == shown.end())
         {
             const auto* own = heldRecord(key.first, key.second);
             if (own == nullptr || jsonOf(*own) != jsonOf(normalised(record)))
@@ -291,16 +297,22 @@ void MixerModel::applyRecordChanges(const std::vector<RecordChange>& changes)
             continue;
         if (change.view != nullptr)
         {
-            change.view->applyChannelVar(change.record);
+            change.view->showRecord(change.record);
             // The listeners hear of it below: the edits it made are no news to them.
             markHeard(*change.view);
         }
-        else if (findStrip(key.first, key.second) != nullptr)
-            continue; // the channel's strip is on its way out: the channel is going, not held
+        else if (findView(key.first, key.second) != nullptr)
+            continue; // the channel's view is on its way out: the channel is going, not held
         else if (auto* own = heldRecord(key.first, key.second))
+        {
+            const auto name = (*own)["name"];
             *own =
                 normalised((bool) change.record.getProperty("partial", false) ? laidOver(*own, change.record)
                                                                               : change.record);
+            // As on a strip: a record without a name (a pasted one) leaves the channel its own.
+            if ((*own)["name"].toString().isEmpty() && name.toString().isNotEmpty())
+                own->getDynamicObject()->setProperty("name", name);
+        }
         else
         {
             held.push_back(normalised(change.record));
@@ -313,9 +325,9 @@ void MixerModel::applyRecordChanges(const std::vector<RecordChange>& changes)
 // Plain channel state
 // ----------------------------------------------------------------------------------------------------
 
-void MixerModel::takeStripState(const ChannelStrip& strip, const ChannelState& state)
+void MixerModel::takeViewState(const ChannelView& view, const ChannelState& state)
 {
-    auto& kept = shownStates[&strip];
+    auto& kept = shownStates[&view];
     const bool same = kept.name == state.name && kept.faderDb == state.faderDb && kept.mute == state.mute &&
                       kept.solo == state.solo && kept.safe == state.safe && kept.arm == state.arm &&
                       kept.pan == state.pan && kept.colour == state.colour && kept.icon == state.icon &&
@@ -324,14 +336,14 @@ void MixerModel::takeStripState(const ChannelStrip& strip, const ChannelState& s
         return;
     ++changeCounter;
     kept = state;
-    if (isLeaving(&strip))
+    if (leaving(&view))
         return;
     notify([type = state.type, number = state.number](Listener& l) { l.mixerChannelChanged(type, number); });
 }
 
-std::optional<MixerModel::ChannelState> MixerModel::stripState(const ChannelStrip& strip) const
+std::optional<MixerModel::ChannelState> MixerModel::viewState(const ChannelView& view) const
 {
-    const auto found = shownStates.find(&strip);
+    const auto found = shownStates.find(&view);
     if (found == shownStates.end())
         return std::nullopt;
     return found->second;
@@ -339,19 +351,19 @@ std::optional<MixerModel::ChannelState> MixerModel::stripState(const ChannelStri
 
 std::optional<MixerModel::ChannelState> MixerModel::channelState(int type, int number)
 {
-    auto* strip = viewOf(type, number);
-    if (strip != nullptr)
-        if (auto state = stripState(*strip))
+    auto* view = viewOf(type, number);
+    if (view != nullptr)
+        if (auto state = viewState(*view))
         {
-            // A strip keeps its channel when the mixer renumbers: the key is the strip's.
+            // A view keeps its channel when the mixer renumbers: the key is the view's.
             state->type = type;
             state->number = number;
-            strip->addSignalReadings(*state);
+            view->addSignalReadings(*state);
             return state;
         }
     auto state = recordState(type, number);
-    if (state && strip != nullptr)
-        strip->addSignalReadings(*state);
+    if (state && view != nullptr)
+        view->addSignalReadings(*state);
     return state;
 }
 
@@ -389,13 +401,13 @@ std::optional<MixerModel::ChannelState> MixerModel::recordState(int type, int nu
     return state;
 }
 
-bool MixerModel::changeChannel(int type, int number, const std::function<void(ChannelStrip&)>& onStrip,
+bool MixerModel::changeChannel(int type, int number, const std::function<void(ChannelView&)>& onView,
                                const std::function<void(juce::DynamicObject&)>& onRecord)
 {
     ++changeCounter;
-    // A strip shows the change through its controls, which give the model the state it then has.
-    if (auto* strip = viewOf(type, number))
-        onStrip(*strip);
+    // A view shows the change through its controls, which give the model the state it then has.
+    if (auto* view = viewOf(type, number))
+        onView(*view);
     else if (auto* record = heldRecord(type, number); record != nullptr && record->isObject())
         onRecord(*record->getDynamicObject());
     else
@@ -408,20 +420,20 @@ bool MixerModel::changeState(int type, int number, const std::function<void(Chan
                              const std::function<void(juce::DynamicObject&)>& onRecord)
 {
     ++changeCounter;
-    // A strip's channel: the model's state changes and the strip, listening, shows it; what its
-    // controls cannot take comes back through `takeStripState`.
-    if (auto* strip = viewOf(type, number))
+    // A view's channel: the model's state changes and the view, listening, shows it; what its
+    // controls cannot take comes back through `takeViewState`.
+    if (auto* view = viewOf(type, number))
     {
-        auto state = stripState(*strip).value_or(strip->shownChannelState());
+        auto state = viewState(*view).value_or(view->viewedState());
         state.type = type;
         state.number = number;
         onState(state);
-        shownStates[strip] = state;
+        shownStates[view] = state;
         notify([type, number](Listener& l) { l.mixerChannelChanged(type, number); });
         return true;
     }
     return changeChannel(
-        type, number, [](ChannelStrip&) {}, onRecord);
+        type, number, [](ChannelView&) {}, onRecord);
 }
 
 bool MixerModel::setChannelFader(int type, int number, double db)
@@ -485,10 +497,10 @@ bool MixerModel::setChannelSafe(int type, int number, bool on)
         [on](juce::DynamicObject& record) { record.setProperty("safe", on); });
 }
 
-bool MixerModel::changeSettings(int type, int number, const std::function<void(ChannelStrip&)>& onStrip,
+bool MixerModel::changeSettings(int type, int number, const std::function<void(ChannelView&)>& onView,
                                 const std::function<void(ChannelSettings&)>& onSettings)
 {
-    return changeChannel(type, number, onStrip,
+    return changeChannel(type, number, onView,
                          [&onSettings](juce::DynamicObject& record)
                          {
                              auto settings = ChannelSettings::fromVar(record.getProperty("settings"));
@@ -500,7 +512,7 @@ bool MixerModel::changeSettings(int type, int number, const std::function<void(C
 bool MixerModel::setChannelPhase(int type, int number, bool inverted)
 {
     return changeSettings(
-        type, number, [inverted](ChannelStrip& strip) { strip.remoteSetToggle("inv", inverted); },
+        type, number, [inverted](ChannelView& view) { view.showPhase(inverted); },
         [inverted](ChannelSettings& settings) { settings.phase = inverted; });
 }
 
@@ -510,7 +522,7 @@ bool MixerModel::setChannelInputGain(int type, int number, double db)
         return false;
     const double level = juce::jlimit(minInputGainDb, maxInputGainDb, roundTenth(db));
     return changeSettings(
-        type, number, [level](ChannelStrip& strip) { strip.remoteSetGain(level); },
+        type, number, [level](ChannelView& view) { view.showInputGain(level); },
         [level](ChannelSettings& settings) { settings.inputGain = level; });
 }
 
@@ -522,9 +534,7 @@ bool MixerModel::setChannelInsertBypass(int type, int number, int slot, bool byp
     if (!settings || settings->insertId[(size_t) slot] <= 1)
         return false;
     return changeSettings(
-        type, number,
-        [slot, bypassed](ChannelStrip& strip)
-        { strip.remoteSetToggle("bypass" + juce::String(slot), bypassed); },
+        type, number, [slot, bypassed](ChannelView& view) { view.showInsertBypass(slot, bypassed); },
         [slot, bypassed](ChannelSettings& held) { held.insertBypassed[(size_t) slot] = bypassed; });
 }
 
@@ -537,17 +547,16 @@ bool MixerModel::setChannelSendLevel(int type, int number, int slot, double db)
         return false;
     const double level = juce::jlimit(minSendDb, maxSendDb, roundTenth(db));
     return changeSettings(
-        type, number, [slot, level](ChannelStrip& strip) { strip.remoteSetSend(slot, level); },
+        type, number, [slot, level](ChannelView& view) { view.showSendLevel(slot, level); },
         [slot, level](ChannelSettings& held) { held.sendLevel[(size_t) slot] = level; });
 }
 
 InsertEffect* MixerModel::channelInsertEffect(int type, int number, int slot) const
 {
-    auto* strip = viewOf(type, number);
-    if (strip == nullptr || slot < 0 || slot >= ChannelSettings::numInsertSlots ||
-        strip->insertId(slot) >= EffectRegistry::firstHostedTypeId)
+    auto* view = viewOf(type, number);
+    if (view == nullptr || slot < 0 || slot >= ChannelSettings::numInsertSlots)
         return nullptr;
-    return strip->insertEffect(slot);
+    return view->viewedBuiltInEffect(slot);
 }
 
 bool MixerModel::setChannelInsertParam(int type, int number, int slot, int index, double value)
@@ -650,9 +659,7 @@ void MixerModel::pasteChannelClipboardToSelection()
 {
     if (!channelClip.filled)
         return;
-    std::vector<Key> targets;
-    for (auto* strip : selection)
-        targets.emplace_back((int) strip->getType(), strip->getNumber());
+    const auto targets = selection;
     for (const auto& key : targets)
         pasteChannelClipboard(key.first, key.second);
 }

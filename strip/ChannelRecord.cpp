@@ -100,15 +100,7 @@ juce::var ChannelStrip::freshChannelVar(ChannelType type, int number)
 
 bool ChannelStrip::readChannelKey(const juce::var& record, int& type, int& index)
 {
-    if (!record.isObject())
-        return false;
-    const int t = record.hasProperty("type") ? (int) record["type"] : -1;
-    const int n = record.hasProperty("index") ? (int) record["index"] : 0;
-    if (t < 0 || t > 4 || n < 1)
-        return false;
-    type = t;
-    index = n;
-    return true;
+    return MixerModel::readChannelKey(record, type, index);
 }
 
 ChannelStrip::Settings ChannelStrip::applySettingsVar(const juce::var& settings) const
@@ -209,7 +201,7 @@ void ChannelStrip::pasteFromClipboard()
         repaint();
 }
 
-void ChannelStrip::pasteToSelection(MixerModel& mixer)
+void ChannelStrip::pasteToSelection(MixerStrips& mixer)
 {
     mixer.pasteChannelClipboardToSelection();
 }
@@ -239,7 +231,7 @@ void ChannelStrip::reportChannelState()
     // Controls change while the strip is still being built; the constructor reports once at its end.
     if (!controlsBuilt)
         return;
-    mixer.takeStripState(*this, shownChannelState());
+    mixer.takeViewState(*this, shownChannelState());
     noteRecordEdit();
 }
 
@@ -248,14 +240,14 @@ void ChannelStrip::noteRecordEdit()
     // While the strip is built its record is read for the first time afterwards; while it goes the
     // model has let it go.
     if (controlsBuilt)
-        mixer.stripRecordEdited(*this);
+        mixer.viewRecordEdited(*this);
 }
 
 void ChannelStrip::mixerChannelChanged(int type, int number)
 {
     if (type != (int) getType() || number != getNumber())
         return;
-    const auto wanted = mixer.stripState(*this);
+    const auto wanted = mixer.viewState(*this);
     if (!wanted)
         return;
     const auto shown = shownChannelState();

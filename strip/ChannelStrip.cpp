@@ -45,7 +45,7 @@ void addItemOnce(juce::ComboBox& box, int id, const juce::String& text)
 }
 } // namespace
 
-ChannelStrip::ChannelStrip(MixerModel& mixerModel, ChannelType type, int number) : mixer(mixerModel)
+ChannelStrip::ChannelStrip(MixerStrips& mixerModel, ChannelType type, int number) : mixer(mixerModel)
 {
     extraAppSources.fill(-1);
     channel.setType(type);
@@ -628,7 +628,7 @@ void ChannelStrip::setMeterSource(int source)
 // Visible slot rows and routing lists
 // ---------------------------------------------------------------------------
 
-void ChannelStrip::updateVisibleInsertSlots(MixerModel& mixer)
+void ChannelStrip::updateVisibleInsertSlots(MixerStrips& mixer)
 {
     int highest = -1;
     for (auto* strip : mixer.allStrips())
@@ -641,7 +641,7 @@ void ChannelStrip::updateVisibleInsertSlots(MixerModel& mixer)
         strip->updateSlotRowVisibility();
 }
 
-void ChannelStrip::updateVisibleSendSlots(MixerModel& mixer)
+void ChannelStrip::updateVisibleSendSlots(MixerStrips& mixer)
 {
     int highest = -1;
     for (auto* strip : mixer.allStrips())
@@ -702,7 +702,7 @@ void ChannelStrip::appendRoutingSignature(juce::String& signature) const
     signature << "|";
 }
 
-void ChannelStrip::refreshRoutingListsIfChanged(MixerModel& mixer)
+void ChannelStrip::refreshRoutingListsIfChanged(MixerStrips& mixer)
 {
     juce::String signature;
     for (auto* strip : mixer.allStrips())
@@ -825,4 +825,11 @@ void ChannelStrip::toggleInputMonoStereo()
     inputPicker->setSelectedId(next, juce::sendNotificationSync);
     extraAppSources = captures;
     updateAppCaptureButton();
+}
+
+InsertEffect* ChannelStrip::viewedBuiltInEffect(int slot) const
+{
+    if (slot < 0 || slot >= numInsertSlots || insertId(slot) >= EffectRegistry::firstHostedTypeId)
+        return nullptr;
+    return insertEffect(slot);
 }

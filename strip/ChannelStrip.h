@@ -14,8 +14,8 @@
 #include "engine/AudioEngineChannel.h"
 #include "engine/ChannelType.h"
 #include "mixer/ChannelSettings.h"
-#include "mixer/MixerModel.h"
 #include "strip/ControlMirror.h"
+#include "strip/MixerStrips.h"
 #include "strip/OutputPickerHolder.h"
 
 class ArrowSafeComboBox;
@@ -31,7 +31,10 @@ class SendLevelKnob;
 
 /** One channel's mixer strip, a view of its mixer's model. It owns the channel's engine record: the
     constructor registers it with the engine and the model, the destructor removes it from both. */
-class ChannelStrip : public juce::Component, public juce::TooltipClient, private MixerModel::Listener
+class ChannelStrip : public juce::Component,
+                     public juce::TooltipClient,
+                     public MixerModel::ChannelView,
+                     private MixerModel::Listener
 {
 public:
     using ChannelType = ::ChannelType;
@@ -147,10 +150,10 @@ public:
     void noteRecordEdit();
 
     /** Thread: message. */
-    ChannelStrip(MixerModel& mixer, ChannelType type, int number);
+    ChannelStrip(MixerStrips& mixer, ChannelType type, int number);
     ~ChannelStrip() override;
-    /** The model of the mixer the strip belongs to. */
-    MixerModel& mixerModel() const noexcept { return mixer; }
+    /** The model of the mixer the strip belongs to, with its strips. */
+    MixerStrips& mixerModel() const noexcept { return mixer; }
     /** The plain state of the channel as the controls show it (name, fader, mute, solo, pan). */
     MixerModel::ChannelState shownChannelState() const;
 
@@ -343,8 +346,8 @@ public:
     /** The sibling strip whose insert viewport holds the screen point and the row under it, at most one
         below its last used slot; no strip and -1 outside them. */
     SlotTarget findInsertDropTarget(juce::Point<int> screenPoint) const;
-    /** The insert drag of the mixer (`MixerModel::insertDrag`). */
-    using InsertDrag = MixerModel::InsertDrag;
+    /** The insert drag of the mixer (`MixerStrips::insertDrag`). */
+    using InsertDrag = MixerStrips::InsertDrag;
 
     /** Bypass of one insert, carried to the action targets whose same slot holds the same effect. */
     void setInsertBypass(int slot, bool on);
@@ -370,8 +373,8 @@ public:
     void refreshSlotSelection();
     std::array<bool, numInsertSlots> insertSlotSelected{};
     std::array<bool, numSendSlots> sendSlotSelected{};
-    /** The send slot being dragged (`MixerModel::sendDragSource`). */
-    using SendDragSource = MixerModel::SendDragSource;
+    /** The send slot being dragged (`MixerStrips::sendDragSource`). */
+    using SendDragSource = MixerStrips::SendDragSource;
     /** Release after dragging a send slot: copies (Control or Alt) or moves it, or the selected sends,
         onto the strip under the pointer. */
     void dropSendDrag(const juce::MouseEvent& e);
@@ -419,7 +422,8 @@ public:
     std::vector<ChannelStrip*> actionTargets() const;
     /** Keeps the strip's flag and the selection list in step; the first strip selected is announced. */
     void setSelected(bool on);
-    bool isSelected() const noexcept { return selected; }
+    /** Whether the strip's channel is in the mixer's selection. */
+    bool isSelected() const noexcept { return mixer.isSelected(this); }
     /** One channel group of the mixer (`MixerModel::trackGroups`). */
     using TrackGroup = MixerModel::TrackGroup;
     /** The groups that at least one of the strips belongs to, in group-list order, each {"id", "name",
@@ -445,9 +449,9 @@ public:
     juce::PopupMenu groupMenu() const;
     void groupMenuResult(int result, const std::vector<ChannelStrip*>& targets);
     /** The "Section Position" submenu of a section (not the fader): up, down, across the fader, reset. */
-    static void addSectionMoveItems(MixerModel& mixer, juce::PopupMenu& menu, int section, int baseId);
+    static void addSectionMoveItems(MixerStrips& mixer, juce::PopupMenu& menu, int section, int baseId);
     /** True when the result was one of that submenu's items, which has then been carried out. */
-    static bool handleSectionMoveItems(MixerModel& mixer, int result, int section, int baseId);
+    static bool handleSectionMoveItems(MixerStrips& mixer, int result, int section, int baseId);
 
     /** The strip's place among the mixer's strips from 1 and their number; given by the main window's
         layout. Both name the strip for screen readers. */
@@ -596,11 +600,11 @@ public:
 
     /** Over the mixer's strips: the highest used slot + 2, limited to 1..4; then every strip shows that
         many. */
-    static void updateVisibleInsertSlots(MixerModel& mixer);
-    static void updateVisibleSendSlots(MixerModel& mixer);
+    static void updateVisibleInsertSlots(MixerStrips& mixer);
+    static void updateVisibleSendSlots(MixerStrips& mixer);
     /** Rebuilds the routing pickers of every strip of the mixer when any strip's routing or the sum
         buses changed since the last call. */
-    static void refreshRoutingListsIfChanged(MixerModel& mixer);
+    static void refreshRoutingListsIfChanged(MixerStrips& mixer);
     /** Refills the input and output pickers, and with full the send pickers, keeping their choices;
         all their loop checks share one routing graph. */
     void rebuildRoutingLists(bool full);
@@ -715,9 +719,9 @@ public:
     void applyThemeColours();
     /** Adds the "Channel Strip View" submenu: "Show All" (base + 11), "Hide All" (base + 12), then the
         eleven elements by id (base + id), each ticked while shown. */
-    static void addElementMenuItems(MixerModel& mixer, juce::PopupMenu& menu, int baseId);
+    static void addElementMenuItems(MixerStrips& mixer, juce::PopupMenu& menu, int baseId);
     /** True when the result came from that submenu; what it names has then been done. */
-    static bool handleElementMenuResult(MixerModel& mixer, int result, int baseId);
+    static bool handleElementMenuResult(MixerStrips& mixer, int result, int baseId);
     /** While a lifted section is dragged: finds the section it would go in front of (-1 the end). */
     void dragSection(int section, juce::Point<int> mouse);
     /** The mouse was released: the dragged section moves to its target unless that keeps the order. */
@@ -748,7 +752,7 @@ public:
     /** Pastes the clipboard record; the strip keeps its name, group, stack and VCA links. */
     void pasteFromClipboard();
     /** Pastes the mixer's clipboard record into every selected strip, in selection order. */
-    static void pasteToSelection(MixerModel& mixer);
+    static void pasteToSelection(MixerStrips& mixer);
     /** Fills the channel clipboard with the chosen parts of the strip (bit mask, 63 all), hosted plug-in
         states in full. */
     void copyToClipboard(int partsMask);
@@ -1000,15 +1004,15 @@ public:
     void elementMenuResult(int element, int result);
     /** Show or hide (base), reset its size (+ 1), faders as sliders (+ 2) or knobs (+ 3), reset all
         sizes (+ 4) and the "Section Position" submenu (+ 5 .. + 8). */
-    static void addSectionItems(MixerModel& mixer, juce::PopupMenu& menu, int element, int baseId);
-    static bool handleSectionItems(MixerModel& mixer, int result, int element, int baseId);
+    static void addSectionItems(MixerStrips& mixer, juce::PopupMenu& menu, int element, int baseId);
+    static bool handleSectionItems(MixerStrips& mixer, int result, int element, int baseId);
     /** The shared size index of an element: Input 4, Preset 3, Filter 5, Pan 0, Icon 1, Fader 2; -1
         for the others. */
     static int sectionSizeIndex(int element) noexcept;
     /** The insert/sends divider at start, where its reset puts it. */
     static constexpr int defaultInsertSendsSplit = MixerModel::defaultInsertSendsSplit;
     /** Add, Delete, Duplicate, Copy, Paste and Reset Channel (ids 9901..9906). */
-    static void addChannelMenuItems(MixerModel& mixer, juce::PopupMenu& menu);
+    static void addChannelMenuItems(MixerStrips& mixer, juce::PopupMenu& menu);
     /** Selects the strip alone unless it is selected, then carries out a channel item; false for other
         ids. */
     bool handleChannelMenuItems(int result);
@@ -1022,9 +1026,9 @@ public:
     static void selectRange(ChannelStrip* anchor, ChannelStrip* clicked);
     /** Replaces the selection by the visible strips of the container that the span touches; the first
         becomes the anchor. */
-    static void selectStripsInXRange(MixerModel& mixer, juce::Component* container, int x1, int x2);
+    static void selectStripsInXRange(MixerStrips& mixer, juce::Component* container, int x1, int x2);
     /** Re-runs a sweep in progress against the mouse's current position (the view scrolled). */
-    static void updateLassoFromMouse(MixerModel& mixer);
+    static void updateLassoFromMouse(MixerStrips& mixer);
 
     /** Opens the in-place name editor over the name row; nothing while it is open. */
     void showNameEditor();
@@ -1105,7 +1109,7 @@ public:
     juce::var remoteState() const;
     /** Adds what the signal path shows now to the model's state of this channel: input gain, polarity,
         meters, filled inserts and used sends with their names. */
-    void addSignalReadings(MixerModel::ChannelState& state) const;
+    void addSignalReadings(MixerModel::ChannelState& state) const override;
     /** The watched insert's object; empty unless the slot holds a built-in effect. */
     juce::var remoteInsertState(int slot) const;
 
@@ -1167,6 +1171,25 @@ private:
     bool controlsBuilt = false;
     /** The model changed a channel: when it is this one, the controls show the model's state. */
     void mixerChannelChanged(int type, int number) override;
+    /** The selection changed: the strip's flag follows its channel's. */
+    void mixerSelectionChanged() override;
+
+    // What the model reads and sets through the strip while it shows the channel.
+    MixerModel::ChannelKey viewedChannel() const override { return {(int) getType(), getNumber()}; }
+    ChannelSettings viewedSettings() const override { return captureSettings(); }
+    juce::var viewedRecord(const ChannelSettings& settings) const override { return toChannelVar(settings); }
+    juce::var viewedRecordInFull() const override { return toChannelVar(); }
+    MixerModel::ChannelState viewedState() const override { return shownChannelState(); }
+    InsertEffect* viewedBuiltInEffect(int slot) const override;
+    void showRecord(const juce::var& record) override { applyChannelVar(record); }
+    void showSettings(const ChannelSettings& settings) override { applySettings(settings); }
+    void showPhase(bool inverted) override { remoteSetToggle("inv", inverted); }
+    void showInputGain(double db) override { remoteSetGain(db); }
+    void showInsertBypass(int slot, bool bypassed) override
+    {
+        remoteSetToggle("bypass" + juce::String(slot), bypassed);
+    }
+    void showSendLevel(int slot, double db) override { remoteSetSend(slot, db); }
 
     /** Hears the record's controls and remembers the insert effects (StripRecordWatch.h). */
     struct RecordWatch;
@@ -1252,7 +1275,7 @@ private:
         `setSelectedId` (a cleared box holds 0), so the two agree. Thread: message. */
     static int selectedIdOf(const juce::ComboBox& box);
 
-    MixerModel& mixer;
+    MixerStrips& mixer;
     AudioEngine::Channel channel;
     juce::String name;
     juce::Colour colour{0xff4a4a50u};

@@ -97,7 +97,7 @@ void applyPart(ChannelStrip& strip, const juce::var& part)
     strip.applySettings(strip.applySettingsVar(part));
 }
 
-void refreshAfterSectionChange(MixerModel& mixer)
+void refreshAfterSectionChange(MixerStrips& mixer)
 {
     ChannelStrip::updateVisibleInsertSlots(mixer);
     ChannelStrip::updateVisibleSendSlots(mixer);
@@ -747,7 +747,7 @@ int ChannelStrip::sectionSizeIndex(int element) noexcept
     }
 }
 
-void ChannelStrip::addSectionItems(MixerModel& mixer, juce::PopupMenu& menu, int element, int baseId)
+void ChannelStrip::addSectionItems(MixerStrips& mixer, juce::PopupMenu& menu, int element, int baseId)
 {
     if (element < 0 || element >= numElements)
         return;
@@ -768,7 +768,7 @@ void ChannelStrip::addSectionItems(MixerModel& mixer, juce::PopupMenu& menu, int
     addSectionMoveItems(mixer, menu, element, baseId + 5);
 }
 
-bool ChannelStrip::handleSectionItems(MixerModel& mixer, int result, int element, int baseId)
+bool ChannelStrip::handleSectionItems(MixerStrips& mixer, int result, int element, int baseId)
 {
     if (handleSectionMoveItems(mixer, result, element, baseId + 5))
         return true;
@@ -798,7 +798,7 @@ bool ChannelStrip::handleSectionItems(MixerModel& mixer, int result, int element
     return true;
 }
 
-void ChannelStrip::addChannelMenuItems(MixerModel& mixer, juce::PopupMenu& menu)
+void ChannelStrip::addChannelMenuItems(MixerStrips& mixer, juce::PopupMenu& menu)
 {
     menu.addSeparator();
     menu.addItem(9901, Lang::tr("Add Channel"));

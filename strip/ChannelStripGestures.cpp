@@ -445,7 +445,7 @@ void ChannelStrip::selectRange(ChannelStrip* anchor, ChannelStrip* clicked)
         (*it)->setSelected(true);
 }
 
-void ChannelStrip::selectStripsInXRange(MixerModel& mixer, juce::Component* container, int x1, int x2)
+void ChannelStrip::selectStripsInXRange(MixerStrips& mixer, juce::Component* container, int x1, int x2)
 {
     if (container == nullptr)
         return;
@@ -464,7 +464,7 @@ void ChannelStrip::selectStripsInXRange(MixerModel& mixer, juce::Component* cont
     }
 }
 
-void ChannelStrip::updateLassoFromMouse(MixerModel& mixer)
+void ChannelStrip::updateLassoFromMouse(MixerStrips& mixer)
 {
     auto* origin = mixer.sweepOrigin().getComponent();
     if (origin == nullptr || origin->getParentComponent() == nullptr)

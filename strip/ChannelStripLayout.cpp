@@ -35,12 +35,12 @@ struct Remaining
     void bottomGap() { bottom(gap); }
 };
 
-bool shown(const MixerModel& mixer, int id)
+bool shown(const MixerStrips& mixer, int id)
 {
     return mixer.sectionVisible(id);
 }
 
-bool insertsOrSends(const MixerModel& mixer)
+bool insertsOrSends(const MixerStrips& mixer)
 {
     return shown(mixer, sInsert) || shown(mixer, sSends);
 }

@@ -95,15 +95,26 @@ void ChannelStrip::createReadouts()
 
 void ChannelStrip::setSelected(bool on)
 {
-    if (on == selected)
+    if (on == selected && on == isSelected())
         return;
+    // The flag first: what paints the strip reads it.
     selected = on;
     repaint();
-    if (on && !mixer.isSelected(this) && mixer.selectedStrips().empty() && countInView > 0)
+    if (on && !isSelected() && mixer.selectedChannels().empty() && countInView > 0)
         A11y::announce(name + Lang::tr(", channel ") + juce::String(positionInView) + " of " +
                            juce::String(countInView) + Lang::tr(", selected"),
                        false);
     mixer.setSelected(*this, on);
+}
+
+void ChannelStrip::mixerSelectionChanged()
+{
+    // A change made through the model alone (deselecting all, a scene, a key command).
+    const bool now = mixer.isSelected(this);
+    if (now == selected)
+        return;
+    selected = now;
+    repaint();
 }
 
 std::vector<ChannelStrip*> ChannelStrip::actionTargets() const

@@ -35,7 +35,7 @@ constexpr SectionHandleInfo sectionHandles[numSectionSizes] = {
     {"Fader size divider", "FADER", 9, -1, 0},  {"Preset size divider", "PRESET", 1, +1, 46},
     {"Input size divider", "INPUT", 0, +1, 40}, {"Filter size divider", "FILTER", 2, +1, 50}};
 
-int sumOfSectionExtras(const MixerModel& mixer)
+int sumOfSectionExtras(const MixerStrips& mixer)
 {
     int sum = 0;
     for (int k = 0; k < numSectionSizes; ++k)

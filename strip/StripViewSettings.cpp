@@ -46,7 +46,7 @@ void ChannelStrip::showFaderAsKnob(bool knobs)
     repaint();
 }
 
-void ChannelStrip::addElementMenuItems(MixerModel& mixer, juce::PopupMenu& menu, int baseId)
+void ChannelStrip::addElementMenuItems(MixerStrips& mixer, juce::PopupMenu& menu, int baseId)
 {
     juce::PopupMenu view;
     view.addItem(baseId + 11, Lang::tr("Show All"));
@@ -58,7 +58,7 @@ void ChannelStrip::addElementMenuItems(MixerModel& mixer, juce::PopupMenu& menu,
     menu.addSubMenu(Lang::tr("Channel Strip View"), view);
 }
 
-bool ChannelStrip::handleElementMenuResult(MixerModel& mixer, int result, int baseId)
+bool ChannelStrip::handleElementMenuResult(MixerStrips& mixer, int result, int baseId)
 {
     if (result < baseId || result > baseId + 12)
         return false;
@@ -112,7 +112,7 @@ void ChannelStrip::endSectionDrag()
         mixer.moveSection(section, target);
 }
 
-void ChannelStrip::addSectionMoveItems(MixerModel& mixer, juce::PopupMenu& menu, int section, int baseId)
+void ChannelStrip::addSectionMoveItems(MixerStrips& mixer, juce::PopupMenu& menu, int section, int baseId)
 {
     const auto& order = mixer.sectionOrder();
     const auto it = std::find(order.begin(), order.end(), section);
@@ -130,7 +130,7 @@ void ChannelStrip::addSectionMoveItems(MixerModel& mixer, juce::PopupMenu& menu,
     menu.addSubMenu(Lang::tr("Section Position"), position);
 }
 
-bool ChannelStrip::handleSectionMoveItems(MixerModel& mixer, int result, int section, int baseId)
+bool ChannelStrip::handleSectionMoveItems(MixerStrips& mixer, int result, int section, int baseId)
 {
     if (result < baseId || result > baseId + 3)
         return false;

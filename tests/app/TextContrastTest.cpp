@@ -201,7 +201,7 @@ TEST(TextContrast, EveryThemesTextColoursReadOnTheirBackgrounds)
 // Guards against section titles, "GROUP BUS" and "no group" painted 1.4:1 to 2.3:1 on their panels.
 TEST(TextContrast, StripTitlesGroupBusAndNoGroupReadInEveryBuiltInTheme)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ThemeGuard themes;
     for (const auto& theme : everyBuiltInTheme())
     {
@@ -277,7 +277,7 @@ TEST(TextContrast, TheDuckingButtonReadsOnAndOffInEveryBuiltInThemeAndState)
 // fader panel.
 TEST(TextContrast, FaderScaleNumbersReadInEveryBuiltInTheme)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ThemeGuard themes;
     for (const auto& theme : everyBuiltInTheme())
     {

@@ -2,7 +2,7 @@
 
 #include "docks/ChannelSidebarUi.h"
 #include "mainwindow/MainComponent.h"
-#include "mixer/MixerModel.h"
+#include "strip/MixerStrips.h"
 #include "support/Artefacts.h"
 #include "support/MessagePump.h"
 #include "support/MixerSettingsFile.h"
@@ -50,7 +50,7 @@ struct SectionsRig
         }
     }
 
-    MixerModel& mixer() { return main->mixerModel(); }
+    MixerStrips& mixer() { return main->mixerModel(); }
     SecToggle& toggle(int id) { return panel->getSectionToggle(id); }
 
     /** The middle of the toggle's button part (left of its grabber), in its own coordinates. */

@@ -11,8 +11,8 @@ namespace
 /** Five named strips and a find panel over them, recording what it reports. */
 struct FindRig
 {
-    MixerModel& mixer;
-    explicit FindRig(MixerModel& model) : mixer(model)
+    MixerStrips& mixer;
+    explicit FindRig(MixerStrips& model) : mixer(model)
     {
         const char* names[] = {"Vocals", "Guitar", "Backing vocals", "Bass", "Master"};
         for (auto* name : names)
@@ -58,7 +58,7 @@ using Names = std::vector<juce::String>;
 
 TEST(FindChannelUi, MatchesAnywhereInTheNameIgnoringCaseInTheGivenOrder)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     FindRig rig{mixer};
     EXPECT_EQ(rig.panel->getWidth(), 320);
     EXPECT_EQ(rig.panel->getHeight(), 286);
@@ -78,7 +78,7 @@ TEST(FindChannelUi, MatchesAnywhereInTheNameIgnoringCaseInTheGivenOrder)
 
 TEST(FindChannelUi, UpAndDownMoveWithinTheListAndReturnPicks)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     FindRig rig{mixer};
     EXPECT_TRUE(rig.press(juce::KeyPress::upKey));
     EXPECT_EQ(rig.panel->getList().getSelectedRow(), 0);
@@ -99,7 +99,7 @@ TEST(FindChannelUi, UpAndDownMoveWithinTheListAndReturnPicks)
 
 TEST(FindChannelUi, AfterTypingReturnPicksTheFirstMatchAndNoMatchPicksNothing)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     FindRig rig{mixer};
     rig.type("voc");
     rig.panel->chooseSelected();
@@ -114,7 +114,7 @@ TEST(FindChannelUi, AfterTypingReturnPicksTheFirstMatchAndNoMatchPicksNothing)
 
 TEST(FindChannelUi, TheNumberOfMatchesAndTheChannelReachedAreSpoken)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ScreenReaderRunning reader;
     FindRig rig{mixer};
     rig.type("voc");
@@ -131,7 +131,7 @@ TEST(FindChannelUi, TheNumberOfMatchesAndTheChannelReachedAreSpoken)
 // Guards against a strip deleted while the pop-up is open (a scene change) being drawn or picked.
 TEST(FindChannelUi, AStripDeletedWhileThePopupIsOpenIsNeitherDrawnNorPicked)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     FindRig rig{mixer};
     rig.type("voc");
     rig.strips[0].reset();

@@ -498,7 +498,7 @@ TEST(MediaCompact, CollapsingTheListHidesSearchAndColumnsAndCountsTheSongs)
 TEST(MediaCompact, TheSidebarShowsPlayerListAndALivePinnedMeterInTwoThemes)
 {
     ThemeGuard guard;
-    MixerModel model;
+    MixerStrips model;
     StripMixer mix(model);
     ChannelStrip strip(model, ChannelType::audio, 1);
     auto settings = StripMixer::onPairOne();

@@ -58,7 +58,7 @@ struct PinnedMeterRig
         return bar.getMeterPanels().empty() ? nullptr : bar.getMeterPanels().front().get();
     }
 
-    MixerModel model;
+    MixerStrips model;
     StripMixer mix{model};
     ChannelStrip strip{model, ChannelType::audio, 1};
     MeterSuite* suite = nullptr;

@@ -189,7 +189,7 @@ TEST(RightBar, AFoldedVisualiserLeavesOnlyItsHeaderAndTheVideoTabIsGreyedWithout
 
 TEST(RightBar, TheFoldStateCarriesEveryFoldAndAppliesOnlyToThePanelsThatExist)
 {
-    MixerModel model;
+    MixerStrips model;
     StripMixer mix(model);
     ChannelStrip first(model, ChannelType::audio, 1), second(model, ChannelType::audio, 2);
     for (auto* strip : {&first, &second})

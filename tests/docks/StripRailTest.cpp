@@ -36,7 +36,7 @@ struct RailBesideStrip
             strip.setElementBounds(element, area);
     }
 
-    MixerModel mixer;
+    MixerStrips mixer;
     EngineRig engine;
     StripLayoutGuard guard{mixer};
     juce::Component parent;

@@ -49,7 +49,7 @@ juce::var record(ChannelType type, int number, const juce::String& name,
 /** The same record keyed by a compressor in slot 1 listening to `key`. */
 juce::var keyedRecord(ChannelType type, int number, const juce::String& name, int key)
 {
-    MixerModel scratchMixer;
+    MixerStrips scratchMixer;
     ChannelStrip scratch(scratchMixer, type, 90);
     auto settings = scratch.captureSettings();
     settings.insertId[0] = compressorType;
@@ -138,7 +138,7 @@ struct ChannelImportRig : MainWindowRig
     {
         auto* s = main->findStrip(type, number);
         EXPECT_NE(s, nullptr) << (int) type << " " << number;
-        static MixerModel noMixer;
+        static MixerStrips noMixer;
         static ChannelStrip none(noMixer, ChannelType::audio, 99);
         return s != nullptr ? *s : none;
     }

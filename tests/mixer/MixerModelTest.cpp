@@ -1,306 +1,414 @@
+// The mixer model on its own, as the engine library builds it: no display, no strips. Its channels are
+// held records or shown by a plain view of the test's own.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
 #include "mixer/MixerModel.h"
-#include "strip/ChannelStrip.h"
-#include "strip/StripControls.h"
+#include "support/MessagePump.h"
 #include "support/MixerEvents.h"
 
 namespace
 {
-/** Audio strips 1..count side by side in one mixer area, views of the given model. */
-struct Row
-{
-    Row(MixerModel& model, int count)
-    {
-        area.setSize(100 * count, 800);
-        for (int i = 0; i < count; ++i)
-        {
-            strips.push_back(std::make_unique<ChannelStrip>(model, ChannelType::audio, i + 1));
-            strips.back()->setBounds(100 * i, 0, 100, 800);
-            area.addAndMakeVisible(*strips.back());
-        }
-    }
-    ChannelStrip& operator[](size_t i) { return *strips[i]; }
-    std::vector<ChannelStrip*> pick(std::initializer_list<size_t> indexes)
-    {
-        std::vector<ChannelStrip*> list;
-        for (auto i : indexes)
-            list.push_back(strips[i].get());
-        return list;
-    }
+constexpr int audio = 0, aux = 2;
 
-    juce::Component area;
-    std::vector<std::unique_ptr<ChannelStrip>> strips;
+juce::var channelRecord(int type, int number, const juce::String& name)
+{
+    auto* record = new juce::DynamicObject();
+    record->setProperty("type", type);
+    record->setProperty("index", number);
+    record->setProperty("name", name);
+    record->setProperty("settings", ChannelSettings::toVar({}));
+    return juce::var(record);
+}
+
+juce::var stateOf(const std::vector<juce::var>& records)
+{
+    juce::Array<juce::var> list;
+    for (const auto& record : records)
+        list.add(record);
+    auto* state = new juce::DynamicObject();
+    state->setProperty("strips", list);
+    return juce::var(state);
+}
+
+juce::String json(const juce::var& value)
+{
+    return juce::JSON::toString(value, true);
+}
+
+/** A model holding two audio channels and an aux, as a project without a window opens. */
+struct HeldMixer
+{
+    HeldMixer()
+    {
+        mixer.applyState(stateOf({channelRecord(audio, 1, "Vocal"), channelRecord(audio, 2, "Guitar"),
+                                  channelRecord(aux, 1, "Reverb")}));
+    }
+    MixerModel mixer;
+};
+
+/** What the project reopened from its stored text shows: a fresh model given the captured state. */
+juce::String reopened(MixerModel& mixer)
+{
+    MixerModel again;
+    again.applyState(juce::JSON::parse(json(mixer.captureState())));
+    return json(again.captureState());
+}
+} // namespace
+
+TEST(MixerModel, EverySettingsFieldIsHeldToldStoredReopenedAndTakenBackByTheEarlierState)
+{
+    struct Edit
+    {
+        const char* field;
+        std::function<void(ChannelSettings&)> change;
+    };
+    const Edit edits[] = {
+        {"inputId", [](ChannelSettings& s) { s.inputId = 5; }},
+        {"extraAppHashes", [](ChannelSettings& s) { s.extraAppHashes[2] = 0xFFFFFF1; }},
+        {"extraInputIds", [](ChannelSettings& s) { s.extraInputIds[3] = 7; }},
+        {"appMono", [](ChannelSettings& s) { s.appMono = true; }},
+        {"inputGain", [](ChannelSettings& s) { s.inputGain = -6.5; }},
+        {"midiPort", [](ChannelSettings& s) { s.midiPort = "*"; }},
+        {"midiChannel", [](ChannelSettings& s) { s.midiChannel = 3; }},
+        {"phase", [](ChannelSettings& s) { s.phase = true; }},
+        {"hpf", [](ChannelSettings& s) { s.hpf = 120.0; }},
+        {"lpf", [](ChannelSettings& s) { s.lpf = 9000.0; }},
+        {"hpfSc",
+         [](ChannelSettings& s)
+         {
+             s.hpfSc.src = 2;
+             s.hpfSc.amount = 40.0;
+         }},
+        {"lpfSc",
+         [](ChannelSettings& s)
+         {
+             s.lpfSc.range = 2.0;
+             s.lpfSc.thresh = -20.0;
+         }},
+        {"outputId", [](ChannelSettings& s) { s.outputId = 4; }},
+        {"outputExtra", [](ChannelSettings& s) { s.outputExtra[1] = 6; }},
+        {"panValue", [](ChannelSettings& s) { s.panValue = -30.0; }},
+        {"panWidth", [](ChannelSettings& s) { s.panWidth = 50.0; }},
+        {"panMode", [](ChannelSettings& s) { s.panMode = 1; }},
+        {"fader", [](ChannelSettings& s) { s.fader = -12.0; }},
+        {"meterSrc", [](ChannelSettings& s) { s.meterSrc = 0; }},
+        {"insertBypassed", [](ChannelSettings& s) { s.insertBypassed[1] = true; }},
+        {"insertPresetName", [](ChannelSettings& s) { s.insertPresetName[0] = "Warm"; }},
+        {"sendId", [](ChannelSettings& s) { s.sendId[0] = 3; }},
+        {"sendLevel", [](ChannelSettings& s) { s.sendLevel[2] = -10.0; }},
+        {"sendPre", [](ChannelSettings& s) { s.sendPre[3] = true; }},
+        {"sendMuted", [](ChannelSettings& s) { s.sendMuted[1] = true; }},
+    };
+    for (const auto& edit : edits)
+    {
+        HeldMixer held;
+        auto& mixer = held.mixer;
+        MixerEvents events(mixer);
+        const auto before = mixer.captureState();
+        auto settings = *mixer.channelSettings(audio, 2);
+        edit.change(settings);
+        ASSERT_NE(settings, ChannelSettings{}) << edit.field << ": the edit changes something";
+
+        ASSERT_TRUE(mixer.setChannelSettings(audio, 2, settings)) << edit.field;
+        EXPECT_EQ(*mixer.channelSettings(audio, 2), settings) << edit.field;
+        EXPECT_EQ(*mixer.channelSettings(audio, 1), ChannelSettings{})
+            << edit.field << ": the others keep theirs";
+        EXPECT_EQ(events.lastChannel, (std::pair<int, int>{audio, 2})) << edit.field;
+        EXPECT_EQ(ChannelSettings::fromVar(mixer.channelRecord(audio, 2)["settings"]), settings)
+            << edit.field;
+        EXPECT_EQ(reopened(mixer), json(mixer.captureState())) << edit.field << ": reopened as stored";
+
+        mixer.applyState(before);
+        EXPECT_EQ(*mixer.channelSettings(audio, 2), ChannelSettings{}) << edit.field << ": taken back";
+    }
+}
+
+TEST(MixerModel, TheRemotesCommandsChangeTheHeldRecordLimitedAndRefuseWhatTheyCannotTake)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Command
+    {
+        const char* what;
+        std::function<bool(MixerModel&)> run;
+        bool taken;
+        std::function<bool(const MixerModel::ChannelState&)> holds;
+    };
+    const Command commands[] = {
+        {"fader rounds to a tenth", [](MixerModel& m) { return m.setChannelFader(audio, 1, -3.04); }, true,
+         [](const auto& s) { return s.faderDb == -3.0; }},
+        {"fader stops at +6", [](MixerModel& m) { return m.setChannelFader(audio, 1, 40.0); }, true,
+         [](const auto& s) { return s.faderDb == 6.0; }},
+        {"fader refuses NaN", [nan](MixerModel& m) { return m.setChannelFader(audio, 1, nan); }, false,
+         [](const auto& s) { return s.faderDb == 0.0; }},
+        {"mute", [](MixerModel& m) { return m.setChannelMute(audio, 1, true); }, true,
+         [](const auto& s) { return s.mute; }},
+        {"solo", [](MixerModel& m) { return m.setChannelSolo(audio, 1, true); }, true,
+         [](const auto& s) { return s.solo; }},
+        {"safe", [](MixerModel& m) { return m.setChannelSafe(audio, 1, true); }, true,
+         [](const auto& s) { return s.safe; }},
+        {"pan whole steps", [](MixerModel& m) { return m.setChannelPan(audio, 1, -33.6); }, true,
+         [](const auto& s) { return s.pan == -34.0; }},
+        {"pan stops at the side", [](MixerModel& m) { return m.setChannelPan(audio, 1, 250.0); }, true,
+         [](const auto& s) { return s.pan == 100.0; }},
+        {"name", [](MixerModel& m) { return m.setChannelName(audio, 1, "Lead"); }, true,
+         [](const auto& s) { return s.name == "Lead"; }},
+        {"an empty name", [](MixerModel& m) { return m.setChannelName(audio, 1, {}); }, false,
+         [](const auto& s) { return s.name == "Vocal"; }},
+        {"phase", [](MixerModel& m) { return m.setChannelPhase(audio, 1, true); }, true,
+         [](const auto& s) { return s.phase; }},
+        {"input gain stops at -24", [](MixerModel& m) { return m.setChannelInputGain(audio, 1, -80.0); },
+         true, [](const auto& s) { return s.inputGainDb == -24.0; }},
+        {"bypass of an empty slot", [](MixerModel& m) { return m.setChannelInsertBypass(audio, 1, 0, true); },
+         false, [](const auto& s) { return s.inserts.empty(); }},
+        {"level of an unused send", [](MixerModel& m) { return m.setChannelSendLevel(audio, 1, 0, -6.0); },
+         false, [](const auto& s) { return s.sends.empty(); }},
+        {"a channel the mixer lacks", [](MixerModel& m) { return m.setChannelMute(audio, 9, true); }, false,
+         [](const auto& s) { return !s.mute; }},
+        {"an insert parameter without an effect",
+         [](MixerModel& m) { return m.setChannelInsertParam(audio, 1, 0, 0, 0.5); }, false,
+         [](const auto& s) { return s.inserts.empty(); }},
+    };
+    for (const auto& command : commands)
+    {
+        HeldMixer held;
+        MixerEvents events(held.mixer);
+        EXPECT_EQ(command.run(held.mixer), command.taken) << command.what;
+        const auto state = held.mixer.channelState(audio, 1);
+        ASSERT_TRUE(state.has_value()) << command.what;
+        EXPECT_TRUE(command.holds(*state)) << command.what;
+        EXPECT_EQ(events.channelChanges > 0, command.taken) << command.what << ": told only when taken";
+        if (command.taken)
+            EXPECT_EQ(reopened(held.mixer), json(held.mixer.captureState())) << command.what;
+    }
+}
+
+TEST(MixerModel, ASendAndAnInsertOfTheRecordTakeTheRemotesEditsThatTheyHaveRoomFor)
+{
+    HeldMixer held;
+    auto settings = *held.mixer.channelSettings(audio, 1);
+    settings.insertId[1] = 5;
+    settings.sendId[2] = 3;
+    ASSERT_TRUE(held.mixer.setChannelSettings(audio, 1, settings));
+
+    EXPECT_TRUE(held.mixer.setChannelInsertBypass(audio, 1, 1, true));
+    EXPECT_TRUE(held.mixer.setChannelSendLevel(audio, 1, 2, 30.0));
+    EXPECT_FALSE(held.mixer.setChannelInsertBypass(audio, 1, 4, true)) << "there are four slots";
+
+    const auto state = *held.mixer.channelState(audio, 1);
+    ASSERT_EQ(state.inserts.size(), 1u);
+    EXPECT_EQ(state.inserts[0].slot, 1);
+    EXPECT_TRUE(state.inserts[0].bypassed);
+    ASSERT_EQ(state.sends.size(), 1u);
+    EXPECT_EQ(state.sends[0].slot, 2);
+    EXPECT_EQ(state.sends[0].levelDb, 12.0) << "a send stops at +12 dB";
+}
+
+TEST(MixerModel, ASceneAppliedKeepsItsChannelsInItsOrderDropsTheRestAndTakesItsGroups)
+{
+    HeldMixer held;
+    auto& mixer = held.mixer;
+    auto guitar = channelRecord(audio, 2, "Guitar");
+    guitar.getDynamicObject()->setProperty("group", 1);
+    auto scene = stateOf({channelRecord(aux, 1, "Reverb"), guitar});
+    juce::Array<juce::var> groups;
+    auto* group = new juce::DynamicObject();
+    group->setProperty("id", 1);
+    group->setProperty("name", "Band");
+    group->setProperty("colour", "ff4a90e2");
+    groups.add(juce::var(group));
+    scene.getDynamicObject()->setProperty("trackGroups", groups);
+
+    mixer.applyState(scene);
+
+    EXPECT_EQ(mixer.channelKeys(), (std::vector<std::pair<int, int>>{{aux, 1}, {audio, 2}}));
+    EXPECT_FALSE(mixer.channelRecord(audio, 1).isObject()) << "a channel the scene leaves out goes";
+    ASSERT_EQ(mixer.trackGroups().size(), 1u);
+    EXPECT_EQ(mixer.trackGroups()[0].name, "Band");
+    EXPECT_EQ((int) mixer.channelRecord(audio, 2)["group"], 1);
+    EXPECT_EQ(json(mixer.captureState()["trackGroups"]), json(groups));
+
+    mixer.applyState(stateOf({}));
+    EXPECT_EQ(mixer.channelKeys().size(), 2u) << "a state without records changes nothing";
+}
+
+TEST(MixerModel, TheSelectionIsKeptByChannelKeyInItsOrderAndDeselectsTheLastFirst)
+{
+    HeldMixer held;
+    auto& mixer = held.mixer;
+    std::vector<std::vector<std::pair<int, int>>> heard;
+    MixerEvents events(mixer);
+    events.onSelection = [&] { heard.push_back(mixer.selectedChannels()); };
+
+    EXPECT_TRUE(mixer.setSelected(aux, 1, true));
+    EXPECT_TRUE(mixer.setSelected(audio, 1, true));
+    EXPECT_FALSE(mixer.setSelected(audio, 1, true)) << "selected already";
+    EXPECT_TRUE(mixer.isSelected(aux, 1));
+    EXPECT_FALSE(mixer.isSelected(audio, 2));
+    mixer.deselectAll();
+
+    using Keys = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(heard, (std::vector<Keys>{{{aux, 1}}, {{aux, 1}, {audio, 1}}, {{aux, 1}}, {}}));
+
+    mixer.setSelected(audio, 2, true);
+    ASSERT_TRUE(mixer.removeChannel(audio, 2));
+    EXPECT_TRUE(mixer.selectedChannels().empty()) << "a channel that goes leaves the selection";
+}
+
+TEST(MixerModel, APasteKeepsTheTargetsNameGroupAndLinksAndReachesEverySelectedChannel)
+{
+    HeldMixer held;
+    auto& mixer = held.mixer;
+    auto linked = channelRecord(audio, 2, "Guitar");
+    linked.getDynamicObject()->setProperty("group", 3);
+    linked.getDynamicObject()->setProperty("vcaOf", 1);
+    linked.getDynamicObject()->setProperty("stackOf", 4);
+    ASSERT_TRUE(mixer.setChannelRecord(linked));
+    ASSERT_TRUE(mixer.setChannelMute(audio, 1, true));
+    ASSERT_TRUE(mixer.setChannelFader(audio, 1, -9.0));
+
+    auto& clip = mixer.channelClipboard();
+    EXPECT_FALSE(mixer.pasteChannelClipboard(audio, 2)) << "nothing copied yet";
+    clip.record = mixer.channelRecord(audio, 1);
+    clip.type = audio;
+    clip.filled = true;
+    mixer.setSelected(audio, 2, true);
+    mixer.setSelected(aux, 1, true);
+    mixer.pasteChannelClipboardToSelection();
+
+    const auto guitar = mixer.channelRecord(audio, 2);
+    EXPECT_EQ(guitar["name"].toString(), "Guitar");
+    EXPECT_EQ((int) guitar["group"], 3);
+    EXPECT_EQ((int) guitar["vcaOf"], 1);
+    EXPECT_EQ((int) guitar["stackOf"], 4);
+    EXPECT_TRUE((bool) guitar["mute"]);
+    EXPECT_EQ(mixer.channelState(audio, 2)->faderDb, -9.0);
+    EXPECT_EQ(mixer.channelState(aux, 1)->faderDb, -9.0);
+    EXPECT_EQ(mixer.channelState(aux, 1)->name, "Reverb");
+}
+
+TEST(MixerModel, GroupsAndViewSettingsAreTheModelsAndToldToItsListeners)
+{
+    MixerModel mixer;
+    MixerEvents events(mixer);
+    mixer.addTrackGroup(mixer.nextTrackGroupId(), "Drums");
+    mixer.addTrackGroup(mixer.nextTrackGroupId(), "Keys");
+    EXPECT_EQ(mixer.trackGroups()[1].id, 2);
+    EXPECT_EQ(mixer.trackGroups()[1].colour, MixerModel::trackGroupColour(2));
+    EXPECT_TRUE(mixer.renameTrackGroup(2, "Synths"));
+    EXPECT_TRUE(mixer.toggleTrackGroups({1, 2}));
+    EXPECT_TRUE(mixer.findTrackGroup(1)->disabled);
+    mixer.pruneTrackGroups({2});
+    ASSERT_EQ(mixer.trackGroups().size(), 1u);
+    EXPECT_EQ(mixer.trackGroups()[0].name, "Synths");
+    EXPECT_EQ(events.groupChanges, 5);
+
+    mixer.setElementShown(3, false);
+    mixer.setElementShown(3, false);
+    mixer.setFadersAsKnobs(true);
+    mixer.setSectionSize(0, 40);
+    mixer.setSectionSize(0, 40);
+    mixer.moveSection(3, -1);
+    EXPECT_FALSE(mixer.sectionVisible(3));
+    EXPECT_TRUE(mixer.fadersAsKnobs());
+    EXPECT_EQ(mixer.sectionSize(0), 40);
+    EXPECT_EQ(mixer.sectionOrder().back(), 3);
+    EXPECT_EQ(events.viewChanges, 4) << "a setting that does not change is not told";
+}
+
+namespace
+{
+/** A channel shown by something of the test's own: it keeps what the model has it show. */
+struct PlainView : MixerModel::ChannelView
+{
+    PlainView(MixerModel& model, int type, int number) : mixer(model), key(type, number)
+    {
+        settings.fader = -4.0;
+        mixer.addView(*this);
+    }
+    ~PlainView() override { mixer.removeView(*this); }
+
+    MixerModel::ChannelKey viewedChannel() const override { return key; }
+    ChannelSettings viewedSettings() const override { return settings; }
+    juce::var viewedRecord(const ChannelSettings& shown) const override
+    {
+        ++reads;
+        auto record = channelRecord(key.first, key.second, name);
+        record.getDynamicObject()->setProperty("settings", ChannelSettings::toVar(shown));
+        return record;
+    }
+    juce::var viewedRecordInFull() const override { return viewedRecord(settings); }
+    MixerModel::ChannelState viewedState() const override
+    {
+        MixerModel::ChannelState state;
+        state.type = key.first;
+        state.number = key.second;
+        state.name = name;
+        state.faderDb = settings.fader;
+        return state;
+    }
+    void addSignalReadings(MixerModel::ChannelState&) const override {}
+    InsertEffect* viewedBuiltInEffect(int) const override { return nullptr; }
+    void showRecord(const juce::var& record) override
+    {
+        name = record["name"].toString();
+        settings = ChannelSettings::fromVar(record["settings"]);
+    }
+    void showSettings(const ChannelSettings& shown) override { settings = shown; }
+    void showPhase(bool inverted) override { settings.phase = inverted; }
+    void showInputGain(double db) override { settings.inputGain = db; }
+    void showInsertBypass(int slot, bool bypassed) override
+    {
+        settings.insertBypassed[(size_t) slot] = bypassed;
+    }
+    void showSendLevel(int slot, double db) override { settings.sendLevel[(size_t) slot] = db; }
+
+    MixerModel& mixer;
+    MixerModel::ChannelKey key;
+    juce::String name = "Shown";
+    ChannelSettings settings;
+    mutable int reads = 0;
 };
 } // namespace
 
-TEST(MixerModel, StripsJoinInConstructionOrderTakeANewOrderAndLeaveTheSelectionAsTheyGo)
+TEST(MixerModel, AShownChannelIsReadThroughItsViewAndShowsWhatIsSetUntilItGoes)
 {
-    MixerModel mixer;
+    HeldMixer held;
+    auto& mixer = held.mixer;
     MixerEvents events(mixer);
-    auto a = std::make_unique<ChannelStrip>(mixer, ChannelType::audio, 1);
-    auto b = std::make_unique<ChannelStrip>(mixer, ChannelType::aux, 1);
-    ChannelStrip master(mixer, ChannelType::master, 1);
-    EXPECT_EQ(mixer.allStrips(), (std::vector<ChannelStrip*>{a.get(), b.get(), &master}));
-    EXPECT_EQ(events.stripChanges, 3);
-
-    mixer.setStripOrder({&master, a.get()});
-    EXPECT_EQ(mixer.allStrips(), (std::vector<ChannelStrip*>{&master, a.get(), b.get()}))
-        << "the strips the order leaves out follow in their old order";
-    EXPECT_EQ(events.stripChanges, 4);
-    mixer.setStripOrder({&master, a.get(), b.get()});
-    EXPECT_EQ(events.stripChanges, 4) << "the same order tells nobody";
-
-    b->setSelected(true);
-    a->setSelected(true);
-    b.reset();
-    EXPECT_EQ(mixer.allStrips(), (std::vector<ChannelStrip*>{&master, a.get()}));
-    EXPECT_EQ(mixer.selectedStrips(), std::vector<ChannelStrip*>{a.get()})
-        << "a strip that goes is deselected";
-    EXPECT_EQ(events.stripChanges, 5);
-}
-
-TEST(MixerModel, SelectionKeepsItsOrderTellsEachChangeOnceAndDeselectsTheLastFirst)
-{
-    MixerModel mixer;
-    Row row(mixer, 4);
-    MixerEvents events(mixer);
-    std::vector<size_t> sizes;
-    events.onSelection = [&] { sizes.push_back(mixer.selectedStrips().size()); };
-
-    row[2].setSelected(true);
-    row[0].setSelected(true);
-    row[0].setSelected(true);
-    EXPECT_EQ(mixer.selectedStrips(), row.pick({2, 0}));
-    EXPECT_TRUE(mixer.isSelected(&row[0]));
-    EXPECT_FALSE(mixer.isSelected(&row[1]));
-    EXPECT_EQ(sizes, (std::vector<size_t>{1, 2})) << "selecting a selected strip tells nobody";
-
-    sizes.clear();
-    std::vector<ChannelStrip*> leftAfterEach;
-    events.onSelection = [&]
-    { leftAfterEach.push_back(mixer.selectedStrips().empty() ? nullptr : mixer.selectedStrips().back()); };
-    mixer.deselectAll();
-    EXPECT_EQ(leftAfterEach, (std::vector<ChannelStrip*>{&row[2], nullptr}))
-        << "the last selected goes first";
-    EXPECT_FALSE(row[0].isSelected());
-    EXPECT_FALSE(row[2].isSelected());
-}
-
-TEST(MixerModel, ARangeRunsFromTheAnchorToTheClickedStripInEitherDirection)
-{
-    MixerModel mixer;
-    Row row(mixer, 6);
-    row[3].setVisible(false);
-    struct Case
     {
-        size_t anchor, clicked;
-        std::vector<size_t> selected;
-    };
-    const Case cases[] = {
-        {1, 4, {1, 2, 4}}, // a hidden strip inside the range stays out
-        {5, 2, {2, 4, 5}}, // leftwards from the anchor
-        {3, 5, {3, 4, 5}}, // a hidden end comes in
-        {2, 2, {2}},       // the anchor alone
-    };
-    for (const auto& c : cases)
-    {
-        mixer.deselectAll();
-        mixer.selectionAnchor() = &row[c.anchor];
-        ChannelStrip::selectRange(mixer.selectionAnchor().getComponent(), &row[c.clicked]);
-        std::vector<size_t> selected;
-        for (size_t i = 0; i < row.strips.size(); ++i)
-            if (row[i].isSelected())
-                selected.push_back(i);
-        EXPECT_EQ(selected, c.selected) << c.anchor << " to " << c.clicked;
-        EXPECT_EQ(mixer.selectionAnchor().getComponent(), &row[c.anchor]) << "the anchor stays";
+        PlainView view(mixer, audio, 2);
+        EXPECT_EQ(mixer.channelKeys(), (std::vector<std::pair<int, int>>{{audio, 2}, {audio, 1}, {aux, 1}}))
+            << "the view is the channel: its held record went";
+        EXPECT_EQ(mixer.channelRecord(audio, 2)["name"].toString(), "Shown");
+        EXPECT_EQ(mixer.channelSettings(audio, 2)->fader, -4.0);
+        const int reads = view.reads;
+        mixer.channelRecord(audio, 2);
+        EXPECT_EQ(view.reads, reads) << "an unchanged view is not read again";
+
+        EXPECT_TRUE(mixer.setChannelPhase(audio, 2, true));
+        EXPECT_TRUE(mixer.setChannelInputGain(audio, 2, -3.0));
+        EXPECT_TRUE(view.settings.phase);
+        EXPECT_EQ(view.settings.inputGain, -3.0);
+
+        auto record = channelRecord(audio, 2, "Bass");
+        ASSERT_TRUE(mixer.setChannelRecord(record));
+        EXPECT_EQ(view.name, "Bass");
+
+        view.settings.hpf = 80.0;
+        const auto heard = events.channelChanges;
+        mixer.viewRecordEdited(view);
+        EXPECT_EQ(mixer.channelSettings(audio, 2)->hpf, 80.0) << "an edit under way is read in";
+        ASSERT_TRUE(pumpMessagesUntil([&] { return events.channelChanges > heard; }));
+        EXPECT_EQ(events.lastChannel, (std::pair<int, int>{audio, 2}));
+
+        mixer.setSelected(audio, 2, true);
     }
-
-    // A strip that goes leaves no dangling anchor.
-    mixer.selectionAnchor() = &row[5];
-    row.strips.pop_back();
-    EXPECT_EQ(mixer.selectionAnchor().getComponent(), nullptr);
-}
-
-TEST(MixerModel, GroupsTakeRisingIdsPaletteColoursAndAreToldToTheListeners)
-{
-    MixerModel mixer;
-    MixerEvents events(mixer);
-    EXPECT_EQ(mixer.nextTrackGroupId(), 1);
-    mixer.addTrackGroup(1, "Drums");
-    mixer.addTrackGroup(mixer.nextTrackGroupId(), "Voices");
-    ASSERT_EQ(mixer.trackGroups().size(), 2u);
-    EXPECT_EQ(mixer.trackGroups()[0].colour, 0xFF4A90E2u);
-    EXPECT_EQ(mixer.trackGroups()[1].id, 2);
-    EXPECT_EQ(MixerModel::trackGroupColour(9), MixerModel::trackGroupColour(1))
-        << "eight colours, then again";
-    EXPECT_EQ(events.groupChanges, 2);
-
-    EXPECT_TRUE(mixer.renameTrackGroup(2, "Choir"));
-    EXPECT_FALSE(mixer.renameTrackGroup(7, "Nobody"));
-    EXPECT_EQ(mixer.findTrackGroup(2)->name, "Choir");
-    EXPECT_EQ(events.groupChanges, 3) << "a rename of no group tells nobody";
-
-    EXPECT_TRUE(mixer.toggleTrackGroups({1, 2})) << "one on: both go off";
-    EXPECT_TRUE(mixer.findTrackGroup(1)->disabled && mixer.findTrackGroup(2)->disabled);
-    EXPECT_FALSE(mixer.toggleTrackGroups({1, 2})) << "all off: both come on";
-    EXPECT_FALSE(mixer.findTrackGroup(1)->disabled || mixer.findTrackGroup(2)->disabled);
-
-    mixer.pruneTrackGroups({0, 2});
-    ASSERT_EQ(mixer.trackGroups().size(), 1u);
-    EXPECT_EQ(mixer.trackGroups()[0].name, "Choir");
-    EXPECT_EQ(mixer.nextTrackGroupId(), 3) << "ids keep rising past the pruned one";
-    const int before = events.groupChanges;
-    mixer.pruneTrackGroups({2});
-    EXPECT_EQ(events.groupChanges, before) << "nothing pruned, nobody told";
-}
-
-TEST(MixerModel, TheGroupsStoredFormKeepsUsedGroupsAndTheOffStateOfUnchangedOnes)
-{
-    MixerModel mixer;
-    mixer.setTrackGroups(
-        {{1, "Drums", 0xff112233, true}, {2, "Unused", 0, false}, {3, "Keys", 0xff445566, true}});
-    const auto stored = mixer.trackGroupsToVar({3, 1, 1, 0});
-    ASSERT_EQ(stored.getArray()->size(), 2);
-    EXPECT_EQ(stored[0]["name"].toString(), "Drums");
-    EXPECT_EQ(stored[0]["colour"].toString(), "ff112233");
-    EXPECT_EQ((int) stored[1]["id"], 3);
-    EXPECT_FALSE(stored[0].hasProperty("disabled"));
-
-    auto renamed = stored.clone();
-    renamed[1].getDynamicObject()->setProperty("name", "Piano");
-    renamed.getArray()->add(juce::JSON::parse(R"({"id": 0, "name": "Broken"})"));
-    mixer.trackGroupsFromVar(renamed);
-    ASSERT_EQ(mixer.trackGroups().size(), 2u) << "an id below 1 is passed over";
-    EXPECT_TRUE(mixer.trackGroups()[0].disabled) << "same id and name: still off";
-    EXPECT_FALSE(mixer.trackGroups()[1].disabled) << "renamed: a new group, on";
-
-    mixer.trackGroupsFromVar(juce::var("not a list"));
-    EXPECT_TRUE(mixer.trackGroups().empty());
-}
-
-TEST(MixerModel, ClipboardsAndDragsAreTheModelsOwn)
-{
-    MixerModel mixer;
-    Row row(mixer, 2);
-    EXPECT_FALSE(mixer.channelClipboard().filled);
-    EXPECT_FALSE(mixer.faderValueClipboard().hasValue);
-    EXPECT_EQ(mixer.sectionClipboard().index, -1);
-    EXPECT_EQ(mixer.iconClipboard(), 0);
-
-    row[0].setIcon(12);
-    row[0].copyToClipboard(63);
-    EXPECT_TRUE(mixer.channelClipboard().filled);
-    EXPECT_EQ(mixer.channelClipboard().type, (int) ChannelType::audio);
-    row[1].setSelected(true);
-    ChannelStrip::pasteToSelection(mixer);
-    EXPECT_EQ(row[1].getIcon(), 12);
-
-    mixer.insertDrag() = {true, &row[0], &row[1], 0, 1};
-    row.strips.clear();
-    EXPECT_EQ(mixer.insertDrag().source.getComponent(), nullptr) << "a strip that goes leaves no drag end";
-}
-
-TEST(MixerModel, ViewSettingsAreClampedAndToldOnlyWhenTheyChange)
-{
-    MixerModel mixer;
-    MixerEvents events(mixer);
-    using View = MixerModel::ViewSetting;
-    std::vector<std::pair<View, int>> told;
-    events.onView = [&](View setting, int index) { told.push_back({setting, index}); };
-
-    mixer.moveSection(9, 9);
-    mixer.moveSection(42, 1);
-    mixer.setSectionSize(3, 10);
-    mixer.setElementShown(5, true);
-    mixer.setFadersAsKnobs(false);
-    EXPECT_TRUE(told.empty()) << "nothing changed";
-
-    const int generation = mixer.sectionOrderGeneration();
-    mixer.moveSection(9, -1);
-    EXPECT_EQ(mixer.sectionOrderText(), "1,0,2,3,4,8,6,10,7,100,5,9");
-    EXPECT_EQ(mixer.sectionOrderGeneration(), generation + 1);
-    mixer.setSectionSize(0, 120);
-    EXPECT_EQ(mixer.sectionSize(0), 113) << "the send area keeps 40 pixels";
-    mixer.setElementShown(5, false);
-    mixer.setFadersAsKnobs(true);
-    mixer.setInsertSendsSplit(5);
-    EXPECT_EQ(told, (std::vector<std::pair<View, int>>{{View::sectionOrder, 0},
-                                                       {View::sectionSize, 0},
-                                                       {View::elementsShown, 0},
-                                                       {View::fadersAsKnobs, 0},
-                                                       {View::insertSendsSplit, 0}}));
-    EXPECT_TRUE(mixer.anySectionSizeChanged());
-    mixer.resetAllSectionSizes();
-    EXPECT_FALSE(mixer.anySectionSizeChanged());
-    mixer.setStripWidth(500);
-    EXPECT_EQ(mixer.stripWidth(), 180);
-}
-
-TEST(MixerModel, StripsShowTheFaderFormTheirModelSets)
-{
-    MixerModel knobs, faders;
-    ChannelStrip a(knobs, ChannelType::audio, 1), b(faders, ChannelType::audio, 1);
-    knobs.setFadersAsKnobs(true);
-    EXPECT_EQ(a.faderSlider().getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
-    EXPECT_EQ(b.faderSlider().getSliderStyle(), juce::Slider::LinearVertical);
-    ChannelStrip c(knobs, ChannelType::audio, 2);
-    EXPECT_EQ(c.faderSlider().getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag)
-        << "a new strip takes its mixer's form";
-}
-
-// Guards against the fault of mixer-wide static state: two main windows shared one selection, one set
-// of groups and one clipboard.
-TEST(MixerModel, TwoMixersShareNoSelectionGroupsClipboardOrViewSettings)
-{
-    MixerModel first, second;
-    Row one(first, 3), two(second, 3);
-    MixerEvents heardBySecond(second);
-
-    one[0].setSelected(true);
-    one[1].setSelected(true);
-    two[2].setSelected(true);
-    EXPECT_EQ(first.selectedStrips(), one.pick({0, 1}));
-    EXPECT_EQ(second.selectedStrips(), two.pick({2}));
-    EXPECT_EQ(one[0].actionTargets(), one.pick({1})) << "the other window's selection is no target";
-
-    first.deselectAll();
-    EXPECT_TRUE(two[2].isSelected());
-    EXPECT_EQ(heardBySecond.selectionChanges, 1) << "only its own selection is told";
-
-    first.addTrackGroup(1, "Drums");
-    ChannelStrip::setTrackGroup(one.pick({0, 2}), 1);
-    EXPECT_EQ(first.trackGroups().size(), 1u);
-    EXPECT_TRUE(second.trackGroups().empty());
-    EXPECT_EQ(heardBySecond.groupChanges, 0);
-    EXPECT_EQ(one[0].actionTargets(), one.pick({2}));
-    two[0].trackGroup = 1;
-    two[2].trackGroup = 1;
-    EXPECT_TRUE(two[0].actionTargets().empty()) << "group 1 of the other window does not exist here";
-
-    one[0].copyToClipboard(63);
-    EXPECT_TRUE(first.channelClipboard().filled);
-    EXPECT_FALSE(second.channelClipboard().filled);
-
-    first.setFadersAsKnobs(true);
-    first.moveSection(9, -1);
-    EXPECT_FALSE(second.fadersAsKnobs());
-    EXPECT_EQ(second.sectionOrder(), MixerModel::defaultSectionOrder());
-    EXPECT_EQ(heardBySecond.viewChanges, 0);
-    first.capture().fullState = true;
-    EXPECT_FALSE(second.capture().fullState);
-}
-
-TEST(MixerModel, TheCaptureSwitchComesBackThroughRestoreFullState)
-{
-    MixerModel mixer;
-    EXPECT_FALSE(mixer.capture().fullState);
-    for (bool saved : {false, true})
-    {
-        mixer.capture().fullState = saved;
-        const bool previous = mixer.capture().fullState;
-        mixer.capture().fullState = !saved;
-        mixer.capture().restoreFullState(previous);
-        EXPECT_EQ(mixer.capture().fullState, saved);
-    }
+    EXPECT_FALSE(mixer.channelRecord(audio, 2).isObject()) << "a channel goes with its view";
+    EXPECT_TRUE(mixer.selectedChannels().empty());
 }

@@ -70,7 +70,7 @@ protected:
         return Signals::db(Signals::amplitudeAt(out[0], 750.0, mix.rig.sampleRate, n - 4800, 4800) / 0.5);
     }
 
-    MixerModel mixer;
+    MixerStrips mixer;
 };
 } // namespace
 

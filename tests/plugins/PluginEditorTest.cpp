@@ -55,7 +55,7 @@ PluginEditorHolder* findHolder(juce::Component& c)
 class PluginEditor : public WindowManagedTest
 {
 protected:
-    MixerModel mixer;
+    MixerStrips mixer;
 };
 } // namespace
 

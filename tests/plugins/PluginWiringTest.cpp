@@ -38,7 +38,7 @@ TEST(PluginWiring, TheSetupMenuOpensThePluginManagerAndSwitchesTheInsertMenusLis
 class PluginSearchFromSlot : public WindowManagedTest
 {
 protected:
-    MixerModel mixer;
+    MixerStrips mixer;
 };
 
 TEST_F(PluginSearchFromSlot, ASearchItemOfTheSlotMenuOpensThePanelAndItsChoiceLoadsIntoTheSlot)

@@ -55,7 +55,7 @@ juce::var channel(const juce::var& state, ChannelType type, int number)
 // A fresh record that drifts from what a new strip carries would rebuild or mis-set strips on a switch.
 TEST(NewSceneState, FreshRecordsAreTheRecordsOfJustMadeStrips)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     for (auto type : {ChannelType::audio, ChannelType::instrument, ChannelType::aux, ChannelType::group,
                       ChannelType::master})
         for (int number : {1, 3})
@@ -81,7 +81,7 @@ TEST(NewSceneState, TheFreshMixerIsTheOneTheMainWindowBuilds)
 
 TEST(NewSceneState, AnEmptyStartCarriesTheRequestIntoTheRecordsOnly)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     MainWindowRig::resetShared();
     IoNames::portNames = {{"im:1", "Live voice"}};
     NewSceneState::Sources sources;
@@ -175,7 +175,7 @@ TEST(NewSceneState, TempoAndMasterOutputFollowTheRequestOnEveryReadyMadeStart)
 
 TEST(NewSceneState, ATemplateBringsItsChannelsButNotItsDevicesOrNames)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     NewSceneState::Sources sources;
     sources.live = liveState();
     sources.hardware.devices = {{"Desk", 2, 2}, {"Booth", 2, 4}};

@@ -29,7 +29,7 @@ protected:
             n += s->getType() == ChannelType::aux ? 1 : 0;
         return n;
     }
-    const std::vector<ChannelStrip*>& selected() const { return main().mixerModel().selectedStrips(); }
+    std::vector<ChannelStrip*> selected() const { return main().mixerModel().selectedStrips(); }
 
     MainWindowRig rig;
     ChannelStrip* instrument = nullptr;

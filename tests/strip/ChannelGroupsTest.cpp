@@ -44,7 +44,7 @@ struct GroupMixer
         ASSERT_TRUE(Alerts::press(*alert, button));
     }
 
-    MixerModel model;
+    MixerStrips model;
     juce::Component mixer;
     std::vector<std::unique_ptr<ChannelStrip>> strips;
 };

@@ -14,8 +14,8 @@ namespace
 /** Keeps the clipboard, the selection and the channel groups inside the test. */
 struct Guard
 {
-    explicit Guard(MixerModel& model) : mixer(model) {}
-    MixerModel& mixer;
+    explicit Guard(MixerStrips& model) : mixer(model) {}
+    MixerStrips& mixer;
     ~Guard()
     {
         mixer.channelClipboard().record = juce::var();
@@ -64,7 +64,7 @@ juce::String json(const juce::var& v)
 
 TEST(ChannelRecord, RoundTripKeepsEverythingTheRecordCarries)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     Guard guard{mixer};
     ChannelStrip source(mixer, ChannelType::audio, 2), copy(mixer, ChannelType::audio, 2);
     giveEverything(source);
@@ -89,7 +89,7 @@ TEST(ChannelRecord, RoundTripKeepsEverythingTheRecordCarries)
 
 TEST(ChannelRecord, ReaderRules)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     Guard guard{mixer};
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     giveEverything(strip);
@@ -163,7 +163,7 @@ TEST(ChannelRecord, ChannelKeys)
 
 TEST(ChannelRecord, PasteKeepsTheTargetsIdentityAndReachesTheSelection)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     Guard guard{mixer};
     ChannelStrip source(mixer, ChannelType::audio, 1), a(mixer, ChannelType::audio, 2),
         b(mixer, ChannelType::audio, 3);
@@ -203,7 +203,7 @@ TEST(ChannelRecord, PasteKeepsTheTargetsIdentityAndReachesTheSelection)
 
 TEST(ChannelStripSelection, SelectionOrderHookAndAnnouncement)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     Guard guard{mixer};
     ScreenReaderRunning reader;
     ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2),
@@ -233,7 +233,7 @@ TEST(ChannelStripSelection, SelectionOrderHookAndAnnouncement)
 
 TEST(ChannelStripSelection, ActionTargetsAreTheOtherSelectedThenTheEnabledGroup)
 {
-    MixerModel model;
+    MixerStrips model;
     Guard guard{model};
     juce::Component mixer;
     std::vector<std::unique_ptr<ChannelStrip>> strips;

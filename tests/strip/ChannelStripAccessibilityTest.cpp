@@ -18,7 +18,7 @@
 
 TEST(ChannelStripAccessibility, ControlsAreTitledWithTheChannelName)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripLayoutGuard layout{mixer};
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     strip.setName("Vocals");
@@ -81,7 +81,7 @@ TEST(ChannelStripAccessibility, ControlsAreTitledWithTheChannelName)
 // Guards against a meter that a screen reader finds without a level to read.
 TEST(ChannelStripAccessibility, TheMeterReadsItsLevelInWholeDecibels)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripLayoutGuard layout{mixer};
     StripInArea rig(mixer, ChannelType::audio);
     // The framework gives handlers only to components in a window.
@@ -107,7 +107,7 @@ TEST(ChannelStripAccessibility, TheMeterReadsItsLevelInWholeDecibels)
 
 TEST(ChannelStripAccessibility, TheStripIsASelectableGroupWithItsMenu)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripLayoutGuard layout{mixer};
     StripInArea rig(mixer, ChannelType::audio);
     auto& strip = rig.strip;
@@ -142,7 +142,7 @@ TEST(ChannelStripAccessibility, TheStripIsASelectableGroupWithItsMenu)
 
 TEST(ChannelStripAccessibility, ControlsAreListedInReadingOrder)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripLayoutGuard layout{mixer};
     IoNames::hardwareInputNames = {"In 1", "In 2"};
     StripInArea rig(mixer, ChannelType::audio);
@@ -179,7 +179,7 @@ TEST(ChannelStripAccessibility, ControlsAreListedInReadingOrder)
 
 TEST(ChannelStripHoverHelp, TheStripAnswersForTheAreasItPaints)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripLayoutGuard layout{mixer};
     IoNames::hardwareInputNames = {"In 1", "In 2"};
     ChannelStrip audio(mixer, ChannelType::audio, 1);
@@ -212,7 +212,7 @@ TEST(ChannelStripHoverHelp, TheStripAnswersForTheAreasItPaints)
 
 TEST(ChannelStripAccessibility, ProxyActionsReachTheirMenusFromTheMessageLoopWhileTheStripLives)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     std::vector<std::pair<ChannelStrip::StripMenu, int>> opened;
     int stackToggles = 0;
     const auto menuHook = [&](ChannelStrip&, ChannelStrip::MenuChoice c, juce::Point<int>) {

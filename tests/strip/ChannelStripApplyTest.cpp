@@ -36,8 +36,8 @@ int hardwareRows(const juce::ComboBox& box)
 
 struct StripRig
 {
-    MixerModel& mixer;
-    explicit StripRig(MixerModel& model) : mixer(model)
+    MixerStrips& mixer;
+    explicit StripRig(MixerStrips& model) : mixer(model)
     {
         IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
         IoNames::hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
@@ -81,7 +81,7 @@ Settings voiceOnInput1()
 
 TEST(ChannelStripApply, TheAppliedFaderAndInsertChangeWhatTheEnginePlays)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripRig r{mixer};
     ChannelStrip voice(mixer, ChannelType::audio, 1);
     auto s = voiceOnInput1();
@@ -112,7 +112,7 @@ TEST(ChannelStripApply, TheAppliedFaderAndInsertChangeWhatTheEnginePlays)
 
 TEST(ChannelStripApply, ApplyingACapturedRecordChangesNothing)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripRig r{mixer};
     ChannelStrip voice(mixer, ChannelType::audio, 2);
     auto s = voiceOnInput1();
@@ -148,7 +148,7 @@ TEST(ChannelStripApply, ApplyingACapturedRecordChangesNothing)
 
 TEST(ChannelStripApply, InputsAndPickersFollowTheChannelType)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripRig r{mixer};
     ChannelStrip audio(mixer, ChannelType::audio, 3), group(mixer, ChannelType::group, 1),
         instrument(mixer, ChannelType::instrument, 1);
@@ -187,7 +187,7 @@ TEST(ChannelStripApply, InputsAndPickersFollowTheChannelType)
 
 TEST(ChannelStripApply, TheHighPassHandlerKeepsTheLowPassAboveIt)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripRig r{mixer};
     ChannelStrip voice(mixer, ChannelType::audio, 4);
     Settings s;
@@ -200,7 +200,7 @@ TEST(ChannelStripApply, TheHighPassHandlerKeepsTheLowPassAboveIt)
 
 TEST(ChannelStripApply, StoredParameterListsAreReadUpToTheEffectsOwnCount)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripRig r{mixer};
     ChannelStrip voice(mixer, ChannelType::audio, 5);
     auto probe = voice.createPreparedInsert(gateType);
@@ -246,7 +246,7 @@ TEST(ChannelStripApply, StoredParameterListsAreReadUpToTheEffectsOwnCount)
 
 TEST(ChannelStripApply, AnEffectThatCannotBeHadIsShownMissingAndKeptForTheNextSave)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripRig r{mixer};
     ChannelStrip voice(mixer, ChannelType::audio, 6);
     Settings s;
@@ -296,7 +296,7 @@ TEST(ChannelStripApply, AnEffectThatCannotBeHadIsShownMissingAndKeptForTheNextSa
 
 TEST(ChannelStripApply, InsertEditsSpreadToTheSameEffectOfTheOtherSelectedStrips)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripRig r{mixer};
     ChannelStrip a(mixer, ChannelType::audio, 7), b(mixer, ChannelType::audio, 8),
         c(mixer, ChannelType::audio, 9);
@@ -334,7 +334,7 @@ TEST(ChannelStripApply, InsertEditsSpreadToTheSameEffectOfTheOtherSelectedStrips
 
 TEST(ChannelStripApply, DuringABulkChangeThePickerRefillsWaitAndEachStripIsRefilledOnceAfterIt)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripRig r{mixer};
     auto a = std::make_unique<ChannelStrip>(mixer, ChannelType::audio, 1);
     auto b = std::make_unique<ChannelStrip>(mixer, ChannelType::audio, 2);
@@ -380,7 +380,7 @@ TEST(ChannelStripApply, DuringABulkChangeThePickerRefillsWaitAndEachStripIsRefil
 
 TEST(ChannelStripApply, StripsShowOneEmptySlotRowBelowTheLastUsedOne)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripRig r{mixer};
     ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2);
     auto s = voiceOnInput1();
@@ -418,7 +418,7 @@ TEST(ChannelStripApply, StripsShowOneEmptySlotRowBelowTheLastUsedOne)
 
 TEST(ChannelStripApply, RoutingListsAreRebuiltOnlyWhenSomeStripsRoutingChanged)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripRig r{mixer};
     ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2);
     ChannelStrip::refreshRoutingListsIfChanged(mixer);

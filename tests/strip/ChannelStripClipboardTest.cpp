@@ -17,8 +17,8 @@ constexpr int hostedId = 0x40000007;
 /** Keeps the process-wide clipboard, remembered part choice and capture flag inside the test. */
 struct ClipboardGuard
 {
-    explicit ClipboardGuard(MixerModel& model) : mixer(model) {}
-    MixerModel& mixer;
+    explicit ClipboardGuard(MixerStrips& model) : mixer(model) {}
+    MixerStrips& mixer;
     ~ClipboardGuard()
     {
         mixer.channelClipboard().record = juce::var();
@@ -32,8 +32,8 @@ struct ClipboardGuard
 /** A strip with a look, toggles, a gate in slot 1 and a hosted plug-in kept in slot 2. */
 struct CopiedStrip
 {
-    MixerModel& mixer;
-    explicit CopiedStrip(MixerModel& model) : mixer(model)
+    MixerStrips& mixer;
+    explicit CopiedStrip(MixerStrips& model) : mixer(model)
     {
         strip.setName("Vox");
         strip.setColour(juce::Colour(0x0000ff00u));
@@ -69,7 +69,7 @@ PresetParts::Chooser* chooserIn(juce::Component& window)
 
 TEST(ChannelStripRecord, WritesTheStripsLookTogglesAndSettings)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     CopiedStrip c{mixer};
     const auto record = c.strip.toChannelVar();
     EXPECT_EQ((int) record["type"], 2);
@@ -89,7 +89,7 @@ TEST(ChannelStripRecord, WritesTheStripsLookTogglesAndSettings)
 
 TEST(ChannelStripClipboard, ACopyHoldsTheChosenPartsWithFullPluginStates)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ClipboardGuard guard{mixer};
     CopiedStrip c{mixer};
     for (bool raisedBefore : {false, true})
@@ -124,7 +124,7 @@ TEST(ChannelStripClipboard, ACopyHoldsTheChosenPartsWithFullPluginStates)
 
 TEST(ChannelStripClipboard, TheCopyChannelDialogCopiesTheTickedPartsAndRemembersThem)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     X11Support::tolerateXErrors();
     ClipboardGuard guard{mixer};
     CopiedStrip c{mixer};
@@ -183,7 +183,7 @@ TEST(ChannelStripClipboard, TheCopyChannelDialogCopiesTheTickedPartsAndRemembers
 
 TEST(ChannelStripClipboard, ADialogWhoseStripIsGoneCopiesNothing)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     X11Support::tolerateXErrors();
     ClipboardGuard guard{mixer};
     EngineRig engine;

@@ -68,8 +68,8 @@ bool hasSubMenu(const juce::PopupMenu& menu, const juce::String& title)
 /** The clipboards, the learn target and the selection as a test found them, put back afterwards. */
 struct MenuStateGuard
 {
-    MixerModel& mixer;
-    explicit MenuStateGuard(MixerModel& model)
+    MixerStrips& mixer;
+    explicit MenuStateGuard(MixerStrips& model)
         : mixer(model), fader(mixer.faderValueClipboard()), section(mixer.sectionClipboard()),
           record(mixer.channelClipboard().record), filled(mixer.channelClipboard().filled)
     {
@@ -102,8 +102,8 @@ struct MenuStateGuard
 /** Three audio strips on input pair 1 in one mixer with the master, as the menus meet them. */
 struct MenuMixer
 {
-    MixerModel& mixer;
-    explicit MenuMixer(MixerModel& model) : mixer(model)
+    MixerStrips& mixer;
+    explicit MenuMixer(MixerStrips& model) : mixer(model)
     {
         for (int i = 1; i <= 3; ++i)
         {
@@ -180,7 +180,7 @@ juce::StringArray openMenuItems()
 
 TEST(ChannelStripContextMenus, FaderMenuResetsEveryGroupMemberToExactlyZeroAndPastesACopiedValue)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     MenuMixer m{mixer};
     mixer.addTrackGroup({1, "Vox", ChannelStrip::trackGroupColour(1), false});
     const double start[] = {-10.0, -4.0, -20.0};
@@ -217,7 +217,7 @@ TEST(ChannelStripContextMenus, FaderMenuResetsEveryGroupMemberToExactlyZeroAndPa
 
 TEST(ChannelStripContextMenus, FaderLearnRaisesTheHighlightUntilCancelled)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     MenuMixer m{mixer};
     m[0].setBounds(0, 0, 100, 760);
     const auto section = m[0].sectionRect(ChannelStrip::faderElement);
@@ -240,7 +240,7 @@ TEST(ChannelStripContextMenus, FaderLearnRaisesTheHighlightUntilCancelled)
 
 TEST(ChannelStripContextMenus, PanSectionCopyCarriesTheModeAndResetKeepsIt)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     MenuMixer m{mixer};
     auto s = StripMixer::onPairOne();
     s.panValue = -100.0;
@@ -268,7 +268,7 @@ TEST(ChannelStripContextMenus, PanSectionCopyCarriesTheModeAndResetKeepsIt)
 
 TEST(ChannelStripContextMenus, SectionMenusNameTheirSectionAndPasteOnlyTheirOwnCopy)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     MenuMixer m{mixer};
     const char* names[] = {"Fader", "Pan", "Output", "Sends", "Insert", "Input", "Filter"};
     for (int i = 0; i < 7; ++i)
@@ -317,7 +317,7 @@ TEST(ChannelStripContextMenus, SectionMenusNameTheirSectionAndPasteOnlyTheirOwnC
 
 TEST(ChannelStripContextMenus, OutputResetSendsAMasterToTheHardwareAndAChannelToMasterOne)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     MenuMixer m{mixer};
     auto s = StripMixer::onPairOne();
     s.outputId = IoRouting::outputPairId(2);
@@ -335,7 +335,7 @@ TEST(ChannelStripContextMenus, OutputResetSendsAMasterToTheHardwareAndAChannelTo
 
 TEST(ChannelStripContextMenus, FilterAndInputResetsOnTheSelectionAnnounceTheSection)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     MenuMixer m{mixer};
     ScreenReaderRunning reader;
     for (size_t i = 0; i < 3; ++i)
@@ -366,7 +366,7 @@ TEST(ChannelStripContextMenus, FilterAndInputResetsOnTheSelectionAnnounceTheSect
 
 TEST(ChannelStripContextMenus, SoloLearnMenuSwitchesSoloSafeOnTheTargetsAndTheEngine)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     MenuMixer m{mixer};
     const auto menu = m[0].learnMenu("solo");
     EXPECT_EQ(textOf(menu, 900), "Solo Safe");
@@ -392,7 +392,7 @@ TEST(ChannelStripContextMenus, SoloLearnMenuSwitchesSoloSafeOnTheTargetsAndTheEn
 
 TEST(ChannelStripContextMenus, MeterSourceReachesTheScopeChosenWhenTheMenuOpened)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     MenuMixer m{mixer};
     ScreenReaderRunning reader;
     using Scope = ChannelStrip::MeterScope;
@@ -423,7 +423,7 @@ TEST(ChannelStripContextMenus, MeterSourceReachesTheScopeChosenWhenTheMenuOpened
 
 TEST(ChannelStripContextMenus, StripMenuItemsReachTheirHooksDialogsAndViewSettings)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     MenuMixer m{mixer};
     int added = 0, deleted = 0, duplicated = 0;
     m[1].onAddChannel = [&] { ++added; };
@@ -481,7 +481,7 @@ TEST(ChannelStripContextMenus, StripMenuItemsReachTheirHooksDialogsAndViewSettin
 
 TEST(ChannelStripContextMenus, NameEditEndsKeepTheNameOnBlanksAndOnEscape)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     MenuMixer m{mixer};
     const struct
     {
@@ -503,7 +503,7 @@ TEST(ChannelStripContextMenus, NameEditEndsKeepTheNameOnBlanksAndOnEscape)
 
 TEST(ChannelStripContextMenus, ColourPickerColoursTheSelectionAtEveryChange)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     MenuMixer m{mixer};
     m.select({0, 1, 2});
     m[1].colourPicked(juce::Colour(0xff20c060u));
@@ -517,7 +517,7 @@ TEST(ChannelStripContextMenus, ColourPickerColoursTheSelectionAtEveryChange)
 
 TEST(ChannelStripContextMenus, ColourPickerIsASelectorInACallOutThatAppliesEachChange)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     MenuStateGuard guard{mixer};
     // Opaque even when the strip's colour is not.
     StripWindow window(mixer, {ChannelType::audio});
@@ -547,7 +547,7 @@ TEST(ChannelStripContextMenus, ColourPickerIsASelectorInACallOutThatAppliesEachC
 
 TEST(ChannelStripContextMenus, PortRenameMenuAndDialogNameAndUnnameAPort)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     MenuStateGuard guard{mixer};
     const auto savedNames = IoNames::portNames;
     IoNames::portNames.clear();
@@ -615,7 +615,7 @@ TEST(ChannelStripContextMenus, PortRenameMenuAndDialogNameAndUnnameAPort)
 
 TEST(ChannelStripContextMenus, ElementMenusCarryTheirSectionItems)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     MenuStateGuard guard{mixer};
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     const auto fader = strip.elementMenu(ChannelStrip::faderElement);
@@ -661,7 +661,7 @@ TEST(ChannelStripContextMenus, ElementMenusCarryTheirSectionItems)
 
 TEST(ChannelStripContextMenus, SectionPositionItemsMoveTheSharedOrder)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     MenuStateGuard guard{mixer};
     ScreenReaderRunning reader;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
@@ -700,7 +700,7 @@ TEST(ChannelStripContextMenus, SectionPositionItemsMoveTheSharedOrder)
 
 TEST(ChannelStripContextMenus, ChannelItemsSelectTheirStripAndResetTheSelection)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     MenuMixer m{mixer};
     int deleted = 0;
     std::vector<int> selectedWhenDeleting;
@@ -744,7 +744,7 @@ TEST(ChannelStripContextMenus, ChannelItemsSelectTheirStripAndResetTheSelection)
 
 TEST(ChannelStripContextMenus, ControlTogglesPassAClickToTheSelectionOnly)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     MenuStateGuard guard{mixer};
     StripWindow window(mixer,
                        {ChannelType::audio, ChannelType::audio, ChannelType::audio, ChannelType::audio});
@@ -772,7 +772,7 @@ TEST(ChannelStripContextMenus, ControlTogglesPassAClickToTheSelectionOnly)
 
 TEST(ChannelStripContextMenus, RightClicksOnARealStripOpenTheirMenus)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     MenuStateGuard guard{mixer};
     StripWindow window(mixer, {ChannelType::audio});
     PeerMouse mouse(window);

@@ -56,7 +56,7 @@ auto stereo = [](ChannelStrip& s) -> juce::Component& { return s.monoMonitorTogg
 
 TEST(StripGeometry, TheInputSectionShowsWhatEachChannelTypeNeedsWhereItBelongs)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripLayoutGuard guard{mixer};
     IoNames::hardwareInputNames = {"In 1", "In 2"};
     {
@@ -134,7 +134,7 @@ TEST(StripGeometry, TheInputSectionShowsWhatEachChannelTypeNeedsWhereItBelongs)
 
 TEST(StripGeometry, FilterLabelsKnobsAndChipsFollowTheSectionHeight)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripLayoutGuard guard{mixer};
     struct Case
     {
@@ -194,7 +194,7 @@ TEST(StripGeometry, FilterLabelsKnobsAndChipsFollowTheSectionHeight)
 
 TEST(StripGeometry, PanAndOutputSitBelowTheirTitles)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripLayoutGuard guard{mixer};
     ChannelStrip strip(mixer, Type::audio, 1);
     strip.setSize(100, 800);
@@ -212,7 +212,7 @@ TEST(StripGeometry, PanAndOutputSitBelowTheirTitles)
 
 TEST(StripGeometry, TheFaderSectionHasAValueBoxFlankedByStepButtonsWhileThereIsRoom)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripLayoutGuard guard{mixer};
     struct Case
     {
@@ -260,7 +260,7 @@ TEST(StripGeometry, TheFaderSectionHasAValueBoxFlankedByStepButtonsWhileThereIsR
 
 TEST(StripGeometry, FadersAsKnobsAreSquaresOf16To72Px)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripLayoutGuard guard{mixer};
     mixer.setFadersAsKnobs(true);
     for (const auto& [width, side] : {std::pair{100, 50}, std::pair{180, 58}, std::pair{52, 16}})
@@ -280,7 +280,7 @@ TEST(StripGeometry, FadersAsKnobsAreSquaresOf16To72Px)
 
 TEST(StripGeometry, TheStepButtonsMoveTheFaderByATenthWithinItsRange)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripMixer mix{mixer};
     ChannelStrip strip(mixer, Type::audio, 1);
     strip.setSize(100, 800);
@@ -313,7 +313,7 @@ TEST(StripGeometry, TheStepButtonsMoveTheFaderByATenthWithinItsRange)
 
 TEST(StripGeometry, TheGroupBandHasItsOwnRowWhereTheOrderPutsIt)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripLayoutGuard guard{mixer};
     ChannelStrip strip(mixer, Type::audio, 1);
     strip.setSize(100, 800);
@@ -355,7 +355,7 @@ std::map<int, MenuItemInfo> itemsOf(const juce::PopupMenu& menu, juce::StringArr
 
 TEST(SendPositionMenu, PreAndPostFaderGoToTheSameSendOfEverySelectedStripAndReachTheEngine)
 {
-    MixerModel model;
+    MixerStrips model;
     StripMixer mix{model};
     juce::Component mixer;
     ChannelStrip a(model, Type::audio, 1), b(model, Type::audio, 2), c(model, Type::aux, 1),
@@ -413,7 +413,7 @@ TEST(SendPositionMenu, PreAndPostFaderGoToTheSameSendOfEverySelectedStripAndReac
 
 TEST(SendPositionMenu, ARightClickOnASendKnobOpensIt)
 {
-    MixerModel model;
+    MixerStrips model;
     X11Support::tolerateXErrors();
     StripLayoutGuard guard{model};
     juce::Component mixer;
@@ -469,7 +469,7 @@ std::vector<std::pair<juce::String, R>> shownControls(ChannelStrip& s)
 
 TEST(StripGeometry, StripsOfEveryTypeAndWidthShowTheirControlsWithoutOverlaps)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripLayoutGuard guard{mixer};
     StripMixer mix{mixer};
     const Type types[] = {Type::audio, Type::instrument, Type::aux, Type::group, Type::master};
@@ -527,7 +527,7 @@ TEST(StripGeometry, StripsOfEveryTypeAndWidthShowTheirControlsWithoutOverlaps)
 
 TEST(StripGeometry, TheGroupBandShowsTheGroupAndAPressOnItOpensTheGroupMenu)
 {
-    MixerModel model;
+    MixerStrips model;
     StripLayoutGuard guard{model};
     juce::Component mixer;
     ChannelStrip grouped(model, Type::audio, 1), loose(model, Type::audio, 2);

@@ -75,7 +75,7 @@ void dragSlot(PeerMouse& mouse, ChannelStrip::InsertSlotBox& from, juce::Compone
 
 TEST(InsertMoves, MovingWithinTheStripCarriesTheEffectsAndLeavesNoGapExceptForTheLastOneMovedDown)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     const int a = compressorType, b = gateType, c = testToneType;
     struct Case
     {
@@ -112,7 +112,7 @@ TEST(InsertMoves, MovingWithinTheStripCarriesTheEffectsAndLeavesNoGapExceptForTh
 
 TEST(InsertMoves, ACopyKeepsEveryValueAndItsBypassWithOrWithoutARunningEngine)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     for (const bool withEngine : {false, true})
     {
         SCOPED_TRACE(withEngine ? "engine running" : "no engine");
@@ -147,7 +147,7 @@ TEST(InsertMoves, ACopyKeepsEveryValueAndItsBypassWithOrWithoutARunningEngine)
 
 TEST(InsertMoves, CopyingIntoAFullStripDropsItsLastSlotAndADelayThereRingsOut)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripMixer mix{mixer};
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     strip.applySettings(StripMixer::onPairOne());
@@ -169,7 +169,7 @@ TEST(InsertMoves, CopyingIntoAFullStripDropsItsLastSlotAndADelayThereRingsOut)
 
 TEST(InsertMoves, TheDropTargetIsNeverMoreThanOneRowBelowTheTargetsLastUsedSlot)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripWindow window(mixer, {ChannelType::audio, ChannelType::audio});
     fill(window[0], {compressorType, gateType, testToneType, 1});
     fill(window[1], {gateType, 1, 1, 1});
@@ -193,7 +193,7 @@ TEST(InsertMoves, TheDropTargetIsNeverMoreThanOneRowBelowTheTargetsLastUsedSlot)
 
 TEST(InsertMoves, DraggingASlotByMouseMovesItToAnotherStripAndControlCopiesItWithinTheStrip)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripWindow window(mixer, {ChannelType::audio, ChannelType::audio});
     auto& a = window[0];
     auto& b = window[1];
@@ -234,7 +234,7 @@ TEST(InsertMoves, DraggingASlotByMouseMovesItToAnotherStripAndControlCopiesItWit
 
 TEST(InsertMoves, SelectedSlotsTravelTogetherKeepingTheirDistanceAndWhatDoesNotFitStaysInTheSource)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ScreenReaderRunning reader;
     StripWindow window(mixer, {ChannelType::audio, ChannelType::audio});
     auto& a = window[0];

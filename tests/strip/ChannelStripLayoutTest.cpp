@@ -48,7 +48,7 @@ void expectSpans(ChannelStrip& strip, const std::vector<Span>& spans)
 
 TEST(ChannelStripLayout, SectionsStackInTheSharedOrderForEveryTypeAndWidth)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     const auto none = [](ChannelStrip&) {};
     // Default order: Preset, Input, Filter, Insert, Sends, Icon, Output, M / S, Pan from the top, the group
     // band and Latency above the name row from the bottom, the fader between, 3 px gaps.
@@ -207,7 +207,7 @@ TEST(ChannelStripLayout, SectionsStackInTheSharedOrderForEveryTypeAndWidth)
 
 TEST(ChannelStripLayout, SectionAtFindsTheSectionUnderAPoint)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripLayoutGuard guard{mixer};
     ChannelStrip strip(mixer, Type::audio, 1);
     strip.setSize(100, 800);
@@ -221,7 +221,7 @@ TEST(ChannelStripLayout, SectionAtFindsTheSectionUnderAPoint)
 
 TEST(ChannelStripLayout, TheSharedSplitAndExtrasMoveInsertsAndSends)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripLayoutGuard guard{mixer};
     ChannelStrip strip(mixer, Type::audio, 1);
     strip.setSize(100, 800);
@@ -239,7 +239,7 @@ TEST(ChannelStripLayout, TheSharedSplitAndExtrasMoveInsertsAndSends)
 
 TEST(ChannelStripPlacement, ControlsSitInTheirSectionsAtEachWidth)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripLayoutGuard guard{mixer};
     IoNames::hardwareInputNames = {"In 1", "In 2"};
     ChannelStrip wide(mixer, Type::audio, 1);
@@ -289,7 +289,7 @@ TEST(ChannelStripPlacement, ControlsSitInTheirSectionsAtEachWidth)
 
 TEST(ChannelStripPlacement, SqueezedSectionsHideWhatWouldStickOut)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripLayoutGuard guard{mixer};
     ChannelStrip strip(mixer, Type::audio, 1);
     strip.setSize(100, 800);
@@ -308,7 +308,7 @@ TEST(ChannelStripPlacement, SqueezedSectionsHideWhatWouldStickOut)
 
 TEST(ChannelStripPlacement, MoreSendRowsThanFitScrollInTheirViewport)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripLayoutGuard guard{mixer};
     IoNames::hardwareInputNames = {"In 1", "In 2"};
     ChannelStrip strip(mixer, Type::audio, 1);
@@ -335,7 +335,7 @@ TEST(ChannelStripPlacement, MoreSendRowsThanFitScrollInTheirViewport)
 
 TEST(ChannelStripPlacement, TheMeterOverlayFollowsTheStripInItsParent)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripLayoutGuard guard{mixer};
     StripInArea rig(mixer, Type::audio);
     auto& strip = rig.strip;

@@ -31,7 +31,7 @@ int afterToggle(ChannelStrip& strip, int inputId)
 
 TEST(ChannelStripOperations, MonoInputsSwitchToTheirPairAndPairsToTheirLeftChannel)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     EngineRig rig;
     HardwareInputs inputs(12);
     ChannelStrip strip(mixer, ChannelType::audio, 1);
@@ -47,7 +47,7 @@ TEST(ChannelStripOperations, MonoInputsSwitchToTheirPairAndPairsToTheirLeftChann
 
 TEST(ChannelStripOperations, APairTheDeviceLacksLeavesTheMonoInput)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     EngineRig rig;
     HardwareInputs inputs(3);
     ChannelStrip strip(mixer, ChannelType::audio, 1);
@@ -57,7 +57,7 @@ TEST(ChannelStripOperations, APairTheDeviceLacksLeavesTheMonoInput)
 
 TEST(ChannelStripOperations, AnApplicationCaptureTogglesItsMonoFlag)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     EngineRig rig;
     ChannelStrip strip(mixer, ChannelType::audio, 2);
     ChannelStrip::Settings s;
@@ -76,7 +76,7 @@ TEST(ChannelStripOperations, AnApplicationCaptureTogglesItsMonoFlag)
 
 TEST(ChannelStripOperations, SwitchingAHardwareInputKeepsExtraInputsAndCaptures)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     EngineRig rig;
     HardwareInputs inputs(4);
     ChannelStrip strip(mixer, ChannelType::audio, 3);
@@ -97,7 +97,7 @@ TEST(ChannelStripOperations, SwitchingAHardwareInputKeepsExtraInputsAndCaptures)
 
 TEST(ChannelStripOperations, KeysWidthsAndSectionFlags)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     EngineRig rig;
     ChannelStrip audio(mixer, ChannelType::audio, 3), group(mixer, ChannelType::group, 2);
     EXPECT_EQ(audio.idKey(), "0:3");
@@ -126,7 +126,7 @@ TEST(ChannelStripOperations, KeysWidthsAndSectionFlags)
 
 TEST(ChannelStripOperations, SectionSizesAreClampedToTheirRanges)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     EngineRig rig;
     ChannelStrip strip(mixer, ChannelType::audio, 4);
     mixer.setSectionSize(3, -4); // Preset may shrink
@@ -150,7 +150,7 @@ TEST(ChannelStripOperations, SectionSizesAreClampedToTheirRanges)
 
 TEST(ChannelStripOperations, TeardownCancelsOnlyItsOwnPendingLearnAndLeavesTheEngine)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     EngineRig rig;
     for (auto [number, cancelled] : {std::pair{3, true}, {33, false}})
     {

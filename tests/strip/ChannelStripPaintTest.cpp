@@ -37,8 +37,8 @@ struct HardwarePorts
 /** A row of strips in a mixer area, the way the main window holds them, with their meter overlays. */
 struct StripRow : juce::Component
 {
-    MixerModel& mixer;
-    StripRow(MixerModel& model, int width, int height) : mixer(model)
+    MixerStrips& mixer;
+    StripRow(MixerStrips& model, int width, int height) : mixer(model)
     {
         const std::pair<ChannelType, int> kinds[] = {{ChannelType::audio, 1},
                                                      {ChannelType::instrument, 1},
@@ -72,7 +72,7 @@ struct StripRow : juce::Component
 
 TEST(ChannelStripPaint, EveryChannelTypeAtTwoWidthsInTwoThemes)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     HardwarePorts ports;
     ThemeGuard themes;
     for (const juce::String theme : {"Tessaro Classic", "Light"})
@@ -126,7 +126,7 @@ TEST(ChannelStripPaint, EveryChannelTypeAtTwoWidthsInTwoThemes)
 // panels wash out: the letter, read off the picture, stands out from its badge in every theme.
 TEST(ChannelStripPaint, TheInputsMonoAndStereoLettersReadInEveryTheme)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     HardwarePorts ports;
     ThemeGuard themes;
     for (const auto& theme : Theme::builtInPresets())
@@ -170,7 +170,7 @@ std::unique_ptr<RecordedImage> paintStrip(ChannelStrip& strip)
 
 TEST(ChannelStripPaint, SectionTitlesFollowTheTypeAndTheWidthClass)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ThemeGuard themes;
     ASSERT_TRUE(applyBuiltInTheme("Tessaro Classic"));
     struct Case
@@ -209,7 +209,7 @@ TEST(ChannelStripPaint, SectionTitlesFollowTheTypeAndTheWidthClass)
 
 TEST(ChannelStripPaint, ScaleMarksBadgesAndScrollHints)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ThemeGuard themes;
     StripLayoutGuard layout{mixer};
     HardwarePorts ports;
@@ -279,7 +279,7 @@ TEST(ChannelStripPaint, ScaleMarksBadgesAndScrollHints)
 
 TEST(ChannelStripPaint, IconPlusAndTheDarkMixerArea)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ThemeGuard themes;
     StripLayoutGuard layout{mixer};
     ChannelStrip strip(mixer, ChannelType::audio, 1);
@@ -351,7 +351,7 @@ std::unique_ptr<RecordedImage> paintWhole(ChannelStrip& strip)
 
 TEST(ChannelStripPaint, NarrowStripsKeepTheInputFilterAndMonitorTextsReadable)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     HardwarePorts ports;
     ThemeGuard themes;
     ASSERT_TRUE(applyBuiltInTheme("Tessaro Classic"));
@@ -410,7 +410,7 @@ TEST(ChannelStripPaint, NarrowStripsKeepTheInputFilterAndMonitorTextsReadable)
 // for it.
 TEST(ChannelStripPaint, ARenamedInputShowsWholeInTheInputBox)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     HardwarePorts ports;
     struct NameGuard
     {

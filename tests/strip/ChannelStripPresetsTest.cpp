@@ -45,7 +45,7 @@ struct PartsGuard
 
 TEST(ChannelStripPresets, ThePickerListsTheFolderInByteOrderWithTheBuiltInDefaultUnlessAFileReplacesIt)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     TempHome home;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     EXPECT_EQ(entries(strip), juce::StringArray({"1 Default"}));
@@ -73,7 +73,7 @@ TEST(ChannelStripPresets, ThePickerListsTheFolderInByteOrderWithTheBuiltInDefaul
 
 TEST(ChannelStripPresets, APartialPresetChangesOnlyItsPartsAndLeavesTheExtraInputsAlone)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     TempHome home;
     ChannelStrip source(mixer, ChannelType::audio, 1);
     source.applySettings(distinctSettings(-6.0, IoRouting::masterOneId + 1));
@@ -124,7 +124,7 @@ TEST(ChannelStripPresets, APartialPresetChangesOnlyItsPartsAndLeavesTheExtraInpu
 // Guards against a failed write closing the dialog as if the preset had been saved.
 TEST(ChannelStripPresets, ASaveThatCannotWriteSaysSoAndKeepsTheDialogOpen)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     X11Support::tolerateXErrors();
     PartsGuard parts;
     TempHome home;
@@ -164,7 +164,7 @@ TEST(ChannelStripPresets, ASaveThatCannotWriteSaysSoAndKeepsTheDialogOpen)
 
 TEST(ChannelStripPresets, RenamingKeepsOrRefusesAndEverySiblingShowingTheOldNameFollows)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     X11Support::tolerateXErrors();
     TempHome home;
     juce::Component parent;
@@ -220,7 +220,7 @@ void clickButton(juce::AlertWindow& alert, const juce::String& text)
 
 TEST(ChannelStripPresets, ARenameThatCannotMoveTheFileSaysSoAndKeepsTheDialogOpen)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     X11Support::tolerateXErrors();
     TempHome home;
     CloseAlertsAtEnd closeAlerts;
@@ -254,7 +254,7 @@ TEST(ChannelStripPresets, ARenameThatCannotMoveTheFileSaysSoAndKeepsTheDialogOpe
 
 TEST(ChannelStripPresets, DeletingMovesToTheTrashOrAsksBeforeDeletingForGood)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     X11Support::tolerateXErrors();
     TempHome home;
     CloseAlertsAtEnd closeAlerts;
@@ -299,7 +299,7 @@ TEST(ChannelStripPresets, DeletingMovesToTheTrashOrAsksBeforeDeletingForGood)
 
 TEST(ChannelStripPresets, SteppingWrapsAroundTheEntriesAndLoadsTheOneItReaches)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     X11Support::tolerateXErrors();
     TempHome home;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
@@ -335,7 +335,7 @@ TEST(ChannelStripPresets, SteppingWrapsAroundTheEntriesAndLoadsTheOneItReaches)
 
 TEST(ChannelStripPresets, ANameWithASlashIsSavedAsALegalFileAndReplacingAsksFirst)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     X11Support::tolerateXErrors();
     TempHome home;
     CloseAlertsAtEnd closeAlerts;
@@ -375,7 +375,7 @@ TEST(ChannelStripPresets, ANameWithASlashIsSavedAsALegalFileAndReplacingAsksFirs
 
 TEST(ChannelStripPresets, TheStepButtonsFlankThePickerAndStepItByMouse)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     TempHome home;
     StripLayoutGuard layout{mixer};
     StripWindow window(mixer, {ChannelType::audio});
@@ -437,7 +437,7 @@ TEST(ChannelStripPresets, TheStepButtonsFlankThePickerAndStepItByMouse)
 TEST(ChannelStripPresets, ThePresetBoxTooltipNamesThePickedPresetOrIsTheHelpTextAlone)
 {
     TempHome home;
-    MixerModel mixer;
+    MixerStrips mixer;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     const auto help = VellHelp::text("h.s.preset");
     ASSERT_TRUE(help.isNotEmpty());

@@ -56,7 +56,7 @@ bool muted(ChannelStrip& s)
 
 TEST(StripRemoteCommands, TheFirstStripDecidesAToggleForTheWholeListAndItIsSpoken)
 {
-    MixerModel model;
+    MixerStrips model;
     ScreenReaderRunning reader;
     StripMixer mix{model};
     juce::Component mixer;
@@ -90,7 +90,7 @@ TEST(StripRemoteCommands, TheFirstStripDecidesAToggleForTheWholeListAndItIsSpoke
 
 TEST(StripRemoteCommands, FaderStepsAreLimitedAndMoveOnlyTheListedStrips)
 {
-    MixerModel model;
+    MixerStrips model;
     StripMixer mix{model};
     juce::Component mixer;
     ChannelStrip m2(model, ChannelType::master, 2), a(model, ChannelType::audio, 1),
@@ -136,7 +136,7 @@ TEST(StripRemoteCommands, FaderStepsAreLimitedAndMoveOnlyTheListedStrips)
 
 TEST(StripRemoteCommands, BypassFollowsTheFirstStripsSlotAndReachesTheEngine)
 {
-    MixerModel model;
+    MixerStrips model;
     StripMixer mix{model};
     juce::Component mixer;
     ChannelStrip a(model, ChannelType::audio, 1), b(model, ChannelType::audio, 2);
@@ -162,7 +162,7 @@ TEST(StripRemoteCommands, BypassFollowsTheFirstStripsSlotAndReachesTheEngine)
 
 TEST(StripRemoteCommands, SendCommandsActOnRoutedSendsOnly)
 {
-    MixerModel model;
+    MixerStrips model;
     StripMixer mix{model};
     juce::Component mixer;
     ChannelStrip a(model, ChannelType::audio, 1), b(model, ChannelType::audio, 2);
@@ -187,7 +187,7 @@ TEST(StripRemoteCommands, SendCommandsActOnRoutedSendsOnly)
 
 TEST(StripLearnedValues, MidiValuesMapOntoEachControlsTravel)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripMixer mix{mixer};
     ChannelStrip a(mixer, ChannelType::audio, 1);
     a.applySettings(gatedOnPairOne());
@@ -253,7 +253,7 @@ TEST(StripLearnedValues, MidiValuesMapOntoEachControlsTravel)
 
 TEST(StripLearnedValues, KeyStepsMoveByStepsAndResetWithZero)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ChannelStrip a(mixer, ChannelType::audio, 1);
     a.panKnob().setPan(98.0);
     ASSERT_TRUE(a.stepLearnedControl("pan", 1));
@@ -287,7 +287,7 @@ TEST(StripLearnedValues, KeyStepsMoveByStepsAndResetWithZero)
 
 TEST(StripWebRemote, TheFaderMovesThatChannelOnlyAndBadValuesAreIgnored)
 {
-    MixerModel model;
+    MixerStrips model;
     StripMixer mix{model};
     juce::Component mixer;
     ChannelStrip a(model, ChannelType::audio, 1), b(model, ChannelType::audio, 2),
@@ -331,7 +331,7 @@ TEST(StripWebRemote, TheFaderMovesThatChannelOnlyAndBadValuesAreIgnored)
 
 TEST(StripWebRemote, StateObjectsDescribeTheStripAndItsWatchedInsert)
 {
-    MixerModel model;
+    MixerStrips model;
     StripMixer mix{model};
     juce::Component mixer;
     ChannelStrip a(model, ChannelType::audio, 4);

@@ -21,8 +21,8 @@ namespace
     application and one jam-room peer. Every hook and name it sets is put back. */
 struct Mixer
 {
-    MixerModel& mixer;
-    explicit Mixer(MixerModel& model) : mixer(model)
+    MixerStrips& mixer;
+    explicit Mixer(MixerStrips& model) : mixer(model)
     {
         IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
         IoNames::hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
@@ -153,7 +153,7 @@ std::set<std::string> kindsIn(juce::ComboBox& box, std::string (*kindOf)(int))
 
 TEST(ChannelStripRoutingLists, EveryChannelTypeListsExactlyTheKindsItMayUse)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     struct Case
     {
         ChannelType type;
@@ -186,7 +186,7 @@ TEST(ChannelStripRoutingLists, EveryChannelTypeListsExactlyTheKindsItMayUse)
 
 TEST(ChannelStripRoutingLists, RoutesThatWouldCloseAFeedbackLoopAreGreyed)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     const int keyedByAudio2 = recordingChannelId(ChannelType::audio, 2);
     struct Case
     {
@@ -276,7 +276,7 @@ TEST(ChannelStripRoutingLists, RoutesThatWouldCloseAFeedbackLoopAreGreyed)
 
 TEST(ChannelStripRoutingLists, AVirtualCableCarryingAnOutputCannotAlsoFeedAnotherStripsInput)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     Mixer m{mixer};
     IoNames::deviceNameForChannelHook = [](bool, int channel)
     { return channel == 3 ? juce::String("Cable A") : juce::String(); };
@@ -294,7 +294,7 @@ TEST(ChannelStripRoutingLists, AVirtualCableCarryingAnOutputCannotAlsoFeedAnothe
 
 TEST(ChannelStripRoutingLists, HardwareOutputsThatOverlapAUsedOneAreGreyed)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     struct Case
     {
         int output;
@@ -319,7 +319,7 @@ TEST(ChannelStripRoutingLists, HardwareOutputsThatOverlapAUsedOneAreGreyed)
 
 TEST(ChannelStripRoutingLists, ChoicesAreNormalisedOrKeptAsUnavailable)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     Mixer m{mixer};
     auto& aux = m.add(ChannelType::aux, 1);
     auto& a1 = m.add(ChannelType::audio, 1);
@@ -363,7 +363,7 @@ TEST(ChannelStripRoutingLists, ChoicesAreNormalisedOrKeptAsUnavailable)
 
 TEST(ChannelStripRoutingLists, OneFullRebuildOfAStripsListsBuildsOneRoutingGraph)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     Mixer m{mixer};
     auto& a1 = m.add(ChannelType::audio, 1);
     auto& a2 = m.add(ChannelType::audio, 2);
@@ -392,7 +392,7 @@ TEST(ChannelStripRoutingLists, OneFullRebuildOfAStripsListsBuildsOneRoutingGraph
 // slots' choices, which greyed every bus of slots 2 to 4, Bus 1 too, although nothing reads Bus 1.
 TEST(ChannelStripRoutingLists, ALoopClosedByOneSendGreysNoRowOfTheOtherSends)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     Mixer m{mixer};
     auto& a1 = m.add(ChannelType::audio, 1);
     m.route(a1, [](Settings& s) { s.inputId = busSourceId(3); });
@@ -426,7 +426,7 @@ std::vector<int> busesIn(juce::ComboBox& box)
 // offering eight buses instead of four or the current one.
 TEST(ChannelStripRoutingLists, SendListsOfferBusesByTheStripsKind)
 {
-    MixerModel model;
+    MixerStrips model;
     Mixer m{model};
     auto& audio = m.add(ChannelType::audio, 1);
     auto& group = m.add(ChannelType::group, 1);

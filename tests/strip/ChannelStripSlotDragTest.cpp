@@ -93,7 +93,7 @@ juce::Point<float> inBox(juce::Component& c)
 
 TEST(SlotDrag, TwoSelectedSendsDroppedOnRowTwoOfAFullStripTakeItsLastTwoRowsWithTheirSettings)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ScreenReaderRunning reader;
     StripWindow window(mixer, {ChannelType::audio, ChannelType::audio});
     auto& a = window[0];
@@ -131,7 +131,7 @@ TEST(SlotDrag, TwoSelectedSendsDroppedOnRowTwoOfAFullStripTakeItsLastTwoRowsWith
 
 TEST(SlotDrag, SendsTheTargetCannotTakeStayWhereTheyWere)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ScreenReaderRunning reader;
     EngineRig engine;
     ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2);
@@ -162,7 +162,7 @@ TEST(SlotDrag, SendsTheTargetCannotTakeStayWhereTheyWere)
 
 TEST(SlotDrag, AllInsertsGoToTheTargetsFirstFreeSlotsAroundAnInstrumentAndKeepTheirGaps)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     EngineRig engine;
     struct Case
     {
@@ -217,7 +217,7 @@ TEST(SlotDrag, AllInsertsGoToTheTargetsFirstFreeSlotsAroundAnInstrumentAndKeepTh
 
 TEST(SlotDrag, ASweepOverTheBypassButtonsGivesSlotsLeftBehindTheirOwnStateBack)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripWindow window(mixer, {ChannelType::audio, ChannelType::audio});
     auto& a = window[0];
     auto& b = window[1];
@@ -247,7 +247,7 @@ TEST(SlotDrag, ASweepOverTheBypassButtonsGivesSlotsLeftBehindTheirOwnStateBack)
 
 TEST(SlotDrag, PressesOnMuteButtonsAndTheSelectionOfSlots)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ScreenReaderRunning reader;
     EngineRig engine;
     ChannelStrip a(mixer, ChannelType::audio, 1);
@@ -281,7 +281,7 @@ TEST(SlotDrag, PressesOnMuteButtonsAndTheSelectionOfSlots)
 
 TEST(SlotDrag, TheBypassOfAnInsertReachesSelectedStripsHoldingTheSameEffect)
 {
-    MixerModel model;
+    MixerStrips model;
     EngineRig engine;
     ChannelStrip a(model, ChannelType::audio, 1), b(model, ChannelType::audio, 2),
         c(model, ChannelType::audio, 3);
@@ -303,7 +303,7 @@ TEST(SlotDrag, TheBypassOfAnInsertReachesSelectedStripsHoldingTheSameEffect)
 
 TEST(SlotDrag, DraggingTheInsertHeaderOrTheIconOntoAnotherStripCopiesWithAltAndMovesWithout)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripWindow window(mixer, {ChannelType::audio, ChannelType::audio, ChannelType::audio});
     auto& a = window[0];
     auto& b = window[1];
@@ -340,7 +340,7 @@ TEST(SlotDrag, DraggingTheInsertHeaderOrTheIconOntoAnotherStripCopiesWithAltAndM
 
 TEST(SlotDrag, TheMoveCommandOnTheLastStripMovesToTheStripBeforeIt)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     EngineRig engine;
     ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2),
         c(mixer, ChannelType::audio, 3);

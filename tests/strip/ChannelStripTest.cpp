@@ -6,7 +6,7 @@
 
 TEST(ChannelStrip, KindAndNumberAndMeterSource)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     auto main = std::make_unique<MainComponent>();
     ChannelStrip aux(mixer, ChannelType::aux, 3);
     EXPECT_EQ(aux.kind(), 2);

@@ -33,8 +33,8 @@ struct PanLawGuard
     would, then a tone of 0.5 plays on inputs 1 and 2. */
 struct Mix
 {
-    MixerModel& mixer;
-    explicit Mix(MixerModel& model) : mixer(model)
+    MixerStrips& mixer;
+    explicit Mix(MixerStrips& model) : mixer(model)
     {
         IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
         IoNames::hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
@@ -88,7 +88,7 @@ bool registered(ChannelStrip& strip)
 
 TEST(ChannelStripUpdate, StripsOfEveryTypeRegisterAndOneMadeBeforeTheEngineIsHeardOnceItExists)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ASSERT_EQ(AudioEngine::instance(), nullptr);
     ChannelStrip early(mixer, ChannelType::audio, 7);
     EXPECT_TRUE(AudioEngine::isWaitingForEngine(early.engineChannel()));
@@ -111,7 +111,7 @@ TEST(ChannelStripUpdate, StripsOfEveryTypeRegisterAndOneMadeBeforeTheEngineIsHea
 
 TEST(ChannelStripUpdate, FaderPanAndPanLawDecideTheLevelsAtTheMaster)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     PanLawGuard guard;
     struct Case
     {
@@ -157,7 +157,7 @@ TEST(ChannelStripUpdate, FaderPanAndPanLawDecideTheLevelsAtTheMaster)
 
 TEST(ChannelStripUpdate, VcaHeadsMoveMuteAndFoldTheirMembers)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     Mix mix{mixer};
     ChannelStrip member(mixer, ChannelType::audio, 1), head(mixer, ChannelType::aux, 1),
         outer(mixer, ChannelType::aux, 2);
@@ -211,7 +211,7 @@ TEST(ChannelStripUpdate, VcaHeadsMoveMuteAndFoldTheirMembers)
 
 TEST(ChannelStripUpdate, SendsSoloAndSafeReachTheEngine)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     Mix mix{mixer};
     ChannelStrip voice(mixer, ChannelType::audio, 1), other(mixer, ChannelType::audio, 2);
     ChannelStrip bus(mixer, ChannelType::aux, 1);
@@ -255,7 +255,7 @@ TEST(ChannelStripUpdate, SendsSoloAndSafeReachTheEngine)
 
 TEST(ChannelStripUpdate, MetersAndPeakHoldFollowTheEngine)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     Mix mix{mixer};
     ChannelStrip voice(mixer, ChannelType::audio, 1);
     voice.applySettings(onInput(IoRouting::inputMonoId(1)));
@@ -304,7 +304,7 @@ TEST(ChannelStripUpdate, MetersAndPeakHoldFollowTheEngine)
 
 TEST(ChannelStripUpdate, LatencyReadOutShowsInsertLatencyAndCompensation)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     Mix mix{mixer};
     ChannelStrip voice(mixer, ChannelType::audio, 1);
     auto& channel = voice.engineChannel();
@@ -319,7 +319,7 @@ TEST(ChannelStripUpdate, LatencyReadOutShowsInsertLatencyAndCompensation)
 
 TEST(ChannelStripUpdate, DeletingAGroupLeavesTheOtherOutputsOrMasterOne)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     Settings s;
     s.outputId = IoRouting::groupId(5);
@@ -340,7 +340,7 @@ TEST(ChannelStripUpdate, DeletingAGroupLeavesTheOtherOutputsOrMasterOne)
 // a good part of the idle mixer's cost.
 TEST(ChannelStripUpdate, AnIdleStripMarksNothingForRepaintAndASignalMarksItsMeterAtTheNextTick)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     Mix mix{mixer};
     juce::Component parent;
     parent.setBounds(0, 0, 400, 900);

@@ -25,8 +25,8 @@ const auto right = juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier);
     toggles placed at the top. It counts the wheel events that reach it. */
 struct StripRow : juce::Component
 {
-    MixerModel& mixer;
-    explicit StripRow(MixerModel& model, int count) : mixer(model)
+    MixerStrips& mixer;
+    explicit StripRow(MixerStrips& model, int count) : mixer(model)
     {
         X11Support::tolerateXErrors();
         setBounds(50, 50, 60 * count + 40, 400);
@@ -90,7 +90,7 @@ juce::Component* topModal()
 
 TEST(ChannelStripToggles, ASweepAcrossTheRowSetsTheSameToggleOfEveryStripItPasses)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripRow row(mixer, 4);
     auto& m = row[0].toggle(Toggle::mute);
     m.mouseDown(mouseEventOn(m, {6.0f, 6.0f}, left));
@@ -132,7 +132,7 @@ TEST(ChannelStripToggles, ASweepAcrossTheRowSetsTheSameToggleOfEveryStripItPasse
 
 TEST(ChannelStripToggles, AltClickSolosOnlyThisChannelAndControlClickEveryOtherOne)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripRow row(mixer, 3);
     ScreenReaderRunning reader;
     row[1].setName("Vox");
@@ -171,7 +171,7 @@ TEST(ChannelStripToggles, AltClickSolosOnlyThisChannelAndControlClickEveryOtherO
 
 TEST(ChannelStripLearn, ARightClickOpensTheLearnMenuOfTheRegisteredControl)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripRow row(mixer, 1);
     PeerMouse mouse(row);
     auto& strip = row[0];
@@ -220,7 +220,7 @@ TEST(ChannelStripLearn, ARightClickOpensTheLearnMenuOfTheRegisteredControl)
 
 TEST(ChannelStripSelection, APlainPressOnAControlSelectsItsStripAlone)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripRow row(mixer, 3);
     PeerMouse mouse(row);
     row[0].setSelected(true);
@@ -247,7 +247,7 @@ TEST(ChannelStripSelection, APlainPressOnAControlSelectsItsStripAlone)
 
 TEST(ChannelStripFilters, TheStripKnowsWhileThePointerIsOverAFilterKnob)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripRow row(mixer, 1);
     PeerMouse mouse(row);
     auto& strip = row[0];
@@ -273,7 +273,7 @@ TEST(ChannelStripFilters, TheStripKnowsWhileThePointerIsOverAFilterKnob)
 
 TEST(ChannelStripWheel, VerticalWheelsScrollTheSlotsUnderThePointerAndTheRestGoesToTheArea)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripRow row(mixer, 1);
     auto& strip = row[0];
     strip.setElementBounds(ChannelStrip::insertElement, {0, 100, 60, 44});
@@ -311,7 +311,7 @@ TEST(ChannelStripWheel, VerticalWheelsScrollTheSlotsUnderThePointerAndTheRestGoe
 
 TEST(ChannelStripOverlay, TheMeterOverlayLetsClicksThroughAndIsNotSeenByScreenReaders)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     EngineRig engine;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     bool self = true, children = true;

@@ -66,7 +66,7 @@ struct VoiceAndMusic
         return music.engineChannel().sidechainFilters[0].cutoffHz.load();
     }
 
-    MixerModel model;
+    MixerStrips model;
     StripMixer mix{model};
     juce::Component mixer;
     ChannelStrip voice{model, ChannelType::audio, 1}, music{model, ChannelType::audio, 2};
@@ -84,7 +84,7 @@ juce::StringArray itemTexts(const juce::PopupMenu& menu)
 
 TEST(FilterSidechain, StoredDriveIsLimitedAndReachesTheEngineOnlyWhenPublished)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ChannelStrip a(mixer, ChannelType::audio, 1);
     auto& engine = a.engineChannel().sidechainFilters[0];
     a.setFilterScSettings(0, {205, 50.0, 0.2, -80.0, 250.0, 5.0}, false);
@@ -106,7 +106,7 @@ TEST(FilterSidechain, StoredDriveIsLimitedAndReachesTheEngineOnlyWhenPublished)
 
 TEST(FilterSidechain, TagsNameTheSourceChannelOfEveryKind)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ChannelStrip a(mixer, ChannelType::audio, 1);
     struct Case
     {
@@ -152,7 +152,7 @@ TEST(FilterSidechain, TheKnobDescriptionFollowsTheSourceAndTheEnginesCutoff)
 
 TEST(FilterSidechain, APanelEditReachesTheSelectedStripsExceptWhereItWouldLoop)
 {
-    MixerModel model;
+    MixerStrips model;
     StripMixer mix{model};
     juce::Component mixer;
     ChannelStrip a(model, ChannelType::audio, 1), b(model, ChannelType::audio, 2),
@@ -261,7 +261,7 @@ TEST(FilterScPanelTest, TheLiveLineReadsLevelsAndCutoffs)
 
 TEST(FilterSidechain, MenusOfferLearnWhereItAppliesAndResetPublishesAtOnce)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ChannelStrip a(mixer, ChannelType::audio, 3);
     a.setFilterScSettings(0, {101, 50.0, 3.0, -34.0, 120.0, 400.0}, true);
     auto made = a.makeFilterScPanel(0);
@@ -291,7 +291,7 @@ TEST(FilterSidechain, MenusOfferLearnWhereItAppliesAndResetPublishesAtOnce)
 
 TEST(FilterSidechain, AMovedFilterKnobStaysLiveForItsHoldTime)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ChannelStrip a(mixer, ChannelType::audio, 1);
     EXPECT_FALSE(a.filterScLive(0));
     a.highPassKnob().setValue(200.0, juce::sendNotificationSync);

@@ -88,8 +88,8 @@ std::vector<juce::AccessibilityHandler*> accessibleItems(juce::Component& root, 
 
 struct PopupGuard
 {
-    explicit PopupGuard(MixerModel& model) : mixer(model) {}
-    MixerModel& mixer;
+    explicit PopupGuard(MixerStrips& model) : mixer(model) {}
+    MixerStrips& mixer;
     ~PopupGuard()
     {
         if (auto* popup = GlassPopup::current())
@@ -130,7 +130,7 @@ TEST(IconPicker, TheStoreKeepsFavouritesInOrderAndTheLastEightRecentOnDisk)
 
 TEST(IconPicker, ANewPickerInTheNextRunShowsTheFavouritesAndRecentOfTheLastOne)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     X11Support::tolerateXErrors();
     juce::String written;
     {
@@ -156,7 +156,7 @@ TEST(IconPicker, ANewPickerInTheNextRunShowsTheFavouritesAndRecentOfTheLastOne)
 
 TEST(IconPicker, SectionsAndTheSearchFindIconsByNameSynonymOrCategory)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     X11Support::tolerateXErrors();
     TempHome home;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
@@ -217,7 +217,7 @@ TEST(IconPicker, SectionsAndTheSearchFindIconsByNameSynonymOrCategory)
 
 TEST(IconPicker, HoveringPreviewsTheIconInTheStripUntilThePickerGoes)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     X11Support::tolerateXErrors();
     TempHome home;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
@@ -242,7 +242,7 @@ TEST(IconPicker, HoveringPreviewsTheIconInTheStripUntilThePickerGoes)
 
 TEST(IconPicker, TheTileMenuTogglesAFavouriteInPlaceAndChoosesTheIcon)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     X11Support::tolerateXErrors();
     TempHome home;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
@@ -285,7 +285,7 @@ TEST(IconPicker, TheTileMenuTogglesAFavouriteInPlaceAndChoosesTheIcon)
 
 TEST(IconPicker, AScreenReaderHearsWhatTheIconAndTileMenusDid)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     X11Support::tolerateXErrors();
     TempHome home;
     ScreenReaderRunning reader;
@@ -308,7 +308,7 @@ TEST(IconPicker, AScreenReaderHearsWhatTheIconAndTileMenusDid)
 
 TEST(IconPicker, ScrollingTheGridSelectsTheCategoryInView)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     X11Support::tolerateXErrors();
     TempHome home;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
@@ -333,7 +333,7 @@ TEST(IconPicker, ScrollingTheGridSelectsTheCategoryInView)
 
 TEST(IconPicker, AQueryThatFindsNothingSaysSoAcrossTheWholeWidth)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     X11Support::tolerateXErrors();
     TempHome home;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
@@ -349,7 +349,7 @@ TEST(IconPicker, AQueryThatFindsNothingSaysSoAcrossTheWholeWidth)
 
 TEST(IconPicker, SettingAnIconCarriesADefaultOrIconNameAlongAndLeavesAChosenNameAlone)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     X11Support::tolerateXErrors();
     ChannelStrip strip(mixer, ChannelType::audio, 3);
     ASSERT_EQ(strip.getName(), "Audio 3");
@@ -369,7 +369,7 @@ TEST(IconPicker, SettingAnIconCarriesADefaultOrIconNameAlongAndLeavesAChosenName
 
 TEST(IconPicker, TheIconMenuCopiesPastesAndDeletesOnTheSelectionItBelongsTo)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     X11Support::tolerateXErrors();
     mixer.iconClipboard() = 0;
     ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2),
@@ -418,7 +418,7 @@ TEST(IconPicker, TheIconMenuCopiesPastesAndDeletesOnTheSelectionItBelongsTo)
 
 TEST(IconPicker, AWriteThatFailsKeepsThePickerOpenAndSaysSo)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     X11Support::tolerateXErrors();
     TempHome home;
     PopupGuard popups{mixer};
@@ -449,7 +449,7 @@ TEST(IconPicker, AWriteThatFailsKeepsThePickerOpenAndSaysSo)
 class IconPickerOnScreen : public WindowManagedTest
 {
 protected:
-    MixerModel mixer;
+    MixerStrips mixer;
     /** Opens the strip's picker and waits until its search box has the keyboard focus. */
     IconPicker* open(ChannelStrip& strip)
     {

@@ -37,7 +37,7 @@ TEST(InsertChooser, TheBuiltInsFollowFxChainInListOrderOrGroupedBySectionWithout
 {
     GroupingGuard guard;
     PluginHost::instance().setGroupBuiltIn(false);
-    MixerModel mixer;
+    MixerStrips mixer;
     ChannelStrip voice(mixer, ChannelType::audio, 1);
     auto& picker = voice.insertBox(1);
     picker.clear(juce::dontSendNotification);
@@ -81,7 +81,7 @@ TEST(InsertChooser, TheBuiltInsFollowFxChainInListOrderOrGroupedBySectionWithout
 
 TEST(InsertChooser, AnInstrumentsFirstSlotOffersNoBuiltInsAndAMissingPluginIsLabelled)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ChannelStrip inst(mixer, ChannelType::instrument, 1);
     inst.insertSlotChanged(0);
     EXPECT_GE(inst.insertBox(0).indexOfItemId(1), 0);
@@ -108,7 +108,7 @@ TEST(InsertChooser, AnInstrumentsFirstSlotOffersNoBuiltInsAndAMissingPluginIsLab
 
 TEST(InsertChooser, SortingCommandsNeverStayChosenAndFlipTheHostsPreference)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     GroupingGuard guard;
     PluginHost::instance().setGroupBuiltIn(false);
     ChannelStrip voice(mixer, ChannelType::audio, 1);

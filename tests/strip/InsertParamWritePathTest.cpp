@@ -60,7 +60,7 @@ struct UtilityStrip
     }
 
     EngineRig rig;
-    MixerModel mixer;
+    MixerStrips mixer;
     ChannelStrip master{mixer, ChannelType::master, 1};
     ChannelStrip voice{mixer, ChannelType::audio, 1};
     std::unique_ptr<PluginUndo> undo;

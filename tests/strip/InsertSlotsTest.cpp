@@ -44,7 +44,7 @@ double amplitudeOut(StripMixer& mix, double hz, int length = 9600)
 class InsertSlots : public WindowManagedTest
 {
 protected:
-    MixerModel mixer;
+    MixerStrips mixer;
 };
 } // namespace
 
@@ -255,7 +255,7 @@ TEST_F(InsertSlots, AnEffectWindowSizeFromAProjectFitsTheScreen)
 // Guards against a strip that was never laid out showing its bypass buttons over the slots.
 TEST(InsertSlotRows, EachRowIsBuiltEmptyWithItsHooksAndAHiddenClickThroughBypass)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     for (int i = 0; i < ChannelStrip::numInsertSlots; ++i)
     {
@@ -281,7 +281,7 @@ TEST(InsertSlotRows, EachRowIsBuiltEmptyWithItsHooksAndAHiddenClickThroughBypass
 TEST(InsertSlotRows, AUsedRowsBypassToggleSitsThirtyEightPixelsInFromTheRowsRight)
 {
     X11Support::tolerateXErrors(); // the effects' editors open as windows
-    MixerModel mixer;
+    MixerStrips mixer;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     for (int slot : {0, 1})
         setChoice(strip, slot, compressorType);

@@ -30,7 +30,7 @@ Settings routed(int input, int output)
 
 TEST(KeySources, AnInsertIsOfferedEveryOtherChannelAndTheBusesWithTheOnesItFeedsUnusable)
 {
-    MixerModel model;
+    MixerStrips model;
     juce::Component mixer;
     ChannelStrip aux(model, ChannelType::aux, 1), fed(model, ChannelType::audio, 1),
         free(model, ChannelType::audio, 2);

@@ -26,8 +26,8 @@ struct ClockGuard
 /** Strips inside one mixer; none is rebuilt until a test asks. */
 struct Mixer
 {
-    MixerModel& mixer;
-    explicit Mixer(MixerModel& model, int count) : mixer(model)
+    MixerStrips& mixer;
+    explicit Mixer(MixerStrips& model, int count) : mixer(model)
     {
         for (int i = 0; i < count; ++i)
         {
@@ -56,7 +56,7 @@ int rowOf(juce::ComboBox& box, int id)
 
 TEST(ListRebuildQueue, EachTickStopsTakingStripsOnceItsTimeBoxIsSpent)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ClockGuard guard;
     Mixer m(mixer, 200);
     auto& queue = ListRebuildQueue::instance();
@@ -87,7 +87,7 @@ TEST(ListRebuildQueue, EachTickStopsTakingStripsOnceItsTimeBoxIsSpent)
 
 TEST(ListRebuildQueue, AStripIsQueuedOnceWithTheWidestRebuildAndSkippedWhenGoneOrFlushed)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     Mixer m(mixer, 3);
     auto& queue = ListRebuildQueue::instance();
     auto& a = *m.strips[0];
@@ -110,7 +110,7 @@ TEST(ListRebuildQueue, AStripIsQueuedOnceWithTheWidestRebuildAndSkippedWhenGoneO
 
 TEST(ListRebuildQueue, ExtraOutputsAndFilterKeysCountAsRoutingAndGreyTheLoopsTheyClose)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     IoNames::hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
     auto& queue = ListRebuildQueue::instance();
     const int bus3 = IoRouting::sendIdForBus(3);

@@ -9,8 +9,8 @@ namespace
 /** The system's MIDI inputs as the test has them plugged in. */
 struct PluggedInputs
 {
-    MixerModel& mixer;
-    explicit PluggedInputs(MixerModel& model) : mixer(model)
+    MixerStrips& mixer;
+    explicit PluggedInputs(MixerStrips& model) : mixer(model)
     {
         mixer.midiInputsHook = []
         {
@@ -36,7 +36,7 @@ void storePort(ChannelStrip& strip, const juce::String& port, int channel = 0)
 
 TEST(MidiInput, ThePortListShowsNoneAllTheDevicesAndAStoredPortThatIsNotPluggedIn)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     PluggedInputs inputs{mixer};
     ChannelStrip inst(mixer, ChannelType::instrument, 1);
     struct Case
@@ -59,7 +59,7 @@ TEST(MidiInput, ThePortListShowsNoneAllTheDevicesAndAStoredPortThatIsNotPluggedI
 
 TEST(MidiInput, APortOrChannelChoiceReachesTheInstrumentTargetsAndSteppedOnesGoToTheRight)
 {
-    MixerModel model;
+    MixerStrips model;
     PluggedInputs inputs{model};
     juce::Component mixer;
     ChannelStrip a(model, ChannelType::instrument, 1), b(model, ChannelType::instrument, 2),

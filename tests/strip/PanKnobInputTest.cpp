@@ -302,7 +302,7 @@ TEST(PanKnobInput, TheModeMenuSwitchesModesResetsAndCarriesTheOwnersItems)
 // Guards against a pan control that only displays: a user's change on one strip reaches the others.
 TEST(PanKnobInput, AUsersChangeReachesTheSelectedAndGroupedStripsByTheSameAmount)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripLayoutGuard layout{mixer};
     StripWindow window(mixer,
                        {ChannelType::audio, ChannelType::audio, ChannelType::audio, ChannelType::audio});

@@ -54,7 +54,7 @@ std::vector<float> baselines(const RecordedImage& shot)
 
 TEST(PanKnob, TheOwnersKnobAreaSizesTheKnobAndPushesTheValueTextDown)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ThemeGuard themes;
     ASSERT_TRUE(applyBuiltInTheme("Tessaro Classic"));
     StripLayoutGuard layout{mixer};
@@ -101,7 +101,7 @@ TEST(PanKnob, TheOwnersKnobAreaSizesTheKnobAndPushesTheValueTextDown)
 
 TEST(PanKnob, TheStripGivesItsKnobTheAreaAboveTheValueTextOnlyInTheKnobDisplay)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripLayoutGuard layout{mixer};
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     strip.setSize(100, 800);
@@ -122,7 +122,7 @@ TEST(PanKnob, EveryLivePanControlIsListedFromItsMakingToItsEnd)
     auto first = std::make_unique<PanKnob>();
     {
         PanKnob second;
-        MixerModel mixer;
+        MixerStrips mixer;
         ChannelStrip strip(mixer, ChannelType::audio, 1);
         ASSERT_EQ(PanKnob::allKnobs().size(), before + 3);
         EXPECT_EQ(PanKnob::allKnobs()[before], first.get());
@@ -137,7 +137,7 @@ TEST(PanKnob, EveryLivePanControlIsListedFromItsMakingToItsEnd)
 
 TEST(PanKnob, SwitchingTheDisplayGivesEveryKnobItsCursorAndTellsTheHookOncePerChange)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripLayoutGuard layout{mixer};
     struct HookGuard
     {

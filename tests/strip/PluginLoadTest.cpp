@@ -75,7 +75,7 @@ struct TestFormat
 class PluginLoad : public WindowManagedTest
 {
 protected:
-    MixerModel mixer;
+    MixerStrips mixer;
 };
 
 double levelDb(StripMixer& mix)

@@ -8,7 +8,7 @@
 #include "app/TessaroLookAndFeel.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
-#include "mixer/MixerModel.h"
+#include "strip/MixerStrips.h"
 #include "strip/ChannelStrip.h"
 #include "strip/StripButtons.h"
 #include "support/Artefacts.h"
@@ -104,7 +104,7 @@ TEST(RoutingPickerText, JackPortNamesShowWholeOrAsTheirNumberedNameNeverCut)
         IoNames::portNames.clear();
         if (c.customInput != nullptr)
             IoNames::setName(IoNames::inputMono, 2, c.customInput);
-        MixerModel mixer;
+        MixerStrips mixer;
         ChannelStrip strip(mixer, ChannelType::audio, 1);
         strip.setLookAndFeel(&lf);
         strip.setBounds(0, 0, c.width, 900);

@@ -29,7 +29,7 @@ juce::String header(const juce::PopupMenu& menu)
 
 TEST(SlotMenus, TheInsertMenuBypassesTheEffectAndTheEngineLetsTheInputThrough)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripMixer mix{mixer};
     ChannelStrip voice(mixer, ChannelType::audio, 1);
     voice.applySettings(StripMixer::onPairOne());
@@ -59,7 +59,7 @@ TEST(SlotMenus, TheInsertMenuBypassesTheEffectAndTheEngineLetsTheInputThrough)
 
 TEST(SlotMenus, TheSendMenuMutesTheSendAndNamesTheBusItGoesTo)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripMixer mix{mixer};
     ChannelStrip voice(mixer, ChannelType::audio, 1);
     EXPECT_FALSE(voice.showSendSlotMenu(0)) << "a send without a destination has no menu";
@@ -124,7 +124,7 @@ struct LearnGuard
 TEST(SlotMenus, BothSlotMenusLearnTheirControlAndCarryTheChannelItems)
 {
     LearnGuard guard;
-    MixerModel mixer;
+    MixerStrips mixer;
     StripMixer mix{mixer};
     ChannelStrip voice(mixer, ChannelType::audio, 1);
     ChannelStrip::Settings s = StripMixer::onPairOne();
@@ -176,7 +176,7 @@ TEST(SlotMenus, BothSlotMenusLearnTheirControlAndCarryTheChannelItems)
 TEST(SlotMenus, RenameInTheSendMenuNamesTheBusInTheRenamePortDialog)
 {
     LearnGuard guard;
-    MixerModel mixer;
+    MixerStrips mixer;
     StripMixer mix{mixer};
     ChannelStrip voice(mixer, ChannelType::audio, 1);
     ChannelStrip::Settings s = StripMixer::onPairOne();

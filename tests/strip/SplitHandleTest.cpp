@@ -41,8 +41,8 @@ struct HandleRig
 /** Restores the shared strip layout numbers a test changes. */
 struct SharedLayoutGuard
 {
-    MixerModel& mixer;
-    explicit SharedLayoutGuard(MixerModel& model) : mixer(model)
+    MixerStrips& mixer;
+    explicit SharedLayoutGuard(MixerStrips& model) : mixer(model)
     {
         for (int k = 0; k < 6; ++k)
             sizes[k] = mixer.sectionSize(k);
@@ -163,7 +163,7 @@ TEST(SplitHandle, PaintsAFineLineAndACentredGrip)
 
 TEST(StripSplitHandles, StepTheSharedSizesWithinTheirLimitsAndSpeakTheResult)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     EngineRig engine;
     SharedLayoutGuard guard{mixer};
     for (int k = 0; k < 6; ++k)
@@ -210,7 +210,7 @@ TEST(StripSplitHandles, StepTheSharedSizesWithinTheirLimitsAndSpeakTheResult)
 
 TEST(StripSplitHandles, LabelsNameTheSectionAndItsCurrentHeight)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     EngineRig engine;
     juce::Component area;
     area.setSize(300, 800);

@@ -27,7 +27,7 @@ juce::MouseEvent clickWith(ChannelStrip& strip, Toggle which, int modifier)
 // Guards against the exclusive toggles reaching only channels of the clicked one's kind.
 TEST(StripControlCallbacks, ExclusiveMuteAndSoloReachEveryOtherChannelButMastersAndGroups)
 {
-    MixerModel model;
+    MixerStrips model;
     StripMixer mix{model};
     juce::Component mixer;
     ChannelStrip a1(model, ChannelType::audio, 1), a2(model, ChannelType::audio, 2),
@@ -74,7 +74,7 @@ TEST(StripControlCallbacks, ExclusiveMuteAndSoloReachEveryOtherChannelButMasters
 
 TEST(StripControlCallbacks, LearnedSlotControlsKeepUntranslatedIdsInEveryLanguage)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     auto keys = [&mixer]
     {
         ChannelStrip strip(mixer, ChannelType::audio, 1);
@@ -96,7 +96,7 @@ TEST(StripControlCallbacks, LearnedSlotControlsKeepUntranslatedIdsInEveryLanguag
 
 TEST(StripControlCallbacks, FaderMovesKeepTheTargetsDistanceAndAnAltClickPutsEveryStripAtZero)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripMixer mix{mixer};
     ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2),
         c(mixer, ChannelType::audio, 3);
@@ -122,7 +122,7 @@ TEST(StripControlCallbacks, FaderMovesKeepTheTargetsDistanceAndAnAltClickPutsEve
 
 TEST(StripControlCallbacks, TogglesSendMutesAndEmptySendsReachTheTargetsAndTheEngine)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripMixer mix{mixer};
     ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2),
         grp(mixer, ChannelType::group, 1);

@@ -22,8 +22,8 @@ const Mods rightButton(Mods::rightButtonModifier);
 /** A row of audio strips side by side in one container, 100 px each, as the mixer lays them out. */
 struct StripRow
 {
-    MixerModel& mixer;
-    explicit StripRow(MixerModel& model, int count = 6) : mixer(model)
+    MixerStrips& mixer;
+    explicit StripRow(MixerStrips& model, int count = 6) : mixer(model)
     {
         container.setBounds(0, 0, 100 * count, 800);
         for (int i = 0; i < count; ++i)
@@ -78,7 +78,7 @@ using Numbers = std::vector<int>;
 
 TEST(StripGestures, ClicksSelectExtendAndToggleTheSelection)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripRow row{mixer};
     ASSERT_FALSE(row[0].sectionRect(7).isEmpty());
 
@@ -123,7 +123,7 @@ TEST(StripGestures, ClicksSelectExtendAndToggleTheSelection)
 
 TEST(StripGestures, AHorizontalSweepSelectsTheStripsItTouches)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripRow row{mixer};
     auto& s = row[1];
     const auto p = row.painted(1);
@@ -148,7 +148,7 @@ TEST(StripGestures, AHorizontalSweepSelectsTheStripsItTouches)
 
 TEST(StripGestures, RangesAndLassoSpansFollowPositionsVisibilityAndEdges)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripRow row{mixer};
     ChannelStrip::selectRange(&row[2], &row[2]);
     EXPECT_EQ(row.selection(), Numbers({3}));
@@ -207,7 +207,7 @@ TEST(StripGestures, RangesAndLassoSpansFollowPositionsVisibilityAndEdges)
 
 TEST(StripGestures, RightClicksOpenTheMenuOfThePlacePressed)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripRow row(mixer, 1);
     auto& s = row[0];
     ChannelStrip master(mixer, ChannelType::master, 1);
@@ -262,7 +262,7 @@ TEST(StripGestures, RightClicksOpenTheMenuOfThePlacePressed)
 
 TEST(StripGestures, PeakHoldPressResetsOneStripOrWithAltTheWholeRow)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripRow row(mixer, 3);
     auto holdAll = [&]
     {
@@ -284,7 +284,7 @@ TEST(StripGestures, PeakHoldPressResetsOneStripOrWithAltTheWholeRow)
 
 TEST(StripGestures, DraggingTheNameMovesTheStripThroughTheMainWindow)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripRow row(mixer, 2);
     auto& s = row[0];
     std::vector<int> starts;
@@ -307,7 +307,7 @@ TEST(StripGestures, DraggingTheNameMovesTheStripThroughTheMainWindow)
 
 TEST(StripGestures, RenamingInPlaceTrimsAndKeepsTheOldNameOnEscapeOrBlank)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripRow row(mixer, 1);
     auto& s = row[0];
     s.setName("Kick");
@@ -360,7 +360,7 @@ TEST(StripGestures, RenamingInPlaceTrimsAndKeepsTheOldNameOnEscapeOrBlank)
 
 TEST(StripGestures, APressHeldStillLiftsTheSectionAndTheDropReordersTheSharedOrder)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripRow row(mixer, 1);
     ScreenReaderRunning reader;
     auto& s = row[0];
@@ -416,7 +416,7 @@ TEST(StripGestures, APressHeldStillLiftsTheSectionAndTheDropReordersTheSharedOrd
 
 TEST(StripGestures, IconAndHeaderDragsNameTheirTargetStripAndAStillIconPressOpensThePicker)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripRow row(mixer, 3);
     struct Drop
     {

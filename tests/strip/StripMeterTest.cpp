@@ -34,7 +34,7 @@ juce::Image renderOverlay(ChannelStrip::MeterOverlay& overlay)
 
 TEST(StripMeter, BarsFollowTheFaderTaperWithZeroDecibelsAtTheTop)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripLayoutGuard layout{mixer};
     StripInArea rig(mixer, ChannelType::audio);
     auto& strip = rig.strip;
@@ -65,7 +65,7 @@ TEST(StripMeter, BarsFollowTheFaderTaperWithZeroDecibelsAtTheTop)
 
 TEST(StripMeter, ColoursBelongToHeightsAndThePeakTurnsRedAtZero)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ThemeGuard themes;
     StripLayoutGuard layout{mixer};
     StripInArea rig(mixer, ChannelType::audio);

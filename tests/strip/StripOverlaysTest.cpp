@@ -52,7 +52,7 @@ void dragTo(ChannelStrip& strip, juce::Point<int> p)
 
 TEST(StripOverlays, ALiftedSectionIsShadedMarkedAndFloatsInsideTheStrip)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripLayoutGuard layout{mixer};
     juce::Component parent;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
@@ -99,7 +99,7 @@ TEST(StripOverlays, ALiftedSectionIsShadedMarkedAndFloatsInsideTheStrip)
 
 TEST(StripOverlays, LevelPopUpsNameTheKnobsLevel)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     SendLevelKnob send(-96.0f, 12.0f, -96.0f), gain(-24.0f, 6.0f, 0.0f);
     struct Case
     {
@@ -145,7 +145,7 @@ TEST(StripOverlays, LevelPopUpsNameTheKnobsLevel)
 
 TEST(StripOverlays, StackAndVcaDecorationsDrawOverTheStrip)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripLayoutGuard layout{mixer};
     juce::Component parent;
     ChannelStrip head(mixer, ChannelType::audio, 1), member(mixer, ChannelType::audio, 2),
@@ -206,7 +206,7 @@ TEST(StripOverlays, StackAndVcaDecorationsDrawOverTheStrip)
 
 TEST(StripOverlays, ASideChainDrivenFilterShowsItsDotOnlyWhereItsChipIsHidden)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     StripLayoutGuard layout{mixer};
     ChannelStrip::FilterScSettings driven;
     driven.src = 1;
@@ -236,7 +236,7 @@ TEST(StripOverlays, ADraggedInsertSlotAndTheRowUnderThePointerAreHighlighted)
     // The tints are measured against the default theme, whatever an earlier test left.
     ThemeGuard themes;
     ASSERT_TRUE(applyBuiltInTheme("Tessaro Classic"));
-    MixerModel mixer;
+    MixerStrips mixer;
     StripLayoutGuard layout{mixer};
     StripWindow window(mixer, {ChannelType::audio, ChannelType::audio});
     auto& a = window[0];

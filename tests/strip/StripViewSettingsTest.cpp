@@ -24,7 +24,7 @@ void onView(MixerEvents& events, View kind, std::function<void(int index)> call)
 
 TEST(StripViewSettings, SectionOrderTextsAndMoves)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     MixerEvents events(mixer);
     const juce::String standard = "1,0,2,3,4,8,6,10,7,9,100,5";
     struct Case
@@ -62,7 +62,7 @@ TEST(StripViewSettings, SectionOrderTextsAndMoves)
 
 TEST(StripViewSettings, ElementsSizesAndKnobsAreStoredThroughTheHooks)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     MixerEvents events(mixer);
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     std::vector<std::pair<int, int>> sizes;
@@ -103,7 +103,7 @@ TEST(StripViewSettings, ElementsSizesAndKnobsAreStoredThroughTheHooks)
 
 TEST(StripViewSettings, ChannelStripViewSubmenuListsAndToggles)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     MixerEvents events(mixer);
     constexpr int base = 500;
     mixer.setElementShown(5, false);
@@ -157,7 +157,7 @@ TEST(StripViewSettings, ChannelStripViewSubmenuListsAndToggles)
 
 TEST(StripViewSettings, DraggedSectionDropsInFrontOfTheSectionBelowTheMouse)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     MixerEvents events(mixer);
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     strip.setBounds(0, 0, 100, 900);
@@ -195,7 +195,7 @@ TEST(StripViewSettings, DraggedSectionDropsInFrontOfTheSectionBelowTheMouse)
 
 TEST(StripViewSettings, OneStripAtATimeIsInPresetModeAndADeletedOneLeavesIt)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     auto first = std::make_unique<ChannelStrip>(mixer, ChannelType::audio, 1);
     ChannelStrip second(mixer, ChannelType::audio, 2);
     EXPECT_EQ(mixer.presetModeStrip(), nullptr);

@@ -90,7 +90,7 @@ struct RoutingMixer
 
     static bool heard(double db) { return db > -12.0; }
 
-    MixerModel mixer;
+    MixerStrips mixer;
     juce::Component area;
     EngineRig rig;
     ChannelStrip master{mixer, ChannelType::master, 1};

@@ -8,7 +8,7 @@
 class StripLayoutGuard
 {
 public:
-    explicit StripLayoutGuard(MixerModel& model)
+    explicit StripLayoutGuard(MixerStrips& model)
         : mixer(model), width(model.stripWidth()), order(model.sectionOrder()), knobs(model.fadersAsKnobs()),
           slider(ChannelStrip::panAsSlider()), split(model.currentInsertSendsSplit())
     {
@@ -34,7 +34,7 @@ public:
             mixer.setSectionSize(k, extras[(size_t) k]);
     }
 
-    static void setDefaults(MixerModel& mixer)
+    static void setDefaults(MixerStrips& mixer)
     {
         mixer.setStripWidth(100);
         mixer.setSectionOrder({1, 0, 2, 3, 4, 8, 6, 10, 7, 9, 100, 5});
@@ -48,7 +48,7 @@ public:
     }
 
 private:
-    MixerModel& mixer;
+    MixerStrips& mixer;
     int width;
     std::vector<int> order;
     bool knobs, slider;
@@ -61,7 +61,7 @@ private:
     area beside the strip. */
 struct StripInArea
 {
-    explicit StripInArea(MixerModel& mixer, ChannelType type, int width = 100, int height = 800)
+    explicit StripInArea(MixerStrips& mixer, ChannelType type, int width = 100, int height = 800)
         : strip(mixer, type, 1)
     {
         area.setSize(2 * width, height);

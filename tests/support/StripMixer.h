@@ -13,7 +13,7 @@
     would before the engine runs; the master is a view of the given model. */
 struct StripMixer
 {
-    explicit StripMixer(MixerModel& model) : mixer(model)
+    explicit StripMixer(MixerStrips& model) : mixer(model)
     {
         IoNames::hardwareInputNames = {"In 1", "In 2", "In 3", "In 4"};
         IoNames::hardwareOutputNames = {"Out 1", "Out 2", "Out 3", "Out 4"};
@@ -55,7 +55,7 @@ struct StripMixer
         box.setSelectedId(id, juce::sendNotificationSync);
     }
 
-    MixerModel& mixer;
+    MixerStrips& mixer;
     EngineRig rig;
     ChannelStrip master{mixer, ChannelType::master, 1};
 };

@@ -15,7 +15,7 @@
     the given model. */
 struct StripWindow : juce::Component
 {
-    StripWindow(MixerModel& model, std::vector<ChannelType> types) : mixer(model)
+    StripWindow(MixerStrips& model, std::vector<ChannelType> types) : mixer(model)
     {
         X11Support::tolerateXErrors();
         setBounds(40, 40, stripWidth * (int) types.size(), height);
@@ -46,7 +46,7 @@ struct StripWindow : juce::Component
     }
 
     static constexpr int stripWidth = 100, height = 760;
-    MixerModel& mixer;
+    MixerStrips& mixer;
     EngineRig engine;
     std::vector<std::unique_ptr<ChannelStrip>> strips;
 };

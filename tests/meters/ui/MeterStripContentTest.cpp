@@ -53,7 +53,7 @@ struct Rig
         return c;
     }
 
-    MixerModel mixer;
+    MixerStrips mixer;
     std::vector<std::unique_ptr<ChannelStrip>> strips;
     MeterSuite suite;
     ChannelStrip* input = nullptr;

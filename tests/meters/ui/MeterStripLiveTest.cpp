@@ -115,7 +115,7 @@ struct LiveMixer
         masterRight.insert(masterRight.end(), out[1].begin(), out[1].end());
     }
 
-    MixerModel model;
+    MixerStrips model;
     StripMixer mix{model};
     std::vector<std::unique_ptr<ChannelStrip>> audio;
     MeterSuite* suite = nullptr;

@@ -82,7 +82,7 @@ TEST(MeterStripFoldBar, ALeftClickOrReturnFoldsARightClickDoesNot)
 
 TEST(MeterStripChannelKey, IsTheTypeAndTheNumberWithoutLeadingZeros)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ChannelStrip audio(mixer, ChannelType::audio, 3), master(mixer, ChannelType::master, 1);
     EXPECT_EQ(MeterStripUi::channelKey(audio), "0:3");
     EXPECT_EQ(MeterStripUi::channelKey(master), "4:1");

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "mixer/MixerModel.h"
+#include "strip/MixerStrips.h"
 #include "projects/MixerHistory.h"
 #include "strip/ChannelStrip.h"
 #include "support/MixerEvents.h"
@@ -34,7 +34,7 @@ std::vector<std::pair<int, int>> keysOf(const juce::Array<juce::var>& records)
 }
 
 /** An undo history that watches a model and nothing else. */
-std::unique_ptr<MixerHistory> historyOf(MixerModel& mixer)
+std::unique_ptr<MixerHistory> historyOf(MixerStrips& mixer)
 {
     MixerHistory::Mixer watched;
     watched.snapshot = [&mixer] { return mixer.captureState(); };
@@ -45,9 +45,9 @@ std::unique_ptr<MixerHistory> historyOf(MixerModel& mixer)
 }
 } // namespace
 
-TEST(MixerModelChannels, AModelWithoutStripsHoldsCapturesAppliesAndUndoesItsChannelRecords)
+TEST(MixerStripsChannels, AModelWithoutStripsHoldsCapturesAppliesAndUndoesItsChannelRecords)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     MixerEvents events(mixer);
     mixer.applyState(
         sceneOf({fresh(ChannelType::audio, 1), fresh(ChannelType::aux, 1), fresh(ChannelType::master, 1)}));
@@ -94,9 +94,9 @@ TEST(MixerModelChannels, AModelWithoutStripsHoldsCapturesAppliesAndUndoesItsChan
         << "changing the model later never changes a stored step";
 }
 
-TEST(MixerModelChannels, ApplyingASceneKeepsItsChannelsInItsOrderDropsTheOthersAndTakesItsGroups)
+TEST(MixerStripsChannels, ApplyingASceneKeepsItsChannelsInItsOrderDropsTheOthersAndTakesItsGroups)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     mixer.applyState(
         sceneOf({fresh(ChannelType::audio, 1), fresh(ChannelType::audio, 2), fresh(ChannelType::master, 1)}));
     auto grouped = fresh(ChannelType::audio, 2);
@@ -122,9 +122,9 @@ TEST(MixerModelChannels, ApplyingASceneKeepsItsChannelsInItsOrderDropsTheOthersA
     EXPECT_EQ(keysOf(mixer.channelRecords()), (std::vector<std::pair<int, int>>{{master, 1}}));
 }
 
-TEST(MixerModelChannels, HeldRecordsAreLimitedLikeAStripsAndPartialRecordsAreLaidOver)
+TEST(MixerStripsChannels, HeldRecordsAreLimitedLikeAStripsAndPartialRecordsAreLaidOver)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     auto record = fresh(ChannelType::audio, 1);
     record["settings"].getDynamicObject()->setProperty("fader", 40.0);
     record["settings"].getDynamicObject()->setProperty("panValue", -400.0);
@@ -155,14 +155,14 @@ TEST(MixerModelChannels, HeldRecordsAreLimitedLikeAStripsAndPartialRecordsAreLai
     EXPECT_EQ(mixer.channelRecords().size(), 1);
 }
 
-TEST(MixerModelChannels, FaderAndPanSettersRoundAndLimitAndRefuseWhatIsNotANumber)
+TEST(MixerStripsChannels, FaderAndPanSettersRoundAndLimitAndRefuseWhatIsNotANumber)
 {
     struct Case
     {
         double asked, fader;
     };
     const Case cases[] = {{-12.04, -12.0}, {-12.06, -12.1}, {20.0, 6.0}, {-200.0, -96.0}, {0.05, 0.0}};
-    MixerModel mixer;
+    MixerStrips mixer;
     mixer.setChannelRecord(fresh(ChannelType::group, 2));
     for (const auto& c : cases)
     {
@@ -180,9 +180,9 @@ TEST(MixerModelChannels, FaderAndPanSettersRoundAndLimitAndRefuseWhatIsNotANumbe
     EXPECT_FALSE(mixer.setChannelName((int) ChannelType::group, 2, {})) << "an empty name is no name";
 }
 
-TEST(MixerModelChannels, AStripShowsItsChannelsRecordAndTheModelReadsAndSetsItThroughTheStrip)
+TEST(MixerStripsChannels, AStripShowsItsChannelsRecordAndTheModelReadsAndSetsItThroughTheStrip)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     mixer.setChannelRecord(fresh(ChannelType::audio, 1));
     mixer.setChannelRecord(fresh(ChannelType::audio, 2));
     ChannelStrip strip(mixer, ChannelType::audio, 1);
@@ -223,9 +223,9 @@ TEST(MixerModelChannels, AStripShowsItsChannelsRecordAndTheModelReadsAndSetsItTh
     EXPECT_EQ(mixer.channelRecords().size(), 2);
 }
 
-TEST(MixerModelChannels, TheSettingsRecordOfAChannelIsReadAndSetWithOrWithoutItsStrip)
+TEST(MixerStripsChannels, TheSettingsRecordOfAChannelIsReadAndSetWithOrWithoutItsStrip)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     mixer.setChannelRecord(fresh(ChannelType::aux, 1));
     auto settings = mixer.channelSettings(aux, 1);
     ASSERT_TRUE(settings.has_value());

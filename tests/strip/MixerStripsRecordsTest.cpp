@@ -8,7 +8,7 @@
 #include "effects/framework/InsertEffect.h"
 #include "engine/IoNames.h"
 #include "engine/IoRouting.h"
-#include "mixer/MixerModel.h"
+#include "strip/MixerStrips.h"
 #include "strip/ChannelStrip.h"
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
@@ -294,14 +294,14 @@ struct HardwarePorts
 };
 } // namespace
 
-TEST(MixerModelRecords, EveryKindOfStripEditReachesTheModelsRecordAndListenersAndUndoes)
+TEST(MixerStripsRecords, EveryKindOfStripEditReachesTheModelsRecordAndListenersAndUndoes)
 {
     // Guards against an edit that the model's held record misses: an undo step or a scene would lose it.
     const HardwarePorts ports;
     for (const auto& c : editCases())
     {
         SCOPED_TRACE(c.what);
-        MixerModel mixer;
+        MixerStrips mixer;
         ChannelStrip strip(mixer, c.type, 1);
         const int type = (int) c.type;
         if (c.prepare)
@@ -329,31 +329,31 @@ TEST(MixerModelRecords, EveryKindOfStripEditReachesTheModelsRecordAndListenersAn
     }
 }
 
-TEST(MixerModelRecords, ReadingAnUnchangedMixerDoesNotAskTheStripsAgain)
+TEST(MixerStripsRecords, ReadingAnUnchangedMixerDoesNotAskTheStripsAgain)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ChannelStrip a(mixer, ChannelType::audio, 1), b(mixer, ChannelType::audio, 2);
     ASSERT_TRUE(pumpPostedMessages());
     mixer.deliverChannelChanges();
     mixer.channelRecords();
-    const int reads = mixer.stripRecordReads();
+    const int reads = mixer.viewRecordReads();
     mixer.channelRecords();
     mixer.captureState();
-    EXPECT_EQ(mixer.stripRecordReads(), reads) << "the model answers from the records it holds";
+    EXPECT_EQ(mixer.viewRecordReads(), reads) << "the model answers from the records it holds";
 
     b.faderSlider().setValue(-5.0, juce::sendNotificationSync);
     ASSERT_TRUE(pumpPostedMessages());
     mixer.deliverChannelChanges();
-    const int afterEdit = mixer.stripRecordReads();
+    const int afterEdit = mixer.viewRecordReads();
     EXPECT_DOUBLE_EQ((double) mixer.channelRecord(0, 2)["settings"]["fader"], -5.0);
     mixer.channelRecords();
-    EXPECT_EQ(mixer.stripRecordReads(), afterEdit) << "the edit was read in once, when it was over";
+    EXPECT_EQ(mixer.viewRecordReads(), afterEdit) << "the edit was read in once, when it was over";
 }
 
-TEST(MixerModelRecords, AReadDuringAnEditSeesTheWholeEdit)
+TEST(MixerStripsRecords, AReadDuringAnEditSeesTheWholeEdit)
 {
     // Guards against a read in the middle of a control's callbacks leaving the rest of the edit out.
-    MixerModel mixer;
+    MixerStrips mixer;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     ASSERT_TRUE(pumpPostedMessages());
     mixer.deliverChannelChanges();
@@ -363,9 +363,9 @@ TEST(MixerModelRecords, AReadDuringAnEditSeesTheWholeEdit)
     EXPECT_EQ((int) mixer.channelRecord(0, 1)["stackPrevOut"], 7);
 }
 
-TEST(MixerModelRecords, AnEditThatEndsWhereItStartedIsNotTold)
+TEST(MixerStripsRecords, AnEditThatEndsWhereItStartedIsNotTold)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     ASSERT_TRUE(pumpPostedMessages());
     mixer.deliverChannelChanges();

@@ -2,7 +2,7 @@
 // the model changes, and the channel clipboard pasted through the model.
 #include <gtest/gtest.h>
 
-#include "mixer/MixerModel.h"
+#include "strip/MixerStrips.h"
 #include "strip/ChannelStrip.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
@@ -16,7 +16,7 @@ namespace
 constexpr int audio = (int) ChannelType::audio;
 } // namespace
 
-TEST(MixerModelStripState, EveryPlainControlChangeOnAStripReachesTheModelAndItsListeners)
+TEST(MixerStripsStripState, EveryPlainControlChangeOnAStripReachesTheModelAndItsListeners)
 {
     // Guards against a strip edit that the model only learns of when it asks the strip.
     struct Case
@@ -61,11 +61,11 @@ TEST(MixerModelStripState, EveryPlainControlChangeOnAStripReachesTheModelAndItsL
     };
     for (const auto& c : cases)
     {
-        MixerModel mixer;
+        MixerStrips mixer;
         ChannelStrip strip(mixer, ChannelType::audio, 1);
         MixerEvents events(mixer);
         c.edit(strip);
-        const auto state = mixer.stripState(strip);
+        const auto state = mixer.viewState(strip);
         ASSERT_TRUE(state.has_value()) << c.what;
         EXPECT_TRUE(c.holds(*state)) << c.what << ": the model holds what the control shows";
         EXPECT_GE(events.channelChanges, 1) << c.what << ": the listeners hear the strip's edit";
@@ -76,9 +76,9 @@ TEST(MixerModelStripState, EveryPlainControlChangeOnAStripReachesTheModelAndItsL
     }
 }
 
-TEST(MixerModelStripState, AnEditThatChangesNothingIsNotTold)
+TEST(MixerStripsStripState, AnEditThatChangesNothingIsNotTold)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     strip.faderSlider().setValue(-6.0, juce::sendNotificationSync);
     MixerEvents events(mixer);
@@ -87,9 +87,9 @@ TEST(MixerModelStripState, AnEditThatChangesNothingIsNotTold)
     EXPECT_EQ(events.channelChanges, 0);
 }
 
-TEST(MixerModelStripState, AStripShowsWhatTheModelSetsAndGivesBackWhatItCannotTake)
+TEST(MixerStripsStripState, AStripShowsWhatTheModelSetsAndGivesBackWhatItCannotTake)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ChannelStrip strip(mixer, ChannelType::audio, 1);
     ChannelStrip other(mixer, ChannelType::audio, 2);
     EXPECT_TRUE(mixer.setChannelFader(audio, 1, -9.0));
@@ -110,9 +110,9 @@ TEST(MixerModelStripState, AStripShowsWhatTheModelSetsAndGivesBackWhatItCannotTa
                                                                      "control shows";
 }
 
-TEST(MixerModelStripState, PasteKeepsTheTargetsNameGroupAndLinksAndTakesTheRest)
+TEST(MixerStripsStripState, PasteKeepsTheTargetsNameGroupAndLinksAndTakesTheRest)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ChannelStrip source(mixer, ChannelType::audio, 1);
     ChannelStrip target(mixer, ChannelType::audio, 2);
     source.setName("Vox");
@@ -133,10 +133,10 @@ TEST(MixerModelStripState, PasteKeepsTheTargetsNameGroupAndLinksAndTakesTheRest)
     EXPECT_FALSE(mixer.pasteChannelClipboard(audio, 9)) << "no such channel";
 }
 
-TEST(MixerModelStripState, APasteLandsOnTheStripShowingTheChannelNotOnOneFadingOut)
+TEST(MixerStripsStripState, APasteLandsOnTheStripShowingTheChannelNotOnOneFadingOut)
 {
     // Guards against a record for a channel key reaching the old strip that a scene is fading out.
-    MixerModel mixer;
+    MixerStrips mixer;
     ChannelStrip source(mixer, ChannelType::audio, 3);
     source.faderSlider().setValue(-14.0, juce::sendNotificationSync);
     source.copyToClipboard(63);
@@ -152,9 +152,9 @@ TEST(MixerModelStripState, APasteLandsOnTheStripShowingTheChannelNotOnOneFadingO
     EXPECT_FALSE(going.toggle(ChannelStrip::Toggle::mute).getToggleState());
 }
 
-TEST(MixerModelStripState, PastingToTheSelectionReachesEverySelectedChannel)
+TEST(MixerStripsStripState, PastingToTheSelectionReachesEverySelectedChannel)
 {
-    MixerModel mixer;
+    MixerStrips mixer;
     ChannelStrip source(mixer, ChannelType::audio, 1);
     ChannelStrip a(mixer, ChannelType::audio, 2), b(mixer, ChannelType::audio, 3),
         c(mixer, ChannelType::audio, 4);

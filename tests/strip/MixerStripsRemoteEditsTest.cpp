@@ -7,7 +7,7 @@
 
 #include "effects/dynamics-eq/EffectTypes.h"
 #include "engine/IoRouting.h"
-#include "mixer/MixerModel.h"
+#include "strip/MixerStrips.h"
 #include "strip/ChannelStrip.h"
 #include "support/MixerEvents.h"
 
@@ -16,7 +16,7 @@ namespace
 constexpr int audio = (int) ChannelType::audio;
 
 /** A model holding audio 1 alone, with a gate in insert slot 0 and send 0 to bus 1. */
-void holdChannel(MixerModel& mixer)
+void holdChannel(MixerStrips& mixer)
 {
     auto record = ChannelStrip::freshChannelVar(ChannelType::audio, 1);
     auto settings = ChannelSettings::fromVar(record["settings"]);
@@ -27,54 +27,55 @@ void holdChannel(MixerModel& mixer)
 }
 } // namespace
 
-TEST(MixerModelRemoteEdits, AHeldChannelTakesEachEditLimitedAndRefusesWhatItCannotTake)
+TEST(MixerStripsRemoteEdits, AHeldChannelTakesEachEditLimitedAndRefusesWhatItCannotTake)
 {
     using State = MixerModel::ChannelState;
     struct Case
     {
         const char* what;
-        std::function<bool(MixerModel&)> edit;
+        std::function<bool(MixerStrips&)> edit;
         bool taken;
         std::function<bool(const State&, const ChannelSettings&)> holds;
     };
     const double nan = std::nan("");
     const Case cases[] = {
-        {"safe", [](MixerModel& m) { return m.setChannelSafe(audio, 1, true); }, true,
+        {"safe", [](MixerStrips& m) { return m.setChannelSafe(audio, 1, true); }, true,
          [](const State& s, const ChannelSettings&) { return s.safe; }},
-        {"polarity", [](MixerModel& m) { return m.setChannelPhase(audio, 1, true); }, true,
+        {"polarity", [](MixerStrips& m) { return m.setChannelPhase(audio, 1, true); }, true,
          [](const State& s, const ChannelSettings& c) { return s.phase && c.phase; }},
-        {"input gain", [](MixerModel& m) { return m.setChannelInputGain(audio, 1, -6.04); }, true,
+        {"input gain", [](MixerStrips& m) { return m.setChannelInputGain(audio, 1, -6.04); }, true,
          [](const State& s, const ChannelSettings& c)
          { return s.inputGainDb == -6.0 && c.inputGain == -6.0; }},
-        {"input gain above its end", [](MixerModel& m) { return m.setChannelInputGain(audio, 1, 40.0); },
+        {"input gain above its end", [](MixerStrips& m) { return m.setChannelInputGain(audio, 1, 40.0); },
          true, [](const State& s, const ChannelSettings&) { return s.inputGainDb == 6.0; }},
-        {"input gain not a number", [nan](MixerModel& m) { return m.setChannelInputGain(audio, 1, nan); },
+        {"input gain not a number", [nan](MixerStrips& m) { return m.setChannelInputGain(audio, 1, nan); },
          false, [](const State& s, const ChannelSettings&) { return s.inputGainDb == 0.0; }},
-        {"bypass of the gate", [](MixerModel& m) { return m.setChannelInsertBypass(audio, 1, 0, true); },
+        {"bypass of the gate", [](MixerStrips& m) { return m.setChannelInsertBypass(audio, 1, 0, true); },
          true,
          [](const State& s, const ChannelSettings& c)
          { return s.inserts.size() == 1 && s.inserts[0].bypassed && c.insertBypassed[0]; }},
-        {"bypass of an empty slot", [](MixerModel& m) { return m.setChannelInsertBypass(audio, 1, 1, true); },
-         false, [](const State&, const ChannelSettings& c) { return !c.insertBypassed[1]; }},
-        {"bypass of slot 4", [](MixerModel& m) { return m.setChannelInsertBypass(audio, 1, 4, true); }, false,
-         [](const State& s, const ChannelSettings&) { return !s.inserts[0].bypassed; }},
-        {"send level", [](MixerModel& m) { return m.setChannelSendLevel(audio, 1, 0, -9.96); }, true,
+        {"bypass of an empty slot",
+         [](MixerStrips& m) { return m.setChannelInsertBypass(audio, 1, 1, true); }, false,
+         [](const State&, const ChannelSettings& c) { return !c.insertBypassed[1]; }},
+        {"bypass of slot 4", [](MixerStrips& m) { return m.setChannelInsertBypass(audio, 1, 4, true); },
+         false, [](const State& s, const ChannelSettings&) { return !s.inserts[0].bypassed; }},
+        {"send level", [](MixerStrips& m) { return m.setChannelSendLevel(audio, 1, 0, -9.96); }, true,
          [](const State& s, const ChannelSettings& c)
          { return s.sends.size() == 1 && s.sends[0].levelDb == -10.0 && c.sendLevel[0] == -10.0; }},
-        {"send level above its end", [](MixerModel& m) { return m.setChannelSendLevel(audio, 1, 0, 99.0); },
+        {"send level above its end", [](MixerStrips& m) { return m.setChannelSendLevel(audio, 1, 0, 99.0); },
          true, [](const State& s, const ChannelSettings&) { return s.sends[0].levelDb == 12.0; }},
-        {"level of an unused send", [](MixerModel& m) { return m.setChannelSendLevel(audio, 1, 1, -3.0); },
+        {"level of an unused send", [](MixerStrips& m) { return m.setChannelSendLevel(audio, 1, 1, -3.0); },
          false, [](const State&, const ChannelSettings& c) { return c.sendLevel[1] == -96.0; }},
         {"effect parameter of an effect not made",
-         [](MixerModel& m) { return m.setChannelInsertParam(audio, 1, 0, 0, -33.0); }, false,
+         [](MixerStrips& m) { return m.setChannelInsertParam(audio, 1, 0, 0, -33.0); }, false,
          [](const State&, const ChannelSettings& c) { return c.insertParams[0].empty(); }},
-        {"a channel the model does not have", [](MixerModel& m) { return m.setChannelSafe(audio, 9, true); },
+        {"a channel the model does not have", [](MixerStrips& m) { return m.setChannelSafe(audio, 9, true); },
          false, [](const State& s, const ChannelSettings&) { return !s.safe; }},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        MixerModel mixer;
+        MixerStrips mixer;
         holdChannel(mixer);
         ASSERT_TRUE(mixer.allStrips().empty());
         MixerEvents events(mixer);

@@ -1,0 +1,156 @@
+// The strips of one mixer: the model's views on screen, and what only a screen has.
+#include "strip/MixerStrips.h"
+
+#include <algorithm>
+#include <map>
+
+#include "app/A11y.h"
+#include "app/Lang.h"
+#include "strip/ChannelStrip.h"
+
+MixerStrips::MixerStrips() = default;
+
+MixerStrips::~MixerStrips() = default;
+
+ChannelStrip* MixerStrips::stripOf(ChannelView* view) noexcept
+{
+    return static_cast<ChannelStrip*>(view);
+}
+
+void MixerStrips::addStrip(ChannelStrip& strip)
+{
+    if (std::find(strips.begin(), strips.end(), &strip) != strips.end())
+        return;
+    strips.push_back(&strip);
+    addView(strip);
+}
+
+void MixerStrips::removeStrip(ChannelStrip& strip)
+{
+    strips.erase(std::remove(strips.begin(), strips.end(), &strip), strips.end());
+    leaving.erase(std::remove_if(leaving.begin(), leaving.end(),
+                                 [&strip](const auto& going) { return going.getComponent() == &strip; }),
+                  leaving.end());
+    removeView(strip);
+}
+
+void MixerStrips::setStripOrder(const std::vector<ChannelStrip*>& order)
+{
+    std::vector<ChannelView*> wanted;
+    wanted.reserve(order.size());
+    for (auto* strip : order)
+        wanted.push_back(strip);
+    setViewOrder(wanted);
+    strips.clear();
+    for (auto* view : channelViews())
+        strips.push_back(stripOf(view));
+}
+
+ChannelStrip* MixerStrips::findStrip(int type, int number) const noexcept
+{
+    auto* view = findView(type, number);
+    return view == nullptr ? nullptr : stripOf(view);
+}
+
+bool MixerStrips::isLeaving(const ChannelStrip* strip) const noexcept
+{
+    return std::any_of(leaving.begin(), leaving.end(),
+                       [strip](const auto& going) { return going.getComponent() == strip; });
+}
+
+bool MixerStrips::isLeavingView(const ChannelView& view) const noexcept
+{
+    return isLeaving(static_cast<const ChannelStrip*>(&view));
+}
+
+// Selection
+// ----------------------------------------------------------------------------------------------------
+
+std::vector<ChannelStrip*> MixerStrips::selectedStrips() const
+{
+    std::vector<ChannelStrip*> list;
+    const auto& keys = selectedChannels();
+    if (keys.empty())
+        return list;
+    // One pass over the strips: the strip that shows each channel now, else the one still fading out.
+    std::map<ChannelKey, ChannelStrip*> shown;
+    for (auto* strip : strips)
+    {
+        const ChannelKey key{(int) strip->getType(), strip->getNumber()};
+        if (!isSelected(key.first, key.second))
+            continue;
+        auto& found = shown[key];
+        if (found == nullptr || (isLeaving(found) && !isLeaving(strip)))
+            found = strip;
+    }
+    list.reserve(keys.size());
+    for (const auto& key : keys)
+        if (const auto found = shown.find(key); found != shown.end())
+            list.push_back(found->second);
+    return list;
+}
+
+bool MixerStrips::isSelected(const ChannelStrip* strip) const noexcept
+{
+    return strip != nullptr && isSelected((int) strip->getType(), strip->getNumber());
+}
+
+bool MixerStrips::setSelected(ChannelStrip& strip, bool on)
+{
+    return setSelected((int) strip.getType(), strip.getNumber(), on);
+}
+
+// Layout
+// ----------------------------------------------------------------------------------------------------
+
+ChannelStrip* MixerStrips::presetModeStrip() const noexcept
+{
+    return presetMode.getComponent();
+}
+
+void MixerStrips::setPresetModeStrip(ChannelStrip* strip)
+{
+    if (strip == presetMode.getComponent())
+        return;
+    auto* previous = presetMode.getComponent();
+    presetMode = strip;
+    if (previous != nullptr)
+        previous->repaint();
+    if (strip == nullptr)
+        return;
+    strip->repaint();
+    announceChange(strip->getName(), ": preset mode, left and right change the preset");
+}
+
+void MixerStrips::relayoutAll()
+{
+    relayoutViews();
+}
+
+void MixerStrips::relayoutViews()
+{
+    for (auto* strip : strips)
+    {
+        strip->resized();
+        strip->repaint();
+    }
+}
+
+void MixerStrips::showFadersAsKnobs(bool knobs)
+{
+    for (auto* strip : strips)
+        strip->showFaderAsKnob(knobs);
+}
+
+std::optional<int> MixerStrips::laidOutInsertSendsDelta() const
+{
+    if (strips.empty())
+        return std::nullopt;
+    return strips.front()->insertSendsDelta();
+}
+
+void MixerStrips::announceChange(const juce::String& prefix, const char* text)
+{
+    if (A11y::screenReaderActive())
+        A11y::announce(prefix + Lang::tr(text), false);
+}

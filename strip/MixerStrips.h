@@ -1,0 +1,123 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "mixer/MixerModel.h"
+
+#include <functional>
+#include <vector>
+
+class ChannelStrip;
+
+/** One mixer's model with the strips that show it: the live strips in the mixer's order, the strips on
+    their way out, the selection as strips, the anchors and targets of gestures, the drags in progress
+    and the main window's hooks. What the model keeps by channel key it keeps there; this adds what only
+    a screen has. One per main window; every strip is built with a reference to it. Thread: message. */
+class MixerStrips : public MixerModel
+{
+public:
+    MixerStrips();
+    ~MixerStrips() override;
+
+    // Strips -------------------------------------------------------------------------------------------
+
+    /** The live strips of this mixer, in construction order unless `setStripOrder` gave another. */
+    const std::vector<ChannelStrip*>& allStrips() const noexcept { return strips; }
+    /** Called by a strip as it is built and as it goes; removal also drops it from the selection. */
+    void addStrip(ChannelStrip& strip);
+    void removeStrip(ChannelStrip& strip);
+    /** Puts the listed strips of this mixer first, in the listed order; the others follow as they were. */
+    void setStripOrder(const std::vector<ChannelStrip*>& order);
+    /** The live strip showing the channel with that type (0 audio .. 4 master) and number, or null. Strips
+        on their way out count too, as they still show their channel until they go. */
+    ChannelStrip* findStrip(int type, int number) const noexcept;
+    /** Strips that a scene fades out before the window removes them: no longer channels of the mixer. */
+    std::vector<juce::Component::SafePointer<ChannelStrip>>& leavingStrips() noexcept { return leaving; }
+    bool isLeaving(const ChannelStrip* strip) const noexcept;
+    /** The strip behind a view of this mixer; every view of it is a strip. */
+    static ChannelStrip* stripOf(ChannelView* view) noexcept;
+
+    // Selection ----------------------------------------------------------------------------------------
+
+    using MixerModel::isSelected;
+    using MixerModel::setSelected;
+    /** The strips of the selected channels in the order they were selected. */
+    std::vector<ChannelStrip*> selectedStrips() const;
+    bool isSelected(const ChannelStrip* strip) const noexcept;
+    /** Adds the strip's channel at the end of the selection or takes it out; false when nothing changed.
+        The strip's own flag follows (`ChannelStrip::setSelected`). */
+    bool setSelected(ChannelStrip& strip, bool on);
+    /** The strip the next range selection starts from: the one last selected by a plain click. */
+    juce::Component::SafePointer<ChannelStrip>& selectionAnchor() noexcept { return anchor; }
+    /** The strip a lasso sweep started on, while it lasts. */
+    juce::Component::SafePointer<ChannelStrip>& sweepOrigin() noexcept { return sweepStart; }
+
+    // Drags --------------------------------------------------------------------------------------------
+
+    /** The insert drag of this mixer; strips are null and slots -1 while none is active. */
+    struct InsertDrag
+    {
+        bool active = false;
+        juce::Component::SafePointer<ChannelStrip> source, target;
+        int sourceSlot = -1, targetSlot = -1;
+    };
+    InsertDrag& insertDrag() noexcept { return insertDragState; }
+    /** The send slot being dragged. */
+    struct SendDragSource
+    {
+        juce::Component::SafePointer<ChannelStrip> strip;
+        int slot = -1;
+    };
+    SendDragSource& sendDragSource() noexcept { return sendDrag; }
+    /** The strip an icon drag points at. */
+    juce::Component::SafePointer<ChannelStrip>& iconDropTarget() noexcept { return iconTarget; }
+    /** Raised while an insert choice is being carried to the action targets, so that it spreads once. */
+    bool& insertSpreadRunning() noexcept { return spreadingInsert; }
+    /** The routing of every strip that the routing lists depend on, as last seen. */
+    juce::String& routingSignature() noexcept { return signature; }
+
+    // Layout -------------------------------------------------------------------------------------------
+
+    /** The strip whose preset row the Left and Right keys step, or null. */
+    ChannelStrip* presetModeStrip() const noexcept;
+    /** Puts one strip (or none) in keyboard preset mode; the previous one repaints. */
+    void setPresetModeStrip(ChannelStrip* strip);
+    /** Lays out and repaints every strip after a shared view setting changed. */
+    void relayoutAll();
+
+    // What the main window does for the strips ----------------------------------------------------------
+
+    /** Filled by the main window: moving a strip by its name, the fold buttons, and the drop of a dragged
+        Insert or Sends header (1, 2) or icon (3), with copy when Alt or Control is held. */
+    std::function<void(ChannelStrip&, int distance)> onStripDragStart;
+    std::function<void(ChannelStrip&, juce::Point<int> screen)> onStripDragMove, onStripDrop;
+    std::function<void(ChannelStrip&)> onToggleStackCollapsed, onToggleVcaCollapsed, onToggleOutputsCollapsed;
+    std::function<void(ChannelStrip& from, ChannelStrip* to, int header, bool copy)> headerDropHook;
+    /** The system's MIDI inputs; empty asks the framework. */
+    std::function<juce::Array<juce::MidiDeviceInfo>()> midiInputsHook;
+
+protected:
+    void relayoutViews() override;
+    void showFadersAsKnobs(bool knobs) override;
+    std::optional<int> laidOutInsertSendsDelta() const override;
+    void announceChange(const juce::String& prefix, const char* text) override;
+    bool isLeavingView(const ChannelView& view) const noexcept override;
+
+private:
+    /** Every view of this mixer is one of its strips: views come and go with them. */
+    using MixerModel::addView;
+    using MixerModel::removeView;
+    using MixerModel::setViewOrder;
+
+    std::vector<ChannelStrip*> strips;
+    std::vector<juce::Component::SafePointer<ChannelStrip>> leaving;
+    juce::Component::SafePointer<ChannelStrip> anchor, sweepStart, iconTarget, presetMode;
+    InsertDrag insertDragState;
+    SendDragSource sendDrag;
+    bool spreadingInsert = false;
+    juce::String signature;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(MixerStrips)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MixerStrips)
+};

@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+
+#include "strip/MixerStrips.h"
+#include "strip/ChannelStrip.h"
+#include "strip/StripControls.h"
+#include "support/MixerEvents.h"
+
+namespace
+{
+/** Audio strips 1..count side by side in one mixer area, views of the given model. */
+struct Row
+{
+    Row(MixerStrips& model, int count)
+    {
+        area.setSize(100 * count, 800);
+        for (int i = 0; i < count; ++i)
+        {
+            strips.push_back(std::make_unique<ChannelStrip>(model, ChannelType::audio, i + 1));
+            strips.back()->setBounds(100 * i, 0, 100, 800);
+            area.addAndMakeVisible(*strips.back());
+        }
+    }
+    ChannelStrip& operator[](size_t i) { return *strips[i]; }
+    std::vector<ChannelStrip*> pick(std::initializer_list<size_t> indexes)
+    {
+        std::vector<ChannelStrip*> list;
+        for (auto i : indexes)
+            list.push_back(strips[i].get());
+        return list;
+    }
+
+    juce::Component area;
+    std::vector<std::unique_ptr<ChannelStrip>> strips;
+};
+} // namespace
+
+TEST(MixerStrips, StripsJoinInConstructionOrderTakeANewOrderAndLeaveTheSelectionAsTheyGo)
+{
+    MixerStrips mixer;
+    MixerEvents events(mixer);
+    auto a = std::make_unique<ChannelStrip>(mixer, ChannelType::audio, 1);
+    auto b = std::make_unique<ChannelStrip>(mixer, ChannelType::aux, 1);
+    ChannelStrip master(mixer, ChannelType::master, 1);
+    EXPECT_EQ(mixer.allStrips(), (std::vector<ChannelStrip*>{a.get(), b.get(), &master}));
+    EXPECT_EQ(events.stripChanges, 3);
+
+    mixer.setStripOrder({&master, a.get()});
+    EXPECT_EQ(mixer.allStrips(), (std::vector<ChannelStrip*>{&master, a.get(), b.get()}))
+        << "the strips the order leaves out follow in their old order";
+    EXPECT_EQ(events.stripChanges, 4);
+    mixer.setStripOrder({&master, a.get(), b.get()});
+    EXPECT_EQ(events.stripChanges, 4) << "the same order tells nobody";
+
+    b->setSelected(true);
+    a->setSelected(true);
+    b.reset();
+    EXPECT_EQ(mixer.allStrips(), (std::vector<ChannelStrip*>{&master, a.get()}));
+    EXPECT_EQ(mixer.selectedStrips(), std::vector<ChannelStrip*>{a.get()})
+        << "a strip that goes is deselected";
+    EXPECT_EQ(events.stripChanges, 5);
+}
+
+TEST(MixerStrips, SelectionKeepsItsOrderTellsEachChangeOnceAndDeselectsTheLastFirst)
+{
+    MixerStrips mixer;
+    Row row(mixer, 4);
+    MixerEvents events(mixer);
+    std::vector<size_t> sizes;
+    events.onSelection = [&] { sizes.push_back(mixer.selectedStrips().size()); };
+
+    row[2].setSelected(true);
+    row[0].setSelected(true);
+    row[0].setSelected(true);
+    EXPECT_EQ(mixer.selectedStrips(), row.pick({2, 0}));
+    EXPECT_TRUE(mixer.isSelected(&row[0]));
+    EXPECT_FALSE(mixer.isSelected(&row[1]));
+    EXPECT_EQ(sizes, (std::vector<size_t>{1, 2})) << "selecting a selected strip tells nobody";
+
+    sizes.clear();
+    std::vector<ChannelStrip*> leftAfterEach;
+    events.onSelection = [&]
+    { leftAfterEach.push_back(mixer.selectedStrips().empty() ? nullptr : mixer.selectedStrips().back()); };
+    mixer.deselectAll();
+    EXPECT_EQ(leftAfterEach, (std::vector<ChannelStrip*>{&row[2], nullptr}))
+        << "the last selected goes first";
+    EXPECT_FALSE(row[0].isSelected());
+    EXPECT_FALSE(row[2].isSelected());
+}
+
+TEST(MixerStrips, AStripShowsTheSelectionTheModelKeepsByChannelWhoeverChangesIt)
+{
+    MixerStrips mixer;
+    Row row(mixer, 3);
+    std::vector<bool> seenBySecond;
+    MixerEvents events(mixer);
+    events.onSelection = [&] { seenBySecond.push_back(row[1].isSelected()); };
+
+    mixer.setSelected((int) ChannelType::audio, 2, true);
+    EXPECT_TRUE(row[1].isSelected()) << "selected through the model alone, by channel";
+    EXPECT_EQ(mixer.selectedStrips(), row.pick({1}));
+    EXPECT_EQ(mixer.selectedChannels(), (std::vector<MixerModel::ChannelKey>{{(int) ChannelType::audio, 2}}));
+    row[0].setSelected(true);
+    EXPECT_EQ(mixer.selectedChannels(), (std::vector<MixerModel::ChannelKey>{{(int) ChannelType::audio, 2},
+                                                                             {(int) ChannelType::audio, 1}}));
+    mixer.deselectAll();
+    EXPECT_FALSE(row[0].isSelected());
+    EXPECT_FALSE(row[1].isSelected());
+    EXPECT_EQ(seenBySecond, (std::vector<bool>{true, true, true, false}))
+        << "every listener reads the strip's state as the model's";
+
+    // A strip painted selected while the model changes without it: the picture follows.
+    mixer.setSelected((int) ChannelType::audio, 3, true);
+    juce::Image picture(juce::Image::ARGB, 100, 800, true);
+    juce::Image plain(juce::Image::ARGB, 100, 800, true);
+    {
+        juce::Graphics g(picture);
+        row[2].paintEntireComponent(g, false);
+    }
+    mixer.deselectAll();
+    {
+        juce::Graphics g(plain);
+        row[2].paintEntireComponent(g, false);
+    }
+    bool differs = false;
+    for (int y = 0; y < 800 && !differs; y += 2)
+        for (int x = 0; x < 100 && !differs; ++x)
+            differs = picture.getPixelAt(x, y) != plain.getPixelAt(x, y);
+    EXPECT_TRUE(differs) << "a strip deselected through the model is drawn deselected";
+}
+
+TEST(MixerStrips, ARangeRunsFromTheAnchorToTheClickedStripInEitherDirection)
+{
+    MixerStrips mixer;
+    Row row(mixer, 6);
+    row[3].setVisible(false);
+    struct Case
+    {
+        size_t anchor, clicked;
+        std::vector<size_t> selected;
+    };
+    const Case cases[] = {
+        {1, 4, {1, 2, 4}}, // a hidden strip inside the range stays out
+        {5, 2, {2, 4, 5}}, // leftwards from the anchor
+        {3, 5, {3, 4, 5}}, // a hidden end comes in
+        {2, 2, {2}},       // the anchor alone
+    };
+    for (const auto& c : cases)
+    {
+        mixer.deselectAll();
+        mixer.selectionAnchor() = &row[c.anchor];
+        ChannelStrip::selectRange(mixer.selectionAnchor().getComponent(), &row[c.clicked]);
+        std::vector<size_t> selected;
+        for (size_t i = 0; i < row.strips.size(); ++i)
+            if (row[i].isSelected())
+                selected.push_back(i);
+        EXPECT_EQ(selected, c.selected) << c.anchor << " to " << c.clicked;
+        EXPECT_EQ(mixer.selectionAnchor().getComponent(), &row[c.anchor]) << "the anchor stays";
+    }
+
+    // A strip that goes leaves no dangling anchor.
+    mixer.selectionAnchor() = &row[5];
+    row.strips.pop_back();
+    EXPECT_EQ(mixer.selectionAnchor().getComponent(), nullptr);
+}
+
+TEST(MixerStrips, GroupsTakeRisingIdsPaletteColoursAndAreToldToTheListeners)
+{
+    MixerStrips mixer;
+    MixerEvents events(mixer);
+    EXPECT_EQ(mixer.nextTrackGroupId(), 1);
+    mixer.addTrackGroup(1, "Drums");
+    mixer.addTrackGroup(mixer.nextTrackGroupId(), "Voices");
+    ASSERT_EQ(mixer.trackGroups().size(), 2u);
+    EXPECT_EQ(mixer.trackGroups()[0].colour, 0xFF4A90E2u);
+    EXPECT_EQ(mixer.trackGroups()[1].id, 2);
+    EXPECT_EQ(MixerModel::trackGroupColour(9), MixerModel::trackGroupColour(1))
+        << "eight colours, then again";
+    EXPECT_EQ(events.groupChanges, 2);
+
+    EXPECT_TRUE(mixer.renameTrackGroup(2, "Choir"));
+    EXPECT_FALSE(mixer.renameTrackGroup(7, "Nobody"));
+    EXPECT_EQ(mixer.findTrackGroup(2)->name, "Choir");
+    EXPECT_EQ(events.groupChanges, 3) << "a rename of no group tells nobody";
+
+    EXPECT_TRUE(mixer.toggleTrackGroups({1, 2})) << "one on: both go off";
+    EXPECT_TRUE(mixer.findTrackGroup(1)->disabled && mixer.findTrackGroup(2)->disabled);
+    EXPECT_FALSE(mixer.toggleTrackGroups({1, 2})) << "all off: both come on";
+    EXPECT_FALSE(mixer.findTrackGroup(1)->disabled || mixer.findTrackGroup(2)->disabled);
+
+    mixer.pruneTrackGroups({0, 2});
+    ASSERT_EQ(mixer.trackGroups().size(), 1u);
+    EXPECT_EQ(mixer.trackGroups()[0].name, "Choir");
+    EXPECT_EQ(mixer.nextTrackGroupId(), 3) << "ids keep rising past the pruned one";
+    const int before = events.groupChanges;
+    mixer.pruneTrackGroups({2});
+    EXPECT_EQ(events.groupChanges, before) << "nothing pruned, nobody told";
+}
+
+TEST(MixerStrips, TheGroupsStoredFormKeepsUsedGroupsAndTheOffStateOfUnchangedOnes)
+{
+    MixerStrips mixer;
+    mixer.setTrackGroups(
+        {{1, "Drums", 0xff112233, true}, {2, "Unused", 0, false}, {3, "Keys", 0xff445566, true}});
+    const auto stored = mixer.trackGroupsToVar({3, 1, 1, 0});
+    ASSERT_EQ(stored.getArray()->size(), 2);
+    EXPECT_EQ(stored[0]["name"].toString(), "Drums");
+    EXPECT_EQ(stored[0]["colour"].toString(), "ff112233");
+    EXPECT_EQ((int) stored[1]["id"], 3);
+    EXPECT_FALSE(stored[0].hasProperty("disabled"));
+
+    auto renamed = stored.clone();
+    renamed[1].getDynamicObject()->setProperty("name", "Piano");
+    renamed.getArray()->add(juce::JSON::parse(R"({"id": 0, "name": "Broken"})"));
+    mixer.trackGroupsFromVar(renamed);
+    ASSERT_EQ(mixer.trackGroups().size(), 2u) << "an id below 1 is passed over";
+    EXPECT_TRUE(mixer.trackGroups()[0].disabled) << "same id and name: still off";
+    EXPECT_FALSE(mixer.trackGroups()[1].disabled) << "renamed: a new group, on";
+
+    mixer.trackGroupsFromVar(juce::var("not a list"));
+    EXPECT_TRUE(mixer.trackGroups().empty());
+}
+
+TEST(MixerStrips, ClipboardsAndDragsAreTheModelsOwn)
+{
+    MixerStrips mixer;
+    Row row(mixer, 2);
+    EXPECT_FALSE(mixer.channelClipboard().filled);
+    EXPECT_FALSE(mixer.faderValueClipboard().hasValue);
+    EXPECT_EQ(mixer.sectionClipboard().index, -1);
+    EXPECT_EQ(mixer.iconClipboard(), 0);
+
+    row[0].setIcon(12);
+    row[0].copyToClipboard(63);
+    EXPECT_TRUE(mixer.channelClipboard().filled);
+    EXPECT_EQ(mixer.channelClipboard().type, (int) ChannelType::audio);
+    row[1].setSelected(true);
+    ChannelStrip::pasteToSelection(mixer);
+    EXPECT_EQ(row[1].getIcon(), 12);
+
+    mixer.insertDrag() = {true, &row[0], &row[1], 0, 1};
+    row.strips.clear();
+    EXPECT_EQ(mixer.insertDrag().source.getComponent(), nullptr) << "a strip that goes leaves no drag end";
+}
+
+TEST(MixerStrips, ViewSettingsAreClampedAndToldOnlyWhenTheyChange)
+{
+    MixerStrips mixer;
+    MixerEvents events(mixer);
+    using View = MixerModel::ViewSetting;
+    std::vector<std::pair<View, int>> told;
+    events.onView = [&](View setting, int index) { told.push_back({setting, index}); };
+
+    mixer.moveSection(9, 9);
+    mixer.moveSection(42, 1);
+    mixer.setSectionSize(3, 10);
+    mixer.setElementShown(5, true);
+    mixer.setFadersAsKnobs(false);
+    EXPECT_TRUE(told.empty()) << "nothing changed";
+
+    const int generation = mixer.sectionOrderGeneration();
+    mixer.moveSection(9, -1);
+    EXPECT_EQ(mixer.sectionOrderText(), "1,0,2,3,4,8,6,10,7,100,5,9");
+    EXPECT_EQ(mixer.sectionOrderGeneration(), generation + 1);
+    mixer.setSectionSize(0, 120);
+    EXPECT_EQ(mixer.sectionSize(0), 113) << "the send area keeps 40 pixels";
+    mixer.setElementShown(5, false);
+    mixer.setFadersAsKnobs(true);
+    mixer.setInsertSendsSplit(5);
+    EXPECT_EQ(told, (std::vector<std::pair<View, int>>{{View::sectionOrder, 0},
+                                                       {View::sectionSize, 0},
+                                                       {View::elementsShown, 0},
+                                                       {View::fadersAsKnobs, 0},
+                                                       {View::insertSendsSplit, 0}}));
+    EXPECT_TRUE(mixer.anySectionSizeChanged());
+    mixer.resetAllSectionSizes();
+    EXPECT_FALSE(mixer.anySectionSizeChanged());
+    mixer.setStripWidth(500);
+    EXPECT_EQ(mixer.stripWidth(), 180);
+}
+
+TEST(MixerStrips, StripsShowTheFaderFormTheirModelSets)
+{
+    MixerStrips knobs, faders;
+    ChannelStrip a(knobs, ChannelType::audio, 1), b(faders, ChannelType::audio, 1);
+    knobs.setFadersAsKnobs(true);
+    EXPECT_EQ(a.faderSlider().getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
+    EXPECT_EQ(b.faderSlider().getSliderStyle(), juce::Slider::LinearVertical);
+    ChannelStrip c(knobs, ChannelType::audio, 2);
+    EXPECT_EQ(c.faderSlider().getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag)
+        << "a new strip takes its mixer's form";
+}
+
+// Guards against the fault of mixer-wide static state: two main windows shared one selection, one set
+// of groups and one clipboard.
+TEST(MixerStrips, TwoMixersShareNoSelectionGroupsClipboardOrViewSettings)
+{
+    MixerStrips first, second;
+    Row one(first, 3), two(second, 3);
+    MixerEvents heardBySecond(second);
+
+    one[0].setSelected(true);
+    one[1].setSelected(true);
+    two[2].setSelected(true);
+    EXPECT_EQ(first.selectedStrips(), one.pick({0, 1}));
+    EXPECT_EQ(second.selectedStrips(), two.pick({2}));
+    EXPECT_EQ(one[0].actionTargets(), one.pick({1})) << "the other window's selection is no target";
+
+    first.deselectAll();
+    EXPECT_TRUE(two[2].isSelected());
+    EXPECT_EQ(heardBySecond.selectionChanges, 1) << "only its own selection is told";
+
+    first.addTrackGroup(1, "Drums");
+    ChannelStrip::setTrackGroup(one.pick({0, 2}), 1);
+    EXPECT_EQ(first.trackGroups().size(), 1u);
+    EXPECT_TRUE(second.trackGroups().empty());
+    EXPECT_EQ(heardBySecond.groupChanges, 0);
+    EXPECT_EQ(one[0].actionTargets(), one.pick({2}));
+    two[0].trackGroup = 1;
+    two[2].trackGroup = 1;
+    EXPECT_TRUE(two[0].actionTargets().empty()) << "group 1 of the other window does not exist here";
+
+    one[0].copyToClipboard(63);
+    EXPECT_TRUE(first.channelClipboard().filled);
+    EXPECT_FALSE(second.channelClipboard().filled);
+
+    first.setFadersAsKnobs(true);
+    first.moveSection(9, -1);
+    EXPECT_FALSE(second.fadersAsKnobs());
+    EXPECT_EQ(second.sectionOrder(), MixerModel::defaultSectionOrder());
+    EXPECT_EQ(heardBySecond.viewChanges, 0);
+    first.capture().fullState = true;
+    EXPECT_FALSE(second.capture().fullState);
+}
+
+TEST(MixerStrips, TheCaptureSwitchComesBackThroughRestoreFullState)
+{
+    MixerStrips mixer;
+    EXPECT_FALSE(mixer.capture().fullState);
+    for (bool saved : {false, true})
+    {
+        mixer.capture().fullState = saved;
+        const bool previous = mixer.capture().fullState;
+        mixer.capture().fullState = !saved;
+        mixer.capture().restoreFullState(previous);
+        EXPECT_EQ(mixer.capture().fullState, saved);
+    }
+}
