@@ -1,5 +1,6 @@
 #include "plugins/HostedPluginEffect.h"
 
+#include "effects/framework/EffectEdit.h"
 #include "engine/BeatClock.h"
 #include "plugins/PluginStateStore.h"
 
@@ -241,6 +242,9 @@ void HostedPluginEffect::countChange()
 {
     changeAtBlock.store(processedBlocks.load());
     changeCounter.fetch_add(1);
+    // The plug-in may report from any thread: the strip that keeps its state hears of it on the message
+    // thread.
+    EffectEdit::noteMovedElsewhere();
 }
 
 void HostedPluginEffect::audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details)

@@ -1210,9 +1210,6 @@ private:
     std::vector<juce::ReferenceCountedObjectPtr<ControlMirror>> controlMirrors;
     /** Makes the controls keep `copies`; before the record watch starts hearing them. */
     void installControlMirrors();
-    /** A tick's look at the insert effects: any parameter, extra state, key source, preset name or
-        hosted plug-in state that changed since the last look is an edit of the record. */
-    void watchInsertEffects();
 
 private:
     /** What a slot that could not get its effect stored, written back by the next capture. */

@@ -1,8 +1,7 @@
 // How the strip tells its model of every change of its channel record: the record's controls by their
-// values, its fields by their assignment (`RecordField`), its effects and hosted plug-ins once a tick.
+// values, its fields by their assignment (`RecordField`), its effects and hosted plug-ins by the effects'
+// write path as each change is made.
 #include "strip/ChannelStrip.h"
-
-#include <cmath>
 
 #include "effects/framework/InsertEffect.h"
 #include "plugins/HostedPluginEffect.h"
@@ -10,15 +9,6 @@
 #include "strip/SendLevelKnob.h"
 #include "strip/StripButtons.h"
 #include "strip/StripControls.h"
-
-namespace
-{
-bool sameValue(double a, double b) noexcept
-{
-    // A NaN equals a NaN here: a parameter that holds one is not a change on every tick.
-    return a == b || (std::isnan(a) && std::isnan(b));
-}
-} // namespace
 
 void ChannelStrip::installRecordWatch()
 {
@@ -51,65 +41,76 @@ void ChannelStrip::installRecordWatch()
         w.watch(toggle->getToggleStateValue());
 }
 
-void ChannelStrip::watchInsertEffects()
+ChannelStrip::RecordWatch::RecordWatch(ChannelStrip& owner) : strip(owner)
 {
-    if (recordWatch == nullptr)
-        return;
+    lookAgain();
+    EffectEdit::addListener(*this);
+}
+
+ChannelStrip::RecordWatch::~RecordWatch()
+{
+    EffectEdit::removeListener(*this);
+    for (auto* value : watched)
+        value->removeListener(this);
+}
+
+bool ChannelStrip::RecordWatch::holds(const InsertEffect& effect) const
+{
+    for (const auto& slot : strip.insertEffects)
+        if (slot.get() == &effect)
+            return true;
+    return false;
+}
+
+bool ChannelStrip::RecordWatch::lookAgain()
+{
     bool changed = false;
     for (size_t slot = 0; slot < (size_t) numInsertSlots; ++slot)
     {
-        auto& seen = recordWatch->effects[slot];
-        auto* effect = insertEffects[slot].get();
-        if (effect != seen.effect)
-        {
-            changed = changed || seen.effect != nullptr || effect != nullptr;
-            seen = {};
-            seen.effect = effect;
-            seen.hosted = dynamic_cast<HostedPluginEffect*>(effect);
-        }
-        if (effect == nullptr)
-            continue;
-        const int count = juce::jmin(effect->numParams(), InsertEffect::maxParams);
-        if ((int) seen.params.size() != count)
-        {
-            seen.params.assign((size_t) count, std::nanf(""));
+        auto& seen = effects[slot];
+        const auto* effect = strip.insertEffects[slot].get();
+        const auto* hosted = dynamic_cast<const HostedPluginEffect*>(effect);
+        const EffectSeen now{effect,
+                             effect != nullptr ? effect->paramStamp.load(std::memory_order_acquire) : 0u,
+                             hosted != nullptr ? hosted->stateChanges() : 0};
+        if (now.effect != seen.effect || now.stamp != seen.stamp || now.hostedChanges != seen.hostedChanges)
             changed = true;
-        }
-        for (int j = 0; j < count; ++j)
-            if (const float v = effect->getParam(j); !sameValue(v, seen.params[(size_t) j]))
-            {
-                seen.params[(size_t) j] = v;
-                changed = true;
-            }
-        const int extra = effect->extraStateSize();
-        if ((int) seen.extra.size() != extra)
-        {
-            seen.extra.assign((size_t) juce::jmax(0, extra), 0.0);
-            changed = true;
-        }
-        for (int k = 0; k < extra; ++k)
-            if (const double v = effect->getExtraState(k); !sameValue(v, seen.extra[(size_t) k]))
-            {
-                seen.extra[(size_t) k] = v;
-                changed = true;
-            }
-        for (size_t k = 0; k < seen.keys.size(); ++k)
-            if (const int v = effect->extraKeySources[k].load(); v != seen.keys[k])
-            {
-                seen.keys[k] = v;
-                changed = true;
-            }
-        if (effect->presetName != seen.preset)
-        {
-            seen.preset = effect->presetName;
-            changed = true;
-        }
-        if (seen.hosted != nullptr && seen.hosted->stateChanges() != seen.hostedChanges)
-        {
-            seen.hostedChanges = seen.hosted->stateChanges();
-            changed = true;
-        }
+        seen = now;
     }
-    if (changed)
-        noteRecordEdit();
+    return changed;
+}
+
+void ChannelStrip::RecordWatch::edited(const InsertEffect& effect)
+{
+    if (holds(effect))
+    {
+        lookAgain();
+        strip.noteRecordEdit();
+    }
+    else if (lookAgain())
+    {
+        // Another effect's edit that moved one of ours: an FX Chain's inner effect mirrors into it.
+        strip.noteRecordEdit();
+    }
+}
+
+void ChannelStrip::RecordWatch::parameterChanged(InsertEffect& effect, int, EffectEdit::Source)
+{
+    edited(effect);
+}
+
+void ChannelStrip::RecordWatch::extraKeyChanged(InsertEffect& effect, int, EffectEdit::Source)
+{
+    edited(effect);
+}
+
+void ChannelStrip::RecordWatch::stateChanged(InsertEffect& effect, EffectEdit::Source)
+{
+    edited(effect);
+}
+
+void ChannelStrip::RecordWatch::effectsMoved()
+{
+    if (lookAgain())
+        strip.noteRecordEdit();
 }

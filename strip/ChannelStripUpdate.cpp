@@ -90,7 +90,6 @@ void ChannelStrip::periodicUpdate()
 {
     syncInsertSlots();
     propagateInsertParams();
-    watchInsertEffects();
     for (auto& effect : insertEffects)
         if (effect != nullptr)
             effect->maintainBuffers();

@@ -138,6 +138,7 @@ CableOutEditor::CableOutEditor(InsertEffect& e, CableOut::Sink& s) : effect(e), 
 
     refreshDevices(false);
     updateModeText();
+    watch = std::make_unique<EffectWatch>(effect, [this] { refreshFromParams(); });
     startTimer(500);
 }
 
@@ -233,8 +234,12 @@ void CableOutEditor::updateModeText()
 
 void CableOutEditor::timerCallback()
 {
-    updateModeText();
     updateStatus();
+}
+
+void CableOutEditor::refreshFromParams()
+{
+    updateModeText();
     for (int k = 0; k < numOutputs; ++k)
     {
         auto& o = *outputs[k];

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "effects/framework/EffectAttachment.h"
 #include "effects/framework/ui/EffectFader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
 
 class InsertEffect;
 
@@ -14,7 +17,9 @@ class Sink;
 /** The hand-made editor of the Output Router: per output a device menu, a delay bar and a status line,
     and a gain fader in the send section; the mode button and Refresh, which scans the devices again and
     reconnects outputs that failed. A stored device that is missing stays in its menu, marked, so the
-    choice is never lost silently. The effect must outlive the editor.
+    choice is never lost silently. The controls follow every change of the effect from anywhere as it is
+    made, by a watch on its write path; the timer looks at the devices' status. The effect must outlive
+    the editor.
     Thread: message
 */
 class CableOutEditor : public juce::Component, private juce::Timer
@@ -40,6 +45,8 @@ public:
     void refreshDevices(bool reconnect);
     void updateStatus();
     void updateModeText();
+    /** The mode, gain and delay controls from the parameters. */
+    void refreshFromParams();
 
     void paint(juce::Graphics& g) override;
     void timerCallback() override;
@@ -54,6 +61,8 @@ private:
     InsertEffect& effect;
     CableOut::Sink& sink;
     juce::OwnedArray<Output> outputs;
+    /** Last, so it goes first: it refreshes the controls above. */
+    std::unique_ptr<EffectWatch> watch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CableOutEditor)
 };

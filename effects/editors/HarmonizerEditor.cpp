@@ -97,6 +97,7 @@ HarmonizerEditor::HarmonizerEditor(HarmonizerEffect& fx)
 
     refreshControls();
     startTimer(timerMs);
+    watch = std::make_unique<EffectWatch>(effect, [this] { refreshControls(); });
 }
 
 HarmonizerEditor::~HarmonizerEditor()
@@ -432,11 +433,6 @@ void HarmonizerEditor::timerCallback()
         rows[r].note.setText(r < n ? noteName(state.voiceNote[r]) : juce::String(),
                              juce::dontSendNotification);
 
-    if (++tickCount >= refreshTicks)
-    {
-        tickCount = 0;
-        refreshControls();
-    }
     if (++readingTicks >= 30)
     {
         readingTicks = 0;

@@ -2,12 +2,14 @@
 
 #include "app/ArrowSafeComboBox.h"
 #include "effects/editors/KeySourceBox.h"
+#include "effects/framework/EffectAttachment.h"
 #include "effects/framework/ui/EffectKnob.h"
 #include "effects/framework/ui/OutLevelMeter.h"
 #include "effects/time-pitch-colour/HarmonizerEffect.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <optional>
 
 class InsertEffect;
@@ -18,8 +20,9 @@ class InsertEffect;
     It sets every parameter: the voice range and gate, how the harmony is formed (scale steps, chord
     tones or fixed intervals), the key and scale, the chord source, the voice count and each voice's
     interval, level, pan, mute and solo, the tone of the voices and the dry and harmony levels. Every
-    write goes through the one write path. It polls the effect every 33 ms and brings its controls in
-    line with the parameters every 15th tick. The effect must outlive the editor.
+    write goes through the one write path, and the controls follow every change of the effect from
+    anywhere as it is made, by a watch on that path. Every 33 ms it reads the voices' notes and the
+    detected chord. The effect must outlive the editor.
     Thread: message
 */
 class HarmonizerEditor : public juce::Component, private juce::Timer
@@ -27,8 +30,6 @@ class HarmonizerEditor : public juce::Component, private juce::Timer
 public:
     static constexpr int editorWidth = 983, editorHeight = 433;
     static constexpr int timerMs = 33;
-    /** Ticks between two full refreshes of the controls. */
-    static constexpr int refreshTicks = 15;
 
     /** An effect knob whose tooltip is its own help text when it has one. */
     class Knob : public EffectKnob
@@ -116,8 +117,10 @@ private:
     void announceKeyManual();
     void updateReadingDescription();
 
-    int tickCount = 0;
     int readingTicks = 0;
+
+    /** Last, so it goes first: it refreshes the controls above as each change of the effect is made. */
+    std::unique_ptr<EffectWatch> watch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(HarmonizerEditor)
 };

@@ -166,12 +166,12 @@ MultiDriveEditor::MultiDriveEditor(InsertEffect& e) : bandScreen(e), effect(e)
 
     setSize(editorWidth, editorHeight);
     refreshFromParams();
-    startTimer(66);
+    watch = std::make_unique<EffectWatch>(effect, [this] { refreshFromParams(); });
 }
 
 MultiDriveEditor::~MultiDriveEditor()
 {
-    stopTimer();
+    watch.reset();
 }
 
 void MultiDriveEditor::bindSwitch(juce::TextButton& button, int paramIndex)
@@ -223,12 +223,6 @@ void MultiDriveEditor::refreshFromParams()
     outputKnob->refresh();
     bandScreen.layoutHandles();
     refreshScreens();
-}
-
-void MultiDriveEditor::timerCallback()
-{
-    if (watch.changed(effect))
-        refreshFromParams();
 }
 
 void MultiDriveEditor::paint(juce::Graphics& g)

@@ -4,7 +4,7 @@
 #include "app/GoldStyle.h"
 #include "effects/editors/MultiDriveBandScreen.h"
 #include "effects/editors/MultiDriveStyleScreen.h"
-#include "effects/editors/ParamWatch.h"
+#include "effects/framework/EffectAttachment.h"
 #include "effects/framework/ui/EffectKnob.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,11 +18,11 @@ class InsertEffect;
 
 /** The editor of the Multi Drive (960 x 700): the band screen on top, and per band a style screen with
     its style chooser, DRIVE, TONE and LEVEL knobs and M and S buttons; AUTO GAIN, MIX and OUTPUT below.
-    A 66 ms poll brings everything in line with parameters changed elsewhere. The effect must outlive
-    the editor.
+    Everything follows a change of the effect from anywhere as it is made, by its watch on the effect's
+    write path. The effect must outlive the editor.
     Thread: message
 */
-class MultiDriveEditor : public juce::Component, private juce::Timer
+class MultiDriveEditor : public juce::Component
 {
 public:
     static constexpr int editorWidth = 960, editorHeight = 700;
@@ -79,7 +79,6 @@ public:
     void updateStyleButtons();
 
     void paint(juce::Graphics& g) override;
-    void timerCallback() override;
 
     // Declared before the controls it listens to, so it is destroyed after them.
     FaderMidi::ParamClicker clicker;
@@ -92,7 +91,8 @@ private:
     void bindSwitch(juce::TextButton& button, int paramIndex);
 
     InsertEffect& effect;
-    ParamWatch watch;
+    /** Last, so it goes first: it refreshes the controls above. */
+    std::unique_ptr<EffectWatch> watch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MultiDriveEditor)
 };

@@ -314,7 +314,7 @@ MultibandCompEditor::MultibandCompEditor(InsertEffect& e) : graph(e), grMeter(e)
     addMixOutputKnobs();
     selectBand(0);
     setSize(760, 460);
-    startTimer(50);
+    watch = std::make_unique<EffectWatch>(effect, [this] { refreshControls(); });
 }
 
 MultibandCompEditor::~MultibandCompEditor() = default;
@@ -402,7 +402,7 @@ void MultibandCompEditor::refresh(juce::Slider& control, juce::Label& valueLabel
     }
 }
 
-void MultibandCompEditor::timerCallback()
+void MultibandCompEditor::refreshControls()
 {
     for (auto* s : sliders)
         if (s->paramIndex >= 0)

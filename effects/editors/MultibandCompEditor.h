@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/editors/ChainWheelFader.h"
+#include "effects/framework/EffectAttachment.h"
 #include "effects/framework/ui/EffectKnob.h"
 #include "effects/framework/ui/OutLevelMeter.h"
 
@@ -99,10 +100,11 @@ private:
 
 /** The hand-made editor of the multiband compressor (760 x 460): the band graph, a band selector, five
     faders and SOLO for the selected band, the Mix and Output knobs, and the gain-reduction and output
-    meters. The effect must outlive the editor.
+    meters. The controls follow every change of the effect from anywhere as it is made, by a watch on its
+    write path. The effect must outlive the editor.
     Thread: message
 */
-class MultibandCompEditor : public juce::Component, private juce::Timer
+class MultibandCompEditor : public juce::Component
 {
 public:
     static constexpr int numBands = 4;
@@ -120,7 +122,8 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
-    void timerCallback() override;
+    /** The selected band's faders and SOLO and the Mix and Output knobs from the parameters. */
+    void refreshControls();
 
     MbGraph graph;
     GrMeter grMeter;
@@ -140,6 +143,8 @@ private:
     juce::OwnedArray<VBandSlider> sliders;
     juce::OwnedArray<LabelledKnob> knobs;
     juce::Rectangle<int> outputSection;
+    /** Last, so it goes first: it refreshes the controls above. */
+    std::unique_ptr<EffectWatch> watch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MultibandCompEditor)
 };

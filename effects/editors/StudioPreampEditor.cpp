@@ -180,12 +180,15 @@ StudioPreampEditor::StudioPreampEditor(InsertEffect& e)
 
     setSize(editorWidth, editorHeight);
     refresh();
+    if (effect.numParams() > 0)
+        watch = std::make_unique<EffectWatch>(effect, [this] { refresh(); });
     startTimer(33);
 }
 
 StudioPreampEditor::~StudioPreampEditor()
 {
     stopTimer();
+    watch.reset();
 }
 
 int StudioPreampEditor::currentModel() const noexcept
@@ -219,8 +222,6 @@ void StudioPreampEditor::refresh()
 
 void StudioPreampEditor::timerCallback()
 {
-    if (effect.numParams() > 0 && watch.changed(effect))
-        refresh();
     needle.setLevel(effect.effectMeter1.load(std::memory_order_relaxed));
 }
 

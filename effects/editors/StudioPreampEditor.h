@@ -1,10 +1,11 @@
 #pragma once
 
 #include "app/GoldControls.h"
-#include "effects/editors/ParamWatch.h"
+#include "effects/framework/EffectAttachment.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <vector>
 
 class InsertEffect;
@@ -44,7 +45,8 @@ private:
 
 /** The faceplate editor of the Studio Preamp (900 x 480) in the colours of the chosen model: gain,
     high-pass, mix and output knobs, model and calibration rows, pad, phase and auto-level toggles and
-    the stage needle. The effect must outlive the editor.
+    the stage needle. It follows every change of the effect from anywhere as it is made, by its watch on
+    the effect's write path; its timer moves the needle. The effect must outlive the editor.
     Thread: message
 */
 class StudioPreampEditor : public juce::Component, private juce::Timer
@@ -83,7 +85,8 @@ private:
                    const std::vector<Mark>& marks) const;
 
     InsertEffect& effect;
-    ParamWatch watch;
+    /** Last, so it goes first: it refreshes the controls above. */
+    std::unique_ptr<EffectWatch> watch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(StudioPreampEditor)
 };

@@ -96,12 +96,12 @@ SubBoosterEditor::SubBoosterEditor(InsertEffect& e)
     addAndMakeVisible(pictureProxy);
 
     refresh();
-    startTimer(250);
+    watch = std::make_unique<EffectWatch>(effect, [this] { refresh(); });
 }
 
 SubBoosterEditor::~SubBoosterEditor()
 {
-    stopTimer();
+    watch.reset();
 }
 
 void SubBoosterEditor::addPills(int paramIndex, const juce::StringArray& choices, juce::Rectangle<int> bounds,
@@ -123,13 +123,6 @@ void SubBoosterEditor::refresh()
     for (auto* group : pillGroups)
         group->refresh();
     updateDescription();
-}
-
-void SubBoosterEditor::timerCallback()
-{
-    // Compares every value: a weighted sum of them stays equal when two change together.
-    if (watch.changed(effect))
-        refresh();
 }
 
 void SubBoosterEditor::updateDescription()

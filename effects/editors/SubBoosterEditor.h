@@ -2,22 +2,25 @@
 
 #include "effects/editors/FaderMidiParamClicker.h"
 #include "effects/editors/KnobBank.h"
-#include "effects/editors/ParamWatch.h"
+#include "effects/framework/EffectAttachment.h"
 #include "effects/editors/PillGroup.h"
 #include "effects/framework/ui/EffectKnob.h"
 #include "effects/framework/ui/OutLevelMeter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 class InsertEffect;
 
 /** The Sub Booster editor (900 x 520): the mode pills and the big Amount knob with the sub's knobs, a
     picture of the low end (20 to 400 Hz) with the added bass, a picture of the sub wave with its
-    harmonics, the phone-speaker, bass-mono and safety sections and the output meter. A 250 ms poll
-    follows parameters changed elsewhere. The effect must outlive the editor.
+    harmonics, the phone-speaker, bass-mono and safety sections and the output meter. It follows every
+    change of the effect from anywhere as it is made, by its watch on the effect's write path. The
+    effect must outlive the editor.
     Thread: message
 */
-class SubBoosterEditor : public juce::Component, private juce::Timer
+class SubBoosterEditor : public juce::Component
 {
 public:
     static constexpr int editorWidth = 900, editorHeight = 520;
@@ -40,7 +43,6 @@ public:
     float dbToY(float db) const noexcept;
 
     void paint(juce::Graphics& g) override;
-    void timerCallback() override;
 
     InsertEffect& effect;
     // Declared before the controls it listens to, so it is destroyed after them.
@@ -60,7 +62,8 @@ private:
     void paintSubWave(juce::Graphics& g);
     void paintPictureFrame(juce::Graphics& g, juce::Rectangle<int> picture);
 
-    ParamWatch watch;
+    /** Last, so it goes first: it refreshes the controls above. */
+    std::unique_ptr<EffectWatch> watch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SubBoosterEditor)
 };

@@ -83,6 +83,7 @@ TapeStopEditor::TapeStopEditor(TapeStopEffect& e)
 
     refreshControls();
     startTimer(33);
+    watch = std::make_unique<EffectWatch>(effect, [this] { refreshControls(); });
 }
 
 TapeStopEditor::~TapeStopEditor()
@@ -205,11 +206,6 @@ void TapeStopEditor::timerCallback()
         stopButton.setDescription(Lang::tr("Stops the sound like a turntable switched off. Now: ") +
                                   juce::String(tapeStateName(state)) + Lang::tr(", speed ") +
                                   juce::String(juce::roundToInt(speed * 100.0f)) + Lang::tr(" percent."));
-    }
-    if (++tickCount >= 15)
-    {
-        tickCount = 0;
-        refreshControls();
     }
 }
 

@@ -4,9 +4,12 @@
 #include "effects/editors/KnobBank.h"
 #include "effects/editors/PillGroup.h"
 #include "effects/editors/StopButton.h"
+#include "effects/framework/EffectAttachment.h"
 #include "effects/framework/ui/OutLevelMeter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
 
 class InsertEffect;
 class TapeStopEffect;
@@ -93,11 +96,13 @@ private:
 
     int lastState = -1;
     float lastSpeed = -1.0f;
-    int tickCount = 0;
     int drag = none, hover = none;
     juce::Point<float> lastDrag;
     /** The dragged time before rounding, so slow drags add up instead of rounding away. */
     float curveAtStart = 0.0f, midAtStart = 0.5f, midPerCurveUnit = 0.0f, dragStartY = 0.0f;
+
+    /** Last, so it goes first: it refreshes the controls above as each change of the effect is made. */
+    std::unique_ptr<EffectWatch> watch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TapeStopEditor)
 };

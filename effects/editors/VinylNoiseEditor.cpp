@@ -59,6 +59,7 @@ VinylNoiseEditor::VinylNoiseEditor(InsertEffect& e)
 
     refresh();
     startTimer(33);
+    watch = std::make_unique<EffectWatch>(effect, [this] { refresh(); });
 }
 
 VinylNoiseEditor::~VinylNoiseEditor()
@@ -94,11 +95,6 @@ void VinylNoiseEditor::timerCallback()
     angle = (float) std::fmod((double) angle + revolutionsPerMinute() / 60.0 * twoPi * clock.advance(),
                               (double) twoPi);
     repaint(recordBox);
-    if (++tickCount >= 15)
-    {
-        tickCount = 0;
-        refresh();
-    }
 }
 
 void VinylNoiseEditor::paint(juce::Graphics& g)

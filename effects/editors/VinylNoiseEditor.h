@@ -4,16 +4,20 @@
 #include "effects/editors/FaderMidiParamClicker.h"
 #include "effects/editors/KnobBank.h"
 #include "effects/editors/PillGroup.h"
+#include "effects/framework/EffectAttachment.h"
 #include "effects/framework/ui/OutLevelMeter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
 
 class InsertEffect;
 
 /** The Vinyl Noise editor (760 x 393): a record that turns at the chosen speed with its speed pills,
     the crackle, surface, hum, wear and output knobs in titled boxes, the hum-frequency pills, the
-    "Noise only" button and the output meter. The record turns by the time that passed; every 15th
-    tick of the 33 ms timer follows parameters changed elsewhere. The effect must outlive the editor.
+    "Noise only" button and the output meter. The record turns by the time that passed on a 33 ms
+    timer; the controls follow every change of the effect from anywhere as it is made, by a watch on its
+    write path. The effect must outlive the editor.
     Thread: message
 */
 class VinylNoiseEditor : public juce::Component, private juce::Timer
@@ -53,7 +57,9 @@ private:
     void paintRecord(juce::Graphics& g);
 
     float angle = 0.0f;
-    int tickCount = 0;
+
+    /** Last, so it goes first: it refreshes the controls above as each change of the effect is made. */
+    std::unique_ptr<EffectWatch> watch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VinylNoiseEditor)
 };

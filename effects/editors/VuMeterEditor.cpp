@@ -307,12 +307,14 @@ VuMeterEditor::VuMeterEditor(VuMeterEffect& e) : effect(e), leftFace(e, 0), righ
             leftFace.stepNeedle();
             rightFace.stepNeedle();
         }
+    watch = std::make_unique<EffectWatch>(effect, [this] { refresh(); });
     startTimer(16);
 }
 
 VuMeterEditor::~VuMeterEditor()
 {
     stopTimer();
+    watch.reset();
     peakHoldKnob.reset();
     modeButtons.clear();
     calibrationButtons.clear();
@@ -345,11 +347,6 @@ void VuMeterEditor::timerCallback()
 {
     leftFace.stepNeedle();
     rightFace.stepNeedle();
-    if (++tick >= 30)
-    {
-        tick = 0;
-        refresh();
-    }
 }
 
 void VuMeterEditor::paint(juce::Graphics& g)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/framework/EffectAttachment.h"
 #include "effects/framework/ui/EffectKnob.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,8 +14,8 @@ float vuScaleAngle(float vu);
 
 /** The VU Meter's editor (870 x 424): two lit needle faces whose needles move like a damped 5 Hz
     movement, each with a peak lamp, over the calibration, mode, backlight and peak-hold controls. It
-    steps the needles every 16 ms and brings the controls in line with the parameters every 30th tick.
-    The effect must outlive the editor.
+    steps the needles every 16 ms; the controls follow every change of the effect from anywhere as it is
+    made, by a watch on its write path. The effect must outlive the editor.
     Thread: message
 */
 class VuMeterEditor : public juce::Component, private juce::Timer
@@ -66,9 +67,11 @@ public:
     juce::Label peakHoldText;
     static inline const juce::Rectangle<int> calibrationSection{10, 282, 410, 132},
         modeSection{428, 282, 200, 132}, peakHoldSection{636, 282, 224, 132};
-    int tick = 0;
 
 private:
+    /** Last, so it goes first: it refreshes the controls above. */
+    std::unique_ptr<EffectWatch> watch;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VuMeterEditor)
 };
 

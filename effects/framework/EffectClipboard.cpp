@@ -40,5 +40,7 @@ bool InsertEffect::pasteFromClipboard()
     const int extra = juce::jmin((int) clip.extraState.size(), extraStateSize());
     for (int i = 0; i < extra; ++i)
         setExtraState(i, clip.extraState[(size_t) i]);
+    if (extra > 0)
+        EffectEdit::noteStateChanged(*this, EffectEdit::Source::preset);
     return true;
 }

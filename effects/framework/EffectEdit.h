@@ -8,8 +8,12 @@
     `EffectEdit::writeExtraKey`. It stores the clamped value the one way the audio thread reads it
     (`InsertEffect::setParam`), and tells the listeners, before and after, which parameter changed and
     where the change came from: the effect window's undo history makes a change from another source a
-    step of its own, and learn and other observers hook in here.
-    Thread: message
+    step of its own, and learn and other observers hook in here. A control brackets a drag or a typed
+    entry with `beginGesture` and `endGesture`, so the undo history makes the whole of it one step.
+    What an effect moves of its own accord on another thread (a trigger that lets go, a learn that ends,
+    a hosted plug-in's own state) is marked there without a word (`noteMovedElsewhere`) and told on the
+    message thread (`effectsMoved`), since the audio thread may not send messages.
+    Thread: message, but `noteMovedElsewhere` from any
 */
 namespace EffectEdit
 {
@@ -37,6 +41,14 @@ public:
     virtual void extraKeyWillChange(InsertEffect& effect, int slot, Source source) {}
     /** After an extra key source is stored. */
     virtual void extraKeyChanged(InsertEffect& effect, int slot, Source source) {}
+    /** Something beyond the parameter values that defines the effect's sound changed: its extra state,
+        its preset's name, a hosted plug-in's own state. */
+    virtual void stateChanged(InsertEffect& effect, Source source) {}
+    /** A control began (true) or ended (false) a gesture on the parameter. */
+    virtual void gestureChanged(InsertEffect& effect, int index, bool began) {}
+    /** Some effect moved values of its own on another thread since the last time; which one is not
+        known, so a listener looks again at the effects it shows. */
+    virtual void effectsMoved() {}
 };
 
 /** Stores the value clamped to the parameter's range (a NaN stores the default) and tells the listeners.
@@ -49,6 +61,20 @@ void writeExtraKey(InsertEffect& effect, int slot, int id, Source source = Sourc
 
 /** Every parameter back to its default, each through `write`. */
 void resetToDefaults(InsertEffect& effect, Source source = Source::preset);
+
+/** Tells the listeners that what `Listener::stateChanged` names changed; the caller has stored it. */
+void noteStateChanged(InsertEffect& effect, Source source);
+
+/** A control's drag or entry on the parameter begins or ends; the writes between are one edit. */
+void beginGesture(InsertEffect& effect, int index);
+void endGesture(InsertEffect& effect, int index);
+
+/** An effect changed values of its own on a thread that is not the message thread: marks it, without
+    locking, allocating or sending anything. Thread: any (audio included) */
+void noteMovedElsewhere() noexcept;
+/** Tells the listeners `effectsMoved` when something was marked since the last time. The message
+    thread calls it by itself a few times a second while anyone listens. */
+void deliverMoves();
 
 void addListener(Listener& listener);
 void removeListener(Listener& listener);

@@ -220,6 +220,8 @@ bool applyPreset(InsertEffect& effect, const FxPresetData& data)
     const int extra = juce::jmin((int) data.extraState.size(), effect.extraStateSize());
     for (int i = 0; i < extra; ++i)
         effect.setExtraState(i, data.extraState[(size_t) i]);
+    if (extra > 0)
+        EffectEdit::noteStateChanged(effect, EffectEdit::Source::preset);
     return true;
 }
 } // namespace FxPresetFiles

@@ -1,9 +1,11 @@
 #include "effects/framework/InsertEffect.h"
 
 #include "effects/framework/CaptureRing.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/EffectLevels.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_events/juce_events.h>
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -115,7 +117,13 @@ const ParamInfo& InsertEffect::setParam(int index, float value)
     // A value written again unchanged (a control surface refreshing, say) is no change.
     const float before = params[index].exchange(stored, std::memory_order_relaxed);
     if (std::bit_cast<std::uint32_t>(before) != std::bit_cast<std::uint32_t>(stored))
+    {
         markParamsChanged();
+        // The effect's own move on the audio thread (a trigger letting go, a learn that ended): the
+        // controls that show it hear of it on the message thread.
+        if (!juce::MessageManager::existsAndIsCurrentThread())
+            EffectEdit::noteMovedElsewhere();
+    }
     return info;
 }
 

@@ -38,9 +38,26 @@ void PluginUndo::extraKeyWillChange(InsertEffect& changed, int, EffectEdit::Sour
     noteSource(changed, source);
 }
 
-void PluginUndo::noteSource(InsertEffect& changed, EffectEdit::Source source)
+void PluginUndo::gestureChanged(InsertEffect& changed, int, bool began)
 {
     if (&changed != &effect)
+        return;
+    if (began)
+    {
+        // What was pending before the drag is a step of its own, not the drag's start.
+        if (openGestures++ == 0)
+            commit();
+        return;
+    }
+    if (openGestures == 0)
+        return;
+    if (--openGestures == 0)
+        commit();
+}
+
+void PluginUndo::noteSource(InsertEffect& changed, EffectEdit::Source source)
+{
+    if (&changed != &effect || applying)
         return;
     if (source != lastSource)
         commit();
@@ -71,6 +88,9 @@ void PluginUndo::timerCallback()
         stableTicks = 0;
         return;
     }
+    // A drag that rests a while is still one edit: its end makes the step.
+    if (openGestures > 0)
+        return;
     if (++stableTicks > 2)
         commit();
 }
@@ -91,25 +111,29 @@ void PluginUndo::commit()
 
 void PluginUndo::apply(const Snapshot& t)
 {
+    // Through the write path, so every control, the strip and the remote show the step at once; the
+    // history's own notices of it are not edits.
+    const juce::ScopedValueSetter<bool> inApply(applying, true);
     const int n = juce::jmin((int) t.values.size(), effect.numParams());
     for (int i = 0; i < n; ++i)
-    {
-        const float v = t.values[(size_t) i];
-        if (!(effect.getParam(i) == v))
-        {
-            const auto& info = effect.paramInfo(i);
-            effect.params[i].store(juce::jlimit(info.min, info.max, v), std::memory_order_relaxed);
-        }
-    }
+        if (const float v = t.values[(size_t) i]; !(effect.getParam(i) == v))
+            EffectEdit::write(effect, i, v, EffectEdit::Source::restore);
     effect.markParamsChanged();
     const int extra = juce::jmin((int) t.extraState.size(), effect.extraStateSize());
+    bool extraChanged = false;
     for (int i = 0; i < extra; ++i)
-        effect.setExtraState(i, t.extraState[(size_t) i]);
+        if (!(effect.getExtraState(i) == t.extraState[(size_t) i]))
+        {
+            effect.setExtraState(i, t.extraState[(size_t) i]);
+            extraChanged = true;
+        }
+    if (extraChanged)
+        EffectEdit::noteStateChanged(effect, EffectEdit::Source::restore);
     // The engine reads the sources each block and the strip orders its channels by them.
     const int keys = juce::jmin((int) t.extraKeys.size(), (int) InsertEffect::numExtraKeySources);
     for (int i = 0; i < keys; ++i)
         if (effect.extraKeySources[i].load() != t.extraKeys[(size_t) i])
-            effect.extraKeySources[i].store(t.extraKeys[(size_t) i]);
+            EffectEdit::writeExtraKey(effect, i, t.extraKeys[(size_t) i], EffectEdit::Source::restore);
 }
 
 bool PluginUndo::step(bool redo)

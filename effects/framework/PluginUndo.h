@@ -8,13 +8,14 @@
 
 class InsertEffect;
 
-/** The undo history of one effect behind its window's Undo and Redo. It does not hook into controls:
-    five times a second it takes a snapshot of everything that defines the effect's sound and commits a
-    step once a change has stayed still for three ticks, so a knob drag, a typed value or a preset load
-    each become one step, whoever made them. It also hears the write path: a change that comes from
-    another source than the one before it (a learned controller after a knob drag, the web remote after
-    a preset) first makes what was pending a step of its own. Only the effect is touched; the mixer is
-    not.
+/** The undo history of one effect behind its window's Undo and Redo. Five times a second it takes a
+    snapshot of everything that defines the effect's sound and commits a step once a change has stayed
+    still for three ticks, so a typed value or a preset load each become one step, whoever made them.
+    It also hears the write path: a control's gesture (a drag, however long it rests) is one step, made
+    when the gesture ends, and a change that comes from another source than the one before it (a
+    learned controller after a knob drag, the web remote after a preset) first makes what was pending a
+    step of its own. A step taken back goes through the write path, so everything that shows the effect
+    follows. Only the effect is touched; the mixer is not.
     Thread: message
 */
 class PluginUndo : private juce::Timer, private EffectEdit::Listener
@@ -59,6 +60,7 @@ private:
     void parameterWillChange(InsertEffect& changed, int index, EffectEdit::Source source) override;
     void parameterChanged(InsertEffect&, int, EffectEdit::Source) override {}
     void extraKeyWillChange(InsertEffect& changed, int slot, EffectEdit::Source source) override;
+    void gestureChanged(InsertEffect& changed, int index, bool began) override;
     /** A change from another source than the one before it first commits what was pending. */
     void noteSource(InsertEffect& changed, EffectEdit::Source source);
 
@@ -67,6 +69,8 @@ private:
     Snapshot current, pending;
     std::vector<Snapshot> undoList, redoList;
     int stableTicks = 0;
+    int openGestures = 0;
+    bool applying = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginUndo)
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "effects/framework/EffectEdit.h"
+
 #include "app/TessaroLookAndFeel.h"
 #include "app/Theme.h"
 #include "effects/editors/CableOutEditor.h"
@@ -184,13 +186,13 @@ TEST_F(CableOutEditorTest, FadersBarsAndModeDriveTheEffectAndFollowChangesMadeEl
     e.modeButton.triggerClick();
     ASSERT_TRUE(pumpMessagesUntil([&] { return effect.getParam(CableOutEffect::mode) == 0.0f; }));
 
-    // A preset or undo moves the controls on the next tick; a difference of 1e-6 or less is ignored.
-    effect.setParam(CableOutEffect::gainIndex(2), 3.5f);
-    effect.setParam(CableOutEffect::delayIndex(1), 40.0f);
-    effect.setParam(CableOutEffect::mode, 1.0f);
-    effect.setParam(CableOutEffect::gainIndex(0), -6.0f + 5.0e-7f);
+    // A preset or undo moves the controls as it writes, no tick between; a difference of 1e-6 or less is
+    // ignored.
     first.valueLabel.setText("untouched", juce::dontSendNotification);
-    e.timerCallback();
+    EffectEdit::write(effect, CableOutEffect::gainIndex(2), 3.5f, EffectEdit::Source::preset);
+    EffectEdit::write(effect, CableOutEffect::delayIndex(1), 40.0f, EffectEdit::Source::preset);
+    EffectEdit::write(effect, CableOutEffect::mode, 1.0f, EffectEdit::Source::preset);
+    EffectEdit::write(effect, CableOutEffect::gainIndex(0), -6.0f + 5.0e-7f, EffectEdit::Source::preset);
     EXPECT_EQ(e.output(2).gain.getValue(), 3.5);
     EXPECT_EQ(e.output(2).valueLabel.getText(), "3.5 dB");
     EXPECT_EQ(e.output(1).delay.getValue(), 40.0);

@@ -20,6 +20,7 @@
 #include "effects/editors/TapeStopEditor.h"
 #include "effects/editors/VinylNoiseEditor.h"
 #include "effects/time-pitch-colour/MultiDrive.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/BypassFrame.h"
 #include "effects/framework/ui/EditorFactory.h"
@@ -74,9 +75,9 @@ std::vector<EditorCase> editorCases()
              // A drum bus squeezed by about 6 dB, analog on, its fade half-way in.
              auto& e = static_cast<BusCompEditor&>(c);
              fx.prepare(48000.0, 128);
-             fx.setParam(0, 3.0f);
-             fx.setParam(4, 4.0f);
-             fx.setParam(10, 1.0f);
+             EffectEdit::write(fx, 0, 3.0f);
+             EffectEdit::write(fx, 4, 4.0f);
+             EffectEdit::write(fx, 10, 1.0f);
              EffectBlocks::runMono(fx, Signals::sine(80.0, 48000.0, 48000, 0.5f));
              tickAt30(e, 40);
              e.refresh();
@@ -87,9 +88,9 @@ std::vector<EditorCase> editorCases()
              // Toggled to stop, part-way down the slow-down of a tape machine.
              auto& e = static_cast<TapeStopEditor&>(c);
              fx.prepare(48000.0, 128);
-             fx.setParam(TapeStop::trigger, 1.0f);
-             fx.setParam(TapeStop::motor, 1.0f);
-             fx.setParam(TapeStop::stop, 1.0f);
+             EffectEdit::write(fx, TapeStop::trigger, 1.0f);
+             EffectEdit::write(fx, TapeStop::motor, 1.0f);
+             EffectEdit::write(fx, TapeStop::stop, 1.0f);
              EffectBlocks::runMono(fx, Signals::sine(220.0, 48000.0, 28800, 0.5f));
              e.refreshControls();
              e.timerCallback();
@@ -101,7 +102,7 @@ std::vector<EditorCase> editorCases()
              // A 45 turning, crackling over a quiet tone.
              auto& e = static_cast<VinylNoiseEditor&>(c);
              fx.prepare(48000.0, 128);
-             fx.setParam(VinylNoise::speed, 1.0f);
+             EffectEdit::write(fx, VinylNoise::speed, 1.0f);
              EffectBlocks::runMono(fx, Signals::sine(440.0, 48000.0, 24000, 0.1f));
              tickAt30(e, 20);
              e.meter.timerCallback();
@@ -112,17 +113,16 @@ std::vector<EditorCase> editorCases()
              // An octave sub under a bass line, bass mono below 120 Hz.
              auto& e = static_cast<SubBoosterEditor&>(c);
              fx.prepare(48000.0, 128);
-             fx.setParam(SubBooster::amount, 70.0f);
-             fx.setParam(SubBooster::monoBelow, 1.0f);
+             EffectEdit::write(fx, SubBooster::amount, 70.0f);
+             EffectEdit::write(fx, SubBooster::monoBelow, 1.0f);
              EffectBlocks::runMono(fx, Signals::sine(98.0, 48000.0, 24000, 0.4f));
-             e.timerCallback();
              e.meter.timerCallback();
          }},
         {121, isA<StudioPreampEditor>,
          [](InsertEffect& fx, juce::Component& c)
          {
              auto& e = static_cast<StudioPreampEditor&>(c);
-             fx.setParam(1, 55.0f);
+             EffectEdit::write(fx, 1, 55.0f);
              fx.effectMeter1.store(12.0f);
              for (int i = 0; i < 20; ++i)
                  e.timerCallback();
@@ -150,22 +150,21 @@ std::vector<EditorCase> editorCases()
              }
          }},
         {114, isA<MultiDriveEditor>,
-         [](InsertEffect& fx, juce::Component& c)
+         [](InsertEffect& fx, juce::Component&)
          {
-             // Drive rising across the bands, the Mid band soloed with a hot Drive.
-             auto& e = static_cast<MultiDriveEditor&>(c);
+             // Drive rising across the bands, the Mid band soloed with a hot Drive; the editor shows each
+             // as it is written.
              for (int b = 0; b < MultiDrive::numBands; ++b)
-                 fx.setParam(MultiDrive::bandParam(b, MultiDrive::drive), 6.0f + 9.0f * (float) b);
-             fx.setParam(MultiDrive::bandParam(1, MultiDrive::mute), 1.0f);
-             fx.setParam(MultiDrive::bandParam(3, MultiDrive::style), (float) MultiDrive::bitCrush);
-             e.timerCallback();
+                 EffectEdit::write(fx, MultiDrive::bandParam(b, MultiDrive::drive), 6.0f + 9.0f * (float) b);
+             EffectEdit::write(fx, MultiDrive::bandParam(1, MultiDrive::mute), 1.0f);
+             EffectEdit::write(fx, MultiDrive::bandParam(3, MultiDrive::style), (float) MultiDrive::bitCrush);
          }},
         {17, isA<HarmonizerEditor>,
          [](InsertEffect& fx, juce::Component& c)
          {
              // A sung E over an A minor chord on the key input, three voices.
              auto& e = static_cast<HarmonizerEditor&>(c);
-             fx.setParam(7, 3.0f);
+             EffectEdit::write(fx, 7, 3.0f);
              fx.prepare(48000.0, 512);
              auto sung = Voices::tone(Voices::hzOfNote(64.0), 48000.0, 96000, 0.4f, 6, 5.5, 15.0);
              auto key = Chords::progression({{45, 57, 60, 64}}, 96000, 48000.0);
@@ -184,7 +183,7 @@ std::vector<EditorCase> editorCases()
              // A smile curve over pink-ish noise in the analyser.
              auto& e = static_cast<Eq32Editor&>(c);
              for (int k = 0; k < Eq32Editor::numBands; ++k)
-                 fx.setParam(k, 0.02f * (float) ((k - 16) * (k - 16)) - 2.0f);
+                 EffectEdit::write(fx, k, 0.02f * (float) ((k - 16) * (k - 16)) - 2.0f);
              fx.prepare(48000.0, 512);
              auto noise = Signals::noise(48000, 0.3f);
              float lp = 0.0f;
@@ -211,7 +210,7 @@ std::vector<EditorCase> editorCases()
                                          {17, 2.0f},
                                          {20, -6.0f},
                                          {21, 5.0f}})
-                 fx.setParam(index, value);
+                 EffectEdit::write(fx, index, value);
              fx.prepare(48000.0, 512);
              e.timerCallback();
              auto noise = Signals::noise(48000, 0.2f);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "effects/framework/EffectEdit.h"
+
 #include "editors/EditorTestKit.h"
 #include "effects/editors/HarmonizerEditor.h"
 #include "effects/framework/ui/EditorFactory.h"
@@ -318,15 +320,13 @@ TEST(HarmonizerEditor, ChoosingAKeyWhileAutoSwitchesToManualAndKeepsTheKey)
     EXPECT_FALSE(f.editor->manualButton.getToggleState());
 }
 
-TEST(HarmonizerEditor, ChangesMadeElsewhereShowWithinFifteenTicks)
+TEST(HarmonizerEditor, ChangesMadeElsewhereShowAsTheyAreWritten)
 {
     Fixture f;
-    f.effect->setParam(P::range, 2.0f);
-    f.effect->setParam(P::gate, -30.0f);
-    for (int i = 0; i < HarmonizerEditor::refreshTicks - 1; ++i)
-        f.editor->timerCallback();
     EXPECT_FALSE(f.editor->rangeButtons[2].getToggleState());
-    f.editor->timerCallback();
+    // The web remote and a learned controller, with no tick of the editor's between.
+    EffectEdit::write(*f.effect, P::range, 2.0f, EffectEdit::Source::remote);
+    EffectEdit::write(*f.effect, P::gate, -30.0f, EffectEdit::Source::learn);
     EXPECT_TRUE(f.editor->rangeButtons[2].getToggleState());
     EXPECT_FALSE(f.editor->rangeButtons[1].getToggleState());
     EXPECT_DOUBLE_EQ(f.editor->cellFor(P::gate)->knob.getValue(), -30.0);

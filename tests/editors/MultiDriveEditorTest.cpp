@@ -2,6 +2,7 @@
 
 #include "app/GlassPopup.h"
 #include "effects/editors/MultiDriveEditor.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/time-pitch-colour/MultiDrive.h"
 #include "support/BoundsTable.h"
@@ -183,9 +184,11 @@ TEST(MultiDriveEditor, MutedAndUnsoloedBandsTurnGreyOnTheScreen)
     EXPECT_EQ(hillPixels(1, BandScreen::bandColour(1)), 0);
 
     // Soloing High greys every other band, High keeps its colour.
-    f.effect->setParam(MultiDrive::bandParam(1, MultiDrive::mute), 0.0f);
-    f.effect->setParam(MultiDrive::bandParam(3, MultiDrive::solo), 1.0f);
-    f.editor.timerCallback();
+    // Set elsewhere (the remote, a preset): shown as it is written, no tick between.
+    EffectEdit::write(*f.effect, MultiDrive::bandParam(1, MultiDrive::mute), 0.0f,
+                      EffectEdit::Source::remote);
+    EffectEdit::write(*f.effect, MultiDrive::bandParam(3, MultiDrive::solo), 1.0f,
+                      EffectEdit::Source::remote);
     EXPECT_FALSE(f.editor.bands[1].muteButton.getToggleState());
     EXPECT_TRUE(f.editor.bands[3].soloButton.getToggleState());
     EXPECT_GT(hillPixels(0, grey), 40);
@@ -316,8 +319,7 @@ TEST(MultiDriveEditor, ButtonsAndKnobsDriveTheRunningEffectAndSayWhatTheyDid)
     Fixture f;
     f.effect->prepare(48000.0, 128);
     const int solo = MultiDrive::bandParam(2, MultiDrive::solo);
-    f.effect->setParam(solo, 1.0f);
-    f.editor.timerCallback();
+    EffectEdit::write(*f.effect, solo, 1.0f, EffectEdit::Source::learn);
     ASSERT_TRUE(f.editor.bands[2].soloButton.getToggleState()) << "a change made elsewhere shows";
     f.editor.bands[2].soloButton.triggerClick();
     ASSERT_TRUE(pumpMessagesUntil([&] { return f.param(solo) == 0.0f; }));

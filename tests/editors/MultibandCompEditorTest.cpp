@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "effects/framework/EffectEdit.h"
+
 #include "app/Theme.h"
 #include "effects/dynamics-eq/MultibandComp.h"
 #include "effects/editors/MultibandCompEditor.h"
@@ -89,11 +91,10 @@ TEST(MultibandCompEditor, TheSelectorWrapsAndRebindsTheFadersAndSolo)
         << "Low untouched";
 
     click(e.soloButton, [&] { return f.effect->getParam(first + MultibandComp::bandSolo) == 1.0f; });
-    // Changes made elsewhere reach the controls on the next poll.
-    f.effect->setParam(first + MultibandComp::bandSolo, 0.0f);
-    f.effect->setParam(first + MultibandComp::bandRelease, 500.0f);
-    f.effect->setParam(MultibandComp::mix, 40.0f);
-    e.timerCallback();
+    // Changes made elsewhere reach the controls as they are written, no tick between.
+    EffectEdit::write(*f.effect, first + MultibandComp::bandSolo, 0.0f, EffectEdit::Source::remote);
+    EffectEdit::write(*f.effect, first + MultibandComp::bandRelease, 500.0f, EffectEdit::Source::learn);
+    EffectEdit::write(*f.effect, MultibandComp::mix, 40.0f, EffectEdit::Source::preset);
     EXPECT_FALSE(e.soloButton.getToggleState());
     EXPECT_EQ(e.fader(3).getValue(), 500.0);
     EXPECT_EQ(e.knob(0).getValue(), 40.0);

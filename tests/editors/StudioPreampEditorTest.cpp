@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "effects/editors/StudioPreampEditor.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/ui/EditorFactory.h"
 #include "effects/time-pitch-colour/StudioPreamp.h"
 #include "support/BoundsTable.h"
@@ -101,9 +102,9 @@ TEST(StudioPreampEditor, TheGainKnobShowsWhatTheModelUsesAndResetsToItsNominalGa
 {
     Fixture f;
     auto& e = f.editor;
-    f.effect->setParam(StudioPreamp::model, 1.0f);
-    f.effect->setParam(StudioPreamp::gain, 20.0f); // set elsewhere, below Discrete's 34 dB
-    e.timerCallback();
+    // Set elsewhere (a scene), below Discrete's 34 dB: shown as it is written, no tick between.
+    EffectEdit::write(*f.effect, StudioPreamp::model, 1.0f, EffectEdit::Source::restore);
+    EffectEdit::write(*f.effect, StudioPreamp::gain, 20.0f, EffectEdit::Source::restore);
     EXPECT_EQ(e.gainKnob.valueLabel.getText(), "34 dB");
     EXPECT_EQ(f.param(StudioPreamp::gain), 20.0f) << "showing it does not change it";
     EXPECT_EQ(e.gainKnob.knob.getMinimum(), 34.0);
@@ -160,11 +161,10 @@ TEST(StudioPreampEditor, TogglesFollowTheParametersBothWaysAndSpeak)
     EXPECT_EQ(spoken[1], "Phase on");
     EXPECT_EQ(spoken[2], "0 dBFS +24 dBu");
 
-    // A preset or automation changes the values: the next tick shows them.
-    f.effect->setParam(StudioPreamp::autoLevel, 0.0f);
-    f.effect->setParam(StudioPreamp::mix, 40.0f);
-    f.effect->setParam(StudioPreamp::calibration, 0.0f);
-    e.timerCallback();
+    // A preset or automation changes the values: they show as they are written.
+    EffectEdit::write(*f.effect, StudioPreamp::autoLevel, 0.0f, EffectEdit::Source::preset);
+    EffectEdit::write(*f.effect, StudioPreamp::mix, 40.0f, EffectEdit::Source::preset);
+    EffectEdit::write(*f.effect, StudioPreamp::calibration, 0.0f, EffectEdit::Source::preset);
     EXPECT_FALSE(e.autoLevelButton.getToggleState());
     EXPECT_EQ(e.mixKnob.knob.getValue(), 40.0);
     EXPECT_EQ(e.mixKnob.valueLabel.getText(), "40 %");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "effects/framework/EffectEdit.h"
+
 #include "EditorTestKit.h"
 #include "effects/dynamics-eq/SubBooster.h"
 #include "effects/editors/SubBoosterEditor.h"
@@ -166,16 +168,14 @@ TEST(SubBoosterEditor, TheFifthHarmonicOfTheHighestSubIsDrawnAtTheRightEdge)
     EXPECT_GT(countPixelsNear(f.picture(), {x - 1, y0 - 50, 3, 45}, harmonicBlue, 40), 20);
 }
 
-TEST(SubBoosterEditor, ThePollSeesTwoValuesChangedTogether)
+TEST(SubBoosterEditor, TwoValuesChangedTogetherElsewhereBothShowAtOnce)
 {
     // Guards against change detection by a weighted sum of the values: Mode +1 (weight 1) and Source
-    // Freq -0.5 (weight 2) leave that sum unchanged.
+    // Freq -0.5 (weight 2) leave that sum unchanged. A preset writes both; no tick comes between.
     Fixture f;
-    f.editor.timerCallback();
     ASSERT_FALSE(f.editor.pillGroups[0]->pills[1]->getToggleState());
-    f.effect.setParam(SubBooster::mode, 1.0f);
-    f.effect.setParam(SubBooster::sourceFreq, 119.5f);
-    f.editor.timerCallback();
+    EffectEdit::write(f.effect, SubBooster::mode, 1.0f, EffectEdit::Source::preset);
+    EffectEdit::write(f.effect, SubBooster::sourceFreq, 119.5f, EffectEdit::Source::preset);
     EXPECT_TRUE(f.editor.pillGroups[0]->pills[1]->getToggleState());
     EXPECT_TRUE(f.editor.pictureProxy.getDescription().startsWith("Boost mode"));
 }

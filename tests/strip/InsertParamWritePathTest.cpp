@@ -11,6 +11,7 @@
 #include "support/Signals.h"
 
 #include <functional>
+#include <thread>
 
 using namespace Signals;
 
@@ -144,4 +145,71 @@ TEST(InsertParamWritePath, AChangeFromAnotherSourceMakesThePendingOneAStepOfItsO
     EXPECT_EQ(r.utility().getParam(Utility::gain), -6.0f);
     ASSERT_TRUE(r.undo->step(false));
     EXPECT_EQ(r.utility().getParam(Utility::gain), 0.0f);
+}
+
+namespace
+{
+/** Counts what the mixer model tells of one channel. */
+struct ChannelHeard : MixerModel::Listener
+{
+    explicit ChannelHeard(MixerModel& m) : mixer(m) { mixer.addListener(this); }
+    ~ChannelHeard() override { mixer.removeListener(this); }
+    void mixerChannelChanged(int type, int number) override
+    {
+        if (type == (int) ChannelType::audio && number == 1)
+            ++times;
+    }
+    MixerModel& mixer;
+    int times = 0;
+};
+} // namespace
+
+TEST(InsertParamWritePath, AChangeOfAnInsertFromAnywhereReachesTheMixerModelWithoutAStripTick)
+{
+    struct Case
+    {
+        const char* name;
+        float expectedGain;
+        /** Changes the Utility; the strip's periodic update is never run. */
+        std::function<void(UtilityStrip&)> change;
+    };
+    const Case cases[] = {
+        {"remote", -12.0f,
+         [](UtilityStrip& r)
+         { EffectEdit::write(r.utility(), Utility::gain, -12.0f, EffectEdit::Source::remote); }},
+        {"effect window's undo", 0.0f,
+         [](UtilityStrip& r)
+         {
+             EffectEdit::write(r.utility(), Utility::gain, -9.0f);
+             r.settle();
+             r.mixer.deliverChannelChanges();
+             ASSERT_TRUE(r.undo->step(false));
+         }},
+        {"the effect's own move on another thread", -3.0f,
+         [](UtilityStrip& r)
+         {
+             std::thread audio([&] { r.utility().setParam(Utility::gain, -3.0f); });
+             audio.join();
+             EffectEdit::deliverMoves();
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UtilityStrip r;
+        EffectEdit::deliverMoves();
+        // Until the model has nothing left to tell: a strip that hears of its channel reads it once more.
+        for (int i = 0; i < 3; ++i)
+            r.mixer.deliverChannelChanges();
+        ChannelHeard heard(r.mixer);
+        c.change(r);
+        const int before = heard.times;
+        r.mixer.deliverChannelChanges();
+        EXPECT_GT(heard.times, before) << "the model tells of the channel's change at once";
+        EXPECT_FLOAT_EQ(r.utility().getParam(Utility::gain), c.expectedGain);
+        const auto settings = r.mixer.channelSettings((int) ChannelType::audio, 1);
+        ASSERT_TRUE(settings.has_value());
+        ASSERT_GT(settings->insertParams[0].size(), (size_t) Utility::gain);
+        EXPECT_FLOAT_EQ((float) settings->insertParams[0][(size_t) Utility::gain], c.expectedGain);
+    }
 }

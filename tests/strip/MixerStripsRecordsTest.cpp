@@ -182,7 +182,9 @@ std::vector<EditCase> editCases()
         {"effect preset named", ChannelType::audio, putGate,
          [](ChannelStrip& s)
          {
+             // As the effect window names a preset: stored, then told through the effect's write path.
              s.insertEffect(0)->presetName = "Tight";
+             EffectEdit::noteStateChanged(*s.insertEffect(0), EffectEdit::Source::preset);
              s.periodicUpdate();
          },
          [](const auto& r) { return settingsOf(r)["insertPresetName"][0].toString() == "Tight"; }},

@@ -77,8 +77,11 @@ void BypassFrame::setPresetName(const juce::String& name)
 {
     presetName = name;
     presetUnapplied = false;
-    if (effect != nullptr)
+    if (effect != nullptr && effect->presetName != name)
+    {
         effect->presetName = name;
+        EffectEdit::noteStateChanged(*effect, EffectEdit::Source::preset);
+    }
 }
 
 void BypassFrame::saveClicked()

@@ -97,12 +97,22 @@ GenericEffectEditor::GenericEffectEditor(InsertEffect& fx) : display(createEffec
     const int width = juce::jmax(widest + 75 + grW, 560);
     setSize(width, heightForWidth(width));
     updateEnablement();
+    // Bound once every control exists: a change shown may enable or disable any of them.
+    for (int i = 0; i < n; ++i)
+        knobs[(size_t) i]->attachment = std::make_unique<EffectAttachment>(effect, i,
+                                                                           [this, i](float)
+                                                                           {
+                                                                               if (showParam(i))
+                                                                                   updateEnablement();
+                                                                           });
     startTimer(33);
 }
 
 GenericEffectEditor::~GenericEffectEditor()
 {
     stopTimer();
+    for (auto& k : knobs)
+        k->attachment.reset();
 }
 
 void GenericEffectEditor::buildControls(int i)
@@ -165,6 +175,16 @@ void GenericEffectEditor::buildControls(int i)
             c.valueLabel.setText(formatParamValue(c.knob.info(), c.knob.getValue()),
                                  juce::dontSendNotification);
             updateEnablement();
+        };
+        k.knob.onDragStart = [this, i]
+        {
+            if (auto& a = knobs[(size_t) i]->attachment)
+                a->beginGesture();
+        };
+        k.knob.onDragEnd = [this, i]
+        {
+            if (auto& a = knobs[(size_t) i]->attachment)
+                a->endGesture();
         };
         addAndMakeVisible(k.knob);
     }
@@ -280,7 +300,10 @@ void GenericEffectEditor::lookAndFeelChanged()
 
 void GenericEffectEditor::storeParam(int index, double value)
 {
-    EffectEdit::write(effect, index, (float) value);
+    if (auto& a = knobs[(size_t) index]->attachment)
+        a->write((float) value);
+    else
+        EffectEdit::write(effect, index, (float) value);
 }
 
 void GenericEffectEditor::refreshButton(ParamKnob& k, int i)
@@ -485,50 +508,46 @@ void GenericEffectEditor::layoutSections()
     }
 }
 
+bool GenericEffectEditor::showParam(int i)
+{
+    auto& k = *knobs[(size_t) i];
+    const auto& info = effect.paramInfo(i);
+    const double v = effect.getParam(i);
+    switch (k.kind)
+    {
+        case knobKind:
+            if (std::abs(k.knob.getValue() - v) <
+                juce::jmax(std::abs((double) info.max - info.min), 1.0) * 0.0001)
+                return false;
+            k.knob.setValue(v, juce::dontSendNotification);
+            k.valueLabel.setText(formatParamValue(info, v), juce::dontSendNotification);
+            return true;
+        case toggleKind:
+            if ((v > 0.5) == k.button.getToggleState())
+                return false;
+            k.button.setToggleState(v > 0.5, juce::dontSendNotification);
+            return true;
+        case cycleKind:
+        {
+            const auto text = formatParamValue(info, v).toUpperCase();
+            if (text == k.button.getButtonText())
+                return false;
+            k.button.setButtonText(text);
+            return true;
+        }
+        case pillsKind:
+            syncPills(k, i);
+            return true;
+        default:
+            return false;
+    }
+}
+
 void GenericEffectEditor::syncControls()
 {
     bool changed = false;
     for (int i = 0; i < (int) knobs.size(); ++i)
-    {
-        auto& k = *knobs[(size_t) i];
-        const auto& info = effect.paramInfo(i);
-        const double v = effect.getParam(i);
-        switch (k.kind)
-        {
-            case knobKind:
-                if (k.knob.isMouseButtonDown())
-                    break;
-                if (std::abs(k.knob.getValue() - v) <
-                    juce::jmax(std::abs((double) info.max - info.min), 1.0) * 0.0001)
-                    break;
-                k.knob.setValue(v, juce::dontSendNotification);
-                k.valueLabel.setText(formatParamValue(info, v), juce::dontSendNotification);
-                changed = true;
-                break;
-            case toggleKind:
-                if ((v > 0.5) != k.button.getToggleState())
-                {
-                    k.button.setToggleState(v > 0.5, juce::dontSendNotification);
-                    changed = true;
-                }
-                break;
-            case cycleKind:
-            {
-                const auto text = formatParamValue(info, v).toUpperCase();
-                if (text != k.button.getButtonText())
-                {
-                    k.button.setButtonText(text);
-                    changed = true;
-                }
-                break;
-            }
-            case pillsKind:
-                syncPills(k, i);
-                break;
-            default:
-                break;
-        }
-    }
+        changed = showParam(i) || changed;
     if (changed)
         updateEnablement();
 }
@@ -560,7 +579,6 @@ void GenericEffectEditor::updateEnablement()
 void GenericEffectEditor::tick()
 {
     effect.maintainBuffers();
-    syncControls();
     if (++tickCount > 14)
     {
         tickCount = 0;

@@ -5,6 +5,7 @@
 #include "effects/displays/Visual.h"
 #include "effects/editors/FaderMidiParamClicker.h"
 #include "effects/editors/KeySearch.h"
+#include "effects/framework/EffectAttachment.h"
 #include "effects/framework/ui/EffectKnob.h"
 #include "effects/framework/InsertEffect.h"
 #include "effects/framework/ui/OutLevelMeter.h"
@@ -14,9 +15,11 @@
 
 /** The editor of every effect without a hand-made one, built from nothing but its parameter table: one
     control per parameter, consecutive parameters of one group in a titled section, the effect's display
-    beside or above them, a gain-reduction and an output meter. It follows the parameter values on a
-    33 ms timer (automation, presets, undo and other editors change them too) and writes the user's
-    edits straight into the effect, which must outlive the editor.
+    beside or above them, a gain-reduction and an output meter. Each control is bound to its parameter
+    by an `EffectAttachment`: it writes the user's edits through the write path (a knob's drag as one
+    gesture) and shows every change from anywhere (automation, presets, undo, other editors) as it is
+    made. The 33 ms timer keeps only the meters, the key-source lists and the effect's buffers. The
+    effect must outlive the editor.
     Thread: message
 */
 class GenericEffectEditor : public juce::Component, private juce::Timer
@@ -47,6 +50,7 @@ public:
         juce::Label valueLabel;
         juce::Label nameLabel;
         int kind = knobKind;
+        std::unique_ptr<EffectAttachment> attachment;
     };
 
     /** Consecutive parameters that share a group string. */
@@ -84,8 +88,9 @@ public:
     int heightForWidth(int width) const;
 
     int cellWidth(int index) const;
-    /** One timer tick: housekeeping, control sync, key-source refresh and meters. */
+    /** One timer tick: housekeeping, key-source refresh and meters. */
     void tick();
+    /** Shows every parameter's stored value again. */
     void syncControls();
     void updateEnablement();
 
@@ -120,6 +125,8 @@ private:
     void layoutSections();
     void refreshButton(ParamKnob& knob, int index);
     void syncPills(ParamKnob& knob, int index);
+    /** Shows the parameter's stored value in its control; true when the control changed. */
+    bool showParam(int index);
     void storeParam(int index, double value);
     void tickMeters();
     void paintGainReduction(juce::Graphics& g) const;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "effects/framework/EffectEdit.h"
+
 #include "app/TessaroLookAndFeel.h"
 #include "effects/dynamics-eq/Compressor.h"
 #include "effects/dynamics-eq/EffectRegistry.h"
@@ -431,7 +433,7 @@ TEST(BypassFrame, SwitchesAndTheOutputReadoutStayLegibleAndPlainlyOnOrOffInEvery
         {
             rig.frame.bypassButton.setToggleState(on, juce::dontSendNotification);
             rig.frame.onTopButton.setToggleState(on, juce::dontSendNotification);
-            gate->setParam(live, on ? 1.0f : 0.0f);
+            EffectEdit::write(*gate, live, on ? 1.0f : 0.0f);
             gate->outPeakHoldLeft.store(0.5f);
             editor->tick();
             auto image = rig.frame.createComponentSnapshot(rig.frame.getLocalBounds(), true, 1.0f);

@@ -7,6 +7,7 @@
 #include "effects/framework/EffectClipboard.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "effects/framework/PluginUndo.h"
+#include "support/MouseEvents.h"
 #include "support/Signals.h"
 #include "support/TableEffect.h"
 
@@ -247,4 +248,34 @@ TEST(EditorFactory, GenericEditorWhereNoOtherFitsAndNullForMismatchedClasses)
         std::unique_ptr<juce::Component> editor(createEffectEditor(*effect));
         EXPECT_NE(dynamic_cast<GenericEffectEditor*>(editor.get()), nullptr) << type;
     }
+}
+
+TEST(PluginUndo, AKnobDragIsOneStepHoweverLongItRestsOnTheWay)
+{
+    TableEffect effect(1, "Test", params(1));
+    GenericEffectEditor editor(effect);
+    PluginUndo undo(effect);
+    auto& knob = editor.control(0).knob;
+    ASSERT_FALSE(knob.getBounds().isEmpty());
+    const auto middle = knob.getLocalBounds().getCentre().toFloat();
+    // Up and to the right: the value rises whichever way the knobs are set to be dragged.
+    const auto at = [&](float by) { return middle.translated(by, -by); };
+
+    knob.mouseDown(mouseEventOn(knob, at(0.0f)));
+    knob.mouseDrag(mouseEventOn(knob, at(20.0f), juce::ModifierKeys::leftButtonModifier, 1, middle));
+    const float rested = effect.getParam(0);
+    ASSERT_GT(rested, 0.0f) << "the drag moved the value";
+    ticks(undo, 6); // the hand rests longer than a change must stay still to be a step
+    knob.mouseDrag(mouseEventOn(knob, at(40.0f), juce::ModifierKeys::leftButtonModifier, 1, middle));
+    const float ended = effect.getParam(0);
+    ASSERT_GT(ended, rested);
+    EXPECT_EQ(undo.undoCount(), 0u) << "no step while the drag goes on";
+    knob.mouseUp(mouseEventOn(knob, at(40.0f), juce::ModifierKeys::leftButtonModifier, 1, middle));
+    EXPECT_EQ(undo.undoCount(), 1u) << "letting go makes the step";
+
+    ticks(undo, 6);
+    EXPECT_EQ(undo.undoCount(), 1u);
+    ASSERT_TRUE(undo.step(false));
+    EXPECT_EQ(effect.getParam(0), 0.0f) << "one undo takes the whole drag back";
+    EXPECT_EQ(knob.getValue(), 0.0) << "and the open editor shows it at once";
 }

@@ -2,6 +2,9 @@
 
 #include "app/TessaroLookAndFeel.h"
 #include "effects/dynamics-eq/EffectRegistry.h"
+#include "effects/dynamics-eq/EffectTypes.h"
+#include "effects/dynamics-eq/FeedbackKiller.h"
+#include "effects/framework/EffectEdit.h"
 #include "effects/framework/ui/EffectUi.h"
 #include "effects/framework/ui/GenericEffectEditor.h"
 #include "support/Artefacts.h"
@@ -12,6 +15,8 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
+#include <vector>
 
 using Kind = GenericEffectEditor::Kind;
 using P = TableEffect::Param;
@@ -459,4 +464,65 @@ TEST(GenericEffectEditor, AChoiceStoredOutOfRangeStillShowsItsNearestChoice)
     EXPECT_EQ(room.button.getButtonText(), "ROOM");
     room.button.onClick();
     EXPECT_EQ(room.button.getButtonText(), "HALL");
+}
+
+TEST(GenericEffectEditor, AValueWrittenElsewhereShowsInItsControlWithoutATick)
+{
+    // The web remote, learned MIDI, a preset, a scene or another editor: each writes through the one path,
+    // and the open editor shows it as it is made, with no timer tick in between.
+    P base = choice("Base", "ms|Tempo", 1);
+    P time = number("Time", 1, 2000, 250);
+    time.enableParam = 2;
+    time.enableValue = 0;
+    TableEffect effect(2, "Test",
+                       {number("Gain", -24, 24, 0), choice("Listen", "Off|On", 1), base, time,
+                        choice("Room", "Room|Hall|Plate", 2), choice("Live Mode", "Follow|Always on", 1)});
+    GenericEffectEditor editor(effect);
+    ASSERT_EQ(editor.control(0).kind, Kind::knobKind);
+    ASSERT_EQ(editor.control(1).kind, Kind::toggleKind);
+    ASSERT_EQ(editor.control(4).kind, Kind::cycleKind);
+    ASSERT_EQ(editor.control(5).kind, Kind::pillsKind);
+    const auto source = EffectEdit::Source::remote;
+
+    EffectEdit::write(effect, 0, -7.5f, source);
+    EXPECT_EQ(editor.control(0).knob.getValue(), -7.5);
+    EXPECT_EQ(editor.control(0).valueLabel.getText(), "-7.5");
+
+    EffectEdit::write(effect, 1, 1.0f, EffectEdit::Source::learn);
+    EXPECT_TRUE(editor.control(1).button.getToggleState());
+
+    EffectEdit::write(effect, 4, 2.0f, EffectEdit::Source::preset);
+    EXPECT_EQ(editor.control(4).button.getButtonText(), "PLATE");
+
+    EffectEdit::write(effect, 5, 1.0f, EffectEdit::Source::restore);
+    EXPECT_FALSE(editor.control(5).pills[0]->getToggleState());
+    EXPECT_TRUE(editor.control(5).pills[1]->getToggleState());
+
+    ASSERT_TRUE(editor.control(3).knob.isEnabled());
+    EffectEdit::write(effect, 2, 1.0f, source);
+    EXPECT_FALSE(editor.control(3).knob.isEnabled()) << "the controls a value gates follow it too";
+}
+
+TEST(GenericEffectEditor, AnEffectsOwnMoveShowsOnceTheMessageThreadHearsOfIt)
+{
+    auto killer = createEffect(EffectTypeId::feedbackKiller);
+    ASSERT_NE(killer, nullptr);
+    killer->prepare(48000.0, 512);
+    GenericEffectEditor editor(*killer);
+    const int clear = FeedbackKiller::clearAll;
+    auto& button = editor.control(clear).button;
+    ASSERT_EQ(editor.control(clear).kind, Kind::cycleKind);
+    button.onClick();
+    ASSERT_EQ(killer->getParam(clear), 1.0f);
+    ASSERT_EQ(button.getButtonText(), "CLEAR");
+
+    // Its next block lets "Clear all" go on the audio thread; the switch goes off without any tick of the
+    // editor's, by the write path's hop to the message thread.
+    std::vector<float> left(512, 0.0f), right(512, 0.0f);
+    std::thread audio([&] { killer->run(left.data(), right.data(), nullptr, nullptr, 512); });
+    audio.join();
+    ASSERT_EQ(killer->getParam(clear), 0.0f);
+    EXPECT_EQ(button.getButtonText(), "CLEAR") << "the audio thread tells nobody";
+    EffectEdit::deliverMoves();
+    EXPECT_EQ(button.getButtonText(), "-");
 }
